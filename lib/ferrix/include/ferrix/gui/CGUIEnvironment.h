@@ -1,0 +1,38 @@
+#pragma once
+
+#include "ferrix/IReferenceCounted.h"
+#include "ferrix/io/IFileSystem.h"
+
+#include <boost/intrusive_ptr.hpp>
+
+namespace ferrix
+{
+class IOSOperator;
+namespace video
+{
+class IVideoDriver;
+}  // namespace video
+
+namespace gui
+{
+
+/// The engine GUI's root. The driver and OS operator are not owned; the file system is held.
+class CGUIEnvironment : public IReferenceCounted
+{
+public:
+    CGUIEnvironment(boost::intrusive_ptr<io::IFileSystem> fileSystem, video::IVideoDriver* driver,
+                    IOSOperator* osOperator);
+    ~CGUIEnvironment() override;
+
+    io::IFileSystem* getFileSystem() const { return m_fileSystem.get(); }
+    video::IVideoDriver* getVideoDriver() const { return m_driver; }
+    IOSOperator* getOSOperator() const { return m_osOperator; }
+
+private:
+    boost::intrusive_ptr<io::IFileSystem> m_fileSystem;
+    video::IVideoDriver* m_driver;
+    IOSOperator* m_osOperator;
+};
+
+}  // namespace gui
+}  // namespace ferrix

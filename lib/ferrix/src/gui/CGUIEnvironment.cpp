@@ -1,0 +1,16 @@
+#include "ferrix/gui/CGUIEnvironment.h"
+
+#include <utility>
+
+namespace ferrix::gui
+{
+
+CGUIEnvironment::CGUIEnvironment(boost::intrusive_ptr<io::IFileSystem> fileSystem,
+                                 video::IVideoDriver* driver, IOSOperator* osOperator)
+    : m_fileSystem(std::move(fileSystem)), m_driver(driver), m_osOperator(osOperator)
+{
+}
+
+CGUIEnvironment::~CGUIEnvironment() = default;
+
+}  // namespace ferrix::gui

@@ -1,0 +1,60 @@
+#include "ferrix/CIrrFactory.h"
+
+#include "ferrix/IOSOperator.h"
+#include "ferrix/gui/CGUIEnvironment.h"
+#include "ferrix/scene/CSceneManager.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+class CountingFactory : public ferrix::CIrrFactory
+{
+public:
+    boost::intrusive_ptr<ferrix::io::CFileSystem> createFileSystem() override
+    {
+        ++fileSystems;
+        return CIrrFactory::createFileSystem();
+    }
+    int fileSystems = 0;
+};
+
+TEST(CIrrFactoryTest, DefaultInstanceIsMadeOnceAndADerivedFactoryTakesOver)
+{
+    ferrix::CIrrFactory* defaultFactory = ferrix::CIrrFactory::getInstance();
+    ASSERT_NE(defaultFactory, nullptr);
+    EXPECT_EQ(ferrix::CIrrFactory::getInstance(), defaultFactory);
+    {
+        CountingFactory derived;
+        EXPECT_EQ(ferrix::CIrrFactory::getInstance(), &derived);
+        auto fileSystem = ferrix::CIrrFactory::getInstance()->createFileSystem();
+        EXPECT_EQ(derived.fileSystems, 1);
+        EXPECT_EQ(fileSystem->getReferenceCount(), 1);
+    }
+    // A destroyed factory never stays in use.
+    EXPECT_EQ(ferrix::CIrrFactory::getInstance(), defaultFactory);
+}
+
+TEST(CIrrFactoryTest, ProductsAreWiredToTheirParts)
+{
+    ferrix::CIrrFactory* factory = ferrix::CIrrFactory::getInstance();
+    auto fileSystem = factory->createFileSystem();
+    ferrix::IOSOperator* osOperator = ferrix::createOSOperator("Linux");
+    ferrix::gui::CGUIEnvironment* gui =
+        factory->createGUIEnvironment(fileSystem, nullptr, osOperator);
+    ferrix::scene::CSceneManager* scene =
+        factory->createSceneManager(nullptr, fileSystem, nullptr, gui);
+    EXPECT_EQ(gui->getReferenceCount(), 1);
+    EXPECT_EQ(scene->getReferenceCount(), 1);
+    EXPECT_EQ(scene->getGUIEnvironment(), gui);
+    EXPECT_EQ(scene->getFileSystem(), fileSystem.get());
+    EXPECT_EQ(gui->getOSOperator(), osOperator);
+    EXPECT_EQ(fileSystem->getReferenceCount(), 3);
+    scene->drop();
+    gui->drop();
+    osOperator->drop();
+    EXPECT_EQ(fileSystem->getReferenceCount(), 1);
+}
+
+}  // namespace

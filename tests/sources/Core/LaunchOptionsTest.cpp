@@ -1,0 +1,38 @@
+#include "LaunchOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+
+bool Parse(LaunchOptions& options, std::vector<const char*> args)
+{
+    args.insert(args.begin(), "cragfall");
+    return options.Parse(static_cast<int>(args.size()), args.data());
+}
+
+TEST(LaunchOptionsTest, ReadsEveryOption)
+{
+    LaunchOptions options;
+    ASSERT_TRUE(Parse(options, {"--headless", "--frames", "12", "--data", "d", "--save-dir", "s"}));
+    EXPECT_TRUE(options.Headless);
+    EXPECT_EQ(options.Frames, 12);
+    EXPECT_EQ(options.DataDir, "d");
+    EXPECT_EQ(options.SaveDir, "s");
+}
+
+TEST(LaunchOptionsTest, RejectsMalformedArguments)
+{
+    const std::vector<std::vector<const char*>> cases = {{"--frames"},       {"--frames", "x"},
+                                                         {"--frames", "-3"}, {"--frames", "3x"},
+                                                         {"--data"},         {"--fast"}};
+    for (const auto& args : cases)
+    {
+        LaunchOptions options;
+        EXPECT_FALSE(Parse(options, args)) << args[0];
+    }
+}
+
+}  // namespace
