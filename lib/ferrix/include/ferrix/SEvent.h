@@ -15,6 +15,26 @@ enum EEVENT_TYPE
     EET_USER_EVENT = 4
 };
 
+/// What a mouse input event reports.
+enum EMOUSE_INPUT_EVENT
+{
+    EMIE_LMOUSE_PRESSED_DOWN = 0,
+    EMIE_RMOUSE_PRESSED_DOWN = 1,
+    EMIE_MMOUSE_PRESSED_DOWN = 2,
+    EMIE_LMOUSE_LEFT_UP = 3,
+    EMIE_RMOUSE_LEFT_UP = 4,
+    EMIE_MMOUSE_LEFT_UP = 5,
+    EMIE_MOUSE_MOVED = 6,
+    EMIE_MOUSE_WHEEL = 7
+};
+
+/// Key codes the engine reports that the game treats specially.
+enum EKEY_CODE
+{
+    KEY_TAB = 9,
+    KEY_OEM_7 = 222
+};
+
 /// An engine event handed to an IEventReceiver.
 struct SEvent
 {
@@ -25,10 +45,36 @@ struct SEvent
         core::s32 Level;
     };
 
+    /// Pointer input in window pixels.
+    struct SMouseInput
+    {
+        core::s32 X;
+        core::s32 Y;
+        /// Wheel movement, positive away from the user; only for EMIE_MOUSE_WHEEL.
+        core::f32 Wheel;
+        /// An EMOUSE_INPUT_EVENT value.
+        core::s32 Event;
+    };
+
+    /// A key press or release.
+    struct SKeyInput
+    {
+        /// The character the key produces, 0 when none.
+        core::u32 Char;
+        /// An EKEY_CODE value or another platform key code.
+        core::u32 Key;
+        bool PressedDown;
+        bool Shift;
+        bool Control;
+    };
+
+    /// An EEVENT_TYPE value; selects the member of the union below.
     core::s32 EventType;
     union
     {
         SLogEvent LogEvent;
+        SMouseInput MouseInput;
+        SKeyInput KeyInput;
     };
 };
 

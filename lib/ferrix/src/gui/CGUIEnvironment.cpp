@@ -13,4 +13,7 @@ CGUIEnvironment::CGUIEnvironment(boost::intrusive_ptr<io::IFileSystem> fileSyste
 
 CGUIEnvironment::~CGUIEnvironment() = default;
 
+// No element exists yet, so there is nothing to draw.
+void CGUIEnvironment::drawAll() {}
+
 }  // namespace ferrix::gui

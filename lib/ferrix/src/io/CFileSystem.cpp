@@ -1,10 +1,513 @@
 #include "ferrix/io/CFileSystem.h"
 
+#include "ferrix/debugger/CDebugger.h"
+#include "ferrix/io/IReadFile.h"
+#include "ferrix/io/IWriteFile.h"
+#include "ferrix/memory/allocHooks.h"
+#include "ferrix/os/Printer.h"
+#include "io/CFileList.h"
+#include "io/CPakReader.h"
+#include "io/CUnZipReader.h"
+#include "io/CZipReader.h"
+#include "io/FileNameScrambler.h"
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+// Opening order: the registered archives (zip, pack, folder, each in the order added), then the
+// disk, then a zip file found along the requested path. Disk names pass through the file-name
+// map, whose keys are normalised logical names.
+
 namespace ferrix::io
 {
 
+char CFileSystem::WorkingDirectory[WORKING_DIRECTORY_SIZE] = {};
+
+std::map<core::stringc, core::stringc, std::less<>,
+         core::SAllocator<std::pair<const core::stringc, core::stringc>>>
+    CFileSystem::ObfuscationMap;
+
+namespace
+{
+
+/// Size of the buffer the debugger writes redirected names into.
+constexpr std::size_t SYNCHRONIZED_NAME_SIZE = 512;
+
+bool isSeparator(char c)
+{
+    return c == '/' || c == '\\';
+}
+
+/// The map key for a requested name: no leading "./", no working directory, '/' separators.
+core::stringc normaliseMapName(const char* name)
+{
+    const char* rest = name;
+    if (rest[0] == '.' && isSeparator(rest[1]))
+    {
+        rest += 2;
+    }
+    const char* directory = CFileSystem::WorkingDirectory;
+    const std::size_t directoryLength = std::strlen(directory);
+    if (directoryLength > 0 && std::strncmp(rest, directory, directoryLength) == 0)
+    {
+        rest += directoryLength;
+        if (!isSeparator(directory[directoryLength - 1]) && *rest != '\0')
+        {
+            ++rest;
+        }
+    }
+    core::stringc normalised(rest);
+    for (char& c : normalised)
+    {
+        c = c == '\\' ? '/' : c;
+    }
+    return normalised;
+}
+
+/// The debugger's redirection of name, when it has one.
+bool synchronizedName(const char* name, core::stringc& out)
+{
+    const debugger::CDebugger* debugger = debugger::CDebugger::Instance;
+    char buffer[SYNCHRONIZED_NAME_SIZE] = {};
+    if (debugger == nullptr || !debugger->getSynchronizedFileName(name, buffer, sizeof(buffer)))
+    {
+        return false;
+    }
+    buffer[SYNCHRONIZED_NAME_SIZE - 1] = '\0';
+    out = buffer;
+    return true;
+}
+
+}  // namespace
+
 CFileSystem::CFileSystem() : IFileSystem(0) {}
 
-CFileSystem::~CFileSystem() = default;
+CFileSystem::~CFileSystem()
+{
+    clear();
+}
+
+// ---- Opening files ----
+
+boost::intrusive_ptr<CFile> CFileSystem::open(const char* fileName, const char* mode)
+{
+    if (fileName == nullptr || mode == nullptr)
+    {
+        return nullptr;
+    }
+    core::stringc name(fileName);
+    bool scrambled = false;
+    if (!ObfuscationMap.empty())
+    {
+        const auto found = ObfuscationMap.find(normaliseMapName(fileName));
+        if (found != ObfuscationMap.end())
+        {
+            name = found->second;
+            scrambled = true;
+        }
+    }
+    if (name.empty())
+    {
+        return nullptr;
+    }
+    core::stringc path;
+    if (name.find(':') == core::stringc::npos && name[0] != '/' && WorkingDirectory[0] != '\0')
+    {
+        path = WorkingDirectory;
+        if (!isSeparator(path.back()))
+        {
+            path += '/';
+        }
+        path += name;
+    }
+    else
+    {
+        path = name;
+    }
+    (void)synchronizedName(name.c_str(), path);
+    std::FILE* stream = std::fopen(path.c_str(), mode);
+    if (stream == nullptr)
+    {
+        return nullptr;
+    }
+    // A directory opens as a stream on this platform but is never a file.
+    struct stat info;
+    if (fstat(fileno(stream), &info) != 0 || S_ISDIR(info.st_mode))
+    {
+        std::fclose(stream);
+        return nullptr;
+    }
+    return boost::intrusive_ptr<CFile>(new (memory::EMH_DEFAULT)
+                                           CFile(stream, path.c_str(), scrambled));
+}
+
+core::stringc CFileSystem::getObfuscatedFileName(const char* fileName)
+{
+    core::stringc name(fileName != nullptr ? fileName : "");
+    if (ObfuscationMap.empty() || fileName == nullptr)
+    {
+        return name;
+    }
+    const auto found = ObfuscationMap.find(normaliseMapName(fileName));
+    return found != ObfuscationMap.end() ? found->second : name;
+}
+
+IReadFile* CFileSystem::openDirect(const char* fileName)
+{
+    for (CZipReader* reader : m_zipReaders)
+    {
+        if (IReadFile* file = reader->openFile(fileName))
+        {
+            return file;
+        }
+    }
+    for (CPakReader* reader : m_pakReaders)
+    {
+        if (IReadFile* file = reader->openFile(fileName))
+        {
+            return file;
+        }
+    }
+    for (CUnZipReader* reader : m_folderReaders)
+    {
+        if (IReadFile* file = reader->openFile(fileName))
+        {
+            return file;
+        }
+    }
+    return createReadFile(fileName);
+}
+
+IReadFile* CFileSystem::openInsideZip(IReadFile* zipFile, const char* memberPath)
+{
+    IReadFile* file = zipFile;
+    const char* rest = memberPath;
+    for (;;)
+    {
+        const char* slash = std::strchr(rest, '/');
+        const core::stringc part(
+            rest, slash != nullptr ? static_cast<std::size_t>(slash - rest) : std::strlen(rest));
+        CZipReader* reader = new (memory::EMH_DEFAULT) CZipReader(file, true, true);
+        IReadFile* member = reader->openFile(part.c_str());
+        reader->drop();
+        file->drop();
+        if (member == nullptr || slash == nullptr)
+        {
+            return member;
+        }
+        file = member;
+        rest = slash + 1;
+    }
+}
+
+IReadFile* CFileSystem::createAndOpenFile(const char* fileName)
+{
+    if (fileName == nullptr || fileName[0] == '\0')
+    {
+        return nullptr;
+    }
+    if (IReadFile* file = openDirect(fileName))
+    {
+        return file;
+    }
+    core::stringc prefix(fileName);
+    IReadFile* outer = nullptr;
+    for (std::size_t cut = prefix.rfind('/'); cut != core::stringc::npos && cut > 0;
+         cut = prefix.rfind('/'))
+    {
+        prefix.resize(cut);
+        outer = openDirect(prefix.c_str());
+        if (outer != nullptr)
+        {
+            break;
+        }
+    }
+    if (outer == nullptr)
+    {
+        return nullptr;
+    }
+    if (!CZipReader::isValid(outer))
+    {
+        outer->drop();
+        return nullptr;
+    }
+    return openInsideZip(outer, fileName + prefix.size() + 1);
+}
+
+IReadFile* CFileSystem::createMemoryReadFile(void* memory, long size, const char* fileName,
+                                             bool deleteWhenDropped)
+{
+    if (memory == nullptr)
+    {
+        return nullptr;
+    }
+    return io::createMemoryReadFile(memory, size, fileName, deleteWhenDropped);
+}
+
+IWriteFile* CFileSystem::createAndWriteFile(const char* fileName, bool append)
+{
+    return createWriteFile(fileName, append);
+}
+
+// ---- Archives ----
+
+bool CFileSystem::addZipFileArchive(const char* fileName, bool ignoreCase, bool ignorePaths)
+{
+    IReadFile* file = createAndOpenFile(fileName);
+    if (file == nullptr)
+    {
+        return false;
+    }
+    CZipReader* reader = new (memory::EMH_DEFAULT) CZipReader(file, ignoreCase, ignorePaths);
+    reader->setFlags(reader->getFlags() | CZipReader::FLAG_FILE_SYSTEM);
+    m_zipReaders.push_back(reader);
+    file->drop();
+    return true;
+}
+
+bool CFileSystem::addPakFileArchive(const char* fileName, bool ignoreCase, bool ignorePaths)
+{
+    IReadFile* file = createAndOpenFile(fileName);
+    if (file == nullptr)
+    {
+        return false;
+    }
+    m_pakReaders.push_back(new (memory::EMH_DEFAULT) CPakReader(file, ignoreCase, ignorePaths));
+    file->drop();
+    return true;
+}
+
+bool CFileSystem::addFolderFileArchive(const char* folderName, bool ignoreCase, bool ignorePaths)
+{
+    if (folderName == nullptr)
+    {
+        return false;
+    }
+    for (std::size_t i = m_folderReaders.size(); i-- > 0;)
+    {
+        if (m_folderReaders[i]->getBasePath() == folderName)
+        {
+            return false;
+        }
+    }
+    m_folderReaders.push_back(new (memory::EMH_DEFAULT)
+                                  CUnZipReader(this, folderName, ignoreCase, ignorePaths));
+    return true;
+}
+
+bool CFileSystem::removeFileArchive(const char* fileName)
+{
+    if (fileName == nullptr)
+    {
+        return false;
+    }
+    for (std::size_t i = m_zipReaders.size(); i-- > 0;)
+    {
+        if (std::strcmp(m_zipReaders[i]->getArchiveFile()->getFileName(), fileName) == 0)
+        {
+            m_zipReaders[i]->drop();
+            m_zipReaders.erase(m_zipReaders.begin() + static_cast<long>(i));
+            return true;
+        }
+    }
+    for (std::size_t i = m_pakReaders.size(); i-- > 0;)
+    {
+        if (std::strcmp(m_pakReaders[i]->getArchiveFile()->getFileName(), fileName) == 0)
+        {
+            m_pakReaders[i]->drop();
+            m_pakReaders.erase(m_pakReaders.begin() + static_cast<long>(i));
+            return true;
+        }
+    }
+    for (std::size_t i = m_folderReaders.size(); i-- > 0;)
+    {
+        if (m_folderReaders[i]->getBasePath() == fileName)
+        {
+            m_folderReaders[i]->drop();
+            m_folderReaders.erase(m_folderReaders.begin() + static_cast<long>(i));
+            return true;
+        }
+    }
+    return false;
+}
+
+void CFileSystem::clear()
+{
+    for (CZipReader* reader : m_zipReaders)
+    {
+        reader->drop();
+    }
+    for (CPakReader* reader : m_pakReaders)
+    {
+        reader->drop();
+    }
+    for (CUnZipReader* reader : m_folderReaders)
+    {
+        reader->drop();
+    }
+    m_zipReaders.clear();
+    m_pakReaders.clear();
+    m_folderReaders.clear();
+}
+
+bool CFileSystem::existFile(const char* fileName) const
+{
+    if (fileName == nullptr)
+    {
+        return false;
+    }
+    for (const CZipReader* reader : m_zipReaders)
+    {
+        if (reader->findFile(fileName) != -1)
+        {
+            return true;
+        }
+    }
+    for (const CPakReader* reader : m_pakReaders)
+    {
+        if (reader->findFile(fileName) != -1)
+        {
+            return true;
+        }
+    }
+    for (const CUnZipReader* reader : m_folderReaders)
+    {
+        if (reader->findFile(fileName) != -1)
+        {
+            return true;
+        }
+    }
+    return open(fileName, "rb") != nullptr;
+}
+
+bool CFileSystem::existFile(const core::stringc& fileName) const
+{
+    return existFile(fileName.c_str());
+}
+
+// ---- File-name map ----
+
+bool CFileSystem::addObfuscationFileMap(const char* fileName, core::u8 key,
+                                        const core::stringc& prefix)
+{
+    IReadFile* file = createAndOpenFile(fileName);
+    if (file == nullptr)
+    {
+        return false;
+    }
+    const long size = file->getSize();
+    std::vector<core::u8, core::SAllocator<core::u8>> buffer(
+        static_cast<std::size_t>(size < 0 ? 0 : size) + 1, 0);
+    const bool whole = size >= 0 && file->read(buffer.data(), static_cast<core::u32>(size)) ==
+                                        static_cast<core::s32>(size);
+    file->drop();
+    const std::size_t length = static_cast<std::size_t>(size < 0 ? 0 : size);
+    scrambler::unscrambleMap(buffer.data(), length, key);
+    const char* text = reinterpret_cast<const char*>(buffer.data());
+    const std::size_t checkLength = scrambler::CHECK_TEXT_LENGTH;
+    if (!whole || length < checkLength ||
+        std::memcmp(text + length - checkLength, scrambler::CHECK_TEXT, checkLength) != 0)
+    {
+        os::Printer::log("File-name map fails its check", fileName, ELL_ERROR);
+        return false;
+    }
+    const std::string_view lines(text, length - checkLength);
+    std::size_t position = 0;
+    while (position < lines.size())
+    {
+        const std::size_t colon = lines.find(':', position);
+        if (colon == std::string_view::npos)
+        {
+            break;
+        }
+        std::size_t end = lines.find('\n', colon + 1);
+        end = end == std::string_view::npos ? lines.size() : end;
+        const std::string_view stored = lines.substr(position, colon - position);
+        const std::string_view logical = lines.substr(colon + 1, end - colon - 1);
+        core::stringc value = prefix;
+        value.append(stored.data(), stored.size());
+        ObfuscationMap.insert_or_assign(core::stringc(logical.data(), logical.size()),
+                                        std::move(value));
+        position = end + 1;
+    }
+    return true;
+}
+
+// ---- Directories and paths ----
+
+const char* CFileSystem::getWorkingDirectory()
+{
+    if (getcwd(WorkingDirectory, WORKING_DIRECTORY_SIZE) == nullptr)
+    {
+        WorkingDirectory[0] = '\0';
+        os::Printer::log("Working directory does not fit its buffer", ELL_ERROR);
+    }
+    return WorkingDirectory;
+}
+
+bool CFileSystem::changeWorkingDirectoryTo(const char* newDirectory)
+{
+    if (newDirectory == nullptr)
+    {
+        return false;
+    }
+    const std::size_t length = std::strlen(newDirectory);
+    if (length >= WORKING_DIRECTORY_SIZE)
+    {
+        os::Printer::log("Working directory path is too long", newDirectory, ELL_ERROR);
+        return false;
+    }
+    if (chdir(newDirectory) != 0)
+    {
+        return false;
+    }
+    std::memcpy(WorkingDirectory, newDirectory, length + 1);
+    return true;
+}
+
+core::stringc CFileSystem::getAbsolutePath(const core::stringc& fileName) const
+{
+    char resolved[PATH_MAX];
+    core::stringc path =
+        realpath(fileName.c_str(), resolved) != nullptr ? core::stringc(resolved) : fileName;
+    (void)synchronizedName(path.c_str(), path);
+    return path;
+}
+
+core::stringc CFileSystem::getFileDir(const core::stringc& fileName) const
+{
+    const std::size_t separator = fileName.find_last_of("/\\");
+    if (separator == core::stringc::npos)
+    {
+        return ".";
+    }
+    return fileName.substr(0, separator);
+}
+
+core::stringc CFileSystem::getFileBasename(const core::stringc& fileName, bool keepExtension) const
+{
+    const std::size_t separator = fileName.find_last_of("/\\");
+    const std::size_t start = separator == core::stringc::npos ? 0 : separator + 1;
+    std::size_t end = fileName.size();
+    if (!keepExtension)
+    {
+        const std::size_t dot = fileName.rfind('.');
+        if (dot != core::stringc::npos && dot >= start)
+        {
+            end = dot;
+        }
+    }
+    return fileName.substr(start, end - start);
+}
+
+IFileList* CFileSystem::createFileList() const
+{
+    return new (memory::EMH_DEFAULT) CFileList();
+}
 
 }  // namespace ferrix::io

@@ -19,4 +19,9 @@ CSceneManager::CSceneManager(video::IVideoDriver* driver,
 
 CSceneManager::~CSceneManager() = default;
 
+// The scene holds no nodes yet, so a frame has nothing to animate or draw.
+void CSceneManager::update(core::f32, bool) {}
+
+void CSceneManager::drawAll(ISceneNode*) {}
+
 }  // namespace ferrix::scene

@@ -28,6 +28,9 @@ public:
     video::IVideoDriver* getVideoDriver() const { return m_driver; }
     IOSOperator* getOSOperator() const { return m_osOperator; }
 
+    /// Draws every element, in tree order; once a frame inside the 2D drawing.
+    virtual void drawAll();
+
 private:
     boost::intrusive_ptr<io::IFileSystem> m_fileSystem;
     video::IVideoDriver* m_driver;

@@ -1,0 +1,120 @@
+#include "io/CFileList.h"
+
+#include "ferrix/os/Printer.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace ferrix::io
+{
+
+namespace
+{
+
+constexpr std::size_t FIRST_PATH_BUFFER_SIZE = 256;
+constexpr int PATH_BUFFER_DOUBLINGS = 8;
+
+/// The current directory, or empty when it cannot be read into the bounded buffer.
+core::stringc currentDirectory()
+{
+    std::vector<char, core::SAllocator<char>> buffer(FIRST_PATH_BUFFER_SIZE);
+    for (int attempt = 0; attempt <= PATH_BUFFER_DOUBLINGS; ++attempt)
+    {
+        if (getcwd(buffer.data(), buffer.size()) != nullptr)
+        {
+            return core::stringc(buffer.data());
+        }
+        if (errno != ERANGE || attempt == PATH_BUFFER_DOUBLINGS)
+        {
+            break;
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+    os::Printer::log("Could not read the current directory for a listing", ELL_ERROR);
+    return core::stringc();
+}
+
+}  // namespace
+
+CFileList::CFileList()
+{
+    m_entries.push_back(FileEntry{"..", "", 0, true});
+    m_path = currentDirectory();
+    DIR* directory = m_path.empty() ? nullptr : opendir(m_path.c_str());
+    if (directory != nullptr)
+    {
+        while (const dirent* item = readdir(directory))
+        {
+            if (std::strcmp(item->d_name, ".") == 0 || std::strcmp(item->d_name, "..") == 0)
+            {
+                continue;
+            }
+            FileEntry entry;
+            entry.name = item->d_name;
+            struct stat info;
+            if (stat(item->d_name, &info) == 0)
+            {
+                entry.size = static_cast<core::s32>(info.st_size);
+                entry.isDirectory = S_ISDIR(info.st_mode);
+            }
+            else
+            {
+                entry.isDirectory = item->d_type == DT_DIR;
+            }
+            m_entries.push_back(entry);
+        }
+        closedir(directory);
+    }
+    // Names in one directory differ, so any sort gives the same order.
+    std::sort(m_entries.begin(), m_entries.end(),
+              [](const FileEntry& a, const FileEntry& b)
+              {
+                  if (a.isDirectory != b.isDirectory)
+                  {
+                      return a.isDirectory;
+                  }
+                  return strcasecmp(a.name.c_str(), b.name.c_str()) < 0;
+              });
+}
+
+core::u32 CFileList::getFileCount() const
+{
+    return static_cast<core::u32>(m_entries.size());
+}
+
+const char* CFileList::getFileName(core::u32 index) const
+{
+    return index < m_entries.size() ? m_entries[index].name.c_str() : nullptr;
+}
+
+const char* CFileList::getFullFileName(core::u32 index)
+{
+    if (index >= m_entries.size())
+    {
+        return nullptr;
+    }
+    FileEntry& entry = m_entries[index];
+    if (entry.fullName.empty())
+    {
+        entry.fullName = m_path;
+        if (m_path.size() > 3)
+        {
+            entry.fullName += '/';
+        }
+        entry.fullName += entry.name;
+    }
+    return entry.fullName.c_str();
+}
+
+bool CFileList::isDirectory(core::u32 index) const
+{
+    return index < m_entries.size() && m_entries[index].isDirectory;
+}
+
+}  // namespace ferrix::io

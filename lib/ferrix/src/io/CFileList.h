@@ -1,0 +1,43 @@
+#pragma once
+
+#include "ferrix/core/SAllocator.h"
+#include "ferrix/core/engineString.h"
+#include "ferrix/io/IFileList.h"
+
+#include <vector>
+
+namespace ferrix::io
+{
+
+/// The listing of the current directory, taken at construction.
+class CFileList : public IFileList
+{
+public:
+    /// One listed entry.
+    struct FileEntry
+    {
+        core::stringc name;
+        /// Built on first request; empty until then.
+        core::stringc fullName;
+        core::s32 size = 0;
+        bool isDirectory = false;
+    };
+
+    /// Lists the current directory: "..", then directories, then files, each by name ignoring
+    /// case. An unreadable directory lists only "..".
+    CFileList();
+
+    core::u32 getFileCount() const override;
+    const char* getFileName(core::u32 index) const override;
+    const char* getFullFileName(core::u32 index) override;
+    bool isDirectory(core::u32 index) const override;
+
+    /// The listed directory.
+    const core::stringc& getPath() const { return m_path; }
+
+private:
+    core::stringc m_path;
+    std::vector<FileEntry, core::SAllocator<FileEntry>> m_entries;
+};
+
+}  // namespace ferrix::io

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "ferrix/core/engineString.h"
+#include "ferrix/io/IReadFile.h"
+
+namespace ferrix::io
+{
+
+/// A window of another read file, used for archive members. Holds its own clone of that file.
+class CLimitReadFile : public IReadFile
+{
+public:
+    /// The window of areaSize bytes from file's current position; the full path is the file's
+    /// full path, "/" and name.
+    CLimitReadFile(IReadFile* file, long areaSize, const char* name);
+    /// As above, with the full path given.
+    CLimitReadFile(IReadFile* file, long areaSize, const char* name, const char* fullPath);
+    ~CLimitReadFile() override;
+
+    core::s32 read(void* buffer, core::u32 count) override;
+    bool readAsync(void* buffer, core::u32 count, AsyncReadCallback callback,
+                   void* userData) override;
+    bool readAsync(void* buffer, core::u32 count, long offset, AsyncReadCallback callback,
+                   void* userData) override;
+    bool seek(long position, bool relative = false) override;
+    IReadFile* clone() const override;
+    long getSize() const override { return m_areaSize; }
+    long getPos() const override { return m_position - m_areaStart; }
+    const char* getFileName() const override { return m_fileName.c_str(); }
+    const char* getFullPath() const override { return m_fullPath.c_str(); }
+
+    /// False when the underlying file could not be cloned; the window then reads nothing.
+    bool isValid() const { return m_file != nullptr; }
+
+private:
+    CLimitReadFile() = default;
+
+    core::stringc m_fileName;
+    core::stringc m_fullPath;
+    long m_areaSize = 0;
+    long m_areaStart = 0;
+    long m_areaEnd = 0;
+    IReadFile* m_file = nullptr;
+    long m_position = 0;
+};
+
+}  // namespace ferrix::io

@@ -1,0 +1,399 @@
+#include "io/CZipReader.h"
+
+#include "ferrix/io/IReadFile.h"
+#include "ferrix/memory/allocHooks.h"
+#include "ferrix/os/Printer.h"
+#include "io/ArchiveNames.h"
+#include "io/ByteOrder.h"
+#include "io/CLimitReadFile.h"
+
+#include <zlib.h>
+
+#include <cstdint>
+
+// The listing walks the local headers only. Everything a header claims is checked against the
+// archive's size before it is used, so a damaged archive lists fewer members but never makes a
+// reader run past its end; opening a member checks its CRC-32, and an inflate that does not end
+// exactly at the announced size gives no file.
+
+namespace ferrix::io
+{
+
+namespace
+{
+
+constexpr core::u32 LOCAL_HEADER_SIZE = 30;
+constexpr core::u32 DESCRIPTOR_SIGNATURE = 0x08074B50;
+constexpr core::u16 FLAG_ENCRYPTED = 0x0001;
+constexpr core::u16 FLAG_DATA_DESCRIPTOR = 0x0008;
+constexpr core::u16 METHOD_STORED = 0;
+constexpr core::u16 METHOD_DEFLATED = 8;
+constexpr std::size_t CHUNK_SIZE = 64 * 1024;
+/// Deflate never expands by more than about 1032 to 1; larger claims are refused before any
+/// memory is taken for them.
+constexpr core::u64 MAX_DEFLATE_RATIO = 1032;
+
+/// A block from FerrixAlloc, released when it goes out of scope unless released earlier.
+struct SScopedBlock
+{
+    explicit SScopedBlock(std::size_t size)
+        : data(static_cast<core::u8*>(FerrixAlloc(size == 0 ? 1 : size, memory::EMH_DEFAULT)))
+    {
+    }
+    ~SScopedBlock() { FerrixFree(data); }
+    SScopedBlock(const SScopedBlock&) = delete;
+    SScopedBlock& operator=(const SScopedBlock&) = delete;
+    core::u8* release()
+    {
+        core::u8* out = data;
+        data = nullptr;
+        return out;
+    }
+    core::u8* data;
+};
+
+SZIPFileHeader decodeHeader(const core::u8* raw)
+{
+    SZIPFileHeader header;
+    header.Sig = byteorder::getU32(raw);
+    header.VersionToExtract = byteorder::getU16(raw + 4);
+    header.GeneralBitFlag = byteorder::getU16(raw + 6);
+    header.CompressionMethod = byteorder::getU16(raw + 8);
+    header.LastModFileTime = byteorder::getU16(raw + 10);
+    header.LastModFileDate = byteorder::getU16(raw + 12);
+    header.CRC32 = byteorder::getU32(raw + 14);
+    header.CompressedSize = byteorder::getU32(raw + 18);
+    header.UncompressedSize = byteorder::getU32(raw + 22);
+    header.FilenameLength = byteorder::getU16(raw + 26);
+    header.ExtraFieldLength = byteorder::getU16(raw + 28);
+    return header;
+}
+
+}  // namespace
+
+// ---- Listing ----
+
+CZipReader::CZipReader(IReadFile* file, bool ignoreCase, bool ignorePaths)
+    : m_ignoreCase(ignoreCase), m_ignorePaths(ignorePaths), m_file(file)
+{
+    if (m_file == nullptr)
+    {
+        return;
+    }
+    m_file->grab();
+    m_fileSize = m_file->getSize();
+    while (scanLocalHeader())
+    {
+    }
+    archive::sortByLookupName(m_entries);
+}
+
+CZipReader::~CZipReader()
+{
+    if (m_file != nullptr)
+    {
+        m_file->drop();
+    }
+}
+
+const char* CZipReader::archiveName() const
+{
+    return m_file != nullptr ? m_file->getFileName() : "";
+}
+
+bool CZipReader::scanLocalHeader()
+{
+    core::u8 raw[LOCAL_HEADER_SIZE] = {};
+    const long headerStart = m_file->getPos();
+    if (m_file->read(raw, LOCAL_HEADER_SIZE) != static_cast<core::s32>(LOCAL_HEADER_SIZE))
+    {
+        return false;
+    }
+    SZipFileEntry entry;
+    entry.localHeader = decodeHeader(raw);
+    const SZIPFileHeader& header = entry.localHeader;
+    if (header.Sig != LOCAL_HEADER_SIGNATURE)
+    {
+        return false;
+    }
+    const long nameStart = headerStart + static_cast<long>(LOCAL_HEADER_SIZE);
+    long dataStart = nameStart + header.FilenameLength + header.ExtraFieldLength;
+    if (dataStart > m_fileSize || dataStart > INT32_MAX)
+    {
+        os::Printer::log("zip member header runs past the end of the archive", archiveName(),
+                         ELL_ERROR);
+        return false;
+    }
+    const bool nameFits = header.FilenameLength <= MAX_NAME_LENGTH;
+    if (nameFits)
+    {
+        entry.storedName.resize(header.FilenameLength);
+        if (m_file->read(entry.storedName.data(), header.FilenameLength) !=
+            static_cast<core::s32>(header.FilenameLength))
+        {
+            return false;
+        }
+        archive::extractFilename(entry, m_ignoreCase, m_ignorePaths);
+    }
+    entry.dataOffset = static_cast<core::s32>(dataStart);
+
+    long next = dataStart + static_cast<long>(header.CompressedSize);
+    if ((header.GeneralBitFlag & FLAG_DATA_DESCRIPTOR) != 0 && !readDataDescriptor(entry, next))
+    {
+        return false;
+    }
+    if (dataStart + static_cast<long>(entry.localHeader.CompressedSize) > m_fileSize)
+    {
+        os::Printer::log("zip member data runs past the end of the archive", archiveName(),
+                         ELL_ERROR);
+        return false;
+    }
+    if (!m_file->seek(next))
+    {
+        return false;
+    }
+    if (!nameFits)
+    {
+        // Skipped, not listed: the listing goes on behind it.
+        os::Printer::log("zip member name is too long, member refused", archiveName(), ELL_ERROR);
+        return true;
+    }
+    m_entries.push_back(entry);
+    return true;
+}
+
+bool CZipReader::readDataDescriptor(SZipFileEntry& entry, long& next)
+{
+    SZIPFileHeader& header = entry.localHeader;
+    long dataLength = static_cast<long>(header.CompressedSize);
+    if (dataLength == 0 && header.CompressionMethod == METHOD_DEFLATED)
+    {
+        dataLength = measureDeflateStream(entry.dataOffset);
+    }
+    const long descriptorStart = entry.dataOffset + (dataLength < 0 ? 0 : dataLength);
+    core::u8 raw[16] = {};
+    const bool readable = dataLength >= 0 && descriptorStart + 12 <= m_fileSize &&
+                          m_file->seek(descriptorStart) && m_file->read(raw, 16) >= 12;
+    // The descriptor's own signature is optional.
+    const bool signed_ = readable && byteorder::getU32(raw) == DESCRIPTOR_SIGNATURE &&
+                         descriptorStart + 16 <= m_fileSize;
+    const core::u8* fields = signed_ ? raw + 4 : raw;
+    const core::u32 compressed = byteorder::getU32(fields + 4);
+    if (!readable || static_cast<long>(compressed) != dataLength)
+    {
+        os::Printer::log("zip member has a data descriptor that cannot be read, listing stops",
+                         entry.storedName.empty() ? archiveName() : entry.storedName.c_str(),
+                         ELL_ERROR);
+        return false;
+    }
+    header.CRC32 = byteorder::getU32(fields);
+    header.CompressedSize = compressed;
+    header.UncompressedSize = byteorder::getU32(fields + 8);
+    next = descriptorStart + (signed_ ? 16 : 12);
+    return true;
+}
+
+long CZipReader::measureDeflateStream(long offset)
+{
+    if (!m_file->seek(offset))
+    {
+        return -1;
+    }
+    z_stream stream{};
+    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
+    {
+        return -1;
+    }
+    SScopedBlock input(CHUNK_SIZE);
+    SScopedBlock output(CHUNK_SIZE);
+    int status = Z_OK;
+    while (status == Z_OK)
+    {
+        if (stream.avail_in == 0)
+        {
+            const core::s32 got = m_file->read(input.data, CHUNK_SIZE);
+            if (got <= 0)
+            {
+                break;
+            }
+            stream.next_in = input.data;
+            stream.avail_in = static_cast<uInt>(got);
+        }
+        stream.next_out = output.data;
+        stream.avail_out = CHUNK_SIZE;
+        status = inflate(&stream, Z_NO_FLUSH);
+    }
+    const long length = status == Z_STREAM_END ? static_cast<long>(stream.total_in) : -1;
+    inflateEnd(&stream);
+    return length;
+}
+
+// ---- Lookup ----
+
+core::s32 CZipReader::findFile(const char* name) const
+{
+    return archive::findByLookupName(m_entries,
+                                     archive::makeLookupKey(name, m_ignoreCase, m_ignorePaths));
+}
+
+IReadFile* CZipReader::openFile(const char* name)
+{
+    const core::s32 index = findFile(name);
+    return index == -1 ? nullptr : openFile(index);
+}
+
+bool CZipReader::isValid(IReadFile* file)
+{
+    if (file == nullptr)
+    {
+        return false;
+    }
+    const long position = file->getPos();
+    core::u8 raw[4] = {};
+    const bool read = file->seek(0) && file->read(raw, 4) == 4;
+    (void)file->seek(position);
+    return read && byteorder::getU32(raw) == LOCAL_HEADER_SIGNATURE;
+}
+
+// ---- Opening members ----
+
+IReadFile* CZipReader::openFile(core::s32 index)
+{
+    if (m_file == nullptr || index < 0 || static_cast<std::size_t>(index) >= m_entries.size())
+    {
+        return nullptr;
+    }
+    const SZipFileEntry& entry = m_entries[static_cast<std::size_t>(index)];
+    if ((entry.localHeader.GeneralBitFlag & FLAG_ENCRYPTED) != 0)
+    {
+        os::Printer::log("file is encrypted and cannot be read.", entry.lookupName.c_str(),
+                         ELL_ERROR);
+        return nullptr;
+    }
+    switch (entry.localHeader.CompressionMethod)
+    {
+        case METHOD_STORED:
+            return openStored(entry);
+        case METHOD_DEFLATED:
+            return openDeflated(entry);
+        default:
+            os::Printer::log("file has unsupported compression method.", entry.lookupName.c_str(),
+                             ELL_ERROR);
+            return nullptr;
+    }
+}
+
+bool CZipReader::checkStoredCrc(const SZipFileEntry& entry)
+{
+    if (!m_file->seek(entry.dataOffset))
+    {
+        return false;
+    }
+    SScopedBlock chunk(CHUNK_SIZE);
+    uLong crc = crc32(0L, Z_NULL, 0);
+    core::u32 left = entry.localHeader.UncompressedSize;
+    while (left > 0)
+    {
+        const core::u32 want = left < CHUNK_SIZE ? left : static_cast<core::u32>(CHUNK_SIZE);
+        const core::s32 got = m_file->read(chunk.data, want);
+        if (got != static_cast<core::s32>(want))
+        {
+            return false;
+        }
+        crc = crc32(crc, chunk.data, want);
+        left -= want;
+    }
+    return crc == entry.localHeader.CRC32;
+}
+
+IReadFile* CZipReader::openStored(const SZipFileEntry& entry)
+{
+    const SZIPFileHeader& header = entry.localHeader;
+    if (header.CompressedSize != header.UncompressedSize)
+    {
+        os::Printer::log("stored file has inconsistent sizes.", entry.lookupName.c_str(),
+                         ELL_ERROR);
+        return nullptr;
+    }
+    if (!checkStoredCrc(entry))
+    {
+        os::Printer::log("file fails its CRC-32 check.", entry.lookupName.c_str(), ELL_ERROR);
+        return nullptr;
+    }
+    if (!m_file->seek(entry.dataOffset))
+    {
+        return nullptr;
+    }
+    const long size = static_cast<long>(header.UncompressedSize);
+    CLimitReadFile* member =
+        (m_flags & FLAG_FILE_SYSTEM) != 0
+            ? new (memory::EMH_DEFAULT)
+                  CLimitReadFile(m_file, size, entry.lookupName.c_str(), entry.lookupName.c_str())
+            : new (memory::EMH_DEFAULT) CLimitReadFile(m_file, size, entry.lookupName.c_str());
+    if (!member->isValid())
+    {
+        member->drop();
+        return nullptr;
+    }
+    return member;
+}
+
+IReadFile* CZipReader::openDeflated(const SZipFileEntry& entry)
+{
+    const SZIPFileHeader& header = entry.localHeader;
+    const char* name = entry.lookupName.c_str();
+    if (header.UncompressedSize >
+        static_cast<core::u64>(header.CompressedSize) * MAX_DEFLATE_RATIO + 1024)
+    {
+        os::Printer::log("Not enough memory for decompressing", name, ELL_ERROR);
+        return nullptr;
+    }
+    SScopedBlock output(header.UncompressedSize);
+    SScopedBlock input(header.CompressedSize);
+    if (!m_file->seek(entry.dataOffset) || m_file->read(input.data, header.CompressedSize) !=
+                                               static_cast<core::s32>(header.CompressedSize))
+    {
+        os::Printer::log("Error decompressing", name, ELL_ERROR);
+        return nullptr;
+    }
+    z_stream stream{};
+    stream.next_in = input.data;
+    stream.avail_in = header.CompressedSize;
+    stream.next_out = output.data;
+    stream.avail_out = header.UncompressedSize;
+    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
+    {
+        os::Printer::log("Error decompressing", name, ELL_ERROR);
+        return nullptr;
+    }
+    const int status = inflate(&stream, Z_FINISH);
+    const uLong produced = stream.total_out;
+    inflateEnd(&stream);
+    // Anything short of the whole stream at exactly the announced size is no file at all.
+    if (status != Z_STREAM_END || produced != header.UncompressedSize)
+    {
+        os::Printer::log("Error decompressing", name, ELL_ERROR);
+        return nullptr;
+    }
+    if (crc32(crc32(0L, Z_NULL, 0), output.data, header.UncompressedSize) != header.CRC32)
+    {
+        os::Printer::log("file fails its CRC-32 check.", name, ELL_ERROR);
+        return nullptr;
+    }
+    return createMemoryReadFile(output.release(), static_cast<long>(header.UncompressedSize),
+                                entry.storedName.c_str(), true);
+}
+
+// ---- Create functions ----
+
+IFileArchive* createZipArchive(IReadFile* file, bool ignoreCase, bool ignorePaths)
+{
+    return new (memory::EMH_DEFAULT) CZipReader(file, ignoreCase, ignorePaths);
+}
+
+bool isZipFile(IReadFile* file)
+{
+    return CZipReader::isValid(file);
+}
+
+}  // namespace ferrix::io

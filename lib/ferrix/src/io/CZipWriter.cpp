@@ -1,0 +1,105 @@
+#include "io/CZipWriter.h"
+
+#include "ferrix/io/IWriteFile.h"
+#include "ferrix/os/Printer.h"
+#include "io/ByteOrder.h"
+
+#include <boost/crc.hpp>
+
+#include <cstdint>
+
+namespace ferrix::io
+{
+
+namespace
+{
+
+constexpr core::u32 LOCAL_HEADER_SIZE = 30;
+constexpr core::u32 CENTRAL_ENTRY_SIZE = 46;
+constexpr core::u32 END_RECORD_SIZE = 22;
+constexpr core::u16 ZIP_VERSION = 10;
+
+}  // namespace
+
+CZipWriter::CZipWriter(IWriteFile* file) : m_file(file) {}
+
+CZipWriter::~CZipWriter()
+{
+    close();
+}
+
+bool CZipWriter::addNewFile(const core::stringc& name, const void* data, unsigned long size)
+{
+    const core::u64 memberBytes = static_cast<core::u64>(LOCAL_HEADER_SIZE) + name.size() + size;
+    const core::u64 directoryBytes =
+        m_centralDirectorySize + static_cast<core::u64>(CENTRAL_ENTRY_SIZE) + name.size();
+    if (m_file == nullptr || m_names.size() >= MAX_MEMBERS || name.size() > MAX_NAME_LENGTH ||
+        (data == nullptr && size != 0) ||
+        m_offset + memberBytes + directoryBytes + END_RECORD_SIZE > UINT32_MAX)
+    {
+        os::Printer::log("Zip writer refuses a member past the format's limits", name.c_str(),
+                         ELL_ERROR);
+        return false;
+    }
+    boost::crc_32_type crc;
+    crc.process_bytes(data, size);
+    const core::u32 checksum = crc.checksum();
+    const core::u32 size32 = static_cast<core::u32>(size);
+    const core::u16 nameLength = static_cast<core::u16>(name.size());
+
+    core::u8 local[LOCAL_HEADER_SIZE] = {};
+    byteorder::putU32(local, 0x04034B50);
+    byteorder::putU16(local + 4, ZIP_VERSION);
+    byteorder::putU32(local + 14, checksum);
+    byteorder::putU32(local + 18, size32);
+    byteorder::putU32(local + 22, size32);
+    byteorder::putU16(local + 26, nameLength);
+
+    SZIPCDFileHeader central;
+    byteorder::putU32(central.bytes, 0x02014B50);
+    byteorder::putU16(central.bytes + 4, ZIP_VERSION);
+    byteorder::putU16(central.bytes + 6, ZIP_VERSION);
+    byteorder::putU32(central.bytes + 16, checksum);
+    byteorder::putU32(central.bytes + 20, size32);
+    byteorder::putU32(central.bytes + 24, size32);
+    byteorder::putU16(central.bytes + 28, nameLength);
+    byteorder::putU32(central.bytes + 42, m_offset);
+    m_centralEntries.push_back(central);
+    m_names.push_back(name);
+
+    m_centralDirectorySize += static_cast<core::u32>(nameLength) + CENTRAL_ENTRY_SIZE;
+    m_offset += static_cast<core::u32>(memberBytes);
+
+    m_file->write(local, LOCAL_HEADER_SIZE);
+    m_file->write(name.data(), nameLength);
+    if (size32 != 0)
+    {
+        m_file->write(data, size32);
+    }
+    return true;
+}
+
+void CZipWriter::close()
+{
+    if (m_file == nullptr)
+    {
+        return;
+    }
+    for (std::size_t i = 0; i < m_centralEntries.size(); ++i)
+    {
+        m_file->write(m_centralEntries[i].bytes, CENTRAL_ENTRY_SIZE);
+        m_file->write(m_names[i].data(), static_cast<core::u32>(m_names[i].size()));
+    }
+    core::u8 end[END_RECORD_SIZE] = {};
+    const core::u16 count = static_cast<core::u16>(m_centralEntries.size());
+    byteorder::putU32(end, 0x06054B50);
+    byteorder::putU16(end + 8, count);
+    byteorder::putU16(end + 10, count);
+    byteorder::putU32(end + 12, m_centralDirectorySize);
+    byteorder::putU32(end + 16, m_offset);
+    m_file->write(end, END_RECORD_SIZE);
+    m_file->flush();
+    m_file = nullptr;
+}
+
+}  // namespace ferrix::io

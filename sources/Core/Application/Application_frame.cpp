@@ -1,0 +1,301 @@
+// The frame: clocks, the game update, the drawing and the frame pacing.
+#include "Core/Application/Application.h"
+#include "Core/EventManager/EventManager.h"
+#include "Core/IO/AccelerometerBase.h"
+#include "Core/IO/TouchScreenBase.h"
+#include "Core/PlayerManager/PlayerManager.h"
+#include "Core/StateMachine/StateMachine.h"
+#include "Core/ZELLSoundManager/ZellSoundManager.h"
+#include "Game/Level/Level.h"
+#include "Game/Level/LevelConfig.h"
+#include "Game/Menus/MenuBase.h"
+#include "Game/Menus/MenuCharacterSelect.h"
+#include "Game/Menus/MenuManager.h"
+#include "Game/ObjectsSub/CharAI.h"
+#include "Game/SaveGames/Savegame.h"
+#include "Game/States/GSInit.h"
+#include "Game/States/GSLevel.h"
+#include "Netlink/COnline.h"
+#include "Online/COrbnetManager.h"
+#include "ferrix/IDevice.h"
+#include "ferrix/gui/CGUIEnvironment.h"
+#include "ferrix/os/Timer.h"
+#include "ferrix/scene/CSceneManager.h"
+#include "ferrix/video/C2DDriver.h"
+#include "ferrix/video/IVideoDriver.h"
+
+#include <cmath>
+
+namespace
+{
+
+/// A tick later than this after the previous one only re-bases the clocks.
+constexpr std::uint32_t MAX_FRAME_GAP_MS = 2000;
+/// Frames over which the pacing averages the frame time.
+constexpr std::int32_t PACING_PERIOD_FRAMES = 10;
+/// The shortest pacing sleep once pacing has started.
+constexpr std::int32_t MIN_PACING_SLEEP_MS = 5;
+/// Driver-type bits of the programmable-pipeline drivers.
+constexpr ferrix::core::s32 PROGRAMMABLE_DRIVER_TYPES = 0x78;
+/// The share of the depth range the 3D scene uses; the menus are drawn in front of it.
+constexpr float SCENE_DEPTH_FAR = 0.8f;
+
+/// A colour component from the level configuration: truncated and cut to its low 8 bits.
+ferrix::core::u32 ColorComponent(float value)
+{
+    if (!std::isfinite(value) || std::fabs(value) >= 2147483648.0f)
+    {
+        return 0;
+    }
+    return static_cast<ferrix::core::u32>(static_cast<std::int64_t>(value)) & 0xffu;
+}
+
+}  // namespace
+
+// ---- Frame ----
+
+void Application::ComputeDt()
+{
+    const std::uint32_t now = ferrix::os::Timer::getRealTime();
+    m_dt = now - m_lastTick;
+    m_lastTick = now;
+}
+
+void Application::Update()
+{
+    if (m_paused)
+    {
+        return;
+    }
+    COnline* online = GetOnline();
+    if (online->m_isOnlineGame)
+    {
+        online->ReceivePackets();
+    }
+    m_memoryWarning = false;
+
+    // A long gap (sleep, a debugger stop, a blocking load) must never reach the game as one
+    // huge frame: that tick only re-bases the clocks. Unsigned arithmetic also absorbs a wrap.
+    const std::uint32_t now = ferrix::os::Timer::getRealTime();
+    if (now - m_lastRealTime > MAX_FRAME_GAP_MS)
+    {
+        m_lastRealTime = now;
+        ComputeDt();
+        return;
+    }
+    m_lastRealTime = now;
+
+    if (online->m_isOnlineGame)
+    {
+        COnlineImpl::Update(static_cast<float>(m_dt));
+    }
+    if (m_touchScreen != nullptr)
+    {
+        m_touchScreen->ProcessEvents();
+    }
+    ComputeDt();
+    _Update(static_cast<std::int32_t>(m_dt));
+    if (!m_introMoviesRunning)
+    {
+        _Draw();
+    }
+    if (online->m_isOnlineGame)
+    {
+        online->SendPackets();
+    }
+    if (IsHighPerformance())
+    {
+        PaceFrame();
+    }
+}
+
+bool Application::IsHighPerformance() const
+{
+    return m_device != nullptr &&
+           (m_device->getVideoDriver()->getDriverType() & PROGRAMMABLE_DRIVER_TYPES) != 0;
+}
+
+void Application::PaceFrame()
+{
+    ++m_pacingFrames;
+    m_pacingTimeSumMs += static_cast<std::int32_t>(m_dt);
+    if (m_pacingFrames >= PACING_PERIOD_FRAMES)
+    {
+        const std::int32_t averageMs = m_pacingTimeSumMs / PACING_PERIOD_FRAMES;
+        // The sleep in force is part of the measured frames; take it out to get the work.
+        const std::int32_t workMs = averageMs - m_pacingSleepMs;
+        if (workMs <= 15)
+        {
+            m_pacingSleepMs = 16 - workMs;
+        }
+        else if (workMs <= 32)
+        {
+            m_pacingSleepMs = 33 - workMs;
+        }
+        else if (workMs <= 49)
+        {
+            m_pacingSleepMs = 50 - workMs;
+        }
+        else
+        {
+            m_pacingSleepMs = 0;
+        }
+        m_pacingFrames = 0;
+        m_pacingTimeSumMs = 0;
+        if (m_pacingSleepMs < MIN_PACING_SLEEP_MS)
+        {
+            m_pacingSleepMs = MIN_PACING_SLEEP_MS;
+        }
+    }
+    if (m_pacingSleepMs > 0)
+    {
+        m_device->sleep(static_cast<ferrix::core::u32>(m_pacingSleepMs), false);
+    }
+}
+
+bool Application::IsSceneUpdateSkipped()
+{
+    const Level* level = GSLevel::s_level;
+    if (IsLevelPaused(true) && !GetOnline()->m_isOnlineGame)
+    {
+        return true;
+    }
+    if (MenuBase::s_igmOpened)
+    {
+        return true;
+    }
+    if (level == nullptr)
+    {
+        return false;
+    }
+    if (level->m_loadStep != Level::LOAD_STEP_DONE)
+    {
+        m_sceneUpdated = false;
+        return true;
+    }
+    return level->m_isBeingLeft || !level->m_isLoaded || level->m_levelPause;
+}
+
+void Application::UpdateScene(std::int32_t dtMs)
+{
+    ferrix::scene::CSceneManager* sceneManager = m_device->getSceneManager();
+    sceneManager->setCullingEnabled(true);
+    sceneManager->update(static_cast<float>(dtMs), false);
+    m_sceneUpdated = true;
+}
+
+void Application::_Update(std::int32_t dtMs)
+{
+    Singleton<COrbnetManager>::s_inst.Update();
+    if (m_backToMenuPending)
+    {
+        m_backToMenuPending = false;
+        GoToMainMenu(3);
+    }
+    if (m_device != nullptr && !IsSceneUpdateSkipped())
+    {
+        UpdateScene(dtMs);
+    }
+    Savegame::UpdateJobs();
+    CharAI::StepResetAvailableStep();
+    if (m_playerManager != nullptr)
+    {
+        m_playerManager->Update();
+    }
+    if (m_eventManager != nullptr)
+    {
+        m_eventManager->Update(static_cast<double>(dtMs));
+    }
+    if (m_stateMachine != nullptr)
+    {
+        m_stateMachine->Update(static_cast<double>(dtMs));
+    }
+    if (ZellSoundManager* sound = ZellSoundManager::GetInstance())
+    {
+        sound->UpdateIPodAsync();
+    }
+    if (m_touchScreen != nullptr)
+    {
+        m_touchScreen->update(static_cast<unsigned>(dtMs));
+    }
+    if (m_accelerometer != nullptr)
+    {
+        m_accelerometer->update(static_cast<unsigned>(dtMs));
+    }
+    ++m_frameCount;
+}
+
+void Application::_Draw()
+{
+    if (m_stateMachine == nullptr || m_device == nullptr)
+    {
+        return;
+    }
+    // Start-up frames: the start-up state draws and presents the whole frame itself.
+    const StateBase* top = m_stateMachine->GetCurrentState();
+    if (top == nullptr || top == &GSInit::s_inst)
+    {
+        m_stateMachine->Draw();
+        return;
+    }
+
+    ferrix::video::IVideoDriver* driver = m_device->getVideoDriver();
+    ferrix::scene::CSceneManager* sceneManager = m_device->getSceneManager();
+    const Level* level = GSLevel::s_level;
+
+    ferrix::video::SColor clearColor(255, 0, 0, 0);
+    if (level != nullptr && level->m_levelConfig != nullptr)
+    {
+        const float* color = level->m_levelConfig->m_clearColor;
+        clearColor = ferrix::video::SColor(255, ColorComponent(color[0]), ColorComponent(color[1]),
+                                           ColorComponent(color[2]));
+    }
+    driver->setClearColor(clearColor);
+    driver->beginScene();
+    driver->clearBuffers(ferrix::video::ECB_COLOR | ferrix::video::ECB_DEPTH);
+
+    if (!IsLevelPaused(true))
+    {
+        const MenuCharacterSelect* characterSelect = MenuCharacterSelect::GetInstance();
+        if (level != nullptr && level->m_loadStep != Level::LOAD_STEP_DONE)
+        {
+            m_sceneUpdated = false;
+        }
+        else if (m_sceneUpdated && (characterSelect == nullptr || !characterSelect->IsVisible()))
+        {
+            ferrix::video::IVideoDriver* sceneDriver = sceneManager->getVideoDriver();
+            (sceneDriver != nullptr ? sceneDriver : driver)->setDepthRange(0.0f, SCENE_DEPTH_FAR);
+            sceneManager->drawAll(nullptr);
+        }
+    }
+
+    m_stateMachine->Draw();
+    driver->beginScene2D();
+    m_device->getGUIEnvironment()->drawAll();
+    m_stateMachine->Draw2D();
+    if (m_menuManager != nullptr)
+    {
+        m_menuManager->DBG_Draw();
+    }
+    driver->endScene2D();
+
+    driver->endScene();
+    driver->swapBuffers(0);
+}
+
+void Application::DrawGSInitBackground(bool black)
+{
+    if (!black)
+    {
+        GSInit::s_inst.Draw(m_stateMachine);
+        return;
+    }
+    ferrix::video::IVideoDriver* driver = m_device->getVideoDriver();
+    driver->beginScene();
+    driver->beginScene2D();
+    ferrix::video::C2DDriver::draw2DRectangle(driver, ferrix::video::SColor(0xff000000u),
+                                              driver->getCurrentRenderTargetArea());
+    driver->endScene2D();
+    driver->endScene();
+    driver->swapBuffers(0);
+}

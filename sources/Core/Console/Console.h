@@ -1,0 +1,8 @@
+#pragma once
+
+/// The developer console.
+class Console
+{
+public:
+    virtual ~Console() = default;
+};

@@ -1,0 +1,11 @@
+#pragma once
+
+/// Tilt input.
+class AccelerometerBase
+{
+public:
+    virtual ~AccelerometerBase() = default;
+
+    /// Per-frame update; dtMs the frame time.
+    virtual void update(unsigned dtMs) { (void)dtMs; }
+};

@@ -1,0 +1,8 @@
+#pragma once
+
+/// The owner of level objects.
+class ObjectManager
+{
+public:
+    virtual ~ObjectManager() = default;
+};

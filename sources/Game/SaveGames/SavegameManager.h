@@ -1,0 +1,8 @@
+#pragma once
+
+/// The saved settings and options.
+class SavegameManager
+{
+public:
+    virtual ~SavegameManager() = default;
+};

@@ -1,0 +1,3 @@
+#include "Utils/CMutex.h"
+
+CMutex s_mem_mutex;

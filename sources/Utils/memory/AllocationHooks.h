@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstddef>
+
+/// Lua's allocation hook: a block of the system heap, or null when the heap is exhausted (after
+/// the internal check "ptr"); Lua tests the result. Used by LuaAllocator only. Any thread.
+void* LuaAlloc(std::size_t size);
+
+/// The allocation function of every Lua state (the Lua 5.1 lua_Alloc contract): nsize 0 frees
+/// ptr and returns null; a null ptr takes a new block; a shrink keeps the block; a growth moves the
+/// first osize bytes to a new block, or returns null and keeps the old block when none is left.
+void* LuaAllocator(void* ud, void* ptr, std::size_t osize, std::size_t nsize);
+
+/// Memory statistics for a caption; does nothing on this platform.
+void ShowMemoryStats(const char* caption);

@@ -1,0 +1,44 @@
+#include "io/CFileList.h"
+
+#include "ferrix/io/CFileSystem.h"
+#include "io/IoTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+using namespace ferrix;
+using namespace ferrix::io;
+
+TEST(CFileListTest, ListsParentThenDirectoriesThenFilesIgnoringCase)
+{
+    testing_support::TempDir dir;
+    testing_support::writeBytes(dir / "b.txt", "12345");
+    testing_support::writeBytes(dir / "A.txt", "1");
+    testing_support::writeBytes(dir / "Zeta/f", "");
+    testing_support::writeBytes(dir / "alpha/f", "");
+    char previous[1024];
+    ASSERT_NE(getcwd(previous, sizeof(previous)), nullptr);
+    ASSERT_EQ(chdir(dir.path.c_str()), 0);
+    boost::intrusive_ptr<CFileSystem> fs(new CFileSystem());
+    IFileList* list = fs->createFileList();
+    ASSERT_EQ(chdir(previous), 0);
+
+    std::vector<std::string> names;
+    for (core::u32 i = 0; i < list->getFileCount(); ++i)
+    {
+        names.push_back(list->getFileName(i));
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"..", "alpha", "Zeta", "A.txt", "b.txt"}));
+    EXPECT_TRUE(list->isDirectory(0));
+    EXPECT_TRUE(list->isDirectory(2));
+    EXPECT_FALSE(list->isDirectory(4));
+    EXPECT_FALSE(list->isDirectory(99));
+    EXPECT_EQ(list->getFileName(99), nullptr);
+    EXPECT_EQ(list->getFullFileName(99), nullptr);
+    EXPECT_STREQ(list->getFullFileName(4), (dir / "b.txt").c_str());
+    EXPECT_STREQ(static_cast<CFileList*>(list)->getPath().c_str(), dir.path.c_str());
+    list->drop();
+}

@@ -1,0 +1,107 @@
+#include "io/CZipWriter.h"
+
+#include "ferrix/io/IReadFile.h"
+#include "ferrix/io/IWriteFile.h"
+#include "io/CMemoryWriteFile.h"
+#include "io/CZipReader.h"
+#include "io/IoTestSupport.h"
+#include "support/CapturingLogger.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace ferrix;
+using namespace ferrix::io;
+
+namespace
+{
+
+core::u32 u32At(const core::u8* bytes, std::size_t at)
+{
+    return bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) |
+           (static_cast<core::u32>(bytes[at + 3]) << 24);
+}
+
+}  // namespace
+
+TEST(CZipWriterTest, EmptyArchiveIsAnEndRecord)
+{
+    CMemoryWriteFile file;
+    (new CZipWriter(&file))->drop();
+    ASSERT_EQ(file.getBufferSize(), 22u);
+    EXPECT_EQ(u32At(file.getBuffer(), 0), 0x06054B50u);
+    for (std::size_t at = 4; at < 22; ++at)
+    {
+        EXPECT_EQ(file.getBuffer()[at], 0) << at;
+    }
+}
+
+TEST(CZipWriterTest, OneMemberLayoutReadsBack)
+{
+    CMemoryWriteFile file;
+    {
+        auto* writer = new CZipWriter(&file);
+        ASSERT_TRUE(writer->addNewFile("a.bin", "xyz", 3));
+        writer->drop();
+    }
+    const core::u8* b = file.getBuffer();
+    ASSERT_EQ(file.getBufferSize(), 30u + 5 + 3 + 46 + 5 + 22);
+    EXPECT_EQ(u32At(b, 0), 0x04034B50u);
+    EXPECT_EQ(u32At(b, 14), 0xEB8EBA67u) << "CRC-32 of \"xyz\"";
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(b) + 30, 8), "a.binxyz");
+    EXPECT_EQ(u32At(b, 38), 0x02014B50u);
+    EXPECT_EQ(u32At(b, 38 + 42), 0u) << "local header offset";
+    const std::size_t end = 38 + 46 + 5;
+    EXPECT_EQ(u32At(b, end), 0x06054B50u);
+    EXPECT_EQ(u32At(b, end + 12), 51u);
+    EXPECT_EQ(u32At(b, end + 16), 38u);
+
+    IReadFile* archive = createMemoryReadFile(const_cast<core::u8*>(b),
+                                              static_cast<long>(file.getBufferSize()), "w", false);
+    CZipReader reader(archive, true, true);
+    archive->drop();
+    IReadFile* member = reader.openFile("a.bin");
+    ASSERT_NE(member, nullptr);
+    char data[4] = {};
+    EXPECT_EQ(member->read(data, 4), 3);
+    EXPECT_EQ(std::string(data, 3), "xyz");
+    member->drop();
+}
+
+TEST(CZipWriterTest, OutputPassesUnzipTest)
+{
+    testing_support::TempDir dir;
+    IWriteFile* file = createWriteFile((dir / "ours.zip").c_str(), false);
+    ASSERT_NE(file, nullptr);
+    {
+        auto* writer = new CZipWriter(file);
+        const std::string big = testing_support::patternBytes(100000);
+        ASSERT_TRUE(writer->addNewFile("dir/big.bin", big.data(), big.size()));
+        ASSERT_TRUE(writer->addNewFile("empty", nullptr, 0));
+        ASSERT_TRUE(writer->addNewFile("t.txt", "text", 4));
+        writer->drop();
+    }
+    file->drop();
+    EXPECT_EQ(testing_support::runIn(dir.path, "unzip -t ours.zip"), 0);
+    EXPECT_EQ(testing_support::runIn(dir.path, "unzip -q ours.zip -d out"), 0);
+    EXPECT_EQ(testing_support::readBytes(dir / "out/t.txt"), "text");
+}
+
+TEST(CZipWriterTest, RefusesWhatTheSixteenBitFieldsCannotHold)
+{
+    testing_support::CapturingLogger logger;
+    CMemoryWriteFile file;
+    auto* writer = new CZipWriter(&file);
+    EXPECT_FALSE(writer->addNewFile(core::stringc(0x10000, 'n'), "x", 1));
+    for (std::size_t i = 0; i < CZipWriter::MAX_MEMBERS; ++i)
+    {
+        ASSERT_TRUE(writer->addNewFile("m", "", 0));
+    }
+    EXPECT_FALSE(writer->addNewFile("one too many", "", 0));
+    EXPECT_EQ(logger.lines.size(), 2u);
+    writer->drop();
+    const core::u8* b = file.getBuffer();
+    const std::size_t end = file.getBufferSize() - 22;
+    EXPECT_EQ(b[end + 10] | (b[end + 11] << 8), 0xFFFF);
+}

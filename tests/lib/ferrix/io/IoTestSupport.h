@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdlib.h>
+#include <string>
+#include <system_error>
+
+namespace testing_support
+{
+
+/// A fresh folder under /tmp, removed with everything in it when the object goes.
+class TempDir
+{
+public:
+    TempDir()
+    {
+        char pattern[] = "/tmp/ferrix_io_XXXXXX";
+        const char* made = mkdtemp(pattern);
+        path = made != nullptr ? made : "";
+    }
+    ~TempDir()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    /// The path of name inside the folder.
+    std::string operator/(const std::string& name) const { return path + "/" + name; }
+
+    std::string path;
+};
+
+/// Writes bytes to path, creating its folders.
+inline void writeBytes(const std::string& path, const std::string& bytes)
+{
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+/// The whole content of path.
+inline std::string readBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+/// Runs a shell command in folder; its exit status.
+inline int runIn(const std::string& folder, const std::string& command)
+{
+    return std::system(("cd '" + folder + "' && (" + command + ") >/dev/null 2>&1").c_str());
+}
+
+/// Bytes 0..size-1 of a repeating, poorly compressible pattern.
+inline std::string patternBytes(std::size_t size, unsigned seed = 1)
+{
+    std::string out(size, '\0');
+    unsigned state = seed;
+    for (char& c : out)
+    {
+        state = state * 1103515245u + 12345u;
+        c = static_cast<char>(state >> 16);
+    }
+    return out;
+}
+
+}  // namespace testing_support

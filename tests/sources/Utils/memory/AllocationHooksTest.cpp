@@ -1,0 +1,230 @@
+#include "Utils/memory/AllocationHooks.h"
+
+#include "Utils/Assert.h"
+#include "Utils/memory/CustomAlloc.h"
+#include "ferrix/IReferenceCounted.h"
+#include "ferrix/memory/allocHooks.h"
+#include "quire/allocHooks.h"
+#include "zell/allocHooks.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+extern "C"
+{
+#include <lua.h>
+#include <lualib.h>
+
+#include <lauxlib.h>
+}
+
+namespace
+{
+
+class AssertLevel
+{
+public:
+    explicit AssertLevel(int level) : m_saved(gAssertLevel) { gAssertLevel = level; }
+    ~AssertLevel() { gAssertLevel = m_saved; }
+
+private:
+    int m_saved;
+};
+
+TEST(LuaAllocatorTest, FreesOnZeroSize)
+{
+    EXPECT_EQ(LuaAllocator(nullptr, nullptr, 0, 0), nullptr);
+    void* block = LuaAllocator(nullptr, nullptr, 0, 32);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(LuaAllocator(nullptr, block, 32, 0), nullptr);  // ASan reports a leak or double free
+}
+
+TEST(LuaAllocatorTest, NeverShrinksAndGrowsByCopy)
+{
+    auto* block = static_cast<unsigned char*>(LuaAllocator(nullptr, nullptr, 0, 64));
+    ASSERT_NE(block, nullptr);
+    for (int i = 0; i < 64; ++i)
+    {
+        block[i] = static_cast<unsigned char>(i);
+    }
+    EXPECT_EQ(LuaAllocator(nullptr, block, 64, 16), block);
+    EXPECT_EQ(LuaAllocator(nullptr, block, 64, 64), block);
+
+    auto* grown = static_cast<unsigned char*>(LuaAllocator(nullptr, block, 64, 256));
+    ASSERT_NE(grown, nullptr);
+    for (int i = 0; i < 64; ++i)
+    {
+        ASSERT_EQ(grown[i], i);
+    }
+    grown[255] = 1;  // the whole new size is usable (ASan checks)
+    LuaAllocator(nullptr, grown, 256, 0);
+}
+
+TEST(LuaAllocatorTest, RunsLuaScriptsThatBuildAndDropTables)
+{
+    lua_State* state = lua_newstate(LuaAllocator, nullptr);
+    ASSERT_NE(state, nullptr);
+    luaL_openlibs(state);
+    const char* script = R"(
+        local total = 0
+        for round = 1, 20 do
+            local t = {}
+            for i = 1, 500 do t[i] = { value = i * 0.5, name = "n" .. i } end
+            for i = 1, #t do total = total + t[i].value end
+            t = nil
+            collectgarbage("collect")
+        end
+        return total
+    )";
+    ASSERT_EQ(luaL_loadstring(state, script), 0) << lua_tostring(state, -1);
+    ASSERT_EQ(lua_pcall(state, 0, 1, 0), 0) << lua_tostring(state, -1);
+    // 20 rounds of 0.5 * (1 + ... + 500) = 1252500, exact in a float.
+    EXPECT_EQ(lua_tonumber(state, -1), 1252500.0f);
+    EXPECT_GT(lua_gc(state, LUA_GCCOUNT, 0), 0);
+    lua_close(state);
+}
+
+TEST(AllocationHooksTest, EveryHookGivesUsableBlocks)
+{
+    void* blocks[] = {CustomAlloc(24),
+                      FerrixAlloc(24, ferrix::memory::EMH_DEFAULT),
+                      SwfAlloc(24, swf::MEMHINT_DEFAULT),
+                      ZellAlloc(24),
+                      ZellAlloc(24, "decoder.c", "decode", 12),
+                      ZellAlloc(24, zell::ZELL_MEMHINT_DEFAULT),
+                      LuaAlloc(24),
+                      CustomAlloc(0)};
+    for (void* block : blocks)
+    {
+        ASSERT_NE(block, nullptr);
+        std::memset(block, 0xAB, 1);
+    }
+    // Every block is a plain heap block: any release hook takes any of them.
+    CustomFree(blocks[1]);
+    FerrixFree(blocks[0]);
+    SwfFree(blocks[2]);
+    ZellFree(blocks[3]);
+    ZellFree(blocks[4]);
+    ZellFree(blocks[5]);
+    CustomFree(blocks[6]);
+    CustomFree(blocks[7]);
+    CustomFree(nullptr);
+    ShowMemoryStats("test");
+}
+
+TEST(AllocationHooksTest, ZellHintAboveZeroIsReportedButServed)
+{
+    AssertLevel level(1);
+    testing::internal::CaptureStderr();
+    void* plain = ZellAlloc(8, zell::ZELL_MEMHINT_DEFAULT);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+
+    testing::internal::CaptureStderr();
+    void* hinted = ZellAlloc(8, static_cast<zell::ZellMemHint>(1));
+    const std::string report = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(report.rfind("ASSERT(0) FAILED: sources/Utils/memory/AllocationHooks.cpp:", 0), 0u)
+        << report;
+    EXPECT_NE(hinted, nullptr);
+    ZellFree(plain);
+    ZellFree(hinted);
+}
+
+class Counted : public ferrix::IReferenceCounted
+{
+public:
+    std::vector<int> m_data = std::vector<int>(100, 1);
+};
+
+struct Record
+{
+    int m_value = 7;
+};
+
+TEST(AllocationHooksTest, HintedAllocationsPairWithThePlainReleases)
+{
+    // Engine objects come from FerrixAlloc and leave through the plain delete (drop).
+    auto* engineObject = new (ferrix::memory::EMH_DEFAULT) Counted;
+    engineObject->drop();
+
+    // Game objects of the hinted new leave through the plain delete.
+    auto* record = new (MEMORY_HINT_DEFAULT) Record;
+    EXPECT_EQ(record->m_value, 7);
+    delete record;
+
+    // Raw hinted arrays go back through CustomFree, as the stream blocks do.
+    auto* bytes = new (MEMORY_HINT_DEFAULT) unsigned char[100];
+    bytes[99] = 1;
+    CustomFree(bytes);
+
+    // Plain new reaches the same heap, and so do the nothrow forms.
+    auto owned = std::make_unique<std::string>(200, 'x');
+    void* plainBlock = ::operator new(16);
+    CustomFree(plainBlock);
+    int* nothrowBlock = new (std::nothrow) int[4];
+    ASSERT_NE(nothrowBlock, nullptr);
+    delete[] nothrowBlock;
+}
+
+// Heap exhaustion runs in a fresh child process whose sanitizer lets malloc answer null.
+class HeapExhaustion
+{
+public:
+    HeapExhaustion()
+    {
+        const char* options = std::getenv("ASAN_OPTIONS");
+        m_hadOptions = options != nullptr;
+        m_savedOptions = m_hadOptions ? options : "";
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        setenv("ASAN_OPTIONS", (m_savedOptions + ":allocator_may_return_null=1").c_str(), 1);
+    }
+    ~HeapExhaustion()
+    {
+        if (m_hadOptions)
+        {
+            setenv("ASAN_OPTIONS", m_savedOptions.c_str(), 1);
+        }
+        else
+        {
+            unsetenv("ASAN_OPTIONS");
+        }
+    }
+
+private:
+    bool m_hadOptions = false;
+    std::string m_savedOptions;
+};
+
+constexpr std::size_t HUGE_SIZE = std::numeric_limits<std::size_t>::max() / 4;
+
+TEST(AllocationHooksDeathTest, ExhaustionStopsWithAMessage)
+{
+    HeapExhaustion exhaustion;
+    EXPECT_DEATH(CustomAlloc(HUGE_SIZE), "CustomAlloc: out of memory");
+    EXPECT_DEATH(static_cast<void>(FerrixAlloc(HUGE_SIZE, ferrix::memory::EMH_DEFAULT)),
+                 "FerrixAlloc: out of memory");
+    EXPECT_DEATH(static_cast<void>(::operator new(HUGE_SIZE)), "CustomAlloc: out of memory");
+}
+
+TEST(AllocationHooksDeathTest, LuaKeepsItsBlockWhenGrowthFails)
+{
+    HeapExhaustion exhaustion;
+    EXPECT_EXIT(
+        {
+            auto* block = static_cast<unsigned char*>(LuaAllocator(nullptr, nullptr, 0, 8));
+            block[0] = 42;
+            const bool refused = LuaAllocator(nullptr, block, 8, HUGE_SIZE) == nullptr;
+            const bool kept = block[0] == 42;
+            const bool nothrowNull = new (std::nothrow) char[HUGE_SIZE] == nullptr;
+            LuaAllocator(nullptr, block, 8, 0);
+            std::exit(refused && kept && nothrowNull ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
