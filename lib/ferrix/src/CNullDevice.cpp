@@ -4,6 +4,7 @@
 #include "ferrix/IEventReceiver.h"
 #include "ferrix/ILogger.h"
 #include "ferrix/SEvent.h"
+#include "ferrix/io/IReadFile.h"
 #include "ferrix/memory/allocHooks.h"
 #include "ferrix/os/Printer.h"
 #include "ferrix/os/Timer.h"
@@ -34,6 +35,12 @@ CNullDevice::~CNullDevice()
     m_gui.reset();
     m_fileSystem.reset();
     m_driver.reset();
+}
+
+bool CNullDevice::run()
+{
+    io::dispatchAsyncReads(false);
+    return !m_closed;
 }
 
 bool CNullDevice::postEventFromUser(const SEvent& event, bool)

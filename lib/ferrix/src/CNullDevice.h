@@ -21,7 +21,8 @@ public:
     ~CNullDevice() override;
 
     void setEventReceiver(IEventReceiver* receiver) override { m_receiver = receiver; }
-    bool run() override { return !m_closed; }
+    /// Completes the asynchronous reads that finished since the last frame.
+    bool run() override;
     bool postEventFromUser(const SEvent& event, bool queue) override;
     void sleep(core::u32 timeMs, bool pauseTimer) override;
     void closeDevice() override { m_closed = true; }

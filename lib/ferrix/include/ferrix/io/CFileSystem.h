@@ -48,6 +48,13 @@ public:
     bool existFile(const char* fileName) const override;
     bool existFile(const core::stringc& fileName) const override;
     void clear() override;
+    IXMLReader* createXMLReader(const char* fileName) override;
+    IXMLReader* createXMLReader(IReadFile* file) override;
+    IXMLReaderUTF8* createXMLReaderUTF8(const char* fileName) override;
+    IXMLReaderUTF8* createXMLReaderUTF8(IReadFile* file) override;
+    IXMLWriter* createXMLWriter(const char* fileName) override;
+    IXMLWriter* createXMLWriter(IWriteFile* file) override;
+    IAttributes* createEmptyAttributes(video::IVideoDriver* driver = nullptr) override;
 
     /// Opens a disk file through the file-name map and the working directory; null on failure
     /// (nothing is logged).

@@ -4,12 +4,23 @@
 #include "ferrix/core/engineString.h"
 #include "ferrix/core/types.h"
 
+namespace ferrix::video
+{
+class IVideoDriver;
+}  // namespace ferrix::video
+
 namespace ferrix::io
 {
 
+class IAttributes;
 class IFileList;
 class IReadFile;
 class IWriteFile;
+class IXMLWriter;
+template <class CharType, class SuperClass>
+class IIrrXMLReader;
+using IXMLReader = IIrrXMLReader<wchar_t, IReferenceCounted>;
+using IXMLReaderUTF8 = IIrrXMLReader<char, IReferenceCounted>;
 
 /// All file access of the engine and the game: registered archives first, then the disk, then
 /// zip files along the path, through the file-name map. Main thread only.
@@ -62,6 +73,21 @@ public:
     virtual bool existFile(const core::stringc& fileName) const = 0;
     /// Drops every registered archive.
     virtual void clear() = 0;
+
+    /// A wide-character XML reader over the named file; count 1, or null when it cannot open.
+    virtual IXMLReader* createXMLReader(const char* fileName) = 0;
+    /// A wide-character XML reader over file; count 1, or null for a null file.
+    virtual IXMLReader* createXMLReader(IReadFile* file) = 0;
+    /// A narrow-character XML reader over the named file; count 1, or null.
+    virtual IXMLReaderUTF8* createXMLReaderUTF8(const char* fileName) = 0;
+    /// A narrow-character XML reader over file; count 1, or null for a null file.
+    virtual IXMLReaderUTF8* createXMLReaderUTF8(IReadFile* file) = 0;
+    /// An XML writer on a new disk file of that name; count 1, or null when it cannot be made.
+    virtual IXMLWriter* createXMLWriter(const char* fileName) = 0;
+    /// An XML writer on file; count 1, or null for a null file.
+    virtual IXMLWriter* createXMLWriter(IWriteFile* file) = 0;
+    /// An empty attribute set for driver (may be null); count 1 for the caller to drop.
+    virtual IAttributes* createEmptyAttributes(video::IVideoDriver* driver = nullptr) = 0;
 };
 
 }  // namespace ferrix::io
