@@ -2,18 +2,46 @@
 
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace
 {
 
+constexpr const char* SAVE_FOLDER_NAME = "thornreach2";
+
 void PrintUsage(const char* program)
 {
-    std::fprintf(stderr, "usage: %s [--headless] [--frames N] [--data DIR] [--save-dir DIR]\n",
+    std::fprintf(stderr,
+                 "usage: %s [--headless] [--frames N] [--data DIR] [--save-dir DIR]\n"
+                 "       [--launch-payload FILE] [--service-host HOST --service-port PORT]\n"
+                 "       [--wifi-interface NAME]\n",
                  program);
 }
 
+template <class T>
+bool ReadNumber(const char* text, T& out)
+{
+    const char* end = text + std::strlen(text);
+    const auto [ptr, error] = std::from_chars(text, end, out);
+    return error == std::errc() && ptr == end;
+}
+
 }  // namespace
+
+std::string LaunchOptions::DefaultSaveDir(const char* xdgDataHome, const char* home)
+{
+    // The XDG rule: a relative XDG_DATA_HOME is invalid and must be ignored.
+    if (xdgDataHome != nullptr && xdgDataHome[0] == '/')
+    {
+        return std::string(xdgDataHome) + "/" + SAVE_FOLDER_NAME;
+    }
+    if (home != nullptr && home[0] == '/')
+    {
+        return std::string(home) + "/.local/share/" + SAVE_FOLDER_NAME;
+    }
+    return "save";
+}
 
 bool LaunchOptions::Parse(int argc, const char* const* argv)
 {
@@ -28,11 +56,19 @@ bool LaunchOptions::Parse(int argc, const char* const* argv)
         else if (std::strcmp(arg, "--frames") == 0 && hasValue)
         {
             const char* value = argv[++i];
-            const char* end = value + std::strlen(value);
-            const auto [ptr, error] = std::from_chars(value, end, Frames);
-            if (error != std::errc() || ptr != end || Frames < 0)
+            if (!ReadNumber(value, Frames) || Frames < 0)
             {
                 std::fprintf(stderr, "--frames needs a count of frames, not \"%s\"\n", value);
+                PrintUsage(argv[0]);
+                return false;
+            }
+        }
+        else if (std::strcmp(arg, "--service-port") == 0 && hasValue)
+        {
+            const char* value = argv[++i];
+            if (!ReadNumber(value, ServicePort) || ServicePort == 0)
+            {
+                std::fprintf(stderr, "--service-port needs a TCP port, not \"%s\"\n", value);
                 PrintUsage(argv[0]);
                 return false;
             }
@@ -45,12 +81,28 @@ bool LaunchOptions::Parse(int argc, const char* const* argv)
         {
             SaveDir = argv[++i];
         }
+        else if (std::strcmp(arg, "--launch-payload") == 0 && hasValue)
+        {
+            LaunchPayload = argv[++i];
+        }
+        else if (std::strcmp(arg, "--service-host") == 0 && hasValue)
+        {
+            ServiceHost = argv[++i];
+        }
+        else if (std::strcmp(arg, "--wifi-interface") == 0 && hasValue)
+        {
+            WifiInterface = argv[++i];
+        }
         else
         {
             std::fprintf(stderr, "unknown or incomplete argument \"%s\"\n", arg);
             PrintUsage(argv[0]);
             return false;
         }
+    }
+    if (SaveDir.empty())
+    {
+        SaveDir = DefaultSaveDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
     }
     return true;
 }

@@ -1,16 +1,31 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 /// The command line of the game on Linux.
 struct LaunchOptions
 {
+    /// No window: the headless GL context, no input.
     bool Headless = false;
-    /// Frames to run before quitting; negative runs until the window closes.
+    /// Frames to run before quitting; negative runs until the window closes or a signal comes.
     int Frames = -1;
-    std::string DataDir = "data";
-    std::string SaveDir = "save";
+    /// The application bundle: the folder the game's data paths ("data/...") are relative to.
+    std::string DataDir = ".";
+    /// Where saves and settings go; empty until Parse chooses the default.
+    std::string SaveDir;
+    /// A JSON file holding the launch options (a remote notification under "remoteNotification").
+    std::string LaunchPayload;
+    /// The online service's host and TCP port for the internet test; empty: never reachable.
+    std::string ServiceHost;
+    std::uint16_t ServicePort = 0;
+    /// The network interface of the Wi-Fi test; empty: the first wireless interface.
+    std::string WifiInterface;
 
-    /// Parses argv; false (after printing the usage on stderr) on an unknown or malformed argument.
+    /// Parses argv; false (after printing the usage on stderr) on an unknown or malformed
+    /// argument. Without --save-dir the save folder is DefaultSaveDir().
     [[nodiscard]] bool Parse(int argc, const char* const* argv);
+
+    /// $XDG_DATA_HOME/thornreach2, else $HOME/.local/share/thornreach2, else "save".
+    static std::string DefaultSaveDir(const char* xdgDataHome, const char* home);
 };

@@ -1,26 +1,35 @@
-// Program entry on Linux. Until the game window exists, every run is headless: the engine
-// starts over the null driver, the application starts up and runs the requested frames on the
-// real clock, and one summary line reports the run.
+// Program entry on Linux: opens the game's view (a window, or the headless context), hands the
+// life cycle to the application delegate and drives the view's ticks with the frame clock until
+// the window closes, a termination signal arrives or the requested frames have run. Every way
+// out goes through the delegate's termination, so Application::Quit runs exactly once.
 #include "Core/Application/Application.h"
 #include "Core/StateMachine/StateMachine.h"
 #include "Game/States/GSInit.h"
 #include "LaunchOptions.h"
-#include "ferrix/IDevice.h"
+#include "Shell/CragfallAppDelegate.h"
+#include "Shell/EAGLView.h"
+#include "Shell/LaunchNotification.h"
 #include "ferrix/ILogger.h"
-#include "ferrix/SCreationParameters.h"
 #include "ferrix/initSteps.h"
 #include "ferrix/os/Printer.h"
 #include "ferrix/os/Timer.h"
+#include "ferrix/video/IVideoDriver.h"
+#include "platform/FrameClock.h"
+#include "platform/GLView.h"
+#include "platform/TerminationSignals.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace
 {
 
 /// The view of the reference handset in points, and its screen scale.
-constexpr float VIEW_WIDTH_PT = 480.0f;
-constexpr float VIEW_HEIGHT_PT = 320.0f;
+constexpr int VIEW_WIDTH_PT = 480;
+constexpr int VIEW_HEIGHT_PT = 320;
 constexpr float SCREEN_SCALE = 2.0f;
+/// How long the loop naps while the view is stopped (the window has lost the focus).
+constexpr std::uint64_t STOPPED_NAP_US = 10000;
 
 /// The name of the state on top of the stack, for the summary line.
 const char* TopStateName(const Application& application)
@@ -39,14 +48,19 @@ const char* TopStateName(const Application& application)
 
 int main(int argc, char** argv)
 {
+    std::atexit(GameEnd);
+
     LaunchOptions options;
     if (!options.Parse(argc, argv))
     {
         return 2;
     }
-    if (!options.Headless)
+    std::string launchOptionsJson;
+    if (!options.LaunchPayload.empty() &&
+        !ReadLaunchPayloadFile(options.LaunchPayload, launchOptionsJson))
     {
-        std::fprintf(stderr, "no game window yet: running headless\n");
+        std::fprintf(stderr, "the launch payload %s cannot be read\n", options.LaunchPayload.c_str());
+        return 2;
     }
 
     ferrix::os::Printer::Logger = ferrix::createLogger(ferrix::ELL_WARNING);
@@ -54,37 +68,77 @@ int main(int argc, char** argv)
     ferrix::os::Timer::initTimer();
     const ferrix::core::u32 startMs = ferrix::os::Timer::getRealTime();
 
-    ferrix::SCreationParameters params;
-    params.DriverType = 0;
-    params.WindowWidth = static_cast<ferrix::core::s32>(VIEW_WIDTH_PT * SCREEN_SCALE);
-    params.WindowHeight = static_cast<ferrix::core::s32>(VIEW_HEIGHT_PT * SCREEN_SCALE);
-    params.ScreenScale = SCREEN_SCALE;
-    ferrix::IDevice* device = ferrix::createDeviceEx(params);
-    if (device == nullptr)
+    int exitCode = 0;
+    int frames = 0;
+    const char* stateName = "none";
     {
-        std::fprintf(stderr, "could not create the engine device\n");
-        return 1;
-    }
+        platform::TerminationSignals signals;
+        platform::GLViewConfig viewConfig;
+        viewConfig.headless = options.Headless;
+        viewConfig.widthPt = VIEW_WIDTH_PT;
+        viewConfig.heightPt = VIEW_HEIGHT_PT;
+        viewConfig.scale = SCREEN_SCALE;
+        std::unique_ptr<platform::GLView> glView = platform::GLView::create(viewConfig);
+        if (glView == nullptr)
+        {
+            std::fprintf(stderr, "the game's view cannot be opened\n");
+            exitCode = 1;
+        }
+        else
+        {
+            platform::SteadyClock clock;
+            platform::FrameClock frameClock(clock);
+            EAGLViewConfig config;
+            // The engine has only its null driver so far; the view's context is cleared and
+            // presented around each frame meanwhile.
+            config.driverType = ferrix::video::EDT_NULL;
+            config.bundleDir = options.DataDir.c_str();
+            EAGLView view(glView.get(), frameClock, config);
 
-    Application& application = Singleton<Application>::s_inst;
-    application.InitIPhone(device, 0.0f, 0.0f, VIEW_WIDTH_PT, VIEW_HEIGHT_PT, SCREEN_SCALE);
-    application.PostInit();
+            NetworkSettings network;
+            network.serviceHost = options.ServiceHost;
+            network.servicePort = options.ServicePort;
+            network.wifiInterface = options.WifiInterface;
+            CragfallAppDelegate delegate(view, network);
+            (void)delegate.didFinishLaunchingWithOptions(launchOptionsJson);
 
-    const int frames = options.Frames < 0 ? 1 : options.Frames;
-    for (int frame = 0; frame < frames && device->run(); ++frame)
-    {
-        ferrix::os::Timer::tick();
-        application.Update();
+            while (!delegate.IsTerminated())
+            {
+                glView->pollEvents(view);
+                if (signals.requested() || (options.Frames >= 0 && frames >= options.Frames))
+                {
+                    delegate.applicationWillTerminate();
+                    break;
+                }
+                if (delegate.IsTerminated())
+                {
+                    break;
+                }
+                if (!frameClock.waitForTick())
+                {
+                    clock.sleepUs(STOPPED_NAP_US);
+                    continue;
+                }
+                if (!view.drawView())
+                {
+                    exitCode = 1;
+                    break;
+                }
+                ++frames;
+                stateName = TopStateName(Singleton<Application>::s_inst);
+            }
+        }
     }
-    const char* stateName = TopStateName(application);
 
     const ferrix::core::u32 wallMs = ferrix::os::Timer::getRealTime() - startMs;
-    application.Quit();
-    device->drop();
     ferrix::exit();
     ferrix::os::Printer::Logger->drop();
     ferrix::os::Printer::Logger = nullptr;
-
-    std::fprintf(stderr, "headless run: %d frames, %u ms, state %s\n", frames, wallMs, stateName);
+    if (exitCode != 0)
+    {
+        return exitCode;
+    }
+    std::fprintf(stderr, "%s run: %d frames, %u ms, state %s\n",
+                 options.Headless ? "headless" : "window", frames, wallMs, stateName);
     return 0;
 }

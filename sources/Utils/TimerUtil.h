@@ -11,7 +11,9 @@ public:
 
     /// Sets the remaining time to ms and runs.
     void Start(std::uint32_t ms);
-    /// When running, takes the frame time (milliseconds) off the remaining time, not below 0.
+    /// When running, takes the application's frame time off the remaining time, not below 0.
+    void Update();
+    /// As Update, with the frame time given in milliseconds.
     void Update(std::uint32_t frameTimeMs);
     /// The remaining milliseconds.
     int GetRemainingTime() const { return m_remainingMs; }

@@ -17,9 +17,10 @@ namespace ferrix
 
 CNullDevice::CNullDevice(const SCreationParameters& params)
     : m_receiver(params.EventReceiver),
-      m_driver(new (memory::EMH_DEFAULT)
-                   video::CNullDriver(params.WindowWidth, params.WindowHeight),
-               false)
+      m_driver(video::createNullDriver(
+                   this, core::dimension2d<core::s32>(params.WindowWidth, params.WindowHeight)),
+               false),
+      m_2DDriver(new (memory::EMH_DEFAULT) video::C2DDriver(m_driver.get()), false)
 {
     CIrrFactory* factory = CIrrFactory::getInstance();
     m_fileSystem = factory->createFileSystem();
@@ -33,6 +34,7 @@ CNullDevice::~CNullDevice()
 {
     m_sceneManager.reset();
     m_gui.reset();
+    m_2DDriver.reset();
     m_fileSystem.reset();
     m_driver.reset();
 }

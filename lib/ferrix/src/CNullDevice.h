@@ -5,6 +5,7 @@
 #include "ferrix/gui/CGUIEnvironment.h"
 #include "ferrix/io/CFileSystem.h"
 #include "ferrix/scene/CSceneManager.h"
+#include "ferrix/video/C2DDriver.h"
 #include "ferrix/video/IVideoDriver.h"
 
 #include <boost/intrusive_ptr.hpp>
@@ -28,6 +29,7 @@ public:
     void closeDevice() override { m_closed = true; }
 
     video::IVideoDriver* getVideoDriver() const override { return m_driver.get(); }
+    video::C2DDriver* get2DDriver() const override { return m_2DDriver.get(); }
     gui::CGUIEnvironment* getGUIEnvironment() const override { return m_gui.get(); }
     scene::CSceneManager* getSceneManager() const override { return m_sceneManager.get(); }
     io::CFileSystem* getFileSystem() const override { return m_fileSystem.get(); }
@@ -36,6 +38,7 @@ public:
 private:
     IEventReceiver* m_receiver;
     boost::intrusive_ptr<video::IVideoDriver> m_driver;
+    boost::intrusive_ptr<video::C2DDriver> m_2DDriver;
     boost::intrusive_ptr<io::CFileSystem> m_fileSystem;
     boost::intrusive_ptr<gui::CGUIEnvironment> m_gui;
     boost::intrusive_ptr<scene::CSceneManager> m_sceneManager;

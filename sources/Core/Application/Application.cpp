@@ -5,6 +5,7 @@
 #include "Core/EventManager/InputEvents.h"
 #include "Core/IO/AccelerometerIPhone.h"
 #include "Core/IO/TouchScreenIPhone.h"
+#include "Shell/CragfallAppDelegate.h"
 #include "Core/ObjectManager/ObjectManager.h"
 #include "Core/PhysicalWorld/PhysicalWorld.h"
 #include "Core/PlayerManager/PlayerManager.h"
@@ -32,6 +33,7 @@
 #include "ferrix/SEvent.h"
 #include "ferrix/core/engineString.h"
 #include "ferrix/io/CFileSystem.h"
+#include "ferrix/os/Timer.h"
 #include "ferrix/scene/CSceneManager.h"
 #include "ferrix/video/IVideoDriver.h"
 
@@ -268,6 +270,58 @@ bool Application::IsLevelPaused(bool igmCounts) const
 void Application::GoToMainMenu(GoToMainMenuEvent reason)
 {
     m_goToMainMenuEvent = reason;
+}
+
+void Application::Pause()
+{
+    m_musicUnderIgm = false;
+    m_igmOpenedByPause = false;
+    m_pauseTime = m_device != nullptr
+                      ? static_cast<std::int32_t>(ferrix::os::Timer::getRealTime())
+                      : 0;
+    m_paused = true;
+    if (m_stateMachine != nullptr)
+    {
+        m_stateMachine->Sleep();
+    }
+}
+
+void Application::Resume()
+{
+    if (m_device == nullptr)
+    {
+        return;
+    }
+    const std::uint32_t now = ferrix::os::Timer::getRealTime();
+    m_igmOpenedByPause = false;
+    if (GetOnline()->m_isOnlineGame)
+    {
+        constexpr std::uint32_t maxAbsenceMs = 15000;
+        if (now - static_cast<std::uint32_t>(m_pauseTime) > maxAbsenceMs || !isWifiEnabled())
+        {
+            m_backToMenuPending = true;
+        }
+    }
+    m_paused = false;
+    if (m_stateMachine != nullptr)
+    {
+        m_stateMachine->WakeUp();
+    }
+    ResetTouch();
+    m_lastRealTime = ferrix::os::Timer::getRealTime();
+    ComputeDt();
+}
+
+void Application::ResetTouch()
+{
+    if (m_touchScreen == nullptr)
+    {
+        return;
+    }
+    for (const long id : m_touchScreen->getTouchIDList())
+    {
+        m_touchScreen->touchEnded(Point2D<short>(-1, -1), id);
+    }
 }
 
 void Application::Quit()

@@ -106,6 +106,15 @@ public:
     Level* GetCurrentLevel() const;
     /// Records reason as the last return to the main menu.
     void GoToMainMenu(GoToMainMenuEvent reason);
+    /// The application resigns active: records the pause time, sets the paused flag and puts
+    /// the state stack to sleep.
+    void Pause();
+    /// The application is active again (nothing without a device): an online game away longer
+    /// than 15000 ms or without Wi-Fi queues the return to the main menu; the states wake up,
+    /// touches are reset and the clocks re-based so the absence never counts as a frame.
+    void Resume();
+    /// Ends every active touch at (-1, -1); the releases follow at the next ProcessEvents.
+    void ResetTouch();
     /// Termination: clears the state stack, deletes the managers in their fixed order and
     /// releases the device.
     void Quit();

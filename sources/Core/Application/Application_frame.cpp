@@ -291,10 +291,16 @@ void Application::DrawGSInitBackground(bool black)
         return;
     }
     ferrix::video::IVideoDriver* driver = m_device->getVideoDriver();
+    const boost::intrusive_ptr<ferrix::video::IRenderTarget> target =
+        driver->getCurrentRenderTarget();
+    if (!target)
+    {
+        return;
+    }
     driver->beginScene();
     driver->beginScene2D();
     ferrix::video::C2DDriver::draw2DRectangle(driver, ferrix::video::SColor(0xff000000u),
-                                              driver->getCurrentRenderTargetArea());
+                                              target->getViewport());
     driver->endScene2D();
     driver->endScene();
     driver->swapBuffers(0);

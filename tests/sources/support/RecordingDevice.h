@@ -5,7 +5,9 @@
 #include "ferrix/io/CFileSystem.h"
 #include "ferrix/os/IRealTimeClock.h"
 #include "ferrix/scene/CSceneManager.h"
+#include "ferrix/video/C2DDriver.h"
 #include "ferrix/video/IVideoDriver.h"
+#include "support/video/RecordingDriver.h"
 
 #include <boost/intrusive_ptr.hpp>
 
@@ -15,61 +17,7 @@
 /// One log of calls shared by the doubles below, in call order.
 using CallLog = std::vector<std::string>;
 
-/// A video driver that records every call.
-class RecordingDriver : public ferrix::video::IVideoDriver
-{
-public:
-    RecordingDriver(CallLog& log, ferrix::core::s32 driverType) : m_log(log), m_type(driverType) {}
-
-    bool beginScene() override { return record("beginScene"), true; }
-    void endScene() override { record("endScene"); }
-    void beginScene2D() override { record("beginScene2D"); }
-    void endScene2D() override { record("endScene2D"); }
-    void setOption(ferrix::core::u32 options, bool enable) override
-    {
-        record("setOption " + std::to_string(options) + (enable ? " on" : " off"));
-    }
-    void setClearColor(ferrix::video::SColor color) override
-    {
-        record("setClearColor " + std::to_string(color.color));
-    }
-    void clearBuffers(ferrix::core::u32 flags) override
-    {
-        record("clearBuffers " + std::to_string(flags));
-    }
-    void setDepthRange(ferrix::core::f32 nearValue, ferrix::core::f32 farValue) override
-    {
-        m_log.push_back("setDepthRange");
-        m_depthRange[0] = nearValue;
-        m_depthRange[1] = farValue;
-    }
-    void swapBuffers(ferrix::core::u32 flags) override
-    {
-        record("swapBuffers " + std::to_string(flags));
-    }
-    void removeUnused() override { record("removeUnused"); }
-    void setOrientation(ferrix::core::s32) override {}
-    ferrix::core::s32 getDriverType() const override { return m_type; }
-    ferrix::core::rect<ferrix::core::s32> getCurrentRenderTargetArea() const override
-    {
-        return {0, 0, 960, 640};
-    }
-    void draw2DRectangle(ferrix::video::SColor color,
-                         const ferrix::core::rect<ferrix::core::s32>& area,
-                         const ferrix::core::rect<ferrix::core::s32>*) override
-    {
-        record("draw2DRectangle " + std::to_string(color.color) + " " +
-               std::to_string(area.getWidth()) + "x" + std::to_string(area.getHeight()));
-    }
-
-    float m_depthRange[2] = {-1.0f, -1.0f};
-
-private:
-    void record(const std::string& call) { m_log.push_back(call); }
-
-    CallLog& m_log;
-    ferrix::core::s32 m_type;
-};
+using RecordingDriver = testing_support::RecordingDriver;
 
 /// A scene manager that records its update and drawing.
 class RecordingSceneManager : public ferrix::scene::CSceneManager
@@ -105,7 +53,10 @@ class RecordingDevice : public ferrix::IDevice
 {
 public:
     explicit RecordingDevice(ferrix::core::s32 driverType = ferrix::video::EDT_OGLES2)
-        : m_driver(new RecordingDriver(m_log, driverType), false),
+        : m_driver(new RecordingDriver(m_log, this,
+                                       static_cast<ferrix::video::E_DRIVER_TYPE>(driverType)),
+                   false),
+          m_2DDriver(new ferrix::video::C2DDriver(m_driver.get()), false),
           m_sceneManager(new RecordingSceneManager(m_log, m_driver.get()), false),
           m_gui(new RecordingGUIEnvironment(m_log, m_driver.get()), false),
           m_fileSystem(new ferrix::io::CFileSystem())
@@ -118,6 +69,7 @@ public:
     void sleep(ferrix::core::u32 timeMs, bool) override { m_sleepsMs.push_back(timeMs); }
     void closeDevice() override { m_closed = true; }
     ferrix::video::IVideoDriver* getVideoDriver() const override { return m_driver.get(); }
+    ferrix::video::C2DDriver* get2DDriver() const override { return m_2DDriver.get(); }
     ferrix::gui::CGUIEnvironment* getGUIEnvironment() const override { return m_gui.get(); }
     ferrix::scene::CSceneManager* getSceneManager() const override { return m_sceneManager.get(); }
     ferrix::io::CFileSystem* getFileSystem() const override { return m_fileSystem.get(); }
@@ -132,6 +84,7 @@ public:
 
 private:
     boost::intrusive_ptr<RecordingDriver> m_driver;
+    boost::intrusive_ptr<ferrix::video::C2DDriver> m_2DDriver;
     boost::intrusive_ptr<RecordingSceneManager> m_sceneManager;
     boost::intrusive_ptr<RecordingGUIEnvironment> m_gui;
     boost::intrusive_ptr<ferrix::io::CFileSystem> m_fileSystem;

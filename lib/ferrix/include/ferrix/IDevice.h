@@ -24,6 +24,7 @@ class CSceneManager;
 }  // namespace scene
 namespace video
 {
+class C2DDriver;
 class IVideoDriver;
 }  // namespace video
 
@@ -48,6 +49,8 @@ public:
 
     /// The video driver; never null on a created device.
     virtual video::IVideoDriver* getVideoDriver() const = 0;
+    /// The 2D driver over the video driver; null when the device has no video driver.
+    virtual video::C2DDriver* get2DDriver() const = 0;
     /// The GUI environment; never null on a created device.
     virtual gui::CGUIEnvironment* getGUIEnvironment() const = 0;
     /// The scene manager; never null on a created device.

@@ -143,7 +143,8 @@ void* IBuffer::map(E_BUFFER_MAP_ACCESS access)
         setMapState(count + 1, getMapMode());
         return (m_flags & EF_MAPPED_BY_DRIVER) != 0 ? getMappedPtr() : m_localCopy;
     }
-    if ((m_flags & EF_HAS_DRIVER_OBJECT) != 0 && (access < EBMA_WRITE_LOCAL || m_localCopy == nullptr))
+    if ((m_flags & EF_HAS_DRIVER_OBJECT) != 0 &&
+        (access < EBMA_WRITE_LOCAL || m_localCopy == nullptr))
     {
         return mapImpl((static_cast<core::u32>(access) & 1u) | 2u);
     }

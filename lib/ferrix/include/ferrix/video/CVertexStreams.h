@@ -33,11 +33,9 @@ public:
     /// A set for mask with streamCount streams: copies of streams when given (buffers shared),
     /// else empty streams for the mask's attributes; dequantization holds 2 × (texCoordCount
     /// + 1) vectors (scale, offset per entry) or is null for a zeroed table.
-    static boost::intrusive_ptr<CVertexStreams> allocate(core::u32 vertexCount, core::u32 mask,
-                                                         core::u8 texCoordCount,
-                                                         core::u8 streamCount,
-                                                         const SVertexStream* streams = nullptr,
-                                                         const core::vector3df* dequantization = nullptr);
+    static boost::intrusive_ptr<CVertexStreams> allocate(
+        core::u32 vertexCount, core::u32 mask, core::u8 texCoordCount, core::u8 streamCount,
+        const SVertexStream* streams = nullptr, const core::vector3df* dequantization = nullptr);
     /// An empty set for mask plus position; one texture-coordinate entry per texture bit.
     static boost::intrusive_ptr<CVertexStreams> allocate(core::u32 mask);
     /// An empty set for mask (bits 0 to 29) plus position and texture sets 0 to
@@ -110,10 +108,13 @@ public:
     bool isHomogeneous() const { return (m_flags & EF_HOMOGENEOUS) != 0; }
     /// Scale and offset of dequantisation entry index (0 position, k + 1 texture set k);
     /// index must not exceed the texture-coordinate count.
-    core::vector3df& getDequantizationScale(core::u32 index) { return m_streamsEnd_table()[2 * index]; }
+    core::vector3df& getDequantizationScale(core::u32 index)
+    {
+        return dequantizationTable()[2 * index];
+    }
     core::vector3df& getDequantizationOffset(core::u32 index)
     {
-        return m_streamsEnd_table()[2 * index + 1];
+        return dequantizationTable()[2 * index + 1];
     }
     const core::vector3df& getDequantizationScale(core::u32 index) const
     {
@@ -133,7 +134,10 @@ private:
     {
         return reinterpret_cast<const SVertexStream*>(this + 1);
     }
-    core::vector3df* m_streamsEnd_table() { return reinterpret_cast<core::vector3df*>(m_streamsEnd); }
+    core::vector3df* dequantizationTable()
+    {
+        return reinterpret_cast<core::vector3df*>(m_streamsEnd);
+    }
 
     core::u32 m_attributeMask;
     core::u32 m_vertexCount;

@@ -88,8 +88,9 @@ struct SVertexAttributeTypeInspection
 /// Bytes of one component of valueType; 0 for EVAVT_COUNT and anything beyond it.
 inline core::u32 getValueTypeSize(core::u32 valueType)
 {
-    return valueType <= EVAVT_COUNT ? detail::SVertexAttributeTypeInspection::ValueTypeSize[valueType]
-                                    : 0u;
+    return valueType <= EVAVT_COUNT
+               ? detail::SVertexAttributeTypeInspection::ValueTypeSize[valueType]
+               : 0u;
 }
 
 }  // namespace ferrix::video

@@ -123,7 +123,8 @@ protected:
     /// Sets or clears flag bits; for the driver classes.
     void setFlags(core::u8 bits, bool on) const
     {
-        m_flags = on ? static_cast<core::u8>(m_flags | bits) : static_cast<core::u8>(m_flags & ~bits);
+        m_flags =
+            on ? static_cast<core::u8>(m_flags | bits) : static_cast<core::u8>(m_flags & ~bits);
     }
     /// Sets the nesting count and the access of the outermost map.
     void setMapState(core::u32 count, core::u32 mode) const

@@ -1,12 +1,51 @@
 #pragma once
 
 #include "ferrix/IReferenceCounted.h"
+#include "ferrix/core/CMatrix4.h"
+#include "ferrix/core/SAllocator.h"
+#include "ferrix/core/dimension2d.h"
+#include "ferrix/core/engineString.h"
 #include "ferrix/core/rect.h"
 #include "ferrix/core/types.h"
+#include "ferrix/video/CFPSCounter.h"
+#include "ferrix/video/CLight.h"
+#include "ferrix/video/CMaterial.h"
+#include "ferrix/video/CPrimitiveStream.h"
+#include "ferrix/video/CVertexAttributeMap.h"
+#include "ferrix/video/CVertexStreams.h"
+#include "ferrix/video/EPixelFormat.h"
+#include "ferrix/video/IBatchBaker.h"
+#include "ferrix/video/IBuffer.h"
+#include "ferrix/video/IRenderBuffer.h"
+#include "ferrix/video/IRenderTarget.h"
+#include "ferrix/video/IShader.h"
+#include "ferrix/video/IShaderManager.h"
+#include "ferrix/video/ITexture.h"
 #include "ferrix/video/SColor.h"
+#include "ferrix/video/renderStateTypes.h"
+
+#include <boost/intrusive_ptr.hpp>
+
+#include <vector>
+
+namespace ferrix
+{
+class IDevice;
+}  // namespace ferrix
+
+namespace ferrix::scene
+{
+class CAppendMeshBuffer;
+class CMeshBuffer;
+}  // namespace ferrix::scene
 
 namespace ferrix::video
 {
+
+class CDriverBinding;
+class CGlobalMaterialParameterManager;
+class CMaterialRendererManager;
+class CTextureManager;
 
 /// Driver families reported by IVideoDriver::getDriverType.
 enum E_DRIVER_TYPE
@@ -16,11 +55,36 @@ enum E_DRIVER_TYPE
     EDT_OGLES2 = 8
 };
 
-/// Bits of IVideoDriver::setOption.
+/// Option bits of IVideoDriver::setOption.
 enum E_DRIVER_OPTION
 {
+    /// Read by the texture manager when it creates textures; on by default.
     EDO_TEXTURE_OPTION = 0x10,
-    EDO_DYNAMIC_BATCHING = 0x100
+    /// Mirrors the scene parameter "Allow_ZWrite_On_Transparent".
+    EDO_ALLOW_ZWRITE_ON_TRANSPARENT = 0x80,
+    /// Small draws are batched; turning it off draws the pending batch.
+    EDO_DYNAMIC_BATCHING = 0x100,
+    /// Draws that cannot be batched do not flush the pending batch.
+    EDO_KEEP_BATCH_ON_UNBATCHABLE = 0x200,
+    /// Shader defines FERRIX_USE_HIGHP, FERRIX_USE_BIAS and FERRIX_FORCE_USE_BIAS.
+    EDO_USE_HIGHP = 0x400,
+    EDO_USE_BIAS = 0x800,
+    EDO_FORCE_USE_BIAS = 0x1000,
+    /// forceCommitTexture draws with a new texture at once.
+    EDO_FORCE_COMMIT_TEXTURE = 0x2000
+};
+
+/// Feature bits of IVideoDriver::getFeatures that the interface sets or reads.
+enum E_DRIVER_FEATURE
+{
+    EDF_NON_SQUARE_TEXTURE = 0x10,
+    EDF_NON_POWER_OF_TWO_TEXTURE = 0x20,
+    /// Texture type t is supported when EDF_TEXTURE_2D << t is set.
+    EDF_TEXTURE_2D = 0x40,
+    EDF_TEXTURE_3D = 0x80,
+    EDF_TEXTURE_CUBE_MAP = 0x100,
+    EDF_TEXTURE_RECTANGLE = 0x200,
+    EDF_FORCE_COMMIT_DATA = 0x1000000
 };
 
 /// Buffers cleared by IVideoDriver::clearBuffers.
@@ -31,40 +95,378 @@ enum E_CLEAR_BUFFER
     ECB_STENCIL = 4
 };
 
-/// The video driver: frames, buffers and the current render target. Main thread only; every
-/// call between beginScene and endScene draws into the current render target.
+/// The transforms a driver keeps.
+enum E_TRANSFORMATION_STATE
+{
+    ETS_VIEW = 0,
+    ETS_WORLD = 1,
+    ETS_PROJECTION = 2,
+    ETS_COUNT = 3
+};
+
+/// The video driver interface: transforms, materials, render state, render targets, dynamic
+/// lights and fog, frame statistics and drawing. Every driver derives from it; it carries the
+/// driver-independent half. Count 1 at construction (held by its creator). Main thread only.
 class IVideoDriver : public IReferenceCounted
 {
 public:
-    /// Starts a frame; false when the driver cannot draw now.
-    virtual bool beginScene() = 0;
-    /// Ends the frame started by beginScene.
-    virtual void endScene() = 0;
-    /// Starts 2D drawing inside a frame, over the 3D already drawn.
-    virtual void beginScene2D() = 0;
-    /// Ends 2D drawing.
-    virtual void endScene2D() = 0;
-    /// Sets or clears the E_DRIVER_OPTION bits given in options.
-    virtual void setOption(core::u32 options, bool enable) = 0;
-    /// The colour clearBuffers fills the colour buffer with.
-    virtual void setClearColor(SColor color) = 0;
-    /// Clears the E_CLEAR_BUFFER buffers named by flags.
-    virtual void clearBuffers(core::u32 flags) = 0;
-    /// Maps depth values to the window range [nearValue, farValue], each in 0 to 1.
-    virtual void setDepthRange(core::f32 nearValue, core::f32 farValue) = 0;
-    /// Presents the frame; the argument is reserved and passed as 0.
-    virtual void swapBuffers(core::u32 flags) = 0;
-    /// Releases cached resources that nothing holds any more.
-    virtual void removeUnused() = 0;
-    /// The screen orientation the driver renders for (1 or 3).
-    virtual void setOrientation(core::s32 orientation) = 0;
-    /// An E_DRIVER_TYPE value.
-    virtual core::s32 getDriverType() const = 0;
-    /// The area of the current render target in pixels (left, top, right, bottom).
-    virtual core::rect<core::s32> getCurrentRenderTargetArea() const = 0;
-    /// Fills the rectangle with the colour, limited to clip when given. Used by C2DDriver.
-    virtual void draw2DRectangle(SColor color, const core::rect<core::s32>& area,
+    /// The screen framebuffer of a driver: a render target with its area's origin and its
+    /// right and bottom margins on the screen.
+    class IFramebuffer : public IRenderTarget
+    {
+    public:
+        using IRenderTarget::IRenderTarget;
+
+        core::s32 OriginX = 0;
+        core::s32 OriginY = 0;
+        core::s32 RightMargin = 0;
+        core::s32 BottomMargin = 0;
+    };
+
+    /// State flag bits (getStateFlags).
+    enum E_STATE_FLAG : core::u32
+    {
+        ESF_IN_DRAW = 0x2,
+        ESF_PUSHING_RENDER_TARGET = 0x4,
+        ESF_APPEND_BUFFER_CHANGED = 0x8,
+        ESF_OWNS_RENDERER_MANAGER = 0x10,
+        ESF_OWNS_TEXTURE_AND_PARAMETER_MANAGERS = 0x20
+    };
+
+    /// A driver for device (not held). Null managers are created and owned by the driver; given
+    /// ones are shared and their global parameter ids looked up by name. A null defaultLight
+    /// gets a black ambient light.
+    IVideoDriver(IDevice* device, boost::intrusive_ptr<IShaderManager> shaderManager,
+                 CMaterialRendererManager* materialRendererManager, CTextureManager* textureManager,
+                 CGlobalMaterialParameterManager* globalParameterManager,
+                 boost::intrusive_ptr<CLight> defaultLight);
+    ~IVideoDriver() override;
+
+    // ---- Frame ----
+    /// Clears the frame counters; true.
+    virtual bool beginScene();
+    /// Hands the frame counters to the frame counter; true.
+    virtual bool endScene();
+    virtual bool beginScene2D() = 0;
+    virtual bool endScene2D() = 0;
+    /// Draws a quad over dest with texture coordinates from source (in pixels of the current
+    /// 2D texture), colours upper-left, lower-left, lower-right, upper-right (null: white),
+    /// cut to clip when not null.
+    virtual void draw2DRectangle(const core::rect<core::s32>& dest,
+                                 const core::rect<core::s32>& source, const SColor* colors,
                                  const core::rect<core::s32>* clip) = 0;
+    /// Draws primitives from streams with the current material; nothing for a count of 0.
+    /// binding may be null; source (not held) is the mesh buffer drawn, or null.
+    virtual void draw(const boost::intrusive_ptr<const CVertexStreams>& streams,
+                      const CPrimitiveStream& primitives, CDriverBinding** binding,
+                      const scene::CMeshBuffer* source);
+    virtual E_DRIVER_TYPE getDriverType() const = 0;
+    /// Largest primitive count of one draw.
+    virtual core::u32 getMaximalPrimitiveCount() const { return 0xFFFFFFFFu; }
+    /// True when the driver lost and rebuilt its context.
+    virtual bool checkDriverReset() { return false; }
+    virtual E_PIXEL_FORMAT getColorFormat() const = 0;
+    virtual void setTransform(E_TRANSFORMATION_STATE state, const core::matrix4& matrix) = 0;
+    virtual const core::matrix4& getTransform(E_TRANSFORMATION_STATE state) const = 0;
+    /// Re-sends the whole mirrored state.
+    virtual void restoreShadowState() = 0;
+    /// A new buffer of size bytes over data (may be null), owning it when takeOwnership (then
+    /// data must come from FerrixAlloc). Null when the driver cannot make one.
+    virtual boost::intrusive_ptr<IBuffer> createBuffer(E_BUFFER_TYPE type, E_BUFFER_USAGE usage,
+                                                       core::u32 size, void* data,
+                                                       bool takeOwnership) = 0;
+    /// Stores the largest texture size.
+    virtual void setMaxTextureSize(const core::dimension2d<core::s32>& size)
+    {
+        m_maxTextureSize = size;
+    }
+    /// A render buffer, or null.
+    virtual boost::intrusive_ptr<IRenderBuffer> createRenderBuffer(
+        const core::dimension2d<core::s32>& size, E_PIXEL_FORMAT format) = 0;
+    /// A render target drawing into texture, or null.
+    virtual boost::intrusive_ptr<IRenderTarget> createRenderTarget(
+        const boost::intrusive_ptr<ITexture>& texture, core::u32 flags) = 0;
+    /// An empty render target with several attachments, or null.
+    virtual boost::intrusive_ptr<IRenderTarget> createMultipleRenderTarget() = 0;
+    /// Makes target current (held) and binds it.
+    virtual void pushRenderTarget(const boost::intrusive_ptr<IRenderTarget>& target);
+    /// Unbinds and removes the current target, binds the one below and returns the removed one;
+    /// the bottom entry is returned but never removed. Null on an empty stack.
+    virtual boost::intrusive_ptr<IRenderTarget> popRenderTarget();
+    /// Sets (on) or clears the E_DRIVER_OPTION bits; clearing EDO_DYNAMIC_BATCHING flushes.
+    virtual void setOption(core::u32 options, bool on);
+    /// Presents the frame; true.
+    virtual bool swapBuffers(core::s32 flags) = 0;
+    /// Clears the E_CLEAR_BUFFER buffers named by flags.
+    virtual void clearBuffers(core::s32 flags) = 0;
+    /// Frees 2D textures, batch bakers, unused material instances, renderers and textures.
+    virtual void removeUnused();
+
+    // ---- Render state ----
+    virtual bool getBlendEnable() const = 0;
+    virtual void setBlendEnable(bool enable) = 0;
+    virtual SColor getBlendColor() const = 0;
+    virtual void setBlendColor(SColor color) = 0;
+    virtual E_BLEND_EQUATION getBlendEquation() const = 0;
+    virtual void setBlendEquation(E_BLEND_EQUATION equation) = 0;
+    virtual void getBlendFunc(E_BLEND_FACTOR& source, E_BLEND_FACTOR& destination) const = 0;
+    virtual void setBlendFunc(E_BLEND_FACTOR source, E_BLEND_FACTOR destination) = 0;
+    virtual void getColorMask(bool& red, bool& green, bool& blue, bool& alpha) const = 0;
+    virtual void setColorMask(bool red, bool green, bool blue, bool alpha) = 0;
+    virtual SColor getClearColor() const = 0;
+    virtual void setClearColor(SColor color) = 0;
+    virtual bool getCullFaceEnable() const = 0;
+    virtual void setCullFaceEnable(bool enable) = 0;
+    virtual E_FACE_SIDE getCullFace() const = 0;
+    virtual void setCullFace(E_FACE_SIDE side) = 0;
+    virtual E_FACE_WINDING getFrontFace() const = 0;
+    virtual void setFrontFace(E_FACE_WINDING winding) = 0;
+    virtual bool getDepthTestEnable() const = 0;
+    virtual void setDepthTestEnable(bool enable) = 0;
+    virtual E_COMPARE_FUNC getDepthFunc() const = 0;
+    virtual void setDepthFunc(E_COMPARE_FUNC func) = 0;
+    virtual bool getDepthMask() const = 0;
+    virtual void setDepthMask(bool enable) = 0;
+    virtual core::f32 getClearDepth() const = 0;
+    virtual void setClearDepth(core::f32 depth) = 0;
+    virtual void getDepthRange(core::f32& nearValue, core::f32& farValue) const = 0;
+    virtual void setDepthRange(core::f32 nearValue, core::f32 farValue) = 0;
+    virtual bool getDitherEnable() const = 0;
+    virtual void setDitherEnable(bool enable) = 0;
+    virtual core::f32 getLineWidth() const = 0;
+    virtual void setLineWidth(core::f32 width) = 0;
+    virtual core::f32 getPointSize() const = 0;
+    virtual void setPointSize(core::f32 size) = 0;
+    virtual E_POLYGON_MODE getPolygonModeFront() const = 0;
+    virtual void setPolygonModeFront(E_POLYGON_MODE mode) = 0;
+    virtual E_POLYGON_MODE getPolygonModeBack() const = 0;
+    virtual void setPolygonModeBack(E_POLYGON_MODE mode) = 0;
+    virtual bool getPolygonOffsetFillEnable() const = 0;
+    virtual void setPolygonOffsetFillEnable(bool enable) = 0;
+    virtual bool getPolygonOffsetLineEnable() const = 0;
+    virtual void setPolygonOffsetLineEnable(bool enable) = 0;
+    virtual bool getPolygonOffsetPointEnable() const = 0;
+    virtual void setPolygonOffsetPointEnable(bool enable) = 0;
+    virtual void getPolygonOffset(core::f32& factor, core::f32& units) const = 0;
+    virtual void setPolygonOffset(core::f32 factor, core::f32 units) = 0;
+    virtual bool getSampleAlphaToCoverageEnable() const = 0;
+    virtual void setSampleAlphaToCoverageEnable(bool enable) = 0;
+    virtual bool getSampleCoverageEnable() const = 0;
+    virtual void setSampleCoverageEnable(bool enable) = 0;
+    virtual bool getSampleCoverageInvert() const = 0;
+    virtual void setSampleCoverageInvert(bool invert) = 0;
+    virtual core::f32 getSampleCoverageValue() const = 0;
+    virtual void setSampleCoverageValue(core::f32 value) = 0;
+    virtual bool getScissorEnable() const = 0;
+    virtual void setScissorEnable(bool enable) = 0;
+    virtual core::rect<core::s32> getScissor() const = 0;
+    virtual void setScissor(const core::rect<core::s32>& area) = 0;
+    virtual bool getStencilTestEnable() const = 0;
+    virtual void setStencilTestEnable(bool enable) = 0;
+    virtual E_COMPARE_FUNC getStencilFunc() const = 0;
+    virtual void setStencilFunc(E_COMPARE_FUNC func) = 0;
+    /// The stencil getters taking a flag pointer may write it.
+    virtual core::u8 getStencilFuncRef(bool* flag) const = 0;
+    virtual void setStencilFuncRef(core::u8 reference) = 0;
+    virtual core::u8 getStencilFuncMask(bool* flag) const = 0;
+    virtual void setStencilFuncMask(core::u8 mask) = 0;
+    virtual E_STENCIL_OP getStencilOpFail() const = 0;
+    virtual void setStencilOpFail(E_STENCIL_OP op) = 0;
+    virtual E_STENCIL_OP getStencilOpZFail() const = 0;
+    virtual void setStencilOpZFail(E_STENCIL_OP op) = 0;
+    virtual E_STENCIL_OP getStencilOpZPass() const = 0;
+    virtual void setStencilOpZPass(E_STENCIL_OP op) = 0;
+    virtual core::u8 getStencilMask(bool* flag) const = 0;
+    virtual void setStencilMask(core::u8 mask) = 0;
+    virtual core::u8 getClearStencil() const = 0;
+    virtual void setClearStencil(core::u8 value) = 0;
+    /// Fills state with the whole render state.
+    virtual void getRenderState(detail::driver::SRenderState& state) const = 0;
+    virtual void setRenderState(const detail::driver::SRenderState& state) = 0;
+    /// Applies a viewport (already clipped by the render target).
+    virtual void setViewportImpl(const core::rect<core::s32>& viewport) = 0;
+    virtual core::u32 getMaxUserClipPlanes() const = 0;
+    /// Draws the pending batch.
+    virtual void flush() { drawPendingBatch(); }
+    /// The actual draw; false when nothing was drawn.
+    virtual bool drawImpl(const boost::intrusive_ptr<const CVertexStreams>& streams,
+                          const CPrimitiveStream& primitives, CDriverBinding** binding) = 0;
+    /// Makes a texture of the driver's class from a checked description; null on failure.
+    virtual boost::intrusive_ptr<ITexture> createTextureImpl(const char* name,
+                                                             const STextureDesc& desc) = 0;
+    /// Puts the current material and technique into the pipeline.
+    virtual void commitCurrentMaterial() = 0;
+    /// Re-applies a renderer's render state.
+    virtual void commitMaterialRenderer(CMaterialRenderer* renderer) = 0;
+    /// Forgets material (current or last committed) before it is destroyed.
+    virtual void onMaterialDestroyed(CMaterial* material);
+    /// Forgets shader when it is the current one.
+    virtual void onShaderDestroyed(IShader* shader);
+
+    // ---- Non-virtual operations ----
+    /// Registers the global light, ambient and fog parameters; called once by each driver when
+    /// it can draw.
+    void init(core::u16 maxLights, core::u16 maxDynamicLights, core::u8 stencilBits);
+    /// Makes material (may be null) with technique current for the following draws; the commit
+    /// is skipped when material, technique and values are unchanged since the last one.
+    void setMaterial(const boost::intrusive_ptr<CMaterial>& material, core::u8 technique,
+                     const boost::intrusive_ptr<CMaterialVertexAttributeMap>& attributeMap);
+    /// Draws the pending batch of small draws; true.
+    bool drawPendingBatch();
+    /// Drops the batch baker, the batch material and the source clone.
+    void clearBatchingState();
+
+    /// Adds light to the dynamic lights; ignored beyond the maximum.
+    void addDynamicLight(const boost::intrusive_ptr<CLight>& light);
+    /// Dynamic light index, or an empty pointer beyond the count.
+    const boost::intrusive_ptr<CLight>& getDynamicLight(core::u16 index) const;
+    /// Gives every used slot the default light back; the count becomes 0.
+    void deleteAllDynamicLights();
+    core::u16 getDynamicLightCount() const { return m_dynamicLightCount; }
+    core::u16 getMaxDynamicLights() const { return m_maxDynamicLights; }
+    core::u16 getMaxLights() const { return m_maxLights; }
+    const boost::intrusive_ptr<CLight>& getDefaultLight() const { return m_defaultLight; }
+
+    /// Checks desc against the driver's features and the format's block size, then makes the
+    /// texture. Null, logged as an error, when a check fails.
+    boost::intrusive_ptr<ITexture> createTexture(const char* name, const STextureDesc& desc);
+    /// With EDO_FORCE_COMMIT_TEXTURE, draws one point with texture so that it is uploaded now.
+    void forceCommitTexture(const boost::intrusive_ptr<ITexture>& texture);
+
+    /// The screen orientation (0 to 3).
+    void setOrientation(core::u32 orientation) { m_orientation = orientation; }
+    core::u32 getOrientation() const { return m_orientation; }
+
+    // ---- Statistics of the last frame ----
+    core::u32 getFPS() const { return m_fpsCounter.getFPS(); }
+    core::u32 getDrawCallCount() const { return m_fpsCounter.getDrawCalls(); }
+    core::u32 getDrawCall2DCount() const { return m_fpsCounter.getDrawCalls2D(); }
+    core::u32 getTextureBindingCount() const { return m_fpsCounter.getTextureBindings(); }
+    /// Primitives: mode 0 the last frame, 1 per second over the last window, else the total.
+    core::u32 getPrimitiveCountDrawn(core::u32 mode) const;
+    const CFPSCounter& getFPSCounter() const { return m_fpsCounter; }
+
+    // ---- Accessors ----
+    /// Non-owning; null for a driver without a device.
+    IDevice* getDevice() const { return m_device; }
+    IShaderManager* getShaderManager() const { return m_shaderManager.get(); }
+    CMaterialRendererManager* getMaterialRendererManager() const
+    {
+        return m_materialRendererManager;
+    }
+    CTextureManager* getTextureManager() const { return m_textureManager; }
+    CGlobalMaterialParameterManager* getGlobalMaterialParameterManager() const
+    {
+        return m_globalParameterManager;
+    }
+    /// E_DRIVER_OPTION bits.
+    core::u32 getOptions() const { return m_options; }
+    /// E_DRIVER_FEATURE bits.
+    core::u32 getFeatures() const { return m_features; }
+    /// E_STATE_FLAG bits.
+    core::u32 getStateFlags() const { return m_stateFlags; }
+    /// The render-target stack, bottom (screen) first.
+    const std::vector<boost::intrusive_ptr<IRenderTarget>,
+                      core::SAllocator<boost::intrusive_ptr<IRenderTarget>>>&
+    getRenderTargetStack() const
+    {
+        return m_renderTargets;
+    }
+    /// The top of the render-target stack, or an empty pointer.
+    boost::intrusive_ptr<IRenderTarget> getCurrentRenderTarget() const
+    {
+        return m_renderTargets.empty() ? nullptr : m_renderTargets.back();
+    }
+    core::u16 getFirstDynamicLightParameterId() const { return m_firstDynamicLightId; }
+    /// The fog colour parameter of slot (0 to 3); its density and start-end follow it.
+    core::u16 getFogColorParameterId(core::u32 slot) const
+    {
+        return slot < 4 ? m_fogColorIds[slot] : 0xFFFF;
+    }
+    core::u16 getSceneAmbientLightParameterId() const { return m_sceneAmbientLightId; }
+    core::u8 getStencilBits() const { return m_stencilBits; }
+    /// Non-owning.
+    CMaterial* getCurrentMaterial() const { return m_currentMaterial; }
+    core::u8 getCurrentTechnique() const { return m_currentTechnique; }
+    CMaterial* getLastCommittedMaterial() const { return m_lastCommittedMaterial; }
+    core::u8 getLastCommittedTechnique() const { return m_lastCommittedTechnique; }
+    CMaterialVertexAttributeMap* getCurrentVertexAttributeMap() const
+    {
+        return m_currentAttributeMap;
+    }
+    const boost::intrusive_ptr<CMaterial>& getBatchMaterial() const { return m_batchMaterial; }
+    const core::dimension2d<core::s32>& getMaxTextureSize() const { return m_maxTextureSize; }
+    core::u32 getTextureUnitCount() const { return m_textureUnitCount; }
+    core::u32 getBatchVertexLimit() const { return m_batchVertexLimit; }
+    const core::stringc& getName() const { return m_name; }
+    const core::stringc& getVendorName() const { return m_vendorName; }
+
+protected:
+    /// Sets the material to draw with and commits it unless it is unchanged (no batching).
+    void commitMaterial(CMaterial* material, core::u8 technique,
+                        CMaterialVertexAttributeMap* attributeMap);
+    void setFeatures(core::u32 features) { m_features = features; }
+    void setStateFlags(core::u32 bits, bool on)
+    {
+        m_stateFlags = on ? (m_stateFlags | bits) : (m_stateFlags & ~bits);
+    }
+    void setName(const char* name) { m_name = name; }
+    void setVendorName(const char* name) { m_vendorName = name; }
+    void setTextureUnitCount(core::u32 count) { m_textureUnitCount = count; }
+
+    /// Counters of the current frame, raised by the drivers' draws.
+    core::u32 m_primitivesDrawn = 0;
+    core::u32 m_drawCalls = 0;
+    core::u32 m_drawCalls2D = 0;
+    core::u32 m_textureBindings = 0;
+    /// The shader the driver last bound; non-owning.
+    IShader* m_currentShader = nullptr;
+
+private:
+    template <class T>
+    using Array = std::vector<T, core::SAllocator<T>>;
+
+    void replaceBatchBaker(CMaterial* material, core::u8 technique);
+    void destroySourceClone();
+    void lookUpGlobalParameters();
+
+    core::stringc m_name;
+    core::stringc m_vendorName;
+    core::u16 m_firstDynamicLightId = 0xFFFF;
+    core::u16 m_dynamicLightCount = 0;
+    core::u16 m_maxDynamicLights = 0;
+    core::u16 m_maxLights = 0;
+    boost::intrusive_ptr<CLight> m_defaultLight;
+    core::dimension2d<core::s32> m_maxTextureSize;
+    core::u32 m_textureUnitCount = 4;
+    CFPSCounter m_fpsCounter;
+    core::u32 m_options = EDO_TEXTURE_OPTION;
+    core::u32 m_features = EDF_TEXTURE_2D;
+    Array<boost::intrusive_ptr<IRenderTarget>> m_renderTargets;
+    IDevice* m_device;
+    boost::intrusive_ptr<IShaderManager> m_shaderManager;
+    CMaterialRendererManager* m_materialRendererManager;
+    CTextureManager* m_textureManager;
+    CGlobalMaterialParameterManager* m_globalParameterManager;
+    CMaterialVertexAttributeMap* m_currentAttributeMap = nullptr;
+    CMaterial* m_currentMaterial = nullptr;
+    CMaterial* m_lastCommittedMaterial = nullptr;
+    core::u8 m_currentTechnique = 255;
+    core::u8 m_lastCommittedTechnique = 255;
+    core::u16 m_fogColorIds[4] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+    core::u32 m_batchVertexLimit = 1024;
+    scene::CAppendMeshBuffer* m_currentAppendBuffer = nullptr;
+    boost::intrusive_ptr<CMaterial> m_batchMaterial;
+    boost::intrusive_ptr<IBatchBaker> m_batchBaker;
+    CMaterial* m_sourceClone = nullptr;
+    CMaterial* m_cloneSource = nullptr;
+    core::u8 m_cloneTechnique = 255;
+    core::u8 m_stencilBits = 0;
+    core::u16 m_sceneAmbientLightId = 0xFFFF;
+    core::u32 m_stateFlags = 0;
+    core::u32 m_orientation = 0;
+    boost::intrusive_ptr<CVertexStreams> m_forceCommitStreams;
+    boost::intrusive_ptr<CMaterialVertexAttributeMap> m_forceCommitAttributeMaps[ETT_COUNT];
 };
 
 }  // namespace ferrix::video

@@ -65,7 +65,8 @@ struct SVertexStream
             }
             else
             {
-                bytes = static_cast<Byte*>(stream->Buffer->map(static_cast<E_BUFFER_MAP_ACCESS>(access)));
+                bytes = static_cast<Byte*>(
+                    stream->Buffer->map(static_cast<E_BUFFER_MAP_ACCESS>(access)));
             }
             if (bytes != nullptr)
             {

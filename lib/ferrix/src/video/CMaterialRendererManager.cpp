@@ -1,0 +1,162 @@
+#include "ferrix/video/CMaterialRendererManager.h"
+
+#include "ferrix/memory/allocHooks.h"
+#include "ferrix/video/IVideoDriver.h"
+
+namespace ferrix::video
+{
+
+namespace
+{
+
+constexpr const char* MATERIAL_TYPE_NAMES[EMT_COUNT + 1] = {
+    "Unlit Non Textured",
+    "Unlit Non Textured Blend",
+    "Unlit Non Textured Blend Material Color",
+    "Unlit Non Textured No Depth",
+    "Unlit Non Textured Blend No Depth",
+    "**** TODO ****",
+    "Unlit Textured Blend",
+    "Unlit Textured Blend No Depth",
+    "Unlit Textured Additive Blend No Depth No Culling",
+    "Unlit Textured Blend Texture Alpha No Culling",
+    "Unlit Textured Blend Texture Alpha No Culling No Depth",
+    "Unlit Textured No Depth",
+    "Unlit Cube Map No Depth",
+    "Unlit Textured Blend Color Filter",
+    "Unlit Multi Textured Blend",
+    "Unlit Two Texture Lerp No Matrices",
+    "Force Commit Texture",
+    nullptr};
+
+using Parameters = CMaterialRenderer::Array<SShaderParameterDef>;
+using Techniques = CMaterialRenderer::Array<CMaterialRenderer::STechnique>;
+
+SShaderParameterDef textureParameter(const char* name, core::u8 valueType, core::u8 unit)
+{
+    SShaderParameterDef def;
+    def.Name = name;
+    def.Type = ESPT_TEXTURE;
+    def.ValueType = valueType;
+    def.Index = unit;
+    return def;
+}
+
+CMaterialRenderer::STechnique onePassTechnique(const char* name)
+{
+    CMaterialRenderer::STechnique technique;
+    technique.Name = name;
+    technique.Passes.resize(1);
+    return technique;
+}
+
+// The built-in renderers are described in code: one technique of one pass, with the textures
+// their names ask for. "Force Commit Texture" has one technique and one texture per texture
+// type, so that technique t binds a texture of type t.
+boost::intrusive_ptr<CMaterialRenderer> makeBuiltIn(E_MATERIAL_TYPE type)
+{
+    Parameters parameters;
+    Techniques techniques;
+    switch (type)
+    {
+        case EMT_TODO:
+            return nullptr;
+        case EMT_UNLIT_NON_TEXTURED:
+        case EMT_UNLIT_NON_TEXTURED_BLEND:
+        case EMT_UNLIT_NON_TEXTURED_BLEND_MATERIAL_COLOR:
+        case EMT_UNLIT_NON_TEXTURED_NO_DEPTH:
+        case EMT_UNLIT_NON_TEXTURED_BLEND_NO_DEPTH:
+            break;
+        case EMT_UNLIT_CUBE_MAP_NO_DEPTH:
+            parameters.push_back(textureParameter("texture", ESPVT_SAMPLERCUBE, 0));
+            break;
+        case EMT_UNLIT_MULTI_TEXTURED_BLEND:
+        case EMT_UNLIT_TWO_TEXTURE_LERP_NO_MATRICES:
+            parameters.push_back(textureParameter("texture0", ESPVT_SAMPLER2D, 0));
+            parameters.push_back(textureParameter("texture1", ESPVT_SAMPLER2D, 1));
+            break;
+        case EMT_FORCE_COMMIT_TEXTURE:
+            parameters.push_back(textureParameter("texture2D", ESPVT_SAMPLER2D, 0));
+            parameters.push_back(textureParameter("texture3D", ESPVT_SAMPLER3D, 0));
+            parameters.push_back(textureParameter("textureCube", ESPVT_SAMPLERCUBE, 0));
+            parameters.push_back(textureParameter("textureRect", ESPVT_SAMPLERRECT, 0));
+            techniques.push_back(onePassTechnique("2D"));
+            techniques.push_back(onePassTechnique("3D"));
+            techniques.push_back(onePassTechnique("Cube Map"));
+            techniques.push_back(onePassTechnique("Rectangle"));
+            break;
+        default:
+            parameters.push_back(textureParameter("texture", ESPVT_SAMPLER2D, 0));
+            break;
+    }
+    if (techniques.empty())
+    {
+        techniques.push_back(onePassTechnique("default"));
+    }
+    return new (memory::EMH_DEFAULT)
+        CMaterialRenderer(MATERIAL_TYPE_NAMES[type], std::move(parameters), std::move(techniques));
+}
+
+}  // namespace
+
+const char* const* getStringsInternal(E_MATERIAL_TYPE*)
+{
+    return MATERIAL_TYPE_NAMES;
+}
+
+core::u16 CMaterialRendererManager::createMaterialRenderer(E_MATERIAL_TYPE type)
+{
+    if (type < 0 || type >= EMT_COUNT)
+    {
+        return 0xFFFF;
+    }
+    if (m_builtIn[type] != 0xFFFF && m_builtIn[type] < m_renderers.size() &&
+        m_renderers[m_builtIn[type]])
+    {
+        return m_builtIn[type];
+    }
+    boost::intrusive_ptr<CMaterialRenderer> renderer = makeBuiltIn(type);
+    if (!renderer)
+    {
+        return 0xFFFF;
+    }
+    m_renderers.push_back(renderer);
+    m_builtIn[type] = static_cast<core::u16>(m_renderers.size() - 1);
+    return m_builtIn[type];
+}
+
+boost::intrusive_ptr<CMaterial> CMaterialRendererManager::createMaterialInstance(
+    E_MATERIAL_TYPE type)
+{
+    const core::u16 id = createMaterialRenderer(type);
+    if (id == 0xFFFF)
+    {
+        return nullptr;
+    }
+    return CMaterial::allocate(m_renderers[id], nullptr, 0);
+}
+
+void CMaterialRendererManager::removeAllBatchBaker()
+{
+    if (m_driver != nullptr)
+    {
+        m_driver->clearBatchingState();
+    }
+}
+
+core::u32 CMaterialRendererManager::removeAll(bool force)
+{
+    core::u32 removed = 0;
+    for (auto& renderer : m_renderers)
+    {
+        // The manager's own reference is the only one of an unused renderer.
+        if (renderer && (force || renderer->getReferenceCount() == 1))
+        {
+            renderer.reset();
+            ++removed;
+        }
+    }
+    return removed;
+}
+
+}  // namespace ferrix::video

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+
+namespace platform
+{
+
+/// What happened to one touch.
+enum class TouchPhase
+{
+    Began,
+    Moved,
+    Ended,
+    Cancelled
+};
+
+/// A mouse button.
+enum class MouseButton
+{
+    Left,
+    Right,
+    Middle
+};
+
+/// A key press or release in the engine's key codes (ferrix::EKEY_CODE and the virtual-key
+/// numbering it extends).
+struct KeyInput
+{
+    std::uint32_t keyCode = 0;
+    /// The character the key produces, 0 when none.
+    std::uint32_t character = 0;
+    bool pressed = false;
+    bool shift = false;
+    bool control = false;
+};
+
+/// The touch id that the mouse's emulated touch uses; real touches never get it.
+constexpr long MOUSE_TOUCH_ID = 0x7ffffff0L;
+
+/// Number of gamepad axes reported: left x, left y, right x, right y, left trigger, right trigger.
+constexpr int GAMEPAD_AXIS_COUNT = 6;
+/// Number of gamepad buttons reported, in SDL's game-controller button order.
+constexpr int GAMEPAD_BUTTON_COUNT = 21;
+
+/// Receives what the window system reports, on the main thread, from GLView::pollEvents.
+/// Positions are in view points (window pixels divided by the content scale).
+class IShellListener
+{
+public:
+    virtual ~IShellListener() = default;
+
+    /// A finger, or the mouse's emulated touch (id MOUSE_TOUCH_ID), began, moved or ended.
+    virtual void onTouch(TouchPhase phase, float xPt, float yPt, long touchId) = 0;
+    virtual void onKey(const KeyInput& key) = 0;
+    /// A mouse button; position in window pixels.
+    virtual void onMouseButton(MouseButton button, bool pressed, int xPx, int yPx) = 0;
+    /// The mouse moved; position in window pixels.
+    virtual void onMouseMove(int xPx, int yPx) = 0;
+    /// The wheel turned; positive away from the user.
+    virtual void onMouseWheel(float amount) = 0;
+    /// The window lost (false) or regained (true) the input focus.
+    virtual void onFocusChanged(bool gained) = 0;
+    /// The window was closed or the session asks the program to end.
+    virtual void onQuitRequested() = 0;
+    /// The system is short of memory.
+    virtual void onLowMemory() = 0;
+    /// A gamepad was connected (true) or the last one removed (false).
+    virtual void onGamepadConnected(bool connected) = 0;
+    /// Gamepad axis 0 .. GAMEPAD_AXIS_COUNT - 1 moved to value, -1 to 1 (triggers 0 to 1).
+    virtual void onGamepadAxis(int axis, float value) = 0;
+    /// Gamepad button 0 .. GAMEPAD_BUTTON_COUNT - 1 went down or up.
+    virtual void onGamepadButton(int button, bool pressed) = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,259 @@
+#include "SdlEventTranslator.h"
+
+#include "ferrix/SEvent.h"
+
+#include <algorithm>
+
+namespace platform
+{
+
+namespace
+{
+
+// Engine key codes beyond the two ferrix names (virtual-key numbering).
+constexpr std::uint32_t KEY_BACK = 0x08;
+constexpr std::uint32_t KEY_RETURN = 0x0D;
+constexpr std::uint32_t KEY_SHIFT = 0x10;
+constexpr std::uint32_t KEY_CONTROL = 0x11;
+constexpr std::uint32_t KEY_MENU = 0x12;
+constexpr std::uint32_t KEY_ESCAPE = 0x1B;
+constexpr std::uint32_t KEY_SPACE = 0x20;
+constexpr std::uint32_t KEY_PRIOR = 0x21;
+constexpr std::uint32_t KEY_NEXT = 0x22;
+constexpr std::uint32_t KEY_END = 0x23;
+constexpr std::uint32_t KEY_HOME = 0x24;
+constexpr std::uint32_t KEY_LEFT = 0x25;
+constexpr std::uint32_t KEY_UP = 0x26;
+constexpr std::uint32_t KEY_RIGHT = 0x27;
+constexpr std::uint32_t KEY_DOWN = 0x28;
+constexpr std::uint32_t KEY_INSERT = 0x2D;
+constexpr std::uint32_t KEY_DELETE = 0x2E;
+constexpr std::uint32_t KEY_NUMPAD0 = 0x60;
+constexpr std::uint32_t KEY_F1 = 0x70;
+constexpr std::uint32_t KEY_OEM_1 = 0xBA;
+constexpr std::uint32_t KEY_OEM_PLUS = 0xBB;
+constexpr std::uint32_t KEY_OEM_COMMA = 0xBC;
+constexpr std::uint32_t KEY_OEM_MINUS = 0xBD;
+constexpr std::uint32_t KEY_OEM_PERIOD = 0xBE;
+constexpr std::uint32_t KEY_OEM_2 = 0xBF;
+constexpr std::uint32_t KEY_OEM_3 = 0xC0;
+constexpr std::uint32_t KEY_OEM_4 = 0xDB;
+constexpr std::uint32_t KEY_OEM_5 = 0xDC;
+constexpr std::uint32_t KEY_OEM_6 = 0xDD;
+
+constexpr float AXIS_RANGE = 32767.0f;
+
+/// The character a key produces, 0 for none: printable ASCII, letters upper-cased with shift.
+std::uint32_t KeyCharacter(SDL_Keycode key, bool shift)
+{
+    if (key < 32 || key > 126)
+    {
+        return key == SDLK_RETURN ? '\r' : 0;
+    }
+    if (shift && key >= 'a' && key <= 'z')
+    {
+        return static_cast<std::uint32_t>(key - 'a' + 'A');
+    }
+    return static_cast<std::uint32_t>(key);
+}
+
+}  // namespace
+
+std::uint32_t engineKeyCode(SDL_Keycode key)
+{
+    if (key >= SDLK_a && key <= SDLK_z)
+    {
+        return static_cast<std::uint32_t>('A' + (key - SDLK_a));
+    }
+    if (key >= SDLK_0 && key <= SDLK_9)
+    {
+        return static_cast<std::uint32_t>('0' + (key - SDLK_0));
+    }
+    if (key >= SDLK_F1 && key <= SDLK_F12)
+    {
+        return KEY_F1 + static_cast<std::uint32_t>(key - SDLK_F1);
+    }
+    if (key >= SDLK_KP_1 && key <= SDLK_KP_9)
+    {
+        return KEY_NUMPAD0 + 1 + static_cast<std::uint32_t>(key - SDLK_KP_1);
+    }
+    switch (key)
+    {
+        case SDLK_TAB: return ferrix::KEY_TAB;
+        case SDLK_QUOTE: return ferrix::KEY_OEM_7;
+        case SDLK_BACKSPACE: return KEY_BACK;
+        case SDLK_RETURN: return KEY_RETURN;
+        case SDLK_KP_ENTER: return KEY_RETURN;
+        case SDLK_LSHIFT: return KEY_SHIFT;
+        case SDLK_RSHIFT: return KEY_SHIFT;
+        case SDLK_LCTRL: return KEY_CONTROL;
+        case SDLK_RCTRL: return KEY_CONTROL;
+        case SDLK_LALT: return KEY_MENU;
+        case SDLK_RALT: return KEY_MENU;
+        case SDLK_ESCAPE: return KEY_ESCAPE;
+        case SDLK_SPACE: return KEY_SPACE;
+        case SDLK_PAGEUP: return KEY_PRIOR;
+        case SDLK_PAGEDOWN: return KEY_NEXT;
+        case SDLK_END: return KEY_END;
+        case SDLK_HOME: return KEY_HOME;
+        case SDLK_LEFT: return KEY_LEFT;
+        case SDLK_UP: return KEY_UP;
+        case SDLK_RIGHT: return KEY_RIGHT;
+        case SDLK_DOWN: return KEY_DOWN;
+        case SDLK_INSERT: return KEY_INSERT;
+        case SDLK_DELETE: return KEY_DELETE;
+        case SDLK_KP_0: return KEY_NUMPAD0;
+        case SDLK_SEMICOLON: return KEY_OEM_1;
+        case SDLK_EQUALS: return KEY_OEM_PLUS;
+        case SDLK_COMMA: return KEY_OEM_COMMA;
+        case SDLK_MINUS: return KEY_OEM_MINUS;
+        case SDLK_PERIOD: return KEY_OEM_PERIOD;
+        case SDLK_SLASH: return KEY_OEM_2;
+        case SDLK_BACKQUOTE: return KEY_OEM_3;
+        case SDLK_LEFTBRACKET: return KEY_OEM_4;
+        case SDLK_BACKSLASH: return KEY_OEM_5;
+        case SDLK_RIGHTBRACKET: return KEY_OEM_6;
+        default: return 0;
+    }
+}
+
+SdlEventTranslator::SdlEventTranslator(float widthPt, float heightPt, float contentScale)
+    : m_widthPt(widthPt), m_heightPt(heightPt), m_contentScale(contentScale > 0.0f ? contentScale : 1.0f)
+{
+}
+
+void SdlEventTranslator::translate(const SDL_Event& event, IShellListener& listener)
+{
+    switch (event.type)
+    {
+        case SDL_QUIT:
+            listener.onQuitRequested();
+            break;
+        case SDL_APP_LOWMEMORY:
+            listener.onLowMemory();
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+            {
+                listener.onFocusChanged(false);
+            }
+            else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+            {
+                listener.onFocusChanged(true);
+            }
+            else if (event.window.event == SDL_WINDOWEVENT_CLOSE)
+            {
+                listener.onQuitRequested();
+            }
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+        {
+            const TouchPhase phase = event.type == SDL_FINGERDOWN     ? TouchPhase::Began
+                                     : event.type == SDL_FINGERMOTION ? TouchPhase::Moved
+                                                                      : TouchPhase::Ended;
+            listener.onTouch(phase, event.tfinger.x * m_widthPt, event.tfinger.y * m_heightPt,
+                             static_cast<long>(event.tfinger.fingerId));
+            break;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEWHEEL:
+            translateMouse(event, listener);
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+        {
+            if (event.key.repeat != 0)
+            {
+                break;
+            }
+            KeyInput key;
+            key.keyCode = engineKeyCode(event.key.keysym.sym);
+            if (key.keyCode == 0)
+            {
+                break;
+            }
+            key.pressed = event.type == SDL_KEYDOWN;
+            key.shift = (event.key.keysym.mod & KMOD_SHIFT) != 0;
+            key.control = (event.key.keysym.mod & KMOD_CTRL) != 0;
+            key.character = KeyCharacter(event.key.keysym.sym, key.shift);
+            listener.onKey(key);
+            break;
+        }
+        case SDL_CONTROLLERAXISMOTION:
+            if (event.caxis.axis < GAMEPAD_AXIS_COUNT)
+            {
+                const float value = std::clamp(event.caxis.value / AXIS_RANGE, -1.0f, 1.0f);
+                listener.onGamepadAxis(event.caxis.axis, value);
+            }
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            if (event.cbutton.button < GAMEPAD_BUTTON_COUNT)
+            {
+                listener.onGamepadButton(event.cbutton.button,
+                                         event.type == SDL_CONTROLLERBUTTONDOWN);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlEventTranslator::translateMouse(const SDL_Event& event, IShellListener& listener)
+{
+    if (event.type == SDL_MOUSEWHEEL)
+    {
+        if (event.wheel.which != SDL_TOUCH_MOUSEID)
+        {
+            listener.onMouseWheel(event.wheel.preciseY);
+        }
+        return;
+    }
+    if (event.type == SDL_MOUSEMOTION)
+    {
+        if (event.motion.which == SDL_TOUCH_MOUSEID)
+        {
+            return;
+        }
+        listener.onMouseMove(event.motion.x, event.motion.y);
+        if (m_mouseTouchDown)
+        {
+            listener.onTouch(TouchPhase::Moved, static_cast<float>(event.motion.x) / m_contentScale,
+                             static_cast<float>(event.motion.y) / m_contentScale, MOUSE_TOUCH_ID);
+        }
+        return;
+    }
+    if (event.button.which == SDL_TOUCH_MOUSEID)
+    {
+        return;
+    }
+    const bool pressed = event.type == SDL_MOUSEBUTTONDOWN;
+    MouseButton button = MouseButton::Left;
+    if (event.button.button == SDL_BUTTON_RIGHT)
+    {
+        button = MouseButton::Right;
+    }
+    else if (event.button.button == SDL_BUTTON_MIDDLE)
+    {
+        button = MouseButton::Middle;
+    }
+    else if (event.button.button != SDL_BUTTON_LEFT)
+    {
+        return;
+    }
+    listener.onMouseButton(button, pressed, event.button.x, event.button.y);
+    if (button != MouseButton::Left || pressed == m_mouseTouchDown)
+    {
+        return;
+    }
+    m_mouseTouchDown = pressed;
+    listener.onTouch(pressed ? TouchPhase::Began : TouchPhase::Ended,
+                     static_cast<float>(event.button.x) / m_contentScale,
+                     static_cast<float>(event.button.y) / m_contentScale, MOUSE_TOUCH_ID);
+}
+
+}  // namespace platform

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "ferrix/core/types.h"
+#include "platform/ShellEvents.h"
+
+namespace ferrix
+{
+class IDevice;
+struct SCreationParameters;
+}  // namespace ferrix
+
+namespace platform
+{
+class FrameClock;
+class GLView;
+}  // namespace platform
+
+class CragfallAppDelegate;
+
+/// How the first tick creates the engine device.
+struct EAGLViewConfig
+{
+    /// The driver type the device is created with (ferrix::SCreationParameters::DriverType).
+    ferrix::core::s32 driverType = 1;
+    /// The application bundle the file system works in; empty keeps the current folder.
+    const char* bundleDir = "";
+    /// The view's bounds in points and its pixels per point, used when there is no GLView.
+    int widthPt = 480;
+    int heightPt = 320;
+    float scale = 2.0f;
+    /// Creates the device; ferrix::createDeviceEx unless a test installs another.
+    ferrix::IDevice* (*createDevice)(const ferrix::SCreationParameters&) = nullptr;
+};
+
+/// The game's view: every frame starts in drawView. Its first tick creates the engine device
+/// and brings the application up; every tick then runs one application frame. It forwards the
+/// window system's touches, keys, mouse and gamepad to the game. Main thread only.
+class EAGLView : public platform::IShellListener
+{
+public:
+    /// view and clock are not owned and must outlive this object. Without a view (tests) the
+    /// bounds come from config and nothing is presented.
+    EAGLView(platform::GLView* view, platform::FrameClock& clock, EAGLViewConfig config);
+    /// Drops the device reference the first tick took.
+    ~EAGLView() override;
+    EAGLView(const EAGLView&) = delete;
+    EAGLView& operator=(const EAGLView&) = delete;
+
+    /// One tick. False only when the first tick could not create the device or open the
+    /// bundle (logged): the program must end with a failure.
+    [[nodiscard]] bool drawView();
+
+    void SetDelegate(CragfallAppDelegate* delegate) { m_delegate = delegate; }
+    /// The frame clock, as the delegate drives it.
+    void startAnimation();
+    void stopAnimation();
+    void setAnimationInterval(double seconds);
+    /// The device the first tick created, or null; not owned.
+    ferrix::IDevice* GetDevice() const { return m_device; }
+
+    // ---- Window-system events ----
+
+    void onTouch(platform::TouchPhase phase, float xPt, float yPt, long touchId) override;
+    void onKey(const platform::KeyInput& key) override;
+    void onMouseButton(platform::MouseButton button, bool pressed, int xPx, int yPx) override;
+    void onMouseMove(int xPx, int yPx) override;
+    void onMouseWheel(float amount) override;
+    void onFocusChanged(bool gained) override;
+    void onQuitRequested() override;
+    void onLowMemory() override;
+    void onGamepadConnected(bool connected) override;
+    void onGamepadAxis(int axis, float value) override;
+    void onGamepadButton(int button, bool pressed) override;
+
+    /// The last touch position used for the engine cursor, in points; (0, 0) after an end.
+    float m_cursorStartX = 0.0f;
+    float m_cursorStartY = 0.0f;
+    bool m_hasPlayIntroMovie = false;
+    bool m_firstUpdate = true;
+
+private:
+    bool FirstTick();
+    void IntroStep();
+    void PostMouse(ferrix::core::s32 event, int xPx, int yPx, float wheel);
+
+    platform::GLView* m_view;
+    platform::FrameClock& m_clock;
+    EAGLViewConfig m_config;
+    CragfallAppDelegate* m_delegate = nullptr;
+    ferrix::IDevice* m_device = nullptr;
+};

@@ -1,0 +1,113 @@
+"""Tests of tools/write_pydata.py."""
+
+import json
+import pathlib
+import struct
+import subprocess
+import sys
+import tempfile
+import unittest
+
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+TOOLS = ROOT / "tools"
+SCHEMA_PATH = ROOT / "sources" / "Data" / "PyData" / "schema" / "records.json"
+sys.path.insert(0, str(TOOLS))
+
+import write_pydata  # noqa: E402
+
+SCHEMA = json.loads(SCHEMA_PATH.read_text(encoding="utf-8"))
+
+
+def writer(row_names=None):
+    return write_pydata.Writer(SCHEMA, row_names)
+
+
+class RecordEncodingTest(unittest.TestCase):
+    def test_golden_records(self):
+        cases = [
+            ("SoundGroup", {"EnteringBus": "abc", "Positioning3D": 1},
+             bytes.fromhex("03000000 616263 01000000")),
+            ("CharSounds", {}, bytes(16) + b"\x00\x00"),
+            ("CharSounds", {"Die": [1, -1], "IsMetallic": True},
+             bytes.fromhex("02000000 01000000 ffffffff") + bytes(12) + b"\x00\x01"),
+            ("Rect", {"Height": 1, "PosX": 2, "PosY": 3, "Width": 4},
+             struct.pack("<4i", 1, 2, 3, 4)),
+            ("NilCmd", {"ID": 9}, struct.pack("<I", 9)),
+            ("ExecScript", {"ID": 0, "IsGlobal": True, "Script": 7, "ScriptAlts": [5],
+                            "Wait": False},
+             struct.pack("<I", 0) + b"\x01" + struct.pack("<iIi", 7, 1, 5) + b"\x00"),
+            ("AIFactions", {"factions": [{"Id": 2, "Value": -1}]},
+             struct.pack("<Iii", 1, 2, -1)),
+            ("Listener", {"RolloffFactor": 0.5}, bytes(16) + struct.pack("<f", 0.5) + bytes(4)),
+        ]
+        for type_name, values, expected in cases:
+            with self.subTest(type=type_name, values=values):
+                self.assertEqual(writer().record(type_name, values, "t"), expected)
+
+    def test_item_writes_its_base_part_first(self):
+        data = writer().record("Item", {"IconName": "ic", "Name": 3, "ModularModule": "m"}, "t")
+        self.assertEqual(len(data), 149 + 2 + 1)
+        self.assertEqual(data[:6], b"\x02\x00\x00\x00ic")
+        # The base part takes 57 + 2 bytes; Item's own Name follows it.
+        self.assertEqual(struct.unpack_from("<i", data, 59)[0], 3)
+
+    def test_refuses_what_the_format_cannot_hold(self):
+        cases = [("Rect", {"Height": 2 ** 31}), ("Rect", {"Wide": 1}), ("Rect", {"PosX": "1"}),
+                 ("AIProps", {}), ("ScriptCmd", {}), ("SoundBank", {"MaxPlayback": 1.5})]
+        for type_name, values in cases:
+            with self.subTest(type=type_name, values=values), \
+                    self.assertRaises(write_pydata.DataError):
+                writer().record(type_name, values, "t")
+
+    def test_references_resolve_to_row_indices(self):
+        names = {"Sounds": ["hit", "die", "hit"]}
+        data = writer(names).record(
+            "CharSounds", {"Die": [{"ref": ["Sounds", "hit"]}, {"ref": ["Sounds", "die"]},
+                                   {"ref": None}]}, "t")
+        self.assertEqual(struct.unpack_from("<4i", data), (3, 0, 1, -1))
+        with self.assertRaises(write_pydata.DataError):
+            writer(names).record("CharSounds", {"Die": [{"ref": ["Sounds", "gone"]}]}, "t")
+
+
+class FileEncodingTest(unittest.TestCase):
+    def test_tables_in_file_order_with_names(self):
+        rows, names = writer().table_files("sounds", {
+            "SoundBankPlayback": [{"name": "a", "fields": {"MaxPlayback": 4}},
+                                  {"name": "bc"}],
+        })
+        # CharSoundsTable and Listeners come first with 0 rows; Sounds_bak and the groups after.
+        self.assertEqual(rows, bytes(8) + struct.pack("<I4i", 2, 4, 0, 0, 0) + bytes(8))
+        self.assertEqual(names, bytes(8) + bytes.fromhex("02000000 01000000 61 02000000 6263")
+                         + bytes(8))
+
+    def test_refuses_tables_of_another_file(self):
+        with self.assertRaises(write_pydata.DataError):
+            writer().table_files("sounds", {"RectTable": []})
+
+    def test_constants_keep_order_and_repeats(self):
+        data = write_pydata.constants_file([["G", [["a", 1], ["a", -2]]], ["E", []]])
+        self.assertEqual(data, struct.pack("<I", 2) + b"\x01\x00\x00\x00G" + struct.pack("<I", 2)
+                         + b"\x01\x00\x00\x00a" + struct.pack("<i", 1)
+                         + b"\x01\x00\x00\x00a" + struct.pack("<i", -2)
+                         + b"\x01\x00\x00\x00E" + struct.pack("<I", 0))
+
+    def test_cli_writes_every_file_and_fails_on_bad_input(self):
+        with tempfile.TemporaryDirectory() as temp:
+            source, out = pathlib.Path(temp, "in"), pathlib.Path(temp, "out")
+            source.mkdir()
+            (source / "common.json").write_text(json.dumps({
+                "tables": {"RectTable": [{"name": "r", "fields": {"Width": 5}}]},
+                "constants": [["G", [["x", 3]]]]}))
+            command = [sys.executable, str(TOOLS / "write_pydata.py"), str(SCHEMA_PATH),
+                       str(source), str(out)]
+            self.assertEqual(subprocess.run(command).returncode, 0)
+            self.assertEqual(sorted(p.name for p in out.iterdir()),
+                             ["common_pyarray.bin", "common_pyarraynames.bin", "common_pycst.bin"])
+            (source / "common.json").write_text('{"tables": {"RectTable": [{"fields": {"X": 1}}]}}')
+            result = subprocess.run(command, capture_output=True, text=True)
+            self.assertNotEqual(result.returncode, 0)
+            self.assertIn("unknown fields X", result.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main()
