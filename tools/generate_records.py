@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Generates the C++ design-data record types and table map from the record schema (JSON).
 
-The schema (sources/Data/PyData/schema/records.json) lists record types by group, the data
-files with their tables in file order and the constants files. For each group the tool writes
+The schema (sources/Data/PyData/schema/records.json with its groups/*.json, merged by
+pydata_schema.py) lists record types by group, the data files with their tables in file order
+and the constants files. For each group the tool writes
 PyDataStructs_<group>.h/.cpp (the Structs:: classes with their fields, read, finalize,
 destructor and m_dataNames), then PyDataStructs.h (all groups), PyDataTables.h (the Arrays::
 table classes) and PyDataTables.cpp (the table map, data names and constants names).
@@ -15,6 +16,8 @@ import argparse
 import json
 import pathlib
 import sys
+
+import pydata_schema
 
 SCALARS = {
     "int32": ("std::int32_t", 4), "uint32": ("std::uint32_t", 4), "float": ("float", 4),
@@ -352,7 +355,9 @@ def outputs(schema):
 
 def load_schema(path):
     try:
-        return Schema(json.loads(pathlib.Path(path).read_text(encoding="utf-8")))
+        return Schema(pydata_schema.read_schema(path))
+    except pydata_schema.SchemaFileError as error:
+        raise SchemaError(str(error))
     except (KeyError, TypeError) as error:
         raise SchemaError("malformed schema: %r" % error)
 

@@ -13,7 +13,7 @@ constant). All numbers little-endian; a string is a u32 length and its bytes, no
 Field values: numbers, true/false, strings, lists for arrays (objects for record elements),
 objects for embedded records; a record's base fields sit among its own. A field left out is 0,
 "" or empty. {"ref": ["<Table>", "<row name>"]} stands for that row's index in any input file,
-{"ref": null} for -1. The field kinds come from the record schema (records.json).
+{"ref": null} for -1. The field kinds come from the record schema (records.json and its groups/*.json).
 
   write_pydata.py SCHEMA INPUT_DIR OUTPUT_DIR
 """
@@ -23,6 +23,8 @@ import json
 import pathlib
 import struct
 import sys
+
+import pydata_schema
 
 SCALARS = {
     "int32": "<i", "uint32": "<I", "float": "<f", "value32": "<i", "int16": "<h",
@@ -166,12 +168,13 @@ def main(argv=None):
     parser.add_argument("output_dir")
     args = parser.parse_args(argv)
     try:
-        schema = json.loads(pathlib.Path(args.schema).read_text(encoding="utf-8"))
+        schema = pydata_schema.read_schema(args.schema)
         inputs = {}
         for path in sorted(pathlib.Path(args.input_dir).glob("*.json")):
             inputs[path.stem] = json.loads(path.read_text(encoding="utf-8"))
         write_all(schema, inputs, pathlib.Path(args.output_dir))
-    except (OSError, ValueError, KeyError, TypeError, DataError) as error:
+    except (OSError, ValueError, KeyError, TypeError, DataError,
+            pydata_schema.SchemaFileError) as error:
         print("write_pydata: %s" % error, file=sys.stderr)
         return 1
     return 0

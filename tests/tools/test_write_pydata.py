@@ -13,9 +13,10 @@ TOOLS = ROOT / "tools"
 SCHEMA_PATH = ROOT / "sources" / "Data" / "PyData" / "schema" / "records.json"
 sys.path.insert(0, str(TOOLS))
 
+import pydata_schema  # noqa: E402
 import write_pydata  # noqa: E402
 
-SCHEMA = json.loads(SCHEMA_PATH.read_text(encoding="utf-8"))
+SCHEMA = pydata_schema.read_schema(SCHEMA_PATH)
 
 
 def writer(row_names=None):
