@@ -83,8 +83,8 @@ bool GLView::Impl::openWindow()
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     widthPx = static_cast<int>(static_cast<float>(config.widthPt) * config.scale);
     heightPx = static_cast<int>(static_cast<float>(config.heightPt) * config.scale);
-    window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                              SDL_WINDOWPOS_CENTERED, widthPx, heightPx, SDL_WINDOW_OPENGL);
+    window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              widthPx, heightPx, SDL_WINDOW_OPENGL);
     if (window == nullptr)
     {
         std::fprintf(stderr, "GLView: SDL_CreateWindow failed: %s\n", SDL_GetError());
@@ -264,8 +264,9 @@ bool GLView::readPixels(std::vector<std::uint8_t>& rgba) const
     {
         return m_impl->headless->readPixels(rgba);
     }
-    rgba.assign(static_cast<std::size_t>(m_impl->widthPx) * static_cast<std::size_t>(m_impl->heightPx) * 4u,
-                0);
+    rgba.assign(
+        static_cast<std::size_t>(m_impl->widthPx) * static_cast<std::size_t>(m_impl->heightPx) * 4u,
+        0);
     glReadPixels(0, 0, m_impl->widthPx, m_impl->heightPx, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     const GLenum error = glGetError();
     if (error != GL_NO_ERROR)

@@ -6,18 +6,17 @@
 #include "ferrix/os/Printer.h"
 
 #include <arpa/inet.h>
+#include <cerrno>
 #include <fcntl.h>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <cerrno>
-#include <string>
 
 namespace platform
 {
@@ -109,7 +108,8 @@ NetworkStatus localWiFiStatusForFlags(std::uint32_t flags)
 
 std::string formatReachabilityFlags(std::uint32_t flags, const char* rule)
 {
-    const auto mark = [flags](std::uint32_t bit, char set) { return (flags & bit) != 0 ? set : '-'; };
+    const auto mark = [flags](std::uint32_t bit, char set)
+    { return (flags & bit) != 0 ? set : '-'; };
     std::string text = "Reachability Flag Status: ";
     text += mark(REACHABILITY_CELLULAR, 'W');
     text += mark(REACHABILITY_REACHABLE, 'R');
@@ -184,7 +184,8 @@ std::unique_ptr<Reachability> Reachability::reachabilityWithHostName(const std::
     return target;
 }
 
-std::unique_ptr<Reachability> Reachability::reachabilityForLocalWiFi(const std::string& interfaceName)
+std::unique_ptr<Reachability> Reachability::reachabilityForLocalWiFi(
+    const std::string& interfaceName)
 {
     std::unique_ptr<Reachability> target(new Reachability());
     target->m_localWiFi = true;

@@ -79,46 +79,83 @@ std::uint32_t engineKeyCode(SDL_Keycode key)
     }
     switch (key)
     {
-        case SDLK_TAB: return ferrix::KEY_TAB;
-        case SDLK_QUOTE: return ferrix::KEY_OEM_7;
-        case SDLK_BACKSPACE: return KEY_BACK;
-        case SDLK_RETURN: return KEY_RETURN;
-        case SDLK_KP_ENTER: return KEY_RETURN;
-        case SDLK_LSHIFT: return KEY_SHIFT;
-        case SDLK_RSHIFT: return KEY_SHIFT;
-        case SDLK_LCTRL: return KEY_CONTROL;
-        case SDLK_RCTRL: return KEY_CONTROL;
-        case SDLK_LALT: return KEY_MENU;
-        case SDLK_RALT: return KEY_MENU;
-        case SDLK_ESCAPE: return KEY_ESCAPE;
-        case SDLK_SPACE: return KEY_SPACE;
-        case SDLK_PAGEUP: return KEY_PRIOR;
-        case SDLK_PAGEDOWN: return KEY_NEXT;
-        case SDLK_END: return KEY_END;
-        case SDLK_HOME: return KEY_HOME;
-        case SDLK_LEFT: return KEY_LEFT;
-        case SDLK_UP: return KEY_UP;
-        case SDLK_RIGHT: return KEY_RIGHT;
-        case SDLK_DOWN: return KEY_DOWN;
-        case SDLK_INSERT: return KEY_INSERT;
-        case SDLK_DELETE: return KEY_DELETE;
-        case SDLK_KP_0: return KEY_NUMPAD0;
-        case SDLK_SEMICOLON: return KEY_OEM_1;
-        case SDLK_EQUALS: return KEY_OEM_PLUS;
-        case SDLK_COMMA: return KEY_OEM_COMMA;
-        case SDLK_MINUS: return KEY_OEM_MINUS;
-        case SDLK_PERIOD: return KEY_OEM_PERIOD;
-        case SDLK_SLASH: return KEY_OEM_2;
-        case SDLK_BACKQUOTE: return KEY_OEM_3;
-        case SDLK_LEFTBRACKET: return KEY_OEM_4;
-        case SDLK_BACKSLASH: return KEY_OEM_5;
-        case SDLK_RIGHTBRACKET: return KEY_OEM_6;
-        default: return 0;
+        case SDLK_TAB:
+            return ferrix::KEY_TAB;
+        case SDLK_QUOTE:
+            return ferrix::KEY_OEM_7;
+        case SDLK_BACKSPACE:
+            return KEY_BACK;
+        case SDLK_RETURN:
+            return KEY_RETURN;
+        case SDLK_KP_ENTER:
+            return KEY_RETURN;
+        case SDLK_LSHIFT:
+            return KEY_SHIFT;
+        case SDLK_RSHIFT:
+            return KEY_SHIFT;
+        case SDLK_LCTRL:
+            return KEY_CONTROL;
+        case SDLK_RCTRL:
+            return KEY_CONTROL;
+        case SDLK_LALT:
+            return KEY_MENU;
+        case SDLK_RALT:
+            return KEY_MENU;
+        case SDLK_ESCAPE:
+            return KEY_ESCAPE;
+        case SDLK_SPACE:
+            return KEY_SPACE;
+        case SDLK_PAGEUP:
+            return KEY_PRIOR;
+        case SDLK_PAGEDOWN:
+            return KEY_NEXT;
+        case SDLK_END:
+            return KEY_END;
+        case SDLK_HOME:
+            return KEY_HOME;
+        case SDLK_LEFT:
+            return KEY_LEFT;
+        case SDLK_UP:
+            return KEY_UP;
+        case SDLK_RIGHT:
+            return KEY_RIGHT;
+        case SDLK_DOWN:
+            return KEY_DOWN;
+        case SDLK_INSERT:
+            return KEY_INSERT;
+        case SDLK_DELETE:
+            return KEY_DELETE;
+        case SDLK_KP_0:
+            return KEY_NUMPAD0;
+        case SDLK_SEMICOLON:
+            return KEY_OEM_1;
+        case SDLK_EQUALS:
+            return KEY_OEM_PLUS;
+        case SDLK_COMMA:
+            return KEY_OEM_COMMA;
+        case SDLK_MINUS:
+            return KEY_OEM_MINUS;
+        case SDLK_PERIOD:
+            return KEY_OEM_PERIOD;
+        case SDLK_SLASH:
+            return KEY_OEM_2;
+        case SDLK_BACKQUOTE:
+            return KEY_OEM_3;
+        case SDLK_LEFTBRACKET:
+            return KEY_OEM_4;
+        case SDLK_BACKSLASH:
+            return KEY_OEM_5;
+        case SDLK_RIGHTBRACKET:
+            return KEY_OEM_6;
+        default:
+            return 0;
     }
 }
 
 SdlEventTranslator::SdlEventTranslator(float widthPt, float heightPt, float contentScale)
-    : m_widthPt(widthPt), m_heightPt(heightPt), m_contentScale(contentScale > 0.0f ? contentScale : 1.0f)
+    : m_widthPt(widthPt),
+      m_heightPt(heightPt),
+      m_contentScale(contentScale > 0.0f ? contentScale : 1.0f)
 {
 }
 

@@ -59,7 +59,8 @@ int main(int argc, char** argv)
     if (!options.LaunchPayload.empty() &&
         !ReadLaunchPayloadFile(options.LaunchPayload, launchOptionsJson))
     {
-        std::fprintf(stderr, "the launch payload %s cannot be read\n", options.LaunchPayload.c_str());
+        std::fprintf(stderr, "the launch payload %s cannot be read\n",
+                     options.LaunchPayload.c_str());
         return 2;
     }
 

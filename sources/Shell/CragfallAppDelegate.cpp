@@ -135,9 +135,11 @@ bool CragfallAppDelegate::testWifiConnection()
 {
     const auto wifi = platform::Reachability::reachabilityForLocalWiFi(m_network.wifiInterface);
     std::uint32_t flags = 0;
-    constexpr std::uint32_t relevant =
-        platform::REACHABILITY_REACHABLE | platform::REACHABILITY_DIRECT | platform::REACHABILITY_CELLULAR;
-    constexpr std::uint32_t wanted = platform::REACHABILITY_REACHABLE | platform::REACHABILITY_DIRECT;
+    constexpr std::uint32_t relevant = platform::REACHABILITY_REACHABLE |
+                                       platform::REACHABILITY_DIRECT |
+                                       platform::REACHABILITY_CELLULAR;
+    constexpr std::uint32_t wanted =
+        platform::REACHABILITY_REACHABLE | platform::REACHABILITY_DIRECT;
     if (!wifi->readFlags(flags) || (flags & relevant) != wanted)
     {
         return false;

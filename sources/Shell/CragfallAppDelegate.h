@@ -64,7 +64,10 @@ public:
     /// Bluetooth play: false unless a stand-in says otherwise.
     bool testBluetoothConnection();
     /// Replaces the Bluetooth test; an empty function restores "unavailable".
-    void SetBluetoothStandIn(std::function<bool()> standIn) { m_bluetoothStandIn = std::move(standIn); }
+    void SetBluetoothStandIn(std::function<bool()> standIn)
+    {
+        m_bluetoothStandIn = std::move(standIn);
+    }
 
     /// The invitation read at launch or from the last notification; userName empty when none.
     const PushInvitation& GetInvitation() const { return m_invitation; }

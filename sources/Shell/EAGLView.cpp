@@ -93,16 +93,17 @@ bool EAGLView::FirstTick()
     m_device = m_config.createDevice(params);
     if (m_device == nullptr)
     {
-        ferrix::os::Printer::logf(ferrix::ELL_ERROR,
-                                  "EAGLView: the engine device (driver type %d, %dx%d) cannot be created",
-                                  params.DriverType, params.WindowWidth, params.WindowHeight);
+        ferrix::os::Printer::logf(
+            ferrix::ELL_ERROR,
+            "EAGLView: the engine device (driver type %d, %dx%d) cannot be created",
+            params.DriverType, params.WindowWidth, params.WindowHeight);
         return false;
     }
     if (m_config.bundleDir != nullptr && m_config.bundleDir[0] != '\0' &&
         !m_device->getFileSystem()->changeWorkingDirectoryTo(m_config.bundleDir))
     {
-        ferrix::os::Printer::log("EAGLView: the application bundle cannot be opened", m_config.bundleDir,
-                                 ferrix::ELL_ERROR);
+        ferrix::os::Printer::log("EAGLView: the application bundle cannot be opened",
+                                 m_config.bundleDir, ferrix::ELL_ERROR);
         return false;
     }
 
@@ -250,7 +251,8 @@ void EAGLView::PostMouse(ferrix::core::s32 kind, int xPx, int yPx, float wheel)
 
 void EAGLView::onMouseButton(platform::MouseButton button, bool pressed, int xPx, int yPx)
 {
-    ferrix::core::s32 kind = pressed ? ferrix::EMIE_LMOUSE_PRESSED_DOWN : ferrix::EMIE_LMOUSE_LEFT_UP;
+    ferrix::core::s32 kind =
+        pressed ? ferrix::EMIE_LMOUSE_PRESSED_DOWN : ferrix::EMIE_LMOUSE_LEFT_UP;
     if (button == platform::MouseButton::Right)
     {
         kind = pressed ? ferrix::EMIE_RMOUSE_PRESSED_DOWN : ferrix::EMIE_RMOUSE_LEFT_UP;
@@ -329,6 +331,7 @@ void EAGLView::onGamepadButton(int button, bool pressed)
 {
     if (button >= 0 && button < platform::GAMEPAD_BUTTON_COUNT)
     {
-        InputManager::GetInstance()->GetGamepad(0)->m_controls[button].value = pressed ? 1.0f : 0.0f;
+        InputManager::GetInstance()->GetGamepad(0)->m_controls[button].value =
+            pressed ? 1.0f : 0.0f;
     }
 }

@@ -2,11 +2,10 @@
 
 #include "ferrix/os/Printer.h"
 
-#include <nlohmann/json.hpp>
-
 #include <charconv>
 #include <cstring>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 namespace
@@ -87,7 +86,8 @@ bool loadPushNotifyOptions(const std::string& json, bool launch, PushInvitation&
         return false;
     }
     out = PushInvitation();
-    if (const nlohmann::json* name = Member(*payload, "username"); name != nullptr && name->is_string())
+    if (const nlohmann::json* name = Member(*payload, "username");
+        name != nullptr && name->is_string())
     {
         out.userName = name->get_ref<const std::string&>().substr(0, MAX_USER_NAME_BYTES);
     }
@@ -106,7 +106,8 @@ bool ReadLaunchPayloadFile(const std::string& path, std::string& text)
     std::ifstream file(path, std::ios::binary);
     if (!file)
     {
-        ferrix::os::Printer::log("the launch payload cannot be read", path.c_str(), ferrix::ELL_ERROR);
+        ferrix::os::Printer::log("the launch payload cannot be read", path.c_str(),
+                                 ferrix::ELL_ERROR);
         return false;
     }
     std::ostringstream contents;

@@ -49,11 +49,11 @@ class Reachability
 public:
     /// A target host and TCP port; timeoutMs bounds the connection attempt. An empty host
     /// gives an object that is never reachable and never touches the network.
-    [[nodiscard]] static std::unique_ptr<Reachability>
-    reachabilityWithHostName(const std::string& host, std::uint16_t port, int timeoutMs);
+    [[nodiscard]] static std::unique_ptr<Reachability> reachabilityWithHostName(
+        const std::string& host, std::uint16_t port, int timeoutMs);
     /// The local Wi-Fi network on interfaceName (empty: the first wireless interface).
-    [[nodiscard]] static std::unique_ptr<Reachability>
-    reachabilityForLocalWiFi(const std::string& interfaceName);
+    [[nodiscard]] static std::unique_ptr<Reachability> reachabilityForLocalWiFi(
+        const std::string& interfaceName);
 
     /// Fills flags; false when they cannot be determined.
     [[nodiscard]] bool readFlags(std::uint32_t& flags) const;

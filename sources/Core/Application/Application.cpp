@@ -5,7 +5,6 @@
 #include "Core/EventManager/InputEvents.h"
 #include "Core/IO/AccelerometerIPhone.h"
 #include "Core/IO/TouchScreenIPhone.h"
-#include "Shell/CragfallAppDelegate.h"
 #include "Core/ObjectManager/ObjectManager.h"
 #include "Core/PhysicalWorld/PhysicalWorld.h"
 #include "Core/PlayerManager/PlayerManager.h"
@@ -28,6 +27,7 @@
 #include "Netlink/COnline.h"
 #include "Online/COrbnetManager.h"
 #include "Online/messages/GameMessages.h"
+#include "Shell/CragfallAppDelegate.h"
 #include "ferrix/IDevice.h"
 #include "ferrix/ILogger.h"
 #include "ferrix/SEvent.h"
@@ -276,9 +276,8 @@ void Application::Pause()
 {
     m_musicUnderIgm = false;
     m_igmOpenedByPause = false;
-    m_pauseTime = m_device != nullptr
-                      ? static_cast<std::int32_t>(ferrix::os::Timer::getRealTime())
-                      : 0;
+    m_pauseTime =
+        m_device != nullptr ? static_cast<std::int32_t>(ferrix::os::Timer::getRealTime()) : 0;
     m_paused = true;
     if (m_stateMachine != nullptr)
     {

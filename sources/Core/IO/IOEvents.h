@@ -9,7 +9,10 @@ class EvTouchScreenPress : public IEvent
 {
 public:
     EvTouchScreenPress(Point2D<short> position, long touchId, bool pressed)
-        : IEvent(EV_TOUCH_SCREEN_PRESS), m_position(position), m_touchId(touchId), m_pressed(pressed)
+        : IEvent(EV_TOUCH_SCREEN_PRESS),
+          m_position(position),
+          m_touchId(touchId),
+          m_pressed(pressed)
     {
     }
 

@@ -191,13 +191,18 @@ Point2D<short> TouchScreenBase::Transform(Point2D<short> position) const
     int y = position.y;
     switch (m_orientation)
     {
-        case 1: y = m_height - y; break;
+        case 1:
+            y = m_height - y;
+            break;
         case 2:
             x = m_width - x;
             y = m_height - y;
             break;
-        case 3: x = m_width - x; break;
-        default: break;
+        case 3:
+            x = m_width - x;
+            break;
+        default:
+            break;
     }
     return Point2D<short>(ToShort(static_cast<float>(x) * m_scale),
                           ToShort(static_cast<float>(y) * m_scale));

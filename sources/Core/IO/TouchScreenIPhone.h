@@ -29,8 +29,8 @@ public:
                     long touch);
     void touchEnded(float x, float y, double timestamp, int tapCount, float prevX, float prevY,
                     long touch);
-    void touchCancelled(float x, float y, double timestamp, int tapCount, float prevX,
-                        float prevY, long touch);
+    void touchCancelled(float x, float y, double timestamp, int tapCount, float prevX, float prevY,
+                        long touch);
 
 private:
     short m_left;

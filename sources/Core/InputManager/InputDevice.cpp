@@ -118,7 +118,8 @@ void Gamepad::UpdateStick(int stick, std::clock_t now)
         const float lengths = std::sqrt(held.x * held.x + held.y * held.y + held.z * held.z) *
                               std::sqrt(direction.x * direction.x + direction.y * direction.y +
                                         direction.z * direction.z);
-        const float cosine = lengths > 0.0f ? std::fmax(-1.0f, std::fmin(1.0f, dot / lengths)) : 1.0f;
+        const float cosine =
+            lengths > 0.0f ? std::fmax(-1.0f, std::fmin(1.0f, dot / lengths)) : 1.0f;
         if (std::acos(cosine) > HELD_ANGLE_RAD)
         {
             held = Point3D<float>(0.0f, 0.0f, 0.0f);

@@ -36,7 +36,8 @@ public:
     {
         if (event->getEventID() == EV_KEYBOARD)
         {
-            log.push_back("key " + std::to_string(static_cast<const EvKeyboard*>(event)->m_keyCode));
+            log.push_back("key " +
+                          std::to_string(static_cast<const EvKeyboard*>(event)->m_keyCode));
         }
         else if (event->getEventID() == EV_TOUCH_SCREEN_PRESS)
         {
@@ -59,7 +60,10 @@ ferrix::IDevice* NoDevice(const ferrix::SCreationParameters&)
 class CragfallAppDelegateTest : public ::testing::Test
 {
 protected:
-    CragfallAppDelegateTest() : m_frameClock(m_clock), m_view(nullptr, m_frameClock, Config()), m_delegate(m_view, {}) {}
+    CragfallAppDelegateTest()
+        : m_frameClock(m_clock), m_view(nullptr, m_frameClock, Config()), m_delegate(m_view, {})
+    {
+    }
 
     static EAGLViewConfig Config()
     {
@@ -111,21 +115,22 @@ TEST_F(CragfallAppDelegateTest, FocusLossAndGainPauseAndResume)
 TEST_F(CragfallAppDelegateTest, ResumeEndsTheTouchesThatWereActive)
 {
     EventRecorder recorder;
-    App().m_eventManager->Attach(EV_TOUCH_SCREEN_PRESS, &recorder, 0);
+    (void)App().m_eventManager->Attach(EV_TOUCH_SCREEN_PRESS, &recorder, 0);
     m_view.onTouch(platform::TouchPhase::Began, 10.0f, 20.0f, 1);
     m_view.onFocusChanged(false);
     m_view.onFocusChanged(true);
     App().m_touchScreen->ProcessEvents();
     EXPECT_EQ(recorder.log, (std::vector<std::string>{"press 20 40", "press -2 -2"}));
     EXPECT_TRUE(App().m_touchScreen->getTouchIDList().empty());
-    App().m_eventManager->Detach(EV_TOUCH_SCREEN_PRESS, &recorder);
+    (void)App().m_eventManager->Detach(EV_TOUCH_SCREEN_PRESS, &recorder);
 }
 
 TEST_F(CragfallAppDelegateTest, ConsoleKeysToggleTheConsoleInsteadOfReachingTheGame)
 {
     EventRecorder recorder;
-    App().m_eventManager->Attach(EV_KEYBOARD, &recorder, 0);
-    for (const std::uint32_t code : {std::uint32_t{ferrix::KEY_TAB}, std::uint32_t{ferrix::KEY_OEM_7}, 65u})
+    (void)App().m_eventManager->Attach(EV_KEYBOARD, &recorder, 0);
+    for (const std::uint32_t code :
+         {std::uint32_t{ferrix::KEY_TAB}, std::uint32_t{ferrix::KEY_OEM_7}, 65u})
     {
         platform::KeyInput key;
         key.keyCode = code;
@@ -136,7 +141,7 @@ TEST_F(CragfallAppDelegateTest, ConsoleKeysToggleTheConsoleInsteadOfReachingTheG
     }
     // A console key's press still reaches the game; its release is the console request.
     EXPECT_EQ(recorder.log, (std::vector<std::string>{"key 9", "key 222", "key 65", "key 65"}));
-    App().m_eventManager->Detach(EV_KEYBOARD, &recorder);
+    (void)App().m_eventManager->Detach(EV_KEYBOARD, &recorder);
 }
 
 TEST_F(CragfallAppDelegateTest, CloseQuitsExactlyOnceAndLowMemorySetsTheFlag)

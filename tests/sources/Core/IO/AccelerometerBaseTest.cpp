@@ -30,7 +30,7 @@ TEST(AccelerometerBaseTest, RaisesEveryReadingSignInvertedAndKeepsThePreviousFra
 {
     EventManager events;
     TiltRecorder recorder;
-    events.Attach(EV_ACCELERATION, &recorder, 0);
+    (void)events.Attach(EV_ACCELERATION, &recorder, 0);
     EventManager* saved = Singleton<Application>::s_inst.m_eventManager;
     Singleton<Application>::s_inst.m_eventManager = &events;
 

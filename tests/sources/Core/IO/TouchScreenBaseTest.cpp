@@ -51,8 +51,8 @@ protected:
     {
         m_saved = Singleton<Application>::s_inst.m_eventManager;
         Singleton<Application>::s_inst.m_eventManager = &m_events;
-        m_events.Attach(EV_TOUCH_SCREEN_PRESS, &m_recorder, 0);
-        m_events.Attach(EV_TOUCH_SCREEN_MOVE, &m_recorder, 0);
+        (void)m_events.Attach(EV_TOUCH_SCREEN_PRESS, &m_recorder, 0);
+        (void)m_events.Attach(EV_TOUCH_SCREEN_MOVE, &m_recorder, 0);
     }
     void TearDown() override { Singleton<Application>::s_inst.m_eventManager = m_saved; }
 
@@ -169,10 +169,10 @@ TEST_F(TouchScreenBaseTest, IgnoresANinthTouchWithoutDisturbingTheEight)
 
 TEST_F(TouchScreenBaseTest, AnswersQueriesOnTheTable)
 {
-    Began(50, 50, 7);   // slot 0
-    Began(60, 60, 8);   // slot 1
-    Began(70, 70, 9);   // slot 2
-    Ended(60, 60, 8);   // frees slot 1
+    Began(50, 50, 7);  // slot 0
+    Began(60, 60, 8);  // slot 1
+    Began(70, 70, 9);  // slot 2
+    Ended(60, 60, 8);  // frees slot 1
     EXPECT_EQ(m_screen.getTouchIDList(), std::vector<long>({0, 2}));
 
     const ferrix::core::rect<float> region(40.0f, 40.0f, 55.0f, 55.0f);
