@@ -7,6 +7,9 @@ and the constants files. For each group the tool writes
 PyDataStructs_<group>.h/.cpp (the Structs:: classes with their fields, read, finalize,
 destructor and m_dataNames), then PyDataStructs.h (all groups), PyDataTables.h (the Arrays::
 table classes) and PyDataTables.cpp (the table map, data names and constants names).
+A type marked "dataOffsets" (scalar fields only) also gets m_dataOffsets, the byte offset of
+each member id's field from its first field; one marked "rowCheck" declares checkLoadedRow,
+written by hand, which the table reader calls on each row right after reading it.
 
   generate_records.py SCHEMA OUTDIR          write the sources
   generate_records.py SCHEMA OUTDIR --list   print the paths that would be written
@@ -61,6 +64,9 @@ class Schema:
             if "emptySlotsOf" in entry and entry["emptySlotsOf"] not in self.types:
                 raise SchemaError("%s: unknown type %s" % (name, entry["emptySlotsOf"]))
             return
+        if entry.get("dataOffsets") and (entry.get("base") or any(
+                f["kind"] not in SCALARS for f in entry["fields"])):
+            raise SchemaError("%s: an offsets table needs scalar fields and no base" % name)
         base = entry.get("base")
         if base is not None and (base not in self.types or self.types[base].get("nameOnly")):
             raise SchemaError("%s: bad base %s" % (name, base))
@@ -108,6 +114,16 @@ class Schema:
             else:
                 total += self.min_bytes(field["type"])
         return total
+
+    def data_offsets(self, name):
+        """The byte offset of each field from the first one, by member id, in C++ layout."""
+        offsets, offset = [], 0
+        for field in self.types[name]["fields"]:
+            size = SCALARS[field["kind"]][1]
+            offset = (offset + size - 1) // size * size
+            offsets.append(offset)
+            offset += size
+        return offsets
 
     def owns(self, entry):
         return any(f["kind"] in ("string", "array") for f in entry.get("fields", []))
@@ -233,6 +249,17 @@ def class_declaration(schema, entry):
     if "command" in entry:
         out.append("    /// The command id of this record's level-script command.")
         out.append("    static constexpr std::uint32_t kCommandId = %d;" % entry["command"])
+    if "countConstant" in entry:
+        out.append("    /// The number of the record's own fields.")
+        out.append("    static constexpr std::uint32_t %s = %d;"
+                   % (entry["countConstant"], len(entry["fields"])))
+    if entry.get("dataOffsets"):
+        out.append("    /// Byte offset of the field of each member id from the first field.")
+        out.append("    static const std::uint32_t m_dataOffsets[%d];" % len(entry["fields"]))
+    if entry.get("rowCheck"):
+        out.append("    /// Checks a row just read into table at index row: reports each bad id with")
+        out.append("    /// the table and row and makes its entry harmless. Written by hand.")
+        out.append("    void checkLoadedRow(const char* table, std::uint32_t row);")
     out.append("    static const std::string m_dataNames[%d];" % slots)
     members = member_lines(schema, entry)
     if members:
@@ -247,6 +274,10 @@ def class_definition(schema, entry):
     slots = schema.slots(name)
     out = ["const std::string %s::m_dataNames[%d] = {" % (name, len(slots))]
     out += wrap_items([cpp_string(s) for s in slots]) + ["};", ""]
+    if entry.get("dataOffsets"):
+        offsets = schema.data_offsets(name)
+        out.append("const std::uint32_t %s::m_dataOffsets[%d] = {" % (name, len(offsets)))
+        out += wrap_items([str(o) for o in offsets]) + ["};", ""]
     if entry.get("nameOnly") or entry.get("abstract"):
         return out
     base = entry.get("base")

@@ -227,6 +227,22 @@ void GLView::flush()
     }
 }
 
+void GLView::setTextInput(bool on)
+{
+    if (m_impl->window == nullptr)
+    {
+        return;
+    }
+    if (on)
+    {
+        SDL_StartTextInput();
+    }
+    else
+    {
+        SDL_StopTextInput();
+    }
+}
+
 void GLView::pollEvents(IShellListener& listener)
 {
     if (m_impl->window == nullptr)

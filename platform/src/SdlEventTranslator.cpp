@@ -220,6 +220,12 @@ void SdlEventTranslator::translate(const SDL_Event& event, IShellListener& liste
             listener.onKey(key);
             break;
         }
+        case SDL_TEXTINPUT:
+            if (event.text.text[0] != '\0')
+            {
+                listener.onTextInput(event.text.text);
+            }
+            break;
         case SDL_CONTROLLERAXISMOTION:
             if (event.caxis.axis < GAMEPAD_AXIS_COUNT)
             {

@@ -13,7 +13,8 @@ namespace platform
 [[nodiscard]] std::uint32_t engineKeyCode(SDL_Keycode key);
 
 /// Turns SDL events into IShellListener calls: fingers and the left mouse button become touches
-/// in view points, keys get the engine's codes, the game controller's axes are scaled to -1..1.
+/// in view points, keys get the engine's codes, the game controller's axes are scaled to -1..1,
+/// typed text is passed on as UTF-8.
 /// Mouse events that SDL synthesises from touches are dropped, so a finger is never seen twice.
 class SdlEventTranslator
 {

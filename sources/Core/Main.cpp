@@ -4,6 +4,8 @@
 // out goes through the delegate's termination, so Application::Quit runs exactly once.
 #include "Core/Application/Application.h"
 #include "Core/StateMachine/StateMachine.h"
+#include "Game/Menus/MenuBase.h"
+#include "Game/States/GSFlashMenu.h"
 #include "Game/States/GSInit.h"
 #include "LaunchOptions.h"
 #include "Shell/CragfallAppDelegate.h"
@@ -20,6 +22,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace
 {
@@ -31,8 +34,8 @@ constexpr float SCREEN_SCALE = 2.0f;
 /// How long the loop naps while the view is stopped (the window has lost the focus).
 constexpr std::uint64_t STOPPED_NAP_US = 10000;
 
-/// The name of the state on top of the stack, for the summary line.
-const char* TopStateName(const Application& application)
+/// The state on top of the stack for the summary line, with the menu a menu state shows.
+std::string TopStateName(const Application& application)
 {
     const StateBase* top = application.m_stateMachine != nullptr
                                ? application.m_stateMachine->GetCurrentState()
@@ -41,7 +44,16 @@ const char* TopStateName(const Application& application)
     {
         return "none";
     }
-    return top == &GSInit::s_inst ? "GSInit" : "other";
+    if (top == &GSInit::s_inst)
+    {
+        return "GSInit";
+    }
+    if (top == &GSFlashMenu::s_inst)
+    {
+        const MenuBase* menu = GSFlashMenu::s_inst.m_currentMenu;
+        return std::string("GSFlashMenu, menu ") + (menu != nullptr ? menu->GetName() : "none");
+    }
+    return "other";
 }
 
 }  // namespace
@@ -71,7 +83,7 @@ int main(int argc, char** argv)
 
     int exitCode = 0;
     int frames = 0;
-    const char* stateName = "none";
+    std::string stateName = "none";
     {
         platform::TerminationSignals signals;
         platform::GLViewConfig viewConfig;
@@ -140,6 +152,6 @@ int main(int argc, char** argv)
         return exitCode;
     }
     std::fprintf(stderr, "%s run: %d frames, %u ms, state %s\n",
-                 options.Headless ? "headless" : "window", frames, wallMs, stateName);
+                 options.Headless ? "headless" : "window", frames, wallMs, stateName.c_str());
     return 0;
 }

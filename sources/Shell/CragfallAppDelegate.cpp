@@ -1,8 +1,21 @@
 #include "Shell/CragfallAppDelegate.h"
 
 #include "Core/Application/Application.h"
+#include "Core/EventManager/EventManager.h"
+#include "Core/EventManager/InputEvents.h"
+#include "Core/MediaPlayer/MoviePlayer.h"
+#include "Core/MediaPlayer/MovieSubtitles.h"
+#include "Game/Multiplayer/GCSingleton.h"
+#include "Game/Multiplayer/GameCenter.h"
+#include "Game/Multiplayer/GameCenterGlue.h"
+#include "Game/States/GSKeyboard.h"
+#include "Modules/OnScreenKeyboard/OnScreenKeyboard.h"
 #include "Shell/EAGLView.h"
+#include "Shell/TextField.h"
+#include "Utils/Utf8Text.h"
 #include "ferrix/os/Printer.h"
+#include "platform/FrameClock.h"
+#include "platform/LocalGameKit.h"
 #include "platform/Reachability.h"
 
 int g_nAppExit = 0;
@@ -12,6 +25,9 @@ namespace
 
 /// The view's timer interval; the display link paces by refreshes instead.
 constexpr double ANIMATION_INTERVAL_S = 1.0 / 120.0;
+/// The wait before a dropped start-up movie is played again.
+constexpr std::uint64_t MOVIE_RESTART_WAIT_US = 500000;
+constexpr std::uint32_t KEY_RETURN = 13;
 
 CragfallAppDelegate* s_appDelInstance = nullptr;
 
@@ -25,10 +41,12 @@ void GameEnd()
 CragfallAppDelegate::CragfallAppDelegate(EAGLView& view, NetworkSettings network)
     : m_view(view), m_network(std::move(network))
 {
+    SetGameKit(std::make_unique<platform::LocalGameKit>());
 }
 
 CragfallAppDelegate::~CragfallAppDelegate()
 {
+    m_gameCenterGlue.reset();
     if (s_appDelInstance == this)
     {
         s_appDelInstance = nullptr;
@@ -65,8 +83,19 @@ void CragfallAppDelegate::applicationWillResignActive()
     }
     m_active = false;
     m_view.stopAnimation();
-    // No movie plays on the desktop and no intro timer waits, so only the flag is decided.
-    m_restartMovie = false;
+    if (IsMoviePlaying())
+    {
+        m_restartMovie = MovieWillResignActive();
+    }
+    else if (m_view.HasPendingIntroTimer())
+    {
+        m_view.CancelIntroTimer();
+        Singleton<Application>::s_inst.m_introMoviePending = true;
+    }
+    else
+    {
+        m_restartMovie = false;
+    }
     m_view.setAnimationInterval(0.0);
     Singleton<Application>::s_inst.Pause();
 }
@@ -78,7 +107,25 @@ void CragfallAppDelegate::applicationDidBecomeActive()
         return;
     }
     m_active = true;
-    Singleton<Application>::s_inst.Resume();
+    Application& application = Singleton<Application>::s_inst;
+    if (IsMoviePlaying())
+    {
+        MovieDidBecomeActive();
+        ClearSubtitles();
+    }
+    else if (m_restartMovie)
+    {
+        GetMovieClock().sleepUs(MOVIE_RESTART_WAIT_US);
+        if (application.m_introMoviePending)
+        {
+            application.PlayHVLogo();
+        }
+        else
+        {
+            application.m_introMoviePending = true;
+        }
+    }
+    application.Resume();
     m_view.setAnimationInterval(ANIMATION_INTERVAL_S);
     m_view.stopAnimation();
     m_view.startAnimation();
@@ -104,6 +151,52 @@ void CragfallAppDelegate::firstUpdateInit()
 {
     m_internetReachable = platform::Reachability::reachabilityWithHostName(
         m_network.serviceHost, m_network.servicePort, m_network.connectTimeoutMs);
+    GameCenter& gameCenter = *GCSingleton<GameCenter>::GetInstance();
+    if (m_gameCenterGlue->AppleGCAvailabilityCheck())
+    {
+        gameCenter.EnableGCFeatures();
+    }
+    else
+    {
+        gameCenter.DisableGCFeatures();
+    }
+}
+
+void CragfallAppDelegate::SetGameKit(std::unique_ptr<platform::IGameKit> gameKit)
+{
+    m_gameCenterGlue.reset();
+    m_gameKit = std::move(gameKit);
+    GameCenterGlue::Network network;
+    network.hasInternet = [this] { return DoWeHaveInternet(); };
+    network.hasWifi = [this] { return testWifiConnection(); };
+    m_gameCenterGlue = std::make_unique<GameCenterGlue>(*m_gameKit, m_gamecenter, network);
+}
+
+void CragfallAppDelegate::keyPressed(TextField& field)
+{
+    if (GCSingleton<GameCenter>::GetInstance()->m_authenticationRunning || m_znp || m_tavlink)
+    {
+        return;
+    }
+    if (OnScreenKeyboard::s_outMaxLetterCount >= 0)
+    {
+        field.cutToCharacters(static_cast<std::size_t>(OnScreenKeyboard::s_outMaxLetterCount));
+    }
+    if (GSKeyboard::s_strBuffer != nullptr)
+    {
+        (void)Utf8CopyCut(GSKeyboard::s_strBuffer, GSKeyboard::BUFFER_SIZE, field.text().c_str());
+    }
+}
+
+bool CragfallAppDelegate::textFieldShouldReturn(TextField& field)
+{
+    field.trimBlanks();
+    field.resignFirstResponder();
+    if (EventManager* events = Singleton<Application>::s_inst.m_eventManager)
+    {
+        events->Raise(EvKeyboard(0, KEY_RETURN, false, false, false));
+    }
+    return true;
 }
 
 bool CragfallAppDelegate::DoWeHaveInternet()

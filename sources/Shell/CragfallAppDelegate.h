@@ -9,10 +9,13 @@
 
 namespace platform
 {
+class IGameKit;
 class Reachability;
 }  // namespace platform
 
 class EAGLView;
+class GameCenterGlue;
+class TextField;
 
 /// Where the delegate's network tests look.
 struct NetworkSettings
@@ -44,9 +47,11 @@ public:
     /// Launch: reads the launch options (JSON text, may be empty), stores the instance and
     /// starts the view's frame clock. Returns true.
     bool didFinishLaunchingWithOptions(const std::string& launchOptionsJson);
-    /// The view stops and the application pauses; nothing when already inactive.
+    /// The view stops and the application pauses; a movie that has not started is dropped to be
+    /// replayed, a started one pauses. Nothing when already inactive.
     void applicationWillResignActive();
-    /// The application resumes and the view restarts; nothing when already active.
+    /// The application resumes and the view restarts; a paused movie resumes, a dropped one is
+    /// played again. Nothing when already active.
     void applicationDidBecomeActive();
     void applicationDidReceiveMemoryWarning();
     /// Application::Quit, the first time only; afterwards IsTerminated is true.
@@ -54,7 +59,8 @@ public:
     [[nodiscard]] bool IsTerminated() const { return m_terminated; }
     [[nodiscard]] bool IsActive() const { return m_active; }
 
-    /// Once, from the view's first tick: creates the service host's reachability.
+    /// Once, from the view's first tick: creates the service host's reachability and enables
+    /// the Game Center features when the service can be used.
     void firstUpdateInit();
 
     /// The service host reachable through a non-cellular route; remembers the answer.
@@ -69,11 +75,26 @@ public:
         m_bluetoothStandIn = std::move(standIn);
     }
 
+    /// The Game Center bridge over the delegate's game service; lives as long as the delegate.
+    GameCenterGlue& GetGameCenter() { return *m_gameCenterGlue; }
+    /// Replaces the game service (the in-process one by default); the bridge is rebuilt.
+    void SetGameKit(std::unique_ptr<platform::IGameKit> gameKit);
+
+    // ---- Text field ----
+
+    /// The field's text changed: it is cut to the entry's character limit and copied into the
+    /// text-entry buffer (99 bytes at most, cut on a character boundary). Nothing while Game
+    /// Center signs in or a platform page is open.
+    void keyPressed(TextField& field);
+    /// Return in the field: the text is trimmed, the field closes and a Return key event
+    /// (code 13) is raised on the application's event manager. Returns true.
+    bool textFieldShouldReturn(TextField& field);
+
     /// The invitation read at launch or from the last notification; userName empty when none.
     const PushInvitation& GetInvitation() const { return m_invitation; }
 
     /// A full-screen platform page is open: the cross-promotion page, the social portal, the
-    /// Game Center matchmaker. None exists on the desktop; they stay false.
+    /// Game Center matchmaker. Only the matchmaker exists on the desktop.
     bool m_znp = false;
     bool m_tavlink = false;
     bool m_gamecenter = false;
@@ -86,6 +107,8 @@ private:
     NetworkSettings m_network;
     std::unique_ptr<platform::Reachability> m_internetReachable;
     std::function<bool()> m_bluetoothStandIn;
+    std::unique_ptr<platform::IGameKit> m_gameKit;
+    std::unique_ptr<GameCenterGlue> m_gameCenterGlue;
     PushInvitation m_invitation;
     bool m_active = false;
     bool m_terminated = false;

@@ -1,11 +1,21 @@
 // The game's view: the first tick brings the engine and the application up, every tick runs
-// one application frame. Platform pages (Game Center, the cross-promotion page, the social
-// portal) and movies do not exist on the desktop: their requests are answered as closed at once.
+// one application frame. The start-up movies play through the desktop's stand-in player, Game
+// Center through the delegate's in-process service; the cross-promotion page and the social
+// portal do not exist on the desktop: their requests are answered as closed at once.
 #include "Shell/EAGLView.h"
 
 #include "Core/Application/Application.h"
+#include "Core/Device/Device.h"
 #include "Core/IO/TouchScreenIPhone.h"
 #include "Core/InputManager/InputManager.h"
+#include "Core/MediaPlayer/MoviePlayer.h"
+#include "Core/MediaPlayer/MovieSubtitles.h"
+#include "Game/Multiplayer/GCSingleton.h"
+#include "Game/Multiplayer/GameCenter.h"
+#include "Game/Multiplayer/GameCenterGlue.h"
+#include "Game/SaveGames/SavegameManager.h"
+#include "Game/States/GSInit.h"
+#include "Game/States/GSKeyboard.h"
 #include "Shell/CragfallAppDelegate.h"
 #include "ferrix/IDevice.h"
 #include "ferrix/SCreationParameters.h"
@@ -17,6 +27,8 @@
 
 #include <vector>
 
+EAGLView* g_EAGLView = nullptr;
+
 namespace
 {
 
@@ -26,10 +38,33 @@ constexpr int FRAME_INTERVAL_REFRESHES = 2;
 /// two sticks on the first two stick slots.
 constexpr int FIRST_TRIGGER_CONTROL = platform::GAMEPAD_BUTTON_COUNT;
 constexpr int STICK_AXES = 4;
+/// The wait between the maker logo and the product intro.
+constexpr std::uint64_t INTRO_VIDEO_DELAY_US = 3500000;
+/// The tablet model and its second landscape orientation.
+constexpr int MODEL_TABLET = 6;
+constexpr std::int32_t ORIENTATION_LANDSCAPE_RIGHT = 3;
+constexpr std::int32_t LANGUAGE_JAPANESE = 4;
+constexpr std::int32_t LANGUAGE_KOREAN = 5;
+constexpr std::uint32_t KEY_BACK = 0x08;
+constexpr std::uint32_t KEY_RETURN = 0x0D;
 
 Application& App()
 {
     return Singleton<Application>::s_inst;
+}
+
+/// The settings' game language; -1 before the settings exist.
+std::int32_t SettingsLanguage()
+{
+    const SavegameManager* settings = App().m_settings;
+    return settings != nullptr ? settings->getLanguage() : -1;
+}
+
+/// The saved "AutoOrientation" option; 0 before the settings exist.
+std::int32_t AutoOrientation()
+{
+    const SavegameManager* settings = App().m_settings;
+    return settings != nullptr ? settings->getAutoReorientation() : 0;
 }
 
 }  // namespace
@@ -48,10 +83,19 @@ EAGLView::EAGLView(platform::GLView* view, platform::FrameClock& clock, EAGLView
         m_config.createDevice = &ferrix::createDeviceEx;
     }
     m_clock.setFrameInterval(FRAME_INTERVAL_REFRESHES);
+    g_EAGLView = this;
+    GSInit::s_inst.m_movieStarter = [this](const char* file, bool hideSkip, bool reorient)
+    { StartMovie(file, hideSkip, reorient); };
 }
 
 EAGLView::~EAGLView()
 {
+    if (g_EAGLView == this)
+    {
+        g_EAGLView = nullptr;
+        GSInit::s_inst.m_movieStarter = nullptr;
+        Release();
+    }
     if (m_device != nullptr)
     {
         m_device->drop();
@@ -83,20 +127,21 @@ bool EAGLView::FirstTick()
 
     ferrix::SCreationParameters params;
     params.DriverType = m_config.driverType;
-    params.WindowWidth = static_cast<ferrix::core::s32>(widthPt * scale);
-    params.WindowHeight = static_cast<ferrix::core::s32>(heightPt * scale);
+    params.WindowSize = ferrix::core::dimension2d<ferrix::core::s32>(
+        static_cast<ferrix::core::s32>(widthPt * scale),
+        static_cast<ferrix::core::s32>(heightPt * scale));
     params.Bits = 32;
     params.ZBufferBits = 24;
     params.EventReceiver = nullptr;
-    params.Version = "0.1.0.2";
-    params.ScreenScale = scale;
+    params.EngineVersion = "0.1.0.2";
+    params.ScaleFactor = scale;
     m_device = m_config.createDevice(params);
     if (m_device == nullptr)
     {
         ferrix::os::Printer::logf(
             ferrix::ELL_ERROR,
             "EAGLView: the engine device (driver type %d, %dx%d) cannot be created",
-            params.DriverType, params.WindowWidth, params.WindowHeight);
+            params.DriverType, params.WindowSize.width, params.WindowSize.height);
         return false;
     }
     if (m_config.bundleDir != nullptr && m_config.bundleDir[0] != '\0' &&
@@ -121,11 +166,161 @@ bool EAGLView::FirstTick()
 
 void EAGLView::IntroStep()
 {
-    // No movie player on the desktop: the intro sequence ends at its first step.
     Application& application = App();
+    if (IsMoviePlaying())
+    {
+        UpdateMovieSubtitles();
+        return;
+    }
+    if (!application.m_introMoviePending)
+    {
+        // The product intro has ended.
+        application.SwitchGSInitBackground();
+        application.DrawGSInitBackground(false);
+        m_loadIntroVideoDueUs.reset();
+        application.m_introMoviesRunning = false;
+        ClearSubtitles();
+        Release();
+        m_hasPlayIntroMovie = true;
+        return;
+    }
+    if (IsMovieRelease() && !m_loadIntroVideoDueUs.has_value())
+    {
+        application.ResetOrientation(application.IsVideoReorienting() ? 1 : 0);
+        LoadSubtitles(SettingsLanguage());
+        m_loadIntroVideoDueUs = GetMovieClock().nowUs() + INTRO_VIDEO_DELAY_US;
+        application.ShowGSInitPub();
+        application.DrawGSInitBackground(false);
+    }
+}
+
+void EAGLView::StartMovie(const char* file, bool hideSkip, bool reorient)
+{
+    (void)LoadAndPlayMovie(file, hideSkip, reorient);
+    UpdateMovieSubtitlesOrientation(Device::GetModel() == MODEL_TABLET
+                                        ? App().m_currentOrientation
+                                        : ORIENTATION_LANDSCAPE_RIGHT);
+}
+
+void EAGLView::StartIntroVideo()
+{
+    Application& application = App();
+    if (!application.m_introMoviePending)
+    {
+        return;
+    }
+    m_loadIntroVideoDueUs.reset();
+    if (application.m_paused)
+    {
+        return;
+    }
     application.m_introMoviePending = false;
-    application.m_introMoviesRunning = false;
-    m_hasPlayIntroMovie = true;
+    const bool highRes = Device::IsIphoneHighRez();
+    const std::int32_t language = SettingsLanguage();
+    const char* file = highRes ? "TR2_USlogo_iPhone4.mov" : "TR2_USlogo.m4v";
+    if (language == LANGUAGE_JAPANESE)
+    {
+        file = highRes ? "TR2_JPlogo_iPhone4.mov" : "TR2_JPlogo.m4v";
+    }
+    else if (language == LANGUAGE_KOREAN)
+    {
+        file = highRes ? "TR2_KRlogo_iPhone4.mov" : "TR2_KRlogo.m4v";
+    }
+    StartMovie(file, false, application.IsVideoReorienting());
+}
+
+void EAGLView::movieStartsCallback()
+{
+    Application& application = App();
+    if (!application.m_introMoviePending)
+    {
+        application.DrawGSInitBackground(true);
+    }
+}
+
+void EAGLView::GameCenterStep()
+{
+    if (m_delegate == nullptr)
+    {
+        return;
+    }
+    GameCenter& gameCenter = *GCSingleton<GameCenter>::GetInstance();
+    GameCenterGlue& glue = m_delegate->GetGameCenter();
+    if (!gameCenter.m_authenticated && !gameCenter.m_authenticationRunning)
+    {
+        // The sign-in ends by clearing the view request: screens asked for before it are not
+        // opened by it, even when it completes at once.
+        glue.InitAppleGC();
+        return;
+    }
+    if (!gameCenter.m_authenticated)
+    {
+        return;
+    }
+    if (gameCenter.m_showAchievements)
+    {
+        gameCenter.m_showAchievements = false;
+        gameCenter.m_viewRequest = false;
+        glue.DisplayAchievementsList();
+    }
+    if (gameCenter.m_showMatchmaking)
+    {
+        gameCenter.m_showMatchmaking = false;
+        gameCenter.m_viewRequest = false;
+        if (glue.hasPendingInvite())
+        {
+            glue.DisplayMatchMakingUIWithPendingInvite();
+        }
+        else
+        {
+            glue.DisplayMatchMakingUI();
+        }
+    }
+    if (gameCenter.m_showLeaderboards)
+    {
+        gameCenter.m_showLeaderboards = false;
+        gameCenter.m_viewRequest = false;
+        glue.DisplayLeaderboards();
+    }
+}
+
+void EAGLView::TextEntryStep()
+{
+    if (!App().m_keyboardRequested || !m_userInteractionEnabled)
+    {
+        return;
+    }
+    App().ResetOrientation(AutoOrientation());
+    m_userInteractionEnabled = false;
+    m_mytextfield.m_enablesReturnKeyAutomatically = false;
+    m_mytextfield.m_clearsOnBeginEditing = GSKeyboard::MustResetString();
+    if (!m_mytextfield.m_clearsOnBeginEditing && GSKeyboard::IsNetworkMenu())
+    {
+        m_mytextfield.setText(GSKeyboard::GetLastString());
+    }
+    m_mytextfield.becomeFirstResponder();
+    if (m_view != nullptr)
+    {
+        m_view->setTextInput(true);
+    }
+}
+
+void EAGLView::leaveKeyboard()
+{
+    if (!m_mytextfield.isFirstResponder())
+    {
+        return;
+    }
+    m_mytextfield.resignFirstResponder();
+    m_mytextfield.clear();
+    if (m_view != nullptr)
+    {
+        m_view->setTextInput(false);
+    }
+    m_userInteractionEnabled = true;
+    Application& application = App();
+    application.m_keyboardRequested = false;
+    application.m_reenableInteraction = false;
 }
 
 bool EAGLView::drawView()
@@ -135,16 +330,27 @@ bool EAGLView::drawView()
         return false;
     }
     Application& application = App();
+    if (m_loadIntroVideoDueUs.has_value() && GetMovieClock().nowUs() >= *m_loadIntroVideoDueUs)
+    {
+        StartIntroVideo();
+    }
     if (application.m_paused)
     {
         return true;
     }
+    UpdateMoviePlayer();
     if (application.m_introMoviesRunning)
     {
         IntroStep();
     }
     if (application.m_device == nullptr || !application.m_device->run())
     {
+        return true;
+    }
+    const GameCenter* gameCenter = GCSingleton<GameCenter>::m_instance;
+    if (gameCenter != nullptr && gameCenter->m_viewRequest && gameCenter->m_featuresEnabled)
+    {
+        GameCenterStep();
         return true;
     }
     if (application.m_znpRequested || application.m_portalRequested)
@@ -171,7 +377,12 @@ bool EAGLView::drawView()
         m_view->flush();
     }
     InputManager::GetInstance()->UpdateFrame(static_cast<float>(application.GetDt()));
-    application.m_reenableInteraction = false;
+    TextEntryStep();
+    if (application.m_reenableInteraction)
+    {
+        m_userInteractionEnabled = true;
+        application.m_reenableInteraction = false;
+    }
     return true;
 }
 
@@ -179,7 +390,8 @@ bool EAGLView::drawView()
 
 void EAGLView::onTouch(platform::TouchPhase phase, float xPt, float yPt, long touchId)
 {
-    if (m_delegate != nullptr && (m_delegate->m_znp || m_delegate->m_tavlink))
+    if (!m_userInteractionEnabled ||
+        (m_delegate != nullptr && (m_delegate->m_znp || m_delegate->m_tavlink)))
     {
         return;
     }
@@ -220,6 +432,36 @@ void EAGLView::onTouch(platform::TouchPhase phase, float xPt, float yPt, long to
 
 void EAGLView::onKey(const platform::KeyInput& key)
 {
+    if (m_mytextfield.isFirstResponder())
+    {
+        // The text field has the keyboard: keys edit it and never reach the game directly.
+        if (key.pressed && key.keyCode == KEY_BACK)
+        {
+            m_mytextfield.deleteBackward();
+            if (m_delegate != nullptr)
+            {
+                m_delegate->keyPressed(m_mytextfield);
+            }
+        }
+        else if (key.pressed && key.keyCode == KEY_RETURN)
+        {
+            if (m_delegate != nullptr)
+            {
+                (void)m_delegate->textFieldShouldReturn(m_mytextfield);
+            }
+            else
+            {
+                m_mytextfield.resignFirstResponder();
+            }
+            // The entry is over: nothing of the text stays in the field.
+            m_mytextfield.clear();
+            if (m_view != nullptr)
+            {
+                m_view->setTextInput(false);
+            }
+        }
+        return;
+    }
     if (m_device == nullptr)
     {
         return;
@@ -303,6 +545,19 @@ void EAGLView::onLowMemory()
     if (m_delegate != nullptr)
     {
         m_delegate->applicationDidReceiveMemoryWarning();
+    }
+}
+
+void EAGLView::onTextInput(const char* utf8)
+{
+    if (!m_mytextfield.isFirstResponder())
+    {
+        return;
+    }
+    m_mytextfield.insertText(utf8);
+    if (m_delegate != nullptr)
+    {
+        m_delegate->keyPressed(m_mytextfield);
     }
 }
 

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "Shell/TextField.h"
 #include "ferrix/core/types.h"
 #include "platform/ShellEvents.h"
+
+#include <cstdint>
+#include <optional>
 
 namespace ferrix
 {
@@ -57,6 +61,31 @@ public:
     void setAnimationInterval(double seconds);
     /// The device the first tick created, or null; not owned.
     ferrix::IDevice* GetDevice() const { return m_device; }
+    /// The view's bounds in points.
+    int GetBoundsWidthPt() const { return m_config.widthPt; }
+    int GetBoundsHeightPt() const { return m_config.heightPt; }
+
+    // ---- Movies ----
+
+    /// Plays a start-up movie (file relative to the working directory) and turns its subtitles
+    /// to the current orientation.
+    void StartMovie(const char* file, bool hideSkip, bool reorient);
+    /// The intro timer's action: plays the product intro of the settings' language with its
+    /// skip button, unless no intro is pending; while paused the intro stays pending.
+    void StartIntroVideo();
+    /// A movie showed its first frame: one black frame when no intro movie is still to come.
+    void movieStartsCallback();
+    void movieFinishedCallback() {}
+    /// The product intro is waiting for its timer.
+    [[nodiscard]] bool HasPendingIntroTimer() const { return m_loadIntroVideoDueUs.has_value(); }
+    void CancelIntroTimer() { m_loadIntroVideoDueUs.reset(); }
+
+    // ---- Text entry ----
+
+    /// Closes text entry when the text field has the keyboard: interaction is enabled again.
+    void leaveKeyboard();
+    /// The system text field; owned by the view.
+    TextField& GetTextField() { return m_mytextfield; }
 
     // ---- Window-system events ----
 
@@ -71,16 +100,21 @@ public:
     void onGamepadConnected(bool connected) override;
     void onGamepadAxis(int axis, float value) override;
     void onGamepadButton(int button, bool pressed) override;
+    void onTextInput(const char* utf8) override;
 
     /// The last touch position used for the engine cursor, in points; (0, 0) after an end.
     float m_cursorStartX = 0.0f;
     float m_cursorStartY = 0.0f;
     bool m_hasPlayIntroMovie = false;
     bool m_firstUpdate = true;
+    /// Touches reach the game; off while the text field has the keyboard.
+    bool m_userInteractionEnabled = true;
 
 private:
     bool FirstTick();
     void IntroStep();
+    void GameCenterStep();
+    void TextEntryStep();
     void PostMouse(ferrix::core::s32 event, int xPx, int yPx, float wheel);
 
     platform::GLView* m_view;
@@ -88,4 +122,10 @@ private:
     EAGLViewConfig m_config;
     CragfallAppDelegate* m_delegate = nullptr;
     ferrix::IDevice* m_device = nullptr;
+    TextField m_mytextfield;
+    /// When the product intro's timer fires, on the movie clock in microseconds.
+    std::optional<std::uint64_t> m_loadIntroVideoDueUs;
 };
+
+/// The one game view, or null; set by its constructor. Not owned.
+extern EAGLView* g_EAGLView;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,7 @@ public:
     {
         add("padbutton " + std::to_string(button) + (pressed ? " down" : " up"));
     }
+    void onTextInput(const char* utf8) override { add(std::string("text ") + utf8); }
 
     std::vector<std::string> log;
 
@@ -149,6 +151,19 @@ TEST(SdlEventTranslatorTest, KeysGetTheEngineCodes)
     translator.translate(Key(SDL_KEYUP, SDLK_TAB), listener);
     translator.translate(Key(SDL_KEYDOWN, SDLK_CAPSLOCK), listener);  // no engine code
     EXPECT_EQ(listener.log, Log({"key 65 down char 65", "key 9 up char 0"}));
+}
+
+TEST(SdlEventTranslatorTest, TypedTextIsPassedOnAsUtf8)
+{
+    platform::SdlEventTranslator translator(480.0f, 320.0f, 1.0f);
+    RecordingListener listener;
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    std::snprintf(event.text.text, sizeof(event.text.text), "%s", "Zo\xC3\xAB");
+    translator.translate(event, listener);
+    event.text.text[0] = '\0';  // nothing typed: nothing reported
+    translator.translate(event, listener);
+    EXPECT_EQ(listener.log, Log({"text Zo\xC3\xAB"}));
 }
 
 TEST(SdlEventTranslatorTest, ReportsTheLifeCycleAndTheGamepad)

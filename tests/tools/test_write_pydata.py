@@ -52,9 +52,53 @@ class RecordEncodingTest(unittest.TestCase):
         # The base part takes 57 + 2 bytes; Item's own Name follows it.
         self.assertEqual(struct.unpack_from("<i", data, 59)[0], 3)
 
+    def test_stubs_write_their_base_first_and_quests_embed_them(self):
+        stub = {"Type": 4, "Desc": 7, "OnComplete": -1, "Str1": "a", "Str2": "bc", "OID1": 1,
+                "OID2": 2, "Value": 3}
+        data = writer().record("v2QuestObjectiveStub", stub, "t")
+        self.assertEqual(data, struct.pack("<3i", 4, 7, -1) + b"\x01\x00\x00\x00a"
+                         + b"\x02\x00\x00\x00bc" + struct.pack("<3i", 1, 2, 3))
+        quest = writer().record("v2Quest", {"AcceptType": stub, "Repeatable": True, "State": 9,
+                                            "Scripts": {"OnPreComplete": "q.x"}}, "t")
+        self.assertEqual(len(quest), 173 + 3 + 3)
+        # AcceptType follows the four text ids and the five empty arrays; after it come the
+        # empty EndType (32 bytes) and TargetLevel.
+        self.assertEqual(quest[36:48], struct.pack("<3i", 4, 7, -1))
+        # Repeatable is one byte right before State.
+        self.assertEqual(quest[107:112], b"\x01" + struct.pack("<i", 9))
+        self.assertEqual(quest[-15:-8], b"\x03\x00\x00\x00q.x")
+
+    def test_character_item_and_power_records_take_their_worked_sizes(self):
+        power = writer().record("ItemPowerRef", {
+            "Palette": 255, "SpecialEffect": -1, "AttrBonusList": [
+                {"Attr": 10, "Bonus": 640, "Flags": 1}, {"Attr": 11, "Bonus": 1280}],
+            "Description": 7, "AttrMonopoly": 2}, "t")
+        self.assertEqual(len(power), 29 + 24)
+        self.assertEqual(power[:13], b"\xff" + struct.pack("<iIi", -1, 2, 10))
+        self.assertEqual(power[-8:], struct.pack("<ii", 0, 2))  # GoldBonus, AttrMonopoly
+        entries = [{"Power": 1, "Prob": 127}, {"Power": 2, "Prob": -128}, {"Power": 3}]
+        self.assertEqual(writer().record("ItemPowerEntryList", {"list_entries": entries}, "t"),
+                         struct.pack("<I", 3) + struct.pack("<ib", 1, 127)
+                         + struct.pack("<ib", 2, -128) + struct.pack("<ib", 3, 0))
+        items = [{"ItemID": 4, "Prob": 300, "Qty": -2}] * 3
+        self.assertEqual(len(writer().record("ItemListEntryList", {"list_entries": items}, "t")),
+                         4 + 21)
+        self.assertEqual(writer().record("ItemListEntry", items[0], "t"),
+                         struct.pack("<ihb", 4, 300, -2))
+        self.assertEqual(writer().record("ItemTypeListList", {"list_entries": [0, 255]}, "t"),
+                         struct.pack("<I", 2) + b"\x00\xff")
+        self.assertEqual(len(writer().record("CharacterProperties", {"HP": 25600}, "t")), 896)
+        sheet = writer().record("CharacterProperties", {"Achievement_PickUp_Count": -1}, "t")
+        self.assertEqual(sheet[892:], struct.pack("<i", -1))
+        self.assertEqual(len(writer().record("ClassFuncList", {"list_entries": [{}, {}]}, "t")),
+                         44)
+        self.assertEqual(writer().record("LootEntry", {"Pct": 2 ** 32 - 1}, "t")[16:20],
+                         b"\xff" * 4)
+        self.assertEqual(len(writer().record("Item", {"IconName": "sword"}, "t")), 154)
+
     def test_refuses_what_the_format_cannot_hold(self):
         cases = [("Rect", {"Height": 2 ** 31}), ("Rect", {"Wide": 1}), ("Rect", {"PosX": "1"}),
-                 ("AIProps", {}), ("ScriptCmd", {}), ("SoundBank", {"MaxPlayback": 1.5})]
+                 ("SpawnGroup", {}), ("ScriptCmd", {}), ("SoundBank", {"MaxPlayback": 1.5})]
         for type_name, values in cases:
             with self.subTest(type=type_name, values=values), \
                     self.assertRaises(write_pydata.DataError):

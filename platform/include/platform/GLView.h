@@ -54,6 +54,9 @@ public:
     void flush();
     /// Delivers every pending window-system event to listener; nothing headless.
     void pollEvents(IShellListener& listener);
+    /// Turns the window system's text input on (typed text arrives as onTextInput) or off;
+    /// nothing headless.
+    void setTextInput(bool on);
     /// The drawable's pixels, RGBA, rows bottom-up; false after a log line on a GL error.
     [[nodiscard]] bool readPixels(std::vector<std::uint8_t>& rgba) const;
 

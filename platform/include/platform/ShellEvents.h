@@ -70,6 +70,9 @@ public:
     virtual void onGamepadAxis(int axis, float value) = 0;
     /// Gamepad button 0 .. GAMEPAD_BUTTON_COUNT - 1 went down or up.
     virtual void onGamepadButton(int button, bool pressed) = 0;
+    /// Text typed while text input is on (GLView::setTextInput): UTF-8, terminated, one or
+    /// more characters. Keys are still reported through onKey. Ignored unless overridden.
+    virtual void onTextInput(const char* utf8) { static_cast<void>(utf8); }
 };
 
 }  // namespace platform

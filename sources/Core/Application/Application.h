@@ -97,27 +97,99 @@ public:
     /// With black, one black frame; else the start-up state draws.
     void DrawGSInitBackground(bool black);
 
-    // ---- Game phase and termination ----
+    // ---- Game phase, level switching and termination ----
 
     /// False without a level; with one, true when its state is not on top of the stack, else
     /// (for igmCounts false) whether the in-game menu is open.
     bool IsLevelPaused(bool igmCounts) const;
+    /// True when the level state is on top and its level has finished loading.
+    bool IsInActionPhase() const;
+    /// True once a state other than the start-up state is on top of the stack.
+    bool IsInitFinish() const;
+    /// The level's in-game-view flag; false without a level.
+    bool IsCurrentlyInGameView() const;
     /// The running level, or null; not owned.
     Level* GetCurrentLevel() const;
-    /// Records reason as the last return to the main menu.
+    /// Leaves the level or session (saving it) and queues the switch to the main menu; reason
+    /// is kept for the main menu to read.
     void GoToMainMenu(GoToMainMenuEvent reason);
-    /// The application resigns active: records the pause time, sets the paused flag and puts
-    /// the state stack to sleep.
+    /// The reason of the last return to the main menu; with clear, it reads 0 afterwards.
+    GoToMainMenuEvent GetGoToMainMenuEvent(bool clear);
+    /// Starts level name (nothing while a level is still loading). Unless fromNetwork, the seeds
+    /// come from the player save of slot (or the clock) and an online game tells the peers.
+    void LoadLevel(const char* name, std::int32_t entry, std::uint32_t slot, bool flagA, bool flagB,
+                   std::int32_t option, bool fromNetwork, std::uint32_t seed, std::uint32_t seed2);
+    /// Queues the switch to the world-map state of map.
+    void LoadWorldMap(std::int32_t map);
+    /// Uploads the local player's pending leaderboard score when the internet is reachable.
+    void SendHVHiScore();
+    /// The application resigns active: saves, pauses the sounds, opens the in-game menu over a
+    /// running level, sets the paused flag and puts the state stack to sleep.
     void Pause();
     /// The application is active again (nothing without a device): an online game away longer
     /// than 15000 ms or without Wi-Fi queues the return to the main menu; the states wake up,
     /// touches are reset and the clocks re-based so the absence never counts as a frame.
     void Resume();
+    /// Termination: saves, clears the state stack, deletes the managers in their fixed order,
+    /// flushes the save jobs and releases the device. Tolerates absent managers.
+    void Quit();
+
+    // ---- Services ----
+
+    /// Applies a landscape orientation (3 or 4) when allowed; true when it was applied.
+    bool SetOrientation(std::int32_t orientation, bool force);
+    /// Forced SetOrientation of the requested orientation (mode 1) or of the kept one.
+    void ResetOrientation(std::int32_t mode);
+    /// Shows or hides the system status bar; showing re-applies the orientation.
+    void ShowStatubBar(bool show);
+    /// True when automatic re-orientation is on and the device is the tablet.
+    bool IsVideoReorienting() const;
     /// Ends every active touch at (-1, -1); the releases follow at the next ProcessEvents.
     void ResetTouch();
-    /// Termination: clears the state stack, deletes the managers in their fixed order and
-    /// releases the device.
-    void Quit();
+    /// The saved option's value, 0 when the option does not exist.
+    std::int32_t GetSavedOption(const char* name) const;
+    /// Whether the option is toggled on; false when it does not exist.
+    bool IsSavedOptionOn(const char* name) const;
+    /// True when the option "DPad" exists and is not 0.
+    bool IsUsingDPad() const;
+    /// The game language of the device's language, -1 when unsupported; records the answer in
+    /// the Game Center record.
+    std::int32_t GetDeviceLanguage();
+    /// True exactly for the eight supported device language codes.
+    static bool IsDeviceLanguageSupported(const char* code);
+    /// The version text into buffer (nothing for a null buffer or a size below 1): with
+    /// fromFile the first line of "data/version.txt" (buffer untouched without the file), else
+    /// the bundle version.
+    void GetVersionString(char* buffer, std::int32_t size, bool fromFile) const;
+    /// The bundle version as major * 10000 + minor * 1000 + build.
+    std::int32_t GetVersionNumber() const;
+    /// The third component of the bundle version, 0 when none.
+    std::int32_t GetVersionBuild() const;
+    /// The game title in the settings' language into buffer, zero-padded to size; a title of
+    /// size bytes or more is cut without terminator.
+    void GetTitleString(char* buffer, std::int32_t size) const;
+    bool IsInternetAccessEnabled() const;
+    bool IsWifiEnabled() const;
+    /// The Bluetooth test and a Bluetooth peer session could be created.
+    bool IsBluetoothEnabled() const;
+    /// True while a platform page (social portal, cross-promotion, Game Center) is open.
+    bool IsInZNPOrGameCenter() const;
+    /// True with a console level file when name is a level source (".mlx", ".mgp", ".mvp",
+    /// ".xml").
+    bool IsUsingUncompiledData(const char* name) const;
+    /// Releases the video driver's unused resources.
+    void CleanFerrix();
+    /// Forwarders to the start-up state's background and logo.
+    void SwitchGSInitBackground();
+    void ShowGSInitPub();
+    void PlayHVLogo();
+
+    /// The bundle version text ("CFBundleVersion"); this platform has no bundle settings, so it
+    /// is set here and defaults to the build's version.
+    std::string m_bundleVersion = "1.0.2";
+    /// The status bar is hidden; its orientation.
+    bool m_statusBarHidden = true;
+    std::int32_t m_statusBarOrientation = 3;
 
     // ---- Fields ----
 

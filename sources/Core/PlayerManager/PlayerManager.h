@@ -1,11 +1,46 @@
 #pragma once
 
-/// The players of the current game.
+#include <cstdint>
+#include <vector>
+
+class Character;
+
+/// One player of the current game.
+struct PlayerRecord
+{
+    /// The player's character, null when none; not owned.
+    Character* m_character = nullptr;
+    /// The save slot, -1 when none.
+    std::int32_t m_saveSlot = -1;
+};
+
+/// The players of the current game. Until sessions arrive there is one local player.
 class PlayerManager
 {
 public:
+    PlayerManager() : m_players(1) {}
     virtual ~PlayerManager() = default;
 
     /// Once a frame, before the game states.
-    void Update() {}
+    void Update() { ++m_updateCount; }
+    /// The record of local player index; null when none. flag is the session's.
+    PlayerRecord* GetLocalPlayer(std::int32_t index, bool flag)
+    {
+        (void)flag;
+        return index >= 0 && index < GetPlayerCount() ? &m_players[index] : nullptr;
+    }
+    /// Removes every player record.
+    void RemoveAllPlayers() { m_players.clear(); }
+    std::int32_t GetPlayerCount() const { return static_cast<std::int32_t>(m_players.size()); }
+    /// True when the local device hosts the game (always offline).
+    bool IsLocalPlayerHosting() const { return true; }
+
+    /// Set when a level finishes loading.
+    bool m_levelReady = false;
+    /// Set when a level starts with no level before it.
+    bool m_noPreviousLevel = false;
+    std::int32_t m_updateCount = 0;
+
+private:
+    std::vector<PlayerRecord> m_players;
 };

@@ -44,7 +44,8 @@ public:
 
     /// Replaces the rows with the block at the stream's position. A count that cannot fit the
     /// bytes left empties the table; a row that comes short is reported with its index and ends
-    /// the read (later rows stay zeroed). False in both cases.
+    /// the read (later rows stay zeroed). False in both cases. A record type with a
+    /// checkLoadedRow has each row checked right after it is read.
     [[nodiscard]] static bool read(IStreamBase* stream)
     {
         std::uint32_t count = 0;
@@ -64,6 +65,12 @@ public:
             {
                 TableIO::ReportRowFailure(Table::kName, "short read", row);
                 return false;
+            }
+            // Rows whose fields are used as offsets check them here, where table and row are
+            // known.
+            if constexpr (requires { members[row].checkLoadedRow(Table::kName, row); })
+            {
+                members[row].checkLoadedRow(Table::kName, row);
             }
         }
         return true;

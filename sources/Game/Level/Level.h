@@ -2,14 +2,43 @@
 
 #include "Core/EventManager/EventManager.h"
 
+#include <cstdint>
+
 class LevelConfig;
 
 /// The running level; also the event manager of its quest events (it never updates itself).
+/// Until levels arrive its saves only count their calls.
 class Level : public EventManager
 {
 public:
     /// The load step once loading has finished.
     static constexpr int LOAD_STEP_DONE = 38;
+
+    /// Saves player index's savegame.
+    void SG_SavePlayer(std::int32_t player, bool flag)
+    {
+        (void)player;
+        (void)flag;
+        ++m_playerSaves;
+    }
+    /// Saves the level state and the local player to the level savegame.
+    void QuickSave(bool flag)
+    {
+        (void)flag;
+        ++m_quickSaves;
+    }
+    /// Saves the local player.
+    void SG_SaveLocalPlayer(bool flag)
+    {
+        (void)flag;
+        ++m_localPlayerSaves;
+    }
+    /// Clears the loaded flag and the load step.
+    void ResetIsLoaded()
+    {
+        m_isLoaded = false;
+        m_loadStep = 0;
+    }
 
     /// Load step, 0 to LOAD_STEP_DONE while the level loads step by step.
     int m_loadStep = 0;
@@ -18,6 +47,18 @@ public:
     bool m_isBeingLeft = false;
     /// Set by the menu command that pauses the level.
     bool m_levelPause = false;
+    /// The HUD is showing rather than a full-screen menu.
+    bool m_inGameView = false;
+    /// The player is on the HUD rather than in a menu.
+    bool m_backOnHud = false;
+    /// The checkpoint value handed to the next level.
+    std::int32_t m_checkpoint = -1;
+    /// Read by the level's unload; set when another level replaces this one.
+    bool m_unloadForNextLevel = false;
     /// The level's settings, or null before they are read; not owned.
     LevelConfig* m_levelConfig = nullptr;
+
+    std::int32_t m_playerSaves = 0;
+    std::int32_t m_quickSaves = 0;
+    std::int32_t m_localPlayerSaves = 0;
 };

@@ -1,26 +1,59 @@
 #pragma once
 
-/// The owner of the menus; created last by the application's start-up.
+#include "Game/Menus/MultiMenuManager.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class MenuBase;
+
+/// The owner of the menus; created last by the application's start-up. Until the flash menus
+/// arrive it registers plain named menus for the screens the game opens by name. Main thread.
 class MenuManager
 {
 public:
-    MenuManager() { s_instance = this; }
-    virtual ~MenuManager()
-    {
-        if (s_instance == this)
-        {
-            s_instance = nullptr;
-        }
-    }
+    MenuManager();
+    virtual ~MenuManager();
     MenuManager(const MenuManager&) = delete;
     MenuManager& operator=(const MenuManager&) = delete;
 
     /// The single instance, or null before it is created; not owned.
     static MenuManager* GetInstance() { return s_instance; }
 
+    /// One stage of the menu initialisation per call; true when done.
+    bool Init();
+    /// Pops every menu of the menu stack and hides every visible registered menu.
+    void Reset();
+    /// Loads the main menus movie and registers its menus.
+    void LoadMainMenu();
+    /// The registered menu named name, or null; owned by the manager.
+    MenuBase* GetMenuByName(const char* name) const;
+    std::int32_t GetNumMenus() const { return static_cast<std::int32_t>(m_menus.size()); }
+    /// The menu at index, or null when out of range.
+    MenuBase* GetMenuByID(std::int32_t index) const;
+    /// Hides every visible registered menu.
+    void HideAll();
+    /// Finds the registered menu name and pushes it on the menu stack.
+    void PushMenu(const char* name);
+    /// Pops the menu name from the menu stack.
+    void PopMenu(const char* name);
+    /// Per-frame update and drawing of the menu movies; the game states pass false.
+    void Update(bool hudOnly) { (void)hudOnly; }
+    void Draw(bool flag) { (void)flag; }
     /// Draws the menus' debug overlay; once a frame inside the 2D drawing.
     void DBG_Draw() {}
 
+    /// The stack of shown menus.
+    MultiMenuManager m_multiMenuManager;
+    /// Init stages done so far.
+    std::int32_t m_initStage = 0;
+    bool m_mainMenuLoaded = false;
+
 private:
+    void Register(const char* name);
+
+    std::vector<std::unique_ptr<MenuBase>> m_menus;
     inline static MenuManager* s_instance = nullptr;
 };

@@ -1,13 +1,350 @@
+// The start-up state. The work is cut into steps of one frame each so the view keeps presenting
+// frames while the movies play and data loads; the three loaders get a real-time budget per
+// frame instead.
 #include "Game/States/GSInit.h"
+
+#include "Core/Application/Application.h"
+#include "Core/Console/Console.h"
+#include "Core/Device/Device.h"
+#include "Core/StateMachine/StateMachine.h"
+#include "Core/TrophyManager/TrophyManager.h"
+#include "Core/ZELLSoundManager/ZellSoundManager.h"
+#include "Data/PyData/PyDataArrays.h"
+#include "Data/PyData/PyDataConstants.h"
+#include "Data/Text/StringManager.h"
+#include "Game/Menus/MenuManager.h"
+#include "Game/Multiplayer/GCSingleton.h"
+#include "Game/Multiplayer/GameCenter.h"
+#include "Game/Multiplayer/OnlineGameState.h"
+#include "Game/Multiplayer/OnlineSingleton.h"
+#include "Game/ObjectsSub/Random.h"
+#include "Game/SaveGames/SavegameManager.h"
+#include "Game/States/GSFlashMenu.h"
+#include "Online/COrbnetManager.h"
+#include "ferrix/IDevice.h"
+#include "ferrix/os/Printer.h"
+#include "ferrix/os/Timer.h"
+#include "ferrix/video/C2DDriver.h"
+#include "ferrix/video/IRenderTarget.h"
+#include "ferrix/video/IVideoDriver.h"
+
+#include <cstdlib>
 
 GSInit GSInit::s_inst;
 
-// The start-up steps (data, sound, menus) join as their subsystems arrive; until then the
-// state only holds the top of the stack.
-void GSInit::Ctor(const StateMachine*) {}
+namespace
+{
 
+/// Game languages that pick their own start-up images.
+constexpr std::int32_t LANGUAGE_KOREAN = 5;
+
+/// The spinner: thirteen 64 by 64 cells in rows of four from (770, 770) of the splash texture,
+/// drawn as a 32 by 32 square in the lower right corner, one cell further every 25 ms.
+constexpr std::int32_t SPINNER_CELLS = 13;
+constexpr std::int32_t SPINNER_ORIGIN_PX = 770;
+constexpr std::int32_t SPINNER_CELL_PX = 64;
+constexpr std::int32_t SPINNER_SIZE_PX = 32;
+constexpr std::uint32_t SPINNER_STEP_MS = 25;
+/// The screen image part of the background texture.
+constexpr std::int32_t BACKGROUND_WIDTH_PX = 960;
+constexpr std::int32_t BACKGROUND_HEIGHT_PX = 640;
+
+Application& App()
+{
+    return Singleton<Application>::s_inst;
+}
+
+std::int32_t SettingsLanguage()
+{
+    const SavegameManager* settings = App().m_settings;
+    return settings != nullptr ? settings->getLanguage() : 0;
+}
+
+const char* PubTexturePath(std::int32_t language)
+{
+    switch (language)
+    {
+        case 1:
+            return "data/3d/textures/velmarch_fr.tga";
+        case 2:
+            return "data/3d/textures/velmarch_de.tga";
+        case 3:
+            return "data/3d/textures/velmarch_it.tga";
+        case 5:
+            return "data/3d/textures/velmarch_ko.tga";
+        case 6:
+            return "data/3d/textures/velmarch_sc.tga";
+        case 7:
+            return "data/3d/textures/velmarch_sp.tga";
+        default:
+            return "data/3d/textures/velmarch.tga";
+    }
+}
+
+}  // namespace
+
+void GSInit::Ctor(const StateMachine*)
+{
+    m_step = 0;
+    m_spinner = -1;
+    m_background = nullptr;
+}
+
+// The background stays when the first menu takes over; that menu's Show releases it.
 void GSInit::Dtor(const StateMachine*) {}
 
-void GSInit::Update(StateMachine*, double) {}
+void GSInit::RunBudgeted(const std::function<bool()>& loader)
+{
+    const std::uint32_t startMs = ferrix::os::Timer::getRealTime();
+    while (!loader())
+    {
+        const auto elapsedMs =
+            static_cast<std::int32_t>(ferrix::os::Timer::getRealTime() - startMs);
+        if (elapsedMs > LOAD_BUDGET_MS)
+        {
+            return;
+        }
+    }
+    ++m_step;
+}
 
-void GSInit::Draw(const StateMachine*) {}
+void GSInit::Update(StateMachine*, double)
+{
+    Application& app = App();
+    switch (m_step)
+    {
+        case 0:
+            ZellSoundManager::CreateInstance();
+            break;
+        case 1:
+            if (app.m_settings != nullptr)
+            {
+                app.m_settings->loadSettings(true);
+            }
+            break;
+        case 2:
+            if (ZellSoundManager* sound = ZellSoundManager::GetInstance())
+            {
+                if (sound->m_iPodState == ZellSoundManager::IPOD_PLAYING)
+                {
+                    m_restartDeviceMusic = true;
+                }
+                sound->IPodControl("Pause");
+                sound->IPodControl("Open");
+            }
+            PlayHVLogo();
+            app.m_introMoviesRunning = true;
+            app.m_introMoviePending = true;
+            break;
+        case 3:
+            break;
+        case 4:
+            RunBudgeted([&app] { return app.m_constants == nullptr || app.m_constants->Load(); });
+            return;
+        case 5:
+            RunBudgeted([&app] { return app.m_dataArrays == nullptr || app.m_dataArrays->Load(); });
+            return;
+        case 6:
+            if (app.m_settings != nullptr && !app.m_settings->m_loaded)
+            {
+                app.m_settings->loadSettings(false);
+            }
+            break;
+        case 7:
+            if (app.m_introMoviesRunning)
+            {
+                return;
+            }
+            break;
+        case 8:
+            if (ZellSoundManager* sound = ZellSoundManager::GetInstance())
+            {
+                sound->Initialize();
+                if (m_restartDeviceMusic && app.GetSavedOption("VolumeMusic") <= 0)
+                {
+                    sound->IPodControl("Play");
+                }
+            }
+            // Step 9's work follows in this frame; step 9 runs it again, which changes nothing.
+            [[fallthrough]];
+        case 9:
+            if (app.m_stringManager != nullptr)
+            {
+                (void)app.m_stringManager->switchPack(
+                    static_cast<std::uint32_t>(SettingsLanguage()), false);
+            }
+            m_step = 9;
+            break;
+        case 10:
+            TrophyManager::CreateInstance();
+            (void)TrophyManager::s_instance->Init();
+            TrophyManager::s_instance->LoadTrophies();
+            break;
+        case 11:
+            RunBudgeted(
+                []
+                {
+                    MenuManager* menus = MenuManager::GetInstance();
+                    return menus == nullptr || menus->Init();
+                });
+            return;
+        case 12:
+            Random::s_seed = ferrix::os::Timer::getRealTime();
+            Random::s_syncedSeed = 0;
+            app.m_fps = 30;
+            app.m_lastRealTime = ferrix::os::Timer::getRealTime();
+            app.ComputeDt();
+            break;
+        case LAST_STEP:
+            OpenFirstMenu();
+            return;
+        default:
+            ferrix::os::Printer::logf(ferrix::ELL_ERROR, "GSInit: step %d does not exist",
+                                      static_cast<int>(m_step));
+            std::exit(-1);
+    }
+    ++m_step;
+}
+
+void GSInit::OpenFirstMenu()
+{
+    Application& app = App();
+    MenuManager* menus = MenuManager::GetInstance();
+    if (menus != nullptr)
+    {
+        menus->Reset();
+    }
+    app.m_startupFinished = true;
+
+    const char* firstMenu = "menu_splash";
+    if (!app.m_debugLevelFile.empty())
+    {
+        if (app.m_console != nullptr &&
+            app.m_console->DBG_TryStartingLevel(app.m_debugLevelFile.c_str()))
+        {
+            ++m_step;
+            return;
+        }
+    }
+    else if (app.m_settings != nullptr && app.m_settings->m_noLanguage)
+    {
+        firstMenu = "menu_language";
+    }
+    GSFlashMenu::s_inst.m_nextMenu = menus != nullptr ? menus->GetMenuByName(firstMenu) : nullptr;
+
+    OnlineSingleton<OnlineGameState>::GetInstance()->m_status = false;
+    if (app.m_stateMachine != nullptr)
+    {
+        app.m_stateMachine->SwitchState(&GSFlashMenu::s_inst, false);
+    }
+    app.ResetOrientation(app.GetSavedOption("AutoOrientation"));
+    GCSingleton<GameCenter>::GetInstance()->m_viewRequest = true;
+    if (app.IsInternetAccessEnabled())
+    {
+        Singleton<COrbnetManager>::s_inst.m_online = true;
+        Singleton<COrbnetManager>::s_inst.Init();
+    }
+    ++m_step;
+}
+
+// ---- Background ----
+
+void GSInit::PlayHVLogo()
+{
+    const char* movie =
+        Device::IsIphoneHighRez() ? "LOGO_Halvorin_iPhone4.mov" : "LOGO_Halvorin_iPhone.m4v";
+    if (s_inst.m_movieStarter)
+    {
+        s_inst.m_movieStarter(movie, true, App().IsVideoReorienting());
+    }
+}
+
+void GSInit::LoadBackground(const char* path)
+{
+    m_lastTexturePath = path;
+    m_background = m_textureLoader ? m_textureLoader(path) : nullptr;
+    if (!m_background)
+    {
+        ferrix::os::Printer::log("GSInit: the start-up background cannot be loaded", path,
+                                 ferrix::ELL_WARNING);
+    }
+}
+
+void GSInit::SwitchBackground()
+{
+    ClearLoadingScreen();
+    s_inst.LoadBackground(SettingsLanguage() == LANGUAGE_KOREAN
+                              ? "data/3d/textures/splash_final_kor.tga"
+                              : "data/3d/textures/splash_final.tga");
+}
+
+void GSInit::ShowPub()
+{
+    if (!s_inst.m_background)
+    {
+        s_inst.LoadBackground(PubTexturePath(SettingsLanguage()));
+    }
+    s_inst.m_spinner = 0;
+}
+
+void GSInit::ClearLoadingScreen()
+{
+    if (!s_inst.m_background)
+    {
+        return;
+    }
+    // The texture manager keeps no named entries yet; dropping the state's reference releases
+    // the texture.
+    s_inst.m_background = nullptr;
+    s_inst.m_spinner = -1;
+}
+
+void GSInit::Draw(const StateMachine*)
+{
+    // The spinner's clock and cell live as long as the program, as the frames they count.
+    static std::uint32_t accumulatedTime = 0;
+    static std::int32_t currentProgress = 0;
+
+    ferrix::IDevice* device = App().m_device;
+    if (device == nullptr)
+    {
+        return;
+    }
+    ferrix::video::IVideoDriver* driver = device->getVideoDriver();
+    driver->beginScene();
+    driver->clearBuffers(ferrix::video::ECB_COLOR);
+    driver->beginScene2D();
+    const boost::intrusive_ptr<ferrix::video::IRenderTarget> target =
+        driver->getCurrentRenderTarget();
+    if (m_background && target)
+    {
+        const ferrix::core::rect<ferrix::core::s32>& screen = target->getViewport();
+        const ferrix::core::rect<ferrix::core::s32> source(0, 0, BACKGROUND_WIDTH_PX,
+                                                           BACKGROUND_HEIGHT_PX);
+        ferrix::video::C2DDriver::draw2DImage(driver, m_background, screen, source, nullptr,
+                                              nullptr, false);
+        if (m_spinner < 0)
+        {
+            accumulatedTime += App().GetDt();
+            if (accumulatedTime > SPINNER_STEP_MS)
+            {
+                accumulatedTime = 0;
+                currentProgress = (currentProgress + 1) % SPINNER_CELLS;
+            }
+            const std::int32_t x = SPINNER_ORIGIN_PX + SPINNER_CELL_PX * (currentProgress % 4);
+            const std::int32_t y = SPINNER_ORIGIN_PX + SPINNER_CELL_PX * (currentProgress / 4);
+            const ferrix::core::s32 w = target->getSize().width;
+            const ferrix::core::s32 h = target->getSize().height;
+            ferrix::video::C2DDriver::draw2DImage(
+                driver, m_background,
+                ferrix::core::rect<ferrix::core::s32>(w - SPINNER_SIZE_PX, h - SPINNER_SIZE_PX, w,
+                                                      h),
+                ferrix::core::rect<ferrix::core::s32>(x, y, x + SPINNER_CELL_PX,
+                                                      y + SPINNER_CELL_PX),
+                nullptr, nullptr, false);
+        }
+    }
+    driver->endScene2D();
+    driver->endScene();
+    driver->swapBuffers(0);
+}

@@ -2,6 +2,8 @@
 
 #include "Netlink/CMessage.h"
 
+#include <cstdint>
+
 /// Makes a new message of type T for the registry; the caller owns it.
 template <class T>
 CMessage* GetNewInstance(bool assignSerial)
@@ -14,6 +16,18 @@ class CMsgStartGame : public CMessage
 {
 public:
     explicit CMsgStartGame(bool assignSerial) : CMessage("CMsgStartGame", assignSerial) {}
+
+    /// The row of the level list, the entry, the two level flags and the option.
+    std::int32_t m_levelIndex = -1;
+    std::int32_t m_entry = 0;
+    bool m_flagA = false;
+    bool m_flagB = false;
+    std::int32_t m_option = 0;
+    /// The level seed, twice.
+    std::uint32_t m_seed = 0;
+    std::uint32_t m_seed2 = 0;
+    /// The handed-over value; -1 from the application.
+    std::int32_t m_last = -1;
 };
 
 /// The game message "CMsgControllerAction".

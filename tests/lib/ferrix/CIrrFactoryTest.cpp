@@ -45,12 +45,14 @@ TEST(CIrrFactoryTest, ProductsAreWiredToTheirParts)
         factory->createGUIEnvironment(fileSystem, nullptr, osOperator);
     ferrix::scene::CSceneManager* scene =
         factory->createSceneManager(nullptr, fileSystem, nullptr, gui);
-    EXPECT_EQ(gui->getReferenceCount(), 1);
+    // The scene manager holds the GUI environment, and it and its scene-file loader the file
+    // system.
+    EXPECT_EQ(gui->getReferenceCount(), 2);
     EXPECT_EQ(scene->getReferenceCount(), 1);
     EXPECT_EQ(scene->getGUIEnvironment(), gui);
     EXPECT_EQ(scene->getFileSystem(), fileSystem.get());
     EXPECT_EQ(gui->getOSOperator(), osOperator);
-    EXPECT_EQ(fileSystem->getReferenceCount(), 3);
+    EXPECT_EQ(fileSystem->getReferenceCount(), 4);
     scene->drop();
     gui->drop();
     osOperator->drop();

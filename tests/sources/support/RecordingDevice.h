@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ferrix/IDevice.h"
+#include "ferrix/SCreationParameters.h"
 #include "ferrix/gui/CGUIEnvironment.h"
 #include "ferrix/io/CFileSystem.h"
 #include "ferrix/os/IRealTimeClock.h"
@@ -53,41 +54,30 @@ class RecordingDevice : public ferrix::IDevice
 {
 public:
     explicit RecordingDevice(ferrix::core::s32 driverType = ferrix::video::EDT_OGLES2)
-        : m_driver(new RecordingDriver(m_log, this,
-                                       static_cast<ferrix::video::E_DRIVER_TYPE>(driverType)),
-                   false),
-          m_2DDriver(new ferrix::video::C2DDriver(m_driver.get()), false),
-          m_sceneManager(new RecordingSceneManager(m_log, m_driver.get()), false),
-          m_gui(new RecordingGUIEnvironment(m_log, m_driver.get()), false),
-          m_fileSystem(new ferrix::io::CFileSystem())
+        : IDevice(ferrix::SCreationParameters())
     {
+        m_videoDriver =
+            new RecordingDriver(m_log, this, static_cast<ferrix::video::E_DRIVER_TYPE>(driverType));
+        m_2DDriver = new ferrix::video::C2DDriver(m_videoDriver);
+        m_sceneManager = new RecordingSceneManager(m_log, m_videoDriver);
+        m_guiEnvironment = new RecordingGUIEnvironment(m_log, m_videoDriver);
     }
 
-    void setEventReceiver(ferrix::IEventReceiver* receiver) override { m_receiver = receiver; }
-    bool run() override { return !m_closed; }
-    bool postEventFromUser(const ferrix::SEvent&, bool) override { return false; }
+    void yield() override {}
     void sleep(ferrix::core::u32 timeMs, bool) override { m_sleepsMs.push_back(timeMs); }
+    void setWindowCaption(const wchar_t*) override {}
+    bool isWindowActive() const override { return true; }
+    bool isWindowFocused() const override { return true; }
+    bool isWindowMinimized() const override { return false; }
     void closeDevice() override { m_closed = true; }
-    ferrix::video::IVideoDriver* getVideoDriver() const override { return m_driver.get(); }
-    ferrix::video::C2DDriver* get2DDriver() const override { return m_2DDriver.get(); }
-    ferrix::gui::CGUIEnvironment* getGUIEnvironment() const override { return m_gui.get(); }
-    ferrix::scene::CSceneManager* getSceneManager() const override { return m_sceneManager.get(); }
-    ferrix::io::CFileSystem* getFileSystem() const override { return m_fileSystem.get(); }
-    ferrix::ILogger* getLogger() const override { return nullptr; }
+    void setResizeAble(bool) override {}
+    bool runImpl() override { return !m_closed; }
 
-    RecordingDriver& driver() { return *m_driver; }
+    RecordingDriver& driver() { return *static_cast<RecordingDriver*>(m_videoDriver); }
 
     CallLog m_log;
     std::vector<ferrix::core::u32> m_sleepsMs;
-    ferrix::IEventReceiver* m_receiver = nullptr;
     bool m_closed = false;
-
-private:
-    boost::intrusive_ptr<RecordingDriver> m_driver;
-    boost::intrusive_ptr<ferrix::video::C2DDriver> m_2DDriver;
-    boost::intrusive_ptr<RecordingSceneManager> m_sceneManager;
-    boost::intrusive_ptr<RecordingGUIEnvironment> m_gui;
-    boost::intrusive_ptr<ferrix::io::CFileSystem> m_fileSystem;
 };
 
 /// A real-time clock that moves only when told; install it with Timer::setRealTimeClock.

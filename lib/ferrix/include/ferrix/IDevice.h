@@ -1,18 +1,38 @@
 #pragma once
 
 #include "ferrix/IReferenceCounted.h"
+#include "ferrix/SCreationParameters.h"
+#include "ferrix/SEvent.h"
+#include "ferrix/core/SAllocator.h"
 #include "ferrix/core/types.h"
+#include "ferrix/video/EPixelFormat.h"
+#include "ferrix/video/IVideoModeList.h"
+
+#include <boost/intrusive_ptr.hpp>
+
+#include <deque>
+#include <memory>
 
 namespace ferrix
 {
 
+class CTimer;
 class IEventReceiver;
 class ILogger;
-struct SEvent;
-struct SCreationParameters;
+class IOSOperator;
+namespace collada
+{
+class CAnimationStreamingManager;
+class CResFileManager;
+}  // namespace collada
+namespace debugger
+{
+class CDebugger;
+}  // namespace debugger
 namespace gui
 {
 class CGUIEnvironment;
+class ICursorControl;
 }  // namespace gui
 namespace io
 {
@@ -28,41 +48,107 @@ class C2DDriver;
 class IVideoDriver;
 }  // namespace video
 
-/// The engine device: owns the video driver, file system, GUI environment and scene manager.
-/// Main thread only. The getters return non-owning pointers valid while the device lives.
+/// The engine device, root of the engine: it runs the engine's start-up, owns the services
+/// every other part reaches through it, routes input events and runs one engine frame per run.
+/// One per process, main thread only; count 1 at construction, held by its creator. The
+/// getters return non-owning pointers valid while the device lives; any may be null.
 class IDevice : public IReferenceCounted
 {
 public:
-    /// The receiver that gets every input event first; not owned, null detaches it.
-    virtual void setEventReceiver(IEventReceiver* receiver) = 0;
-    /// One tick: delivers queued input events, then the platform step. False once the device
-    /// has been closed; no frame should run then.
-    virtual bool run() = 0;
-    /// Hands an input event to the event receiver; queued for the next run when queue is set.
-    /// Returns true when a receiver consumed it.
-    virtual bool postEventFromUser(const SEvent& event, bool queue) = 0;
-    /// Blocks the calling thread for timeMs milliseconds; with pauseTimer the engine's virtual
-    /// time stands still meanwhile.
-    virtual void sleep(core::u32 timeMs, bool pauseTimer) = 0;
-    /// Makes the next run return false.
-    virtual void closeDevice() = 0;
+    /// Releases the services in the engine's teardown order, then ends the engine (exit).
+    ~IDevice() override;
 
-    /// The video driver; never null on a created device.
-    virtual video::IVideoDriver* getVideoDriver() const = 0;
-    /// The 2D driver over the video driver; null when the device has no video driver.
-    virtual video::C2DDriver* get2DDriver() const = 0;
-    /// The GUI environment; never null on a created device.
-    virtual gui::CGUIEnvironment* getGUIEnvironment() const = 0;
-    /// The scene manager; never null on a created device.
-    virtual scene::CSceneManager* getSceneManager() const = 0;
-    /// The file system; never null on a created device.
-    virtual io::CFileSystem* getFileSystem() const = 0;
-    /// The engine logger, or null when none is installed.
-    virtual ILogger* getLogger() const = 0;
+    // ---- Platform operations ----
+    /// Lets another thread run.
+    virtual void yield() = 0;
+    /// Blocks for timeMs milliseconds; with pauseTimer virtual time does not advance meanwhile.
+    virtual void sleep(core::u32 timeMs, bool pauseTimer) = 0;
+    /// The device's display modes; not owned, may be null.
+    virtual video::IVideoModeList* getVideoModeList();
+    virtual void setWindowCaption(const wchar_t* text) = 0;
+    virtual bool isWindowActive() const = 0;
+    virtual bool isWindowFocused() const = 0;
+    virtual bool isWindowMinimized() const = 0;
+    /// The Fullscreen byte of the creation parameters.
+    virtual bool isFullscreen() const;
+    /// Always R5G6B5.
+    virtual video::E_PIXEL_FORMAT getColorFormat() const;
+    /// Makes every later run return false.
+    virtual void closeDevice() = 0;
+    virtual void setResizeAble(bool resizable) = 0;
+    /// Does nothing on this device.
+    virtual void setScreenCapture(bool capture);
+    /// False on this device.
+    virtual bool isExitRequested();
+    /// The platform's part of a frame; false once the device was closed.
+    virtual bool runImpl() = 0;
+
+    // ---- Frame and events ----
+    /// One engine frame step: debugger service, queued events (including those queued while
+    /// dispatching), then runImpl. False once the device was closed; skip the frame then.
+    bool run();
+    /// queued: appends a copy of event for the next run and returns true. Otherwise offers it
+    /// to the user receiver, then the GUI environment, then the scene manager; true when
+    /// one consumed it.
+    bool postEventFromUser(const SEvent& event, bool queued);
+    /// The receiver that gets every event first (not owned, null detaches); passed on to the
+    /// logger and the GUI environment.
+    void setEventReceiver(IEventReceiver* receiver);
+    /// Makes the 2D driver (when a video driver exists), the GUI environment and the scene
+    /// manager through the engine factory, and links the user receiver.
+    void createGUIAndScene();
+    /// True when version is this engine's version; otherwise logs a warning, false.
+    bool checkVersion(const char* version);
+
+    // ---- Services ----
+    video::IVideoDriver* getVideoDriver() const { return m_videoDriver; }
+    video::C2DDriver* get2DDriver() const { return m_2DDriver; }
+    gui::CGUIEnvironment* getGUIEnvironment() const { return m_guiEnvironment; }
+    scene::CSceneManager* getSceneManager() const { return m_sceneManager; }
+    io::CFileSystem* getFileSystem() const { return m_fileSystem.get(); }
+    CTimer* getTimer() const { return m_timer; }
+    gui::ICursorControl* getCursorControl() const { return m_cursorControl; }
+    ILogger* getLogger() const { return m_logger; }
+    IOSOperator* getOSOperator() const { return m_osOperator; }
+    debugger::CDebugger* getDebugger() const { return m_debugger.get(); }
+    collada::CResFileManager* getResFileManager() const { return m_resFileManager; }
+    collada::CAnimationStreamingManager* getAnimationStreamingManager() const
+    {
+        return m_animationStreamingManager.get();
+    }
+    IEventReceiver* getEventReceiver() const { return m_userReceiver; }
+    const SCreationParameters& getCreationParameters() const { return m_creationParameters; }
+
+protected:
+    /// Copies params and runs the platform-independent start-up: ferrix::init, the scene-file
+    /// and animation streaming managers, the timer, the logger link, the file system (engine
+    /// factory) and the debugger, then the version check.
+    explicit IDevice(const SCreationParameters& params);
+
+    /// Services a derived device (or a test double) installs; each held with one reference.
+    collada::CResFileManager* m_resFileManager = nullptr;
+    std::unique_ptr<collada::CAnimationStreamingManager> m_animationStreamingManager;
+    video::IVideoDriver* m_videoDriver = nullptr;
+    video::C2DDriver* m_2DDriver = nullptr;
+    gui::CGUIEnvironment* m_guiEnvironment = nullptr;
+    scene::CSceneManager* m_sceneManager = nullptr;
+    CTimer* m_timer = nullptr;
+    gui::ICursorControl* m_cursorControl = nullptr;
+    IEventReceiver* m_userReceiver;
+    ILogger* m_logger = nullptr;
+    IOSOperator* m_osOperator = nullptr;
+    boost::intrusive_ptr<io::CFileSystem> m_fileSystem;
+    SCreationParameters m_creationParameters;
+
+private:
+    /// The engine's own (empty) mode list; one reference held.
+    video::IVideoModeList* m_videoModeList;
+    std::deque<SEvent, core::SAllocator<SEvent>> m_eventQueue;
+    std::unique_ptr<debugger::CDebugger> m_debugger;
 };
 
-/// Creates a device, its window and its video driver from params. Returns the device with one
-/// reference (the caller drops it), or null, logged, when the requested driver cannot be made.
+/// Creates the device with its window and video driver. Returns it with one reference (the
+/// caller drops it); null, logged, when a driver type other than 0 yields no driver.
 IDevice* createDeviceEx(const SCreationParameters& params);
 
 }  // namespace ferrix

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ferrix/core/dimension2d.h"
 #include "ferrix/core/types.h"
 
 namespace ferrix
@@ -7,35 +8,51 @@ namespace ferrix
 
 class IEventReceiver;
 
-/// The record a device is created from, in its fixed field order. Fields named Reserved carry
-/// platform settings that the engine keeps but does not interpret here.
+/// The record a device is created from, shared with the application in this field order and
+/// these widths; the device keeps a copy. Fields named Reserved are carried, never read.
 struct SCreationParameters
 {
-    /// 1 the OpenGL ES 2.0 driver (falling back to ES 1.1), 0 the null driver.
-    core::s32 DriverType = 1;
-    /// Window size in pixels.
-    core::s32 WindowWidth = 0;
-    core::s32 WindowHeight = 0;
-    /// Colour and depth bits per pixel.
+    /// 0 the null driver, 1 OpenGL ES (2.0 preferred, 1.1 as fallback); 128 and 256 are
+    /// refused on this platform, any other value is unknown.
+    core::u32 DriverType = 1;
+    /// Screen size in pixels; replaced by the view's backing size once the framebuffer exists.
+    core::dimension2d<core::s32> WindowSize;
+    /// Colour bits per pixel; carried, not read.
     core::u8 Bits = 32;
+    /// Depth-buffer bits requested from the view.
     core::u8 ZBufferBits = 24;
-    core::u8 Reserved1[4] = {0, 0, 0, 0};
-    core::u32 Reserved2 = 1;
-    core::u32 Reserved3[2] = {0, 0};
-    core::u32 Reserved4 = 262144;
-    core::u8 Reserved5[3] = {0, 0, 0};
-    /// Receiver of every input event; not owned, may be null.
+    /// Answered by IDevice::isFullscreen.
+    core::u8 Fullscreen = 0;
+    /// Requests an 8-bit stencil buffer from the view.
+    core::u8 StencilBuffer = 0;
+    core::u8 Reserved0 = 0;
+    /// Multisampling on, together with a non-zero MultisampleLevel.
+    core::u8 Multisampling = 0;
+    /// 1 asks for 2 samples, 2 for 4, any other value for none.
+    core::u32 MultisampleLevel = 1;
+    core::u32 Reserved1 = 0;
+    core::u32 Reserved2 = 0;
+    core::u32 Reserved3 = 262144;
+    core::u8 Reserved4 = 0;
+    core::u8 Reserved5 = 0;
+    core::u8 Reserved6 = 0;
+    /// The user's event receiver at start; not owned, may be null.
     IEventReceiver* EventReceiver = nullptr;
-    core::u32 Reserved6 = 0;
-    core::u8 Reserved7 = 0;
-    core::s32 Reserved8[2] = {-1, -1};
-    /// The engine version the caller was built for.
-    const char* Version = "0.1.0.2";
-    /// The first two sizes go to the batching driver the scene manager creates.
-    core::u32 BatchingSizes[4] = {5242880, 655360, 32768, 8192};
-    /// Pixels per point of the screen.
-    core::f32 ScreenScale = 1.0f;
-    core::u32 Reserved9 = 0;
+    core::u32 Reserved7 = 0;
+    core::u8 Reserved8 = 0;
+    core::s32 Reserved9 = -1;
+    core::s32 Reserved10 = -1;
+    /// The engine version the application was built against.
+    const char* EngineVersion = "0.1.0.2";
+    /// Bytes of each vertex and index buffer of the scene manager's batching driver.
+    core::u32 BatchVertexBufferSize = 5242880;
+    core::u32 BatchIndexBufferSize = 655360;
+    /// Bytes of the vertex and index buffer of each of the video driver's append buffers.
+    core::u32 AppendVertexBufferSize = 32768;
+    core::u32 AppendIndexBufferSize = 8192;
+    /// Screen scale given to the view (pixels per point).
+    core::f32 ScaleFactor = 1.0f;
+    core::u32 Reserved11 = 0;
 };
 
 }  // namespace ferrix

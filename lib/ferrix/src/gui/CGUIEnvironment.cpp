@@ -16,4 +16,9 @@ CGUIEnvironment::~CGUIEnvironment() = default;
 // No element exists yet, so there is nothing to draw.
 void CGUIEnvironment::drawAll() {}
 
+bool CGUIEnvironment::postEventFromUser(const SEvent&)
+{
+    return false;
+}
+
 }  // namespace ferrix::gui

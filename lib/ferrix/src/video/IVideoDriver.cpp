@@ -4,6 +4,7 @@
 #include "ferrix/memory/allocHooks.h"
 #include "ferrix/os/Printer.h"
 #include "ferrix/os/Timer.h"
+#include "ferrix/scene/CAppendMeshBuffer.h"
 #include "ferrix/video/C2DDriver.h"
 #include "ferrix/video/CGlobalMaterialParameterManager.h"
 #include "ferrix/video/CMaterialRendererManager.h"
@@ -188,24 +189,6 @@ bool IVideoDriver::endScene()
 {
     m_fpsCounter.registerFrame(os::Timer::getRealTime(), m_primitivesDrawn, m_drawCalls,
                                m_drawCalls2D, m_textureBindings);
-    return true;
-}
-
-void IVideoDriver::draw(const boost::intrusive_ptr<const CVertexStreams>& streams,
-                        const CPrimitiveStream& primitives, CDriverBinding** binding,
-                        const scene::CMeshBuffer*)
-{
-    if (primitives.Count == 0)
-    {
-        return;
-    }
-    // Without append buffers there is no pending batch to join: every draw goes straight to
-    // the driver.
-    (void)drawImpl(streams, primitives, binding);
-}
-
-bool IVideoDriver::drawPendingBatch()
-{
     return true;
 }
 

@@ -130,7 +130,7 @@ TEST_F(ApplicationTest, PostInitCreatesTheManagersInOrderAndTheFirstUpdateShowsT
     EXPECT_NE(m_app.m_touchScreen, nullptr);
     EXPECT_NE(m_app.m_accelerometer, nullptr);
     EXPECT_NE(m_app.m_settings, nullptr);
-    EXPECT_EQ(m_device->m_receiver, &m_app);
+    EXPECT_EQ(m_device->getEventReceiver(), &m_app);
     const CallLog blackFrame = {"beginScene", "beginScene2D", "draw2DRectangle 4278190080 960x640",
                                 "endScene2D", "endScene",     "swapBuffers 0"};
     EXPECT_EQ(CallLog(m_device->m_log.end() - 6, m_device->m_log.end()), blackFrame);

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -52,11 +53,21 @@ TEST_F(PyDataArraysTest, AFullLoadTakes71CallsAndCountsMissingFiles)
     EXPECT_EQ(LoadAll(), 71);
     EXPECT_TRUE(m_arrays.Load());
     EXPECT_EQ(m_arrays.m_loadStep, 70u);
-    // The fixture holds the files of five data names; the other 30 pairs are missing.
-    EXPECT_EQ(m_arrays.GetFailedFileCount(), 60u);
-    EXPECT_NE(m_output.find("[PyData Arrays] : ERROR LOADING \"pydata/ai_pyarray.bin\"\n"),
-              std::string::npos);
-    EXPECT_EQ(m_output.find("ai_factions_pyarray.bin"), std::string::npos);
+    // Every data name with fixture files loads cleanly; the files of the others are missing.
+    std::uint32_t missing = 0;
+    for (const char* data : GetPyDataNames())
+    {
+        const std::string file = std::string(data) + "_pyarray.bin";
+        const bool present =
+            std::filesystem::exists(std::string(PYDATA_FIXTURE_DIR) + "/pydata/" + file);
+        missing += present ? 0 : 1;
+        SCOPED_TRACE(file);
+        const bool reported =
+            m_output.find("ERROR LOADING \"pydata/" + file + "\"") != std::string::npos;
+        EXPECT_EQ(reported, !present);
+        EXPECT_EQ(m_output.find("ERROR READING \"pydata/" + file + "\""), std::string::npos);
+    }
+    EXPECT_EQ(m_arrays.GetFailedFileCount(), 2 * missing);
 
     ASSERT_EQ(Arrays::Listeners::size, 2u);
     EXPECT_EQ(Arrays::Listeners::members[1].RolloffFactor, 0.75f);

@@ -7,7 +7,9 @@
 
 namespace ferrix
 {
+class IEventReceiver;
 class IOSOperator;
+struct SEvent;
 namespace video
 {
 class IVideoDriver;
@@ -30,11 +32,17 @@ public:
 
     /// Draws every element, in tree order; once a frame inside the 2D drawing.
     virtual void drawAll();
+    /// Offers event to the elements; true when one consumed it. No element consumes one yet.
+    virtual bool postEventFromUser(const SEvent& event);
+    /// The receiver (not owned, may be null) that gets the GUI events no element consumes.
+    virtual void setUserEventReceiver(IEventReceiver* receiver) { m_userReceiver = receiver; }
+    IEventReceiver* getUserEventReceiver() const { return m_userReceiver; }
 
 private:
     boost::intrusive_ptr<io::IFileSystem> m_fileSystem;
     video::IVideoDriver* m_driver;
     IOSOperator* m_osOperator;
+    IEventReceiver* m_userReceiver = nullptr;
 };
 
 }  // namespace gui

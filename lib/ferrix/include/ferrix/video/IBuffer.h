@@ -94,6 +94,25 @@ public:
     bool bind(bool dropLocalCopy = false) { return bindImpl(dropLocalCopy); }
     /// Unbinds the driver object.
     void unbind() { unbindImpl(); }
+    /// Switches the buffer to usage: a driver object is unbound first, and the buffer is marked
+    /// dirty when the new usage is not client memory and it has a local copy. Nothing when the
+    /// usage is already usage.
+    void changeUsage(E_BUFFER_USAGE usage)
+    {
+        if (m_usage == usage)
+        {
+            return;
+        }
+        if ((m_flags & EF_HAS_DRIVER_OBJECT) != 0)
+        {
+            unbindImpl();
+        }
+        m_usage = static_cast<core::u8>(usage);
+        if (m_localCopy != nullptr)
+        {
+            markDirty();
+        }
+    }
 
     E_BUFFER_TYPE getType() const { return static_cast<E_BUFFER_TYPE>(m_type); }
     E_BUFFER_USAGE getUsage() const { return static_cast<E_BUFFER_USAGE>(m_usage); }

@@ -3,16 +3,22 @@
 #include "ferrix/IReferenceCounted.h"
 #include "ferrix/core/CMatrix4.h"
 #include "ferrix/core/SAllocator.h"
+#include "ferrix/core/aabbox3d.h"
 #include "ferrix/core/dimension2d.h"
 #include "ferrix/core/engineString.h"
+#include "ferrix/core/position2d.h"
 #include "ferrix/core/rect.h"
+#include "ferrix/core/triangle3d.h"
 #include "ferrix/core/types.h"
+#include "ferrix/core/vector3d.h"
+#include "ferrix/video/CDriverBinding.h"
 #include "ferrix/video/CFPSCounter.h"
 #include "ferrix/video/CLight.h"
 #include "ferrix/video/CMaterial.h"
 #include "ferrix/video/CPrimitiveStream.h"
 #include "ferrix/video/CVertexAttributeMap.h"
 #include "ferrix/video/CVertexStreams.h"
+#include "ferrix/video/EOrientation.h"
 #include "ferrix/video/EPixelFormat.h"
 #include "ferrix/video/IBatchBaker.h"
 #include "ferrix/video/IBuffer.h"
@@ -116,6 +122,9 @@ public:
     {
     public:
         using IRenderTarget::IRenderTarget;
+
+        /// Resizes the framebuffer's area (orientation and resize fix-ups).
+        void resize(const core::dimension2d<core::s32>& size) { setSize(size); }
 
         core::s32 OriginX = 0;
         core::s32 OriginY = 0;
@@ -313,6 +322,42 @@ public:
                      const boost::intrusive_ptr<CMaterialVertexAttributeMap>& attributeMap);
     /// Draws the pending batch of small draws; true.
     bool drawPendingBatch();
+
+    // ---- Dynamic batching and process buffers ----
+    /// Makes the ring of two client-memory append buffers of the given byte sizes and the first
+    /// pooled process buffer; the drivers call it once they can draw. Without it every draw goes
+    /// straight to drawImpl.
+    void initBatchingData(core::u32 appendVertexBytes, core::u32 appendIndexBytes);
+    /// Drops the append-buffer ring and the process-buffer pool.
+    void clearBatchingData();
+    /// Appends a small draw to the current append buffer through the batch baker, or draws it
+    /// at once when it cannot be batched (too many vertices, 32-bit indices, points or lines,
+    /// no baker or no append buffer); true.
+    bool appendBatch(const boost::intrusive_ptr<const CVertexStreams>& streams,
+                     const CPrimitiveStream& primitives, CDriverBinding** binding);
+    /// The append buffer small draws go to; null before initBatchingData. Not held.
+    scene::CAppendMeshBuffer* getCurrentAppendBuffer() const { return m_currentAppendBuffer; }
+    /// Points the streams of mask at CPU memory for vertices start to end − 1: type
+    /// EPBT_TEMPORARY from the pool and the scratch heap, EPBT_PER_BINDING kept in *binding
+    /// (made when null). Returns E_PROCESS_BUFFER_RESULT bits; test EPBR_FILL.
+    virtual core::u32 getProcessBuffer(E_PROCESS_BUFFER_TYPE type, core::u32 vertexStart,
+                                       core::u32 vertexEnd, core::u32 mask,
+                                       const boost::intrusive_ptr<CVertexStreams>& streams,
+                                       CDriverBinding** binding, bool allocate);
+    /// Gives a process buffer back: detaches the streams of mask (vertexCount vertices) from it.
+    virtual void releaseProcessBuffer(E_PROCESS_BUFFER_TYPE type,
+                                      const boost::intrusive_ptr<CVertexStreams>& streams,
+                                      core::u32 vertexCount, core::u32 mask,
+                                      CDriverBinding* binding);
+    /// A new binding of this driver, owned by the caller (the mesh buffer it is attached to).
+    virtual CDriverBinding* createBinding();
+    /// Spare buffers for temporary process buffers.
+    core::u32 getProcessBufferPoolSize() const
+    {
+        return static_cast<core::u32>(m_processBufferPool.size());
+    }
+    /// The attribute map used for batching when no map is current: filled per draw.
+    static core::u8 DefaultAttribMap[EVA_COUNT];
     /// Drops the batch baker, the batch material and the source clone.
     void clearBatchingState();
 
@@ -333,10 +378,67 @@ public:
     /// With EDO_FORCE_COMMIT_TEXTURE, draws one point with texture so that it is uploaded now.
     void forceCommitTexture(const boost::intrusive_ptr<ITexture>& texture);
 
-    /// The screen orientation (0 to 3).
-    void setOrientation(core::u32 orientation) { m_orientation = orientation; }
-    core::u32 getOrientation() const { return m_orientation; }
+    // ---- Orientation, 2D clipping and immediate drawing ----
+    /// Turns the screen: the screen framebuffer's area and viewport follow, converted through
+    /// the device surface; its width and height swap when the turn is odd.
+    void setOrientation(E_ORIENTATION orientation);
+    E_ORIENTATION getOrientation() const { return static_cast<E_ORIENTATION>(m_orientation); }
+    /// Converts a device-surface rectangle, in place, to the screen framebuffer's coordinates.
+    void device2Screen(core::rect<core::s32>& area) const;
+    /// The inverse of device2Screen.
+    void screen2Device(core::rect<core::s32>& area) const;
+    /// Turns a projection matrix with the orientation; nothing while a render target is pushed
+    /// or in orientation 0.
+    void fixUpProjectionMatrixOrientation(core::matrix4& matrix) const;
+    /// The device surface is now size pixels: the screen framebuffer's area and viewport follow.
+    virtual void onResize(const core::dimension2d<core::s32>& size);
+    /// Cuts the quad dest to clipArea; texture coordinates and the corner colours (upper-left,
+    /// lower-left, lower-right, upper-right; may be null) follow the cut. False, nothing
+    /// changed, when the quad lies outside clipArea.
+    static bool clip(core::rect<core::s32>& dest, core::rect<core::f32>& texCoords,
+                     const core::rect<core::s32>& clipArea, SColor* colors);
+    /// Draws a quad over the whole viewport with identity transforms; colours lower-left,
+    /// upper-left, lower-right, upper-right of the strip.
+    void drawFullScreenQuad(const SColor* colors);
+    virtual void draw3DLine(const core::vector3df& start, const core::vector3df& end, SColor color);
+    /// Draws lineCount lines from pairs of 16-bit indices into vertexCount positions and
+    /// colours; the arrays stay the caller's.
+    virtual void draw3DLines(const core::vector3df* positions, const core::u16* indices,
+                             const SColor* colors, core::u32 vertexCount, core::u32 lineCount);
+    /// The outline of triangle.
+    virtual void draw3DTriangle(const core::triangle3df& triangle, SColor color);
+    /// The twelve edges of box.
+    virtual void draw3DBox(const core::aabbox3df& box, SColor color);
+    /// A line between two points of the current 2D space (z 0).
+    virtual void draw2DLine(const core::position2d<core::s32>& start,
+                            const core::position2d<core::s32>& end, SColor color);
+    /// As draw3DLines over pointCount points with z 0.
+    virtual void draw2DLines(const core::position2d<core::s32>* points, const core::u16* indices,
+                             const SColor* colors, core::u32 pointCount, core::u32 lineCount);
+    /// Makes the drawing buffers A, B, C and the quad, line and 2D stream sets; a driver calls
+    /// it once it can draw (the line drawing makes them on first use otherwise). False when the
+    /// driver cannot make buffers.
+    bool initDrawingData();
+    /// Drops the drawing buffers and stream sets.
+    void clearDrawingData();
+    /// The 2D stream set (texture coordinate 0, colour, position interleaved in buffer A, 24
+    /// bytes a vertex) for the drivers' 2D quads; null before initDrawingData.
+    const boost::intrusive_ptr<CVertexStreams>& get2DStreams() const { return m_2DStreams; }
+    /// Drawing buffer index (0 to 2: A, B, C); null before initDrawingData.
+    const boost::intrusive_ptr<IBuffer>& getDrawingBuffer(core::u32 index) const
+    {
+        return m_drawingBuffers[index < 3 ? index : 0];
+    }
 
+private:
+    void drawLines(core::u32 vertexCount, core::u32 lineCount);
+
+    boost::intrusive_ptr<CVertexStreams> m_quadStreams;
+    boost::intrusive_ptr<CVertexStreams> m_lineStreams;
+    boost::intrusive_ptr<CVertexStreams> m_2DStreams;
+    boost::intrusive_ptr<IBuffer> m_drawingBuffers[3];
+
+public:
     // ---- Statistics of the last frame ----
     core::u32 getFPS() const { return m_fpsCounter.getFPS(); }
     core::u32 getDrawCallCount() const { return m_fpsCounter.getDrawCalls(); }
@@ -406,6 +508,16 @@ protected:
     void commitMaterial(CMaterial* material, core::u8 technique,
                         CMaterialVertexAttributeMap* attributeMap);
     void setFeatures(core::u32 features) { m_features = features; }
+    /// The batch baker of the current material, the heap clone of the last material given to
+    /// setMaterial and its technique; none held for the caller.
+    IBatchBaker* getBatchBaker() const { return m_batchBaker.get(); }
+    CMaterial* getSourceClone() const { return m_sourceClone; }
+    core::u8 getCloneTechnique() const { return m_cloneTechnique; }
+    /// Makes buffer (not held) the append buffer small draws and setMaterial's baker use.
+    void setCurrentAppendBuffer(scene::CAppendMeshBuffer* buffer)
+    {
+        m_currentAppendBuffer = buffer;
+    }
     void setStateFlags(core::u32 bits, bool on)
     {
         m_stateFlags = on ? (m_stateFlags | bits) : (m_stateFlags & ~bits);
@@ -456,6 +568,9 @@ private:
     core::u16 m_fogColorIds[4] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
     core::u32 m_batchVertexLimit = 1024;
     scene::CAppendMeshBuffer* m_currentAppendBuffer = nullptr;
+    Array<boost::intrusive_ptr<scene::CAppendMeshBuffer>> m_appendBuffers;
+    core::u32 m_ringIndex = 0;
+    Array<boost::intrusive_ptr<IBuffer>> m_processBufferPool;
     boost::intrusive_ptr<CMaterial> m_batchMaterial;
     boost::intrusive_ptr<IBatchBaker> m_batchBaker;
     CMaterial* m_sourceClone = nullptr;

@@ -1,0 +1,529 @@
+// Pause, resume and quit; the return to the main menu; level and world-map switching; and the
+// game-phase queries.
+#include "Core/Application/Application.h"
+#include "Core/Console/Console.h"
+#include "Core/EventManager/EventManager.h"
+#include "Core/IO/AccelerometerBase.h"
+#include "Core/IO/TouchScreenBase.h"
+#include "Core/ObjectManager/ObjectManager.h"
+#include "Core/PhysicalWorld/PhysicalWorld.h"
+#include "Core/PlayerManager/PlayerManager.h"
+#include "Core/PlayerManager/PlayerStatManager.h"
+#include "Core/StateMachine/StateMachine.h"
+#include "Core/TrophyManager/TrophyManager.h"
+#include "Core/ZELLSoundManager/ZellSoundManager.h"
+#include "Data/PropertyMap/PropertyMap.h"
+#include "Data/PyData/DataReloaderManager.h"
+#include "Data/PyData/PyDataArrays.h"
+#include "Data/PyData/PyDataConstants.h"
+#include "Data/PyData/PyDataTables.h"
+#include "Data/Text/StringManager.h"
+#include "Game/Cameras/ZoomHandler.h"
+#include "Game/Controllers/GamepadTweaker.h"
+#include "Game/Level/Level.h"
+#include "Game/Lights/PlayerLightTweaker.h"
+#include "Game/Menus/MenuBase.h"
+#include "Game/Menus/MenuManager.h"
+#include "Game/Multiplayer/GCSingleton.h"
+#include "Game/Multiplayer/GameCenter.h"
+#include "Game/Multiplayer/GameCenterGlue.h"
+#include "Game/Multiplayer/OnlineGameState.h"
+#include "Game/Multiplayer/OnlineSingleton.h"
+#include "Game/Objects/Character.h"
+#include "Game/SaveGames/PlayerSavegame.h"
+#include "Game/SaveGames/Savegame.h"
+#include "Game/SaveGames/SavegameManager.h"
+#include "Game/Scripts/LuaManager.h"
+#include "Game/States/GSFlashMenu.h"
+#include "Game/States/GSInit.h"
+#include "Game/States/GSLevel.h"
+#include "Game/States/GSLevelMap.h"
+#include "Netlink/COnline.h"
+#include "Online/COrbnetManager.h"
+#include "Online/messages/GameMessages.h"
+#include "Online/netlink/CMatching.h"
+#include "Online/netlink/CMessaging.h"
+#include "Online/netlink/CSignIn.h"
+#include "Shell/CragfallAppDelegate.h"
+#include "ferrix/IDevice.h"
+#include "ferrix/os/Timer.h"
+#include "ferrix/scene/CSceneManager.h"
+#include "ferrix/video/IVideoDriver.h"
+
+#include <strings.h>
+
+namespace
+{
+
+/// An online game away longer than this is ended when the application comes back.
+constexpr std::uint32_t MAX_ONLINE_ABSENCE_MS = 15000;
+/// The reason of a return to the main menu after a lost or ended online session.
+constexpr GoToMainMenuEvent REASON_SESSION_LOST = 3;
+/// Fade of the music resumed under the in-game menu, in milliseconds.
+constexpr std::int32_t RESUME_MUSIC_FADE_MS = 500;
+/// The matching-room attribute that marks a started game.
+constexpr std::int32_t ROOM_ATTRIBUTE_STARTED = 7;
+
+template <class T>
+void DeleteAndClear(T*& manager)
+{
+    delete manager;
+    manager = nullptr;
+}
+
+Character* LocalCharacter(PlayerManager* players, bool flag)
+{
+    if (players == nullptr)
+    {
+        return nullptr;
+    }
+    const PlayerRecord* local = players->GetLocalPlayer(0, flag);
+    return local != nullptr ? local->m_character : nullptr;
+}
+
+bool IsLevelDone(const Level* level)
+{
+    return level != nullptr && level->m_loadStep == Level::LOAD_STEP_DONE;
+}
+
+bool IsPlatformViewOpen()
+{
+    const CragfallAppDelegate* delegate = CragfallAppDelegate::GetInstance();
+    return delegate != nullptr &&
+           (delegate->m_tavlink || delegate->m_znp || delegate->m_gamecenter);
+}
+
+/// The row of the level list named name, without regard to case; the last match wins; -1 none.
+std::int32_t FindLevelRow(const char* name)
+{
+    std::int32_t found = -1;
+    if (name == nullptr || Arrays::LevelList::m_memberNames == nullptr)
+    {
+        return found;
+    }
+    for (std::uint32_t row = 0; row < Arrays::LevelList::size; ++row)
+    {
+        const char* rowName = Arrays::LevelList::m_memberNames[row];
+        if (rowName != nullptr && strcasecmp(rowName, name) == 0)
+        {
+            found = static_cast<std::int32_t>(row);
+        }
+    }
+    return found;
+}
+
+}  // namespace
+
+// ---- Game phase ----
+
+Level* Application::GetCurrentLevel() const
+{
+    return GSLevel::s_level;
+}
+
+bool Application::IsLevelPaused(bool igmCounts) const
+{
+    if (GSLevel::s_level == nullptr)
+    {
+        return false;
+    }
+    const StateBase* top = m_stateMachine != nullptr ? m_stateMachine->GetCurrentState() : nullptr;
+    if (top == nullptr || top != GSLevel::s_gsLevel)
+    {
+        return true;
+    }
+    return igmCounts ? false : MenuBase::s_igmOpened;
+}
+
+bool Application::IsInActionPhase() const
+{
+    const StateBase* top = m_stateMachine != nullptr ? m_stateMachine->GetCurrentState() : nullptr;
+    return top != nullptr && top == GSLevel::s_gsLevel && IsLevelDone(GSLevel::s_level);
+}
+
+bool Application::IsInitFinish() const
+{
+    const StateBase* top = m_stateMachine != nullptr ? m_stateMachine->GetCurrentState() : nullptr;
+    return top != nullptr && top != &GSInit::s_inst;
+}
+
+bool Application::IsCurrentlyInGameView() const
+{
+    return GSLevel::s_level != nullptr && GSLevel::s_level->m_inGameView;
+}
+
+// ---- Pause and resume ----
+
+void Application::Pause()
+{
+    ZellSoundManager* sound = ZellSoundManager::GetInstance();
+    const bool musicPlaying = sound != nullptr && sound->IsMusicPlaying();
+    m_musicUnderIgm = false;
+    if (sound != nullptr)
+    {
+        sound->PauseAllSounds();
+    }
+    m_igmOpenedByPause = false;
+    m_pauseTime =
+        m_device != nullptr ? static_cast<std::int32_t>(ferrix::os::Timer::getRealTime()) : 0;
+
+    Level* level = GSLevel::s_level;
+    if (IsLevelDone(level) && level->m_isLoaded)
+    {
+        level->SG_SavePlayer(0, false);
+        MenuManager* menus = MenuManager::GetInstance();
+        const MenuBase* fadeTo =
+            menus != nullptr ? menus->GetMenuByName("menu_FadeToBlackScreen") : nullptr;
+        if (level->m_inGameView && !MenuBase::s_igmOpened &&
+            (fadeTo == nullptr || !fadeTo->IsVisible()))
+        {
+            if (menus != nullptr)
+            {
+                menus->PopMenu("menu_FadeFromBlackScreen");
+            }
+            m_igmOpenedByPause = true;
+            GSFlashMenu::s_inst.m_nextMenu =
+                menus != nullptr ? menus->GetMenuByName("menu_Ingame") : nullptr;
+            if (m_stateMachine != nullptr)
+            {
+                m_stateMachine->PushState(&GSFlashMenu::s_inst, false);
+            }
+        }
+        if (musicPlaying && MenuBase::s_igmOpened)
+        {
+            m_musicUnderIgm = true;
+        }
+    }
+
+    if (m_settings != nullptr && m_settings->m_loaded)
+    {
+        m_settings->saveSettings();
+    }
+    if (sound != nullptr)
+    {
+        sound->ApplicationWillResignActive();
+        sound->m_iPodQuery[0] = -3;
+        sound->m_iPodQuery[1] = -3;
+    }
+    m_paused = true;
+    if (m_stateMachine != nullptr)
+    {
+        m_stateMachine->Sleep();
+    }
+    if (!IsPlatformViewOpen())
+    {
+        (void)SetOrientation(m_currentOrientation, false);
+    }
+}
+
+void Application::Resume()
+{
+    if (m_device == nullptr)
+    {
+        return;
+    }
+    const std::uint32_t now = ferrix::os::Timer::getRealTime();
+    const Level* level = GSLevel::s_level;
+
+    if (ZellSoundManager* sound = ZellSoundManager::GetInstance())
+    {
+        const bool menuOverLevel = (level != nullptr && level->m_inGameView) ||
+                                   MenuBase::s_igmOpened || m_igmOpenedByPause;
+        if (IsPlatformViewOpen() || menuOverLevel)
+        {
+            if (m_musicUnderIgm)
+            {
+                sound->ResumeMusic(RESUME_MUSIC_FADE_MS);
+            }
+        }
+        else
+        {
+            sound->ResumeAllSounds();
+        }
+        sound->ApplicationDidBecomeActive();
+    }
+    m_igmOpenedByPause = false;
+
+    if (GetOnline()->m_isOnlineGame)
+    {
+        if (now - static_cast<std::uint32_t>(m_pauseTime) > MAX_ONLINE_ABSENCE_MS)
+        {
+            m_backToMenuPending = true;
+        }
+        else if (OnlineSingleton<OnlineGameState>::GetInstance()->m_connectionType !=
+                     OnlineGameState::CONNECTION_BLUETOOTH &&
+                 !isWifiEnabled())
+        {
+            m_backToMenuPending = true;
+        }
+    }
+
+    m_paused = false;
+    if (m_stateMachine != nullptr)
+    {
+        m_stateMachine->WakeUp();
+    }
+    ResetTouch();
+    m_lastRealTime = ferrix::os::Timer::getRealTime();
+    ComputeDt();
+}
+
+// ---- Termination ----
+
+void Application::Quit()
+{
+    if (m_settings != nullptr)
+    {
+        m_settings->saveSettings();
+    }
+    if (Level* level = GSLevel::s_level; IsLevelDone(level))
+    {
+        level->QuickSave(false);
+        if (Character* character = LocalCharacter(m_playerManager, true))
+        {
+            character->SG_Save();
+        }
+    }
+    if (ZellSoundManager* sound = ZellSoundManager::GetInstance())
+    {
+        sound->StopAllSounds(0);
+    }
+    if (m_stateMachine != nullptr)
+    {
+        m_stateMachine->__clear();
+    }
+
+    DeleteAndClear(m_zoomHandler);
+    DeleteAndClear(m_objectManager);
+    DeleteAndClear(m_luaManager);
+    DeleteAndClear(m_playerManager);
+    DeleteAndClear(m_stateMachine);
+    DeleteAndClear(m_eventManager);
+    DeleteAndClear(m_stringManager);
+    DeleteAndClear(m_dataArrays);
+    DeleteAndClear(m_constants);
+    DeleteAndClear(m_dataReloader);
+    DeleteAndClear(m_accelerometer);
+    DeleteAndClear(m_touchScreen);
+    DeleteAndClear(m_physicalWorld);
+    DeleteAndClear(m_console);
+    DeleteAndClear(m_settings);
+    for (PlayerLightTweaker*& tweaker : m_lightTweakers)
+    {
+        DeleteAndClear(tweaker);
+    }
+    DeleteAndClear(m_gamepadTweaker);
+    DeleteAndClear(m_menuManager);
+
+    ZellSoundManager::DeleteInstance();
+    Savegame::FlushJobs(nullptr);
+    CleanFerrix();
+    if (m_device != nullptr)
+    {
+        // The scene manager has nothing of its own to clear yet; the driver's second pass
+        // releases what the scene held.
+        m_device->getVideoDriver()->removeUnused();
+        m_device->closeDevice();
+        m_device->drop();
+        m_device = nullptr;
+    }
+    PropertyMap::DestroyPropertyMaps();
+    DeleteAndClear(OnlineSingleton<OnlineGameState>::m_instance);
+    DeleteAndClear(GCSingleton<GameCenter>::m_instance);
+    COnlineImpl::Destroy();
+    TrophyManager::DeleteInstance();
+}
+
+// ---- Main menu and levels ----
+
+void Application::GoToMainMenu(GoToMainMenuEvent reason)
+{
+    MenuManager* menus = MenuManager::GetInstance();
+    if (Level* level = GSLevel::s_level; IsLevelDone(level))
+    {
+        if (!level->m_inGameView && menus != nullptr)
+        {
+            menus->m_multiMenuManager.PopMenu(true);
+        }
+        level->m_isBeingLeft = true;
+        level->QuickSave(false);
+        level->SG_SaveLocalPlayer(false);
+    }
+
+    if (menus != nullptr)
+    {
+        menus->Reset();
+    }
+    GSFlashMenu::s_inst.m_nextMenu =
+        menus != nullptr ? menus->GetMenuByName("menu_MainMenu") : nullptr;
+    GSFlashMenu::s_inst.m_loadMainMenu = true;
+    if (m_stateMachine != nullptr)
+    {
+        m_stateMachine->SwitchState(&GSFlashMenu::s_inst, false);
+    }
+
+    SendHVHiScore();
+
+    GameCenter* gameCenter = GCSingleton<GameCenter>::GetInstance();
+    if (gameCenter->m_featuresEnabled && gameCenter->m_authenticated)
+    {
+        if (TrophyManager::s_instance != nullptr)
+        {
+            TrophyManager::s_instance->UnlockTrophiesGameCenter();
+        }
+        const Character* character = LocalCharacter(m_playerManager, false);
+        if (character != nullptr &&
+            character->PROPS_GetInt(Character::PROP_GAME_CENTER_SCORE, false) > 0)
+        {
+            SubmitGameCenterScore(
+                character->PROPS_GetInt(Character::PROP_GAME_CENTER_SCORE, false));
+        }
+    }
+
+    if (m_playerManager != nullptr)
+    {
+        m_playerManager->RemoveAllPlayers();
+    }
+
+    COnline* online = GetOnline();
+    if (online->m_isOnlineGame)
+    {
+        if (CSignIn::Get()->m_signedIn)
+        {
+            CSignIn::Get()->SignOut();
+        }
+        if (CMatching::Get()->IsInRoom())
+        {
+            CMatching::Get()->LeaveRoom();
+        }
+        CMatching::SetMatchingProvider(CMatching::PROVIDER_LOCAL_WIFI);
+        CMatching::Destroy();
+        online->SetIsOnlineGame(false);
+        OnlineSingleton<OnlineGameState>::GetInstance()->m_status = false;
+        gameCenter->m_multiplayerGame = false;
+    }
+
+    m_keyboardRequested = false;
+    ShowStatubBar(false);
+    m_goToMainMenuEvent = reason;
+}
+
+GoToMainMenuEvent Application::GetGoToMainMenuEvent(bool clear)
+{
+    const GoToMainMenuEvent reason = m_goToMainMenuEvent;
+    if (clear)
+    {
+        m_goToMainMenuEvent = 0;
+    }
+    return reason;
+}
+
+void Application::LoadLevel(const char* name, std::int32_t entry, std::uint32_t slot, bool flagA,
+                            bool flagB, std::int32_t option, bool fromNetwork, std::uint32_t seed,
+                            std::uint32_t seed2)
+{
+    GCSingleton<GameCenter>::GetInstance()->m_inLevel = true;
+    ShowStatubBar(false);
+
+    std::int32_t handedOver = -1;
+    if (Level* level = GSLevel::s_level)
+    {
+        if (level->m_loadStep != Level::LOAD_STEP_DONE)
+        {
+            return;
+        }
+        if (!level->m_inGameView)
+        {
+            if (MenuManager* menus = MenuManager::GetInstance())
+            {
+                menus->m_multiMenuManager.PopMenu(true);
+            }
+        }
+        level->m_isBeingLeft = true;
+        SendHVHiScore();
+        handedOver = level->m_checkpoint;
+        level->m_unloadForNextLevel = true;
+        level->SG_SaveLocalPlayer(true);
+        level->QuickSave(true);
+        level->ResetIsLoaded();
+    }
+    else if (m_playerManager != nullptr)
+    {
+        m_playerManager->m_noPreviousLevel = true;
+    }
+
+    if (!fromNetwork)
+    {
+        const PlayerSavegame save(static_cast<std::int32_t>(slot), 1, false);
+        std::uint32_t levelSeed = save.GetLevelSeed(PlayerSavegame::m_difficultyLevel);
+        if (levelSeed == 0)
+        {
+            levelSeed = ferrix::os::Timer::getRealTime();
+        }
+        seed = levelSeed;
+        seed2 = levelSeed;
+
+        if (GetOnline()->m_isOnlineGame)
+        {
+            const std::int32_t row = FindLevelRow(name);
+            if (row >= 0)
+            {
+                auto* message =
+                    static_cast<CMsgStartGame*>(CMessage::CreateMessage("CMsgStartGame", true));
+                if (message != nullptr)
+                {
+                    message->m_levelIndex = row;
+                    message->m_entry = entry;
+                    message->m_flagA = flagA;
+                    message->m_flagB = flagB;
+                    message->m_option = option;
+                    message->m_seed = seed;
+                    message->m_seed2 = seed;
+                    message->m_last = -1;
+                    CMessaging::Get()->SendMsg(message);
+                }
+            }
+            CMatching::Get()->GetRoomAttributes()->SetAttributeInt(ROOM_ATTRIBUTE_STARTED, 1);
+        }
+    }
+
+    GSLevel::LoadLevel(name, entry, slot, seed, seed2, flagA, flagB, handedOver, option);
+    Singleton<PlayerStatManager>::s_inst.Reset();
+    if (m_playerManager != nullptr)
+    {
+        m_playerManager->m_levelReady = false;
+        m_playerManager->Update();
+    }
+}
+
+void Application::LoadWorldMap(std::int32_t map)
+{
+    StateBase* worldMap = GSLevelMap::Inst(map);
+    if (m_stateMachine != nullptr && worldMap != nullptr)
+    {
+        m_stateMachine->SwitchState(worldMap, false);
+    }
+}
+
+void Application::SendHVHiScore()
+{
+    Character* character = LocalCharacter(m_playerManager, false);
+    if (character == nullptr)
+    {
+        return;
+    }
+    const std::int32_t score = character->PROPS_GetInt(Character::PROP_ONLINE_SCORE, false);
+    COrbnetManager& orbnet = Singleton<COrbnetManager>::s_inst;
+    if (doWeHaveInternetAccess())
+    {
+        orbnet.m_online = true;
+        if (orbnet.UploadMyScore(score))
+        {
+            character->PROPS_SetInt(Character::PROP_ONLINE_SCORE, 0);
+        }
+    }
+    else
+    {
+        orbnet.m_online = false;
+    }
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+/// The achievements; the single instance s_instance exists between CreateInstance and
+/// DeleteInstance. Until the achievements file arrives nothing is read. Main thread.
+class TrophyManager
+{
+public:
+    virtual ~TrophyManager() = default;
+
+    static void CreateInstance()
+    {
+        if (s_instance == nullptr)
+        {
+            s_instance = new TrophyManager();
+        }
+    }
+    static void DeleteInstance()
+    {
+        delete s_instance;
+        s_instance = nullptr;
+    }
+
+    /// Returns true and does nothing else.
+    virtual bool Init() { return true; }
+    /// Reads the achievements file and unlocks each achievement it holds.
+    void LoadTrophies() { m_loaded = true; }
+    /// Reports every unlocked achievement to Game Center.
+    void UnlockTrophiesGameCenter() { ++m_gameCenterReports; }
+
+    bool m_loaded = false;
+    int m_gameCenterReports = 0;
+
+    /// The single instance, or null; owned by CreateInstance and DeleteInstance.
+    inline static TrophyManager* s_instance = nullptr;
+};

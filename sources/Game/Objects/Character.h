@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+
+/// A character of the game. Until characters arrive it holds only its integer properties and
+/// counts its saves.
+class Character
+{
+public:
+    virtual ~Character() = default;
+
+    /// The integer property id; 0 when never set. flag is the property sheet's.
+    std::int32_t PROPS_GetInt(std::int32_t id, bool flag = false) const
+    {
+        (void)flag;
+        const auto property = m_intProperties.find(id);
+        return property != m_intProperties.end() ? property->second : 0;
+    }
+    void PROPS_SetInt(std::int32_t id, std::int32_t value) { m_intProperties[id] = value; }
+    /// Saves the character's player savegame.
+    void SG_Save() { ++m_saveCount; }
+
+    /// Property ids the application reads: the score waiting for the online leaderboard and the
+    /// score for Game Center.
+    static constexpr std::int32_t PROP_ONLINE_SCORE = 24;
+    static constexpr std::int32_t PROP_GAME_CENTER_SCORE = 23;
+
+    std::int32_t m_saveCount = 0;
+
+private:
+    std::map<std::int32_t, std::int32_t> m_intProperties;
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+
+/// One player's save file. Until save files arrive it opens nothing and holds no seed.
+class PlayerSavegame
+{
+public:
+    /// Opens the save of slot; mode and flag are the save layer's.
+    PlayerSavegame(std::int32_t slot, std::int32_t mode, bool flag)
+    {
+        (void)slot;
+        (void)mode;
+        (void)flag;
+    }
+
+    /// The stored level seed of a difficulty, 0 when none is stored.
+    std::uint32_t GetLevelSeed(std::int32_t difficulty) const
+    {
+        return difficulty >= 0 && difficulty < DIFFICULTY_COUNT ? m_levelSeeds[difficulty] : 0;
+    }
+
+    static constexpr std::int32_t DIFFICULTY_COUNT = 4;
+    /// The difficulty the level seeds are read for.
+    inline static std::int32_t m_difficultyLevel = 0;
+    std::uint32_t m_levelSeeds[DIFFICULTY_COUNT] = {};
+};

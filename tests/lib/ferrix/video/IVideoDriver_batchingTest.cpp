@@ -1,0 +1,165 @@
+#include "ferrix/memory/allocHooks.h"
+#include "ferrix/video/IVideoDriver.h"
+#include "support/video/PositionBaker.h"
+#include "support/video/RecordingDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace
+{
+
+using namespace ferrix;
+using namespace ferrix::video;
+using testing_support::RecordingDriver;
+
+struct Dropper
+{
+    void operator()(IReferenceCounted* object) const { object->drop(); }
+};
+
+/// A mesh of vertexCount positions and indexCount 16-bit (or wide) indices.
+struct SDraw
+{
+    SDraw(IVideoDriver& driver, core::u32 vertexCount, core::u32 indexCount,
+          E_PRIMITIVE_TYPE type = EPT_TRIANGLES, E_INDEX_TYPE indexType = EIT_16BIT)
+        : primitives(type, nullptr, 0, indexType)
+    {
+        streams = CVertexStreams::allocate(0u);
+        const core::u32 bytes = vertexCount * 12;
+        streams->begin()[0] =
+            SVertexStreamData{driver.createBuffer(EBT_VERTEX, EBU_CLIENT_MEMORY, bytes,
+                                                  FerrixAlloc(bytes, memory::EMH_DEFAULT), true),
+                              0, EVAVT_FLOAT, 3, 12};
+        streams->setVertexCount(vertexCount);
+        const core::u32 size = getIndexTypeSize(indexType);
+        auto* indices = static_cast<core::u8*>(FerrixAlloc(indexCount * size, memory::EMH_DEFAULT));
+        for (core::u32 i = 0; i < indexCount; ++i)
+        {
+            const core::u32 value = i % vertexCount;
+            std::memcpy(indices + i * size, &value, size);
+        }
+        primitives.IndexBuffer =
+            driver.createBuffer(EBT_INDEX, EBU_CLIENT_MEMORY, indexCount * size, indices, true);
+        primitives.Count = indexCount;
+        primitives.VertexEnd = vertexCount;
+    }
+
+    boost::intrusive_ptr<CVertexStreams> streams;
+    CPrimitiveStream primitives;
+};
+
+class DynamicBatchingTest : public ::testing::Test
+{
+protected:
+    explicit DynamicBatchingTest(core::u32 vertexBytes = 65536 * 12 * 2,
+                                 core::u32 indexBytes = 1 << 20)
+    {
+        driver->initBatchingData(vertexBytes, indexBytes);
+        driver->setOption(EDO_DYNAMIC_BATCHING, true);
+        driver->setMaterial(material, 0, nullptr);
+    }
+
+    void draw(const SDraw& d) { driver->draw(d.streams, d.primitives, nullptr, nullptr); }
+
+    RecordingDriver::CallLog log;
+    std::unique_ptr<RecordingDriver, Dropper> driver{new RecordingDriver(log, nullptr)};
+    boost::intrusive_ptr<testing_support::BakingShader> shader =
+        new testing_support::BakingShader();
+    boost::intrusive_ptr<CMaterial> material = testing_support::makeBakingMaterial(shader);
+};
+
+TEST_F(DynamicBatchingTest, SmallDrawsMergeIntoOneDraw)
+{
+    SDraw small(*driver, 30, 60);
+    for (int i = 0; i < 5; ++i)
+    {
+        draw(small);
+    }
+    EXPECT_TRUE(driver->draws.empty());
+    driver->flush();
+    ASSERT_EQ(driver->draws, std::vector<std::string>{"6 300"});
+    EXPECT_EQ(shader->baker->bakes, 5);
+    // The batch went to the first buffer of the ring; the next one is current now.
+    driver->flush();
+    EXPECT_EQ(driver->draws.size(), 1u);
+}
+
+TEST_F(DynamicBatchingTest, UnbatchableDrawsGoStraightToTheDriver)
+{
+    SDraw small(*driver, 30, 60);
+    struct Case
+    {
+        const char* name;
+        SDraw draw;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"2000 vertices", SDraw(*driver, 2000, 60), "6 60"},
+        {"32-bit indices", SDraw(*driver, 30, 60, EPT_TRIANGLES, EIT_32BIT), "6 60"},
+        {"lines", SDraw(*driver, 30, 60, EPT_LINES), "3 60"},
+    };
+    for (const Case& c : cases)
+    {
+        driver->draws.clear();
+        draw(small);
+        draw(c.draw);
+        EXPECT_EQ(driver->draws, (std::vector<std::string>{"6 60", c.expected})) << c.name;
+    }
+    driver->draws.clear();
+    driver->setOption(EDO_KEEP_BATCH_ON_UNBATCHABLE, true);
+    draw(small);
+    draw(cases[0].draw);
+    driver->flush();
+    EXPECT_EQ(driver->draws, (std::vector<std::string>{"6 60", "6 60"}));
+}
+
+TEST_F(DynamicBatchingTest, FlushesBeforeReaching65536Vertices)
+{
+    SDraw big(*driver, 1000, 3000);
+    for (int i = 0; i < 65; ++i)
+    {
+        draw(big);
+    }
+    EXPECT_TRUE(driver->draws.empty());
+    draw(big);
+    EXPECT_EQ(driver->draws, std::vector<std::string>{"6 195000"});
+}
+
+TEST_F(DynamicBatchingTest, ProcessBufferResultWords)
+{
+    boost::intrusive_ptr<CVertexStreams> streams = CVertexStreams::allocate((1u << EVA_NORMAL));
+    streams->begin()[0].ValueType = EVAVT_FLOAT;
+    streams->begin()[0].ComponentCount = 3;
+    streams->begin()[1].ValueType = EVAVT_FLOAT;
+    streams->begin()[1].ComponentCount = 3;
+    const core::u32 mask = (1u << EVA_POSITION) | (1u << EVA_NORMAL);
+
+    EXPECT_EQ(driver->getProcessBufferPoolSize(), 1u);
+    EXPECT_EQ(driver->getProcessBuffer(EPBT_TEMPORARY, 4, 4, mask, streams, nullptr, true), 8u);
+    EXPECT_EQ(driver->getProcessBuffer(EPBT_TEMPORARY, 4, 10, mask, streams, nullptr, true), 4u);
+    EXPECT_EQ(driver->getProcessBufferPoolSize(), 0u);
+    EXPECT_EQ(streams->begin()[1].Stride, 24);
+    EXPECT_EQ(streams->begin()[1].Buffer->getSize(), 6u * 24);
+    driver->releaseProcessBuffer(EPBT_TEMPORARY, streams, static_cast<core::u32>(-4), mask,
+                                 nullptr);
+    EXPECT_EQ(driver->getProcessBufferPoolSize(), 1u);
+    EXPECT_FALSE(streams->begin()[0].Buffer);
+
+    CDriverBinding* binding = nullptr;
+    EXPECT_EQ(driver->getProcessBuffer(EPBT_PER_BINDING, 0, 8, mask, streams, &binding, false),
+              16u);
+    ASSERT_NE(binding, nullptr);
+    EXPECT_EQ(driver->getProcessBuffer(EPBT_PER_BINDING, 0, 8, mask, streams, &binding, true), 4u);
+    EXPECT_EQ(driver->getProcessBuffer(EPBT_PER_BINDING, 0, 8, mask, streams, &binding, true), 4u);
+    EXPECT_EQ(driver->getProcessBuffer(EPBT_PER_BINDING, 0, 9, mask, streams, &binding, false), 9u);
+    EXPECT_EQ(driver->getProcessBuffer(EPBT_TEMPORARY, 0, 9, mask, streams, &binding, true), 16u);
+    binding->BatchMesh = reinterpret_cast<scene::CBatchMesh*>(binding);
+    EXPECT_EQ(driver->getProcessBuffer(EPBT_PER_BINDING, 0, 9, mask, streams, &binding, true), 5u);
+    binding->BatchMesh = nullptr;
+    delete binding;
+}
+
+}  // namespace

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "Data/PyData/ReadFileStream.h"
+#include "Utils/StreamBuffer.h"
+#include "ferrix/io/IReadFile.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+/// Byte builders, streams and fixture access shared by the record family tests.
+namespace RecordTestSupport
+{
+
+using Bytes = std::vector<std::uint8_t>;
+
+/// A stream holding bytes, read from the start.
+class BytesStream : public StreamBuffer
+{
+public:
+    explicit BytesStream(const Bytes& bytes)
+    {
+        if (!bytes.empty())
+        {
+            write(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+        }
+    }
+};
+
+inline void Append32(Bytes& bytes, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+    {
+        bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    }
+}
+
+inline void AppendString(Bytes& bytes, const std::string& text)
+{
+    Append32(bytes, static_cast<std::uint32_t>(text.size()));
+    bytes.insert(bytes.end(), text.begin(), text.end());
+}
+
+/// The bytes a record of T takes when every string is empty and every array has no element:
+/// reads T from zeros and answers how far it got, or 0 when the read failed. The zeros are
+/// followed by one spare byte, so that a record that reads too much still succeeds and shows.
+template <class T>
+std::size_t ZeroRecordBytes(std::size_t expected)
+{
+    BytesStream stream(Bytes(expected + 1, 0));
+    T record;
+    if (!record.read(&stream))
+    {
+        return 0;
+    }
+    record.finalize();
+    return stream.tell();
+}
+
+/// True when a record of T cannot be read from one byte fewer than expected zeros.
+template <class T>
+bool FailsOneByteShort(std::size_t expected)
+{
+    BytesStream stream(Bytes(expected - 1, 0));
+    T record;
+    return !record.read(&stream);
+}
+
+/// The table file of a data name that the build wrote from the fixtures, or null.
+inline std::unique_ptr<IStreamBase> OpenFixtureTables(const char* dataName)
+{
+    const std::string path =
+        std::string(PYDATA_FIXTURE_DIR) + "/pydata/" + dataName + "_pyarray.bin";
+    return ReadWholeFile(ferrix::io::createReadFile(path.c_str()));
+}
+
+/// Reads the tables of one fixture data name in file order; true when every table read and
+/// the file held nothing more.
+template <class... Tables>
+bool ReadFixtureTables(const char* dataName)
+{
+    std::unique_ptr<IStreamBase> stream = OpenFixtureTables(dataName);
+    if (stream == nullptr)
+    {
+        return false;
+    }
+    const bool read = (Tables::read(stream.get()) && ...);
+    return read && stream->tell() == stream->size();
+}
+
+/// Frees the rows of the given tables and forgets their sizes.
+template <class... Tables>
+void FreeTables()
+{
+    ((Tables::finalize(), Tables::size = 0), ...);
+}
+
+}  // namespace RecordTestSupport

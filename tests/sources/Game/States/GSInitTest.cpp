@@ -1,0 +1,237 @@
+#include "Game/States/GSInit.h"
+
+#include "Core/Application/Application.h"
+#include "Core/Device/Device.h"
+#include "Core/StateMachine/StateMachine.h"
+#include "Core/TrophyManager/TrophyManager.h"
+#include "Core/ZELLSoundManager/ZellSoundManager.h"
+#include "Data/PyData/PyDataArrays.h"
+#include "Data/PyData/PyDataConstants.h"
+#include "Game/Menus/MenuBase.h"
+#include "Game/Menus/MenuManager.h"
+#include "Game/ObjectsSub/Random.h"
+#include "Game/SaveGames/SavegameManager.h"
+#include "Game/States/GSFlashMenu.h"
+#include "ferrix/os/Timer.h"
+#include "support/FakeDevicePlatform.h"
+#include "support/RecordingDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+
+Application& App()
+{
+    return Singleton<Application>::s_inst;
+}
+
+class GSInitTest : public ::testing::Test
+{
+protected:
+    GSInitTest() : m_device(new RecordingDevice())
+    {
+        ferrix::os::Timer::setRealTimeClock(&m_clock);
+        Device::SetPlatform(&m_platform);
+    }
+    ~GSInitTest() override
+    {
+        App().Quit();
+        m_device->drop();
+        GSInit::s_inst.m_textureLoader = nullptr;
+        GSInit::s_inst.m_movieStarter = nullptr;
+        GSInit::s_inst.m_background = nullptr;
+        GSFlashMenu::s_inst.m_currentMenu = nullptr;
+        GSFlashMenu::s_inst.m_nextMenu = nullptr;
+        App().m_startupFinished = false;
+        App().m_debugLevelFile.clear();
+        Device::SetPlatform(nullptr);
+        ferrix::os::Timer::setRealTimeClock(nullptr);
+    }
+
+    /// Brings the application up; each constants file costs fileMs of real time, the tables
+    /// file none, and no file exists.
+    void StartUp(ferrix::core::u64 fileMs = 0)
+    {
+        App().InitIPhone(m_device, 0.0f, 0.0f, 480.0f, 320.0f, 2.0f);
+        App().PostInit();
+        App().m_constants->SetResourceOpener(
+            [this, fileMs](const char*)
+            {
+                ++m_constantFiles;
+                m_clock.advanceMs(fileMs);
+                return nullptr;
+            });
+        App().m_dataArrays->SetResourceOpener([](const char*) { return nullptr; });
+        App().Update();  // the first tick only bases the clocks
+    }
+
+    /// One frame; the view has played the intro movies by the second frame.
+    void Frame()
+    {
+        m_clock.advanceMs(33);
+        App().Update();
+        App().m_introMoviesRunning = false;
+    }
+
+    /// Frames until the first menu state is on top; the frame count, or -1 after 100.
+    int RunToFirstMenu()
+    {
+        for (int frames = 1; frames <= 100; ++frames)
+        {
+            Frame();
+            if (App().m_stateMachine->GetCurrentState() == &GSFlashMenu::s_inst)
+            {
+                return frames;
+            }
+        }
+        return -1;
+    }
+
+    ManualClock m_clock;
+    FakeDevicePlatform m_platform;
+    RecordingDevice* m_device;
+    int m_constantFiles = 0;
+};
+
+TEST_F(GSInitTest, StartUpReachesTheLanguageMenuOnlyWhenNoLanguageIsKnown)
+{
+    struct Case
+    {
+        const char* deviceLanguage;
+        const char* debugLevelFile;
+        const char* firstMenu;
+    };
+    const Case cases[] = {
+        {"fr", "", "menu_splash"},
+        {"pt", "", "menu_language"},
+        // The console's level start fails: the splash menu opens as usual.
+        {"pt", "level.mlx", "menu_splash"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.deviceLanguage);
+        m_platform.m_language = c.deviceLanguage;
+        StartUp();
+        App().m_debugLevelFile = c.debugLevelFile;
+        const int frames = RunToFirstMenu();
+        ASSERT_GT(frames, 0);
+        EXPECT_LE(frames, 20);
+        // The flash-menu state shows its menu at its first update.
+        Frame();
+        ASSERT_NE(GSFlashMenu::s_inst.m_currentMenu, nullptr);
+        EXPECT_EQ(GSFlashMenu::s_inst.m_currentMenu->GetName(), c.firstMenu);
+        EXPECT_TRUE(GSFlashMenu::s_inst.m_currentMenu->IsVisible());
+        EXPECT_TRUE(App().m_startupFinished);
+        EXPECT_TRUE(App().IsInitFinish());
+        ASSERT_NE(TrophyManager::s_instance, nullptr);
+        EXPECT_TRUE(TrophyManager::s_instance->m_loaded);
+        EXPECT_TRUE(ZellSoundManager::GetInstance()->m_initialized);
+        EXPECT_EQ(Random::s_syncedSeed, 0u);
+        App().Quit();
+        App().m_debugLevelFile.clear();
+        GSFlashMenu::s_inst.m_currentMenu = nullptr;
+    }
+}
+
+TEST_F(GSInitTest, BudgetedLoadingCallsUntilMoreThan49MsHavePassedAndAtLeastOnceAFrame)
+{
+    struct Case
+    {
+        ferrix::core::u64 fileMs;
+        int filesPerFrame;
+    };
+    // 30 ms: the first call leaves 30 ms spent, a second one 60; 60 ms: one call a frame.
+    const Case cases[] = {{30, 2}, {60, 1}, {0, 27}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.fileMs);
+        m_constantFiles = 0;
+        StartUp(c.fileMs);
+        Frame();  // the switch to the start-up state resets its step
+        while (GSInit::s_inst.m_step < 4)
+        {
+            Frame();
+        }
+        Frame();
+        EXPECT_EQ(m_constantFiles, c.filesPerFrame);
+        App().Quit();
+    }
+}
+
+TEST_F(GSInitTest, DeviceMusicPausedForTheMoviesResumesOnlyWithoutMusicVolume)
+{
+    struct Case
+    {
+        bool setVolume;
+        std::int32_t volume;
+        std::int32_t iPodState;
+    };
+    const Case cases[] = {
+        {false, 0, ZellSoundManager::IPOD_PLAYING},
+        {true, 0, ZellSoundManager::IPOD_PLAYING},
+        {true, 5, ZellSoundManager::IPOD_PAUSED},
+    };
+    for (const Case& c : cases)
+    {
+        StartUp();
+        if (c.setVolume)
+        {
+            App().m_settings->setOption("VolumeMusic", c.volume);
+        }
+        Frame();  // step 0: the sound manager
+        ZellSoundManager::GetInstance()->m_iPodState = ZellSoundManager::IPOD_PLAYING;
+        ASSERT_GT(RunToFirstMenu(), 0);
+        EXPECT_TRUE(GSInit::s_inst.m_restartDeviceMusic);
+        EXPECT_EQ(ZellSoundManager::GetInstance()->m_iPodState, c.iPodState) << c.volume;
+        App().Quit();
+        GSInit::s_inst.m_restartDeviceMusic = false;
+    }
+}
+
+TEST_F(GSInitTest, BackgroundsFollowTheLanguageAndThePubKeepsTheSplash)
+{
+    std::vector<std::string> loaded;
+    GSInit::s_inst.m_textureLoader = [&loaded](const char* path)
+    {
+        loaded.emplace_back(path);
+        return boost::intrusive_ptr<ferrix::video::ITexture>(new ferrix::video::ITexture());
+    };
+    App().m_settings = new SavegameManager();
+    App().m_settings->setOption("Language", 5);
+
+    GSInit::ShowPub();
+    EXPECT_EQ(GSInit::s_inst.m_spinner, 0);
+    GSInit::ClearLoadingScreen();
+    EXPECT_FALSE(GSInit::s_inst.m_background);
+    EXPECT_EQ(GSInit::s_inst.m_spinner, -1);
+    GSInit::SwitchBackground();
+    EXPECT_EQ(GSInit::s_inst.m_spinner, -1);
+    GSInit::ShowPub();
+    EXPECT_EQ(GSInit::s_inst.m_spinner, 0);
+    const std::vector<std::string> koreanPaths = {"data/3d/textures/velmarch_ko.tga",
+                                                  "data/3d/textures/splash_final_kor.tga"};
+    EXPECT_EQ(loaded, koreanPaths);
+
+    // Japanese takes the plain images; a texture that cannot load leaves no background.
+    App().m_settings->setOption("Language", 4);
+    GSInit::s_inst.m_textureLoader = [](const char*) { return nullptr; };
+    GSInit::SwitchBackground();
+    EXPECT_EQ(GSInit::s_inst.m_lastTexturePath, "data/3d/textures/splash_final.tga");
+    EXPECT_FALSE(GSInit::s_inst.m_background);
+    GSInit::ShowPub();
+    EXPECT_EQ(GSInit::s_inst.m_lastTexturePath, "data/3d/textures/velmarch.tga");
+}
+
+TEST_F(GSInitTest, TheFirstMenuReleasesTheBackground)
+{
+    GSInit::s_inst.m_background = new ferrix::video::ITexture();
+    MenuBase splash("menu_splash");
+    splash.Show();
+    EXPECT_FALSE(GSInit::s_inst.m_background);
+}
+
+}  // namespace

@@ -1,0 +1,270 @@
+#include "Shell/EAGLView.h"
+
+#include "Core/Application/Application.h"
+#include "Core/EventManager/EventManager.h"
+#include "Core/MediaPlayer/MoviePlayer.h"
+#include "Core/MediaPlayer/MovieSubtitles.h"
+#include "Core/MediaPlayer/MovieSubtitlesView.h"
+#include "Game/Multiplayer/GCSingleton.h"
+#include "Game/Multiplayer/GameCenter.h"
+#include "Game/Multiplayer/GameCenterGlue.h"
+#include "Game/States/GSKeyboard.h"
+#include "Modules/OnScreenKeyboard/OnScreenKeyboard.h"
+#include "Shell/CragfallAppDelegate.h"
+#include "ferrix/video/IVideoDriver.h"
+#include "platform/FrameClock.h"
+#include "platform/LocalGameKit.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace
+{
+
+class ManualClock : public platform::IMonotonicClock
+{
+public:
+    std::uint64_t nowUs() const override { return m_nowUs; }
+    void sleepUs(std::uint64_t durationUs) override { m_nowUs += durationUs; }
+
+    std::uint64_t m_nowUs = 3000000;
+};
+
+constexpr std::uint64_t TICK_US = 33333;
+constexpr int MAX_TICKS = 2000;
+
+/// The shell over the null device in a bundle folder holding the maker logo (1 s) and the
+/// product intro (3 s) with its English subtitles; movies run on the manual clock.
+class EAGLViewTest : public ::testing::Test
+{
+protected:
+    EAGLViewTest()
+        : m_frameClock(m_clock), m_view(nullptr, m_frameClock, Config()), m_delegate(m_view, {})
+    {
+    }
+
+    static EAGLViewConfig Config()
+    {
+        EAGLViewConfig config;
+        config.driverType = ferrix::video::EDT_NULL;
+        return config;
+    }
+
+    void SetUp() override
+    {
+        m_previous = std::filesystem::current_path();
+        m_dir = std::filesystem::temp_directory_path() /
+                ("eaglview_" +
+                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::create_directories(m_dir);
+        std::filesystem::current_path(m_dir);
+        for (const char* logo : {"LOGO_Halvorin_iPhone.m4v", "LOGO_Halvorin_iPhone4.mov"})
+        {
+            Movie(logo, 1000);
+        }
+        for (const char* intro : {"TR2_USlogo.m4v", "TR2_USlogo_iPhone4.mov"})
+        {
+            Movie(intro, 3000);
+        }
+        std::ofstream("CR_TRAILER_SUB-English.srt") << "1\n00:00:00,500 --> 00:00:02,000\nHi\n\n";
+        MoviePlatform moviePlatform;
+        moviePlatform.clock = &m_clock;
+        SetMoviePlatform(moviePlatform);
+
+        ASSERT_TRUE(m_delegate.didFinishLaunchingWithOptions(""));
+        ASSERT_TRUE(m_view.drawView());
+    }
+    void TearDown() override
+    {
+        m_delegate.applicationWillTerminate();
+        Release();
+        ClearSubtitles();
+        SetMoviePlatform(MoviePlatform());
+        *GCSingleton<GameCenter>::GetInstance() = GameCenter();
+        std::filesystem::current_path(m_previous);
+        std::filesystem::remove_all(m_dir);
+    }
+
+    static void Movie(const char* name, int durationMs)
+    {
+        std::ofstream(name) << "movie";
+        std::ofstream(std::string(name) + ".movie") << durationMs << "\n";
+    }
+
+    static Application& App() { return Singleton<Application>::s_inst; }
+
+    void Tick()
+    {
+        m_clock.m_nowUs += TICK_US;
+        ASSERT_TRUE(m_view.drawView());
+    }
+
+    /// Ticks until done() or the tick limit; false at the limit.
+    template <class Done>
+    bool TickUntil(Done done)
+    {
+        for (int tick = 0; tick < MAX_TICKS; ++tick)
+        {
+            if (done())
+            {
+                return true;
+            }
+            Tick();
+        }
+        return done();
+    }
+
+    /// Ticks until a movie has shown its first frame.
+    bool UntilMovieStarted()
+    {
+        return TickUntil([] { return IsMovieStarted(); });
+    }
+
+    ManualClock m_clock;
+    platform::FrameClock m_frameClock;
+    EAGLView m_view;
+    CragfallAppDelegate m_delegate;
+    std::filesystem::path m_previous;
+    std::filesystem::path m_dir;
+};
+
+TEST_F(EAGLViewTest, TheIntroSequencePlaysTheLogoWaitsAndPlaysTheIntro)
+{
+    ASSERT_TRUE(UntilMovieStarted());  // the start-up state started the logo
+    EXPECT_TRUE(App().m_introMoviesRunning);
+    ASSERT_NE(getSharedInstance()->subtitlesView(), nullptr);
+    EXPECT_EQ(getSharedInstance()->subtitlesView()->skipButton(), nullptr);  // logo: no skip
+
+    ASSERT_TRUE(TickUntil([this] { return m_view.HasPendingIntroTimer(); }));
+    EXPECT_TRUE(IsMovieRelease());
+    EXPECT_EQ(g_SubtitlesQueue.size(), 1u);  // loaded for the intro
+
+    const std::uint64_t waitStartUs = m_clock.m_nowUs;
+    ASSERT_TRUE(UntilMovieStarted());
+    EXPECT_GE(m_clock.m_nowUs - waitStartUs, 3500000u);
+    ASSERT_NE(getSharedInstance()->subtitlesView()->skipButton(), nullptr);
+    EXPECT_EQ(getSharedInstance()->subtitlesView()->skipButton()->title, "skip");
+    ASSERT_TRUE(
+        TickUntil([] { return getSharedInstance()->subtitlesView()->label().text == "Hi\n"; }));
+
+    ASSERT_TRUE(TickUntil([this] { return m_view.m_hasPlayIntroMovie; }));
+    EXPECT_FALSE(App().m_introMoviesRunning);
+    EXPECT_TRUE(g_SubtitlesQueue.empty());
+    EXPECT_EQ(getSharedInstance(), nullptr);
+}
+
+TEST_F(EAGLViewTest, TheIntroSequenceSurvivesInterruptionsAtEveryStage)
+{
+    // The logo, paused after its first frame, resumes half a second after activation.
+    ASSERT_TRUE(UntilMovieStarted());
+    const MoviePlayer* logo = getSharedInstance();
+    m_view.onFocusChanged(false);
+    EXPECT_TRUE(App().m_paused);
+    m_clock.m_nowUs += 20000000;
+    const std::uint64_t beforeUs = m_clock.m_nowUs;
+    m_view.onFocusChanged(true);
+    EXPECT_EQ(m_clock.m_nowUs - beforeUs, 500000u);
+    EXPECT_EQ(getSharedInstance(), logo);
+    EXPECT_TRUE(IsMoviePlaying());
+
+    // Leaving during the wait cancels the timer; it starts over on return.
+    ASSERT_TRUE(TickUntil([this] { return m_view.HasPendingIntroTimer(); }));
+    m_view.onFocusChanged(false);
+    EXPECT_FALSE(m_view.HasPendingIntroTimer());
+    EXPECT_TRUE(App().m_introMoviePending);
+    m_view.onFocusChanged(true);
+    ASSERT_TRUE(TickUntil([this] { return m_view.HasPendingIntroTimer(); }));
+
+    // Leaving before the intro's first frame drops it; it plays again from the start.
+    m_view.StartIntroVideo();
+    EXPECT_TRUE(IsMoviePlaying());
+    EXPECT_FALSE(IsMovieStarted());
+    m_view.onFocusChanged(false);
+    EXPECT_EQ(getSharedInstance(), nullptr);
+    EXPECT_TRUE(m_delegate.m_restartMovie);
+    m_view.onFocusChanged(true);
+    EXPECT_TRUE(App().m_introMoviePending);
+
+    ASSERT_TRUE(UntilMovieStarted());
+    ASSERT_TRUE(TickUntil([this] { return m_view.m_hasPlayIntroMovie; }));
+    EXPECT_FALSE(App().m_introMoviesRunning);
+}
+
+TEST_F(EAGLViewTest, TheSkipButtonEndsTheIntroSequence)
+{
+    ASSERT_TRUE(UntilMovieStarted());
+    ASSERT_TRUE(TickUntil([this] { return m_view.HasPendingIntroTimer(); }));
+    ASSERT_TRUE(UntilMovieStarted());
+    const std::uint64_t startUs = m_clock.m_nowUs;
+    getSharedInstance()->subtitlesView()->SkipButtonTapped();
+    EXPECT_EQ(getSharedInstance(), nullptr);
+    Tick();
+    EXPECT_TRUE(m_view.m_hasPlayIntroMovie);
+    EXPECT_FALSE(App().m_introMoviesRunning);
+    EXPECT_LT(m_clock.m_nowUs - startUs, 3000000u);
+}
+
+TEST_F(EAGLViewTest, TypedTextFillsTheEntryAndReturnEndsIt)
+{
+    GSKeyboard::ClearString();
+    GSKeyboard::QueryString("PlayerName", 5, nullptr, true);
+    ASSERT_TRUE(TickUntil([this] { return m_view.GetTextField().isFirstResponder(); }));
+    EXPECT_FALSE(m_view.m_userInteractionEnabled);
+
+    // Typed UTF-8 is cut at five characters, never inside one.
+    m_view.onTextInput("Zoë");
+    m_view.onTextInput("\xE2\x82\xAC\xE2\x82\xAC!");
+    EXPECT_STREQ(GSKeyboard::GetLastString(), "Zo\xC3\xAB\xE2\x82\xAC\xE2\x82\xAC");
+    platform::KeyInput key;
+    key.keyCode = 0x08;
+    key.pressed = true;
+    m_view.onKey(key);  // backspace removes one character
+    EXPECT_STREQ(GSKeyboard::GetLastString(), "Zo\xC3\xAB\xE2\x82\xAC");
+
+    key.keyCode = 0x0D;
+    m_view.onKey(key);
+    EXPECT_TRUE(OnScreenKeyboard::s_isOver);
+    EXPECT_FALSE(m_view.GetTextField().isFirstResponder());
+    EXPECT_TRUE(m_view.GetTextField().text().empty());
+    Tick();
+    EXPECT_TRUE(m_view.m_userInteractionEnabled);
+    EXPECT_STREQ(GSKeyboard::GetLastString(), "Zo\xC3\xAB\xE2\x82\xAC");
+    GSKeyboard::ClearString();
+}
+
+TEST_F(EAGLViewTest, GameCenterRequestsSignInFirstAndHoldTheFrame)
+{
+    auto gameKit = std::make_unique<platform::LocalGameKit>();
+    platform::LocalGameKit& service = *gameKit;
+    m_delegate.SetGameKit(std::move(gameKit));
+    GameCenter& gameCenter = *GCSingleton<GameCenter>::GetInstance();
+    gameCenter.EnableGCFeatures();
+    gameCenter.m_viewRequest = true;
+    gameCenter.m_showMatchmaking = true;
+
+    // No service host is reachable here: the sign-in ends at once, not signed in, and the
+    // request is dropped with it.
+    const std::uint32_t frames = App().m_frameCount;
+    Tick();
+    EXPECT_EQ(App().m_frameCount, frames);  // no application frame in that tick
+    EXPECT_FALSE(gameCenter.m_authenticated);
+    EXPECT_FALSE(gameCenter.m_viewRequest);
+    EXPECT_FALSE(service.isScreenOpen(platform::GameKitScreen::Matchmaker));
+
+    // Signed in, the request opens the matchmaker.
+    gameCenter.m_authenticated = true;
+    gameCenter.m_viewRequest = true;
+    Tick();
+    EXPECT_FALSE(gameCenter.m_showMatchmaking);
+    EXPECT_FALSE(gameCenter.m_viewRequest);
+    EXPECT_TRUE(service.isScreenOpen(platform::GameKitScreen::Matchmaker));
+    EXPECT_TRUE(m_delegate.m_gamecenter);
+    EXPECT_TRUE(service.closeScreen(platform::GameKitScreen::Matchmaker));
+    EXPECT_FALSE(m_delegate.m_gamecenter);
+}
+
+}  // namespace
