@@ -49,7 +49,7 @@ public:
     /// Maps the index buffer for the life of the guard and points at the first index (mapped
     /// bytes + index offset); a const T maps for reading. get() is null when the map failed.
     template <class T>
-    class SMapBuffer
+    class SMapBuffer : public SBufferMapGuard<T>
     {
     public:
         using Stream =
@@ -58,46 +58,13 @@ public:
         SMapBuffer() = default;
         /// Maps the stream's index buffer with access (read access for const T).
         SMapBuffer(Stream& stream, core::u32 access) { reset(&stream, access); }
-        ~SMapBuffer() { reset(nullptr, 0); }
-        SMapBuffer(const SMapBuffer&) = delete;
-        SMapBuffer& operator=(const SMapBuffer&) = delete;
 
         /// Unmaps the current buffer, then maps stream's (when not null).
         void reset(Stream* stream, core::u32 access)
         {
-            if (m_pointer != nullptr)
-            {
-                m_stream->IndexBuffer->unmap();
-            }
-            m_stream = stream;
-            m_pointer = nullptr;
-            if (stream == nullptr || !stream->IndexBuffer)
-            {
-                return;
-            }
-            using Byte = std::conditional_t<std::is_const_v<T>, const core::u8, core::u8>;
-            Byte* bytes;
-            if constexpr (std::is_const_v<T>)
-            {
-                bytes = static_cast<Byte*>(
-                    stream->IndexBuffer->map(static_cast<E_BUFFER_READ_MAP_ACCESS>(access)));
-            }
-            else
-            {
-                bytes = static_cast<Byte*>(
-                    stream->IndexBuffer->map(static_cast<E_BUFFER_MAP_ACCESS>(access)));
-            }
-            if (bytes != nullptr)
-            {
-                m_pointer = reinterpret_cast<T*>(bytes + stream->IndexOffset);
-            }
+            SBufferMapGuard<T>::reset(stream != nullptr ? stream->IndexBuffer.get() : nullptr,
+                                      stream != nullptr ? stream->IndexOffset : 0, access);
         }
-        /// The first index, or null.
-        T* get() const { return m_pointer; }
-
-    private:
-        Stream* m_stream = nullptr;
-        T* m_pointer = nullptr;
     };
 
     /// Unindexed: vertices vertexStart to vertexEnd − 1.

@@ -5,6 +5,8 @@
 
 #include <boost/intrusive_ptr.hpp>
 
+#include <type_traits>
+
 namespace ferrix::video
 {
 
@@ -171,6 +173,60 @@ private:
     core::u8 m_usage;
     mutable core::u8 m_flags;
     mutable core::u8 m_mapState = 0;
+};
+
+/// Maps a buffer for the life of the guard and points at its mapped bytes + an offset; a
+/// const T maps for reading (access is an E_BUFFER_READ_MAP_ACCESS), else for writing (an
+/// E_BUFFER_MAP_ACCESS). get() is null when there is no buffer or the map failed. The buffer
+/// is not owned: its holder keeps it alive while the guard maps it.
+template <class T>
+class SBufferMapGuard
+{
+public:
+    SBufferMapGuard() = default;
+    SBufferMapGuard(IBuffer* buffer, core::u32 offset, core::u32 access)
+    {
+        reset(buffer, offset, access);
+    }
+    ~SBufferMapGuard() { reset(nullptr, 0, 0); }
+    SBufferMapGuard(const SBufferMapGuard&) = delete;
+    SBufferMapGuard& operator=(const SBufferMapGuard&) = delete;
+
+    /// Unmaps the current buffer, then maps buffer (when not null).
+    void reset(IBuffer* buffer, core::u32 offset, core::u32 access)
+    {
+        if (m_pointer != nullptr)
+        {
+            m_buffer->unmap();
+        }
+        m_buffer = buffer;
+        m_pointer = nullptr;
+        if (buffer == nullptr)
+        {
+            return;
+        }
+        using Byte = std::conditional_t<std::is_const_v<T>, const core::u8, core::u8>;
+        Byte* bytes;
+        if constexpr (std::is_const_v<T>)
+        {
+            bytes = static_cast<Byte*>(static_cast<const IBuffer*>(buffer)->map(
+                static_cast<E_BUFFER_READ_MAP_ACCESS>(access)));
+        }
+        else
+        {
+            bytes = static_cast<Byte*>(buffer->map(static_cast<E_BUFFER_MAP_ACCESS>(access)));
+        }
+        if (bytes != nullptr)
+        {
+            m_pointer = reinterpret_cast<T*>(bytes + offset);
+        }
+    }
+    /// The first mapped value, or null.
+    T* get() const { return m_pointer; }
+
+private:
+    IBuffer* m_buffer = nullptr;
+    T* m_pointer = nullptr;
 };
 
 }  // namespace ferrix::video

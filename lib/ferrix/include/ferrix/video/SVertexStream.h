@@ -30,7 +30,7 @@ struct SVertexStream
     /// Maps a stream's buffer for the life of the guard and points at the stream's first value
     /// (mapped bytes + offset); a const T maps for reading. get() is null when the map failed.
     template <class T>
-    class SMapBuffer
+    class SMapBuffer : public SBufferMapGuard<T>
     {
     public:
         using Stream = std::conditional_t<std::is_const_v<T>, const SVertexStream, SVertexStream>;
@@ -39,53 +39,24 @@ struct SVertexStream
         /// Maps stream's buffer with access (an E_BUFFER_READ_MAP_ACCESS for const T, else an
         /// E_BUFFER_MAP_ACCESS).
         SMapBuffer(Stream& stream, core::u32 access) { reset(&stream, access); }
-        ~SMapBuffer() { reset(nullptr, 0); }
-        SMapBuffer(const SMapBuffer&) = delete;
-        SMapBuffer& operator=(const SMapBuffer&) = delete;
 
         /// Unmaps the current stream, then maps stream (when not null).
         void reset(Stream* stream, core::u32 access)
         {
-            if (m_pointer != nullptr)
-            {
-                m_stream->Buffer->unmap();
-            }
-            m_stream = stream;
-            m_pointer = nullptr;
-            if (stream == nullptr || !stream->Buffer)
-            {
-                return;
-            }
-            using Byte = std::conditional_t<std::is_const_v<T>, const core::u8, core::u8>;
-            Byte* bytes;
-            if constexpr (std::is_const_v<T>)
-            {
-                bytes = static_cast<Byte*>(
-                    stream->Buffer->map(static_cast<E_BUFFER_READ_MAP_ACCESS>(access)));
-            }
-            else
-            {
-                bytes = static_cast<Byte*>(
-                    stream->Buffer->map(static_cast<E_BUFFER_MAP_ACCESS>(access)));
-            }
-            if (bytes != nullptr)
-            {
-                m_pointer = reinterpret_cast<T*>(bytes + stream->Offset);
-            }
+            m_stride = stream != nullptr ? stream->Stride : 0;
+            SBufferMapGuard<T>::reset(stream != nullptr ? stream->Buffer.get() : nullptr,
+                                      stream != nullptr ? stream->Offset : 0, access);
         }
-        /// The first value, or null.
-        T* get() const { return m_pointer; }
         /// The value of vertex index, stepping by the stream's stride.
         T* at(core::u32 index) const
         {
             using Byte = std::conditional_t<std::is_const_v<T>, const core::u8, core::u8>;
-            return reinterpret_cast<T*>(reinterpret_cast<Byte*>(m_pointer) +
-                                        static_cast<std::size_t>(index) * m_stream->Stride);
+            return reinterpret_cast<T*>(reinterpret_cast<Byte*>(this->get()) +
+                                        static_cast<std::size_t>(index) * m_stride);
         }
 
     private:
-        Stream* m_stream = nullptr;
-        T* m_pointer = nullptr;
+        core::u32 m_stride = 0;
     };
 
     /// Copies the five description fields; the attribute stays.
