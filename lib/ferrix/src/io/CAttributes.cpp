@@ -216,7 +216,8 @@ void CAttributes::addString(const char* name, const char* text, bool readOnly)
     append(new (memory::EMH_DEFAULT) CStringAttribute(name, text, readOnly));
 }
 
-void CAttributes::setAttribute(const char* name, const char* text)
+template <class Char>
+void CAttributes::setStringAttribute(const char* name, const Char* text)
 {
     const core::s32 index = findAttribute(name);
     if (index >= 0)
@@ -235,6 +236,11 @@ void CAttributes::setAttribute(const char* name, const char* text)
     {
         append(new (memory::EMH_DEFAULT) CStringAttribute(name, text, false));
     }
+}
+
+void CAttributes::setAttribute(const char* name, const char* text)
+{
+    setStringAttribute(name, text);
 }
 
 core::stringc CAttributes::getString(const char* name) const
@@ -274,23 +280,7 @@ void CAttributes::addString(const char* name, const wchar_t* text, bool readOnly
 
 void CAttributes::setAttribute(const char* name, const wchar_t* text)
 {
-    const core::s32 index = findAttribute(name);
-    if (index >= 0)
-    {
-        if (text != nullptr)
-        {
-            m_current->values[static_cast<std::size_t>(index)]->setString(text);
-        }
-        else
-        {
-            removeAt(static_cast<std::size_t>(index));
-        }
-        return;
-    }
-    if (text != nullptr)
-    {
-        append(new (memory::EMH_DEFAULT) CStringAttribute(name, text, false));
-    }
+    setStringAttribute(name, text);
 }
 
 core::stringw CAttributes::getStringW(const char* name) const

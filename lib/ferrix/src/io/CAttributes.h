@@ -259,6 +259,10 @@ private:
     void appendFromText(IAttribute* value, const wchar_t* text);
     /// Removes the value at the index, dropping the group's reference.
     void removeAt(std::size_t index);
+    /// Sets the named value's text, adds a string value when there is none, removes the value
+    /// when text is null.
+    template <class Char>
+    void setStringAttribute(const char* name, const Char* text);
     /// Enters the child group of exactly that name, creating it when missing.
     void enterGroup(const core::stringc& name);
     core::s32 enumIndex(const IAttribute* value, const char* const* literals) const;
