@@ -226,7 +226,7 @@ def class_declaration(schema, entry):
     if entry.get("nameOnly"):
         return ["/// Name table only: the member names of a variant of another record's layout.",
                 "struct %s" % name, "{",
-                "    static const std::string m_dataNames[%d];" % slots, "};", ""]
+                "    static const std::string_view m_dataNames[%d];" % slots, "};", ""]
     base = entry.get("base")
     parent = base if base else "Record"
     out = []
@@ -260,7 +260,7 @@ def class_declaration(schema, entry):
         out.append("    /// Checks a row just read into table at index row: reports each bad id with")
         out.append("    /// the table and row and makes its entry harmless. Written by hand.")
         out.append("    void checkLoadedRow(const char* table, std::uint32_t row);")
-    out.append("    static const std::string m_dataNames[%d];" % slots)
+    out.append("    static const std::string_view m_dataNames[%d];" % slots)
     members = member_lines(schema, entry)
     if members:
         out.append("")
@@ -272,7 +272,10 @@ def class_declaration(schema, entry):
 def class_definition(schema, entry):
     name = entry["name"]
     slots = schema.slots(name)
-    out = ["const std::string %s::m_dataNames[%d] = {" % (name, len(slots))]
+    # Views of literals, constant-initialised. A table of std::string is built at start-up by one
+    # static initialiser with a temporary and a cleanup path per slot; with the sanitizers on,
+    # g++ takes minutes laying out the stack of that function for the 225-slot property tables.
+    out = ["constinit const std::string_view %s::m_dataNames[%d] = {" % (name, len(slots))]
     out += wrap_items([cpp_string(s) for s in slots]) + ["};", ""]
     if entry.get("dataOffsets"):
         offsets = schema.data_offsets(name)
@@ -315,7 +318,7 @@ def group_header(schema, group):
     out = ["#pragma once", HEADER_NOTE.rstrip(), ""]
     out.append('#include "Data/PyData/PyDataRecord.h"')
     out += ['#include "Data/PyData/PyDataStructs_%s.h"' % d for d in group_dependencies(schema, group)]
-    out += ["", "#include <cstdint>", "#include <string>", "", "namespace Structs", "{", ""]
+    out += ["", "#include <cstdint>", "#include <string_view>", "", "namespace Structs", "{", ""]
     for entry in schema.groups[group]:
         out += class_declaration(schema, entry)
     out += ["}  // namespace Structs", ""]

@@ -13,7 +13,10 @@ constant). All numbers little-endian; a string is a u32 length and its bytes, no
 Field values: numbers, true/false, strings, lists for arrays (objects for record elements),
 objects for embedded records; a record's base fields sit among its own. A field left out is 0,
 "" or empty. {"ref": ["<Table>", "<row name>"]} stands for that row's index in any input file,
-{"ref": null} for -1. The field kinds come from the record schema (records.json and its groups/*.json).
+{"ref": null} for -1. {"text": ["<sheet name>", <index>]} stands for the text id of that string:
+the sheet's position in the first language pack of the table StrID_Languages (in any input
+file) shifted left by 16, plus the index. The field kinds come from the record schema
+(records.json and its groups/*.json).
 
   write_pydata.py SCHEMA INPUT_DIR OUTPUT_DIR
 """
@@ -44,13 +47,14 @@ def encode_string(text):
 class Writer:
     """Encodes rows by the schema; row references resolve through the given row names."""
 
-    def __init__(self, schema, row_names=None):
+    def __init__(self, schema, row_names=None, sheet_names=None):
         self.types = {}
         for types in schema["groups"].values():
             for entry in types:
                 self.types[entry["name"]] = entry
         self.files = {f["data"]: f["tables"] for f in schema["files"]}
         self.row_names = row_names or {}
+        self.sheet_names = sheet_names or []
 
     def fields(self, type_name):
         entry = self.types[type_name]
@@ -66,6 +70,13 @@ class Writer:
             if names is None or row not in names:
                 raise DataError("%s: no row %r in table %s" % (where, row, table))
             return names.index(row)
+        if isinstance(value, dict) and "text" in value:
+            sheet, index = value["text"]
+            if sheet not in self.sheet_names:
+                raise DataError("%s: no text sheet %r" % (where, sheet))
+            if isinstance(index, bool) or not isinstance(index, int) or not 0 <= index <= 0xFFFF:
+                raise DataError("%s: %r is not a string index" % (where, index))
+            return self.sheet_names.index(sheet) << 16 | index
         return value
 
     def scalar(self, kind, value, where):
@@ -143,13 +154,23 @@ def constants_file(groups):
     return bytes(out)
 
 
+def first_pack_sheet_names(inputs):
+    """The sheet names of the first language pack, in sheet order; empty without the table."""
+    for content in inputs.values():
+        packs = content.get("tables", {}).get("StrID_Languages")
+        if packs:
+            sheets = (packs[0].get("fields") or {}).get("list") or []
+            return [sheet.get("name", "") for sheet in sheets]
+    return []
+
+
 def write_all(schema, inputs, output_dir):
     """Writes the files of every data name of inputs ({data name: parsed JSON})."""
     row_names = {}
     for content in inputs.values():
         for table, rows in content.get("tables", {}).items():
             row_names[table] = [row.get("name", "") for row in rows]
-    writer = Writer(schema, row_names)
+    writer = Writer(schema, row_names, first_pack_sheet_names(inputs))
     output_dir.mkdir(parents=True, exist_ok=True)
     for data_name, content in sorted(inputs.items()):
         if "tables" in content:

@@ -122,6 +122,11 @@ void GLView::Impl::openFirstGamepad(IShellListener* listener)
             gamepad = SDL_GameControllerOpen(index);
             if (gamepad != nullptr)
             {
+                // A pad with a motion sensor stands in for the handset's accelerometer.
+                if (SDL_GameControllerHasSensor(gamepad, SDL_SENSOR_ACCEL) == SDL_TRUE)
+                {
+                    (void)SDL_GameControllerSetSensorEnabled(gamepad, SDL_SENSOR_ACCEL, SDL_TRUE);
+                }
                 if (listener != nullptr)
                 {
                     listener->onGamepadConnected(true);

@@ -43,6 +43,40 @@ constexpr std::uint32_t KEY_OEM_6 = 0xDD;
 
 constexpr float AXIS_RANGE = 32767.0f;
 
+/// The device orientation a desktop key stands for, DEVICE_ORIENTATION_UNKNOWN for other keys.
+int OrientationKey(SDL_Keycode key)
+{
+    switch (key)
+    {
+        case SDLK_F9:
+            return DEVICE_ORIENTATION_LANDSCAPE_LEFT;
+        case SDLK_F10:
+            return DEVICE_ORIENTATION_LANDSCAPE_RIGHT;
+        case SDLK_F11:
+            return DEVICE_ORIENTATION_PORTRAIT;
+        default:
+            return DEVICE_ORIENTATION_UNKNOWN;
+    }
+}
+
+/// The device orientation of a display orientation.
+int DisplayOrientation(std::int32_t orientation)
+{
+    switch (orientation)
+    {
+        case SDL_ORIENTATION_LANDSCAPE:
+            return DEVICE_ORIENTATION_LANDSCAPE_LEFT;
+        case SDL_ORIENTATION_LANDSCAPE_FLIPPED:
+            return DEVICE_ORIENTATION_LANDSCAPE_RIGHT;
+        case SDL_ORIENTATION_PORTRAIT:
+            return DEVICE_ORIENTATION_PORTRAIT;
+        case SDL_ORIENTATION_PORTRAIT_FLIPPED:
+            return DEVICE_ORIENTATION_PORTRAIT_UPSIDE_DOWN;
+        default:
+            return DEVICE_ORIENTATION_UNKNOWN;
+    }
+}
+
 /// The character a key produces, 0 for none: printable ASCII, letters upper-cased with shift.
 std::uint32_t KeyCharacter(SDL_Keycode key, bool shift)
 {
@@ -183,6 +217,13 @@ void SdlEventTranslator::translate(const SDL_Event& event, IShellListener& liste
                 listener.onQuitRequested();
             }
             break;
+        case SDL_DISPLAYEVENT:
+            if (event.display.event == SDL_DISPLAYEVENT_ORIENTATION)
+            {
+                listener.onDeviceOrientation(
+                    DisplayOrientation(static_cast<std::int32_t>(event.display.data1)));
+            }
+            break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP:
@@ -205,6 +246,16 @@ void SdlEventTranslator::translate(const SDL_Event& event, IShellListener& liste
         {
             if (event.key.repeat != 0)
             {
+                break;
+            }
+            // The orientation keys turn the emulated device and never reach the game.
+            if (const int orientation = OrientationKey(event.key.keysym.sym);
+                orientation != DEVICE_ORIENTATION_UNKNOWN)
+            {
+                if (event.type == SDL_KEYDOWN)
+                {
+                    listener.onDeviceOrientation(orientation);
+                }
                 break;
             }
             KeyInput key;
@@ -231,6 +282,18 @@ void SdlEventTranslator::translate(const SDL_Event& event, IShellListener& liste
             {
                 const float value = std::clamp(event.caxis.value / AXIS_RANGE, -1.0f, 1.0f);
                 listener.onGamepadAxis(event.caxis.axis, value);
+            }
+            break;
+        case SDL_CONTROLLERSENSORUPDATE:
+            if (event.csensor.sensor == SDL_SENSOR_ACCEL)
+            {
+                // The pad's axes (x right, y up from the ground, z toward the player, m/s^2,
+                // reading +g upward at rest) onto the handset lying face up, which reads the
+                // pull of gravity (-1 g on the axis out of the screen).
+                const float* data = event.csensor.data;
+                listener.onAcceleration(-data[0] / SDL_STANDARD_GRAVITY,
+                                        data[2] / SDL_STANDARD_GRAVITY,
+                                        -data[1] / SDL_STANDARD_GRAVITY);
             }
             break;
         case SDL_CONTROLLERBUTTONDOWN:

@@ -1,8 +1,10 @@
 #include "Shell/CragfallAppDelegate.h"
 
 #include "Core/Application/Application.h"
+#include "Core/Device/Device.h"
 #include "Core/EventManager/EventManager.h"
 #include "Core/EventManager/InputEvents.h"
+#include "Core/IO/AccelerometerBase.h"
 #include "Core/MediaPlayer/MoviePlayer.h"
 #include "Core/MediaPlayer/MovieSubtitles.h"
 #include "Game/Multiplayer/GCSingleton.h"
@@ -18,7 +20,13 @@
 #include "platform/LocalGameKit.h"
 #include "platform/Reachability.h"
 
+#include <algorithm>
+#include <cstring>
+
 int g_nAppExit = 0;
+std::int32_t g_pushNotificationCnt = 0;
+char userName[32] = {};
+char devTokenStr[128] = {};
 
 namespace
 {
@@ -28,6 +36,25 @@ constexpr double ANIMATION_INTERVAL_S = 1.0 / 120.0;
 /// The wait before a dropped start-up movie is played again.
 constexpr std::uint64_t MOVIE_RESTART_WAIT_US = 500000;
 constexpr std::uint32_t KEY_RETURN = 13;
+/// Badge, sound and alert.
+constexpr std::uint32_t REMOTE_NOTIFICATION_TYPES = 7;
+/// Push registration needs this system version.
+constexpr const char* PUSH_SYSTEM_VERSION = "3.0";
+constexpr int ALERT_BUTTON_PLAY = 1;
+/// The start mode of the "Play" button of a push notification.
+constexpr int START_FROM_PUSH = 2;
+constexpr std::int32_t ORIENTATION_LANDSCAPE_RIGHT = 3;
+constexpr std::int32_t ORIENTATION_LANDSCAPE_LEFT = 4;
+
+Application& App()
+{
+    return Singleton<Application>::s_inst;
+}
+
+void ForgetUserName()
+{
+    std::memset(userName, 0, sizeof(userName));
+}
 
 CragfallAppDelegate* s_appDelInstance = nullptr;
 
@@ -67,6 +94,10 @@ bool CragfallAppDelegate::didFinishLaunchingWithOptions(const std::string& launc
     {
         m_invitation = PushInvitation();
     }
+    else
+    {
+        (void)Utf8CopyCut(userName, sizeof(userName), m_invitation.userName.c_str());
+    }
     s_appDelInstance = this;
     m_view.SetDelegate(this);
     m_view.setAnimationInterval(ANIMATION_INTERVAL_S);
@@ -83,21 +114,24 @@ void CragfallAppDelegate::applicationWillResignActive()
     }
     m_active = false;
     m_view.stopAnimation();
-    if (IsMoviePlaying())
+    if (g_pushNotificationCnt <= 0)
     {
-        m_restartMovie = MovieWillResignActive();
-    }
-    else if (m_view.HasPendingIntroTimer())
-    {
-        m_view.CancelIntroTimer();
-        Singleton<Application>::s_inst.m_introMoviePending = true;
-    }
-    else
-    {
-        m_restartMovie = false;
+        if (IsMoviePlaying())
+        {
+            m_restartMovie = MovieWillResignActive();
+        }
+        else if (m_view.HasPendingIntroTimer())
+        {
+            m_view.CancelIntroTimer();
+            App().m_introMoviePending = true;
+        }
+        else
+        {
+            m_restartMovie = false;
+        }
     }
     m_view.setAnimationInterval(0.0);
-    Singleton<Application>::s_inst.Pause();
+    App().Pause();
 }
 
 void CragfallAppDelegate::applicationDidBecomeActive()
@@ -107,7 +141,19 @@ void CragfallAppDelegate::applicationDidBecomeActive()
         return;
     }
     m_active = true;
-    Application& application = Singleton<Application>::s_inst;
+    if (g_pushNotificationCnt <= 0)
+    {
+        ResumeStartupMovie();
+    }
+    App().Resume();
+    m_view.setAnimationInterval(ANIMATION_INTERVAL_S);
+    m_view.stopAnimation();
+    m_view.startAnimation();
+}
+
+void CragfallAppDelegate::ResumeStartupMovie()
+{
+    Application& application = App();
     if (IsMoviePlaying())
     {
         MovieDidBecomeActive();
@@ -125,15 +171,11 @@ void CragfallAppDelegate::applicationDidBecomeActive()
             application.m_introMoviePending = true;
         }
     }
-    application.Resume();
-    m_view.setAnimationInterval(ANIMATION_INTERVAL_S);
-    m_view.stopAnimation();
-    m_view.startAnimation();
 }
 
 void CragfallAppDelegate::applicationDidReceiveMemoryWarning()
 {
-    Singleton<Application>::s_inst.m_memoryWarning = true;
+    App().m_memoryWarning = true;
 }
 
 void CragfallAppDelegate::applicationWillTerminate()
@@ -144,13 +186,18 @@ void CragfallAppDelegate::applicationWillTerminate()
     }
     m_terminated = true;
     m_view.stopAnimation();
-    Singleton<Application>::s_inst.Quit();
+    App().Quit();
 }
 
 void CragfallAppDelegate::firstUpdateInit()
 {
     m_internetReachable = platform::Reachability::reachabilityWithHostName(
         m_network.serviceHost, m_network.servicePort, m_network.connectTimeoutMs);
+    if (Device::IsiOSVersionSupported(PUSH_SYSTEM_VERSION))
+    {
+        ferrix::os::Printer::log("++ Registering for remote notification", ferrix::ELL_INFORMATION);
+        registerForRemoteNotificationTypes(REMOTE_NOTIFICATION_TYPES);
+    }
     GameCenter& gameCenter = *GCSingleton<GameCenter>::GetInstance();
     if (m_gameCenterGlue->AppleGCAvailabilityCheck())
     {
@@ -159,6 +206,145 @@ void CragfallAppDelegate::firstUpdateInit()
     else
     {
         gameCenter.DisableGCFeatures();
+    }
+}
+
+// ---- Push notifications ----
+
+void CragfallAppDelegate::registerForRemoteNotificationTypes(std::uint32_t types)
+{
+    (void)types;
+    didFailToRegisterForRemoteNotificationsWithError(
+        "no push notification service on this platform");
+}
+
+void CragfallAppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(
+    const std::uint8_t* token, std::size_t size)
+{
+    static constexpr char HEX_DIGITS[] = "0123456789abcdef";
+    const std::size_t count = token != nullptr ? std::min(size, (sizeof(devTokenStr) - 1) / 2) : 0;
+    for (std::size_t index = 0; index < count; ++index)
+    {
+        devTokenStr[2 * index] = HEX_DIGITS[token[index] >> 4];
+        devTokenStr[2 * index + 1] = HEX_DIGITS[token[index] & 0x0F];
+    }
+    devTokenStr[2 * count] = '\0';
+    ferrix::os::Printer::logf(ferrix::ELL_INFORMATION,
+                              "Remote notification Reg successful; data=%s ", devTokenStr);
+    GCSingleton<GameCenter>::GetInstance()->m_pushDeviceToken = devTokenStr;
+}
+
+void CragfallAppDelegate::didFailToRegisterForRemoteNotificationsWithError(const char* error)
+{
+    // Expected on this platform, so not a warning.
+    ferrix::os::Printer::logf(ferrix::ELL_INFORMATION, "Error in registration. Error: %s",
+                              error != nullptr ? error : "unknown");
+}
+
+void CragfallAppDelegate::didReceiveRemoteNotification(const std::string& payloadJson)
+{
+    ferrix::os::Printer::logf(ferrix::ELL_INFORMATION, "Notification Received! Dict: %s",
+                              payloadJson.c_str());
+    PushAlert alert;
+    if (!m_view.m_hasPlayIntroMovie)
+    {
+        applicationWillResignActive();
+        ++g_pushNotificationCnt;
+        alert.holdsStartupMovies = true;
+    }
+    PushInvitation invitation;
+    if (loadPushNotifyOptions(payloadJson, false, invitation))
+    {
+        m_invitation = invitation;
+        (void)Utf8CopyCut(userName, sizeof(userName), invitation.userName.c_str());
+        alert.title = "Thornreach 2";
+        alert.message = invitation.alertBody;
+        alert.cancelButton = "Cancel";
+        alert.otherButton = "Play";
+    }
+    else
+    {
+        alert.title = "ERROR!";
+        alert.message = "Failed to read notification.";
+        alert.cancelButton = "OK";
+    }
+    ferrix::os::Printer::logf(ferrix::ELL_INFORMATION, "alert \"%s\": %s", alert.title.c_str(),
+                              alert.message.c_str());
+    m_alerts.push_back(std::move(alert));
+}
+
+void CragfallAppDelegate::alertViewClickedButtonAtIndex(int buttonIndex)
+{
+    if (m_alerts.empty())
+    {
+        return;
+    }
+    const PushAlert alert = std::move(m_alerts.back());
+    m_alerts.pop_back();
+    // Only an alert that paused the start-up movies counts, so a count never outlives them.
+    if (alert.holdsStartupMovies && --g_pushNotificationCnt <= 0)
+    {
+        g_pushNotificationCnt = 0;
+        if (m_active)
+        {
+            // The window came back while the alerts were up: the game runs already.
+            ResumeStartupMovie();
+        }
+        else
+        {
+            applicationDidBecomeActive();
+        }
+    }
+    if (buttonIndex == ALERT_BUTTON_PLAY && !alert.otherButton.empty())
+    {
+        m_view.autoStartGame(START_FROM_PUSH, userName);
+    }
+    ForgetUserName();
+}
+
+// ---- Orientation ----
+
+void CragfallAppDelegate::didRotate()
+{
+    if (m_tavlink || m_znp)
+    {
+        return;
+    }
+    const std::int32_t orientation = m_view.GetDeviceOrientation();
+    if (orientation != ORIENTATION_LANDSCAPE_RIGHT && orientation != ORIENTATION_LANDSCAPE_LEFT)
+    {
+        return;
+    }
+    Application& application = App();
+    if (application.SetOrientation(orientation, false))
+    {
+        if (IsMoviePlaying())
+        {
+            UpdateMovieSubtitlesOrientation(orientation);
+        }
+        // The status bar has turned: the system's notification of it.
+        didChangeStatusBarOrientation();
+    }
+    if (application.m_keyboardRequested)
+    {
+        m_view.updateKeyboardOrientation();
+    }
+}
+
+void CragfallAppDelegate::didChangeStatusBarOrientation()
+{
+    Application& application = App();
+    if (application.IsInZNPOrGameCenter())
+    {
+        return;
+    }
+    application.m_statusBarOrientation =
+        application.m_currentOrientation == ORIENTATION_LANDSCAPE_LEFT
+            ? ORIENTATION_LANDSCAPE_LEFT
+            : ORIENTATION_LANDSCAPE_RIGHT;
+    if (IsMoviePlaying())
+    {
+        UpdateMovieSubtitlesOrientation(application.m_currentOrientation);
     }
 }
 
@@ -192,11 +378,25 @@ bool CragfallAppDelegate::textFieldShouldReturn(TextField& field)
 {
     field.trimBlanks();
     field.resignFirstResponder();
-    if (EventManager* events = Singleton<Application>::s_inst.m_eventManager)
+    if (EventManager* events = App().m_eventManager)
     {
         events->Raise(EvKeyboard(0, KEY_RETURN, false, false, false));
     }
     return true;
+}
+
+void CragfallAppDelegate::accelerometerDidAccelerate(double xG, double yG, double zG)
+{
+    if (AccelerometerBase* accelerometer = App().m_accelerometer)
+    {
+        accelerometer->moved(static_cast<float>(xG), static_cast<float>(yG),
+                             static_cast<float>(zG));
+    }
+}
+
+void CragfallAppDelegate::textFieldDidEndEditing(TextField& field)
+{
+    field.resignFirstResponder();
 }
 
 bool CragfallAppDelegate::DoWeHaveInternet()

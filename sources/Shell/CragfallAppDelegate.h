@@ -2,10 +2,12 @@
 
 #include "Shell/LaunchNotification.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace platform
 {
@@ -29,6 +31,19 @@ struct NetworkSettings
     std::string wifiInterface;
 };
 
+/// An alert the delegate shows for a push notification; the player answers it with a button
+/// index (0 the cancel button, 1 the other button).
+struct PushAlert
+{
+    std::string title;
+    std::string message;
+    std::string cancelButton;
+    /// Empty when the alert has only the cancel button.
+    std::string otherButton;
+    /// The alert was shown during the start-up movies and holds them until it is answered.
+    bool holdsStartupMovies = false;
+};
+
 /// Turns the window system's life cycle into calls on the application: focus loss and gain
 /// pause and resume it, a close or a termination signal quits it exactly once, low memory sets
 /// the memory-warning flag. Answers the network questions. One per process; main thread only.
@@ -48,10 +63,11 @@ public:
     /// starts the view's frame clock. Returns true.
     bool didFinishLaunchingWithOptions(const std::string& launchOptionsJson);
     /// The view stops and the application pauses; a movie that has not started is dropped to be
-    /// replayed, a started one pauses. Nothing when already inactive.
+    /// replayed, a started one pauses (the movies are left alone while a push alert holds
+    /// them). Nothing when already inactive.
     void applicationWillResignActive();
     /// The application resumes and the view restarts; a paused movie resumes, a dropped one is
-    /// played again. Nothing when already active.
+    /// played again (not while a push alert holds the movies). Nothing when already active.
     void applicationDidBecomeActive();
     void applicationDidReceiveMemoryWarning();
     /// Application::Quit, the first time only; afterwards IsTerminated is true.
@@ -59,9 +75,44 @@ public:
     [[nodiscard]] bool IsTerminated() const { return m_terminated; }
     [[nodiscard]] bool IsActive() const { return m_active; }
 
-    /// Once, from the view's first tick: creates the service host's reachability and enables
-    /// the Game Center features when the service can be used.
+    /// Once, from the view's first tick: creates the service host's reachability, registers
+    /// for push notifications and enables the Game Center features when the service can be
+    /// used.
     void firstUpdateInit();
+
+    // ---- Push notifications ----
+    //
+    // This platform has no push service: registering reports the failure at once (logged), so
+    // the device token stays unset unless the success callback is called directly. Payloads
+    // are JSON text, read at launch from the launch options and while running through
+    // didReceiveRemoteNotification. Nothing here opens an address.
+
+    /// A push notification arrived while running (payload as JSON text, may be malformed).
+    /// During the start-up movies it pauses them and the game until its alert is answered. The
+    /// alert offers "Play" for a valid invitation and reports "ERROR!" for anything else.
+    void didReceiveRemoteNotification(const std::string& payloadJson);
+    /// The player answered the newest alert with buttonIndex; "Play" (1) starts the way into a
+    /// game with the invitation's user name. The user name is forgotten either way. Nothing
+    /// without an alert.
+    void alertViewClickedButtonAtIndex(int buttonIndex);
+    /// The alerts on screen, oldest first.
+    [[nodiscard]] const std::vector<PushAlert>& GetAlerts() const { return m_alerts; }
+    /// Registration succeeded: the token (size bytes; null is taken as empty) becomes lowercase
+    /// hexadecimal text in devTokenStr (63 bytes at most) and the Game Center push token.
+    void didRegisterForRemoteNotificationsWithDeviceToken(const std::uint8_t* token,
+                                                          std::size_t size);
+    /// Registration failed: only logged.
+    void didFailToRegisterForRemoteNotificationsWithError(const char* error);
+
+    // ---- Orientation ----
+
+    /// The device turned (EAGLView::GetDeviceOrientation): a landscape orientation is offered
+    /// to the game unforced; an applied one turns the movie's subtitles and the status bar, and
+    /// an open keyboard is re-opened. Nothing while a platform page is open.
+    void didRotate();
+    /// The status bar follows the game's orientation and so do a playing movie's subtitles.
+    /// Nothing while a platform page is open.
+    void didChangeStatusBarOrientation();
 
     /// The service host reachable through a non-cellular route; remembers the answer.
     bool DoWeHaveInternet();
@@ -80,6 +131,10 @@ public:
     /// Replaces the game service (the in-process one by default); the bridge is rebuilt.
     void SetGameKit(std::unique_ptr<platform::IGameKit> gameKit);
 
+    /// An accelerometer reading in units of gravity goes to the application's accelerometer;
+    /// nothing before it exists.
+    void accelerometerDidAccelerate(double xG, double yG, double zG);
+
     // ---- Text field ----
 
     /// The field's text changed: it is cut to the entry's character limit and copied into the
@@ -89,6 +144,8 @@ public:
     /// Return in the field: the text is trimmed, the field closes and a Return key event
     /// (code 13) is raised on the application's event manager. Returns true.
     bool textFieldShouldReturn(TextField& field);
+    /// Editing of the field has ended: the field gives up the keyboard.
+    void textFieldDidEndEditing(TextField& field);
 
     /// The invitation read at launch or from the last notification; userName empty when none.
     const PushInvitation& GetInvitation() const { return m_invitation; }
@@ -103,6 +160,9 @@ public:
     bool m_bluetoothEnabled = false;
 
 private:
+    void ResumeStartupMovie();
+    void registerForRemoteNotificationTypes(std::uint32_t types);
+
     EAGLView& m_view;
     NetworkSettings m_network;
     std::unique_ptr<platform::Reachability> m_internetReachable;
@@ -110,6 +170,7 @@ private:
     std::unique_ptr<platform::IGameKit> m_gameKit;
     std::unique_ptr<GameCenterGlue> m_gameCenterGlue;
     PushInvitation m_invitation;
+    std::vector<PushAlert> m_alerts;
     bool m_active = false;
     bool m_terminated = false;
 };
@@ -120,6 +181,13 @@ bool doWeHaveInternetAccess();
 bool isWifiEnabled();
 /// The Bluetooth test; false without a delegate.
 bool isBluetoothEnabled();
+
+/// Push notification alerts on screen that hold the start-up movies.
+extern std::int32_t g_pushNotificationCnt;
+/// The user name of the last valid push notification: at most 31 bytes, terminated.
+extern char userName[32];
+/// The push device token as lowercase hexadecimal text, terminated; empty until registered.
+extern char devTokenStr[128];
 
 /// Set to 1 by GameEnd at process exit; nothing reads it.
 extern int g_nAppExit;

@@ -1,7 +1,8 @@
 // The game's view: the first tick brings the engine and the application up, every tick runs
-// one application frame. The start-up movies play through the desktop's stand-in player, Game
-// Center through the delegate's in-process service; the cross-promotion page and the social
-// portal do not exist on the desktop: their requests are answered as closed at once.
+// one application frame. The handset frame and the upright window meet in onTouch. The start-up
+// movies play through the desktop's stand-in player, Game Center through the delegate's in-process
+// service; the cross-promotion page and the social portal do not exist on the desktop: their
+// requests are answered as closed at once.
 #include "Shell/EAGLView.h"
 
 #include "Core/Application/Application.h"
@@ -17,6 +18,7 @@
 #include "Game/States/GSInit.h"
 #include "Game/States/GSKeyboard.h"
 #include "Shell/CragfallAppDelegate.h"
+#include "Utils/Utf8Text.h"
 #include "ferrix/IDevice.h"
 #include "ferrix/SCreationParameters.h"
 #include "ferrix/SEvent.h"
@@ -25,6 +27,8 @@
 #include "platform/FrameClock.h"
 #include "platform/GLView.h"
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 EAGLView* g_EAGLView = nullptr;
@@ -43,6 +47,9 @@ constexpr std::uint64_t INTRO_VIDEO_DELAY_US = 3500000;
 /// The tablet model and its second landscape orientation.
 constexpr int MODEL_TABLET = 6;
 constexpr std::int32_t ORIENTATION_LANDSCAPE_RIGHT = 3;
+constexpr std::int32_t ORIENTATION_LANDSCAPE_LEFT = 4;
+/// The start mode of an invitation from the social portal.
+constexpr int START_FROM_PORTAL = 1;
 constexpr std::int32_t LANGUAGE_JAPANESE = 4;
 constexpr std::int32_t LANGUAGE_KOREAN = 5;
 constexpr std::uint32_t KEY_BACK = 0x08;
@@ -117,13 +124,23 @@ void EAGLView::setAnimationInterval(double seconds)
     m_clock.setAnimationInterval(seconds);
 }
 
+int EAGLView::GetFrameWidthPt() const
+{
+    return std::min(m_config.widthPt, m_config.heightPt);
+}
+
+int EAGLView::GetFrameHeightPt() const
+{
+    return std::max(m_config.widthPt, m_config.heightPt);
+}
+
 // ---- Ticks ----
 
 bool EAGLView::FirstTick()
 {
     const float scale = m_config.scale;
-    const float widthPt = static_cast<float>(m_config.widthPt);
-    const float heightPt = static_cast<float>(m_config.heightPt);
+    const float widthPt = static_cast<float>(GetFrameWidthPt());
+    const float heightPt = static_cast<float>(GetFrameHeightPt());
 
     ferrix::SCreationParameters params;
     params.DriverType = m_config.driverType;
@@ -154,7 +171,11 @@ bool EAGLView::FirstTick()
 
     Application& application = App();
     application.InitIPhone(m_device, 0.0f, 0.0f, widthPt, heightPt, scale);
-    // The window is landscape already, so touches keep their axes (orientation mode 0).
+    const bool tabletTurnedLeft =
+        Device::GetModel() == MODEL_TABLET &&
+        m_deviceOrientation == platform::DEVICE_ORIENTATION_LANDSCAPE_RIGHT;
+    (void)application.SetOrientation(
+        tabletTurnedLeft ? ORIENTATION_LANDSCAPE_LEFT : ORIENTATION_LANDSCAPE_RIGHT, true);
     if (m_delegate != nullptr)
     {
         m_delegate->firstUpdateInit();
@@ -305,6 +326,57 @@ void EAGLView::TextEntryStep()
     }
 }
 
+void EAGLView::EndTextEntry()
+{
+    // The entry is over: nothing of the text stays in the field.
+    m_mytextfield.clear();
+    if (m_view != nullptr)
+    {
+        m_view->setTextInput(false);
+    }
+    if (m_delegate != nullptr)
+    {
+        m_delegate->textFieldDidEndEditing(m_mytextfield);
+    }
+}
+
+void EAGLView::updateKeyboardOrientation()
+{
+    if (!m_mytextfield.isFirstResponder())
+    {
+        return;
+    }
+    // Re-opening may clear the field (clears-on-begin-editing): the text is carried over in a
+    // copy that is wiped afterwards, as the field wipes its own.
+    std::string kept = m_mytextfield.text();
+    m_mytextfield.resignFirstResponder();
+    m_mytextfield.becomeFirstResponder();
+    m_mytextfield.setText(kept.c_str());
+    SecureZero(kept.data(), kept.size());
+    if (m_view != nullptr)
+    {
+        m_view->setTextInput(true);
+    }
+}
+
+void EAGLView::autoStartGame(int mode, const char* name)
+{
+    Application& application = App();
+    (void)Utf8CopyCut(application.m_joinUserName, sizeof(application.m_joinUserName),
+                      name != nullptr ? name : "");
+    if (mode == START_FROM_PORTAL)
+    {
+        // The main menu's movie is told to show itself once the flash menus exist; until then
+        // the flag alone carries the invitation.
+        application.m_startFromInvitation = true;
+        return;
+    }
+    if (application.m_startupFinished && !application.IsInActionPhase())
+    {
+        application.GoToMainMenu(0);
+    }
+}
+
 void EAGLView::leaveKeyboard()
 {
     if (!m_mytextfield.isFirstResponder())
@@ -312,11 +384,7 @@ void EAGLView::leaveKeyboard()
         return;
     }
     m_mytextfield.resignFirstResponder();
-    m_mytextfield.clear();
-    if (m_view != nullptr)
-    {
-        m_view->setTextInput(false);
-    }
+    EndTextEntry();
     m_userInteractionEnabled = true;
     Application& application = App();
     application.m_keyboardRequested = false;
@@ -400,6 +468,21 @@ void EAGLView::onTouch(platform::TouchPhase phase, float xPt, float yPt, long to
     {
         return;
     }
+    // From the upright window into the handset frame of the game's orientation, where the
+    // touch screen's mirroring (mode 3 for orientation 3, mode 1 for 4) brings it back.
+    const float frameWidthPt = static_cast<float>(GetFrameWidthPt());
+    const float frameHeightPt = static_cast<float>(GetFrameHeightPt());
+    const float windowXPt = xPt;
+    if (App().m_currentOrientation == ORIENTATION_LANDSCAPE_LEFT)
+    {
+        xPt = yPt;
+        yPt = frameHeightPt - windowXPt;
+    }
+    else
+    {
+        xPt = frameWidthPt - yPt;
+        yPt = windowXPt;
+    }
     switch (phase)
     {
         case platform::TouchPhase::Began:
@@ -410,8 +493,8 @@ void EAGLView::onTouch(platform::TouchPhase phase, float xPt, float yPt, long to
         case platform::TouchPhase::Moved:
         {
             touchScreen->touchMoved(xPt, yPt, 0.0, 1, xPt, yPt, touchId);
-            const float halfWidth = static_cast<float>(m_config.widthPt) * 0.5f;
-            const float halfHeight = static_cast<float>(m_config.heightPt) * 0.5f;
+            const float halfWidth = frameWidthPt * 0.5f;
+            const float halfHeight = frameHeightPt * 0.5f;
             PostMouse(ferrix::EMIE_MOUSE_MOVED,
                       static_cast<int>(halfWidth - (xPt - m_cursorStartX)),
                       static_cast<int>(halfHeight - (yPt - m_cursorStartY)), 0.0f);
@@ -453,12 +536,7 @@ void EAGLView::onKey(const platform::KeyInput& key)
             {
                 m_mytextfield.resignFirstResponder();
             }
-            // The entry is over: nothing of the text stays in the field.
-            m_mytextfield.clear();
-            if (m_view != nullptr)
-            {
-                m_view->setTextInput(false);
-            }
+            EndTextEntry();
         }
         return;
     }
@@ -558,6 +636,23 @@ void EAGLView::onTextInput(const char* utf8)
     if (m_delegate != nullptr)
     {
         m_delegate->keyPressed(m_mytextfield);
+    }
+}
+
+void EAGLView::onDeviceOrientation(int orientation)
+{
+    m_deviceOrientation = orientation;
+    if (m_delegate != nullptr)
+    {
+        m_delegate->didRotate();
+    }
+}
+
+void EAGLView::onAcceleration(float xG, float yG, float zG)
+{
+    if (m_delegate != nullptr)
+    {
+        m_delegate->accelerometerDidAccelerate(xG, yG, zG);
     }
 }
 

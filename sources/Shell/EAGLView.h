@@ -28,7 +28,8 @@ struct EAGLViewConfig
     ferrix::core::s32 driverType = 1;
     /// The application bundle the file system works in; empty keeps the current folder.
     const char* bundleDir = "";
-    /// The view's bounds in points and its pixels per point, used when there is no GLView.
+    /// The window's size in points (it is always upright and landscape) and its pixels per
+    /// point, used when there is no GLView.
     int widthPt = 480;
     int heightPt = 320;
     float scale = 2.0f;
@@ -39,6 +40,13 @@ struct EAGLViewConfig
 /// The game's view: every frame starts in drawView. Its first tick creates the engine device
 /// and brings the application up; every tick then runs one application frame. It forwards the
 /// window system's touches, keys, mouse and gamepad to the game. Main thread only.
+///
+/// The view stands for the handset's screen, whose frame is portrait (the window's short side
+/// is its width): the device is created in that frame and the game turns its screen to
+/// landscape with its orientation (the engine driver's orientation, the touch screen's mode).
+/// The window never turns, so each touch is taken from the upright window into the frame the
+/// handset would report in the game's current orientation, and after the game's own mirroring
+/// it arrives where it was made, whichever landscape orientation the game is in.
 class EAGLView : public platform::IShellListener
 {
 public:
@@ -61,9 +69,22 @@ public:
     void setAnimationInterval(double seconds);
     /// The device the first tick created, or null; not owned.
     ferrix::IDevice* GetDevice() const { return m_device; }
-    /// The view's bounds in points.
+    /// The window's size in points, landscape.
     int GetBoundsWidthPt() const { return m_config.widthPt; }
     int GetBoundsHeightPt() const { return m_config.heightPt; }
+    /// The handset frame's bounds in points: the window's short side, then its long side.
+    int GetFrameWidthPt() const;
+    int GetFrameHeightPt() const;
+    /// The last device orientation the window system reported (DEVICE_ORIENTATION_...).
+    int GetDeviceOrientation() const { return m_deviceOrientation; }
+
+    // ---- Invitations ----
+
+    /// Starts the way into a game with the named player (copied, cut to 31 bytes on a
+    /// character boundary). Mode 1 (invited from the social portal) marks the start as an
+    /// invitation; any other mode returns to the main menu once start-up has finished, unless
+    /// a level is being played.
+    void autoStartGame(int mode, const char* name);
 
     // ---- Movies ----
 
@@ -86,6 +107,8 @@ public:
     void leaveKeyboard();
     /// The system text field; owned by the view.
     TextField& GetTextField() { return m_mytextfield; }
+    /// Re-opens the keyboard after a turn: the field's text survives the close and re-open.
+    void updateKeyboardOrientation();
 
     // ---- Window-system events ----
 
@@ -101,6 +124,8 @@ public:
     void onGamepadAxis(int axis, float value) override;
     void onGamepadButton(int button, bool pressed) override;
     void onTextInput(const char* utf8) override;
+    void onDeviceOrientation(int orientation) override;
+    void onAcceleration(float xG, float yG, float zG) override;
 
     /// The last touch position used for the engine cursor, in points; (0, 0) after an end.
     float m_cursorStartX = 0.0f;
@@ -116,6 +141,7 @@ private:
     void GameCenterStep();
     void TextEntryStep();
     void PostMouse(ferrix::core::s32 event, int xPx, int yPx, float wheel);
+    void EndTextEntry();
 
     platform::GLView* m_view;
     platform::FrameClock& m_clock;
@@ -123,6 +149,7 @@ private:
     CragfallAppDelegate* m_delegate = nullptr;
     ferrix::IDevice* m_device = nullptr;
     TextField m_mytextfield;
+    int m_deviceOrientation = 0;
     /// When the product intro's timer fires, on the movie clock in microseconds.
     std::optional<std::uint64_t> m_loadIntroVideoDueUs;
 };

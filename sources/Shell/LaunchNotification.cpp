@@ -1,5 +1,6 @@
 #include "Shell/LaunchNotification.h"
 
+#include "Utils/Utf8Text.h"
 #include "ferrix/os/Printer.h"
 
 #include <charconv>
@@ -89,7 +90,10 @@ bool loadPushNotifyOptions(const std::string& json, bool launch, PushInvitation&
     if (const nlohmann::json* name = Member(*payload, "username");
         name != nullptr && name->is_string())
     {
-        out.userName = name->get_ref<const std::string&>().substr(0, MAX_USER_NAME_BYTES);
+        // Cut on a character boundary: a name never ends in half a character.
+        const std::string& text = name->get_ref<const std::string&>();
+        out.userName.assign(text, 0,
+                            Utf8PrefixBytes(text.data(), text.size(), MAX_USER_NAME_BYTES));
     }
     const nlohmann::json* aps = Member(*payload, "aps");
     const nlohmann::json* alert = aps != nullptr ? Member(*aps, "alert") : nullptr;

@@ -8,7 +8,8 @@ constexpr int INVITING_GAME_ID = 22347;
 /// What a push notification that invites the player carries.
 struct PushInvitation
 {
-    /// The inviting player's name, at most 31 bytes (longer names are cut).
+    /// The inviting player's name, at most 31 bytes (longer names are cut on a character
+    /// boundary).
     std::string userName;
     /// The text under "aps" / "alert" / "body", empty when absent.
     std::string alertBody;

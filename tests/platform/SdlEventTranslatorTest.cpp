@@ -49,6 +49,14 @@ public:
         add("padbutton " + std::to_string(button) + (pressed ? " down" : " up"));
     }
     void onTextInput(const char* utf8) override { add(std::string("text ") + utf8); }
+    void onAcceleration(float x, float y, float z) override
+    {
+        add("accel " + num(x) + " " + num(y) + " " + num(z));
+    }
+    void onDeviceOrientation(int orientation) override
+    {
+        add("orientation " + std::to_string(orientation));
+    }
 
     std::vector<std::string> log;
 
@@ -183,12 +191,52 @@ TEST(SdlEventTranslatorTest, ReportsTheLifeCycleAndTheGamepad)
     event.caxis.axis = SDL_CONTROLLER_AXIS_LEFTY;
     event.caxis.value = -32768;
     translator.translate(event, listener);
+    // The pad lying flat and tipped forward, as the handset would read it; a gyroscope is not a
+    // tilt.
+    event = SDL_Event{};
+    event.type = SDL_CONTROLLERSENSORUPDATE;
+    event.csensor.sensor = SDL_SENSOR_ACCEL;
+    event.csensor.data[1] = SDL_STANDARD_GRAVITY;
+    translator.translate(event, listener);
+    event.csensor.data[1] = 0.0f;
+    event.csensor.data[2] = -SDL_STANDARD_GRAVITY;
+    translator.translate(event, listener);
+    event.csensor.sensor = SDL_SENSOR_GYRO;
+    translator.translate(event, listener);
     event = SDL_Event{};
     event.type = SDL_CONTROLLERBUTTONDOWN;
     event.cbutton.button = SDL_CONTROLLER_BUTTON_A;
     translator.translate(event, listener);
-    EXPECT_EQ(listener.log, Log({"focus lost", "focus gained", "quit", "quit", "low memory",
-                                 "axis 1 -10", "padbutton 0 down"}));
+    EXPECT_EQ(listener.log,
+              Log({"focus lost", "focus gained", "quit", "quit", "low memory", "axis 1 -10",
+                   "accel 0 0 -10", "accel 0 -10 0", "padbutton 0 down"}));
+}
+
+TEST(SdlEventTranslatorTest, DisplayTurnsAndOrientationKeysTurnTheDevice)
+{
+    platform::SdlEventTranslator translator(480.0f, 320.0f, 1.0f);
+    RecordingListener listener;
+    SDL_Event event{};
+    event.type = SDL_DISPLAYEVENT;
+    event.display.event = SDL_DISPLAYEVENT_ORIENTATION;
+    for (const SDL_DisplayOrientation orientation :
+         {SDL_ORIENTATION_LANDSCAPE, SDL_ORIENTATION_LANDSCAPE_FLIPPED, SDL_ORIENTATION_PORTRAIT,
+          SDL_ORIENTATION_PORTRAIT_FLIPPED, SDL_ORIENTATION_UNKNOWN})
+    {
+        event.display.data1 = orientation;
+        translator.translate(event, listener);
+    }
+    event.display.event = SDL_DISPLAYEVENT_CONNECTED;  // not a turn
+    translator.translate(event, listener);
+    // The keys turn on the press only, and the game never sees them.
+    translator.translate(Key(SDL_KEYDOWN, SDLK_F10), listener);
+    translator.translate(Key(SDL_KEYUP, SDLK_F10), listener);
+    translator.translate(Key(SDL_KEYDOWN, SDLK_F9), listener);
+    translator.translate(Key(SDL_KEYDOWN, SDLK_F9, KMOD_NONE, 1), listener);  // auto-repeat
+    translator.translate(Key(SDL_KEYDOWN, SDLK_F11), listener);
+    EXPECT_EQ(listener.log,
+              Log({"orientation 3", "orientation 4", "orientation 1", "orientation 2",
+                   "orientation 0", "orientation 4", "orientation 3", "orientation 1"}));
 }
 
 }  // namespace

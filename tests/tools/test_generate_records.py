@@ -8,6 +8,7 @@ ROOT = pathlib.Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(ROOT / "tools"))
 
 import generate_records  # noqa: E402
+import pydata_schema  # noqa: E402
 
 SCHEMA = generate_records.load_schema(ROOT / "sources/Data/PyData/schema/records.json")
 
@@ -62,9 +63,15 @@ class SchemaTest(unittest.TestCase):
 
     def test_tables_stop_at_the_first_undescribed_record_of_a_file(self):
         tables = [table for _, table, _, _ in SCHEMA.generated_tables()]
-        self.assertIn("Sounds_bak", tables)
-        self.assertIn("ItemTable", tables)
-        self.assertNotIn("Doors", tables)  # behind tables of records not described yet
+        self.assertEqual(len(tables), sum(len(f["tables"]) for f in SCHEMA.files))
+        data = pydata_schema.read_schema(ROOT / "sources/Data/PyData/schema/records.json")
+        data["groups"]["world_objects"] = [entry for entry in data["groups"]["world_objects"]
+                                           if entry["name"] != "Door"]
+        tables = [table for _, table, _, _ in generate_records.Schema(data).generated_tables()]
+        self.assertIn("DestructibleContainers", tables)
+        self.assertIn("ProjectileTable", tables)
+        self.assertNotIn("Doors", tables)
+        self.assertNotIn("TriggerTraps", tables)  # behind a table of records not described
 
     def test_character_item_and_power_records(self):
         slots = {"CharacterProperties": 224, "PlayerProperties": 225, "Coward_Dog": 225,
@@ -103,6 +110,22 @@ class SchemaTest(unittest.TestCase):
             {"name": "a", "kind": "uint8"}, {"name": "b", "kind": "int16"},
             {"name": "c", "kind": "int32"}]}]}, "files": [], "constants": []}
         self.assertEqual(generate_records.Schema(mixed).data_offsets("A"), [0, 2, 4])
+
+    def test_name_tables_are_constant_views(self):
+        # A table of std::string needs a static initialiser with a cleanup path per slot; with
+        # the sanitizers on, the 225-slot property tables made one source take minutes to build.
+        for group in SCHEMA.groups:
+            with self.subTest(group=group):
+                header = generate_records.group_header(SCHEMA, group)
+                source = generate_records.group_source(SCHEMA, group)
+                self.assertNotIn("std::string ", header + source)
+                self.assertEqual(header.count("static const std::string_view m_dataNames["),
+                                 len(SCHEMA.groups[group]))
+                self.assertEqual(source.count("constinit const std::string_view "),
+                                 len(SCHEMA.groups[group]))
+        source = generate_records.group_source(SCHEMA, "characters")
+        self.assertIn('constinit const std::string_view ClassFuncSetValue::m_dataNames[5] = {\n'
+                      '    "DestProp", "Formula", "Value", "UNUSED0", "UNUSED1",\n};', source)
 
     def test_bad_schemas_are_refused(self):
         bad = [

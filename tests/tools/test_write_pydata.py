@@ -40,6 +40,17 @@ class RecordEncodingTest(unittest.TestCase):
             ("AIFactions", {"factions": [{"Id": 2, "Value": -1}]},
              struct.pack("<Iii", 1, 2, -1)),
             ("Listener", {"RolloffFactor": 0.5}, bytes(16) + struct.pack("<f", 0.5) + bytes(4)),
+            ("SpawnGroup", {"ActiveSpotOnly": True, "Delay": 5000,
+                            "Spawns": [{"Char": 3, "Prob": 10, "Qty": 2}, {"Prob": 1}]},
+             b"\x01" + struct.pack("<iI6i", 5000, 2, 3, 10, 2, 0, 1, 0)),
+            ("TriggerPlate", {"Behavior": 5, "IsActive": True, "SoundOff": -1, "Visual": 2},
+             struct.pack("<i", 5) + b"\x01" + struct.pack("<5i", -1, 0, 0, 0, 2)),
+            ("Door", {"Script": "d", "SoundClose": 1, "SoundOpen": 2, "Visual": -1},
+             b"\x01\x00\x00\x00d" + struct.pack("<3i", 1, 2, -1)),
+            ("Projectile", {"Dedicated": True, "Timer": -666, "VelocityDamping": 0.5},
+             b"\x01" + bytes(46) + struct.pack("<iff", -666, 0, 0.5)),
+            ("TileOffsetList", {"list_entries": [{"X": -1, "Y": 2}]},
+             struct.pack("<Ihh", 1, -1, 2)),
         ]
         for type_name, values, expected in cases:
             with self.subTest(type=type_name, values=values):
@@ -98,7 +109,7 @@ class RecordEncodingTest(unittest.TestCase):
 
     def test_refuses_what_the_format_cannot_hold(self):
         cases = [("Rect", {"Height": 2 ** 31}), ("Rect", {"Wide": 1}), ("Rect", {"PosX": "1"}),
-                 ("SpawnGroup", {}), ("ScriptCmd", {}), ("SoundBank", {"MaxPlayback": 1.5})]
+                 ("GameObjectVisual", {}), ("ScriptCmd", {}), ("SoundBank", {"MaxPlayback": 1.5})]
         for type_name, values in cases:
             with self.subTest(type=type_name, values=values), \
                     self.assertRaises(write_pydata.DataError):
@@ -112,6 +123,16 @@ class RecordEncodingTest(unittest.TestCase):
         self.assertEqual(struct.unpack_from("<4i", data), (3, 0, 1, -1))
         with self.assertRaises(write_pydata.DataError):
             writer(names).record("CharSounds", {"Die": [{"ref": ["Sounds", "gone"]}]}, "t")
+
+    def test_text_references_resolve_to_text_ids_of_the_first_pack(self):
+        packs = {"common_text": {"tables": {"StrID_Languages": [{"name": "en", "fields": {"list": [
+            {"filename": "en/menu.txt", "name": "MENU"}, {"filename": "en/save.txt", "name": "SAVE"}]}}]}}}
+        text_writer = write_pydata.Writer(SCHEMA, None, write_pydata.first_pack_sheet_names(packs))
+        data = text_writer.record("HintPage", {"HintStringID": {"text": ["SAVE", 78]}}, "t")
+        self.assertEqual(struct.unpack_from("<2i", data), (0, 1 << 16 | 78))
+        for bad in (["HUD", 0], ["SAVE", -1], ["SAVE", 0x10000]):
+            with self.subTest(bad=bad), self.assertRaises(write_pydata.DataError):
+                text_writer.record("HintPage", {"HintStringID": {"text": bad}}, "t")
 
 
 class FileEncodingTest(unittest.TestCase):

@@ -37,6 +37,16 @@ struct KeyInput
 /// The touch id that the mouse's emulated touch uses; real touches never get it.
 constexpr long MOUSE_TOUCH_ID = 0x7ffffff0L;
 
+/// The device orientations the shell reports, in the handheld's numbering: the two landscape
+/// ones are the only ones the game turns to.
+constexpr int DEVICE_ORIENTATION_UNKNOWN = 0;
+constexpr int DEVICE_ORIENTATION_PORTRAIT = 1;
+constexpr int DEVICE_ORIENTATION_PORTRAIT_UPSIDE_DOWN = 2;
+/// Turned a quarter counter-clockwise (its right side up).
+constexpr int DEVICE_ORIENTATION_LANDSCAPE_LEFT = 3;
+/// Turned a quarter clockwise (its left side up).
+constexpr int DEVICE_ORIENTATION_LANDSCAPE_RIGHT = 4;
+
 /// Number of gamepad axes reported: left x, left y, right x, right y, left trigger, right trigger.
 constexpr int GAMEPAD_AXIS_COUNT = 6;
 /// Number of gamepad buttons reported, in SDL's game-controller button order.
@@ -73,6 +83,20 @@ public:
     /// Text typed while text input is on (GLView::setTextInput): UTF-8, terminated, one or
     /// more characters. Keys are still reported through onKey. Ignored unless overridden.
     virtual void onTextInput(const char* utf8) { static_cast<void>(utf8); }
+    /// The display turned to orientation (DEVICE_ORIENTATION_...): a rotated screen, or on a
+    /// desktop the keys F9 (landscape left), F10 (landscape right) and F11 (portrait). The
+    /// window itself stays upright. Ignored unless overridden.
+    virtual void onDeviceOrientation(int orientation) { static_cast<void>(orientation); }
+    /// An accelerometer reading in units of gravity, on the handset's axes (x to the right,
+    /// y to the top, z out of the screen; lying face up reads (0, 0, -1)). On a desktop it
+    /// comes from a gamepad's motion sensor, the pad held like the handset lying face up.
+    /// Ignored unless overridden.
+    virtual void onAcceleration(float xG, float yG, float zG)
+    {
+        static_cast<void>(xG);
+        static_cast<void>(yG);
+        static_cast<void>(zG);
+    }
 };
 
 }  // namespace platform

@@ -45,6 +45,7 @@
 #include "Online/netlink/CMessaging.h"
 #include "Online/netlink/CSignIn.h"
 #include "Shell/CragfallAppDelegate.h"
+#include "Shell/EAGLView.h"
 #include "ferrix/IDevice.h"
 #include "ferrix/os/Timer.h"
 #include "ferrix/scene/CSceneManager.h"
@@ -404,6 +405,10 @@ void Application::GoToMainMenu(GoToMainMenuEvent reason)
     }
 
     m_keyboardRequested = false;
+    if (g_EAGLView != nullptr)
+    {
+        g_EAGLView->leaveKeyboard();
+    }
     ShowStatubBar(false);
     m_goToMainMenuEvent = reason;
 }

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <iterator>
 #include <new>
-#include <string>
+#include <string_view>
 
 /// The memory hint of every string buffer, value array and record array of the design data.
 constexpr MemoryHintState RECORD_MEMORY_HINT = static_cast<MemoryHintState>(1);
@@ -36,8 +36,8 @@ public:
     [[nodiscard]] virtual bool read(IStreamBase* stream) = 0;
 };
 
-/// The member id of a field of T: the first slot of T::m_dataNames equal to name (exact,
-/// case-sensitive), or -1. A null name gives -1.
+/// The member id of a field of T: the first slot of T::m_dataNames (a constant table of views
+/// of NUL-terminated literals) equal to name (exact, case-sensitive), or -1. A null name gives -1.
 template <class T>
 std::int32_t GetMemberIDByString(const char* name)
 {
@@ -48,7 +48,7 @@ std::int32_t GetMemberIDByString(const char* name)
     const std::size_t count = std::size(T::m_dataNames);
     for (std::size_t i = 0; i < count; ++i)
     {
-        if (std::strcmp(T::m_dataNames[i].c_str(), name) == 0)
+        if (T::m_dataNames[i] == name)
         {
             return static_cast<std::int32_t>(i);
         }

@@ -74,6 +74,9 @@ protected:
         MoviePlatform moviePlatform;
         moviePlatform.clock = &m_clock;
         SetMoviePlatform(moviePlatform);
+        // The application object outlives every test; start from no intro at all.
+        App().m_introMoviesRunning = false;
+        App().m_introMoviePending = false;
 
         ASSERT_TRUE(m_delegate.didFinishLaunchingWithOptions(""));
         ASSERT_TRUE(m_view.drawView());
@@ -192,6 +195,31 @@ TEST_F(EAGLViewTest, TheIntroSequenceSurvivesInterruptionsAtEveryStage)
     ASSERT_TRUE(UntilMovieStarted());
     ASSERT_TRUE(TickUntil([this] { return m_view.m_hasPlayIntroMovie; }));
     EXPECT_FALSE(App().m_introMoviesRunning);
+}
+
+TEST_F(EAGLViewTest, TwoNotificationsDuringTheLogoNeedTwoAnswersBeforeItResumes)
+{
+    ASSERT_TRUE(UntilMovieStarted());
+    m_delegate.didReceiveRemoteNotification(R"({"type":"play","fromQGI":22347,"username":"a"})");
+    m_delegate.didReceiveRemoteNotification(R"({"type":"play","fromQGI":22347,"username":"b"})");
+    EXPECT_TRUE(App().m_paused);
+    EXPECT_TRUE(IsMoviePlaying());  // paused, not dropped
+
+    // The window coming back while the alerts are up resumes the game, not the logo.
+    const std::uint64_t beforeUs = m_clock.m_nowUs;
+    m_view.onFocusChanged(true);
+    EXPECT_FALSE(App().m_paused);
+    m_delegate.alertViewClickedButtonAtIndex(0);
+    EXPECT_EQ(m_clock.m_nowUs, beforeUs);
+    m_delegate.alertViewClickedButtonAtIndex(0);
+    EXPECT_EQ(m_clock.m_nowUs - beforeUs, 500000u);  // the logo resumes after its short wait
+    EXPECT_EQ(g_pushNotificationCnt, 0);
+
+    ASSERT_TRUE(TickUntil([this] { return m_view.m_hasPlayIntroMovie; }));
+    m_delegate.didReceiveRemoteNotification(R"({"type":"play","fromQGI":22347})");
+    EXPECT_FALSE(App().m_paused);  // after the start-up movies nothing pauses
+    EXPECT_EQ(g_pushNotificationCnt, 0);
+    m_delegate.alertViewClickedButtonAtIndex(0);
 }
 
 TEST_F(EAGLViewTest, TheSkipButtonEndsTheIntroSequence)

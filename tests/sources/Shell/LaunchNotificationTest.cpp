@@ -47,6 +47,12 @@ TEST(LaunchNotificationTest, CutsLongUserNamesAndReadsTheAlertText)
                                       false, invitation));
     EXPECT_EQ(invitation.userName, std::string(31, 'n'));
     EXPECT_EQ(invitation.alertBody, "join me");
+
+    // A character that would straddle the limit is left out whole.
+    ASSERT_TRUE(loadPushNotifyOptions(
+        R"({"type":"play","fromQGI":22347,"username":")" + std::string(30, 'n') + "\xC3\xA9\"}",
+        false, invitation));
+    EXPECT_EQ(invitation.userName, std::string(30, 'n'));
 }
 
 }  // namespace

@@ -11,10 +11,12 @@
 #include "ferrix/memory/allocHooks.h"
 #include "ferrix/os/Printer.h"
 #include "ferrix/scene/CMeshCache.h"
+#include "ferrix/scene/ICameraSceneNode.h"
 #include "ferrix/scene/IMeshLoader.h"
 #include "ferrix/scene/ISceneNodeAnimatorFactory.h"
 #include "ferrix/scene/ISceneNodeFactory.h"
 #include "ferrix/video/IVideoDriver.h"
+#include "io/CAttributes.h"
 #include "scene/CColladaBinaryFileLoader.h"
 #include "scene/CSceneManagerRootNode.h"
 
@@ -27,6 +29,8 @@ namespace
 {
 
 constexpr core::u8 CLEAR_STENCIL_VALUE = 127;
+/// Alpha of the full-screen quad that darkens the stencil-marked shadow zone.
+constexpr core::u32 SHADOW_ALPHA = 150;
 
 core::stringc toLowerAscii(const char* text)
 {
@@ -59,7 +63,9 @@ CSceneManager::CSceneManager(video::IVideoDriver* driver,
                              const boost::intrusive_ptr<io::IFileSystem>& fileSystem,
                              gui::ICursorControl* cursorControl, IMeshCache* meshCache,
                              gui::CGUIEnvironment* guiEnvironment)
-    : m_driver(driver),
+    : m_currentDriver(driver),
+      m_parameters(new (memory::EMH_DEFAULT) io::CAttributes()),
+      m_driver(driver),
       m_fileSystem(fileSystem),
       m_guiEnvironment(guiEnvironment),
       m_cursorControl(cursorControl),
@@ -96,6 +102,10 @@ CSceneManager::CSceneManager(video::IVideoDriver* driver,
         m_meshCache = new (memory::EMH_DEFAULT) CMeshCache(m_driver);
     }
     m_meshLoaders.push_back(new (memory::EMH_DEFAULT) CColladaBinaryFileLoader(this, m_fileSystem));
+    for (video::SColor& color : m_shadowColors)
+    {
+        color = video::SColor(SHADOW_ALPHA, 0, 0, 0);
+    }
 }
 
 CSceneManager::~CSceneManager()
@@ -121,10 +131,14 @@ CSceneManager::~CSceneManager()
     m_rootList.clear();
     m_root->drop();
     m_root = nullptr;
+    m_renderCandidates.clear();
+    m_animatedNodes.clear();
     if (m_driver != nullptr)
     {
         m_driver->drop();
     }
+    m_parameters->drop();
+    m_shadowReceiverTargets.clear();
 }
 
 ISceneNode* CSceneManager::getRootSceneNode() const
@@ -143,24 +157,21 @@ void CSceneManager::replaceRoot(CSceneManagerRootNode* root)
 
 // ---- Frame ----
 
-// Animation and drawing belong to the render side, which the application drives through these.
-void CSceneManager::update(core::f32, bool) {}
-
-void CSceneManager::drawAll(ISceneNode*) {}
+// Animation and drawing are in CSceneManager_registration.cpp and CSceneManager_draw.cpp.
 
 bool CSceneManager::postEventFromUser(const SEvent& event)
 {
-    auto* receiver = dynamic_cast<IEventReceiver*>(m_activeCamera);
-    return receiver != nullptr && receiver->onEvent(event);
+    return m_activeCamera != nullptr && m_activeCamera->onEvent(event);
 }
 
 void CSceneManager::clear()
 {
     m_root->removeAll();
     m_loadedSceneFiles.clear();
+    m_shadowReceiverTargets.clear();
 }
 
-void CSceneManager::setActiveCamera(ISceneNode* camera)
+void CSceneManager::setActiveCamera(ICameraSceneNode* camera)
 {
     if (camera == m_activeCamera)
     {

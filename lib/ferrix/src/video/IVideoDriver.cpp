@@ -373,7 +373,8 @@ void IVideoDriver::commitMaterial(CMaterial* material, core::u8 technique,
     {
         const SRenderPass* firstPass =
             renderer != nullptr ? renderer->getRenderPass(technique, 0) : nullptr;
-        if (passCount > 1 || (firstPass != nullptr && firstPass->Changed != 0))
+        if (passCount > 1 || (firstPass != nullptr && firstPass->Changed != 0) ||
+            !isCommittedPassStateCurrent())
         {
             commitMaterialRenderer(renderer);
         }

@@ -1,6 +1,8 @@
 #include "ferrix/core/processBuffer.h"
 #include "ferrix/memory/allocHooks.h"
+#include "ferrix/os/Printer.h"
 #include "ferrix/scene/CAppendMeshBuffer.h"
+#include "ferrix/scene/CBatchMesh.h"
 #include "ferrix/video/IVideoDriver.h"
 #include "streamLayout.h"
 
@@ -277,6 +279,32 @@ CDriverBinding* IVideoDriver::createBinding()
     return new (memory::EMH_DEFAULT) CDriverBinding(this);
 }
 
+namespace
+{
+
+// Points the streams of mask into the vertex range of the binding's batch segment; false when
+// the segment is unknown or cannot take the request.
+bool pointIntoSegment(const CDriverBinding& binding, core::u32 vertexStart, core::u32 vertexEnd,
+                      core::u32 mask, const boost::intrusive_ptr<CVertexStreams>& streams)
+{
+    const scene::CBatchMesh::SSegment* segment = binding.BatchMesh->getSegment(binding.SegmentId);
+    const scene::CBatchMesh::SBatch* batch = binding.BatchMesh->getSegmentBatch(binding.SegmentId);
+    if (segment == nullptr || !batch->MeshBuffer || !batch->MeshBuffer->Streams || !streams)
+    {
+        os::Printer::log("process buffer: no batch segment", ELL_WARNING);
+        return false;
+    }
+    if (!detail::assignSegment(*batch->MeshBuffer->Streams, segment->VertexStart,
+                               segment->VertexEnd, vertexStart, vertexEnd, mask, *streams))
+    {
+        os::Printer::log("process buffer: vertices do not fit the batch segment", ELL_WARNING);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 core::u32 IVideoDriver::getProcessBuffer(E_PROCESS_BUFFER_TYPE type, core::u32 vertexStart,
                                          core::u32 vertexEnd, core::u32 mask,
                                          const boost::intrusive_ptr<CVertexStreams>& streams,
@@ -328,8 +356,10 @@ core::u32 IVideoDriver::getProcessBuffer(E_PROCESS_BUFFER_TYPE type, core::u32 v
     CDriverBinding& b = **binding;
     if (b.BatchMesh != nullptr)
     {
-        // The batch mesh points the streams into its segment's vertex range.
-        return EPBR_FILL | EPBR_BATCH_SEGMENT;
+        // The rewritten vertices go straight into the segment's range of the batch.
+        return pointIntoSegment(b, vertexStart, vertexEnd, mask, streams)
+                   ? (EPBR_FILL | EPBR_BATCH_SEGMENT)
+                   : EPBR_NO_BUFFER;
     }
     const bool hasData = b.ProcessBuffer && b.ProcessBuffer->getLocalCopy() != nullptr;
     if (hasData && b.VertexStart == vertexStart && b.VertexEnd == vertexEnd && streams)
@@ -399,7 +429,9 @@ void IVideoDriver::releaseProcessBuffer(E_PROCESS_BUFFER_TYPE type,
     if (streams && mask != 0)
     {
         boost::intrusive_ptr<IBuffer> buffer = detail::clearBuffer(vertexCount, mask, *streams);
-        if (buffer)
+        // A segment's streams point into the batch's own buffer, which stays as it is.
+        const bool intoSegment = binding != nullptr && binding->BatchMesh != nullptr;
+        if (buffer && !intoSegment)
         {
             buffer->reset(0, nullptr, true);
         }

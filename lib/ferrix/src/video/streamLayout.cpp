@@ -71,6 +71,50 @@ boost::intrusive_ptr<IBuffer> clearBuffer(core::u32 vertexCount, core::u32 mask,
     return result;
 }
 
+bool assignSegment(const CVertexStreams& batch, core::u32 segmentStart, core::u32 segmentEnd,
+                   core::u32 vertexStart, core::u32 vertexEnd, core::u32 mask,
+                   CVertexStreams& streams)
+{
+    // The caller writes vertices vertexStart to vertexEnd − 1; they must land inside the
+    // segment and in the format the batch stores, or they would overwrite its neighbours.
+    if (vertexEnd < vertexStart || segmentEnd < segmentStart ||
+        vertexEnd - vertexStart > segmentEnd - segmentStart)
+    {
+        return false;
+    }
+    core::u32 pending = mask;
+    for (const SVertexStream& s : streams)
+    {
+        const core::u32 bit = 1u << s.Attribute;
+        if ((pending & bit) == 0)
+        {
+            continue;
+        }
+        pending &= ~bit;
+        const SVertexStream* target = batch.getStream(s.Attribute);
+        if (target == batch.end() || !target->Buffer || target->ValueType != s.ValueType ||
+            target->ComponentCount != s.ComponentCount)
+        {
+            return false;
+        }
+    }
+    for (SVertexStream& s : streams)
+    {
+        const core::u32 bit = 1u << s.Attribute;
+        if ((mask & bit) == 0)
+        {
+            continue;
+        }
+        mask &= ~bit;
+        const SVertexStream& target = *batch.getStream(s.Attribute);
+        s.Buffer = target.Buffer;
+        s.Stride = target.Stride;
+        s.Offset = target.Offset + (segmentStart - vertexStart) * target.Stride;
+    }
+    streams.updateHomogeneityInternal(false);
+    return true;
+}
+
 }  // namespace detail
 
 void copyVertex(core::u16 index, const CVertexStreams& source, const CVertexStreams&,

@@ -25,6 +25,14 @@ void assignBuffer(const boost::intrusive_ptr<IBuffer>& buffer, core::u32 stride,
 /// one's stride × vertexCount) and returns the first one's buffer.
 boost::intrusive_ptr<IBuffer> clearBuffer(core::u32 vertexCount, core::u32 mask,
                                           CVertexStreams& streams);
+/// Points the streams of mask into the vertices segmentStart to segmentEnd − 1 of batch, so
+/// that vertex vertexStart of streams is segmentStart: each takes the buffer, stride and offset
+/// of batch's stream of its attribute. False, nothing changed, when vertexStart to vertexEnd
+/// does not fit the segment or a stream's attribute is missing from batch or stored there in
+/// another value type or component count.
+bool assignSegment(const CVertexStreams& batch, core::u32 segmentStart, core::u32 segmentEnd,
+                   core::u32 vertexStart, core::u32 vertexEnd, core::u32 mask,
+                   CVertexStreams& streams);
 
 }  // namespace detail
 

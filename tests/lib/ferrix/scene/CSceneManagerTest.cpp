@@ -12,6 +12,7 @@
 #include "io/CMemoryWriteFile.h"
 #include "io/IoTestSupport.h"
 #include "scene/CColladaBinaryFileLoader.h"
+#include "scene/SceneDrawSupport.h"
 #include "scene/SceneTestSupport.h"
 #include "support/CapturingLogger.h"
 
@@ -219,15 +220,17 @@ TEST_F(CSceneManagerTest, DeletionQueueCameraAndSearches)
     EXPECT_EQ(found.size(), 2u);
     EXPECT_EQ(manager->addSceneNode("nothing"), nullptr);
 
-    manager->setActiveCamera(handle);
-    EXPECT_EQ(handle->getReferenceCount(), 2);
+    testing_support::DrawLog cameraLog;
+    auto* eye = testing_support::addNode<testing_support::CameraDouble>(handle, cameraLog);
+    manager->setActiveCamera(eye);
+    EXPECT_EQ(eye->getReferenceCount(), 2);
     manager->addToDeletionQueue(door);
     manager->addToDeletionQueue(nullptr);
     EXPECT_EQ(door->getParent(), manager->getRootSceneNode());
     manager->clearDeletionList();
     EXPECT_TRUE(manager->getRootSceneNode()->getChildren().empty());
     // The camera's reference keeps its node alive outside the tree.
-    EXPECT_EQ(handle->getReferenceCount(), 1);
+    EXPECT_EQ(eye->getReferenceCount(), 1);
     manager->setActiveCamera(nullptr);
 }
 

@@ -1,10 +1,12 @@
 #include "ferrix/memory/allocHooks.h"
+#include "ferrix/scene/CBatchMesh.h"
 #include "ferrix/video/IVideoDriver.h"
 #include "support/video/PositionBaker.h"
 #include "support/video/RecordingDriver.h"
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -50,6 +52,44 @@ struct SDraw
     boost::intrusive_ptr<CVertexStreams> streams;
     CPrimitiveStream primitives;
 };
+
+/// Position and normal streams (three floats each) without buffers.
+boost::intrusive_ptr<CVertexStreams> positionNormalStreams()
+{
+    boost::intrusive_ptr<CVertexStreams> streams = CVertexStreams::allocate((1u << EVA_NORMAL));
+    for (core::u32 i = 0; i < 2; ++i)
+    {
+        streams->begin()[i].ValueType = EVAVT_FLOAT;
+        streams->begin()[i].ComponentCount = 3;
+    }
+    return streams;
+}
+
+/// A batch mesh of one batch whose segments have the given vertex counts, over one interleaved
+/// buffer of positions and normals (24 bytes a vertex).
+boost::intrusive_ptr<scene::CBatchMesh> makeBatchMesh(IVideoDriver& driver,
+                                                      std::initializer_list<core::u16> segments)
+{
+    boost::intrusive_ptr<scene::CBatchMesh> mesh = new scene::CBatchMesh();
+    mesh->addBatch();
+    core::u32 vertexCount = 0;
+    for (const core::u16 count : segments)
+    {
+        mesh->addSegment(count, 3, 0);
+        vertexCount += count;
+    }
+    boost::intrusive_ptr<CVertexStreams> streams = positionNormalStreams();
+    const core::u32 bytes = vertexCount * 24;
+    boost::intrusive_ptr<IBuffer> buffer = driver.createBuffer(
+        EBT_VERTEX, EBU_CLIENT_MEMORY, bytes, FerrixAlloc(bytes, memory::EMH_DEFAULT), true);
+    streams->setStream(0u, SVertexStreamData{buffer, 0, EVAVT_FLOAT, 3, 24}, false);
+    streams->setStream(1u, SVertexStreamData{buffer, 12, EVAVT_FLOAT, 3, 24}, false);
+    streams->setVertexCount(vertexCount);
+    mesh->setBuffer(
+        0, new scene::CMeshBuffer(streams, CPrimitiveStream(EPT_TRIANGLES, nullptr, 0, EIT_16BIT)),
+        nullptr);
+    return mesh;
+}
 
 class DynamicBatchingTest : public ::testing::Test
 {
@@ -156,9 +196,64 @@ TEST_F(DynamicBatchingTest, ProcessBufferResultWords)
     EXPECT_EQ(driver->getProcessBuffer(EPBT_PER_BINDING, 0, 8, mask, streams, &binding, true), 4u);
     EXPECT_EQ(driver->getProcessBuffer(EPBT_PER_BINDING, 0, 9, mask, streams, &binding, false), 9u);
     EXPECT_EQ(driver->getProcessBuffer(EPBT_TEMPORARY, 0, 9, mask, streams, &binding, true), 16u);
-    binding->BatchMesh = reinterpret_cast<scene::CBatchMesh*>(binding);
+    boost::intrusive_ptr<scene::CBatchMesh> batchMesh = makeBatchMesh(*driver, {9});
+    binding->BatchMesh = batchMesh.get();
     EXPECT_EQ(driver->getProcessBuffer(EPBT_PER_BINDING, 0, 9, mask, streams, &binding, true), 5u);
     binding->BatchMesh = nullptr;
+    delete binding;
+}
+
+TEST_F(DynamicBatchingTest, SegmentProcessBuffersPointIntoTheBatch)
+{
+    // Segment 1 holds batch vertices 4 to 9; the mesh asks for its vertices 2 to 7.
+    boost::intrusive_ptr<scene::CBatchMesh> mesh = makeBatchMesh(*driver, {4, 6});
+    const boost::intrusive_ptr<IBuffer> batchBuffer =
+        mesh->getMeshBuffer(0)->Streams->begin()->Buffer;
+    boost::intrusive_ptr<CVertexStreams> streams = positionNormalStreams();
+    const core::u32 mask = (1u << EVA_POSITION) | (1u << EVA_NORMAL);
+    CDriverBinding* binding = driver->createBinding();
+    binding->BatchMesh = mesh.get();
+    binding->SegmentId = 1;
+
+    ASSERT_EQ(driver->getProcessBuffer(EPBT_PER_BINDING, 2, 8, mask, streams, &binding, true), 5u);
+    EXPECT_EQ(streams->begin()[0].Buffer, batchBuffer);
+    EXPECT_EQ(streams->begin()[0].Stride, 24);
+    // Vertex 2 of the mesh is vertex 4 of the batch.
+    EXPECT_EQ(streams->begin()[0].Offset + 2u * 24u, 4u * 24u);
+    EXPECT_EQ(streams->begin()[1].Offset + 2u * 24u, 4u * 24u + 12u);
+
+    // Whatever would write past the segment, or in another format, gets no buffer.
+    struct SRefusal
+    {
+        const char* name;
+        core::u32 segment;
+        core::u32 start;
+        core::u32 end;
+        core::u16 normalComponents;
+    };
+    const SRefusal refusals[] = {
+        {"more vertices than the segment", 1, 2, 9, 3},
+        {"segment 0 is smaller", 0, 2, 8, 3},
+        {"unknown segment", 2, 2, 8, 3},
+        {"another component count", 1, 2, 8, 4},
+    };
+    for (const SRefusal& r : refusals)
+    {
+        boost::intrusive_ptr<CVertexStreams> fresh = positionNormalStreams();
+        fresh->begin()[1].ComponentCount = r.normalComponents;
+        binding->SegmentId = r.segment;
+        EXPECT_EQ(
+            driver->getProcessBuffer(EPBT_PER_BINDING, r.start, r.end, mask, fresh, &binding, true),
+            8u)
+            << r.name;
+        EXPECT_FALSE(fresh->begin()[0].Buffer) << r.name;
+    }
+
+    // Releasing detaches the streams and leaves the batch's vertices alone.
+    driver->releaseProcessBuffer(EPBT_PER_BINDING, streams, 6, mask, binding);
+    EXPECT_FALSE(streams->begin()[0].Buffer);
+    EXPECT_EQ(batchBuffer->getSize(), 10u * 24u);
+    EXPECT_NE(batchBuffer->getLocalCopy(), nullptr);
     delete binding;
 }
 

@@ -19,6 +19,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -211,20 +212,20 @@ template <class R, class B = void>
 void ExpectEveryFieldChecked()
 {
     std::multiset<std::string> slots;
-    for (const std::string& name : R::m_dataNames)
+    for (std::string_view name : R::m_dataNames)
     {
         if (!name.empty())
         {
-            slots.insert(name);
+            slots.emplace(name);
         }
     }
     if constexpr (!std::is_void_v<B>)
     {
-        for (const std::string& name : B::m_dataNames)
+        for (std::string_view name : B::m_dataNames)
         {
             if (!name.empty())
             {
-                slots.insert(name);
+                slots.emplace(name);
             }
         }
     }

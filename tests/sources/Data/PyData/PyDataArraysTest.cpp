@@ -91,13 +91,21 @@ TEST_F(PyDataArraysTest, GetOIDFindsRowsAndFieldsExactly)
     };
     const Case cases[] = {
         {"Sounds", "hurt", 0},  // the first of two equal names
-        {"Sounds", "die", 1},        {"Sounds", "Die", -1},
-        {"RectTable", "Full", 1},    {"RectTable", "full", 0},
-        {"Rect", "PosX", 1},         {"Rect", "Wide", -1},
-        {"rect", "PosX", -1},        {"ColladaFile", "Name", 0},
-        {"ModelDict", "knight", 0},  {"GameObjectDict", "knight", -1},  // registered, never loaded
-        {"Listener", "UpVector", 5}, {"Nothing", "x", -1},
-        {nullptr, "x", -1},          {"Sounds", nullptr, -1},
+        {"Sounds", "die", 1},
+        {"Sounds", "Die", -1},
+        {"RectTable", "Full", 1},
+        {"RectTable", "full", 0},
+        {"Rect", "PosX", 1},
+        {"Rect", "Wide", -1},
+        {"rect", "PosX", -1},
+        {"ColladaFile", "Name", 0},
+        {"ModelDict", "knight", 0},
+        {"GameObjectDict", "knight", -1},
+        {"GameObjectDict", "barrel", 1},
+        {"Listener", "UpVector", 5},
+        {"Nothing", "x", -1},
+        {nullptr, "x", -1},
+        {"Sounds", nullptr, -1},
     };
     for (const Case& c : cases)
     {

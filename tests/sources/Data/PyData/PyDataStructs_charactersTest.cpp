@@ -11,6 +11,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <string_view>
 
 namespace FixtureRows
 {
@@ -23,7 +24,7 @@ std::vector<Field<Structs::CharacterProperties>> FieldsOf()
     std::vector<Field<Props>> fields;
     for (std::size_t id = 0; id < std::size(Props::m_dataNames); ++id)
     {
-        fields.push_back({Props::m_dataNames[id].c_str(),
+        fields.push_back({Props::m_dataNames[id].data(),
                           [id](const Props& record, const Json* expected, const Values& values,
                                const std::string& where)
                           {
@@ -231,7 +232,7 @@ TEST(PyDataStructsCharactersTest, NameTablesGiveMemberIds)
         EXPECT_EQ(c.lookup(c.name), c.id);
     }
     EXPECT_EQ(std::size(Structs::PlayerProperties::m_dataNames), 225u);
-    for (const std::string& slot : Structs::Coward_Dog::m_dataNames)
+    for (std::string_view slot : Structs::Coward_Dog::m_dataNames)
     {
         EXPECT_TRUE(slot.empty());
     }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <string_view>
 
 namespace FixtureRows
 {
@@ -150,7 +151,7 @@ TEST(PyDataStructsItemPowersTest, RecordsConsumeTheirWorkedSizes)
 TEST(PyDataStructsItemPowersTest, PowerKindsAreNineEmptySlots)
 {
     EXPECT_EQ(std::size(Structs::ItemPowerAllStats::m_dataNames), 9u);
-    for (const std::string& slot : Structs::ItemPowerWandDamageBonus::m_dataNames)
+    for (std::string_view slot : Structs::ItemPowerWandDamageBonus::m_dataNames)
     {
         EXPECT_TRUE(slot.empty());
     }

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace
@@ -70,7 +71,7 @@ TEST(PyDataStructsLevelsTest, NameOnlyTypesListTheirOwnSlotsFirst)
     struct Case
     {
         const char* type;
-        const std::string* names;
+        const std::string_view* names;
         std::size_t count;
         std::vector<std::string> expected;
     };

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -163,7 +164,7 @@ TEST(PyDataStructsQuestsTest, StubsKeepTheBaseFieldsFirstInTheStreamAndLastInThe
     struct Case
     {
         const char* type;
-        const std::string* names;
+        const std::string_view* names;
         std::size_t count;
         std::vector<std::string> expected;
     };

@@ -49,7 +49,7 @@ TEST_F(StringManagerTest, StringIdsAreSheetAndIndex)
 {
     EXPECT_EQ(StringManager::MakeStringId(20, 78), (20 << 16) + 78);
     EXPECT_EQ(m_manager.getString(-1), nullptr);
-    EXPECT_STREQ(m_manager.getString(1310720), "Numbers en");
+    EXPECT_STREQ(m_manager.getString(1310720), "Save en");
     EXPECT_STREQ(m_manager.getString(StringManager::MakeStringId(20, 78)), ".");
     ASSERT_TRUE(m_manager.switchPack(1, false));
     EXPECT_STREQ(m_manager.getString(StringManager::MakeStringId(20, 78)), ",");
@@ -121,7 +121,7 @@ TEST_F(StringManagerTest, SwitchingPacks)
     EXPECT_EQ(m_manager.GetCurrentPack(), 2);
     EXPECT_EQ(LoadedSheets(), 1);
     EXPECT_STREQ(m_manager.getStringIdx(0, 0), "Spielen");
-    EXPECT_STREQ(m_manager.getStringIdx(20, 0), "Numbers de");
+    EXPECT_STREQ(m_manager.getStringIdx(20, 0), "Save de");
     EXPECT_EQ(LoadedSheets(), 3);
 
     // With unloading: the previous pack is freed whole; the current one is refused.

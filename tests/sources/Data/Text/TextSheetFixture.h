@@ -46,7 +46,7 @@ public:
             case 3:
                 return "Men";
             case 20:
-                return "Numbers";
+                return "SAVE";
             default:
                 return "Unused";
         }
@@ -66,7 +66,7 @@ private:
             case 3:
                 return "men";
             case 20:
-                return "numbers";
+                return "save";
             default:
                 return "sheet" + std::to_string(sheet);
         }

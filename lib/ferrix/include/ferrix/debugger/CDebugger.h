@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ferrix/core/CMatrix4.h"
 #include "ferrix/core/types.h"
 
 #include <cstddef>
@@ -78,10 +79,22 @@ public:
     [[nodiscard]] bool getSynchronizedFileName(const char* fileName, char* buffer,
                                                std::size_t bufferSize) const;
 
+    /// The camera override: while enabled, cameras hand the driver matrix × their view matrix.
+    /// Off, with the identity matrix, at construction.
+    void setCameraOverride(bool enabled, const core::matrix4& matrix)
+    {
+        m_cameraOverrideEnabled = enabled;
+        m_cameraOverrideMatrix = matrix;
+    }
+    bool isCameraOverrideEnabled() const { return m_cameraOverrideEnabled; }
+    const core::matrix4& getCameraOverrideMatrix() const { return m_cameraOverrideMatrix; }
+
 private:
     IDevice* m_device = nullptr;
     core::u32 m_frameCount = 0;
     core::u32 m_eventDepth = 0;
+    core::matrix4 m_cameraOverrideMatrix;
+    bool m_cameraOverrideEnabled = false;
 };
 
 }  // namespace ferrix::debugger

@@ -1,11 +1,18 @@
 #pragma once
 
+#include "ferrix/core/dimension2d.h"
 #include "ferrix/core/engineString.h"
 #include "ferrix/io/IAttributeExchangingObject.h"
+#include "ferrix/io/IAttributes.h"
 #include "ferrix/io/IFileSystem.h"
+#include "ferrix/scene/ECullingTypes.h"
+#include "ferrix/scene/ESceneNodeRenderPass.h"
 #include "ferrix/scene/ESceneNodeTypes.h"
 #include "ferrix/scene/ISceneNode.h"
 #include "ferrix/scene/ISceneNodeAnimator.h"
+#include "ferrix/scene/IShadowReceiverTarget.h"
+#include "ferrix/video/CMaterial.h"
+#include "ferrix/video/SColor.h"
 #include "ferrix/video/SColorf.h"
 
 #include <boost/intrusive_ptr.hpp>
@@ -35,6 +42,11 @@ namespace scene
 
 class CSceneManagerRootNode;
 class IAnimatedMesh;
+class CLightSceneNode;
+class IBillboardSceneNode;
+class ICameraSceneNode;
+class IMesh;
+class IMeshSceneNode;
 class IMeshCache;
 class IMeshLoader;
 class ISceneNodeAnimatorFactory;
@@ -58,21 +70,103 @@ public:
 
     // ---- Frame ----
 
-    /// Advances the scene's animation by timeMs milliseconds; once a frame.
-    virtual void update(core::f32 timeMs, bool force);
-    /// Draws the subtree under node, or the whole scene for null, with the active camera.
+    /// Advances the scene time by timeMs milliseconds (-123456.0: takes the engine timer's
+    /// time) and animates the whole tree, or with animatedOnly only the nodes with animators.
+    virtual void update(core::f32 timeMs, bool animatedOnly);
+    /// Draws one frame of the subtree under node, or of the whole scene for null, through the
+    /// main driver with the active camera.
     virtual void drawAll(ISceneNode* node = nullptr);
+    /// Draws one frame of the subtrees under the listed roots, in order.
+    virtual void drawAll(const ISceneNode::NodeArray& roots);
     /// Offers the event to the active camera; false without a camera or when not consumed.
     virtual bool postEventFromUser(const SEvent& event);
+
+    // ---- Registration ----
+
+    /// Adds node to the list of pass, called by nodes from onRegisterSceneNode. material may be
+    /// null; renderData comes back in node's render; position null means the node's world
+    /// translation; a layer of 2147483647 means the node's own. False, counted as culled, for a
+    /// pass outside 0 to 8 or a second camera registration in a frame. Not owning.
+    virtual bool registerNodeForRendering(ISceneNode* node,
+                                          const boost::intrusive_ptr<video::CMaterial>& material,
+                                          void* renderData, E_SCENE_NODE_RENDER_PASS pass,
+                                          const core::vector3df* position = nullptr,
+                                          core::s32 layer = 0x7FFFFFFF);
+    /// Lets the visible, unculled nodes at and below root register; null uses every render
+    /// candidate.
+    virtual void registerSceneNodes(ISceneNode* root);
+    /// The single-root walk for each listed root, in order.
+    virtual void registerSceneNodes(const ISceneNode::NodeArray& roots);
+    /// The same walk without culling; null means the root node.
+    virtual void registerSceneNodesCompile(ISceneNode* root);
+    /// The compile walk for each listed root, in order.
+    virtual void registerSceneNodesCompile(const ISceneNode::NodeArray& roots);
+
+    /// The pass whose list is being drawn; RENDER_PASS_NONE outside drawing.
+    E_SCENE_NODE_RENDER_PASS getCurrentRenderPass() const { return m_currentRenderPass; }
+    /// The node being drawn (null outside drawing) with its render data and layer (each out
+    /// may be null).
+    ISceneNode* getCurrentRenderedNode(void** renderData = nullptr,
+                                       core::s32* layer = nullptr) const;
+    /// The node drawn after the current one; null at the end of a list.
+    ISceneNode* getNextRenderedNode(void** renderData = nullptr, core::s32* layer = nullptr) const;
+    /// True while compile registers nodes: blending geometry goes to the solid list.
+    bool isCompiling() const { return m_compiling; }
+
+    // ---- Culling ----
 
     /// Culling tests run only while this switch is on; on after construction.
     void setCullingEnabled(bool enabled) { m_cullingEnabled = enabled; }
     bool isCullingEnabled() const { return m_cullingEnabled; }
+    /// True when node lies outside the active camera's view by its culling type; false while
+    /// culling is off or without an active camera.
+    bool isCulled(const ISceneNode* node) const;
+    /// The same test for a world-space box and a culling type; ignores the culling switch.
+    bool isCulled(const core::aabbox3df& box, E_CULLING_TYPE type) const;
 
+    // ---- Node arrays ----
+
+    /// Rebuilds the render candidates and animated nodes from the root when the hierarchy
+    /// changed since the last rebuild.
+    void collectAllNodes();
+    /// Appends node's subtree to both arrays.
+    void collectAllNodes(ISceneNode* node);
     /// Marks the tree as changed for the render side; called by nodes.
-    void notifyHierarchyChanged() { m_hierarchyChanged = true; }
+    void notifyHierarchyChanged()
+    {
+        m_hierarchyChanged = true;
+        m_visibilityChanged = true;
+    }
+    /// Tells a subclass that keeps visibility lists of its own to rebuild them; never cleared
+    /// here.
+    void notifyVisibilityChanged() { m_visibilityChanged = true; }
+    /// Whether the node arrays must be rebuilt before use.
     bool isHierarchyChanged() const { return m_hierarchyChanged; }
+    /// Set by hierarchy changes and camera switches.
     bool isVisibilityChanged() const { return m_visibilityChanged; }
+    /// Nodes drawn by a null-root registration; rebuilt by collectAllNodes.
+    const ISceneNode::NodeArray& getRenderCandidates() const { return m_renderCandidates; }
+    /// Nodes with animators; rebuilt by collectAllNodes.
+    const ISceneNode::NodeArray& getAnimatedNodes() const { return m_animatedNodes; }
+
+    /// Scene time in milliseconds, advanced by update.
+    core::f32 getSceneTime() const { return m_sceneTimeMs; }
+    /// Scene parameters: "Allow_ZWrite_On_Transparent" (read each frame), "calls", "culled"
+    /// and "drawn" (written each frame). Owned by the scene manager.
+    io::IAttributes* getParameters() const { return m_parameters; }
+    /// The active camera's position taken at the start of the frame; (0,0,0) without one.
+    const core::vector3df& getCameraPosition() const { return m_cameraPosition; }
+
+    /// Adds a target the shadow casters are drawn into each frame (held); null ignored.
+    void addShadowReceiverTarget(const boost::intrusive_ptr<IShadowReceiverTarget>& target);
+
+    /// Registrations and refused registrations of every scene manager since the last drawAll.
+    struct SStats
+    {
+        core::u32 calls = 0;
+        core::u32 culled = 0;
+    };
+    static SStats Stats;
 
     // ---- Services ----
 
@@ -87,9 +181,11 @@ public:
     /// Removes every node but the root; factories, loaders, cache and camera stay.
     virtual void clear();
 
-    /// Makes camera (may be null, not owned by the caller any more than before) active.
-    virtual void setActiveCamera(ISceneNode* camera);
-    ISceneNode* getActiveCamera() const { return m_activeCamera; }
+    /// Makes camera (may be null; held while active) the active camera.
+    virtual void setActiveCamera(ICameraSceneNode* camera);
+    /// Not owned by the caller; null without one.
+    ICameraSceneNode* getActiveCamera() const { return m_activeCamera; }
+    /// Stores the ambient light; it reaches the shaders at the next renderLists.
     virtual void setAmbientLight(const video::SColorf& color) { m_ambientLight = color; }
     const video::SColorf& getAmbientLight() const { return m_ambientLight; }
 
@@ -111,6 +207,39 @@ public:
     /// Appends every match to out without clearing it.
     virtual void getSceneNodesFromType(E_SCENE_NODE_TYPE type, ISceneNode::NodeArray& out,
                                        ISceneNode* start = nullptr);
+
+    // ---- Node creation (each node is held by the tree; null parent: the root) ----
+
+    /// A camera at position looking at lookat, made the active camera when makeActive. Not
+    /// owned by the caller.
+    virtual ICameraSceneNode* addCameraSceneNode(
+        ISceneNode* parent = nullptr,
+        const core::vector3df& position = core::vector3df(0.0f, 0.0f, 0.0f),
+        const core::vector3df& lookat = core::vector3df(0.0f, 0.0f, 100.0f), core::s32 id = -1,
+        bool makeActive = true);
+    /// A node owning a point light with the given colour and radius (3.4028235e38: unlimited).
+    /// Not owned by the caller.
+    virtual CLightSceneNode* addLightSceneNode(
+        ISceneNode* parent = nullptr,
+        const core::vector3df& position = core::vector3df(0.0f, 0.0f, 0.0f),
+        const video::SColorf& color = video::SColorf(1.0f, 1.0f, 1.0f, 1.0f),
+        core::f32 radius = 100.0f, core::s32 id = -1);
+    /// A node drawing mesh (may be null). Not owned by the caller.
+    virtual IMeshSceneNode* addMeshSceneNode(
+        const boost::intrusive_ptr<IMesh>& mesh, ISceneNode* parent = nullptr, core::s32 id = -1,
+        const core::vector3df& position = core::vector3df(0.0f, 0.0f, 0.0f),
+        const core::quaternion& rotation = core::quaternion(0.0f, 0.0f, 0.0f, 1.0f),
+        const core::vector3df& scale = core::vector3df(1.0f, 1.0f, 1.0f));
+    /// A camera-facing quad of size with top and bottom colours; null without a video driver.
+    /// Not owned by the caller.
+    virtual IBillboardSceneNode* addBillboardSceneNode(
+        ISceneNode* parent = nullptr,
+        const core::dimension2d<core::f32>& size = core::dimension2d<core::f32>(10.0f, 10.0f),
+        const core::vector3df& position = core::vector3df(0.0f, 0.0f, 0.0f), core::s32 id = -1,
+        video::SColor colorTop = video::SColor(0xFFFFFFFFu),
+        video::SColor colorBottom = video::SColor(0xFFFFFFFFu));
+    /// A node that only groups its children. Not owned by the caller.
+    virtual ISceneNode* addEmptySceneNode(ISceneNode* parent = nullptr, core::s32 id = -1);
 
     // ---- Factories and loaders ----
 
@@ -152,8 +281,123 @@ public:
     /// caller; with cloneContent its root is a clone of this one's.
     virtual CSceneManager* createNewSceneManager(bool cloneContent = false);
 
+protected:
+    template <class T>
+    using Array = std::vector<T, core::SAllocator<T>>;
+
+    // ---- Render-list entries ----
+
+    /// Camera, sky-box and shadow-caster entries; drawn in registration order.
+    struct SUnsortedNodeEntry
+    {
+        ISceneNode* Node = nullptr;
+        void* RenderData = nullptr;
+    };
+    /// Shadow and post-shadow entries; ordered by render data as an unsigned 32-bit value.
+    struct SRenderDataSortNodeEntry
+    {
+        ISceneNode* Node = nullptr;
+        void* RenderData = nullptr;
+        bool operator<(const SRenderDataSortNodeEntry& other) const;
+    };
+    /// Light entries; nearest first.
+    struct SDistanceNodeEntry
+    {
+        ISceneNode* Node = nullptr;
+        void* RenderData = nullptr;
+        core::f64 Distance = 0.0;
+        bool operator<(const SDistanceNodeEntry& other) const { return Distance < other.Distance; }
+    };
+    /// Solid entries; higher layer first, then material state, then fewer vertices.
+    struct SDefaultNodeEntry
+    {
+        ISceneNode* Node = nullptr;
+        void* RenderData = nullptr;
+        boost::intrusive_ptr<video::CMaterial> Material;
+        core::s32 Layer = 0;
+        bool operator<(const SDefaultNodeEntry& other) const;
+    };
+    /// Transparent entries; higher layer first, then farther first, then material state.
+    struct STransparentNodeEntry
+    {
+        ISceneNode* Node = nullptr;
+        void* RenderData = nullptr;
+        boost::intrusive_ptr<video::CMaterial> Material;
+        core::s32 Layer = 0;
+        core::f32 Distance = 0.0f;
+        bool operator<(const STransparentNodeEntry& other) const;
+    };
+    /// The node being drawn, or the one after it.
+    struct SRenderedNode
+    {
+        ISceneNode* Node = nullptr;
+        void* RenderData = nullptr;
+        core::s32 Layer = 0;
+    };
+
+    // ---- Frame steps (a drawAll replacement keeps this order) ----
+
+    /// First step of a frame: driver becomes the current driver, "drawn" = 0 and the driver's
+    /// option 0x80 follows "Allow_ZWrite_On_Transparent".
+    virtual void drawInit(video::IVideoDriver* driver);
+    /// Registers the active camera and takes its position; before any registration.
+    virtual void setupCamera();
+    /// Draws and empties the lists in pass order, then empties the deletion queue.
+    virtual void renderLists(video::IVideoDriver* driver);
+    /// Draws the shadow-caster list into each shadow-receiver target, then empties it.
+    virtual void drawShadowReceivers();
+
+    /// Draws list in its present order with pass current; with cull, skips culled nodes.
+    template <class Entry>
+    void renderList(E_SCENE_NODE_RENDER_PASS pass, Array<Entry>& list, bool clearAfter, bool cull);
+    /// Draws a sorted solid or transparent list, switching the driver's dynamic batching on
+    /// around runs of consecutive entries with equal material state.
+    template <class Entry>
+    void renderListAutoBatching(E_SCENE_NODE_RENDER_PASS pass, Array<Entry>& list, bool clearAfter,
+                                bool cull);
+    /// Moves next into current and loads next from entry (null: the end of the list).
+    template <class Entry>
+    void advanceRenderedNode(const Entry* entry);
+
+    /// The driver the lists are drawn through; the main driver except while compiling.
+    video::IVideoDriver* m_currentDriver = nullptr;
+    Array<SUnsortedNodeEntry> m_shadowCasterList;
+    Array<SUnsortedNodeEntry> m_cameraList;
+    Array<SDistanceNodeEntry> m_lightList;
+    Array<SRenderDataSortNodeEntry> m_shadowList;
+    Array<SRenderDataSortNodeEntry> m_postShadowList;
+    Array<SUnsortedNodeEntry> m_skyBoxList;
+    Array<SDefaultNodeEntry> m_solidList;
+    Array<STransparentNodeEntry> m_transparentList;
+    Array<boost::intrusive_ptr<IShadowReceiverTarget>> m_shadowReceiverTargets;
+    SRenderedNode m_currentRenderedNode;
+    SRenderedNode m_nextRenderedNode;
+    core::vector3df m_cameraPosition{0.0f, 0.0f, 0.0f};
+    video::SColor m_shadowColors[4];
+    /// Owned (one reference).
+    io::IAttributes* m_parameters = nullptr;
+    E_SCENE_NODE_RENDER_PASS m_currentRenderPass = RENDER_PASS_NONE;
+    core::f32 m_sceneTimeMs = 0.0f;
+    ISceneNode::NodeArray m_renderCandidates;
+    ISceneNode::NodeArray m_animatedNodes;
+    bool m_compiling = false;
+
 private:
     using NodeArray = ISceneNode::NodeArray;
+
+    /// The node after current in a pre-order walk of root's subtree; null at its end.
+    static ISceneNode* nextInPreOrder(ISceneNode* current, const ISceneNode* root,
+                                      const ISceneNode* stop);
+    void walkAndRegister(ISceneNode* root, bool cull);
+    static bool blendsInFirstPass(const video::CMaterial& material);
+    void addTransparentEntry(ISceneNode* node,
+                             const boost::intrusive_ptr<video::CMaterial>& material,
+                             void* renderData, const core::vector3df* position, core::s32 layer);
+    void drawShadowQuad();
+    /// Brings camera up to date and applies it with projection mirrored in x.
+    void applyShadowReceiverCamera(ICameraSceneNode* camera, const core::matrix4& projection);
+    /// Last step of drawAll: pass back to none, statistics into the parameters.
+    void finishFrame();
 
     void writeSceneNode(io::IXMLWriter* writer, ISceneNode* node,
                         ISceneUserDataSerializer* serializer);
@@ -188,7 +432,7 @@ private:
     std::vector<ISceneNodeAnimatorFactory*, core::SAllocator<ISceneNodeAnimatorFactory*>>
         m_animatorFactories;
     std::vector<SLoadedSceneFile, core::SAllocator<SLoadedSceneFile>> m_loadedSceneFiles;
-    ISceneNode* m_activeCamera = nullptr;
+    ICameraSceneNode* m_activeCamera = nullptr;
     video::SColorf m_ambientLight{0.0f, 0.0f, 0.0f, 0.0f};
     IMeshCache* m_meshCache = nullptr;
     core::stringw m_sceneElementName;

@@ -1,14 +1,22 @@
 #pragma once
 
 #include "ferrix/IReferenceCounted.h"
+#include "ferrix/core/CMatrix4.h"
 #include "ferrix/core/SAllocator.h"
 #include "ferrix/core/engineString.h"
 #include "ferrix/core/types.h"
+#include "ferrix/core/vector2d.h"
+#include "ferrix/core/vector3d.h"
+#include "ferrix/core/vector4d.h"
+#include "ferrix/video/CLight.h"
 #include "ferrix/video/CMaterialRenderer.h"
 #include "ferrix/video/ITexture.h"
+#include "ferrix/video/SColor.h"
+#include "ferrix/video/SColorf.h"
 
 #include <boost/intrusive_ptr.hpp>
 
+#include <cstddef>
 #include <vector>
 
 namespace ferrix::video
@@ -24,6 +32,9 @@ public:
     /// A material over renderer (held) with technique and default values.
     static boost::intrusive_ptr<CMaterial> allocate(
         boost::intrusive_ptr<CMaterialRenderer> renderer, const char* name, core::u8 technique);
+    /// A new material (count 0) with the same renderer, technique and parameter values, called
+    /// name.
+    boost::intrusive_ptr<CMaterial> clone(const char* name) const;
     /// A copy made in process scratch memory, or null when that memory is exhausted. Destroy it
     /// with destroyHeapClone, never through its count.
     CMaterial* cloneHeap(const char* name) const;
@@ -43,6 +54,45 @@ public:
     /// texture untouched, when id or index do not fit.
     bool getParameter(core::u16 id, core::u32 index, boost::intrusive_ptr<ITexture>& texture) const;
 
+    /// Typed access to element index of parameter id, one pair per value type: true, and the
+    /// value read or written, when id names a parameter of exactly that value type ("int" to
+    /// "float4", "float4x4", "color", "colorf", "light") and index is below its array size;
+    /// otherwise false and nothing is read or written. A changed value marks the material
+    /// changed. A light is stored as a held reference; reading one yields a held reference.
+    bool setParameter(core::u16 id, core::u32 index, core::s32 value);
+    bool setParameter(core::u16 id, core::u32 index, const core::vector2d<core::s32>& value);
+    bool setParameter(core::u16 id, core::u32 index, const core::vector3d<core::s32>& value);
+    bool setParameter(core::u16 id, core::u32 index, const core::vector4d<core::s32>& value);
+    bool setParameter(core::u16 id, core::u32 index, core::f32 value);
+    bool setParameter(core::u16 id, core::u32 index, const core::vector2df& value);
+    bool setParameter(core::u16 id, core::u32 index, const core::vector3df& value);
+    bool setParameter(core::u16 id, core::u32 index, const core::vector4df& value);
+    /// Keeps the matrix's definitely-identity mark with its elements.
+    bool setParameter(core::u16 id, core::u32 index, const core::matrix4& value);
+    bool setParameter(core::u16 id, core::u32 index, SColor value);
+    bool setParameter(core::u16 id, core::u32 index, const SColorf& value);
+    bool setParameter(core::u16 id, core::u32 index, const boost::intrusive_ptr<CLight>& light);
+    /// Clears element index of a sampler or light parameter id; false when id or index do not
+    /// fit.
+    bool setParameter(core::u16 id, core::u32 index, std::nullptr_t);
+    bool getParameter(core::u16 id, core::u32 index, core::s32& value) const;
+    bool getParameter(core::u16 id, core::u32 index, core::vector2d<core::s32>& value) const;
+    bool getParameter(core::u16 id, core::u32 index, core::vector3d<core::s32>& value) const;
+    bool getParameter(core::u16 id, core::u32 index, core::vector4d<core::s32>& value) const;
+    bool getParameter(core::u16 id, core::u32 index, core::f32& value) const;
+    bool getParameter(core::u16 id, core::u32 index, core::vector2df& value) const;
+    bool getParameter(core::u16 id, core::u32 index, core::vector3df& value) const;
+    bool getParameter(core::u16 id, core::u32 index, core::vector4df& value) const;
+    /// A stored identity reads back with its definitely-identity mark set.
+    bool getParameter(core::u16 id, core::u32 index, core::matrix4& value) const;
+    bool getParameter(core::u16 id, core::u32 index, SColor& value) const;
+    bool getParameter(core::u16 id, core::u32 index, SColorf& value) const;
+    bool getParameter(core::u16 id, core::u32 index, boost::intrusive_ptr<CLight>& light) const;
+
+    /// Three-way comparison of the non-texture parameter values (value bytes, then light
+    /// objects): negative when this material's go first, 0 when equal.
+    int compareParameterValues(const CMaterial& other) const;
+
     /// Dirty bit t per technique t.
     core::u32 getDirtyMask() const { return m_dirtyMask; }
     void clearDirty(core::u8 technique) { m_dirtyMask &= ~(1u << (technique & 31u)); }
@@ -56,8 +106,29 @@ public:
     {
         return (m_hashMask & (1u << (technique & 31u))) != 0;
     }
-    /// Recomputes the parameter hash of technique; clears its stale bit.
-    void updateParametersHashCode(core::u8 technique) { m_hashMask &= ~(1u << (technique & 31u)); }
+    /// Recomputes the hash of technique (render passes and parameter values) now, stale or
+    /// not, and clears its stale bit.
+    void updateParametersHashCode(core::u8 technique);
+    /// Hash of technique's render passes and parameter values, recomputed first when stale.
+    /// Materials whose hashes for their current techniques are equal draw with the same state.
+    core::u32 getHashCode(core::u8 technique)
+    {
+        if (isHashStale(technique))
+        {
+            updateHashCode(technique);
+        }
+        return technique < m_hashCodes.size() ? m_hashCodes[technique] : 0u;
+    }
+    /// Recomputes the hash of technique when it is stale and clears its stale bit.
+    void updateHashCode(core::u8 technique);
+    /// Strict weak ordering of (this, technique) before (other, otherTechnique), for materials
+    /// whose hashes and pass counts are equal: by renderer, then by parameter values.
+    bool compare(core::u8 technique, core::u8 passCount, const CMaterial& other,
+                 core::u8 otherTechnique) const;
+    /// True when the two techniques' parameter values are equal (same renderer, same values).
+    bool areParametersEqual(core::u8 technique, core::u8 passCount, const CMaterial& other,
+                            core::u8 otherTechnique) const;
+
     /// Marks every technique dirty and its hash stale.
     void markChanged()
     {
@@ -75,6 +146,23 @@ private:
     CMaterial(const CMaterial& other, const char* name);
 
     bool isSampler(core::u16 id, core::u32 index) const;
+    /// Bytes of element index of parameter id when its value type is valueType, else null.
+    const core::u8* findValue(core::u16 id, core::u32 index, core::u8 valueType) const;
+    template <class T>
+    bool readValue(core::u16 id, core::u32 index, core::u8 valueType, T& value) const;
+    template <class T>
+    bool writeValue(core::u16 id, core::u32 index, core::u8 valueType, const T& value);
+
+    /// The values of the non-texture parameters: the value bytes at the renderer's Locations
+    /// (zero at creation) and the lights by parameter id.
+    struct SParameterValues
+    {
+        explicit SParameterValues(const CMaterialRenderer* renderer);
+        bool operator==(const SParameterValues& other) const = default;
+
+        Array<core::u8> Bytes;
+        Array<Array<boost::intrusive_ptr<CLight>>> Lights;
+    };
 
     boost::intrusive_ptr<CMaterialRenderer> m_renderer;
     core::stringc m_name;
@@ -82,6 +170,9 @@ private:
     core::u32 m_dirtyMask = ~0u;
     core::u32 m_hashMask = ~0u;
     Array<TextureArray> m_textures;
+    /// Hash per technique, valid while its stale bit is clear.
+    Array<core::u32> m_hashCodes;
+    SParameterValues m_parameterValues{m_renderer.get()};
 };
 
 }  // namespace ferrix::video

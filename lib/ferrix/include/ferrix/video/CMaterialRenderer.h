@@ -5,6 +5,7 @@
 #include "ferrix/core/engineString.h"
 #include "ferrix/core/types.h"
 #include "ferrix/video/IShader.h"
+#include "ferrix/video/renderPassState.h"
 
 #include <boost/intrusive_ptr.hpp>
 
@@ -62,13 +63,37 @@ struct SShaderParameterDef
     core::u8 Index = 255;
     /// Element count.
     core::u32 ArraySize = 1;
+    /// The GL uniform location in a GLSL shader's list; the byte offset of the value in the
+    /// owner's value block in a renderer's list (laid out by the renderer).
+    core::u32 Location = 0;
+};
+
+/// Byte size of one element of valueType in a value block; 0 for the samplers and lights,
+/// which a material holds as references, and for unknown types.
+core::u32 getShaderParameterValueSize(core::u8 valueType);
+
+/// Feeds one shader parameter of a pass from a material's or the global manager's parameters.
+struct SShaderParameterBinding
+{
+    /// Bit 15 the shader stage, bits 0 to 14 the index in that stage's parameter list.
+    core::u16 ShaderParameter = 0;
+    /// The source parameter id, below the renderer's or the global manager's parameter count.
+    core::u16 SourceParameter = 0;
 };
 
 /// One pass of a technique.
 struct SRenderPass
 {
+    /// Blending, depth, stencil and rasterisation state of the pass.
+    detail::renderpass::SRenderState RenderState;
     /// Held; may be null.
     boost::intrusive_ptr<IShader> Shader;
+    /// The first stage's bindings, then the second's: MaterialBindingCount material bindings
+    /// committed with the material, DrawBindingCount committed at every draw, then the global
+    /// parameter bindings.
+    std::vector<SShaderParameterBinding, core::SAllocator<SShaderParameterBinding>> Bindings;
+    core::u16 MaterialBindingCount = 0;
+    core::u16 DrawBindingCount = 0;
     /// Set when the pass's state changed; the drivers clear it once they applied it.
     core::u8 Changed = 0;
 };
@@ -95,6 +120,7 @@ public:
           m_parameters(std::move(parameters)),
           m_techniques(std::move(techniques))
     {
+        layoutValueBlock();
     }
 
     const core::stringc& getName() const { return m_name; }
@@ -103,6 +129,8 @@ public:
     /// The index of the technique called name; 255 for none.
     core::u8 getTechniqueID(const char* name) const;
     core::u16 getParameterCount() const { return static_cast<core::u16>(m_parameters.size()); }
+    /// Bytes of a material's value block: every non-reference parameter at its Location.
+    core::u32 getValueBlockSize() const { return m_valueBlockSize; }
     /// The definition of id; id must be below getParameterCount.
     const SShaderParameterDef& getParameterDef(core::u16 id) const { return m_parameters[id]; }
     core::u8 getTechniqueCount() const { return static_cast<core::u8>(m_techniques.size()); }
@@ -120,9 +148,13 @@ public:
     }
 
 private:
+    /// Gives every parameter its Location in the value block and sizes the block.
+    void layoutValueBlock();
+
     core::stringc m_name;
     Array<SShaderParameterDef> m_parameters;
     Array<STechnique> m_techniques;
+    core::u32 m_valueBlockSize = 0;
 };
 
 inline core::u16 CMaterialRenderer::getParameterID(core::u32 type, core::u16 first) const

@@ -15,6 +15,15 @@ class IVideoDriver;
 class IRenderTarget : public IReferenceCounted
 {
 public:
+    /// What an attachment of a target with attachments serves as.
+    enum E_ATTACHMENT_TYPE
+    {
+        EAT_COLOR = 0,
+        EAT_DEPTH = 1,
+        EAT_STENCIL = 2,
+        EAT_DEPTH_STENCIL = 3
+    };
+
     /// A target of driver (not held) with size in pixels; the viewport covers it.
     IRenderTarget(IVideoDriver* driver, const core::dimension2d<core::s32>& size)
         : IReferenceCounted(0),

@@ -13,6 +13,7 @@
 #include "ferrix/core/vector3d.h"
 #include "ferrix/video/CDriverBinding.h"
 #include "ferrix/video/CFPSCounter.h"
+#include "ferrix/video/CImage.h"
 #include "ferrix/video/CLight.h"
 #include "ferrix/video/CMaterial.h"
 #include "ferrix/video/CPrimitiveStream.h"
@@ -208,6 +209,9 @@ public:
     virtual bool swapBuffers(core::s32 flags) = 0;
     /// Clears the E_CLEAR_BUFFER buffers named by flags.
     virtual void clearBuffers(core::s32 flags) = 0;
+    /// A new image of the current render target's pixels, top row first; null when the driver
+    /// cannot read them back (the base answer).
+    virtual boost::intrusive_ptr<CImage> createScreenShot() { return nullptr; }
     /// Frees 2D textures, batch bakers, unused material instances, renderers and textures.
     virtual void removeUnused();
 
@@ -307,6 +311,10 @@ public:
     virtual void commitCurrentMaterial() = 0;
     /// Re-applies a renderer's render state.
     virtual void commitMaterialRenderer(CMaterialRenderer* renderer) = 0;
+    /// Whether the pipeline still holds the render state of the last committed pass; a driver
+    /// whose single state setters changed it since answers false, so that re-setting the last
+    /// committed material applies its pass again. The base answers true.
+    virtual bool isCommittedPassStateCurrent() const { return true; }
     /// Forgets material (current or last committed) before it is destroyed.
     virtual void onMaterialDestroyed(CMaterial* material);
     /// Forgets shader when it is the current one.

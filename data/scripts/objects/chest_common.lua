@@ -1,0 +1,8 @@
+-- A chest that opens once and drops its loot.
+
+function OnInit()
+end
+
+function OnTrigger()
+  return true
+end

@@ -1,0 +1,15 @@
+-- The fire fairy's spell.
+
+local skill = DeclaredSkill()
+
+function skill.Check()
+  return true, false
+end
+
+function skill.PreSkill()
+  return true
+end
+
+function skill.Skill()
+  return true
+end

@@ -1,0 +1,15 @@
+-- Held: a cone of frost that slows while the button is held.
+
+local skill = DeclaredSkill()
+
+function skill.Check()
+  return true, false
+end
+
+function skill.PreSkill()
+  return true
+end
+
+function skill.Skill()
+  return true
+end

@@ -1,0 +1,274 @@
+// The frame operations of the GL drivers: scenes and 2D mode, clears within the screen
+// framebuffer's area, the viewport cache, the default framebuffer's bind and screenshots.
+#include "ferrix/core/SAllocator.h"
+#include "ferrix/debugger/CDebugger.h"
+#include "ferrix/memory/allocHooks.h"
+#include "ferrix/os/Printer.h"
+#include "video/CCommonGLDriverBase.h"
+
+#include <GLES2/gl2.h>
+
+#include <vector>
+
+namespace ferrix::video
+{
+
+namespace
+{
+
+/// A profiling scope of the running debugger, when there is one.
+class SDebuggerEvent
+{
+public:
+    SDebuggerEvent(debugger::E_EVENT_KIND kind) : m_debugger(debugger::CDebugger::Instance)
+    {
+        if (m_debugger != nullptr)
+        {
+            m_debugger->beginEvent({kind, debugger::EventNames[kind]}, nullptr);
+        }
+    }
+    ~SDebuggerEvent()
+    {
+        if (m_debugger != nullptr)
+        {
+            m_debugger->endEvent();
+        }
+    }
+    SDebuggerEvent(const SDebuggerEvent&) = delete;
+    SDebuggerEvent& operator=(const SDebuggerEvent&) = delete;
+
+private:
+    debugger::CDebugger* m_debugger;
+};
+
+constexpr core::u32 RGBA_BYTES = 4;
+constexpr core::u32 RGB_BYTES = 3;
+
+}  // namespace
+
+// ---- Scenes ----
+
+bool CCommonGLDriverBase::beginScene()
+{
+    return IVideoDriver::beginScene();
+}
+
+bool CCommonGLDriverBase::endScene()
+{
+    flush();
+    m_gl.flush();
+    return IVideoDriver::endScene();
+}
+
+bool CCommonGLDriverBase::beginScene2D()
+{
+    flush();
+    m_savedBatching = (getOptions() & EDO_DYNAMIC_BATCHING) != 0;
+    if (!m_savedBatching)
+    {
+        setOption(EDO_DYNAMIC_BATCHING, true);
+    }
+    m_saved2DTransforms[0] = m_transforms[ETS_PROJECTION];
+    m_saved2DTransforms[1] = m_transforms[ETS_WORLD];
+    m_saved2DTransforms[2] = m_transforms[ETS_VIEW];
+    setTransform(ETS_VIEW, core::IdentityMatrix);
+    setTransform(ETS_WORLD, core::IdentityMatrix);
+    m_sceneMode = ESM_2D;
+    set2DProjection();
+    return true;
+}
+
+bool CCommonGLDriverBase::endScene2D()
+{
+    flush();
+    if (!m_savedBatching)
+    {
+        setOption(EDO_DYNAMIC_BATCHING, false);
+    }
+    m_sceneMode = ESM_3D;
+    // Copies, since setTransform may be handed a matrix it stores over.
+    const core::matrix4 world = m_saved2DTransforms[1];
+    const core::matrix4 view = m_saved2DTransforms[2];
+    const core::matrix4 projection = m_saved2DTransforms[0];
+    setTransform(ETS_WORLD, world);
+    setTransform(ETS_VIEW, view);
+    setTransform(ETS_PROJECTION, projection);
+    return true;
+}
+
+// ---- Default framebuffer ----
+
+void CCommonGLDriverBase::CFramebuffer::bind()
+{
+    CCommonGLDriverBase& driver = *m_driver;
+    if ((driver.getFeatures() & EGDF_FRAMEBUFFER_OBJECT) != 0)
+    {
+        driver.m_gl.bindFramebuffer(GL_FRAMEBUFFER, m_glName);
+    }
+    else
+    {
+        // Without framebuffer objects a texture target drew into the screen's buffers.
+        driver.clearBuffers(-1);
+    }
+    driver.setViewportImpl(getViewport());
+    if (driver.m_flip)
+    {
+        driver.setFlip(false);
+        const core::matrix4 projection = driver.m_transforms[ETS_PROJECTION];
+        driver.setTransform(ETS_PROJECTION, projection);
+    }
+}
+
+// ---- Clear ----
+
+void CCommonGLDriverBase::clearBuffers(core::s32 flags)
+{
+    flush();
+    const SDebuggerEvent event(debugger::EEK_CLEAR);
+    GLbitfield mask = 0;
+    if ((flags & ECB_COLOR) != 0)
+    {
+        mask |= GL_COLOR_BUFFER_BIT;
+    }
+    const bool openDepth = (flags & ECB_DEPTH) != 0 && !m_mirror.DepthMask;
+    if ((flags & ECB_DEPTH) != 0)
+    {
+        mask |= GL_DEPTH_BUFFER_BIT;
+    }
+    const bool openStencil = (flags & ECB_STENCIL) != 0 && m_mirror.StencilMask != 0xFF;
+    if ((flags & ECB_STENCIL) != 0)
+    {
+        mask |= GL_STENCIL_BUFFER_BIT;
+    }
+    if (mask == 0)
+    {
+        return;
+    }
+    if (openDepth)
+    {
+        m_gl.depthMask(true);
+    }
+    if (openStencil)
+    {
+        m_gl.stencilMask(0xFF);
+    }
+    bool scissored = false;
+    const core::rect<core::s32> scissor = m_mirror.Scissor;
+    const CFramebufferBase* framebuffer = getDefaultFramebuffer();
+    if (onlyDefaultFramebuffer() && framebuffer != nullptr &&
+        (framebuffer->RightMargin != 0 || framebuffer->BottomMargin != 0))
+    {
+        // The framebuffer covers part of the surface: the clear must not leave it.
+        m_gl.enable(GL_SCISSOR_TEST, true);
+        scissored = true;
+        setScissor(framebuffer->getViewport());
+    }
+    m_gl.clear(mask);
+    if (scissored)
+    {
+        // The caller's scissor rectangle and enable stay as they were.
+        if (!m_mirror.ScissorEnable)
+        {
+            m_gl.enable(GL_SCISSOR_TEST, false);
+        }
+        setScissor(scissor);
+    }
+    if (openDepth)
+    {
+        m_gl.depthMask(false);
+    }
+    if (openStencil)
+    {
+        m_gl.stencilMask(m_mirror.StencilMask);
+    }
+}
+
+// ---- Viewport ----
+
+void CCommonGLDriverBase::setViewportImpl(const core::rect<core::s32>& viewport)
+{
+    flush();
+    const core::u32 key = orientationKey();
+    if (key == m_viewportKey && viewport == m_viewportCache)
+    {
+        return;
+    }
+    core::s32 x = 0;
+    core::s32 y = 0;
+    core::s32 width = 0;
+    core::s32 height = 0;
+    if (!fixUpScreenArea(viewport, x, y, width, height, false, false))
+    {
+        return;
+    }
+    m_gl.viewport(x, y, width, height);
+    const bool resized = viewport.getWidth() != m_viewportCache.getWidth() ||
+                         viewport.getHeight() != m_viewportCache.getHeight();
+    m_viewportCache = viewport;
+    m_viewportKey = key;
+    if (m_sceneMode == ESM_2D && resized)
+    {
+        set2DProjection();
+    }
+}
+
+// ---- Screenshot ----
+
+boost::intrusive_ptr<CImage> CCommonGLDriverBase::createScreenShot()
+{
+    flush();
+    const E_ORIENTATION orientation = getOrientation();
+    const bool turned = onlyDefaultFramebuffer() && orientation != EO_0;
+    if (turned)
+    {
+        setOrientation(EO_0);
+    }
+    boost::intrusive_ptr<CImage> image;
+    const boost::intrusive_ptr<IRenderTarget> target = getCurrentRenderTarget();
+    if (target)
+    {
+        image = new (memory::EMH_DEFAULT) CImage(EPF_R8G8B8, target->getSize());
+    }
+    if (image && image->getData() != nullptr)
+    {
+        const core::s32 width = image->getDimension().width;
+        const core::s32 height = image->getDimension().height;
+        core::rect<core::s32> area(0, 0, width, height);
+        screen2Device(area);
+        // RGBA with UNSIGNED_BYTE is the one read format every ES context accepts; its rows
+        // need no padding at pack alignment 1, so the read fills exactly this buffer.
+        const std::size_t rowBytes = static_cast<std::size_t>(width) * RGBA_BYTES;
+        std::vector<core::u8, core::SAllocator<core::u8>> rgba(rowBytes *
+                                                               static_cast<std::size_t>(height));
+        m_gl.pixelStore(GL_PACK_ALIGNMENT, 1);
+        m_gl.readPixels(area.upperLeftCorner.x, area.upperLeftCorner.y, width, height, GL_RGBA,
+                        GL_UNSIGNED_BYTE, rgba.data());
+        m_gl.pixelStore(GL_PACK_ALIGNMENT, 4);
+        // GL's rows run bottom-up; the image's top-down.
+        core::u8* out = image->getData();
+        for (core::s32 row = 0; row < height; ++row)
+        {
+            const core::u8* in =
+                rgba.data() + static_cast<std::size_t>(height - 1 - row) * rowBytes;
+            core::u8* line = out + static_cast<std::size_t>(row) * image->getPitch();
+            for (core::s32 column = 0; column < width; ++column)
+            {
+                line[column * RGB_BYTES + 0] = in[column * RGBA_BYTES + 0];
+                line[column * RGB_BYTES + 1] = in[column * RGBA_BYTES + 1];
+                line[column * RGB_BYTES + 2] = in[column * RGBA_BYTES + 2];
+            }
+        }
+    }
+    else
+    {
+        image.reset();
+        os::Printer::log("Screenshot", "the render target has no pixels to read", ELL_ERROR);
+    }
+    if (turned)
+    {
+        setOrientation(orientation);
+    }
+    return image;
+}
+
+}  // namespace ferrix::video

@@ -1,0 +1,220 @@
+#include "video/COpenGLPixelFormatTable.h"
+
+#include "video/COpenGLExtensionSet.h"
+
+#include <GLES2/gl2.h>
+#include <GLES2/gl2ext.h>
+
+// The substitutes prefer the nearest format the context can store: 8-bit render targets only
+// where an RGBA8 extension exists (16-bit ones otherwise), compressed formats fall back to
+// uncompressed ones of the same channels, float formats to the other float size, then to RGBA8.
+
+namespace ferrix::video
+{
+
+namespace
+{
+
+constexpr core::u32 NO_UPLOAD = 0xFFFFFFFFu;
+
+struct SEntryBuilder
+{
+    SOpenGLPixelFormat& entry;
+
+    SEntryBuilder& formats(E_PIXEL_FORMAT texture, E_PIXEL_FORMAT renderTarget)
+    {
+        entry.TextureFormat = static_cast<core::u16>(texture);
+        entry.RenderTargetFormat = static_cast<core::u16>(renderTarget);
+        return *this;
+    }
+    SEntryBuilder& upload(core::u32 internalFormat, core::u32 format, core::u32 type)
+    {
+        entry.InternalFormat = internalFormat;
+        entry.Format = format;
+        entry.Type = type;
+        return *this;
+    }
+    void renderBuffer(core::u32 format) { entry.RenderBufferFormat = format; }
+};
+
+}  // namespace
+
+void COpenGLPixelFormatTable::fill(const COpenGLExtensionSet& ext, bool programmable)
+{
+    for (SOpenGLPixelFormat& entry : m_entries)
+    {
+        entry = SOpenGLPixelFormat();
+    }
+    const auto at = [this](E_PIXEL_FORMAT format) { return SEntryBuilder{m_entries[format]}; };
+
+    const bool rgb8 = ext.has(EGE_OES_RGB8_RGBA8);
+    const bool rgba8 = rgb8 || ext.has(EGE_ARM_RGBA8);
+    const E_PIXEL_FORMAT rgba8Or4444 = rgba8 ? EPF_R8G8B8A8 : EPF_R4G4B4A4;
+    const E_PIXEL_FORMAT rgb8Target =
+        rgb8 ? EPF_R8G8B8 : (ext.has(EGE_ARM_RGBA8) ? EPF_R8G8B8A8 : EPF_R5G6B5);
+
+    at(EPF_L8)
+        .formats(EPF_L8, rgba8 ? EPF_R8G8B8A8 : EPF_R5G6B5)
+        .upload(GL_LUMINANCE, GL_LUMINANCE, GL_UNSIGNED_BYTE);
+    at(EPF_L16).formats(EPF_L8, rgba8 ? EPF_R8G8B8A8 : EPF_R5G6B5);
+    at(EPF_A8).formats(EPF_A8, EPF_R8G8B8A8).upload(GL_ALPHA, GL_ALPHA, GL_UNSIGNED_BYTE);
+    at(EPF_A8L8).formats(EPF_L8A8, rgba8Or4444).upload(NO_UPLOAD, NO_UPLOAD, NO_UPLOAD);
+    at(EPF_L8A8)
+        .formats(EPF_L8A8, rgba8Or4444)
+        .upload(GL_LUMINANCE_ALPHA, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE);
+    at(EPF_R5G6B5)
+        .formats(EPF_R5G6B5, EPF_R5G6B5)
+        .upload(GL_RGB, GL_RGB, GL_UNSIGNED_SHORT_5_6_5)
+        .renderBuffer(GL_RGB565);
+    at(EPF_A4R4G4B4).formats(EPF_R4G4B4A4, EPF_R4G4B4A4);
+    at(EPF_R4G4B4A4)
+        .formats(EPF_R4G4B4A4, EPF_R4G4B4A4)
+        .upload(GL_RGBA, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4)
+        .renderBuffer(GL_RGBA4);
+    at(EPF_A1R5G5B5).formats(EPF_R5G5B5A1, EPF_R5G5B5A1);
+    at(EPF_R5G5B5A1)
+        .formats(EPF_R5G5B5A1, EPF_R5G5B5A1)
+        .upload(GL_RGBA, GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1)
+        .renderBuffer(GL_RGB5_A1);
+    at(EPF_R8G8B8)
+        .formats(EPF_R8G8B8, rgb8Target)
+        .upload(GL_RGB, GL_RGB, GL_UNSIGNED_BYTE)
+        .renderBuffer(rgb8 ? GL_RGB8_OES : 0);
+    at(EPF_B8G8R8).formats(EPF_R8G8B8, rgb8Target);
+    at(EPF_A8R8G8B8).formats(EPF_R8G8B8A8, EPF_R8G8B8A8);
+
+    const bool appleBgra = ext.has(EGE_APPLE_TEXTURE_FORMAT_BGRA8888);
+    const bool extBgra = ext.has(EGE_EXT_TEXTURE_FORMAT_BGRA8888);
+    SEntryBuilder bgra =
+        at(EPF_B8G8R8A8).formats(appleBgra || extBgra ? EPF_B8G8R8A8 : EPF_R8G8B8A8, rgba8Or4444);
+    if (appleBgra)
+    {
+        bgra.upload(GL_RGBA, GL_BGRA_EXT, GL_UNSIGNED_BYTE);
+    }
+    else if (extBgra)
+    {
+        bgra.upload(GL_BGRA_EXT, GL_BGRA_EXT, GL_UNSIGNED_BYTE);
+    }
+    at(EPF_R8G8B8A8)
+        .formats(EPF_R8G8B8A8, rgba8Or4444)
+        .upload(GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE)
+        .renderBuffer(rgba8 ? GL_RGBA8_OES : 0);
+    at(EPF_A8B8G8R8).formats(EPF_R8G8B8A8, rgba8Or4444);
+
+    const bool rev = ext.has(EGE_EXT_TEXTURE_TYPE_2_10_10_10_REV);
+    SEntryBuilder packed =
+        at(EPF_A2B10G10R10)
+            .formats(rev ? EPF_A2B10G10R10 : EPF_R8G8B8A8, rgba8 ? EPF_R8G8B8A8 : EPF_R5G5B5A1);
+    if (rev)
+    {
+        packed.upload(GL_RGBA, GL_RGBA, GL_UNSIGNED_INT_2_10_10_10_REV_EXT);
+    }
+
+    const bool s3tc =
+        ext.has(EGE_EXT_TEXTURE_COMPRESSION_DXT1) || ext.has(EGE_EXT_TEXTURE_COMPRESSION_S3TC);
+    at(EPF_COMPRESSED_RGB_S3TC_DXT1)
+        .formats(s3tc ? EPF_COMPRESSED_RGB_S3TC_DXT1 : EPF_R5G6B5, EPF_R5G6B5)
+        .upload(s3tc ? GL_COMPRESSED_RGB_S3TC_DXT1_EXT : 0, 0, 0);
+    at(EPF_COMPRESSED_RGBA_S3TC_DXT1)
+        .formats(s3tc ? EPF_COMPRESSED_RGBA_S3TC_DXT1 : EPF_R5G5B5A1, EPF_R5G5B5A1)
+        .upload(s3tc ? GL_COMPRESSED_RGBA_S3TC_DXT1_EXT : 0, 0, 0);
+    at(EPF_COMPRESSED_RGBA_S3TC_DXT3).formats(EPF_R8G8B8A8, rgba8Or4444);
+    at(EPF_COMPRESSED_RGBA_S3TC_DXT5).formats(EPF_R8G8B8A8, rgba8Or4444);
+
+    const bool pvrtc = ext.has(EGE_IMG_TEXTURE_COMPRESSION_PVRTC);
+    const struct
+    {
+        E_PIXEL_FORMAT format;
+        E_PIXEL_FORMAT renderTarget;
+        core::u32 glFormat;
+    } pvrtcFormats[] = {
+        {EPF_COMPRESSED_RGB_PVRTC_2BPP, EPF_R5G6B5, GL_COMPRESSED_RGB_PVRTC_2BPPV1_IMG},
+        {EPF_COMPRESSED_RGBA_PVRTC_2BPP, EPF_R4G4B4A4, GL_COMPRESSED_RGBA_PVRTC_2BPPV1_IMG},
+        {EPF_COMPRESSED_RGB_PVRTC_4BPP, EPF_R5G6B5, GL_COMPRESSED_RGB_PVRTC_4BPPV1_IMG},
+        {EPF_COMPRESSED_RGBA_PVRTC_4BPP, EPF_R4G4B4A4, GL_COMPRESSED_RGBA_PVRTC_4BPPV1_IMG}};
+    for (const auto& format : pvrtcFormats)
+    {
+        at(format.format)
+            .formats(pvrtc ? format.format : EPF_R8G8B8A8, format.renderTarget)
+            .upload(pvrtc ? format.glFormat : 0, 0, 0);
+    }
+
+    const bool halfFloat = ext.has(EGE_OES_TEXTURE_HALF_FLOAT);
+    const bool oesFloat = ext.has(EGE_OES_TEXTURE_FLOAT);
+    const bool anyFloat = oesFloat || ext.has(EGE_ARB_TEXTURE_FLOAT);
+    const bool halfTextures = (ext.has(EGE_ARB_TEXTURE_FLOAT) &&
+                               (ext.has(EGE_ARB_HALF_FLOAT_PIXEL) || ext.has(EGE_NV_HALF_FLOAT))) ||
+                              halfFloat;
+    at(EPF_RGB16F)
+        .formats(halfTextures ? EPF_RGB16F : (oesFloat ? EPF_RGB32F : EPF_R8G8B8A8), rgb8Target)
+        .upload(halfFloat ? GL_RGB16F_EXT : 0, halfFloat ? GL_RGB : 0,
+                halfFloat ? GL_HALF_FLOAT_OES : 0);
+    at(EPF_RGBA16F)
+        .formats(halfTextures ? EPF_RGBA16F : (oesFloat ? EPF_RGBA32F : EPF_R8G8B8A8),
+                 rgb8 ? EPF_R8G8B8 : (ext.has(EGE_ARM_RGBA8) ? EPF_R8G8B8A8 : EPF_R4G4B4A4))
+        .upload(halfFloat ? GL_RGBA16F_EXT : 0, halfFloat ? GL_RGBA : 0,
+                halfFloat ? GL_HALF_FLOAT_OES : 0);
+    at(EPF_RGB32F)
+        .formats(anyFloat ? EPF_RGBA32F : (halfFloat ? EPF_RGBA16F : EPF_R8G8B8A8), rgb8Target)
+        .upload(oesFloat ? GL_RGB32F_EXT : 0, anyFloat ? GL_RGB : 0, anyFloat ? GL_FLOAT : 0);
+    at(EPF_RGBA32F)
+        .formats(anyFloat ? EPF_RGBA32F : (halfFloat ? EPF_RGBA16F : EPF_R8G8B8A8), rgba8Or4444)
+        .upload(anyFloat ? GL_RGBA32F_EXT : 0, anyFloat ? GL_RGBA : 0, anyFloat ? GL_FLOAT : 0);
+
+    const bool depthTexture = ext.has(EGE_OES_DEPTH_TEXTURE);
+    const bool depth24 = ext.has(EGE_OES_DEPTH24);
+    const bool depth32 = ext.has(EGE_OES_DEPTH32);
+    at(EPF_DEPTH16)
+        .formats(depthTexture ? EPF_DEPTH16 : EPF_UNKNOWN, EPF_DEPTH16)
+        .upload(depthTexture ? GL_DEPTH_COMPONENT : 0, depthTexture ? GL_DEPTH_COMPONENT : 0,
+                depthTexture ? GL_UNSIGNED_SHORT : 0)
+        .renderBuffer(GL_DEPTH_COMPONENT16);
+    at(EPF_DEPTH24)
+        .formats(depthTexture ? EPF_DEPTH16 : EPF_UNKNOWN, depth24 ? EPF_DEPTH24 : EPF_DEPTH16)
+        .renderBuffer(depth24 ? GL_DEPTH_COMPONENT24_OES : 0);
+    at(EPF_DEPTH32)
+        .formats(depthTexture ? EPF_DEPTH32 : EPF_UNKNOWN,
+                 depth32 ? EPF_DEPTH32 : (depth24 ? EPF_DEPTH24 : EPF_DEPTH16))
+        .upload(depthTexture ? GL_DEPTH_COMPONENT : 0, depthTexture ? GL_DEPTH_COMPONENT : 0,
+                depthTexture ? GL_UNSIGNED_INT : 0)
+        .renderBuffer(depth32 ? GL_DEPTH_COMPONENT32_OES : 0);
+
+    const bool packedDepthStencil = ext.has(EGE_EXT_PACKED_DEPTH_STENCIL) ||
+                                    ext.has(EGE_NV_PACKED_DEPTH_STENCIL) ||
+                                    ext.has(EGE_OES_PACKED_DEPTH_STENCIL);
+    at(EPF_DEPTH24_STENCIL8)
+        .formats(EPF_UNKNOWN, packedDepthStencil ? EPF_DEPTH24_STENCIL8 : EPF_UNKNOWN)
+        .renderBuffer(packedDepthStencil ? GL_DEPTH24_STENCIL8_OES : 0);
+
+    const bool stencil1 = ext.has(EGE_OES_STENCIL1);
+    const bool stencil4 = ext.has(EGE_OES_STENCIL4);
+    const bool stencil8 = ext.has(EGE_OES_STENCIL8);
+    const E_PIXEL_FORMAT none = EPF_UNKNOWN;
+    at(EPF_STENCIL1)
+        .formats(none, stencil1   ? EPF_STENCIL1
+                       : stencil4 ? EPF_STENCIL4
+                       : stencil8 ? EPF_STENCIL8
+                                  : none)
+        .renderBuffer(stencil1 ? GL_STENCIL_INDEX1_OES : 0);
+    at(EPF_STENCIL4)
+        .formats(none, stencil4   ? EPF_STENCIL4
+                       : stencil8 ? EPF_STENCIL8
+                       : stencil1 ? EPF_STENCIL1
+                                  : none)
+        .renderBuffer(stencil4 ? GL_STENCIL_INDEX4_OES : 0);
+    if (programmable)
+    {
+        at(EPF_STENCIL8).formats(none, EPF_STENCIL8).renderBuffer(GL_STENCIL_INDEX8);
+    }
+    else
+    {
+        at(EPF_STENCIL8)
+            .formats(none, stencil8   ? EPF_STENCIL8
+                           : stencil4 ? EPF_STENCIL4
+                           : stencil1 ? EPF_STENCIL1
+                                      : none)
+            .renderBuffer(stencil8 ? GL_STENCIL_INDEX8 : 0);
+    }
+}
+
+}  // namespace ferrix::video
