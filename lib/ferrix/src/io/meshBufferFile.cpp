@@ -388,6 +388,19 @@ boost::intrusive_ptr<video::CVertexStreams> loadVS(IReadFile* file, bool swap,
         refuse(file, "truncated vertex count");
         return nullptr;
     }
+    // Every vertex holds at least its components' bytes: a count the file cannot hold is
+    // refused before walking the data vertex by vertex.
+    core::u64 vertexBytes = 0;
+    for (core::u32 h = 0; h < count; ++h)
+    {
+        vertexBytes += static_cast<core::u64>(video::getValueTypeSize(headers[h].ValueType)) *
+                       headers[h].ComponentCount;
+    }
+    if (vertexBytes * vertexCount > bytesLeft(file))
+    {
+        refuse(file, "vertex data larger than the file");
+        return nullptr;
+    }
     const core::u64 dataBytes = walkVertexData(
         headers, count, vertexCount, [](core::u32, core::u32, core::u32) { return true; });
     const core::u64 bufferBytes = static_cast<core::u64>(vertexCount) * headers[0].Stride;

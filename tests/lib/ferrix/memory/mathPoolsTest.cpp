@@ -17,6 +17,8 @@ using ferrix::memory::Matrix4Pool;
 
 TEST(mathPoolsTest, MatrixPoolTakesAndReturnsItsChunksThroughTheHooks)
 {
+    // Earlier users (lights) may have left free chunks behind; start from an empty pool.
+    Matrix4Pool.release_memory();
     const auto before = testing_support::allocCounters();
     void* block = Matrix4Pool.malloc();
     ASSERT_NE(block, nullptr);
