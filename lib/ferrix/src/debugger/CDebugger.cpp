@@ -1,9 +1,15 @@
 #include "ferrix/debugger/CDebugger.h"
 
+#include "ferrix/debugger/CTweakable.h"
+
+#include <algorithm>
+#include <cstring>
+
 namespace ferrix::debugger
 {
 
 CDebugger* CDebugger::Instance = nullptr;
+SRenderOptions* CDebugger::RenderOptions = nullptr;
 
 const char* const EventNames[EEK_COUNT] = {"",
                                            "run",
@@ -24,6 +30,7 @@ CDebugger::~CDebugger()
     if (Instance == this)
     {
         Instance = nullptr;
+        RenderOptions = nullptr;
     }
 }
 
@@ -33,6 +40,7 @@ void CDebugger::init(IDevice* device)
     // switch of the debugger subsystem and never on by default.
     m_device = device;
     Instance = this;
+    RenderOptions = &m_renderOptions;
 }
 
 void CDebugger::initResourceSynchronization(bool) {}
@@ -44,9 +52,13 @@ void CDebugger::updateFrame()
 
 void CDebugger::update() {}
 
-void CDebugger::beginEvent(const SEventRecord&, const void*)
+void CDebugger::beginEvent(const SEventRecord& event, const void*)
 {
     ++m_eventDepth;
+    if (event.Kind < EEK_COUNT)
+    {
+        ++m_eventCounts[event.Kind];
+    }
 }
 
 void CDebugger::endEvent()
@@ -55,6 +67,64 @@ void CDebugger::endEvent()
     {
         --m_eventDepth;
     }
+}
+
+void CDebugger::registerBuffer(video::IBuffer* buffer)
+{
+    if (buffer != nullptr && !isBufferRegistered(buffer))
+    {
+        m_buffers.push_back(buffer);
+    }
+}
+
+void CDebugger::unregisterBuffer(video::IBuffer* buffer)
+{
+    const auto found = std::find(m_buffers.begin(), m_buffers.end(), buffer);
+    if (found != m_buffers.end())
+    {
+        *found = m_buffers.back();
+        m_buffers.pop_back();
+    }
+}
+
+bool CDebugger::isBufferRegistered(const video::IBuffer* buffer) const
+{
+    return std::find(m_buffers.begin(), m_buffers.end(), buffer) != m_buffers.end();
+}
+
+void CDebugger::registerTweakable(CTweakable* tweakable)
+{
+    if (tweakable != nullptr &&
+        std::find(m_tweakables.begin(), m_tweakables.end(), tweakable) == m_tweakables.end())
+    {
+        m_tweakables.push_back(tweakable);
+    }
+}
+
+void CDebugger::unregisterTweakable(CTweakable* tweakable)
+{
+    // Order kept: lookups by instance name find the earliest registration.
+    const auto found = std::find(m_tweakables.begin(), m_tweakables.end(), tweakable);
+    if (found != m_tweakables.end())
+    {
+        m_tweakables.erase(found);
+    }
+}
+
+CTweakable* CDebugger::findTweakable(const char* instanceName) const
+{
+    if (instanceName == nullptr)
+    {
+        return nullptr;
+    }
+    for (CTweakable* tweakable : m_tweakables)
+    {
+        if (std::strcmp(tweakable->getInstanceName(), instanceName) == 0)
+        {
+            return tweakable;
+        }
+    }
+    return nullptr;
 }
 
 bool CDebugger::getSynchronizedFileName(const char* /*fileName*/, char* /*buffer*/,

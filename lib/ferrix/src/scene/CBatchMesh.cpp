@@ -8,11 +8,17 @@
 #include "ferrix/os/Timer.h"
 #include "ferrix/video/CDriverBinding.h"
 #include "ferrix/video/CMaterialRenderer.h"
+#include "ferrix/video/IVideoDriver.h"
 
 #include <algorithm>
 #include <cstring>
 #include <new>
 #include <utility>
+
+// Design note: segment slots live in one vector of 8-byte words, so that every record is
+// aligned and a subclass's extra data sits right after it without an allocation of its own.
+// Sorting moves only records between slots of a batch; extra data stays in the slot of its id.
+// The archive is in CBatchMesh_archive.cpp.
 
 namespace ferrix::scene
 {
@@ -23,19 +29,6 @@ namespace
 constexpr core::u32 NO_SEGMENT = 0xFFFFFFFFu;
 constexpr core::s32 MATERIAL_NAME_LENGTH = 14;
 constexpr core::u32 RECORD_ALIGNMENT = 8;
-
-// Whether the first pass of the material's current technique blends.
-bool isTransparent(const boost::intrusive_ptr<video::CMaterial>& material)
-{
-    if (!material || !material->getRenderer())
-    {
-        return false;
-    }
-    const video::SRenderPass* pass =
-        material->getRenderer()->getRenderPass(material->getTechnique(), 0);
-    return pass != nullptr &&
-           pass->RenderState.has(video::detail::renderpass::SRenderState::EF_BLEND);
-}
 
 const core::aabbox3df DEFAULT_BOX(-1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f);
 
@@ -49,17 +42,7 @@ CBatchMesh::CBatchMesh(core::u32 segmentStride)
 
 CBatchMesh::~CBatchMesh()
 {
-    const core::u32 slots = getSegmentCount();
-    for (core::u32 slot = 0; slot < slots; ++slot)
-    {
-        releaseBox(*getSlot(slot));
-    }
-    for (SBatch& batch : m_batches)
-    {
-        batch.AttributeMap.reset();
-        batch.Material.reset();
-        batch.MeshBuffer.reset();
-    }
+    clearAll();
 }
 
 // ---- Building ----
@@ -71,6 +54,21 @@ core::u32 CBatchMesh::addBatch()
     batch.EndSegment = batch.FirstSegment;
     m_batches.push_back(batch);
     return static_cast<core::u32>(m_batches.size() - 1);
+}
+
+bool CBatchMesh::setDynamicSource(core::u32 id, const boost::intrusive_ptr<CMeshBuffer>& source,
+                                  const boost::intrusive_ptr<ISceneNode>& node)
+{
+    SSegment* segment = getSegment(id);
+    if (segment == nullptr || !source || !node)
+    {
+        return false;
+    }
+    releaseBox(*segment);
+    segment->Box = const_cast<core::aabbox3df*>(&node->getBoundingBox());
+    segment->Source = source.get();
+    m_dynamicSources.push_back({source, node});
+    return true;
 }
 
 core::u32 CBatchMesh::addSegment(core::u16 vertexCount, core::u32 indexCount,
@@ -158,7 +156,7 @@ core::u32 CBatchMesh::sortBatches(video::IVideoDriver*, core::u32* permutation)
     core::u32 i = 0;
     while (i < limit)
     {
-        if (isTransparent(m_batches[i].Material))
+        if (video::isTransparent(m_batches[i].Material))
         {
             --limit;
             std::swap(m_batches[i], m_batches[limit]);
@@ -212,6 +210,13 @@ core::u32 CBatchMesh::sort(video::IVideoDriver* driver)
         {
             SSegment& segment = *getSlot(slot);
             m_segmentTable[segment.Id] = {b, slot - batch.FirstSegment};
+            // A source drawn only through the compile has no binding yet; it needs one so
+            // that its process buffers land in the segment.
+            if (segment.Source != nullptr && segment.Source->Binding == nullptr &&
+                driver != nullptr)
+            {
+                segment.Source->Binding = driver->createBinding();
+            }
             if (segment.Source != nullptr && segment.Source->Binding != nullptr)
             {
                 segment.Source->Binding->BatchMesh = this;
@@ -294,8 +299,7 @@ void CBatchMesh::repackGeometry(const SBatch& batch, core::u32)
     {
         return;
     }
-    video::SBufferMapGuard<core::u8> vertices(first.Buffer.get(), 0,
-                                              video::EBMA_READ_WRITE_LOCAL);
+    video::SBufferMapGuard<core::u8> vertices(first.Buffer.get(), 0, video::EBMA_READ_WRITE_LOCAL);
     video::CPrimitiveStream::SMapBuffer<core::u16> indices(batch.MeshBuffer->Primitives,
                                                            video::EBMA_READ_WRITE_LOCAL);
     if (vertices.get() != nullptr && indices.get() != nullptr)
@@ -351,8 +355,7 @@ core::aabbox3df CBatchMesh::computeSegmentBox(const SBatch& batch, const SSegmen
     core::aabbox3df box = DEFAULT_BOX;
     if (batch.MeshBuffer && batch.MeshBuffer->Streams && segment.VertexEnd > segment.VertexStart)
     {
-        batch.MeshBuffer->Streams->computeBoundingBox(segment.VertexStart, segment.VertexEnd,
-                                                      box);
+        batch.MeshBuffer->Streams->computeBoundingBox(segment.VertexStart, segment.VertexEnd, box);
     }
     return box;
 }
@@ -485,8 +488,8 @@ const CBatchMesh::SSegment* CBatchMesh::getSlot(core::u32 slot) const
         return nullptr;
     }
     const auto* bytes = reinterpret_cast<const core::u8*>(m_segmentData.data());
-    return reinterpret_cast<const SSegment*>(bytes + static_cast<std::size_t>(slot) *
-                                                         m_segmentStride);
+    return reinterpret_cast<const SSegment*>(bytes +
+                                             static_cast<std::size_t>(slot) * m_segmentStride);
 }
 
 const CBatchMesh::SSegment* CBatchMesh::getSegment(core::u32 id) const

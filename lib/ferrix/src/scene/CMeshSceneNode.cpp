@@ -16,20 +16,6 @@ namespace ferrix::scene
 namespace
 {
 
-// Whether the first pass of the material's current technique blends; a buffer without a
-// material or pass counts as opaque.
-bool isBlending(const boost::intrusive_ptr<video::CMaterial>& material)
-{
-    if (!material || !material->getRenderer())
-    {
-        return false;
-    }
-    const video::SRenderPass* pass =
-        material->getRenderer()->getRenderPass(material->getTechnique(), 0);
-    return pass != nullptr &&
-           pass->RenderState.has(video::detail::renderpass::SRenderState::EF_BLEND);
-}
-
 }  // namespace
 
 CMeshSceneNode::CMeshSceneNode(const boost::intrusive_ptr<IMesh>& mesh, core::s32 id,
@@ -59,7 +45,7 @@ bool CMeshSceneNode::onRegisterSceneNode()
     const core::u32 count = m_mesh->getMeshBufferCount();
     for (core::u32 i = 0; i < count && !(opaque && transparent); ++i)
     {
-        if (isBlending(m_mesh->getMaterial(i)))
+        if (video::isTransparent(m_mesh->getMaterial(i)))
         {
             transparent = true;
         }
@@ -113,7 +99,7 @@ void CMeshSceneNode::render(void*)
             continue;
         }
         const boost::intrusive_ptr<video::CMaterial> material = m_mesh->getMaterial(i);
-        if (!compiling && isBlending(material) != transparentPass)
+        if (!compiling && video::isTransparent(material) != transparentPass)
         {
             continue;
         }

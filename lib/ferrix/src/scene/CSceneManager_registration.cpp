@@ -15,8 +15,6 @@ namespace
 
 /// update's time delta that asks for the engine timer's time instead.
 constexpr core::f32 TAKE_TIME_FROM_TIMER = -123456.0f;
-/// Bit 16 of a pass's render-state flags: blending on.
-constexpr core::u32 BLEND_ENABLE_FLAG = 0x10000;
 /// The layer argument that asks for the node's own rendering layer.
 constexpr core::s32 NODE_LAYER = 0x7FFFFFFF;
 
@@ -295,7 +293,7 @@ bool CSceneManager::registerNodeForRendering(ISceneNode* node,
             m_skyBoxList.push_back({node, renderData});
             return true;
         case RENDER_PASS_AUTOMATIC:
-            if (material && !m_compiling && blendsInFirstPass(*material))
+            if (material && !m_compiling && material->isTransparent())
             {
                 addTransparentEntry(node, material, renderData, position, layer);
             }
@@ -330,17 +328,6 @@ bool CSceneManager::registerNodeForRendering(ISceneNode* node,
             ++Stats.culled;
             return false;
     }
-}
-
-bool CSceneManager::blendsInFirstPass(const video::CMaterial& material)
-{
-    const boost::intrusive_ptr<video::CMaterialRenderer>& renderer = material.getRenderer();
-    if (!renderer)
-    {
-        return false;
-    }
-    const video::SRenderPass* first = renderer->getRenderPass(material.getTechnique(), 0);
-    return first != nullptr && (first->RenderState.Flags & BLEND_ENABLE_FLAG) != 0;
 }
 
 void CSceneManager::addTransparentEntry(ISceneNode* node,

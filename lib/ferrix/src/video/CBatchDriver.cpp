@@ -47,6 +47,8 @@ CBatchDriver::CBatchDriver(core::u32 vertexCapacity, core::u32 indexCapacity, IV
     setOption(EDO_DYNAMIC_BATCHING, true);
     setFeatures((getFeatures() & ~FEATURE_BITS_COPIED) |
                 (real.getFeatures() & FEATURE_BITS_COPIED));
+    // Batching is this driver's purpose: the debugger must not switch it off.
+    destroyTweakable();
 }
 
 CBatchDriver::~CBatchDriver()

@@ -65,20 +65,24 @@ public:
         }
         core::u32 getGLName() const { return m_glName; }
 
+        /// The client copy of level of face, allocated (level 0 only or the whole chain, as the
+        /// texture holds) when the texture has none; the level is marked changed and the
+        /// mapping recorded. Null for a face or level the texture does not have.
+        void* mapImpl(core::u8 access, E_TEXTURE_CUBE_MAP_FACE face, core::u8 level) override;
+
     protected:
         core::u32 m_glName = 0;
     };
 
     /// Base of the GL buffers: the owning driver (not held), the GL buffer name (0 until
-    /// created) and the pointer of the current GL mapping.
+    /// created) and the pointer of the current GL mapping. Every one is in the running
+    /// debugger's list of live buffers from construction to destruction.
     class CBufferBase : public IBuffer
     {
     public:
         CBufferBase(CCommonGLDriverBase* driver, E_BUFFER_TYPE type, E_BUFFER_USAGE usage,
-                    core::u32 size, void* data, core::u8 flags)
-            : IBuffer(type, usage, size, data, flags), m_driver(driver)
-        {
-        }
+                    core::u32 size, void* data, core::u8 flags);
+        ~CBufferBase() override;
         CCommonGLDriverBase* getDriver() const { return m_driver; }
         core::u32 getGLName() const { return m_glName; }
 
@@ -214,16 +218,23 @@ public:
     /// Leaves 2D mode, restoring the transforms and the batching option; true.
     bool endScene2D() override;
     /// Clears the E_CLEAR_BUFFER buffers of flags (−1 all) within the screen framebuffer's area;
-    /// GL's depth and stencil write masks are opened for the clear and restored after.
+    /// GL's depth and stencil write masks are opened for the clear and restored after. The
+    /// debugger's render modes 1 and 2 leave the colour buffer alone.
     void clearBuffers(core::s32 flags) override;
     /// Forwards to swapBuffersImpl.
     bool swapBuffers(core::s32 flags) override { return swapBuffersImpl(flags); }
-    /// Sets the GL viewport; nothing when rectangle and orientation are those of the last call
-    /// or the rectangle is empty.
+    /// Sets the GL viewport (one pixel at its upper-left corner under the debugger's
+    /// one-pixel-viewport option); nothing when rectangle and orientation are those of the last
+    /// call or the rectangle is empty.
     void setViewportImpl(const core::rect<core::s32>& viewport) override;
     /// The current render target's pixels, top row first, as R8G8B8; null when the image has
     /// no pixels or GL cannot read them.
     boost::intrusive_ptr<CImage> createScreenShot() override;
+    /// Copying the frame into a texture is not offered: false.
+    bool captureFramebufferImpl(const boost::intrusive_ptr<ITexture>& texture,
+                                const core::position2d<core::s32>& position,
+                                const core::rect<core::s32>& area, core::u8 level,
+                                E_TEXTURE_CUBE_MAP_FACE face, bool) override;
     core::u32 getMaximalPrimitiveCount() const override { return 65535; }
     E_PIXEL_FORMAT getColorFormat() const override { return m_colorFormat; }
     const core::matrix4& getTransform(E_TRANSFORMATION_STATE state) const override;

@@ -5,6 +5,7 @@
 #include "ferrix/memory/allocHooks.h"
 #include "ferrix/os/Printer.h"
 #include "video/CCommonGLDriverBase.h"
+#include "video/SDebuggerEvent.h"
 
 #include <GLES2/gl2.h>
 
@@ -15,31 +16,6 @@ namespace ferrix::video
 
 namespace
 {
-
-/// A profiling scope of the running debugger, when there is one.
-class SDebuggerEvent
-{
-public:
-    SDebuggerEvent(debugger::E_EVENT_KIND kind) : m_debugger(debugger::CDebugger::Instance)
-    {
-        if (m_debugger != nullptr)
-        {
-            m_debugger->beginEvent({kind, debugger::EventNames[kind]}, nullptr);
-        }
-    }
-    ~SDebuggerEvent()
-    {
-        if (m_debugger != nullptr)
-        {
-            m_debugger->endEvent();
-        }
-    }
-    SDebuggerEvent(const SDebuggerEvent&) = delete;
-    SDebuggerEvent& operator=(const SDebuggerEvent&) = delete;
-
-private:
-    debugger::CDebugger* m_debugger;
-};
 
 constexpr core::u32 RGBA_BYTES = 4;
 constexpr core::u32 RGB_BYTES = 3;
@@ -124,7 +100,13 @@ void CCommonGLDriverBase::CFramebuffer::bind()
 void CCommonGLDriverBase::clearBuffers(core::s32 flags)
 {
     flush();
-    const SDebuggerEvent event(debugger::EEK_CLEAR);
+    const detail::SDebuggerEvent event(debugger::EEK_CLEAR);
+    const debugger::SRenderOptions* options = debugger::CDebugger::RenderOptions;
+    if (options != nullptr && (options->RenderMode == 1 || options->RenderMode == 2))
+    {
+        // These visualisations accumulate over the frame: clears keep their colour.
+        flags &= ~ECB_COLOR;
+    }
     GLbitfield mask = 0;
     if ((flags & ECB_COLOR) != 0)
     {
@@ -185,9 +167,16 @@ void CCommonGLDriverBase::clearBuffers(core::s32 flags)
 
 // ---- Viewport ----
 
-void CCommonGLDriverBase::setViewportImpl(const core::rect<core::s32>& viewport)
+void CCommonGLDriverBase::setViewportImpl(const core::rect<core::s32>& requested)
 {
     flush();
+    core::rect<core::s32> viewport = requested;
+    const debugger::SRenderOptions* options = debugger::CDebugger::RenderOptions;
+    if (options != nullptr && options->OnePixelViewport != 0)
+    {
+        viewport.lowerRightCorner = core::position2d<core::s32>(viewport.upperLeftCorner.x + 1,
+                                                                viewport.upperLeftCorner.y + 1);
+    }
     const core::u32 key = orientationKey();
     if (key == m_viewportKey && viewport == m_viewportCache)
     {
@@ -210,6 +199,14 @@ void CCommonGLDriverBase::setViewportImpl(const core::rect<core::s32>& viewport)
     {
         set2DProjection();
     }
+}
+
+bool CCommonGLDriverBase::captureFramebufferImpl(const boost::intrusive_ptr<ITexture>&,
+                                                 const core::position2d<core::s32>&,
+                                                 const core::rect<core::s32>&, core::u8,
+                                                 E_TEXTURE_CUBE_MAP_FACE, bool)
+{
+    return false;
 }
 
 // ---- Screenshot ----

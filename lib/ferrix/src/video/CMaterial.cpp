@@ -70,6 +70,12 @@ void CMaterial::destroyHeapClone(CMaterial* clone)
     core::releaseProcessBuffer(clone);
 }
 
+bool CMaterial::isTransparent() const
+{
+    const SRenderPass* first = m_renderer ? m_renderer->getRenderPass(m_technique, 0) : nullptr;
+    return first != nullptr && first->RenderState.has(detail::renderpass::SRenderState::EF_BLEND);
+}
+
 bool CMaterial::isSampler(core::u16 id, core::u32 index) const
 {
     return id < m_textures.size() && index < m_textures[id].size();

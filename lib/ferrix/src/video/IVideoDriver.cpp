@@ -9,6 +9,7 @@
 #include "ferrix/video/CGlobalMaterialParameterManager.h"
 #include "ferrix/video/CMaterialRendererManager.h"
 #include "ferrix/video/CTextureManager.h"
+#include "video/CVideoDriverTweakable.h"
 
 #include <cstdio>
 
@@ -86,6 +87,27 @@ IVideoDriver::IVideoDriver(IDevice* device, boost::intrusive_ptr<IShaderManager>
     {
         lookUpGlobalParameters();
     }
+    m_tweakable.reset(new (memory::EMH_DEFAULT) CVideoDriverTweakable(this));
+}
+
+bool IVideoDriver::DynamicBatching = false;
+
+debugger::CTweakable* IVideoDriver::getTweakable() const
+{
+    return m_tweakable.get();
+}
+
+void IVideoDriver::destroyTweakable()
+{
+    m_tweakable.reset();
+}
+
+bool IVideoDriver::captureFramebufferImpl(const boost::intrusive_ptr<ITexture>&,
+                                          const core::position2d<core::s32>&,
+                                          const core::rect<core::s32>&, core::u8,
+                                          E_TEXTURE_CUBE_MAP_FACE, bool)
+{
+    return false;
 }
 
 void IVideoDriver::lookUpGlobalParameters()
@@ -119,6 +141,7 @@ IVideoDriver::~IVideoDriver()
         delete m_textureManager;
         delete m_globalParameterManager;
     }
+    m_tweakable.reset();
     m_renderTargets.clear();
 }
 

@@ -5,6 +5,7 @@
 #include "ferrix/scene/CBatchMesh.h"
 #include "ferrix/video/IVideoDriver.h"
 #include "streamLayout.h"
+#include "video/SDebuggerEvent.h"
 
 #include <algorithm>
 #include <cstring>
@@ -96,6 +97,8 @@ void IVideoDriver::draw(const boost::intrusive_ptr<const CVertexStreams>& stream
                         const CPrimitiveStream& primitives, CDriverBinding** binding,
                         const scene::CMeshBuffer*)
 {
+    const debugger::SDrawEventData drawData{streams.get(), &primitives};
+    const detail::SDebuggerEvent event(debugger::EEK_DRAW, &drawData);
     if (primitives.Count == 0)
     {
         return;

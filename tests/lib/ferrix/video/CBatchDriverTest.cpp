@@ -102,6 +102,9 @@ protected:
 TEST_F(CBatchDriverTest, UnsplitDrawsBecomeOneSegmentEach)
 {
     EXPECT_NE(batching->getOptions() & EDO_DYNAMIC_BATCHING, 0u);
+    // The debugger can switch the real driver's batching, never the batching driver's.
+    EXPECT_NE(real->getTweakable(), nullptr);
+    EXPECT_EQ(batching->getTweakable(), nullptr);
     drawQuads();
     drawQuads();
     EXPECT_EQ(segments.pieces, 2);

@@ -1,3 +1,4 @@
+#include "ferrix/debugger/CDebugger.h"
 #include "support/video/GLDriverFixture.h"
 
 #include <GLES2/gl2.h>
@@ -162,6 +163,70 @@ TEST(CCommonGLDriverBase_frameTest, TwoDModeSetsAPixelProjectionAndRestoresTheTr
     EXPECT_EQ(driver.getOptions() & EDO_DYNAMIC_BATCHING, 0u);
     EXPECT_EQ(driver.getTransform(ETS_WORLD)[12], 5.0f);
     EXPECT_TRUE(driver.getTransform(ETS_PROJECTION).isIdentity());
+}
+
+TEST(CCommonGLDriverBase_frameTest, VisualisationModesOneAndTwoKeepTheColourOnClear)
+{
+    GLDriverFixture f(4, 4);
+    ASSERT_TRUE(f.ready());
+    CCommonGLDriverBase& driver = *f.driver;
+    ferrix::debugger::CDebugger debugger;
+    debugger.init(nullptr);
+    struct Case
+    {
+        u32 mode;
+        bool colourCleared;
+    };
+    const Case cases[] = {{0, true}, {1, false}, {2, false}, {3, true}};
+    for (const Case& c : cases)
+    {
+        debugger.getRenderOptions().RenderMode = 0;
+        driver.setClearColor(SColor(255, 255, 0, 0));
+        driver.clearBuffers(ECB_COLOR);
+        debugger.getRenderOptions().RenderMode = c.mode;
+        driver.setClearColor(SColor(255, 0, 0, 255));
+        driver.getGLCalls().resetCounts();
+        driver.clearBuffers(ECB_COLOR);
+        std::vector<std::uint8_t> rgba;
+        ASSERT_TRUE(f.context->readPixels(rgba));
+        EXPECT_EQ(rgba[0], c.colourCleared ? 0 : 255) << c.mode;
+        EXPECT_EQ(driver.getGLCalls().getCallCount(detail::EGC_CLEAR), c.colourCleared ? 1u : 0u)
+            << c.mode;
+        // The other buffers are still cleared.
+        driver.getGLCalls().resetCounts();
+        driver.clearBuffers(ECB_COLOR | ECB_DEPTH);
+        EXPECT_EQ(driver.getGLCalls().getCallCount(detail::EGC_CLEAR), 1u) << c.mode;
+    }
+}
+
+TEST(CCommonGLDriverBase_frameTest, OnePixelViewportOptionCutsEveryViewport)
+{
+    GLDriverFixture f(32, 32);
+    ASSERT_TRUE(f.ready());
+    CCommonGLDriverBase& driver = *f.driver;
+    ferrix::debugger::CDebugger debugger;
+    debugger.init(nullptr);
+    debugger.getRenderOptions().OnePixelViewport = 1;
+    driver.setViewportImpl(rect<int>(4, 2, 20, 10));
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[0], 4);
+    EXPECT_EQ(viewport[1], 29);
+    EXPECT_EQ(viewport[2], 1);
+    EXPECT_EQ(viewport[3], 1);
+    debugger.getRenderOptions().OnePixelViewport = 0;
+    driver.setViewportImpl(rect<int>(4, 2, 20, 10));
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[2], 16);
+    EXPECT_EQ(viewport[3], 8);
+}
+
+TEST(CCommonGLDriverBase_frameTest, CapturingTheFramebufferIsNotOffered)
+{
+    GLDriverFixture f(4, 4);
+    ASSERT_TRUE(f.ready());
+    EXPECT_FALSE(f.driver->captureFramebufferImpl(nullptr, {0, 0}, rect<int>(0, 0, 4, 4), 0,
+                                                  ETCMF_POSITIVE_X, false));
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "ferrix/debugger/CDebugger.h"
 #include "ferrix/memory/allocHooks.h"
 #include "ferrix/scene/CBatchMesh.h"
 #include "ferrix/video/IVideoDriver.h"
@@ -255,6 +256,21 @@ TEST_F(DynamicBatchingTest, SegmentProcessBuffersPointIntoTheBatch)
     EXPECT_EQ(batchBuffer->getSize(), 10u * 24u);
     EXPECT_NE(batchBuffer->getLocalCopy(), nullptr);
     delete binding;
+}
+
+TEST_F(DynamicBatchingTest, EveryDrawIsOneProfilingEventEvenWhenEmpty)
+{
+    debugger::CDebugger debugger;
+    debugger.init(nullptr);
+    SDraw small(*driver, 30, 60);
+    SDraw empty(*driver, 30, 60);
+    empty.primitives.Count = 0;
+    draw(small);
+    draw(SDraw(*driver, 2000, 60));
+    draw(empty);
+    EXPECT_EQ(debugger.getEventCount(debugger::EEK_DRAW), 3u);
+    EXPECT_EQ(debugger.getEventDepth(), 0u);
+    EXPECT_EQ(driver->draws.size(), 2u);
 }
 
 }  // namespace

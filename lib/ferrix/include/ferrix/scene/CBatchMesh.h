@@ -3,14 +3,22 @@
 #include "ferrix/core/SAllocator.h"
 #include "ferrix/core/aabbox3d.h"
 #include "ferrix/core/types.h"
+#include "ferrix/os/EEndian.h"
 #include "ferrix/scene/CMeshBuffer.h"
 #include "ferrix/scene/IMesh.h"
+#include "ferrix/scene/ISceneNode.h"
 #include "ferrix/video/CMaterial.h"
 #include "ferrix/video/CVertexAttributeMap.h"
 
 #include <boost/intrusive_ptr.hpp>
 
 #include <vector>
+
+namespace ferrix::io
+{
+class IReadFile;
+class IWriteFile;
+}  // namespace ferrix::io
 
 namespace ferrix::video
 {
@@ -58,7 +66,8 @@ public:
         /// The owning mesh's segment table (table[Id].Batch is the segment's batch).
         const Array<SSegmentInfo>* Table = nullptr;
         core::u32 Id = 0;
-        /// The source mesh buffer of a dynamic segment, null for a static one; not held.
+        /// The source mesh buffer of a dynamic segment, null for a static one; held by the
+        /// mesh's dynamic sources.
         CMeshBuffer* Source = nullptr;
         /// Not owned unless OwnsBox (then it came from memory::Aabbox3dfPool).
         core::aabbox3df* Box = nullptr;
@@ -83,8 +92,7 @@ public:
     /// An empty mesh with slots of segmentStride bytes (raised to the record size and rounded
     /// up to 8 bytes); the bytes past the record are the subclass's extra data.
     explicit CBatchMesh(core::u32 segmentStride);
-    /// Gives owned segment boxes back to the pool and releases every batch's attribute map,
-    /// material and mesh buffer, in that order.
+    /// Empties the mesh (see clearAll).
     ~CBatchMesh() override;
 
     // ---- Building ----
@@ -94,6 +102,12 @@ public:
     /// Appends a segment to the last batch, starting where that batch's last segment ends (0
     /// for its first), and returns the new segment id; 0xFFFFFFFF when there is no batch.
     core::u32 addSegment(core::u16 vertexCount, core::u32 indexCount, core::s16 renderingLayer);
+    /// Makes segment id dynamic: it reads node's current bounding box and is fed by source,
+    /// whose driver binding sort points at the segment. The mesh holds both until it is
+    /// emptied or destroyed, and then unbinds source from itself. False for an unknown id or
+    /// a null argument.
+    bool setDynamicSource(core::u32 id, const boost::intrusive_ptr<CMeshBuffer>& source,
+                          const boost::intrusive_ptr<ISceneNode>& node);
     /// Gives batch its merged geometry, a clone of material named by 14 random characters, and
     /// an attribute map of the material's passes over buffer's streams. Ignored for an index not
     /// below the batch count.
@@ -102,8 +116,8 @@ public:
 
     /// Solid batches first, then transparent ones; static segments first within each batch
     /// (repacking a mixed batch's geometry likewise); marks dynamic batches' buffers dynamic,
-    /// binds dynamic sources to their segments and gives static segments their boxes. Returns
-    /// the number of solid batches.
+    /// binds dynamic sources to their segments (making their bindings on driver, may be null,
+    /// when missing) and gives static segments their boxes. Returns the solid batch count.
     core::u32 sort(video::IVideoDriver* driver);
     /// The first step of sort: moves transparent batches behind the solid ones, permuting
     /// permutation (batch count entries, filled with 0 … n−1 here) alike; returns the solid
@@ -118,6 +132,28 @@ public:
     void quantizeComponents(bool normals16, bool quantizePositions, video::IVideoDriver* driver);
     /// Called once the mesh is sorted and boxed; nothing here.
     virtual void init() {}
+
+    // ---- Archive ----
+
+    /// Writes the batch-mesh archive (a zip of "header.bin", "segments_table.bin", with
+    /// streamingInfo "segment_streaming_info.bin", "batch_info.bin", "segments_info.bin" and
+    /// "batch_data.bin") to file; big-endian for EEN_BIG. The material index of each batch
+    /// record is the batch index. False (logged) when a batch has no mesh buffer or a write
+    /// fails.
+    [[nodiscard]] virtual bool save(io::IWriteFile* file, video::IVideoDriver* driver,
+                                    os::E_ENDIAN order, bool unused, bool streamingInfo) const;
+    /// Reads an archive written by save from a mesh of the same stride into this empty mesh,
+    /// with buffers made by driver. Magic, stride, counts, ranges and records are checked
+    /// against the member sizes and the loaded buffers; on failure (logged) false, mesh empty.
+    /// Batches get no material (materials are not stored); their attribute maps come from the
+    /// archive.
+    [[nodiscard]] virtual bool load(io::IReadFile* file, video::IVideoDriver* driver);
+    /// Writes the extra data of a segment after its record; nothing here. False on failure.
+    [[nodiscard]] virtual bool saveSegmentExtraData(const core::u8* extra, io::IWriteFile* file,
+                                                    bool swap) const;
+    /// Reads the extra data of a segment after its record; nothing here. False on failure.
+    [[nodiscard]] virtual bool loadSegmentExtraData(core::u8* extra, io::IReadFile* file,
+                                                    bool swap);
 
     // ---- Access ----
 
@@ -180,12 +216,28 @@ private:
     /// The box of the segment's vertices in batch, (−1, −1, −1)−(1, 1, 1) without geometry.
     static core::aabbox3df computeSegmentBox(const SBatch& batch, const SSegment& segment);
 
+    /// Releases every segment box, batch (its attribute map, material and mesh buffer, in that
+    /// order) and segment, and unbinds and lets go of the dynamic sources: the mesh is empty.
+    void clearAll();
+    bool loadBatches(io::IReadFile& batchInfo, io::IReadFile& segmentsInfo,
+                     io::IReadFile& batchData, core::u32 batchCount, bool swap,
+                     video::IVideoDriver* driver);
+
+    /// A dynamic segment's source and the node whose box it reads, held while the mesh uses
+    /// them.
+    struct SDynamicSource
+    {
+        boost::intrusive_ptr<CMeshBuffer> Buffer;
+        boost::intrusive_ptr<ISceneNode> Node;
+    };
+
     /// Slot i at byte i × stride; 8-byte words keep every record aligned.
     Array<core::u64> m_segmentData;
     /// Indexed by segment id.
     Array<SSegmentInfo> m_segmentTable;
     Array<SBatch> m_batches;
     Array<core::aabbox3df> m_staticBoxes;
+    Array<SDynamicSource> m_dynamicSources;
     mutable core::aabbox3df m_staticBox{-1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f};
     mutable core::aabbox3df m_boundingBox{-1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f};
     core::u32 m_dynamicBatchCount = 0;

@@ -17,6 +17,7 @@
 
 #include <boost/intrusive_ptr.hpp>
 
+#include <memory>
 #include <vector>
 
 namespace ferrix
@@ -34,13 +35,17 @@ class IWriteFile;
 }  // namespace io
 namespace video
 {
+class CBatchDriver;
 class IVideoDriver;
 }  // namespace video
 
 namespace scene
 {
 
+class CBatchSceneNode;
 class CSceneManagerRootNode;
+class ISegmentCompileCallback;
+class ISplitSegmentChoiceCallback;
 class IAnimatedMesh;
 class CLightSceneNode;
 class IBillboardSceneNode;
@@ -112,6 +117,33 @@ public:
     ISceneNode* getNextRenderedNode(void** renderData = nullptr, core::s32* layer = nullptr) const;
     /// True while compile registers nodes: blending geometry goes to the solid list.
     bool isCompiling() const { return m_compiling; }
+
+    // ---- Compiling static geometry ----
+
+    /// Draws the subtrees under roots through the batching driver into target (null: a new
+    /// batch node with id -1, one reference for the caller), splitting draws into spatial
+    /// grid cells of cellSize ((0, 0, 0): no splitting), then gives setupArgument to the
+    /// node's setup. segmentCallback and splitCallback (may be null; not held) are told of
+    /// each piece and asked whether to split each draw. Returns the node; null without a
+    /// video driver (logged).
+    virtual CBatchSceneNode* compile(const ISceneNode::NodeArray& roots, CBatchSceneNode* target,
+                                     bool setupArgument, ISegmentCompileCallback* segmentCallback,
+                                     ISplitSegmentChoiceCallback* splitCallback,
+                                     const core::vector3df& cellSize);
+    /// As above, splitting draws by k-d tree clustering into about budget bytes of vertex data
+    /// each (0: no splitting).
+    virtual CBatchSceneNode* compile(const ISceneNode::NodeArray& roots, CBatchSceneNode* target,
+                                     bool setupArgument, ISegmentCompileCallback* segmentCallback,
+                                     ISplitSegmentChoiceCallback* splitCallback, core::u32 budget);
+    /// As the list form with grid splitting, for the subtree under root (null: the scene root).
+    virtual CBatchSceneNode* compile(ISceneNode* root, CBatchSceneNode* target, bool setupArgument,
+                                     ISegmentCompileCallback* segmentCallback,
+                                     ISplitSegmentChoiceCallback* splitCallback,
+                                     const core::vector3df& cellSize);
+    /// As the list form with k-d tree splitting, for the subtree under root (null: the root).
+    virtual CBatchSceneNode* compile(ISceneNode* root, CBatchSceneNode* target, bool setupArgument,
+                                     ISegmentCompileCallback* segmentCallback,
+                                     ISplitSegmentChoiceCallback* splitCallback, core::u32 budget);
 
     // ---- Culling ----
 
@@ -335,6 +367,28 @@ protected:
         core::s32 Layer = 0;
     };
 
+    // ---- Compiling ----
+
+    /// The common body of the compile forms, through the batching driver as configured.
+    CBatchSceneNode* compileInternal(const ISceneNode::NodeArray& roots, CBatchSceneNode* target,
+                                     bool setupArgument, ISegmentCompileCallback* segmentCallback,
+                                     ISplitSegmentChoiceCallback* splitCallback);
+    CBatchSceneNode* compileInternal(ISceneNode* root, CBatchSceneNode* target, bool setupArgument,
+                                     ISegmentCompileCallback* segmentCallback,
+                                     ISplitSegmentChoiceCallback* splitCallback);
+    /// The batching driver over the main driver, made on first use; null without a driver.
+    video::CBatchDriver* getBatchDriver();
+    /// Has the batching driver split by a grid of cellSize cells, or by a k-d tree within
+    /// budget; nothing without a driver.
+    void selectSplitting(const core::vector3df& cellSize);
+    void selectSplitting(core::u32 budget);
+
+    /// Releases the batching driver.
+    struct SBatchDriverRelease
+    {
+        void operator()(video::CBatchDriver* driver) const;
+    };
+
     // ---- Frame steps (a drawAll replacement keeps this order) ----
 
     /// First step of a frame: driver becomes the current driver, "drawn" = 0 and the driver's
@@ -381,6 +435,8 @@ protected:
     ISceneNode::NodeArray m_renderCandidates;
     ISceneNode::NodeArray m_animatedNodes;
     bool m_compiling = false;
+    /// Made on first compile; owned.
+    std::unique_ptr<video::CBatchDriver, SBatchDriverRelease> m_batchDriver;
 
 private:
     using NodeArray = ISceneNode::NodeArray;
@@ -389,7 +445,6 @@ private:
     static ISceneNode* nextInPreOrder(ISceneNode* current, const ISceneNode* root,
                                       const ISceneNode* stop);
     void walkAndRegister(ISceneNode* root, bool cull);
-    static bool blendsInFirstPass(const video::CMaterial& material);
     void addTransparentEntry(ISceneNode* node,
                              const boost::intrusive_ptr<video::CMaterial>& material,
                              void* renderData, const core::vector3df* position, core::s32 layer);

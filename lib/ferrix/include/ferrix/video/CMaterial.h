@@ -100,6 +100,10 @@ public:
     {
         return (m_dirtyMask & (1u << (technique & 31u))) != 0;
     }
+    /// Whether the first pass of the current technique blends; false without a renderer or
+    /// pass. Blending materials draw with the transparent geometry.
+    bool isTransparent() const;
+
     /// Stale-hash bit t per technique t.
     core::u32 getHashMask() const { return m_hashMask; }
     bool isHashStale(core::u8 technique) const
@@ -174,5 +178,11 @@ private:
     Array<core::u32> m_hashCodes;
     SParameterValues m_parameterValues{m_renderer.get()};
 };
+
+/// Whether material is set and transparent (see CMaterial::isTransparent).
+inline bool isTransparent(const boost::intrusive_ptr<CMaterial>& material)
+{
+    return material && material->isTransparent();
+}
 
 }  // namespace ferrix::video

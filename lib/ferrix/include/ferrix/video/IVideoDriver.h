@@ -23,6 +23,7 @@
 #include "ferrix/video/EPixelFormat.h"
 #include "ferrix/video/IBatchBaker.h"
 #include "ferrix/video/IBuffer.h"
+#include "ferrix/video/IMultipleRenderTarget.h"
 #include "ferrix/video/IRenderBuffer.h"
 #include "ferrix/video/IRenderTarget.h"
 #include "ferrix/video/IShader.h"
@@ -33,12 +34,18 @@
 
 #include <boost/intrusive_ptr.hpp>
 
+#include <memory>
 #include <vector>
 
 namespace ferrix
 {
 class IDevice;
 }  // namespace ferrix
+
+namespace ferrix::debugger
+{
+class CTweakable;
+}  // namespace ferrix::debugger
 
 namespace ferrix::scene
 {
@@ -53,6 +60,7 @@ class CDriverBinding;
 class CGlobalMaterialParameterManager;
 class CMaterialRendererManager;
 class CTextureManager;
+class CVideoDriverTweakable;
 
 /// Driver families reported by IVideoDriver::getDriverType.
 enum E_DRIVER_TYPE
@@ -304,6 +312,12 @@ public:
     /// The actual draw; false when nothing was drawn.
     virtual bool drawImpl(const boost::intrusive_ptr<const CVertexStreams>& streams,
                           const CPrimitiveStream& primitives, CDriverBinding** binding) = 0;
+    /// Copies the current render target's area at position into level and face of texture;
+    /// false when the driver cannot (the base and the GL drivers never can).
+    virtual bool captureFramebufferImpl(const boost::intrusive_ptr<ITexture>& texture,
+                                        const core::position2d<core::s32>& position,
+                                        const core::rect<core::s32>& area, core::u8 level,
+                                        E_TEXTURE_CUBE_MAP_FACE face, bool);
     /// Makes a texture of the driver's class from a checked description; null on failure.
     virtual boost::intrusive_ptr<ITexture> createTextureImpl(const char* name,
                                                              const STextureDesc& desc) = 0;
@@ -366,6 +380,10 @@ public:
     }
     /// The attribute map used for batching when no map is current: filled per draw.
     static core::u8 DefaultAttribMap[EVA_COUNT];
+    /// The debugger's copy of option 0x100, set through the "VideoDriver" tweakable.
+    static bool DynamicBatching;
+    /// The debugger switches of this driver (owned), null once destroyTweakable ran.
+    debugger::CTweakable* getTweakable() const;
     /// Drops the batch baker, the batch material and the source clone.
     void clearBatchingState();
 
@@ -533,6 +551,8 @@ protected:
     void setName(const char* name) { m_name = name; }
     void setVendorName(const char* name) { m_vendorName = name; }
     void setTextureUnitCount(core::u32 count) { m_textureUnitCount = count; }
+    /// Destroys the debugger switches, so the options can no longer be set from the debugger.
+    void destroyTweakable();
 
     /// Counters of the current frame, raised by the drivers' draws.
     core::u32 m_primitivesDrawn = 0;
@@ -590,6 +610,7 @@ private:
     core::u32 m_orientation = 0;
     boost::intrusive_ptr<CVertexStreams> m_forceCommitStreams;
     boost::intrusive_ptr<CMaterialVertexAttributeMap> m_forceCommitAttributeMaps[ETT_COUNT];
+    std::unique_ptr<CVideoDriverTweakable> m_tweakable;
 };
 
 }  // namespace ferrix::video

@@ -1,0 +1,166 @@
+#include "ferrix/io/CFileSystem.h"
+#include "ferrix/os/Timer.h"
+#include "ferrix/scene/CBatchSceneNode.h"
+#include "ferrix/scene/CMesh.h"
+#include "ferrix/scene/CSceneManager.h"
+#include "ferrix/scene/IMeshSceneNode.h"
+#include "ferrix/scene/IShadowVolumeSceneNode.h"
+#include "ferrix/scene/batchCompileCallbacks.h"
+#include "ferrix/video/CDriverBinding.h"
+#include "scene/BatchMeshSupport.h"
+#include "support/video/PositionBaker.h"
+#include "support/video/RecordingDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using namespace ferrix;
+using namespace ferrix::scene;
+using testing_support::RecordingDriver;
+
+/// Records what the default segment callback forwards.
+struct ForwardRecorder : ISegmentCompileCallback
+{
+    bool operator()(void* mesh, void* data, SCompileInfo& info) override
+    {
+        meshes.push_back(mesh);
+        ids.push_back(static_cast<core::u32>(reinterpret_cast<std::uintptr_t>(data)));
+        managers.push_back(info.SceneManager);
+        return true;
+    }
+    std::vector<void*> meshes;
+    std::vector<core::u32> ids;
+    std::vector<CSceneManager*> managers;
+};
+
+class SceneCompileTest : public ::testing::Test
+{
+protected:
+    SceneCompileTest()
+        : driver(new RecordingDriver(driverLog, nullptr)),
+          manager(new CSceneManager(driver, new io::CFileSystem(), nullptr, nullptr, nullptr))
+    {
+    }
+    ~SceneCompileTest() override
+    {
+        manager->drop();
+        driver->drop();
+        IShadowVolumeSceneNode::Material = nullptr;
+    }
+
+    /// A mesh node under the root drawing quads at xs with the baking material.
+    IMeshSceneNode* addQuads(const std::vector<float>& xs, bool dynamic = false)
+    {
+        boost::intrusive_ptr<CMesh> mesh = new CMesh();
+        boost::intrusive_ptr<CMeshBuffer> buffer = testing_support::makeQuadBuffer(*driver, xs);
+        buffer->Dynamic = dynamic ? 1 : 0;
+        mesh->addMeshBuffer(buffer, material, nullptr);
+        mesh->recalculateBoundingBox();
+        return manager->addMeshSceneNode(mesh);
+    }
+
+    RecordingDriver::CallLog driverLog;
+    RecordingDriver* driver;
+    CSceneManager* manager;
+    boost::intrusive_ptr<testing_support::BakingShader> shader =
+        new testing_support::BakingShader();
+    boost::intrusive_ptr<video::CMaterial> material = testing_support::makeBakingMaterial(shader);
+};
+
+TEST_F(SceneCompileTest, CompilingFillsABatchMeshThroughTheBatchingDriver)
+{
+    addQuads({0});
+    addQuads({30, 40});
+    ForwardRecorder forwarded;
+    CBatchSceneNode* node = manager->compile(static_cast<ISceneNode*>(nullptr), nullptr, false,
+                                             &forwarded, nullptr, core::u32{0});
+    ASSERT_NE(node, nullptr);
+    EXPECT_TRUE(driver->draws.empty());
+    EXPECT_EQ(manager->getVideoDriver(), driver);
+
+    CBatchMesh& mesh = *node->getBatchMesh();
+    ASSERT_EQ(mesh.getBatchCount(), 1u);
+    ASSERT_EQ(mesh.getSegmentCount(), 2u);
+    EXPECT_EQ(mesh.getSegment(1)->VertexStart, 4u);
+    EXPECT_EQ(mesh.getSegment(1)->VertexEnd, 12u);
+    EXPECT_EQ(mesh.getSegment(1)->IndexEnd, 18u);
+    EXPECT_EQ(mesh.getBatch(0)->MeshBuffer->Primitives.Count, 18u);
+    EXPECT_FLOAT_EQ(mesh.getSegment(1)->Box->minEdge.x, 30.0f);
+    EXPECT_FLOAT_EQ(mesh.getBoundingBox().maxEdge.x, 41.0f);
+    // Each batch draws with a one-pass renderer of its own over the source's shader.
+    const boost::intrusive_ptr<video::CMaterial> own = mesh.getMaterial(0);
+    ASSERT_TRUE(own);
+    EXPECT_NE(own->getRenderer(), material->getRenderer());
+    EXPECT_EQ(own->getRenderer()->getTechniqueID("ZeTechnique"), 0u);
+    EXPECT_EQ(own->getRenderer()->getRenderPass(0, 0)->Shader, shader);
+    EXPECT_EQ(node->getSolidBatchCount(), 1u);
+
+    EXPECT_EQ(forwarded.ids, (std::vector<core::u32>{0, 1}));
+    EXPECT_EQ(forwarded.meshes[0], &mesh);
+    EXPECT_EQ(forwarded.managers[1], manager);
+    node->drop();
+}
+
+TEST_F(SceneCompileTest, CompiledNodeDrawsInPlaceOfTheSources)
+{
+    IMeshSceneNode* a = addQuads({0});
+    IMeshSceneNode* b = addQuads({5});
+    ISceneNode::NodeArray roots{a, b};
+    auto* target = new CBatchSceneNode(7);
+    EXPECT_EQ(manager->compile(roots, target, false, nullptr, nullptr, core::vector3df(0, 0, 0)),
+              target);
+    a->setVisible(false);
+    b->setVisible(false);
+    manager->getRootSceneNode()->addChild(target);
+    target->drop();
+    driver->draws.clear();
+    ++os::Timer::TickCount;
+    manager->drawAll();
+    EXPECT_EQ(driver->draws, std::vector<std::string>{"6 12"});
+}
+
+TEST_F(SceneCompileTest, DynamicSourcesBecomeDynamicSegmentsWithTheirNodesBox)
+{
+    addQuads({0});
+    IMeshSceneNode* moving = addQuads({10}, true);
+    CBatchSceneNode* node = manager->compile(static_cast<ISceneNode*>(nullptr), nullptr, false,
+                                             nullptr, nullptr, core::u32{0});
+    ASSERT_NE(node, nullptr);
+    const CBatchMesh& mesh = *node->getBatchMesh();
+    ASSERT_EQ(mesh.getSegmentCount(), 2u);
+    EXPECT_EQ(mesh.getBatch(0)->StaticSegmentCount, 1u);
+    EXPECT_EQ(mesh.getDynamicBatchCount(), 1u);
+    EXPECT_EQ(mesh.getSegment(1)->Box, &moving->getBoundingBox());
+    // The source's process buffers now go to the segment.
+    const CMeshBuffer* source = mesh.getSegment(1)->Source;
+    ASSERT_NE(source, nullptr);
+    ASSERT_NE(source->Binding, nullptr);
+    EXPECT_EQ(source->Binding->BatchMesh, &mesh);
+    EXPECT_EQ(source->Binding->SegmentId, 1u);
+    node->drop();
+}
+
+TEST(DefaultEndOfBatchCallback, ClosesTheBatchEvenWithoutData)
+{
+    SDefaultSegmentCompileCallback segments(nullptr, nullptr, nullptr);
+    segments.CurrentBatch = 3;
+    SDefaultEndOfBatchCallback batches(nullptr, &segments, nullptr, video::EBU_CLIENT_MEMORY);
+    batches(nullptr, nullptr);
+    EXPECT_EQ(segments.CurrentBatch, 3u);
+    RecordingDriver::CallLog log;
+    auto* driver = new RecordingDriver(log, nullptr);
+    batches.Driver = driver;
+    boost::intrusive_ptr<CAppendMeshBuffer> append =
+        new CAppendMeshBuffer(64, 64, driver, video::EBU_DYNAMIC, 0);
+    batches(append.get(), nullptr);
+    EXPECT_EQ(segments.CurrentBatch, 0xFFFFFFFFu);
+    driver->drop();
+}
+
+}  // namespace
