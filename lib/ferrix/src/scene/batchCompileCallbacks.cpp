@@ -8,6 +8,7 @@
 #include "ferrix/scene/CSceneManager.h"
 #include "ferrix/video/CMaterialRenderer.h"
 #include "ferrix/video/IVideoDriver.h"
+#include "video/SDebuggerEvent.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -141,6 +142,7 @@ void SDefaultEndOfBatchCallback::operator()(CAppendMeshBuffer* buffer, video::CM
     primitives.VertexStart = 0;
     primitives.VertexEnd = vertexCount;
 
+    const video::detail::SDebuggerEvent event(debugger::EEK_DRAW);
     SBatchConfig& config = Batches[batch];
     config.MeshBuffer = new CMeshBuffer(streams, primitives);
     config.Material = material != nullptr
@@ -185,6 +187,8 @@ void SDefaultEndOfBatchCallback::finalize()
             boost::intrusive_ptr<video::CMaterialRenderer> renderer =
                 new video::CMaterialRenderer(core::randomString(RENDERER_NAME_LENGTH).c_str(),
                                              std::move(parameters), std::move(techniques));
+            // Parameters the copy below does not reach keep neutral values.
+            renderer->initParametersToIdentity();
             material = video::CMaterial::allocate(renderer, nullptr, 0);
             core::copyMaterialParameters(material, config.Material);
         }

@@ -1,4 +1,12 @@
 #include "ferrix/video/CMaterialRenderer.h"
+#include "ferrix/video/IMaterialParameters.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+// The parameter side of a renderer: value sizes, the layout of the value block and the default
+// values that new materials start from.
 
 namespace ferrix::video
 {
@@ -9,6 +17,61 @@ namespace
 // A 4×4 matrix element keeps its sixteen floats and a word for the definitely-identity mark,
 // so that a stored identity reads back as one without comparing elements.
 constexpr core::u32 MATRIX4_VALUE_SIZE = 16u * sizeof(core::f32) + sizeof(core::u32);
+
+// Writes the identity of an n×n matrix of floats at bytes.
+void writeIdentityMatrix(core::u8* bytes, core::u32 n)
+{
+    for (core::u32 row = 0; row < n; ++row)
+    {
+        for (core::u32 column = 0; column < n; ++column)
+        {
+            const core::f32 value = row == column ? 1.0f : 0.0f;
+            std::memcpy(bytes + (row * n + column) * sizeof(core::f32), &value, sizeof value);
+        }
+    }
+}
+
+// Writes count floats of value at bytes.
+void writeFloats(core::u8* bytes, core::u32 count, core::f32 value)
+{
+    for (core::u32 i = 0; i < count; ++i)
+    {
+        std::memcpy(bytes + i * sizeof(core::f32), &value, sizeof value);
+    }
+}
+
+// Writes the identity of valueType into one element at bytes (getShaderParameterValueSize
+// bytes, already zero).
+void writeIdentity(core::u8* bytes, core::u8 valueType)
+{
+    switch (valueType)
+    {
+        case ESPVT_FLOAT2X2:
+            writeIdentityMatrix(bytes, 2);
+            break;
+        case ESPVT_FLOAT3X3:
+            writeIdentityMatrix(bytes, 3);
+            break;
+        case ESPVT_FLOAT4X4:
+        {
+            writeIdentityMatrix(bytes, 4);
+            const core::u32 mark = 1;
+            std::memcpy(bytes + 16u * sizeof(core::f32), &mark, sizeof mark);
+            break;
+        }
+        case ESPVT_COLOR:
+        {
+            const core::u32 white = 0xFFFFFFFFu;
+            std::memcpy(bytes, &white, sizeof white);
+            break;
+        }
+        case ESPVT_COLORF:
+            writeFloats(bytes, 4, 1.0f);
+            break;
+        default:
+            break;
+    }
+}
 
 }  // namespace
 
@@ -42,7 +105,11 @@ core::u32 getShaderParameterValueSize(core::u8 valueType)
     }
 }
 
-void CMaterialRenderer::layoutValueBlock()
+namespace detail
+{
+
+IMaterialParameters::IMaterialParameters(Array<SShaderParameterDef> parameters)
+    : m_parameters(std::move(parameters))
 {
     // Every value but the byte ones is made of 32-bit words, so the block keeps them on
     // 4-byte boundaries.
@@ -57,7 +124,22 @@ void CMaterialRenderer::layoutValueBlock()
         def.Location = size;
         size += elementSize * def.ArraySize;
     }
-    m_valueBlockSize = size;
+    m_values.assign(size, 0u);
 }
+
+void IMaterialParameters::initParametersToIdentity()
+{
+    std::fill(m_values.begin(), m_values.end(), core::u8{0});
+    for (const SShaderParameterDef& def : m_parameters)
+    {
+        const core::u32 elementSize = getShaderParameterValueSize(def.ValueType);
+        for (core::u32 i = 0; i < def.ArraySize && elementSize != 0; ++i)
+        {
+            writeIdentity(m_values.data() + def.Location + i * elementSize, def.ValueType);
+        }
+    }
+}
+
+}  // namespace detail
 
 }  // namespace ferrix::video

@@ -29,7 +29,8 @@ CMaterial::SParameterValues::SParameterValues(const CMaterialRenderer* renderer)
     {
         return;
     }
-    Bytes.resize(renderer->getValueBlockSize(), 0u);
+    // A new material starts from its renderer's default values.
+    Bytes = renderer->getParameterValues();
     const core::u16 count = renderer->getParameterCount();
     Lights.resize(count);
     for (core::u16 id = 0; id < count; ++id)

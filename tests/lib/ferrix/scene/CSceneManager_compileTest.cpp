@@ -1,3 +1,4 @@
+#include "ferrix/debugger/CDebugger.h"
 #include "ferrix/io/CFileSystem.h"
 #include "ferrix/os/Timer.h"
 #include "ferrix/scene/CBatchSceneNode.h"
@@ -7,6 +8,7 @@
 #include "ferrix/scene/IShadowVolumeSceneNode.h"
 #include "ferrix/scene/batchCompileCallbacks.h"
 #include "ferrix/video/CDriverBinding.h"
+#include "ferrix/video/CMaterial.h"
 #include "scene/BatchMeshSupport.h"
 #include "support/video/PositionBaker.h"
 #include "support/video/RecordingDriver.h"
@@ -107,6 +109,20 @@ TEST_F(SceneCompileTest, CompilingFillsABatchMeshThroughTheBatchingDriver)
     node->drop();
 }
 
+TEST_F(SceneCompileTest, BatchesAreRecordedWithinADrawEvent)
+{
+    addQuads({0});
+    debugger::CDebugger debugger;
+    debugger.init(nullptr);
+    CBatchSceneNode* node = manager->compile(static_cast<ISceneNode*>(nullptr), nullptr, false,
+                                             nullptr, nullptr, core::u32{0});
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->getBatchMesh()->getBatchCount(), 1u);
+    EXPECT_EQ(debugger.getEventCount(debugger::EEK_DRAW), 1u);
+    EXPECT_EQ(debugger.getEventDepth(), 0u);
+    node->drop();
+}
+
 TEST_F(SceneCompileTest, CompiledNodeDrawsInPlaceOfTheSources)
 {
     IMeshSceneNode* a = addQuads({0});
@@ -161,6 +177,57 @@ TEST(DefaultEndOfBatchCallback, ClosesTheBatchEvenWithoutData)
     batches(append.get(), nullptr);
     EXPECT_EQ(segments.CurrentBatch, 0xFFFFFFFFu);
     driver->drop();
+}
+
+/// A shader reporting a number of parameters for its first stage.
+class ParameterShader : public video::IShader
+{
+public:
+    explicit ParameterShader(core::u16 count) : m_count(count) {}
+    core::u16 getParameterCount(core::u8 stage) const override { return stage == 0 ? m_count : 0; }
+
+private:
+    core::u16 m_count;
+};
+
+TEST(DefaultEndOfBatchCallback, BatchMaterialTakesTheSourceValuesOverIdentityDefaults)
+{
+    // Parameter 0 (a matrix) is not bound by the pass; 1 and 2 are.
+    video::CMaterialRenderer::Array<video::SShaderParameterDef> defs(3);
+    defs[0].ValueType = video::ESPVT_FLOAT4X4;
+    defs[1].ValueType = video::ESPVT_COLORF;
+    defs[2].ValueType = video::ESPVT_FLOAT;
+    video::CMaterialRenderer::Array<video::CMaterialRenderer::STechnique> techniques(1);
+    techniques[0].Passes.resize(1);
+    techniques[0].Passes[0].Shader = new ParameterShader(2);
+    techniques[0].Passes[0].Bindings = {{0, 1}, {1, 2}};
+    boost::intrusive_ptr<video::CMaterial> source = video::CMaterial::allocate(
+        new video::CMaterialRenderer("source", std::move(defs), std::move(techniques)), "s", 0);
+    core::matrix4 translation;
+    translation.setTranslation(core::vector3df(1.f, 2.f, 3.f));
+    ASSERT_TRUE(source->setParameter(0, 0, translation));
+    ASSERT_TRUE(source->setParameter(1, 0, video::SColorf(0.25f, 0.5f, 0.75f, 0.5f)));
+    ASSERT_TRUE(source->setParameter(2, 0, 3.5f));
+
+    auto* node = new CBatchSceneNode(1);
+    const core::u32 batch = node->getBatchMesh()->addBatch();
+    SDefaultEndOfBatchCallback batches(node, nullptr, nullptr, video::EBU_CLIENT_MEMORY);
+    batches.Batches[batch].Material = source;
+    batches.finalize();
+
+    const boost::intrusive_ptr<video::CMaterial> own = node->getBatchMesh()->getMaterial(batch);
+    ASSERT_TRUE(own);
+    ASSERT_NE(own->getRenderer(), source->getRenderer());
+    video::SColorf colorf(0.f, 0.f, 0.f, 0.f);
+    ASSERT_TRUE(own->getParameter(1, 0, colorf));
+    EXPECT_TRUE(colorf.r == 0.25f && colorf.g == 0.5f && colorf.b == 0.75f && colorf.a == 0.5f);
+    core::f32 value = 0.f;
+    ASSERT_TRUE(own->getParameter(2, 0, value));
+    EXPECT_EQ(value, 3.5f);
+    core::matrix4 unbound(core::matrix4::EM4CONST_NOTHING);
+    ASSERT_TRUE(own->getParameter(0, 0, unbound));
+    EXPECT_TRUE(unbound.getDefinitelyIdentityMatrix());
+    node->drop();
 }
 
 }  // namespace

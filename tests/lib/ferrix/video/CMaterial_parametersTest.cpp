@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -84,6 +86,72 @@ TEST(CMaterialParameters, EveryAccessorReadsAndWritesOnlyItsOwnValueType)
     core::s32 first = 5;
     EXPECT_TRUE(material->getParameter(ESPVT_INT, 0, first));
     EXPECT_EQ(first, 0);
+}
+
+// Reads n floats of element index of parameter id straight from the renderer's defaults.
+std::vector<core::f32> defaultFloats(const CMaterialRenderer& renderer, core::u16 id,
+                                     core::u32 index, core::u32 n)
+{
+    const SShaderParameterDef& def = renderer.getParameterDef(id);
+    std::vector<core::f32> floats(n);
+    std::memcpy(floats.data(),
+                renderer.getParameterValues().data() + def.Location +
+                    index * getShaderParameterValueSize(def.ValueType),
+                n * sizeof(core::f32));
+    return floats;
+}
+
+TEST(CMaterialParameters, NewMaterialsStartFromTheRenderersDefaults)
+{
+    boost::intrusive_ptr<CMaterialRenderer> renderer = everyTypeRenderer();
+    boost::intrusive_ptr<CMaterial> before = CMaterial::allocate(renderer, "before", 0);
+    ASSERT_TRUE(before->setParameter(ESPVT_FLOAT, 0, 4.0f));
+    renderer->initParametersToIdentity();
+    boost::intrusive_ptr<CMaterial> after = CMaterial::allocate(renderer, "after", 0);
+
+    for (core::u32 element = 0; element < 2; ++element)
+    {
+        SCOPED_TRACE(element);
+        core::matrix4 matrix(core::matrix4::EM4CONST_NOTHING);
+        ASSERT_TRUE(after->getParameter(ESPVT_FLOAT4X4, element, matrix));
+        EXPECT_TRUE(matrix.getDefinitelyIdentityMatrix());
+        EXPECT_TRUE(matrix.isIdentity());
+        SColor color;
+        ASSERT_TRUE(after->getParameter(ESPVT_COLOR, element, color));
+        EXPECT_EQ(color.color, 0xFFFFFFFFu);
+        SColorf colorf(0.f, 0.f, 0.f, 0.f);
+        ASSERT_TRUE(after->getParameter(ESPVT_COLORF, element, colorf));
+        EXPECT_TRUE(colorf.r == 1.f && colorf.g == 1.f && colorf.b == 1.f && colorf.a == 1.f);
+        EXPECT_EQ(defaultFloats(*renderer, ESPVT_FLOAT2X2, element, 4),
+                  (std::vector<core::f32>{1, 0, 0, 1}));
+        EXPECT_EQ(defaultFloats(*renderer, ESPVT_FLOAT3X3, element, 9),
+                  (std::vector<core::f32>{1, 0, 0, 0, 1, 0, 0, 0, 1}));
+        core::f32 scalar = 9.f;
+        ASSERT_TRUE(after->getParameter(ESPVT_FLOAT, element, scalar));
+        EXPECT_EQ(scalar, 0.f);
+        core::vector4di vector(9);
+        ASSERT_TRUE(after->getParameter(ESPVT_INT4, element, vector));
+        EXPECT_TRUE(vector == core::vector4di(0));
+        boost::intrusive_ptr<CLight> light = CLight::allocate();
+        ASSERT_TRUE(after->getParameter(ESPVT_LIGHT, element, light));
+        EXPECT_FALSE(light);
+        boost::intrusive_ptr<ITexture> texture;
+        ASSERT_TRUE(after->getParameter(ESPVT_SAMPLER2D, element, texture));
+        EXPECT_FALSE(texture);
+    }
+    EXPECT_EQ(after->getHashCode(0), CMaterial::allocate(renderer, "same", 0)->getHashCode(0));
+
+    // A material made earlier keeps the values it had, zero defaults included.
+    core::f32 kept = 0.f;
+    ASSERT_TRUE(before->getParameter(ESPVT_FLOAT, 0, kept));
+    EXPECT_EQ(kept, 4.0f);
+    core::matrix4 zero(core::matrix4::EM4CONST_NOTHING);
+    ASSERT_TRUE(before->getParameter(ESPVT_FLOAT4X4, 0, zero));
+    EXPECT_FALSE(zero.getDefinitelyIdentityMatrix());
+    EXPECT_EQ(zero.pointer()[0], 0.f);
+    SColor black;
+    ASSERT_TRUE(before->getParameter(ESPVT_COLOR, 1, black));
+    EXPECT_EQ(black.color, 0u);
 }
 
 TEST(CMaterialParameters, MatrixKeepsItsIdentityMarkAndElements)

@@ -76,7 +76,8 @@ struct SDefaultEndOfBatchCallback : IEndOfBatchCallback
     /// cannot be made.
     void operator()(CAppendMeshBuffer* buffer, video::CMaterial* material) override;
     /// Attaches every recorded batch's buffer to the node's mesh, with a material over a new
-    /// renderer made of the first pass of the recorded material's current technique.
+    /// renderer made of the first pass of the recorded material's current technique: identity
+    /// defaults, overwritten by the recorded material's values for the parameters it binds.
     void finalize();
 
     CBatchSceneNode* Node;

@@ -29,7 +29,8 @@ namespace ferrix::video
 class CMaterial : public IReferenceCounted
 {
 public:
-    /// A material over renderer (held) with technique and default values.
+    /// A material over renderer (held) with technique, its parameter values a copy of the
+    /// renderer's defaults and its textures and lights null.
     static boost::intrusive_ptr<CMaterial> allocate(
         boost::intrusive_ptr<CMaterialRenderer> renderer, const char* name, core::u8 technique);
     /// A new material (count 0) with the same renderer, technique and parameter values, called
@@ -158,7 +159,7 @@ private:
     bool writeValue(core::u16 id, core::u32 index, core::u8 valueType, const T& value);
 
     /// The values of the non-texture parameters: the value bytes at the renderer's Locations
-    /// (zero at creation) and the lights by parameter id.
+    /// (the renderer's defaults at creation) and the lights by parameter id.
     struct SParameterValues
     {
         explicit SParameterValues(const CMaterialRenderer* renderer);
