@@ -315,6 +315,10 @@ void Application::Quit()
     }
     DeleteAndClear(m_gamepadTweaker);
     DeleteAndClear(m_menuManager);
+    // The flash-menu state outlives the menu manager: it must not keep pointing into it.
+    GSFlashMenu::s_inst.m_menuManager = nullptr;
+    GSFlashMenu::s_inst.m_currentMenu = nullptr;
+    GSFlashMenu::s_inst.m_nextMenu = nullptr;
 
     ZellSoundManager::DeleteInstance();
     Savegame::FlushJobs(nullptr);

@@ -21,6 +21,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <unistd.h>
 
 namespace
 {
@@ -58,7 +59,7 @@ protected:
     {
         m_previous = std::filesystem::current_path();
         m_dir = std::filesystem::temp_directory_path() /
-                ("eaglview_" +
+                ("eaglview_" + std::to_string(::getpid()) + "_" +
                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::create_directories(m_dir);
         std::filesystem::current_path(m_dir);

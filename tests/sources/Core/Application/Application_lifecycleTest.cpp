@@ -29,6 +29,7 @@
 #include "Online/netlink/CMatching.h"
 #include "Online/netlink/CMessaging.h"
 #include "ferrix/os/Timer.h"
+#include "support/FlashMenuStateReset.h"
 #include "support/RecordingDevice.h"
 
 #include <gtest/gtest.h>
@@ -83,9 +84,7 @@ protected:
         m_app.Quit();
         GSLevel::s_level = nullptr;
         GSLevel::s_gsLevel = nullptr;
-        GSFlashMenu::s_inst.m_currentMenu = nullptr;
-        GSFlashMenu::s_inst.m_nextMenu = nullptr;
-        GSFlashMenu::s_inst.m_loadMainMenu = false;
+        ResetFlashMenuState();
         MenuBase::s_igmOpened = false;
         ZellSoundManager::DeleteInstance();
         GetOnline()->SetIsOnlineGame(false);

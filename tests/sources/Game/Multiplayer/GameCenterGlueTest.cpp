@@ -4,6 +4,7 @@
 #include "Game/Multiplayer/GCSingleton.h"
 #include "Game/Multiplayer/GameCenter.h"
 #include "platform/LocalGameKit.h"
+#include "support/FlashMenuStateReset.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,8 @@ protected:
         *GCSingleton<GameCenter>::GetInstance() = GameCenter();
         App().m_goToMainMenuEvent = 0;
         App().m_backToMenuPending = false;
+        // The returns to the main menu queued the main menu on the flash-menu state.
+        ResetFlashMenuState();
     }
 
     static GameCenter& GC() { return *GCSingleton<GameCenter>::GetInstance(); }

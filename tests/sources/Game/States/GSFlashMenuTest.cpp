@@ -3,6 +3,7 @@
 #include "Core/StateMachine/StateMachine.h"
 #include "Game/Menus/MenuBase.h"
 #include "Game/Menus/MenuManager.h"
+#include "support/FlashMenuStateReset.h"
 
 #include <gtest/gtest.h>
 
@@ -12,13 +13,15 @@ namespace
 class GSFlashMenuTest : public ::testing::Test
 {
 protected:
-    GSFlashMenuTest() { m_menus.Init(); }
+    GSFlashMenuTest()
+    {
+        ResetFlashMenuState();
+        m_menus.Init();
+    }
     ~GSFlashMenuTest() override
     {
         m_machine.__clear();
-        GSFlashMenu::s_inst.m_currentMenu = nullptr;
-        GSFlashMenu::s_inst.m_nextMenu = nullptr;
-        GSFlashMenu::s_inst.m_loadMainMenu = false;
+        ResetFlashMenuState();
     }
 
     MenuManager m_menus;

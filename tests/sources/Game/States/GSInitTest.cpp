@@ -14,6 +14,7 @@
 #include "Game/States/GSFlashMenu.h"
 #include "ferrix/os/Timer.h"
 #include "support/FakeDevicePlatform.h"
+#include "support/FlashMenuStateReset.h"
 #include "support/RecordingDevice.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +37,7 @@ protected:
     {
         ferrix::os::Timer::setRealTimeClock(&m_clock);
         Device::SetPlatform(&m_platform);
+        ResetFlashMenuState();
     }
     ~GSInitTest() override
     {
@@ -44,8 +46,7 @@ protected:
         GSInit::s_inst.m_textureLoader = nullptr;
         GSInit::s_inst.m_movieStarter = nullptr;
         GSInit::s_inst.m_background = nullptr;
-        GSFlashMenu::s_inst.m_currentMenu = nullptr;
-        GSFlashMenu::s_inst.m_nextMenu = nullptr;
+        ResetFlashMenuState();
         App().m_startupFinished = false;
         App().m_debugLevelFile.clear();
         Device::SetPlatform(nullptr);
