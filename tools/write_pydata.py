@@ -4,6 +4,7 @@
 Input: one JSON file per data name, INPUT/<data>.json, of the form
   {"tables": {"<Table>": [{"name": "<row name>", "fields": {"<Field>": value, ...}}, ...]},
    "constants": [["<group>", [["<name>", <int>], ...]], ...]}
+An optional "data": "<data>" names the data when it differs from the file's name.
 "tables" is written, in the schema's file order, to <data>_pyarray.bin (per table: u32 row
 count, then the rows) and <data>_pyarraynames.bin (per table: u32 count, then u32 length and
 bytes per row name); a table left out has 0 rows. "constants" is written to <data>_pycst.bin
@@ -192,7 +193,11 @@ def main(argv=None):
         schema = pydata_schema.read_schema(args.schema)
         inputs = {}
         for path in sorted(pathlib.Path(args.input_dir).glob("*.json")):
-            inputs[path.stem] = json.loads(path.read_text(encoding="utf-8"))
+            content = json.loads(path.read_text(encoding="utf-8"))
+            data_name = content.get("data", path.stem)
+            if data_name in inputs:
+                raise DataError("%s: data %s given twice" % (path.name, data_name))
+            inputs[data_name] = content
         write_all(schema, inputs, pathlib.Path(args.output_dir))
     except (OSError, ValueError, KeyError, TypeError, DataError,
             pydata_schema.SchemaFileError) as error:

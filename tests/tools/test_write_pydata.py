@@ -174,6 +174,21 @@ class FileEncodingTest(unittest.TestCase):
             self.assertNotEqual(result.returncode, 0)
             self.assertIn("unknown fields X", result.stderr)
 
+    def test_cli_takes_the_data_name_from_the_file_or_its_data_key(self):
+        with tempfile.TemporaryDirectory() as temp:
+            source, out = pathlib.Path(temp, "in"), pathlib.Path(temp, "out")
+            source.mkdir()
+            (source / "limits.json").write_text(json.dumps(
+                {"data": "specs", "constants": [["G", [["x", 3]]]]}))
+            command = [sys.executable, str(TOOLS / "write_pydata.py"), str(SCHEMA_PATH),
+                       str(source), str(out)]
+            self.assertEqual(subprocess.run(command).returncode, 0)
+            self.assertEqual([p.name for p in out.iterdir()], ["specs_pycst.bin"])
+            (source / "specs.json").write_text(json.dumps({"constants": []}))
+            result = subprocess.run(command, capture_output=True, text=True)
+            self.assertNotEqual(result.returncode, 0)
+            self.assertIn("data specs given twice", result.stderr)
+
 
 if __name__ == "__main__":
     unittest.main()
