@@ -1,5 +1,8 @@
 // The game's view: an SDL window with an OpenGL ES context, or the headless EGL context. Both
 // present the same small surface to the game; only the windowed one produces input.
+// Presenting on the window: the view context finishes its frame, the present context (sharing
+// its objects) copies the renderbuffer through a framebuffer of its own into a texture, draws
+// that turned over the whole window and swaps; then the view context is current again.
 #include "platform/GLView.h"
 
 #include "SdlEventTranslator.h"
@@ -9,10 +12,94 @@
 #include <GLES2/gl2.h>
 #include <SDL.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdio>
 
 namespace platform
 {
+namespace
+{
+
+constexpr const char* PRESENT_VERTEX_SHADER =
+    "attribute vec2 aPosition;\n"
+    "attribute vec2 aTexCoord;\n"
+    "varying vec2 vTexCoord;\n"
+    "void main()\n"
+    "{\n"
+    "    vTexCoord = aTexCoord;\n"
+    "    gl_Position = vec4(aPosition, 0.0, 1.0);\n"
+    "}\n";
+constexpr const char* PRESENT_FRAGMENT_SHADER =
+    "precision mediump float;\n"
+    "varying vec2 vTexCoord;\n"
+    "uniform sampler2D uFrame;\n"
+    "void main()\n"
+    "{\n"
+    "    gl_FragColor = texture2D(uFrame, vTexCoord);\n"
+    "}\n";
+
+/// Window coordinates (-1 to 1, y up) to drawable coordinates under the turn: the inverse of
+/// the engine driver's turn of its projection, so the game comes back upright.
+void turnToDrawable(int orientation, float x, float y, float& outX, float& outY)
+{
+    switch (orientation & 3)
+    {
+        case 1:
+            outX = -y;
+            outY = x;
+            break;
+        case 2:
+            outX = -x;
+            outY = -y;
+            break;
+        case 3:
+            outX = y;
+            outY = -x;
+            break;
+        default:
+            outX = x;
+            outY = y;
+            break;
+    }
+}
+
+GLuint compileShader(GLenum type, const char* source)
+{
+    const GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint compiled = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+    if (compiled != GL_TRUE)
+    {
+        std::fprintf(stderr, "GLView: the presentation shader does not compile\n");
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+}  // namespace
+
+void presentedSource(int orientation, int x, int y, int windowWidth, int windowHeight,
+                     int drawableWidth, int drawableHeight, int& outX, int& outY)
+{
+    const float windowX = 2.0f * (static_cast<float>(x) + 0.5f) / static_cast<float>(windowWidth);
+    const float windowY = 2.0f * (static_cast<float>(y) + 0.5f) / static_cast<float>(windowHeight);
+    float drawableX = 0.0f;
+    float drawableY = 0.0f;
+    turnToDrawable(orientation, windowX - 1.0f, windowY - 1.0f, drawableX, drawableY);
+    const auto pixel = [](float at, int size)
+    {
+        const int index =
+            static_cast<int>(std::floor((at + 1.0f) * 0.5f * static_cast<float>(size)));
+        return index < 0 ? 0 : (index >= size ? size - 1 : index);
+    };
+    outX = pixel(drawableX, drawableWidth);
+    outY = pixel(drawableY, drawableHeight);
+}
 
 struct GLView::Impl
 {
@@ -25,12 +112,37 @@ struct GLView::Impl
     SDL_GLContext context = nullptr;
     SDL_GameController* gamepad = nullptr;
     std::unique_ptr<SdlEventTranslator> translator;
+    float contentScale = 1.0f;
+    int turn = 0;
+    bool keepPresented = false;
+    std::vector<std::uint8_t> presented;
+    // The presentation context and its objects (windowed only).
+    SDL_GLContext presentContext = nullptr;
+    GLuint program = 0;
+    GLint positionAttribute = -1;
+    GLint texCoordAttribute = -1;
+    GLuint framebuffer = 0;
+    GLuint texture = 0;
+    GLint textureWidth = 0;
+    GLint textureHeight = 0;
+    GLenum textureFormat = 0;
+    bool presentFailureLogged = false;
 
     ~Impl()
     {
         if (gamepad != nullptr)
         {
             SDL_GameControllerClose(gamepad);
+        }
+        if (presentContext != nullptr)
+        {
+            if (SDL_GL_MakeCurrent(window, presentContext) == 0)
+            {
+                glDeleteProgram(program);
+                glDeleteFramebuffers(1, &framebuffer);
+                glDeleteTextures(1, &texture);
+            }
+            SDL_GL_DeleteContext(presentContext);
         }
         if (context != nullptr)
         {
@@ -48,8 +160,185 @@ struct GLView::Impl
 
     bool openWindow();
     bool createContext(int major, int minor);
+    bool createPresentContext();
+    bool presentOnWindow(GLuint renderbuffer);
+    bool keepHeadlessPicture(GLuint renderbuffer);
     void openFirstGamepad(IShellListener* listener);
+    void drawableSize(int& widthPx, int& heightPx) const;
 };
+
+void GLView::Impl::drawableSize(int& widthPx, int& heightPx) const
+{
+    const int shortPt = std::min(config.widthPt, config.heightPt);
+    const int longPt = std::max(config.widthPt, config.heightPt);
+    widthPx = static_cast<int>(static_cast<float>(shortPt) * contentScale);
+    heightPx = static_cast<int>(static_cast<float>(longPt) * contentScale);
+}
+
+bool GLView::Impl::createPresentContext()
+{
+    SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    presentContext = SDL_GL_CreateContext(window);
+    SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
+    if (presentContext == nullptr)
+    {
+        std::fprintf(stderr, "GLView: no presentation context: %s\n", SDL_GetError());
+        SDL_GL_MakeCurrent(window, context);
+        return false;
+    }
+    // The new context is current now.
+    const GLuint vertexShader = compileShader(GL_VERTEX_SHADER, PRESENT_VERTEX_SHADER);
+    const GLuint fragmentShader = compileShader(GL_FRAGMENT_SHADER, PRESENT_FRAGMENT_SHADER);
+    if (vertexShader != 0 && fragmentShader != 0)
+    {
+        program = glCreateProgram();
+        glAttachShader(program, vertexShader);
+        glAttachShader(program, fragmentShader);
+        glLinkProgram(program);
+        GLint linked = GL_FALSE;
+        glGetProgramiv(program, GL_LINK_STATUS, &linked);
+        if (linked != GL_TRUE)
+        {
+            std::fprintf(stderr, "GLView: the presentation shader does not link\n");
+            glDeleteProgram(program);
+            program = 0;
+        }
+    }
+    glDeleteShader(vertexShader);
+    glDeleteShader(fragmentShader);
+    if (program != 0)
+    {
+        positionAttribute = glGetAttribLocation(program, "aPosition");
+        texCoordAttribute = glGetAttribLocation(program, "aTexCoord");
+        glUseProgram(program);
+        glUniform1i(glGetUniformLocation(program, "uFrame"), 0);
+        glGenFramebuffers(1, &framebuffer);
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glDisable(GL_DITHER);
+    }
+    SDL_GL_MakeCurrent(window, context);
+    return program != 0;
+}
+
+bool GLView::Impl::presentOnWindow(GLuint renderbuffer)
+{
+    // Objects shared between contexts show another context's rendering once it has finished
+    // and they are attached again.
+    glFinish();
+    if (SDL_GL_MakeCurrent(window, presentContext) != 0)
+    {
+        SDL_GL_MakeCurrent(window, context);
+        return false;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer);
+    bool shown = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (shown)
+    {
+        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+        GLint width = 0;
+        GLint height = 0;
+        GLint alphaBits = 0;
+        glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_WIDTH, &width);
+        glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_HEIGHT, &height);
+        glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_ALPHA_SIZE, &alphaBits);
+        // A copy takes only the components the source has.
+        const GLenum format = alphaBits > 0 ? GL_RGBA : GL_RGB;
+        glBindTexture(GL_TEXTURE_2D, texture);
+        if (width != textureWidth || height != textureHeight || format != textureFormat)
+        {
+            glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), width, height, 0, format,
+                         GL_UNSIGNED_BYTE, nullptr);
+            textureWidth = width;
+            textureHeight = height;
+            textureFormat = format;
+        }
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, width, height);
+
+        std::array<GLfloat, 8> positions = {-1.0f, -1.0f, 1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f};
+        std::array<GLfloat, 8> texCoords{};
+        for (std::size_t corner = 0; corner < 4; ++corner)
+        {
+            float x = 0.0f;
+            float y = 0.0f;
+            turnToDrawable(turn, positions[2 * corner], positions[2 * corner + 1], x, y);
+            texCoords[2 * corner] = (x + 1.0f) * 0.5f;
+            texCoords[2 * corner + 1] = (y + 1.0f) * 0.5f;
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, widthPx, heightPx);
+        glUseProgram(program);
+        glVertexAttribPointer(static_cast<GLuint>(positionAttribute), 2, GL_FLOAT, GL_FALSE, 0,
+                              positions.data());
+        glVertexAttribPointer(static_cast<GLuint>(texCoordAttribute), 2, GL_FLOAT, GL_FALSE, 0,
+                              texCoords.data());
+        glEnableVertexAttribArray(static_cast<GLuint>(positionAttribute));
+        glEnableVertexAttribArray(static_cast<GLuint>(texCoordAttribute));
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        if (keepPresented)
+        {
+            presented.assign(
+                static_cast<std::size_t>(widthPx) * static_cast<std::size_t>(heightPx) * 4u, 0);
+            glReadPixels(0, 0, widthPx, heightPx, GL_RGBA, GL_UNSIGNED_BYTE, presented.data());
+        }
+        shown = glGetError() == GL_NO_ERROR;
+    }
+    SDL_GL_SwapWindow(window);
+    SDL_GL_MakeCurrent(window, context);
+    return shown;
+}
+
+bool GLView::Impl::keepHeadlessPicture(GLuint renderbuffer)
+{
+    // Read through a framebuffer of its own; the view binds its framebuffer again afterwards.
+    int width = 0;
+    int height = 0;
+    drawableSize(width, height);
+    GLuint reader = 0;
+    glGenFramebuffers(1, &reader);
+    glBindFramebuffer(GL_FRAMEBUFFER, reader);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer);
+    std::vector<std::uint8_t> drawable(static_cast<std::size_t>(width) *
+                                       static_cast<std::size_t>(height) * 4u);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, drawable.data());
+    glDeleteFramebuffers(1, &reader);
+    if (glGetError() != GL_NO_ERROR)
+    {
+        std::fprintf(stderr, "GLView: the presented picture cannot be read\n");
+        presented.clear();
+        return false;
+    }
+    presented.assign(static_cast<std::size_t>(widthPx) * static_cast<std::size_t>(heightPx) * 4u,
+                     0);
+    for (int y = 0; y < heightPx; ++y)
+    {
+        for (int x = 0; x < widthPx; ++x)
+        {
+            int sourceX = 0;
+            int sourceY = 0;
+            presentedSource(turn, x, y, widthPx, heightPx, width, height, sourceX, sourceY);
+            const std::size_t from =
+                (static_cast<std::size_t>(sourceY) * static_cast<std::size_t>(width) +
+                 static_cast<std::size_t>(sourceX)) *
+                4u;
+            const std::size_t to =
+                (static_cast<std::size_t>(y) * static_cast<std::size_t>(widthPx) +
+                 static_cast<std::size_t>(x)) *
+                4u;
+            std::copy_n(drawable.begin() + static_cast<std::ptrdiff_t>(from), 4,
+                        presented.begin() + static_cast<std::ptrdiff_t>(to));
+        }
+    }
+    return true;
+}
 
 bool GLView::Impl::createContext(int major, int minor)
 {
@@ -78,8 +367,9 @@ bool GLView::Impl::openWindow()
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    // Depth and stencil belong to the engine view's framebuffer, not to the window.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     widthPx = static_cast<int>(static_cast<float>(config.widthPt) * config.scale);
     heightPx = static_cast<int>(static_cast<float>(config.heightPt) * config.scale);
@@ -102,9 +392,13 @@ bool GLView::Impl::openWindow()
             return false;
         }
     }
+    SDL_GL_GetDrawableSize(window, &widthPx, &heightPx);
+    if (!createPresentContext())
+    {
+        return false;
+    }
     // The frame clock paces the frames; the swap must not wait for the display as well.
     SDL_GL_SetSwapInterval(0);
-    SDL_GL_GetDrawableSize(window, &widthPx, &heightPx);
     openFirstGamepad(nullptr);
     return true;
 }
@@ -151,6 +445,7 @@ std::unique_ptr<GLView> GLView::create(const GLViewConfig& config)
     }
     auto impl = std::make_unique<Impl>();
     impl->config = config;
+    impl->contentScale = config.scale;
     if (config.headless)
     {
         impl->widthPx = static_cast<int>(static_cast<float>(config.widthPt) * config.scale);
@@ -209,27 +504,104 @@ int GLView::backingHeightPx() const
     return m_impl->heightPx;
 }
 
-void GLView::setCurrentContext()
+int GLView::getContextAPI() const
+{
+    return m_impl->glesVersion;
+}
+
+bool GLView::setCurrentContext()
 {
     if (m_impl->window != nullptr)
     {
-        SDL_GL_MakeCurrent(m_impl->window, m_impl->context);
+        return SDL_GL_MakeCurrent(m_impl->window, m_impl->context) == 0;
     }
+    return true;
+}
+
+void* GLView::getProcAddress(const char* name) const
+{
+    if (m_impl->window != nullptr)
+    {
+        return SDL_GL_GetProcAddress(name);
+    }
+    return HeadlessGLContext::getProcAddress(name);
+}
+
+float GLView::getScreenScale() const
+{
+    return m_impl->config.scale;
+}
+
+void GLView::setContentScaleFactor(float scale)
+{
+    if (scale > 0.0f)
+    {
+        m_impl->contentScale = scale;
+    }
+}
+
+void GLView::getDrawableSize(int& widthPx, int& heightPx) const
+{
+    m_impl->drawableSize(widthPx, heightPx);
+}
+
+void GLView::setPresentationTurn(int orientation)
+{
+    m_impl->turn = orientation & 3;
+}
+
+int GLView::getPresentationTurn() const
+{
+    return m_impl->turn;
+}
+
+bool GLView::presentRenderbuffer(unsigned int renderbuffer)
+{
+    Impl& impl = *m_impl;
+    if (impl.window == nullptr)
+    {
+        glFlush();
+        return !impl.keepPresented || impl.glesVersion != 2 ||
+               impl.keepHeadlessPicture(renderbuffer);
+    }
+    if (impl.program == 0)
+    {
+        SDL_GL_SwapWindow(impl.window);
+        return false;
+    }
+    const bool shown = impl.presentOnWindow(renderbuffer);
+    if (!shown && !impl.presentFailureLogged)
+    {
+        std::fprintf(stderr, "GLView: the frame could not be shown on the window\n");
+        impl.presentFailureLogged = true;
+    }
+    return shown;
 }
 
 void GLView::clearFrame()
 {
-    glViewport(0, 0, m_impl->widthPx, m_impl->heightPx);
+    int width = 0;
+    int height = 0;
+    m_impl->drawableSize(width, height);
+    glViewport(0, 0, width, height);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }
 
-void GLView::flush()
+void GLView::setKeepPresentedPixels(bool keep)
 {
-    if (m_impl->window != nullptr)
+    m_impl->keepPresented = keep;
+}
+
+bool GLView::readPresentedPixels(std::vector<std::uint8_t>& rgba) const
+{
+    if (m_impl->presented.empty())
     {
-        SDL_GL_SwapWindow(m_impl->window);
+        std::fprintf(stderr, "GLView: no presented picture was kept\n");
+        return false;
     }
+    rgba = m_impl->presented;
+    return true;
 }
 
 void GLView::setTextInput(bool on)
@@ -277,25 +649,6 @@ void GLView::pollEvents(IShellListener& listener)
         }
         m_impl->translator->translate(event, listener);
     }
-}
-
-bool GLView::readPixels(std::vector<std::uint8_t>& rgba) const
-{
-    if (m_impl->headless != nullptr)
-    {
-        return m_impl->headless->readPixels(rgba);
-    }
-    rgba.assign(
-        static_cast<std::size_t>(m_impl->widthPx) * static_cast<std::size_t>(m_impl->heightPx) * 4u,
-        0);
-    glReadPixels(0, 0, m_impl->widthPx, m_impl->heightPx, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    const GLenum error = glGetError();
-    if (error != GL_NO_ERROR)
-    {
-        std::fprintf(stderr, "GLView: glReadPixels failed with 0x%x\n", error);
-        return false;
-    }
-    return true;
 }
 
 }  // namespace platform

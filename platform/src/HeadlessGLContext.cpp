@@ -437,6 +437,11 @@ std::uint32_t HeadlessGLContext::framebuffer() const
     return m_impl->framebuffer;
 }
 
+void* HeadlessGLContext::getProcAddress(const char* name)
+{
+    return reinterpret_cast<void*>(eglGetProcAddress(name));
+}
+
 bool HeadlessGLContext::readPixels(std::vector<std::uint8_t>& rgba) const
 {
     if (eglGetCurrentContext() != m_impl->context)

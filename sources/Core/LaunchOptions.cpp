@@ -15,7 +15,8 @@ void PrintUsage(const char* program)
     std::fprintf(stderr,
                  "usage: %s [--headless] [--frames N] [--data DIR] [--save-dir DIR]\n"
                  "       [--launch-payload FILE] [--service-host HOST --service-port PORT]\n"
-                 "       [--wifi-interface NAME]\n",
+                 "       [--wifi-interface NAME] [--screenshot FILE.tga]\n"
+                 "       [--startup-screenshot FILE.tga]\n",
                  program);
 }
 
@@ -93,12 +94,26 @@ bool LaunchOptions::Parse(int argc, const char* const* argv)
         {
             WifiInterface = argv[++i];
         }
+        else if (std::strcmp(arg, "--screenshot") == 0 && hasValue)
+        {
+            Screenshot = argv[++i];
+        }
+        else if (std::strcmp(arg, "--startup-screenshot") == 0 && hasValue)
+        {
+            StartupScreenshot = argv[++i];
+        }
         else
         {
             std::fprintf(stderr, "unknown or incomplete argument \"%s\"\n", arg);
             PrintUsage(argv[0]);
             return false;
         }
+    }
+    if (!Screenshot.empty() && Frames < 0)
+    {
+        std::fprintf(stderr, "--screenshot is taken after the last of --frames N\n");
+        PrintUsage(argv[0]);
+        return false;
     }
     if (SaveDir.empty())
     {

@@ -21,6 +21,11 @@ struct LaunchOptions
     std::uint16_t ServicePort = 0;
     /// The network interface of the Wi-Fi test; empty: the first wireless interface.
     std::string WifiInterface;
+    /// A TGA file the screen is written to after the last frame; needs Frames. Empty: none.
+    std::string Screenshot;
+    /// A TGA file the last frame of the start-up state (the splash screen) is written to once
+    /// the state is left or the run ends. Empty: none.
+    std::string StartupScreenshot;
 
     /// Parses argv; false (after printing the usage on stderr) on an unknown or malformed
     /// argument. Without --save-dir the save folder is DefaultSaveDir().

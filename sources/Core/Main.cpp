@@ -11,6 +11,8 @@
 #include "Shell/CragfallAppDelegate.h"
 #include "Shell/EAGLView.h"
 #include "Shell/LaunchNotification.h"
+#include "Shell/Screenshot.h"
+#include "ferrix/IDevice.h"
 #include "ferrix/ILogger.h"
 #include "ferrix/initSteps.h"
 #include "ferrix/os/Printer.h"
@@ -22,7 +24,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 namespace
 {
@@ -55,6 +59,70 @@ std::string TopStateName(const Application& application)
     }
     return "other";
 }
+
+/// A path as seen from where the program started: the game moves into its bundle.
+std::string AbsolutePath(const std::string& path)
+{
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return error ? path : absolute.string();
+}
+
+/// The screenshots the command line asks for: the screen after the last frame, and the last
+/// frame the start-up state drew (kept while that state is on top, written once it is left).
+class Screenshots
+{
+public:
+    explicit Screenshots(const LaunchOptions& options)
+        : m_lastFramePath(options.Screenshot.empty() ? "" : AbsolutePath(options.Screenshot)),
+          m_startupPath(options.StartupScreenshot.empty() ? ""
+                                                          : AbsolutePath(options.StartupScreenshot))
+    {
+    }
+
+    /// After each frame. False after a log line when a picture cannot be had or written.
+    bool AfterFrame(const EAGLView& view)
+    {
+        if (m_startupPath.empty() || m_startupWritten || view.GetDevice() == nullptr)
+        {
+            return true;
+        }
+        const StateMachine* states = Singleton<Application>::s_inst.m_stateMachine;
+        if (states != nullptr && states->GetCurrentState() == &GSInit::s_inst)
+        {
+            m_startup = TakeScreenshot(*view.GetDevice()->getVideoDriver());
+            return static_cast<bool>(m_startup);
+        }
+        // Before the start-up state comes on top there is nothing to write yet.
+        return !m_startup || WriteStartup();
+    }
+
+    /// When the run ends; lastFrameDone when it ran all its frames.
+    bool AtEnd(const EAGLView& view, bool lastFrameDone)
+    {
+        bool written = m_startupPath.empty() || m_startupWritten || WriteStartup();
+        if (lastFrameDone && !m_lastFramePath.empty())
+        {
+            const boost::intrusive_ptr<ferrix::video::CImage> shot =
+                view.GetDevice() != nullptr ? TakeScreenshot(*view.GetDevice()->getVideoDriver())
+                                            : nullptr;
+            written = shot && WriteScreenshot(shot, m_lastFramePath.c_str()) && written;
+        }
+        return written;
+    }
+
+private:
+    bool WriteStartup()
+    {
+        m_startupWritten = true;
+        return m_startup && WriteScreenshot(m_startup, m_startupPath.c_str());
+    }
+
+    std::string m_lastFramePath;
+    std::string m_startupPath;
+    boost::intrusive_ptr<ferrix::video::CImage> m_startup;
+    bool m_startupWritten = false;
+};
 
 }  // namespace
 
@@ -101,11 +169,13 @@ int main(int argc, char** argv)
         {
             platform::SteadyClock clock;
             platform::FrameClock frameClock(clock);
+            // The engine's file system keeps its own idea of the working directory, so the
+            // bundle is named absolutely.
+            std::error_code pathError;
+            const std::string bundleDir =
+                std::filesystem::absolute(options.DataDir, pathError).string();
             EAGLViewConfig config;
-            // The engine has only its null driver so far; the view's context is cleared and
-            // presented around each frame meanwhile.
-            config.driverType = ferrix::video::EDT_NULL;
-            config.bundleDir = options.DataDir.c_str();
+            config.bundleDir = pathError ? options.DataDir.c_str() : bundleDir.c_str();
             EAGLView view(glView.get(), frameClock, config);
 
             NetworkSettings network;
@@ -113,13 +183,20 @@ int main(int argc, char** argv)
             network.servicePort = options.ServicePort;
             network.wifiInterface = options.WifiInterface;
             CragfallAppDelegate delegate(view, network);
+            Screenshots screenshots(options);
             (void)delegate.didFinishLaunchingWithOptions(launchOptionsJson);
 
             while (!delegate.IsTerminated())
             {
                 glView->pollEvents(view);
-                if (signals.requested() || (options.Frames >= 0 && frames >= options.Frames))
+                const bool lastFrameDone = options.Frames >= 0 && frames >= options.Frames;
+                if (signals.requested() || lastFrameDone)
                 {
+                    if (!screenshots.AtEnd(view, lastFrameDone))
+                    {
+                        std::fprintf(stderr, "a screenshot cannot be written\n");
+                        exitCode = 1;
+                    }
                     delegate.applicationWillTerminate();
                     break;
                 }
@@ -139,6 +216,13 @@ int main(int argc, char** argv)
                 }
                 ++frames;
                 stateName = TopStateName(Singleton<Application>::s_inst);
+                if (!screenshots.AfterFrame(view))
+                {
+                    std::fprintf(stderr, "the start-up screenshot cannot be taken\n");
+                    exitCode = 1;
+                    delegate.applicationWillTerminate();
+                    break;
+                }
             }
         }
     }

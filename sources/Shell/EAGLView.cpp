@@ -24,6 +24,8 @@
 #include "ferrix/SEvent.h"
 #include "ferrix/io/CFileSystem.h"
 #include "ferrix/os/Printer.h"
+#include "ferrix/video/CTextureManager.h"
+#include "ferrix/video/IVideoDriver.h"
 #include "platform/FrameClock.h"
 #include "platform/GLView.h"
 
@@ -84,6 +86,7 @@ EAGLView::EAGLView(platform::GLView* view, platform::FrameClock& clock, EAGLView
         m_config.widthPt = m_view->boundsWidthPt();
         m_config.heightPt = m_view->boundsHeightPt();
         m_config.scale = m_view->contentScale();
+        initWithLayer(m_view);
     }
     if (m_config.createDevice == nullptr)
     {
@@ -101,6 +104,7 @@ EAGLView::~EAGLView()
     {
         g_EAGLView = nullptr;
         GSInit::s_inst.m_movieStarter = nullptr;
+        GSInit::s_inst.m_textureLoader = nullptr;
         Release();
     }
     if (m_device != nullptr)
@@ -161,6 +165,13 @@ bool EAGLView::FirstTick()
             params.DriverType, params.WindowSize.width, params.WindowSize.height);
         return false;
     }
+    // The start-up state's background comes through the driver's texture manager.
+    GSInit::s_inst.m_textureLoader = [device = m_device](const char* path)
+    {
+        ferrix::video::CTextureManager* textures = device->getVideoDriver()->getTextureManager();
+        return textures != nullptr ? textures->getTexture(path)
+                                   : boost::intrusive_ptr<ferrix::video::ITexture>();
+    };
     if (m_config.bundleDir != nullptr && m_config.bundleDir[0] != '\0' &&
         !m_device->getFileSystem()->changeWorkingDirectoryTo(m_config.bundleDir))
     {
@@ -435,14 +446,23 @@ bool EAGLView::drawView()
         application.m_twitterRequested = false;
         ferrix::os::Printer::log("EAGLView: no link service on this platform", ferrix::ELL_WARNING);
     }
+    // A GL driver draws into the view's framebuffer and presents it itself; the null driver
+    // draws nothing, so the view shows a cleared frame then.
+    ferrix::video::IVideoDriver* driver = application.m_device->getVideoDriver();
+    const bool selfPresented =
+        m_view != nullptr && driver->getDriverType() == ferrix::video::EDT_NULL;
     if (m_view != nullptr)
+    {
+        m_view->setPresentationTurn(static_cast<int>(driver->getOrientation()));
+    }
+    if (selfPresented)
     {
         m_view->clearFrame();
     }
     application.Update();
-    if (m_view != nullptr)
+    if (selfPresented)
     {
-        m_view->flush();
+        flush();
     }
     InputManager::GetInstance()->UpdateFrame(static_cast<float>(application.GetDt()));
     TextEntryStep();

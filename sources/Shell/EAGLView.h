@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Shell/TextField.h"
+#include "ferrix/FerrixGLView.h"
 #include "ferrix/core/types.h"
 #include "platform/ShellEvents.h"
 
@@ -41,17 +42,22 @@ struct EAGLViewConfig
 /// and brings the application up; every tick then runs one application frame. It forwards the
 /// window system's touches, keys, mouse and gamepad to the game. Main thread only.
 ///
+/// It is the engine's view over the platform's GLView: the device makes its framebuffer in the
+/// handset frame and the engine's GL driver draws into it and presents it. While the device has
+/// only the null driver, the view clears and presents each frame itself.
+///
 /// The view stands for the handset's screen, whose frame is portrait (the window's short side
 /// is its width): the device is created in that frame and the game turns its screen to
 /// landscape with its orientation (the engine driver's orientation, the touch screen's mode).
 /// The window never turns, so each touch is taken from the upright window into the frame the
 /// handset would report in the game's current orientation, and after the game's own mirroring
 /// it arrives where it was made, whichever landscape orientation the game is in.
-class EAGLView : public platform::IShellListener
+class EAGLView : public ferrix::FerrixGLView, public platform::IShellListener
 {
 public:
-    /// view and clock are not owned and must outlive this object. Without a view (tests) the
-    /// bounds come from config and nothing is presented.
+    /// view and clock are not owned and must outlive this object. With a view the engine view
+    /// is initialised over it; without one (tests) the bounds come from config, no engine view
+    /// is announced and nothing is presented.
     EAGLView(platform::GLView* view, platform::FrameClock& clock, EAGLViewConfig config);
     /// Drops the device reference the first tick took.
     ~EAGLView() override;

@@ -1,33 +1,114 @@
 #include "platform/GLView.h"
 
+#include "ferrix/CIPhoneOSDevice.h"
+#include "ferrix/FerrixGLView.h"
+
+#include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace
 {
 
-TEST(GLViewTest, AHeadlessViewClearsItsFrameToOpaqueBlack)
+using Colour = std::array<std::uint8_t, 4>;
+
+/// The drawable's quarters, rows bottom-up: bottom left, bottom right, top left, top right.
+const Colour QUARTERS[4] = {
+    {255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 0, 255}};
+
+platform::GLViewConfig smallView(bool headless)
 {
     platform::GLViewConfig config;
-    config.headless = true;
+    config.headless = headless;
     config.widthPt = 48;
     config.heightPt = 32;
     config.scale = 2.0f;
-    const auto view = platform::GLView::create(config);
+    return config;
+}
+
+/// Fills the engine view's framebuffer with the four quarter colours.
+void drawQuarters(const ferrix::FerrixGLView& view)
+{
+    const int width = view.backingWidth();
+    const int height = view.backingHeight();
+    glEnable(GL_SCISSOR_TEST);
+    for (int quarter = 0; quarter < 4; ++quarter)
+    {
+        glScissor((quarter % 2) * width / 2, (quarter / 2) * height / 2, width / 2, height / 2);
+        const Colour& colour = QUARTERS[quarter];
+        glClearColor(colour[0] / 255.0f, colour[1] / 255.0f, colour[2] / 255.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glDisable(GL_SCISSOR_TEST);
+}
+
+Colour pixelAt(const std::vector<std::uint8_t>& rgba, int width, int x, int y)
+{
+    const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                            static_cast<std::size_t>(x)) *
+                           4u;
+    return {rgba[at], rgba[at + 1], rgba[at + 2], rgba[at + 3]};
+}
+
+/// Presents the quarters with every turn and checks the window against presentedSource at the
+/// centres of the window's quarters.
+void checkTurns(platform::GLView& glView)
+{
+    ferrix::FerrixGLView view;
+    view.initWithLayer(&glView);
+    ASSERT_TRUE(view.createFrameBuffer());
+    glView.setKeepPresentedPixels(true);
+    const int width = glView.backingWidthPx();
+    const int height = glView.backingHeightPx();
+    for (int turn = 0; turn < 4; ++turn)
+    {
+        SCOPED_TRACE(::testing::Message() << "turn " << turn);
+        drawQuarters(view);
+        glView.setPresentationTurn(turn);
+        view.flush();
+        std::vector<std::uint8_t> rgba;
+        ASSERT_TRUE(glView.readPresentedPixels(rgba));
+        ASSERT_EQ(rgba.size(), static_cast<std::size_t>(width * height * 4));
+        for (const auto& [x, y] : {std::array<int, 2>{width / 4, height / 4},
+                                   {3 * width / 4, height / 4},
+                                   {width / 4, 3 * height / 4},
+                                   {3 * width / 4, 3 * height / 4}})
+        {
+            int sourceX = 0;
+            int sourceY = 0;
+            platform::presentedSource(turn, x, y, width, height, view.backingWidth(),
+                                      view.backingHeight(), sourceX, sourceY);
+            const int quarter =
+                (sourceX * 2 / view.backingWidth()) + 2 * (sourceY * 2 / view.backingHeight());
+            EXPECT_EQ(pixelAt(rgba, width, x, y), QUARTERS[quarter]) << x << ", " << y;
+        }
+    }
+    ferrix::CIPhoneOSDevice::FerrixGLViewInitialized = false;
+}
+
+TEST(GLViewTest, AHeadlessViewIsAPortraitLayer)
+{
+    const auto view = platform::GLView::create(smallView(true));
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(view->isHeadless());
-    EXPECT_EQ(view->glesVersion(), 2);
+    EXPECT_EQ(view->getContextAPI(), 2);
     EXPECT_EQ(view->backingWidthPx(), 96);
     EXPECT_EQ(view->backingHeightPx(), 64);
-    view->clearFrame();
-    view->flush();
-    std::vector<std::uint8_t> rgba;
-    ASSERT_TRUE(view->readPixels(rgba));
-    ASSERT_EQ(rgba.size(), 96u * 64u * 4u);
-    EXPECT_EQ(rgba[0], 0);
-    EXPECT_EQ(rgba[3], 255);
-    EXPECT_EQ(rgba[rgba.size() - 1], 255);
+    int width = 0;
+    int height = 0;
+    view->getDrawableSize(width, height);
+    EXPECT_EQ(width, 64);
+    EXPECT_EQ(height, 96);
+    EXPECT_EQ(view->getScreenScale(), 2.0f);
+    view->setContentScaleFactor(1.0f);
+    view->getDrawableSize(width, height);
+    EXPECT_EQ(width, 32);
+    EXPECT_EQ(height, 48);
 }
 
 TEST(GLViewTest, RefusesAnEmptyView)
@@ -36,6 +117,44 @@ TEST(GLViewTest, RefusesAnEmptyView)
     config.headless = true;
     config.widthPt = 0;
     EXPECT_EQ(platform::GLView::create(config), nullptr);
+}
+
+TEST(GLViewTest, TheTurnUndoesTheEngineDriversTurn)
+{
+    // The driver at 270 degrees sends the screen's up to the drawable's right: the window's top
+    // left corner shows the drawable's top right one, its bottom right the bottom left one.
+    int x = 0;
+    int y = 0;
+    platform::presentedSource(3, 0, 63, 96, 64, 64, 96, x, y);
+    EXPECT_EQ(x, 63);
+    EXPECT_EQ(y, 95);
+    platform::presentedSource(3, 95, 0, 96, 64, 64, 96, x, y);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 0);
+    platform::presentedSource(1, 0, 63, 96, 64, 64, 96, x, y);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 0);
+}
+
+TEST(GLViewTest, AHeadlessViewKeepsThePresentedPictureTurned)
+{
+    const auto view = platform::GLView::create(smallView(true));
+    ASSERT_NE(view, nullptr);
+    std::vector<std::uint8_t> rgba;
+    EXPECT_FALSE(view->readPresentedPixels(rgba)) << "nothing kept yet";
+    checkTurns(*view);
+}
+
+TEST(GLViewTest, TheWindowShowsThePresentedPictureTurned)
+{
+    if (std::getenv("DISPLAY") == nullptr)
+    {
+        GTEST_SKIP() << "no X display (the window tests run under xvfb-run)";
+    }
+    const auto view = platform::GLView::create(smallView(false));
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(view->isHeadless());
+    checkTurns(*view);
 }
 
 }  // namespace

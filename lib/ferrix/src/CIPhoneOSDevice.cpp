@@ -10,6 +10,7 @@
 #include "ferrix/os/Timer.h"
 #include "ferrix/video/IVideoDriver.h"
 #include "video/CNullDriver.h"
+#include "video/COpenGLES2Driver.h"
 
 #include <cstdio>
 #include <sched.h>
@@ -135,11 +136,16 @@ void CIPhoneOSDevice::createDriver()
     switch (m_creationParameters.DriverType)
     {
         case DRIVER_OPENGL_ES:
-            // The OpenGL ES drivers are not part of this build yet; the frame still runs, over
-            // the null driver.
-            os::Printer::log("OpenGL ES driver not available in this build: using the null driver.",
-                             ELL_WARNING);
-            m_videoDriver = video::createNullDriver(this, m_creationParameters.WindowSize);
+            m_videoDriver = video::createOpenGLES2Driver(this);
+            if (m_videoDriver == nullptr)
+            {
+                // The OpenGL ES 1.1 fallback is not part of this build: it fails like a driver
+                // whose start failed.
+                os::Printer::log(
+                    "Could not start the OpenGL ES 2.0 driver, and no OpenGL ES 1.1 "
+                    "driver is available in this build.",
+                    ELL_ERROR);
+            }
             break;
         case DRIVER_NULL:
             m_videoDriver = video::createNullDriver(this, m_creationParameters.WindowSize);

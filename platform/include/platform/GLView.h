@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ferrix/IGLLayer.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -15,50 +17,77 @@ struct GLViewConfig
 {
     /// No window: an offscreen framebuffer on the surfaceless EGL platform, no input.
     bool headless = false;
-    /// The view's size in points and its pixels per point; the window is the product in pixels.
+    /// The window's size in points and the screen's pixels per point; the window is the
+    /// product in pixels.
     int widthPt = 480;
     int heightPt = 320;
     float scale = 2.0f;
     std::string title = "Thornreach 2";
 };
 
-/// The on-screen view the engine draws into: a window with an OpenGL ES 2.0 context (ES 1.1
-/// when 2.0 cannot be had), or a headless context. It presents frames and delivers the window
-/// system's input and life-cycle events. One per process; main thread only.
-class GLView
+/// The layer beneath the engine's view: a window with an OpenGL ES 2.0 context (ES 1.1 when
+/// 2.0 cannot be had), or a headless context. It delivers the window system's input and
+/// life-cycle events. One per process; main thread only.
+///
+/// As a layer it stands for the handset's screen, whose frame is portrait: the drawable is the
+/// window's short side by its long side, in points times the content scale. The engine draws
+/// the game into that portrait buffer turned by its orientation; presenting turns the buffer
+/// back by the presentation turn, so that the window shows the game upright. The window is
+/// presented through a second context that shares the view context's objects, so that no GL
+/// state of the view's context (which the engine's drivers mirror) is touched.
+class GLView : public ferrix::IGLLayer
 {
 public:
-    /// Opens the window or the headless context and makes its context current. Returns nullptr
-    /// after a log line on stderr naming what failed.
+    /// Opens the window or the headless context and makes the view's context current. Returns
+    /// nullptr after a log line on stderr naming what failed.
     [[nodiscard]] static std::unique_ptr<GLView> create(const GLViewConfig& config);
-    ~GLView();
+    ~GLView() override;
     GLView(const GLView&) = delete;
     GLView& operator=(const GLView&) = delete;
 
     [[nodiscard]] bool isHeadless() const;
     /// 2 for an OpenGL ES 2.0 context, 1 for ES 1.1.
     [[nodiscard]] int glesVersion() const;
-    /// The view's bounds in points and its pixels per point.
+    /// The window's bounds in points and the screen's pixels per point.
     [[nodiscard]] int boundsWidthPt() const;
     [[nodiscard]] int boundsHeightPt() const;
     [[nodiscard]] float contentScale() const;
-    /// The drawable's size in pixels.
+    /// The window's size in pixels.
     [[nodiscard]] int backingWidthPx() const;
     [[nodiscard]] int backingHeightPx() const;
 
-    /// Makes the view's context current on the calling thread.
-    void setCurrentContext();
-    /// Clears the whole drawable to opaque black, the start of every frame the engine draws on.
+    /// How presenting turns the drawable, in the engine driver's orientation values: 0 none,
+    /// 1 a quarter turn (the game drew with its screen at 90 degrees), 2 a half turn, 3 three
+    /// quarters. Values outside 0 to 3 are taken modulo 4.
+    void setPresentationTurn(int orientation);
+    [[nodiscard]] int getPresentationTurn() const;
+
+    /// Clears the bound framebuffer over the drawable's size to opaque black: the frame of a
+    /// device whose driver draws nothing.
     void clearFrame();
-    /// Presents the finished frame (a buffer swap; nothing headless).
-    void flush();
     /// Delivers every pending window-system event to listener; nothing headless.
     void pollEvents(IShellListener& listener);
     /// Turns the window system's text input on (typed text arrives as onTextInput) or off;
     /// nothing headless.
     void setTextInput(bool on);
-    /// The drawable's pixels, RGBA, rows bottom-up; false after a log line on a GL error.
-    [[nodiscard]] bool readPixels(std::vector<std::uint8_t>& rgba) const;
+    /// While on, each presentation keeps a copy of the picture it showed (see
+    /// readPresentedPixels); off at creation.
+    void setKeepPresentedPixels(bool keep);
+    /// The picture of the last presentation made while keeping was on, as the window shows it:
+    /// RGBA, rows bottom-up, the window's size. False (after a log line) when there is none.
+    [[nodiscard]] bool readPresentedPixels(std::vector<std::uint8_t>& rgba) const;
+
+    // ---- The engine view's layer ----
+
+    int getContextAPI() const override;
+    bool setCurrentContext() override;
+    void* getProcAddress(const char* name) const override;
+    float getScreenScale() const override;
+    void setContentScaleFactor(float scale) override;
+    void getDrawableSize(int& widthPx, int& heightPx) const override;
+    /// Windowed: draws the renderbuffer turned into the window and swaps. Headless: finishes
+    /// the frame (and keeps its picture when asked).
+    bool presentRenderbuffer(unsigned int renderbuffer) override;
 
     struct Impl;
 
@@ -67,5 +96,11 @@ private:
 
     std::unique_ptr<Impl> m_impl;
 };
+
+/// Where window pixel (x, y) (rows bottom-up, window of windowWidth × windowHeight pixels)
+/// takes its colour from in a drawable of drawableWidth × drawableHeight pixels presented with
+/// the given turn: the pixel (outX, outY), rows bottom-up.
+void presentedSource(int orientation, int x, int y, int windowWidth, int windowHeight,
+                     int drawableWidth, int drawableHeight, int& outX, int& outY);
 
 }  // namespace platform

@@ -38,6 +38,9 @@ public:
     /// GL name of the offscreen framebuffer, for rebinding it after drawing elsewhere.
     [[nodiscard]] std::uint32_t framebuffer() const;
 
+    /// The address of a GL or EGL entry point (eglGetProcAddress), or null.
+    [[nodiscard]] static void* getProcAddress(const char* name);
+
     /// Fills `rgba` with the whole framebuffer, 4 bytes per pixel, rows bottom-up as GL gives
     /// them (row 0 is the bottom). The context must be current; the caller's framebuffer binding
     /// is kept. Returns false after one stderr line on a GL error.

@@ -25,6 +25,7 @@
 #include "ferrix/os/Printer.h"
 #include "ferrix/os/Timer.h"
 #include "ferrix/video/C2DDriver.h"
+#include "ferrix/video/CTextureManager.h"
 #include "ferrix/video/IRenderTarget.h"
 #include "ferrix/video/IVideoDriver.h"
 
@@ -58,6 +59,14 @@ std::int32_t SettingsLanguage()
 {
     const SavegameManager* settings = App().m_settings;
     return settings != nullptr ? settings->getLanguage() : 0;
+}
+
+/// The texture cache of the device's driver, or null before there is one.
+ferrix::video::CTextureManager* TextureManager()
+{
+    ferrix::IDevice* device = App().m_device;
+    ferrix::video::IVideoDriver* driver = device != nullptr ? device->getVideoDriver() : nullptr;
+    return driver != nullptr ? driver->getTextureManager() : nullptr;
 }
 
 const char* PubTexturePath(std::int32_t language)
@@ -262,7 +271,15 @@ void GSInit::PlayHVLogo()
 void GSInit::LoadBackground(const char* path)
 {
     m_lastTexturePath = path;
-    m_background = m_textureLoader ? m_textureLoader(path) : nullptr;
+    if (m_textureLoader)
+    {
+        m_background = m_textureLoader(path);
+    }
+    else
+    {
+        ferrix::video::CTextureManager* textures = TextureManager();
+        m_background = textures != nullptr ? textures->getTexture(path) : nullptr;
+    }
     if (!m_background)
     {
         ferrix::os::Printer::log("GSInit: the start-up background cannot be loaded", path,
@@ -293,8 +310,13 @@ void GSInit::ClearLoadingScreen()
     {
         return;
     }
-    // The texture manager keeps no named entries yet; dropping the state's reference releases
-    // the texture.
+    // The state's reference goes first, so that the cache's entry is the last one and the
+    // texture's memory is released with it.
+    ferrix::video::CTextureManager* textures = TextureManager();
+    if (textures != nullptr)
+    {
+        (void)textures->removeTexture(s_inst.m_background);
+    }
     s_inst.m_background = nullptr;
     s_inst.m_spinner = -1;
 }

@@ -42,7 +42,8 @@ public:
     /// Shows the cross-promotion image of the language (kept when a background is set);
     /// spinner off.
     static void ShowPub();
-    /// Releases the background texture; spinner back on.
+    /// Releases the background texture and forgets it in the driver's texture cache; spinner
+    /// back on.
     static void ClearLoadingScreen();
 
     /// The next step to run, 0 to LAST_STEP.
@@ -53,7 +54,7 @@ public:
     bool m_restartDeviceMusic = false;
     /// The start-up background, or null.
     boost::intrusive_ptr<ferrix::video::ITexture> m_background;
-    /// Where textures come from; empty loads nothing (the background stays null).
+    /// Where textures come from; empty: the texture cache of the device's driver.
     TextureLoader m_textureLoader;
     /// Where movies start; empty plays nothing.
     MovieStarter m_movieStarter;

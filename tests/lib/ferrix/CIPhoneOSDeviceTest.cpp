@@ -63,8 +63,11 @@ TEST(CIPhoneOSDeviceTest, DriverTypesGiveTheDriverOrTheMessage)
     };
     const Case cases[] = {
         {0, true, nullptr},
-        // No GL driver is built yet: OpenGL ES runs over the null driver.
-        {1, true, nullptr},
+        // No GL context is current here: the OpenGL ES 2.0 start fails and there is no 1.1
+        // driver to fall back to.
+        {1, false,
+         "Could not start the OpenGL ES 2.0 driver, and no OpenGL ES 1.1 driver is available in "
+         "this build."},
         {2, false, "Unable to create video driver of unknown type."},
         {128, false, "This driver is not available in OSX. Try OpenGL or Software renderer."},
         {256, false, "This driver is not available in OSX. Try OpenGL or Software renderer."},
@@ -243,6 +246,8 @@ TEST(CIPhoneOSDeviceTest, InitStepsNestAcrossDevices)
 class FakeView : public ferrix::FerrixGLView
 {
 public:
+    /// Announced without a layer: no GL context, so it only records.
+    FakeView() { initWithLayer(nullptr); }
     void setActivateMSAA(bool activate) override
     {
         calls.push_back(activate ? "msaa on" : "msaa off");
@@ -263,7 +268,11 @@ public:
     {
         calls.push_back("stencil " + std::to_string(bits));
     }
-    void createFrameBuffer() override { calls.push_back("create"); }
+    bool createFrameBuffer() override
+    {
+        calls.push_back("create");
+        return true;
+    }
     int backingWidth() const override { return 640; }
     int backingHeight() const override { return 960; }
     void flush() override { calls.push_back("flush"); }
@@ -282,11 +291,11 @@ TEST(CIPhoneOSDeviceTest, WindowConfiguresTheAnnouncedView)
     params.ScaleFactor = 2.0f;
     DeviceHolder holder(ferrix::createDeviceEx(params));
     ferrix::CIPhoneOSDevice::FerrixGLViewInitialized = false;
-    ASSERT_NE(holder.device, nullptr);
+    // The view is configured before the driver is made; without a GL context no driver starts
+    // (the device with a real context is tested with the OpenGL ES 2.0 driver).
+    EXPECT_EQ(holder.device, nullptr);
     EXPECT_EQ(view.calls, (std::vector<std::string>{"msaa on", "samples 0", "scale 2", "depth 24",
                                                     "stencil 8", "create"}));
-    EXPECT_EQ(holder.device->getCreationParameters().WindowSize,
-              (ferrix::core::dimension2d<ferrix::core::s32>(640, 960)));
 }
 
 TEST(CIPhoneOSDeviceTest, CursorReferenceRectAndRelativePosition)

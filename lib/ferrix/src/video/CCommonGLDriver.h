@@ -22,6 +22,20 @@ struct CProgrammableGLFunctionPointerSet
         points.BlendEquation = &glBlendEquation;
         points.BlendColor = &glBlendColor;
         points.BindFramebuffer = &glBindFramebuffer;
+        points.GenerateMipmap = &glGenerateMipmap;
+        points.GenFramebuffers = &glGenFramebuffers;
+        points.DeleteFramebuffers = &glDeleteFramebuffers;
+        points.CheckFramebufferStatus = &glCheckFramebufferStatus;
+        points.FramebufferTexture2D = &glFramebufferTexture2D;
+        points.FramebufferRenderbuffer = &glFramebufferRenderbuffer;
+        points.GenRenderbuffers = &glGenRenderbuffers;
+        points.DeleteRenderbuffers = &glDeleteRenderbuffers;
+        points.BindRenderbuffer = &glBindRenderbuffer;
+        points.RenderbufferStorage = &glRenderbufferStorage;
+        points.MapBuffer =
+            reinterpret_cast<void* (*)(GLenum, GLenum)>(getGLProcAddress("glMapBufferOES"));
+        points.UnmapBuffer =
+            reinterpret_cast<GLboolean (*)(GLenum)>(getGLProcAddress("glUnmapBufferOES"));
         return points;
     }
 };
@@ -43,9 +57,26 @@ public:
     {
     }
 
+    /// Draws primitives from streams with every pass of the current material's technique:
+    /// counts the draw, binds the index buffer, and per pass applies its render state (passes
+    /// after the first), makes its shader current, commits the parameters and arrays through
+    /// the pipeline layer and makes the GL draw (none under the debugger's skip-draw option).
+    /// True when every pass drew; true for a technique without passes. binding is not used.
+    bool drawImpl(const boost::intrusive_ptr<const CVertexStreams>& streams,
+                  const CPrimitiveStream& primitives, CDriverBinding** binding) override;
+
 protected:
     TDriver& self() { return static_cast<TDriver&>(*this); }
     const TDriver& self() const { return static_cast<const TDriver&>(*this); }
+
+private:
+    /// One pass of drawImpl; indexBase and hasIndices come from prepareIndexBuffer.
+    bool drawPass(const CVertexStreams& streams, const CPrimitiveStream& primitives,
+                  CMaterial& material, SRenderPass& pass, core::u8 index, const void* indexBase,
+                  bool hasIndices);
 };
 
 }  // namespace ferrix::video
+
+// The draw loop's definitions.
+#include "video/CCommonGLDriver_draw.h"  // IWYU pragma: export

@@ -74,6 +74,9 @@ public:
         core::u32 m_glName = 0;
     };
 
+    /// The GL texture of both drivers (defined in CCommonGLDriverBase_textures.h).
+    class CTexture;
+
     /// Base of the GL buffers: the owning driver (not held), the GL buffer name (0 until
     /// created) and the pointer of the current GL mapping. Every one is in the running
     /// debugger's list of live buffers from construction to destruction.
@@ -92,6 +95,35 @@ public:
         CCommonGLDriverBase* m_driver;
         core::u32 m_glName = 0;
         mutable void* m_mappedPtr = nullptr;
+    };
+
+    /// A vertex or index buffer of the GL drivers. Its GL buffer object is made and filled at
+    /// the first bind and filled again at a bind after every change; client-memory buffers and
+    /// types without a GL target never get one. An upload GL refuses turns the buffer into a
+    /// client-memory buffer for good. Mapping goes through glMapBufferOES when it can.
+    class CBuffer : public CBufferBase
+    {
+    public:
+        using CBufferBase::CBufferBase;
+        /// Ends a GL mapping and deletes the GL buffer.
+        ~CBuffer() override;
+
+    protected:
+        /// Uploads a changed buffer (making its GL buffer first); dropLocalCopy then frees the
+        /// client copy. True when the buffer is backed by a GL buffer afterwards.
+        bool bindImpl(bool dropLocalCopy) override;
+        /// Deletes the GL buffer; a buffer with a size is marked changed for the next bind.
+        void unbindImpl() override;
+        void* mapImpl(core::u32 access) const override;
+        void unmapImpl() const override;
+        /// Null when the bytes live only in GL (OpenGL ES cannot read them back).
+        boost::intrusive_ptr<IBuffer> cloneImpl() const override;
+
+    private:
+        /// glBufferData of the whole client copy into the bound GL buffer; on a GL error the
+        /// GL buffer is deleted and the buffer falls back to client memory (false).
+        bool upload();
+        void deleteGLBuffer();
     };
 
     /// Base of the screen framebuffer the platform view renders into: adds its GL name.
@@ -197,6 +229,52 @@ public:
         bool m_dirty = true;
     };
 
+    /// A GL render buffer; its GL storage is made when it is first attached to a bound render
+    /// target. It is in the driver's list of render buffers while it lives.
+    class CRenderBuffer : public IRenderBuffer
+    {
+    public:
+        CRenderBuffer(CCommonGLDriverBase* driver, E_PIXEL_FORMAT format,
+                      const core::dimension2d<core::s32>& size);
+        /// Deletes the GL render buffer and leaves the driver's list.
+        ~CRenderBuffer() override;
+        /// Deletes the GL render buffer; it is made again at the next attachment.
+        void unbind() override;
+        /// 0 until first attached.
+        core::u32 getGLName() const { return m_glName; }
+
+    private:
+        friend class CCommonGLDriverBase;
+
+        CCommonGLDriverBase* m_driver;
+        core::u32 m_glName = 0;
+    };
+
+    /// A render target with attachments. With framebuffer objects it draws into its own GL
+    /// framebuffer, built at the bind after every change of the attachments; without them it
+    /// draws into the screen's buffer and unbind copies the image into its first colour
+    /// texture.
+    class CRenderTarget : public CRenderTargetBase
+    {
+    public:
+        using CRenderTargetBase::CRenderTargetBase;
+        /// Deletes the GL framebuffer; the attachments are released by the base.
+        ~CRenderTarget() override;
+        /// Sets the viewport, (re)builds and binds the GL framebuffer and flips the projection.
+        void bind() override;
+        /// Draws the pending batch; without framebuffer objects then copies the frame into the
+        /// first colour texture.
+        void unbind() override;
+        /// 0 until first bound with framebuffer objects.
+        core::u32 getGLName() const { return m_glName; }
+
+    private:
+        bool needsBuild() const;
+        void build();
+        /// Attaches attachment at the GL attachment point, making its GL object first.
+        void compileAttachment(core::u32 point, const SAttachment& attachment);
+    };
+
     /// A driver for device (not held) with shaderManager; entryPoints name the API-specific GL
     /// functions, programmable is true for OpenGL ES 2.0.
     CCommonGLDriverBase(IDevice* device, boost::intrusive_ptr<IShaderManager> shaderManager,
@@ -230,6 +308,21 @@ public:
     /// The current render target's pixels, top row first, as R8G8B8; null when the image has
     /// no pixels or GL cannot read them.
     boost::intrusive_ptr<CImage> createScreenShot() override;
+    // ---- Textures ----
+    /// Checks desc against what the GL offers (sizes, compressed formats, the pixel-format
+    /// table's substitutes, layouts) and makes a CTexture of the adjusted description. Null,
+    /// logged, when it cannot be made.
+    boost::intrusive_ptr<ITexture> createTextureImpl(const char* name,
+                                                     const STextureDesc& desc) override;
+    /// Binds texture (null: only forgets the unit's binding) to unit for type, creating or
+    /// updating its GL texture as needed. False when unit is not below the unit count.
+    bool setTexture(core::u32 unit, ITexture* texture, E_TEXTURE_TYPE type);
+    /// The texture the binding table holds for type on unit; not held, null for none.
+    ITexture* getBoundTexture(core::u32 unit, E_TEXTURE_TYPE type) const
+    {
+        return unit < 4 && type < ETT_COUNT ? m_boundTextures[type][unit] : nullptr;
+    }
+
     /// Copying the frame into a texture is not offered: false.
     bool captureFramebufferImpl(const boost::intrusive_ptr<ITexture>& texture,
                                 const core::position2d<core::s32>& position,
@@ -238,6 +331,32 @@ public:
     core::u32 getMaximalPrimitiveCount() const override { return 65535; }
     E_PIXEL_FORMAT getColorFormat() const override { return m_colorFormat; }
     const core::matrix4& getTransform(E_TRANSFORMATION_STATE state) const override;
+
+    // ---- Buffers, render buffers and render targets ----
+    /// A CBuffer over data (IVideoDriver::createBuffer); its GL object is made at its first
+    /// bind. Never null.
+    boost::intrusive_ptr<IBuffer> createBuffer(E_BUFFER_TYPE type, E_BUFFER_USAGE usage,
+                                               core::u32 size, void* data,
+                                               bool takeOwnership) override;
+    /// A render buffer in format, or in the substitute the pixel format table gives (logged);
+    /// null without framebuffer objects or for a format no render buffer can have (logged).
+    boost::intrusive_ptr<IRenderBuffer> createRenderBuffer(const core::dimension2d<core::s32>& size,
+                                                           E_PIXEL_FORMAT format) override;
+    /// A render target drawing into mipmap level of texture; null (logged) when the texture's
+    /// format is not its own render-target format.
+    boost::intrusive_ptr<IRenderTarget> createRenderTarget(
+        const boost::intrusive_ptr<ITexture>& texture, core::u32 level) override;
+    /// A render target without attachments. Never null.
+    boost::intrusive_ptr<IRenderTarget> createMultipleRenderTarget() override;
+    /// Binds the GL buffer name to the target of type (EBT_VERTEX: GL_ARRAY_BUFFER, EBT_INDEX:
+    /// GL_ELEMENT_ARRAY_BUFFER) unless the bound-buffer mirror holds it already.
+    void bindBuffer(E_BUFFER_TYPE type, core::u32 name);
+    /// Makes buffer current on the target of type for a draw: a changed buffer is uploaded first
+    /// (IBuffer::bind; a refused upload turns it into a client-memory buffer for good), then its
+    /// GL name, or 0 when it is drawn from client memory, is bound through the mirror. Returns
+    /// the base the draw's byte offsets add to: the local copy for client memory, null (offsets
+    /// into the GL buffer) otherwise.
+    const core::u8* makeBufferCurrent(IBuffer& buffer, E_BUFFER_TYPE type);
 
     // ---- Render state (mirror) ----
     bool getBlendEnable() const override { return m_mirror.BlendEnable; }
@@ -347,6 +466,14 @@ public:
     /// Re-sends the mirror to GL unconditionally (after foreign GL work).
     void restoreRenderState();
 
+    // ---- Drawing ----
+    /// Draws one quad over dest with the current material: source in texels of the material's
+    /// first texture (coordinates 0 without one), corner colours as drawQuads takes them (null:
+    /// white), cut to clip when given. A textured quad clipped away draws nothing; an untextured
+    /// one is cut to the clip and drawn even when empty.
+    void draw2DRectangle(const core::rect<core::s32>& dest, const core::rect<core::s32>& source,
+                         const SColor* colors, const core::rect<core::s32>* clip) override;
+
     // ---- Conversions and 2D ----
     /// Turns an engine projection (depth 0..1) into GL clip conventions, flipped while a
     /// texture target is bound and turned for the screen orientation.
@@ -415,6 +542,36 @@ protected:
     void storeTransform(E_TRANSFORMATION_STATE state, const core::matrix4& matrix);
     /// Sets the flip flag (a texture target is bound) and sends the front face again.
     void setFlip(bool flip);
+    // The steps of drawImpl that do not depend on the pipeline layer, in the order it runs them.
+    /// Marks the driver as drawing, applies the debugger's visualisation render modes to the
+    /// mirror and GL, and counts the draw (a 2D draw call in 2D mode; otherwise a draw call, and
+    /// the scene mode becomes 3D) and its primitives.
+    void beginDraw(const CPrimitiveStream& primitives);
+    /// Uploads a changed index buffer and binds it (or no buffer, for client memory) through
+    /// the mirror; indexBase becomes the address the index offsets add to (the local copy, or
+    /// null for a GL buffer and for an unindexed draw). False when the draw is indexed but
+    /// there are no indices to read (no GL buffer and no local copy).
+    [[nodiscard]] bool prepareIndexBuffer(const CPrimitiveStream& primitives,
+                                          const void*& indexBase);
+    /// The attribute map of pass of the current technique: the current material vertex
+    /// attribute map's entry, else DefaultAttribMap filled from streams (each stream feeds its
+    /// own attribute). The pointer lives until the next draw.
+    const core::u8* getPassAttributeMap(const CVertexStreams& streams, core::u8 pass) const;
+    /// Applies the render state of pass (index index of the current technique) against the
+    /// mirror, clears its changed flag and records it as the pass the mirror holds.
+    void applyRenderPass(SRenderPass& pass, core::u8 index);
+    /// OpenGL ES 1.1: pops the matrices pushedMask says a draw pushed (bit 0 the model-view
+    /// matrix, bit u + 1 the texture matrix of unit u) and returns to the model-view mode.
+    void popPushedMatrices(core::u32 pushedMask);
+    /// Clears the drawing mark.
+    void endDraw();
+    /// Called by setTexture after texture was newly bound on unit; the OpenGL ES 1.1
+    /// fixed-function layer sends the texture's LOD bias here (glTexEnvf of
+    /// GL_TEXTURE_LOD_BIAS_EXT with "GL_EXT_texture_lod_bias") when it differs from the value
+    /// last sent for the unit. The base does nothing.
+    virtual void onTextureBound(core::u32 /*unit*/, const ITexture& /*texture*/) {}
+    /// Makes unit GL's active texture unit unless it is already.
+    void activateTextureUnit(core::u32 unit);
 
     detail::COpenGLCalls m_gl;
     SOpenGLStateMirror m_mirror;
@@ -437,6 +594,8 @@ private:
     static_assert(sizeof(SQuadVertex) == 24);
 
     /// Draws the pending batch and marks GL state as changed outside a pass.
+    /// Debugger render modes 1 to 3: blending with a constant red, and line mode for 3.
+    void applyVisualisation(core::u32 renderMode);
     void beginStateChange();
     void sendFrontFace();
     void sendStencilFunc();

@@ -8,19 +8,6 @@
 namespace ferrix::video
 {
 
-namespace
-{
-
-/// Faces of one texture are laid out at multiples of 128 bytes.
-constexpr core::u32 FACE_ALIGNMENT = 128;
-
-core::u32 alignFace(core::u32 bytes)
-{
-    return (bytes + FACE_ALIGNMENT - 1) & ~(FACE_ALIGNMENT - 1);
-}
-
-}  // namespace
-
 // ---- Textures ----
 
 void* CCommonGLDriverBase::CTextureBase::mapImpl(core::u8 access, E_TEXTURE_CUBE_MAP_FACE face,
@@ -35,8 +22,6 @@ void* CCommonGLDriverBase::CTextureBase::mapImpl(core::u8 access, E_TEXTURE_CUBE
         os::Printer::log("CTexture::mapImpl", "the texture has no such face or level", ELL_ERROR);
         return nullptr;
     }
-    const core::u32 level0Size = getLevelSize(0);
-    const core::u32 chainSize = getLevelOffset(getLevelCount());
     if (getData() != nullptr)
     {
         markLevelChanged(face, level);
@@ -44,10 +29,7 @@ void* CCommonGLDriverBase::CTextureBase::mapImpl(core::u8 access, E_TEXTURE_CUBE
     }
     else
     {
-        const core::u32 faceSize = level0Only ? level0Size : chainSize;
-        const core::u32 total =
-            getType() == ETT_CUBE_MAP ? faceSize + 5 * alignFace(faceSize) : faceSize;
-        setData(new (memory::EMH_DEFAULT) core::u8[total], true, level0Only);
+        setData(new (memory::EMH_DEFAULT) core::u8[getDataSize()], true, level0Only);
         os::Printer::log("CTexture::mapImpl", "reallocating client data", ELL_WARNING);
     }
     SMapping& record = mapping();
@@ -56,12 +38,7 @@ void* CCommonGLDriverBase::CTextureBase::mapImpl(core::u8 access, E_TEXTURE_CUBE
     record.Count = 1;
     record.Access = access & 1;
     record.StartsAtData = face == 0 && level == 0;
-    const core::u32 faceIndex = static_cast<core::u32>(face);
-    if (level0Only)
-    {
-        return getData() + faceIndex * level0Size;
-    }
-    return getData() + faceIndex * alignFace(chainSize) + getLevelOffset(level);
+    return getData() + getDataOffset(face, level);
 }
 
 // ---- Buffers ----

@@ -2,6 +2,7 @@
 
 #include "ferrix/core/processBuffer.h"
 #include "ferrix/memory/allocHooks.h"
+#include "ferrix/video/IVideoDriver.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -42,6 +43,14 @@ CMaterial::CMaterial(const CMaterial& other, const char* name)
       m_hashCodes(other.m_hashCodes)
 {
     m_parameterValues = other.m_parameterValues;
+}
+
+CMaterial::~CMaterial()
+{
+    if (m_renderer && m_renderer->getDriver() != nullptr)
+    {
+        m_renderer->getDriver()->onMaterialDestroyed(this);
+    }
 }
 
 boost::intrusive_ptr<CMaterial> CMaterial::allocate(

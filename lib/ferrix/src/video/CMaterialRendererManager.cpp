@@ -2,6 +2,7 @@
 
 #include "ferrix/memory/allocHooks.h"
 #include "ferrix/video/IVideoDriver.h"
+#include "video/builtInGLSLShaders.h"
 
 namespace ferrix::video
 {
@@ -50,10 +51,92 @@ CMaterialRenderer::STechnique onePassTechnique(const char* name)
     return technique;
 }
 
+/// What a built-in type's name says about its pass: blending (and how), depth testing and
+/// writing, back-face culling, and which built-in GLSL shader draws it (none: -1).
+struct SBuiltInPass
+{
+    bool Blend;
+    E_BLEND_FACTOR Source;
+    E_BLEND_FACTOR Destination;
+    bool Depth;
+    bool Cull;
+    int Shader;
+};
+
+SBuiltInPass builtInPass(E_MATERIAL_TYPE type)
+{
+    constexpr int COLORED = EBIS_VERTEX_COLOR;
+    constexpr int TEXTURED = EBIS_TEXTURE_TIMES_VERTEX_COLOR;
+    constexpr int NONE = -1;
+    const E_BLEND_FACTOR alpha = EBF_SRC_ALPHA;
+    const E_BLEND_FACTOR inverse = EBF_ONE_MINUS_SRC_ALPHA;
+    switch (type)
+    {
+        case EMT_UNLIT_NON_TEXTURED:
+            return {false, EBF_ONE, EBF_ZERO, true, true, COLORED};
+        case EMT_UNLIT_NON_TEXTURED_BLEND:
+        case EMT_UNLIT_NON_TEXTURED_BLEND_MATERIAL_COLOR:
+            return {true, alpha, inverse, true, true, COLORED};
+        case EMT_UNLIT_NON_TEXTURED_NO_DEPTH:
+            return {false, EBF_ONE, EBF_ZERO, false, true, COLORED};
+        case EMT_UNLIT_NON_TEXTURED_BLEND_NO_DEPTH:
+            return {true, alpha, inverse, false, true, COLORED};
+        case EMT_UNLIT_TEXTURED_BLEND:
+            return {true, alpha, inverse, true, true, TEXTURED};
+        case EMT_UNLIT_TEXTURED_BLEND_NO_DEPTH:
+            return {true, alpha, inverse, false, true, TEXTURED};
+        case EMT_UNLIT_TEXTURED_ADDITIVE_BLEND_NO_DEPTH_NO_CULLING:
+            return {true, alpha, EBF_ONE, false, false, TEXTURED};
+        case EMT_UNLIT_TEXTURED_BLEND_TEXTURE_ALPHA_NO_CULLING:
+            return {true, alpha, inverse, true, false, TEXTURED};
+        case EMT_UNLIT_TEXTURED_BLEND_TEXTURE_ALPHA_NO_CULLING_NO_DEPTH:
+            return {true, alpha, inverse, false, false, TEXTURED};
+        case EMT_UNLIT_TEXTURED_NO_DEPTH:
+            return {false, EBF_ONE, EBF_ZERO, false, true, TEXTURED};
+        case EMT_UNLIT_CUBE_MAP_NO_DEPTH:
+            return {false, EBF_ONE, EBF_ZERO, false, true, NONE};
+        case EMT_UNLIT_TEXTURED_BLEND_COLOR_FILTER:
+            return {true, EBF_DST_COLOR, EBF_ZERO, true, true, TEXTURED};
+        case EMT_UNLIT_MULTI_TEXTURED_BLEND:
+            return {true, alpha, inverse, true, true, NONE};
+        default:
+            return {false, EBF_ONE, EBF_ZERO, true, true, NONE};
+    }
+}
+
+/// Gives pass the state type's name says and, on an OpenGL ES 2.0 driver, its GLSL shader with
+/// the material's first texture (parameter 0) bound to the shader's sampler.
+void setUpBuiltInPass(E_MATERIAL_TYPE type, SRenderPass& pass, IVideoDriver* driver)
+{
+    using State = detail::renderpass::SRenderState;
+    const SBuiltInPass passState = builtInPass(type);
+    pass.RenderState.set(State::EF_BLEND, passState.Blend);
+    pass.RenderState.setBlendFunc(passState.Source, passState.Destination);
+    pass.RenderState.set(State::EF_DEPTH_TEST, passState.Depth);
+    pass.RenderState.set(State::EF_DEPTH_MASK, passState.Depth);
+    pass.RenderState.set(State::EF_CULL_FACE, passState.Cull);
+    if (passState.Shader < 0)
+    {
+        return;
+    }
+    pass.Shader = getBuiltInGLSLShader(driver, static_cast<E_BUILT_IN_SHADER>(passState.Shader));
+    if (!pass.Shader || passState.Shader != EBIS_TEXTURE_TIMES_VERTEX_COLOR)
+    {
+        return;
+    }
+    const core::u16 sampler = pass.Shader->getParameterID(ESPT_TEXTURE, ESS_VERTEX);
+    if (sampler != 0xFFFF)
+    {
+        pass.Bindings.push_back({sampler, 0});
+        pass.MaterialBindingCount = 1;
+    }
+}
+
 // The built-in renderers are described in code: one technique of one pass, with the textures
-// their names ask for. "Force Commit Texture" has one technique and one texture per texture
-// type, so that technique t binds a texture of type t.
-boost::intrusive_ptr<CMaterialRenderer> makeBuiltIn(E_MATERIAL_TYPE type)
+// and the render state their names ask for, and on OpenGL ES 2.0 a GLSL shader (the other
+// drivers draw them without one). "Force Commit Texture" has one technique and one texture per
+// texture type, so that technique t binds a texture of type t.
+boost::intrusive_ptr<CMaterialRenderer> makeBuiltIn(E_MATERIAL_TYPE type, IVideoDriver* driver)
 {
     Parameters parameters;
     Techniques techniques;
@@ -92,6 +175,7 @@ boost::intrusive_ptr<CMaterialRenderer> makeBuiltIn(E_MATERIAL_TYPE type)
     if (techniques.empty())
     {
         techniques.push_back(onePassTechnique("default"));
+        setUpBuiltInPass(type, techniques.front().Passes.front(), driver);
     }
     return new (memory::EMH_DEFAULT)
         CMaterialRenderer(MATERIAL_TYPE_NAMES[type], std::move(parameters), std::move(techniques));
@@ -115,11 +199,12 @@ core::u16 CMaterialRendererManager::createMaterialRenderer(E_MATERIAL_TYPE type)
     {
         return m_builtIn[type];
     }
-    boost::intrusive_ptr<CMaterialRenderer> renderer = makeBuiltIn(type);
+    boost::intrusive_ptr<CMaterialRenderer> renderer = makeBuiltIn(type, m_driver);
     if (!renderer)
     {
         return 0xFFFF;
     }
+    renderer->setDriver(m_driver);
     m_renderers.push_back(renderer);
     m_builtIn[type] = static_cast<core::u16>(m_renderers.size() - 1);
     return m_builtIn[type];
@@ -144,6 +229,11 @@ void CMaterialRendererManager::removeAllBatchBaker()
     }
 }
 
+CMaterialRendererManager::~CMaterialRendererManager()
+{
+    removeAll(true);
+}
+
 core::u32 CMaterialRendererManager::removeAll(bool force)
 {
     core::u32 removed = 0;
@@ -152,6 +242,8 @@ core::u32 CMaterialRendererManager::removeAll(bool force)
         // The manager's own reference is the only one of an unused renderer.
         if (renderer && (force || renderer->getReferenceCount() == 1))
         {
+            // Materials that outlive the manager must not reach back into the driver.
+            renderer->setDriver(nullptr);
             renderer.reset();
             ++removed;
         }

@@ -73,7 +73,6 @@ public:
     void setViewportImpl(const core::rect<core::s32>&) override {}
     void commitCurrentMaterial() override {}
     void commitMaterialRenderer(CMaterialRenderer*) override {}
-    void onMaterialDestroyed(CMaterial*) override {}
     bool drawImpl(const boost::intrusive_ptr<const CVertexStreams>&, const CPrimitiveStream&,
                   CDriverBinding**) override
     {

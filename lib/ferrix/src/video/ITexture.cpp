@@ -1,7 +1,6 @@
 #include "ferrix/video/ITexture.h"
 
 #include "ferrix/memory/allocHooks.h"
-#include "ferrix/video/CImage.h"
 #include "ferrix/video/IVideoDriver.h"
 
 #include <algorithm>
@@ -14,39 +13,22 @@ namespace
 
 constexpr const char* TEXTURE_TYPE_NAMES[ETT_COUNT + 1] = {"2D", "3D", "Cube Map", "Rectangle",
                                                            nullptr};
+constexpr const char* TEXTURE_LAYOUT_NAMES[ETL_COUNT + 1] = {"Linear", "Linear Uniform Pitch",
+                                                             "Tiled 32", "Swizzled", nullptr};
+constexpr const char* TEXTURE_FILTER_NAMES[ETFT_COUNT + 1] = {"Nearest",
+                                                              "Linear",
+                                                              "Nearest Mipmap Nearest",
+                                                              "Linear Mipmap Nearest",
+                                                              "Nearest Mipmap Linear",
+                                                              "Linear Mipmap Linear",
+                                                              nullptr};
 
-/// Bytes of one compression block of a block-compressed format; 0 for other formats.
-core::u32 blockBytes(core::u32 format)
-{
-    switch (format)
-    {
-        case EPF_COMPRESSED_RGB_S3TC_DXT1:
-        case EPF_COMPRESSED_RGBA_S3TC_DXT1:
-        case EPF_COMPRESSED_RGB_PVRTC_2BPP:
-        case EPF_COMPRESSED_RGBA_PVRTC_2BPP:
-        case EPF_COMPRESSED_RGB_PVRTC_4BPP:
-        case EPF_COMPRESSED_RGBA_PVRTC_4BPP:
-            return 8;
-        case EPF_COMPRESSED_RGBA_S3TC_DXT3:
-        case EPF_COMPRESSED_RGBA_S3TC_DXT5:
-            return 16;
-        default:
-            return 0;
-    }
-}
+/// Faces of one texture are laid out at multiples of 128 bytes.
+constexpr core::u32 FACE_ALIGNMENT = 128;
 
-/// Bytes of a width × height × depth image of format (whole blocks for compressed formats).
-core::u64 imageBytes(core::u32 format, core::u32 width, core::u32 height, core::u32 depth)
+core::u32 alignFace(core::u32 bytes)
 {
-    const core::u32 block = blockBytes(format);
-    if (block != 0)
-    {
-        const pixel_format::SBlockSize size = pixel_format::getBlockSize(format);
-        return static_cast<core::u64>((width + size.width - 1) / size.width) *
-               ((height + size.height - 1) / size.height) * depth * block;
-    }
-    return static_cast<core::u64>(CImage::getBytesPerPixel(static_cast<E_PIXEL_FORMAT>(format))) *
-           width * height * depth;
+    return (bytes + FACE_ALIGNMENT - 1) & ~(FACE_ALIGNMENT - 1);
 }
 
 }  // namespace
@@ -59,6 +41,21 @@ const char* const* getStringsInternal(E_TEXTURE_TYPE*)
 const char* getTextureTypeName(core::u32 type)
 {
     return type < ETT_COUNT ? TEXTURE_TYPE_NAMES[type] : "unknown";
+}
+
+const char* const* getStringsInternal(E_TEXTURE_LAYOUT*)
+{
+    return TEXTURE_LAYOUT_NAMES;
+}
+
+const char* getTextureLayoutName(core::u32 layout)
+{
+    return layout < ETL_COUNT ? TEXTURE_LAYOUT_NAMES[layout] : "unknown";
+}
+
+const char* const* getStringsInternal(E_TEXTURE_FILTER_TYPE*)
+{
+    return TEXTURE_FILTER_NAMES;
 }
 
 ITexture::ITexture(const char* name, IVideoDriver* driver, const STextureDesc& desc)
@@ -85,12 +82,15 @@ ITexture::ITexture(const char* name, IVideoDriver* driver, const STextureDesc& d
     for (core::u32 level = 0; level < m_levelCount; ++level)
     {
         m_levelOffsets[level] = static_cast<core::u32>(offset);
-        offset += imageBytes(desc.PixelFormat, width, height, depth);
-        width = std::max(width >> 1, 1u);
-        height = std::max(height >> 1, 1u);
-        depth = std::max(depth >> 1, 1u);
+        offset += pixel_format::computeMipmapSizeInBytes(desc.PixelFormat, width, height, depth,
+                                                         static_cast<core::u8>(level),
+                                                         desc.Layout == ETL_LINEAR_UNIFORM_PITCH);
     }
     m_levelOffsets[m_levelCount] = static_cast<core::u32>(offset);
+    m_maxLOD = static_cast<core::f32>(m_levelCount - 1);
+    m_minFilter = desc.HasMipmaps ? ETFT_LINEAR_MIPMAP_NEAREST : ETFT_LINEAR;
+    // The driver must make every level of a new texture, with or without client data.
+    m_changedLevels.set();
 }
 
 ITexture::~ITexture()
@@ -100,27 +100,72 @@ ITexture::~ITexture()
 
 void ITexture::setData(void* data, bool takeOwnership, bool level0Only)
 {
-    if (data != m_data)
+    const bool keepLevel0Only = level0Only && m_levelCount >= 2;
+    if (data == nullptr)
     {
         releaseData();
+        // The driver's copy (if any) is now the only one: nothing is left to upload.
+        setStateFlags(ESF_OWNS_DATA, true);
+        if ((m_state & ESF_HAS_GL_OBJECT) != 0)
+        {
+            m_changes = static_cast<core::u16>(m_changes & ~ECF_DATA);
+        }
+        m_changes = static_cast<core::u16>(m_changes & ~ECF_GENERATED_LEVELS);
+        setStateFlags(ESF_LEVEL0_ONLY, keepLevel0Only);
+        return;
     }
+    if (data == m_data)
+    {
+        setStateFlags(ESF_OWNS_DATA, takeOwnership);
+        setStateFlags(ESF_LEVEL0_ONLY, keepLevel0Only);
+        return;
+    }
+    releaseData();
     m_data = static_cast<core::u8*>(data);
-    m_state = static_cast<core::u16>(m_state & ~(ESF_OWNS_DATA | ESF_LEVEL0_ONLY));
-    if (data != nullptr && takeOwnership)
+    setStateFlags(ESF_OWNS_DATA, takeOwnership);
+    if (keepLevel0Only && (m_state & ESF_LEVEL0_ONLY) == 0)
     {
-        m_state |= ESF_OWNS_DATA;
+        // Bits of levels above 0 would be left set with nothing to upload for them.
+        m_changedLevels.reset();
     }
-    if (level0Only)
-    {
-        m_state |= ESF_LEVEL0_ONLY;
-    }
-    m_changedLevels.set();
+    setStateFlags(ESF_LEVEL0_ONLY, keepLevel0Only);
+    markAllLevelsChanged();
     m_changes |= ECF_DATA;
+}
+
+void ITexture::markAllLevelsChanged()
+{
+    if ((m_state & ESF_LEVEL0_ONLY) == 0)
+    {
+        m_changedLevels.set();
+        return;
+    }
+    const core::u32 faces = getType() == ETT_CUBE_MAP ? MAX_FACES : 1;
+    for (core::u32 face = 0; face < faces; ++face)
+    {
+        markLevelChanged(face, 0);
+    }
 }
 
 core::u32 ITexture::getLevelSize(core::u32 level) const
 {
     return level < m_levelCount ? m_levelOffsets[level + 1] - m_levelOffsets[level] : 0;
+}
+
+core::u32 ITexture::getDataOffset(core::u32 face, core::u32 level) const
+{
+    if ((m_state & ESF_LEVEL0_ONLY) != 0)
+    {
+        return face * getLevelSize(0);
+    }
+    return face * alignFace(m_levelOffsets[m_levelCount]) + getLevelOffset(level);
+}
+
+core::u32 ITexture::getDataSize() const
+{
+    const core::u32 faceSize =
+        (m_state & ESF_LEVEL0_ONLY) != 0 ? getLevelSize(0) : m_levelOffsets[m_levelCount];
+    return getType() == ETT_CUBE_MAP ? faceSize + (MAX_FACES - 1) * alignFace(faceSize) : faceSize;
 }
 
 bool ITexture::isLevelChanged(core::u32 face, core::u32 level) const
@@ -138,6 +183,92 @@ void ITexture::markLevelChanged(core::u32 face, core::u32 level)
     }
 }
 
+void ITexture::clearLevelChanged(core::u32 face, core::u32 level)
+{
+    const core::u32 bit = m_levelCount * face + level;
+    if (bit < m_changedLevels.size())
+    {
+        m_changedLevels.reset(bit);
+    }
+}
+
+// ---- Sampling parameters ----
+
+void ITexture::setMinFilter(E_TEXTURE_FILTER_TYPE filter)
+{
+    if (filter == m_minFilter || (m_levelCount < 2 && isMipmapFilter(filter)))
+    {
+        return;
+    }
+    m_minFilter = static_cast<core::u8>(filter);
+    m_changes |= ECF_MIN_FILTER;
+}
+
+void ITexture::setMagFilter(E_TEXTURE_FILTER_TYPE filter)
+{
+    if (filter != m_magFilter)
+    {
+        m_magFilter = static_cast<core::u8>(filter);
+        m_changes |= ECF_MAG_FILTER;
+    }
+}
+
+void ITexture::setWrapS(E_TEXTURE_CLAMP mode)
+{
+    if (mode != m_wrap[0])
+    {
+        m_wrap[0] = static_cast<core::u8>(mode);
+        m_changes |= ECF_WRAP_S;
+    }
+}
+
+void ITexture::setWrapT(E_TEXTURE_CLAMP mode)
+{
+    if (mode != m_wrap[1])
+    {
+        m_wrap[1] = static_cast<core::u8>(mode);
+        m_changes |= ECF_WRAP_T;
+    }
+}
+
+void ITexture::setWrapR(E_TEXTURE_CLAMP mode)
+{
+    if (mode != m_wrap[2])
+    {
+        m_wrap[2] = static_cast<core::u8>(mode);
+        m_changes |= ECF_WRAP_R;
+    }
+}
+
+void ITexture::setWrap(E_TEXTURE_CLAMP mode)
+{
+    setWrapS(mode);
+    setWrapT(mode);
+    setWrapR(mode);
+}
+
+void ITexture::copyParametersFrom(const ITexture& other)
+{
+    const auto copy = [this](core::f32& mine, core::f32 theirs, core::u16 flag)
+    {
+        if (mine != theirs)
+        {
+            mine = theirs;
+            m_changes |= flag;
+        }
+    };
+    copy(m_maxAnisotropy, std::max(other.m_maxAnisotropy, 1.0f), ECF_ANISOTROPY);
+    copy(m_lodBias, other.m_lodBias, ECF_LOD_BIAS);
+    copy(m_minLOD, other.m_minLOD, ECF_MIN_LOD);
+    copy(m_maxLOD, other.m_maxLOD, ECF_MAX_LEVEL);
+    setMinFilter(static_cast<E_TEXTURE_FILTER_TYPE>(other.m_minFilter));
+    setMagFilter(static_cast<E_TEXTURE_FILTER_TYPE>(other.m_magFilter));
+    setWrapS(static_cast<E_TEXTURE_CLAMP>(other.m_wrap[0]));
+    setWrapT(static_cast<E_TEXTURE_CLAMP>(other.m_wrap[1]));
+}
+
+// ---- Driver storage ----
+
 void ITexture::releaseData()
 {
     if ((m_state & ESF_OWNS_DATA) != 0)
@@ -150,6 +281,10 @@ void ITexture::releaseData()
 
 bool ITexture::bind(bool discard)
 {
+    if ((m_state & ESF_HAS_GL_OBJECT) != 0 && (m_changes & ECF_DATA) == 0)
+    {
+        return true;
+    }
     if (!bindImpl(discard))
     {
         return false;

@@ -143,6 +143,8 @@ IVideoDriver::~IVideoDriver()
     }
     m_tweakable.reset();
     m_renderTargets.clear();
+    // The shaders tell the driver when they die: let them go while it still exists.
+    m_shaderManager.reset();
 }
 
 void IVideoDriver::init(core::u16 maxLights, core::u16 maxDynamicLights, core::u8 stencilBits)
@@ -341,7 +343,12 @@ void IVideoDriver::setMaterial(
             m_sourceClone = m->cloneHeap(nullptr);
             m_cloneSource = m;
             m_cloneTechnique = technique;
-            m->clearDirty(technique);
+            // Without a baker the material itself is committed below, which needs its dirty
+            // bit to see that its values changed.
+            if (m_batchBaker)
+            {
+                m->clearDirty(technique);
+            }
             const CMaterialRenderer* renderer = m->getRenderer().get();
             if (m->isHashStale(technique) && renderer != nullptr &&
                 renderer->getPassCount(m->getTechnique()) == 1)

@@ -1,6 +1,7 @@
 #include "video/CNullDriver.h"
 
 #include "ferrix/video/CGlobalMaterialParameterManager.h"
+#include "ferrix/video/CMaterialRendererManager.h"
 
 #include <gtest/gtest.h>
 
@@ -91,6 +92,19 @@ TEST(CNullDriverTest, RenderTargetsAndScissor)
     ASSERT_TRUE(screen);
     EXPECT_EQ(driver->popRenderTarget(), screen);
     EXPECT_EQ(driver->getRenderTargetStack().size(), 1u);
+}
+
+TEST(CNullDriverTest, ADyingMaterialIsForgottenAsCurrentAndLastCommitted)
+{
+    const DriverPtr driver = makeDriver();
+    boost::intrusive_ptr<CMaterial> material =
+        driver->getMaterialRendererManager()->createMaterialInstance(EMT_UNLIT_TEXTURED_BLEND);
+    ASSERT_TRUE(material);
+    driver->setMaterial(material, 0, nullptr);
+    ASSERT_EQ(driver->getCurrentMaterial(), material.get());
+    material.reset();
+    EXPECT_EQ(driver->getCurrentMaterial(), nullptr);
+    EXPECT_EQ(driver->getLastCommittedMaterial(), nullptr);
 }
 
 TEST(CNullDriverTest, DriverBuiltOverAnotherSharesItsManagersAndFindsItsParameters)

@@ -59,18 +59,101 @@ TEST(ITextureTest, SetDataMarksEverythingChangedAndReleasesOwnedData)
     desc.Height = 2;
     desc.HasMipmaps = true;
     const boost::intrusive_ptr<ITexture> texture(new ITexture("t", nullptr, desc));
-    EXPECT_FALSE(texture->isLevelChanged(5, 1));
+    // A new texture has everything to make: every parameter and every face and level.
+    EXPECT_EQ(texture->getChanges(), ITexture::ECF_INITIAL);
+    EXPECT_TRUE(texture->isLevelChanged(5, 1));
+    texture->clearChangedLevels();
+    texture->clearChanges(0xFFFF);
     // Owned blocks are released when replaced and with the texture (the leak checker watches).
     texture->setData(new (ferrix::memory::EMH_DEFAULT) u8[16], true, false);
     EXPECT_NE(texture->getState() & ITexture::ESF_OWNS_DATA, 0);
     EXPECT_TRUE(texture->isLevelChanged(5, 1));
     EXPECT_EQ(texture->getChanges(), ITexture::ECF_DATA);
+    // Switching to level-0-only data leaves no bit of a level that is not stored.
     texture->setData(new (ferrix::memory::EMH_DEFAULT) u8[16], true, true);
     EXPECT_NE(texture->getState() & ITexture::ESF_LEVEL0_ONLY, 0);
+    EXPECT_TRUE(texture->isLevelChanged(5, 0));
+    EXPECT_FALSE(texture->isLevelChanged(5, 1));
     u8 borrowed[16] = {};
     texture->setData(borrowed, false, false);
     EXPECT_EQ(texture->getState() & (ITexture::ESF_OWNS_DATA | ITexture::ESF_LEVEL0_ONLY), 0);
     EXPECT_EQ(texture->getData(), borrowed);
+    // The same pointer again changes nothing.
+    texture->clearChangedLevels();
+    texture->clearChanges(0xFFFF);
+    texture->setData(borrowed, false, false);
+    EXPECT_EQ(texture->getChanges(), 0);
+    EXPECT_FALSE(texture->isLevelChanged(0, 0));
+}
+
+TEST(ITextureTest, NewTexturesStartFromTheirDescription)
+{
+    STextureDesc desc;
+    desc.Width = 256;
+    desc.Height = 64;
+    desc.HasMipmaps = true;
+    const boost::intrusive_ptr<ITexture> mipmapped(new ITexture("m", nullptr, desc));
+    EXPECT_EQ(mipmapped->getLevelCount(), 9u);
+    EXPECT_EQ(mipmapped->getMaxLOD(), 8.0f);
+    EXPECT_EQ(mipmapped->getMinFilter(), ETFT_LINEAR_MIPMAP_NEAREST);
+    EXPECT_EQ(mipmapped->getMagFilter(), ETFT_LINEAR);
+    EXPECT_EQ(mipmapped->getMaxAnisotropy(), 1.0f);
+    EXPECT_EQ(mipmapped->getWrapS(), ETC_REPEAT);
+
+    desc.HasMipmaps = false;
+    const boost::intrusive_ptr<ITexture> single(new ITexture("s", nullptr, desc));
+    EXPECT_EQ(single->getMinFilter(), ETFT_LINEAR);
+    single->clearChanges(0xFFFF);
+    // One level cannot be filtered between levels.
+    single->setMinFilter(ETFT_LINEAR_MIPMAP_LINEAR);
+    EXPECT_EQ(single->getMinFilter(), ETFT_LINEAR);
+    EXPECT_EQ(single->getChanges(), 0);
+    single->setMinFilter(ETFT_NEAREST);
+    single->setWrap(ETC_CLAMP_TO_EDGE);
+    single->setMagFilter(ETFT_LINEAR);
+    EXPECT_EQ(single->getChanges(), ITexture::ECF_MIN_FILTER | ITexture::ECF_WRAP_S |
+                                        ITexture::ECF_WRAP_T | ITexture::ECF_WRAP_R);
+}
+
+TEST(ITextureTest, CopyParametersTakesSamplingButNotWrapR)
+{
+    STextureDesc desc;
+    desc.Width = 8;
+    desc.Height = 8;
+    desc.HasMipmaps = true;
+    const boost::intrusive_ptr<ITexture> source(new ITexture("a", nullptr, desc));
+    source->setMinFilter(ETFT_LINEAR_MIPMAP_LINEAR);
+    source->setMagFilter(ETFT_NEAREST);
+    source->setWrap(ETC_CLAMP_TO_EDGE);
+
+    const boost::intrusive_ptr<ITexture> mipmapped(new ITexture("b", nullptr, desc));
+    mipmapped->clearChanges(0xFFFF);
+    mipmapped->copyParametersFrom(*source);
+    EXPECT_EQ(mipmapped->getMinFilter(), ETFT_LINEAR_MIPMAP_LINEAR);
+    EXPECT_EQ(mipmapped->getMagFilter(), ETFT_NEAREST);
+    EXPECT_EQ(mipmapped->getWrapT(), ETC_CLAMP_TO_EDGE);
+    EXPECT_EQ(mipmapped->getWrapR(), ETC_REPEAT);
+    EXPECT_EQ(mipmapped->getChanges(), ITexture::ECF_MIN_FILTER | ITexture::ECF_MAG_FILTER |
+                                           ITexture::ECF_WRAP_S | ITexture::ECF_WRAP_T);
+
+    // A texture of one level keeps its own filter, and its highest level follows the source.
+    desc.HasMipmaps = false;
+    const boost::intrusive_ptr<ITexture> single(new ITexture("c", nullptr, desc));
+    single->copyParametersFrom(*source);
+    EXPECT_EQ(single->getMinFilter(), ETFT_LINEAR);
+    EXPECT_EQ(single->getMaxLOD(), 3.0f);
+}
+
+TEST(ITextureTest, TheNameTablesEndInNullAndUnknownValuesPrintUnknown)
+{
+    EXPECT_STREQ(getStringsInternal(static_cast<E_TEXTURE_LAYOUT*>(nullptr))[2], "Tiled 32");
+    EXPECT_EQ(getStringsInternal(static_cast<E_TEXTURE_LAYOUT*>(nullptr))[ETL_COUNT], nullptr);
+    EXPECT_STREQ(getStringsInternal(static_cast<E_TEXTURE_FILTER_TYPE*>(nullptr))[4],
+                 "Nearest Mipmap Linear");
+    EXPECT_EQ(getStringsInternal(static_cast<E_TEXTURE_FILTER_TYPE*>(nullptr))[ETFT_COUNT],
+              nullptr);
+    EXPECT_STREQ(getTextureLayoutName(7), "unknown");
+    EXPECT_STREQ(getTextureTypeName(255), "unknown");
 }
 
 }  // namespace

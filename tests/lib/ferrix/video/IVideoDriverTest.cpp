@@ -89,40 +89,49 @@ TEST_F(IVideoDriverTest, CreateTextureChecksTypeSizeAndBlocks)
 
 TEST_F(IVideoDriverTest, RedundantMaterialCommitsAreSkipped)
 {
-    CMaterialRendererManager& renderers = *m_driver->getMaterialRendererManager();
-    const auto a = renderers.createMaterialInstance(EMT_UNLIT_TEXTURED_BLEND_NO_DEPTH);
-    const auto b = renderers.createMaterialInstance(EMT_UNLIT_NON_TEXTURED_BLEND_NO_DEPTH);
-    const auto force = renderers.createMaterialInstance(EMT_FORCE_COMMIT_TEXTURE);
-    ASSERT_TRUE(a && b && force);
+    // The same with dynamic batching: these renderers have no batch baker, so the materials
+    // themselves are committed and a changed value must still reach the driver.
+    for (const bool batching : {false, true})
+    {
+        SCOPED_TRACE(batching ? "dynamic batching" : "no batching");
+        m_driver->setOption(EDO_DYNAMIC_BATCHING, batching);
+        m_driver->commits.clear();
+        CMaterialRendererManager& renderers = *m_driver->getMaterialRendererManager();
+        const auto a = renderers.createMaterialInstance(EMT_UNLIT_TEXTURED_BLEND_NO_DEPTH);
+        const auto b = renderers.createMaterialInstance(EMT_UNLIT_NON_TEXTURED_BLEND_NO_DEPTH);
+        const auto force = renderers.createMaterialInstance(EMT_FORCE_COMMIT_TEXTURE);
+        ASSERT_TRUE(a && b && force);
 
-    m_driver->setMaterial(a, 0, nullptr);
-    m_driver->setMaterial(a, 0, nullptr);
-    m_driver->setMaterial(b, 0, nullptr);
-    m_driver->setMaterial(a, 0, nullptr);
-    m_driver->setMaterial(a, 0, nullptr);
-    // A changed value makes the material dirty again.
-    STextureDesc desc;
-    desc.Width = desc.Height = 4;
-    EXPECT_TRUE(a->setParameter(0, 0, m_driver->createTexture("x", desc)));
-    m_driver->setMaterial(a, 0, nullptr);
-    m_driver->setMaterial(a, 0, nullptr);
-    // Another technique of the same material commits; a marked-changed first pass only
-    // re-applies the renderer.
-    force->setTechnique(1);
-    m_driver->setMaterial(force, 1, nullptr);
-    m_driver->setMaterial(force, 1, nullptr);
-    force->getRenderer()->getRenderPass(1, 0)->Changed = 1;
-    m_driver->setMaterial(force, 1, nullptr);
-    m_driver->setMaterial(nullptr, 0, nullptr);
+        m_driver->setMaterial(a, 0, nullptr);
+        m_driver->setMaterial(a, 0, nullptr);
+        m_driver->setMaterial(b, 0, nullptr);
+        m_driver->setMaterial(a, 0, nullptr);
+        m_driver->setMaterial(a, 0, nullptr);
+        // A changed value makes the material dirty again.
+        STextureDesc desc;
+        desc.Width = desc.Height = 4;
+        EXPECT_TRUE(a->setParameter(0, 0, m_driver->createTexture("x", desc)));
+        m_driver->setMaterial(a, 0, nullptr);
+        m_driver->setMaterial(a, 0, nullptr);
+        // Another technique of the same material commits; a marked-changed first pass only
+        // re-applies the renderer.
+        force->setTechnique(1);
+        m_driver->setMaterial(force, 1, nullptr);
+        m_driver->setMaterial(force, 1, nullptr);
+        force->getRenderer()->getRenderPass(1, 0)->Changed = 1;
+        m_driver->setMaterial(force, 1, nullptr);
+        m_driver->setMaterial(nullptr, 0, nullptr);
 
-    const std::vector<std::string> expected = {
-        "Unlit Textured Blend No Depth/0", "Unlit Non Textured Blend No Depth/0",
-        "Unlit Textured Blend No Depth/0", "Unlit Textured Blend No Depth/0",
-        "Force Commit Texture/1",          "renderer Force Commit Texture"};
-    EXPECT_EQ(m_driver->commits, expected);
-    EXPECT_EQ(m_driver->getCurrentMaterial(), nullptr);
-    EXPECT_EQ(m_driver->getCurrentTechnique(), 255);
-    EXPECT_EQ(m_driver->getLastCommittedMaterial(), force.get());
+        const std::vector<std::string> expected = {
+            "Unlit Textured Blend No Depth/0", "Unlit Non Textured Blend No Depth/0",
+            "Unlit Textured Blend No Depth/0", "Unlit Textured Blend No Depth/0",
+            "Force Commit Texture/1",          "renderer Force Commit Texture"};
+        EXPECT_EQ(m_driver->commits, expected);
+        EXPECT_EQ(m_driver->getCurrentMaterial(), nullptr);
+        EXPECT_EQ(m_driver->getCurrentTechnique(), 255);
+        EXPECT_EQ(m_driver->getLastCommittedMaterial(), force.get());
+        force->getRenderer()->getRenderPass(1, 0)->Changed = 0;
+    }
 }
 
 TEST_F(IVideoDriverTest, DynamicLightsFillUpToTheMaximumAndFallBackToTheDefault)

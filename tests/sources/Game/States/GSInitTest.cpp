@@ -13,6 +13,8 @@
 #include "Game/SaveGames/SavegameManager.h"
 #include "Game/States/GSFlashMenu.h"
 #include "ferrix/os/Timer.h"
+#include "ferrix/video/CTextureManager.h"
+#include "ferrix/video/IVideoDriver.h"
 #include "support/FakeDevicePlatform.h"
 #include "support/FlashMenuStateReset.h"
 #include "support/RecordingDevice.h"
@@ -225,6 +227,28 @@ TEST_F(GSInitTest, BackgroundsFollowTheLanguageAndThePubKeepsTheSplash)
     EXPECT_FALSE(GSInit::s_inst.m_background);
     GSInit::ShowPub();
     EXPECT_EQ(GSInit::s_inst.m_lastTexturePath, "data/3d/textures/velmarch.tga");
+}
+
+TEST_F(GSInitTest, TheBackgroundComesFromTheTextureCacheAndLeavesItWhenCleared)
+{
+    App().InitIPhone(m_device, 0.0f, 0.0f, 480.0f, 320.0f, 2.0f);
+    ferrix::video::CTextureManager* textures = m_device->getVideoDriver()->getTextureManager();
+    const char* splash = "data/3d/textures/splash_final.tga";
+    const ferrix::video::ITexture* cached =
+        textures->addTexture({4, 4}, splash, ferrix::video::EPF_R8G8B8A8, false).get();
+    ASSERT_NE(cached, nullptr);
+
+    GSInit::SwitchBackground();
+    EXPECT_EQ(GSInit::s_inst.m_background.get(), cached);
+    GSInit::ClearLoadingScreen();
+    EXPECT_FALSE(GSInit::s_inst.m_background);
+    EXPECT_EQ(textures->getId(splash), ferrix::video::CTextureManager::INVALID_ID);
+
+    // No file behind the cross-promotion image: no background, nothing cached.
+    GSInit::ShowPub();
+    EXPECT_FALSE(GSInit::s_inst.m_background);
+    EXPECT_EQ(textures->getId("data/3d/textures/velmarch.tga"),
+              ferrix::video::CTextureManager::INVALID_ID);
 }
 
 TEST_F(GSInitTest, TheFirstMenuReleasesTheBackground)

@@ -41,6 +41,8 @@ public:
     CMaterial* cloneHeap(const char* name) const;
     /// Destroys a material from cloneHeap and returns its memory; null is ignored.
     static void destroyHeapClone(CMaterial* clone);
+    /// Tells the renderer's driver, so that it stops using the material.
+    ~CMaterial() override;
 
     const boost::intrusive_ptr<CMaterialRenderer>& getRenderer() const { return m_renderer; }
     const core::stringc& getName() const { return m_name; }

@@ -16,6 +16,8 @@
 namespace ferrix::video
 {
 
+class IVideoDriver;
+
 /// Feeds one shader parameter of a pass from a material's or the global manager's parameters.
 struct SShaderParameterBinding
 {
@@ -68,6 +70,10 @@ public:
     }
 
     const core::stringc& getName() const { return m_name; }
+    /// The driver the renderer was made for (not held), told when a material over it dies;
+    /// null for renderers made outside a driver.
+    IVideoDriver* getDriver() const { return m_driver; }
+    void setDriver(IVideoDriver* driver) { m_driver = driver; }
     /// The id of the first parameter at or after first whose semantic is type; 0xFFFF for none.
     core::u16 getParameterID(core::u32 type, core::u16 first = 0) const;
     /// The index of the technique called name; 255 for none.
@@ -88,6 +94,7 @@ public:
 
 private:
     core::stringc m_name;
+    IVideoDriver* m_driver = nullptr;
     Array<STechnique> m_techniques;
 };
 

@@ -54,6 +54,11 @@ public:
         }
     }
 
+    /// Drops every renderer; those still held elsewhere forget the driver.
+    ~CMaterialRendererManager();
+    CMaterialRendererManager(const CMaterialRendererManager&) = delete;
+    CMaterialRendererManager& operator=(const CMaterialRendererManager&) = delete;
+
     /// The id of the built-in renderer of type, made on first request; 0xFFFF when the type
     /// has none.
     core::u16 createMaterialRenderer(E_MATERIAL_TYPE type);

@@ -61,6 +61,11 @@ constexpr core::u16 EVAVT_NONE = 0xFF;
 /// Mask bits of the texture-coordinate attributes (bits 1 to 16).
 constexpr core::u32 EVA_TEXCOORD_MASK = 0x1FFFEu;
 
+/// The attribute a GLSL attribute name stands for: the part after the first '.', lower-cased,
+/// among the known names (position, normal, texcoord0 to texcoord7, color, ...); 255 when none
+/// matches.
+core::u16 guessShaderVertexAttribute(const char* name);
+
 /// The display names of the attributes in value order, followed by a null entry; the pointer
 /// argument only selects the table.
 const char* const* getStringsInternal(E_VERTEX_ATTRIBUTE*);

@@ -9,17 +9,90 @@
 namespace ferrix::video
 {
 
-/// Semantics of shader parameters used by the driver layer.
+/// Semantics of shader parameters: 0-16 material properties, 17 a whole light, 18-26 one
+/// property of a light, 27-30 scene values, 31 a clip plane, 32 a texture's bias, 33-61 the
+/// automatic values the driver computes at each draw; 255 is no semantic.
 enum E_SHADER_PARAMETER_TYPE
 {
+    ESPT_CONSTANT = 0,
+    ESPT_COLOR,
     ESPT_TEXTURE = 2,
+    ESPT_TEXTURE_MATRIX,
+    ESPT_TEXTURE_ENV_COLOR,
+    ESPT_AMBIENT_COLOR,
+    ESPT_DIFFUSE_COLOR,
+    ESPT_SPECULAR_COLOR,
+    ESPT_EMISSION_COLOR,
+    ESPT_SHININESS,
+    ESPT_ALPHA_REF = 10,
+    ESPT_BONE_MATRICES,
+    ESPT_BONE_TEXTURE,
+    ESPT_BONE_TEXTURE_PARAMS,
+    ESPT_BONE_QUATERNIONS,
+    ESPT_WEIGHT_MASK,
+    ESPT_COLORGEN_CONSTANT_COLOR,
     ESPT_LIGHT = 17,
+    ESPT_LIGHT_POSITION = 18,
+    ESPT_LIGHT_DIRECTION,
+    ESPT_LIGHT_ATTENUATION = 20,
+    ESPT_LIGHT_AMBIENT_COLOR,
+    ESPT_LIGHT_DIFFUSE_COLOR,
+    ESPT_LIGHT_SPECULAR_COLOR,
+    ESPT_LIGHT_SPOT_EXPONENT,
+    ESPT_LIGHT_SPOT_CUTOFF,
+    ESPT_LIGHT_CONE_ANGLES = 26,
     ESPT_SCENE_AMBIENT_LIGHT = 27,
     ESPT_FOG_DENSITY = 28,
     ESPT_FOG_START_END = 29,
     ESPT_FOG_COLOR = 30,
+    ESPT_CLIP_PLANE = 31,
+    ESPT_TEXTURE_BIAS = 32,
+    ESPT_POINT_SIZE = 33,
+    ESPT_MODEL_MATRIX,
+    ESPT_VIEW_MATRIX,
+    ESPT_PROJECTION_MATRIX,
+    ESPT_MODEL_VIEW_MATRIX,
+    ESPT_MODEL_VIEW_PROJECTION_MATRIX = 38,
+    ESPT_MODEL_MATRIX_INVERSE,
+    ESPT_VIEW_MATRIX_INVERSE = 40,
+    ESPT_VIEW_PROJECTION_MATRIX_INVERSE,
+    ESPT_MODEL_VIEW_MATRIX_INVERSE,
+    ESPT_MODEL_VIEW_PROJECTION_MATRIX_INVERSE,
+    ESPT_MODEL_MATRIX_INVERSE_TRANSPOSE = 44,
+    ESPT_VIEW_MATRIX_INVERSE_TRANSPOSE,
+    ESPT_VIEW_PROJECTION_MATRIX_INVERSE_TRANSPOSE,
+    ESPT_MODEL_VIEW_MATRIX_INVERSE_TRANSPOSE,
+    ESPT_MODEL_VIEW_PROJECTION_MATRIX_INVERSE_TRANSPOSE = 48,
+    ESPT_MODEL_MATRIX_TRANSPOSE,
+    ESPT_VIEW_MATRIX_TRANSPOSE = 50,
+    ESPT_MODEL_VIEW_MATRIX_TRANSPOSE,
+    ESPT_MODEL_VIEW_PROJECTION_MATRIX_TRANSPOSE = 52,
+    ESPT_PROJECTION_MATRIX_INVERSE,
+    ESPT_PROJECTION_MATRIX_TRANSPOSE,
+    ESPT_PROJECTION_MATRIX_INVERSE_TRANSPOSE = 55,
+    ESPT_CAMERA_NEAR_AND_FAR,
+    ESPT_EYE_POSITION,
+    ESPT_VIEWPORT,
+    ESPT_VIEWPORT_DIMENSIONS,
+    ESPT_VIEWPORT_DIMENSIONS_INVERSE = 60,
+    ESPT_TIME = 61,
+    ESPT_COUNT = 62,
     ESPT_UNKNOWN = 255
 };
+
+/// The first and last automatic semantics (computed by the driver at each draw).
+constexpr core::u16 ESPT_FIRST_AUTOMATIC = ESPT_POINT_SIZE;
+constexpr core::u16 ESPT_LAST_AUTOMATIC = ESPT_TIME;
+
+/// Whether semantic is computed by the driver at each draw (33 to 61).
+constexpr bool isAutomaticShaderParameterType(core::u32 semantic)
+{
+    return semantic >= ESPT_FIRST_AUTOMATIC && semantic <= ESPT_LAST_AUTOMATIC;
+}
+
+/// The display names of the semantics in value order, followed by a null entry; the pointer
+/// argument only selects the table.
+const char* const* getStringsInternal(E_SHADER_PARAMETER_TYPE*);
 
 /// Value types of shader parameters; 255 is no type.
 enum E_SHADER_PARAMETER_VALUE_TYPE
@@ -45,6 +118,10 @@ enum E_SHADER_PARAMETER_VALUE_TYPE
     ESPVT_LIGHT = 18,
     ESPVT_UNKNOWN = 255
 };
+
+/// The names of the value types in value order, followed by a null entry; the pointer argument
+/// only selects the table.
+const char* const* getStringsInternal(E_SHADER_PARAMETER_VALUE_TYPE*);
 
 /// The definition of one parameter.
 struct SShaderParameterDef

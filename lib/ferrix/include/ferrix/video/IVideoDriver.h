@@ -67,7 +67,9 @@ enum E_DRIVER_TYPE
 {
     EDT_NULL = 0,
     EDT_OGLES1 = 2,
-    EDT_OGLES2 = 8
+    EDT_OGLES2 = 8,
+    /// The programmable GL layer below the OpenGL ES 2.0 driver.
+    EDT_PROGRAMMABLE_GL = 120
 };
 
 /// Option bits of IVideoDriver::setOption.
@@ -500,6 +502,11 @@ public:
     {
         return m_renderTargets;
     }
+    /// The render buffers this driver made that are alive; none held.
+    const std::vector<IRenderBuffer*, core::SAllocator<IRenderBuffer*>>& getRenderBuffers() const
+    {
+        return m_renderBuffers;
+    }
     /// The top of the render-target stack, or an empty pointer.
     boost::intrusive_ptr<IRenderTarget> getCurrentRenderTarget() const
     {
@@ -551,6 +558,10 @@ protected:
     void setName(const char* name) { m_name = name; }
     void setVendorName(const char* name) { m_vendorName = name; }
     void setTextureUnitCount(core::u32 count) { m_textureUnitCount = count; }
+    /// Enters buffer (not held) into the render-buffer list; a render buffer leaves it with
+    /// removeRenderBuffer when destroyed.
+    void addRenderBuffer(IRenderBuffer* buffer) { m_renderBuffers.push_back(buffer); }
+    void removeRenderBuffer(const IRenderBuffer* buffer) { std::erase(m_renderBuffers, buffer); }
     /// Destroys the debugger switches, so the options can no longer be set from the debugger.
     void destroyTweakable();
 
@@ -611,6 +622,7 @@ private:
     boost::intrusive_ptr<CVertexStreams> m_forceCommitStreams;
     boost::intrusive_ptr<CMaterialVertexAttributeMap> m_forceCommitAttributeMaps[ETT_COUNT];
     std::unique_ptr<CVideoDriverTweakable> m_tweakable;
+    Array<IRenderBuffer*> m_renderBuffers;
 };
 
 }  // namespace ferrix::video

@@ -9,11 +9,14 @@
 
 #include <GLES/gl.h>
 
+#include <type_traits>
+
 namespace testing_support
 {
 
-/// The OpenGL ES 1.1 entry points a test driver needs: the point size only (no blend colour,
-/// no blend equation without its extension, and the framebuffer the context bound stays).
+/// The OpenGL ES 1.1 entry points a test driver needs: the point size, the OES framebuffer
+/// objects and the OES buffer mapping; no blend colour, no blend equation without its
+/// extension.
 struct FixedTestGLFunctions
 {
     static constexpr bool IS_PROGRAMMABLE = false;
@@ -22,34 +25,36 @@ struct FixedTestGLFunctions
     {
         ferrix::video::detail::SGLEntryPoints points;
         points.PointSize = &glPointSize;
+        points.PopMatrix = &glPopMatrix;
+        points.MatrixMode = &glMatrixMode;
+        const auto load = [](auto& entry, const char* name)
+        {
+            entry = reinterpret_cast<std::remove_reference_t<decltype(entry)>>(
+                ferrix::video::detail::getGLProcAddress(name));
+        };
+        load(points.BindFramebuffer, "glBindFramebufferOES");
+        load(points.GenFramebuffers, "glGenFramebuffersOES");
+        load(points.DeleteFramebuffers, "glDeleteFramebuffersOES");
+        load(points.CheckFramebufferStatus, "glCheckFramebufferStatusOES");
+        load(points.FramebufferTexture2D, "glFramebufferTexture2DOES");
+        load(points.FramebufferRenderbuffer, "glFramebufferRenderbufferOES");
+        load(points.GenRenderbuffers, "glGenRenderbuffersOES");
+        load(points.DeleteRenderbuffers, "glDeleteRenderbuffersOES");
+        load(points.BindRenderbuffer, "glBindRenderbufferOES");
+        load(points.RenderbufferStorage, "glRenderbufferStorageOES");
+        load(points.MapBuffer, "glMapBufferOES");
+        load(points.UnmapBuffer, "glUnmapBufferOES");
         return points;
     }
 };
 
 /// The smallest concrete driver over the common GL base: the OpenGL ES 2.0 entry points (or,
-/// with programmable false, those of FixedTestGLFunctions), buffers in client memory, draws
-/// counted but not sent to GL, transforms stored as given. It stands in for the ES drivers in
-/// the tests of the base.
+/// with programmable false, those of FixedTestGLFunctions), the base's GL buffers, render
+/// buffers and render targets, draws counted but not sent to GL, transforms stored as given.
+/// It stands in for the ES drivers in the tests of the base.
 class TestGLDriver : public ferrix::video::CCommonGLDriverBase
 {
 public:
-    /// A target with attachments whose bind does nothing.
-    class RenderTarget : public CRenderTargetBase
-    {
-    public:
-        using CRenderTargetBase::CRenderTargetBase;
-        void bind() override {}
-        void unbind() override {}
-    };
-
-    /// A render buffer that is never made in GL.
-    class RenderBuffer : public ferrix::video::IRenderBuffer
-    {
-    public:
-        using IRenderBuffer::IRenderBuffer;
-        void unbind() override {}
-    };
-
     explicit TestGLDriver(bool programmable = true)
         : CCommonGLDriverBase(
               nullptr, new (ferrix::memory::EMH_DEFAULT) ferrix::video::CNullShaderManager(),
@@ -71,34 +76,6 @@ public:
     }
     void restoreShadowState() override { restoreRenderState(); }
     ferrix::core::u32 getMaxUserClipPlanes() const override { return 0; }
-    boost::intrusive_ptr<ferrix::video::IBuffer> createBuffer(ferrix::video::E_BUFFER_TYPE type,
-                                                              ferrix::video::E_BUFFER_USAGE usage,
-                                                              ferrix::core::u32 size, void* data,
-                                                              bool takeOwnership) override
-    {
-        return new (ferrix::memory::EMH_DEFAULT) ferrix::video::CNullDriver::CBuffer(
-            type, usage, size, data, takeOwnership ? ferrix::video::IBuffer::EF_OWNS_DATA : 0);
-    }
-    boost::intrusive_ptr<ferrix::video::IRenderBuffer> createRenderBuffer(
-        const ferrix::core::dimension2d<ferrix::core::s32>& size,
-        ferrix::video::E_PIXEL_FORMAT format) override
-    {
-        return new (ferrix::memory::EMH_DEFAULT) RenderBuffer(format, size);
-    }
-    boost::intrusive_ptr<ferrix::video::IRenderTarget> createRenderTarget(
-        const boost::intrusive_ptr<ferrix::video::ITexture>&, ferrix::core::u32) override
-    {
-        return nullptr;
-    }
-    boost::intrusive_ptr<ferrix::video::IRenderTarget> createMultipleRenderTarget() override
-    {
-        return new (ferrix::memory::EMH_DEFAULT) RenderTarget(this);
-    }
-    boost::intrusive_ptr<ferrix::video::ITexture> createTextureImpl(
-        const char* name, const ferrix::video::STextureDesc& desc) override
-    {
-        return new (ferrix::memory::EMH_DEFAULT) CTextureBase(name, this, desc);
-    }
     bool drawImpl(const boost::intrusive_ptr<const ferrix::video::CVertexStreams>&,
                   const ferrix::video::CPrimitiveStream&, ferrix::video::CDriverBinding**) override
     {
@@ -116,6 +93,8 @@ public:
         CCommonGLDriverBase::flush();
     }
     using CCommonGLDriverBase::setFlip;
+    /// Lets a test take features away, e.g. framebuffer objects.
+    using IVideoDriver::setFeatures;
 
     /// Draws that reached drawImpl, and flushes of the pending batch.
     int draws = 0;

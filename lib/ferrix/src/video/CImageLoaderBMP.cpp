@@ -1,0 +1,394 @@
+#include "ferrix/io/IReadFile.h"
+#include "ferrix/memory/allocHooks.h"
+#include "ferrix/os/Printer.h"
+#include "ferrix/video/CImage.h"
+#include "ferrix/video/IImageLoader.h"
+#include "ferrix/video/pixelFormatConversion.h"
+#include "io/ByteOrder.h"
+#include "video/SExcessProcessBuffer.h"
+#include "video/imageFileReading.h"
+
+#include <cstring>
+
+// Design note. The file header, the info header and the palette are read first; the pixel data
+// is then read (and, for RLE4 and RLE8, decoded) into one buffer of bottom-up rows padded to 4
+// bytes, which the pixel-format functions expand, convert and flip into the image. Every size
+// from the header is checked against the bytes the file holds, and the decoders never write past
+// their buffer.
+
+namespace ferrix::video
+{
+
+namespace
+{
+
+constexpr core::u32 HEADER_BYTES = 54;
+constexpr core::u32 COMPRESSION_NONE = 0;
+constexpr core::u32 COMPRESSION_RLE8 = 1;
+constexpr core::u32 COMPRESSION_RLE4 = 2;
+constexpr core::u32 COMPRESSION_BIT_FIELDS = 3;
+
+/// Output of the run-length decoders: linear bytes, cut at the end of the buffer.
+class CRunLengthOutput
+{
+public:
+    CRunLengthOutput(core::u8* data, core::u64 size, core::u64 pitch)
+        : m_data(data), m_size(size), m_pitch(pitch)
+    {
+    }
+
+    bool full() const { return m_position >= m_size * 2; }
+    /// Writes the next 4-bit index (nibble positions count from the high nibble).
+    void putNibble(core::u8 value)
+    {
+        if (m_position < m_size * 2)
+        {
+            core::u8& byte = m_data[m_position / 2];
+            byte = (m_position % 2) == 0 ? static_cast<core::u8>((byte & 0x0f) | (value << 4))
+                                         : static_cast<core::u8>((byte & 0xf0) | (value & 0x0f));
+        }
+        ++m_position;
+    }
+    void putByte(core::u8 value)
+    {
+        if (m_position / 2 < m_size)
+        {
+            m_data[m_position / 2] = value;
+        }
+        m_position += 2;
+    }
+    void endLine()
+    {
+        m_rowStart += m_pitch * 2;
+        m_position = m_rowStart;
+    }
+    /// Moves by dx units (bytes, or nibbles with nibbles) and dy rows.
+    void move(core::u32 dx, core::u32 dy, bool nibbles)
+    {
+        m_position += static_cast<core::u64>(dx) * (nibbles ? 1 : 2) + dy * m_pitch * 2;
+        m_rowStart += dy * m_pitch * 2;
+    }
+
+private:
+    core::u8* m_data;
+    core::u64 m_size;
+    core::u64 m_pitch;
+    /// In nibbles.
+    core::u64 m_position = 0;
+    core::u64 m_rowStart = 0;
+};
+
+/// Decodes RLE8 (nibbles false) or RLE4 data into out.
+void decodeRunLength(const core::u8* in, core::u64 size, CRunLengthOutput& out, bool nibbles)
+{
+    core::u64 i = 0;
+    while (i + 2 <= size && !out.full())
+    {
+        const core::u8 count = in[i];
+        const core::u8 value = in[i + 1];
+        i += 2;
+        if (count > 0)
+        {
+            for (core::u32 k = 0; k < count; ++k)
+            {
+                if (nibbles)
+                {
+                    out.putNibble((k % 2) == 0 ? static_cast<core::u8>(value >> 4) : value);
+                }
+                else
+                {
+                    out.putByte(value);
+                }
+            }
+            continue;
+        }
+        if (value == 0)
+        {
+            out.endLine();
+        }
+        else if (value == 1)
+        {
+            return;
+        }
+        else if (value == 2)
+        {
+            if (i + 2 > size)
+            {
+                return;
+            }
+            out.move(in[i], in[i + 1], nibbles);
+            i += 2;
+        }
+        else
+        {
+            // An absolute run of value indices, padded to a whole number of 16-bit words.
+            const core::u32 bytes = nibbles ? (value + 1u) / 2u : value;
+            if (i + bytes > size)
+            {
+                return;
+            }
+            for (core::u32 k = 0; k < value; ++k)
+            {
+                if (nibbles)
+                {
+                    const core::u8 byte = in[i + k / 2];
+                    out.putNibble((k % 2) == 0 ? static_cast<core::u8>(byte >> 4) : byte);
+                }
+                else
+                {
+                    out.putByte(in[i + k]);
+                }
+            }
+            i += bytes + (bytes % 2);
+        }
+    }
+}
+
+/// Windows bitmaps with the 40-byte info header.
+class CImageLoaderBMP : public IImageLoader
+{
+public:
+    bool isALoadableFileExtension(const char* fileName) const override
+    {
+        return detail::nameContains(fileName, ".bmp", ".BMP");
+    }
+
+    bool isALoadableFileFormat(io::IReadFile* file) const override
+    {
+        core::u8 magic[2];
+        return file != nullptr && detail::readExactly(file, magic, 2) && magic[0] == 'B' &&
+               magic[1] == 'M';
+    }
+
+    boost::intrusive_ptr<CImage> loadImage(io::IReadFile* file) const override;
+};
+
+boost::intrusive_ptr<CImage> CImageLoaderBMP::loadImage(io::IReadFile* file) const
+{
+    if (file == nullptr)
+    {
+        return nullptr;
+    }
+    const char* name = file->getFileName();
+    core::u8 header[HEADER_BYTES];
+    if (!detail::readExactly(file, header, HEADER_BYTES))
+    {
+        os::Printer::log("Truncated BMP file", name, ELL_ERROR);
+        return nullptr;
+    }
+    if (header[0] != 'B' || header[1] != 'M')
+    {
+        return nullptr;
+    }
+    const core::u32 dataOffset = io::byteorder::getU32(header + 10);
+    const auto width = static_cast<core::s32>(io::byteorder::getU32(header + 18));
+    const auto height = static_cast<core::s32>(io::byteorder::getU32(header + 22));
+    const core::u16 bits = io::byteorder::getU16(header + 28);
+    const core::u32 compression = io::byteorder::getU32(header + 30);
+    core::u64 dataSize = (static_cast<core::u64>(io::byteorder::getU32(header + 34)) + 3) & ~3ull;
+    if (compression > COMPRESSION_BIT_FIELDS)
+    {
+        os::Printer::log("Compression mode not supported.", name, ELL_ERROR);
+        return nullptr;
+    }
+    if (width <= 0 || height <= 0)
+    {
+        // Top-down (negative height) and empty bitmaps are not read.
+        os::Printer::log("BMP size not supported", name, ELL_ERROR);
+        return nullptr;
+    }
+
+    // Everything between the headers and the pixel data is the palette (for bit fields: the
+    // red, green, blue and possibly alpha masks).
+    const core::u32 paletteEntries =
+        dataOffset > HEADER_BYTES ? (dataOffset - HEADER_BYTES) / 4 : 0;
+    if (static_cast<core::u64>(paletteEntries) * 4 > detail::remainingBytes(file))
+    {
+        os::Printer::log("Truncated BMP file", name, ELL_ERROR);
+        return nullptr;
+    }
+    const detail::SExcessProcessBuffer paletteBuffer(static_cast<core::u64>(paletteEntries) * 4);
+    if (paletteEntries > 0 && (paletteBuffer.get() == nullptr ||
+                               !detail::readExactly(file, paletteBuffer.get(),
+                                                    static_cast<core::u64>(paletteEntries) * 4)))
+    {
+        os::Printer::log("Truncated BMP file", name, ELL_ERROR);
+        return nullptr;
+    }
+    const core::u8* palette = paletteBuffer.get();
+
+    const long fileSize = file->getSize();
+    if (dataOffset > static_cast<core::u64>(fileSize) || !file->seek(static_cast<long>(dataOffset)))
+    {
+        os::Printer::log("Truncated BMP file", name, ELL_ERROR);
+        return nullptr;
+    }
+    if (dataSize == 0)
+    {
+        dataSize = static_cast<core::u64>(fileSize) - dataOffset;
+    }
+    const core::u64 pitch = ((static_cast<core::u64>(width) * bits + 7) / 8 + 3) & ~3ull;
+    const core::u64 rowsBytes = pitch * static_cast<core::u64>(height);
+    const core::u64 imageBytes = static_cast<core::u64>(width) * static_cast<core::u64>(height) * 4;
+    if (rowsBytes > MAX_IMAGE_BYTES || imageBytes > MAX_IMAGE_BYTES)
+    {
+        os::Printer::log("BMP image too large", name, ELL_ERROR);
+        return nullptr;
+    }
+    const core::u64 available = detail::remainingBytes(file);
+    const bool runLength = compression == COMPRESSION_RLE8 || compression == COMPRESSION_RLE4;
+    if (!runLength && rowsBytes > available)
+    {
+        os::Printer::log("Truncated BMP file", name, ELL_ERROR);
+        return nullptr;
+    }
+
+    const detail::SExcessProcessBuffer rowsBuffer(rowsBytes);
+    core::u8* rows = rowsBuffer.get();
+    if (rows == nullptr)
+    {
+        os::Printer::log("BMP image too large", name, ELL_ERROR);
+        return nullptr;
+    }
+    if (runLength)
+    {
+        const core::u64 inputSize = dataSize < available ? dataSize : available;
+        const detail::SExcessProcessBuffer input(inputSize);
+        if (input.get() == nullptr || !detail::readExactly(file, input.get(), inputSize))
+        {
+            os::Printer::log("Truncated BMP file", name, ELL_ERROR);
+            return nullptr;
+        }
+        std::memset(rows, 0, rowsBytes);
+        CRunLengthOutput out(rows, rowsBytes, pitch);
+        decodeRunLength(input.get(), inputSize, out, compression == COMPRESSION_RLE4);
+    }
+    else if (!detail::readExactly(file, rows, rowsBytes))
+    {
+        os::Printer::log("Truncated BMP file", name, ELL_ERROR);
+        return nullptr;
+    }
+
+    const core::dimension2d<core::s32> size(width, height);
+    const auto w = static_cast<core::u32>(width);
+    const auto h = static_cast<core::u32>(height);
+    const auto rowPitch = static_cast<core::u32>(pitch);
+    boost::intrusive_ptr<CImage> image;
+    switch (bits)
+    {
+        case 1:
+        case 4:
+        case 8:
+        {
+            // Indices beyond the file's palette read transparent black.
+            core::u16 entries[256] = {};
+            if (bits == 1)
+            {
+                entries[0] = 0x0001;
+                entries[1] = 0xffff;
+            }
+            else
+            {
+                const core::u32 count = paletteEntries < 256 ? paletteEntries : 256;
+                core::u8 opaque[256 * 4];
+                std::memcpy(opaque, palette, count * 4);
+                for (core::u32 k = 0; k < count; ++k)
+                {
+                    opaque[4 * k + 3] = 255;
+                }
+                (void)pixel_format::convert(EPF_B8G8R8A8, opaque, 0, EPF_R5G5B5A1, entries, 0,
+                                            count, 1, false);
+            }
+            image = new (memory::EMH_DEFAULT) CImage(EPF_R5G5B5A1, size);
+            if (!pixel_format::unpackPalettized(rows, rowPitch, static_cast<core::u8>(bits),
+                                                EPF_R5G5B5A1, entries, image->getData(), 0, w, h,
+                                                true))
+            {
+                return nullptr;
+            }
+            return image;
+        }
+        case 16:
+        case 32:
+        {
+            E_PIXEL_FORMAT fileFormat = bits == 16 ? EPF_A1R5G5B5 : EPF_B8G8R8A8;
+            core::u32 alphaMask = bits == 16 ? 0x8000 : 0;
+            bool setAlpha = bits == 16;
+            if (compression == COMPRESSION_BIT_FIELDS)
+            {
+                if (paletteEntries < 3)
+                {
+                    os::Printer::log("BMP format not supported", name, ELL_ERROR);
+                    return nullptr;
+                }
+                const core::u32 red = io::byteorder::getU32(palette);
+                const core::u32 green = io::byteorder::getU32(palette + 4);
+                const core::u32 blue = io::byteorder::getU32(palette + 8);
+                alphaMask = ~(red | green | blue);
+                if (bits == 16)
+                {
+                    alphaMask &= 0xffff;
+                }
+                fileFormat = pixel_format::getFormat(red, green, blue, alphaMask);
+                // The masks must describe pixels of the file's own size.
+                if (fileFormat == EPF_UNKNOWN ||
+                    pixel_format::getBitsPerPixel(fileFormat) != bits ||
+                    pixel_format::isCompressed(fileFormat))
+                {
+                    os::Printer::log("BMP format not supported", name, ELL_ERROR);
+                    return nullptr;
+                }
+                const bool hasAlphaEntry = paletteEntries >= 4;
+                const bool alphaEntryDiffers =
+                    !hasAlphaEntry || io::byteorder::getU32(palette + 12) != alphaMask;
+                setAlpha = alphaMask != 0 &&
+                           (bits == 16 ? alphaEntryDiffers : hasAlphaEntry && alphaEntryDiffers);
+            }
+            if (setAlpha)
+            {
+                const core::u32 bytes = bits / 8u;
+                for (core::u64 y = 0; y < h; ++y)
+                {
+                    core::u8* p = rows + y * pitch;
+                    for (core::u32 x = 0; x < w; ++x, p += bytes)
+                    {
+                        for (core::u32 k = 0; k < bytes; ++k)
+                        {
+                            p[k] = static_cast<core::u8>(p[k] | (alphaMask >> (8 * k)));
+                        }
+                    }
+                }
+            }
+            const E_PIXEL_FORMAT imageFormat = fileFormat == EPF_A1R5G5B5   ? EPF_R5G5B5A1
+                                               : fileFormat == EPF_A4R4G4B4 ? EPF_R4G4B4A4
+                                                                            : fileFormat;
+            image = new (memory::EMH_DEFAULT) CImage(imageFormat, size);
+            if (!pixel_format::convert(fileFormat, rows, rowPitch, imageFormat, image->getData(), 0,
+                                       w, h, true))
+            {
+                return nullptr;
+            }
+            return image;
+        }
+        case 24:
+            image = new (memory::EMH_DEFAULT) CImage(EPF_R8G8B8, size);
+            if (!pixel_format::convert(EPF_B8G8R8, rows, rowPitch, EPF_R8G8B8, image->getData(), 0,
+                                       w, h, true))
+            {
+                return nullptr;
+            }
+            return image;
+        default:
+            os::Printer::log("BMP format not supported", name, ELL_ERROR);
+            return nullptr;
+    }
+}
+
+}  // namespace
+
+IImageLoader* createImageLoaderBMP()
+{
+    return new (memory::EMH_DEFAULT) CImageLoaderBMP();
+}
+
+}  // namespace ferrix::video

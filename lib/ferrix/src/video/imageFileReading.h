@@ -1,0 +1,52 @@
+#pragma once
+
+#include "ferrix/core/types.h"
+#include "ferrix/io/IReadFile.h"
+
+#include <cstring>
+
+// Small checked reads shared by the image loaders: every size taken from a file is compared with
+// the bytes the file still holds before it is used.
+namespace ferrix::video::detail
+{
+
+/// Bytes from the current position to the end of file (0 when the position is past it).
+inline core::u64 remainingBytes(io::IReadFile* file)
+{
+    const long size = file->getSize();
+    const long position = file->getPos();
+    return size > position && position >= 0 ? static_cast<core::u64>(size - position) : 0;
+}
+
+/// Reads exactly count bytes; false on a short read.
+inline bool readExactly(io::IReadFile* file, void* buffer, core::u64 count)
+{
+    core::u8* out = static_cast<core::u8*>(buffer);
+    while (count > 0)
+    {
+        const core::u32 chunk = count > 0x40000000u ? 0x40000000u : static_cast<core::u32>(count);
+        const core::s32 got = file->read(out, chunk);
+        if (got != static_cast<core::s32>(chunk))
+        {
+            return false;
+        }
+        out += chunk;
+        count -= chunk;
+    }
+    return true;
+}
+
+/// True when name holds either text anywhere (a null text never matches).
+inline bool nameContains(const char* name, const char* a, const char* b = nullptr)
+{
+    return name != nullptr &&
+           (std::strstr(name, a) != nullptr || (b != nullptr && std::strstr(name, b) != nullptr));
+}
+
+/// The text of name from its last '.', or null when it has none.
+inline const char* lastExtension(const char* name)
+{
+    return name != nullptr ? std::strrchr(name, '.') : nullptr;
+}
+
+}  // namespace ferrix::video::detail

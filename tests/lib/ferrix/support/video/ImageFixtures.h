@@ -1,0 +1,72 @@
+#pragma once
+
+#include "ferrix/core/types.h"
+#include "ferrix/io/IReadFile.h"
+#include "ferrix/video/CImage.h"
+#include "ferrix/video/IImageLoader.h"
+#include "io/IoTestSupport.h"
+
+#include <boost/intrusive_ptr.hpp>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace testing_support
+{
+
+/// Whether ImageMagick's convert can be run; tests that need it skip without it.
+inline bool hasImageMagick()
+{
+    return std::system("convert -version >/dev/null 2>&1") == 0;
+}
+
+/// Writes a PAM file of width × height pixels of channels bytes (3 RGB, 4 RGBA, 1 grey), top row
+/// first: the lossless source every producer is fed with.
+inline void writePam(const std::string& path, unsigned width, unsigned height, unsigned channels,
+                     const std::vector<ferrix::core::u8>& pixels)
+{
+    const char* tuple = channels == 4 ? "RGB_ALPHA" : channels == 3 ? "RGB" : "GRAYSCALE";
+    std::string bytes = "P7\nWIDTH " + std::to_string(width) + "\nHEIGHT " +
+                        std::to_string(height) + "\nDEPTH " + std::to_string(channels) +
+                        "\nMAXVAL 255\nTUPLTYPE " + tuple + "\nENDHDR\n";
+    bytes.append(pixels.begin(), pixels.end());
+    writeBytes(path, bytes);
+}
+
+/// A memory read file over bytes (kept alive by the caller) named name; the caller drops it.
+inline boost::intrusive_ptr<ferrix::io::IReadFile> memoryFile(const std::string& bytes,
+                                                              const char* name)
+{
+    return boost::intrusive_ptr<ferrix::io::IReadFile>(
+        ferrix::io::createMemoryReadFile(const_cast<char*>(bytes.data()),
+                                         static_cast<long>(bytes.size()), name, false),
+        false);
+}
+
+/// Loads bytes with loader; null when the loader refuses.
+inline boost::intrusive_ptr<ferrix::video::CImage> loadBytes(
+    const ferrix::video::IImageLoader& loader, const std::string& bytes, const char* name)
+{
+    const auto file = memoryFile(bytes, name);
+    return loader.loadImage(file.get());
+}
+
+/// Level 0 of image as R8G8B8A8 bytes, top row first; empty when it cannot be converted.
+inline std::vector<ferrix::core::u8> rgbaPixels(
+    const boost::intrusive_ptr<ferrix::video::CImage>& image)
+{
+    if (!image)
+    {
+        return {};
+    }
+    const boost::intrusive_ptr<ferrix::video::CImage> rgba(
+        new ferrix::video::CImage(ferrix::video::EPF_R8G8B8A8, image));
+    if (rgba->getData() == nullptr)
+    {
+        return {};
+    }
+    return std::vector<ferrix::core::u8>(rgba->getData(), rgba->getData() + rgba->getDataSize());
+}
+
+}  // namespace testing_support

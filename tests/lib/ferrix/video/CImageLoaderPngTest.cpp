@@ -1,0 +1,171 @@
+#include "ferrix/video/CImage.h"
+#include "ferrix/video/IImageLoader.h"
+#include "support/CapturingLogger.h"
+#include "support/video/ImageFixtures.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using namespace ferrix;
+using namespace ferrix::video;
+using testing_support::loadBytes;
+using testing_support::rgbaPixels;
+
+const std::vector<core::u8> RGBA = {255, 0,  0,  255, 0,  255, 0,   128, 0,   0,   255, 0,
+                                    16,  32, 48, 64,  80, 96,  112, 255, 255, 255, 255, 254};
+const std::vector<core::u8> GREY = {0x00, 0x40, 0x80, 0xc0, 0xff, 0x10};
+
+std::vector<core::u8> asBytes(const std::string& text)
+{
+    return std::vector<core::u8>(text.begin(), text.end());
+}
+
+class CImageLoaderPngTest : public ::testing::Test
+{
+protected:
+    boost::intrusive_ptr<IImageLoader> loader{createImageLoaderPNG(), false};
+    testing_support::CapturingLogger logger;
+};
+
+TEST_F(CImageLoaderPngTest, DecodesEveryColourTypeAsImageMagickDoes)
+{
+    if (!testing_support::hasImageMagick())
+    {
+        GTEST_SKIP() << "ImageMagick's convert is not installed";
+    }
+    testing_support::TempDir dir;
+    testing_support::writePam(dir / "rgba.pam", 3, 2, 4, RGBA);
+    testing_support::writePam(dir / "grey.pam", 3, 2, 1, GREY);
+    struct Case
+    {
+        const char* command;
+        E_PIXEL_FORMAT format;
+    };
+    const Case cases[] = {
+        {"convert rgba.pam PNG32:out.png", EPF_R8G8B8A8},
+        {"convert rgba.pam -alpha off PNG24:out.png", EPF_R8G8B8},
+        {"convert rgba.pam -alpha off -type palette PNG8:out.png", EPF_R8G8B8},
+        {"convert rgba.pam -channel A -threshold 50% +channel PNG8:out.png", EPF_R8G8B8A8},
+        {"convert rgba.pam -interlace PNG PNG32:out.png", EPF_R8G8B8A8},
+        {"convert rgba.pam -alpha off PNG48:out.png", EPF_R8G8B8},
+        {"convert grey.pam -define png:color-type=0 -define png:bit-depth=8 out.png", EPF_R8G8B8},
+        {"convert grey.pam -define png:color-type=0 -define png:bit-depth=2 out.png", EPF_R8G8B8},
+        {"convert grey.pam -define png:color-type=0 -define png:bit-depth=16 out.png", EPF_R8G8B8},
+        // A grey image with a tRNS chunk gains alpha.
+        {"convert grey.pam -transparent 'gray(64)' out.png", EPF_R8G8B8A8},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.command);
+        ASSERT_EQ(
+            0, testing_support::runIn(dir.path, std::string(c.command) +
+                                                    " && convert out.png -depth 8 RGBA:out.rgba"));
+        const auto image =
+            loadBytes(*loader, testing_support::readBytes(dir / "out.png"), "out.png");
+        ASSERT_TRUE(image);
+        EXPECT_EQ(c.format, image->getColorFormat());
+        EXPECT_EQ(3, image->getDimension().width);
+        EXPECT_EQ(2, image->getDimension().height);
+        EXPECT_EQ(asBytes(testing_support::readBytes(dir / "out.rgba")), rgbaPixels(image));
+    }
+}
+
+/// A PNG file: signature, IHDR of width × height 8-bit RGB, one IDAT of zero rows, IEND.
+std::string pngFile(core::u32 width, core::u32 height, std::size_t idatRows)
+{
+    const auto chunk = [](const char* type, const std::string& data)
+    {
+        std::string out;
+        const core::u32 length = static_cast<core::u32>(data.size());
+        for (int i = 3; i >= 0; --i)
+        {
+            out += static_cast<char>(length >> (8 * i));
+        }
+        const std::string body = std::string(type) + data;
+        const auto crc = static_cast<core::u32>(
+            crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size())));
+        out += body;
+        for (int i = 3; i >= 0; --i)
+        {
+            out += static_cast<char>(crc >> (8 * i));
+        }
+        return out;
+    };
+    std::string ihdr;
+    for (core::u32 value : {width, height})
+    {
+        for (int i = 3; i >= 0; --i)
+        {
+            ihdr += static_cast<char>(value >> (8 * i));
+        }
+    }
+    ihdr += std::string("\x08\x02\x00\x00\x00", 5);
+    const std::string raw(idatRows * (1 + 3 * static_cast<std::size_t>(width)), '\0');
+    uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
+    std::string packed(packedSize, '\0');
+    compress(reinterpret_cast<Bytef*>(packed.data()), &packedSize,
+             reinterpret_cast<const Bytef*>(raw.data()), static_cast<uLong>(raw.size()));
+    packed.resize(packedSize);
+    return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) + chunk("IDAT", packed) +
+           chunk("IEND", "");
+}
+
+TEST_F(CImageLoaderPngTest, AHandMadeFileLoads)
+{
+    const auto image = loadBytes(*loader, pngFile(4, 3, 3), "a.png");
+    ASSERT_TRUE(image);
+    EXPECT_EQ(EPF_R8G8B8, image->getColorFormat());
+    EXPECT_EQ(std::vector<core::u8>(36, 0),
+              std::vector<core::u8>(image->getData(), image->getData() + image->getDataSize()));
+}
+
+TEST_F(CImageLoaderPngTest, BadFilesFailWithALogLine)
+{
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+        const char* message;
+    };
+    const std::string good = pngFile(4, 3, 3);
+    const Case cases[] = {
+        {"shorter than the signature", good.substr(0, 5), "LOAD PNG: can't read file\n: a.png"},
+        {"not a png", "GIF89a" + good.substr(6), "LOAD PNG: not really a png\n: a.png"},
+        {"cut in the middle", good.substr(0, good.size() - 20), "PNG FATAL ERROR: Read Error"},
+        {"fewer rows than the header claims", pngFile(4, 3, 1),
+         "PNG FATAL ERROR: Not enough image data"},
+        {"huge size", pngFile(100000, 100000, 1), "PNG FATAL ERROR: image too large"},
+        {"zero width", pngFile(0, 3, 1), "PNG FATAL ERROR: Invalid IHDR data"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        logger.lines.clear();
+        EXPECT_FALSE(loadBytes(*loader, c.bytes, "a.png"));
+        ASSERT_FALSE(logger.lines.empty());
+        EXPECT_EQ(c.message, logger.lines.back().text);
+        EXPECT_EQ(ELL_ERROR, logger.lines.back().level);
+    }
+    EXPECT_FALSE(loader->loadImage(nullptr));
+}
+
+TEST_F(CImageLoaderPngTest, RecognisesSignatureAndExtension)
+{
+    EXPECT_TRUE(
+        loader->isALoadableFileFormat(testing_support::memoryFile(pngFile(1, 1, 1), "a").get()));
+    EXPECT_FALSE(loader->isALoadableFileFormat(testing_support::memoryFile("\x89PNG", "a").get()));
+    EXPECT_FALSE(loader->isALoadableFileFormat(nullptr));
+    EXPECT_TRUE(loader->isALoadableFileExtension("a.b.png"));
+    EXPECT_TRUE(loader->isALoadableFileExtension("A.PNG"));
+    EXPECT_FALSE(loader->isALoadableFileExtension("a.PnG"));
+    EXPECT_FALSE(loader->isALoadableFileExtension("a.png.bmp"));
+    EXPECT_FALSE(loader->isALoadableFileExtension("png"));
+}
+
+}  // namespace

@@ -1,0 +1,199 @@
+#include "ferrix/io/IReadFile.h"
+#include "ferrix/video/CImage.h"
+#include "ferrix/video/IImageLoader.h"
+#include "support/CapturingLogger.h"
+#include "support/video/ImageFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using namespace ferrix;
+using namespace ferrix::video;
+using testing_support::loadBytes;
+using testing_support::rgbaPixels;
+
+// Three by two pixels, top row first, R G B A; every alpha differs so that a lost or swapped
+// channel shows.
+const std::vector<core::u8> RGBA = {255, 0,  0,  255, 0,  255, 0,   128, 0,   0,   255, 0,
+                                    16,  32, 48, 64,  80, 96,  112, 255, 255, 255, 255, 254};
+
+std::vector<core::u8> opaque(std::vector<core::u8> pixels)
+{
+    for (std::size_t i = 3; i < pixels.size(); i += 4)
+    {
+        pixels[i] = 255;
+    }
+    return pixels;
+}
+
+/// An 18-byte header of a true-colour image.
+std::string header(core::u8 type, core::u16 width, core::u16 height, core::u8 depth,
+                   core::u8 descriptor)
+{
+    std::string h(18, '\0');
+    h[2] = static_cast<char>(type);
+    h[12] = static_cast<char>(width & 0xff);
+    h[13] = static_cast<char>(width >> 8);
+    h[14] = static_cast<char>(height & 0xff);
+    h[15] = static_cast<char>(height >> 8);
+    h[16] = static_cast<char>(depth);
+    h[17] = static_cast<char>(descriptor);
+    return h;
+}
+
+const std::string FOOTER = std::string(8, '\0') + "TRUEVISION-XFILE." + std::string(1, '\0');
+
+class CImageLoaderTGATest : public ::testing::Test
+{
+protected:
+    boost::intrusive_ptr<IImageLoader> loader{createImageLoaderTGA(), false};
+    testing_support::CapturingLogger logger;
+};
+
+TEST_F(CImageLoaderTGATest, LoadsWhatImageMagickWrites)
+{
+    if (!testing_support::hasImageMagick())
+    {
+        GTEST_SKIP() << "ImageMagick's convert is not installed";
+    }
+    testing_support::TempDir dir;
+    testing_support::writePam(dir / "rgba.pam", 3, 2, 4, RGBA);
+    // ImageMagick 6 stores rows in its own order and only labels the origin, so a bottom-up
+    // file is made by flipping first.
+    struct Case
+    {
+        const char* options;
+        E_PIXEL_FORMAT format;
+        bool alpha;
+    };
+    const Case cases[] = {
+        {"-flip", EPF_B8G8R8A8, true},
+        {"-orient TopLeft", EPF_B8G8R8A8, true},
+        {"-flip -compress RLE", EPF_B8G8R8A8, true},
+        {"-orient TopLeft -compress RLE", EPF_B8G8R8A8, true},
+        {"-flip -alpha off", EPF_R8G8B8, false},
+        {"-orient TopLeft -alpha off -compress RLE", EPF_R8G8B8, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.options);
+        ASSERT_EQ(0, testing_support::runIn(
+                         dir.path, std::string("convert rgba.pam ") + c.options + " out.tga"));
+        const auto image =
+            loadBytes(*loader, testing_support::readBytes(dir / "out.tga"), "out.tga");
+        ASSERT_TRUE(image);
+        EXPECT_EQ(c.format, image->getColorFormat());
+        EXPECT_EQ(3, image->getDimension().width);
+        EXPECT_EQ(2, image->getDimension().height);
+        EXPECT_EQ(c.alpha ? RGBA : opaque(RGBA), rgbaPixels(image));
+    }
+}
+
+TEST_F(CImageLoaderTGATest, SixteenBitPixelsKeepTheirLayout)
+{
+    // Two pixels, bottom-up: a red opaque pixel above a blue transparent one.
+    const std::string bytes =
+        header(2, 1, 2, 16, 0x01) + std::string("\x1f\x00", 2) + std::string("\x00\xfc", 2);
+    const auto image = loadBytes(*loader, bytes, "a.tga");
+    ASSERT_TRUE(image);
+    EXPECT_EQ(EPF_A1R5G5B5, image->getColorFormat());
+    EXPECT_EQ(SColor(255, 255, 0, 0), image->getPixel(0, 0));
+    EXPECT_EQ(SColor(0, 0, 0, 255), image->getPixel(0, 1));
+}
+
+TEST_F(CImageLoaderTGATest, SkipsTheIdFieldAndColourMap)
+{
+    std::string bytes = header(2, 1, 1, 24, 0x20);
+    bytes[0] = 3;  // id length
+    bytes[1] = 1;  // colour map present: 2 entries of 24 bits
+    bytes[5] = 2;
+    bytes[7] = 24;
+    bytes += "abc" + std::string(6, 'x') + std::string("\x01\x02\x03", 3);
+    const auto image = loadBytes(*loader, bytes, "a.tga");
+    ASSERT_TRUE(image);
+    EXPECT_EQ((std::vector<core::u8>{3, 2, 1}),
+              std::vector<core::u8>(image->getData(), image->getData() + 3));
+}
+
+TEST_F(CImageLoaderTGATest, RunLengthPacketsPastTheLastPixelAreCut)
+{
+    // A run of 128 pixels and a literal packet of 2 for a 2 × 1 image: the run fills it.
+    const std::string bytes = header(10, 2, 1, 24, 0x20) + std::string("\xff\x01\x02\x03", 4);
+    const auto image = loadBytes(*loader, bytes, "a.tga");
+    ASSERT_TRUE(image);
+    EXPECT_EQ((std::vector<core::u8>{3, 2, 1, 3, 2, 1}),
+              std::vector<core::u8>(image->getData(), image->getData() + 6));
+}
+
+TEST_F(CImageLoaderTGATest, RecognisesTheFooterAndTheExtension)
+{
+    const std::string plain = header(2, 1, 1, 24, 0) + "abc";
+    EXPECT_TRUE(
+        loader->isALoadableFileFormat(testing_support::memoryFile(plain + FOOTER, "a").get()));
+    EXPECT_FALSE(loader->isALoadableFileFormat(testing_support::memoryFile(plain, "a").get()));
+    EXPECT_FALSE(
+        loader->isALoadableFileFormat(testing_support::memoryFile(FOOTER.substr(1), "a").get()));
+    std::string unterminated = plain + FOOTER;
+    unterminated.back() = '!';
+    EXPECT_FALSE(
+        loader->isALoadableFileFormat(testing_support::memoryFile(unterminated, "a").get()));
+    EXPECT_FALSE(loader->isALoadableFileFormat(nullptr));
+
+    EXPECT_TRUE(loader->isALoadableFileExtension("data/3d/textures/splash_final.tga"));
+    EXPECT_TRUE(loader->isALoadableFileExtension("A.TGA"));
+    EXPECT_TRUE(loader->isALoadableFileExtension("a.tga.png"));
+    EXPECT_FALSE(loader->isALoadableFileExtension("a.Tga"));
+    EXPECT_FALSE(loader->isALoadableFileExtension(nullptr));
+}
+
+TEST_F(CImageLoaderTGATest, BadFilesFailWithALogLine)
+{
+    const std::string pixels(2 * 2 * 3, '\x7f');
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"short header", header(2, 2, 2, 24, 0).substr(0, 10), "Truncated TGA file: a.tga"},
+        {"data cut short", header(2, 2, 2, 24, 0) + pixels.substr(1), "Truncated TGA file: a.tga"},
+        {"header claims more pixels than the file holds", header(2, 65535, 65535, 32, 0) + pixels,
+         "Truncated TGA file: a.tga"},
+        {"run-length data cut short", header(10, 2, 2, 24, 0) + std::string("\x83\x01\x02", 3),
+         "Truncated TGA file: a.tga"},
+        {"run-length literal cut short",
+         header(10, 2, 2, 24, 0) + std::string("\x03\x01\x02\x03", 4), "Truncated TGA file: a.tga"},
+        {"zero width", header(2, 0, 2, 24, 0) + pixels, "Empty TGA image: a.tga"},
+        {"8-bit depth", header(2, 2, 2, 8, 0) + pixels, "Unsupported TGA format: a.tga"},
+        {"colour-mapped", header(1, 2, 2, 24, 0) + pixels, "Unsupported TGA file type: a.tga"},
+        {"colour map past the end",
+         []
+         {
+             std::string h = header(2, 1, 1, 24, 0);
+             h[1] = 1;
+             h[5] = static_cast<char>(0xff);
+             h[6] = static_cast<char>(0xff);
+             h[7] = 32;
+             return h + "abc";
+         }(),
+         "Truncated TGA file: a.tga"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        logger.lines.clear();
+        EXPECT_FALSE(loadBytes(*loader, c.bytes, "a.tga"));
+        ASSERT_EQ(1u, logger.lines.size());
+        EXPECT_EQ(c.message, logger.lines[0].text);
+        EXPECT_EQ(ELL_ERROR, logger.lines[0].level);
+    }
+    EXPECT_FALSE(loader->loadImage(nullptr));
+}
+
+}  // namespace

@@ -1,0 +1,118 @@
+"""The whole program in a window: it runs until it has left its start-up screen, and the
+picture it kept of that screen shows the splash image of the sample bundle, upright.
+
+  MainTest.py --program CRAGFALL --data BUNDLE --out SHOT.tga [--xvfb-run XVFB_RUN] [--frames N]
+"""
+
+import argparse
+import pathlib
+import struct
+import subprocess
+import sys
+import tempfile
+
+TOOLS = pathlib.Path(__file__).resolve().parents[3] / "tools"
+sys.path.insert(0, str(TOOLS))
+
+import write_splash_image as splash  # noqa: E402
+
+TOLERANCE = 12
+
+
+def read_tga(path):
+    """(width, height, rows of RGB tuples top first) of a true-colour TGA file."""
+    data = pathlib.Path(path).read_bytes()
+    (id_length, colour_map, image_type, _, map_length, map_bits, _, _, width, height, depth,
+     descriptor) = struct.unpack_from("<BBBHHBHHHHBB", data)
+    if image_type not in (2, 10) or depth not in (24, 32):
+        raise ValueError("not a 24 or 32-bit true-colour TGA file")
+    size = depth // 8
+    position = 18 + id_length + (map_length * map_bits // 8 if colour_map else 0)
+    total = width * height * size
+    if image_type == 2:
+        pixels = data[position:position + total]
+    else:
+        out = bytearray()
+        while len(out) < total:
+            header = data[position]
+            position += 1
+            if header & 0x80:
+                out += data[position:position + size] * ((header & 0x7F) + 1)
+                position += size
+            else:
+                count = (header + 1) * size
+                out += data[position:position + count]
+                position += count
+        pixels = bytes(out[:total])
+    rows = []
+    for y in range(height):
+        row = pixels[y * width * size:(y + 1) * width * size]
+        rows.append([(row[i + 2], row[i + 1], row[i]) for i in range(0, len(row), size)])
+    if not descriptor & 0x20:
+        rows.reverse()
+    return width, height, rows
+
+
+def expected_points(width, height):
+    """(name, x, y, colour) of places whose colour the splash screen fixes, in a picture of
+    width x height pixels showing the screen part of the splash image."""
+    sx = width / splash.SCREEN_WIDTH
+    sy = height / splash.SCREEN_HEIGHT
+    points = []
+    for name, (x0, y0, x1, y1) in splash.corner_mark_rects().items():
+        points.append((name, (x0 + x1) // 2, (y0 + y1) // 2, splash.CORNER_MARKS[name]))
+    title = "THORNREACH 2"
+    left = (splash.SCREEN_WIDTH - (len(title) * 6 - 1) * splash.TITLE_PIXEL) // 2
+    # The top bar of the title's first letter, a T.
+    points.append(("title", left + 25, splash.TITLE_TOP + 5, splash.PALETTES["splash"][4]))
+    # The spinner covers the lower right corner: the centre of a cell is blank.
+    points.append(("spinner", splash.SCREEN_WIDTH - 16, splash.SCREEN_HEIGHT - 16, splash.BLANK))
+    return [(name, int(x * sx), int(y * sy), colour) for name, x, y, colour in points]
+
+
+def check_picture(path):
+    """Messages for every place where the picture is not the splash screen."""
+    width, height, rows = read_tga(path)
+    if width * 2 != height * 3:
+        return ["the picture is %d x %d, not landscape 3:2" % (width, height)]
+    problems = []
+    for name, x, y, colour in expected_points(width, height):
+        seen = rows[y][x]
+        if any(abs(a - b) > TOLERANCE for a, b in zip(seen, colour)):
+            problems.append("%s at (%d, %d): %s, expected %s" % (name, x, y, seen, colour))
+    return problems
+
+
+def main(argv=None):
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--data", required=True)
+    parser.add_argument("--out", required=True)
+    parser.add_argument("--xvfb-run")
+    parser.add_argument("--frames", type=int, default=450)
+    args = parser.parse_args(argv)
+    out = pathlib.Path(args.out)
+    if out.exists():
+        out.unlink()
+    command = []
+    if args.xvfb_run:
+        command += [args.xvfb_run, "-a", "-s", "-screen 0 1280x800x24"]
+    with tempfile.TemporaryDirectory() as save_dir:
+        command += [args.program, "--frames", str(args.frames), "--data", args.data,
+                    "--save-dir", save_dir, "--startup-screenshot", str(out)]
+        result = subprocess.run(command, capture_output=True, text=True)
+    if result.returncode != 0 or not out.exists():
+        print("the game failed (%d) or kept no start-up picture:\n%s"
+              % (result.returncode, result.stderr[-4000:]), file=sys.stderr)
+        return 1
+    problems = check_picture(out)
+    for problem in problems:
+        print(problem, file=sys.stderr)
+    if problems:
+        return 1
+    print("the start-up picture %s shows the splash screen" % out)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
