@@ -254,15 +254,11 @@ ITexture* CTextureManager::getPlaceHolder(E_PLACE_HOLDER kind, core::u32 type)
         const auto letter = static_cast<unsigned char>(*c);
         *c = std::isblank(letter) ? '-' : static_cast<char>(std::tolower(letter));
     }
+    // One linear R8G8B8A8 texel.
     STextureDesc desc;
     desc.Type = static_cast<core::u8>(type);
-    desc.PixelFormat = EPF_R8G8B8A8;
-    desc.Layout = ETL_LINEAR;
     desc.Width = 1;
     desc.Height = 1;
-    desc.Depth = 1;
-    desc.HasMipmaps = false;
-    desc.IsRenderTarget = false;
     const core::u16 before = m_textures.size();
     const boost::intrusive_ptr<ITexture> texture = addTexture(name, desc, true);
     if (!texture)

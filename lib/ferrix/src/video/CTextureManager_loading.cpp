@@ -162,15 +162,11 @@ boost::intrusive_ptr<ITexture> CTextureManager::loadTextureFromFile(io::IReadFil
         return createTextureFromImage(name, image, ETL_LINEAR);
     }
 
+    // The loader's header fills in what the file holds.
     STextureDesc desc;
-    desc.Type = ETT_2D;
     desc.PixelFormat = EPF_A8R8G8B8;
-    desc.Layout = ETL_LINEAR;
     desc.Width = 1;
     desc.Height = 1;
-    desc.Depth = 1;
-    desc.HasMipmaps = false;
-    desc.IsRenderTarget = false;
     if (!loader->loadTextureHeader(file, desc))
     {
         os::Printer::logf(ELL_ERROR, "loading %s: corrupt header", file->getFileName());
