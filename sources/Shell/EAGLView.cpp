@@ -24,7 +24,6 @@
 #include "ferrix/SEvent.h"
 #include "ferrix/io/CFileSystem.h"
 #include "ferrix/os/Printer.h"
-#include "ferrix/video/CTextureManager.h"
 #include "ferrix/video/IVideoDriver.h"
 #include "platform/FrameClock.h"
 #include "platform/GLView.h"
@@ -104,7 +103,6 @@ EAGLView::~EAGLView()
     {
         g_EAGLView = nullptr;
         GSInit::s_inst.m_movieStarter = nullptr;
-        GSInit::s_inst.m_textureLoader = nullptr;
         Release();
     }
     if (m_device != nullptr)
@@ -165,13 +163,6 @@ bool EAGLView::FirstTick()
             params.DriverType, params.WindowSize.width, params.WindowSize.height);
         return false;
     }
-    // The start-up state's background comes through the driver's texture manager.
-    GSInit::s_inst.m_textureLoader = [device = m_device](const char* path)
-    {
-        ferrix::video::CTextureManager* textures = device->getVideoDriver()->getTextureManager();
-        return textures != nullptr ? textures->getTexture(path)
-                                   : boost::intrusive_ptr<ferrix::video::ITexture>();
-    };
     if (m_config.bundleDir != nullptr && m_config.bundleDir[0] != '\0' &&
         !m_device->getFileSystem()->changeWorkingDirectoryTo(m_config.bundleDir))
     {

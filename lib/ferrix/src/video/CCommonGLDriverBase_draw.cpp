@@ -104,33 +104,9 @@ bool CCommonGLDriverBase::prepareIndexBuffer(const CPrimitiveStream& primitives,
 const core::u8* CCommonGLDriverBase::getPassAttributeMap(const CVertexStreams& streams,
                                                          core::u8 pass) const
 {
-    const CMaterialVertexAttributeMap* maps = getCurrentVertexAttributeMap();
     const CMaterial* material = getCurrentMaterial();
-    if (maps != nullptr && material != nullptr && material->getRenderer())
-    {
-        // The maps hold one slot per pass of every technique, in order.
-        const CMaterialRenderer& renderer = *material->getRenderer();
-        core::u32 slot = pass;
-        for (core::u8 t = 0; t < getCurrentTechnique(); ++t)
-        {
-            slot += renderer.getPassCount(t);
-        }
-        if (const CVertexAttributeMap* entry = maps->get(slot))
-        {
-            return entry->Map;
-        }
-    }
-    std::memset(DefaultAttribMap, 0xFF, sizeof(DefaultAttribMap));
-    core::u8 index = 0;
-    for (const SVertexStream& stream : streams)
-    {
-        if (stream.Attribute < EVA_COUNT)
-        {
-            DefaultAttribMap[stream.Attribute] = index;
-        }
-        ++index;
-    }
-    return DefaultAttribMap;
+    return findAttributeMap(streams, material != nullptr ? material->getRenderer().get() : nullptr,
+                            getCurrentTechnique(), pass);
 }
 
 void CCommonGLDriverBase::applyRenderPass(SRenderPass& pass, core::u8 index)

@@ -109,95 +109,40 @@ GLint truncateToInt(core::f32 value)
     return static_cast<GLint>(value);
 }
 
-/// Gathers count elements of an int-vector value type (ints per element: components).
-template <class TSource>
-void gatherInts(const TSource& source, core::u16 id, core::u32 count, core::u32 components,
-                GLint* out)
+/// Gathers count elements of parameter id as TElement (a scalar or a vector of TScalar) into
+/// out, one after another; elements the source lacks stay zero.
+template <class TElement, class TScalar, class TSource>
+void gatherElements(const TSource& source, core::u16 id, core::u32 count, TScalar* out)
 {
+    static_assert(sizeof(TElement) % sizeof(TScalar) == 0);
     for (core::u32 i = 0; i < count; ++i)
     {
-        GLint* element = out + static_cast<std::size_t>(i) * components;
-        switch (components)
-        {
-            case 1:
-            {
-                core::s32 v = 0;
-                (void)readElement(source, id, i, v);
-                element[0] = v;
-                break;
-            }
-            case 2:
-            {
-                core::vector2d<core::s32> v(0, 0);
-                (void)readElement(source, id, i, v);
-                element[0] = v.x;
-                element[1] = v.y;
-                break;
-            }
-            case 3:
-            {
-                core::vector3d<core::s32> v(0, 0, 0);
-                (void)readElement(source, id, i, v);
-                element[0] = v.x;
-                element[1] = v.y;
-                element[2] = v.z;
-                break;
-            }
-            default:
-            {
-                core::vector4d<core::s32> v(0, 0, 0, 0);
-                (void)readElement(source, id, i, v);
-                element[0] = v.x;
-                element[1] = v.y;
-                element[2] = v.z;
-                element[3] = v.w;
-                break;
-            }
-        }
+        TElement value{};
+        (void)readElement(source, id, i, value);
+        std::memcpy(out + static_cast<std::size_t>(i) * (sizeof(TElement) / sizeof(TScalar)),
+                    &value, sizeof(TElement));
     }
 }
 
-/// Gathers count elements of a float-vector value type (floats per element: components).
-template <class TSource>
-void gatherFloats(const TSource& source, core::u16 id, core::u32 count, core::u32 components,
-                  GLfloat* out)
+/// Gathers count elements of a vector value type of components TScalar values each.
+template <class TScalar, class TSource>
+void gatherVectors(const TSource& source, core::u16 id, core::u32 count, core::u32 components,
+                   TScalar* out)
 {
-    for (core::u32 i = 0; i < count; ++i)
+    switch (components)
     {
-        GLfloat* element = out + static_cast<std::size_t>(i) * components;
-        switch (components)
-        {
-            case 1:
-                (void)readElement(source, id, i, element[0]);
-                break;
-            case 2:
-            {
-                core::vector2df v(0.0f, 0.0f);
-                (void)readElement(source, id, i, v);
-                element[0] = v.x;
-                element[1] = v.y;
-                break;
-            }
-            case 3:
-            {
-                core::vector3df v(0.0f, 0.0f, 0.0f);
-                (void)readElement(source, id, i, v);
-                element[0] = v.x;
-                element[1] = v.y;
-                element[2] = v.z;
-                break;
-            }
-            default:
-            {
-                core::vector4df v(0.0f, 0.0f, 0.0f, 0.0f);
-                (void)readElement(source, id, i, v);
-                element[0] = v.x;
-                element[1] = v.y;
-                element[2] = v.z;
-                element[3] = v.w;
-                break;
-            }
-        }
+        case 1:
+            gatherElements<TScalar>(source, id, count, out);
+            break;
+        case 2:
+            gatherElements<core::vector2d<TScalar>>(source, id, count, out);
+            break;
+        case 3:
+            gatherElements<core::vector3d<TScalar>>(source, id, count, out);
+            break;
+        default:
+            gatherElements<core::vector4d<TScalar>>(source, id, count, out);
+            break;
     }
 }
 
@@ -262,7 +207,7 @@ void CProgrammableGLDriver<TShaderHandler>::uploadValues(const CGLSLShader& shad
             const SUploadArray<GLint> values(count * components);
             if (values.get() != nullptr)
             {
-                gatherInts(source, id, count, components, values.get());
+                gatherVectors(source, id, count, components, values.get());
                 gl.uniformiv(location, components, elements, values.get());
             }
             break;
@@ -276,7 +221,7 @@ void CProgrammableGLDriver<TShaderHandler>::uploadValues(const CGLSLShader& shad
             const SUploadArray<GLfloat> values(count * components);
             if (values.get() != nullptr)
             {
-                gatherFloats(source, id, count, components, values.get());
+                gatherVectors(source, id, count, components, values.get());
                 gl.uniformfv(location, components, elements, values.get());
             }
             break;

@@ -21,6 +21,36 @@ namespace ferrix::video
 
 core::u8 IVideoDriver::DefaultAttribMap[EVA_COUNT];
 
+const core::u8* IVideoDriver::findAttributeMap(const CVertexStreams& streams,
+                                               const CMaterialRenderer* renderer,
+                                               core::u8 technique, core::u8 pass) const
+{
+    if (m_currentAttributeMap != nullptr)
+    {
+        // The maps hold one slot per pass of every technique, in order.
+        core::u32 slot = pass;
+        for (core::u8 t = 0; renderer != nullptr && t < technique; ++t)
+        {
+            slot += renderer->getPassCount(t);
+        }
+        if (const CVertexAttributeMap* entry = m_currentAttributeMap->get(slot))
+        {
+            return entry->Map;
+        }
+    }
+    std::memset(DefaultAttribMap, 0xFF, sizeof(DefaultAttribMap));
+    core::u8 index = 0;
+    for (const SVertexStream& stream : streams)
+    {
+        if (stream.Attribute < EVA_COUNT)
+        {
+            DefaultAttribMap[stream.Attribute] = index;
+        }
+        ++index;
+    }
+    return DefaultAttribMap;
+}
+
 namespace
 {
 
@@ -176,34 +206,8 @@ bool IVideoDriver::appendBatch(const boost::intrusive_ptr<const CVertexStreams>&
         return true;
     }
 
-    // The attribute map in force: the current map's entry for the clone's first pass, or one
-    // built from the streams.
-    const core::u8* attributeMap = nullptr;
-    if (m_currentAttributeMap != nullptr)
-    {
-        core::u32 slot = 0;
-        const CMaterialRenderer* renderer = m_sourceClone->getRenderer().get();
-        for (core::u8 t = 0; renderer != nullptr && t < m_cloneTechnique; ++t)
-        {
-            slot += renderer->getPassCount(t);
-        }
-        const CVertexAttributeMap* entry = m_currentAttributeMap->get(slot);
-        attributeMap = entry != nullptr ? entry->Map : nullptr;
-    }
-    if (attributeMap == nullptr)
-    {
-        std::memset(DefaultAttribMap, 0xFF, sizeof(DefaultAttribMap));
-        core::u8 index = 0;
-        for (const SVertexStream& s : *streams)
-        {
-            if (s.Attribute < EVA_COUNT)
-            {
-                DefaultAttribMap[s.Attribute] = index;
-            }
-            ++index;
-        }
-        attributeMap = DefaultAttribMap;
-    }
+    const core::u8* attributeMap =
+        findAttributeMap(*streams, m_sourceClone->getRenderer().get(), m_cloneTechnique, 0);
 
     const core::u32 usedVertices = buffer->getUsedVertexCount();
     const core::u32 usedIndices = buffer->getUsedIndexCount();

@@ -380,8 +380,14 @@ public:
     {
         return static_cast<core::u32>(m_processBufferPool.size());
     }
-    /// The attribute map used for batching when no map is current: filled per draw.
+    /// The attribute map used when no map is current: filled per draw.
     static core::u8 DefaultAttribMap[EVA_COUNT];
+    /// The attribute map of pass of technique (of renderer, which may be null) in the current
+    /// material vertex attribute map; without one, DefaultAttribMap filled from streams (each
+    /// stream feeds its own attribute).
+    const core::u8* findAttributeMap(const CVertexStreams& streams,
+                                     const CMaterialRenderer* renderer, core::u8 technique,
+                                     core::u8 pass) const;
     /// The debugger's copy of option 0x100, set through the "VideoDriver" tweakable.
     static bool DynamicBatching;
     /// The debugger switches of this driver (owned), null once destroyTweakable ran.
