@@ -7,6 +7,7 @@
 #include "io/FileNameScrambler.h"
 #include "io/IoTestSupport.h"
 #include "support/CapturingLogger.h"
+#include "FerrixTestPaths.h"
 
 #include <gtest/gtest.h>
 

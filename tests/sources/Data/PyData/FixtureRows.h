@@ -6,6 +6,7 @@
 #include "Data/PyData/PyDataArrays.h"
 #include "Data/PyData/ReadFileStream.h"
 #include "ferrix/io/IReadFile.h"
+#include "GameTestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,7 @@ using Json = nlohmann::json;
 /// value when the file is missing or broken.
 inline Json ReadSource(const char* dataName)
 {
-    const std::filesystem::path path = std::filesystem::path(__FILE__).parent_path() / "fixtures" /
+    const std::filesystem::path path = std::filesystem::path(PYDATA_FIXTURE_SOURCE_DIR) /
                                        (std::string(dataName) + ".json");
     std::ifstream file(path);
     std::stringstream text;

@@ -6,6 +6,7 @@
 #include "Utils/StreamBuffer.h"
 #include "Utils/StreamReader.h"
 #include "ferrix/io/IReadFile.h"
+#include "GameTestPaths.h"
 
 #include <gtest/gtest.h>
 

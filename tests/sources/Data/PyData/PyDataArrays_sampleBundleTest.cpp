@@ -8,6 +8,7 @@
 #include "Data/Text/DesignDataSheetList.h"
 #include "Data/Text/StringManager.h"
 #include "ferrix/io/IReadFile.h"
+#include "GameTestPaths.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 #include "Data/PyData/ReadFileStream.h"
 #include "Utils/StreamBuffer.h"
 #include "ferrix/io/IReadFile.h"
+#include "GameTestPaths.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,6 +4,7 @@
 #include "Data/PyData/ReadFileStream.h"
 #include "Data/Text/StringManager.h"
 #include "ferrix/io/IReadFile.h"
+#include "GameTestPaths.h"
 
 #include <gtest/gtest.h>
 

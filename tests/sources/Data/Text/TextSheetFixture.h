@@ -4,6 +4,7 @@
 #include "Data/Text/ITextSheetList.h"
 #include "Data/Text/StringManager.h"
 #include "ferrix/io/IReadFile.h"
+#include "GameTestPaths.h"
 
 #include <cstdint>
 #include <map>

@@ -2,6 +2,7 @@
 
 #include "Data/PyData/RecordBytes.h"
 #include "support/CapturingLogger.h"
+#include "GameTestPaths.h"
 
 #include <gtest/gtest.h>
 
