@@ -1,9 +1,37 @@
 #include "ferrix/collada/CResFileManager.h"
 
+#include "ferrix/IDevice.h"
+#include "ferrix/collada/CColladaDatabase.h"
+#include "ferrix/collada/CResFile.h"
+#include "ferrix/collada/SCollada.h"
+#include "ferrix/io/CFileSystem.h"
+#include "ferrix/io/IReadFile.h"
+#include "ferrix/os/Printer.h"
+
+#include <cstring>
+#include <vector>
+
 namespace ferrix::collada
 {
 
 CResFileManager* CResFileManager::Inst = nullptr;
+
+namespace
+{
+
+/// Clears a flag for a scope and restores it after.
+struct SFlagClear
+{
+    explicit SFlagClear(core::u8& flag) : m_flag(flag), m_saved(flag) { flag = 0; }
+    ~SFlagClear() { m_flag = m_saved; }
+    SFlagClear(const SFlagClear&) = delete;
+    SFlagClear& operator=(const SFlagClear&) = delete;
+
+    core::u8& m_flag;
+    core::u8 m_saved;
+};
+
+}  // namespace
 
 CResFileManager::CResFileManager(IDevice* device) : IReferenceCounted(1), m_device(device)
 {
@@ -12,10 +40,186 @@ CResFileManager::CResFileManager(IDevice* device) : IReferenceCounted(1), m_devi
 
 CResFileManager::~CResFileManager()
 {
+    // Files may hold their dependencies, which are cached too: dropping in any order is safe.
+    for (auto& [key, file] : m_files)
+    {
+        file->drop();
+    }
+    m_files.clear();
     if (Inst == this)
     {
         Inst = nullptr;
     }
+}
+
+std::string CResFileManager::getKey(const char* name) const
+{
+    io::CFileSystem* fileSystem = m_device != nullptr ? m_device->getFileSystem() : nullptr;
+    if (fileSystem == nullptr)
+    {
+        return name;
+    }
+    const core::stringc path = fileSystem->getAbsolutePath(core::stringc(name));
+    return std::string(path.c_str());
+}
+
+CResFile* CResFileManager::find(const char* name) const
+{
+    const auto found = name != nullptr ? m_files.find(getKey(name)) : m_files.end();
+    return found != m_files.end() ? found->second : nullptr;
+}
+
+CResFile* CResFileManager::get(const char* name, bool load)
+{
+    if (name == nullptr)
+    {
+        return nullptr;
+    }
+    SFlagClear noUnload(AutoUnload);
+    const std::string key = getKey(name);
+    const auto found = m_files.find(key);
+    if (found != m_files.end())
+    {
+        return found->second;
+    }
+    if (!load)
+    {
+        return nullptr;
+    }
+    if (m_loading.count(key) != 0)
+    {
+        os::Printer::log("scene file names itself as its dependency", name, ELL_ERROR);
+        return nullptr;
+    }
+    io::CFileSystem* fileSystem = m_device != nullptr ? m_device->getFileSystem() : nullptr;
+    io::IReadFile* file = fileSystem != nullptr ? fileSystem->createAndOpenFile(name)
+                                                : io::createReadFile(name);
+    if (file == nullptr)
+    {
+        os::Printer::print("- Error - File not found   -");
+        os::Printer::print("%s", name);
+        os::Printer::print("----------------------------");
+        return nullptr;
+    }
+    CResFile* loaded = insert(key, file);
+    file->drop();
+    return loaded;
+}
+
+CResFile* CResFileManager::get(io::IReadFile* file, bool load)
+{
+    if (file == nullptr)
+    {
+        return nullptr;
+    }
+    SFlagClear noUnload(AutoUnload);
+    const std::string key = getKey(file->getFileName());
+    const auto found = m_files.find(key);
+    if (found != m_files.end())
+    {
+        return found->second;
+    }
+    if (!load || m_loading.count(key) != 0)
+    {
+        return nullptr;
+    }
+    return insert(key, file);
+}
+
+CResFile* CResFileManager::insert(const std::string& key, io::IReadFile* file)
+{
+    m_loading[key] = true;
+    CResFile* loaded = new (memory::EMH_DEFAULT) CResFile(key.c_str(), file);
+    m_loading.erase(key);
+    if (!loaded->isLoaded())
+    {
+        // Refused files are neither cached nor post-processed.
+        loaded->drop();
+        return nullptr;
+    }
+    m_files[key] = loaded;
+    if (loaded->getFile().getBase() == 0)
+    {
+        postLoadProcess(*loaded);
+    }
+    return loaded;
+}
+
+CResFile* CResFileManager::load(const char* name, bool loadNothing, PostLoadCallback callback)
+{
+    (void)callback;
+    return loadNothing ? nullptr : get(name, true);
+}
+
+CResFile* CResFileManager::load(io::IReadFile* file, bool loadNothing, PostLoadCallback callback)
+{
+    (void)callback;
+    return loadNothing ? nullptr : get(file, true);
+}
+
+core::u8 CResFileManager::unload(const char* name, bool force)
+{
+    const auto found = name != nullptr ? m_files.find(getKey(name)) : m_files.end();
+    if (found == m_files.end())
+    {
+        return 3;
+    }
+    CResFile* file = found->second;
+    if (file->getReferenceCount() <= 1)
+    {
+        m_files.erase(found);
+        file->drop();
+        return 0;
+    }
+    if (!force)
+    {
+        return 2;
+    }
+    m_files.erase(found);
+    file->drop();
+    return 1;
+}
+
+core::u32 CResFileManager::unloadAll()
+{
+    std::vector<std::string> keys;
+    for (const auto& entry : m_files)
+    {
+        keys.push_back(entry.first);
+    }
+    core::u32 destroyed = 0;
+    for (const std::string& key : keys)
+    {
+        destroyed += unload(key.c_str(), false) == 0 ? 1 : 0;
+    }
+    return destroyed;
+}
+
+// ---- Post-processing ----
+
+void CResFileManager::postLoadProcess(CResFile& file)
+{
+    CColladaDatabase database(&file, &CColladaDatabase::DefaultFactory);
+    const char* version = database.getVersion();
+    if (version == nullptr || std::strcmp(version, FORMAT_VERSION) != 0)
+    {
+        os::Printer::log("- Error - Collada binary version check failed -----", ELL_WARNING);
+        os::Printer::log("- Expected versions : 0,0,0,777", ELL_WARNING);
+        os::Printer::log(file.getName(), ELL_WARNING);
+        os::Printer::log(version != nullptr ? version : "", ELL_WARNING);
+        os::Printer::log("- The file will be loaded\t\t\t\t\t\t\t -", ELL_WARNING);
+        os::Printer::log("- see CColladaDatabase::setVersionCheckBehavior(...) -", ELL_WARNING);
+        os::Printer::log("------------------------------------------------------", ELL_WARNING);
+    }
+    const core::u32 count = file.getRoot()->Animations.Count;
+    std::vector<const animation_track::ITrack*> tracks(count, nullptr);
+    for (core::u32 i = 0; i < count; ++i)
+    {
+        tracks[i] = CColladaDatabase::getAnimationTrackEx(
+            file.getFile(), database.getAnimation(static_cast<int>(i)));
+    }
+    file.setAnimationTracks(std::move(tracks));
+    file.setPostProcessed();
 }
 
 }  // namespace ferrix::collada

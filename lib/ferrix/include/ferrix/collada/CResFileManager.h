@@ -2,32 +2,74 @@
 
 #include "ferrix/IReferenceCounted.h"
 
+#include <map>
+#include <string>
+
 namespace ferrix
 {
 class IDevice;
 }  // namespace ferrix
 
+namespace ferrix::io
+{
+class IReadFile;
+}  // namespace ferrix::io
+
 namespace ferrix::collada
 {
 
-/// The device's binary scene-file manager, as far as the device needs it: one per device,
-/// reachable as Inst while it lives. Count 1 at construction, held by the device.
+class CResFile;
+struct SCollada;
+
+/// The owner of loaded scene files: opens them through the device's file system (or the disk
+/// without a device), keeps them cached by absolute path and post-processes main files once.
+/// One per device, reachable as Inst while it lives. Count 1 at construction. Main thread only.
 class CResFileManager : public IReferenceCounted
 {
 public:
-    /// The manager of device (not held); becomes Inst.
+    /// Called after a load; unused by the engine.
+    using PostLoadCallback = void (*)(const char*, const SCollada*);
+
+    /// The manager of device (not held, may be null); becomes Inst.
     explicit CResFileManager(IDevice* device);
-    /// Stops being Inst when it is.
+    /// Drops the cache's reference on every file; stops being Inst when it is.
     ~CResFileManager() override;
 
     /// The device it was made for; non-owning.
     IDevice* getDevice() const { return m_device; }
 
+    /// The cached file for name, loading it when absent and load is set; null when it cannot be
+    /// opened or is refused (never cached then). No reference is added for the caller.
+    CResFile* get(const char* name, bool load);
+    /// The same for an open file (not held), keyed by its name.
+    CResFile* get(io::IReadFile* file, bool load);
+    /// Null when loadNothing is set, else get(name, true). The callback is not called.
+    CResFile* load(const char* name, bool loadNothing, PostLoadCallback callback = nullptr);
+    /// Null when loadNothing is set, else get(file, true).
+    CResFile* load(io::IReadFile* file, bool loadNothing, PostLoadCallback callback = nullptr);
+    /// 0 unloaded and destroyed, 1 removed while held elsewhere (force), 2 in use and kept,
+    /// 3 not cached.
+    core::u8 unload(const char* name, bool force);
+    /// Unloads every file not held elsewhere; returns how many were destroyed.
+    core::u32 unloadAll();
+    /// The cached file for name, or null; never loads.
+    CResFile* find(const char* name) const;
+
+    /// While set, releasing the last database on a file unloads it.
+    core::u8 AutoUnload = 1;
+
     /// The single instance, or null; not owned here.
     static CResFileManager* Inst;
 
 private:
+    std::string getKey(const char* name) const;
+    CResFile* insert(const std::string& key, io::IReadFile* file);
+    void postLoadProcess(CResFile& file);
+
     IDevice* m_device;
+    std::map<std::string, CResFile*> m_files;
+    /// Keys being loaded: a file naming itself as its dependency must not load again.
+    std::map<std::string, bool> m_loading;
 };
 
 }  // namespace ferrix::collada

@@ -1,0 +1,136 @@
+#pragma once
+
+#include "ferrix/collada/SCollada.h"
+
+#include <boost/intrusive_ptr.hpp>
+
+namespace ferrix::io
+{
+class IReadFile;
+}  // namespace ferrix::io
+
+namespace ferrix::res
+{
+class File;
+}  // namespace ferrix::res
+
+namespace ferrix::collada
+{
+
+class CColladaFactory;
+class CResFile;
+
+namespace animation_track
+{
+class ITrack;
+}  // namespace animation_track
+
+/// The handle on one loaded scene file: a counted reference on the file and the factory that
+/// construction asks. Record addresses it returns point into the file's image and stay valid
+/// while the file is held. A database whose file could not be loaded holds null and every
+/// lookup returns null. Main thread only.
+class CColladaDatabase
+{
+public:
+    /// Loads name through the scene file manager, or takes the cached file; factory not owned.
+    CColladaDatabase(const char* fileName, CColladaFactory* factory);
+    /// The same for an open file (not held).
+    CColladaDatabase(io::IReadFile* file, CColladaFactory* factory);
+    /// A database on an already loaded file (null allowed).
+    explicit CColladaDatabase(CResFile* file, CColladaFactory* factory = nullptr);
+    CColladaDatabase(const CColladaDatabase& other);
+    CColladaDatabase& operator=(const CColladaDatabase& other);
+    /// Releases the file; the last database on it unloads it while the manager's AutoUnload is
+    /// set.
+    ~CColladaDatabase();
+
+    /// The factory given to databases made without one.
+    static CColladaFactory DefaultFactory;
+
+    CResFile* getResFile() const { return m_file.get(); }
+    CColladaFactory* getFactory() const { return m_factory; }
+    /// The loaded image, or null without a file.
+    const res::File* getFile() const;
+    /// The root record, or null without a file.
+    const SCollada* getRoot() const;
+    /// The text p designates in this file, or null.
+    const char* getString(pointer<char> p) const;
+
+    /// The root's version string, or null.
+    const char* getVersion() const;
+
+    // ---- By index: null (and a warning) when index is outside its library ----
+
+    const SAnimation* getAnimation(int index) const;
+    const SGeometry* getGeometry(int index) const;
+    const SController* getController(int index) const;
+    const SEmitter* getEmitter(int index) const;
+    const SAnimationClip* getAnimationClip(int index) const;
+    const SMaterial* getMaterial(int index) const;
+    const SImage* getImage(int index) const;
+    /// The clip library inside the root, or null.
+    const SLibraryAnimationClips* getAnimationClipLibrary() const;
+    /// The first segment with first <= time < end, else the last; null without segments.
+    const SAnimationSegment* getAnimationSegment(int time) const;
+    /// The first channel of animation, or null.
+    const SChannel* getChannel(const SAnimation* animation) const;
+
+    // ---- By id: the first match, or null ----
+
+    const SEffect* getEffect(const char* id) const;
+    const SAnimation* getAnimation(const char* id) const;
+    /// The first animation on target whose channel may be blended with type and subIndex.
+    const SAnimation* getAnimation(const char* target, SChannel::Type type,
+                                   unsigned char subIndex) const;
+    /// The first animation on target of exactly type whose parameter reference equals
+    /// reference, ignoring case.
+    const SAnimation* getAnimation(const char* target, SChannel::Type type,
+                                   const char* reference) const;
+    /// This file's animation blendable with channel, a channel of channelFile (this or another
+    /// loaded file); null for a null channel.
+    const SAnimation* getBlendableAnimation(const res::File& channelFile,
+                                            const SChannel* channel) const;
+    /// A record with id in the libraries mask selects (see E_FIND_MASK); on success mask
+    /// becomes the bit of the library it was found in.
+    const void* find(const char* id, unsigned int& mask) const;
+    /// The node with id in the first visual scene, depth first, or null.
+    const SNode* getNode(const char* id) const;
+    /// node itself or the first node with id below it, or null.
+    const SNode* getNode(const char* id, const SNode& node) const;
+
+    // ---- Animation tracks ----
+
+    /// The shared track for animation, a record of file; null for null or for a channel that
+    /// no track serves.
+    static const animation_track::ITrack* getAnimationTrackEx(const res::File& file,
+                                                              const SAnimation* animation);
+    /// The track post-processing stored for animation index, or null.
+    const animation_track::ITrack* getAnimationTrack(int index) const;
+    /// The rest value of a channel's target: true with its address in *out; false with null.
+    /// subType is the channel's sub-type word.
+    bool getDefaultValue(const char* target, SChannel::Type type, const void** out,
+                         core::u32 subType) const;
+    /// The same for channel, a record of this file.
+    bool getDefaultValue(const SChannel* channel, const void** out) const;
+
+    /// Library bits of find.
+    enum E_FIND_MASK
+    {
+        EFM_ANIMATIONS = 0x01,
+        EFM_ANIMATION_CLIPS = 0x02,
+        EFM_IMAGES = 0x04,
+        EFM_EFFECTS = 0x08,
+        EFM_MATERIALS = 0x10,
+        EFM_GEOMETRIES = 0x20,
+        EFM_CONTROLLERS = 0x40,
+        EFM_VISUAL_SCENES = 0x80
+    };
+
+private:
+    void release();
+
+    boost::intrusive_ptr<CResFile> m_file;
+    CColladaFactory* m_factory;
+};
+
+}  // namespace ferrix::collada

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "ferrix/IReferenceCounted.h"
+#include "ferrix/res/File.h"
+
+#include <string>
+#include <vector>
+
+namespace ferrix::io
+{
+class IReadFile;
+}  // namespace ferrix::io
+
+namespace ferrix::collada
+{
+
+struct SCollada;
+
+namespace animation_track
+{
+class ITrack;
+}  // namespace animation_track
+
+/// One loaded scene file: its relocated image and the runtime objects made for its records,
+/// which live beside the image, never inside it. Count 1 at creation (the cache's reference).
+class CResFile : public IReferenceCounted
+{
+public:
+    /// Loads file (not held) as the file called name; isLoaded tells whether it worked.
+    CResFile(const char* name, io::IReadFile* file);
+
+    /// The name the file is cached and unloaded under.
+    const char* getName() const { return m_name.c_str(); }
+    /// The loaded image.
+    const res::File& getFile() const { return m_file; }
+    /// True when the image was loaded and relocated and holds a root record.
+    bool isLoaded() const { return m_root != nullptr; }
+    /// The root record, or null when not loaded.
+    const SCollada* getRoot() const { return m_root; }
+
+    /// The shared track of animation index (see CColladaDatabase::getAnimationTrackEx), or
+    /// null; not owned.
+    const animation_track::ITrack* getAnimationTrack(core::u32 index) const;
+    /// Stores the tracks of the animation library, one per animation in file order.
+    void setAnimationTracks(std::vector<const animation_track::ITrack*> tracks);
+    /// True once post-processing ran.
+    bool isPostProcessed() const { return m_postProcessed; }
+    void setPostProcessed() { m_postProcessed = true; }
+
+private:
+    std::string m_name;
+    res::File m_file;
+    const SCollada* m_root = nullptr;
+    bool m_postProcessed = false;
+    std::vector<const animation_track::ITrack*> m_animationTracks;
+};
+
+}  // namespace ferrix::collada

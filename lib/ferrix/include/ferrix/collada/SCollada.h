@@ -1,0 +1,354 @@
+#pragma once
+
+#include "ferrix/core/types.h"
+#include "ferrix/res/pointer.h"
+
+#include <cstddef>
+
+// The records of a scene file, laid out as stored: 32-bit words, pointers as res::pointer words
+// resolved through the loaded res::File. Words the engine fills at run time are stored as 0 and
+// stay 0: runtime objects live in the loaded file's side tables (collada::CResFile).
+
+namespace ferrix::collada
+{
+
+using res::pointer;
+using res::vector;
+
+struct SAnimationSampler
+{
+    /// 0 = step.
+    core::u32 Interpolation;
+    /// 1 = u8 frames, 3 = u16 frames, 4 = s32 milliseconds.
+    core::u32 KeyTimeStorage;
+    core::u32 Reserved;
+    core::u32 InputSource;
+    /// 1 = 8-bit colour components, 6 = float components.
+    core::u32 OutputType;
+    core::u32 ValuesPerKey;
+    core::u32 OutputSource;
+};
+
+struct SChannel
+{
+    /// Channel types 1 to 91; see CColladaDatabase::getAnimationTrackEx.
+    using Type = core::u32;
+
+    core::u32 Reserved;
+    pointer<char> Target;
+    Type ChannelType;
+    /// A sub-index byte (low byte), or for material-parameter channels the parameter
+    /// reference word (a pointer<char>).
+    core::u32 SubType;
+};
+
+struct SAnimationTarget
+{
+    /// Bit c selects component c; 15 selects all four.
+    core::u32 ComponentMask;
+    core::u32 ComponentCount;
+    pointer<void> DefaultValue;
+};
+
+struct SAnimationQuantization
+{
+    /// 0 = 8-bit keys, 1 = 16-bit keys, 2 = float keys.
+    core::u32 Storage;
+    pointer<core::f32> Scales;
+    pointer<core::f32> Offsets;
+};
+
+struct SAnimation
+{
+    pointer<char> Id;
+    vector<SAnimationSampler> Samplers;
+    vector<SChannel> Channels;
+    core::u32 RuntimeTrack;
+    pointer<SAnimationTarget> Target;
+    pointer<SAnimationQuantization> Quantization;
+};
+
+/// Key sources of one segment: a count, then (element count, self-relative offset) pairs.
+struct SAnimationData
+{
+    core::u32 SourceCount;
+};
+
+struct SAnimationSegment
+{
+    core::s32 Start;
+    /// Exclusive.
+    core::s32 End;
+    core::s32 LoadCount;
+    core::s32 StreamOffset;
+    core::s32 StreamSize;
+    pointer<SAnimationData> Data;
+};
+
+struct SAnimationClip
+{
+    pointer<char> Id;
+    core::s32 Start;
+    core::s32 End;
+};
+using SLibraryAnimationClips = vector<SAnimationClip>;
+
+struct SAnimationEvents
+{
+    core::u32 KeyTimeStorage;
+    core::u32 Reserved;
+    core::u32 KeyCount;
+    pointer<void> KeyTimes;
+    vector<void> NameLists;
+};
+
+struct SCamera
+{
+    pointer<char> Id;
+    core::u32 Reserved[6];
+};
+
+struct SLight
+{
+    pointer<char> Id;
+    core::u32 Reserved[2];
+    core::f32 Color[3];
+};
+
+struct SImage
+{
+    pointer<char> Id;
+    core::u32 Reserved;
+    pointer<char> FileName;
+    /// 0 = a texture file; nonzero = not fetched (1 also needs an animator).
+    core::u32 Kind;
+    core::u32 RuntimeTexture;
+};
+
+struct SNewParam
+{
+    pointer<char> Id;
+    core::u32 ParameterType;
+    core::u32 Reserved[3];
+    pointer<void> Values;
+};
+
+struct SEffectProfile
+{
+    vector<void> Techniques;
+    vector<SNewParam> NewParams;
+    core::u32 Reserved[2];
+};
+
+struct SEffectProfileEx
+{
+    vector<void> Techniques;
+    vector<SNewParam> NewParams;
+    core::u32 Reserved[3];
+};
+
+struct SEffect
+{
+    pointer<char> Id;
+    core::u32 Reserved;
+    /// OpenGL ES 1.1 profile, then OpenGL ES 2.0 and two more.
+    SEffectProfile Gles1;
+    SEffectProfileEx Gles2;
+    SEffectProfileEx Profile2;
+    SEffectProfileEx Profile3;
+};
+
+struct SSetParam
+{
+    pointer<char> Name;
+    pointer<char> Reference;
+    core::u32 ParameterType;
+    core::u32 Reserved;
+    pointer<core::u32> Dimensions;
+    pointer<void> Values;
+};
+
+struct SMaterial
+{
+    pointer<char> Id;
+    core::u32 Reserved;
+    pointer<char> EffectFile;
+    pointer<char> EffectUrl;
+    vector<SSetParam> SetParams;
+    /// Index in the effects library; -1 = in the effect file.
+    core::s32 EffectIndex;
+    core::u32 Reserved2[2];
+};
+
+struct SGeometry
+{
+    pointer<char> Id;
+    core::u32 Reserved;
+    /// 0 = mesh.
+    core::u32 Kind;
+    /// The mesh record of the geometry.
+    pointer<void> Mesh;
+};
+
+struct SController
+{
+    /// 0 = skin, 1 = morph.
+    core::u32 Kind;
+    pointer<char> Id;
+    pointer<void> Data;
+};
+
+/// A morph controller's data, as far as the scene database reads it.
+struct SMorph
+{
+    core::u32 Reserved[4];
+    vector<core::u32> Targets;
+    core::u32 Reserved2;
+    pointer<core::f32> DefaultWeights;
+};
+
+struct SEmitter
+{
+    pointer<char> Id;
+    core::u32 Reserved[19];
+    core::u32 SourceKind;
+    pointer<char> NodeUrl;
+    core::u32 RuntimeNode;
+    core::u32 Reserved2[13];
+};
+
+struct SFNPSEmitter
+{
+    pointer<char> Id;
+    core::u32 Reserved[57];
+};
+
+struct SForce
+{
+    pointer<char> Id;
+    core::u32 Reserved;
+    /// 0 gravity, 1 wind, 2 deflector.
+    core::u32 Kind;
+    core::u32 Reserved2;
+};
+
+struct SCoronas
+{
+    pointer<char> Id;
+    core::u32 Reserved[8];
+};
+
+/// Instance kinds of node and scene entries.
+enum E_INSTANCE_KIND
+{
+    EIK_CAMERA = 1,
+    EIK_CONTROLLER = 2,
+    EIK_GEOMETRY = 3,
+    EIK_LIGHT = 4,
+    EIK_VISUAL_SCENE = 6,
+    EIK_EMITTER = 9,
+    EIK_FNPS_EMITTER = 10,
+    EIK_CORONAS = 11,
+    EIK_FORCE = 12,
+    EIK_MODULAR_SKIN = 13
+};
+
+struct SInstance
+{
+    core::u32 Kind;
+    pointer<void> Record;
+};
+
+struct SInstanceMaterial
+{
+    pointer<char> ExternalFile;
+    pointer<char> Url;
+    core::u32 MaterialIndex;
+    core::u32 Reserved[10];
+    core::u32 RuntimeAttributeMap;
+    core::u32 RuntimeNext;
+};
+
+/// The prefix shared by the instance records.
+struct SInstanceRecord
+{
+    pointer<char> ExternalFile;
+    pointer<char> Url;
+    core::u32 Reserved;
+    vector<SInstanceMaterial> Materials;
+    core::u32 Layer;
+};
+
+struct SNode
+{
+    pointer<char> Id;
+    pointer<char> Name;
+    pointer<char> ScopeId;
+    core::f32 Position[3];
+    /// Quaternion x, y, z, w.
+    core::f32 Rotation[4];
+    core::f32 Scale[3];
+    core::u32 Visible;
+    vector<SNode> Children;
+    vector<SInstance> Instances;
+    pointer<void> Extra;
+    pointer<void> Billboard;
+};
+
+struct SVisualScene
+{
+    pointer<char> Id;
+    pointer<char> Name;
+    vector<SNode> Nodes;
+};
+
+/// The root record, designated by the header.
+struct SCollada
+{
+    pointer<char> Version;
+    core::u32 RuntimeFullPath;
+    core::u32 RuntimeInstanceMaterials;
+    /// 0 = X up, 1 = Y up, 2 = Z up.
+    core::u32 UpAxis;
+    core::u32 RuntimePostProcessed;
+    core::u32 Reserved[4];
+    vector<SAnimation> Animations;
+    pointer<SAnimationEvents> AnimationEvents;
+    pointer<vector<SAnimationSegment>> AnimationSegments;
+    SLibraryAnimationClips AnimationClips;
+    vector<SCamera> Cameras;
+    vector<SLight> Lights;
+    vector<SImage> Images;
+    vector<SEffect> Effects;
+    vector<SMaterial> Materials;
+    /// Nonzero when mesh data is read on demand from the trailing bytes.
+    core::u32 OnDemand;
+    vector<SGeometry> Geometries;
+    vector<SController> Controllers;
+    vector<SEmitter> Emitters;
+    vector<SFNPSEmitter> FNPSEmitters;
+    vector<SForce> Forces;
+    vector<SCoronas> Coronas;
+    vector<SVisualScene> VisualScenes;
+    core::u32 Reserved2[6];
+    vector<SInstance> Scene;
+};
+
+/// The version string of the current format.
+constexpr char FORMAT_VERSION[] = "0,0,0,777";
+
+static_assert(sizeof(SAnimation) == 32 && sizeof(SAnimationSampler) == 28);
+static_assert(sizeof(SChannel) == 16 && sizeof(SAnimationSegment) == 24);
+static_assert(sizeof(SAnimationClip) == 12 && sizeof(SCamera) == 28 && sizeof(SLight) == 24);
+static_assert(sizeof(SImage) == 20 && sizeof(SEffect) == 116 && sizeof(SMaterial) == 36);
+static_assert(sizeof(SNewParam) == 24 && sizeof(SSetParam) == 24);
+static_assert(sizeof(SGeometry) == 16 && sizeof(SController) == 12 && sizeof(SEmitter) == 144);
+static_assert(sizeof(SFNPSEmitter) == 232 && sizeof(SForce) == 16 && sizeof(SCoronas) == 36);
+static_assert(sizeof(SVisualScene) == 16 && sizeof(SNode) == 80 && sizeof(SInstance) == 8);
+static_assert(sizeof(SInstanceMaterial) == 60 && sizeof(SMorph) == 0x20);
+static_assert(offsetof(SCollada, Animations) == 0x24 && offsetof(SCollada, OnDemand) == 0x64);
+static_assert(offsetof(SCollada, VisualScenes) == 0x98 && offsetof(SCollada, Scene) == 0xb8);
+static_assert(offsetof(SEmitter, SourceKind) == 0x50 && offsetof(SMaterial, EffectIndex) == 0x18);
+static_assert(offsetof(SNode, Children) == 0x38 && offsetof(SNode, Billboard) == 0x4c);
+
+}  // namespace ferrix::collada
