@@ -1,0 +1,156 @@
+#include "ferrix/res/File.h"
+
+#include "ferrix/collada/SCollada.h"
+#include "ferrix/memory/allocHooks.h"
+#include "res/SceneFileSupport.h"
+#include "support/CapturingLogger.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace ferrix;
+using namespace testing_support;
+using collada::SCollada;
+using collada::SGeometry;
+using collada::SNode;
+using collada::SVisualScene;
+
+namespace
+{
+
+/// The head of a mesh record and its vertex sources, as far as these tests read them.
+struct SVertexSource
+{
+    core::u32 ValueType;
+    core::u32 ComponentCount;
+    core::u32 ValueCount;
+    res::pointer<core::f32> Values;
+    core::u32 RuntimeBuffer;
+};
+
+struct SMeshHead
+{
+    core::u32 Layout;
+    res::vector<SVertexSource> Sources;
+};
+
+const SCollada* rootOf(const res::File& file)
+{
+    return file.get(res::pointer<SCollada>{file.getRootWord().Word});
+}
+
+/// The positions of the first geometry's first vertex source.
+std::vector<float> firstPositions(const res::File& file)
+{
+    const SCollada* root = rootOf(file);
+    const SGeometry* geometry = root != nullptr ? file.at(root->Geometries, 0) : nullptr;
+    const SMeshHead* mesh =
+        geometry != nullptr ? file.get(res::pointer<SMeshHead>{geometry->Mesh.Word}) : nullptr;
+    const SVertexSource* source = mesh != nullptr ? file.at(mesh->Sources, 0) : nullptr;
+    const float* values =
+        source != nullptr
+            ? file.array(res::vector<core::f32>{source->ValueCount, source->Values})
+            : nullptr;
+    return values != nullptr ? std::vector<float>(values, values + source->ValueCount)
+                             : std::vector<float>{};
+}
+
+}  // namespace
+
+TEST(FileTest, CompiledFileLoadsRelocatesAndIsReadInPlace)
+{
+    const std::vector<unsigned char> bytes = readScene("scene.bdae");
+    ASSERT_FALSE(bytes.empty());
+    res::File file("scene.bdae");
+    ASSERT_EQ(loadBytes(file, bytes), 0);
+    EXPECT_TRUE(file.isOk());
+    EXPECT_EQ(file.getImageSize(), bytes.size() - 4 * file.getRelocationCount());
+    EXPECT_EQ(file.getSectionCount(), 0u);
+
+    const SCollada* root = rootOf(file);
+    ASSERT_NE(root, nullptr);
+    EXPECT_GE(file.offsetOf(root), static_cast<core::s64>(res::HEADER_SIZE));
+    EXPECT_STREQ(file.getString(root->Version), "0,0,0,777");
+    EXPECT_EQ(root->UpAxis, 1u);
+    const SVisualScene* scene = file.at(root->VisualScenes, 0);
+    ASSERT_NE(scene, nullptr);
+    EXPECT_STREQ(file.getString(scene->Id), "sample_scene");
+    const SNode* crate = file.at(scene->Nodes, 0);
+    ASSERT_NE(crate, nullptr);
+    EXPECT_STREQ(file.getString(crate->Id), "crate");
+    EXPECT_FLOAT_EQ(crate->Position[1], 0.5f);
+    // Relocated words are offsets into the image, never addresses.
+    EXPECT_LT(crate->Id.Word, file.getImageSize());
+    EXPECT_EQ(file.at(scene->Nodes, scene->Nodes.Count), nullptr);
+    EXPECT_EQ(firstPositions(file).size(), 72u);
+}
+
+TEST(FileTest, ImageInMemoryRelocatesWhereItLiesAndOnlyOnce)
+{
+    const std::vector<unsigned char> bytes = readScene("scene.bdae");
+    auto* image = static_cast<unsigned char*>(FerrixAlloc(bytes.size(), memory::EMH_DEFAULT));
+    std::memcpy(image, bytes.data(), bytes.size());
+    res::File file("memory");
+    file.setImage(image, static_cast<core::u32>(bytes.size()), true);
+    ASSERT_EQ(file.Init(), 0);
+    const SCollada* root = rootOf(file);
+    ASSERT_NE(root, nullptr);
+    EXPECT_STREQ(file.getString(root->Version), "0,0,0,777");
+
+    res::File loaded("loaded");
+    ASSERT_EQ(loadBytes(loaded, bytes), 0);
+    EXPECT_EQ(firstPositions(file), firstPositions(loaded));
+
+    const std::vector<unsigned char> once(image, image + bytes.size());
+    EXPECT_EQ(file.Init(), 0);
+    EXPECT_EQ(std::vector<unsigned char>(image, image + bytes.size()), once);
+}
+
+TEST(FileTest, ImageInMemoryRefusals)
+{
+    CapturingLogger logger;
+    std::vector<unsigned char> bytes = readScene("scene.bdae");
+    bytes[0] = 'X';
+    res::File wrongMagic("memory");
+    wrongMagic.setImage(bytes.data(), static_cast<core::u32>(bytes.size()), false);
+    EXPECT_EQ(wrongMagic.Init(), -1);
+    EXPECT_FALSE(wrongMagic.isOk());
+
+    bytes[0] = 'B';
+    putU32(bytes, 0x18, static_cast<core::u32>(bytes.size()) - 4);
+    res::File tableOutside("memory");
+    tableOutside.setImage(bytes.data(), static_cast<core::u32>(bytes.size()), false);
+    EXPECT_EQ(tableOutside.Init(), -2);
+    EXPECT_EQ(bytes[6] | (bytes[7] << 8), 0) << "a refused image is not marked relocated";
+}
+
+TEST(FileTest, SectionsInOwnBlocksAndInOneSharedBlockHoldTheSameData)
+{
+    res::File plain("plain");
+    ASSERT_EQ(loadBytes(plain, readScene("scene.bdae")), 0);
+    res::File shared("shared");
+    ASSERT_EQ(loadBytes(shared, readScene("sections_shared.bdae")), 0);
+    ASSERT_GT(shared.getSectionCount(), 1u);
+    EXPECT_FALSE(shared.isOneBlockPerSection());
+    EXPECT_EQ(shared.getSectionBlock(1) - shared.getSectionBlock(0),
+              static_cast<std::ptrdiff_t>(shared.getSectionSize(0)));
+    EXPECT_EQ(shared.getSectionBlock(shared.getSectionCount()), nullptr);
+    EXPECT_EQ(firstPositions(shared), firstPositions(plain));
+    EXPECT_FALSE(firstPositions(plain).empty());
+}
+
+TEST(FileTest, NoRelocationsLoadsUnchanged)
+{
+    std::vector<unsigned char> bytes(res::HEADER_SIZE + 8, 0);
+    std::memcpy(bytes.data(), "BRES", 4);
+    putU32(bytes, 0x08, res::HEADER_SIZE);
+    putU32(bytes, 0x0c, static_cast<core::u32>(bytes.size()));
+    putU32(bytes, 0x3c, 0x12345678);
+    res::File file("bare");
+    ASSERT_EQ(loadBytes(file, bytes), 0);
+    EXPECT_EQ(file.getRelocationCount(), 0u);
+    EXPECT_EQ(file.getImageSize(), bytes.size());
+    EXPECT_EQ(getU32(std::vector<unsigned char>(file.getImage(), file.getImage() + 68), 0x3c),
+              0x12345678u);
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "FerrixTestPaths.h"
+#include "ferrix/collada/CResFileReader.h"
+#include "ferrix/io/IReadFile.h"
+#include "ferrix/res/File.h"
+#include "io/IoTestSupport.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace testing_support
+{
+
+/// The path of a compiled scene fixture.
+inline std::string sceneFixture(const char* name)
+{
+    return std::string(FERRIX_SCENE_FIXTURE_DIR) + "/" + name;
+}
+
+/// The bytes of a compiled scene fixture, empty when it cannot be read.
+inline std::vector<unsigned char> readScene(const char* name)
+{
+    const std::string bytes = readBytes(sceneFixture(name));
+    return std::vector<unsigned char>(bytes.begin(), bytes.end());
+}
+
+/// Loads bytes (copied) into file with the loading form; returns its result.
+inline int loadBytes(ferrix::res::File& file, const std::vector<unsigned char>& bytes)
+{
+    std::vector<unsigned char> copy = bytes;
+    ferrix::io::IReadFile* read = ferrix::io::createMemoryReadFile(
+        copy.data(), static_cast<long>(copy.size()), "fixture.bdae", false);
+    ferrix::collada::CResFileReader reader(read);
+    const int result = file.Init(&reader);
+    read->drop();
+    return result;
+}
+
+inline ferrix::core::u32 getU32(const std::vector<unsigned char>& bytes, std::size_t offset)
+{
+    ferrix::core::u32 value = 0;
+    std::memcpy(&value, bytes.data() + offset, 4);
+    return value;
+}
+
+inline void putU32(std::vector<unsigned char>& bytes, std::size_t offset, ferrix::core::u32 value)
+{
+    std::memcpy(bytes.data() + offset, &value, 4);
+}
+
+}  // namespace testing_support

@@ -1,0 +1,135 @@
+"""Tests of tools/write_bdae.py and tools/write_gltf_scene.py: the stored layout the engine's
+loader expects, .gltf and .glb agreeing, dependencies, sections, refused input, and a scene
+converted to glTF by assimp."""
+
+import json
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tools"))
+
+import write_bdae  # noqa: E402
+import write_gltf_scene  # noqa: E402
+
+
+def header(data):
+    fields = struct.unpack_from("<4sHH13I", data)
+    names = ("magic", "unused", "flags", "header_size", "stored_size", "count", "base",
+             "table", "unused2", "root", "dependency", "unused3", "section_part",
+             "section_count", "one_block", "trailing")
+    return dict(zip(names, fields))
+
+
+def relocation_entries(data):
+    h = header(data)
+    return struct.unpack_from("<%dI" % h["count"], data, 60)
+
+
+class WriteBdaeTest(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.mkdtemp()
+        self.gltf = os.path.join(self.folder, "scene.gltf")
+        self.glb = os.path.join(self.folder, "scene.glb")
+        self.assertEqual(write_gltf_scene.main([self.gltf]), 0)
+        self.assertEqual(write_gltf_scene.main([self.glb]), 0)
+
+    def tearDown(self):
+        shutil.rmtree(self.folder)
+
+    def compile(self, source, *options):
+        output = os.path.join(self.folder, "out%d.bdae" % len(os.listdir(self.folder)))
+        self.assertEqual(write_bdae.main([source, output, *options]), 0)
+        with open(output, "rb") as handle:
+            return output, handle.read()
+
+    def test_layout_and_every_listed_word_lies_inside_the_file(self):
+        _, data = self.compile(self.gltf)
+        h = header(data)
+        self.assertEqual((h["magic"], h["header_size"], h["stored_size"], h["base"]),
+                         (b"BRES", 60, len(data), 0))
+        self.assertEqual(h["table"], 60)
+        entries = relocation_entries(data)
+        self.assertEqual(entries[:2], (0x18, 0x20))
+        main_start = 60 + 4 * h["count"]
+        for location in entries[1:]:
+            self.assertTrue(location < 60 or main_start <= location <= len(data) - 4)
+            value = struct.unpack_from("<I", data, location)[0]
+            self.assertTrue(main_start <= value < len(data), hex(value))
+        root = h["root"]
+        version = struct.unpack_from("<I", data, root)[0]
+        self.assertEqual(data[version:version + 10], b"0,0,0,777\0")
+
+    def test_gltf_and_glb_compile_to_the_same_file(self):
+        self.assertEqual(self.compile(self.gltf)[1], self.compile(self.glb)[1])
+
+    def test_dependency_shares_strings_and_names_itself(self):
+        dependency, dep_data = self.compile(self.gltf, "--as-dependency")
+        self.assertEqual(header(dep_data)["base"], 0x80000000)
+        self.assertTrue(all(e >= 0x80000000 for e in relocation_entries(dep_data)))
+        _, data = self.compile(self.gltf, "--dependency", dependency)
+        h = header(data)
+        length = struct.unpack_from("<I", data, h["dependency"])[0]
+        name = data[h["dependency"] + 4:h["dependency"] + 4 + length]
+        self.assertEqual(name, dependency.encode() + b"\0")
+        version = struct.unpack_from("<I", data, h["root"])[0]
+        self.assertGreaterEqual(version, 0x80000000)
+        offset = version - 0x80000000
+        self.assertEqual(dep_data[offset:offset + 10], b"0,0,0,777\0")
+        self.assertLess(len(data), len(dep_data))
+
+    def test_sections_follow_their_table(self):
+        for mode, one_block in (("separate", 1), ("shared", 0)):
+            _, data = self.compile(self.gltf, "--sections", mode)
+            h = header(data)
+            start = h["stored_size"] - h["section_part"]
+            expected = start + 8 * h["section_count"]
+            for i in range(h["section_count"]):
+                size, section = struct.unpack_from("<II", data, start + 8 * i)
+                self.assertEqual(section, expected)
+                expected += size
+            self.assertEqual(expected, len(data))
+            self.assertEqual(h["one_block"], one_block)
+
+    def test_refused_input_exits_nonzero(self):
+        broken = os.path.join(self.folder, "broken.gltf")
+        with open(self.gltf) as handle:
+            document = json.load(handle)
+        document["meshes"][0]["primitives"][0]["indices"] = 99
+        with open(broken, "w") as handle:
+            json.dump(document, handle)
+        output = os.path.join(self.folder, "broken.bdae")
+        self.assertEqual(write_bdae.main([broken, output]), 1)
+        self.assertFalse(os.path.exists(output))
+        with open(broken, "w") as handle:
+            handle.write("not json")
+        self.assertEqual(write_bdae.main([broken, output]), 1)
+
+    def test_scene_converted_by_assimp_compiles(self):
+        assimp = shutil.which("assimp")
+        self.assertIsNotNone(assimp, "assimp-utils is installed by scripts/setup")
+        obj = os.path.join(self.folder, "quad.obj")
+        with open(obj, "w") as handle:
+            handle.write("o quad\nv 0 0 0\nv 2 0 0\nv 2 3 0\nv 0 3 0\nvn 0 0 1\n"
+                         "f 1//1 2//1 3//1\nf 1//1 3//1 4//1\n")
+        converted = os.path.join(self.folder, "quad.gltf")
+        subprocess.run([assimp, "export", obj, converted, "-fgltf2"], check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        _, data = self.compile(converted)
+        h = header(data)
+        root = h["root"]
+        geometry_count, geometries = struct.unpack_from("<II", data, root + 0x68)
+        self.assertEqual(geometry_count, 1)
+        mesh = struct.unpack_from("<I", data, geometries + 12)[0]
+        box = struct.unpack_from("<6f", data, mesh + 0x14)
+        self.assertEqual(box, (0.0, 0.0, 0.0, 2.0, 3.0, 0.0))
+        groups = struct.unpack_from("<I", data, mesh + 0x10)[0]
+        self.assertEqual(struct.unpack_from("<I", data, groups + 0x28)[0], 6)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,577 @@
+#!/usr/bin/env python3
+"""Compiles a glTF 2.0 scene (.gltf with its .bin buffers, or .glb) into a binary scene file.
+
+The output is the engine's .bdae format, not-quantized writing: a 60-byte header ("BRES"), the
+relocation table of pointer locations, the main data of records and strings, and optionally a
+section part holding vertex and index arrays. Written records: the root, images, one effect
+and one material per glTF material, geometries with their mesh records, the first visual scene
+with its nodes and mesh instances, node animations (translation, rotation, scale; float keys,
+times in milliseconds) with one in-file segment and one clip per glTF animation.
+
+A file may depend on another scene file: with --dependency, every string the dependency already
+holds is pointed at in that file instead of being written again. A dependency itself is written
+with --as-dependency (address base 0x80000000).
+"""
+
+import argparse
+import base64
+import json
+import math
+import os
+import struct
+import sys
+
+HEADER_SIZE = 60
+DEPENDENCY_BASE = 0x80000000
+VERSION = "0,0,0,777"
+ROOT_SIZE = 0xC0
+
+COMPONENT_FORMATS = {5120: "b", 5121: "B", 5122: "h", 5123: "H", 5125: "I", 5126: "f"}
+TYPE_COMPONENTS = {"SCALAR": 1, "VEC2": 2, "VEC3": 3, "VEC4": 4, "MAT4": 16}
+# glTF primitive mode -> scene-file primitive kind.
+PRIMITIVE_KINDS = {4: 0, 5: 1, 1: 2, 3: 3, 2: 4}
+# glTF animation path -> channel type and values per key.
+CHANNEL_TYPES = {"translation": (1, 3), "rotation": (5, 4), "scale": (10, 3)}
+# Vertex attribute -> (mesh buffer stream slot offset, value type float = 6).
+VALUE_FLOAT = 6
+VALUE_U8 = 1
+
+
+class CompileError(Exception):
+    """A glTF input the compiler cannot turn into a scene file."""
+
+
+# ---- Reading glTF ----
+
+def load_gltf(path):
+    """Returns (document, list of buffer bytes) for a .gltf or .glb file."""
+    with open(path, "rb") as handle:
+        raw = handle.read()
+    glb_chunk = None
+    if raw[:4] == b"glTF":
+        if len(raw) < 20:
+            raise CompileError("truncated GLB header")
+        _, version, length = struct.unpack_from("<4sII", raw)
+        if version != 2 or length > len(raw):
+            raise CompileError("unsupported or truncated GLB")
+        offset, document = 12, None
+        while offset + 8 <= length:
+            size, kind = struct.unpack_from("<II", raw, offset)
+            chunk = raw[offset + 8:offset + 8 + size]
+            if len(chunk) != size:
+                raise CompileError("truncated GLB chunk")
+            if kind == 0x4E4F534A:
+                document = json.loads(chunk.decode("utf-8"))
+            elif kind == 0x004E4942 and glb_chunk is None:
+                glb_chunk = chunk
+            offset += 8 + ((size + 3) & ~3)
+        if document is None:
+            raise CompileError("GLB without a JSON chunk")
+    else:
+        try:
+            document = json.loads(raw.decode("utf-8"))
+        except (UnicodeDecodeError, json.JSONDecodeError) as error:
+            raise CompileError("not glTF: %s" % error)
+    if str(document.get("asset", {}).get("version", "")).split(".")[0] != "2":
+        raise CompileError("only glTF 2.0 is read")
+    folder = os.path.dirname(os.path.abspath(path))
+    buffers = []
+    for index, buffer in enumerate(document.get("buffers", [])):
+        uri = buffer.get("uri")
+        if uri is None:
+            if glb_chunk is None:
+                raise CompileError("buffer %d has no data" % index)
+            data = glb_chunk
+        elif uri.startswith("data:"):
+            data = base64.b64decode(uri.split(",", 1)[1])
+        else:
+            with open(os.path.join(folder, uri), "rb") as handle:
+                data = handle.read()
+        if len(data) < buffer.get("byteLength", 0):
+            raise CompileError("buffer %d is shorter than its byteLength" % index)
+        buffers.append(data)
+    return document, buffers
+
+
+def read_accessor(document, buffers, index):
+    """Returns the accessor's elements as a list of tuples."""
+    accessors = document.get("accessors", [])
+    if not 0 <= index < len(accessors):
+        raise CompileError("accessor %d does not exist" % index)
+    accessor = accessors[index]
+    fmt = COMPONENT_FORMATS.get(accessor.get("componentType"))
+    components = TYPE_COMPONENTS.get(accessor.get("type"))
+    if fmt is None or components is None:
+        raise CompileError("accessor %d has an unknown layout" % index)
+    count = accessor.get("count", 0)
+    if "bufferView" not in accessor:
+        return [tuple([0] * components)] * count
+    view = document["bufferViews"][accessor["bufferView"]]
+    data = buffers[view["buffer"]]
+    item = struct.calcsize("<" + fmt) * components
+    stride = view.get("byteStride") or item
+    start = view.get("byteOffset", 0) + accessor.get("byteOffset", 0)
+    end = start + (stride * (count - 1) + item if count else 0)
+    if end > view.get("byteOffset", 0) + view["byteLength"] or end > len(data):
+        raise CompileError("accessor %d runs past its buffer" % index)
+    values = [struct.unpack_from("<%d%s" % (components, fmt), data, start + i * stride)
+              for i in range(count)]
+    if accessor.get("normalized") and fmt != "f":
+        scale = float((1 << (8 * struct.calcsize(fmt) - (0 if fmt.isupper() else 1))) - 1)
+        values = [tuple(max(v / scale, -1.0) for v in value) for value in values]
+    return values
+
+
+# ---- Writing the image ----
+
+class Ref:
+    """Where a pointer word points: main data, a section, or a stored dependency address."""
+
+    def __init__(self, kind, offset, section=0):
+        self.kind, self.offset, self.section = kind, offset, section
+
+
+class ImageWriter:
+    """Lays out records in main data and sections, then writes the stored file."""
+
+    def __init__(self, base, dependency_strings, use_sections):
+        self.base = base
+        self.main = bytearray()
+        self.sections = []
+        self.pointers = []  # (location Ref, target Ref)
+        self.strings = {}
+        self.dependency_strings = dependency_strings
+        self.use_sections = use_sections
+
+    def alloc(self, size):
+        offset = len(self.main)
+        self.main += bytes((size + 3) & ~3)
+        return offset
+
+    def u32(self, offset, *values):
+        struct.pack_into("<%dI" % len(values), self.main, offset, *values)
+
+    def s32(self, offset, *values):
+        struct.pack_into("<%di" % len(values), self.main, offset, *values)
+
+    def f32(self, offset, *values):
+        struct.pack_into("<%df" % len(values), self.main, offset, *values)
+
+    def pointer(self, offset, target):
+        if target is not None:
+            self.pointers.append((Ref("main", offset), target))
+
+    def string(self, text):
+        if text is None:
+            return None
+        if text in self.dependency_strings:
+            return Ref("dep", self.dependency_strings[text])
+        if text not in self.strings:
+            encoded = text.encode("utf-8") + b"\0"
+            offset = self.alloc(len(encoded))
+            self.main[offset:offset + len(encoded)] = encoded
+            self.strings[text] = Ref("main", offset)
+        return self.strings[text]
+
+    def string_pointer(self, offset, text):
+        self.pointer(offset, self.string(text))
+
+    def array(self, data):
+        """Places bulk bytes in main data, or in a section of their own."""
+        if not self.use_sections:
+            offset = self.alloc(len(data))
+            self.main[offset:offset + len(data)] = data
+            return Ref("main", offset)
+        self.sections.append(bytes(data) + bytes(-len(data) % 4))
+        return Ref("section", 0, len(self.sections) - 1)
+
+    def library(self, offset, items, size):
+        """Writes {count, pointer} at offset for items records of size bytes; returns the
+        offset of the first record."""
+        if not items:
+            return None
+        first = self.alloc(size * len(items))
+        self.u32(offset, len(items))
+        self.pointer(offset + 4, Ref("main", first))
+        return first
+
+    def build(self, root, dependency_name, one_block_per_section):
+        if dependency_name is not None and self.base == 0:
+            encoded = dependency_name.encode("utf-8") + b"\0"
+            if len(encoded) > 256:
+                raise CompileError("dependency name is longer than 255 bytes")
+            dependency_block = self.alloc(4 + len(encoded))
+            self.u32(dependency_block, len(encoded))
+            self.main[dependency_block + 4:dependency_block + 4 + len(encoded)] = encoded
+        else:
+            dependency_block = None
+        count = 2 + len(self.pointers)
+        main_start = HEADER_SIZE + 4 * count
+        section_start = main_start + len(self.main)
+        table_size = 8 * len(self.sections)
+        starts, position = [], section_start + table_size
+        for data in self.sections:
+            starts.append(position)
+            position += len(data)
+        section_part = (position - section_start) if self.sections else 0
+        stored_size = section_start + section_part
+
+        def file_offset(ref):
+            if ref.kind == "main":
+                return main_start + ref.offset
+            if ref.kind == "section":
+                return starts[ref.section] + ref.offset
+            return HEADER_SIZE + ref.offset if ref.kind == "header" else None
+
+        def address(ref):
+            if ref.kind == "dep":
+                return ref.offset
+            return (self.base + file_offset(ref)) & 0xFFFFFFFF
+
+        body = bytearray(self.main)
+        for location, target in self.pointers:
+            struct.pack_into("<I", body, location.offset, address(target))
+        header = bytearray(HEADER_SIZE)
+        struct.pack_into("<4sHH13I", header, 0, b"BRES", 1, 0, HEADER_SIZE,
+                         stored_size, count, self.base, HEADER_SIZE, 0,
+                         address(root),
+                         0 if dependency_block is None else main_start + dependency_block,
+                         0, section_part, len(self.sections),
+                         1 if one_block_per_section else 0, 0)
+        table = [self.base + 0x18, self.base + 0x20]
+        table += [address(location) for location, _ in self.pointers]
+        out = header + struct.pack("<%dI" % count, *table) + body
+        if self.sections:
+            for start, data in zip(starts, self.sections):
+                out += struct.pack("<II", len(data), start)
+            for data in self.sections:
+                out += data
+        assert len(out) == stored_size
+        return bytes(out)
+
+
+def dependency_strings(path):
+    """Stored addresses of the strings a compiled dependency file holds, by text."""
+    with open(path, "rb") as handle:
+        data = handle.read()
+    if len(data) < HEADER_SIZE or data[:4] != b"BRES":
+        raise CompileError("%s is not a scene file" % path)
+    stored, count, base = struct.unpack_from("<III", data, 0x0C)
+    section_part, trailing = struct.unpack_from("<I", data, 0x2C)[0], struct.unpack_from(
+        "<I", data, 0x38)[0]
+    if base != DEPENDENCY_BASE:
+        raise CompileError("%s was not written as a dependency" % path)
+    start, end = HEADER_SIZE + 4 * count, stored - section_part - trailing
+    # Every string is the target of a listed word; targets that hold printable text ending in
+    # a zero inside the main data are taken as strings.
+    found = {}
+    for entry in struct.unpack_from("<%dI" % count, data, HEADER_SIZE)[1:]:
+        location = entry - base
+        if not start <= location <= end - 4:
+            continue
+        target = struct.unpack_from("<I", data, location)[0] - base
+        zero = data.find(b"\0", target, end) if start <= target < end else -1
+        if zero <= target:
+            continue
+        try:
+            text = data[target:zero].decode("utf-8")
+        except UnicodeDecodeError:
+            continue
+        if text.isprintable():
+            found.setdefault(text, base + target)
+    return found
+
+
+# ---- Scene records ----
+
+def matrix_to_trs(matrix):
+    """Translation, rotation quaternion (x, y, z, w) and scale of a column-major matrix."""
+    m = [[matrix[c * 4 + r] for c in range(4)] for r in range(4)]
+    translation = (m[0][3], m[1][3], m[2][3])
+    scale = [math.sqrt(sum(m[r][c] ** 2 for r in range(3))) for c in range(3)]
+    det = (m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1])
+           - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0])
+           + m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]))
+    if det < 0:
+        scale[0] = -scale[0]
+    r = [[m[i][j] / scale[j] if scale[j] else 0.0 for j in range(3)] for i in range(3)]
+    trace = r[0][0] + r[1][1] + r[2][2]
+    if trace > 0:
+        s = math.sqrt(trace + 1.0) * 2
+        q = ((r[2][1] - r[1][2]) / s, (r[0][2] - r[2][0]) / s, (r[1][0] - r[0][1]) / s, s / 4)
+    elif r[0][0] > r[1][1] and r[0][0] > r[2][2]:
+        s = math.sqrt(1.0 + r[0][0] - r[1][1] - r[2][2]) * 2
+        q = (s / 4, (r[0][1] + r[1][0]) / s, (r[0][2] + r[2][0]) / s, (r[2][1] - r[1][2]) / s)
+    elif r[1][1] > r[2][2]:
+        s = math.sqrt(1.0 + r[1][1] - r[0][0] - r[2][2]) * 2
+        q = ((r[0][1] + r[1][0]) / s, s / 4, (r[1][2] + r[2][1]) / s, (r[0][2] - r[2][0]) / s)
+    else:
+        s = math.sqrt(1.0 + r[2][2] - r[0][0] - r[1][1]) * 2
+        q = ((r[0][2] + r[2][0]) / s, (r[1][2] + r[2][1]) / s, s / 4, (r[1][0] - r[0][1]) / s)
+    return translation, q, tuple(scale)
+
+
+class SceneCompiler:
+    """Turns one glTF document into the records of a scene file."""
+
+    def __init__(self, document, buffers, writer):
+        self.doc, self.buffers, self.w = document, buffers, writer
+        self.node_ids = [self.name_of("nodes", i, "node") for i in range(len(document.get("nodes", [])))]
+        self.mesh_ids = [self.name_of("meshes", i, "mesh") + "-mesh"
+                         for i in range(len(document.get("meshes", [])))]
+
+    def name_of(self, kind, index, fallback):
+        name = self.doc[kind][index].get("name")
+        return name if name else "%s-%d" % (fallback, index)
+
+    def compile(self):
+        w = self.w
+        root = w.alloc(ROOT_SIZE)
+        w.string_pointer(root, VERSION)
+        w.u32(root + 0x0C, 1)  # glTF is Y up
+        self.images(root)
+        self.materials(root)
+        self.geometries(root)
+        scene_id = self.visual_scene(root)
+        self.animations(root)
+        if scene_id is not None:
+            entry = w.library(root + 0xB8, [scene_id], 8)
+            instance = w.alloc(0x18)
+            w.u32(entry, 6)
+            w.pointer(entry + 4, Ref("main", instance))
+            w.string_pointer(instance + 4, "#" + scene_id)
+        return Ref("main", root)
+
+    def images(self, root):
+        images = self.doc.get("images", [])
+        first = self.w.library(root + 0x4C, images, 20)
+        for i, image in enumerate(images):
+            record = first + 20 * i
+            self.w.string_pointer(record, self.name_of("images", i, "image"))
+            self.w.string_pointer(record + 8, image.get("uri", ""))
+
+    def materials(self, root):
+        materials = self.doc.get("materials", [])
+        effects = self.w.library(root + 0x54, materials, 116)
+        records = self.w.library(root + 0x5C, materials, 36)
+        for i in range(len(materials)):
+            material_id = self.name_of("materials", i, "material")
+            self.w.string_pointer(effects + 116 * i, material_id + "-fx")
+            record = records + 36 * i
+            self.w.string_pointer(record, material_id)
+            self.w.string_pointer(record + 0x0C, "#" + material_id + "-fx")
+            self.w.s32(record + 0x18, i)
+
+    def geometries(self, root):
+        meshes = self.doc.get("meshes", [])
+        first = self.w.library(root + 0x68, meshes, 16)
+        for i, mesh in enumerate(meshes):
+            record = first + 16 * i
+            self.w.string_pointer(record, self.mesh_ids[i])
+            mesh_record = self.w.alloc(0x2C)
+            self.w.pointer(record + 0x0C, Ref("main", mesh_record))
+            self.mesh(mesh_record, mesh)
+
+    def mesh(self, record, mesh):
+        w = self.w
+        sources, groups, lows, highs = [], [], [math.inf] * 3, [-math.inf] * 3
+        for primitive in mesh.get("primitives", []):
+            attributes = primitive.get("attributes", {})
+            if "POSITION" not in attributes:
+                raise CompileError("a primitive without positions")
+            slots = {}
+            for name in ("POSITION", "NORMAL", "COLOR_0", "TEXCOORD_0", "TEXCOORD_1"):
+                if name in attributes:
+                    values = read_accessor(self.doc, self.buffers, attributes[name])
+                    slots[name] = len(sources)
+                    sources.append(values)
+            positions = sources[slots["POSITION"]]
+            for position in positions:
+                for axis in range(3):
+                    lows[axis] = min(lows[axis], position[axis])
+                    highs[axis] = max(highs[axis], position[axis])
+            if "indices" in primitive:
+                indices = [value[0] for value in read_accessor(self.doc, self.buffers,
+                                                               primitive["indices"])]
+            else:
+                indices = list(range(len(positions)))
+            if any(index >= len(positions) for index in indices):
+                raise CompileError("an index past the primitive's vertices")
+            mode = primitive.get("mode", 4)
+            if mode not in PRIMITIVE_KINDS:
+                raise CompileError("points are not a scene-file primitive")
+            groups.append((PRIMITIVE_KINDS[mode], slots, indices))
+        if not groups:
+            lows, highs = [0.0] * 3, [0.0] * 3
+        w.u32(record, 0, len(sources))
+        source_records = w.library(record + 4, sources, 20)
+        for i, values in enumerate(sources):
+            source = source_records + 20 * i
+            flat = [float(v) for value in values for v in value]
+            w.u32(source, VALUE_FLOAT, len(values[0]) if values else 0, len(flat))
+            w.pointer(source + 0x0C, w.array(struct.pack("<%df" % len(flat), *flat)))
+        group_records = w.library(record + 0x0C, groups, 56)
+        w.f32(record + 0x14, *lows, *highs)
+        for i, (kind, slots, indices) in enumerate(groups):
+            group = group_records + 56 * i
+            w.u32(group, kind)
+            streams = [slots.get(name, -1) for name in ("POSITION", "NORMAL", "COLOR_0")]
+            streams += [-1] + [slots.get("TEXCOORD_0", -1), slots.get("TEXCOORD_1", -1)]
+            streams += [-1] * 2 + [-1] * 4 + [-1] * 4 + [-1, -1]
+            struct.pack_into("<18b", w.main, group + 0x0C, *streams)
+            high = max(indices) if indices else 0
+            w.u32(group + 0x20, min(indices) if indices else 0, high, len(indices))
+            fmt = "<%dH" if high < 65536 else "<%dI"
+            w.pointer(group + 0x2C, w.array(struct.pack(fmt % len(indices), *indices)))
+
+    def visual_scene(self, root):
+        scenes = self.doc.get("scenes", [])
+        if not scenes:
+            return None
+        index = self.doc.get("scene", 0)
+        scene = scenes[index]
+        scene_id = scene.get("name") or "visual_scene-%d" % index
+        record = self.w.library(root + 0x98, [scene], 16)
+        self.w.string_pointer(record, scene_id)
+        self.w.string_pointer(record + 4, scene_id)
+        self.nodes(record + 8, scene.get("nodes", []), set())
+        return scene_id
+
+    def nodes(self, library, indices, ancestors):
+        first = self.w.library(library, indices, 80)
+        for slot, index in enumerate(indices):
+            if index in ancestors:
+                raise CompileError("node %d is its own ancestor" % index)
+            node = self.doc["nodes"][index]
+            record = first + 80 * slot
+            w = self.w
+            w.string_pointer(record, self.node_ids[index])
+            w.string_pointer(record + 4, node.get("name") or self.node_ids[index])
+            if "matrix" in node:
+                translation, rotation, scale = matrix_to_trs(node["matrix"])
+            else:
+                translation = node.get("translation", [0.0, 0.0, 0.0])
+                rotation = node.get("rotation", [0.0, 0.0, 0.0, 1.0])
+                scale = node.get("scale", [1.0, 1.0, 1.0])
+            w.f32(record + 0x0C, *translation, *rotation, *scale)
+            w.u32(record + 0x34, 1)
+            self.nodes(record + 0x38, node.get("children", []), ancestors | {index})
+            if "mesh" in node:
+                self.mesh_instance(record + 0x40, node["mesh"])
+
+    def mesh_instance(self, library, mesh_index):
+        w = self.w
+        entry = w.library(library, [mesh_index], 8)
+        instance = w.alloc(0x18)
+        w.u32(entry, 3)
+        w.pointer(entry + 4, Ref("main", instance))
+        w.string_pointer(instance + 4, "#" + self.mesh_ids[mesh_index])
+        primitives = self.doc["meshes"][mesh_index].get("primitives", [])
+        bound = [p for p in primitives if "material" in p]
+        first = w.library(instance + 0x0C, bound, 60)
+        for i, primitive in enumerate(bound):
+            material_id = self.name_of("materials", primitive["material"], "material")
+            w.string_pointer(first + 60 * i + 4, "#" + material_id)
+            w.u32(first + 60 * i + 8, primitive["material"])
+
+    def animations(self, root):
+        w = self.w
+        channels, clips = [], []
+        for a, animation in enumerate(self.doc.get("animations", [])):
+            name = animation.get("name") or "animation-%d" % a
+            start, end = math.inf, -math.inf
+            for channel in animation.get("channels", []):
+                target = channel.get("target", {})
+                if target.get("path") not in CHANNEL_TYPES or "node" not in target:
+                    continue
+                sampler = animation["samplers"][channel["sampler"]]
+                times = [round(t[0] * 1000) for t in read_accessor(self.doc, self.buffers,
+                                                                    sampler["input"])]
+                values = read_accessor(self.doc, self.buffers, sampler["output"])
+                if len(values) != len(times) or not times:
+                    raise CompileError("animation %s: keys and times differ" % name)
+                start, end = min(start, times[0]), max(end, times[-1])
+                channels.append((name, target, sampler.get("interpolation", "LINEAR"), times,
+                                 values))
+            if start <= end:
+                clips.append((name, start, end))
+        first = w.library(root + 0x24, channels, 32)
+        sources = []
+        for i, (name, target, interpolation, times, values) in enumerate(channels):
+            record = first + 32 * i
+            node_id = self.node_ids[target["node"]]
+            channel_type, per_key = CHANNEL_TYPES[target["path"]]
+            w.string_pointer(record, "%s-%s-%s" % (name, node_id, target["path"]))
+            sampler = w.library(record + 4, [0], 28)
+            w.u32(sampler, 0 if interpolation == "STEP" else 1, 4, 0, len(sources),
+                  VALUE_FLOAT, per_key, len(sources) + 1)
+            channel = w.library(record + 0x0C, [0], 16)
+            w.string_pointer(channel + 4, node_id)
+            w.u32(channel + 8, channel_type, 0)
+            sources.append(struct.pack("<%di" % len(times), *times))
+            flat = [float(v) for value in values for v in value]
+            sources.append(struct.pack("<%df" % len(flat), *flat))
+        if clips:
+            self.segment(root, sources, min(c[1] for c in clips), max(c[2] for c in clips))
+        clip_records = w.library(root + 0x34, clips, 12)
+        for i, (name, start, end) in enumerate(clips):
+            w.string_pointer(clip_records + 12 * i, name)
+            w.s32(clip_records + 12 * i + 4, start, end)
+
+    def segment(self, root, sources, start, end):
+        """One in-file segment holding every key source; source words are self-relative."""
+        w = self.w
+        holder = w.alloc(8)
+        w.pointer(root + 0x30, Ref("main", holder))
+        segment = w.library(holder, [0], 24)
+        data = w.alloc(4 + 8 * len(sources))
+        w.s32(segment, start, end + 1, 1, 0, 0)
+        w.pointer(segment + 20, Ref("main", data))
+        w.u32(data, len(sources))
+        for i, source in enumerate(sources):
+            placed = w.alloc(len(source))
+            w.main[placed:placed + len(source)] = source
+            word = data + 4 + 8 * i
+            w.u32(word, len(source) // 4, placed - (word + 4))
+
+
+def compile_scene(source, dependency=None, dependency_name=None, as_dependency=False,
+                  sections=None):
+    """Returns the bytes of the scene file compiled from the glTF file source."""
+    document, buffers = load_gltf(source)
+    strings = dependency_strings(dependency) if dependency else {}
+    writer = ImageWriter(DEPENDENCY_BASE if as_dependency else 0, strings, sections is not None)
+    root = SceneCompiler(document, buffers, writer).compile()
+    name = None
+    if dependency and not as_dependency:
+        name = dependency_name or dependency
+    return writer.build(root, name, sections == "separate")
+
+
+def main(argv=None):
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("source", help="the .gltf or .glb scene")
+    parser.add_argument("output", help="the .bdae file to write")
+    parser.add_argument("--dependency", help="a compiled dependency file whose strings to share")
+    parser.add_argument("--dependency-name",
+                        help="the name the engine loads the dependency by (default: as given)")
+    parser.add_argument("--as-dependency", action="store_true",
+                        help="write a dependency file (address base 0x80000000)")
+    parser.add_argument("--sections", choices=("shared", "separate"),
+                        help="put vertex and index arrays into sections, read into one shared "
+                             "block or one block each")
+    args = parser.parse_args(argv)
+    try:
+        data = compile_scene(args.source, args.dependency, args.dependency_name,
+                             args.as_dependency, args.sections)
+    except (CompileError, OSError, KeyError, IndexError, TypeError, ValueError,
+            struct.error) as error:
+        print("%s: %s" % (args.source, error), file=sys.stderr)
+        return 1
+    with open(args.output, "wb") as handle:
+        handle.write(data)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,171 @@
+#!/usr/bin/env python3
+"""Writes the sample bundle's scene as glTF 2.0 (.gltf with a .bin buffer, or one .glb).
+
+The scene: a textured crate mesh under the node "crate", a pillar "pillar" with a child
+"pillar_top" sharing the crate's mesh, and the animation "idle" (the crate turns about Y and
+bobs, the pillar top scales). With --grid N it instead writes an N x N field of nodes, each with
+its own subdivided mesh: a large scene for load benchmarks.
+"""
+
+import argparse
+import json
+import math
+import os
+import struct
+import sys
+
+
+class BufferBuilder:
+    """Accumulates buffer views and accessors over one binary buffer."""
+
+    def __init__(self):
+        self.data = bytearray()
+        self.views, self.accessors = [], []
+
+    def add(self, values, fmt, component_type, kind, target=None, bounds=False):
+        while len(self.data) % 4:
+            self.data.append(0)
+        flat = [v for value in values for v in (value if isinstance(value, tuple) else (value,))]
+        start = len(self.data)
+        self.data += struct.pack("<%d%s" % (len(flat), fmt), *flat)
+        view = {"buffer": 0, "byteOffset": start, "byteLength": len(self.data) - start}
+        if target:
+            view["target"] = target
+        self.views.append(view)
+        accessor = {"bufferView": len(self.views) - 1, "componentType": component_type,
+                    "count": len(values), "type": kind}
+        if bounds:
+            width = len(values[0])
+            accessor["min"] = [min(v[i] for v in values) for i in range(width)]
+            accessor["max"] = [max(v[i] for v in values) for i in range(width)]
+        self.accessors.append(accessor)
+        return len(self.accessors) - 1
+
+
+def box_mesh(buffers, size, divisions=1):
+    """A box of the given edge size, each face split into divisions x divisions quads."""
+    positions, normals, uvs, indices = [], [], [], []
+    half = size / 2.0
+    faces = [((1, 0, 0), (0, 0, -1), (0, 1, 0)), ((-1, 0, 0), (0, 0, 1), (0, 1, 0)),
+             ((0, 1, 0), (1, 0, 0), (0, 0, -1)), ((0, -1, 0), (1, 0, 0), (0, 0, 1)),
+             ((0, 0, 1), (1, 0, 0), (0, 1, 0)), ((0, 0, -1), (-1, 0, 0), (0, 1, 0))]
+    for normal, u_axis, v_axis in faces:
+        base = len(positions)
+        for j in range(divisions + 1):
+            for i in range(divisions + 1):
+                u, v = i / divisions * 2 - 1, j / divisions * 2 - 1
+                positions.append(tuple(half * (normal[k] + u * u_axis[k] + v * v_axis[k])
+                                       for k in range(3)))
+                normals.append(normal)
+                uvs.append((i / divisions, 1 - j / divisions))
+        row = divisions + 1
+        for j in range(divisions):
+            for i in range(divisions):
+                a = base + j * row + i
+                indices += [a, a + 1, a + row + 1, a, a + row + 1, a + row]
+    index_format, index_type = ("H", 5123) if len(positions) < 65536 else ("I", 5125)
+    return {
+        "attributes": {
+            "POSITION": buffers.add(positions, "f", 5126, "VEC3", 34962, bounds=True),
+            "NORMAL": buffers.add(normals, "f", 5126, "VEC3", 34962),
+            "TEXCOORD_0": buffers.add(uvs, "f", 5126, "VEC2", 34962),
+        },
+        "indices": buffers.add(indices, index_format, index_type, "SCALAR", 34963),
+        "material": 0,
+    }
+
+
+def sample_document(buffers):
+    crate = box_mesh(buffers, 1.0)
+    times = buffers.add([(0.0,), (0.5,), (1.0,)], "f", 5126, "SCALAR", bounds=True)
+    turn = buffers.add([(0.0, 0.0, 0.0, 1.0), (0.0, math.sin(math.pi / 4), 0.0,
+                                                math.cos(math.pi / 4)),
+                        (0.0, 1.0, 0.0, 0.0)], "f", 5126, "VEC4")
+    bob = buffers.add([(0.0, 0.0, 0.0), (0.0, 0.25, 0.0), (0.0, 0.0, 0.0)], "f", 5126, "VEC3")
+    grow = buffers.add([(1.0, 1.0, 1.0), (1.5, 1.5, 1.5), (1.0, 1.0, 1.0)], "f", 5126, "VEC3")
+    return {
+        "asset": {"version": "2.0", "generator": "write_gltf_scene.py"},
+        "scene": 0,
+        "scenes": [{"name": "sample_scene", "nodes": [0, 1]}],
+        "nodes": [
+            {"name": "crate", "mesh": 0, "translation": [0.0, 0.5, 0.0]},
+            {"name": "pillar", "translation": [2.0, 0.0, -1.0], "children": [2],
+             "scale": [1.0, 3.0, 1.0]},
+            {"name": "pillar_top", "mesh": 0, "translation": [0.0, 1.0, 0.0]},
+        ],
+        "meshes": [{"name": "crate", "primitives": [crate]}],
+        "materials": [{"name": "crate_wood",
+                       "pbrMetallicRoughness": {"baseColorTexture": {"index": 0}}}],
+        "textures": [{"source": 0}],
+        "images": [{"name": "crate_wood_image", "uri": "crate_wood.tga"}],
+        "animations": [{
+            "name": "idle",
+            "samplers": [{"input": times, "output": turn}, {"input": times, "output": bob},
+                         {"input": times, "output": grow, "interpolation": "STEP"}],
+            "channels": [{"sampler": 0, "target": {"node": 0, "path": "rotation"}},
+                         {"sampler": 1, "target": {"node": 0, "path": "translation"}},
+                         {"sampler": 2, "target": {"node": 2, "path": "scale"}}],
+        }],
+    }
+
+
+def grid_document(buffers, count):
+    nodes, meshes = [], []
+    for j in range(count):
+        for i in range(count):
+            meshes.append({"name": "block_%d_%d" % (i, j),
+                           "primitives": [box_mesh(buffers, 0.9, 16)]})
+            nodes.append({"name": "block_%d_%d" % (i, j), "mesh": len(meshes) - 1,
+                          "translation": [float(i), 0.0, float(j)]})
+    return {
+        "asset": {"version": "2.0", "generator": "write_gltf_scene.py"},
+        "scene": 0,
+        "scenes": [{"name": "grid", "nodes": list(range(len(nodes)))}],
+        "nodes": nodes,
+        "meshes": meshes,
+        "materials": [{"name": "grid_material"}],
+    }
+
+
+def write(document, buffers, output):
+    document["bufferViews"] = buffers.views
+    document["accessors"] = buffers.accessors
+    document["buffers"] = [{"byteLength": len(buffers.data)}]
+    while len(buffers.data) % 4:
+        buffers.data.append(0)
+    if output.endswith(".glb"):
+        text = json.dumps(document).encode("utf-8")
+        text += b" " * (-len(text) % 4)
+        body = struct.pack("<II", len(text), 0x4E4F534A) + text
+        body += struct.pack("<II", len(buffers.data), 0x004E4942) + bytes(buffers.data)
+        with open(output, "wb") as handle:
+            handle.write(struct.pack("<4sII", b"glTF", 2, 12 + len(body)) + body)
+        return
+    binary = os.path.splitext(output)[0] + ".bin"
+    document["buffers"][0]["uri"] = os.path.basename(binary)
+    with open(binary, "wb") as handle:
+        handle.write(buffers.data)
+    with open(output, "w", encoding="utf-8") as handle:
+        json.dump(document, handle, indent=1)
+
+
+def main(argv=None):
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("output", help="the .gltf (with a .bin beside it) or .glb to write")
+    parser.add_argument("--grid", type=int, help="write an N x N field of meshes instead")
+    args = parser.parse_args(argv)
+    if args.grid is not None and not 1 <= args.grid <= 1000:
+        print("--grid must lie in 1 to 1000", file=sys.stderr)
+        return 1
+    buffers = BufferBuilder()
+    document = grid_document(buffers, args.grid) if args.grid else sample_document(buffers)
+    try:
+        write(document, buffers, args.output)
+    except OSError as error:
+        print("%s: %s" % (args.output, error), file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
