@@ -4,7 +4,7 @@
 The scene: a textured crate mesh under the node "crate", a pillar "pillar" with a child
 "pillar_top" sharing the crate's mesh, and the animation "idle" (the crate turns about Y and
 bobs, the pillar top scales). With --grid N it instead writes an N x N field of nodes, each with
-its own subdivided mesh: a large scene for load benchmarks.
+its own mesh of boxes split into --divisions squares per face: a large scene for load benchmarks.
 """
 
 import argparse
@@ -109,12 +109,12 @@ def sample_document(buffers):
     }
 
 
-def grid_document(buffers, count):
+def grid_document(buffers, count, divisions):
     nodes, meshes = [], []
     for j in range(count):
         for i in range(count):
             meshes.append({"name": "block_%d_%d" % (i, j),
-                           "primitives": [box_mesh(buffers, 0.9, 16)]})
+                           "primitives": [box_mesh(buffers, 0.9, divisions)]})
             nodes.append({"name": "block_%d_%d" % (i, j), "mesh": len(meshes) - 1,
                           "translation": [float(i), 0.0, float(j)]})
     return {
@@ -153,12 +153,17 @@ def main(argv=None):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("output", help="the .gltf (with a .bin beside it) or .glb to write")
     parser.add_argument("--grid", type=int, help="write an N x N field of meshes instead")
+    parser.add_argument("--divisions", type=int, default=16,
+                        help="squares per box face edge in the grid's meshes (default 16)")
     args = parser.parse_args(argv)
     if args.grid is not None and not 1 <= args.grid <= 1000:
         print("--grid must lie in 1 to 1000", file=sys.stderr)
         return 1
+    if not 1 <= args.divisions <= 100:
+        print("--divisions must lie in 1 to 100", file=sys.stderr)
+        return 1
     buffers = BufferBuilder()
-    document = grid_document(buffers, args.grid) if args.grid else sample_document(buffers)
+    document = grid_document(buffers, args.grid, args.divisions) if args.grid else sample_document(buffers)
     try:
         write(document, buffers, args.output)
     except OSError as error:

@@ -8,8 +8,8 @@
 
 #include <cstring>
 #include <string>
-#include <vector>
 #include <strings.h>
+#include <vector>
 
 // Lookups walk the libraries in file order through the file's checked accessors: an item or
 // string that does not lie inside the image is skipped as if it were absent.
@@ -129,8 +129,9 @@ const T* itemAt(const CColladaDatabase& database, const vector<T> SCollada::*lib
     {
         return nullptr;
     }
-    const T* item = index >= 0 ? database.getFile()->at(root->*library, static_cast<core::u32>(index))
-                               : nullptr;
+    const T* item = index >= 0
+                        ? database.getFile()->at(root->*library, static_cast<core::u32>(index))
+                        : nullptr;
     if (item == nullptr)
     {
         os::Printer::logf(ELL_WARNING, "scene file has no %s at index %d: %s", what, index,
@@ -226,7 +227,7 @@ const SAnimationSegment* CColladaDatabase::getAnimationSegment(int time) const
 const SChannel* CColladaDatabase::getChannel(const SAnimation* animation) const
 {
     return animation != nullptr && m_file != nullptr ? getFile()->at(animation->Channels, 0)
-                                                      : nullptr;
+                                                     : nullptr;
 }
 
 // ---- By id ----
@@ -247,12 +248,10 @@ namespace
 {
 
 /// Whether a channel of type found may stand for a request of type wanted.
-bool blendable(SChannel::Type wanted, SChannel::Type found, core::u32 wantedSub,
-               core::u32 foundSub)
+bool blendable(SChannel::Type wanted, SChannel::Type found, core::u32 wantedSub, core::u32 foundSub)
 {
-    const auto in = [](SChannel::Type type, SChannel::Type first, SChannel::Type last) {
-        return type >= first && type <= last;
-    };
+    const auto in = [](SChannel::Type type, SChannel::Type first, SChannel::Type last)
+    { return type >= first && type <= last; };
     if (in(wanted, 1, 4))
     {
         return in(found, 1, 4);
@@ -342,7 +341,8 @@ const void* CColladaDatabase::find(const char* id, unsigned int& mask) const
         return nullptr;
     }
     const void* found = nullptr;
-    const auto search = [&](unsigned int bit, auto library) {
+    const auto search = [&](unsigned int bit, auto library)
+    {
         if (found == nullptr && (mask & bit) != 0)
         {
             found = findById(*this, library, id);

@@ -23,11 +23,16 @@ core::s32 maskComponent(core::u32 mask)
 {
     switch (mask)
     {
-    case 1: return 0;
-    case 2: return 1;
-    case 4: return 2;
-    case 8: return 3;
-    default: return -1;
+        case 1:
+            return 0;
+        case 2:
+            return 1;
+        case 4:
+            return 2;
+        case 8:
+            return 3;
+        default:
+            return -1;
     }
 }
 
@@ -80,15 +85,20 @@ E_TRACK_KIND fixedKind(SChannel::Type type, bool& found)
     found = true;
     switch (type)
     {
-    case 14: return ETK_WEIGHT;
-    case 16: return ETK_LIGHT_COLOR;
-    case 20: return ETK_VISIBILITY;
-    case 33:
-    case 39:
-    case 57:
-    case 58:
-    case 67: return ETK_VECTOR3D;
-    default: break;
+        case 14:
+            return ETK_WEIGHT;
+        case 16:
+            return ETK_LIGHT_COLOR;
+        case 20:
+            return ETK_VISIBILITY;
+        case 33:
+        case 39:
+        case 57:
+        case 58:
+        case 67:
+            return ETK_VECTOR3D;
+        default:
+            break;
     }
     if (type >= 28 && type <= 70)
     {
@@ -104,11 +114,13 @@ E_TRACK_KIND fixedKind(SChannel::Type type, bool& found)
 
 E_TRACK_KIND nodeKind(SChannel::Type type, bool& found)
 {
-    static constexpr E_TRACK_KIND KINDS[] = {
-        ETK_POSITION,         ETK_POSITION_X,       ETK_POSITION_Y,       ETK_POSITION_Z,
-        ETK_QUATERNION,       ETK_QUATERNION_ANGLE, ETK_QUATERNION_ANGLE, ETK_QUATERNION_ANGLE,
-        ETK_QUATERNION_ANGLE, ETK_SCALE,            ETK_SCALE_X,          ETK_SCALE_Y,
-        ETK_SCALE_Z};
+    static constexpr E_TRACK_KIND KINDS[] = {ETK_POSITION,         ETK_POSITION_X,
+                                             ETK_POSITION_Y,       ETK_POSITION_Z,
+                                             ETK_QUATERNION,       ETK_QUATERNION_ANGLE,
+                                             ETK_QUATERNION_ANGLE, ETK_QUATERNION_ANGLE,
+                                             ETK_QUATERNION_ANGLE, ETK_SCALE,
+                                             ETK_SCALE_X,          ETK_SCALE_Y,
+                                             ETK_SCALE_Z};
     found = type >= 1 && type <= 13;
     return found ? KINDS[type - 1] : ETK_COUNT;
 }
@@ -155,10 +167,10 @@ bool CColladaDatabase::getDefaultValue(const char* target, SChannel::Type type, 
         if (type >= 1 && type <= 13)
         {
             const SNode* node = getNode(target);
-            value = node == nullptr   ? nullptr
-                    : type <= 4       ? static_cast<const void*>(node->Position)
-                    : type <= 9       ? static_cast<const void*>(node->Rotation)
-                                      : static_cast<const void*>(node->Scale);
+            value = node == nullptr ? nullptr
+                    : type <= 4     ? static_cast<const void*>(node->Position)
+                    : type <= 9     ? static_cast<const void*>(node->Rotation)
+                                    : static_cast<const void*>(node->Scale);
         }
         else if (type == 20)
         {
@@ -172,10 +184,10 @@ bool CColladaDatabase::getDefaultValue(const char* target, SChannel::Type type, 
             const SMorph* morph = controller != nullptr && controller->Kind == 1
                                       ? file.get(pointer<SMorph>{controller->Data.Word})
                                       : nullptr;
-            value = morph != nullptr ? file.at(vector<core::f32>{morph->Targets.Count,
-                                                                 morph->DefaultWeights},
-                                               subType & 0xff)
-                                     : nullptr;
+            value = morph != nullptr
+                        ? file.at(vector<core::f32>{morph->Targets.Count, morph->DefaultWeights},
+                                  subType & 0xff)
+                        : nullptr;
         }
         else if (type == 16)
         {
@@ -192,8 +204,8 @@ bool CColladaDatabase::getDefaultValue(const char* target, SChannel::Type type, 
         {
             unsigned int mask = EFM_MATERIALS;
             const auto* material = static_cast<const SMaterial*>(find(target, mask));
-            const SSetParam* params = material != nullptr ? file.array(material->SetParams)
-                                                          : nullptr;
+            const SSetParam* params =
+                material != nullptr ? file.array(material->SetParams) : nullptr;
             for (core::u32 i = 0; params != nullptr && i < material->SetParams.Count; ++i)
             {
                 if (params[i].Reference.Word == subType)

@@ -92,8 +92,8 @@ CResFile* CResFileManager::get(const char* name, bool load)
         return nullptr;
     }
     io::CFileSystem* fileSystem = m_device != nullptr ? m_device->getFileSystem() : nullptr;
-    io::IReadFile* file = fileSystem != nullptr ? fileSystem->createAndOpenFile(name)
-                                                : io::createReadFile(name);
+    io::IReadFile* file =
+        fileSystem != nullptr ? fileSystem->createAndOpenFile(name) : io::createReadFile(name);
     if (file == nullptr)
     {
         os::Printer::print("- Error - File not found   -");

@@ -12,8 +12,8 @@ struct SGroup
     core::u32 Last;
 };
 
-constexpr SGroup GROUPS[] = {{1, 4},   {5, 9},   {10, 13}, {21, 25}, {71, 75},
-                             {76, 80}, {81, 85}, {87, 91}};
+constexpr SGroup GROUPS[] = {{1, 4},   {5, 9},   {10, 13}, {21, 25},
+                             {71, 75}, {76, 80}, {81, 85}, {87, 91}};
 
 using Table = IColladaSceneNodeAnimatorChannelType;
 

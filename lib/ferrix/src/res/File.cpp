@@ -157,9 +157,9 @@ const core::u8* File::locate(core::u32 offset, bool mainOnly, core::u64& availab
     const core::u64 fileOffset = static_cast<core::u64>(offset) + m_tableBytes;
     const SSection* first = m_sectionTable;
     const SSection* end = first + m_sectionCount;
-    const SSection* next = std::upper_bound(
-        first, end, fileOffset,
-        [](core::u64 value, const SSection& section) { return value < section.Start; });
+    const SSection* next = std::upper_bound(first, end, fileOffset,
+                                            [](core::u64 value, const SSection& section)
+                                            { return value < section.Start; });
     if (next == m_sectionTable)
     {
         return nullptr;

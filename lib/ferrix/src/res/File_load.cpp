@@ -33,7 +33,8 @@ ScopedBlock allocate(core::u64 size)
 
 bool readExactly(FileReader* reader, void* buffer, core::u64 size)
 {
-    return size == 0 || reader->read(buffer, static_cast<unsigned>(size)) == static_cast<core::s32>(size);
+    return size == 0 ||
+           reader->read(buffer, static_cast<unsigned>(size)) == static_cast<core::s32>(size);
 }
 
 }  // namespace
@@ -112,8 +113,7 @@ bool File::readImage(FileReader* reader, SStoredHeader& header)
     }
     const core::u64 tableBytes = 4ull * header.RelocationCount;
     const core::u64 outside = HEADER_SIZE + tableBytes +
-                              static_cast<core::u64>(header.SectionPartSize) +
-                              header.TrailingCount;
+                              static_cast<core::u64>(header.SectionPartSize) + header.TrailingCount;
     if (outside > header.StoredSize)
     {
         return refuse("relocation table, sections and trailing bytes exceed the stored size");

@@ -1,5 +1,4 @@
 #include "ferrix/collada/CColladaDatabase.h"
-
 #include "ferrix/collada/IColladaSceneNodeAnimatorChannelType.h"
 #include "ferrix/collada/animation_track/ITrack.h"
 #include "ferrix/res/File.h"
@@ -23,11 +22,11 @@ constexpr core::u32 NONE = 0xffffffff;
 struct SKeys
 {
     core::u32 type;
-    core::u32 storage = NONE;     // quantisation record's storage, NONE = no record
-    core::u32 valueKind = 6;      // sampler output type
-    core::u32 perKey = 1;         // sampler values per key
-    core::u32 mask = NONE;        // target record's mask, NONE = no record
-    core::u32 count = 0;          // target record's component count
+    core::u32 storage = NONE;  // quantisation record's storage, NONE = no record
+    core::u32 valueKind = 6;   // sampler output type
+    core::u32 perKey = 1;      // sampler values per key
+    core::u32 mask = NONE;     // target record's mask, NONE = no record
+    core::u32 count = 0;       // target record's component count
 };
 
 /// An image in memory holding one animation per SKeys, relocated in place.
@@ -196,11 +195,10 @@ TEST(CColladaDatabase_tracksTest, CompatibilityTableGroupsBlendableChannels)
     {
         core::u32 t, u;
         bool compatible;
-    } cases[] = {{1, 4, true},   {4, 1, true},   {5, 9, true},   {9, 6, true},
-                 {10, 13, true}, {4, 5, false},  {13, 14, false}, {21, 25, true},
-                 {25, 26, false}, {71, 75, true}, {75, 76, false}, {81, 85, true},
-                 {86, 87, false}, {87, 91, true}, {14, 14, true},  {0, 0, true},
-                 {91, 92, false}};
+    } cases[] = {{1, 4, true},    {4, 1, true},    {5, 9, true},    {9, 6, true},    {10, 13, true},
+                 {4, 5, false},   {13, 14, false}, {21, 25, true},  {25, 26, false}, {71, 75, true},
+                 {75, 76, false}, {81, 85, true},  {86, 87, false}, {87, 91, true},  {14, 14, true},
+                 {0, 0, true},    {91, 92, false}};
     for (const auto& c : cases)
     {
         EXPECT_EQ(Compatibility::isCompatible(c.t, c.u), c.compatible) << c.t << " " << c.u;

@@ -48,9 +48,8 @@ CResFile* loadFromMemory(CResFileManager& manager, Bytes& bytes, const char* nam
 
 bool hasLine(const CapturingLogger& logger, const std::string& part)
 {
-    return std::any_of(logger.lines.begin(), logger.lines.end(), [&](const auto& line) {
-        return line.text.find(part) != std::string::npos;
-    });
+    return std::any_of(logger.lines.begin(), logger.lines.end(),
+                       [&](const auto& line) { return line.text.find(part) != std::string::npos; });
 }
 
 }  // namespace
@@ -88,8 +87,8 @@ TEST_F(CResFileManagerTest, MissingDependencyLeavesItsAddressesNull)
     replaceText(bytes, "/shared.bdae", "/absent.bdae");
     CResFile* file = loadFromMemory(*manager, bytes, "missing_dependency.bdae");
     ASSERT_NE(file, nullptr);
-    EXPECT_TRUE(hasLine(logger, "dependency " + sceneFixture("absent.bdae") +
-                                    " could not be loaded"));
+    EXPECT_TRUE(
+        hasLine(logger, "dependency " + sceneFixture("absent.bdae") + " could not be loaded"));
     EXPECT_TRUE(hasLine(logger, "addresses into the missing dependency"));
     EXPECT_EQ(file->getRoot()->Version.Word, 0u);
     EXPECT_EQ(file->getRoot()->UpAxis, 1u);
@@ -101,8 +100,9 @@ TEST_F(CResFileManagerTest, FileNamingItselfAsDependencyDoesNotRecurse)
     Bytes bytes = readScene("uses_shared.bdae");
     replaceText(bytes, "/shared.bdae", "/selfie.bdae");
     const std::string path = sceneFixture("selfie.bdae");
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
     EXPECT_NE(manager->get(path.c_str(), true), nullptr);
     EXPECT_TRUE(hasLine(logger, "names itself as its dependency"));
     std::remove(path.c_str());

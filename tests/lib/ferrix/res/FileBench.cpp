@@ -13,55 +13,56 @@ using namespace ferrix;
 namespace
 {
 
-/// A large scene (a 16 x 16 field of subdivided meshes, some 20 MB) compiled by the data
-/// tools on first use.
-const std::vector<unsigned char>& largeScene()
+/// A large scene compiled by the data tools on first use: a grid x grid field of box meshes
+/// with divisions squares per face edge.
+std::vector<unsigned char> largeScene(int grid, int divisions)
 {
-    static const std::vector<unsigned char> bytes = [] {
-        const std::filesystem::path folder =
-            std::filesystem::temp_directory_path() / "ferrix_scene_bench";
-        const std::string gltf = (folder / "grid.gltf").string();
-        const std::string bdae = (folder / "grid.bdae").string();
-        if (!std::filesystem::exists(bdae))
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / "ferrix_scene_bench";
+    const std::string name = "grid" + std::to_string(grid) + "_" + std::to_string(divisions);
+    const std::string gltf = (folder / (name + ".gltf")).string();
+    const std::string bdae = (folder / (name + ".bdae")).string();
+    if (!std::filesystem::exists(bdae))
+    {
+        std::filesystem::create_directories(folder);
+        const std::string tools = std::string(FERRIX_SOURCE_DIR) + "/tools/";
+        const std::string command = "python3 " + tools + "write_gltf_scene.py " + gltf +
+                                    " --grid " + std::to_string(grid) + " --divisions " +
+                                    std::to_string(divisions) + " && python3 " + tools +
+                                    "write_bdae.py " + gltf + " " + bdae;
+        if (std::system(command.c_str()) != 0)
         {
-            std::filesystem::create_directories(folder);
-            const std::string tools = std::string(FERRIX_SOURCE_DIR) + "/tools/";
-            const std::string command = "python3 " + tools + "write_gltf_scene.py " + gltf +
-                                        " --grid 16 && python3 " + tools + "write_bdae.py " +
-                                        gltf + " " + bdae;
-            if (std::system(command.c_str()) != 0)
-            {
-                return std::vector<unsigned char>{};
-            }
+            return {};
         }
-        const std::string data = testing_support::readBytes(bdae);
-        return std::vector<unsigned char>(data.begin(), data.end());
-    }();
-    return bytes;
+    }
+    const std::string data = testing_support::readBytes(bdae);
+    return std::vector<unsigned char>(data.begin(), data.end());
 }
 
 void BM_LoadAndRelocate(benchmark::State& state)
 {
-    std::vector<unsigned char> bytes = largeScene();
+    std::vector<unsigned char> bytes =
+        largeScene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     if (bytes.empty())
     {
         state.SkipWithError("the large scene could not be compiled");
         return;
     }
-    io::IReadFile* read = io::createMemoryReadFile(bytes.data(), static_cast<long>(bytes.size()),
-                                                   "grid.bdae", false);
+    io::IReadFile* read =
+        io::createMemoryReadFile(bytes.data(), static_cast<long>(bytes.size()), "grid.bdae", false);
     collada::CResFileReader reader(read);
     for (auto _ : state)
     {
         res::File file("grid.bdae");
         const int result = file.Init(&reader);
         benchmark::DoNotOptimize(result);
-        state.counters["relocations"] = file.getRelocationCount();
+        state.counters["relocations"] = static_cast<double>(file.getRelocationCount());
     }
     read->drop();
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                             static_cast<int64_t>(bytes.size()));
 }
-BENCHMARK(BM_LoadAndRelocate)->Unit(benchmark::kMillisecond);
+// Bulk vertex data (16 x 16 meshes, about 19 MB) and many small records (100 x 100 meshes).
+BENCHMARK(BM_LoadAndRelocate)->Args({16, 16})->Args({100, 1})->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -49,9 +49,8 @@ std::vector<float> firstPositions(const res::File& file)
         geometry != nullptr ? file.get(res::pointer<SMeshHead>{geometry->Mesh.Word}) : nullptr;
     const SVertexSource* source = mesh != nullptr ? file.at(mesh->Sources, 0) : nullptr;
     const float* values =
-        source != nullptr
-            ? file.array(res::vector<core::f32>{source->ValueCount, source->Values})
-            : nullptr;
+        source != nullptr ? file.array(res::vector<core::f32>{source->ValueCount, source->Values})
+                          : nullptr;
     return values != nullptr ? std::vector<float>(values, values + source->ValueCount)
                              : std::vector<float>{};
 }
@@ -83,6 +82,9 @@ TEST(FileTest, CompiledFileLoadsRelocatesAndIsReadInPlace)
     // Relocated words are offsets into the image, never addresses.
     EXPECT_LT(crate->Id.Word, file.getImageSize());
     EXPECT_EQ(file.at(scene->Nodes, scene->Nodes.Count), nullptr);
+    // Entry 0 designates the header's table field, which keeps its stored value.
+    EXPECT_EQ(getU32(std::vector<unsigned char>(file.getImage(), file.getImage() + 0x1c), 0x18),
+              res::HEADER_SIZE);
     EXPECT_EQ(firstPositions(file).size(), 72u);
 }
 
@@ -153,4 +155,32 @@ TEST(FileTest, NoRelocationsLoadsUnchanged)
     EXPECT_EQ(file.getImageSize(), bytes.size());
     EXPECT_EQ(getU32(std::vector<unsigned char>(file.getImage(), file.getImage() + 68), 0x3c),
               0x12345678u);
+}
+
+TEST(FileTest, DependencyNameLengthsOfNoneAndDependencyFilesNameNoDependency)
+{
+    CapturingLogger logger;
+    const struct
+    {
+        const char* fixture;
+        core::u32 length;
+    } cases[] = {{"uses_shared.bdae", 0}, {"uses_shared.bdae", 1}, {"shared.bdae", 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.fixture);
+        std::vector<unsigned char> bytes = readScene(c.fixture);
+        if (getU32(bytes, 0x24) != 0)
+        {
+            putU32(bytes, getU32(bytes, 0x24), c.length);
+        }
+        else
+        {
+            // A dependency file's field is never read, whatever it holds.
+            putU32(bytes, 0x24, 0xfffffff0);
+        }
+        res::File file(c.fixture);
+        EXPECT_EQ(loadBytes(file, bytes), 0);
+        EXPECT_TRUE(file.getDependencyName().empty());
+        EXPECT_EQ(file.getDependency(), nullptr);
+    }
 }

@@ -1,5 +1,4 @@
 #include "ferrix/res/File.h"
-
 #include "res/SceneFileSupport.h"
 #include "support/CapturingLogger.h"
 
@@ -51,8 +50,7 @@ const SCorruption CORRUPTIONS[] = {
     {"relocation count underflows the main data", "scene.bdae",
      [](Bytes& b) { putU32(b, 0x10, 0x3fffffff); }, "exceed the stored size"},
     {"trailing bytes underflow the main data", "scene.bdae",
-     [](Bytes& b) { putU32(b, 0x38, static_cast<core::u32>(b.size())); },
-     "exceed the stored size"},
+     [](Bytes& b) { putU32(b, 0x38, static_cast<core::u32>(b.size())); }, "exceed the stored size"},
     {"relocation entry past the end", "scene.bdae",
      [](Bytes& b) { putU32(b, TABLE + 8, static_cast<core::u32>(b.size()) + 100); },
      "relocation entry 2 out of range"},
@@ -71,7 +69,8 @@ const SCorruption CORRUPTIONS[] = {
     {"dependency name over 256 bytes", "uses_shared.bdae",
      [](Bytes& b) { putU32(b, getU32(b, 0x24), 300); }, "longer than 256"},
     {"dependency name not terminated", "uses_shared.bdae",
-     [](Bytes& b) {
+     [](Bytes& b)
+     {
          const std::size_t block = getU32(b, 0x24);
          b[block + 4 + getU32(b, block) - 1] = 'x';
      },
@@ -82,13 +81,15 @@ const SCorruption CORRUPTIONS[] = {
     {"section count beyond its table", "sections_shared.bdae",
      [](Bytes& b) { putU32(b, 0x30, getU32(b, 0x2c) / 8 + 1); }, "does not fit"},
     {"section start outside the section part", "sections_shared.bdae",
-     [](Bytes& b) {
+     [](Bytes& b)
+     {
          const std::size_t entry = sectionPartStart(b) + 8;
          putU32(b, entry + 4, getU32(b, entry + 4) + 4);
      },
      "section table entry"},
     {"section size past the section part", "sections_shared.bdae",
-     [](Bytes& b) {
+     [](Bytes& b)
+     {
          const std::size_t last = sectionPartStart(b) + 8 * (getU32(b, 0x30) - 1);
          putU32(b, last, getU32(b, last) + 8);
      },
@@ -112,8 +113,7 @@ TEST(File_corruptionTest, CorruptedCopiesAreRefusedWithTheirReason)
         EXPECT_EQ(file.getImage(), nullptr);
         EXPECT_EQ(file.getRootWord().Word, 0u);
         ASSERT_EQ(logger.lines.size(), 1u);
-        EXPECT_NE(logger.lines[0].text.find(c.reason), std::string::npos)
-            << logger.lines[0].text;
+        EXPECT_NE(logger.lines[0].text.find(c.reason), std::string::npos) << logger.lines[0].text;
         EXPECT_NE(logger.lines[0].text.find(c.fixture), std::string::npos);
         EXPECT_EQ(logger.lines[0].level, ELL_ERROR);
     }

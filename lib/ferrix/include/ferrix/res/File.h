@@ -74,10 +74,10 @@ public:
     template <class T>
     const T* array(const vector<T>& v) const
     {
-        return v.Count == 0 ? nullptr
-                            : static_cast<const T*>(resolve(
-                                  v.Data.Word, static_cast<core::u64>(v.Count) * sizeof(T),
-                                  alignof(T)));
+        return v.Count == 0
+                   ? nullptr
+                   : static_cast<const T*>(resolve(
+                         v.Data.Word, static_cast<core::u64>(v.Count) * sizeof(T), alignof(T)));
     }
     /// The zero-terminated text p designates, or null when null or not terminated inside its
     /// block.

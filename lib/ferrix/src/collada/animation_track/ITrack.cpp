@@ -17,6 +17,14 @@ constexpr core::u32 MAX_COMPONENTS = 4;
 /// Per component count 1 to 4: the whole value and components 0 to 3.
 constexpr core::u32 COLUMNS = MAX_COMPONENTS + 1;
 
+struct STrackArgs
+{
+    E_TRACK_KIND Kind;
+    E_KEY_STORAGE Storage;
+    core::u32 ComponentCount;
+    core::s32 ComponentIndex;
+};
+
 /// count tracks, track i made from the arguments args(i) gives.
 template <class Args>
 std::deque<ITrack> makeTable(core::u32 count, Args args)
@@ -30,22 +38,17 @@ std::deque<ITrack> makeTable(core::u32 count, Args args)
     return table;
 }
 
-struct STrackArgs
-{
-    E_TRACK_KIND Kind;
-    E_KEY_STORAGE Storage;
-    core::u32 ComponentCount;
-    core::s32 ComponentIndex;
-};
-
 }  // namespace
 
 const ITrack* getNodeTrack(E_TRACK_KIND kind, E_KEY_STORAGE storage)
 {
-    static const std::deque<ITrack> tracks = makeTable(NODE_KINDS * STORAGES, [](core::u32 i) {
-        return STrackArgs{static_cast<E_TRACK_KIND>(i / STORAGES),
-                          static_cast<E_KEY_STORAGE>(i % STORAGES), 0, -1};
-    });
+    static const std::deque<ITrack> tracks =
+        makeTable(NODE_KINDS * STORAGES,
+                  [](core::u32 i)
+                  {
+                      return STrackArgs{static_cast<E_TRACK_KIND>(i / STORAGES),
+                                        static_cast<E_KEY_STORAGE>(i % STORAGES), 0, -1};
+                  });
     if (static_cast<core::u32>(kind) >= NODE_KINDS || static_cast<core::u32>(storage) >= STORAGES)
     {
         return nullptr;
@@ -57,9 +60,11 @@ const ITrack* getFixedTrack(E_TRACK_KIND kind)
 {
     constexpr core::u32 FIRST = ETK_WEIGHT;
     constexpr core::u32 COUNT = ETK_TEXTURE_TRANSFORM - ETK_WEIGHT + 1;
-    static const std::deque<ITrack> tracks = makeTable(COUNT, [](core::u32 i) {
-        return STrackArgs{static_cast<E_TRACK_KIND>(FIRST + i), EKS_ANY, 0, -1};
-    });
+    static const std::deque<ITrack> tracks =
+        makeTable(COUNT,
+                  [](core::u32 i) {
+                      return STrackArgs{static_cast<E_TRACK_KIND>(FIRST + i), EKS_ANY, 0, -1};
+                  });
     const core::u32 index = static_cast<core::u32>(kind) - FIRST;
     return index < COUNT ? &tracks[index] : nullptr;
 }
@@ -69,14 +74,16 @@ const ITrack* getMaterialTrack(E_TRACK_KIND kind, core::u32 componentCount,
 {
     const bool colour = kind == ETK_MATERIAL_COLOR;
     if ((!colour && kind != ETK_MATERIAL_FLOAT) || componentCount == 0 ||
-        componentCount > MAX_COMPONENTS || (colour && componentCount < 3) ||
-        componentIndex < -1 || componentIndex >= static_cast<core::s32>(componentCount))
+        componentCount > MAX_COMPONENTS || (colour && componentCount < 3) || componentIndex < -1 ||
+        componentIndex >= static_cast<core::s32>(componentCount))
     {
         return nullptr;
     }
     // Rows by component count - 1, columns whole value then components 0 to 3.
-    const auto layout = [](E_TRACK_KIND tableKind) {
-        return [tableKind](core::u32 i) {
+    const auto layout = [](E_TRACK_KIND tableKind)
+    {
+        return [tableKind](core::u32 i)
+        {
             return STrackArgs{tableKind, EKS_ANY, i / COLUMNS + 1,
                               static_cast<core::s32>(i % COLUMNS) - 1};
         };

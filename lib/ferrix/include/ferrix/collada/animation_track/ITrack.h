@@ -46,7 +46,9 @@ class ITrack
 public:
     ITrack(E_TRACK_KIND kind, E_KEY_STORAGE storage, core::u32 componentCount,
            core::s32 componentIndex)
-        : m_kind(kind), m_storage(storage), m_componentCount(componentCount),
+        : m_kind(kind),
+          m_storage(storage),
+          m_componentCount(componentCount),
           m_componentIndex(componentIndex)
     {
     }
