@@ -1,0 +1,56 @@
+// Sound engine allocation hooks for test binaries: the system heap, with a count of the blocks
+// still out so that tests can see every engine block returned.
+#include "support/ZellAllocHooks.h"
+
+#include "zell/allocHooks.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+
+namespace zell_test
+{
+namespace
+{
+
+std::atomic<long> s_liveBlocks{0};
+
+}  // namespace
+
+long liveZellBlocks()
+{
+    return s_liveBlocks.load();
+}
+
+}  // namespace zell_test
+
+void* ZellAlloc(std::size_t size)
+{
+    void* ptr = std::malloc(size != 0 ? size : 1);
+    if (ptr == nullptr)
+    {
+        std::fprintf(stderr, "ZellAlloc: out of memory (%zu bytes)\n", size);
+        std::abort();
+    }
+    ++zell_test::s_liveBlocks;
+    return ptr;
+}
+
+void* ZellAlloc(std::size_t size, const char*, const char*, int)
+{
+    return ZellAlloc(size);
+}
+
+void* ZellAlloc(std::size_t size, zell::ZellMemHint)
+{
+    return ZellAlloc(size);
+}
+
+void ZellFree(void* ptr)
+{
+    if (ptr != nullptr)
+    {
+        --zell_test::s_liveBlocks;
+    }
+    std::free(ptr);
+}
