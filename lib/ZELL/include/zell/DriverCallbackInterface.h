@@ -1,0 +1,78 @@
+#pragma once
+
+#include "zell/DriverInterface.h"
+#include "zell/Mutex.h"
+#include "zell/ZellMemory.h"
+
+#include <cstdint>
+#include <list>
+
+namespace zell
+{
+
+class DriverCallbackSourceInterface;
+
+/// The general 3D parameters and the listener.
+struct Listener3DParameters
+{
+    float dopplerFactor = 1.0f;
+    float speedOfSound = 343.3f;
+    int distanceModel = 2;
+    float position[3] = {0, 0, 0};
+    float velocity[3] = {0, 0, 0};
+    /// "at" then "up".
+    float orientation[6] = {0, 0, -1, 0, 1, 0};
+};
+
+/// A block of memory shared by the mix: capacity (frames or bytes, as the user says) and data.
+struct MixBlock
+{
+    int capacity = 0;
+    void* data = nullptr;
+};
+
+/// An output driver whose platform callback asks for blocks of 16-bit stereo frames, mixed here
+/// from every source in creation order. Concrete drivers add the output and create the sources.
+class DriverCallbackInterface : public DriverInterface
+{
+public:
+    DriverCallbackInterface() = default;
+    /// Frees the shared blocks; the sources must have been destroyed before.
+    ~DriverCallbackInterface() override;
+
+    /// Empties the shared blocks (the argument is not used).
+    void Init(void* params) override;
+    void Set3DParameter(int id, void* value) override;
+    /// Resets the general parameters and the listener to their defaults.
+    void SetDefaultParameter();
+
+    /// Mixes frames into out under the driver lock while the driver is ready; else out is left.
+    virtual void FillBuffer(short* out, int frames);
+    /// The mix of one block; the caller holds the driver lock. On an allocation failure out is
+    /// left untouched.
+    void _FillBuffer(short* out, int frames);
+
+    void SetReady(bool ready);
+
+    static MixBlock m_sMixingBuffer;
+    static MixBlock m_sWorkBuffer;
+
+protected:
+    /// The number for the next source.
+    [[nodiscard]] std::uint32_t TakeSourceNumber();
+    /// Runs the source's Init and appends it to the mix, under the driver lock.
+    void AttachSource(DriverCallbackSourceInterface* source);
+    /// Removes the source from the mix under the driver lock; false when it is not attached.
+    [[nodiscard]] bool DetachSource(DriverCallbackSourceInterface* source);
+
+    Mutex m_driverLock;
+    bool m_ready = false;
+
+private:
+    std::uint32_t m_nextSourceNumber = 1;
+    std::list<DriverCallbackSourceInterface*, ZellAllocator<DriverCallbackSourceInterface*>>
+        m_sources;
+    Listener3DParameters m_listener;
+};
+
+}  // namespace zell

@@ -1,0 +1,161 @@
+#include "zell/DriverCallbackInterface.h"
+
+#include "zell/DriverCallbackSourceInterface.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace zell
+{
+
+MixBlock DriverCallbackInterface::m_sMixingBuffer;
+MixBlock DriverCallbackInterface::m_sWorkBuffer;
+
+namespace
+{
+
+void FreeBlock(MixBlock& block)
+{
+    ZellFree(block.data);
+    block = MixBlock();
+}
+
+}  // namespace
+
+DriverCallbackInterface::~DriverCallbackInterface()
+{
+    MutexLock lock(m_driverLock);
+    FreeBlock(m_sMixingBuffer);
+    FreeBlock(m_sWorkBuffer);
+    m_sources.clear();
+}
+
+void DriverCallbackInterface::Init(void*)
+{
+    MutexLock lock(m_driverLock);
+    FreeBlock(m_sMixingBuffer);
+    FreeBlock(m_sWorkBuffer);
+}
+
+void DriverCallbackInterface::SetReady(bool ready)
+{
+    MutexLock lock(m_driverLock);
+    m_ready = ready;
+}
+
+void DriverCallbackInterface::SetDefaultParameter()
+{
+    MutexLock lock(m_driverLock);
+    m_listener = Listener3DParameters();
+}
+
+void DriverCallbackInterface::Set3DParameter(int id, void* value)
+{
+    if (value == nullptr)
+    {
+        return;
+    }
+    MutexLock lock(m_driverLock);
+    const auto* floats = static_cast<const float*>(value);
+    switch (id)
+    {
+        case 0:
+            m_listener.dopplerFactor = floats[0];
+            break;
+        case 1:
+            m_listener.speedOfSound = floats[0];
+            break;
+        case 2:
+            std::memcpy(&m_listener.distanceModel, value, sizeof(int));
+            break;
+        case 3:
+            std::memcpy(m_listener.position, floats, sizeof(m_listener.position));
+            break;
+        case 4:
+            std::memcpy(m_listener.velocity, floats, sizeof(m_listener.velocity));
+            break;
+        case 5:
+            std::memcpy(m_listener.orientation, floats, sizeof(m_listener.orientation));
+            break;
+        default:
+            break;
+    }
+}
+
+std::uint32_t DriverCallbackInterface::TakeSourceNumber()
+{
+    MutexLock lock(m_driverLock);
+    return m_nextSourceNumber++;
+}
+
+void DriverCallbackInterface::AttachSource(DriverCallbackSourceInterface* source)
+{
+    if (source == nullptr)
+    {
+        return;
+    }
+    source->Init();
+    MutexLock lock(m_driverLock);
+    m_sources.push_back(source);
+}
+
+bool DriverCallbackInterface::DetachSource(DriverCallbackSourceInterface* source)
+{
+    MutexLock lock(m_driverLock);
+    const auto found = std::find(m_sources.begin(), m_sources.end(), source);
+    if (found == m_sources.end())
+    {
+        return false;
+    }
+    m_sources.erase(found);
+    return true;
+}
+
+void DriverCallbackInterface::FillBuffer(short* out, int frames)
+{
+    MutexLock lock(m_driverLock);
+    if (m_ready)
+    {
+        _FillBuffer(out, frames);
+    }
+}
+
+void DriverCallbackInterface::_FillBuffer(short* out, int frames)
+{
+    using Source = DriverCallbackSourceInterface;
+    std::memcpy(&Source::s_listenerParameters[0], m_listener.position, 3 * sizeof(float));
+    std::memcpy(&Source::s_listenerParameters[3], m_listener.velocity, 3 * sizeof(float));
+    std::memcpy(&Source::s_listenerParameters[6], m_listener.orientation, 6 * sizeof(float));
+    Source::s_distanceModel = m_listener.distanceModel;
+    Source::s_dopplerFactor = m_listener.dopplerFactor;
+    Source::s_alteredSpeedOfSound = m_listener.dopplerFactor > 0
+                                        ? m_listener.speedOfSound / m_listener.dopplerFactor
+                                        : m_listener.speedOfSound;
+
+    if (out == nullptr || frames <= 0)
+    {
+        return;
+    }
+    if (frames > m_sMixingBuffer.capacity)
+    {
+        FreeBlock(m_sMixingBuffer);
+        m_sMixingBuffer.data = ZellAlloc(static_cast<std::size_t>(frames) * 2 * sizeof(int));
+        m_sMixingBuffer.capacity = m_sMixingBuffer.data != nullptr ? frames : 0;
+    }
+    if (m_sMixingBuffer.capacity <= 0)
+    {
+        return;
+    }
+    auto* accumulators = static_cast<int*>(m_sMixingBuffer.data);
+    std::fill(accumulators, accumulators + 2 * frames, 0);
+    for (Source* source : m_sources)
+    {
+        source->FillBuffer(accumulators, frames);
+    }
+    for (int i = 0; i < 2 * frames; ++i)
+    {
+        out[i] = static_cast<short>(std::clamp(accumulators[i], -32768, 32767));
+    }
+}
+
+}  // namespace zell
