@@ -5,6 +5,7 @@
 // check ends the listing; the members read before it stay available.
 #include "CZipReader.h"
 
+#include "LittleEndian.h"
 #include "ZellLog.h"
 #include "zell/FileInterface.h"
 #include "zell/FileSystemInterface.h"
@@ -31,18 +32,6 @@ constexpr int MAX_ARCHIVE_COMMENT_BYTES = 65535;
 constexpr std::uint16_t FLAG_DATA_DESCRIPTOR = 0x0008;
 constexpr std::uint16_t METHOD_STORED = 0;
 constexpr std::int64_t MAX_WINDOW_END = std::numeric_limits<std::int32_t>::max();
-
-std::uint16_t ReadU16(const unsigned char* bytes)
-{
-    return static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8));
-}
-
-std::uint32_t ReadU32(const unsigned char* bytes)
-{
-    return static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8) |
-           (static_cast<std::uint32_t>(bytes[2]) << 16) |
-           (static_cast<std::uint32_t>(bytes[3]) << 24);
-}
 
 void LowerAscii(ZellString& text)
 {

@@ -1,8 +1,8 @@
 #include "zell/DecoderInterface.h"
 
+#include "zell/DecoderMSWav.h"
 #include "zell/DecoderRaw.h"
 #include "zell/DecoderRegistry.h"
-#include "zell/DecoderMSWav.h"
 #include "zell/ZellMemory.h"
 
 namespace zell

@@ -70,8 +70,8 @@ public:
         {
             return -1;
         }
-        const long long offset = static_cast<long long>(sampleFrame) *
-                                 m_trackParams.numChannels * (m_trackParams.bitsPerSample / 8);
+        const long long offset = static_cast<long long>(sampleFrame) * m_trackParams.numChannels *
+                                 (m_trackParams.bitsPerSample / 8);
         (void)m_streamCursor->Seek(static_cast<int>(offset), 0);
         return 0;
     }

@@ -62,10 +62,10 @@ void DriverCallbackSourceInterface::Init()
     MutexLock lock(m_lock);
     m_targetGain = Q14_ONE;
     m_targetPitch = Q14_ONE;
-    m_rateRatio = s_driverSampleRate > 0 ? static_cast<int>(static_cast<std::int64_t>(
-                                                                m_trackParams.samplingRate) *
-                                                            Q14_ONE / s_driverSampleRate)
-                                         : Q14_ONE;
+    m_rateRatio = s_driverSampleRate > 0
+                      ? static_cast<int>(static_cast<std::int64_t>(m_trackParams.samplingRate) *
+                                         Q14_ONE / s_driverSampleRate)
+                      : Q14_ONE;
     m_3d = Source3DParameters();
     m_dopplerPitch = Q14_ONE;
     m_readIndex = 0;
@@ -216,9 +216,9 @@ float DriverCallbackSourceInterface::GetGain()
 void DriverCallbackSourceInterface::SetPitch(float pitch)
 {
     MutexLock lock(m_lock);
-    m_targetPitch = pitch > 2 ? MAX_PITCH_Q14
+    m_targetPitch = pitch > 2      ? MAX_PITCH_Q14
                     : !(pitch > 0) ? MIN_PITCH_Q14
-                                 : std::max(MIN_PITCH_Q14, static_cast<int>(pitch * Q14_ONE));
+                                   : std::max(MIN_PITCH_Q14, static_cast<int>(pitch * Q14_ONE));
     if (m_state != STATE_PLAYING)
     {
         m_currentPitch = m_targetPitch;

@@ -13,7 +13,7 @@ namespace zell
 int DriverCallbackSourceInterface::s_distanceModel = 2;
 float DriverCallbackSourceInterface::s_dopplerFactor = 1.0f;
 float DriverCallbackSourceInterface::s_alteredSpeedOfSound = 343.3f;
-float DriverCallbackSourceInterface::s_listenerParameters[12] = {0, 0, 0, 0, 0, 0,
+float DriverCallbackSourceInterface::s_listenerParameters[12] = {0, 0, 0,  0, 0, 0,
                                                                  0, 0, -1, 0, 1, 0};
 
 namespace
@@ -54,8 +54,8 @@ Vec3 ListenerPosition(int relative)
 double DistanceGain(int model, double distance, double reference, double maximum, double rolloff)
 {
     const bool clamped = model == 2 || model == 4 || model == 6;
-    const double d = clamped ? std::clamp(distance, reference, std::max(reference, maximum))
-                             : distance;
+    const double d =
+        clamped ? std::clamp(distance, reference, std::max(reference, maximum)) : distance;
     switch (model)
     {
         case 1:

@@ -20,10 +20,7 @@ struct DriverCallbackSourceInterface::GainRamp
     int framesRamped = 0;
 
     /// Nothing to add: silent and staying silent.
-    bool IsSilent() const
-    {
-        return gain[0] == 0 && gain[1] == 0 && step[0] == 0 && step[1] == 0;
-    }
+    bool IsSilent() const { return gain[0] == 0 && gain[1] == 0 && step[0] == 0 && step[1] == 0; }
 
     /// Mixes one frame and moves the gains on during the ramp.
     void Mix(int* frame, int left, int right)
@@ -64,8 +61,8 @@ DriverCallbackSourceInterface::GainRamp DriverCallbackSourceInterface::StartRamp
     ramp.gain[1] = m_currentGainLeft;
     if (m_trackParams.numChannels == 1)
     {
-        const int spatial = Q14Product(Q14Product(m_targetGain, GetDistanceGain()),
-                                       GetDirectionalGain());
+        const int spatial =
+            Q14Product(Q14Product(m_targetGain, GetDistanceGain()), GetDirectionalGain());
         int panLeft = 0;
         int panRight = 0;
         GetStereoPanning(&panLeft, &panRight);
@@ -114,8 +111,8 @@ void DriverCallbackSourceInterface::FillBuffer(int* accumulators, int frames)
     {
         m_dopplerPitch = ComputeDopplerPitch();
     }
-    m_effectiveStep = std::max(
-        1, Q14Product(Q14Product(m_currentPitch, m_rateRatio), m_dopplerPitch));
+    m_effectiveStep =
+        std::max(1, Q14Product(Q14Product(m_currentPitch, m_rateRatio), m_dopplerPitch));
     if (m_effectiveStep == Q14_ONE)
     {
         if (m_trackParams.numChannels == 1)
@@ -219,8 +216,8 @@ void DriverCallbackSourceInterface::FillInterpolated(int* accumulators, int fram
     if (work.capacity < neededBytes)
     {
         ZellFree(work.data);
-        work.data = neededBytes <= 0x7FFFFFFF ? ZellAlloc(static_cast<std::size_t>(neededBytes))
-                                              : nullptr;
+        work.data =
+            neededBytes <= 0x7FFFFFFF ? ZellAlloc(static_cast<std::size_t>(neededBytes)) : nullptr;
         work.capacity = work.data != nullptr ? static_cast<int>(neededBytes) : 0;
         if (work.data == nullptr)
         {
@@ -274,12 +271,14 @@ int DriverCallbackSourceInterface::GetWorkData(unsigned char* destination, int b
     const int frameBytes = FrameBytes();
     int remaining = bytes;
     int copied = 0;
-    auto applyAdvance = [](DriverBufferEntry& entry, std::int64_t by) {
+    auto applyAdvance = [](DriverBufferEntry& entry, std::int64_t by)
+    {
         const std::int64_t fraction = entry.fraction + by;
         entry.position += static_cast<int>(fraction >> 14);
         entry.fraction = static_cast<int>(fraction & 0x3FFF);
     };
-    auto copyFrom = [&](const DriverBufferEntry& entry, int offset, int count) {
+    auto copyFrom = [&](const DriverBufferEntry& entry, int offset, int count)
+    {
         std::memcpy(destination + copied, static_cast<const unsigned char*>(entry.data) + offset,
                     static_cast<std::size_t>(count));
         copied += count;
@@ -324,8 +323,8 @@ int DriverCallbackSourceInterface::GetWorkData(unsigned char* destination, int b
             m_byteOffset += copied;
             return copied;
         }
-        advance = static_cast<std::int64_t>(entry.position - entryFrames) * Q14_ONE +
-                  entry.fraction;
+        advance =
+            static_cast<std::int64_t>(entry.position - entryFrames) * Q14_ONE + entry.fraction;
     }
 }
 

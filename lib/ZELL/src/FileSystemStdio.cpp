@@ -9,8 +9,8 @@ namespace zell
 namespace
 {
 
-constexpr std::array<const char*, 12> OPEN_MODES = {"r",  "w",  "a",   "r+",  "w+",  "a+",
-                                                     "rb", "wb", "ab", "r+b", "w+b", "a+b"};
+constexpr std::array<const char*, 12> OPEN_MODES = {"r",  "w",  "a",  "r+",  "w+",  "a+",
+                                                    "rb", "wb", "ab", "r+b", "w+b", "a+b"};
 
 }  // namespace
 

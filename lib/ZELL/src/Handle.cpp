@@ -80,60 +80,39 @@ void Handle::Drop(Kind kind)
     }
 }
 
-EmitterHandle::EmitterHandle(std::int64_t id, ZellEngineInternal** engine, Handlable* object,
+template <Handle::Kind KIND>
+KindHandle<KIND>::KindHandle(std::int64_t id, ZellEngineInternal** engine, Handlable* object,
                              std::uint32_t timeStamp, std::uint32_t timeStampSlot)
     : Handle(id, engine, object, timeStamp, timeStampSlot)
 {
-    Acquire(Kind::EMITTER, object);
+    Acquire(KIND, object);
 }
 
-EmitterHandle::EmitterHandle(const EmitterHandle& other) : Handle(other)
+template <Handle::Kind KIND>
+KindHandle<KIND>::KindHandle(const KindHandle& other) : Handle(other)
 {
-    Acquire(Kind::EMITTER, nullptr);
+    Acquire(KIND, nullptr);
 }
 
-EmitterHandle& EmitterHandle::operator=(const EmitterHandle& other)
+template <Handle::Kind KIND>
+KindHandle<KIND>& KindHandle<KIND>::operator=(const KindHandle& other)
 {
     if (this != &other)
     {
-        Drop(Kind::EMITTER);
+        Drop(KIND);
         Handle::operator=(other);
-        Acquire(Kind::EMITTER, nullptr);
+        Acquire(KIND, nullptr);
     }
     return *this;
 }
 
-EmitterHandle::~EmitterHandle()
+template <Handle::Kind KIND>
+KindHandle<KIND>::~KindHandle()
 {
-    Drop(Kind::EMITTER);
+    Drop(KIND);
 }
 
-DataHandle::DataHandle(std::int64_t id, ZellEngineInternal** engine, Handlable* object,
-                       std::uint32_t timeStamp, std::uint32_t timeStampSlot)
-    : Handle(id, engine, object, timeStamp, timeStampSlot)
-{
-    Acquire(Kind::DATA, object);
-}
-
-DataHandle::DataHandle(const DataHandle& other) : Handle(other)
-{
-    Acquire(Kind::DATA, nullptr);
-}
-
-DataHandle& DataHandle::operator=(const DataHandle& other)
-{
-    if (this != &other)
-    {
-        Drop(Kind::DATA);
-        Handle::operator=(other);
-        Acquire(Kind::DATA, nullptr);
-    }
-    return *this;
-}
-
-DataHandle::~DataHandle()
-{
-    Drop(Kind::DATA);
-}
+template class KindHandle<Handle::Kind::EMITTER>;
+template class KindHandle<Handle::Kind::DATA>;
 
 }  // namespace zell

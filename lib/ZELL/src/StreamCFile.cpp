@@ -99,8 +99,8 @@ void StreamCFileCursor::Shutdown()
         return;
     }
     auto* stream = static_cast<StreamCFile*>(m_stream);
-    FileSystemInterface* fileSystem = stream != nullptr ? stream->GetFileSystem()
-                                                        : FileSystemInterface::GetInstance();
+    FileSystemInterface* fileSystem =
+        stream != nullptr ? stream->GetFileSystem() : FileSystemInterface::GetInstance();
     if (fileSystem != nullptr)
     {
         fileSystem->CloseFile(m_file);

@@ -86,8 +86,8 @@ int StreamMemoryBufferCursor::ReadRef(unsigned char*& buffer, int count)
     const int n = Take(count);
     if (n > 0)
     {
-        buffer = const_cast<unsigned char*>(
-            static_cast<StreamMemoryBuffer*>(m_stream)->GetData() + m_position);
+        buffer = const_cast<unsigned char*>(static_cast<StreamMemoryBuffer*>(m_stream)->GetData() +
+                                            m_position);
         m_position += n;
     }
     return n;

@@ -3,6 +3,7 @@
 // chunk cut short by the end of the file keeps only the bytes that are there.
 #include "WaveChunk.h"
 
+#include "LittleEndian.h"
 #include "zell/StreamInterface.h"
 
 #include <algorithm>
@@ -15,18 +16,6 @@ namespace
 
 constexpr int CHUNK_HEADER_BYTES = 8;
 constexpr int FMT_FIELD_BYTES = 16;
-
-std::uint16_t ReadU16(const unsigned char* bytes)
-{
-    return static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8));
-}
-
-std::uint32_t ReadU32(const unsigned char* bytes)
-{
-    return static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8) |
-           (static_cast<std::uint32_t>(bytes[2]) << 16) |
-           (static_cast<std::uint32_t>(bytes[3]) << 24);
-}
 
 bool IsId(const unsigned char* bytes, const char* id)
 {

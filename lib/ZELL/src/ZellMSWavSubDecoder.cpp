@@ -61,9 +61,8 @@ ZellMSWavSubDecoderPCM::ZellMSWavSubDecoderPCM(StreamCursorInterface* streamCurs
     : ZellMSWavSubDecoder(streamCursor, chunk),
       m_sourceFrameBytes(chunk->channels * (chunk->bitsPerSample / 8))
 {
-    m_length = m_sourceFrameBytes > 0
-                   ? static_cast<int>(chunk->TotalDataBytes() / m_sourceFrameBytes)
-                   : 0;
+    m_length =
+        m_sourceFrameBytes > 0 ? static_cast<int>(chunk->TotalDataBytes() / m_sourceFrameBytes) : 0;
     GoToNextDataChunk();
 }
 

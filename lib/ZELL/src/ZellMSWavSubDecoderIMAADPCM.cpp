@@ -16,12 +16,12 @@ namespace
 {
 
 constexpr std::array<int, 89> STEP_TABLE = {
-    7,     8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,
-    25,    28,    31,    34,    37,    41,    45,    50,    55,    60,    66,    73,    80,
-    88,    97,    107,   118,   130,   143,   157,   173,   190,   209,   230,   253,   279,
-    307,   337,   371,   408,   449,   494,   544,   598,   658,   724,   796,   876,   963,
-    1060,  1166,  1282,  1411,  1552,  1707,  1878,  2066,  2272,  2499,  2749,  3024,  3327,
-    3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845,  8630,  9493,  10442, 11487,
+    7,     8,     9,     10,    11,    12,    13,    14,    16,    17,    19,   21,    23,
+    25,    28,    31,    34,    37,    41,    45,    50,    55,    60,    66,   73,    80,
+    88,    97,    107,   118,   130,   143,   157,   173,   190,   209,   230,  253,   279,
+    307,   337,   371,   408,   449,   494,   544,   598,   658,   724,   796,  876,   963,
+    1060,  1166,  1282,  1411,  1552,  1707,  1878,  2066,  2272,  2499,  2749, 3024,  3327,
+    3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845,  8630,  9493, 10442, 11487,
     12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
 constexpr std::array<int, 16> INDEX_TABLE = {-1, -1, -1, -1, 2, 4, 6, 8,
                                              -1, -1, -1, -1, 2, 4, 6, 8};
@@ -46,8 +46,8 @@ std::int16_t DecodeNibble(AdpcmState& state, int nibble)
     {
         difference += step >> 2;
     }
-    const int predicted = (nibble & 8) ? state.predictor - difference
-                                       : state.predictor + difference;
+    const int predicted =
+        (nibble & 8) ? state.predictor - difference : state.predictor + difference;
     state.predictor = static_cast<std::int16_t>(std::clamp(predicted, -32768, 32767));
     state.stepIndex = static_cast<std::uint8_t>(
         std::clamp(state.stepIndex + INDEX_TABLE[nibble], 0, MAX_STEP_INDEX));
@@ -76,10 +76,9 @@ ZellMSWavSubDecoderIMAADPCM::ZellMSWavSubDecoderIMAADPCM(StreamCursorInterface* 
     // and 8 frames per whole group.
     const int headerBytes = HEADER_BYTES_PER_CHANNEL * m_channels;
     const int tail = m_currentChunkSize % m_blockAlign;
-    const int available = m_currentChunkSize / m_blockAlign * m_framesPerBlock +
-                          (tail >= headerBytes ? 1 + (tail - headerBytes) / headerBytes *
-                                                         FRAMES_PER_GROUP
-                                               : 0);
+    const int available =
+        m_currentChunkSize / m_blockAlign * m_framesPerBlock +
+        (tail >= headerBytes ? 1 + (tail - headerBytes) / headerBytes * FRAMES_PER_GROUP : 0);
     // Without a fact chunk the length is what the data holds.
     m_length = chunk->hasFact
                    ? static_cast<int>(std::min<std::int64_t>(chunk->factSampleCount, available))

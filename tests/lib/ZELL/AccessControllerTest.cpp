@@ -22,10 +22,13 @@ TEST(MutexTest, TryLockFailsAtOnceWhileAnotherThreadHoldsIt)
     EXPECT_FALSE(gotIt);
     mutex.Unlock();
 
-    std::thread([&] {
-        gotIt = mutex.TryLock();
-        mutex.Unlock();
-    }).join();
+    std::thread(
+        [&]
+        {
+            gotIt = mutex.TryLock();
+            mutex.Unlock();
+        })
+        .join();
     EXPECT_TRUE(gotIt);
 }
 
@@ -34,19 +37,24 @@ TEST(AccessControllerTest, ReadersShareAndWriterWaitsForEveryReader)
     zell::AccessController controller;
     controller.GetReadAccess();
     std::atomic<bool> secondReaderIn{false};
-    std::thread([&] {
-        controller.GetReadAccess();
-        secondReaderIn = true;
-        controller.ReleaseReadAccess();
-    }).join();
+    std::thread(
+        [&]
+        {
+            controller.GetReadAccess();
+            secondReaderIn = true;
+            controller.ReleaseReadAccess();
+        })
+        .join();
     EXPECT_TRUE(secondReaderIn);
 
     std::atomic<bool> writerIn{false};
-    std::thread writer([&] {
-        controller.GetWriteAccess();
-        writerIn = true;
-        controller.ReleaseWriteAccess();
-    });
+    std::thread writer(
+        [&]
+        {
+            controller.GetWriteAccess();
+            writerIn = true;
+            controller.ReleaseWriteAccess();
+        });
     std::this_thread::sleep_for(20ms);
     EXPECT_FALSE(writerIn) << "write access granted while a reader holds the lock";
     controller.ReleaseReadAccess();
@@ -59,10 +67,12 @@ TEST(AccessControllerTest, ReaderWaitsForTheWriter)
     zell::AccessController controller;
     controller.GetWriteAccess();
     std::atomic<bool> readerIn{false};
-    std::thread reader([&] {
-        zell::ReadAccess access(controller);
-        readerIn = true;
-    });
+    std::thread reader(
+        [&]
+        {
+            zell::ReadAccess access(controller);
+            readerIn = true;
+        });
     std::this_thread::sleep_for(20ms);
     EXPECT_FALSE(readerIn);
     controller.ReleaseWriteAccess();

@@ -128,8 +128,7 @@ TEST_F(CZipReaderTest, ArchiveWrittenByZipIsListed)
     zell_test::writeBytes(m_dir / "in/sfx/hit.wav", "hit");
     const std::string command = "cd " + m_dir.path + "/in && zip -q -0 -r ../a.zip Music.wav sfx";
     ASSERT_EQ(std::system(command.c_str()), 0);
-    m_reader = zell::ZellNew<zell::CZipReader>(fileSystem(), (m_dir / "a.zip").c_str(), true,
-                                               true);
+    m_reader = zell::ZellNew<zell::CZipReader>(fileSystem(), (m_dir / "a.zip").c_str(), true, true);
     EXPECT_NE(Info("music.wav", "music bytes"), "-");
     EXPECT_NE(Info("sounds/HIT.wav", "hit"), "-");
 }

@@ -186,7 +186,8 @@ TEST(DecoderMSWavTest, ImaSeekLandsOnTheSameSamples)
     {
         ASSERT_EQ(cursor->Seek(static_cast<unsigned int>(frame)), 0) << frame;
         const std::vector<std::int16_t> part = cursor.Decode(40);
-        const std::size_t expected = std::min<std::size_t>(20, static_cast<std::size_t>(length - frame));
+        const std::size_t expected =
+            std::min<std::size_t>(20, static_cast<std::size_t>(length - frame));
         ASSERT_EQ(part.size(), expected) << frame;
         EXPECT_TRUE(std::equal(part.begin(), part.end(), sox.begin() + frame)) << frame;
     }
@@ -263,8 +264,9 @@ TEST(DecoderMSWavTest, ImaBlockGeometryAndTheFactCount)
     };
     for (const Case& c : {Case{1, 256, 505}, Case{2, 512, 505}, Case{1, 36, 65}})
     {
-        Format ima{0x11, static_cast<std::uint16_t>(c.channels), 22050,
-                   static_cast<std::uint16_t>(c.blockAlign), 4, 20};
+        Format ima{0x11,  static_cast<std::uint16_t>(c.channels),
+                   22050, static_cast<std::uint16_t>(c.blockAlign),
+                   4,     20};
         // Two blocks of silence, the fact chunk ending the sound three frames into the second.
         std::string fact;
         appendU32(fact, static_cast<std::uint32_t>(c.framesPerBlock + 3));

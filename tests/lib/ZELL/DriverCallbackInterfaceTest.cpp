@@ -51,7 +51,9 @@ TEST(DriverCallbackInterfaceTest, DirectPathIsExactOnceTheRampIsDone)
     EXPECT_EQ(source->GetCurrentGainLeft(), 16384) << "128 steps of 128";
     for (int i = 0; i < 128; ++i)
     {
-        EXPECT_EQ(first[static_cast<std::size_t>(2 * i)], (data[static_cast<std::size_t>(2 * i)] * (128 * i)) >> 14) << i;
+        EXPECT_EQ(first[static_cast<std::size_t>(2 * i)],
+                  (data[static_cast<std::size_t>(2 * i)] * (128 * i)) >> 14)
+            << i;
     }
     const std::vector<short> second = Mix(driver, 256);
     EXPECT_TRUE(std::equal(second.begin(), second.end(), data.begin() + 512));

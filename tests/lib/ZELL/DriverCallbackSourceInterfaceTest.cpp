@@ -23,8 +23,7 @@ TEST(DriverCallbackSourceInterfaceTest, GainAndPitchAreClampedToTheirRanges)
         int pitch;
     };
     const Case cases[] = {
-        {1.5f, 16384, 24576}, {3.0f, 16384, 32768}, {0.0f, 0, 1},
-        {-1.0f, 0, 1},        {0.5f, 8192, 8192},
+        {1.5f, 16384, 24576}, {3.0f, 16384, 32768}, {0.0f, 0, 1}, {-1.0f, 0, 1}, {0.5f, 8192, 8192},
     };
     for (const Case& c : cases)
     {

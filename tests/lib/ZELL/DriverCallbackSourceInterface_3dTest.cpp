@@ -1,6 +1,5 @@
-#include "zell/DriverCallbackSourceInterface.h"
-
 #include "support/TestCallbackDriver.h"
+#include "zell/DriverCallbackSourceInterface.h"
 
 #include <gtest/gtest.h>
 
@@ -53,13 +52,18 @@ TEST_F(ThreeDTest, DistanceModelsGiveTheGainsOfTheirFormulas)
         int gain;
     };
     const Case cases[] = {
-        {4, 1, 11, 1, 6, 8192},   {4, 1, 11, 1, 0.5f, 16384}, {4, 1, 11, 1, 20, 0},
-        {2, 1, 1e30f, 1, 4, 4096}, {2, 1, 1e30f, 1, 0.25f, 16384},
-        {1, 1, 1e30f, 1, 0.5f, 16384},  // 2.0 inside the reference distance: held at 1
-        {3, 1, 11, 1, 0.0f, 16384},     // 1.1: held at 1
+        {4, 1, 11, 1, 6, 8192},
+        {4, 1, 11, 1, 0.5f, 16384},
+        {4, 1, 11, 1, 20, 0},
+        {2, 1, 1e30f, 1, 4, 4096},
+        {2, 1, 1e30f, 1, 0.25f, 16384},
+        {1, 1, 1e30f, 1, 0.5f, 16384},    // 2.0 inside the reference distance: held at 1
+        {3, 1, 11, 1, 0.0f, 16384},       // 1.1: held at 1
         {5, 1, 1e30f, 1, 0.001f, 16384},  // 1000: held at 1
-        {5, 2, 1e30f, 2, 4, 4096},      {6, 2, 3, 2, 8, 7281},
-        {0, 1, 11, 1, 100, 16384},      {7, 1, 11, 1, 100, 16384},
+        {5, 2, 1e30f, 2, 4, 4096},
+        {6, 2, 3, 2, 8, 7281},
+        {0, 1, 11, 1, 100, 16384},
+        {7, 1, 11, 1, 100, 16384},
     };
     for (const Case& c : cases)
     {
@@ -81,10 +85,9 @@ TEST_F(ThreeDTest, PanningIsConstantPowerAroundTheListener)
         int left, right;
     };
     const Case cases[] = {
-        {5, 0, 0, 0, 0, 16384},         {-5, 0, 0, 0, 16384, 0},
-        {0, 0, -5, 0, 11585, 11585},    {0, 0, 5, 0, 11585, 11585},
-        {0, 5, 0, 0, 11585, 11585},     {0, 0, 0, 0, 11585, 11585},
-        {3, 0, 0, 1, 0, 16384},         {0, 0, 0, 1, 11585, 11585},
+        {5, 0, 0, 0, 0, 16384},     {-5, 0, 0, 0, 16384, 0},    {0, 0, -5, 0, 11585, 11585},
+        {0, 0, 5, 0, 11585, 11585}, {0, 5, 0, 0, 11585, 11585}, {0, 0, 0, 0, 11585, 11585},
+        {3, 0, 0, 1, 0, 16384},     {0, 0, 0, 1, 11585, 11585},
     };
     for (const Case& c : cases)
     {

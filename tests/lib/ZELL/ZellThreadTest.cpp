@@ -23,11 +23,11 @@ TEST(ZellThreadTest, SleepKeepsThePeriodAndTakesOffTheOverrun)
         int sleepMs;
     };
     const Case cases[] = {
-        {1.000, 1.033, 1.038, 28},  // steady period, 5 ms of work
-        {1.000, 1.033, 1.073, 1},   // a 40 ms callback is followed by the 1 ms minimum
-        {1.000, 1.050, 1.050, 16},  // a 50 ms period leaves a 16 ms budget
-        {1.000, 1.050, 1.060, 6},   // ... minus the pass's own work
-        {1.000, 1.100, 1.100, 1},   // far behind: never below 1 ms
+        {1.000, 1.033, 1.038, 28},       // steady period, 5 ms of work
+        {1.000, 1.033, 1.073, 1},        // a 40 ms callback is followed by the 1 ms minimum
+        {1.000, 1.050, 1.050, 16},       // a 50 ms period leaves a 16 ms budget
+        {1.000, 1.050, 1.060, 6},        // ... minus the pass's own work
+        {1.000, 1.100, 1.100, 1},        // far behind: never below 1 ms
         {0.0, 5000000.0, 5000000.0, 1},  // the first pass measures from the clock's origin
     };
     for (const Case& c : cases)

@@ -28,8 +28,8 @@ public:
     /// A new source for PCM described by trackParams (a TrackParams); creationParams points to
     /// the ring size or is null. Owned by the driver until DestroyDriverSource; null on failure.
     [[nodiscard]] virtual DriverSourceInterface* CreateDriverSource(void* trackParams,
-                                                                   void* creationParams,
-                                                                   int flags) = 0;
+                                                                    void* creationParams,
+                                                                    int flags) = 0;
     virtual void DestroyDriverSource(DriverSourceInterface* source) = 0;
 };
 

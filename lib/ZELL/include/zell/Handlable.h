@@ -13,7 +13,8 @@ namespace zell
 class Handlable
 {
 public:
-    Handlable(std::int64_t id, std::uint32_t timeStampSlot) : m_id(id), m_timeStampSlot(timeStampSlot)
+    Handlable(std::int64_t id, std::uint32_t timeStampSlot)
+        : m_id(id), m_timeStampSlot(timeStampSlot)
     {
     }
     virtual ~Handlable() = default;

@@ -26,13 +26,14 @@ public:
     /// The engine instance pointer the handle reads; null in an invalid handle. Not owned.
     ZellEngineInternal** GetEngineReference() const { return m_engine; }
 
-protected:
+    /// Which engine table a handle resolves in.
     enum class Kind
     {
         EMITTER,
         DATA
     };
 
+protected:
     Handle() = default;
     Handle(std::int64_t id, ZellEngineInternal** engine, Handlable* object, std::uint32_t timeStamp,
            std::uint32_t timeStampSlot);
@@ -52,30 +53,36 @@ private:
     ZellEngineInternal** m_engine = nullptr;
 };
 
-/// A handle of a playing voice.
-class EmitterHandle : public Handle
+/// The reference keeping of one kind of handle: emitter handles resolve in the emitter table,
+/// data handles in the data table and queue their object for the release check when dropped.
+template <Handle::Kind KIND>
+class KindHandle : public Handle
 {
 public:
     /// An invalid handle.
-    EmitterHandle() = default;
-    EmitterHandle(std::int64_t id, ZellEngineInternal** engine, Handlable* object,
-                  std::uint32_t timeStamp, std::uint32_t timeStampSlot);
-    EmitterHandle(const EmitterHandle& other);
-    EmitterHandle& operator=(const EmitterHandle& other);
-    ~EmitterHandle() override;
+    KindHandle() = default;
+    KindHandle(std::int64_t id, ZellEngineInternal** engine, Handlable* object,
+               std::uint32_t timeStamp, std::uint32_t timeStampSlot);
+    KindHandle(const KindHandle& other);
+    KindHandle& operator=(const KindHandle& other);
+    ~KindHandle() override;
+};
+
+/// A handle of a playing voice.
+class EmitterHandle : public KindHandle<Handle::Kind::EMITTER>
+{
+public:
+    using KindHandle::KindHandle;
 };
 
 /// A handle of loaded sound data.
-class DataHandle : public Handle
+class DataHandle : public KindHandle<Handle::Kind::DATA>
 {
 public:
-    /// An invalid handle.
-    DataHandle() = default;
-    DataHandle(std::int64_t id, ZellEngineInternal** engine, Handlable* object,
-               std::uint32_t timeStamp, std::uint32_t timeStampSlot);
-    DataHandle(const DataHandle& other);
-    DataHandle& operator=(const DataHandle& other);
-    ~DataHandle() override;
+    using KindHandle::KindHandle;
 };
+
+extern template class KindHandle<Handle::Kind::EMITTER>;
+extern template class KindHandle<Handle::Kind::DATA>;
 
 }  // namespace zell

@@ -40,9 +40,7 @@ private:
 class StreamMemoryBufferCursor : public StreamCursorInterface
 {
 public:
-    explicit StreamMemoryBufferCursor(StreamMemoryBuffer* stream) : StreamCursorInterface(stream)
-    {
-    }
+    explicit StreamMemoryBufferCursor(StreamMemoryBuffer* stream) : StreamCursorInterface(stream) {}
 
     int Seek(int offset, int origin) override;
     bool IsSeekable() override { return true; }

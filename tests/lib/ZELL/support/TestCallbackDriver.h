@@ -45,7 +45,7 @@ public:
     void PrintDebug() override {}
 
     zell::DriverSourceInterface* CreateDriverSource(void* trackParams, void* creationParams,
-                                                   int) override
+                                                    int) override
     {
         auto* source = zell::ZellNew<TestSource>(static_cast<zell::TrackParams*>(trackParams),
                                                  creationParams, TakeSourceNumber());
@@ -62,7 +62,6 @@ public:
             zell::ZellDelete(mixed);
         }
     }
-
 
     /// A source of 16-bit PCM at the given rate, owned by the driver.
     TestSource* Create(int channels, int rateHz, int bits = 16, int* ringSize = nullptr)
