@@ -2,6 +2,7 @@
 
 #include "ZellTestPaths.h"
 #include "support/FileSystemFixture.h"
+#include "support/ZellAllocHooks.h"
 #include "zell/DecoderInterface.h"
 #include "zell/StreamCFile.h"
 #include "zell/StreamMemoryBuffer.h"
@@ -175,6 +176,27 @@ TEST(DecoderMSWavTest, DecodesLikeSox)
         EXPECT_EQ(ours, sox);
         EXPECT_FALSE(cursor->HasData());
     }
+}
+
+TEST(DecoderMSWavTest, MemberOfTheSoundsArchiveDecodesLikeSox)
+{
+    zell_test::TempDir dir;
+    const std::string fixtures = ZELL_SOUND_FIXTURE_DIR;
+    ASSERT_EQ(testing_support::runIn(
+                  fixtures, "zip -q -0 " + dir.path + "/sounds.zip ima_stereo.wav pcm8_mono.wav"),
+              0);
+    const long blocksBefore = zell_test::liveZellBlocks();
+    ASSERT_EQ(zell::FileSystemInterface::GetInstance()->SetArchive(
+                  (dir.path + "/sounds.zip").c_str(), true, true, true),
+              0);
+    {
+        WavCursor cursor("data/sounds/IMA_Stereo.wav", true);
+        ASSERT_EQ(cursor.track().numChannels, 2);
+        std::vector<std::int16_t> sox = SoxDecoding("ima_stereo");
+        sox.resize(static_cast<std::size_t>(cursor.track().numSamples) * 2);
+        EXPECT_EQ(cursor.DecodeAll(), sox);
+    }
+    EXPECT_EQ(zell_test::liveZellBlocks(), blocksBefore) << "every engine block went back";
 }
 
 TEST(DecoderMSWavTest, ImaSeekLandsOnTheSameSamples)
