@@ -80,6 +80,31 @@ TEST(DriverCallbackInterfaceTest, SourceRateOf22050InterpolatesWithItsStep)
     }
 }
 
+TEST(DriverCallbackInterfaceTest, InterpolationRunsOnAcrossRingEntries)
+{
+    // The same 22050 Hz data in one entry and in entries of 97 frames, fed as the ring frees
+    // them: the mixed blocks must not differ at the entry boundaries.
+    auto data = Samples(2 * 2000, [](int i) { return (i % 2 == 0 ? 13 : -11) * (i / 2); });
+    TestCallbackDriver whole;
+    TestCallbackDriver pieces;
+    Source* one = whole.Create(2, 22050);
+    Source* split = pieces.Create(2, 22050);
+    Upload(one, data);
+    one->Play();
+    split->Play();
+    constexpr int PIECE_FRAMES = 97;
+    int uploaded = 0;
+    for (int block = 0; block < 20; ++block)
+    {
+        while (split->NeedData() && uploaded + PIECE_FRAMES <= 2000)
+        {
+            split->UploadData(data.data() + 2 * uploaded, PIECE_FRAMES * 4);
+            uploaded += PIECE_FRAMES;
+        }
+        ASSERT_EQ(Mix(pieces, 64), Mix(whole, 64)) << "block " << block;
+    }
+}
+
 TEST(DriverCallbackInterfaceTest, SumsSaturateAndIdleBlocksAreSilent)
 {
     TestCallbackDriver driver;

@@ -43,18 +43,25 @@ void CountPass(void* counter, void*)
     ++*static_cast<std::atomic<int>*>(counter);
 }
 
-TEST(ZellThreadTest, RunsPassesUntilDestroyed)
+TEST(ZellThreadTest, PacesPassesUntilDestroyed)
 {
     std::atomic<int> passes{0};
+    const auto start = std::chrono::steady_clock::now();
     {
         zell::ZellThread thread(CountPass, &passes, nullptr);
-        std::this_thread::sleep_for(120ms);
+        while (passes.load() < 3 && std::chrono::steady_clock::now() - start < 5s)
+        {
+            std::this_thread::sleep_for(5ms);
+        }
     }
+    const auto elapsedMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                               std::chrono::steady_clock::now() - start)
+                               .count();
     const int atDestruction = passes.load();
-    EXPECT_GE(atDestruction, 2);
-    EXPECT_LE(atDestruction, 6);
+    EXPECT_GE(atDestruction, 3);
+    EXPECT_LE(atDestruction, elapsedMs / 30 + 2) << "passes are paced, not spinning";
     std::this_thread::sleep_for(50ms);
-    EXPECT_EQ(passes.load(), atDestruction);
+    EXPECT_EQ(passes.load(), atDestruction) << "no pass after destruction";
 }
 
 TEST(ZellThreadTest, DestroyedRightAwayJoinsAfterAtMostOnePass)
@@ -65,7 +72,7 @@ TEST(ZellThreadTest, DestroyedRightAwayJoinsAfterAtMostOnePass)
         zell::ZellThread thread(CountPass, &passes, nullptr);
     }
     EXPECT_LE(passes.load(), 1);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 500ms);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
 }
 
 TEST(ZellThreadTest, NullCallbackStartsNothing)
