@@ -406,7 +406,12 @@ bool CragfallAppDelegate::DoWeHaveInternet()
         m_internetIsaccessible = false;
         return false;
     }
-    switch (m_internetReachable->currentReachabilityStatus())
+    return NoteInternetStatus(m_internetReachable->currentReachabilityStatus());
+}
+
+bool CragfallAppDelegate::NoteInternetStatus(platform::NetworkStatus status)
+{
+    switch (status)
     {
         case platform::REACHABLE_VIA_WIFI:
             ferrix::os::Printer::log("A gateway to the host server is working via WIFI.");
@@ -417,6 +422,7 @@ bool CragfallAppDelegate::DoWeHaveInternet()
             m_internetIsaccessible = false;
             break;
         case platform::REACHABLE_VIA_WWAN:
+            // Cellular data never counts as internet for the game's online services.
             ferrix::os::Printer::log("A gateway to the host server is working via WWAN.");
             m_internetIsaccessible = false;
             break;

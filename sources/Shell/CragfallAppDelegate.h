@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Shell/LaunchNotification.h"
+#include "platform/Reachability.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,7 +13,6 @@
 namespace platform
 {
 class IGameKit;
-class Reachability;
 }  // namespace platform
 
 class EAGLView;
@@ -116,6 +116,9 @@ public:
 
     /// The service host reachable through a non-cellular route; remembers the answer.
     bool DoWeHaveInternet();
+    /// Remembers what a reachability status of the service host says of internet access (only
+    /// Wi-Fi counts; a status of no known value keeps the last answer) and returns the answer.
+    bool NoteInternetStatus(platform::NetworkStatus status);
     /// A Wi-Fi interface with an IPv4 address.
     bool testWifiConnection();
     /// Bluetooth play: false unless a stand-in says otherwise.

@@ -6,11 +6,8 @@ class Console
 public:
     virtual ~Console() = default;
 
-    /// Tries to start the level file levelFile; true when it started. The console's level
-    /// start is not there yet: false.
-    bool DBG_TryStartingLevel(const char* levelFile)
-    {
-        (void)levelFile;
-        return false;
-    }
+    /// Starts loading the level file levelFile for local player 0 in that player's save slot;
+    /// true when the load started, false when the player has no slot and no save file exists.
+    /// Main thread only.
+    [[nodiscard]] static bool DBG_TryStartingLevel(const char* levelFile);
 };

@@ -20,6 +20,8 @@ public:
     void PROPS_SetInt(std::int32_t id, std::int32_t value) { m_intProperties[id] = value; }
     /// Saves the character's player savegame.
     void SG_Save() { ++m_saveCount; }
+    /// The difficulty of the character's game, 0 to 3.
+    std::int32_t SG_GetGameDifficulty() const { return m_gameDifficulty; }
 
     /// Property ids the application reads: the score waiting for the online leaderboard and the
     /// score for Game Center.
@@ -27,6 +29,7 @@ public:
     static constexpr std::int32_t PROP_GAME_CENTER_SCORE = 23;
 
     std::int32_t m_saveCount = 0;
+    std::int32_t m_gameDifficulty = 0;
 
 private:
     std::map<std::int32_t, std::int32_t> m_intProperties;

@@ -228,8 +228,7 @@ void GSInit::OpenFirstMenu()
     const char* firstMenu = "menu_splash";
     if (!app.m_debugLevelFile.empty())
     {
-        if (app.m_console != nullptr &&
-            app.m_console->DBG_TryStartingLevel(app.m_debugLevelFile.c_str()))
+        if (Console::DBG_TryStartingLevel(app.m_debugLevelFile.c_str()))
         {
             ++m_step;
             return;

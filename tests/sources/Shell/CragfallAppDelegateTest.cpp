@@ -432,6 +432,29 @@ TEST(CragfallAppDelegateStandaloneTest, NetworkTestsWithoutAServiceHostStayOffli
     Singleton<Application>::s_inst.m_bluetoothSession = false;
 }
 
+TEST(CragfallAppDelegateStandaloneTest, OnlyWiFiReachabilityCountsAsInternet)
+{
+    ManualClock clock;
+    platform::FrameClock frameClock(clock);
+    EAGLView view(nullptr, frameClock, EAGLViewConfig());
+    CragfallAppDelegate delegate(view, NetworkSettings());
+    struct Case
+    {
+        platform::NetworkStatus status;
+        bool internet;
+    };
+    // A status of no known value keeps the answer before it.
+    const Case cases[] = {
+        {platform::REACHABLE_VIA_WIFI, true},  {static_cast<platform::NetworkStatus>(3), true},
+        {platform::REACHABLE_VIA_WWAN, false}, {platform::REACHABLE_VIA_WIFI, true},
+        {platform::NOT_REACHABLE, false},      {static_cast<platform::NetworkStatus>(3), false},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(delegate.NoteInternetStatus(c.status), c.internet) << c.status;
+    }
+}
+
 TEST(CragfallAppDelegateStandaloneTest, ALaunchInvitationIsKept)
 {
     ManualClock clock;

@@ -1,5 +1,6 @@
 #include "ferrix/io/CFileSystem.h"
 #include "ferrix/io/IAttributes.h"
+#include "ferrix/scene/CLightSceneNode.h"
 #include "ferrix/scene/CSceneManager.h"
 #include "ferrix/scene/IShadowVolumeSceneNode.h"
 #include "scene/SceneDrawSupport.h"
@@ -194,6 +195,22 @@ TEST_F(SceneDrawTest, OnlyTheNearestLightsTheDriverCanBindAreDrawn)
     static_cast<DrawNode*>(manager->getSceneNodeFromName("light50"))->box = {-25, -25, -25,
                                                                              25,  25,  25};
     EXPECT_EQ(frame(), (Names{"light50", "light10", "light20"}));
+}
+
+TEST_F(SceneDrawTest, EachFrameBindsOnlyTheLightsItDraws)
+{
+    driver->init(8, 3, 8);
+    CLightSceneNode* light = manager->addLightSceneNode(nullptr, core::vector3df(0, 0, 10));
+    light->updateAbsolutePosition(false);
+    for (int frameNumber = 0; frameNumber < 3; ++frameNumber)
+    {
+        (void)frame();
+        ASSERT_EQ(driver->getDynamicLightCount(), 1u) << "frame " << frameNumber;
+        EXPECT_EQ(driver->getDynamicLight(0), light->getLight());
+    }
+    light->remove();
+    (void)frame();
+    EXPECT_EQ(driver->getDynamicLightCount(), 0u);
 }
 
 TEST_F(SceneDrawTest, RenderSeesTheCurrentAndNextEntry)

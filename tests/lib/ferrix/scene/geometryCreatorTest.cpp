@@ -91,6 +91,31 @@ TEST_F(GeometryTest, CubeCornersAndFacePattern)
     }
 }
 
+TEST_F(GeometryTest, CubeNormalsPointOutOfTheirFacesAndMatchTheWinding)
+{
+    boost::intrusive_ptr<scene::IMesh> cube = scene::createCubeMesh(ALL, driver.get(), 2.0f);
+    const CVertexStreams& s = *cube->getMeshBuffer(0)->Streams;
+    SVertexStream::SMapBuffer<const core::vector3df> n(*s.getStream(EVA_NORMAL), EBRMA_READ);
+    SVertexStream::SMapBuffer<const core::vector3df> p(*s.begin(), EBRMA_READ);
+    // Every corner lies on its face, one unit out along the normal.
+    for (core::u32 i = 0; i < 24; ++i)
+    {
+        EXPECT_FLOAT_EQ(n.at(i)->getLength(), 1.0f) << i;
+        EXPECT_FLOAT_EQ(p.at(i)->dotProduct(*n.at(i)), 1.0f) << i;
+    }
+    // Every triangle has the same winding about its face's normal: (b - a) x (c - a) points
+    // along it (crossProduct takes its operands the other way round).
+    CPrimitiveStream::SMapBuffer<const core::u16> indices(cube->getMeshBuffer(0)->Primitives,
+                                                          EBRMA_READ);
+    for (core::u32 t = 0; t < 12; ++t)
+    {
+        const core::u16* i = indices.get() + 3 * t;
+        const core::vector3df turn =
+            (*p.at(i[2]) - *p.at(i[0])).crossProduct(*p.at(i[1]) - *p.at(i[0]));
+        EXPECT_GT(turn.dotProduct(*n.at(i[0])), 0.0f) << "triangle " << t;
+    }
+}
+
 TEST_F(GeometryTest, SphereSeamTakesUOne)
 {
     boost::intrusive_ptr<scene::IMesh> sphere =

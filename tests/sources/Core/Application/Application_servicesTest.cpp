@@ -9,10 +9,13 @@
 #include "Game/States/GSInit.h"
 #include "Game/States/GSLevel.h"
 #include "support/FakeDevicePlatform.h"
+#include "support/RecordingDevice.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace
@@ -155,6 +158,41 @@ TEST_F(ApplicationServicesTest, VersionNumbersFromTheBundleVersion)
     m_app.GetVersionString(buffer, 4, true);
     EXPECT_STREQ(buffer, "1.0");
     m_app.GetVersionString(nullptr, 4, false);
+}
+
+TEST_F(ApplicationServicesTest, TheVersionFileGivesItsFirstLine)
+{
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() /
+        ("version_file_" +
+         std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::create_directories(dir / "data");
+    std::ofstream(dir / "data" / "version.txt") << "";
+    m_app.m_device = new RecordingDevice();
+    ASSERT_TRUE(m_app.m_device->getFileSystem()->addFolderFileArchive(dir.c_str()));
+
+    struct Case
+    {
+        const char* contents;
+        std::int32_t size;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"1.4.7\r\nbuilt by hand\r\n", 16, "1.4.7"},
+        {"1.4.7\rbuilt by hand", 16, "1.4.7"},
+        {"1.4.7\nbuilt by hand", 16, "1.4.7"},
+        {"1.4.7", 16, "1.4.7"},
+        {"1.4.7\r\n", 4, "1.4"},
+        {"", 16, ""},
+    };
+    for (const Case& c : cases)
+    {
+        std::ofstream(dir / "data" / "version.txt", std::ios::binary) << c.contents;
+        char buffer[16] = "unchanged";
+        m_app.GetVersionString(buffer, c.size, true);
+        EXPECT_STREQ(buffer, c.line) << c.contents;
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(ApplicationServicesTest, DeviceLanguageMapsTheEightCodesAndRecordsSupport)

@@ -187,6 +187,30 @@ TEST_F(TouchScreenBaseTest, AnswersQueriesOnTheTable)
     EXPECT_EQ(m_screen.getTouchIDInitiatedInRegion(ferrix::core::rect<float>(0, 0, 1, 1)), -1);
 }
 
+TEST_F(TouchScreenBaseTest, MergesOnlyWithTheNewestPendingRecordOfTheSameTouch)
+{
+    // A quick re-tap within one frame: each press and release in order, moves folded into the
+    // record after them.
+    Began(1, 1, 100);
+    Moved(2, 1, 100);
+    Ended(3, 1, 100);
+    Began(4, 1, 100);
+    Moved(5, 1, 100);
+    Ended(6, 1, 100);
+    EXPECT_EQ(Frame(), Log({"press 0 1 1", "release 0 3 1", "press 0 4 1", "release 0 6 1"}));
+
+    // Two touches: another touch's newer record neither takes nor stops the merge.
+    Began(10, 10, 100);
+    Began(50, 50, 200);
+    EXPECT_EQ(Frame(), Log({"press 0 10 10", "press 1 50 50"}));
+    Moved(11, 10, 100);
+    Moved(51, 50, 200);
+    Moved(12, 10, 100);
+    Began(60, 60, 300);
+    Ended(13, 10, 100);
+    EXPECT_EQ(Frame(), Log({"release 0 13 10", "move 1 51 50", "press 2 60 60"}));
+}
+
 TEST_F(TouchScreenBaseTest, AnEndForAnUnknownTouchStillRaisesARelease)
 {
     Ended(3, 4, 4242);

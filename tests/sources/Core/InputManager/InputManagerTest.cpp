@@ -58,4 +58,79 @@ TEST(InputManagerTest, AStickShowsItsDirectionThenHoldsItAfterRelease)
     EXPECT_EQ(gamepad.m_directionTime[0], 0);
 }
 
+/// Gamepad stick 0 driven by ticks of the manual clock.
+class Stick
+{
+public:
+    Stick()
+    {
+        for (Control* axis : {&x(), &y()})
+        {
+            axis->min = -1.0f;
+            axis->max = 1.0f;
+        }
+    }
+    /// Sets the stick at tick, then updates the pad.
+    void At(std::clock_t tick, float xValue, float yValue)
+    {
+        s_ticks = tick;
+        x().value = xValue;
+        y().value = yValue;
+        m_gamepad.UpdateFrame(0.0f);
+    }
+    float HeldX() const { return m_gamepad.m_heldDirection[0].x; }
+    std::clock_t HeldTime() const { return m_gamepad.m_heldTime[0]; }
+
+private:
+    Control& x() { return m_gamepad.m_controls[Gamepad::FIRST_STICK_AXIS]; }
+    Control& y() { return m_gamepad.m_controls[Gamepad::FIRST_STICK_AXIS + 1]; }
+
+    Gamepad m_gamepad{&ManualTicks};
+};
+
+TEST(InputManagerTest, AReleasedStickHoldsItsDirectionFor400Ticks)
+{
+    Stick stick;
+    stick.At(1000, 1.0f, 0.0f);
+    stick.At(1050, 0.0f, 0.0f);  // released: the direction becomes the held one
+    EXPECT_FLOAT_EQ(stick.HeldX(), 1.0f);
+    stick.At(1450, 0.0f, 0.0f);
+    EXPECT_FLOAT_EQ(stick.HeldX(), 1.0f);
+    stick.At(1451, 0.0f, 0.0f);
+    EXPECT_FLOAT_EQ(stick.HeldX(), 0.0f);
+    EXPECT_EQ(stick.HeldTime(), 0);
+}
+
+TEST(InputManagerTest, APushAfterwardsKeepsTheHeldDirectionOnlyWhenCloseAndInTime)
+{
+    struct Case
+    {
+        const char* what;
+        float pushX;
+        float pushY;
+        std::clock_t pushTick;
+        std::clock_t releaseTick;
+        float heldX;
+    };
+    // The first release is at tick 1050; the second push shows its direction at once. The
+    // directions may differ by up to 18 degrees.
+    const Case cases[] = {
+        {"the same way", 1.0f, 0.0f, 1100, 1150, 1.0f},
+        {"17 degrees off", 0.956f, 0.292f, 1100, 1150, 1.0f},
+        {"19 degrees off", 0.946f, 0.326f, 1100, 1150, 0.0f},
+        {"straight down", 0.0f, 1.0f, 1100, 1150, 0.0f},
+        {"the same way, 401 ticks on", 1.0f, 0.0f, 1300, 1451, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Stick stick;
+        stick.At(1000, 1.0f, 0.0f);
+        stick.At(1050, 0.0f, 0.0f);
+        stick.At(c.pushTick, c.pushX, c.pushY);
+        stick.At(c.releaseTick, 0.0f, 0.0f);
+        EXPECT_FLOAT_EQ(stick.HeldX(), c.heldX);
+    }
+}
+
 }  // namespace

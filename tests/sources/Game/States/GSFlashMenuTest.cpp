@@ -1,14 +1,28 @@
 #include "Game/States/GSFlashMenu.h"
 
+#include "Core/StateMachine/StateBase.h"
 #include "Core/StateMachine/StateMachine.h"
 #include "Game/Menus/MenuBase.h"
 #include "Game/Menus/MenuManager.h"
+#include "Netlink/COnline.h"
 #include "support/FlashMenuStateReset.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
+
+/// A state that counts its updates, standing for the level beneath the menus.
+class CountingState : public StateBase
+{
+public:
+    void Ctor(const StateMachine*) override {}
+    void Dtor(const StateMachine*) override {}
+    void Update(StateMachine*, double) override { ++updates; }
+    void Draw(const StateMachine*) override {}
+
+    int updates = 0;
+};
 
 class GSFlashMenuTest : public ::testing::Test
 {
@@ -56,6 +70,31 @@ TEST_F(GSFlashMenuTest, ShowsItsNextMenuAndPopsItselfOnceTheMenuIsHidden)
     m_machine.Update(33.0);
     EXPECT_EQ(m_machine.GetCurrentState(), nullptr);
     EXPECT_EQ(GSFlashMenu::s_inst.m_currentMenu, nullptr);
+}
+
+TEST_F(GSFlashMenuTest, TheStateBeneathKeepsRunningOnlyInAnOnlineGame)
+{
+    for (bool online : {false, true})
+    {
+        SCOPED_TRACE(online);
+        CountingState level;
+        m_machine.SwitchState(&level, false);
+        m_machine.Update(33.0);
+        GSFlashMenu::s_inst.m_nextMenu = m_menus.GetMenuByName("menu_splash");
+        m_machine.PushState(&GSFlashMenu::s_inst, false);
+        m_machine.Update(33.0);
+        ASSERT_EQ(m_machine.GetCurrentState(), &GSFlashMenu::s_inst);
+
+        GetOnline()->SetIsOnlineGame(online);
+        level.updates = 0;
+        m_machine.Update(33.0);
+        m_machine.Update(33.0);
+        GetOnline()->SetIsOnlineGame(false);
+        EXPECT_EQ(level.updates, online ? 2 : 0);
+        m_machine.__clear();
+        ResetFlashMenuState();
+        m_menus.m_multiMenuManager.PopMenu("menu_splash", false);
+    }
 }
 
 TEST_F(GSFlashMenuTest, AnUnknownMenuWithNothingShownPopsTheStateAtOnce)

@@ -2,6 +2,7 @@
 
 #include "Core/Application/Application.h"
 #include "Core/Device/Device.h"
+#include "Core/PlayerManager/PlayerManager.h"
 #include "Core/StateMachine/StateMachine.h"
 #include "Core/TrophyManager/TrophyManager.h"
 #include "Core/ZELLSoundManager/ZellSoundManager.h"
@@ -12,6 +13,7 @@
 #include "Game/ObjectsSub/Random.h"
 #include "Game/SaveGames/SavegameManager.h"
 #include "Game/States/GSFlashMenu.h"
+#include "Game/States/GSLevel.h"
 #include "ferrix/os/Timer.h"
 #include "ferrix/video/CTextureManager.h"
 #include "ferrix/video/IVideoDriver.h"
@@ -21,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -140,6 +143,43 @@ TEST_F(GSInitTest, StartUpReachesTheLanguageMenuOnlyWhenNoLanguageIsKnown)
     }
 }
 
+TEST_F(GSInitTest, AConsoleLevelStartLoadsTheLevelInsteadOfOpeningAMenu)
+{
+    struct Case
+    {
+        std::int32_t settingsDifficulty;
+        std::int32_t option;
+    };
+    // A difficulty past the last one starts at the first.
+    const Case cases[] = {{2, 2}, {5, 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.settingsDifficulty);
+        m_platform.m_language = "fr";
+        StartUp();
+        App().m_debugLevelFile = "level.mlx";
+        App().m_playerManager->GetLocalPlayer(0, false)->m_saveSlot = 2;
+        App().m_settings->m_difficulty = c.settingsDifficulty;
+        const std::int32_t loads = GSLevel::s_loadCount;
+        for (int frames = 0; frames < 100 && GSLevel::s_loadCount == loads; ++frames)
+        {
+            Frame();
+        }
+        ASSERT_EQ(GSLevel::s_loadCount, loads + 1);
+        EXPECT_EQ(GSLevel::s_lastLoad.name, "level.mlx");
+        EXPECT_EQ(GSLevel::s_lastLoad.entry, 0);
+        EXPECT_EQ(GSLevel::s_lastLoad.slot, 2u);
+        EXPECT_FALSE(GSLevel::s_lastLoad.flagA);
+        EXPECT_TRUE(GSLevel::s_lastLoad.flagB);
+        EXPECT_EQ(GSLevel::s_lastLoad.option, c.option);
+        EXPECT_TRUE(App().m_startupFinished);
+        EXPECT_EQ(GSFlashMenu::s_inst.m_nextMenu, nullptr);
+        EXPECT_NE(App().m_stateMachine->GetCurrentState(), &GSFlashMenu::s_inst);
+        App().Quit();
+        App().m_debugLevelFile.clear();
+    }
+}
+
 TEST_F(GSInitTest, BudgetedLoadingCallsUntilMoreThan49MsHavePassedAndAtLeastOnceAFrame)
 {
     struct Case
@@ -147,8 +187,9 @@ TEST_F(GSInitTest, BudgetedLoadingCallsUntilMoreThan49MsHavePassedAndAtLeastOnce
         ferrix::core::u64 fileMs;
         int filesPerFrame;
     };
-    // 30 ms: the first call leaves 30 ms spent, a second one 60; 60 ms: one call a frame.
-    const Case cases[] = {{30, 2}, {60, 1}, {0, 27}};
+    // 30 ms: the first call leaves 30 ms spent, a second one 60; 60 ms: one call a frame. 49 ms
+    // spent is still within the budget, 50 is past it.
+    const Case cases[] = {{30, 2}, {60, 1}, {0, 27}, {25, 2}, {49, 2}, {50, 1}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.fileMs);
@@ -163,6 +204,32 @@ TEST_F(GSInitTest, BudgetedLoadingCallsUntilMoreThan49MsHavePassedAndAtLeastOnce
         EXPECT_EQ(m_constantFiles, c.filesPerFrame);
         App().Quit();
     }
+}
+
+TEST_F(GSInitTest, TheSpinnerStepsThroughItsThirteenCellsInTurn)
+{
+    App().InitIPhone(m_device, 0.0f, 0.0f, 480.0f, 320.0f, 2.0f);
+    GSInit::s_inst.m_background = new ferrix::video::ITexture();
+    GSInit::s_inst.m_spinner = -1;
+    App().m_dt = 26;  // each frame is past the 25 ms step
+    std::vector<int> cells;
+    for (int frame = 0; frame < 28; ++frame)
+    {
+        m_device->driver().quads.clear();
+        GSInit::s_inst.Draw(nullptr);
+        ASSERT_EQ(m_device->driver().quads.size(), 2u);
+        const testing_support::RecordingDriver::Quad& spinner = m_device->driver().quads[1];
+        EXPECT_EQ(spinner.dest, ferrix::core::rect<ferrix::core::s32>(928, 608, 960, 640));
+        const ferrix::core::position2d<ferrix::core::s32> corner = spinner.source.upperLeftCorner;
+        EXPECT_EQ(spinner.source.getWidth(), 64);
+        cells.push_back((corner.x - 770) / 64 + 4 * ((corner.y - 770) / 64));
+    }
+    // The cell is kept from earlier frames; from wherever it starts it takes every cell in turn.
+    for (std::size_t i = 1; i < cells.size(); ++i)
+    {
+        EXPECT_EQ(cells[i], (cells[i - 1] + 1) % 13) << "frame " << i;
+    }
+    App().m_dt = 0;
 }
 
 TEST_F(GSInitTest, DeviceMusicPausedForTheMoviesResumesOnlyWithoutMusicVolume)
