@@ -8,7 +8,9 @@ names, the level-script sets "data/pydata/<set>_pyscripts.bin" with their names 
 the Lua scripts "data/scripts/<folder>/<name>.luac". Every record is decoded by the schema
 (records.json and its groups/*.json); the reference declarations (a JSON file, described in
 its own "comment") then say which fields name rows of other tables, text ids, property ids,
-scripts, constants or scene files, and which rows the game's code addresses directly.
+scripts, constants or scene files, and which rows the game's code addresses directly. A text
+that is referenced must be present and real in every pack: not empty, and not a stand-in named
+after its sheet and index (such as "Menus 234" for string 234 of "menus.txt").
 
 Each broken reference is reported on its own line on standard error, naming the data file,
 table, row, field and value; the exit status is 1 when anything is broken, 0 otherwise.
@@ -139,6 +141,7 @@ class Bundle:
         self.tables = {}       # table -> (data name, record type, rows, names)
         self.constants = {}    # group -> {name: value}
         self.sheets = []       # pack -> [sheet strings or None]
+        self.sheet_words = {}  # pack -> [the word of each sheet's stand-in texts]
         self.level_scripts = set()
         self.script_sets = {}  # set name -> [(script name, [(type, values)])]
 
@@ -230,6 +233,8 @@ class Bundle:
                             % (pack, len(row["list"]), SHEETS_PER_PACK))
             for sheet in row["list"]:
                 relative = "text/" + sheet["filename"]
+                self.sheet_words.setdefault(pack, []).append(
+                    pathlib.PurePosixPath(sheet["filename"]).stem.capitalize())
                 data = self.read_file(relative)
                 strings = None
                 if data is not None:
@@ -338,6 +343,9 @@ class Bundle:
                         % (text_id, sheet, index, pack, len(strings)))
             if not strings[index]:
                 return "text %d (sheet %d, string %d) is empty in pack %d" % (text_id, sheet, index, pack)
+            if strings[index] == "%s %d" % (self.sheet_words[pack][sheet], index):
+                return ("text %d (sheet %d, string %d) is the stand-in %r in pack %d"
+                        % (text_id, sheet, index, strings[index], pack))
         return None
 
     def check_script(self, folder, name):

@@ -105,6 +105,19 @@ class CheckDesignDataTest(unittest.TestCase):
         self.assertIn("text pack 1: sheet 20 string 80, the grouping threshold, is 'dix mille'",
                       errors)
 
+    def test_a_text_the_game_shows_must_be_real_in_every_pack(self):
+        cases = [("Menus 234", "is the stand-in 'Menus 234' in pack 1"), ("", "is empty in pack 1")]
+        for text, problem in cases:
+            with self.subTest(text=text):
+                path = self.bundle / "text" / "fr" / "menus.txt"
+                strings = write_text_sheet.decode_sheet(path.read_bytes())
+                strings[234] = text
+                path.write_bytes(write_text_sheet.encode_sheet(strings))
+                code, errors = self.check()
+                self.assertEqual(code, 1)
+                self.assertIn("fixed texts: text %d (sheet 28, string 234) %s" % (28 << 16 | 234, problem),
+                              errors)
+
     def test_a_cut_table_file_is_reported_not_fatal(self):
         path = self.bundle / "pydata" / "ai_pyarray.bin"
         data = path.read_bytes()
