@@ -115,8 +115,8 @@ class CheckDesignDataTest(unittest.TestCase):
                 path.write_bytes(write_text_sheet.encode_sheet(strings))
                 code, errors = self.check()
                 self.assertEqual(code, 1)
-                self.assertIn("fixed texts: text %d (sheet 28, string 234) %s" % (28 << 16 | 234, problem),
-                              errors)
+                self.assertIn("fixed texts: text %d (sheet 28, string 234) %s"
+                              % (28 << 16 | 234, problem), errors)
 
     def test_a_cut_table_file_is_reported_not_fatal(self):
         path = self.bundle / "pydata" / "ai_pyarray.bin"

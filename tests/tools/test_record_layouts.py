@@ -75,7 +75,8 @@ def differences(expected, actual):
                 if want != have
             ]
             if len(actual[name]) > len(expected[name]):
-                wrong.append("schema has %d lines more" % (len(actual[name]) - len(expected[name])))
+                wrong.append("%d schema lines past the list's end"
+                             % (len(actual[name]) - len(expected[name])))
             messages.append("%s: %s" % (name, "; ".join(wrong)))
     return messages
 
@@ -126,9 +127,9 @@ class RecordLayoutsTest(unittest.TestCase):
         expected = copy.deepcopy(self.expected)
         del expected["SoundBank"]
         expected["Listener"].pop()
-        self.assertEqual(
-            differences(expected, schema_layouts(self.schema)),
-            ["Listener: schema has 1 lines more", "SoundBank: stored schema type missing from the list"])
+        self.assertEqual(differences(expected, schema_layouts(self.schema)),
+                         ["Listener: 1 schema lines past the list's end",
+                          "SoundBank: stored schema type missing from the list"])
 
 
 if __name__ == "__main__":
