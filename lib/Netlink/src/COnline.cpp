@@ -7,6 +7,13 @@ COnline* s_online = nullptr;
 
 }  // namespace
 
+void COnline::ReceivePackets()
+{
+    m_frameTime = static_cast<std::int32_t>(static_cast<std::uint32_t>(GetAbsoluteTime()) -
+                                            static_cast<std::uint32_t>(m_baseTime));
+    ++m_frameCount;
+}
+
 COnline* GetOnline()
 {
     if (s_online == nullptr)
@@ -18,10 +25,14 @@ COnline* GetOnline()
 
 void COnlineImpl::Initialize()
 {
-    GetOnline();
+    COnline* online = GetOnline();
+    if (online != nullptr)
+    {
+        online->m_baseTime = static_cast<std::uint64_t>(online->GetAbsoluteTime());
+    }
 }
 
-// The transports and matching providers arrive with the rest of the library.
+// The matching providers arrive with the rest of the library.
 void COnlineImpl::Update(float) {}
 
 void COnlineImpl::Destroy()

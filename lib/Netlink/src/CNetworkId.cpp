@@ -1,0 +1,79 @@
+#include "Netlink/CNetworkId.h"
+
+namespace
+{
+
+constexpr std::uint32_t UDP_BIT = 1;
+constexpr std::uint32_t TCP_BIT = 2;
+constexpr std::uint32_t BT_UNRELIABLE_BIT = 4;
+constexpr std::uint32_t BT_RELIABLE_BIT = 8;
+constexpr std::uint64_t KEY_SUM_MASK = (std::uint64_t{1} << 56) - 1;
+constexpr int KEY_MASK_SHIFT = 55;
+
+}  // namespace
+
+std::uint64_t CNetworkId::GetKey(std::uint32_t mask) const
+{
+    std::uint64_t sum = 0;
+    if ((mask & UDP_BIT) != 0)
+    {
+        sum += (std::uint64_t{m_udpAddress} << 16) + m_udpPort;
+    }
+    if ((mask & TCP_BIT) != 0)
+    {
+        sum += (std::uint64_t{m_tcpAddress} << 16) + m_tcpPort;
+    }
+    if ((mask & BT_UNRELIABLE_BIT) != 0)
+    {
+        sum += m_btUnreliablePeer;
+    }
+    if ((mask & BT_RELIABLE_BIT) != 0)
+    {
+        sum += m_btReliablePeer;
+    }
+    return (sum & KEY_SUM_MASK) + (std::uint64_t{mask} << KEY_MASK_SHIFT);
+}
+
+bool CNetworkId::Matches(const CNetworkId& other) const
+{
+    if ((m_transportMask & other.m_transportMask) == 0)
+    {
+        return false;
+    }
+    return GetKey(m_transportMask) == other.GetKey(m_transportMask) ||
+           GetKey(other.m_transportMask) == other.GetKey(other.m_transportMask);
+}
+
+void CNetworkId::CopyPart(const CNetworkId& source, int transportType)
+{
+    switch (transportType)
+    {
+        case 1:
+            m_udpAddress = source.m_udpAddress;
+            m_udpPort = source.m_udpPort;
+            break;
+        case 2:
+            m_tcpAddress = source.m_tcpAddress;
+            m_tcpPort = source.m_tcpPort;
+            break;
+        case 3:
+            m_btUnreliablePeer = source.m_btUnreliablePeer;
+            break;
+        case 4:
+            m_btReliablePeer = source.m_btReliablePeer;
+            break;
+        default:
+            return;
+    }
+    m_transportMask |= 1u << (transportType - 1);
+}
+
+void CNetworkId::ClearPart(int transportType)
+{
+    CNetworkId empty;
+    CopyPart(empty, transportType);
+    if (transportType >= 1 && transportType <= 4)
+    {
+        m_transportMask &= ~(1u << (transportType - 1));
+    }
+}

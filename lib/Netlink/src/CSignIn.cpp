@@ -1,0 +1,55 @@
+#include "Netlink/CSignIn.h"
+
+#include "CSignInDummy.h"
+#include "Netlink/CNetLog.h"
+
+int CSignIn::s_SignInProvider = 1;
+CSignIn* CSignIn::s_SignIn = nullptr;
+
+CSignIn::~CSignIn()
+{
+    m_credentials = CSignInCredentials();
+}
+
+int CSignIn::Initialize()
+{
+    m_initialized = true;
+    return 0;
+}
+
+void CSignIn::Terminate()
+{
+    if (m_initialized)
+    {
+        SignOut();
+        m_initialized = false;
+    }
+}
+
+void CSignIn::Destroy()
+{
+    if (s_SignIn != nullptr)
+    {
+        s_SignIn->Terminate();
+        delete s_SignIn;
+        s_SignIn = nullptr;
+    }
+}
+
+CSignIn* CSignIn::Get()
+{
+    if (s_SignIn != nullptr)
+    {
+        return s_SignIn;
+    }
+    if (s_SignInProvider == 0)
+    {
+        s_SignIn = new CSignInDummy();
+    }
+    else
+    {
+        // The online lobby's provider is not part of this build yet.
+        CNetLog::Error("sign-in provider %d is not available", s_SignInProvider);
+    }
+    return s_SignIn;
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "transports/CSocketAbstract.h"
+
+/// A non-blocking IPv4 BSD socket.
+class CSocket : public CSocketAbstract
+{
+public:
+    CSocket() = default;
+    ~CSocket() override;
+
+    int SetSocketOptions(unsigned bits) override;
+    [[nodiscard]] int GetSocketError() override;
+    [[nodiscard]] bool WouldBlock() override;
+    [[nodiscard]] bool IsConnected() override;
+    /// Binds a datagram socket to any address and port, then applies the options.
+    int OpenUDP(std::uint16_t port, unsigned bits) override;
+    /// Applies the options to a stream socket, then binds it to any address and port.
+    int OpenTCP(std::uint16_t port, unsigned bits) override;
+    int Close() override;
+    /// send of a connected socket; -1 when not open or not connected.
+    int Send(const void* data, int length) override;
+    int SendTo(const in_addr& address, std::uint16_t port, const void* data, int length) override;
+    /// recv of a connected socket; 0 when it would block.
+    int Receive(char* buffer, int size) override;
+    /// One datagram, waiting at most 1 ms; 0 when none.
+    int ReceiveFrom(in_addr& address, std::uint16_t& port, char* buffer, int size) override;
+    int Connect(const in_addr& address, std::uint16_t port) override;
+    /// listen with a backlog of 10, once.
+    int Listen() override;
+    int Accept(in_addr& address, std::uint16_t& port) override;
+    [[nodiscard]] std::uint16_t GetLocalPort() override;
+    /// The first interface address that is not loopback, any or broadcast; else the last one
+    /// seen, or 0.
+    [[nodiscard]] std::uint32_t GetLocalAddress() override;
+    [[nodiscard]] std::uint16_t GetPeerPort() override;
+    [[nodiscard]] std::uint32_t GetPeerAddress() override;
+
+    /// The socket is readable within timeoutUs microseconds.
+    [[nodiscard]] bool DataAvailable(int timeoutUs);
+
+private:
+    int MakeNonBlocking();
+    void LogError(const char* operation);
+};

@@ -1,0 +1,272 @@
+// TCP is a byte stream: one read may end inside a frame and a send may take only part of one.
+// Received bytes are kept until their frame is whole; a frame header that fails its checks means
+// the stream cannot be cut any more, so the buffered bytes are dropped. Sends that the socket
+// takes in part leave the rest queued, and later frames wait behind it, so the peer always sees
+// whole frames in order.
+#include "transports/CTcp.h"
+
+#include "Netlink/CNetLog.h"
+
+#include <cstring>
+
+bool CTcp::s_initialized = false;
+
+namespace
+{
+
+constexpr int MAX_READS_PER_PASS = 21;
+constexpr unsigned ACCEPTED_OPTIONS = 4;
+constexpr unsigned STREAM_OPTIONS = 6;
+
+/// The length of the frame at bytes, 0 while its header is incomplete, -1 when the header is bad.
+int FrameLength(const char* bytes, int available)
+{
+    if (available < CTransportManager::FRAME_HEADER_BYTES)
+    {
+        return 0;
+    }
+    const auto* b = reinterpret_cast<const std::uint8_t*>(bytes);
+    const std::uint32_t magic = std::uint32_t{b[0]} | std::uint32_t{b[1]} << 8 |
+                                std::uint32_t{b[2]} << 16 | std::uint32_t{b[3]} << 24;
+    const int length = static_cast<std::int16_t>(b[4] | b[5] << 8);
+    if (magic != CTransportManager::FRAME_MAGIC || (b[6] & 0x80) != 0 ||
+        length < CTransportManager::FRAME_HEADER_BYTES ||
+        length > CTransportManager::MAX_FRAME_BYTES)
+    {
+        return -1;
+    }
+    return length;
+}
+
+}  // namespace
+
+// ---- Creation ----
+
+CTcp* CTcp::CreateByPort(std::uint16_t port, std::uint32_t flags)
+{
+    CTcp* transport = new CTcp(flags);
+    if (transport != nullptr)
+    {
+        static_cast<void>(transport->OpenSocket(port, (flags & TRANSPORT_FLAG_LISTEN) != 0));
+    }
+    return transport;
+}
+
+int CTcp::InitializeTransport()
+{
+    CTransportManager* manager = GetTransportMgr();
+    if (s_initialized || manager == nullptr)
+    {
+        return 0;
+    }
+    static_cast<void>(manager->AddTransport(
+        CreateByPort(0, TRANSPORT_FLAG_LISTEN | TRANSPORT_FLAG_RECEIVE_ONLY)));
+    s_initialized = true;
+    return 0;
+}
+
+int CTcp::TerminateTransport()
+{
+    s_initialized = false;
+    return 0;
+}
+
+int CTcp::OpenSocket(std::uint16_t port, bool listen)
+{
+    if (!m_socket.IsOpen())
+    {
+        const int result = m_socket.OpenTCP(port, STREAM_OPTIONS);
+        if (result < 0)
+        {
+            return result;
+        }
+    }
+    if (listen && m_socket.IsOpen())
+    {
+        m_socket.Listen();
+    }
+    return 0;
+}
+
+int CTcp::Connect(CNetworkId& id)
+{
+    if (!m_socket.IsOpen() || (id.m_transportMask & TransportMaskBit(TRANSPORT_TCP)) == 0)
+    {
+        return -1;
+    }
+    in_addr address{};
+    address.s_addr = id.m_tcpAddress;
+    return m_socket.Connect(address, id.m_tcpPort);
+}
+
+// ---- Sending ----
+
+bool CTcp::FlushQueued()
+{
+    while (!m_queued.empty())
+    {
+        const int sent = m_socket.Send(m_queued.data(), static_cast<int>(m_queued.size()));
+        if (sent < 0)
+        {
+            if (m_socket.WouldBlock())
+            {
+                return true;
+            }
+            CNetLog::Error("TCP transport: %zu queued bytes lost", m_queued.size());
+            m_queued.clear();
+            return false;
+        }
+        m_queued.erase(m_queued.begin(), m_queued.begin() + sent);
+    }
+    return true;
+}
+
+int CTcp::Send(CNetworkId& to, const void* data, int length)
+{
+    if (!m_socket.IsOpen() || !IsConnectedTo(to) || !m_socket.IsConnected() || length <= 0)
+    {
+        return -1;
+    }
+    CNetLock lock(m_sendMutex);
+    if (!FlushQueued())
+    {
+        return -1;
+    }
+    const char* bytes = static_cast<const char*>(data);
+    int sent = 0;
+    if (m_queued.empty())
+    {
+        sent = m_socket.Send(bytes, length);
+        if (sent < 0 && !m_socket.WouldBlock())
+        {
+            return sent;
+        }
+        sent = sent < 0 ? 0 : sent;
+    }
+    if (sent < length)
+    {
+        // Only a frame not yet begun may be refused; the rest of a begun one must follow it.
+        if (sent == 0 && m_queued.size() + static_cast<std::size_t>(length) > MAX_QUEUED_SEND_BYTES)
+        {
+            CNetLog::Error("TCP transport: send queue full, frame of %d bytes refused", length);
+            return -1;
+        }
+        m_queued.insert(m_queued.end(), bytes + sent, bytes + length);
+    }
+    return length;
+}
+
+// ---- Receiving ----
+
+int CTcp::Receive()
+{
+    if (!m_socket.IsOpen())
+    {
+        return 0;
+    }
+    if (m_socket.IsListening())
+    {
+        return AcceptConnections();
+    }
+    {
+        CNetLock lock(m_sendMutex);
+        static_cast<void>(FlushQueued());
+    }
+    return ReceivePackets();
+}
+
+int CTcp::AcceptConnections()
+{
+    if (!m_socket.IsOpen() || !m_socket.IsListening())
+    {
+        return 0;
+    }
+    in_addr address{};
+    std::uint16_t port = 0;
+    const int descriptor = m_socket.Accept(address, port);
+    if (descriptor <= 0)
+    {
+        return 0;
+    }
+    CTcp* accepted = new CTcp(0);
+    if (accepted == nullptr)
+    {
+        CSocket orphan;
+        static_cast<void>(orphan.Assign(descriptor, 0));
+        return 0;
+    }
+    static_cast<void>(accepted->m_socket.Assign(descriptor, ACCEPTED_OPTIONS));
+    CTransportManager::AcceptCallback(TRANSPORT_TCP, accepted);
+    return 0;
+}
+
+void CTcp::DeliverFrames()
+{
+    int whole = 0;
+    for (;;)
+    {
+        const int length = FrameLength(m_received + whole, m_receivedLength - whole);
+        if (length < 0)
+        {
+            CNetLog::Error("TCP transport: broken frame in the stream, %d bytes dropped",
+                           m_receivedLength);
+            m_receivedLength = 0;
+            return;
+        }
+        if (length == 0 || length > m_receivedLength - whole)
+        {
+            break;
+        }
+        whole += length;
+    }
+    if (whole > 0)
+    {
+        CNetworkId from = GetPeerNetworkId();
+        CTransportManager::ReceiverCallback(this, from, m_received, whole);
+        std::memmove(m_received, m_received + whole,
+                     static_cast<std::size_t>(m_receivedLength - whole));
+        m_receivedLength -= whole;
+    }
+}
+
+int CTcp::ReceivePackets()
+{
+    for (int read = 0; read < MAX_READS_PER_PASS; ++read)
+    {
+        const int room = CTransportManager::MAX_FRAME_BYTES;
+        const int count = m_socket.Receive(m_received + m_receivedLength, room);
+        if (count <= 0)
+        {
+            break;
+        }
+        m_receivedLength += count;
+        DeliverFrames();
+    }
+    return 0;
+}
+
+// ---- Addresses ----
+
+CNetworkId CTcp::GetLocalNetworkId()
+{
+    CNetworkId id;
+    id.m_tcpAddress = m_socket.GetLocalAddress();
+    id.m_tcpPort = m_socket.GetLocalPort();
+    id.m_transportMask = TransportMaskBit(TRANSPORT_TCP);
+    return id;
+}
+
+CNetworkId CTcp::GetPeerNetworkId()
+{
+    CNetworkId id;
+    id.m_tcpAddress = m_socket.GetPeerAddress();
+    id.m_tcpPort = m_socket.GetPeerPort();
+    id.m_transportMask = TransportMaskBit(TRANSPORT_TCP);
+    return id;
+}
+
+bool CTcp::IsConnectedTo(CNetworkId& id)
+{
+    const CNetworkId peer = GetPeerNetworkId();
+    return (peer.m_transportMask & id.m_transportMask) != 0 && peer.Matches(id);
+}

@@ -1,0 +1,97 @@
+#include "transports/CTransportManagerImpl.h"
+
+#include "Netlink/CNetLog.h"
+
+#include <cstring>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <unistd.h>
+
+namespace
+{
+
+constexpr useconds_t RECEIVER_PAUSE_US = 10;
+constexpr int HOST_NAME_BYTES = 1024;
+
+std::string ReverseLookup(std::uint32_t networkAddress)
+{
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = networkAddress;
+    char host[NI_MAXHOST] = {};
+    if (getnameinfo(reinterpret_cast<const sockaddr*>(&address), sizeof(address), host,
+                    sizeof(host), nullptr, 0, NI_NAMEREQD) != 0)
+    {
+        return {};
+    }
+    return host;
+}
+
+}  // namespace
+
+CTransportManagerImpl::~CTransportManagerImpl()
+{
+    m_stopReceiver = true;
+    static_cast<void>(StopReceiverThread());
+}
+
+void* CTransportManagerImpl::RunReceiver(void* manager)
+{
+    auto* self = static_cast<CTransportManagerImpl*>(manager);
+    while (!self->m_stopReceiver)
+    {
+        self->ReceiverThreadExecute();
+        usleep(RECEIVER_PAUSE_US);
+    }
+    return nullptr;
+}
+
+int CTransportManagerImpl::StartReceiverThread()
+{
+    if (m_threadRunning)
+    {
+        return 0;
+    }
+    const int error = pthread_create(&m_receiverThread, nullptr, &RunReceiver, this);
+    if (error != 0)
+    {
+        CNetLog::Error("transport manager: pthread_create failed: %s", std::strerror(error));
+        return -1;
+    }
+    m_threadRunning = true;
+    return 0;
+}
+
+int CTransportManagerImpl::StopReceiverThread()
+{
+    if (!m_threadRunning)
+    {
+        return 0;
+    }
+    m_threadRunning = false;
+    return pthread_join(m_receiverThread, nullptr) == 0 ? 0 : -1;
+}
+
+std::string CTransportManagerImpl::GetHostname(CNetworkId& id)
+{
+    if ((id.m_transportMask & TransportMaskBit(TRANSPORT_UDP)) != 0)
+    {
+        return ReverseLookup(id.m_udpAddress);
+    }
+    if ((id.m_transportMask & TransportMaskBit(TRANSPORT_TCP)) != 0)
+    {
+        return ReverseLookup(id.m_tcpAddress);
+    }
+    // Bluetooth peers have no names until the Bluetooth transports exist.
+    return {};
+}
+
+std::string CTransportManagerImpl::GetLocalhostname()
+{
+    char name[HOST_NAME_BYTES] = {};
+    if (gethostname(name, sizeof(name) - 1) != 0)
+    {
+        return {};
+    }
+    return name;
+}
