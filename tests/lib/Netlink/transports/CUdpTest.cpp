@@ -1,0 +1,70 @@
+#include "transports/CUdp.h"
+
+#include "support/FrameLog.h"
+#include "support/LoopbackPeer.h"
+#include "support/NetTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+
+using UdpLoopbackTest = LoopbackPeerTest;
+
+TEST_F(UdpLoopbackTest, TwoProcessesExchangeFramesAndPings)
+{
+    CTransportManager* manager = GetTransportMgr();
+    ASSERT_GE(manager->AddTransport(CUdp::CreateByPort(0, TRANSPORT_FLAG_LISTEN)), 0);
+    FrameLog log({PACKET_TYPE_MATCHING, PACKET_TYPE_TRANSPORT_PONG});
+
+    const std::string payloads[] = {"", "one", std::string(4088, 'u')};
+    for (const std::string& payload : payloads)
+    {
+        EXPECT_EQ(manager->Send(TRANSPORT_UDP, m_peerUdp, PACKET_TYPE_MATCHING, payload.data(),
+                                static_cast<int>(payload.size())),
+                  static_cast<int>(payload.size()) + 8);
+    }
+    manager->KeepAlive(m_peerUdp);
+    ASSERT_TRUE(WaitFor([&] { return log.Count() == 4; })) << log.Count();
+
+    std::multiset<std::string> echoed;
+    int pongs = 0;
+    for (const auto& frame : log.Frames())
+    {
+        EXPECT_EQ(frame.m_from.m_udpPort, m_peerUdp.m_udpPort);
+        if (frame.m_type == PACKET_TYPE_TRANSPORT_PONG)
+        {
+            ++pongs;
+            EXPECT_TRUE(frame.m_payload.empty());
+            continue;
+        }
+        echoed.insert(frame.m_payload);
+    }
+    EXPECT_EQ(pongs, 1) << "ping 7 gets pong 8";
+    EXPECT_EQ(echoed, std::multiset<std::string>(std::begin(payloads), std::end(payloads)));
+}
+
+TEST(UdpTransportTest, TakenPortLeavesATransportThatFailsQuietly)
+{
+    CUdp* first = CUdp::CreateByPort(0, TRANSPORT_FLAG_LISTEN);
+    const std::uint16_t port = first->GetLocalNetworkId().m_udpPort;
+    ASSERT_NE(port, 0);
+    CUdp* second = CUdp::CreateByPort(port, TRANSPORT_FLAG_RECEIVE_ONLY);
+    CNetworkId to;
+    to.m_udpAddress = 0x0100007F;
+    to.m_udpPort = port;
+    to.m_transportMask = 1;
+    EXPECT_EQ(second->Send(to, "x", 1), -1);
+    EXPECT_EQ(second->Receive(), -1);
+    EXPECT_TRUE(first->IsConnectedTo(to));
+    EXPECT_FALSE(second->IsConnectedTo(to)) << "a receive-only transport never sends";
+    CNetworkId tcpOnly;
+    tcpOnly.m_transportMask = 2;
+    EXPECT_EQ(first->Send(tcpOnly, "x", 1), -1);
+    delete first;
+    delete second;
+}
+
+}  // namespace
