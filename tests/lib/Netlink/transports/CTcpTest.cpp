@@ -154,6 +154,16 @@ TEST_F(TcpStreamTest, ShortWritesAreCompletedInOrder)
     }
 }
 
+TEST_F(TcpStreamTest, ConnectIsInProgressUntilTheSocketIsWritable)
+{
+    CTcp* client = CTcp::CreateByPort(0, 0);
+    EXPECT_EQ(client->Connect(m_listener), 1);
+    EXPECT_TRUE(WaitFor([&] { return client->IsConnected(); }));
+    EXPECT_TRUE(client->IsConnectedTo(m_listener));
+    EXPECT_EQ(client->Send(m_listener, "12345678", 8), 8);
+    delete client;
+}
+
 TEST(TcpTransportTest, ConnectNeedsAnOpenSocketAndATcpPart)
 {
     CTcp* transport = CTcp::CreateByPort(0, 0);
