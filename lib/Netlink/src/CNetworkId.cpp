@@ -44,6 +44,17 @@ bool CNetworkId::Matches(const CNetworkId& other) const
            GetKey(other.m_transportMask) == other.GetKey(other.m_transportMask);
 }
 
+CNetworkId CNetworkId::Make(int transportType, std::uint32_t address, std::uint16_t port)
+{
+    CNetworkId source;
+    source.m_udpAddress = source.m_tcpAddress = address;
+    source.m_udpPort = source.m_tcpPort = port;
+    source.m_btUnreliablePeer = source.m_btReliablePeer = address;
+    CNetworkId id;
+    id.CopyPart(source, transportType);
+    return id;
+}
+
 void CNetworkId::CopyPart(const CNetworkId& source, int transportType)
 {
     switch (transportType)

@@ -82,15 +82,8 @@ int CTransportManager::Send(tTRANSPORT_TYPE kind, tPACKET_TYPE type, const void*
     {
         return 0;
     }
-    CNetworkId broadcast;
-    broadcast.m_udpAddress = CNetworkId::BROADCAST_ADDRESS;
-    broadcast.m_udpPort = CNetworkId::BROADCAST_PORT;
-    broadcast.m_tcpAddress = CNetworkId::BROADCAST_ADDRESS;
-    broadcast.m_tcpPort = CNetworkId::BROADCAST_PORT;
-    broadcast.m_btUnreliablePeer = CNetworkId::BROADCAST_ADDRESS;
-    broadcast.m_btReliablePeer = CNetworkId::BROADCAST_ADDRESS;
-    CNetworkId to;
-    to.CopyPart(broadcast, kind);
+    CNetworkId to =
+        CNetworkId::Make(kind, CNetworkId::BROADCAST_ADDRESS, CNetworkId::BROADCAST_PORT);
     return Send(kind, to, type, data, length);
 }
 

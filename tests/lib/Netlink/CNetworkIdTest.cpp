@@ -7,11 +7,7 @@ namespace
 
 CNetworkId Udp(std::uint32_t address, std::uint16_t port)
 {
-    CNetworkId id;
-    id.m_udpAddress = address;
-    id.m_udpPort = port;
-    id.m_transportMask = 1;
-    return id;
+    return CNetworkId::Make(1, address, port);
 }
 
 TEST(CNetworkIdTest, KeySumsTheMaskedPartsAndAddsTheMask)
@@ -69,6 +65,12 @@ TEST(CNetworkIdTest, PartsAreCopiedAndCleared)
     EXPECT_EQ(id.m_tcpAddress, 0u);
     EXPECT_EQ(id.m_tcpPort, 0);
     EXPECT_EQ(id.m_udpPort, 2);
+
+    const CNetworkId peer = CNetworkId::Make(4, 77, 1);
+    EXPECT_EQ(peer.m_transportMask, 8u);
+    EXPECT_EQ(peer.m_btReliablePeer, 77u);
+    EXPECT_EQ(peer.m_btUnreliablePeer, 0u);
+    EXPECT_EQ(CNetworkId::Make(0, 1, 2).m_transportMask, 0u);
 }
 
 }  // namespace

@@ -31,11 +31,7 @@ std::string Frame(std::uint8_t type, const std::string& payload, int lengthField
 
 CNetworkId UdpId(std::uint16_t port)
 {
-    CNetworkId id;
-    id.m_udpAddress = 0x0100007F;
-    id.m_udpPort = port;
-    id.m_transportMask = 1;
-    return id;
+    return CNetworkId::Make(TRANSPORT_UDP, 0x0100007F, port);
 }
 
 class TransportManagerTest : public testing::Test

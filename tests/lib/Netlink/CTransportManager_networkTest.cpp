@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -156,10 +157,9 @@ int RunSearcher()
     }
     const FrameLog::Frame answer = log.Frames()[0];
     check(answer.m_from.m_udpAddress == HOST2_ADDRESS, "the answer comes from host 2");
-    CNetworkId server;
-    server.m_tcpAddress = answer.m_from.m_udpAddress;
-    server.m_tcpPort = static_cast<std::uint16_t>(std::stoul(answer.m_payload));
-    server.m_transportMask = TransportMaskBit(TRANSPORT_TCP);
+    CNetworkId server = CNetworkId::Make(
+        TRANSPORT_TCP, answer.m_from.m_udpAddress,
+        static_cast<std::uint16_t>(std::strtoul(answer.m_payload.c_str(), nullptr, 10)));
     check(manager->Connect(server) == 0, "connect");
     check(WaitFor(
               [&] {

@@ -10,6 +10,10 @@ struct CNetworkId
     static constexpr std::uint16_t BROADCAST_PORT = 6776;
     static constexpr std::uint32_t BROADCAST_ADDRESS = 0xFFFFFFFFu;
 
+    /// An id with one part: UDP or TCP (types 1, 2) address (network byte order) and port, or a
+    /// Bluetooth peer (types 3, 4: address is the peer, port unused).
+    [[nodiscard]] static CNetworkId Make(int transportType, std::uint32_t address,
+                                         std::uint16_t port);
     /// The key of the parts selected by mask (see the match rule in Matches).
     [[nodiscard]] std::uint64_t GetKey(std::uint32_t mask) const;
     /// Same peer: the masks share a bit and the keys agree under one of the two masks.

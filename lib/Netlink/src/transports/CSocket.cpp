@@ -31,6 +31,14 @@ sockaddr_in MakeAddress(std::uint32_t networkAddress, std::uint16_t port)
     return address;
 }
 
+/// getsockname or getpeername of descriptor into address; false when the call fails.
+template <typename Query>
+bool QueryName(Query query, int descriptor, sockaddr_in& address)
+{
+    socklen_t length = sizeof(address);
+    return query(descriptor, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+}
+
 bool PollFor(int descriptor, short events, int timeoutMs)
 {
     pollfd entry{descriptor, events, 0};
@@ -317,8 +325,7 @@ bool CSocket::IsConnected()
         return true;
     }
     sockaddr_in peer{};
-    socklen_t length = sizeof(peer);
-    return getpeername(m_socket, reinterpret_cast<sockaddr*>(&peer), &length) == 0;
+    return QueryName(getpeername, m_socket, peer);
 }
 
 bool CSocket::DataAvailable(int timeoutUs)
@@ -329,34 +336,19 @@ bool CSocket::DataAvailable(int timeoutUs)
 std::uint16_t CSocket::GetLocalPort()
 {
     sockaddr_in local{};
-    socklen_t length = sizeof(local);
-    if (getsockname(m_socket, reinterpret_cast<sockaddr*>(&local), &length) < 0)
-    {
-        return 0;
-    }
-    return ntohs(local.sin_port);
+    return QueryName(getsockname, m_socket, local) ? ntohs(local.sin_port) : 0;
 }
 
 std::uint16_t CSocket::GetPeerPort()
 {
     sockaddr_in peer{};
-    socklen_t length = sizeof(peer);
-    if (getpeername(m_socket, reinterpret_cast<sockaddr*>(&peer), &length) < 0)
-    {
-        return 0;
-    }
-    return ntohs(peer.sin_port);
+    return QueryName(getpeername, m_socket, peer) ? ntohs(peer.sin_port) : 0;
 }
 
 std::uint32_t CSocket::GetPeerAddress()
 {
     sockaddr_in peer{};
-    socklen_t length = sizeof(peer);
-    if (getpeername(m_socket, reinterpret_cast<sockaddr*>(&peer), &length) < 0)
-    {
-        return 0;
-    }
-    return peer.sin_addr.s_addr;
+    return QueryName(getpeername, m_socket, peer) ? peer.sin_addr.s_addr : 0;
 }
 
 std::uint32_t CSocket::GetLocalAddress()

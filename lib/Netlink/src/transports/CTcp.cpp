@@ -249,20 +249,12 @@ int CTcp::ReceivePackets()
 
 CNetworkId CTcp::GetLocalNetworkId()
 {
-    CNetworkId id;
-    id.m_tcpAddress = m_socket.GetLocalAddress();
-    id.m_tcpPort = m_socket.GetLocalPort();
-    id.m_transportMask = TransportMaskBit(TRANSPORT_TCP);
-    return id;
+    return CNetworkId::Make(TRANSPORT_TCP, m_socket.GetLocalAddress(), m_socket.GetLocalPort());
 }
 
 CNetworkId CTcp::GetPeerNetworkId()
 {
-    CNetworkId id;
-    id.m_tcpAddress = m_socket.GetPeerAddress();
-    id.m_tcpPort = m_socket.GetPeerPort();
-    id.m_transportMask = TransportMaskBit(TRANSPORT_TCP);
-    return id;
+    return CNetworkId::Make(TRANSPORT_TCP, m_socket.GetPeerAddress(), m_socket.GetPeerPort());
 }
 
 bool CTcp::IsConnectedTo(CNetworkId& id)

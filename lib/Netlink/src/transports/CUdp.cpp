@@ -66,21 +66,14 @@ int CUdp::Receive()
         {
             return count;
         }
-        CNetworkId from;
-        from.m_udpAddress = address.s_addr;
-        from.m_udpPort = port;
-        from.m_transportMask = TransportMaskBit(TRANSPORT_UDP);
+        CNetworkId from = CNetworkId::Make(TRANSPORT_UDP, address.s_addr, port);
         CTransportManager::ReceiverCallback(this, from, buffer, count);
     }
 }
 
 CNetworkId CUdp::GetLocalNetworkId()
 {
-    CNetworkId id;
-    id.m_udpAddress = m_socket.GetLocalAddress();
-    id.m_udpPort = m_socket.GetLocalPort();
-    id.m_transportMask = TransportMaskBit(TRANSPORT_UDP);
-    return id;
+    return CNetworkId::Make(TRANSPORT_UDP, m_socket.GetLocalAddress(), m_socket.GetLocalPort());
 }
 
 bool CUdp::IsConnectedTo(CNetworkId&)

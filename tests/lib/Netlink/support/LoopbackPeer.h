@@ -23,12 +23,8 @@ protected:
         unsigned udp = 0;
         unsigned tcp = 0;
         ASSERT_EQ(std::sscanf(ports.c_str(), "ports %u %u", &udp, &tcp), 2) << ports;
-        m_peerUdp.m_udpAddress = LOOPBACK;
-        m_peerUdp.m_udpPort = static_cast<std::uint16_t>(udp);
-        m_peerUdp.m_transportMask = TransportMaskBit(TRANSPORT_UDP);
-        m_peerTcp.m_tcpAddress = LOOPBACK;
-        m_peerTcp.m_tcpPort = static_cast<std::uint16_t>(tcp);
-        m_peerTcp.m_transportMask = TransportMaskBit(TRANSPORT_TCP);
+        m_peerUdp = CNetworkId::Make(TRANSPORT_UDP, LOOPBACK, static_cast<std::uint16_t>(udp));
+        m_peerTcp = CNetworkId::Make(TRANSPORT_TCP, LOOPBACK, static_cast<std::uint16_t>(tcp));
     }
     void TearDown() override
     {

@@ -74,9 +74,8 @@ protected:
     {
         ASSERT_EQ(CTransportManager::Initialize(), 0);
         CTcp* listener = CTcp::CreateByPort(0, TRANSPORT_FLAG_LISTEN);
-        m_listener.m_tcpAddress = 0x0100007F;
-        m_listener.m_tcpPort = listener->GetLocalNetworkId().m_tcpPort;
-        m_listener.m_transportMask = 2;
+        m_listener =
+            CNetworkId::Make(TRANSPORT_TCP, 0x0100007F, listener->GetLocalNetworkId().m_tcpPort);
         ASSERT_GE(GetTransportMgr()->AddTransport(listener), 0);
     }
     void TearDown() override { CTransportManager::Terminate(); }

@@ -52,10 +52,7 @@ TEST(UdpTransportTest, TakenPortLeavesATransportThatFailsQuietly)
     const std::uint16_t port = first->GetLocalNetworkId().m_udpPort;
     ASSERT_NE(port, 0);
     CUdp* second = CUdp::CreateByPort(port, TRANSPORT_FLAG_RECEIVE_ONLY);
-    CNetworkId to;
-    to.m_udpAddress = 0x0100007F;
-    to.m_udpPort = port;
-    to.m_transportMask = 1;
+    CNetworkId to = CNetworkId::Make(TRANSPORT_UDP, 0x0100007F, port);
     EXPECT_EQ(second->Send(to, "x", 1), -1);
     EXPECT_EQ(second->Receive(), -1);
     EXPECT_TRUE(first->IsConnectedTo(to));
