@@ -107,21 +107,24 @@ void EchoOverTcp(CNetworkId& from, char* data, int length)
     }
 }
 
-bool JoinBridge(int host)
+/// Puts host on the bridge as 10.77.0.<host> and opens its standard transports; the manager.
+CTransportManager* StartDevice(Checks& check, int host)
 {
     const std::string n = std::to_string(host);
-    return RunCommand("ip link set lo up && ip addr add 10.77.0." + n + "/24 dev eth" + n +
-                      " && ip link set eth" + n + " up && ip route add default dev eth" + n);
+    check(RunCommand("ip link set lo up && ip addr add 10.77.0." + n + "/24 dev eth" + n +
+                     " && ip link set eth" + n + " up && ip route add default dev eth" + n),
+          "the host joins the bridge");
+    check(CTransportManager::Initialize() == 0, "the host's transport manager starts");
+    CTransportManager* manager = GetTransportMgr();
+    manager->InitializeTransport(TRANSPORT_UDP);
+    manager->InitializeTransport(TRANSPORT_TCP);
+    return manager;
 }
 
 int RunResponder()
 {
     Checks check;
-    check(JoinBridge(2), "host 2 joins the bridge");
-    check(CTransportManager::Initialize() == 0, "host 2 initialised");
-    CTransportManager* manager = GetTransportMgr();
-    manager->InitializeTransport(TRANSPORT_UDP);
-    manager->InitializeTransport(TRANSPORT_TCP);
+    CTransportManager* manager = StartDevice(check, 2);
     s_listenTcpPort = manager->GetListenNetworkId(TRANSPORT_TCP).m_tcpPort;
     CConnectionManager::RegisterPacketType(PACKET_TYPE_MATCHING_BROADCAST, PROTOCOL_BROADCAST,
                                            &AnswerSearch);
@@ -135,11 +138,7 @@ int RunResponder()
 int RunSearcher()
 {
     Checks check;
-    check(JoinBridge(1), "host 1 joins the bridge");
-    check(CTransportManager::Initialize() == 0, "host 1 initialised");
-    CTransportManager* manager = GetTransportMgr();
-    manager->InitializeTransport(TRANSPORT_UDP);
-    manager->InitializeTransport(TRANSPORT_TCP);
+    CTransportManager* manager = StartDevice(check, 1);
     FrameLog log({PACKET_TYPE_MATCHING});
     const bool answered = WaitFor(
         [&]

@@ -113,25 +113,35 @@ int CSocket::MakeNonBlocking()
     return flags < 0 ? flags : fcntl(m_socket, F_SETFL, flags | O_NONBLOCK);
 }
 
-int CSocket::OpenUDP(std::uint16_t port, unsigned bits)
+int CSocket::Create(int type, const char* what)
 {
     if (!m_created)
     {
         return -1;
     }
-    m_socket = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+    m_socket = socket(AF_INET, type, 0);
     if (m_socket < 0)
     {
-        LogError("socket (UDP)");
+        LogError(what);
         return -1;
     }
+    return 0;
+}
+
+int CSocket::BindAny(std::uint16_t port, const char* what)
+{
     const sockaddr_in address = MakeAddress(htonl(INADDR_ANY), port);
     if (bind(m_socket, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) < 0)
     {
-        LogError("bind (UDP)");
+        LogError(what);
         Close();
         return -1;
     }
+    return 0;
+}
+
+int CSocket::Configure(unsigned bits)
+{
     int result = MakeNonBlocking();
     if (result >= 0)
     {
@@ -140,39 +150,35 @@ int CSocket::OpenUDP(std::uint16_t port, unsigned bits)
     if (result < 0)
     {
         Close();
-        return result;
     }
-    m_open = true;
-    return 0;
+    return result;
+}
+
+int CSocket::OpenUDP(std::uint16_t port, unsigned bits)
+{
+    // The options come after the bind, so a port already taken stays refused.
+    if (Create(SOCK_DGRAM, "socket (UDP)") < 0 || BindAny(port, "bind (UDP)") < 0)
+    {
+        return -1;
+    }
+    const int result = Configure(bits);
+    m_open = result >= 0;
+    return result < 0 ? result : 0;
 }
 
 int CSocket::OpenTCP(std::uint16_t port, unsigned bits)
 {
-    if (!m_created)
+    if (Create(SOCK_STREAM, "socket (TCP)") < 0)
     {
         return -1;
     }
-    m_socket = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    if (m_socket < 0)
-    {
-        LogError("socket (TCP)");
-        return -1;
-    }
-    int result = MakeNonBlocking();
-    if (result >= 0)
-    {
-        result = SetSocketOptions(bits);
-    }
+    const int result = Configure(bits);
     if (result < 0)
     {
-        Close();
         return result;
     }
-    const sockaddr_in address = MakeAddress(htonl(INADDR_ANY), port);
-    if (bind(m_socket, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) < 0)
+    if (BindAny(port, "bind (TCP)") < 0)
     {
-        LogError("bind (TCP)");
-        Close();
         return -1;
     }
     m_open = true;

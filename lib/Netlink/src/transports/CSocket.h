@@ -40,6 +40,12 @@ public:
     [[nodiscard]] bool DataAvailable(int timeoutUs);
 
 private:
+    /// A new IPv4 socket of type; -1 (logged as what) on failure.
+    int Create(int type, const char* what);
+    /// Binds to any address and port; closes the socket and returns -1 on failure.
+    int BindAny(std::uint16_t port, const char* what);
+    /// Non-blocking mode and the option bits; closes the socket on failure.
+    int Configure(unsigned bits);
     int MakeNonBlocking();
     void LogError(const char* operation);
 };
