@@ -17,8 +17,11 @@ public:
     CEvent(const CEvent&) = delete;
     CEvent& operator=(const CEvent&) = delete;
 
+    /// The event code.
     int m_id;
+    /// The event's own copy of its data, or null.
     char* m_data;
+    /// Bytes in m_data; 0 without data.
     int m_size;
     /// The facade's frame count when the event was added.
     std::uint32_t m_frame;

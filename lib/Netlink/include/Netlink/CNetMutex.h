@@ -12,7 +12,9 @@ public:
     CNetMutex(const CNetMutex&) = delete;
     CNetMutex& operator=(const CNetMutex&) = delete;
 
+    /// Blocks until the calling thread holds the mutex (again, when it already does).
     void Lock();
+    /// Releases one Lock of the calling thread.
     void Unlock();
 
 private:
