@@ -6,6 +6,7 @@
 #include "platform/GLView.h"
 
 #include "SdlEventTranslator.h"
+#include "ferrix/os/Printer.h"
 #include "platform/HeadlessGLContext.h"
 #include "platform/ShellEvents.h"
 
@@ -16,6 +17,8 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace platform
 {
@@ -39,6 +42,23 @@ constexpr const char* PRESENT_FRAGMENT_SHADER =
     "{\n"
     "    gl_FragColor = texture2D(uFrame, vTexCoord);\n"
     "}\n";
+
+/// SDL's video drivers that show nothing anyone can see. SDL falls back to them when there is no
+/// display; a window run takes them only when SDL_VIDEODRIVER asks for one by name.
+bool IsInvisibleDriver(const char* name)
+{
+    if (name == nullptr)
+    {
+        return true;
+    }
+    const char* requested = std::getenv("SDL_VIDEODRIVER");
+    if (requested != nullptr && std::strcmp(requested, name) == 0)
+    {
+        return false;
+    }
+    return std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0 ||
+           std::strcmp(name, "evdev") == 0;
+}
 
 /// Window coordinates (-1 to 1, y up) to drawable coordinates under the turn: the inverse of
 /// the engine driver's turn of its projection, so the game comes back upright.
@@ -74,7 +94,8 @@ GLuint compileShader(GLenum type, const char* source)
     glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
     if (compiled != GL_TRUE)
     {
-        std::fprintf(stderr, "GLView: the presentation shader does not compile\n");
+        ferrix::os::Printer::logf(ferrix::ELL_ERROR,
+                                  "GLView: the presentation shader does not compile");
         glDeleteShader(shader);
         return 0;
     }
@@ -185,7 +206,8 @@ bool GLView::Impl::createPresentContext()
     SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
     if (presentContext == nullptr)
     {
-        std::fprintf(stderr, "GLView: no presentation context: %s\n", SDL_GetError());
+        ferrix::os::Printer::logf(ferrix::ELL_ERROR, "GLView: no presentation context: %s",
+                                  SDL_GetError());
         SDL_GL_MakeCurrent(window, context);
         return false;
     }
@@ -202,7 +224,8 @@ bool GLView::Impl::createPresentContext()
         glGetProgramiv(program, GL_LINK_STATUS, &linked);
         if (linked != GL_TRUE)
         {
-            std::fprintf(stderr, "GLView: the presentation shader does not link\n");
+            ferrix::os::Printer::logf(ferrix::ELL_ERROR,
+                                      "GLView: the presentation shader does not link");
             glDeleteProgram(program);
             program = 0;
         }
@@ -312,7 +335,8 @@ bool GLView::Impl::keepHeadlessPicture(GLuint renderbuffer)
     glDeleteFramebuffers(1, &reader);
     if (glGetError() != GL_NO_ERROR)
     {
-        std::fprintf(stderr, "GLView: the presented picture cannot be read\n");
+        ferrix::os::Printer::logf(ferrix::ELL_ERROR,
+                                  "GLView: the presented picture cannot be read");
         presented.clear();
         return false;
     }
@@ -355,9 +379,23 @@ bool GLView::Impl::openWindow()
     // mouse click nor the mouse as a second touch.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    constexpr const char* NO_DISPLAY_HINT =
+        "set DISPLAY, run with --headless, or run under xvfb-run";
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0)
     {
-        std::fprintf(stderr, "GLView: SDL_Init failed: %s\n", SDL_GetError());
+        ferrix::os::Printer::logf(ferrix::ELL_ERROR, "GLView: no window can be opened (%s): %s",
+                                  SDL_GetError(), NO_DISPLAY_HINT);
+        return false;
+    }
+    if (IsInvisibleDriver(SDL_GetCurrentVideoDriver()))
+    {
+        ferrix::os::Printer::logf(
+            ferrix::ELL_ERROR,
+            "GLView: there is no display to open the window on (SDL video "
+            "driver \"%s\"): %s",
+            SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "none",
+            NO_DISPLAY_HINT);
+        SDL_Quit();
         return false;
     }
     translator = std::make_unique<SdlEventTranslator>(
@@ -377,18 +415,21 @@ bool GLView::Impl::openWindow()
                               widthPx, heightPx, SDL_WINDOW_OPENGL);
     if (window == nullptr)
     {
-        std::fprintf(stderr, "GLView: SDL_CreateWindow failed: %s\n", SDL_GetError());
+        ferrix::os::Printer::logf(ferrix::ELL_ERROR, "GLView: SDL_CreateWindow failed: %s",
+                                  SDL_GetError());
         return false;
     }
     glesVersion = 2;
     if (!createContext(2, 0))
     {
-        std::fprintf(stderr, "GLView: no OpenGL ES 2.0 context (%s), trying ES 1.1\n",
-                     SDL_GetError());
+        ferrix::os::Printer::logf(ferrix::ELL_WARNING,
+                                  "GLView: no OpenGL ES 2.0 context (%s), trying ES 1.1",
+                                  SDL_GetError());
         glesVersion = 1;
         if (!createContext(1, 1))
         {
-            std::fprintf(stderr, "GLView: no OpenGL ES context: %s\n", SDL_GetError());
+            ferrix::os::Printer::logf(ferrix::ELL_ERROR, "GLView: no OpenGL ES context: %s",
+                                      SDL_GetError());
             return false;
         }
     }
@@ -439,8 +480,9 @@ std::unique_ptr<GLView> GLView::create(const GLViewConfig& config)
 {
     if (config.widthPt <= 0 || config.heightPt <= 0 || !(config.scale > 0.0f))
     {
-        std::fprintf(stderr, "GLView: bad view size %dx%d at scale %g\n", config.widthPt,
-                     config.heightPt, static_cast<double>(config.scale));
+        ferrix::os::Printer::logf(ferrix::ELL_ERROR, "GLView: bad view size %dx%d at scale %g",
+                                  config.widthPt, config.heightPt,
+                                  static_cast<double>(config.scale));
         return nullptr;
     }
     auto impl = std::make_unique<Impl>();
@@ -572,7 +614,8 @@ bool GLView::presentRenderbuffer(unsigned int renderbuffer)
     const bool shown = impl.presentOnWindow(renderbuffer);
     if (!shown && !impl.presentFailureLogged)
     {
-        std::fprintf(stderr, "GLView: the frame could not be shown on the window\n");
+        ferrix::os::Printer::logf(ferrix::ELL_ERROR,
+                                  "GLView: the frame could not be shown on the window");
         impl.presentFailureLogged = true;
     }
     return shown;
@@ -597,7 +640,7 @@ bool GLView::readPresentedPixels(std::vector<std::uint8_t>& rgba) const
 {
     if (m_impl->presented.empty())
     {
-        std::fprintf(stderr, "GLView: no presented picture was kept\n");
+        ferrix::os::Printer::logf(ferrix::ELL_ERROR, "GLView: no presented picture was kept");
         return false;
     }
     rgba = m_impl->presented;

@@ -1,5 +1,6 @@
 #include "platform/MoviePlayerController.h"
 
+#include "ferrix/os/Printer.h"
 #include "platform/FrameClock.h"
 
 #include <charconv>
@@ -78,14 +79,18 @@ std::unique_ptr<MoviePlayerController> MoviePlayerController::create(const std::
     std::unique_ptr<MoviePlayerController> controller(new MoviePlayerController(kind, clock));
     if (!FileExists(path))
     {
-        std::fprintf(stderr, "MoviePlayerController: the movie %s is missing\n", path.c_str());
+        ferrix::os::Printer::logf(ferrix::ELL_ERROR,
+                                  "MoviePlayerController: the movie %s is missing, skipped",
+                                  path.c_str());
         return controller;
     }
     const std::string description = path + DESCRIPTION_SUFFIX;
     if (!ReadDurationMs(description, controller->m_durationMs))
     {
-        std::fprintf(stderr, "MoviePlayerController: no running time in %s, the movie is empty\n",
-                     description.c_str());
+        ferrix::os::Printer::logf(
+            ferrix::ELL_ERROR,
+            "MoviePlayerController: no running time in the first line of %s, the movie is empty",
+            description.c_str());
         controller->m_durationMs = 0;
     }
     controller->m_playable = true;

@@ -10,16 +10,6 @@ namespace
 
 constexpr const char* SAVE_FOLDER_NAME = "thornreach2";
 
-void PrintUsage(const char* program)
-{
-    std::fprintf(stderr,
-                 "usage: %s [--headless] [--frames N] [--data DIR] [--save-dir DIR]\n"
-                 "       [--launch-payload FILE] [--service-host HOST --service-port PORT]\n"
-                 "       [--wifi-interface NAME] [--screenshot FILE.tga]\n"
-                 "       [--startup-screenshot FILE.tga]\n",
-                 program);
-}
-
 template <class T>
 bool ReadNumber(const char* text, T& out)
 {
@@ -29,6 +19,30 @@ bool ReadNumber(const char* text, T& out)
 }
 
 }  // namespace
+
+void LaunchOptions::PrintUsage(std::FILE* out, const char* program)
+{
+    std::fprintf(
+        out,
+        "usage: %s [options]\n"
+        "  --headless               no window: draw into an offscreen GL context, no input\n"
+        "  --frames N               quit after N frames (30 a second); default: run until\n"
+        "                           the window closes or Ctrl+C\n"
+        "  --data DIR               the game's data bundle (default: the current folder)\n"
+        "  --save-dir DIR           where saves and settings go, created when missing\n"
+        "                           (default: $XDG_DATA_HOME/thornreach2)\n"
+        "  --screenshot FILE.tga    write the screen after the last of --frames N\n"
+        "  --startup-screenshot FILE.tga\n"
+        "                           write the last frame of the start-up screen\n"
+        "  --launch-payload FILE    start as if launched by a notification (a JSON file)\n"
+        "  --service-host HOST      the online service's host for the internet test\n"
+        "  --service-port PORT      its TCP port (no host: never online)\n"
+        "  --wifi-interface NAME    the network interface of the Wi-Fi test\n"
+        "  --help                   print this text and exit\n"
+        "A headless run ends with one line on stderr: frames, milliseconds and the game state.\n"
+        "Exit status: 0 on success, 1 when the run fails, 2 on a bad command line.\n",
+        program);
+}
 
 std::string LaunchOptions::DefaultSaveDir(const char* xdgDataHome, const char* home)
 {
@@ -50,6 +64,11 @@ bool LaunchOptions::Parse(int argc, const char* const* argv)
     {
         const char* arg = argv[i];
         const bool hasValue = i + 1 < argc;
+        if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0)
+        {
+            Help = true;
+            return true;
+        }
         if (std::strcmp(arg, "--headless") == 0)
         {
             Headless = true;
@@ -60,7 +79,7 @@ bool LaunchOptions::Parse(int argc, const char* const* argv)
             if (!ReadNumber(value, Frames) || Frames < 0)
             {
                 std::fprintf(stderr, "--frames needs a count of frames, not \"%s\"\n", value);
-                PrintUsage(argv[0]);
+                PrintUsage(stderr, argv[0]);
                 return false;
             }
         }
@@ -70,7 +89,7 @@ bool LaunchOptions::Parse(int argc, const char* const* argv)
             if (!ReadNumber(value, ServicePort) || ServicePort == 0)
             {
                 std::fprintf(stderr, "--service-port needs a TCP port, not \"%s\"\n", value);
-                PrintUsage(argv[0]);
+                PrintUsage(stderr, argv[0]);
                 return false;
             }
         }
@@ -105,14 +124,14 @@ bool LaunchOptions::Parse(int argc, const char* const* argv)
         else
         {
             std::fprintf(stderr, "unknown or incomplete argument \"%s\"\n", arg);
-            PrintUsage(argv[0]);
+            PrintUsage(stderr, argv[0]);
             return false;
         }
     }
     if (!Screenshot.empty() && Frames < 0)
     {
         std::fprintf(stderr, "--screenshot is taken after the last of --frames N\n");
-        PrintUsage(argv[0]);
+        PrintUsage(stderr, argv[0]);
         return false;
     }
     if (SaveDir.empty())

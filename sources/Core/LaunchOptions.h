@@ -1,11 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 /// The command line of the game on Linux.
 struct LaunchOptions
 {
+    /// --help was given: the caller prints the usage and exits; the rest is not read.
+    bool Help = false;
     /// No window: the headless GL context, no input.
     bool Headless = false;
     /// Frames to run before quitting; negative runs until the window closes or a signal comes.
@@ -30,6 +33,9 @@ struct LaunchOptions
     /// Parses argv; false (after printing the usage on stderr) on an unknown or malformed
     /// argument. Without --save-dir the save folder is DefaultSaveDir().
     [[nodiscard]] bool Parse(int argc, const char* const* argv);
+
+    /// Writes the usage with every option to out.
+    static void PrintUsage(std::FILE* out, const char* program);
 
     /// $XDG_DATA_HOME/thornreach2, else $HOME/.local/share/thornreach2, else "save".
     static std::string DefaultSaveDir(const char* xdgDataHome, const char* home);

@@ -11,6 +11,7 @@
 #include "Shell/CragfallAppDelegate.h"
 #include "Shell/EAGLView.h"
 #include "Shell/LaunchNotification.h"
+#include "Shell/RunFolders.h"
 #include "Shell/Screenshot.h"
 #include "ferrix/IDevice.h"
 #include "ferrix/ILogger.h"
@@ -128,12 +129,20 @@ private:
 
 int main(int argc, char** argv)
 {
+    // Log lines and the summary share the error output, each line written whole and in order.
+    std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
+    std::setvbuf(stderr, nullptr, _IOLBF, BUFSIZ);
     std::atexit(GameEnd);
 
     LaunchOptions options;
     if (!options.Parse(argc, argv))
     {
         return 2;
+    }
+    if (options.Help)
+    {
+        LaunchOptions::PrintUsage(stdout, argv[0]);
+        return 0;
     }
     std::string launchOptionsJson;
     if (!options.LaunchPayload.empty() &&
@@ -145,6 +154,14 @@ int main(int argc, char** argv)
     }
 
     ferrix::os::Printer::Logger = ferrix::createLogger(ferrix::ELL_WARNING);
+    const std::string saveFolder = AbsolutePath(options.SaveDir);
+    if (!CheckBundleFolder(options.DataDir) || !PrepareSaveFolder(saveFolder))
+    {
+        ferrix::os::Printer::Logger->drop();
+        ferrix::os::Printer::Logger = nullptr;
+        return 1;
+    }
+    Singleton<Application>::s_inst.m_saveFolder = saveFolder;
     ferrix::init();
     ferrix::os::Timer::initTimer();
     const ferrix::core::u32 startMs = ferrix::os::Timer::getRealTime();
@@ -162,7 +179,8 @@ int main(int argc, char** argv)
         std::unique_ptr<platform::GLView> glView = platform::GLView::create(viewConfig);
         if (glView == nullptr)
         {
-            std::fprintf(stderr, "the game's view cannot be opened\n");
+            ferrix::os::Printer::log("cragfall: the game's view cannot be opened",
+                                     ferrix::ELL_ERROR);
             exitCode = 1;
         }
         else
@@ -194,7 +212,6 @@ int main(int argc, char** argv)
                 {
                     if (!screenshots.AtEnd(view, lastFrameDone))
                     {
-                        std::fprintf(stderr, "a screenshot cannot be written\n");
                         exitCode = 1;
                     }
                     delegate.applicationWillTerminate();
@@ -216,9 +233,9 @@ int main(int argc, char** argv)
                 }
                 ++frames;
                 stateName = TopStateName(Singleton<Application>::s_inst);
-                if (!screenshots.AfterFrame(view))
+                // Data the game cannot run without is missing or broken: the cause is logged.
+                if (Singleton<Application>::s_inst.m_startupFailed || !screenshots.AfterFrame(view))
                 {
-                    std::fprintf(stderr, "the start-up screenshot cannot be taken\n");
                     exitCode = 1;
                     delegate.applicationWillTerminate();
                     break;
@@ -231,11 +248,9 @@ int main(int argc, char** argv)
     ferrix::exit();
     ferrix::os::Printer::Logger->drop();
     ferrix::os::Printer::Logger = nullptr;
-    if (exitCode != 0)
-    {
-        return exitCode;
-    }
-    std::fprintf(stderr, "%s run: %d frames, %u ms, state %s\n",
-                 options.Headless ? "headless" : "window", frames, wallMs, stateName.c_str());
-    return 0;
+    // The summary is the last line, also when the run failed.
+    std::fprintf(stderr, "%s run%s: %d frames, %u ms, state %s\n",
+                 options.Headless ? "headless" : "window", exitCode != 0 ? " failed" : "", frames,
+                 wallMs, stateName.c_str());
+    return exitCode;
 }

@@ -9,6 +9,7 @@
 #include "ferrix/video/IVideoDriver.h"
 #include "platform/GLView.h"
 
+#include <cerrno>
 #include <cstring>
 
 boost::intrusive_ptr<ferrix::video::CImage> TurnScreenshotUpright(
@@ -67,19 +68,23 @@ boost::intrusive_ptr<ferrix::video::CImage> TakeScreenshot(ferrix::video::IVideo
 
 bool WriteScreenshot(const boost::intrusive_ptr<ferrix::video::CImage>& image, const char* path)
 {
+    errno = 0;
     ferrix::io::IWriteFile* file = ferrix::io::createWriteFile(path, false);
     if (file == nullptr)
     {
-        ferrix::os::Printer::log("Screenshot: the file cannot be opened", path, ferrix::ELL_ERROR);
+        ferrix::os::Printer::logf(ferrix::ELL_ERROR, "Screenshot: %s cannot be created: %s", path,
+                                  errno != 0 ? std::strerror(errno) : "unknown reason");
         return false;
     }
     ferrix::video::IImageWriter* writer = ferrix::video::createImageWriterTGA();
+    errno = 0;
     const bool written = writer->writeImage(file, image);
     writer->drop();
     file->drop();
     if (!written)
     {
-        ferrix::os::Printer::log("Screenshot: the file cannot be written", path, ferrix::ELL_ERROR);
+        ferrix::os::Printer::logf(ferrix::ELL_ERROR, "Screenshot: %s cannot be written: %s", path,
+                                  errno != 0 ? std::strerror(errno) : "the image writer failed");
     }
     return written;
 }

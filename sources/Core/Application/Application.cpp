@@ -35,6 +35,7 @@
 #include "ferrix/io/CFileSystem.h"
 #include "ferrix/os/Timer.h"
 #include "ferrix/scene/CSceneManager.h"
+#include "ferrix/video/CTextureManager.h"
 #include "ferrix/video/IVideoDriver.h"
 
 #include <algorithm>
@@ -88,13 +89,17 @@ void Application::Init(ferrix::IDevice* device)
     m_device = device;
     m_device->grab();
     m_device->setEventReceiver(this);
-    if (ferrix::ILogger* logger = m_device->getLogger())
-    {
-        logger->setLogLevel(ferrix::ELL_NONE);
-    }
+    // The logger keeps the level the program chose: a handset build silences the engine here,
+    // but on the desktop a missing or broken asset must be named on the error output.
     ferrix::video::IVideoDriver* driver = m_device->getVideoDriver();
     driver->setOption(ferrix::video::EDO_DYNAMIC_BATCHING, true);
     driver->setOption(ferrix::video::EDO_TEXTURE_OPTION, false);
+    if (ferrix::video::CTextureManager* textures = driver->getTextureManager())
+    {
+        // Textures are named by their absolute path and keep no CPU copy after upload.
+        textures->setFlags(ferrix::video::CTextureManager::EF_USE_ABSOLUTE_PATH, true);
+        textures->setFlags(ferrix::video::CTextureManager::EF_KEEP_IMAGE_DATA, false);
+    }
 }
 
 void Application::NotifyCreated(const char* name) const

@@ -252,6 +252,12 @@ public:
     std::string m_debugLevelFile;
     bool m_verificationShown = false;
     bool m_startupFinished = false;
+    /// Set when data the game cannot run without failed to load (the cause is logged where it
+    /// was found); the program entry then ends the run with a failure status.
+    bool m_startupFailed = false;
+    /// The folder saves and settings are written to; set by the program entry, which has made
+    /// sure it is a writable folder. Nothing is written anywhere else.
+    std::string m_saveFolder;
     char m_joinUserName[32] = {};
     bool m_startFromInvitation = false;
 

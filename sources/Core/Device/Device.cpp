@@ -1,8 +1,11 @@
 #include "Core/Device/Device.h"
 
+#include "Core/Application/Application.h"
 #include "Core/Device/DeviceLanguage.h"
 #include "Core/Device/IDevicePlatform.h"
+#include "ferrix/IDevice.h"
 #include "ferrix/os/Printer.h"
+#include "ferrix/video/IVideoDriver.h"
 
 #include <algorithm>
 #include <cstring>
@@ -33,7 +36,13 @@ public:
     const char* GetMachineName() const override { return m_machine.c_str(); }
     const char* GetSystemVersion() const override { return "4.3"; }
     bool GetScreenModePx(int&, int&) const override { return false; }
-    int GetVideoDriverType() const override { return 0; }
+    int GetVideoDriverType() const override
+    {
+        const ferrix::IDevice* device = Singleton<Application>::s_inst.m_device;
+        const ferrix::video::IVideoDriver* driver =
+            device != nullptr ? device->getVideoDriver() : nullptr;
+        return driver != nullptr ? static_cast<int>(driver->getDriverType()) : 0;
+    }
     bool HasGameCenter() const override { return false; }
     bool HasBluetooth() const override { return false; }
     void GetPreferredLanguage(char* buffer, std::size_t bufferSize) const override

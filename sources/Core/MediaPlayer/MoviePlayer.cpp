@@ -3,8 +3,11 @@
 // the current player queued and hands it over, stopping as soon as a handler has released it.
 #include "Core/MediaPlayer/MoviePlayer.h"
 
+#include "Core/Application/Application.h"
 #include "Core/MediaPlayer/MovieSubtitlesView.h"
 #include "Shell/EAGLView.h"
+#include "ferrix/IDevice.h"
+#include "ferrix/io/CFileSystem.h"
 #include "ferrix/os/Printer.h"
 #include "platform/FrameClock.h"
 
@@ -48,6 +51,18 @@ platform::IMonotonicClock& GetMovieClock()
     return s_platform.clock != nullptr ? *s_platform.clock : s_steadyClock;
 }
 
+std::string MovieBundlePath(const char* file)
+{
+    const ferrix::IDevice* device = Singleton<Application>::s_inst.m_device;
+    ferrix::io::CFileSystem* files = device != nullptr ? device->getFileSystem() : nullptr;
+    const char* folder = files != nullptr ? files->getWorkingDirectory() : "";
+    if (file[0] == '/' || folder[0] == '\0')
+    {
+        return file;
+    }
+    return std::string(folder) + "/" + file;
+}
+
 // ---- LandscapeMoviePlayerViewController ----
 
 LandscapeMoviePlayerViewController::LandscapeMoviePlayerViewController(
@@ -75,18 +90,19 @@ std::unique_ptr<MoviePlayer> MoviePlayer::initWithFile(const char* file, bool hi
     std::unique_ptr<MoviePlayer> player(new MoviePlayer());
     player->mSubtitleOrientation = -1;
     platform::IMonotonicClock& clock = GetMovieClock();
+    const std::string path = MovieBundlePath(file);
     if (s_platform.hasViewController)
     {
         player->mMoviePlayerViewController = std::make_unique<LandscapeMoviePlayerViewController>(
             platform::MoviePlayerController::create(
-                file, platform::MoviePlayerController::Kind::ViewController, clock));
+                path, platform::MoviePlayerController::Kind::ViewController, clock));
         player->mMoviePlayerViewController->shouldAutorotate(allowOrientation4);
         player->isMoviePreloaded = false;
     }
     else if (s_platform.hasLegacyController)
     {
         player->mMoviePlayerController = platform::MoviePlayerController::create(
-            file, platform::MoviePlayerController::Kind::Legacy, clock);
+            path, platform::MoviePlayerController::Kind::Legacy, clock);
         player->isMoviePreloaded = true;
     }
     else

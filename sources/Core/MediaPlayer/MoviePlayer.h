@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace platform
 {
@@ -28,6 +29,10 @@ struct MoviePlatform
 void SetMoviePlatform(const MoviePlatform& moviePlatform);
 /// The clock of the movie platform.
 platform::IMonotonicClock& GetMovieClock();
+/// Where a movie or subtitle file of the application bundle is: in the working folder of the
+/// application device's file system (the shell makes it the bundle); the name itself while there
+/// is no device or when it is absolute.
+std::string MovieBundlePath(const char* file);
 
 /// The view-controller player, kept in landscape.
 class LandscapeMoviePlayerViewController

@@ -5,8 +5,10 @@
 #include "ferrix/os/Printer.h"
 #include "platform/FrameClock.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 std::deque<SubtitleEntry*> g_SubtitlesQueue;
 SubtitleEntry* g_CurrentSubtitle = nullptr;
@@ -126,12 +128,13 @@ void LoadSubtitles(std::int32_t language)
     g_skip[0] = '\0';
     const SubtitleLanguage& choice =
         LANGUAGES[language >= 1 && language <= 7 ? static_cast<std::size_t>(language) : 0];
-    std::FILE* file = std::fopen(choice.file, "r");
+    const std::string path = MovieBundlePath(choice.file);
+    std::FILE* file = std::fopen(path.c_str(), "r");
     std::snprintf(g_skip, sizeof(g_skip), "%s", choice.skip);
     if (file == nullptr)
     {
-        ferrix::os::Printer::log("MovieSubtitles: no subtitle file", choice.file,
-                                 ferrix::ELL_WARNING);
+        ferrix::os::Printer::logf(ferrix::ELL_WARNING, "MovieSubtitles: no subtitle file %s: %s",
+                                  path.c_str(), std::strerror(errno));
         return;
     }
 

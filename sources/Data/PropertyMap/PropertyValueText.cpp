@@ -15,17 +15,12 @@ std::string WriteText(const T& value)
     return stream.str();
 }
 
-// Number is the type of the value's first component: the text is readable when that reads.
-template <class Number, class T>
-bool ReadText(const char* text, T& value)
+template <class T>
+void ReadText(const char* text, T& value)
 {
-    const char* source = text != nullptr ? text : "";
     value = T{};
-    std::istringstream stream(source);
+    std::istringstream stream(text != nullptr ? text : "");
     stream >> value;
-    Number first{};
-    std::istringstream probe(source);
-    return static_cast<bool>(probe >> first);
 }
 
 }  // namespace
@@ -75,53 +70,51 @@ std::string ValueToText(const ferrix::core::vector3d<float>& value)
     return WriteText(value);
 }
 
-bool ValueFromText(const char* text, std::string& value)
+void ValueFromText(const char* text, std::string& value)
 {
     value = text != nullptr ? text : "";
-    return true;
 }
 
-bool ValueFromText(const char* text, int& value)
+void ValueFromText(const char* text, int& value)
 {
-    return ReadText<int>(text, value);
+    ReadText(text, value);
 }
 
-bool ValueFromText(const char* text, float& value)
+void ValueFromText(const char* text, float& value)
 {
-    return ReadText<float>(text, value);
+    ReadText(text, value);
 }
 
-bool ValueFromText(const char* text, bool& value)
+void ValueFromText(const char* text, bool& value)
 {
     int number = 0;
-    const bool readable = ReadText<int>(text, number);
+    ReadText(text, number);
     value = number == 1;
-    return readable;
 }
 
-bool ValueFromText(const char* text, Point3D<float>& value)
+void ValueFromText(const char* text, Point3D<float>& value)
 {
-    return ReadText<float>(text, value);
+    ReadText(text, value);
 }
 
-bool ValueFromText(const char* text, PointList& value)
+void ValueFromText(const char* text, PointList& value)
 {
-    return ReadText<float>(text, value);
+    ReadText(text, value);
 }
 
-bool ValueFromText(const char* text, Point2D<int>& value)
+void ValueFromText(const char* text, Point2D<int>& value)
 {
-    return ReadText<int>(text, value);
+    ReadText(text, value);
 }
 
-bool ValueFromText(const char* text, ferrix::core::dimension2d<float>& value)
+void ValueFromText(const char* text, ferrix::core::dimension2d<float>& value)
 {
-    return ReadText<float>(text, value);
+    ReadText(text, value);
 }
 
-bool ValueFromText(const char* text, ferrix::core::vector3d<float>& value)
+void ValueFromText(const char* text, ferrix::core::vector3d<float>& value)
 {
-    return ReadText<float>(text, value);
+    ReadText(text, value);
 }
 
 bool SameValue(const std::string& a, const std::string& b)

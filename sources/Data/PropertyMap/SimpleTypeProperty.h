@@ -19,27 +19,17 @@ public:
     }
 
     std::string ToString(const void* object) const override { return ValueToText(Member(object)); }
+    /// What the text does not give stays zero, as level files expect; never the default.
     void FromString(void* object, const char* text) const override
     {
-        T& member = Member(object);
-        if (!ValueFromText(text, member))
-        {
-            member = m_default;
-        }
+        ValueFromText(text, Member(object));
     }
     bool IsDefaultValue(const void* object) const override
     {
         return SameValue(Member(object), m_default);
     }
     void SetToDefaultValue(void* object) const override { Member(object) = m_default; }
-    void SetDefaultValueFromString(const char* text) override
-    {
-        T value;
-        if (ValueFromText(text, value))
-        {
-            m_default = value;
-        }
-    }
+    void SetDefaultValueFromString(const char* text) override { ValueFromText(text, m_default); }
     Property* Clone() const override { return new (MEMORY_HINT_DEFAULT) SimpleTypeProperty(*this); }
 
     /// The declared default.

@@ -4,8 +4,6 @@
 #include "Data/PyData/ReadFileStream.h"
 #include "Utils/Assert.h"
 
-#include <cstdio>
-
 namespace
 {
 
@@ -93,13 +91,11 @@ bool PyDataArrays::Load()
     std::unique_ptr<IStreamBase> stream = m_opener ? m_opener(path.c_str()) : nullptr;
     if (stream == nullptr)
     {
-        std::printf("[PyData Arrays] : ERROR LOADING \"%s\"\n", path.c_str());
-        ++m_failedFiles;
+        m_failures.Add(path, false);
     }
     else if (m_fileFuncs.count(fileName) != 0 && !reloadData(stream.get(), fileName.c_str()))
     {
-        std::printf("[PyData Arrays] : ERROR READING \"%s\"\n", path.c_str());
-        ++m_failedFiles;
+        m_failures.Add(path, true);
     }
     ++m_loadStep;
     return false;

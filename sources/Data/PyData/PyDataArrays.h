@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Data/PyData/LoadFailures.h"
 #include "Utils/IStreamBase.h"
 
 #include <cstdint>
@@ -58,7 +59,9 @@ public:
     /// Replaces the way files are opened (tests, tools); an empty opener opens nothing.
     void SetResourceOpener(ResourceOpener opener) { m_opener = std::move(opener); }
     /// Files that could not be opened or held broken data so far.
-    std::uint32_t GetFailedFileCount() const { return m_failedFiles; }
+    std::uint32_t GetFailedFileCount() const { return m_failures.Count(); }
+    /// The bundle path of the first file that failed; empty while none did.
+    const std::string& GetFirstFailedFile() const { return m_failures.First(); }
 
     std::map<std::string, std::vector<_Funcs>> m_fileFuncs;
     std::map<std::string, LookupFunc> m_classLookups;
@@ -67,5 +70,5 @@ public:
 
 private:
     ResourceOpener m_opener;
-    std::uint32_t m_failedFiles = 0;
+    LoadFailures m_failures;
 };

@@ -2,8 +2,8 @@
 
 #include "Utils/StreamReader.h"
 #include "Utils/memory/CustomAlloc.h"
+#include "ferrix/os/Printer.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace TableIO
@@ -11,7 +11,8 @@ namespace TableIO
 
 void ReportRowFailure(const char* table, const char* what, std::uint32_t row)
 {
-    std::printf("[PyData Arrays] : %s in table %s at row %u\n", what, table, row);
+    ferrix::os::Printer::logf(ferrix::ELL_ERROR, "[PyData Arrays] : %s in table %s at row %u", what,
+                              table, row);
 }
 
 void FreeNameArray(char**& names)
@@ -54,8 +55,10 @@ bool ReadNameArray(IStreamBase* stream, const char* table, std::uint32_t rowCoun
             }
             stream->skip(length);
         }
-        std::printf("[PyData Arrays] : %u names for %u rows in table %s: no names kept\n", count,
-                    rowCount, table);
+        ferrix::os::Printer::logf(
+            ferrix::ELL_WARNING,
+            "[PyData Arrays] : %u names for %u rows in table %s: no names kept", count, rowCount,
+            table);
         return true;
     }
     names = static_cast<char**>(RecordIO::NewCountedBlock(count, sizeof(char*)));

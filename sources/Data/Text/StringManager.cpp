@@ -11,6 +11,7 @@
 #include "Utils/Singleton.h"
 #include "Utils/StreamReader.h"
 #include "Utils/memory/CustomAlloc.h"
+#include "ferrix/os/Printer.h"
 
 #include <cstdio>
 #include <cstring>
@@ -127,12 +128,15 @@ bool StringManager::LoadSheet(std::uint32_t pack, std::uint32_t sheet)
         {
             if (fileName == nullptr)
             {
-                std::printf("[StringManager] : no text file for pack %u, sheet %u\n", pack, sheet);
+                ferrix::os::Printer::logf(ferrix::ELL_ERROR,
+                                          "[StringManager] : no text file for pack %u, sheet %u",
+                                          pack, sheet);
             }
             else
             {
-                std::printf("[StringManager] : ERROR LOADING \"%s\" (pack %u, sheet %u)\n",
-                            path.c_str(), pack, sheet);
+                ferrix::os::Printer::logf(
+                    ferrix::ELL_ERROR, "[StringManager] : ERROR LOADING \"%s\" (pack %u, sheet %u)",
+                    path.c_str(), pack, sheet);
             }
             m_missingReported[pack][sheet] = true;
         }

@@ -358,7 +358,7 @@ void AppendReplaced(std::string& out, const char* text, const char* pattern,
         {
             if (c == '$')
             {
-                token = "$";
+                token.assign(1, '$');
                 if (*patternAt == '$')
                 {
                     ++patternAt;

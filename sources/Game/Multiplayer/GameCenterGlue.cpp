@@ -65,7 +65,7 @@ void GameCenterGlue::InitAppleGC()
             center.m_viewRequest = false;
             if (error != nullptr)
             {
-                std::fprintf(stderr, "+[%d]+\n", error->code);
+                ferrix::os::Printer::logf(ferrix::ELL_WARNING, "GameCenter: +[%d]+", error->code);
                 center.ProcessGCAPIError("authenticateWithCompletionHandler",
                                          error->description.c_str());
                 center.m_authenticated = false;
@@ -78,7 +78,8 @@ void GameCenterGlue::InitAppleGC()
             center.m_localPlayerId = playerId;
             center.SetGCPlayerAlias(alias.c_str());
             center.GCAddToJoinPlayerList(playerId.c_str());
-            std::fprintf(stderr, "--> My user id: %s\n", playerId.c_str());
+            ferrix::os::Printer::logf(ferrix::ELL_INFORMATION, "GameCenter: --> My user id: %s",
+                                      playerId.c_str());
             center.SetPlayerIDStatus(playerId.c_str(), "InitAppleGC", true);
             m_gameKit.setInviteHandler(
                 [this](const platform::GameKitInvite* accepted, const std::vector<std::string>&)
@@ -194,8 +195,10 @@ void GameCenterGlue::DisplayMatchMakingUIWithPendingInvite()
 void GameCenterGlue::matchmakerViewControllerDidFindMatch(platform::GameKitMatch& match)
 {
     m_gamecenter = false;
-    std::fprintf(stderr, "%s\n+++ Expecting %d players ...\n",
-                 "matchmakerViewController:didFindMatch:", match.expectedPlayerCount);
+    ferrix::os::Printer::logf(ferrix::ELL_INFORMATION,
+                              "GameCenter: matchmakerViewController:didFindMatch: +++ Expecting "
+                              "%d players ...",
+                              match.expectedPlayerCount);
     if (match.expectedPlayerCount > 0)
     {
         dmatch = &match;
@@ -222,7 +225,7 @@ void GameCenterGlue::StartGame(platform::GameKitMatch& match)
         gameCenter.GCAddToJoinPlayerList(playerId.c_str());
         gameCenter.SetPlayerIDStatus(playerId.c_str(), "StartGame", true);
     }
-    std::fprintf(stderr, "%s\n+++ Everybody is connected. Start game ...\n", "StartGame");
+    ferrix::os::Printer::log("GameCenter: StartGame +++ Everybody is connected. Start game ...");
     m_gameKit.dismissScreen(platform::GameKitScreen::Matchmaker);
     matchmakerViewController = false;
     gameCenter.m_matchmakerShown = false;

@@ -22,6 +22,7 @@
 #include "Game/States/GSFlashMenu.h"
 #include "Online/COrbnetManager.h"
 #include "ferrix/IDevice.h"
+#include "ferrix/io/CFileSystem.h"
 #include "ferrix/os/Printer.h"
 #include "ferrix/os/Timer.h"
 #include "ferrix/video/C2DDriver.h"
@@ -67,6 +68,30 @@ ferrix::video::CTextureManager* TextureManager()
     ferrix::IDevice* device = App().m_device;
     ferrix::video::IVideoDriver* driver = device != nullptr ? device->getVideoDriver() : nullptr;
     return driver != nullptr ? driver->getTextureManager() : nullptr;
+}
+
+/// True, after one error line naming the bundle and the first failed file, when design data or
+/// constants failed to load: every part of the game reads them, so the start-up cannot go on.
+bool DesignDataFailed(const Application& app)
+{
+    const std::uint32_t constantsFailed =
+        app.m_constants != nullptr ? app.m_constants->GetFailedFileCount() : 0;
+    const std::uint32_t tablesFailed =
+        app.m_dataArrays != nullptr ? app.m_dataArrays->GetFailedFileCount() : 0;
+    if (constantsFailed + tablesFailed == 0)
+    {
+        return false;
+    }
+    const std::string& first = constantsFailed != 0 ? app.m_constants->GetFirstFailedFile()
+                                                    : app.m_dataArrays->GetFirstFailedFile();
+    ferrix::io::CFileSystem* files =
+        app.m_device != nullptr ? app.m_device->getFileSystem() : nullptr;
+    ferrix::os::Printer::logf(ferrix::ELL_ERROR,
+                              "GSInit: the game cannot start: design-data files missing or broken "
+                              "in the bundle \"%s\": %u, the first \"%s\"",
+                              files != nullptr ? files->getWorkingDirectory() : "?",
+                              constantsFailed + tablesFailed, first.c_str());
+    return true;
 }
 
 const char* PubTexturePath(std::int32_t language)
@@ -154,6 +179,11 @@ void GSInit::Update(StateMachine*, double)
             RunBudgeted([&app] { return app.m_dataArrays == nullptr || app.m_dataArrays->Load(); });
             return;
         case 6:
+            if (DesignDataFailed(app))
+            {
+                app.m_startupFailed = true;
+                return;
+            }
             if (app.m_settings != nullptr && !app.m_settings->m_loaded)
             {
                 app.m_settings->loadSettings(false);

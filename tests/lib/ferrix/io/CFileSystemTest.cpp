@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <unistd.h>
 
@@ -44,24 +45,28 @@ std::string contentOf(CFileSystem& fs, const std::string& name)
     return out;
 }
 
-/// Runs the process in folder and returns to the former directory afterwards.
+/// Moves into folder through the file system, as the game moves into its bundle, so that the
+/// working directory all file systems share is the folder whatever an earlier test left in it;
+/// restores the process's directory and that shared buffer afterwards.
 class ScopedDirectory
 {
 public:
-    explicit ScopedDirectory(const std::string& folder)
+    ScopedDirectory(CFileSystem& fs, const std::string& folder)
     {
+        std::memcpy(m_savedBuffer, CFileSystem::WorkingDirectory, sizeof(m_savedBuffer));
         char buffer[1024];
         m_previous = getcwd(buffer, sizeof(buffer)) != nullptr ? buffer : "/";
-        EXPECT_EQ(chdir(folder.c_str()), 0);
+        EXPECT_TRUE(fs.changeWorkingDirectoryTo(folder.c_str()));
     }
     ~ScopedDirectory()
     {
         EXPECT_EQ(chdir(m_previous.c_str()), 0);
-        CFileSystem::WorkingDirectory[0] = '\0';
+        std::memcpy(CFileSystem::WorkingDirectory, m_savedBuffer, sizeof(m_savedBuffer));
     }
 
 private:
     std::string m_previous;
+    char m_savedBuffer[CFileSystem::WORKING_DIRECTORY_SIZE];
 };
 
 }  // namespace
@@ -122,7 +127,7 @@ TEST(CFileSystemTest, ZipFilesAlongThePathAreOpenedLevelByLevel)
         ASSERT_EQ(testing_support::runIn(dir / "data", "zip -q outer.zip pack.zip"), 0);
 
         boost::intrusive_ptr<CFileSystem> fs(new CFileSystem());
-        ScopedDirectory here(dir.path);
+        ScopedDirectory here(*fs, dir.path);
         EXPECT_EQ(contentOf(*fs, dir / "data/pack.zip/inner/file.txt"), "inner file");
         EXPECT_EQ(contentOf(*fs, "data/pack.zip/top.txt"), "top file");
         EXPECT_EQ(contentOf(*fs, "./data/pack.zip/inner/file.txt"), "inner file");
@@ -214,7 +219,7 @@ TEST(CFileSystemTest, FolderArchivesAndWorkingDirectory)
     EXPECT_TRUE(fs->existFile("x.txt"));
     EXPECT_TRUE(fs->removeFileArchive(withSlash.c_str()));
 
-    ScopedDirectory here("/");
+    ScopedDirectory here(*fs, "/");
     testing_support::CapturingLogger logger;
     const std::string tooLong(CFileSystem::WORKING_DIRECTORY_SIZE, 'd');
     EXPECT_FALSE(fs->changeWorkingDirectoryTo(tooLong.c_str()));

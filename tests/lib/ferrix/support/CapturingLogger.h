@@ -36,6 +36,17 @@ public:
         lines.push_back({line, level});
     }
 
+    /// Every line kept so far, each ended by a line break.
+    std::string text() const
+    {
+        std::string joined;
+        for (const Line& line : lines)
+        {
+            joined += line.text + "\n";
+        }
+        return joined;
+    }
+
     struct Line
     {
         std::string text;

@@ -13,6 +13,7 @@
 #include "Game/States/GSLevel.h"
 #include "ferrix/SEvent.h"
 #include "ferrix/os/Timer.h"
+#include "ferrix/video/CTextureManager.h"
 #include "support/RecordingDevice.h"
 
 #include <gtest/gtest.h>
@@ -191,6 +192,18 @@ TEST_F(ApplicationTest, PausedUpdateTouchesNothing)
     EXPECT_TRUE(m_app.m_memoryWarning);
     EXPECT_EQ(m_app.m_lastRealTime, lastRealTime);
     EXPECT_EQ(m_app.m_frameCount, 1u);
+}
+
+TEST_F(ApplicationTest, StartUpSetsTheTextureManagersCreationFlags)
+{
+    ferrix::video::CTextureManager* textures = m_device->getVideoDriver()->getTextureManager();
+    ASSERT_NE(textures, nullptr);
+    textures->setFlags(ferrix::video::CTextureManager::EF_KEEP_IMAGE_DATA, true);
+    const ferrix::core::u32 before = textures->getFlags();
+    StartUp();
+    EXPECT_EQ(textures->getFlags(),
+              (before | ferrix::video::CTextureManager::EF_USE_ABSOLUTE_PATH) &
+                  ~ferrix::core::u32{ferrix::video::CTextureManager::EF_KEEP_IMAGE_DATA});
 }
 
 TEST_F(ApplicationTest, PacingSleepFillsTheFrameFromTheAverageOfTenFrames)

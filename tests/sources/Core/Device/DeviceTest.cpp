@@ -1,6 +1,8 @@
 #include "Core/Device/Device.h"
 
+#include "Core/Application/Application.h"
 #include "Core/Device/IDevicePlatform.h"
+#include "support/RecordingDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -189,6 +191,33 @@ TEST_F(DeviceTest, GameCenterAndBluetooth)
         EXPECT_EQ(Device::IsBluetoothSupported(), c.bluetooth) << c.machine;
         platform.m_bluetooth = false;
         EXPECT_FALSE(Device::IsBluetoothSupported());
+    }
+}
+
+// The desktop answers from the video driver of the application's device, as the handset does.
+TEST_F(DeviceTest, LinuxDriverFamiliesComeFromTheApplicationsDevice)
+{
+    Device::SetPlatform(nullptr);
+    Application& app = Singleton<Application>::s_inst;
+    ASSERT_EQ(app.m_device, nullptr);
+    EXPECT_FALSE(Device::IsFixedPipeline());
+    EXPECT_FALSE(Device::IsHighPerformance());
+    struct Case
+    {
+        ferrix::core::s32 driverType;
+        bool fixed;
+        bool highPerformance;
+    };
+    for (const Case& c : {Case{ferrix::video::EDT_OGLES2, false, true},
+                          Case{ferrix::video::EDT_OGLES1, true, false},
+                          Case{ferrix::video::EDT_NULL, false, false}})
+    {
+        RecordingDevice* device = new RecordingDevice(c.driverType);
+        app.m_device = device;
+        EXPECT_EQ(Device::IsFixedPipeline(), c.fixed) << c.driverType;
+        EXPECT_EQ(Device::IsHighPerformance(), c.highPerformance) << c.driverType;
+        app.m_device = nullptr;
+        device->drop();
     }
 }
 

@@ -37,6 +37,7 @@ class BigCrate : public Crate
 public:
     using Crate::Crate;
     Point3D<float> m_dimensions;
+    PointList m_route;
 
 protected:
     void DeclareProperties() override
@@ -44,6 +45,7 @@ protected:
         Crate::DeclareProperties();
         AddProperty("health", m_health, 500);
         AddProperty("dimensions", m_dimensions, Point3D<float>(200, 200, 200));
+        AddProperty("route", m_route, PointList{Point3D<float>(1, 2, 3)});
     }
 };
 
@@ -134,8 +136,9 @@ TEST_F(PropertyMapTest, DerivedDeclarationsReplaceAndStandAloneClassesHaveOnlyTh
     BigCrate big("BigCrate");
     big.InitProperties();
     big.LoadDefaultProperties();
-    EXPECT_EQ(Names(big.GetPropertyMap()),
-              (std::vector<std::string>{"Solid", "dimensions", "health", "label", "template"}));
+    EXPECT_EQ(
+        Names(big.GetPropertyMap()),
+        (std::vector<std::string>{"Solid", "dimensions", "health", "label", "route", "template"}));
     EXPECT_EQ(big.m_health, 500);
     EXPECT_TRUE(big.m_dimensions == Point3D<float>(200, 200, 200));
 
@@ -182,15 +185,25 @@ TEST_F(PropertyMapTest, OverridesResetWhatTheElementDoesNotName)
     crate.LoadOverridesFromXML(nullptr);
 }
 
-TEST_F(PropertyMapTest, UnreadableTextGivesTheDefault)
+// A level file's attribute replaces the declared default even when it cannot be read: what it
+// does not give is zero.
+TEST_F(PropertyMapTest, UnreadableLevelTextGivesZeroNotTheDefault)
 {
     BigCrate big("BigCrate");
-    Place(big, R"(<GameObject health="lots" dimensions="5" Solid="yes"/>)");
-    EXPECT_EQ(big.m_health, 500);
+    Place(big, R"(<GameObject health="abc" dimensions="5" Solid="true" route=""/>)");
+    EXPECT_EQ(big.m_health, 0) << "default 500";
     EXPECT_TRUE(big.m_dimensions == Point3D<float>(5, 0, 0)) << "partly readable: read parts";
-    EXPECT_TRUE(big.m_solid);
+    EXPECT_FALSE(big.m_solid) << "default true; only the number 1 is true";
+    EXPECT_EQ(big.m_route, PointList{Point3D<float>(0, 0, 0)}) << "an empty text is one point";
     big.SetProperty("health", "12abc");
     EXPECT_EQ(big.m_health, 12);
+
+    // The same rule for a default set from text.
+    Property* health = big.GetProp("health");
+    ASSERT_NE(health, nullptr);
+    health->SetDefaultValueFromString("lots");
+    big.SetProperty("health", nullptr);
+    EXPECT_EQ(big.m_health, 0);
 }
 
 TEST_F(PropertyMapTest, SetPropertyByName)

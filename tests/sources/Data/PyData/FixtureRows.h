@@ -5,8 +5,9 @@
 
 #include "Data/PyData/PyDataArrays.h"
 #include "Data/PyData/ReadFileStream.h"
-#include "ferrix/io/IReadFile.h"
 #include "GameTestPaths.h"
+#include "ferrix/io/IReadFile.h"
+#include "support/CapturingLogger.h"
 
 #include <gtest/gtest.h>
 
@@ -33,8 +34,8 @@ using Json = nlohmann::json;
 /// value when the file is missing or broken.
 inline Json ReadSource(const char* dataName)
 {
-    const std::filesystem::path path = std::filesystem::path(PYDATA_FIXTURE_SOURCE_DIR) /
-                                       (std::string(dataName) + ".json");
+    const std::filesystem::path path =
+        std::filesystem::path(PYDATA_FIXTURE_SOURCE_DIR) / (std::string(dataName) + ".json");
     std::ifstream file(path);
     std::stringstream text;
     text << file.rdbuf();
@@ -271,11 +272,11 @@ protected:
     LoadedFixture()
     {
         m_arrays.SetResourceOpener(&OpenWritten);
-        testing::internal::CaptureStdout();
+        testing_support::CapturingLogger logger;
         while (!m_arrays.Load())
         {
         }
-        m_output = testing::internal::GetCapturedStdout();
+        m_output = logger.text();
     }
 
     /// Whether both files of a data name loaded without a report.

@@ -3,10 +3,11 @@
 #include "Data/PyData/PyDataTableMap.h"
 #include "Data/PyData/PyDataTables.h"
 #include "Data/PyData/ReadFileStream.h"
+#include "GameTestPaths.h"
 #include "Utils/StreamBuffer.h"
 #include "Utils/StreamReader.h"
 #include "ferrix/io/IReadFile.h"
-#include "GameTestPaths.h"
+#include "support/CapturingLogger.h"
 
 #include <gtest/gtest.h>
 
@@ -35,13 +36,13 @@ protected:
     /// Loads everything; answers the number of Load calls it took.
     int LoadAll()
     {
-        testing::internal::CaptureStdout();
+        testing_support::CapturingLogger logger;
         int calls = 1;
         while (!m_arrays.Load())
         {
             ++calls;
         }
-        m_output = testing::internal::GetCapturedStdout();
+        m_output = logger.text();
         return calls;
     }
 
@@ -158,9 +159,9 @@ TEST_F(PyDataArraysTest, ANamesCountMismatchLeavesOnlyThatTableWithoutNames)
     putName("ui");
     put32(1);
     putName("old");
-    testing::internal::CaptureStdout();
+    testing_support::CapturingLogger logger;
     EXPECT_TRUE(m_arrays.reloadData(&names, "sounds_pyarraynames.bin"));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+    EXPECT_EQ(logger.text(),
               "[PyData Arrays] : 1 names for 2 rows in table CharSoundsTable: no names kept\n");
     EXPECT_EQ(Arrays::CharSoundsTable::m_memberNames, nullptr);
     EXPECT_EQ(m_arrays.GetOID("CharSoundsTable", "only"), -1);
@@ -197,11 +198,10 @@ TEST(PyDataArraysTeardownTest, DestroyingCallsEveryFinaliserOnce)
     {
         PyDataArrays arrays(nullptr);
         arrays.SetResourceOpener(&OpenFixture);
-        testing::internal::CaptureStdout();
+        testing_support::CapturingLogger logger;
         while (!arrays.Load())
         {
         }
-        testing::internal::GetCapturedStdout();
         ASSERT_NE(Arrays::Sounds_bak::members, nullptr);
     }
     EXPECT_EQ(Arrays::Sounds_bak::members, nullptr);

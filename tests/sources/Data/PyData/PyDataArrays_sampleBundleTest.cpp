@@ -7,8 +7,9 @@
 #include "Data/PyData/ReadFileStream.h"
 #include "Data/Text/DesignDataSheetList.h"
 #include "Data/Text/StringManager.h"
-#include "ferrix/io/IReadFile.h"
 #include "GameTestPaths.h"
+#include "ferrix/io/IReadFile.h"
+#include "support/CapturingLogger.h"
 
 #include <gtest/gtest.h>
 
@@ -48,13 +49,13 @@ protected:
     template <class Loader>
     int LoadAll(Loader& loader)
     {
-        testing::internal::CaptureStdout();
+        testing_support::CapturingLogger logger;
         int calls = 1;
         while (!loader.Load())
         {
             ++calls;
         }
-        m_output = testing::internal::GetCapturedStdout();
+        m_output = logger.text();
         return calls;
     }
 

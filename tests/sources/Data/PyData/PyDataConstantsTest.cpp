@@ -1,10 +1,11 @@
 #include "Data/PyData/PyDataConstants.h"
 
 #include "Data/PyData/ReadFileStream.h"
+#include "GameTestPaths.h"
 #include "Utils/StreamBuffer.h"
 #include "Utils/StreamReader.h"
 #include "ferrix/io/IReadFile.h"
-#include "GameTestPaths.h"
+#include "support/CapturingLogger.h"
 
 #include <gtest/gtest.h>
 
@@ -29,13 +30,13 @@ TEST(PyDataConstantsTest, LoadsInTwentyEightCallsAndMergesLaterFilesOverEarlier)
 {
     PyDataConstants constants(nullptr);
     constants.SetResourceOpener(&OpenFixture);
-    testing::internal::CaptureStdout();
+    testing_support::CapturingLogger logger;
     int calls = 1;
     while (!constants.Load())
     {
         ++calls;
     }
-    const std::string output = testing::internal::GetCapturedStdout();
+    const std::string output = logger.text();
     EXPECT_EQ(calls, 28);
     EXPECT_TRUE(constants.Load());
     // The fixture holds ai, sounds and common_text.

@@ -3,6 +3,7 @@
 #include "Data/PyData/PyDataStructs.h"
 #include "Data/PyData/PyDataTables.h"
 #include "Utils/StreamBuffer.h"
+#include "support/CapturingLogger.h"
 
 #include <gtest/gtest.h>
 
@@ -287,19 +288,16 @@ TEST(PyDataRecordTest, ABrokenRowIsReportedAndLeavesTheTableSafe)
     Append32(rows, 50);  // a second string longer than the data
     Append32(rows, 0);
     BytesStream stream(rows);
-    testing::internal::CaptureStdout();
+    testing_support::CapturingLogger logger;
     EXPECT_FALSE(Arrays::SoundGroupsRouting::read(&stream));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "[PyData Arrays] : short read in table SoundGroupsRouting at row 1\n");
+    EXPECT_EQ(logger.text(), "[PyData Arrays] : short read in table SoundGroupsRouting at row 1\n");
     ASSERT_EQ(Arrays::SoundGroupsRouting::size, 2u);
     EXPECT_STREQ(Arrays::SoundGroupsRouting::members[0].EnteringBus, "ok");
     EXPECT_EQ(Arrays::SoundGroupsRouting::members[1].EnteringBus, nullptr);
 
     // A row count that cannot fit the bytes left empties the table without allocating it.
     BytesStream huge({0xff, 0xff, 0xff, 0x0f, 0, 0, 0, 0});
-    testing::internal::CaptureStdout();
     EXPECT_FALSE(Arrays::SoundGroupsRouting::read(&huge));
-    testing::internal::GetCapturedStdout();
     EXPECT_EQ(Arrays::SoundGroupsRouting::size, 0u);
     EXPECT_EQ(Arrays::SoundGroupsRouting::members, nullptr);
 }

@@ -1,6 +1,7 @@
 #include "Data/PyData/PyDataArrays.h"
 #include "Data/PyData/PyDataTables.h"
 #include "Data/PyData/RecordBytes.h"
+#include "support/CapturingLogger.h"
 
 #include <gtest/gtest.h>
 
@@ -53,9 +54,9 @@ TEST(PyDataRowChecksTest, BadPropertyIdsAreReportedWithTableAndRowAndApplyNothin
     AppendClass(table, {{46, 6, 224, 0}});
     BytesStream stream(table);
     PyDataArrays arrays(nullptr);
-    testing::internal::CaptureStdout();
+    testing_support::CapturingLogger logger;
     EXPECT_TRUE(arrays.reloadData(&stream, "character_classes_pyarray.bin"));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+    EXPECT_EQ(logger.text(),
               "[PyData Arrays] : bad property id 224 in DestProp of entry 1 in table ClassTable "
               "at row 1\n"
               "[PyData Arrays] : bad property id -1 in Param2 of entry 2 in table ClassTable at "

@@ -14,9 +14,12 @@
 #include "Game/SaveGames/SavegameManager.h"
 #include "Game/States/GSFlashMenu.h"
 #include "Game/States/GSLevel.h"
+#include "Utils/StreamBuffer.h"
+#include "Utils/StreamReader.h"
 #include "ferrix/os/Timer.h"
 #include "ferrix/video/CTextureManager.h"
 #include "ferrix/video/IVideoDriver.h"
+#include "support/CapturingLogger.h"
 #include "support/FakeDevicePlatform.h"
 #include "support/FlashMenuStateReset.h"
 #include "support/RecordingDevice.h"
@@ -24,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -59,20 +63,33 @@ protected:
     }
 
     /// Brings the application up; each constants file costs fileMs of real time, the tables
-    /// file none, and no file exists.
-    void StartUp(ferrix::core::u64 fileMs = 0)
+    /// file none. Every data file is empty (no rows, no constants), or missing without
+    /// filesExist.
+    void StartUp(ferrix::core::u64 fileMs = 0, bool filesExist = true)
     {
         App().InitIPhone(m_device, 0.0f, 0.0f, 480.0f, 320.0f, 2.0f);
         App().PostInit();
         App().m_constants->SetResourceOpener(
-            [this, fileMs](const char*)
+            [this, fileMs, filesExist](const char*)
             {
                 ++m_constantFiles;
                 m_clock.advanceMs(fileMs);
-                return nullptr;
+                return filesExist ? EmptyDataFile() : nullptr;
             });
-        App().m_dataArrays->SetResourceOpener([](const char*) { return nullptr; });
+        App().m_dataArrays->SetResourceOpener([filesExist](const char*)
+                                              { return filesExist ? EmptyDataFile() : nullptr; });
         App().Update();  // the first tick only bases the clocks
+    }
+
+    /// A data file whose tables (at most 16 in one file) have no rows, or with no constants.
+    static std::unique_ptr<IStreamBase> EmptyDataFile()
+    {
+        auto stream = std::make_unique<StreamBuffer>();
+        for (int table = 0; table < 16; ++table)
+        {
+            (void)StreamReader::write(stream.get(), std::uint32_t{0});
+        }
+        return stream;
     }
 
     /// One frame; the view has played the intro movies by the second frame.
@@ -178,6 +195,20 @@ TEST_F(GSInitTest, AConsoleLevelStartLoadsTheLevelInsteadOfOpeningAMenu)
         App().Quit();
         App().m_debugLevelFile.clear();
     }
+}
+
+TEST_F(GSInitTest, MissingDesignDataStopsTheStartUpNamingTheFirstFile)
+{
+    testing_support::CapturingLogger logger;
+    StartUp(0, false);
+    EXPECT_EQ(RunToFirstMenu(), -1);
+    EXPECT_TRUE(App().m_startupFailed);
+    EXPECT_EQ(GSInit::s_inst.m_step, 6) << "waits before the settings";
+    const std::string text = logger.text();
+    EXPECT_NE(text.find("GSInit: the game cannot start"), std::string::npos) << text;
+    EXPECT_NE(text.find("the first \"pydata/ai_pycst.bin\""), std::string::npos) << text;
+    App().Quit();
+    App().m_startupFailed = false;
 }
 
 TEST_F(GSInitTest, BudgetedLoadingCallsUntilMoreThan49MsHavePassedAndAtLeastOnceAFrame)

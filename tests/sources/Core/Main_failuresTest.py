@@ -1,0 +1,217 @@
+"""The whole program on bad bundles, bad folders and bad arguments: each case runs the game on a
+copy of the built sample bundle with one file removed, truncated or filled with random bytes
+(or with a bad command line) and checks the exit status and the file or folder the error output
+names. A run that fails must say so; one that degrades (a missing movie or picture) must name
+what it lacked and go on.
+
+  Main_failuresTest.py --program CRAGFALL --data BUNDLE --case NAME
+  Main_failuresTest.py --list
+"""
+
+import argparse
+import os
+import pathlib
+import random
+import shutil
+import subprocess
+import sys
+import tempfile
+
+# Enough frames to pass the intro movies and show the splash screen.
+FRAMES = "300"
+SPLASH = "data/3d/textures/splash_final.tga"
+SEED = 25
+# The exit status CTest counts as a skipped test.
+SKIPPED = 77
+
+
+def remove(path):
+    path.unlink()
+
+
+def truncate(path):
+    data = path.read_bytes()
+    path.write_bytes(data[: len(data) // 2])
+
+
+def randomise(path):
+    size = path.stat().st_size
+    path.write_bytes(random.Random(SEED).randbytes(max(size, 64)))
+
+
+def bundle_case(relative, damage, status, *expected):
+    """A run on a copy of the bundle whose file `relative` got `damage`."""
+    return {"file": relative, "damage": damage, "status": status, "expected": list(expected)}
+
+
+# name: (how the bundle is damaged, the exit status, texts the error output must hold)
+BUNDLE_CASES = {
+    "table_removed": bundle_case("pydata/ai_pyarray.bin", remove, 1,
+                                 '"pydata/ai_pyarray.bin"', "cannot start"),
+    "table_truncated": bundle_case("pydata/character_classes_pyarray.bin", truncate, 1,
+                                   "ERROR READING \"pydata/character_classes_pyarray.bin\"",
+                                   "cannot start"),
+    "names_random": bundle_case("pydata/sounds_pyarraynames.bin", randomise, 1,
+                                '"pydata/sounds_pyarraynames.bin"', "cannot start"),
+    "constants_random": bundle_case("pydata/ai_pycst.bin", randomise, 1,
+                                    'ERROR READING "pydata/ai_pycst.bin"', "cannot start"),
+    "splash_removed": bundle_case(SPLASH, remove, 0, "Could not find texture file",
+                                  "splash_final.tga"),
+    "splash_truncated": bundle_case(SPLASH, truncate, 0, "Truncated TGA file",
+                                    "splash_final.tga"),
+    "splash_random": bundle_case(SPLASH, randomise, 0, "Could not load texture",
+                                 "splash_final.tga"),
+    "movie_removed": bundle_case("TR2_USlogo.m4v", remove, 0, "TR2_USlogo.m4v is missing"),
+    "movie_description_random": bundle_case("LOGO_Halvorin_iPhone.m4v.movie", randomise, 0,
+                                            "LOGO_Halvorin_iPhone.m4v.movie"),
+    "subtitles_removed": bundle_case("CR_TRAILER_SUB-English.srt", remove, 0,
+                                     "no subtitle file", "CR_TRAILER_SUB-English.srt"),
+}
+
+
+def check(name, result, status, expected, bundle):
+    """Messages for every way the run's outcome differs from the case."""
+    problems = []
+    stderr = result.stderr
+    lines = [line for line in stderr.splitlines() if line.strip()]
+    if result.returncode != status:
+        problems.append("exit status %d, expected %d" % (result.returncode, status))
+    for text in expected:
+        if text not in stderr:
+            problems.append("the error output does not name %r" % text)
+    if result.returncode == 0 and name in BUNDLE_CASES and "[ferrix error]" not in stderr:
+        problems.append("a damaged file went by without an error line")
+    if bundle is not None:
+        # The summary comes last, and says whether the run failed.
+        summary = lines[-1] if lines else ""
+        word = "headless run failed:" if status != 0 else "headless run:"
+        if not summary.startswith(word):
+            problems.append("the last line is %r, not the %r summary" % (summary, word))
+    return problems
+
+
+def run(program, args, env=None, cwd=None):
+    return subprocess.run([program] + args, capture_output=True, text=True, env=env, cwd=cwd,
+                          timeout=300, check=False)
+
+
+def case_runs(program, bundle, work):
+    """name: (arguments, environment, status, expected texts, bundle used) of every case."""
+    saves = str(work / "saves")
+    headless = ["--headless", "--frames", FRAMES, "--save-dir", saves]
+    a_file = work / "a_file"
+    a_file.write_text("not a folder\n")
+    empty = work / "empty"
+    empty.mkdir()
+    no_display = {k: v for k, v in os.environ.items()
+                  if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
+    cases = {
+        "bundle_missing": (headless + ["--data", str(work / "nowhere")], None, 1,
+                           [str(work / "nowhere"), "does not exist"], None),
+        "bundle_empty": (headless + ["--data", str(empty)], None, 1,
+                         [str(empty), "is empty"], None),
+        "bundle_a_file": (headless + ["--data", str(a_file)], None, 1,
+                          [str(a_file), "is not a folder"], None),
+        "save_dir_a_file": (["--headless", "--frames", "1", "--data", str(bundle),
+                             "--save-dir", str(a_file)], None, 1,
+                            [str(a_file), "is not a folder"], None),
+        "save_dir_below_a_file": (["--headless", "--frames", "1", "--data", str(bundle),
+                                   "--save-dir", str(a_file / "saves")], None, 1,
+                                  [str(a_file / "saves"), "cannot be created"], None),
+        "screenshot_unwritable": (headless[:3] + ["--data", str(bundle), "--save-dir", saves,
+                                                  "--screenshot", str(work / "no/dir/s.tga")],
+                                  None, 1,
+                                  [str(work / "no/dir/s.tga"), "No such file or directory"],
+                                  None),
+        "window_without_display": (["--frames", "5", "--data", str(bundle), "--save-dir", saves],
+                                   no_display, 1, ["no display", "--headless", "xvfb-run"],
+                                   None),
+    }
+    return cases
+
+
+def damaged_copy(bundle, work, spec):
+    copy = work / "bundle"
+    shutil.copytree(bundle, copy)
+    spec["damage"](copy / spec["file"])
+    return copy
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--program")
+    parser.add_argument("--data", type=pathlib.Path)
+    parser.add_argument("--case")
+    parser.add_argument("--list", action="store_true", help="print the case names")
+    options = parser.parse_args()
+    if options.list:
+        with tempfile.TemporaryDirectory() as scratch:
+            names = list(case_runs("", pathlib.Path(scratch), pathlib.Path(scratch)))
+        print("\n".join(names + list(BUNDLE_CASES) +
+                        ["help", "save_dir_created", "save_dir_read_only"]))
+        return 0
+    if not options.program or not options.data or not options.case:
+        parser.error("--program, --data and --case are needed")
+
+    with tempfile.TemporaryDirectory() as scratch:
+        work = pathlib.Path(scratch)
+        name = options.case
+        if name == "help":
+            result = run(options.program, ["--help"])
+            flags = ["--headless", "--frames", "--data", "--save-dir", "--screenshot",
+                     "--startup-screenshot", "--launch-payload", "--service-host",
+                     "--service-port", "--wifi-interface", "--help"]
+            problems = [] if result.returncode == 0 else ["--help exits %d" % result.returncode]
+            problems += ["the usage lacks %s" % flag for flag in flags
+                         if flag not in result.stdout]
+        elif name == "save_dir_created":
+            saves = work / "new" / "saves"
+            result = run(options.program, ["--headless", "--frames", "1", "--data",
+                                           str(options.data), "--save-dir", str(saves)])
+            problems = check(name, result, 0, [], options.data)
+            if not saves.is_dir():
+                problems.append("the missing save folder was not created")
+        elif name == "save_dir_read_only":
+            saves = work / "read_only"
+            saves.mkdir()
+            args = ["--headless", "--frames", "1", "--data", str(options.data), "--save-dir",
+                    str(saves)]
+            if os.geteuid() == 0:
+                # Permission bits do not stop root: a read-only mount in a private namespace.
+                mount = "mount -t tmpfs -o ro tmpfs \"$0\" && exec \"$@\""
+                probe = subprocess.run(["unshare", "-m", "sh", "-c", mount, str(saves), "true"],
+                                       capture_output=True, check=False)
+                if probe.returncode != 0:
+                    print("save_dir_read_only: skipped, no private mount namespace")
+                    return SKIPPED
+                command = ["unshare", "-m", "sh", "-c", mount, str(saves), options.program]
+            else:
+                saves.chmod(0o555)
+                command = [options.program]
+            result = subprocess.run(command + args, capture_output=True, text=True, timeout=300,
+                                    check=False)
+            problems = check(name, result, 1, [str(saves), "is not writable"], None)
+        elif name in BUNDLE_CASES:
+            spec = BUNDLE_CASES[name]
+            bundle = damaged_copy(options.data, work, spec)
+            result = run(options.program, ["--headless", "--frames", FRAMES, "--data",
+                                           str(bundle), "--save-dir", str(work / "saves")])
+            problems = check(name, result, spec["status"], spec["expected"], bundle)
+        else:
+            cases = case_runs(options.program, options.data, work)
+            if name not in cases:
+                parser.error("no case %r" % name)
+            args, env, status, expected, bundle = cases[name]
+            result = run(options.program, args, env, cwd=options.data.parent)
+            problems = check(name, result, status, expected, bundle)
+    if problems:
+        print(result.stderr[-4000:])
+        for problem in problems:
+            print("%s: %s" % (name, problem))
+        return 1
+    print("%s: ok" % name)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
