@@ -1,7 +1,7 @@
-"""The whole program on bad bundles, bad folders and bad arguments: each case runs the game on a
-copy of the built sample bundle with one file removed, truncated or filled with random bytes
-(or with a bad command line) and checks the exit status and the file or folder the error output
-names. A run that fails must say so; one that degrades (a missing movie or picture) must name
+"""The whole program on the sample bundle and on bad bundles, folders and arguments: a clean run
+on the built bundle, then cases that run the game on a copy of it with one file removed,
+truncated or filled with random bytes (or with a bad command line) and check the exit status
+and the file or folder the error output names. A run that fails must say so; one that degrades (a missing movie or picture) must name
 what it lacked and go on.
 
   Main_failuresTest.py --program CRAGFALL --data BUNDLE --case NAME
@@ -79,8 +79,8 @@ def check(name, result, status, expected, bundle):
     for text in expected:
         if text not in stderr:
             problems.append("the error output does not name %r" % text)
-    if result.returncode == 0 and name in BUNDLE_CASES and "[ferrix error]" not in stderr:
-        problems.append("a damaged file went by without an error line")
+    if result.returncode == 0 and name in BUNDLE_CASES and "[ferrix " not in stderr:
+        problems.append("a damaged file went by without a warning or error line")
     if bundle is not None:
         # The summary comes last, and says whether the run failed.
         summary = lines[-1] if lines else ""
