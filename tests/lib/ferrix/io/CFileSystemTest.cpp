@@ -1,5 +1,6 @@
 #include "ferrix/io/CFileSystem.h"
 
+#include "FerrixTestPaths.h"
 #include "ferrix/io/IFileList.h"
 #include "ferrix/io/IReadFile.h"
 #include "ferrix/io/IWriteFile.h"
@@ -7,7 +8,6 @@
 #include "io/FileNameScrambler.h"
 #include "io/IoTestSupport.h"
 #include "support/CapturingLogger.h"
-#include "FerrixTestPaths.h"
 
 #include <gtest/gtest.h>
 
