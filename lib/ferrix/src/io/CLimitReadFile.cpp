@@ -11,10 +11,18 @@ CLimitReadFile::CLimitReadFile(IReadFile* file, long areaSize, const char* name)
 }
 
 CLimitReadFile::CLimitReadFile(IReadFile* file, long areaSize, const char* name,
-                               const char* fullPath)
+                               const char* fullPath, E_SOURCE source)
     : m_fileName(name != nullptr ? name : ""), m_areaSize(areaSize < 0 ? 0 : areaSize)
 {
-    m_file = file != nullptr ? file->clone() : nullptr;
+    if (file != nullptr && source == E_SOURCE::SHARE)
+    {
+        file->grab();
+        m_file = file;
+    }
+    else
+    {
+        m_file = file != nullptr ? file->clone() : nullptr;
+    }
     if (m_file != nullptr)
     {
         m_areaStart = m_file->getPos();

@@ -6,15 +6,27 @@
 namespace ferrix::io
 {
 
-/// A window of another read file, used for archive members. Holds its own clone of that file.
+/// A window of another read file, used for archive members. Holds its own clone of that file,
+/// or, made by its owner for itself, that file shared.
 class CLimitReadFile : public IReadFile
 {
 public:
+    /// How the window holds the file it was made over.
+    enum class E_SOURCE
+    {
+        /// A clone of its own: the given file is neither grabbed nor moved.
+        CLONE,
+        /// The given file itself, grabbed; every read seeks it to the window's position first,
+        /// so the window moves it. For readers that seek before each of their own reads.
+        SHARE
+    };
+
     /// The window of areaSize bytes from file's current position; the full path is the file's
     /// full path, "/" and name.
     CLimitReadFile(IReadFile* file, long areaSize, const char* name);
-    /// As above, with the full path given.
-    CLimitReadFile(IReadFile* file, long areaSize, const char* name, const char* fullPath);
+    /// As above, with the full path given (null: composed as above).
+    CLimitReadFile(IReadFile* file, long areaSize, const char* name, const char* fullPath,
+                   E_SOURCE source = E_SOURCE::CLONE);
     ~CLimitReadFile() override;
 
     core::s32 read(void* buffer, core::u32 count) override;

@@ -1,9 +1,13 @@
 // The pull parser of both XML readers, instantiated for char and wchar_t.
 //
-// Design: the whole text is loaded once and converted to the reader's character width; for a
-// 32-bit source in the wide reader the loaded bytes are reused in place. Nodes are parsed lazily
-// on each read(). Every scan stops at the last loaded character or at a zero character, so an
-// unterminated tag, comment or attribute can never lead the cursor past the text.
+// Design: the whole text is loaded once. Text without a byte-order mark (what scene files are)
+// stays in its bytes for both readers, so the wide reader holds no widened copy: it widens only
+// the names, values and texts it hands out. Marked text is converted to the reader's character
+// width, in place when the widths agree. The parse steps are templates over the stored unit.
+// Nodes are parsed lazily on each read(). Every scan stops at the last loaded character or at a
+// zero character, so an unterminated tag, comment or attribute can never lead the cursor past
+// the text. The attributes of an element are kept in one reused string, without an allocation
+// per name or value.
 
 #include "CXMLReaderImpl.h"
 
@@ -11,6 +15,7 @@
 #include "attributeText.h"
 
 #include <cstring>
+#include <type_traits>
 
 namespace ferrix::io
 {
@@ -63,6 +68,46 @@ core::u32 readUnit(const unsigned char* p, unsigned width, bool bigEndian)
     return value;
 }
 
+/// A stored unit as the reader's character: bytes are widened with sign extension.
+template <class char_type, class Unit>
+char_type toCharType(Unit unit)
+{
+    if constexpr (sizeof(Unit) == 1 && sizeof(char_type) > 1)
+    {
+        return static_cast<char_type>(static_cast<signed char>(unit));
+    }
+    else
+    {
+        return static_cast<char_type>(unit);
+    }
+}
+
+/// The length of the entity name (with its semicolon) at p when one of ENTITIES is there,
+/// reading no further than end; its character in *replacement. 0 when none is.
+template <class Unit>
+std::size_t matchEntity(const Unit* p, const Unit* end, char* replacement)
+{
+    for (const char* entity : ENTITIES)
+    {
+        const std::size_t length = std::strlen(entity + 1);
+        if (static_cast<std::size_t>(end - p) < length)
+        {
+            continue;
+        }
+        std::size_t k = 0;
+        while (k < length && p[k] == static_cast<Unit>(entity[1 + k]))
+        {
+            ++k;
+        }
+        if (k == length)
+        {
+            *replacement = entity[0];
+            return length;
+        }
+    }
+    return 0;
+}
+
 }  // namespace
 
 // ---- Loading ----
@@ -72,8 +117,6 @@ CXMLReaderImpl<char_type, super_class>::CXMLReaderImpl(IFileReadCallBack* callba
     : m_targetFormat(sizeof(char_type) == 1 ? ETXF_UTF8 : ETXF_UTF32_LE)
 {
     readFile(callback);
-    createSpecialCharacterList();
-    m_p = m_textBegin;
 }
 
 template <class char_type, class super_class>
@@ -134,69 +177,85 @@ bool CXMLReaderImpl<char_type, super_class>::readFile(IFileReadCallBack* callbac
 
     if (m_sourceFormat == ETXF_BYTES)
     {
-        if constexpr (sizeof(char_type) == 1)
+        // The last loaded character is the final zero of the padding.
+        m_textData = data;
+        m_textIsBytes = true;
+        m_bytesCursor = reinterpret_cast<const char*>(data);
+        m_bytesEnd = m_bytesCursor + (total - 1);
+        return true;
+    }
+    // Units after the byte-order mark, the zero padding included.
+    const std::size_t count = total / width - 1;
+    char_type* units = nullptr;
+    if (sizeof(char_type) == width)
+    {
+        // Same width: convert each unit to host order in place, after the mark.
+        m_textData = data;
+        units = reinterpret_cast<char_type*>(data);
+        for (std::size_t i = 1; i <= count; ++i)
         {
-            m_textData = reinterpret_cast<char_type*>(data);
+            units[i] = static_cast<char_type>(readUnit(data + i * width, width, bigEndian));
         }
-        else
-        {
-            m_textData = static_cast<char_type*>(
-                FerrixAlloc(total * sizeof(char_type), memory::EMH_DEFAULT));
-            for (std::size_t i = 0; i < total; ++i)
-            {
-                m_textData[i] = static_cast<char_type>(static_cast<signed char>(data[i]));
-            }
-            FerrixFree(data);
-        }
-        m_textBegin = m_textData;
-        m_textSize = static_cast<unsigned int>(total);
+        ++units;
     }
     else
     {
-        // Units after the byte-order mark, the zero padding included.
-        const std::size_t count = total / width - 1;
-        if (sizeof(char_type) == width)
+        units = static_cast<char_type*>(FerrixAlloc(count * sizeof(char_type), memory::EMH_DEFAULT));
+        for (std::size_t i = 0; i < count; ++i)
         {
-            // Same width: convert each unit to host order in place, after the mark.
-            m_textData = reinterpret_cast<char_type*>(data);
-            for (std::size_t i = 1; i <= count; ++i)
-            {
-                const core::u32 unit = readUnit(data + i * width, width, bigEndian);
-                m_textData[i] = static_cast<char_type>(unit);
-            }
-            m_textBegin = m_textData + 1;
+            const core::u32 unit = readUnit(data + (i + 1) * width, width, bigEndian);
+            units[i] = sizeof(char_type) == 1
+                           ? static_cast<char_type>(static_cast<unsigned char>(unit))
+                           : static_cast<char_type>(unit);
         }
-        else
-        {
-            m_textData = static_cast<char_type*>(
-                FerrixAlloc(count * sizeof(char_type), memory::EMH_DEFAULT));
-            for (std::size_t i = 0; i < count; ++i)
-            {
-                const core::u32 unit = readUnit(data + (i + 1) * width, width, bigEndian);
-                m_textData[i] = sizeof(char_type) == 1
-                                    ? static_cast<char_type>(static_cast<unsigned char>(unit))
-                                    : static_cast<char_type>(unit);
-            }
-            FerrixFree(data);
-            m_textBegin = m_textData;
-        }
-        m_textSize = static_cast<unsigned int>(count);
+        FerrixFree(data);
+        m_textData = units;
     }
-    m_textEnd = m_textSize > 0 ? m_textBegin + (m_textSize - 1) : m_textBegin;
+    m_textIsBytes = false;
+    m_unitsCursor = units;
+    m_unitsEnd = count > 0 ? units + (count - 1) : units;
     return true;
 }
 
 template <class char_type, class super_class>
-void CXMLReaderImpl<char_type, super_class>::createSpecialCharacterList()
+template <class Unit>
+const Unit*& CXMLReaderImpl<char_type, super_class>::cursor()
 {
-    for (const char* entity : ENTITIES)
+    if constexpr (std::is_same_v<Unit, char_type>)
     {
-        string_type text;
-        for (const char* c = entity; *c != 0; ++c)
+        if constexpr (std::is_same_v<char_type, char>)
         {
-            text.push_back(static_cast<char_type>(*c));
+            return m_textIsBytes ? m_bytesCursor : m_unitsCursor;
         }
-        m_specialCharacters.push_back(text);
+        else
+        {
+            return m_unitsCursor;
+        }
+    }
+    else
+    {
+        return m_bytesCursor;
+    }
+}
+
+template <class char_type, class super_class>
+template <class Unit>
+const Unit* CXMLReaderImpl<char_type, super_class>::textEnd() const
+{
+    if constexpr (std::is_same_v<Unit, char_type>)
+    {
+        if constexpr (std::is_same_v<char_type, char>)
+        {
+            return m_textIsBytes ? m_bytesEnd : m_unitsEnd;
+        }
+        else
+        {
+            return m_unitsEnd;
+        }
+    }
+    else
+    {
+        return m_bytesEnd;
     }
 }
 
@@ -212,11 +271,15 @@ bool CXMLReaderImpl<char_type, super_class>::read()
         m_attributes.clear();
         return true;
     }
-    if (m_textData == nullptr || m_p == nullptr || atEnd(m_p))
+    if (m_textData == nullptr)
     {
         return false;
     }
-    return parseCurrentNode();
+    if (m_textIsBytes)
+    {
+        return !atEnd(cursor<char>()) && parseCurrentNode<char>();
+    }
+    return !atEnd(cursor<char_type>()) && parseCurrentNode<char_type>();
 }
 
 template <class char_type, class super_class>
@@ -233,54 +296,57 @@ bool CXMLReaderImpl<char_type, super_class>::readToNextElement()
 }
 
 template <class char_type, class super_class>
+template <class Unit>
 bool CXMLReaderImpl<char_type, super_class>::parseCurrentNode()
 {
-    const char_type* start = m_p;
-    while (!atEnd(m_p) && *m_p != '<')
+    const Unit*& p = cursor<Unit>();
+    const Unit* start = p;
+    while (!atEnd(p) && *p != '<')
     {
-        ++m_p;
+        ++p;
     }
-    if (atEnd(m_p))
+    if (atEnd(p))
     {
         return false;
     }
-    if (m_p != start && setText(start, m_p))
+    if (p != start && setText(start, p))
     {
         return true;
     }
-    ++m_p;
-    switch (*m_p)
+    ++p;
+    switch (*p)
     {
         case '/':
-            parseClosingXMLElement();
+            parseClosingXMLElement<Unit>();
             break;
         case '?':
-            parseUnknownElement();
+            parseUnknownElement<Unit>();
             break;
         case '!':
-            if (m_p < m_textEnd && m_p[1] == '[')
+            if (p < textEnd<Unit>() && p[1] == '[')
             {
-                parseCDATA();
+                parseCDATA<Unit>();
             }
             else
             {
-                parseComment();
+                parseComment<Unit>();
             }
             break;
         default:
-            parseOpeningXMLElement();
+            parseOpeningXMLElement<Unit>();
             break;
     }
     return true;
 }
 
 template <class char_type, class super_class>
-bool CXMLReaderImpl<char_type, super_class>::setText(const char_type* start, const char_type* end)
+template <class Unit>
+bool CXMLReaderImpl<char_type, super_class>::setText(const Unit* start, const Unit* end)
 {
     if (end - start <= 2)
     {
         bool allWhiteSpace = true;
-        for (const char_type* p = start; p != end; ++p)
+        for (const Unit* p = start; p != end; ++p)
         {
             allWhiteSpace = allWhiteSpace && isWhiteSpace(*p);
         }
@@ -289,163 +355,177 @@ bool CXMLReaderImpl<char_type, super_class>::setText(const char_type* start, con
             return false;
         }
     }
-    m_nodeName = replaceSpecialCharacters(start, end);
+    m_nodeName.clear();
+    append(m_nodeName, start, end, true);
     m_currentNodeType = EXNT_TEXT;
     return true;
 }
 
 template <class char_type, class super_class>
+template <class Unit>
 void CXMLReaderImpl<char_type, super_class>::parseClosingXMLElement()
 {
     m_currentNodeType = EXNT_ELEMENT_END;
     m_isEmptyElement = false;
     m_attributes.clear();
-    ++m_p;
-    const char_type* start = m_p;
-    while (!atEnd(m_p) && *m_p != '>')
+    const Unit*& p = cursor<Unit>();
+    ++p;
+    const Unit* start = p;
+    while (!atEnd(p) && *p != '>')
     {
-        ++m_p;
+        ++p;
     }
-    m_nodeName.assign(start, m_p);
-    if (!atEnd(m_p))
+    m_nodeName.clear();
+    append(m_nodeName, start, p, false);
+    if (!atEnd(p))
     {
-        ++m_p;
+        ++p;
     }
 }
 
 template <class char_type, class super_class>
+template <class Unit>
 void CXMLReaderImpl<char_type, super_class>::parseUnknownElement()
 {
     m_currentNodeType = EXNT_UNKNOWN;
-    while (!atEnd(m_p) && *m_p != '>')
+    const Unit*& p = cursor<Unit>();
+    while (!atEnd(p) && *p != '>')
     {
-        ++m_p;
+        ++p;
     }
-    if (!atEnd(m_p))
+    if (!atEnd(p))
     {
-        ++m_p;
+        ++p;
     }
 }
 
 template <class char_type, class super_class>
+template <class Unit>
 void CXMLReaderImpl<char_type, super_class>::parseComment()
 {
     m_currentNodeType = EXNT_COMMENT;
-    const char_type* open = m_p - 1;
-    ++m_p;
+    const Unit*& p = cursor<Unit>();
+    const Unit* open = p - 1;
+    ++p;
     int depth = 1;
-    while (depth > 0 && !atEnd(m_p))
+    while (depth > 0 && !atEnd(p))
     {
-        if (*m_p == '>')
+        if (*p == '>')
         {
             --depth;
         }
-        else if (*m_p == '<')
+        else if (*p == '<')
         {
             ++depth;
         }
-        ++m_p;
+        ++p;
     }
     // The content lies between "<!--" and "-->"; a shorter construct gives the empty text.
-    if (m_p - open > 7)
+    m_nodeName.clear();
+    if (p - open > 7)
     {
-        m_nodeName.assign(open + 4, m_p - 3);
-    }
-    else
-    {
-        m_nodeName.clear();
+        append(m_nodeName, open + 4, p - 3, false);
     }
 }
 
 template <class char_type, class super_class>
+template <class Unit>
 void CXMLReaderImpl<char_type, super_class>::parseCDATA()
 {
     m_currentNodeType = EXNT_CDATA;
-    for (int skipped = 0; skipped < 8 && !atEnd(m_p); ++skipped)
+    const Unit*& p = cursor<Unit>();
+    for (int skipped = 0; skipped < 8 && !atEnd(p); ++skipped)
     {
-        ++m_p;
+        ++p;
     }
-    if (atEnd(m_p))
+    if (atEnd(p))
     {
         return;
     }
-    const char_type* start = m_p;
-    while (m_p + 2 <= m_textEnd && *m_p != 0)
+    const Unit* start = p;
+    const Unit* end = textEnd<Unit>();
+    m_nodeName.clear();
+    while (p + 2 <= end && *p != 0)
     {
-        if (m_p[0] == ']' && m_p[1] == ']' && m_p[2] == '>')
+        if (p[0] == ']' && p[1] == ']' && p[2] == '>')
         {
-            m_nodeName.assign(start, m_p);
-            m_p += 3;
+            append(m_nodeName, start, p, false);
+            p += 3;
             return;
         }
-        ++m_p;
+        ++p;
     }
-    m_nodeName.clear();
-    m_p = m_textEnd;
+    p = end;
 }
 
 template <class char_type, class super_class>
+template <class Unit>
 void CXMLReaderImpl<char_type, super_class>::parseOpeningXMLElement()
 {
     m_currentNodeType = EXNT_ELEMENT;
     m_isEmptyElement = false;
     m_attributes.clear();
+    m_attributeText.clear();
 
-    const char_type* nameStart = m_p;
-    while (!atEnd(m_p) && *m_p != '>' && !isWhiteSpace(*m_p))
+    const Unit*& p = cursor<Unit>();
+    const Unit* nameStart = p;
+    while (!atEnd(p) && *p != '>' && !isWhiteSpace(*p))
     {
-        ++m_p;
+        ++p;
     }
-    const char_type* nameEnd = m_p;
+    const Unit* nameEnd = p;
 
-    while (!atEnd(m_p) && *m_p != '>')
+    while (!atEnd(p) && *p != '>')
     {
-        if (isWhiteSpace(*m_p))
+        if (isWhiteSpace(*p))
         {
-            ++m_p;
+            ++p;
             continue;
         }
-        if (*m_p == '/')
+        if (*p == '/')
         {
             m_isEmptyElement = true;
-            ++m_p;
+            ++p;
             break;
         }
-        const char_type* attributeNameStart = m_p;
-        while (!atEnd(m_p) && *m_p != '=' && !isWhiteSpace(*m_p))
+        const Unit* attributeNameStart = p;
+        while (!atEnd(p) && *p != '=' && !isWhiteSpace(*p))
         {
-            ++m_p;
+            ++p;
         }
-        const char_type* attributeNameEnd = m_p;
-        if (!atEnd(m_p))
+        const Unit* attributeNameEnd = p;
+        if (!atEnd(p))
         {
-            ++m_p;
+            ++p;
         }
-        while (!atEnd(m_p) && *m_p != '"' && *m_p != '\'')
+        while (!atEnd(p) && *p != '"' && *p != '\'')
         {
-            ++m_p;
+            ++p;
         }
-        if (atEnd(m_p))
+        if (atEnd(p))
         {
             // Unterminated attribute: the element keeps what was found and the old name.
             return;
         }
-        const char_type quote = *m_p;
-        ++m_p;
-        const char_type* valueStart = m_p;
-        while (!atEnd(m_p) && *m_p != quote)
+        const Unit quote = *p;
+        ++p;
+        const Unit* valueStart = p;
+        while (!atEnd(p) && *p != quote)
         {
-            ++m_p;
+            ++p;
         }
-        if (atEnd(m_p))
+        if (atEnd(p))
         {
             return;
         }
-        SAttribute attribute;
-        attribute.Name.assign(attributeNameStart, attributeNameEnd);
-        attribute.Value = replaceSpecialCharacters(valueStart, m_p);
-        m_attributes.push_back(std::move(attribute));
-        ++m_p;
+        SAttribute attribute{m_attributeText.size(), 0};
+        append(m_attributeText, attributeNameStart, attributeNameEnd, false);
+        m_attributeText.push_back(0);
+        attribute.value = m_attributeText.size();
+        append(m_attributeText, valueStart, p, true);
+        m_attributeText.push_back(0);
+        m_attributes.push_back(attribute);
+        ++p;
     }
 
     if (nameEnd > nameStart && *(nameEnd - 1) == '/')
@@ -453,56 +533,35 @@ void CXMLReaderImpl<char_type, super_class>::parseOpeningXMLElement()
         --nameEnd;
         m_isEmptyElement = true;
     }
-    m_nodeName.assign(nameStart, nameEnd);
-    if (!atEnd(m_p))
+    m_nodeName.clear();
+    append(m_nodeName, nameStart, nameEnd, false);
+    if (!atEnd(p))
     {
-        ++m_p;
+        ++p;
     }
 }
 
 template <class char_type, class super_class>
-typename CXMLReaderImpl<char_type, super_class>::string_type
-CXMLReaderImpl<char_type, super_class>::replaceSpecialCharacters(const char_type* start,
-                                                                 const char_type* end) const
+template <class Unit>
+void CXMLReaderImpl<char_type, super_class>::append(string_type& out, const Unit* start,
+                                                    const Unit* end, bool replaceEntities) const
 {
-    const char_type* p = start;
-    while (p != end && *p != '&')
+    out.reserve(out.size() + static_cast<std::size_t>(end - start));
+    for (const Unit* p = start; p != end; ++p)
     {
-        ++p;
-    }
-    if (p == end)
-    {
-        return string_type(start, end);
-    }
-    string_type result(start, p);
-    while (p != end)
-    {
-        if (*p != '&')
+        char replacement = 0;
+        const std::size_t length =
+            replaceEntities && *p == '&' ? matchEntity(p + 1, end, &replacement) : 0;
+        if (length > 0)
         {
-            result.push_back(*p);
-            ++p;
-            continue;
+            out.push_back(static_cast<char_type>(replacement));
+            p += length;
         }
-        bool matched = false;
-        for (const string_type& entity : m_specialCharacters)
+        else
         {
-            const std::size_t nameLength = entity.size() - 1;
-            if (static_cast<std::size_t>(end - (p + 1)) >= nameLength &&
-                entity.compare(1, nameLength, p + 1, nameLength) == 0)
-            {
-                result.push_back(entity[0]);
-                p += 1 + nameLength;
-                matched = true;
-                break;
-            }
-        }
-        if (!matched)
-        {
-            result.push_back('&');
-            ++p;
+            out.push_back(toCharType<char_type>(*p));
         }
     }
-    return result;
 }
 
 // ---- Attributes ----
@@ -515,10 +574,12 @@ CXMLReaderImpl<char_type, super_class>::findAttribute(const char_type* name) con
     {
         return nullptr;
     }
-    const string_type wanted(name);
+    const std::size_t length = std::char_traits<char_type>::length(name);
     for (const SAttribute& attribute : m_attributes)
     {
-        if (attribute.Name == wanted)
+        const char_type* candidate = m_attributeText.c_str() + attribute.name;
+        if (attribute.value - attribute.name == length + 1 &&
+            std::char_traits<char_type>::compare(candidate, name, length) == 0)
         {
             return &attribute;
         }
@@ -533,7 +594,7 @@ const char_type* CXMLReaderImpl<char_type, super_class>::getAttributeName(int in
     {
         return nullptr;
     }
-    return m_attributes[static_cast<unsigned int>(index)].Name.c_str();
+    return m_attributeText.c_str() + m_attributes[static_cast<unsigned int>(index)].name;
 }
 
 template <class char_type, class super_class>
@@ -543,7 +604,7 @@ const char_type* CXMLReaderImpl<char_type, super_class>::getAttributeValue(int i
     {
         return nullptr;
     }
-    return m_attributes[static_cast<unsigned int>(index)].Value.c_str();
+    return m_attributeText.c_str() + m_attributes[static_cast<unsigned int>(index)].value;
 }
 
 template <class char_type, class super_class>
@@ -551,15 +612,15 @@ const char_type* CXMLReaderImpl<char_type, super_class>::getAttributeValue(
     const char_type* name) const
 {
     const SAttribute* attribute = findAttribute(name);
-    return attribute != nullptr ? attribute->Value.c_str() : nullptr;
+    return attribute != nullptr ? m_attributeText.c_str() + attribute->value : nullptr;
 }
 
 template <class char_type, class super_class>
 const char_type* CXMLReaderImpl<char_type, super_class>::getAttributeValueSafe(
     const char_type* name) const
 {
-    const SAttribute* attribute = findAttribute(name);
-    return attribute != nullptr ? attribute->Value.c_str() : m_emptyString.c_str();
+    const char_type* value = getAttributeValue(name);
+    return value != nullptr ? value : m_emptyString.c_str();
 }
 
 template <class char_type, class super_class>

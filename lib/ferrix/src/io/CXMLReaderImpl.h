@@ -15,21 +15,15 @@ namespace ferrix::io
 /// fraction, exponent in either case); 0 when nothing is readable. text must not be null.
 float readXMLFloat(const char* text);
 
-/// The pull parser behind both readers. The whole text is loaded at creation and converted to
-/// char_type; every scan is bounded by the end of the loaded text.
+/// The pull parser behind both readers. The whole text is loaded at creation; every scan is
+/// bounded by the end of the loaded text. Text without a byte-order mark stays in its bytes
+/// (the wide reader widens only what it hands out); marked text is converted to char_type.
 template <class char_type, class super_class>
 class CXMLReaderImpl : public IIrrXMLReader<char_type, super_class>
 {
 public:
     using string_type =
         std::basic_string<char_type, std::char_traits<char_type>, core::SAllocator<char_type>>;
-
-    /// One attribute of the current element.
-    struct SAttribute
-    {
-        string_type Name;
-        string_type Value;
-    };
 
     /// Loads the text through callback (may be null: no text) and prepares the entity list.
     explicit CXMLReaderImpl(IFileReadCallBack* callback);
@@ -54,37 +48,68 @@ public:
     E_TEXT_FORMAT getParserFormat() const override { return m_targetFormat; }
 
 private:
+    /// One attribute of the current element: offsets of its name and value, each ended by a
+    /// zero, in m_attributeText.
+    struct SAttribute
+    {
+        std::size_t name;
+        std::size_t value;
+    };
+
     bool readFile(IFileReadCallBack* callback);
-    void createSpecialCharacterList();
+    /// The parse steps over the loaded text in its stored unit: char for unmarked text,
+    /// char_type for marked text.
+    template <class Unit>
     bool parseCurrentNode();
     /// Sets a text node from [start, end); false when it is at most two white-space characters.
-    bool setText(const char_type* start, const char_type* end);
+    template <class Unit>
+    bool setText(const Unit* start, const Unit* end);
+    template <class Unit>
     void parseClosingXMLElement();
+    template <class Unit>
     void parseUnknownElement();
+    template <class Unit>
     void parseComment();
+    template <class Unit>
     void parseCDATA();
+    template <class Unit>
     void parseOpeningXMLElement();
-    string_type replaceSpecialCharacters(const char_type* start, const char_type* end) const;
-    const SAttribute* findAttribute(const char_type* name) const;
+    /// Appends [start, end) to out as char_type, entity references replaced when asked.
+    template <class Unit>
+    void append(string_type& out, const Unit* start, const Unit* end, bool replaceEntities) const;
+    /// The cursor as a pointer into the text in its stored unit.
+    template <class Unit>
+    const Unit*& cursor();
+    template <class Unit>
+    const Unit* textEnd() const;
     /// Whether p is at the end of the text (its last character or a zero).
-    bool atEnd(const char_type* p) const { return p >= m_textEnd || *p == 0; }
-    static bool isWhiteSpace(char_type c)
+    template <class Unit>
+    bool atEnd(const Unit* p) const
+    {
+        return p >= textEnd<Unit>() || *p == 0;
+    }
+    const SAttribute* findAttribute(const char_type* name) const;
+    template <class Unit>
+    static bool isWhiteSpace(Unit c)
     {
         return c == ' ' || c == '\t' || c == '\n' || c == '\r';
     }
 
-    char_type* m_textData = nullptr;
-    const char_type* m_p = nullptr;
-    const char_type* m_textBegin = nullptr;
-    const char_type* m_textEnd = nullptr;
-    unsigned int m_textSize = 0;
+    void* m_textData = nullptr;
+    /// Whether the text is kept as bytes (no byte-order mark) rather than as char_type.
+    bool m_textIsBytes = true;
+    const char* m_bytesCursor = nullptr;
+    const char* m_bytesEnd = nullptr;
+    const char_type* m_unitsCursor = nullptr;
+    const char_type* m_unitsEnd = nullptr;
     E_XML_NODE_TYPE m_currentNodeType = EXNT_NONE;
     E_TEXT_FORMAT m_sourceFormat = ETXF_BYTES;
     E_TEXT_FORMAT m_targetFormat;
     string_type m_nodeName;
     string_type m_emptyString;
     bool m_isEmptyElement = false;
-    std::vector<string_type, core::SAllocator<string_type>> m_specialCharacters;
+    /// Names and values of the current element's attributes; reused from element to element.
+    string_type m_attributeText;
     std::vector<SAttribute, core::SAllocator<SAttribute>> m_attributes;
 };
 

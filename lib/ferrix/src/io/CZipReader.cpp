@@ -13,7 +13,10 @@
 
 // The listing walks the local headers only. Everything a header claims is checked against the
 // archive's size before it is used, so a damaged archive lists fewer members but never makes a
-// reader run past its end; opening a member checks its CRC-32, and an inflate that does not end
+// reader run past its end. A stored member is a window sharing the archive file (no new stream
+// per member) whose CRC-32 is checked as the caller reads it through from the start: the read
+// that completes a member with a wrong CRC returns 0. A deflated member is inflated from the
+// archive a chunk at a time and checked before it is handed out; an inflate that does not end
 // exactly at the announced size gives no file.
 
 namespace ferrix::io
@@ -68,6 +71,49 @@ SZIPFileHeader decodeHeader(const core::u8* raw)
     header.ExtraFieldLength = byteorder::getU16(raw + 28);
     return header;
 }
+
+/// A stored member: a window sharing the archive file that checks the CRC-32 of the bytes read
+/// in order from the start. Reads at other places, asynchronous reads and clones go unchecked.
+class CStoredMemberReadFile : public CLimitReadFile
+{
+public:
+    CStoredMemberReadFile(IReadFile* archive, const SZipFileEntry& entry, bool fullPathIsKey)
+        : CLimitReadFile(archive, static_cast<long>(entry.localHeader.UncompressedSize),
+                         entry.lookupName.c_str(),
+                         fullPathIsKey ? entry.lookupName.c_str() : nullptr, E_SOURCE::SHARE),
+          m_expectedCrc(entry.localHeader.CRC32)
+    {
+    }
+
+    core::s32 read(void* buffer, core::u32 count) override
+    {
+        if (m_failed)
+        {
+            return 0;
+        }
+        const long start = getPos();
+        const core::s32 got = CLimitReadFile::read(buffer, count);
+        if (got <= 0 || start != m_checkedBytes)
+        {
+            return got;
+        }
+        m_crc = crc32(m_crc, static_cast<const Bytef*>(buffer), static_cast<uInt>(got));
+        m_checkedBytes += got;
+        if (m_checkedBytes == getSize() && m_crc != m_expectedCrc)
+        {
+            os::Printer::log("file fails its CRC-32 check.", getFileName(), ELL_ERROR);
+            m_failed = true;
+            return 0;
+        }
+        return got;
+    }
+
+private:
+    core::u32 m_expectedCrc;
+    uLong m_crc = crc32(0L, Z_NULL, 0);
+    long m_checkedBytes = 0;
+    bool m_failed = false;
+};
 
 }  // namespace
 
@@ -283,29 +329,6 @@ IReadFile* CZipReader::openFile(core::s32 index)
     }
 }
 
-bool CZipReader::checkStoredCrc(const SZipFileEntry& entry)
-{
-    if (!m_file->seek(entry.dataOffset))
-    {
-        return false;
-    }
-    SScopedBlock chunk(CHUNK_SIZE);
-    uLong crc = crc32(0L, Z_NULL, 0);
-    core::u32 left = entry.localHeader.UncompressedSize;
-    while (left > 0)
-    {
-        const core::u32 want = left < CHUNK_SIZE ? left : static_cast<core::u32>(CHUNK_SIZE);
-        const core::s32 got = m_file->read(chunk.data, want);
-        if (got != static_cast<core::s32>(want))
-        {
-            return false;
-        }
-        crc = crc32(crc, chunk.data, want);
-        left -= want;
-    }
-    return crc == entry.localHeader.CRC32;
-}
-
 IReadFile* CZipReader::openStored(const SZipFileEntry& entry)
 {
     const SZIPFileHeader& header = entry.localHeader;
@@ -315,7 +338,8 @@ IReadFile* CZipReader::openStored(const SZipFileEntry& entry)
                          ELL_ERROR);
         return nullptr;
     }
-    if (!checkStoredCrc(entry))
+    // An empty member is never read through, so its CRC-32 (that of no bytes: 0) is checked here.
+    if (header.UncompressedSize == 0 && header.CRC32 != 0)
     {
         os::Printer::log("file fails its CRC-32 check.", entry.lookupName.c_str(), ELL_ERROR);
         return nullptr;
@@ -324,18 +348,8 @@ IReadFile* CZipReader::openStored(const SZipFileEntry& entry)
     {
         return nullptr;
     }
-    const long size = static_cast<long>(header.UncompressedSize);
-    CLimitReadFile* member =
-        (m_flags & FLAG_FILE_SYSTEM) != 0
-            ? new (memory::EMH_DEFAULT)
-                  CLimitReadFile(m_file, size, entry.lookupName.c_str(), entry.lookupName.c_str())
-            : new (memory::EMH_DEFAULT) CLimitReadFile(m_file, size, entry.lookupName.c_str());
-    if (!member->isValid())
-    {
-        member->drop();
-        return nullptr;
-    }
-    return member;
+    return new (memory::EMH_DEFAULT)
+        CStoredMemberReadFile(m_file, entry, (m_flags & FLAG_FILE_SYSTEM) != 0);
 }
 
 IReadFile* CZipReader::openDeflated(const SZipFileEntry& entry)
@@ -349,24 +363,34 @@ IReadFile* CZipReader::openDeflated(const SZipFileEntry& entry)
         return nullptr;
     }
     SScopedBlock output(header.UncompressedSize);
-    SScopedBlock input(header.CompressedSize);
-    if (!m_file->seek(entry.dataOffset) || m_file->read(input.data, header.CompressedSize) !=
-                                               static_cast<core::s32>(header.CompressedSize))
-    {
-        os::Printer::log("Error decompressing", name, ELL_ERROR);
-        return nullptr;
-    }
+    SScopedBlock input(header.CompressedSize < CHUNK_SIZE ? header.CompressedSize : CHUNK_SIZE);
     z_stream stream{};
-    stream.next_in = input.data;
-    stream.avail_in = header.CompressedSize;
     stream.next_out = output.data;
     stream.avail_out = header.UncompressedSize;
-    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
+    if (!m_file->seek(entry.dataOffset) || inflateInit2(&stream, -MAX_WBITS) != Z_OK)
     {
         os::Printer::log("Error decompressing", name, ELL_ERROR);
         return nullptr;
     }
-    const int status = inflate(&stream, Z_FINISH);
+    // The compressed bytes pass through one chunk; only the output is held whole.
+    core::u32 inputLeft = header.CompressedSize;
+    int status = Z_OK;
+    while (status == Z_OK)
+    {
+        if (stream.avail_in == 0)
+        {
+            const core::u32 want =
+                inputLeft < CHUNK_SIZE ? inputLeft : static_cast<core::u32>(CHUNK_SIZE);
+            if (want == 0 || m_file->read(input.data, want) != static_cast<core::s32>(want))
+            {
+                break;
+            }
+            inputLeft -= want;
+            stream.next_in = input.data;
+            stream.avail_in = want;
+        }
+        status = inflate(&stream, inputLeft == 0 ? Z_FINISH : Z_NO_FLUSH);
+    }
     const uLong produced = stream.total_out;
     inflateEnd(&stream);
     // Anything short of the whole stream at exactly the announced size is no file at all.

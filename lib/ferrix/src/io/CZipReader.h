@@ -36,7 +36,8 @@ struct SZipFileEntry
 };
 
 /// Reads the members of a zip archive, listed once from its local headers; stored members are
-/// windows of the archive, deflated members are inflated into memory and CRC-checked.
+/// windows of the archive checked as they are read, deflated members are inflated into memory
+/// and CRC-checked. Members read through the archive file: main thread only.
 class CZipReader : public IFileArchive
 {
 public:
@@ -80,8 +81,6 @@ private:
     long measureDeflateStream(long offset);
     IReadFile* openStored(const SZipFileEntry& entry);
     IReadFile* openDeflated(const SZipFileEntry& entry);
-    /// True when the bytes at the member's data match its CRC-32.
-    bool checkStoredCrc(const SZipFileEntry& entry);
     const char* archiveName() const;
 
     IReadFile* m_file;

@@ -2,6 +2,10 @@
 // its steps), the drawing of the lists with the rendered-node records, automatic batching and
 // the shadow passes. Registration and culling are in CSceneManager_registration.cpp.
 //
+// The solid and transparent lists, the long ones, sort by keys worked out when their entries
+// register (material hash, vertex count) in linear time; their entries' less-than orders only
+// entries whose keys tie.
+//
 // Lists are drawn by index over the count they had when drawing began, so a node that
 // registers again from its render cannot invalidate the entry being drawn; the sentinel of the
 // rendered-node records is a null entry pointer rather than an appended element.
@@ -12,7 +16,9 @@
 #include "ferrix/scene/IShadowVolumeSceneNode.h"
 #include "ferrix/video/CGlobalMaterialParameterManager.h"
 #include "ferrix/video/IVideoDriver.h"
+#include "scene/keyedSort.h"
 
+#include <bit>
 #include <cstdint>
 #include <functional>
 
@@ -70,6 +76,51 @@ void sortList(Array& list)
     }
 }
 
+// ---- Sort keys of the solid and transparent lists ----
+// Each agrees with the entry's less-than (below), so the lists sort in linear time; only entries
+// with equal keys are compared as entries.
+
+/// Higher layers give smaller keys.
+core::u64 layerKey(core::s32 layer)
+{
+    return ~(static_cast<core::u32>(layer) ^ 0x80000000u);
+}
+
+/// Larger distances give smaller keys; zeros of either sign are one distance. A NaN, which the
+/// less-than never puts before or after anything, is placed as the farthest.
+core::u32 distanceKey(core::f32 distance)
+{
+    const core::u32 bits = std::bit_cast<core::u32>(distance == 0.0f ? 0.0f : distance);
+    const core::u32 ascending = (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
+    return ~ascending;
+}
+
+/// Layer, then entries without material (by node address) before those with one (by hash, then
+/// signed vertex count); addresses stay below bit 63.
+template <class Entry>
+detail::SSortKey solidKey(const Entry& entry)
+{
+    if (!entry.Material)
+    {
+        return {layerKey(entry.Layer) << 32, reinterpret_cast<std::uintptr_t>(entry.Node)};
+    }
+    return {layerKey(entry.Layer) << 32 | entry.Keys.MaterialHash,
+            (1ull << 63) | (static_cast<core::u32>(entry.Keys.VertexCount) ^ 0x80000000u)};
+}
+
+/// Layer, then distance; equal distances go on to the materials through the less-than.
+template <class Entry>
+detail::SSortKey transparentKey(const Entry& entry)
+{
+    return {layerKey(entry.Layer) << 32 | distanceKey(entry.Distance), 0};
+}
+
+template <class Array, class KeyOf>
+void sortListByKey(Array& list, KeyOf keyOf)
+{
+    detail::keyedSort(list.data(), static_cast<core::u32>(list.size()), keyOf);
+}
+
 }  // namespace
 
 // ---- Entry orderings ----
@@ -89,14 +140,11 @@ bool CSceneManager::SDefaultNodeEntry::operator<(const SDefaultNodeEntry& other)
     {
         return lessWithoutMaterial(Material.get(), Node, other.Material.get(), other.Node);
     }
-    const core::u32 hash = Material->getHashCode(Material->getTechnique());
-    const core::u32 otherHash = other.Material->getHashCode(other.Material->getTechnique());
-    if (hash == otherHash)
+    if (Keys.MaterialHash == other.Keys.MaterialHash)
     {
-        return Node->getRenderVertexCount(RenderData) <
-               other.Node->getRenderVertexCount(other.RenderData);
+        return Keys.VertexCount < other.Keys.VertexCount;
     }
-    return hash < otherHash;
+    return Keys.MaterialHash < other.Keys.MaterialHash;
 }
 
 bool CSceneManager::STransparentNodeEntry::operator<(const STransparentNodeEntry& other) const
@@ -114,19 +162,15 @@ bool CSceneManager::STransparentNodeEntry::operator<(const STransparentNodeEntry
     {
         return lessWithoutMaterial(Material.get(), Node, other.Material.get(), other.Node);
     }
+    if (Keys.MaterialHash != other.Keys.MaterialHash)
+    {
+        return Keys.MaterialHash < other.Keys.MaterialHash;
+    }
     const core::u8 technique = Material->getTechnique();
     const core::u8 otherTechnique = other.Material->getTechnique();
-    const core::u32 hash = Material->getHashCode(technique);
-    const core::u32 otherHash = other.Material->getHashCode(otherTechnique);
-    if (hash == otherHash &&
-        areTechniquesInterchangeable(*Material, technique, *other.Material, otherTechnique))
+    if (areTechniquesInterchangeable(*Material, technique, *other.Material, otherTechnique))
     {
-        return Node->getRenderVertexCount(RenderData) <
-               other.Node->getRenderVertexCount(other.RenderData);
-    }
-    if (hash != otherHash)
-    {
-        return hash < otherHash;
+        return Keys.VertexCount < other.Keys.VertexCount;
     }
     const core::u8 passCount = Material->getRenderer()->getPassCount(technique);
     const core::u8 otherCount = other.Material->getRenderer()->getPassCount(otherTechnique);
@@ -311,14 +355,13 @@ void CSceneManager::renderListAutoBatching(E_SCENE_NODE_RENDER_PASS pass, Array<
             continue;
         }
         const Entry& current = list[i];
-        const bool tooBig = current.Node->getRenderVertexCount(current.RenderData) > limit;
+        const bool tooBig = current.Keys.VertexCount > limit;
         bool joinsNext = false;
         if (!tooBig && next != nullptr && current.Material && next->Material &&
-            next->Node->getRenderVertexCount(next->RenderData) <= limit)
+            next->Keys.VertexCount <= limit)
         {
             joinsNext = current.Material == next->Material ||
-                        current.Material->getHashCode(current.Material->getTechnique()) ==
-                            next->Material->getHashCode(next->Material->getTechnique());
+                        current.Keys.MaterialHash == next->Keys.MaterialHash;
         }
         const bool batching = (driver->getOptions() & video::EDO_DYNAMIC_BATCHING) != 0;
         if (batching)
@@ -386,7 +429,7 @@ void CSceneManager::renderLists(video::IVideoDriver* driver)
 
     renderList(RENDER_PASS_SKY_BOX, m_skyBoxList, true, false);
 
-    sortList(m_solidList);
+    sortListByKey(m_solidList, [](const auto& entry) { return solidKey(entry); });
     renderList(RENDER_PASS_SOLID, m_solidList, true, false);
 
     const bool hadShadows = !m_shadowList.empty();
@@ -408,7 +451,7 @@ void CSceneManager::renderLists(video::IVideoDriver* driver)
     sortList(m_postShadowList);
     renderList(RENDER_PASS_POST_SHADOW, m_postShadowList, true, false);
 
-    sortList(m_transparentList);
+    sortListByKey(m_transparentList, [](const auto& entry) { return transparentKey(entry); });
     renderList(RENDER_PASS_TRANSPARENT, m_transparentList, true, false);
 
     // No list refers to a node any more: queued nodes may leave the tree now.

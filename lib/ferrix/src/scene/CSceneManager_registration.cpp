@@ -299,11 +299,13 @@ bool CSceneManager::registerNodeForRendering(ISceneNode* node,
             }
             else
             {
-                m_solidList.push_back({node, renderData, material, layer});
+                m_solidList.push_back(
+                    {node, renderData, material, layer, sortKeys(node, renderData, material)});
             }
             return true;
         case RENDER_PASS_SOLID:
-            m_solidList.push_back({node, renderData, material, layer});
+            m_solidList.push_back(
+                    {node, renderData, material, layer, sortKeys(node, renderData, material)});
             return true;
         case RENDER_PASS_SHADOW:
             m_shadowList.push_back({node, renderData});
@@ -317,7 +319,8 @@ bool CSceneManager::registerNodeForRendering(ISceneNode* node,
         case RENDER_PASS_TRANSPARENT:
             if (m_compiling)
             {
-                m_solidList.push_back({node, renderData, material, layer});
+                m_solidList.push_back(
+                    {node, renderData, material, layer, sortKeys(node, renderData, material)});
             }
             else
             {
@@ -338,7 +341,15 @@ void CSceneManager::addTransparentEntry(ISceneNode* node,
     const core::vector3df p =
         position != nullptr ? *position : node->getAbsoluteTransformation().getTranslation();
     const core::f32 distance = p.getDistanceFromSQ(m_cameraPosition) + node->getCameraOffset();
-    m_transparentList.push_back({node, renderData, material, layer, distance});
+    m_transparentList.push_back(
+        {node, renderData, material, layer, distance, sortKeys(node, renderData, material)});
+}
+
+CSceneManager::SSortKeys CSceneManager::sortKeys(
+    ISceneNode* node, void* renderData, const boost::intrusive_ptr<video::CMaterial>& material)
+{
+    return {material ? material->getHashCode(material->getTechnique()) : 0u,
+            node->getRenderVertexCount(renderData)};
 }
 
 }  // namespace ferrix::scene

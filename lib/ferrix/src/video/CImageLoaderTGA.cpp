@@ -3,7 +3,6 @@
 #include "ferrix/os/Printer.h"
 #include "ferrix/video/CImage.h"
 #include "ferrix/video/IImageLoader.h"
-#include "ferrix/video/pixelFormatConversion.h"
 #include "io/ByteOrder.h"
 #include "video/imageFileReading.h"
 
@@ -24,47 +23,108 @@ constexpr core::u8 DESCRIPTOR_TOP_ORIGIN = 0x20;
 /// A run-length packet covers at most this many pixels.
 constexpr core::u32 MAX_PACKET_PIXELS = 128;
 
-/// Decodes run-length packets of bytesPerPixel pixels from input into output until output is
-/// full. Packets reaching past the end of the image are cut there. False when input ends first.
-bool decodeRunLength(const core::u8* input, core::u64 inputSize, core::u8* output,
-                     core::u64 outputSize, core::u32 bytesPerPixel)
+/// Bytes of the file buffered at a time while run-length packets are decoded.
+constexpr core::u32 PACKET_BUFFER_BYTES = 16 * 1024;
+
+/// Decodes run-length packets of bytesPerPixel pixels straight from the file, one image row at a
+/// time, through a small buffer. A packet may run on into the next row; one reaching past the
+/// last pixel is cut there, since the caller stops asking for rows.
+class CRunLengthDecoder
 {
-    core::u64 in = 0;
-    core::u64 out = 0;
-    while (out < outputSize)
+public:
+    CRunLengthDecoder(io::IReadFile* file, core::u32 bytesPerPixel)
+        : m_file(file), m_bytesPerPixel(bytesPerPixel)
     {
-        if (in >= inputSize)
+    }
+
+    /// Fills pixels pixels at row; false when the file ends first.
+    bool decodeRow(core::u8* row, core::u32 pixels)
+    {
+        while (pixels > 0)
+        {
+            if (m_packetLeft == 0 && !startPacket())
+            {
+                return false;
+            }
+            const core::u32 count = pixels < m_packetLeft ? pixels : m_packetLeft;
+            if (m_isRun)
+            {
+                for (core::u32 i = 0; i < count; ++i, row += m_bytesPerPixel)
+                {
+                    std::memcpy(row, m_runPixel, m_bytesPerPixel);
+                }
+            }
+            else
+            {
+                if (!take(row, count * m_bytesPerPixel))
+                {
+                    return false;
+                }
+                row += count * m_bytesPerPixel;
+            }
+            m_packetLeft -= count;
+            pixels -= count;
+        }
+        return true;
+    }
+
+private:
+    bool startPacket()
+    {
+        core::u8 header = 0;
+        if (!take(&header, 1))
         {
             return false;
         }
-        const core::u8 header = input[in++];
-        if (header < 128)
-        {
-            const core::u64 bytes = (static_cast<core::u64>(header) + 1) * bytesPerPixel;
-            if (inputSize - in < bytes)
-            {
-                return false;
-            }
-            const core::u64 taken = bytes < outputSize - out ? bytes : outputSize - out;
-            std::memcpy(output + out, input + in, taken);
-            in += bytes;
-            out += taken;
-        }
-        else
-        {
-            if (inputSize - in < bytesPerPixel)
-            {
-                return false;
-            }
-            for (core::u32 count = header - 127u; count > 0 && out < outputSize; --count)
-            {
-                std::memcpy(output + out, input + in, bytesPerPixel);
-                out += bytesPerPixel;
-            }
-            in += bytesPerPixel;
-        }
+        m_isRun = header >= 128;
+        m_packetLeft = (header & 0x7Fu) + 1u;
+        return !m_isRun || take(m_runPixel, m_bytesPerPixel);
     }
-    return true;
+
+    /// Copies count bytes of the file to out, refilling the buffer as needed.
+    bool take(core::u8* out, core::u32 count)
+    {
+        while (count > 0)
+        {
+            if (m_next == m_end)
+            {
+                const core::s32 got = m_file->read(m_buffer, PACKET_BUFFER_BYTES);
+                if (got <= 0)
+                {
+                    return false;
+                }
+                m_next = 0;
+                m_end = static_cast<core::u32>(got);
+            }
+            const core::u32 held = m_end - m_next;
+            const core::u32 n = count < held ? count : held;
+            std::memcpy(out, m_buffer + m_next, n);
+            m_next += n;
+            out += n;
+            count -= n;
+        }
+        return true;
+    }
+
+    io::IReadFile* m_file;
+    core::u32 m_bytesPerPixel;
+    core::u32 m_packetLeft = 0;
+    bool m_isRun = false;
+    core::u8 m_runPixel[4] = {};
+    core::u32 m_next = 0;
+    core::u32 m_end = 0;
+    core::u8 m_buffer[PACKET_BUFFER_BYTES];
+};
+
+/// Turns stored blue-green-red pixels into red-green-blue in place.
+void swapRedAndBlue(core::u8* pixel, core::u64 pixels)
+{
+    for (core::u64 i = 0; i < pixels; ++i, pixel += 3)
+    {
+        const core::u8 blue = pixel[0];
+        pixel[0] = pixel[2];
+        pixel[2] = blue;
+    }
 }
 
 /// Truevision TGA, true colour (types 2 and 10) of 16, 24 or 32 bits.
@@ -130,19 +190,18 @@ boost::intrusive_ptr<CImage> CImageLoaderTGA::loadImage(io::IReadFile* file) con
         return nullptr;
     }
 
-    E_PIXEL_FORMAT sourceFormat = EPF_UNKNOWN;
+    // 24-bit pixels are stored blue first and handed out red first; the others keep their layout.
     E_PIXEL_FORMAT imageFormat = EPF_UNKNOWN;
     switch (pixelDepth)
     {
         case 24:
-            sourceFormat = EPF_B8G8R8;
             imageFormat = EPF_R8G8B8;
             break;
         case 32:
-            sourceFormat = imageFormat = EPF_B8G8R8A8;
+            imageFormat = EPF_B8G8R8A8;
             break;
         case 16:
-            sourceFormat = imageFormat = EPF_A1R5G5B5;
+            imageFormat = EPF_A1R5G5B5;
             break;
         default:
             os::Printer::log("Unsupported TGA format", name, ELL_ERROR);
@@ -188,36 +247,27 @@ boost::intrusive_ptr<CImage> CImageLoaderTGA::loadImage(io::IReadFile* file) con
         os::Printer::log("TGA image too large", name, ELL_ERROR);
         return nullptr;
     }
-    if (imageType == IMAGE_TYPE_TRUE_COLOUR)
+    // Rows are stored bottom-up unless the descriptor says the origin is at the top; each is
+    // read straight into its place. One pass over the whole image then turns it red first,
+    // which measures faster than turning each row as it arrives.
+    const bool bottomUp = (descriptor & DESCRIPTOR_TOP_ORIGIN) == 0;
+    const core::u64 rowBytes = static_cast<core::u64>(width) * bytesPerPixel;
+    CRunLengthDecoder packets(file, bytesPerPixel);
+    for (core::u32 y = 0; y < height; ++y)
     {
-        if (!detail::readExactly(file, data, imageBytes))
+        core::u8* row = data + (bottomUp ? height - 1u - y : y) * rowBytes;
+        const bool complete = imageType == IMAGE_TYPE_TRUE_COLOUR
+                                  ? detail::readExactly(file, row, rowBytes)
+                                  : packets.decodeRow(row, width);
+        if (!complete)
         {
             os::Printer::log("Truncated TGA file", name, ELL_ERROR);
             return nullptr;
         }
     }
-    else
+    if (imageFormat == EPF_R8G8B8)
     {
-        // The packets are decoded from memory: one read of the rest of the file.
-        // The worst case is one packet per pixel; nothing past that is read.
-        const core::u64 worstInput = pixels * (1 + bytesPerPixel);
-        const core::u64 inputSize = available < worstInput ? available : worstInput;
-        core::u8* input = new (memory::EMH_DEFAULT) core::u8[inputSize];
-        const bool read = detail::readExactly(file, input, inputSize);
-        const bool decoded =
-            read && decodeRunLength(input, inputSize, data, imageBytes, bytesPerPixel);
-        FerrixFree(input);
-        if (!decoded)
-        {
-            os::Printer::log("Truncated TGA file", name, ELL_ERROR);
-            return nullptr;
-        }
-    }
-    // Rows are stored bottom-up unless the descriptor says the origin is at the top.
-    const bool flip = (descriptor & DESCRIPTOR_TOP_ORIGIN) == 0;
-    if (!pixel_format::convert(sourceFormat, data, 0, imageFormat, data, 0, width, height, flip))
-    {
-        return nullptr;
+        swapRedAndBlue(data, pixels);
     }
     return image;
 }

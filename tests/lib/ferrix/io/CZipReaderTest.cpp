@@ -188,8 +188,6 @@ TEST(CZipReaderTest, DamagedMembersGiveNoFileAndOneMessage)
          nullptr},
         {"deflated crc", "-9", [](std::string& b) { b[14] = static_cast<char>(b[14] ^ 1); },
          "file fails its CRC-32 check.: readme.txt"},
-        {"stored crc", "-0", [](std::string& b) { b[14] = static_cast<char>(b[14] ^ 1); },
-         "file fails its CRC-32 check.: readme.txt"},
         {"encrypted", "-0", [](std::string& b) { b[6] = 1; },
          "file is encrypted and cannot be read.: readme.txt"},
     };
@@ -209,6 +207,87 @@ TEST(CZipReaderTest, DamagedMembersGiveNoFileAndOneMessage)
         EXPECT_EQ(logger.lines[0].level, ELL_ERROR);
         reader->drop();
     }
+}
+
+TEST(CZipReaderTest, StoredMembersOpenTogetherReadInterleaved)
+{
+    // Both windows read through the one archive file; each read finds its own place again.
+    SZipFixture zip("-0");
+    CZipReader* reader = zip.reader();
+    IReadFile* texture = reader->openFile("tex.png");
+    IReadFile* readme = reader->openFile("readme.txt");
+    ASSERT_NE(texture, nullptr);
+    ASSERT_NE(readme, nullptr);
+    std::string textureRead;
+    std::string readmeRead;
+    char chunk[4096];
+    for (core::s32 got = 1; got > 0;)
+    {
+        got = texture->read(chunk, 3000);
+        textureRead.append(chunk, got > 0 ? static_cast<std::size_t>(got) : 0);
+        const core::s32 other = readme->read(chunk, 4096);
+        readmeRead.append(chunk, other > 0 ? static_cast<std::size_t>(other) : 0);
+        got = got > 0 || other > 0 ? 1 : 0;
+    }
+    EXPECT_EQ(textureRead, testing_support::patternBytes(200000));
+    EXPECT_EQ(readmeRead, textBytes());
+    texture->drop();
+    readme->drop();
+    reader->drop();
+}
+
+TEST(CZipReaderTest, StoredMemberWithAWrongCrcFailsTheReadThatCompletesIt)
+{
+    SZipFixture zip("-0", "readme.txt");
+    zip.bytes[14] = static_cast<char>(zip.bytes[14] ^ 1);
+    CZipReader* reader = zip.reader();
+    testing_support::CapturingLogger logger;
+    const std::string text = textBytes();
+    struct SCase
+    {
+        const char* what;
+        core::u32 chunk;
+    };
+    for (const SCase& c : {SCase{"whole", 1u << 20}, SCase{"in chunks", 1000}})
+    {
+        SCOPED_TRACE(c.what);
+        logger.lines.clear();
+        IReadFile* member = reader->openFile("readme.txt");
+        ASSERT_NE(member, nullptr);
+        std::string buffer(c.chunk, '\0');
+        std::size_t delivered = 0;
+        core::s32 got = 0;
+        while ((got = member->read(buffer.data(), c.chunk)) > 0)
+        {
+            EXPECT_EQ(buffer.substr(0, static_cast<std::size_t>(got)), text.substr(delivered, got));
+            delivered += static_cast<std::size_t>(got);
+        }
+        // Everything before the completing read arrived; that read and all after give nothing.
+        EXPECT_EQ(delivered, (text.size() - 1) / c.chunk * c.chunk);
+        ASSERT_TRUE(member->seek(0));
+        EXPECT_EQ(member->read(buffer.data(), c.chunk), 0);
+        ASSERT_EQ(logger.lines.size(), 1u);
+        EXPECT_EQ(logger.lines[0].text, "file fails its CRC-32 check.: readme.txt");
+        member->drop();
+    }
+    {
+        // An empty member is checked when it opens.
+        TempDir dir;
+        testing_support::writeBytes(dir / "empty.txt", "");
+        ASSERT_EQ(testing_support::runIn(dir.path, "zip -q -0 e.zip empty.txt"), 0);
+        std::string bytes = testing_support::readBytes(dir / "e.zip");
+        bytes[14] = 1;
+        IReadFile* file =
+            createMemoryReadFile(bytes.data(), static_cast<long>(bytes.size()), "e.zip", false);
+        CZipReader* emptyReader = new CZipReader(file, true, true);
+        file->drop();
+        logger.lines.clear();
+        EXPECT_EQ(emptyReader->openFile("empty.txt"), nullptr);
+        ASSERT_EQ(logger.lines.size(), 1u);
+        EXPECT_EQ(logger.lines[0].text, "file fails its CRC-32 check.: empty.txt");
+        emptyReader->drop();
+    }
+    reader->drop();
 }
 
 TEST(CZipReaderTest, EncryptionByZipIsRefused)

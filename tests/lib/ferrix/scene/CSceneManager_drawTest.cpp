@@ -135,6 +135,17 @@ TEST_F(SceneDrawTest, SolidEntriesSortByLayerThenMaterialThenVertexCount)
     high->material = stone;
 
     EXPECT_EQ(frame(), (Names{"highLayer", "lowLayer", "bare", "smallStone", "bigStone"}));
+
+    // Negative layers and vertex counts keep their signed order; the keys are taken each frame.
+    DrawNode* below = add("belowLayer", RENDER_PASS_SOLID);
+    below->setRenderingLayer(-3);
+    below->material = stone;
+    DrawNode* negative = add("negativeCount", RENDER_PASS_SOLID);
+    negative->material = stone;
+    negative->vertices = -5;
+    small->vertices = 1000;
+    EXPECT_EQ(frame(), (Names{"highLayer", "lowLayer", "bare", "negativeCount", "bigStone",
+                              "smallStone", "belowLayer"}));
 }
 
 TEST_F(SceneDrawTest, TransparentEntriesDrawBackToFrontWithTheCameraOffset)
@@ -160,6 +171,13 @@ TEST_F(SceneDrawTest, TransparentEntriesDrawBackToFrontWithTheCameraOffset)
     opaque->material = makeDrawMaterial("opaque");
 
     EXPECT_EQ(frame(), (Names{"opaque", "offset", "far", "glass", "near", "front"}));
+
+    // Equal distances go on to the materials: the same material, fewer vertices first.
+    DrawNode* pane = placed("pane", 5.0f);
+    pane->pass = RENDER_PASS_AUTOMATIC;
+    pane->material = glass->material;
+    pane->vertices = glass->vertices - 1;
+    EXPECT_EQ(frame(), (Names{"opaque", "offset", "far", "pane", "glass", "near", "front"}));
 }
 
 TEST_F(SceneDrawTest, WhileCompilingBlendingGeometryGoesToTheSolidList)

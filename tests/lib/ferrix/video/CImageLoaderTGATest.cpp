@@ -130,6 +130,52 @@ TEST_F(CImageLoaderTGATest, RunLengthPacketsPastTheLastPixelAreCut)
               std::vector<core::u8>(image->getData(), image->getData() + 6));
 }
 
+TEST_F(CImageLoaderTGATest, RunLengthPacketsRunOnIntoTheNextRow)
+{
+    // 3 × 2, bottom-up: a run of 4 pixels covers the bottom row and starts the top one, a
+    // literal of 2 ends it.
+    const std::string bytes = header(10, 3, 2, 24, 0x00) + std::string("\x83\x01\x02\x03", 4) +
+                              std::string("\x01\x04\x05\x06\x07\x08\x09", 7);
+    const auto image = loadBytes(*loader, bytes, "a.tga");
+    ASSERT_TRUE(image);
+    EXPECT_EQ((std::vector<core::u8>{3, 2, 1, 6, 5, 4, 9, 8, 7, 3, 2, 1, 3, 2, 1, 3, 2, 1}),
+              std::vector<core::u8>(image->getData(), image->getData() + 18));
+}
+
+TEST_F(CImageLoaderTGATest, LargeImagesMatchImageMagicksDecoding)
+{
+    // Wide enough that rows are read in many pieces and packets straddle the read buffer.
+    if (!testing_support::hasImageMagick())
+    {
+        GTEST_SKIP() << "ImageMagick's convert is not installed";
+    }
+    constexpr unsigned WIDTH = 301;
+    constexpr unsigned HEIGHT = 97;
+    std::vector<core::u8> rgba(WIDTH * HEIGHT * 4);
+    unsigned state = 5;
+    for (std::size_t i = 0; i < rgba.size(); ++i)
+    {
+        state = state * 1103515245u + 12345u;
+        // Noise in the left third of each row, flat colour runs in the rest.
+        const std::size_t x = (i / 4) % WIDTH;
+        rgba[i] = static_cast<core::u8>(x < WIDTH / 3 ? state >> 16 : (i / 4) / 40 * 7 + i % 4);
+    }
+    testing_support::TempDir dir;
+    testing_support::writePam(dir / "big.pam", WIDTH, HEIGHT, 4, rgba);
+    for (const char* options : {"-flip -compress RLE", "-orient TopLeft -compress RLE",
+                                "-flip -alpha off -compress RLE", "-flip -alpha off"})
+    {
+        SCOPED_TRACE(options);
+        ASSERT_EQ(0, testing_support::runIn(
+                         dir.path, std::string("convert big.pam ") + options + " out.tga"));
+        const auto image =
+            loadBytes(*loader, testing_support::readBytes(dir / "out.tga"), "out.tga");
+        ASSERT_TRUE(image);
+        const bool alpha = std::string(options).find("alpha off") == std::string::npos;
+        EXPECT_EQ(alpha ? rgba : opaque(rgba), rgbaPixels(image));
+    }
+}
+
 TEST_F(CImageLoaderTGATest, RecognisesTheFooterAndTheExtension)
 {
     const std::string plain = header(2, 1, 1, 24, 0) + "abc";

@@ -340,6 +340,13 @@ protected:
         core::f64 Distance = 0.0;
         bool operator<(const SDistanceNodeEntry& other) const { return Distance < other.Distance; }
     };
+    /// The material hash of its technique and the node's vertex count, taken once when an
+    /// entry is registered, so ordering and batching never call back into either.
+    struct SSortKeys
+    {
+        core::u32 MaterialHash = 0;
+        core::s32 VertexCount = 0;
+    };
     /// Solid entries; higher layer first, then material state, then fewer vertices.
     struct SDefaultNodeEntry
     {
@@ -347,6 +354,7 @@ protected:
         void* RenderData = nullptr;
         boost::intrusive_ptr<video::CMaterial> Material;
         core::s32 Layer = 0;
+        SSortKeys Keys;
         bool operator<(const SDefaultNodeEntry& other) const;
     };
     /// Transparent entries; higher layer first, then farther first, then material state.
@@ -357,6 +365,7 @@ protected:
         boost::intrusive_ptr<video::CMaterial> Material;
         core::s32 Layer = 0;
         core::f32 Distance = 0.0f;
+        SSortKeys Keys;
         bool operator<(const STransparentNodeEntry& other) const;
     };
     /// The node being drawn, or the one after it.
@@ -448,6 +457,8 @@ private:
     void addTransparentEntry(ISceneNode* node,
                              const boost::intrusive_ptr<video::CMaterial>& material,
                              void* renderData, const core::vector3df* position, core::s32 layer);
+    static SSortKeys sortKeys(ISceneNode* node, void* renderData,
+                              const boost::intrusive_ptr<video::CMaterial>& material);
     void drawShadowQuad();
     /// Brings camera up to date and applies it with projection mirrored in x.
     void applyShadowReceiverCamera(ICameraSceneNode* camera, const core::matrix4& projection);

@@ -1,0 +1,173 @@
+// Our TGA and PNG loaders against stb_image on the same files in memory, timed alternately.
+#include "ferrix/io/IReadFile.h"
+#include "ferrix/video/CImage.h"
+#include "ferrix/video/IImageLoader.h"
+#include "ferrix/video/IImageWriter.h"
+#include "io/XmlTestSupport.h"
+#include "support/PeerComparison.h"
+
+#include <benchmark/benchmark.h>
+#include <stb_image.h>
+
+#include <string>
+#include <string_view>
+
+namespace
+{
+
+using namespace ferrix;
+using namespace ferrix::video;
+
+constexpr core::u32 SIDE = 2048;
+
+/// A picture with long horizontal runs and a noisy band, so run-length and deflate both have
+/// work to do; blue-green-red, bottom row first, as TGA stores it.
+std::string pixelsBGR()
+{
+    std::string pixels(static_cast<std::size_t>(SIDE) * SIDE * 3, '\0');
+    unsigned state = 1;
+    for (core::u32 y = 0; y < SIDE; ++y)
+    {
+        for (core::u32 x = 0; x < SIDE; ++x)
+        {
+            char* p = &pixels[(static_cast<std::size_t>(y) * SIDE + x) * 3];
+            state = state * 1103515245u + 12345u;
+            const bool noisy = (y / 64) % 4 == 0;
+            p[0] = static_cast<char>(noisy ? state >> 16 : x / 32);
+            p[1] = static_cast<char>(noisy ? state >> 20 : y / 8);
+            p[2] = static_cast<char>(noisy ? state >> 24 : (x + y) / 64);
+        }
+    }
+    return pixels;
+}
+
+std::string tgaHeader(core::u8 type)
+{
+    std::string header(18, '\0');
+    header[2] = static_cast<char>(type);
+    header[12] = static_cast<char>(SIDE & 0xFF);
+    header[13] = static_cast<char>(SIDE >> 8);
+    header[14] = static_cast<char>(SIDE & 0xFF);
+    header[15] = static_cast<char>(SIDE >> 8);
+    header[16] = 24;
+    return header;
+}
+
+/// Run-length packets of 3-byte pixels, never across a row end.
+std::string runLengthEncode(const std::string& pixels)
+{
+    std::string out;
+    const std::size_t rowBytes = SIDE * 3;
+    for (std::size_t row = 0; row < pixels.size(); row += rowBytes)
+    {
+        std::size_t x = 0;
+        while (x < SIDE)
+        {
+            const char* p = &pixels[row + x * 3];
+            std::size_t run = 1;
+            while (x + run < SIDE && run < 128 && std::string_view(p, 3) ==
+                                                      std::string_view(p + run * 3, 3))
+            {
+                ++run;
+            }
+            if (run > 1)
+            {
+                out += static_cast<char>(0x80 | (run - 1));
+                out.append(p, 3);
+                x += run;
+                continue;
+            }
+            std::size_t literal = 1;
+            while (x + literal < SIDE && literal < 128 &&
+                   std::string_view(p + (literal - 1) * 3, 3) != std::string_view(p + literal * 3, 3))
+            {
+                ++literal;
+            }
+            out += static_cast<char>(literal - 1);
+            out.append(p, literal * 3);
+            x += literal;
+        }
+    }
+    return out;
+}
+
+std::string pngBytes(const std::string& pixelsBottomUpBGR)
+{
+    boost::intrusive_ptr<CImage> image =
+        new CImage(EPF_R8G8B8, core::dimension2d<core::s32>(SIDE, SIDE));
+    core::u8* out = image->getData();
+    for (std::size_t i = 0; i < pixelsBottomUpBGR.size(); i += 3)
+    {
+        out[i] = static_cast<core::u8>(pixelsBottomUpBGR[i + 2]);
+        out[i + 1] = static_cast<core::u8>(pixelsBottomUpBGR[i + 1]);
+        out[i + 2] = static_cast<core::u8>(pixelsBottomUpBGR[i]);
+    }
+    boost::intrusive_ptr<IImageWriter> writer(createImageWriterPNG(), false);
+    testing_support::BytesWriteFile file;
+    return writer->writeImage(&file, image, 0) ? file.bytes : std::string();
+}
+
+/// Ours through a memory file, stb_image from the same bytes.
+void compareLoaders(benchmark::State& state, const char* what, IImageLoader* loader,
+                    const std::string& bytes)
+{
+    testing_support::PeerComparison comparison;
+    for (auto _ : state)
+    {
+        const bool ok = comparison.round(
+            [&]
+            {
+                io::IReadFile* file = io::createMemoryReadFile(
+                    const_cast<char*>(bytes.data()), static_cast<long>(bytes.size()), "in", false);
+                const boost::intrusive_ptr<CImage> image = loader->loadImage(file);
+                file->drop();
+                return image != nullptr;
+            },
+            [&]
+            {
+                int width = 0;
+                int height = 0;
+                int components = 0;
+                stbi_uc* pixels = stbi_load_from_memory(
+                    reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()),
+                    &width, &height, &components, 0);
+                stbi_image_free(pixels);
+                return pixels != nullptr;
+            });
+        if (!ok)
+        {
+            state.SkipWithError("an image did not load");
+            return;
+        }
+    }
+    comparison.report(state, what, "stb_image");
+    loader->drop();
+}
+
+void BM_TgaUncompressed24Bit(benchmark::State& state)
+{
+    const std::string bytes = tgaHeader(2) + pixelsBGR();
+    compareLoaders(state, "TGA 2048x2048 24-bit", createImageLoaderTGA(), bytes);
+}
+BENCHMARK(BM_TgaUncompressed24Bit)->Unit(benchmark::kMillisecond);
+
+void BM_TgaRunLength24Bit(benchmark::State& state)
+{
+    const std::string bytes = tgaHeader(10) + runLengthEncode(pixelsBGR());
+    compareLoaders(state, "TGA 2048x2048 24-bit run-length", createImageLoaderTGA(), bytes);
+}
+BENCHMARK(BM_TgaRunLength24Bit)->Unit(benchmark::kMillisecond);
+
+void BM_Png24Bit(benchmark::State& state)
+{
+    const std::string bytes = pngBytes(pixelsBGR());
+    if (bytes.empty())
+    {
+        state.SkipWithError("the PNG could not be written");
+        return;
+    }
+    compareLoaders(state, "PNG 2048x2048 24-bit", createImageLoaderPNG(), bytes);
+}
+BENCHMARK(BM_Png24Bit)->Unit(benchmark::kMillisecond);
+
+}  // namespace
