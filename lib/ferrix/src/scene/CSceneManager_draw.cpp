@@ -357,8 +357,10 @@ void CSceneManager::renderListAutoBatching(E_SCENE_NODE_RENDER_PASS pass, Array<
         const Entry& current = list[i];
         const bool tooBig = current.Keys.VertexCount > limit;
         bool joinsNext = false;
+        // Batching pays only where a batch baker merges the draws; for materials without one it
+        // is pure cost (measured on the OpenGL ES 2.0 driver, whose GLSL shaders have none).
         if (!tooBig && next != nullptr && current.Material && next->Material &&
-            next->Keys.VertexCount <= limit)
+            current.Keys.Batchable && next->Keys.VertexCount <= limit)
         {
             joinsNext = current.Material == next->Material ||
                         current.Keys.MaterialHash == next->Keys.MaterialHash;

@@ -6,6 +6,8 @@
 #include "ferrix/scene/ICameraSceneNode.h"
 #include "ferrix/scene/SViewVolume.h"
 #include "ferrix/video/CMaterialRenderer.h"
+#include "ferrix/video/IBatchBaker.h"
+#include "ferrix/video/IShader.h"
 
 namespace ferrix::scene
 {
@@ -348,8 +350,16 @@ void CSceneManager::addTransparentEntry(ISceneNode* node,
 CSceneManager::SSortKeys CSceneManager::sortKeys(
     ISceneNode* node, void* renderData, const boost::intrusive_ptr<video::CMaterial>& material)
 {
-    return {material ? material->getHashCode(material->getTechnique()) : 0u,
-            node->getRenderVertexCount(renderData)};
+    if (!material)
+    {
+        return {0u, node->getRenderVertexCount(renderData), false};
+    }
+    const core::u8 technique = material->getTechnique();
+    video::CMaterialRenderer* renderer = material->getRenderer().get();
+    const video::SRenderPass* firstPass =
+        renderer != nullptr ? renderer->getRenderPass(technique, 0) : nullptr;
+    return {material->getHashCode(technique), node->getRenderVertexCount(renderData),
+            firstPass != nullptr && firstPass->Shader && firstPass->Shader->getBatchBaker()};
 }
 
 }  // namespace ferrix::scene

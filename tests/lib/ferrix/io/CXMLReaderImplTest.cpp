@@ -131,7 +131,36 @@ TEST(CXMLReaderImplTest, SmallDocumentsGiveTheirNodes)
         SCOPED_TRACE(c.text);
         NarrowReader reader = narrowReader(c.text);
         EXPECT_EQ(nodes(reader), c.expected);
+        // The wide reader reads the same bytes and widens what it hands out.
+        WideReader wide = wideReader(c.text);
+        EXPECT_EQ(nodes(wide), c.expected);
     }
+}
+
+TEST(CXMLReaderImplTest, AttributesOfEachElementAreItsOwn)
+{
+    // Values of one element stay readable by name and index while it is current, and none of
+    // them leaks into the next element.
+    const std::string text = "<a x='1' long='" + std::string(300, 'v') +
+                             "' y='&lt;2&gt;'/><b only='3'/><c/>";
+    WideReader wide = wideReader(text);
+    ASSERT_TRUE(wide->read());
+    EXPECT_EQ(wide->getAttributeCount(), 3);
+    EXPECT_STREQ(wide->getAttributeValue(L"y"), L"<2>");
+    EXPECT_EQ(narrow(wide->getAttributeValue(L"long")), std::string(300, 'v'));
+    EXPECT_STREQ(wide->getAttributeName(0), L"x");
+    EXPECT_EQ(wide->getAttributeValue(L"lon"), nullptr);
+    EXPECT_EQ(wide->getAttributeValueAsInt(L"x"), 1);
+    ASSERT_TRUE(wide->read());
+    ASSERT_TRUE(wide->read());
+    EXPECT_EQ(narrow(wide->getNodeName()), "b");
+    EXPECT_EQ(wide->getAttributeCount(), 1);
+    EXPECT_EQ(wide->getAttributeValue(L"x"), nullptr);
+    EXPECT_STREQ(wide->getAttributeValue(0), L"3");
+    ASSERT_TRUE(wide->read());
+    ASSERT_TRUE(wide->read());
+    EXPECT_EQ(wide->getAttributeCount(), 0);
+    EXPECT_STREQ(wide->getAttributeValueSafe(L"only"), L"");
 }
 
 TEST(CXMLReaderImplTest, UnterminatedConstructsStopAtTheEndOfTheText)
@@ -144,6 +173,10 @@ TEST(CXMLReaderImplTest, UnterminatedConstructsStopAtTheEndOfTheText)
         SCOPED_TRACE(text);
         NarrowReader narrowOne = narrowReader(text);
         for (int i = 0; i < 8 && narrowOne->read(); ++i)
+        {
+        }
+        WideReader wideBytes = wideReader(text);
+        for (int i = 0; i < 8 && wideBytes->read(); ++i)
         {
         }
         WideReader wide =

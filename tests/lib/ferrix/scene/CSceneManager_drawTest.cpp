@@ -4,6 +4,7 @@
 #include "ferrix/scene/CSceneManager.h"
 #include "ferrix/scene/IShadowVolumeSceneNode.h"
 #include "scene/SceneDrawSupport.h"
+#include "support/video/PositionBaker.h"
 #include "support/video/RecordingDriver.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +35,7 @@ public:
     using CSceneManager::m_solidList;
     using CSceneManager::renderListAutoBatching;
     using CSceneManager::SDefaultNodeEntry;
+    using CSceneManager::sortKeys;
 };
 
 class SceneDrawTest : public ::testing::Test
@@ -360,19 +362,23 @@ TEST_F(SceneDrawTest, ShadowReceiversMirrorTheirCameraAndGiveEverythingBack)
 
 TEST_F(SceneDrawTest, AutoBatchingSwitchesAroundRunsOfEqualMaterials)
 {
-    boost::intrusive_ptr<video::CMaterial> grass = makeDrawMaterial("grass");
-    boost::intrusive_ptr<video::CMaterial> rock = makeDrawMaterial("rock");
+    // Only materials whose shader bakes batches are batched; a run of the plain one is drawn
+    // one by one.
+    boost::intrusive_ptr<testing_support::BakingShader> shader = new testing_support::BakingShader();
+    boost::intrusive_ptr<video::CMaterial> grass = testing_support::makeBakingMaterial(shader);
+    boost::intrusive_ptr<video::CMaterial> rock = testing_support::makeBakingMaterial(shader);
+    ASSERT_NE(grass->getHashCode(0), rock->getHashCode(0));
+    boost::intrusive_ptr<video::CMaterial> plain = makeDrawMaterial("plain");
     struct Case
     {
         const char* name;
         boost::intrusive_ptr<video::CMaterial> material;
         core::s32 vertices;
     };
-    const Case cases[] = {{"grassA", grass, 10},
-                          {"grassB", grass, 10},
-                          {"rock", rock, 10},
-                          {"grassHuge", grass, 100000},
-                          {"grassC", grass, 10}};
+    const Case cases[] = {{"grassA", grass, 10},      {"grassB", grass, 10},
+                          {"rock", rock, 10},         {"grassHuge", grass, 100000},
+                          {"grassC", grass, 10},      {"plainA", plain, 10},
+                          {"plainB", plain, 10}};
     std::vector<DrawNode*> nodes;
     std::vector<std::string> batching;
     for (const Case& c : cases)
@@ -387,13 +393,14 @@ TEST_F(SceneDrawTest, AutoBatchingSwitchesAroundRunsOfEqualMaterials)
                 ((driver->getOptions() & video::EDO_DYNAMIC_BATCHING) ? " on" : " off"));
         };
         nodes.push_back(node);
-        manager->m_solidList.push_back({node, nullptr, c.material, 0});
+        manager->m_solidList.push_back(
+            {node, nullptr, c.material, 0, OpenSceneManager::sortKeys(node, nullptr, c.material)});
     }
     driver->setOption(video::EDO_DYNAMIC_BATCHING, false);
     manager->drawInit(driver);
     manager->renderListAutoBatching(RENDER_PASS_SOLID, manager->m_solidList, true, false);
-    EXPECT_EQ(batching,
-              (Names{"grassA on", "grassB on", "rock off", "grassHuge off", "grassC off"}));
+    EXPECT_EQ(batching, (Names{"grassA on", "grassB on", "rock off", "grassHuge off", "grassC off",
+                               "plainA off", "plainB off"}));
     EXPECT_TRUE(manager->m_solidList.empty());
 }
 

@@ -340,13 +340,18 @@ protected:
         core::f64 Distance = 0.0;
         bool operator<(const SDistanceNodeEntry& other) const { return Distance < other.Distance; }
     };
-    /// The material hash of its technique and the node's vertex count, taken once when an
+    /// The material hash of its technique, the node's vertex count and whether the material's
+    /// first pass has a batch baker (only then can batching merge its draws), taken once when an
     /// entry is registered, so ordering and batching never call back into either.
     struct SSortKeys
     {
         core::u32 MaterialHash = 0;
         core::s32 VertexCount = 0;
+        bool Batchable = false;
     };
+    /// The keys of an entry for node's render data drawn with material (may be null).
+    static SSortKeys sortKeys(ISceneNode* node, void* renderData,
+                              const boost::intrusive_ptr<video::CMaterial>& material);
     /// Solid entries; higher layer first, then material state, then fewer vertices.
     struct SDefaultNodeEntry
     {
@@ -457,8 +462,6 @@ private:
     void addTransparentEntry(ISceneNode* node,
                              const boost::intrusive_ptr<video::CMaterial>& material,
                              void* renderData, const core::vector3df* position, core::s32 layer);
-    static SSortKeys sortKeys(ISceneNode* node, void* renderData,
-                              const boost::intrusive_ptr<video::CMaterial>& material);
     void drawShadowQuad();
     /// Brings camera up to date and applies it with projection mirrored in x.
     void applyShadowReceiverCamera(ICameraSceneNode* camera, const core::matrix4& projection);

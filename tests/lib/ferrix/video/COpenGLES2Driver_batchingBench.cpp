@@ -1,0 +1,75 @@
+// Dynamic batching on the real OpenGL ES 2.0 driver (Mesa, headless): 1000 draws of a small mesh
+// per frame with the engine's unlit material, batched against drawn one by one, alternately in
+// one run. The frame ends with glFinish, so the GL work is in the figures.
+#include "ferrix/initSteps.h"
+#include "ferrix/scene/geometryCreator.h"
+#include "ferrix/video/CMaterialRendererManager.h"
+#include "support/PeerComparison.h"
+#include "support/video/ES2DriverFixture.h"
+
+#include <GLES2/gl2.h>
+#include <benchmark/benchmark.h>
+
+namespace
+{
+
+using namespace ferrix;
+using namespace ferrix::video;
+
+constexpr int DRAWS_PER_FRAME = 1000;
+
+void BM_ThousandSmallDrawsES2(benchmark::State& state)
+{
+    if (!ferrix::init())
+    {
+        state.SkipWithError("the engine did not start");
+        return;
+    }
+    {
+        testing_support::ES2DriverFixture gl(256, 256);
+        if (!gl.ready())
+        {
+            state.SkipWithError("no OpenGL ES 2.0 context");
+            ferrix::exit();
+            return;
+        }
+        COpenGLES2Driver& driver = *gl.driver;
+        driver.initBatchingData(65536 * 12, 65536 * 6);
+        const boost::intrusive_ptr<CMaterial> material =
+            driver.getMaterialRendererManager()->createMaterialInstance(EMT_UNLIT_NON_TEXTURED);
+        const boost::intrusive_ptr<scene::IMesh> cube = scene::createCubeMesh(0, &driver);
+        const boost::intrusive_ptr<scene::CMeshBuffer> buffer = cube->getMeshBuffer(0);
+        auto frame = [&](bool batching)
+        {
+            driver.setOption(EDO_DYNAMIC_BATCHING, batching);
+            if (!driver.beginScene())
+            {
+                return false;
+            }
+            for (int i = 0; i < DRAWS_PER_FRAME; ++i)
+            {
+                driver.setMaterial(material, 0, nullptr);
+                driver.draw(buffer->Streams, buffer->Primitives, nullptr, buffer.get());
+            }
+            const bool ended = driver.endScene();
+            glFinish();
+            return ended;
+        };
+        testing_support::PeerComparison comparison;
+        for (auto _ : state)
+        {
+            if (!comparison.round([&] { return frame(true); }, [&] { return frame(false); }))
+            {
+                state.SkipWithError("a frame failed");
+                break;
+            }
+        }
+        comparison.report(state, "1000 small draws per frame on ES 2.0, batching on (ours) against off",
+                          "unbatched");
+        state.counters["drawCallsPerFrame"] = static_cast<double>(driver.getDrawCallCount());
+    }
+    ferrix::exit();
+}
+BENCHMARK(BM_ThousandSmallDrawsES2)->Unit(benchmark::kMillisecond);
+
+}  // namespace
