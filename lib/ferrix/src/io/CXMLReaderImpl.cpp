@@ -200,7 +200,8 @@ bool CXMLReaderImpl<char_type, super_class>::readFile(IFileReadCallBack* callbac
     }
     else
     {
-        units = static_cast<char_type*>(FerrixAlloc(count * sizeof(char_type), memory::EMH_DEFAULT));
+        units =
+            static_cast<char_type*>(FerrixAlloc(count * sizeof(char_type), memory::EMH_DEFAULT));
         for (std::size_t i = 0; i < count; ++i)
         {
             const core::u32 unit = readUnit(data + (i + 1) * width, width, bigEndian);

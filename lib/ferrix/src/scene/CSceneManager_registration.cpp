@@ -307,7 +307,7 @@ bool CSceneManager::registerNodeForRendering(ISceneNode* node,
             return true;
         case RENDER_PASS_SOLID:
             m_solidList.push_back(
-                    {node, renderData, material, layer, sortKeys(node, renderData, material)});
+                {node, renderData, material, layer, sortKeys(node, renderData, material)});
             return true;
         case RENDER_PASS_SHADOW:
             m_shadowList.push_back({node, renderData});

@@ -141,8 +141,8 @@ TEST(CXMLReaderImplTest, AttributesOfEachElementAreItsOwn)
 {
     // Values of one element stay readable by name and index while it is current, and none of
     // them leaks into the next element.
-    const std::string text = "<a x='1' long='" + std::string(300, 'v') +
-                             "' y='&lt;2&gt;'/><b only='3'/><c/>";
+    const std::string text =
+        "<a x='1' long='" + std::string(300, 'v') + "' y='&lt;2&gt;'/><b only='3'/><c/>";
     WideReader wide = wideReader(text);
     ASSERT_TRUE(wide->read());
     EXPECT_EQ(wide->getAttributeCount(), 3);

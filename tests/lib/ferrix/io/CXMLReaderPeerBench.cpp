@@ -6,9 +6,9 @@
 #include "support/PeerComparison.h"
 
 #include <benchmark/benchmark.h>
-#include <pugixml.hpp>
 
 #include <cstdio>
+#include <pugixml.hpp>
 #include <string>
 
 using namespace ferrix;
@@ -25,17 +25,20 @@ const std::string& sceneText()
     static const std::string s_text = []
     {
         std::string text = "<?xml version=\"1.0\"?>\n<irr_scene>\n";
+        char node[512];
         for (int i = 0; text.size() < TEXT_BYTES; ++i)
         {
-            const std::string n = std::to_string(i);
-            text += "  <node type=\"mesh\">\n    <attributes>\n"
-                    "      <string name=\"Name\" value=\"Rock_" + n + "\" />\n"
-                    "      <int name=\"Id\" value=\"" + n + "\" />\n"
-                    "      <vector3d name=\"Position\" value=\"" + n + ".5, 2.25, -" + n +
-                    "\" />\n"
-                    "      <bool name=\"Visible\" value=\"true\" />\n"
-                    "      <string name=\"Mesh\" value=\"meshes/rock_" + std::to_string(i % 40) +
-                    ".bdae\" />\n    </attributes>\n  </node>\n";
+            const int length =
+                std::snprintf(node, sizeof(node),
+                              "  <node type=\"mesh\">\n    <attributes>\n"
+                              "      <string name=\"Name\" value=\"Rock_%d\" />\n"
+                              "      <int name=\"Id\" value=\"%d\" />\n"
+                              "      <vector3d name=\"Position\" value=\"%d.5, 2.25, -%d\" />\n"
+                              "      <bool name=\"Visible\" value=\"true\" />\n"
+                              "      <string name=\"Mesh\" value=\"meshes/rock_%d.bdae\" />\n"
+                              "    </attributes>\n  </node>\n",
+                              i, i, i, i, i % 40);
+            text.append(node, static_cast<std::size_t>(length));
         }
         return text + "</irr_scene>\n";
     }();
@@ -73,8 +76,8 @@ std::size_t readOurs(Reader* (*create)(IReadFile*), const std::string& text)
 
 std::size_t visitPeer(const pugi::xml_node& node)
 {
-    std::size_t sum = static_cast<std::size_t>(node.name()[0]) +
-                      static_cast<std::size_t>(node.value()[0]);
+    std::size_t sum =
+        static_cast<std::size_t>(node.name()[0]) + static_cast<std::size_t>(node.value()[0]);
     for (const pugi::xml_attribute& attribute : node.attributes())
     {
         sum += static_cast<std::size_t>(attribute.name()[0]) +
@@ -100,13 +103,12 @@ std::size_t readPeer(const std::string& text)
 void compare(benchmark::State& state, const char* what, std::size_t (*ours)(const std::string&))
 {
     pugi::set_memory_management_functions(testing_support::heap::allocate,
-                                           testing_support::heap::release);
+                                          testing_support::heap::release);
     const std::string& text = sceneText();
     testing_support::PeerComparison comparison;
     for (auto _ : state)
     {
-        if (!comparison.round([&] { return ours(text) != 0; },
-                              [&] { return readPeer(text) != 0; }))
+        if (!comparison.round([&] { return ours(text) != 0; }, [&] { return readPeer(text) != 0; }))
         {
             state.SkipWithError("the text did not parse");
             return;
@@ -164,10 +166,11 @@ void BM_PeakHeap(benchmark::State& state)
     state.counters["wide_MiB"] = wide;
     state.counters["narrow_MiB"] = narrow;
     state.counters["pugixml_MiB"] = peer;
-    std::printf("heap peak on %.1f MB of text: wide %.1f MiB, narrow %.1f MiB, pugixml %.1f MiB, "
-                "wide/narrow %.2f\n",
-                static_cast<double>(sceneText().size()) / 1e6, wide, narrow, peer,
-                narrow > 0.0 ? wide / narrow : 0.0);
+    std::printf(
+        "heap peak on %.1f MB of text: wide %.1f MiB, narrow %.1f MiB, pugixml %.1f MiB, "
+        "wide/narrow %.2f\n",
+        static_cast<double>(sceneText().size()) / 1e6, wide, narrow, peer,
+        narrow > 0.0 ? wide / narrow : 0.0);
 }
 BENCHMARK(BM_PeakHeap)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -1,16 +1,15 @@
 // Our zip reader against libzip on the same archives: each member opened by name and read
 // whole, ours and libzip's alternately.
-#include "io/CZipReader.h"
-
 #include "ferrix/io/IReadFile.h"
+#include "io/CZipReader.h"
 #include "io/IoTestSupport.h"
 #include "support/PeerComparison.h"
 
 #include <benchmark/benchmark.h>
-#include <zip.h>
 
 #include <string>
 #include <vector>
+#include <zip.h>
 
 using namespace ferrix;
 using namespace ferrix::io;
@@ -84,7 +83,8 @@ void compareReaders(benchmark::State& state, const char* what, const char* archi
                     return false;
                 }
                 const auto size = static_cast<core::u32>(member->getSize());
-                const bool whole = member->read(buffer.data(), size) == static_cast<core::s32>(size);
+                const bool whole =
+                    member->read(buffer.data(), size) == static_cast<core::s32>(size);
                 member->drop();
                 return whole;
             },

@@ -364,7 +364,8 @@ TEST_F(SceneDrawTest, AutoBatchingSwitchesAroundRunsOfEqualMaterials)
 {
     // Only materials whose shader bakes batches are batched; a run of the plain one is drawn
     // one by one.
-    boost::intrusive_ptr<testing_support::BakingShader> shader = new testing_support::BakingShader();
+    boost::intrusive_ptr<testing_support::BakingShader> shader =
+        new testing_support::BakingShader();
     boost::intrusive_ptr<video::CMaterial> grass = testing_support::makeBakingMaterial(shader);
     boost::intrusive_ptr<video::CMaterial> rock = testing_support::makeBakingMaterial(shader);
     ASSERT_NE(grass->getHashCode(0), rock->getHashCode(0));
@@ -375,9 +376,9 @@ TEST_F(SceneDrawTest, AutoBatchingSwitchesAroundRunsOfEqualMaterials)
         boost::intrusive_ptr<video::CMaterial> material;
         core::s32 vertices;
     };
-    const Case cases[] = {{"grassA", grass, 10},      {"grassB", grass, 10},
-                          {"rock", rock, 10},         {"grassHuge", grass, 100000},
-                          {"grassC", grass, 10},      {"plainA", plain, 10},
+    const Case cases[] = {{"grassA", grass, 10}, {"grassB", grass, 10},
+                          {"rock", rock, 10},    {"grassHuge", grass, 100000},
+                          {"grassC", grass, 10}, {"plainA", plain, 10},
                           {"plainB", plain, 10}};
     std::vector<DrawNode*> nodes;
     std::vector<std::string> batching;

@@ -61,8 +61,11 @@ TEST(keyedSortTest, SortsByTheKeyThenByTheEntriesOwnOrderWithinTies)
         int majors;
     };
     const Case cases[] = {
-        {"empty", 0, 1},          {"one", 1, 1},         {"all keys equal", 500, 1},
-        {"few distinct keys", 3000, 5}, {"mostly distinct", 3000, 2000},
+        {"empty", 0, 1},
+        {"one", 1, 1},
+        {"all keys equal", 500, 1},
+        {"few distinct keys", 3000, 5},
+        {"mostly distinct", 3000, 2000},
     };
     for (const Case& c : cases)
     {

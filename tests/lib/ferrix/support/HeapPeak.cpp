@@ -1,10 +1,9 @@
 #include "support/HeapPeak.h"
 
-#include <malloc.h>
-
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <malloc.h>
 #include <new>
 
 namespace testing_support::heap

@@ -65,8 +65,8 @@ std::string runLengthEncode(const std::string& pixels)
         {
             const char* p = &pixels[row + x * 3];
             std::size_t run = 1;
-            while (x + run < SIDE && run < 128 && std::string_view(p, 3) ==
-                                                      std::string_view(p + run * 3, 3))
+            while (x + run < SIDE && run < 128 &&
+                   std::string_view(p, 3) == std::string_view(p + run * 3, 3))
             {
                 ++run;
             }
@@ -79,7 +79,8 @@ std::string runLengthEncode(const std::string& pixels)
             }
             std::size_t literal = 1;
             while (x + literal < SIDE && literal < 128 &&
-                   std::string_view(p + (literal - 1) * 3, 3) != std::string_view(p + literal * 3, 3))
+                   std::string_view(p + (literal - 1) * 3, 3) !=
+                       std::string_view(p + literal * 3, 3))
             {
                 ++literal;
             }

@@ -64,7 +64,8 @@ void BM_ThousandSmallDrawsES2(benchmark::State& state)
                 break;
             }
         }
-        comparison.report(state, "1000 small draws per frame on ES 2.0, batching on (ours) against off",
+        comparison.report(state,
+                          "1000 small draws per frame on ES 2.0, batching on (ours) against off",
                           "unbatched");
         state.counters["drawCallsPerFrame"] = static_cast<double>(driver.getDrawCallCount());
     }
