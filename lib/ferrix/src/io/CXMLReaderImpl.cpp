@@ -15,7 +15,6 @@
 #include "attributeText.h"
 
 #include <cstring>
-#include <type_traits>
 
 namespace ferrix::io
 {
@@ -179,9 +178,8 @@ bool CXMLReaderImpl<char_type, super_class>::readFile(IFileReadCallBack* callbac
     {
         // The last loaded character is the final zero of the padding.
         m_textData = data;
-        m_textIsBytes = true;
-        m_bytesCursor = reinterpret_cast<const char*>(data);
-        m_bytesEnd = m_bytesCursor + (total - 1);
+        m_bytes.cursor = reinterpret_cast<const char*>(data);
+        m_bytes.end = m_bytes.cursor + (total - 1);
         return true;
     }
     // Units after the byte-order mark, the zero padding included.
@@ -212,52 +210,11 @@ bool CXMLReaderImpl<char_type, super_class>::readFile(IFileReadCallBack* callbac
         FerrixFree(data);
         m_textData = units;
     }
-    m_textIsBytes = false;
-    m_unitsCursor = units;
-    m_unitsEnd = count > 0 ? units + (count - 1) : units;
+    SText<char_type>& converted = text<char_type>();
+    converted.cursor = units;
+    converted.end = count > 0 ? units + (count - 1) : units;
+    m_textIsBytes = sizeof(char_type) == 1;
     return true;
-}
-
-template <class char_type, class super_class>
-template <class Unit>
-const Unit*& CXMLReaderImpl<char_type, super_class>::cursor()
-{
-    if constexpr (std::is_same_v<Unit, char_type>)
-    {
-        if constexpr (std::is_same_v<char_type, char>)
-        {
-            return m_textIsBytes ? m_bytesCursor : m_unitsCursor;
-        }
-        else
-        {
-            return m_unitsCursor;
-        }
-    }
-    else
-    {
-        return m_bytesCursor;
-    }
-}
-
-template <class char_type, class super_class>
-template <class Unit>
-const Unit* CXMLReaderImpl<char_type, super_class>::textEnd() const
-{
-    if constexpr (std::is_same_v<Unit, char_type>)
-    {
-        if constexpr (std::is_same_v<char_type, char>)
-        {
-            return m_textIsBytes ? m_bytesEnd : m_unitsEnd;
-        }
-        else
-        {
-            return m_unitsEnd;
-        }
-    }
-    else
-    {
-        return m_bytesEnd;
-    }
 }
 
 // ---- Reading nodes ----
@@ -278,9 +235,9 @@ bool CXMLReaderImpl<char_type, super_class>::read()
     }
     if (m_textIsBytes)
     {
-        return !atEnd(cursor<char>()) && parseCurrentNode<char>();
+        return !atEnd(text<char>().cursor) && parseCurrentNode<char>();
     }
-    return !atEnd(cursor<char_type>()) && parseCurrentNode<char_type>();
+    return !atEnd(text<char_type>().cursor) && parseCurrentNode<char_type>();
 }
 
 template <class char_type, class super_class>
@@ -300,7 +257,7 @@ template <class char_type, class super_class>
 template <class Unit>
 bool CXMLReaderImpl<char_type, super_class>::parseCurrentNode()
 {
-    const Unit*& p = cursor<Unit>();
+    const Unit*& p = text<Unit>().cursor;
     const Unit* start = p;
     while (!atEnd(p) && *p != '<')
     {
@@ -324,7 +281,7 @@ bool CXMLReaderImpl<char_type, super_class>::parseCurrentNode()
             parseUnknownElement<Unit>();
             break;
         case '!':
-            if (p < textEnd<Unit>() && p[1] == '[')
+            if (p < text<Unit>().end && p[1] == '[')
             {
                 parseCDATA<Unit>();
             }
@@ -369,7 +326,7 @@ void CXMLReaderImpl<char_type, super_class>::parseClosingXMLElement()
     m_currentNodeType = EXNT_ELEMENT_END;
     m_isEmptyElement = false;
     m_attributes.clear();
-    const Unit*& p = cursor<Unit>();
+    const Unit*& p = text<Unit>().cursor;
     ++p;
     const Unit* start = p;
     while (!atEnd(p) && *p != '>')
@@ -389,7 +346,7 @@ template <class Unit>
 void CXMLReaderImpl<char_type, super_class>::parseUnknownElement()
 {
     m_currentNodeType = EXNT_UNKNOWN;
-    const Unit*& p = cursor<Unit>();
+    const Unit*& p = text<Unit>().cursor;
     while (!atEnd(p) && *p != '>')
     {
         ++p;
@@ -405,7 +362,7 @@ template <class Unit>
 void CXMLReaderImpl<char_type, super_class>::parseComment()
 {
     m_currentNodeType = EXNT_COMMENT;
-    const Unit*& p = cursor<Unit>();
+    const Unit*& p = text<Unit>().cursor;
     const Unit* open = p - 1;
     ++p;
     int depth = 1;
@@ -434,7 +391,7 @@ template <class Unit>
 void CXMLReaderImpl<char_type, super_class>::parseCDATA()
 {
     m_currentNodeType = EXNT_CDATA;
-    const Unit*& p = cursor<Unit>();
+    const Unit*& p = text<Unit>().cursor;
     for (int skipped = 0; skipped < 8 && !atEnd(p); ++skipped)
     {
         ++p;
@@ -444,7 +401,7 @@ void CXMLReaderImpl<char_type, super_class>::parseCDATA()
         return;
     }
     const Unit* start = p;
-    const Unit* end = textEnd<Unit>();
+    const Unit* end = text<Unit>().end;
     m_nodeName.clear();
     while (p + 2 <= end && *p != 0)
     {
@@ -468,7 +425,7 @@ void CXMLReaderImpl<char_type, super_class>::parseOpeningXMLElement()
     m_attributes.clear();
     m_attributeText.clear();
 
-    const Unit*& p = cursor<Unit>();
+    const Unit*& p = text<Unit>().cursor;
     const Unit* nameStart = p;
     while (!atEnd(p) && *p != '>' && !isWhiteSpace(*p))
     {

@@ -6,6 +6,7 @@
 #include "ferrix/memory/allocHooks.h"
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace ferrix::io
@@ -77,16 +78,31 @@ private:
     /// Appends [start, end) to out as char_type, entity references replaced when asked.
     template <class Unit>
     void append(string_type& out, const Unit* start, const Unit* end, bool replaceEntities) const;
-    /// The cursor as a pointer into the text in its stored unit.
+    /// The loaded text in one unit: the cursor and the last loaded character.
     template <class Unit>
-    const Unit*& cursor();
+    struct SText
+    {
+        const Unit* cursor = nullptr;
+        const Unit* end = nullptr;
+    };
+    /// The text read in units of Unit: char for unmarked text and for the narrow reader.
     template <class Unit>
-    const Unit* textEnd() const;
+    SText<Unit>& text()
+    {
+        if constexpr (std::is_same_v<Unit, char>)
+        {
+            return m_bytes;
+        }
+        else
+        {
+            return m_units;
+        }
+    }
     /// Whether p is at the end of the text (its last character or a zero).
     template <class Unit>
-    bool atEnd(const Unit* p) const
+    bool atEnd(const Unit* p)
     {
-        return p >= textEnd<Unit>() || *p == 0;
+        return p >= text<Unit>().end || *p == 0;
     }
     const SAttribute* findAttribute(const char_type* name) const;
     template <class Unit>
@@ -96,12 +112,10 @@ private:
     }
 
     void* m_textData = nullptr;
-    /// Whether the text is kept as bytes (no byte-order mark) rather than as char_type.
+    /// Whether the text is read in bytes (always for the narrow reader) rather than char_type.
     bool m_textIsBytes = true;
-    const char* m_bytesCursor = nullptr;
-    const char* m_bytesEnd = nullptr;
-    const char_type* m_unitsCursor = nullptr;
-    const char_type* m_unitsEnd = nullptr;
+    SText<char> m_bytes;
+    SText<char_type> m_units;
     E_XML_NODE_TYPE m_currentNodeType = EXNT_NONE;
     E_TEXT_FORMAT m_sourceFormat = ETXF_BYTES;
     E_TEXT_FORMAT m_targetFormat;

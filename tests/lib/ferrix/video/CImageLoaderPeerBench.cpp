@@ -5,6 +5,7 @@
 #include "ferrix/video/IImageWriter.h"
 #include "io/XmlTestSupport.h"
 #include "support/PeerComparison.h"
+#include "support/video/ImageFixtures.h"
 
 #include <benchmark/benchmark.h>
 #include <stb_image.h>
@@ -39,18 +40,6 @@ std::string pixelsBGR()
         }
     }
     return pixels;
-}
-
-std::string tgaHeader(core::u8 type)
-{
-    std::string header(18, '\0');
-    header[2] = static_cast<char>(type);
-    header[12] = static_cast<char>(SIDE & 0xFF);
-    header[13] = static_cast<char>(SIDE >> 8);
-    header[14] = static_cast<char>(SIDE & 0xFF);
-    header[15] = static_cast<char>(SIDE >> 8);
-    header[16] = 24;
-    return header;
 }
 
 /// Run-length packets of 3-byte pixels, never across a row end.
@@ -147,14 +136,15 @@ void compareLoaders(benchmark::State& state, const char* what, IImageLoader* loa
 
 void BM_TgaUncompressed24Bit(benchmark::State& state)
 {
-    const std::string bytes = tgaHeader(2) + pixelsBGR();
+    const std::string bytes = testing_support::tgaHeader(2, SIDE, SIDE, 24, 0) + pixelsBGR();
     compareLoaders(state, "TGA 2048x2048 24-bit", createImageLoaderTGA(), bytes);
 }
 BENCHMARK(BM_TgaUncompressed24Bit)->Unit(benchmark::kMillisecond);
 
 void BM_TgaRunLength24Bit(benchmark::State& state)
 {
-    const std::string bytes = tgaHeader(10) + runLengthEncode(pixelsBGR());
+    const std::string bytes =
+        testing_support::tgaHeader(10, SIDE, SIDE, 24, 0) + runLengthEncode(pixelsBGR());
     compareLoaders(state, "TGA 2048x2048 24-bit run-length", createImageLoaderTGA(), bytes);
 }
 BENCHMARK(BM_TgaRunLength24Bit)->Unit(benchmark::kMillisecond);

@@ -16,6 +16,7 @@ using namespace ferrix;
 using namespace ferrix::video;
 using testing_support::loadBytes;
 using testing_support::rgbaPixels;
+using testing_support::tgaHeader;
 
 // Three by two pixels, top row first, R G B A; every alpha differs so that a lost or swapped
 // channel shows.
@@ -29,21 +30,6 @@ std::vector<core::u8> opaque(std::vector<core::u8> pixels)
         pixels[i] = 255;
     }
     return pixels;
-}
-
-/// An 18-byte header of a true-colour image.
-std::string header(core::u8 type, core::u16 width, core::u16 height, core::u8 depth,
-                   core::u8 descriptor)
-{
-    std::string h(18, '\0');
-    h[2] = static_cast<char>(type);
-    h[12] = static_cast<char>(width & 0xff);
-    h[13] = static_cast<char>(width >> 8);
-    h[14] = static_cast<char>(height & 0xff);
-    h[15] = static_cast<char>(height >> 8);
-    h[16] = static_cast<char>(depth);
-    h[17] = static_cast<char>(descriptor);
-    return h;
 }
 
 const std::string FOOTER = std::string(8, '\0') + "TRUEVISION-XFILE." + std::string(1, '\0');
@@ -98,7 +84,7 @@ TEST_F(CImageLoaderTGATest, SixteenBitPixelsKeepTheirLayout)
 {
     // Two pixels, bottom-up: a red opaque pixel above a blue transparent one.
     const std::string bytes =
-        header(2, 1, 2, 16, 0x01) + std::string("\x1f\x00", 2) + std::string("\x00\xfc", 2);
+        tgaHeader(2, 1, 2, 16, 0x01) + std::string("\x1f\x00", 2) + std::string("\x00\xfc", 2);
     const auto image = loadBytes(*loader, bytes, "a.tga");
     ASSERT_TRUE(image);
     EXPECT_EQ(EPF_A1R5G5B5, image->getColorFormat());
@@ -108,7 +94,7 @@ TEST_F(CImageLoaderTGATest, SixteenBitPixelsKeepTheirLayout)
 
 TEST_F(CImageLoaderTGATest, SkipsTheIdFieldAndColourMap)
 {
-    std::string bytes = header(2, 1, 1, 24, 0x20);
+    std::string bytes = tgaHeader(2, 1, 1, 24, 0x20);
     bytes[0] = 3;  // id length
     bytes[1] = 1;  // colour map present: 2 entries of 24 bits
     bytes[5] = 2;
@@ -123,7 +109,7 @@ TEST_F(CImageLoaderTGATest, SkipsTheIdFieldAndColourMap)
 TEST_F(CImageLoaderTGATest, RunLengthPacketsPastTheLastPixelAreCut)
 {
     // A run of 128 pixels and a literal packet of 2 for a 2 × 1 image: the run fills it.
-    const std::string bytes = header(10, 2, 1, 24, 0x20) + std::string("\xff\x01\x02\x03", 4);
+    const std::string bytes = tgaHeader(10, 2, 1, 24, 0x20) + std::string("\xff\x01\x02\x03", 4);
     const auto image = loadBytes(*loader, bytes, "a.tga");
     ASSERT_TRUE(image);
     EXPECT_EQ((std::vector<core::u8>{3, 2, 1, 3, 2, 1}),
@@ -134,7 +120,7 @@ TEST_F(CImageLoaderTGATest, RunLengthPacketsRunOnIntoTheNextRow)
 {
     // 3 × 2, bottom-up: a run of 4 pixels covers the bottom row and starts the top one, a
     // literal of 2 ends it.
-    const std::string bytes = header(10, 3, 2, 24, 0x00) + std::string("\x83\x01\x02\x03", 4) +
+    const std::string bytes = tgaHeader(10, 3, 2, 24, 0x00) + std::string("\x83\x01\x02\x03", 4) +
                               std::string("\x01\x04\x05\x06\x07\x08\x09", 7);
     const auto image = loadBytes(*loader, bytes, "a.tga");
     ASSERT_TRUE(image);
@@ -178,7 +164,7 @@ TEST_F(CImageLoaderTGATest, LargeImagesMatchImageMagicksDecoding)
 
 TEST_F(CImageLoaderTGATest, RecognisesTheFooterAndTheExtension)
 {
-    const std::string plain = header(2, 1, 1, 24, 0) + "abc";
+    const std::string plain = tgaHeader(2, 1, 1, 24, 0) + "abc";
     EXPECT_TRUE(
         loader->isALoadableFileFormat(testing_support::memoryFile(plain + FOOTER, "a").get()));
     EXPECT_FALSE(loader->isALoadableFileFormat(testing_support::memoryFile(plain, "a").get()));
@@ -207,21 +193,23 @@ TEST_F(CImageLoaderTGATest, BadFilesFailWithALogLine)
         const char* message;
     };
     const Case cases[] = {
-        {"short header", header(2, 2, 2, 24, 0).substr(0, 10), "Truncated TGA file: a.tga"},
-        {"data cut short", header(2, 2, 2, 24, 0) + pixels.substr(1), "Truncated TGA file: a.tga"},
-        {"header claims more pixels than the file holds", header(2, 65535, 65535, 32, 0) + pixels,
+        {"short header", tgaHeader(2, 2, 2, 24, 0).substr(0, 10), "Truncated TGA file: a.tga"},
+        {"data cut short", tgaHeader(2, 2, 2, 24, 0) + pixels.substr(1),
          "Truncated TGA file: a.tga"},
-        {"run-length data cut short", header(10, 2, 2, 24, 0) + std::string("\x83\x01\x02", 3),
+        {"header claims more pixels than the file holds",
+         tgaHeader(2, 65535, 65535, 32, 0) + pixels, "Truncated TGA file: a.tga"},
+        {"run-length data cut short", tgaHeader(10, 2, 2, 24, 0) + std::string("\x83\x01\x02", 3),
          "Truncated TGA file: a.tga"},
         {"run-length literal cut short",
-         header(10, 2, 2, 24, 0) + std::string("\x03\x01\x02\x03", 4), "Truncated TGA file: a.tga"},
-        {"zero width", header(2, 0, 2, 24, 0) + pixels, "Empty TGA image: a.tga"},
-        {"8-bit depth", header(2, 2, 2, 8, 0) + pixels, "Unsupported TGA format: a.tga"},
-        {"colour-mapped", header(1, 2, 2, 24, 0) + pixels, "Unsupported TGA file type: a.tga"},
+         tgaHeader(10, 2, 2, 24, 0) + std::string("\x03\x01\x02\x03", 4),
+         "Truncated TGA file: a.tga"},
+        {"zero width", tgaHeader(2, 0, 2, 24, 0) + pixels, "Empty TGA image: a.tga"},
+        {"8-bit depth", tgaHeader(2, 2, 2, 8, 0) + pixels, "Unsupported TGA format: a.tga"},
+        {"colour-mapped", tgaHeader(1, 2, 2, 24, 0) + pixels, "Unsupported TGA file type: a.tga"},
         {"colour map past the end",
          []
          {
-             std::string h = header(2, 1, 1, 24, 0);
+             std::string h = tgaHeader(2, 1, 1, 24, 0);
              h[1] = 1;
              h[5] = static_cast<char>(0xff);
              h[6] = static_cast<char>(0xff);

@@ -21,6 +21,22 @@ inline bool hasImageMagick()
     return std::system("convert -version >/dev/null 2>&1") == 0;
 }
 
+/// The 18-byte header of a true-colour TGA image of the given type (2 plain, 10 run-length).
+inline std::string tgaHeader(ferrix::core::u8 type, ferrix::core::u16 width,
+                             ferrix::core::u16 height, ferrix::core::u8 depth,
+                             ferrix::core::u8 descriptor)
+{
+    std::string h(18, '\0');
+    h[2] = static_cast<char>(type);
+    h[12] = static_cast<char>(width & 0xff);
+    h[13] = static_cast<char>(width >> 8);
+    h[14] = static_cast<char>(height & 0xff);
+    h[15] = static_cast<char>(height >> 8);
+    h[16] = static_cast<char>(depth);
+    h[17] = static_cast<char>(descriptor);
+    return h;
+}
+
 /// Writes a PAM file of width × height pixels of channels bytes (3 RGB, 4 RGBA, 1 grey), top row
 /// first: the lossless source every producer is fed with.
 inline void writePam(const std::string& path, unsigned width, unsigned height, unsigned channels,
