@@ -67,7 +67,11 @@ void BM_ThousandSmallDrawsES2(benchmark::State& state)
         comparison.report(state,
                           "1000 small draws per frame on ES 2.0, batching on (ours) against off",
                           "unbatched");
-        state.counters["drawCallsPerFrame"] = static_cast<double>(driver.getDrawCallCount());
+        // What batching achieved: the draw calls of one frame each way.
+        (void)frame(true);
+        state.counters["batchedDrawCalls"] = static_cast<double>(driver.getDrawCallCount());
+        (void)frame(false);
+        state.counters["unbatchedDrawCalls"] = static_cast<double>(driver.getDrawCallCount());
     }
     ferrix::exit();
 }
