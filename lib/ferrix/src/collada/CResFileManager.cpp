@@ -4,6 +4,7 @@
 #include "ferrix/collada/CColladaDatabase.h"
 #include "ferrix/collada/CResFile.h"
 #include "ferrix/collada/SCollada.h"
+#include "ferrix/collada/resolveAnimation.h"
 #include "ferrix/io/CFileSystem.h"
 #include "ferrix/io/IReadFile.h"
 #include "ferrix/os/Printer.h"
@@ -215,8 +216,13 @@ void CResFileManager::postLoadProcess(CResFile& file)
     std::vector<const animation_track::ITrack*> tracks(count, nullptr);
     for (core::u32 i = 0; i < count; ++i)
     {
-        tracks[i] = CColladaDatabase::getAnimationTrackEx(
-            file.getFile(), database.getAnimation(static_cast<int>(i)));
+        const SAnimation* animation = database.getAnimation(static_cast<int>(i));
+        tracks[i] = CColladaDatabase::getAnimationTrackEx(file.getFile(), animation);
+        if (tracks[i] != nullptr &&
+            !checkAnimationKeys(file.getFile(), *file.getRoot(), *animation))
+        {
+            tracks[i] = nullptr;
+        }
     }
     file.setAnimationTracks(std::move(tracks));
     file.setPostProcessed();

@@ -2,6 +2,11 @@
 
 #include "ferrix/core/types.h"
 
+namespace ferrix::collada
+{
+class CAnimationTrackEx;
+}
+
 namespace ferrix::collada::animation_track
 {
 
@@ -78,5 +83,9 @@ const ITrack* getFixedTrack(E_TRACK_KIND kind);
 /// writing component componentIndex or the whole value (-1); null for any other layout.
 const ITrack* getMaterialTrack(E_TRACK_KIND kind, core::u32 componentCount,
                                core::s32 componentIndex);
+
+/// The shared object that evaluates animations of track, or null for null or a kind that is not
+/// played.
+const CAnimationTrackEx* getTrackEx(const ITrack* track);
 
 }  // namespace ferrix::collada::animation_track

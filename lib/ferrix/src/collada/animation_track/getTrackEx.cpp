@@ -1,0 +1,77 @@
+#include "ferrix/collada/animation_track/CSceneNodeMixins.h"
+#include "ferrix/collada/animation_track/CSceneNodeQuaternionMixins.h"
+#include "ferrix/collada/animation_track/CVirtualEx.h"
+#include "ferrix/collada/animation_track/ITrack.h"
+
+namespace ferrix::collada::animation_track
+{
+
+namespace
+{
+
+template <class V, class M>
+const CAnimationTrackEx* instance()
+{
+    return &CVirtualEx<CApplyValueEx<V, M>>::getInstance();
+}
+
+template <class K>
+const CAnimationTrackEx* nodeTrack(E_TRACK_KIND kind)
+{
+    using core::quaternion;
+    using core::vector3df;
+    switch (kind)
+    {
+        case ETK_POSITION:
+            return instance<vector3df, CSceneNodePositionMixin<K>>();
+        case ETK_POSITION_X:
+            return instance<vector3df,
+                            CSceneNodePositionComponentMixin<CSceneNodePositionXEx<K>, 0, K>>();
+        case ETK_POSITION_Y:
+            return instance<vector3df,
+                            CSceneNodePositionComponentMixin<CSceneNodePositionYEx<K>, 1, K>>();
+        case ETK_POSITION_Z:
+            return instance<vector3df,
+                            CSceneNodePositionComponentMixin<CSceneNodePositionZEx<K>, 2, K>>();
+        case ETK_QUATERNION:
+            return instance<quaternion, CSceneNodeQuaternionMixin<K>>();
+        case ETK_QUATERNION_ANGLE:
+            return instance<quaternion, CSceneNodeQuaternionAngleMixin<K>>();
+        case ETK_SCALE:
+            return instance<vector3df, CSceneNodeScaleMixin<K>>();
+        case ETK_SCALE_X:
+            return instance<vector3df,
+                            CSceneNodeScaleComponentMixin<CSceneNodeScaleXEx<K>, 0, K>>();
+        case ETK_SCALE_Y:
+            return instance<vector3df,
+                            CSceneNodeScaleComponentMixin<CSceneNodeScaleYEx<K>, 1, K>>();
+        case ETK_SCALE_Z:
+            return instance<vector3df,
+                            CSceneNodeScaleComponentMixin<CSceneNodeScaleZEx<K>, 2, K>>();
+        default:
+            return nullptr;
+    }
+}
+
+}  // namespace
+
+const CAnimationTrackEx* getTrackEx(const ITrack* track)
+{
+    if (track == nullptr)
+    {
+        return nullptr;
+    }
+    switch (track->getKeyStorage())
+    {
+        case EKS_CHAR:
+            return nodeTrack<char>(track->getKind());
+        case EKS_SHORT:
+            return nodeTrack<short>(track->getKind());
+        case EKS_FLOAT:
+            return nodeTrack<float>(track->getKind());
+        default:
+            return nullptr;
+    }
+}
+
+}  // namespace ferrix::collada::animation_track
