@@ -1,3 +1,4 @@
+#include "ferrix/collada/animation_track/CLightColorMixin.h"
 #include "ferrix/collada/animation_track/CSceneNodeMixins.h"
 #include "ferrix/collada/animation_track/CSceneNodeQuaternionMixins.h"
 #include "ferrix/collada/animation_track/CVirtualEx.h"
@@ -60,6 +61,10 @@ const CAnimationTrackEx* getTrackEx(const ITrack* track)
     if (track == nullptr)
     {
         return nullptr;
+    }
+    if (track->getKind() == ETK_LIGHT_COLOR)
+    {
+        return instance<SColorBytes<3>, CLightColorMixin<unsigned char>>();
     }
     switch (track->getKeyStorage())
     {
