@@ -1,6 +1,8 @@
 #include "ferrix/collada/animation_track/CLightColorMixin.h"
 #include "ferrix/collada/animation_track/CSceneNodeMixins.h"
 #include "ferrix/collada/animation_track/CSceneNodeQuaternionMixins.h"
+#include "ferrix/collada/animation_track/CTextureTransformEx.h"
+#include "ferrix/collada/animation_track/CValueTracks.h"
 #include "ferrix/collada/animation_track/CVirtualEx.h"
 #include "ferrix/collada/animation_track/ITrack.h"
 
@@ -62,9 +64,22 @@ const CAnimationTrackEx* getTrackEx(const ITrack* track)
     {
         return nullptr;
     }
-    if (track->getKind() == ETK_LIGHT_COLOR)
+    switch (track->getKind())
     {
-        return instance<SColorBytes<3>, CLightColorMixin<unsigned char>>();
+        case ETK_LIGHT_COLOR:
+            return instance<SColorBytes<3>, CLightColorMixin<unsigned char>>();
+        case ETK_WEIGHT:
+            return &CWeightEx::getInstance();
+        case ETK_VISIBILITY:
+            return &CVisibilityEx::getInstance();
+        case ETK_FLOAT:
+            return &CFloatEx::getInstance();
+        case ETK_VECTOR3D:
+            return &CVector3dEx::getInstance();
+        case ETK_TEXTURE_TRANSFORM:
+            return &CTextureTransformEx::getInstance();
+        default:
+            break;
     }
     switch (track->getKeyStorage())
     {
