@@ -33,7 +33,10 @@ public:
     ferrix::core::u32 place(const void* data, ferrix::core::u32 size)
     {
         const ferrix::core::u32 at = alloc(size);
-        std::memcpy(m_bytes.data() + at, data, size);
+        if (size != 0)
+        {
+            std::memcpy(m_bytes.data() + at, data, size);
+        }
         return at;
     }
     ferrix::core::u32 string(const char* text)
