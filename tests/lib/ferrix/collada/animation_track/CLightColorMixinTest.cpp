@@ -1,5 +1,6 @@
 #include "ferrix/collada/animation_track/CLightColorMixin.h"
 
+#include "collada/KeyedChannel.h"
 #include "ferrix/collada/animation_track/CVirtualEx.h"
 #include "ferrix/collada/animation_track/ITrack.h"
 
@@ -15,31 +16,10 @@ using Bytes = SColorBytes<3>;
 namespace
 {
 
-const CAnimationTrackEx& lightTrack() { return *getTrackEx(getFixedTrack(ETK_LIGHT_COLOR)); }
-
-/// Three key colours at 0, 100 and 200 ms.
-struct SColourKeys
+const CAnimationTrackEx& lightTrack()
 {
-    SColourKeys()
-    {
-        sampler.KeyTimeStorage = KEY_TIME_S32_MS;
-        sampler.OutputSource = 1;
-        sources[0] = {times, 3};
-        sources[1] = {keys, 9};
-        parts.Samplers = &sampler;
-        parts.Channels = &channel;
-        parts.ChannelCount = 1;
-        parts.Sources = sources;
-        parts.SourceCount = 2;
-    }
-
-    core::s32 times[3] = {0, 100, 200};
-    core::u8 keys[9] = {100, 20, 255, 90, 10, 0, 110, 0, 0};
-    SAnimationSampler sampler{};
-    SChannel channel{};
-    SAnimationSource sources[2]{};
-    SAnimationAccessor::SParts parts;
-};
+    return *getTrackEx(getFixedTrack(ETK_LIGHT_COLOR));
+}
 
 }  // namespace
 
@@ -65,8 +45,8 @@ TEST(CLightColorMixinTest, ByteArithmeticWrapsInsteadOfClamping)
         lightTrack().getBlendedValue(values.data(), c.weights.data(),
                                      static_cast<int>(values.size()), &out);
         EXPECT_EQ(out, c.expected);
-        lightTrack().getAddedValue(values.data(), c.weights.data(),
-                                   static_cast<int>(values.size()), &out);
+        lightTrack().getAddedValue(values.data(), c.weights.data(), static_cast<int>(values.size()),
+                                   &out);
         EXPECT_EQ(out, c.expected);
     }
     EXPECT_EQ(wrapToByte(4294967296.0f * 2), 255);
@@ -75,8 +55,9 @@ TEST(CLightColorMixinTest, ByteArithmeticWrapsInsteadOfClamping)
 
 TEST(CLightColorMixinTest, KeysDifferencesAndTheLight)
 {
-    const SColourKeys colours;
-    const SAnimationAccessor acc(colours.parts);
+    // Three key colours at 0, 100 and 200 ms.
+    const testing_support::KeyedChannel<core::u8> colours({100, 20, 255, 90, 10, 0, 110, 0, 0}, 3);
+    const SAnimationAccessor acc = colours.accessor();
     Bytes out{};
     EXPECT_EQ(lightTrack().getValueSize(), 3);
     // Key 1 to key 0 and back: differences modulo 256.

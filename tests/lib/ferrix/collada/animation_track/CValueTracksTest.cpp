@@ -1,5 +1,6 @@
 #include "ferrix/collada/animation_track/CValueTracks.h"
 
+#include "collada/KeyedChannel.h"
 #include "ferrix/collada/SAnimationAccessor.h"
 #include "ferrix/collada/animation_track/ITrack.h"
 #include "scene/SceneTestSupport.h"
@@ -17,31 +18,9 @@ namespace
 {
 
 /// Float keys (one per key) at 0, 100, 200 … ms.
-struct SFloatKeys
+struct SFloatKeys : testing_support::KeyedChannel<core::f32>
 {
-    explicit SFloatKeys(std::vector<core::f32> keyValues) : values(std::move(keyValues))
-    {
-        for (std::size_t i = 0; i < values.size(); ++i)
-        {
-            times.push_back(static_cast<core::s32>(i) * 100);
-        }
-        sampler.Interpolation = 1;
-        sampler.KeyTimeStorage = KEY_TIME_S32_MS;
-        sampler.OutputSource = 1;
-        sources[0] = {times.data(), static_cast<core::u32>(times.size())};
-        sources[1] = {values.data(), static_cast<core::u32>(values.size())};
-        parts.Samplers = &sampler;
-        parts.Channels = &channel;
-        parts.ChannelCount = 1;
-        parts.Sources = sources;
-        parts.SourceCount = 2;
-    }
-    std::vector<core::f32> values;
-    std::vector<core::s32> times;
-    SAnimationSampler sampler{};
-    SChannel channel{};
-    SAnimationSource sources[2]{};
-    SAnimationAccessor::SParts parts;
+    explicit SFloatKeys(std::vector<core::f32> keyValues) : KeyedChannel(std::move(keyValues), 1) {}
 };
 
 using V3 = std::array<core::f32, 3>;

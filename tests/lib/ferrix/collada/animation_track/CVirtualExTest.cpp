@@ -1,5 +1,6 @@
 #include "ferrix/collada/animation_track/CVirtualEx.h"
 
+#include "collada/KeyedChannel.h"
 #include "ferrix/collada/animation_track/CSceneNodeMixins.h"
 #include "ferrix/collada/animation_track/CSceneNodeQuaternionMixins.h"
 #include "ferrix/collada/animation_track/ITrack.h"
@@ -16,55 +17,13 @@ using namespace ferrix::collada::animation_track;
 using core::quaternion;
 using core::vector3df;
 using testing_support::TestNode;
+template <class K>
+using SKeyedChannel = testing_support::KeyedChannel<K>;
 
 namespace
 {
 
 constexpr core::f32 PI = 3.14159265f;
-
-/// One channel of key values of storage K at millisecond key times 0, 100, 200, …
-template <class K>
-struct SKeyedChannel
-{
-    SKeyedChannel(std::vector<K> keyValues, core::u32 perKey, std::vector<core::f32> scale = {},
-                  std::vector<core::f32> offset = {}, std::vector<core::f32> fallback = {})
-        : values(std::move(keyValues)),
-          scales(std::move(scale)),
-          offsets(std::move(offset)),
-          defaults(std::move(fallback))
-    {
-        for (std::size_t i = 0; i < values.size() / perKey; ++i)
-        {
-            times.push_back(static_cast<core::s32>(i) * 100);
-        }
-        sampler.Interpolation = 1;
-        sampler.KeyTimeStorage = KEY_TIME_S32_MS;
-        sampler.InputSource = 0;
-        sampler.OutputSource = 1;
-        sampler.ValuesPerKey = perKey;
-        sources[0] = {times.data(), static_cast<core::u32>(times.size())};
-        sources[1] = {values.data(), static_cast<core::u32>(values.size())};
-        parts.Samplers = &sampler;
-        parts.Channels = &channel;
-        parts.ChannelCount = 1;
-        parts.Sources = sources;
-        parts.SourceCount = 2;
-        parts.Scales = scales.empty() ? nullptr : scales.data();
-        parts.Offsets = offsets.empty() ? nullptr : offsets.data();
-        parts.DefaultValue = defaults.empty() ? nullptr : defaults.data();
-    }
-    SAnimationAccessor accessor() const { return SAnimationAccessor(parts); }
-
-    std::vector<K> values;
-    std::vector<core::f32> scales;
-    std::vector<core::f32> offsets;
-    std::vector<core::f32> defaults;
-    std::vector<core::s32> times;
-    SAnimationSampler sampler{};
-    SChannel channel{};
-    SAnimationSource sources[2]{};
-    SAnimationAccessor::SParts parts;
-};
 
 const CAnimationTrackEx& track(E_TRACK_KIND kind, E_KEY_STORAGE storage)
 {
