@@ -14,8 +14,7 @@ template <>
 struct SValueMath<SColorBytes<3>>
 {
     static SColorBytes<3> identity() { return SColorBytes<3>{}; }
-    static SColorBytes<3> blend(const SColorBytes<3>* values, const core::f32* weights,
-                                int count)
+    static SColorBytes<3> blend(const SColorBytes<3>* values, const core::f32* weights, int count)
     {
         return sumBytes(values, weights, count);
     }
@@ -50,8 +49,8 @@ struct CLightColorMixin
         const core::f32 weights[2] = {1.0f - f, f};
         out = sumBytes(values, weights, 2);
     }
-    static void relative(const SAnimationAccessor& acc, int refKey, int key0, int key1,
-                         core::f32 f, Bytes& out)
+    static void relative(const SAnimationAccessor& acc, int refKey, int key0, int key1, core::f32 f,
+                         Bytes& out)
     {
         interpolated(acc, key0, key1, f, out);
         out = subtractBytes(out, value(acc, refKey));
