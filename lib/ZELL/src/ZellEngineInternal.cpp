@@ -8,8 +8,19 @@
 namespace zell
 {
 
+ZellEngineInternal* ZellEngineInternal::s_zellEngineInternal = nullptr;
+
+ZellEngineInternal::ZellEngineInternal()
+{
+    s_zellEngineInternal = this;
+}
+
 ZellEngineInternal::~ZellEngineInternal()
 {
+    if (s_zellEngineInternal == this)
+    {
+        s_zellEngineInternal = nullptr;
+    }
     for (HandleTable* table : {&m_emitters, &m_data})
     {
         table->main.Clear();
@@ -74,6 +85,11 @@ void ZellEngineInternal::DecreaseDataObjectRefCount(Handle& handle)
         return;
     }
     object->Release();
+    QueueDataCheck(object);
+}
+
+void ZellEngineInternal::QueueDataCheck(Handlable* object)
+{
     MutexLock lock(m_dataToCheckGuard);
     if (std::find(m_dataToCheck.begin(), m_dataToCheck.end(), object) == m_dataToCheck.end())
     {

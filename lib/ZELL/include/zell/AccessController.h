@@ -37,4 +37,20 @@ private:
     AccessController& m_controller;
 };
 
+/// Holds write access of a controller for one scope.
+class WriteAccess
+{
+public:
+    explicit WriteAccess(AccessController& controller) : m_controller(controller)
+    {
+        m_controller.GetWriteAccess();
+    }
+    ~WriteAccess() { m_controller.ReleaseWriteAccess(); }
+    WriteAccess(const WriteAccess&) = delete;
+    WriteAccess& operator=(const WriteAccess&) = delete;
+
+private:
+    AccessController& m_controller;
+};
+
 }  // namespace zell

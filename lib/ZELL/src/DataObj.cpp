@@ -1,0 +1,243 @@
+#include "zell/DataObj.h"
+
+#include "WholeData.h"
+#include "zell/DecoderRaw.h"
+#include "zell/StreamInterface.h"
+#include "zell/StreamMemoryBuffer.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace zell
+{
+namespace
+{
+
+// A memory stream holding its own copy of bytes; null when it could not take them all.
+StreamInterface* CopyToMemoryStream(const unsigned char* bytes, int size)
+{
+    StreamMemoryBufferParams params{bytes, size, true};
+    auto* stream = ZellNew<StreamMemoryBuffer>(&params);
+    if (stream != nullptr && stream->Size() != size)
+    {
+        ZellDelete(stream);
+        return nullptr;
+    }
+    return stream;
+}
+
+// Bytes of a whole decoded track, or -1 when it has none or does not fit an int.
+int DecodedSize(const TrackParams& track)
+{
+    const long long size =
+        static_cast<long long>(track.numChannels) * track.numSamples * (track.bitsPerSample / 8);
+    return size >= 1 && size <= INT_MAX ? static_cast<int>(size) : -1;
+}
+
+}  // namespace
+
+DataObj::DataObj(std::int64_t id, std::uint32_t timeStampSlot, int group, const TrackParams& track,
+                 StreamInterface* stream, DecoderInterface* decoder, int state, int loadingMode)
+    : Handlable(id, timeStampSlot),
+      m_group(group),
+      m_trackParams(track),
+      m_stream(stream),
+      m_decoder(decoder),
+      m_state(state),
+      m_loadingMode(loadingMode)
+{
+}
+
+DataObj::~DataObj()
+{
+    ZellDelete(m_decoder);
+    ZellDelete(m_stream);
+}
+
+void DataObj::Update()
+{
+    if (GetState() != STATE_LOADING)
+    {
+        return;
+    }
+    MutexLock lock(m_guard);
+    bool loaded = true;
+    switch (m_loadingMode)
+    {
+        case ZELL_SOURCE_STREAM:
+            loaded = ReadTrackParams();
+            break;
+        case ZELL_SOURCE_LOAD_TO_RAM:
+        case ZELL_SOURCE_LOAD_TO_RAM | ZELL_SOURCE_LOAD_AND_DECODE:
+            loaded = LoadToRam();
+            break;
+        case ZELL_SOURCE_LOAD_AND_DECODE:
+            loaded = LoadAndDecode();
+            break;
+        default:
+            break;
+    }
+    SetState(loaded ? STATE_READY : STATE_FAILED);
+}
+
+bool DataObj::ReadTrackParams()
+{
+    ScopedCursors cursors(m_stream, m_decoder);
+    if (m_decoder == nullptr || !cursors.IsOpen())
+    {
+        return false;
+    }
+    m_trackParams = cursors.m_decoderCursor->GetTrackParams();
+    return m_trackParams.numChannels >= 1;
+}
+
+bool DataObj::LoadToRam()
+{
+    const int size = m_stream != nullptr ? m_stream->Size() : 0;
+    if (m_decoder == nullptr || size <= 0)
+    {
+        return false;
+    }
+    auto* buffer = static_cast<unsigned char*>(ZellAlloc(static_cast<std::size_t>(size)));
+    if (buffer == nullptr)
+    {
+        return false;
+    }
+    int read = 0;
+    {
+        ScopedCursors cursors(m_stream, nullptr);
+        if (cursors.IsOpen())
+        {
+            read = ReadWhole(*cursors.m_streamCursor, buffer, size);
+        }
+    }
+    StreamInterface* memory = read == size ? CopyToMemoryStream(buffer, size) : nullptr;
+    ZellFree(buffer);
+    if (memory == nullptr)
+    {
+        return false;
+    }
+    ReplaceStream(memory);
+    return ReadTrackParams();
+}
+
+bool DataObj::LoadAndDecode()
+{
+    TrackParams track;
+    unsigned char* buffer = nullptr;
+    int decoded = 0;
+    {
+        ScopedCursors cursors(m_stream, m_decoder);
+        if (m_decoder == nullptr || !cursors.IsOpen())
+        {
+            return false;
+        }
+        track = cursors.m_decoderCursor->GetTrackParams();
+        const int size = DecodedSize(track);
+        if (size < 1)
+        {
+            return false;
+        }
+        buffer = static_cast<unsigned char*>(ZellAlloc(static_cast<std::size_t>(size)));
+        decoded = buffer != nullptr ? DecodeWhole(*cursors.m_decoderCursor, buffer, size) : 0;
+        if (decoded < 1)
+        {
+            ZellFree(buffer);
+            return false;
+        }
+    }
+    // Only what the decoder produced is kept: a track shorter than announced ends early
+    // instead of playing what the buffer held before.
+    StreamInterface* memory = CopyToMemoryStream(buffer, decoded);
+    ZellFree(buffer);
+    DecoderInterface* raw = memory != nullptr ? ZellNew<DecoderRaw>(&track) : nullptr;
+    if (raw == nullptr)
+    {
+        ZellDelete(memory);
+        return false;
+    }
+    ReplaceStream(memory);
+    ZellDelete(m_decoder);
+    m_decoder = raw;
+    m_trackParams = track;
+    return true;
+}
+
+void DataObj::ReplaceStream(StreamInterface* stream)
+{
+    ZellDelete(m_stream);
+    m_stream = stream;
+}
+
+void DataObj::RegisterEmitter(std::int64_t emitterId)
+{
+    MutexLock lock(m_guard);
+    m_emitters.push_back(emitterId);
+}
+
+void DataObj::UnregisterEmitter(std::int64_t emitterId)
+{
+    MutexLock lock(m_guard);
+    const auto found = std::find(m_emitters.begin(), m_emitters.end(), emitterId);
+    if (found != m_emitters.end())
+    {
+        m_emitters.erase(found);
+    }
+}
+
+bool DataObj::IsUnused()
+{
+    const bool failed = GetState() == STATE_FAILED;
+    MutexLock lock(m_guard);
+    return failed || (m_emitters.empty() && m_referenceCount == 0);
+}
+
+int DataObj::GetState()
+{
+    MutexLock lock(m_stateGuard);
+    return m_state;
+}
+
+void DataObj::SetState(int state)
+{
+    MutexLock lock(m_stateGuard);
+    m_state = state;
+}
+
+TrackParams DataObj::GetTrackParams()
+{
+    MutexLock lock(m_guard);
+    return m_trackParams;
+}
+
+StreamInterface* DataObj::GetStream()
+{
+    MutexLock lock(m_guard);
+    return m_stream;
+}
+
+DecoderInterface* DataObj::GetDecoder()
+{
+    MutexLock lock(m_guard);
+    return m_decoder;
+}
+
+int DataObj::GetGroup()
+{
+    MutexLock lock(m_guard);
+    return m_group;
+}
+
+int DataObj::GetPriorityBank()
+{
+    MutexLock lock(m_guard);
+    return m_priorityBank;
+}
+
+void DataObj::SetPriorityBank(int bank)
+{
+    MutexLock lock(m_guard);
+    m_priorityBank = bank;
+}
+
+}  // namespace zell

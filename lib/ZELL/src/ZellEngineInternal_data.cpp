@@ -1,0 +1,297 @@
+#include "WholeData.h"
+#include "ZellEngineInternal.h"
+#include "zell/DataObj.h"
+#include "zell/DecoderMSWav.h"
+#include "zell/DecoderRaw.h"
+#include "zell/StreamCFile.h"
+#include "zell/StreamInterface.h"
+#include "zell/StreamMemoryBuffer.h"
+#include "zell/ZellMemory.h"
+
+#include <climits>
+
+namespace zell
+{
+namespace
+{
+
+// The data object a handle names while the caller holds read access of the data table.
+DataObj* DataOf(ZellEngineInternal& engine, DataHandle& handle)
+{
+    return static_cast<DataObj*>(engine.GetDataObject(handle));
+}
+
+// A buffer for a whole sound that frees itself.
+struct ScopedBuffer
+{
+    ScopedBuffer() = default;
+    ~ScopedBuffer() { ZellFree(data); }
+    ScopedBuffer(const ScopedBuffer&) = delete;
+    ScopedBuffer& operator=(const ScopedBuffer&) = delete;
+
+    [[nodiscard]] bool Allocate(int bytes)
+    {
+        data = static_cast<unsigned char*>(ZellAlloc(static_cast<std::size_t>(bytes)));
+        return data != nullptr;
+    }
+
+    unsigned char* data = nullptr;
+};
+
+}  // namespace
+
+// ---- Types ----
+
+int ZellEngineInternal::RegisterStreamType(StreamFactory factory)
+{
+    return m_streamFactories.Register(factory);
+}
+
+int ZellEngineInternal::RegisterDecoderType(DecoderFactory factory)
+{
+    return m_decoderFactories.Register(factory);
+}
+
+void ZellEngineInternal::RegisterDefaultTypes()
+{
+    for (StreamFactory factory : {StreamMemoryBufferFactory, StreamCFileFactory})
+    {
+        (void)RegisterStreamType(factory);
+    }
+    // Ogg Vorbis, Musepack and the native music format have no decoder in this build yet, and
+    // type 5 never has one: loading with them fails.
+    for (DecoderFactory factory :
+         {DecoderRawFactory, DecoderMSWavFactory, DecoderFactory{nullptr}, DecoderFactory{nullptr},
+          DecoderFactory{nullptr}, DecoderFactory{nullptr}})
+    {
+        (void)RegisterDecoderType(factory);
+    }
+}
+
+// ---- Loading ----
+
+bool ZellEngineInternal::CreateStreamAndDecoder(int streamType, void* streamParams, int decoderType,
+                                                void* decoderParams, StreamInterface*& stream,
+                                                DecoderInterface*& decoder)
+{
+    const StreamFactory streamFactory = m_streamFactories.Find(streamType);
+    stream = streamFactory != nullptr ? streamFactory(streamParams) : nullptr;
+    if (stream == nullptr)
+    {
+        return false;
+    }
+    const DecoderFactory decoderFactory = m_decoderFactories.Find(decoderType);
+    decoder = decoderFactory != nullptr ? decoderFactory(decoderParams) : nullptr;
+    if (decoder == nullptr)
+    {
+        ZellDelete(stream);
+        stream = nullptr;
+        return false;
+    }
+    return true;
+}
+
+DataHandle ZellEngineInternal::AddDataObject(int group, const TrackParams& track,
+                                             StreamInterface* stream, DecoderInterface* decoder,
+                                             int state, int loadingMode)
+{
+    WriteAccess access(m_data.access);
+    const std::uint32_t slot = TakeTimeStampSlot();
+    auto* data =
+        ZellNew<DataObj>(m_nextDataId, slot, group, track, stream, decoder, state, loadingMode);
+    if (data == nullptr)
+    {
+        ZellDelete(decoder);
+        ZellDelete(stream);
+        return DataHandle();
+    }
+    ++m_nextDataId;
+    m_data.main[data->GetId()] = data;
+    // Checked once by the next source pass, which frees it should every handle be gone by then.
+    QueueDataCheck(data);
+    return DataHandle(data->GetId(), &s_zellEngineInternal, data, GetTimeStamp(slot), slot);
+}
+
+DataHandle ZellEngineInternal::LoadDataSource(int streamType, void* streamParams, int decoderType,
+                                              void* decoderParams, int group)
+{
+    StreamInterface* stream = nullptr;
+    DecoderInterface* decoder = nullptr;
+    if (!CreateStreamAndDecoder(streamType, streamParams, decoderType, decoderParams, stream,
+                                decoder))
+    {
+        return DataHandle();
+    }
+    TrackParams track;
+    {
+        ScopedCursors cursors(stream, decoder);
+        if (cursors.IsOpen())
+        {
+            track = cursors.m_decoderCursor->GetTrackParams();
+        }
+    }
+    if (track.numChannels < 1)
+    {
+        ZellDelete(decoder);
+        ZellDelete(stream);
+        return DataHandle();
+    }
+    return AddDataObject(group, track, stream, decoder, DataObj::STATE_READY, 0);
+}
+
+DataHandle ZellEngineInternal::LoadDataSourceAsync(int streamType, void* streamParams,
+                                                   int decoderType, void* decoderParams, int group,
+                                                   int flags)
+{
+    StreamInterface* stream = nullptr;
+    DecoderInterface* decoder = nullptr;
+    if (!CreateStreamAndDecoder(streamType, streamParams, decoderType, decoderParams, stream,
+                                decoder))
+    {
+        return DataHandle();
+    }
+    return AddDataObject(group, TrackParams(), stream, decoder, DataObj::STATE_LOADING,
+                         flags & 0xFFFF);
+}
+
+// ---- Conversion ----
+
+DataHandle ZellEngineInternal::ConvertToRamBufferSource(DataHandle& handle)
+{
+    // The copy is read under read access; the new source is loaded after it is given back,
+    // since loading takes write access. The caller's handle keeps the source alive meanwhile.
+    ScopedBuffer buffer;
+    int size = 0;
+    int decoderType = -1;
+    void* decoderParams = nullptr;
+    int group = 0;
+    {
+        ReadAccess access(m_data.access);
+        DataObj* data = DataOf(*this, handle);
+        if (data == nullptr || data->GetState() != DataObj::STATE_READY ||
+            data->GetDecoder() == nullptr)
+        {
+            return DataHandle();
+        }
+        ScopedCursors cursors(data->GetStream(), nullptr);
+        size = cursors.IsOpen() ? data->GetStream()->Size() : 0;
+        if (size < 1 || !buffer.Allocate(size) || cursors.m_streamCursor->Seek(0, 0) != 0 ||
+            ReadWhole(*cursors.m_streamCursor, buffer.data, size) != size)
+        {
+            return DataHandle();
+        }
+        decoderType = data->GetDecoder()->GetType();
+        decoderParams = data->GetDecoder()->GetParam();
+        group = data->GetGroup();
+    }
+    StreamMemoryBufferParams params{buffer.data, size, true};
+    return LoadDataSource(0, &params, decoderType, decoderParams, group);
+}
+
+DataHandle ZellEngineInternal::ConvertToRawSource(DataHandle& handle)
+{
+    ScopedBuffer buffer;
+    int decoded = 0;
+    TrackParams track;
+    int group = 0;
+    {
+        ReadAccess access(m_data.access);
+        DataObj* data = DataOf(*this, handle);
+        if (data == nullptr || data->GetState() != DataObj::STATE_READY)
+        {
+            return DataHandle();
+        }
+        ScopedCursors cursors(data->GetStream(), data->GetDecoder());
+        track = data->GetTrackParams();
+        const long long size = static_cast<long long>(track.numSamples) *
+                               (track.bitsPerSample / 8) * track.numChannels;
+        if (!cursors.IsOpen() || size < 1 || size > INT_MAX ||
+            !buffer.Allocate(static_cast<int>(size)) || cursors.m_decoderCursor->Seek(0) != 0)
+        {
+            return DataHandle();
+        }
+        decoded = DecodeWhole(*cursors.m_decoderCursor, buffer.data, static_cast<int>(size));
+        group = data->GetGroup();
+    }
+    if (decoded < 1)
+    {
+        return DataHandle();
+    }
+    StreamMemoryBufferParams params{buffer.data, decoded, true};
+    return LoadDataSource(0, &params, 0, &track, group);
+}
+
+// ---- Queries ----
+
+bool ZellEngineInternal::IsReady(DataHandle& handle)
+{
+    ReadAccess access(m_data.access);
+    DataObj* data = DataOf(*this, handle);
+    return data != nullptr && data->GetState() == DataObj::STATE_READY;
+}
+
+void ZellEngineInternal::SetPriorityBankId(DataHandle& handle, int bank)
+{
+    ReadAccess access(m_data.access);
+    DataObj* data = DataOf(*this, handle);
+    if (data != nullptr)
+    {
+        data->SetPriorityBank(bank);
+    }
+}
+
+// ---- Source update pass ----
+
+void ZellEngineInternal::UpdateSources()
+{
+    std::size_t queued = 0;
+    {
+        MutexLock lock(m_dataToCheckGuard);
+        queued = m_dataToCheck.size();
+    }
+    for (std::size_t i = 0; i < queued; ++i)
+    {
+        m_data.access.GetWriteAccess();
+        DataObj* data = nullptr;
+        {
+            MutexLock lock(m_dataToCheckGuard);
+            if (!m_dataToCheck.empty())
+            {
+                data = static_cast<DataObj*>(m_dataToCheck.front());
+                m_dataToCheck.erase(m_dataToCheck.begin());
+            }
+        }
+        if (data == nullptr)
+        {
+            m_data.access.ReleaseWriteAccess();
+            break;
+        }
+        if (data->IsUnused())
+        {
+            m_data.main.erase(data->GetId());
+            m_data.access.ReleaseWriteAccess();
+            ReleaseDatasource(data);
+            continue;
+        }
+        m_data.access.ReleaseWriteAccess();
+        ReadAccess access(m_data.access);
+        data->Update();
+        if (data->GetState() == DataObj::STATE_FAILED)
+        {
+            // Nothing can use it any more: the next pass frees it even while handles remain.
+            QueueDataCheck(data);
+        }
+    }
+}
+
+void ZellEngineInternal::ReleaseDatasource(DataObj* data)
+{
+    if (data == nullptr)
+    {
+        return;
+    }
+    InvalidateTimeStampSlot(data->GetTimeStampSlot());
+    ZellDelete(data);
+}
+
+}  // namespace zell
