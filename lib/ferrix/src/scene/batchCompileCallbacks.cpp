@@ -3,6 +3,7 @@
 #include "ferrix/core/materialParameters.h"
 #include "ferrix/core/randomString.h"
 #include "ferrix/memory/allocHooks.h"
+#include "ferrix/os/Printer.h"
 #include "ferrix/scene/CAppendMeshBuffer.h"
 #include "ferrix/scene/CBatchSceneNode.h"
 #include "ferrix/scene/CSceneManager.h"
@@ -123,7 +124,7 @@ void SDefaultEndOfBatchCallback::operator()(CAppendMeshBuffer* buffer, video::CM
         *Driver, video::EBT_INDEX, video::EBU_CLIENT_MEMORY, *buffer->getIndexBuffer(), indexBytes);
     if (!vertices || !indices)
     {
-        std::printf("batching: batch %u could not be copied; left out\n", batch);
+        os::Printer::logf(ELL_ERROR, "batching: batch %u could not be copied; left out", batch);
         return;
     }
     boost::intrusive_ptr<video::CVertexStreams> streams = buffer->Streams->clone();

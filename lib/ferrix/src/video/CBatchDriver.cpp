@@ -1,6 +1,7 @@
 #include "CBatchDriver.h"
 
 #include "ferrix/memory/allocHooks.h"
+#include "ferrix/os/Printer.h"
 #include "ferrix/scene/CAppendMeshBuffer.h"
 #include "ferrix/scene/CMeshBuffer.h"
 #include "streamLayout.h"
@@ -296,10 +297,10 @@ void CBatchDriver::appendPiece(const SPiece& piece, const scene::CMeshBuffer* so
     if (buffer.getVertexCapacity() / stride < vertices ||
         buffer.getIndexCapacity() / buffer.getIndexSize() < 3 * triangles || vertices > 65535)
     {
-        std::printf(
-            "batching: a piece of %u vertices and %u triangles exceeds the append "
-            "buffer; left out\n",
-            vertices, triangles);
+        os::Printer::logf(ELL_ERROR,
+                          "batching: a piece of %u vertices and %u triangles exceeds the append "
+                          "buffer; left out",
+                          vertices, triangles);
         return;
     }
     if ((buffer.getVertexCapacity() - buffer.getVertexBytesUsed()) / stride < vertices ||
