@@ -10,9 +10,7 @@ namespace platform
 namespace
 {
 
-// Engine key codes beyond the two ferrix names (virtual-key numbering).
-constexpr std::uint32_t KEY_BACK = 0x08;
-constexpr std::uint32_t KEY_RETURN = 0x0D;
+// Engine key codes beyond the ferrix names (virtual-key numbering).
 constexpr std::uint32_t KEY_SHIFT = 0x10;
 constexpr std::uint32_t KEY_CONTROL = 0x11;
 constexpr std::uint32_t KEY_MENU = 0x12;
@@ -118,11 +116,11 @@ std::uint32_t engineKeyCode(SDL_Keycode key)
         case SDLK_QUOTE:
             return ferrix::KEY_OEM_7;
         case SDLK_BACKSPACE:
-            return KEY_BACK;
+            return ferrix::KEY_BACK;
         case SDLK_RETURN:
-            return KEY_RETURN;
+            return ferrix::KEY_RETURN;
         case SDLK_KP_ENTER:
-            return KEY_RETURN;
+            return ferrix::KEY_RETURN;
         case SDLK_LSHIFT:
             return KEY_SHIFT;
         case SDLK_RSHIFT:

@@ -2,6 +2,7 @@
 
 #include "Core/Application/Application.h"
 #include "Core/Device/Device.h"
+#include "Core/Device/InterfaceOrientation.h"
 #include "Core/EventManager/EventManager.h"
 #include "Core/EventManager/InputEvents.h"
 #include "Core/IO/AccelerometerBase.h"
@@ -15,6 +16,8 @@
 #include "Shell/EAGLView.h"
 #include "Shell/TextField.h"
 #include "Utils/Utf8Text.h"
+
+#include "ferrix/SEvent.h"
 #include "ferrix/os/Printer.h"
 #include "platform/FrameClock.h"
 #include "platform/LocalGameKit.h"
@@ -35,7 +38,6 @@ namespace
 constexpr double ANIMATION_INTERVAL_S = 1.0 / 120.0;
 /// The wait before a dropped start-up movie is played again.
 constexpr std::uint64_t MOVIE_RESTART_WAIT_US = 500000;
-constexpr std::uint32_t KEY_RETURN = 13;
 /// Badge, sound and alert.
 constexpr std::uint32_t REMOTE_NOTIFICATION_TYPES = 7;
 /// Push registration needs this system version.
@@ -43,8 +45,6 @@ constexpr const char* PUSH_SYSTEM_VERSION = "3.0";
 constexpr int ALERT_BUTTON_PLAY = 1;
 /// The start mode of the "Play" button of a push notification.
 constexpr int START_FROM_PUSH = 2;
-constexpr std::int32_t ORIENTATION_LANDSCAPE_RIGHT = 3;
-constexpr std::int32_t ORIENTATION_LANDSCAPE_LEFT = 4;
 
 Application& App()
 {
@@ -380,7 +380,7 @@ bool CragfallAppDelegate::textFieldShouldReturn(TextField& field)
     field.resignFirstResponder();
     if (EventManager* events = App().m_eventManager)
     {
-        events->Raise(EvKeyboard(0, KEY_RETURN, false, false, false));
+        events->Raise(EvKeyboard(0, ferrix::KEY_RETURN, false, false, false));
     }
     return true;
 }

@@ -7,6 +7,8 @@
 
 #include "Core/Application/Application.h"
 #include "Core/Device/Device.h"
+#include "Core/Device/DeviceLanguage.h"
+#include "Core/Device/InterfaceOrientation.h"
 #include "Core/IO/TouchScreenIPhone.h"
 #include "Core/InputManager/InputManager.h"
 #include "Core/MediaPlayer/MoviePlayer.h"
@@ -19,6 +21,7 @@
 #include "Game/States/GSKeyboard.h"
 #include "Shell/CragfallAppDelegate.h"
 #include "Utils/Utf8Text.h"
+
 #include "ferrix/IDevice.h"
 #include "ferrix/SCreationParameters.h"
 #include "ferrix/SEvent.h"
@@ -47,26 +50,16 @@ constexpr int STICK_AXES = 4;
 constexpr std::uint64_t INTRO_VIDEO_DELAY_US = 3500000;
 /// The tablet model and its second landscape orientation.
 constexpr int MODEL_TABLET = 6;
-constexpr std::int32_t ORIENTATION_LANDSCAPE_RIGHT = 3;
-constexpr std::int32_t ORIENTATION_LANDSCAPE_LEFT = 4;
 /// The start mode of an invitation from the social portal.
 constexpr int START_FROM_PORTAL = 1;
-constexpr std::int32_t LANGUAGE_JAPANESE = 4;
-constexpr std::int32_t LANGUAGE_KOREAN = 5;
-constexpr std::uint32_t KEY_BACK = 0x08;
-constexpr std::uint32_t KEY_RETURN = 0x0D;
 
 Application& App()
 {
     return Singleton<Application>::s_inst;
 }
 
-/// The settings' game language; -1 before the settings exist.
-std::int32_t SettingsLanguage()
-{
-    const SavegameManager* settings = App().m_settings;
-    return settings != nullptr ? settings->getLanguage() : -1;
-}
+/// Before the settings exist the view knows no language: no subtitles, the default logo.
+constexpr std::int32_t NO_LANGUAGE = -1;
 
 /// The saved "AutoOrientation" option; 0 before the settings exist.
 std::int32_t AutoOrientation()
@@ -210,7 +203,7 @@ void EAGLView::IntroStep()
     if (IsMovieRelease() && !m_loadIntroVideoDueUs.has_value())
     {
         application.ResetOrientation(application.IsVideoReorienting() ? 1 : 0);
-        LoadSubtitles(SettingsLanguage());
+        LoadSubtitles(App().GetSettingsLanguage(NO_LANGUAGE));
         m_loadIntroVideoDueUs = GetMovieClock().nowUs() + INTRO_VIDEO_DELAY_US;
         application.ShowGSInitPub();
         application.DrawGSInitBackground(false);
@@ -239,7 +232,7 @@ void EAGLView::StartIntroVideo()
     }
     application.m_introMoviePending = false;
     const bool highRes = Device::IsIphoneHighRez();
-    const std::int32_t language = SettingsLanguage();
+    const std::int32_t language = App().GetSettingsLanguage(NO_LANGUAGE);
     const char* file = highRes ? "TR2_USlogo_iPhone4.mov" : "TR2_USlogo.m4v";
     if (language == LANGUAGE_JAPANESE)
     {
@@ -529,7 +522,7 @@ void EAGLView::onKey(const platform::KeyInput& key)
     if (m_mytextfield.isFirstResponder())
     {
         // The text field has the keyboard: keys edit it and never reach the game directly.
-        if (key.pressed && key.keyCode == KEY_BACK)
+        if (key.pressed && key.keyCode == ferrix::KEY_BACK)
         {
             m_mytextfield.deleteBackward();
             if (m_delegate != nullptr)
@@ -537,7 +530,7 @@ void EAGLView::onKey(const platform::KeyInput& key)
                 m_delegate->keyPressed(m_mytextfield);
             }
         }
-        else if (key.pressed && key.keyCode == KEY_RETURN)
+        else if (key.pressed && key.keyCode == ferrix::KEY_RETURN)
         {
             if (m_delegate != nullptr)
             {

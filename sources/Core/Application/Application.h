@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Utils/Singleton.h"
+
 #include "ferrix/IEventReceiver.h"
 
 #include <cstdint>
@@ -152,6 +153,8 @@ public:
     bool IsSavedOptionOn(const char* name) const;
     /// True when the option "DPad" exists and is not 0.
     bool IsUsingDPad() const;
+    /// The game language saved in the settings; noSettings before the settings exist.
+    std::int32_t GetSettingsLanguage(std::int32_t noSettings) const;
     /// The game language of the device's language, -1 when unsupported; records the answer in
     /// the Game Center record.
     std::int32_t GetDeviceLanguage();

@@ -3,6 +3,7 @@
 #include "Core/Application/Application.h"
 #include "Core/Device/Device.h"
 #include "Core/Device/DeviceLanguage.h"
+#include "Core/Device/InterfaceOrientation.h"
 #include "Core/IO/TouchScreenBase.h"
 #include "Core/StateMachine/StateMachine.h"
 #include "Data/Text/StringManager.h"
@@ -26,9 +27,6 @@
 namespace
 {
 
-/// The two landscape interface orientations.
-constexpr std::int32_t ORIENTATION_LANDSCAPE_RIGHT = 3;
-constexpr std::int32_t ORIENTATION_LANDSCAPE_LEFT = 4;
 /// The video driver's and the touch screen's orientation for landscape left.
 constexpr ferrix::core::u32 DRIVER_ORIENTATION_LEFT = 1;
 constexpr std::int32_t TOUCH_ORIENTATION_LEFT = 1;
@@ -36,7 +34,6 @@ constexpr std::int32_t TOUCH_ORIENTATION_LEFT = 1;
 constexpr std::size_t VERSION_CHARS = 5;
 /// The title's text id (sheet 28, index 234) and the title used in Japanese.
 constexpr std::int32_t TITLE_STRING_ID = 0x1C00EA;
-constexpr std::int32_t LANGUAGE_JAPANESE = 4;
 constexpr const char* JAPANESE_TITLE = "Thornreach 2";
 constexpr const char* VERSION_FILE = "data/version.txt";
 

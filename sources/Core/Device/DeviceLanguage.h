@@ -1,10 +1,15 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 /// The number of languages the game is translated into.
 inline constexpr int GAME_LANGUAGE_COUNT = 8;
+/// Game languages the game picks images, movies or titles for.
+inline constexpr std::int32_t LANGUAGE_ENGLISH = 0;
+inline constexpr std::int32_t LANGUAGE_JAPANESE = 4;
+inline constexpr std::int32_t LANGUAGE_KOREAN = 5;
 
 /// The game language of a device language code: "en" 0, "fr" 1, "de" 2, "it" 3, "ja" 4, "ko" 5,
 /// "zh-Hans" 6, "es" 7 (exact, case-sensitive); -1 for any other code or null.

@@ -4,6 +4,7 @@
 #include "Core/MediaPlayer/MoviePlayer.h"
 
 #include "Core/Application/Application.h"
+#include "Core/Device/InterfaceOrientation.h"
 #include "Core/MediaPlayer/MovieSubtitlesView.h"
 #include "Shell/EAGLView.h"
 #include "ferrix/IDevice.h"
@@ -18,8 +19,6 @@ namespace
 {
 
 /// Interface orientations the movie may take.
-constexpr std::int32_t ORIENTATION_LANDSCAPE_RIGHT = 3;
-constexpr std::int32_t ORIENTATION_LANDSCAPE_LEFT = 4;
 /// The older player shows its first frame this long after it reports the preload.
 constexpr std::int32_t LEGACY_SUBTITLE_LEAD_MS = 800;
 constexpr std::uint64_t RESUME_WAIT_US = 500000;

@@ -1,5 +1,6 @@
 #include "Core/MediaPlayer/MovieSubtitlesView.h"
 
+#include "Core/Device/InterfaceOrientation.h"
 #include "Core/MediaPlayer/MoviePlayer.h"
 #include "Core/MediaPlayer/MovieSubtitles.h"
 
@@ -14,8 +15,6 @@ constexpr float QUARTER_TURN = HALF_TURN / 2.0f;
 /// The overlay works in the portrait screen of 320 x 480 points, turned a quarter turn.
 constexpr float SCREEN_CENTER_X = 160.0f;
 constexpr float SCREEN_CENTER_Y = 240.0f;
-constexpr std::int32_t ORIENTATION_LANDSCAPE_RIGHT = 3;
-constexpr std::int32_t ORIENTATION_LANDSCAPE_LEFT = 4;
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include "Core/Application/Application.h"
 #include "Core/Console/Console.h"
 #include "Core/Device/Device.h"
+#include "Core/Device/DeviceLanguage.h"
 #include "Core/StateMachine/StateMachine.h"
 #include "Core/TrophyManager/TrophyManager.h"
 #include "Core/ZELLSoundManager/ZellSoundManager.h"
@@ -21,6 +22,7 @@
 #include "Game/SaveGames/SavegameManager.h"
 #include "Game/States/GSFlashMenu.h"
 #include "Online/COrbnetManager.h"
+
 #include "ferrix/IDevice.h"
 #include "ferrix/io/CFileSystem.h"
 #include "ferrix/os/Printer.h"
@@ -37,9 +39,6 @@ GSInit GSInit::s_inst;
 namespace
 {
 
-/// Game languages that pick their own start-up images.
-constexpr std::int32_t LANGUAGE_KOREAN = 5;
-
 /// The spinner: thirteen 64 by 64 cells in rows of four from (770, 770) of the splash texture,
 /// drawn as a 32 by 32 square in the lower right corner, one cell further every 25 ms.
 constexpr std::int32_t SPINNER_CELLS = 13;
@@ -54,12 +53,6 @@ constexpr std::int32_t BACKGROUND_HEIGHT_PX = 640;
 Application& App()
 {
     return Singleton<Application>::s_inst;
-}
-
-std::int32_t SettingsLanguage()
-{
-    const SavegameManager* settings = App().m_settings;
-    return settings != nullptr ? settings->getLanguage() : 0;
 }
 
 /// The texture cache of the device's driver, or null before there is one.
@@ -210,7 +203,7 @@ void GSInit::Update(StateMachine*, double)
             if (app.m_stringManager != nullptr)
             {
                 (void)app.m_stringManager->switchPack(
-                    static_cast<std::uint32_t>(SettingsLanguage()), false);
+                    static_cast<std::uint32_t>(App().GetSettingsLanguage(LANGUAGE_ENGLISH)), false);
             }
             m_step = 9;
             break;
@@ -319,7 +312,7 @@ void GSInit::LoadBackground(const char* path)
 void GSInit::SwitchBackground()
 {
     ClearLoadingScreen();
-    s_inst.LoadBackground(SettingsLanguage() == LANGUAGE_KOREAN
+    s_inst.LoadBackground(App().GetSettingsLanguage(LANGUAGE_ENGLISH) == LANGUAGE_KOREAN
                               ? "data/3d/textures/splash_final_kor.tga"
                               : "data/3d/textures/splash_final.tga");
 }
@@ -328,7 +321,7 @@ void GSInit::ShowPub()
 {
     if (!s_inst.m_background)
     {
-        s_inst.LoadBackground(PubTexturePath(SettingsLanguage()));
+        s_inst.LoadBackground(PubTexturePath(App().GetSettingsLanguage(LANGUAGE_ENGLISH)));
     }
     s_inst.m_spinner = 0;
 }

@@ -6,6 +6,8 @@
 #include "Utils/Assert.h"
 #include "Utils/Utf8Text.h"
 
+#include "ferrix/SEvent.h"
+
 #include <algorithm>
 
 OnScreenKeyboard OnScreenKeyboard::s_inst;
@@ -19,7 +21,6 @@ std::int32_t OnScreenKeyboard::s_outMaxLetterCount = 0;
 namespace
 {
 
-constexpr std::uint32_t KEY_RETURN = 13;
 /// Above every other receiver of the keyboard events.
 constexpr int KEYBOARD_PRIORITY = 0x7FFFFFFF;
 /// A character takes at most four bytes of UTF-8.
@@ -94,7 +95,7 @@ bool OnScreenKeyboard::onEvent(const IEvent* event, const EventManager* /*manage
         return true;
     }
     const auto* key = static_cast<const EvKeyboard*>(event);
-    if (!key->m_pressed && key->m_keyCode == KEY_RETURN)
+    if (!key->m_pressed && key->m_keyCode == ferrix::KEY_RETURN)
     {
         s_isOver = true;
         Application& application = Singleton<Application>::s_inst;

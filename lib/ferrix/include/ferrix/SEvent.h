@@ -31,7 +31,9 @@ enum EMOUSE_INPUT_EVENT
 /// Key codes the engine reports that the game treats specially.
 enum EKEY_CODE
 {
+    KEY_BACK = 0x08,
     KEY_TAB = 9,
+    KEY_RETURN = 0x0D,
     KEY_OEM_7 = 222
 };
 
