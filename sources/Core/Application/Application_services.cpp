@@ -186,6 +186,11 @@ bool Application::IsUsingDPad() const
 
 // ---- Language ----
 
+std::int32_t Application::GetSettingsLanguage(std::int32_t noSettings) const
+{
+    return m_settings != nullptr ? m_settings->getLanguage() : noSettings;
+}
+
 std::int32_t Application::GetDeviceLanguage()
 {
     char code[32] = {};
