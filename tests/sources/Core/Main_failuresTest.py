@@ -130,10 +130,10 @@ def case_runs(program, bundle, work):
     return cases
 
 
-def damaged_copy(bundle, work, spec):
+def damaged_copy(bundle, work, damage_case):
     copy = work / "bundle"
     shutil.copytree(bundle, copy)
-    spec["damage"](copy / spec["file"])
+    damage_case["damage"](copy / damage_case["file"])
     return copy
 
 
@@ -192,11 +192,11 @@ def main():
                                     check=False)
             problems = check(name, result, 1, [str(saves), "is not writable"], None)
         elif name in BUNDLE_CASES:
-            spec = BUNDLE_CASES[name]
-            bundle = damaged_copy(options.data, work, spec)
+            damage_case = BUNDLE_CASES[name]
+            bundle = damaged_copy(options.data, work, damage_case)
             result = run(options.program, ["--headless", "--frames", FRAMES, "--data",
                                            str(bundle), "--save-dir", str(work / "saves")])
-            problems = check(name, result, spec["status"], spec["expected"], bundle)
+            problems = check(name, result, damage_case["status"], damage_case["expected"], bundle)
         else:
             cases = case_runs(options.program, options.data, work)
             if name not in cases:
