@@ -13,6 +13,7 @@
 #include "Shell/LaunchNotification.h"
 #include "Shell/RunFolders.h"
 #include "Shell/Screenshot.h"
+
 #include "ferrix/IDevice.h"
 #include "ferrix/ILogger.h"
 #include "ferrix/initSteps.h"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Shell/TextField.h"
+
 #include "ferrix/FerrixGLView.h"
 #include "ferrix/core/types.h"
 #include "platform/ShellEvents.h"

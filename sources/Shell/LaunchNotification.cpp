@@ -1,12 +1,14 @@
 #include "Shell/LaunchNotification.h"
 
 #include "Utils/Utf8Text.h"
+
 #include "ferrix/os/Printer.h"
+
+#include <nlohmann/json.hpp>
 
 #include <charconv>
 #include <cstring>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <sstream>
 
 namespace

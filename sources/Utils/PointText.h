@@ -2,6 +2,7 @@
 
 #include "Utils/Point2D.h"
 #include "Utils/Point3D.h"
+
 #include "ferrix/core/dimension2d.h"
 #include "ferrix/core/vector3d.h"
 

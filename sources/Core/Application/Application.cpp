@@ -24,10 +24,11 @@
 #include "Game/States/GSConsole.h"
 #include "Game/States/GSInit.h"
 #include "Game/States/GSLevel.h"
-#include "Netlink/COnline.h"
 #include "Online/COrbnetManager.h"
 #include "Online/messages/GameMessages.h"
 #include "Shell/CragfallAppDelegate.h"
+
+#include "Netlink/COnline.h"
 #include "ferrix/IDevice.h"
 #include "ferrix/ILogger.h"
 #include "ferrix/SEvent.h"

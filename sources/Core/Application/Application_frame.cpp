@@ -15,8 +15,9 @@
 #include "Game/SaveGames/Savegame.h"
 #include "Game/States/GSInit.h"
 #include "Game/States/GSLevel.h"
-#include "Netlink/COnline.h"
 #include "Online/COrbnetManager.h"
+
+#include "Netlink/COnline.h"
 #include "ferrix/IDevice.h"
 #include "ferrix/gui/CGUIEnvironment.h"
 #include "ferrix/os/Timer.h"

@@ -38,7 +38,6 @@
 #include "Game/States/GSInit.h"
 #include "Game/States/GSLevel.h"
 #include "Game/States/GSLevelMap.h"
-#include "Netlink/COnline.h"
 #include "Online/COrbnetManager.h"
 #include "Online/messages/GameMessages.h"
 #include "Online/netlink/CMatching.h"
@@ -46,6 +45,8 @@
 #include "Online/netlink/CSignIn.h"
 #include "Shell/CragfallAppDelegate.h"
 #include "Shell/EAGLView.h"
+
+#include "Netlink/COnline.h"
 #include "ferrix/IDevice.h"
 #include "ferrix/os/Timer.h"
 #include "ferrix/scene/CSceneManager.h"

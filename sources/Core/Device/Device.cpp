@@ -3,6 +3,7 @@
 #include "Core/Application/Application.h"
 #include "Core/Device/DeviceLanguage.h"
 #include "Core/Device/IDevicePlatform.h"
+
 #include "ferrix/IDevice.h"
 #include "ferrix/os/Printer.h"
 #include "ferrix/video/IVideoDriver.h"

@@ -2,6 +2,7 @@
 
 #include "Core/IO/Rct.h"
 #include "Utils/Point2D.h"
+
 #include "ferrix/core/rect.h"
 
 #include <cstdint>

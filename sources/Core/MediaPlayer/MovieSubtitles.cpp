@@ -2,6 +2,7 @@
 
 #include "Core/MediaPlayer/MoviePlayer.h"
 #include "Utils/memory/CustomAlloc.h"
+
 #include "ferrix/os/Printer.h"
 #include "platform/FrameClock.h"
 

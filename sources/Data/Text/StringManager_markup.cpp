@@ -7,6 +7,7 @@
 #include "Data/Text/StringManager.h"
 #include "Data/Text/TextNumberFormat.h"
 #include "Data/Text/VarArgs.h"
+
 #include "quire/formatUtfText.h"
 
 #include <cstdarg>

@@ -5,6 +5,7 @@
 #include "Game/Multiplayer/GCSingleton.h"
 #include "Game/Multiplayer/GameCenter.h"
 #include "Shell/CragfallAppDelegate.h"
+
 #include "ferrix/os/Printer.h"
 
 #include <cstdio>

@@ -1,6 +1,7 @@
 #include "Game/Scripts/ScriptCmdDataMap.h"
 
 #include "Utils/StreamReader.h"
+
 #include "ferrix/os/Printer.h"
 
 #include <array>

@@ -2,6 +2,7 @@
 
 #include "Data/PyData/PyDataTable.h"
 #include "Utils/StreamReader.h"
+
 #include "ferrix/os/Printer.h"
 
 #include <utility>

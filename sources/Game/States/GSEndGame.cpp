@@ -10,8 +10,9 @@
 #include "Game/Multiplayer/OnlineGameState.h"
 #include "Game/Multiplayer/OnlineSingleton.h"
 #include "Game/States/GSFlashMenu.h"
-#include "Netlink/COnline.h"
 #include "Online/netlink/CMatching.h"
+
+#include "Netlink/COnline.h"
 
 GSEndGame GSEndGame::s_inst;
 

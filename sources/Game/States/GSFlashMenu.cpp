@@ -5,6 +5,7 @@
 #include "Game/Level/Level.h"
 #include "Game/Menus/MenuBase.h"
 #include "Game/Menus/MenuManager.h"
+
 #include "Netlink/COnline.h"
 
 GSFlashMenu GSFlashMenu::s_inst;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/StateMachine/StateBase.h"
+
 #include "ferrix/video/ITexture.h"
 
 #include <boost/intrusive_ptr.hpp>

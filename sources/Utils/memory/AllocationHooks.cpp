@@ -7,6 +7,7 @@
 #include "Utils/Assert.h"
 #include "Utils/memory/FerrixMemoryDebugger.h"
 #include "Utils/memory/HeapBlock.h"
+
 #include "ferrix/memory/allocHooks.h"
 #include "quire/allocHooks.h"
 #include "zell/allocHooks.h"

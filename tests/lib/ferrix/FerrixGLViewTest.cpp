@@ -2,6 +2,7 @@
 
 #include "ferrix/CIPhoneOSDevice.h"
 #include "ferrix/IGLLayer.h"
+
 #include "platform/HeadlessGLContext.h"
 
 #include <GLES2/gl2.h>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/video/RecordingDriver.h"
+
 #include "ferrix/IDevice.h"
 #include "ferrix/SCreationParameters.h"
 #include "ferrix/gui/CGUIEnvironment.h"
@@ -8,7 +10,6 @@
 #include "ferrix/scene/CSceneManager.h"
 #include "ferrix/video/C2DDriver.h"
 #include "ferrix/video/IVideoDriver.h"
-#include "support/video/RecordingDriver.h"
 
 #include <boost/intrusive_ptr.hpp>
 

@@ -8,8 +8,9 @@
 #include "ferrix/video/CImage.h"
 #include "ferrix/video/CMaterialRendererManager.h"
 #include "ferrix/video/CTextureManager.h"
-#include "platform/HeadlessGLContext.h"
 #include "support/video/ES2DriverFixture.h"
+
+#include "platform/HeadlessGLContext.h"
 
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>

@@ -11,10 +11,11 @@
 #include "Game/Menus/MenuBase.h"
 #include "Game/States/GSInit.h"
 #include "Game/States/GSLevel.h"
+#include "support/RecordingDevice.h"
+
 #include "ferrix/SEvent.h"
 #include "ferrix/os/Timer.h"
 #include "ferrix/video/CTextureManager.h"
-#include "support/RecordingDevice.h"
 
 #include <gtest/gtest.h>
 

@@ -24,13 +24,14 @@
 #include "Game/Scripts/LuaManager.h"
 #include "Game/States/GSFlashMenu.h"
 #include "Game/States/GSLevel.h"
-#include "Netlink/COnline.h"
 #include "Online/messages/GameMessages.h"
 #include "Online/netlink/CMatching.h"
 #include "Online/netlink/CMessaging.h"
-#include "ferrix/os/Timer.h"
 #include "support/FlashMenuStateReset.h"
 #include "support/RecordingDevice.h"
+
+#include "Netlink/COnline.h"
+#include "ferrix/os/Timer.h"
 
 #include <gtest/gtest.h>
 

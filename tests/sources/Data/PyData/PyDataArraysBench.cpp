@@ -4,6 +4,7 @@
 #include "Data/PyData/ReadFileStream.h"
 #include "Utils/StreamBuffer.h"
 #include "Utils/StreamReader.h"
+
 #include "ferrix/io/IReadFile.h"
 
 #include <benchmark/benchmark.h>

@@ -6,8 +6,9 @@
 #include "GameTestPaths.h"
 #include "Utils/StreamBuffer.h"
 #include "Utils/StreamReader.h"
-#include "ferrix/io/IReadFile.h"
 #include "support/CapturingLogger.h"
+
+#include "ferrix/io/IReadFile.h"
 
 #include <gtest/gtest.h>
 

@@ -11,12 +11,14 @@
 #include "ferrix/io/IReadFile.h"
 #include "support/CapturingLogger.h"
 
+#include "ferrix/io/IReadFile.h"
+
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <fstream>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 
 namespace

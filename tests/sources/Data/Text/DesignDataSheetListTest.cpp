@@ -3,8 +3,9 @@
 #include "Data/PyData/PyDataTables.h"
 #include "Data/PyData/ReadFileStream.h"
 #include "Data/Text/StringManager.h"
-#include "ferrix/io/IReadFile.h"
 #include "GameTestPaths.h"
+
+#include "ferrix/io/IReadFile.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,9 @@
 #include "Core/Application/Application.h"
 #include "Game/Multiplayer/GCSingleton.h"
 #include "Game/Multiplayer/GameCenter.h"
-#include "platform/LocalGameKit.h"
 #include "support/FlashMenuStateReset.h"
+
+#include "platform/LocalGameKit.h"
 
 #include <gtest/gtest.h>
 

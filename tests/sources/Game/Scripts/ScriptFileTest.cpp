@@ -1,8 +1,8 @@
 #include "Game/Scripts/ScriptFile.h"
 
 #include "Data/PyData/RecordBytes.h"
-#include "support/CapturingLogger.h"
 #include "GameTestPaths.h"
+#include "support/CapturingLogger.h"
 
 #include <gtest/gtest.h>
 

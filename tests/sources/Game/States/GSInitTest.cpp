@@ -16,13 +16,14 @@
 #include "Game/States/GSLevel.h"
 #include "Utils/StreamBuffer.h"
 #include "Utils/StreamReader.h"
-#include "ferrix/os/Timer.h"
-#include "ferrix/video/CTextureManager.h"
-#include "ferrix/video/IVideoDriver.h"
 #include "support/CapturingLogger.h"
 #include "support/FakeDevicePlatform.h"
 #include "support/FlashMenuStateReset.h"
 #include "support/RecordingDevice.h"
+
+#include "ferrix/os/Timer.h"
+#include "ferrix/video/CTextureManager.h"
+#include "ferrix/video/IVideoDriver.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 
 #include "Utils/Assert.h"
 #include "Utils/memory/CustomAlloc.h"
+
 #include "ferrix/IReferenceCounted.h"
 #include "ferrix/memory/allocHooks.h"
 #include "quire/allocHooks.h"
@@ -18,10 +19,9 @@
 
 extern "C"
 {
+#include <lauxlib.h>
 #include <lua.h>
 #include <lualib.h>
-
-#include <lauxlib.h>
 }
 
 namespace

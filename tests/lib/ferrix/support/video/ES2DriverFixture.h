@@ -4,8 +4,9 @@
 #include "ferrix/video/CGLSLShader.h"
 #include "ferrix/video/CGLSLShaderCode.h"
 #include "ferrix/video/CGLSLShaderManager.h"
-#include "platform/HeadlessGLContext.h"
 #include "video/COpenGLES2Driver.h"
+
+#include "platform/HeadlessGLContext.h"
 
 #include <GLES2/gl2.h>
 #include <boost/intrusive_ptr.hpp>

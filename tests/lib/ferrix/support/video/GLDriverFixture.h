@@ -1,7 +1,8 @@
 #pragma once
 
-#include "platform/HeadlessGLContext.h"
 #include "support/video/TestGLDriver.h"
+
+#include "platform/HeadlessGLContext.h"
 
 #include <gtest/gtest.h>
 

@@ -5,10 +5,11 @@
 #include "ferrix/video/CMaterial.h"
 #include "ferrix/video/CMaterialRenderer.h"
 #include "ferrix/video/IShader.h"
-#include "platform/HeadlessGLContext.h"
 #include "support/video/TestGLDriver.h"
 #include "video/CCommonGLDriver.h"
 #include "video/CNullShaderManager.h"
+
+#include "platform/HeadlessGLContext.h"
 
 #include <GLES2/gl2.h>
 
