@@ -14,6 +14,8 @@
 #include "Game/States/GSKeyboard.h"
 #include "Modules/OnScreenKeyboard/OnScreenKeyboard.h"
 #include "Shell/EAGLView.h"
+#include "support/ShellFixture.h"
+
 #include "ferrix/IDevice.h"
 #include "ferrix/SEvent.h"
 #include "ferrix/video/IVideoDriver.h"
@@ -29,15 +31,6 @@
 
 namespace
 {
-
-class ManualClock : public platform::IMonotonicClock
-{
-public:
-    std::uint64_t nowUs() const override { return m_nowUs; }
-    void sleepUs(std::uint64_t durationUs) override { m_nowUs += durationUs; }
-
-    std::uint64_t m_nowUs = 1000000;
-};
 
 class EventRecorder : public IEventReceiver
 {
@@ -77,35 +70,10 @@ ferrix::IDevice* NoDevice(const ferrix::SCreationParameters& params)
     return nullptr;
 }
 
-/// The shell over the null device, brought up by the view's first tick; quits at the end.
-class CragfallAppDelegateTest : public ::testing::Test
+class CragfallAppDelegateTest : public ShellFixture
 {
 protected:
-    CragfallAppDelegateTest()
-        : m_frameClock(m_clock), m_view(nullptr, m_frameClock, Config()), m_delegate(m_view, {})
-    {
-    }
-
-    static EAGLViewConfig Config()
-    {
-        EAGLViewConfig config;
-        config.driverType = ferrix::video::EDT_NULL;
-        return config;
-    }
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_delegate.didFinishLaunchingWithOptions(""));
-        ASSERT_TRUE(m_view.drawView());
-    }
-    void TearDown() override { m_delegate.applicationWillTerminate(); }
-
-    Application& App() { return Singleton<Application>::s_inst; }
-
-    ManualClock m_clock;
-    platform::FrameClock m_frameClock;
-    EAGLView m_view;
-    CragfallAppDelegate m_delegate;
+    CragfallAppDelegateTest() : ShellFixture(1000000) {}
 };
 
 TEST_F(CragfallAppDelegateTest, FirstTickBringsTheApplicationUpAtThirtyFramesPerSecond)
@@ -400,7 +368,7 @@ TEST_F(CragfallAppDelegateTest, CloseQuitsExactlyOnceAndLowMemorySetsTheFlag)
 
 TEST(CragfallAppDelegateStandaloneTest, AFailedDeviceCreationFailsTheFirstTick)
 {
-    ManualClock clock;
+    ManualMonotonicClock clock(1000000);
     platform::FrameClock frameClock(clock);
     EAGLViewConfig config;
     config.createDevice = &NoDevice;
@@ -415,7 +383,7 @@ TEST(CragfallAppDelegateStandaloneTest, AFailedDeviceCreationFailsTheFirstTick)
 
 TEST(CragfallAppDelegateStandaloneTest, NetworkTestsWithoutAServiceHostStayOffline)
 {
-    ManualClock clock;
+    ManualMonotonicClock clock(1000000);
     platform::FrameClock frameClock(clock);
     EAGLView view(nullptr, frameClock, EAGLViewConfig());
     NetworkSettings network;
@@ -457,7 +425,7 @@ TEST(CragfallAppDelegateStandaloneTest, OnlyWiFiReachabilityCountsAsInternet)
 
 TEST(CragfallAppDelegateStandaloneTest, ALaunchInvitationIsKept)
 {
-    ManualClock clock;
+    ManualMonotonicClock clock(1000000);
     platform::FrameClock frameClock(clock);
     EAGLView view(nullptr, frameClock, EAGLViewConfig());
     CragfallAppDelegate delegate(view, {});

@@ -11,6 +11,8 @@
 #include "Game/States/GSKeyboard.h"
 #include "Modules/OnScreenKeyboard/OnScreenKeyboard.h"
 #include "Shell/CragfallAppDelegate.h"
+#include "support/ShellFixture.h"
+
 #include "ferrix/video/IVideoDriver.h"
 #include "platform/FrameClock.h"
 #include "platform/LocalGameKit.h"
@@ -26,34 +28,15 @@
 namespace
 {
 
-class ManualClock : public platform::IMonotonicClock
-{
-public:
-    std::uint64_t nowUs() const override { return m_nowUs; }
-    void sleepUs(std::uint64_t durationUs) override { m_nowUs += durationUs; }
-
-    std::uint64_t m_nowUs = 3000000;
-};
-
 constexpr std::uint64_t TICK_US = 33333;
 constexpr int MAX_TICKS = 2000;
 
 /// The shell over the null device in a bundle folder holding the maker logo (1 s) and the
 /// product intro (3 s) with its English subtitles; movies run on the manual clock.
-class EAGLViewTest : public ::testing::Test
+class EAGLViewTest : public ShellFixture
 {
 protected:
-    EAGLViewTest()
-        : m_frameClock(m_clock), m_view(nullptr, m_frameClock, Config()), m_delegate(m_view, {})
-    {
-    }
-
-    static EAGLViewConfig Config()
-    {
-        EAGLViewConfig config;
-        config.driverType = ferrix::video::EDT_NULL;
-        return config;
-    }
+    EAGLViewTest() : ShellFixture(3000000) {}
 
     void SetUp() override
     {
@@ -78,13 +61,11 @@ protected:
         // The application object outlives every test; start from no intro at all.
         App().m_introMoviesRunning = false;
         App().m_introMoviePending = false;
-
-        ASSERT_TRUE(m_delegate.didFinishLaunchingWithOptions(""));
-        ASSERT_TRUE(m_view.drawView());
+        ShellFixture::SetUp();
     }
     void TearDown() override
     {
-        m_delegate.applicationWillTerminate();
+        ShellFixture::TearDown();
         Release();
         ClearSubtitles();
         SetMoviePlatform(MoviePlatform());
@@ -98,8 +79,6 @@ protected:
         std::ofstream(name) << "movie";
         std::ofstream(std::string(name) + ".movie") << durationMs << "\n";
     }
-
-    static Application& App() { return Singleton<Application>::s_inst; }
 
     void Tick()
     {
@@ -128,10 +107,6 @@ protected:
         return TickUntil([] { return IsMovieStarted(); });
     }
 
-    ManualClock m_clock;
-    platform::FrameClock m_frameClock;
-    EAGLView m_view;
-    CragfallAppDelegate m_delegate;
     std::filesystem::path m_previous;
     std::filesystem::path m_dir;
 };

@@ -2,6 +2,8 @@
 
 #include "Core/MediaPlayer/MovieSubtitles.h"
 #include "Core/MediaPlayer/MovieSubtitlesView.h"
+#include "support/ManualMonotonicClock.h"
+
 #include "platform/FrameClock.h"
 
 #include <gtest/gtest.h>
@@ -13,15 +15,6 @@
 
 namespace
 {
-
-class ManualClock : public platform::IMonotonicClock
-{
-public:
-    std::uint64_t nowUs() const override { return m_nowUs; }
-    void sleepUs(std::uint64_t durationUs) override { m_nowUs += durationUs; }
-
-    std::uint64_t m_nowUs = 7000000;
-};
 
 /// A movie of 2 s on a manual clock; every test ends with no current player.
 class MoviePlayerTest : public ::testing::Test
@@ -54,7 +47,7 @@ protected:
         UpdateMoviePlayer();
     }
 
-    ManualClock m_clock;
+    ManualMonotonicClock m_clock{7000000};
     std::filesystem::path m_dir;
     std::string m_movie;
 };

@@ -19,36 +19,23 @@ using namespace RecordTestSupport;
 
 TEST(PyDataStructsAiTest, RecordSizes)
 {
-    struct Case
-    {
-        const char* type;
-        std::size_t (*zeroBytes)(std::size_t);
-        bool (*failsShort)(std::size_t);
-        std::size_t bytes;
-        std::size_t nameSlots;
-    };
-#define SIZE_CASE(T, n)                                                          \
-    {                                                                            \
-#T, &ZeroRecordBytes < Structs::T>, &FailsOneByteShort < Structs::T>, n, \
-            std::size(Structs::T::m_dataNames)                                   \
-    }
-    const Case cases[] = {
-        SIZE_CASE(AIProps, 57),    SIZE_CASE(AIFaction, 8),       SIZE_CASE(AIFactions, 4),
-        SIZE_CASE(AnimStep, 36),   SIZE_CASE(AnimTpl, 12),        SIZE_CASE(CharAnim, 148),
-        SIZE_CASE(CamAnimSet, 20), SIZE_CASE(AnimFX, 33),         SIZE_CASE(AnimFXTpl, 13),
-        SIZE_CASE(CharEffect, 17), SIZE_CASE(FootstepEffect, 16), SIZE_CASE(Faery, 28),
-        SIZE_CASE(FaeryList, 4),   SIZE_CASE(Skill, 51),          SIZE_CASE(SkillList, 4),
-    };
-#undef SIZE_CASE
-    const std::size_t slots[] = {15, 2, 1, 12, 3, 37, 5, 12, 4, 5, 4, 7, 1, 15, 1};
-    for (std::size_t i = 0; i < std::size(cases); ++i)
-    {
-        const Case& c = cases[i];
-        SCOPED_TRACE(c.type);
-        EXPECT_EQ(c.zeroBytes(c.bytes), c.bytes);
-        EXPECT_TRUE(c.failsShort(c.bytes));
-        EXPECT_EQ(c.nameSlots, slots[i]);
-    }
+    ExpectRecordSizes({
+        SizeOf<Structs::AIProps>("AIProps", 57, 15),
+        SizeOf<Structs::AIFaction>("AIFaction", 8, 2),
+        SizeOf<Structs::AIFactions>("AIFactions", 4, 1),
+        SizeOf<Structs::AnimStep>("AnimStep", 36, 12),
+        SizeOf<Structs::AnimTpl>("AnimTpl", 12, 3),
+        SizeOf<Structs::CharAnim>("CharAnim", 148, 37),
+        SizeOf<Structs::CamAnimSet>("CamAnimSet", 20, 5),
+        SizeOf<Structs::AnimFX>("AnimFX", 33, 12),
+        SizeOf<Structs::AnimFXTpl>("AnimFXTpl", 13, 4),
+        SizeOf<Structs::CharEffect>("CharEffect", 17, 5),
+        SizeOf<Structs::FootstepEffect>("FootstepEffect", 16, 4),
+        SizeOf<Structs::Faery>("Faery", 28, 7),
+        SizeOf<Structs::FaeryList>("FaeryList", 4, 1),
+        SizeOf<Structs::Skill>("Skill", 51, 15),
+        SizeOf<Structs::SkillList>("SkillList", 4, 1),
+    });
     EXPECT_EQ(std::size(Structs::FaerySpellList::m_dataNames), 1u);
     EXPECT_EQ(Structs::FaerySpellList::m_dataNames[0], "List");
 }

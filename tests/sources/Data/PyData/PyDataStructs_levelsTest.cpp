@@ -22,48 +22,25 @@ using namespace RecordTestSupport;
 
 TEST(PyDataStructsLevelsTest, RecordSizes)
 {
-    struct Case
-    {
-        const char* type;
-        std::size_t (*zeroBytes)(std::size_t);
-        bool (*failsShort)(std::size_t);
-        std::size_t bytes;
-        std::size_t nameSlots;
-    };
-#define SIZE_CASE(T, n)                                                          \
-    {                                                                            \
-#T, &ZeroRecordBytes < Structs::T>, &FailsOneByteShort < Structs::T>, n, \
-            std::size(Structs::T::m_dataNames)                                   \
-    }
-    const Case cases[] = {
-        SIZE_CASE(LevelDeclaration, 54),
-        SIZE_CASE(FastTravelDestination, 20),
-        SIZE_CASE(WldMapLocation, 12),
-        SIZE_CASE(WorldMapLocker, 8),
-        SIZE_CASE(Rect, 16),
-        SIZE_CASE(DesignSettings, 172),
-        SIZE_CASE(GameDifficulty, 20),
-        SIZE_CASE(GameOption, 28),
-        SIZE_CASE(HelpPage, 8),
-        SIZE_CASE(HintPage, 8),
-        SIZE_CASE(FontColorDef, 8),
-        SIZE_CASE(LangSheetList, 4),
-        SIZE_CASE(LangSheet, 8),
-        SIZE_CASE(DialogActor, 12),
-        SIZE_CASE(DialogStepList, 4),
-        SIZE_CASE(DialogStep, 16),
-        SIZE_CASE(Trophy, 28),
-    };
-#undef SIZE_CASE
-    const std::size_t slots[] = {15, 5, 3, 2, 4, 43, 5, 7, 2, 2, 2, 1, 2, 3, 1, 4, 7};
-    for (std::size_t i = 0; i < std::size(cases); ++i)
-    {
-        const Case& c = cases[i];
-        SCOPED_TRACE(c.type);
-        EXPECT_EQ(c.zeroBytes(c.bytes), c.bytes);
-        EXPECT_TRUE(c.failsShort(c.bytes));
-        EXPECT_EQ(c.nameSlots, slots[i]);
-    }
+    ExpectRecordSizes({
+        SizeOf<Structs::LevelDeclaration>("LevelDeclaration", 54, 15),
+        SizeOf<Structs::FastTravelDestination>("FastTravelDestination", 20, 5),
+        SizeOf<Structs::WldMapLocation>("WldMapLocation", 12, 3),
+        SizeOf<Structs::WorldMapLocker>("WorldMapLocker", 8, 2),
+        SizeOf<Structs::Rect>("Rect", 16, 4),
+        SizeOf<Structs::DesignSettings>("DesignSettings", 172, 43),
+        SizeOf<Structs::GameDifficulty>("GameDifficulty", 20, 5),
+        SizeOf<Structs::GameOption>("GameOption", 28, 7),
+        SizeOf<Structs::HelpPage>("HelpPage", 8, 2),
+        SizeOf<Structs::HintPage>("HintPage", 8, 2),
+        SizeOf<Structs::FontColorDef>("FontColorDef", 8, 2),
+        SizeOf<Structs::LangSheetList>("LangSheetList", 4, 1),
+        SizeOf<Structs::LangSheet>("LangSheet", 8, 2),
+        SizeOf<Structs::DialogActor>("DialogActor", 12, 3),
+        SizeOf<Structs::DialogStepList>("DialogStepList", 4, 1),
+        SizeOf<Structs::DialogStep>("DialogStep", 16, 4),
+        SizeOf<Structs::Trophy>("Trophy", 28, 7),
+    });
 }
 
 TEST(PyDataStructsLevelsTest, NameOnlyTypesListTheirOwnSlotsFirst)

@@ -229,30 +229,16 @@ TEST(PyDataStructsQuestsTest, MemberIdsOfTheTableRecords)
 
 TEST(PyDataStructsQuestsTest, RecordSizes)
 {
-    struct Case
-    {
-        const char* type;
-        std::size_t (*zeroBytes)(std::size_t);
-        bool (*failsShort)(std::size_t);
-        std::size_t bytes;
-    };
-#define SIZE_CASE(T, n)                                                         \
-    {                                                                           \
-#T, &ZeroRecordBytes < Structs::T>, &FailsOneByteShort < Structs::T>, n \
-    }
-    const Case cases[] = {
-        SIZE_CASE(v2Quest, 173),         SIZE_CASE(v2QuestScripts, 56),
-        SIZE_CASE(v2QuestObjective, 12), SIZE_CASE(v2QuestObjectiveStub, 32),
-        SIZE_CASE(v2ConditionStub, 12),  SIZE_CASE(v2QuestRewardStub, 12),
-        SIZE_CASE(v2CondAnd, 8),         SIZE_CASE(v2Event, 12),
-    };
-#undef SIZE_CASE
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.type);
-        EXPECT_EQ(c.zeroBytes(c.bytes), c.bytes);
-        EXPECT_TRUE(c.failsShort(c.bytes));
-    }
+    ExpectRecordSizes({
+        SizeOf<Structs::v2Quest>("v2Quest", 173),
+        SizeOf<Structs::v2QuestScripts>("v2QuestScripts", 56),
+        SizeOf<Structs::v2QuestObjective>("v2QuestObjective", 12),
+        SizeOf<Structs::v2QuestObjectiveStub>("v2QuestObjectiveStub", 32),
+        SizeOf<Structs::v2ConditionStub>("v2ConditionStub", 12),
+        SizeOf<Structs::v2QuestRewardStub>("v2QuestRewardStub", 12),
+        SizeOf<Structs::v2CondAnd>("v2CondAnd", 8),
+        SizeOf<Structs::v2Event>("v2Event", 12),
+    });
 }
 
 TEST(PyDataStructsQuestsTest, FixtureTablesRoundTrip)

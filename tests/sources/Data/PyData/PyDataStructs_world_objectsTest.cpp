@@ -197,45 +197,37 @@ std::vector<std::string> Names()
 
 TEST(PyDataStructsWorldObjectsTest, RecordSizesAndNameTables)
 {
-    struct Case
-    {
-        const char* type;
-        std::size_t (*zeroBytes)(std::size_t);
-        bool (*failsShort)(std::size_t);
-        std::vector<std::string> names;
-        std::size_t bytes;
-        std::size_t slots;
+    const std::vector<RecordSize> rows = {
+        SizeOf<Structs::ColladaFile>("ColladaFile", 4, 1),
+        SizeOf<Structs::DestructibleContainer>("DestructibleContainer", 57, 15),
+        SizeOf<Structs::OpenableContainer>("OpenableContainer", 29, 8),
+        SizeOf<Structs::Door>("Door", 16, 4),
+        SizeOf<Structs::LiftableObject>("LiftableObject", 4, 1),
+        SizeOf<Structs::TriggerObject>("TriggerObject", 16, 4),
+        SizeOf<Structs::TriggerPlate>("TriggerPlate", 25, 7),
+        SizeOf<Structs::TriggerTrap>("TriggerTrap", 20, 5),
+        SizeOf<Structs::TimerTrap>("TimerTrap", 24, 6),
+        SizeOf<Structs::ProjectileTrap>("ProjectileTrap", 29, 8),
+        SizeOf<Structs::ExplosiveTrap>("ExplosiveTrap", 16, 4),
+        SizeOf<Structs::GameObjectDamage>("GameObjectDamage", 20, 5),
+        SizeOf<Structs::Projectile>("Projectile", 59, 20),
+        SizeOf<Structs::SpawnInfo>("SpawnInfo", 12, 3),
+        SizeOf<Structs::SpawnGroup>("SpawnGroup", 9, 3),
+        SizeOf<Structs::TileOffset>("TileOffset", 4, 2),
+        SizeOf<Structs::TileOffsetList>("TileOffsetList", 4, 1),
+        SizeOf<Structs::Pos3D>("Pos3D", 12, 3),
     };
-#define SIZE_CASE(T, n, slots)                                                \
-    {                                                                         \
-#T, &ZeroRecordBytes < Structs::T>, &FailsOneByteShort < Structs::T>, \
-            Names < Structs::T>(), n, slots                                   \
-    }
-    const Case cases[] = {
-        SIZE_CASE(ColladaFile, 4, 1),        SIZE_CASE(DestructibleContainer, 57, 15),
-        SIZE_CASE(OpenableContainer, 29, 8), SIZE_CASE(Door, 16, 4),
-        SIZE_CASE(LiftableObject, 4, 1),     SIZE_CASE(TriggerObject, 16, 4),
-        SIZE_CASE(TriggerPlate, 25, 7),      SIZE_CASE(TriggerTrap, 20, 5),
-        SIZE_CASE(TimerTrap, 24, 6),         SIZE_CASE(ProjectileTrap, 29, 8),
-        SIZE_CASE(ExplosiveTrap, 16, 4),     SIZE_CASE(GameObjectDamage, 20, 5),
-        SIZE_CASE(Projectile, 59, 20),       SIZE_CASE(SpawnInfo, 12, 3),
-        SIZE_CASE(SpawnGroup, 9, 3),         SIZE_CASE(TileOffset, 4, 2),
-        SIZE_CASE(TileOffsetList, 4, 1),     SIZE_CASE(Pos3D, 12, 3),
-    };
-#undef SIZE_CASE
-    for (const Case& c : cases)
+    ExpectRecordSizes(rows);
+    for (const RecordSize& row : rows)
     {
-        SCOPED_TRACE(c.type);
-        EXPECT_EQ(c.zeroBytes(c.bytes), c.bytes);
-        EXPECT_TRUE(c.failsShort(c.bytes));
-        ASSERT_EQ(c.names.size(), c.slots);
+        SCOPED_TRACE(row.type);
         // One named slot per field, in the ASCII order of the names.
-        for (std::size_t i = 0; i < c.names.size(); ++i)
+        for (std::size_t i = 0; i < row.names.size(); ++i)
         {
-            EXPECT_FALSE(c.names[i].empty());
+            EXPECT_FALSE(row.names[i].empty());
             if (i > 0)
             {
-                EXPECT_LT(std::strcmp(c.names[i - 1].c_str(), c.names[i].c_str()), 0) << c.names[i];
+                EXPECT_LT(row.names[i - 1], row.names[i]) << row.names[i];
             }
         }
     }

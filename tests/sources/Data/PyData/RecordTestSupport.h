@@ -1,14 +1,20 @@
 #pragma once
 
 #include "Data/PyData/ReadFileStream.h"
-#include "Utils/StreamBuffer.h"
-#include "ferrix/io/IReadFile.h"
 #include "GameTestPaths.h"
+#include "Utils/StreamBuffer.h"
+
+#include "ferrix/io/IReadFile.h"
+
+#include <gtest/gtest.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 /// Byte builders, streams and fixture access shared by the record family tests.
@@ -67,6 +73,46 @@ bool FailsOneByteShort(std::size_t expected)
     BytesStream stream(Bytes(expected - 1, 0));
     T record;
     return !record.read(&stream);
+}
+
+/// One row of a record-size table: a record type, the bytes its zero record takes and, when
+/// given, the number of named field slots it has.
+struct RecordSize
+{
+    const char* type;
+    std::size_t (*zeroBytes)(std::size_t);
+    bool (*failsShort)(std::size_t);
+    std::vector<std::string_view> names;
+    std::size_t bytes;
+    std::optional<std::size_t> slots;
+};
+
+template <class T>
+RecordSize SizeOf(const char* type, std::size_t bytes,
+                  std::optional<std::size_t> slots = std::nullopt)
+{
+    return {type,
+            &ZeroRecordBytes<T>,
+            &FailsOneByteShort<T>,
+            std::vector<std::string_view>(std::begin(T::m_dataNames), std::end(T::m_dataNames)),
+            bytes,
+            slots};
+}
+
+/// Checks every row: the zero record takes exactly its bytes, one byte fewer fails, and the
+/// type names as many slots as the row says.
+inline void ExpectRecordSizes(const std::vector<RecordSize>& rows)
+{
+    for (const RecordSize& row : rows)
+    {
+        SCOPED_TRACE(row.type);
+        EXPECT_EQ(row.zeroBytes(row.bytes), row.bytes);
+        EXPECT_TRUE(row.failsShort(row.bytes));
+        if (row.slots.has_value())
+        {
+            EXPECT_EQ(row.names.size(), *row.slots);
+        }
+    }
 }
 
 /// The table file of a data name that the build wrote from the fixtures, or null.
