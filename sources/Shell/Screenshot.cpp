@@ -69,18 +69,16 @@ boost::intrusive_ptr<ferrix::video::CImage> TakeScreenshot(ferrix::video::IVideo
 bool WriteScreenshot(const boost::intrusive_ptr<ferrix::video::CImage>& image, const char* path)
 {
     errno = 0;
-    ferrix::io::IWriteFile* file = ferrix::io::createWriteFile(path, false);
+    const boost::intrusive_ptr<ferrix::io::IWriteFile> file =
+        ferrix::io::createWriteFile(path, false);
     if (file == nullptr)
     {
         ferrix::os::Printer::logf(ferrix::ELL_ERROR, "Screenshot: %s cannot be created: %s", path,
                                   errno != 0 ? std::strerror(errno) : "unknown reason");
         return false;
     }
-    ferrix::video::IImageWriter* writer = ferrix::video::createImageWriterTGA();
     errno = 0;
-    const bool written = writer->writeImage(file, image);
-    writer->drop();
-    file->drop();
+    const bool written = ferrix::video::createImageWriterTGA()->writeImage(file.get(), image);
     if (!written)
     {
         ferrix::os::Printer::logf(ferrix::ELL_ERROR, "Screenshot: %s cannot be written: %s", path,

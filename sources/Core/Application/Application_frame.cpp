@@ -252,7 +252,7 @@ void Application::_Draw()
                                            ColorComponent(color[2]));
     }
     driver->setClearColor(clearColor);
-    driver->beginScene();
+    (void)driver->beginScene();
     driver->clearBuffers(ferrix::video::ECB_COLOR | ferrix::video::ECB_DEPTH);
 
     if (!IsLevelPaused(true))
@@ -271,16 +271,16 @@ void Application::_Draw()
     }
 
     m_stateMachine->Draw();
-    driver->beginScene2D();
+    (void)driver->beginScene2D();
     m_device->getGUIEnvironment()->drawAll();
     m_stateMachine->Draw2D();
     if (m_menuManager != nullptr)
     {
         m_menuManager->DBG_Draw();
     }
-    driver->endScene2D();
+    (void)driver->endScene2D();
 
-    driver->endScene();
+    (void)driver->endScene();
     driver->swapBuffers(0);
 }
 
@@ -298,11 +298,11 @@ void Application::DrawGSInitBackground(bool black)
     {
         return;
     }
-    driver->beginScene();
-    driver->beginScene2D();
+    (void)driver->beginScene();
+    (void)driver->beginScene2D();
     ferrix::video::C2DDriver::draw2DRectangle(driver, ferrix::video::SColor(0xff000000u),
                                               target->getViewport());
-    driver->endScene2D();
-    driver->endScene();
+    (void)driver->endScene2D();
+    (void)driver->endScene();
     driver->swapBuffers(0);
 }

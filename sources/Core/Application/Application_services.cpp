@@ -14,6 +14,7 @@
 #include "Game/States/GSInit.h"
 #include "Game/States/GSLevel.h"
 #include "Shell/CragfallAppDelegate.h"
+
 #include "ferrix/IDevice.h"
 #include "ferrix/io/CFileSystem.h"
 #include "ferrix/io/IReadFile.h"
@@ -222,7 +223,7 @@ void Application::GetVersionString(char* buffer, std::int32_t size, bool fromFil
         return;
     }
     ferrix::io::CFileSystem* fileSystem = m_device != nullptr ? m_device->getFileSystem() : nullptr;
-    ferrix::io::IReadFile* file =
+    const boost::intrusive_ptr<ferrix::io::IReadFile> file =
         fileSystem != nullptr ? fileSystem->createAndOpenFile(VERSION_FILE) : nullptr;
     if (file == nullptr)
     {
@@ -235,7 +236,6 @@ void Application::GetVersionString(char* buffer, std::int32_t size, bool fromFil
         buffer[length++] = byte;
     }
     buffer[length] = '\0';
-    file->drop();
 }
 
 std::int32_t Application::GetVersionBuild() const
@@ -258,7 +258,7 @@ void Application::GetTitleString(char* buffer, std::int32_t size) const
     {
         return;
     }
-    const bool japanese = m_settings != nullptr && m_settings->getLanguage() == LANGUAGE_JAPANESE;
+    const bool japanese = GetSettingsLanguage(LANGUAGE_ENGLISH) == LANGUAGE_JAPANESE;
     const char* title = JAPANESE_TITLE;
     if (!japanese)
     {

@@ -3,12 +3,14 @@
 #include "Core/Application/Application.h"
 #include "Utils/Singleton.h"
 #include "Utils/StreamBuffer.h"
+
 #include "ferrix/IDevice.h"
 #include "ferrix/io/CFileSystem.h"
 #include "ferrix/io/IReadFile.h"
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace
 {
@@ -25,15 +27,12 @@ std::uint32_t ClampedSize(long size)
 
 }  // namespace
 
-ReadFileStream::ReadFileStream(ferrix::io::IReadFile* file)
-    : m_file(file), m_size(ClampedSize(file->getSize()))
+ReadFileStream::ReadFileStream(boost::intrusive_ptr<ferrix::io::IReadFile> file)
+    : m_file(std::move(file)), m_size(ClampedSize(m_file->getSize()))
 {
 }
 
-ReadFileStream::~ReadFileStream()
-{
-    m_file->drop();
-}
+ReadFileStream::~ReadFileStream() = default;
 
 std::uint32_t ReadFileStream::size() const
 {
@@ -75,7 +74,7 @@ void ReadFileStream::skip(std::uint32_t n)
     seek(static_cast<std::uint32_t>(std::min<std::uint64_t>(target, m_size)));
 }
 
-std::unique_ptr<IStreamBase> ReadWholeFile(ferrix::io::IReadFile* file)
+std::unique_ptr<IStreamBase> ReadWholeFile(boost::intrusive_ptr<ferrix::io::IReadFile> file)
 {
     if (file == nullptr)
     {
@@ -83,7 +82,7 @@ std::unique_ptr<IStreamBase> ReadWholeFile(ferrix::io::IReadFile* file)
     }
     // Records read a few bytes at a time: parsing from memory keeps a large table file inside one
     // frame's budget, where a file read per field would not.
-    ReadFileStream fileStream(file);
+    ReadFileStream fileStream(std::move(file));
     return std::make_unique<StreamBuffer>(&fileStream);
 }
 

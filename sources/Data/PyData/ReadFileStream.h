@@ -2,20 +2,19 @@
 
 #include "Utils/IStreamBase.h"
 
+#include "ferrix/io/IReadFile.h"
+
+#include <boost/intrusive_ptr.hpp>
+
 #include <cstdint>
 #include <memory>
-
-namespace ferrix::io
-{
-class IReadFile;
-}  // namespace ferrix::io
 
 /// A read-only stream over an engine file. Main thread only.
 class ReadFileStream : public IStreamBase
 {
 public:
-    /// Takes over one reference of file (dropped by the destructor); file is not null.
-    explicit ReadFileStream(ferrix::io::IReadFile* file);
+    /// Holds file, which is not null.
+    explicit ReadFileStream(boost::intrusive_ptr<ferrix::io::IReadFile> file);
     ~ReadFileStream() override;
     ReadFileStream(const ReadFileStream&) = delete;
     ReadFileStream& operator=(const ReadFileStream&) = delete;
@@ -32,7 +31,7 @@ public:
     void skip(std::uint32_t n) override;
 
 private:
-    ferrix::io::IReadFile* m_file;
+    boost::intrusive_ptr<ferrix::io::IReadFile> m_file;
     std::uint32_t m_size;
 };
 
@@ -41,6 +40,5 @@ private:
 /// no device or no such file. The caller owns the stream.
 std::unique_ptr<IStreamBase> OpenPyDataResource(const char* path);
 
-/// Copies the rest of an engine file into an in-memory stream and drops the file (one
-/// reference); null for a null file.
-std::unique_ptr<IStreamBase> ReadWholeFile(ferrix::io::IReadFile* file);
+/// Copies the rest of an engine file into an in-memory stream; null for a null file.
+std::unique_ptr<IStreamBase> ReadWholeFile(boost::intrusive_ptr<ferrix::io::IReadFile> file);

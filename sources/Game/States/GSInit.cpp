@@ -355,9 +355,9 @@ void GSInit::Draw(const StateMachine*)
         return;
     }
     ferrix::video::IVideoDriver* driver = device->getVideoDriver();
-    driver->beginScene();
+    (void)driver->beginScene();
     driver->clearBuffers(ferrix::video::ECB_COLOR);
-    driver->beginScene2D();
+    (void)driver->beginScene2D();
     const boost::intrusive_ptr<ferrix::video::IRenderTarget> target =
         driver->getCurrentRenderTarget();
     if (m_background && target)
@@ -388,7 +388,7 @@ void GSInit::Draw(const StateMachine*)
                 nullptr, nullptr, false);
         }
     }
-    driver->endScene2D();
-    driver->endScene();
+    (void)driver->endScene2D();
+    (void)driver->endScene();
     driver->swapBuffers(0);
 }

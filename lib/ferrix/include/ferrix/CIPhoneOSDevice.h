@@ -63,11 +63,11 @@ public:
     void closeDevice() override { m_running = false; }
     void setResizeAble(bool) override {}
     /// Ticks the engine timer, then answers the running flag.
-    bool runImpl() override;
+    [[nodiscard]] bool runImpl() override;
 
     /// Configures the view instance and has it make its framebuffer; WindowSize becomes its
     /// backing size. Without an announced view it does nothing. True.
-    bool createWindow();
+    [[nodiscard]] bool createWindow();
     /// Makes the video driver for DriverType; logs and leaves none when it cannot.
     void createDriver();
     /// Presents the frame through the view once the view has announced itself.

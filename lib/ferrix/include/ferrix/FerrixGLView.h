@@ -41,7 +41,7 @@ public:
     /// framebuffer bound. False after an error log when the framebuffer is incomplete (every
     /// object is deleted then) or there is no context. Recreating deletes the objects of the
     /// previous framebuffer first.
-    virtual bool createFrameBuffer();
+    [[nodiscard]] virtual bool createFrameBuffer();
     /// Deletes every framebuffer object that exists; the backing size is kept.
     void destroyFrameBuffer();
     /// Presents the finished frame through the layer, resolving first when multisampling, and
@@ -91,9 +91,9 @@ public:
 private:
     struct SCalls;
 
-    bool loadCalls();
-    bool createSingleSampled();
-    bool createMultisampled(int samples);
+    [[nodiscard]] bool loadCalls();
+    [[nodiscard]] bool createSingleSampled();
+    [[nodiscard]] bool createMultisampled(int samples);
     void createDepthAndStencil(int samples);
     void allocateStorage(unsigned int format, int samples);
     bool isComplete();

@@ -81,7 +81,7 @@ public:
     /// False on this device.
     virtual bool isExitRequested();
     /// The platform's part of a frame; false once the device was closed.
-    virtual bool runImpl() = 0;
+    [[nodiscard]] virtual bool runImpl() = 0;
 
     // ---- Frame and events ----
     /// One engine frame step: debugger service, queued events (including those queued while
@@ -98,7 +98,7 @@ public:
     /// manager through the engine factory, and links the user receiver.
     void createGUIAndScene();
     /// True when version is this engine's version; otherwise logs a warning, false.
-    bool checkVersion(const char* version);
+    [[nodiscard]] bool checkVersion(const char* version);
 
     // ---- Services ----
     video::IVideoDriver* getVideoDriver() const { return m_videoDriver; }

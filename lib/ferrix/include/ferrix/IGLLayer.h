@@ -15,7 +15,7 @@ public:
     /// no context.
     virtual int getContextAPI() const = 0;
     /// Makes the view's context current on the calling thread; false when it cannot.
-    virtual bool setCurrentContext() = 0;
+    [[nodiscard]] virtual bool setCurrentContext() = 0;
     /// The address of a GL entry point of the view's context, or null.
     virtual void* getProcAddress(const char* name) const = 0;
     /// Pixels per point of the screen the surface is on.
@@ -27,7 +27,7 @@ public:
     /// Shows the contents of the colour renderbuffer `renderbuffer` (a GL name of the view's
     /// context, of the drawable's size) on the surface. Called with the view's context current;
     /// it is current again when this returns. False when nothing could be shown.
-    virtual bool presentRenderbuffer(unsigned int renderbuffer) = 0;
+    [[nodiscard]] virtual bool presentRenderbuffer(unsigned int renderbuffer) = 0;
 };
 
 }  // namespace ferrix

@@ -2,12 +2,17 @@
 
 #include "ferrix/core/types.h"
 
+#include <boost/intrusive_ptr.hpp>
+
+#include <cassert>
+
 namespace ferrix
 {
 
-/// Intrusive reference count of polymorphic engine objects. Objects returned as raw pointers by
-/// create functions start at 1 (the caller drops them); objects handed out only through
-/// boost::intrusive_ptr start at 0. Main thread only: the count is neither atomic nor locked.
+/// Intrusive reference count of polymorphic engine objects, held through boost::intrusive_ptr.
+/// An object starts at the count its class asks for: 1 for those a create function adopts
+/// (see adopt), 0 for those wrapped at once. Main thread only: the count is neither atomic nor
+/// locked.
 class IReferenceCounted
 {
 public:
@@ -44,6 +49,14 @@ public:
 private:
     mutable core::s32 m_referenceCount;
 };
+
+/// Takes over the one reference a newly made object starts with; null stays null.
+template <class T>
+boost::intrusive_ptr<T> adopt(T* object)
+{
+    assert(object == nullptr || object->getReferenceCount() == 1);
+    return boost::intrusive_ptr<T>(object, false);
+}
 
 /// boost::intrusive_ptr hooks.
 inline void intrusive_ptr_add_ref(const IReferenceCounted* object)

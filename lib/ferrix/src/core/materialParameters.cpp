@@ -184,7 +184,7 @@ void copyMaterialParameters(const boost::intrusive_ptr<video::CMaterial>& destin
         const u16 fromId = from->Bindings[i].SourceParameter;
         if (toId < toRenderer.getParameterCount() && fromId < fromRenderer.getParameterCount())
         {
-            copyParameter(destination, toId, source, fromId);
+            (void)copyParameter(destination, toId, source, fromId);
         }
     }
 }

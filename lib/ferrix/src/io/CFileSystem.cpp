@@ -157,66 +157,77 @@ core::stringc CFileSystem::getObfuscatedFileName(const char* fileName)
     return found != ObfuscationMap.end() ? found->second : name;
 }
 
-IReadFile* CFileSystem::openDirect(const char* fileName)
+namespace
 {
-    for (CZipReader* reader : m_zipReaders)
+
+/// The first archive of readers that holds fileName opens it; null when none does.
+template <class Readers>
+boost::intrusive_ptr<IReadFile> openFromArchives(const Readers& readers, const char* fileName)
+{
+    for (const auto& reader : readers)
     {
-        if (IReadFile* file = reader->openFile(fileName))
+        // An archive hands over its member with the member's one reference.
+        if (boost::intrusive_ptr<IReadFile> file = adopt(reader->openFile(fileName)))
         {
             return file;
         }
     }
-    for (CPakReader* reader : m_pakReaders)
+    return nullptr;
+}
+
+}  // namespace
+
+boost::intrusive_ptr<IReadFile> CFileSystem::openDirect(const char* fileName)
+{
+    if (boost::intrusive_ptr<IReadFile> file = openFromArchives(m_zipReaders, fileName))
     {
-        if (IReadFile* file = reader->openFile(fileName))
-        {
-            return file;
-        }
+        return file;
     }
-    for (CUnZipReader* reader : m_folderReaders)
+    if (boost::intrusive_ptr<IReadFile> file = openFromArchives(m_pakReaders, fileName))
     {
-        if (IReadFile* file = reader->openFile(fileName))
-        {
-            return file;
-        }
+        return file;
+    }
+    if (boost::intrusive_ptr<IReadFile> file = openFromArchives(m_folderReaders, fileName))
+    {
+        return file;
     }
     return createReadFile(fileName);
 }
 
-IReadFile* CFileSystem::openInsideZip(IReadFile* zipFile, const char* memberPath)
+boost::intrusive_ptr<IReadFile> CFileSystem::openInsideZip(boost::intrusive_ptr<IReadFile> zipFile,
+                                                           const char* memberPath)
 {
-    IReadFile* file = zipFile;
+    boost::intrusive_ptr<IReadFile> file = std::move(zipFile);
     const char* rest = memberPath;
     for (;;)
     {
         const char* slash = std::strchr(rest, '/');
         const core::stringc part(
             rest, slash != nullptr ? static_cast<std::size_t>(slash - rest) : std::strlen(rest));
-        CZipReader* reader = new (memory::EMH_DEFAULT) CZipReader(file, true, true);
-        IReadFile* member = reader->openFile(part.c_str());
-        reader->drop();
-        file->drop();
+        const boost::intrusive_ptr<CZipReader> reader =
+            adopt(new (memory::EMH_DEFAULT) CZipReader(file.get(), true, true));
+        boost::intrusive_ptr<IReadFile> member = adopt(reader->openFile(part.c_str()));
         if (member == nullptr || slash == nullptr)
         {
             return member;
         }
-        file = member;
+        file = std::move(member);
         rest = slash + 1;
     }
 }
 
-IReadFile* CFileSystem::createAndOpenFile(const char* fileName)
+boost::intrusive_ptr<IReadFile> CFileSystem::createAndOpenFile(const char* fileName)
 {
     if (fileName == nullptr || fileName[0] == '\0')
     {
         return nullptr;
     }
-    if (IReadFile* file = openDirect(fileName))
+    if (boost::intrusive_ptr<IReadFile> file = openDirect(fileName))
     {
         return file;
     }
     core::stringc prefix(fileName);
-    IReadFile* outer = nullptr;
+    boost::intrusive_ptr<IReadFile> outer;
     for (std::size_t cut = prefix.rfind('/'); cut != core::stringc::npos && cut > 0;
          cut = prefix.rfind('/'))
     {
@@ -231,16 +242,16 @@ IReadFile* CFileSystem::createAndOpenFile(const char* fileName)
     {
         return nullptr;
     }
-    if (!CZipReader::isValid(outer))
+    if (!CZipReader::isValid(outer.get()))
     {
-        outer->drop();
         return nullptr;
     }
-    return openInsideZip(outer, fileName + prefix.size() + 1);
+    return openInsideZip(std::move(outer), fileName + prefix.size() + 1);
 }
 
-IReadFile* CFileSystem::createMemoryReadFile(void* memory, long size, const char* fileName,
-                                             bool deleteWhenDropped)
+boost::intrusive_ptr<IReadFile> CFileSystem::createMemoryReadFile(void* memory, long size,
+                                                                  const char* fileName,
+                                                                  bool deleteWhenDropped)
 {
     if (memory == nullptr)
     {
@@ -249,7 +260,7 @@ IReadFile* CFileSystem::createMemoryReadFile(void* memory, long size, const char
     return io::createMemoryReadFile(memory, size, fileName, deleteWhenDropped);
 }
 
-IWriteFile* CFileSystem::createAndWriteFile(const char* fileName, bool append)
+boost::intrusive_ptr<IWriteFile> CFileSystem::createAndWriteFile(const char* fileName, bool append)
 {
     return createWriteFile(fileName, append);
 }
@@ -258,27 +269,27 @@ IWriteFile* CFileSystem::createAndWriteFile(const char* fileName, bool append)
 
 bool CFileSystem::addZipFileArchive(const char* fileName, bool ignoreCase, bool ignorePaths)
 {
-    IReadFile* file = createAndOpenFile(fileName);
+    const boost::intrusive_ptr<IReadFile> file = createAndOpenFile(fileName);
     if (file == nullptr)
     {
         return false;
     }
-    CZipReader* reader = new (memory::EMH_DEFAULT) CZipReader(file, ignoreCase, ignorePaths);
+    const boost::intrusive_ptr<CZipReader> reader =
+        adopt(new (memory::EMH_DEFAULT) CZipReader(file.get(), ignoreCase, ignorePaths));
     reader->setFlags(reader->getFlags() | CZipReader::FLAG_FILE_SYSTEM);
     m_zipReaders.push_back(reader);
-    file->drop();
     return true;
 }
 
 bool CFileSystem::addPakFileArchive(const char* fileName, bool ignoreCase, bool ignorePaths)
 {
-    IReadFile* file = createAndOpenFile(fileName);
+    const boost::intrusive_ptr<IReadFile> file = createAndOpenFile(fileName);
     if (file == nullptr)
     {
         return false;
     }
-    m_pakReaders.push_back(new (memory::EMH_DEFAULT) CPakReader(file, ignoreCase, ignorePaths));
-    file->drop();
+    m_pakReaders.push_back(
+        adopt(new (memory::EMH_DEFAULT) CPakReader(file.get(), ignoreCase, ignorePaths)));
     return true;
 }
 
@@ -295,8 +306,8 @@ bool CFileSystem::addFolderFileArchive(const char* folderName, bool ignoreCase, 
             return false;
         }
     }
-    m_folderReaders.push_back(new (memory::EMH_DEFAULT)
-                                  CUnZipReader(this, folderName, ignoreCase, ignorePaths));
+    m_folderReaders.push_back(
+        adopt(new (memory::EMH_DEFAULT) CUnZipReader(this, folderName, ignoreCase, ignorePaths)));
     return true;
 }
 
@@ -310,7 +321,6 @@ bool CFileSystem::removeFileArchive(const char* fileName)
     {
         if (std::strcmp(m_zipReaders[i]->getArchiveFile()->getFileName(), fileName) == 0)
         {
-            m_zipReaders[i]->drop();
             m_zipReaders.erase(m_zipReaders.begin() + static_cast<long>(i));
             return true;
         }
@@ -319,7 +329,6 @@ bool CFileSystem::removeFileArchive(const char* fileName)
     {
         if (std::strcmp(m_pakReaders[i]->getArchiveFile()->getFileName(), fileName) == 0)
         {
-            m_pakReaders[i]->drop();
             m_pakReaders.erase(m_pakReaders.begin() + static_cast<long>(i));
             return true;
         }
@@ -328,7 +337,6 @@ bool CFileSystem::removeFileArchive(const char* fileName)
     {
         if (m_folderReaders[i]->getBasePath() == fileName)
         {
-            m_folderReaders[i]->drop();
             m_folderReaders.erase(m_folderReaders.begin() + static_cast<long>(i));
             return true;
         }
@@ -338,18 +346,6 @@ bool CFileSystem::removeFileArchive(const char* fileName)
 
 void CFileSystem::clear()
 {
-    for (CZipReader* reader : m_zipReaders)
-    {
-        reader->drop();
-    }
-    for (CPakReader* reader : m_pakReaders)
-    {
-        reader->drop();
-    }
-    for (CUnZipReader* reader : m_folderReaders)
-    {
-        reader->drop();
-    }
     m_zipReaders.clear();
     m_pakReaders.clear();
     m_folderReaders.clear();
@@ -361,21 +357,21 @@ bool CFileSystem::existFile(const char* fileName) const
     {
         return false;
     }
-    for (const CZipReader* reader : m_zipReaders)
+    for (const auto& reader : m_zipReaders)
     {
         if (reader->findFile(fileName) != -1)
         {
             return true;
         }
     }
-    for (const CPakReader* reader : m_pakReaders)
+    for (const auto& reader : m_pakReaders)
     {
         if (reader->findFile(fileName) != -1)
         {
             return true;
         }
     }
-    for (const CUnZipReader* reader : m_folderReaders)
+    for (const auto& reader : m_folderReaders)
     {
         if (reader->findFile(fileName) != -1)
         {
@@ -395,7 +391,7 @@ bool CFileSystem::existFile(const core::stringc& fileName) const
 bool CFileSystem::addObfuscationFileMap(const char* fileName, core::u8 key,
                                         const core::stringc& prefix)
 {
-    IReadFile* file = createAndOpenFile(fileName);
+    const boost::intrusive_ptr<IReadFile> file = createAndOpenFile(fileName);
     if (file == nullptr)
     {
         return false;
@@ -405,7 +401,6 @@ bool CFileSystem::addObfuscationFileMap(const char* fileName, core::u8 key,
         static_cast<std::size_t>(size < 0 ? 0 : size) + 1, 0);
     const bool whole = size >= 0 && file->read(buffer.data(), static_cast<core::u32>(size)) ==
                                         static_cast<core::s32>(size);
-    file->drop();
     const std::size_t length = static_cast<std::size_t>(size < 0 ? 0 : size);
     scrambler::unscrambleMap(buffer.data(), length, key);
     const char* text = reinterpret_cast<const char*>(buffer.data());
@@ -505,9 +500,9 @@ core::stringc CFileSystem::getFileBasename(const core::stringc& fileName, bool k
     return fileName.substr(start, end - start);
 }
 
-IFileList* CFileSystem::createFileList() const
+boost::intrusive_ptr<IFileList> CFileSystem::createFileList() const
 {
-    return new (memory::EMH_DEFAULT) CFileList();
+    return adopt<IFileList>(new (memory::EMH_DEFAULT) CFileList());
 }
 
 }  // namespace ferrix::io

@@ -12,62 +12,59 @@ namespace ferrix::io
 namespace
 {
 
-// Opens fileName with open, makes the product over the file and lets the product keep what it
-// needs of it.
-template <class Product, class File, class Open, class Make>
-Product* overNamedFile(const char* fileName, Open open, Make make)
+// Opens fileName with open and makes the product over the file, which keeps what it needs of it.
+template <class Product, class Open, class Make>
+boost::intrusive_ptr<Product> overNamedFile(const char* fileName, Open open, Make make)
 {
-    File* file = open(fileName);
+    const auto file = open(fileName);
     if (file == nullptr)
     {
         return nullptr;
     }
-    Product* product = make(file);
-    file->drop();
-    return product;
+    return make(file.get());
 }
 
 }  // namespace
 
-IXMLReader* CFileSystem::createXMLReader(const char* fileName)
+boost::intrusive_ptr<IXMLReader> CFileSystem::createXMLReader(const char* fileName)
 {
-    return overNamedFile<IXMLReader, IReadFile>(
+    return overNamedFile<IXMLReader>(
         fileName, [this](const char* name) { return createAndOpenFile(name); },
         [this](IReadFile* file) { return createXMLReader(file); });
 }
 
-IXMLReader* CFileSystem::createXMLReader(IReadFile* file)
+boost::intrusive_ptr<IXMLReader> CFileSystem::createXMLReader(IReadFile* file)
 {
     return file != nullptr ? createIXMLReader(file) : nullptr;
 }
 
-IXMLReaderUTF8* CFileSystem::createXMLReaderUTF8(const char* fileName)
+boost::intrusive_ptr<IXMLReaderUTF8> CFileSystem::createXMLReaderUTF8(const char* fileName)
 {
-    return overNamedFile<IXMLReaderUTF8, IReadFile>(
+    return overNamedFile<IXMLReaderUTF8>(
         fileName, [this](const char* name) { return createAndOpenFile(name); },
         [this](IReadFile* file) { return createXMLReaderUTF8(file); });
 }
 
-IXMLReaderUTF8* CFileSystem::createXMLReaderUTF8(IReadFile* file)
+boost::intrusive_ptr<IXMLReaderUTF8> CFileSystem::createXMLReaderUTF8(IReadFile* file)
 {
     return file != nullptr ? createIXMLReaderUTF8(file) : nullptr;
 }
 
-IXMLWriter* CFileSystem::createXMLWriter(const char* fileName)
+boost::intrusive_ptr<IXMLWriter> CFileSystem::createXMLWriter(const char* fileName)
 {
-    return overNamedFile<IXMLWriter, IWriteFile>(
+    return overNamedFile<IXMLWriter>(
         fileName, [this](const char* name) { return createAndWriteFile(name, false); },
         [this](IWriteFile* file) { return createXMLWriter(file); });
 }
 
-IXMLWriter* CFileSystem::createXMLWriter(IWriteFile* file)
+boost::intrusive_ptr<IXMLWriter> CFileSystem::createXMLWriter(IWriteFile* file)
 {
     return file != nullptr ? io::createXMLWriter(file) : nullptr;
 }
 
-IAttributes* CFileSystem::createEmptyAttributes(video::IVideoDriver* driver)
+boost::intrusive_ptr<IAttributes> CFileSystem::createEmptyAttributes(video::IVideoDriver* driver)
 {
-    return new (memory::EMH_DEFAULT) CAttributes(driver);
+    return adopt<IAttributes>(new (memory::EMH_DEFAULT) CAttributes(driver));
 }
 
 }  // namespace ferrix::io

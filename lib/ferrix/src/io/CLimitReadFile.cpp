@@ -46,13 +46,7 @@ CLimitReadFile::CLimitReadFile(IReadFile* file, long areaSize, const char* name,
     }
 }
 
-CLimitReadFile::~CLimitReadFile()
-{
-    if (m_file != nullptr)
-    {
-        m_file->drop();
-    }
-}
+CLimitReadFile::~CLimitReadFile() = default;
 
 core::s32 CLimitReadFile::read(void* buffer, core::u32 count)
 {
@@ -128,31 +122,33 @@ bool CLimitReadFile::seek(long position, bool relative)
     return m_file->seek(m_position);
 }
 
-IReadFile* CLimitReadFile::clone() const
+boost::intrusive_ptr<IReadFile> CLimitReadFile::clone() const
 {
     if (m_file == nullptr)
     {
         return nullptr;
     }
-    IReadFile* underlying = m_file->clone();
+    boost::intrusive_ptr<IReadFile> underlying = m_file->clone();
     if (underlying == nullptr)
     {
         return nullptr;
     }
-    CLimitReadFile* copy = new (memory::EMH_DEFAULT) CLimitReadFile();
+    const boost::intrusive_ptr<CLimitReadFile> copy =
+        adopt(new (memory::EMH_DEFAULT) CLimitReadFile());
     copy->m_fileName = m_fileName;
     copy->m_fullPath = m_fullPath;
     copy->m_areaSize = m_areaSize;
     copy->m_areaStart = m_areaStart;
     copy->m_areaEnd = m_areaEnd;
-    copy->m_file = underlying;
+    copy->m_file = std::move(underlying);
     copy->m_position = m_position;
     return copy;
 }
 
-IReadFile* createLimitReadFile(const char* fileName, IReadFile* file, long areaSize)
+boost::intrusive_ptr<IReadFile> createLimitReadFile(const char* fileName, IReadFile* file,
+                                                    long areaSize)
 {
-    return new (memory::EMH_DEFAULT) CLimitReadFile(file, areaSize, fileName);
+    return adopt(new (memory::EMH_DEFAULT) CLimitReadFile(file, areaSize, fileName));
 }
 
 }  // namespace ferrix::io

@@ -35,7 +35,7 @@ public:
     bool readAsync(void* buffer, core::u32 count, long offset, AsyncReadCallback callback,
                    void* userData) override;
     bool seek(long position, bool relative = false) override;
-    IReadFile* clone() const override;
+    boost::intrusive_ptr<IReadFile> clone() const override;
     long getSize() const override { return m_areaSize; }
     long getPos() const override { return m_position - m_areaStart; }
     const char* getFileName() const override { return m_fileName.c_str(); }
@@ -52,7 +52,7 @@ private:
     long m_areaSize = 0;
     long m_areaStart = 0;
     long m_areaEnd = 0;
-    IReadFile* m_file = nullptr;
+    boost::intrusive_ptr<IReadFile> m_file;
     long m_position = 0;
 };
 

@@ -85,9 +85,9 @@ bool CMemoryReadFile::seek(long position, bool relative)
     return true;
 }
 
-IReadFile* CMemoryReadFile::clone() const
+boost::intrusive_ptr<IReadFile> CMemoryReadFile::clone() const
 {
-    return new (memory::EMH_DEFAULT) CMemoryReadFile(*this);
+    return adopt(new (memory::EMH_DEFAULT) CMemoryReadFile(*this));
 }
 
 const void* CMemoryReadFile::getBuffer(long* position)
@@ -99,10 +99,11 @@ const void* CMemoryReadFile::getBuffer(long* position)
     return m_buffer;
 }
 
-IReadFile* createMemoryReadFile(void* memory, long size, const char* fileName,
-                                bool deleteWhenDropped)
+boost::intrusive_ptr<IReadFile> createMemoryReadFile(void* memory, long size, const char* fileName,
+                                                     bool deleteWhenDropped)
 {
-    return new (memory::EMH_DEFAULT) CMemoryReadFile(memory, size, fileName, deleteWhenDropped);
+    return adopt(new (memory::EMH_DEFAULT)
+                     CMemoryReadFile(memory, size, fileName, deleteWhenDropped));
 }
 
 }  // namespace ferrix::io

@@ -18,18 +18,11 @@ CPakReader::CPakReader(IReadFile* file, bool ignoreCase, bool ignorePaths)
     {
         return;
     }
-    m_file->grab();
     scanLocalHeader();
     archive::sortByLookupName(m_entries);
 }
 
-CPakReader::~CPakReader()
-{
-    if (m_file != nullptr)
-    {
-        m_file->drop();
-    }
-}
+CPakReader::~CPakReader() = default;
 
 void CPakReader::scanLocalHeader()
 {
@@ -97,12 +90,16 @@ IReadFile* CPakReader::openFile(const char* name)
     {
         return nullptr;
     }
-    return createLimitReadFile(entry.lookupName.c_str(), m_file, static_cast<long>(entry.dataSize));
+    // The archive interface hands the caller the member's one reference.
+    return createLimitReadFile(entry.lookupName.c_str(), m_file.get(),
+                               static_cast<long>(entry.dataSize))
+        .detach();
 }
 
-IFileArchive* createPakArchive(IReadFile* file, bool ignoreCase, bool ignorePaths)
+boost::intrusive_ptr<IFileArchive> createPakArchive(IReadFile* file, bool ignoreCase,
+                                                    bool ignorePaths)
 {
-    return new (memory::EMH_DEFAULT) CPakReader(file, ignoreCase, ignorePaths);
+    return adopt(new (memory::EMH_DEFAULT) CPakReader(file, ignoreCase, ignorePaths));
 }
 
 }  // namespace ferrix::io

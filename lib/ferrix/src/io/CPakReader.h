@@ -44,7 +44,7 @@ public:
     core::s32 findFile(const char* name) const override;
 
     /// The archive file, not owned by the caller.
-    IReadFile* getArchiveFile() const { return m_file; }
+    IReadFile* getArchiveFile() const { return m_file.get(); }
     /// Number of listed members.
     core::u32 getFileCount() const { return static_cast<core::u32>(m_entries.size()); }
     /// The listed member at index (sorted by key); index must be below getFileCount().
@@ -53,7 +53,7 @@ public:
 private:
     void scanLocalHeader();
 
-    IReadFile* m_file;
+    boost::intrusive_ptr<IReadFile> m_file;
     SPakFileHeader m_header;
     std::vector<SPakFileEntry, core::SAllocator<SPakFileEntry>> m_entries;
     bool m_ignoreCase;

@@ -101,16 +101,16 @@ bool CReadFile::seek(long position, bool relative)
     return std::fseek(m_file->getStream(), position, relative ? SEEK_CUR : SEEK_SET) == 0;
 }
 
-IReadFile* CReadFile::clone() const
+boost::intrusive_ptr<IReadFile> CReadFile::clone() const
 {
     if (!isOpen())
     {
         return nullptr;
     }
-    CReadFile* copy = new (memory::EMH_DEFAULT) CReadFile(m_file->getPath().c_str(), false);
+    const boost::intrusive_ptr<CReadFile> copy =
+        adopt(new (memory::EMH_DEFAULT) CReadFile(m_file->getPath().c_str(), false));
     if (!copy->isOpen())
     {
-        copy->drop();
         return nullptr;
     }
     copy->m_scrambled = m_scrambled;
@@ -128,12 +128,12 @@ const char* CReadFile::getFullPath() const
     return isOpen() ? m_file->getPath().c_str() : m_fileName.c_str();
 }
 
-IReadFile* createReadFile(const char* fileName)
+boost::intrusive_ptr<IReadFile> createReadFile(const char* fileName)
 {
-    CReadFile* file = new (memory::EMH_DEFAULT) CReadFile(fileName, false);
+    boost::intrusive_ptr<CReadFile> file =
+        adopt(new (memory::EMH_DEFAULT) CReadFile(fileName, false));
     if (!file->isOpen())
     {
-        file->drop();
         return nullptr;
     }
     return file;

@@ -22,7 +22,7 @@ public:
     bool readAsync(void* buffer, core::u32 count, long offset, AsyncReadCallback callback,
                    void* userData) override;
     bool seek(long position, bool relative = false) override;
-    IReadFile* clone() const override;
+    boost::intrusive_ptr<IReadFile> clone() const override;
     long getSize() const override { return m_fileSize; }
     long getPos() const override;
     const char* getFileName() const override { return m_fileName.c_str(); }

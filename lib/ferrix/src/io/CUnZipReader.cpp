@@ -21,24 +21,21 @@ IReadFile* CUnZipReader::openFile(const char* name)
 {
     core::stringc path = m_basePath;
     path += name != nullptr ? name : "";
-    CUnzipReadFile* file = new (memory::EMH_DEFAULT) CUnzipReadFile(path.c_str(), name);
+    boost::intrusive_ptr<CUnzipReadFile> file =
+        adopt(new (memory::EMH_DEFAULT) CUnzipReadFile(path.c_str(), name));
     if (!file->isOpen())
     {
-        file->drop();
         return nullptr;
     }
-    return file;
+    // The archive interface hands the caller the file's one reference.
+    return file.detach();
 }
 
 core::s32 CUnZipReader::findFile(const char* name) const
 {
-    IReadFile* file = const_cast<CUnZipReader*>(this)->openFile(name);
-    if (file == nullptr)
-    {
-        return -1;
-    }
-    file->drop();
-    return 1;
+    const boost::intrusive_ptr<IReadFile> file =
+        adopt(const_cast<CUnZipReader*>(this)->openFile(name));
+    return file ? 1 : -1;
 }
 
 }  // namespace ferrix::io

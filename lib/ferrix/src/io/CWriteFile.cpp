@@ -65,12 +65,12 @@ const char* CWriteFile::getFullPath() const
     return isOpen() ? m_file->getPath().c_str() : m_fileName.c_str();
 }
 
-IWriteFile* createWriteFile(const char* fileName, bool append)
+boost::intrusive_ptr<IWriteFile> createWriteFile(const char* fileName, bool append)
 {
-    CWriteFile* file = new (memory::EMH_DEFAULT) CWriteFile(fileName, append);
+    boost::intrusive_ptr<CWriteFile> file =
+        adopt(new (memory::EMH_DEFAULT) CWriteFile(fileName, append));
     if (!file->isOpen())
     {
-        file->drop();
         return nullptr;
     }
     return file;

@@ -20,12 +20,12 @@ public:
 
     /// Clears the set and reads it up to the enclosing element's end; false only when the
     /// reader was to stand on the enclosing element and does not.
-    virtual bool read(IAttributes* attributes);
+    [[nodiscard]] virtual bool read(IAttributes* attributes);
 
 private:
     void readEntry(IAttributes* attributes, int& depth);
 
-    IXMLReader* m_reader;
+    boost::intrusive_ptr<IXMLReader> m_reader;
     bool m_isCurrentElement;
     const wchar_t* m_elementName;
 };

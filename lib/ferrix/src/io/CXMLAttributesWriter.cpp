@@ -28,19 +28,9 @@ CXMLAttributesWriter::CXMLAttributesWriter(IXMLWriter* writer, bool writeHeader,
                                            const wchar_t* elementName)
     : m_writer(writer), m_writeHeader(writeHeader), m_elementName(elementName)
 {
-    if (m_writer != nullptr)
-    {
-        m_writer->grab();
-    }
 }
 
-CXMLAttributesWriter::~CXMLAttributesWriter()
-{
-    if (m_writer != nullptr)
-    {
-        m_writer->drop();
-    }
-}
+CXMLAttributesWriter::~CXMLAttributesWriter() = default;
 
 bool CXMLAttributesWriter::write(IAttributes* attributes)
 {

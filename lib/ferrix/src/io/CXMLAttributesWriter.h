@@ -19,12 +19,12 @@ public:
     CXMLAttributesWriter& operator=(const CXMLAttributesWriter&) = delete;
 
     /// Writes the set inside the enclosing element; always true.
-    virtual bool write(IAttributes* attributes);
+    [[nodiscard]] virtual bool write(IAttributes* attributes);
 
 private:
     void writeGroup(IAttributes* attributes);
 
-    IXMLWriter* m_writer;
+    boost::intrusive_ptr<IXMLWriter> m_writer;
     bool m_writeHeader;
     const wchar_t* m_elementName;
 };

@@ -11,8 +11,7 @@ namespace
 class CIrrXMLFileReadCallBack : public IFileReadCallBack
 {
 public:
-    explicit CIrrXMLFileReadCallBack(IReadFile* file) : m_file(file) { m_file->grab(); }
-    ~CIrrXMLFileReadCallBack() override { m_file->drop(); }
+    explicit CIrrXMLFileReadCallBack(IReadFile* file) : m_file(file) {}
     CIrrXMLFileReadCallBack(const CIrrXMLFileReadCallBack&) = delete;
     CIrrXMLFileReadCallBack& operator=(const CIrrXMLFileReadCallBack&) = delete;
 
@@ -31,30 +30,32 @@ public:
     }
 
 private:
-    IReadFile* m_file;
+    boost::intrusive_ptr<IReadFile> m_file;
 };
 
 }  // namespace
 
-IXMLReader* createIXMLReader(IFileReadCallBack* callback)
+boost::intrusive_ptr<IXMLReader> createIXMLReader(IFileReadCallBack* callback)
 {
     if (callback == nullptr)
     {
         return nullptr;
     }
-    return new (memory::EMH_DEFAULT) CXMLReaderImpl<wchar_t, IReferenceCounted>(callback);
+    return adopt<IXMLReader>(new (memory::EMH_DEFAULT)
+                                 CXMLReaderImpl<wchar_t, IReferenceCounted>(callback));
 }
 
-IXMLReaderUTF8* createIXMLReaderUTF8(IFileReadCallBack* callback)
+boost::intrusive_ptr<IXMLReaderUTF8> createIXMLReaderUTF8(IFileReadCallBack* callback)
 {
     if (callback == nullptr)
     {
         return nullptr;
     }
-    return new (memory::EMH_DEFAULT) CXMLReaderImpl<char, IReferenceCounted>(callback);
+    return adopt<IXMLReaderUTF8>(new (memory::EMH_DEFAULT)
+                                     CXMLReaderImpl<char, IReferenceCounted>(callback));
 }
 
-IXMLReader* createIXMLReader(IReadFile* file)
+boost::intrusive_ptr<IXMLReader> createIXMLReader(IReadFile* file)
 {
     if (file == nullptr)
     {
@@ -64,7 +65,7 @@ IXMLReader* createIXMLReader(IReadFile* file)
     return createIXMLReader(&callback);
 }
 
-IXMLReaderUTF8* createIXMLReaderUTF8(IReadFile* file)
+boost::intrusive_ptr<IXMLReaderUTF8> createIXMLReaderUTF8(IReadFile* file)
 {
     if (file == nullptr)
     {

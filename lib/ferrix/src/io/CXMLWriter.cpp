@@ -13,26 +13,14 @@ constexpr XMLSpecialCharacters XMLWSChar[] = {
 
 }  // namespace
 
-IXMLWriter* createXMLWriter(IWriteFile* file)
+boost::intrusive_ptr<IXMLWriter> createXMLWriter(IWriteFile* file)
 {
-    return new (memory::EMH_DEFAULT) CXMLWriter(file);
+    return adopt(new (memory::EMH_DEFAULT) CXMLWriter(file));
 }
 
-CXMLWriter::CXMLWriter(IWriteFile* file) : m_file(file)
-{
-    if (m_file != nullptr)
-    {
-        m_file->grab();
-    }
-}
+CXMLWriter::CXMLWriter(IWriteFile* file) : m_file(file) {}
 
-CXMLWriter::~CXMLWriter()
-{
-    if (m_file != nullptr)
-    {
-        m_file->drop();
-    }
-}
+CXMLWriter::~CXMLWriter() = default;
 
 void CXMLWriter::writeRaw(const wchar_t* text)
 {

@@ -40,7 +40,7 @@ private:
     void writeIndentation();
     void writeAttribute(const wchar_t* name, const wchar_t* value);
 
-    IWriteFile* m_file;
+    boost::intrusive_ptr<IWriteFile> m_file;
     int m_tabs = 0;
     bool m_textWrittenLast = false;
 };

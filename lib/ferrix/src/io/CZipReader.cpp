@@ -405,14 +405,16 @@ IReadFile* CZipReader::openDeflated(const SZipFileEntry& entry)
         return nullptr;
     }
     return createMemoryReadFile(output.release(), static_cast<long>(header.UncompressedSize),
-                                entry.storedName.c_str(), true);
+                                entry.storedName.c_str(), true)
+        .detach();
 }
 
 // ---- Create functions ----
 
-IFileArchive* createZipArchive(IReadFile* file, bool ignoreCase, bool ignorePaths)
+boost::intrusive_ptr<IFileArchive> createZipArchive(IReadFile* file, bool ignoreCase,
+                                                    bool ignorePaths)
 {
-    return new (memory::EMH_DEFAULT) CZipReader(file, ignoreCase, ignorePaths);
+    return adopt(new (memory::EMH_DEFAULT) CZipReader(file, ignoreCase, ignorePaths));
 }
 
 bool isZipFile(IReadFile* file)

@@ -124,36 +124,17 @@ core::u32 attributeSlotCount(const boost::intrusive_ptr<video::CMaterial>& mater
     return slots;
 }
 
-/// A read file of member name of zip (count 1 for the caller), or null (logged).
-io::IReadFile* openMember(io::CZipReader& zip, const char* name)
+/// A read file of member name of zip, or null (logged).
+boost::intrusive_ptr<io::IReadFile> openMember(io::CZipReader& zip, const char* name)
 {
-    io::IReadFile* member = zip.openFile(name);
+    // The archive hands over the member with its one reference.
+    boost::intrusive_ptr<io::IReadFile> member = adopt(zip.openFile(name));
     if (member == nullptr)
     {
         os::Printer::log("batch mesh archive: missing member", name, ELL_ERROR);
     }
     return member;
 }
-
-/// Drops an object created with count 1 at scope end.
-struct SHeld
-{
-    IReferenceCounted* Object;
-    ~SHeld() { Object->drop(); }
-};
-
-/// Drops a member file at scope end.
-struct SMember
-{
-    io::IReadFile* File;
-    ~SMember()
-    {
-        if (File != nullptr)
-        {
-            File->drop();
-        }
-    }
-};
 
 bool fail(const char* reason)
 {
@@ -268,8 +249,9 @@ bool CBatchMesh::save(io::IWriteFile* file, video::IVideoDriver*, os::E_ENDIAN o
     {
         return fail("a member could not be written");
     }
-    // Count 1 at creation: dropping it finishes the archive.
-    io::CZipWriter* zip = new (memory::EMH_DEFAULT) io::CZipWriter(file);
+    // Releasing the writer finishes the archive.
+    const boost::intrusive_ptr<io::CZipWriter> zip =
+        adopt(new (memory::EMH_DEFAULT) io::CZipWriter(file));
     bool ok = zip->addNewFile("header.bin", header.getBuffer(), header.getBufferSize()) &&
               zip->addNewFile("segments_table.bin", table.getBuffer(), table.getBufferSize());
     if (ok && streamingInfo)
@@ -282,7 +264,6 @@ bool CBatchMesh::save(io::IWriteFile* file, video::IVideoDriver*, os::E_ENDIAN o
          zip->addNewFile("segments_info.bin", segmentsInfo.getBuffer(),
                          segmentsInfo.getBufferSize()) &&
          zip->addNewFile("batch_data.bin", batchData.getBuffer(), batchData.getBufferSize());
-    zip->drop();
     return ok;
 }
 
@@ -317,27 +298,27 @@ bool CBatchMesh::load(io::IReadFile* file, video::IVideoDriver* driver)
     {
         return fail("no file, or the mesh is not empty");
     }
-    SHeld archive{new (memory::EMH_DEFAULT) io::CZipReader(file, false, false)};
-    io::CZipReader* zip = static_cast<io::CZipReader*>(archive.Object);
-    SMember header{openMember(*zip, "header.bin")};
-    SMember table{openMember(*zip, "segments_table.bin")};
-    SMember batchInfo{openMember(*zip, "batch_info.bin")};
-    SMember segmentsInfo{openMember(*zip, "segments_info.bin")};
-    SMember batchData{openMember(*zip, "batch_data.bin")};
-    if (header.File == nullptr || table.File == nullptr || batchInfo.File == nullptr ||
-        segmentsInfo.File == nullptr || batchData.File == nullptr)
+    const boost::intrusive_ptr<io::CZipReader> zip =
+        adopt(new (memory::EMH_DEFAULT) io::CZipReader(file, false, false));
+    const boost::intrusive_ptr<io::IReadFile> header = openMember(*zip, "header.bin");
+    const boost::intrusive_ptr<io::IReadFile> table = openMember(*zip, "segments_table.bin");
+    const boost::intrusive_ptr<io::IReadFile> batchInfo = openMember(*zip, "batch_info.bin");
+    const boost::intrusive_ptr<io::IReadFile> segmentsInfo = openMember(*zip, "segments_info.bin");
+    const boost::intrusive_ptr<io::IReadFile> batchData = openMember(*zip, "batch_data.bin");
+    if (header == nullptr || table == nullptr || batchInfo == nullptr || segmentsInfo == nullptr ||
+        batchData == nullptr)
     {
         return false;
     }
-    if (header.File->getSize() != HEADER_SIZE)
+    if (header->getSize() != HEADER_SIZE)
     {
         return fail("bad header size");
     }
     core::u8 magic[4];
-    SReader raw{*header.File, false};
+    SReader raw{*header, false};
     raw.bytes(magic, 4);
     const bool swap = magic[3] == 1;
-    SReader h{*header.File, swap};
+    SReader h{*header, swap};
     const core::aabbox3df staticBox = h.box();
     const core::u32 dynamicBatchCount = h.get<core::u32>();
     const core::u32 batchCount = h.get<core::u32>();
@@ -353,13 +334,13 @@ bool CBatchMesh::load(io::IReadFile* file, video::IVideoDriver* driver)
         return fail("segment stride differs from this mesh's");
     }
     if (segmentCount > MAX_SLOTS || batchCount > MAX_SLOTS || dynamicBatchCount > batchCount ||
-        static_cast<long>(segmentCount) * TABLE_ENTRY_SIZE != table.File->getSize() ||
-        static_cast<long>(batchCount) * BATCH_RECORD_SIZE > batchInfo.File->getSize() ||
-        static_cast<long>(segmentCount) * SEGMENT_RECORD_BYTES > segmentsInfo.File->getSize())
+        static_cast<long>(segmentCount) * TABLE_ENTRY_SIZE != table->getSize() ||
+        static_cast<long>(batchCount) * BATCH_RECORD_SIZE > batchInfo->getSize() ||
+        static_cast<long>(segmentCount) * SEGMENT_RECORD_BYTES > segmentsInfo->getSize())
     {
         return fail("counts do not match the member sizes");
     }
-    SReader t{*table.File, swap};
+    SReader t{*table, swap};
     m_segmentTable.resize(segmentCount);
     for (SSegmentInfo& info : m_segmentTable)
     {
@@ -368,8 +349,7 @@ bool CBatchMesh::load(io::IReadFile* file, video::IVideoDriver* driver)
     }
     m_segmentData.assign(
         static_cast<std::size_t>(segmentCount) * m_segmentStride / sizeof(core::u64), 0u);
-    if (!t.Ok || !loadBatches(*batchInfo.File, *segmentsInfo.File, *batchData.File, batchCount,
-                              swap, driver))
+    if (!t.Ok || !loadBatches(*batchInfo, *segmentsInfo, *batchData, batchCount, swap, driver))
     {
         clearAll();
         return t.Ok ? false : fail("short segment table");

@@ -154,7 +154,7 @@ boost::intrusive_ptr<video::CMaterial> CBillboardSceneNode::getMaterial(core::u3
     return m_material;
 }
 
-ISceneNode* CBillboardSceneNode::clone()
+boost::intrusive_ptr<ISceneNode> CBillboardSceneNode::clone()
 {
     CSceneManager* sceneManager = getSceneManager();
     video::IVideoDriver* driver =
@@ -167,7 +167,7 @@ ISceneNode* CBillboardSceneNode::clone()
         CBillboardSceneNode(driver, getID(), getPosition(), m_size, WHITE, WHITE);
     copy->cloneMembers(this);
     copy->m_material = m_material;
-    return copy;
+    return adopt(copy);
 }
 
 // ---- Attributes ----

@@ -68,7 +68,7 @@ public:
     E_SCENE_NODE_TYPE getType() const override { return ESNT_BILLBOARD; }
     /// A white billboard of this size sharing this material; null without a scene manager or
     /// driver. One reference for the caller.
-    ISceneNode* clone() override;
+    boost::intrusive_ptr<ISceneNode> clone() override;
     /// The base attributes, "Width", "Height", "Shade_Top", "Shade_Down".
     void serializeAttributes(io::IAttributes* out,
                              io::SAttributeReadWriteOptions* options = nullptr) const override;

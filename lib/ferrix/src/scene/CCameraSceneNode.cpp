@@ -183,7 +183,7 @@ bool CCameraSceneNode::onEvent(const SEvent& event)
     {
         return false;
     }
-    for (ISceneNodeAnimator* animator : getAnimators())
+    for (const boost::intrusive_ptr<ISceneNodeAnimator>& animator : getAnimators())
     {
         if (animator->isEventReceiverEnabled() && animator->onEvent(event))
         {

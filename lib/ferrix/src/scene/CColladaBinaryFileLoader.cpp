@@ -26,23 +26,22 @@ boost::intrusive_ptr<IAnimatedMesh> CColladaBinaryFileLoader::createMesh(io::IRe
     return nullptr;
 }
 
-ISceneNode* CColladaBinaryFileLoader::createScene(io::IReadFile* file)
+boost::intrusive_ptr<ISceneNode> CColladaBinaryFileLoader::createScene(io::IReadFile* file)
 {
     if (file == nullptr || m_sceneManager == nullptr)
     {
         return nullptr;
     }
-    ISceneNode* scene = constructScene(file);
+    boost::intrusive_ptr<ISceneNode> scene = constructScene(file);
     if (scene == nullptr)
     {
         return nullptr;
     }
-    m_sceneManager->getRootSceneNode()->addChild(scene);
-    scene->drop();
+    m_sceneManager->getRootSceneNode()->addChild(scene.get());
     return scene;
 }
 
-ISceneNode* CColladaBinaryFileLoader::constructScene(io::IReadFile* file)
+boost::intrusive_ptr<ISceneNode> CColladaBinaryFileLoader::constructScene(io::IReadFile* file)
 {
     os::Printer::log("Binary scene files cannot be built without the scene-file reader",
                      file->getFileName(), ELL_ERROR);

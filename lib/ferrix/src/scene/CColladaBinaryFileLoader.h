@@ -24,12 +24,12 @@ public:
     /// Always null: a scene file gives a scene, not a mesh.
     boost::intrusive_ptr<IAnimatedMesh> createMesh(io::IReadFile* file) override;
     /// The file's scene added under the root node, or null when the file gives none.
-    ISceneNode* createScene(io::IReadFile* file) override;
+    boost::intrusive_ptr<ISceneNode> createScene(io::IReadFile* file) override;
 
 protected:
-    /// Builds the file's scene with its animator attached: one reference for the caller, or
-    /// null. The scene-file reader of the engine supplies it; without it nothing is built.
-    virtual ISceneNode* constructScene(io::IReadFile* file);
+    /// Builds the file's scene with its animator attached, or null. The scene-file reader of the
+    /// engine supplies it; without it nothing is built.
+    virtual boost::intrusive_ptr<ISceneNode> constructScene(io::IReadFile* file);
 
     CSceneManager* getSceneManager() const { return m_sceneManager; }
 

@@ -14,12 +14,12 @@ CEmptySceneNode::CEmptySceneNode(core::s32 id)
 
 void CEmptySceneNode::render(void*) {}
 
-ISceneNode* CEmptySceneNode::clone()
+boost::intrusive_ptr<ISceneNode> CEmptySceneNode::clone()
 {
     auto* copy = new (memory::EMH_DEFAULT) CEmptySceneNode(getID());
     copy->cloneMembers(this);
     copy->m_box = m_box;
-    return copy;
+    return adopt(copy);
 }
 
 }  // namespace ferrix::scene

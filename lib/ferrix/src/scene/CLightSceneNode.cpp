@@ -124,9 +124,9 @@ void CLightSceneNode::render(void*)
     }
 }
 
-ISceneNode* CLightSceneNode::clone()
+boost::intrusive_ptr<ISceneNode> CLightSceneNode::clone()
 {
-    return new (memory::EMH_DEFAULT) CLightSceneNode(*this);
+    return adopt(new (memory::EMH_DEFAULT) CLightSceneNode(*this));
 }
 
 // ---- Attributes ----

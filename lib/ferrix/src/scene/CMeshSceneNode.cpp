@@ -131,12 +131,12 @@ boost::intrusive_ptr<video::CMaterial> CMeshSceneNode::getMaterial(core::u32 ind
     return m_mesh->getMaterial(index);
 }
 
-ISceneNode* CMeshSceneNode::clone()
+boost::intrusive_ptr<ISceneNode> CMeshSceneNode::clone()
 {
     auto* copy = new (memory::EMH_DEFAULT) CMeshSceneNode(
         m_mesh ? m_mesh->clone() : nullptr, getID(), getPosition(), getRotation(), getScale());
     copy->cloneMembers(this);
-    return copy;
+    return adopt(copy);
 }
 
 // ---- Attributes ----

@@ -40,7 +40,7 @@ public:
     boost::intrusive_ptr<video::CMaterial> getMaterial(core::u32 index) const override;
     E_SCENE_NODE_TYPE getType() const override { return ESNT_MESH; }
     /// A node over a clone of the mesh with this node's settings; one reference for the caller.
-    ISceneNode* clone() override;
+    boost::intrusive_ptr<ISceneNode> clone() override;
     /// The base attributes, then "Mesh": the mesh cache's name of the mesh.
     void serializeAttributes(io::IAttributes* out,
                              io::SAttributeReadWriteOptions* options = nullptr) const override;

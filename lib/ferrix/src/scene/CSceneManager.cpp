@@ -45,16 +45,6 @@ core::stringc toLowerAscii(const char* text)
     return lower;
 }
 
-template <class T>
-void dropAll(T& array)
-{
-    for (auto* object : array)
-    {
-        object->drop();
-    }
-    array.clear();
-}
-
 }  // namespace
 
 // ---- Construction ----
@@ -64,7 +54,7 @@ CSceneManager::CSceneManager(video::IVideoDriver* driver,
                              gui::ICursorControl* cursorControl, IMeshCache* meshCache,
                              gui::CGUIEnvironment* guiEnvironment)
     : m_currentDriver(driver),
-      m_parameters(new (memory::EMH_DEFAULT) io::CAttributes()),
+      m_parameters(adopt(new (memory::EMH_DEFAULT) io::CAttributes())),
       m_driver(driver),
       m_fileSystem(fileSystem),
       m_guiEnvironment(guiEnvironment),
@@ -74,34 +64,19 @@ CSceneManager::CSceneManager(video::IVideoDriver* driver,
       m_nodeElementName(L"node"),
       m_typeAttributeName(L"type")
 {
-    if (m_driver != nullptr)
+    if (m_driver)
     {
         m_driver->setClearStencil(CLEAR_STENCIL_VALUE);
     }
-    m_root = new (memory::EMH_DEFAULT) CSceneManagerRootNode(this);
+    m_root = adopt(new (memory::EMH_DEFAULT) CSceneManagerRootNode(this));
     m_rootList.push_back(*m_root);
     m_cullingEnabled = true;
-    if (m_driver != nullptr)
+    if (!m_meshCache)
     {
-        m_driver->grab();
+        m_meshCache = adopt(new (memory::EMH_DEFAULT) CMeshCache(m_driver.get()));
     }
-    if (m_cursorControl != nullptr)
-    {
-        m_cursorControl->grab();
-    }
-    if (m_guiEnvironment != nullptr)
-    {
-        m_guiEnvironment->grab();
-    }
-    if (m_meshCache != nullptr)
-    {
-        m_meshCache->grab();
-    }
-    else
-    {
-        m_meshCache = new (memory::EMH_DEFAULT) CMeshCache(m_driver);
-    }
-    m_meshLoaders.push_back(new (memory::EMH_DEFAULT) CColladaBinaryFileLoader(this, m_fileSystem));
+    m_meshLoaders.push_back(
+        adopt(new (memory::EMH_DEFAULT) CColladaBinaryFileLoader(this, m_fileSystem)));
     for (video::SColor& color : m_shadowColors)
     {
         color = video::SColor(SHADOW_ALPHA, 0, 0, 0);
@@ -110,47 +85,34 @@ CSceneManager::CSceneManager(video::IVideoDriver* driver,
 
 CSceneManager::~CSceneManager()
 {
+    // Released in this order: the root and its nodes may still reach the cache and the driver.
     clearDeletionList();
-    if (m_cursorControl != nullptr)
-    {
-        m_cursorControl->drop();
-    }
-    if (m_guiEnvironment != nullptr)
-    {
-        m_guiEnvironment->drop();
-    }
-    dropAll(m_meshLoaders);
+    m_cursorControl.reset();
+    m_guiEnvironment.reset();
+    m_meshLoaders.clear();
     setActiveCamera(nullptr);
     m_loadedSceneFiles.clear();
-    if (m_meshCache != nullptr)
-    {
-        m_meshCache->drop();
-    }
-    dropAll(m_nodeFactories);
-    dropAll(m_animatorFactories);
+    m_meshCache.reset();
+    m_nodeFactories.clear();
+    m_animatorFactories.clear();
     m_rootList.clear();
-    m_root->drop();
-    m_root = nullptr;
+    m_root.reset();
     m_renderCandidates.clear();
     m_animatedNodes.clear();
-    if (m_driver != nullptr)
-    {
-        m_driver->drop();
-    }
-    m_parameters->drop();
+    m_driver.reset();
+    m_parameters.reset();
     m_shadowReceiverTargets.clear();
 }
 
 ISceneNode* CSceneManager::getRootSceneNode() const
 {
-    return m_root;
+    return m_root.get();
 }
 
-void CSceneManager::replaceRoot(CSceneManagerRootNode* root)
+void CSceneManager::replaceRoot(boost::intrusive_ptr<CSceneManagerRootNode> root)
 {
     m_rootList.clear();
-    m_root->drop();
-    m_root = root;
+    m_root = std::move(root);
     m_root->setSceneManager(this);
     m_rootList.push_back(*m_root);
 }
@@ -177,14 +139,6 @@ void CSceneManager::setActiveCamera(ICameraSceneNode* camera)
     {
         return;
     }
-    if (camera != nullptr)
-    {
-        camera->grab();
-    }
-    if (m_activeCamera != nullptr)
-    {
-        m_activeCamera->drop();
-    }
     m_activeCamera = camera;
     m_visibilityChanged = true;
 }
@@ -197,19 +151,17 @@ void CSceneManager::addToDeletionQueue(ISceneNode* node)
     {
         return;
     }
-    node->grab();
-    m_deletionQueue.push_back(node);
+    m_deletionQueue.emplace_back(node);
 }
 
 void CSceneManager::clearDeletionList()
 {
     // Removing a node may queue further nodes; they wait for the next call.
-    NodeArray queued;
+    Array<boost::intrusive_ptr<ISceneNode>> queued;
     queued.swap(m_deletionQueue);
-    for (ISceneNode* node : queued)
+    for (const boost::intrusive_ptr<ISceneNode>& node : queued)
     {
         node->remove();
-        node->drop();
     }
 }
 
@@ -219,7 +171,7 @@ ISceneNode* CSceneManager::getSceneNodeFromId(core::s32 id, ISceneNode* start)
 {
     if (start == nullptr)
     {
-        start = m_root;
+        start = m_root.get();
     }
     if (start->getID() == id)
     {
@@ -237,7 +189,7 @@ ISceneNode* CSceneManager::getSceneNodeFromId(core::s32 id, ISceneNode* start)
 
 ISceneNode* CSceneManager::getSceneNodeFromUID(const char* uid, ISceneNode* start)
 {
-    return (start != nullptr ? start : m_root)->getSceneNodeFromUID(uid);
+    return (start != nullptr ? start : m_root.get())->getSceneNodeFromUID(uid);
 }
 
 ISceneNode* CSceneManager::getSceneNodeFromName(const char* name, ISceneNode* start)
@@ -248,7 +200,7 @@ ISceneNode* CSceneManager::getSceneNodeFromName(const char* name, ISceneNode* st
     }
     if (start == nullptr)
     {
-        start = m_root;
+        start = m_root.get();
     }
     if (strcasecmp(start->getName(), name) == 0)
     {
@@ -268,7 +220,7 @@ ISceneNode* CSceneManager::getSceneNodeFromType(E_SCENE_NODE_TYPE type, ISceneNo
 {
     if (start == nullptr)
     {
-        start = m_root;
+        start = m_root.get();
     }
     if (type == ESNT_ANY || start->getType() == type)
     {
@@ -288,7 +240,7 @@ void CSceneManager::getSceneNodesFromType(E_SCENE_NODE_TYPE type, NodeArray& out
 {
     if (start == nullptr)
     {
-        start = m_root;
+        start = m_root.get();
     }
     if (type == ESNT_ANY || start->getType() == type)
     {
@@ -316,7 +268,7 @@ ISceneNode* CSceneManager::createNodeByTypeName(const char* typeName, ISceneNode
 
 ISceneNode* CSceneManager::addSceneNode(const char* typeName, ISceneNode* parent)
 {
-    return createNodeByTypeName(typeName, parent != nullptr ? parent : m_root);
+    return createNodeByTypeName(typeName, parent != nullptr ? parent : m_root.get());
 }
 
 const char* CSceneManager::getSceneNodeTypeName(E_SCENE_NODE_TYPE type) const
@@ -333,7 +285,7 @@ const char* CSceneManager::getSceneNodeTypeName(E_SCENE_NODE_TYPE type) const
 
 const char* CSceneManager::getAnimatorTypeName(E_SCENE_NODE_ANIMATOR_TYPE type) const
 {
-    for (ISceneNodeAnimatorFactory* factory : m_animatorFactories)
+    for (const boost::intrusive_ptr<ISceneNodeAnimatorFactory>& factory : m_animatorFactories)
     {
         if (const char* name = factory->getCreateableSceneNodeAnimatorTypeName(type))
         {
@@ -347,8 +299,7 @@ void CSceneManager::registerSceneNodeFactory(ISceneNodeFactory* factory)
 {
     if (factory != nullptr)
     {
-        factory->grab();
-        m_nodeFactories.push_back(factory);
+        m_nodeFactories.emplace_back(factory);
     }
 }
 
@@ -356,8 +307,7 @@ void CSceneManager::registerSceneNodeAnimatorFactory(ISceneNodeAnimatorFactory* 
 {
     if (factory != nullptr)
     {
-        factory->grab();
-        m_animatorFactories.push_back(factory);
+        m_animatorFactories.emplace_back(factory);
     }
 }
 
@@ -365,14 +315,13 @@ void CSceneManager::addExternalMeshLoader(IMeshLoader* loader)
 {
     if (loader != nullptr)
     {
-        loader->grab();
-        m_meshLoaders.push_back(loader);
+        m_meshLoaders.emplace_back(loader);
     }
 }
 
 IMeshLoader* CSceneManager::getMeshLoader(core::u32 index) const
 {
-    return index < m_meshLoaders.size() ? m_meshLoaders[index] : nullptr;
+    return index < m_meshLoaders.size() ? m_meshLoaders[index].get() : nullptr;
 }
 
 bool CSceneManager::isSceneFileLoaded(const core::stringc& lowerName)
@@ -408,24 +357,25 @@ boost::intrusive_ptr<IAnimatedMesh> CSceneManager::getMesh(const char* fileName)
     {
         return nullptr;
     }
-    io::IReadFile* file = m_fileSystem ? m_fileSystem->createAndOpenFile(fileName) : nullptr;
-    if (file == nullptr)
+    const boost::intrusive_ptr<io::IReadFile> file =
+        m_fileSystem ? m_fileSystem->createAndOpenFile(fileName) : nullptr;
+    if (!file)
     {
         os::Printer::log("Could not load mesh, because file could not be opened.", fileName,
                          ELL_ERROR);
         return nullptr;
     }
     boost::intrusive_ptr<IAnimatedMesh> mesh;
-    ISceneNode* scene = nullptr;
+    boost::intrusive_ptr<ISceneNode> scene;
     for (auto it = m_meshLoaders.rbegin(); it != m_meshLoaders.rend(); ++it)
     {
-        IMeshLoader* loader = *it;
+        IMeshLoader* loader = it->get();
         if (!loader->isALoadableFileExtension(lowerName.c_str()))
         {
             continue;
         }
         (void)file->seek(0, false);
-        mesh = loader->createMesh(file);
+        mesh = loader->createMesh(file.get());
         if (mesh)
         {
             m_meshCache->addMesh(fileName, mesh);
@@ -433,15 +383,14 @@ boost::intrusive_ptr<IAnimatedMesh> CSceneManager::getMesh(const char* fileName)
         }
         // A scene file gives no mesh but a scene; that is a successful load as well.
         (void)file->seek(0, false);
-        scene = loader->createScene(file);
-        if (scene != nullptr)
+        scene = loader->createScene(file.get());
+        if (scene)
         {
             m_loadedSceneFiles.push_back(SLoadedSceneFile{lowerName, scene});
             break;
         }
     }
-    file->drop();
-    if (mesh || scene != nullptr)
+    if (mesh || scene)
     {
         os::Printer::log("Loaded mesh", fileName, ELL_INFORMATION);
     }
@@ -484,16 +433,16 @@ void CSceneManager::deserializeAttributes(io::IAttributes* in, io::SAttributeRea
     m_root->updateAbsolutePosition(false);
 }
 
-CSceneManager* CSceneManager::createNewSceneManager(bool cloneContent)
+boost::intrusive_ptr<CSceneManager> CSceneManager::createNewSceneManager(bool cloneContent)
 {
-    auto* manager = new (memory::EMH_DEFAULT)
-        CSceneManager(m_driver, m_fileSystem, m_cursorControl, m_meshCache, m_guiEnvironment);
+    boost::intrusive_ptr<CSceneManager> manager = adopt(
+        new (memory::EMH_DEFAULT) CSceneManager(m_driver.get(), m_fileSystem, m_cursorControl.get(),
+                                                m_meshCache.get(), m_guiEnvironment.get()));
     if (cloneContent)
     {
-        ISceneNode* copy = m_root->clone();
-        if (copy != nullptr)
+        if (boost::intrusive_ptr<ISceneNode> copy = m_root->clone())
         {
-            manager->replaceRoot(static_cast<CSceneManagerRootNode*>(copy));
+            manager->replaceRoot(boost::static_pointer_cast<CSceneManagerRootNode>(copy));
         }
     }
     return manager;

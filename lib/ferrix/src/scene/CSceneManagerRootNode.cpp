@@ -31,11 +31,11 @@ void CSceneManagerRootNode::deserializeAttributes(io::IAttributes* in,
     }
 }
 
-ISceneNode* CSceneManagerRootNode::clone()
+boost::intrusive_ptr<ISceneNode> CSceneManagerRootNode::clone()
 {
     auto* copy = new (memory::EMH_DEFAULT) CSceneManagerRootNode(nullptr);
     copy->cloneMembers(this);
-    return copy;
+    return adopt(copy);
 }
 
 }  // namespace ferrix::scene

@@ -24,7 +24,7 @@ public:
     void deserializeAttributes(io::IAttributes* in,
                                io::SAttributeReadWriteOptions* options = nullptr) override;
     /// A root of no scene manager with this root's settings and copies of its subtree.
-    ISceneNode* clone() override;
+    boost::intrusive_ptr<ISceneNode> clone() override;
 
 private:
     core::aabbox3df m_box{0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};

@@ -14,12 +14,12 @@ namespace ferrix::scene
 namespace
 {
 
-// Hands node's creation reference over to parent; the tree keeps the node alive.
+// Adds a newly made node under parent; the tree keeps the node alive.
 template <class Node>
 Node* attach(Node* node, ISceneNode* parent)
 {
+    const boost::intrusive_ptr<Node> made = adopt(node);
     parent->addChild(node);
-    node->drop();
     return node;
 }
 

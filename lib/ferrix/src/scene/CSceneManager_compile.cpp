@@ -98,12 +98,13 @@ namespace
 /// Runs one compile: the callbacks, the append buffer, the driver switch and the end steps
 /// shared by both compileInternal forms; register does the form's node arrays and walk.
 template <class DriverHolder, class Register>
-CBatchSceneNode* runCompile(CSceneManager& manager, video::IVideoDriver*& driverSlot,
+CBatchSceneNode* runCompile(CSceneManager& manager,
+                            boost::intrusive_ptr<video::IVideoDriver>& driverSlot,
                             DriverHolder& batchDriver, CBatchSceneNode* target, bool setupArgument,
                             ISegmentCompileCallback* segmentCallback,
                             ISplitSegmentChoiceCallback* splitCallback, Register&& registerNodes)
 {
-    video::IVideoDriver* const mainDriver = driverSlot;
+    video::IVideoDriver* const mainDriver = driverSlot.get();
     if (mainDriver == nullptr || !batchDriver)
     {
         os::Printer::log("compile: no video driver", ELL_ERROR);
@@ -148,7 +149,7 @@ CBatchSceneNode* CSceneManager::compileInternal(const ISceneNode::NodeArray& roo
                                                 ISegmentCompileCallback* segmentCallback,
                                                 ISplitSegmentChoiceCallback* splitCallback)
 {
-    video::IVideoDriver* const mainDriver = m_driver;
+    video::IVideoDriver* const mainDriver = m_driver.get();
     CBatchSceneNode* result = runCompile(*this, m_driver, m_batchDriver, target, setupArgument,
                                          segmentCallback, splitCallback,
                                          [&](video::IVideoDriver& batching)
@@ -176,7 +177,7 @@ CBatchSceneNode* CSceneManager::compileInternal(ISceneNode* root, CBatchSceneNod
                                                 ISegmentCompileCallback* segmentCallback,
                                                 ISplitSegmentChoiceCallback* splitCallback)
 {
-    video::IVideoDriver* const mainDriver = m_driver;
+    video::IVideoDriver* const mainDriver = m_driver.get();
     // The node arrays stay as they are: the walk below does not read them, and a batch node
     // outside the tree must not become a render candidate.
     CBatchSceneNode* result = runCompile(*this, m_driver, m_batchDriver, target, setupArgument,

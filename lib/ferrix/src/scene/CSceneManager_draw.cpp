@@ -185,7 +185,7 @@ bool CSceneManager::STransparentNodeEntry::operator<(const STransparentNodeEntry
 
 void CSceneManager::drawAll(ISceneNode* node)
 {
-    drawInit(m_driver);
+    drawInit(m_driver.get());
     if (node == nullptr && m_hierarchyChanged)
     {
         collectAllNodes();
@@ -193,7 +193,7 @@ void CSceneManager::drawAll(ISceneNode* node)
     setupCamera();
     registerSceneNodes(node);
     drawShadowReceivers();
-    renderLists(m_driver);
+    renderLists(m_driver.get());
     finishFrame();
 }
 

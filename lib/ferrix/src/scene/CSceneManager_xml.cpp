@@ -53,13 +53,14 @@ void skipElement(io::IXMLReader* reader)
     }
 }
 
-// The attribute list the reader stands on, in a new set (one reference for the caller).
-io::IAttributes* readAttributeList(io::IFileSystem* fileSystem, video::IVideoDriver* driver,
-                                   io::IXMLReader* reader)
+// The attribute list the reader stands on, in a new set.
+boost::intrusive_ptr<io::IAttributes> readAttributeList(io::IFileSystem* fileSystem,
+                                                        video::IVideoDriver* driver,
+                                                        io::IXMLReader* reader)
 {
-    io::IAttributes* attributes = fileSystem->createEmptyAttributes(driver);
+    boost::intrusive_ptr<io::IAttributes> attributes = fileSystem->createEmptyAttributes(driver);
     io::CXMLAttributesReader attributeReader(reader, true, nullptr);
-    (void)attributeReader.read(attributes);
+    (void)attributeReader.read(attributes.get());
     return attributes;
 }
 
@@ -73,14 +74,9 @@ bool CSceneManager::saveScene(const char* fileName, ISceneUserDataSerializer* se
     {
         return false;
     }
-    io::IWriteFile* file = m_fileSystem->createAndWriteFile(fileName, false);
-    if (file == nullptr)
-    {
-        return false;
-    }
-    const bool saved = saveScene(file, serializer);
-    file->drop();
-    return saved;
+    const boost::intrusive_ptr<io::IWriteFile> file =
+        m_fileSystem->createAndWriteFile(fileName, false);
+    return file != nullptr && saveScene(file.get(), serializer);
 }
 
 bool CSceneManager::saveScene(io::IWriteFile* file, ISceneUserDataSerializer* serializer)
@@ -89,14 +85,13 @@ bool CSceneManager::saveScene(io::IWriteFile* file, ISceneUserDataSerializer* se
     {
         return false;
     }
-    io::IXMLWriter* writer = m_fileSystem->createXMLWriter(file);
+    const boost::intrusive_ptr<io::IXMLWriter> writer = m_fileSystem->createXMLWriter(file);
     if (writer == nullptr)
     {
         return false;
     }
     writer->writeXMLHeader();
-    writeSceneNode(writer, m_root, serializer);
-    writer->drop();
+    writeSceneNode(writer.get(), m_root.get(), serializer);
     return true;
 }
 
@@ -124,11 +119,12 @@ void CSceneManager::writeSceneNode(io::IXMLWriter* writer, ISceneNode* node,
 
     // The attribute writer ends each list with its own line break.
     io::CXMLAttributesWriter attributeWriter(writer, false, nullptr);
-    io::IAttributes* attributes = m_fileSystem->createEmptyAttributes(m_driver);
-    node->serializeAttributes(attributes, nullptr);
+    const boost::intrusive_ptr<io::IAttributes> attributes =
+        m_fileSystem->createEmptyAttributes(m_driver.get());
+    node->serializeAttributes(attributes.get(), nullptr);
     if (attributes->getAttributeCount() != 0)
     {
-        (void)attributeWriter.write(attributes);
+        (void)attributeWriter.write(attributes.get());
     }
 
     if (node->getMaterialCount() != 0 && m_driver != nullptr)
@@ -143,12 +139,12 @@ void CSceneManager::writeSceneNode(io::IXMLWriter* writer, ISceneNode* node,
     {
         writer->writeElement(L"animators", false);
         writer->writeLineBreak();
-        for (ISceneNodeAnimator* animator : node->getAnimators())
+        for (const boost::intrusive_ptr<ISceneNodeAnimator>& animator : node->getAnimators())
         {
             attributes->clear();
             attributes->addString("Type", getAnimatorTypeName(animator->getType()), false);
-            animator->serializeAttributes(attributes, nullptr);
-            (void)attributeWriter.write(attributes);
+            animator->serializeAttributes(attributes.get(), nullptr);
+            (void)attributeWriter.write(attributes.get());
         }
         writer->writeClosingTag(L"animators");
         writer->writeLineBreak();
@@ -156,16 +152,16 @@ void CSceneManager::writeSceneNode(io::IXMLWriter* writer, ISceneNode* node,
 
     if (serializer != nullptr)
     {
-        if (io::IAttributes* userData = serializer->createUserDataAttributes(node))
+        if (const boost::intrusive_ptr<io::IAttributes> userData =
+                serializer->createUserDataAttributes(node))
         {
             writer->writeLineBreak();
             writer->writeElement(L"userData", false);
             writer->writeLineBreak();
-            (void)attributeWriter.write(userData);
+            (void)attributeWriter.write(userData.get());
             writer->writeClosingTag(L"userData");
             writer->writeLineBreak();
             writer->writeLineBreak();
-            userData->drop();
         }
     }
 
@@ -174,7 +170,6 @@ void CSceneManager::writeSceneNode(io::IXMLWriter* writer, ISceneNode* node,
         writeSceneNode(writer, &child, serializer);
     }
 
-    attributes->drop();
     writer->writeClosingTag(elementName);
     writer->writeLineBreak();
     writer->writeLineBreak();
@@ -184,7 +179,7 @@ void CSceneManager::writeSceneNode(io::IXMLWriter* writer, ISceneNode* node,
 
 bool CSceneManager::loadScene(const char* fileName, ISceneUserDataSerializer* serializer)
 {
-    io::IReadFile* file =
+    const boost::intrusive_ptr<io::IReadFile> file =
         m_fileSystem && fileName != nullptr ? m_fileSystem->createAndOpenFile(fileName) : nullptr;
     if (file == nullptr)
     {
@@ -192,9 +187,7 @@ bool CSceneManager::loadScene(const char* fileName, ISceneUserDataSerializer* se
                          ELL_ERROR);
         return false;
     }
-    const bool loaded = loadScene(file, serializer);
-    file->drop();
-    return loaded;
+    return loadScene(file.get(), serializer);
 }
 
 bool CSceneManager::loadScene(io::IReadFile* file, ISceneUserDataSerializer* serializer)
@@ -204,7 +197,7 @@ bool CSceneManager::loadScene(io::IReadFile* file, ISceneUserDataSerializer* ser
         os::Printer::log("Unable to open scene file", ELL_ERROR);
         return false;
     }
-    io::IXMLReader* reader = m_fileSystem->createXMLReader(file);
+    const boost::intrusive_ptr<io::IXMLReader> reader = m_fileSystem->createXMLReader(file);
     if (reader == nullptr)
     {
         os::Printer::log("Scene is not a valid XML file", file->getFileName(), ELL_ERROR);
@@ -212,9 +205,8 @@ bool CSceneManager::loadScene(io::IReadFile* file, ISceneUserDataSerializer* ser
     }
     while (reader->read())
     {
-        readSceneNode(reader, nullptr, serializer, 0);
+        readSceneNode(reader.get(), nullptr, serializer, 0);
     }
-    reader->drop();
     return true;
 }
 
@@ -225,7 +217,7 @@ void CSceneManager::readSceneNode(io::IXMLReader* reader, ISceneNode* parent,
     const bool isElement = reader->getNodeType() == io::EXNT_ELEMENT;
     if (isElement && parent == nullptr && isNamed(reader, m_sceneElementName.c_str()))
     {
-        node = m_root;
+        node = m_root.get();
     }
     else if (isElement && parent != nullptr && isNamed(reader, m_nodeElementName.c_str()))
     {
@@ -258,12 +250,12 @@ void CSceneManager::readSceneNode(io::IXMLReader* reader, ISceneNode* parent,
         }
         if (isNamed(reader, L"attributes"))
         {
-            io::IAttributes* attributes = readAttributeList(m_fileSystem.get(), m_driver, reader);
+            const boost::intrusive_ptr<io::IAttributes> attributes =
+                readAttributeList(m_fileSystem.get(), m_driver.get(), reader);
             if (node != nullptr)
             {
-                node->deserializeAttributes(attributes, nullptr);
+                node->deserializeAttributes(attributes.get(), nullptr);
             }
-            attributes->drop();
         }
         else if (isNamed(reader, L"materials"))
         {
@@ -310,7 +302,7 @@ void CSceneManager::readMaterials(io::IXMLReader* reader)
     {
         if (reader->getNodeType() == io::EXNT_ELEMENT && isNamed(reader, L"attributes"))
         {
-            readAttributeList(m_fileSystem.get(), m_driver, reader)->drop();
+            (void)readAttributeList(m_fileSystem.get(), m_driver.get(), reader);
         }
         else if (reader->getNodeType() == io::EXNT_ELEMENT_END && isNamed(reader, L"materials"))
         {
@@ -325,23 +317,22 @@ void CSceneManager::readAnimators(io::IXMLReader* reader, ISceneNode* node)
     {
         if (reader->getNodeType() == io::EXNT_ELEMENT && isNamed(reader, L"attributes"))
         {
-            io::IAttributes* attributes = readAttributeList(m_fileSystem.get(), m_driver, reader);
+            const boost::intrusive_ptr<io::IAttributes> attributes =
+                readAttributeList(m_fileSystem.get(), m_driver.get(), reader);
             if (node != nullptr)
             {
                 const core::stringc typeName = attributes->getString("Type");
-                for (ISceneNodeAnimatorFactory* factory : m_animatorFactories)
+                for (const boost::intrusive_ptr<ISceneNodeAnimatorFactory>& factory :
+                     m_animatorFactories)
                 {
-                    ISceneNodeAnimator* animator =
-                        factory->createSceneNodeAnimator(typeName.c_str(), node);
-                    if (animator != nullptr)
+                    if (const boost::intrusive_ptr<ISceneNodeAnimator> animator =
+                            factory->createSceneNodeAnimator(typeName.c_str(), node))
                     {
-                        animator->deserializeAttributes(attributes, nullptr);
-                        animator->drop();
+                        animator->deserializeAttributes(attributes.get(), nullptr);
                         break;
                     }
                 }
             }
-            attributes->drop();
         }
         else if (reader->getNodeType() == io::EXNT_ELEMENT_END && isNamed(reader, L"animators"))
         {
@@ -357,12 +348,12 @@ void CSceneManager::readUserData(io::IXMLReader* reader, ISceneNode* node,
     {
         if (reader->getNodeType() == io::EXNT_ELEMENT && isNamed(reader, L"attributes"))
         {
-            io::IAttributes* attributes = readAttributeList(m_fileSystem.get(), m_driver, reader);
+            const boost::intrusive_ptr<io::IAttributes> attributes =
+                readAttributeList(m_fileSystem.get(), m_driver.get(), reader);
             if (node != nullptr && serializer != nullptr)
             {
-                serializer->onUserDataRead(node, attributes);
+                serializer->onUserDataRead(node, attributes.get());
             }
-            attributes->drop();
         }
         else if (reader->getNodeType() == io::EXNT_ELEMENT_END && isNamed(reader, L"userData"))
         {

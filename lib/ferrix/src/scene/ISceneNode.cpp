@@ -43,11 +43,7 @@ ISceneNode::~ISceneNode()
 {
     detachAllChildren();
     notifyHierarchyChanged();
-    if (m_triangleSelector != nullptr)
-    {
-        m_triangleSelector->drop();
-        m_triangleSelector = nullptr;
-    }
+    m_triangleSelector.reset();
 }
 
 // ---- Frame ----
@@ -70,7 +66,7 @@ void ISceneNode::onAnimate(core::u32 timeMs)
     // The next entry is taken before each call, so an entry may remove itself.
     for (auto it = m_animators.begin(); it != m_animators.end();)
     {
-        ISceneNodeAnimator* animator = *it++;
+        const boost::intrusive_ptr<ISceneNodeAnimator> animator = *it++;
         animator->animateNode(this, timeMs);
     }
     updateAbsolutePosition(false);
@@ -88,7 +84,7 @@ void ISceneNode::onUpdateTime(core::u32 timeMs)
     {
         return;
     }
-    for (ISceneNodeAnimator* animator : m_animators)
+    for (const boost::intrusive_ptr<ISceneNodeAnimator>& animator : m_animators)
     {
         animator->updateTime(timeMs);
     }
@@ -336,6 +332,8 @@ void ISceneNode::addChild(ISceneNode* child)
                          child->getName(), ELL_WARNING);
         return;
     }
+    // The child list holds one reference on each child, taken here and given back when the
+    // child leaves the list (removeChild, detachAllChildren).
     child->grab();
     child->remove();
     m_children.push_back(*child);
@@ -346,7 +344,8 @@ void ISceneNode::addChild(ISceneNode* child)
 
 void ISceneNode::setParent(ISceneNode* parent)
 {
-    grab();
+    // Leaving the old parent's list must not delete this node.
+    const boost::intrusive_ptr<ISceneNode> self(this);
     remove();
     m_parent = parent;
     m_flags |= ESNF_PARENT_CHANGED;
@@ -354,7 +353,6 @@ void ISceneNode::setParent(ISceneNode* parent)
     {
         setSceneManager(parent->m_sceneManager);
     }
-    drop();
 }
 
 void ISceneNode::setSceneManager(CSceneManager* sm)
@@ -435,8 +433,7 @@ void ISceneNode::addAnimator(ISceneNodeAnimator* animator)
     {
         return;
     }
-    m_animators.push_back(animator);
-    animator->grab();
+    m_animators.emplace_back(animator);
     animator->onBind(this);
     notifyHierarchyChanged();
 }
@@ -447,8 +444,8 @@ void ISceneNode::removeAnimator(ISceneNodeAnimator* animator)
     {
         if (*it == animator)
         {
+            // The list's reference keeps the animator alive through its unbinding.
             animator->onUnbind(this);
-            animator->drop();
             m_animators.erase(it);
             notifyHierarchyChanged();
             return;
@@ -458,10 +455,9 @@ void ISceneNode::removeAnimator(ISceneNodeAnimator* animator)
 
 void ISceneNode::removeAnimators()
 {
-    for (ISceneNodeAnimator* animator : m_animators)
+    for (const boost::intrusive_ptr<ISceneNodeAnimator>& animator : m_animators)
     {
         animator->onUnbind(this);
-        animator->drop();
     }
     m_animators.clear();
     notifyHierarchyChanged();
@@ -473,15 +469,14 @@ void ISceneNode::addBindedAnimator(ISceneNodeAnimator* animator)
     {
         return;
     }
-    for (ISceneNodeAnimator* held : m_bindedAnimators)
+    for (const boost::intrusive_ptr<ISceneNodeAnimator>& held : m_bindedAnimators)
     {
         if (held == animator)
         {
             return;
         }
     }
-    animator->grab();
-    m_bindedAnimators.push_back(animator);
+    m_bindedAnimators.emplace_back(animator);
 }
 
 void ISceneNode::removeBindedAnimator(ISceneNodeAnimator* animator)
@@ -491,7 +486,6 @@ void ISceneNode::removeBindedAnimator(ISceneNodeAnimator* animator)
         if (*it == animator)
         {
             animator->onUnbind(this);
-            animator->drop();
             m_bindedAnimators.erase(it);
             return;
         }
@@ -500,10 +494,9 @@ void ISceneNode::removeBindedAnimator(ISceneNodeAnimator* animator)
 
 void ISceneNode::removeBindedAnimators()
 {
-    for (ISceneNodeAnimator* animator : m_bindedAnimators)
+    for (const boost::intrusive_ptr<ISceneNodeAnimator>& animator : m_bindedAnimators)
     {
         animator->onUnbind(this);
-        animator->drop();
     }
     m_bindedAnimators.clear();
 }
@@ -540,19 +533,11 @@ const char* ISceneNode::getUserPropertyStr() const
 
 ITriangleSelector* ISceneNode::getTriangleSelector() const
 {
-    return m_triangleSelector;
+    return m_triangleSelector.get();
 }
 
 void ISceneNode::setTriangleSelector(ITriangleSelector* selector)
 {
-    if (selector != nullptr)
-    {
-        selector->grab();
-    }
-    if (m_triangleSelector != nullptr)
-    {
-        m_triangleSelector->drop();
-    }
     m_triangleSelector = selector;
 }
 
@@ -561,7 +546,7 @@ E_SCENE_NODE_TYPE ISceneNode::getType() const
     return ESNT_UNKNOWN;
 }
 
-ISceneNode* ISceneNode::clone()
+boost::intrusive_ptr<ISceneNode> ISceneNode::clone()
 {
     return nullptr;
 }

@@ -202,24 +202,22 @@ void ISceneNode::cloneMembers(ISceneNode* source)
     m_rotation = source->m_rotation;
     m_scale = source->m_scale;
     m_id = source->m_id;
-    setTriangleSelector(source->m_triangleSelector);
+    setTriangleSelector(source->m_triangleSelector.get());
     m_automaticCulling = source->m_automaticCulling;
     m_flags = source->m_flags;
     m_sceneManager = nullptr;
     for (ISceneNode& child : source->m_children)
     {
-        if (ISceneNode* copy = child.clone())
+        if (const boost::intrusive_ptr<ISceneNode> copy = child.clone())
         {
-            addChild(copy);
-            copy->drop();
+            addChild(copy.get());
         }
     }
-    for (ISceneNodeAnimator* animator : source->m_animators)
+    for (const boost::intrusive_ptr<ISceneNodeAnimator>& animator : source->m_animators)
     {
-        if (ISceneNodeAnimator* copy = animator->createClone())
+        if (const boost::intrusive_ptr<ISceneNodeAnimator> copy = animator->createClone())
         {
-            addAnimator(copy);
-            copy->drop();
+            addAnimator(copy.get());
         }
     }
 }

@@ -38,8 +38,7 @@ void CCommonGLDriverBase::releaseDriverData()
     clearBatchingData();
     clearDrawingData();
     // GL objects of textures and shaders go while the context is still current.
-    if ((getStateFlags() & ESF_OWNS_TEXTURE_AND_PARAMETER_MANAGERS) != 0 &&
-        getTextureManager() != nullptr)
+    if (ownsTextureManager())
     {
         getTextureManager()->clearDriverSpecificResources();
     }

@@ -316,7 +316,7 @@ public:
                                                      const STextureDesc& desc) override;
     /// Binds texture (null: only forgets the unit's binding) to unit for type, creating or
     /// updating its GL texture as needed. False when unit is not below the unit count.
-    bool setTexture(core::u32 unit, ITexture* texture, E_TEXTURE_TYPE type);
+    [[nodiscard]] bool setTexture(core::u32 unit, ITexture* texture, E_TEXTURE_TYPE type);
     /// The texture the binding table holds for type on unit; not held, null for none.
     ITexture* getBoundTexture(core::u32 unit, E_TEXTURE_TYPE type) const
     {
@@ -521,7 +521,7 @@ protected:
     virtual bool swapBuffersImpl(core::s32 flags) = 0;
     /// Whether the driver runs on a context of version (major · 100 + minor). The base accepts
     /// 2.0 and later for the programmable driver and versions below 2.0 for the other.
-    virtual bool checkVersion(core::u32 version);
+    [[nodiscard]] virtual bool checkVersion(core::u32 version);
     /// Starts the pipeline layer (shaders or fixed-function state) once the context is known;
     /// false ends the start. The base does nothing.
     virtual bool initPipelineLayer(const core::dimension2d<core::s32>&) { return true; }

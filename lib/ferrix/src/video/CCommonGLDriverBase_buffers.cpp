@@ -246,7 +246,7 @@ const core::u8* CCommonGLDriverBase::makeBufferCurrent(IBuffer& buffer, E_BUFFER
     if (buffer.getUsage() != EBU_CLIENT_MEMORY &&
         ((flags & IBuffer::EF_DIRTY) != 0 || (flags & IBuffer::EF_HAS_DRIVER_OBJECT) == 0))
     {
-        buffer.bind(false);
+        (void)buffer.bind(false);
     }
     // Buffers of other drivers (and those that never got a GL buffer) are drawn from memory.
     const auto* glBuffer = dynamic_cast<const CBufferBase*>(&buffer);

@@ -110,8 +110,7 @@ boost::intrusive_ptr<CGLSLShaderCode> CGLSLShaderManager::createShaderCode(const
     if (!file)
     {
         io::IFileSystem* fileSystem = getFileSystem();
-        file = boost::intrusive_ptr<io::IReadFile>(
-            fileSystem != nullptr ? fileSystem->createAndOpenFile(fileName) : nullptr, false);
+        file = fileSystem != nullptr ? fileSystem->createAndOpenFile(fileName) : nullptr;
         if (!file)
         {
             return nullptr;

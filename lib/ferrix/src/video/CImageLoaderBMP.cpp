@@ -386,9 +386,9 @@ boost::intrusive_ptr<CImage> CImageLoaderBMP::loadImage(io::IReadFile* file) con
 
 }  // namespace
 
-IImageLoader* createImageLoaderBMP()
+boost::intrusive_ptr<IImageLoader> createImageLoaderBMP()
 {
-    return new (memory::EMH_DEFAULT) CImageLoaderBMP();
+    return adopt<IImageLoader>(new (memory::EMH_DEFAULT) CImageLoaderBMP());
 }
 
 }  // namespace ferrix::video

@@ -364,9 +364,9 @@ bool CImageLoaderDDS::loadTextureData(io::IReadFile* file,
 
 }  // namespace
 
-IImageLoader* createImageLoaderDDS()
+boost::intrusive_ptr<IImageLoader> createImageLoaderDDS()
 {
-    return new (memory::EMH_DEFAULT) CImageLoaderDDS();
+    return adopt<IImageLoader>(new (memory::EMH_DEFAULT) CImageLoaderDDS());
 }
 
 }  // namespace ferrix::video

@@ -143,9 +143,9 @@ boost::intrusive_ptr<CImage> CImageLoaderJPG::loadImage(io::IReadFile* file) con
 
 }  // namespace
 
-IImageLoader* createImageLoaderJPG()
+boost::intrusive_ptr<IImageLoader> createImageLoaderJPG()
 {
-    return new (memory::EMH_DEFAULT) CImageLoaderJPG();
+    return adopt<IImageLoader>(new (memory::EMH_DEFAULT) CImageLoaderJPG());
 }
 
 }  // namespace ferrix::video

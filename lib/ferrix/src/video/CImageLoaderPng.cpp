@@ -188,9 +188,9 @@ boost::intrusive_ptr<CImage> CImageLoaderPng::loadImage(io::IReadFile* file) con
 
 }  // namespace
 
-IImageLoader* createImageLoaderPNG()
+boost::intrusive_ptr<IImageLoader> createImageLoaderPNG()
 {
-    return new (memory::EMH_DEFAULT) CImageLoaderPng();
+    return adopt<IImageLoader>(new (memory::EMH_DEFAULT) CImageLoaderPng());
 }
 
 }  // namespace ferrix::video

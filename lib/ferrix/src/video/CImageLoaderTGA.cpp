@@ -274,9 +274,9 @@ boost::intrusive_ptr<CImage> CImageLoaderTGA::loadImage(io::IReadFile* file) con
 
 }  // namespace
 
-IImageLoader* createImageLoaderTGA()
+boost::intrusive_ptr<IImageLoader> createImageLoaderTGA()
 {
-    return new (memory::EMH_DEFAULT) CImageLoaderTGA();
+    return adopt<IImageLoader>(new (memory::EMH_DEFAULT) CImageLoaderTGA());
 }
 
 }  // namespace ferrix::video

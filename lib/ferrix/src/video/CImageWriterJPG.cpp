@@ -139,9 +139,9 @@ bool CImageWriterJPG::writeImage(io::IWriteFile* file, const boost::intrusive_pt
 
 }  // namespace
 
-IImageWriter* createImageWriterJPG()
+boost::intrusive_ptr<IImageWriter> createImageWriterJPG()
 {
-    return new (memory::EMH_DEFAULT) CImageWriterJPG();
+    return adopt<IImageWriter>(new (memory::EMH_DEFAULT) CImageWriterJPG());
 }
 
 }  // namespace ferrix::video

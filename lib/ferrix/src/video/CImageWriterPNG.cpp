@@ -174,9 +174,9 @@ bool CImageWriterPNG::writeImage(io::IWriteFile* file, const boost::intrusive_pt
 
 }  // namespace
 
-IImageWriter* createImageWriterPNG()
+boost::intrusive_ptr<IImageWriter> createImageWriterPNG()
 {
-    return new (memory::EMH_DEFAULT) CImageWriterPNG();
+    return adopt<IImageWriter>(new (memory::EMH_DEFAULT) CImageWriterPNG());
 }
 
 }  // namespace ferrix::video

@@ -104,9 +104,9 @@ bool CImageWriterTGA::writeImage(io::IWriteFile* file, const boost::intrusive_pt
 
 }  // namespace
 
-IImageWriter* createImageWriterTGA()
+boost::intrusive_ptr<IImageWriter> createImageWriterTGA()
 {
-    return new (memory::EMH_DEFAULT) CImageWriterTGA();
+    return adopt<IImageWriter>(new (memory::EMH_DEFAULT) CImageWriterTGA());
 }
 
 }  // namespace ferrix::video

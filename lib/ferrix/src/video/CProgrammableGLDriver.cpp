@@ -208,7 +208,7 @@ void CProgrammableGLDriver<TShaderHandler>::restoreShadowState()
     {
         for (core::u32 unit = 0; unit < this->getTextureUnitCount(); ++unit)
         {
-            this->setTexture(unit, nullptr, static_cast<E_TEXTURE_TYPE>(type));
+            (void)this->setTexture(unit, nullptr, static_cast<E_TEXTURE_TYPE>(type));
         }
     }
 

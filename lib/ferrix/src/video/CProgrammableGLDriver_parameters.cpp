@@ -339,7 +339,7 @@ bool CProgrammableGLDriver<TShaderHandler>::uploadTexture(const TSource& source,
     }
     const E_TEXTURE_TYPE boundType =
         texture ? static_cast<E_TEXTURE_TYPE>(texture->getType()) : type;
-    this->setTexture(unit, texture.get(), boundType);
+    (void)this->setTexture(unit, texture.get(), boundType);
     this->m_gl.uniform1i(location, static_cast<GLint>(unit));
     return true;
 }

@@ -37,16 +37,6 @@ private:
     ELOG_LEVEL m_previous;
 };
 
-/// Appends a factory-made loader or writer (count 1) to list, which takes that reference.
-template <class T>
-void addOwned(T* object, auto& list)
-{
-    if (object != nullptr)
-    {
-        list.emplace_back(object, false);
-    }
-}
-
 }  // namespace
 
 const char* const CTextureManager::PlaceHolderBasename[EPH_COUNT] = {"ferrix::texture-not-found",
@@ -64,14 +54,9 @@ CTextureManager::CTextureManager(IVideoDriver* driver) : m_driver(driver)
     {
         m_fileSystem = device->getFileSystem();
     }
-    addOwned(createImageLoaderBMP(), m_loaders);
-    addOwned(createImageLoaderJPG(), m_loaders);
-    addOwned(createImageLoaderTGA(), m_loaders);
-    addOwned(createImageLoaderPNG(), m_loaders);
-    addOwned(createImageLoaderDDS(), m_loaders);
-    addOwned(createImageWriterJPG(), m_writers);
-    addOwned(createImageWriterTGA(), m_writers);
-    addOwned(createImageWriterPNG(), m_writers);
+    m_loaders = {createImageLoaderBMP(), createImageLoaderJPG(), createImageLoaderTGA(),
+                 createImageLoaderPNG(), createImageLoaderDDS()};
+    m_writers = {createImageWriterJPG(), createImageWriterTGA(), createImageWriterPNG()};
 }
 
 CTextureManager::~CTextureManager()

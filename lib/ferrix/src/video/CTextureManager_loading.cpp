@@ -24,18 +24,6 @@ constexpr core::u32 BIND_BEFORE_DATA_FEATURE = 0x2000;
 /// The bytes a zip file begins with.
 constexpr core::u8 ZIP_SIGNATURE[4] = {0x50, 0x4B, 0x03, 0x04};
 
-/// A read file reference that drops it when leaving scope.
-struct SFileDropper
-{
-    void operator()(io::IReadFile* file) const
-    {
-        if (file != nullptr)
-        {
-            file->drop();
-        }
-    }
-};
-
 }  // namespace
 
 // ---- Getting textures ----
@@ -44,14 +32,12 @@ core::stringc CTextureManager::nameForPath(const char* path) const
 {
     if ((m_flags & EF_USE_OPENED_FILE_NAME) != 0 && m_fileSystem)
     {
-        io::IReadFile* file = m_fileSystem->createAndOpenFile(path);
+        const boost::intrusive_ptr<io::IReadFile> file = m_fileSystem->createAndOpenFile(path);
         if (file == nullptr)
         {
             return path;
         }
-        core::stringc name = file->getFileName();
-        file->drop();
-        return name;
+        return file->getFileName();
     }
     if ((m_flags & EF_USE_ABSOLUTE_PATH) != 0 && m_fileSystem)
     {
@@ -73,15 +59,14 @@ boost::intrusive_ptr<ITexture> CTextureManager::getTexture(const char* path, con
     {
         return m_textures.get(id);
     }
-    io::IReadFile* file = m_fileSystem ? m_fileSystem->createAndOpenFile(path) : nullptr;
+    const boost::intrusive_ptr<io::IReadFile> file =
+        m_fileSystem ? m_fileSystem->createAndOpenFile(path) : nullptr;
     if (file == nullptr)
     {
         os::Printer::log("Could not find texture file", path, ELL_ERROR);
         return nullptr;
     }
-    boost::intrusive_ptr<ITexture> texture = getTextureInternal(file, key);
-    file->drop();
-    return texture;
+    return getTextureInternal(file.get(), key);
 }
 
 boost::intrusive_ptr<ITexture> CTextureManager::getTexture(io::IReadFile* file, const char* name,
@@ -106,17 +91,17 @@ boost::intrusive_ptr<ITexture> CTextureManager::getTextureInternal(io::IReadFile
                                                                    const char* name)
 {
     io::IReadFile* source = file;
-    std::unique_ptr<io::IReadFile, SFileDropper> member;
+    boost::intrusive_ptr<io::IReadFile> member;
     core::u8 signature[4] = {};
     if (file->read(signature, sizeof(signature)) == sizeof(signature) &&
         std::memcmp(signature, ZIP_SIGNATURE, sizeof(signature)) == 0)
     {
         (void)file->seek(0);
-        io::IFileArchive* archive = io::createZipArchive(file, true, true);
-        if (archive != nullptr)
+        if (const boost::intrusive_ptr<io::IFileArchive> archive =
+                io::createZipArchive(file, true, true))
         {
-            member.reset(archive->openFile(file->getFileName()));
-            archive->drop();
+            // The archive hands over the member with its one reference.
+            member = adopt(archive->openFile(file->getFileName()));
         }
         source = member.get();
     }
@@ -357,16 +342,14 @@ boost::intrusive_ptr<CImage> CTextureManager::createImageFromFile(io::IReadFile*
 
 boost::intrusive_ptr<CImage> CTextureManager::createImageFromFile(const char* path)
 {
-    io::IReadFile* file =
+    const boost::intrusive_ptr<io::IReadFile> file =
         m_fileSystem && path != nullptr ? m_fileSystem->createAndOpenFile(path) : nullptr;
     if (file == nullptr)
     {
         os::Printer::log("Could not open file of image", path != nullptr ? path : "", ELL_WARNING);
         return nullptr;
     }
-    boost::intrusive_ptr<CImage> image = createImageFromFile(file);
-    file->drop();
-    return image;
+    return createImageFromFile(file.get());
 }
 
 boost::intrusive_ptr<CImage> CTextureManager::createImage(E_PIXEL_FORMAT format,

@@ -83,8 +83,8 @@ void ICodeShaderManager::initAdditionalConfig(const char* fileName)
         return;
     }
     io::IFileSystem* fileSystem = getFileSystem();
-    boost::intrusive_ptr<io::IReadFile> file(
-        fileSystem != nullptr ? fileSystem->createAndOpenFile(fileName) : nullptr, false);
+    const boost::intrusive_ptr<io::IReadFile> file =
+        fileSystem != nullptr ? fileSystem->createAndOpenFile(fileName) : nullptr;
     if (!file)
     {
         if (!s_missingConfigReported)

@@ -70,18 +70,20 @@ IVideoDriver::IVideoDriver(IDevice* device, boost::intrusive_ptr<IShaderManager>
     }
     if (m_materialRendererManager == nullptr)
     {
-        m_materialRendererManager = new (memory::EMH_DEFAULT) CMaterialRendererManager(this);
-        m_stateFlags |= ESF_OWNS_RENDERER_MANAGER;
+        m_ownMaterialRendererManager.reset(new (memory::EMH_DEFAULT)
+                                               CMaterialRendererManager(this));
+        m_materialRendererManager = m_ownMaterialRendererManager.get();
     }
     if (m_textureManager == nullptr)
     {
-        m_textureManager = new (memory::EMH_DEFAULT) CTextureManager(this);
-        m_stateFlags |= ESF_OWNS_TEXTURE_AND_PARAMETER_MANAGERS;
+        m_ownTextureManager.reset(new (memory::EMH_DEFAULT) CTextureManager(this));
+        m_textureManager = m_ownTextureManager.get();
     }
     if (m_globalParameterManager == nullptr)
     {
-        m_globalParameterManager = new (memory::EMH_DEFAULT) CGlobalMaterialParameterManager(this);
-        m_stateFlags |= ESF_OWNS_TEXTURE_AND_PARAMETER_MANAGERS;
+        m_ownGlobalParameterManager.reset(new (memory::EMH_DEFAULT)
+                                              CGlobalMaterialParameterManager(this));
+        m_globalParameterManager = m_ownGlobalParameterManager.get();
     }
     else
     {
@@ -132,15 +134,10 @@ IVideoDriver::~IVideoDriver()
     destroySourceClone();
     m_batchMaterial.reset();
     m_batchBaker.reset();
-    if ((m_stateFlags & ESF_OWNS_RENDERER_MANAGER) != 0)
-    {
-        delete m_materialRendererManager;
-    }
-    if ((m_stateFlags & ESF_OWNS_TEXTURE_AND_PARAMETER_MANAGERS) != 0)
-    {
-        delete m_textureManager;
-        delete m_globalParameterManager;
-    }
+    // The managers die in this order, each only when the driver made it.
+    m_ownMaterialRendererManager.reset();
+    m_ownTextureManager.reset();
+    m_ownGlobalParameterManager.reset();
     m_tweakable.reset();
     m_renderTargets.clear();
     // The shaders tell the driver when they die: let them go while it still exists.

@@ -23,7 +23,7 @@ TEST(CFileListTest, ListsParentThenDirectoriesThenFilesIgnoringCase)
     ASSERT_NE(getcwd(previous, sizeof(previous)), nullptr);
     ASSERT_EQ(chdir(dir.path.c_str()), 0);
     boost::intrusive_ptr<CFileSystem> fs(new CFileSystem());
-    IFileList* list = fs->createFileList();
+    boost::intrusive_ptr<IFileList> list = fs->createFileList();
     ASSERT_EQ(chdir(previous), 0);
 
     std::vector<std::string> names;
@@ -39,6 +39,5 @@ TEST(CFileListTest, ListsParentThenDirectoriesThenFilesIgnoringCase)
     EXPECT_EQ(list->getFileName(99), nullptr);
     EXPECT_EQ(list->getFullFileName(99), nullptr);
     EXPECT_STREQ(list->getFullFileName(4), (dir / "b.txt").c_str());
-    EXPECT_STREQ(static_cast<CFileList*>(list)->getPath().c_str(), dir.path.c_str());
-    list->drop();
+    EXPECT_STREQ(static_cast<CFileList*>(list.get())->getPath().c_str(), dir.path.c_str());
 }

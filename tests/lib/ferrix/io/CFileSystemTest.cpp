@@ -35,13 +35,12 @@ std::string readAll(IReadFile* file)
 /// The content of the file the file system opens by name, or "<none>".
 std::string contentOf(CFileSystem& fs, const std::string& name)
 {
-    IReadFile* file = fs.createAndOpenFile(name.c_str());
+    boost::intrusive_ptr<IReadFile> file = fs.createAndOpenFile(name.c_str());
     if (file == nullptr)
     {
         return "<none>";
     }
-    std::string out = readAll(file);
-    file->drop();
+    std::string out = readAll(file.get());
     return out;
 }
 
@@ -168,14 +167,14 @@ TEST(CFileSystemTest, MappedFilesOpenByTheirLogicalNameAndReadUnscrambled)
     EXPECT_EQ(contentOf(*fs, "tiny.txt"), "abc") << "under four bytes nothing is scrambled";
     EXPECT_EQ(contentOf(*fs, dir / "plain.bin"), content) << "unmapped names open unchanged";
 
-    auto* file = static_cast<CReadFile*>(fs->createAndOpenFile("./sounds/a.ogg"));
+    const auto file =
+        boost::static_pointer_cast<CReadFile>(fs->createAndOpenFile("./sounds/a.ogg"));
     ASSERT_NE(file, nullptr);
     EXPECT_TRUE(file->isScrambled());
     char buffer[10];
     ASSERT_TRUE(file->seek(2));
     ASSERT_EQ(file->read(buffer, 10), 10);
     EXPECT_EQ(std::string(buffer, 10), content.substr(2, 10));
-    file->drop();
 }
 
 TEST(CFileSystemTest, PathHelpers)
@@ -229,8 +228,7 @@ TEST(CFileSystemTest, FolderArchivesAndWorkingDirectory)
     EXPECT_STREQ(fs->getWorkingDirectory(), dir.path.c_str());
     EXPECT_EQ(contentOf(*fs, "media/x.txt"), "media x");
 
-    IWriteFile* out = fs->createAndWriteFile("written.txt");
+    boost::intrusive_ptr<IWriteFile> out = fs->createAndWriteFile("written.txt");
     ASSERT_NE(out, nullptr);
     EXPECT_STREQ(out->getFullPath(), (dir / "written.txt").c_str());
-    out->drop();
 }

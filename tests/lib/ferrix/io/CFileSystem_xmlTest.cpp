@@ -20,13 +20,12 @@ TEST(CFileSystemXmlTest, WriterByNameIsReadBackByBothReaders)
     boost::intrusive_ptr<CFileSystem> fileSystem(new CFileSystem());
     const std::string path = dir / "scene.xml";
 
-    ferrix::io::IXMLWriter* writer = fileSystem->createXMLWriter(path.c_str());
+    boost::intrusive_ptr<ferrix::io::IXMLWriter> writer = fileSystem->createXMLWriter(path.c_str());
     ASSERT_NE(writer, nullptr);
     writer->writeXMLHeader();
     writer->writeElement(L"node", true, L"name", L"root");
-    writer->drop();
 
-    ferrix::io::IXMLReader* wide = fileSystem->createXMLReader(path.c_str());
+    boost::intrusive_ptr<ferrix::io::IXMLReader> wide = fileSystem->createXMLReader(path.c_str());
     ASSERT_NE(wide, nullptr);
     bool foundWide = false;
     while (wide->read())
@@ -36,10 +35,10 @@ TEST(CFileSystemXmlTest, WriterByNameIsReadBackByBothReaders)
             foundWide = std::wcscmp(wide->getAttributeValueSafe(L"name"), L"root") == 0;
         }
     }
-    wide->drop();
     EXPECT_TRUE(foundWide);
 
-    ferrix::io::IXMLReaderUTF8* narrow = fileSystem->createXMLReaderUTF8(path.c_str());
+    boost::intrusive_ptr<ferrix::io::IXMLReaderUTF8> narrow =
+        fileSystem->createXMLReaderUTF8(path.c_str());
     ASSERT_NE(narrow, nullptr);
     bool foundNarrow = false;
     while (narrow->read())
@@ -49,7 +48,6 @@ TEST(CFileSystemXmlTest, WriterByNameIsReadBackByBothReaders)
             foundNarrow = std::strcmp(narrow->getAttributeValueSafe("name"), "root") == 0;
         }
     }
-    narrow->drop();
     EXPECT_TRUE(foundNarrow);
 }
 
@@ -68,7 +66,7 @@ TEST(CFileSystemXmlTest, MissingFilesAndNullFilesGiveNoReaderOrWriter)
 TEST(CFileSystemXmlTest, EmptyAttributesStartEmpty)
 {
     boost::intrusive_ptr<CFileSystem> fileSystem(new CFileSystem());
-    ferrix::io::IAttributes* attributes = fileSystem->createEmptyAttributes();
+    boost::intrusive_ptr<ferrix::io::IAttributes> attributes = fileSystem->createEmptyAttributes();
     ASSERT_NE(attributes, nullptr);
     EXPECT_EQ(attributes->getAttributeCount(), 0);
     attributes->addInt("answer", 42);

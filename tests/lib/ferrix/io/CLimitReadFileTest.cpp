@@ -16,9 +16,9 @@ TEST(CLimitReadFileTest, WindowStaysInsideItsArea)
     {
         data[i] = static_cast<char>(i);
     }
-    IReadFile* base = createMemoryReadFile(data.data(), 300, "base", false);
+    boost::intrusive_ptr<IReadFile> base = createMemoryReadFile(data.data(), 300, "base", false);
     ASSERT_TRUE(base->seek(50));
-    IReadFile* window = createLimitReadFile("part", base, 100);
+    boost::intrusive_ptr<IReadFile> window = createLimitReadFile("part", base.get(), 100);
     EXPECT_EQ(base->getPos(), 50) << "the given file is not moved";
     EXPECT_EQ(window->getPos(), 0);
     EXPECT_EQ(window->getSize(), 100);
@@ -37,11 +37,8 @@ TEST(CLimitReadFileTest, WindowStaysInsideItsArea)
     EXPECT_FALSE(window->seek(-200, true)) << "never before the start";
 
     ASSERT_TRUE(window->seek(95));
-    IReadFile* copy = window->clone();
+    boost::intrusive_ptr<IReadFile> copy = window->clone();
     EXPECT_EQ(copy->getPos(), 95);
     EXPECT_EQ(copy->read(buffer.data(), 10), 5);
     EXPECT_EQ(static_cast<unsigned char>(buffer[0]), 145);
-    copy->drop();
-    window->drop();
-    base->drop();
 }

@@ -29,7 +29,7 @@ void record(core::s32 bytes, core::s32 error, IReadFile*, void* user)
 TEST(CMemoryReadFileTest, ReadsSeeksAndReportsItsBuffer)
 {
     char data[] = "0123456789abcdef";
-    IReadFile* file = createMemoryReadFile(data, 16, "mem", false);
+    boost::intrusive_ptr<IReadFile> file = createMemoryReadFile(data, 16, "mem", false);
     char buffer[32] = {};
     EXPECT_EQ(file->read(buffer, 10), 10);
     long position = -1;
@@ -41,18 +41,16 @@ TEST(CMemoryReadFileTest, ReadsSeeksAndReportsItsBuffer)
     EXPECT_FALSE(file->seek(-1));
     EXPECT_EQ(file->getPos(), 16);
     EXPECT_TRUE(file->seek(-4, true));
-    IReadFile* copy = file->clone();
+    boost::intrusive_ptr<IReadFile> copy = file->clone();
     EXPECT_EQ(copy->getPos(), 12);
     EXPECT_STREQ(copy->getFullPath(), "mem");
     EXPECT_TRUE(copy->isAllInMemory());
-    copy->drop();
-    file->drop();
 }
 
 TEST(CMemoryReadFileTest, AsyncReadsCompleteAtOnce)
 {
     char data[] = "abcdef";
-    IReadFile* file = createMemoryReadFile(data, 6, "mem", false);
+    boost::intrusive_ptr<IReadFile> file = createMemoryReadFile(data, 6, "mem", false);
     int user = 0;
     char buffer[8] = {};
     EXPECT_TRUE(file->readAsync(buffer, 0, &record, &user));
@@ -63,18 +61,17 @@ TEST(CMemoryReadFileTest, AsyncReadsCompleteAtOnce)
     EXPECT_EQ(s_bytes, 3);
     EXPECT_EQ(s_error, 0);
     EXPECT_EQ(std::string(buffer, 3), "def");
-    file->drop();
 }
 
 TEST(CMemoryReadFileTest, OwnedMemoryLivesUntilTheLastClone)
 {
     auto* memory = static_cast<char*>(FerrixAlloc(4, memory::EMH_DEFAULT));
     std::memcpy(memory, "wxyz", 4);
-    IReadFile* file = createMemoryReadFile(memory, 4, "owned", true);
-    IReadFile* copy = file->clone();
-    file->drop();
+    boost::intrusive_ptr<IReadFile> file = createMemoryReadFile(memory, 4, "owned", true);
+    boost::intrusive_ptr<IReadFile> copy = file->clone();
+    file.reset();
     char buffer[4];
     EXPECT_EQ(copy->read(buffer, 4), 4);
     EXPECT_EQ(std::string(buffer, 4), "wxyz");
-    copy->drop();  // The sanitizer build reports a leak or double free here.
+    copy.reset();  // The sanitizer build reports a leak or double free here.
 }

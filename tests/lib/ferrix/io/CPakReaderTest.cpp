@@ -50,15 +50,11 @@ struct SPak
     SPak(std::string archive, bool ignoreCase, bool ignorePaths) : bytes(std::move(archive))
     {
         file = createMemoryReadFile(bytes.data(), static_cast<long>(bytes.size()), "t.pak", false);
-        reader = new CPakReader(file, ignoreCase, ignorePaths);
+        reader = new CPakReader(file.get(), ignoreCase, ignorePaths);
     }
-    ~SPak()
-    {
-        reader->drop();
-        file->drop();
-    }
+    ~SPak() { reader->drop(); }
     std::string bytes;
-    IReadFile* file;
+    boost::intrusive_ptr<IReadFile> file;
     CPakReader* reader;
 };
 

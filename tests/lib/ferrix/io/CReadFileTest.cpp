@@ -37,7 +37,7 @@ TEST(CReadFileTest, ReadsSeeksAndClonesADiskFile)
 {
     TempDir dir;
     testing_support::writeBytes(dir / "f.bin", "0123456789");
-    IReadFile* file = createReadFile((dir / "f.bin").c_str());
+    boost::intrusive_ptr<IReadFile> file = createReadFile((dir / "f.bin").c_str());
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(file->getSize(), 10);
     EXPECT_STREQ(file->getFileName(), (dir / "f.bin").c_str());
@@ -45,13 +45,11 @@ TEST(CReadFileTest, ReadsSeeksAndClonesADiskFile)
     EXPECT_TRUE(file->seek(3));
     EXPECT_EQ(file->read(buffer, 4), 4);
     EXPECT_EQ(std::string(buffer, 4), "3456");
-    IReadFile* copy = file->clone();
+    boost::intrusive_ptr<IReadFile> copy = file->clone();
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->getPos(), 7);
     EXPECT_EQ(copy->read(buffer, 16), 3);
     EXPECT_EQ(std::string(buffer, 3), "789");
-    copy->drop();
-    file->drop();
     EXPECT_EQ(createReadFile((dir / "missing").c_str()), nullptr);
     EXPECT_EQ(createReadFile(dir.path.c_str()), nullptr) << "a directory is no file";
 }
@@ -61,7 +59,7 @@ TEST(CReadFileTest, AsyncReadsCompleteInRequestOrderOnTheDrainingThread)
     TempDir dir;
     const std::string data = testing_support::patternBytes(1 << 20);
     testing_support::writeBytes(dir / "big.bin", data);
-    IReadFile* file = createReadFile((dir / "big.bin").c_str());
+    boost::intrusive_ptr<IReadFile> file = createReadFile((dir / "big.bin").c_str());
     ASSERT_NE(file, nullptr);
     std::vector<SCompletion> completions;
     s_completions = &completions;
@@ -86,14 +84,13 @@ TEST(CReadFileTest, AsyncReadsCompleteInRequestOrderOnTheDrainingThread)
     }
     EXPECT_FALSE(file->isAsyncReadPending());
     EXPECT_EQ(dispatchAsyncReads(false), 0u);
-    file->drop();
 }
 
 TEST(CReadFileTest, AsyncReadPastTheEndIsShortAndAFileThatIsNotOpenReportsAtOnce)
 {
     TempDir dir;
     testing_support::writeBytes(dir / "f.bin", "abcdef");
-    IReadFile* file = createReadFile((dir / "f.bin").c_str());
+    boost::intrusive_ptr<IReadFile> file = createReadFile((dir / "f.bin").c_str());
     ASSERT_NE(file, nullptr);
     std::vector<SCompletion> completions;
     s_completions = &completions;
@@ -103,7 +100,6 @@ TEST(CReadFileTest, AsyncReadPastTheEndIsShortAndAFileThatIsNotOpenReportsAtOnce
     dispatchAsyncReads(true);
     ASSERT_EQ(completions.size(), 1u);
     EXPECT_EQ(completions[0].bytes, 2);
-    file->drop();
 
     testing_support::CapturingLogger logger;
     CReadFile closed("", false);

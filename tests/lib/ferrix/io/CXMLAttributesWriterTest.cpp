@@ -21,12 +21,11 @@ using testing_support::BytesWriteFile;
 std::string writeSet(IAttributes* set, bool header = false)
 {
     BytesWriteFile* file = new BytesWriteFile;
-    IXMLWriter* writer = createXMLWriter(file);
+    boost::intrusive_ptr<IXMLWriter> writer = createXMLWriter(file);
     {
-        CXMLAttributesWriter attributesWriter(writer, header, nullptr);
+        CXMLAttributesWriter attributesWriter(writer.get(), header, nullptr);
         EXPECT_TRUE(attributesWriter.write(set));
     }
-    writer->drop();
     std::string bytes = file->bytes;
     file->drop();
     return bytes;
@@ -43,14 +42,13 @@ bool readSet(const std::string& bytes, IAttributes* set, bool current = false,
              const wchar_t* element = nullptr)
 {
     BytesReadCallBack source(bytes);
-    IXMLReader* reader = createIXMLReader(&source);
+    boost::intrusive_ptr<IXMLReader> reader = createIXMLReader(&source);
     if (current)
     {
-        reader->read();
+        (void)reader->read();
     }
-    CXMLAttributesReader attributesReader(reader, current, element);
+    CXMLAttributesReader attributesReader(reader.get(), current, element);
     const bool result = attributesReader.read(set);
-    reader->drop();
     return result;
 }
 

@@ -16,23 +16,19 @@ using namespace ferrix::io;
 using testing_support::BytesReadCallBack;
 using testing_support::encodeWithMark;
 
-struct ReaderDeleter
-{
-    void operator()(ferrix::IReferenceCounted* r) const { r->drop(); }
-};
-using WideReader = std::unique_ptr<IXMLReader, ReaderDeleter>;
-using NarrowReader = std::unique_ptr<IXMLReaderUTF8, ReaderDeleter>;
+using WideReader = boost::intrusive_ptr<IXMLReader>;
+using NarrowReader = boost::intrusive_ptr<IXMLReaderUTF8>;
 
 WideReader wideReader(const std::string& bytes)
 {
     BytesReadCallBack source(bytes);
-    return WideReader(createIXMLReader(&source));
+    return createIXMLReader(&source);
 }
 
 NarrowReader narrowReader(const std::string& bytes)
 {
     BytesReadCallBack source(bytes);
-    return NarrowReader(createIXMLReaderUTF8(&source));
+    return createIXMLReaderUTF8(&source);
 }
 
 template <class C>
@@ -230,11 +226,11 @@ TEST(CXMLReaderImplTest, ReadsFromAFileAndRejectsANullOne)
     EXPECT_EQ(createIXMLReader(static_cast<IReadFile*>(nullptr)), nullptr);
     EXPECT_EQ(createIXMLReaderUTF8(static_cast<IReadFile*>(nullptr)), nullptr);
     char text[] = "<a x='1'/>";
-    IReadFile* file = createMemoryReadFile(text, sizeof(text) - 1, "mem.xml", false);
+    boost::intrusive_ptr<IReadFile> file =
+        createMemoryReadFile(text, sizeof(text) - 1, "mem.xml", false);
     ASSERT_NE(file, nullptr);
-    WideReader reader(createIXMLReader(file));
+    WideReader reader(createIXMLReader(file.get()));
     EXPECT_EQ(file->getReferenceCount(), 1);
-    file->drop();
     ASSERT_TRUE(reader->readToNextElement());
     EXPECT_EQ(narrow(reader->getNodeName()), "a");
     EXPECT_EQ(reader->getAttributeValueAsInt(L"x"), 1);

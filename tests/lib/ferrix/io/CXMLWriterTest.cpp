@@ -19,14 +19,10 @@ class CXMLWriterTest : public ::testing::Test
 {
 protected:
     CXMLWriterTest() : file(new BytesWriteFile), writer(createXMLWriter(file)) {}
-    ~CXMLWriterTest() override
-    {
-        writer->drop();
-        file->drop();
-    }
+    ~CXMLWriterTest() override { file->drop(); }
 
     BytesWriteFile* file;
-    IXMLWriter* writer;
+    boost::intrusive_ptr<IXMLWriter> writer;
 };
 
 TEST_F(CXMLWriterTest, WritesHeaderIndentationAndEscapes)
@@ -60,13 +56,12 @@ TEST_F(CXMLWriterTest, ClosingTagAfterTextStaysOnItsLineAndListFormPairsUp)
 
 TEST(CXMLWriterNullFileTest, WritesNothingAndDoesNotFail)
 {
-    IXMLWriter* writer = createXMLWriter(nullptr);
+    boost::intrusive_ptr<IXMLWriter> writer = createXMLWriter(nullptr);
     writer->writeXMLHeader();
     writer->writeElement(L"a", false, L"n", L"v");
     writer->writeText(L"t");
     writer->writeClosingTag(L"a");
     writer->writeLineBreak();
-    writer->drop();
 }
 
 TEST_F(CXMLWriterTest, OutputIsValidXmlToXmllintAndReadsBack)
@@ -87,13 +82,12 @@ TEST_F(CXMLWriterTest, OutputIsValidXmlToXmllintAndReadsBack)
         0);
 
     BytesReadCallBack source(file->bytes);
-    IXMLReader* reader = createIXMLReader(&source);
+    boost::intrusive_ptr<IXMLReader> reader = createIXMLReader(&source);
     EXPECT_EQ(reader->getSourceFormat(), ETXF_UTF32_LE);
     ASSERT_TRUE(reader->readToNextElement());
     EXPECT_STREQ(reader->getAttributeValue(L"title"), L"Tom & \"Jerry\" <3");
     ASSERT_TRUE(reader->readToNextElement());
     EXPECT_STREQ(reader->getAttributeValue(L"v"), L"it's");
-    reader->drop();
 }
 
 }  // namespace

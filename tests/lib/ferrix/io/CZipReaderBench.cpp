@@ -47,7 +47,7 @@ SArchives& archives()
 void readMember(benchmark::State& state, const char* archiveName)
 {
     SArchives& fixture = archives();
-    IReadFile* file = createReadFile((fixture.dir / archiveName).c_str());
+    boost::intrusive_ptr<IReadFile> file = createReadFile((fixture.dir / archiveName).c_str());
     if (!fixture.ok || file == nullptr)
     {
         state.SkipWithError("could not make the archive");
@@ -58,7 +58,7 @@ void readMember(benchmark::State& state, const char* archiveName)
     {
         // Opening lists the archive, then the member is opened and read whole.
         benchmark::DoNotOptimize(file->seek(0));
-        CZipReader* reader = new CZipReader(file, true, true);
+        CZipReader* reader = new CZipReader(file.get(), true, true);
         IReadFile* member = reader->openFile("big.txt");
         if (member == nullptr || member->read(buffer.data(), MEMBER_SIZE) != MEMBER_SIZE)
         {
@@ -70,7 +70,6 @@ void readMember(benchmark::State& state, const char* archiveName)
         reader->drop();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * MEMBER_SIZE);
-    file->drop();
 }
 
 void BM_OpenAndReadStoredMember(benchmark::State& state)

@@ -59,10 +59,9 @@ struct SZipFixture
     CZipReader* reader(bool ignoreCase = true, bool ignorePaths = true)
     {
         testing_support::writeBytes(dir / "patched.zip", bytes);
-        IReadFile* file = createReadFile((dir / "patched.zip").c_str());
+        boost::intrusive_ptr<IReadFile> file = createReadFile((dir / "patched.zip").c_str());
         EXPECT_NE(file, nullptr);
-        auto* zip = new CZipReader(file, ignoreCase, ignorePaths);
-        file->drop();
+        auto* zip = new CZipReader(file.get(), ignoreCase, ignorePaths);
         return zip;
     }
 
@@ -149,10 +148,9 @@ TEST(CZipReaderTest, DataDescriptorsOfStreamedArchivesAreRead)
         ASSERT_EQ(testing_support::runIn(
                       dir.path, std::string("zip -q ") + options + " - readme.txt | cat > s.zip"),
                   0);
-        IReadFile* file = createReadFile((dir / "s.zip").c_str());
+        boost::intrusive_ptr<IReadFile> file = createReadFile((dir / "s.zip").c_str());
         ASSERT_NE(file, nullptr);
-        CZipReader reader(file, true, true);
-        file->drop();
+        CZipReader reader(file.get(), true, true);
         ASSERT_EQ(reader.getFileCount(), 1u);
         EXPECT_NE(reader.getEntry(0).localHeader.GeneralBitFlag & 8, 0);
         IReadFile* member = reader.openFile("readme.txt");
@@ -327,15 +325,14 @@ TEST(CZipReaderTest, ListingStopsSafelyOnBadRecords)
     {
         // Not a zip at all; isValid leaves the position where it was.
         std::string text = "just text, no archive here";
-        IReadFile* file =
+        boost::intrusive_ptr<IReadFile> file =
             createMemoryReadFile(text.data(), static_cast<long>(text.size()), "t", false);
         ASSERT_TRUE(file->seek(5));
-        EXPECT_FALSE(CZipReader::isValid(file));
+        EXPECT_FALSE(CZipReader::isValid(file.get()));
         EXPECT_EQ(file->getPos(), 5);
         ASSERT_TRUE(file->seek(0));
-        CZipReader reader(file, true, true);
+        CZipReader reader(file.get(), true, true);
         EXPECT_EQ(reader.getFileCount(), 0u);
-        file->drop();
     }
 }
 

@@ -57,10 +57,9 @@ TEST(CZipWriterTest, OneMemberLayoutReadsBack)
     EXPECT_EQ(u32At(b, end + 12), 51u);
     EXPECT_EQ(u32At(b, end + 16), 38u);
 
-    IReadFile* archive = createMemoryReadFile(const_cast<core::u8*>(b),
-                                              static_cast<long>(file.getBufferSize()), "w", false);
-    CZipReader reader(archive, true, true);
-    archive->drop();
+    boost::intrusive_ptr<IReadFile> archive = createMemoryReadFile(
+        const_cast<core::u8*>(b), static_cast<long>(file.getBufferSize()), "w", false);
+    CZipReader reader(archive.get(), true, true);
     IReadFile* member = reader.openFile("a.bin");
     ASSERT_NE(member, nullptr);
     char data[4] = {};
@@ -72,17 +71,16 @@ TEST(CZipWriterTest, OneMemberLayoutReadsBack)
 TEST(CZipWriterTest, OutputPassesUnzipTest)
 {
     testing_support::TempDir dir;
-    IWriteFile* file = createWriteFile((dir / "ours.zip").c_str(), false);
+    boost::intrusive_ptr<IWriteFile> file = createWriteFile((dir / "ours.zip").c_str(), false);
     ASSERT_NE(file, nullptr);
     {
-        auto* writer = new CZipWriter(file);
+        auto* writer = new CZipWriter(file.get());
         const std::string big = testing_support::patternBytes(100000);
         ASSERT_TRUE(writer->addNewFile("dir/big.bin", big.data(), big.size()));
         ASSERT_TRUE(writer->addNewFile("empty", nullptr, 0));
         ASSERT_TRUE(writer->addNewFile("t.txt", "text", 4));
         writer->drop();
     }
-    file->drop();
     EXPECT_EQ(testing_support::runIn(dir.path, "unzip -t ours.zip"), 0);
     EXPECT_EQ(testing_support::runIn(dir.path, "unzip -q ours.zip -d out"), 0);
     EXPECT_EQ(testing_support::readBytes(dir / "out/t.txt"), "text");

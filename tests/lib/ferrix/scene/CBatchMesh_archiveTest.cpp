@@ -57,11 +57,10 @@ protected:
     boost::intrusive_ptr<CBatchMesh> load(Bytes archive,
                                           core::u32 stride = CBatchMesh::SEGMENT_RECORD_SIZE) const
     {
-        io::IReadFile* file = io::createMemoryReadFile(
+        const boost::intrusive_ptr<io::IReadFile> file = io::createMemoryReadFile(
             archive.data(), static_cast<long>(archive.size()), "mesh.zip", false);
         boost::intrusive_ptr<CBatchMesh> loaded = new CBatchMesh(stride);
-        const bool ok = loaded->load(file, driver.get());
-        file->drop();
+        const bool ok = loaded->load(file.get(), driver.get());
         if (!ok)
         {
             EXPECT_EQ(loaded->getBatchCount(), 0u);
@@ -72,9 +71,9 @@ protected:
     }
     static Members unpack(Bytes archive)
     {
-        io::IReadFile* file = io::createMemoryReadFile(
+        const boost::intrusive_ptr<io::IReadFile> file = io::createMemoryReadFile(
             archive.data(), static_cast<long>(archive.size()), "mesh.zip", false);
-        auto* zip = new io::CZipReader(file, false, false);
+        auto* zip = new io::CZipReader(file.get(), false, false);
         Members members;
         for (const char* name : MEMBER_NAMES)
         {
@@ -82,13 +81,12 @@ protected:
             if (member != nullptr)
             {
                 Bytes bytes(static_cast<std::size_t>(member->getSize()));
-                member->read(bytes.data(), static_cast<core::u32>(bytes.size()));
+                (void)member->read(bytes.data(), static_cast<core::u32>(bytes.size()));
                 members.emplace_back(name, bytes);
                 member->drop();
             }
         }
         zip->drop();
-        file->drop();
         return members;
     }
     static Bytes pack(const Members& members)

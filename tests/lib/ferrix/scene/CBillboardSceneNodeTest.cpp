@@ -135,8 +135,8 @@ TEST(CBillboardSceneNodeTest, CloneIsWhiteAndSharesTheMaterial)
     SceneNodeFixture f;
     CBillboardSceneNode* node = addBillboard(f, vector3df(1, 0, 0), {3.0f, 5.0f});
     node->setMaterial(makeMaterial("sprite", false));
-    ferrix::scene::ISceneNode* copy = node->clone();
-    auto* billboard = dynamic_cast<CBillboardSceneNode*>(copy);
+    const boost::intrusive_ptr<ferrix::scene::ISceneNode> copy = node->clone();
+    auto* billboard = dynamic_cast<CBillboardSceneNode*>(copy.get());
     ASSERT_NE(billboard, nullptr);
     SColor top;
     SColor bottom;
@@ -146,7 +146,6 @@ TEST(CBillboardSceneNodeTest, CloneIsWhiteAndSharesTheMaterial)
     EXPECT_EQ(billboard->getMaterial(0), node->getMaterial(0));
     EXPECT_EQ(billboard->getSize(), node->getSize());
     EXPECT_EQ(billboard->getID(), 5);
-    copy->drop();
 
     // Without a scene manager there is no driver to make one with.
     CBillboardSceneNode loose(f.driver, -1, vector3df(0, 0, 0), {1.0f, 1.0f}, RED, BLUE);

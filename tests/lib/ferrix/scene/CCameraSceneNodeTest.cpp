@@ -34,7 +34,7 @@ class EventAnimator : public ferrix::scene::ISceneNodeAnimator
 public:
     EventAnimator(bool receives, bool consumes) : m_receives(receives), m_consumes(consumes) {}
     void animateNode(ferrix::scene::ISceneNode*, ferrix::core::u32) override {}
-    ISceneNodeAnimator* createClone() override { return nullptr; }
+    boost::intrusive_ptr<ISceneNodeAnimator> createClone() override { return nullptr; }
     bool isEventReceiverEnabled() const override { return m_receives; }
     bool onEvent(const ferrix::SEvent&) override
     {

@@ -20,12 +20,11 @@ TEST(CEmptySceneNodeTest, GroupsChildrenAndClonesItsBox)
     f.sceneManager->addEmptySceneNode(node, 5);
 
     node->setBoundingBox(aabbox3df(0, 0, 0, 2, 3, 4));
-    ferrix::scene::ISceneNode* copy = node->clone();
+    const boost::intrusive_ptr<ferrix::scene::ISceneNode> copy = node->clone();
     EXPECT_EQ(copy->getID(), 4);
     EXPECT_EQ(copy->getBoundingBox(), aabbox3df(0, 0, 0, 2, 3, 4));
     EXPECT_EQ(copy->getChildren().size(), 1u);
     EXPECT_EQ(copy->getReferenceCount(), 1);
-    copy->drop();
 }
 
 }  // namespace

@@ -172,7 +172,8 @@ TEST(CLightSceneNodeTest, CloneOwnsALightWithTheSameSettings)
     node->doLightRecalc();
     node->setName("lamp");
 
-    LightRef copy(static_cast<CLightSceneNode*>(node->clone()));
+    const boost::intrusive_ptr<CLightSceneNode> copy =
+        boost::static_pointer_cast<CLightSceneNode>(node->clone());
     EXPECT_NE(copy->getLight(), node->getLight());
     EXPECT_EQ(copy->getLight()->Radius, 4.0f);
     EXPECT_EQ(copy->getLight()->DiffuseColor, node->getLight()->DiffuseColor);

@@ -186,14 +186,13 @@ TEST(CMeshSceneNodeTest, CloneDrawsACopyOfTheMeshWithTheSameSettings)
     IMeshSceneNode* node = f.sceneManager->addMeshSceneNode(makeMesh({false}), nullptr, 7,
                                                             ferrix::core::vector3df(1, 2, 3));
     node->setNodeHierarchyAsShadowCaster(true);
-    ferrix::scene::ISceneNode* copy = node->clone();
-    auto* meshCopy = static_cast<IMeshSceneNode*>(copy);
+    const boost::intrusive_ptr<ferrix::scene::ISceneNode> copy = node->clone();
+    auto* meshCopy = static_cast<IMeshSceneNode*>(copy.get());
     EXPECT_EQ(meshCopy->getID(), 7);
     EXPECT_EQ(meshCopy->getPosition(), ferrix::core::vector3df(1, 2, 3));
     ASSERT_TRUE(meshCopy->getMesh());
     EXPECT_NE(meshCopy->getMesh(), node->getMesh());
     EXPECT_EQ(meshCopy->getMesh()->getMaterial(0), node->getMesh()->getMaterial(0));
-    copy->drop();
 }
 
 }  // namespace

@@ -53,7 +53,10 @@ public:
         return new ferrix::scene::SAnimatedMesh(
             boost::intrusive_ptr<ferrix::scene::IMesh>(new ferrix::scene::CMesh()));
     }
-    ISceneNode* createScene(ferrix::io::IReadFile*) override { return nullptr; }
+    boost::intrusive_ptr<ISceneNode> createScene(ferrix::io::IReadFile*) override
+    {
+        return nullptr;
+    }
 
     mutable std::vector<std::string> asked;
     int loads = 0;
@@ -67,10 +70,10 @@ public:
     int builds = 0;
 
 protected:
-    ISceneNode* constructScene(ferrix::io::IReadFile* file) override
+    boost::intrusive_ptr<ISceneNode> constructScene(ferrix::io::IReadFile* file) override
     {
         ++builds;
-        auto* node = new TestNode();
+        auto node = ferrix::adopt(new TestNode());
         node->setName(file->getFileName());
         return node;
     }
@@ -109,11 +112,9 @@ protected:
     bool load(CSceneManager* target, std::string text,
               ferrix::scene::ISceneUserDataSerializer* serializer = nullptr)
     {
-        ferrix::io::IReadFile* file = fileSystem->createMemoryReadFile(
+        const boost::intrusive_ptr<ferrix::io::IReadFile> file = fileSystem->createMemoryReadFile(
             text.data(), static_cast<long>(text.size()), "scene.xml", false);
-        const bool loaded = target->loadScene(file, serializer);
-        file->drop();
-        return loaded;
+        return target->loadScene(file.get(), serializer);
     }
 
     testing_support::TempDir dir;
@@ -244,13 +245,14 @@ public:
     {
         values.emplace_back(node->getName(), data->getInt("Number"));
     }
-    ferrix::io::IAttributes* createUserDataAttributes(ISceneNode* node) override
+    boost::intrusive_ptr<ferrix::io::IAttributes> createUserDataAttributes(
+        ISceneNode* node) override
     {
         if (std::string(node->getName()) != "door")
         {
             return nullptr;
         }
-        ferrix::io::IAttributes* data = m_fs->createEmptyAttributes(nullptr);
+        boost::intrusive_ptr<ferrix::io::IAttributes> data = m_fs->createEmptyAttributes(nullptr);
         data->addInt("Number", 17);
         return data;
     }
@@ -286,7 +288,7 @@ TEST_F(CSceneManagerTest, SceneXmlSavesAndLoadsBackWithoutDebugObjects)
     EXPECT_NE(text.find(L"type=\"test\""), std::wstring::npos);
     EXPECT_EQ(text.find(L"debug"), std::wstring::npos);
 
-    CSceneManager* copy = manager->createNewSceneManager(false);
+    const boost::intrusive_ptr<CSceneManager> copy = manager->createNewSceneManager(false);
     auto* nodeFactory = new testing_support::TestNodeFactory();
     auto* animatorFactory = new testing_support::TestAnimatorFactory();
     copy->registerSceneNodeFactory(nodeFactory);
@@ -298,7 +300,7 @@ TEST_F(CSceneManagerTest, SceneXmlSavesAndLoadsBackWithoutDebugObjects)
     ferrix::io::CMemoryWriteFile withUserData;
     ASSERT_TRUE(manager->saveScene(&withUserData, &writer));
     NumberSerializer reader(fileSystem.get());
-    ASSERT_TRUE(load(copy,
+    ASSERT_TRUE(load(copy.get(),
                      std::string(reinterpret_cast<const char*>(withUserData.getBuffer()),
                                  withUserData.getBufferSize()),
                      &reader));
@@ -313,10 +315,9 @@ TEST_F(CSceneManagerTest, SceneXmlSavesAndLoadsBackWithoutDebugObjects)
     ASSERT_EQ(loadedDoor.getChildren().size(), 1u);
     EXPECT_STREQ(loadedDoor.getChildren().front().getName(), "handle");
     ASSERT_EQ(loadedDoor.getAnimators().size(), 1u);
-    EXPECT_EQ(static_cast<CountingAnimator*>(loadedDoor.getAnimators().front())->speed, 3.0f);
+    EXPECT_EQ(static_cast<CountingAnimator*>(loadedDoor.getAnimators().front().get())->speed, 3.0f);
     EXPECT_EQ(reader.values, (std::vector<std::pair<std::string, int>>{{"door", 17}}));
     EXPECT_EQ(reader.loaded.size(), 3u);
-    copy->drop();
 }
 
 TEST_F(CSceneManagerTest, LoadingSkipsWhatItCannotPlace)
@@ -357,16 +358,14 @@ TEST_F(CSceneManagerTest, LoadingSkipsWhatItCannotPlace)
 TEST_F(CSceneManagerTest, NewSceneManagerCanCloneTheContent)
 {
     addTestNode("a");
-    CSceneManager* empty = manager->createNewSceneManager(false);
-    CSceneManager* cloned = manager->createNewSceneManager(true);
+    const boost::intrusive_ptr<CSceneManager> empty = manager->createNewSceneManager(false);
+    const boost::intrusive_ptr<CSceneManager> cloned = manager->createNewSceneManager(true);
     EXPECT_TRUE(empty->getRootSceneNode()->getChildren().empty());
     ASSERT_EQ(cloned->getRootSceneNode()->getChildren().size(), 1u);
     ISceneNode& a = cloned->getRootSceneNode()->getChildren().front();
     EXPECT_STREQ(a.getName(), "a");
-    EXPECT_EQ(a.getSceneManager(), cloned);
+    EXPECT_EQ(a.getSceneManager(), cloned.get());
     EXPECT_EQ(cloned->getRootSceneNode()->getType(), ferrix::scene::ESNT_SCENE_MANAGER);
-    empty->drop();
-    cloned->drop();
 }
 
 TEST(RandomStringTest, DrawsFromTheAlphanumericAlphabet)

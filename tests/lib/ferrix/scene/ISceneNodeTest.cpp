@@ -306,7 +306,8 @@ TEST(ISceneNodeTest, CloneCopiesSettingsSubtreeAndAnimatorsButNotVisibilitySwitc
     source->setGameData(source.node);
     source->setRenderingLayer(5);
 
-    NodeRef copy(static_cast<TestNode*>(source->clone()));
+    const boost::intrusive_ptr<TestNode> copy =
+        boost::static_pointer_cast<TestNode>(source->clone());
     EXPECT_EQ(copy->getReferenceCount(), 1);
     EXPECT_STREQ(copy->getName(), "crate");
     EXPECT_EQ(copy->getID(), 3);
@@ -318,7 +319,7 @@ TEST(ISceneNodeTest, CloneCopiesSettingsSubtreeAndAnimatorsButNotVisibilitySwitc
     EXPECT_NE(&copy->getChildren().front(), child.node);
     EXPECT_EQ(copy->getChildren().front().getID(), 4);
     ASSERT_EQ(copy->getAnimators().size(), 1u);
-    EXPECT_EQ(static_cast<CountingAnimator*>(copy->getAnimators().front())->speed, 2.0f);
+    EXPECT_EQ(static_cast<CountingAnimator*>(copy->getAnimators().front().get())->speed, 2.0f);
 }
 
 }  // namespace

@@ -27,9 +27,9 @@ public:
     void render(void*) override {}
     const ferrix::core::aabbox3df& getBoundingBox() const override { return box; }
     ferrix::scene::E_SCENE_NODE_TYPE getType() const override { return m_type; }
-    ferrix::scene::ISceneNode* clone() override
+    boost::intrusive_ptr<ferrix::scene::ISceneNode> clone() override
     {
-        auto* copy = new TestNode(-1, {0, 0, 0}, {}, {1, 1, 1}, m_type);
+        auto copy = ferrix::adopt(new TestNode(-1, {0, 0, 0}, {}, {1, 1, 1}, m_type));
         copy->cloneMembers(this);
         return copy;
     }
@@ -51,9 +51,9 @@ class CountingAnimator : public ferrix::scene::ISceneNodeAnimator
 {
 public:
     void animateNode(ferrix::scene::ISceneNode*, ferrix::core::u32) override { ++animations; }
-    ferrix::scene::ISceneNodeAnimator* createClone() override
+    boost::intrusive_ptr<ferrix::scene::ISceneNodeAnimator> createClone() override
     {
-        auto* copy = new CountingAnimator();
+        auto copy = ferrix::adopt(new CountingAnimator());
         copy->speed = speed;
         return copy;
     }
@@ -100,17 +100,17 @@ public:
 class TestAnimatorFactory : public ferrix::scene::ISceneNodeAnimatorFactory
 {
 public:
-    ferrix::scene::ISceneNodeAnimator* createSceneNodeAnimator(
+    boost::intrusive_ptr<ferrix::scene::ISceneNodeAnimator> createSceneNodeAnimator(
         const char* typeName, ferrix::scene::ISceneNode* target) override
     {
         if (typeName == nullptr || std::strcmp(typeName, "rotation") != 0)
         {
             return nullptr;
         }
-        auto* animator = new CountingAnimator();
+        auto animator = ferrix::adopt(new CountingAnimator());
         if (target != nullptr)
         {
-            target->addAnimator(animator);
+            target->addAnimator(animator.get());
         }
         return animator;
     }

@@ -14,11 +14,8 @@ namespace
 using namespace ferrix;
 using namespace ferrix::video;
 using testing_support::loadBytes;
+using testing_support::RGBA;
 using testing_support::rgbaPixels;
-
-// Three by two pixels, top row first, R G B A.
-const std::vector<core::u8> RGBA = {255, 0,  0,  255, 0,  255, 0,   128, 0,   0,   255, 0,
-                                    16,  32, 48, 64,  80, 96,  112, 255, 255, 255, 255, 254};
 
 /// The value a channel of bits bits reads back as at 8 bits (its top bits repeated).
 core::u8 quantise(core::u8 value, unsigned bits)
@@ -74,11 +71,8 @@ std::string bmpHeader(core::s32 width, core::s32 height, core::u16 bits, core::u
     return h;
 }
 
-class CImageLoaderBMPTest : public ::testing::Test
+class CImageLoaderBMPTest : public testing_support::ImageCodecTest<createImageLoaderBMP>
 {
-protected:
-    boost::intrusive_ptr<IImageLoader> loader{createImageLoaderBMP(), false};
-    testing_support::CapturingLogger logger;
 };
 
 TEST_F(CImageLoaderBMPTest, LoadsWhatImageMagickWrites)

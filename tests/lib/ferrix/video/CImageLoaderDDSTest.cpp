@@ -68,11 +68,8 @@ struct SDds
     }
 };
 
-class CImageLoaderDDSTest : public ::testing::Test
+class CImageLoaderDDSTest : public testing_support::ImageCodecTest<createImageLoaderDDS>
 {
-protected:
-    boost::intrusive_ptr<IImageLoader> loader{createImageLoaderDDS(), false};
-    testing_support::CapturingLogger logger;
 };
 
 TEST_F(CImageLoaderDDSTest, LoadsCompressedImagesWithTheirMipmaps)

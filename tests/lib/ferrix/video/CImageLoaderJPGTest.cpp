@@ -34,11 +34,8 @@ std::vector<core::u8> quadrants()
     return rgb;
 }
 
-class CImageLoaderJPGTest : public ::testing::Test
+class CImageLoaderJPGTest : public testing_support::ImageCodecTest<createImageLoaderJPG>
 {
-protected:
-    boost::intrusive_ptr<IImageLoader> loader{createImageLoaderJPG(), false};
-    testing_support::CapturingLogger logger;
 };
 
 TEST_F(CImageLoaderJPGTest, DecodesWhatImageMagickWrites)

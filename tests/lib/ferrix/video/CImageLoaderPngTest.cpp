@@ -15,10 +15,9 @@ namespace
 using namespace ferrix;
 using namespace ferrix::video;
 using testing_support::loadBytes;
+using testing_support::RGBA;
 using testing_support::rgbaPixels;
 
-const std::vector<core::u8> RGBA = {255, 0,  0,  255, 0,  255, 0,   128, 0,   0,   255, 0,
-                                    16,  32, 48, 64,  80, 96,  112, 255, 255, 255, 255, 254};
 const std::vector<core::u8> GREY = {0x00, 0x40, 0x80, 0xc0, 0xff, 0x10};
 
 std::vector<core::u8> asBytes(const std::string& text)
@@ -26,11 +25,8 @@ std::vector<core::u8> asBytes(const std::string& text)
     return std::vector<core::u8>(text.begin(), text.end());
 }
 
-class CImageLoaderPngTest : public ::testing::Test
+class CImageLoaderPngTest : public testing_support::ImageCodecTest<createImageLoaderPNG>
 {
-protected:
-    boost::intrusive_ptr<IImageLoader> loader{createImageLoaderPNG(), false};
-    testing_support::CapturingLogger logger;
 };
 
 TEST_F(CImageLoaderPngTest, DecodesEveryColourTypeAsImageMagickDoes)

@@ -15,13 +15,9 @@ namespace
 using namespace ferrix;
 using namespace ferrix::video;
 using testing_support::loadBytes;
+using testing_support::RGBA;
 using testing_support::rgbaPixels;
 using testing_support::tgaHeader;
-
-// Three by two pixels, top row first, R G B A; every alpha differs so that a lost or swapped
-// channel shows.
-const std::vector<core::u8> RGBA = {255, 0,  0,  255, 0,  255, 0,   128, 0,   0,   255, 0,
-                                    16,  32, 48, 64,  80, 96,  112, 255, 255, 255, 255, 254};
 
 std::vector<core::u8> opaque(std::vector<core::u8> pixels)
 {
@@ -34,11 +30,8 @@ std::vector<core::u8> opaque(std::vector<core::u8> pixels)
 
 const std::string FOOTER = std::string(8, '\0') + "TRUEVISION-XFILE." + std::string(1, '\0');
 
-class CImageLoaderTGATest : public ::testing::Test
+class CImageLoaderTGATest : public testing_support::ImageCodecTest<createImageLoaderTGA>
 {
-protected:
-    boost::intrusive_ptr<IImageLoader> loader{createImageLoaderTGA(), false};
-    testing_support::CapturingLogger logger;
 };
 
 TEST_F(CImageLoaderTGATest, LoadsWhatImageMagickWrites)

@@ -43,12 +43,9 @@ std::string write(const IImageWriter& writer, const boost::intrusive_ptr<CImage>
     return file.bytes;
 }
 
-class CImageWriterJPGTest : public ::testing::Test
+class CImageWriterJPGTest
+    : public testing_support::ImageCodecTest<createImageLoaderJPG, createImageWriterJPG>
 {
-protected:
-    boost::intrusive_ptr<IImageWriter> writer{createImageWriterJPG(), false};
-    boost::intrusive_ptr<IImageLoader> loader{createImageLoaderJPG(), false};
-    testing_support::CapturingLogger logger;
 };
 
 TEST_F(CImageWriterJPGTest, RoundTripsClosely)

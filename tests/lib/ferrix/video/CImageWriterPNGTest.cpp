@@ -28,12 +28,9 @@ boost::intrusive_ptr<CImage> counting(E_PIXEL_FORMAT format)
     return image;
 }
 
-class CImageWriterPNGTest : public ::testing::Test
+class CImageWriterPNGTest
+    : public testing_support::ImageCodecTest<createImageLoaderPNG, createImageWriterPNG>
 {
-protected:
-    boost::intrusive_ptr<IImageWriter> writer{createImageWriterPNG(), false};
-    boost::intrusive_ptr<IImageLoader> loader{createImageLoaderPNG(), false};
-    testing_support::CapturingLogger logger;
 };
 
 TEST_F(CImageWriterPNGTest, WritesEveryFixedFormatInPngOrder)

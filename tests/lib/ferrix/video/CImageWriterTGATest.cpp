@@ -32,11 +32,9 @@ std::string write(const IImageWriter& writer, const boost::intrusive_ptr<CImage>
     return file.bytes;
 }
 
-class CImageWriterTGATest : public ::testing::Test
+class CImageWriterTGATest
+    : public testing_support::ImageCodecTest<createImageLoaderTGA, createImageWriterTGA>
 {
-protected:
-    boost::intrusive_ptr<IImageWriter> writer{createImageWriterTGA(), false};
-    boost::intrusive_ptr<IImageLoader> loader{createImageLoaderTGA(), false};
 };
 
 TEST_F(CImageWriterTGATest, RoundTripsThroughTheLoaderAndImageMagick)

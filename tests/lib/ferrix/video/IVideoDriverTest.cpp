@@ -187,11 +187,11 @@ TEST_F(IVideoDriverTest, InitRegistersAmbientAndFogParametersWithTheirValues)
 
 TEST_F(IVideoDriverTest, FrameCountersReachTheFrameCounterAtEndScene)
 {
-    m_driver->beginScene();
+    (void)m_driver->beginScene();
     auto streams = CVertexStreams::allocate(0u);
     m_driver->draw(streams, CPrimitiveStream(EPT_TRIANGLES, 0, 9), nullptr, nullptr);
     m_driver->draw(streams, CPrimitiveStream(EPT_TRIANGLES, 0, 0), nullptr, nullptr);
-    m_driver->endScene();
+    (void)m_driver->endScene();
     EXPECT_EQ(m_driver->draws, std::vector<std::string>{"6 9"});
     EXPECT_EQ(m_driver->getDrawCallCount(), 1u);
     EXPECT_EQ(m_driver->getPrimitiveCountDrawn(0), 3u);

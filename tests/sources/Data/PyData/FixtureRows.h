@@ -9,7 +9,10 @@
 #include "ferrix/io/IReadFile.h"
 #include "support/CapturingLogger.h"
 
+#include "ferrix/io/IReadFile.h"
+
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <filesystem>
@@ -17,7 +20,6 @@
 #include <functional>
 #include <iterator>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 #include <string>

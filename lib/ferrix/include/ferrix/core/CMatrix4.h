@@ -325,10 +325,10 @@ public:
     /// The inverse into out. A flagged matrix is copied with its flag. Otherwise, when
     /// |determinant| ≤ 0.000001 false is returned and out is untouched; else out = the
     /// adjugate times 1 ÷ determinant with the flag clear.
-    bool getInverse(CMatrix4& out) const;
+    [[nodiscard]] bool getInverse(CMatrix4& out) const;
 
     /// Inverts in place: true at once when flagged; false and unchanged when singular.
-    bool makeInverse()
+    [[nodiscard]] bool makeInverse()
     {
         if (m_definitelyIdentity)
         {

@@ -81,7 +81,7 @@ public:
 
     /// Unregisters id; refused (false) for an empty or unknown id, and, without force, while
     /// anyone besides the collection holds the value.
-    bool remove(Id id, bool force)
+    [[nodiscard]] bool remove(Id id, bool force)
     {
         if (id >= m_entries.size() || !m_entries[id].Value)
         {

@@ -12,7 +12,8 @@ namespace ferrix::core::detail
 /// Z, AA to AZ, BAA to BAZ, BBAA and so on. False, buffer contents undefined, when name does not
 /// fit or no free name shorter than maxLength exists.
 template <class TPredicate>
-bool createUniqueName(const char* name, char* buffer, u32 maxLength, const TPredicate& isTaken)
+[[nodiscard]] bool createUniqueName(const char* name, char* buffer, u32 maxLength,
+                                    const TPredicate& isTaken)
 {
     if (name == nullptr || buffer == nullptr)
     {

@@ -16,8 +16,10 @@ namespace ferrix::core
 /// destination's parameter destinationIndex through the typed accessors of the source's value
 /// type; "ubyte", "float2x2" and "float3x3" are not copied. Both indices must name parameters
 /// of their materials' renderers. Always true.
-bool copyParameter(const boost::intrusive_ptr<video::CMaterial>& destination, u16 destinationIndex,
-                   const boost::intrusive_ptr<const video::CMaterial>& source, u16 sourceIndex);
+[[nodiscard]] bool copyParameter(const boost::intrusive_ptr<video::CMaterial>& destination,
+                                 u16 destinationIndex,
+                                 const boost::intrusive_ptr<const video::CMaterial>& source,
+                                 u16 sourceIndex);
 
 /// Copies the parameters bound by the first render pass of source's current technique into the
 /// ones bound at the same places by the first pass of destination's current technique, over the

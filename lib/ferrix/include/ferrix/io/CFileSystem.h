@@ -25,36 +25,39 @@ public:
     CFileSystem();
     ~CFileSystem() override;
 
-    IReadFile* createAndOpenFile(const char* fileName) override;
-    IReadFile* createMemoryReadFile(void* memory, long size, const char* fileName,
-                                    bool deleteWhenDropped) override;
-    IWriteFile* createAndWriteFile(const char* fileName, bool append = false) override;
-    bool addZipFileArchive(const char* fileName, bool ignoreCase = true,
-                           bool ignorePaths = true) override;
-    bool addFolderFileArchive(const char* folderName, bool ignoreCase = true,
-                              bool ignorePaths = true) override;
-    bool addPakFileArchive(const char* fileName, bool ignoreCase = true,
-                           bool ignorePaths = true) override;
-    bool addObfuscationFileMap(const char* fileName, core::u8 key,
-                               const core::stringc& prefix) override;
-    bool removeFileArchive(const char* fileName) override;
+    boost::intrusive_ptr<IReadFile> createAndOpenFile(const char* fileName) override;
+    boost::intrusive_ptr<IReadFile> createMemoryReadFile(void* memory, long size,
+                                                         const char* fileName,
+                                                         bool deleteWhenDropped) override;
+    boost::intrusive_ptr<IWriteFile> createAndWriteFile(const char* fileName,
+                                                        bool append = false) override;
+    [[nodiscard]] bool addZipFileArchive(const char* fileName, bool ignoreCase = true,
+                                         bool ignorePaths = true) override;
+    [[nodiscard]] bool addFolderFileArchive(const char* folderName, bool ignoreCase = true,
+                                            bool ignorePaths = true) override;
+    [[nodiscard]] bool addPakFileArchive(const char* fileName, bool ignoreCase = true,
+                                         bool ignorePaths = true) override;
+    [[nodiscard]] bool addObfuscationFileMap(const char* fileName, core::u8 key,
+                                             const core::stringc& prefix) override;
+    [[nodiscard]] bool removeFileArchive(const char* fileName) override;
     const char* getWorkingDirectory() override;
-    bool changeWorkingDirectoryTo(const char* newDirectory) override;
+    [[nodiscard]] bool changeWorkingDirectoryTo(const char* newDirectory) override;
     core::stringc getAbsolutePath(const core::stringc& fileName) const override;
     core::stringc getFileDir(const core::stringc& fileName) const override;
     core::stringc getFileBasename(const core::stringc& fileName,
                                   bool keepExtension = true) const override;
-    IFileList* createFileList() const override;
+    boost::intrusive_ptr<IFileList> createFileList() const override;
     bool existFile(const char* fileName) const override;
     bool existFile(const core::stringc& fileName) const override;
     void clear() override;
-    IXMLReader* createXMLReader(const char* fileName) override;
-    IXMLReader* createXMLReader(IReadFile* file) override;
-    IXMLReaderUTF8* createXMLReaderUTF8(const char* fileName) override;
-    IXMLReaderUTF8* createXMLReaderUTF8(IReadFile* file) override;
-    IXMLWriter* createXMLWriter(const char* fileName) override;
-    IXMLWriter* createXMLWriter(IWriteFile* file) override;
-    IAttributes* createEmptyAttributes(video::IVideoDriver* driver = nullptr) override;
+    boost::intrusive_ptr<IXMLReader> createXMLReader(const char* fileName) override;
+    boost::intrusive_ptr<IXMLReader> createXMLReader(IReadFile* file) override;
+    boost::intrusive_ptr<IXMLReaderUTF8> createXMLReaderUTF8(const char* fileName) override;
+    boost::intrusive_ptr<IXMLReaderUTF8> createXMLReaderUTF8(IReadFile* file) override;
+    boost::intrusive_ptr<IXMLWriter> createXMLWriter(const char* fileName) override;
+    boost::intrusive_ptr<IXMLWriter> createXMLWriter(IWriteFile* file) override;
+    boost::intrusive_ptr<IAttributes> createEmptyAttributes(
+        video::IVideoDriver* driver = nullptr) override;
 
     /// Opens a disk file through the file-name map and the working directory; null on failure
     /// (nothing is logged).
@@ -72,14 +75,18 @@ public:
         ObfuscationMap;
 
 private:
-    /// Asks the registered archives, then the disk.
-    IReadFile* openDirect(const char* fileName);
-    /// Opens the member path inside the zip file (consumed), one part per nesting level.
-    static IReadFile* openInsideZip(IReadFile* zipFile, const char* memberPath);
+    template <class T>
+    using Readers = std::vector<boost::intrusive_ptr<T>, core::SAllocator<boost::intrusive_ptr<T>>>;
 
-    std::vector<CZipReader*, core::SAllocator<CZipReader*>> m_zipReaders;
-    std::vector<CPakReader*, core::SAllocator<CPakReader*>> m_pakReaders;
-    std::vector<CUnZipReader*, core::SAllocator<CUnZipReader*>> m_folderReaders;
+    /// Asks the registered archives, then the disk.
+    boost::intrusive_ptr<IReadFile> openDirect(const char* fileName);
+    /// Opens the member path inside the zip file, one part per nesting level.
+    static boost::intrusive_ptr<IReadFile> openInsideZip(boost::intrusive_ptr<IReadFile> zipFile,
+                                                         const char* memberPath);
+
+    Readers<CZipReader> m_zipReaders;
+    Readers<CPakReader> m_pakReaders;
+    Readers<CUnZipReader> m_folderReaders;
 };
 
 }  // namespace ferrix::io

@@ -24,11 +24,13 @@ public:
     virtual core::s32 findFile(const char* name) const = 0;
 };
 
-/// A zip archive reader over file (grabbed; may be null for an empty archive); count 1.
-IFileArchive* createZipArchive(IReadFile* file, bool ignoreCase, bool ignorePaths);
+/// A zip archive reader over file (held; may be null for an empty archive).
+[[nodiscard]] boost::intrusive_ptr<IFileArchive> createZipArchive(IReadFile* file, bool ignoreCase,
+                                                                  bool ignorePaths);
 
-/// A pack archive reader over file (grabbed; may be null for an empty archive); count 1.
-IFileArchive* createPakArchive(IReadFile* file, bool ignoreCase, bool ignorePaths);
+/// A pack archive reader over file (held; may be null for an empty archive).
+[[nodiscard]] boost::intrusive_ptr<IFileArchive> createPakArchive(IReadFile* file, bool ignoreCase,
+                                                                  bool ignorePaths);
 
 /// True when the file begins with a zip local header; its position is left unchanged.
 bool isZipFile(IReadFile* file);

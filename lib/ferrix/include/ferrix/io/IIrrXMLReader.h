@@ -47,9 +47,9 @@ class IIrrXMLReader : public super_class
 {
 public:
     /// Reads the next node; false at the end of the text.
-    virtual bool read() = 0;
+    [[nodiscard]] virtual bool read() = 0;
     /// Reads until an element node (true) or the end of the text (false).
-    virtual bool readToNextElement() = 0;
+    [[nodiscard]] virtual bool readToNextElement() = 0;
     virtual E_XML_NODE_TYPE getNodeType() const = 0;
     /// Number of attributes of the current element.
     virtual int getAttributeCount() const = 0;
@@ -84,14 +84,14 @@ using IXMLReader = IIrrXMLReader<wchar_t, IReferenceCounted>;
 /// The narrow reader (bytes).
 using IXMLReaderUTF8 = IIrrXMLReader<char, IReferenceCounted>;
 
-/// A wide reader over the whole text of file; count 1 for the caller, null when file is null.
-/// The file is read at once and not kept. A file that cannot be read gives a reader whose
-/// first read() is false.
-IXMLReader* createIXMLReader(IReadFile* file);
+/// A wide reader over the whole text of file; null when file is null. The file is read at once
+/// and not kept. A file that cannot be read gives a reader whose first read() is false.
+[[nodiscard]] boost::intrusive_ptr<IXMLReader> createIXMLReader(IReadFile* file);
 /// The narrow reader, as createIXMLReader.
-IXMLReaderUTF8* createIXMLReaderUTF8(IReadFile* file);
+[[nodiscard]] boost::intrusive_ptr<IXMLReaderUTF8> createIXMLReaderUTF8(IReadFile* file);
 /// Readers over a text source, which is used only during the call; null for a null source.
-IXMLReader* createIXMLReader(IFileReadCallBack* callback);
-IXMLReaderUTF8* createIXMLReaderUTF8(IFileReadCallBack* callback);
+[[nodiscard]] boost::intrusive_ptr<IXMLReader> createIXMLReader(IFileReadCallBack* callback);
+[[nodiscard]] boost::intrusive_ptr<IXMLReaderUTF8> createIXMLReaderUTF8(
+    IFileReadCallBack* callback);
 
 }  // namespace ferrix::io

@@ -23,18 +23,18 @@ public:
     }
 
     /// Reads up to count bytes into buffer; returns the bytes read (0 at the end or on failure).
-    virtual core::s32 read(void* buffer, core::u32 count) = 0;
+    [[nodiscard]] virtual core::s32 read(void* buffer, core::u32 count) = 0;
     /// Reads count bytes from the current position without moving it; the callback runs on the
     /// main thread, later or at once. Returns false when the read could not be started.
-    virtual bool readAsync(void* buffer, core::u32 count, AsyncReadCallback callback,
-                           void* userData) = 0;
+    [[nodiscard]] virtual bool readAsync(void* buffer, core::u32 count, AsyncReadCallback callback,
+                                         void* userData) = 0;
     /// As above, from the given file offset.
-    virtual bool readAsync(void* buffer, core::u32 count, long offset, AsyncReadCallback callback,
-                           void* userData) = 0;
+    [[nodiscard]] virtual bool readAsync(void* buffer, core::u32 count, long offset,
+                                         AsyncReadCallback callback, void* userData) = 0;
     /// Moves relative to the current position or to an absolute one; false on failure.
-    virtual bool seek(long position, bool relative = false) = 0;
-    /// A new file on the same data at the same position; count 1, the caller drops it; may be null.
-    virtual IReadFile* clone() const = 0;
+    [[nodiscard]] virtual bool seek(long position, bool relative = false) = 0;
+    /// A new file on the same data at the same position; may be null.
+    [[nodiscard]] virtual boost::intrusive_ptr<IReadFile> clone() const = 0;
     /// Size in bytes.
     virtual long getSize() const = 0;
     /// Current position in bytes.
@@ -60,19 +60,21 @@ protected:
     bool m_asyncReadPending = false;
 };
 
-/// A disk file opened through the file system's name mapping; count 1, or null when it cannot
-/// be opened (nothing is logged).
-IReadFile* createReadFile(const char* fileName);
+/// A disk file opened through the file system's name mapping; null when it cannot be opened
+/// (nothing is logged).
+[[nodiscard]] boost::intrusive_ptr<IReadFile> createReadFile(const char* fileName);
 
-/// A file over size bytes of memory; count 1. With deleteWhenDropped the memory (from FerrixAlloc
+/// A file over size bytes of memory. With deleteWhenDropped the memory (from FerrixAlloc
 /// or the hinted array new) is released through FerrixFree by the last clone; otherwise the
 /// caller keeps it alive as long as the file and its clones.
-IReadFile* createMemoryReadFile(void* memory, long size, const char* fileName,
-                                bool deleteWhenDropped);
+[[nodiscard]] boost::intrusive_ptr<IReadFile> createMemoryReadFile(void* memory, long size,
+                                                                   const char* fileName,
+                                                                   bool deleteWhenDropped);
 
-/// A window of areaSize bytes of file, beginning at its current position; count 1. The given file
-/// is cloned, neither grabbed nor moved.
-IReadFile* createLimitReadFile(const char* fileName, IReadFile* file, long areaSize);
+/// A window of areaSize bytes of file, beginning at its current position. The given file is
+/// cloned, neither grabbed nor moved.
+[[nodiscard]] boost::intrusive_ptr<IReadFile> createLimitReadFile(const char* fileName,
+                                                                  IReadFile* file, long areaSize);
 
 /// Runs, on the calling (main) thread and in request order, the callbacks of the asynchronous
 /// disk reads that have finished; with waitForAll, first waits until every requested read

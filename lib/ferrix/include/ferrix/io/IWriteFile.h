@@ -16,11 +16,11 @@ public:
     }
 
     /// Writes count bytes; returns the bytes written (0 on failure).
-    virtual core::s32 write(const void* buffer, core::u32 count) = 0;
+    [[nodiscard]] virtual core::s32 write(const void* buffer, core::u32 count) = 0;
     /// Passes buffered bytes on to their destination.
     virtual void flush() = 0;
     /// Moves relative to the current position or to an absolute one; false on failure.
-    virtual bool seek(long position, bool relative = false) = 0;
+    [[nodiscard]] virtual bool seek(long position, bool relative = false) = 0;
     /// Current position in bytes.
     virtual long getPos() const = 0;
     /// The name given at creation; owned by the file.
@@ -29,8 +29,8 @@ public:
     virtual const char* getFullPath() const = 0;
 };
 
-/// A disk file for writing (appending keeps the content); count 1, or null when it cannot be
-/// opened (nothing is logged).
-IWriteFile* createWriteFile(const char* fileName, bool append);
+/// A disk file for writing (appending keeps the content); null when it cannot be opened
+/// (nothing is logged).
+[[nodiscard]] boost::intrusive_ptr<IWriteFile> createWriteFile(const char* fileName, bool append);
 
 }  // namespace ferrix::io

@@ -43,8 +43,7 @@ public:
     virtual void writeLineBreak() = 0;
 };
 
-/// A writer over file, which it grabs (may be null: the writer then writes nothing); count 1
-/// for the caller.
-IXMLWriter* createXMLWriter(IWriteFile* file);
+/// A writer over file, which it holds (may be null: the writer then writes nothing).
+[[nodiscard]] boost::intrusive_ptr<IXMLWriter> createXMLWriter(IWriteFile* file);
 
 }  // namespace ferrix::io

@@ -41,7 +41,7 @@ public:
     void adjustStride(core::u16 stride);
 
     /// Maps both buffers for writing when they are not; false when either cannot be mapped.
-    bool mapForAppend();
+    [[nodiscard]] bool mapForAppend();
     /// Unmaps both buffers when mapped.
     void unmapAfterAppend();
     bool isMapped() const { return m_mappedVertices != nullptr; }

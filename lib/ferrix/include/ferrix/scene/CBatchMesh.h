@@ -106,8 +106,9 @@ public:
     /// whose driver binding sort points at the segment. The mesh holds both until it is
     /// emptied or destroyed, and then unbinds source from itself. False for an unknown id or
     /// a null argument.
-    bool setDynamicSource(core::u32 id, const boost::intrusive_ptr<CMeshBuffer>& source,
-                          const boost::intrusive_ptr<ISceneNode>& node);
+    [[nodiscard]] bool setDynamicSource(core::u32 id,
+                                        const boost::intrusive_ptr<CMeshBuffer>& source,
+                                        const boost::intrusive_ptr<ISceneNode>& node);
     /// Gives batch its merged geometry, a clone of material named by 14 random characters, and
     /// an attribute map of the material's passes over buffer's streams. Ignored for an index not
     /// below the batch count.
@@ -219,9 +220,9 @@ private:
     /// Releases every segment box, batch (its attribute map, material and mesh buffer, in that
     /// order) and segment, and unbinds and lets go of the dynamic sources: the mesh is empty.
     void clearAll();
-    bool loadBatches(io::IReadFile& batchInfo, io::IReadFile& segmentsInfo,
-                     io::IReadFile& batchData, core::u32 batchCount, bool swap,
-                     video::IVideoDriver* driver);
+    [[nodiscard]] bool loadBatches(io::IReadFile& batchInfo, io::IReadFile& segmentsInfo,
+                                   io::IReadFile& batchData, core::u32 batchCount, bool swap,
+                                   video::IVideoDriver* driver);
 
     /// A dynamic segment's source and the node whose box it reads, held while the mesh uses
     /// them.

@@ -21,7 +21,7 @@ public:
     E_SCENE_NODE_TYPE getType() const override { return ESNT_EMPTY; }
     /// A copy with this node's settings, box and copies of its subtree; one reference for the
     /// caller.
-    ISceneNode* clone() override;
+    boost::intrusive_ptr<ISceneNode> clone() override;
 
     /// Replaces the local box.
     void setBoundingBox(const core::aabbox3df& box) { m_box = box; }

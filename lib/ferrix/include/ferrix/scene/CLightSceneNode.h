@@ -45,7 +45,7 @@ public:
     const core::aabbox3df& getBoundingBox() const override;
     E_SCENE_NODE_TYPE getType() const override { return ESNT_LIGHT; }
     /// A copy through the copy constructor; one reference for the caller.
-    ISceneNode* clone() override;
+    boost::intrusive_ptr<ISceneNode> clone() override;
     /// The base attributes, then the light's own inside the group "Light".
     void serializeAttributes(io::IAttributes* out,
                              io::SAttributeReadWriteOptions* options = nullptr) const override;

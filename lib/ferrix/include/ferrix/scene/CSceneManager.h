@@ -185,7 +185,7 @@ public:
     core::f32 getSceneTime() const { return m_sceneTimeMs; }
     /// Scene parameters: "Allow_ZWrite_On_Transparent" (read each frame), "calls", "culled"
     /// and "drawn" (written each frame). Owned by the scene manager.
-    io::IAttributes* getParameters() const { return m_parameters; }
+    io::IAttributes* getParameters() const { return m_parameters.get(); }
     /// The active camera's position taken at the start of the frame; (0,0,0) without one.
     const core::vector3df& getCameraPosition() const { return m_cameraPosition; }
 
@@ -204,11 +204,11 @@ public:
 
     /// The root of the tree; lives as long as the scene manager.
     ISceneNode* getRootSceneNode() const;
-    video::IVideoDriver* getVideoDriver() const { return m_driver; }
+    video::IVideoDriver* getVideoDriver() const { return m_driver.get(); }
     io::IFileSystem* getFileSystem() const { return m_fileSystem.get(); }
-    gui::CGUIEnvironment* getGUIEnvironment() const { return m_guiEnvironment; }
-    gui::ICursorControl* getCursorControl() const { return m_cursorControl; }
-    IMeshCache* getMeshCache() const { return m_meshCache; }
+    gui::CGUIEnvironment* getGUIEnvironment() const { return m_guiEnvironment.get(); }
+    gui::ICursorControl* getCursorControl() const { return m_cursorControl.get(); }
+    IMeshCache* getMeshCache() const { return m_meshCache.get(); }
 
     /// Removes every node but the root; factories, loaders, cache and camera stay.
     virtual void clear();
@@ -216,7 +216,7 @@ public:
     /// Makes camera (may be null; held while active) the active camera.
     virtual void setActiveCamera(ICameraSceneNode* camera);
     /// Not owned by the caller; null without one.
-    ICameraSceneNode* getActiveCamera() const { return m_activeCamera; }
+    ICameraSceneNode* getActiveCamera() const { return m_activeCamera.get(); }
     /// Stores the ambient light; it reaches the shaders at the next renderLists.
     virtual void setAmbientLight(const video::SColorf& color) { m_ambientLight = color; }
     const video::SColorf& getAmbientLight() const { return m_ambientLight; }
@@ -296,11 +296,15 @@ public:
     // ---- Scene XML files ----
 
     /// Reads the scene XML file into the tree; false when it cannot be opened or is not XML.
-    virtual bool loadScene(const char* fileName, ISceneUserDataSerializer* serializer = nullptr);
-    virtual bool loadScene(io::IReadFile* file, ISceneUserDataSerializer* serializer = nullptr);
+    [[nodiscard]] virtual bool loadScene(const char* fileName,
+                                         ISceneUserDataSerializer* serializer = nullptr);
+    [[nodiscard]] virtual bool loadScene(io::IReadFile* file,
+                                         ISceneUserDataSerializer* serializer = nullptr);
     /// Writes the tree as scene XML; false when the file or the XML writer cannot be made.
-    virtual bool saveScene(const char* fileName, ISceneUserDataSerializer* serializer = nullptr);
-    virtual bool saveScene(io::IWriteFile* file, ISceneUserDataSerializer* serializer = nullptr);
+    [[nodiscard]] virtual bool saveScene(const char* fileName,
+                                         ISceneUserDataSerializer* serializer = nullptr);
+    [[nodiscard]] virtual bool saveScene(io::IWriteFile* file,
+                                         ISceneUserDataSerializer* serializer = nullptr);
 
     /// "Name", "Id" of the root and "AmbientLight".
     void serializeAttributes(io::IAttributes* out,
@@ -309,9 +313,9 @@ public:
     void deserializeAttributes(io::IAttributes* in,
                                io::SAttributeReadWriteOptions* options = nullptr) override;
 
-    /// A second scene manager on the same services and mesh cache, one reference for the
-    /// caller; with cloneContent its root is a clone of this one's.
-    virtual CSceneManager* createNewSceneManager(bool cloneContent = false);
+    /// A second scene manager on the same services and mesh cache; with cloneContent its root
+    /// is a clone of this one's.
+    virtual boost::intrusive_ptr<CSceneManager> createNewSceneManager(bool cloneContent = false);
 
 protected:
     template <class T>
@@ -442,8 +446,7 @@ protected:
     SRenderedNode m_nextRenderedNode;
     core::vector3df m_cameraPosition{0.0f, 0.0f, 0.0f};
     video::SColor m_shadowColors[4];
-    /// Owned (one reference).
-    io::IAttributes* m_parameters = nullptr;
+    boost::intrusive_ptr<io::IAttributes> m_parameters;
     E_SCENE_NODE_RENDER_PASS m_currentRenderPass = RENDER_PASS_NONE;
     core::f32 m_sceneTimeMs = 0.0f;
     ISceneNode::NodeArray m_renderCandidates;
@@ -480,7 +483,7 @@ private:
     const char* getSceneNodeTypeName(E_SCENE_NODE_TYPE type) const;
     const char* getAnimatorTypeName(E_SCENE_NODE_ANIMATOR_TYPE type) const;
     bool isSceneFileLoaded(const core::stringc& lowerName);
-    void replaceRoot(CSceneManagerRootNode* root);
+    void replaceRoot(boost::intrusive_ptr<CSceneManagerRootNode> root);
 
     /// A scene file already built into the tree by getMesh.
     struct SLoadedSceneFile
@@ -489,21 +492,20 @@ private:
         boost::intrusive_ptr<ISceneNode> Root;
     };
 
-    CSceneManagerRootNode* m_root = nullptr;
+    boost::intrusive_ptr<CSceneManagerRootNode> m_root;
     ISceneNode::ChildList m_rootList;
-    video::IVideoDriver* m_driver;
+    boost::intrusive_ptr<video::IVideoDriver> m_driver;
     boost::intrusive_ptr<io::IFileSystem> m_fileSystem;
-    gui::CGUIEnvironment* m_guiEnvironment;
-    gui::ICursorControl* m_cursorControl;
-    std::vector<IMeshLoader*, core::SAllocator<IMeshLoader*>> m_meshLoaders;
-    NodeArray m_deletionQueue;
-    std::vector<ISceneNodeFactory*, core::SAllocator<ISceneNodeFactory*>> m_nodeFactories;
-    std::vector<ISceneNodeAnimatorFactory*, core::SAllocator<ISceneNodeAnimatorFactory*>>
-        m_animatorFactories;
+    boost::intrusive_ptr<gui::CGUIEnvironment> m_guiEnvironment;
+    boost::intrusive_ptr<gui::ICursorControl> m_cursorControl;
+    Array<boost::intrusive_ptr<IMeshLoader>> m_meshLoaders;
+    Array<boost::intrusive_ptr<ISceneNode>> m_deletionQueue;
+    Array<boost::intrusive_ptr<ISceneNodeFactory>> m_nodeFactories;
+    Array<boost::intrusive_ptr<ISceneNodeAnimatorFactory>> m_animatorFactories;
     std::vector<SLoadedSceneFile, core::SAllocator<SLoadedSceneFile>> m_loadedSceneFiles;
-    ICameraSceneNode* m_activeCamera = nullptr;
+    boost::intrusive_ptr<ICameraSceneNode> m_activeCamera;
     video::SColorf m_ambientLight{0.0f, 0.0f, 0.0f, 0.0f};
-    IMeshCache* m_meshCache = nullptr;
+    boost::intrusive_ptr<IMeshCache> m_meshCache;
     core::stringw m_sceneElementName;
     core::stringw m_nodeElementName;
     core::stringw m_typeAttributeName;

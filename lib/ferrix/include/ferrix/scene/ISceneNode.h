@@ -69,7 +69,8 @@ public:
                                boost::intrusive::base_hook<boost::intrusive::list_base_hook<>>,
                                boost::intrusive::constant_time_size<true>>;
     /// A node's animators; an animator may appear more than once.
-    using AnimatorList = std::list<ISceneNodeAnimator*, core::SAllocator<ISceneNodeAnimator*>>;
+    using AnimatorList = std::list<boost::intrusive_ptr<ISceneNodeAnimator>,
+                                   core::SAllocator<boost::intrusive_ptr<ISceneNodeAnimator>>>;
     /// Output of getSceneNodesFromType.
     using NodeArray = std::vector<ISceneNode*, core::SAllocator<ISceneNode*>>;
 
@@ -139,7 +140,7 @@ public:
     /// node itself and any ancestor of the node (which would close a cycle).
     virtual void addChild(ISceneNode* child);
     /// Detaches and releases child; false when child is not a child of this node.
-    virtual bool removeChild(ISceneNode* child);
+    [[nodiscard]] virtual bool removeChild(ISceneNode* child);
     /// Detaches and releases every child.
     virtual void removeAll();
     /// Detaches the node from its parent (which releases it); nothing without a parent.
@@ -188,8 +189,8 @@ public:
     /// Recomputes the world matrix when the node or its parent moved; optionally the subtree.
     virtual void updateAbsolutePosition(bool updateChildren);
     virtual E_SCENE_NODE_TYPE getType() const;
-    /// A copy with one reference for the caller, or null when the node cannot be copied.
-    virtual ISceneNode* clone();
+    /// A copy, or null when the node cannot be copied.
+    virtual boost::intrusive_ptr<ISceneNode> clone();
 
     /// The game's back pointer; never dereferenced or freed here.
     virtual void setGameData(void* data);
@@ -291,7 +292,7 @@ private:
     AnimatorList m_bindedAnimators;
     core::s32 m_id;
     CSceneManager* m_sceneManager = nullptr;
-    ITriangleSelector* m_triangleSelector = nullptr;
+    boost::intrusive_ptr<ITriangleSelector> m_triangleSelector;
     E_CULLING_TYPE m_automaticCulling = EAC_OFF;
     mutable core::u32 m_flags = 0x60F;
     bool m_visible = true;

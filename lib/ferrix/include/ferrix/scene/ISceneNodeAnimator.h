@@ -37,8 +37,8 @@ public:
     virtual void animateNode(ISceneNode* node, core::u32 timeMs) = 0;
     /// Takes the scene time without animating; the base does nothing.
     virtual void updateTime(core::u32 timeMs) { (void)timeMs; }
-    /// A copy with one reference for the caller, or null when the animator cannot be copied.
-    virtual ISceneNodeAnimator* createClone() = 0;
+    /// A copy, or null when the animator cannot be copied.
+    [[nodiscard]] virtual boost::intrusive_ptr<ISceneNodeAnimator> createClone() = 0;
     /// Whether a camera offers its input events to this animator; false in the base.
     virtual bool isEventReceiverEnabled() const { return false; }
     /// True when the event was consumed; the base consumes nothing.

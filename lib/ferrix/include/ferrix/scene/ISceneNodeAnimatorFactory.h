@@ -13,10 +13,10 @@ class ISceneNode;
 class ISceneNodeAnimatorFactory : public IReferenceCounted
 {
 public:
-    /// A new animator of that type name already added to target (may be null), with one
-    /// reference for the caller; null when the factory does not know the name.
-    virtual ISceneNodeAnimator* createSceneNodeAnimator(const char* typeName,
-                                                        ISceneNode* target) = 0;
+    /// A new animator of that type name already added to target (may be null); null when the
+    /// factory does not know the name.
+    [[nodiscard]] virtual boost::intrusive_ptr<ISceneNodeAnimator> createSceneNodeAnimator(
+        const char* typeName, ISceneNode* target) = 0;
     /// The type name of type, owned by the factory; null when the factory does not make it.
     virtual const char* getCreateableSceneNodeAnimatorTypeName(
         E_SCENE_NODE_ANIMATOR_TYPE type) const = 0;

@@ -22,9 +22,9 @@ public:
     virtual void onNodeLoaded(ISceneNode* node) = 0;
     /// Called with the attributes (owned by the caller) of a node's "userData" element.
     virtual void onUserDataRead(ISceneNode* node, io::IAttributes* userData) = 0;
-    /// A new attribute set (one reference, released by the caller) to save as the node's
-    /// "userData", or null for none.
-    virtual io::IAttributes* createUserDataAttributes(ISceneNode* node) = 0;
+    /// A new attribute set to save as the node's "userData", or null for none.
+    [[nodiscard]] virtual boost::intrusive_ptr<io::IAttributes> createUserDataAttributes(
+        ISceneNode* node) = 0;
 };
 
 }  // namespace scene

@@ -33,7 +33,7 @@ public:
 
     /// Links the program and rebuilds the tables from it. False (logged, with the info log) when
     /// the link fails (the shader becomes invalid) or GL gives no attribute or uniform names.
-    bool linkProgram();
+    [[nodiscard]] bool linkProgram();
     /// The GL program name; 0 when there is none.
     core::u32 getProgram() const { return m_program; }
     /// Whether the uniform table has been built.

@@ -30,7 +30,7 @@ public:
 
     /// Compiles the object, logging the info log as an error on failure (false) and as a
     /// warning when it holds "WARNING". False also when the code is already compiled.
-    bool compileShader();
+    [[nodiscard]] bool compileShader();
     bool isCompiled() const { return m_compiled; }
     /// The GL shader object; 0 when none could be made.
     core::u32 getGLShader() const { return m_shader; }

@@ -16,11 +16,11 @@ class CGLSLShaderHandler
 {
 public:
     /// Attaches the handler to the driver's shader manager; nothing to do: true.
-    bool initShaderHandler(IShaderManager* shaderManager);
+    [[nodiscard]] bool initShaderHandler(IShaderManager* shaderManager);
     /// Checks that the context (of GL version glVersion, 100 · major + minor) runs GLSL ES 1.00
     /// or later, reading the version string through gl, and logs the version and the binary
     /// shader formats. False for a GL version below 2.0 or a GLSL version below 1.00.
-    bool doVersionCheck(core::u32 glVersion, detail::COpenGLCalls& gl);
+    [[nodiscard]] bool doVersionCheck(core::u32 glVersion, detail::COpenGLCalls& gl);
     /// 100 · major + minor of the shading language; 0 before the check.
     core::u32 getGLSLVersion() const { return m_glslVersion; }
 

@@ -156,9 +156,10 @@ private:
     /// Bytes of element index of parameter id when its value type is valueType, else null.
     const core::u8* findValue(core::u16 id, core::u32 index, core::u8 valueType) const;
     template <class T>
-    bool readValue(core::u16 id, core::u32 index, core::u8 valueType, T& value) const;
+    [[nodiscard]] bool readValue(core::u16 id, core::u32 index, core::u8 valueType, T& value) const;
     template <class T>
-    bool writeValue(core::u16 id, core::u32 index, core::u8 valueType, const T& value);
+    [[nodiscard]] bool writeValue(core::u16 id, core::u32 index, core::u8 valueType,
+                                  const T& value);
 
     /// The values of the non-texture parameters: the value bytes at the renderer's Locations
     /// (the renderer's defaults at creation) and the lights by parameter id.

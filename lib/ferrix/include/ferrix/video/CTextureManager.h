@@ -136,9 +136,9 @@ public:
                                               bool returnExisting, core::u32 layout = 0);
     /// Forgets texture unless someone else holds it; clears the placeholder slots pointing at
     /// it. False for null or a texture not removed.
-    bool removeTexture(ITexture* texture);
+    [[nodiscard]] bool removeTexture(ITexture* texture);
     /// As above; the caller's reference is dropped (nulled) first.
-    bool removeTexture(boost::intrusive_ptr<ITexture>& texture);
+    [[nodiscard]] bool removeTexture(boost::intrusive_ptr<ITexture>& texture);
 
     // ---- Placeholders ----
     /// The 1 × 1 placeholder of kind and texture type, made on first request; not held by the
@@ -186,7 +186,7 @@ public:
         return entry.Name != nullptr ? &entry.Name->second.Props : nullptr;
     }
     /// Forgets the texture of id; unless force only when nobody else holds it.
-    bool remove(core::u16 id, bool force) { return m_textures.remove(id, force); }
+    [[nodiscard]] bool remove(core::u16 id, bool force) { return m_textures.remove(id, force); }
     /// remove on every texture in name order; returns how many went.
     core::u32 removeAll(bool force);
     /// Cached textures.

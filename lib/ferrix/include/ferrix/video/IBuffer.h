@@ -93,7 +93,7 @@ public:
 
     /// Uploads to the driver object when needed; dropLocalCopy asks the driver to free the local
     /// copy after a successful upload. False when the driver could not bind the buffer.
-    bool bind(bool dropLocalCopy = false) { return bindImpl(dropLocalCopy); }
+    [[nodiscard]] bool bind(bool dropLocalCopy = false) { return bindImpl(dropLocalCopy); }
     /// Unbinds the driver object.
     void unbind() { unbindImpl(); }
     /// Switches the buffer to usage: a driver object is unbound first, and the buffer is marked
@@ -130,7 +130,7 @@ public:
 
 protected:
     /// Uploads the local copy when dirty; see bind.
-    virtual bool bindImpl(bool dropLocalCopy) = 0;
+    [[nodiscard]] virtual bool bindImpl(bool dropLocalCopy) = 0;
     virtual void unbindImpl() = 0;
     /// Maps the driver object with access 0, 2 or 3 and sets the map state; null on failure.
     virtual void* mapImpl(core::u32 access) const = 0;

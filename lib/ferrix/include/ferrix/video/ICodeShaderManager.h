@@ -34,7 +34,7 @@ public:
     /// The registered code of name; null when there is none.
     boost::intrusive_ptr<IShaderCode> getShaderCode(const char* name) const;
     /// Registers code under its own name; false when the name is taken or code is null.
-    bool addShaderCode(const boost::intrusive_ptr<IShaderCode>& code);
+    [[nodiscard]] bool addShaderCode(const boost::intrusive_ptr<IShaderCode>& code);
     /// Reads fileName (through the file system) as the configuration text, each '^' becoming a
     /// line feed, while none has been read. A missing file is warned about once per run and
     /// tried again on the next call.

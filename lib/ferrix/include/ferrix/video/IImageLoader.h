@@ -54,38 +54,40 @@ public:
     /// True for loaders that can fill a texture directly (loadTextureHeader, loadTextureData).
     virtual bool hasTextureLoadInterface() { return false; }
     /// Fills desc from the file's header; false (logged) when the file cannot be a texture.
-    virtual bool loadTextureHeader(io::IReadFile* /*file*/, STextureDesc& /*desc*/) const
+    [[nodiscard]] virtual bool loadTextureHeader(io::IReadFile* /*file*/,
+                                                 STextureDesc& /*desc*/) const
     {
         return false;
     }
     /// Streams the file's pixel data into texture, which was created from desc (the description
     /// loadTextureHeader gave); false (logged) on failure.
-    virtual bool loadTextureData(io::IReadFile* /*file*/,
-                                 const boost::intrusive_ptr<ITexture>& /*texture*/,
-                                 const STextureDesc& /*desc*/) const
+    [[nodiscard]] virtual bool loadTextureData(io::IReadFile* /*file*/,
+                                               const boost::intrusive_ptr<ITexture>& /*texture*/,
+                                               const STextureDesc& /*desc*/) const
     {
         return false;
     }
 
     /// Streams the pixel data of file (positioned at its first byte, described by info and by
     /// fileDesc) into texture, converting when the formats differ; false (logged) on failure.
-    static bool loadData(io::IReadFile* file, const IDataInfo& info, const STextureDesc& fileDesc,
-                         const boost::intrusive_ptr<ITexture>& texture);
+    [[nodiscard]] static bool loadData(io::IReadFile* file, const IDataInfo& info,
+                                       const STextureDesc& fileDesc,
+                                       const boost::intrusive_ptr<ITexture>& texture);
 
     /// Decoded images larger than this many bytes are refused before anything is allocated.
     static constexpr core::u64 MAX_IMAGE_BYTES = core::u64(1) << 30;
 };
 
 /// Windows bitmaps (1, 4, 8, 16, 24, 32 bits; RLE4, RLE8, bit fields). Count 1; the caller drops.
-IImageLoader* createImageLoaderBMP();
+[[nodiscard]] boost::intrusive_ptr<IImageLoader> createImageLoaderBMP();
 /// JPEG files through libjpeg, as R8G8B8 images. Count 1; the caller drops.
-IImageLoader* createImageLoaderJPG();
+[[nodiscard]] boost::intrusive_ptr<IImageLoader> createImageLoaderJPG();
 /// Truevision TGA (true colour 16, 24, 32 bits, plain or run-length). Count 1; the caller drops.
-IImageLoader* createImageLoaderTGA();
+[[nodiscard]] boost::intrusive_ptr<IImageLoader> createImageLoaderTGA();
 /// PNG files through libpng, as R8G8B8 or R8G8B8A8 images. Count 1; the caller drops.
-IImageLoader* createImageLoaderPNG();
+[[nodiscard]] boost::intrusive_ptr<IImageLoader> createImageLoaderPNG();
 /// DirectDraw surfaces: DXT images, and textures through the texture interface. Count 1; the
 /// caller drops.
-IImageLoader* createImageLoaderDDS();
+[[nodiscard]] boost::intrusive_ptr<IImageLoader> createImageLoaderDDS();
 
 }  // namespace ferrix::video

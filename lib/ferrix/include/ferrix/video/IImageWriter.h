@@ -28,15 +28,16 @@ public:
     virtual bool isAWriteableFileExtension(const char* fileName) const = 0;
     /// Writes image into file; quality is the JPEG quality (1 to 100, 0 means 75), ignored by the
     /// other writers. False (logged where the cause is known) when nothing or not all was written.
-    virtual bool writeImage(io::IWriteFile* file, const boost::intrusive_ptr<CImage>& image,
-                            unsigned quality = 0) const = 0;
+    [[nodiscard]] virtual bool writeImage(io::IWriteFile* file,
+                                          const boost::intrusive_ptr<CImage>& image,
+                                          unsigned quality = 0) const = 0;
 };
 
 /// JPEG files through libjpeg (RGB, baseline). Count 1; the caller drops.
-IImageWriter* createImageWriterJPG();
+[[nodiscard]] boost::intrusive_ptr<IImageWriter> createImageWriterJPG();
 /// PNG files through libpng. Count 1; the caller drops.
-IImageWriter* createImageWriterPNG();
+[[nodiscard]] boost::intrusive_ptr<IImageWriter> createImageWriterPNG();
 /// Uncompressed true-colour TGA with the TGA 2.0 footer. Count 1; the caller drops.
-IImageWriter* createImageWriterTGA();
+[[nodiscard]] boost::intrusive_ptr<IImageWriter> createImageWriterTGA();
 
 }  // namespace ferrix::video

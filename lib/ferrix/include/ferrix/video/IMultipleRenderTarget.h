@@ -35,21 +35,25 @@ public:
     virtual E_PIXEL_FORMAT getColorFormat() const = 0;
     /// Appends buffer as an attachment of type; false when it cannot be attached (null, no
     /// framebuffer objects, another size or format, no free slot).
-    virtual bool addTarget(E_ATTACHMENT_TYPE type,
-                           const boost::intrusive_ptr<IRenderBuffer>& buffer) = 0;
+    [[nodiscard]] virtual bool addTarget(E_ATTACHMENT_TYPE type,
+                                         const boost::intrusive_ptr<IRenderBuffer>& buffer) = 0;
     /// Appends a face and mipmap level of texture (not 3D) as an attachment; false as above.
-    virtual bool addTarget(E_ATTACHMENT_TYPE type, const boost::intrusive_ptr<ITexture>& texture,
-                           E_TEXTURE_CUBE_MAP_FACE face, core::u32 level) = 0;
+    [[nodiscard]] virtual bool addTarget(E_ATTACHMENT_TYPE type,
+                                         const boost::intrusive_ptr<ITexture>& texture,
+                                         E_TEXTURE_CUBE_MAP_FACE face, core::u32 level) = 0;
     /// Replaces the attachment of type at index (colour) or the only one (others).
-    virtual bool setTarget(E_ATTACHMENT_TYPE type,
-                           const boost::intrusive_ptr<IRenderBuffer>& buffer, core::u32 index) = 0;
-    virtual bool setTarget(E_ATTACHMENT_TYPE type, const boost::intrusive_ptr<ITexture>& texture,
-                           E_TEXTURE_CUBE_MAP_FACE face, core::u32 level, core::u32 index) = 0;
+    [[nodiscard]] virtual bool setTarget(E_ATTACHMENT_TYPE type,
+                                         const boost::intrusive_ptr<IRenderBuffer>& buffer,
+                                         core::u32 index) = 0;
+    [[nodiscard]] virtual bool setTarget(E_ATTACHMENT_TYPE type,
+                                         const boost::intrusive_ptr<ITexture>& texture,
+                                         E_TEXTURE_CUBE_MAP_FACE face, core::u32 level,
+                                         core::u32 index) = 0;
     /// Number of attachments of type (colour: 0 to the maximum; others 0 or 1).
     virtual core::u32 getTargetCount(E_ATTACHMENT_TYPE type) const = 0;
     /// Detaches the attachment of type at index; false only for a depth-stencil removal whose
     /// depth and stencil objects differ.
-    virtual bool removeTarget(E_ATTACHMENT_TYPE type, core::u32 index) = 0;
+    [[nodiscard]] virtual bool removeTarget(E_ATTACHMENT_TYPE type, core::u32 index) = 0;
 };
 
 }  // namespace ferrix::video

@@ -75,9 +75,9 @@ public:
 
     /// Registers shader under a copy of name; false when the name is taken, no id is free or
     /// shader is null.
-    bool addShader(const char* name, const boost::intrusive_ptr<IShader>& shader);
+    [[nodiscard]] bool addShader(const char* name, const boost::intrusive_ptr<IShader>& shader);
     /// Registers shader under its own name; as above.
-    bool addShader(const boost::intrusive_ptr<IShader>& shader);
+    [[nodiscard]] bool addShader(const boost::intrusive_ptr<IShader>& shader);
     /// The registered shader of name or id; null when there is none.
     IShader* getShader(const char* name) const;
     IShader* getShader(core::u16 id) const { return m_shaders.get(id).get(); }
@@ -88,7 +88,10 @@ public:
     core::u16 getShaderCount() const { return m_shaders.size(); }
     /// Unregisters id; without force only while the manager is the only holder. False when
     /// refused or id is empty.
-    bool removeShader(core::u16 id, bool force) { return m_shaders.remove(id, force); }
+    [[nodiscard]] bool removeShader(core::u16 id, bool force)
+    {
+        return m_shaders.remove(id, force);
+    }
     /// The baker kept for id, made with createBatchBaker on first request; null for an empty id.
     boost::intrusive_ptr<IBatchBaker> getBatchBaker(core::u16 id);
     /// Drops the baker kept for id, if any.

@@ -167,7 +167,7 @@ public:
     /// data changed (else true at once); when that reports true the driver may force a commit
     /// of this texture (IVideoDriver::forceCommitTexture). False when the bind failed. With
     /// discard the client copy is released after a successful upload.
-    bool bind(bool discard = false);
+    [[nodiscard]] bool bind(bool discard = false);
 
     const core::stringc& getName() const { return m_name; }
     const STextureDesc& getDescription() const { return m_desc; }
@@ -268,7 +268,7 @@ public:
 protected:
     /// The driver's bind (discard: release the client copy after a successful upload); true
     /// asks for a forced commit.
-    virtual bool bindImpl(bool) { return false; }
+    [[nodiscard]] virtual bool bindImpl(bool) { return false; }
     void setState(core::u16 state) { m_state = state; }
     /// Sets (on) or clears the ESF_ flags given.
     void setStateFlags(core::u16 flags, bool on)

@@ -148,9 +148,7 @@ public:
     {
         ESF_IN_DRAW = 0x2,
         ESF_PUSHING_RENDER_TARGET = 0x4,
-        ESF_APPEND_BUFFER_CHANGED = 0x8,
-        ESF_OWNS_RENDERER_MANAGER = 0x10,
-        ESF_OWNS_TEXTURE_AND_PARAMETER_MANAGERS = 0x20
+        ESF_APPEND_BUFFER_CHANGED = 0x8
     };
 
     /// A driver for device (not held). Null managers are created and owned by the driver; given
@@ -164,11 +162,11 @@ public:
 
     // ---- Frame ----
     /// Clears the frame counters; true.
-    virtual bool beginScene();
+    [[nodiscard]] virtual bool beginScene();
     /// Hands the frame counters to the frame counter; true.
-    virtual bool endScene();
-    virtual bool beginScene2D() = 0;
-    virtual bool endScene2D() = 0;
+    [[nodiscard]] virtual bool endScene();
+    [[nodiscard]] virtual bool beginScene2D() = 0;
+    [[nodiscard]] virtual bool endScene2D() = 0;
     /// Draws a quad over dest with texture coordinates from source (in pixels of the current
     /// 2D texture), colours upper-left, lower-left, lower-right, upper-right (null: white),
     /// cut to clip when not null.
@@ -184,7 +182,7 @@ public:
     /// Largest primitive count of one draw.
     virtual core::u32 getMaximalPrimitiveCount() const { return 0xFFFFFFFFu; }
     /// True when the driver lost and rebuilt its context.
-    virtual bool checkDriverReset() { return false; }
+    [[nodiscard]] virtual bool checkDriverReset() { return false; }
     virtual E_PIXEL_FORMAT getColorFormat() const = 0;
     virtual void setTransform(E_TRANSFORMATION_STATE state, const core::matrix4& matrix) = 0;
     virtual const core::matrix4& getTransform(E_TRANSFORMATION_STATE state) const = 0;
@@ -216,7 +214,7 @@ public:
     /// Sets (on) or clears the E_DRIVER_OPTION bits; clearing EDO_DYNAMIC_BATCHING flushes.
     virtual void setOption(core::u32 options, bool on);
     /// Presents the frame; true.
-    virtual bool swapBuffers(core::s32 flags) = 0;
+    [[nodiscard]] virtual bool swapBuffers(core::s32 flags) = 0;
     /// Clears the E_CLEAR_BUFFER buffers named by flags.
     virtual void clearBuffers(core::s32 flags) = 0;
     /// A new image of the current render target's pixels, top row first; null when the driver
@@ -310,16 +308,18 @@ public:
     virtual void setViewportImpl(const core::rect<core::s32>& viewport) = 0;
     virtual core::u32 getMaxUserClipPlanes() const = 0;
     /// Draws the pending batch.
-    virtual void flush() { drawPendingBatch(); }
+    virtual void flush() { (void)drawPendingBatch(); }
     /// The actual draw; false when nothing was drawn.
-    virtual bool drawImpl(const boost::intrusive_ptr<const CVertexStreams>& streams,
-                          const CPrimitiveStream& primitives, CDriverBinding** binding) = 0;
+    [[nodiscard]] virtual bool drawImpl(const boost::intrusive_ptr<const CVertexStreams>& streams,
+                                        const CPrimitiveStream& primitives,
+                                        CDriverBinding** binding) = 0;
     /// Copies the current render target's area at position into level and face of texture;
     /// false when the driver cannot (the base and the GL drivers never can).
-    virtual bool captureFramebufferImpl(const boost::intrusive_ptr<ITexture>& texture,
-                                        const core::position2d<core::s32>& position,
-                                        const core::rect<core::s32>& area, core::u8 level,
-                                        E_TEXTURE_CUBE_MAP_FACE face, bool);
+    [[nodiscard]] virtual bool captureFramebufferImpl(const boost::intrusive_ptr<ITexture>& texture,
+                                                      const core::position2d<core::s32>& position,
+                                                      const core::rect<core::s32>& area,
+                                                      core::u8 level, E_TEXTURE_CUBE_MAP_FACE face,
+                                                      bool);
     /// Makes a texture of the driver's class from a checked description; null on failure.
     virtual boost::intrusive_ptr<ITexture> createTextureImpl(const char* name,
                                                              const STextureDesc& desc) = 0;
@@ -345,7 +345,7 @@ public:
     void setMaterial(const boost::intrusive_ptr<CMaterial>& material, core::u8 technique,
                      const boost::intrusive_ptr<CMaterialVertexAttributeMap>& attributeMap);
     /// Draws the pending batch of small draws; true.
-    bool drawPendingBatch();
+    [[nodiscard]] bool drawPendingBatch();
 
     // ---- Dynamic batching and process buffers ----
     /// Makes the ring of two client-memory append buffers of the given byte sizes and the first
@@ -357,8 +357,8 @@ public:
     /// Appends a small draw to the current append buffer through the batch baker, or draws it
     /// at once when it cannot be batched (too many vertices, 32-bit indices, points or lines,
     /// no baker or no append buffer); true.
-    bool appendBatch(const boost::intrusive_ptr<const CVertexStreams>& streams,
-                     const CPrimitiveStream& primitives, CDriverBinding** binding);
+    [[nodiscard]] bool appendBatch(const boost::intrusive_ptr<const CVertexStreams>& streams,
+                                   const CPrimitiveStream& primitives, CDriverBinding** binding);
     /// The append buffer small draws go to; null before initBatchingData. Not held.
     scene::CAppendMeshBuffer* getCurrentAppendBuffer() const { return m_currentAppendBuffer; }
     /// Points the streams of mask at CPU memory for vertices start to end − 1: type
@@ -452,7 +452,7 @@ public:
     /// Makes the drawing buffers A, B, C and the quad, line and 2D stream sets; a driver calls
     /// it once it can draw (the line drawing makes them on first use otherwise). False when the
     /// driver cannot make buffers.
-    bool initDrawingData();
+    [[nodiscard]] bool initDrawingData();
     /// Drops the drawing buffers and stream sets.
     void clearDrawingData();
     /// The 2D stream set (texture coordinate 0, colour, position interleaved in buffer A, 24
@@ -491,6 +491,8 @@ public:
         return m_materialRendererManager;
     }
     CTextureManager* getTextureManager() const { return m_textureManager; }
+    /// True when the texture manager is the driver's own rather than one it was given.
+    bool ownsTextureManager() const { return m_ownTextureManager != nullptr; }
     CGlobalMaterialParameterManager* getGlobalMaterialParameterManager() const
     {
         return m_globalParameterManager;
@@ -602,9 +604,14 @@ private:
     Array<boost::intrusive_ptr<IRenderTarget>> m_renderTargets;
     IDevice* m_device;
     boost::intrusive_ptr<IShaderManager> m_shaderManager;
+    /// The managers in use: each the caller's, or the driver's own below.
     CMaterialRendererManager* m_materialRendererManager;
     CTextureManager* m_textureManager;
     CGlobalMaterialParameterManager* m_globalParameterManager;
+    /// The managers the driver made itself because the caller gave none.
+    std::unique_ptr<CMaterialRendererManager> m_ownMaterialRendererManager;
+    std::unique_ptr<CTextureManager> m_ownTextureManager;
+    std::unique_ptr<CGlobalMaterialParameterManager> m_ownGlobalParameterManager;
     CMaterialVertexAttributeMap* m_currentAttributeMap = nullptr;
     CMaterial* m_currentMaterial = nullptr;
     CMaterial* m_lastCommittedMaterial = nullptr;

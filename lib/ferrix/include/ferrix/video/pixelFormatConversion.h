@@ -21,8 +21,10 @@ bool convert(E_PIXEL_FORMAT sourceFormat, const void* source, core::u32 sourcePi
 /// pitch of 0 is the packed index row; a destination pitch of 0 the palette format's natural
 /// pitch. False (logged) for in-place requests, other index widths and palette entries that are
 /// not 1, 2 or 4 bytes.
-bool unpackPalettized(const void* source, core::u32 sourcePitch, core::u8 bitsPerIndex,
-                      E_PIXEL_FORMAT paletteFormat, const void* palette, void* destination,
-                      core::u32 destinationPitch, core::u32 width, core::u32 height, bool flip);
+[[nodiscard]] bool unpackPalettized(const void* source, core::u32 sourcePitch,
+                                    core::u8 bitsPerIndex, E_PIXEL_FORMAT paletteFormat,
+                                    const void* palette, void* destination,
+                                    core::u32 destinationPitch, core::u32 width, core::u32 height,
+                                    bool flip);
 
 }  // namespace ferrix::video::pixel_format

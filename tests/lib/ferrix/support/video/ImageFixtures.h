@@ -4,9 +4,12 @@
 #include "ferrix/io/IReadFile.h"
 #include "ferrix/video/CImage.h"
 #include "ferrix/video/IImageLoader.h"
+#include "ferrix/video/IImageWriter.h"
 #include "io/IoTestSupport.h"
+#include "support/CapturingLogger.h"
 
 #include <boost/intrusive_ptr.hpp>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
@@ -14,6 +17,25 @@
 
 namespace testing_support
 {
+
+/// Three by two pixels, top row first, R G B A; every alpha differs so that a lost or swapped
+/// channel shows.
+inline const std::vector<ferrix::core::u8> RGBA = {255, 0,  0,   255, 0,   255, 0,   128,
+                                                   0,   0,  255, 0,   16,  32,  48,  64,
+                                                   80,  96, 112, 255, 255, 255, 255, 254};
+
+/// A test of one image format: its loader, its writer when it has one, and a logger that
+/// catches what they log.
+template <boost::intrusive_ptr<ferrix::video::IImageLoader> (*CreateLoader)(),
+          boost::intrusive_ptr<ferrix::video::IImageWriter> (*CreateWriter)() = nullptr>
+class ImageCodecTest : public ::testing::Test
+{
+protected:
+    boost::intrusive_ptr<ferrix::video::IImageLoader> loader = CreateLoader();
+    boost::intrusive_ptr<ferrix::video::IImageWriter> writer =
+        CreateWriter != nullptr ? CreateWriter() : nullptr;
+    CapturingLogger logger;
+};
 
 /// Whether ImageMagick's convert can be run; tests that need it skip without it.
 inline bool hasImageMagick()
@@ -50,14 +72,12 @@ inline void writePam(const std::string& path, unsigned width, unsigned height, u
     writeBytes(path, bytes);
 }
 
-/// A memory read file over bytes (kept alive by the caller) named name; the caller drops it.
+/// A memory read file over bytes (kept alive by the caller) named name.
 inline boost::intrusive_ptr<ferrix::io::IReadFile> memoryFile(const std::string& bytes,
                                                               const char* name)
 {
-    return boost::intrusive_ptr<ferrix::io::IReadFile>(
-        ferrix::io::createMemoryReadFile(const_cast<char*>(bytes.data()),
-                                         static_cast<long>(bytes.size()), name, false),
-        false);
+    return ferrix::io::createMemoryReadFile(const_cast<char*>(bytes.data()),
+                                            static_cast<long>(bytes.size()), name, false);
 }
 
 /// Loads bytes with loader; null when the loader refuses.
