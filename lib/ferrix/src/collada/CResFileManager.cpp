@@ -93,7 +93,7 @@ CResFile* CResFileManager::get(const char* name, bool load)
         return nullptr;
     }
     io::CFileSystem* fileSystem = m_device != nullptr ? m_device->getFileSystem() : nullptr;
-    io::IReadFile* file =
+    const boost::intrusive_ptr<io::IReadFile> file =
         fileSystem != nullptr ? fileSystem->createAndOpenFile(name) : io::createReadFile(name);
     if (file == nullptr)
     {
@@ -102,9 +102,7 @@ CResFile* CResFileManager::get(const char* name, bool load)
         os::Printer::print("----------------------------");
         return nullptr;
     }
-    CResFile* loaded = insert(key, file);
-    file->drop();
-    return loaded;
+    return insert(key, file.get());
 }
 
 CResFile* CResFileManager::get(io::IReadFile* file, bool load)

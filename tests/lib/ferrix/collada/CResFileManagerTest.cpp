@@ -2,8 +2,9 @@
 
 #include "ferrix/collada/CColladaDatabase.h"
 #include "ferrix/collada/CResFile.h"
-#include "res/SceneFileSupport.h"
 #include "support/CapturingLogger.h"
+
+#include "res/SceneFileSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -39,11 +40,9 @@ void replaceText(Bytes& bytes, const std::string& from, const std::string& to)
 
 CResFile* loadFromMemory(CResFileManager& manager, Bytes& bytes, const char* name)
 {
-    io::IReadFile* file =
+    const boost::intrusive_ptr<io::IReadFile> file =
         io::createMemoryReadFile(bytes.data(), static_cast<long>(bytes.size()), name, false);
-    CResFile* loaded = manager.get(file, true);
-    file->drop();
-    return loaded;
+    return manager.get(file.get(), true);
 }
 
 bool hasLine(const CapturingLogger& logger, const std::string& part)

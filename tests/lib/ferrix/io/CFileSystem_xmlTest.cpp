@@ -24,6 +24,7 @@ TEST(CFileSystemXmlTest, WriterByNameIsReadBackByBothReaders)
     ASSERT_NE(writer, nullptr);
     writer->writeXMLHeader();
     writer->writeElement(L"node", true, L"name", L"root");
+    writer.reset();
 
     boost::intrusive_ptr<ferrix::io::IXMLReader> wide = fileSystem->createXMLReader(path.c_str());
     ASSERT_NE(wide, nullptr);
@@ -71,7 +72,7 @@ TEST(CFileSystemXmlTest, EmptyAttributesStartEmpty)
     EXPECT_EQ(attributes->getAttributeCount(), 0);
     attributes->addInt("answer", 42);
     EXPECT_EQ(attributes->getAttributeCount(), 1);
-    EXPECT_TRUE(attributes->drop());
+    EXPECT_EQ(attributes->getReferenceCount(), 1) << "the caller holds the only reference";
 }
 
 }  // namespace

@@ -27,6 +27,7 @@ TEST(CWriteFileTest, WritesAppendsAndMeasures)
     EXPECT_EQ(fresh->write("E", 1), 1);
     EXPECT_EQ(fresh->getPos(), 2);
     EXPECT_STREQ(fresh->getFileName(), path.c_str());
+    fresh.reset();
     EXPECT_EQ(testing_support::readBytes(path), "hEllo");
 
     EXPECT_EQ(createWriteFile((dir / "no/such/dir/f").c_str(), false), nullptr);

@@ -81,6 +81,7 @@ TEST(CZipWriterTest, OutputPassesUnzipTest)
         ASSERT_TRUE(writer->addNewFile("t.txt", "text", 4));
         writer->drop();
     }
+    file.reset();
     EXPECT_EQ(testing_support::runIn(dir.path, "unzip -t ours.zip"), 0);
     EXPECT_EQ(testing_support::runIn(dir.path, "unzip -q ours.zip -d out"), 0);
     EXPECT_EQ(testing_support::readBytes(dir / "out/t.txt"), "text");

@@ -48,9 +48,9 @@ void BM_LoadAndRelocate(benchmark::State& state)
         state.SkipWithError("the large scene could not be compiled");
         return;
     }
-    io::IReadFile* read =
+    const boost::intrusive_ptr<io::IReadFile> read =
         io::createMemoryReadFile(bytes.data(), static_cast<long>(bytes.size()), "grid.bdae", false);
-    collada::CResFileReader reader(read);
+    collada::CResFileReader reader(read.get());
     for (auto _ : state)
     {
         res::File file("grid.bdae");
@@ -58,7 +58,6 @@ void BM_LoadAndRelocate(benchmark::State& state)
         benchmark::DoNotOptimize(result);
         state.counters["relocations"] = static_cast<double>(file.getRelocationCount());
     }
-    read->drop();
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                             static_cast<int64_t>(bytes.size()));
 }

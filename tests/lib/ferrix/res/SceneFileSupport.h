@@ -30,12 +30,10 @@ inline std::vector<unsigned char> readScene(const char* name)
 inline int loadBytes(ferrix::res::File& file, const std::vector<unsigned char>& bytes)
 {
     std::vector<unsigned char> copy = bytes;
-    ferrix::io::IReadFile* read = ferrix::io::createMemoryReadFile(
+    const boost::intrusive_ptr<ferrix::io::IReadFile> read = ferrix::io::createMemoryReadFile(
         copy.data(), static_cast<long>(copy.size()), "fixture.bdae", false);
-    ferrix::collada::CResFileReader reader(read);
-    const int result = file.Init(&reader);
-    read->drop();
-    return result;
+    ferrix::collada::CResFileReader reader(read.get());
+    return file.Init(&reader);
 }
 
 inline ferrix::core::u32 getU32(const std::vector<unsigned char>& bytes, std::size_t offset)
