@@ -402,7 +402,7 @@ TEST(CragfallAppDelegateStandaloneTest, NetworkTestsWithoutAServiceHostStayOffli
 
 TEST(CragfallAppDelegateStandaloneTest, OnlyWiFiReachabilityCountsAsInternet)
 {
-    ManualClock clock;
+    ManualMonotonicClock clock(1000000);
     platform::FrameClock frameClock(clock);
     EAGLView view(nullptr, frameClock, EAGLViewConfig());
     CragfallAppDelegate delegate(view, NetworkSettings());

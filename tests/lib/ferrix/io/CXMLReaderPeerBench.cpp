@@ -60,18 +60,16 @@ std::size_t visitOurs(Reader* reader)
                    static_cast<std::size_t>(reader->getAttributeValue(a)[0]);
         }
     }
-    reader->drop();
     return sum;
 }
 
 template <class Reader>
-std::size_t readOurs(Reader* (*create)(IReadFile*), const std::string& text)
+std::size_t readOurs(boost::intrusive_ptr<Reader> (*create)(IReadFile*), const std::string& text)
 {
-    IReadFile* file = createMemoryReadFile(const_cast<char*>(text.data()),
-                                           static_cast<long>(text.size()), "scene.xml", false);
-    Reader* reader = create(file);
-    file->drop();
-    return reader != nullptr ? visitOurs(reader) : 0;
+    const boost::intrusive_ptr<IReadFile> file = createMemoryReadFile(
+        const_cast<char*>(text.data()), static_cast<long>(text.size()), "scene.xml", false);
+    const boost::intrusive_ptr<Reader> reader = create(file.get());
+    return reader != nullptr ? visitOurs(reader.get()) : 0;
 }
 
 std::size_t visitPeer(const pugi::xml_node& node)

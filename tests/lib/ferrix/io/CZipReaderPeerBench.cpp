@@ -57,7 +57,7 @@ void compareReaders(benchmark::State& state, const char* what, const char* archi
 {
     SSmallMembers& fixture = smallMembers();
     const std::string path = fixture.dir / archiveName;
-    IReadFile* file = createReadFile(path.c_str());
+    const boost::intrusive_ptr<IReadFile> file = createReadFile(path.c_str());
     zip_t* peer = zip_open(path.c_str(), ZIP_RDONLY, nullptr);
     if (!fixture.ok || file == nullptr || peer == nullptr)
     {
@@ -65,8 +65,7 @@ void compareReaders(benchmark::State& state, const char* what, const char* archi
         return;
     }
     // Paths kept, as libzip looks them up.
-    auto* reader = new CZipReader(file, false, false);
-    file->drop();
+    auto* reader = new CZipReader(file.get(), false, false);
     std::vector<char> buffer(1 << 16);
     testing_support::PeerComparison comparison;
     std::size_t next = 0;

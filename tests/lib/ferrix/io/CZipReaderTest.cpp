@@ -275,10 +275,9 @@ TEST(CZipReaderTest, StoredMemberWithAWrongCrcFailsTheReadThatCompletesIt)
         ASSERT_EQ(testing_support::runIn(dir.path, "zip -q -0 e.zip empty.txt"), 0);
         std::string bytes = testing_support::readBytes(dir / "e.zip");
         bytes[14] = 1;
-        IReadFile* file =
+        const boost::intrusive_ptr<IReadFile> file =
             createMemoryReadFile(bytes.data(), static_cast<long>(bytes.size()), "e.zip", false);
-        CZipReader* emptyReader = new CZipReader(file, true, true);
-        file->drop();
+        CZipReader* emptyReader = new CZipReader(file.get(), true, true);
         logger.lines.clear();
         EXPECT_EQ(emptyReader->openFile("empty.txt"), nullptr);
         ASSERT_EQ(logger.lines.size(), 1u);

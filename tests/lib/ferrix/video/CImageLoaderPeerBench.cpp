@@ -92,14 +92,14 @@ std::string pngBytes(const std::string& pixelsBottomUpBGR)
         out[i + 1] = static_cast<core::u8>(pixelsBottomUpBGR[i + 1]);
         out[i + 2] = static_cast<core::u8>(pixelsBottomUpBGR[i]);
     }
-    boost::intrusive_ptr<IImageWriter> writer(createImageWriterPNG(), false);
+    const boost::intrusive_ptr<IImageWriter> writer = createImageWriterPNG();
     testing_support::BytesWriteFile file;
     return writer->writeImage(&file, image, 0) ? file.bytes : std::string();
 }
 
 /// Ours through a memory file, stb_image from the same bytes.
-void compareLoaders(benchmark::State& state, const char* what, IImageLoader* loader,
-                    const std::string& bytes)
+void compareLoaders(benchmark::State& state, const char* what,
+                    const boost::intrusive_ptr<IImageLoader>& loader, const std::string& bytes)
 {
     testing_support::PeerComparison comparison;
     for (auto _ : state)
@@ -107,10 +107,9 @@ void compareLoaders(benchmark::State& state, const char* what, IImageLoader* loa
         const bool ok = comparison.round(
             [&]
             {
-                io::IReadFile* file = io::createMemoryReadFile(
+                const boost::intrusive_ptr<io::IReadFile> file = io::createMemoryReadFile(
                     const_cast<char*>(bytes.data()), static_cast<long>(bytes.size()), "in", false);
-                const boost::intrusive_ptr<CImage> image = loader->loadImage(file);
-                file->drop();
+                const boost::intrusive_ptr<CImage> image = loader->loadImage(file.get());
                 return image != nullptr;
             },
             [&]
@@ -131,7 +130,6 @@ void compareLoaders(benchmark::State& state, const char* what, IImageLoader* loa
         }
     }
     comparison.report(state, what, "stb_image");
-    loader->drop();
 }
 
 void BM_TgaUncompressed24Bit(benchmark::State& state)
