@@ -6,9 +6,10 @@
 #include "platform/GLView.h"
 
 #include "SdlEventTranslator.h"
-#include "ferrix/os/Printer.h"
 #include "platform/HeadlessGLContext.h"
 #include "platform/ShellEvents.h"
+
+#include "ferrix/os/Printer.h"
 
 #include <GLES2/gl2.h>
 #include <SDL.h>

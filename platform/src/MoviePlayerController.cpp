@@ -1,7 +1,8 @@
 #include "platform/MoviePlayerController.h"
 
-#include "ferrix/os/Printer.h"
 #include "platform/FrameClock.h"
+
+#include "ferrix/os/Printer.h"
 
 #include <charconv>
 #include <cstdio>

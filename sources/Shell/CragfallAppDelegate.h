@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Shell/LaunchNotification.h"
+
 #include "platform/Reachability.h"
 
 #include <cstddef>

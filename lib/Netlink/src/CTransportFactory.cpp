@@ -2,6 +2,7 @@
 
 #include "Netlink/CNetLog.h"
 #include "Netlink/CTransportManager.h"
+
 #include "transports/CTcp.h"
 #include "transports/CUdp.h"
 

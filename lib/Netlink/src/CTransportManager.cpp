@@ -4,6 +4,7 @@
 #include "Netlink/CNetworkEmulation.h"
 #include "Netlink/COnline.h"
 #include "Netlink/CTransportFactory.h"
+
 #include "transports/CTransportManagerImpl.h"
 
 CTransportManager* CTransportManager::s_transportManager = nullptr;

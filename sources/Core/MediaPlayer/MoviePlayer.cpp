@@ -7,6 +7,7 @@
 #include "Core/Device/InterfaceOrientation.h"
 #include "Core/MediaPlayer/MovieSubtitlesView.h"
 #include "Shell/EAGLView.h"
+
 #include "ferrix/IDevice.h"
 #include "ferrix/io/CFileSystem.h"
 #include "ferrix/os/Printer.h"

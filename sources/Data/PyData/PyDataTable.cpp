@@ -2,6 +2,7 @@
 
 #include "Utils/StreamReader.h"
 #include "Utils/memory/CustomAlloc.h"
+
 #include "ferrix/os/Printer.h"
 
 #include <cstring>

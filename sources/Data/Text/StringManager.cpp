@@ -11,6 +11,7 @@
 #include "Utils/Singleton.h"
 #include "Utils/StreamReader.h"
 #include "Utils/memory/CustomAlloc.h"
+
 #include "ferrix/os/Printer.h"
 
 #include <cstdio>

@@ -3,6 +3,7 @@
 #include "support/FrameLog.h"
 #include "support/NetTestSupport.h"
 #include "support/RecordingTransport.h"
+
 #include "transports/CTransportManagerImpl.h"
 
 #include <gtest/gtest.h>

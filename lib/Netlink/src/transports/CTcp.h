@@ -4,6 +4,7 @@
 #include "Netlink/CNetMutex.h"
 #include "Netlink/CTransport.h"
 #include "Netlink/CTransportManager.h"
+
 #include "transports/CSocket.h"
 
 #include <vector>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Netlink/CTransport.h"
+
 #include "transports/CSocket.h"
 
 /// A UDP transport: the receive-only broadcast socket on port 6776, or the ephemeral socket

@@ -21,7 +21,7 @@ void CSceneManager::SBatchDriverRelease::operator()(video::CBatchDriver* driver)
     if (driver != nullptr)
     {
         driver->setAppendBuffer(nullptr);
-        driver->drop();
+        driver->drop();  // the reference new gave in getBatchDriver; the driver is counted
     }
 }
 

@@ -376,7 +376,7 @@ bool ISceneNode::removeChild(ISceneNode* child)
         m_children.erase(m_children.iterator_to(*child));
     }
     child->m_parent = nullptr;
-    child->drop();
+    child->drop();  // gives back the child list's reference, taken in addChild
     return true;
 }
 
@@ -401,7 +401,7 @@ void ISceneNode::detachAllChildren()
         ISceneNode& child = m_children.front();
         m_children.pop_front();
         child.m_parent = nullptr;
-        child.drop();
+        child.drop();  // gives back the child list's reference, taken in addChild
     }
 }
 

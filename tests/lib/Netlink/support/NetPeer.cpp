@@ -4,6 +4,7 @@
 // Transport pings are answered by the transport manager itself.
 #include "Netlink/CConnectionManager.h"
 #include "Netlink/CTransportManager.h"
+
 #include "transports/CTcp.h"
 #include "transports/CUdp.h"
 

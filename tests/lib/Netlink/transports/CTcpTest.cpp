@@ -4,6 +4,7 @@
 #include "support/FrameLog.h"
 #include "support/LoopbackPeer.h"
 #include "support/NetTestSupport.h"
+
 #include "transports/CSocket.h"
 
 #include <gtest/gtest.h>

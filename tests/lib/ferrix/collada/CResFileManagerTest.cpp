@@ -2,9 +2,8 @@
 
 #include "ferrix/collada/CColladaDatabase.h"
 #include "ferrix/collada/CResFile.h"
-#include "support/CapturingLogger.h"
-
 #include "res/SceneFileSupport.h"
+#include "support/CapturingLogger.h"
 
 #include <gtest/gtest.h>
 

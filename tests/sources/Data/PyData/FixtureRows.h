@@ -6,7 +6,6 @@
 #include "Data/PyData/PyDataArrays.h"
 #include "Data/PyData/ReadFileStream.h"
 #include "GameTestPaths.h"
-#include "ferrix/io/IReadFile.h"
 #include "support/CapturingLogger.h"
 
 #include "ferrix/io/IReadFile.h"

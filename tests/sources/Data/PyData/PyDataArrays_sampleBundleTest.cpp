@@ -8,7 +8,6 @@
 #include "Data/Text/DesignDataSheetList.h"
 #include "Data/Text/StringManager.h"
 #include "GameTestPaths.h"
-#include "ferrix/io/IReadFile.h"
 #include "support/CapturingLogger.h"
 
 #include "ferrix/io/IReadFile.h"

@@ -4,8 +4,9 @@
 #include "Core/StateMachine/StateMachine.h"
 #include "Game/Menus/MenuBase.h"
 #include "Game/Menus/MenuManager.h"
-#include "Netlink/COnline.h"
 #include "support/FlashMenuStateReset.h"
+
+#include "Netlink/COnline.h"
 
 #include <gtest/gtest.h>
 
