@@ -16,7 +16,6 @@ CLimitReadFile::CLimitReadFile(IReadFile* file, long areaSize, const char* name,
 {
     if (file != nullptr && source == E_SOURCE::SHARE)
     {
-        file->grab();
         m_file = file;
     }
     else
