@@ -185,6 +185,17 @@ void DataObj::UnregisterEmitter(std::int64_t emitterId)
     }
 }
 
+bool DataObj::GetLastEmitter(std::int64_t& emitterId)
+{
+    MutexLock lock(m_guard);
+    if (m_emitters.empty())
+    {
+        return false;
+    }
+    emitterId = m_emitters.back();
+    return true;
+}
+
 bool DataObj::IsUnused()
 {
     const bool failed = GetState() == STATE_FAILED;

@@ -20,6 +20,29 @@ void FreeBlock(MixBlock& block)
     block = MixBlock();
 }
 
+// Makes block hold at least bytes; its capacity is then frames, or bytes when frames is 0.
+bool GrowBlock(MixBlock& block, int frames, std::int64_t bytes)
+{
+    const std::int64_t capacity = frames > 0 ? frames : bytes;
+    if (capacity <= 0 || block.capacity >= capacity)
+    {
+        return true;
+    }
+    if (bytes > 0x7FFFFFFF)
+    {
+        return false;
+    }
+    void* grown = ZellAlloc(static_cast<std::size_t>(bytes));
+    if (grown == nullptr)
+    {
+        return false;
+    }
+    ZellFree(block.data);
+    block.data = grown;
+    block.capacity = static_cast<int>(capacity);
+    return true;
+}
+
 }  // namespace
 
 DriverCallbackInterface::~DriverCallbackInterface()
@@ -88,15 +111,29 @@ std::uint32_t DriverCallbackInterface::TakeSourceNumber()
     return m_nextSourceNumber++;
 }
 
-void DriverCallbackInterface::AttachSource(DriverCallbackSourceInterface* source)
+bool DriverCallbackInterface::AttachSource(DriverCallbackSourceInterface* source,
+                                           int blockFrames)
 {
     if (source == nullptr)
     {
-        return;
+        return false;
     }
     source->Init();
     MutexLock lock(m_driverLock);
+    if (blockFrames > 0 && !ReserveBlocks(blockFrames, source->GetMaximumWorkBytes(blockFrames)))
+    {
+        return false;
+    }
     m_sources.push_back(source);
+    return true;
+}
+
+bool DriverCallbackInterface::ReserveBlocks(int blockFrames, std::int64_t workBytes)
+{
+    return GrowBlock(m_sMixingBuffer, blockFrames,
+                     static_cast<std::int64_t>(blockFrames) * 2 *
+                         static_cast<std::int64_t>(sizeof(int))) &&
+           GrowBlock(m_sWorkBuffer, 0, workBytes);
 }
 
 bool DriverCallbackInterface::DetachSource(DriverCallbackSourceInterface* source)

@@ -20,7 +20,6 @@ namespace
 {
 
 constexpr double RADIANS_TO_DEGREES = 180.0 / 3.14159265358979323846;
-constexpr int DOPPLER_MAX_Q14 = 47513;
 constexpr int DOPPLER_MIN_Q14 = 16;
 
 struct Vec3

@@ -51,6 +51,13 @@ int Q14Product(std::int64_t a, std::int64_t b)
     return static_cast<int>((a * b) >> 14);
 }
 
+// Frames of source data the interpolating path reads for a block: the advance plus the
+// interpolation look-ahead.
+std::int64_t WorkFrames(std::int64_t stepQ14, int frames)
+{
+    return ((stepQ14 * frames) >> 14) + 3;
+}
+
 }  // namespace
 
 DriverCallbackSourceInterface::GainRamp DriverCallbackSourceInterface::StartRamp()
@@ -204,12 +211,19 @@ void DriverCallbackSourceInterface::FillDirect(int* accumulators, int frames)
 
 // ---- Interpolating path ----
 
+std::int64_t DriverCallbackSourceInterface::GetMaximumWorkBytes(int frames) const
+{
+    const std::int64_t step =
+        ((static_cast<std::int64_t>(MAX_PITCH_Q14) * m_rateRatio >> 14) * DOPPLER_MAX_Q14) >> 14;
+    return WorkFrames(step, frames) * 4;
+}
+
 void DriverCallbackSourceInterface::FillInterpolated(int* accumulators, int frames)
 {
     const int channels = m_trackParams.numChannels;
     const int frameBytes = FrameBytes();
     const std::int64_t advance = static_cast<std::int64_t>(m_effectiveStep) * frames;
-    const std::int64_t needed = (advance >> 14) + 3;
+    const std::int64_t needed = WorkFrames(m_effectiveStep, frames);
     const std::int64_t neededBytes = needed * 4;
 
     MixBlock& work = DriverCallbackInterface::m_sWorkBuffer;

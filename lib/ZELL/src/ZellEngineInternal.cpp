@@ -1,5 +1,9 @@
 #include "ZellEngineInternal.h"
 
+#include "zell/DataObj.h"
+#include "zell/DriverInterface.h"
+#include "zell/EmitterObj.h"
+#include "zell/FileSystemInterface.h"
 #include "zell/Handlable.h"
 #include "zell/Handle.h"
 
@@ -13,19 +17,50 @@ ZellEngineInternal* ZellEngineInternal::s_zellEngineInternal = nullptr;
 ZellEngineInternal::ZellEngineInternal()
 {
     s_zellEngineInternal = this;
+    m_killList.reserve(128);
+    m_groupGains.fill(1.0f);
+    m_priorityBanks = ZellNew<PriorityBankManager>(PRIORITY_BANK_COUNT);
 }
 
 ZellEngineInternal::~ZellEngineInternal()
 {
+    // Releasing the data kills every voice played from it while the driver still exists.
+    {
+        m_data.access.GetWriteAccess();
+        HandlableContainer data;
+        data.swap(m_data.main);
+        m_data.access.ReleaseWriteAccess();
+        for (auto& [id, object] : data)
+        {
+            ReleaseDatasource(static_cast<DataObj*>(object));
+        }
+    }
+    for (HandlableContainer* container : {&m_emitters.main, &m_emitters.pending})
+    {
+        HandlableContainer left;
+        left.swap(*container);
+        for (auto& [id, object] : left)
+        {
+            KillEmitter(static_cast<EmitterObj*>(object));
+        }
+    }
+    m_data.pending.Clear();
+    ZellDelete(m_priorityBanks);
+    ZellDelete(m_driver);
+    FileSystemInterface::DestroyInstance();
     if (s_zellEngineInternal == this)
     {
         s_zellEngineInternal = nullptr;
     }
-    for (HandleTable* table : {&m_emitters, &m_data})
+}
+
+ZellEngineInternal* ZellEngineInternal::GetZellEngineInternal()
+{
+    if (s_zellEngineInternal == nullptr)
     {
-        table->main.Clear();
-        table->pending.Clear();
+        (void)ZellNew<ZellEngineInternal>();
     }
+    return s_zellEngineInternal;
 }
 
 Handlable* ZellEngineInternal::Resolve(Handle& handle, HandleTable& table)

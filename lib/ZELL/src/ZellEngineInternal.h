@@ -3,9 +3,11 @@
 #include "zell/AccessController.h"
 #include "zell/DecoderInterface.h"
 #include "zell/DecoderRegistry.h"
+#include "zell/Fade.h"
 #include "zell/HandlableContainer.h"
 #include "zell/Handle.h"
 #include "zell/Mutex.h"
+#include "zell/PriorityBankManager.h"
 #include "zell/ZellMemory.h"
 
 #include <array>
@@ -16,6 +18,8 @@ namespace zell
 {
 
 class DataObj;
+class DriverInterface;
+class EmitterObj;
 class Handlable;
 class StreamInterface;
 
@@ -60,19 +64,54 @@ struct HandleTable
     HandlableContainer pending;
 };
 
+/// The 3D listener as the engine keeps it, with a change flag per driver parameter (0 Doppler
+/// factor, 1 speed of sound, 2 distance model, 3 position, 4 velocity, 5 orientation).
+struct EngineListener
+{
+    float position[3] = {0, 0, 0};
+    float velocity[3] = {0, 0, 0};
+    /// Forward x, y, z, then up x, y, z.
+    float orientation[6] = {0, 0, 0, 0, 0, 0};
+    float dopplerFactor = 0.0f;
+    float speedOfSound = 0.0f;
+    int distanceModel = 0;
+    bool changed[6] = {};
+};
+
 /// The engine's internal object: the emitter and data tables with the 16 time stamps shared by
 /// both kinds, the registered stream and decoder types, the data sources and the list of data
-/// objects to check for release. Loading runs on the caller's thread, UpdateSources on the
-/// source update thread.
+/// objects to check for release, the voices with their priority banks, the group and master
+/// gains, the listener and the output driver. API calls run on the game thread, UpdateEmitters
+/// and UpdateSources on the engine's two update threads.
 class ZellEngineInternal
 {
 public:
     static constexpr std::uint32_t TIME_STAMP_SLOTS = 16;
+    static constexpr int GROUP_COUNT = 32;
+    static constexpr int PRIORITY_BANK_COUNT = 8;
 
-    /// Becomes the instance handles made by the engine reach.
+    /// Becomes the instance handles made by the engine reach. Null banks when out of memory.
     ZellEngineInternal();
-    /// Deletes every object left in the tables.
-    ~ZellEngineInternal();
+    /// Releases every data object and voice, then the driver and the engine file system.
+    virtual ~ZellEngineInternal();
+
+    /// The single internal object, created on first use; null when out of memory.
+    [[nodiscard]] static ZellEngineInternal* GetZellEngineInternal();
+
+    // ---- Life cycle ----
+
+    /// Creates the output driver unless one was installed, then the engine file system.
+    virtual void Initialize();
+    /// Installs the output driver (owned from now on) in place of the platform's; before
+    /// Initialize only.
+    void SetDriver(DriverInterface* driver);
+    /// The output driver; owned by the engine, null before Initialize.
+    [[nodiscard]] DriverInterface* GetDriver() const { return m_driver; }
+    /// Nested: the first suspends the driver and stops both update passes.
+    virtual void Suspend();
+    /// Undoes one Suspend; the last resumes the driver.
+    virtual void Resume();
+    [[nodiscard]] virtual bool IsSuspended();
     ZellEngineInternal(const ZellEngineInternal&) = delete;
     ZellEngineInternal& operator=(const ZellEngineInternal&) = delete;
 
@@ -118,10 +157,65 @@ public:
     /// The priority bank of emitters created later from the source.
     void SetPriorityBankId(DataHandle& handle, int bank);
     /// The source update pass: checks the data objects queued at its start, frees those nothing
-    /// uses and advances asynchronous loads.
-    void UpdateSources();
+    /// uses and advances asynchronous loads. Does nothing while suspended.
+    virtual void UpdateSources();
     /// Frees a data object already taken out of the data table.
     void ReleaseDatasource(DataObj* data);
+
+    // ---- Emitters ----
+
+    /// A voice of a ready data source, entering the emitter table at the next pass; invalid
+    /// without a driver or source, for a sound without channels, or when the buffer size is 0.
+    /// driverParams is passed to the driver untouched.
+    [[nodiscard]] EmitterHandle CreateEmitter(DataHandle& data, int priority, void* driverParams);
+    /// Starts the voice when its priority bank admits it; otherwise stops it at once.
+    void Play(EmitterHandle& handle, bool loop, float fadeSec);
+    /// Takes the voice out of its bank and fades it out.
+    void Stop(EmitterHandle& handle, float fadeSec);
+    void Pause(EmitterHandle& handle, float fadeSec);
+    void Resume(EmitterHandle& handle, float fadeSec);
+    /// Stop, Pause and Resume of every merged voice whose group bit is set in groupMask.
+    void StopAllEmitters(std::uint32_t groupMask, float fadeSec);
+    void PauseAllEmitters(std::uint32_t groupMask, float fadeSec);
+    void ResumeAllEmitters(std::uint32_t groupMask, float fadeSec);
+    [[nodiscard]] bool IsPlaying(EmitterHandle& handle);
+    /// Groups 0 to 31; any other value selects group 0.
+    void SetGroup(EmitterHandle& handle, int group);
+    void Set3DEmitterPosition(EmitterHandle& handle, float x, float y, float z);
+    void Get3DEmitterPosition(EmitterHandle& handle, float& x, float& y, float& z);
+    void Set3DEmitterParameteri(EmitterHandle& handle, int parameter, int value);
+    void Set3DEmitterParameterf(EmitterHandle& handle, int parameter, float value);
+    /// Parameter 0 with a text names the voice's bus.
+    void SetDSPEmitterParameter(EmitterHandle& handle, int parameter, void* value);
+    /// Handles of the merged voices of a data source, in id order, up to maximum; the count.
+    [[nodiscard]] int GetEmitterHandles(DataHandle& data, EmitterHandle* out, int maximum);
+    /// Stores a bank's limits; false for a bank number outside 0 to 7.
+    [[nodiscard]] bool SetPriorityBank(int bank, int minimumPriority, int maximumEmitters,
+                                       PriorityBankBehavior behavior);
+    /// The emitter update pass: fades, group gains, listener, merging, voice updates, banks and
+    /// deletion of finished voices. Does nothing while suspended; dtSec is clamped to 0..0.1.
+    virtual void UpdateEmitters(float dtSec);
+    /// Gives a voice's source, cursors and buffers back and deletes it; the caller has taken it
+    /// out of the emitter tables.
+    virtual void KillEmitter(EmitterObj* emitter);
+
+    // ---- Gains, listener and routing (under the engine guard) ----
+
+    /// Fades every group of the mask to the gain (clamped to 0..1) over fadeSec.
+    virtual void SetGroupGain(std::uint32_t groupMask, float gain, float fadeSec);
+    virtual void SetMasterGain(float gain, float fadeSec);
+    /// The gain voices of the group got at the last pass; 0 for a group out of range.
+    [[nodiscard]] float GetEffectiveGroupGain(int group);
+    void Set3DListenerPosition(float x, float y, float z);
+    void Set3DListenerOrientation(float forwardX, float forwardY, float forwardZ, float upX,
+                                  float upY, float upZ);
+    void Get3DListenerPosition(float& x, float& y, float& z);
+    void Get3DListenerOrientation(float& forwardX, float& forwardY, float& forwardZ, float& upX,
+                                  float& upY, float& upZ);
+    /// Only parameter 2, the distance model, is accepted.
+    void Set3DGeneralParameteri(int parameter, int value);
+    void SetStaticBusRouting(char* path);
+    void SetDynamicBusRouting(char* path);
 
     static ZellEngineInternal* s_zellEngineInternal;
 
@@ -133,6 +227,20 @@ public:
 
 private:
     [[nodiscard]] Handlable* Resolve(Handle& handle, HandleTable& table);
+    /// The emitter a handle names; the caller holds read access of the emitter table.
+    [[nodiscard]] EmitterObj* EmitterOf(EmitterHandle& handle);
+    /// Runs an operation on every merged emitter of the groups in the mask.
+    template <typename Operation>
+    void ForEachInGroups(std::uint32_t groupMask, Operation operation);
+    /// Takes the emitter out of its bank when it is in one.
+    void LeaveBank(EmitterObj* emitter);
+    /// Sends the changed listener parameters, updates the driver and advances the master and
+    /// group fades; the caller holds the engine guard.
+    void UpdateGains(float dtSec);
+    /// Moves the emitters created since the last pass into the emitter table.
+    void MergePendingEmitters();
+    /// Takes every emitter of a data object out of the tables and kills it.
+    void KillEmittersOf(DataObj* data);
     /// Makes the stream and decoder of a load; false (nothing left over) on failure.
     [[nodiscard]] bool CreateStreamAndDecoder(int streamType, void* streamParams, int decoderType,
                                               void* decoderParams, StreamInterface*& stream,
@@ -142,6 +250,20 @@ private:
                                            StreamInterface* stream, DecoderInterface* decoder,
                                            int state, int loadingMode);
     void QueueDataCheck(Handlable* object);
+
+    std::int64_t m_nextEmitterId = 1;
+    /// Emitters found finished by the current pass; room for 128 reserved at construction.
+    ZellVector<EmitterObj*> m_killList;
+    PriorityBankManager* m_priorityBanks = nullptr;
+
+    /// Guards the fades, gains, listener, suspend count and the driver calls of the API.
+    Mutex m_engineGuard;
+    Fade m_masterFade;
+    std::array<Fade, GROUP_COUNT> m_groupFades{};
+    std::array<float, GROUP_COUNT> m_groupGains{};
+    EngineListener m_listener;
+    int m_suspendCount = 0;
+    DriverInterface* m_driver = nullptr;
 
     FactoryTable<StreamFactory> m_streamFactories;
     FactoryTable<DecoderFactory> m_decoderFactories;

@@ -8,6 +8,7 @@
 #include "zell/StreamMemoryBuffer.h"
 #include "zell/ZellMemory.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace zell
@@ -244,6 +245,10 @@ void ZellEngineInternal::SetPriorityBankId(DataHandle& handle, int bank)
 
 void ZellEngineInternal::UpdateSources()
 {
+    if (IsSuspended())
+    {
+        return;
+    }
     std::size_t queued = 0;
     {
         MutexLock lock(m_dataToCheckGuard);
@@ -291,6 +296,13 @@ void ZellEngineInternal::ReleaseDatasource(DataObj* data)
         return;
     }
     InvalidateTimeStampSlot(data->GetTimeStampSlot());
+    KillEmittersOf(data);
+    {
+        // Killing its emitters queued it again; nothing may check it once it is gone.
+        MutexLock lock(m_dataToCheckGuard);
+        m_dataToCheck.erase(std::remove(m_dataToCheck.begin(), m_dataToCheck.end(), data),
+                            m_dataToCheck.end());
+    }
     ZellDelete(data);
 }
 

@@ -45,6 +45,8 @@ public:
     void RegisterEmitter(std::int64_t emitterId);
     /// Removes the first entry of the id from the emitter list.
     void UnregisterEmitter(std::int64_t emitterId);
+    /// The id of the newest emitter still listed; false when none is.
+    [[nodiscard]] bool GetLastEmitter(std::int64_t& emitterId);
     /// True when nothing needs the object any more: no emitters and no references, or failed.
     [[nodiscard]] bool IsUnused();
 

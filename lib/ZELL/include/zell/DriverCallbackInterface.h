@@ -60,8 +60,13 @@ public:
 protected:
     /// The number for the next source.
     [[nodiscard]] std::uint32_t TakeSourceNumber();
-    /// Runs the source's Init and appends it to the mix, under the driver lock.
-    void AttachSource(DriverCallbackSourceInterface* source);
+    /// Runs the source's Init and appends it to the mix, under the driver lock. With
+    /// blockFrames above 0 the shared blocks first grow to what a block of that many frames of
+    /// the source can need, so the mix itself never allocates; false when they cannot.
+    [[nodiscard]] bool AttachSource(DriverCallbackSourceInterface* source, int blockFrames = 0);
+    /// Grows the shared blocks to a mix of blockFrames frames and workBytes of work data; the
+    /// caller holds the driver lock. False when out of memory.
+    [[nodiscard]] bool ReserveBlocks(int blockFrames, std::int64_t workBytes);
     /// Removes the source from the mix under the driver lock; false when it is not attached.
     [[nodiscard]] bool DetachSource(DriverCallbackSourceInterface* source);
 

@@ -50,6 +50,8 @@ public:
     static constexpr int STATE_STOPPED = 3;
     static constexpr int Q14_ONE = 16384;
     static constexpr int RAMP_FRAMES = 128;
+    static constexpr int MAX_PITCH_Q14 = 32768;
+    static constexpr int DOPPLER_MAX_Q14 = 47513;
 
     /// creationParams points to the ring size (3 when null). Init must follow.
     DriverCallbackSourceInterface(const TrackParams* trackParams, const void* creationParams,
@@ -87,6 +89,9 @@ public:
     void FillBufferStereo16NoInter(int* accumulators, int frames);
     void FillBufferMono16(int* accumulators, int frames);
     void FillBufferStereo16(int* accumulators, int frames);
+    /// The work buffer bytes a block of frames can need at the highest pitch and Doppler shift;
+    /// valid after Init.
+    [[nodiscard]] std::int64_t GetMaximumWorkBytes(int frames) const;
     /// Copies up to bytes of raw data across ring entries and moves the read position by advance
     /// (Q14 frames); returns the bytes copied.
     int GetWorkData(unsigned char* destination, int bytes, std::int64_t advance);

@@ -49,7 +49,7 @@ public:
     {
         auto* source = zell::ZellNew<TestSource>(static_cast<zell::TrackParams*>(trackParams),
                                                  creationParams, TakeSourceNumber());
-        AttachSource(source);
+        (void)AttachSource(source);
         m_created.push_back(source);
         return source;
     }

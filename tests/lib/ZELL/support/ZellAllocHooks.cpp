@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace zell_test
 {
@@ -14,12 +15,18 @@ namespace
 {
 
 std::atomic<long> s_liveBlocks{0};
+std::atomic<long> s_allocations{0};
 
 }  // namespace
 
 long liveZellBlocks()
 {
     return s_liveBlocks.load();
+}
+
+long zellAllocations()
+{
+    return s_allocations.load();
 }
 
 }  // namespace zell_test
@@ -33,6 +40,9 @@ void* ZellAlloc(std::size_t size)
         std::abort();
     }
     ++zell_test::s_liveBlocks;
+    ++zell_test::s_allocations;
+    // New blocks hold a pattern, never zeros, so that playing unwritten memory shows.
+    std::memset(ptr, 0x5B, size);
     return ptr;
 }
 
