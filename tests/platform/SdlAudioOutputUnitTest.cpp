@@ -1,0 +1,92 @@
+// The whole sound engine playing through SDL2's disk audio driver: the file SDL writes must hold
+// the sound, converted to the device's rate.
+#include "ZellEngineInternal.h"
+#include "ZellTestPaths.h"
+#include "support/ZellTestSupport.h"
+#include "zell/DriverIPhoneRemoteIO.h"
+#include "zell/ZellEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+
+std::string Fixture(const char* name)
+{
+    return std::string(ZELL_SOUND_FIXTURE_DIR) + "/" + name;
+}
+
+std::vector<std::int16_t> Samples(const std::string& bytes)
+{
+    std::vector<std::int16_t> samples(bytes.size() / 2);
+    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    return samples;
+}
+
+TEST(SdlAudioOutputUnitTest, EnginePlaysThroughTheDiskDriver)
+{
+    zell_test::TempDir dir;
+    const std::string written = dir / "out.raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", written.c_str(), 1);
+
+    zell::ZellEngine* engine = zell::ZellEngine::GetZellEngine();
+    engine->Initialize();
+    auto* driver = static_cast<zell::DriverIPhoneRemoteIO*>(zell::ZellEngine::m_internal->GetDriver());
+    ASSERT_TRUE(driver->IsRunning());
+    const double rate = driver->GetHardwareSampleRate();
+    std::string path = Fixture("tone_a.wav");
+    zell::DataHandle file = engine->LoadDataSource(1, path.data(), 1, nullptr, 0);
+    zell::DataHandle raw = engine->ConvertToRawSource(file);
+    zell::EmitterHandle voice = engine->CreateEmitter(raw, 0, nullptr);
+    engine->Play(voice, false, 0.0f);
+    std::this_thread::sleep_for(std::chrono::milliseconds(900));
+    zell::ZellEngine::DestroyZellEngine();
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_DISKAUDIOFILE");
+
+    const std::string reference = dir / "reference.raw";
+    const std::string command = std::string(ZELL_SOX_PROGRAM) + " " + path + " -t raw -r " +
+                                std::to_string(static_cast<int>(rate)) + " " + reference;
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::vector<std::int16_t> expected = Samples(zell_test::readBytes(reference));
+    const std::vector<std::int16_t> played = Samples(zell_test::readBytes(written));
+    std::size_t onset = 0;
+    while (onset < played.size() && played[onset] == 0)
+    {
+        ++onset;
+    }
+    onset -= onset % 2;
+    // A quarter second after the start ramp, at the alignment that fits best.
+    const std::size_t from = 2 * 256;
+    const std::size_t count = 2 * static_cast<std::size_t>(rate / 4);
+    ASSERT_GE(played.size(), onset + from + count + 8) << "too little was written";
+    double best = 1e9;
+    double energy = 0;
+    for (int shift = -4; shift <= 4; shift += 2)
+    {
+        double error = 0;
+        energy = 0;
+        for (std::size_t i = from; i < from + count; ++i)
+        {
+            const auto at = static_cast<std::ptrdiff_t>(onset + i) + shift;
+            const double d = played[static_cast<std::size_t>(at)] - expected[i];
+            error += d * d;
+            energy += static_cast<double>(expected[i]) * expected[i];
+        }
+        best = std::min(best, error);
+    }
+    EXPECT_LT(std::sqrt(best / energy), 0.02) << "at " << rate << " Hz";
+}
+
+}  // namespace
