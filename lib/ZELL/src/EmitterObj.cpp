@@ -407,10 +407,11 @@ void EmitterObj::Update(float dtSec)
 
     m_playFade.Advance(dtSec);
     m_computedGain = m_playFade.Value() * m_groupGain;
-    if (m_computedGain != m_sentGain)
+    // Compared with what the source holds, not with what was last sent: a pause sets the
+    // source's gain to 0 behind the fade's back.
+    if (m_computedGain != m_source->GetGain())
     {
         m_source->SetGain(m_computedGain);
-        m_sentGain = m_computedGain;
     }
 
     m_state = m_source->GetState();

@@ -55,7 +55,17 @@ protected:
 
     ZellEngineInternal* m_engine = zell::ZellNew<ZellEngineInternal>();
 
-    void TearDown() override { zell::ZellDelete(m_engine); }
+    /// The objects here are bare handlables, not voices: freed by the test, not killed by the
+    /// engine.
+    void TearDown() override
+    {
+        for (zell::HandleTable* table : {&m_engine->m_emitters, &m_engine->m_data})
+        {
+            table->main.Clear();
+            table->pending.Clear();
+        }
+        zell::ZellDelete(m_engine);
+    }
 };
 
 TEST_F(HandleTest, CopiesAndAssignmentsCountReferences)

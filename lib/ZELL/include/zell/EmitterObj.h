@@ -104,7 +104,6 @@ private:
     int m_priority;
     int m_priorityBank;
     bool m_inBank = false;
-    float m_sentGain = 1.0f;
     float m_computedGain = 0.0f;
     float m_groupGain = 1.0f;
     Fade m_playFade;
