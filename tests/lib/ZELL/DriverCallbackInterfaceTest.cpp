@@ -123,7 +123,7 @@ TEST(DriverCallbackInterfaceTest, SumsSaturateAndIdleBlocksAreSilent)
 
     std::vector<short> untouched(16, 99);
     driver.SetReady(false);
-    driver.FillBuffer(untouched.data(), 8);
+    driver.DriverCallbackInterface::FillBuffer(untouched.data(), 8);
     EXPECT_EQ(untouched, std::vector<short>(16, 99)) << "a driver that is not ready leaves out";
 }
 

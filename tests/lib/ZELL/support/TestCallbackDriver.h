@@ -1,8 +1,8 @@
 #pragma once
 
+#include "support/CaptureOutputUnit.h"
 #include "zell/DecoderInterface.h"
-#include "zell/DriverCallbackInterface.h"
-#include "zell/DriverCallbackSourceInterface.h"
+#include "zell/DriverIPhoneRemoteIO.h"
 #include "zell/ZellMemory.h"
 
 #include <vector>
@@ -10,27 +10,17 @@
 namespace zell_test
 {
 
-/// A mixer source as the device driver's sources will be: the mixer's own with no debug print.
-class TestSource : public zell::DriverCallbackSourceInterface
-{
-public:
-    using DriverCallbackSourceInterface::DriverCallbackSourceInterface;
-    void PrintDebug() override {}
-};
-
-/// Stands in for the device output driver, which does not exist yet: it only creates and
-/// destroys sources; the mix is the callback driver's own.
-class TestCallbackDriver : public zell::DriverCallbackInterface
+/// The engine's output driver over a capture unit at the mixer's rate, with a shorthand for
+/// making sources; mixer tests mix blocks straight through _FillBuffer.
+class TestCallbackDriver : public zell::DriverIPhoneRemoteIO
 {
 public:
     TestCallbackDriver()
+        : DriverIPhoneRemoteIO(zell::ZellNew<CaptureOutputUnit>(CaptureOutputUnit::Settings()))
     {
-        zell::DriverCallbackSourceInterface::SetDriverSampleRate(32000);
         Init(nullptr);
-        SetDefaultParameter();
-        SetReady(true);
     }
-    /// The engine destroys its sources before the driver; here the double does it.
+    /// The engine destroys its sources before the driver; here the test's are destroyed.
     ~TestCallbackDriver() override
     {
         for (zell::DriverSourceInterface* source : m_created)
@@ -39,35 +29,15 @@ public:
         }
     }
 
-    void Shutdown() override {}
-    void Suspend() override {}
-    void Resume() override {}
-    void PrintDebug() override {}
-
-    zell::DriverSourceInterface* CreateDriverSource(void* trackParams, void* creationParams,
-                                                    int) override
-    {
-        auto* source = zell::ZellNew<TestSource>(static_cast<zell::TrackParams*>(trackParams),
-                                                 creationParams, TakeSourceNumber());
-        (void)AttachSource(source);
-        m_created.push_back(source);
-        return source;
-    }
-
-    void DestroyDriverSource(zell::DriverSourceInterface* source) override
-    {
-        auto* mixed = static_cast<zell::DriverCallbackSourceInterface*>(source);
-        if (DetachSource(mixed))
-        {
-            zell::ZellDelete(mixed);
-        }
-    }
-
-    /// A source of 16-bit PCM at the given rate, owned by the driver.
-    TestSource* Create(int channels, int rateHz, int bits = 16, int* ringSize = nullptr)
+    /// A source of PCM at the given rate, owned by the driver.
+    zell::DriverCallbackSourceInterface* Create(int channels, int rateHz, int bits = 16,
+                                                int* ringSize = nullptr)
     {
         zell::TrackParams params{channels, rateHz, bits, 0};
-        return static_cast<TestSource*>(CreateDriverSource(&params, ringSize, 0));
+        auto* source = static_cast<zell::DriverCallbackSourceInterface*>(
+            CreateDriverSource(&params, ringSize, 0));
+        m_created.push_back(source);
+        return source;
     }
 
 private:
