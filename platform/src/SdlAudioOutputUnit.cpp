@@ -37,9 +37,9 @@ public:
         wanted.samples = PowerOfTwoFrames(preferredBufferSec * PREFERRED_RATE_HZ);
         wanted.callback = &SdlAudioOutputUnit::Render;
         wanted.userdata = this;
-        m_device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &m_obtained,
-                                       SDL_AUDIO_ALLOW_FREQUENCY_CHANGE |
-                                           SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+        m_device =
+            SDL_OpenAudioDevice(nullptr, 0, &wanted, &m_obtained,
+                                SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
         if (m_device == 0)
         {
             std::fprintf(stderr, "sound output: SDL audio device: %s\n", SDL_GetError());

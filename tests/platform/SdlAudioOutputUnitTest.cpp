@@ -42,7 +42,8 @@ TEST(SdlAudioOutputUnitTest, EnginePlaysThroughTheDiskDriver)
 
     zell::ZellEngine* engine = zell::ZellEngine::GetZellEngine();
     engine->Initialize();
-    auto* driver = static_cast<zell::DriverIPhoneRemoteIO*>(zell::ZellEngine::m_internal->GetDriver());
+    auto* driver =
+        static_cast<zell::DriverIPhoneRemoteIO*>(zell::ZellEngine::m_internal->GetDriver());
     ASSERT_TRUE(driver->IsRunning());
     const double rate = driver->GetHardwareSampleRate();
     std::string path = Fixture("tone_a.wav");

@@ -111,8 +111,7 @@ std::uint32_t DriverCallbackInterface::TakeSourceNumber()
     return m_nextSourceNumber++;
 }
 
-bool DriverCallbackInterface::AttachSource(DriverCallbackSourceInterface* source,
-                                           int blockFrames)
+bool DriverCallbackInterface::AttachSource(DriverCallbackSourceInterface* source, int blockFrames)
 {
     if (source == nullptr)
     {

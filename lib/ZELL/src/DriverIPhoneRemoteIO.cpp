@@ -308,9 +308,8 @@ void DriverIPhoneRemoteIO::FillBuffer(short* out, int frames)
 
 void DriverIPhoneRemoteIO::Convert(short* out, int frames)
 {
-    const std::int64_t step =
-        (static_cast<std::int64_t>(MIXER_RATE_HZ) << 14) /
-        static_cast<std::int64_t>(m_hardwareSampleRate);
+    const std::int64_t step = (static_cast<std::int64_t>(MIXER_RATE_HZ) << 14) /
+                              static_cast<std::int64_t>(m_hardwareSampleRate);
     const int blockFrames = m_conversionSize / 4;
     const std::int64_t end = static_cast<std::int64_t>(blockFrames) << 14;
     for (int k = 0; k < frames; ++k)

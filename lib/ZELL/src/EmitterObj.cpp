@@ -18,8 +18,8 @@ constexpr int GROUP_COUNT = 32;
 
 }  // namespace
 
-EmitterObj::EmitterObj(std::int64_t id, std::uint32_t timeStampSlot, int priority,
-                       int priorityBank, int bufferSize, DriverSourceInterface* source,
+EmitterObj::EmitterObj(std::int64_t id, std::uint32_t timeStampSlot, int priority, int priorityBank,
+                       int bufferSize, DriverSourceInterface* source,
                        DecoderCursorInterface* cursor, DataObj* data)
     : Handlable(id, timeStampSlot),
       m_priority(priority),
@@ -47,7 +47,8 @@ EmitterObj::EmitterObj(std::int64_t id, std::uint32_t timeStampSlot, int priorit
         m_buffers.reserve(static_cast<std::size_t>(wanted));
         for (int i = 0; i < wanted; ++i)
         {
-            auto* buffer = static_cast<unsigned char*>(ZellAlloc(static_cast<std::size_t>(bufferSize)));
+            auto* buffer =
+                static_cast<unsigned char*>(ZellAlloc(static_cast<std::size_t>(bufferSize)));
             if (buffer == nullptr)
             {
                 break;

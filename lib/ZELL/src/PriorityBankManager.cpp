@@ -26,9 +26,8 @@ bool PriorityBankManager::SetPriorityBank(int bank, int minimumPriority, int max
     constexpr int RESERVE_LIMIT = 256;
     if (maximumEmitters > 0)
     {
-        target.elements.reserve(
-            static_cast<std::size_t>(maximumEmitters < RESERVE_LIMIT ? maximumEmitters
-                                                                     : RESERVE_LIMIT));
+        target.elements.reserve(static_cast<std::size_t>(
+            maximumEmitters < RESERVE_LIMIT ? maximumEmitters : RESERVE_LIMIT));
     }
     return true;
 }

@@ -156,8 +156,8 @@ void ZellEngine::Set3DListenerPosition(float x, float y, float z)
     }
 }
 
-void ZellEngine::Set3DListenerOrientation(float forwardX, float forwardY, float forwardZ,
-                                          float upX, float upY, float upZ)
+void ZellEngine::Set3DListenerOrientation(float forwardX, float forwardY, float forwardZ, float upX,
+                                          float upY, float upZ)
 {
     if (m_internal != nullptr)
     {
@@ -195,8 +195,8 @@ void ZellEngine::Set3DGeneralParameteri(int parameter, int value)
 DataHandle ZellEngine::LoadDataSource(int streamType, void* streamParams, int decoderType,
                                       void* decoderParams, int group)
 {
-    return m_internal != nullptr ? m_internal->LoadDataSource(streamType, streamParams,
-                                                              decoderType, decoderParams, group)
+    return m_internal != nullptr ? m_internal->LoadDataSource(streamType, streamParams, decoderType,
+                                                              decoderParams, group)
                                  : DataHandle();
 }
 

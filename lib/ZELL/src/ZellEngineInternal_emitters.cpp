@@ -23,9 +23,9 @@ int BufferSize(const TrackParams& track, bool byReference)
 {
     const int frameBytes = track.bitsPerSample * track.numChannels / 8;
     long long size =
-        byReference ? static_cast<long long>(track.numSamples) * track.bitsPerSample / 8
-                    : static_cast<long long>(frameBytes) * track.samplingRate * STREAM_BUFFER_MS /
-                          1000;
+        byReference
+            ? static_cast<long long>(track.numSamples) * track.bitsPerSample / 8
+            : static_cast<long long>(frameBytes) * track.samplingRate * STREAM_BUFFER_MS / 1000;
     if (size <= 0 || frameBytes <= 0)
     {
         return 0;
@@ -64,10 +64,9 @@ EmitterHandle ZellEngineInternal::CreateEmitter(DataHandle& handle, int priority
     {
         source = m_driver->CreateDriverSource(&track, driverParams, priority);
     }
-    const int bufferSize =
-        source != nullptr
-            ? BufferSize(track, source->AllowBufferReference() && cursor->AllowBufferReference())
-            : 0;
+    const int bufferSize = source != nullptr ? BufferSize(track, source->AllowBufferReference() &&
+                                                                     cursor->AllowBufferReference())
+                                             : 0;
     EmitterObj* emitter = nullptr;
     if (bufferSize > 0)
     {
@@ -284,8 +283,8 @@ int ZellEngineInternal::GetEmitterHandles(DataHandle& handle, EmitterHandle* out
         if (emitter->GetData() == data)
         {
             const std::uint32_t slot = emitter->GetTimeStampSlot();
-            out[count++] = EmitterHandle(id, &s_zellEngineInternal, emitter, GetTimeStamp(slot),
-                                         slot);
+            out[count++] =
+                EmitterHandle(id, &s_zellEngineInternal, emitter, GetTimeStamp(slot), slot);
         }
     }
     return count;

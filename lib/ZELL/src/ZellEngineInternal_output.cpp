@@ -106,8 +106,7 @@ void ZellEngineInternal::SetMasterGain(float gain, float fadeSec)
 float ZellEngineInternal::GetEffectiveGroupGain(int group)
 {
     MutexLock lock(m_engineGuard);
-    return group >= 0 && group < GROUP_COUNT ? m_groupGains[static_cast<std::size_t>(group)]
-                                             : 0.0f;
+    return group >= 0 && group < GROUP_COUNT ? m_groupGains[static_cast<std::size_t>(group)] : 0.0f;
 }
 
 void ZellEngineInternal::UpdateGains(float dtSec)
@@ -123,7 +122,7 @@ void ZellEngineInternal::UpdateGains(float dtSec)
             m_listener.changed[id] = false;
             void* values[6] = {&m_listener.dopplerFactor, &m_listener.speedOfSound,
                                &m_listener.distanceModel, m_listener.position,
-                               m_listener.velocity, m_listener.orientation};
+                               m_listener.velocity,       m_listener.orientation};
             m_driver->Set3DParameter(id, values[id]);
         }
         m_driver->Update(dtSec);
@@ -165,9 +164,8 @@ void ZellEngineInternal::Get3DListenerPosition(float& x, float& y, float& z)
     z = m_listener.position[2];
 }
 
-void ZellEngineInternal::Get3DListenerOrientation(float& forwardX, float& forwardY,
-                                                  float& forwardZ, float& upX, float& upY,
-                                                  float& upZ)
+void ZellEngineInternal::Get3DListenerOrientation(float& forwardX, float& forwardY, float& forwardZ,
+                                                  float& upX, float& upY, float& upZ)
 {
     MutexLock lock(m_engineGuard);
     const float* o = m_listener.orientation;

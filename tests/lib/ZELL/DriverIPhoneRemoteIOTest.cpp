@@ -67,8 +67,7 @@ TEST(DriverIPhoneRemoteIOTest, OutputsThatCannotPlayRenderSilenceAndAreRetriedFi
         EXPECT_EQ(output.driver->CreateDriverSource(&track, nullptr, 0), nullptr) << c.what;
         std::vector<short> out(512, 0x5B5B);
         output.driver->FillBuffer(out.data(), 256);
-        EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](short s) { return s == 0; }))
-            << c.what;
+        EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](short s) { return s == 0; })) << c.what;
         output.driver->Update(0.9f);
         EXPECT_EQ(output.driver->GetStartFailureCount(), 0) << c.what << ": before a second";
         for (int i = 0; i < 8; ++i)
@@ -202,8 +201,8 @@ TEST(DriverIPhoneRemoteIOTest, ShortDecodesPlayOnlyWhatWasDecoded)
     scene.m_engine->Play(voice, false, 0.0f);
     scene.Run(0.5, 64);
     // Freshly allocated buffers hold 0x5B5B; only decoded samples (0x0101) may sound.
-    EXPECT_TRUE(std::any_of(scene.m_output.begin(), scene.m_output.end(),
-                            [](short s) { return s != 0; }));
+    EXPECT_TRUE(
+        std::any_of(scene.m_output.begin(), scene.m_output.end(), [](short s) { return s != 0; }));
     EXPECT_TRUE(std::all_of(scene.m_output.begin(), scene.m_output.end(),
                             [](short s) { return s >= 0 && s <= 0x0101; }));
 }

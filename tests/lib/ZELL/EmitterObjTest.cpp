@@ -16,7 +16,10 @@ using zell_test::EngineScene;
 class EmitterObjTest : public ::testing::Test
 {
 protected:
-    EmitterObjTest() : m_data(m_scene.LoadRaw(std::string(ZELL_SOUND_FIXTURE_DIR) + "/" + "tone_a.wav")) {}
+    EmitterObjTest()
+        : m_data(m_scene.LoadRaw(std::string(ZELL_SOUND_FIXTURE_DIR) + "/" + "tone_a.wav"))
+    {
+    }
 
     zell::EmitterHandle Start()
     {

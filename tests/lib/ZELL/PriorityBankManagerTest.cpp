@@ -59,17 +59,41 @@ TEST(PriorityBankManagerTest, FullBanksStealOrRefuseByTheirRule)
     };
     const Case cases[] = {
         {"oldest goes", zell::PRIORITY_BANK_STEAL_OLDEST, 2, -100, {5, 5, 1}, {false, true, true}},
-        {"equal priority refused", zell::PRIORITY_BANK_STEAL_LOWEST_PRIORITY, 2, -100, {5, 5, 5},
+        {"equal priority refused",
+         zell::PRIORITY_BANK_STEAL_LOWEST_PRIORITY,
+         2,
+         -100,
+         {5, 5, 5},
          {true, true, false}},
-        {"first lowest stolen", zell::PRIORITY_BANK_STEAL_LOWEST_PRIORITY, 2, -100, {5, 5, 6},
+        {"first lowest stolen",
+         zell::PRIORITY_BANK_STEAL_LOWEST_PRIORITY,
+         2,
+         -100,
+         {5, 5, 6},
          {false, true, true}},
-        {"lowest stolen", zell::PRIORITY_BANK_STEAL_LOWEST_PRIORITY, 2, -100, {7, 4, 5},
+        {"lowest stolen",
+         zell::PRIORITY_BANK_STEAL_LOWEST_PRIORITY,
+         2,
+         -100,
+         {7, 4, 5},
          {true, false, true}},
-        {"equal steals oldest", zell::PRIORITY_BANK_STEAL_LOWEST_OR_OLDEST, 2, -100, {5, 5, 5},
+        {"equal steals oldest",
+         zell::PRIORITY_BANK_STEAL_LOWEST_OR_OLDEST,
+         2,
+         -100,
+         {5, 5, 5},
          {false, true, true}},
-        {"equal finds first of them", zell::PRIORITY_BANK_STEAL_LOWEST_OR_OLDEST, 3, -100, {6, 5, 5, 5},
+        {"equal finds first of them",
+         zell::PRIORITY_BANK_STEAL_LOWEST_OR_OLDEST,
+         3,
+         -100,
+         {6, 5, 5, 5},
          {true, false, true, true}},
-        {"higher ones refuse", zell::PRIORITY_BANK_STEAL_LOWEST_OR_OLDEST, 2, -100, {5, 5, 4},
+        {"higher ones refuse",
+         zell::PRIORITY_BANK_STEAL_LOWEST_OR_OLDEST,
+         2,
+         -100,
+         {5, 5, 4},
          {true, true, false}},
         {"refusing bank", zell::PRIORITY_BANK_REFUSE, 1, -100, {1, 9}, {true, false}},
         {"bank of none", zell::PRIORITY_BANK_STEAL_OLDEST, 0, -100, {9}, {false}},
@@ -78,8 +102,7 @@ TEST(PriorityBankManagerTest, FullBanksStealOrRefuseByTheirRule)
     for (const Case& c : cases)
     {
         BankScene scene;
-        ASSERT_TRUE(
-            scene.m_scene.m_engine->SetPriorityBank(1, c.minimum, c.maximum, c.behavior));
+        ASSERT_TRUE(scene.m_scene.m_engine->SetPriorityBank(1, c.minimum, c.maximum, c.behavior));
         for (int priority : c.priorities)
         {
             (void)scene.Start(priority);
@@ -100,8 +123,7 @@ TEST(PriorityBankManagerTest, BanksBeyondTheEighthCannotBeUsed)
 TEST(PriorityBankManagerTest, PausedVoicesGiveTheirSlotUpAndRestartsMoveToTheEnd)
 {
     BankScene scene;
-    ASSERT_TRUE(
-        scene.m_scene.m_engine->SetPriorityBank(1, 0, 2, zell::PRIORITY_BANK_STEAL_OLDEST));
+    ASSERT_TRUE(scene.m_scene.m_engine->SetPriorityBank(1, 0, 2, zell::PRIORITY_BANK_STEAL_OLDEST));
     const std::size_t first = scene.Start(1);
     (void)scene.Start(1);
     // Restarting the first makes the second the oldest.

@@ -47,7 +47,8 @@ std::string Sox(const std::string& arguments)
 /// trim arguments; empty for all); -1 without one.
 double SoxRms(const std::string& inputs, const std::string& trim = "")
 {
-    const std::string printed = Sox(inputs + " -n " + (trim.empty() ? "" : "trim " + trim) + " stat");
+    const std::string printed =
+        Sox(inputs + " -n " + (trim.empty() ? "" : "trim " + trim) + " stat");
     const std::size_t at = printed.find("RMS     amplitude:");
     if (at == std::string::npos)
     {

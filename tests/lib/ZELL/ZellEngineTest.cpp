@@ -2,8 +2,8 @@
 
 #include "ZellTestPaths.h"
 #include "support/EngineScene.h"
-#include "zell/EmitterObj.h"
 #include "zell/DataObj.h"
+#include "zell/EmitterObj.h"
 #include "zell/ZellTime.h"
 
 #include <gtest/gtest.h>
@@ -77,7 +77,7 @@ TEST(ZellEngineTest, EmitterPassTimeComesFromTheEngineClock)
     EngineScene scene;
     zell::SetZellClock(TestClock);
     s_nowSec = 100.0;
-    scene.m_engine->SetGroupGain(1, 0.0f, 0.999f);  // 1 s with the 1 ms added
+    scene.m_engine->SetGroupGain(1, 0.0f, 0.999f);                      // 1 s with the 1 ms added
     zell::ZellEngine::UpdateEmittersThreaded(scene.m_engine, nullptr);  // first: clamped 0.1
     EXPECT_NEAR(scene.m_internal->GetEffectiveGroupGain(0), 0.9f, 1e-6f);
     s_nowSec = 100.25;
@@ -96,9 +96,8 @@ TEST(ZellEngineTest, InitializeRunsBothUpdateThreads)
     zell::ZellEngine* engine = zell::ZellEngine::GetZellEngine();
     engine->Initialize();
     std::string path = Fixture("pcm16_stereo.wav");
-    zell::DataHandle data = engine->LoadDataSourceAsync(1, path.data(), 1, nullptr, 0,
-                                                        zell::ZELL_SOURCE_ASYNC |
-                                                            zell::ZELL_SOURCE_LOAD_AND_DECODE);
+    zell::DataHandle data = engine->LoadDataSourceAsync(
+        1, path.data(), 1, nullptr, 0, zell::ZELL_SOURCE_ASYNC | zell::ZELL_SOURCE_LOAD_AND_DECODE);
     zell::EmitterHandle voice;
     zell::EmitterHandle found[2];
     int count = 0;

@@ -49,8 +49,7 @@ public:
     void Update(float dtSec) override;
     void PrintDebug() override {}
     /// A source owned by the driver until DestroyDriverSource; null before the output is ready.
-    [[nodiscard]] DriverSourceInterface* CreateDriverSource(void* trackParams,
-                                                            void* creationParams,
+    [[nodiscard]] DriverSourceInterface* CreateDriverSource(void* trackParams, void* creationParams,
                                                             int flags) override;
     void DestroyDriverSource(DriverSourceInterface* source) override;
     /// The render: frames interleaved stereo frames at the output's rate; silence while

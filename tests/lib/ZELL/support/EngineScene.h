@@ -41,8 +41,7 @@ public:
         const auto total = static_cast<long>(seconds * m_unit->m_settings.rateHz + 0.5);
         for (long done = 0; done < total; done += stepFrames)
         {
-            m_internal->UpdateEmitters(
-                static_cast<float>(stepFrames / m_unit->m_settings.rateHz));
+            m_internal->UpdateEmitters(static_cast<float>(stepFrames / m_unit->m_settings.rateHz));
             m_internal->UpdateSources();
             const std::vector<short> block = m_unit->Render(stepFrames);
             m_output.insert(m_output.end(), block.begin(), block.end());
