@@ -3,15 +3,14 @@
 #include "ZellTestPaths.h"
 #include "support/CaptureOutputUnit.h"
 #include "support/EngineScene.h"
+#include "support/ShortDecoder.h"
 #include "support/ZellAllocHooks.h"
-#include "zell/DecoderInterface.h"
 #include "zell/StreamMemoryBuffer.h"
 #include "zell/ZellMemory.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -152,51 +151,14 @@ TEST(DriverIPhoneRemoteIOTest, RenderNeverAllocates)
     EXPECT_TRUE(std::any_of(out.begin(), out.end(), [](short s) { return s != 0; }));
 }
 
-/// Decodes at most 6 bytes of 0x0101 per call, 600 bytes in all, into owned buffers.
-class TrickleDecoder : public zell::DecoderInterface
-{
-public:
-    class Cursor : public zell::DecoderCursorInterface
-    {
-    public:
-        Cursor(DecoderInterface* decoder, zell::StreamCursorInterface* stream)
-            : DecoderCursorInterface(decoder, stream)
-        {
-            m_trackParams = {1, 32000, 16, 300};
-        }
-        int Decode(void* buffer, int bytes) override
-        {
-            const int count = std::min({bytes, 6, 600 - m_given});
-            std::memset(buffer, 0x01, static_cast<std::size_t>(count));
-            m_given += count;
-            return count;
-        }
-        bool HasData() override { return m_given < 600; }
-        int Seek(unsigned int frame) override
-        {
-            m_given = static_cast<int>(frame) * 2;
-            return 0;
-        }
-
-    private:
-        int m_given = 0;
-    };
-
-    zell::DecoderCursorInterface* CreateNewCursor(zell::StreamCursorInterface* stream) override
-    {
-        return zell::ZellNew<Cursor>(this, stream);
-    }
-    int GetType() override { return 6; }
-};
-
 TEST(DriverIPhoneRemoteIOTest, ShortDecodesPlayOnlyWhatWasDecoded)
 {
     EngineScene scene;
-    const int type = scene.m_internal->RegisterDecoderType(
-        [](void*) -> zell::DecoderInterface* { return zell::ZellNew<TrickleDecoder>(); });
+    const int type = scene.m_internal->RegisterDecoderType(zell_test::ShortDecoderFactory);
     unsigned char unused[4] = {};
     zell::StreamMemoryBufferParams bytes{unused, 4, false};
-    zell::DataHandle data = scene.m_engine->LoadDataSource(0, &bytes, type, nullptr, 0);
+    int fill = 0x01;
+    zell::DataHandle data = scene.m_engine->LoadDataSource(0, &bytes, type, &fill, 0);
     zell::EmitterHandle voice = scene.m_engine->CreateEmitter(data, 0, nullptr);
     scene.m_engine->Play(voice, false, 0.0f);
     scene.Run(0.5, 64);

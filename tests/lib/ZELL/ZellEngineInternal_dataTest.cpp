@@ -1,5 +1,6 @@
 #include "ZellEngineInternal.h"
 #include "ZellTestPaths.h"
+#include "support/ShortDecoder.h"
 #include "support/ZellTestSupport.h"
 #include "zell/DataObj.h"
 #include "zell/DecoderRaw.h"
@@ -23,49 +24,6 @@ using zell::DataObj;
 std::string FixturePath(const char* name)
 {
     return std::string(ZELL_SOUND_FIXTURE_DIR) + "/" + name;
-}
-
-/// A decoder whose cursors claim more samples than they produce: every Decode call gives at most
-/// 6 bytes of 0x5A5A, 60 bytes in all, out of the 200 its track promises.
-class ShortDecoder : public zell::DecoderInterface
-{
-public:
-    class Cursor : public zell::DecoderCursorInterface
-    {
-    public:
-        Cursor(DecoderInterface* decoder, zell::StreamCursorInterface* stream)
-            : DecoderCursorInterface(decoder, stream)
-        {
-            m_trackParams = {1, 32000, 16, 100};
-        }
-        int Decode(void* buffer, int bytes) override
-        {
-            const int count = std::min({bytes, 6, 60 - m_given});
-            std::memset(buffer, 0x5A, static_cast<std::size_t>(count));
-            m_given += count;
-            return count;
-        }
-        bool HasData() override { return m_given < 60; }
-        int Seek(unsigned int frame) override
-        {
-            m_given = static_cast<int>(frame) * 2;
-            return 0;
-        }
-
-    private:
-        int m_given = 0;
-    };
-
-    zell::DecoderCursorInterface* CreateNewCursor(zell::StreamCursorInterface* stream) override
-    {
-        return zell::ZellNew<Cursor>(this, stream);
-    }
-    int GetType() override { return 9; }
-};
-
-zell::DecoderInterface* ShortDecoderFactory(void*)
-{
-    return zell::ZellNew<ShortDecoder>();
 }
 
 /// An engine with the default types and a file system, holding data sources loaded from the
@@ -227,7 +185,7 @@ TEST_F(ZellEngineDataTest, FailedAsynchronousLoadIsFreedAtItsCheck)
 
 TEST_F(ZellEngineDataTest, ShortDecodePlaysSilenceNeverOldMemory)
 {
-    const int type = m_engine->RegisterDecoderType(ShortDecoderFactory);
+    const int type = m_engine->RegisterDecoderType(zell_test::ShortDecoderFactory);
     ASSERT_GE(type, 0);
     std::string bytes(16, '\1');
     zell::StreamMemoryBufferParams params{bytes.data(), 16, true};
