@@ -252,8 +252,9 @@ private:
     void QueueDataCheck(Handlable* object);
 
     std::int64_t m_nextEmitterId = 1;
-    /// Emitters found finished by the current pass; room for 128 reserved at construction.
-    ZellVector<EmitterObj*> m_killList;
+    /// Ids of the emitters found finished by the current pass; room for 128 reserved at
+    /// construction.
+    ZellVector<std::int64_t> m_killList;
     PriorityBankManager* m_priorityBanks = nullptr;
 
     /// Guards the fades, gains, listener, suspend count and the driver calls of the API.

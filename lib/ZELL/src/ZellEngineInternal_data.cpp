@@ -274,6 +274,8 @@ void ZellEngineInternal::UpdateSources()
         if (data->IsUnused())
         {
             m_data.main.erase(data->GetId());
+            // Before the table is given back: no handle may reach it once it is out.
+            InvalidateTimeStampSlot(data->GetTimeStampSlot());
             m_data.access.ReleaseWriteAccess();
             ReleaseDatasource(data);
             continue;

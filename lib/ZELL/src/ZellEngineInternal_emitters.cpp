@@ -11,6 +11,8 @@
 #include "zell/EmitterObj.h"
 #include "zell/StreamInterface.h"
 
+#include <utility>
+
 namespace zell
 {
 namespace
@@ -338,7 +340,7 @@ void ZellEngineInternal::UpdateEmitters(float dtSec)
             auto* emitter = static_cast<EmitterObj*>(object);
             if (emitter->IsDeletable())
             {
-                m_killList.push_back(emitter);
+                m_killList.push_back(id);
             }
         }
         if (m_priorityBanks != nullptr)
@@ -350,11 +352,17 @@ void ZellEngineInternal::UpdateEmitters(float dtSec)
     {
         return;
     }
+    // By id: the source update pass may have killed one of them (with its data) meanwhile.
     WriteAccess access(m_emitters.access);
     for (auto it = m_killList.rbegin(); it != m_killList.rend(); ++it)
     {
-        m_emitters.main.erase((*it)->GetId());
-        KillEmitter(*it);
+        auto found = m_emitters.main.find(*it);
+        if (found != m_emitters.main.end())
+        {
+            auto* emitter = static_cast<EmitterObj*>(found->second);
+            m_emitters.main.erase(found);
+            KillEmitter(emitter);
+        }
     }
     m_killList.clear();
 }
@@ -391,24 +399,20 @@ void ZellEngineInternal::KillEmittersOf(DataObj* data)
     std::int64_t id = 0;
     while (data->GetLastEmitter(id))
     {
+        // Handles stop resolving before the table is given back, so no caller can reach the
+        // emitter while it is killed.
         Handlable* found = nullptr;
+        for (auto [access, table] : {std::pair{&m_emitters.access, &m_emitters.main},
+                                     std::pair{&m_emitters.pendingAccess, &m_emitters.pending}})
         {
-            WriteAccess access(m_emitters.access);
-            auto it = m_emitters.main.find(id);
-            if (it != m_emitters.main.end())
+            WriteAccess write(*access);
+            auto it = table->find(id);
+            if (it != table->end())
             {
                 found = it->second;
-                m_emitters.main.erase(it);
-            }
-        }
-        if (found == nullptr)
-        {
-            WriteAccess access(m_emitters.pendingAccess);
-            auto it = m_emitters.pending.find(id);
-            if (it != m_emitters.pending.end())
-            {
-                found = it->second;
-                m_emitters.pending.erase(it);
+                table->erase(it);
+                InvalidateTimeStampSlot(found->GetTimeStampSlot());
+                break;
             }
         }
         if (found == nullptr)
