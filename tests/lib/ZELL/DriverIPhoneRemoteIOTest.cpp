@@ -44,6 +44,37 @@ TEST(DriverIPhoneRemoteIOTest, CallbackPeriodIsOneRenderAtTheMixerRate)
     EXPECT_EQ(zell::DriverCallbackSourceInterface::s_driverCallbackPeriod, 524);
 }
 
+TEST(DriverIPhoneRemoteIOTest, ConversionTo44100InterpolatesBetweenMixedFrames)
+{
+    CaptureDriver output(Settings{44100.0, 1024.0f / 44100.0f});
+    zell::TrackParams track{2, 32000, 16, 0};
+    auto* source = static_cast<zell::DriverCallbackSourceInterface*>(
+        output.driver->CreateDriverSource(&track, nullptr, 0));
+    ASSERT_NE(source, nullptr);
+    // A ramp of 8 per mixed frame, which linear interpolation reproduces exactly.
+    std::vector<short> ramp(2 * 4000);
+    for (std::size_t i = 0; i < ramp.size(); ++i)
+    {
+        ramp[i] = static_cast<short>(8 * (i / 2));
+    }
+    source->UploadData(ramp.data(), static_cast<int>(ramp.size() * 2));
+    source->Play();
+    std::vector<short> out;
+    for (int i = 0; i < 10; ++i)
+    {
+        const std::vector<short> block = output.unit->Render(512);
+        out.insert(out.end(), block.begin(), block.end());
+    }
+    // Output frame k sits 11888 / 16384 mixed frames after frame k - 1, one frame late.
+    for (std::int64_t k = 200; k < 5000; ++k)
+    {
+        const std::int64_t expected = (8 * (k * 11888 - 16384)) >> 14;
+        ASSERT_EQ(out[static_cast<std::size_t>(2 * k)], expected) << k;
+        ASSERT_EQ(out[static_cast<std::size_t>(2 * k + 1)], expected) << k;
+    }
+    output.driver->DestroyDriverSource(source);
+}
+
 TEST(DriverIPhoneRemoteIOTest, OutputsThatCannotPlayRenderSilenceAndAreRetriedFiveTimes)
 {
     struct Case
