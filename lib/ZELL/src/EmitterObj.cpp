@@ -29,8 +29,6 @@ EmitterObj::EmitterObj(std::int64_t id, std::uint32_t timeStampSlot, int priorit
       m_cursor(cursor),
       m_data(data)
 {
-    const TrackParams& track = m_cursor->GetTrackParams();
-    m_frameBytes = track.numChannels * (track.bitsPerSample / 8);
     const bool cursorReferences = m_cursor->AllowBufferReference();
     int wanted = 1;
     if (m_source->AllowBufferReference() && !cursorReferences)

@@ -128,7 +128,6 @@ private:
     DriverSourceInterface* m_source;
     DecoderCursorInterface* m_cursor;
     DataObj* m_data;
-    int m_frameBytes = 0;
     bool m_failed = false;
 };
 
