@@ -2,6 +2,7 @@
 // the sound, converted to the device's rate.
 #include "ZellEngineInternal.h"
 #include "ZellTestPaths.h"
+
 #include "support/ZellTestSupport.h"
 #include "zell/DriverIPhoneRemoteIO.h"
 #include "zell/ZellEngine.h"
