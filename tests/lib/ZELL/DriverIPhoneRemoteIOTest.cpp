@@ -161,6 +161,19 @@ TEST(DriverIPhoneRemoteIOTest, ResumeFadesTheFirstRenderIn)
     EXPECT_EQ(scene.m_unit->Render(4)[0], 10000) << "one render only";
 }
 
+TEST(DriverIPhoneRemoteIOTest, StoppingTheOutputNeverWaitsWhileHoldingTheRenderLock)
+{
+    Settings settings;
+    settings.stopWaitsForARender = true;
+    CaptureDriver output(settings);
+    output.driver->Suspend();
+    EXPECT_TRUE(output.unit->m_stopSawTheRenderEnd);
+    output.driver->Resume();
+    output.unit->m_stopSawTheRenderEnd = false;
+    output.driver->Shutdown();
+    EXPECT_TRUE(output.unit->m_stopSawTheRenderEnd);
+}
+
 TEST(DriverIPhoneRemoteIOTest, RenderNeverAllocates)
 {
     // A 22050 Hz voice at a 44100 Hz output: the interpolating mix and the rate conversion.

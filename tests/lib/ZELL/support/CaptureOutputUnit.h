@@ -2,6 +2,10 @@
 
 #include "zell/AudioOutputUnit.h"
 
+#include <chrono>
+#include <future>
+#include <memory>
+#include <thread>
 #include <vector>
 
 namespace zell_test
@@ -18,6 +22,9 @@ public:
         float bufferSec = 1024.0f / 32000.0f;
         bool openFails = false;
         bool startFails = false;
+        /// Stop waits (up to 2 s) for a render on another thread, as a device does that stops
+        /// only between renders.
+        bool stopWaitsForARender = false;
     };
 
     explicit CaptureOutputUnit(Settings settings) : m_settings(settings) {}
@@ -42,7 +49,24 @@ public:
         m_started = !m_settings.startFails;
         return m_started;
     }
-    void Stop() override { m_started = false; }
+    void Stop() override
+    {
+        m_started = false;
+        if (m_settings.stopWaitsForARender)
+        {
+            auto render = std::make_shared<std::promise<void>>();
+            std::future<void> done = render->get_future();
+            std::thread(
+                [this, render]
+                {
+                    (void)Render(64);
+                    render->set_value();
+                })
+                .detach();
+            m_stopSawTheRenderEnd =
+                done.wait_for(std::chrono::seconds(2)) == std::future_status::ready;
+        }
+    }
     void Close() override { m_callback = nullptr; }
 
     /// One render of frames stereo frames, filled with a pattern first so that untouched
@@ -62,6 +86,7 @@ public:
     int m_opens = 0;
     int m_starts = 0;
     bool m_started = false;
+    bool m_stopSawTheRenderEnd = false;
 
 private:
     RenderCallback m_callback = nullptr;
