@@ -1,5 +1,6 @@
 #include "Netlink/CTransportManager.h"
 
+#include "Netlink/CConnectionManager.h"
 #include "Netlink/CNetLog.h"
 #include "Netlink/CNetworkEmulation.h"
 #include "Netlink/COnline.h"
@@ -265,5 +266,9 @@ void CTransportManager::ReceiverThreadExecute()
     if (CNetworkEmulation* emulation = CNetworkEmulation::Get())
     {
         emulation->ReleaseDue(static_cast<std::uint32_t>(GetOnline()->GetAbsoluteTime()));
+    }
+    if (CConnectionManager* connections = GetConnectionMgr())
+    {
+        connections->KeepAliveConnections();
     }
 }

@@ -1,7 +1,14 @@
 #pragma once
 
+#include "Netlink/CEventQueue.h"
 #include "Netlink/CNetMutex.h"
 #include "Netlink/CTransport.h"
+#include "Netlink/allocHooks.h"
+
+#include <cstdint>
+#include <vector>
+
+class CConnection;
 
 /// Delivery classes of the frame types.
 enum tPROTOCOL_TYPE : std::uint32_t
@@ -21,12 +28,24 @@ enum tCONNECTION_STATISTIC : std::uint32_t
     CONNECTION_STATISTIC_PACKET_LOSS = 4,
 };
 
-/// The switchboard of received frames: every frame goes to the receiver registered for its
-/// type. Receivers run on the receiver thread with the transport manager's lock and
-/// m_connections_mutex held.
-class CConnectionManager
+/// One connection per remote room member, slot = the member's index, and the switchboard of
+/// received frames: every frame goes to the receiver registered for its type. Receivers run on
+/// the receiver thread with the transport manager's lock and m_connections_mutex held, in that
+/// order. One instance, reached through GetConnectionMgr.
+class CConnectionManager : public CNetAllocated
 {
 public:
+    static constexpr int MAX_CONNECTIONS = 32;
+
+    /// Events of the manager; each carries the member id (4 bytes).
+    enum EVENTS
+    {
+        CONNECTION_EVENT_CONNECTED = 0x600001,
+        CONNECTION_EVENT_DISCONNECTED = 0x600002,
+        CONNECTION_EVENT_STALLED = 0x600003,
+        CONNECTION_EVENT_MEMBER_KICKED = 0x600004,
+    };
+
     /// A receiver of frames from a known member.
     using MemberCallback = void (*)(int memberId, char* data, int length);
     /// A receiver of frames by sender address.
@@ -40,6 +59,22 @@ public:
         AddressCallback m_addressCallback;
     };
 
+    // ---- Lifecycle ----
+
+    /// Creates the instance when missing and starts it (transport manager, receiver thread,
+    /// the matching provider's standing transports); -1 when the transport manager fails.
+    [[nodiscard]] static int Initialize();
+    /// Disconnects everything, stops the transports and deletes the instance; nothing when none.
+    static void Terminate();
+    /// The instance exists and is started.
+    [[nodiscard]] static bool IsInitialized();
+
+    virtual ~CConnectionManager();
+    CConnectionManager(const CConnectionManager&) = delete;
+    CConnectionManager& operator=(const CConnectionManager&) = delete;
+
+    // ---- Frame routing ----
+
     /// Sets the type's protocol and member receiver; the address receiver stays. Returns 0.
     static int RegisterPacketType(tPACKET_TYPE type, tPROTOCOL_TYPE protocol,
                                   MemberCallback callback);
@@ -48,15 +83,95 @@ public:
                                   AddressCallback callback);
     /// Clears the type's entry.
     static void UnregisterPacketType(tPACKET_TYPE type);
-    /// Routes one received frame's payload to the receiver of its type; unknown types are
-    /// dropped. Receiver thread.
+    /// Routes one received frame's payload: a frame from a known peer refreshes its receive
+    /// time and goes to the member receiver, else to the address receiver; unregistered types
+    /// are dropped. Receiver thread.
     static void sReceiverCallback(tPACKET_TYPE type, CNetworkId& from, char* data, int length);
+    /// Connection control frames (type 5) for the instance. Receiver thread.
+    static void sPacketReceiverCallback(CNetworkId& from, char* data, int length);
+    /// Round-trip pings (type 0) for the instance. Receiver thread.
+    static void sPingReceiverCallback(CNetworkId& from, char* data, int length);
     /// Accepts a statistic and records nothing.
     static void ReportStatistic(tTRANSPORT_TYPE, CNetworkId&, tCONNECTION_STATISTIC, int) {}
     /// Accepts a statistic and records nothing.
     static void ReportStatistic(int, tCONNECTION_STATISTIC, int) {}
 
-    /// Guards the routing; recursive.
+    // ---- Connections ----
+
+    /// Starts a handshake with the member at id; -1 when the member has no slot.
+    int Connect(int memberId, CNetworkId& id);
+    /// Accepts the member's request; -1 when the member has no slot.
+    int Accept(int memberId, CNetworkId& id, std::uint64_t initiatorKey);
+    /// Removes a member (the server tells every member, kicked or not); on a client, its own
+    /// id closes every connection. Returns 0.
+    int Disconnect(int memberId, bool kicked);
+    /// Disconnects every connection. Returns 0.
+    int DisconnectAll();
+    /// Updates every connection and deletes the closed ones; once a frame, game thread.
+    virtual int Update();
+    /// Sends keep-alives where due; every pass of the receiver thread.
+    void KeepAliveConnections();
+
+    // ---- Sending ----
+
+    /// One frame to the member; 0 when it has no connection, else the connection's result.
+    int SendTo(tPACKET_TYPE type, int memberId, void* data, int length);
+    /// One frame to every connected member. Returns 0.
+    int SendToAll(tPACKET_TYPE type, void* data, int length);
+    /// A broadcast on the frame type's transport kind; the transport manager's result.
+    int SendBroadcast(tPACKET_TYPE type, void* data, int length);
+    /// The transport kind of a registered frame type; TRANSPORT_NONE when unregistered.
+    [[nodiscard]] tTRANSPORT_TYPE GetPacketTransportType(tPACKET_TYPE type) const;
+
+    // ---- Queries ----
+
+    [[nodiscard]] bool IsConnected(int memberId);
+    /// A copy of the member's network id; the empty id without a connection.
+    [[nodiscard]] CNetworkId GetMemberNetworkId(int memberId);
+    /// Used slots, or connected ones only.
+    [[nodiscard]] int GetConnectionCount(bool connectedOnly);
+    /// The members to send to: on the server, or with all, every used slot's member in slot
+    /// order; on a client only the server.
+    [[nodiscard]] std::vector<int> GetConnMemberIdList(bool all);
+    /// The connection in a slot (0 to 31); null when free. Not owned; valid until the next
+    /// Update on the game thread.
+    [[nodiscard]] CConnection* GetConnection(int slot) const;
+
+    /// Always null: this manager has no platform part.
+    [[nodiscard]] virtual void* GetImpl() { return nullptr; }
+
+    static CConnectionManager* s_connectionManager;
+    /// Guards the routing, the connections' state and the deletion of connections; recursive.
     static CNetMutex m_connections_mutex;
     static tRecvCallback s_recvCBMap[PACKET_TYPE_COUNT];
+
+    CEventQueue<EVENTS, 100u> m_events;
+    CConnection* m_connections[MAX_CONNECTIONS] = {};
+    tTRANSPORT_TYPE m_transportTypes[3] = {TRANSPORT_NONE, TRANSPORT_NONE, TRANSPORT_NONE};
+    std::uint8_t m_initialized = 0;
+
+private:
+    CConnectionManager() = default;
+    [[nodiscard]] int InitializeInternal();
+    void TerminateInternal();
+
+    [[nodiscard]] static int SlotOf(int memberId);
+    /// The first connection whose peer id matches from; null when none. Mutex held.
+    [[nodiscard]] CConnection* FindByNetworkId(const CNetworkId& from) const;
+    [[nodiscard]] CConnection* FindByMember(int memberId) const;
+    /// Creates the slot's connection when missing; null when the member has no slot.
+    [[nodiscard]] CConnection* ObtainConnection(int memberId);
+
+    void PacketReceiverCallback(CNetworkId& from, char* data, int length);
+    void PingReceiverCallback(CNetworkId& from, char* data, int length);
+    void ProcessConnectRequest(CNetworkId& from, int senderId, std::uint64_t key);
+    void ProcessConnectResponse(CNetworkId& from, int senderId, int assignedId);
+    void ProcessDisconnectMember(CNetworkId& from, int memberId, bool kicked);
+    void ProcessDisconnectPeer(CNetworkId& from, int memberId);
+
+    /// The newest accepted ping sequence, shared by every connection.
+    std::int32_t m_lastPingSequence = 0;
 };
+
+/// The connection manager; null when none exists.
+CConnectionManager* GetConnectionMgr();

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "Netlink/CDataStats.h"
+#include "Netlink/CTransport.h"
+#include "Netlink/allocHooks.h"
+
+#include <cstdint>
+
+/// The round-trip ping record, payload of frame type 0.
+struct tMsgPing
+{
+    static constexpr int WIRE_BYTES = 16;
+
+    std::int32_t sequence = 0;
+    std::int32_t memberId = 0;
+    /// The sender's network time in milliseconds.
+    std::uint32_t sendTime = 0;
+    std::uint8_t request = 0;
+};
+
+/// The link to one remote room member: the three-message handshake, keep-alives and the
+/// detection of a silent peer. Owned by the connection manager's slot table. The game thread
+/// runs Connect and Update, the receiver thread the handshake answers and keep-alives, each
+/// with CConnectionManager::m_connections_mutex held.
+class CConnection : public CNetAllocated
+{
+public:
+    static constexpr int CONNECTION_STATE_NONE = 0;
+    static constexpr int CONNECTION_STATE_DISCONNECTED = 1;
+    static constexpr int CONNECTION_STATE_CONNECTING = 2;
+    static constexpr int CONNECTION_STATE_ACCEPTING = 3;
+    static constexpr int CONNECTION_STATE_CONNECTED = 4;
+    /// The member id of a connection that was never started.
+    static constexpr int NO_MEMBER_ID = static_cast<int>(0xFF2245EFu);
+    static constexpr int DROP_TIMEOUT_MS = 15000;
+    static constexpr int STATS_KIND_COUNT = 9;
+    static constexpr int STATS_ROUND_TRIP = 8;
+
+    CConnection() = default;
+    /// Disconnects first (sending the notice) when still open.
+    virtual ~CConnection();
+    CConnection(const CConnection&) = delete;
+    CConnection& operator=(const CConnection&) = delete;
+
+    /// Starts the handshake towards the member at id (requests go out from Update); the
+    /// transport manager's result of opening the transports, -1 on failure.
+    virtual int Connect(int memberId, CNetworkId& id);
+    /// Accepts a request from the member at id and answers at once; the transport manager's
+    /// result, -1 on failure.
+    virtual int Accept(int memberId, CNetworkId& id, std::uint64_t initiatorKey);
+    /// Closes the connection and tells the peer; nothing when already closed. Returns 0.
+    virtual int Disconnect();
+    /// Handshake sends, completion, stall and drop detection; once a frame. Returns 0.
+    virtual int Update();
+    /// Sends one frame to the peer; 0 when closed, else the transport manager's result.
+    virtual int Send(tPACKET_TYPE type, void* data, int length);
+
+    /// Sends a keep-alive when the peer or this side has been quiet for over a second.
+    void SendKeepAlive(std::uint32_t nowMs);
+    /// Notes that a frame of the peer arrived now.
+    void SetLastRecvTime();
+    /// A response came in over from: that transport is confirmed; a finalize answers it.
+    void ProcessConnectResponse(CNetworkId& from);
+    /// A finalize came in over from: that transport is confirmed.
+    void ProcessConnectFinalize(CNetworkId& from);
+    /// A ping reply: stores its round trip unless it is stale. lastSequence is the newest
+    /// accepted sequence of every connection, advanced here.
+    void ProcessPing(const tMsgPing& ping, std::int32_t& lastSequence);
+
+    int m_state = CONNECTION_STATE_NONE;
+    int m_memberId = NO_MEMBER_ID;
+    CNetworkId m_networkId;
+    std::uint32_t m_lastRecvTime = 0;
+    std::uint32_t m_lastSendTime = 0;
+    std::uint32_t m_lastKeepAliveTime = 0;
+    std::uint32_t m_prevUpdateTime = 0;
+    std::uint32_t m_stallTime = 0;
+    int m_timeout = DROP_TIMEOUT_MS;
+    std::uint8_t m_stalled = 0;
+    CDataStats<int> m_stats[STATS_KIND_COUNT];
+    /// The transports of the peer the handshake has confirmed.
+    CNetworkId m_confirmedNetworkId;
+    /// Key of the initiating device's listen network id; tells repeated requests apart.
+    std::uint64_t m_initiatorKey = 0;
+
+private:
+    /// Sends a handshake message of kind (request, response, finalize) on every transport.
+    void SendHandshake(std::uint8_t kind);
+    void UpdateConnected(std::uint32_t nowMs);
+};

@@ -1,0 +1,276 @@
+// Times are the low 32 bits of the library clock; differences are taken in 32-bit arithmetic
+// and compared signed, so the clock may wrap. Silence is measured up to the previous update,
+// not to now, so a long pause of the game loop is not mistaken for a silent peer.
+#include "Netlink/CConnection.h"
+
+#include "ConnectionMessages.h"
+#include "Netlink/CConnectionManager.h"
+#include "Netlink/CMemberDirectory.h"
+#include "Netlink/COnline.h"
+#include "Netlink/CTransportManager.h"
+
+namespace
+{
+
+constexpr std::int32_t RESEND_INTERVAL_MS = 50;
+constexpr std::int32_t KEEP_ALIVE_INTERVAL_MS = 1000;
+constexpr std::int32_t STALL_AFTER_MS = 2000;
+constexpr std::int32_t UNSTALL_AFTER_MS = 1000;
+constexpr std::int32_t MAX_ROUND_TRIP_MS = 3000;
+
+std::uint32_t Now()
+{
+    return static_cast<std::uint32_t>(GetOnline()->GetAbsoluteTime());
+}
+
+std::int32_t Since(std::uint32_t later, std::uint32_t earlier)
+{
+    return static_cast<std::int32_t>(later - earlier);
+}
+
+int LocalMemberId()
+{
+    CMemberDirectory* directory = CMemberDirectory::Get();
+    return directory != nullptr ? directory->GetMemberId() : -1;
+}
+
+void MergeInto(CNetworkId& target, const CNetworkId& from)
+{
+    for (tTRANSPORT_TYPE type :
+         {TRANSPORT_UDP, TRANSPORT_TCP, TRANSPORT_BT_UNRELIABLE, TRANSPORT_BT_RELIABLE})
+    {
+        if ((from.m_transportMask & TransportMaskBit(type)) != 0)
+        {
+            target.CopyPart(from, static_cast<int>(type));
+        }
+    }
+}
+
+void RaiseEvent(CConnectionManager::EVENTS event, int memberId)
+{
+    if (CConnectionManager* manager = GetConnectionMgr())
+    {
+        manager->m_events.AddEvent(event, &memberId, sizeof(memberId));
+    }
+}
+
+}  // namespace
+
+CConnection::~CConnection()
+{
+    // A connection that never started has no peer to tell.
+    if (m_state != CONNECTION_STATE_NONE)
+    {
+        static_cast<void>(Disconnect());
+    }
+}
+
+// ---- Handshake ----
+
+int CConnection::Connect(int memberId, CNetworkId& id)
+{
+    CTransportManager* transports = GetTransportMgr();
+    if (transports == nullptr)
+    {
+        return -1;
+    }
+    const std::uint32_t now = Now();
+    {
+        CNetLock lock(CConnectionManager::m_connections_mutex);
+        m_memberId = memberId;
+        m_networkId = id;
+        m_state = CONNECTION_STATE_CONNECTING;
+        const CNetworkId listen = transports->GetListenNetworkId(TRANSPORT_NONE);
+        m_initiatorKey = listen.GetKey(listen.m_transportMask);
+        m_lastRecvTime = m_lastSendTime = m_prevUpdateTime = now;
+    }
+    // Opening transports takes the transport manager's lock, which ranks before ours.
+    CNetworkId peer = id;
+    return transports->Connect(peer);
+}
+
+int CConnection::Accept(int memberId, CNetworkId& id, std::uint64_t initiatorKey)
+{
+    CTransportManager* transports = GetTransportMgr();
+    if (transports == nullptr)
+    {
+        return -1;
+    }
+    {
+        CNetLock lock(CConnectionManager::m_connections_mutex);
+        m_memberId = memberId;
+        MergeInto(m_networkId, id);
+        m_state = CONNECTION_STATE_ACCEPTING;
+    }
+    CNetworkId peer = id;
+    const int result = transports->Connect(peer);
+    CNetLock lock(CConnectionManager::m_connections_mutex);
+    m_initiatorKey = initiatorKey;
+    m_lastRecvTime = m_lastSendTime = m_prevUpdateTime = Now();
+    SendHandshake(CONNECTION_MSG_RESPONSE);
+    return result;
+}
+
+void CConnection::ProcessConnectResponse(CNetworkId& from)
+{
+    MergeInto(m_confirmedNetworkId, from);
+    SendHandshake(CONNECTION_MSG_FINALIZE);
+}
+
+void CConnection::ProcessConnectFinalize(CNetworkId& from)
+{
+    MergeInto(m_confirmedNetworkId, from);
+}
+
+void CConnection::SendHandshake(std::uint8_t kind)
+{
+    tConnectionMsg message;
+    message.m_kind = kind;
+    message.m_memberId = LocalMemberId();
+    message.m_peerMemberId = m_memberId;
+    message.m_initiatorKey = m_initiatorKey;
+    char bytes[CONNECTION_MSG_MAX_BYTES];
+    const int length = WriteConnectionMsg(message, bytes);
+    CTransportManager* transports = GetTransportMgr();
+    if (length > 0 && transports != nullptr)
+    {
+        transports->SendToAllTransport(PACKET_TYPE_CONNECTION, m_networkId, bytes, length);
+    }
+}
+
+// ---- Per frame ----
+
+int CConnection::Update()
+{
+    const std::uint32_t now = Now();
+    if (m_state == CONNECTION_STATE_CONNECTING && Since(now, m_lastSendTime) > RESEND_INTERVAL_MS)
+    {
+        m_lastSendTime = now;
+        SendHandshake(CONNECTION_MSG_REQUEST);
+    }
+    else if (m_state == CONNECTION_STATE_ACCEPTING &&
+             Since(now, m_lastSendTime) > RESEND_INTERVAL_MS)
+    {
+        SendHandshake(CONNECTION_MSG_RESPONSE);
+    }
+    if ((m_state == CONNECTION_STATE_CONNECTING || m_state == CONNECTION_STATE_ACCEPTING) &&
+        m_networkId.GetKey(m_networkId.m_transportMask) ==
+            m_confirmedNetworkId.GetKey(m_confirmedNetworkId.m_transportMask))
+    {
+        m_state = CONNECTION_STATE_CONNECTED;
+        RaiseEvent(CConnectionManager::CONNECTION_EVENT_CONNECTED, m_memberId);
+    }
+    if (m_state == CONNECTION_STATE_CONNECTED)
+    {
+        UpdateConnected(now);
+    }
+    m_prevUpdateTime = now;
+    return 0;
+}
+
+void CConnection::UpdateConnected(std::uint32_t now)
+{
+    SendKeepAlive(now);
+    const std::int32_t sinceUpdate = Since(now, m_prevUpdateTime);
+    if (Since(now, m_lastRecvTime) - sinceUpdate > STALL_AFTER_MS)
+    {
+        if (m_stalled == 0)
+        {
+            m_stalled = 1;
+            RaiseEvent(CConnectionManager::CONNECTION_EVENT_STALLED, m_memberId);
+        }
+        m_stallTime = now;
+    }
+    else if (m_stalled != 0 && Since(now, m_stallTime) - sinceUpdate > UNSTALL_AFTER_MS)
+    {
+        m_stalled = 0;
+    }
+    if (m_timeout > 0 && Since(m_prevUpdateTime, m_lastRecvTime) > m_timeout)
+    {
+        CMemberDirectory* directory = CMemberDirectory::Get();
+        if (directory != nullptr && m_memberId == directory->GetServerMemberId())
+        {
+            GetOnline()->ReportDisconnect(COnline::DISCONNECT_CAUSE_CONNECTION_TIMEOUT, 0);
+        }
+        static_cast<void>(Disconnect());
+    }
+}
+
+void CConnection::SendKeepAlive(std::uint32_t now)
+{
+    if (m_state != CONNECTION_STATE_CONNECTED)
+    {
+        return;
+    }
+    const bool peerQuiet = Since(now, m_lastRecvTime) > KEEP_ALIVE_INTERVAL_MS &&
+                           Since(now, m_lastKeepAliveTime) > KEEP_ALIVE_INTERVAL_MS;
+    if (peerQuiet || Since(now, m_lastSendTime) > KEEP_ALIVE_INTERVAL_MS)
+    {
+        m_lastSendTime = m_lastKeepAliveTime = now;
+        if (CTransportManager* transports = GetTransportMgr())
+        {
+            transports->KeepAlive(m_networkId);
+        }
+    }
+}
+
+void CConnection::SetLastRecvTime()
+{
+    m_lastRecvTime = Now();
+}
+
+void CConnection::ProcessPing(const tMsgPing& ping, std::int32_t& lastSequence)
+{
+    const std::int32_t roundTrip = Since(GetOnline()->GetNetworkTime(), ping.sendTime);
+    m_lastRecvTime = Now();
+    if (roundTrip > MAX_ROUND_TRIP_MS || ping.sequence < lastSequence)
+    {
+        return;
+    }
+    m_stats[STATS_ROUND_TRIP].AddSample(roundTrip > 0 ? roundTrip : 0);
+    lastSequence = ping.sequence;
+}
+
+// ---- Sending and closing ----
+
+int CConnection::Send(tPACKET_TYPE type, void* data, int length)
+{
+    CTransportManager* transports = GetTransportMgr();
+    CConnectionManager* manager = GetConnectionMgr();
+    if (m_state == CONNECTION_STATE_DISCONNECTED)
+    {
+        return 0;
+    }
+    if (transports == nullptr || manager == nullptr)
+    {
+        return -1;
+    }
+    const int result =
+        transports->Send(manager->GetPacketTransportType(type), m_networkId, type, data, length);
+    if (result >= 0)
+    {
+        m_lastSendTime = Now();
+    }
+    return result;
+}
+
+int CConnection::Disconnect()
+{
+    if (m_state == CONNECTION_STATE_DISCONNECTED)
+    {
+        return 0;
+    }
+    m_state = CONNECTION_STATE_DISCONNECTED;
+    tConnectionMsg notice;
+    notice.m_kind = CONNECTION_MSG_DISCONNECT_PEER;
+    notice.m_memberId = LocalMemberId();
+    char bytes[CONNECTION_MSG_MAX_BYTES];
+    const int length = WriteConnectionMsg(notice, bytes);
+    CTransportManager* transports = GetTransportMgr();
+    if (length > 0 && transports != nullptr)
+    {
+        transports->SendToAllTransport(PACKET_TYPE_CONNECTION, m_networkId, bytes, length);
+    }
+    RaiseEvent(CConnectionManager::CONNECTION_EVENT_DISCONNECTED, m_memberId);
+    return 0;
+}

@@ -1,0 +1,90 @@
+// Messages are short and read from untrusted peers: a message shorter than its kind's size is
+// refused whole rather than read past its end as zeros.
+#include "ConnectionMessages.h"
+
+#include "Netlink/NetBitStream.h"
+
+namespace
+{
+
+constexpr int HANDSHAKE_BYTES = 17;
+constexpr int DISCONNECT_MEMBER_BYTES = 9;
+constexpr int DISCONNECT_PEER_BYTES = 5;
+// Room to spare: the stream writes a byte only with more than a byte free.
+constexpr std::uint32_t STREAM_BYTES = 64;
+
+int KindBytes(std::uint8_t kind)
+{
+    switch (kind)
+    {
+        case CONNECTION_MSG_REQUEST:
+        case CONNECTION_MSG_RESPONSE:
+        case CONNECTION_MSG_FINALIZE:
+            return HANDSHAKE_BYTES;
+        case CONNECTION_MSG_DISCONNECT_MEMBER:
+            return DISCONNECT_MEMBER_BYTES;
+        case CONNECTION_MSG_DISCONNECT_PEER:
+            return DISCONNECT_PEER_BYTES;
+        default:
+            return -1;
+    }
+}
+
+}  // namespace
+
+int WriteConnectionMsg(const tConnectionMsg& message, char* out)
+{
+    const int bytes = KindBytes(message.m_kind);
+    if (bytes < 0)
+    {
+        return -1;
+    }
+    NetBitStream stream(STREAM_BYTES);
+    stream.WriteU32(message.m_kind, 8);
+    stream.WriteU32(static_cast<std::uint32_t>(message.m_memberId), 32);
+    if (bytes == HANDSHAKE_BYTES)
+    {
+        stream.WriteU32(static_cast<std::uint32_t>(message.m_peerMemberId), 32);
+        stream.WriteU32(static_cast<std::uint32_t>(message.m_initiatorKey), 32);
+        stream.WriteU32(static_cast<std::uint32_t>(message.m_initiatorKey >> 32), 32);
+    }
+    else if (bytes == DISCONNECT_MEMBER_BYTES)
+    {
+        stream.WriteU32(message.m_kicked, 8);
+        stream.WriteU32(0, 24);
+    }
+    return stream.GetErrorFlags() == 0 ? stream.GetBuffer(out, CONNECTION_MSG_MAX_BYTES) : -1;
+}
+
+bool ReadConnectionMsg(const char* data, int length, tConnectionMsg& message)
+{
+    if (data == nullptr || length < 1)
+    {
+        return false;
+    }
+    message = tConnectionMsg{};
+    message.m_kind = static_cast<std::uint8_t>(data[0]);
+    const int bytes = KindBytes(message.m_kind);
+    if (bytes < 0 || length < bytes)
+    {
+        return false;
+    }
+    NetBitStream stream(STREAM_BYTES);
+    if (!stream.SetBuffer(data, static_cast<std::uint32_t>(bytes)))
+    {
+        return false;
+    }
+    stream.ReadU32(8);
+    message.m_memberId = static_cast<std::int32_t>(stream.ReadU32(32));
+    if (bytes == HANDSHAKE_BYTES)
+    {
+        message.m_peerMemberId = static_cast<std::int32_t>(stream.ReadU32(32));
+        const std::uint64_t low = stream.ReadU32(32);
+        message.m_initiatorKey = low | std::uint64_t{stream.ReadU32(32)} << 32;
+    }
+    else if (bytes == DISCONNECT_MEMBER_BYTES)
+    {
+        message.m_kicked = static_cast<std::uint8_t>(stream.ReadU32(8));
+    }
+    return stream.GetErrorFlags() == 0;
+}

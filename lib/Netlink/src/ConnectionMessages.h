@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+
+// The connection control messages carried by frame type 5: a kind byte, then the kind's fields
+// as their little-endian images.
+
+enum : std::uint8_t
+{
+    CONNECTION_MSG_REQUEST = 0,
+    CONNECTION_MSG_RESPONSE = 1,
+    CONNECTION_MSG_FINALIZE = 2,
+    CONNECTION_MSG_DISCONNECT_MEMBER = 3,
+    CONNECTION_MSG_DISCONNECT_PEER = 4,
+};
+
+/// One control message; the fields a kind does not carry stay 0.
+struct tConnectionMsg
+{
+    std::uint8_t m_kind = 0;
+    /// Request, response, finalize: the sender's own member id. Disconnect member: the member
+    /// removed. Disconnect peer: the sender's own member id.
+    std::int32_t m_memberId = 0;
+    /// Handshake: the member id the sender uses for the receiver.
+    std::int32_t m_peerMemberId = 0;
+    std::uint64_t m_initiatorKey = 0;
+    std::uint8_t m_kicked = 0;
+};
+
+/// Largest encoded message.
+inline constexpr int CONNECTION_MSG_MAX_BYTES = 17;
+
+/// Encodes message into out (CONNECTION_MSG_MAX_BYTES); its length, -1 for an unknown kind.
+[[nodiscard]] int WriteConnectionMsg(const tConnectionMsg& message, char* out);
+/// Decodes length bytes; false for an unknown kind or a message shorter than its kind's size.
+[[nodiscard]] bool ReadConnectionMsg(const char* data, int length, tConnectionMsg& message);

@@ -1,0 +1,348 @@
+#include "Netlink/CConnectionManager.h"
+
+#include "ConnectionMessages.h"
+#include "support/RecordedDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+namespace
+{
+
+std::string Encode(std::uint8_t kind, int memberId, int peerMemberId = 0, std::uint64_t key = 0,
+                   bool kicked = false)
+{
+    tConnectionMsg message;
+    message.m_kind = kind;
+    message.m_memberId = memberId;
+    message.m_peerMemberId = peerMemberId;
+    message.m_initiatorKey = key;
+    message.m_kicked = kicked ? 1 : 0;
+    char bytes[CONNECTION_MSG_MAX_BYTES];
+    const int length = WriteConnectionMsg(message, bytes);
+    return std::string(bytes, bytes + (length > 0 ? length : 0));
+}
+
+tConnectionMsg Decode(const std::string& payload)
+{
+    tConnectionMsg message;
+    EXPECT_TRUE(ReadConnectionMsg(payload.data(), static_cast<int>(payload.size()), message));
+    return message;
+}
+
+CNetworkId Part(tTRANSPORT_TYPE kind, std::uint32_t peer)
+{
+    return CNetworkId::Make(kind, peer, 0);
+}
+
+bool TakeEvent(int code, int& data)
+{
+    data = -1;
+    CConnectionManager* manager = GetConnectionMgr();
+    if (manager->m_events.GetEventData(code, &data, sizeof(data)) < 0)
+    {
+        return false;
+    }
+    return manager->m_events.ConsumeEvent(code);
+}
+
+using ConnectionManagerTest = RecordedDeviceTest;
+
+TEST_F(ConnectionManagerTest, MessagesHaveTheirFixedLittleEndianLayout)
+{
+    EXPECT_EQ(
+        Encode(CONNECTION_MSG_REQUEST, -1, 0, 0x0807060504030201ull),
+        std::string("\x00\xff\xff\xff\xff\x00\x00\x00\x00\x01\x02\x03\x04\x05\x06\x07\x08", 17));
+    EXPECT_EQ(Encode(CONNECTION_MSG_DISCONNECT_MEMBER, 0x0102, 0, 0, true),
+              std::string("\x03\x02\x01\x00\x00\x01\x00\x00\x00", 9));
+    EXPECT_EQ(Encode(CONNECTION_MSG_DISCONNECT_PEER, 5), std::string("\x04\x05\x00\x00\x00", 5));
+    struct Short
+    {
+        const char* m_bytes;
+        int m_length;
+    };
+    for (const Short& message : {Short{"\x00\x01\x00\x00\x00", 16}, Short{"\x03", 8},
+                                 Short{"\x04\x00", 4}, Short{"\x05\x00\x00\x00\x00", 5}})
+    {
+        tConnectionMsg decoded;
+        EXPECT_FALSE(ReadConnectionMsg(message.m_bytes, message.m_length, decoded))
+            << "kind " << int{message.m_bytes[0]} << ", " << message.m_length << " bytes";
+    }
+}
+
+TEST_F(ConnectionManagerTest, InitiatorConnectsOnlyOnceEveryTransportAnswered)
+{
+    CConnectionManager* manager = GetConnectionMgr();
+    CNetworkId server = PeerId(SERVER_PEER);
+    ASSERT_EQ(manager->Connect(0, server), 0);
+    m_clock.Advance(50);
+    manager->Update();
+    EXPECT_TRUE(TakeFrames(PACKET_TYPE_CONNECTION).empty()) << "exactly 50 ms sends nothing";
+    m_clock.Advance(1);
+    manager->Update();
+    const auto requests = TakeFrames(PACKET_TYPE_CONNECTION);
+    ASSERT_EQ(requests.size(), 2u) << "one request per transport of the peer";
+    const tConnectionMsg request = Decode(requests[0].m_payload);
+    EXPECT_EQ(request.m_kind, CONNECTION_MSG_REQUEST);
+    EXPECT_EQ(request.m_memberId, -1);
+    EXPECT_EQ(request.m_peerMemberId, 0);
+    const CNetworkId own = GetTransportMgr()->GetListenNetworkId(TRANSPORT_NONE);
+    EXPECT_EQ(request.m_initiatorKey, own.GetKey(own.m_transportMask));
+
+    // A stranger's response neither advances the handshake nor gives this device an id.
+    Deliver(PACKET_TYPE_CONNECTION, Part(TRANSPORT_BT_UNRELIABLE, OTHER_PEER),
+            Encode(CONNECTION_MSG_RESPONSE, 0, 9));
+    // Nor does one naming another member as its sender.
+    Deliver(PACKET_TYPE_CONNECTION, Part(TRANSPORT_BT_UNRELIABLE, SERVER_PEER),
+            Encode(CONNECTION_MSG_RESPONSE, 3, 9));
+    EXPECT_EQ(m_directory.GetMemberId(), -1);
+    EXPECT_TRUE(TakeFrames(PACKET_TYPE_CONNECTION).empty());
+
+    Deliver(PACKET_TYPE_CONNECTION, Part(TRANSPORT_BT_UNRELIABLE, SERVER_PEER),
+            Encode(CONNECTION_MSG_RESPONSE, 0, 5));
+    EXPECT_EQ(m_directory.GetMemberId(), 5) << "the server's response assigns the id";
+    const auto finalizes = TakeFrames(PACKET_TYPE_CONNECTION);
+    ASSERT_EQ(finalizes.size(), 2u);
+    EXPECT_EQ(Decode(finalizes[0].m_payload).m_kind, CONNECTION_MSG_FINALIZE);
+    manager->Update();
+    EXPECT_FALSE(manager->IsConnected(0)) << "the second transport is not confirmed yet";
+
+    Deliver(PACKET_TYPE_CONNECTION, Part(TRANSPORT_BT_RELIABLE, SERVER_PEER),
+            Encode(CONNECTION_MSG_RESPONSE, 0, 5));
+    manager->Update();
+    EXPECT_TRUE(manager->IsConnected(0));
+    int member = -1;
+    EXPECT_TRUE(TakeEvent(CConnectionManager::CONNECTION_EVENT_CONNECTED, member));
+    EXPECT_EQ(member, 0);
+}
+
+TEST_F(ConnectionManagerTest, ResponderKeepsTheIdOfARepeatedRequestAndWaitsForBothFinalizes)
+{
+    m_directory.m_memberId = 0;
+    m_directory.m_nextId = 7;
+    CConnectionManager* manager = GetConnectionMgr();
+    const std::uint64_t key = 0xABCDEF;
+    Deliver(PACKET_TYPE_CONNECTION, Part(TRANSPORT_BT_UNRELIABLE, OTHER_PEER),
+            Encode(CONNECTION_MSG_REQUEST, -1, 0, key));
+    auto responses = TakeFrames(PACKET_TYPE_CONNECTION);
+    ASSERT_EQ(responses.size(), 1u) << "answered at once on the transport it came over";
+    EXPECT_EQ(Decode(responses[0].m_payload).m_kind, CONNECTION_MSG_RESPONSE);
+    EXPECT_EQ(Decode(responses[0].m_payload).m_peerMemberId, 7);
+
+    Deliver(PACKET_TYPE_CONNECTION, Part(TRANSPORT_BT_RELIABLE, OTHER_PEER),
+            Encode(CONNECTION_MSG_REQUEST, -1, 0, key));
+    responses = TakeFrames(PACKET_TYPE_CONNECTION);
+    ASSERT_EQ(responses.size(), 2u);
+    EXPECT_EQ(Decode(responses[1].m_payload).m_peerMemberId, 7) << "same key, same id";
+    EXPECT_EQ(manager->GetConnectionCount(false), 1);
+
+    // Responses repeat at every update once 50 ms have passed.
+    m_clock.Advance(51);
+    manager->Update();
+    EXPECT_EQ(TakeFrames(PACKET_TYPE_CONNECTION).size(), 2u);
+    manager->Update();
+    EXPECT_EQ(TakeFrames(PACKET_TYPE_CONNECTION).size(), 2u);
+
+    Deliver(PACKET_TYPE_CONNECTION, Part(TRANSPORT_BT_UNRELIABLE, OTHER_PEER),
+            Encode(CONNECTION_MSG_FINALIZE, 7));
+    manager->Update();
+    EXPECT_FALSE(manager->IsConnected(7));
+    Deliver(PACKET_TYPE_CONNECTION, Part(TRANSPORT_BT_RELIABLE, OTHER_PEER),
+            Encode(CONNECTION_MSG_FINALIZE, 7));
+    manager->Update();
+    EXPECT_TRUE(manager->IsConnected(7));
+    EXPECT_EQ(manager->GetConnMemberIdList(false), std::vector<int>{7});
+}
+
+TEST_F(ConnectionManagerTest, SilenceStallsThenDropsButAPausedLoopDoesNot)
+{
+    CConnectionManager* manager = GetConnectionMgr();
+    CConnection* server = ConnectedMember(0, SERVER_PEER);
+    CConnection* other = ConnectedMember(2, OTHER_PEER);
+    manager->Update();
+
+    // A paused game loop: three seconds pass between two updates with no traffic.
+    m_clock.Advance(3000);
+    manager->Update();
+    int member = -1;
+    EXPECT_FALSE(TakeEvent(CConnectionManager::CONNECTION_EVENT_STALLED, member));
+
+    // Both peers are heard; then frames keep the server alive while the other falls silent.
+    Deliver(PACKET_TYPE_TRANSPORT_PING, Part(TRANSPORT_BT_UNRELIABLE, SERVER_PEER), "");
+    Deliver(PACKET_TYPE_TRANSPORT_PING, Part(TRANSPORT_BT_UNRELIABLE, OTHER_PEER), "");
+    const std::uint32_t lastRecv = other->m_lastRecvTime;
+    auto frameAfter = [&](int ms)
+    {
+        m_clock.Advance(ms);
+        Deliver(PACKET_TYPE_TRANSPORT_PONG, Part(TRANSPORT_BT_UNRELIABLE, SERVER_PEER), "");
+        manager->Update();
+    };
+    for (int frame = 0; frame < 21; ++frame)
+    {
+        frameAfter(100);
+    }
+    EXPECT_FALSE(TakeEvent(CConnectionManager::CONNECTION_EVENT_STALLED, member))
+        << "silent 2000 ms up to the previous update is not yet a stall";
+    frameAfter(1);
+    ASSERT_TRUE(TakeEvent(CConnectionManager::CONNECTION_EVENT_STALLED, member));
+    EXPECT_EQ(member, 2);
+    EXPECT_EQ(server->m_stalled, 0);
+    EXPECT_EQ(other->m_stalled, 1);
+
+    // The drop comes once the previous update is over 15000 ms after the last frame.
+    for (int silent = 0; silent < 15000;
+         silent = static_cast<int>(static_cast<std::uint32_t>(m_clock.m_nowMs.load()) - lastRecv))
+    {
+        frameAfter(std::min(100, 15000 - silent));
+    }
+    frameAfter(1);
+    EXPECT_NE(manager->GetConnection(2), nullptr) << "15000 ms at the previous update";
+    frameAfter(1);
+    EXPECT_EQ(manager->GetConnection(2), nullptr) << "15001 ms at the previous update";
+    EXPECT_TRUE(TakeEvent(CConnectionManager::CONNECTION_EVENT_DISCONNECTED, member));
+    EXPECT_EQ(member, 2);
+    EXPECT_FALSE(GetOnline()->m_events.HasEvents()) << "only the server's loss is reported";
+
+    // The server falls silent too: the facade hears cause 5.
+    m_clock.Advance(15200);
+    manager->Update();
+    manager->Update();
+    EXPECT_EQ(manager->GetConnection(0), nullptr);
+    int cause = -1;
+    EXPECT_EQ(GetOnline()->m_events.GetEventData(COnline::ONLINE_EVENT_DISCONNECTED, &cause,
+                                                 sizeof(cause)),
+              4);
+    EXPECT_EQ(cause, 5);
+    GetOnline()->m_events.Clear();
+}
+
+TEST_F(ConnectionManagerTest, RoutingRefreshesKnownPeersAndDropsUnregisteredTypes)
+{
+    CConnection* server = ConnectedMember(0, SERVER_PEER);
+    const std::uint32_t before = server->m_lastRecvTime;
+    m_clock.Advance(500);
+    Deliver(PACKET_TYPE_MATCHING_BROADCAST_RELIABLE, Part(TRANSPORT_BT_UNRELIABLE, SERVER_PEER),
+            "x");
+    EXPECT_EQ(server->m_lastRecvTime, before) << "unregistered type 3";
+    Deliver(PACKET_TYPE_TRANSPORT_PING, Part(TRANSPORT_BT_RELIABLE, SERVER_PEER), "");
+    EXPECT_EQ(server->m_lastRecvTime, before + 500) << "type 7 needs no receiver";
+}
+
+TEST_F(ConnectionManagerTest, RemovalsAndNoticesAreObeyedOnlyFromTheirOwnConnection)
+{
+    CConnectionManager* manager = GetConnectionMgr();
+    m_directory.m_memberId = 2;
+    ConnectedMember(0, SERVER_PEER);
+    ConnectedMember(3, OTHER_PEER);
+    const CNetworkId fromServer = Part(TRANSPORT_BT_UNRELIABLE, SERVER_PEER);
+    const CNetworkId fromOther = Part(TRANSPORT_BT_UNRELIABLE, OTHER_PEER);
+    const CNetworkId fromStranger = Part(TRANSPORT_BT_UNRELIABLE, 0x33);
+
+    Deliver(PACKET_TYPE_CONNECTION, fromOther,
+            Encode(CONNECTION_MSG_DISCONNECT_MEMBER, 2, 0, 0, true));
+    Deliver(PACKET_TYPE_CONNECTION, fromStranger, Encode(CONNECTION_MSG_DISCONNECT_PEER, 0));
+    Deliver(PACKET_TYPE_CONNECTION, fromOther, Encode(CONNECTION_MSG_DISCONNECT_PEER, 0));
+    EXPECT_EQ(manager->GetConnectionCount(true), 2) << "only the server removes members";
+    int member = -1;
+    EXPECT_FALSE(TakeEvent(CConnectionManager::CONNECTION_EVENT_MEMBER_KICKED, member));
+
+    Deliver(PACKET_TYPE_CONNECTION, fromOther, Encode(CONNECTION_MSG_DISCONNECT_PEER, 3));
+    EXPECT_FALSE(manager->IsConnected(3)) << "a peer may close its own connection";
+    Deliver(PACKET_TYPE_CONNECTION, fromServer,
+            Encode(CONNECTION_MSG_DISCONNECT_MEMBER, 2, 0, 0, true));
+    EXPECT_FALSE(manager->IsConnected(0)) << "kicked by the server: every connection closes";
+    EXPECT_TRUE(TakeEvent(CConnectionManager::CONNECTION_EVENT_MEMBER_KICKED, member));
+    EXPECT_EQ(member, 2);
+
+    // Closing again sends nothing and raises nothing.
+    TakeFrames(PACKET_TYPE_CONNECTION);
+    manager->m_events.Clear();
+    EXPECT_EQ(manager->GetConnection(0)->Disconnect(), 0);
+    EXPECT_TRUE(TakeFrames(PACKET_TYPE_CONNECTION).empty());
+    EXPECT_FALSE(manager->m_events.HasEvents());
+}
+
+TEST_F(ConnectionManagerTest, ServerRemovingAMemberTellsEveryConnectedMember)
+{
+    CConnectionManager* manager = GetConnectionMgr();
+    m_directory.m_memberId = 0;
+    ConnectedMember(1, SERVER_PEER);
+    ConnectedMember(2, OTHER_PEER);
+    TakeFrames(PACKET_TYPE_CONNECTION);
+    EXPECT_EQ(manager->Disconnect(1, true), 0);
+    const auto frames = TakeFrames(PACKET_TYPE_CONNECTION);
+    int removals = 0;
+    for (const Frame& frame : frames)
+    {
+        const tConnectionMsg message = Decode(frame.m_payload);
+        removals += message.m_kind == CONNECTION_MSG_DISCONNECT_MEMBER && message.m_memberId == 1 &&
+                    message.m_kicked == 1;
+    }
+    EXPECT_EQ(removals, 2) << "one removal to each member, sent on the unreliable kind";
+    EXPECT_FALSE(manager->IsConnected(1));
+    EXPECT_TRUE(manager->IsConnected(2));
+    EXPECT_EQ(manager->GetConnMemberIdList(false), (std::vector<int>{1, 2}));
+}
+
+TEST_F(ConnectionManagerTest, PingsAreAnsweredAndStaleRepliesAddNoSample)
+{
+    CConnection* server = ConnectedMember(0, SERVER_PEER);
+    auto ping = [](std::int32_t sequence, std::uint32_t sendTime, bool request)
+    {
+        std::string bytes(16, '\0');
+        for (int i = 0; i < 4; ++i)
+        {
+            bytes[i] = static_cast<char>(sequence >> (8 * i));
+            bytes[8 + i] = static_cast<char>(sendTime >> (8 * i));
+        }
+        bytes[12] = request ? 1 : 0;
+        return bytes;
+    };
+    Deliver(PACKET_TYPE_PING, Part(TRANSPORT_BT_UNRELIABLE, OTHER_PEER), ping(1, 77, true));
+    const auto replies = TakeFrames(PACKET_TYPE_PING);
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(replies[0].m_payload, ping(1, 77, false));
+
+    const auto now = GetOnline()->GetNetworkTime();
+    struct Reply
+    {
+        std::int32_t m_sequence;
+        std::uint32_t m_roundTripMs;
+        std::size_t m_samples;
+    };
+    for (const Reply& reply : {Reply{5, 40, 1}, Reply{6, 3001, 1}, Reply{4, 10, 1}})
+    {
+        m_clock.Advance(1);
+        Deliver(PACKET_TYPE_PING, Part(TRANSPORT_BT_UNRELIABLE, SERVER_PEER),
+                ping(reply.m_sequence, now + 1 - reply.m_roundTripMs, false));
+        EXPECT_EQ(server->m_stats[CConnection::STATS_ROUND_TRIP].GetSampleCount(), reply.m_samples)
+            << "sequence " << reply.m_sequence;
+        EXPECT_EQ(server->m_lastRecvTime, static_cast<std::uint32_t>(m_clock.m_nowMs.load()));
+        m_clock.Advance(-1);
+    }
+}
+
+TEST_F(ConnectionManagerTest, HostileControlFramesNeverCrashOrAssignAnId)
+{
+    ConnectedMember(0, SERVER_PEER);
+    std::mt19937 random(49);
+    for (int round = 0; round < 3000; ++round)
+    {
+        std::string bytes(random() % 24, '\0');
+        for (char& byte : bytes)
+        {
+            byte = static_cast<char>(random());
+        }
+        if (!bytes.empty())
+        {
+            bytes[0] = static_cast<char>(random() % 6);
+        }
+        const auto type = round % 2 == 0 ? PACKET_TYPE_CONNECTION : PACKET_TYPE_PING;
+        Deliver(type, Part(TRANSPORT_BT_UNRELIABLE, 0x40 + random() % 4), bytes);
+    }
+    EXPECT_EQ(m_directory.GetMemberId(), -1) << "no stranger's response assigns an id";
+}
+
+}  // namespace

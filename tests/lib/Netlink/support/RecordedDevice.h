@@ -1,0 +1,105 @@
+#pragma once
+
+#include "Netlink/CConnection.h"
+#include "Netlink/CConnectionManager.h"
+#include "Netlink/COnline.h"
+#include "Netlink/CTransportManager.h"
+#include "support/NetTestSupport.h"
+#include "support/RecordingTransport.h"
+#include "support/TestMemberDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+/// One device with a started connection manager whose two transports (of the Bluetooth kinds,
+/// so no socket is opened) record every frame sent, driven by a manual clock. Frames from
+/// peers are delivered the way the receiver thread routes them. The device is a client with
+/// no member id until a test says otherwise; the server is member 0.
+class RecordedDeviceTest : public testing::Test
+{
+protected:
+    // Keys of ids are sums of their parts: these peers keep clear of each other's sums.
+    static constexpr std::uint32_t SERVER_PEER = 0x11;
+    static constexpr std::uint32_t OTHER_PEER = 0x5A;
+    static constexpr std::uint32_t OWN_ADDRESS = 0x99;
+
+    struct Frame
+    {
+        tTRANSPORT_TYPE m_kind;
+        std::string m_payload;
+    };
+
+    void SetUp() override
+    {
+        GetOnline()->SetClock(&m_clock);
+        GetOnline()->m_baseTime = 0;
+        ASSERT_EQ(CConnectionManager::Initialize(), 0);
+        for (RecordingTransport*& transport : m_transports)
+        {
+            const tTRANSPORT_TYPE kind =
+                &transport == &m_transports[0] ? TRANSPORT_BT_UNRELIABLE : TRANSPORT_BT_RELIABLE;
+            transport = new RecordingTransport(kind, nullptr, TRANSPORT_FLAG_LISTEN);
+            transport->m_connectedToAll = true;
+            transport->m_local = CNetworkId::Make(kind, OWN_ADDRESS, 0);
+            ASSERT_GE(GetTransportMgr()->AddTransport(transport), 0);
+        }
+    }
+    void TearDown() override
+    {
+        CConnectionManager::Terminate();
+        GetOnline()->SetClock(nullptr);
+    }
+
+    /// The id of a peer reached over both transports.
+    static CNetworkId PeerId(std::uint32_t peer)
+    {
+        CNetworkId id = CNetworkId::Make(TRANSPORT_BT_UNRELIABLE, peer, 0);
+        id.CopyPart(CNetworkId::Make(TRANSPORT_BT_RELIABLE, peer, 0), TRANSPORT_BT_RELIABLE);
+        return id;
+    }
+
+    /// Routes one frame from a peer as the receiver thread does.
+    static void Deliver(tPACKET_TYPE type, CNetworkId from, const std::string& payload)
+    {
+        CNetLock lock(GetTransportMgr()->m_mutex);
+        std::string bytes = payload;
+        CConnectionManager::sReceiverCallback(type, from, bytes.data(),
+                                              static_cast<int>(bytes.size()));
+    }
+
+    /// The frames of a type sent since the last call, in order per transport.
+    std::vector<Frame> TakeFrames(tPACKET_TYPE type)
+    {
+        std::vector<Frame> frames;
+        for (RecordingTransport* transport : m_transports)
+        {
+            for (const RecordingTransport::Sent& sent : transport->TakeSent())
+            {
+                if (sent.m_bytes.size() >= 8 && static_cast<tPACKET_TYPE>(sent.m_bytes[6]) == type)
+                {
+                    frames.push_back({transport->GetType(),
+                                      std::string(sent.m_bytes.begin() + 8, sent.m_bytes.end())});
+                }
+            }
+        }
+        return frames;
+    }
+
+    /// A connected member at peer, as a finished handshake leaves it.
+    CConnection* ConnectedMember(int memberId, std::uint32_t peer)
+    {
+        CNetworkId id = PeerId(peer);
+        EXPECT_EQ(GetConnectionMgr()->Accept(memberId, id, 0), 0);
+        CConnection* connection = GetConnectionMgr()->GetConnection(memberId);
+        connection->m_confirmedNetworkId = id;
+        connection->m_state = CConnection::CONNECTION_STATE_CONNECTED;
+        GetConnectionMgr()->m_events.Clear();
+        return connection;
+    }
+
+    ManualNetClock m_clock;
+    TestMemberDirectory m_directory{-1, 0, TRANSPORT_BT_UNRELIABLE, TRANSPORT_BT_RELIABLE};
+    RecordingTransport* m_transports[2] = {};
+};

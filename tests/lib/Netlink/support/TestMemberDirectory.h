@@ -1,0 +1,43 @@
+#pragma once
+
+#include "Netlink/CMemberDirectory.h"
+
+#include <atomic>
+
+/// A room of up to 32 members whose member ids are their slots, standing in for the matching
+/// provider; installs itself for its lifetime.
+class TestMemberDirectory : public CMemberDirectory
+{
+public:
+    TestMemberDirectory(int memberId, int serverId, tTRANSPORT_TYPE unreliable,
+                        tTRANSPORT_TYPE reliable)
+        : m_memberId(memberId), m_serverId(serverId), m_unreliable(unreliable), m_reliable(reliable)
+    {
+        Install(this);
+    }
+    ~TestMemberDirectory() override { Install(nullptr); }
+    TestMemberDirectory(const TestMemberDirectory&) = delete;
+    TestMemberDirectory& operator=(const TestMemberDirectory&) = delete;
+
+    int GetMemberId() override { return m_memberId; }
+    void SetMemberId(int memberId) override { m_memberId = memberId; }
+    int GetMemberIndex(int memberId) override
+    {
+        return memberId >= 0 && memberId < 32 ? memberId : -1;
+    }
+    int GenerateNewMemberId() override { return m_nextId++; }
+    int GetServerMemberId() override { return m_serverId; }
+    bool IsServer() override { return m_memberId == m_serverId; }
+    tTRANSPORT_TYPE GetTransportType(tPROTOCOL_TYPE protocol) override
+    {
+        return protocol == PROTOCOL_RELIABLE ? m_reliable : m_unreliable;
+    }
+
+    std::atomic<int> m_memberId;
+    std::atomic<int> m_nextId{1};
+
+private:
+    int m_serverId;
+    tTRANSPORT_TYPE m_unreliable;
+    tTRANSPORT_TYPE m_reliable;
+};
