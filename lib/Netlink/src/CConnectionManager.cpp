@@ -117,6 +117,7 @@ void CConnectionManager::TerminateInternal()
 int CConnectionManager::RegisterPacketType(tPACKET_TYPE type, tPROTOCOL_TYPE protocol,
                                            MemberCallback callback)
 {
+    CNetLock lock(m_connections_mutex);
     if (type < PACKET_TYPE_COUNT)
     {
         s_recvCBMap[type].m_protocol = protocol;
@@ -128,6 +129,7 @@ int CConnectionManager::RegisterPacketType(tPACKET_TYPE type, tPROTOCOL_TYPE pro
 int CConnectionManager::RegisterPacketType(tPACKET_TYPE type, tPROTOCOL_TYPE protocol,
                                            AddressCallback callback)
 {
+    CNetLock lock(m_connections_mutex);
     if (type < PACKET_TYPE_COUNT)
     {
         s_recvCBMap[type].m_protocol = protocol;
@@ -136,8 +138,11 @@ int CConnectionManager::RegisterPacketType(tPACKET_TYPE type, tPROTOCOL_TYPE pro
     return 0;
 }
 
+// The routing runs receivers holding m_connections_mutex, so once this returns no receiver of
+// the type is running: its owner may be destroyed.
 void CConnectionManager::UnregisterPacketType(tPACKET_TYPE type)
 {
+    CNetLock lock(m_connections_mutex);
     if (type < PACKET_TYPE_COUNT)
     {
         s_recvCBMap[type] = tRecvCallback{};

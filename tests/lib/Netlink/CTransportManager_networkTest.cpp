@@ -3,6 +3,7 @@
 // free whatever else runs.
 #include "Netlink/CTransportManager.h"
 #include "support/FrameLog.h"
+#include "support/HostChecks.h"
 #include "support/NetNamespace.h"
 #include "support/NetTestSupport.h"
 
@@ -19,35 +20,6 @@ namespace
 
 constexpr std::uint32_t LOOPBACK = 0x0100007F;
 constexpr std::uint32_t HOST2_ADDRESS = 0x02004D0A;  // 10.77.0.2
-
-/// The first failed check's number, 0 when all hold; a failed check is printed.
-class Checks
-{
-public:
-    void operator()(bool holds, const char* what)
-    {
-        ++m_count;
-        if (!holds && m_failed == 0)
-        {
-            m_failed = m_count;
-            std::fprintf(stderr, "check %d failed: %s\n", m_count, what);
-        }
-    }
-    [[nodiscard]] int Result() const { return m_failed; }
-
-private:
-    int m_count = 0;
-    int m_failed = 0;
-};
-
-void ExpectHostsSucceeded(int result)
-{
-    if (result == NAMESPACE_UNAVAILABLE)
-    {
-        GTEST_SKIP() << "network namespaces cannot be created here; loopback tests still run";
-    }
-    EXPECT_EQ(result, 0) << "see the failed check above";
-}
 
 TEST(TransportManagerNetworkTest, StandardTransportsOfALoopbackOnlyDevice)
 {

@@ -81,7 +81,7 @@ public:
     /// Sets the type's protocol and address receiver; the member receiver stays. Returns 0.
     static int RegisterPacketType(tPACKET_TYPE type, tPROTOCOL_TYPE protocol,
                                   AddressCallback callback);
-    /// Clears the type's entry.
+    /// Clears the type's entry; waits for a receiver of the type that is running.
     static void UnregisterPacketType(tPACKET_TYPE type);
     /// Routes one received frame's payload: a frame from a known peer refreshes its receive
     /// time and goes to the member receiver, else to the address receiver; unregistered types

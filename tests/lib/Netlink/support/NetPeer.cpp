@@ -1,14 +1,17 @@
 // A second device for the networking tests: it opens an ephemeral UDP transport and a TCP
 // listener on every address, prints "ports <udp> <tcp>", echoes every matching frame (type 4)
 // back to its sender over the transport it came on, and stops when its standard input closes.
-// Transport pings are answered by the transport manager itself.
+// Transport pings are answered by the transport manager itself. With the argument "room" it is
+// a room server instead (RunRoomServer).
 #include "Netlink/CConnectionManager.h"
 #include "Netlink/CTransportManager.h"
+#include "support/RoomDevice.h"
 
 #include "transports/CTcp.h"
 #include "transports/CUdp.h"
 
 #include <cstdio>
+#include <string>
 #include <unistd.h>
 
 namespace
@@ -24,8 +27,12 @@ void Echo(CNetworkId& from, char* data, int length)
 
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    if (argc > 1 && std::string(argv[1]) == "room")
+    {
+        return RunRoomServer();
+    }
     if (CTransportManager::Initialize() < 0)
     {
         return 1;

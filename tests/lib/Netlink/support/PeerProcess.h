@@ -19,6 +19,8 @@ public:
     std::string ReadLine();
     /// Closes its input and waits for it; its exit status, -1 when it did not exit normally.
     int Stop();
+    /// Its process id; -1 when none runs.
+    [[nodiscard]] int Pid() const { return m_pid; }
 
 private:
     int m_pid = -1;

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "support/NetNamespace.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+/// The checks of a device run in a child process, where test assertions cannot report: the
+/// first failed check's number is the child's result, 0 when all hold; a failed check is
+/// printed.
+class Checks
+{
+public:
+    void operator()(bool holds, const char* what)
+    {
+        ++m_count;
+        if (!holds && m_failed == 0)
+        {
+            m_failed = m_count;
+            std::fprintf(stderr, "check %d failed: %s\n", m_count, what);
+        }
+    }
+    [[nodiscard]] int Result() const { return m_failed; }
+
+private:
+    int m_count = 0;
+    int m_failed = 0;
+};
+
+/// Reports a namespace body's result: skipped when namespaces cannot be made here.
+inline void ExpectHostsSucceeded(int result)
+{
+    if (result == NAMESPACE_UNAVAILABLE)
+    {
+        GTEST_SKIP() << "network namespaces cannot be created here; loopback tests still run";
+    }
+    EXPECT_EQ(result, 0) << "see the failed check above";
+}
