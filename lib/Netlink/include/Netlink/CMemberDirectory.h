@@ -18,6 +18,10 @@ public:
     virtual void SetMemberId(int memberId) = 0;
     /// The member's slot 0 to 31; -1 when it has none.
     [[nodiscard]] virtual int GetMemberIndex(int memberId) = 0;
+    /// The member's bit (1 << its slot); 0 when it has none.
+    [[nodiscard]] virtual std::uint32_t GetMemberMask(int memberId) = 0;
+    /// The bits of every member in the room, this device's included.
+    [[nodiscard]] virtual std::uint32_t GetRoomMask() = 0;
     /// A new member id for a device that joins without one (server only).
     [[nodiscard]] virtual int GenerateNewMemberId() = 0;
     /// The member id of the room's server.

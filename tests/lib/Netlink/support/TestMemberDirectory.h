@@ -25,6 +25,12 @@ public:
     {
         return memberId >= 0 && memberId < 32 ? memberId : -1;
     }
+    std::uint32_t GetMemberMask(int memberId) override
+    {
+        const int index = GetMemberIndex(memberId);
+        return index >= 0 ? 1u << index : 0u;
+    }
+    std::uint32_t GetRoomMask() override { return m_roomMask; }
     int GenerateNewMemberId() override { return m_nextId++; }
     int GetServerMemberId() override { return m_serverId; }
     bool IsServer() override { return m_memberId == m_serverId; }
@@ -35,6 +41,7 @@ public:
 
     std::atomic<int> m_memberId;
     std::atomic<int> m_nextId{1};
+    std::atomic<std::uint32_t> m_roomMask{0};
 
 private:
     int m_serverId;
