@@ -1,7 +1,7 @@
 // Sending side of the packet manager. A packet is the 13-byte header followed by one section
 // per slot: a presence bit, then for a present slot a 32-bit marker, the slot's data and the
-// section's length in bits (16 bits). A writer that overflows the stream or pushes the packet
-// past 1400 bytes is reverted and loses its section for this packet only.
+// section's length in bits (16 bits). A writer that does not fit below 1400 bytes loses its
+// section for this packet only.
 #include "Netlink/CPacketManager.h"
 
 #include "Netlink/CConnectionManager.h"
@@ -32,11 +32,6 @@ std::uint32_t PacketKey(int memberId, std::uint32_t sequence)
 std::uint32_t Now()
 {
     return static_cast<std::uint32_t>(GetOnline()->GetAbsoluteTime());
-}
-
-std::uint32_t WrittenBytes(const NetBitStream& stream)
-{
-    return (stream.GetWriteBits() + 7) / 8;
 }
 
 }  // namespace
@@ -235,14 +230,13 @@ bool CPacketManager::SendPacket(int memberId)
     PreparePacketData(memberId, static_cast<int>(header.sequence), info.remoteSlotMask, stream);
     info.localSequence = header.sequence;
     m_sentPackets[PacketKey(memberId, header.sequence)] = Now();
-    const std::uint32_t bytes = WrittenBytes(stream);
+    const auto bytes = static_cast<int>((stream.GetWriteBits() + 7) / 8);
     CConnectionManager::ReportStatistic(memberId, CONNECTION_STATISTIC_PAYLOAD_SENT,
-                                        static_cast<int>(bytes) - tPacketMgrHeader::WIRE_BYTES);
-    // A packet pushed over the limit by its closing bits is not sent; it is reported lost.
-    if (bytes <= static_cast<std::uint32_t>(MAX_PACKET_BYTES))
+                                        bytes - tPacketMgrHeader::WIRE_BYTES);
+    char out[MAX_PACKET_BYTES];
+    const int length = stream.GetBuffer(out, sizeof(out));
+    if (length > 0)
     {
-        char out[MAX_PACKET_BYTES];
-        const int length = stream.GetBuffer(out, sizeof(out));
         static_cast<void>(connections->SendTo(PACKET_TYPE_PACKET, memberId, out, length));
     }
     return true;
@@ -258,29 +252,33 @@ void CPacketManager::PreparePacketHeader(const tPacketMgrHeader& header, NetBitS
     stream.WriteU32(header.slotBitMap, 8);
 }
 
+// Each writer gets a stream of its own, as large as the space its section may take below
+// MAX_PACKET_BYTES once the marker, the section length and the absent bits of the later slots
+// are counted; a writer that does not fit sees its stream overflow, so a replicated structure
+// never records a section that is then left out.
 void CPacketManager::PreparePacketData(int memberId, int sequence, std::uint8_t slotMask,
                                        NetBitStream& stream) const
 {
+    constexpr std::uint32_t LIMIT_BITS = MAX_PACKET_BYTES * 8;
     for (std::uint32_t n = 0; n < PACKET_SLOT_COUNT; ++n)
     {
         const tPacketSlot& slot = s_PacketSlots[n];
-        if (!slot.m_registered || slot.m_write == nullptr || (slotMask & (1u << n)) == 0)
+        const std::uint32_t reserved = 1 + 32 + 16 + (PACKET_SLOT_COUNT - 1 - n);
+        if (!slot.m_registered || slot.m_write == nullptr || (slotMask & (1u << n)) == 0 ||
+            stream.GetWriteBits() + reserved >= LIMIT_BITS)
         {
             stream.WriteBit(0);
             continue;
         }
-        const std::uint32_t start = stream.GetWriteBits();
-        stream.SetRevertPoint();
+        NetBitStream section((LIMIT_BITS - stream.GetWriteBits() - reserved) / 8);
+        if (!slot.m_write(memberId, sequence, section) || section.GetErrorFlags() != 0)
+        {
+            stream.WriteBit(0);
+            continue;
+        }
         stream.WriteBit(1);
         stream.WriteU32(n * SLOT_MARKER_STEP, 32);
-        const bool wrote = slot.m_write(memberId, sequence, stream);
-        if (!wrote || stream.GetErrorFlags() != 0 ||
-            WrittenBytes(stream) > static_cast<std::uint32_t>(MAX_PACKET_BYTES))
-        {
-            stream.Revert();
-            stream.WriteBit(0);
-            continue;
-        }
-        stream.WriteU32(stream.GetWriteBits() - start, 16);
+        stream.WriteStream(section);
+        stream.WriteU32(1 + 32 + section.GetWriteBits(), 16);
     }
 }

@@ -161,12 +161,17 @@ TEST_F(PacketManagerTest, PacketsAreSequencedPacedAndCarryOnlyTheSlotsThePeerHas
     EXPECT_EQ(header.ackBits, 3u);
     EXPECT_EQ(packets[0].size(), 21u) << "header, 3 absent bits, 57-bit section, 4 absent bits";
 
-    // A writer with nothing to send, or one past 1400 bytes, leaves just its absent bit.
+    // A writer with nothing to send, or one that does not fit below 1400 bytes, leaves just
+    // its absent bit; one that fits is sent whole.
     SlotLog::s_hasData = false;
     EXPECT_EQ(SendAt(300).at(0).size(), 14u);
     SlotLog::s_hasData = true;
-    SlotLog::s_bytes = CPacketManager::MAX_PACKET_BYTES;
+    SlotLog::s_bytes = 1381;
     EXPECT_EQ(SendAt(400).at(0).size(), 14u);
+    SlotLog::s_bytes = 1370;
+    packets = SendAt(500);
+    ASSERT_EQ(packets.size(), 1u);
+    EXPECT_EQ(packets[0].size(), 21u + 1369u);
 }
 
 TEST_F(PacketManagerTest, AcceptWindowAndAcknowledgementBits)
