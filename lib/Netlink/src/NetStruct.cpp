@@ -3,11 +3,15 @@
 // remembered with the change count at writing, so an acknowledgement or loss report touches
 // only members that have not changed since. A write that overflows the packet is not
 // remembered: the packet manager drops that section, so nothing of it can be acknowledged.
+// Packets may arrive out of order: a value from a packet older than the one its member was last
+// loaded from is skipped, or a late packet would roll the member back for good (its sender,
+// having seen the newer packet acknowledged, would not send the value again).
 #include "Netlink/NetStruct.h"
 
 #include "Netlink/CMemberDirectory.h"
 #include "Netlink/CNetLog.h"
 #include "Netlink/COnline.h"
+#include "Netlink/CPacketManager.h"
 #include "Netlink/NetBitStream.h"
 
 #include <limits>
@@ -239,10 +243,10 @@ std::uint64_t NetStruct::AllMembersBits() const
     return m_memberCount >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << m_memberCount) - 1;
 }
 
-int NetStruct::Load(NetBitStream& stream, int memberId, std::int32_t frameTime)
+int NetStruct::Load(NetBitStream& stream, int memberId, std::int32_t frameTime, int sequence)
 {
     m_frameTime = frameTime;
-    const int result = LoadInternal(true, stream, memberId);
+    const int result = LoadInternal(true, stream, memberId, sequence);
     if (m_loaded)
     {
         for (int i = 0; i < m_memberCount; ++i)
@@ -254,17 +258,17 @@ int NetStruct::Load(NetBitStream& stream, int memberId, std::int32_t frameTime)
 }
 
 int NetStruct::ConditionalLoad(bool apply, NetBitStream& stream, int memberId,
-                               std::int32_t frameTime)
+                               std::int32_t frameTime, int sequence)
 {
-    return apply ? Load(stream, memberId, frameTime) : Erase(stream);
+    return apply ? Load(stream, memberId, frameTime, sequence) : Erase(stream);
 }
 
 int NetStruct::Erase(NetBitStream& stream)
 {
-    return LoadInternal(false, stream, -1);
+    return LoadInternal(false, stream, -1, -1);
 }
 
-int NetStruct::LoadInternal(bool apply, NetBitStream& stream, int memberId)
+int NetStruct::LoadInternal(bool apply, NetBitStream& stream, int memberId, int sequence)
 {
     if (stream.ReadBit() == 0)
     {
@@ -282,8 +286,25 @@ int NetStruct::LoadInternal(bool apply, NetBitStream& stream, int memberId)
     bool all = true;
     for (int i = 0; i < m_memberCount; ++i)
     {
-        all = m_members[i]->Load(stream) && all;
-        m_members[i]->SetAcked(sender);
+        NetStructMember* member = m_members[i];
+        const bool stale =
+            sequence >= 0 && member->loadedSequence >= 0 && member->loadedFrom == sender &&
+            CPacketManager::SequenceMoreRecent(static_cast<unsigned>(member->loadedSequence),
+                                               static_cast<unsigned>(sequence));
+        if (stale)
+        {
+            member->Erase(stream);
+        }
+        else if (member->Load(stream))
+        {
+            member->loadedSequence = sequence;
+            member->loadedFrom = sender;
+        }
+        else
+        {
+            all = false;
+        }
+        member->SetAcked(sender);
     }
     m_loaded = true;
     return all ? ALL : SOME;

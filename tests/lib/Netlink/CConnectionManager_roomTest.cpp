@@ -1,6 +1,7 @@
 // Two devices of a room in two processes, in a network namespace the test makes (so the
 // standing transports, the broadcast port among them, touch nothing outside), with the fault
-// injector dropping, duplicating and reordering frames on both sides from fixed seeds. This
+// injector dropping, duplicating and reordering frames on both sides from fixed seeds. The
+// server replicates a record it keeps changing; the client only loads it. This
 // device is a client on a clock it moves itself; the room server in the peer program runs on
 // the system clock.
 #include "Netlink/CConnection.h"
@@ -77,7 +78,7 @@ void CheckHandshakeAndTimeSync(Checks& check, ManualNetClock& clock, TestMemberD
           "the time synchronisation finishes");
 }
 
-void CheckPackets(Checks& check, ManualNetClock& clock)
+void CheckPackets(Checks& check, ManualNetClock& clock, RoomRecord& record)
 {
     SequenceSlot::s_read.clear();
     check(!RunFramesUntil(
@@ -90,6 +91,12 @@ void CheckPackets(Checks& check, ManualNetClock& clock)
           "no packet was applied twice despite the duplicates");
     check(SequenceSlot::s_acknowledged > 20, "the server acknowledged packets");
     check(SequenceSlot::s_lost > 0, "dropped packets were reported lost");
+    check(RunFramesUntil(
+              clock, [&] { return record.count.GetValue() == RoomRecord::FINAL_COUNT; }, 2000),
+          "the server's record converges");
+    const ByteArray expected{1, 2, 3};
+    check(record.name.GetValue() == "room" && record.bytes.GetValue() == expected,
+          "every member of the record arrived");
 }
 
 void CheckSilence(Checks& check, ManualNetClock& clock, PeerProcess& peer)
@@ -167,14 +174,15 @@ int RunClient()
     ManualNetClock clock;
     GetOnline()->SetClock(&clock);
     TestMemberDirectory me(-1, SERVER, TRANSPORT_UDP, TRANSPORT_TCP);
-    check(StartRoomDevice(), "this device starts");
+    RoomRecord record;
+    check(StartRoomDevice(record), "this device starts");
     CNetworkEmulation* emulation = CNetworkEmulation::Get();
     check(emulation != nullptr && emulation->Configure("seed=7,drop=0.1,duplicate=0.1,reorder=0.1"),
           "faults on this side");
     CheckHandshakeAndTimeSync(check, clock, me, udpPort, tcpPort);
     if (check.Result() == 0)
     {
-        CheckPackets(check, clock);
+        CheckPackets(check, clock, record);
         CheckSilence(check, clock, peer);
     }
     StopRoomDevice();
@@ -183,7 +191,7 @@ int RunClient()
     return check.Result();
 }
 
-TEST(ConnectionManagerRoomTest, ClientJoinsSyncsExchangesPacketsAndNoticesASilentServer)
+TEST(ConnectionManagerRoomTest, ClientJoinsSyncsReplicatesAndNoticesASilentServer)
 {
     ExpectHostsSucceeded(RunInNetworkNamespace(&RunClient));
 }

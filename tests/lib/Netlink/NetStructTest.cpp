@@ -181,7 +181,7 @@ TEST_F(NetStructTest, ServerPassesAClientsChangeToTheOtherClients)
               "01011010");
     received.ProcessAcknowledgedPacket(CLIENT, 1);
     received.ProcessAcknowledgedPacket(OTHER_CLIENT, 1);
-    EXPECT_EQ(received.Load(wire, CLIENT, 0), NetStruct::ALL);
+    EXPECT_EQ(received.Load(wire, CLIENT, 0, 1), NetStruct::ALL);
     EXPECT_EQ(received.byte.GetValue(), 200u);
     EXPECT_TRUE(received.IsLoaded());
     EXPECT_EQ(Write(received, CLIENT, 2), "0") << "the sender holds it";
@@ -190,6 +190,38 @@ TEST_F(NetStructTest, ServerPassesAClientsChangeToTheOtherClients)
               "1"
               "1"
               "11001000");
+}
+
+struct TwoBytes : NetStruct
+{
+    TwoBytes()
+    {
+        DeclareMember(&first);
+        DeclareMember(&second);
+    }
+    NetStructUInt<8> first{1};
+    NetStructUInt<8> second{2};
+};
+
+TEST_F(NetStructTest, ALatePacketDoesNotRollAValueBack)
+{
+    m_directory.m_memberId = CLIENT;
+    TwoBytes sent;
+    sent.SetEnabled(true);
+    NetBitStream early(64);
+    ASSERT_EQ(sent.Serialize(early, 0, 1), NetStruct::ALL);
+    ASSERT_TRUE(sent.second.SetValue(9));
+    NetBitStream late(64);
+    ASSERT_EQ(sent.Serialize(late, 0, 2), NetStruct::SOME);
+
+    m_directory.m_memberId = 0;
+    TwoBytes received;
+    ASSERT_TRUE(received.first.SetValue(0));
+    ASSERT_TRUE(received.second.SetValue(0));
+    received.Load(late, CLIENT, 0, 2);
+    received.Load(early, CLIENT, 0, 1);
+    EXPECT_EQ(received.second.GetValue(), 9u) << "packet 1's value is older";
+    EXPECT_EQ(received.first.GetValue(), 1u) << "but packet 1 alone carried the other one";
 }
 
 TEST_F(NetStructTest, OverflowRecordsNothingAndTooManyPendingPacketsResendEverything)

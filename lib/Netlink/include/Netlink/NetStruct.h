@@ -58,6 +58,9 @@ public:
     std::uint32_t sentMask = ~0u;
     std::uint32_t ownerMask = 0;
     bool changed = false;
+    /// The packet sequence the value was last loaded from, -1 when none, and its sender's mask.
+    std::int32_t loadedSequence = -1;
+    std::uint32_t loadedFrom = 0;
 };
 
 /// A member holding a value of type T.
@@ -89,11 +92,20 @@ public:
     [[nodiscard]] virtual bool TestValue(const T&) const { return true; }
     [[nodiscard]] const T& GetValue() const { return m_value; }
 
+    /// Leaves the value and its delivery state as they were.
     void Erase(NetBitStream& stream) override
     {
         const T kept = m_value;
+        const std::uint64_t stamp = changeStamp;
+        const std::uint32_t acknowledged = acknowledgedMask;
+        const std::uint32_t sent = sentMask;
+        const bool wasChanged = changed;
         Load(stream);
         m_value = kept;
+        changeStamp = stamp;
+        acknowledgedMask = acknowledged;
+        sentMask = sent;
+        changed = wasChanged;
     }
 
 protected:
@@ -134,10 +146,12 @@ public:
     virtual int ConditionalSerialize(bool write, NetBitStream& stream, int memberId, int sequence);
     /// Writes only the absent bit. Returns NONE.
     virtual int SerializeDisabled(NetBitStream& stream);
-    /// Reads what Serialize wrote from the member: NONE absent, SOME, ALL.
-    virtual int Load(NetBitStream& stream, int memberId, std::int32_t frameTime);
+    /// Reads what Serialize wrote from the member into packet sequence (negative: no packet):
+    /// NONE absent, SOME, ALL. A value older than the one last loaded from that member is
+    /// skipped.
+    virtual int Load(NetBitStream& stream, int memberId, std::int32_t frameTime, int sequence);
     virtual int ConditionalLoad(bool apply, NetBitStream& stream, int memberId,
-                                std::int32_t frameTime);
+                                std::int32_t frameTime, int sequence);
     /// Reads and drops a written structure. Returns NONE.
     virtual int Erase(NetBitStream& stream);
     /// True at the first member whose changed flag is set (the flags up to it are cleared).
@@ -167,7 +181,7 @@ private:
     using Map = std::map<K, V, std::less<K>, CNetAllocator<std::pair<const K, V>>>;
 
     int SerializeInternal(bool write, NetBitStream& stream, int memberId, int sequence);
-    int LoadInternal(bool apply, NetBitStream& stream, int memberId);
+    int LoadInternal(bool apply, NetBitStream& stream, int memberId, int sequence);
     void AddPacketHistory(int memberId, int sequence, std::uint64_t memberBits);
     /// Marks every member due again for the room from a new change count.
     void MarkAllUnsent();

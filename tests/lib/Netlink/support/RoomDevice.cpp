@@ -15,6 +15,28 @@ namespace
 {
 
 constexpr int FRAME_MS = 5;
+constexpr PACKET_SLOTS RECORD_SLOT = static_cast<PACKET_SLOTS>(4);
+RoomRecord* s_record = nullptr;
+
+bool WriteRecord(int member, int sequence, NetBitStream& stream)
+{
+    return s_record->Serialize(stream, member, sequence) != NetStruct::NONE;
+}
+
+void ReadRecord(int member, int sequence, NetBitStream& stream)
+{
+    static_cast<void>(s_record->Load(stream, member, GetOnline()->m_frameTime, sequence));
+}
+
+void RecordAcknowledged(int member, int sequence)
+{
+    s_record->ProcessAcknowledgedPacket(member, sequence);
+}
+
+void RecordLost(int member, int sequence)
+{
+    s_record->ProcessLostPacket(member, sequence);
+}
 
 bool WriteSequence(int, int sequence, NetBitStream& stream)
 {
@@ -54,8 +76,11 @@ void SequenceSlot::Unregister()
     CPacketManager::UnregisterPacketSlot(PACKET_SLOT_OBJECTS);
 }
 
-bool StartRoomDevice()
+bool StartRoomDevice(RoomRecord& record)
 {
+    s_record = &record;
+    CPacketManager::RegisterPacketSlot(RECORD_SLOT, &WriteRecord, &ReadRecord, &RecordAcknowledged,
+                                       &RecordLost);
     COnline* online = GetOnline();
     static_cast<void>(online->Initialize());
     online->SetIsOnlineGame(true);
@@ -79,6 +104,8 @@ void RunRoomFrame()
 void StopRoomDevice()
 {
     SequenceSlot::Unregister();
+    CPacketManager::UnregisterPacketSlot(RECORD_SLOT);
+    s_record = nullptr;
     CPacketManager::Terminate();
     CConnectionManager::Terminate();
     GetOnline()->SetIsOnlineGame(false);
@@ -88,10 +115,20 @@ void StopRoomDevice()
 int RunRoomServer()
 {
     TestMemberDirectory directory(0, 0, TRANSPORT_UDP, TRANSPORT_TCP);
-    if (!StartRoomDevice())
+    // This server and its one client, which gets member id 1.
+    directory.m_roomMask = 0b11;
+    RoomRecord record;
+    if (!StartRoomDevice(record))
     {
         return 1;
     }
+    record.SetEnabled(true);
+    const std::uint8_t bytes[] = {1, 2, 3};
+    if (!record.name.SetValue("room") || !record.bytes.SetBuffer(bytes, sizeof(bytes)))
+    {
+        return 1;
+    }
+    std::uint32_t connectedFrames = 0;
     const CNetworkId listen = GetTransportMgr()->GetListenNetworkId(TRANSPORT_NONE);
     std::printf("room %u %u\n", listen.m_udpPort, listen.m_tcpPort);
     std::fflush(stdout);
@@ -104,6 +141,11 @@ int RunRoomServer()
             break;
         }
         RunRoomFrame();
+        if (GetConnectionMgr()->GetConnectionCount(true) > 0 &&
+            connectedFrames < RoomRecord::FINAL_COUNT)
+        {
+            static_cast<void>(record.count.SetValue(++connectedFrames));
+        }
     }
     StopRoomDevice();
     return 0;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Netlink/NetStruct.h"
+#include "Netlink/NetStructMembers.h"
+
 #include <vector>
 
 /// The packet slot user of the two-device tests: every packet carries its own sequence
@@ -15,10 +18,28 @@ struct SequenceSlot
     static inline int s_lost = 0;
 };
 
+/// A record the room server owns and replicates to its clients through packet slot 4.
+struct RoomRecord : NetStruct
+{
+    static constexpr std::uint32_t FINAL_COUNT = 200;
+
+    RoomRecord()
+    {
+        DeclareMember(&count);
+        DeclareMember(&name);
+        DeclareMember(&bytes);
+    }
+    /// The server's frames since a client connected, up to FINAL_COUNT.
+    NetStructUInt<16> count;
+    NetStructString<16> name;
+    NetStructByteArray<8> bytes;
+};
+
 /// Starts this process as a device of a room: the facade in an online game, the connection
-/// manager with the standing UDP and TCP transports and the packet manager with SequenceSlot.
-/// The matching provider's stand-in must be installed first. False when something fails.
-bool StartRoomDevice();
+/// manager with the standing UDP and TCP transports and the packet manager with SequenceSlot
+/// and record's slot (record not owned, replicated from the server). The matching provider's
+/// stand-in must be installed first. False when something fails.
+bool StartRoomDevice(RoomRecord& record);
 /// One frame of the library in the order the application runs it.
 void RunRoomFrame();
 /// Stops everything StartRoomDevice started.
