@@ -145,9 +145,12 @@ void COnline::SyncTime()
         m_timeSynced = true;
         return;
     }
-    CNetLock lock(m_syncMutex);
-    m_syncSamples.clear();
-    m_timeSynced = false;
+    {
+        CNetLock lock(m_syncMutex);
+        m_syncSamples.clear();
+        m_timeSynced = false;
+    }
+    // Sending takes the connection lock, which the receiver thread holds before ours.
     SendSyncTime();
 }
 
@@ -187,9 +190,10 @@ void COnline::SendSyncTime()
     {
         return;
     }
-    m_lastSyncSendTime = GetNetworkTime();
+    const std::uint32_t now = GetNetworkTime();
+    m_lastSyncSendTime = now;
     tTimeSyncMsg request;
-    request.clientSendTime = static_cast<std::int32_t>(m_lastSyncSendTime);
+    request.clientSendTime = static_cast<std::int32_t>(now);
     char bytes[tTimeSyncMsg::WIRE_BYTES];
     if (WriteSyncMsg(request, bytes) == tTimeSyncMsg::WIRE_BYTES)
     {

@@ -132,7 +132,7 @@ private:
 
     CSystemNetClock m_systemClock;
     INetClock* m_clock = &m_systemClock;
-    std::uint32_t m_lastSyncSendTime = 0;
+    std::atomic<std::uint32_t> m_lastSyncSendTime{0};
     std::atomic<bool> m_timeSynced{true};
     CNetMutex m_syncMutex;
     std::list<tTimeSyncMsg, CNetAllocator<tTimeSyncMsg>> m_syncSamples;
