@@ -32,6 +32,16 @@ CMaterial::CMaterial(boost::intrusive_ptr<CMaterialRenderer> renderer, const cha
     }
 }
 
+void CMaterial::resetParameters()
+{
+    m_parameterValues = SParameterValues(m_renderer.get());
+    for (TextureArray& textures : m_textures)
+    {
+        std::fill(textures.begin(), textures.end(), nullptr);
+    }
+    markChanged();
+}
+
 CMaterial::CMaterial(const CMaterial& other, const char* name)
     : IReferenceCounted(0),
       m_renderer(other.m_renderer),

@@ -1,8 +1,11 @@
 #include "ferrix/video/CMaterialRendererManager.h"
 
 #include "ferrix/memory/allocHooks.h"
+#include "ferrix/os/Printer.h"
+#include "ferrix/video/ITexture.h"
 #include "ferrix/video/IVideoDriver.h"
 #include "video/builtInGLSLShaders.h"
+#include "video/materialRendererCreationState.h"
 
 namespace ferrix::video
 {
@@ -52,7 +55,7 @@ CMaterialRenderer::STechnique onePassTechnique(const char* name)
 }
 
 /// What a built-in type's name says about its pass: blending (and how), depth testing and
-/// writing, back-face culling, and which built-in GLSL shader draws it (none: -1).
+/// writing, back-face culling, and which engine GLSL program draws it.
 struct SBuiltInPass
 {
     bool Blend;
@@ -60,14 +63,13 @@ struct SBuiltInPass
     E_BLEND_FACTOR Destination;
     bool Depth;
     bool Cull;
-    int Shader;
+    E_BUILT_IN_SHADER Shader;
 };
 
 SBuiltInPass builtInPass(E_MATERIAL_TYPE type)
 {
-    constexpr int COLORED = EBIS_VERTEX_COLOR;
-    constexpr int TEXTURED = EBIS_TEXTURE_TIMES_VERTEX_COLOR;
-    constexpr int NONE = -1;
+    constexpr E_BUILT_IN_SHADER COLORED = EBIS_VERTEX_COLOR;
+    constexpr E_BUILT_IN_SHADER TEXTURED = EBIS_TEXTURE_TIMES_VERTEX_COLOR;
     const E_BLEND_FACTOR alpha = EBF_SRC_ALPHA;
     const E_BLEND_FACTOR inverse = EBF_ONE_MINUS_SRC_ALPHA;
     switch (type)
@@ -94,19 +96,38 @@ SBuiltInPass builtInPass(E_MATERIAL_TYPE type)
         case EMT_UNLIT_TEXTURED_NO_DEPTH:
             return {false, EBF_ONE, EBF_ZERO, false, true, TEXTURED};
         case EMT_UNLIT_CUBE_MAP_NO_DEPTH:
-            return {false, EBF_ONE, EBF_ZERO, false, true, NONE};
+            return {false, EBF_ONE, EBF_ZERO, false, false, EBIS_CUBE_MAP};
         case EMT_UNLIT_TEXTURED_BLEND_COLOR_FILTER:
             return {true, EBF_DST_COLOR, EBF_ZERO, true, true, TEXTURED};
         case EMT_UNLIT_MULTI_TEXTURED_BLEND:
-            return {true, alpha, inverse, true, true, NONE};
+            return {true, alpha, inverse, true, true, EBIS_MULTI_TEXTURE};
+        case EMT_UNLIT_TWO_TEXTURE_LERP_NO_MATRICES:
+            return {false, EBF_ONE, EBF_ZERO, true, true, EBIS_TEXTURE_LERP};
         default:
-            return {false, EBF_ONE, EBF_ZERO, true, true, NONE};
+            return {false, EBF_ONE, EBF_ZERO, true, true, TEXTURED};
     }
 }
 
-/// Gives pass the state type's name says and, on an OpenGL ES 2.0 driver, its GLSL shader with
-/// the material's first texture (parameter 0) bound to the shader's sampler.
-void setUpBuiltInPass(E_MATERIAL_TYPE type, SRenderPass& pass, IVideoDriver* driver)
+/// The program of technique t of "Force Commit Texture", which binds a texture of type t:
+/// OpenGL ES 2.0 samples neither 3D nor rectangle textures (EBIS_COUNT: none).
+E_BUILT_IN_SHADER forceCommitShader(core::u32 technique)
+{
+    switch (technique)
+    {
+        case ETT_2D:
+            return EBIS_TEXTURE_TIMES_VERTEX_COLOR;
+        case ETT_CUBE_MAP:
+            return EBIS_CUBE_MAP;
+        default:
+            return EBIS_COUNT;
+    }
+}
+
+/// Gives pass its render state and, on a GLSL driver, its program with the sampler of each
+/// texture unit bound to the material's texture parameter of that unit. Where the driver is
+/// GLSL but the program cannot be had, the pass becomes the pink wireframe (logged).
+void setUpBuiltInPass(E_MATERIAL_TYPE type, E_BUILT_IN_SHADER shader, const Parameters& parameters,
+                      SRenderPass& pass, IVideoDriver* driver, const char* where)
 {
     using State = detail::renderpass::SRenderState;
     const SBuiltInPass passState = builtInPass(type);
@@ -115,31 +136,46 @@ void setUpBuiltInPass(E_MATERIAL_TYPE type, SRenderPass& pass, IVideoDriver* dri
     pass.RenderState.set(State::EF_DEPTH_TEST, passState.Depth);
     pass.RenderState.set(State::EF_DEPTH_MASK, passState.Depth);
     pass.RenderState.set(State::EF_CULL_FACE, passState.Cull);
-    if (passState.Shader < 0)
+    if (getBuiltInGLSLShader(driver, EBIS_PINK) == nullptr)
     {
+        // Not a GLSL driver: the pass draws with the driver's own pipeline.
         return;
     }
-    pass.Shader = getBuiltInGLSLShader(driver, static_cast<E_BUILT_IN_SHADER>(passState.Shader));
-    if (!pass.Shader || passState.Shader != EBIS_TEXTURE_TIMES_VERTEX_COLOR)
+    pass.Shader = shader < EBIS_COUNT ? getBuiltInGLSLShader(driver, shader) : nullptr;
+    if (!pass.Shader)
     {
+        os::Printer::log(where, "no shader for this built-in material, using pink wireframe",
+                         ELL_ERROR);
+        pass.Shader = getBuiltInGLSLShader(driver, EBIS_PINK);
+        pass.RenderState.set(State::EF_CULL_FACE, false);
+        pass.RenderState.setPolygonModes(EPM_LINE, EPM_LINE);
         return;
     }
-    const core::u16 sampler = pass.Shader->getParameterID(ESPT_TEXTURE, ESS_VERTEX);
-    if (sampler != 0xFFFF)
+    for (core::u16 id = 0; id < pass.Shader->getParameterCount(ESS_VERTEX); ++id)
     {
-        pass.Bindings.push_back({sampler, 0});
-        pass.MaterialBindingCount = 1;
+        const SShaderParameterDef& uniform = pass.Shader->getParameterDef(ESS_VERTEX, id);
+        for (core::u16 source = 0; source < parameters.size(); ++source)
+        {
+            if (uniform.Type == ESPT_TEXTURE && parameters[source].Type == ESPT_TEXTURE &&
+                parameters[source].Index == uniform.Index &&
+                parameters[source].ValueType == uniform.ValueType)
+            {
+                pass.Bindings.push_back({id, source});
+            }
+        }
     }
+    pass.MaterialBindingCount = static_cast<core::u16>(pass.Bindings.size());
 }
 
 // The built-in renderers are described in code: one technique of one pass, with the textures
-// and the render state their names ask for, and on OpenGL ES 2.0 a GLSL shader (the other
-// drivers draw them without one). "Force Commit Texture" has one technique and one texture per
-// texture type, so that technique t binds a texture of type t.
+// and the render state their names ask for, and on OpenGL ES 2.0 one of the engine's GLSL
+// programs (the other drivers draw them with their own pipeline). "Force Commit Texture" has
+// one technique and one texture per texture type, so that technique t binds a texture of type t.
 boost::intrusive_ptr<CMaterialRenderer> makeBuiltIn(E_MATERIAL_TYPE type, IVideoDriver* driver)
 {
     Parameters parameters;
     Techniques techniques;
+    const char* name = MATERIAL_TYPE_NAMES[type];
     switch (type)
     {
         case EMT_TODO:
@@ -159,15 +195,21 @@ boost::intrusive_ptr<CMaterialRenderer> makeBuiltIn(E_MATERIAL_TYPE type, IVideo
             parameters.push_back(textureParameter("texture1", ESPVT_SAMPLER2D, 1));
             break;
         case EMT_FORCE_COMMIT_TEXTURE:
+        {
             parameters.push_back(textureParameter("texture2D", ESPVT_SAMPLER2D, 0));
             parameters.push_back(textureParameter("texture3D", ESPVT_SAMPLER3D, 0));
             parameters.push_back(textureParameter("textureCube", ESPVT_SAMPLERCUBE, 0));
             parameters.push_back(textureParameter("textureRect", ESPVT_SAMPLERRECT, 0));
-            techniques.push_back(onePassTechnique("2D"));
-            techniques.push_back(onePassTechnique("3D"));
-            techniques.push_back(onePassTechnique("Cube Map"));
-            techniques.push_back(onePassTechnique("Rectangle"));
+            const char* const names[] = {"2D", "3D", "Cube Map", "Rectangle"};
+            for (core::u32 technique = 0; technique < ETT_COUNT; ++technique)
+            {
+                techniques.push_back(onePassTechnique(names[technique]));
+                const core::stringc where = core::stringc(name) + " " + names[technique];
+                setUpBuiltInPass(type, forceCommitShader(technique), parameters,
+                                 techniques.back().Passes.front(), driver, where.c_str());
+            }
             break;
+        }
         default:
             parameters.push_back(textureParameter("texture", ESPVT_SAMPLER2D, 0));
             break;
@@ -175,10 +217,11 @@ boost::intrusive_ptr<CMaterialRenderer> makeBuiltIn(E_MATERIAL_TYPE type, IVideo
     if (techniques.empty())
     {
         techniques.push_back(onePassTechnique("default"));
-        setUpBuiltInPass(type, techniques.front().Passes.front(), driver);
+        setUpBuiltInPass(type, builtInPass(type).Shader, parameters,
+                         techniques.front().Passes.front(), driver, name);
     }
     return new (memory::EMH_DEFAULT)
-        CMaterialRenderer(MATERIAL_TYPE_NAMES[type], std::move(parameters), std::move(techniques));
+        CMaterialRenderer(name, std::move(parameters), std::move(techniques));
 }
 
 }  // namespace
@@ -188,37 +231,68 @@ const char* const* getStringsInternal(E_MATERIAL_TYPE*)
     return MATERIAL_TYPE_NAMES;
 }
 
-core::u16 CMaterialRendererManager::createMaterialRenderer(E_MATERIAL_TYPE type)
+// ---- Registry ----
+
+CMaterialRendererManager::CMaterialRendererManager(IVideoDriver* driver) : m_driver(driver)
 {
-    if (type < 0 || type >= EMT_COUNT)
+    for (core::u16& id : m_builtIn)
     {
-        return 0xFFFF;
+        id = 0xFFFF;
     }
-    if (m_builtIn[type] != 0xFFFF && m_builtIn[type] < m_renderers.size() &&
-        m_renderers[m_builtIn[type]])
-    {
-        return m_builtIn[type];
-    }
-    boost::intrusive_ptr<CMaterialRenderer> renderer = makeBuiltIn(type, m_driver);
-    if (!renderer)
-    {
-        return 0xFFFF;
-    }
-    renderer->setDriver(m_driver);
-    m_renderers.push_back(renderer);
-    m_builtIn[type] = static_cast<core::u16>(m_renderers.size() - 1);
-    return m_builtIn[type];
 }
 
-boost::intrusive_ptr<CMaterial> CMaterialRendererManager::createMaterialInstance(
-    E_MATERIAL_TYPE type)
+CMaterialRendererManager::~CMaterialRendererManager()
 {
-    const core::u16 id = createMaterialRenderer(type);
-    if (id == 0xFFFF)
+    clearCreationState();
+    for (const core::u16 id : m_renderers.getIdsByName())
     {
-        return nullptr;
+        // Materials that outlive the manager must not reach back into the driver.
+        m_renderers.get(id)->setDriver(nullptr);
+        (void)remove(id, true);
     }
-    return CMaterial::allocate(m_renderers[id], nullptr, 0);
+}
+
+bool CMaterialRendererManager::remove(core::u16 id, bool force)
+{
+    const detail::materialrenderermanager::SProperties* properties = m_renderers.getProperties(id);
+    const core::u16 type = properties != nullptr ? properties->BuiltInType : core::u16(EMT_COUNT);
+    const boost::intrusive_ptr<CMaterialRenderer> renderer = m_renderers.get(id);
+    if (!renderer)
+    {
+        return false;
+    }
+    // The registry's own reference and the local one above.
+    if (!force && renderer->getReferenceCount() != 2)
+    {
+        return false;
+    }
+    if (!m_renderers.remove(id, true))
+    {
+        return false;
+    }
+    if (type < EMT_COUNT)
+    {
+        m_builtIn[type] = 0xFFFF;
+    }
+    if (id == m_lit)
+    {
+        m_lit = 0xFFFF;
+    }
+    if (renderer->getReferenceCount() == 1)
+    {
+        renderer->setDriver(nullptr);
+    }
+    return true;
+}
+
+core::u32 CMaterialRendererManager::removeAll(bool force)
+{
+    core::u32 removed = 0;
+    for (const core::u16 id : m_renderers.getIdsByName())
+    {
+        removed += remove(id, force) ? 1u : 0u;
+    }
+    return removed;
 }
 
 void CMaterialRendererManager::removeAllBatchBaker()
@@ -229,26 +303,115 @@ void CMaterialRendererManager::removeAllBatchBaker()
     }
 }
 
-CMaterialRendererManager::~CMaterialRendererManager()
+// ---- Built-in types and shared instances ----
+
+core::u16 CMaterialRendererManager::createMaterialRenderer(E_MATERIAL_TYPE type)
 {
-    removeAll(true);
+    if (type < 0 || type >= EMT_COUNT)
+    {
+        return 0xFFFF;
+    }
+    if (m_builtIn[type] != 0xFFFF)
+    {
+        return m_builtIn[type];
+    }
+    boost::intrusive_ptr<CMaterialRenderer> renderer = makeBuiltIn(type, m_driver);
+    if (!renderer)
+    {
+        return 0xFFFF;
+    }
+    renderer->setDriver(m_driver);
+    const core::u16 id = m_renderers.insert(renderer->getName().c_str(), renderer);
+    if (id == 0xFFFF)
+    {
+        os::Printer::log(renderer->getName().c_str(), "could not register built-in material",
+                         ELL_ERROR);
+        renderer->setDriver(nullptr);
+        return id;
+    }
+    m_renderers.getProperties(id)->BuiltInType = static_cast<core::u16>(type);
+    m_builtIn[type] = id;
+    return id;
 }
 
-core::u32 CMaterialRendererManager::removeAll(bool force)
+boost::intrusive_ptr<CMaterial> CMaterialRendererManager::createMaterialInstance(
+    E_MATERIAL_TYPE type)
 {
-    core::u32 removed = 0;
-    for (auto& renderer : m_renderers)
+    const core::u16 id = createMaterialRenderer(type);
+    if (id == 0xFFFF)
     {
-        // The manager's own reference is the only one of an unused renderer.
-        if (renderer && (force || renderer->getReferenceCount() == 1))
+        return nullptr;
+    }
+    return CMaterial::allocate(m_renderers.get(id), nullptr, 0);
+}
+
+core::u16 CMaterialRendererManager::createLitMaterialRenderer()
+{
+    if (getRenderer(m_lit) != nullptr)
+    {
+        return m_lit;
+    }
+    const boost::intrusive_ptr<IShader> shader = getBuiltInGLSLShader(m_driver, EBIS_LIT);
+    const bool begun = beginMaterialRenderer("Lit", true);
+    if (begun && beginTechnique("default", true))
+    {
+        if (!addRenderPass(shader, detail::renderpass::SRenderState()))
         {
-            // Materials that outlive the manager must not reach back into the driver.
-            renderer->setDriver(nullptr);
-            renderer.reset();
-            ++removed;
+            os::Printer::log("Lit", "no lit shader on this driver, using pink wireframe",
+                             ELL_ERROR);
+        }
+        (void)endTechnique(true, 0);
+    }
+    m_lit = endMaterialRenderer();
+    CMaterialRenderer* renderer = getRenderer(m_lit);
+    if (begun && renderer != nullptr)
+    {
+        // Opaque white: the lights alone colour the surface.
+        const core::u16 diffuse = renderer->getParameterID(ESPT_DIFFUSE_COLOR);
+        if (diffuse != 0xFFFF)
+        {
+            (void)renderer->setParameterCvt(diffuse, 0, SColor(255, 255, 255, 255));
         }
     }
-    return removed;
+    return m_lit;
+}
+
+boost::intrusive_ptr<CMaterial> CMaterialRendererManager::getMaterialInstance(core::u16 id,
+                                                                              bool reset)
+{
+    detail::materialrenderermanager::SProperties* properties = m_renderers.getProperties(id);
+    if (properties == nullptr)
+    {
+        return nullptr;
+    }
+    if (properties->Instance && reset)
+    {
+        properties->Instance->resetParameters();
+    }
+    if (!properties->Instance)
+    {
+        properties->Instance = CMaterial::allocate(m_renderers.get(id), nullptr, 0);
+    }
+    return properties->Instance;
+}
+
+void CMaterialRendererManager::clearUnusedInstance(core::u16 id)
+{
+    detail::materialrenderermanager::SProperties* properties = m_renderers.getProperties(id);
+    if (properties != nullptr && properties->Instance &&
+        m_renderers.get(id)->getReferenceCount() == 2 &&
+        properties->Instance->getReferenceCount() == 1)
+    {
+        properties->Instance.reset();
+    }
+}
+
+void CMaterialRendererManager::clearUnusedInstances()
+{
+    for (const core::u16 id : m_renderers.getIdsByName())
+    {
+        clearUnusedInstance(id);
+    }
 }
 
 }  // namespace ferrix::video

@@ -105,6 +105,24 @@ core::u32 getShaderParameterValueSize(core::u8 valueType)
     }
 }
 
+core::u32 getShaderParameterConversions(core::u8 valueType)
+{
+    constexpr auto bit = [](core::u32 type) { return 1u << type; };
+    constexpr core::u32 COLORS = (1u << ESPVT_FLOAT4) | (1u << ESPVT_COLOR) | (1u << ESPVT_COLORF);
+    switch (valueType)
+    {
+        case ESPVT_INT:
+        case ESPVT_FLOAT:
+            return bit(ESPVT_INT) | bit(ESPVT_FLOAT);
+        case ESPVT_FLOAT4:
+        case ESPVT_COLOR:
+        case ESPVT_COLORF:
+            return COLORS;
+        default:
+            return valueType <= ESPVT_LIGHT ? bit(valueType) : 0u;
+    }
+}
+
 namespace detail
 {
 
@@ -138,6 +156,34 @@ void IMaterialParameters::initParametersToIdentity()
             writeIdentity(m_values.data() + def.Location + i * elementSize, def.ValueType);
         }
     }
+}
+
+bool IMaterialParameters::setParameterCvt(core::u16 id, core::u32 index, SColor value)
+{
+    if (id >= m_parameters.size() || index >= m_parameters[id].ArraySize)
+    {
+        return false;
+    }
+    const SShaderParameterDef& def = m_parameters[id];
+    core::u8* element =
+        m_values.data() + def.Location + index * getShaderParameterValueSize(def.ValueType);
+    if (def.ValueType == ESPVT_COLOR)
+    {
+        std::memcpy(element, &value.color, sizeof(value.color));
+        return true;
+    }
+    if (def.ValueType != ESPVT_COLORF && def.ValueType != ESPVT_FLOAT4)
+    {
+        return false;
+    }
+    core::u8 bytes[4];
+    std::memcpy(bytes, &value.color, sizeof(bytes));
+    for (core::u32 i = 0; i < 4; ++i)
+    {
+        const core::f32 component = static_cast<core::f32>(bytes[i]) * (1.0f / 255.0f);
+        std::memcpy(element + i * sizeof(core::f32), &component, sizeof(component));
+    }
+    return true;
 }
 
 }  // namespace detail

@@ -1,13 +1,15 @@
-// The two GLSL programs every built-in material draws with on OpenGL ES 2.0. Their names are
-// those the parameter and attribute guessers recognise: "Vertex", "Color" and "TexCoord0" feed
-// position, colour and texture coordinates, "WorldViewProjectionMatrix" is filled by the driver
-// at each draw and "texture0" is the material's texture.
+// The engine's own GLSL programs, compiled from the files of lib/ferrix/shaders that the build
+// puts into the library. They go through the driver's shader manager like any other code file,
+// behind the same preamble; their uniform and attribute names are those the guessers
+// recognise, so that materials bind them without being told.
 #include "video/builtInGLSLShaders.h"
 
-#include "ferrix/memory/allocHooks.h"
-#include "ferrix/video/CGLSLShaderCode.h"
+#include "ferrix/io/IReadFile.h"
 #include "ferrix/video/CGLSLShaderManager.h"
 #include "ferrix/video/IVideoDriver.h"
+#include "video/builtInGLSLSources.h"
+
+#include <cstring>
 
 namespace ferrix::video
 {
@@ -15,94 +17,75 @@ namespace ferrix::video
 namespace
 {
 
-constexpr const char* VERTEX_COLOR_VERTEX_SOURCE =
-    "attribute vec4 Vertex;\n"
-    "attribute vec4 Color;\n"
-    "uniform mat4 WorldViewProjectionMatrix;\n"
-    "varying vec4 vColor;\n"
-    "void main()\n"
-    "{\n"
-    "    gl_Position = WorldViewProjectionMatrix * Vertex;\n"
-    "    vColor = Color;\n"
-    "}\n";
-
-constexpr const char* VERTEX_COLOR_FRAGMENT_SOURCE =
-    "precision mediump float;\n"
-    "varying vec4 vColor;\n"
-    "void main()\n"
-    "{\n"
-    "    gl_FragColor = vColor;\n"
-    "}\n";
-
-constexpr const char* TEXTURED_VERTEX_SOURCE =
-    "attribute vec4 Vertex;\n"
-    "attribute vec4 Color;\n"
-    "attribute vec2 TexCoord0;\n"
-    "uniform mat4 WorldViewProjectionMatrix;\n"
-    "varying vec4 vColor;\n"
-    "varying vec2 vTexCoord;\n"
-    "void main()\n"
-    "{\n"
-    "    gl_Position = WorldViewProjectionMatrix * Vertex;\n"
-    "    vColor = Color;\n"
-    "    vTexCoord = TexCoord0;\n"
-    "}\n";
-
-constexpr const char* TEXTURED_FRAGMENT_SOURCE =
-    "precision mediump float;\n"
-    "uniform sampler2D texture0;\n"
-    "varying vec4 vColor;\n"
-    "varying vec2 vTexCoord;\n"
-    "void main()\n"
-    "{\n"
-    "    gl_FragColor = texture2D(texture0, vTexCoord) * vColor;\n"
-    "}\n";
-
-struct SBuiltInSource
+struct SBuiltInProgram
 {
     const char* Name;
-    const char* Vertex;
-    const char* Fragment;
+    const char* VertexFile;
+    const char* FragmentFile;
 };
 
-constexpr SBuiltInSource BUILT_IN_SOURCES[] = {
-    {"ferrix_builtin_vertex_color", VERTEX_COLOR_VERTEX_SOURCE, VERTEX_COLOR_FRAGMENT_SOURCE},
-    {"ferrix_builtin_texture_vertex_color", TEXTURED_VERTEX_SOURCE, TEXTURED_FRAGMENT_SOURCE}};
+constexpr SBuiltInProgram PROGRAMS[EBIS_COUNT] = {
+    {"ferrix_builtin_vertex_color", "VertexColorVS.glsl", "VertexColorFS.glsl"},
+    {"ferrix_builtin_texture_vertex_color", "TexturedVS.glsl", "TexturedFS.glsl"},
+    {"ferrix_builtin_multi_texture", "TwoTexturesVS.glsl", "MultiTexturedFS.glsl"},
+    {"ferrix_builtin_texture_lerp", "TwoTexturesVS.glsl", "TextureLerpFS.glsl"},
+    {"ferrix_builtin_cube_map", "CubeMapVS.glsl", "CubeMapFS.glsl"},
+    {"ferrix_builtin_lit", "LitVS.glsl", "VertexColorFS.glsl"},
+    {"Pink Bad Shader", "PinkBadShaderVS.glsl", "PinkBadShaderFS.glsl"}};
 
-boost::intrusive_ptr<CGLSLShaderCode> compile(const char* name, const char* source,
-                                              E_SHADER_TYPE type, CCommonGLDriverBase* driver)
+/// OpenGL ES fragment shaders have no default float precision; the engine's files assume this
+/// one. The pink wireframe files are compiled exactly as they are.
+constexpr const char* PRECISION = "precision mediump float;\n";
+
+/// A read file over the compiled-in text of fileName; null when the library lacks it.
+boost::intrusive_ptr<io::IReadFile> openSource(const char* fileName)
 {
-    const char* const sources[] = {source, nullptr};
-    boost::intrusive_ptr<CGLSLShaderCode> code =
-        new (memory::EMH_DEFAULT) CGLSLShaderCode(name, sources, type, driver, true);
-    return code->isCompiled() ? code : nullptr;
+    const char* text = getBuiltInGLSLSource(fileName);
+    if (text == nullptr)
+    {
+        return nullptr;
+    }
+    return boost::intrusive_ptr<io::IReadFile>(
+        io::createMemoryReadFile(const_cast<char*>(text), static_cast<long>(std::strlen(text)),
+                                 fileName, false),
+        false);
 }
 
 }  // namespace
+
+bool getBuiltInGLSLFiles(E_BUILT_IN_SHADER kind, const char*& vertexFile, const char*& fragmentFile)
+{
+    if (kind < 0 || kind >= EBIS_COUNT)
+    {
+        return false;
+    }
+    vertexFile = PROGRAMS[kind].VertexFile;
+    fragmentFile = PROGRAMS[kind].FragmentFile;
+    return true;
+}
 
 boost::intrusive_ptr<IShader> getBuiltInGLSLShader(IVideoDriver* driver, E_BUILT_IN_SHADER kind)
 {
     auto* manager =
         driver != nullptr ? dynamic_cast<CGLSLShaderManager*>(driver->getShaderManager()) : nullptr;
-    CCommonGLDriverBase* glDriver = manager != nullptr ? manager->getGLDriver() : nullptr;
-    if (glDriver == nullptr || kind < EBIS_VERTEX_COLOR || kind > EBIS_TEXTURE_TIMES_VERTEX_COLOR)
+    if (manager == nullptr || manager->getGLDriver() == nullptr || kind < 0 || kind >= EBIS_COUNT)
     {
         return nullptr;
     }
-    const SBuiltInSource& source = BUILT_IN_SOURCES[kind];
-    if (IShader* registered = manager->getShader(source.Name))
+    const SBuiltInProgram& program = PROGRAMS[kind];
+    if (IShader* registered = manager->getShader(program.Name))
     {
         return registered;
     }
-    const boost::intrusive_ptr<CGLSLShaderCode> vertex =
-        compile(source.Name, source.Vertex, EST_VERTEX_SHADER, glDriver);
-    const boost::intrusive_ptr<CGLSLShaderCode> fragment =
-        compile(source.Name, source.Fragment, EST_FRAGMENT_SHADER, glDriver);
+    const boost::intrusive_ptr<io::IReadFile> vertex = openSource(program.VertexFile);
+    const boost::intrusive_ptr<io::IReadFile> fragment = openSource(program.FragmentFile);
     if (!vertex || !fragment)
     {
         return nullptr;
     }
-    return manager->createShaderInternal(source.Name, vertex, fragment);
+    const char* defines = kind == EBIS_PINK ? "" : PRECISION;
+    return manager->createShader(program.Name, program.VertexFile, defines, program.FragmentFile,
+                                 defines, vertex.get(), fragment.get());
 }
 
 }  // namespace ferrix::video

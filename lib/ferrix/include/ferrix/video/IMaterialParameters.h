@@ -3,6 +3,7 @@
 #include "ferrix/core/SAllocator.h"
 #include "ferrix/core/engineString.h"
 #include "ferrix/core/types.h"
+#include "ferrix/video/SColor.h"
 
 #include <vector>
 
@@ -144,6 +145,11 @@ struct SShaderParameterDef
 /// which a material holds as references, and for unknown types.
 core::u32 getShaderParameterValueSize(core::u8 valueType);
 
+/// Bit s set when a value of value type s may be stored into a parameter of valueType by the
+/// converting setters (int and float into each other; float4, color and colorf into each
+/// other; every known type into itself); 0 for an unknown type.
+core::u32 getShaderParameterConversions(core::u8 valueType);
+
 namespace detail
 {
 
@@ -170,6 +176,9 @@ public:
     /// "color" to opaque white (0xFFFFFFFF) and "colorf" to (1, 1, 1, 1); "ubyte", the
     /// integers, floats and vectors become 0. Materials made before keep their values.
     void initParametersToIdentity();
+    /// Stores value as element index of parameter id, converted for a "colorf" or "float4"
+    /// parameter (each byte / 255). False for a bad id or index or another value type.
+    [[nodiscard]] bool setParameterCvt(core::u16 id, core::u32 index, SColor value);
 
 protected:
     /// Gives every parameter its Location in the value block and zeroes the block.

@@ -92,6 +92,17 @@ public:
     {
         return getParameters(stage)[index];
     }
+    /// Gives parameter index of stage the semantic a material binding asked for; false (nothing
+    /// changed) for an index out of range.
+    [[nodiscard]] bool setParameterType(core::u8 stage, core::u16 index, core::u16 semantic)
+    {
+        if (index >= getParameterCount(stage))
+        {
+            return false;
+        }
+        m_parameters[m_stages[stage].First + index].Type = semantic;
+        return true;
+    }
     /// The first parameter of stage at or after start named name; 0xFFFF when there is none.
     core::u16 getParameterID(const char* name, core::u8 stage, core::u16 start = 0) const;
     /// The first parameter of stage at or after start with semantic; 0xFFFF when there is none.
