@@ -8,6 +8,7 @@
 #include "ferrix/video/CGlobalMaterialParameterManager.h"
 #include "ferrix/video/CImage.h"
 #include "ferrix/video/CTextureManager.h"
+#include "support/CapturingLogger.h"
 #include "support/video/ES2DriverFixture.h"
 
 #include <gtest/gtest.h>
@@ -151,6 +152,116 @@ TEST(CMaterialRendererManagerTest, LitRendererBindsItsLightsAndColoursOnItsOwn)
     std::sort(bound.begin(), bound.end());
     EXPECT_EQ(bound,
               (std::vector<std::string>{"DynamicLight0", "DynamicLight0", "SceneAmbientLight"}));
+}
+
+/// Per channel within 2 of expected (alpha not compared: the screenshot has none).
+void expectColorNear(SColor actual, SColor expected, const std::string& what)
+{
+    EXPECT_NEAR(actual.getRed(), expected.getRed(), 2) << what;
+    EXPECT_NEAR(actual.getGreen(), expected.getGreen(), 2) << what;
+    EXPECT_NEAR(actual.getBlue(), expected.getBlue(), 2) << what;
+}
+
+TEST(CMaterialRendererManagerTest, EveryBuiltInTypeDrawsItsQuad)
+{
+    ES2DriverFixture gl(16, 16);
+    ASSERT_TRUE(gl.ready());
+    testing_support::CapturingLogger logger;
+    COpenGLES2Driver& driver = *gl.driver;
+    CMaterialRendererManager& manager = *driver.getMaterialRendererManager();
+    const boost::intrusive_ptr<ITexture> first =
+        solidTexture(driver, "first", SColor(255, 100, 50, 20));
+    const boost::intrusive_ptr<ITexture> second =
+        solidTexture(driver, "second", SColor(255, 255, 128, 255));
+    // The cube's face of +z, at depth 0.5 of the engine's 0-to-1 depth range and facing the
+    // viewer, covers the middle half of the screen in white vertices over a grey background.
+    const boost::intrusive_ptr<scene::IMesh> cube =
+        scene::createCubeMesh((1u << EVA_TEXCOORD0) | (1u << EVA_COLOR0), &driver, 1.0f);
+    const boost::intrusive_ptr<scene::CMeshBuffer> buffer = cube->getMeshBuffer(0);
+    CPrimitiveStream face = buffer->Primitives;
+    face.IndexOffset += 12 * sizeof(core::u16);
+    face.Count = 6;
+
+    const SColor grey(255, 128, 128, 128);
+    struct Case
+    {
+        E_MATERIAL_TYPE type;
+        core::u8 technique;
+        SColor expected;
+    };
+    const Case cases[] = {
+        {EMT_UNLIT_NON_TEXTURED, 0, SColor(255, 255, 255, 255)},
+        {EMT_UNLIT_NON_TEXTURED_BLEND, 0, SColor(255, 255, 255, 255)},
+        {EMT_UNLIT_NON_TEXTURED_BLEND_MATERIAL_COLOR, 0, SColor(255, 255, 255, 255)},
+        {EMT_UNLIT_NON_TEXTURED_NO_DEPTH, 0, SColor(255, 255, 255, 255)},
+        {EMT_UNLIT_NON_TEXTURED_BLEND_NO_DEPTH, 0, SColor(255, 255, 255, 255)},
+        {EMT_UNLIT_TEXTURED_BLEND, 0, SColor(255, 100, 50, 20)},
+        {EMT_UNLIT_TEXTURED_BLEND_NO_DEPTH, 0, SColor(255, 100, 50, 20)},
+        // One, plus the background.
+        {EMT_UNLIT_TEXTURED_ADDITIVE_BLEND_NO_DEPTH_NO_CULLING, 0, SColor(255, 228, 178, 148)},
+        {EMT_UNLIT_TEXTURED_BLEND_TEXTURE_ALPHA_NO_CULLING, 0, SColor(255, 100, 50, 20)},
+        {EMT_UNLIT_TEXTURED_BLEND_TEXTURE_ALPHA_NO_CULLING_NO_DEPTH, 0, SColor(255, 100, 50, 20)},
+        {EMT_UNLIT_TEXTURED_NO_DEPTH, 0, SColor(255, 100, 50, 20)},
+        // The background filtered by the texture.
+        {EMT_UNLIT_TEXTURED_BLEND_COLOR_FILTER, 0, SColor(255, 50, 25, 10)},
+        // Without a cube texture the placeholder of a missing texture is drawn.
+        {EMT_UNLIT_CUBE_MAP_NO_DEPTH, 0, SColor(255, 255, 0, 128)},
+        {EMT_UNLIT_MULTI_TEXTURED_BLEND, 0, SColor(255, 100, 25, 20)},
+        // The vertex alpha (opaque) picks the second texture.
+        {EMT_UNLIT_TWO_TEXTURE_LERP_NO_MATRICES, 0, SColor(255, 255, 128, 255)},
+        {EMT_FORCE_COMMIT_TEXTURE, 0, SColor(255, 100, 50, 20)},
+        {EMT_FORCE_COMMIT_TEXTURE, 2, SColor(255, 255, 0, 128)},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string what =
+            std::string(getStringsInternal(static_cast<E_MATERIAL_TYPE*>(nullptr))[c.type]) +
+            " technique " + std::to_string(c.technique);
+        const boost::intrusive_ptr<CMaterial> material = manager.createMaterialInstance(c.type);
+        ASSERT_NE(material, nullptr) << what;
+        const CMaterialRenderer& renderer = *material->getRenderer();
+        for (core::u16 id = 0; id < renderer.getParameterCount(); ++id)
+        {
+            if (renderer.getParameterDef(id).ValueType == ESPVT_SAMPLER2D)
+            {
+                (void)material->setParameter(
+                    id, 0, renderer.getParameterDef(id).Index == 0 ? first : second);
+            }
+        }
+        material->setTechnique(c.technique);
+        driver.setClearColor(grey);
+        driver.clearBuffers(ECB_COLOR | ECB_DEPTH);
+        ASSERT_TRUE(driver.beginScene());
+        for (const E_TRANSFORMATION_STATE state : {ETS_VIEW, ETS_WORLD, ETS_PROJECTION})
+        {
+            driver.setTransform(state, core::IdentityMatrix);
+        }
+        driver.setMaterial(material, c.technique, nullptr);
+        driver.draw(buffer->Streams, face, nullptr, buffer.get());
+        ASSERT_TRUE(driver.endScene());
+        const boost::intrusive_ptr<CImage> shot = driver.createScreenShot();
+        ASSERT_NE(shot, nullptr);
+        expectColorNear(pixelAt(*shot, 8, 8), c.expected, what);
+    }
+    EXPECT_EQ(manager.createMaterialRenderer(EMT_TODO), 0xFFFF);
+    EXPECT_EQ(manager.createMaterialInstance(EMT_TODO), nullptr);
+    // OpenGL ES 2.0 samples no 3D or rectangle textures: those techniques draw the pink
+    // wireframe, and say why.
+    const boost::intrusive_ptr<CMaterial> force =
+        manager.createMaterialInstance(EMT_FORCE_COMMIT_TEXTURE);
+    for (const core::u8 technique : {1, 3})
+    {
+        const SRenderPass& pass = *force->getRenderer()->getRenderPass(technique, 0);
+        ASSERT_NE(pass.Shader, nullptr);
+        EXPECT_STREQ(pass.Shader->getName(), "Pink Bad Shader");
+        EXPECT_EQ(pass.RenderState.getPolygonModeFront(), EPM_LINE);
+    }
+    for (const char* technique : {"3D", "Rectangle"})
+    {
+        const std::string line = std::string("Force Commit Texture ") + technique +
+                                 ": no shader for this built-in material, using pink wireframe\n";
+        EXPECT_NE(logger.text().find(line), std::string::npos) << logger.text();
+    }
 }
 
 }  // namespace
