@@ -1,0 +1,153 @@
+#include "ferrix/video/CMaterialRendererManager.h"
+#include "support/CapturingLogger.h"
+#include "support/video/RendererBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+namespace
+{
+
+using namespace ferrix;
+using namespace ferrix::video;
+using testing_support::CapturingLogger;
+using testing_support::RendererBuilder;
+
+TEST(CMaterialRendererManager_finishTest, AutomaticBindingFeedsEveryUniform)
+{
+    // A material light count of 1: the first light becomes a material parameter, the others
+    // go to the driver's dynamic lights (eight on this driver); sub id 9 is past them.
+    struct Case
+    {
+        core::u16 materialLights;
+        std::map<std::string, std::string> sources;
+    };
+    const Case cases[] = {
+        {1,
+         {{"Light0Position", "material light0"},
+          {"Light1Position", "global DynamicLight0"},
+          {"Light2Position", "global DynamicLight1"},
+          {"Light9Position", "global DynamicLight7"},
+          {"FogColor", "global FogColor0"},
+          {"Weights[0]", "material Weights[0]"},
+          {"DiffuseColor", "material DiffuseColor"},
+          {"texture0", "material texture0"},
+          {"texture0_bias", "material texture0"}}},
+        {0,
+         {{"Light0Position", "global DynamicLight0"},
+          {"Light1Position", "global DynamicLight1"},
+          {"Light2Position", "global DynamicLight2"},
+          {"Light9Position", "global DynamicLight7"},
+          {"FogColor", "global FogColor0"},
+          {"Weights[0]", "material Weights[0]"},
+          {"DiffuseColor", "material DiffuseColor"},
+          {"texture0", "material texture0"},
+          {"texture0_bias", "material texture0"}}},
+    };
+    for (const Case& c : cases)
+    {
+        RendererBuilder b;
+        ASSERT_TRUE(b.ready());
+        CapturingLogger logger;
+        ASSERT_TRUE(b.begin("auto", true, c.materialLights).isValid());
+        const core::u16 id = b.manager->endMaterialRenderer();
+        EXPECT_EQ(b.sources(id), c.sources) << c.materialLights;
+        EXPECT_NE(logger.text().find("Light9Position: light ID exceeds max dynamic light count"),
+                  std::string::npos)
+            << logger.text();
+        // Deduced from the uniforms: types, value types and array sizes.
+        const CMaterialRenderer& renderer = *b.manager->getRenderer(id);
+        core::u16 weights = 0;
+        while (weights < renderer.getParameterCount() &&
+               renderer.getParameterDef(weights).Name != "Weights[0]")
+        {
+            ++weights;
+        }
+        ASSERT_LT(weights, renderer.getParameterCount());
+        EXPECT_EQ(renderer.getParameterDef(weights).ValueType, ESPVT_FLOAT);
+        EXPECT_EQ(renderer.getParameterDef(weights).ArraySize, 3u);
+        const core::u16 texture = renderer.getParameterID(ESPT_TEXTURE);
+        ASSERT_NE(texture, 0xFFFF);
+        EXPECT_EQ(renderer.getParameterDef(texture).ValueType, ESPVT_SAMPLER2D);
+    }
+}
+
+TEST(CMaterialRendererManager_finishTest, EndingDeducesNumbersAndLeavesOutWhatIsUnused)
+{
+    RendererBuilder b;
+    ASSERT_TRUE(b.ready());
+    CapturingLogger logger;
+    const STemporaryID technique = b.begin("deduced", false);
+    ASSERT_TRUE(technique.isValid());
+    // One open parameter bound to two uniforms of different value types: the first decides.
+    const STemporaryID shared =
+        b.manager->addParameterInternal("shared", ESPT_UNKNOWN, ESPVT_UNKNOWN, 0xFFFFFFFF, false);
+    const STemporaryID unused =
+        b.manager->addParameterInternal("unused", ESPT_COLOR, ESPVT_COLOR, 1, false);
+    const STemporaryID tint =
+        b.manager->addParameterInternal("tint", ESPT_UNKNOWN, ESPVT_UNKNOWN, 0xFFFFFFFF, false);
+    ASSERT_TRUE(shared.isValid() && unused.isValid() && tint.isValid());
+    EXPECT_TRUE(b.manager->bindParameter(shared, ESPT_UNKNOWN, technique, 0, b.uniform("Weights"),
+                                         ESS_VERTEX));
+    EXPECT_TRUE(b.manager->bindParameter(tint, ESPT_UNKNOWN, technique, 0,
+                                         b.uniform("DiffuseColor"), ESS_VERTEX));
+    const core::u16 id = b.manager->endMaterialRenderer();
+    const CMaterialRenderer& renderer = *b.manager->getRenderer(id);
+    EXPECT_NE(logger.text().find("finalizing renderer deduced: unused parameter: unused"),
+              std::string::npos)
+        << logger.text();
+    EXPECT_NE(logger.text().find("unbound parameter texture0 for shader uniforms"),
+              std::string::npos)
+        << "uniforms the caller left open are bound, with a warning";
+    // Declared ones first, in declaration order and without gaps, then the automatic ones.
+    ASSERT_GE(renderer.getParameterCount(), 2u);
+    EXPECT_EQ(renderer.getParameterDef(0).Name, "shared");
+    EXPECT_EQ(renderer.getParameterDef(0).ValueType, ESPVT_FLOAT);
+    EXPECT_EQ(renderer.getParameterDef(0).ArraySize, 3u);
+    EXPECT_EQ(renderer.getParameterDef(1).Name, "tint");
+    EXPECT_EQ(renderer.getParameterDef(1).Type, ESPT_DIFFUSE_COLOR);
+    EXPECT_EQ(renderer.getParameterDef(1).ValueType, ESPVT_FLOAT4);
+    for (core::u16 i = 0; i < renderer.getParameterCount(); ++i)
+    {
+        EXPECT_NE(renderer.getParameterDef(i).Name, "unused");
+    }
+    EXPECT_EQ(b.sources(id).at("DiffuseColor"), "material tint");
+}
+
+TEST(CMaterialRendererManager_finishTest, NothingToDrawBecomesThePinkWireframe)
+{
+    RendererBuilder b;
+    ASSERT_TRUE(b.ready());
+    CapturingLogger logger;
+    // No technique at all.
+    ASSERT_TRUE(b.manager->beginMaterialRenderer("empty", true));
+    const CMaterialRenderer* empty = b.manager->getRenderer(b.manager->endMaterialRenderer());
+    ASSERT_NE(empty, nullptr);
+    ASSERT_EQ(empty->getTechniqueCount(), 1u);
+    EXPECT_EQ(empty->getTechniqueID("**invalid**"), 0u);
+    // A pass whose shader could not be made.
+    ASSERT_TRUE(b.manager->beginMaterialRenderer("broken", true));
+    ASSERT_TRUE(b.manager->beginTechnique("t", true));
+    EXPECT_FALSE(b.manager->addRenderPass(nullptr, {}));
+    EXPECT_TRUE(b.manager->endTechnique(true, 0).isValid());
+    CMaterialRenderer* broken = b.manager->getRenderer(b.manager->endMaterialRenderer());
+    ASSERT_NE(broken, nullptr);
+    for (CMaterialRenderer* renderer : {const_cast<CMaterialRenderer*>(empty), broken})
+    {
+        const SRenderPass& pass = *renderer->getRenderPass(0, 0);
+        ASSERT_NE(pass.Shader, nullptr);
+        EXPECT_STREQ(pass.Shader->getName(), "Pink Bad Shader");
+        EXPECT_EQ(pass.RenderState.getPolygonModeFront(), EPM_LINE);
+        EXPECT_FALSE(pass.RenderState.has(detail::renderpass::SRenderState::EF_CULL_FACE));
+    }
+    // The named pink renderer is made once.
+    const boost::intrusive_ptr<CMaterialRenderer> pink =
+        b.manager->createPinkWireFrameMaterialRenderer("Material PinkWireFrame");
+    ASSERT_NE(pink, nullptr);
+    EXPECT_EQ(pink->getTechniqueID("invalid"), 0u);
+    EXPECT_EQ(b.manager->createPinkWireFrameMaterialRenderer("Material PinkWireFrame"), pink);
+}
+
+}  // namespace
