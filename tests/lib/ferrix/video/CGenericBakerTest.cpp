@@ -1,0 +1,154 @@
+#include "video/CGenericBaker.h"
+
+#include "ferrix/io/CFileSystem.h"
+#include "ferrix/scene/CSceneManager.h"
+#include "ferrix/scene/IMeshSceneNode.h"
+#include "ferrix/scene/geometryCreator.h"
+#include "ferrix/video/CImage.h"
+#include "ferrix/video/CMaterialRendererManager.h"
+#include "support/video/ES2DriverFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace
+{
+
+using namespace ferrix;
+using namespace ferrix::video;
+using testing_support::ES2DriverFixture;
+
+constexpr core::s32 SIZE_PX = 64;
+
+/// A row of small lit cubes, one node each, seen from the front under one light.
+class CubeRow
+{
+public:
+    explicit CubeRow(ES2DriverFixture& gl)
+        : driver(*gl.driver),
+          fileSystem(new io::CFileSystem()),
+          manager(new scene::CSceneManager(&driver, fileSystem.get(), nullptr, nullptr, nullptr),
+                  false)
+    {
+        driver.initBatchingData(65536 * 12, 65536 * 6);
+        CMaterialRendererManager& renderers = *driver.getMaterialRendererManager();
+        lit = renderers.getMaterialInstance(renderers.createLitMaterialRenderer(), false);
+        const boost::intrusive_ptr<scene::IMesh> mesh =
+            scene::createCubeMesh(1u << EVA_NORMAL, &driver, 1.0f);
+        mesh->setMaterial(0, lit, nullptr);
+        manager->addCameraSceneNode(nullptr, core::vector3df(0, 0, -12), core::vector3df(0, 0, 0));
+        manager->addLightSceneNode(nullptr, core::vector3df(-4, 3, -6), SColorf(1, 1, 1, 1),
+                                   1000.0f);
+        manager->setAmbientLight(SColorf(0.2f, 0.2f, 0.2f, 1.0f));
+        for (int i = 0; i < CUBES; ++i)
+        {
+            scene::IMeshSceneNode* cube = manager->addMeshSceneNode(
+                mesh, nullptr, -1, core::vector3df(i * 2.0f - 7.0f, 0, 0));
+            // Turned, so that the baked normals must turn with the positions.
+            cube->setRotation(core::quaternion(0.3f, 0.2f * i, 0.0f, 1.0f));
+        }
+    }
+
+    /// Draws one frame; returns its screenshot and the frame's draw calls.
+    boost::intrusive_ptr<CImage> draw(bool batching, core::u32& drawCalls)
+    {
+        driver.setOption(EDO_DYNAMIC_BATCHING, batching);
+        driver.setClearColor(SColor(255, 0, 0, 0));
+        driver.clearBuffers(ECB_COLOR | ECB_DEPTH);
+        if (!driver.beginScene())
+        {
+            return nullptr;
+        }
+        manager->update(0.0f, false);
+        manager->drawAll();
+        if (!driver.endScene())
+        {
+            return nullptr;
+        }
+        drawCalls = driver.getDrawCallCount();
+        return driver.createScreenShot();
+    }
+
+    static constexpr int CUBES = 8;
+    IVideoDriver& driver;
+    boost::intrusive_ptr<io::CFileSystem> fileSystem;
+    boost::intrusive_ptr<scene::CSceneManager> manager;
+    boost::intrusive_ptr<CMaterial> lit;
+};
+
+/// Pixels of a and b that differ by more than one step in any channel.
+int differingPixels(const CImage& a, const CImage& b)
+{
+    int differing = 0;
+    for (core::s32 y = 0; y < SIZE_PX; ++y)
+    {
+        for (core::s32 x = 0; x < SIZE_PX * 3; ++x)
+        {
+            const int left = a.getData()[y * a.getPitch() + x];
+            const int right = b.getData()[y * b.getPitch() + x];
+            differing += (left - right > 1 || right - left > 1) ? 1 : 0;
+        }
+    }
+    return differing;
+}
+
+TEST(CGenericBakerTest, DynamicBatchingDrawsTheSamePictureInFewerCalls)
+{
+    ES2DriverFixture gl(SIZE_PX, SIZE_PX);
+    ASSERT_TRUE(gl.ready());
+    CubeRow row(gl);
+    ASSERT_NE(row.lit, nullptr);
+    core::u32 separateCalls = 0;
+    core::u32 batchedCalls = 0;
+    const boost::intrusive_ptr<CImage> separate = row.draw(false, separateCalls);
+    const boost::intrusive_ptr<CImage> batched = row.draw(true, batchedCalls);
+    ASSERT_NE(separate, nullptr);
+    ASSERT_NE(batched, nullptr);
+    EXPECT_EQ(separateCalls, static_cast<core::u32>(CubeRow::CUBES));
+    EXPECT_EQ(batchedCalls, 1u);
+    EXPECT_EQ(differingPixels(*separate, *batched), 0);
+    // Something was drawn: the row crosses the middle of the screen.
+    const core::u8* middle = separate->getData() + (SIZE_PX / 2) * separate->getPitch();
+    int lit = 0;
+    for (core::s32 x = 0; x < SIZE_PX; ++x)
+    {
+        lit += middle[3 * x] != 0 ? 1 : 0;
+    }
+    EXPECT_GT(lit, SIZE_PX / 2);
+}
+
+TEST(CGenericBakerTest, MaterialsThatFeedTheShaderDifferentlyDoNotJoin)
+{
+    ES2DriverFixture gl;
+    ASSERT_TRUE(gl.ready());
+    CMaterialRendererManager& renderers = *gl.driver->getMaterialRendererManager();
+    const core::u16 id = renderers.createLitMaterialRenderer();
+    const boost::intrusive_ptr<CMaterial> first =
+        CMaterial::allocate(renderers.getRenderer(id), "a", 0);
+    const boost::intrusive_ptr<CMaterial> same =
+        CMaterial::allocate(renderers.getRenderer(id), "b", 0);
+    const boost::intrusive_ptr<CMaterial> red =
+        CMaterial::allocate(renderers.getRenderer(id), "c", 0);
+    const core::u16 diffuse = renderers.getRenderer(id)->getParameterID(ESPT_DIFFUSE_COLOR);
+    ASSERT_TRUE(red->setParameter(diffuse, 0, core::vector4df(1, 0, 0, 1)));
+    const boost::intrusive_ptr<IBatchBaker> baker =
+        renderers.getRenderer(id)->getRenderPass(0, 0)->Shader->getBatchBaker();
+    ASSERT_NE(baker, nullptr);
+    EXPECT_FALSE(baker->isCompatible(first.get(), 0)) << "no batch yet";
+    const boost::intrusive_ptr<CMaterial> batch = baker->getBatchMaterial(first.get(), 0);
+    ASSERT_NE(batch, nullptr);
+    EXPECT_EQ(baker->getBatchMaterial(first.get(), 0), batch) << "one batch material";
+    EXPECT_TRUE(baker->isCompatible(same.get(), 0));
+    EXPECT_FALSE(baker->isCompatible(red.get(), 0));
+    EXPECT_FALSE(baker->isCompatible(nullptr, 0));
+    // A second baker's renderer never takes the first one's name.
+    const char* name = batch->getRenderer()->getName().c_str();
+    const boost::intrusive_ptr<IBatchBaker> other =
+        new CGenericBaker(renderers.getRenderer(id)->getRenderPass(0, 0)->Shader.get());
+    const boost::intrusive_ptr<CMaterial> otherBatch = other->getBatchMaterial(first.get(), 0);
+    ASSERT_NE(otherBatch, nullptr);
+    EXPECT_STRNE(otherBatch->getRenderer()->getName().c_str(), name);
+}
+
+}  // namespace
