@@ -124,9 +124,10 @@ CBatchSceneNode* runCompile(CSceneManager& manager,
     boost::intrusive_ptr<CAppendMeshBuffer> append;
     if (batching.getCurrentAppendBuffer() == nullptr)
     {
+        // Every attribute has a stream, so that the bakers lay out whatever their shaders read.
         append = new (memory::EMH_DEFAULT)
             CAppendMeshBuffer(batching.getVertexCapacity(), batching.getIndexCapacity(), &batching,
-                              video::EBU_DYNAMIC, 0);
+                              video::EBU_DYNAMIC, 0xFFFFFFFFu);
         batching.setAppendBuffer(append.get());
     }
     driverSlot = &batching;

@@ -237,7 +237,7 @@ void CGenericBaker::configureAppendBuffer(scene::CAppendMeshBuffer* buffer)
         const SVertexStream* stream = layout.Components != 0 && buffer->Streams
                                           ? buffer->Streams->getStream(attribute)
                                           : nullptr;
-        if (stream == nullptr)
+        if (stream == nullptr || stream == buffer->Streams->end())
         {
             continue;
         }
@@ -297,7 +297,8 @@ void CGenericBaker::bake(const boost::intrusive_ptr<const CVertexStreams>& sourc
         SVertexStream* target = attribute < EVA_COUNT && (flags & (1u << attribute)) != 0
                                     ? destination.getStream(attribute)
                                     : nullptr;
-        if (target == nullptr || batchLayout(attribute).Components == 0)
+        if (target == nullptr || target == destination.end() || !target->Buffer ||
+            batchLayout(attribute).Components == 0)
         {
             continue;
         }

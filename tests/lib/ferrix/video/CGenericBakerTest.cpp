@@ -1,6 +1,9 @@
 #include "video/CGenericBaker.h"
 
 #include "ferrix/io/CFileSystem.h"
+#include "ferrix/os/Timer.h"
+#include "ferrix/scene/CBatchMesh.h"
+#include "ferrix/scene/CBatchSceneNode.h"
 #include "ferrix/scene/CSceneManager.h"
 #include "ferrix/scene/IMeshSceneNode.h"
 #include "ferrix/scene/geometryCreator.h"
@@ -47,6 +50,7 @@ public:
                 mesh, nullptr, -1, core::vector3df(i * 2.0f - 7.0f, 0, 0));
             // Turned, so that the baked normals must turn with the positions.
             cube->setRotation(core::quaternion(0.3f, 0.2f * i, 0.0f, 1.0f));
+            cubes.push_back(cube);
         }
     }
 
@@ -75,6 +79,7 @@ public:
     boost::intrusive_ptr<io::CFileSystem> fileSystem;
     boost::intrusive_ptr<scene::CSceneManager> manager;
     boost::intrusive_ptr<CMaterial> lit;
+    scene::ISceneNode::NodeArray cubes;
 };
 
 /// Pixels of a and b that differ by more than one step in any channel.
@@ -116,6 +121,35 @@ TEST(CGenericBakerTest, DynamicBatchingDrawsTheSamePictureInFewerCalls)
         lit += middle[3 * x] != 0 ? 1 : 0;
     }
     EXPECT_GT(lit, SIZE_PX / 2);
+}
+
+TEST(CGenericBakerTest, CompiledSceneDrawsTheSamePictureInFewerCalls)
+{
+    ES2DriverFixture gl(SIZE_PX, SIZE_PX);
+    ASSERT_TRUE(gl.ready());
+    CubeRow row(gl);
+    core::u32 separateCalls = 0;
+    const boost::intrusive_ptr<CImage> separate = row.draw(false, separateCalls);
+    ASSERT_NE(separate, nullptr);
+
+    row.manager->update(0.0f, false);
+    scene::CBatchSceneNode* compiled =
+        row.manager->compile(row.cubes, nullptr, false, nullptr, nullptr, core::vector3df(0, 0, 0));
+    ASSERT_NE(compiled, nullptr);
+    EXPECT_EQ(compiled->getBatchMesh()->getBatchCount(), 1u);
+    for (scene::ISceneNode* cube : row.cubes)
+    {
+        cube->setVisible(false);
+    }
+    row.manager->getRootSceneNode()->addChild(compiled);
+    compiled->drop();
+    ++os::Timer::TickCount;
+    core::u32 compiledCalls = 0;
+    const boost::intrusive_ptr<CImage> picture = row.draw(false, compiledCalls);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(separateCalls, static_cast<core::u32>(CubeRow::CUBES));
+    EXPECT_EQ(compiledCalls, 1u);
+    EXPECT_EQ(differingPixels(*separate, *picture), 0);
 }
 
 TEST(CGenericBakerTest, MaterialsThatFeedTheShaderDifferentlyDoNotJoin)
