@@ -19,32 +19,24 @@ TEST(CMaterialRendererManager_finishTest, AutomaticBindingFeedsEveryUniform)
 {
     // A material light count of 1: the first light becomes a material parameter, the others
     // go to the driver's dynamic lights (eight on this driver); sub id 9 is past them.
+    const std::map<std::string, std::string> common = {
+        {"Light9Position", "global DynamicLight7"}, {"FogColor", "global FogColor0"},
+        {"Weights[0]", "material Weights[0]"},      {"DiffuseColor", "material DiffuseColor"},
+        {"texture0", "material texture0"},          {"texture0_bias", "material texture0"}};
     struct Case
     {
         core::u16 materialLights;
-        std::map<std::string, std::string> sources;
+        std::map<std::string, std::string> lights;
     };
     const Case cases[] = {
         {1,
          {{"Light0Position", "material light0"},
           {"Light1Position", "global DynamicLight0"},
-          {"Light2Position", "global DynamicLight1"},
-          {"Light9Position", "global DynamicLight7"},
-          {"FogColor", "global FogColor0"},
-          {"Weights[0]", "material Weights[0]"},
-          {"DiffuseColor", "material DiffuseColor"},
-          {"texture0", "material texture0"},
-          {"texture0_bias", "material texture0"}}},
+          {"Light2Position", "global DynamicLight1"}}},
         {0,
          {{"Light0Position", "global DynamicLight0"},
           {"Light1Position", "global DynamicLight1"},
-          {"Light2Position", "global DynamicLight2"},
-          {"Light9Position", "global DynamicLight7"},
-          {"FogColor", "global FogColor0"},
-          {"Weights[0]", "material Weights[0]"},
-          {"DiffuseColor", "material DiffuseColor"},
-          {"texture0", "material texture0"},
-          {"texture0_bias", "material texture0"}}},
+          {"Light2Position", "global DynamicLight2"}}},
     };
     for (const Case& c : cases)
     {
@@ -53,7 +45,9 @@ TEST(CMaterialRendererManager_finishTest, AutomaticBindingFeedsEveryUniform)
         CapturingLogger logger;
         ASSERT_TRUE(b.begin("auto", true, c.materialLights).isValid());
         const core::u16 id = b.manager->endMaterialRenderer();
-        EXPECT_EQ(b.sources(id), c.sources) << c.materialLights;
+        std::map<std::string, std::string> expected = common;
+        expected.insert(c.lights.begin(), c.lights.end());
+        EXPECT_EQ(b.sources(id), expected) << c.materialLights;
         EXPECT_NE(logger.text().find("Light9Position: light ID exceeds max dynamic light count"),
                   std::string::npos)
             << logger.text();
