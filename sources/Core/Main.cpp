@@ -24,6 +24,8 @@
 #include "platform/GLView.h"
 #include "platform/TerminationSignals.h"
 
+#include <boost/intrusive_ptr.hpp>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -154,11 +156,12 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    ferrix::os::Printer::Logger = ferrix::createLogger(ferrix::ELL_WARNING);
+    // The printer only points at the program's logger; this holds it until the end.
+    const boost::intrusive_ptr<ferrix::ILogger> logger = ferrix::createLogger(ferrix::ELL_WARNING);
+    ferrix::os::Printer::Logger = logger.get();
     const std::string saveFolder = AbsolutePath(options.SaveDir);
     if (!CheckBundleFolder(options.DataDir) || !PrepareSaveFolder(saveFolder))
     {
-        ferrix::os::Printer::Logger->drop();
         ferrix::os::Printer::Logger = nullptr;
         return 1;
     }
@@ -247,7 +250,6 @@ int main(int argc, char** argv)
 
     const ferrix::core::u32 wallMs = ferrix::os::Timer::getRealTime() - startMs;
     ferrix::exit();
-    ferrix::os::Printer::Logger->drop();
     ferrix::os::Printer::Logger = nullptr;
     // The summary is the last line, also when the run failed.
     std::fprintf(stderr, "%s run%s: %d frames, %u ms, state %s\n",

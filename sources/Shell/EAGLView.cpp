@@ -98,10 +98,6 @@ EAGLView::~EAGLView()
         GSInit::s_inst.m_movieStarter = nullptr;
         Release();
     }
-    if (m_device != nullptr)
-    {
-        m_device->drop();
-    }
 }
 
 void EAGLView::startAnimation()
@@ -165,7 +161,7 @@ bool EAGLView::FirstTick()
     }
 
     Application& application = App();
-    application.InitIPhone(m_device, 0.0f, 0.0f, widthPt, heightPt, scale);
+    application.InitIPhone(m_device.get(), 0.0f, 0.0f, widthPt, heightPt, scale);
     const bool tabletTurnedLeft =
         Device::GetModel() == MODEL_TABLET &&
         m_deviceOrientation == platform::DEVICE_ORIENTATION_LANDSCAPE_RIGHT;

@@ -6,6 +6,8 @@
 #include "ferrix/core/types.h"
 #include "platform/ShellEvents.h"
 
+#include <boost/intrusive_ptr.hpp>
+
 #include <cstdint>
 #include <optional>
 
@@ -36,7 +38,8 @@ struct EAGLViewConfig
     int heightPt = 320;
     float scale = 2.0f;
     /// Creates the device; ferrix::createDeviceEx unless a test installs another.
-    ferrix::IDevice* (*createDevice)(const ferrix::SCreationParameters&) = nullptr;
+    boost::intrusive_ptr<ferrix::IDevice> (*createDevice)(const ferrix::SCreationParameters&) =
+        nullptr;
 };
 
 /// The game's view: every frame starts in drawView. Its first tick creates the engine device
@@ -75,7 +78,7 @@ public:
     void stopAnimation();
     void setAnimationInterval(double seconds);
     /// The device the first tick created, or null; not owned.
-    ferrix::IDevice* GetDevice() const { return m_device; }
+    ferrix::IDevice* GetDevice() const { return m_device.get(); }
     /// The window's size in points, landscape.
     int GetBoundsWidthPt() const { return m_config.widthPt; }
     int GetBoundsHeightPt() const { return m_config.heightPt; }
@@ -154,7 +157,7 @@ private:
     platform::FrameClock& m_clock;
     EAGLViewConfig m_config;
     CragfallAppDelegate* m_delegate = nullptr;
-    ferrix::IDevice* m_device = nullptr;
+    boost::intrusive_ptr<ferrix::IDevice> m_device;
     TextField m_mytextfield;
     int m_deviceOrientation = 0;
     /// When the product intro's timer fires, on the movie clock in microseconds.

@@ -1,27 +1,15 @@
 #include "platform/FrameClock.h"
 
+#include "support/ManualMonotonicClock.h"
+
 #include <gtest/gtest.h>
 
 namespace
 {
 
-class ManualClock : public platform::IMonotonicClock
-{
-public:
-    std::uint64_t nowUs() const override { return m_nowUs; }
-    void sleepUs(std::uint64_t durationUs) override
-    {
-        m_sleptUs += durationUs;
-        m_nowUs += durationUs;
-    }
-
-    std::uint64_t m_nowUs = 5000;
-    std::uint64_t m_sleptUs = 0;
-};
-
 TEST(FrameClockTest, TicksEverySecondRefreshWithoutCatchingUpAfterAStall)
 {
-    ManualClock clock;
+    ManualMonotonicClock clock(5000);
     platform::FrameClock frames(clock);
     frames.setFrameInterval(2);
     EXPECT_FALSE(frames.waitForTick());  // stopped: no tick and no sleep
@@ -42,7 +30,7 @@ TEST(FrameClockTest, TicksEverySecondRefreshWithoutCatchingUpAfterAStall)
 
 TEST(FrameClockTest, KeepsItsIntervalsAsADisplayLinkDoes)
 {
-    ManualClock clock;
+    ManualMonotonicClock clock(5000);
     platform::FrameClock frames(clock);
     frames.setFrameInterval(3);
     frames.setFrameInterval(0);

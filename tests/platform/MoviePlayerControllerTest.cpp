@@ -2,6 +2,8 @@
 
 #include "platform/FrameClock.h"
 
+#include "support/ManualMonotonicClock.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,15 +13,6 @@
 
 namespace
 {
-
-class ManualClock : public platform::IMonotonicClock
-{
-public:
-    std::uint64_t nowUs() const override { return m_nowUs; }
-    void sleepUs(std::uint64_t durationUs) override { m_nowUs += durationUs; }
-
-    std::uint64_t m_nowUs = 5000000;
-};
 
 using platform::MovieEvent;
 using platform::MovieNotification;
@@ -62,7 +55,7 @@ protected:
     }
 
     std::filesystem::path m_dir;
-    ManualClock m_clock;
+    ManualMonotonicClock m_clock{5000000};
 };
 
 TEST_F(MoviePlayerControllerTest, PlaysForTheDescribedTimeThenFinishes)

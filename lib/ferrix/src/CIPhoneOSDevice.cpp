@@ -70,7 +70,7 @@ CIPhoneOSDevice::CIPhoneOSDevice(const SCreationParameters& params) : IDevice(pa
         (void)createWindow();
     }
     m_cursorControl =
-        new (memory::EMH_DEFAULT) CCursorControl(m_creationParameters.WindowSize, this);
+        adopt(new (memory::EMH_DEFAULT) CCursorControl(m_creationParameters.WindowSize, this));
     createDriver();
     createGUIAndScene();
     getDebugger()->initResourceSynchronization(true);
@@ -246,12 +246,12 @@ void CIPhoneOSDevice::CCursorControl::setReferenceRect(const core::rect<core::s3
 
 // ---- Creation ----
 
-IDevice* createDeviceEx(const SCreationParameters& params)
+boost::intrusive_ptr<IDevice> createDeviceEx(const SCreationParameters& params)
 {
-    CIPhoneOSDevice* device = new (memory::EMH_DEFAULT) CIPhoneOSDevice(params);
+    boost::intrusive_ptr<IDevice> device =
+        adopt<IDevice>(new (memory::EMH_DEFAULT) CIPhoneOSDevice(params));
     if (device->getVideoDriver() == nullptr && params.DriverType != DRIVER_NULL)
     {
-        device->drop();
         return nullptr;
     }
     return device;

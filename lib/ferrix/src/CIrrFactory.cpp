@@ -30,20 +30,20 @@ boost::intrusive_ptr<io::CFileSystem> CIrrFactory::createFileSystem()
     return boost::intrusive_ptr<io::CFileSystem>(new (memory::EMH_DEFAULT) io::CFileSystem());
 }
 
-scene::CSceneManager* CIrrFactory::createSceneManager(
+boost::intrusive_ptr<scene::CSceneManager> CIrrFactory::createSceneManager(
     video::IVideoDriver* driver, boost::intrusive_ptr<io::IFileSystem> fileSystem,
     gui::ICursorControl* cursorControl, gui::CGUIEnvironment* guiEnvironment)
 {
-    return new (memory::EMH_DEFAULT)
-        scene::CSceneManager(driver, std::move(fileSystem), cursorControl, nullptr, guiEnvironment);
+    return adopt(new (memory::EMH_DEFAULT) scene::CSceneManager(
+        driver, std::move(fileSystem), cursorControl, nullptr, guiEnvironment));
 }
 
-gui::CGUIEnvironment* CIrrFactory::createGUIEnvironment(
+boost::intrusive_ptr<gui::CGUIEnvironment> CIrrFactory::createGUIEnvironment(
     boost::intrusive_ptr<io::IFileSystem> fileSystem, video::IVideoDriver* driver,
     IOSOperator* osOperator)
 {
-    return new (memory::EMH_DEFAULT)
-        gui::CGUIEnvironment(std::move(fileSystem), driver, osOperator);
+    return adopt(new (memory::EMH_DEFAULT)
+                     gui::CGUIEnvironment(std::move(fileSystem), driver, osOperator));
 }
 
 CIrrFactory* CIrrFactory::getInstance()

@@ -33,29 +33,20 @@ namespace
 
 constexpr const char* ENGINE_VERSION = "0.1.0.2";
 
-template <class T>
-void dropAndClear(T*& object)
-{
-    if (object != nullptr)
-    {
-        object->drop();
-        object = nullptr;
-    }
-}
-
 }  // namespace
 
 IDevice::IDevice(const SCreationParameters& params)
     : m_userReceiver(params.EventReceiver),
       m_creationParameters(params),
-      m_videoModeList(new (memory::EMH_DEFAULT) video::CVideoModeList())
+      m_videoModeList(
+          adopt<video::IVideoModeList>(new (memory::EMH_DEFAULT) video::CVideoModeList()))
 {
     init();
 
-    m_resFileManager = new (memory::EMH_DEFAULT) collada::CResFileManager(this);
+    m_resFileManager = adopt(new (memory::EMH_DEFAULT) collada::CResFileManager(this));
     m_animationStreamingManager.reset(new (memory::EMH_DEFAULT)
                                           collada::CAnimationStreamingManager());
-    m_timer = new (memory::EMH_DEFAULT) CTimer();
+    m_timer = adopt(new (memory::EMH_DEFAULT) CTimer());
     os::Timer::initTimer();
     debugger::CMemoryMonitor::initBaseTime();
 
@@ -63,10 +54,8 @@ IDevice::IDevice(const SCreationParameters& params)
     if (os::Printer::Logger != nullptr)
     {
         m_logger = os::Printer::Logger;
-        m_logger->grab();
         m_logger->setReceiver(m_userReceiver);
     }
-    os::Printer::Logger = m_logger;
 
     m_fileSystem = CIrrFactory::getInstance()->createFileSystem();
 
@@ -83,34 +72,36 @@ IDevice::IDevice(const SCreationParameters& params)
 
 IDevice::~IDevice()
 {
-    dropAndClear(m_sceneManager);
-    dropAndClear(m_resFileManager);
+    m_sceneManager.reset();
+    m_resFileManager.reset();
     m_animationStreamingManager.reset();
-    dropAndClear(m_guiEnvironment);
-    dropAndClear(m_2DDriver);
-    dropAndClear(m_videoDriver);
-    dropAndClear(m_cursorControl);
-    dropAndClear(m_osOperator);
-    dropAndClear(m_timer);
+    m_guiEnvironment.reset();
+    m_2DDriver.reset();
+    m_videoDriver.reset();
+    m_cursorControl.reset();
+    m_osOperator.reset();
+    m_timer.reset();
     m_debugger.reset();
     if (m_logger != nullptr)
     {
         m_logger->setDebugger(nullptr);
     }
     exit();
-    if (m_logger != nullptr && m_logger->drop())
+    // The program's logger outlives the device unless the device held its last reference;
+    // then the printer must not keep pointing at it.
+    if (m_logger != nullptr && m_logger->getReferenceCount() == 1)
     {
         os::Printer::Logger = nullptr;
     }
-    m_logger = nullptr;
+    m_logger.reset();
     m_eventQueue.clear();
-    dropAndClear(m_videoModeList);
+    m_videoModeList.reset();
     m_fileSystem.reset();
 }
 
 video::IVideoModeList* IDevice::getVideoModeList()
 {
-    return m_videoModeList;
+    return m_videoModeList.get();
 }
 
 bool IDevice::isFullscreen() const
@@ -186,12 +177,13 @@ void IDevice::createGUIAndScene()
 {
     if (m_videoDriver != nullptr)
     {
-        m_2DDriver = new (memory::EMH_DEFAULT) video::C2DDriver(m_videoDriver);
+        m_2DDriver = adopt(new (memory::EMH_DEFAULT) video::C2DDriver(m_videoDriver.get()));
     }
     CIrrFactory* factory = CIrrFactory::getInstance();
-    m_guiEnvironment = factory->createGUIEnvironment(m_fileSystem, m_videoDriver, m_osOperator);
-    m_sceneManager =
-        factory->createSceneManager(m_videoDriver, m_fileSystem, m_cursorControl, m_guiEnvironment);
+    m_guiEnvironment =
+        factory->createGUIEnvironment(m_fileSystem, m_videoDriver.get(), m_osOperator.get());
+    m_sceneManager = factory->createSceneManager(m_videoDriver.get(), m_fileSystem,
+                                                 m_cursorControl.get(), m_guiEnvironment.get());
     setEventReceiver(m_userReceiver);
 }
 

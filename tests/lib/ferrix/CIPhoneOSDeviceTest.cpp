@@ -29,20 +29,6 @@ ferrix::SCreationParameters nullParams()
     return params;
 }
 
-/// Drops the device when the test ends.
-struct DeviceHolder
-{
-    explicit DeviceHolder(ferrix::IDevice* d) : device(d) {}
-    ~DeviceHolder()
-    {
-        if (device != nullptr)
-        {
-            device->drop();
-        }
-    }
-    ferrix::IDevice* device;
-};
-
 int countLines(const CapturingLogger& logger, const std::string& text, ferrix::ELOG_LEVEL level)
 {
     int count = 0;
@@ -77,18 +63,18 @@ TEST(CIPhoneOSDeviceTest, DriverTypesGiveTheDriverOrTheMessage)
         CapturingLogger logger;
         ferrix::SCreationParameters params = nullParams();
         params.DriverType = c.type;
-        DeviceHolder holder(ferrix::createDeviceEx(params));
-        EXPECT_EQ(holder.device != nullptr, c.made) << c.type;
-        if (holder.device != nullptr)
+        const auto device = ferrix::createDeviceEx(params);
+        EXPECT_EQ(device != nullptr, c.made) << c.type;
+        if (device != nullptr)
         {
-            ASSERT_NE(holder.device->getVideoDriver(), nullptr);
-            EXPECT_EQ(holder.device->getVideoDriver()->getDriverType(), ferrix::video::EDT_NULL);
-            EXPECT_NE(holder.device->get2DDriver(), nullptr);
-            EXPECT_NE(holder.device->getSceneManager(), nullptr);
-            EXPECT_NE(holder.device->getGUIEnvironment(), nullptr);
-            EXPECT_NE(holder.device->getFileSystem(), nullptr);
-            EXPECT_NE(holder.device->getCursorControl(), nullptr);
-            EXPECT_EQ(holder.device->getLogger(), &logger);
+            ASSERT_NE(device->getVideoDriver(), nullptr);
+            EXPECT_EQ(device->getVideoDriver()->getDriverType(), ferrix::video::EDT_NULL);
+            EXPECT_NE(device->get2DDriver(), nullptr);
+            EXPECT_NE(device->getSceneManager(), nullptr);
+            EXPECT_NE(device->getGUIEnvironment(), nullptr);
+            EXPECT_NE(device->getFileSystem(), nullptr);
+            EXPECT_NE(device->getCursorControl(), nullptr);
+            EXPECT_EQ(device->getLogger(), &logger);
         }
         if (c.error != nullptr)
         {
@@ -105,15 +91,15 @@ TEST(CIPhoneOSDeviceTest, VersionMismatchWarnsAndTheDeviceIsStillMade)
     CapturingLogger logger;
     ferrix::SCreationParameters params = nullParams();
     params.EngineVersion = "0.1.0.1";
-    DeviceHolder holder(ferrix::createDeviceEx(params));
-    ASSERT_NE(holder.device, nullptr);
+    const auto device = ferrix::createDeviceEx(params);
+    ASSERT_NE(device, nullptr);
     EXPECT_EQ(countLines(logger,
                          "Warning: The library version of the Ferrix Engine (0.1.0.2) does not "
                          "match the version the application was compiled with (0.1.0.1). This "
                          "may cause problems.",
                          ferrix::ELL_WARNING),
               1);
-    EXPECT_TRUE(holder.device->checkVersion("0.1.0.2"));
+    EXPECT_TRUE(device->checkVersion("0.1.0.2"));
 }
 
 /// Records the events it gets; consumes those whose key is set in consume, and queues a
@@ -144,45 +130,45 @@ public:
 
 TEST(CIPhoneOSDeviceTest, EventsQueuedDuringDispatchRunInTheSameRun)
 {
-    DeviceHolder holder(ferrix::createDeviceEx(nullParams()));
-    ASSERT_NE(holder.device, nullptr);
+    const auto device = ferrix::createDeviceEx(nullParams());
+    ASSERT_NE(device, nullptr);
     QueueingReceiver receiver;
-    receiver.device = holder.device;
-    holder.device->setEventReceiver(&receiver);
-    EXPECT_EQ(holder.device->getGUIEnvironment()->getUserEventReceiver(), &receiver);
+    receiver.device = device.get();
+    device->setEventReceiver(&receiver);
+    EXPECT_EQ(device->getGUIEnvironment()->getUserEventReceiver(), &receiver);
 
-    EXPECT_TRUE(holder.device->postEventFromUser(QueueingReceiver::makeEvent(1), true));
-    EXPECT_TRUE(holder.device->postEventFromUser(QueueingReceiver::makeEvent(3), true));
+    EXPECT_TRUE(device->postEventFromUser(QueueingReceiver::makeEvent(1), true));
+    EXPECT_TRUE(device->postEventFromUser(QueueingReceiver::makeEvent(3), true));
     EXPECT_TRUE(receiver.seen.empty()) << "queued events wait for run";
-    EXPECT_TRUE(holder.device->run());
+    EXPECT_TRUE(device->run());
     EXPECT_EQ(receiver.seen, (std::vector<ferrix::core::s32>{1, 3, 2}));
-    EXPECT_TRUE(holder.device->run());
+    EXPECT_TRUE(device->run());
     EXPECT_EQ(receiver.seen.size(), 3u);
 
     receiver.consume = 7;
-    EXPECT_TRUE(holder.device->postEventFromUser(QueueingReceiver::makeEvent(7), false));
-    EXPECT_FALSE(holder.device->postEventFromUser(QueueingReceiver::makeEvent(8), false))
+    EXPECT_TRUE(device->postEventFromUser(QueueingReceiver::makeEvent(7), false));
+    EXPECT_FALSE(device->postEventFromUser(QueueingReceiver::makeEvent(8), false))
         << "neither the GUI nor the scene consumes anything yet";
 
-    holder.device->closeDevice();
-    EXPECT_FALSE(holder.device->run());
+    device->closeDevice();
+    EXPECT_FALSE(device->run());
 }
 
 TEST(CIPhoneOSDeviceTest, SleepWithPauseKeepsVirtualTimeStill)
 {
-    DeviceHolder holder(ferrix::createDeviceEx(nullParams()));
-    ASSERT_NE(holder.device, nullptr);
-    ferrix::CTimer* timer = holder.device->getTimer();
+    const auto device = ferrix::createDeviceEx(nullParams());
+    ASSERT_NE(device, nullptr);
+    ferrix::CTimer* timer = device->getTimer();
     ASSERT_NE(timer, nullptr);
     timer->tick();
     const ferrix::core::u32 before = timer->getTime();
-    holder.device->sleep(30, true);
+    device->sleep(30, true);
     timer->tick();
     EXPECT_LT(timer->getTime() - before, 30u);
     EXPECT_FALSE(timer->isStopped());
 
     const ferrix::core::u32 unpaused = timer->getTime();
-    holder.device->sleep(30, false);
+    device->sleep(30, false);
     timer->tick();
     EXPECT_GE(timer->getTime() - unpaused, 30u);
 }
@@ -216,9 +202,9 @@ TEST(CIPhoneOSDeviceTest, NothingListens)
 {
     const int before = countSockets();
     ASSERT_GE(before, 0);
-    DeviceHolder holder(ferrix::createDeviceEx(nullParams()));
-    ASSERT_NE(holder.device, nullptr);
-    EXPECT_TRUE(holder.device->run());
+    const auto device = ferrix::createDeviceEx(nullParams());
+    ASSERT_NE(device, nullptr);
+    EXPECT_TRUE(device->run());
     EXPECT_EQ(countSockets(), before);
 }
 
@@ -233,12 +219,12 @@ TEST(CIPhoneOSDeviceTest, InitStepsNestAcrossDevices)
 {
     ferrix::registerInitStep(&countingStep);
     s_starts = s_ends = 0;
-    ferrix::IDevice* first = ferrix::createDeviceEx(nullParams());
-    ferrix::IDevice* second = ferrix::createDeviceEx(nullParams());
+    auto first = ferrix::createDeviceEx(nullParams());
+    auto second = ferrix::createDeviceEx(nullParams());
     EXPECT_EQ(s_starts, 1);
-    second->drop();
+    second.reset();
     EXPECT_EQ(s_ends, 0);
-    first->drop();
+    first.reset();
     EXPECT_EQ(s_ends, 1);
 }
 
@@ -289,11 +275,11 @@ TEST(CIPhoneOSDeviceTest, WindowConfiguresTheAnnouncedView)
     params.MultisampleLevel = 3;
     params.StencilBuffer = 1;
     params.ScaleFactor = 2.0f;
-    DeviceHolder holder(ferrix::createDeviceEx(params));
+    const auto device = ferrix::createDeviceEx(params);
     ferrix::CIPhoneOSDevice::FerrixGLViewInitialized = false;
     // The view is configured before the driver is made; without a GL context no driver starts
     // (the device with a real context is tested with the OpenGL ES 2.0 driver).
-    EXPECT_EQ(holder.device, nullptr);
+    EXPECT_EQ(device, nullptr);
     EXPECT_EQ(view.calls, (std::vector<std::string>{"msaa on", "samples 0", "scale 2", "depth 24",
                                                     "stencil 8", "create"}));
 }

@@ -40,22 +40,20 @@ TEST(CIrrFactoryTest, ProductsAreWiredToTheirParts)
 {
     ferrix::CIrrFactory* factory = ferrix::CIrrFactory::getInstance();
     auto fileSystem = factory->createFileSystem();
-    ferrix::IOSOperator* osOperator = ferrix::createOSOperator("Linux");
-    ferrix::gui::CGUIEnvironment* gui =
-        factory->createGUIEnvironment(fileSystem, nullptr, osOperator);
-    ferrix::scene::CSceneManager* scene =
-        factory->createSceneManager(nullptr, fileSystem, nullptr, gui);
+    auto osOperator = ferrix::createOSOperator("Linux");
+    auto gui = factory->createGUIEnvironment(fileSystem, nullptr, osOperator.get());
+    auto scene = factory->createSceneManager(nullptr, fileSystem, nullptr, gui.get());
     // The scene manager holds the GUI environment, and it and its scene-file loader the file
     // system.
     EXPECT_EQ(gui->getReferenceCount(), 2);
     EXPECT_EQ(scene->getReferenceCount(), 1);
-    EXPECT_EQ(scene->getGUIEnvironment(), gui);
+    EXPECT_EQ(scene->getGUIEnvironment(), gui.get());
     EXPECT_EQ(scene->getFileSystem(), fileSystem.get());
-    EXPECT_EQ(gui->getOSOperator(), osOperator);
+    EXPECT_EQ(gui->getOSOperator(), osOperator.get());
     EXPECT_EQ(fileSystem->getReferenceCount(), 4);
-    scene->drop();
-    gui->drop();
-    osOperator->drop();
+    scene.reset();
+    gui.reset();
+    osOperator.reset();
     EXPECT_EQ(fileSystem->getReferenceCount(), 1);
 }
 

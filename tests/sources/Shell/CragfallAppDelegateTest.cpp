@@ -64,7 +64,7 @@ public:
 
 ferrix::SCreationParameters s_requested;
 
-ferrix::IDevice* NoDevice(const ferrix::SCreationParameters& params)
+boost::intrusive_ptr<ferrix::IDevice> NoDevice(const ferrix::SCreationParameters& params)
 {
     s_requested = params;
     return nullptr;

@@ -57,11 +57,11 @@ public:
     explicit RecordingDevice(ferrix::core::s32 driverType = ferrix::video::EDT_OGLES2)
         : IDevice(ferrix::SCreationParameters())
     {
-        m_videoDriver =
-            new RecordingDriver(m_log, this, static_cast<ferrix::video::E_DRIVER_TYPE>(driverType));
-        m_2DDriver = new ferrix::video::C2DDriver(m_videoDriver);
-        m_sceneManager = new RecordingSceneManager(m_log, m_videoDriver);
-        m_guiEnvironment = new RecordingGUIEnvironment(m_log, m_videoDriver);
+        m_videoDriver = ferrix::adopt(new RecordingDriver(
+            m_log, this, static_cast<ferrix::video::E_DRIVER_TYPE>(driverType)));
+        m_2DDriver = ferrix::adopt(new ferrix::video::C2DDriver(m_videoDriver.get()));
+        m_sceneManager = ferrix::adopt(new RecordingSceneManager(m_log, m_videoDriver.get()));
+        m_guiEnvironment = ferrix::adopt(new RecordingGUIEnvironment(m_log, m_videoDriver.get()));
     }
 
     void yield() override {}
@@ -74,7 +74,7 @@ public:
     void setResizeAble(bool) override {}
     bool runImpl() override { return !m_closed; }
 
-    RecordingDriver& driver() { return *static_cast<RecordingDriver*>(m_videoDriver); }
+    RecordingDriver& driver() { return *static_cast<RecordingDriver*>(m_videoDriver.get()); }
 
     CallLog m_log;
     std::vector<ferrix::core::u32> m_sleepsMs;

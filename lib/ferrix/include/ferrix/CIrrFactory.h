@@ -32,13 +32,13 @@ public:
     CIrrFactory& operator=(const CIrrFactory&) = delete;
 
     /// A new file system, held by the returned pointer.
-    virtual boost::intrusive_ptr<io::CFileSystem> createFileSystem();
-    /// A new scene manager with no mesh cache; count 1, the caller drops it.
-    virtual scene::CSceneManager* createSceneManager(
+    [[nodiscard]] virtual boost::intrusive_ptr<io::CFileSystem> createFileSystem();
+    /// A new scene manager with no mesh cache, held by the returned pointer.
+    [[nodiscard]] virtual boost::intrusive_ptr<scene::CSceneManager> createSceneManager(
         video::IVideoDriver* driver, boost::intrusive_ptr<io::IFileSystem> fileSystem,
         gui::ICursorControl* cursorControl, gui::CGUIEnvironment* guiEnvironment);
-    /// A new GUI environment; count 1, the caller drops it.
-    virtual gui::CGUIEnvironment* createGUIEnvironment(
+    /// A new GUI environment, held by the returned pointer.
+    [[nodiscard]] virtual boost::intrusive_ptr<gui::CGUIEnvironment> createGUIEnvironment(
         boost::intrusive_ptr<io::IFileSystem> fileSystem, video::IVideoDriver* driver,
         IOSOperator* osOperator);
 

@@ -101,17 +101,17 @@ public:
     [[nodiscard]] bool checkVersion(const char* version);
 
     // ---- Services ----
-    video::IVideoDriver* getVideoDriver() const { return m_videoDriver; }
-    video::C2DDriver* get2DDriver() const { return m_2DDriver; }
-    gui::CGUIEnvironment* getGUIEnvironment() const { return m_guiEnvironment; }
-    scene::CSceneManager* getSceneManager() const { return m_sceneManager; }
+    video::IVideoDriver* getVideoDriver() const { return m_videoDriver.get(); }
+    video::C2DDriver* get2DDriver() const { return m_2DDriver.get(); }
+    gui::CGUIEnvironment* getGUIEnvironment() const { return m_guiEnvironment.get(); }
+    scene::CSceneManager* getSceneManager() const { return m_sceneManager.get(); }
     io::CFileSystem* getFileSystem() const { return m_fileSystem.get(); }
-    CTimer* getTimer() const { return m_timer; }
-    gui::ICursorControl* getCursorControl() const { return m_cursorControl; }
-    ILogger* getLogger() const { return m_logger; }
-    IOSOperator* getOSOperator() const { return m_osOperator; }
+    CTimer* getTimer() const { return m_timer.get(); }
+    gui::ICursorControl* getCursorControl() const { return m_cursorControl.get(); }
+    ILogger* getLogger() const { return m_logger.get(); }
+    IOSOperator* getOSOperator() const { return m_osOperator.get(); }
     debugger::CDebugger* getDebugger() const { return m_debugger.get(); }
-    collada::CResFileManager* getResFileManager() const { return m_resFileManager; }
+    collada::CResFileManager* getResFileManager() const { return m_resFileManager.get(); }
     collada::CAnimationStreamingManager* getAnimationStreamingManager() const
     {
         return m_animationStreamingManager.get();
@@ -126,29 +126,29 @@ protected:
     explicit IDevice(const SCreationParameters& params);
 
     /// Services a derived device (or a test double) installs; each held with one reference.
-    collada::CResFileManager* m_resFileManager = nullptr;
+    boost::intrusive_ptr<collada::CResFileManager> m_resFileManager;
     std::unique_ptr<collada::CAnimationStreamingManager> m_animationStreamingManager;
-    video::IVideoDriver* m_videoDriver = nullptr;
-    video::C2DDriver* m_2DDriver = nullptr;
-    gui::CGUIEnvironment* m_guiEnvironment = nullptr;
-    scene::CSceneManager* m_sceneManager = nullptr;
-    CTimer* m_timer = nullptr;
-    gui::ICursorControl* m_cursorControl = nullptr;
+    boost::intrusive_ptr<video::IVideoDriver> m_videoDriver;
+    boost::intrusive_ptr<video::C2DDriver> m_2DDriver;
+    boost::intrusive_ptr<gui::CGUIEnvironment> m_guiEnvironment;
+    boost::intrusive_ptr<scene::CSceneManager> m_sceneManager;
+    boost::intrusive_ptr<CTimer> m_timer;
+    boost::intrusive_ptr<gui::ICursorControl> m_cursorControl;
     IEventReceiver* m_userReceiver;
-    ILogger* m_logger = nullptr;
-    IOSOperator* m_osOperator = nullptr;
+    boost::intrusive_ptr<ILogger> m_logger;
+    boost::intrusive_ptr<IOSOperator> m_osOperator;
     boost::intrusive_ptr<io::CFileSystem> m_fileSystem;
     SCreationParameters m_creationParameters;
 
 private:
-    /// The engine's own (empty) mode list; one reference held.
-    video::IVideoModeList* m_videoModeList;
+    /// The engine's own (empty) mode list.
+    boost::intrusive_ptr<video::IVideoModeList> m_videoModeList;
     std::deque<SEvent, core::SAllocator<SEvent>> m_eventQueue;
     std::unique_ptr<debugger::CDebugger> m_debugger;
 };
 
-/// Creates the device with its window and video driver. Returns it with one reference (the
-/// caller drops it); null, logged, when a driver type other than 0 yields no driver.
-IDevice* createDeviceEx(const SCreationParameters& params);
+/// Creates the device with its window and video driver, held by the returned pointer; null,
+/// logged, when a driver type other than 0 yields no driver.
+[[nodiscard]] boost::intrusive_ptr<IDevice> createDeviceEx(const SCreationParameters& params);
 
 }  // namespace ferrix

@@ -2,6 +2,8 @@
 
 #include "ferrix/IReferenceCounted.h"
 
+#include <boost/intrusive_ptr.hpp>
+
 #include <cstdarg>
 
 namespace ferrix
@@ -43,7 +45,8 @@ public:
     virtual void logv(ELOG_LEVEL level, const char* format, std::va_list args) = 0;
 };
 
-/// A logger writing to the error output, passing lines to its receiver; count 1, caller drops.
-ILogger* createLogger(ELOG_LEVEL level = ELL_INFORMATION);
+/// A logger writing to the error output, passing lines to its receiver, held by the returned
+/// pointer.
+[[nodiscard]] boost::intrusive_ptr<ILogger> createLogger(ELOG_LEVEL level = ELL_INFORMATION);
 
 }  // namespace ferrix

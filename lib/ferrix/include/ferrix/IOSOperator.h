@@ -3,6 +3,8 @@
 #include "ferrix/IReferenceCounted.h"
 #include "ferrix/core/engineString.h"
 
+#include <boost/intrusive_ptr.hpp>
+
 namespace ferrix
 {
 
@@ -21,7 +23,8 @@ public:
     virtual bool getSystemMemory(core::u32* totalKiB, core::u32* availableKiB) const = 0;
 };
 
-/// The OS operator for a system version text (null gives an empty version); count 1, caller drops.
-IOSOperator* createOSOperator(const char* version);
+/// The OS operator for a system version text (null gives an empty version), held by the
+/// returned pointer.
+[[nodiscard]] boost::intrusive_ptr<IOSOperator> createOSOperator(const char* version);
 
 }  // namespace ferrix

@@ -10,6 +10,7 @@
 #include "ferrix/os/Printer.h"
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace ferrix::collada
@@ -42,10 +43,6 @@ CResFileManager::CResFileManager(IDevice* device) : IReferenceCounted(1), m_devi
 CResFileManager::~CResFileManager()
 {
     // Files may hold their dependencies, which are cached too: dropping in any order is safe.
-    for (auto& [key, file] : m_files)
-    {
-        file->drop();
-    }
     m_files.clear();
     if (Inst == this)
     {
@@ -67,7 +64,7 @@ std::string CResFileManager::getKey(const char* name) const
 CResFile* CResFileManager::find(const char* name) const
 {
     const auto found = name != nullptr ? m_files.find(getKey(name)) : m_files.end();
-    return found != m_files.end() ? found->second : nullptr;
+    return found != m_files.end() ? found->second.get() : nullptr;
 }
 
 CResFile* CResFileManager::get(const char* name, bool load)
@@ -81,7 +78,7 @@ CResFile* CResFileManager::get(const char* name, bool load)
     const auto found = m_files.find(key);
     if (found != m_files.end())
     {
-        return found->second;
+        return found->second.get();
     }
     if (!load)
     {
@@ -116,7 +113,7 @@ CResFile* CResFileManager::get(io::IReadFile* file, bool load)
     const auto found = m_files.find(key);
     if (found != m_files.end())
     {
-        return found->second;
+        return found->second.get();
     }
     if (!load || m_loading.count(key) != 0)
     {
@@ -128,20 +125,21 @@ CResFile* CResFileManager::get(io::IReadFile* file, bool load)
 CResFile* CResFileManager::insert(const std::string& key, io::IReadFile* file)
 {
     m_loading[key] = true;
-    CResFile* loaded = new (memory::EMH_DEFAULT) CResFile(key.c_str(), file);
+    boost::intrusive_ptr<CResFile> loaded =
+        adopt(new (memory::EMH_DEFAULT) CResFile(key.c_str(), file));
     m_loading.erase(key);
     if (!loaded->isLoaded())
     {
         // Refused files are neither cached nor post-processed.
-        loaded->drop();
         return nullptr;
     }
-    m_files[key] = loaded;
-    if (loaded->getFile().getBase() == 0)
+    CResFile* cached = loaded.get();
+    m_files[key] = std::move(loaded);
+    if (cached->getFile().getBase() == 0)
     {
-        postLoadProcess(*loaded);
+        postLoadProcess(*cached);
     }
-    return loaded;
+    return cached;
 }
 
 CResFile* CResFileManager::load(const char* name, bool loadNothing, PostLoadCallback callback)
@@ -163,11 +161,10 @@ core::u8 CResFileManager::unload(const char* name, bool force)
     {
         return 3;
     }
-    CResFile* file = found->second;
-    if (file->getReferenceCount() <= 1)
+    // The cache's own reference is the last one unless someone else still holds the file.
+    if (found->second->getReferenceCount() <= 1)
     {
         m_files.erase(found);
-        file->drop();
         return 0;
     }
     if (!force)
@@ -175,7 +172,6 @@ core::u8 CResFileManager::unload(const char* name, bool force)
         return 2;
     }
     m_files.erase(found);
-    file->drop();
     return 1;
 }
 

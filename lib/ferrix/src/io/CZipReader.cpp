@@ -126,7 +126,6 @@ CZipReader::CZipReader(IReadFile* file, bool ignoreCase, bool ignorePaths)
     {
         return;
     }
-    m_file->grab();
     m_fileSize = m_file->getSize();
     while (scanLocalHeader())
     {
@@ -134,13 +133,7 @@ CZipReader::CZipReader(IReadFile* file, bool ignoreCase, bool ignorePaths)
     archive::sortByLookupName(m_entries);
 }
 
-CZipReader::~CZipReader()
-{
-    if (m_file != nullptr)
-    {
-        m_file->drop();
-    }
-}
+CZipReader::~CZipReader() = default;
 
 const char* CZipReader::archiveName() const
 {
@@ -349,7 +342,7 @@ IReadFile* CZipReader::openStored(const SZipFileEntry& entry)
         return nullptr;
     }
     return new (memory::EMH_DEFAULT)
-        CStoredMemberReadFile(m_file, entry, (m_flags & FLAG_FILE_SYSTEM) != 0);
+        CStoredMemberReadFile(m_file.get(), entry, (m_flags & FLAG_FILE_SYSTEM) != 0);
 }
 
 IReadFile* CZipReader::openDeflated(const SZipFileEntry& entry)

@@ -4,6 +4,8 @@
 #include "ferrix/core/engineString.h"
 #include "ferrix/io/IFileArchive.h"
 
+#include <boost/intrusive_ptr.hpp>
+
 #include <vector>
 
 namespace ferrix::io
@@ -52,16 +54,16 @@ public:
     CZipReader(IReadFile* file, bool ignoreCase, bool ignorePaths);
     ~CZipReader() override;
 
-    IReadFile* openFile(const char* name) override;
+    [[nodiscard]] IReadFile* openFile(const char* name) override;
     core::s32 findFile(const char* name) const override;
     /// The member at index as a new read file (count 1), or null with a logged reason.
-    IReadFile* openFile(core::s32 index);
+    [[nodiscard]] IReadFile* openFile(core::s32 index);
 
     /// True when the file's first four bytes are a local header signature; position unchanged.
     static bool isValid(IReadFile* file);
 
     /// The archive file, not owned by the caller; null for a folder archive.
-    IReadFile* getArchiveFile() const { return m_file; }
+    IReadFile* getArchiveFile() const { return m_file.get(); }
     core::u32 getFlags() const { return m_flags; }
     void setFlags(core::u32 flags) { m_flags = flags; }
     /// Number of listed members.
@@ -83,7 +85,7 @@ private:
     IReadFile* openDeflated(const SZipFileEntry& entry);
     const char* archiveName() const;
 
-    IReadFile* m_file;
+    boost::intrusive_ptr<IReadFile> m_file;
     core::u32 m_flags = 0;
     long m_fileSize = 0;
     std::vector<SZipFileEntry, core::SAllocator<SZipFileEntry>> m_entries;

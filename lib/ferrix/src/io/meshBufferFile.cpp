@@ -331,23 +331,26 @@ bool save(const scene::CMeshBuffer& buffer, IWriteFile* file, bool swap,
 
 // ---- Reading ----
 
-boost::intrusive_ptr<video::CVertexStreams> loadVS(IReadFile* file, bool swap,
-                                                   video::IVideoDriver* driver)
+namespace
 {
-    core::u32 count = 0;
+
+/// Reads the stream count and headers into headers; false (logged) when truncated or when a
+/// header is impossible. mask gets the attributes the headers name.
+bool readStreamHeaders(IReadFile* file, bool swap, SVertexStreamHeader* headers, core::u32& count,
+                       core::u32& mask)
+{
     if (!readNumber(file, count, swap))
     {
         refuse(file, "truncated stream count");
-        return nullptr;
+        return false;
     }
     if (count == 0 || count > video::EVA_COUNT ||
         static_cast<core::u64>(count) * HEADER_BYTES > bytesLeft(file))
     {
         refuse(file, "impossible stream count");
-        return nullptr;
+        return false;
     }
-    SVertexStreamHeader headers[video::EVA_COUNT];
-    core::u32 mask = 0;
+    mask = 0;
     for (core::u32 h = 0; h < count; ++h)
     {
         SVertexStreamHeader& header = headers[h];
@@ -357,7 +360,7 @@ boost::intrusive_ptr<video::CVertexStreams> loadVS(IReadFile* file, bool swap,
             !readNumber(file, header.Stride, swap))
         {
             refuse(file, "truncated stream header");
-            return nullptr;
+            return false;
         }
         const core::u32 size = video::getValueTypeSize(header.ValueType);
         const bool ascending = h == 0 || header.Attribute > headers[h - 1].Attribute;
@@ -368,9 +371,102 @@ boost::intrusive_ptr<video::CVertexStreams> loadVS(IReadFile* file, bool swap,
             static_cast<core::u64>(header.Offset) + size * header.ComponentCount > header.Stride)
         {
             refuse(file, "bad stream header");
-            return nullptr;
+            return false;
         }
         mask |= 1u << header.Attribute;
+    }
+    return true;
+}
+
+/// Reads vertexCount vertices of the stored layout (dataBytes in the file) into out, whose
+/// vertexCount × stride bytes are zeroed first; false when the file ends early.
+bool readVertexData(IReadFile* file, bool swap, const SVertexStreamHeader* headers, core::u32 count,
+                    core::u32 vertexCount, core::u64 dataBytes, core::u8* out, core::u32 size)
+{
+    // Fill bytes between values stay zero rather than uninitialised.
+    std::memset(out, 0, size);
+    if (!swap && dataBytes == size && headers[0].Offset == 0 &&
+        video::getValueTypeSize(headers[0].ValueType) >=
+            video::getValueTypeSize(headers[count - 1].ValueType))
+    {
+        return readBytes(file, out, size);
+    }
+    const bool ok =
+        walkVertexData(headers, count, vertexCount,
+                       [&](core::u32 v, core::u32 h, core::u32 fill)
+                       {
+                           const core::u32 valueSize =
+                               video::getValueTypeSize(headers[h].ValueType);
+                           core::u8* value = out + static_cast<std::size_t>(v) * headers[h].Stride +
+                                             headers[h].Offset;
+                           if (fill != 0 && !file->seek(fill, true))
+                           {
+                               return false;
+                           }
+                           if (!readBytes(file, value, valueSize * headers[h].ComponentCount))
+                           {
+                               return false;
+                           }
+                           if (swap)
+                           {
+                               swapComponents(value, valueSize, headers[h].ComponentCount);
+                           }
+                           return true;
+                       }) == dataBytes;
+    // The fill after the last vertex.
+    core::u64 walked = 0;
+    (void)walkVertexData(headers, count, vertexCount,
+                         [&](core::u32, core::u32 h, core::u32 fill)
+                         {
+                             walked += fill + video::getValueTypeSize(headers[h].ValueType) *
+                                                  static_cast<core::u64>(headers[h].ComponentCount);
+                             return true;
+                         });
+    return ok && (dataBytes == walked || file->seek(static_cast<long>(dataBytes - walked), true));
+}
+
+/// Points the streams the headers name into buffer, marks the quantised ones and sets the
+/// vertex count.
+void attachStreams(video::CVertexStreams& streams,
+                   const boost::intrusive_ptr<video::IBuffer>& buffer,
+                   const SVertexStreamHeader* headers, core::u32 count, core::u32 vertexCount)
+{
+    for (core::u32 h = 0; h < count; ++h)
+    {
+        video::SVertexStreamData data;
+        data.Buffer = buffer;
+        data.Offset = headers[h].Offset;
+        data.ValueType = headers[h].ValueType;
+        data.ComponentCount = headers[h].ComponentCount;
+        data.Stride = headers[h].Stride;
+        *streams.getStream(headers[h].Attribute) = data;
+    }
+    streams.updateHomogeneityInternal(false);
+    core::u16 flags = streams.getFlags();
+    for (core::u32 entry = 0; entry <= streams.getTexCoordCount(); ++entry)
+    {
+        const video::SVertexStream& s = streams.begin()[entry];
+        if (s.Buffer && s.ValueType != video::EVAVT_FLOAT)
+        {
+            flags =
+                static_cast<core::u16>(flags | (video::CVertexStreams::EF_QUANTIZED_BASE << entry));
+        }
+    }
+    streams.setFlags(flags);
+    streams.setVertexCount(vertexCount);
+}
+
+}  // namespace
+
+boost::intrusive_ptr<video::CVertexStreams> loadVS(IReadFile* file, bool swap,
+                                                   video::IVideoDriver* driver)
+{
+    SVertexStreamHeader headers[video::EVA_COUNT];
+    core::u32 count = 0;
+    core::u32 mask = 0;
+    if (!readStreamHeaders(file, swap, headers, count, mask))
+    {
+        return nullptr;
     }
     boost::intrusive_ptr<video::CVertexStreams> streams = video::CVertexStreams::allocate(mask);
     for (core::u32 entry = 0; entry <= streams->getTexCoordCount(); ++entry)
@@ -419,50 +515,7 @@ boost::intrusive_ptr<video::CVertexStreams> loadVS(IReadFile* file, bool swap,
     bool ok = size == 0 || out != nullptr;
     if (ok && size != 0)
     {
-        // Fill bytes between values stay zero rather than uninitialised.
-        std::memset(out, 0, size);
-        if (!swap && dataBytes == bufferBytes && headers[0].Offset == 0 &&
-            video::getValueTypeSize(headers[0].ValueType) >=
-                video::getValueTypeSize(headers[count - 1].ValueType))
-        {
-            ok = readBytes(file, out, size);
-        }
-        else
-        {
-            ok = walkVertexData(
-                     headers, count, vertexCount,
-                     [&](core::u32 v, core::u32 h, core::u32 fill)
-                     {
-                         const core::u32 valueSize = video::getValueTypeSize(headers[h].ValueType);
-                         core::u8* value = out + static_cast<std::size_t>(v) * headers[h].Stride +
-                                           headers[h].Offset;
-                         if (fill != 0 && !file->seek(fill, true))
-                         {
-                             return false;
-                         }
-                         if (!readBytes(file, value, valueSize * headers[h].ComponentCount))
-                         {
-                             return false;
-                         }
-                         if (swap)
-                         {
-                             swapComponents(value, valueSize, headers[h].ComponentCount);
-                         }
-                         return true;
-                     }) == dataBytes;
-            // The fill after the last vertex.
-            core::u64 walked = 0;
-            (void)walkVertexData(
-                headers, count, vertexCount,
-                [&](core::u32, core::u32 h, core::u32 fill)
-                {
-                    walked += fill + video::getValueTypeSize(headers[h].ValueType) *
-                                         static_cast<core::u64>(headers[h].ComponentCount);
-                    return true;
-                });
-            ok = ok &&
-                 (dataBytes == walked || file->seek(static_cast<long>(dataBytes - walked), true));
-        }
+        ok = readVertexData(file, swap, headers, count, vertexCount, dataBytes, out, size);
     }
     if (out != nullptr)
     {
@@ -473,29 +526,7 @@ boost::intrusive_ptr<video::CVertexStreams> loadVS(IReadFile* file, bool swap,
         refuse(file, "vertex data could not be read");
         return nullptr;
     }
-    for (core::u32 h = 0; h < count; ++h)
-    {
-        video::SVertexStreamData data;
-        data.Buffer = buffer;
-        data.Offset = headers[h].Offset;
-        data.ValueType = headers[h].ValueType;
-        data.ComponentCount = headers[h].ComponentCount;
-        data.Stride = headers[h].Stride;
-        *streams->getStream(headers[h].Attribute) = data;
-    }
-    streams->updateHomogeneityInternal(false);
-    core::u16 flags = streams->getFlags();
-    for (core::u32 entry = 0; entry <= streams->getTexCoordCount(); ++entry)
-    {
-        const video::SVertexStream& s = streams->begin()[entry];
-        if (s.Buffer && s.ValueType != video::EVAVT_FLOAT)
-        {
-            flags =
-                static_cast<core::u16>(flags | (video::CVertexStreams::EF_QUANTIZED_BASE << entry));
-        }
-    }
-    streams->setFlags(flags);
-    streams->setVertexCount(vertexCount);
+    attachStreams(*streams, buffer, headers, count, vertexCount);
     return streams;
 }
 

@@ -75,9 +75,9 @@ void CLogger::logv(ELOG_LEVEL level, const char* format, std::va_list args)
     log(line, level);
 }
 
-ILogger* createLogger(ELOG_LEVEL level)
+boost::intrusive_ptr<ILogger> createLogger(ELOG_LEVEL level)
 {
-    return new (memory::EMH_DEFAULT) CLogger(level, stderr);
+    return adopt<ILogger>(new (memory::EMH_DEFAULT) CLogger(level, stderr));
 }
 
 }  // namespace ferrix

@@ -77,9 +77,9 @@ bool COSOperator::getProcessorSpeedMHz(core::u32* mhz) const
     return true;
 }
 
-IOSOperator* createOSOperator(const char* version)
+boost::intrusive_ptr<IOSOperator> createOSOperator(const char* version)
 {
-    return new (memory::EMH_DEFAULT) COSOperator(version);
+    return adopt<IOSOperator>(new (memory::EMH_DEFAULT) COSOperator(version));
 }
 
 }  // namespace ferrix

@@ -215,7 +215,8 @@ core::u32 CBatchMesh::sort(video::IVideoDriver* driver)
             if (segment.Source != nullptr && segment.Source->Binding == nullptr &&
                 driver != nullptr)
             {
-                segment.Source->Binding = driver->createBinding();
+                // The mesh buffer deletes its binding with itself.
+                segment.Source->Binding = driver->createBinding().release();
             }
             if (segment.Source != nullptr && segment.Source->Binding != nullptr)
             {

@@ -75,9 +75,10 @@ core::rect<core::s32> CNullDriver::getScissor() const
     return target ? target->getViewport() : core::rect<core::s32>();
 }
 
-IVideoDriver* createNullDriver(IDevice* device, const core::dimension2d<core::s32>& screenSize)
+boost::intrusive_ptr<IVideoDriver> createNullDriver(IDevice* device,
+                                                    const core::dimension2d<core::s32>& screenSize)
 {
-    return new (memory::EMH_DEFAULT) CNullDriver(device, screenSize);
+    return adopt<IVideoDriver>(new (memory::EMH_DEFAULT) CNullDriver(device, screenSize));
 }
 
 }  // namespace ferrix::video

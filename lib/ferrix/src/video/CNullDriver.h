@@ -3,6 +3,8 @@
 #include "ferrix/core/CMatrix4.h"
 #include "ferrix/video/IVideoDriver.h"
 
+#include <boost/intrusive_ptr.hpp>
+
 namespace ferrix::scene
 {
 struct SCompileInfo;
@@ -217,8 +219,8 @@ private:
     core::matrix4 m_transforms[ETS_COUNT];
 };
 
-/// A null driver for device with a screen of screenSize pixels; one reference, held by the
-/// caller.
-IVideoDriver* createNullDriver(IDevice* device, const core::dimension2d<core::s32>& screenSize);
+/// A null driver for device with a screen of screenSize pixels, held by the returned pointer.
+[[nodiscard]] boost::intrusive_ptr<IVideoDriver> createNullDriver(
+    IDevice* device, const core::dimension2d<core::s32>& screenSize);
 
 }  // namespace ferrix::video

@@ -36,7 +36,7 @@ bool COpenGLES2Driver::swapBuffersImpl(core::s32 flags)
     return true;
 }
 
-IVideoDriver* createOpenGLES2Driver(IDevice* device)
+boost::intrusive_ptr<IVideoDriver> createOpenGLES2Driver(IDevice* device)
 {
     const SCreationParameters defaults;
     const SCreationParameters& params =
@@ -44,13 +44,13 @@ IVideoDriver* createOpenGLES2Driver(IDevice* device)
     return createOpenGLES2Driver(device, params.WindowSize, params.StencilBuffer != 0);
 }
 
-IVideoDriver* createOpenGLES2Driver(IDevice* device, const core::dimension2d<core::s32>& screenSize,
-                                    bool stencilBuffer)
+boost::intrusive_ptr<IVideoDriver> createOpenGLES2Driver(
+    IDevice* device, const core::dimension2d<core::s32>& screenSize, bool stencilBuffer)
 {
-    COpenGLES2Driver* driver = new (memory::EMH_DEFAULT) COpenGLES2Driver(device);
+    boost::intrusive_ptr<COpenGLES2Driver> driver =
+        adopt(new (memory::EMH_DEFAULT) COpenGLES2Driver(device));
     if (!driver->genericDriverInit(screenSize, stencilBuffer))
     {
-        driver->drop();
         return nullptr;
     }
     return driver;

@@ -5,6 +5,8 @@
 #include "ferrix/video/CGLSLShader.h"
 #include "video/CProgrammableGLDriver.h"
 
+#include <boost/intrusive_ptr.hpp>
+
 namespace ferrix
 {
 class IDevice;
@@ -32,12 +34,12 @@ protected:
 };
 
 /// A started OpenGL ES 2.0 driver for device on the current context, with the device's window
-/// size and stencil request; one reference, held by the caller. Null (nothing logged here) when
-/// the context is not OpenGL ES 2.0 or the start fails.
-IVideoDriver* createOpenGLES2Driver(IDevice* device);
+/// size and stencil request, held by the returned pointer. Null (nothing logged here) when the
+/// context is not OpenGL ES 2.0 or the start fails.
+[[nodiscard]] boost::intrusive_ptr<IVideoDriver> createOpenGLES2Driver(IDevice* device);
 
 /// As above with the screen size and stencil request given (device may be null).
-IVideoDriver* createOpenGLES2Driver(IDevice* device, const core::dimension2d<core::s32>& screenSize,
-                                    bool stencilBuffer);
+[[nodiscard]] boost::intrusive_ptr<IVideoDriver> createOpenGLES2Driver(
+    IDevice* device, const core::dimension2d<core::s32>& screenSize, bool stencilBuffer);
 
 }  // namespace ferrix::video

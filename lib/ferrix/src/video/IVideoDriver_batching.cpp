@@ -281,9 +281,9 @@ bool IVideoDriver::drawPendingBatch()
 
 // ---- Process buffers ----
 
-CDriverBinding* IVideoDriver::createBinding()
+std::unique_ptr<CDriverBinding> IVideoDriver::createBinding()
 {
-    return new (memory::EMH_DEFAULT) CDriverBinding(this);
+    return std::unique_ptr<CDriverBinding>(new (memory::EMH_DEFAULT) CDriverBinding(this));
 }
 
 namespace
@@ -358,7 +358,8 @@ core::u32 IVideoDriver::getProcessBuffer(E_PROCESS_BUFFER_TYPE type, core::u32 v
     }
     if (*binding == nullptr)
     {
-        *binding = createBinding();
+        // The slot belongs to the mesh buffer, which deletes the binding with itself.
+        *binding = createBinding().release();
     }
     CDriverBinding& b = **binding;
     if (b.BatchMesh != nullptr)

@@ -7,23 +7,23 @@ namespace
 
 TEST(COSOperatorTest, VersionWidensEachByteSignExtended)
 {
-    ferrix::IOSOperator* withText = ferrix::createOSOperator("Linux 6\xE9");
+    const auto withText = ferrix::createOSOperator("Linux 6\xE9");
     const ferrix::core::stringw& version = withText->getOperationSystemVersion();
     ASSERT_EQ(version.size(), 8u);
     EXPECT_EQ(version[0], L'L');
     EXPECT_EQ(static_cast<int>(version[7]), static_cast<int>(static_cast<signed char>('\xE9')));
     EXPECT_EQ(withText->getTextFromClipboard(), nullptr);
     EXPECT_FALSE(withText->getSystemMemory(nullptr, nullptr));
-    EXPECT_TRUE(withText->drop());
+    EXPECT_EQ(withText->getReferenceCount(), 1);
 
-    ferrix::IOSOperator* withNull = ferrix::createOSOperator(nullptr);
+    const auto withNull = ferrix::createOSOperator(nullptr);
     EXPECT_TRUE(withNull->getOperationSystemVersion().empty());
-    EXPECT_TRUE(withNull->drop());
+    EXPECT_EQ(withNull->getReferenceCount(), 1);
 }
 
 TEST(COSOperatorTest, ProcessorSpeedReportsTheSameSuccessWithOrWithoutAPointer)
 {
-    ferrix::IOSOperator* os = ferrix::createOSOperator("Linux");
+    const auto os = ferrix::createOSOperator("Linux");
     ferrix::core::u32 mhz = 0;
     const bool withPointer = os->getProcessorSpeedMHz(&mhz);
     EXPECT_EQ(os->getProcessorSpeedMHz(nullptr), withPointer);
@@ -31,7 +31,6 @@ TEST(COSOperatorTest, ProcessorSpeedReportsTheSameSuccessWithOrWithoutAPointer)
     {
         EXPECT_GT(mhz, 0u);
     }
-    os->drop();
 }
 
 }  // namespace

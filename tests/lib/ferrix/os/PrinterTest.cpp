@@ -38,10 +38,10 @@ TEST(PrinterTest, WithoutALoggerNothingHappensAndTheLevelIsNone)
 
 TEST(PrinterTest, InstalledLoggerFiltersByLevelAndFeedsItsReceiver)
 {
-    ferrix::ILogger* logger = ferrix::createLogger(ferrix::ELL_WARNING);
+    const auto logger = ferrix::createLogger(ferrix::ELL_WARNING);
     LogReceiver receiver;
     logger->setReceiver(&receiver);
-    Printer::Logger = logger;
+    Printer::Logger = logger.get();
 
     Printer::log("info line", ferrix::ELL_INFORMATION);
     Printer::log("warning line", ferrix::ELL_WARNING);
@@ -54,7 +54,7 @@ TEST(PrinterTest, InstalledLoggerFiltersByLevelAndFeedsItsReceiver)
     EXPECT_EQ(receiver.texts,
               (std::vector<std::string>{"warning line", "texture: missing.png", "code 42"}));
     Printer::Logger = nullptr;
-    EXPECT_TRUE(logger->drop());
+    EXPECT_EQ(logger->getReferenceCount(), 1);
 }
 
 }  // namespace

@@ -224,7 +224,7 @@ TEST(CCameraSceneNodeTest, TheDebuggersCameraOverrideGoesInFrontOfTheView)
     ferrix::SCreationParameters params;
     params.DriverType = 0;
     params.WindowSize = ferrix::core::dimension2d<ferrix::core::s32>(320, 480);
-    ferrix::IDevice* device = ferrix::createDeviceEx(params);
+    const auto device = ferrix::createDeviceEx(params);
     ASSERT_NE(device, nullptr);
     auto* camera = static_cast<CCameraSceneNode*>(device->getSceneManager()->addCameraSceneNode(
         nullptr, vector3df(1, 2, 3), vector3df(0, 0, 0)));
@@ -240,7 +240,6 @@ TEST(CCameraSceneNodeTest, TheDebuggersCameraOverrideGoesInFrontOfTheView)
     device->getDebugger()->setCameraOverride(false, shift);
     camera->render(nullptr);
     expectMatrixNear(driver->getTransform(ferrix::video::ETS_VIEW), camera->getViewMatrix());
-    device->drop();
 }
 
 TEST(CCameraSceneNodeTest, AspectComesFromTheRenderTargetNotFromTheStoredAttributes)

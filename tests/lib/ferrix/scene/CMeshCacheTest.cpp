@@ -124,9 +124,9 @@ TEST(CMeshCacheTest, ClearUnusedMeshesKeepsMeshesHeldElsewhere)
 
 TEST(CMeshCacheTest, GeneratedMeshesAreMadeOncePerName)
 {
-    ferrix::video::IVideoDriver* driver = ferrix::video::createNullDriver(nullptr, {480, 320});
+    const auto driver = ferrix::video::createNullDriver(nullptr, {480, 320});
     {
-        CMeshCache* cache = new CMeshCache(driver);
+        CMeshCache* cache = new CMeshCache(driver.get());
         const AnimatedPtr sphere = cache->addSphereMesh(0, "Ball", 1.0f, 8, 8);
         ASSERT_NE(sphere, nullptr);
         EXPECT_EQ(sphere->getFrameCount(), 1u);
@@ -137,7 +137,6 @@ TEST(CMeshCacheTest, GeneratedMeshesAreMadeOncePerName)
         EXPECT_EQ(cache->getMeshCount(), 1u);
         cache->drop();
     }
-    driver->drop();
 }
 
 }  // namespace

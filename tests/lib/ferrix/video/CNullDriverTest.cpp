@@ -3,6 +3,7 @@
 #include "ferrix/video/CGlobalMaterialParameterManager.h"
 #include "ferrix/video/CMaterialRendererManager.h"
 
+#include <boost/intrusive_ptr.hpp>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -15,15 +16,11 @@ using ferrix::core::dimension2d;
 using ferrix::core::rect;
 using ferrix::core::s32;
 
-struct DriverDeleter
-{
-    void operator()(IVideoDriver* driver) const { driver->drop(); }
-};
-using DriverPtr = std::unique_ptr<CNullDriver, DriverDeleter>;
+using DriverPtr = boost::intrusive_ptr<CNullDriver>;
 
 DriverPtr makeDriver()
 {
-    return DriverPtr(static_cast<CNullDriver*>(createNullDriver(nullptr, {480, 320})));
+    return boost::static_pointer_cast<CNullDriver>(createNullDriver(nullptr, {480, 320}));
 }
 
 TEST(CNullDriverTest, IdentityAndFixedAnswers)
@@ -110,7 +107,7 @@ TEST(CNullDriverTest, ADyingMaterialIsForgottenAsCurrentAndLastCommitted)
 TEST(CNullDriverTest, DriverBuiltOverAnotherSharesItsManagersAndFindsItsParameters)
 {
     const DriverPtr first = makeDriver();
-    const DriverPtr second(new CNullDriver(*first, {480, 320}));
+    const DriverPtr second = ferrix::adopt(new CNullDriver(*first, {480, 320}));
     EXPECT_EQ(second->getTextureManager(), first->getTextureManager());
     EXPECT_EQ(second->getGlobalMaterialParameterManager(),
               first->getGlobalMaterialParameterManager());

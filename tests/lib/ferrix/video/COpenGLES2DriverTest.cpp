@@ -75,7 +75,7 @@ TEST(COpenGLES2DriverTest, DeviceMakesTheDriverAndPresentsThroughTheView)
     ASSERT_EQ(FerrixGLView::FerrixViewInstance(), &view);
     SCreationParameters params;
     params.DriverType = 1;
-    IDevice* device = createDeviceEx(params);
+    boost::intrusive_ptr<IDevice> device = createDeviceEx(params);
     ASSERT_NE(device, nullptr);
     IVideoDriver* driver = device->getVideoDriver();
     ASSERT_NE(driver, nullptr);
@@ -98,7 +98,7 @@ TEST(COpenGLES2DriverTest, DeviceMakesTheDriverAndPresentsThroughTheView)
     debugger::CDebugger::RenderOptions->SkipSwap = false;
     EXPECT_TRUE(view.calls.empty());
     EXPECT_EQ(gl.getCallCount(detail::EGC_CLEAR), 0u);
-    device->drop();
+    device.reset();
     CIPhoneOSDevice::FerrixGLViewInitialized = false;
 }
 

@@ -37,10 +37,10 @@ class FileDevice : public ferrix::IDevice
 public:
     FileDevice() : IDevice(ferrix::SCreationParameters())
     {
-        m_videoDriver = new FeatureDriver(this);
+        m_videoDriver = ferrix::adopt(new FeatureDriver(this));
     }
 
-    FeatureDriver& driver() { return *static_cast<FeatureDriver*>(m_videoDriver); }
+    FeatureDriver& driver() { return *static_cast<FeatureDriver*>(m_videoDriver.get()); }
 
     void yield() override {}
     void sleep(ferrix::core::u32, bool) override {}

@@ -3,9 +3,8 @@
 #include "ferrix/debugger/CDebugger.h"
 #include "video/CNullDriver.h"
 
+#include <boost/intrusive_ptr.hpp>
 #include <gtest/gtest.h>
-
-#include <memory>
 
 namespace
 {
@@ -14,11 +13,7 @@ using ferrix::debugger::CDebugger;
 using ferrix::debugger::CTweakable;
 using namespace ferrix::video;
 
-struct DriverDeleter
-{
-    void operator()(IVideoDriver* driver) const { driver->drop(); }
-};
-using DriverPtr = std::unique_ptr<IVideoDriver, DriverDeleter>;
+using DriverPtr = boost::intrusive_ptr<IVideoDriver>;
 
 TEST(CVideoDriverTweakableTest, TheDebuggerSwitchesTheDriverOptions)
 {
@@ -61,7 +56,7 @@ TEST(CVideoDriverTweakableTest, ADriverOutlivingTheDebuggerLeavesNothingBehind)
     {
         CDebugger debugger;
         debugger.init(nullptr);
-        driver.reset(createNullDriver(nullptr, {64, 64}));
+        driver = createNullDriver(nullptr, {64, 64});
     }
     // The driver's switches must not reach back into the debugger that is gone.
     driver.reset();

@@ -131,13 +131,13 @@ TEST(IShaderManagerTest, ATakenNameIsRefused)
 TEST(IShaderManagerTest, BakersAreMadeOnDemandAndKeptUntilRemoved)
 {
     // The driver's own manager is the one a shader asks for its baker.
-    IVideoDriver* driver = createNullDriver(nullptr, {64, 64});
+    boost::intrusive_ptr<IVideoDriver> driver = createNullDriver(nullptr, {64, 64});
     auto* manager = static_cast<CNullShaderManager*>(driver->getShaderManager());
     boost::intrusive_ptr<IShader> shader = manager->createShader("s");
     // The null manager cannot batch: no baker.
     EXPECT_EQ(shader->getBatchBaker(), nullptr);
     shader = nullptr;
-    driver->drop();
+    driver.reset();
 
     boost::intrusive_ptr<TestShaderManager> testManager = new TestShaderManager();
     const u16 id = testManager->createShader("s")->getID();

@@ -212,7 +212,8 @@ TEST_F(DynamicBatchingTest, SegmentProcessBuffersPointIntoTheBatch)
         mesh->getMeshBuffer(0)->Streams->begin()->Buffer;
     boost::intrusive_ptr<CVertexStreams> streams = positionNormalStreams();
     const core::u32 mask = (1u << EVA_POSITION) | (1u << EVA_NORMAL);
-    CDriverBinding* binding = driver->createBinding();
+    const std::unique_ptr<CDriverBinding> owned = driver->createBinding();
+    CDriverBinding* binding = owned.get();
     binding->BatchMesh = mesh.get();
     binding->SegmentId = 1;
 
@@ -255,7 +256,6 @@ TEST_F(DynamicBatchingTest, SegmentProcessBuffersPointIntoTheBatch)
     EXPECT_FALSE(streams->begin()[0].Buffer);
     EXPECT_EQ(batchBuffer->getSize(), 10u * 24u);
     EXPECT_NE(batchBuffer->getLocalCopy(), nullptr);
-    delete binding;
 }
 
 TEST_F(DynamicBatchingTest, EveryDrawIsOneProfilingEventEvenWhenEmpty)

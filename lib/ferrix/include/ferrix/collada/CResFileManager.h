@@ -2,6 +2,8 @@
 
 #include "ferrix/IReferenceCounted.h"
 
+#include <boost/intrusive_ptr.hpp>
+
 #include <map>
 #include <string>
 
@@ -40,13 +42,15 @@ public:
 
     /// The cached file for name, loading it when absent and load is set; null when it cannot be
     /// opened or is refused (never cached then). No reference is added for the caller.
-    CResFile* get(const char* name, bool load);
+    [[nodiscard]] CResFile* get(const char* name, bool load);
     /// The same for an open file (not held), keyed by its name.
-    CResFile* get(io::IReadFile* file, bool load);
+    [[nodiscard]] CResFile* get(io::IReadFile* file, bool load);
     /// Null when loadNothing is set, else get(name, true). The callback is not called.
-    CResFile* load(const char* name, bool loadNothing, PostLoadCallback callback = nullptr);
+    [[nodiscard]] CResFile* load(const char* name, bool loadNothing,
+                                 PostLoadCallback callback = nullptr);
     /// Null when loadNothing is set, else get(file, true).
-    CResFile* load(io::IReadFile* file, bool loadNothing, PostLoadCallback callback = nullptr);
+    [[nodiscard]] CResFile* load(io::IReadFile* file, bool loadNothing,
+                                 PostLoadCallback callback = nullptr);
     /// 0 unloaded and destroyed, 1 removed while held elsewhere (force), 2 in use and kept,
     /// 3 not cached.
     core::u8 unload(const char* name, bool force);
@@ -67,7 +71,7 @@ private:
     void postLoadProcess(CResFile& file);
 
     IDevice* m_device;
-    std::map<std::string, CResFile*> m_files;
+    std::map<std::string, boost::intrusive_ptr<CResFile>> m_files;
     /// Keys being loaded: a file naming itself as its dependency must not load again.
     std::map<std::string, bool> m_loading;
 };

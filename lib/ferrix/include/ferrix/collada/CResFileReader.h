@@ -18,8 +18,8 @@ public:
     explicit CResFileReader(io::IReadFile* file) : m_file(file) {}
 
     long tell() override;
-    core::s32 read(void* buffer, unsigned size) override;
-    bool seek(long position, bool relative) override;
+    [[nodiscard]] core::s32 read(void* buffer, unsigned size) override;
+    [[nodiscard]] bool seek(long position, bool relative) override;
     long getSize() override;
 
 private:

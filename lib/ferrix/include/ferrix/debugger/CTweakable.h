@@ -28,7 +28,7 @@ public:
     void registerVariable(const char* name, bool& variable, const char* description);
     /// A value arriving from the debugger: stores it in the variable called name and calls
     /// onSetValue with that name. False, nothing stored, when no variable has that name.
-    bool setValue(const char* name, bool value);
+    [[nodiscard]] bool setValue(const char* name, bool value);
     /// The value of the variable called name into value; false when there is none.
     [[nodiscard]] bool getValue(const char* name, bool& value) const;
     /// The description given for the variable called name; null when there is none.

@@ -25,12 +25,11 @@ public:
     CFileSystem();
     ~CFileSystem() override;
 
-    boost::intrusive_ptr<IReadFile> createAndOpenFile(const char* fileName) override;
-    boost::intrusive_ptr<IReadFile> createMemoryReadFile(void* memory, long size,
-                                                         const char* fileName,
-                                                         bool deleteWhenDropped) override;
-    boost::intrusive_ptr<IWriteFile> createAndWriteFile(const char* fileName,
-                                                        bool append = false) override;
+    [[nodiscard]] boost::intrusive_ptr<IReadFile> createAndOpenFile(const char* fileName) override;
+    [[nodiscard]] boost::intrusive_ptr<IReadFile> createMemoryReadFile(
+        void* memory, long size, const char* fileName, bool deleteWhenDropped) override;
+    [[nodiscard]] boost::intrusive_ptr<IWriteFile> createAndWriteFile(const char* fileName,
+                                                                      bool append = false) override;
     [[nodiscard]] bool addZipFileArchive(const char* fileName, bool ignoreCase = true,
                                          bool ignorePaths = true) override;
     [[nodiscard]] bool addFolderFileArchive(const char* folderName, bool ignoreCase = true,
@@ -46,22 +45,24 @@ public:
     core::stringc getFileDir(const core::stringc& fileName) const override;
     core::stringc getFileBasename(const core::stringc& fileName,
                                   bool keepExtension = true) const override;
-    boost::intrusive_ptr<IFileList> createFileList() const override;
+    [[nodiscard]] boost::intrusive_ptr<IFileList> createFileList() const override;
     bool existFile(const char* fileName) const override;
     bool existFile(const core::stringc& fileName) const override;
     void clear() override;
-    boost::intrusive_ptr<IXMLReader> createXMLReader(const char* fileName) override;
-    boost::intrusive_ptr<IXMLReader> createXMLReader(IReadFile* file) override;
-    boost::intrusive_ptr<IXMLReaderUTF8> createXMLReaderUTF8(const char* fileName) override;
-    boost::intrusive_ptr<IXMLReaderUTF8> createXMLReaderUTF8(IReadFile* file) override;
-    boost::intrusive_ptr<IXMLWriter> createXMLWriter(const char* fileName) override;
-    boost::intrusive_ptr<IXMLWriter> createXMLWriter(IWriteFile* file) override;
-    boost::intrusive_ptr<IAttributes> createEmptyAttributes(
+    [[nodiscard]] boost::intrusive_ptr<IXMLReader> createXMLReader(const char* fileName) override;
+    [[nodiscard]] boost::intrusive_ptr<IXMLReader> createXMLReader(IReadFile* file) override;
+    [[nodiscard]] boost::intrusive_ptr<IXMLReaderUTF8> createXMLReaderUTF8(
+        const char* fileName) override;
+    [[nodiscard]] boost::intrusive_ptr<IXMLReaderUTF8> createXMLReaderUTF8(
+        IReadFile* file) override;
+    [[nodiscard]] boost::intrusive_ptr<IXMLWriter> createXMLWriter(const char* fileName) override;
+    [[nodiscard]] boost::intrusive_ptr<IXMLWriter> createXMLWriter(IWriteFile* file) override;
+    [[nodiscard]] boost::intrusive_ptr<IAttributes> createEmptyAttributes(
         video::IVideoDriver* driver = nullptr) override;
 
     /// Opens a disk file through the file-name map and the working directory; null on failure
     /// (nothing is logged).
-    static boost::intrusive_ptr<CFile> open(const char* fileName, const char* mode);
+    [[nodiscard]] static boost::intrusive_ptr<CFile> open(const char* fileName, const char* mode);
     /// The stored name of a logical name, or the name itself when the map lacks it.
     static core::stringc getObfuscatedFileName(const char* fileName);
 
@@ -79,10 +80,10 @@ private:
     using Readers = std::vector<boost::intrusive_ptr<T>, core::SAllocator<boost::intrusive_ptr<T>>>;
 
     /// Asks the registered archives, then the disk.
-    boost::intrusive_ptr<IReadFile> openDirect(const char* fileName);
+    [[nodiscard]] boost::intrusive_ptr<IReadFile> openDirect(const char* fileName);
     /// Opens the member path inside the zip file, one part per nesting level.
-    static boost::intrusive_ptr<IReadFile> openInsideZip(boost::intrusive_ptr<IReadFile> zipFile,
-                                                         const char* memberPath);
+    [[nodiscard]] static boost::intrusive_ptr<IReadFile> openInsideZip(
+        boost::intrusive_ptr<IReadFile> zipFile, const char* memberPath);
 
     Readers<CZipReader> m_zipReaders;
     Readers<CPakReader> m_pakReaders;

@@ -19,7 +19,7 @@ public:
     }
 
     /// The member as a new read file (count 1, the caller drops it), or null.
-    virtual IReadFile* openFile(const char* name) = 0;
+    [[nodiscard]] virtual IReadFile* openFile(const char* name) = 0;
     /// The member's index in the archive's lookup order, or -1 when there is none.
     virtual core::s32 findFile(const char* name) const = 0;
 };

@@ -55,11 +55,11 @@ core::u32 getVertexStreamsStride(const video::CVertexStreams& streams);
 /// Reads a record into a new mesh buffer with client-memory buffers from driver; null (logged)
 /// when the record is truncated or names impossible counts, types or sizes. Nothing is
 /// allocated before the block sizes are checked against the file.
-boost::intrusive_ptr<scene::CMeshBuffer> loadMB(IReadFile* file, bool swap,
-                                                video::IVideoDriver* driver);
+[[nodiscard]] boost::intrusive_ptr<scene::CMeshBuffer> loadMB(IReadFile* file, bool swap,
+                                                              video::IVideoDriver* driver);
 /// Reads a vertex-stream block; null (logged) when it does not check out.
-boost::intrusive_ptr<video::CVertexStreams> loadVS(IReadFile* file, bool swap,
-                                                   video::IVideoDriver* driver);
+[[nodiscard]] boost::intrusive_ptr<video::CVertexStreams> loadVS(IReadFile* file, bool swap,
+                                                                 video::IVideoDriver* driver);
 /// Reads a primitive-stream block into primitives; false (logged, primitives untouched) when
 /// it does not check out. 32-bit indices stay 32-bit.
 [[nodiscard]] bool loadPS(IReadFile* file, bool swap, video::IVideoDriver* driver,

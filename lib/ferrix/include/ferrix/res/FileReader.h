@@ -14,9 +14,9 @@ public:
     /// Current position in bytes.
     virtual long tell() = 0;
     /// Reads up to size bytes into buffer; returns the bytes read (0 at the end or on failure).
-    virtual core::s32 read(void* buffer, unsigned size) = 0;
+    [[nodiscard]] virtual core::s32 read(void* buffer, unsigned size) = 0;
     /// Moves to position, or by position when relative is set; false on failure.
-    virtual bool seek(long position, bool relative) = 0;
+    [[nodiscard]] virtual bool seek(long position, bool relative) = 0;
     /// Size of the file in bytes.
     virtual long getSize() = 0;
 };

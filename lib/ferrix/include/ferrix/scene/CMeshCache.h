@@ -45,9 +45,9 @@ public:
     const char* getMeshFilename(core::u32 index) const override;
     const char* getMeshFilename(const IAnimatedMesh* mesh) const override;
     const char* getMeshFilename(const IMesh* mesh) const override;
-    bool setMeshFilename(core::u32 index, const char* name) override;
-    bool setMeshFilename(const IAnimatedMesh* mesh, const char* name) override;
-    bool setMeshFilename(const IMesh* mesh, const char* name) override;
+    [[nodiscard]] bool setMeshFilename(core::u32 index, const char* name) override;
+    [[nodiscard]] bool setMeshFilename(const IAnimatedMesh* mesh, const char* name) override;
+    [[nodiscard]] bool setMeshFilename(const IMesh* mesh, const char* name) override;
     bool isMeshLoaded(const char* name) override;
     void clear() override;
     void clearUnusedMeshes() override;

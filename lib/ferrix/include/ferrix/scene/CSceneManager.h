@@ -315,7 +315,8 @@ public:
 
     /// A second scene manager on the same services and mesh cache; with cloneContent its root
     /// is a clone of this one's.
-    virtual boost::intrusive_ptr<CSceneManager> createNewSceneManager(bool cloneContent = false);
+    [[nodiscard]] virtual boost::intrusive_ptr<CSceneManager> createNewSceneManager(
+        bool cloneContent = false);
 
 protected:
     template <class T>

@@ -48,9 +48,9 @@ public:
     virtual const char* getMeshFilename(const IAnimatedMesh* mesh) const = 0;
     virtual const char* getMeshFilename(const IMesh* mesh) const = 0;
     /// Renames the entry found (kept as given, not lower-cased); false when none is found.
-    virtual bool setMeshFilename(core::u32 index, const char* name) = 0;
-    virtual bool setMeshFilename(const IAnimatedMesh* mesh, const char* name) = 0;
-    virtual bool setMeshFilename(const IMesh* mesh, const char* name) = 0;
+    [[nodiscard]] virtual bool setMeshFilename(core::u32 index, const char* name) = 0;
+    [[nodiscard]] virtual bool setMeshFilename(const IAnimatedMesh* mesh, const char* name) = 0;
+    [[nodiscard]] virtual bool setMeshFilename(const IMesh* mesh, const char* name) = 0;
     /// Whether the name gives a mesh.
     virtual bool isMeshLoaded(const char* name) = 0;
     /// Releases every entry.

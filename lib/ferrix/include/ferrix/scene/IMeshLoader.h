@@ -25,7 +25,7 @@ public:
     /// Whether the loader reads files of this (lower-cased) name.
     virtual bool isALoadableFileExtension(const char* fileName) const = 0;
     /// The file's mesh, or null when the file gives no mesh.
-    virtual boost::intrusive_ptr<IAnimatedMesh> createMesh(io::IReadFile* file) = 0;
+    [[nodiscard]] virtual boost::intrusive_ptr<IAnimatedMesh> createMesh(io::IReadFile* file) = 0;
     /// Builds the file's scene into the scene tree and returns its top node (held by the tree
     /// as well), or null when the file gives no scene.
     [[nodiscard]] virtual boost::intrusive_ptr<ISceneNode> createScene(io::IReadFile* file) = 0;

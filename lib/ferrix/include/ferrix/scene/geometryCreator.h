@@ -23,32 +23,32 @@ namespace ferrix::scene
 {
 
 /// A cube of edge size centred on the origin: 24 vertices, 36 indices.
-boost::intrusive_ptr<IMesh> createCubeMesh(core::u32 mask, video::IVideoDriver* driver,
-                                           core::f32 size = 1.0f);
+[[nodiscard]] boost::intrusive_ptr<IMesh> createCubeMesh(core::u32 mask,
+                                                         video::IVideoDriver* driver,
+                                                         core::f32 size = 1.0f);
 /// A UV sphere; segment counts below 2 become 2, and counts whose product passes 32767 are cut.
-boost::intrusive_ptr<IMesh> createSphereMesh(core::u32 mask, video::IVideoDriver* driver,
-                                             core::f32 radius = 5.0f, core::u32 segmentsX = 16,
-                                             core::u32 segmentsY = 16);
+[[nodiscard]] boost::intrusive_ptr<IMesh> createSphereMesh(core::u32 mask,
+                                                           video::IVideoDriver* driver,
+                                                           core::f32 radius = 5.0f,
+                                                           core::u32 segmentsX = 16,
+                                                           core::u32 segmentsY = 16);
 /// A cylinder along +y, its top moved by obliqueness on x; tesselation at least 1.
-boost::intrusive_ptr<IMesh> createCylinderMesh(core::u32 mask, video::IVideoDriver* driver,
-                                               core::f32 radius, core::f32 length,
-                                               core::u32 tesselation, video::SColor color,
-                                               bool closeTop, core::f32 obliqueness = 0.0f);
+[[nodiscard]] boost::intrusive_ptr<IMesh> createCylinderMesh(
+    core::u32 mask, video::IVideoDriver* driver, core::f32 radius, core::f32 length,
+    core::u32 tesselation, video::SColor color, bool closeTop, core::f32 obliqueness = 0.0f);
 /// A cone along +y with its apex moved by obliqueness on x; tesselation at least 1.
-boost::intrusive_ptr<IMesh> createConeMesh(core::u32 mask, video::IVideoDriver* driver,
-                                           core::f32 radius, core::f32 length,
-                                           core::u32 tesselation, video::SColor colorTop,
-                                           video::SColor colorBottom, core::f32 obliqueness = 0.0f);
+[[nodiscard]] boost::intrusive_ptr<IMesh> createConeMesh(
+    core::u32 mask, video::IVideoDriver* driver, core::f32 radius, core::f32 length,
+    core::u32 tesselation, video::SColor colorTop, video::SColor colorBottom,
+    core::f32 obliqueness = 0.0f);
 /// A cylinder shaft with a cone head on top, height in all: a mesh of two buffers.
-boost::intrusive_ptr<IMesh> createArrowMesh(core::u32 mask, video::IVideoDriver* driver,
-                                            core::u32 tesselationCylinder,
-                                            core::u32 tesselationCone, core::f32 height,
-                                            core::f32 cylinderHeight, core::f32 widthCylinder,
-                                            core::f32 widthCone, video::SColor colorCylinder,
-                                            video::SColor colorCone);
+[[nodiscard]] boost::intrusive_ptr<IMesh> createArrowMesh(
+    core::u32 mask, video::IVideoDriver* driver, core::u32 tesselationCylinder,
+    core::u32 tesselationCone, core::f32 height, core::f32 cylinderHeight, core::f32 widthCylinder,
+    core::f32 widthCone, video::SColor colorCylinder, video::SColor colorCone);
 /// A plane of tileCount tiles in x and z, optionally with sine hills, drawn with material and
 /// map; tile counts at least 1.
-boost::intrusive_ptr<IMesh> createHillPlaneMesh(
+[[nodiscard]] boost::intrusive_ptr<IMesh> createHillPlaneMesh(
     core::u32 mask, video::IVideoDriver* driver, const core::dimension2d<core::f32>& tileSize,
     const core::dimension2d<core::u32>& tileCount,
     const boost::intrusive_ptr<video::CMaterial>& material,
@@ -56,7 +56,7 @@ boost::intrusive_ptr<IMesh> createHillPlaneMesh(
     const core::dimension2d<core::f32>& countHills,
     const core::dimension2d<core::f32>& textureRepeatCount);
 /// Terrain meshes are not built here; always null.
-boost::intrusive_ptr<IMesh> createTerrainMesh(
+[[nodiscard]] boost::intrusive_ptr<IMesh> createTerrainMesh(
     video::CImage* texture, video::CImage* heightmap,
     const core::dimension2d<core::f32>& stretchSize, core::f32 maxHeight,
     video::IVideoDriver* driver, const core::dimension2d<core::s32>& defaultVertexBlock,
@@ -64,7 +64,9 @@ boost::intrusive_ptr<IMesh> createTerrainMesh(
 /// A deep copy of source with private vertex and index buffers. The attribute mask starts as
 /// requestedMask and narrows, buffer by buffer, to the source's attributes plus forcedMask;
 /// forced attributes the source lacks are zero. Null for a null source.
-boost::intrusive_ptr<IMesh> createMeshCopy(const IMesh* source, video::IVideoDriver* driver,
-                                           core::u32 requestedMask, core::u32 forcedMask);
+[[nodiscard]] boost::intrusive_ptr<IMesh> createMeshCopy(const IMesh* source,
+                                                         video::IVideoDriver* driver,
+                                                         core::u32 requestedMask,
+                                                         core::u32 forcedMask);
 
 }  // namespace ferrix::scene

@@ -154,12 +154,12 @@ public:
     /// extension, each in registration order. Null for a null file or when none fits.
     IImageLoader* getImageLoader(io::IReadFile* file) const;
     /// The image of file (not held); null when no loader fits or it fails.
-    boost::intrusive_ptr<CImage> createImageFromFile(io::IReadFile* file);
+    [[nodiscard]] boost::intrusive_ptr<CImage> createImageFromFile(io::IReadFile* file);
     /// The image of the file at path; null, logged, when it cannot be opened or loaded.
-    boost::intrusive_ptr<CImage> createImageFromFile(const char* path);
+    [[nodiscard]] boost::intrusive_ptr<CImage> createImageFromFile(const char* path);
     /// A new image of format and size.
-    boost::intrusive_ptr<CImage> createImage(E_PIXEL_FORMAT format,
-                                             const core::dimension2d<core::s32>& size);
+    [[nodiscard]] boost::intrusive_ptr<CImage> createImage(
+        E_PIXEL_FORMAT format, const core::dimension2d<core::s32>& size);
     /// The registered loaders, in trial order.
     core::u32 getImageLoaderCount() const { return static_cast<core::u32>(m_loaders.size()); }
     /// The registered writers.

@@ -178,8 +178,8 @@ core::u8* computeRelativeSwizzleTable(core::u32 source, core::u32 destination, c
 /// Turns size bytes of big-endian component data into little-endian order (source and
 /// destination may be equal). False, writing nothing, for compressed or single-byte formats or
 /// data that is already little-endian.
-bool swapBytes(core::u32 format, const void* source, core::u32 size, bool littleEndian,
-               void* destination);
+[[nodiscard]] bool swapBytes(core::u32 format, const void* source, core::u32 size,
+                             bool littleEndian, void* destination);
 
 /// Pixels per compression block of a format (1 × 1 × 1 for uncompressed formats and for
 /// EPF_UNKNOWN).

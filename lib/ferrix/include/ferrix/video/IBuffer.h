@@ -81,7 +81,7 @@ public:
     bool copy();
     /// A new buffer of the same driver class; it owns a private copy when this one owns its
     /// bytes, else it shares them. Null when the driver cannot make one.
-    boost::intrusive_ptr<IBuffer> clone() const;
+    [[nodiscard]] boost::intrusive_ptr<IBuffer> clone() const;
 
     /// Maps for reading; null (state unchanged) when there is nothing to read. Pair with unmap.
     const void* map(E_BUFFER_READ_MAP_ACCESS access) const;

@@ -373,8 +373,9 @@ public:
                                       const boost::intrusive_ptr<CVertexStreams>& streams,
                                       core::u32 vertexCount, core::u32 mask,
                                       CDriverBinding* binding);
-    /// A new binding of this driver, owned by the caller (the mesh buffer it is attached to).
-    virtual CDriverBinding* createBinding();
+    /// A new binding of this driver for the caller to own; a mesh buffer takes it over in its
+    /// Binding slot, which the draw calls fill through a raw pointer.
+    [[nodiscard]] virtual std::unique_ptr<CDriverBinding> createBinding();
     /// Spare buffers for temporary process buffers.
     core::u32 getProcessBufferPoolSize() const
     {

@@ -12,9 +12,10 @@ namespace ferrix::video::pixel_format
 /// when both formats have the same natural pitch. False (logged, except for the silent
 /// refusals) when the pair of formats or the parameters are not supported; nothing is written
 /// then.
-bool convert(E_PIXEL_FORMAT sourceFormat, const void* source, core::u32 sourcePitch,
-             E_PIXEL_FORMAT destinationFormat, void* destination, core::u32 destinationPitch,
-             core::u32 width, core::u32 height, bool flip);
+[[nodiscard]] bool convert(E_PIXEL_FORMAT sourceFormat, const void* source, core::u32 sourcePitch,
+                           E_PIXEL_FORMAT destinationFormat, void* destination,
+                           core::u32 destinationPitch, core::u32 width, core::u32 height,
+                           bool flip);
 
 /// Expands palette indices of bitsPerIndex (1, 2, 4 or 8) bits, most significant first, into
 /// paletteFormat pixels copied from palette, which must hold 2^bitsPerIndex entries. A source

@@ -27,15 +27,8 @@ public:
     {
         if (context)
         {
-            driver = static_cast<ferrix::video::COpenGLES2Driver*>(
+            driver = boost::static_pointer_cast<ferrix::video::COpenGLES2Driver>(
                 ferrix::video::createOpenGLES2Driver(nullptr, {widthPx, heightPx}, false));
-        }
-    }
-    ~ES2DriverFixture()
-    {
-        if (driver != nullptr)
-        {
-            driver->drop();
         }
     }
     ES2DriverFixture(const ES2DriverFixture&) = delete;
@@ -53,9 +46,9 @@ public:
         const char* const vertexSources[] = {vertexSource, nullptr};
         const char* const fragmentSources[] = {fragmentSource, nullptr};
         const boost::intrusive_ptr<CGLSLShaderCode> vertex = new (ferrix::memory::EMH_DEFAULT)
-            CGLSLShaderCode(name, vertexSources, EST_VERTEX_SHADER, driver, true);
+            CGLSLShaderCode(name, vertexSources, EST_VERTEX_SHADER, driver.get(), true);
         const boost::intrusive_ptr<CGLSLShaderCode> fragment = new (ferrix::memory::EMH_DEFAULT)
-            CGLSLShaderCode(name, fragmentSources, EST_FRAGMENT_SHADER, driver, true);
+            CGLSLShaderCode(name, fragmentSources, EST_FRAGMENT_SHADER, driver.get(), true);
         if (!vertex->isCompiled() || !fragment->isCompiled())
         {
             return nullptr;
@@ -78,7 +71,7 @@ public:
     }
 
     std::unique_ptr<platform::HeadlessGLContext> context;
-    ferrix::video::COpenGLES2Driver* driver = nullptr;
+    boost::intrusive_ptr<ferrix::video::COpenGLES2Driver> driver;
 };
 
 }  // namespace testing_support
