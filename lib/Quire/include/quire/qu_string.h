@@ -1,0 +1,101 @@
+#pragma once
+
+#include <cstdint>
+
+namespace quire
+{
+
+/// The player's string: up to 14 characters inline, longer texts in a heap buffer growing in
+/// steps of 16 bytes, with a cached 24-bit case-insensitive hash and a permanent (interned)
+/// flag. Always zero-terminated. Main thread only.
+class qu_string
+{
+public:
+    qu_string();
+    qu_string(const char* text);
+    /// Copies exactly length bytes of text (which may hold zeros) and terminates them.
+    qu_string(const char* text, int length);
+    qu_string(const qu_string& other);
+    ~qu_string();
+
+    qu_string& operator=(const char* text);
+    qu_string& operator=(const qu_string& other);
+    qu_string& operator+=(const char* text);
+    qu_string& operator+=(const qu_string& other);
+
+    /// Sets the length to length characters, keeping the leading ones; new bytes are unspecified
+    /// until written, the terminator is always in place.
+    void resize(int length);
+
+    int length() const;
+    int size() const { return length(); }
+    /// Bytes in the heap buffer, 0 while the text is inline.
+    int heap_capacity() const;
+    const char* c_str() const;
+    char* data();
+    char operator[](int index) const { return c_str()[index]; }
+
+    bool operator==(const qu_string& other) const;
+    bool operator==(const char* text) const;
+    bool operator!=(const qu_string& other) const { return !(*this == other); }
+    bool operator<(const qu_string& other) const;
+
+    /// The case-insensitive hash of the text (24 bits), computed on first use and cached.
+    unsigned int get_hashi() const;
+    /// Recomputes the cached case-insensitive hash.
+    void update_hashi() const;
+
+    bool is_permanent() const { return (m_hashFlags & PERMANENT_FLAG) != 0; }
+    void set_permanent(bool permanent);
+
+private:
+    static constexpr std::uint8_t HEAP_MARK = 0xFF;
+    static constexpr int INLINE_BYTES = 15;
+    static constexpr std::uint32_t HASH_MASK = 0x00FFFFFF;
+    static constexpr std::uint32_t PERMANENT_FLAG = 0x01000000;
+
+    struct heap_part
+    {
+        std::int32_t size;
+        std::int32_t capacity;
+        char* buffer;
+    };
+
+    bool on_heap() const { return m_sizeByte == HEAP_MARK; }
+    void assign(const char* text, int length);
+    void invalidate_hash() { m_hashFlags |= HASH_MASK; }
+
+    std::uint8_t m_sizeByte = 1;
+    union
+    {
+        char m_inline[INLINE_BYTES];
+        heap_part m_heap;
+    };
+    mutable std::uint32_t m_hashFlags = HASH_MASK;
+};
+
+/// The same string compared without regard to letter case.
+class qu_stringi : public qu_string
+{
+public:
+    using qu_string::qu_string;
+    qu_stringi() = default;
+    qu_stringi(const qu_string& other) : qu_string(other) {}
+
+    bool operator==(const qu_stringi& other) const;
+    bool operator!=(const qu_stringi& other) const { return !(*this == other); }
+};
+
+/// Hashes a qu_string by its characters, case-sensitively.
+struct string_hash_functor
+{
+    unsigned int operator()(const qu_string& text) const;
+};
+
+/// Hashes a qu_stringi by its cached case-insensitive hash.
+struct stringi_hash_functor
+{
+    unsigned int operator()(const qu_stringi& text) const { return text.get_hashi(); }
+};
+
+}  // namespace quire

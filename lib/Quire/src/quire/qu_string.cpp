@@ -1,0 +1,221 @@
+#include "quire/qu_string.h"
+
+#include "quire/allocator.h"
+#include "quire/hash_functions.h"
+
+#include <cstring>
+#include <strings.h>
+
+namespace quire
+{
+
+namespace
+{
+
+/// Heap buffer bytes for a text of length characters: length + 16 with the low four bits clear.
+int HeapCapacity(int length)
+{
+    return (length + 16) & ~15;
+}
+
+}  // namespace
+
+qu_string::qu_string()
+{
+    m_inline[0] = '\0';
+}
+
+qu_string::qu_string(const char* text) : qu_string()
+{
+    assign(text, text == nullptr ? 0 : static_cast<int>(std::strlen(text)));
+}
+
+qu_string::qu_string(const char* text, int length) : qu_string()
+{
+    assign(text, length);
+}
+
+qu_string::qu_string(const qu_string& other) : qu_string()
+{
+    assign(other.c_str(), other.length());
+    m_hashFlags = other.get_hashi();
+}
+
+qu_string::~qu_string()
+{
+    if (on_heap())
+    {
+        free_internal(m_heap.buffer);
+    }
+}
+
+qu_string& qu_string::operator=(const char* text)
+{
+    // The text may lie inside this string's own buffer: copy it out first.
+    qu_string copy(text);
+    assign(copy.c_str(), copy.length());
+    invalidate_hash();
+    return *this;
+}
+
+qu_string& qu_string::operator=(const qu_string& other)
+{
+    if (this != &other)
+    {
+        assign(other.c_str(), other.length());
+        m_hashFlags = (m_hashFlags & ~HASH_MASK) | other.get_hashi();
+    }
+    return *this;
+}
+
+qu_string& qu_string::operator+=(const char* text)
+{
+    if (text == nullptr)
+    {
+        return *this;
+    }
+    qu_string tail(text);
+    const int start = length();
+    resize(start + tail.length());
+    std::memcpy(data() + start, tail.c_str(), static_cast<std::size_t>(tail.length()));
+    invalidate_hash();
+    return *this;
+}
+
+qu_string& qu_string::operator+=(const qu_string& other)
+{
+    return *this += other.c_str();
+}
+
+void qu_string::assign(const char* text, int length)
+{
+    if (length < 0 || text == nullptr)
+    {
+        length = 0;
+    }
+    resize(length);
+    if (length > 0)
+    {
+        std::memmove(data(), text, static_cast<std::size_t>(length));
+    }
+}
+
+void qu_string::resize(int length)
+{
+    if (length < 0)
+    {
+        length = 0;
+    }
+    const int size = length + 1;
+    if (on_heap())
+    {
+        if (size == m_heap.size)
+        {
+            return;
+        }
+        if (length > INLINE_BYTES - 1)
+        {
+            const int capacity = HeapCapacity(length);
+            if (m_heap.capacity != capacity)
+            {
+                m_heap.buffer = static_cast<char*>(
+                    realloc_internal(m_heap.buffer, static_cast<std::size_t>(capacity),
+                                     static_cast<std::size_t>(m_heap.capacity)));
+                m_heap.capacity = capacity;
+            }
+            m_heap.size = size;
+            m_heap.buffer[length] = '\0';
+            return;
+        }
+        char* buffer = m_heap.buffer;
+        std::memcpy(m_inline, buffer, INLINE_BYTES);
+        free_internal(buffer);
+        m_sizeByte = static_cast<std::uint8_t>(size);
+        m_inline[length] = '\0';
+        return;
+    }
+    if (size == m_sizeByte)
+    {
+        return;
+    }
+    if (length > INLINE_BYTES - 1)
+    {
+        const int capacity = HeapCapacity(length);
+        auto* buffer = static_cast<char*>(malloc_internal(static_cast<std::size_t>(capacity)));
+        std::memset(buffer, 0, static_cast<std::size_t>(capacity));
+        std::memcpy(buffer, m_inline, m_sizeByte);
+        m_sizeByte = HEAP_MARK;
+        m_heap = heap_part{size, capacity, buffer};
+        return;
+    }
+    m_sizeByte = static_cast<std::uint8_t>(size);
+    m_inline[length] = '\0';
+}
+
+int qu_string::length() const
+{
+    return (on_heap() ? m_heap.size : m_sizeByte) - 1;
+}
+
+int qu_string::heap_capacity() const
+{
+    return on_heap() ? m_heap.capacity : 0;
+}
+
+const char* qu_string::c_str() const
+{
+    return on_heap() ? m_heap.buffer : m_inline;
+}
+
+char* qu_string::data()
+{
+    return on_heap() ? m_heap.buffer : m_inline;
+}
+
+bool qu_string::operator==(const qu_string& other) const
+{
+    return length() == other.length() &&
+           std::memcmp(c_str(), other.c_str(), static_cast<std::size_t>(length())) == 0;
+}
+
+bool qu_string::operator==(const char* text) const
+{
+    return text != nullptr && std::strcmp(c_str(), text) == 0;
+}
+
+bool qu_string::operator<(const qu_string& other) const
+{
+    return std::strcmp(c_str(), other.c_str()) < 0;
+}
+
+unsigned int qu_string::get_hashi() const
+{
+    if ((m_hashFlags & HASH_MASK) == HASH_MASK)
+    {
+        update_hashi();
+    }
+    return m_hashFlags & HASH_MASK;
+}
+
+void qu_string::update_hashi() const
+{
+    const unsigned int h = bernstein_hash_case_insensitive(c_str(), length());
+    m_hashFlags = (m_hashFlags & ~HASH_MASK) | (h & HASH_MASK);
+}
+
+void qu_string::set_permanent(bool permanent)
+{
+    m_hashFlags = permanent ? (m_hashFlags | PERMANENT_FLAG) : (m_hashFlags & ~PERMANENT_FLAG);
+}
+
+bool qu_stringi::operator==(const qu_stringi& other) const
+{
+    return strcasecmp(c_str(), other.c_str()) == 0;
+}
+
+unsigned int string_hash_functor::operator()(const qu_string& text) const
+{
+    return bernstein_hash(text.c_str(), text.length());
+}
+
+}  // namespace quire
