@@ -1,0 +1,79 @@
+#include "quire/qu_string.h"
+
+#include "quire/hash_functions.h"
+#include "support/QuireTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+
+TEST(QuStringTest, StorageFollowsTheLength)
+{
+    const long before = quire_test::LiveBlocks();
+    {
+        struct Case
+        {
+            int length;
+            int heapCapacity;  // 0 while inline
+        } cases[] = {{0, 0}, {14, 0}, {15, 16}, {31, 32}, {32, 48}, {14, 0}, {3, 0}};
+        quire::qu_string text;
+        for (const Case& c : cases)
+        {
+            const std::string expected(static_cast<size_t>(c.length), 'x');
+            text = expected.c_str();
+            EXPECT_EQ(text.length(), c.length);
+            EXPECT_EQ(text.heap_capacity(), c.heapCapacity) << c.length;
+            EXPECT_STREQ(text.c_str(), expected.c_str());
+            EXPECT_EQ(quire_test::LiveBlocks(), before + (c.heapCapacity > 0 ? 1 : 0));
+        }
+    }
+    EXPECT_EQ(quire_test::LiveBlocks(), before);
+}
+
+TEST(QuStringTest, ResizeKeepsLeadingCharactersAcrossTheInlineLimit)
+{
+    quire::qu_string text("abcdefghijklmn");  // 14: inline
+    text += "opq";
+    EXPECT_STREQ(text.c_str(), "abcdefghijklmnopq");
+    text.resize(5);
+    EXPECT_STREQ(text.c_str(), "abcde");
+    EXPECT_EQ(text.heap_capacity(), 0);
+    text += text;
+    EXPECT_STREQ(text.c_str(), "abcdeabcde");
+    const quire::qu_string exact("a\0b", 3);
+    EXPECT_EQ(exact.length(), 3);
+}
+
+TEST(QuStringTest, CaseInsensitiveHashAndComparison)
+{
+    const quire::qu_string lower("hello");
+    const quire::qu_string upper("HeLLo");
+    EXPECT_EQ(lower.get_hashi(), upper.get_hashi());
+    EXPECT_EQ(lower.get_hashi(), quire::bernstein_hash_case_insensitive("hello", 5) & 0xFFFFFF);
+    EXPECT_FALSE(lower == upper);
+    EXPECT_TRUE(quire::qu_stringi(lower) == quire::qu_stringi(upper));
+    EXPECT_FALSE(quire::qu_stringi(lower) == quire::qu_stringi("help"));
+}
+
+TEST(QuStringTest, HashAndPermanentFlagOnCopyAndAssignment)
+{
+    quire::qu_string name("name");
+    name.set_permanent(true);
+    const quire::qu_string copy(name);
+    EXPECT_FALSE(copy.is_permanent());
+    EXPECT_EQ(copy.get_hashi(), name.get_hashi());
+
+    quire::qu_string target("other");
+    target.set_permanent(true);
+    target = quire::qu_string("NAME");
+    EXPECT_TRUE(target.is_permanent());
+    EXPECT_EQ(target.get_hashi(), name.get_hashi());
+    // Changing the text drops the cached hash.
+    target += "s";
+    EXPECT_EQ(target.get_hashi(), quire::qu_string("names").get_hashi());
+}
+
+}  // namespace

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "quire/qu_file.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace quire_test
+{
+
+/// Blocks the player's allocation hooks have handed out and not yet taken back.
+long LiveBlocks();
+
+/// A player file over bytes in memory, standing in for the game's file callbacks. Reads are
+/// capped at chunk bytes a call when chunk is positive, like a file that delivers little.
+std::unique_ptr<quire::qu_file> MakeMemoryFile(std::vector<std::uint8_t> bytes, int chunk = 0);
+
+/// The whole contents of a file on disk; empty when it cannot be read.
+std::vector<std::uint8_t> ReadFileBytes(const std::string& path);
+
+/// Keeps every message of the player's log while alive, then restores the standard logger.
+class LogCapture
+{
+public:
+    LogCapture();
+    ~LogCapture();
+    const std::vector<std::string>& Errors() const;
+    const std::vector<std::string>& Messages() const;
+};
+
+}  // namespace quire_test

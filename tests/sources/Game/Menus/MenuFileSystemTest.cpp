@@ -1,0 +1,117 @@
+#include "Game/Menus/MenuFileSystem.h"
+
+#include "quire/fileHooks.h"
+#include "quire/qu_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace
+{
+
+/// A bundle folder holding "menus/main.swf" (10 bytes) and, beside the bundle, "secret.txt".
+class MenuFileSystemTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_dir = std::filesystem::temp_directory_path() /
+                ("menu_fs_" + std::to_string(getpid()) + "_" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(m_dir / "bundle" / "menus");
+        std::ofstream(m_dir / "bundle" / "menus" / "main.swf") << "0123456789";
+        std::ofstream(m_dir / "secret.txt") << "secret";
+        ASSERT_TRUE(MenuFileSystem::SetRoot((m_dir / "bundle").string()));
+    }
+    void TearDown() override { std::filesystem::remove_all(m_dir); }
+
+    std::filesystem::path m_dir;
+};
+
+TEST_F(MenuFileSystemTest, ReadsAndSeeksWithinTheFile)
+{
+    void* record = fs_open_func("menus/main.swf", "rb");
+    ASSERT_NE(record, nullptr);
+    char bytes[16] = {};
+    EXPECT_EQ(fs_seek_func(6, record), 0);
+    EXPECT_EQ(fs_read_func(bytes, 10, record), 4);
+    EXPECT_EQ(std::string(bytes, 4), "6789");
+    EXPECT_EQ(fs_tell_func(record), 10);
+    EXPECT_TRUE(fs_get_eof_func(record));
+    EXPECT_EQ(fs_read_func(bytes, 10, record), 0);
+    // Seeks outside the file are ignored, still with result 0; the end itself is allowed.
+    for (int outside : {-1, 11})
+    {
+        EXPECT_EQ(fs_seek_func(outside, record), 0);
+        EXPECT_EQ(fs_tell_func(record), 10);
+    }
+    EXPECT_EQ(fs_seek_func(0, record), 0);
+    EXPECT_FALSE(fs_get_eof_func(record));
+    EXPECT_EQ(fs_write_func("xy", 2, record), 2);
+    EXPECT_EQ(fs_close_func(record), 0);
+}
+
+TEST_F(MenuFileSystemTest, NullRecordAnswers)
+{
+    char byte = 0;
+    EXPECT_EQ(fs_read_func(&byte, 1, nullptr), 0);
+    EXPECT_EQ(fs_seek_func(0, nullptr), 4);
+    EXPECT_EQ(fs_seek_to_end_func(nullptr), 4);
+    EXPECT_EQ(fs_tell_func(nullptr), -1);
+    EXPECT_TRUE(fs_get_eof_func(nullptr));
+    EXPECT_EQ(fs_close_func(nullptr), 0);
+}
+
+TEST_F(MenuFileSystemTest, RefusesNamesOutsideTheBundle)
+{
+    std::filesystem::create_symlink(m_dir / "secret.txt", m_dir / "bundle" / "link.txt");
+    const std::string absoluteOutside = (m_dir / "secret.txt").string();
+    const std::string absoluteInside = (m_dir / "bundle" / "menus" / "main.swf").string();
+    struct Case
+    {
+        std::string name;
+        bool opens;
+    } cases[] = {
+        {"menus/main.swf", true},
+        {"menus/../menus/main.swf", true},
+        {absoluteInside, true},
+        {"../secret.txt", false},
+        {"menus/../../secret.txt", false},
+        {absoluteOutside, false},
+        {"link.txt", false},
+        {"menus", false},
+        {"missing.swf", false},
+        {"", false},
+    };
+    for (const Case& c : cases)
+    {
+        void* record = fs_open_func(c.name.c_str(), "rb");
+        EXPECT_EQ(record != nullptr, c.opens) << c.name;
+        fs_close_func(record);
+    }
+}
+
+TEST_F(MenuFileSystemTest, PlayerFileOpensThroughTheCallbacks)
+{
+    quire::qu_file file("menus/main.swf", "rb");
+    ASSERT_FALSE(file.get_error());
+    char bytes[4] = {};
+    EXPECT_EQ(file.read(bytes, 3), 3);
+    EXPECT_EQ(std::string(bytes, 3), "012");
+    EXPECT_EQ(file.get_position(), 3);
+
+    quire::qu_file missing("../secret.txt", "rb");
+    EXPECT_TRUE(missing.get_error());
+    EXPECT_EQ(missing.read(bytes, 3), 0);
+}
+
+TEST(MenuFileSystemRootTest, RefusesAMissingFolder)
+{
+    EXPECT_FALSE(MenuFileSystem::SetRoot("/nonexistent/bundle/folder"));
+}
+
+}  // namespace
