@@ -4,9 +4,8 @@
 // refused rather than handed over short.
 #include "Game/Menus/MenuFileSystem.h"
 
-#include "quire/fileHooks.h"
-
 #include "ferrix/os/Printer.h"
+#include "quire/fileHooks.h"
 
 #include <cerrno>
 #include <climits>
@@ -55,11 +54,13 @@ std::string Canonical(const std::string& path)
 bool ReadWhole(const std::string& path, const char* name, std::vector<unsigned char>* to)
 {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat info{};
+    struct stat info
+    {
+    };
     if (fd < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > INT_MAX)
     {
-        ferrix::os::Printer::logf(ferrix::ELL_ERROR, "MenuFileSystem: cannot read \"%s\": %s",
-                                  name, fd < 0 ? std::strerror(errno) : "not a readable file");
+        ferrix::os::Printer::logf(ferrix::ELL_ERROR, "MenuFileSystem: cannot read \"%s\": %s", name,
+                                  fd < 0 ? std::strerror(errno) : "not a readable file");
         if (fd >= 0)
         {
             close(fd);
@@ -80,9 +81,8 @@ bool ReadWhole(const std::string& path, const char* name, std::vector<unsigned c
     close(fd);
     if (done != to->size())
     {
-        ferrix::os::Printer::logf(ferrix::ELL_ERROR,
-                                  "MenuFileSystem: \"%s\" read %zu of %zu bytes", name, done,
-                                  to->size());
+        ferrix::os::Printer::logf(ferrix::ELL_ERROR, "MenuFileSystem: \"%s\" read %zu of %zu bytes",
+                                  name, done, to->size());
         return false;
     }
     return true;
@@ -93,7 +93,9 @@ bool ReadWhole(const std::string& path, const char* name, std::vector<unsigned c
 bool MenuFileSystem::SetRoot(const std::string& folder)
 {
     const std::string root = Canonical(folder);
-    struct stat info{};
+    struct stat info
+    {
+    };
     if (root.empty() || stat(root.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
     {
         ferrix::os::Printer::logf(ferrix::ELL_ERROR, "MenuFileSystem: \"%s\" is not a folder",

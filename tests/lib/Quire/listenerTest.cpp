@@ -31,7 +31,8 @@ public:
     }
     void advance(float deltaSeconds) override
     {
-        m_journal->push_back(m_name + " advance " + std::to_string(static_cast<int>(deltaSeconds * 1000)));
+        m_journal->push_back(m_name + " advance " +
+                             std::to_string(static_cast<int>(deltaSeconds * 1000)));
     }
 
     std::function<void()> m_onEvent;
@@ -100,8 +101,8 @@ TEST_F(ListenerTest, BroadcastWalksASnapshot)
     m_list.notify(quire::event_id{quire::event_id::KEY_DOWN});
     m_list.notify(quire::event_id{quire::event_id::KEY_UP});
     m_list.advance(0.5f);
-    const std::vector<std::string> expected = {"a:16", "b:16", "late:17", "b:17",
-                                               "late advance 500", "b advance 500"};
+    const std::vector<std::string> expected = {
+        "a:16", "b:16", "late:17", "b:17", "late advance 500", "b advance 500"};
     EXPECT_EQ(m_journal, expected);
 }
 
@@ -111,7 +112,11 @@ TEST_F(ListenerTest, ObjectDroppingItsLastReferenceDuringBroadcastSurvivesTheCal
     RecorderPtr b = Make("b");
     m_list.add(a.get());
     m_list.add(b.get());
-    a->m_onEvent = [&] { a = nullptr; b = nullptr; };
+    a->m_onEvent = [&]
+    {
+        a = nullptr;
+        b = nullptr;
+    };
     m_list.notify(quire::event_id{quire::event_id::LOAD});
     // b died before its turn: skipped.
     const std::vector<std::string> expected = {"a:10"};

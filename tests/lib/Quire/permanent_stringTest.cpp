@@ -13,7 +13,8 @@ TEST(PermanentStringTest, EqualTextsShareOnePermanentCopy)
     {
         quire::permanent_string_cache cache;
         const quire::qu_string* first = cache.get("a name that needs a heap buffer");
-        const quire::qu_string* second = cache.get(quire::qu_string("a name that needs a heap buffer"));
+        const quire::qu_string* second =
+            cache.get(quire::qu_string("a name that needs a heap buffer"));
         EXPECT_EQ(first, second);
         EXPECT_TRUE(first->is_permanent());
         EXPECT_NE(cache.get("A NAME THAT NEEDS A HEAP BUFFER"), first);  // same hash, other text

@@ -32,8 +32,8 @@ TEST(StreamTest, BitFieldsAcrossBytes)
     EXPECT_EQ(s.in.read_uint(0), 0u);
     EXPECT_EQ(s.in.read_uint(8), 0x3Cu);
     EXPECT_EQ(s.in.read_sint(5), -1);  // 11111
-    s.in.align();                       // drops 000
-    EXPECT_EQ(s.in.read_sint(4), -1);   // 1111
+    s.in.align();                      // drops 000
+    EXPECT_EQ(s.in.read_sint(4), -1);  // 1111
     EXPECT_EQ(s.in.read_sint(4), 15 - 16);
     EXPECT_EQ(s.in.read_uint(1), 0u);
     EXPECT_FALSE(s.in.read_failed());
@@ -69,8 +69,8 @@ TEST(StreamTest, ByteAlignedNumbers)
     const double e = 2.718281828459045;
     std::uint8_t eBytes[8];
     std::memcpy(eBytes, &e, 8);
-    std::vector<std::uint8_t> bytes = {0xFE, 0x34, 0x12, 0xFE, 0xFF, 0x78, 0x56, 0x34, 0x12,
-                                       0x00, 0x80, 0xFF, 0xFF};
+    std::vector<std::uint8_t> bytes = {0xFE, 0x34, 0x12, 0xFE, 0xFF, 0x78, 0x56,
+                                       0x34, 0x12, 0x00, 0x80, 0xFF, 0xFF};
     bytes.insert(bytes.end(), piBytes, piBytes + 4);
     bytes.insert(bytes.end(), eBytes, eBytes + 8);
     for (std::uint16_t half : {0x3C00, 0x4000, 0xC000, 0x7C00})
@@ -137,12 +137,12 @@ TEST(StreamTest, Strings)
 
 TEST(StreamTest, TagsEndWhereTheirHeadersSay)
 {
-    std::vector<std::uint8_t> bytes = {
-        0x40, 0x00,                    // type 1, length 0
-        0x7F, 0x00, 0, 0, 0, 0,        // type 1, long form, length 0
-        0xC3, 0x00, 1, 2, 3,           // type 3, length 3
-        0xFF, 0x0F, 3, 0, 0, 0, 7, 8, 9,  // type 63, long form, length 3
-        0x00, 0x00};                   // end
+    std::vector<std::uint8_t> bytes = {0x40, 0x00,              // type 1, length 0
+                                       0x7F, 0x00, 0, 0, 0, 0,  // type 1, long form, length 0
+                                       0xC3, 0x00, 1, 2, 3,     // type 3, length 3
+                                       0xFF, 0x0F, 3, 0, 0, 0,
+                                       7,    8,    9,  // type 63, long form, length 3
+                                       0x00, 0x00};    // end
     StreamOver s(bytes);
     struct Case
     {

@@ -46,10 +46,22 @@ TEST(ValueTypesTest, ReadsMatrixRecords)
     } cases[] = {
         {"no fields", BitWriter().Bits(0, 1).Bits(0, 1).Bits(0, 5), {{1, 0, 0}, {0, 1, 0}}},
         {"scale 2 and 0.5",
-         BitWriter().Bits(1, 1).Bits(19, 5).Bits(2 << 16, 19).Bits(1 << 15, 19).Bits(0, 1).Bits(0, 5),
+         BitWriter()
+             .Bits(1, 1)
+             .Bits(19, 5)
+             .Bits(2 << 16, 19)
+             .Bits(1 << 15, 19)
+             .Bits(0, 1)
+             .Bits(0, 5),
          {{2, 0, 0}, {0, 0.5f, 0}}},
         {"rotate skew first then second",
-         BitWriter().Bits(0, 1).Bits(1, 1).Bits(18, 5).Bits(1 << 16, 18).Bits(0x3FFFF, 18).Bits(0, 5),
+         BitWriter()
+             .Bits(0, 1)
+             .Bits(1, 1)
+             .Bits(18, 5)
+             .Bits(1 << 16, 18)
+             .Bits(0x3FFFF, 18)
+             .Bits(0, 5),
          {{1, -1.0f / 65536, 0}, {1, 1, 0}}},
         {"translate -20, 40",
          BitWriter().Bits(0, 1).Bits(0, 1).Bits(8, 5).Bits(0xEC, 8).Bits(40, 8),
@@ -84,8 +96,15 @@ TEST(ValueTypesTest, ReadsColourTransformRecords)
          true,
          {{1, 0}, {0.5f, 0}, {0, 0}, {1, 0}}},
         {"rgb leaves alpha alone",
-         BitWriter().Bits(3, 2).Bits(10, 4).Bits(256, 10).Bits(64, 10).Bits(0, 10).Bits(1, 10)
-             .Bits(2, 10).Bits(3, 10),
+         BitWriter()
+             .Bits(3, 2)
+             .Bits(10, 4)
+             .Bits(256, 10)
+             .Bits(64, 10)
+             .Bits(0, 10)
+             .Bits(1, 10)
+             .Bits(2, 10)
+             .Bits(3, 10),
          false,
          {{1, 1}, {0.25f, 2}, {0, 3}, {1, 0}}},
     };
@@ -93,7 +112,8 @@ TEST(ValueTypesTest, ReadsColourTransformRecords)
     {
         SCOPED_TRACE(c.name);
         cxform cx;
-        ReadFrom(c.record, [&](quire::stream& in) { c.withAlpha ? cx.read_rgba(&in) : cx.read_rgb(&in); });
+        ReadFrom(c.record,
+                 [&](quire::stream& in) { c.withAlpha ? cx.read_rgba(&in) : cx.read_rgb(&in); });
         for (int ch = 0; ch < 4; ++ch)
         {
             EXPECT_FLOAT_EQ(cx.m_[ch][0], c.expected[ch][0]) << ch;

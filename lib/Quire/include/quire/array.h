@@ -126,8 +126,8 @@ public:
         m_capacity = count;
         if (count > 0)
         {
-            m_buffer = static_cast<T*>(realloc_internal(
-                m_buffer, sizeof(T) * static_cast<std::size_t>(count), oldBytes));
+            m_buffer = static_cast<T*>(
+                realloc_internal(m_buffer, sizeof(T) * static_cast<std::size_t>(count), oldBytes));
         }
         else
         {

@@ -7,8 +7,7 @@ namespace quire
 {
 
 qu_file::qu_file(void* data, read_func read, write_func write, seek_func seek,
-                 seek_to_end_func seekToEnd, tell_func tell, get_eof_func getEof,
-                 close_func close)
+                 seek_to_end_func seekToEnd, tell_func tell, get_eof_func getEof, close_func close)
     : m_data(data),
       m_read(read),
       m_write(write),

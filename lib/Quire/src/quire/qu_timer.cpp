@@ -14,7 +14,9 @@ namespace
 struct tm Local(std::int64_t t)
 {
     const time_t seconds = static_cast<time_t>(t);
-    struct tm fields{};
+    struct tm fields
+    {
+    };
     localtime_r(&seconds, &fields);
     return fields;
 }
@@ -23,7 +25,9 @@ struct tm Local(std::int64_t t)
 
 std::uint64_t get_ticks()
 {
-    struct timeval now{};
+    struct timeval now
+    {
+    };
     gettimeofday(&now, nullptr);
     return static_cast<std::uint64_t>(now.tv_sec) * 1000u +
            static_cast<std::uint64_t>(now.tv_usec) / 1000u;

@@ -209,7 +209,7 @@ void matrix::set_inverse(const matrix& m)
 
 void matrix::concatenate(const matrix& n)
 {
-    const float (&m)[2][3] = m_;
+    const float(&m)[2][3] = m_;
     const float r00 = m[0][0] * n.m_[0][0] + m[0][1] * n.m_[1][0];
     const float r10 = m[1][0] * n.m_[0][0] + m[1][1] * n.m_[1][0];
     const float r01 = m[0][0] * n.m_[0][1] + m[0][1] * n.m_[1][1];

@@ -1,0 +1,322 @@
+#!/usr/bin/env python3
+"""Writes SWF movies ("FWS" plain or "CWS" zlib-compressed) from a JSON description.
+
+The description:
+  {"version": 8, "compressed": false, "frame_size": [x min, x max, y min, y max] (twips),
+   "frame_rate": 30.0, "frame_count": n (default: the ShowFrame tags of the main timeline),
+   "tags": [tag, ...]}
+Each tag is an object whose "tag" names it; any tag may add "long": true to force the long
+header form and "length": n to declare a length other than its body's (for damaged files):
+  SetBackgroundColor {"color"}          ShowFrame {}                End {}
+  FrameLabel {"name", "anchor"}          DoAction {"actions"}        Protect {}
+  PlaceObject {"id", "depth", "matrix", "cxform"}
+  PlaceObject2 / PlaceObject3 {"depth", "id", "move", "matrix", "cxform", "ratio", "name",
+      "clip_depth", "blend_mode", "events": [{"flags", "key", "actions"}]}
+  RemoveObject {"id", "depth"}           RemoveObject2 {"depth"}
+  DefineShape / DefineShape2 / DefineShape3 / DefineShape4 {"id", "bounds", "edge_bounds",
+      plus the shape of tools/swf_shapes.py}
+  DefineMorphShape {"id", "start_bounds", "end_bounds", morph shape of tools/swf_shapes.py}
+  DefineSprite {"id", "frame_count", "tags"}
+  DefineButton {"id", "records", "actions"}
+  DefineButton2 {"id", "menu", "records", "conditions": [{"flags", "actions"}]}
+      button records: {"states": ["up", "over", "down", "hit"], "id", "depth", "matrix",
+      "cxform"}
+  DefineBitsLossless / DefineBitsLossless2 {"id", "width", "height", "format": 3 with
+      "palette" and "indices", or 5 with "pixels" ([r, g, b(, a)] straight alpha)}
+  NativeImage {"id", "width", "height", "compressed", "file" (relative to the description)
+      or "hex", "data_size"}
+  ExportAssets {"assets": [[id, name], ...]}  SymbolClass {"symbols": [[id, name], ...]}
+  Raw {"code", "hex"}
+Actions are [[code, "hex payload"], ...]; the end action is appended.
+
+  write_swf.py MOVIE.json OUT.swf [--compressed | --plain]
+"""
+
+import argparse
+import json
+import pathlib
+import struct
+import sys
+import zlib
+
+from swf_records import (BitWriter, SwfError, write_actions, write_color, write_cxform,
+                         write_matrix, write_rect)
+from swf_shapes import morph_body, write_shape_with_style
+
+TAG_CODES = {
+    "End": 0, "ShowFrame": 1, "DefineShape": 2, "PlaceObject": 4, "RemoveObject": 5,
+    "DefineButton": 7, "SetBackgroundColor": 9, "DoAction": 12, "DefineBitsLossless": 20,
+    "DefineShape2": 22, "Protect": 24, "PlaceObject2": 26, "RemoveObject2": 28,
+    "DefineShape3": 32, "DefineButton2": 34, "DefineBitsLossless2": 36, "DefineSprite": 39,
+    "FrameLabel": 43, "DefineMorphShape": 46, "ExportAssets": 56, "PlaceObject3": 70,
+    "SymbolClass": 76, "DefineShape4": 83, "NativeImage": 200,
+}
+SHAPE_VERSIONS = {"DefineShape": 1, "DefineShape2": 2, "DefineShape3": 3, "DefineShape4": 4}
+BUTTON_STATES = {"up": 0x01, "over": 0x02, "down": 0x04, "hit": 0x08}
+KEY_PRESS_FLAG = 1 << 17
+SHORT_LENGTH_LIMIT = 0x3F
+
+
+class Movie:
+    """The state one description is written with: its version and folder."""
+
+    def __init__(self, version, folder):
+        self.version = version
+        self.folder = folder
+
+    # ---- Tags ----
+
+    def tag(self, tag):
+        name = tag.get("tag")
+        if name not in TAG_CODES and name != "Raw":
+            raise SwfError(f"unknown tag {name!r}")
+        if name == "Raw":
+            code, body = tag["code"], bytes.fromhex(tag.get("hex", ""))
+        else:
+            code = TAG_CODES[name]
+            body = getattr(self, "body_" + name, None)
+            body = body(tag) if body else b""
+        length = tag.get("length", len(body))
+        if tag.get("long") or length >= SHORT_LENGTH_LIMIT or length < 0:
+            header = struct.pack("<Hi", (code << 6) | SHORT_LENGTH_LIMIT, length)
+        else:
+            header = struct.pack("<H", (code << 6) | length)
+        return header + body
+
+    def tags(self, tags):
+        return b"".join(self.tag(t) for t in tags)
+
+    def body_SetBackgroundColor(self, tag):
+        return write_color(BitWriter(), tag["color"], False).bytes()
+
+    def body_FrameLabel(self, tag):
+        writer = BitWriter().string(tag["name"])
+        if tag.get("anchor"):
+            writer.u8(1)
+        return writer.bytes()
+
+    def body_DoAction(self, tag):
+        return write_actions(BitWriter(), tag.get("actions")).bytes()
+
+    def body_PlaceObject(self, tag):
+        writer = BitWriter().u16(tag["id"]).u16(tag["depth"])
+        write_matrix(writer, tag.get("matrix"))
+        if "cxform" in tag:
+            write_cxform(writer, tag["cxform"], False)
+        return writer.bytes()
+
+    def body_PlaceObject2(self, tag, third=False):
+        writer = BitWriter()
+        events = tag.get("events")
+        writer.flag(events is not None).flag("clip_depth" in tag).flag("name" in tag)
+        writer.flag("ratio" in tag).flag("cxform" in tag).flag("matrix" in tag)
+        writer.flag("id" in tag).flag(tag.get("move", False))
+        if third:
+            writer.ub(0, 6).flag("blend_mode" in tag).flag(False)
+        writer.u16(tag["depth"])
+        if "id" in tag:
+            writer.u16(tag["id"])
+        if "matrix" in tag:
+            write_matrix(writer, tag["matrix"])
+        if "cxform" in tag:
+            write_cxform(writer, tag["cxform"], True)
+        if "ratio" in tag:
+            writer.u16(tag["ratio"])
+        if "name" in tag:
+            writer.string(tag["name"])
+        if "clip_depth" in tag:
+            writer.u16(tag["clip_depth"])
+        if third and "blend_mode" in tag:
+            writer.u8(tag["blend_mode"])
+        if events is not None:
+            self.clip_events(writer, events)
+        return writer.bytes()
+
+    def body_PlaceObject3(self, tag):
+        return self.body_PlaceObject2(tag, third=True)
+
+    def clip_events(self, writer, events):
+        wide = self.version >= 6
+        put_flags = writer.u32 if wide else writer.u16
+        all_flags = 0
+        for event in events:
+            all_flags |= event["flags"]
+        writer.u16(0)
+        put_flags(all_flags)
+        for event in events:
+            actions = write_actions(BitWriter(), event.get("actions")).bytes()
+            put_flags(event["flags"])
+            key = event["flags"] & KEY_PRESS_FLAG
+            writer.u32(event.get("length", len(actions) + (1 if key else 0)))
+            if key:
+                writer.u8(event.get("key", 0))
+            writer.raw(actions)
+        put_flags(0)
+
+    def body_RemoveObject(self, tag):
+        return BitWriter().u16(tag["id"]).u16(tag["depth"]).bytes()
+
+    def body_RemoveObject2(self, tag):
+        return BitWriter().u16(tag["depth"]).bytes()
+
+    def body_shape(self, tag, version):
+        writer = BitWriter().u16(tag["id"])
+        write_rect(writer, tag["bounds"])
+        if version == 4:
+            write_rect(writer, tag.get("edge_bounds", tag["bounds"]))
+            writer.u8(0)
+        write_shape_with_style(writer, tag, version)
+        return writer.bytes()
+
+    def body_DefineShape(self, tag):
+        return self.body_shape(tag, 1)
+
+    def body_DefineShape2(self, tag):
+        return self.body_shape(tag, 2)
+
+    def body_DefineShape3(self, tag):
+        return self.body_shape(tag, 3)
+
+    def body_DefineShape4(self, tag):
+        return self.body_shape(tag, 4)
+
+    def body_DefineMorphShape(self, tag):
+        writer = BitWriter().u16(tag["id"])
+        write_rect(writer, tag["start_bounds"])
+        write_rect(writer, tag["end_bounds"])
+        return writer.raw(morph_body(tag)).bytes()
+
+    def body_DefineSprite(self, tag):
+        inner = tag.get("tags", [])
+        frames = tag.get("frame_count", sum(1 for t in inner if t.get("tag") == "ShowFrame"))
+        return BitWriter().u16(tag["id"]).u16(frames).raw(self.tags(inner)).bytes()
+
+    def button_records(self, writer, records, with_cxform):
+        for record in records:
+            states = 0
+            for state in record.get("states", ["up"]):
+                if state not in BUTTON_STATES:
+                    raise SwfError(f"unknown button state {state!r}")
+                states |= BUTTON_STATES[state]
+            writer.u8(states).u16(record["id"]).u16(record["depth"])
+            write_matrix(writer, record.get("matrix"))
+            if with_cxform:
+                write_cxform(writer, record.get("cxform", {}), True)
+        writer.u8(0)
+
+    def body_DefineButton(self, tag):
+        writer = BitWriter().u16(tag["id"])
+        self.button_records(writer, tag.get("records", []), False)
+        return write_actions(writer, tag.get("actions")).bytes()
+
+    def body_DefineButton2(self, tag):
+        records = BitWriter()
+        self.button_records(records, tag.get("records", []), True)
+        conditions = tag.get("conditions", [])
+        writer = BitWriter().u16(tag["id"]).u8(1 if tag.get("menu") else 0)
+        # The offset counts from the offset field itself to the first condition.
+        writer.u16(2 + len(records.data) if conditions else 0).raw(records.bytes())
+        for index, condition in enumerate(conditions):
+            actions = write_actions(BitWriter(), condition.get("actions")).bytes()
+            last = index == len(conditions) - 1
+            writer.u16(0 if last else 4 + len(actions)).u16(condition["flags"]).raw(actions)
+        return writer.bytes()
+
+    def body_DefineBitsLossless(self, tag, alpha=False):
+        width, height, form = tag["width"], tag["height"], tag["format"]
+        writer = BitWriter().u16(tag["id"]).u8(form).u16(width).u16(height)
+        pixels = bytearray()
+        if form == 3:
+            palette = tag["palette"]
+            if not 1 <= len(palette) <= 256:
+                raise SwfError(f"a colour table holds 1 to 256 entries, got {len(palette)}")
+            writer.u8(len(palette) - 1)
+            for color in palette:
+                pixels += bytes(write_color(BitWriter(), color, alpha).bytes())
+            row = (width + 3) & ~3
+            indices = tag["indices"]
+            for y in range(height):
+                line = bytes(indices[y * width:(y + 1) * width])
+                pixels += line + bytes(row - len(line))
+        elif form == 5:
+            for color in tag["pixels"]:
+                r, g, b = color[:3]
+                a = color[3] if len(color) > 3 else 255
+                if alpha:
+                    pixels += bytes((a, r * a // 255, g * a // 255, b * a // 255))
+                else:
+                    pixels += bytes((0, r, g, b))
+        else:
+            raise SwfError(f"bitmap format {form} is not written (3 or 5)")
+        return writer.raw(zlib.compress(bytes(pixels))).bytes()
+
+    def body_DefineBitsLossless2(self, tag):
+        return self.body_DefineBitsLossless(tag, alpha=True)
+
+    def body_NativeImage(self, tag):
+        if "file" in tag:
+            data = (self.folder / tag["file"]).read_bytes()
+        else:
+            data = bytes.fromhex(tag.get("hex", ""))
+        compressed = bool(tag.get("compressed"))
+        writer = BitWriter().u16(tag["id"]).u16(tag["width"]).u16(tag["height"])
+        writer.u8(1 if compressed else 0).u32(tag.get("data_size", len(data)))
+        return writer.raw(zlib.compress(data) if compressed else data).bytes()
+
+    def body_ExportAssets(self, tag):
+        return self.id_names(tag["assets"])
+
+    def body_SymbolClass(self, tag):
+        return self.id_names(tag["symbols"])
+
+    def id_names(self, entries):
+        writer = BitWriter().u16(len(entries))
+        for character_id, name in entries:
+            writer.u16(character_id).string(name)
+        return writer.bytes()
+
+
+def write_movie(description, folder, compressed=None):
+    """The bytes of the SWF file the description gives."""
+    version = description.get("version", 8)
+    if not 1 <= version <= 255:
+        raise SwfError(f"version {version} is not a byte")
+    if compressed is None:
+        compressed = description.get("compressed", False)
+    tags = description.get("tags", [])
+    movie = Movie(version, folder)
+    frames = description.get("frame_count",
+                             sum(1 for t in tags if t.get("tag") == "ShowFrame"))
+    header = BitWriter()
+    write_rect(header, description.get("frame_size", [0, 960 * 20, 0, 640 * 20]))
+    header.u16(round(description.get("frame_rate", 30.0) * 256)).u16(frames)
+    body = header.bytes() + movie.tags(tags)
+    length = description.get("file_length", 8 + len(body))
+    if compressed:
+        body = zlib.compress(body)
+    return (b"CWS" if compressed else b"FWS") + struct.pack("<BI", version, length) + body
+
+
+def main(argv=None):
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("description", type=pathlib.Path, help="the movie as JSON")
+    parser.add_argument("output", type=pathlib.Path, help="the SWF file to write")
+    group = parser.add_mutually_exclusive_group()
+    group.add_argument("--compressed", action="store_true", help="write CWS")
+    group.add_argument("--plain", action="store_true", help="write FWS")
+    args = parser.parse_args(argv)
+    compressed = True if args.compressed else False if args.plain else None
+    try:
+        description = json.loads(args.description.read_text(encoding="utf-8"))
+        data = write_movie(description, args.description.parent, compressed)
+    except (OSError, ValueError, KeyError, TypeError) as error:
+        print(f"write_swf.py: {args.description}: {type(error).__name__}: {error}",
+              file=sys.stderr)
+        return 1
+    args.output.parent.mkdir(parents=True, exist_ok=True)
+    args.output.write_bytes(data)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
