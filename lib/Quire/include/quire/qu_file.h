@@ -47,6 +47,10 @@ public:
     void read_fully(membuf& buffer, int max = -1);
 
 private:
+    void set_callbacks(void* data, read_func read, write_func write, seek_func seek,
+                       seek_to_end_func seekToEnd, tell_func tell, get_eof_func getEof,
+                       close_func close);
+
     void* m_data = nullptr;
     read_func m_read = nullptr;
     write_func m_write = nullptr;

@@ -8,32 +8,34 @@ namespace quire
 
 qu_file::qu_file(void* data, read_func read, write_func write, seek_func seek,
                  seek_to_end_func seekToEnd, tell_func tell, get_eof_func getEof, close_func close)
-    : m_data(data),
-      m_read(read),
-      m_write(write),
-      m_seek(seek),
-      m_seekToEnd(seekToEnd),
-      m_tell(tell),
-      m_getEof(getEof),
-      m_close(close)
 {
+    set_callbacks(data, read, write, seek, seekToEnd, tell, getEof, close);
 }
 
 qu_file::qu_file(const char* name, const char* mode) : m_error(true)
 {
-    m_data = fs_open_func(name, mode);
-    if (m_data == nullptr)
+    void* record = fs_open_func(name, mode);
+    if (record == nullptr)
     {
         return;
     }
-    m_read = fs_read_func;
-    m_write = fs_write_func;
-    m_seek = fs_seek_func;
-    m_seekToEnd = fs_seek_to_end_func;
-    m_tell = fs_tell_func;
-    m_getEof = fs_get_eof_func;
-    m_close = fs_close_func;
+    set_callbacks(record, fs_read_func, fs_write_func, fs_seek_func, fs_seek_to_end_func,
+                  fs_tell_func, fs_get_eof_func, fs_close_func);
     m_error = false;
+}
+
+void qu_file::set_callbacks(void* data, read_func read, write_func write, seek_func seek,
+                            seek_to_end_func seekToEnd, tell_func tell, get_eof_func getEof,
+                            close_func close)
+{
+    m_data = data;
+    m_read = read;
+    m_write = write;
+    m_seek = seek;
+    m_seekToEnd = seekToEnd;
+    m_tell = tell;
+    m_getEof = getEof;
+    m_close = close;
 }
 
 qu_file::~qu_file()
@@ -77,19 +79,8 @@ bool qu_file::get_eof()
 
 int qu_file::close()
 {
-    int result = 0;
-    if (m_close != nullptr)
-    {
-        result = m_close(m_data);
-    }
-    m_data = nullptr;
-    m_read = nullptr;
-    m_write = nullptr;
-    m_seek = nullptr;
-    m_seekToEnd = nullptr;
-    m_tell = nullptr;
-    m_getEof = nullptr;
-    m_close = nullptr;
+    const int result = m_close != nullptr ? m_close(m_data) : 0;
+    set_callbacks(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     return result;
 }
 

@@ -29,32 +29,18 @@ std::uint32_t decode_next_unicode_character(const char** text)
     }
     int length = 0;
     std::uint32_t value = 0;
-    if ((lead & 0xE0) == 0xC0)
+    for (int n = 2; n <= 6; ++n)
     {
-        length = 2;
-        value = lead & 0x1F;
+        // A lead byte of an n-byte sequence: n one bits, a zero bit, then value bits.
+        const std::uint32_t prefixMask = (0xFFu << (7 - n)) & 0xFFu;
+        if ((lead & prefixMask) == LEAD_MARKS[n])
+        {
+            length = n;
+            value = lead & ~prefixMask & 0xFFu;
+            break;
+        }
     }
-    else if ((lead & 0xF0) == 0xE0)
-    {
-        length = 3;
-        value = lead & 0x0F;
-    }
-    else if ((lead & 0xF8) == 0xF0)
-    {
-        length = 4;
-        value = lead & 0x07;
-    }
-    else if ((lead & 0xFC) == 0xF8)
-    {
-        length = 5;
-        value = lead & 0x03;
-    }
-    else if ((lead & 0xFE) == 0xFC)
-    {
-        length = 6;
-        value = lead & 0x01;
-    }
-    else
+    if (length == 0)
     {
         *text += 1;
         return REPLACEMENT_CHARACTER;
