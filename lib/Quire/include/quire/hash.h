@@ -115,6 +115,13 @@ public:
         return true;
     }
 
+    /// The value of key, or null; valid until the table changes.
+    const V* find_value(const K& key) const
+    {
+        const int index = find_index(key);
+        return index < 0 ? nullptr : &entry_at(index)->second;
+    }
+
     /// The value of key, inserted as a default value first when absent.
     V& operator[](const K& key)
     {

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "quire/ref_counted.h"
+
+namespace quire
+{
+
+struct rect;
+
+/// Class ids answered by is(); a class answers its own id and those of its bases.
+enum class_id
+{
+    CLASS_AS_OBJECT = 0,
+    CLASS_CHARACTER = 1,
+    CLASS_SPRITE_INSTANCE = 2,
+    CLASS_GENERIC_CHARACTER = 3,
+    CLASS_MOVIE_DEFINITION = 8,
+    CLASS_MOVIE_DEFINITION_SUB = 9,
+    CLASS_CHARACTER_DEF = 10,
+    CLASS_SPRITE_DEFINITION = 11,
+    CLASS_BITMAP_CHARACTER = 33
+};
+
+/// Base of every definition in a movie's dictionary, with do-nothing defaults.
+class character_def : public ref_counted
+{
+public:
+    static constexpr int CLASS = CLASS_CHARACTER_DEF;
+
+    virtual bool is(int classId) const { return classId == CLASS_CHARACTER_DEF; }
+    /// Whether the point (twips, local coordinates) hits the definition; false.
+    virtual bool point_test_local(float x, float y);
+    /// Writes the definition's bounds; leaves bound unchanged by default.
+    virtual void get_bound(rect* bound);
+
+    int get_id() const { return m_id; }
+    void set_id(int id) { m_id = id; }
+
+private:
+    int m_id = -1;
+};
+
+/// object as T when it answers T's class id, else null (also for null).
+template <class T>
+T* cast_to(character_def* object)
+{
+    return object != nullptr && object->is(T::CLASS) ? static_cast<T*>(object) : nullptr;
+}
+
+}  // namespace quire

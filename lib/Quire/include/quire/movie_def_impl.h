@@ -1,0 +1,92 @@
+#pragma once
+
+#include "quire/hash.h"
+#include "quire/hash_functions.h"
+#include "quire/movie_definition.h"
+#include "quire/playlist.h"
+#include "quire/qu_string.h"
+#include "quire/ref_counted.h"
+#include "quire/value_types.h"
+
+namespace quire
+{
+
+class qu_file;
+
+/// The loaded definition of one SWF file: header, timeline, labels and dictionary. Filled once
+/// by read, then only read. Main thread only.
+class movie_def_impl : public movie_definition_sub
+{
+public:
+    static constexpr int CLASS = CLASS_MOVIE_DEFINITION;
+
+    movie_def_impl(int createBitmaps, int createFontShapes);
+    ~movie_def_impl() override;
+
+    bool is(int classId) const override
+    {
+        return classId == CLASS_MOVIE_DEFINITION || movie_definition_sub::is(classId);
+    }
+
+    /// Reads the whole movie from file, which the definition takes over and closes. A file that
+    /// is not SWF leaves the definition without frames (has_frames false) and a log line.
+    void read(qu_file* file);
+    /// Whether a movie was read; false after a bad signature.
+    bool has_frames() const { return m_playlist.get_frame_count() > 0; }
+
+    int get_version() const override { return m_version; }
+    int get_frame_count() const override { return m_playlist.get_frame_count(); }
+    float get_frame_rate() const { return m_frameRate; }
+    void set_frame_rate(float rate) { m_frameRate = rate; }
+    const rect& get_frame_rect() const { return m_frameRect; }
+    int get_width_pixels() const;
+    int get_height_pixels() const;
+    /// End of the body and the body position after the last tag read.
+    int get_file_bytes() const { return m_fileEnd; }
+    int get_loaded_bytes() const { return m_loadedBytes; }
+    int get_create_bitmaps() const { return m_createBitmaps; }
+    int get_create_font_shapes() const { return m_createFontShapes; }
+
+    const array<execute_tag*>& get_playlist(int frame) const override;
+    const array<execute_tag*>& get_init_actions(int frame) const;
+    bool has_init_actions() const { return m_hasInitActions; }
+    character_def* get_character_def(int id) override;
+    character_def* get_exported_resource(const qu_string& name) override;
+    bool get_labeled_frame(const qu_stringi& label, int* frame) const override;
+    /// The class name bound to id by SymbolClass, or null.
+    const qu_string* get_symbol_class(int id) const;
+    const qu_string* get_scene(int frame) const;
+    const qu_string* get_frame_label(int frame) const;
+
+    void add_character(int id, character_def* definition) override;
+    void add_execute_tag(execute_tag* tag) override;
+    void add_init_action(int spriteId, execute_tag* tag) override;
+    void add_frame_name(const char* name) override;
+    void export_resource(const qu_string& name, character_def* definition) override;
+    void add_symbol_class(int id, const qu_string& className) override;
+    void add_scene(int frame, const qu_string& name) override;
+    void add_frame_label(int frame, const qu_string& label) override;
+
+private:
+    using text_by_int = hash<int, qu_string, fixed_size_hash<int>>;
+
+    static const qu_string* find_text(const text_by_int& table, int key);
+
+    hash<int, smart_ptr<character_def>, fixed_size_hash<int>> m_characters;
+    hash<qu_stringi, smart_ptr<character_def>, stringi_hash_functor> m_exports;
+    playlist m_playlist;
+    playlist m_initActions;
+    text_by_int m_symbolClasses;
+    text_by_int m_scenes;
+    text_by_int m_frameLabels;
+    int m_createBitmaps;
+    int m_createFontShapes;
+    rect m_frameRect;
+    float m_frameRate = 30.0f;
+    int m_version = 0;
+    int m_loadedBytes = 0;
+    int m_fileEnd = 0;
+    bool m_hasInitActions = false;
+};
+
+}  // namespace quire

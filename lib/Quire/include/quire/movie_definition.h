@@ -1,0 +1,74 @@
+#pragma once
+
+#include "quire/character_def.h"
+#include "quire/hash.h"
+#include "quire/hash_functions.h"
+
+namespace quire
+{
+
+class execute_tag;
+class stream;
+class qu_string;
+class qu_stringi;
+struct matrix;
+struct cxform;
+template <class T>
+class array;
+
+/// The timeline side of a definition that the tag loaders fill: a whole movie or a sprite.
+/// Main thread only.
+class movie_definition_sub : public character_def
+{
+public:
+    static constexpr int CLASS = CLASS_MOVIE_DEFINITION_SUB;
+
+    bool is(int classId) const override
+    {
+        return classId == CLASS_MOVIE_DEFINITION_SUB || character_def::is(classId);
+    }
+
+    virtual int get_version() const = 0;
+    virtual int get_frame_count() const = 0;
+    /// The control records of frame (empty beyond the frame count); owned by the definition.
+    virtual const array<execute_tag*>& get_playlist(int frame) const = 0;
+    /// The definition under id in the movie's dictionary, or null; not owned.
+    virtual character_def* get_character_def(int id) = 0;
+    virtual character_def* get_exported_resource(const qu_string& name) = 0;
+    virtual bool get_labeled_frame(const qu_stringi& label, int* frame) const = 0;
+
+    virtual void add_character(int id, character_def* definition) = 0;
+    /// Takes tag over, for the frame being loaded.
+    virtual void add_execute_tag(execute_tag* tag) = 0;
+    /// Takes tag over, as an init action of the frame being loaded.
+    virtual void add_init_action(int spriteId, execute_tag* tag) = 0;
+    virtual void add_frame_name(const char* name) = 0;
+    virtual void export_resource(const qu_string& name, character_def* definition) = 0;
+    virtual void add_symbol_class(int id, const qu_string& className) = 0;
+    virtual void add_scene(int frame, const qu_string& name) = 0;
+    virtual void add_frame_label(int frame, const qu_string& label) = 0;
+
+    /// Index of the frame whose tags are being read.
+    int get_loading_frame() const { return m_loadingFrame; }
+    bool is_loading_cancelled() const { return m_cancelLoading; }
+
+    /// The matrix or colour transform last placed at depth while loading, or null.
+    const matrix* get_depth_matrix(int depth) const;
+    const cxform* get_depth_cxform(int depth) const;
+    void set_depth_matrix(int depth, const matrix* m) { m_matrixByDepth[depth] = m; }
+    void set_depth_cxform(int depth, const cxform* c) { m_cxformByDepth[depth] = c; }
+
+protected:
+    /// Reads tags until tagEnd (or the data ends), handing each to its loader; ShowFrame moves
+    /// to the next frame and End stops. Returns the position reached.
+    int run_tag_loop(stream* in, int tagEnd, bool stopAtEnd);
+
+    int m_loadingFrame = 0;
+    bool m_cancelLoading = false;
+
+private:
+    hash<int, const matrix*, fixed_size_hash<int>> m_matrixByDepth;
+    hash<int, const cxform*, fixed_size_hash<int>> m_cxformByDepth;
+};
+
+}  // namespace quire

@@ -1,0 +1,228 @@
+// The control records of a timeline. Clip events are read only up to the end of their tag, so
+// a record whose event list never ends cannot read into the tags after it.
+#include "quire/execute_tag.h"
+
+#include "quire/log.h"
+#include "quire/movie_definition.h"
+#include "quire/permanent_string.h"
+#include "quire/stream.h"
+
+namespace quire
+{
+
+namespace
+{
+
+constexpr int TAG_PLACE_OBJECT = 4;
+constexpr int TAG_PLACE_OBJECT_3 = 70;
+constexpr int TAG_REMOVE_OBJECT = 5;
+constexpr int FIRST_VERSION_WITH_WIDE_EVENT_FLAGS = 6;
+constexpr int KEY_PRESS_BIT = 17;
+constexpr int EVENT_BITS = 19;
+constexpr std::uint32_t LARGEST_KNOWN_FLAGS = 0x80000;
+
+/// The event of each clip event flag bit.
+constexpr event_id::id_code EVENT_OF_BIT[EVENT_BITS] = {event_id::LOAD,
+                                                        event_id::ENTER_FRAME,
+                                                        event_id::UNLOAD,
+                                                        event_id::MOUSE_MOVE,
+                                                        event_id::MOUSE_DOWN,
+                                                        event_id::MOUSE_UP,
+                                                        event_id::KEY_DOWN,
+                                                        event_id::KEY_UP,
+                                                        event_id::DATA,
+                                                        event_id::INITIALIZE,
+                                                        event_id::PRESS,
+                                                        event_id::RELEASE,
+                                                        event_id::RELEASE_OUTSIDE,
+                                                        event_id::ROLL_OVER,
+                                                        event_id::ROLL_OUT,
+                                                        event_id::DRAG_OVER,
+                                                        event_id::DRAG_OUT,
+                                                        event_id::KEY_PRESS,
+                                                        event_id::CONSTRUCT};
+
+}  // namespace
+
+// ---- place_object_2 ----
+
+place_object_2::~place_object_2()
+{
+    for (int i = 0; i < m_actions.size(); ++i)
+    {
+        delete m_actions[i];
+    }
+}
+
+void place_object_2::read(stream* in, int tagType, int movieVersion, movie_definition_sub* def)
+{
+    m_tagType = tagType;
+    bool hasClipActions = false;
+    if (tagType == TAG_PLACE_OBJECT)
+    {
+        read_place_object(in);
+    }
+    else
+    {
+        in->align();
+        hasClipActions = in->read_bool();
+        read_place_object_2(in, tagType);
+    }
+    m_previousMatrix = def->get_depth_matrix(m_depth);
+    m_previousCxform = def->get_depth_cxform(m_depth);
+    if (m_hasMatrix)
+    {
+        def->set_depth_matrix(m_depth, &m_matrix);
+    }
+    if (m_hasCxform)
+    {
+        def->set_depth_cxform(m_depth, &m_cxform);
+    }
+    if (hasClipActions)
+    {
+        read_clip_events(in, movieVersion);
+    }
+}
+
+void place_object_2::read_place_object(stream* in)
+{
+    m_characterId = in->read_u16();
+    m_depth = in->read_u16();
+    m_matrix.read(in);
+    m_hasMatrix = true;
+    m_hasCxform = true;
+    if (in->get_position() < in->get_tag_end_position())
+    {
+        m_cxform.read_rgb(in);
+    }
+}
+
+void place_object_2::read_place_object_2(stream* in, int tagType)
+{
+    const bool hasClipDepth = in->read_bool();
+    const bool hasName = in->read_bool();
+    const bool hasRatio = in->read_bool();
+    m_hasCxform = in->read_bool();
+    m_hasMatrix = in->read_bool();
+    const bool hasCharacter = in->read_bool();
+    const bool move = in->read_bool();
+    if (tagType == TAG_PLACE_OBJECT_3)
+    {
+        // Reserved bits, image, class name and cache-as-bitmap are not used; filter lists are
+        // not read.
+        in->read_uint(6);
+        m_hasBlendMode = in->read_bool();
+        in->read_bool();
+    }
+    m_depth = in->read_u16();
+    if (hasCharacter)
+    {
+        m_characterId = in->read_u16();
+    }
+    if (m_hasMatrix)
+    {
+        m_matrix.read(in);
+    }
+    if (m_hasCxform)
+    {
+        m_cxform.read_rgba(in);
+    }
+    if (hasRatio)
+    {
+        m_ratio = in->read_u16();
+    }
+    if (hasName)
+    {
+        qu_string name;
+        in->read_string(&name);
+        m_name = s_static_strings.get(name);
+    }
+    if (hasClipDepth)
+    {
+        m_clipDepth = in->read_u16();
+    }
+    if (m_hasBlendMode)
+    {
+        m_blendMode = in->read_u8();
+    }
+    m_placeType = hasCharacter ? (move ? REPLACE : PLACE) : (move ? MOVE : PLACE);
+}
+
+void place_object_2::read_clip_events(stream* in, int movieVersion)
+{
+    const bool wide = movieVersion >= FIRST_VERSION_WITH_WIDE_EVENT_FLAGS;
+    auto readFlags = [in, wide]() -> std::uint32_t
+    { return wide ? in->read_u32() : in->read_u16(); };
+    in->read_u16();
+    readFlags();
+    const int tagEnd = in->get_tag_end_position();
+    while (in->get_position() < tagEnd)
+    {
+        in->align();
+        const std::uint32_t flags = readFlags();
+        if (flags == 0)
+        {
+            break;
+        }
+        std::uint32_t length = in->read_u32();
+        std::uint8_t keyCode = 0;
+        if ((flags & (1u << KEY_PRESS_BIT)) != 0)
+        {
+            keyCode = in->read_u8();
+            --length;
+        }
+        auto* actions = new action_buffer;
+        m_actions.push_back(actions);
+        if (!actions->read(in) || static_cast<std::uint32_t>(actions->get_length()) != length)
+        {
+            log_error("swf_event::read(), event_length = %u, but read %d\n", length,
+                      actions->get_length());
+            break;
+        }
+        if (flags > LARGEST_KNOWN_FLAGS)
+        {
+            log_error("swf_event::read() -- unknown event type received, flags = 0x%x\n", flags);
+        }
+        for (int bit = 0; bit < EVENT_BITS; ++bit)
+        {
+            if ((flags & (1u << bit)) != 0)
+            {
+                swf_event event;
+                event.m_event.m_id = EVENT_OF_BIT[bit];
+                event.m_event.m_key_code = bit == KEY_PRESS_BIT ? keyCode : 0;
+                event.m_actions = actions;
+                m_events.push_back(event);
+            }
+        }
+    }
+}
+
+int place_object_2::get_depth_id_of_replace_or_add_tag() const
+{
+    if (m_placeType == MOVE)
+    {
+        return -1;
+    }
+    const int id = m_tagType == TAG_PLACE_OBJECT ? m_characterId : 0xFFFF;
+    return static_cast<int>((static_cast<unsigned>(m_depth) << 16) | static_cast<unsigned>(id));
+}
+
+// ---- remove_object_2 ----
+
+void remove_object_2::read(stream* in, int tagType)
+{
+    if (tagType == TAG_REMOVE_OBJECT)
+    {
+        m_characterId = in->read_u16();
+    }
+    m_depth = in->read_u16();
+}
+
+// ---- set_background_color ----
+
+void set_background_color::read(stream* in)
+{
+    m_color.read_rgb(in);
+}
+
+}  // namespace quire

@@ -1,0 +1,167 @@
+// Loading a whole movie. Hostile files: the signature is checked before anything else is read,
+// the tag loop stops when the data ends early or a tag cannot move the reader on, and records
+// for frames beyond the declared count are dropped (see playlist).
+#include "quire/movie_def_impl.h"
+
+#include "quire/execute_tag.h"
+#include "quire/log.h"
+#include "quire/qu_file.h"
+#include "quire/stream.h"
+#include "quire/tag_loaders.h"
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+namespace quire
+{
+
+namespace
+{
+
+constexpr int HEADER_BYTES = 8;
+constexpr float TWIPS_PER_PIXEL = 20.0f;
+
+}  // namespace
+
+movie_def_impl::movie_def_impl(int createBitmaps, int createFontShapes)
+    : m_createBitmaps(createBitmaps), m_createFontShapes(createFontShapes)
+{
+}
+
+movie_def_impl::~movie_def_impl()
+{
+    m_cancelLoading = true;
+}
+
+void movie_def_impl::read(qu_file* file)
+{
+    std::unique_ptr<qu_file> source(file);
+    ensure_loaders_registered();
+    const int start = source->get_position();
+    unsigned char header[HEADER_BYTES] = {};
+    const bool complete = source->read(header, HEADER_BYTES) == HEADER_BYTES;
+    const bool compressed = std::memcmp(header, "CWS", 3) == 0;
+    if (!complete || (!compressed && std::memcmp(header, "FWS", 3) != 0))
+    {
+        log_error("quire::movie_def_impl::read() -- file does not start with a SWF header!\n");
+        return;
+    }
+    m_version = header[3];
+    const long long fileLength = static_cast<long long>(header[4]) | (header[5] << 8) |
+                                 (header[6] << 16) | (static_cast<long long>(header[7]) << 24);
+    const long long end = compressed ? fileLength - HEADER_BYTES : start + fileLength;
+    m_fileEnd = end > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(end);
+
+    std::unique_ptr<qu_file> body(compressed ? zlib_adapter::make_inflater(source.get())
+                                             : get_buffered_file(source.get()));
+    stream in(body.get());
+    m_frameRect.read(&in);
+    m_frameRate = static_cast<float>(in.read_u16()) / 256.0f;
+    const int frames = in.read_u16();
+    m_playlist.set_frame_count(frames == 0 ? 1 : frames);
+    m_initActions.set_frame_count(m_playlist.get_frame_count());
+    m_loadedBytes = run_tag_loop(&in, m_fileEnd, true);
+}
+
+int movie_def_impl::get_width_pixels() const
+{
+    return static_cast<int>(
+        std::ceil((m_frameRect.m_x_max - m_frameRect.m_x_min) / TWIPS_PER_PIXEL));
+}
+
+int movie_def_impl::get_height_pixels() const
+{
+    return static_cast<int>(
+        std::ceil((m_frameRect.m_y_max - m_frameRect.m_y_min) / TWIPS_PER_PIXEL));
+}
+
+const array<execute_tag*>& movie_def_impl::get_playlist(int frame) const
+{
+    return m_playlist.get(frame);
+}
+
+const array<execute_tag*>& movie_def_impl::get_init_actions(int frame) const
+{
+    return m_initActions.get(frame);
+}
+
+character_def* movie_def_impl::get_character_def(int id)
+{
+    const smart_ptr<character_def>* found = m_characters.find_value(id);
+    return found != nullptr ? found->get() : nullptr;
+}
+
+character_def* movie_def_impl::get_exported_resource(const qu_string& name)
+{
+    const smart_ptr<character_def>* found = m_exports.find_value(qu_stringi(name));
+    return found != nullptr ? found->get() : nullptr;
+}
+
+bool movie_def_impl::get_labeled_frame(const qu_stringi& label, int* frame) const
+{
+    return m_playlist.get_label(label, frame);
+}
+
+const qu_string* movie_def_impl::find_text(const text_by_int& table, int key)
+{
+    return table.find_value(key);
+}
+
+const qu_string* movie_def_impl::get_symbol_class(int id) const
+{
+    return find_text(m_symbolClasses, id);
+}
+
+const qu_string* movie_def_impl::get_scene(int frame) const
+{
+    return find_text(m_scenes, frame);
+}
+
+const qu_string* movie_def_impl::get_frame_label(int frame) const
+{
+    return find_text(m_frameLabels, frame);
+}
+
+void movie_def_impl::add_character(int id, character_def* definition)
+{
+    m_characters[id] = definition;
+}
+
+void movie_def_impl::add_execute_tag(execute_tag* tag)
+{
+    m_playlist.add(m_loadingFrame, tag, "movie");
+}
+
+void movie_def_impl::add_init_action(int, execute_tag* tag)
+{
+    m_initActions.add(m_loadingFrame, tag, "movie init actions");
+    m_hasInitActions = true;
+}
+
+void movie_def_impl::add_frame_name(const char* name)
+{
+    m_playlist.add_label(name, m_loadingFrame);
+}
+
+void movie_def_impl::export_resource(const qu_string& name, character_def* definition)
+{
+    m_exports[qu_stringi(name)] = definition;
+}
+
+void movie_def_impl::add_symbol_class(int id, const qu_string& className)
+{
+    m_symbolClasses[id] = className;
+}
+
+void movie_def_impl::add_scene(int frame, const qu_string& name)
+{
+    m_scenes[frame] = name;
+}
+
+void movie_def_impl::add_frame_label(int frame, const qu_string& label)
+{
+    m_frameLabels[frame] = label;
+}
+
+}  // namespace quire

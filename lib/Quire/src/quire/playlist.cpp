@@ -1,0 +1,75 @@
+#include "quire/playlist.h"
+
+#include "quire/execute_tag.h"
+#include "quire/log.h"
+
+namespace quire
+{
+
+namespace
+{
+
+const array<execute_tag*> s_no_tags;
+
+}  // namespace
+
+playlist::~playlist()
+{
+    for (int frame = 0; frame < m_frames.size(); ++frame)
+    {
+        for (int i = 0; i < m_frames[frame].size(); ++i)
+        {
+            delete m_frames[frame][i];
+        }
+    }
+}
+
+void playlist::set_frame_count(int frameCount)
+{
+    m_frames.resize(frameCount);
+}
+
+bool playlist::add(int frame, execute_tag* tag, const char* owner)
+{
+    if (frame < 0 || frame >= m_frames.size())
+    {
+        if (!m_reportedOverflow)
+        {
+            log_error("quire: %s: control tags after the last of its %d frames are dropped\n",
+                      owner, m_frames.size());
+            m_reportedOverflow = true;
+        }
+        delete tag;
+        return false;
+    }
+    m_frames[frame].push_back(tag);
+    return true;
+}
+
+const array<execute_tag*>& playlist::get(int frame) const
+{
+    return frame >= 0 && frame < m_frames.size() ? m_frames[frame] : s_no_tags;
+}
+
+void playlist::add_label(const char* name, int frame)
+{
+    const qu_stringi label(name);
+    auto it = m_labels.find(label);
+    if (it != m_labels.end())
+    {
+        log_msg(
+            "add_frame_name(%d, '%s') -- frame name already assigned to frame %d; "
+            "overriding\n",
+            frame, name, it->second);
+        it->second = frame;
+        return;
+    }
+    m_labels.add(label, frame);
+}
+
+bool playlist::get_label(const qu_stringi& label, int* frame) const
+{
+    return m_labels.get(label, frame);
+}
+
+}  // namespace quire

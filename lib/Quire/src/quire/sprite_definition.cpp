@@ -1,0 +1,86 @@
+#include "quire/sprite_definition.h"
+
+#include "quire/execute_tag.h"
+#include "quire/log.h"
+#include "quire/stream.h"
+
+namespace quire
+{
+
+sprite_definition::sprite_definition(movie_definition_sub* owner) : m_owner(owner)
+{
+    if (owner == nullptr)
+    {
+        m_playlist.set_frame_count(1);
+        m_loadingFrame = 1;
+        m_playlist.add(0, new execute_tag, "empty timeline");
+    }
+}
+
+sprite_definition::~sprite_definition()
+{
+    m_cancelLoading = true;
+}
+
+void sprite_definition::read(stream* in)
+{
+    const int tagEnd = in->get_tag_end_position();
+    const int frames = in->read_u16();
+    m_playlist.set_frame_count(frames == 0 ? 1 : frames);
+    run_tag_loop(in, tagEnd, false);
+}
+
+int sprite_definition::get_version() const
+{
+    return m_owner != nullptr ? m_owner->get_version() : 0;
+}
+
+const array<execute_tag*>& sprite_definition::get_playlist(int frame) const
+{
+    return m_playlist.get(frame);
+}
+
+character_def* sprite_definition::get_character_def(int id)
+{
+    return m_owner != nullptr ? m_owner->get_character_def(id) : nullptr;
+}
+
+character_def* sprite_definition::get_exported_resource(const qu_string& name)
+{
+    return m_owner != nullptr ? m_owner->get_exported_resource(name) : nullptr;
+}
+
+bool sprite_definition::get_labeled_frame(const qu_stringi& label, int* frame) const
+{
+    return m_playlist.get_label(label, frame);
+}
+
+void sprite_definition::add_character(int, character_def* definition)
+{
+    // Take and release a reference, so a definition nobody else holds is freed.
+    smart_ptr<character_def> refused(definition);
+    log_error("add_character tag appears in sprite tags!\n");
+}
+
+void sprite_definition::add_execute_tag(execute_tag* tag)
+{
+    m_playlist.add(m_loadingFrame, tag, "sprite");
+}
+
+void sprite_definition::add_init_action(int, execute_tag* tag)
+{
+    delete tag;
+    log_error("sprite_definition::add_init_action called!  Ignored.\n");
+}
+
+void sprite_definition::add_frame_name(const char* name)
+{
+    m_playlist.add_label(name, m_loadingFrame);
+}
+
+void sprite_definition::export_resource(const qu_string&, character_def*)
+{
+    log_error("can't export from sprite\n");
+}
+
+}  // namespace quire

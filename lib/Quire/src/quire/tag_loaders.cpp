@@ -1,0 +1,212 @@
+// The process-wide table from tag number to loader, and the loaders of the control tags, labels,
+// sprites, exports, symbol classes, scene data and the tags read and dropped. Entry lists
+// (exports, symbol classes, scenes) stop at the end of their tag whatever count they declare.
+#include "quire/tag_loaders.h"
+
+#include "quire/execute_tag.h"
+#include "quire/hash.h"
+#include "quire/hash_functions.h"
+#include "quire/log.h"
+#include "quire/movie_definition.h"
+#include "quire/qu_string.h"
+#include "quire/sprite_definition.h"
+#include "quire/stream.h"
+
+namespace quire
+{
+
+namespace
+{
+
+constexpr int LOADER_TABLE_SIZE = 96;
+
+hash<int, loader_function, fixed_size_hash<int>> s_tag_loaders;
+
+bool InsideTag(stream* in)
+{
+    return in->get_position() < in->get_tag_end_position() && !in->read_failed();
+}
+
+void end_loader(stream*, int, movie_definition_sub*) {}
+
+void null_loader(stream*, int, movie_definition_sub*) {}
+
+void place_object_2_loader(stream* in, int tagType, movie_definition_sub* def)
+{
+    auto* tag = new place_object_2;
+    tag->read(in, tagType, def->get_version(), def);
+    def->add_execute_tag(tag);
+}
+
+void remove_object_2_loader(stream* in, int tagType, movie_definition_sub* def)
+{
+    auto* tag = new remove_object_2;
+    tag->read(in, tagType);
+    def->add_execute_tag(tag);
+}
+
+void set_background_color_loader(stream* in, int, movie_definition_sub* def)
+{
+    auto* tag = new set_background_color;
+    tag->read(in);
+    def->add_execute_tag(tag);
+}
+
+void frame_label_loader(stream* in, int, movie_definition_sub* def)
+{
+    qu_string name;
+    in->read_string(&name);
+    def->add_frame_name(name.c_str());
+}
+
+void sprite_loader(stream* in, int, movie_definition_sub* def)
+{
+    const int id = in->read_u16();
+    smart_ptr<sprite_definition> sprite(new sprite_definition(def));
+    sprite->set_id(id);
+    sprite->read(in);
+    def->add_character(id, sprite.get());
+}
+
+void export_loader(stream* in, int, movie_definition_sub* def)
+{
+    const int count = in->read_u16();
+    for (int i = 0; i < count && InsideTag(in); ++i)
+    {
+        const int id = in->read_u16();
+        qu_string name;
+        in->read_string(&name);
+        character_def* found = def->get_character_def(id);
+        if (found != nullptr)
+        {
+            def->export_resource(name, found);
+        }
+        else
+        {
+            log_error("export error: don't know how to export resource '%s'\n", name.c_str());
+        }
+    }
+}
+
+void symbol_class_loader(stream* in, int, movie_definition_sub* def)
+{
+    const int count = in->read_u16();
+    for (int i = 0; i < count && InsideTag(in); ++i)
+    {
+        const int id = in->read_u16();
+        qu_string name;
+        in->read_string(&name);
+        def->add_symbol_class(id, name);
+    }
+}
+
+void define_scene_loader(stream* in, int, movie_definition_sub* def)
+{
+    const std::uint32_t scenes = in->read_vu32();
+    for (std::uint32_t i = 0; i < scenes && InsideTag(in); ++i)
+    {
+        const int frame = static_cast<int>(in->read_vu32());
+        qu_string name;
+        in->read_string(&name);
+        def->add_scene(frame, name);
+    }
+    const std::uint32_t labels = InsideTag(in) ? in->read_vu32() : 0;
+    for (std::uint32_t i = 0; i < labels && InsideTag(in); ++i)
+    {
+        const int frame = static_cast<int>(in->read_vu32());
+        qu_string label;
+        in->read_string(&label);
+        def->add_frame_label(frame, label);
+    }
+}
+
+void define_enable_debugger_loader(stream* in, int tagType, movie_definition_sub*)
+{
+    if (tagType == 64)
+    {
+        in->read_u16();
+    }
+    qu_string dropped;
+    in->read_string(&dropped);
+}
+
+void define_metadata_loader(stream* in, int, movie_definition_sub*)
+{
+    qu_string dropped;
+    in->read_string(&dropped);
+}
+
+void define_file_attribute_loader(stream* in, int, movie_definition_sub*)
+{
+    in->read_u8();
+    in->read_uint(24);
+}
+
+void define_tabindex_loader(stream* in, int, movie_definition_sub*)
+{
+    in->read_u16();
+    in->read_u16();
+}
+
+}  // namespace
+
+void ensure_loaders_registered()
+{
+    if (is_tag_loaders_initialized())
+    {
+        return;
+    }
+    struct entry
+    {
+        int tag;
+        loader_function loader;
+    };
+    static constexpr entry LOADERS[] = {
+        {0, end_loader},
+        {4, place_object_2_loader},
+        {26, place_object_2_loader},
+        {70, place_object_2_loader},
+        {5, remove_object_2_loader},
+        {28, remove_object_2_loader},
+        {8, null_loader},
+        {9, set_background_color_loader},
+        {24, null_loader},
+        {39, sprite_loader},
+        {43, frame_label_loader},
+        {56, export_loader},
+        {58, define_enable_debugger_loader},
+        {64, define_enable_debugger_loader},
+        {66, define_tabindex_loader},
+        {69, define_file_attribute_loader},
+        {76, symbol_class_loader},
+        {77, define_metadata_loader},
+        {86, define_scene_loader},
+    };
+    for (const entry& e : LOADERS)
+    {
+        register_tag_loader(e.tag, e.loader);
+    }
+}
+
+bool is_tag_loaders_initialized()
+{
+    s_tag_loaders.set_capacity(LOADER_TABLE_SIZE);
+    return s_tag_loaders.size() > 0;
+}
+
+void register_tag_loader(int tagType, loader_function loader)
+{
+    s_tag_loaders[tagType] = loader;
+}
+
+bool get_tag_loader(int tagType, loader_function* loader)
+{
+    return s_tag_loaders.get(tagType, loader);
+}
+
+void clears_tag_loaders()
+{
+    s_tag_loaders.clear();
+}
+
+}  // namespace quire
