@@ -22,7 +22,8 @@ header form and "length": n to declare a length other than its body's (for damag
       button records: {"states": ["up", "over", "down", "hit"], "id", "depth", "matrix",
       "cxform"}
   DefineBitsLossless / DefineBitsLossless2 {"id", "width", "height", "format": 3 with
-      "palette" and "indices", or 5 with "pixels" ([r, g, b(, a)] straight alpha)}
+      "palette" and "indices", or 5 with "pixels" ([r, g, b(, a)] straight alpha, or already
+      multiplied by alpha with "premultiplied": true)}
   NativeImage {"id", "width", "height", "compressed", "file" (relative to the description)
       or "hex", "data_size"}
   ExportAssets {"assets": [[id, name], ...]}  SymbolClass {"symbols": [[id, name], ...]}
@@ -242,7 +243,9 @@ class Movie:
             for color in tag["pixels"]:
                 r, g, b = color[:3]
                 a = color[3] if len(color) > 3 else 255
-                if alpha:
+                if alpha and tag.get("premultiplied"):
+                    pixels += bytes((a, r, g, b))
+                elif alpha:
                     pixels += bytes((a, r * a // 255, g * a // 255, b * a // 255))
                 else:
                     pixels += bytes((0, r, g, b))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "quire/array.h"
+#include "quire/bitmap_character.h"
 #include "quire/hash.h"
 #include "quire/hash_functions.h"
 #include "quire/movie_definition.h"
@@ -44,7 +46,7 @@ public:
     /// End of the body and the body position after the last tag read.
     int get_file_bytes() const { return m_fileEnd; }
     int get_loaded_bytes() const { return m_loadedBytes; }
-    int get_create_bitmaps() const { return m_createBitmaps; }
+    int get_create_bitmaps() const override { return m_createBitmaps; }
     int get_create_font_shapes() const { return m_createFontShapes; }
 
     const array<execute_tag*>& get_playlist(int frame) const override;
@@ -53,12 +55,17 @@ public:
     character_def* get_character_def(int id) override;
     character_def* get_exported_resource(const qu_string& name) override;
     bool get_labeled_frame(const qu_stringi& label, int* frame) const override;
+    bitmap_character_def* get_bitmap_character(int id) override;
+    int get_bitmap_info_count() const { return m_bitmapInfos.size(); }
+    /// The index-th bitmap made for the movie (creation order); not owned.
+    bitmap_info* get_bitmap_info(int index) const { return m_bitmapInfos[index].get(); }
     /// The class name bound to id by SymbolClass, or null.
     const qu_string* get_symbol_class(int id) const;
     const qu_string* get_scene(int frame) const;
     const qu_string* get_frame_label(int frame) const;
 
     void add_character(int id, character_def* definition) override;
+    void add_bitmap_character(int id, bitmap_character_def* definition) override;
     void add_execute_tag(execute_tag* tag) override;
     void add_init_action(int spriteId, execute_tag* tag) override;
     void add_frame_name(const char* name) override;
@@ -73,7 +80,9 @@ private:
     static const qu_string* find_text(const text_by_int& table, int key);
 
     hash<int, smart_ptr<character_def>, fixed_size_hash<int>> m_characters;
+    hash<int, smart_ptr<bitmap_character_def>, fixed_size_hash<int>> m_bitmapCharacters;
     hash<qu_stringi, smart_ptr<character_def>, stringi_hash_functor> m_exports;
+    array<smart_ptr<bitmap_info>> m_bitmapInfos;
     playlist m_playlist;
     playlist m_initActions;
     text_by_int m_symbolClasses;

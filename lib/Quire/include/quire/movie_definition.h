@@ -7,6 +7,7 @@
 namespace quire
 {
 
+class bitmap_character_def;
 class execute_tag;
 class stream;
 class qu_string;
@@ -36,8 +37,13 @@ public:
     virtual character_def* get_character_def(int id) = 0;
     virtual character_def* get_exported_resource(const qu_string& name) = 0;
     virtual bool get_labeled_frame(const qu_stringi& label, int* frame) const = 0;
+    /// The bitmap under id, or null; not owned.
+    virtual bitmap_character_def* get_bitmap_character(int id) = 0;
+    /// 0 when bitmap tags are decoded; otherwise every bitmap is empty.
+    virtual int get_create_bitmaps() const = 0;
 
     virtual void add_character(int id, character_def* definition) = 0;
+    virtual void add_bitmap_character(int id, bitmap_character_def* definition) = 0;
     /// Takes tag over, for the frame being loaded.
     virtual void add_execute_tag(execute_tag* tag) = 0;
     /// Takes tag over, as an init action of the frame being loaded.

@@ -31,8 +31,11 @@ public:
     character_def* get_character_def(int id) override;
     character_def* get_exported_resource(const qu_string& name) override;
     bool get_labeled_frame(const qu_stringi& label, int* frame) const override;
+    bitmap_character_def* get_bitmap_character(int id) override;
+    int get_create_bitmaps() const override { return 0; }
 
     void add_character(int id, character_def* definition) override;
+    void add_bitmap_character(int id, bitmap_character_def* definition) override;
     void add_execute_tag(execute_tag* tag) override;
     void add_init_action(int spriteId, execute_tag* tag) override;
     void add_frame_name(const char* name) override;

@@ -66,6 +66,9 @@ public:
     /// Number of open tags.
     int get_tag_depth() const { return m_tagStack.size(); }
 
+    /// The file read from, for data read directly (compressed blocks); not owned.
+    qu_file* get_input() const { return m_input; }
+
     /// Whether a read ran past the end of the data since the stream was made.
     bool read_failed() const { return m_readFailed; }
 

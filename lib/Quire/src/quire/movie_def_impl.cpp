@@ -98,6 +98,12 @@ character_def* movie_def_impl::get_exported_resource(const qu_string& name)
     return found != nullptr ? found->get() : nullptr;
 }
 
+bitmap_character_def* movie_def_impl::get_bitmap_character(int id)
+{
+    const smart_ptr<bitmap_character_def>* found = m_bitmapCharacters.find_value(id);
+    return found != nullptr ? found->get() : nullptr;
+}
+
 bool movie_def_impl::get_labeled_frame(const qu_stringi& label, int* frame) const
 {
     return m_playlist.get_label(label, frame);
@@ -126,6 +132,12 @@ const qu_string* movie_def_impl::get_frame_label(int frame) const
 void movie_def_impl::add_character(int id, character_def* definition)
 {
     m_characters[id] = definition;
+}
+
+void movie_def_impl::add_bitmap_character(int id, bitmap_character_def* definition)
+{
+    m_bitmapCharacters[id] = definition;
+    m_bitmapInfos.push_back(smart_ptr<bitmap_info>(definition->get_bitmap_info()));
 }
 
 void movie_def_impl::add_execute_tag(execute_tag* tag)

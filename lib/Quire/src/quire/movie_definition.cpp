@@ -42,9 +42,10 @@ int movie_definition_sub::run_tag_loop(stream* in, int tagEnd, bool stopAtEnd)
         }
         if (in->get_tag_end_position() > tagEnd)
         {
-            log_error("quire: tag %d at %d ends at %d, past the end %d of its data; loading "
-                      "stops\n",
-                      type, start, in->get_tag_end_position(), tagEnd);
+            log_error(
+                "quire: tag %d at %d ends at %d, past the end %d of its data; loading "
+                "stops\n",
+                type, start, in->get_tag_end_position(), tagEnd);
             in->close_tag();
             break;
         }

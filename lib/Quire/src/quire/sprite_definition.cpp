@@ -1,5 +1,6 @@
 #include "quire/sprite_definition.h"
 
+#include "quire/bitmap_character.h"
 #include "quire/execute_tag.h"
 #include "quire/log.h"
 #include "quire/stream.h"
@@ -60,6 +61,17 @@ void sprite_definition::add_character(int, character_def* definition)
     // Take and release a reference, so a definition nobody else holds is freed.
     smart_ptr<character_def> refused(definition);
     log_error("add_character tag appears in sprite tags!\n");
+}
+
+bitmap_character_def* sprite_definition::get_bitmap_character(int id)
+{
+    return m_owner != nullptr ? m_owner->get_bitmap_character(id) : nullptr;
+}
+
+void sprite_definition::add_bitmap_character(int, bitmap_character_def* definition)
+{
+    smart_ptr<bitmap_character_def> refused(definition);
+    log_error("add_bc appears in sprite tags!\n");
 }
 
 void sprite_definition::add_execute_tag(execute_tag* tag)

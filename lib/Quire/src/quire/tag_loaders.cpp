@@ -3,6 +3,8 @@
 // (exports, symbol classes, scenes) stop at the end of their tag whatever count they declare.
 #include "quire/tag_loaders.h"
 
+#include "quire/bitmap_character.h"
+#include "quire/bitmap_loaders.h"
 #include "quire/execute_tag.h"
 #include "quire/hash.h"
 #include "quire/hash_functions.h"
@@ -77,6 +79,10 @@ void export_loader(stream* in, int, movie_definition_sub* def)
         qu_string name;
         in->read_string(&name);
         character_def* found = def->get_character_def(id);
+        if (found == nullptr)
+        {
+            found = def->get_bitmap_character(id);
+        }
         if (found != nullptr)
         {
             def->export_resource(name, found);
@@ -186,6 +192,7 @@ void ensure_loaders_registered()
     {
         register_tag_loader(e.tag, e.loader);
     }
+    register_bitmap_loaders();
 }
 
 bool is_tag_loaders_initialized()

@@ -1,0 +1,32 @@
+#include "quire/bitmap_character.h"
+
+namespace quire
+{
+
+namespace
+{
+
+constexpr float TWIPS_PER_PIXEL = 20.0f;
+
+}  // namespace
+
+bitmap_character::bitmap_character(bitmap_info* bitmap, const rect* bounds) : m_bitmap(bitmap)
+{
+    if (bounds != nullptr)
+    {
+        m_bounds = *bounds;
+    }
+    else
+    {
+        m_bounds = rect{0.0f, static_cast<float>(bitmap->get_width()) * TWIPS_PER_PIXEL, 0.0f,
+                        static_cast<float>(bitmap->get_height()) * TWIPS_PER_PIXEL};
+    }
+}
+
+bool bitmap_character::point_test_local(float x, float y)
+{
+    return x >= m_bounds.m_x_min && x <= m_bounds.m_x_max && y >= m_bounds.m_y_min &&
+           y <= m_bounds.m_y_max;
+}
+
+}  // namespace quire

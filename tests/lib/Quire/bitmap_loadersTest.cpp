@@ -1,0 +1,117 @@
+#include "QuireTestPaths.h"
+#include "quire/bitmap_character.h"
+#include "quire/movie_def_impl.h"
+#include "support/QuireTestSupport.h"
+#include "support/RecordingRenderHandler.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using Bytes = std::vector<std::uint8_t>;
+
+quire::smart_ptr<quire::movie_def_impl> LoadBitmapsMovie()
+{
+    quire::smart_ptr<quire::movie_def_impl> movie(new quire::movie_def_impl(0, 1));
+    movie->read(
+        quire_test::MakeMemoryFile(
+            quire_test::ReadFileBytes(std::string(QUIRE_FIXTURE_DIR) + "/bitmaps_movie.swf"))
+            .release());
+    return movie;
+}
+
+quire_test::RecordedBitmap* BitmapOf(quire::movie_def_impl& movie, int id)
+{
+    quire::bitmap_character_def* character = movie.get_bitmap_character(id);
+    return character == nullptr
+               ? nullptr
+               : static_cast<quire_test::RecordedBitmap*>(character->get_bitmap_info());
+}
+
+TEST(BitmapLoadersTest, DecodesWhatTheRendererReceives)
+{
+    quire_test::RecordingRenderHandler renderer;
+    quire_test::LogCapture log;
+    quire::smart_ptr<quire::movie_def_impl> movie = LoadBitmapsMovie();
+    EXPECT_EQ(movie->get_loaded_bytes(), movie->get_file_bytes());
+    struct Case
+    {
+        int id;
+        const char* kind;
+        int width;
+        int height;
+        Bytes bytes;
+    } cases[] = {
+        // Premultiplied A=128, R=64, G=0, B=128 comes back as 127, 0, 255; alpha 0 gives black.
+        {1, "rgba", 2, 1, {127, 0, 255, 128, 0, 0, 0, 0}},
+        // Colours above their alpha clamp to 255.
+        {10, "rgba", 1, 1, {255, 25, 255, 100}},
+        // Rows of 3 pixels padded to 12 bytes; index 5 lies beyond the table.
+        {2, "rgb", 3, 2, {1, 2, 3, 4, 5, 6, 0, 0, 0}},
+        {3, "rgb", 1, 1, {7, 8, 9}},
+        {4, "native", 16, 8, {0x89, 0x50, 0x4E, 0x47}},
+        {5, "native", 2, 2, {0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99}},
+        // Refused or without data: the one-texel empty bitmap.
+        {6, "alpha", 2, 2, {255, 0, 0, 0}},
+        {7, "alpha", 2, 2, {255, 0, 0, 0}},
+        {8, "alpha", 2, 2, {255, 0, 0, 0}},
+        {9, "alpha", 2, 2, {255, 0, 0, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.id);
+        quire_test::RecordedBitmap* bitmap = BitmapOf(*movie, c.id);
+        ASSERT_NE(bitmap, nullptr);
+        EXPECT_EQ(bitmap->m_kind, c.kind);
+        EXPECT_EQ(bitmap->m_width, c.width);
+        EXPECT_EQ(bitmap->m_height, c.height);
+        EXPECT_EQ(Bytes(bitmap->m_bytes.begin(),
+                        bitmap->m_bytes.begin() + static_cast<long>(c.bytes.size())),
+                  c.bytes);
+    }
+    EXPECT_EQ(BitmapOf(*movie, 2)->m_bytes[12 + 6], 4);  // second row, third pixel: index 1 -> 4
+    EXPECT_EQ(movie->get_bitmap_info_count(), 10);
+    EXPECT_EQ(movie->get_bitmap_info(0), BitmapOf(*movie, 1));
+
+    // Bounds follow the bitmap's size in twips, edges included.
+    auto* character =
+        quire::cast_to<quire::bitmap_character>(movie->get_exported_resource("BITMAP_ONE"));
+    ASSERT_NE(character, nullptr);
+    quire::rect bounds;
+    character->get_bound(&bounds);
+    EXPECT_EQ(bounds.m_x_max, 40);
+    EXPECT_EQ(bounds.m_y_max, 20);
+    EXPECT_TRUE(character->point_test_local(40, 20));
+    EXPECT_FALSE(character->point_test_local(41, 20));
+    EXPECT_TRUE(character->is(quire::CLASS_CHARACTER_DEF));
+    EXPECT_FALSE(character->is(quire::CLASS_SPRITE_INSTANCE));
+
+    const std::vector<std::string>& errors = log.Errors();
+    auto logged = [&errors](const char* text)
+    {
+        return std::any_of(errors.begin(), errors.end(),
+                           [text](const std::string& line)
+                           { return line.find(text) != std::string::npos; });
+    };
+    EXPECT_TRUE(logged("colour index 5 beyond its 2 entries"));
+    EXPECT_TRUE(logged("image 6 of 1000000 bytes does not fit"));
+    EXPECT_TRUE(logged("bitmap 8 (format 5, 60000 x 60000) refused"));
+    EXPECT_TRUE(logged("image 9 of 2147483632 bytes does not fit"));
+}
+
+TEST(BitmapLoadersTest, WithoutARendererBitmapsArePlaceholders)
+{
+    quire_test::LogCapture log;
+    quire::smart_ptr<quire::movie_def_impl> movie = LoadBitmapsMovie();
+    ASSERT_EQ(movie->get_bitmap_info_count(), 10);
+    for (int i = 0; i < movie->get_bitmap_info_count(); ++i)
+    {
+        EXPECT_EQ(movie->get_bitmap_info(i)->get_width(), 0);
+    }
+}
+
+}  // namespace
