@@ -91,8 +91,11 @@ class MovieTest(unittest.TestCase):
             {"tag": "DefineBitsLossless", "id": 2, "width": 3, "height": 1, "format": 3,
              "palette": [[9, 8, 7]], "indices": [0, 0, 0]},
             {"tag": "NativeImage", "id": 3, "width": 2, "height": 2, "hex": "abcdef"},
+            {"tag": "DefineBitsLossless2", "id": 4, "width": 1, "height": 1, "format": 5,
+             "premultiplied": True, "pixels": [[200, 10, 255, 100]]},
         ])
-        lossless2, lossless, native = (body for _, body in tags_of(data[8:]))
+        lossless2, lossless, native, raw = (body for _, body in tags_of(data[8:]))
+        self.assertEqual(zlib.decompress(raw[7:]).hex(), "64c80aff")
         self.assertEqual(zlib.decompress(lossless2[7:]).hex(), "80200040")
         self.assertEqual(lossless[7], 0)
         self.assertEqual(zlib.decompress(lossless[8:]).hex(), "09080700000000")
