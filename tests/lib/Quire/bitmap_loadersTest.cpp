@@ -60,6 +60,8 @@ TEST(BitmapLoadersTest, DecodesWhatTheRendererReceives)
         {7, "alpha", 2, 2, {255, 0, 0, 0}},
         {8, "alpha", 2, 2, {255, 0, 0, 0}},
         {9, "alpha", 2, 2, {255, 0, 0, 0}},
+        // Damaged compressed pixels: what could not be inflated stays zero.
+        {11, "rgba", 1, 1, {0, 0, 0, 0}},
     };
     for (const Case& c : cases)
     {
@@ -74,7 +76,7 @@ TEST(BitmapLoadersTest, DecodesWhatTheRendererReceives)
                   c.bytes);
     }
     EXPECT_EQ(BitmapOf(*movie, 2)->m_bytes[12 + 6], 4);  // second row, third pixel: index 1 -> 4
-    EXPECT_EQ(movie->get_bitmap_info_count(), 10);
+    EXPECT_EQ(movie->get_bitmap_info_count(), 11);
     EXPECT_EQ(movie->get_bitmap_info(0), BitmapOf(*movie, 1));
 
     // Bounds follow the bitmap's size in twips, edges included.
@@ -101,13 +103,15 @@ TEST(BitmapLoadersTest, DecodesWhatTheRendererReceives)
     EXPECT_TRUE(logged("image 6 of 1000000 bytes does not fit"));
     EXPECT_TRUE(logged("bitmap 8 (format 5, 60000 x 60000) refused"));
     EXPECT_TRUE(logged("image 9 of 2147483632 bytes does not fit"));
+    EXPECT_TRUE(logged("inflate_wrapper() inflate() returned"));
+    EXPECT_TRUE(logged("bitmap 11 holds 0 of its 4 bytes"));
 }
 
 TEST(BitmapLoadersTest, WithoutARendererBitmapsArePlaceholders)
 {
     quire_test::LogCapture log;
     quire::smart_ptr<quire::movie_def_impl> movie = LoadBitmapsMovie();
-    ASSERT_EQ(movie->get_bitmap_info_count(), 10);
+    ASSERT_EQ(movie->get_bitmap_info_count(), 11);
     for (int i = 0; i < movie->get_bitmap_info_count(); ++i)
     {
         EXPECT_EQ(movie->get_bitmap_info(i)->get_width(), 0);

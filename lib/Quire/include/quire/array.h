@@ -68,6 +68,10 @@ public:
             reserve((m_size + 1) + (m_size + 1) / 2);
         }
         assert(m_size < m_capacity);
+        if (m_size >= m_capacity)
+        {
+            return;  // a full static buffer
+        }
         new (m_buffer + m_size) T(value);
         ++m_size;
     }
@@ -97,7 +101,11 @@ public:
     /// Destroys or default-constructs elements to reach count; shrinking keeps the storage.
     void resize(int count)
     {
-        assert(count >= 0);
+        assert(count >= 0 && (!m_static || count <= m_capacity));
+        if (count < 0 || (m_static && count > m_capacity))
+        {
+            return;  // a static buffer cannot grow
+        }
         for (int i = count; i < m_size; ++i)
         {
             m_buffer[i].~T();

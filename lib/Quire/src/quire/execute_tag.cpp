@@ -106,13 +106,13 @@ void place_object_2::read_place_object_2(stream* in, int tagType)
     m_hasMatrix = in->read_bool();
     const bool hasCharacter = in->read_bool();
     const bool move = in->read_bool();
+    bool hasFilters = false;
     if (tagType == TAG_PLACE_OBJECT_3)
     {
-        // Reserved bits, image, class name and cache-as-bitmap are not used; filter lists are
-        // not read.
+        // Reserved bits, image, class name and cache-as-bitmap are not used.
         in->read_uint(6);
         m_hasBlendMode = in->read_bool();
-        in->read_bool();
+        hasFilters = in->read_bool();
     }
     m_depth = in->read_u16();
     if (hasCharacter)
@@ -140,6 +140,13 @@ void place_object_2::read_place_object_2(stream* in, int tagType)
     if (hasClipDepth)
     {
         m_clipDepth = in->read_u16();
+    }
+    if (hasFilters)
+    {
+        // The blend mode follows the filter list, which is not read: neither is taken.
+        log_error("quire: PlaceObject3 at depth %d: filter list not read, blend mode ignored\n",
+                  m_depth);
+        m_hasBlendMode = false;
     }
     if (m_hasBlendMode)
     {
