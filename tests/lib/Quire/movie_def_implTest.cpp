@@ -1,12 +1,13 @@
 #include "quire/movie_def_impl.h"
 
-#include "Game/Menus/MenuFileSystem.h"
 #include "QuireTestPaths.h"
 #include "quire/execute_tag.h"
 #include "quire/permanent_string.h"
 #include "quire/qu_file.h"
 #include "quire/sprite_definition.h"
 #include "support/QuireTestSupport.h"
+
+#include "Game/Menus/MenuFileSystem.h"
 
 #include <gtest/gtest.h>
 
