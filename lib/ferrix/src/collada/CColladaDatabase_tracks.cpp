@@ -36,6 +36,18 @@ core::s32 maskComponent(core::u32 mask)
     }
 }
 
+/// No track for a channel of one value per key whose target names several components: a track
+/// for the whole value would read several values from each key.
+const ITrack* refuseSeveralComponents(const res::File& file, const SAnimation& animation)
+{
+    const char* id = file.getString(animation.Id);
+    os::Printer::logf(ELL_WARNING,
+                      "Animation \"%s\" of %s not played: one value per key for several "
+                      "material components",
+                      id != nullptr ? id : "", file.getName().c_str());
+    return nullptr;
+}
+
 const ITrack* materialTrack(const res::File& file, const SAnimation& animation)
 {
     const SAnimationSampler* sampler = file.at(animation.Samplers, 0);
@@ -58,7 +70,8 @@ const ITrack* materialTrack(const res::File& file, const SAnimation& animation)
         {
             return nullptr;
         }
-        return getMaterialTrack(ETK_MATERIAL_COLOR, 4, component);
+        return component < 0 ? refuseSeveralComponents(file, animation)
+                             : getMaterialTrack(ETK_MATERIAL_COLOR, 4, component);
     }
     if (sampler->OutputType != VALUE_KIND_FLOAT)
     {
@@ -68,16 +81,17 @@ const ITrack* materialTrack(const res::File& file, const SAnimation& animation)
     {
         return getMaterialTrack(ETK_MATERIAL_FLOAT, keys, -1);
     }
-    if (keys != 1)
+    if (keys != 1 || count == 0 || count > 4)
     {
         return nullptr;
     }
-    // One float per key: a single-component parameter takes it whole, also under mask 1.
-    if (count == 1 && component > 0)
+    // One float per key: a single-component parameter takes it whole, whatever its mask.
+    if (count == 1)
     {
-        return nullptr;
+        return component > 0 ? nullptr : getMaterialTrack(ETK_MATERIAL_FLOAT, 1, -1);
     }
-    return getMaterialTrack(ETK_MATERIAL_FLOAT, count, count == 1 ? -1 : component);
+    return component < 0 ? refuseSeveralComponents(file, animation)
+                         : getMaterialTrack(ETK_MATERIAL_FLOAT, count, component);
 }
 
 E_TRACK_KIND fixedKind(SChannel::Type type, bool& found)

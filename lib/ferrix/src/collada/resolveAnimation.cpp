@@ -20,6 +20,8 @@ constexpr core::u32 TEXTURE_TRANSFORM_FIRST = 87;
 constexpr core::u32 TEXTURE_TRANSFORM_LAST = 91;
 constexpr core::u32 TEXTURE_TRANSFORM_BYTES = 20;
 constexpr core::u32 VECTOR_BYTES = 12;
+constexpr core::u32 MATERIAL_PARAMETER = 86;
+constexpr core::u32 MAX_MATERIAL_COMPONENTS = 4;
 
 struct SSourcePair
 {
@@ -63,9 +65,21 @@ core::u32 valueElementSize(const SAnimationSampler& sampler, const SAnimationQua
     return 4;
 }
 
-/// Bytes of the default value a track of type reads, or 0 when it reads none.
-core::u32 defaultValueSize(SChannel::Type type)
+/// Bytes of the default value a track of type reads, or 0 when it reads none. Material
+/// parameters default to a 4-byte colour or to the target's float components.
+core::u32 defaultValueSize(SChannel::Type type, const SAnimationSampler& sampler,
+                           const SAnimationTarget& target)
 {
+    if (type == MATERIAL_PARAMETER)
+    {
+        if (sampler.OutputType == VALUE_KIND_COLOR)
+        {
+            return MAX_MATERIAL_COMPONENTS;
+        }
+        return target.ComponentCount <= MAX_MATERIAL_COMPONENTS
+                   ? target.ComponentCount * static_cast<core::u32>(sizeof(core::f32))
+                   : 0;
+    }
     if (type >= 1 && type <= LAST_NODE_CHANNEL)
     {
         return VECTOR_BYTES;
@@ -211,10 +225,10 @@ private:
             }
         }
         const SAnimationTarget* target = m_file.get(m_animation.Target);
-        const core::u32 size = defaultValueSize(type);
-        m_parts.DefaultValue = target != nullptr && size != 0
-                                   ? m_file.resolve(target->DefaultValue.Word, size, 4)
-                                   : nullptr;
+        const core::u32 size =
+            target != nullptr ? defaultValueSize(type, m_parts.Samplers[0], *target) : 0;
+        m_parts.DefaultValue =
+            size != 0 ? m_file.resolve(target->DefaultValue.Word, size, 4) : nullptr;
         return true;
     }
 

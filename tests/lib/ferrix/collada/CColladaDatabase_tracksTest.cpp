@@ -144,7 +144,8 @@ TEST(CColladaDatabase_tracksTest, ChannelTypeAndKeyStoragePickTheSharedTrack)
         {{86, NONE, 1, 4}, getMaterialTrack(ETK_MATERIAL_COLOR, 4, -1)},
         {{86, NONE, 1, 2}, nullptr},
         {{86, NONE, 1, 1, 4, 4}, getMaterialTrack(ETK_MATERIAL_COLOR, 4, 2)},
-        {{86, NONE, 1, 1, 15, 2}, getMaterialTrack(ETK_MATERIAL_COLOR, 4, -1)},
+        // One value per key for every component: no track, logged.
+        {{86, NONE, 1, 1, 15, 2}, nullptr},
         {{86, NONE, 1, 1, 3, 4}, nullptr},
         {{86, NONE, 1, 1, 1, 1}, nullptr},
         // Material parameters: float keys.
@@ -154,7 +155,8 @@ TEST(CColladaDatabase_tracksTest, ChannelTypeAndKeyStoragePickTheSharedTrack)
         {{86, NONE, 6, 1, 2, 1}, nullptr},
         {{86, NONE, 6, 1, 2, 2}, getMaterialTrack(ETK_MATERIAL_FLOAT, 2, 1)},
         {{86, NONE, 6, 1, 4, 2}, nullptr},
-        {{86, NONE, 6, 1, 0, 3}, getMaterialTrack(ETK_MATERIAL_FLOAT, 3, -1)},
+        {{86, NONE, 6, 1, 0, 3}, nullptr},
+        {{86, NONE, 6, 1, 15, 1}, getMaterialTrack(ETK_MATERIAL_FLOAT, 1, -1)},
         {{86, NONE, 6, 1, 8, 4}, getMaterialTrack(ETK_MATERIAL_FLOAT, 4, 3)},
         {{86, NONE, 6, 1, 1, 5}, nullptr},
         {{86, NONE, 3, 4}, nullptr},

@@ -78,6 +78,17 @@ public:
     /// Clears element index of a sampler or light parameter id; false when id or index do not
     /// fit.
     bool setParameter(core::u16 id, core::u32 index, std::nullptr_t);
+    /// Converting setters: element index of parameter id takes value converted to the
+    /// parameter's value type (float into "int" truncated; a float colour or 4 floats into
+    /// "color" as each component × 255 truncated, low byte kept; a "color" into "colorf" or
+    /// "float4" as bytes / 255; "colorf" and "float4" into each other; equal types copied).
+    /// False, nothing changed, when id, index or the pair of types do not fit.
+    bool setParameterCvt(core::u16 id, core::u32 index, core::f32 value);
+    bool setParameterCvt(core::u16 id, core::u32 index, const core::vector2df& value);
+    bool setParameterCvt(core::u16 id, core::u32 index, const core::vector3df& value);
+    bool setParameterCvt(core::u16 id, core::u32 index, const core::vector4df& value);
+    bool setParameterCvt(core::u16 id, core::u32 index, SColor value);
+    bool setParameterCvt(core::u16 id, core::u32 index, const SColorf& value);
     bool getParameter(core::u16 id, core::u32 index, core::s32& value) const;
     bool getParameter(core::u16 id, core::u32 index, core::vector2d<core::s32>& value) const;
     bool getParameter(core::u16 id, core::u32 index, core::vector3d<core::s32>& value) const;
@@ -157,6 +168,8 @@ private:
     CMaterial(const CMaterial& other, const char* name);
 
     bool isSampler(core::u16 id, core::u32 index) const;
+    /// The value type of parameter id, or ESPVT_UNKNOWN without one.
+    core::u8 getValueType(core::u16 id) const;
     /// Bytes of element index of parameter id when its value type is valueType, else null.
     const core::u8* findValue(core::u16 id, core::u32 index, core::u8 valueType) const;
     template <class T>

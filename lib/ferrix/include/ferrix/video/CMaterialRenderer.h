@@ -76,6 +76,8 @@ public:
     void setDriver(IVideoDriver* driver) { m_driver = driver; }
     /// The id of the first parameter at or after first whose semantic is type; 0xFFFF for none.
     core::u16 getParameterID(core::u32 type, core::u16 first = 0) const;
+    /// The id of the first parameter at or after first called name; 0xFFFF for none or null.
+    core::u16 getParameterID(const char* name, core::u16 first) const;
     /// The index of the technique called name; 255 for none.
     core::u8 getTechniqueID(const char* name) const;
     core::u8 getTechniqueCount() const { return static_cast<core::u8>(m_techniques.size()); }
@@ -103,6 +105,18 @@ inline core::u16 CMaterialRenderer::getParameterID(core::u32 type, core::u16 fir
     for (core::u32 i = first; i < getParameterCount(); ++i)
     {
         if (getParameterDef(static_cast<core::u16>(i)).Type == type)
+        {
+            return static_cast<core::u16>(i);
+        }
+    }
+    return 0xFFFF;
+}
+
+inline core::u16 CMaterialRenderer::getParameterID(const char* name, core::u16 first) const
+{
+    for (core::u32 i = first; name != nullptr && i < getParameterCount(); ++i)
+    {
+        if (getParameterDef(static_cast<core::u16>(i)).Name == name)
         {
             return static_cast<core::u16>(i);
         }

@@ -1,4 +1,5 @@
 #include "ferrix/collada/animation_track/CLightColorMixin.h"
+#include "ferrix/collada/animation_track/CMaterialMixin.h"
 #include "ferrix/collada/animation_track/CSceneNodeMixins.h"
 #include "ferrix/collada/animation_track/CSceneNodeQuaternionMixins.h"
 #include "ferrix/collada/animation_track/CTextureTransformEx.h"
@@ -56,6 +57,83 @@ const CAnimationTrackEx* nodeTrack(E_TRACK_KIND kind)
     }
 }
 
+template <int N, int C>
+const CAnimationTrackEx* colourTrack()
+{
+    return instance<SColorBytes<N>, CMaterialColorMixin<N, C>>();
+}
+
+template <int N, int C>
+const CAnimationTrackEx* floatTrack()
+{
+    return instance<std::array<core::f32, N>, CMaterialFloatMixin<N, C>>();
+}
+
+/// The tracks of one N-float parameter: the whole value, then components 0 to N - 1.
+template <int N>
+const CAnimationTrackEx* floatTrack(core::s32 component)
+{
+    switch (component)
+    {
+        case -1:
+            return floatTrack<N, -1>();
+        case 0:
+            return floatTrack<N, 0>();
+        case 1:
+            return floatTrack<N, 1>();
+        case 2:
+            if constexpr (N > 2)
+            {
+                return floatTrack<N, 2>();
+            }
+            return nullptr;
+        case 3:
+            if constexpr (N > 3)
+            {
+                return floatTrack<N, 3>();
+            }
+            return nullptr;
+        default:
+            return nullptr;
+    }
+}
+
+const CAnimationTrackEx* materialTrack(const ITrack& track)
+{
+    const core::s32 component = track.getComponentIndex();
+    if (track.getKind() == ETK_MATERIAL_COLOR)
+    {
+        if (track.getComponentCount() == 3)
+        {
+            return component < 0 ? colourTrack<3, -1>() : nullptr;
+        }
+        switch (component)
+        {
+            case -1:
+                return colourTrack<4, -1>();
+            case 0:
+                return colourTrack<4, 0>();
+            case 1:
+                return colourTrack<4, 1>();
+            case 2:
+                return colourTrack<4, 2>();
+            default:
+                return colourTrack<4, 3>();
+        }
+    }
+    switch (track.getComponentCount())
+    {
+        case 1:
+            return component < 0 ? floatTrack<1, -1>() : nullptr;
+        case 2:
+            return floatTrack<2>(component);
+        case 3:
+            return floatTrack<3>(component);
+        default:
+            return floatTrack<4>(component);
+    }
+}
+
 }  // namespace
 
 const CAnimationTrackEx* getTrackEx(const ITrack* track)
@@ -78,6 +156,9 @@ const CAnimationTrackEx* getTrackEx(const ITrack* track)
             return &CVector3dEx::getInstance();
         case ETK_TEXTURE_TRANSFORM:
             return &CTextureTransformEx::getInstance();
+        case ETK_MATERIAL_COLOR:
+        case ETK_MATERIAL_FLOAT:
+            return materialTrack(*track);
         default:
             break;
     }

@@ -2,10 +2,12 @@
 
 #include "ferrix/collada/SAnimationAccessor.h"
 #include "ferrix/collada/animation_track/CApplicatorInfo.h"
+#include "ferrix/collada/animation_track/colorBytes.h"
 #include "ferrix/collada/animation_track/rotationMath.h"
 #include "ferrix/core/quaternion.h"
 #include "ferrix/core/vector3d.h"
 
+#include <array>
 #include <type_traits>
 
 namespace ferrix::collada::animation_track
@@ -69,6 +71,50 @@ struct SValueMath<core::quaternion>
     static core::quaternion add(const core::quaternion* values, const core::f32* weights, int count)
     {
         return addRotations(values, weights, count);
+    }
+};
+
+/// Colour bytes: blended and added by byte arithmetic, never normalised.
+template <std::size_t N>
+struct SValueMath<SColorBytes<N>>
+{
+    static SColorBytes<N> identity() { return SColorBytes<N>{}; }
+    static SColorBytes<N> blend(const SColorBytes<N>* values, const core::f32* weights, int count)
+    {
+        return sumBytes(values, weights, count);
+    }
+    static SColorBytes<N> add(const SColorBytes<N>* values, const core::f32* weights, int count)
+    {
+        return sumBytes(values, weights, count);
+    }
+};
+
+/// Plain float arrays: one value is copied whatever its weight; more are summed by weight from
+/// zero.
+template <std::size_t N>
+struct SValueMath<std::array<core::f32, N>>
+{
+    using Value = std::array<core::f32, N>;
+    static Value identity() { return Value{}; }
+    static Value blend(const Value* values, const core::f32* weights, int count)
+    {
+        if (count == 1)
+        {
+            return values[0];
+        }
+        Value sum{};
+        for (int k = 0; k < count; ++k)
+        {
+            for (std::size_t c = 0; c < N; ++c)
+            {
+                sum[c] += weights[k] * values[k][c];
+            }
+        }
+        return sum;
+    }
+    static Value add(const Value* values, const core::f32* weights, int count)
+    {
+        return blend(values, weights, count);
     }
 };
 

@@ -9,21 +9,6 @@
 namespace ferrix::collada::animation_track
 {
 
-/// Three colour bytes: blended and added by byte arithmetic, never normalised.
-template <>
-struct SValueMath<SColorBytes<3>>
-{
-    static SColorBytes<3> identity() { return SColorBytes<3>{}; }
-    static SColorBytes<3> blend(const SColorBytes<3>* values, const core::f32* weights, int count)
-    {
-        return sumBytes(values, weights, count);
-    }
-    static SColorBytes<3> add(const SColorBytes<3>* values, const core::f32* weights, int count)
-    {
-        return sumBytes(values, weights, count);
-    }
-};
-
 /// A light's diffuse colour from keys of three unsigned bytes K (red, green, blue); the info is
 /// not used. The light is written as bytes / 255 with alpha 1.
 template <class K>
