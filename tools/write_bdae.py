@@ -5,8 +5,9 @@ The output is the engine's .bdae format, not-quantized writing: a 60-byte header
 relocation table of pointer locations, the main data of records and strings, and optionally a
 section part holding vertex and index arrays. Written records: the root, images, one effect
 and one material per glTF material, geometries with their mesh records, the first visual scene
-with its nodes and mesh instances, node animations (translation, rotation, scale; float keys,
-times in milliseconds) with one in-file segment and one clip per glTF animation.
+with its nodes and mesh instances, and the animation library (see bdae_animations.py: node and
+material channels, clips, events, quantised keys, segments kept in the file or streamed from its
+trailing bytes).
 
 A file may depend on another scene file: with --dependency, every string the dependency already
 holds is pointed at in that file instead of being written again. A dependency itself is written
@@ -21,6 +22,8 @@ import os
 import struct
 import sys
 
+import bdae_animations
+
 HEADER_SIZE = 60
 DEPENDENCY_BASE = 0x80000000
 VERSION = "0,0,0,777"
@@ -30,15 +33,12 @@ COMPONENT_FORMATS = {5120: "b", 5121: "B", 5122: "h", 5123: "H", 5125: "I", 5126
 TYPE_COMPONENTS = {"SCALAR": 1, "VEC2": 2, "VEC3": 3, "VEC4": 4, "MAT4": 16}
 # glTF primitive mode -> scene-file primitive kind.
 PRIMITIVE_KINDS = {4: 0, 5: 1, 1: 2, 3: 3, 2: 4}
-# glTF animation path -> channel type and values per key.
-CHANNEL_TYPES = {"translation": (1, 3), "rotation": (5, 4), "scale": (10, 3)}
 # Vertex attribute -> (mesh buffer stream slot offset, value type float = 6).
 VALUE_FLOAT = 6
 VALUE_U8 = 1
 
 
-class CompileError(Exception):
-    """A glTF input the compiler cannot turn into a scene file."""
+CompileError = bdae_animations.CompileError
 
 
 # ---- Reading glTF ----
@@ -142,6 +142,8 @@ class ImageWriter:
         self.strings = {}
         self.dependency_strings = dependency_strings
         self.use_sections = use_sections
+        self.trailing = bytearray()
+        self.trailing_words = []  # (main offset, offset in the trailing bytes)
 
     def alloc(self, size):
         offset = len(self.main)
@@ -160,6 +162,20 @@ class ImageWriter:
     def pointer(self, offset, target):
         if target is not None:
             self.pointers.append((Ref("main", offset), target))
+
+    def point(self, offset, target):
+        """A pointer at offset to offset target of main data."""
+        self.pointers.append((Ref("main", offset), Ref("main", target)))
+
+    def trail(self, data):
+        """Appends data to the trailing bytes; returns its offset among them."""
+        offset = len(self.trailing)
+        self.trailing += data
+        return offset
+
+    def trailing_offset(self, offset, trailing):
+        """A word at offset holding the file offset of the trailing bytes at trailing."""
+        self.trailing_words.append((offset, trailing))
 
     def string(self, text):
         if text is None:
@@ -214,7 +230,8 @@ class ImageWriter:
             starts.append(position)
             position += len(data)
         section_part = (position - section_start) if self.sections else 0
-        stored_size = section_start + section_part
+        trailing_start = section_start + section_part
+        stored_size = trailing_start + len(self.trailing)
 
         def file_offset(ref):
             if ref.kind == "main":
@@ -231,13 +248,15 @@ class ImageWriter:
         body = bytearray(self.main)
         for location, target in self.pointers:
             struct.pack_into("<I", body, location.offset, address(target))
+        for location, trailing in self.trailing_words:
+            struct.pack_into("<I", body, location, trailing_start + trailing)
         header = bytearray(HEADER_SIZE)
         struct.pack_into("<4sHH13I", header, 0, b"BRES", 1, 0, HEADER_SIZE,
                          stored_size, count, self.base, HEADER_SIZE, 0,
                          address(root),
                          0 if dependency_block is None else main_start + dependency_block,
                          0, section_part, len(self.sections),
-                         1 if one_block_per_section else 0, 0)
+                         1 if one_block_per_section else 0, len(self.trailing))
         table = [self.base + 0x18, self.base + 0x20]
         table += [address(location) for location, _ in self.pointers]
         out = header + struct.pack("<%dI" % count, *table) + body
@@ -246,6 +265,7 @@ class ImageWriter:
                 out += struct.pack("<II", len(data), start)
             for data in self.sections:
                 out += data
+        out += self.trailing
         assert len(out) == stored_size
         return bytes(out)
 
@@ -314,8 +334,9 @@ def matrix_to_trs(matrix):
 class SceneCompiler:
     """Turns one glTF document into the records of a scene file."""
 
-    def __init__(self, document, buffers, writer):
+    def __init__(self, document, buffers, writer, animation_options=None):
         self.doc, self.buffers, self.w = document, buffers, writer
+        self.animation_options = animation_options or {}
         self.node_ids = [self.name_of("nodes", i, "node") for i in range(len(document.get("nodes", [])))]
         self.mesh_ids = [self.name_of("meshes", i, "mesh") + "-mesh"
                          for i in range(len(document.get("meshes", [])))]
@@ -333,7 +354,7 @@ class SceneCompiler:
         self.materials(root)
         self.geometries(root)
         scene_id = self.visual_scene(root)
-        self.animations(root)
+        bdae_animations.write_library(w, root, self, **self.animation_options)
         if scene_id is not None:
             entry = w.library(root + 0xB8, [scene_id], 8)
             instance = w.alloc(0x18)
@@ -474,74 +495,18 @@ class SceneCompiler:
             w.string_pointer(first + 60 * i + 4, "#" + material_id)
             w.u32(first + 60 * i + 8, primitive["material"])
 
-    def animations(self, root):
-        w = self.w
-        channels, clips = [], []
-        for a, animation in enumerate(self.doc.get("animations", [])):
-            name = animation.get("name") or "animation-%d" % a
-            start, end = math.inf, -math.inf
-            for channel in animation.get("channels", []):
-                target = channel.get("target", {})
-                if target.get("path") not in CHANNEL_TYPES or "node" not in target:
-                    continue
-                sampler = animation["samplers"][channel["sampler"]]
-                times = [round(t[0] * 1000) for t in read_accessor(self.doc, self.buffers,
-                                                                    sampler["input"])]
-                values = read_accessor(self.doc, self.buffers, sampler["output"])
-                if len(values) != len(times) or not times:
-                    raise CompileError("animation %s: keys and times differ" % name)
-                start, end = min(start, times[0]), max(end, times[-1])
-                channels.append((name, target, sampler.get("interpolation", "LINEAR"), times,
-                                 values))
-            if start <= end:
-                clips.append((name, start, end))
-        first = w.library(root + 0x24, channels, 32)
-        sources = []
-        for i, (name, target, interpolation, times, values) in enumerate(channels):
-            record = first + 32 * i
-            node_id = self.node_ids[target["node"]]
-            channel_type, per_key = CHANNEL_TYPES[target["path"]]
-            w.string_pointer(record, "%s-%s-%s" % (name, node_id, target["path"]))
-            sampler = w.library(record + 4, [0], 28)
-            w.u32(sampler, 0 if interpolation == "STEP" else 1, 4, 0, len(sources),
-                  VALUE_FLOAT, per_key, len(sources) + 1)
-            channel = w.library(record + 0x0C, [0], 16)
-            w.string_pointer(channel + 4, node_id)
-            w.u32(channel + 8, channel_type, 0)
-            sources.append(struct.pack("<%di" % len(times), *times))
-            flat = [float(v) for value in values for v in value]
-            sources.append(struct.pack("<%df" % len(flat), *flat))
-        if clips:
-            self.segment(root, sources, min(c[1] for c in clips), max(c[2] for c in clips))
-        clip_records = w.library(root + 0x34, clips, 12)
-        for i, (name, start, end) in enumerate(clips):
-            w.string_pointer(clip_records + 12 * i, name)
-            w.s32(clip_records + 12 * i + 4, start, end)
-
-    def segment(self, root, sources, start, end):
-        """One in-file segment holding every key source; source words are self-relative."""
-        w = self.w
-        holder = w.alloc(8)
-        w.pointer(root + 0x30, Ref("main", holder))
-        segment = w.library(holder, [0], 24)
-        data = w.alloc(4 + 8 * len(sources))
-        w.s32(segment, start, end + 1, 1, 0, 0)
-        w.pointer(segment + 20, Ref("main", data))
-        w.u32(data, len(sources))
-        for i, source in enumerate(sources):
-            placed = w.alloc(len(source))
-            w.main[placed:placed + len(source)] = source
-            word = data + 4 + 8 * i
-            w.u32(word, len(source) // 4, placed - (word + 4))
+    def accessor(self, index):
+        return read_accessor(self.doc, self.buffers, index)
 
 
 def compile_scene(source, dependency=None, dependency_name=None, as_dependency=False,
-                  sections=None):
-    """Returns the bytes of the scene file compiled from the glTF file source."""
+                  sections=None, **animation_options):
+    """Returns the bytes of the scene file compiled from the glTF file source; the animation
+    options (quantize, segment_ms, stream) go to bdae_animations.write_library."""
     document, buffers = load_gltf(source)
     strings = dependency_strings(dependency) if dependency else {}
     writer = ImageWriter(DEPENDENCY_BASE if as_dependency else 0, strings, sections is not None)
-    root = SceneCompiler(document, buffers, writer).compile()
+    root = SceneCompiler(document, buffers, writer, animation_options).compile()
     name = None
     if dependency and not as_dependency:
         name = dependency_name or dependency
@@ -560,10 +525,21 @@ def main(argv=None):
     parser.add_argument("--sections", choices=("shared", "separate"),
                         help="put vertex and index arrays into sections, read into one shared "
                              "block or one block each")
+    parser.add_argument("--quantize", choices=sorted(bdae_animations.QUANTIZATIONS),
+                        help="store node animation keys as signed 8- or 16-bit integers")
+    parser.add_argument("--segment-ms", type=int,
+                        help="split animation keys into segments of this many milliseconds")
+    parser.add_argument("--stream", action="store_true",
+                        help="keep every segment after the first in the trailing bytes, read "
+                             "on demand")
     args = parser.parse_args(argv)
+    if args.segment_ms is not None and args.segment_ms < 1:
+        print("--segment-ms must be positive", file=sys.stderr)
+        return 1
     try:
         data = compile_scene(args.source, args.dependency, args.dependency_name,
-                             args.as_dependency, args.sections)
+                             args.as_dependency, args.sections, quantize=args.quantize,
+                             segment_ms=args.segment_ms, stream=args.stream)
     except (CompileError, OSError, KeyError, IndexError, TypeError, ValueError,
             struct.error) as error:
         print("%s: %s" % (args.source, error), file=sys.stderr)

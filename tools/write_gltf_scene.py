@@ -5,6 +5,11 @@ The scene: a textured crate mesh under the node "crate", a pillar "pillar" with 
 "pillar_top" sharing the crate's mesh, and the animation "idle" (the crate turns about Y and
 bobs, the pillar top scales). With --grid N it instead writes an N x N field of nodes, each with
 its own mesh of boxes split into --divisions squares per face: a large scene for load benchmarks.
+With --animated it writes the crate with two animations for the animation library: "walk"
+(0 to 2 s: the crate moves along X and turns about Y, events "step_left" at 0.5 s and
+"step_right" and "dust" at 1.5 s) and "glow" (2.5 to 3.5 s: the crate's material fades from
+white to red through KHR_animation_pointer, its roughness steps, the crate grows, event "flash"
+at 3 s).
 """
 
 import argparse
@@ -109,6 +114,45 @@ def sample_document(buffers):
     }
 
 
+def animated_document(buffers):
+    document = sample_document(buffers)
+    document["nodes"] = [{"name": "crate", "mesh": 0}]
+    document["scenes"] = [{"name": "animated_scene", "nodes": [0]}]
+    document["extensionsUsed"] = ["KHR_animation_pointer"]
+    walk_times = buffers.add([(t / 2,) for t in range(5)], "f", 5126, "SCALAR", bounds=True)
+    moves = buffers.add([(float(x), 0.0, 0.0) for x in range(5)], "f", 5126, "VEC3")
+    turns = buffers.add([(0.0, math.sin(a / 2), 0.0, math.cos(a / 2))
+                         for a in (0.0, 0.5, 1.0, 1.5, 2.0)], "f", 5126, "VEC4")
+    glow_times = buffers.add([(2.5,), (3.0,), (3.5,)], "f", 5126, "SCALAR", bounds=True)
+    colours = buffers.add([(1.0, 1.0, 1.0, 1.0), (1.0, 0.5, 0.5, 1.0), (1.0, 0.0, 0.0, 1.0)],
+                          "f", 5126, "VEC4")
+    roughness = buffers.add([(1.0,), (0.5,), (0.25,)], "f", 5126, "SCALAR")
+    grows = buffers.add([(1.0, 1.0, 1.0), (2.0, 2.0, 2.0), (4.0, 4.0, 4.0)], "f", 5126, "VEC3")
+
+    def pointer(path):
+        return {"path": "pointer",
+                "extensions": {"KHR_animation_pointer": {"pointer": "/materials/0/" + path}}}
+    document["animations"] = [
+        {"name": "walk",
+         "samplers": [{"input": walk_times, "output": moves},
+                      {"input": walk_times, "output": turns}],
+         "channels": [{"sampler": 0, "target": {"node": 0, "path": "translation"}},
+                      {"sampler": 1, "target": {"node": 0, "path": "rotation"}}],
+         "extras": {"events": [{"time": 0.5, "names": ["step_left"]},
+                               {"time": 1.5, "names": ["step_right", "dust"]}]}},
+        {"name": "glow",
+         "samplers": [{"input": glow_times, "output": colours},
+                      {"input": glow_times, "output": roughness, "interpolation": "STEP"},
+                      {"input": glow_times, "output": grows}],
+         "channels": [
+             {"sampler": 0, "target": pointer("pbrMetallicRoughness/baseColorFactor")},
+             {"sampler": 1, "target": pointer("pbrMetallicRoughness/roughnessFactor")},
+             {"sampler": 2, "target": {"node": 0, "path": "scale"}}],
+         "extras": {"events": [{"time": 3.0, "names": ["flash"]}]}},
+    ]
+    return document
+
+
 def grid_document(buffers, count, divisions):
     nodes, meshes = [], []
     for j in range(count):
@@ -155,6 +199,8 @@ def main(argv=None):
     parser.add_argument("--grid", type=int, help="write an N x N field of meshes instead")
     parser.add_argument("--divisions", type=int, default=16,
                         help="squares per box face edge in the grid's meshes (default 16)")
+    parser.add_argument("--animated", action="store_true",
+                        help="write the animated crate with two animations instead")
     args = parser.parse_args(argv)
     if args.grid is not None and not 1 <= args.grid <= 1000:
         print("--grid must lie in 1 to 1000", file=sys.stderr)
@@ -163,7 +209,12 @@ def main(argv=None):
         print("--divisions must lie in 1 to 100", file=sys.stderr)
         return 1
     buffers = BufferBuilder()
-    document = grid_document(buffers, args.grid, args.divisions) if args.grid else sample_document(buffers)
+    if args.grid:
+        document = grid_document(buffers, args.grid, args.divisions)
+    elif args.animated:
+        document = animated_document(buffers)
+    else:
+        document = sample_document(buffers)
     try:
         write(document, buffers, args.output)
     except OSError as error:

@@ -1,15 +1,21 @@
 #include "ferrix/collada/CColladaDatabase.h"
 
 #include "FerrixTestPaths.h"
+#include "ferrix/collada/CAnimationTrackEx.h"
+#include "ferrix/collada/CEventsManager.h"
 #include "ferrix/collada/CResFile.h"
 #include "ferrix/collada/CResFileManager.h"
 #include "ferrix/collada/animation_track/ITrack.h"
+#include "ferrix/collada/resolveAnimation.h"
 #include "ferrix/res/File.h"
 #include "support/CapturingLogger.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace ferrix;
 using namespace ferrix::collada;
@@ -143,5 +149,82 @@ TEST(CColladaDatabaseWithoutFileTest, EveryLookupAnswersNull)
     EXPECT_EQ(database.getAnimation(0), nullptr);
     EXPECT_EQ(database.getNode("crate"), nullptr);
     EXPECT_EQ(database.getAnimationSegment(0), nullptr);
+    manager->drop();
+}
+
+TEST(CColladaDatabaseAnimatedTest, CompiledLibraryPlaysItsKeysAndEvents)
+{
+    // The compiler's quantised keys and segments read back through the tracks, at times inside
+    // each of the four 1000 ms segments and on a segment boundary.
+    CResFileManager* manager = new CResFileManager(nullptr);
+    {
+        const std::string path =
+            std::string(FERRIX_SAMPLE_BUNDLE_DIR) + "/data/3d/animated_crate.bdae";
+        CColladaDatabase database(path.c_str(), &CColladaDatabase::DefaultFactory);
+        ASSERT_NE(database.getRoot(), nullptr);
+        const res::File& file = *database.getFile();
+        struct SCase
+        {
+            const char* animation;
+            int timeMs;
+            std::vector<core::f32> expected;
+        };
+        const core::f32 s = std::sin(0.5f);
+        const core::f32 c = std::cos(0.5f);
+        const SCase cases[] = {
+            {"walk-crate-translation", 250, {0.5f, 0, 0}},
+            {"walk-crate-translation", 1250, {2.5f, 0, 0}},
+            {"walk-crate-rotation", 1000, {0, s, 0, c}},
+            {"glow-crate_wood-baseColorFactor", 2750, {1, 0.75f, 0.75f, 1}},
+            {"glow-crate_wood-roughnessFactor", 3250, {0.5f}},
+            {"glow-crate-scale", 3250, {3, 3, 3}},
+            {"glow-crate-scale", 9000, {4, 4, 4}},
+        };
+        for (const SCase& k : cases)
+        {
+            SCOPED_TRACE(std::string(k.animation) + " at " + std::to_string(k.timeMs));
+            int index = 0;
+            while (database.getAnimation(index) != database.getAnimation(k.animation))
+            {
+                ++index;
+            }
+            const SAnimationSegment* segment = database.getAnimationSegment(k.timeMs);
+            ASSERT_NE(segment, nullptr);
+            std::vector<SAnimationSource> sources;
+            SAnimationAccessor::SParts parts;
+            ASSERT_TRUE(resolveAnimation(file, *database.getAnimation(index), segment->Data,
+                                         sources, parts));
+            const CAnimationTrackEx* track =
+                animation_track::getTrackEx(database.getAnimationTrack(index));
+            ASSERT_NE(track, nullptr);
+            ASSERT_EQ(track->getValueSize(), static_cast<int>(4 * k.expected.size()));
+            std::vector<core::f32> out(k.expected.size());
+            track->getValue(SAnimationAccessor(parts), k.timeMs, out.data(), true);
+            for (std::size_t i = 0; i < out.size(); ++i)
+            {
+                EXPECT_NEAR(out[i], k.expected[i], 1e-3f) << i;
+            }
+        }
+
+        // Events with their name lists, across a step and a wrap of the whole range.
+        std::vector<std::pair<std::string, int>> fired;
+        CEventsManager events(file, file.get(database.getRoot()->AnimationEvents));
+        events.EventCallback = [](const STriggeredEvent& event, void* user)
+        {
+            static_cast<std::vector<std::pair<std::string, int>>*>(user)->emplace_back(event.Name,
+                                                                                       event.Delay);
+        };
+        events.EventCallbackUserData = &fired;
+        events.onUpdate(400, 1600, 0, 3500);
+        events.onUpdate(1600, 3100, 0, 3500);
+        events.onUpdate(3100, 600, 0, 3500);
+        const std::vector<std::pair<std::string, int>> expected = {{"step_left", 1100},
+                                                                   {"step_right", 100},
+                                                                   {"dust", 100},
+                                                                   {"flash", 100},
+                                                                   {"step_left", 100}};
+        EXPECT_EQ(fired, expected);
+        EXPECT_EQ(events.getEventTimeFromEventName("dust"), 1500);
+    }
     manager->drop();
 }

@@ -1,0 +1,253 @@
+"""The animation library of a .bdae scene file, compiled from glTF 2.0 animations.
+
+Used by write_bdae.py. Written records: one SAnimation per glTF channel (node translation,
+rotation and scale; material factors through KHR_animation_pointer), one clip per glTF
+animation, the events record from each animation's "extras": {"events": [{"time": seconds,
+"names": [...]}, ...]} (keys at equal times are merged, names kept in order), and the key
+segments. Node keys may be quantised to signed 8 or 16 bits with a per-component scale and
+offset. Key times are whole milliseconds. With a segment length the keys are split by time
+into segments, each holding the keys that bracket its range; the first segment lies in the
+file, the others are inline too or streamed: stored in the file's trailing bytes and read on
+demand.
+"""
+
+import math
+import struct
+
+# glTF node path -> channel type and values per key.
+NODE_PATHS = {"translation": (1, 3), "rotation": (5, 4), "scale": (10, 3)}
+MATERIAL_CHANNEL = 86
+# KHR_animation_pointer material properties -> values per key.
+MATERIAL_POINTERS = {"pbrMetallicRoughness/baseColorFactor": 4, "emissiveFactor": 3,
+                     "pbrMetallicRoughness/metallicFactor": 1,
+                     "pbrMetallicRoughness/roughnessFactor": 1, "alphaCutoff": 1}
+# --quantize choice -> (storage code, struct format, largest stored magnitude).
+QUANTIZATIONS = {"s8": (0, "b", 127), "s16": (1, "h", 32767)}
+VALUE_FLOAT = 6
+KEY_TIME_MS = 4
+
+
+class Channel:
+    """One animation record: its target, keys (ms) and values (tuples)."""
+
+    def __init__(self, record_id, channel_type, target, parameter, step, times, values):
+        self.record_id, self.channel_type, self.target = record_id, channel_type, target
+        self.parameter, self.step, self.times, self.values = parameter, step, times, values
+        self.per_key = len(values[0])
+        self.quantization = None  # (storage, format, scales, offsets, stored tuples)
+
+    def quantize(self, choice):
+        storage, fmt, limit = QUANTIZATIONS[choice]
+        scales, offsets = [], []
+        for c in range(self.per_key):
+            low = min(v[c] for v in self.values)
+            high = max(v[c] for v in self.values)
+            offsets.append(struct.unpack("<f", struct.pack("<f", (low + high) / 2))[0])
+            scale = (high - low) / (2 * limit)
+            scales.append(struct.unpack("<f", struct.pack("<f", scale))[0] if scale else 1.0)
+        stored = [tuple(max(-limit, min(limit, round((v[c] - offsets[c]) / scales[c])))
+                        for c in range(self.per_key)) for v in self.values]
+        self.quantization = (storage, fmt, scales, offsets, stored)
+
+    def decoded(self):
+        """The values the engine reads back: dequantised keys, or the floats as stored."""
+        if self.quantization is None:
+            return self.values
+        _, _, scales, offsets, stored = self.quantization
+        return [tuple(offsets[c] + scales[c] * s[c] for c in range(self.per_key)) for s in stored]
+
+    def key_range(self, start, end):
+        """Indices first..last of the keys bracketing the times start to end inclusive."""
+        first = max([i for i, t in enumerate(self.times) if t <= start] or [0])
+        last = min([i for i, t in enumerate(self.times) if t >= end] or [len(self.times) - 1])
+        return first, last
+
+    def sources(self, start, end):
+        """The key time and key value sources of the keys bracketing start to end."""
+        first, last = self.key_range(start, end)
+        times = struct.pack("<%di" % (last + 1 - first), *self.times[first:last + 1])
+        if self.quantization is not None:
+            fmt, stored = self.quantization[1], self.quantization[4]
+            flat = [v for value in stored[first:last + 1] for v in value]
+        else:
+            fmt = "f"
+            flat = [float(v) for value in self.values[first:last + 1] for v in value]
+        return [times, struct.pack("<%d%s" % (len(flat), fmt), *flat)]
+
+
+class CompileError(Exception):
+    """An animation the compiler cannot store."""
+
+
+def seconds_to_ms(seconds):
+    return round(seconds * 1000)
+
+
+def material_pointer(pointer):
+    """(material index, property) of a KHR_animation_pointer material path, or None."""
+    parts = pointer.strip("/").split("/", 2)
+    if len(parts) != 3 or parts[0] != "materials" or not parts[1].isdigit():
+        return None
+    return (int(parts[1]), parts[2]) if parts[2] in MATERIAL_POINTERS else None
+
+
+def collect(compiler):
+    """(channels, clips, events) of the document: clips as (name, start, end) in ms, events
+    as a sorted list of (time ms, [names])."""
+    doc = compiler.doc
+    channels, clips, events = [], [], {}
+    for a, animation in enumerate(doc.get("animations", [])):
+        name = animation.get("name") or "animation-%d" % a
+        start, end = math.inf, -math.inf
+        for channel in animation.get("channels", []):
+            target = channel.get("target", {})
+            path = target.get("path")
+            if path in NODE_PATHS and "node" in target:
+                channel_type = NODE_PATHS[path][0]
+                target_id = compiler.node_ids[target["node"]]
+                parameter, label = None, path
+            elif path == "pointer":
+                pointer = target.get("extensions", {}).get("KHR_animation_pointer", {})
+                found = material_pointer(pointer.get("pointer", ""))
+                if found is None:
+                    continue
+                channel_type = MATERIAL_CHANNEL
+                target_id = compiler.name_of("materials", found[0], "material")
+                parameter = label = found[1].split("/")[-1]
+            else:
+                continue
+            sampler = animation["samplers"][channel["sampler"]]
+            times = [seconds_to_ms(t[0]) for t in compiler.accessor(sampler["input"])]
+            values = compiler.accessor(sampler["output"])
+            if len(values) != len(times) or not times:
+                raise CompileError("animation %s: keys and times differ" % name)
+            if any(b < a for a, b in zip(times, times[1:])):
+                raise CompileError("animation %s: key times descend" % name)
+            if channel_type == MATERIAL_CHANNEL and len(values[0]) != MATERIAL_POINTERS[
+                    found[1]]:
+                raise CompileError("animation %s: %s needs %d values a key"
+                                   % (name, parameter, MATERIAL_POINTERS[found[1]]))
+            start, end = min(start, times[0]), max(end, times[-1])
+            channels.append(Channel("%s-%s-%s" % (name, target_id, label), channel_type,
+                                    target_id, parameter,
+                                    sampler.get("interpolation", "LINEAR") == "STEP", times,
+                                    values))
+        for event in animation.get("extras", {}).get("events", []):
+            names = event.get("names")
+            if not isinstance(names, list) or not all(isinstance(n, str) for n in names):
+                raise CompileError("animation %s: an event without a list of names" % name)
+            events.setdefault(seconds_to_ms(float(event.get("time", 0.0))), []).extend(names)
+        if start <= end:
+            clips.append((name, start, end))
+    return channels, clips, sorted(events.items())
+
+
+def segment_ranges(start, end, length):
+    """[(first ms, end ms exclusive)] covering start to end in pieces of length ms."""
+    if not length:
+        return [(start, end + 1)]
+    ranges, first = [], start
+    while first <= end:
+        ranges.append((first, min(first + length, end + 1)))
+        first += length
+    return ranges
+
+
+def source_block(sources):
+    """An SAnimationData block of (bytes, element size) sources: count, (element count,
+    self-relative offset) pairs, then the source bytes, each padded to 4 bytes."""
+    block = bytearray(struct.pack("<I", len(sources)) + bytes(8 * len(sources)))
+    for i, (source, size) in enumerate(sources):
+        word = 4 + 8 * i
+        struct.pack_into("<Ii", block, word, len(source) // size, len(block) - (word + 4))
+        block += source + bytes(-len(source) % 4)
+    return bytes(block)
+
+
+def write_library(w, root, compiler, quantize=None, segment_ms=None, stream=False):
+    """Writes the animation records, clips, events and segments of compiler's document into
+    the root record at root."""
+    channels, clips, events = collect(compiler)
+    if quantize:
+        for channel in channels:
+            if channel.channel_type <= 13:
+                channel.quantize(quantize)
+    first = w.library(root + 0x24, channels, 32)
+    for i, channel in enumerate(channels):
+        write_animation(w, first + 32 * i, channel, 2 * i)
+    if clips:
+        start, end = min(c[1] for c in clips), max(c[2] for c in clips)
+        write_segments(w, root, channels, segment_ranges(start, end, segment_ms), stream)
+    clip_records = w.library(root + 0x34, clips, 12)
+    for i, (name, start, end) in enumerate(clips):
+        w.string_pointer(clip_records + 12 * i, name)
+        w.s32(clip_records + 12 * i + 4, start, end)
+    if events:
+        write_events(w, root, events)
+    return channels
+
+
+def write_animation(w, record, channel, first_source):
+    w.string_pointer(record, channel.record_id)
+    sampler = w.library(record + 4, [0], 28)
+    value_kind = VALUE_FLOAT
+    w.u32(sampler, 0 if channel.step else 1, KEY_TIME_MS, 0, first_source, value_kind,
+          channel.per_key, first_source + 1)
+    record_channel = w.library(record + 0x0C, [0], 16)
+    w.string_pointer(record_channel + 4, channel.target)
+    w.u32(record_channel + 8, channel.channel_type)
+    if channel.parameter is not None:
+        w.string_pointer(record_channel + 0x0C, channel.parameter)
+        if channel.per_key == 1:
+            target = w.alloc(12)
+            w.u32(target, 1, 1)
+            w.point(record + 0x18, target)
+    if channel.quantization is not None:
+        storage, _, scales, offsets, _ = channel.quantization
+        record_q = w.alloc(12 + 8 * channel.per_key)
+        w.u32(record_q, storage)
+        w.f32(record_q + 12, *scales, *offsets)
+        w.point(record_q + 4, record_q + 12)
+        w.point(record_q + 8, record_q + 12 + 4 * channel.per_key)
+        w.point(record + 0x1C, record_q)
+
+
+def write_segments(w, root, channels, ranges, stream):
+    """The segment list: the first segment in the file, the others in the file or streamed."""
+    holder = w.alloc(8)
+    w.point(root + 0x30, holder)
+    segments = w.library(holder, ranges, 24)
+    for i, (start, end) in enumerate(ranges):
+        sources = []
+        for channel in channels:
+            times, values = channel.sources(start, end)
+            size = 4 if channel.quantization is None else struct.calcsize(channel.quantization[1])
+            sources += [(times, 4), (values, size)]
+        block = source_block(sources)
+        record = segments + 24 * i
+        if stream and i > 0:
+            w.s32(record, start, end, 0, 0, len(block))
+            w.trailing_offset(record + 12, w.trail(block))
+        else:
+            placed = w.alloc(len(block))
+            w.main[placed:placed + len(block)] = block
+            w.s32(record, start, end, 1, 0, 0)
+            w.point(record + 20, placed)
+
+
+def write_events(w, root, events):
+    """The events record: ms key times and one name list per key."""
+    record = w.alloc(0x18)
+    w.point(root + 0x2C, record)
+    w.u32(record, KEY_TIME_MS, 0)
+    times = w.alloc(4 * len(events))
+    w.s32(times, *[t for t, _ in events])
+    w.u32(record + 0x08, len(events))
+    w.point(record + 0x0C, times)
+    lists = w.library(record + 0x10, events, 8)
+    for i, (_, names) in enumerate(events):
+        w.u32(lists + 8 * i, len(names))
+        array = w.alloc(4 * len(names))
+        w.point(lists + 8 * i + 4, array)
+        for j, name in enumerate(names):
+            w.string_pointer(array + 4 * j, name)
