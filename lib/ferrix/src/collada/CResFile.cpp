@@ -1,5 +1,6 @@
 #include "ferrix/collada/CResFile.h"
 
+#include "ferrix/collada/CAnimationStreamingManager.h"
 #include "ferrix/collada/CResFileReader.h"
 #include "ferrix/collada/SCollada.h"
 #include "ferrix/os/Printer.h"
@@ -24,6 +25,14 @@ CResFile::CResFile(const char* name, io::IReadFile* file)
     {
         os::Printer::log("scene file refused: no root record", name, ELL_ERROR);
         m_file.clear();
+    }
+}
+
+CResFile::~CResFile()
+{
+    if (CAnimationStreamingManager::Instance != nullptr)
+    {
+        CAnimationStreamingManager::Instance->releaseFile(this);
     }
 }
 

@@ -3,6 +3,9 @@
 #include "ferrix/os/Printer.h"
 #include "ferrix/res/File.h"
 
+#include <cstdint>
+#include <cstring>
+
 // Animation data comes from files: every count, index and offset an animation's track reads is
 // checked here, once, when the file is loaded or a block arrives, so that the tracks can read
 // keys without checks. A source is a (count, self-relative offset) pair; its element size
@@ -125,27 +128,54 @@ public:
     {
     }
 
+    /// Key sources of the block at word data of the file.
     bool run(pointer<SAnimationData> data)
     {
         const SAnimationData* record = m_file.get(data);
-        m_parts.Samplers = m_file.array(m_animation.Samplers);
-        m_parts.Channels = m_file.array(m_animation.Channels);
-        m_parts.ChannelCount = m_animation.Channels.Count;
-        if (record == nullptr || m_parts.Channels == nullptr || m_parts.Samplers == nullptr ||
-            m_animation.Samplers.Count < m_parts.ChannelCount)
+        if (record == nullptr)
         {
-            return fail("missing key block, samplers or channels");
+            return fail("missing key block");
         }
         m_pairWord = data.Word + static_cast<core::u32>(sizeof(SAnimationData));
         m_pairs = static_cast<const SSourcePair*>(m_file.resolve(
             m_pairWord, static_cast<core::u64>(record->SourceCount) * sizeof(SSourcePair), 4));
+        return start(record->SourceCount);
+    }
+
+    /// Key sources of a block of size bytes read outside the image.
+    bool run(const core::u8* block, core::u32 size)
+    {
+        core::u32 count = 0;
+        if (block == nullptr || size < sizeof(count))
+        {
+            return fail("missing key block");
+        }
+        std::memcpy(&count, block, sizeof(count));
+        m_block = block;
+        m_blockSize = size;
+        m_pairs = static_cast<const SSourcePair*>(
+            inBlock(sizeof(count), static_cast<core::u64>(count) * sizeof(SSourcePair), 4));
+        return start(count);
+    }
+
+private:
+    bool start(core::u32 sourceCount)
+    {
+        m_parts.Samplers = m_file.array(m_animation.Samplers);
+        m_parts.Channels = m_file.array(m_animation.Channels);
+        m_parts.ChannelCount = m_animation.Channels.Count;
+        if (m_parts.Channels == nullptr || m_parts.Samplers == nullptr ||
+            m_animation.Samplers.Count < m_parts.ChannelCount)
+        {
+            return fail("missing samplers or channels");
+        }
         if (m_pairs == nullptr)
         {
             return fail("source table out of bounds");
         }
-        m_sources.assign(record->SourceCount, SAnimationSource{nullptr, 0});
+        m_sources.assign(sourceCount, SAnimationSource{nullptr, 0});
         m_parts.Sources = m_sources.data();
-        m_parts.SourceCount = record->SourceCount;
+        m_parts.SourceCount = sourceCount;
         const core::u32 storage = m_parts.Samplers[0].KeyTimeStorage;
         if (keyTimeElementSize(storage) == 0)
         {
@@ -162,7 +192,17 @@ public:
         return resolveExtras();
     }
 
-private:
+    /// size bytes at offset of the block, aligned to alignment, or null.
+    const void* inBlock(core::u64 offset, core::u64 size, core::u32 alignment) const
+    {
+        if (offset > m_blockSize || size > m_blockSize - offset ||
+            reinterpret_cast<std::uintptr_t>(m_block + offset) % alignment != 0)
+        {
+            return nullptr;
+        }
+        return m_block + offset;
+    }
+
     bool checkChannel(core::u32 c, core::u32 storage)
     {
         const SAnimationSampler& sampler = m_parts.Samplers[c];
@@ -193,6 +233,16 @@ private:
         }
         SAnimationSource& out = m_sources[index];
         const SSourcePair& pair = m_pairs[index];
+        out.Count = pair.Count;
+        const core::u64 bytes = static_cast<core::u64>(pair.Count) * size;
+        if (m_block != nullptr)
+        {
+            // The offset word follows the count word of its pair; offsets count from it.
+            const core::s64 target = static_cast<core::s64>(sizeof(core::u32)) +
+                                     index * sizeof(SSourcePair) + sizeof(core::u32) + pair.Offset;
+            out.Data = target > 0 ? inBlock(static_cast<core::u64>(target), bytes, size) : nullptr;
+            return out.Data != nullptr ? &out : nullptr;
+        }
         const core::s64 offsetWord =
             static_cast<core::s64>(m_pairWord & ~res::DEPENDENCY_SELECTOR) +
             index * sizeof(SSourcePair) + sizeof(core::u32);
@@ -203,8 +253,7 @@ private:
         }
         const core::u32 word =
             static_cast<core::u32>(target) | (m_pairWord & res::DEPENDENCY_SELECTOR);
-        out.Data = m_file.resolve(word, static_cast<core::u64>(pair.Count) * size, size);
-        out.Count = pair.Count;
+        out.Data = m_file.resolve(word, bytes, size);
         return out.Data != nullptr ? &out : nullptr;
     }
 
@@ -247,6 +296,9 @@ private:
     const SAnimationQuantization* m_quantization = nullptr;
     const SSourcePair* m_pairs = nullptr;
     core::u32 m_pairWord = 0;
+    /// A block read outside the image, or null for a block inside it.
+    const core::u8* m_block = nullptr;
+    core::u32 m_blockSize = 0;
     core::u32 m_valuesPerKey = 0;
 };
 
@@ -258,6 +310,14 @@ bool resolveAnimation(const res::File& file, const SAnimation& animation,
 {
     parts = SAnimationAccessor::SParts{};
     return CResolver(file, animation, sources, parts).run(data);
+}
+
+bool resolveAnimation(const res::File& file, const SAnimation& animation, const core::u8* block,
+                      core::u32 size, std::vector<SAnimationSource>& sources,
+                      SAnimationAccessor::SParts& parts)
+{
+    parts = SAnimationAccessor::SParts{};
+    return CResolver(file, animation, sources, parts).run(block, size);
 }
 
 bool checkAnimationKeys(const res::File& file, const SCollada& root, const SAnimation& animation)

@@ -14,6 +14,7 @@ class IReadFile;
 namespace ferrix::collada
 {
 
+class CAnimationSegmentData;
 struct SCollada;
 
 namespace animation_track
@@ -28,6 +29,8 @@ class CResFile : public IReferenceCounted
 public:
     /// Loads file (not held) as the file called name; isLoaded tells whether it worked.
     CResFile(const char* name, io::IReadFile* file);
+    /// Drops the streaming cache's entries of this file's segments first.
+    ~CResFile() override;
 
     /// The name the file is cached and unloaded under.
     const char* getName() const { return m_name.c_str(); }
@@ -43,6 +46,20 @@ public:
     const animation_track::ITrack* getAnimationTrack(core::u32 index) const;
     /// Stores the tracks of the animation library, one per animation in file order.
     void setAnimationTracks(std::vector<const animation_track::ITrack*> tracks);
+    /// The living data of animation segment index, or null; not owned (the data hold the file
+    /// and clear their entry when they go).
+    CAnimationSegmentData* getSegmentData(core::u32 index) const
+    {
+        return index < m_segmentData.size() ? m_segmentData[index] : nullptr;
+    }
+    void setSegmentData(core::u32 index, CAnimationSegmentData* data)
+    {
+        if (index >= m_segmentData.size())
+        {
+            m_segmentData.resize(index + 1, nullptr);
+        }
+        m_segmentData[index] = data;
+    }
     /// True once post-processing ran.
     bool isPostProcessed() const { return m_postProcessed; }
     void setPostProcessed() { m_postProcessed = true; }
@@ -53,6 +70,7 @@ private:
     const SCollada* m_root = nullptr;
     bool m_postProcessed = false;
     std::vector<const animation_track::ITrack*> m_animationTracks;
+    std::vector<CAnimationSegmentData*> m_segmentData;
 };
 
 }  // namespace ferrix::collada

@@ -24,6 +24,13 @@ struct SCollada;
                                     std::vector<SAnimationSource>& sources,
                                     SAnimationAccessor::SParts& parts);
 
+/// The same for a data block of size bytes held outside the image (a streamed segment, read
+/// from storage): every source must lie inside the block.
+[[nodiscard]] bool resolveAnimation(const res::File& file, const SAnimation& animation,
+                                    const core::u8* block, core::u32 size,
+                                    std::vector<SAnimationSource>& sources,
+                                    SAnimationAccessor::SParts& parts);
+
 /// True when animation resolves in every in-file data block of root (see resolveAnimation), or
 /// when root holds no in-file block.
 [[nodiscard]] bool checkAnimationKeys(const res::File& file, const SCollada& root,

@@ -31,12 +31,12 @@ std::vector<core::f32> benchValues(core::u32 perKey)
 }
 
 /// One hinted evaluation per iteration, playback advancing 16 ms per frame and looping.
-void evaluate(benchmark::State& state, E_TRACK_KIND kind, core::u32 perKey)
+void evaluate(benchmark::State& state, const ITrack* kind, core::u32 perKey)
 {
     const testing_support::KeyedChannel<core::f32> keys(benchValues(perKey), perKey, {}, {}, {},
                                                         KEY_MS);
     const SAnimationAccessor acc = keys.accessor();
-    const CAnimationTrackEx& track = *getTrackEx(getNodeTrack(kind, EKS_FLOAT));
+    const CAnimationTrackEx& track = *getTrackEx(kind);
     core::f32 out[4] = {};
     int hint = 0;
     core::s32 time = 0;
@@ -50,14 +50,19 @@ void evaluate(benchmark::State& state, E_TRACK_KIND kind, core::u32 perKey)
 
 void BM_PositionTrackEvaluation(benchmark::State& state)
 {
-    evaluate(state, ETK_POSITION, 3);
+    evaluate(state, getNodeTrack(ETK_POSITION, EKS_FLOAT), 3);
 }
 void BM_RotationTrackEvaluation(benchmark::State& state)
 {
-    evaluate(state, ETK_QUATERNION, 4);
+    evaluate(state, getNodeTrack(ETK_QUATERNION, EKS_FLOAT), 4);
+}
+void BM_MaterialFloat4TrackEvaluation(benchmark::State& state)
+{
+    evaluate(state, getMaterialTrack(ETK_MATERIAL_FLOAT, 4, -1), 4);
 }
 
 }  // namespace
 
 BENCHMARK(BM_PositionTrackEvaluation);
 BENCHMARK(BM_RotationTrackEvaluation);
+BENCHMARK(BM_MaterialFloat4TrackEvaluation);
