@@ -32,6 +32,7 @@
 #include "ferrix/IDevice.h"
 #include "ferrix/ILogger.h"
 #include "ferrix/SEvent.h"
+#include "ferrix/collada/CAnimationStreamingManager.h"
 #include "ferrix/core/engineString.h"
 #include "ferrix/io/CFileSystem.h"
 #include "ferrix/os/Timer.h"
@@ -47,6 +48,8 @@ namespace
 /// The engine's file-name map and the key its names are scrambled with.
 constexpr const char* FILE_MAP_NAME = "data/file000000.dat";
 constexpr ferrix::core::u8 FILE_MAP_KEY = 93;
+/// Bytes of streamed animation keys kept in memory after their blocks are gone.
+constexpr ferrix::core::s32 ANIMATION_CACHE_BYTES = 512000;
 
 // The game messages get their wire type ids here, once, before anything can send one; the
 // result is kept only so that the registration runs at static initialisation.
@@ -95,6 +98,11 @@ void Application::Init(ferrix::IDevice* device)
     ferrix::video::IVideoDriver* driver = m_device->getVideoDriver();
     driver->setOption(ferrix::video::EDO_DYNAMIC_BATCHING, true);
     driver->setOption(ferrix::video::EDO_TEXTURE_OPTION, false);
+    if (ferrix::collada::CAnimationStreamingManager* streaming =
+            m_device->getAnimationStreamingManager())
+    {
+        streaming->setMaximumCacheSize(ANIMATION_CACHE_BYTES);
+    }
     if (ferrix::video::CTextureManager* textures = driver->getTextureManager())
     {
         // Textures are named by their absolute path and keep no CPU copy after upload.

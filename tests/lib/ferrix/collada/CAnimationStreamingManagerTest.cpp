@@ -8,7 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 using namespace ferrix;
 using namespace ferrix::collada;
@@ -142,4 +146,57 @@ TEST_F(CAnimationStreamingManagerTest, BlocksAreSharedLinkedAndReleased)
     EXPECT_EQ(streaming.getCacheSize(), 0);
     held.reset();
     EXPECT_EQ(streaming.getBlockCount(), 0u);
+}
+
+TEST_F(CAnimationStreamingManagerTest, DamagedStreamedSegmentsGiveNoKeys)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<char> original((std::istreambuf_iterator<char>(in)),
+                                     std::istreambuf_iterator<char>());
+    const auto word = [](const std::vector<char>& bytes, std::size_t at)
+    {
+        core::u32 value = 0;
+        std::memcpy(&value, bytes.data() + at, sizeof(value));
+        return value;
+    };
+    // Segment 1 (1000 to 2000 ms) is streamed: its offset at +12, its size at +16.
+    const core::u32 root = word(original, 0x20);
+    const core::u32 segment1 = word(original, word(original, root + 0x30) + 4) + 24;
+    const struct
+    {
+        const char* what;
+        core::u32 field;
+        core::u32 value;
+        const char* logged;
+    } cases[] = {
+        {"past the end", 12, static_cast<core::u32>(original.size()) - 4, "past the end"},
+        {"no size", 16, 0, "bad offset or size"},
+        {"huge", 16, 0x7fffffff, "bad offset or size"},
+        {"broken sources", 12, 64, nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<char> bytes = original;
+        std::memcpy(bytes.data() + segment1 + c.field, &c.value, sizeof(c.value));
+        const std::string damaged = std::string(FERRIX_SCENE_FIXTURE_DIR) + "/damaged_" +
+                                    std::to_string(c.field) + "_" + std::to_string(c.value) +
+                                    ".bdae";
+        std::ofstream(damaged, std::ios::binary)
+            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        testing_support::CapturingLogger logger;
+        {
+            CColladaDatabase file(damaged.c_str(), &CColladaDatabase::DefaultFactory);
+            boost::intrusive_ptr<CAnimationBlock> block;
+            streaming.getAnimationBlock({file, file.getAnimationClip(0), 1500}, block);
+            ASSERT_TRUE(block);
+            EXPECT_EQ(block->getParts(0), nullptr);
+        }
+        ASSERT_FALSE(logger.lines.empty());
+        if (c.logged != nullptr)
+        {
+            EXPECT_NE(logger.lines[0].text.find(c.logged), std::string::npos)
+                << logger.lines[0].text;
+        }
+    }
 }
