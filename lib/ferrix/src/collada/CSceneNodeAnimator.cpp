@@ -1,0 +1,299 @@
+#include "ferrix/collada/CSceneNodeAnimator.h"
+
+#include "ferrix/collada/CAnimationStreamingManager.h"
+#include "ferrix/collada/CAnimationTrackEx.h"
+#include "ferrix/collada/CEventsManager.h"
+#include "ferrix/collada/CTimelineController.h"
+#include "ferrix/collada/animation_track/ITrack.h"
+#include "ferrix/memory/allocHooks.h"
+#include "ferrix/res/File.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace ferrix::collada
+{
+
+namespace
+{
+
+/// The whole animated range of root: from the first clip start to the last clip end, else the
+/// segments' range, else empty.
+SAnimationClip wholeRange(const res::File& file, const SCollada& root)
+{
+    SAnimationClip range{};
+    range.Start = std::numeric_limits<core::s32>::max();
+    range.End = std::numeric_limits<core::s32>::min();
+    for (core::u32 i = 0; i < root.AnimationClips.Count; ++i)
+    {
+        if (const SAnimationClip* clip = file.at(root.AnimationClips, i))
+        {
+            range.Start = std::min(range.Start, clip->Start);
+            range.End = std::max(range.End, clip->End);
+        }
+    }
+    const vector<SAnimationSegment>* segments = file.get(root.AnimationSegments);
+    for (core::u32 i = 0; segments != nullptr && i < segments->Count; ++i)
+    {
+        if (const SAnimationSegment* segment = file.at(*segments, i))
+        {
+            range.Start = std::min(range.Start, segment->Start);
+            range.End = std::max(range.End, segment->End - 1);
+        }
+    }
+    if (range.Start > range.End)
+    {
+        range.Start = range.End = 0;
+    }
+    return range;
+}
+
+}  // namespace
+
+CSceneNodeAnimator::CSceneNodeAnimator(const CColladaDatabase& database) : m_database(database)
+{
+    boost::intrusive_ptr<CTimelineController> timeline(
+        new (memory::EMH_DEFAULT) CTimelineController(), false);
+    const SCollada* root = m_database.getRoot();
+    if (root != nullptr)
+    {
+        const res::File& file = *m_database.getFile();
+        // The shared key times flag is the word before the root's whole-range clip.
+        SharedKeyTimes = root->Reserved[0] != 0;
+        m_wholeRange = wholeRange(file, *root);
+        m_clips = &root->AnimationClips;
+    }
+    if (m_clips != nullptr && m_clips->Count > 0)
+    {
+        timeline->setClips(m_database.getFile(), m_clips);
+        timeline->setClip(0);
+    }
+    else
+    {
+        timeline->setRange(m_wholeRange.Start, m_wholeRange.End, true);
+    }
+    ClipStart = m_wholeRange.Start;
+    ClipEnd = m_wholeRange.End;
+    Length = ClipEnd - ClipStart;
+    setTimelineCtrl(timeline.get());
+}
+
+CSceneNodeAnimator::~CSceneNodeAnimator() = default;
+
+boost::intrusive_ptr<CSceneNodeAnimator> CSceneNodeAnimator::construct(
+    const CColladaDatabase& database)
+{
+    const SCollada* root = database.getRoot();
+    if (root == nullptr || (root->Animations.Count == 0 && root->AnimationEvents.isNull()))
+    {
+        return nullptr;
+    }
+    boost::intrusive_ptr<CSceneNodeAnimator> animator(
+        new (memory::EMH_DEFAULT) CSceneNodeAnimator(database), false);
+    for (core::u32 i = 0; i < root->Animations.Count; ++i)
+    {
+        if (database.getAnimationTrack(static_cast<int>(i)) != nullptr)
+        {
+            (void)animator->addAnimationTrack(database.getAnimation(static_cast<int>(i)));
+        }
+    }
+    const SAnimationEvents* events = database.getFile()->get(root->AnimationEvents);
+    if (events != nullptr)
+    {
+        animator->setEventsManager(boost::intrusive_ptr<IEventsManager>(
+            new (memory::EMH_DEFAULT) CEventsManager(*database.getFile(), events), false));
+    }
+    return animator;
+}
+
+// ---- Bindings ----
+
+bool CSceneNodeAnimator::addAnimationTrack(const SAnimation* animation)
+{
+    const SCollada* root = m_database.getRoot();
+    const SAnimation* first =
+        root != nullptr ? m_database.getFile()->array(root->Animations) : nullptr;
+    if (animation == nullptr || first == nullptr || animation < first ||
+        animation >= first + root->Animations.Count)
+    {
+        return false;
+    }
+    m_bindings.push_back({animation, static_cast<core::u32>(animation - first)});
+    return true;
+}
+
+void CSceneNodeAnimator::removeAnimationTrack(const SAnimation* animation)
+{
+    const auto found = std::find_if(m_bindings.begin(), m_bindings.end(),
+                                    [&](const SBinding& b) { return b.Animation == animation; });
+    if (found != m_bindings.end())
+    {
+        m_bindings.erase(found);
+    }
+}
+
+void CSceneNodeAnimator::removeAnimationTracks()
+{
+    for (SBinding& binding : m_bindings)
+    {
+        binding.ApplicatorInfo.reset();
+    }
+}
+
+const SChannel* CSceneNodeAnimator::getAnimationTrack(int i) const
+{
+    return i >= 0 && i < getTargetCount() ? m_database.getChannel(m_bindings[i].Animation)
+                                          : nullptr;
+}
+
+const CAnimationTrackEx* CSceneNodeAnimator::getAnimationTrackEx(int i) const
+{
+    return i >= 0 && i < getTargetCount()
+               ? animation_track::getTrackEx(
+                     m_database.getAnimationTrack(static_cast<int>(m_bindings[i].Index)))
+               : nullptr;
+}
+
+void CSceneNodeAnimator::setTarget(int i, void* target,
+                                   const animation_track::CApplicatorInfo* info)
+{
+    if (i < 0 || i >= getTargetCount())
+    {
+        return;
+    }
+    m_bindings[i].Target = target;
+    m_bindings[i].ApplicatorInfo = info != nullptr ? info->clone() : nullptr;
+}
+
+const char* CSceneNodeAnimator::getBindURI(int i) const
+{
+    const SChannel* channel = getAnimationTrack(i);
+    return channel != nullptr ? m_database.getString(channel->Target) : nullptr;
+}
+
+int CSceneNodeAnimator::getTargetSize(int i) const
+{
+    const CAnimationTrackEx* track = getAnimationTrackEx(i);
+    return track != nullptr ? track->getValueSize() : 0;
+}
+
+int CSceneNodeAnimator::getTargetsSize() const
+{
+    int size = 0;
+    for (int i = 0; i < getTargetCount(); ++i)
+    {
+        size += getTargetSize(i);
+    }
+    return size;
+}
+
+// ---- Evaluation ----
+
+void CSceneNodeAnimator::animateNode(scene::ISceneNode* /*node*/, core::u32 timeMs)
+{
+    applyAnimationValues(timeMs);
+}
+
+void CSceneNodeAnimator::updateTime(core::u32 timeMs)
+{
+    if (!m_bindings.empty())
+    {
+        ISceneNodeAnimator::updateTime(timeMs);
+    }
+}
+
+core::s32 CSceneNodeAnimator::evaluationTime(core::u32 timeMs)
+{
+    updateTime(timeMs);
+    if (const scene::ITimelineController* timeline = getTimelineCtrl())
+    {
+        return timeline->CurrentTime;
+    }
+    const core::u32 within = Length > 0 ? timeMs % static_cast<core::u32>(Length) : 0;
+    return static_cast<core::s32>(within) + ClipStart;
+}
+
+CAnimationBlock* CSceneNodeAnimator::getAnimationData(core::s32 time)
+{
+    CAnimationStreamingManager* streaming = CAnimationStreamingManager::Instance;
+    if (streaming == nullptr)
+    {
+        return nullptr;
+    }
+    const scene::ITimelineController* timeline = getTimelineCtrl();
+    const SAnimationClip* clip =
+        m_clips == nullptr || m_clips->Count == 0
+            ? &m_wholeRange
+            : m_database.getAnimationClip(timeline != nullptr ? timeline->getCurrentClipIndex()
+                                                              : 0);
+    if (clip == nullptr)
+    {
+        return nullptr;
+    }
+    streaming->getAnimationBlock({m_database, clip, std::clamp(time, clip->Start, clip->End)},
+                                 m_block);
+    return m_block.get();
+}
+
+void CSceneNodeAnimator::evaluate(core::u32 timeMs, bool apply)
+{
+    if (m_bindings.empty())
+    {
+        return;
+    }
+    const core::s32 time = evaluationTime(timeMs);
+    const CAnimationBlock* block = getAnimationData(time);
+    if (block == nullptr)
+    {
+        return;
+    }
+    const bool interpolate = InterpolationMode != EIM_STEP;
+    SKeySearchCache cache;
+    cache.Enabled = SharedKeyTimes;
+    for (int i = 0; i < getTargetCount(); ++i)
+    {
+        SBinding& binding = m_bindings[i];
+        const SAnimationAccessor::SParts* parts = block->getParts(binding.Index);
+        const CAnimationTrackEx* track = getAnimationTrackEx(i);
+        if (binding.Target == nullptr || parts == nullptr || track == nullptr)
+        {
+            continue;
+        }
+        const SAnimationAccessor accessor(*parts, &cache);
+        int& hint = SharedKeyTimes ? m_bindings[0].KeyHint : binding.KeyHint;
+        if (apply)
+        {
+            track->applyValue(accessor, time, binding.Target, binding.ApplicatorInfo.get(), hint,
+                              interpolate);
+        }
+        else
+        {
+            track->getValue(accessor, time, binding.Target, hint, interpolate);
+        }
+    }
+}
+
+void CSceneNodeAnimator::computeAnimationValues(core::u32 timeMs)
+{
+    evaluate(timeMs, false);
+}
+
+void CSceneNodeAnimator::applyAnimationValues(core::u32 timeMs)
+{
+    evaluate(timeMs, true);
+}
+
+void CSceneNodeAnimator::getAnimationValue(int i, int timeMs, void* out)
+{
+    const CAnimationBlock* block = getAnimationData(timeMs);
+    const CAnimationTrackEx* track = getAnimationTrackEx(i);
+    const SAnimationAccessor::SParts* parts =
+        block != nullptr && track != nullptr ? block->getParts(m_bindings[i].Index) : nullptr;
+    if (parts != nullptr)
+    {
+        track->getValue(SAnimationAccessor(*parts), timeMs, out, m_bindings[i].KeyHint,
+                        InterpolationMode != EIM_STEP);
+    }
+}
+
+}  // namespace ferrix::collada
