@@ -174,7 +174,7 @@ void ISceneNodeAnimator::bind(int i)
     if (type >= MATERIAL_FIRST && type <= MATERIAL_LAST)
     {
         video::CMaterial* material = findMaterial(*BoundNode, uri);
-        const res::File* file = getBindingFile();
+        const res::File* file = getBindingFile(i);
         const char* parameter =
             file != nullptr ? file->getString(pointer<char>{channel->SubType}) : nullptr;
         if (material == nullptr || parameter == nullptr)

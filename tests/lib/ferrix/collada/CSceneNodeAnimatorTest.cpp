@@ -1,10 +1,9 @@
 #include "ferrix/collada/CSceneNodeAnimator.h"
 
 #include "FerrixTestPaths.h"
+#include "collada/AnimatedCrate.h"
 #include "ferrix/collada/CAnimationStreamingManager.h"
 #include "ferrix/collada/CResFileManager.h"
-#include "ferrix/scene/CEmptySceneNode.h"
-#include "ferrix/video/CMaterial.h"
 
 #include <gtest/gtest.h>
 
@@ -14,44 +13,11 @@
 
 using namespace ferrix;
 using namespace ferrix::collada;
+using testing_support::crateMaterial;
+using testing_support::UidNode;
 
 namespace
 {
-
-/// Stands in for a scene-file node: a unique id and one material.
-class UidNode : public scene::CEmptySceneNode
-{
-public:
-    UidNode(const char* uid, boost::intrusive_ptr<video::CMaterial> material)
-        : CEmptySceneNode(-1), m_uid(uid), m_material(std::move(material))
-    {
-    }
-    const char* getUID() const override { return m_uid.c_str(); }
-    boost::intrusive_ptr<video::CMaterial> getMaterial(core::u32 index) const override
-    {
-        return index == 0 ? m_material : nullptr;
-    }
-    core::u32 getMaterialCount() const override { return m_material ? 1 : 0; }
-
-private:
-    std::string m_uid;
-    boost::intrusive_ptr<video::CMaterial> m_material;
-};
-
-/// The material "crate_wood" with the two parameters the crate's clips animate.
-boost::intrusive_ptr<video::CMaterial> crateMaterial()
-{
-    video::CMaterialRenderer::Array<video::SShaderParameterDef> parameters(2);
-    parameters[0].Name = "baseColorFactor";
-    parameters[0].ValueType = video::ESPVT_FLOAT4;
-    parameters[1].Name = "roughnessFactor";
-    parameters[1].ValueType = video::ESPVT_FLOAT;
-    video::CMaterialRenderer::Array<video::CMaterialRenderer::STechnique> techniques(1);
-    techniques[0].Passes.resize(1);
-    return video::CMaterial::allocate(
-        new video::CMaterialRenderer("pbr", std::move(parameters), std::move(techniques)),
-        "crate_wood", 0);
-}
 
 using Fired = std::vector<std::pair<std::string, int>>;
 

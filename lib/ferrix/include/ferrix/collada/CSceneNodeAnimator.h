@@ -44,6 +44,7 @@ public:
     int getTargetsSize() const override;
     /// The value of binding i at timeMs itself (not the timeline's time).
     void getAnimationValue(int i, int timeMs, void* out) override;
+    const res::File* getBindingFile(int) const override { return m_database.getFile(); }
 
     /// Appends a binding of animation (a record of this animator's file); false for another.
     [[nodiscard]] bool addAnimationTrack(const SAnimation* animation);
@@ -61,9 +62,6 @@ public:
     bool SharedKeyTimes = false;
     core::s32 ClipStart = 0;
     core::s32 ClipEnd = 0;
-
-protected:
-    const res::File* getBindingFile() const override { return m_database.getFile(); }
 
 private:
     struct SBinding

@@ -94,6 +94,9 @@ public:
     /// The value of binding i at timeMs into out (getTargetSize bytes).
     virtual void getAnimationValue(int i, int timeMs, void* out) = 0;
     virtual bool isTrackEnabled(int i) const { return (void)i, true; }
+    /// The scene file of binding i's channel record (for its target and parameter names), or
+    /// null.
+    virtual const res::File* getBindingFile(int i) const = 0;
 
     /// Binds every binding under the bound node (nothing without one).
     void forceBind();
@@ -114,8 +117,6 @@ public:
 
 protected:
     ISceneNodeAnimator() = default;
-    /// The scene file of the bindings' records (for target and parameter names).
-    virtual const res::File* getBindingFile() const = 0;
 
     boost::intrusive_ptr<IEventsManager> EventsManager;
     IEventsManager::EventCallbackType EventsCallback = &FxEchoNotHandledEvents;
