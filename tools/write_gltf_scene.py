@@ -201,6 +201,7 @@ def main(argv=None):
                         help="squares per box face edge in the grid's meshes (default 16)")
     parser.add_argument("--animated", action="store_true",
                         help="write the animated crate with two animations instead")
+    parser.add_argument("--only", help="with --animated, keep only the animation of this name")
     args = parser.parse_args(argv)
     if args.grid is not None and not 1 <= args.grid <= 1000:
         print("--grid must lie in 1 to 1000", file=sys.stderr)
@@ -213,6 +214,9 @@ def main(argv=None):
         document = grid_document(buffers, args.grid, args.divisions)
     elif args.animated:
         document = animated_document(buffers)
+        if args.only:
+            document["animations"] = [a for a in document["animations"]
+                                      if a["name"] == args.only]
     else:
         document = sample_document(buffers)
     try:

@@ -6,7 +6,9 @@
 #include "ferrix/os/Printer.h"
 #include "ferrix/res/File.h"
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <strings.h>
 #include <vector>
@@ -21,6 +23,8 @@ CColladaFactory CColladaDatabase::DefaultFactory;
 
 namespace
 {
+
+constexpr SChannel::Type MATERIAL_PARAMETER_CHANNEL = 86;
 
 CResFile* loadByName(const char* fileName)
 {
@@ -224,6 +228,41 @@ const SAnimationSegment* CColladaDatabase::getAnimationSegment(int time) const
     return &segments[list->Count - 1];
 }
 
+SAnimationClip CColladaDatabase::getWholeRangeClip() const
+{
+    SAnimationClip range{};
+    const SCollada* root = getRoot();
+    if (root == nullptr)
+    {
+        return range;
+    }
+    const res::File& file = *getFile();
+    range.Start = std::numeric_limits<core::s32>::max();
+    range.End = std::numeric_limits<core::s32>::min();
+    for (core::u32 i = 0; i < root->AnimationClips.Count; ++i)
+    {
+        if (const SAnimationClip* clip = file.at(root->AnimationClips, i))
+        {
+            range.Start = std::min(range.Start, clip->Start);
+            range.End = std::max(range.End, clip->End);
+        }
+    }
+    const vector<SAnimationSegment>* segments = file.get(root->AnimationSegments);
+    for (core::u32 i = 0; segments != nullptr && i < segments->Count; ++i)
+    {
+        if (const SAnimationSegment* segment = file.at(*segments, i))
+        {
+            range.Start = std::min(range.Start, segment->Start);
+            range.End = std::max(range.End, segment->End - 1);
+        }
+    }
+    if (range.Start > range.End)
+    {
+        range.Start = range.End = 0;
+    }
+    return range;
+}
+
 const SChannel* CColladaDatabase::getChannel(const SAnimation* animation) const
 {
     return animation != nullptr && m_file != nullptr ? getFile()->at(animation->Channels, 0)
@@ -328,6 +367,14 @@ const SAnimation* CColladaDatabase::getBlendableAnimation(const res::File& chann
     if (target == nullptr)
     {
         return nullptr;
+    }
+    // A material channel's sub-type is the address of its parameter name, meaningful only in
+    // its own file: the name itself is compared.
+    if (channel->ChannelType == MATERIAL_PARAMETER_CHANNEL)
+    {
+        const char* parameter = channelFile.getString(pointer<char>{channel->SubType});
+        return parameter != nullptr ? getAnimation(target, channel->ChannelType, parameter)
+                                    : nullptr;
     }
     return getAnimation(target, channel->ChannelType,
                         static_cast<unsigned char>(channel->SubType & 0xff));

@@ -9,46 +9,9 @@
 #include "ferrix/res/File.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace ferrix::collada
 {
-
-namespace
-{
-
-/// The whole animated range of root: from the first clip start to the last clip end, else the
-/// segments' range, else empty.
-SAnimationClip wholeRange(const res::File& file, const SCollada& root)
-{
-    SAnimationClip range{};
-    range.Start = std::numeric_limits<core::s32>::max();
-    range.End = std::numeric_limits<core::s32>::min();
-    for (core::u32 i = 0; i < root.AnimationClips.Count; ++i)
-    {
-        if (const SAnimationClip* clip = file.at(root.AnimationClips, i))
-        {
-            range.Start = std::min(range.Start, clip->Start);
-            range.End = std::max(range.End, clip->End);
-        }
-    }
-    const vector<SAnimationSegment>* segments = file.get(root.AnimationSegments);
-    for (core::u32 i = 0; segments != nullptr && i < segments->Count; ++i)
-    {
-        if (const SAnimationSegment* segment = file.at(*segments, i))
-        {
-            range.Start = std::min(range.Start, segment->Start);
-            range.End = std::max(range.End, segment->End - 1);
-        }
-    }
-    if (range.Start > range.End)
-    {
-        range.Start = range.End = 0;
-    }
-    return range;
-}
-
-}  // namespace
 
 CSceneNodeAnimator::CSceneNodeAnimator(const CColladaDatabase& database) : m_database(database)
 {
@@ -57,10 +20,9 @@ CSceneNodeAnimator::CSceneNodeAnimator(const CColladaDatabase& database) : m_dat
     const SCollada* root = m_database.getRoot();
     if (root != nullptr)
     {
-        const res::File& file = *m_database.getFile();
         // The shared key times flag is the word before the root's whole-range clip.
         SharedKeyTimes = root->Reserved[0] != 0;
-        m_wholeRange = wholeRange(file, *root);
+        m_wholeRange = m_database.getWholeRangeClip();
         m_clips = &root->AnimationClips;
     }
     if (m_clips != nullptr && m_clips->Count > 0)
@@ -175,16 +137,6 @@ int CSceneNodeAnimator::getTargetSize(int i) const
 {
     const CAnimationTrackEx* track = getAnimationTrackEx(i);
     return track != nullptr ? track->getValueSize() : 0;
-}
-
-int CSceneNodeAnimator::getTargetsSize() const
-{
-    int size = 0;
-    for (int i = 0; i < getTargetCount(); ++i)
-    {
-        size += getTargetSize(i);
-    }
-    return size;
 }
 
 // ---- Evaluation ----

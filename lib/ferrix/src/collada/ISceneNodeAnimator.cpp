@@ -233,6 +233,16 @@ void ISceneNodeAnimator::setTarget(const char* bindURI, void* target)
     }
 }
 
+int ISceneNodeAnimator::getTargetsSize() const
+{
+    int size = 0;
+    for (int i = 0; i < getTargetCount(); ++i)
+    {
+        size += getTargetSize(i);
+    }
+    return size;
+}
+
 // ---- Compatibility ----
 
 int ISceneNodeAnimator::findCompatible(const res::File& file, const SChannel& channel) const

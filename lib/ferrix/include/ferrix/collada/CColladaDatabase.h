@@ -72,6 +72,9 @@ public:
     const SLibraryAnimationClips* getAnimationClipLibrary() const;
     /// The first segment with first <= time < end, else the last; null without segments.
     const SAnimationSegment* getAnimationSegment(int time) const;
+    /// The whole animated range (from the first clip start, or segment start, to the last clip
+    /// end or segment end − 1), unnamed; start and end 0 without animation data.
+    SAnimationClip getWholeRangeClip() const;
     /// The first channel of animation, or null.
     const SChannel* getChannel(const SAnimation* animation) const;
 

@@ -41,7 +41,6 @@ public:
     const char* getBindURI(int i) const override;
     int getTargetCount() const override { return static_cast<int>(m_bindings.size()); }
     int getTargetSize(int i) const override;
-    int getTargetsSize() const override;
     /// The value of binding i at timeMs itself (not the timeline's time).
     void getAnimationValue(int i, int timeMs, void* out) override;
     const res::File* getBindingFile(int) const override { return m_database.getFile(); }

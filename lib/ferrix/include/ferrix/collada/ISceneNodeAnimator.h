@@ -90,7 +90,8 @@ public:
     virtual int getTargetCount() const = 0;
     /// Value bytes of binding i's track.
     virtual int getTargetSize(int i) const = 0;
-    virtual int getTargetsSize() const = 0;
+    /// The sum of the value sizes of all bindings.
+    virtual int getTargetsSize() const;
     /// The value of binding i at timeMs into out (getTargetSize bytes).
     virtual void getAnimationValue(int i, int timeMs, void* out) = 0;
     virtual bool isTrackEnabled(int i) const { return (void)i, true; }

@@ -1,0 +1,71 @@
+#include "ferrix/collada/CAnimationSet.h"
+
+#include "FerrixTestPaths.h"
+#include "ferrix/collada/CResFileManager.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace ferrix;
+using namespace ferrix::collada;
+
+namespace
+{
+
+std::string fixture(const char* name)
+{
+    return std::string(FERRIX_SCENE_FIXTURE_DIR) + "/" + name;
+}
+
+}  // namespace
+
+TEST(CAnimationSetTest, LibrariesMergeTheirChannelsIntoOneBindingTable)
+{
+    CResFileManager* files = new CResFileManager(nullptr);
+    // "walk" animates the crate's position and rotation, "glow" its scale and two material
+    // parameters, the third file all five. Node channels fall back on the node's rest values;
+    // the material parameters have no default, so they stay only when mismatches are kept.
+    const struct
+    {
+        CAnimationSet::E_MISMATCH_BEHAVIOR behaviour;
+        core::u32 channels;
+    } cases[] = {{CAnimationSet::EMB_REMOVE, 3}, {CAnimationSet::EMB_KEEP, 5}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.channels);
+        boost::intrusive_ptr<CAnimationSet> set(new CAnimationSet(), false);
+        set->setMismatchBehavior(c.behaviour);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(set->addAnimationLibrary(fixture("missing.bdae").c_str()), -1);
+        EXPECT_NE(testing::internal::GetCapturedStdout().find(
+                      "ERROR: CAnimationSet::addAnimationLibrary: Unable to add url:"),
+                  std::string::npos);
+        EXPECT_EQ(set->addAnimationLibrary(fixture("walk.bdae").c_str()), 0);
+        EXPECT_EQ(set->addAnimationLibrary(fixture("glow.bdae").c_str()), 1);
+        EXPECT_EQ(set->addAnimationLibrary(fixture("animated_streamed.bdae").c_str()), 2);
+        set->compile();
+        ASSERT_EQ(set->getChannelCount(), c.channels);
+        for (core::u32 ch = 0; ch < set->getChannelCount(); ++ch)
+        {
+            const SChannel* channel = set->getAnimationTrack(static_cast<int>(ch));
+            const bool walks = channel->ChannelType == 1 || channel->ChannelType == 5;
+            const CAnimationSet::SBinding* walk = set->getBinding(0, static_cast<int>(ch));
+            const CAnimationSet::SBinding* all = set->getBinding(2, static_cast<int>(ch));
+            EXPECT_EQ(walk->Kind, walks ? 2 : 1) << channel->ChannelType;
+            EXPECT_EQ(set->getBinding(1, static_cast<int>(ch))->Kind, walks ? 1 : 2);
+            EXPECT_EQ(all->Kind, 2);
+            EXPECT_EQ(walk->DefaultValue != nullptr, channel->ChannelType != 86);
+        }
+        EXPECT_EQ(set->getStart(1), 2500);
+        EXPECT_EQ(set->getEnd(2), 3500);
+
+        // Removing a library compiles its row and channels away at once.
+        set->remAnimationLibrary(0);
+        EXPECT_EQ(set->getAnimationCount(), 2);
+        EXPECT_EQ(set->getChannelCount(), 5u);
+        EXPECT_EQ(set->getBinding(2, 0), nullptr);
+        EXPECT_EQ(set->getStart(0), 2500);
+    }
+    files->drop();
+}
