@@ -67,8 +67,7 @@ bool CSceneNodeAnimatorBlender::compile(std::vector<core::u8>* buffer)
         }
         offset += count * size;
     }
-    m_targets.resize(static_cast<std::size_t>(targets), nullptr);
-    m_infos.resize(static_cast<std::size_t>(targets));
+    m_targets.resize(static_cast<std::size_t>(targets));
     NeedsCompile = false;
     m_compiled = true;
     forceBind();
@@ -107,21 +106,22 @@ void CSceneNodeAnimatorBlender::evaluate(core::u32 timeMs, bool apply)
         Weights[0] = 1.0f;
     }
     const int count = getAnimatorCount();
-    for (int j = 0; j < static_cast<int>(m_targets.size()); ++j)
+    for (int j = 0; j < static_cast<int>(m_targets.Targets.size()); ++j)
     {
         const CAnimationTrackEx* track = getAnimationTrackEx(j);
-        if (!isTrackEnabled(j) || m_targets[j] == nullptr || track == nullptr)
+        void* target = m_targets.Targets[j];
+        if (!isTrackEnabled(j) || target == nullptr || track == nullptr)
         {
             continue;
         }
         if (apply)
         {
-            track->applyBlendedValue(m_slots[j], Weights.data(), count, m_targets[j],
-                                     m_infos[j].get());
+            track->applyBlendedValue(m_slots[j], Weights.data(), count, target,
+                                     m_targets.Infos[j].get());
         }
         else
         {
-            track->getBlendedValue(m_slots[j], Weights.data(), count, m_targets[j]);
+            track->getBlendedValue(m_slots[j], Weights.data(), count, target);
         }
     }
 }
@@ -146,12 +146,7 @@ void CSceneNodeAnimatorBlender::applyAnimationValues(core::u32 timeMs)
 void CSceneNodeAnimatorBlender::setTarget(int i, void* target,
                                           const animation_track::CApplicatorInfo* info)
 {
-    if (i < 0 || i >= static_cast<int>(m_targets.size()))
-    {
-        return;
-    }
-    m_targets[i] = target;
-    m_infos[i] = info != nullptr ? info->clone() : nullptr;
+    m_targets.set(i, target, info);
 }
 
 core::s32 CSceneNodeAnimatorBlender::getLength() const

@@ -25,9 +25,8 @@ void CSceneNodeAnimatorSet::init(boost::intrusive_ptr<CAnimationSet> set)
 {
     m_set = std::move(set);
     const std::size_t channels = m_set ? m_set->getChannelCount() : 0;
-    m_targets.assign(channels, nullptr);
-    m_infos.clear();
-    m_infos.resize(channels);
+    m_targets = SAnimatorTargets();
+    m_targets.resize(channels);
     m_hints.assign(channels, 0);
     m_block.reset();
     boost::intrusive_ptr<CTimelineController> timeline(
@@ -120,21 +119,22 @@ void CSceneNodeAnimatorSet::evaluate(core::u32 timeMs, bool apply)
     {
         const CAnimationSet::SBinding* entry = m_set->getBinding(m_current, c);
         const CAnimationTrackEx* track = m_set->getAnimationTrackEx(c);
-        if (!isTrackEnabled(c) || m_targets[c] == nullptr || entry == nullptr || track == nullptr)
+        void* target = m_targets.Targets[c];
+        if (!isTrackEnabled(c) || target == nullptr || entry == nullptr || track == nullptr)
         {
             continue;
         }
-        animation_track::CApplicatorInfo* info = m_infos[c].get();
+        animation_track::CApplicatorInfo* info = m_targets.Infos[c].get();
         // A default lands first, so that an animated part of a value lands on the whole.
         if (entry->DefaultValue != nullptr)
         {
             if (apply)
             {
-                track->applyValue(const_cast<void*>(entry->DefaultValue), m_targets[c], info);
+                track->applyValue(const_cast<void*>(entry->DefaultValue), target, info);
             }
             else
             {
-                std::memcpy(m_targets[c], entry->DefaultValue,
+                std::memcpy(target, entry->DefaultValue,
                             static_cast<std::size_t>(track->getValueSize()));
             }
         }
@@ -148,11 +148,11 @@ void CSceneNodeAnimatorSet::evaluate(core::u32 timeMs, bool apply)
         int& hint = shared ? m_hints[0] : m_hints[c];
         if (apply)
         {
-            track->applyValue(accessor, time, m_targets[c], info, hint, interpolate);
+            track->applyValue(accessor, time, target, info, hint, interpolate);
         }
         else
         {
-            track->getValue(accessor, time, m_targets[c], hint, interpolate);
+            track->getValue(accessor, time, target, hint, interpolate);
         }
     }
 }
@@ -199,12 +199,7 @@ void CSceneNodeAnimatorSet::getAnimationValue(int i, int timeMs, void* out)
 void CSceneNodeAnimatorSet::setTarget(int i, void* target,
                                       const animation_track::CApplicatorInfo* info)
 {
-    if (i < 0 || i >= static_cast<int>(m_targets.size()))
-    {
-        return;
-    }
-    m_targets[i] = target;
-    m_infos[i] = info != nullptr ? info->clone() : nullptr;
+    m_targets.set(i, target, info);
 }
 
 const SChannel* CSceneNodeAnimatorSet::getAnimationTrack(int i) const
@@ -226,7 +221,7 @@ const char* CSceneNodeAnimatorSet::getBindURI(int i) const
 
 int CSceneNodeAnimatorSet::getTargetCount() const
 {
-    return static_cast<int>(m_targets.size());
+    return static_cast<int>(m_targets.Targets.size());
 }
 
 int CSceneNodeAnimatorSet::getTargetSize(int i) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ferrix/collada/ISceneNodeAnimator.h"
+#include "ferrix/collada/SAnimatorTargets.h"
 #include "ferrix/collada/animation_track/CApplicatorInfo.h"
 
 #include <boost/intrusive_ptr.hpp>
@@ -60,8 +61,7 @@ private:
     std::vector<boost::intrusive_ptr<ISceneNodeAnimator>> m_animators;
     std::vector<core::u8> m_buffer;
     std::vector<void*> m_slots;
-    std::vector<void*> m_targets;
-    std::vector<std::unique_ptr<animation_track::CApplicatorInfo>> m_infos;
+    SAnimatorTargets m_targets;
     bool m_compiled = false;
 };
 

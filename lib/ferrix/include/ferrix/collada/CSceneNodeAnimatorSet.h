@@ -3,6 +3,7 @@
 #include "ferrix/collada/CAnimationBlock.h"
 #include "ferrix/collada/CAnimationSet.h"
 #include "ferrix/collada/ISceneNodeAnimator.h"
+#include "ferrix/collada/SAnimatorTargets.h"
 #include "ferrix/collada/animation_track/CApplicatorInfo.h"
 
 #include <boost/intrusive_ptr.hpp>
@@ -51,8 +52,7 @@ private:
     void evaluate(core::u32 timeMs, bool apply);
 
     boost::intrusive_ptr<CAnimationSet> m_set;
-    std::vector<void*> m_targets;
-    std::vector<std::unique_ptr<animation_track::CApplicatorInfo>> m_infos;
+    SAnimatorTargets m_targets;
     std::vector<core::s32> m_hints;
     core::s32 m_current = 0;
     /// The whole range of the current animation, played when it has no clips.
