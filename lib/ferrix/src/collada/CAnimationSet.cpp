@@ -48,8 +48,8 @@ int CAnimationSet::addAnimation(int library, const SAnimation* animation)
     const char* target = file.getString(channel->Target);
     for (std::size_t i = 0; i < m_channels.size(); ++i)
     {
-        const SChannel& mine = *m_channels[i];
-        const res::File& mineFile = *m_channelFiles[i];
+        const SChannel& mine = *m_channels[i].Record;
+        const res::File& mineFile = *m_channels[i].Owner.getFile();
         if (!detail::IColladaSceneNodeAnimatorChannelType::isCompatible(mine.ChannelType,
                                                                         channel->ChannelType) ||
             !sameText(mineFile.getString(mine.Target), target))
@@ -75,9 +75,7 @@ int CAnimationSet::addAnimation(int library, const SAnimation* animation)
     {
         return -1;
     }
-    m_channels.push_back(channel);
-    m_channelFiles.push_back(&file);
-    m_tracks.push_back(track);
+    m_channels.push_back({channel, database, track});
     return static_cast<int>(m_channels.size() - 1);
 }
 
@@ -125,30 +123,30 @@ void CAnimationSet::remAnimationLibrary(int index)
 
 const SAnimation* CAnimationSet::blendable(const CColladaDatabase& library, std::size_t c) const
 {
-    return library.getBlendableAnimation(*m_channelFiles[c], m_channels[c]);
+    return library.getBlendableAnimation(*m_channels[c].Owner.getFile(), m_channels[c].Record);
 }
 
 const void* CAnimationSet::defaultValue(const CColladaDatabase& library, std::size_t c) const
 {
-    const SChannel& channel = *m_channels[c];
+    const SChannel& channel = *m_channels[c].Record;
+    const res::File* file = m_channels[c].Owner.getFile();
     const void* value = nullptr;
     // Material defaults are looked up by the parameter name's address, which is only
     // meaningful in the channel's own file.
-    const bool ownFile = library.getFile() == m_channelFiles[c];
-    if (channel.ChannelType == MATERIAL_PARAMETER && !ownFile)
+    if (library.getFile() == nullptr ||
+        (channel.ChannelType == MATERIAL_PARAMETER && library.getFile() != file))
     {
         return nullptr;
     }
-    (void)library.getDefaultValue(m_channelFiles[c]->getString(channel.Target), channel.ChannelType,
-                                  &value, channel.SubType);
+    (void)library.getDefaultValue(file->getString(channel.Target), channel.ChannelType, &value,
+                                  channel.SubType);
     return value;
 }
 
-void CAnimationSet::compile()
+void CAnimationSet::mergeChannels()
 {
     m_channels.clear();
-    m_channelFiles.clear();
-    m_tracks.clear();
+    m_bindings.clear();
     for (int a = 0; a < getAnimationCount(); ++a)
     {
         const SCollada* root = m_libraries[a].getRoot();
@@ -168,32 +166,40 @@ void CAnimationSet::compile()
                 continue;
             }
             m_channels.erase(m_channels.begin() + static_cast<std::ptrdiff_t>(c));
-            m_channelFiles.erase(m_channelFiles.begin() + static_cast<std::ptrdiff_t>(c));
-            m_tracks.erase(m_tracks.begin() + static_cast<std::ptrdiff_t>(c));
         }
     }
+}
+
+void CAnimationSet::fillRow(std::size_t a)
+{
+    const CColladaDatabase& library = m_libraries[a];
+    const SAnimation* first = library.getRoot() != nullptr
+                                  ? library.getFile()->array(library.getRoot()->Animations)
+                                  : nullptr;
     const std::size_t channels = m_channels.size();
-    m_bindings.assign(m_libraries.size() * channels, SBinding{});
-    m_starts.clear();
-    m_ends.clear();
+    for (std::size_t c = 0; c < channels; ++c)
+    {
+        SBinding& entry = m_bindings[a * channels + c];
+        entry.DefaultValue = defaultValue(library, c);
+        entry.Animation = blendable(library, c);
+        entry.Kind = entry.Animation != nullptr ? 2 : 1;
+        entry.AnimationIndex =
+            entry.Animation != nullptr ? static_cast<core::u32>(entry.Animation - first) : 0;
+    }
+    const SAnimationClip range = library.getWholeRangeClip();
+    m_starts[a] = range.Start;
+    m_ends[a] = range.End;
+}
+
+void CAnimationSet::compile()
+{
+    mergeChannels();
+    m_bindings.assign(m_libraries.size() * m_channels.size(), SBinding{});
+    m_starts.assign(m_libraries.size(), 0);
+    m_ends.assign(m_libraries.size(), 0);
     for (std::size_t a = 0; a < m_libraries.size(); ++a)
     {
-        const CColladaDatabase& library = m_libraries[a];
-        const SAnimation* first = library.getRoot() != nullptr
-                                      ? library.getFile()->array(library.getRoot()->Animations)
-                                      : nullptr;
-        for (std::size_t c = 0; c < channels; ++c)
-        {
-            SBinding& entry = m_bindings[a * channels + c];
-            entry.DefaultValue = defaultValue(library, c);
-            entry.Animation = blendable(library, c);
-            entry.Kind = entry.Animation != nullptr ? 2 : 1;
-            entry.AnimationIndex =
-                entry.Animation != nullptr ? static_cast<core::u32>(entry.Animation - first) : 0;
-        }
-        const SAnimationClip range = library.getWholeRangeClip();
-        m_starts.push_back(range.Start);
-        m_ends.push_back(range.End);
+        fillRow(a);
     }
 }
 
@@ -201,18 +207,21 @@ void CAnimationSet::compile()
 
 const SChannel* CAnimationSet::getAnimationTrack(int index) const
 {
-    return index >= 0 && index < static_cast<int>(m_channels.size()) ? m_channels[index] : nullptr;
+    return index >= 0 && index < static_cast<int>(m_channels.size()) ? m_channels[index].Record
+                                                                     : nullptr;
 }
 
 const res::File* CAnimationSet::getChannelFile(int index) const
 {
-    return index >= 0 && index < static_cast<int>(m_channels.size()) ? m_channelFiles[index]
-                                                                     : nullptr;
+    return index >= 0 && index < static_cast<int>(m_channels.size())
+               ? m_channels[index].Owner.getFile()
+               : nullptr;
 }
 
 const CAnimationTrackEx* CAnimationSet::getAnimationTrackEx(int index) const
 {
-    return index >= 0 && index < static_cast<int>(m_tracks.size()) ? m_tracks[index] : nullptr;
+    return index >= 0 && index < static_cast<int>(m_channels.size()) ? m_channels[index].Track
+                                                                     : nullptr;
 }
 
 const CAnimationSet::SBinding* CAnimationSet::getBinding(int library, int channel) const

@@ -72,18 +72,28 @@ public:
     core::s32 getLength(int library) const { return getEnd(library) - getStart(library); }
 
 protected:
-    ~CAnimationSet() override = default;
+    /// A merged channel: the record, the file it lies in (held, so the record stays valid
+    /// while the set uses it) and its shared track.
+    struct SSetChannel
+    {
+        const SChannel* Record;
+        CColladaDatabase Owner;
+        const CAnimationTrackEx* Track;
+    };
 
-private:
+    ~CAnimationSet() override = default;
     /// The library's animation of channel c, or null.
     const SAnimation* blendable(const CColladaDatabase& library, std::size_t c) const;
     /// The library's default value for channel c, or null.
     const void* defaultValue(const CColladaDatabase& library, std::size_t c) const;
+    /// Rebuilds the channel list from the libraries, pruned by the mismatch behaviour; the
+    /// binding table is left empty.
+    void mergeChannels();
+    /// Refills binding row a and the range of library a (both sized already).
+    virtual void fillRow(std::size_t a);
 
     E_MISMATCH_BEHAVIOR m_mismatch = EMB_REMOVE;
-    std::vector<const SChannel*> m_channels;
-    std::vector<const res::File*> m_channelFiles;
-    std::vector<const CAnimationTrackEx*> m_tracks;
+    std::vector<SSetChannel> m_channels;
     std::vector<CColladaDatabase> m_libraries;
     std::vector<SBinding> m_bindings;
     std::vector<core::s32> m_starts;
