@@ -80,7 +80,8 @@ bool CSceneNodeAnimator::addAnimationTrack(const SAnimation* animation)
     {
         return false;
     }
-    m_bindings.push_back({animation, static_cast<core::u32>(animation - first)});
+    m_bindings.push_back(
+        {animation, static_cast<core::u32>(animation - first), nullptr, nullptr, 0});
     return true;
 }
 
