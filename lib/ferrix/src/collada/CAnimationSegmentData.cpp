@@ -26,7 +26,7 @@ namespace
 constexpr core::s32 MAX_SEGMENT_BYTES = 64 * 1024 * 1024;
 
 /// Opens the scene file called name again; null when it cannot be opened.
-io::IReadFile* reopen(const char* name)
+boost::intrusive_ptr<io::IReadFile> reopen(const char* name)
 {
     CResFileManager* manager = CResFileManager::Inst;
     IDevice* device = manager != nullptr ? manager->getDevice() : nullptr;
@@ -43,7 +43,7 @@ bool readSegment(const char* name, const SAnimationSegment& segment, std::vector
         os::Printer::log("streamed animation segment with a bad offset or size", name, ELL_WARNING);
         return false;
     }
-    io::IReadFile* file = reopen(name);
+    const boost::intrusive_ptr<io::IReadFile> file = reopen(name);
     if (file == nullptr)
     {
         os::Printer::log("streamed animation segment: the scene file cannot be opened", name,
@@ -57,7 +57,6 @@ bool readSegment(const char* name, const SAnimationSegment& segment, std::vector
         out.resize(static_cast<std::size_t>(segment.StreamSize));
         read = file->read(out.data(), static_cast<core::u32>(out.size())) == segment.StreamSize;
     }
-    file->drop();
     if (!read)
     {
         out.clear();

@@ -49,7 +49,7 @@ public:
 
     /// Advances the timeline by the clock and fires the events its step crossed.
     void updateTime(core::u32 timeMs) override;
-    scene::ISceneNodeAnimator* createClone() override { return nullptr; }
+    boost::intrusive_ptr<scene::ISceneNodeAnimator> createClone() override { return nullptr; }
     /// Binds every channel under node, unless node is already the bound node.
     void onBind(scene::ISceneNode* node) override;
     /// Unbinds the channels that target node; the bound node stays.
