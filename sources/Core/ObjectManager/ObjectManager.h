@@ -1,8 +1,161 @@
 #pragma once
 
-/// The owner of level objects.
+#include "Core/ObjectManager/ObjectHandle.h"
+#include "Utils/Point3D.h"
+
+#include <list>
+#include <map>
+#include <string>
+
+class Character;
+class GameObject;
+class Module;
+class ObjectBase;
+class TiXmlElement;
+
+/// Owns every level object: creates them by type name, gives each a unique id and registers it
+/// by name, finds them by id and name, initialises a loaded level in stages, updates them once
+/// per level update with their enable and disable conditions, and deletes them only in its own
+/// update, a few updates after they were marked. The application holds the one instance. Main
+/// thread only.
 class ObjectManager
 {
 public:
-    virtual ~ObjectManager() = default;
+    /// One entry of the id map: the registered name and the object, null until registered.
+    struct ObjectListItem
+    {
+        std::string name;
+        ObjectBase* object = nullptr;
+    };
+    using ObjectMap = std::map<int, ObjectListItem>;
+    /// A room's list of game objects, registered while the room is active.
+    using RoomObjectList = std::list<GameObject*>;
+
+    ObjectManager();
+    /// Deletes every object.
+    virtual ~ObjectManager();
+    ObjectManager(const ObjectManager&) = delete;
+    ObjectManager& operator=(const ObjectManager&) = delete;
+
+    /// The application's manager, or null before it exists; not owned.
+    static ObjectManager* GetInstance();
+
+    // ---- Creation and registration ----
+
+    /// Creates an object of the factory type gameType and registers it. The empty handle for an
+    /// unknown type; the existing object's handle when the name is taken in the module.
+    ObjectHandle GetNewObject(const char* gameType, const char* name, int moduleIndex,
+                              bool assignNetworkId);
+    /// Registers object (created with the hinted new; the manager takes it) under name. When the
+    /// name is taken in the module, object is deleted and the existing object's handle answered.
+    ObjectHandle Add(ObjectBase* object, const char* name, const char* gameType, int moduleIndex,
+                     bool assignNetworkId);
+    /// Creates a run-time object with its default properties (no module). A name already in use
+    /// gets a unique suffix; unless deferInit, InitPost and the enable test run at once. It joins
+    /// the update list at the next Update.
+    ObjectHandle Spawn(const char* gameType, const char* name, bool deferInit,
+                       bool assignNetworkId);
+    /// Creates and configures the object of one level-file element: template, defaults and the
+    /// element's attributes, then a game object is placed at its "position" plus offset. Elements
+    /// without "gametype" or "name", of an unknown type or other than gameTypeFilter (when not
+    /// null) are skipped.
+    void LoadFromXML(const TiXmlElement* element, const char* gameTypeFilter,
+                     const Point3D<float>& offset, int moduleIndex);
+
+    // ---- Lookup ----
+
+    /// The object named name in the module (every module for -1, and global objects from any),
+    /// lowest id first; names beginning with "Player" or "LocalPlayer" search every module and
+    /// "Player" and "LocalPlayer" also find the local player's character. Nothing found: with
+    /// create, a new id is reserved for the name; else the empty handle.
+    ObjectHandle GetObjectByName(const char* name, int moduleIndex, bool create);
+    /// The entry of id, or null; not owned.
+    const ObjectListItem* GetEntry(int id) const;
+    /// Renames the entry of id; an unknown id does nothing.
+    void RenameEntry(int id, const std::string& name);
+
+    // ---- Level lifecycle ----
+
+    /// One step of the staged initialisation: modules first, then InitPost and the first enable
+    /// test of each object, then the update, room and condition lists. False while work remains.
+    bool InitPost();
+    /// The per-update pass: rooms, one zone entry, pending objects, deletions, conditions, then
+    /// each object that is updating and enabled. step is the level's update step (1).
+    void Update(float step);
+    /// Queues object for the next deletion pass unless it is already queued.
+    void MarkForDeletion(ObjectBase* object);
+    /// Takes the object of handle out of every list and deletes it (a batched game object is
+    /// kept until Flush); its handles resolve to null from now on.
+    void Remove(const ObjectHandle& handle);
+    /// Takes a player character out of every list and the id map without deleting it: its
+    /// owner keeps it.
+    void FakeRemove(const ObjectHandle& handle);
+    /// Deletes every object and resets all state. Handles taken before never resolve again.
+    void Flush();
+
+    // ---- Rooms ----
+
+    /// Calls Update on every room zone.
+    void UpdateRooms();
+    /// Registers an active room's object list (once; asserts "ro").
+    void AddRoomObjects(RoomObjectList* ro);
+    /// Removes every registration of the list (asserts "ro").
+    void DelRoomObjects(RoomObjectList* ro);
+    void AddNoRoomObject(GameObject* object);
+    void RemoveNoRoomObject(GameObject* object);
+    /// Rebuilds the no-room list from the game objects without a room zone, in id order.
+    void HandleNoRoomObjects();
+    /// Queues object for GameObject::ZoneEntered; one is served per update.
+    void QueueZoneEntered(GameObject* object);
+
+    // ---- State read by objects and tests ----
+
+    /// Raised by every removal and every flush; handles compare their stamp with it.
+    int GetChangeCounter() const { return m_changeCounter; }
+    /// Raised by every flush; handles of an earlier flush never resolve again.
+    int GetGeneration() const { return m_generation; }
+    int GetObjectCount() const { return m_objectCount; }
+    const ObjectMap& GetObjects() const { return m_objects; }
+    const std::list<ObjectBase*>& GetUpdateList() const { return m_updateList; }
+    const std::list<ObjectBase*>& GetDeletionList() const { return m_deletionList; }
+    const std::list<Character*>& GetCharacters() const { return m_characters; }
+    const std::list<RoomObjectList*>& GetRoomObjectsList() const { return m_roomObjectsList; }
+    const RoomObjectList& GetNoRoomList() const { return m_noRoomList; }
+
+    /// Game objects updated in the current pass; GameObject::Update adds one.
+    int m_gameObjectsUpdated = 0;
+    /// Reset at each update; counted by callers outside the manager.
+    int m_secondUpdateCounter = 0;
+    /// Room zones in view in the current room pass.
+    int m_roomPassCounter = 0;
+
+private:
+    void UpdateObjects();
+    void RunDeletionPass();
+    /// Takes a removed object out of the lists shared by Remove and FakeRemove.
+    void Unlink(ObjectBase* object);
+    /// A name not yet registered anywhere: name itself, else name with the lowest free "_<n>".
+    std::string UniqueName(const char* name);
+
+    std::list<ObjectBase*> m_keptObjects;
+    ObjectMap m_objects;
+    std::list<ObjectBase*> m_roomZones;
+    std::list<ObjectBase*> m_updateList;
+    std::list<ObjectBase*> m_pendingList;
+    std::list<ObjectBase*> m_deletionList;
+    std::list<ObjectBase*> m_conditionList;
+    int m_nextId = 1;
+    int m_objectCount = 0;
+    std::list<Character*> m_characters;
+    std::list<Module*> m_modules;
+    /// Characters whose update flag their last update set.
+    std::list<Character*> m_activeAICharacters;
+    int m_changeCounter = 0;
+    int m_generation = 0;
+    int m_initStep = 0;
+    std::list<Module*>::iterator m_initModule;
+    ObjectMap::iterator m_initEntry;
+    std::list<RoomObjectList*> m_roomObjectsList;
+    RoomObjectList m_noRoomList;
+    std::list<GameObject*> m_zoneEnteredQueue;
 };

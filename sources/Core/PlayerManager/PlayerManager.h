@@ -29,6 +29,9 @@ public:
         (void)flag;
         return index >= 0 && index < GetPlayerCount() ? &m_players[index] : nullptr;
     }
+    /// The record of player index (0 to GetPlayerCount() - 1); null outside. flag is the
+    /// session's.
+    PlayerRecord* GetPlayer(std::int32_t index, bool flag) { return GetLocalPlayer(index, flag); }
     /// Removes every player record.
     void RemoveAllPlayers() { m_players.clear(); }
     std::int32_t GetPlayerCount() const { return static_cast<std::int32_t>(m_players.size()); }

@@ -36,6 +36,23 @@ void ZellSoundManager::StopAllSounds(std::int32_t)
     m_soundsPaused = false;
 }
 
+void ZellSoundManager::Play3D(std::int32_t sound, const ferrix::core::vector3d<float>&, bool,
+                              std::int32_t, float, float)
+{
+    m_playing.insert(sound);
+}
+
+void ZellSoundManager::Stop3D(std::int32_t sound, std::int32_t,
+                              const ferrix::core::vector3d<float>&, float)
+{
+    m_playing.erase(sound);
+}
+
+void ZellSoundManager::Stop(std::int32_t sound, std::int32_t)
+{
+    m_playing.erase(sound);
+}
+
 void ZellSoundManager::ResumeMusic(std::int32_t)
 {
     ++m_resumeMusicCount;

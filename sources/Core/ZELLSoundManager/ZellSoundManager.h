@@ -1,6 +1,9 @@
 #pragma once
 
+#include "ferrix/core/vector3d.h"
+
 #include <cstdint>
+#include <set>
 
 /// The game's way to sounds and music; a single instance that may be absent. Until the sound
 /// engine arrives it plays nothing and only keeps the states the game reads back. Main thread.
@@ -40,6 +43,18 @@ public:
     /// names do nothing.
     void IPodControl(const char* command);
 
+    /// Plays sound (a row of the sound table) at position; minDistance and maxDistance -1 for
+    /// none. flag is the sound layer's.
+    void Play3D(std::int32_t sound, const ferrix::core::vector3d<float>& position, bool loop,
+                std::int32_t flag, float minDistance, float maxDistance);
+    /// Stops a positioned sound over fadeMs milliseconds; listener and range are the listener's.
+    void Stop3D(std::int32_t sound, std::int32_t fadeMs,
+                const ferrix::core::vector3d<float>& listener, float range);
+    /// Stops sound over fadeMs milliseconds.
+    void Stop(std::int32_t sound, std::int32_t fadeMs);
+    /// Whether sound was started and not stopped since.
+    bool IsPlaying(std::int32_t sound) const { return m_playing.count(sound) != 0; }
+
     /// The sound engine's part of the application leaving and regaining the foreground.
     void ApplicationWillResignActive() { m_outputSuspended = true; }
     void ApplicationDidBecomeActive() { m_outputSuspended = false; }
@@ -61,4 +76,5 @@ private:
     ZellSoundManager() = default;
 
     inline static ZellSoundManager* s_instance = nullptr;
+    std::set<std::int32_t> m_playing;
 };

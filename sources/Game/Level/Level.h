@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/EventManager/EventManager.h"
+#include "ferrix/core/plane3d.h"
 
 #include <cstdint>
 
@@ -13,6 +14,15 @@ class Level : public EventManager
 public:
     /// The load step once loading has finished.
     static constexpr int LOAD_STEP_DONE = 38;
+    /// Planes of a view frustum.
+    static constexpr int FRUSTUM_PLANE_COUNT = 6;
+
+    /// The current camera's view frustum: six planes with outward normals; null without a
+    /// camera. Not owned.
+    const ferrix::core::plane3d<float>* GetViewFrustum() const
+    {
+        return m_hasCamera ? m_viewFrustum : nullptr;
+    }
 
     /// Saves player index's savegame.
     void SG_SavePlayer(std::int32_t player, bool flag)
@@ -38,6 +48,7 @@ public:
     {
         m_isLoaded = false;
         m_loadStep = 0;
+        m_objectFreeze = false;
     }
 
     /// Load step, 0 to LOAD_STEP_DONE while the level loads step by step.
@@ -55,6 +66,14 @@ public:
     std::int32_t m_checkpoint = -1;
     /// Read by the level's unload; set when another level replaces this one.
     bool m_unloadForNextLevel = false;
+    /// The game's difficulty, compared with an object's minimum difficulty.
+    std::int32_t m_difficulty = 0;
+    /// While set (and not overridden) offline, the object manager updates nothing.
+    bool m_objectFreeze = false;
+    bool m_objectFreezeOverride = false;
+    /// The current camera's frustum, valid while m_hasCamera.
+    ferrix::core::plane3d<float> m_viewFrustum[FRUSTUM_PLANE_COUNT];
+    bool m_hasCamera = false;
     /// The level's settings, or null before they are read; not owned.
     LevelConfig* m_levelConfig = nullptr;
 

@@ -24,4 +24,6 @@ public:
     /// The difficulty the level seeds are read for.
     inline static std::int32_t m_difficultyLevel = 0;
     std::uint32_t m_levelSeeds[DIFFICULTY_COUNT] = {};
+    /// Set once the save's quest state is synchronised; until then object conditions wait.
+    bool m_questSynced = false;
 };

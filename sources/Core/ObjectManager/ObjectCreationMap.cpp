@@ -1,0 +1,90 @@
+#include "Core/ObjectManager/ObjectCreationMap.h"
+
+#include "Game/Level/LevelConfig.h"
+#include "Game/Objects/Character.h"
+#include "Game/Objects/Dummy.h"
+#include "Game/Objects/GameObject.h"
+#include "Game/Objects/Module.h"
+#include "Game/Objects/Zones/RoomZone.h"
+#include "Utils/memory/CustomAlloc.h"
+
+#include <array>
+#include <cstring>
+
+namespace
+{
+
+template <class T>
+ObjectBase* Make()
+{
+    return new (MEMORY_HINT_DEFAULT) T();
+}
+
+/// World objects whose own classes are not in the game yet are placed game objects of their
+/// type id; the ones that never move are static.
+template <ObjectBase::GO_IDS TYPE, bool STATIC>
+ObjectBase* MakePlaced()
+{
+    auto* object = new (MEMORY_HINT_DEFAULT) GameObject(TYPE);
+    if (STATIC)
+    {
+        object->SetStatic(true);
+    }
+    return object;
+}
+
+using B = ObjectBase;
+
+constexpr std::array<ObjectCreationEntry, 33> OBJECT_CREATION_MAP = {{
+    {"Decor", MakePlaced<B::GO_OTHER, true>},
+    {"AnimatedDecor", MakePlaced<B::GO_OTHER, true>},
+    {"Dummy", Make<Dummy>},
+    {"Floor", MakePlaced<B::GO_OTHER, true>},
+    {"LightPoint", MakePlaced<B::GO_LIGHT, false>},
+    {"ColBox", MakePlaced<B::GO_OTHER, true>},
+    {"Billboard", MakePlaced<B::GO_OTHER, false>},
+    {"Module", Make<Module>},
+    {"Block", Make<Module>},
+    {"Character", Make<Character>},
+    {"Player", Make<Character>},
+    {"RoomZone", Make<RoomZone>},
+    {"QuestMoveInZone", MakePlaced<B::GO_OTHER, false>},
+    {"CheckpointZone", MakePlaced<B::GO_CHECKPOINT_ZONE, false>},
+    {"TriggerObject", MakePlaced<B::GO_OTHER, false>},
+    {"TriggerPlate", MakePlaced<B::GO_TRIGGER_PLATE, false>},
+    {"TriggerZone", MakePlaced<B::GO_OTHER, false>},
+    {"TriggerZoneExitLevel", MakePlaced<B::GO_TRIGGER_ZONE_EXIT_LEVEL, false>},
+    {"TriggerTrap", MakePlaced<B::GO_TRIGGER_TRAP, false>},
+    {"TimerTrap", MakePlaced<B::GO_TIMER_TRAP, false>},
+    {"ProjectileTrap", MakePlaced<B::GO_PROJECTILE_TRAP, false>},
+    {"Door", MakePlaced<B::GO_DOOR, false>},
+    {"SpawnPoint", MakePlaced<B::GO_SPAWN_POINT, false>},
+    {"SpawnSpot", MakePlaced<B::GO_OTHER, false>},
+    {"LiftableObject", MakePlaced<B::GO_LIFTABLE_OBJECT, false>},
+    {"OpenableContainer", MakePlaced<B::GO_OPENABLE_CONTAINER, false>},
+    {"SlotContainer", MakePlaced<B::GO_SLOT_CONTAINER, false>},
+    {"DestructibleContainer", MakePlaced<B::GO_DESTRUCTIBLE_CONTAINER, false>},
+    {"Item", MakePlaced<B::GO_ITEM, false>},
+    {"Projectile", MakePlaced<B::GO_PROJECTILE, false>},
+    {"LaserTypeProjectile", MakePlaced<B::GO_LASER_PROJECTILE, false>},
+    {"SoundEmitter", MakePlaced<B::GO_OTHER, false>},
+    {"LevelConfig", Make<LevelConfig>},
+}};
+
+}  // namespace
+
+const ObjectCreationEntry* FindObjectCreator(const char* gameType)
+{
+    if (gameType == nullptr)
+    {
+        return nullptr;
+    }
+    for (const ObjectCreationEntry& entry : OBJECT_CREATION_MAP)
+    {
+        if (std::strcmp(entry.typeName, gameType) == 0)
+        {
+            return &entry;
+        }
+    }
+    return nullptr;
+}

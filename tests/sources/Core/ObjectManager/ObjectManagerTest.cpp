@@ -1,0 +1,219 @@
+#include "Core/ObjectManager/ObjectManager.h"
+
+#include "Core/ObjectManager/ObjectBase.h"
+#include "Game/Objects/Character.h"
+#include "Game/Objects/GameObject.h"
+#include "Utils/memory/CustomAlloc.h"
+#include "support/ObjectWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace
+{
+
+/// Counts its updates.
+class CountingObject : public GameObject
+{
+public:
+    CountingObject() : GameObject(GO_OTHER) {}
+    void Update() override
+    {
+        ++m_updates;
+        GameObject::Update();
+    }
+    int m_updates = 0;
+};
+
+class ObjectManagerTest : public ObjectWorld
+{
+protected:
+    /// A registered object that updates once the level is initialised; not owned.
+    CountingObject* AddCounting(const char* name)
+    {
+        auto* object = new (MEMORY_HINT_DEFAULT) CountingObject();
+        m_manager.Add(object, name, "Counting", -1, false);
+        object->setUpdating(true);
+        return object;
+    }
+    bool InUpdateList(const ObjectBase* object) const
+    {
+        const auto& list = m_manager.GetUpdateList();
+        return std::find(list.begin(), list.end(), object) != list.end();
+    }
+};
+
+TEST_F(ObjectManagerTest, ADeletedObjectStopsUpdatingAndGoesAtTheThirdDeletionPass)
+{
+    CountingObject* object = AddCounting("crate");
+    InitLevel();
+    Updates(1);
+    ASSERT_EQ(object->m_updates, 1);
+    const ObjectHandle handle = object->GetHandle();
+    const ObjectHandle copy = handle;
+    object->Delete();
+    // Update 1 takes it out of the update list, updates 2 and 3 count down, update 4 removes it.
+    for (const bool resolvesAfter : {true, true, true, false})
+    {
+        Updates(1);
+        EXPECT_EQ(handle.GetObject() != nullptr, resolvesAfter);
+        if (resolvesAfter)
+        {
+            EXPECT_EQ(object->m_updates, 1) << "a deleted object is not updated";
+        }
+    }
+    Updates(3);
+    EXPECT_EQ(copy.GetObject(), nullptr);
+    EXPECT_EQ(m_manager.GetObjectCount(), 0);
+}
+
+TEST_F(ObjectManagerTest, ALockHoldsADeletedObjectUntilItIsReleased)
+{
+    CountingObject* object = AddCounting("lever");
+    InitLevel();
+    const ObjectHandle handle = object->GetHandle();
+    object->Lock();
+    object->Lock();
+    object->Delete();
+    Updates(10);
+    object->Unlock();
+    Updates(1);
+    ASSERT_EQ(handle.GetObject(), object);
+    object->Unlock();
+    object->Unlock();
+    EXPECT_FALSE(object->IsLocked()) << "the counter never goes below 0";
+    Updates(1);
+    EXPECT_EQ(handle.GetObject(), nullptr);
+}
+
+TEST_F(ObjectManagerTest, ADisabledObjectMarkedForDeletionWaitsUntilItIsDue)
+{
+    CountingObject* object = AddCounting("statue");
+    InitLevel();
+    const ObjectHandle handle = object->GetHandle();
+    object->SetEnable(false);
+    object->Delete();
+    Updates(6);
+    EXPECT_TRUE(InUpdateList(object));
+    EXPECT_EQ(handle.GetObject(), object);
+    object->SetEnable(true);
+    Updates(4);
+    EXPECT_EQ(handle.GetObject(), nullptr);
+}
+
+TEST_F(ObjectManagerTest, HandlesTakenBeforeAFlushNeverFindTheObjectsMadeAfterIt)
+{
+    const ObjectHandle before = m_manager.GetNewObject("Dummy", "first", -1, false);
+    ASSERT_EQ(before.GetId(), 1);
+    ASSERT_NE(before.GetObject(), nullptr);
+    m_manager.Flush();
+    const ObjectHandle after = m_manager.GetNewObject("Dummy", "second", -1, false);
+    ASSERT_EQ(after.GetId(), 1) << "ids start again after a flush";
+    EXPECT_NE(after.GetObject(), nullptr);
+    EXPECT_EQ(before.GetObject(), nullptr);
+    EXPECT_EQ(ObjectHandle().GetObject(), nullptr);
+}
+
+TEST_F(ObjectManagerTest, NamesAreUniquePerModuleAndGlobalObjectsAreFoundFromAnyModule)
+{
+    const ObjectHandle first = m_manager.GetNewObject("Dummy", "torch", 0, false);
+    const ObjectHandle again = m_manager.GetNewObject("Decor", "torch", 0, false);
+    const ObjectHandle other = m_manager.GetNewObject("Dummy", "torch", 1, false);
+    EXPECT_EQ(again.GetId(), first.GetId());
+    EXPECT_EQ(again.GetObject()->GetGameType(), "Dummy") << "the first object is kept";
+    EXPECT_NE(other.GetObject(), first.GetObject());
+    EXPECT_EQ(m_manager.GetObjectCount(), 2);
+    EXPECT_EQ(m_manager.GetObjectByName("torch", -1, false).GetId(), first.GetId());
+    EXPECT_EQ(m_manager.GetObjectByName("torch", 1, false).GetId(), other.GetId());
+    EXPECT_EQ(m_manager.GetObjectByName("torch", 2, false).GetObject(), nullptr);
+
+    ObjectBase* global = m_manager.GetNewObject("Dummy", "sky", 3, false).GetObject();
+    global->InitProperties();
+    global->SetProperty("isGlobal", "1");
+    EXPECT_EQ(m_manager.GetObjectByName("sky", 7, false).GetObject(), global);
+    EXPECT_EQ(m_manager.GetNewObject("NoSuchType", "x", 0, false).GetObject(), nullptr);
+}
+
+TEST_F(ObjectManagerTest, ASpawnUnderATakenNameGetsAUniqueNameAndLeavesTheOtherAlone)
+{
+    GameObject* first = Make<GameObject>("Decor", "barrel");
+    first->SetProperty("spawn_prob", "40");
+    GameObject* second = Make<GameObject>("Decor", "barrel");
+    ASSERT_NE(second, first);
+    EXPECT_EQ(second->GetName(), "barrel_1");
+    EXPECT_EQ(m_manager.GetObjectByName("barrel_1", -1, false).GetObject(), second);
+    EXPECT_EQ(first->GetProp("spawn_prob")->ToString(first), "40");
+}
+
+TEST_F(ObjectManagerTest, PlayerNamesFindTheLocalCharacterInEveryModule)
+{
+    auto* character = Make<Character>("Player", "PlayerCharacter_0");
+    m_players.GetLocalPlayer(0, true)->m_character = character;
+    for (const char* name : {"LocalPlayer", "Player", "PlayerCharacter_0"})
+    {
+        EXPECT_EQ(m_manager.GetObjectByName(name, 4, false).GetObject(), character) << name;
+    }
+    m_players.GetLocalPlayer(0, true)->m_character = nullptr;
+}
+
+TEST_F(ObjectManagerTest, ARemovedPlayerStaysAliveAndOldHandlesFindItUntilTheNextRemoval)
+{
+    auto* player = Make<Character>("Player", "PlayerCharacter_0");
+    player->m_isPlayer = true;
+    CountingObject* other = AddCounting("other");
+    const ObjectHandle handle = player->GetHandle();
+    ASSERT_EQ(handle.GetObject(), player);
+    player->Delete();
+    player->SetDeletionCountdown(0);
+    m_manager.MarkForDeletion(player);
+    Updates(1);
+    EXPECT_EQ(handle.GetObject(), player);
+    EXPECT_EQ(m_manager.GetObjectByName("PlayerCharacter_0", -1, false).GetObject(), nullptr);
+    EXPECT_TRUE(m_manager.GetCharacters().empty());
+    other->Delete();
+    other->SetDeletionCountdown(0);
+    m_manager.MarkForDeletion(other);
+    Updates(1);
+    EXPECT_EQ(handle.GetObject(), nullptr);
+    delete player;
+}
+
+TEST_F(ObjectManagerTest, StagedInitialisationOfAnEmptyLevelEndsAtTheFourthCall)
+{
+    for (const bool done : {false, false, false, true, true})
+    {
+        EXPECT_EQ(m_manager.InitPost(), done);
+    }
+}
+
+TEST_F(ObjectManagerTest, StagedInitialisationListsUpdatableObjectsAndRoomZones)
+{
+    CountingObject* counting = AddCounting("a");
+    ObjectBase* dummy = m_manager.GetNewObject("Dummy", "marker", -1, false).GetObject();
+    ObjectBase* room = m_manager.GetNewObject("RoomZone", "hall", -1, false).GetObject();
+    // Each pass visits id 0 and the three objects; each pass takes one more call to end.
+    int calls = 1;
+    while (!m_manager.InitPost())
+    {
+        ++calls;
+    }
+    EXPECT_EQ(calls, 2 * (4 + 1));
+    EXPECT_TRUE(InUpdateList(counting));
+    EXPECT_FALSE(InUpdateList(dummy)) << "a dummy never updates";
+    EXPECT_FALSE(InUpdateList(room)) << "rooms are updated through the room pass";
+}
+
+TEST_F(ObjectManagerTest, AFrozenLevelUpdatesNothingUnlessOverridden)
+{
+    CountingObject* object = AddCounting("wheel");
+    InitLevel();
+    m_level.m_objectFreeze = true;
+    Updates(2);
+    EXPECT_EQ(object->m_updates, 0);
+    m_level.m_objectFreezeOverride = true;
+    Updates(2);
+    EXPECT_EQ(object->m_updates, 2);
+}
+
+}  // namespace

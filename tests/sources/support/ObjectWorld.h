@@ -1,0 +1,74 @@
+#pragma once
+
+#include "Core/Application/Application.h"
+#include "Core/ObjectManager/ObjectBase.h"
+#include "Core/ObjectManager/ObjectManager.h"
+#include "Core/PlayerManager/PlayerManager.h"
+#include "Game/Level/Level.h"
+#include "Game/ObjectsSub/Random.h"
+#include "Game/States/GSLevel.h"
+
+#include <gtest/gtest.h>
+
+/// A running level with its object manager and one local player, installed in the application
+/// for the length of a test; every object and property table is gone afterwards.
+class ObjectWorld : public ::testing::Test
+{
+protected:
+    ObjectWorld()
+    {
+        Application& app = Singleton<Application>::s_inst;
+        m_savedManager = app.m_objectManager;
+        m_savedPlayers = app.m_playerManager;
+        app.m_objectManager = &m_manager;
+        app.m_playerManager = &m_players;
+        GSLevel::s_level = &m_level;
+        m_level.m_loadStep = Level::LOAD_STEP_DONE;
+        Random::s_seed = 0;
+    }
+    ~ObjectWorld() override
+    {
+        m_manager.Flush();
+        Application& app = Singleton<Application>::s_inst;
+        app.m_objectManager = m_savedManager;
+        app.m_playerManager = m_savedPlayers;
+        GSLevel::s_level = nullptr;
+        PropertyMap::DestroyPropertyMaps();
+    }
+
+    /// A new run-time object of a factory type with its declared defaults, updating from the
+    /// next update on (its InitPost not run); not owned.
+    template <class T = ObjectBase>
+    T* Make(const char* gameType, const char* name)
+    {
+        ObjectBase* object = m_manager.Spawn(gameType, name, true, false).GetObject();
+        if (object != nullptr)
+        {
+            object->setUpdating(true);
+        }
+        return static_cast<T*>(object);
+    }
+    /// Runs the staged initialisation to its end.
+    void InitLevel()
+    {
+        while (!m_manager.InitPost())
+        {
+        }
+    }
+    /// Runs n level updates.
+    void Updates(int n)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            m_manager.Update(1.0f);
+        }
+    }
+
+    ObjectManager m_manager;
+    PlayerManager m_players;
+    Level m_level;
+
+private:
+    ObjectManager* m_savedManager = nullptr;
+    PlayerManager* m_savedPlayers = nullptr;
+};
