@@ -1,0 +1,120 @@
+#!/usr/bin/env python3
+"""Writes the game's level and module files from readable JSON.
+
+A level file (root element "Level") and a module file (root element "Module") are UTF-8 XML
+documents whose root holds one element per level object. An object element carries the
+attributes "gametype" (the object's type name), "name" (unique within its module), optionally
+"template" (a property template of its class), then one attribute per property it sets, in the
+property's text form: numbers as written, booleans 1 or 0, and points as comma-separated
+components ("10,0,0").
+
+The readable source is a JSON object
+  {"files": {"<path>": {"root": "Level" | "Module",
+                        "objects": [{"gametype": ..., "name": ..., <property>: <value>}, ...]}}}
+and each path (relative, it may hold folders) becomes one file under the output folder.
+
+  write_level_xml.py SOURCE.json OUT_DIR
+"""
+
+import argparse
+import json
+import pathlib
+import sys
+import xml.etree.ElementTree as ElementTree
+
+ROOTS = ("Level", "Module")
+REQUIRED = ("gametype", "name")
+ELEMENT_NAME = "Object"
+
+
+def property_text(key, value):
+    """The text form of one property value."""
+    if isinstance(value, bool):
+        return "1" if value else "0"
+    if isinstance(value, (int, float)):
+        return repr(value)
+    if isinstance(value, str):
+        return value
+    if isinstance(value, list) and value and all(
+            isinstance(c, (int, float)) and not isinstance(c, bool) for c in value):
+        return ",".join(repr(c) for c in value)
+    raise ValueError("property %r has no text form: %r" % (key, value))
+
+
+def object_element(index, description):
+    """The element of one object; the required attributes come first."""
+    if not isinstance(description, dict):
+        raise ValueError("object %d is not a JSON object" % index)
+    for key in REQUIRED:
+        if not isinstance(description.get(key), str) or not description[key]:
+            raise ValueError("object %d has no %r" % (index, key))
+    element = ElementTree.Element(ELEMENT_NAME)
+    ordered = list(REQUIRED) + [k for k in description if k not in REQUIRED]
+    for key in ordered:
+        element.set(key, property_text(key, description[key]))
+    return element
+
+
+def encode_file(description):
+    """The bytes of one level or module file."""
+    root_name = description.get("root")
+    if root_name not in ROOTS:
+        raise ValueError("root must be one of %s, not %r" % (", ".join(ROOTS), root_name))
+    objects = description.get("objects")
+    if not isinstance(objects, list):
+        raise ValueError("a file needs a list of objects")
+    root = ElementTree.Element(root_name)
+    names = set()
+    for index, item in enumerate(objects):
+        element = object_element(index, item)
+        if element.get("name") in names:
+            raise ValueError("object %d repeats the name %r" % (index, element.get("name")))
+        names.add(element.get("name"))
+        root.append(element)
+    ElementTree.indent(root, space="\t")
+    return ElementTree.tostring(root, encoding="utf-8", xml_declaration=True) + b"\n"
+
+
+def checked_output_path(out_dir, name):
+    """The path of a file under out_dir; names may not leave the folder."""
+    relative = pathlib.PurePosixPath(name)
+    if relative.is_absolute() or ".." in relative.parts or not relative.parts:
+        raise ValueError("file name %r leaves the output folder" % name)
+    return pathlib.Path(out_dir, *relative.parts)
+
+
+def write_files(source, out_dir):
+    """Writes every file of a parsed source; answers the paths written."""
+    files = source.get("files") if isinstance(source, dict) else None
+    if not isinstance(files, dict):
+        raise ValueError("the source needs a \"files\" object")
+    written = []
+    for name, description in files.items():
+        try:
+            data = encode_file(description)
+        except ValueError as error:
+            raise ValueError("%s: %s" % (name, error)) from None
+        path = checked_output_path(out_dir, name)
+        path.parent.mkdir(parents=True, exist_ok=True)
+        path.write_bytes(data)
+        written.append(path)
+    return written
+
+
+def main(argv=None):
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("source", help="readable JSON source")
+    parser.add_argument("out_dir", help="folder the files are written under")
+    args = parser.parse_args(argv)
+    try:
+        with open(args.source, encoding="utf-8") as handle:
+            source = json.load(handle)
+        write_files(source, args.out_dir)
+    except (OSError, ValueError) as error:
+        print("write_level_xml: %s: %s" % (args.source, error), file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
