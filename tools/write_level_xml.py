@@ -16,11 +16,10 @@ and each path (relative, it may hold folders) becomes one file under the output 
   write_level_xml.py SOURCE.json OUT_DIR
 """
 
-import argparse
-import json
-import pathlib
 import sys
 import xml.etree.ElementTree as ElementTree
+
+import write_text_sheet
 
 ROOTS = ("Level", "Module")
 REQUIRED = ("gametype", "name")
@@ -75,45 +74,18 @@ def encode_file(description):
     return ElementTree.tostring(root, encoding="utf-8", xml_declaration=True) + b"\n"
 
 
-def checked_output_path(out_dir, name):
-    """The path of a file under out_dir; names may not leave the folder."""
-    relative = pathlib.PurePosixPath(name)
-    if relative.is_absolute() or ".." in relative.parts or not relative.parts:
-        raise ValueError("file name %r leaves the output folder" % name)
-    return pathlib.Path(out_dir, *relative.parts)
-
-
 def write_files(source, out_dir):
-    """Writes every file of a parsed source; answers the paths written."""
+    """Writes every file of a parsed source; returns the paths written."""
     files = source.get("files") if isinstance(source, dict) else None
     if not isinstance(files, dict):
         raise ValueError("the source needs a \"files\" object")
-    written = []
-    for name, description in files.items():
-        try:
-            data = encode_file(description)
-        except ValueError as error:
-            raise ValueError("%s: %s" % (name, error)) from None
-        path = checked_output_path(out_dir, name)
-        path.parent.mkdir(parents=True, exist_ok=True)
-        path.write_bytes(data)
-        written.append(path)
-    return written
+    return write_text_sheet.write_named_files(files, out_dir, encode_file)
 
 
 def main(argv=None):
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("source", help="readable JSON source")
-    parser.add_argument("out_dir", help="folder the files are written under")
-    args = parser.parse_args(argv)
-    try:
-        with open(args.source, encoding="utf-8") as handle:
-            source = json.load(handle)
-        write_files(source, args.out_dir)
-    except (OSError, ValueError) as error:
-        print("write_level_xml: %s: %s" % (args.source, error), file=sys.stderr)
-        return 1
-    return 0
+    return write_text_sheet.run_json_tool(argv, __doc__, "write_level_xml", write_files,
+                                          "readable JSON source",
+                                          "folder the files are written under")
 
 
 if __name__ == "__main__":

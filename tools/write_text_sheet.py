@@ -57,11 +57,34 @@ def decode_sheet(data):
 
 
 def checked_output_path(out_dir, name):
-    """The path of a sheet file under out_dir; names may not leave the folder."""
+    """The path of a file under out_dir; names may not leave the folder."""
     relative = pathlib.PurePosixPath(name)
     if not name or relative.is_absolute() or ".." in relative.parts:
-        raise ValueError("bad sheet file name %r" % name)
+        raise ValueError("bad file name %r" % name)
     return pathlib.Path(out_dir).joinpath(*relative.parts)
+
+
+def write_named_files(entries, out_dir, encode):
+    """Writes encode(value) as the file of each name of the entries dict under out_dir; returns
+    the paths written. Errors name the file."""
+    written = []
+    for name, value in entries.items():
+        path = checked_output_path(out_dir, name)
+        try:
+            data = encode(value)
+        except ValueError as error:
+            raise ValueError("%s: %s" % (name, error)) from None
+        path.parent.mkdir(parents=True, exist_ok=True)
+        path.write_bytes(data)
+        written.append(path)
+    return written
+
+
+def encode_sheet_entry(strings):
+    """The bytes of one sheet entry of a source, which must be a list of texts."""
+    if not isinstance(strings, list):
+        raise ValueError("a sheet is a list of texts")
+    return encode_sheet(strings)
 
 
 def write_sheets(source, out_dir):
@@ -69,31 +92,30 @@ def write_sheets(source, out_dir):
     sheets = source.get("sheets") if isinstance(source, dict) else None
     if not isinstance(sheets, dict):
         raise ValueError('the source needs a "sheets" object')
-    written = []
-    for name, strings in sheets.items():
-        if not isinstance(strings, list):
-            raise ValueError("sheet %r is not a list of texts" % name)
-        path = checked_output_path(out_dir, name)
-        data = encode_sheet(strings)
-        path.parent.mkdir(parents=True, exist_ok=True)
-        path.write_bytes(data)
-        written.append(path)
-    return written
+    return write_named_files(sheets, out_dir, encode_sheet_entry)
 
 
-def main(argv=None):
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("source", help="readable JSON with the sheets")
-    parser.add_argument("out_dir", help="folder that receives the sheet files")
+def run_json_tool(argv, doc, tool, write, source_help, out_help):
+    """The command line of a tool that turns one JSON source into files under a folder: parses
+    argv, calls write(source, out_dir) and answers the exit status (1 on an error, reported
+    on the error output with the tool's name and the source)."""
+    parser = argparse.ArgumentParser(description=doc.splitlines()[0])
+    parser.add_argument("source", help=source_help)
+    parser.add_argument("out_dir", help=out_help)
     args = parser.parse_args(argv)
     try:
         with open(args.source, encoding="utf-8") as handle:
             source = json.load(handle)
-        write_sheets(source, args.out_dir)
+        write(source, args.out_dir)
     except (OSError, ValueError) as error:
-        print("write_text_sheet: %s: %s" % (args.source, error), file=sys.stderr)
+        print("%s: %s: %s" % (tool, args.source, error), file=sys.stderr)
         return 1
     return 0
+
+
+def main(argv=None):
+    return run_json_tool(argv, __doc__, "write_text_sheet", write_sheets,
+                         "readable JSON with the sheets", "folder that receives the sheet files")
 
 
 if __name__ == "__main__":
