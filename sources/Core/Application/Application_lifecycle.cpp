@@ -73,16 +73,6 @@ void DeleteAndClear(T*& manager)
     manager = nullptr;
 }
 
-Character* LocalCharacter(PlayerManager* players, bool flag)
-{
-    if (players == nullptr)
-    {
-        return nullptr;
-    }
-    const PlayerRecord* local = players->GetLocalPlayer(0, flag);
-    return local != nullptr ? local->m_character : nullptr;
-}
-
 bool IsLevelDone(const Level* level)
 {
     return level != nullptr && level->m_loadStep == Level::LOAD_STEP_DONE;
@@ -281,7 +271,7 @@ void Application::Quit()
     if (Level* level = GSLevel::s_level; IsLevelDone(level))
     {
         level->QuickSave(false);
-        if (Character* character = LocalCharacter(m_playerManager, true))
+        if (Character* character = LocalPlayerCharacter(m_playerManager, true))
         {
             character->SG_Save();
         }
@@ -377,7 +367,7 @@ void Application::GoToMainMenu(GoToMainMenuEvent reason)
         {
             TrophyManager::s_instance->UnlockTrophiesGameCenter();
         }
-        const Character* character = LocalCharacter(m_playerManager, false);
+        const Character* character = LocalPlayerCharacter(m_playerManager, false);
         if (character != nullptr &&
             character->PROPS_GetInt(Character::PROP_GAME_CENTER_SCORE, false) > 0)
         {
@@ -517,7 +507,7 @@ void Application::LoadWorldMap(std::int32_t map)
 
 void Application::SendHVHiScore()
 {
-    Character* character = LocalCharacter(m_playerManager, false);
+    Character* character = LocalPlayerCharacter(m_playerManager, false);
     if (character == nullptr)
     {
         return;

@@ -18,9 +18,8 @@ namespace
 /// Conditions wait until the local player's save has synchronised its quest state.
 bool QuestStateReady()
 {
-    PlayerManager* players = Singleton<Application>::s_inst.m_playerManager;
-    const PlayerRecord* local = players != nullptr ? players->GetLocalPlayer(0, true) : nullptr;
-    const Character* character = local != nullptr ? local->m_character : nullptr;
+    const Character* character =
+        LocalPlayerCharacter(Singleton<Application>::s_inst.m_playerManager, true);
     if (character == nullptr)
     {
         return true;

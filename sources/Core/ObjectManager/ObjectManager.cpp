@@ -29,13 +29,6 @@ bool NamesLocalPlayer(std::string_view name)
     return name == "Player" || name == "LocalPlayer";
 }
 
-const Character* LocalCharacter()
-{
-    PlayerManager* players = Singleton<Application>::s_inst.m_playerManager;
-    const PlayerRecord* local = players != nullptr ? players->GetLocalPlayer(0, true) : nullptr;
-    return local != nullptr ? local->m_character : nullptr;
-}
-
 }  // namespace
 
 ObjectManager::ObjectManager()
@@ -157,7 +150,10 @@ ObjectHandle ObjectManager::GetObjectByName(const char* name, int moduleIndex, b
             moduleIndex = -1;
         }
     }
-    const Character* localCharacter = NamesLocalPlayer(wanted) ? LocalCharacter() : nullptr;
+    const Character* localCharacter =
+        NamesLocalPlayer(wanted)
+            ? LocalPlayerCharacter(Singleton<Application>::s_inst.m_playerManager, true)
+            : nullptr;
     for (const auto& [id, entry] : m_objects)
     {
         const ObjectBase* object = entry.object;

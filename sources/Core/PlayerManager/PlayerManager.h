@@ -47,3 +47,11 @@ public:
 private:
     std::vector<PlayerRecord> m_players;
 };
+
+/// The character of local player 0 of players, or null (no manager, record or character); not
+/// owned. flag is the session's.
+inline Character* LocalPlayerCharacter(PlayerManager* players, bool flag)
+{
+    const PlayerRecord* local = players != nullptr ? players->GetLocalPlayer(0, flag) : nullptr;
+    return local != nullptr ? local->m_character : nullptr;
+}

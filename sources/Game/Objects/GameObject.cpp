@@ -28,14 +28,6 @@ constexpr std::uint32_t SPAWN_ROLL_RANGE = 99;
 constexpr float NEARBY_UNIT = 100.0f;
 const ferrix::core::aabbox3d<float> DEFAULT_BOX(-100, -100, -100, 100, 100, 100);
 
-/// The local player's character, or null; not owned.
-const Character* LocalCharacter()
-{
-    PlayerManager* players = Singleton<Application>::s_inst.m_playerManager;
-    const PlayerRecord* local = players != nullptr ? players->GetLocalPlayer(0, true) : nullptr;
-    return local != nullptr ? local->m_character : nullptr;
-}
-
 }  // namespace
 
 GameObject::GameObject(GO_IDS type)
@@ -290,7 +282,8 @@ void GameObject::UpdateIdleSound()
         return;
     }
     const Level* level = Singleton<Application>::s_inst.GetCurrentLevel();
-    const Character* local = LocalCharacter();
+    const Character* local =
+        LocalPlayerCharacter(Singleton<Application>::s_inst.m_playerManager, true);
     if (level == nullptr || local == nullptr || level->m_loadStep < Level::LOAD_STEP_DONE)
     {
         return;
