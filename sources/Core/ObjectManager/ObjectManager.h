@@ -6,6 +6,7 @@
 #include <list>
 #include <map>
 #include <string>
+#include <vector>
 
 class Character;
 class GameObject;
@@ -108,6 +109,19 @@ public:
     /// Queues object for GameObject::ZoneEntered; one is served per update.
     void QueueZoneEntered(GameObject* object);
 
+    /// Clears both tested-once flags of every object in the update list so that their
+    /// conditions are tested again.
+    void ObjectReInit();
+
+    // ---- Fog ----
+
+    /// Red, green and blue (0 to 255 at most): the colours of the modules within range × 100
+    /// of position, each weighted by how near it is.
+    Point3D<float> GetDynamicFogColorAtPos(const Point3D<float>& position, float range) const;
+    /// Gives every module without a fog colour one of colors (shuffled with rand()), the same
+    /// for modules in the same ring of width step × 100 around the first module. step > 0.
+    void InitModulesFogColor(const std::vector<Point3D<float>>& colors, int step);
+
     // ---- State read by objects and tests ----
 
     /// Raised by every removal and every flush; handles compare their stamp with it.
@@ -119,6 +133,7 @@ public:
     const std::list<ObjectBase*>& GetUpdateList() const { return m_updateList; }
     const std::list<ObjectBase*>& GetDeletionList() const { return m_deletionList; }
     const std::list<Character*>& GetCharacters() const { return m_characters; }
+    const std::list<Module*>& GetModules() const { return m_modules; }
     const std::list<RoomObjectList*>& GetRoomObjectsList() const { return m_roomObjectsList; }
     const RoomObjectList& GetNoRoomList() const { return m_noRoomList; }
 
@@ -134,6 +149,8 @@ private:
     void RunDeletionPass();
     /// Takes a removed object out of the lists shared by Remove and FakeRemove.
     void Unlink(ObjectBase* object);
+    /// Orders the modules by their distance from origin, nearest first.
+    void SortModuleByDistance(const Point3D<float>& origin);
     /// A name not yet registered anywhere: name itself, else name with the lowest free "_<n>".
     std::string UniqueName(const char* name);
 

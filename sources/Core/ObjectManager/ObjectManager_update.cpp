@@ -176,6 +176,15 @@ void ObjectManager::UpdateObjects()
     }
 }
 
+void ObjectManager::ObjectReInit()
+{
+    for (ObjectBase* object : m_updateList)
+    {
+        object->m_activateCondition.SetAsTested(false);
+        object->m_deactivateCondition.SetAsTested(false);
+    }
+}
+
 // ---- Deletion ----
 
 void ObjectManager::MarkForDeletion(ObjectBase* object)

@@ -6,9 +6,21 @@
 #include "Core/PlayerManager/PlayerManager.h"
 #include "Game/Level/Level.h"
 #include "Game/ObjectsSub/Random.h"
+#include "Game/Quests/ConditionList.h"
 #include "Game/States/GSLevel.h"
 
 #include <gtest/gtest.h>
+
+/// A condition list whose outcome the test sets (quest states are not part of these tests).
+class FixedConditions : public ConditionList
+{
+public:
+    explicit FixedConditions(const bool& result) : m_result(result) {}
+    bool Eval() const override { return m_result; }
+
+private:
+    const bool& m_result;
+};
 
 /// A running level with its object manager and one local player, installed in the application
 /// for the length of a test; every object and property table is gone afterwards.

@@ -1,7 +1,6 @@
 #include "Core/ObjectManager/ObjectBase.h"
 
 #include "Game/Objects/Character.h"
-#include "Game/Quests/ConditionList.h"
 #include "Game/SaveGames/PlayerSavegame.h"
 #include "Utils/StreamBuffer.h"
 #include "Utils/memory/CustomAlloc.h"
@@ -14,17 +13,6 @@
 
 namespace
 {
-
-/// A condition list whose outcome the test sets.
-class FixedConditions : public ConditionList
-{
-public:
-    explicit FixedConditions(const bool& result) : m_result(result) {}
-    bool Eval() const override { return m_result; }
-
-private:
-    const bool& m_result;
-};
 
 /// Logs Enabled and Disabled; its minimum difficulty and demo flag are set directly.
 class ProbeObject : public ObjectBase

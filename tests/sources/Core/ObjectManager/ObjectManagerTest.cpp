@@ -204,6 +204,31 @@ TEST_F(ObjectManagerTest, StagedInitialisationListsUpdatableObjectsAndRoomZones)
     EXPECT_FALSE(InUpdateList(room)) << "rooms are updated through the room pass";
 }
 
+TEST_F(ObjectManagerTest, ConditionsAreTestedEachUpdateUntilTheyHeldOnceOrAfterAReInit)
+{
+    CountingObject* object = AddCounting("gate");
+    bool holds = false;
+    object->m_activateCondition.SetList(new (MEMORY_HINT_DEFAULT) FixedConditions(holds));
+    InitLevel();
+    struct Step
+    {
+        bool holds;
+        bool reInit;
+        bool enabled;
+    };
+    for (const Step& step : {Step{false, false, false}, Step{true, false, true},
+                             Step{false, false, true}, Step{false, true, false}})
+    {
+        holds = step.holds;
+        if (step.reInit)
+        {
+            m_manager.ObjectReInit();
+        }
+        Updates(1);
+        EXPECT_EQ(object->IsEnabled(), step.enabled);
+    }
+}
+
 TEST_F(ObjectManagerTest, AFrozenLevelUpdatesNothingUnlessOverridden)
 {
     CountingObject* object = AddCounting("wheel");
