@@ -229,6 +229,20 @@ TEST_F(ObjectManagerTest, ConditionsAreTestedEachUpdateUntilTheyHeldOnceOrAfterA
     }
 }
 
+TEST_F(ObjectManagerTest, ARemovedObjectLeavesTheConditionPass)
+{
+    CountingObject* object = AddCounting("ghost");
+    bool holds = false;
+    object->m_activateCondition.SetList(new (MEMORY_HINT_DEFAULT) FixedConditions(holds));
+    InitLevel();
+    const ObjectHandle handle = object->GetHandle();
+    holds = true;
+    object->Delete();
+    // Under the address sanitizer a dangling entry would fail the updates after the removal.
+    Updates(6);
+    EXPECT_EQ(handle.GetObject(), nullptr);
+}
+
 TEST_F(ObjectManagerTest, AFrozenLevelUpdatesNothingUnlessOverridden)
 {
     CountingObject* object = AddCounting("wheel");

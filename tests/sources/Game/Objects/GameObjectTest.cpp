@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -22,6 +23,15 @@ class SoundingObject : public GameObject
 public:
     SoundingObject() : GameObject(GO_OTHER) {}
     void SetIdleSound(std::int16_t row) { m_idleSound = row; }
+};
+
+/// Records who interacted with it.
+class InteractiveObject : public GameObject
+{
+public:
+    InteractiveObject() : GameObject(GO_OTHER) {}
+    void Interact(GameObject* partner) override { m_partners.push_back(partner); }
+    std::vector<GameObject*> m_partners;
 };
 
 class GameObjectTest : public ObjectWorld
@@ -190,6 +200,25 @@ TEST_F(GameObjectTest, RoomsDecideUpdatingExceptForAlwaysVisibleObjects)
     EXPECT_FALSE(bones->m_inNoRoomList);
     EXPECT_TRUE(bones->IsInVisibleZone());
     EXPECT_TRUE(bones->IsUpdating());
+}
+
+TEST_F(GameObjectTest, AQueuedInteractionIsDeliveredOnceAndNeverFromARemovedPartner)
+{
+    auto* lever = new (MEMORY_HINT_DEFAULT) InteractiveObject();
+    m_manager.Add(lever, "lever", "Interactive", -1, false);
+    GameObject* hero = MakeDecor("hero");
+    GameObject* ghost = MakeDecor("ghost");
+    lever->QueueInteraction(hero);
+    lever->Update();
+    lever->Update();
+    EXPECT_EQ(lever->m_partners, std::vector<GameObject*>{hero});
+    lever->QueueInteraction(ghost);
+    ghost->Delete();
+    ghost->SetDeletionCountdown(0);
+    m_manager.MarkForDeletion(ghost);
+    Updates(1);
+    lever->Update();
+    EXPECT_EQ(lever->m_partners.size(), 1u);
 }
 
 TEST_F(GameObjectTest, RemovingAnObjectTakesItOutOfItsRoom)
