@@ -139,8 +139,10 @@ public:
     void OnRegistered(int id, int generation, const char* name, const char* gameType,
                       int moduleIndex);
 
-    /// Whether the next update may run the object, per the manager's update pass flag.
+    /// Cleared by the manager before each Update; a character's AI sets it when it ran its
+    /// target update. The manager keeps the characters that set it in its active AI list.
     bool m_updateFlag = false;
+    /// The update flag after the previous update.
     bool m_previousUpdateFlag = false;
     ConditionData m_activateCondition;
     ConditionData m_deactivateCondition;
