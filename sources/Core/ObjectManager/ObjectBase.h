@@ -4,6 +4,7 @@
 #include "Core/ObjectManager/ISerializable.h"
 #include "Core/ObjectManager/ObjectHandle.h"
 #include "Data/PropertyMap/PropertyMap.h"
+
 #include "ferrix/core/aabbox3d.h"
 
 #include <cstdint>

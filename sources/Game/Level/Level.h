@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/EventManager/EventManager.h"
+
 #include "ferrix/core/plane3d.h"
 
 #include <cstdint>

@@ -4,6 +4,7 @@
 #include "Core/ObjectManager/ObjectHandle.h"
 #include "Modules/PathFinding/PFObject.h"
 #include "Utils/Point3D.h"
+
 #include "ferrix/core/aabbox3d.h"
 
 #include <cstdint>

@@ -9,8 +9,9 @@
 #include "Game/Objects/GameObject.h"
 #include "Game/Quests/ConditionList.h"
 #include "GameTestPaths.h"
-#include "ferrix/io/IReadFile.h"
 #include "support/ObjectWorld.h"
+
+#include "ferrix/io/IReadFile.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
