@@ -8,6 +8,7 @@
 #include "video/SExcessProcessBuffer.h"
 #include "video/imageFileReading.h"
 
+#include <algorithm>
 #include <cstring>
 
 // Design note. The file header, the info header and the palette are read first; the pixel data
@@ -22,68 +23,98 @@ namespace ferrix::video
 namespace
 {
 
+/// The file header and the smallest info header read (the 40-byte one).
 constexpr core::u32 HEADER_BYTES = 54;
+constexpr core::u32 FILE_HEADER_BYTES = 14;
+constexpr core::u32 INFO_HEADER_BYTES = 40;
 constexpr core::u32 COMPRESSION_NONE = 0;
 constexpr core::u32 COMPRESSION_RLE8 = 1;
 constexpr core::u32 COMPRESSION_RLE4 = 2;
 constexpr core::u32 COMPRESSION_BIT_FIELDS = 3;
 
-/// Output of the run-length decoders: linear bytes, cut at the end of the buffer.
+/// Output of the run-length decoders: rows of pitch bytes, bottom-up as stored. Positions count
+/// in nibbles so that RLE4 and RLE8 share the bookkeeping. A write or a move past the end of its
+/// row or of the last row marks the output broken and writes nothing.
 class CRunLengthOutput
 {
 public:
-    CRunLengthOutput(core::u8* data, core::u64 size, core::u64 pitch)
-        : m_data(data), m_size(size), m_pitch(pitch)
+    CRunLengthOutput(core::u8* data, core::u64 pitch, core::u64 rows)
+        : m_data(data), m_rowNibbles(pitch * 2), m_rows(rows)
     {
     }
 
-    bool full() const { return m_position >= m_size * 2; }
+    /// Every row was reached and ended (or the last one filled).
+    bool complete() const { return m_row >= m_rows; }
+    bool broken() const { return m_broken; }
     /// Writes the next 4-bit index (nibble positions count from the high nibble).
     void putNibble(core::u8 value)
     {
-        if (m_position < m_size * 2)
+        if (reserve(1))
         {
-            core::u8& byte = m_data[m_position / 2];
-            byte = (m_position % 2) == 0 ? static_cast<core::u8>((byte & 0x0f) | (value << 4))
-                                         : static_cast<core::u8>((byte & 0xf0) | (value & 0x0f));
+            core::u8& byte = m_data[(m_row * m_rowNibbles + m_column) / 2];
+            byte = (m_column % 2) == 0 ? static_cast<core::u8>((byte & 0x0f) | (value << 4))
+                                       : static_cast<core::u8>((byte & 0xf0) | (value & 0x0f));
+            ++m_column;
         }
-        ++m_position;
     }
     void putByte(core::u8 value)
     {
-        if (m_position / 2 < m_size)
+        if (reserve(2))
         {
-            m_data[m_position / 2] = value;
+            m_data[(m_row * m_rowNibbles + m_column) / 2] = value;
+            m_column += 2;
         }
-        m_position += 2;
     }
     void endLine()
     {
-        m_rowStart += m_pitch * 2;
-        m_position = m_rowStart;
+        ++m_row;
+        m_column = 0;
     }
     /// Moves by dx units (bytes, or nibbles with nibbles) and dy rows.
     void move(core::u32 dx, core::u32 dy, bool nibbles)
     {
-        m_position += static_cast<core::u64>(dx) * (nibbles ? 1 : 2) + dy * m_pitch * 2;
-        m_rowStart += dy * m_pitch * 2;
+        const core::u64 column = m_column + static_cast<core::u64>(dx) * (nibbles ? 1 : 2);
+        const core::u64 row = m_row + dy;
+        if (column > m_rowNibbles || row > m_rows || (row == m_rows && column > 0))
+        {
+            m_broken = true;
+            return;
+        }
+        m_column = column;
+        m_row = row;
     }
 
 private:
+    bool reserve(core::u64 nibbles)
+    {
+        if (m_broken || m_row >= m_rows || m_column + nibbles > m_rowNibbles)
+        {
+            m_broken = true;
+            return false;
+        }
+        return true;
+    }
+
     core::u8* m_data;
-    core::u64 m_size;
-    core::u64 m_pitch;
-    /// In nibbles.
-    core::u64 m_position = 0;
-    core::u64 m_rowStart = 0;
+    core::u64 m_rowNibbles;
+    core::u64 m_rows;
+    core::u64 m_row = 0;
+    core::u64 m_column = 0;
+    bool m_broken = false;
 };
 
-/// Decodes RLE8 (nibbles false) or RLE4 data into out.
-void decodeRunLength(const core::u8* in, core::u64 size, CRunLengthOutput& out, bool nibbles)
+/// Decodes RLE8 (nibbles false) or RLE4 data into out. True when the data reached its end code
+/// or filled every row without writing past a row; false when it ran past a row or the image,
+/// or ended early.
+bool decodeRunLength(const core::u8* in, core::u64 size, CRunLengthOutput& out, bool nibbles)
 {
     core::u64 i = 0;
-    while (i + 2 <= size && !out.full())
+    while (!out.broken() && !out.complete())
     {
+        if (i + 2 > size)
+        {
+            return false;
+        }
         const core::u8 count = in[i];
         const core::u8 value = in[i + 1];
         i += 2;
@@ -108,13 +139,13 @@ void decodeRunLength(const core::u8* in, core::u64 size, CRunLengthOutput& out, 
         }
         else if (value == 1)
         {
-            return;
+            return true;
         }
         else if (value == 2)
         {
             if (i + 2 > size)
             {
-                return;
+                return false;
             }
             out.move(in[i], in[i + 1], nibbles);
             i += 2;
@@ -125,7 +156,7 @@ void decodeRunLength(const core::u8* in, core::u64 size, CRunLengthOutput& out, 
             const core::u32 bytes = nibbles ? (value + 1u) / 2u : value;
             if (i + bytes > size)
             {
-                return;
+                return false;
             }
             for (core::u32 k = 0; k < value; ++k)
             {
@@ -142,9 +173,34 @@ void decodeRunLength(const core::u8* in, core::u64 size, CRunLengthOutput& out, 
             i += bytes + (bytes % 2);
         }
     }
+    return !out.broken();
 }
 
-/// Windows bitmaps with the 40-byte info header.
+/// Whether every index of the w × h image of bits (4 or 8) per index in rows is below count.
+bool indicesWithin(const core::u8* rows, core::u64 pitch, core::u32 w, core::u32 h, core::u32 bits,
+                   core::u32 count)
+{
+    if (count >= (1u << bits))
+    {
+        return true;
+    }
+    for (core::u64 y = 0; y < h; ++y)
+    {
+        const core::u8* row = rows + y * pitch;
+        for (core::u32 x = 0; x < w; ++x)
+        {
+            const core::u32 index =
+                bits == 8 ? row[x] : (x % 2 == 0 ? row[x / 2] >> 4 : row[x / 2] & 0x0f);
+            if (index >= count)
+            {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+/// Windows bitmaps with an info header of 40 bytes or more (versions 3, 4 and 5).
 class CImageLoaderBMP : public IImageLoader
 {
 public:
@@ -181,6 +237,7 @@ boost::intrusive_ptr<CImage> CImageLoaderBMP::loadImage(io::IReadFile* file) con
         return nullptr;
     }
     const core::u32 dataOffset = io::byteorder::getU32(header + 10);
+    const core::u32 infoSize = io::byteorder::getU32(header + FILE_HEADER_BYTES);
     const auto width = static_cast<core::s32>(io::byteorder::getU32(header + 18));
     const auto height = static_cast<core::s32>(io::byteorder::getU32(header + 22));
     const core::u16 bits = io::byteorder::getU16(header + 28);
@@ -191,6 +248,11 @@ boost::intrusive_ptr<CImage> CImageLoaderBMP::loadImage(io::IReadFile* file) con
         os::Printer::log("Compression mode not supported.", name, ELL_ERROR);
         return nullptr;
     }
+    if (infoSize < INFO_HEADER_BYTES || infoSize > dataOffset)
+    {
+        os::Printer::log("BMP info header not supported", name, ELL_ERROR);
+        return nullptr;
+    }
     if (width <= 0 || height <= 0)
     {
         // Top-down (negative height) and empty bitmaps are not read.
@@ -198,10 +260,19 @@ boost::intrusive_ptr<CImage> CImageLoaderBMP::loadImage(io::IReadFile* file) con
         return nullptr;
     }
 
-    // Everything between the headers and the pixel data is the palette (for bit fields: the
-    // red, green, blue and possibly alpha masks).
+    // Everything between the info header and the pixel data is the palette. The bit-field masks
+    // (red, green, blue and possibly alpha) follow the 40-byte part of the info header: after it
+    // in version 3 files, inside the larger headers of versions 4 and 5. Reading from there
+    // covers both, and the palette of an indexed image starts after the whole info header.
+    const bool bitFields = compression == COMPRESSION_BIT_FIELDS;
+    const core::u32 paletteStart = bitFields ? HEADER_BYTES : FILE_HEADER_BYTES + infoSize;
+    if (!file->seek(static_cast<long>(paletteStart)))
+    {
+        os::Printer::log("Truncated BMP file", name, ELL_ERROR);
+        return nullptr;
+    }
     const core::u32 paletteEntries =
-        dataOffset > HEADER_BYTES ? (dataOffset - HEADER_BYTES) / 4 : 0;
+        dataOffset > paletteStart ? (dataOffset - paletteStart) / 4 : 0;
     if (static_cast<core::u64>(paletteEntries) * 4 > detail::remainingBytes(file))
     {
         os::Printer::log("Truncated BMP file", name, ELL_ERROR);
@@ -237,6 +308,12 @@ boost::intrusive_ptr<CImage> CImageLoaderBMP::loadImage(io::IReadFile* file) con
     }
     const core::u64 available = detail::remainingBytes(file);
     const bool runLength = compression == COMPRESSION_RLE8 || compression == COMPRESSION_RLE4;
+    if ((compression == COMPRESSION_RLE8 && bits != 8) ||
+        (compression == COMPRESSION_RLE4 && bits != 4))
+    {
+        os::Printer::log("BMP format not supported", name, ELL_ERROR);
+        return nullptr;
+    }
     if (!runLength && rowsBytes > available)
     {
         os::Printer::log("Truncated BMP file", name, ELL_ERROR);
@@ -260,8 +337,13 @@ boost::intrusive_ptr<CImage> CImageLoaderBMP::loadImage(io::IReadFile* file) con
             return nullptr;
         }
         std::memset(rows, 0, rowsBytes);
-        CRunLengthOutput out(rows, rowsBytes, pitch);
-        decodeRunLength(input.get(), inputSize, out, compression == COMPRESSION_RLE4);
+        CRunLengthOutput out(rows, pitch, static_cast<core::u64>(height));
+        if (!decodeRunLength(input.get(), inputSize, out, compression == COMPRESSION_RLE4))
+        {
+            os::Printer::log("BMP run-length data runs past the image or ends early", name,
+                             ELL_ERROR);
+            return nullptr;
+        }
     }
     else if (!detail::readExactly(file, rows, rowsBytes))
     {
@@ -280,7 +362,6 @@ boost::intrusive_ptr<CImage> CImageLoaderBMP::loadImage(io::IReadFile* file) con
         case 4:
         case 8:
         {
-            // Indices beyond the file's palette read transparent black.
             core::u16 entries[256] = {};
             if (bits == 1)
             {
@@ -289,7 +370,14 @@ boost::intrusive_ptr<CImage> CImageLoaderBMP::loadImage(io::IReadFile* file) con
             }
             else
             {
-                const core::u32 count = paletteEntries < 256 ? paletteEntries : 256;
+                const core::u32 used = io::byteorder::getU32(header + 46);
+                core::u32 count = std::min(paletteEntries, 1u << bits);
+                count = used != 0 ? std::min(count, used) : count;
+                if (!indicesWithin(rows, pitch, w, h, bits, count))
+                {
+                    os::Printer::log("BMP pixel index beyond the palette", name, ELL_ERROR);
+                    return nullptr;
+                }
                 core::u8 opaque[256 * 4];
                 std::memcpy(opaque, palette, count * 4);
                 for (core::u32 k = 0; k < count; ++k)

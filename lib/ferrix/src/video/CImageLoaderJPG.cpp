@@ -116,6 +116,20 @@ boost::intrusive_ptr<CImage> CImageLoaderJPG::loadImage(io::IReadFile* file) con
     cinfo.out_color_space = JCS_RGB;
     cinfo.out_color_components = 3;
     cinfo.do_fancy_upsampling = FALSE;
+    // The size is checked before jpeg_start_decompress: for progressive files the library
+    // allocates coefficient buffers for the whole image there. The same bound caps what the
+    // library may allocate for itself. Rows are sized in 64 bits, so wide images need no limit
+    // of their own.
+    const core::u64 headerBytes =
+        static_cast<core::u64>(cinfo.image_width) * cinfo.image_height * 3;
+    if (headerBytes == 0 || headerBytes > MAX_IMAGE_BYTES)
+    {
+        os::Printer::log("JPEG image empty or too large", name, ELL_ERROR);
+        jpeg_destroy_decompress(&cinfo);
+        FerrixFree(input);
+        return nullptr;
+    }
+    cinfo.mem->max_memory_to_use = static_cast<long>(2 * MAX_IMAGE_BYTES);
     jpeg_start_decompress(&cinfo);
 
     const core::u64 pitch = static_cast<core::u64>(cinfo.output_width) * 3;

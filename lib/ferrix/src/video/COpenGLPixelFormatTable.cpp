@@ -118,8 +118,13 @@ void COpenGLPixelFormatTable::fill(const COpenGLExtensionSet& ext, bool programm
     at(EPF_COMPRESSED_RGBA_S3TC_DXT1)
         .formats(s3tc ? EPF_COMPRESSED_RGBA_S3TC_DXT1 : EPF_R5G5B5A1, EPF_R5G5B5A1)
         .upload(s3tc ? GL_COMPRESSED_RGBA_S3TC_DXT1_EXT : 0, 0, 0);
-    at(EPF_COMPRESSED_RGBA_S3TC_DXT3).formats(EPF_R8G8B8A8, rgba8Or4444);
-    at(EPF_COMPRESSED_RGBA_S3TC_DXT5).formats(EPF_R8G8B8A8, rgba8Or4444);
+    const bool s3tcAll = ext.has(EGE_EXT_TEXTURE_COMPRESSION_S3TC);
+    at(EPF_COMPRESSED_RGBA_S3TC_DXT3)
+        .formats(s3tcAll ? EPF_COMPRESSED_RGBA_S3TC_DXT3 : EPF_R8G8B8A8, rgba8Or4444)
+        .upload(s3tcAll ? GL_COMPRESSED_RGBA_S3TC_DXT3_EXT : 0, 0, 0);
+    at(EPF_COMPRESSED_RGBA_S3TC_DXT5)
+        .formats(s3tcAll ? EPF_COMPRESSED_RGBA_S3TC_DXT5 : EPF_R8G8B8A8, rgba8Or4444)
+        .upload(s3tcAll ? GL_COMPRESSED_RGBA_S3TC_DXT5_EXT : 0, 0, 0);
 
     const bool pvrtc = ext.has(EGE_IMG_TEXTURE_COMPRESSION_PVRTC);
     const struct

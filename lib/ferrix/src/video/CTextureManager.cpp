@@ -55,7 +55,7 @@ CTextureManager::CTextureManager(IVideoDriver* driver) : m_driver(driver)
         m_fileSystem = device->getFileSystem();
     }
     m_loaders = {createImageLoaderBMP(), createImageLoaderJPG(), createImageLoaderTGA(),
-                 createImageLoaderPNG(), createImageLoaderDDS()};
+                 createImageLoaderPNG(), createImageLoaderDDS(), createImageLoaderPVR()};
     m_writers = {createImageWriterJPG(), createImageWriterTGA(), createImageWriterPNG()};
 }
 

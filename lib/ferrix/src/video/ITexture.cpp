@@ -267,6 +267,68 @@ void ITexture::copyParametersFrom(const ITexture& other)
     setWrapT(static_cast<E_TEXTURE_CLAMP>(other.m_wrap[1]));
 }
 
+// ---- Mapping ----
+
+void* ITexture::map(core::u32 access, E_TEXTURE_CUBE_MAP_FACE face, core::u8 level)
+{
+    const auto faceIndex = static_cast<core::u32>(face);
+    if (m_mapping.Count != 0)
+    {
+        if (m_mapping.Face != faceIndex || m_mapping.Level != level || m_data == nullptr)
+        {
+            return nullptr;
+        }
+        ++m_mapping.Count;
+        return m_data + getDataOffset(faceIndex, level);
+    }
+    const bool level0Only = (m_state & ESF_LEVEL0_ONLY) != 0;
+    const core::u32 faces = getType() == ETT_CUBE_MAP ? MAX_FACES : 1;
+    if (faceIndex >= faces || level >= m_levelCount || (level0Only && level != 0))
+    {
+        return nullptr;
+    }
+    if ((m_state & ESF_HAS_GL_OBJECT) != 0 && (access < 4 || m_data == nullptr))
+    {
+        return mapImpl(static_cast<core::u8>((access & 1) | 2), face, level);
+    }
+    if (m_data == nullptr)
+    {
+        auto* data = new (memory::EMH_DEFAULT) core::u8[std::max(getDataSize(), 1u)];
+        if (data == nullptr)
+        {
+            return nullptr;
+        }
+        setData(data, true, level0Only);
+    }
+    m_mapping.Face = static_cast<core::u8>(faceIndex);
+    m_mapping.Level = level;
+    m_mapping.Count = 1;
+    m_mapping.Access = static_cast<core::u8>(access & 1);
+    m_mapping.StartsAtData = faceIndex == 0 && level == 0;
+    markLevelChanged(faceIndex, level);
+    m_changes |= ECF_DATA;
+    return m_data + getDataOffset(faceIndex, level);
+}
+
+void ITexture::unmap()
+{
+    if (m_mapping.Count > 1)
+    {
+        --m_mapping.Count;
+        return;
+    }
+    m_mapping = SMapping();
+}
+
+void ITexture::markDataChanged()
+{
+    if (m_data != nullptr)
+    {
+        markAllLevelsChanged();
+        m_changes |= ECF_DATA;
+    }
+}
+
 // ---- Driver storage ----
 
 void ITexture::releaseData()

@@ -1,6 +1,7 @@
 #include "ferrix/video/pixelFormatConversion.h"
 
 #include "ferrix/os/Printer.h"
+#include "video/PVRTCDecompress.h"
 #include "video/SExcessProcessBuffer.h"
 
 #include <cstring>
@@ -606,7 +607,9 @@ bool prepareLuminance(const SPixelFormatDesc& s, const SPixelFormatDesc& d, SRow
 
 // ---- Decompression ----
 
-bool decompress(E_PIXEL_FORMAT sourceFormat, u32 sourcePitch, u32 width)
+bool decompress(E_PIXEL_FORMAT sourceFormat, const u8* source, u32 sourcePitch,
+                E_PIXEL_FORMAT destinationFormat, u8* destination, u32 destinationPitch, u32 width,
+                u32 height, bool flip)
 {
     if (sourceFormat >= EPF_COMPRESSED_RGB_S3TC_DXT1 &&
         sourceFormat <= EPF_COMPRESSED_RGBA_S3TC_DXT5)
@@ -620,8 +623,28 @@ bool decompress(E_PIXEL_FORMAT sourceFormat, u32 sourcePitch, u32 width)
             "decompressing PVRTC formats with non \"natural\" pitch size not supported", ELL_ERROR);
         return false;
     }
-    os::Printer::log("decompression of PVRTC formats not available", ELL_ERROR);
-    return false;
+    const bool twoBitMode = sourceFormat == EPF_COMPRESSED_RGB_PVRTC_2BPP ||
+                            sourceFormat == EPF_COMPRESSED_RGBA_PVRTC_2BPP;
+    const u32 naturalPitch = computePitch(EPF_R8G8B8A8, width);
+    if (destinationFormat == EPF_R8G8B8A8 && destinationPitch == naturalPitch)
+    {
+        video::detail::PVRTCDecompress(source, twoBitMode, width, height, destination);
+        return !flip || convert(EPF_R8G8B8A8, destination, naturalPitch, EPF_R8G8B8A8, destination,
+                                naturalPitch, width, height, true);
+    }
+    os::Printer::log("slow path decompression",
+                     "destination is not R8G8B8A8 or does not have the \"natural\" pitch of that "
+                     "format",
+                     ELL_WARNING);
+    const video::detail::SExcessProcessBuffer scratch(static_cast<u64>(naturalPitch) * height);
+    if (scratch.get() == nullptr)
+    {
+        os::Printer::log("pixel conversion: out of scratch memory", ELL_ERROR);
+        return false;
+    }
+    video::detail::PVRTCDecompress(source, twoBitMode, width, height, scratch.get());
+    return convert(EPF_R8G8B8A8, scratch.get(), naturalPitch, destinationFormat, destination,
+                   destinationPitch, width, height, flip);
 }
 
 }  // namespace
@@ -668,7 +691,14 @@ bool convert(E_PIXEL_FORMAT sourceFormat, const void* source, u32 sourcePitch,
     }
     if ((s.Flags & EPFF_COMPRESSED) != 0)
     {
-        return decompress(sourceFormat, sourcePitch, width);
+        if (inPlace)
+        {
+            os::Printer::log("in place conversion with different format pitches not supported",
+                             ELL_ERROR);
+            return false;
+        }
+        return decompress(sourceFormat, in, sourcePitch, destinationFormat, out, destinationPitch,
+                          width, height, flip);
     }
     if (sourceFormat >= EPF_UNKNOWN)
     {

@@ -89,5 +89,8 @@ public:
 /// DirectDraw surfaces: DXT images, and textures through the texture interface. Count 1; the
 /// caller drops.
 [[nodiscard]] boost::intrusive_ptr<IImageLoader> createImageLoaderDDS();
+/// PVR version 2 files, plain or behind the BTEX prefix: images of a few formats, and textures
+/// of every format the header names through the texture interface. Count 1; the caller drops.
+[[nodiscard]] boost::intrusive_ptr<IImageLoader> createImageLoaderPVR();
 
 }  // namespace ferrix::video

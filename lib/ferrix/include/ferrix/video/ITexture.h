@@ -253,6 +253,24 @@ public:
     /// The record of the last mapping of the client data.
     const SMapping& getMapping() const { return m_mapping; }
 
+    /// Maps level of face for the CPU. Accesses 4 (write) and 5 (read and write) work on the
+    /// client copy, allocated when there is none, whenever the driver has no storage yet or a
+    /// copy exists; lower accesses go to the driver's mapImpl. A second map of the mapped face
+    /// and level is counted and returns the same address. Null for another face or level while
+    /// one is mapped, a face or level the texture lacks, or a failed allocation. Every CPU
+    /// mapping marks the level and the data changed. Not held; valid until the last unmap.
+    void* map(core::u32 access, E_TEXTURE_CUBE_MAP_FACE face, core::u8 level);
+    /// Ends one map; the outermost one ends the mapping.
+    void unmap();
+    /// map of face 0, level 0 for reading and writing the client copy.
+    void* lock(bool = false) { return map(5, static_cast<E_TEXTURE_CUBE_MAP_FACE>(0), 0); }
+    void unlock() { unmap(); }
+    /// Whether the current mapping is the client copy from its start (face 0, level 0), so that
+    /// every face and level can be reached through it.
+    bool isWholeDataMapped() const { return m_mapping.Count != 0 && m_mapping.StartsAtData; }
+    /// Marks every stored face and level and the data changed, when there is client data.
+    void markDataChanged();
+
     /// Maps level of face of the pixels for the CPU (access bit 0: writable); null when the
     /// texture cannot be mapped (the base never can).
     virtual void* mapImpl(core::u8 /*access*/, E_TEXTURE_CUBE_MAP_FACE /*face*/, core::u8 /*level*/)

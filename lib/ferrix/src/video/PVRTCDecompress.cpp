@@ -1,0 +1,241 @@
+// Design note. A PVRTC image is two low-resolution colour images (A and B, one texel per block)
+// and a full-resolution modulation image. Each pixel takes A and B bilinearly filtered from the
+// four blocks whose centres surround it (the image wraps at its edges) and blends them by its
+// modulation value. Block colours are widened to 8 bits by repeating their bits before the
+// filter, so that flat areas decode to exact 8-bit colours. Blocks are stored in twiddled
+// (Morton) order: the bits of the block row and column interleave, the row in the lower bit of
+// each pair; the extra high bits of the longer side follow.
+#include "video/PVRTCDecompress.h"
+
+#include <algorithm>
+
+namespace ferrix::video::detail
+{
+
+namespace
+{
+
+using core::u32;
+using core::u8;
+
+struct SColour
+{
+    u32 c[4];
+};
+
+/// The value's bits repeated to fill 8 bits.
+u32 widen(u32 value, u32 bits)
+{
+    u32 out = 0;
+    u32 filled = 0;
+    while (filled < 8)
+    {
+        out = (out << bits) | value;
+        filled += bits;
+    }
+    return (out >> (filled - 8)) & 0xff;
+}
+
+/// Colour B (the high 16 bits of the colour word): opaque 5-5-5, or 3-bit alpha and 4-4-4.
+SColour colourB(u32 word)
+{
+    const u32 v = word >> 16;
+    if ((v & 0x8000) != 0)
+    {
+        return {{widen((v >> 10) & 31, 5), widen((v >> 5) & 31, 5), widen(v & 31, 5), 255}};
+    }
+    return {{widen((v >> 8) & 15, 4), widen((v >> 4) & 15, 4), widen(v & 15, 4),
+             widen((v >> 12) & 7, 3)}};
+}
+
+/// Colour A (bits 1 to 15 of the colour word): opaque 5-5-4, or 3-bit alpha and 4-4-3.
+SColour colourA(u32 word)
+{
+    const u32 v = word & 0xffff;
+    if ((v & 0x8000) != 0)
+    {
+        return {{widen((v >> 10) & 31, 5), widen((v >> 5) & 31, 5), widen((v >> 1) & 15, 4), 255}};
+    }
+    return {{widen((v >> 8) & 15, 4), widen((v >> 4) & 15, 4), widen((v >> 1) & 7, 3),
+             widen((v >> 12) & 7, 3)}};
+}
+
+/// Number of bits needed for values below count (a power of two or not).
+u32 bitsFor(u32 count)
+{
+    u32 bits = 0;
+    while ((1u << bits) < count)
+    {
+        ++bits;
+    }
+    return bits;
+}
+
+class CDecoder
+{
+public:
+    CDecoder(const u8* data, bool twoBitMode, u32 width, u32 height)
+        : m_data(data),
+          m_twoBit(twoBitMode),
+          m_blockWidth(twoBitMode ? 8 : 4),
+          m_blocksX(std::max((width + m_blockWidth - 1) / m_blockWidth, 2u)),
+          m_blocksY(std::max((height + 3) / 4, 2u)),
+          m_bitsX(bitsFor(m_blocksX)),
+          m_bitsY(bitsFor(m_blocksY))
+    {
+    }
+
+    void decode(u32 width, u32 height, u8* rgba) const
+    {
+        for (u32 y = 0; y < height; ++y)
+        {
+            for (u32 x = 0; x < width; ++x)
+            {
+                decodePixel(x, y, rgba + 4 * (static_cast<core::u64>(y) * width + x));
+            }
+        }
+    }
+
+private:
+    u32 word(u32 bx, u32 by, u32 index) const
+    {
+        const u8* p = m_data + 8 * static_cast<core::u64>(blockIndex(bx, by)) + 4 * index;
+        return static_cast<u32>(p[0]) | static_cast<u32>(p[1]) << 8 | static_cast<u32>(p[2]) << 16 |
+               static_cast<u32>(p[3]) << 24;
+    }
+
+    u32 blockIndex(u32 bx, u32 by) const
+    {
+        const u32 common = std::min(m_bitsX, m_bitsY);
+        u32 index = 0;
+        for (u32 bit = 0; bit < common; ++bit)
+        {
+            index |= ((by >> bit) & 1) << (2 * bit);
+            index |= ((bx >> bit) & 1) << (2 * bit + 1);
+        }
+        const u32 rest = m_bitsX > m_bitsY ? bx >> common : by >> common;
+        return index | rest << (2 * common);
+    }
+
+    u32 wrapX(int bx) const
+    {
+        return static_cast<u32>((bx % static_cast<int>(m_blocksX) + m_blocksX) % m_blocksX);
+    }
+    u32 wrapY(int by) const
+    {
+        return static_cast<u32>((by % static_cast<int>(m_blocksY) + m_blocksY) % m_blocksY);
+    }
+
+    /// The modulation weight (0 to 8) of pixel (x, y) of the image, with the punch-through flag.
+    u32 modulation(int x, int y, bool& punchThrough) const
+    {
+        const u32 bx = wrapX(x >= 0 ? x / static_cast<int>(m_blockWidth)
+                                    : (x - static_cast<int>(m_blockWidth) + 1) /
+                                          static_cast<int>(m_blockWidth));
+        const u32 by = wrapY(y >= 0 ? y / 4 : (y - 3) / 4);
+        const u32 px = static_cast<u32>(x - static_cast<int>(bx * m_blockWidth) +
+                                        static_cast<int>(m_blocksX * m_blockWidth)) %
+                       m_blockWidth;
+        const u32 py =
+            static_cast<u32>(y - static_cast<int>(by * 4) + static_cast<int>(m_blocksY * 4)) % 4;
+        const u32 bits = word(bx, by, 0);
+        const bool mode = (word(bx, by, 1) & 1) != 0;
+        punchThrough = false;
+        if (!m_twoBit)
+        {
+            const u32 value = (bits >> (2 * (py * 4 + px))) & 3;
+            if (mode)
+            {
+                punchThrough = value == 2;
+                return value == 0 ? 0 : value == 3 ? 8 : 4;
+            }
+            return value == 0 ? 0 : value == 1 ? 3 : value == 2 ? 5 : 8;
+        }
+        if (!mode)
+        {
+            return ((bits >> (py * 8 + px)) & 1) != 0 ? 8 : 0;
+        }
+        if (((px + py) & 1) == 0)
+        {
+            // Stored pixels: 2 bits each, in row order over the even squares.
+            const u32 value = (bits >> (2 * ((py * 8 + px) / 2))) & 3;
+            return value == 0 ? 0 : value == 1 ? 3 : value == 2 ? 5 : 8;
+        }
+        // The others average their stored neighbours: all four, or only the vertical or the
+        // horizontal pair, as flagged by the low bits of the first and the eleventh value.
+        bool unused = false;
+        const u32 left = modulation(x - 1, y, unused);
+        const u32 right = modulation(x + 1, y, unused);
+        const u32 up = modulation(x, y - 1, unused);
+        const u32 down = modulation(x, y + 1, unused);
+        if ((bits & 1) == 0)
+        {
+            return (left + right + up + down + 2) / 4;
+        }
+        if (((bits >> 20) & 1) != 0)
+        {
+            return (up + down + 1) / 2;
+        }
+        return (left + right + 1) / 2;
+    }
+
+    void decodePixel(u32 x, u32 y, u8* out) const
+    {
+        // Position relative to the centre of the top-left block of the four around the pixel.
+        const int half = static_cast<int>(m_blockWidth / 2);
+        const int rx = static_cast<int>(x) - half;
+        const int ry = static_cast<int>(y) - 2;
+        const int bw = static_cast<int>(m_blockWidth);
+        const int bx = rx >= 0 ? rx / bw : (rx - bw + 1) / bw;
+        const int by = ry >= 0 ? ry / 4 : (ry - 3) / 4;
+        const u32 fx = static_cast<u32>(rx - bx * bw);
+        const u32 fy = static_cast<u32>(ry - by * 4);
+        const u32 weights[4] = {(m_blockWidth - fx) * (4 - fy), fx * (4 - fy),
+                                (m_blockWidth - fx) * fy, fx * fy};
+        const u32 xs[4] = {wrapX(bx), wrapX(bx + 1), wrapX(bx), wrapX(bx + 1)};
+        const u32 ys[4] = {wrapY(by), wrapY(by), wrapY(by + 1), wrapY(by + 1)};
+        u32 a[4] = {};
+        u32 b[4] = {};
+        for (u32 k = 0; k < 4; ++k)
+        {
+            const u32 colours = word(xs[k], ys[k], 1);
+            const SColour ca = colourA(colours);
+            const SColour cb = colourB(colours);
+            for (u32 ch = 0; ch < 4; ++ch)
+            {
+                a[ch] += weights[k] * ca.c[ch];
+                b[ch] += weights[k] * cb.c[ch];
+            }
+        }
+        const u32 total = m_blockWidth * 4;
+        bool punchThrough = false;
+        const u32 m = modulation(static_cast<int>(x), static_cast<int>(y), punchThrough);
+        for (u32 ch = 0; ch < 4; ++ch)
+        {
+            const u32 ia = (a[ch] + total / 2) / total;
+            const u32 ib = (b[ch] + total / 2) / total;
+            out[ch] = static_cast<u8>((ia * (8 - m) + ib * m + 4) / 8);
+        }
+        if (punchThrough)
+        {
+            out[3] = 0;
+        }
+    }
+
+    const u8* m_data;
+    bool m_twoBit;
+    u32 m_blockWidth;
+    u32 m_blocksX;
+    u32 m_blocksY;
+    u32 m_bitsX;
+    u32 m_bitsY;
+};
+
+}  // namespace
+
+void PVRTCDecompress(const u8* data, bool twoBitMode, u32 width, u32 height, u8* rgba)
+{
+    CDecoder(data, twoBitMode, width, height).decode(width, height, rgba);
+}
+
+}  // namespace ferrix::video::detail
