@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -228,3 +229,109 @@ TEST(pixelFormatConversionTest, Palettes)
 }
 
 }  // namespace
+
+namespace
+{
+
+/// PVRTC data of 2 × 2 identical blocks (so that the filtered colours are the blocks' own).
+Bytes pvrtcBlocks(core::u32 modulation, core::u32 colours)
+{
+    Bytes data;
+    for (int block = 0; block < 4; ++block)
+    {
+        for (const core::u32 word : {modulation, colours})
+        {
+            for (int shift = 0; shift < 32; shift += 8)
+            {
+                data.push_back(static_cast<core::u8>(word >> shift));
+            }
+        }
+    }
+    return data;
+}
+
+}  // namespace
+
+TEST(pixelFormatConversionTest, PVRTCBlocksDecodeToTheirColours)
+{
+    // Colour A opaque red (5-5-4), colour B opaque blue (5-5-5).
+    constexpr core::u32 RED_BLUE = 0x801Fu << 16 | 0xFC00u;
+    // 4 bpp: every row of a block takes the modulation values 0, 1, 2, 3 from left to right.
+    core::u32 ramp = 0;
+    for (core::u32 pixel = 0; pixel < 16; ++pixel)
+    {
+        ramp |= (pixel % 4) << (2 * pixel);
+    }
+    // 2 bpp standard mode: the right half of each 8 × 4 block takes colour B.
+    core::u32 rightHalf = 0;
+    for (core::u32 row = 0; row < 4; ++row)
+    {
+        rightHalf |= 0xF0u << (8 * row);
+    }
+    struct Case
+    {
+        const char* what;
+        E_PIXEL_FORMAT format;
+        core::u32 width;
+        core::u32 colours;
+        core::u32 modulation;
+        // R G B A of the first four pixels of row 0.
+        core::u8 expected[4][4];
+    };
+    const Case cases[] = {
+        {"standard modulation 0, 3/8, 5/8, 1",
+         EPF_COMPRESSED_RGB_PVRTC_4BPP,
+         8,
+         RED_BLUE,
+         ramp,
+         {{255, 0, 0, 255}, {159, 0, 96, 255}, {96, 0, 159, 255}, {0, 0, 255, 255}}},
+        {"punch-through: halves, the second one transparent",
+         EPF_COMPRESSED_RGBA_PVRTC_4BPP,
+         8,
+         RED_BLUE | 1,
+         ramp,
+         {{255, 0, 0, 255}, {128, 0, 128, 255}, {128, 0, 128, 0}, {0, 0, 255, 255}}},
+        {"translucent colour A: 3-bit alpha 3, red 15",
+         EPF_COMPRESSED_RGBA_PVRTC_4BPP,
+         8,
+         0x801Fu << 16 | 0x3F00u,
+         0,
+         {{255, 0, 0, 109}, {255, 0, 0, 109}, {255, 0, 0, 109}, {255, 0, 0, 109}}},
+        {"2 bpp, one bit per pixel",
+         EPF_COMPRESSED_RGB_PVRTC_2BPP,
+         16,
+         RED_BLUE,
+         rightHalf,
+         {{255, 0, 0, 255}, {255, 0, 0, 255}, {255, 0, 0, 255}, {255, 0, 0, 255}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const Bytes rgba =
+            converted(c.format, pvrtcBlocks(c.modulation, c.colours), EPF_R8G8B8A8, c.width, 8);
+        ASSERT_EQ(4u * c.width * 8, rgba.size());
+        for (int x = 0; x < 4; ++x)
+        {
+            EXPECT_EQ(Bytes(c.expected[x], c.expected[x] + 4),
+                      Bytes(&rgba[4 * x], &rgba[4 * x + 4]))
+                << "pixel " << x;
+        }
+        // Rows repeat with the blocks: row 5 equals row 1.
+        EXPECT_TRUE(std::equal(&rgba[4 * c.width], &rgba[8 * c.width], &rgba[20 * c.width]));
+    }
+    const Bytes twoBit = converted(EPF_COMPRESSED_RGB_PVRTC_2BPP, pvrtcBlocks(rightHalf, RED_BLUE),
+                                   EPF_R8G8B8A8, 16, 8);
+    EXPECT_EQ((Bytes{0, 0, 255, 255}), Bytes(&twoBit[4 * 5], &twoBit[4 * 6]));
+
+    // Into another format through a temporary R8G8B8A8 copy, with a warning; flipped as asked.
+    testing_support::CapturingLogger logger;
+    const Bytes rgb = converted(EPF_COMPRESSED_RGB_PVRTC_4BPP, pvrtcBlocks(ramp, RED_BLUE),
+                                EPF_R8G8B8, 8, 8, true);
+    ASSERT_EQ(8u * 8 * 3, rgb.size());
+    EXPECT_EQ((Bytes{159, 0, 96}), Bytes(&rgb[7 * 24 + 3], &rgb[7 * 24 + 6]));
+    ASSERT_EQ(1u, logger.lines.size());
+    EXPECT_EQ(
+        "slow path decompression: destination is not R8G8B8A8 or does not have the "
+        "\"natural\" pitch of that format",
+        logger.lines[0].text);
+}
