@@ -79,7 +79,7 @@ TEST_F(CImageLoaderBMPTest, LoadsWhatImageMagickWrites)
 {
     if (!testing_support::hasImageMagick())
     {
-        GTEST_SKIP() << "ImageMagick's convert is not installed";
+        FAIL() << "ImageMagick's convert is missing; scripts/setup installs it";
     }
     testing_support::TempDir dir;
     testing_support::writePam(dir / "rgba.pam", 3, 2, 4, RGBA);
@@ -97,6 +97,9 @@ TEST_F(CImageLoaderBMPTest, LoadsWhatImageMagickWrites)
         {"-alpha off -define bmp:subtype=RGB565 out.bmp", EPF_R5G6B5, {5, 6, 5}, false},
         {"-alpha off -define bmp:subtype=RGB555 out.bmp", EPF_R5G5B5A1, {5, 5, 5}, false},
         {"-type palette -alpha off BMP3:out.bmp", EPF_R5G5B5A1, {5, 5, 5}, false},
+        // Version 5 header: the palette follows the 124-byte info header.
+        {"-type palette -alpha off out.bmp", EPF_R5G5B5A1, {5, 5, 5}, false},
+        {"-type palette -alpha off -compress RLE out.bmp", EPF_R5G5B5A1, {5, 5, 5}, false},
         {"-type palette -alpha off -compress RLE BMP3:out.bmp", EPF_R5G5B5A1, {5, 5, 5}, false},
         {"-monochrome BMP3:out.bmp", EPF_R5G5B5A1, {5, 5, 5}, false},
     };
@@ -192,6 +195,13 @@ TEST_F(CImageLoaderBMPTest, RunLengthCodesAndCutRuns)
 
 TEST_F(CImageLoaderBMPTest, BadFilesFailWithALogLine)
 {
+    std::string grey;
+    for (int k = 0; k < 256; ++k)
+    {
+        grey += std::string(3, static_cast<char>(k)) + std::string(1, '\0');
+    }
+    std::string shortInfo = bmpHeader(1, 1, 24, 0, 0) + std::string(4, '\0');
+    putU32(shortInfo, 14, 12);
     struct Case
     {
         const char* what;
@@ -221,6 +231,21 @@ TEST_F(CImageLoaderBMPTest, BadFilesFailWithALogLine)
          "BMP format not supported: a.bmp"},
         {"2 bits per pixel", bmpHeader(1, 1, 2, 0, 0) + std::string(4, '\0'),
          "BMP format not supported: a.bmp"},
+        {"RLE8 run past its row",
+         bmpHeader(2, 1, 8, 1, 1024) + grey + std::string("\x05\x01\x00\x01", 4),
+         "BMP run-length data runs past the image or ends early: a.bmp"},
+        {"RLE8 delta past the last row",
+         bmpHeader(2, 2, 8, 1, 1024) + grey + std::string("\x00\x02\x00\x05\x00\x01", 6),
+         "BMP run-length data runs past the image or ends early: a.bmp"},
+        {"RLE8 data ending early",
+         bmpHeader(2, 2, 8, 1, 1024) + grey + std::string("\x02\x01\x00\x00", 4),
+         "BMP run-length data runs past the image or ends early: a.bmp"},
+        {"RLE8 with 24 bits per pixel", bmpHeader(2, 2, 24, 1, 0) + std::string("\x00\x01", 2),
+         "BMP format not supported: a.bmp"},
+        {"index beyond a palette of two",
+         bmpHeader(1, 1, 8, 0, 8) + std::string(8, '\x40') + std::string("\x05\0\0\0", 4),
+         "BMP pixel index beyond the palette: a.bmp"},
+        {"info header of 12 bytes", shortInfo, "BMP info header not supported: a.bmp"},
     };
     for (const Case& c : cases)
     {

@@ -1,7 +1,9 @@
 #include "ferrix/video/CImage.h"
 #include "ferrix/video/IImageLoader.h"
+#include "ferrix/video/IImageWriter.h"
 #include "support/CapturingLogger.h"
 #include "support/video/ImageFixtures.h"
+#include "support/video/ShortWriteFile.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +44,7 @@ TEST_F(CImageLoaderJPGTest, DecodesWhatImageMagickWrites)
 {
     if (!testing_support::hasImageMagick())
     {
-        GTEST_SKIP() << "ImageMagick's convert is not installed";
+        FAIL() << "ImageMagick's convert is missing; scripts/setup installs it";
     }
     testing_support::TempDir dir;
     testing_support::writePam(dir / "rgb.pam", 8, 8, 3, quadrants());
@@ -77,7 +79,7 @@ TEST_F(CImageLoaderJPGTest, BrokenFilesFailWithALogLine)
 {
     if (!testing_support::hasImageMagick())
     {
-        GTEST_SKIP() << "ImageMagick's convert is not installed";
+        FAIL() << "ImageMagick's convert is missing; scripts/setup installs it";
     }
     testing_support::TempDir dir;
     testing_support::writePam(dir / "rgb.pam", 8, 8, 3, quadrants());
@@ -96,6 +98,48 @@ TEST_F(CImageLoaderJPGTest, BrokenFilesFailWithALogLine)
     EXPECT_FALSE(logger.lines.empty());
     EXPECT_FALSE(loadBytes(*loader, "", "a.jpg"));
     EXPECT_FALSE(loader->loadImage(nullptr));
+}
+
+TEST_F(CImageLoaderJPGTest, SizesAreCheckedBeforeDecodingAndWideRowsFit)
+{
+    if (!testing_support::hasImageMagick())
+    {
+        FAIL() << "ImageMagick's convert is missing; scripts/setup installs it";
+    }
+    testing_support::TempDir dir;
+    testing_support::writePam(dir / "rgb.pam", 8, 8, 3, quadrants());
+    ASSERT_EQ(0,
+              testing_support::runIn(dir.path, "convert rgb.pam -interlace JPEG progressive.jpg"));
+    // A progressive file whose frame header claims 65500 × 65500 pixels: the library would
+    // allocate its coefficient buffers for all of them when decoding starts.
+    std::string huge = testing_support::readBytes(dir / "progressive.jpg");
+    const std::size_t frame = huge.find("\xff\xc2");
+    ASSERT_NE(std::string::npos, frame);
+    huge.replace(frame + 5, 4, "\xff\xdc\xff\xdc");
+    EXPECT_FALSE(loadBytes(*loader, huge, "a.jpg"));
+    ASSERT_EQ(1u, logger.lines.size());
+    EXPECT_EQ("JPEG image empty or too large: a.jpg", logger.lines[0].text);
+
+    // Rows of more than 65535 bytes, written by our own writer (ImageMagick's policy stops at
+    // 16384 pixels).
+    const boost::intrusive_ptr<CImage> source =
+        new CImage(EPF_R8G8B8, core::dimension2d<core::s32>(21846, 2));
+    for (core::u32 i = 0; i < source->getDataSize(); i += 3)
+    {
+        source->getData()[i] = 0x20;
+        source->getData()[i + 1] = 0xC0;
+        source->getData()[i + 2] = 0x40;
+    }
+    testing_support::ShortWriteFile file(1 << 22);
+    const boost::intrusive_ptr<IImageWriter> writer(createImageWriterJPG(), false);
+    ASSERT_TRUE(writer->writeImage(&file, source, 95));
+    const auto wide = loadBytes(*loader, file.bytes, "w.jpg");
+    ASSERT_TRUE(wide);
+    ASSERT_EQ(21846, wide->getDimension().width);
+    const core::u8* last = wide->getData() + wide->getPitch() * 2 - 3;
+    EXPECT_NEAR(0x20, last[0], 6);
+    EXPECT_NEAR(0xC0, last[1], 6);
+    EXPECT_NEAR(0x40, last[2], 6);
 }
 
 TEST_F(CImageLoaderJPGTest, RecognisesJfifAndExtension)

@@ -33,7 +33,7 @@ TEST_F(CImageLoaderPngTest, DecodesEveryColourTypeAsImageMagickDoes)
 {
     if (!testing_support::hasImageMagick())
     {
-        GTEST_SKIP() << "ImageMagick's convert is not installed";
+        FAIL() << "ImageMagick's convert is missing; scripts/setup installs it";
     }
     testing_support::TempDir dir;
     testing_support::writePam(dir / "rgba.pam", 3, 2, 4, RGBA);

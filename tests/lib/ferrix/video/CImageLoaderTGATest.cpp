@@ -38,7 +38,7 @@ TEST_F(CImageLoaderTGATest, LoadsWhatImageMagickWrites)
 {
     if (!testing_support::hasImageMagick())
     {
-        GTEST_SKIP() << "ImageMagick's convert is not installed";
+        FAIL() << "ImageMagick's convert is missing; scripts/setup installs it";
     }
     testing_support::TempDir dir;
     testing_support::writePam(dir / "rgba.pam", 3, 2, 4, RGBA);
@@ -126,7 +126,7 @@ TEST_F(CImageLoaderTGATest, LargeImagesMatchImageMagicksDecoding)
     // Wide enough that rows are read in many pieces and packets straddle the read buffer.
     if (!testing_support::hasImageMagick())
     {
-        GTEST_SKIP() << "ImageMagick's convert is not installed";
+        FAIL() << "ImageMagick's convert is missing; scripts/setup installs it";
     }
     constexpr unsigned WIDTH = 301;
     constexpr unsigned HEIGHT = 97;
