@@ -73,8 +73,10 @@ TEST_F(CImageWriterJPGTest, RoundTripsClosely)
         if (magick)
         {
             testing_support::writeBytes(dir / "a.jpg", bytes);
-            ASSERT_EQ(0, testing_support::runIn(dir.path,
-                                                "identify -format '%m %w %h %Q' a.jpg > id.txt"));
+            ASSERT_EQ(0,
+                      testing_support::runIn(dir.path,
+                                             "djpeg a.jpg > /dev/null && identify -format '%m %w "
+                                             "%h %Q' a.jpg > id.txt"));
             EXPECT_EQ("JPEG 40 24 95", testing_support::readBytes(dir / "id.txt"));
         }
     }

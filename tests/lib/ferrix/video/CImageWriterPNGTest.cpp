@@ -66,7 +66,9 @@ TEST_F(CImageWriterPNGTest, WritesEveryFixedFormatInPngOrder)
         {
             testing_support::writeBytes(dir / "out.png", file.bytes);
             ASSERT_EQ(0, testing_support::runIn(
-                             dir.path, "identify -format '%m %w %h %[channels]' out.png > id.txt"));
+                             dir.path,
+                             "pngcheck -q out.png && identify -format '%m %w %h %[channels]' "
+                             "out.png > id.txt"));
             EXPECT_EQ(std::string("PNG 3 2 ") + c.type, testing_support::readBytes(dir / "id.txt"));
         }
     }
