@@ -11,6 +11,7 @@
 #include "video/SExcessProcessBuffer.h"
 #include "video/textureData.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -108,7 +109,35 @@ core::u16 CTextureManager::insert(const boost::intrusive_ptr<ITexture>& texture,
         return id;
     }
     m_textures.getProperties(id)->PixelFormat = format;
+    texture->setId(id);
     return id;
+}
+
+core::u8 CTextureManager::getLayoutHint() const
+{
+    if ((m_flags & EF_SWIZZLED_HINT) != 0)
+    {
+        return ETL_SWIZZLED;
+    }
+    return (m_flags & EF_UNIFORM_PITCH_HINT) != 0 ? ETL_LINEAR_UNIFORM_PITCH : ETL_LINEAR;
+}
+
+bool CTextureManager::remove(core::u16 id, bool force)
+{
+    ITexture* texture = m_textures.get(id).get();
+    // A forced removal may leave the texture alive elsewhere: it is no longer cached then.
+    const boost::intrusive_ptr<ITexture> survivor = force ? m_textures.get(id) : nullptr;
+    if (!m_textures.remove(id, force))
+    {
+        return false;
+    }
+    m_listedTextures.erase(std::remove(m_listedTextures.begin(), m_listedTextures.end(), texture),
+                           m_listedTextures.end());
+    if (survivor)
+    {
+        survivor->setId(INVALID_ID);
+    }
+    return true;
 }
 
 core::u16 CTextureManager::getId(const ITexture* texture) const
@@ -140,6 +169,11 @@ boost::intrusive_ptr<ITexture> CTextureManager::addTexture(const char* name,
         return nullptr;
     }
     (void)insert(texture, static_cast<E_PIXEL_FORMAT>(desc.PixelFormat));
+    if (desc.Listed && std::find(m_listedTextures.begin(), m_listedTextures.end(), texture.get()) ==
+                           m_listedTextures.end())
+    {
+        m_listedTextures.push_back(texture.get());
+    }
     return texture;
 }
 
@@ -156,6 +190,7 @@ boost::intrusive_ptr<ITexture> CTextureManager::addTexture(const core::dimension
     desc.Depth = 1;
     desc.HasMipmaps = (m_driver->getOptions() & EDO_TEXTURE_OPTION) != 0;
     desc.IsRenderTarget = false;
+    desc.LayoutHint = getLayoutHint();
     return addTexture(name, desc, returnExisting);
 }
 
@@ -190,7 +225,7 @@ bool CTextureManager::removeTexture(ITexture* texture)
     }
     // Read before the removal, which may destroy the texture.
     const core::u32 type = texture->getType();
-    if (!m_textures.remove(getId(texture), false))
+    if (!remove(getId(texture), false))
     {
         return false;
     }
@@ -210,7 +245,7 @@ bool CTextureManager::removeTexture(boost::intrusive_ptr<ITexture>& texture)
     const core::u16 id = getId(raw);
     const core::u32 type = raw->getType();
     texture.reset();
-    if (!m_textures.remove(id, false))
+    if (!remove(id, false))
     {
         return false;
     }
@@ -316,7 +351,7 @@ core::u32 CTextureManager::removeAll(bool force)
     core::u32 removed = 0;
     for (const core::u16 id : m_textures.getIdsByName())
     {
-        if (m_textures.remove(id, force))
+        if (remove(id, force))
         {
             ++removed;
         }

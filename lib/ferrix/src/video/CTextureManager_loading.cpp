@@ -161,6 +161,7 @@ boost::intrusive_ptr<ITexture> CTextureManager::loadTextureFromFile(io::IReadFil
     const bool fileMipmaps = desc.HasMipmaps;
     const bool useFileMipmaps = fileMipmaps && (m_flags & EF_USE_FILE_MIPMAPS) != 0;
     desc.HasMipmaps = (m_driver->getOptions() & EDO_TEXTURE_OPTION) != 0 || useFileMipmaps;
+    desc.LayoutHint = getLayoutHint();
     boost::intrusive_ptr<ITexture> texture = m_driver->createTexture(name, desc);
     if (!texture)
     {
@@ -216,6 +217,7 @@ boost::intrusive_ptr<ITexture> CTextureManager::createTextureFromImage(
     desc.HasMipmaps =
         (m_driver->getOptions() & EDO_TEXTURE_OPTION) != 0 || (imageMipmaps && useFileMipmaps);
     desc.IsRenderTarget = false;
+    desc.LayoutHint = getLayoutHint();
     if (layout == ETL_LINEAR_UNIFORM_PITCH && !imageMipmaps)
     {
         desc.Layout = ETL_LINEAR_UNIFORM_PITCH;

@@ -192,6 +192,46 @@ TEST_F(CTextureManagerTest, TakenNamesGiveTheSameTextureOrLetterSuffixes)
     EXPECT_FALSE(textures().addTexture(nullptr, desc2D(1), false));
 }
 
+TEST_F(CTextureManagerTest, IdsHintsAndListedTextures)
+{
+    const TexturePtr plain = textures().addTexture({2, 2}, "plain", EPF_R8G8B8A8, false);
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(textures().getId("plain"), plain->getId());
+    EXPECT_EQ(ETL_LINEAR, plain->getLayoutHint());
+    struct Case
+    {
+        ferrix::core::u32 flags;
+        ferrix::core::u32 hint;
+    };
+    for (const Case& c :
+         {Case{CTextureManager::EF_UNIFORM_PITCH_HINT, ETL_LINEAR_UNIFORM_PITCH},
+          Case{CTextureManager::EF_SWIZZLED_HINT, ETL_SWIZZLED},
+          Case{CTextureManager::EF_SWIZZLED_HINT | CTextureManager::EF_UNIFORM_PITCH_HINT,
+               ETL_SWIZZLED}})
+    {
+        const SScopedTextureManagerFlag flags(&textures(), c.flags, true);
+        EXPECT_EQ(c.hint,
+                  textures().addTexture({2, 2}, "hinted", EPF_R8G8B8A8, false)->getLayoutHint());
+        EXPECT_EQ(c.hint,
+                  textures()
+                      .addTexture("image", textures().createImage(EPF_R8G8B8, {2, 2}), false)
+                      ->getLayoutHint());
+    }
+
+    STextureDesc listed = desc2D(2);
+    listed.Listed = true;
+    TexturePtr first = textures().addTexture("listed", listed, false);
+    const TexturePtr again = textures().addTexture("listed", listed, true);
+    EXPECT_EQ(first, again);
+    ASSERT_EQ(1u, textures().getListedTextures().size());
+    EXPECT_EQ(first.get(), textures().getListedTextures()[0]);
+    // Leaving the cache takes the texture off the list; a forced removal leaves it uncached.
+    const ferrix::core::u16 id = first->getId();
+    EXPECT_TRUE(textures().remove(id, true));
+    EXPECT_TRUE(textures().getListedTextures().empty());
+    EXPECT_EQ(CTextureManager::INVALID_ID, first->getId());
+}
+
 TEST_F(CTextureManagerTest, RemovalLeavesTexturesHeldElsewhereUnlessForced)
 {
     TexturePtr held = textures().addTexture("held", desc2D(2), false);

@@ -186,11 +186,19 @@ public:
         return entry.Name != nullptr ? &entry.Name->second.Props : nullptr;
     }
     /// Forgets the texture of id; unless force only when nobody else holds it.
-    [[nodiscard]] bool remove(core::u16 id, bool force) { return m_textures.remove(id, force); }
+    [[nodiscard]] bool remove(core::u16 id, bool force);
     /// remove on every texture in name order; returns how many went.
     core::u32 removeAll(bool force);
     /// Cached textures.
     core::u32 getTextureCount() const { return m_textures.size(); }
+    /// The textures made from a description with Listed set, without duplicates; not held.
+    const std::vector<ITexture*, core::SAllocator<ITexture*>>& getListedTextures() const
+    {
+        return m_listedTextures;
+    }
+    /// The layout hint new textures get from the flags: Swizzled with EF_SWIZZLED_HINT, else
+    /// Linear Uniform Pitch with EF_UNIFORM_PITCH_HINT, else Linear.
+    core::u8 getLayoutHint() const;
     /// Asks every cached texture with driver storage to free it.
     void clearDriverSpecificResources();
 
@@ -221,6 +229,7 @@ private:
                 core::SAllocator<boost::intrusive_ptr<IImageWriter>>>
         m_writers;
     ITexture* m_placeHolders[EPH_COUNT][ETT_COUNT] = {};
+    std::vector<ITexture*, core::SAllocator<ITexture*>> m_listedTextures;
     core::u32 m_flags = EF_BIND_ON_CREATION | EF_USE_FILE_MIPMAPS;
 };
 

@@ -94,6 +94,10 @@ struct STextureDesc
     core::u32 Depth = 1;
     bool HasMipmaps = false;
     bool IsRenderTarget = false;
+    /// An E_TEXTURE_LAYOUT the texture manager sets from its flags; kept by the texture.
+    core::u8 LayoutHint = ETL_LINEAR;
+    /// The texture manager keeps the texture in its list of listed textures.
+    bool Listed = false;
 };
 
 /// A texture of a video driver, held through boost::intrusive_ptr (count 0 at creation).
@@ -170,6 +174,13 @@ public:
     [[nodiscard]] bool bind(bool discard = false);
 
     const core::stringc& getName() const { return m_name; }
+    /// The id of the texture in its texture manager's cache; 0xFFFF when not cached.
+    core::u16 getId() const { return m_id; }
+    void setId(core::u16 id) { m_id = id; }
+    /// The E_TEXTURE_LAYOUT hint of the description.
+    core::u32 getLayoutHint() const { return m_desc.LayoutHint; }
+    /// The pixel format the texture was asked for (drivers may store another).
+    virtual core::u32 getRequestedPixelFormat() const { return m_desc.PixelFormat; }
     const STextureDesc& getDescription() const { return m_desc; }
     /// The E_TEXTURE_TYPE.
     core::u32 getType() const { return m_desc.Type; }
@@ -305,6 +316,7 @@ private:
 
     core::stringc m_name;
     IVideoDriver* m_driver = nullptr;
+    core::u16 m_id = 0xFFFF;
     STextureDesc m_desc;
     core::u16 m_state = 0;
     core::u16 m_changes = ECF_INITIAL;
