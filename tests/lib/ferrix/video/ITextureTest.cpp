@@ -115,6 +115,36 @@ TEST(ITextureTest, NewTexturesStartFromTheirDescription)
                                         ITexture::ECF_WRAP_T | ITexture::ECF_WRAP_R);
 }
 
+TEST(ITextureTest, MappingNestsOnOneSurfaceAndAllocatesTheClientCopy)
+{
+    STextureDesc desc;
+    desc.Type = ETT_CUBE_MAP;
+    desc.PixelFormat = EPF_L8;
+    desc.Width = 8;
+    desc.Height = 8;
+    desc.HasMipmaps = true;
+    const boost::intrusive_ptr<ITexture> texture(new ITexture("t", nullptr, desc));
+    const auto face = [](int f) { return static_cast<E_TEXTURE_CUBE_MAP_FACE>(f); };
+    // The first CPU mapping allocates the whole client copy.
+    auto* level0 = static_cast<u8*>(texture->map(4, face(0), 0));
+    ASSERT_NE(level0, nullptr);
+    EXPECT_EQ(level0, texture->getData());
+    EXPECT_TRUE(texture->isWholeDataMapped());
+    EXPECT_EQ(texture->lock(), level0) << "the same surface nests";
+    EXPECT_EQ(texture->map(4, face(0), 1), nullptr) << "another level while mapped";
+    texture->unlock();
+    EXPECT_EQ(texture->getMapping().Count, 1);
+    texture->unmap();
+    EXPECT_EQ(texture->getMapping().Count, 0);
+    // Face 1 starts at the chain (64 + 16 + 4 + 1 bytes) rounded up to 128 bytes.
+    EXPECT_EQ(static_cast<u8*>(texture->map(5, face(1), 2)), level0 + 128 + 80);
+    EXPECT_FALSE(texture->isWholeDataMapped());
+    EXPECT_TRUE(texture->isLevelChanged(1, 2));
+    texture->unmap();
+    EXPECT_EQ(texture->map(4, face(6), 0), nullptr) << "no such face";
+    EXPECT_EQ(texture->map(4, face(0), 4), nullptr) << "no such level";
+}
+
 TEST(ITextureTest, CopyParametersTakesSamplingButNotWrapR)
 {
     STextureDesc desc;
