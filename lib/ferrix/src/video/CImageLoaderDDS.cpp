@@ -97,23 +97,6 @@ bool isFourCC(const SHeader& header, const char* code)
     return std::memcmp(header.fourCC, code, 4) == 0;
 }
 
-core::u32 floorLog2(core::u32 value)
-{
-    core::u32 result = 0;
-    while (value > 1)
-    {
-        value >>= 1;
-        ++result;
-    }
-    return result;
-}
-
-/// The levels of a full mipmap chain for the size.
-core::u32 fullChainLength(core::u32 width, core::u32 height, core::u32 depth)
-{
-    return std::max({floorLog2(width), floorLog2(height), floorLog2(depth)}) + 1;
-}
-
 /// What the texture data streaming needs to know of a DDS file's pixel data.
 class CDataInfo : public IImageLoader::IDataInfo
 {
@@ -205,7 +188,7 @@ boost::intrusive_ptr<CImage> CImageLoaderDDS::loadImage(io::IReadFile* file) con
     }
     // The data holds level 0 and the further levels of the count, each at its own size.
     const core::u32 levels = std::max<core::u32>(header.mipMapCount, 1);
-    if (levels > fullChainLength(header.width, header.height, 1))
+    if (levels > detail::fullChainLength(header.width, header.height, 1))
     {
         os::Printer::log("Bad DDS mipmap count", name, ELL_ERROR);
         return nullptr;
@@ -270,7 +253,7 @@ bool CImageLoaderDDS::loadTextureHeader(io::IReadFile* file, STextureDesc& desc)
     desc.HasMipmaps = (header.caps & DDSCAPS_MIPMAP) != 0;
     if (desc.HasMipmaps)
     {
-        const core::u32 expected = fullChainLength(header.width, header.height, depth);
+        const core::u32 expected = detail::fullChainLength(header.width, header.height, depth);
         if (header.mipMapCount != expected)
         {
             os::Printer::logf(ELL_ERROR,

@@ -109,17 +109,6 @@ E_PIXEL_FORMAT formatOf(const SPixelType& type, u32 flags)
     return (flags & FLAG_ALPHA) != 0 ? type.AlphaFormat : type.Format;
 }
 
-u32 floorLog2(u32 value)
-{
-    u32 result = 0;
-    while (value > 1)
-    {
-        value >>= 1;
-        ++result;
-    }
-    return result;
-}
-
 /// Reads the header from the start of file and leaves the file at the pixel data. False (logged
 /// only for an incomplete mipmap chain) when the header is short or inconsistent.
 bool readPVRHeader(io::IReadFile* file, SPVRHeader& header, bool& btex)
@@ -156,10 +145,11 @@ bool readPVRHeader(io::IReadFile* file, SPVRHeader& header, bool& btex)
     {
         return true;
     }
-    const u32 volumeLevels =
-        (header.Flags & FLAG_VOLUME) != 0 ? floorLog2(std::max(header.SurfaceCount, 1u)) : 0;
+    const u32 volumeLevels = (header.Flags & FLAG_VOLUME) != 0
+                                 ? detail::floorLog2(std::max(header.SurfaceCount, 1u))
+                                 : 0;
     if (header.MipMapCount !=
-        std::max({floorLog2(header.Width), floorLog2(header.Height), volumeLevels}))
+        std::max({detail::floorLog2(header.Width), detail::floorLog2(header.Height), volumeLevels}))
     {
         os::Printer::logf(ELL_ERROR, "loading %s: incomplete mipmap chain not supported",
                           file->getFileName());

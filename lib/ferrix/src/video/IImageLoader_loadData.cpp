@@ -33,17 +33,6 @@ constexpr u32 FACE_ALIGNMENT = 128;
 constexpr u32 ACCESS_WRITE_LOCAL = 4;
 constexpr u32 ACCESS_READ_WRITE_LOCAL = 5;
 
-u32 floorLog2(u32 value)
-{
-    u32 result = 0;
-    while (value > 1)
-    {
-        value >>= 1;
-        ++result;
-    }
-    return result;
-}
-
 u32 levelSide(u32 side, u32 level)
 {
     return level >= 32 ? 1 : std::max(side >> level, 1u);
@@ -166,9 +155,7 @@ u32 ITextureDataLoading::fileLevels() const
     }
     const auto width = static_cast<u32>(std::max(m_fileDesc.Width, 1));
     const auto height = static_cast<u32>(std::max(m_fileDesc.Height, 1));
-    return std::max(
-               {floorLog2(width), floorLog2(height), floorLog2(std::max(m_fileDesc.Depth, 1u))}) +
-           1;
+    return detail::fullChainLength(width, height, m_fileDesc.Depth);
 }
 
 u64 ITextureDataLoading::fileLevelBytes(u32 level) const

@@ -3,6 +3,8 @@
 #include "ferrix/core/types.h"
 #include "ferrix/io/IReadFile.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 
 // Small checked reads shared by the image loaders: every size taken from a file is compared with
@@ -34,6 +36,18 @@ inline bool readExactly(io::IReadFile* file, void* buffer, core::u64 count)
         count -= chunk;
     }
     return true;
+}
+
+/// floor(log2(value)); 0 for 0 and 1.
+inline core::u32 floorLog2(core::u32 value)
+{
+    return value > 1 ? static_cast<core::u32>(std::bit_width(value)) - 1 : 0;
+}
+
+/// The levels of a full mipmap chain for the size (sides of 0 count as 1).
+inline core::u32 fullChainLength(core::u32 width, core::u32 height, core::u32 depth)
+{
+    return std::max({floorLog2(width), floorLog2(height), floorLog2(depth)}) + 1;
 }
 
 /// True when name holds either text anywhere (a null text never matches).

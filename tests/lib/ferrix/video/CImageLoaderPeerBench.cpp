@@ -3,6 +3,8 @@
 #include "ferrix/video/CImage.h"
 #include "ferrix/video/IImageLoader.h"
 #include "ferrix/video/IImageWriter.h"
+#include "ferrix/video/ITexture.h"
+#include "ferrix/video/pixelFormatConversion.h"
 #include "io/XmlTestSupport.h"
 #include "support/PeerComparison.h"
 #include "support/video/ImageFixtures.h"
@@ -158,5 +160,94 @@ void BM_Png24Bit(benchmark::State& state)
     compareLoaders(state, "PNG 2048x2048 24-bit", createImageLoaderPNG(), bytes);
 }
 BENCHMARK(BM_Png24Bit)->Unit(benchmark::kMillisecond);
+
+/// stb_image decoding bytes; false when it fails.
+bool stbDecode(const std::string& bytes)
+{
+    int width = 0;
+    int height = 0;
+    int components = 0;
+    stbi_uc* pixels =
+        stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                              static_cast<int>(bytes.size()), &width, &height, &components, 0);
+    stbi_image_free(pixels);
+    return pixels != nullptr;
+}
+
+/// Times ours against stb_image decoding the PNG of the same picture.
+template <class Ours>
+void compareWithPngDecode(benchmark::State& state, const char* what, Ours&& ours)
+{
+    const std::string png = pngBytes(pixelsBGR());
+    testing_support::PeerComparison comparison;
+    for (auto _ : state)
+    {
+        if (!comparison.round(ours, [&] { return stbDecode(png); }))
+        {
+            state.SkipWithError("an operation failed");
+            return;
+        }
+    }
+    comparison.report(state, what, "stb_image PNG");
+}
+
+void BM_PvrTexture(benchmark::State& state)
+{
+    // The picture as an R8G8B8 PVR file (pixel type 21), streamed into a texture.
+    std::string bytes(52, '\0');
+    const core::u32 fields[] = {52, SIDE, SIDE, 0, 21, SIDE * SIDE * 3};
+    for (std::size_t f = 0; f < 6; ++f)
+    {
+        for (std::size_t i = 0; i < 4; ++i)
+        {
+            bytes[4 * f + i] = static_cast<char>(fields[f] >> (8 * i));
+        }
+    }
+    bytes.replace(44, 4, "PVR!");
+    bytes[48] = 1;
+    bytes += pixelsBGR();
+    const boost::intrusive_ptr<IImageLoader> loader(createImageLoaderPVR(), false);
+    compareWithPngDecode(
+        state, "PVR 2048x2048 R8G8B8 texture load",
+        [&]
+        {
+            io::IReadFile* file = io::createMemoryReadFile(
+                const_cast<char*>(bytes.data()), static_cast<long>(bytes.size()), "in.pvr", false);
+            STextureDesc desc;
+            bool ok = loader->loadTextureHeader(file, desc);
+            const boost::intrusive_ptr<ITexture> texture = new ITexture("bench", nullptr, desc);
+            ok = ok && loader->loadTextureData(file, texture, desc);
+            file->drop();
+            return ok;
+        });
+}
+BENCHMARK(BM_PvrTexture)->Unit(benchmark::kMillisecond);
+
+void BM_ConvertRGBToR5G6B5(benchmark::State& state)
+{
+    const std::string pixels = pixelsBGR();
+    std::string out(static_cast<std::size_t>(SIDE) * SIDE * 2, '\0');
+    compareWithPngDecode(state, "convert 2048x2048 B8G8R8 to R5G6B5",
+                         [&]
+                         {
+                             return pixel_format::convert(EPF_B8G8R8, pixels.data(), 0, EPF_R5G6B5,
+                                                          out.data(), 0, SIDE, SIDE, false);
+                         });
+}
+BENCHMARK(BM_ConvertRGBToR5G6B5)->Unit(benchmark::kMillisecond);
+
+void BM_ConvertPVRTCToRGBA(benchmark::State& state)
+{
+    const std::string blocks = pixelsBGR().substr(0, static_cast<std::size_t>(SIDE) * SIDE / 2);
+    std::string out(static_cast<std::size_t>(SIDE) * SIDE * 4, '\0');
+    compareWithPngDecode(state, "decode 2048x2048 PVRTC 4 bpp to R8G8B8A8",
+                         [&]
+                         {
+                             return pixel_format::convert(EPF_COMPRESSED_RGBA_PVRTC_4BPP,
+                                                          blocks.data(), 0, EPF_R8G8B8A8,
+                                                          out.data(), 0, SIDE, SIDE, false);
+                         });
+}
+BENCHMARK(BM_ConvertPVRTCToRGBA)->Unit(benchmark::kMillisecond);
 
 }  // namespace
