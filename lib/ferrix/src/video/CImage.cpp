@@ -315,8 +315,16 @@ void CImage::copyTo(CImage* target, const core::position2d<core::s32>& position,
     }
     const auto levelWidth = static_cast<core::s32>(levelSide(target->m_size.width, level));
     const auto levelHeight = static_cast<core::s32>(levelSide(target->m_size.height, level));
-    const core::rect<core::s32> clip =
-        clipRect != nullptr ? *clipRect : core::rect<core::s32>(0, 0, levelWidth, levelHeight);
+    // The clip rectangle never reaches outside the target level, and the source rectangle never
+    // outside this image: either would read or write past a buffer.
+    core::rect<core::s32> clip(0, 0, levelWidth, levelHeight);
+    if (clipRect != nullptr)
+    {
+        clip.upperLeftCorner.x = std::max(clip.upperLeftCorner.x, clipRect->upperLeftCorner.x);
+        clip.upperLeftCorner.y = std::max(clip.upperLeftCorner.y, clipRect->upperLeftCorner.y);
+        clip.lowerRightCorner.x = std::min(clip.lowerRightCorner.x, clipRect->lowerRightCorner.x);
+        clip.lowerRightCorner.y = std::min(clip.lowerRightCorner.y, clipRect->lowerRightCorner.y);
+    }
     if (position.x > clip.lowerRightCorner.x || position.y > clip.lowerRightCorner.y)
     {
         return;
@@ -324,6 +332,18 @@ void CImage::copyTo(CImage* target, const core::position2d<core::s32>& position,
     core::rect<core::s32> source = sourceRect;
     core::s32 x = position.x;
     core::s32 y = position.y;
+    if (source.upperLeftCorner.x < 0)
+    {
+        x -= source.upperLeftCorner.x;
+        source.upperLeftCorner.x = 0;
+    }
+    if (source.upperLeftCorner.y < 0)
+    {
+        y -= source.upperLeftCorner.y;
+        source.upperLeftCorner.y = 0;
+    }
+    source.lowerRightCorner.x = std::min(source.lowerRightCorner.x, m_size.width);
+    source.lowerRightCorner.y = std::min(source.lowerRightCorner.y, m_size.height);
     if (x < clip.upperLeftCorner.x)
     {
         source.upperLeftCorner.x += clip.upperLeftCorner.x - x;
@@ -451,7 +471,8 @@ void CImage::copyToScaling(void* target, core::u32 width, core::u32 height, E_PI
             {
                 const float value =
                     total > 0.0f ? (static_cast<float>(bias) + sums[table[k]]) / total : 0.0f;
-                out[4 * i + k] = static_cast<core::u8>(static_cast<core::u32>(value));
+                // A bias may push the quotient past the byte: it saturates instead of wrapping.
+                out[4 * i + k] = static_cast<core::u8>(std::clamp(value, 0.0f, 255.0f));
             }
             x0 = x1;
         }

@@ -111,6 +111,15 @@ TEST(CImageTest, ClippedCopies)
     const Bytes before = dataOf(*target);
     source->copyTo(target.get(), core::position2d<core::s32>(4, 0));
     EXPECT_EQ(before, dataOf(*target));
+
+    // A clip rectangle larger than the target and a source rectangle reaching outside the source
+    // are both cut: only what lies inside both images is copied.
+    const Ptr small(new CImage(EPF_L8, core::dimension2d<core::s32>(2, 2)));
+    std::fill(small->getData(), small->getData() + 4, 0xee);
+    const core::rect<core::s32> everywhere(-100, -100, 100, 100);
+    source->copyTo(small.get(), core::position2d<core::s32>(0, 0),
+                   core::rect<core::s32>(-1, 2, 9, 9), &everywhere, 0);
+    EXPECT_EQ((Bytes{0xee, 8, 0xee, 12}), dataOf(*small));
 }
 
 TEST(CImageTest, BoxFilterScaling)
@@ -143,7 +152,8 @@ TEST(CImageTest, BoxFilterScaling)
     EXPECT_EQ((Bytes{40, 80}), scaled(1, 3, {30, 60, 90}, 1, 2, 0));
     EXPECT_EQ((Bytes{32, 200}), scaled(1, 5, {10, 20, 100, 200, 250}, 1, 2, 0));
     EXPECT_EQ((Bytes{0, 0, 100, 100}), scaled(2, 1, {0, 100}, 4, 1, 0));
-    EXPECT_EQ((Bytes{11, 0}), scaled(2, 1, {10, 255}, 2, 1, 1));
+    // The bias saturates at 255 instead of wrapping to 0.
+    EXPECT_EQ((Bytes{11, 255}), scaled(2, 1, {10, 255}, 2, 1, 1));
 }
 
 }  // namespace
