@@ -2,6 +2,7 @@
 
 #include "ferrix/memory/allocHooks.h"
 #include "ferrix/video/IVideoDriver.h"
+#include "video/SDebuggerEvent.h"
 
 #include <algorithm>
 
@@ -271,6 +272,7 @@ void ITexture::copyParametersFrom(const ITexture& other)
 
 void* ITexture::map(core::u32 access, E_TEXTURE_CUBE_MAP_FACE face, core::u8 level)
 {
+    const detail::SDebuggerEvent event(debugger::EEK_TEX_LOCK);
     const auto faceIndex = static_cast<core::u32>(face);
     if (m_mapping.Count != 0)
     {
@@ -312,6 +314,7 @@ void* ITexture::map(core::u32 access, E_TEXTURE_CUBE_MAP_FACE face, core::u8 lev
 
 void ITexture::unmap()
 {
+    const detail::SDebuggerEvent event(debugger::EEK_TEX_UNLOCK);
     if (m_mapping.Count > 1)
     {
         --m_mapping.Count;

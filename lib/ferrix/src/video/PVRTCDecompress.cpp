@@ -7,6 +7,8 @@
 // each pair; the extra high bits of the longer side follow.
 #include "video/PVRTCDecompress.h"
 
+#include "video/SExcessProcessBuffer.h"
+
 #include <algorithm>
 
 namespace ferrix::video::detail
@@ -21,6 +23,15 @@ using core::u8;
 struct SColour
 {
     u32 c[4];
+};
+
+/// One block unpacked: its modulation bits, mode and both colours widened to 8 bits.
+struct SBlock
+{
+    u32 Modulation;
+    bool PunchThrough;
+    SColour A;
+    SColour B;
 };
 
 /// The value's bits repeated to fill 8 bits.
@@ -74,15 +85,36 @@ u32 bitsFor(u32 count)
 class CDecoder
 {
 public:
-    CDecoder(const u8* data, bool twoBitMode, u32 width, u32 height)
+    CDecoder(const u8* data, bool twoBitMode, u32 width, u32 height, SBlock* blocks)
         : m_data(data),
           m_twoBit(twoBitMode),
           m_blockWidth(twoBitMode ? 8 : 4),
           m_blocksX(std::max((width + m_blockWidth - 1) / m_blockWidth, 2u)),
           m_blocksY(std::max((height + 3) / 4, 2u)),
           m_bitsX(bitsFor(m_blocksX)),
-          m_bitsY(bitsFor(m_blocksY))
+          m_bitsY(bitsFor(m_blocksY)),
+          m_blocks(blocks)
     {
+        // Every block is unpacked once, in row order, so that the pixels only filter.
+        for (u32 by = 0; by < m_blocksY; ++by)
+        {
+            for (u32 bx = 0; bx < m_blocksX; ++bx)
+            {
+                SBlock& block = m_blocks[by * m_blocksX + bx];
+                block.Modulation = word(bx, by, 0);
+                const u32 colours = word(bx, by, 1);
+                block.PunchThrough = (colours & 1) != 0;
+                block.A = colourA(colours);
+                block.B = colourB(colours);
+            }
+        }
+    }
+
+    /// Blocks of an image of width × height (at least 2 × 2).
+    static u32 blockCount(bool twoBitMode, u32 width, u32 height)
+    {
+        const u32 blockWidth = twoBitMode ? 8 : 4;
+        return std::max((width + blockWidth - 1) / blockWidth, 2u) * std::max((height + 3) / 4, 2u);
     }
 
     void decode(u32 width, u32 height, u8* rgba) const
@@ -138,8 +170,9 @@ private:
                        m_blockWidth;
         const u32 py =
             static_cast<u32>(y - static_cast<int>(by * 4) + static_cast<int>(m_blocksY * 4)) % 4;
-        const u32 bits = word(bx, by, 0);
-        const bool mode = (word(bx, by, 1) & 1) != 0;
+        const SBlock& block = m_blocks[by * m_blocksX + bx];
+        const u32 bits = block.Modulation;
+        const bool mode = block.PunchThrough;
         punchThrough = false;
         if (!m_twoBit)
         {
@@ -198,13 +231,11 @@ private:
         u32 b[4] = {};
         for (u32 k = 0; k < 4; ++k)
         {
-            const u32 colours = word(xs[k], ys[k], 1);
-            const SColour ca = colourA(colours);
-            const SColour cb = colourB(colours);
+            const SBlock& block = m_blocks[ys[k] * m_blocksX + xs[k]];
             for (u32 ch = 0; ch < 4; ++ch)
             {
-                a[ch] += weights[k] * ca.c[ch];
-                b[ch] += weights[k] * cb.c[ch];
+                a[ch] += weights[k] * block.A.c[ch];
+                b[ch] += weights[k] * block.B.c[ch];
             }
         }
         const u32 total = m_blockWidth * 4;
@@ -229,13 +260,22 @@ private:
     u32 m_blocksY;
     u32 m_bitsX;
     u32 m_bitsY;
+    SBlock* m_blocks;
 };
 
 }  // namespace
 
-void PVRTCDecompress(const u8* data, bool twoBitMode, u32 width, u32 height, u8* rgba)
+bool PVRTCDecompress(const u8* data, bool twoBitMode, u32 width, u32 height, u8* rgba)
 {
-    CDecoder(data, twoBitMode, width, height).decode(width, height, rgba);
+    const SExcessProcessBuffer blocks(
+        sizeof(SBlock) * static_cast<core::u64>(CDecoder::blockCount(twoBitMode, width, height)));
+    if (blocks.get() == nullptr)
+    {
+        return false;
+    }
+    CDecoder(data, twoBitMode, width, height, reinterpret_cast<SBlock*>(blocks.get()))
+        .decode(width, height, rgba);
+    return true;
 }
 
 }  // namespace ferrix::video::detail

@@ -628,7 +628,11 @@ bool decompress(E_PIXEL_FORMAT sourceFormat, const u8* source, u32 sourcePitch,
     const u32 naturalPitch = computePitch(EPF_R8G8B8A8, width);
     if (destinationFormat == EPF_R8G8B8A8 && destinationPitch == naturalPitch)
     {
-        video::detail::PVRTCDecompress(source, twoBitMode, width, height, destination);
+        if (!video::detail::PVRTCDecompress(source, twoBitMode, width, height, destination))
+        {
+            os::Printer::log("pixel conversion: out of scratch memory", ELL_ERROR);
+            return false;
+        }
         return !flip || convert(EPF_R8G8B8A8, destination, naturalPitch, EPF_R8G8B8A8, destination,
                                 naturalPitch, width, height, true);
     }
@@ -642,7 +646,11 @@ bool decompress(E_PIXEL_FORMAT sourceFormat, const u8* source, u32 sourcePitch,
         os::Printer::log("pixel conversion: out of scratch memory", ELL_ERROR);
         return false;
     }
-    video::detail::PVRTCDecompress(source, twoBitMode, width, height, scratch.get());
+    if (!video::detail::PVRTCDecompress(source, twoBitMode, width, height, scratch.get()))
+    {
+        os::Printer::log("pixel conversion: out of scratch memory", ELL_ERROR);
+        return false;
+    }
     return convert(EPF_R8G8B8A8, scratch.get(), naturalPitch, destinationFormat, destination,
                    destinationPitch, width, height, flip);
 }

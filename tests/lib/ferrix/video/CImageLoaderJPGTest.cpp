@@ -93,6 +93,14 @@ TEST_F(CImageLoaderJPGTest, BrokenFilesFailWithALogLine)
         ASSERT_FALSE(logger.lines.empty());
         EXPECT_EQ(0u, logger.lines.back().text.rfind("JPEG FATAL ERROR: ", 0));
     }
+    // Cut inside the scan and closed with an end marker: the library would only warn and fill
+    // the rest with grey.
+    logger.lines.clear();
+    const std::size_t scan = file.find("\xff\xda");
+    ASSERT_NE(std::string::npos, scan);
+    EXPECT_FALSE(loadBytes(*loader, file.substr(0, scan + 18) + "\xff\xd9", "a.jpg"));
+    ASSERT_FALSE(logger.lines.empty());
+    EXPECT_EQ(0u, logger.lines.back().text.rfind("JPEG FATAL ERROR: ", 0));
     logger.lines.clear();
     EXPECT_FALSE(loadBytes(*loader, "not a jpeg at all", "a.jpg"));
     EXPECT_FALSE(logger.lines.empty());

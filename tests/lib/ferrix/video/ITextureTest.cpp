@@ -1,5 +1,6 @@
 #include "ferrix/video/ITexture.h"
 
+#include "ferrix/debugger/CDebugger.h"
 #include "ferrix/memory/allocHooks.h"
 
 #include <gtest/gtest.h>
@@ -125,6 +126,8 @@ TEST(ITextureTest, MappingNestsOnOneSurfaceAndAllocatesTheClientCopy)
     desc.HasMipmaps = true;
     const boost::intrusive_ptr<ITexture> texture(new ITexture("t", nullptr, desc));
     const auto face = [](int f) { return static_cast<E_TEXTURE_CUBE_MAP_FACE>(f); };
+    ferrix::debugger::CDebugger debugger;
+    debugger.init(nullptr);
     // The first CPU mapping allocates the whole client copy.
     auto* level0 = static_cast<u8*>(texture->map(4, face(0), 0));
     ASSERT_NE(level0, nullptr);
@@ -143,6 +146,9 @@ TEST(ITextureTest, MappingNestsOnOneSurfaceAndAllocatesTheClientCopy)
     texture->unmap();
     EXPECT_EQ(texture->map(4, face(6), 0), nullptr) << "no such face";
     EXPECT_EQ(texture->map(4, face(0), 4), nullptr) << "no such level";
+    // Every map and unmap shows in the profiler.
+    EXPECT_EQ(6u, debugger.getEventCount(ferrix::debugger::EEK_TEX_LOCK));
+    EXPECT_EQ(3u, debugger.getEventCount(ferrix::debugger::EEK_TEX_UNLOCK));
 }
 
 TEST(ITextureTest, CopyParametersTakesSamplingButNotWrapR)

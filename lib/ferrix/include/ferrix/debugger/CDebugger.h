@@ -29,6 +29,8 @@ enum E_EVENT_KIND : core::u32
     EEK_SWAP = 3,
     EEK_DRAW = 4,
     EEK_DRAW_IMPL = 5,
+    EEK_TEX_LOCK = 7,
+    EEK_TEX_UNLOCK = 8,
     EEK_MAP_IMPL = 9,
     EEK_UNMAP_IMPL = 10,
     EEK_PUSH_RENDER_TARGET = 11,
