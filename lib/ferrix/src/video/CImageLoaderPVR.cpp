@@ -36,6 +36,8 @@ constexpr u32 FLAG_CUBE_MAP = 0x1000;
 constexpr u32 FLAG_VOLUME = 0x4000;
 constexpr u32 FLAG_ALPHA = 0x8000;
 
+// ---- Header ----
+
 struct SPVRHeader
 {
     u32 HeaderSize;
@@ -172,6 +174,8 @@ public:
 private:
     u32 m_fileDataSize;
 };
+
+// ---- Loader ----
 
 /// PVR version 2 files, plain or behind the BTEX prefix.
 class CImageLoaderPVR : public IImageLoader

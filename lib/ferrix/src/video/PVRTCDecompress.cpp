@@ -20,6 +20,8 @@ namespace
 using core::u32;
 using core::u8;
 
+// ---- Block colours ----
+
 struct SColour
 {
     u32 c[4];
@@ -81,6 +83,8 @@ u32 bitsFor(u32 count)
     }
     return bits;
 }
+
+// ---- Decoder ----
 
 class CDecoder
 {
