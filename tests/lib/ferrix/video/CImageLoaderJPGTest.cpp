@@ -139,7 +139,7 @@ TEST_F(CImageLoaderJPGTest, SizesAreCheckedBeforeDecodingAndWideRowsFit)
         source->getData()[i + 2] = 0x40;
     }
     testing_support::ShortWriteFile file(1 << 22);
-    const boost::intrusive_ptr<IImageWriter> writer(createImageWriterJPG(), false);
+    const boost::intrusive_ptr<IImageWriter> writer = createImageWriterJPG();
     ASSERT_TRUE(writer->writeImage(&file, source, 95));
     const auto wide = loadBytes(*loader, file.bytes, "w.jpg");
     ASSERT_TRUE(wide);

@@ -57,7 +57,7 @@ protected:
         return loader->loadTextureHeader(file.get(), desc);
     }
 
-    boost::intrusive_ptr<IImageLoader> loader{createImageLoaderPVR(), false};
+    boost::intrusive_ptr<IImageLoader> loader = createImageLoaderPVR();
     testing_support::CapturingLogger logger;
 };
 

@@ -206,18 +206,17 @@ void BM_PvrTexture(benchmark::State& state)
     bytes.replace(44, 4, "PVR!");
     bytes[48] = 1;
     bytes += pixelsBGR();
-    const boost::intrusive_ptr<IImageLoader> loader(createImageLoaderPVR(), false);
+    const boost::intrusive_ptr<IImageLoader> loader = createImageLoaderPVR();
     compareWithPngDecode(
         state, "PVR 2048x2048 R8G8B8 texture load",
         [&]
         {
-            io::IReadFile* file = io::createMemoryReadFile(
+            const boost::intrusive_ptr<io::IReadFile> file = io::createMemoryReadFile(
                 const_cast<char*>(bytes.data()), static_cast<long>(bytes.size()), "in.pvr", false);
             STextureDesc desc;
-            bool ok = loader->loadTextureHeader(file, desc);
+            bool ok = loader->loadTextureHeader(file.get(), desc);
             const boost::intrusive_ptr<ITexture> texture = new ITexture("bench", nullptr, desc);
-            ok = ok && loader->loadTextureData(file, texture, desc);
-            file->drop();
+            ok = ok && loader->loadTextureData(file.get(), texture, desc);
             return ok;
         });
 }

@@ -23,9 +23,8 @@ using namespace ferrix;
 using namespace ferrix::video;
 
 /// A small valid image file written by writer.
-std::string written(IImageWriter* created)
+std::string written(const boost::intrusive_ptr<IImageWriter>& writer)
 {
-    const boost::intrusive_ptr<IImageWriter> writer(created, false);
     const boost::intrusive_ptr<CImage> image =
         new CImage(EPF_R8G8B8A8, core::dimension2d<core::s32>(9, 7));
     for (core::u32 i = 0; i < image->getDataSize(); ++i)
@@ -80,7 +79,7 @@ std::string pvrFile()
 struct SFormat
 {
     const char* name;
-    IImageLoader* (*create)();
+    boost::intrusive_ptr<IImageLoader> (*create)();
     std::string sample;
 };
 
@@ -124,7 +123,7 @@ TEST(IImageLoaderTest, HostileBytesAreRefusedSafely)
     for (const SFormat& format : formats)
     {
         SCOPED_TRACE(format.name);
-        const boost::intrusive_ptr<IImageLoader> loader(format.create(), false);
+        const boost::intrusive_ptr<IImageLoader> loader = format.create();
         const std::string& sample = format.sample;
         ASSERT_FALSE(sample.empty());
         for (int round = 0; round < 100; ++round)
