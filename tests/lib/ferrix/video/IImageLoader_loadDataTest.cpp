@@ -37,7 +37,7 @@ public:
     {
         return m_file->seek(position, relative);
     }
-    IReadFile* clone() const override { return nullptr; }
+    boost::intrusive_ptr<IReadFile> clone() const override { return nullptr; }
     long getSize() const override { return m_file->getSize(); }
     long getPos() const override { return m_file->getPos(); }
     const char* getFileName() const override { return "tex.bin"; }
