@@ -45,10 +45,8 @@ boost::intrusive_ptr<io::IReadFile> openSource(const char* fileName)
     {
         return nullptr;
     }
-    return boost::intrusive_ptr<io::IReadFile>(
-        io::createMemoryReadFile(const_cast<char*>(text), static_cast<long>(std::strlen(text)),
-                                 fileName, false),
-        false);
+    return io::createMemoryReadFile(const_cast<char*>(text), static_cast<long>(std::strlen(text)),
+                                    fileName, false);
 }
 
 }  // namespace
