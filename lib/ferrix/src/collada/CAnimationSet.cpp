@@ -5,9 +5,9 @@
 #include "ferrix/collada/CResFileManager.h"
 #include "ferrix/collada/IColladaSceneNodeAnimatorChannelType.h"
 #include "ferrix/collada/animation_track/ITrack.h"
+#include "ferrix/os/Printer.h"
 #include "ferrix/res/File.h"
 
-#include <cstdio>
 #include <cstring>
 
 // Channel records stay in the file that first brought them; names in them (target, material
@@ -87,8 +87,8 @@ int CAnimationSet::addAnimationLibrary(const char* fileName)
     CResFile* file = manager != nullptr ? manager->load(fileName, false) : nullptr;
     if (file == nullptr)
     {
-        std::printf("ERROR: CAnimationSet::addAnimationLibrary: Unable to add url: %s\n",
-                    fileName != nullptr ? fileName : "");
+        os::Printer::logf(ELL_ERROR, "animation set: unable to add animation library %s",
+                          fileName != nullptr ? fileName : "(null)");
         return getAnimationCount() - 1;
     }
     const core::u8 autoUnload = manager->AutoUnload;

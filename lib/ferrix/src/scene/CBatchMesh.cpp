@@ -2,7 +2,7 @@
 
 #include "ferrix/core/meshQuantization.h"
 #include "ferrix/core/processBuffer.h"
-#include "ferrix/core/randomString.h"
+#include "ferrix/core/uniqueName.h"
 #include "ferrix/memory/allocHooks.h"
 #include "ferrix/memory/mathPools.h"
 #include "ferrix/os/Timer.h"
@@ -27,7 +27,6 @@ namespace
 {
 
 constexpr core::u32 NO_SEGMENT = 0xFFFFFFFFu;
-constexpr core::s32 MATERIAL_NAME_LENGTH = 14;
 constexpr core::u32 RECORD_ALIGNMENT = 8;
 
 const core::aabbox3df DEFAULT_BOX(-1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f);
@@ -123,7 +122,7 @@ void CBatchMesh::setBuffer(core::u32 batch, const boost::intrusive_ptr<CMeshBuff
     {
         return;
     }
-    entry.Material = material->clone(core::randomString(MATERIAL_NAME_LENGTH).c_str());
+    entry.Material = material->clone(core::uniqueName("BatchMaterial").c_str());
     const video::CMaterialRenderer* renderer = material->getRenderer().get();
     if (renderer == nullptr)
     {

@@ -1,7 +1,7 @@
 #include "ferrix/scene/batchCompileCallbacks.h"
 
 #include "ferrix/core/materialParameters.h"
-#include "ferrix/core/randomString.h"
+#include "ferrix/core/uniqueName.h"
 #include "ferrix/memory/allocHooks.h"
 #include "ferrix/os/Printer.h"
 #include "ferrix/scene/CAppendMeshBuffer.h"
@@ -11,23 +11,16 @@
 #include "ferrix/video/IVideoDriver.h"
 #include "video/SDebuggerEvent.h"
 
-#include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 
 namespace ferrix::scene
 {
 
-core::s32 g_bigV = 0;
-core::s32 g_bigI = 0;
-
 namespace
 {
 
 constexpr core::u32 NO_BATCH = 0xFFFFFFFFu;
-constexpr core::s32 CLONE_NAME_LENGTH = 14;
-constexpr core::s32 RENDERER_NAME_LENGTH = 20;
 
 // A client-owned copy of the first bytes of source; null when it cannot be made.
 boost::intrusive_ptr<video::IBuffer> copyBuffer(video::IVideoDriver& driver,
@@ -106,11 +99,6 @@ void SDefaultEndOfBatchCallback::operator()(CAppendMeshBuffer* buffer, video::CM
     }
     const core::u32 vertexBytes = buffer->getVertexBytesUsed();
     const core::u32 indexBytes = buffer->getIndexBytesUsed();
-    g_bigV = std::max(g_bigV, static_cast<core::s32>(vertexBytes));
-    g_bigI = std::max(g_bigI, static_cast<core::s32>(indexBytes));
-    std::printf("-------------------------------------------------------\n");
-    std::printf("VERTEX: %d INDEX: %d\n", g_bigV, g_bigI);
-
     const core::u32 batch = SegmentCallback->CurrentBatch;
     // The next segment opens a new batch, whatever happens to this one.
     SegmentCallback->CurrentBatch = NO_BATCH;
@@ -146,9 +134,8 @@ void SDefaultEndOfBatchCallback::operator()(CAppendMeshBuffer* buffer, video::CM
     const video::detail::SDebuggerEvent event(debugger::EEK_DRAW);
     SBatchConfig& config = Batches[batch];
     config.MeshBuffer = new CMeshBuffer(streams, primitives);
-    config.Material = material != nullptr
-                          ? material->clone(core::randomString(CLONE_NAME_LENGTH).c_str())
-                          : nullptr;
+    config.Material =
+        material != nullptr ? material->clone(core::uniqueName("BatchMaterial").c_str()) : nullptr;
     if (config.Material && config.Material->getRenderer())
     {
         const video::SRenderPass* pass =
@@ -186,7 +173,7 @@ void SDefaultEndOfBatchCallback::finalize()
             techniques[0].Passes.push_back(*firstPass);
             techniques[0].Passes[0].RenderState = config.PassRenderState;
             boost::intrusive_ptr<video::CMaterialRenderer> renderer =
-                new video::CMaterialRenderer(core::randomString(RENDERER_NAME_LENGTH).c_str(),
+                new video::CMaterialRenderer(core::uniqueName("BatchRenderer").c_str(),
                                              std::move(parameters), std::move(techniques));
             // Parameters the copy below does not reach keep neutral values.
             renderer->initParametersToIdentity();

@@ -67,7 +67,13 @@ TEST(CBatchMesh, SetBufferGivesTheBatchItsOwnMaterial)
     ASSERT_TRUE(own);
     EXPECT_NE(own, material);
     EXPECT_EQ(own->getRenderer(), material->getRenderer());
-    EXPECT_EQ(own->getName().size(), 14u);
+    // A second copy of the same material, here or in another mesh, never shares its name.
+    boost::intrusive_ptr<CBatchMesh> other = new CBatchMesh();
+    other->addBatch();
+    other->setBuffer(0, nullptr, material);
+    ASSERT_TRUE(other->getMaterial(0));
+    EXPECT_NE(other->getMaterial(0)->getName(), own->getName());
+    EXPECT_NE(own->getName(), material->getName());
     const auto map = mesh->getMaterialVertexAttributeMap(0);
     ASSERT_TRUE(map);
     EXPECT_NE(map->get(2), nullptr);

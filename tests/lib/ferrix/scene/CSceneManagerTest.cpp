@@ -1,6 +1,5 @@
 #include "ferrix/scene/CSceneManager.h"
 
-#include "ferrix/core/randomString.h"
 #include "ferrix/io/CFileSystem.h"
 #include "ferrix/io/IAttributes.h"
 #include "ferrix/io/IReadFile.h"
@@ -366,18 +365,6 @@ TEST_F(CSceneManagerTest, NewSceneManagerCanCloneTheContent)
     EXPECT_STREQ(a.getName(), "a");
     EXPECT_EQ(a.getSceneManager(), cloned.get());
     EXPECT_EQ(cloned->getRootSceneNode()->getType(), ferrix::scene::ESNT_SCENE_MANAGER);
-}
-
-TEST(RandomStringTest, DrawsFromTheAlphanumericAlphabet)
-{
-    EXPECT_TRUE(ferrix::core::randomString(0).empty());
-    EXPECT_TRUE(ferrix::core::randomString(-3).empty());
-    const ferrix::core::stringc text = ferrix::core::randomString(14);
-    ASSERT_EQ(text.size(), 14u);
-    for (const char c : text)
-    {
-        EXPECT_TRUE((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'));
-    }
 }
 
 }  // namespace

@@ -109,6 +109,24 @@ TEST_F(SceneCompileTest, CompilingFillsABatchMeshThroughTheBatchingDriver)
     node->drop();
 }
 
+TEST_F(SceneCompileTest, TwoCompilesNameTheirBatchMaterialsApart)
+{
+    addQuads({0});
+    std::vector<boost::intrusive_ptr<video::CMaterial>> materials;
+    for (int compile = 0; compile < 2; ++compile)
+    {
+        CBatchSceneNode* node = manager->compile(static_cast<ISceneNode*>(nullptr), nullptr, false,
+                                                 nullptr, nullptr, core::u32{0});
+        ASSERT_NE(node, nullptr);
+        ASSERT_GE(node->getBatchMesh()->getBatchCount(), 1u);
+        materials.push_back(node->getBatchMesh()->getMaterial(0));
+        ASSERT_TRUE(materials.back());
+        node->drop();
+    }
+    EXPECT_NE(materials[0]->getName(), materials[1]->getName());
+    EXPECT_NE(materials[0]->getRenderer()->getName(), materials[1]->getRenderer()->getName());
+}
+
 TEST_F(SceneCompileTest, BatchesAreRecordedWithinADrawEvent)
 {
     addQuads({0});

@@ -24,11 +24,6 @@ namespace ferrix::scene
 class CBatchSceneNode;
 class CSceneManager;
 
-/// The largest vertex-data and index-data byte sizes any end-of-batch call has seen (0 at
-/// start). Main thread only.
-extern core::s32 g_bigV;
-extern core::s32 g_bigI;
-
 /// What the end of one batch leaves for finalize: the batch's material clone, the render state
 /// of its first pass, and the batch's own mesh buffer.
 struct SBatchConfig
