@@ -87,8 +87,8 @@ int CAnimationSet::addAnimationLibrary(const char* fileName)
     CResFile* file = manager != nullptr ? manager->load(fileName, false) : nullptr;
     if (file == nullptr)
     {
-        os::Printer::logf(ELL_ERROR, "animation set: unable to add animation library %s",
-                          fileName != nullptr ? fileName : "(null)");
+        os::Printer::logf(ELL_ERROR, "CAnimationSet::addAnimationLibrary: Unable to add url: %s",
+                          fileName != nullptr ? fileName : "");
         return getAnimationCount() - 1;
     }
     const core::u8 autoUnload = manager->AutoUnload;

@@ -2,10 +2,12 @@
 
 #include "FerrixTestPaths.h"
 #include "ferrix/collada/CResFileManager.h"
+#include "support/CapturingLogger.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using namespace ferrix;
 using namespace ferrix::collada;
@@ -36,11 +38,14 @@ TEST(CAnimationSetTest, LibrariesMergeTheirChannelsIntoOneBindingTable)
         SCOPED_TRACE(c.channels);
         boost::intrusive_ptr<CAnimationSet> set(new CAnimationSet(), false);
         set->setMismatchBehavior(c.behaviour);
-        testing::internal::CaptureStdout();
-        EXPECT_EQ(set->addAnimationLibrary(fixture("missing.bdae").c_str()), -1);
-        EXPECT_NE(testing::internal::GetCapturedStdout().find(
-                      "ERROR: CAnimationSet::addAnimationLibrary: Unable to add url:"),
-                  std::string::npos);
+        {
+            testing_support::CapturingLogger logger;
+            EXPECT_EQ(set->addAnimationLibrary(fixture("missing.bdae").c_str()), -1);
+            const testing_support::CapturingLogger::Line failure{
+                "CAnimationSet::addAnimationLibrary: Unable to add url: " + fixture("missing.bdae"),
+                ELL_ERROR};
+            EXPECT_EQ(logger.lines, std::vector{failure});
+        }
         EXPECT_EQ(set->addAnimationLibrary(fixture("walk.bdae").c_str()), 0);
         EXPECT_EQ(set->addAnimationLibrary(fixture("glow.bdae").c_str()), 1);
         EXPECT_EQ(set->addAnimationLibrary(fixture("animated_streamed.bdae").c_str()), 2);
