@@ -1,8 +1,10 @@
 #include "zell/DecoderInterface.h"
 
+#include "zell/DecoderMPC8.h"
 #include "zell/DecoderMSWav.h"
 #include "zell/DecoderRaw.h"
 #include "zell/DecoderRegistry.h"
+#include "zell/DecoderStbVorbis.h"
 #include "zell/ZellMemory.h"
 
 namespace zell
@@ -17,6 +19,8 @@ void DecoderRegistry::RegisterDefaults()
 {
     (void)Register(0, DecoderRawFactory);
     (void)Register(1, DecoderMSWavFactory);
+    (void)Register(2, DecoderStbVorbisFactory);
+    (void)Register(3, DecoderMPC8Factory);
 }
 
 bool DecoderRegistry::Register(int type, DecoderFactory factory)

@@ -1,10 +1,13 @@
-// IMA ADPCM decoding speed on a sox-written stereo file held in memory: the "frames" counter is
+// Decoding speed of each compressed format on a file held in memory: the "frames" counter is
 // decoded sample frames per second.
-#include "zell/DecoderMSWav.h"
+#include "zell/DecoderInterface.h"
 
 #include "ZellTestPaths.h"
 #include "support/ZellTestSupport.h"
-#include "zell/DecoderInterface.h"
+#include "zell/DecoderMPC8.h"
+#include "zell/DecoderMSWav.h"
+#include "zell/DecoderRegistry.h"
+#include "zell/DecoderStbVorbis.h"
 #include "zell/StreamMemoryBuffer.h"
 #include "zell/ZellMemory.h"
 
@@ -16,16 +19,17 @@
 namespace
 {
 
-void BM_DecodeImaAdpcmStereo(benchmark::State& state)
+void BM_Decode(benchmark::State& state, zell::DecoderFactory factory, const char* file)
 {
     const std::string bytes =
-        zell_test::readBytes(std::string(ZELL_SOUND_FIXTURE_DIR) + "/ima_stereo.wav");
+        zell_test::readBytes(std::string(ZELL_SOUND_FIXTURE_DIR) + "/" + file);
     zell::StreamMemoryBufferParams params{bytes.data(), static_cast<int>(bytes.size()), false};
     zell::StreamInterface* stream = zell::StreamMemoryBufferFactory(&params);
     zell::StreamCursorInterface* streamCursor = stream->CreateNewCursor();
-    zell::DecoderInterface* decoder = zell::DecoderMSWavFactory(nullptr);
+    zell::DecoderInterface* decoder = factory(nullptr);
     zell::DecoderCursorInterface* cursor = decoder->CreateNewCursor(streamCursor);
-    if (cursor->GetTrackParams().numChannels != 2)
+    const int channels = cursor->GetTrackParams().numChannels;
+    if (channels == 0)
     {
         state.SkipWithError("fixture not decodable");
     }
@@ -34,7 +38,8 @@ void BM_DecodeImaAdpcmStereo(benchmark::State& state)
     std::int64_t frames = 0;
     for (auto _ : state)
     {
-        frames += cursor->Decode(out.data(), static_cast<int>(out.size() * 2)) / 4;
+        const int bytesOut = cursor->Decode(out.data(), static_cast<int>(out.size() * 2));
+        frames += channels > 0 ? bytesOut / (2 * channels) : 0;
         benchmark::DoNotOptimize(out.data());
     }
     state.counters["frames"] =
@@ -45,6 +50,8 @@ void BM_DecodeImaAdpcmStereo(benchmark::State& state)
     zell::ZellDelete(stream);
 }
 
-BENCHMARK(BM_DecodeImaAdpcmStereo);
+BENCHMARK_CAPTURE(BM_Decode, ImaAdpcmStereo, zell::DecoderMSWavFactory, "ima_stereo.wav");
+BENCHMARK_CAPTURE(BM_Decode, VorbisStereo, zell::DecoderStbVorbisFactory, "chord.ogg");
+BENCHMARK_CAPTURE(BM_Decode, MusepackStereo, zell::DecoderMPC8Factory, "chord.mpc");
 
 }  // namespace
