@@ -1,8 +1,10 @@
 #include "WholeData.h"
 #include "ZellEngineInternal.h"
 #include "zell/DataObj.h"
+#include "zell/DecoderMPC8.h"
 #include "zell/DecoderMSWav.h"
 #include "zell/DecoderRaw.h"
+#include "zell/DecoderStbVorbis.h"
 #include "zell/StreamCFile.h"
 #include "zell/StreamInterface.h"
 #include "zell/StreamMemoryBuffer.h"
@@ -59,10 +61,10 @@ void ZellEngineInternal::RegisterDefaultTypes()
     {
         (void)RegisterStreamType(factory);
     }
-    // Ogg Vorbis, Musepack and the native music format have no decoder in this build yet, and
-    // type 5 never has one: loading with them fails.
+    // The native music format has no decoder in this build yet, and type 5 never has one:
+    // loading with them fails.
     for (DecoderFactory factory :
-         {DecoderRawFactory, DecoderMSWavFactory, DecoderFactory{nullptr}, DecoderFactory{nullptr},
+         {DecoderRawFactory, DecoderMSWavFactory, DecoderStbVorbisFactory, DecoderMPC8Factory,
           DecoderFactory{nullptr}, DecoderFactory{nullptr}})
     {
         (void)RegisterDecoderType(factory);

@@ -12,6 +12,8 @@ namespace
 {
 
 using zell_test::DecoderOnBytes;
+using zell_test::ExpectDecodesLike;
+using zell_test::ExpectRefused;
 using zell_test::FixtureBytes;
 using zell_test::FixtureSamples;
 using zell_test::MaxDifference;
@@ -20,20 +22,7 @@ constexpr int MUSEPACK = 3;
 
 TEST(DecoderMPC8Test, DecodesLikeMpcdec)
 {
-    const std::vector<std::int16_t> reference = FixtureSamples("chord_mpc.raw");
-    for (const int requestFrames : {4096, 333})
-    {
-        DecoderOnBytes d(MUSEPACK, FixtureBytes("chord.mpc"));
-        const zell::TrackParams& p = d.cursor().GetTrackParams();
-        EXPECT_EQ(p.numChannels, 2);
-        EXPECT_EQ(p.samplingRate, 44100);
-        EXPECT_EQ(p.bitsPerSample, 16);
-        EXPECT_EQ(p.numSamples, 88200);
-        const std::vector<std::int16_t> decoded = d.DecodeAll(requestFrames);
-        ASSERT_EQ(decoded.size(), reference.size());
-        EXPECT_LE(MaxDifference(decoded, reference), 2) << requestFrames;
-        EXPECT_FALSE(d.cursor().HasData());
-    }
+    ExpectDecodesLike(MUSEPACK, "chord.mpc", "chord_mpc.raw", {2, 44100, 16, 88200});
 }
 
 TEST(DecoderMPC8Test, LoopingFillsTheRequestAcrossTheLoopPoint)
@@ -103,11 +92,7 @@ TEST(DecoderMPC8Test, BrokenStreamsAreRefused)
     };
     for (const auto& c : cases)
     {
-        DecoderOnBytes d(MUSEPACK, c.bytes);
-        const zell::TrackParams& p = d.cursor().GetTrackParams();
-        EXPECT_EQ(p.numChannels + p.samplingRate + p.bitsPerSample + p.numSamples, 0) << c.name;
-        EXPECT_TRUE(d.Decode(256).empty()) << c.name;
-        EXPECT_FALSE(d.cursor().HasData()) << c.name;
+        ExpectRefused(MUSEPACK, c.bytes, c.name);
     }
 }
 

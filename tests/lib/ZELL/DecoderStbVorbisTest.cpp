@@ -13,6 +13,8 @@ namespace
 {
 
 using zell_test::DecoderOnBytes;
+using zell_test::ExpectDecodesLike;
+using zell_test::ExpectRefused;
 using zell_test::FixtureBytes;
 using zell_test::FixtureSamples;
 using zell_test::MaxDifference;
@@ -21,20 +23,7 @@ constexpr int VORBIS = 2;
 
 TEST(DecoderStbVorbisTest, DecodesLikeOggdec)
 {
-    const std::vector<std::int16_t> reference = FixtureSamples("chord_ogg.raw");
-    for (const int requestFrames : {4096, 333})
-    {
-        DecoderOnBytes d(VORBIS, FixtureBytes("chord.ogg"));
-        const zell::TrackParams& p = d.cursor().GetTrackParams();
-        EXPECT_EQ(p.numChannels, 2);
-        EXPECT_EQ(p.samplingRate, 44100);
-        EXPECT_EQ(p.bitsPerSample, 16);
-        EXPECT_EQ(p.numSamples, 88200);
-        const std::vector<std::int16_t> decoded = d.DecodeAll(requestFrames);
-        ASSERT_EQ(decoded.size(), reference.size());
-        EXPECT_LE(MaxDifference(decoded, reference), 2) << requestFrames;
-        EXPECT_FALSE(d.cursor().HasData());
-    }
+    ExpectDecodesLike(VORBIS, "chord.ogg", "chord_ogg.raw", {2, 44100, 16, 88200});
 }
 
 TEST(DecoderStbVorbisTest, LoopingStopsAtTheLoopPointAndRestarts)
@@ -75,12 +64,7 @@ TEST(DecoderStbVorbisTest, BrokenStreamsAreRefused)
     };
     for (const auto& c : cases)
     {
-        DecoderOnBytes d(VORBIS, c.bytes);
-        const zell::TrackParams& p = d.cursor().GetTrackParams();
-        EXPECT_EQ(p.numChannels + p.samplingRate + p.bitsPerSample + p.numSamples, 0) << c.name;
-        EXPECT_TRUE(d.Decode(256).empty()) << c.name;
-        EXPECT_FALSE(d.cursor().HasData()) << c.name;
-        EXPECT_EQ(d.cursor().Seek(0), -1) << c.name;
+        ExpectRefused(VORBIS, c.bytes, c.name);
     }
 }
 

@@ -104,7 +104,9 @@ TEST_F(ZellEngineDataTest, FailedLoadsLeaveNothingBehind)
         {"negative stream type", -1, wav.data(), 1, nullptr},
         {"unregistered decoder type", 1, wav.data(), 6, nullptr},
         {"decoder type without factory", 1, wav.data(), 5, nullptr},
-        {"decoder not built yet", 1, wav.data(), 2, nullptr},
+        {"decoder not built yet", 1, wav.data(), 4, nullptr},
+        {"WAVE file read as Ogg Vorbis", 1, wav.data(), 2, nullptr},
+        {"WAVE file read as Musepack", 1, wav.data(), 3, nullptr},
         {"missing file", 1, missing.data(), 1, nullptr},
         {"no channels", 1, wav.data(), 0, &noChannels},
     };

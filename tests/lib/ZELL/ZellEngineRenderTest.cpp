@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -83,9 +84,42 @@ protected:
         return path;
     }
 
+    /// Streams a compressed file of the engine's rate from disk for a second and expects what
+    /// the format's reference decoder wrote (raw), after the start ramp.
+    void ExpectStreamedLike(int decoderType, const char* file, const char* raw)
+    {
+        std::string name = Fixture(file);
+        zell::DataHandle data =
+            m_scene.m_engine->LoadDataSource(1, name.data(), decoderType, nullptr, 0);
+        zell::EmitterHandle voice = m_scene.m_engine->CreateEmitter(data, 0, nullptr);
+        m_scene.m_engine->Play(voice, false, 0.0f);
+        m_scene.Run(1.0);
+
+        const std::string reference = zell_test::readBytes(Fixture(raw));
+        const auto* samples = reinterpret_cast<const std::int16_t*>(reference.data());
+        ASSERT_GT(m_scene.m_output.size(), 2u * RATE_HZ * 3 / 4);
+        ASSERT_GE(reference.size() / 2, m_scene.m_output.size());
+        int most = 0;
+        for (std::size_t i = 2 * (RAMP_FRAMES + 1); i < m_scene.m_output.size(); ++i)
+        {
+            most = std::max(most, std::abs(m_scene.m_output[i] - samples[i - 2]));
+        }
+        EXPECT_LE(most, 2) << file;
+    }
+
     zell_test::TempDir m_dir;
     EngineScene m_scene;
 };
+
+TEST_F(ZellEngineRenderTest, OggVorbisStreamsAsOggdecDecodesIt)
+{
+    ExpectStreamedLike(2, "chord32.ogg", "chord32_ogg.raw");
+}
+
+TEST_F(ZellEngineRenderTest, MusepackStreamsAsMpcdecDecodesIt)
+{
+    ExpectStreamedLike(3, "chord32.mpc", "chord32_mpc.raw");
+}
 
 TEST_F(ZellEngineRenderTest, DirectPathPlaysTheSourceExactlyAfterTheRamp)
 {

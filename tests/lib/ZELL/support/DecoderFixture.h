@@ -107,4 +107,35 @@ inline int MaxDifference(const std::vector<std::int16_t>& a, const std::vector<s
     return most;
 }
 
+/// Decodes a fixture whole, in large and in odd-sized requests, and expects its track
+/// parameters and the samples of the format's reference decoder (raw fixture) within 2.
+inline void ExpectDecodesLike(int type, const char* file, const char* raw,
+                              const zell::TrackParams& expected)
+{
+    const std::vector<std::int16_t> reference = FixtureSamples(raw);
+    for (const int requestFrames : {4096, 333})
+    {
+        DecoderOnBytes d(type, FixtureBytes(file));
+        const zell::TrackParams& p = d.cursor().GetTrackParams();
+        EXPECT_EQ(p.numChannels, expected.numChannels);
+        EXPECT_EQ(p.samplingRate, expected.samplingRate);
+        EXPECT_EQ(p.bitsPerSample, expected.bitsPerSample);
+        EXPECT_EQ(p.numSamples, expected.numSamples);
+        const std::vector<std::int16_t> decoded = d.DecodeAll(requestFrames);
+        ASSERT_EQ(decoded.size(), reference.size());
+        EXPECT_LE(MaxDifference(decoded, reference), 2) << requestFrames;
+        EXPECT_FALSE(d.cursor().HasData());
+    }
+}
+
+/// Expects a decoder of the type to refuse bytes: zero track parameters, nothing decoded.
+inline void ExpectRefused(int type, const std::string& bytes, const char* what)
+{
+    DecoderOnBytes d(type, bytes);
+    const zell::TrackParams& p = d.cursor().GetTrackParams();
+    EXPECT_EQ(p.numChannels + p.samplingRate + p.bitsPerSample + p.numSamples, 0) << what;
+    EXPECT_TRUE(d.Decode(256).empty()) << what;
+    EXPECT_FALSE(d.cursor().HasData()) << what;
+}
+
 }  // namespace zell_test
