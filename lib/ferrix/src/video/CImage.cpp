@@ -2,6 +2,7 @@
 
 #include "ferrix/memory/allocHooks.h"
 #include "ferrix/video/pixelFormatConversion.h"
+#include "video/mipmapSide.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,7 +32,7 @@ core::u32 levelSide(core::s32 side, core::u32 level)
     {
         return 0;
     }
-    return std::max<core::u32>(level >= 32 ? 0 : static_cast<core::u32>(side) >> level, 1);
+    return mipmapSide(static_cast<core::u32>(side), level);
 }
 
 bool isFourByteColour(E_PIXEL_FORMAT format)

@@ -1,5 +1,7 @@
 #include "ferrix/video/EPixelFormat.h"
 
+#include "video/mipmapSide.h"
+
 #include <algorithm>
 
 namespace ferrix::video
@@ -234,10 +236,8 @@ core::u64 computeSizeInBytes(core::u32 format, core::u32 width, core::u32 height
 core::u64 computeMipmapSizeInBytes(core::u32 format, core::u32 width, core::u32 height,
                                    core::u32 depth, core::u8 level, bool uniformPitch)
 {
-    const auto reduce = [level](core::u32 side)
-    { return std::max<core::u32>(level >= 32 ? 0 : side >> level, 1); };
-    return computeSizeInBytes(format, uniformPitch ? width : reduce(width), reduce(height),
-                              reduce(depth));
+    return computeSizeInBytes(format, uniformPitch ? width : mipmapSide(width, level),
+                              mipmapSide(height, level), mipmapSide(depth, level));
 }
 
 core::u64 computeMipmapSizeInBytes(core::u32 format, core::u32 width, core::u32 height,

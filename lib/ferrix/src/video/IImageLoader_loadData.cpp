@@ -14,6 +14,7 @@
 #include "ferrix/video/ITexture.h"
 #include "ferrix/video/pixelFormatConversion.h"
 #include "video/imageFileReading.h"
+#include "video/mipmapSide.h"
 
 #include <algorithm>
 #include <memory>
@@ -32,11 +33,6 @@ constexpr u32 FACE_ALIGNMENT = 128;
 /// Map accesses of the client copy: write only, read and write.
 constexpr u32 ACCESS_WRITE_LOCAL = 4;
 constexpr u32 ACCESS_READ_WRITE_LOCAL = 5;
-
-u32 levelSide(u32 side, u32 level)
-{
-    return level >= 32 ? 1 : std::max(side >> level, 1u);
-}
 
 struct SArrayDeleter
 {
@@ -104,7 +100,7 @@ protected:
     {
         const bool uniform = m_texture.getDescription().Layout == ETL_LINEAR_UNIFORM_PITCH;
         return pixel_format::computePitch(
-            textureFormat(), uniform ? textureWidth() : levelSide(textureWidth(), level));
+            textureFormat(), uniform ? textureWidth() : mipmapSide(textureWidth(), level));
     }
     /// Levels the file holds per face.
     u32 fileLevels() const;
@@ -172,8 +168,8 @@ u64 ITextureDataLoading::fileLevelBytes(u32 level) const
     }
     // A given pitch is per row of blocks for compressed formats.
     const u32 blockHeight = std::max<u32>(pixel_format::getDesc(fileFormat()).BlockHeight, 1);
-    const u64 rows = (levelSide(height, level) + blockHeight - 1) / blockHeight;
-    return static_cast<u64>(pitch) * rows * levelSide(depth, level);
+    const u64 rows = (mipmapSide(height, level) + blockHeight - 1) / blockHeight;
+    return static_cast<u64>(pitch) * rows * mipmapSide(depth, level);
 }
 
 u64 ITextureDataLoading::fileFaceBytes() const
@@ -212,7 +208,7 @@ bool ITextureDataLoading::sourceFromBuffer(u32 face, u32 level)
         pitch != 0
             ? pitch
             : pixel_format::computePitch(
-                  fileFormat(), levelSide(static_cast<u32>(std::max(m_fileDesc.Width, 1)), level));
+                  fileFormat(), mipmapSide(static_cast<u32>(std::max(m_fileDesc.Width, 1)), level));
     return true;
 }
 
@@ -252,8 +248,8 @@ bool ITextureDataLoading::load()
         {
             if (process(face, level) && m_load.NeedsConversion &&
                 !pixel_format::convert(fileFormat(), m_source, m_sourcePitch, textureFormat(),
-                                       m_destination, texturePitch(level), levelSide(width, level),
-                                       levelSide(height, level) * levelSide(depth, level),
+                                       m_destination, texturePitch(level), mipmapSide(width, level),
+                                       mipmapSide(height, level) * mipmapSide(depth, level),
                                        m_info.needsFlip()))
             {
                 m_failed = true;
