@@ -91,7 +91,6 @@ void Application::InitIPhone(ferrix::IDevice* device, float left, float top, flo
 void Application::Init(ferrix::IDevice* device)
 {
     m_device = device;
-    m_device->grab();
     m_device->setEventReceiver(this);
     // The logger keeps the level the program chose: a handset build silences the engine here,
     // but on the desktop a missing or broken asset must be named on the error output.
@@ -145,7 +144,7 @@ void Application::PostInit()
         m_lightTweakers[index]->m_name = PlayerLightTweaker::TWEAKER_NAMES[index];
         NotifyCreated("PlayerLightTweaker");
     }
-    m_gamepadTweaker = new GamepadTweaker(m_device);
+    m_gamepadTweaker = new GamepadTweaker(m_device.get());
     NotifyCreated("GamepadTweaker");
 
     ferrix::scene::CSceneManager* sceneManager = m_device->getSceneManager();

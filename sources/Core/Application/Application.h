@@ -4,6 +4,8 @@
 
 #include "ferrix/IEventReceiver.h"
 
+#include <boost/intrusive_ptr.hpp>
+
 #include <cstdint>
 #include <list>
 #include <string>
@@ -197,7 +199,7 @@ public:
     // ---- Fields ----
 
     std::list<ferrix::IEventReceiver*> m_receivers;
-    ferrix::IDevice* m_device = nullptr;
+    boost::intrusive_ptr<ferrix::IDevice> m_device;
     EventManager* m_eventManager = nullptr;
     StateMachine* m_stateMachine = nullptr;
     TouchScreenBase* m_touchScreen = nullptr;

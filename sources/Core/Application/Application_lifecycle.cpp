@@ -320,7 +320,6 @@ void Application::Quit()
         // releases what the scene held.
         m_device->getVideoDriver()->removeUnused();
         m_device->closeDevice();
-        m_device->drop();
         m_device = nullptr;
     }
     PropertyMap::DestroyPropertyMaps();

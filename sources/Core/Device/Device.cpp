@@ -39,7 +39,7 @@ public:
     bool GetScreenModePx(int&, int&) const override { return false; }
     int GetVideoDriverType() const override
     {
-        const ferrix::IDevice* device = Singleton<Application>::s_inst.m_device;
+        const ferrix::IDevice* device = Singleton<Application>::s_inst.m_device.get();
         const ferrix::video::IVideoDriver* driver =
             device != nullptr ? device->getVideoDriver() : nullptr;
         return driver != nullptr ? static_cast<int>(driver->getDriverType()) : 0;

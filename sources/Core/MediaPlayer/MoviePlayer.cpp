@@ -53,7 +53,7 @@ platform::IMonotonicClock& GetMovieClock()
 
 std::string MovieBundlePath(const char* file)
 {
-    const ferrix::IDevice* device = Singleton<Application>::s_inst.m_device;
+    const ferrix::IDevice* device = Singleton<Application>::s_inst.m_device.get();
     ferrix::io::CFileSystem* files = device != nullptr ? device->getFileSystem() : nullptr;
     const char* folder = files != nullptr ? files->getWorkingDirectory() : "";
     if (file[0] == '/' || folder[0] == '\0')

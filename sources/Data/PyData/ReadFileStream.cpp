@@ -88,7 +88,7 @@ std::unique_ptr<IStreamBase> ReadWholeFile(boost::intrusive_ptr<ferrix::io::IRea
 
 std::unique_ptr<IStreamBase> OpenPyDataResource(const char* path)
 {
-    ferrix::IDevice* device = Singleton<Application>::s_inst.m_device;
+    ferrix::IDevice* device = Singleton<Application>::s_inst.m_device.get();
     if (device == nullptr || device->getFileSystem() == nullptr)
     {
         return nullptr;

@@ -58,7 +58,7 @@ Application& App()
 /// The texture cache of the device's driver, or null before there is one.
 ferrix::video::CTextureManager* TextureManager()
 {
-    ferrix::IDevice* device = App().m_device;
+    ferrix::IDevice* device = App().m_device.get();
     ferrix::video::IVideoDriver* driver = device != nullptr ? device->getVideoDriver() : nullptr;
     return driver != nullptr ? driver->getTextureManager() : nullptr;
 }
@@ -349,7 +349,7 @@ void GSInit::Draw(const StateMachine*)
     static std::uint32_t accumulatedTime = 0;
     static std::int32_t currentProgress = 0;
 
-    ferrix::IDevice* device = App().m_device;
+    ferrix::IDevice* device = App().m_device.get();
     if (device == nullptr)
     {
         return;

@@ -199,7 +199,7 @@ TEST_F(DeviceTest, LinuxDriverFamiliesComeFromTheApplicationsDevice)
 {
     Device::SetPlatform(nullptr);
     Application& app = Singleton<Application>::s_inst;
-    ASSERT_EQ(app.m_device, nullptr);
+    ASSERT_EQ(app.m_device.get(), nullptr);
     EXPECT_FALSE(Device::IsFixedPipeline());
     EXPECT_FALSE(Device::IsHighPerformance());
     struct Case
@@ -212,12 +212,10 @@ TEST_F(DeviceTest, LinuxDriverFamiliesComeFromTheApplicationsDevice)
                           Case{ferrix::video::EDT_OGLES1, true, false},
                           Case{ferrix::video::EDT_NULL, false, false}})
     {
-        RecordingDevice* device = new RecordingDevice(c.driverType);
-        app.m_device = device;
+        app.m_device = ferrix::adopt(new RecordingDevice(c.driverType));
         EXPECT_EQ(Device::IsFixedPipeline(), c.fixed) << c.driverType;
         EXPECT_EQ(Device::IsHighPerformance(), c.highPerformance) << c.driverType;
         app.m_device = nullptr;
-        device->drop();
     }
 }
 
