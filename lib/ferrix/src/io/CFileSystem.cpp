@@ -166,8 +166,7 @@ boost::intrusive_ptr<IReadFile> openFromArchives(const Readers& readers, const c
 {
     for (const auto& reader : readers)
     {
-        // An archive hands over its member with the member's one reference.
-        if (boost::intrusive_ptr<IReadFile> file = adopt(reader->openFile(fileName)))
+        if (boost::intrusive_ptr<IReadFile> file = reader->openFile(fileName))
         {
             return file;
         }
@@ -206,7 +205,7 @@ boost::intrusive_ptr<IReadFile> CFileSystem::openInsideZip(boost::intrusive_ptr<
             rest, slash != nullptr ? static_cast<std::size_t>(slash - rest) : std::strlen(rest));
         const boost::intrusive_ptr<CZipReader> reader =
             adopt(new (memory::EMH_DEFAULT) CZipReader(file.get(), true, true));
-        boost::intrusive_ptr<IReadFile> member = adopt(reader->openFile(part.c_str()));
+        boost::intrusive_ptr<IReadFile> member = reader->openFile(part.c_str());
         if (member == nullptr || slash == nullptr)
         {
             return member;

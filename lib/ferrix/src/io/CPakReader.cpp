@@ -78,7 +78,7 @@ core::s32 CPakReader::findFile(const char* name) const
                                      archive::makeLookupKey(name, m_ignoreCase, m_ignorePaths));
 }
 
-IReadFile* CPakReader::openFile(const char* name)
+boost::intrusive_ptr<IReadFile> CPakReader::openFile(const char* name)
 {
     const core::s32 index = findFile(name);
     if (index == -1)
@@ -90,10 +90,8 @@ IReadFile* CPakReader::openFile(const char* name)
     {
         return nullptr;
     }
-    // The archive interface hands the caller the member's one reference.
     return createLimitReadFile(entry.lookupName.c_str(), m_file.get(),
-                               static_cast<long>(entry.dataSize))
-        .detach();
+                               static_cast<long>(entry.dataSize));
 }
 
 boost::intrusive_ptr<IFileArchive> createPakArchive(IReadFile* file, bool ignoreCase,

@@ -40,7 +40,7 @@ public:
     CPakReader(IReadFile* file, bool ignoreCase, bool ignorePaths);
     ~CPakReader() override;
 
-    [[nodiscard]] IReadFile* openFile(const char* name) override;
+    [[nodiscard]] boost::intrusive_ptr<IReadFile> openFile(const char* name) override;
     core::s32 findFile(const char* name) const override;
 
     /// The archive file, not owned by the caller.

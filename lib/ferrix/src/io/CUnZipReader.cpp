@@ -17,7 +17,7 @@ CUnZipReader::CUnZipReader(IFileSystem* fileSystem, const char* basePath, bool i
     }
 }
 
-IReadFile* CUnZipReader::openFile(const char* name)
+boost::intrusive_ptr<IReadFile> CUnZipReader::openFile(const char* name)
 {
     core::stringc path = m_basePath;
     path += name != nullptr ? name : "";
@@ -27,14 +27,12 @@ IReadFile* CUnZipReader::openFile(const char* name)
     {
         return nullptr;
     }
-    // The archive interface hands the caller the file's one reference.
-    return file.detach();
+    return file;
 }
 
 core::s32 CUnZipReader::findFile(const char* name) const
 {
-    const boost::intrusive_ptr<IReadFile> file =
-        adopt(const_cast<CUnZipReader*>(this)->openFile(name));
+    const boost::intrusive_ptr<IReadFile> file = const_cast<CUnZipReader*>(this)->openFile(name);
     return file ? 1 : -1;
 }
 

@@ -33,7 +33,7 @@ public:
     CUnZipReader(IFileSystem* fileSystem, const char* basePath, bool ignoreCase, bool ignorePaths);
 
     /// The file at the base path followed by name, as given; count 1, or null (nothing logged).
-    [[nodiscard]] IReadFile* openFile(const char* name) override;
+    [[nodiscard]] boost::intrusive_ptr<IReadFile> openFile(const char* name) override;
     /// 1 when the file can be opened, -1 otherwise.
     core::s32 findFile(const char* name) const override;
 

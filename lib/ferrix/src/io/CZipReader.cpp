@@ -275,7 +275,7 @@ core::s32 CZipReader::findFile(const char* name) const
                                      archive::makeLookupKey(name, m_ignoreCase, m_ignorePaths));
 }
 
-IReadFile* CZipReader::openFile(const char* name)
+boost::intrusive_ptr<IReadFile> CZipReader::openFile(const char* name)
 {
     const core::s32 index = findFile(name);
     return index == -1 ? nullptr : openFile(index);
@@ -296,7 +296,7 @@ bool CZipReader::isValid(IReadFile* file)
 
 // ---- Opening members ----
 
-IReadFile* CZipReader::openFile(core::s32 index)
+boost::intrusive_ptr<IReadFile> CZipReader::openFile(core::s32 index)
 {
     if (m_file == nullptr || index < 0 || static_cast<std::size_t>(index) >= m_entries.size())
     {
@@ -322,7 +322,7 @@ IReadFile* CZipReader::openFile(core::s32 index)
     }
 }
 
-IReadFile* CZipReader::openStored(const SZipFileEntry& entry)
+boost::intrusive_ptr<IReadFile> CZipReader::openStored(const SZipFileEntry& entry)
 {
     const SZIPFileHeader& header = entry.localHeader;
     if (header.CompressedSize != header.UncompressedSize)
@@ -341,11 +341,11 @@ IReadFile* CZipReader::openStored(const SZipFileEntry& entry)
     {
         return nullptr;
     }
-    return new (memory::EMH_DEFAULT)
-        CStoredMemberReadFile(m_file.get(), entry, (m_flags & FLAG_FILE_SYSTEM) != 0);
+    return adopt(new (memory::EMH_DEFAULT)
+                     CStoredMemberReadFile(m_file.get(), entry, (m_flags & FLAG_FILE_SYSTEM) != 0));
 }
 
-IReadFile* CZipReader::openDeflated(const SZipFileEntry& entry)
+boost::intrusive_ptr<IReadFile> CZipReader::openDeflated(const SZipFileEntry& entry)
 {
     const SZIPFileHeader& header = entry.localHeader;
     const char* name = entry.lookupName.c_str();
@@ -398,8 +398,7 @@ IReadFile* CZipReader::openDeflated(const SZipFileEntry& entry)
         return nullptr;
     }
     return createMemoryReadFile(output.release(), static_cast<long>(header.UncompressedSize),
-                                entry.storedName.c_str(), true)
-        .detach();
+                                entry.storedName.c_str(), true);
 }
 
 // ---- Create functions ----

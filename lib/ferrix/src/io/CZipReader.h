@@ -54,10 +54,10 @@ public:
     CZipReader(IReadFile* file, bool ignoreCase, bool ignorePaths);
     ~CZipReader() override;
 
-    [[nodiscard]] IReadFile* openFile(const char* name) override;
+    [[nodiscard]] boost::intrusive_ptr<IReadFile> openFile(const char* name) override;
     core::s32 findFile(const char* name) const override;
-    /// The member at index as a new read file (count 1), or null with a logged reason.
-    [[nodiscard]] IReadFile* openFile(core::s32 index);
+    /// The member at index as a new read file owned by the caller, or null with a logged reason.
+    [[nodiscard]] boost::intrusive_ptr<IReadFile> openFile(core::s32 index);
 
     /// True when the file's first four bytes are a local header signature; position unchanged.
     static bool isValid(IReadFile* file);
@@ -81,8 +81,8 @@ private:
     bool readDataDescriptor(SZipFileEntry& entry, long& next);
     /// Compressed length of the deflate stream at offset, found by inflating it; -1 on failure.
     long measureDeflateStream(long offset);
-    IReadFile* openStored(const SZipFileEntry& entry);
-    IReadFile* openDeflated(const SZipFileEntry& entry);
+    boost::intrusive_ptr<IReadFile> openStored(const SZipFileEntry& entry);
+    boost::intrusive_ptr<IReadFile> openDeflated(const SZipFileEntry& entry);
     const char* archiveName() const;
 
     boost::intrusive_ptr<IReadFile> m_file;

@@ -127,8 +127,7 @@ core::u32 attributeSlotCount(const boost::intrusive_ptr<video::CMaterial>& mater
 /// A read file of member name of zip, or null (logged).
 boost::intrusive_ptr<io::IReadFile> openMember(io::CZipReader& zip, const char* name)
 {
-    // The archive hands over the member with its one reference.
-    boost::intrusive_ptr<io::IReadFile> member = adopt(zip.openFile(name));
+    boost::intrusive_ptr<io::IReadFile> member = zip.openFile(name);
     if (member == nullptr)
     {
         os::Printer::log("batch mesh archive: missing member", name, ELL_ERROR);

@@ -100,8 +100,7 @@ boost::intrusive_ptr<ITexture> CTextureManager::getTextureInternal(io::IReadFile
         if (const boost::intrusive_ptr<io::IFileArchive> archive =
                 io::createZipArchive(file, true, true))
         {
-            // The archive hands over the member with its one reference.
-            member = adopt(archive->openFile(file->getFileName()));
+            member = archive->openFile(file->getFileName());
         }
         source = member.get();
     }

@@ -85,13 +85,12 @@ TEST(CPakReaderTest, MembersAreFoundAndRead)
              true);
     for (const char* name : {"sky.glsl", "other\\SKY.GLSL"})
     {
-        IReadFile* member = pak.reader->openFile(name);
+        boost::intrusive_ptr<IReadFile> member = pak.reader->openFile(name);
         ASSERT_NE(member, nullptr) << name;
         char buffer[32] = {};
         EXPECT_EQ(member->read(buffer, sizeof(buffer)), 10);
         EXPECT_EQ(std::string(buffer, 10), "sky source");
         EXPECT_STREQ(member->getFullPath(), "t.pak/sky.glsl");
-        member->drop();
     }
     EXPECT_NE(pak.reader->findFile(std::string(56, 'l').c_str()), -1) << "all 56 characters";
     EXPECT_EQ(pak.reader->openFile("missing"), nullptr);

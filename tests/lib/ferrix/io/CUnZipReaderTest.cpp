@@ -15,12 +15,11 @@ TEST(CUnZipReaderTest, OpensFilesOfItsFolderUnderTheirMemberName)
 
     CUnZipReader folder(nullptr, (dir / "media").c_str(), true, true);
     EXPECT_STREQ(folder.getBasePath().c_str(), (dir / "media/").c_str());
-    IReadFile* file = folder.openFile("x.txt");
+    boost::intrusive_ptr<IReadFile> file = folder.openFile("x.txt");
     ASSERT_NE(file, nullptr);
     EXPECT_STREQ(file->getFileName(), "x.txt");
     EXPECT_STREQ(file->getFullPath(), (dir / "media/x.txt").c_str());
     EXPECT_EQ(file->getSize(), 1);
-    file->drop();
     EXPECT_EQ(folder.findFile("x.txt"), 1);
     EXPECT_EQ(folder.findFile("y.txt"), -1);
     EXPECT_EQ(folder.openFile("y.txt"), nullptr);
@@ -29,5 +28,4 @@ TEST(CUnZipReaderTest, OpensFilesOfItsFolderUnderTheirMemberName)
     file = backslash.openFile("x.txt");
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(file->getSize(), 11);
-    file->drop();
 }

@@ -58,16 +58,15 @@ void readMember(benchmark::State& state, const char* archiveName)
     {
         // Opening lists the archive, then the member is opened and read whole.
         benchmark::DoNotOptimize(file->seek(0));
-        CZipReader* reader = new CZipReader(file.get(), true, true);
-        IReadFile* member = reader->openFile("big.txt");
+        const boost::intrusive_ptr<CZipReader> reader =
+            adopt(new CZipReader(file.get(), true, true));
+        const boost::intrusive_ptr<IReadFile> member = reader->openFile("big.txt");
         if (member == nullptr || member->read(buffer.data(), MEMBER_SIZE) != MEMBER_SIZE)
         {
             state.SkipWithError("member did not read back");
             break;
         }
         benchmark::DoNotOptimize(buffer.data());
-        member->drop();
-        reader->drop();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * MEMBER_SIZE);
 }

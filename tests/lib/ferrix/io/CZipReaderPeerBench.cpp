@@ -76,7 +76,7 @@ void compareReaders(benchmark::State& state, const char* what, const char* archi
         const bool ok = comparison.round(
             [&]
             {
-                IReadFile* member = reader->openFile(name.c_str());
+                const boost::intrusive_ptr<IReadFile> member = reader->openFile(name.c_str());
                 if (member == nullptr)
                 {
                     return false;
@@ -84,7 +84,6 @@ void compareReaders(benchmark::State& state, const char* what, const char* archi
                 const auto size = static_cast<core::u32>(member->getSize());
                 const bool whole =
                     member->read(buffer.data(), size) == static_cast<core::s32>(size);
-                member->drop();
                 return whole;
             },
             [&]

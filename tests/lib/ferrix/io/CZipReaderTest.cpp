@@ -82,10 +82,9 @@ TEST(CZipReaderTest, StoredAndDeflatedMembersReadBackByteExact)
              {std::pair<std::string, std::string>{"tex.png", testing_support::patternBytes(200000)},
               {"readme.txt", textBytes()}})
         {
-            IReadFile* member = reader->openFile(name.c_str());
+            boost::intrusive_ptr<IReadFile> member = reader->openFile(name.c_str());
             ASSERT_NE(member, nullptr) << name;
-            EXPECT_EQ(readAll(member), content) << name;
-            member->drop();
+            EXPECT_EQ(readAll(member.get()), content) << name;
         }
         const SZipFileEntry& readme =
             reader->getEntry(static_cast<core::u32>(reader->findFile("readme.txt")));
@@ -124,16 +123,14 @@ TEST(CZipReaderTest, StoredMemberFullPathDependsOnTheFileSystemFlag)
 {
     SZipFixture zip("-0");
     CZipReader* reader = zip.reader();
-    IReadFile* direct = reader->openFile("tex.png");
+    boost::intrusive_ptr<IReadFile> direct = reader->openFile("tex.png");
     ASSERT_NE(direct, nullptr);
     EXPECT_STREQ(direct->getFullPath(), (zip.dir / "patched.zip/tex.png").c_str());
     reader->setFlags(CZipReader::FLAG_FILE_SYSTEM);
-    IReadFile* owned = reader->openFile("tex.png");
+    boost::intrusive_ptr<IReadFile> owned = reader->openFile("tex.png");
     ASSERT_NE(owned, nullptr);
     EXPECT_STREQ(owned->getFullPath(), "tex.png");
     EXPECT_STREQ(owned->getFileName(), "tex.png");
-    owned->drop();
-    direct->drop();
     reader->drop();
 }
 
@@ -153,10 +150,9 @@ TEST(CZipReaderTest, DataDescriptorsOfStreamedArchivesAreRead)
         CZipReader reader(file.get(), true, true);
         ASSERT_EQ(reader.getFileCount(), 1u);
         EXPECT_NE(reader.getEntry(0).localHeader.GeneralBitFlag & 8, 0);
-        IReadFile* member = reader.openFile("readme.txt");
+        boost::intrusive_ptr<IReadFile> member = reader.openFile("readme.txt");
         ASSERT_NE(member, nullptr);
-        EXPECT_EQ(readAll(member), textBytes());
-        member->drop();
+        EXPECT_EQ(readAll(member.get()), textBytes());
     }
 }
 
@@ -212,8 +208,8 @@ TEST(CZipReaderTest, StoredMembersOpenTogetherReadInterleaved)
     // Both windows read through the one archive file; each read finds its own place again.
     SZipFixture zip("-0");
     CZipReader* reader = zip.reader();
-    IReadFile* texture = reader->openFile("tex.png");
-    IReadFile* readme = reader->openFile("readme.txt");
+    boost::intrusive_ptr<IReadFile> texture = reader->openFile("tex.png");
+    boost::intrusive_ptr<IReadFile> readme = reader->openFile("readme.txt");
     ASSERT_NE(texture, nullptr);
     ASSERT_NE(readme, nullptr);
     std::string textureRead;
@@ -229,8 +225,6 @@ TEST(CZipReaderTest, StoredMembersOpenTogetherReadInterleaved)
     }
     EXPECT_EQ(textureRead, testing_support::patternBytes(200000));
     EXPECT_EQ(readmeRead, textBytes());
-    texture->drop();
-    readme->drop();
     reader->drop();
 }
 
@@ -250,7 +244,7 @@ TEST(CZipReaderTest, StoredMemberWithAWrongCrcFailsTheReadThatCompletesIt)
     {
         SCOPED_TRACE(c.what);
         logger.lines.clear();
-        IReadFile* member = reader->openFile("readme.txt");
+        boost::intrusive_ptr<IReadFile> member = reader->openFile("readme.txt");
         ASSERT_NE(member, nullptr);
         std::string buffer(c.chunk, '\0');
         std::size_t delivered = 0;
@@ -266,7 +260,6 @@ TEST(CZipReaderTest, StoredMemberWithAWrongCrcFailsTheReadThatCompletesIt)
         EXPECT_EQ(member->read(buffer.data(), c.chunk), 0);
         ASSERT_EQ(logger.lines.size(), 1u);
         EXPECT_EQ(logger.lines[0].text, "file fails its CRC-32 check.: readme.txt");
-        member->drop();
     }
     {
         // An empty member is checked when it opens.

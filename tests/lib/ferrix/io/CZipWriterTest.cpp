@@ -60,12 +60,11 @@ TEST(CZipWriterTest, OneMemberLayoutReadsBack)
     boost::intrusive_ptr<IReadFile> archive = createMemoryReadFile(
         const_cast<core::u8*>(b), static_cast<long>(file.getBufferSize()), "w", false);
     CZipReader reader(archive.get(), true, true);
-    IReadFile* member = reader.openFile("a.bin");
+    boost::intrusive_ptr<IReadFile> member = reader.openFile("a.bin");
     ASSERT_NE(member, nullptr);
     char data[4] = {};
     EXPECT_EQ(member->read(data, 4), 3);
     EXPECT_EQ(std::string(data, 3), "xyz");
-    member->drop();
 }
 
 TEST(CZipWriterTest, OutputPassesUnzipTest)

@@ -73,20 +73,18 @@ protected:
     {
         const boost::intrusive_ptr<io::IReadFile> file = io::createMemoryReadFile(
             archive.data(), static_cast<long>(archive.size()), "mesh.zip", false);
-        auto* zip = new io::CZipReader(file.get(), false, false);
+        const boost::intrusive_ptr<io::CZipReader> zip =
+            adopt(new io::CZipReader(file.get(), false, false));
         Members members;
         for (const char* name : MEMBER_NAMES)
         {
-            io::IReadFile* member = zip->openFile(name);
-            if (member != nullptr)
+            if (const boost::intrusive_ptr<io::IReadFile> member = zip->openFile(name))
             {
                 Bytes bytes(static_cast<std::size_t>(member->getSize()));
                 (void)member->read(bytes.data(), static_cast<core::u32>(bytes.size()));
                 members.emplace_back(name, bytes);
-                member->drop();
             }
         }
-        zip->drop();
         return members;
     }
     static Bytes pack(const Members& members)

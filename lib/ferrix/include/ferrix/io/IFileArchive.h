@@ -18,8 +18,8 @@ public:
     {
     }
 
-    /// The member as a new read file (count 1, the caller drops it), or null.
-    [[nodiscard]] virtual IReadFile* openFile(const char* name) = 0;
+    /// The member as a new read file owned by the caller, or null.
+    [[nodiscard]] virtual boost::intrusive_ptr<IReadFile> openFile(const char* name) = 0;
     /// The member's index in the archive's lookup order, or -1 when there is none.
     virtual core::s32 findFile(const char* name) const = 0;
 };
