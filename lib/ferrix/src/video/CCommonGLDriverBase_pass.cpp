@@ -12,27 +12,27 @@ namespace ferrix::video
 
 using namespace detail;
 
-// ---- Passes ----
-
-void CCommonGLDriverBase::applyPassState(const detail::renderpass::SRenderState& s)
+namespace
 {
-    using State = detail::renderpass::SRenderState;
-    SOpenGLStateMirror& m = m_mirror;
 
+using State = detail::renderpass::SRenderState;
+
+/// Blending: its switch, equation (where the driver has one), factors and constant colour.
+void applyBlend(COpenGLCalls& gl, SOpenGLStateMirror& m, const State& s, bool equationSupported)
+{
     if (s.has(State::EF_BLEND))
     {
         if (!m.BlendEnable)
         {
-            m_gl.enable(GL_BLEND, true);
+            gl.enable(GL_BLEND, true);
             m.BlendEnable = true;
         }
         const E_BLEND_EQUATION equation = s.getBlendEquation();
-        if (m_gl.hasBlendEquation() &&
-            (m_programmable || (getFeatures() & EGDF_BLEND_EQUATION) != 0))
+        if (gl.hasBlendEquation() && equationSupported)
         {
             if (equation != m.BlendEquation)
             {
-                m_gl.blendEquation(mapped(BlendEquationMap, equation));
+                gl.blendEquation(mapped(BlendEquationMap, equation));
                 m.BlendEquation = equation;
             }
         }
@@ -43,62 +43,74 @@ void CCommonGLDriverBase::applyPassState(const detail::renderpass::SRenderState&
         const core::u32 func = s.getBlendSource() | (s.getBlendDestination() << 8);
         if (func != m.BlendFunc)
         {
-            m_gl.blendFunc(mapped(BlendFactorMap, s.getBlendSource()),
-                           mapped(BlendFactorMap, s.getBlendDestination()));
+            gl.blendFunc(mapped(BlendFactorMap, s.getBlendSource()),
+                         mapped(BlendFactorMap, s.getBlendDestination()));
             m.BlendFunc = func;
         }
-        if (m_gl.hasBlendColor() && s.BlendColor != m.BlendColor)
+        if (gl.hasBlendColor() && s.BlendColor != m.BlendColor)
         {
             const SColor c = s.BlendColor;
-            m_gl.blendColor(channel(c.getRed()), channel(c.getGreen()), channel(c.getBlue()),
-                            channel(c.getAlpha()));
+            gl.blendColor(channel(c.getRed()), channel(c.getGreen()), channel(c.getBlue()),
+                          channel(c.getAlpha()));
             m.BlendColor = c;
         }
     }
     else if (m.BlendEnable)
     {
-        m_gl.enable(GL_BLEND, false);
+        gl.enable(GL_BLEND, false);
         m.BlendEnable = false;
     }
+}
 
+/// Face culling: its switch and the culled face.
+void applyCulling(COpenGLCalls& gl, SOpenGLStateMirror& m, const State& s)
+{
     if (s.has(State::EF_CULL_FACE))
     {
         if (!m.CullFaceEnable)
         {
-            m_gl.enable(GL_CULL_FACE, true);
+            gl.enable(GL_CULL_FACE, true);
             m.CullFaceEnable = true;
         }
         if (s.getCullFace() != m.CullFace)
         {
-            m_gl.cullFace(mapped(FaceCullingMap, s.getCullFace()));
+            gl.cullFace(mapped(FaceCullingMap, s.getCullFace()));
             m.CullFace = s.getCullFace();
         }
     }
     else if (m.CullFaceEnable)
     {
-        m_gl.enable(GL_CULL_FACE, false);
+        gl.enable(GL_CULL_FACE, false);
         m.CullFaceEnable = false;
     }
+}
 
+/// Depth testing: its switch and compare function.
+void applyDepthTest(COpenGLCalls& gl, SOpenGLStateMirror& m, const State& s)
+{
     if (s.has(State::EF_DEPTH_TEST))
     {
         if (!m.DepthTestEnable)
         {
-            m_gl.enable(GL_DEPTH_TEST, true);
+            gl.enable(GL_DEPTH_TEST, true);
             m.DepthTestEnable = true;
         }
         if (s.getDepthFunc() != m.DepthFunc)
         {
-            m_gl.depthFunc(mapped(CompareFuncMap, s.getDepthFunc()));
+            gl.depthFunc(mapped(CompareFuncMap, s.getDepthFunc()));
             m.DepthFunc = s.getDepthFunc();
         }
     }
     else if (m.DepthTestEnable)
     {
-        m_gl.enable(GL_DEPTH_TEST, false);
+        gl.enable(GL_DEPTH_TEST, false);
         m.DepthTestEnable = false;
     }
+}
 
+/// Polygon offset: its switches and factor and units.
+void applyPolygonOffset(COpenGLCalls& gl, SOpenGLStateMirror& m, const State& s)
+{
     const bool fill = s.has(State::EF_POLYGON_OFFSET_FILL);
     const bool line = s.has(State::EF_POLYGON_OFFSET_LINE);
     const bool point = s.has(State::EF_POLYGON_OFFSET_POINT);
@@ -106,7 +118,7 @@ void CCommonGLDriverBase::applyPassState(const detail::renderpass::SRenderState&
     {
         if (fill && !m.PolygonOffsetFillEnable)
         {
-            m_gl.enable(GL_POLYGON_OFFSET_FILL, true);
+            gl.enable(GL_POLYGON_OFFSET_FILL, true);
             m.PolygonOffsetFillEnable = true;
         }
         m.PolygonOffsetLineEnable = line;
@@ -114,7 +126,7 @@ void CCommonGLDriverBase::applyPassState(const detail::renderpass::SRenderState&
         if (s.PolygonOffsetFactor != m.PolygonOffsetFactor ||
             s.PolygonOffsetUnits != m.PolygonOffsetUnits)
         {
-            m_gl.polygonOffset(s.PolygonOffsetFactor, s.PolygonOffsetUnits);
+            gl.polygonOffset(s.PolygonOffsetFactor, s.PolygonOffsetUnits);
             m.PolygonOffsetFactor = s.PolygonOffsetFactor;
             m.PolygonOffsetUnits = s.PolygonOffsetUnits;
         }
@@ -123,33 +135,51 @@ void CCommonGLDriverBase::applyPassState(const detail::renderpass::SRenderState&
     {
         if (m.PolygonOffsetFillEnable || m.PolygonOffsetLineEnable || m.PolygonOffsetPointEnable)
         {
-            m_gl.enable(GL_POLYGON_OFFSET_FILL, false);
+            gl.enable(GL_POLYGON_OFFSET_FILL, false);
         }
         m.PolygonOffsetFillEnable = false;
         m.PolygonOffsetLineEnable = false;
         m.PolygonOffsetPointEnable = false;
     }
+}
 
+/// Sample coverage: its switch, value and inversion.
+void applySampleCoverage(COpenGLCalls& gl, SOpenGLStateMirror& m, const State& s)
+{
     if (s.has(State::EF_SAMPLE_COVERAGE))
     {
         if (!m.SampleCoverageEnable)
         {
-            m_gl.enable(GL_SAMPLE_COVERAGE, true);
+            gl.enable(GL_SAMPLE_COVERAGE, true);
             m.SampleCoverageEnable = true;
         }
         const bool invert = s.has(State::EF_SAMPLE_COVERAGE_INVERT);
         if (s.SampleCoverageValue != m.SampleCoverageValue || invert != m.SampleCoverageInvert)
         {
-            m_gl.sampleCoverage(s.SampleCoverageValue, invert);
+            gl.sampleCoverage(s.SampleCoverageValue, invert);
             m.SampleCoverageValue = s.SampleCoverageValue;
             m.SampleCoverageInvert = invert;
         }
     }
     else if (m.SampleCoverageEnable)
     {
-        m_gl.enable(GL_SAMPLE_COVERAGE, false);
+        gl.enable(GL_SAMPLE_COVERAGE, false);
         m.SampleCoverageEnable = false;
     }
+}
+
+}  // namespace
+
+// ---- Passes ----
+
+void CCommonGLDriverBase::applyPassState(const detail::renderpass::SRenderState& s)
+{
+    SOpenGLStateMirror& m = m_mirror;
+    applyBlend(m_gl, m, s, m_programmable || (getFeatures() & EGDF_BLEND_EQUATION) != 0);
+    applyCulling(m_gl, m, s);
+    applyDepthTest(m_gl, m, s);
+    applyPolygonOffset(m_gl, m, s);
+    applySampleCoverage(m_gl, m, s);
 
     if (s.has(State::EF_STENCIL_TEST))
     {

@@ -6,6 +6,7 @@
 #include "ferrix/video/pixelFormatConversion.h"
 #include "io/ByteOrder.h"
 #include "video/SExcessProcessBuffer.h"
+#include "video/bitmapRunLength.h"
 #include "video/imageFileReading.h"
 
 #include <algorithm>
@@ -32,149 +33,105 @@ constexpr core::u32 COMPRESSION_RLE8 = 1;
 constexpr core::u32 COMPRESSION_RLE4 = 2;
 constexpr core::u32 COMPRESSION_BIT_FIELDS = 3;
 
-/// Output of the run-length decoders: rows of pitch bytes, bottom-up as stored. Positions count
-/// in nibbles so that RLE4 and RLE8 share the bookkeeping. A write or a move past the end of its
-/// row or of the last row marks the output broken and writes nothing.
-class CRunLengthOutput
+// ---- Headers ----
+
+/// The header fields the loader uses, as stored (little-endian) in the file and info headers.
+struct SBitmapHeader
 {
-public:
-    CRunLengthOutput(core::u8* data, core::u64 pitch, core::u64 rows)
-        : m_data(data), m_rowNibbles(pitch * 2), m_rows(rows)
-    {
-    }
+    core::u32 dataOffset = 0;
+    core::u32 infoSize = 0;
+    core::s32 width = 0;
+    core::s32 height = 0;
+    core::u16 bits = 0;
+    core::u32 compression = COMPRESSION_NONE;
+    /// The stored pixel-data size rounded up to 4 bytes; 0 when the file leaves it out.
+    core::u64 dataSize = 0;
+    /// Palette entries the pixels use; 0 for all of them.
+    core::u32 usedColours = 0;
+};
 
-    /// Every row was reached and ended (or the last one filled).
-    bool complete() const { return m_row >= m_rows; }
-    bool broken() const { return m_broken; }
-    /// Writes the next 4-bit index (nibble positions count from the high nibble).
-    void putNibble(core::u8 value)
+/// Reads and checks the file and info headers. False when the file is no bitmap (silently) or
+/// one this loader does not read (logged).
+bool readHeader(io::IReadFile* file, const char* name, SBitmapHeader& out)
+{
+    core::u8 header[HEADER_BYTES];
+    if (!detail::readExactly(file, header, HEADER_BYTES))
     {
-        if (reserve(1))
-        {
-            core::u8& byte = m_data[(m_row * m_rowNibbles + m_column) / 2];
-            byte = (m_column % 2) == 0 ? static_cast<core::u8>((byte & 0x0f) | (value << 4))
-                                       : static_cast<core::u8>((byte & 0xf0) | (value & 0x0f));
-            ++m_column;
-        }
+        os::Printer::log("Truncated BMP file", name, ELL_ERROR);
+        return false;
     }
-    void putByte(core::u8 value)
+    if (header[0] != 'B' || header[1] != 'M')
     {
-        if (reserve(2))
-        {
-            m_data[(m_row * m_rowNibbles + m_column) / 2] = value;
-            m_column += 2;
-        }
+        return false;
     }
-    void endLine()
+    out.dataOffset = io::byteorder::getU32(header + 10);
+    out.infoSize = io::byteorder::getU32(header + FILE_HEADER_BYTES);
+    out.width = static_cast<core::s32>(io::byteorder::getU32(header + 18));
+    out.height = static_cast<core::s32>(io::byteorder::getU32(header + 22));
+    out.bits = io::byteorder::getU16(header + 28);
+    out.compression = io::byteorder::getU32(header + 30);
+    out.dataSize = (static_cast<core::u64>(io::byteorder::getU32(header + 34)) + 3) & ~3ull;
+    out.usedColours = io::byteorder::getU32(header + 46);
+    if (out.compression > COMPRESSION_BIT_FIELDS)
     {
-        ++m_row;
-        m_column = 0;
+        os::Printer::log("Compression mode not supported.", name, ELL_ERROR);
+        return false;
     }
-    /// Moves by dx units (bytes, or nibbles with nibbles) and dy rows.
-    void move(core::u32 dx, core::u32 dy, bool nibbles)
+    if (out.infoSize < INFO_HEADER_BYTES || out.infoSize > out.dataOffset)
     {
-        const core::u64 column = m_column + static_cast<core::u64>(dx) * (nibbles ? 1 : 2);
-        const core::u64 row = m_row + dy;
-        if (column > m_rowNibbles || row > m_rows || (row == m_rows && column > 0))
-        {
-            m_broken = true;
-            return;
-        }
-        m_column = column;
-        m_row = row;
+        os::Printer::log("BMP info header not supported", name, ELL_ERROR);
+        return false;
     }
+    if (out.width <= 0 || out.height <= 0)
+    {
+        // Top-down (negative height) and empty bitmaps are not read.
+        os::Printer::log("BMP size not supported", name, ELL_ERROR);
+        return false;
+    }
+    return true;
+}
 
-private:
-    bool reserve(core::u64 nibbles)
+/// Reads rowsBytes of stored rows (decoding run-length data) from the file's position into rows.
+/// False (logged) when the data is cut short, runs past the image or its coding does not fit.
+bool readRows(io::IReadFile* file, const char* name, const SBitmapHeader& header, core::u8* rows,
+              core::u64 pitch, core::u64 rowsBytes)
+{
+    if ((header.compression == COMPRESSION_RLE8 && header.bits != 8) ||
+        (header.compression == COMPRESSION_RLE4 && header.bits != 4))
     {
-        if (m_broken || m_row >= m_rows || m_column + nibbles > m_rowNibbles)
+        os::Printer::log("BMP format not supported", name, ELL_ERROR);
+        return false;
+    }
+    const core::u64 available = detail::remainingBytes(file);
+    if (header.compression != COMPRESSION_RLE8 && header.compression != COMPRESSION_RLE4)
+    {
+        if (rowsBytes > available || !detail::readExactly(file, rows, rowsBytes))
         {
-            m_broken = true;
+            os::Printer::log("Truncated BMP file", name, ELL_ERROR);
             return false;
         }
         return true;
     }
-
-    core::u8* m_data;
-    core::u64 m_rowNibbles;
-    core::u64 m_rows;
-    core::u64 m_row = 0;
-    core::u64 m_column = 0;
-    bool m_broken = false;
-};
-
-/// Decodes RLE8 (nibbles false) or RLE4 data into out. True when the data reached its end code
-/// or filled every row without writing past a row; false when it ran past a row or the image,
-/// or ended early.
-bool decodeRunLength(const core::u8* in, core::u64 size, CRunLengthOutput& out, bool nibbles)
-{
-    core::u64 i = 0;
-    while (!out.broken() && !out.complete())
+    const core::u64 dataSize = header.dataSize != 0 ? header.dataSize : available;
+    const core::u64 inputSize = dataSize < available ? dataSize : available;
+    const detail::SExcessProcessBuffer input(inputSize);
+    if (input.get() == nullptr || !detail::readExactly(file, input.get(), inputSize))
     {
-        if (i + 2 > size)
-        {
-            return false;
-        }
-        const core::u8 count = in[i];
-        const core::u8 value = in[i + 1];
-        i += 2;
-        if (count > 0)
-        {
-            for (core::u32 k = 0; k < count; ++k)
-            {
-                if (nibbles)
-                {
-                    out.putNibble((k % 2) == 0 ? static_cast<core::u8>(value >> 4) : value);
-                }
-                else
-                {
-                    out.putByte(value);
-                }
-            }
-            continue;
-        }
-        if (value == 0)
-        {
-            out.endLine();
-        }
-        else if (value == 1)
-        {
-            return true;
-        }
-        else if (value == 2)
-        {
-            if (i + 2 > size)
-            {
-                return false;
-            }
-            out.move(in[i], in[i + 1], nibbles);
-            i += 2;
-        }
-        else
-        {
-            // An absolute run of value indices, padded to a whole number of 16-bit words.
-            const core::u32 bytes = nibbles ? (value + 1u) / 2u : value;
-            if (i + bytes > size)
-            {
-                return false;
-            }
-            for (core::u32 k = 0; k < value; ++k)
-            {
-                if (nibbles)
-                {
-                    const core::u8 byte = in[i + k / 2];
-                    out.putNibble((k % 2) == 0 ? static_cast<core::u8>(byte >> 4) : byte);
-                }
-                else
-                {
-                    out.putByte(in[i + k]);
-                }
-            }
-            i += bytes + (bytes % 2);
-        }
+        os::Printer::log("Truncated BMP file", name, ELL_ERROR);
+        return false;
     }
-    return !out.broken();
+    std::memset(rows, 0, rowsBytes);
+    detail::CRunLengthOutput out(rows, pitch, static_cast<core::u64>(header.height));
+    if (!detail::decodeRunLength(input.get(), inputSize, out,
+                                 header.compression == COMPRESSION_RLE4))
+    {
+        os::Printer::log("BMP run-length data runs past the image or ends early", name, ELL_ERROR);
+        return false;
+    }
+    return true;
 }
+
+// ---- Pixel decoding ----
 
 /// Whether every index of the w × h image of bits (4 or 8) per index in rows is below count.
 bool indicesWithin(const core::u8* rows, core::u64 pitch, core::u32 w, core::u32 h, core::u32 bits,
@@ -199,6 +156,139 @@ bool indicesWithin(const core::u8* rows, core::u64 pitch, core::u32 w, core::u32
     }
     return true;
 }
+
+/// The stored rows of a bitmap with their palette (entries of 4 bytes, blue first).
+struct SStoredPixels
+{
+    core::u8* rows = nullptr;
+    core::u64 pitch = 0;
+    const core::u8* palette = nullptr;
+    core::u32 paletteEntries = 0;
+};
+
+/// The stored rows of fileFormat as a new image of imageFormat, flipped upright; null on failure.
+boost::intrusive_ptr<CImage> convertRows(E_PIXEL_FORMAT fileFormat, E_PIXEL_FORMAT imageFormat,
+                                         const SBitmapHeader& header, const SStoredPixels& pixels)
+{
+    boost::intrusive_ptr<CImage> image = new (memory::EMH_DEFAULT)
+        CImage(imageFormat, core::dimension2d<core::s32>(header.width, header.height));
+    if (!pixel_format::convert(fileFormat, pixels.rows, static_cast<core::u32>(pixels.pitch),
+                               imageFormat, image->getData(), 0,
+                               static_cast<core::u32>(header.width),
+                               static_cast<core::u32>(header.height), true))
+    {
+        return nullptr;
+    }
+    return image;
+}
+
+/// A 1-, 4- or 8-bit image expanded through its palette; null (logged) on an index past it.
+boost::intrusive_ptr<CImage> decodeIndexed(const char* name, const SBitmapHeader& header,
+                                           const SStoredPixels& pixels)
+{
+    const auto w = static_cast<core::u32>(header.width);
+    const auto h = static_cast<core::u32>(header.height);
+    core::u16 entries[256] = {};
+    if (header.bits == 1)
+    {
+        entries[0] = 0x0001;
+        entries[1] = 0xffff;
+    }
+    else
+    {
+        core::u32 count = std::min(pixels.paletteEntries, 1u << header.bits);
+        count = header.usedColours != 0 ? std::min(count, header.usedColours) : count;
+        if (!indicesWithin(pixels.rows, pixels.pitch, w, h, header.bits, count))
+        {
+            os::Printer::log("BMP pixel index beyond the palette", name, ELL_ERROR);
+            return nullptr;
+        }
+        core::u8 opaque[256 * 4];
+        std::memcpy(opaque, pixels.palette, count * 4);
+        for (core::u32 k = 0; k < count; ++k)
+        {
+            opaque[4 * k + 3] = 255;
+        }
+        (void)pixel_format::convert(EPF_B8G8R8A8, opaque, 0, EPF_R5G5B5A1, entries, 0, count, 1,
+                                    false);
+    }
+    boost::intrusive_ptr<CImage> image = new (memory::EMH_DEFAULT)
+        CImage(EPF_R5G5B5A1, core::dimension2d<core::s32>(header.width, header.height));
+    if (!pixel_format::unpackPalettized(pixels.rows, static_cast<core::u32>(pixels.pitch),
+                                        static_cast<core::u8>(header.bits), EPF_R5G5B5A1, entries,
+                                        image->getData(), 0, w, h, true))
+    {
+        return nullptr;
+    }
+    return image;
+}
+
+/// Sets the alpha bits of every stored pixel of bytes each, for files whose pixels carry none.
+void setAlphaBits(const SBitmapHeader& header, const SStoredPixels& pixels, core::u32 alphaMask)
+{
+    const core::u32 bytes = header.bits / 8u;
+    for (core::u64 y = 0; y < static_cast<core::u64>(header.height); ++y)
+    {
+        core::u8* p = pixels.rows + y * pixels.pitch;
+        for (core::s32 x = 0; x < header.width; ++x, p += bytes)
+        {
+            for (core::u32 k = 0; k < bytes; ++k)
+            {
+                p[k] = static_cast<core::u8>(p[k] | (alphaMask >> (8 * k)));
+            }
+        }
+    }
+}
+
+/// A 16- or 32-bit image, with bit-field masks when the file gives them; null (logged) when the
+/// masks describe no pixel format of the file's size.
+boost::intrusive_ptr<CImage> decodeDirect(const char* name, const SBitmapHeader& header,
+                                          const SStoredPixels& pixels)
+{
+    const core::u16 bits = header.bits;
+    E_PIXEL_FORMAT fileFormat = bits == 16 ? EPF_A1R5G5B5 : EPF_B8G8R8A8;
+    core::u32 alphaMask = bits == 16 ? 0x8000 : 0;
+    bool setAlpha = bits == 16;
+    if (header.compression == COMPRESSION_BIT_FIELDS)
+    {
+        if (pixels.paletteEntries < 3)
+        {
+            os::Printer::log("BMP format not supported", name, ELL_ERROR);
+            return nullptr;
+        }
+        const core::u32 red = io::byteorder::getU32(pixels.palette);
+        const core::u32 green = io::byteorder::getU32(pixels.palette + 4);
+        const core::u32 blue = io::byteorder::getU32(pixels.palette + 8);
+        alphaMask = ~(red | green | blue);
+        if (bits == 16)
+        {
+            alphaMask &= 0xffff;
+        }
+        fileFormat = pixel_format::getFormat(red, green, blue, alphaMask);
+        // The masks must describe pixels of the file's own size.
+        if (fileFormat == EPF_UNKNOWN || pixel_format::getBitsPerPixel(fileFormat) != bits ||
+            pixel_format::isCompressed(fileFormat))
+        {
+            os::Printer::log("BMP format not supported", name, ELL_ERROR);
+            return nullptr;
+        }
+        const bool hasAlphaEntry = pixels.paletteEntries >= 4;
+        const bool alphaEntryDiffers =
+            !hasAlphaEntry || io::byteorder::getU32(pixels.palette + 12) != alphaMask;
+        setAlpha =
+            alphaMask != 0 && (bits == 16 ? alphaEntryDiffers : hasAlphaEntry && alphaEntryDiffers);
+    }
+    if (setAlpha)
+    {
+        setAlphaBits(header, pixels, alphaMask);
+    }
+    const E_PIXEL_FORMAT imageFormat = fileFormat == EPF_A1R5G5B5   ? EPF_R5G5B5A1
+                                       : fileFormat == EPF_A4R4G4B4 ? EPF_R4G4B4A4
+                                                                    : fileFormat;
+    return convertRows(fileFormat, imageFormat, header, pixels);
+}
+
+// ---- Loader ----
 
 /// Windows bitmaps with an info header of 40 bytes or more (versions 3, 4 and 5).
 class CImageLoaderBMP : public IImageLoader
@@ -226,37 +316,9 @@ boost::intrusive_ptr<CImage> CImageLoaderBMP::loadImage(io::IReadFile* file) con
         return nullptr;
     }
     const char* name = file->getFileName();
-    core::u8 header[HEADER_BYTES];
-    if (!detail::readExactly(file, header, HEADER_BYTES))
+    SBitmapHeader header;
+    if (!readHeader(file, name, header))
     {
-        os::Printer::log("Truncated BMP file", name, ELL_ERROR);
-        return nullptr;
-    }
-    if (header[0] != 'B' || header[1] != 'M')
-    {
-        return nullptr;
-    }
-    const core::u32 dataOffset = io::byteorder::getU32(header + 10);
-    const core::u32 infoSize = io::byteorder::getU32(header + FILE_HEADER_BYTES);
-    const auto width = static_cast<core::s32>(io::byteorder::getU32(header + 18));
-    const auto height = static_cast<core::s32>(io::byteorder::getU32(header + 22));
-    const core::u16 bits = io::byteorder::getU16(header + 28);
-    const core::u32 compression = io::byteorder::getU32(header + 30);
-    core::u64 dataSize = (static_cast<core::u64>(io::byteorder::getU32(header + 34)) + 3) & ~3ull;
-    if (compression > COMPRESSION_BIT_FIELDS)
-    {
-        os::Printer::log("Compression mode not supported.", name, ELL_ERROR);
-        return nullptr;
-    }
-    if (infoSize < INFO_HEADER_BYTES || infoSize > dataOffset)
-    {
-        os::Printer::log("BMP info header not supported", name, ELL_ERROR);
-        return nullptr;
-    }
-    if (width <= 0 || height <= 0)
-    {
-        // Top-down (negative height) and empty bitmaps are not read.
-        os::Printer::log("BMP size not supported", name, ELL_ERROR);
         return nullptr;
     }
 
@@ -264,208 +326,70 @@ boost::intrusive_ptr<CImage> CImageLoaderBMP::loadImage(io::IReadFile* file) con
     // (red, green, blue and possibly alpha) follow the 40-byte part of the info header: after it
     // in version 3 files, inside the larger headers of versions 4 and 5. Reading from there
     // covers both, and the palette of an indexed image starts after the whole info header.
-    const bool bitFields = compression == COMPRESSION_BIT_FIELDS;
-    const core::u32 paletteStart = bitFields ? HEADER_BYTES : FILE_HEADER_BYTES + infoSize;
+    const bool bitFields = header.compression == COMPRESSION_BIT_FIELDS;
+    const core::u32 paletteStart = bitFields ? HEADER_BYTES : FILE_HEADER_BYTES + header.infoSize;
     if (!file->seek(static_cast<long>(paletteStart)))
     {
         os::Printer::log("Truncated BMP file", name, ELL_ERROR);
         return nullptr;
     }
-    const core::u32 paletteEntries =
-        dataOffset > paletteStart ? (dataOffset - paletteStart) / 4 : 0;
-    if (static_cast<core::u64>(paletteEntries) * 4 > detail::remainingBytes(file))
+    SStoredPixels pixels;
+    pixels.paletteEntries =
+        header.dataOffset > paletteStart ? (header.dataOffset - paletteStart) / 4 : 0;
+    const core::u64 paletteBytes = static_cast<core::u64>(pixels.paletteEntries) * 4;
+    if (paletteBytes > detail::remainingBytes(file))
     {
         os::Printer::log("Truncated BMP file", name, ELL_ERROR);
         return nullptr;
     }
-    const detail::SExcessProcessBuffer paletteBuffer(static_cast<core::u64>(paletteEntries) * 4);
-    if (paletteEntries > 0 && (paletteBuffer.get() == nullptr ||
-                               !detail::readExactly(file, paletteBuffer.get(),
-                                                    static_cast<core::u64>(paletteEntries) * 4)))
+    const detail::SExcessProcessBuffer paletteBuffer(paletteBytes);
+    if (paletteBytes > 0 && (paletteBuffer.get() == nullptr ||
+                             !detail::readExactly(file, paletteBuffer.get(), paletteBytes)))
     {
         os::Printer::log("Truncated BMP file", name, ELL_ERROR);
         return nullptr;
     }
-    const core::u8* palette = paletteBuffer.get();
+    pixels.palette = paletteBuffer.get();
 
     const long fileSize = file->getSize();
-    if (dataOffset > static_cast<core::u64>(fileSize) || !file->seek(static_cast<long>(dataOffset)))
+    if (header.dataOffset > static_cast<core::u64>(fileSize) ||
+        !file->seek(static_cast<long>(header.dataOffset)))
     {
         os::Printer::log("Truncated BMP file", name, ELL_ERROR);
         return nullptr;
     }
-    if (dataSize == 0)
-    {
-        dataSize = static_cast<core::u64>(fileSize) - dataOffset;
-    }
-    const core::u64 pitch = ((static_cast<core::u64>(width) * bits + 7) / 8 + 3) & ~3ull;
-    const core::u64 rowsBytes = pitch * static_cast<core::u64>(height);
-    const core::u64 imageBytes = static_cast<core::u64>(width) * static_cast<core::u64>(height) * 4;
-    if (rowsBytes > MAX_IMAGE_BYTES || imageBytes > MAX_IMAGE_BYTES)
+    const auto width = static_cast<core::u64>(header.width);
+    const auto height = static_cast<core::u64>(header.height);
+    pixels.pitch = ((width * header.bits + 7) / 8 + 3) & ~3ull;
+    const core::u64 rowsBytes = pixels.pitch * height;
+    if (rowsBytes > MAX_IMAGE_BYTES || width * height * 4 > MAX_IMAGE_BYTES)
     {
         os::Printer::log("BMP image too large", name, ELL_ERROR);
         return nullptr;
     }
-    const core::u64 available = detail::remainingBytes(file);
-    const bool runLength = compression == COMPRESSION_RLE8 || compression == COMPRESSION_RLE4;
-    if ((compression == COMPRESSION_RLE8 && bits != 8) ||
-        (compression == COMPRESSION_RLE4 && bits != 4))
-    {
-        os::Printer::log("BMP format not supported", name, ELL_ERROR);
-        return nullptr;
-    }
-    if (!runLength && rowsBytes > available)
-    {
-        os::Printer::log("Truncated BMP file", name, ELL_ERROR);
-        return nullptr;
-    }
-
     const detail::SExcessProcessBuffer rowsBuffer(rowsBytes);
-    core::u8* rows = rowsBuffer.get();
-    if (rows == nullptr)
+    pixels.rows = rowsBuffer.get();
+    if (pixels.rows == nullptr)
     {
         os::Printer::log("BMP image too large", name, ELL_ERROR);
         return nullptr;
     }
-    if (runLength)
+    if (!readRows(file, name, header, pixels.rows, pixels.pitch, rowsBytes))
     {
-        const core::u64 inputSize = dataSize < available ? dataSize : available;
-        const detail::SExcessProcessBuffer input(inputSize);
-        if (input.get() == nullptr || !detail::readExactly(file, input.get(), inputSize))
-        {
-            os::Printer::log("Truncated BMP file", name, ELL_ERROR);
-            return nullptr;
-        }
-        std::memset(rows, 0, rowsBytes);
-        CRunLengthOutput out(rows, pitch, static_cast<core::u64>(height));
-        if (!decodeRunLength(input.get(), inputSize, out, compression == COMPRESSION_RLE4))
-        {
-            os::Printer::log("BMP run-length data runs past the image or ends early", name,
-                             ELL_ERROR);
-            return nullptr;
-        }
-    }
-    else if (!detail::readExactly(file, rows, rowsBytes))
-    {
-        os::Printer::log("Truncated BMP file", name, ELL_ERROR);
         return nullptr;
     }
 
-    const core::dimension2d<core::s32> size(width, height);
-    const auto w = static_cast<core::u32>(width);
-    const auto h = static_cast<core::u32>(height);
-    const auto rowPitch = static_cast<core::u32>(pitch);
-    boost::intrusive_ptr<CImage> image;
-    switch (bits)
+    switch (header.bits)
     {
         case 1:
         case 4:
         case 8:
-        {
-            core::u16 entries[256] = {};
-            if (bits == 1)
-            {
-                entries[0] = 0x0001;
-                entries[1] = 0xffff;
-            }
-            else
-            {
-                const core::u32 used = io::byteorder::getU32(header + 46);
-                core::u32 count = std::min(paletteEntries, 1u << bits);
-                count = used != 0 ? std::min(count, used) : count;
-                if (!indicesWithin(rows, pitch, w, h, bits, count))
-                {
-                    os::Printer::log("BMP pixel index beyond the palette", name, ELL_ERROR);
-                    return nullptr;
-                }
-                core::u8 opaque[256 * 4];
-                std::memcpy(opaque, palette, count * 4);
-                for (core::u32 k = 0; k < count; ++k)
-                {
-                    opaque[4 * k + 3] = 255;
-                }
-                (void)pixel_format::convert(EPF_B8G8R8A8, opaque, 0, EPF_R5G5B5A1, entries, 0,
-                                            count, 1, false);
-            }
-            image = new (memory::EMH_DEFAULT) CImage(EPF_R5G5B5A1, size);
-            if (!pixel_format::unpackPalettized(rows, rowPitch, static_cast<core::u8>(bits),
-                                                EPF_R5G5B5A1, entries, image->getData(), 0, w, h,
-                                                true))
-            {
-                return nullptr;
-            }
-            return image;
-        }
+            return decodeIndexed(name, header, pixels);
         case 16:
         case 32:
-        {
-            E_PIXEL_FORMAT fileFormat = bits == 16 ? EPF_A1R5G5B5 : EPF_B8G8R8A8;
-            core::u32 alphaMask = bits == 16 ? 0x8000 : 0;
-            bool setAlpha = bits == 16;
-            if (compression == COMPRESSION_BIT_FIELDS)
-            {
-                if (paletteEntries < 3)
-                {
-                    os::Printer::log("BMP format not supported", name, ELL_ERROR);
-                    return nullptr;
-                }
-                const core::u32 red = io::byteorder::getU32(palette);
-                const core::u32 green = io::byteorder::getU32(palette + 4);
-                const core::u32 blue = io::byteorder::getU32(palette + 8);
-                alphaMask = ~(red | green | blue);
-                if (bits == 16)
-                {
-                    alphaMask &= 0xffff;
-                }
-                fileFormat = pixel_format::getFormat(red, green, blue, alphaMask);
-                // The masks must describe pixels of the file's own size.
-                if (fileFormat == EPF_UNKNOWN ||
-                    pixel_format::getBitsPerPixel(fileFormat) != bits ||
-                    pixel_format::isCompressed(fileFormat))
-                {
-                    os::Printer::log("BMP format not supported", name, ELL_ERROR);
-                    return nullptr;
-                }
-                const bool hasAlphaEntry = paletteEntries >= 4;
-                const bool alphaEntryDiffers =
-                    !hasAlphaEntry || io::byteorder::getU32(palette + 12) != alphaMask;
-                setAlpha = alphaMask != 0 &&
-                           (bits == 16 ? alphaEntryDiffers : hasAlphaEntry && alphaEntryDiffers);
-            }
-            if (setAlpha)
-            {
-                const core::u32 bytes = bits / 8u;
-                for (core::u64 y = 0; y < h; ++y)
-                {
-                    core::u8* p = rows + y * pitch;
-                    for (core::u32 x = 0; x < w; ++x, p += bytes)
-                    {
-                        for (core::u32 k = 0; k < bytes; ++k)
-                        {
-                            p[k] = static_cast<core::u8>(p[k] | (alphaMask >> (8 * k)));
-                        }
-                    }
-                }
-            }
-            const E_PIXEL_FORMAT imageFormat = fileFormat == EPF_A1R5G5B5   ? EPF_R5G5B5A1
-                                               : fileFormat == EPF_A4R4G4B4 ? EPF_R4G4B4A4
-                                                                            : fileFormat;
-            image = new (memory::EMH_DEFAULT) CImage(imageFormat, size);
-            if (!pixel_format::convert(fileFormat, rows, rowPitch, imageFormat, image->getData(), 0,
-                                       w, h, true))
-            {
-                return nullptr;
-            }
-            return image;
-        }
+            return decodeDirect(name, header, pixels);
         case 24:
-            image = new (memory::EMH_DEFAULT) CImage(EPF_R8G8B8, size);
-            if (!pixel_format::convert(EPF_B8G8R8, rows, rowPitch, EPF_R8G8B8, image->getData(), 0,
-                                       w, h, true))
-            {
-                return nullptr;
-            }
-            return image;
+            return convertRows(EPF_B8G8R8, EPF_R8G8B8, header, pixels);
         default:
             os::Printer::log("BMP format not supported", name, ELL_ERROR);
             return nullptr;
