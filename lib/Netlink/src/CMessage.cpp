@@ -1,96 +1,268 @@
+// Messages: their wire form and delivery bookkeeping. The header block goes out as 16
+// little-endian bytes whatever the host's byte order. A received type id that has no factory
+// cannot be read over (the data's length is the class's business), so the reader fails the
+// stream and the packet manager drops the whole packet unacknowledged.
 #include "Netlink/CMessage.h"
 
-#include <cstdio>
+#include "MemberMasks.h"
+#include "Netlink/CNetLog.h"
+#include "Netlink/COnline.h"
+#include "Netlink/NetBitStream.h"
+
 #include <cstring>
+#include <memory>
+
+std::int32_t CMessage::m_messageSerial = 0;
 
 namespace
 {
 
-// Plain zero-initialised tables: registration runs from static initialisers of other units,
-// so the registry must be usable before any constructor of this unit has run.
-char s_typeNames[CMessage::MAX_TYPES][CMessage::MAX_NAME_LENGTH + 1];
-CMessage::Factory s_factories[CMessage::MAX_TYPES];
-bool s_isRegistrationInitialized;
-bool s_isRegistrationTerminated;
-
-bool NameMatches(int index, const char* name)
+void PutU32(std::uint8_t* out, std::uint32_t value)
 {
-    return std::strncmp(s_typeNames[index], name, CMessage::MAX_NAME_LENGTH) == 0;
+    for (int i = 0; i < 4; ++i)
+    {
+        out[i] = static_cast<std::uint8_t>(value >> (8 * i));
+    }
+}
+
+std::uint32_t GetU32(const std::uint8_t* in)
+{
+    std::uint32_t value = 0;
+    for (int i = 0; i < 4; ++i)
+    {
+        value |= static_cast<std::uint32_t>(in[i]) << (8 * i);
+    }
+    return value;
+}
+
+std::uint32_t FrameCount()
+{
+    return GetOnline()->m_frameCount;
 }
 
 }  // namespace
 
-CMessage::CMessage(const char* typeName, bool assignSerial)
-    : m_typeName(typeName), m_assignSerial(assignSerial)
+CMessage::CMessage(const char* name, bool assignSerial)
+    : serial(assignSerial ? m_messageSerial++ : 0),
+      senderMemberId(LocalMemberId()),
+      creationFrame(FrameCount())
 {
+    const int id = FindTypeId(name);
+    typeId = id >= 0 ? static_cast<std::uint8_t>(id) : UNREGISTERED_TYPE;
+    typeName = name != nullptr ? name : "";
 }
 
-int CMessage::InitializeMessageRegistration()
+// ---- Data ----
+
+void CMessage::ResetData()
 {
-    if (!s_isRegistrationInitialized)
+    if (void* data = GetDataPtr())
     {
-        s_isRegistrationInitialized = true;
-        std::memset(s_typeNames, 0, sizeof(s_typeNames));
-        std::memset(s_factories, 0, sizeof(s_factories));
+        std::memset(data, 0, GetDataSize());
     }
-    return 0;
 }
 
-int CMessage::RegisterMessageType(const char* name, Factory factory)
+void CMessage::WriteData(NetBitStream& stream)
 {
-    if (s_isRegistrationTerminated || name == nullptr || name[0] == '\0')
+    if (void* data = GetDataPtr())
     {
-        return -1;
+        stream.WriteByteArray(data, GetDataSize());
     }
-    for (int index = 0; index < MAX_TYPES; ++index)
-    {
-        if (s_typeNames[index][0] == '\0')
-        {
-            std::strncpy(s_typeNames[index], name, MAX_NAME_LENGTH);
-            s_factories[index] = factory;
-            return index;
-        }
-        if (NameMatches(index, name))
-        {
-            s_factories[index] = factory;
-            return index;
-        }
-    }
-    std::fprintf(stderr, "CMessage: no free message type for \"%s\"\n", name);
-    return -1;
 }
 
-int CMessage::TerminateMessageRegistration()
+void CMessage::ReadData(NetBitStream& stream)
 {
-    // Every unit runs its own pass; closing here would refuse the passes that follow.
-    s_isRegistrationTerminated = false;
-    return 0;
+    if (void* data = GetDataPtr())
+    {
+        static_cast<void>(stream.ReadByteArray(data, GetDataSize()));
+    }
 }
 
-int CMessage::FindTypeId(const char* name)
+CMessage* CMessage::Duplicate()
 {
-    if (name == nullptr || name[0] == '\0')
+    NetBitStream stream((GetDataSize() + HEADER_BYTES) * 2 + 64);
+    Serialize(stream);
+    if (stream.GetErrorFlags() != 0)
     {
-        return -1;
-    }
-    for (int index = 0; index < MAX_TYPES && s_typeNames[index][0] != '\0'; ++index)
-    {
-        if (NameMatches(index, name))
-        {
-            return index;
-        }
-    }
-    return -1;
-}
-
-CMessage* CMessage::CreateMessage(const char* name, bool assignSerial)
-{
-    const int typeId = FindTypeId(name);
-    if (typeId < 0 || s_factories[typeId] == nullptr)
-    {
-        std::fprintf(stderr, "CMessage: unregistered message type \"%s\"\n",
-                     name != nullptr ? name : "");
+        CNetLog::Error("message %s: too large to copy", GetTypeName());
         return nullptr;
     }
-    return s_factories[typeId](assignSerial);
+    return Unserialize(stream);
+}
+
+CMessage* CMessage::Build(int id, bool assignSerial)
+{
+    const Factory factory = GetFactory(id);
+    if (factory == nullptr)
+    {
+        return nullptr;
+    }
+    CMessage* message = factory(assignSerial);
+    if (message == nullptr)
+    {
+        return nullptr;
+    }
+    message->SetProperties();
+    message->ResetData();
+    if (!message->loopback)
+    {
+        message->acknowledgedMask |= MemberMask(message->senderMemberId);
+    }
+    return message;
+}
+
+// ---- Wire form ----
+
+int CMessage::Serialize(NetBitStream& stream)
+{
+    std::uint8_t header[HEADER_BYTES] = {};
+    PutU32(header, static_cast<std::uint32_t>(serial));
+    PutU32(header + 4, destinationMask);
+    PutU32(header + 8, static_cast<std::uint32_t>(senderMemberId));
+    header[12] = typeId;
+    stream.WriteU32(typeId, 8);
+    stream.WriteByteArray(header, HEADER_BYTES);
+    WriteData(stream);
+    return 0;
+}
+
+CMessage* CMessage::Unserialize(NetBitStream& stream)
+{
+    const auto id = static_cast<int>(stream.ReadU32(8));
+    std::unique_ptr<CMessage> message(Build(id, false));
+    std::uint8_t header[HEADER_BYTES];
+    if (message == nullptr || !stream.ReadByteArray(header, HEADER_BYTES))
+    {
+        if (message == nullptr)
+        {
+            CNetLog::Warning("message: type id %d is not registered, packet dropped", id);
+            static_cast<void>(stream.ReadByteArray(nullptr, 1));
+        }
+        return nullptr;
+    }
+    message->serial = static_cast<std::int32_t>(GetU32(header));
+    message->destinationMask = GetU32(header + 4);
+    message->senderMemberId = static_cast<std::int32_t>(GetU32(header + 8));
+    message->ReadData(stream);
+    return stream.GetErrorFlags() == 0 ? message.release() : nullptr;
+}
+
+std::uint16_t CMessage::GetHash() const
+{
+    return CreateHash(senderMemberId, serial);
+}
+
+std::uint16_t CMessage::CreateHash(int memberId, std::int32_t serialNumber)
+{
+    const auto serialPart = static_cast<std::uint32_t>(serialNumber) % 4096u;
+    return static_cast<std::uint16_t>((serialPart * 16u + MemberMask(memberId) % 16u) % 65536u);
+}
+
+// ---- Destinations and delivery ----
+
+void CMessage::SetDestinationMask(std::uint32_t mask)
+{
+    destinationMask = destinationMode == DESTINATION_SERVER ? ServerMask() : mask;
+    if (localOnly || (IsFromServer() && destinationMode == DESTINATION_SERVER))
+    {
+        return;
+    }
+    if (loopback)
+    {
+        destinationMask |= LocalMask();
+    }
+    else
+    {
+        destinationMask &= ~LocalMask();
+    }
+}
+
+bool CMessage::IsFor(int memberId) const
+{
+    return (destinationMask & MemberMask(memberId)) != 0;
+}
+
+bool CMessage::IsForMe() const
+{
+    return IsFor(LocalMemberId());
+}
+
+bool CMessage::IsFromMe() const
+{
+    return senderMemberId == LocalMemberId();
+}
+
+bool CMessage::IsFromServer() const
+{
+    return senderMemberId == ServerMemberId();
+}
+
+bool CMessage::IsExpired() const
+{
+    return lifetimeFrames != 0 && creationFrame + lifetimeFrames < FrameCount();
+}
+
+bool CMessage::IsLocal() const
+{
+    return localOnly || (IsFromServer() && destinationMode == DESTINATION_SERVER);
+}
+
+void CMessage::AcknowledgeMember(int memberId)
+{
+    acknowledgedMask |= MemberMask(memberId);
+}
+
+bool CMessage::IsAcknowledgedBy(int memberId) const
+{
+    return (acknowledgedMask & MemberMask(memberId)) != 0;
+}
+
+bool CMessage::IsAcknowledged() const
+{
+    if (IsLocalServer())
+    {
+        const std::uint32_t due = destinationMask & RoomMask();
+        return (acknowledgedMask & due) == due;
+    }
+    return IsAcknowledgedBy(ServerMemberId());
+}
+
+void CMessage::SetSentFlag(int memberId, bool sent)
+{
+    if (sendPriority == 0)
+    {
+        sentMask = 0;
+    }
+    else if (sent)
+    {
+        sentMask |= MemberMask(memberId);
+    }
+    else
+    {
+        sentMask &= ~MemberMask(memberId);
+    }
+}
+
+bool CMessage::HasBeenSentTo(int memberId) const
+{
+    std::uint32_t destinations = destinationMask;
+    if (!IsLocalServer())
+    {
+        destinations |= ServerMask();
+    }
+    return ((sentMask | ~destinations) & MemberMask(memberId)) != 0;
+}
+
+bool CMessage::MustForward() const
+{
+    if (!IsLocalServer() || IsLocal())
+    {
+        return false;
+    }
+    return (destinationMask & ~ServerMask()) != 0;
+}
+
+bool CMessage::CompareMsgSendPriority(const CMessage* a, const CMessage* b)
+{
+    return a->sendPriority < b->sendPriority;
 }

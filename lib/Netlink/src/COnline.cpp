@@ -6,6 +6,7 @@
 
 #include "Netlink/CConnectionManager.h"
 #include "Netlink/CMemberDirectory.h"
+#include "Netlink/CMessaging.h"
 #include "Netlink/CNetLog.h"
 #include "Netlink/CPacketManager.h"
 #include "Netlink/CTransportManager.h"
@@ -66,6 +67,10 @@ void COnline::ReceivePackets()
 {
     m_frameTime = static_cast<std::int32_t>(GetNetworkTime());
     ++m_frameCount;
+    if (CMessaging::IsInitialized())
+    {
+        CMessaging::Get()->ProcessRecvQueue();
+    }
     if (CPacketManager::IsInitialized())
     {
         GetPacketManager()->ReceivePackets();
@@ -77,6 +82,10 @@ void COnline::SendPackets()
     if (CPacketManager::IsInitialized())
     {
         static_cast<void>(GetPacketManager()->SendPackets());
+    }
+    if (CMessaging::IsInitialized())
+    {
+        CMessaging::Get()->ProcessSendQueue();
     }
 }
 

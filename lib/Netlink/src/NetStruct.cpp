@@ -8,6 +8,7 @@
 // having seen the newer packet acknowledged, would not send the value again).
 #include "Netlink/NetStruct.h"
 
+#include "MemberMasks.h"
 #include "Netlink/CMemberDirectory.h"
 #include "Netlink/CNetLog.h"
 #include "Netlink/COnline.h"
@@ -17,29 +18,6 @@
 #include <limits>
 
 std::uint64_t NetStruct::s_changeCounter = 0;
-
-namespace
-{
-
-std::uint32_t MemberMask(int memberId)
-{
-    CMemberDirectory* directory = CMemberDirectory::Get();
-    return directory != nullptr ? directory->GetMemberMask(memberId) : 0;
-}
-
-std::uint32_t RoomMask()
-{
-    CMemberDirectory* directory = CMemberDirectory::Get();
-    return directory != nullptr ? directory->GetRoomMask() : 0;
-}
-
-std::uint32_t LocalMask()
-{
-    CMemberDirectory* directory = CMemberDirectory::Get();
-    return directory != nullptr ? directory->GetMemberMask(directory->GetMemberId()) : 0;
-}
-
-}  // namespace
 
 // ---- Members ----
 

@@ -41,11 +41,11 @@
 #include "Online/COrbnetManager.h"
 #include "Online/messages/GameMessages.h"
 #include "Online/netlink/CMatching.h"
-#include "Online/netlink/CMessaging.h"
 #include "Online/netlink/CSignIn.h"
 #include "Shell/CragfallAppDelegate.h"
 #include "Shell/EAGLView.h"
 
+#include "Netlink/CMessaging.h"
 #include "Netlink/COnline.h"
 #include "ferrix/IDevice.h"
 #include "ferrix/os/Timer.h"

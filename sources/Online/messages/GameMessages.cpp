@@ -1,5 +1,7 @@
 #include "Online/messages/GameMessages.h"
 
+#include "Netlink/NetBitStream.h"
+
 namespace
 {
 
@@ -27,6 +29,42 @@ constexpr MessageType GAME_MESSAGES[] = {
 };
 
 }  // namespace
+
+void CMsgStartGame::ResetData()
+{
+    m_levelIndex = -1;
+    m_entry = 0;
+    m_flagA = false;
+    m_flagB = false;
+    m_option = 0;
+    m_seed = 0;
+    m_seed2 = 0;
+    m_last = -1;
+}
+
+void CMsgStartGame::WriteData(NetBitStream& stream)
+{
+    stream.WriteU32(static_cast<std::uint32_t>(m_levelIndex), 32);
+    stream.WriteU32(static_cast<std::uint32_t>(m_entry), 32);
+    stream.WriteBit(m_flagA ? 1 : 0);
+    stream.WriteBit(m_flagB ? 1 : 0);
+    stream.WriteU32(static_cast<std::uint32_t>(m_option), 32);
+    stream.WriteU32(m_seed, 32);
+    stream.WriteU32(m_seed2, 32);
+    stream.WriteU32(static_cast<std::uint32_t>(m_last), 32);
+}
+
+void CMsgStartGame::ReadData(NetBitStream& stream)
+{
+    m_levelIndex = static_cast<std::int32_t>(stream.ReadU32(32));
+    m_entry = static_cast<std::int32_t>(stream.ReadU32(32));
+    m_flagA = stream.ReadBit() != 0;
+    m_flagB = stream.ReadBit() != 0;
+    m_option = static_cast<std::int32_t>(stream.ReadU32(32));
+    m_seed = stream.ReadU32(32);
+    m_seed2 = stream.ReadU32(32);
+    m_last = static_cast<std::int32_t>(stream.ReadU32(32));
+}
 
 bool RegisterGameMessages()
 {

@@ -4,6 +4,15 @@
 
 #include <cstdint>
 
+/// A game message with the default delivery: reliable, to every member and to itself.
+class CGameMessage : public CMessage
+{
+public:
+    using CMessage::CMessage;
+
+    void SetProperties() override {}
+};
+
 /// Makes a new message of type T for the registry; the caller owns it.
 template <class T>
 CMessage* GetNewInstance(bool assignSerial)
@@ -12,10 +21,14 @@ CMessage* GetNewInstance(bool assignSerial)
 }
 
 /// The game message "CMsgStartGame".
-class CMsgStartGame : public CMessage
+class CMsgStartGame : public CGameMessage
 {
 public:
-    explicit CMsgStartGame(bool assignSerial) : CMessage("CMsgStartGame", assignSerial) {}
+    explicit CMsgStartGame(bool assignSerial) : CGameMessage("CMsgStartGame", assignSerial) {}
+
+    void ResetData() override;
+    void WriteData(NetBitStream& stream) override;
+    void ReadData(NetBitStream& stream) override;
 
     /// The row of the level list, the entry, the two level flags and the option.
     std::int32_t m_levelIndex = -1;
@@ -31,91 +44,91 @@ public:
 };
 
 /// The game message "CMsgControllerAction".
-class CMsgControllerAction : public CMessage
+class CMsgControllerAction : public CGameMessage
 {
 public:
     explicit CMsgControllerAction(bool assignSerial)
-        : CMessage("CMsgControllerAction", assignSerial)
+        : CGameMessage("CMsgControllerAction", assignSerial)
     {
     }
 };
 
 /// The game message "CMsgAttackResult".
-class CMsgAttackResult : public CMessage
+class CMsgAttackResult : public CGameMessage
 {
 public:
-    explicit CMsgAttackResult(bool assignSerial) : CMessage("CMsgAttackResult", assignSerial) {}
+    explicit CMsgAttackResult(bool assignSerial) : CGameMessage("CMsgAttackResult", assignSerial) {}
 };
 
 /// The game message "CMsgRaisedEvent".
-class CMsgRaisedEvent : public CMessage
+class CMsgRaisedEvent : public CGameMessage
 {
 public:
-    explicit CMsgRaisedEvent(bool assignSerial) : CMessage("CMsgRaisedEvent", assignSerial) {}
+    explicit CMsgRaisedEvent(bool assignSerial) : CGameMessage("CMsgRaisedEvent", assignSerial) {}
 };
 
 /// The game message "CMsgMenuReady".
-class CMsgMenuReady : public CMessage
+class CMsgMenuReady : public CGameMessage
 {
 public:
-    explicit CMsgMenuReady(bool assignSerial) : CMessage("CMsgMenuReady", assignSerial) {}
+    explicit CMsgMenuReady(bool assignSerial) : CGameMessage("CMsgMenuReady", assignSerial) {}
 };
 
 /// The game message "CMsgScriptCmd".
-class CMsgScriptCmd : public CMessage
+class CMsgScriptCmd : public CGameMessage
 {
 public:
-    explicit CMsgScriptCmd(bool assignSerial) : CMessage("CMsgScriptCmd", assignSerial) {}
+    explicit CMsgScriptCmd(bool assignSerial) : CGameMessage("CMsgScriptCmd", assignSerial) {}
 };
 
 /// The game message "CMsgInitialSetup".
-class CMsgInitialSetup : public CMessage
+class CMsgInitialSetup : public CGameMessage
 {
 public:
-    explicit CMsgInitialSetup(bool assignSerial) : CMessage("CMsgInitialSetup", assignSerial) {}
+    explicit CMsgInitialSetup(bool assignSerial) : CGameMessage("CMsgInitialSetup", assignSerial) {}
 };
 
 /// The game message "CMsgQuestsSync".
-class CMsgQuestsSync : public CMessage
+class CMsgQuestsSync : public CGameMessage
 {
 public:
-    explicit CMsgQuestsSync(bool assignSerial) : CMessage("CMsgQuestsSync", assignSerial) {}
+    explicit CMsgQuestsSync(bool assignSerial) : CGameMessage("CMsgQuestsSync", assignSerial) {}
 };
 
 /// The game message "CMsgDropLoot".
-class CMsgDropLoot : public CMessage
+class CMsgDropLoot : public CGameMessage
 {
 public:
-    explicit CMsgDropLoot(bool assignSerial) : CMessage("CMsgDropLoot", assignSerial) {}
+    explicit CMsgDropLoot(bool assignSerial) : CGameMessage("CMsgDropLoot", assignSerial) {}
 };
 
 /// The game message "CMsgIsHost".
-class CMsgIsHost : public CMessage
+class CMsgIsHost : public CGameMessage
 {
 public:
-    explicit CMsgIsHost(bool assignSerial) : CMessage("CMsgIsHost", assignSerial) {}
+    explicit CMsgIsHost(bool assignSerial) : CGameMessage("CMsgIsHost", assignSerial) {}
 };
 
 /// The game message "CMsgSpawnObject".
-class CMsgSpawnObject : public CMessage
+class CMsgSpawnObject : public CGameMessage
 {
 public:
-    explicit CMsgSpawnObject(bool assignSerial) : CMessage("CMsgSpawnObject", assignSerial) {}
+    explicit CMsgSpawnObject(bool assignSerial) : CGameMessage("CMsgSpawnObject", assignSerial) {}
 };
 
 /// The game message "CMsgGlobalDeath".
-class CMsgGlobalDeath : public CMessage
+class CMsgGlobalDeath : public CGameMessage
 {
 public:
-    explicit CMsgGlobalDeath(bool assignSerial) : CMessage("CMsgGlobalDeath", assignSerial) {}
+    explicit CMsgGlobalDeath(bool assignSerial) : CGameMessage("CMsgGlobalDeath", assignSerial) {}
 };
 
 /// The game message "CMsgAskResendAttributes".
-class CMsgAskResendAttributes : public CMessage
+class CMsgAskResendAttributes : public CGameMessage
 {
 public:
     explicit CMsgAskResendAttributes(bool assignSerial)
-        : CMessage("CMsgAskResendAttributes", assignSerial)
+        : CGameMessage("CMsgAskResendAttributes", assignSerial)
     {
     }
 };

@@ -1,23 +1,8 @@
 #pragma once
 
+#include "Netlink/CRoomAttributes.h"
+
 #include <cstdint>
-#include <map>
-
-/// The attributes of a matching room.
-class CRoomAttributes
-{
-public:
-    void SetAttributeInt(std::int32_t attribute, std::int32_t value) { m_ints[attribute] = value; }
-    /// The attribute's value, 0 when never set.
-    std::int32_t GetAttributeInt(std::int32_t attribute) const
-    {
-        const auto found = m_ints.find(attribute);
-        return found != m_ints.end() ? found->second : 0;
-    }
-
-private:
-    std::map<std::int32_t, std::int32_t> m_ints;
-};
 
 /// The matching provider (rooms over local WiFi, Bluetooth or the online lobby), created on
 /// first use by Get and deleted by Destroy. No transport exists yet: it is never in a room.

@@ -1,11 +1,14 @@
 // Two devices of a room in two processes, in a network namespace the test makes (so the
 // standing transports, the broadcast port among them, touch nothing outside), with the fault
 // injector dropping, duplicating and reordering frames on both sides from fixed seeds. The
-// server replicates a record it keeps changing; the client only loads it. This
+// server replicates a record it keeps changing; the client only loads it. Messages go both
+// ways and through the server's forwarding. This
 // device is a client on a clock it moves itself; the room server in the peer program runs on
 // the system clock.
 #include "Netlink/CConnection.h"
 #include "Netlink/CConnectionManager.h"
+#include "Netlink/CMessage.h"
+#include "Netlink/CMessaging.h"
 #include "Netlink/CNetworkEmulation.h"
 #include "Netlink/COnline.h"
 #include "Netlink/CTransportManager.h"
@@ -14,6 +17,7 @@
 #include "support/PeerProcess.h"
 #include "support/RoomDevice.h"
 #include "support/TestMemberDirectory.h"
+#include "support/TestNote.h"
 
 #include <gtest/gtest.h>
 
@@ -97,6 +101,40 @@ void CheckPackets(Checks& check, ManualNetClock& clock, RoomRecord& record)
     const ByteArray expected{1, 2, 3};
     check(record.name.GetValue() == "room" && record.bytes.GetValue() == expected,
           "every member of the record arrived");
+}
+
+/// The client's notes travel to the server, which forwards each back (the sender is among
+/// its destinations) and answers it; the server's own notes arrive too. Every one exactly once.
+void CheckMessages(Checks& check, ManualNetClock& clock)
+{
+    CMessaging* messaging = CMessaging::Get();
+    for (int value = 0; value < NOTE_COUNT; ++value)
+    {
+        auto* note = static_cast<TestNote*>(CMessage::CreateMessage(TestNote::NAME, true));
+        note->m_data.value = value;
+        messaging->SendMsg(note);
+    }
+    std::multiset<int> received;
+    const auto takeNotes = [&]
+    {
+        while (CMessage* note = messaging->GetMessageFromQueue(TestNote::NAME))
+        {
+            received.insert(static_cast<TestNote*>(note)->m_data.value);
+            note->done = true;
+        }
+        return received.size() >= 3 * NOTE_COUNT && messaging->GetSendQueueSize() == 0;
+    };
+    check(RunFramesUntil(clock, takeNotes, 4000), "every note arrived and was acknowledged");
+    // Late resends of notes already delivered must not show up again.
+    RunFramesUntil(
+        clock, [] { return false; }, 100);
+    takeNotes();
+    std::multiset<int> expected;
+    for (int value = 0; value < NOTE_COUNT; ++value)
+    {
+        expected.insert({value, value + NOTE_ECHO_OFFSET, value + NOTE_SERVER_FIRST});
+    }
+    check(received == expected, "each note arrived exactly once");
 }
 
 void CheckSilence(Checks& check, ManualNetClock& clock, PeerProcess& peer)
@@ -183,6 +221,7 @@ int RunClient()
     if (check.Result() == 0)
     {
         CheckPackets(check, clock, record);
+        CheckMessages(check, clock);
         CheckSilence(check, clock, peer);
     }
     StopRoomDevice();
@@ -191,7 +230,7 @@ int RunClient()
     return check.Result();
 }
 
-TEST(ConnectionManagerRoomTest, ClientJoinsSyncsReplicatesAndNoticesASilentServer)
+TEST(ConnectionManagerRoomTest, ClientJoinsSyncsReplicatesExchangesMessagesAndNoticesASilentServer)
 {
     ExpectHostsSucceeded(RunInNetworkNamespace(&RunClient));
 }

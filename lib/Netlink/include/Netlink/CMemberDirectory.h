@@ -2,6 +2,8 @@
 
 #include "Netlink/CConnectionManager.h"
 
+#include <string>
+
 /// The matching provider as the connection, packet and clock layers see it: the owner of this
 /// device's member id, the room's member slots and the transport kind of each delivery protocol.
 /// The provider installs itself while it exists; without one this device has no member id, is
@@ -28,6 +30,12 @@ public:
     [[nodiscard]] virtual int GetServerMemberId() = 0;
     /// True when this device is the room's server.
     [[nodiscard]] virtual bool IsServer() = 0;
+    /// True while this device is in a room.
+    [[nodiscard]] virtual bool IsInRoom() = 0;
+    /// True when the member is in this device's room.
+    [[nodiscard]] virtual bool IsInRoom(int memberId) = 0;
+    /// The display name of the member's device; empty when unknown.
+    [[nodiscard]] virtual std::string GetMemberName(int memberId) = 0;
     /// The transport kind that carries a delivery protocol.
     [[nodiscard]] virtual tTRANSPORT_TYPE GetTransportType(tPROTOCOL_TYPE protocol) = 0;
 

@@ -95,6 +95,8 @@ public:
     int SendPackets();
     /// Processes the packets received since the last pass.
     void ReceivePackets();
+    /// Lets the next frame's SendPackets run a send pass whatever the interval.
+    void ResetLastSendTime() { m_lastSendTime = 0; }
     /// The frame-type-6 receiver: queues the packet of a connected member. Receiver thread.
     static void sPacketReceiverCallback(int memberId, char* data, int length);
 

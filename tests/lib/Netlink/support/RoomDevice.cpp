@@ -1,11 +1,13 @@
 #include "support/RoomDevice.h"
 
 #include "Netlink/CConnectionManager.h"
+#include "Netlink/CMessaging.h"
 #include "Netlink/COnline.h"
 #include "Netlink/CPacketManager.h"
 #include "Netlink/CTransportManager.h"
 #include "Netlink/NetBitStream.h"
 #include "support/TestMemberDirectory.h"
+#include "support/TestNote.h"
 
 #include <cstdio>
 #include <poll.h>
@@ -84,7 +86,8 @@ bool StartRoomDevice(RoomRecord& record)
     COnline* online = GetOnline();
     static_cast<void>(online->Initialize());
     online->SetIsOnlineGame(true);
-    if (CConnectionManager::Initialize() < 0 || CPacketManager::Initialize() < 0)
+    if (CConnectionManager::Initialize() < 0 || CPacketManager::Initialize() < 0 ||
+        !TestNote::Register() || CMessaging::Initialize() < 0)
     {
         return false;
     }
@@ -104,12 +107,44 @@ void RunRoomFrame()
 void StopRoomDevice()
 {
     SequenceSlot::Unregister();
+    CMessaging::Terminate();
     CPacketManager::UnregisterPacketSlot(RECORD_SLOT);
     s_record = nullptr;
     CPacketManager::Terminate();
     CConnectionManager::Terminate();
     GetOnline()->SetIsOnlineGame(false);
     GetOnline()->Terminate();
+}
+
+/// Answers every client's note with one of value + NOTE_ECHO_OFFSET to its sender.
+void EchoNotes()
+{
+    CMessaging* messaging = CMessaging::Get();
+    while (CMessage* note = messaging->GetMessageFromQueue(TestNote::NAME))
+    {
+        note->done = true;
+        if (note->senderMemberId == 0)
+        {
+            continue;
+        }
+        auto* echo = static_cast<TestNote*>(CMessage::CreateMessage(TestNote::NAME, true));
+        if (echo != nullptr)
+        {
+            echo->m_data.value = static_cast<TestNote*>(note)->m_data.value + NOTE_ECHO_OFFSET;
+            messaging->SendMsgTo(echo, note->senderMemberId);
+        }
+    }
+}
+
+/// Broadcasts the next of the server's own notes.
+void BroadcastNote(int index)
+{
+    auto* note = static_cast<TestNote*>(CMessage::CreateMessage(TestNote::NAME, true));
+    if (note != nullptr)
+    {
+        note->m_data.value = NOTE_SERVER_FIRST + index;
+        CMessaging::Get()->SendMsg(note);
+    }
 }
 
 int RunRoomServer()
@@ -141,9 +176,14 @@ int RunRoomServer()
             break;
         }
         RunRoomFrame();
+        EchoNotes();
         if (GetConnectionMgr()->GetConnectionCount(true) > 0 &&
             connectedFrames < RoomRecord::FINAL_COUNT)
         {
+            if (connectedFrames < NOTE_COUNT)
+            {
+                BroadcastNote(static_cast<int>(connectedFrames));
+            }
             static_cast<void>(record.count.SetValue(++connectedFrames));
         }
     }

@@ -35,9 +35,16 @@ struct RoomRecord : NetStruct
     NetStructByteArray<8> bytes;
 };
 
+/// Notes each side sends: the client's values 0 to NOTE_COUNT - 1 come back forwarded and
+/// echoed with NOTE_ECHO_OFFSET added; the server broadcasts NOTE_SERVER_FIRST onwards.
+constexpr int NOTE_COUNT = 50;
+constexpr int NOTE_ECHO_OFFSET = 1000;
+constexpr int NOTE_SERVER_FIRST = 2000;
+
 /// Starts this process as a device of a room: the facade in an online game, the connection
 /// manager with the standing UDP and TCP transports and the packet manager with SequenceSlot
-/// and record's slot (record not owned, replicated from the server). The matching provider's
+/// and record's slot (record not owned, replicated from the server), and the messaging
+/// layer with TestNote registered. The matching provider's
 /// stand-in must be installed first. False when something fails.
 bool StartRoomDevice(RoomRecord& record);
 /// One frame of the library in the order the application runs it.

@@ -3,6 +3,7 @@
 #include "Netlink/CMemberDirectory.h"
 
 #include <atomic>
+#include <string>
 
 /// A room of up to 32 members whose member ids are their slots, standing in for the matching
 /// provider; installs itself for its lifetime.
@@ -34,6 +35,9 @@ public:
     int GenerateNewMemberId() override { return m_nextId++; }
     int GetServerMemberId() override { return m_serverId; }
     bool IsServer() override { return m_memberId == m_serverId; }
+    bool IsInRoom() override { return m_roomMask != 0; }
+    bool IsInRoom(int memberId) override { return (m_roomMask & GetMemberMask(memberId)) != 0; }
+    std::string GetMemberName(int) override { return m_name; }
     tTRANSPORT_TYPE GetTransportType(tPROTOCOL_TYPE protocol) override
     {
         return protocol == PROTOCOL_RELIABLE ? m_reliable : m_unreliable;
@@ -42,6 +46,8 @@ public:
     std::atomic<int> m_memberId;
     std::atomic<int> m_nextId{1};
     std::atomic<std::uint32_t> m_roomMask{0};
+    /// The name of every member.
+    std::string m_name = "Knight";
 
 private:
     int m_serverId;

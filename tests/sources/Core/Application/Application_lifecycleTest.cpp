@@ -26,10 +26,10 @@
 #include "Game/States/GSLevel.h"
 #include "Online/messages/GameMessages.h"
 #include "Online/netlink/CMatching.h"
-#include "Online/netlink/CMessaging.h"
 #include "support/FlashMenuStateReset.h"
 #include "support/RecordingDevice.h"
 
+#include "Netlink/CMessaging.h"
 #include "Netlink/COnline.h"
 #include "ferrix/os/Timer.h"
 
@@ -90,7 +90,7 @@ protected:
         ZellSoundManager::DeleteInstance();
         GetOnline()->SetIsOnlineGame(false);
         CMatching::Destroy();
-        CMessaging::Get()->m_sent.clear();
+        CMessaging::Get()->ResetQueues(true);
         ferrix::os::Timer::setRealTimeClock(nullptr);
     }
 
@@ -245,7 +245,7 @@ TEST_F(ApplicationLifecycleTest, LoadLevelTakesItsSeedsAndTellsThePeersOnline)
     m_app.LoadLevel("Forest", 2, 1, true, false, 5, true, 77, 88);
     EXPECT_EQ(GSLevel::s_lastLoad.seed, 77u);
     EXPECT_EQ(GSLevel::s_lastLoad.seed2, 88u);
-    EXPECT_TRUE(CMessaging::Get()->m_sent.empty());
+    EXPECT_EQ(CMessaging::Get()->GetSendQueueSize(), 0u);
     EXPECT_TRUE(m_app.m_playerManager->m_noPreviousLevel);
     EXPECT_EQ(GSLevel::s_lastLoad.handedOver, -1);
 
@@ -255,8 +255,8 @@ TEST_F(ApplicationLifecycleTest, LoadLevelTakesItsSeedsAndTellsThePeersOnline)
     m_app.LoadLevel("CATACOMBS", 4, 0, false, true, 9, false, 1, 2);
     EXPECT_EQ(GSLevel::s_lastLoad.seed, 123456u);
     EXPECT_EQ(GSLevel::s_lastLoad.seed2, 123456u);
-    ASSERT_EQ(CMessaging::Get()->m_sent.size(), 1u);
-    const auto* start = static_cast<const CMsgStartGame*>(CMessaging::Get()->m_sent[0].get());
+    ASSERT_EQ(CMessaging::Get()->GetSendQueueSize(), 1u);
+    const auto* start = static_cast<const CMsgStartGame*>(CMessaging::Get()->GetQueuedMessage(0));
     EXPECT_EQ(start->m_levelIndex, 2);
     EXPECT_EQ(start->m_entry, 4);
     EXPECT_FALSE(start->m_flagA);
@@ -271,7 +271,7 @@ TEST_F(ApplicationLifecycleTest, LoadLevelTakesItsSeedsAndTellsThePeersOnline)
     const int loads = GSLevel::s_loadCount;
     m_app.LoadLevel("Nowhere", 0, 0, false, false, 0, false, 0, 0);
     EXPECT_EQ(GSLevel::s_loadCount, loads + 1);
-    EXPECT_EQ(CMessaging::Get()->m_sent.size(), 1u);
+    EXPECT_EQ(CMessaging::Get()->GetSendQueueSize(), 1u);
 
     Arrays::LevelList::m_memberNames = nullptr;
     Arrays::LevelList::size = 0;

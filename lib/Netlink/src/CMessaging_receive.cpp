@@ -1,0 +1,138 @@
+// The receiving half of the message queues: reading the slot, duplicate bookkeeping, the
+// receive queue and the server's forwarding. A sender's serials are remembered as the range
+// seen and the ids skipped inside it; since ids repeat every 4096 serials, a jump is recorded
+// over at most that many serials, so a forged serial cannot make the receiver loop for long.
+#include "MemberMasks.h"
+#include "Netlink/CMessage.h"
+#include "Netlink/CMessaging.h"
+#include "Netlink/NetBitStream.h"
+
+namespace
+{
+
+/// Serials whose ids differ; a longer jump repeats them.
+constexpr std::int64_t DISTINCT_SERIALS = 4096;
+
+}  // namespace
+
+void CMessaging::ReadPacketData(NetBitStream& stream)
+{
+    if (stream.ReadBit() == 0)
+    {
+        return;
+    }
+    while (stream.GetErrorFlags() == 0 && stream.ReadBit() == 1)
+    {
+        CMessage* message = CMessage::Unserialize(stream);
+        if (message == nullptr)
+        {
+            return;
+        }
+        ReceiveMessage(message);
+    }
+}
+
+void CMessaging::ReceiveMessage(CMessage* message)
+{
+    if (message->IsForMe() && !HasMessageBeenQueued(*message))
+    {
+        AddToRecvQueue(message->Duplicate());
+    }
+    if (message->MustForward())
+    {
+        AddToSendQueue(message->Duplicate());
+    }
+    delete message;
+}
+
+void CMessaging::AddToRecvQueue(CMessage* message)
+{
+    if (message == nullptr)
+    {
+        return;
+    }
+    if (!message->IsLocal())
+    {
+        ProcessMissingMessages(*message);
+    }
+    CNetLock lock(m_recvMutex);
+    m_recvQueue.push_back(message);
+}
+
+CMessage* CMessaging::GetMessageFromQueue(const char* typeName)
+{
+    const int typeId = CMessage::FindTypeId(typeName);
+    if (typeId < 0)
+    {
+        return nullptr;
+    }
+    CNetLock lock(m_recvMutex);
+    for (CMessage* message : m_recvQueue)
+    {
+        if (message->typeId == typeId && !message->done)
+        {
+            return message;
+        }
+    }
+    return nullptr;
+}
+
+bool CMessaging::IsMessageReceived(const char* typeName)
+{
+    return GetMessageFromQueue(typeName) != nullptr;
+}
+
+// ---- Duplicate bookkeeping ----
+
+void CMessaging::ProcessMissingMessages(const CMessage& message)
+{
+    CNetLock lock(m_serialMutex);
+    const int sender = message.senderMemberId;
+    const auto newest = m_newestSerial.find(sender);
+    if (newest == m_newestSerial.end())
+    {
+        m_newestSerial[sender] = message.serial;
+        m_oldestSerial[sender] = message.serial;
+    }
+    else if (message.serial < m_oldestSerial[sender])
+    {
+        AddMissingMessages(sender, message.serial, m_oldestSerial[sender]);
+        m_oldestSerial[sender] = message.serial;
+    }
+    else if (message.serial > newest->second)
+    {
+        AddMissingMessages(sender, newest->second, message.serial);
+        newest->second = message.serial;
+    }
+    m_missing.erase(message.GetHash());
+}
+
+void CMessaging::AddMissingMessages(int memberId, std::int32_t from, std::int32_t to)
+{
+    std::int64_t first = static_cast<std::int64_t>(from) + 1;
+    if (to - first > DISTINCT_SERIALS)
+    {
+        first = to - DISTINCT_SERIALS;
+    }
+    for (std::int64_t serial = first; serial < to; ++serial)
+    {
+        m_missing.insert(CMessage::CreateHash(memberId, static_cast<std::int32_t>(serial)));
+    }
+}
+
+bool CMessaging::HasMessageBeenQueued(const CMessage& message)
+{
+    if (message.IsLocal())
+    {
+        return false;
+    }
+    CNetLock lock(m_serialMutex);
+    const auto newest = m_newestSerial.find(message.senderMemberId);
+    if (newest == m_newestSerial.end())
+    {
+        return false;
+    }
+    return m_missing.count(message.GetHash()) == 0 &&
+           m_oldestSerial[message.senderMemberId] <= message.serial &&
+           message.serial <= newest->second;
+}
