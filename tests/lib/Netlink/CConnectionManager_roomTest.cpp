@@ -2,13 +2,14 @@
 // standing transports, the broadcast port among them, touch nothing outside), with the fault
 // injector dropping, duplicating and reordering frames on both sides from fixed seeds. The
 // server replicates a record it keeps changing; the client only loads it. Messages go both
-// ways and through the server's forwarding. This
+// ways and through the server's forwarding; the players join and the host moves. This
 // device is a client on a clock it moves itself; the room server in the peer program runs on
 // the system clock.
 #include "Netlink/CConnection.h"
 #include "Netlink/CConnectionManager.h"
 #include "Netlink/CMessage.h"
 #include "Netlink/CMessaging.h"
+#include "Netlink/CNetPlayerManager.h"
 #include "Netlink/CNetworkEmulation.h"
 #include "Netlink/COnline.h"
 #include "Netlink/CTransportManager.h"
@@ -27,6 +28,7 @@
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -74,6 +76,8 @@ void CheckHandshakeAndTimeSync(Checks& check, ManualNetClock& clock, TestMemberD
           "both transports were confirmed");
     check(me.GetMemberId() == 1, "the server assigned member id 1");
     check(TakeEvent(CConnectionManager::CONNECTION_EVENT_CONNECTED), "the connected event");
+    me.m_roomMask = 0b11;
+    check(GetNetPlayerMgr()->AddPlayer(me.GetMemberId(), 0) == 0, "our player asks to join");
 
     GetOnline()->SyncTime();
     check(!GetOnline()->IsTimeSynced(), "a synchronisation runs");
@@ -135,6 +139,62 @@ void CheckMessages(Checks& check, ManualNetClock& clock)
         expected.insert({value, value + NOTE_ECHO_OFFSET, value + NOTE_SERVER_FIRST});
     }
     check(received == expected, "each note arrived exactly once");
+}
+
+/// This device's player joins through a request the server takes; both players end active
+/// everywhere. Then the server frees its host player and the host moves, once, to ours.
+void CheckPlayers(Checks& check, ManualNetClock& clock)
+{
+    CNetPlayerManager* players = GetNetPlayerMgr();
+    std::vector<int> hostChanges;
+    const auto takeHostChanges = [&]
+    {
+        int host = 0;
+        while (players->m_events.GetEventData(CNetPlayerManager::PLAYER_EVENT_HOST_CHANGED, &host,
+                                              sizeof(host)) == sizeof(host))
+        {
+            static_cast<void>(
+                players->m_events.ConsumeEvent(CNetPlayerManager::PLAYER_EVENT_HOST_CHANGED));
+            hostChanges.push_back(host);
+        }
+    };
+    check(RunFramesUntil(
+              clock,
+              [&]
+              {
+                  takeHostChanges();
+                  return players->GetPlayerCount() == 2 && players->GetLocalPlayer(0)->IsActive();
+              },
+              2000),
+          "both players are active here");
+    const int mine = players->GetLocalPlayer(0)->playerId.GetValue();
+    check(mine == 1 && players->GetHostPlayerId() == 0, "our player took slot 1; 0 is host");
+    check(players->GetPlayer(0)->name.GetValue() == "Knight" &&
+              players->GetPlayer(1)->name.GetValue() == "Knight (1)",
+          "the second Knight carries its member id");
+
+    auto* note = static_cast<TestNote*>(CMessage::CreateMessage(TestNote::NAME, true));
+    note->m_data.value = NOTE_DROP_HOST;
+    CMessaging::Get()->SendMsg(note);
+    check(RunFramesUntil(
+              clock,
+              [&]
+              {
+                  takeHostChanges();
+                  return players->GetHostPlayerId() == mine && players->GetPlayerCount() == 1;
+              },
+              2000),
+          "the host moved to our player and the server's player is gone");
+    RunFramesUntil(
+        clock,
+        [&]
+        {
+            takeHostChanges();
+            return false;
+        },
+        200);
+    check(hostChanges == std::vector<int>{mine}, "the host moved once");
+    check(players->GetLocalPlayer(0)->IsHost(), "our player is host");
 }
 
 void CheckSilence(Checks& check, ManualNetClock& clock, PeerProcess& peer)
@@ -222,6 +282,7 @@ int RunClient()
     {
         CheckPackets(check, clock, record);
         CheckMessages(check, clock);
+        CheckPlayers(check, clock);
         CheckSilence(check, clock, peer);
     }
     StopRoomDevice();
@@ -230,7 +291,8 @@ int RunClient()
     return check.Result();
 }
 
-TEST(ConnectionManagerRoomTest, ClientJoinsSyncsReplicatesExchangesMessagesAndNoticesASilentServer)
+TEST(ConnectionManagerRoomTest,
+     ClientJoinsReplicatesExchangesMessagesMovesTheHostAndNoticesASilentServer)
 {
     ExpectHostsSucceeded(RunInNetworkNamespace(&RunClient));
 }

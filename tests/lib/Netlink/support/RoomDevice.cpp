@@ -2,6 +2,7 @@
 
 #include "Netlink/CConnectionManager.h"
 #include "Netlink/CMessaging.h"
+#include "Netlink/CNetPlayerManager.h"
 #include "Netlink/COnline.h"
 #include "Netlink/CPacketManager.h"
 #include "Netlink/CTransportManager.h"
@@ -87,7 +88,8 @@ bool StartRoomDevice(RoomRecord& record)
     static_cast<void>(online->Initialize());
     online->SetIsOnlineGame(true);
     if (CConnectionManager::Initialize() < 0 || CPacketManager::Initialize() < 0 ||
-        !TestNote::Register() || CMessaging::Initialize() < 0)
+        !TestNote::Register() || CMessaging::Initialize() < 0 ||
+        CNetPlayerManager::Initialize(ROOM_PLAYERS) < 0)
     {
         return false;
     }
@@ -101,12 +103,14 @@ void RunRoomFrame()
     online->ReceivePackets();
     static_cast<void>(GetConnectionMgr()->Update());
     online->Update(static_cast<float>(FRAME_MS));
+    static_cast<void>(GetNetPlayerMgr()->Update(0));
     online->SendPackets();
 }
 
 void StopRoomDevice()
 {
     SequenceSlot::Unregister();
+    CNetPlayerManager::Terminate();
     CMessaging::Terminate();
     CPacketManager::UnregisterPacketSlot(RECORD_SLOT);
     s_record = nullptr;
@@ -126,6 +130,11 @@ void EchoNotes()
         if (note->senderMemberId == 0)
         {
             continue;
+        }
+        if (static_cast<TestNote*>(note)->m_data.value == NOTE_DROP_HOST)
+        {
+            CNetPlayerManager* players = GetNetPlayerMgr();
+            players->GetPlayer(players->GetHostPlayerId())->Remove();
         }
         auto* echo = static_cast<TestNote*>(CMessage::CreateMessage(TestNote::NAME, true));
         if (echo != nullptr)
@@ -158,6 +167,10 @@ int RunRoomServer()
         return 1;
     }
     record.SetEnabled(true);
+    if (GetNetPlayerMgr()->AddPlayer(0, 0) != 0)
+    {
+        return 1;
+    }
     const std::uint8_t bytes[] = {1, 2, 3};
     if (!record.name.SetValue("room") || !record.bytes.SetBuffer(bytes, sizeof(bytes)))
     {

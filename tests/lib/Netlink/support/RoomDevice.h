@@ -40,11 +40,15 @@ struct RoomRecord : NetStruct
 constexpr int NOTE_COUNT = 50;
 constexpr int NOTE_ECHO_OFFSET = 1000;
 constexpr int NOTE_SERVER_FIRST = 2000;
+/// A client's note of this value makes the server free its host player.
+constexpr int NOTE_DROP_HOST = -1;
+/// Player slots of the room; the server's own player takes the first.
+constexpr int ROOM_PLAYERS = 4;
 
 /// Starts this process as a device of a room: the facade in an online game, the connection
 /// manager with the standing UDP and TCP transports and the packet manager with SequenceSlot
-/// and record's slot (record not owned, replicated from the server), and the messaging
-/// layer with TestNote registered. The matching provider's
+/// and record's slot (record not owned, replicated from the server), the messaging layer
+/// with TestNote registered and the player manager. The matching provider's
 /// stand-in must be installed first. False when something fails.
 bool StartRoomDevice(RoomRecord& record);
 /// One frame of the library in the order the application runs it.
