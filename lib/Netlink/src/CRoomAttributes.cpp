@@ -5,7 +5,9 @@
 #include "Netlink/CRoomAttributes.h"
 
 #include "Netlink/CNetLog.h"
+#include "Netlink/CNetPlayerManager.h"
 #include "Netlink/NetBitStream.h"
+#include "MemberMasks.h"
 
 namespace
 {
@@ -209,8 +211,14 @@ bool CRoomAttributes::Serialize(int memberId, int packet, NetBitStream& stream)
     return m_attributes.Serialize(stream, memberId, packet) != NetStruct::NONE;
 }
 
-void CRoomAttributes::Unserialize(int memberId, NetBitStream& stream, bool apply)
+void CRoomAttributes::Unserialize(int memberId, NetBitStream& stream)
 {
+    CNetPlayerManager* players = GetNetPlayerMgr();
+    const int hostMember =
+        players != nullptr
+            ? players->GetPlayer(players->GetHostPlayerId(), true)->memberId.GetValue()
+            : -1;
+    const bool apply = hostMember != -1 && hostMember != LocalMemberId();
     static_cast<void>(m_attributes.ConditionalLoad(apply, stream, memberId, 0, -1));
 }
 

@@ -1,7 +1,9 @@
 #include "Netlink/CRoomAttributes.h"
 
+#include "Netlink/CNetPlayerManager.h"
 #include "Netlink/CRoomSearchFilter.h"
 #include "Netlink/NetBitStream.h"
+#include "support/TestMemberDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -78,6 +80,32 @@ TEST(RoomAttributesTest, AHostileLengthIsRefusedAndCopiesCarryOnlyActiveAttribut
     EXPECT_EQ(CRoomAttributes::GetMaxBufferSize(0), 64u);
     EXPECT_EQ(CRoomAttributes::GetMaxBufferSize(4), 256u);
     EXPECT_EQ(CRoomAttributes::GetMaxBufferSize(5), 0u);
+}
+
+TEST(RoomAttributesTest, OnlyMembersOtherThanTheHostPlayersTakeTheReplicatedSet)
+{
+    TestMemberDirectory directory(0, 0, TRANSPORT_UDP, TRANSPORT_TCP);
+    directory.m_roomMask = 0b11;
+    CRoomAttributes server;
+    server.SetEnabled(true);
+    server.SetAttributeInt(2, 42);
+    NetBitStream stream(256);
+    ASSERT_TRUE(server.Serialize(1, 1, stream));
+
+    const auto received = [&stream]
+    {
+        NetBitStream copy(stream);
+        CRoomAttributes target;
+        target.Unserialize(0, copy);
+        return target.GetAttributeInt(2);
+    };
+    EXPECT_EQ(received(), 0) << "no players, no host";
+    ASSERT_EQ(CNetPlayerManager::Initialize(4), 0);
+    ASSERT_EQ(GetNetPlayerMgr()->AddPlayer(0, 0), 0);
+    EXPECT_EQ(received(), 0) << "this device is the host player's";
+    directory.m_memberId = 1;
+    EXPECT_EQ(received(), 42);
+    CNetPlayerManager::Terminate();
 }
 
 TEST(RoomSearchFilterTest, ConditionsTestActiveAttributesOnlyAndTheNewestPerAttributeHolds)

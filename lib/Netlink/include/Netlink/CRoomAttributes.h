@@ -65,8 +65,9 @@ public:
 
     /// Writes the set for the member into the packet; true when something was written.
     bool Serialize(int memberId, int packet, NetBitStream& stream);
-    /// Reads a written set; applied only when apply is set, else read over.
-    void Unserialize(int memberId, NetBitStream& stream, bool apply);
+    /// Reads a written set. It is applied only while there is a host player and this device
+    /// is not the host player's member (the host keeps its own set); else it is read over.
+    void Unserialize(int memberId, NetBitStream& stream);
     void ProcessAcknowledgedPacket(int memberId, int packet);
     void ProcessLostPacket(int memberId, int packet);
     /// Enables or disables replication of the set.
