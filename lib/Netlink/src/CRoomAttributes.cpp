@@ -4,10 +4,10 @@
 // stream, so a hostile announcement cannot grow a slot.
 #include "Netlink/CRoomAttributes.h"
 
+#include "MemberMasks.h"
 #include "Netlink/CNetLog.h"
 #include "Netlink/CNetPlayerManager.h"
 #include "Netlink/NetBitStream.h"
-#include "MemberMasks.h"
 
 namespace
 {

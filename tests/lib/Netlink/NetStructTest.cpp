@@ -1,15 +1,18 @@
 #include "Netlink/NetStruct.h"
 
+#include "Netlink/NetStructArray.h"
 #include "Netlink/NetStructMembers.h"
 #include "support/TestMemberDirectory.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace
 {
 
+constexpr int SERVER = 0;
 constexpr int CLIENT = 1;
 constexpr int OTHER_CLIENT = 2;
 
@@ -256,6 +259,88 @@ TEST_F(NetStructTest, OverflowRecordsNothingAndTooManyPendingPacketsResendEveryt
               "1"
               "01000011")
         << "the 66th pending packet to a member makes everything due again";
+}
+
+struct Counter : NetStruct
+{
+    Counter() { DeclareMember(&value); }
+    NetStructUInt<8> value;
+};
+
+struct Peer : NetStruct
+{
+    Peer()
+    {
+        DeclareMember(&id);
+        DeclareMember(&heading);
+    }
+    NetStructNetworkId id;
+    NetStructInterpolatedRangedFloat<16, -1.0f, 1.0f> heading;
+};
+
+TEST_F(NetStructTest, NetworkIdsAndInterpolatedFloatsTravelAndKeepTheirSamples)
+{
+    Peer sent;
+    sent.SetEnabled(true);
+    CNetworkId id = CNetworkId::Make(TRANSPORT_UDP, 0x0100007F, 6776);
+    id.CopyPart(CNetworkId::Make(TRANSPORT_TCP, 0x0200007F, 40000), TRANSPORT_TCP);
+    ASSERT_TRUE(sent.id.SetValue(id));
+    ASSERT_TRUE(sent.heading.SetValue(0.5f));
+    NetBitStream stream(64);
+    ASSERT_EQ(sent.Serialize(stream, CLIENT, 1), NetStruct::ALL);
+    // Presence, the id's bit, its mask and two 8-byte parts, then the float's bit and 16 bits.
+    EXPECT_EQ(stream.GetWriteBits(), 1u + 1 + 32 + 64 + 64 + 1 + 16);
+    const std::uint8_t udpImage[] = {0x78, 0x1A, 0, 0, 127, 0, 0, 1};
+    std::uint8_t image[8];
+    NetBitStream probe(stream);
+    static_cast<void>(probe.ReadU32(2));
+    EXPECT_EQ(probe.ReadU32(32), 3u) << "the UDP and TCP parts";
+    ASSERT_TRUE(probe.ReadByteArray(image, sizeof(image)));
+    EXPECT_EQ(std::memcmp(image, udpImage, sizeof(image)), 0);
+
+    Peer received;
+    ASSERT_EQ(received.Load(stream, SERVER, 100, 1), NetStruct::ALL);
+    EXPECT_TRUE(received.id.GetValue().Matches(id));
+    EXPECT_EQ(received.id.GetValue().m_tcpPort, 40000);
+    static_cast<void>(received.id.IsChanged());
+    ASSERT_TRUE(received.id.SetValue(id));
+    EXPECT_FALSE(received.id.IsChanged()) << "an id with the same key is no change";
+
+    ASSERT_TRUE(sent.heading.SetValue(-0.5f));
+    NetBitStream next(64);
+    ASSERT_EQ(sent.Serialize(next, CLIENT, 2), NetStruct::SOME);
+    ASSERT_EQ(received.Load(next, SERVER, 200, 2), NetStruct::SOME);
+    EXPECT_NEAR(received.heading.GetInterpolatedValue(150), 0.0f, 1e-3f);
+    EXPECT_NEAR(received.heading.GetInterpolatedValue(400), -0.5f, 1e-3f);
+}
+
+TEST_F(NetStructTest, AnArrayCarriesOneChangedElementPerPacketAndIsReadOverWhole)
+{
+    NetStructArray<Counter, 3> sent;
+    sent.SetEnabled(true);
+    for (std::uint32_t i = 0; i < sent.GetCount(); ++i)
+    {
+        sent[i].SetAckedBy(CLIENT);
+    }
+    NetBitStream idle(16);
+    EXPECT_FALSE(sent.Serialize(idle, CLIENT, 1));
+    EXPECT_EQ(Bits(idle), "0");
+
+    ASSERT_TRUE(sent[1].value.SetValue(7));
+    ASSERT_TRUE(sent[2].value.SetValue(9));
+    NetStructArray<Counter, 3> received;
+    for (int sequence = 2; sequence <= 3; ++sequence)
+    {
+        NetBitStream stream(16);
+        ASSERT_TRUE(sent.Serialize(stream, CLIENT, sequence));
+        NetBitStream skipped(stream);
+        received.Erase(skipped);
+        EXPECT_EQ(skipped.GetReadBits(), stream.GetWriteBits()) << "erase reads it all";
+        ASSERT_TRUE(received.Load(stream, SERVER, 0, sequence));
+    }
+    EXPECT_EQ(received[1].value.GetValue(), 7u);
+    EXPECT_EQ(received[2].value.GetValue(), 9u);
+    EXPECT_EQ(received[0].value.GetValue(), 0u);
 }
 
 }  // namespace

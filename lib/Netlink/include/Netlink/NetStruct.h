@@ -3,6 +3,7 @@
 #include "Netlink/CNetAllocator.h"
 #include "Netlink/allocHooks.h"
 
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -81,7 +82,7 @@ public:
         {
             return false;
         }
-        if (!(value == m_value))
+        if (!IsSameValue(value, m_value))
         {
             m_value = value;
             SetChanged();
@@ -90,6 +91,16 @@ public:
     }
     /// True when the member can carry value unchanged.
     [[nodiscard]] virtual bool TestValue(const T&) const { return true; }
+    /// True when storing a would not change the member's value b.
+    /// Types without == override it.
+    [[nodiscard]] virtual bool IsSameValue(const T& a, const T& b) const
+    {
+        if constexpr (std::equality_comparable<T>)
+        {
+            return a == b;
+        }
+        return false;
+    }
     [[nodiscard]] const T& GetValue() const { return m_value; }
 
     /// Leaves the value and its delivery state as they were.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Netlink/CNetworkId.h"
 #include "Netlink/NetBitStream.h"
 #include "Netlink/NetStruct.h"
 
@@ -178,4 +179,71 @@ public:
         const float unit = static_cast<float>(stream.ReadU32(BITS)) / STEPS;
         static_cast<void>(SetValue(std::clamp(unit * (MAX - MIN) + MIN, MIN, MAX)));
     }
+};
+
+/// A ranged float whose received values are kept with their frame times, so that its users can
+/// interpolate between the last two.
+template <std::uint32_t BITS, float MIN, float MAX>
+class NetStructInterpolatedRangedFloat : public NetStructRangedFloat<BITS, MIN, MAX>
+{
+public:
+    struct Sample
+    {
+        float value;
+        std::int32_t timeMs;
+    };
+
+    explicit NetStructInterpolatedRangedFloat(float initial = MIN)
+        : NetStructRangedFloat<BITS, MIN, MAX>(initial)
+    {
+    }
+
+    /// Keeps the value as the newest sample when it differs from the newest one.
+    void PostLoad(std::int32_t frameTimeMs) override
+    {
+        const float value = this->GetValue();
+        if (m_count > 0 && m_samples[1].value == value)
+        {
+            return;
+        }
+        m_samples[0] = m_samples[1];
+        m_samples[1] = {value, frameTimeMs};
+        m_count = std::min(m_count + 1, 2);
+    }
+    /// The value at timeMs on the line through the last two samples, held within them; the
+    /// current value when fewer than two arrived.
+    [[nodiscard]] float GetInterpolatedValue(std::int32_t timeMs) const
+    {
+        if (m_count < 2 || m_samples[1].timeMs == m_samples[0].timeMs)
+        {
+            return this->GetValue();
+        }
+        const float span = static_cast<float>(m_samples[1].timeMs - m_samples[0].timeMs);
+        const float t =
+            std::clamp(static_cast<float>(timeMs - m_samples[0].timeMs) / span, 0.0f, 1.0f);
+        return m_samples[0].value + (m_samples[1].value - m_samples[0].value) * t;
+    }
+
+private:
+    Sample m_samples[2] = {};
+    int m_count = 0;
+};
+
+/// A peer's network id: its transport mask in 32 bits, then the parts the mask selects.
+/// Two ids count as the same value when their keys under their own masks agree.
+class NetStructNetworkId : public NetStructMemberType<CNetworkId>
+{
+public:
+    /// Declared size: the mask and every part.
+    static constexpr std::uint32_t DECLARED_BITS = 32 + 64 + 64 + 32 + 32;
+
+    NetStructNetworkId() : NetStructMemberType<CNetworkId>(DECLARED_BITS) {}
+
+    [[nodiscard]] bool IsSameValue(const CNetworkId& a, const CNetworkId& b) const override
+    {
+        return a.GetKey(a.m_transportMask) == b.GetKey(b.m_transportMask);
+    }
+    void Write(NetBitStream& stream) override;
+    /// Unknown mask bits are dropped.
+    void Read(NetBitStream& stream) override;
 };
