@@ -11,6 +11,7 @@
 #include "Netlink/CNetLog.h"
 #include "Netlink/CPacketManager.h"
 #include "Netlink/NetBitStream.h"
+#include "PacketHistory.h"
 
 #include <cstring>
 
@@ -218,51 +219,25 @@ bool CMessaging::WritePacketData(int memberId, int sequence, NetBitStream& strea
 
 // ---- Packet reports ----
 
-bool CMessaging::TakeHistory(int memberId, int sequence, IdSet& ids)
-{
-    const auto member = m_history.find(memberId);
-    if (member == m_history.end())
-    {
-        return false;
-    }
-    const auto entry = member->second.find(sequence);
-    if (entry == member->second.end())
-    {
-        return false;
-    }
-    ids = std::move(entry->second);
-    member->second.erase(entry);
-    return true;
-}
-
-void CMessaging::ProcessAcknowledgedPacket(int memberId, int sequence)
+void CMessaging::ReportPacket(int memberId, int sequence, bool acknowledged)
 {
     CNetLock lock(m_sendMutex);
     IdSet ids;
-    if (!TakeHistory(memberId, sequence, ids))
+    if (!TakePacketHistory(m_history, memberId, sequence, ids))
     {
         return;
     }
     for (CMessage* message : m_sendQueue)
     {
-        if (ids.count(message->GetHash()) != 0)
+        if (ids.count(message->GetHash()) == 0)
+        {
+            continue;
+        }
+        if (acknowledged)
         {
             message->AcknowledgeMember(memberId);
         }
-    }
-}
-
-void CMessaging::ProcessLostPacket(int memberId, int sequence)
-{
-    CNetLock lock(m_sendMutex);
-    IdSet ids;
-    if (!TakeHistory(memberId, sequence, ids))
-    {
-        return;
-    }
-    for (CMessage* message : m_sendQueue)
-    {
-        if (ids.count(message->GetHash()) != 0)
+        else
         {
             message->SetSentFlag(memberId, false);
         }
@@ -347,7 +322,7 @@ void CMessaging::sProcessAcknowledgedPacket(int memberId, int sequence)
 {
     if (IsInitialized())
     {
-        s_messaging->ProcessAcknowledgedPacket(memberId, sequence);
+        s_messaging->ReportPacket(memberId, sequence, true);
     }
 }
 
@@ -355,6 +330,6 @@ void CMessaging::sProcessLostPacket(int memberId, int sequence)
 {
     if (IsInitialized())
     {
-        s_messaging->ProcessLostPacket(memberId, sequence);
+        s_messaging->ReportPacket(memberId, sequence, false);
     }
 }

@@ -14,6 +14,7 @@
 #include "Netlink/COnline.h"
 #include "Netlink/CPacketManager.h"
 #include "Netlink/NetBitStream.h"
+#include "PacketHistory.h"
 
 #include <limits>
 
@@ -393,27 +394,10 @@ void NetStruct::Resend()
     MarkAllUnsent();
 }
 
-bool NetStruct::TakeHistory(int memberId, int sequence, tPacketHistory& entry)
-{
-    const auto member = m_history.find(memberId);
-    if (member == m_history.end())
-    {
-        return false;
-    }
-    const auto packet = member->second.find(sequence);
-    if (packet == member->second.end())
-    {
-        return false;
-    }
-    entry = packet->second;
-    member->second.erase(packet);
-    return true;
-}
-
 void NetStruct::ProcessAcknowledgedPacket(int memberId, int sequence)
 {
     tPacketHistory entry{};
-    if (!TakeHistory(memberId, sequence, entry))
+    if (!TakePacketHistory(m_history, memberId, sequence, entry))
     {
         return;
     }
@@ -430,7 +414,7 @@ void NetStruct::ProcessAcknowledgedPacket(int memberId, int sequence)
 void NetStruct::ProcessLostPacket(int memberId, int sequence)
 {
     tPacketHistory entry{};
-    if (!TakeHistory(memberId, sequence, entry))
+    if (!TakePacketHistory(m_history, memberId, sequence, entry))
     {
         return;
     }

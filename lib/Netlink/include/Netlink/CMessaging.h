@@ -75,8 +75,9 @@ private:
     CMessaging();
     bool WritePacketData(int memberId, int sequence, NetBitStream& stream);
     void ReadPacketData(NetBitStream& stream);
-    void ProcessAcknowledgedPacket(int memberId, int sequence);
-    void ProcessLostPacket(int memberId, int sequence);
+    /// An acknowledged packet completes its messages for the member, a lost one makes them due
+    /// again for it.
+    void ReportPacket(int memberId, int sequence, bool acknowledged);
     /// Writes the messages due for the member; the ids written.
     IdSet PackMessages(int memberId, NetBitStream& stream);
     /// Queues a copy when it is for this device and new, forwards a copy on the server, then
@@ -87,8 +88,6 @@ private:
     void ProcessMissingMessages(const CMessage& message);
     void AddMissingMessages(int memberId, std::int32_t from, std::int32_t to);
     [[nodiscard]] bool HasMessageBeenQueued(const CMessage& message);
-    /// Takes the packet's history entry; false when there is none.
-    bool TakeHistory(int memberId, int sequence, IdSet& ids);
     static void DeleteDone(Queue& queue);
 
     bool m_initialized = false;

@@ -196,8 +196,6 @@ private:
     void AddPacketHistory(int memberId, int sequence, std::uint64_t memberBits);
     /// Marks every member due again for the room from a new change count.
     void MarkAllUnsent();
-    /// Takes the packet's history entry; false when there is none.
-    bool TakeHistory(int memberId, int sequence, tPacketHistory& entry);
     [[nodiscard]] std::uint64_t AllMembersBits() const;
 
     NetStructMember* m_members[MAX_MEMBERS] = {};
