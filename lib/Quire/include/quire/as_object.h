@@ -1,23 +1,56 @@
 #pragma once
 
+#include "quire/as_value.h"
+#include "quire/hash.h"
+#include "quire/qu_string.h"
 #include "quire/ref_counted.h"
 
 namespace quire
 {
 
+class player;
 struct event_id;
 
-/// The ActionScript object base of characters and script objects: what the movie and display
-/// layers call on any object.
+/// The ActionScript object base of characters and script objects: a member table whose names
+/// compare without regard to case, and the operations the movie and display layers call on any
+/// object. Main thread only.
 class as_object : public ref_counted
 {
 public:
+    static constexpr int CLASS = 0;
+
+    /// An object of player (null: of no player); a player keeps a reference in its heap.
+    explicit as_object(player* owner = nullptr);
+
+    virtual bool is(int classId) const { return classId == CLASS; }
+    /// Stores value under name; true.
+    virtual bool set_member(const qu_stringi& name, const as_value& value);
+    /// The own member under name into value; false when there is none.
+    virtual bool get_member(const qu_stringi& name, as_value* value);
+    /// Called by set_member before every store.
+    virtual void notify_set_member(const qu_stringi& name, const as_value& value);
     /// Handles an event; returns whether the object had a handler for it.
     virtual bool on_event(const event_id& id);
     /// Advances the object by deltaSeconds of movie time.
     virtual void advance(float deltaSeconds);
     /// Marks the object reachable for the player's garbage collection.
     virtual void this_alive();
+
+    /// The owning player, or null once it is gone; not owned.
+    player* get_player() const { return m_player.get(); }
+    /// Removes every own member.
+    void clear_members() { m_members.clear(); }
+
+private:
+    hash<qu_stringi, as_value, stringi_hash_functor> m_members;
+    weak_ptr<player> m_player;
 };
+
+/// object as T when it answers T's class id, else null (also for null).
+template <class T>
+T* cast_to(as_object* object)
+{
+    return object != nullptr && object->is(T::CLASS) ? static_cast<T*>(object) : nullptr;
+}
 
 }  // namespace quire

@@ -28,6 +28,9 @@ public:
     {
         return classId == CLASS_BITMAP_CHARACTER || character_def::is(classId);
     }
+    /// Draws the bitmap over the bounds with the instance's world transforms, white tinted by
+    /// its colour transform.
+    void display(character* instance) override;
     bool point_test_local(float x, float y) override;
     void get_bound(rect* bound) override { *bound = m_bounds; }
     bitmap_info* get_bitmap_info() override { return m_bitmap.get(); }

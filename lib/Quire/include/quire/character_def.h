@@ -5,6 +5,8 @@
 namespace quire
 {
 
+class character;
+class player;
 struct rect;
 
 /// Class ids answered by is(); a class answers its own id and those of its bases.
@@ -32,12 +34,21 @@ public:
     virtual bool point_test_local(float x, float y);
     /// Writes the definition's bounds; leaves bound unchanged by default.
     virtual void get_bound(rect* bound);
+    /// Draws instance, a character showing this definition; nothing by default.
+    virtual void display(character* instance);
+    /// A new instance under parent with id: by default a generic character of the definition's
+    /// player. Never null; the caller holds it.
+    virtual character* create_character_instance(character* parent, int id);
 
     int get_id() const { return m_id; }
     void set_id(int id) { m_id = id; }
+    /// The player that owns the definition, or null; not owned.
+    player* get_player() const { return m_player.get(); }
+    void set_player(player* owner);
 
 private:
     int m_id = -1;
+    weak_ptr<player> m_player;
 };
 
 /// object as T when it answers T's class id, else null (also for null).

@@ -41,10 +41,11 @@ public:
 
     /// The object's proxy, made with the object's own reference on first use; never null.
     weak_proxy* get_weak_proxy() const;
-
-private:
+    /// Lets go of the proxy, so weak pointers taken so far read as null; a later one gets a
+    /// new proxy.
     void detach_weak_proxy() const;
 
+private:
     mutable int m_ref_count = 0;
     mutable weak_proxy* m_weak_proxy = nullptr;
 };

@@ -1,5 +1,8 @@
 #include "quire/character_def.h"
 
+#include "quire/generic_character.h"
+#include "quire/player.h"
+
 namespace quire
 {
 
@@ -9,5 +12,22 @@ bool character_def::point_test_local(float, float)
 }
 
 void character_def::get_bound(rect*) {}
+
+void character_def::set_player(player* owner)
+{
+    m_player = owner;
+}
+
+void character_def::display(character*) {}
+
+character* character_def::create_character_instance(character* parent, int id)
+{
+    player* owner = get_player();
+    if (owner != nullptr)
+    {
+        return owner->create_generic_character(this, parent, id);
+    }
+    return new generic_character(nullptr, this, parent, id);
+}
 
 }  // namespace quire

@@ -1,6 +1,7 @@
 #include "quire/render_handler.h"
 
 #include "quire/bitmap_info.h"
+#include "quire/value_types.h"
 
 namespace quire
 {
@@ -57,6 +58,97 @@ bitmap_info* create_bitmap_info_native(int width, int height, const membuf& data
     return s_render_handler != nullptr
                ? s_render_handler->create_bitmap_info_native(width, height, data)
                : new bitmap_info;
+}
+
+void begin_display(rgba background, int viewportX0, int viewportY0, int viewportWidth,
+                   int viewportHeight, float frameX0, float frameX1, float frameY0, float frameY1)
+{
+    if (s_render_handler != nullptr)
+    {
+        s_render_handler->begin_display(background, viewportX0, viewportY0, viewportWidth,
+                                        viewportHeight, frameX0, frameX1, frameY0, frameY1);
+    }
+}
+
+void end_display()
+{
+    if (s_render_handler != nullptr)
+    {
+        s_render_handler->end_display();
+    }
+}
+
+void set_blend_mode(int blendMode)
+{
+    if (s_render_handler != nullptr)
+    {
+        s_render_handler->set_blend_mode(blendMode);
+    }
+}
+
+void set_render_cache(render_cache* cache)
+{
+    if (s_render_handler != nullptr)
+    {
+        s_render_handler->set_render_cache(cache);
+    }
+}
+
+void draw(const render_cache& cache)
+{
+    if (s_render_handler != nullptr)
+    {
+        s_render_handler->draw(cache);
+    }
+}
+
+void draw_bitmap(const matrix& m, bitmap_info* bitmap, const rect& coords, const rect& uv,
+                 rgba color)
+{
+    if (s_render_handler != nullptr)
+    {
+        s_render_handler->draw_bitmap(m, bitmap, coords, uv, color);
+    }
+}
+
+void begin_submit_mask()
+{
+    if (s_render_handler != nullptr)
+    {
+        s_render_handler->begin_submit_mask();
+    }
+}
+
+void end_submit_mask()
+{
+    if (s_render_handler != nullptr)
+    {
+        s_render_handler->end_submit_mask();
+    }
+}
+
+void disable_mask()
+{
+    if (s_render_handler != nullptr)
+    {
+        s_render_handler->disable_mask();
+    }
+}
+
+void begin_display_callback()
+{
+    if (s_render_handler != nullptr)
+    {
+        s_render_handler->begin_display_callback();
+    }
+}
+
+void end_display_callback()
+{
+    if (s_render_handler != nullptr)
+    {
+        s_render_handler->end_display_callback();
+    }
 }
 
 }  // namespace render

@@ -3,7 +3,9 @@
 #include "quire/bitmap_info.h"
 #include "quire/image.h"
 #include "quire/membuf.h"
+#include "quire/render_cache.h"
 #include "quire/render_handler.h"
+#include "quire/value_types.h"
 
 #include <string>
 #include <vector>
@@ -28,7 +30,18 @@ public:
     std::vector<std::uint8_t> m_bytes;
 };
 
-/// Stands in for the engine renderer: keeps a copy of every bitmap it is asked to make.
+/// One draw_bitmap call as the renderer received it.
+struct DrawnBitmap
+{
+    quire::matrix m_matrix;
+    quire::bitmap_info* m_bitmap;
+    quire::rect m_coords;
+    quire::rect m_uv;
+    quire::rgba m_color;
+};
+
+/// Stands in for the engine renderer: keeps a copy of every bitmap it is asked to make and
+/// records the drawing calls by name, in order.
 class RecordingRenderHandler : public quire::render_handler
 {
 public:
@@ -56,7 +69,36 @@ public:
         return Record("native", width, height, data.data(), data.size());
     }
 
+    void begin_display(quire::rgba, int, int, int, int, float, float, float, float) override
+    {
+        m_calls.push_back("begin_display");
+    }
+    void end_display() override { m_calls.push_back("end_display"); }
+    void set_blend_mode(int blendMode) override
+    {
+        m_calls.push_back("set_blend_mode " + std::to_string(blendMode));
+    }
+    void set_render_cache(quire::render_cache* cache) override { m_cache = cache; }
+    void draw(const quire::render_cache& cache) override
+    {
+        m_calls.push_back("draw cache " + std::to_string(cache.get_entries().size()));
+    }
+    void draw_bitmap(const quire::matrix& m, quire::bitmap_info* bitmap, const quire::rect& coords,
+                     const quire::rect& uv, quire::rgba color) override
+    {
+        m_calls.push_back("draw_bitmap");
+        m_drawn.push_back(DrawnBitmap{m, bitmap, coords, uv, color});
+    }
+    void begin_submit_mask() override { m_calls.push_back("begin_submit_mask"); }
+    void end_submit_mask() override { m_calls.push_back("end_submit_mask"); }
+    void disable_mask() override { m_calls.push_back("disable_mask"); }
+    void begin_display_callback() override { m_calls.push_back("begin_display_callback"); }
+    void end_display_callback() override { m_calls.push_back("end_display_callback"); }
+
     std::vector<RecordedBitmap*> m_made;  ///< not owned: the movies hold them
+    std::vector<std::string> m_calls;
+    std::vector<DrawnBitmap> m_drawn;
+    quire::render_cache* m_cache = nullptr;
 
 private:
     quire::bitmap_info* Record(const char* kind, int width, int height, const std::uint8_t* data,

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "quire/array.h"
+#include "quire/ref_counted.h"
+
+#include <cstdint>
+
+namespace quire
+{
+
+class as_object;
+class character;
+class character_def;
+
+/// The owner of a running movie's script objects: the heap of objects subject to collection,
+/// the work stack of display-list walks, the blend-mode stack and the pools of unused
+/// characters. Main thread only.
+class player : public ref_counted
+{
+public:
+    player();
+    ~player() override;
+
+    /// Keeps a reference to object until the heap is cleared.
+    void add_to_heap(as_object* object);
+    /// Drops every heap reference.
+    void clear_heap();
+
+    /// The ActionScript _global object; never null.
+    as_object* get_global() const { return m_global.get(); }
+
+    /// A generic character showing definition under parent, taken from the pool when one is
+    /// waiting there; never null. The player holds it in its heap.
+    character* create_generic_character(character_def* definition, character* parent, int id);
+    /// Pools character by its kind for later reuse; other kinds are left alone. Old weak
+    /// pointers to it read as null afterwards.
+    void notify_unused_instance(character* instance);
+    void clear_unused_instances();
+    int get_generic_pool_size() const { return m_genericPool.size(); }
+
+    /// The walks' shared stack of children (see display_list::advance).
+    array<smart_ptr<character>>& get_work_stack() { return m_workStack; }
+    /// The blend modes pushed by the display code; the top one is current.
+    array<int>& get_blend_mode_stack() { return m_blendModes; }
+
+    static constexpr int GLYPH_CACHE_COUNT = 2;
+    /// Registers the pair of generation values of glyph cache 0 or 1 (null: no such cache),
+    /// which change when its textures are rebuilt; the cache keeps them alive.
+    void set_glyph_cache_generations(int cache, const std::uint32_t* pair);
+    /// The registered pair of cache, or null.
+    const std::uint32_t* get_glyph_cache_generations(int cache) const;
+
+private:
+    array<smart_ptr<as_object>> m_heap;
+    smart_ptr<as_object> m_global;
+    array<smart_ptr<character>> m_workStack;
+    array<int> m_blendModes;
+    array<smart_ptr<character>> m_genericPool;
+    const std::uint32_t* m_glyphGenerations[GLYPH_CACHE_COUNT] = {nullptr, nullptr};
+};
+
+}  // namespace quire

@@ -1,0 +1,82 @@
+#include "quire/player.h"
+
+#include "quire/as_object.h"
+#include "quire/generic_character.h"
+
+#include <cassert>
+
+namespace quire
+{
+
+player::player()
+{
+    m_global = new as_object(this);
+}
+
+player::~player()
+{
+    clear_unused_instances();
+    m_workStack.clear();
+    m_global = nullptr;
+    clear_heap();
+}
+
+void player::add_to_heap(as_object* object)
+{
+    m_heap.push_back(object);
+}
+
+void player::clear_heap()
+{
+    m_heap.clear();
+}
+
+character* player::create_generic_character(character_def* definition, character* parent, int id)
+{
+    if (m_genericPool.empty())
+    {
+        return new generic_character(this, definition, parent, id);
+    }
+    smart_ptr<character> reused = m_genericPool.back();
+    m_genericPool.pop_back();
+    static_cast<generic_character*>(reused.get())->set_character_def(definition);
+    reused->recycle(parent, id);
+    if (reused->get_ref_count() == 1)
+    {
+        add_to_heap(reused.get());
+    }
+    return reused.get();
+}
+
+void player::notify_unused_instance(character* instance)
+{
+    instance->detach_weak_proxy();
+    if (instance->get_kind() != character::KIND_GENERIC)
+    {
+        return;
+    }
+    static_cast<generic_character*>(instance)->set_character_def(nullptr);
+    m_genericPool.push_back(instance);
+    instance->clear_members();
+}
+
+void player::clear_unused_instances()
+{
+    m_genericPool.clear();
+}
+
+void player::set_glyph_cache_generations(int cache, const std::uint32_t* pair)
+{
+    assert(cache >= 0 && cache < GLYPH_CACHE_COUNT);
+    if (cache >= 0 && cache < GLYPH_CACHE_COUNT)
+    {
+        m_glyphGenerations[cache] = pair;
+    }
+}
+
+const std::uint32_t* player::get_glyph_cache_generations(int cache) const
+{
+    return cache >= 0 && cache < GLYPH_CACHE_COUNT ? m_glyphGenerations[cache] : nullptr;
+}
+
+}  // namespace quire
