@@ -1,8 +1,14 @@
 #include "QuireTestPaths.h"
 #include "quire/bitmap_character.h"
 #include "quire/movie_def_impl.h"
+#include "quire/texture_loader.h"
 #include "support/QuireTestSupport.h"
 #include "support/RecordingRenderHandler.h"
+
+#include "ferrix/io/IReadFile.h"
+#include "ferrix/video/CImage.h"
+#include "ferrix/video/CTextureManager.h"
+#include "ferrix/video/ITexture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,14 +20,18 @@ namespace
 
 using Bytes = std::vector<std::uint8_t>;
 
-quire::smart_ptr<quire::movie_def_impl> LoadBitmapsMovie()
+quire::smart_ptr<quire::movie_def_impl> LoadMovie(const char* fileName)
 {
     quire::smart_ptr<quire::movie_def_impl> movie(new quire::movie_def_impl(0, 1));
-    movie->read(
-        quire_test::MakeMemoryFile(
-            quire_test::ReadFileBytes(std::string(QUIRE_FIXTURE_DIR) + "/bitmaps_movie.swf"))
-            .release());
+    movie->read(quire_test::MakeMemoryFile(
+                    quire_test::ReadFileBytes(std::string(QUIRE_FIXTURE_DIR) + "/" + fileName))
+                    .release());
     return movie;
+}
+
+quire::smart_ptr<quire::movie_def_impl> LoadBitmapsMovie()
+{
+    return LoadMovie("bitmaps_movie.swf");
 }
 
 quire_test::RecordedBitmap* BitmapOf(quire::movie_def_impl& movie, int id)
@@ -116,6 +126,75 @@ TEST(BitmapLoadersTest, WithoutARendererBitmapsArePlaceholders)
     {
         EXPECT_EQ(movie->get_bitmap_info(i)->get_width(), 0);
     }
+}
+
+TEST(BitmapLoadersTest, NativeImagesDecodeThroughTheEngineTextureManager)
+{
+    quire_test::RecordingRenderHandler renderer;
+    quire::smart_ptr<quire::movie_def_impl> movie = LoadMovie("native_images_movie.swf");
+    const Bytes png =
+        quire_test::ReadFileBytes(std::string(QUIRE_FIXTURE_DIR) + "/sample_tile.png");
+    ASSERT_FALSE(png.empty());
+    ferrix::video::CTextureManager textures(nullptr);
+    for (int id : {1, 2})
+    {
+        SCOPED_TRACE(id);
+        quire_test::RecordedBitmap* bitmap = BitmapOf(*movie, id);
+        ASSERT_NE(bitmap, nullptr);
+        EXPECT_EQ(bitmap->m_kind, "native");
+        EXPECT_EQ(bitmap->m_width, 16);
+        EXPECT_EQ(bitmap->m_height, 16);
+        EXPECT_EQ(bitmap->m_bytes, png);
+        const auto file = ferrix::io::createMemoryReadFile(
+            bitmap->m_bytes.data(), static_cast<long>(bitmap->m_bytes.size()), "tile.png", false);
+        const auto image = textures.createImageFromFile(file.get());
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->getDimension().width, 16);
+        // Red, green, blue and white quadrants.
+        const ferrix::video::SColor corners[] = {image->getPixel(0, 0), image->getPixel(15, 0),
+                                                 image->getPixel(0, 15), image->getPixel(15, 15)};
+        const unsigned expected[][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+        for (int i = 0; i < 4; ++i)
+        {
+            EXPECT_EQ(corners[i].getRed(), expected[i][0]) << i;
+            EXPECT_EQ(corners[i].getGreen(), expected[i][1]) << i;
+            EXPECT_EQ(corners[i].getBlue(), expected[i][2]) << i;
+        }
+    }
+}
+
+/// The game's texture loader in the test below: a texture for "tile_zlib" only.
+struct GameTextures
+{
+    static ferrix::video::ITexture* Load(const char* name, int width, int height)
+    {
+        s_asked.push_back(std::string(name) + " " + std::to_string(width) + "x" +
+                          std::to_string(height));
+        return std::string(name) == "tile_zlib" ? s_texture : nullptr;
+    }
+    static std::vector<std::string> s_asked;
+    static ferrix::video::ITexture* s_texture;
+};
+std::vector<std::string> GameTextures::s_asked;
+ferrix::video::ITexture* GameTextures::s_texture = nullptr;
+
+TEST(BitmapLoadersTest, ExportedBitmapsTakeTheGameTextureWhenItHasOne)
+{
+    quire_test::RecordingRenderHandler renderer;
+    {
+        quire::smart_ptr<quire::movie_def_impl> plain = LoadMovie("native_images_movie.swf");
+        EXPECT_EQ(BitmapOf(*plain, 2)->m_texture, nullptr);
+    }
+    const boost::intrusive_ptr<ferrix::video::ITexture> texture(new (ferrix::memory::EMH_DEFAULT)
+                                                                    ferrix::video::ITexture);
+    GameTextures::s_texture = texture.get();
+    quire::register_texture_loader_callback(GameTextures::Load);
+    quire::smart_ptr<quire::movie_def_impl> movie = LoadMovie("native_images_movie.swf");
+    quire::register_texture_loader_callback(nullptr);
+    EXPECT_EQ(GameTextures::s_asked,
+              (std::vector<std::string>{"tile_raw 16x16", "tile_zlib 16x16"}));
+    EXPECT_EQ(BitmapOf(*movie, 1)->m_texture, nullptr);
+    EXPECT_EQ(BitmapOf(*movie, 2)->m_texture, texture.get());
 }
 
 }  // namespace

@@ -11,6 +11,8 @@ namespace quire
 class bitmap_character_def : public character_def
 {
 public:
+    static constexpr int CLASS = CLASS_BITMAP_CHARACTER;
+
     /// The bitmap; owned by the definition.
     virtual bitmap_info* get_bitmap_info() = 0;
 };

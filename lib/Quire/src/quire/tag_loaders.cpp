@@ -13,6 +13,7 @@
 #include "quire/qu_string.h"
 #include "quire/sprite_definition.h"
 #include "quire/stream.h"
+#include "quire/texture_loader.h"
 
 namespace quire
 {
@@ -86,6 +87,10 @@ void export_loader(stream* in, int, movie_definition_sub* def)
         if (found != nullptr)
         {
             def->export_resource(name, found);
+            if (auto* bitmap = cast_to<bitmap_character_def>(found))
+            {
+                substitute_bitmap_character(name.c_str(), bitmap, def);
+            }
         }
         else
         {

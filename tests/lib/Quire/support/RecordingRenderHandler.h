@@ -23,11 +23,13 @@ public:
     }
     int get_width() const override { return m_width; }
     int get_height() const override { return m_height; }
+    void set_texture(ferrix::video::ITexture* texture) override { m_texture = texture; }
 
     std::string m_kind;
     int m_width;
     int m_height;
     std::vector<std::uint8_t> m_bytes;
+    ferrix::video::ITexture* m_texture = nullptr;  ///< not owned
 };
 
 /// One draw_bitmap call as the renderer received it.
