@@ -1,5 +1,6 @@
 #include "quire/character.h"
 
+#include "quire/as_stage.h"
 #include "quire/bitmap_character.h"
 #include "quire/bitmap_info.h"
 #include "quire/effect.h"
@@ -141,6 +142,18 @@ TEST(character, NamesTargetsAndOrdinaryMembers)
     ASSERT_TRUE(child->get_member(qu_stringi("SCORE"), &value));
     EXPECT_EQ(value.to_number(), 3.0);
     EXPECT_FALSE(child->get_member(qu_stringi("_currentframe"), &value));
+
+    // The Stage answers the root movie's size and nothing else.
+    scene.owner->set_root_movie(scene.root.get());
+    ASSERT_TRUE(child->get_member(qu_stringi("Stage"), &value));
+    quire::as_object* stage = value.to_object();
+    ASSERT_NE(quire::cast_to<quire::as_stage>(stage), nullptr);
+    ASSERT_TRUE(stage->get_member(qu_stringi("WIDTH"), &value));
+    EXPECT_EQ(value.to_number(), 480.0);
+    ASSERT_TRUE(stage->get_member(qu_stringi("height"), &value));
+    EXPECT_EQ(value.to_number(), 320.0);
+    ASSERT_TRUE(stage->set_member(qu_stringi("depth"), as_value(1.0)));
+    EXPECT_FALSE(stage->get_member(qu_stringi("depth"), &value));
 }
 
 TEST(character, WorldTransformsRefreshFromTheHighestDirtyAncestor)

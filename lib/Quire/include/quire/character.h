@@ -106,6 +106,11 @@ public:
     /// The root movie clip (asks the parent); null without one. Not owned.
     virtual character* get_root_movie();
     virtual void construct() {}
+    /// The movie's SWF version, stage size (pixels) and frame rate; 0 for a plain character.
+    virtual int get_movie_version() { return 0; }
+    virtual int get_movie_width() { return 0; }
+    virtual int get_movie_height() { return 0; }
+    virtual float get_movie_fps() { return 0.0f; }
     /// Stores callback and user, called after the character draws itself.
     virtual void set_display_callback(display_callback callback, void* user);
 

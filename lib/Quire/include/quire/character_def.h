@@ -5,8 +5,10 @@
 namespace quire
 {
 
+class as_object;
 class character;
 class player;
+class stream;
 struct rect;
 
 /// Class ids answered by is(); a class answers its own id and those of its bases.
@@ -39,6 +41,11 @@ public:
     /// A new instance under parent with id: by default a generic character of the definition's
     /// player. Never null; the caller holds it.
     virtual character* create_character_instance(character* parent, int id);
+    /// Reads the rest of a CSMTextSettings tag for a text definition; ignored by default.
+    virtual void csm_textsetting(stream* in, int tagType);
+    /// The script object of the class registered for the definition, made for instance; null
+    /// by default.
+    virtual as_object* instanciate_class(character* instance);
 
     int get_id() const { return m_id; }
     void set_id(int id) { m_id = id; }

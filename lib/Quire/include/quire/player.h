@@ -9,6 +9,7 @@ namespace quire
 {
 
 class as_object;
+class as_stage;
 class character;
 class character_def;
 
@@ -28,6 +29,12 @@ public:
 
     /// The ActionScript _global object; never null.
     as_object* get_global() const { return m_global.get(); }
+    /// The ActionScript Stage object; never null.
+    as_stage* get_stage() const;
+    /// The root movie clip of the running movie, or null; not owned.
+    character* get_root_movie() const;
+    /// Sets the root movie clip, which its root keeps alive.
+    void set_root_movie(character* root);
 
     /// A generic character showing definition under parent, taken from the pool when one is
     /// waiting there; never null. The player holds it in its heap.
@@ -53,6 +60,8 @@ public:
 private:
     array<smart_ptr<as_object>> m_heap;
     smart_ptr<as_object> m_global;
+    smart_ptr<as_stage> m_stage;
+    weak_ptr<character> m_rootMovie;
     array<smart_ptr<character>> m_workStack;
     array<int> m_blendModes;
     array<smart_ptr<character>> m_genericPool;

@@ -20,6 +20,13 @@ void character_def::set_player(player* owner)
 
 void character_def::display(character*) {}
 
+void character_def::csm_textsetting(stream*, int) {}
+
+as_object* character_def::instanciate_class(character*)
+{
+    return nullptr;
+}
+
 character* character_def::create_character_instance(character* parent, int id)
 {
     player* owner = get_player();

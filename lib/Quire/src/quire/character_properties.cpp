@@ -1,6 +1,7 @@
 // The standard script properties of a display character: read after the ordinary members,
 // written before them. Script units are pixels, percent and degrees; the character keeps twips,
 // fractions and radians. Numbers that are NaN or beyond the float range are stored as 0.
+#include "quire/as_stage.h"
 #include "quire/character.h"
 #include "quire/player.h"
 #include "quire/standard_member.h"
@@ -135,6 +136,12 @@ bool character::read_standard_member(int member, as_value* value)
         {
             player* owner = get_player();
             value->set_as_object(owner != nullptr ? owner->get_global() : nullptr);
+            return true;
+        }
+        case M_STAGE:
+        {
+            player* owner = get_player();
+            value->set_as_object(owner != nullptr ? owner->get_stage() : nullptr);
             return true;
         }
         default:

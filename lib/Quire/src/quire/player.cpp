@@ -1,6 +1,7 @@
 #include "quire/player.h"
 
 #include "quire/as_object.h"
+#include "quire/as_stage.h"
 #include "quire/generic_character.h"
 
 #include <cassert>
@@ -11,6 +12,7 @@ namespace quire
 player::player()
 {
     m_global = new as_object(this);
+    m_stage = new as_stage(this);
 }
 
 player::~player()
@@ -18,7 +20,23 @@ player::~player()
     clear_unused_instances();
     m_workStack.clear();
     m_global = nullptr;
+    m_stage = nullptr;
     clear_heap();
+}
+
+as_stage* player::get_stage() const
+{
+    return m_stage.get();
+}
+
+character* player::get_root_movie() const
+{
+    return m_rootMovie.get();
+}
+
+void player::set_root_movie(character* root)
+{
+    m_rootMovie = root;
 }
 
 void player::add_to_heap(as_object* object)

@@ -81,6 +81,8 @@ public:
     {
         return get_parent() != nullptr ? get_parent()->get_root_movie() : this;
     }
+    int get_movie_width() override { return 480; }
+    int get_movie_height() override { return 320; }
     void get_mouse_state(int* x, int* y, int* buttons) override
     {
         *x = m_mouseX;
