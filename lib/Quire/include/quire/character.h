@@ -175,6 +175,8 @@ private:
     struct custom;
 
     custom* get_custom();
+    /// The farthest ancestor-or-self whose flag is set, or null.
+    character* farthest_dirty(bool character::*dirtyFlag);
     void get_mouse_position(float* x, float* y);
     bool read_standard_member(int member, as_value* value);
     bool write_standard_member(int member, const as_value& value);

@@ -101,6 +101,9 @@ private:
     void insert_at(int index, character* child);
     void erase_at(int index);
     void add_name(character* child);
+    /// Calls visit with each child present now, lowest depth first, over the player's work stack.
+    template <class Visit>
+    void walk_snapshot(Visit visit);
 
     array<display_object_info> m_characters;
     hash<display_name_key, character*, display_name_key_hash> m_names;

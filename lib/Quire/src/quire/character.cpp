@@ -298,12 +298,12 @@ const cxform& character::get_world_cxform()
     return m_world_cxform;
 }
 
-character* character::get_world_matrix_root_change()
+character* character::farthest_dirty(bool character::*dirtyFlag)
 {
     character* farthest = nullptr;
     for (character* c = this; c != nullptr; c = c->get_parent())
     {
-        if (c->m_world_matrix_dirty)
+        if (c->*dirtyFlag)
         {
             farthest = c;
         }
@@ -311,17 +311,14 @@ character* character::get_world_matrix_root_change()
     return farthest;
 }
 
+character* character::get_world_matrix_root_change()
+{
+    return farthest_dirty(&character::m_world_matrix_dirty);
+}
+
 character* character::get_world_cxform_root_change()
 {
-    character* farthest = nullptr;
-    for (character* c = this; c != nullptr; c = c->get_parent())
-    {
-        if (c->m_world_cxform_dirty)
-        {
-            farthest = c;
-        }
-    }
-    return farthest;
+    return farthest_dirty(&character::m_world_cxform_dirty);
 }
 
 void character::notify_need_advance()

@@ -354,38 +354,8 @@ void display_list::swap_characters(character* a, character* b)
 
 // ---- Walks ----
 
-bool display_list::advance(float deltaSeconds)
-{
-    if (m_characters.empty())
-    {
-        return false;
-    }
-    player* owner = get_character(0)->get_player();
-    if (owner == nullptr)
-    {
-        return false;
-    }
-    array<smart_ptr<character>>& stack = owner->get_work_stack();
-    const int count = size();
-    for (int i = count - 1; i >= 0; --i)
-    {
-        stack.push_back(get_character(i));
-    }
-    bool needed = false;
-    for (int i = 0; i < count; ++i)
-    {
-        character* child = stack.back().get();
-        if (child != nullptr && child->need_advance())
-        {
-            child->advance(deltaSeconds);
-            needed = needed || child->need_advance();
-        }
-        stack.pop_back();
-    }
-    return needed;
-}
-
-void display_list::construct()
+template <class Visit>
+void display_list::walk_snapshot(Visit visit)
 {
     if (m_characters.empty())
     {
@@ -396,6 +366,7 @@ void display_list::construct()
     {
         return;
     }
+    // The lowest depth ends on top; entries stay alive on the stack whatever the visits do.
     array<smart_ptr<character>>& stack = owner->get_work_stack();
     const int count = size();
     for (int i = count - 1; i >= 0; --i)
@@ -406,10 +377,30 @@ void display_list::construct()
     {
         if (stack.back())
         {
-            stack.back()->construct();
+            visit(stack.back().get());
         }
         stack.pop_back();
     }
+}
+
+bool display_list::advance(float deltaSeconds)
+{
+    bool needed = false;
+    walk_snapshot(
+        [deltaSeconds, &needed](character* child)
+        {
+            if (child->need_advance())
+            {
+                child->advance(deltaSeconds);
+                needed = needed || child->need_advance();
+            }
+        });
+    return needed;
+}
+
+void display_list::construct()
+{
+    walk_snapshot([](character* child) { child->construct(); });
 }
 
 void display_list::display()
