@@ -180,6 +180,14 @@ TEST(character, WorldTransformsRefreshFromTheHighestDirtyAncestor)
     EXPECT_EQ(leaf->get_world_matrix_root_change(), scene.root.get());
     EXPECT_FLOAT_EQ(leaf->get_world_matrix().m_[0][2], 1100.0f);
 
+    // A new child outside its parent's list is not reached by the ancestor's refresh, yet its
+    // first world matrix follows the moved ancestor.
+    smart_ptr<quire::character> loose =
+        new quire::generic_character(scene.owner.get(), scene.bitmap.get(), middle.get(), 10);
+    moved.m_[0][2] = 2000.0f;
+    scene.root->set_matrix(moved);
+    EXPECT_FLOAT_EQ(loose->get_world_matrix().m_[0][2], 2000.0f);
+
     quire::cxform half;
     half.m_[0][0] = 0.5f;
     middle->set_cxform(half);

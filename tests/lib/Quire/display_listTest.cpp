@@ -136,6 +136,17 @@ TEST(display_list, RemovalFiresFocusThenUnloadAndPoolsUnheldInstances)
     EXPECT_EQ(f.owner->get_generic_pool_size(), 0);
 }
 
+TEST(display_list, UnloadScriptsThatChangeTheListDoNotMisdirectTheRemoval)
+{
+    ListFixture f;
+    LoggedCharacter* earlier = f.Add("earlier", 1);
+    LoggedCharacter* leaving = f.Add("leaving", 2);
+    f.Add("later", 3);
+    leaving->m_onEvent = [&f, earlier] { f.list.remove_display_object(earlier); };
+    f.list.remove_display_object(2, -1);
+    EXPECT_EQ(f.Depths(), (std::vector<std::string>{"later@3"}));
+}
+
 TEST(display_list, LogsMovesAndRemovalsThatFindNothing)
 {
     quire_test::LogCapture log;
