@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/EventManager/EventManager.h"
+#include "Utils/Point3D.h"
 
 #include "ferrix/core/plane3d.h"
 
@@ -25,6 +26,14 @@ public:
         return m_hasCamera ? m_viewFrustum : nullptr;
     }
 
+    /// False when the camera limits forbid a move from position along heading. Until cameras
+    /// arrive there are no limits.
+    bool CanMoveTowards(const Point3D<float>& position, const Point3D<float>& heading) const
+    {
+        (void)position;
+        (void)heading;
+        return true;
+    }
     /// Saves player index's savegame.
     void SG_SavePlayer(std::int32_t player, bool flag)
     {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Game/Objects/GameObject.h"
+#include "Game/ObjectsSub/CharAI.h"
+#include "Game/ObjectsSub/CharStateMachine.h"
 
 #include <cstdint>
 #include <map>
@@ -8,18 +10,44 @@
 class PlayerSavegame;
 
 /// A character of the game. Until characters arrive it holds only its integer properties, its
-/// player save and its player mark, and counts its saves.
+/// player save, its kind marks, its AI relations and state classes, and counts its saves.
 class Character : public GameObject
 {
 public:
-    Character() : GameObject(GO_CHARACTER)
-    {
-        m_levelSave = true;
-        m_netKind = NET_KIND;
-    }
+    Character();
 
     bool IsCharacter() const override { return true; }
     bool IsPlayer() const override { return m_isPlayer; }
+    bool IsInvisibleMan() const { return m_isInvisibleMan; }
+    bool IsNPC() const { return m_isNPC; }
+    bool IsFollower() const { return m_isFollower; }
+    bool IsSummoned() const { return m_isSummoned; }
+    bool IsFaerie() const { return m_isFaerie; }
+    bool IsMonster() const { return m_isMonster; }
+    bool IsMerchant() const { return m_isMerchant; }
+    bool IsCleaner() const { return m_isCleaner; }
+    bool IsDead() const override { return m_isDead; }
+    /// Characters can always be acted on.
+    bool IsInteractive(GameObject* partner) const override
+    {
+        (void)partner;
+        return true;
+    }
+    /// Carries a talk-to-NPC quest marker.
+    bool HasTalkQuestMarker() const { return m_hasTalkQuestMarker; }
+
+    /// Creates the character's body by its kind (the first matching of invisible man, static,
+    /// non-player, player, follower or summoned, faerie, monster) and attaches it pinned; no body
+    /// for any other character or without a physics world.
+    void InitPhysicalObject();
+    /// Gives the character the camera anchor that leads ahead of it while it walks.
+    void InitCam();
+    /// Passes an AI event with its data to the character's AI.
+    virtual void RaiseEvent(int id, void* data) { m_ai.RaiseAIEvent(id, data); }
+    CharAI& GetAI() { return m_ai; }
+    const CharAI& GetAI() const { return m_ai; }
+    CharStateMachine& GetStateMachine() { return m_stateMachine; }
+    const CharStateMachine& GetStateMachine() const { return m_stateMachine; }
 
     /// The integer property id; 0 when never set. flag is the property sheet's.
     std::int32_t PROPS_GetInt(std::int32_t id, bool flag = false) const
@@ -47,7 +75,19 @@ public:
     PlayerSavegame* m_playerSave = nullptr;
     /// Set for a player's character.
     bool m_isPlayer = false;
+    bool m_isInvisibleMan = false;
+    bool m_isNPC = false;
+    bool m_isFollower = false;
+    bool m_isSummoned = false;
+    bool m_isFaerie = false;
+    bool m_isMonster = false;
+    bool m_isMerchant = false;
+    bool m_isCleaner = false;
+    bool m_isDead = false;
+    bool m_hasTalkQuestMarker = false;
 
 private:
     std::map<std::int32_t, std::int32_t> m_intProperties;
+    CharAI m_ai;
+    CharStateMachine m_stateMachine;
 };

@@ -6,10 +6,16 @@
 #include "Core/ZELLSoundManager/ZellSoundManager.h"
 #include "Data/PyData/PyDataTables.h"
 #include "Game/Level/Level.h"
+#include "Game/Helpers/ObjectSearcher.h"
+#include "Game/Helpers/VisualObject.h"
 #include "Game/Objects/Character.h"
+#include "Game/ObjectsSub/Anchors/AnchorBase.h"
+#include "Game/ObjectsSub/Physical/PhysicalObject.h"
 #include "Game/ObjectsSub/Random.h"
 #include "Utils/Assert.h"
 #include "Utils/StreamReader.h"
+
+#include "ferrix/scene/ISceneNode.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,8 +37,12 @@ const ferrix::core::aabbox3d<float> DEFAULT_BOX(-100, -100, -100, 100, 100, 100)
 }  // namespace
 
 GameObject::GameObject(GO_IDS type)
-    : ObjectBase(type), m_absoluteBox(DEFAULT_BOX), m_relativeBox(DEFAULT_BOX)
+    : ObjectBase(type), m_absoluteBox(DEFAULT_BOX), m_relativeBox(DEFAULT_BOX),
+      m_targetList(std::make_unique<ObjectSearcher::TargetList>(
+          nullptr, ObjectSearcher::CHARACTER_FILTER_ENEMY, ObjectSearcher::OBJECT_FILTER_ATTACKABLE,
+          ObjectSearcher::SORT_CLOSEST))
 {
+    m_targetList->SetRefObject(this);
 }
 
 GameObject::~GameObject()
@@ -107,6 +117,9 @@ void GameObject::Update()
     {
         UpdateIdleSound();
     }
+    UpdatePath();
+    UpdateRotation();
+    UpdateSubObjects();
 }
 
 void GameObject::Enabled()
@@ -114,6 +127,10 @@ void GameObject::Enabled()
     ObjectBase::Enabled();
     m_pfObject.m_flags |= PFObject::FLAG_ENABLED;
     m_idleSoundMuted = false;
+    if (m_physicalObject)
+    {
+        m_physicalObject->enableFilter();
+    }
 }
 
 void GameObject::Disabled()
@@ -121,6 +138,10 @@ void GameObject::Disabled()
     ObjectBase::Disabled();
     m_pfObject.m_flags &= ~PFObject::FLAG_ENABLED;
     m_idleSoundMuted = true;
+    if (m_physicalObject)
+    {
+        m_physicalObject->disableFilter();
+    }
 }
 
 int GameObject::CheckSpawnProbability()
@@ -153,12 +174,6 @@ int GameObject::CheckSpawnProbability()
 
 // ---- Placement ----
 
-void GameObject::SetPosition(const Point3D<float>& position, bool updatePhysicsAndVisual)
-{
-    (void)updatePhysicsAndVisual;
-    m_position = position;
-    UpdateAbsoluteAABB();
-}
 
 void GameObject::SetRelativeAABB(const ferrix::core::aabbox3d<float>& box, bool unused)
 {

@@ -7,15 +7,31 @@
 
 #include "ferrix/core/aabbox3d.h"
 
+#include <boost/intrusive_ptr.hpp>
+
 #include <cstdint>
+#include <memory>
 #include <string>
 
+namespace ferrix::scene
+{
+class ISceneNode;
+}
+namespace ObjectSearcher
+{
+class TargetList;
+}
+class AnchorBase;
+class PhysicalObject;
 class RoomZone;
+class VisualObject;
 
 /// Everything that stands somewhere in the world: position, rotation and scale, a relative and an
 /// absolute bounding box, a spawn probability rolled once, room-zone membership (objects of
-/// hidden rooms stop updating) and an idle sound played near the local player. Owned by the
-/// object manager; main thread only.
+/// hidden rooms stop updating), an idle sound played near the local player, movement toward a
+/// destination with smooth turning, and its sub-objects (visual, body and camera anchor) kept in
+/// step every update. A yaw θ faces (sin θ, −cos θ, 0). Owned by the object manager; main thread
+/// only.
 class GameObject : public ObjectBase
 {
 public:
@@ -27,8 +43,12 @@ public:
     /// Fade of a stopping idle sound, in milliseconds.
     static constexpr int IDLE_SOUND_FADE_MS = 1000;
 
+    /// Squared ground distance (world units) within which a destination counts as reached.
+    static constexpr float AT_DESTINATION_SQUARED = 6400.0f;
+
+    /// The object is the reference of its own target list.
     explicit GameObject(GO_IDS type);
-    /// Stops the idle sound at once.
+    /// Stops the idle sound at once; deletes the sub-objects.
     ~GameObject() override;
 
     // ---- Lifecycle ----
@@ -53,10 +73,12 @@ public:
 
     // ---- Placement ----
 
-    /// Stores the position and moves the absolute box with it. The physics and visual update
-    /// flag is for the movement code that follows it.
-    void SetPosition(const Point3D<float>& position, bool updatePhysicsAndVisual);
+    /// Stores the position, moves the absolute box, the camera anchor (by the same offset), the
+    /// body and the visual with it; with alsoDestination the destination becomes it too.
+    void SetPosition(const Point3D<float>& position, bool alsoDestination);
     const Point3D<float>& GetPosition() const { return m_position; }
+    /// Radians; the target yaw becomes its z.
+    void SetRotation(const Point3D<float>& rotation);
     /// Radians from InitPost on (degrees in the level file).
     const Point3D<float>& GetRotation() const { return m_rotation; }
     float GetTargetYaw() const { return m_targetYaw; }
@@ -75,6 +97,94 @@ public:
     bool IsNearby(const Point3D<float>& point, float factor) const;
     /// How many players' characters overlap this object.
     int GetNumPlayerTouching() const;
+
+    // ---- Movement ----
+
+    void SetDestination(const Point3D<float>& point) { m_destination = point; }
+    const Point3D<float>& GetDestination() const { return m_destination; }
+    /// The path's goal (or the destination without a path) is within 80 units on the ground.
+    bool IsAtDestination() const;
+    /// Asks for a path to point unless the current path's goal is within 200 units of it;
+    /// nothing for a static object. Without a path the object walks straight.
+    void PathTo(const Point3D<float>& point);
+    /// Drops the path, stops walking and puts the body to sleep where the object stands.
+    void Stop();
+    /// Turns toward point (or the object's target position; null does nothing) over the next
+    /// updates.
+    void LookAt(const Point3D<float>& point);
+    void LookAt(const GameObject* object);
+    /// Heading := (dx, dy, 0), normalised when longer than 1, valid when longer than 0.01; a
+    /// valid heading with turn also sets the target yaw.
+    void SetHeadingDirection(const Point3D<float>& direction, bool turn);
+    const Point3D<float>& GetHeading() const { return m_heading; }
+    bool IsHeadingValid() const { return m_headingValid; }
+    bool IsMoving() const { return m_moving; }
+    /// 1 when the last rotation step turned the yaw up, 0 when down.
+    int GetTurnDirection() const { return m_turnDirection; }
+    /// (sin yaw, −cos yaw, 0).
+    void GetLookAtVec(Point3D<float>& lookAt) const;
+    /// Where others aim: the target node's position while visible, else the position.
+    Point3D<float> GetTargetPosition() const;
+    /// The node whose position is the target position (null for none).
+    void SetTargetNode(ferrix::scene::ISceneNode* node);
+    void UpdateTargetPosition();
+    void ForceUpdatePosition();
+    /// Refreshes the agent's obstacle state and radius when it is registered.
+    void UpdatePFObject();
+    /// Once per update: follows the path, sets the heading toward the destination and stops
+    /// on arrival.
+    void UpdatePath();
+    /// Once per update: turns the yaw toward the target yaw the short way.
+    void UpdateRotation();
+
+    // ---- Movement policy ----
+
+    virtual bool IsUpdatingPath() const { return true; }
+    virtual bool IsUpdatingPositionFromVisual() const { return false; }
+    virtual bool IsUpdatingPositionFromPhysics() const { return true; }
+    virtual bool IsUpdatingRotationFromVisual() const { return false; }
+    virtual bool IsUpdatingRotationFromPhysics() const { return false; }
+    virtual bool IsUpdatingVisualWithRotation() const { return true; }
+    /// 0: validate every update; 1: after the body moved the object; 2: never (static objects).
+    virtual int IsValidatingFloorPosition() const { return IsStatic() ? 2 : 0; }
+    virtual bool IsValidatingCameraLimits() const { return false; }
+    virtual bool IsAvoidingObstacles() const { return false; }
+    /// Physics units per second.
+    virtual float GetSpeed() const { return 4.0f; }
+    /// Times 4π radians per second (0.5 turns once a second); negative turns at once.
+    virtual float GetRotationSpeed() const { return -1.0f; }
+    virtual bool IsObstacle() const { return false; }
+    virtual float GetObstacleRadius() const { return 0.0f; }
+    virtual float GetObstacleStrength() const { return 0.0f; }
+
+    // ---- Sub-objects ----
+
+    /// Replaces (and deletes) the body; a new one is pinned when pin is set.
+    void SetPhysicalObject(std::unique_ptr<PhysicalObject> physicalObject, bool pin);
+    /// The body, or null; owned by this object.
+    PhysicalObject* GetPhysicalObject() const { return m_physicalObject.get(); }
+    /// Replaces (and deletes) the visual; its node records this object.
+    void SetVisualObject(std::unique_ptr<VisualObject> visualObject);
+    /// Loads the visual of file and node (see the .cpp); a visual that produces no node is
+    /// discarded and the current one stays.
+    void SetVisualObject(const char* file, const char* node, bool force);
+    /// SetVisualObject with the "dae" and "xrefobject" properties, forced.
+    void LoadVisualObject();
+    /// The visual, or null; owned by this object.
+    VisualObject* GetVisualObject() const { return m_visualObject.get(); }
+    void SetCameraAnchorObject(std::unique_ptr<AnchorBase> anchor);
+    /// The anchor, or null; owned by this object.
+    AnchorBase* GetCameraAnchorObject() const { return m_cameraAnchor.get(); }
+    /// The anchor's position, or the object's without one.
+    Point3D<float> GetCameraAnchorPosition() const;
+    void EnableCollisions();
+    void DisableCollisions();
+    /// Once per update after UpdatePath and UpdateRotation: body, object and visual agree.
+    void UpdateSubObjects();
+    /// The object's own target list (this object is its reference).
+    ObjectSearcher::TargetList& GetTargetList() { return *m_targetList; }
+    /// Releases every named backup of the target list.
+    void FlushTargetList();
 
     // ---- Interaction ----
 
@@ -96,6 +206,7 @@ public:
     /// Leaves the room zone for the manager's no-room list: updates everywhere.
     void DisableZoning();
     void EnableZoning();
+    bool IsZoningEnabled() const { return m_zoningEnabled; }
     /// The room zone the object belongs to, or null (none, or removed); not owned.
     RoomZone* GetRoomZone() const;
     /// Set by the room zone that adopts the object; null for none.
@@ -132,6 +243,19 @@ protected:
     Point3D<float> m_position;
     Point3D<float> m_rotation;
     float m_targetYaw = 0.0f;
+    int m_turnDirection = 0;
+    boost::intrusive_ptr<ferrix::scene::ISceneNode> m_targetNode;
+    Point3D<float> m_targetPosition;
+    Point3D<float> m_destination;
+    bool m_moving = false;
+    bool m_headingValid = false;
+    Point3D<float> m_heading;
+    /// Walking directions are corrected for the floors (characters).
+    bool m_validateHeading = false;
+    std::unique_ptr<VisualObject> m_visualObject;
+    std::unique_ptr<PhysicalObject> m_physicalObject;
+    std::unique_ptr<AnchorBase> m_cameraAnchor;
+    std::unique_ptr<ObjectSearcher::TargetList> m_targetList;
     Point3D<float> m_previousPosition;
     Point3D<float> m_previousRotation;
     int m_spawnProbRolled = SPAWN_NOT_ROLLED;

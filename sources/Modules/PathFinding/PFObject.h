@@ -1,14 +1,40 @@
 #pragma once
 
-#include <cstdint>
+#include "Utils/Point3D.h"
 
-/// A game object's agent in the navigation world. Until path finding arrives it holds only its
-/// flag word.
+#include <cstdint>
+#include <vector>
+
+/// A game object's agent in the navigation world. Until path finding arrives it holds its flag
+/// word, radius, last position, obstacle state and a path of waypoints toward a goal.
 class PFObject
 {
 public:
+    /// Flag bit set while the owner walks.
+    static constexpr std::uint32_t FLAG_WALKING = 0x2;
     /// Flag bit set while the owner is enabled and cleared while it is disabled.
     static constexpr std::uint32_t FLAG_ENABLED = 0x8;
+    /// The path-length limit used when the agent sets none.
+    static constexpr int DEFAULT_PATH_LIMIT = 30;
+
+    bool HasPath() const { return !m_path.empty(); }
+    /// The last waypoint; meaningful only with a path.
+    const Point3D<float>& GetGoal() const { return m_goal; }
 
     std::uint32_t m_flags = 0;
+    /// Set once the agent has been entered into the navigation world.
+    bool m_registered = false;
+    /// World units.
+    float m_radius = 0.0f;
+    Point3D<float> m_lastPosition;
+    /// Waypoints still ahead, the next first.
+    std::vector<Point3D<float>> m_path;
+    Point3D<float> m_goal;
+    /// 0 means DEFAULT_PATH_LIMIT.
+    int m_pathLengthLimit = 0;
+    /// The limit of the last path search.
+    int m_lastSearchLimit = 0;
+    bool m_obstacle = false;
+    float m_obstacleRadius = 0.0f;
+    float m_obstacleStrength = 0.0f;
 };

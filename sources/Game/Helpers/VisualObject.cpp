@@ -1,0 +1,104 @@
+#include "Game/Helpers/VisualObject.h"
+
+#include "Core/Application/Application.h"
+#include "Game/Objects/GameObject.h"
+
+#include "ferrix/IDevice.h"
+#include "ferrix/os/Printer.h"
+#include "ferrix/scene/CSceneManager.h"
+#include "ferrix/scene/IAnimatedMesh.h"
+#include "ferrix/scene/IMeshSceneNode.h"
+
+namespace
+{
+
+ferrix::scene::CSceneManager* CurrentSceneManager()
+{
+    const ferrix::IDevice* device = Singleton<Application>::s_inst.m_device;
+    return device != nullptr ? device->getSceneManager() : nullptr;
+}
+
+}  // namespace
+
+VisualObject::VisualObject(GameObject* owner, const char* file, const char* node) : m_owner(owner)
+{
+    ferrix::scene::CSceneManager* scene = CurrentSceneManager();
+    if (scene == nullptr || file == nullptr)
+    {
+        ferrix::os::Printer::log("VisualObject: no scene to load", file != nullptr ? file : "",
+                                 ferrix::ELL_WARNING);
+        return;
+    }
+    const boost::intrusive_ptr<ferrix::scene::IAnimatedMesh> mesh = scene->getMesh(file);
+    if (!mesh)
+    {
+        ferrix::os::Printer::log("VisualObject: cannot load", file, ferrix::ELL_WARNING);
+        return;
+    }
+    m_node = scene->addMeshSceneNode(mesh);
+    if (m_node && node != nullptr)
+    {
+        m_node->setName(node);
+    }
+}
+
+VisualObject::VisualObject(GameObject* owner, boost::intrusive_ptr<ferrix::scene::ISceneNode> node)
+    : m_owner(owner), m_node(std::move(node))
+{
+}
+
+VisualObject::~VisualObject()
+{
+    if (m_node)
+    {
+        m_node->remove();
+    }
+}
+
+void VisualObject::SyncPosition()
+{
+    if (m_node && m_owner != nullptr)
+    {
+        m_node->setPosition(m_owner->GetPosition().toVector());
+    }
+}
+
+void VisualObject::SyncRotation()
+{
+    if (m_node && m_owner != nullptr)
+    {
+        m_node->setRotation(ferrix::core::quaternion(m_owner->GetRotation().toVector()));
+    }
+}
+
+void VisualObject::SyncScaling()
+{
+    if (m_node && m_owner != nullptr)
+    {
+        m_node->setScale(m_owner->GetScale().toVector());
+    }
+}
+
+void VisualObject::SyncVisibility()
+{
+    if (m_node && m_owner != nullptr)
+    {
+        m_node->setVisible(m_owner->IsVisible());
+    }
+}
+
+void VisualObject::ApplyPosition()
+{
+    if (m_node && m_owner != nullptr)
+    {
+        m_owner->SetPosition(Point3D<float>(m_node->getPosition()), false);
+    }
+}
+
+void VisualObject::ForceUpdatePosition()
+{
+    if (m_node)
+    {
+        m_node->updateAbsolutePosition(false);
+    }
+}

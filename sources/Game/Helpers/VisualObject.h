@@ -1,0 +1,47 @@
+#pragma once
+
+#include <boost/intrusive_ptr.hpp>
+
+namespace ferrix::scene
+{
+class ISceneNode;
+}
+class GameObject;
+
+/// The visual side of a game object: the scene node that draws it, kept in step with the
+/// owner's position, rotation, scale and visibility. Until the presentation layer arrives it
+/// loads a model file as a mesh node of the application's scene manager. Owned by its game
+/// object; main thread only.
+class VisualObject
+{
+public:
+    /// Builds the owner's node from the scene file (node names the part to take, may be null);
+    /// the node is null when the file cannot be loaded or no scene manager exists (logged).
+    VisualObject(GameObject* owner, const char* file, const char* node);
+    /// A visual around an existing node (null allowed).
+    VisualObject(GameObject* owner, boost::intrusive_ptr<ferrix::scene::ISceneNode> node);
+    /// Takes the node out of the scene.
+    ~VisualObject();
+    VisualObject(const VisualObject&) = delete;
+    VisualObject& operator=(const VisualObject&) = delete;
+
+    /// The node, or null; owned by this object and the scene.
+    ferrix::scene::ISceneNode* GetSceneNode() const { return m_node.get(); }
+    /// Copy the owner's position, rotation, scale or visibility to the node.
+    void SyncPosition();
+    void SyncRotation();
+    void SyncScaling();
+    void SyncVisibility();
+    /// Sets the owner's position from the node's (without touching its destination).
+    void ApplyPosition();
+    void ApplyRotation() {}
+    /// Makes the node recompute its absolute position now.
+    void ForceUpdatePosition();
+    void Update() {}
+    /// The game object whose node this is; set by GameObject::SetVisualObject.
+    void SetGameObject(GameObject* owner) { m_owner = owner; }
+
+private:
+    GameObject* m_owner;
+    boost::intrusive_ptr<ferrix::scene::ISceneNode> m_node;
+};

@@ -1,0 +1,35 @@
+#include "Game/ObjectsSub/CharAI.h"
+
+#include "Game/Objects/Character.h"
+
+namespace
+{
+
+/// The other character's faction, or the neutral faction for anything else.
+int FactionOf(const GameObject* other)
+{
+    if (other == nullptr || !other->IsCharacter())
+    {
+        return CharAI::FACTION_NEUTRAL;
+    }
+    return static_cast<const Character*>(other)->GetAI().m_faction;
+}
+
+}  // namespace
+
+bool CharAI::AI_IsEnemy(const GameObject* other) const
+{
+    const int faction = FactionOf(other);
+    return faction != FACTION_NEUTRAL && m_faction != FACTION_NEUTRAL && faction != m_faction;
+}
+
+bool CharAI::AI_IsNeutral(const GameObject* other) const
+{
+    return FactionOf(other) == FACTION_NEUTRAL || m_faction == FACTION_NEUTRAL;
+}
+
+bool CharAI::AI_IsFriend(const GameObject* other) const
+{
+    const int faction = FactionOf(other);
+    return faction != FACTION_NEUTRAL && faction == m_faction;
+}

@@ -1,0 +1,68 @@
+#include "Modules/PathFinding/PFWorld.h"
+
+#include "Modules/PathFinding/PFObject.h"
+#include "Utils/Assert.h"
+
+namespace
+{
+
+/// Squared ground distance within which a waypoint counts as reached.
+constexpr float REACHED_SQUARED = 6400.0f;
+
+}  // namespace
+
+void PFWorld::FindPath(PFObject& agent, const Point3D<float>& target, int limit)
+{
+    agent.m_path.assign(1, target);
+    agent.m_goal = target;
+    agent.m_lastSearchLimit = limit;
+}
+
+void PFWorld::DropPath(PFObject& agent)
+{
+    agent.m_path.clear();
+}
+
+void PFWorld::MovePath(PFObject& agent, Point3D<float>& point)
+{
+    while (!agent.m_path.empty())
+    {
+        const Point3D<float>& next = agent.m_path.front();
+        const float dx = next.x - agent.m_lastPosition.x;
+        const float dy = next.y - agent.m_lastPosition.y;
+        if (dx * dx + dy * dy >= REACHED_SQUARED)
+        {
+            point = next;
+            return;
+        }
+        agent.m_path.erase(agent.m_path.begin());
+    }
+    point = agent.m_lastPosition;
+}
+
+void PFWorld::ValidateDirection(Point3D<float>& direction, PFObject& agent)
+{
+    (void)direction;
+    (void)agent;
+}
+
+void PFWorld::AvoidObstacles(PFObject& agent, Point3D<float>& direction)
+{
+    (void)agent;
+    (void)direction;
+}
+
+void PFWorld::InitObstacle(PFObject& agent, bool on, float radius, float strength)
+{
+    ASSERT(radius >= 0);
+    agent.m_obstacle = on;
+    agent.m_obstacleRadius = radius;
+    agent.m_obstacleStrength = strength;
+}
+
+bool PFWorld::ValidatePosition(Point3D<float>& position, PFObject& agent)
+{
+    (void)position;
+    (void)agent;
+    return true;
+}
