@@ -199,6 +199,14 @@ void ObjectManager::Flush()
     {
         character->Delete();
     }
+    // Saved target lists lock the objects they hold: release every one before anything goes.
+    for (auto& [id, entry] : m_objects)
+    {
+        if (entry.object != nullptr && entry.object->IsGameObject())
+        {
+            static_cast<GameObject*>(entry.object)->FlushTargetList();
+        }
+    }
     for (auto& [id, entry] : m_objects)
     {
         delete entry.object;

@@ -94,7 +94,7 @@ protected:
         else
         {
             object = new (MEMORY_HINT_DEFAULT) T();
-            m_manager.Add(object, name, "Character", -1, false);
+            m_manager.Add(object, name, "Test", -1, false);
             object->setUpdating(true);
         }
         object->SetRelativeAABB(

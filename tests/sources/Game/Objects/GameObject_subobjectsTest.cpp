@@ -1,0 +1,124 @@
+#include "Game/Objects/GameObject.h"
+
+#include "Game/Helpers/VisualObject.h"
+#include "Game/ObjectsSub/Anchors/AnchorBase.h"
+#include "Game/ObjectsSub/Physical/PhysicalObject.h"
+#include "support/PhysicsWorld.h"
+
+#include "ferrix/scene/CEmptySceneNode.h"
+
+#include <box2d/b2_body.h>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+/// A movable object (not static).
+class Mover : public GameObject
+{
+public:
+    Mover() : GameObject(GO_OTHER) {}
+};
+
+class GameObjectSubObjectsTest : public PhysicsWorld
+{
+protected:
+    Mover* MakeMover(const char* name = "mover") { return Place<Mover>(name, 0, 0, 100, 100); }
+    /// Gives owner a visual around an empty node; the node, not owned.
+    ferrix::scene::ISceneNode* GiveVisual(GameObject* owner)
+    {
+        boost::intrusive_ptr<ferrix::scene::ISceneNode> node(new ferrix::scene::CEmptySceneNode(-1),
+                                                             false);
+        owner->SetVisualObject(std::make_unique<VisualObject>(owner, node));
+        return node.get();
+    }
+    PhysicalObject* GiveBody(GameObject* owner)
+    {
+        owner->SetPhysicalObject(
+            std::make_unique<PhysicalObject>(&m_world, owner, CollisionRules::MONSTER), false);
+        return owner->GetPhysicalObject();
+    }
+};
+
+TEST_F(GameObjectSubObjectsTest, AVisualThatCannotLoadLeavesTheCurrentOne)
+{
+    Mover* mover = MakeMover();
+    ferrix::scene::ISceneNode* node = GiveVisual(mover);
+    // No scene manager runs here, so no file produces a node.
+    mover->SetVisualObject("barrel.dae", nullptr, false);
+    ASSERT_NE(mover->GetVisualObject(), nullptr);
+    EXPECT_EQ(mover->GetVisualObject()->GetSceneNode(), node);
+    mover->SetVisualObject("barrel.dae", nullptr, true);
+    EXPECT_EQ(mover->GetVisualObject()->GetSceneNode(), node);
+    mover->SetVisualObject(nullptr, nullptr, true);
+    EXPECT_EQ(mover->GetVisualObject(), nullptr) << "no file: no visual";
+}
+
+TEST_F(GameObjectSubObjectsTest, TheBodyMovesTheObjectOnlyBeyondOneUnit)
+{
+    Mover* mover = MakeMover();
+    PhysicalObject* body = GiveBody(mover);
+    struct Case
+    {
+        float offset;
+        float objectX;
+    };
+    for (const Case& c : {Case{0.5f, 0.0f}, Case{5.0f, 5.0f}})
+    {
+        mover->SetPosition({0, 0, 0}, true);
+        body->setPosition(c.offset, c.offset);
+        body->wakeUp();
+        mover->UpdateSubObjects();
+        EXPECT_FLOAT_EQ(mover->GetPosition().x, c.objectX) << c.offset;
+        EXPECT_FLOAT_EQ(body->getPosition().x, c.objectX) << "the body follows the object";
+    }
+}
+
+TEST_F(GameObjectSubObjectsTest, TheBodyIsDrivenTowardADestinationBeyond20Units)
+{
+    Mover* mover = MakeMover();
+    PhysicalObject* body = GiveBody(mover);
+    struct Case
+    {
+        float distance;
+        float velocityY;
+    };
+    for (const Case& c : {Case{15, 0.0f}, Case{25, 4.0f}})
+    {
+        mover->SetPosition({0, 0, 0}, false);
+        mover->SetDestination({0, c.distance, 0});
+        body->setLinearVelocity(0, 1);
+        mover->UpdateSubObjects();
+        EXPECT_FLOAT_EQ(body->getBody()->GetLinearVelocity().y, c.velocityY) << c.distance;
+        EXPECT_FLOAT_EQ(body->getPosition().y, 0.0f) << c.distance;
+    }
+}
+
+TEST_F(GameObjectSubObjectsTest, PositionRotationAndScaleReachTheVisualAndTheAnchor)
+{
+    Mover* mover = MakeMover();
+    ferrix::scene::ISceneNode* node = GiveVisual(mover);
+    mover->SetCameraAnchorObject(std::make_unique<AnchorBase>(mover, AnchorBase::AnchorType));
+    mover->SetPosition({10, 20, 30}, true);
+    EXPECT_EQ(mover->GetCameraAnchorPosition(), Point3D<float>(10, 20, 30));
+    EXPECT_EQ(Point3D<float>(node->getPosition()), Point3D<float>(10, 20, 30));
+    mover->SetScale({2, 2, 2});
+    mover->UpdateSubObjects();
+    EXPECT_EQ(Point3D<float>(node->getScale()), Point3D<float>(2, 2, 2));
+
+    mover->SetCameraAnchorObject(nullptr);
+    EXPECT_EQ(mover->GetCameraAnchorPosition(), Point3D<float>(10, 20, 30));
+}
+
+TEST_F(GameObjectSubObjectsTest, DisablingCollisionsSwitchesTheFilterAndTheObstacle)
+{
+    Mover* mover = MakeMover();
+    PhysicalObject* body = GiveBody(mover);
+    mover->DisableCollisions();
+    EXPECT_TRUE(body->isFilterDisabled());
+    mover->EnableCollisions();
+    EXPECT_FALSE(body->isFilterDisabled());
+}
+
+}  // namespace

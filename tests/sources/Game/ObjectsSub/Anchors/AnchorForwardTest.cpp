@@ -1,0 +1,66 @@
+#include "Game/ObjectsSub/Anchors/AnchorForward.h"
+
+#include "support/PhysicsWorld.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+class AnchorForwardTest : public PhysicsWorld
+{
+protected:
+    AnchorForwardTest()
+    {
+        m_hero = Place<EventCharacter>("hero", 0, 0, 100, 100);
+        m_hero->InitCam();
+        m_anchor = static_cast<AnchorForward*>(m_hero->GetCameraAnchorObject());
+    }
+    /// The hero walks 10 units along direction and faces it, then its update runs the anchor.
+    void Walk(const Point3D<float>& direction)
+    {
+        m_hero->GetStateMachine().m_moving = true;
+        m_hero->SetHeadingDirection(direction, true);
+        m_hero->UpdateRotation();
+        m_hero->SetPosition(m_hero->GetPosition() + direction * 10.0f, true);
+        m_anchor->Update();
+    }
+    float Lead() const { return (m_anchor->GetPosition() - m_hero->GetPosition()).length(); }
+
+    EventCharacter* m_hero = nullptr;
+    AnchorForward* m_anchor = nullptr;
+};
+
+TEST_F(AnchorForwardTest, TheAnchorLeadsAWalkingCharacterAndFallsBackWhenItTurnsOrStops)
+{
+    const Point3D<float> north(0, 1, 0);
+    Walk(north);
+    EXPECT_FLOAT_EQ(m_anchor->GetOffset(), 320.0f);
+    EXPECT_NEAR(Lead(), 320.0f, 1e-3f);
+    EXPECT_NEAR(m_anchor->GetPosition().y - m_hero->GetPosition().y, 320.0f, 1e-3f) << "ahead";
+    Walk(north);
+    EXPECT_FLOAT_EQ(m_anchor->GetOffset(), 337.0f);
+    for (int i = 0; i < 20; ++i)
+    {
+        Walk(north);
+    }
+    EXPECT_FLOAT_EQ(m_anchor->GetOffset(), 640.0f);
+    EXPECT_NEAR(Lead(), 640.0f, 1e-3f);
+
+    // A sharp turn pulls the anchor in by a quarter step per update.
+    Walk(Point3D<float>(1, 0, 0));
+    EXPECT_FLOAT_EQ(m_anchor->GetOffset(), 635.75f);
+    Walk(Point3D<float>(0, -1, 0));
+    EXPECT_FLOAT_EQ(m_anchor->GetOffset(), 631.5f);
+
+    // Stopped: at most 256 units in front of the character.
+    m_hero->GetStateMachine().m_moving = false;
+    m_anchor->Update();
+    EXPECT_FLOAT_EQ(m_anchor->GetOffset(), 256.0f);
+    EXPECT_NEAR(m_anchor->GetPosition().y - m_hero->GetPosition().y, -256.0f, 1e-3f);
+
+    m_anchor->Reset();
+    EXPECT_EQ(m_anchor->GetPosition(), m_hero->GetPosition());
+}
+
+}  // namespace
