@@ -26,8 +26,8 @@ ContactPoint MakeContactPoint(b2Contact* contact)
         point.position = (1.0f / static_cast<float>(count)) * sum;
         return point;
     }
-    point.position = 0.5f * (point.shape1->GetBody()->GetPosition() +
-                             point.shape2->GetBody()->GetPosition());
+    point.position =
+        0.5f * (point.shape1->GetBody()->GetPosition() + point.shape2->GetBody()->GetPosition());
     return point;
 }
 

@@ -149,14 +149,12 @@ bool PhysicalWorld::ShouldCollide(b2Fixture* shape1, b2Fixture* shape2)
     const b2Filter& filter1 = shape1->GetFilterData();
     const b2Filter& filter2 = shape2->GetFilterData();
     // Both objects are always asked: their tests may have effects.
-    const bool first =
-        object1->onCollisionTest(object2, filter1.groupIndex, filter1.categoryBits,
-                                 filter1.maskBits, filter2.groupIndex, filter2.categoryBits,
-                                 filter2.maskBits);
-    const bool second =
-        object2->onCollisionTest(object1, filter2.groupIndex, filter2.categoryBits,
-                                 filter2.maskBits, filter1.groupIndex, filter1.categoryBits,
-                                 filter1.maskBits);
+    const bool first = object1->onCollisionTest(object2, filter1.groupIndex, filter1.categoryBits,
+                                                filter1.maskBits, filter2.groupIndex,
+                                                filter2.categoryBits, filter2.maskBits);
+    const bool second = object2->onCollisionTest(object1, filter2.groupIndex, filter2.categoryBits,
+                                                 filter2.maskBits, filter1.groupIndex,
+                                                 filter1.categoryBits, filter1.maskBits);
     return first && second;
 }
 
@@ -243,15 +241,15 @@ void PhysicalWorld::Dispatch(const box2d::ContactPoint& point, ContactEvent even
     Point2D<float> position(point.position.x, point.position.y);
     switch (event)
     {
-    case ContactEvent::BEGINS:
-        object1->onCollisionBegins(object2, position, facing);
-        break;
-    case ContactEvent::PERSISTS:
-        object1->onCollisionPersists(object2, position, facing);
-        break;
-    case ContactEvent::ENDS:
-        object1->onCollisionEnds(object2, position, facing);
-        break;
+        case ContactEvent::BEGINS:
+            object1->onCollisionBegins(object2, position, facing);
+            break;
+        case ContactEvent::PERSISTS:
+            object1->onCollisionPersists(object2, position, facing);
+            break;
+        case ContactEvent::ENDS:
+            object1->onCollisionEnds(object2, position, facing);
+            break;
     }
     // The first reaction may have deleted either object (its body waits, detached).
     if (!BothStillOwned(point))
@@ -260,15 +258,15 @@ void PhysicalWorld::Dispatch(const box2d::ContactPoint& point, ContactEvent even
     }
     switch (event)
     {
-    case ContactEvent::BEGINS:
-        object2->onCollisionBegins(object1, position, !facing);
-        break;
-    case ContactEvent::PERSISTS:
-        object2->onCollisionPersists(object1, position, !facing);
-        break;
-    case ContactEvent::ENDS:
-        object2->onCollisionEnds(object1, position, !facing);
-        break;
+        case ContactEvent::BEGINS:
+            object2->onCollisionBegins(object1, position, !facing);
+            break;
+        case ContactEvent::PERSISTS:
+            object2->onCollisionPersists(object1, position, !facing);
+            break;
+        case ContactEvent::ENDS:
+            object2->onCollisionEnds(object1, position, !facing);
+            break;
     }
 }
 

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "Core/PhysicalWorld/Box2DAdapter.h"
+
 #include <box2d/b2_world_callbacks.h>
 
 #include <cstdint>
 #include <memory>
 #include <unordered_set>
 #include <vector>
-
-#include "Core/PhysicalWorld/Box2DAdapter.h"
 
 class b2Body;
 class b2World;

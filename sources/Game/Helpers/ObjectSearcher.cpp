@@ -59,12 +59,12 @@ TargetSorter SorterOf(int mode)
 {
     switch (mode)
     {
-    case SORT_CLOSEST:
-        return _sortClosest;
-    case SORT_FRONTAL:
-        return _sortFrontal;
-    default:
-        return _sortNoSort;
+        case SORT_CLOSEST:
+            return _sortClosest;
+        case SORT_FRONTAL:
+            return _sortFrontal;
+        default:
+            return _sortNoSort;
     }
 }
 
@@ -127,8 +127,7 @@ void BackupObjectList::_Clear()
 // ---- Target list ----
 
 TargetList::TargetList(GameObject* reference, int characterFilter, int objectFilter, int sortMode)
-    : m_sorter(SorterOf(sortMode)), m_characterFilter(characterFilter),
-      m_objectFilter(objectFilter)
+    : m_sorter(SorterOf(sortMode)), m_characterFilter(characterFilter), m_objectFilter(objectFilter)
 {
     SetRefObject(reference);
 }
@@ -156,28 +155,12 @@ void TargetList::Search(const Point3D<float>& origin, float maxRange,
         ASSERT(maxAngle >= 0.0f);
         return;
     }
-    const float melee = MeleeRadius();
-    for (list.Reset(); !list.AtEnd(); list.Next())
-    {
-        GameObject* object = list.Get();
-        const Character* character = object != nullptr ? list.GetChar() : nullptr;
-        if (!IsCandidate(object, character))
-        {
-            continue;
-        }
-        const Point3D<float> toObject = object->GetTargetPosition() - origin;
-        const float distance = toObject.length() - object->GetInteractionRadius() - melee;
-        if (distance > maxRange)
-        {
-            continue;
-        }
-        const float angle = AngleBetween(direction, toObject);
-        if (maxAngle < PI && angle > maxAngle)
-        {
-            continue;
-        }
-        Push({object, distance, angle, character != nullptr, 0.0f});
-    }
+    Gather(origin, list,
+           [&](TargetInfo& info, const Point3D<float>& toObject)
+           {
+               info.angle = AngleBetween(direction, toObject);
+               return info.distance <= maxRange && (maxAngle >= PI || info.angle <= maxAngle);
+           });
 }
 
 void TargetList::Search(const Point3D<float>& origin, float maxRange, float maxAngle,
@@ -208,7 +191,6 @@ void TargetList::SearchRect(const Point3D<float>& origin, float maxRange,
         ASSERT(maxWidth >= 0.0f);
         return;
     }
-    const float melee = MeleeRadius();
     // The sideways axis: direction × (0, 0, 1), normalised.
     Point3D<float> side(direction.y, -direction.x, 0.0f);
     const float sideLength = side.length();
@@ -216,28 +198,14 @@ void TargetList::SearchRect(const Point3D<float>& origin, float maxRange,
     {
         side = side * (1.0f / sideLength);
     }
-    for (list.Reset(); !list.AtEnd(); list.Next())
-    {
-        GameObject* object = list.Get();
-        const Character* character = object != nullptr ? list.GetChar() : nullptr;
-        if (!IsCandidate(object, character))
-        {
-            continue;
-        }
-        const Point3D<float> toObject = object->GetTargetPosition() - origin;
-        if (toObject.dot(direction) < 0.0f)
-        {
-            continue;
-        }
-        const float distance = toObject.length() - object->GetInteractionRadius() - melee;
-        const float lateral = std::fabs(toObject.dot(side));
-        if (distance > maxRange || lateral > maxWidth)
-        {
-            continue;
-        }
-        Push({object, distance, AngleBetween(direction, toObject), character != nullptr,
-              lateral});
-    }
+    Gather(origin, list,
+           [&](TargetInfo& info, const Point3D<float>& toObject)
+           {
+               info.angle = AngleBetween(direction, toObject);
+               info.lateral = std::fabs(toObject.dot(side));
+               return toObject.dot(direction) >= 0.0f && info.distance <= maxRange &&
+                      info.lateral <= maxWidth;
+           });
 }
 
 void TargetList::SearchRect(const Point3D<float>& origin, float maxRange, float maxWidth,
@@ -366,14 +334,14 @@ bool TargetList::IsObjectValid(GameObject* object) const
 {
     switch (m_objectFilter)
     {
-    case OBJECT_FILTER_ATTACKABLE:
-        return object->GetInteractionType(m_reference) == INTERACTION_ATTACKABLE;
-    case OBJECT_FILTER_INTERACTIVE:
-        return object->GetInteractionType(m_reference) != -1;
-    case OBJECT_FILTER_ALL:
-        return true;
-    default:
-        return false;
+        case OBJECT_FILTER_ATTACKABLE:
+            return object->GetInteractionType(m_reference) == INTERACTION_ATTACKABLE;
+        case OBJECT_FILTER_INTERACTIVE:
+            return object->GetInteractionType(m_reference) != -1;
+        case OBJECT_FILTER_ALL:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -381,6 +349,28 @@ float TargetList::MeleeRadius() const
 {
     return m_referenceCharacter != nullptr ? m_referenceCharacter->GetAI().AI_GetMeleeRadius()
                                            : 0.0f;
+}
+
+void TargetList::Gather(const Point3D<float>& origin, IObjectList& list,
+                        const std::function<bool(TargetInfo&, const Point3D<float>&)>& measure)
+{
+    const float melee = MeleeRadius();
+    for (list.Reset(); !list.AtEnd(); list.Next())
+    {
+        GameObject* object = list.Get();
+        const Character* character = object != nullptr ? list.GetChar() : nullptr;
+        if (!IsCandidate(object, character))
+        {
+            continue;
+        }
+        const Point3D<float> toObject = object->GetTargetPosition() - origin;
+        TargetInfo info{object, toObject.length() - object->GetInteractionRadius() - melee, 0.0f,
+                        character != nullptr, 0.0f};
+        if (measure(info, toObject))
+        {
+            Push(info);
+        }
+    }
 }
 
 void TargetList::Push(const TargetInfo& info)

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "Utils/Point3D.h"
+
 #include <deque>
+#include <functional>
 #include <list>
 #include <map>
 #include <string>
 #include <vector>
-
-#include "Utils/Point3D.h"
 
 class Character;
 class GameObject;
@@ -181,6 +182,10 @@ private:
     bool _IsCharacterValid(const Character* character) const;
     bool IsObjectValid(GameObject* object) const;
     float MeleeRadius() const;
+    /// Measures every candidate from origin (distance set) and keeps those measure accepts
+    /// after filling in its angle and lateral distance.
+    void Gather(const Point3D<float>& origin, IObjectList& list,
+                const std::function<bool(TargetInfo&, const Point3D<float>&)>& measure);
     void Push(const TargetInfo& info);
 
     std::deque<TargetInfo> m_results;

@@ -5,9 +5,9 @@
 #include "Core/PlayerManager/PlayerManager.h"
 #include "Core/ZELLSoundManager/ZellSoundManager.h"
 #include "Data/PyData/PyDataTables.h"
-#include "Game/Level/Level.h"
 #include "Game/Helpers/ObjectSearcher.h"
 #include "Game/Helpers/VisualObject.h"
+#include "Game/Level/Level.h"
 #include "Game/Objects/Character.h"
 #include "Game/ObjectsSub/Anchors/AnchorBase.h"
 #include "Game/ObjectsSub/Physical/PhysicalObject.h"
@@ -37,7 +37,9 @@ const ferrix::core::aabbox3d<float> DEFAULT_BOX(-100, -100, -100, 100, 100, 100)
 }  // namespace
 
 GameObject::GameObject(GO_IDS type)
-    : ObjectBase(type), m_absoluteBox(DEFAULT_BOX), m_relativeBox(DEFAULT_BOX),
+    : ObjectBase(type),
+      m_absoluteBox(DEFAULT_BOX),
+      m_relativeBox(DEFAULT_BOX),
       m_targetList(std::make_unique<ObjectSearcher::TargetList>(
           nullptr, ObjectSearcher::CHARACTER_FILTER_ENEMY, ObjectSearcher::OBJECT_FILTER_ATTACKABLE,
           ObjectSearcher::SORT_CLOSEST))
@@ -173,7 +175,6 @@ int GameObject::CheckSpawnProbability()
 }
 
 // ---- Placement ----
-
 
 void GameObject::SetRelativeAABB(const ferrix::core::aabbox3d<float>& box, bool unused)
 {

@@ -1,7 +1,6 @@
-#include "Game/Objects/GameObject.h"
-
 #include "Core/Application/Application.h"
 #include "Game/Helpers/VisualObject.h"
+#include "Game/Objects/GameObject.h"
 #include "Game/ObjectsSub/Anchors/AnchorBase.h"
 #include "Game/ObjectsSub/Physical/PhysicalObject.h"
 #include "Modules/PathFinding/PFWorld.h"

@@ -1,9 +1,8 @@
-#include "Game/Objects/GameObject.h"
-
 #include "Core/Application/Application.h"
 #include "Game/Helpers/ObjectSearcher.h"
 #include "Game/Helpers/VisualObject.h"
 #include "Game/Level/Level.h"
+#include "Game/Objects/GameObject.h"
 #include "Game/ObjectsSub/Anchors/AnchorBase.h"
 #include "Game/ObjectsSub/Physical/PhysicalObject.h"
 #include "Modules/PathFinding/PFWorld.h"

@@ -42,8 +42,8 @@ public:
 private:
     void Write(const char* event, PhysicalBaseObject* other, bool flag)
     {
-        m_log.push_back(GetOwner()->GetName() + " " + event + " " +
-                        other->GetOwner()->GetName() + (flag ? " 1" : " 0"));
+        m_log.push_back(GetOwner()->GetName() + " " + event + " " + other->GetOwner()->GetName() +
+                        (flag ? " 1" : " 0"));
     }
     std::vector<std::string>& m_log;
 };
@@ -97,8 +97,8 @@ protected:
             m_manager.Add(object, name, "Test", -1, false);
             object->setUpdating(true);
         }
-        object->SetRelativeAABB(
-            ferrix::core::aabbox3d<float>(-w / 2, -h / 2, 0, w / 2, h / 2, 100), false);
+        object->SetRelativeAABB(ferrix::core::aabbox3d<float>(-w / 2, -h / 2, 0, w / 2, h / 2, 100),
+                                false);
         object->SetPosition({x, y, 0}, true);
         return object;
     }

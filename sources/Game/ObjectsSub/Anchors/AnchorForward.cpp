@@ -36,8 +36,11 @@ float TurnAngle(const Point3D<float>& from, const Point3D<float>& to)
 
 AnchorForward::AnchorForward(GameObject* owner, float maxDistance, float distPerSec,
                              float threshold, int type)
-    : AnchorBase(owner, type), m_MAX_DISTANCE(maxDistance), m_DIST_PERSEC(distPerSec),
-      m_THRESHOLD(threshold), m_character(owner)
+    : AnchorBase(owner, type),
+      m_MAX_DISTANCE(maxDistance),
+      m_DIST_PERSEC(distPerSec),
+      m_THRESHOLD(threshold),
+      m_character(owner)
 {
     ASSERT(m_MAX_DISTANCE >= 0.0f);
     ASSERT(m_DIST_PERSEC >= 0.0f);
@@ -71,10 +74,10 @@ void AnchorForward::Update()
         const Point3D<float> heading = m_owner->GetHeading();
         const float angle = TurnAngle(m_lastFacing, heading);
         const Point3D<float> moved = m_lastOwnerPosition - ownerPosition;
-        const float lead = character->GetStateMachine().SM_IsMoving() &&
-                                   moved.dot(moved) > MOVED_SQUARED
-                               ? m_MAX_DISTANCE
-                               : m_MAX_DISTANCE * STANDING_LEAD;
+        const float lead =
+            character->GetStateMachine().SM_IsMoving() && moved.dot(moved) > MOVED_SQUARED
+                ? m_MAX_DISTANCE
+                : m_MAX_DISTANCE * STANDING_LEAD;
         const Point3D<float> direction = heading * (1.0f / heading.length());
         const Point3D<float> target = ownerPosition + direction * lead;
         if (angle > SHARP_TURN)

@@ -7,7 +7,8 @@ namespace
 {
 
 /// The categories a knocked-back character still meets: level geometry and decor.
-constexpr std::uint16_t KNOCKBACK_CATEGORIES = CollisionRules::CAT_COLMAP | CollisionRules::CAT_DECOR;
+constexpr std::uint16_t KNOCKBACK_CATEGORIES =
+    CollisionRules::CAT_COLMAP | CollisionRules::CAT_DECOR;
 
 }  // namespace
 
@@ -29,8 +30,8 @@ bool POCharacter::onCollisionTest(PhysicalBaseObject* other, std::int16_t group,
             return false;
         }
     }
-    return PhysicalObject::onCollisionTest(other, group, category, mask, otherGroup,
-                                           otherCategory, otherMask);
+    return PhysicalObject::onCollisionTest(other, group, category, mask, otherGroup, otherCategory,
+                                           otherMask);
 }
 
 void POCharacter::onCollisionBegins(PhysicalBaseObject* other, Point2D<float>& position,
@@ -47,8 +48,7 @@ void POCharacter::onCollisionPersists(PhysicalBaseObject* other, Point2D<float>&
     Raise(other, facing ? EVENT_COLLISION_PERSIST_FACING : EVENT_COLLISION_PERSIST);
 }
 
-void POCharacter::onCollisionEnds(PhysicalBaseObject* other, Point2D<float>& position,
-                                  bool facing)
+void POCharacter::onCollisionEnds(PhysicalBaseObject* other, Point2D<float>& position, bool facing)
 {
     (void)position;
     Raise(other, facing ? EVENT_COLLISION_END_FACING : EVENT_COLLISION_END);

@@ -27,8 +27,7 @@ public:
                            bool facing) override;
     void onCollisionPersists(PhysicalBaseObject* other, Point2D<float>& position,
                              bool facing) override;
-    void onCollisionEnds(PhysicalBaseObject* other, Point2D<float>& position,
-                         bool facing) override;
+    void onCollisionEnds(PhysicalBaseObject* other, Point2D<float>& position, bool facing) override;
     using PhysicalObject::onCollisionResults;
     /// A contact result with its position; nothing.
     virtual void onCollisionResults(PhysicalBaseObject* other, Point2D<float>& position,

@@ -32,10 +32,14 @@ PhysicalObject::PhysicalObject(PhysicalWorld* world, GameObject* owner, const Co
 }
 
 PhysicalObject::PhysicalObject(PhysicalWorld* world, GameObject* owner, bool isStatic, bool circle,
-                               bool sensor, bool bullet, std::int16_t group,
-                               std::uint16_t category, std::uint16_t mask)
-    : m_world(world), m_owner(owner), m_circle(circle), m_savedCategory(category),
-      m_savedMask(mask), m_savedGroup(group)
+                               bool sensor, bool bullet, std::int16_t group, std::uint16_t category,
+                               std::uint16_t mask)
+    : m_world(world),
+      m_owner(owner),
+      m_circle(circle),
+      m_savedCategory(category),
+      m_savedMask(mask),
+      m_savedGroup(group)
 {
     if (owner == nullptr || world == nullptr)
     {

@@ -55,8 +55,7 @@ public:
 
     /// Writes the values into the solid shape (and the sensor shape with alsoSensor); the
     /// construction-time filter is kept for resetFilter and enableFilter.
-    void setFilter(std::int16_t group, std::uint16_t category, std::uint16_t mask,
-                   bool alsoSensor);
+    void setFilter(std::int16_t group, std::uint16_t category, std::uint16_t mask, bool alsoSensor);
     void resetFilter();
     /// Zeroes every shape's filter until enableFilter restores the construction-time one.
     void disableFilter();
@@ -77,8 +76,7 @@ public:
                            bool facing) override;
     void onCollisionPersists(PhysicalBaseObject* other, Point2D<float>& position,
                              bool facing) override;
-    void onCollisionEnds(PhysicalBaseObject* other, Point2D<float>& position,
-                         bool facing) override;
+    void onCollisionEnds(PhysicalBaseObject* other, Point2D<float>& position, bool facing) override;
     void onCollisionResults(PhysicalBaseObject* other, bool first) override;
     void getLookAt(Point2D<float>& lookAt) const override;
     void Update() override {}

@@ -6,7 +6,6 @@
 #include <box2d/b2_body.h>
 #include <box2d/b2_circle_shape.h>
 #include <box2d/b2_fixture.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -72,8 +71,8 @@ TEST_F(PhysicalWorldTest, FacingFlagsFollowMassAndTheFirstObjectsLook)
     const float facingPlusX = 1.5707964f;
     const float facingMinusX = -1.5707964f;
     for (const Case& c : {
-             Case{"facing", Rules::MONSTER, facingPlusX, false, Rules::MONSTER, false, "a begins b 1",
-                  "b begins a 0"},
+             Case{"facing", Rules::MONSTER, facingPlusX, false, Rules::MONSTER, false,
+                  "a begins b 1", "b begins a 0"},
              Case{"turned away", Rules::MONSTER, facingMinusX, false, Rules::MONSTER, false,
                   "a begins b 0", "b begins a 1"},
              Case{"static first", Rules::DECOR, facingPlusX, false, Rules::MONSTER, false,

@@ -120,15 +120,18 @@ TEST_F(ObjectSearcherTest, CharacterFilterBits)
         int acceptedBy;
     };
     const int allBits = 0xFF;
-    for (const Case& c : {
+    for (const Case& c :
+         {
              Case{"enemy", [](EventCharacter& ch) { ch.GetAI().m_faction = MONSTERS; },
                   CHARACTER_FILTER_ENEMY},
              Case{"dead enemy",
-                  [](EventCharacter& ch) { ch.GetAI().m_faction = MONSTERS, ch.m_isDead = true; }, 0},
+                  [](EventCharacter& ch) { ch.GetAI().m_faction = MONSTERS, ch.m_isDead = true; },
+                  0},
              Case{"enemy player",
                   [](EventCharacter& ch) { ch.GetAI().m_faction = MONSTERS, ch.m_isPlayer = true; },
                   CHARACTER_FILTER_PLAYER},
-             Case{"neutral", [](EventCharacter& ch) { ch.GetAI().m_faction = CharAI::FACTION_NEUTRAL; },
+             Case{"neutral",
+                  [](EventCharacter& ch) { ch.GetAI().m_faction = CharAI::FACTION_NEUTRAL; },
                   CHARACTER_FILTER_NEUTRAL},
              Case{"friend", [](EventCharacter& ch) { ch.GetAI().m_faction = PLAYERS; },
                   CHARACTER_FILTER_FRIEND},
@@ -136,25 +139,28 @@ TEST_F(ObjectSearcherTest, CharacterFilterBits)
                   [](EventCharacter& ch) { ch.GetAI().m_faction = PLAYERS, ch.m_isDead = true; },
                   CHARACTER_FILTER_FRIEND | CHARACTER_FILTER_DEAD_FRIEND},
              Case{"revived friend",
-                  [](EventCharacter& ch) {
+                  [](EventCharacter& ch)
+                  {
                       ch.GetAI().m_faction = PLAYERS, ch.m_isDead = true;
                       ch.GetStateMachine().m_state = CharStateMachine::STATE_REVIVED;
                   },
                   CHARACTER_FILTER_FRIEND},
              Case{"merchant",
-                  [](EventCharacter& ch) { ch.GetAI().m_faction = PLAYERS, ch.m_isMerchant = true; },
+                  [](EventCharacter& ch)
+                  { ch.GetAI().m_faction = PLAYERS, ch.m_isMerchant = true; },
                   CHARACTER_FILTER_FRIEND | CHARACTER_FILTER_MERCHANT},
              Case{"cleaner",
                   [](EventCharacter& ch) { ch.GetAI().m_faction = PLAYERS, ch.m_isCleaner = true; },
                   CHARACTER_FILTER_FRIEND | CHARACTER_FILTER_CLEANER},
              Case{"quest giver",
                   [](EventCharacter& ch) {
-                      ch.GetAI().m_faction = CharAI::FACTION_NEUTRAL, ch.m_hasTalkQuestMarker = true;
+                      ch.GetAI().m_faction = CharAI::FACTION_NEUTRAL,
+                      ch.m_hasTalkQuestMarker = true;
                   },
                   CHARACTER_FILTER_NEUTRAL | CHARACTER_FILTER_QUEST_MARKER},
-             Case{"outranked", [](EventCharacter& ch) {
-                      ch.GetAI().m_faction = MONSTERS, ch.PROPS_SetInt(PROP_TARGET_RANK, 1);
-                  },
+             Case{"outranked",
+                  [](EventCharacter& ch)
+                  { ch.GetAI().m_faction = MONSTERS, ch.PROPS_SetInt(PROP_TARGET_RANK, 1); },
                   -1},
          })
     {
@@ -187,10 +193,10 @@ TEST_F(ObjectSearcherTest, ObjectFilterModes)
         int filter;
         bool found;
     };
-    for (const Case& c : {Case{8, OBJECT_FILTER_ATTACKABLE, true}, Case{2, OBJECT_FILTER_ATTACKABLE, false},
-                          Case{2, OBJECT_FILTER_INTERACTIVE, true},
-                          Case{-1, OBJECT_FILTER_INTERACTIVE, false}, Case{-1, OBJECT_FILTER_ALL, true},
-                          Case{8, 2, false}})
+    for (const Case& c :
+         {Case{8, OBJECT_FILTER_ATTACKABLE, true}, Case{2, OBJECT_FILTER_ATTACKABLE, false},
+          Case{2, OBJECT_FILTER_INTERACTIVE, true}, Case{-1, OBJECT_FILTER_INTERACTIVE, false},
+          Case{-1, OBJECT_FILTER_ALL, true}, Case{8, 2, false}})
     {
         chest->m_interactionType = c.interactionType;
         TargetList list(m_hero, 0, c.filter, SORT_CLOSEST);

@@ -1,10 +1,8 @@
 #include "Game/Objects/GameObject.h"
-
 #include "Game/ObjectsSub/Physical/PhysicalObject.h"
 #include "support/PhysicsWorld.h"
 
 #include <box2d/b2_body.h>
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -87,9 +85,9 @@ TEST_F(GameObjectMovementTest, HeadingsAndLookingSetTheTargetYaw)
         Point3D<float> point;
         float yaw;
     };
-    for (const Case& c : {Case{{0, -10, 0}, 0.0f}, Case{{10, 0, 0}, 1.5707964f},
-                          Case{{-10, 0, 0}, 4.712389f}, Case{{10, 10, 0}, 2.3561945f},
-                          Case{{-10, 10, 0}, -2.3561945f}})
+    for (const Case& c :
+         {Case{{0, -10, 0}, 0.0f}, Case{{10, 0, 0}, 1.5707964f}, Case{{-10, 0, 0}, 4.712389f},
+          Case{{10, 10, 0}, 2.3561945f}, Case{{-10, 10, 0}, -2.3561945f}})
     {
         walker->LookAt(c.point);
         EXPECT_NEAR(walker->GetTargetYaw(), c.yaw, 1e-5f) << c.point.x << "," << c.point.y;
@@ -123,9 +121,8 @@ TEST_F(GameObjectMovementTest, TurningTakesTheShortWayAtTheRotationSpeed)
 TEST_F(GameObjectMovementTest, AWalkerDrivenByItsBodyStopsWithin80UnitsOfItsDestination)
 {
     Walker* walker = MakeWalker();
-    walker->SetPhysicalObject(std::make_unique<PhysicalObject>(&m_world, walker,
-                                                               CollisionRules::MONSTER),
-                              false);
+    walker->SetPhysicalObject(
+        std::make_unique<PhysicalObject>(&m_world, walker, CollisionRules::MONSTER), false);
     walker->SetDestination({600, 0, 0});
     int updates = 0;
     bool walked = false;
@@ -152,9 +149,8 @@ TEST_F(GameObjectMovementTest, AWalkerDrivenByItsBodyStopsWithin80UnitsOfItsDest
 TEST_F(GameObjectMovementTest, StopLeavesTheBodyOfAnObjectNotMovedByPhysics)
 {
     Walker* walker = MakeWalker();
-    walker->SetPhysicalObject(std::make_unique<PhysicalObject>(&m_world, walker,
-                                                               CollisionRules::MONSTER),
-                              false);
+    walker->SetPhysicalObject(
+        std::make_unique<PhysicalObject>(&m_world, walker, CollisionRules::MONSTER), false);
     walker->m_fromPhysics = false;
     PhysicalObject* body = walker->GetPhysicalObject();
     body->setLinearVelocity(3, 0);

@@ -1,6 +1,5 @@
-#include "Game/Objects/GameObject.h"
-
 #include "Game/Helpers/VisualObject.h"
+#include "Game/Objects/GameObject.h"
 #include "Game/ObjectsSub/Anchors/AnchorBase.h"
 #include "Game/ObjectsSub/Physical/PhysicalObject.h"
 #include "support/PhysicsWorld.h"
@@ -8,7 +7,6 @@
 #include "ferrix/scene/CEmptySceneNode.h"
 
 #include <box2d/b2_body.h>
-
 #include <gtest/gtest.h>
 
 namespace

@@ -1,14 +1,15 @@
 #include "Game/ObjectsSub/Physical/PhysicalObject.h"
 
+#include "Game/Items/ItemObject.h"
 #include "Game/ObjectsSub/Physical/POCharacter.h"
 #include "Game/ObjectsSub/Physical/PODecor.h"
+#include "Game/ObjectsSub/Physical/POItem.h"
 #include "support/PhysicsWorld.h"
 
 #include <box2d/b2_body.h>
 #include <box2d/b2_circle_shape.h>
 #include <box2d/b2_fixture.h>
 #include <box2d/b2_polygon_shape.h>
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -36,11 +37,16 @@ TEST_F(PhysicalObjectTest, TheCollisionCategoryMatrix)
         CollisionRule rule;
     };
     const Kind kinds[] = {
-        {"colmap", Rules::COLMAP},         {"decor", Rules::DECOR},
-        {"player", Rules::PLAYER},         {"follower", Rules::FOLLOWER},
-        {"monster", Rules::MONSTER},       {"projectile", Rules::PROJECTILE},
-        {"item", Rules::ITEM},             {"faerie", Rules::FAERIE},
-        {"villager", Rules::VILLAGER},     {"zone", Rules::ZONE},
+        {"colmap", Rules::COLMAP},
+        {"decor", Rules::DECOR},
+        {"player", Rules::PLAYER},
+        {"follower", Rules::FOLLOWER},
+        {"monster", Rules::MONSTER},
+        {"projectile", Rules::PROJECTILE},
+        {"item", Rules::ITEM},
+        {"faerie", Rules::FAERIE},
+        {"villager", Rules::VILLAGER},
+        {"zone", Rules::ZONE},
         {"zone_player", Rules::ZONE_PLAYER_ONLY},
     };
     const char* const expected[] = {
@@ -73,8 +79,8 @@ TEST_F(PhysicalObjectTest, TheCollisionCategoryMatrix)
                 line += "   ";
             }
             // Each side is asked, as the world's filter does.
-            const bool collides = bodies[row]->canCollide(bodies[column]) &&
-                                  bodies[column]->canCollide(bodies[row]);
+            const bool collides =
+                bodies[row]->canCollide(bodies[column]) && bodies[column]->canCollide(bodies[row]);
             line += collides ? "x" : ".";
         }
         EXPECT_EQ(line, expected[row]) << kinds[row].name;
@@ -128,7 +134,8 @@ TEST_F(PhysicalObjectTest, PinningTakesTheMassAwayUntilTheOnlyUnpin)
 TEST_F(PhysicalObjectTest, DisablingAndEnablingRestoresTheConstructionFilter)
 {
     PhysicalObject* body = Body("guard", Rules::MONSTER);
-    const auto filter = [&] {
+    const auto filter = [&]
+    {
         const b2Filter& f = body->getShape()->GetFilterData();
         return std::to_string(f.groupIndex) + "/" + std::to_string(f.categoryBits) + "/" +
                std::to_string(f.maskBits);
@@ -224,15 +231,19 @@ TEST_F(PhysicalObjectTest, CharactersGetTheBodyOfTheirFirstMatchingKind)
         void (*mark)(Character&);
         std::uint16_t category;
     };
-    for (const Case& c : {
-             Case{"invisible man player", [](Character& ch) { ch.m_isInvisibleMan = ch.m_isPlayer = true; },
+    for (const Case& c :
+         {
+             Case{"invisible man player",
+                  [](Character& ch) { ch.m_isInvisibleMan = ch.m_isPlayer = true; },
                   Rules::CAT_FAERIE},
-             Case{"static monster", [](Character& ch) { ch.SetStatic(true), ch.m_isMonster = true; },
+             Case{"static monster",
+                  [](Character& ch) { ch.SetStatic(true), ch.m_isMonster = true; },
                   Rules::CAT_DECOR},
              Case{"npc player", [](Character& ch) { ch.m_isNPC = ch.m_isPlayer = true; },
                   Rules::CAT_VILLAGER},
              Case{"player", [](Character& ch) { ch.m_isPlayer = true; }, Rules::CAT_PLAYER},
-             Case{"summoned monster", [](Character& ch) { ch.m_isSummoned = ch.m_isMonster = true; },
+             Case{"summoned monster",
+                  [](Character& ch) { ch.m_isSummoned = ch.m_isMonster = true; },
                   Rules::CAT_FOLLOWER},
              Case{"faerie", [](Character& ch) { ch.m_isFaerie = true; }, Rules::CAT_FAERIE},
              Case{"monster", [](Character& ch) { ch.m_isMonster = true; }, Rules::CAT_MONSTER},
@@ -249,6 +260,52 @@ TEST_F(PhysicalObjectTest, CharactersGetTheBodyOfTheirFirstMatchingKind)
     auto* nobody = Place<EventCharacter>("nobody", 0, 0, 100, 100);
     nobody->InitPhysicalObject();
     EXPECT_EQ(nobody->GetPhysicalObject(), nullptr);
+}
+
+}  // namespace
+
+namespace
+{
+
+/// An item drop that can be picked up and records who touched it.
+class LoggingItem : public ItemObject
+{
+public:
+    bool IsInteractive(GameObject*) const override { return m_pickable; }
+    void OnCollisionBegins(Character* character) override
+    {
+        m_log.push_back("begins " + character->GetName());
+    }
+    void OnCollisionEnds(Character* character) override
+    {
+        m_log.push_back("ends " + character->GetName());
+    }
+    bool m_pickable = true;
+    std::vector<std::string> m_log;
+};
+
+TEST_F(PhysicalObjectTest, AnItemDropHearsOfThePlayersWhoWalkOverIt)
+{
+    auto* item = Place<LoggingItem>("potion", 0, 0, 40, 40);
+    item->SetPhysicalObject(std::make_unique<POItem>(&m_world, item), false);
+    auto* hero = Place<EventCharacter>("hero", 200, 0, 100, 100);
+    hero->m_isPlayer = true;
+    hero->InitPhysicalObject();
+    hero->GetPhysicalObject()->unpin();
+    hero->GetPhysicalObject()->setLinearVelocity(-10, 0);
+    for (int i = 0; i < 60 && item->m_log.size() < 2; ++i)
+    {
+        m_world.update(16);
+    }
+    EXPECT_EQ(item->m_log, (std::vector<std::string>{"begins hero", "ends hero"}));
+
+    item->m_pickable = false;
+    item->m_log.clear();
+    hero->GetPhysicalObject()->setPosition(0, 0);
+    hero->GetPhysicalObject()->setLinearVelocity(0, 0);
+    hero->GetPhysicalObject()->wakeUp();
+    m_world.update(16);
+    EXPECT_TRUE(item->m_log.empty()) << "an item that cannot be picked up ignores contacts";
 }
 
 }  // namespace
