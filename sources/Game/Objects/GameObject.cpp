@@ -115,13 +115,14 @@ void GameObject::Update()
     }
     m_previousPosition = m_position;
     m_previousRotation = m_rotation;
+    UpdatePath();
+    UpdateRotation();
+    UpdateSubObjects();
+    UpdateTargetPosition();
     if (m_idleSound != -1)
     {
         UpdateIdleSound();
     }
-    UpdatePath();
-    UpdateRotation();
-    UpdateSubObjects();
 }
 
 void GameObject::Enabled()
