@@ -1,3 +1,7 @@
+// Placement, walking and turning of game objects. The object never moves itself here: walking
+// only sets a heading and keeps the destination; the body's velocity (UpdateSubObjects) or a
+// subclass moves the position. Yaws are not wrapped: a turn takes the short way by bringing the
+// difference once into (−π, π] and lands exactly on the target yaw.
 #include "Core/Application/Application.h"
 #include "Game/Helpers/VisualObject.h"
 #include "Game/Objects/GameObject.h"

@@ -1,3 +1,7 @@
+// One Box2D body and one shape per game object. Box2D 2.4 gives a dynamic body of mass 0 a mass of
+// 1, so pinning switches the body to static (Box2DAdapter). Body operations on an object without a
+// body (no owner, or no loaded world) do nothing rather than reach a null body. Filters are
+// written through SetFilterData, which refilters the shape's contacts.
 #include "Game/ObjectsSub/Physical/PhysicalObject.h"
 
 #include "Core/PhysicalWorld/Box2DAdapter.h"
