@@ -1,14 +1,179 @@
 #pragma once
 
+#include "ferrix/collada/SCollada.h"
+#include "ferrix/core/types.h"
+
+#include <boost/intrusive_ptr.hpp>
+
+#include <string>
+#include <vector>
+
+namespace ferrix::scene
+{
+class ISceneNode;
+class IMesh;
+}  // namespace ferrix::scene
+
+namespace ferrix::video
+{
+class IVideoDriver;
+class CMaterial;
+class CMaterialRenderer;
+class CMaterialVertexAttributeMap;
+}  // namespace ferrix::video
+
 namespace ferrix::collada
 {
 
-/// The overridable maker of everything built from scene files. Builds nothing yet: scene
-/// construction asks it for nodes, meshes and materials once that exists.
+class CColladaDatabase;
+class CRootSceneNode;
+class CSceneNodeAnimator;
+
+/// Buffer settings of a geometry's mesh buffers: the buffer usage and two mesh-construction
+/// flags.
+struct SBufferConfig
+{
+    core::u32 Usage = 4;
+    bool Flag0 = false;
+    bool Flag1 = false;
+};
+
+/// The effects merged into one material renderer: the effect being built first, then those the
+/// factory adds. Each entry keeps the database its record belongs to.
+struct SEffectList
+{
+    struct SEntry
+    {
+        const CColladaDatabase* Database;
+        const SEffect* Effect;
+    };
+    std::vector<SEntry> Entries;
+};
+
+/// The ids of the forces that act on an emitter.
+using SForceNames = vector<pointer<char>>;
+
+/// The overridable maker of every engine object built from scene-file records. Stateless and
+/// not counted: it must outlive every database that uses it. Every result is a counted
+/// reference (null on failure, logged); raw record and root pointers are non-owning. Main
+/// thread only.
 class CColladaFactory
 {
 public:
-    virtual ~CColladaFactory() = default;
+    virtual ~CColladaFactory();
+
+    /// The animator of the clip library.
+    virtual boost::intrusive_ptr<CSceneNodeAnimator> createAnimator(
+        const CColladaDatabase& database, const SLibraryAnimationClips* library);
+    /// The node of a light record.
+    virtual boost::intrusive_ptr<scene::ISceneNode> createLight(const CColladaDatabase& database,
+                                                                const SLight* light);
+
+    // ---- Materials ----
+
+    /// Appends effects to merge into the renderer of effect; adds nothing by default.
+    virtual void getAdditionalEffects(const CColladaDatabase& database, const SEffect* effect,
+                                      SEffectList& list);
+    /// The renderer name of an effect: a copy of name by default (fileName is ignored).
+    virtual std::string getEffectName(const CColladaDatabase& database, const char* name,
+                                      const char* fileName);
+    /// A renderer for effect without names: null unless a game overrides it.
+    virtual boost::intrusive_ptr<video::CMaterialRenderer> createMaterialRenderer(
+        const CColladaDatabase& database, video::IVideoDriver* driver, const SEffect* effect,
+        CRootSceneNode* root);
+    /// The renderer of effect for driver's profile, registered under getEffectName; the pink
+    /// wireframe renderer for a null effect; null when nothing can be built.
+    virtual boost::intrusive_ptr<video::CMaterialRenderer> createMaterialRenderer(
+        const CColladaDatabase& database, video::IVideoDriver* driver, const SEffect* effect,
+        const char* name, const char* fileName, CRootSceneNode* root);
+    /// The material of a material record with its parameter values; the root's cached one when
+    /// it has it; null without a renderer.
+    virtual boost::intrusive_ptr<video::CMaterial> createMaterial(const CColladaDatabase& database,
+                                                                  video::IVideoDriver* driver,
+                                                                  const SMaterial* material,
+                                                                  CRootSceneNode* root);
+    /// Which vertex stream of mesh buffer bufferIndex feeds which attribute in every pass of
+    /// material's renderer; the map cached with the instance record unless forceNew.
+    virtual boost::intrusive_ptr<video::CMaterialVertexAttributeMap>
+    createMaterialVertexAttributeMap(const CColladaDatabase& database,
+                                     const SInstanceMaterial* instance, scene::IMesh* mesh,
+                                     video::CMaterial* material, core::u32 bufferIndex,
+                                     bool forceNew);
+
+    // ---- Geometry ----
+
+    virtual SBufferConfig getVertexBufferConfig(const CColladaDatabase& database,
+                                                const SGeometry* geometry);
+    virtual SBufferConfig getIndexBufferConfig(const CColladaDatabase& database,
+                                               const SGeometry* geometry);
+    /// Whether meshes of geometry share their buffers; true by default.
+    virtual bool isSharingMeshBuffers(const CColladaDatabase& database, const SGeometry* geometry);
+    virtual boost::intrusive_ptr<scene::IMesh> createGeometry(const CColladaDatabase& database,
+                                                              video::IVideoDriver* driver,
+                                                              const SGeometry* geometry);
+    virtual boost::intrusive_ptr<scene::IMesh> createMorph(const CColladaDatabase& database,
+                                                           video::IVideoDriver* driver,
+                                                           const SController* controller,
+                                                           CRootSceneNode* root);
+    virtual boost::intrusive_ptr<scene::IMesh> createSkin(const CColladaDatabase& database,
+                                                          video::IVideoDriver* driver,
+                                                          const SController* controller,
+                                                          CRootSceneNode* root);
+    virtual boost::intrusive_ptr<scene::IMesh> createModularSkin(const CColladaDatabase& database,
+                                                                 const SInstanceRecord* instance,
+                                                                 CRootSceneNode* root);
+
+    // ---- Nodes ----
+
+    virtual boost::intrusive_ptr<scene::ISceneNode> createNode(const CColladaDatabase& database,
+                                                               const SNode* node);
+    virtual boost::intrusive_ptr<scene::ISceneNode> createBillboard(
+        const CColladaDatabase& database, const SNode* node);
+    virtual boost::intrusive_ptr<scene::ISceneNode> createCameraNode(
+        const CColladaDatabase& database, const SCamera* camera);
+    /// extra (the node record's extra data) is not used by the default.
+    virtual boost::intrusive_ptr<scene::ISceneNode> createMeshNode(const CColladaDatabase& database,
+                                                                   scene::IMesh* mesh,
+                                                                   const void* extra);
+    virtual boost::intrusive_ptr<scene::ISceneNode> createSkinNode(const CColladaDatabase& database,
+                                                                   scene::IMesh* mesh,
+                                                                   const void* extra);
+    virtual boost::intrusive_ptr<scene::ISceneNode> createModularSkinNode(
+        const CColladaDatabase& database, scene::IMesh* mesh, const void* extra);
+    /// The root of a built scene.
+    virtual boost::intrusive_ptr<scene::ISceneNode> createScene(const CColladaDatabase& database);
+    virtual boost::intrusive_ptr<scene::ISceneNode> createCoronas(const CColladaDatabase& database,
+                                                                  video::IVideoDriver* driver,
+                                                                  const SCoronas* coronas,
+                                                                  CRootSceneNode* root);
+
+    // ---- Particles ----
+
+    virtual boost::intrusive_ptr<scene::ISceneNode> createFerrixNewParticleSystem(
+        const CColladaDatabase& database, video::IVideoDriver* driver, const SFNPSEmitter* emitter,
+        const SForceNames& forces, CRootSceneNode* root);
+    virtual boost::intrusive_ptr<scene::ISceneNode> createParticleSystem(
+        const CColladaDatabase& database, video::IVideoDriver* driver, const SEmitter* emitter,
+        const SForceNames& forces, CRootSceneNode* root);
+    virtual boost::intrusive_ptr<scene::ISceneNode> createParticleSystemGravityForce(
+        const CColladaDatabase& database, const SForce* force);
+    virtual boost::intrusive_ptr<scene::ISceneNode> createParticleSystemWindForce(
+        const CColladaDatabase& database, const SForce* force);
+    virtual boost::intrusive_ptr<scene::ISceneNode> createParticleSystemDeflectorForce(
+        const CColladaDatabase& database, const SForce* force);
+
+    // ---- External lights ----
+
+    /// The light node of the device's scene whose uid is url after its first '#' (the whole
+    /// url without one); null when there is none or the node is not a light. Non-owning.
+    virtual scene::ISceneNode* getExternalLightSceneNode(const CColladaDatabase& database,
+                                                         video::CMaterial* material,
+                                                         core::u16 parameter, core::u32 element,
+                                                         const char* url);
+    virtual scene::ISceneNode* getExternalLightSceneNode(const CColladaDatabase& database,
+                                                         video::CMaterialRenderer* renderer,
+                                                         core::u16 parameter, core::u32 element,
+                                                         const char* url);
 };
 
 }  // namespace ferrix::collada

@@ -125,24 +125,131 @@ struct SImage
     core::u32 RuntimeTexture;
 };
 
+/// Value types of effect and material parameters.
+enum E_PARAM_TYPE : core::u32
+{
+    EPT_INT = 0,
+    EPT_INT2,
+    EPT_INT3,
+    EPT_INT4,
+    EPT_FLOAT,
+    EPT_FLOAT2,
+    EPT_FLOAT3,
+    EPT_FLOAT4,
+    EPT_FLOAT2X2,
+    EPT_FLOAT3X3,
+    EPT_FLOAT4X4,
+    EPT_SAMPLER2D,
+    EPT_SAMPLER3D,
+    EPT_SAMPLERCUBE,
+    EPT_SAMPLERRECT,
+    EPT_COLOR,
+    EPT_COLORF,
+    EPT_LIGHT,
+    EPT_SURFACE,
+    EPT_URL,
+    EPT_TECHNIQUE,
+    EPT_COUNT
+};
+
+/// An effect parameter: its name, value type (E_PARAM_TYPE), shader semantic, array dimensions
+/// (the first is the element count) and values.
 struct SNewParam
 {
     pointer<char> Id;
     core::u32 ParameterType;
-    core::u32 Reserved[3];
+    core::u32 Semantic;
+    core::s32 DimensionCount;
+    pointer<core::u32> Dimensions;
     pointer<void> Values;
+};
+
+/// The pipeline state of one pass as stored; see collada::renderStateFromBlock.
+struct SRenderStatesBlock
+{
+    /// Bits 0-3 blend source factor, 4-7 blend destination factor.
+    core::u8 BlendFactors;
+    core::u8 Reserved0;
+    core::u8 StencilRef;
+    core::u8 StencilMask;
+    core::u32 Reserved1;
+    core::u32 WordA;
+    core::u32 WordB;
+    core::u32 WordC;
+    core::u32 BlendColor;
+    core::u32 Reserved2[4];
+    core::f32 LineWidth;
+    core::f32 PointSize;
+    core::f32 PolygonOffsetFactor;
+    core::f32 PolygonOffsetUnits;
+    core::f32 SampleCoverageValue;
+};
+
+/// A bind of a fixed-function pass: a shader parameter found by semantic, stage and occurrence,
+/// fed by a global parameter (Kind 1, Source its name) or an effect parameter (Source its
+/// index).
+struct SBindGLES
+{
+    core::u16 Semantic;
+    core::u8 Kind;
+    core::u8 Stage;
+    core::u16 Occurrence;
+    core::u16 Reserved;
+    core::u32 Source;
+};
+
+/// A bind of a GLSL pass: the shader parameter by name.
+struct SBindGLES2
+{
+    pointer<char> Symbol;
+    core::u8 Kind;
+    core::u8 Stage;
+    core::u16 Reserved;
+    core::u32 Source;
+};
+
+/// A pass of the fixed-function profile.
+struct SPassGLES
+{
+    pointer<char> Id;
+    core::u32 VertexState;
+    core::u32 FragmentState[17];
+    SRenderStatesBlock States;
+    core::u32 Reserved[4];
+    vector<SBindGLES> Binds;
+};
+
+/// A pass of the GLSL profile: the two code files by name and text.
+struct SPassGLES2
+{
+    pointer<char> Id;
+    pointer<char> VertexName;
+    core::u32 Reserved0;
+    pointer<char> VertexCode;
+    pointer<char> FragmentName;
+    core::u32 Reserved1;
+    pointer<char> FragmentCode;
+    SRenderStatesBlock States;
+    core::u32 Reserved2[5];
+    vector<SBindGLES2> Binds;
+};
+
+struct STechnique
+{
+    pointer<char> Name;
+    vector<void> Passes;
 };
 
 struct SEffectProfile
 {
-    vector<void> Techniques;
+    vector<STechnique> Techniques;
     vector<SNewParam> NewParams;
     core::u32 Reserved[2];
 };
 
 struct SEffectProfileEx
 {
-    vector<void> Techniques;
+    vector<STechnique> Techniques;
     vector<SNewParam> NewParams;
     core::u32 Reserved[3];
 };
@@ -259,12 +366,35 @@ struct SInstance
     pointer<void> Record;
 };
 
+/// A shader attribute fed by a vertex stream attribute (both E_VERTEX_ATTRIBUTE values).
+struct SAttributePair
+{
+    core::u8 Shader;
+    core::u8 Stream;
+};
+
+/// The vertex bindings of one pass.
+struct SPassVertexBinding
+{
+    core::u32 Reserved;
+    vector<SAttributePair> Pairs;
+};
+
+/// The vertex bindings of one technique, by technique name.
+struct STechniqueVertexBinding
+{
+    pointer<char> Name;
+    vector<SPassVertexBinding> Passes;
+};
+
 struct SInstanceMaterial
 {
     pointer<char> ExternalFile;
     pointer<char> Url;
     core::u32 MaterialIndex;
-    core::u32 Reserved[10];
+    core::u32 Reserved[2];
+    /// Per driver family: bits 0x60, fixed-function (0x7), programmable (0x18), bits 0x300.
+    vector<STechniqueVertexBinding> VertexBindings[4];
     core::u32 RuntimeAttributeMap;
     core::u32 RuntimeNext;
 };
@@ -346,6 +476,12 @@ static_assert(sizeof(SGeometry) == 16 && sizeof(SController) == 12 && sizeof(SEm
 static_assert(sizeof(SFNPSEmitter) == 232 && sizeof(SForce) == 16 && sizeof(SCoronas) == 36);
 static_assert(sizeof(SVisualScene) == 16 && sizeof(SNode) == 80 && sizeof(SInstance) == 8);
 static_assert(sizeof(SInstanceMaterial) == 60 && sizeof(SMorph) == 0x20);
+static_assert(sizeof(SRenderStatesBlock) == 60 && sizeof(SPassGLES) == 160);
+static_assert(sizeof(SPassGLES2) == 116 && sizeof(STechnique) == 12 && sizeof(SBindGLES) == 12);
+static_assert(offsetof(SPassGLES, States) == 76 && offsetof(SPassGLES, Binds) == 152);
+static_assert(offsetof(SPassGLES2, States) == 28 && offsetof(SPassGLES2, Binds) == 108);
+static_assert(sizeof(SBindGLES2) == 12 && offsetof(SEffect, Gles2) == 32);
+static_assert(offsetof(SInstanceMaterial, VertexBindings) == 20);
 static_assert(offsetof(SCollada, Animations) == 0x24 && offsetof(SCollada, OnDemand) == 0x64);
 static_assert(offsetof(SCollada, VisualScenes) == 0x98 && offsetof(SCollada, Scene) == 0xb8);
 static_assert(offsetof(SEmitter, SourceKind) == 0x50 && offsetof(SMaterial, EffectIndex) == 0x18);

@@ -1,0 +1,250 @@
+// The default factory. Kinds whose engine classes belong to later work (meshes, skins, morphs,
+// scene nodes, coronas) log that they are not built and give null, so construction skips them.
+#include "ferrix/collada/CColladaFactory.h"
+
+#include "ferrix/IDevice.h"
+#include "ferrix/collada/CColladaDatabase.h"
+#include "ferrix/collada/CResFileManager.h"
+#include "ferrix/collada/CSceneNodeAnimator.h"
+#include "ferrix/os/Printer.h"
+#include "ferrix/scene/CSceneManager.h"
+#include "ferrix/scene/ESceneNodeTypes.h"
+#include "ferrix/scene/IMesh.h"
+#include "ferrix/scene/ISceneNode.h"
+#include "ferrix/video/CMaterial.h"
+#include "ferrix/video/CMaterialRenderer.h"
+#include "ferrix/video/CVertexAttributeMap.h"
+
+#include <cstring>
+
+namespace ferrix::collada
+{
+
+namespace
+{
+
+/// Logs that this factory cannot build kind yet and gives the null result.
+std::nullptr_t notBuilt(const char* kind)
+{
+    os::Printer::log("scene factory: not built by this engine yet", kind, ELL_WARNING);
+    return nullptr;
+}
+
+scene::ISceneNode* findLight(const char* url)
+{
+    if (url == nullptr || CResFileManager::Inst == nullptr ||
+        CResFileManager::Inst->getDevice() == nullptr)
+    {
+        return nullptr;
+    }
+    scene::CSceneManager* sceneManager = CResFileManager::Inst->getDevice()->getSceneManager();
+    if (sceneManager == nullptr)
+    {
+        return nullptr;
+    }
+    const char* hash = std::strchr(url, '#');
+    scene::ISceneNode* node = sceneManager->getSceneNodeFromUID(hash != nullptr ? hash + 1 : url);
+    return node != nullptr && node->getType() == scene::ESNT_LIGHT ? node : nullptr;
+}
+
+}  // namespace
+
+CColladaFactory::~CColladaFactory() = default;
+
+boost::intrusive_ptr<CSceneNodeAnimator> CColladaFactory::createAnimator(
+    const CColladaDatabase& database, const SLibraryAnimationClips* library)
+{
+    (void)library;
+    return CSceneNodeAnimator::construct(database);
+}
+
+boost::intrusive_ptr<scene::ISceneNode> CColladaFactory::createLight(const CColladaDatabase&,
+                                                                     const SLight*)
+{
+    return notBuilt("light node");
+}
+
+// ---- Materials ----
+
+void CColladaFactory::getAdditionalEffects(const CColladaDatabase&, const SEffect*, SEffectList&) {}
+
+std::string CColladaFactory::getEffectName(const CColladaDatabase&, const char* name, const char*)
+{
+    return name != nullptr ? name : "";
+}
+
+boost::intrusive_ptr<video::CMaterialRenderer> CColladaFactory::createMaterialRenderer(
+    const CColladaDatabase&, video::IVideoDriver*, const SEffect*, CRootSceneNode*)
+{
+    return nullptr;
+}
+
+boost::intrusive_ptr<video::CMaterialRenderer> CColladaFactory::createMaterialRenderer(
+    const CColladaDatabase&, video::IVideoDriver*, const SEffect*, const char*, const char*,
+    CRootSceneNode*)
+{
+    return notBuilt("material renderer");
+}
+
+boost::intrusive_ptr<video::CMaterial> CColladaFactory::createMaterial(const CColladaDatabase&,
+                                                                       video::IVideoDriver*,
+                                                                       const SMaterial*,
+                                                                       CRootSceneNode*)
+{
+    return notBuilt("material");
+}
+
+boost::intrusive_ptr<video::CMaterialVertexAttributeMap>
+CColladaFactory::createMaterialVertexAttributeMap(const CColladaDatabase&, const SInstanceMaterial*,
+                                                  scene::IMesh*, video::CMaterial*, core::u32, bool)
+{
+    return notBuilt("material vertex attribute map");
+}
+
+// ---- Geometry ----
+
+SBufferConfig CColladaFactory::getVertexBufferConfig(const CColladaDatabase&, const SGeometry*)
+{
+    return {};
+}
+
+SBufferConfig CColladaFactory::getIndexBufferConfig(const CColladaDatabase&, const SGeometry*)
+{
+    return {};
+}
+
+bool CColladaFactory::isSharingMeshBuffers(const CColladaDatabase&, const SGeometry*)
+{
+    return true;
+}
+
+boost::intrusive_ptr<scene::IMesh> CColladaFactory::createGeometry(const CColladaDatabase&,
+                                                                   video::IVideoDriver*,
+                                                                   const SGeometry*)
+{
+    return notBuilt("mesh");
+}
+
+boost::intrusive_ptr<scene::IMesh> CColladaFactory::createMorph(const CColladaDatabase&,
+                                                                video::IVideoDriver*,
+                                                                const SController*, CRootSceneNode*)
+{
+    return notBuilt("morphing mesh");
+}
+
+boost::intrusive_ptr<scene::IMesh> CColladaFactory::createSkin(const CColladaDatabase&,
+                                                               video::IVideoDriver*,
+                                                               const SController*, CRootSceneNode*)
+{
+    return notBuilt("skinned mesh");
+}
+
+boost::intrusive_ptr<scene::IMesh> CColladaFactory::createModularSkin(const CColladaDatabase&,
+                                                                      const SInstanceRecord*,
+                                                                      CRootSceneNode*)
+{
+    return notBuilt("modular skinned mesh");
+}
+
+// ---- Nodes ----
+
+boost::intrusive_ptr<scene::ISceneNode> CColladaFactory::createNode(const CColladaDatabase&,
+                                                                    const SNode*)
+{
+    return notBuilt("scene node");
+}
+
+boost::intrusive_ptr<scene::ISceneNode> CColladaFactory::createBillboard(const CColladaDatabase&,
+                                                                         const SNode*)
+{
+    return notBuilt("billboard node");
+}
+
+boost::intrusive_ptr<scene::ISceneNode> CColladaFactory::createCameraNode(const CColladaDatabase&,
+                                                                          const SCamera*)
+{
+    return notBuilt("camera node");
+}
+
+boost::intrusive_ptr<scene::ISceneNode> CColladaFactory::createMeshNode(const CColladaDatabase&,
+                                                                        scene::IMesh*, const void*)
+{
+    return notBuilt("mesh node");
+}
+
+boost::intrusive_ptr<scene::ISceneNode> CColladaFactory::createSkinNode(const CColladaDatabase&,
+                                                                        scene::IMesh*, const void*)
+{
+    return notBuilt("skinned mesh node");
+}
+
+boost::intrusive_ptr<scene::ISceneNode> CColladaFactory::createModularSkinNode(
+    const CColladaDatabase&, scene::IMesh*, const void*)
+{
+    return notBuilt("modular skinned mesh node");
+}
+
+boost::intrusive_ptr<scene::ISceneNode> CColladaFactory::createScene(const CColladaDatabase&)
+{
+    return notBuilt("root scene node");
+}
+
+boost::intrusive_ptr<scene::ISceneNode> CColladaFactory::createCoronas(const CColladaDatabase&,
+                                                                       video::IVideoDriver*,
+                                                                       const SCoronas*,
+                                                                       CRootSceneNode*)
+{
+    return notBuilt("coronas node");
+}
+
+// ---- Particles ----
+
+boost::intrusive_ptr<scene::ISceneNode> CColladaFactory::createFerrixNewParticleSystem(
+    const CColladaDatabase&, video::IVideoDriver*, const SFNPSEmitter*, const SForceNames&,
+    CRootSceneNode*)
+{
+    return notBuilt("particle system");
+}
+
+boost::intrusive_ptr<scene::ISceneNode> CColladaFactory::createParticleSystem(
+    const CColladaDatabase&, video::IVideoDriver*, const SEmitter*, const SForceNames&,
+    CRootSceneNode*)
+{
+    return notBuilt("particle system");
+}
+
+boost::intrusive_ptr<scene::ISceneNode> CColladaFactory::createParticleSystemGravityForce(
+    const CColladaDatabase&, const SForce*)
+{
+    return notBuilt("gravity force");
+}
+
+boost::intrusive_ptr<scene::ISceneNode> CColladaFactory::createParticleSystemWindForce(
+    const CColladaDatabase&, const SForce*)
+{
+    return notBuilt("wind force");
+}
+
+boost::intrusive_ptr<scene::ISceneNode> CColladaFactory::createParticleSystemDeflectorForce(
+    const CColladaDatabase&, const SForce*)
+{
+    return notBuilt("deflector force");
+}
+
+// ---- External lights ----
+
+scene::ISceneNode* CColladaFactory::getExternalLightSceneNode(const CColladaDatabase&,
+                                                              video::CMaterial*, core::u16,
+                                                              core::u32, const char* url)
+{
+    return findLight(url);
+}
+
+scene::ISceneNode* CColladaFactory::getExternalLightSceneNode(const CColladaDatabase&,
+                                                              video::CMaterialRenderer*, core::u16,
+                                                              core::u32, const char* url)
+{
+    return findLight(url);
+}
+
+}  // namespace ferrix::collada
