@@ -4,16 +4,21 @@
 
 #include "ferrix/IDevice.h"
 #include "ferrix/collada/CColladaDatabase.h"
+#include "ferrix/collada/CResFile.h"
 #include "ferrix/collada/CResFileManager.h"
 #include "ferrix/collada/CSceneNodeAnimator.h"
+#include "ferrix/collada/createMaterialRenderer.h"
 #include "ferrix/os/Printer.h"
+#include "ferrix/res/File.h"
 #include "ferrix/scene/CSceneManager.h"
 #include "ferrix/scene/ESceneNodeTypes.h"
 #include "ferrix/scene/IMesh.h"
 #include "ferrix/scene/ISceneNode.h"
 #include "ferrix/video/CMaterial.h"
 #include "ferrix/video/CMaterialRenderer.h"
+#include "ferrix/video/CMaterialRendererManager.h"
 #include "ferrix/video/CVertexAttributeMap.h"
+#include "ferrix/video/IVideoDriver.h"
 
 #include <cstring>
 
@@ -80,18 +85,59 @@ boost::intrusive_ptr<video::CMaterialRenderer> CColladaFactory::createMaterialRe
 }
 
 boost::intrusive_ptr<video::CMaterialRenderer> CColladaFactory::createMaterialRenderer(
-    const CColladaDatabase&, video::IVideoDriver*, const SEffect*, const char*, const char*,
-    CRootSceneNode*)
+    const CColladaDatabase& database, video::IVideoDriver* driver, const SEffect* effect,
+    const char* name, const char* fileName, CRootSceneNode* root)
 {
-    return notBuilt("material renderer");
+    video::CMaterialRendererManager* manager =
+        driver != nullptr ? driver->getMaterialRendererManager() : nullptr;
+    if (manager == nullptr)
+    {
+        return nullptr;
+    }
+    if (effect == nullptr)
+    {
+        os::Printer::log("Effect could not be loaded, using pink wireframe.", ELL_ERROR);
+        return manager->createPinkWireFrameMaterialRenderer("Material PinkWireFrame");
+    }
+    const std::string rendererName = getEffectName(database, name, fileName);
+    if (video::CMaterialRenderer* existing =
+            manager->getRenderer(manager->getId(rendererName.c_str())))
+    {
+        return existing;
+    }
+    SEffectList list;
+    list.Entries.push_back({&database, effect});
+    getAdditionalEffects(database, effect, list);
+    return collada::createMaterialRenderer(database, driver, rendererName.c_str(), list, root);
 }
 
-boost::intrusive_ptr<video::CMaterial> CColladaFactory::createMaterial(const CColladaDatabase&,
-                                                                       video::IVideoDriver*,
-                                                                       const SMaterial*,
-                                                                       CRootSceneNode*)
+boost::intrusive_ptr<video::CMaterial> CColladaFactory::createMaterial(
+    const CColladaDatabase& database, video::IVideoDriver* driver, const SMaterial* material,
+    CRootSceneNode* root)
 {
-    return notBuilt("material");
+    const res::File* file = database.getFile();
+    const SCollada* colladaRoot = database.getRoot();
+    if (file == nullptr || colladaRoot == nullptr || material == nullptr)
+    {
+        return nullptr;
+    }
+    // The effect was resolved when the file was post-processed; it may live in another file,
+    // which then answers for its records.
+    const core::s64 offset = file->offsetOf(material);
+    const core::s64 first = file->offsetOf(file->array(colladaRoot->Materials));
+    const core::u32 index = offset >= 0 && first >= 0
+                                ? static_cast<core::u32>((offset - first) / sizeof(SMaterial))
+                                : 0xFFFFFFFF;
+    CResFile* resFile = database.getResFile();
+    CResFile* effectFile = resFile != nullptr ? resFile->getMaterialEffectFile(index) : nullptr;
+    const SEffect* effect = resFile != nullptr ? resFile->getMaterialEffect(index) : nullptr;
+    const CColladaDatabase effectDatabase(effectFile, this);
+    const char* url = file->getString(material->EffectUrl);
+    const boost::intrusive_ptr<video::CMaterialRenderer> renderer =
+        createMaterialRenderer(effectFile != nullptr ? effectDatabase : database, driver, effect,
+                               url != nullptr && url[0] != '\0' ? url + 1 : "",
+                               file->getString(material->EffectFile), root);
+    return collada::createMaterial(database, driver, renderer, material, root);
 }
 
 boost::intrusive_ptr<video::CMaterialVertexAttributeMap>

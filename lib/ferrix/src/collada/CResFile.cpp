@@ -4,6 +4,7 @@
 #include "ferrix/collada/CResFileReader.h"
 #include "ferrix/collada/SCollada.h"
 #include "ferrix/os/Printer.h"
+#include "ferrix/video/ITexture.h"
 
 namespace ferrix::collada
 {
@@ -44,6 +45,45 @@ const animation_track::ITrack* CResFile::getAnimationTrack(core::u32 index) cons
 void CResFile::setAnimationTracks(std::vector<const animation_track::ITrack*> tracks)
 {
     m_animationTracks = std::move(tracks);
+}
+
+boost::intrusive_ptr<video::ITexture> CResFile::getImageTexture(core::u32 index) const
+{
+    return index < m_imageTextures.size() ? m_imageTextures[index] : nullptr;
+}
+
+void CResFile::setImageTexture(core::u32 index, boost::intrusive_ptr<video::ITexture> texture)
+{
+    if (index >= m_imageTextures.size())
+    {
+        m_imageTextures.resize(index + 1);
+    }
+    m_imageTextures[index] = std::move(texture);
+}
+
+const SEffect* CResFile::getMaterialEffect(core::u32 index) const
+{
+    return index < m_materialEffects.size() ? m_materialEffects[index].Effect : nullptr;
+}
+
+CResFile* CResFile::getMaterialEffectFile(core::u32 index) const
+{
+    if (index >= m_materialEffects.size() || m_materialEffects[index].Effect == nullptr)
+    {
+        return nullptr;
+    }
+    CResFile* other = m_materialEffects[index].File.get();
+    return other != nullptr ? other : const_cast<CResFile*>(this);
+}
+
+void CResFile::setMaterialEffect(core::u32 index, const SEffect* effect,
+                                 boost::intrusive_ptr<CResFile> file)
+{
+    if (index >= m_materialEffects.size())
+    {
+        m_materialEffects.resize(index + 1);
+    }
+    m_materialEffects[index] = {effect, std::move(file)};
 }
 
 }  // namespace ferrix::collada

@@ -135,9 +135,10 @@ CResFile* CResFileManager::insert(const std::string& key, io::IReadFile* file)
     }
     CResFile* cached = loaded.get();
     m_files[key] = std::move(loaded);
-    if (cached->getFile().getBase() == 0)
+    if (cached->getFile().getBase() == 0 && !postLoadProcess(*cached))
     {
-        postLoadProcess(*cached);
+        m_files.erase(key);
+        return nullptr;
     }
     return cached;
 }
@@ -192,11 +193,18 @@ core::u32 CResFileManager::unloadAll()
 
 // ---- Post-processing ----
 
-void CResFileManager::postLoadProcess(CResFile& file)
+bool CResFileManager::postLoadProcess(CResFile& file)
 {
     CColladaDatabase database(&file, &CColladaDatabase::DefaultFactory);
     const char* version = database.getVersion();
-    if (version == nullptr || std::strcmp(version, FORMAT_VERSION) != 0)
+    const bool mismatch = version == nullptr || std::strcmp(version, FORMAT_VERSION) != 0;
+    if (mismatch && StrictVersionCheck != 0)
+    {
+        os::Printer::logf(ELL_ERROR, "%s: scene file version %s refused, expected %s",
+                          file.getName(), version != nullptr ? version : "(none)", FORMAT_VERSION);
+        return false;
+    }
+    if (mismatch)
     {
         os::Printer::log("- Error - Collada binary version check failed -----", ELL_WARNING);
         os::Printer::log("- Expected versions : 0,0,0,777", ELL_WARNING);
@@ -219,7 +227,59 @@ void CResFileManager::postLoadProcess(CResFile& file)
         }
     }
     file.setAnimationTracks(std::move(tracks));
+    resolveMaterialEffects(file, database);
     file.setPostProcessed();
+    return true;
+}
+
+void CResFileManager::resolveMaterialEffects(CResFile& file, const CColladaDatabase& database)
+{
+    const res::File& image = file.getFile();
+    const SCollada& root = *file.getRoot();
+    for (core::u32 i = 0; i < root.Materials.Count; ++i)
+    {
+        const SMaterial* material = image.at(root.Materials, i);
+        if (material == nullptr)
+        {
+            continue;
+        }
+        const core::s32 index = material->EffectIndex;
+        if (index >= 0)
+        {
+            const SEffect* effect = image.at(root.Effects, static_cast<core::u32>(index));
+            if (effect == nullptr)
+            {
+                os::Printer::logf(ELL_WARNING, "%s: material %u names effect %d of %u",
+                                  file.getName(), i, index, root.Effects.Count);
+            }
+            file.setMaterialEffect(i, effect, nullptr);
+            continue;
+        }
+        const char* effectFile = image.getString(material->EffectFile);
+        const char* url = image.getString(material->EffectUrl);
+        if (index != -1 || effectFile == nullptr || effectFile[0] == '\0')
+        {
+            continue;
+        }
+        // Named beside the file first, then as given.
+        const std::string name(file.getName());
+        const std::size_t slash = name.find_last_of("/\\");
+        const std::string beside =
+            slash != std::string::npos ? name.substr(0, slash + 1) + effectFile : effectFile;
+        CResFile* other = get(beside.c_str(), true);
+        if (other == nullptr && beside != effectFile)
+        {
+            other = get(effectFile, true);
+        }
+        if (other == nullptr)
+        {
+            os::Printer::logf(ELL_ERROR, "File : [%s] not found", effectFile);
+            continue;
+        }
+        const CColladaDatabase otherDatabase(other, database.getFactory());
+        file.setMaterialEffect(
+            i, otherDatabase.getEffect(url != nullptr && url[0] == '#' ? url + 1 : url), other);
+    }
 }
 
 }  // namespace ferrix::collada

@@ -311,9 +311,19 @@ core::u16 CMaterialRendererManager::createMaterialRenderer(E_MATERIAL_TYPE type)
     {
         return 0xFFFF;
     }
-    if (m_builtIn[type] != 0xFFFF)
+    if (m_builtIn[type] != 0xFFFF || type == EMT_TODO)
     {
         return m_builtIn[type];
+    }
+    if (!m_noDefaultEffects && createBuiltInsFromEffects())
+    {
+        return m_builtIn[type];
+    }
+    if (!m_noDefaultEffects)
+    {
+        os::Printer::log(DEFAULT_EFFECTS_FILE,
+                         "cannot be loaded: built-in materials are described in code", ELL_WARNING);
+        m_noDefaultEffects = true;
     }
     boost::intrusive_ptr<CMaterialRenderer> renderer = makeBuiltIn(type, m_driver);
     if (!renderer)
@@ -329,9 +339,17 @@ core::u16 CMaterialRendererManager::createMaterialRenderer(E_MATERIAL_TYPE type)
         renderer->setDriver(nullptr);
         return id;
     }
-    m_renderers.getProperties(id)->BuiltInType = static_cast<core::u16>(type);
-    m_builtIn[type] = id;
+    setBuiltIn(type, id);
     return id;
+}
+
+void CMaterialRendererManager::setBuiltIn(E_MATERIAL_TYPE type, core::u16 id)
+{
+    if (detail::materialrenderermanager::SProperties* properties = m_renderers.getProperties(id))
+    {
+        properties->BuiltInType = static_cast<core::u16>(type);
+        m_builtIn[type] = id;
+    }
 }
 
 boost::intrusive_ptr<CMaterial> CMaterialRendererManager::createMaterialInstance(

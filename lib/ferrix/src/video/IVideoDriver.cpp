@@ -558,9 +558,20 @@ void IVideoDriver::forceCommitTexture(const boost::intrusive_ptr<ITexture>& text
     boost::intrusive_ptr<CMaterial> instance =
         m_materialRendererManager->createMaterialInstance(EMT_FORCE_COMMIT_TEXTURE);
     const core::u32 type = texture->getType();
+    // Technique t binds the renderer's sampler of texture type t; parameters without a use in
+    // this driver's passes are not kept, so the sampler is found by its value type.
+    core::u16 parameter = 0xFFFF;
+    for (core::u16 id = 0; instance && id < instance->getRenderer()->getParameterCount(); ++id)
+    {
+        if (instance->getRenderer()->getParameterDef(id).ValueType == ESPVT_SAMPLER2D + type)
+        {
+            parameter = id;
+            break;
+        }
+    }
     if (instance && type < ETT_COUNT)
     {
-        (void)instance->setParameter(static_cast<core::u16>(type), 0, texture);
+        (void)instance->setParameter(parameter, 0, texture);
         CMaterial* savedMaterial = m_currentMaterial;
         const core::u8 savedTechnique = m_currentTechnique;
         CMaterialVertexAttributeMap* savedMap = m_currentAttributeMap;
@@ -570,7 +581,7 @@ void IVideoDriver::forceCommitTexture(const boost::intrusive_ptr<ITexture>& text
         {
             draw(m_forceCommitStreams, CPrimitiveStream(EPT_POINTS, 0, 1), nullptr, nullptr);
         }
-        (void)instance->setParameter(static_cast<core::u16>(type), 0, nullptr);
+        (void)instance->setParameter(parameter, 0, nullptr);
         if (savedMaterial != nullptr)
         {
             commitMaterial(savedMaterial, savedTechnique, savedMap);

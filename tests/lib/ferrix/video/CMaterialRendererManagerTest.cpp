@@ -249,6 +249,11 @@ TEST(CMaterialRendererManagerTest, EveryBuiltInTypeDrawsItsQuad)
     // wireframe, and say why.
     const boost::intrusive_ptr<CMaterial> force =
         manager.createMaterialInstance(EMT_FORCE_COMMIT_TEXTURE);
+    ASSERT_NE(force, nullptr);
+    // The renderers are the effects of the bundle's DefaultEffects.bdae, whose GLSL programs
+    // are named after their code files and texts.
+    const std::string shaderName = force->getRenderer()->getRenderPass(0, 0)->Shader->getName();
+    EXPECT_EQ(shaderName.rfind("TexturedVS.glsl", 0), 0u) << shaderName;
     for (const core::u8 technique : {1, 3})
     {
         const SRenderPass& pass = *force->getRenderer()->getRenderPass(technique, 0);
@@ -258,8 +263,8 @@ TEST(CMaterialRendererManagerTest, EveryBuiltInTypeDrawsItsQuad)
     }
     for (const char* technique : {"3D", "Rectangle"})
     {
-        const std::string line = std::string("Force Commit Texture ") + technique +
-                                 ": no shader for this built-in material, using pink wireframe\n";
+        const std::string line = std::string("Force Commit Texture/") + technique +
+                                 ": no shader for this pass, using pink wireframe\n";
         EXPECT_NE(logger.text().find(line), std::string::npos) << logger.text();
     }
 }

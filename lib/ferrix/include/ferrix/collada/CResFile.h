@@ -3,6 +3,8 @@
 #include "ferrix/IReferenceCounted.h"
 #include "ferrix/res/File.h"
 
+#include <boost/intrusive_ptr.hpp>
+
 #include <string>
 #include <vector>
 
@@ -11,11 +13,17 @@ namespace ferrix::io
 class IReadFile;
 }  // namespace ferrix::io
 
+namespace ferrix::video
+{
+class ITexture;
+}  // namespace ferrix::video
+
 namespace ferrix::collada
 {
 
 class CAnimationSegmentData;
 struct SCollada;
+struct SEffect;
 
 namespace animation_track
 {
@@ -60,6 +68,18 @@ public:
         }
         m_segmentData[index] = data;
     }
+    /// The texture post-processing found for image index, or null.
+    boost::intrusive_ptr<video::ITexture> getImageTexture(core::u32 index) const;
+    /// Stores texture (null clears) for image index.
+    void setImageTexture(core::u32 index, boost::intrusive_ptr<video::ITexture> texture);
+    /// The effect record of material index, resolved at post-processing (possibly a record of
+    /// another file, which this file then holds); null when it has none.
+    const SEffect* getMaterialEffect(core::u32 index) const;
+    /// The database the effect of material index belongs to: this file or the other file.
+    CResFile* getMaterialEffectFile(core::u32 index) const;
+    /// Stores the effect of material index and holds the file it belongs to (null: this file).
+    void setMaterialEffect(core::u32 index, const SEffect* effect,
+                           boost::intrusive_ptr<CResFile> file);
     /// True once post-processing ran.
     bool isPostProcessed() const { return m_postProcessed; }
     void setPostProcessed() { m_postProcessed = true; }
@@ -71,6 +91,13 @@ private:
     bool m_postProcessed = false;
     std::vector<const animation_track::ITrack*> m_animationTracks;
     std::vector<CAnimationSegmentData*> m_segmentData;
+    std::vector<boost::intrusive_ptr<video::ITexture>> m_imageTextures;
+    struct SMaterialEffect
+    {
+        const SEffect* Effect = nullptr;
+        boost::intrusive_ptr<CResFile> File;
+    };
+    std::vector<SMaterialEffect> m_materialEffects;
 };
 
 }  // namespace ferrix::collada

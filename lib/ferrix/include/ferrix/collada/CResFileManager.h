@@ -20,6 +20,7 @@ class IReadFile;
 namespace ferrix::collada
 {
 
+class CColladaDatabase;
 class CResFile;
 struct SCollada;
 
@@ -61,6 +62,9 @@ public:
 
     /// While set, releasing the last database on a file unloads it.
     core::u8 AutoUnload = 1;
+    /// While set, a main file of another format version is refused (logged) instead of loaded
+    /// with a warning.
+    core::u8 StrictVersionCheck = 0;
 
     /// The single instance, or null; not owned here.
     static CResFileManager* Inst;
@@ -68,7 +72,11 @@ public:
 private:
     std::string getKey(const char* name) const;
     CResFile* insert(const std::string& key, io::IReadFile* file);
-    void postLoadProcess(CResFile& file);
+    /// False when the file is refused.
+    [[nodiscard]] bool postLoadProcess(CResFile& file);
+    /// Resolves the effect of every material of file, loading the files that hold external
+    /// effects; file holds those files while it lives.
+    void resolveMaterialEffects(CResFile& file, const CColladaDatabase& database);
 
     IDevice* m_device;
     std::map<std::string, boost::intrusive_ptr<CResFile>> m_files;

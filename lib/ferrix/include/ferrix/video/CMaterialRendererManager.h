@@ -109,9 +109,13 @@ public:
 
     // ---- Built-in types and shared instances ----
 
-    /// The id of the built-in renderer of type, made on first request; 0xFFFF when the type
-    /// has none.
+    /// The id of the built-in renderer of type, made on first request together with every
+    /// other missing one from the effects of DEFAULT_EFFECTS_FILE; 0xFFFF when the type has
+    /// none. Where that file cannot be loaded, the built-in types are described in code
+    /// (logged once per manager).
     core::u16 createMaterialRenderer(E_MATERIAL_TYPE type);
+    /// The scene file holding one effect per built-in type name.
+    static constexpr const char* DEFAULT_EFFECTS_FILE = "./DefaultEffects.bdae";
     /// A new material of the built-in type; null when the type has no renderer.
     boost::intrusive_ptr<CMaterial> createMaterialInstance(E_MATERIAL_TYPE type);
     /// The id of the built-in lit renderer "Lit": a diffuse colour lit by the scene ambient
@@ -188,6 +192,10 @@ private:
                              core::u16 materialLightCount);
     SPassBuild* findPass(STemporaryID technique, core::u8 pass);
     core::u16 registerRenderer();
+    /// Builds every missing built-in renderer from DEFAULT_EFFECTS_FILE; false when the file
+    /// cannot be loaded.
+    bool createBuiltInsFromEffects();
+    void setBuiltIn(E_MATERIAL_TYPE type, core::u16 id);
 
     Collection m_renderers;
     IVideoDriver* m_driver;
@@ -195,6 +203,8 @@ private:
     core::u16 m_lit = 0xFFFF;
     std::unique_ptr<SCreationState> m_creation;
     core::u16 m_pendingExistingId = 0xFFFF;
+    /// Set once DEFAULT_EFFECTS_FILE failed to load: the built-ins then come from code.
+    bool m_noDefaultEffects = false;
 };
 
 }  // namespace ferrix::video

@@ -1,0 +1,49 @@
+// The built-in material types from the effects file: one effect per type name, built through
+// the default scene factory like any effect of a scene file.
+#include "ferrix/collada/CColladaDatabase.h"
+#include "ferrix/collada/CColladaFactory.h"
+#include "ferrix/collada/CResFileManager.h"
+#include "ferrix/memory/allocHooks.h"
+#include "ferrix/video/CMaterialRendererManager.h"
+
+#include <cstring>
+
+namespace ferrix::video
+{
+
+bool CMaterialRendererManager::createBuiltInsFromEffects()
+{
+    // A driver made without a device has no scene file manager: one serves this load alone,
+    // reading from the disk.
+    boost::intrusive_ptr<collada::CResFileManager> ownManager;
+    if (collada::CResFileManager::Inst == nullptr)
+    {
+        ownManager = adopt(new (memory::EMH_DEFAULT) collada::CResFileManager(nullptr));
+    }
+    const collada::CColladaDatabase database(DEFAULT_EFFECTS_FILE,
+                                             &collada::CColladaDatabase::DefaultFactory);
+    if (database.getRoot() == nullptr)
+    {
+        return false;
+    }
+    const char* const* names = getStringsInternal(static_cast<E_MATERIAL_TYPE*>(nullptr));
+    for (core::u32 type = 0; type < EMT_COUNT; ++type)
+    {
+        if (m_builtIn[type] != 0xFFFF || type == EMT_TODO)
+        {
+            continue;
+        }
+        const boost::intrusive_ptr<CMaterialRenderer> renderer =
+            collada::CColladaDatabase::DefaultFactory.createMaterialRenderer(
+                database, m_driver, database.getEffect(names[type]), names[type],
+                DEFAULT_EFFECTS_FILE, nullptr);
+        if (renderer)
+        {
+            setBuiltIn(static_cast<E_MATERIAL_TYPE>(type),
+                       m_renderers.getId(renderer->getName().c_str()));
+        }
+    }
+    return true;
+}
+
+}  // namespace ferrix::video

@@ -1,0 +1,122 @@
+"""Tests of tools/write_effects.py: the built-in effects file as the engine reads it (effect
+library, profile sections, passes with code and render states, binds) and refused input."""
+
+import io
+import json
+import os
+import struct
+import sys
+import tempfile
+import unittest
+from contextlib import redirect_stderr
+
+TOOLS = os.path.join(os.path.dirname(__file__), "..", "..", "tools")
+sys.path.insert(0, TOOLS)
+
+import write_effects  # noqa: E402
+
+ROOT = os.path.join(os.path.dirname(__file__), "..", "..")
+DESCRIPTION = os.path.join(ROOT, "data", "effects", "DefaultEffects.json")
+SHADERS = os.path.join(ROOT, "lib", "ferrix", "shaders")
+TYPE_NAMES = [
+    "Unlit Non Textured", "Unlit Non Textured Blend", "Unlit Non Textured Blend Material Color",
+    "Unlit Non Textured No Depth", "Unlit Non Textured Blend No Depth", "Unlit Textured Blend",
+    "Unlit Textured Blend No Depth", "Unlit Textured Additive Blend No Depth No Culling",
+    "Unlit Textured Blend Texture Alpha No Culling",
+    "Unlit Textured Blend Texture Alpha No Culling No Depth", "Unlit Textured No Depth",
+    "Unlit Cube Map No Depth", "Unlit Textured Blend Color Filter", "Unlit Multi Textured Blend",
+    "Unlit Two Texture Lerp No Matrices", "Force Commit Texture"]
+
+
+class StoredFile:
+    """Reads records of a written main file (address base 0: a word is a file offset)."""
+
+    def __init__(self, data):
+        self.data = data
+
+    def u32(self, offset):
+        return struct.unpack_from("<I", self.data, offset)[0]
+
+    def string(self, offset):
+        target = self.u32(offset)
+        return self.data[target:self.data.index(b"\0", target)].decode() if target else None
+
+    def effects(self):
+        root = self.u32(0x20)
+        count, first = self.u32(root + 0x54), self.u32(root + 0x58)
+        return {self.string(first + 116 * i): first + 116 * i for i in range(count)}
+
+
+class WriteEffectsTest(unittest.TestCase):
+    def setUp(self):
+        with open(DESCRIPTION, encoding="utf-8") as handle:
+            self.description = json.load(handle)
+        self.stored = StoredFile(write_effects.compile_effects(self.description, SHADERS))
+
+    def first_pass(self, effect, section, size):
+        technique = self.stored.u32(effect + section + 4)
+        self.assertEqual(self.stored.u32(technique + 4), 1)
+        return self.stored.u32(technique + 8)
+
+    def test_every_built_in_type_has_its_effect(self):
+        self.assertEqual(sorted(self.stored.effects()), sorted(TYPE_NAMES))
+
+    def test_passes_carry_code_render_states_and_binds(self):
+        effect = self.stored.effects()["Unlit Textured Additive Blend No Depth No Culling"]
+        gles2 = self.first_pass(effect, 32, 116)
+        self.assertEqual(self.stored.string(gles2 + 4), "TexturedVS.glsl")
+        with open(os.path.join(SHADERS, "TexturedFS.glsl"), encoding="utf-8") as handle:
+            self.assertEqual(self.stored.string(gles2 + 24),
+                             "precision mediump float;\n" + handle.read())
+        for block in (gles2 + 28, self.first_pass(effect, 8, 160) + 76):
+            # Source alpha, destination one; blending on, culling and depth off.
+            self.assertEqual(self.stored.data[block], 4 | (1 << 4))
+            word_b = self.stored.u32(block + 12)
+            self.assertEqual((word_b >> 19) & 0x1F, 0b00001)
+            self.assertEqual((word_b >> 12) & 7, 3)
+        binds, first = self.stored.u32(gles2 + 108), self.stored.u32(gles2 + 112)
+        self.assertEqual(binds, 1)
+        self.assertEqual(self.stored.string(first), "texture0")
+        self.assertEqual(self.stored.u32(first + 8), 0)
+        # The parameter the bind names, a 2D sampler of one element.
+        params = self.stored.u32(effect + 44)
+        self.assertEqual(self.stored.string(params), "texture")
+        self.assertEqual(self.stored.u32(params + 4), 11)
+        self.assertEqual(self.stored.u32(self.stored.u32(params + 16)), 1)
+
+    def test_a_pass_without_code_has_no_shader(self):
+        effect = self.stored.effects()["Force Commit Texture"]
+        technique = self.stored.u32(effect + 36) + 12
+        self.assertEqual(self.stored.string(technique), "3D")
+        first_pass = self.stored.u32(technique + 8)
+        self.assertIsNone(self.stored.string(first_pass + 4))
+        self.assertEqual((self.stored.u32(first_pass + 28 + 12) >> 15) & 0xF, 0b0101)
+
+    def test_refused_descriptions(self):
+        cases = [
+            ({"effects": []}, "no effects"),
+            ({"effects": [{"id": "e", "params": [{"name": "p", "type": "float9"}]}]},
+             "known type"),
+            ({"effects": [{"id": "e", "techniques": [{"name": "t", "passes": [
+                {"blend": ["SRC_ALPHA", "NOPE"]}]}]}]}, "blend factors"),
+            ({"effects": [{"id": "e", "techniques": [{"name": "t", "passes": [
+                {"vertex": "TexturedVS.glsl", "fragment": "TexturedFS.glsl",
+                 "binds": [{"symbol": "texture0", "param": 0}]}]}]}]}, "parameter index"),
+        ]
+        folder = tempfile.mkdtemp()
+        for description, message in cases:
+            with self.subTest(message=message):
+                source = os.path.join(folder, "effects.json")
+                with open(source, "w", encoding="utf-8") as handle:
+                    json.dump(description, handle)
+                errors = io.StringIO()
+                with redirect_stderr(errors):
+                    code = write_effects.main([source, os.path.join(folder, "out.bdae"),
+                                               "--shader-dir", SHADERS])
+                self.assertEqual(code, 1)
+                self.assertIn(message, errors.getvalue())
+                self.assertIn("effects.json", errors.getvalue())
+
+
+if __name__ == "__main__":
+    unittest.main()
