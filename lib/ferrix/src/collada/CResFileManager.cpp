@@ -8,6 +8,9 @@
 #include "ferrix/io/CFileSystem.h"
 #include "ferrix/io/IReadFile.h"
 #include "ferrix/os/Printer.h"
+#include "ferrix/video/CTextureManager.h"
+#include "ferrix/video/IVideoDriver.h"
+#include "io/CZipReader.h"
 
 #include <cstring>
 #include <utility>
@@ -17,9 +20,13 @@ namespace ferrix::collada
 {
 
 CResFileManager* CResFileManager::Inst = nullptr;
+CResFactory CResFileManager::DefaultResFactory;
 
 namespace
 {
+
+constexpr char QUANTIZED_MEMBER[] = "little_endian_quantized.bdae";
+constexpr char NOT_QUANTIZED_MEMBER[] = "little_endian_not_quantized.bdae";
 
 /// Clears a flag for a scope and restores it after.
 struct SFlagClear
@@ -124,9 +131,14 @@ CResFile* CResFileManager::get(io::IReadFile* file, bool load)
 
 CResFile* CResFileManager::insert(const std::string& key, io::IReadFile* file)
 {
+    const boost::intrusive_ptr<io::IReadFile> readFile = getReadFile(file);
+    if (!readFile)
+    {
+        return nullptr;
+    }
     m_loading[key] = true;
     boost::intrusive_ptr<CResFile> loaded =
-        adopt(new (memory::EMH_DEFAULT) CResFile(key.c_str(), file));
+        adopt(new (memory::EMH_DEFAULT) CResFile(key.c_str(), readFile.get()));
     m_loading.erase(key);
     if (!loaded->isLoaded())
     {
@@ -135,7 +147,7 @@ CResFile* CResFileManager::insert(const std::string& key, io::IReadFile* file)
     }
     CResFile* cached = loaded.get();
     m_files[key] = std::move(loaded);
-    if (cached->getFile().getBase() == 0 && !postLoadProcess(*cached))
+    if (cached->getFile().getBase() == 0 && !postLoadProcess(*cached, readFile.get()))
     {
         m_files.erase(key);
         return nullptr;
@@ -193,7 +205,7 @@ core::u32 CResFileManager::unloadAll()
 
 // ---- Post-processing ----
 
-bool CResFileManager::postLoadProcess(CResFile& file)
+bool CResFileManager::postLoadProcess(CResFile& file, io::IReadFile* readFile)
 {
     CColladaDatabase database(&file, &CColladaDatabase::DefaultFactory);
     const char* version = database.getVersion();
@@ -227,6 +239,7 @@ bool CResFileManager::postLoadProcess(CResFile& file)
         }
     }
     file.setAnimationTracks(std::move(tracks));
+    fetchTextures(file, readFile, false);
     resolveMaterialEffects(file, database);
     file.setPostProcessed();
     return true;
@@ -280,6 +293,72 @@ void CResFileManager::resolveMaterialEffects(CResFile& file, const CColladaDatab
         file.setMaterialEffect(
             i, otherDatabase.getEffect(url != nullptr && url[0] == '#' ? url + 1 : url), other);
     }
+}
+
+// ---- Zip wrapper and textures ----
+
+boost::intrusive_ptr<io::IReadFile> CResFileManager::getReadFile(io::IReadFile* file)
+{
+    if (file == nullptr)
+    {
+        return nullptr;
+    }
+    if (DetectZipArchives == 0 || !io::CZipReader::isValid(file))
+    {
+        if (StopZipDetectionOnPlainFile != 0)
+        {
+            DetectZipArchives = 0;
+        }
+        return file;
+    }
+    (void)file->seek(0, false);
+    const boost::intrusive_ptr<io::CZipReader> zip =
+        adopt(new (memory::EMH_DEFAULT) io::CZipReader(file, true, true));
+    video::IVideoDriver* driver = m_device != nullptr ? m_device->getVideoDriver() : nullptr;
+    const bool quantized = driver != nullptr && (driver->getDriverType() & 0x7) != 0;
+    core::s32 member = quantized ? zip->findFile(QUANTIZED_MEMBER) : -1;
+    if (member < 0)
+    {
+        member = zip->findFile(NOT_QUANTIZED_MEMBER);
+    }
+    if (member < 0)
+    {
+        os::Printer::log("zip archive holds no scene file", file->getFileName(), ELL_ERROR);
+        return nullptr;
+    }
+    return adopt(zip->openFile(member));
+}
+
+void CResFileManager::fetchTextures(CResFile& file, io::IReadFile* readFile, bool all)
+{
+    video::IVideoDriver* driver = m_device != nullptr ? m_device->getVideoDriver() : nullptr;
+    video::CTextureManager* textures = driver != nullptr ? driver->getTextureManager() : nullptr;
+    io::CFileSystem* fileSystem = m_device != nullptr ? m_device->getFileSystem() : nullptr;
+    if (textures == nullptr || Factory == nullptr)
+    {
+        return;
+    }
+    const std::string directory =
+        fileSystem != nullptr ? fileSystem->getFileDir(core::stringc(file.getName())).c_str() : "";
+    const SCollada& root = *file.getRoot();
+    for (core::u32 i = 0; i < root.Images.Count; ++i)
+    {
+        const SImage* image = file.getFile().at(root.Images, i);
+        if (image == nullptr || (!all && image->Kind != 0))
+        {
+            continue;
+        }
+        // A missing texture is the image's own business: only errors are told.
+        const ELOG_LEVEL level = os::Printer::getLogLevel();
+        os::Printer::setLogLevel(ELL_ERROR);
+        file.setImageTexture(i, Factory->getTexture(&file, directory, readFile, textures, image));
+        os::Printer::setLogLevel(level);
+    }
+}
+
+void CResFileManager::updateExternalResources(CResFile& file, io::IReadFile* readFile)
+{
+    fetchTextures(file, readFile, true);
 }
 
 }  // namespace ferrix::collada

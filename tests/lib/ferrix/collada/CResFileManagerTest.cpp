@@ -130,6 +130,52 @@ TEST_F(CResFileManagerTest, VersionMismatchWarnsAndLoads)
     EXPECT_EQ(logger.lines[0].level, ELL_WARNING);
 }
 
+TEST_F(CResFileManagerTest, StrictVersionCheckRefusesAnotherVersion)
+{
+    CapturingLogger logger;
+    manager->StrictVersionCheck = 1;
+    Bytes bytes = readScene("scene.bdae");
+    replaceText(bytes, "0,0,0,777", "0,0,0,778");
+    EXPECT_EQ(loadFromMemory(*manager, bytes, "old.bdae"), nullptr);
+    EXPECT_EQ(manager->find("old.bdae"), nullptr);
+    EXPECT_TRUE(
+        hasLine(logger, "old.bdae: scene file version 0,0,0,778 refused, expected 0,0,0,777"))
+        << logger.text();
+    // The current version still loads.
+    Bytes current = readScene("scene.bdae");
+    EXPECT_NE(loadFromMemory(*manager, current, "current.bdae"), nullptr);
+}
+
+TEST_F(CResFileManagerTest, ZipWrapperIsDetectedUntilThePlainFileStopsIt)
+{
+    struct Case
+    {
+        core::u8 stopOnPlainFile;
+        bool wrappedLoadsAfterPlain;
+    };
+    for (const Case c : {Case{0, true}, Case{1, false}})
+    {
+        SCOPED_TRACE(int(c.stopOnPlainFile));
+        CResFileManager* own = new CResFileManager(nullptr);
+        own->StopZipDetectionOnPlainFile = c.stopOnPlainFile;
+        CapturingLogger logger;
+        // The wrapper holds only the not-quantized member, which every driver then reads.
+        const std::string wrapped = sceneFixture("wrapped.bdae");
+        CResFile* first = own->get(wrapped.c_str(), true);
+        ASSERT_NE(first, nullptr);
+        EXPECT_TRUE(first->isPostProcessed());
+        EXPECT_EQ(own->DetectZipArchives, 1);
+        EXPECT_EQ(own->unload(wrapped.c_str(), false), 0);
+
+        EXPECT_NE(own->get(sceneFixture("scene.bdae").c_str(), true), nullptr);
+        EXPECT_EQ(own->DetectZipArchives, c.stopOnPlainFile != 0 ? 0 : 1);
+        EXPECT_EQ(own->get(wrapped.c_str(), true) != nullptr, c.wrappedLoadsAfterPlain);
+        own->drop();
+    }
+    // Restore the fixture's manager as the instance.
+    CResFileManager::Inst = manager;
+}
+
 TEST_F(CResFileManagerTest, LastDatabaseUnloadsOnlyWhileAutoUnloadIsSet)
 {
     const std::string path = sceneFixture("scene.bdae");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ferrix/IReferenceCounted.h"
+#include "ferrix/collada/CResFactory.h"
 
 #include <boost/intrusive_ptr.hpp>
 
@@ -21,6 +22,7 @@ namespace ferrix::collada
 {
 
 class CColladaDatabase;
+class CResFactory;
 class CResFile;
 struct SCollada;
 
@@ -62,6 +64,23 @@ public:
 
     /// While set, releasing the last database on a file unloads it.
     core::u8 AutoUnload = 1;
+    /// While set, textures are asked for under the image record's id.
+    core::u8 ImageIdsAsTextureNames = 0;
+    /// While set, every file is tested for the zip wrapper.
+    core::u8 DetectZipArchives = 1;
+    /// While set, the first file that is not a zip archive clears DetectZipArchives.
+    core::u8 StopZipDetectionOnPlainFile = 1;
+    /// The texture lookup; DefaultResFactory unless a game installs its own (not owned).
+    CResFactory* Factory = &DefaultResFactory;
+    static CResFactory DefaultResFactory;
+
+    /// file itself (referenced), or its member "little_endian_quantized.bdae" (fixed-function
+    /// drivers, when present) or "little_endian_not_quantized.bdae" when file is a zip
+    /// archive. Null (logged) for a zip archive holding neither.
+    [[nodiscard]] boost::intrusive_ptr<io::IReadFile> getReadFile(io::IReadFile* file);
+    /// Fetches the texture of every image of file again, replacing the previous ones.
+    void updateExternalResources(CResFile& file, io::IReadFile* readFile);
+
     /// While set, a main file of another format version is refused (logged) instead of loaded
     /// with a warning.
     core::u8 StrictVersionCheck = 0;
@@ -73,7 +92,9 @@ private:
     std::string getKey(const char* name) const;
     CResFile* insert(const std::string& key, io::IReadFile* file);
     /// False when the file is refused.
-    [[nodiscard]] bool postLoadProcess(CResFile& file);
+    [[nodiscard]] bool postLoadProcess(CResFile& file, io::IReadFile* readFile);
+    /// Asks Factory for the texture of each image (all, or those not skipped) of file.
+    void fetchTextures(CResFile& file, io::IReadFile* readFile, bool all);
     /// Resolves the effect of every material of file, loading the files that hold external
     /// effects; file holds those files while it lives.
     void resolveMaterialEffects(CResFile& file, const CColladaDatabase& database);
