@@ -1,0 +1,78 @@
+#include "ferrix/collada/CResFactory.h"
+
+#include "ferrix/IDevice.h"
+#include "ferrix/SCreationParameters.h"
+#include "ferrix/collada/CResFile.h"
+#include "ferrix/collada/CResFileManager.h"
+#include "ferrix/video/ITexture.h"
+#include "res/SceneFileSupport.h"
+#include "video/CNullDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+using namespace ferrix;
+using collada::CResFileManager;
+
+namespace
+{
+
+/// A device over the null driver: its scene file manager asks the driver's texture manager.
+class NullDevice : public IDevice
+{
+public:
+    NullDevice() : IDevice(SCreationParameters())
+    {
+        m_videoDriver = video::createNullDriver(this, {64, 64});
+    }
+    void yield() override {}
+    void sleep(core::u32, bool) override {}
+    void setWindowCaption(const wchar_t*) override {}
+    bool isWindowActive() const override { return true; }
+    bool isWindowFocused() const override { return true; }
+    bool isWindowMinimized() const override { return false; }
+    void closeDevice() override {}
+    void setResizeAble(bool) override {}
+    bool runImpl() override { return true; }
+};
+
+}  // namespace
+
+TEST(CResFactoryTest, ImagesGetTheirTexturesBesideTheFileNamedByPathOrId)
+{
+    // The scene's one image, "crate_wood_image", names "crate_wood.tga" beside it.
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / "ferrix_res_factory_test";
+    fs::create_directories(folder);
+    fs::copy_file(testing_support::sceneFixture("scene.bdae"), folder / "scene.bdae",
+                  fs::copy_options::overwrite_existing);
+    fs::copy_file(std::string(FERRIX_SAMPLE_BUNDLE_DIR) + "/data/3d/textures/velmarch.tga",
+                  folder / "crate_wood.tga", fs::copy_options::overwrite_existing);
+    const std::string scene = (folder / "scene.bdae").string();
+
+    for (const core::u8 byId : {0, 1})
+    {
+        SCOPED_TRACE(int(byId));
+        const boost::intrusive_ptr<NullDevice> device = adopt(new NullDevice());
+        CResFileManager& manager = *CResFileManager::Inst;
+        manager.ImageIdsAsTextureNames = byId;
+        collada::CResFile* file = manager.get(scene.c_str(), true);
+        ASSERT_NE(file, nullptr);
+        const boost::intrusive_ptr<video::ITexture> texture = file->getImageTexture(0);
+        ASSERT_NE(texture, nullptr);
+        if (byId != 0)
+        {
+            EXPECT_EQ(texture->getName(), "crate_wood_image");
+        }
+        else
+        {
+            EXPECT_NE(texture->getName().find("crate_wood"), std::string::npos);
+        }
+        // Fetching again replaces it with the same texture of the manager.
+        manager.updateExternalResources(*file, nullptr);
+        EXPECT_EQ(file->getImageTexture(0), texture);
+    }
+    fs::remove_all(folder);
+}
