@@ -8,8 +8,11 @@
 #include "ferrix/collada/CResFileManager.h"
 #include "ferrix/collada/CSceneNodeAnimator.h"
 #include "ferrix/collada/createMaterialRenderer.h"
+#include "ferrix/memory/allocHooks.h"
 #include "ferrix/os/Printer.h"
 #include "ferrix/res/File.h"
+#include "ferrix/scene/CEmptySceneNode.h"
+#include "ferrix/scene/CMeshBuffer.h"
 #include "ferrix/scene/CSceneManager.h"
 #include "ferrix/scene/ESceneNodeTypes.h"
 #include "ferrix/scene/IMesh.h"
@@ -18,6 +21,7 @@
 #include "ferrix/video/CMaterialRenderer.h"
 #include "ferrix/video/CMaterialRendererManager.h"
 #include "ferrix/video/CVertexAttributeMap.h"
+#include "ferrix/video/CVertexStreams.h"
 #include "ferrix/video/IVideoDriver.h"
 
 #include <cstring>
@@ -33,6 +37,59 @@ std::nullptr_t notBuilt(const char* kind)
 {
     os::Printer::log("scene factory: not built by this engine yet", kind, ELL_WARNING);
     return nullptr;
+}
+
+/// A node that only holds the place of a kind later engine work builds (logged): it keeps the
+/// tree's shape and transforms so that children and animations still find their parent.
+boost::intrusive_ptr<scene::ISceneNode> placeholderNode(const char* kind)
+{
+    os::Printer::log("scene factory: an empty node stands in for", kind, ELL_WARNING);
+    return adopt(new (memory::EMH_DEFAULT) scene::CEmptySceneNode(-1));
+}
+
+/// The vertex-binding list of an instance material for renderer's driver family; -1 for none.
+int bindingListOf(const video::CMaterialRenderer& renderer)
+{
+    const core::u32 type = renderer.getDriver() != nullptr
+                               ? core::u32(renderer.getDriver()->getDriverType())
+                               : 0xFFFFFFFFu;
+    if ((type & 0x7) != 0)
+    {
+        return 1;
+    }
+    if ((type & 0x18) != 0)
+    {
+        return 2;
+    }
+    if ((type & 0x60) != 0)
+    {
+        return 0;
+    }
+    return (type & 0x300) != 0 ? 3 : -1;
+}
+
+/// Each shader attribute of pairs fed by the stream of its vertex attribute (none when the
+/// buffer has no such stream).
+boost::intrusive_ptr<video::CVertexAttributeMap> attributeMapOf(
+    const res::File& image, const video::CVertexStreams* streams,
+    const vector<SAttributePair>& pairs)
+{
+    const boost::intrusive_ptr<video::CVertexAttributeMap> map =
+        new (memory::EMH_DEFAULT) video::CVertexAttributeMap(nullptr);
+    const SAttributePair* pair = streams != nullptr ? image.array(pairs) : nullptr;
+    for (core::u32 i = 0; pair != nullptr && i < pairs.Count; ++i, ++pair)
+    {
+        core::u8 index = 0;
+        for (const video::SVertexStream* s = streams->begin(); s != streams->end(); ++s, ++index)
+        {
+            if (s->Attribute == pair->Stream && pair->Shader < video::EVA_COUNT)
+            {
+                map->Map[pair->Shader] = index;
+                break;
+            }
+        }
+    }
+    return map;
 }
 
 scene::ISceneNode* findLight(const char* url)
@@ -141,10 +198,72 @@ boost::intrusive_ptr<video::CMaterial> CColladaFactory::createMaterial(
 }
 
 boost::intrusive_ptr<video::CMaterialVertexAttributeMap>
-CColladaFactory::createMaterialVertexAttributeMap(const CColladaDatabase&, const SInstanceMaterial*,
-                                                  scene::IMesh*, video::CMaterial*, core::u32, bool)
+CColladaFactory::createMaterialVertexAttributeMap(const CColladaDatabase& database,
+                                                  const SInstanceMaterial* instance,
+                                                  scene::IMesh* mesh, video::CMaterial* material,
+                                                  core::u32 bufferIndex, bool forceNew)
 {
-    return notBuilt("material vertex attribute map");
+    CResFile* file = database.getResFile();
+    if (file == nullptr || instance == nullptr || mesh == nullptr || material == nullptr ||
+        !material->getRenderer() || bufferIndex >= mesh->getMeshBufferCount())
+    {
+        return nullptr;
+    }
+    if (video::CMaterialVertexAttributeMap* cached = file->getAttributeMap(instance))
+    {
+        if (!forceNew)
+        {
+            return cached;
+        }
+    }
+    video::CMaterialRenderer& renderer = *material->getRenderer();
+    const int list = bindingListOf(renderer);
+    if (list < 0)
+    {
+        return nullptr;
+    }
+    // One slot per pass of every technique, in order.
+    std::vector<core::u32> firstSlot(renderer.getTechniqueCount() + 1u, 0);
+    for (core::u8 t = 0; t < renderer.getTechniqueCount(); ++t)
+    {
+        firstSlot[t + 1u] = firstSlot[t] + renderer.getPassCount(t);
+    }
+    const boost::intrusive_ptr<video::CMaterialVertexAttributeMap> map =
+        new (memory::EMH_DEFAULT) video::CMaterialVertexAttributeMap(firstSlot.back());
+    if (file->getAttributeMap(instance) == nullptr)
+    {
+        file->setAttributeMap(instance, map);
+    }
+    const video::CVertexStreams* streams = mesh->getMeshBuffer(bufferIndex)->Streams.get();
+    std::vector<bool> filled(firstSlot.back(), false);
+    const res::File& image = file->getFile();
+    const vector<STechniqueVertexBinding>& techniques = instance->VertexBindings[list];
+    for (core::u32 i = 0; i < techniques.Count; ++i)
+    {
+        const STechniqueVertexBinding* technique = image.at(techniques, i);
+        const core::u8 t =
+            technique != nullptr ? renderer.getTechniqueID(image.getString(technique->Name)) : 255;
+        for (core::u32 k = 0;
+             t != 255 && k < technique->Passes.Count && k < renderer.getPassCount(t); ++k)
+        {
+            const SPassVertexBinding* pass = image.at(technique->Passes, k);
+            if (pass != nullptr)
+            {
+                map->set(firstSlot[t] + k, attributeMapOf(image, streams, pass->Pairs));
+                filled[firstSlot[t] + k] = true;
+            }
+        }
+    }
+    const boost::intrusive_ptr<video::CVertexAttributeMap> shared =
+        new (memory::EMH_DEFAULT) video::CVertexAttributeMap(streams);
+    for (core::u32 slot = 0; slot < filled.size(); ++slot)
+    {
+        if (!filled[slot])
+        {
+            map->set(slot, shared);
+        }
+    }
+    return map;
 }
 
 // ---- Geometry ----
@@ -221,13 +340,13 @@ boost::intrusive_ptr<scene::ISceneNode> CColladaFactory::createMeshNode(const CC
 boost::intrusive_ptr<scene::ISceneNode> CColladaFactory::createSkinNode(const CColladaDatabase&,
                                                                         scene::IMesh*, const void*)
 {
-    return notBuilt("skinned mesh node");
+    return placeholderNode("skinned mesh node");
 }
 
 boost::intrusive_ptr<scene::ISceneNode> CColladaFactory::createModularSkinNode(
     const CColladaDatabase&, scene::IMesh*, const void*)
 {
-    return notBuilt("modular skinned mesh node");
+    return placeholderNode("modular skinned mesh node");
 }
 
 boost::intrusive_ptr<scene::ISceneNode> CColladaFactory::createScene(const CColladaDatabase&)
@@ -249,32 +368,32 @@ boost::intrusive_ptr<scene::ISceneNode> CColladaFactory::createFerrixNewParticle
     const CColladaDatabase&, video::IVideoDriver*, const SFNPSEmitter*, const SForceNames&,
     CRootSceneNode*)
 {
-    return notBuilt("particle system");
+    return placeholderNode("particle system");
 }
 
 boost::intrusive_ptr<scene::ISceneNode> CColladaFactory::createParticleSystem(
     const CColladaDatabase&, video::IVideoDriver*, const SEmitter*, const SForceNames&,
     CRootSceneNode*)
 {
-    return notBuilt("particle system");
+    return placeholderNode("particle system");
 }
 
 boost::intrusive_ptr<scene::ISceneNode> CColladaFactory::createParticleSystemGravityForce(
     const CColladaDatabase&, const SForce*)
 {
-    return notBuilt("gravity force");
+    return placeholderNode("gravity force");
 }
 
 boost::intrusive_ptr<scene::ISceneNode> CColladaFactory::createParticleSystemWindForce(
     const CColladaDatabase&, const SForce*)
 {
-    return notBuilt("wind force");
+    return placeholderNode("wind force");
 }
 
 boost::intrusive_ptr<scene::ISceneNode> CColladaFactory::createParticleSystemDeflectorForce(
     const CColladaDatabase&, const SForce*)
 {
-    return notBuilt("deflector force");
+    return placeholderNode("deflector force");
 }
 
 // ---- External lights ----

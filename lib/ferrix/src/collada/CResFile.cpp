@@ -4,6 +4,7 @@
 #include "ferrix/collada/CResFileReader.h"
 #include "ferrix/collada/SCollada.h"
 #include "ferrix/os/Printer.h"
+#include "ferrix/video/CVertexAttributeMap.h"
 #include "ferrix/video/ITexture.h"
 
 namespace ferrix::collada
@@ -84,6 +85,19 @@ void CResFile::setMaterialEffect(core::u32 index, const SEffect* effect,
         m_materialEffects.resize(index + 1);
     }
     m_materialEffects[index] = {effect, std::move(file)};
+}
+
+video::CMaterialVertexAttributeMap* CResFile::getAttributeMap(
+    const SInstanceMaterial* instance) const
+{
+    const auto found = m_attributeMaps.find(instance);
+    return found != m_attributeMaps.end() ? found->second.get() : nullptr;
+}
+
+void CResFile::setAttributeMap(const SInstanceMaterial* instance,
+                               boost::intrusive_ptr<video::CMaterialVertexAttributeMap> map)
+{
+    m_attributeMaps[instance] = std::move(map);
 }
 
 }  // namespace ferrix::collada

@@ -4,9 +4,16 @@
 #include "ferrix/collada/CResFile.h"
 #include "ferrix/collada/CResFileManager.h"
 #include "ferrix/collada/createMaterialRenderer.h"
+#include "ferrix/scene/CMeshBuffer.h"
+#include "ferrix/scene/ESceneNodeTypes.h"
+#include "ferrix/scene/IMesh.h"
+#include "ferrix/scene/ISceneNode.h"
+#include "ferrix/scene/geometryCreator.h"
 #include "ferrix/video/CMaterial.h"
 #include "ferrix/video/CMaterialRenderer.h"
 #include "ferrix/video/CMaterialRendererManager.h"
+#include "ferrix/video/CVertexAttributeMap.h"
+#include "ferrix/video/CVertexStreams.h"
 #include "res/SceneFileSupport.h"
 #include "support/CapturingLogger.h"
 #include "support/video/ES2DriverFixture.h"
@@ -190,4 +197,64 @@ TEST(CColladaFactory_renderStateTest, StoredBlockFillsEveryState)
     EXPECT_EQ(state.PolygonOffsetFactor, 4.0f);
     EXPECT_EQ(state.PolygonOffsetUnits, 5.0f);
     EXPECT_EQ(state.SampleCoverageValue, 0.5f);
+}
+
+TEST_F(CColladaFactoryTest, VertexAttributeMapIsCachedPerInstanceUnlessForcedNew)
+{
+    ASSERT_TRUE(gl.ready());
+    const std::string path = sceneFixture("external_effects.bdae");
+    const CColladaDatabase database(path.c_str(), &factory);
+    const boost::intrusive_ptr<video::CMaterialRenderer> renderer = factory.createMaterialRenderer(
+        database, gl.driver.get(), database.getEffect("shared-fx"), "shared-fx", "", nullptr);
+    ASSERT_NE(renderer, nullptr);
+    const boost::intrusive_ptr<video::CMaterial> material =
+        video::CMaterial::allocate(renderer, "m", 0);
+    const boost::intrusive_ptr<scene::IMesh> cube = scene::createCubeMesh(
+        (1u << video::EVA_TEXCOORD0) | (1u << video::EVA_COLOR0), gl.driver.get(), 1.0f);
+    // An instance without stored bindings: every pass reads each stream as its own attribute.
+    static const collada::SInstanceMaterial instance{};
+
+    const auto first = factory.createMaterialVertexAttributeMap(database, &instance, cube.get(),
+                                                                material.get(), 0, false);
+    ASSERT_NE(first, nullptr);
+    const video::CVertexAttributeMap* pass = first->get(0);
+    ASSERT_NE(pass, nullptr);
+    const video::CVertexStreams& streams = *cube->getMeshBuffer(0)->Streams;
+    const auto position = streams.getStream(video::EVA_POSITION);
+    ASSERT_NE(position, nullptr);
+    EXPECT_EQ(pass->Map[video::EVA_POSITION], position - streams.begin());
+    EXPECT_EQ(pass->Map[video::EVA_NORMAL], 255);
+
+    EXPECT_EQ(factory.createMaterialVertexAttributeMap(database, &instance, cube.get(),
+                                                       material.get(), 0, false),
+              first);
+    const auto forced = factory.createMaterialVertexAttributeMap(database, &instance, cube.get(),
+                                                                 material.get(), 0, true);
+    EXPECT_NE(forced, first);
+    EXPECT_EQ(factory.createMaterialVertexAttributeMap(database, &instance, cube.get(),
+                                                       material.get(), 0, false),
+              first);
+}
+
+TEST(CColladaFactory_defaultsTest, BufferSettingsAndStandInNodes)
+{
+    collada::CColladaFactory factory;
+    const CColladaDatabase database(static_cast<collada::CResFile*>(nullptr), &factory);
+    for (const collada::SBufferConfig config : {factory.getVertexBufferConfig(database, nullptr),
+                                                factory.getIndexBufferConfig(database, nullptr)})
+    {
+        EXPECT_EQ(config.Usage, 4u);
+        EXPECT_FALSE(config.Flag0);
+        EXPECT_FALSE(config.Flag1);
+    }
+    EXPECT_TRUE(factory.isSharingMeshBuffers(database, nullptr));
+    EXPECT_EQ(factory.getEffectName(database, "fx", "file.bdae"), "fx");
+
+    // Kinds built by later engine work: an empty node holds their place, and says so.
+    CapturingLogger logger;
+    const boost::intrusive_ptr<scene::ISceneNode> force =
+        factory.createParticleSystemWindForce(database, nullptr);
+    ASSERT_NE(force, nullptr);
+    EXPECT_EQ(force->getType(), scene::ESNT_EMPTY);
+    EXPECT_TRUE(hasLine(logger, "an empty node stands in for: wind force")) << logger.text();
 }

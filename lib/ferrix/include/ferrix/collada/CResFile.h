@@ -5,6 +5,7 @@
 
 #include <boost/intrusive_ptr.hpp>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@ class IReadFile;
 
 namespace ferrix::video
 {
+class CMaterialVertexAttributeMap;
 class ITexture;
 }  // namespace ferrix::video
 
@@ -24,6 +26,7 @@ namespace ferrix::collada
 class CAnimationSegmentData;
 struct SCollada;
 struct SEffect;
+struct SInstanceMaterial;
 
 namespace animation_track
 {
@@ -80,6 +83,11 @@ public:
     /// Stores the effect of material index and holds the file it belongs to (null: this file).
     void setMaterialEffect(core::u32 index, const SEffect* effect,
                            boost::intrusive_ptr<CResFile> file);
+    /// The attribute map cached for an instance material record of this file, or null.
+    video::CMaterialVertexAttributeMap* getAttributeMap(const SInstanceMaterial* instance) const;
+    /// Caches map (held until the file goes) for instance.
+    void setAttributeMap(const SInstanceMaterial* instance,
+                         boost::intrusive_ptr<video::CMaterialVertexAttributeMap> map);
     /// True once post-processing ran.
     bool isPostProcessed() const { return m_postProcessed; }
     void setPostProcessed() { m_postProcessed = true; }
@@ -98,6 +106,8 @@ private:
         boost::intrusive_ptr<CResFile> File;
     };
     std::vector<SMaterialEffect> m_materialEffects;
+    std::map<const SInstanceMaterial*, boost::intrusive_ptr<video::CMaterialVertexAttributeMap>>
+        m_attributeMaps;
 };
 
 }  // namespace ferrix::collada
