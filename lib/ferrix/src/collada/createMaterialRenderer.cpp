@@ -96,6 +96,11 @@ struct SProfileGLES2Traits
         return shader.getParameterID(text(file, bind.Symbol), bind.Stage, 0);
     }
 
+    static bool namesCode(const res::File& file, const Pass& pass)
+    {
+        return text(file, pass.VertexName)[0] != '\0' || text(file, pass.FragmentName)[0] != '\0';
+    }
+
     static std::string symbol(const res::File& file, const Bind& bind)
     {
         return text(file, bind.Symbol);
@@ -124,6 +129,8 @@ struct SProfileNullTraits
         std::snprintf(name, sizeof(name), "%u", s_shaderCount++ % 1000000u);
         return manager->createShader(name);
     }
+
+    static bool namesCode(const res::File&, const Pass&) { return true; }
 
     static core::u16 findParameter(const IShader& shader, const res::File&, const Bind& bind)
     {
@@ -204,7 +211,8 @@ private:
                 continue;
             }
             const boost::intrusive_ptr<IShader> shader = Traits::makeShader(m_driver, file, *pass);
-            if (!shader)
+            // A pass that names no code is drawn with the pink wireframe on purpose.
+            if (!shader && Traits::namesCode(file, *pass))
             {
                 os::Printer::logf(ELL_ERROR, "%s/%s: no shader for this pass, using pink wireframe",
                                   m_name, techniqueName);

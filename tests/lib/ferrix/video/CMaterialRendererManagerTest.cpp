@@ -246,7 +246,7 @@ TEST(CMaterialRendererManagerTest, EveryBuiltInTypeDrawsItsQuad)
     EXPECT_EQ(manager.createMaterialRenderer(EMT_TODO), 0xFFFF);
     EXPECT_EQ(manager.createMaterialInstance(EMT_TODO), nullptr);
     // OpenGL ES 2.0 samples no 3D or rectangle textures: those techniques draw the pink
-    // wireframe, and say why.
+    // wireframe.
     const boost::intrusive_ptr<CMaterial> force =
         manager.createMaterialInstance(EMT_FORCE_COMMIT_TEXTURE);
     ASSERT_NE(force, nullptr);
@@ -261,12 +261,8 @@ TEST(CMaterialRendererManagerTest, EveryBuiltInTypeDrawsItsQuad)
         EXPECT_STREQ(pass.Shader->getName(), "Pink Bad Shader");
         EXPECT_EQ(pass.RenderState.getPolygonModeFront(), EPM_LINE);
     }
-    for (const char* technique : {"3D", "Rectangle"})
-    {
-        const std::string line = std::string("Force Commit Texture/") + technique +
-                                 ": no shader for this pass, using pink wireframe\n";
-        EXPECT_NE(logger.text().find(line), std::string::npos) << logger.text();
-    }
+    // Those passes name no code: the pink wireframe is meant, and nothing is logged.
+    EXPECT_EQ(logger.text().find("Force Commit Texture"), std::string::npos) << logger.text();
 }
 
 }  // namespace
