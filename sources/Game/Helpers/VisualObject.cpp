@@ -14,7 +14,7 @@ namespace
 
 ferrix::scene::CSceneManager* CurrentSceneManager()
 {
-    const ferrix::IDevice* device = Singleton<Application>::s_inst.m_device;
+    const ferrix::IDevice* device = Singleton<Application>::s_inst.m_device.get();
     return device != nullptr ? device->getSceneManager() : nullptr;
 }
 

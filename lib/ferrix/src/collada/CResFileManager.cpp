@@ -326,7 +326,7 @@ boost::intrusive_ptr<io::IReadFile> CResFileManager::getReadFile(io::IReadFile* 
         os::Printer::log("zip archive holds no scene file", file->getFileName(), ELL_ERROR);
         return nullptr;
     }
-    return adopt(zip->openFile(member));
+    return zip->openFile(member);
 }
 
 void CResFileManager::fetchTextures(CResFile& file, io::IReadFile* readFile, bool all)
