@@ -173,6 +173,11 @@ int main(int argc, char** argv)
     int exitCode = 0;
     int frames = 0;
     std::string stateName = "none";
+    if (options.Headless)
+    {
+        // A headless run plays its sound into SDL's silent output unless told otherwise.
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+    }
     {
         platform::TerminationSignals signals;
         platform::GLViewConfig viewConfig;

@@ -15,12 +15,25 @@ void DecoderInterface::DestroyCursor(DecoderCursorInterface* cursor)
     ZellDelete(cursor);
 }
 
+DecoderFactory DefaultDecoderFactory(int type)
+{
+    // The native music format has no decoder in this build yet, and type 5 never has one.
+    static constexpr DecoderFactory FACTORIES[DecoderRegistry::TYPE_COUNT] = {
+        DecoderRawFactory,
+        DecoderMSWavFactory,
+        DecoderStbVorbisFactory,
+        DecoderMPC8Factory,
+        nullptr,
+        nullptr};
+    return type >= 0 && type < DecoderRegistry::TYPE_COUNT ? FACTORIES[type] : nullptr;
+}
+
 void DecoderRegistry::RegisterDefaults()
 {
-    (void)Register(0, DecoderRawFactory);
-    (void)Register(1, DecoderMSWavFactory);
-    (void)Register(2, DecoderStbVorbisFactory);
-    (void)Register(3, DecoderMPC8Factory);
+    for (int type = 0; type < TYPE_COUNT; ++type)
+    {
+        (void)Register(type, DefaultDecoderFactory(type));
+    }
 }
 
 bool DecoderRegistry::Register(int type, DecoderFactory factory)

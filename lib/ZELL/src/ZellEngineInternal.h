@@ -136,7 +136,7 @@ public:
     [[nodiscard]] int RegisterStreamType(StreamFactory factory);
     /// The decoder type number, or -1 when 31 are registered.
     [[nodiscard]] int RegisterDecoderType(DecoderFactory factory);
-    /// Streams 0 memory, 1 file; decoders 0 raw, 1 WAVE, then 2 to 5 without a factory.
+    /// Streams 0 memory, 1 file; decoders 0 to 5 as DefaultDecoderFactory gives them.
     void RegisterDefaultTypes();
 
     // ---- Data sources ----
@@ -225,6 +225,14 @@ public:
     Mutex m_dataToCheckGuard;
     ZellVector<Handlable*> m_dataToCheck;
 
+protected:
+    /// Guards the fades, gains, listener, suspend count and the driver calls of the API.
+    Mutex m_engineGuard;
+    Fade m_masterFade;
+    std::array<Fade, GROUP_COUNT> m_groupFades{};
+    int m_suspendCount = 0;
+    DriverInterface* m_driver = nullptr;
+
 private:
     [[nodiscard]] Handlable* Resolve(Handle& handle, HandleTable& table);
     /// The emitter a handle names; the caller holds read access of the emitter table.
@@ -256,15 +264,8 @@ private:
     /// construction.
     ZellVector<std::int64_t> m_killList;
     PriorityBankManager* m_priorityBanks = nullptr;
-
-    /// Guards the fades, gains, listener, suspend count and the driver calls of the API.
-    Mutex m_engineGuard;
-    Fade m_masterFade;
-    std::array<Fade, GROUP_COUNT> m_groupFades{};
     std::array<float, GROUP_COUNT> m_groupGains{};
     EngineListener m_listener;
-    int m_suspendCount = 0;
-    DriverInterface* m_driver = nullptr;
 
     FactoryTable<StreamFactory> m_streamFactories;
     FactoryTable<DecoderFactory> m_decoderFactories;

@@ -1,10 +1,6 @@
 #include "WholeData.h"
 #include "ZellEngineInternal.h"
 #include "zell/DataObj.h"
-#include "zell/DecoderMPC8.h"
-#include "zell/DecoderMSWav.h"
-#include "zell/DecoderRaw.h"
-#include "zell/DecoderStbVorbis.h"
 #include "zell/StreamCFile.h"
 #include "zell/StreamInterface.h"
 #include "zell/StreamMemoryBuffer.h"
@@ -61,13 +57,10 @@ void ZellEngineInternal::RegisterDefaultTypes()
     {
         (void)RegisterStreamType(factory);
     }
-    // The native music format has no decoder in this build yet, and type 5 never has one:
-    // loading with them fails.
-    for (DecoderFactory factory :
-         {DecoderRawFactory, DecoderMSWavFactory, DecoderStbVorbisFactory, DecoderMPC8Factory,
-          DecoderFactory{nullptr}, DecoderFactory{nullptr}})
+    // Types without a decoder take their number too: loading with them fails.
+    for (int type = 0; type < DecoderRegistry::TYPE_COUNT; ++type)
     {
-        (void)RegisterDecoderType(factory);
+        (void)RegisterDecoderType(DefaultDecoderFactory(type));
     }
 }
 

@@ -1,12 +1,24 @@
 #pragma once
 
 #include "ferrix/core/vector3d.h"
+#include "zell/Handle.h"
+#include "zell/ZellMemory.h"
+#include "zell/ZellSoundPackXML.h"
 
 #include <cstdint>
-#include <set>
+#include <string>
+#include <vector>
 
-/// The game's way to sounds and music; a single instance that may be absent. Until the sound
-/// engine arrives it plays nothing and only keeps the states the game reads back. Main thread.
+namespace zell
+{
+class ZellIphone;
+}
+
+/// The game's only way to sounds and music. Game code names a sound by its row of
+/// Arrays::Sounds; the manager maps it to a sound of the pack "sounds.xml", loads its data on
+/// first use and plays one voice per call through the sound engine. It keeps the current and
+/// previous music and the device music player's state. A single instance that may be absent;
+/// game thread only.
 class ZellSoundManager
 {
 public:
@@ -22,59 +34,149 @@ public:
 
     /// The instance, or null while none exists; not owned.
     static ZellSoundManager* GetInstance() { return s_instance; }
-    /// Creates the single instance; nothing when one exists.
-    static void CreateInstance();
-    /// Deletes the single instance; nothing when none exists.
+    /// Creates the single instance: reads the pack from resourcesPath + "sounds/" (null: the
+    /// game's resources path, the bundle's "data/" folder) and starts the sound engine. A pack
+    /// that does not load leaves a manager that plays nothing (logged). Nothing when one exists.
+    static void CreateInstance(const char* resourcesPath = nullptr);
+    /// Deletes the single instance with every loaded sound and the sound engine.
     static void DeleteInstance();
 
-    /// Group gains, routing and priority banks from the saved options.
-    void Initialize() { m_initialized = true; }
-    /// Per-frame service of the device music library.
-    void UpdateIPodAsync() {}
+    /// Group gains from the saved options, routing, 3D model, priority banks and the preloaded
+    /// start-up sounds.
+    void Initialize();
 
-    bool IsMusicPlaying() const { return m_musicPlaying && !m_musicPaused; }
+    // ---- Loading and playing ----
+
+    /// Loads pack sound sound unless it is loaded or out of the pack's range; a failed load is
+    /// kept and never tried again.
+    void LoadSound(std::int32_t sound);
+    /// Plays row (of Arrays::Sounds) unpositioned; fadeInMs in milliseconds; groupSelector 1 to
+    /// 30 sets the pack's group. A menu sound is not muted by the in-game menu online. Rows
+    /// outside the table and sounds that are not ready play nothing.
+    std::int32_t Play(std::int32_t row, bool flag, std::int32_t fadeInMs,
+                      std::int32_t groupSelector, bool menuSound);
+    std::int32_t PlayMenu(std::int32_t row, bool flag, std::int32_t fadeInMs,
+                          std::int32_t groupSelector);
+    /// Plays row at position once the level has loaded; minDistance and maxDistance below 0
+    /// take the listener's defaults. An event row picks one of its sounds.
+    std::int32_t Play3D(std::int32_t row, const ferrix::core::vector3d<float>& position, bool flag,
+                        std::int32_t value, float minDistance, float maxDistance);
+    /// Plays pack sound sound in 3D with priority bank bank.
+    std::int32_t PlaySoundPackSound(std::int32_t sound, std::int32_t bank,
+                                    const ferrix::core::vector3d<float>& position,
+                                    float minDistance, float maxDistance);
+
+    // ---- Stopping ----
+
+    /// Stops every voice of row's sound over fadeOutMs milliseconds.
+    void Stop(std::int32_t row, std::int32_t fadeOutMs);
+    /// Stops the voices of row's sound farther than distance from point.
+    void Stop3D(std::int32_t row, std::int32_t fadeOutMs,
+                const ferrix::core::vector3d<float>& point, float distance);
+    /// Stops every voice of every group over fadeOutMs milliseconds.
+    void StopAllSounds(std::int32_t fadeOutMs);
     void PauseAllSounds();
     void ResumeAllSounds();
-    /// fadeMs: fade-out time in milliseconds.
-    void StopAllSounds(std::int32_t fadeMs);
-    /// Resumes the paused music over fadeMs milliseconds.
+
+    // ---- Music ----
+
+    /// Plays row as the music: resumes it when it is the current one, else stops the current
+    /// one over fadeMs and starts row. Row -1 forgets the current music when forget is set.
+    void PlayMusic(std::int32_t row, bool loop, bool forget, std::int32_t fadeMs);
+    /// Stops the current music over fadeOutMs and remembers it as the previous one.
+    void StopMusic(std::int32_t fadeOutMs);
+    /// Stops every music voice over fadeOutSec whole seconds.
+    void StopAllMusic(std::int32_t fadeOutSec);
+    void PauseMusic();
+    /// Resumes the current music over fadeMs milliseconds.
     void ResumeMusic(std::int32_t fadeMs);
+    /// Plays the previous music again over fadeMs milliseconds.
+    void RestartMusic(std::int32_t fadeMs);
+    /// Whether the current music's first voice plays (false until the engine's next emitter
+    /// pass has taken in a new voice).
+    [[nodiscard]] bool IsMusicPlaying();
+    /// The current and previous music rows, -1 for none.
+    [[nodiscard]] std::int32_t GetCurrentMusic() const { return m_currentMusic; }
+    [[nodiscard]] std::int32_t GetPreviousMusic() const { return m_previousMusic; }
+
+    // ---- Volumes and 3D ----
+
+    /// type 1 "SFX", 2 "MUSIC", 3 "VFX"; volume in percent.
+    void SetSoundVolume(std::int32_t type, float volumePercent);
+    /// Only the first call sets the three groups, in percent.
+    void SetInitialVolume(float musicPercent, float sfxPercent, float vfxPercent);
+    /// The listener and the defaults of 3D sounds without distances of their own.
+    void SetListenerPos(const ferrix::core::vector3d<float>& position,
+                        const ferrix::core::vector3d<float>& forward,
+                        const ferrix::core::vector3d<float>& up, std::int32_t minDistance,
+                        std::int32_t maxDistance, float rollOff);
+
+    // ---- Device music and the application ----
+
+    /// Per-frame service of the device music player's answers.
+    void UpdateIPodAsync();
     /// Device music player command: "Play", "Pause", "Stop", "Next", "Previous", "Open"; other
     /// names do nothing.
     void IPodControl(const char* command);
-
-    /// Plays sound (a row of the sound table) at position; minDistance and maxDistance -1 for
-    /// none. flag is the sound layer's.
-    void Play3D(std::int32_t sound, const ferrix::core::vector3d<float>& position, bool loop,
-                std::int32_t flag, float minDistance, float maxDistance);
-    /// Stops a positioned sound over fadeMs milliseconds; listener and range are the listener's.
-    void Stop3D(std::int32_t sound, std::int32_t fadeMs,
-                const ferrix::core::vector3d<float>& listener, float range);
-    /// Stops sound over fadeMs milliseconds.
-    void Stop(std::int32_t sound, std::int32_t fadeMs);
-    /// Whether sound was started and not stopped since.
-    bool IsPlaying(std::int32_t sound) const { return m_playing.count(sound) != 0; }
-
+    /// The device player's state changed; any thread.
+    static void iPodStateChanged_handler(int state);
     /// The sound engine's part of the application leaving and regaining the foreground.
-    void ApplicationWillResignActive() { m_outputSuspended = true; }
-    void ApplicationDidBecomeActive() { m_outputSuspended = false; }
+    void ApplicationWillResignActive();
+    void ApplicationDidBecomeActive();
 
+    /// The pack; read-only after construction except for event picks.
+    [[nodiscard]] zell::ZellSoundPackXML& GetPack() { return m_pack; }
+    /// The voices of pack sound sound, in id order (only those the engine has taken in).
+    [[nodiscard]] std::vector<zell::EmitterHandle> EmittersOf(std::int32_t sound);
+
+    /// True while no fight is going on.
+    bool m_ambient = true;
+    bool m_inSafeZone = false;
     /// The device music player's state, IPOD_NOT_KNOWN until the platform reports.
     std::int32_t m_iPodState = IPOD_NOT_KNOWN;
-    /// The device playlist query: playlist count and current playlist, -2 not yet known.
-    std::int32_t m_iPodQuery[2] = {-2, -2};
+    /// The device playlist query and the playback-state query: -2 due, -3 idle.
+    std::int32_t m_iPodQuery[2] = {-3, -2};
+    /// The device playlist count, -1 until a query has answered.
+    std::int32_t m_playlistCount = -1;
     bool m_initialized = false;
-    bool m_musicPlaying = false;
-    bool m_musicPaused = false;
-    bool m_soundsPaused = false;
-    bool m_outputSuspended = false;
-    /// Calls of ResumeAllSounds and ResumeMusic so far.
+    /// Calls of ResumeAllSounds so far.
     std::int32_t m_resumeAllCount = 0;
-    std::int32_t m_resumeMusicCount = 0;
 
 private:
-    ZellSoundManager() = default;
+    explicit ZellSoundManager(const std::string& resourcesPath);
+    ~ZellSoundManager();
+
+    /// The pack sound of row, or -1 for a row outside the table.
+    [[nodiscard]] static std::int32_t SoundOfRow(std::int32_t row);
+    /// Loads sound when needed; the data handle when it is ready, else null.
+    [[nodiscard]] zell::DataHandle* ReadyData(std::int32_t sound);
+    /// The group mask of a volume type, 0 for none.
+    [[nodiscard]] std::uint32_t MaskOfType(std::int32_t type) const;
+    [[nodiscard]] std::uint32_t Mask(const char* label) const;
+    void SetGroupGainPercent(std::uint32_t mask, float percent);
+    /// Applies the pitched-group random gain of a 3D sound of group.
+    void VaryPitchedGroupGain(int group);
+    /// Stops the voices of sound, or only those farther than distance from point.
+    void StopVoices(std::int32_t sound, std::int32_t fadeOutMs,
+                    const ferrix::core::vector3d<float>* point, float distance);
+
+    zell::ZellIphone* m_engine = nullptr;
+    std::string m_resourcesPath;
+    /// One entry per sound of the pack, null until its load has been tried.
+    std::vector<zell::DataHandle*> m_dataHandles;
+    std::vector<std::int32_t> m_preloadedSounds;
+    bool m_initialVolumeSet = false;
+    std::int32_t m_currentMusic = -1;
+    std::int32_t m_previousMusic = -1;
+    bool m_musicLoop = true;
+    std::int32_t m_defaultMinDistance = 1000;
+    std::int32_t m_defaultMaxDistance = 1000;
+    float m_defaultRollOff = 1.0f;
+    /// The groups of "sfx_3D_pitched" and "sfx_3D_pitched_relative", looked up at the first 3D
+    /// play; -2 until then.
+    int m_pitchedGroups[2] = {-2, -2};
+    bool m_playlistStarted = false;
+    zell::ZellSoundPackXML m_pack;
 
     inline static ZellSoundManager* s_instance = nullptr;
-    std::set<std::int32_t> m_playing;
 };

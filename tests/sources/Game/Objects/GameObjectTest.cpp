@@ -145,7 +145,6 @@ TEST_F(GameObjectTest, TouchingAndNearbyUseTheAbsoluteBox)
 TEST_F(GameObjectTest, IdleSoundPlaysWithinRangeOfTheLocalPlayerOnceTheLevelHasLoaded)
 {
     ZellSoundManager::CreateInstance();
-    ZellSoundManager* sound = ZellSoundManager::GetInstance();
     auto* fountain = new (MEMORY_HINT_DEFAULT) SoundingObject();
     m_manager.Add(fountain, "fountain", "Sounding", -1, false);
     auto* character = Make<Character>("Character", "hero");
@@ -165,13 +164,13 @@ TEST_F(GameObjectTest, IdleSoundPlaysWithinRangeOfTheLocalPlayerOnceTheLevelHasL
         m_level.m_loadStep = c.loadStep;
         character->SetPosition({c.distance, 0, 0}, false);
         fountain->UpdateIdleSound();
-        EXPECT_EQ(sound->IsPlaying(SOUND), c.playing) << c.loadStep << " " << c.distance;
+        EXPECT_EQ(fountain->IsIdleSoundPlaying(), c.playing) << c.loadStep << " " << c.distance;
     }
     character->SetPosition({0, 0, 0}, false);
     fountain->UpdateIdleSound();
     fountain->SetEnable(false);
     fountain->UpdateIdleSound();
-    EXPECT_FALSE(sound->IsPlaying(SOUND)) << "a disabled object's idle sound stops";
+    EXPECT_FALSE(fountain->IsIdleSoundPlaying()) << "a disabled object's idle sound stops";
     m_players.GetLocalPlayer(0, true)->m_character = nullptr;
     ZellSoundManager::DeleteInstance();
 }

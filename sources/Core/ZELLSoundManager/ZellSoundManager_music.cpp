@@ -1,0 +1,295 @@
+// The music (one current track, one previous), the group volumes and the device music player.
+#include "Core/Application/Application.h"
+#include "Core/ZELLSoundManager/ZellSoundManager.h"
+
+#include "zell/ZellIphone.h"
+
+#include <cstring>
+
+namespace
+{
+
+constexpr float GAIN_FADE_SEC = 0.05f;
+constexpr std::int32_t MUSIC_GROUP_SELECTOR = 2;
+constexpr int NO_CONTROLLER = -1;
+constexpr int ANSWER_PENDING = -2;
+constexpr int QUERY_IDLE = -3;
+constexpr int REPEAT_ALL = 3;
+
+}  // namespace
+
+// ---- Music ----
+
+void ZellSoundManager::PlayMusic(std::int32_t row, bool loop, bool forget, std::int32_t fadeMs)
+{
+    if (!Singleton<Application>::s_inst.m_musicAllowed)
+    {
+        return;
+    }
+    if (row == -1)
+    {
+        if (forget)
+        {
+            m_currentMusic = -1;
+        }
+        return;
+    }
+    if (row == m_currentMusic)
+    {
+        std::vector<zell::EmitterHandle> voices = EmittersOf(SoundOfRow(row));
+        if (!voices.empty())
+        {
+            m_engine->Resume(voices.front(), GAIN_FADE_SEC);
+            return;
+        }
+    }
+    m_previousMusic = m_currentMusic;
+    if (m_currentMusic != -1 && m_currentMusic != row)
+    {
+        Stop(m_currentMusic, fadeMs);
+        m_previousMusic = m_currentMusic;
+        m_currentMusic = -1;
+    }
+    m_currentMusic = row;
+    m_musicLoop = loop;
+    (void)Play(row, loop, fadeMs, MUSIC_GROUP_SELECTOR, true);
+}
+
+void ZellSoundManager::StopMusic(std::int32_t fadeOutMs)
+{
+    if (m_currentMusic != -1)
+    {
+        Stop(m_currentMusic, fadeOutMs);
+        m_previousMusic = m_currentMusic;
+        m_currentMusic = -1;
+    }
+}
+
+void ZellSoundManager::StopAllMusic(std::int32_t fadeOutSec)
+{
+    if (m_engine != nullptr)
+    {
+        m_engine->StopAllEmitters(Mask("MUSIC"), static_cast<float>(fadeOutSec));
+    }
+    m_previousMusic = m_currentMusic;
+    m_currentMusic = -1;
+}
+
+void ZellSoundManager::PauseMusic()
+{
+    if (m_currentMusic < 0)
+    {
+        return;
+    }
+    for (zell::EmitterHandle& voice : EmittersOf(SoundOfRow(m_currentMusic)))
+    {
+        m_engine->Pause(voice, GAIN_FADE_SEC);
+    }
+}
+
+void ZellSoundManager::ResumeMusic(std::int32_t fadeMs)
+{
+    if (m_currentMusic != -1)
+    {
+        PlayMusic(m_currentMusic, m_musicLoop, true, fadeMs);
+    }
+}
+
+void ZellSoundManager::RestartMusic(std::int32_t fadeMs)
+{
+    if (m_previousMusic != -1)
+    {
+        PlayMusic(m_previousMusic, m_musicLoop, true, fadeMs);
+    }
+}
+
+bool ZellSoundManager::IsMusicPlaying()
+{
+    if (m_currentMusic < 0)
+    {
+        return false;
+    }
+    std::vector<zell::EmitterHandle> voices = EmittersOf(SoundOfRow(m_currentMusic));
+    return !voices.empty() && m_engine->IsPlaying(voices.front());
+}
+
+// ---- Volumes and 3D ----
+
+std::uint32_t ZellSoundManager::Mask(const char* label) const
+{
+    std::uint32_t mask = 0;
+    (void)m_pack.GetGroupMask(label, mask);
+    return mask;
+}
+
+std::uint32_t ZellSoundManager::MaskOfType(std::int32_t type) const
+{
+    switch (type)
+    {
+        case 1:
+            return Mask("SFX");
+        case 2:
+            return Mask("MUSIC");
+        case 3:
+            return Mask("VFX");
+        default:
+            return 0;
+    }
+}
+
+void ZellSoundManager::SetGroupGainPercent(std::uint32_t mask, float percent)
+{
+    if (m_engine != nullptr)
+    {
+        m_engine->SetGroupGain(mask, percent / 100.0f, GAIN_FADE_SEC);
+    }
+}
+
+void ZellSoundManager::SetSoundVolume(std::int32_t type, float volumePercent)
+{
+    SetGroupGainPercent(MaskOfType(type), volumePercent);
+}
+
+void ZellSoundManager::SetInitialVolume(float musicPercent, float sfxPercent, float vfxPercent)
+{
+    if (m_initialVolumeSet)
+    {
+        return;
+    }
+    m_initialVolumeSet = true;
+    SetGroupGainPercent(Mask("MUSIC"), musicPercent);
+    SetGroupGainPercent(Mask("SFX"), sfxPercent);
+    SetGroupGainPercent(Mask("VFX"), vfxPercent);
+}
+
+void ZellSoundManager::SetListenerPos(const ferrix::core::vector3d<float>& position,
+                                      const ferrix::core::vector3d<float>& forward,
+                                      const ferrix::core::vector3d<float>& up,
+                                      std::int32_t minDistance, std::int32_t maxDistance,
+                                      float rollOff)
+{
+    if (m_engine != nullptr)
+    {
+        m_engine->Set3DListenerPosition(position.x, position.y, position.z);
+        m_engine->Set3DListenerOrientation(forward.x, forward.y, forward.z, up.x, up.y, up.z);
+    }
+    m_defaultMinDistance = minDistance;
+    m_defaultMaxDistance = maxDistance;
+    m_defaultRollOff = rollOff;
+}
+
+// ---- Device music and the application ----
+
+void ZellSoundManager::UpdateIPodAsync()
+{
+    if (m_engine == nullptr)
+    {
+        return;
+    }
+    if (m_iPodQuery[0] == ANSWER_PENDING)
+    {
+        const int count = m_engine->iPod_GetPlaylistCount();
+        m_iPodQuery[0] = count;
+        if (count != ANSWER_PENDING)
+        {
+            m_playlistCount = count;
+            if (!m_playlistStarted && count >= 0)
+            {
+                m_engine->iPod_SetPlaylist(count == 0 ? -1 : 0);
+                m_engine->iPod_SetRepeat(REPEAT_ALL);
+                m_playlistStarted = true;
+            }
+            m_iPodQuery[0] = QUERY_IDLE;
+        }
+    }
+    if (m_iPodQuery[1] == ANSWER_PENDING)
+    {
+        const int state = m_engine->iPod_GetPlaybackStateAsync();
+        m_iPodQuery[1] = state;
+        if (state == NO_CONTROLLER || state >= 0)
+        {
+            if (state >= 0)
+            {
+                m_playlistStarted = m_playlistStarted || state == IPOD_PLAYING;
+                m_iPodState = state;
+            }
+            m_iPodQuery[1] = QUERY_IDLE;
+        }
+    }
+}
+
+void ZellSoundManager::IPodControl(const char* command)
+{
+    if (command == nullptr || m_engine == nullptr)
+    {
+        return;
+    }
+    // Without a device music library nothing reports the player's state back, so the manager
+    // keeps the state it commanded.
+    const bool noController = m_engine->iPod_GetPlaybackStateAsync() == NO_CONTROLLER;
+    if (std::strcmp(command, "Play") == 0)
+    {
+        if (!m_playlistStarted)
+        {
+            m_playlistStarted = true;
+            m_engine->iPod_SetPlaylist(m_playlistCount < 0 ? -1 : 0);
+            m_engine->iPod_SetRepeat(REPEAT_ALL);
+            m_engine->iPod_Play();
+        }
+        m_engine->iPod_Play();
+        m_iPodState = noController ? IPOD_PLAYING : m_iPodState;
+    }
+    else if (std::strcmp(command, "Pause") == 0)
+    {
+        m_engine->iPod_Pause();
+        m_iPodState = noController ? IPOD_PAUSED : m_iPodState;
+    }
+    else if (std::strcmp(command, "Stop") == 0)
+    {
+        m_engine->iPod_Stop();
+        m_iPodState = noController ? IPOD_STOPPED : m_iPodState;
+    }
+    else if (std::strcmp(command, "Next") == 0)
+    {
+        m_engine->iPod_Next();
+    }
+    else if (std::strcmp(command, "Previous") == 0)
+    {
+        m_engine->iPod_Previous();
+    }
+    else if (std::strcmp(command, "Open") == 0)
+    {
+        m_iPodQuery[0] = ANSWER_PENDING;
+        m_playlistCount = ANSWER_PENDING;
+    }
+}
+
+void ZellSoundManager::iPodStateChanged_handler(int state)
+{
+    if (s_instance == nullptr)
+    {
+        return;
+    }
+    s_instance->m_iPodState = state;
+    // The device music may not play over the intro movie.
+    if (state == IPOD_PLAYING && Singleton<Application>::s_inst.m_introMoviesRunning)
+    {
+        s_instance->IPodControl("Pause");
+    }
+}
+
+void ZellSoundManager::ApplicationWillResignActive()
+{
+    if (m_engine != nullptr)
+    {
+        m_engine->ApplicationWillResignActive();
+    }
+}
+
+void ZellSoundManager::ApplicationDidBecomeActive()
+{
+    if (m_engine != nullptr)
+    {
+        m_engine->ApplicationDidBecomeActive();
+    }
+}
