@@ -4,8 +4,10 @@
 #include "support/CaptureOutputUnit.h"
 #include "zell/DriverIPhoneRemoteIO.h"
 #include "zell/ZellEngine.h"
+#include "zell/ZellIphone.h"
 #include "zell/ZellMemory.h"
 
+#include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <string>
@@ -20,9 +22,11 @@ namespace zell_test
 class EngineScene
 {
 public:
-    explicit EngineScene(CaptureOutputUnit::Settings settings = CaptureOutputUnit::Settings())
+    /// device: the engine is the device facade, with its interruptions and suspension.
+    explicit EngineScene(CaptureOutputUnit::Settings settings = CaptureOutputUnit::Settings(),
+                         bool device = false)
     {
-        m_engine = zell::ZellEngine::GetZellEngine();
+        m_engine = device ? zell::ZellIphone::GetZellEngine() : zell::ZellEngine::GetZellEngine();
         m_internal = zell::ZellEngine::m_internal;
         m_unit = zell::ZellNew<CaptureOutputUnit>(settings);
         m_driver = zell::ZellNew<zell::DriverIPhoneRemoteIO>(m_unit);
@@ -34,6 +38,20 @@ public:
     ~EngineScene() { zell::ZellEngine::DestroyZellEngine(); }
     EngineScene(const EngineScene&) = delete;
     EngineScene& operator=(const EngineScene&) = delete;
+
+    /// The RMS amplitude (full scale 1) of the capture's last seconds.
+    double TailRms(double seconds) const
+    {
+        const auto samples = static_cast<std::size_t>(2 * seconds * m_unit->m_settings.rateHz);
+        const std::size_t first = m_output.size() > samples ? m_output.size() - samples : 0;
+        double sum = 0.0;
+        for (std::size_t i = first; i < m_output.size(); ++i)
+        {
+            sum += static_cast<double>(m_output[i]) * m_output[i];
+        }
+        const std::size_t count = m_output.size() - first;
+        return count == 0 ? 0.0 : std::sqrt(sum / static_cast<double>(count)) / 32768.0;
+    }
 
     /// Runs passes and renders for seconds of sound, in steps of stepFrames output frames.
     void Run(double seconds, int stepFrames = 1024)
