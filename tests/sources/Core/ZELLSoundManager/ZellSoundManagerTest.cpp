@@ -1,0 +1,235 @@
+// The game's sound manager on the sample bundle's sound pack and design data, playing through
+// SDL's disk audio driver into a file: rows sound in 2D, in 3D and as music, every copy of a
+// sound stops, and rows and sounds outside the tables play nothing.
+#include "Core/ZELLSoundManager/ZellSoundManager.h"
+
+#include "Data/PyData/PyDataArrays.h"
+#include "Data/PyData/PyDataTables.h"
+#include "Data/PyData/ReadFileStream.h"
+#include "GameTestPaths.h"
+#include "support/ObjectWorld.h"
+
+#include "ferrix/io/IReadFile.h"
+#include "zell/ZellEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+
+constexpr double OUTPUT_RATE_HZ = 44100.0;
+
+std::unique_ptr<IStreamBase> OpenBundleFile(const char* path)
+{
+    const std::string fullPath = std::string(SAMPLE_BUNDLE_DIR) + "/" + path;
+    return ReadWholeFile(ferrix::io::createReadFile(fullPath.c_str()));
+}
+
+std::int32_t Row(const char* name)
+{
+    return Arrays::GetMemberIDByString<Arrays::Sounds>(name);
+}
+
+void Wait(double seconds)
+{
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+/// What SDL's disk driver wrote: interleaved 16-bit stereo.
+struct Capture
+{
+    std::vector<short> samples;
+
+    double Rms() const
+    {
+        double sum = 0.0;
+        for (short s : samples)
+        {
+            sum += static_cast<double>(s) * s;
+        }
+        return samples.empty() ? 0.0
+                               : std::sqrt(sum / static_cast<double>(samples.size())) / 32768.0;
+    }
+    /// The left channel's frequency between its first and last loud samples, from zero
+    /// crossings; 0 when nothing is loud.
+    double LoudFrequencyHz() const
+    {
+        std::size_t first = samples.size();
+        std::size_t last = 0;
+        for (std::size_t i = 0; i < samples.size(); i += 2)
+        {
+            if (std::abs(samples[i]) > 1000)
+            {
+                first = std::min(first, i);
+                last = i;
+            }
+        }
+        if (first >= last)
+        {
+            return 0.0;
+        }
+        int crossings = 0;
+        for (std::size_t i = first + 2; i <= last; i += 2)
+        {
+            crossings += (samples[i - 2] < 0) != (samples[i] < 0) ? 1 : 0;
+        }
+        return crossings / 2.0 / (static_cast<double>(last - first) / 2.0 / OUTPUT_RATE_HZ);
+    }
+};
+
+class ZellSoundManagerTest : public ObjectWorld
+{
+protected:
+    ZellSoundManagerTest()
+    {
+        m_arrays.SetResourceOpener(&OpenBundleFile);
+        while (!m_arrays.Load())
+        {
+        }
+        // Tests run in parallel processes: one file each.
+        m_file = ::testing::TempDir() + "zell_sound_manager_" + std::to_string(getpid()) + "_" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".raw";
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", m_file.c_str(), 1);
+        const std::string resources = std::string(SAMPLE_BUNDLE_DIR) + "/data/";
+        ZellSoundManager::CreateInstance(resources.c_str());
+        m_sound = ZellSoundManager::GetInstance();
+    }
+    ~ZellSoundManagerTest() override
+    {
+        ZellSoundManager::DeleteInstance();
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        unsetenv("SDL_DISKAUDIOFILE");
+    }
+
+    /// Ends the manager (closing the output) and reads what was played.
+    Capture Finish()
+    {
+        ZellSoundManager::DeleteInstance();
+        m_sound = nullptr;
+        std::ifstream in(m_file, std::ios::binary);
+        std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
+        Capture capture;
+        capture.samples.resize(bytes.size() / 2);
+        std::memcpy(capture.samples.data(), bytes.data(), capture.samples.size() * 2);
+        return capture;
+    }
+
+    PyDataArrays m_arrays{nullptr};
+    std::string m_file;
+    ZellSoundManager* m_sound = nullptr;
+};
+
+TEST_F(ZellSoundManagerTest, TheSamplePackDescribesEveryRowOfTheSoundsTable)
+{
+    ASSERT_NE(m_sound, nullptr);
+    ASSERT_GT(Arrays::Sounds::size, 0U);
+    zell::ZellSoundPackXML& pack = m_sound->GetPack();
+    EXPECT_EQ(pack.GetSoundCount(), static_cast<int>(Arrays::Sounds::size));
+    for (std::uint32_t row = 0; row < Arrays::Sounds::size; ++row)
+    {
+        zell::ZellString file;
+        int format = 0;
+        int group = 0;
+        int bank = 0;
+        int flags = 0;
+        EXPECT_TRUE(pack.GetDataSourceInfo(Arrays::Sounds::members[row].Id, file, format, group,
+                                           bank, flags))
+            << Arrays::Sounds::m_memberNames[row];
+        EXPECT_EQ(std::string(file.c_str()),
+                  std::string(Arrays::Sounds::m_memberNames[row]) + (format == 2   ? ".ogg"
+                                                                     : format == 3 ? ".mpc"
+                                                                                   : ".wav"));
+    }
+    std::uint32_t music = 0;
+    EXPECT_TRUE(pack.GetGroupMask("MUSIC", music));
+    EXPECT_NE(music, 0U);
+}
+
+TEST_F(ZellSoundManagerTest, MenuSoundsPlayUnpositionedAtTheirTone)
+{
+    m_sound->PlayMenu(Row("ui_click"), false, 0, 0);
+    Wait(0.5);
+    const Capture capture = Finish();
+    EXPECT_GT(capture.Rms(), 0.005);
+    EXPECT_NEAR(capture.LoudFrequencyHz(), 880.0, 30.0);
+}
+
+TEST_F(ZellSoundManagerTest, PositionedSoundsPlayOnceTheLevelHasLoaded)
+{
+    m_sound->SetListenerPos({0, 0, 0}, {0, 0, 1}, {0, 1, 0}, 100, 2000, 1.0f);
+    m_level.m_loadStep = Level::LOAD_STEP_DONE - 1;
+    m_sound->Play3D(Row("sfx_hit_flesh"), {0, 0, 200}, false, 0, -1.0f, -1.0f);
+    Wait(0.2);
+    m_level.m_loadStep = Level::LOAD_STEP_DONE;
+    m_sound->Play3D(Row("sfx_hit_flesh"), {0, 0, 200}, false, 0, -1.0f, -1.0f);
+    Wait(0.5);
+    const Capture capture = Finish();
+    EXPECT_GT(capture.Rms(), 0.002);
+    EXPECT_NEAR(capture.LoudFrequencyHz(), 274.0, 20.0) << "one copy, the loaded level's";
+}
+
+TEST_F(ZellSoundManagerTest, MusicPlaysStopsAndRestartsAsTheCurrentAndPreviousTrack)
+{
+    const std::int32_t theme = Row("music_cragfall");
+    const std::int32_t combat = Row("music_combat");
+    m_sound->PlayMusic(theme, true, false, 0);
+    EXPECT_EQ(m_sound->GetCurrentMusic(), theme);
+    Wait(0.3);
+    EXPECT_TRUE(m_sound->IsMusicPlaying());
+    m_sound->PlayMusic(combat, true, false, 100);
+    EXPECT_EQ(m_sound->GetPreviousMusic(), theme);
+    Wait(0.3);
+    EXPECT_TRUE(m_sound->IsMusicPlaying()) << "the Musepack track";
+    m_sound->StopMusic(0);
+    EXPECT_EQ(m_sound->GetCurrentMusic(), -1);
+    EXPECT_EQ(m_sound->GetPreviousMusic(), combat);
+    m_sound->RestartMusic(0);
+    EXPECT_EQ(m_sound->GetCurrentMusic(), combat);
+    m_sound->PlayMusic(-1, true, true, 0);
+    EXPECT_EQ(m_sound->GetCurrentMusic(), -1) << "forgotten, not stopped";
+    Wait(0.2);
+    EXPECT_GT(Finish().Rms(), 0.005);
+}
+
+TEST_F(ZellSoundManagerTest, StopReachesEveryCopyAndRowsOutsideTheTablesPlayNothing)
+{
+    const std::int32_t row = Row("sfx_barrel_break");
+    const std::int32_t sound = Arrays::Sounds::members[row].Id;
+    for (int i = 0; i < 14; ++i)
+    {
+        m_sound->PlayMenu(row, false, 0, 0);
+    }
+    Wait(0.15);
+    ASSERT_EQ(m_sound->EmittersOf(sound).size(), 14U);
+    m_sound->Stop(row, 0);
+    Wait(0.15);
+    for (zell::EmitterHandle& voice : m_sound->EmittersOf(sound))
+    {
+        EXPECT_FALSE(zell::ZellEngine::GetZellEngine()->IsPlaying(voice));
+    }
+    for (std::int32_t bad : {-1, -7, static_cast<std::int32_t>(Arrays::Sounds::size), 1 << 30})
+    {
+        m_sound->Play(bad, false, 0, 0, true);
+        m_sound->Play3D(bad, {0, 0, 0}, false, 0, 1.0f, 2.0f);
+        m_sound->Stop(bad, 0);
+        m_sound->Stop3D(bad, 0, {0, 0, 0}, 1.0f);
+        m_sound->LoadSound(bad);
+        m_sound->PlayMusic(bad, true, false, 0);
+        EXPECT_FALSE(m_sound->IsMusicPlaying()) << bad;
+    }
+}
+
+}  // namespace
