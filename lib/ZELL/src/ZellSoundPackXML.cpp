@@ -86,6 +86,14 @@ void ReadList(const TiXmlElement* list, const char* first, ZellVector<Record>& r
     }
 }
 
+// Whether records holds a record at uid that an element of the pack filled.
+template <typename Record>
+[[nodiscard]] bool HasRecord(const ZellVector<Record>& records, int uid)
+{
+    return uid >= 0 && uid < static_cast<int>(records.size()) &&
+           records[static_cast<std::size_t>(uid)].uid == uid;
+}
+
 [[nodiscard]] int FormatOf(const char* name)
 {
     static constexpr struct
@@ -319,7 +327,7 @@ bool ZellSoundPackXML::ParseText(const char* text)
 
 bool ZellSoundPackXML::ValidSound(int uid) const
 {
-    return uid >= 0 && uid < GetSoundCount() && m_sounds[static_cast<std::size_t>(uid)].uid == uid;
+    return HasRecord(m_sounds, uid);
 }
 
 bool ZellSoundPackXML::GetDataSourceInfo(int uid, ZellString& fileName, int& format, int& group,
@@ -347,8 +355,7 @@ bool ZellSoundPackXML::GetEmitterInfo(int uid, int& priority, int& group, bool& 
     }
     const Sound& sound = m_sounds[static_cast<std::size_t>(uid)];
     group = sound.group;
-    if (group < 0 || group >= GetGroupCount() ||
-        m_groups[static_cast<std::size_t>(group)].uid != group)
+    if (!HasRecord(m_groups, group))
     {
         return false;
     }
@@ -362,7 +369,7 @@ bool ZellSoundPackXML::GetEmitterInfo(int uid, int& priority, int& group, bool& 
 
 bool ZellSoundPackXML::GetBankInfo(int uid, int& threshold, int& maxPlaybacks, int& behaviour) const
 {
-    if (uid < 0 || uid >= GetBankCount() || m_banks[static_cast<std::size_t>(uid)].uid != uid)
+    if (!HasRecord(m_banks, uid))
     {
         return false;
     }

@@ -201,6 +201,16 @@ void ZellSoundManager::LoadSound(std::int32_t sound)
     }
 }
 
+int ZellSoundManager::BankOf(std::int32_t sound) const
+{
+    zell::ZellString fileName;
+    int format = 0;
+    int group = 0;
+    int bank = 0;
+    int flags = 0;
+    return m_pack.GetDataSourceInfo(sound, fileName, format, group, bank, flags) ? bank : 0;
+}
+
 zell::DataHandle* ZellSoundManager::ReadyData(std::int32_t sound)
 {
     if (m_engine == nullptr)
@@ -255,17 +265,12 @@ std::int32_t ZellSoundManager::Play(std::int32_t row, bool, std::int32_t fadeInM
     {
         return 0;
     }
-    zell::ZellString fileName;
-    int format = 0;
-    int group = 0;
-    int bank = 0;
-    int flags = 0;
     int priority = 0;
+    int group = 0;
     bool loop = false;
     int type3D = 0;
     zell::ZellString bus;
-    (void)m_pack.GetDataSourceInfo(sound, fileName, format, group, bank, flags);
-    m_engine->SetPriorityBankId(*data, bank);
+    m_engine->SetPriorityBankId(*data, BankOf(sound));
     if (!m_pack.GetEmitterInfo(sound, priority, group, loop, type3D, bus))
     {
         return 0;
@@ -300,29 +305,14 @@ std::int32_t ZellSoundManager::Play3D(std::int32_t row,
     }
     if (record->Type != TYPE_EVENT)
     {
-        int bank = 0;
-        zell::ZellString fileName;
-        int format = 0;
-        int group = 0;
-        int flags = 0;
-        if (m_pack.GetDataSourceInfo(record->Id, fileName, format, group, bank, flags))
-        {
-            (void)PlaySoundPackSound(record->Id, bank, position, minDistance, maxDistance);
-        }
+        (void)PlaySoundPackSound(record->Id, BankOf(record->Id), position, minDistance,
+                                 maxDistance);
         return 0;
     }
     int sound = -1;
     if (record->Id >= 0 && m_pack.GetEventSoundUid(record->Id, sound) && sound >= 0)
     {
-        int bank = 0;
-        zell::ZellString fileName;
-        int format = 0;
-        int group = 0;
-        int flags = 0;
-        if (m_pack.GetDataSourceInfo(sound, fileName, format, group, bank, flags))
-        {
-            (void)PlaySoundPackSound(sound, bank, position, -1.0f, -1.0f);
-        }
+        (void)PlaySoundPackSound(sound, BankOf(sound), position, -1.0f, -1.0f);
     }
     return 0;
 }

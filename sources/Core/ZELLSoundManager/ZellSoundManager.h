@@ -148,6 +148,8 @@ private:
 
     /// The pack sound of row, or -1 for a row outside the table.
     [[nodiscard]] static std::int32_t SoundOfRow(std::int32_t row);
+    /// The priority bank of pack sound sound, 0 for a sound the pack does not define.
+    [[nodiscard]] int BankOf(std::int32_t sound) const;
     /// Loads sound when needed; the data handle when it is ready, else null.
     [[nodiscard]] zell::DataHandle* ReadyData(std::int32_t sound);
     /// The group mask of a volume type, 0 for none.
