@@ -95,6 +95,9 @@ public:
     /// Whether the current music's first voice plays (false until the engine's next emitter
     /// pass has taken in a new voice).
     [[nodiscard]] bool IsMusicPlaying();
+    /// Entering the safe zone plays the level's safe-zone music while no fight is going on;
+    /// leaving it plays the level's music; both over 2 s.
+    void SetInSafeZoneMusic(bool inSafeZone);
     /// The current and previous music rows, -1 for none.
     [[nodiscard]] std::int32_t GetCurrentMusic() const { return m_currentMusic; }
     [[nodiscard]] std::int32_t GetPreviousMusic() const { return m_previousMusic; }
@@ -110,6 +113,10 @@ public:
                         const ferrix::core::vector3d<float>& forward,
                         const ferrix::core::vector3d<float>& up, std::int32_t minDistance,
                         std::int32_t maxDistance, float rollOff);
+
+    /// Hands the bus routing file of levelRow (a row of Arrays::LevelList) to the engine; false
+    /// for -1 or a row outside the table.
+    bool SetLevelRouting(std::int32_t levelRow);
 
     // ---- Device music and the application ----
 

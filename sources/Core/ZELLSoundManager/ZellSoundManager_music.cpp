@@ -1,6 +1,10 @@
 // The music (one current track, one previous), the group volumes and the device music player.
 #include "Core/Application/Application.h"
 #include "Core/ZELLSoundManager/ZellSoundManager.h"
+#include "Data/PyData/PyDataTables.h"
+#include "Data/PyData/TableRow.h"
+#include "Game/Level/Level.h"
+#include "Utils/Assert.h"
 
 #include "zell/ZellIphone.h"
 
@@ -15,6 +19,7 @@ constexpr int NO_CONTROLLER = -1;
 constexpr int ANSWER_PENDING = -2;
 constexpr int QUERY_IDLE = -3;
 constexpr int REPEAT_ALL = 3;
+constexpr std::int32_t SAFE_ZONE_FADE_MS = 2000;
 
 }  // namespace
 
@@ -113,6 +118,31 @@ bool ZellSoundManager::IsMusicPlaying()
     return !voices.empty() && m_engine->IsPlaying(voices.front());
 }
 
+void ZellSoundManager::SetInSafeZoneMusic(bool inSafeZone)
+{
+    const Level* level = Singleton<Application>::s_inst.GetCurrentLevel();
+    if (level == nullptr)
+    {
+        return;
+    }
+    if (!inSafeZone)
+    {
+        m_inSafeZone = false;
+        PlayMusic(level->m_musicId, true, false, SAFE_ZONE_FADE_MS);
+        return;
+    }
+    if (level->m_safeZoneMusicId < 0)
+    {
+        ASSERT(false);
+        return;
+    }
+    m_inSafeZone = true;
+    if (m_ambient)
+    {
+        PlayMusic(level->m_safeZoneMusicId, true, false, SAFE_ZONE_FADE_MS);
+    }
+}
+
 // ---- Volumes and 3D ----
 
 std::uint32_t ZellSoundManager::Mask(const char* label) const
@@ -176,6 +206,22 @@ void ZellSoundManager::SetListenerPos(const ferrix::core::vector3d<float>& posit
     m_defaultMinDistance = minDistance;
     m_defaultMaxDistance = maxDistance;
     m_defaultRollOff = rollOff;
+}
+
+bool ZellSoundManager::SetLevelRouting(std::int32_t levelRow)
+{
+    const Structs::LevelDeclaration* level = Arrays::RowAt<Arrays::LevelList>(levelRow);
+    if (level == nullptr || m_engine == nullptr)
+    {
+        return false;
+    }
+    std::string path = m_resourcesPath + "routing/";
+    if (level->DynamicBusRouting != nullptr)
+    {
+        path += level->DynamicBusRouting;
+    }
+    m_engine->SetDynamicBusRouting(path.data());
+    return true;
 }
 
 // ---- Device music and the application ----

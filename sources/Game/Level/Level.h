@@ -63,6 +63,9 @@ public:
 
     /// Load step, 0 to LOAD_STEP_DONE while the level loads step by step.
     int m_loadStep = 0;
+    /// The level's music and its safe-zone music (rows of Arrays::Sounds), -1 for none.
+    std::int32_t m_musicId = -1;
+    std::int32_t m_safeZoneMusicId = -1;
     bool m_isLoaded = false;
     /// Set by the application before it leaves the level.
     bool m_isBeingLeft = false;

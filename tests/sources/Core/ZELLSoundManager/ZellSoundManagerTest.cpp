@@ -232,4 +232,25 @@ TEST_F(ZellSoundManagerTest, StopReachesEveryCopyAndRowsOutsideTheTablesPlayNoth
     }
 }
 
+TEST_F(ZellSoundManagerTest, TheSafeZoneSwitchesBetweenTheLevelsTracksAndRoutingRowsAreChecked)
+{
+    m_level.m_musicId = Row("music_cragfall");
+    m_level.m_safeZoneMusicId = Row("music_safezone");
+    m_sound->m_ambient = false;
+    m_sound->SetInSafeZoneMusic(true);
+    EXPECT_TRUE(m_sound->m_inSafeZone);
+    EXPECT_EQ(m_sound->GetCurrentMusic(), -1) << "no calm music during a fight";
+    m_sound->m_ambient = true;
+    m_sound->SetInSafeZoneMusic(true);
+    EXPECT_EQ(m_sound->GetCurrentMusic(), m_level.m_safeZoneMusicId);
+    m_sound->SetInSafeZoneMusic(false);
+    EXPECT_FALSE(m_sound->m_inSafeZone);
+    EXPECT_EQ(m_sound->GetCurrentMusic(), m_level.m_musicId);
+    EXPECT_EQ(m_sound->GetPreviousMusic(), m_level.m_safeZoneMusicId);
+
+    EXPECT_FALSE(m_sound->SetLevelRouting(-1));
+    EXPECT_FALSE(m_sound->SetLevelRouting(static_cast<std::int32_t>(Arrays::LevelList::size)));
+    EXPECT_TRUE(m_sound->SetLevelRouting(0));
+}
+
 }  // namespace
