@@ -1,6 +1,7 @@
 #include "zell/FileSystemInterface.h"
 
 #include "CZipReader.h"
+#include "ZellLog.h"
 #include "zell/FileInterface.h"
 
 namespace zell
@@ -114,6 +115,13 @@ int FileSystemInterface::SetArchive(const char* path, bool ignoreCase, bool igno
     CZipReader* archive = ZellNew<CZipReader>(*this, path, ignoreCase, ignorePaths);
     if (archive == nullptr || !archive->IsOpen())
     {
+        ZellDelete(archive);
+        return -1;
+    }
+    // A file whose start is no zip member is not taken for an archive.
+    if (archive->GetMemberCount() == 0)
+    {
+        logError("sound archive", path, "holds no zip member");
         ZellDelete(archive);
         return -1;
     }

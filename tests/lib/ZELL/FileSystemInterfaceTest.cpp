@@ -63,6 +63,9 @@ TEST_F(FileSystemInterfaceTest, ArchiveFirstOrLastDecidesWhichCopyOpens)
 
     EXPECT_EQ(fileSystem().SetArchive("missing.zip", true, true, true), -1);
     EXPECT_EQ(Content("elsewhere/door_open.wav"), "-") << "a failed archive leaves none";
+    zell_test::writeBytes(m_dir / "noise.zip", std::string(200, '\x5A'));
+    EXPECT_EQ(fileSystem().SetArchive("noise.zip", true, true, true), -1)
+        << "a file without a zip member is no archive";
 }
 
 TEST_F(FileSystemInterfaceTest, MemberWindowBoundsReadsAndSeeks)

@@ -66,6 +66,10 @@ BUNDLE_CASES = {
                                             "LOGO_Halvorin_iPhone.m4v.movie"),
     "subtitles_removed": bundle_case("CR_TRAILER_SUB-English.srt", remove, 0,
                                      "no subtitle file", "CR_TRAILER_SUB-English.srt"),
+    "sound_archive_removed": bundle_case("data/sounds/sounds.zip", remove, 0,
+                                         "no sound archive", "sounds.zip"),
+    "sound_archive_random": bundle_case("data/sounds/sounds.zip", randomise, 0,
+                                        "no sound archive", "sounds.zip"),
 }
 
 
