@@ -48,7 +48,7 @@ Application& App()
 // The bundle's data folder: the engine file system's working directory followed by "/data/".
 std::string GameResourcesPath()
 {
-    const ferrix::IDevice* device = App().m_device;
+    const ferrix::IDevice* device = App().m_device.get();
     ferrix::io::CFileSystem* files = device != nullptr ? device->getFileSystem() : nullptr;
     const char* folder = files != nullptr ? files->getWorkingDirectory() : ".";
     return std::string(folder) + "/data/";
