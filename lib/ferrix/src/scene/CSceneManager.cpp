@@ -18,6 +18,7 @@
 #include "ferrix/video/IVideoDriver.h"
 #include "io/CAttributes.h"
 #include "scene/CColladaBinaryFileLoader.h"
+#include "scene/CSceneCollisionManager.h"
 #include "scene/CSceneManagerRootNode.h"
 
 #include <strings.h>
@@ -77,6 +78,8 @@ CSceneManager::CSceneManager(video::IVideoDriver* driver,
     }
     m_meshLoaders.push_back(
         adopt(new (memory::EMH_DEFAULT) CColladaBinaryFileLoader(this, m_fileSystem)));
+    m_collisionManager =
+        adopt(new (memory::EMH_DEFAULT) CSceneCollisionManager(this, m_driver.get()));
     for (video::SColor& color : m_shadowColors)
     {
         color = video::SColor(SHADOW_ALPHA, 0, 0, 0);
@@ -93,6 +96,7 @@ CSceneManager::~CSceneManager()
     setActiveCamera(nullptr);
     m_loadedSceneFiles.clear();
     m_meshCache.reset();
+    m_collisionManager.reset();
     m_nodeFactories.clear();
     m_animatorFactories.clear();
     m_rootList.clear();

@@ -54,6 +54,7 @@ class IMesh;
 class IMeshSceneNode;
 class IMeshCache;
 class IMeshLoader;
+class ISceneCollisionManager;
 class ISceneNodeAnimatorFactory;
 class ISceneNodeFactory;
 class ISceneUserDataSerializer;
@@ -209,6 +210,8 @@ public:
     gui::CGUIEnvironment* getGUIEnvironment() const { return m_guiEnvironment.get(); }
     gui::ICursorControl* getCursorControl() const { return m_cursorControl.get(); }
     IMeshCache* getMeshCache() const { return m_meshCache.get(); }
+    /// The scene's collision manager; lives as long as the scene manager.
+    ISceneCollisionManager* getSceneCollisionManager() const { return m_collisionManager.get(); }
 
     /// Removes every node but the root; factories, loaders, cache and camera stay.
     virtual void clear();
@@ -507,6 +510,7 @@ private:
     boost::intrusive_ptr<ICameraSceneNode> m_activeCamera;
     video::SColorf m_ambientLight{0.0f, 0.0f, 0.0f, 0.0f};
     boost::intrusive_ptr<IMeshCache> m_meshCache;
+    boost::intrusive_ptr<ISceneCollisionManager> m_collisionManager;
     core::stringw m_sceneElementName;
     core::stringw m_nodeElementName;
     core::stringw m_typeAttributeName;
