@@ -104,9 +104,11 @@ inline boost::intrusive_ptr<ferrix::scene::CMesh> makeTriangleMesh(
 }
 
 /// An indexed grid of cells × cells squares of size 1 on the XZ plane from the origin, two
-/// triangles per square, with small height steps so the triangles spread over three axes.
+/// triangles per square, its vertices raised by heightStep times 0 to 4 so that the triangles
+/// spread over three axes.
 inline boost::intrusive_ptr<ferrix::scene::CMesh> makeGridMesh(ferrix::video::IVideoDriver* driver,
-                                                               ferrix::core::u16 cells)
+                                                               ferrix::core::u16 cells,
+                                                               float heightStep = 0.25f)
 {
     std::vector<ferrix::core::vector3df> positions;
     const auto side = static_cast<ferrix::core::u16>(cells + 1);
@@ -115,7 +117,7 @@ inline boost::intrusive_ptr<ferrix::scene::CMesh> makeGridMesh(ferrix::video::IV
         for (ferrix::core::u16 x = 0; x < side; ++x)
         {
             positions.emplace_back(static_cast<float>(x),
-                                   0.25f * static_cast<float>((x * 7 + z * 3) % 5),
+                                   heightStep * static_cast<float>((x * 7 + z * 3) % 5),
                                    static_cast<float>(z));
         }
     }
