@@ -98,30 +98,12 @@ void COctTreeTriangleSelector::constructOctTree(SOctTreeNode& node)
 
 // ---- Queries ----
 
-void COctTreeTriangleSelector::getTriangles(core::triangle3df* triangles, core::s32 arraySize,
-                                            core::s32& outTriangleCount, const core::aabbox3df& box,
-                                            const core::matrix4* transform) const
+void COctTreeTriangleSelector::writeCandidates(bool line) const
 {
-    beginQuery(triangles, arraySize, transform);
-    setQueryBox(box);
     if (OctTreeRoot && !isOutputFull())
     {
-        (void)walk(*OctTreeRoot, false);
+        (void)walk(*OctTreeRoot, line);
     }
-    outTriangleCount = QueryOutputCount;
-}
-
-void COctTreeTriangleSelector::getTriangles(core::triangle3df* triangles, core::s32 arraySize,
-                                            core::s32& outTriangleCount, const core::line3df& line,
-                                            const core::matrix4* transform) const
-{
-    beginQuery(triangles, arraySize, transform);
-    setQueryLine(line);
-    if (OctTreeRoot && !isOutputFull())
-    {
-        (void)walk(*OctTreeRoot, true);
-    }
-    outTriangleCount = QueryOutputCount;
 }
 
 bool COctTreeTriangleSelector::walk(const SOctTreeNode& node, bool line) const

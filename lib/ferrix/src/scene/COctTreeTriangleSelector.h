@@ -25,16 +25,9 @@ public:
     COctTreeTriangleSelector(const boost::intrusive_ptr<const IMesh>& mesh, const ISceneNode* node,
                              core::s32 minimalPolygonsPerNode, bool bakeTransform);
 
-    void getTriangles(core::triangle3df* triangles, core::s32 arraySize,
-                      core::s32& outTriangleCount, const core::aabbox3df& box,
-                      const core::matrix4* transform) const override;
-    void getTriangles(core::triangle3df* triangles, core::s32 arraySize,
-                      core::s32& outTriangleCount, const core::line3df& line,
-                      const core::matrix4* transform) const override;
-    using CTriangleSelector::getTriangles;
-
-    /// Nodes built; 0 without triangles.
-    core::s32 getNodeCount() const { return NodeCount; }
+protected:
+    /// Walks the octree instead of the flat array.
+    void writeCandidates(bool line) const override;
 
 private:
     void constructOctTree(SOctTreeNode& node);

@@ -216,7 +216,7 @@ void CTriangleSelector::getTriangles(core::triangle3df* triangles, core::s32 arr
 {
     beginQuery(triangles, arraySize, transform);
     setQueryBox(box);
-    (void)writeMatching(Triangles, false);
+    writeCandidates(false);
     outTriangleCount = QueryOutputCount;
 }
 
@@ -226,7 +226,7 @@ void CTriangleSelector::getTriangles(core::triangle3df* triangles, core::s32 arr
 {
     beginQuery(triangles, arraySize, transform);
     setQueryLine(line);
-    (void)writeMatching(Triangles, true);
+    writeCandidates(true);
     outTriangleCount = QueryOutputCount;
 }
 
@@ -301,6 +301,11 @@ bool CTriangleSelector::write(const core::triangle3df& t) const
     }
     ++QueryOutputCount;
     return !isOutputFull();
+}
+
+void CTriangleSelector::writeCandidates(bool line) const
+{
+    (void)writeMatching(Triangles, line);
 }
 
 bool CTriangleSelector::writeMatching(const TriangleArray& span, bool line) const

@@ -45,6 +45,9 @@ protected:
     /// Writes the triangles of span that pass the box (and with line, the segment) test;
     /// false when the output filled up.
     bool writeMatching(const TriangleArray& span, bool line) const;
+    /// Writes the triangles that pass the query set up in QueryBox (and with line, QueryLine);
+    /// the flat selector walks the whole array.
+    virtual void writeCandidates(bool line) const;
     /// True when the caller's array has no room at all.
     bool isOutputFull() const { return QueryOutputCount >= QueryOutputSize; }
 
