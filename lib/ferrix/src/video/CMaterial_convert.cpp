@@ -1,4 +1,7 @@
+#include "ferrix/os/Printer.h"
 #include "ferrix/video/CMaterial.h"
+
+#include <cstring>
 
 // The converting setters let animation and scene data write a parameter without knowing its
 // declared value type: the few conversions a shader parameter accepts are made here, anything
@@ -39,6 +42,45 @@ core::s32 truncateToInt(core::f32 v)
         return v != v ? 0 : -2147483647 - 1;
     }
     return v >= LIMIT ? 2147483647 : static_cast<core::s32>(v);
+}
+
+/// Stores the whole array of parameter id from values of type T (valueType), converting element
+/// by element unless the layout is the parameter's own.
+template <class T>
+bool setArrayCvt(CMaterial& material, core::u16 id, const T* values, core::u32 strideBytes,
+                 core::u8 valueType)
+{
+    const CMaterialRenderer* renderer = material.getRenderer().get();
+    if (values == nullptr || renderer == nullptr || id >= renderer->getParameterCount())
+    {
+        return false;
+    }
+    const SShaderParameterDef& def = renderer->getParameterDef(id);
+    if (strideBytes == 0)
+    {
+        // Packed values are only meaningful in the parameter's own type: converting them
+        // element by element would read the first element over and over.
+        if (def.ValueType != valueType)
+        {
+            os::Printer::logf(ELL_ERROR,
+                              "Material Parameter Error: parameter %s of %s takes no packed "
+                              "array of another value type",
+                              def.Name.c_str(), material.getName().c_str());
+            return false;
+        }
+        strideBytes = sizeof(T);
+    }
+    const auto* bytes = reinterpret_cast<const core::u8*>(values);
+    for (core::u32 i = 0; i < def.ArraySize; ++i)
+    {
+        T value;
+        std::memcpy(&value, bytes + static_cast<std::size_t>(i) * strideBytes, sizeof(T));
+        if (!material.setParameterCvt(id, i, value))
+        {
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -109,6 +151,21 @@ bool CMaterial::setParameterCvt(core::u16 id, core::u32 index, const SColorf& va
         default:
             return setParameter(id, index, value);
     }
+}
+
+bool CMaterial::setParameterCvt(core::u16 id, const core::vector4df* values, core::u32 strideBytes)
+{
+    return setArrayCvt(*this, id, values, strideBytes, ESPVT_FLOAT4);
+}
+
+bool CMaterial::setParameterCvt(core::u16 id, const SColor* values, core::u32 strideBytes)
+{
+    return setArrayCvt(*this, id, values, strideBytes, ESPVT_COLOR);
+}
+
+bool CMaterial::setParameterCvt(core::u16 id, const SColorf* values, core::u32 strideBytes)
+{
+    return setArrayCvt(*this, id, values, strideBytes, ESPVT_COLORF);
 }
 
 }  // namespace ferrix::video

@@ -72,3 +72,43 @@ TEST(CMaterial_convertTest, ConvertingSettersAcceptTheDocumentedPairsOnly)
     EXPECT_EQ(m->getRenderer()->getParameterID("p", 3), 3);
     EXPECT_EQ(m->getRenderer()->getParameterID("q", 0), 0xFFFF);
 }
+
+TEST(CMaterial_convertTest, ArraySettersNeedAStrideToConvert)
+{
+    CMaterialRenderer::Array<SShaderParameterDef> parameters(1);
+    parameters[0].Name = "colors";
+    parameters[0].ValueType = ESPVT_COLOR;
+    parameters[0].ArraySize = 3;
+    CMaterialRenderer::Array<CMaterialRenderer::STechnique> techniques(1);
+    techniques[0].Passes.resize(1);
+    boost::intrusive_ptr<CMaterial> m = CMaterial::allocate(
+        new CMaterialRenderer("array", std::move(parameters), std::move(techniques)), "m", 0);
+
+    const SColor packed[3] = {SColor(1, 2, 3, 4), SColor(5, 6, 7, 8), SColor(9, 10, 11, 12)};
+    EXPECT_TRUE(m->setParameterCvt(0, packed, 0));
+    SColor c;
+    EXPECT_TRUE(m->getParameter(0, 2, c));
+    EXPECT_EQ(c, packed[2]);
+
+    // Interleaved float colours convert element by element at their stride.
+    struct SVertexColour
+    {
+        SColorf Colour;
+        core::f32 Pad;
+    };
+    const SVertexColour spaced[3] = {
+        {SColorf(1, 0, 0, 1), 0}, {SColorf(0, 1, 0, 1), 0}, {SColorf(0, 0, 1, 1), 0}};
+    EXPECT_TRUE(m->setParameterCvt(0, &spaced[0].Colour, sizeof(SVertexColour)));
+    EXPECT_TRUE(m->getParameter(0, 1, c));
+    EXPECT_EQ(c, SColor(255, 0, 255, 0));
+
+    // A conversion without a stride would read element 0 three times: refused, nothing written.
+    m->clearDirty(0);
+    const SColorf noStride[3] = {SColorf(0.5f, 0.5f, 0.5f, 1), SColorf(), SColorf()};
+    EXPECT_FALSE(m->setParameterCvt(0, noStride, 0));
+    EXPECT_TRUE(m->getParameter(0, 0, c));
+    EXPECT_EQ(c, SColor(255, 255, 0, 0));
+    EXPECT_FALSE(m->isDirty(0));
+    const core::vector4df wrongType[3] = {};
+    EXPECT_FALSE(m->setParameterCvt(1, wrongType, sizeof(core::vector4df)));
+}

@@ -89,6 +89,14 @@ public:
     bool setParameterCvt(core::u16 id, core::u32 index, const core::vector4df& value);
     bool setParameterCvt(core::u16 id, core::u32 index, SColor value);
     bool setParameterCvt(core::u16 id, core::u32 index, const SColorf& value);
+    /// Converting array setters: every element of parameter id, element i read at byte
+    /// distance i × strideBytes from values. Equal types with a stride of 0 or the value's size
+    /// are packed; any conversion needs a non-zero stride. False, logged, nothing written, when
+    /// id or the pair of types do not fit or a conversion is asked with a stride of 0.
+    [[nodiscard]] bool setParameterCvt(core::u16 id, const core::vector4df* values,
+                                       core::u32 strideBytes);
+    [[nodiscard]] bool setParameterCvt(core::u16 id, const SColor* values, core::u32 strideBytes);
+    [[nodiscard]] bool setParameterCvt(core::u16 id, const SColorf* values, core::u32 strideBytes);
     bool getParameter(core::u16 id, core::u32 index, core::s32& value) const;
     bool getParameter(core::u16 id, core::u32 index, core::vector2d<core::s32>& value) const;
     bool getParameter(core::u16 id, core::u32 index, core::vector3d<core::s32>& value) const;

@@ -64,6 +64,10 @@ enum E_COMPARE_FUNC
     ECF_SEPARATE
 };
 
+/// The display names of the comparisons in value order, followed by a null entry; the pointer
+/// argument only selects the table.
+const char* const* getStringsInternal(E_COMPARE_FUNC*);
+
 /// Polygon rasterisation.
 enum E_POLYGON_MODE
 {
