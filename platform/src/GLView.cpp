@@ -420,12 +420,15 @@ bool GLView::Impl::openWindow()
                                   SDL_GetError());
         return false;
     }
-    glesVersion = 2;
-    if (!createContext(2, 0))
+    glesVersion = config.glesVersion == 1 ? 1 : 2;
+    if (glesVersion == 1 || !createContext(2, 0))
     {
-        ferrix::os::Printer::logf(ferrix::ELL_WARNING,
-                                  "GLView: no OpenGL ES 2.0 context (%s), trying ES 1.1",
-                                  SDL_GetError());
+        if (glesVersion == 2)
+        {
+            ferrix::os::Printer::logf(ferrix::ELL_WARNING,
+                                      "GLView: no OpenGL ES 2.0 context (%s), trying ES 1.1",
+                                      SDL_GetError());
+        }
         glesVersion = 1;
         if (!createContext(1, 1))
         {
@@ -493,8 +496,11 @@ std::unique_ptr<GLView> GLView::create(const GLViewConfig& config)
     {
         impl->widthPx = static_cast<int>(static_cast<float>(config.widthPt) * config.scale);
         impl->heightPx = static_cast<int>(static_cast<float>(config.heightPt) * config.scale);
-        impl->headless = HeadlessGLContext::create(2, impl->widthPx, impl->heightPx);
-        impl->glesVersion = 2;
+        impl->glesVersion = config.glesVersion == 1 ? 1 : 2;
+        if (impl->glesVersion == 2)
+        {
+            impl->headless = HeadlessGLContext::create(2, impl->widthPx, impl->heightPx);
+        }
         if (impl->headless == nullptr)
         {
             impl->headless = HeadlessGLContext::create(1, impl->widthPx, impl->heightPx);

@@ -26,6 +26,8 @@ void LaunchOptions::PrintUsage(std::FILE* out, const char* program)
         out,
         "usage: %s [options]\n"
         "  --headless               no window: draw into an offscreen GL context, no input\n"
+        "  --driver es1|es2         the OpenGL ES version to draw with (default: es2, falling\n"
+        "                           back to es1 when the machine has no ES 2.0)\n"
         "  --frames N               quit after N frames (30 a second); default: run until\n"
         "                           the window closes or Ctrl+C\n"
         "  --data DIR               the game's data bundle (default: the current folder)\n"
@@ -72,6 +74,17 @@ bool LaunchOptions::Parse(int argc, const char* const* argv)
         if (std::strcmp(arg, "--headless") == 0)
         {
             Headless = true;
+        }
+        else if (std::strcmp(arg, "--driver") == 0 && hasValue)
+        {
+            const char* value = argv[++i];
+            if (std::strcmp(value, "es1") != 0 && std::strcmp(value, "es2") != 0)
+            {
+                std::fprintf(stderr, "--driver needs es1 or es2, not \"%s\"\n", value);
+                PrintUsage(stderr, argv[0]);
+                return false;
+            }
+            GlesVersion = value[2] - '0';
         }
         else if (std::strcmp(arg, "--frames") == 0 && hasValue)
         {

@@ -11,6 +11,8 @@ struct LaunchOptions
     bool Help = false;
     /// No window: the headless GL context, no input.
     bool Headless = false;
+    /// The OpenGL ES version asked for with --driver: 2 (falling back to 1) or 1.
+    int GlesVersion = 2;
     /// Frames to run before quitting; negative runs until the window closes or a signal comes.
     int Frames = -1;
     /// The application bundle: the folder the game's data paths ("data/...") are relative to.

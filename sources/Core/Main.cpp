@@ -182,6 +182,7 @@ int main(int argc, char** argv)
         platform::TerminationSignals signals;
         platform::GLViewConfig viewConfig;
         viewConfig.headless = options.Headless;
+        viewConfig.glesVersion = options.GlesVersion;
         viewConfig.widthPt = VIEW_WIDTH_PT;
         viewConfig.heightPt = VIEW_HEIGHT_PT;
         viewConfig.scale = SCREEN_SCALE;

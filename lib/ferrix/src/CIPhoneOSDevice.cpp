@@ -11,6 +11,7 @@
 #include "ferrix/video/IVideoDriver.h"
 #include "video/CNullDriver.h"
 #include "video/COpenGLES2Driver.h"
+#include "video/COpenGLESDriver.h"
 
 #include <cstdio>
 #include <sched.h>
@@ -139,12 +140,15 @@ void CIPhoneOSDevice::createDriver()
             m_videoDriver = video::createOpenGLES2Driver(this);
             if (m_videoDriver == nullptr)
             {
-                // The OpenGL ES 1.1 fallback is not part of this build: it fails like a driver
-                // whose start failed.
-                os::Printer::log(
-                    "Could not start the OpenGL ES 2.0 driver, and no OpenGL ES 1.1 "
-                    "driver is available in this build.",
-                    ELL_ERROR);
+                // The context may be an OpenGL ES 1.1 one: the fixed-function driver takes it.
+                os::Printer::log("The OpenGL ES 2.0 driver did not start, trying OpenGL ES 1.1.",
+                                 ELL_INFORMATION);
+                m_videoDriver = video::createOpenGLES1Driver(this);
+            }
+            if (m_videoDriver == nullptr)
+            {
+                os::Printer::log("Could not start an OpenGL ES 2.0 or 1.1 driver on this context.",
+                                 ELL_ERROR);
             }
             break;
         case DRIVER_NULL:

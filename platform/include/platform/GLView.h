@@ -17,6 +17,8 @@ struct GLViewConfig
 {
     /// No window: an offscreen framebuffer on the surfaceless EGL platform, no input.
     bool headless = false;
+    /// The OpenGL ES version to open: 2 (ES 1.1 when 2.0 cannot be had) or 1 (ES 1.1 only).
+    int glesVersion = 2;
     /// The window's size in points and the screen's pixels per point; the window is the
     /// product in pixels.
     int widthPt = 480;

@@ -136,17 +136,17 @@ void setUpBuiltInPass(E_MATERIAL_TYPE type, E_BUILT_IN_SHADER shader, const Para
     pass.RenderState.set(State::EF_DEPTH_TEST, passState.Depth);
     pass.RenderState.set(State::EF_DEPTH_MASK, passState.Depth);
     pass.RenderState.set(State::EF_CULL_FACE, passState.Cull);
-    if (getBuiltInGLSLShader(driver, EBIS_PINK) == nullptr)
+    if (getBuiltInShader(driver, EBIS_PINK) == nullptr)
     {
-        // Not a GLSL driver: the pass draws with the driver's own pipeline.
+        // The null driver: the pass draws with the driver's own pipeline.
         return;
     }
-    pass.Shader = shader < EBIS_COUNT ? getBuiltInGLSLShader(driver, shader) : nullptr;
+    pass.Shader = shader < EBIS_COUNT ? getBuiltInShader(driver, shader) : nullptr;
     if (!pass.Shader)
     {
         os::Printer::log(where, "no shader for this built-in material, using pink wireframe",
                          ELL_ERROR);
-        pass.Shader = getBuiltInGLSLShader(driver, EBIS_PINK);
+        pass.Shader = getBuiltInShader(driver, EBIS_PINK);
         pass.RenderState.set(State::EF_CULL_FACE, false);
         pass.RenderState.setPolygonModes(EPM_LINE, EPM_LINE);
         return;
@@ -369,7 +369,7 @@ core::u16 CMaterialRendererManager::createLitMaterialRenderer()
     {
         return m_lit;
     }
-    const boost::intrusive_ptr<IShader> shader = getBuiltInGLSLShader(m_driver, EBIS_LIT);
+    const boost::intrusive_ptr<IShader> shader = getBuiltInShader(m_driver, EBIS_LIT);
     const bool begun = beginMaterialRenderer("Lit", true);
     if (begun && beginTechnique("default", true))
     {
@@ -389,6 +389,15 @@ core::u16 CMaterialRendererManager::createLitMaterialRenderer()
         if (diffuse != 0xFFFF)
         {
             (void)renderer->setParameterCvt(diffuse, 0, SColor(255, 255, 255, 255));
+        }
+        // The fixed pipeline's lit look has these too; the lit look is diffuse only.
+        for (const E_SHADER_PARAMETER_TYPE black : {ESPT_SPECULAR_COLOR, ESPT_EMISSION_COLOR})
+        {
+            const core::u16 id = renderer->getParameterID(black);
+            if (id != 0xFFFF)
+            {
+                (void)renderer->setParameterCvt(id, 0, SColor(255, 0, 0, 0));
+            }
         }
     }
     return m_lit;

@@ -454,16 +454,15 @@ boost::intrusive_ptr<IShader> CMaterialRendererManager::createPinkWireFrameShade
         return nullptr;
     }
     const core::u32 type = m_driver->getDriverType();
-    if ((type & (EDT_OGLES2 | 0x10u)) != 0)
+    if ((type & (EDT_OGLES2 | 0x10u)) != 0 || type == EDT_OGLES1)
     {
-        return getBuiltInGLSLShader(m_driver, EBIS_PINK);
+        return getBuiltInShader(m_driver, EBIS_PINK);
     }
     if (type == EDT_NULL)
     {
         auto* manager = dynamic_cast<CNullShaderManager*>(m_driver->getShaderManager());
         return manager != nullptr ? manager->createShader(PINK_SHADER) : nullptr;
     }
-    // The fixed-function pipeline draws no pink wireframe until its driver exists.
     return nullptr;
 }
 

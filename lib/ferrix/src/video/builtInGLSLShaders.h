@@ -35,6 +35,15 @@ enum E_BUILT_IN_SHADER
 /// context current.
 boost::intrusive_ptr<IShader> getBuiltInGLSLShader(IVideoDriver* driver, E_BUILT_IN_SHADER kind);
 
+/// The fixed-function configuration of kind for driver, made through the driver's
+/// fixed-function shader manager and registered there under the program's name. Null when the
+/// driver's shaders are not fixed-function or the pipeline has no such look (cube maps).
+boost::intrusive_ptr<IShader> getBuiltInFixedGLShader(IVideoDriver* driver, E_BUILT_IN_SHADER kind);
+
+/// kind on whichever pipeline driver has: its GLSL program or its fixed-function
+/// configuration; null on the null driver and where neither can be had.
+boost::intrusive_ptr<IShader> getBuiltInShader(IVideoDriver* driver, E_BUILT_IN_SHADER kind);
+
 /// The code file names of kind's vertex and fragment stages; false for an unknown kind.
 [[nodiscard]] bool getBuiltInGLSLFiles(E_BUILT_IN_SHADER kind, const char*& vertexFile,
                                        const char*& fragmentFile);

@@ -1,0 +1,497 @@
+// The fixed-function layer's start, matrices, shader state and state restore. Every piece of
+// fixed-function state goes through the shadow state: it is sent only when it differs from
+// what GL was last told, and restoreShadowState sends the whole mirror again.
+#include "video/CFixedGLDriver.h"
+
+#include "ferrix/memory/allocHooks.h"
+#include "ferrix/video/CFixedGLShaderManager.h"
+#include "ferrix/video/ITexture.h"
+#include "video/COpenGLESDriver.h"
+#include "video/fixedGLStateMaps.h"
+
+#include <GLES/gl.h>
+#include <GLES/glext.h>
+
+#include <algorithm>
+
+namespace ferrix::video
+{
+
+namespace
+{
+
+constexpr core::f32 INVERSE_255 = 1.0f / 255.0f;
+
+void toFloats(SColor color, GLfloat (&out)[4])
+{
+    out[0] = static_cast<GLfloat>(color.getRed()) * INVERSE_255;
+    out[1] = static_cast<GLfloat>(color.getGreen()) * INVERSE_255;
+    out[2] = static_cast<GLfloat>(color.getBlue()) * INVERSE_255;
+    out[3] = static_cast<GLfloat>(color.getAlpha()) * INVERSE_255;
+}
+
+void enableCap(GLenum cap, bool on)
+{
+    if (on)
+    {
+        glEnable(cap);
+    }
+    else
+    {
+        glDisable(cap);
+    }
+}
+
+}  // namespace
+
+namespace detail
+{
+
+SGLEntryPoints CFixedGLFunctionPointerSet::entryPoints()
+{
+    SGLEntryPoints points;
+    const auto load = [](auto& slot, const char* name)
+    { slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(getGLProcAddress(name)); };
+    load(points.BlendEquation, "glBlendEquationOES");
+    points.PointSize = &glPointSize;
+    load(points.BindFramebuffer, "glBindFramebufferOES");
+    load(points.GenerateMipmap, "glGenerateMipmapOES");
+    load(points.GenFramebuffers, "glGenFramebuffersOES");
+    load(points.DeleteFramebuffers, "glDeleteFramebuffersOES");
+    load(points.CheckFramebufferStatus, "glCheckFramebufferStatusOES");
+    load(points.FramebufferTexture2D, "glFramebufferTexture2DOES");
+    load(points.FramebufferRenderbuffer, "glFramebufferRenderbufferOES");
+    load(points.GenRenderbuffers, "glGenRenderbuffersOES");
+    load(points.DeleteRenderbuffers, "glDeleteRenderbuffersOES");
+    load(points.BindRenderbuffer, "glBindRenderbufferOES");
+    load(points.RenderbufferStorage, "glRenderbufferStorageOES");
+    load(points.MapBuffer, "glMapBufferOES");
+    load(points.UnmapBuffer, "glUnmapBufferOES");
+    points.PopMatrix = &glPopMatrix;
+    points.MatrixMode = &glMatrixMode;
+    return points;
+}
+
+}  // namespace detail
+
+// ---- Construction and start ----
+
+template <class TDriver>
+CFixedGLDriver<TDriver>::CFixedGLDriver(IDevice* device)
+    : Base(device, new (memory::EMH_DEFAULT) CFixedGLShaderManager())
+{
+}
+
+template <class TDriver>
+bool CFixedGLDriver<TDriver>::initPipelineLayer(const core::dimension2d<core::s32>&)
+{
+    GLint planes = 0;
+    glGetIntegerv(GL_MAX_CLIP_PLANES, &planes);
+    m_clipPlaneCount =
+        std::min<core::u32>(static_cast<core::u32>(std::max(planes, 0)), FIXED_GL_CLIP_PLANE_COUNT);
+    // Without lights the scene ambient would light everything: the materials bring their own.
+    std::fill(std::begin(m_shadow.LightModelAmbient), std::end(m_shadow.LightModelAmbient), 0.0f);
+    return true;
+}
+
+template <class TDriver>
+bool CFixedGLDriver<TDriver>::swapBuffersImpl(core::s32 flags)
+{
+    if (flags != 0)
+    {
+        this->clearBuffers(flags);
+    }
+    return true;
+}
+
+template <class TDriver>
+void CFixedGLDriver<TDriver>::onTextureBound(core::u32 unit, const ITexture& texture)
+{
+    if (unit >= FIXED_GL_UNIT_COUNT || !this->getExtensions().has(EGE_EXT_TEXTURE_LOD_BIAS) ||
+        m_shadow.LODBias[unit] == texture.getLODBias())
+    {
+        return;
+    }
+    m_shadow.LODBias[unit] = texture.getLODBias();
+    this->activateTextureUnit(unit);
+    glTexEnvf(GL_TEXTURE_FILTER_CONTROL_EXT, GL_TEXTURE_LOD_BIAS_EXT, m_shadow.LODBias[unit]);
+}
+
+// ---- Transforms ----
+
+template <class TDriver>
+void CFixedGLDriver<TDriver>::setTransform(E_TRANSFORMATION_STATE state,
+                                           const core::matrix4& matrix)
+{
+    const core::matrix4 value = matrix;
+    switch (state)
+    {
+        case ETS_VIEW:
+            this->flush();
+            m_matrixDirty |= 0x1;
+            break;
+        case ETS_WORLD:
+            m_matrixDirty |= 0x2;
+            break;
+        case ETS_PROJECTION:
+            this->flush();
+            m_matrixDirty |= 0x4;
+            break;
+        default:
+            break;
+    }
+    this->storeTransform(state, value);
+}
+
+template <class TDriver>
+void CFixedGLDriver<TDriver>::reloadModelViewForLights(const CFixedGLShader& shader)
+{
+    if (shader.getVertexState().getLightCount() == 0)
+    {
+        return;
+    }
+    glLoadMatrixf(this->getTransform(ETS_VIEW).pointer());
+    m_matrixDirty |= 0x2;
+}
+
+// ---- Shader state ----
+
+template <class TDriver>
+void CFixedGLDriver<TDriver>::applyTexEnv(core::u32 unit, const SFixedGLShaderTexEnv& env)
+{
+    SFixedGLShaderTexEnv& record = m_shadow.Units[unit].Env;
+    this->activateTextureUnit(unit);
+    if (record.EnvMode != env.EnvMode)
+    {
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE,
+                  static_cast<GLint>(
+                      detail::mapValue(detail::TextureEnvModeMap, env.EnvMode, GL_MODULATE)));
+        record.EnvMode = env.EnvMode;
+    }
+    if (env.EnvMode == ETEM_COMBINE)
+    {
+        const auto send = [](GLenum name, GLenum value)
+        { glTexEnvi(GL_TEXTURE_ENV, name, static_cast<GLint>(value)); };
+        if (record.getRGBMode() != env.getRGBMode())
+        {
+            send(GL_COMBINE_RGB,
+                 detail::mapValue(detail::TextureCombineModeMap, env.getRGBMode(), GL_MODULATE));
+        }
+        if (record.getAlphaMode() != env.getAlphaMode())
+        {
+            send(GL_COMBINE_ALPHA,
+                 detail::mapValue(detail::TextureCombineModeMap, env.getAlphaMode(), GL_MODULATE));
+        }
+        for (core::u32 argument = 0; argument < 3; ++argument)
+        {
+            if (record.getRGBOperand(argument) != env.getRGBOperand(argument))
+            {
+                send(GL_OPERAND0_RGB + argument,
+                     detail::TextureCombineOperandMap[env.getRGBOperand(argument)]);
+            }
+            if (record.getAlphaOperand(argument) != env.getAlphaOperand(argument))
+            {
+                send(GL_OPERAND0_ALPHA + argument,
+                     detail::TextureCombineOperandMap[env.getAlphaOperand(argument)]);
+            }
+            if (record.getRGBSource(argument) != env.getRGBSource(argument))
+            {
+                send(GL_SRC0_RGB + argument,
+                     detail::TextureCombineSourceMap[env.getRGBSource(argument)]);
+            }
+            if (record.getAlphaSource(argument) != env.getAlphaSource(argument))
+            {
+                send(GL_SRC0_ALPHA + argument,
+                     detail::TextureCombineSourceMap[env.getAlphaSource(argument)]);
+            }
+        }
+        // The flags are derived from the fields just copied.
+        record.Combiner = env.Combiner;
+        if (record.RGBScale != env.RGBScale)
+        {
+            glTexEnvf(GL_TEXTURE_ENV, GL_RGB_SCALE, env.RGBScale);
+            record.RGBScale = env.RGBScale;
+        }
+        if (record.AlphaScale != env.AlphaScale)
+        {
+            glTexEnvf(GL_TEXTURE_ENV, GL_ALPHA_SCALE, env.AlphaScale);
+            record.AlphaScale = env.AlphaScale;
+        }
+    }
+    record.updateTextureFlags();
+}
+
+template <class TDriver>
+void CFixedGLDriver<TDriver>::commitShader(const CFixedGLShader& shader)
+{
+    const CFixedGLShader* previous = dynamic_cast<const CFixedGLShader*>(this->m_currentShader);
+    const SFixedGLShaderVertexState& vertex = shader.getVertexState();
+    const SFixedGLShaderFragmentState& fragment = shader.getFragmentState();
+    detail::SShadowState& s = m_shadow;
+
+    // Vertex state: skipped when the canonical record is the one already applied.
+    if (previous == nullptr || &previous->getVertexState() != &vertex)
+    {
+        const core::u32 lights = std::min(vertex.getLightCount(), 8u);
+        if (s.Lighting != (lights != 0))
+        {
+            s.Lighting = lights != 0;
+            enableCap(GL_LIGHTING, s.Lighting);
+        }
+        for (core::u32 light = lights; light < s.EnabledLights; ++light)
+        {
+            glDisable(GL_LIGHT0 + light);
+        }
+        for (core::u32 light = s.EnabledLights; light < lights; ++light)
+        {
+            glEnable(GL_LIGHT0 + light);
+        }
+        s.EnabledLights = static_cast<core::u8>(lights);
+        if (s.ColorMaterial != vertex.getColorMaterialEnable())
+        {
+            s.ColorMaterial = vertex.getColorMaterialEnable();
+            enableCap(GL_COLOR_MATERIAL, s.ColorMaterial);
+        }
+        if (s.Normalize != vertex.getNormalizeEnable())
+        {
+            s.Normalize = vertex.getNormalizeEnable();
+            enableCap(GL_NORMALIZE, s.Normalize);
+        }
+        if (s.Smooth != (vertex.getShadeModel() == ESM_SMOOTH))
+        {
+            s.Smooth = vertex.getShadeModel() == ESM_SMOOTH;
+            glShadeModel(s.Smooth ? GL_SMOOTH : GL_FLAT);
+        }
+        if (s.TwoSided != vertex.getLightModelTwoSideEnable())
+        {
+            s.TwoSided = vertex.getLightModelTwoSideEnable();
+            glLightModelf(GL_LIGHT_MODEL_TWO_SIDE, s.TwoSided ? 1.0f : 0.0f);
+        }
+        const bool fog = vertex.getFogMode() != EFM_NONE;
+        if (s.Fog != fog)
+        {
+            s.Fog = fog;
+            enableCap(GL_FOG, fog);
+        }
+        if (fog && s.FogMode != vertex.getFogMode())
+        {
+            s.FogMode = vertex.getFogMode();
+            glFogf(GL_FOG_MODE, static_cast<GLfloat>(detail::FogModeMap[s.FogMode]));
+        }
+        if (s.FogHint != vertex.getFogHint())
+        {
+            s.FogHint = vertex.getFogHint();
+            glHint(GL_FOG_HINT, detail::mapValue(detail::HintMap, s.FogHint, GL_DONT_CARE));
+        }
+        for (core::u32 unit = 0; unit < FIXED_GL_UNIT_COUNT; ++unit)
+        {
+            s.Units[unit].TexGen = vertex.getTexGen(unit);
+        }
+        m_colorGen = vertex.getColorGen();
+        m_colorGenLight = nullptr;
+        m_colorGenConstant = SColor(255, 0, 0, 0);
+    }
+
+    // Fragment state.
+    if (previous == nullptr || &previous->getFragmentState() != &fragment)
+    {
+        const core::u32 units = std::min(
+            {fragment.getActiveUnitCount(), this->getTextureUnitCount(), FIXED_GL_UNIT_COUNT});
+        for (core::u32 unit = 0; unit < units; ++unit)
+        {
+            if (unit >= s.ActiveUnitCount)
+            {
+                this->activateTextureUnit(unit);
+                glEnable(GL_TEXTURE_2D);
+            }
+            applyTexEnv(unit, fragment.TexEnv[unit]);
+        }
+        for (core::u32 unit = units; unit < s.ActiveUnitCount; ++unit)
+        {
+            this->activateTextureUnit(unit);
+            glDisable(GL_TEXTURE_2D);
+        }
+        s.ActiveUnitCount = units;
+        if (s.AlphaTest != fragment.getAlphaTestEnable())
+        {
+            s.AlphaTest = fragment.getAlphaTestEnable();
+            enableCap(GL_ALPHA_TEST, s.AlphaTest);
+        }
+        // The k-th requested plane is GL plane k.
+        core::u32 requested = 0;
+        for (core::u32 plane = 0; plane < m_clipPlaneCount; ++plane)
+        {
+            if (fragment.getClipPlaneEnable(plane))
+            {
+                if (!s.ClipPlanes[requested])
+                {
+                    glEnable(GL_CLIP_PLANE0 + requested);
+                    s.ClipPlanes[requested] = true;
+                }
+                ++requested;
+            }
+        }
+        for (core::u32 plane = requested; plane < m_clipPlaneCount; ++plane)
+        {
+            if (s.ClipPlanes[plane])
+            {
+                glDisable(GL_CLIP_PLANE0 + plane);
+                s.ClipPlanes[plane] = false;
+            }
+        }
+    }
+
+    // Client arrays the new shader no longer reads.
+    if (previous != nullptr)
+    {
+        const core::u32 dropped = this->m_enabledAttributes & previous->getClientArrayMask() &
+                                  ~shader.getClientArrayMask();
+        for (core::u32 unit = 0; unit < FIXED_GL_UNIT_COUNT; ++unit)
+        {
+            if ((dropped & (1u << (1 + unit))) != 0)
+            {
+                setClientActiveUnit(unit);
+                glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+            }
+        }
+        if ((dropped & (1u << EVA_NORMAL)) != 0)
+        {
+            glDisableClientState(GL_NORMAL_ARRAY);
+        }
+        if ((dropped & (1u << EVA_COLOR0)) != 0)
+        {
+            glDisableClientState(GL_COLOR_ARRAY);
+        }
+        this->m_enabledAttributes &= ~dropped;
+    }
+}
+
+template <class TDriver>
+void CFixedGLDriver<TDriver>::setClientActiveUnit(core::u32 unit)
+{
+    if (m_shadow.ClientActiveUnit != unit)
+    {
+        glClientActiveTexture(GL_TEXTURE0 + unit);
+        m_shadow.ClientActiveUnit = unit;
+    }
+}
+
+// ---- State restore ----
+
+template <class TDriver>
+void CFixedGLDriver<TDriver>::sendShadowState()
+{
+    const detail::SShadowState& s = m_shadow;
+    for (core::u32 unit = 0; unit < FIXED_GL_UNIT_COUNT && unit < this->getTextureUnitCount();
+         ++unit)
+    {
+        const SFixedGLShaderTexEnv& env = s.Units[unit].Env;
+        this->activateTextureUnit(unit);
+        enableCap(GL_TEXTURE_2D, unit < s.ActiveUnitCount);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE,
+                  static_cast<GLint>(
+                      detail::mapValue(detail::TextureEnvModeMap, env.EnvMode, GL_MODULATE)));
+        glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB,
+                  static_cast<GLint>(detail::mapValue(detail::TextureCombineModeMap,
+                                                      env.getRGBMode(), GL_MODULATE)));
+        glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA,
+                  static_cast<GLint>(detail::mapValue(detail::TextureCombineModeMap,
+                                                      env.getAlphaMode(), GL_MODULATE)));
+        for (core::u32 argument = 0; argument < 3; ++argument)
+        {
+            glTexEnvi(
+                GL_TEXTURE_ENV, GL_OPERAND0_RGB + argument,
+                static_cast<GLint>(detail::TextureCombineOperandMap[env.getRGBOperand(argument)]));
+            glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_ALPHA + argument,
+                      static_cast<GLint>(
+                          detail::TextureCombineOperandMap[env.getAlphaOperand(argument)]));
+            glTexEnvi(
+                GL_TEXTURE_ENV, GL_SRC0_RGB + argument,
+                static_cast<GLint>(detail::TextureCombineSourceMap[env.getRGBSource(argument)]));
+            glTexEnvi(
+                GL_TEXTURE_ENV, GL_SRC0_ALPHA + argument,
+                static_cast<GLint>(detail::TextureCombineSourceMap[env.getAlphaSource(argument)]));
+        }
+        glTexEnvf(GL_TEXTURE_ENV, GL_RGB_SCALE, env.RGBScale);
+        glTexEnvf(GL_TEXTURE_ENV, GL_ALPHA_SCALE, env.AlphaScale);
+        GLfloat color[4];
+        toFloats(s.Units[unit].EnvColor, color);
+        glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, color);
+    }
+    GLfloat color[4];
+    toFloats(s.MaterialAmbient, color);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, color);
+    toFloats(s.MaterialDiffuse, color);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, color);
+    toFloats(s.MaterialSpecular, color);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, color);
+    toFloats(s.MaterialEmission, color);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, color);
+    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, s.MaterialShininess);
+    for (core::u32 light = 0; light < 8 && light < this->getMaxLights(); ++light)
+    {
+        const detail::SFixedLightRecord& l = s.Lights[light];
+        const GLenum name = GL_LIGHT0 + light;
+        glLightfv(name, GL_POSITION, l.Position);
+        glLightfv(name, GL_SPOT_DIRECTION, l.Direction);
+        glLightfv(name, GL_AMBIENT, l.Ambient);
+        glLightfv(name, GL_DIFFUSE, l.Diffuse);
+        glLightfv(name, GL_SPECULAR, l.Specular);
+        glLightf(name, GL_CONSTANT_ATTENUATION, l.ConstantAttenuation);
+        glLightf(name, GL_LINEAR_ATTENUATION, l.LinearAttenuation);
+        glLightf(name, GL_QUADRATIC_ATTENUATION, l.QuadraticAttenuation);
+        glLightf(name, GL_SPOT_EXPONENT, l.SpotExponent);
+        glLightf(name, GL_SPOT_CUTOFF, l.SpotCutoff);
+        enableCap(name, light < s.EnabledLights);
+    }
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, s.LightModelAmbient);
+    enableCap(GL_ALPHA_TEST, s.AlphaTest);
+    glAlphaFunc(detail::mapValue(detail::CompareFuncMap, s.AlphaFunc, GL_ALWAYS), s.AlphaRef);
+    enableCap(GL_COLOR_MATERIAL, s.ColorMaterial);
+    enableCap(GL_FOG, s.Fog);
+    if (s.FogMode != EFM_NONE)
+    {
+        glFogf(GL_FOG_MODE, static_cast<GLfloat>(detail::FogModeMap[s.FogMode & 3]));
+    }
+    glHint(GL_FOG_HINT, detail::mapValue(detail::HintMap, s.FogHint, GL_DONT_CARE));
+    toFloats(s.FogColor, color);
+    glFogfv(GL_FOG_COLOR, color);
+    glFogf(GL_FOG_DENSITY, s.FogDensity);
+    glFogf(GL_FOG_START, s.FogStart);
+    glFogf(GL_FOG_END, s.FogEnd);
+    enableCap(GL_LIGHTING, s.Lighting);
+    glLightModelf(GL_LIGHT_MODEL_TWO_SIDE, s.TwoSided ? 1.0f : 0.0f);
+    enableCap(GL_NORMALIZE, s.Normalize);
+    glShadeModel(s.Smooth ? GL_SMOOTH : GL_FLAT);
+    for (core::u32 plane = 0; plane < m_clipPlaneCount; ++plane)
+    {
+        enableCap(GL_CLIP_PLANE0 + plane, s.ClipPlanes[plane]);
+    }
+    glClientActiveTexture(GL_TEXTURE0 + s.ClientActiveUnit);
+    glMatrixMode(GL_MODELVIEW);
+}
+
+template <class TDriver>
+void CFixedGLDriver<TDriver>::restoreShadowState()
+{
+    this->restoreRenderState();
+    sendShadowState();
+    // Other code may have loaded its own matrices and pointed the arrays elsewhere.
+    m_matrixDirty = 0x7;
+    m_identityTextureMatrices = 0;
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_COLOR_ARRAY);
+    for (core::u32 unit = 0; unit < FIXED_GL_UNIT_COUNT && unit < this->getTextureUnitCount();
+         ++unit)
+    {
+        glClientActiveTexture(GL_TEXTURE0 + unit);
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    }
+    glClientActiveTexture(GL_TEXTURE0 + m_shadow.ClientActiveUnit);
+    this->m_enabledAttributes = 1u << EVA_POSITION;
+    glEnableClientState(GL_VERTEX_ARRAY);
+}
+
+template class CFixedGLDriver<COpenGLESDriver>;
+
+}  // namespace ferrix::video

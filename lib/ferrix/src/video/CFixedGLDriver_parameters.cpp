@@ -1,0 +1,449 @@
+// Material and global parameters of the fixed-function layer: each binding's source semantic
+// selects the GL state it feeds (material colours, texture units and matrices, lights, fog,
+// alpha reference, clip planes). Values are compared with the shadow state and sent only when
+// they change; light positions and directions are always sent, as GL takes them through the
+// model-view matrix current at the call.
+#include "ferrix/video/CGlobalMaterialParameterManager.h"
+#include "ferrix/video/CLight.h"
+#include "ferrix/video/CMaterial.h"
+#include "ferrix/video/CMaterialRenderer.h"
+#include "ferrix/video/CTextureManager.h"
+#include "video/CFixedGLDriver.h"
+#include "video/COpenGLESDriver.h"
+#include "video/fixedGLStateMaps.h"
+
+#include <GLES/gl.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace ferrix::video
+{
+
+namespace
+{
+
+constexpr core::f32 INVERSE_255 = 1.0f / 255.0f;
+
+template <class TSource, class T>
+bool readElement(const TSource& source, core::u16 id, core::u32 index, T& value)
+{
+    if constexpr (requires { source.getParameter(id, index, value); })
+    {
+        return source.getParameter(id, index, value);
+    }
+    else
+    {
+        return false;
+    }
+}
+
+const SShaderParameterDef* sourceDefinition(const CMaterial& material, core::u16 id)
+{
+    const CMaterialRenderer* renderer = material.getRenderer().get();
+    return renderer != nullptr && id < renderer->getParameterCount()
+               ? &renderer->getParameterDef(id)
+               : nullptr;
+}
+
+const SShaderParameterDef* sourceDefinition(const CGlobalMaterialParameterManager& manager,
+                                            core::u16 id)
+{
+    return manager.getParameterDef(id);
+}
+
+/// × 255 truncated to an unsigned integer, low byte kept (negative and NaN give 0).
+core::u32 toByte(core::f32 value)
+{
+    const core::f32 scaled = value * 255.0f;
+    return scaled > 0.0f && scaled < 4294967296.0f ? static_cast<core::u32>(scaled) & 0xFFu : 0u;
+}
+
+/// Element 0 of a "color" or "colorf" parameter as a 32-bit colour; false for other types.
+template <class TSource>
+bool readColor(const TSource& source, core::u16 id, const SShaderParameterDef& def, SColor& out)
+{
+    if (def.ValueType == ESPVT_COLOR)
+    {
+        return readElement(source, id, 0, out);
+    }
+    SColorf color(0, 0, 0, 0);
+    if (def.ValueType != ESPVT_COLORF || !readElement(source, id, 0, color))
+    {
+        return false;
+    }
+    out = SColor(toByte(color.a), toByte(color.r), toByte(color.g), toByte(color.b));
+    return true;
+}
+
+void toFloats(SColor color, GLfloat (&out)[4])
+{
+    out[0] = static_cast<GLfloat>(color.getRed()) * INVERSE_255;
+    out[1] = static_cast<GLfloat>(color.getGreen()) * INVERSE_255;
+    out[2] = static_cast<GLfloat>(color.getBlue()) * INVERSE_255;
+    out[3] = static_cast<GLfloat>(color.getAlpha()) * INVERSE_255;
+}
+
+}  // namespace
+
+template <class TDriver>
+void CFixedGLDriver<TDriver>::setMaterialColor(core::u32 glName, SColor& record, SColor value)
+{
+    if (record.color == value.color)
+    {
+        return;
+    }
+    record = value;
+    GLfloat color[4];
+    toFloats(value, color);
+    glMaterialfv(GL_FRONT_AND_BACK, glName, color);
+}
+
+template <class TDriver>
+template <class TSource>
+void CFixedGLDriver<TDriver>::commitCurrentMaterialParametersAux(
+    const CFixedGLShader& shader, const TSource& source, const SShaderParameterBinding* first,
+    const SShaderParameterBinding* end)
+{
+    detail::SShadowState& s = m_shadow;
+    bool textureMode = false;
+    for (const SShaderParameterBinding* binding = first; binding != end; ++binding)
+    {
+        const core::u16 index = static_cast<core::u16>(binding->ShaderParameter & 0x7FFF);
+        const core::u16 id = binding->SourceParameter;
+        const SShaderParameterDef* sourceDef = sourceDefinition(source, id);
+        if (index >= shader.getParameterCount(0) || sourceDef == nullptr)
+        {
+            continue;
+        }
+        const SShaderParameterDef& def = shader.getParameterDef(0, index);
+        const core::u32 i = def.Index;
+        SColor color;
+        switch (sourceDef->Type)
+        {
+            case ESPT_TEXTURE:
+            {
+                boost::intrusive_ptr<ITexture> texture;
+                (void)readElement(source, id, 0, texture);
+                CTextureManager* manager = this->getTextureManager();
+                if (manager != nullptr && !texture)
+                {
+                    texture =
+                        manager->getPlaceHolder(CTextureManager::EPH_TEXTURE_NOT_FOUND, ETT_2D);
+                }
+                else if (manager != nullptr &&
+                         (texture->getState() & ITexture::ESF_BIND_FAILED) != 0)
+                {
+                    texture =
+                        manager->getPlaceHolder(CTextureManager::EPH_TEXTURE_BIND_FAILED, ETT_2D);
+                }
+                if (texture && texture->getSubstitute())
+                {
+                    const boost::intrusive_ptr<ITexture> substitute = texture->getSubstitute();
+                    substitute->copyParametersFrom(*texture);
+                    texture = substitute;
+                }
+                (void)this->setTexture(i, texture.get(), ETT_2D);
+                break;
+            }
+            case ESPT_TEXTURE_MATRIX:
+            {
+                core::matrix4 matrix;
+                if (!readElement(source, id, 0, matrix))
+                {
+                    matrix = core::IdentityMatrix;
+                }
+                const core::u8 bit = static_cast<core::u8>(1u << (i & 3));
+                if (matrix.getDefinitelyIdentityMatrix() && (m_identityTextureMatrices & bit) != 0)
+                {
+                    break;
+                }
+                this->activateTextureUnit(i);
+                if (!textureMode)
+                {
+                    glMatrixMode(GL_TEXTURE);
+                    textureMode = true;
+                }
+                if (matrix.getDefinitelyIdentityMatrix())
+                {
+                    glLoadIdentity();
+                    m_identityTextureMatrices |= bit;
+                    break;
+                }
+                // The engine's 2D texture matrix keeps its translation in elements 8 and 9.
+                const GLfloat m[16] = {matrix[0], matrix[1], 0, 0, matrix[4], matrix[5], 0, 0,
+                                       0,         0,         1, 0, matrix[8], matrix[9], 0, 1};
+                glLoadMatrixf(m);
+                m_identityTextureMatrices &= static_cast<core::u8>(~bit);
+                break;
+            }
+            case ESPT_TEXTURE_ENV_COLOR:
+                if (i < FIXED_GL_UNIT_COUNT && readColor(source, id, *sourceDef, color))
+                {
+                    this->activateTextureUnit(i);
+                    if (s.Units[i].EnvColor.color != color.color)
+                    {
+                        s.Units[i].EnvColor = color;
+                        GLfloat value[4];
+                        toFloats(color, value);
+                        glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, value);
+                    }
+                }
+                break;
+            case ESPT_AMBIENT_COLOR:
+                if (readColor(source, id, *sourceDef, color))
+                {
+                    setMaterialColor(GL_AMBIENT, s.MaterialAmbient, color);
+                }
+                break;
+            case ESPT_SPECULAR_COLOR:
+                if (readColor(source, id, *sourceDef, color))
+                {
+                    setMaterialColor(GL_SPECULAR, s.MaterialSpecular, color);
+                }
+                break;
+            case ESPT_EMISSION_COLOR:
+                if (readColor(source, id, *sourceDef, color))
+                {
+                    setMaterialColor(GL_EMISSION, s.MaterialEmission, color);
+                }
+                break;
+            case ESPT_DIFFUSE_COLOR:
+                if (readColor(source, id, *sourceDef, color))
+                {
+                    const SFixedGLShaderVertexState& vertex = shader.getVertexState();
+                    if (vertex.getLightCount() == 0 || vertex.getColorMaterialEnable())
+                    {
+                        m_unlitDiffuse = color;
+                    }
+                    else
+                    {
+                        setMaterialColor(GL_DIFFUSE, s.MaterialDiffuse, color);
+                    }
+                }
+                break;
+            case ESPT_SHININESS:
+            {
+                core::f32 value = 0.0f;
+                if (readElement(source, id, 0, value) && value != s.MaterialShininess)
+                {
+                    s.MaterialShininess = value;
+                    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, value);
+                }
+                break;
+            }
+            case ESPT_ALPHA_REF:
+            {
+                core::f32 value = 0.0f;
+                const core::u32 func = shader.getFragmentState().getAlphaFunc();
+                if (readElement(source, id, 0, value) &&
+                    (value != s.AlphaRef || func != s.AlphaFunc))
+                {
+                    s.AlphaRef = value;
+                    s.AlphaFunc = func;
+                    glAlphaFunc(detail::mapValue(detail::CompareFuncMap, func, GL_ALWAYS), value);
+                }
+                break;
+            }
+            case ESPT_COLORGEN_CONSTANT_COLOR:
+                if (readColor(source, id, *sourceDef, color))
+                {
+                    m_colorGenConstant = color;
+                }
+                break;
+            case ESPT_LIGHT:
+            {
+                boost::intrusive_ptr<CLight> light;
+                (void)readElement(source, id, 0, light);
+                if (m_colorGen == ECG_NONE)
+                {
+                    commitLightParameter(static_cast<core::u8>(i), light.get(), def.Type);
+                }
+                else
+                {
+                    m_colorGenLight = light.get();
+                }
+                break;
+            }
+            case ESPT_SCENE_AMBIENT_LIGHT:
+            {
+                GLfloat value[4] = {0, 0, 0, 0};
+                SColorf colorf(0, 0, 0, 0);
+                if (sourceDef->ValueType == ESPVT_COLORF && readElement(source, id, 0, colorf))
+                {
+                    value[0] = colorf.r;
+                    value[1] = colorf.g;
+                    value[2] = colorf.b;
+                    value[3] = colorf.a;
+                }
+                else if (readElement(source, id, 0, color))
+                {
+                    toFloats(color, value);
+                }
+                else
+                {
+                    break;
+                }
+                bool changed = false;
+                for (core::u32 c = 0; c < 4; ++c)
+                {
+                    changed = changed || std::fabs(value[c] - s.LightModelAmbient[c]) > 1e-6f;
+                }
+                if (changed)
+                {
+                    std::memcpy(s.LightModelAmbient, value, sizeof(value));
+                    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, value);
+                }
+                break;
+            }
+            case ESPT_FOG_DENSITY:
+            {
+                core::f32 value = 0.0f;
+                if (readElement(source, id, 0, value) && value != s.FogDensity)
+                {
+                    s.FogDensity = value;
+                    glFogf(GL_FOG_DENSITY, value);
+                }
+                break;
+            }
+            case ESPT_FOG_START_END:
+            {
+                core::vector2df value;
+                if (!readElement(source, id, 0, value))
+                {
+                    break;
+                }
+                if (value.x != s.FogStart)
+                {
+                    s.FogStart = value.x;
+                    glFogf(GL_FOG_START, value.x);
+                }
+                if (value.y != s.FogEnd)
+                {
+                    s.FogEnd = value.y;
+                    glFogf(GL_FOG_END, value.y);
+                }
+                break;
+            }
+            case ESPT_FOG_COLOR:
+                if (readColor(source, id, *sourceDef, color) && color.color != s.FogColor.color)
+                {
+                    s.FogColor = color;
+                    GLfloat value[4];
+                    toFloats(color, value);
+                    glFogfv(GL_FOG_COLOR, value);
+                }
+                break;
+            case ESPT_CLIP_PLANE:
+            {
+                core::vector4df plane;
+                if (i < m_clipPlaneCount && readElement(source, id, 0, plane))
+                {
+                    const GLfloat equation[4] = {plane.x, plane.y, plane.z, plane.w};
+                    glClipPlanef(GL_CLIP_PLANE0 + i, equation);
+                }
+                break;
+            }
+            default:
+                break;
+        }
+    }
+    if (textureMode)
+    {
+        glMatrixMode(GL_MODELVIEW);
+    }
+}
+
+// ---- Lights ----
+
+template <class TDriver>
+void CFixedGLDriver<TDriver>::commitLightParameter(core::u8 light, const CLight* source,
+                                                   core::u16 semantic)
+{
+    if (source == nullptr || light >= 8)
+    {
+        return;
+    }
+    detail::SFixedLightRecord& r = m_shadow.Lights[light];
+    const GLenum name = GL_LIGHT0 + light;
+    const core::matrix4* transformation = source->getTransformationSource().Matrix;
+    const core::matrix4& m = transformation != nullptr ? *transformation : core::IdentityMatrix;
+    const auto sendColor = [&](GLenum pname, GLfloat(&record)[4], const SColorf& color)
+    {
+        record[0] = color.r;
+        record[1] = color.g;
+        record[2] = color.b;
+        record[3] = color.a;
+        glLightfv(name, pname, record);
+    };
+    const auto sendFactor = [&](GLenum pname, core::f32& record, core::f32 value)
+    {
+        if (record != value)
+        {
+            record = value;
+            glLightf(name, pname, value);
+        }
+    };
+    switch (semantic)
+    {
+        case ESPT_LIGHT_POSITION:
+            if (source->Type == ELT_DIRECTIONAL)
+            {
+                r.Position[0] = m[8];
+                r.Position[1] = m[9];
+                r.Position[2] = m[10];
+                r.Position[3] = 0.0f;
+            }
+            else
+            {
+                r.Position[0] = m[12];
+                r.Position[1] = m[13];
+                r.Position[2] = m[14];
+                r.Position[3] = 1.0f;
+            }
+            glLightfv(name, GL_POSITION, r.Position);
+            break;
+        case ESPT_LIGHT_DIRECTION:
+            r.Direction[0] = m[8];
+            r.Direction[1] = m[9];
+            r.Direction[2] = m[10];
+            glLightfv(name, GL_SPOT_DIRECTION, r.Direction);
+            break;
+        case ESPT_LIGHT_ATTENUATION:
+            sendFactor(GL_CONSTANT_ATTENUATION, r.ConstantAttenuation, source->Attenuation.x);
+            sendFactor(GL_LINEAR_ATTENUATION, r.LinearAttenuation, source->Attenuation.y);
+            sendFactor(GL_QUADRATIC_ATTENUATION, r.QuadraticAttenuation, source->Attenuation.z);
+            break;
+        case ESPT_LIGHT_AMBIENT_COLOR:
+            sendColor(GL_AMBIENT, r.Ambient, source->AmbientColor);
+            break;
+        case ESPT_LIGHT_DIFFUSE_COLOR:
+            sendColor(GL_DIFFUSE, r.Diffuse, source->DiffuseColor);
+            break;
+        case ESPT_LIGHT_SPECULAR_COLOR:
+            sendColor(GL_SPECULAR, r.Specular, source->SpecularColor);
+            break;
+        case ESPT_LIGHT_SPOT_EXPONENT:
+            sendFactor(GL_SPOT_EXPONENT, r.SpotExponent,
+                       source->Type == ELT_SPOT ? source->Falloff : 0.0f);
+            break;
+        case ESPT_LIGHT_SPOT_CUTOFF:
+            sendFactor(GL_SPOT_CUTOFF, r.SpotCutoff,
+                       source->Type == ELT_SPOT ? source->OuterCone : 180.0f);
+            break;
+        default:
+            break;
+    }
+}
+
+template void CFixedGLDriver<COpenGLESDriver>::commitCurrentMaterialParametersAux(
+    const CFixedGLShader&, const CMaterial&, const SShaderParameterBinding*,
+    const SShaderParameterBinding*);
+template void CFixedGLDriver<COpenGLESDriver>::commitCurrentMaterialParametersAux(
+    const CFixedGLShader&, const CGlobalMaterialParameterManager&, const SShaderParameterBinding*,
+    const SShaderParameterBinding*);
+template void CFixedGLDriver<COpenGLESDriver>::commitLightParameter(core::u8, const CLight*,
+                                                                    core::u16);
+template void CFixedGLDriver<COpenGLESDriver>::setMaterialColor(core::u32, SColor&, SColor);
+
+}  // namespace ferrix::video

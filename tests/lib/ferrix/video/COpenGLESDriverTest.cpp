@@ -1,0 +1,169 @@
+#include "video/COpenGLESDriver.h"
+
+#include "ferrix/io/CFileSystem.h"
+#include "ferrix/io/IWriteFile.h"
+#include "ferrix/scene/CLightSceneNode.h"
+#include "ferrix/scene/CSceneManager.h"
+#include "ferrix/scene/IMeshSceneNode.h"
+#include "ferrix/scene/geometryCreator.h"
+#include "ferrix/video/CImage.h"
+#include "ferrix/video/CMaterialRendererManager.h"
+#include "ferrix/video/CTextureManager.h"
+#include "ferrix/video/IImageWriter.h"
+#include "video/COpenGLES2Driver.h"
+
+#include "platform/HeadlessGLContext.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace
+{
+
+using namespace ferrix;
+using namespace ferrix::video;
+
+constexpr core::s32 SIZE_PX = 64;
+
+/// A headless context of glesVersion with the driver of that version started on it.
+struct DriverOnContext
+{
+    explicit DriverOnContext(int glesVersion)
+        : context(platform::HeadlessGLContext::create(glesVersion, SIZE_PX, SIZE_PX))
+    {
+        if (context)
+        {
+            driver = glesVersion == 1 ? createOpenGLES1Driver(nullptr, {SIZE_PX, SIZE_PX}, false)
+                                      : createOpenGLES2Driver(nullptr, {SIZE_PX, SIZE_PX}, false);
+        }
+    }
+    ~DriverOnContext() { driver.reset(); }
+
+    std::unique_ptr<platform::HeadlessGLContext> context;
+    boost::intrusive_ptr<IVideoDriver> driver;
+};
+
+/// A lit cube and, in front of it, a small cube with a 2 x 2 texture, under a point light,
+/// drawn once through the scene manager; the screenshot.
+boost::intrusive_ptr<CImage> drawLitTexturedScene(IVideoDriver& driver)
+{
+    const boost::intrusive_ptr<io::CFileSystem> fileSystem = new io::CFileSystem();
+    const boost::intrusive_ptr<scene::CSceneManager> manager(
+        new scene::CSceneManager(&driver, fileSystem.get(), nullptr, nullptr, nullptr), false);
+    CMaterialRendererManager& renderers = *driver.getMaterialRendererManager();
+
+    const boost::intrusive_ptr<CMaterial> lit =
+        renderers.getMaterialInstance(renderers.createLitMaterialRenderer(), false);
+    (void)lit->setParameterCvt(lit->getRenderer()->getParameterID(ESPT_DIFFUSE_COLOR), 0,
+                               SColor(255, 255, 200, 100));
+    const boost::intrusive_ptr<scene::IMesh> litMesh =
+        scene::createCubeMesh(1u << EVA_NORMAL, &driver, 2.0f);
+    litMesh->setMaterial(0, lit, nullptr);
+
+    const boost::intrusive_ptr<CImage> checker =
+        new (memory::EMH_DEFAULT) CImage(EPF_R8G8B8A8, core::dimension2d<core::s32>(2, 2));
+    const core::u8 texels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 0, 255};
+    std::memcpy(checker->getData(), texels, sizeof(texels));
+    const boost::intrusive_ptr<CMaterial> textured =
+        renderers.createMaterialInstance(EMT_UNLIT_TEXTURED_BLEND);
+    (void)textured->setParameter(0, 0,
+                                 driver.getTextureManager()->addTexture("checker", checker, false));
+    const boost::intrusive_ptr<scene::IMesh> texturedMesh =
+        scene::createCubeMesh(1u << EVA_TEXCOORD0, &driver, 0.8f);
+    texturedMesh->setMaterial(0, textured, nullptr);
+
+    manager->addCameraSceneNode(nullptr, core::vector3df(4, 1, -4), core::vector3df(0, 0, 0));
+    manager->addLightSceneNode(nullptr, core::vector3df(2, 3, -10), SColorf(1, 1, 1, 1), 1000.0f);
+    manager->setAmbientLight(SColorf(0.2f, 0.2f, 0.2f, 1.0f));
+    manager->addMeshSceneNode(litMesh);
+    scene::IMeshSceneNode* front = manager->addMeshSceneNode(texturedMesh);
+    front->setPosition(core::vector3df(1.5f, 0.5f, -1.5f));
+
+    driver.setClearColor(SColor(255, 20, 30, 40));
+    driver.clearBuffers(ECB_COLOR | ECB_DEPTH);
+    if (!driver.beginScene())
+    {
+        return nullptr;
+    }
+    manager->update(0.0f, false);
+    manager->drawAll();
+    if (!driver.endScene())
+    {
+        return nullptr;
+    }
+    return driver.createScreenShot();
+}
+
+void writePng(const boost::intrusive_ptr<CImage>& image, const std::string& name)
+{
+    const char* dir = std::getenv("TEST_OUTPUT_DIR");
+    const std::string path = std::string(dir != nullptr ? dir : ".") + "/" + name;
+    const boost::intrusive_ptr<io::IWriteFile> file = io::createWriteFile(path.c_str(), false);
+    if (file && createImageWriterPNG()->writeImage(file.get(), image))
+    {
+        std::fprintf(stderr, "wrote %s\n", path.c_str());
+    }
+}
+
+TEST(COpenGLESDriverTest, LitTexturedSceneMatchesTheProgrammableDriver)
+{
+    boost::intrusive_ptr<CImage> programmable;
+    {
+        DriverOnContext es2(2);
+        ASSERT_NE(es2.driver, nullptr);
+        programmable = drawLitTexturedScene(*es2.driver);
+    }
+    boost::intrusive_ptr<CImage> fixed;
+    {
+        DriverOnContext es1(1);
+        ASSERT_NE(es1.driver, nullptr) << "Mesa gives no OpenGL ES 1.1 context";
+        EXPECT_EQ(es1.driver->getDriverType(), EDT_OGLES1);
+        fixed = drawLitTexturedScene(*es1.driver);
+    }
+    ASSERT_NE(programmable, nullptr);
+    ASSERT_NE(fixed, nullptr);
+    ASSERT_EQ(programmable->getDimension(), fixed->getDimension());
+
+    // Both light per vertex: the pictures differ by rounding only.
+    constexpr int TOLERANCE = 6;
+    int worst = 0;
+    int worstX = 0;
+    int worstY = 0;
+    for (core::s32 y = 0; y < SIZE_PX; ++y)
+    {
+        const core::u8* a = programmable->getData() + y * programmable->getPitch();
+        const core::u8* b = fixed->getData() + y * fixed->getPitch();
+        for (core::s32 x = 0; x < SIZE_PX * 3; ++x)
+        {
+            const int difference = std::abs(int(a[x]) - int(b[x]));
+            if (difference > worst)
+            {
+                worst = difference;
+                worstX = x / 3;
+                worstY = y;
+            }
+        }
+    }
+    EXPECT_LE(worst, TOLERANCE) << "at pixel (" << worstX << ", " << worstY << ")";
+    if (worst > TOLERANCE)
+    {
+        writePng(programmable, "es2_scene.png");
+        writePng(fixed, "es1_scene.png");
+    }
+    // The scene is there: lit, textured and background pixels differ.
+    const core::u8* centre = fixed->getData() + (SIZE_PX / 2) * fixed->getPitch() + SIZE_PX / 2 * 3;
+    EXPECT_NE(centre[0], 20);
+}
+
+TEST(COpenGLESDriverTest, ProgrammableContextIsRefusedNotReportedAsFixed)
+{
+    DriverOnContext es2(2);
+    ASSERT_NE(es2.context, nullptr);
+    EXPECT_EQ(createOpenGLES1Driver(nullptr, {SIZE_PX, SIZE_PX}, false), nullptr);
+}
+
+}  // namespace
