@@ -228,6 +228,9 @@ void CFixedGLDriver<TDriver>::commitShader(const CFixedGLShader& shader)
     const SFixedGLShaderVertexState& vertex = shader.getVertexState();
     const SFixedGLShaderFragmentState& fragment = shader.getFragmentState();
     detail::SShadowState& s = m_shadow;
+    // A draw without a colour stream is white unless the new material gives a diffuse colour,
+    // as a programmable pipeline's constant colour attribute is.
+    m_unlitDiffuse = SColor(255, 255, 255, 255);
 
     // Vertex state: skipped when the canonical record is the one already applied.
     if (previous == nullptr || &previous->getVertexState() != &vertex)

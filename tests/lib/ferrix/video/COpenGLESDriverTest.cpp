@@ -77,7 +77,10 @@ boost::intrusive_ptr<CImage> drawLitTexturedScene(IVideoDriver& driver)
     texturedMesh->setMaterial(0, textured, nullptr);
 
     manager->addCameraSceneNode(nullptr, core::vector3df(4, 1, -4), core::vector3df(0, 0, 0));
-    manager->addLightSceneNode(nullptr, core::vector3df(2, 3, -10), SColorf(1, 1, 1, 1), 1000.0f);
+    // Ambient plus diffuse light stays below 1: the programmable look clamps the light before
+    // the material colour, the fixed pipeline the product after it.
+    manager->addLightSceneNode(nullptr, core::vector3df(2, 3, -10), SColorf(0.6f, 0.6f, 0.6f, 1),
+                               1000.0f);
     manager->setAmbientLight(SColorf(0.2f, 0.2f, 0.2f, 1.0f));
     manager->addMeshSceneNode(litMesh);
     scene::IMeshSceneNode* front = manager->addMeshSceneNode(texturedMesh);
