@@ -6,6 +6,7 @@
 #include "ferrix/scene/CSceneManager.h"
 #include "ferrix/scene/IMeshSceneNode.h"
 #include "ferrix/scene/geometryCreator.h"
+#include "ferrix/video/CFixedGLShaderManager.h"
 #include "ferrix/video/CImage.h"
 #include "ferrix/video/CMaterialRendererManager.h"
 #include "ferrix/video/CTextureManager.h"
@@ -14,6 +15,7 @@
 
 #include "platform/HeadlessGLContext.h"
 
+#include <GLES/gl.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -170,3 +172,106 @@ TEST(COpenGLESDriverTest, ProgrammableContextIsRefusedNotReportedAsFixed)
 }
 
 }  // namespace
+
+namespace
+{
+
+GLint texEnv(GLenum name)
+{
+    GLint value = 0;
+    glGetTexEnviv(GL_TEXTURE_ENV, name, &value);
+    return value;
+}
+
+GLint integer(GLenum name)
+{
+    GLint value = 0;
+    glGetIntegerv(name, &value);
+    return value;
+}
+
+}  // namespace
+
+TEST(COpenGLESDriverTest, ShaderStatesReachGLAsTheirGLValues)
+{
+    DriverOnContext es1(1);
+    ASSERT_NE(es1.driver, nullptr);
+    auto& driver = static_cast<COpenGLESDriver&>(*es1.driver);
+    auto* manager = static_cast<CFixedGLShaderManager*>(driver.getShaderManager());
+
+    struct SCase
+    {
+        E_TEXTURE_COMBINE_MODE mode;
+        E_TEXTURE_COMBINE_SOURCE source;
+        E_TEXTURE_COMBINE_OPERAND operand;
+        E_FOG_MODE fog;
+        E_RENDER_HINT hint;
+        GLint glMode;
+        GLint glSource;
+        GLint glOperand;
+        GLint glFog;
+        GLint glHint;
+    };
+    const SCase cases[] = {
+        {ETCM_INTERPOLATE, ETCS_CONSTANT, ETCO_ONE_MINUS_SRC_ALPHA, EFM_EXP2, ERH_NICEST,
+         GL_INTERPOLATE, GL_CONSTANT, GL_ONE_MINUS_SRC_ALPHA, GL_EXP2, GL_NICEST},
+        {ETCM_SUBTRACT, ETCS_PRIMARY_COLOR, ETCO_SRC_ALPHA, EFM_LINEAR, ERH_FASTEST, GL_SUBTRACT,
+         GL_PRIMARY_COLOR, GL_SRC_ALPHA, GL_LINEAR, GL_FASTEST},
+        {ETCM_DOT3_RGB, ETCS_PREVIOUS, ETCO_ONE_MINUS_SRC_COLOR, EFM_EXP, ERH_DONT_CARE,
+         GL_DOT3_RGB, GL_PREVIOUS, GL_ONE_MINUS_SRC_COLOR, GL_EXP, GL_DONT_CARE},
+        {ETCM_ADD_SIGNED, ETCS_TEXTURE, ETCO_SRC_COLOR, EFM_NONE, ERH_NICEST, GL_ADD_SIGNED,
+         GL_TEXTURE, GL_SRC_COLOR, 0, GL_NICEST},
+    };
+    for (const SCase& c : cases)
+    {
+        SFixedGLShaderVertexState vertex;
+        vertex.setFogMode(c.fog);
+        vertex.setFogHint(c.hint);
+        vertex.setLightCount(2);
+        SFixedGLShaderFragmentState fragment;
+        SFixedGLShaderTexEnv& env = fragment.TexEnv[0];
+        env.EnvMode = ETEM_COMBINE;
+        env.setRGBMode(c.mode);
+        env.setRGBSource(1, c.source);
+        env.setRGBOperand(2, c.operand);
+        env.RGBScale = 2.0f;
+        env.updateTextureFlags();
+        fragment.setActiveUnitCount(1);
+        fragment.setAlphaTestEnable(true);
+        fragment.setClipPlaneEnable(3, true);
+        const boost::intrusive_ptr<IShader> shader = manager->createShader("", vertex, fragment);
+        ASSERT_NE(shader, nullptr);
+        driver.commitShader(static_cast<const CFixedGLShader&>(*shader));
+
+        EXPECT_EQ(texEnv(GL_TEXTURE_ENV_MODE), GL_COMBINE);
+        EXPECT_EQ(texEnv(GL_COMBINE_RGB), c.glMode) << c.mode;
+        EXPECT_EQ(texEnv(GL_SRC1_RGB), c.glSource) << c.source;
+        EXPECT_EQ(texEnv(GL_OPERAND2_RGB), c.glOperand) << c.operand;
+        GLfloat scale = 0;
+        glGetTexEnvfv(GL_TEXTURE_ENV, GL_RGB_SCALE, &scale);
+        EXPECT_EQ(scale, 2.0f);
+        EXPECT_EQ(glIsEnabled(GL_FOG), c.fog != EFM_NONE);
+        if (c.fog != EFM_NONE)
+        {
+            EXPECT_EQ(integer(GL_FOG_MODE), c.glFog) << c.fog;
+        }
+        EXPECT_EQ(integer(GL_FOG_HINT), c.glHint) << c.hint;
+        EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
+        EXPECT_TRUE(glIsEnabled(GL_LIGHT1));
+        EXPECT_FALSE(glIsEnabled(GL_LIGHT2));
+        EXPECT_TRUE(glIsEnabled(GL_ALPHA_TEST));
+        EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+        // The first requested clip plane is GL's plane 0.
+        EXPECT_TRUE(glIsEnabled(GL_CLIP_PLANE0));
+        EXPECT_FALSE(glIsEnabled(GL_CLIP_PLANE3));
+    }
+
+    // An unlit shader switches lighting, fog and texturing off again.
+    const boost::intrusive_ptr<IShader> plain = manager->createShader("", {}, {});
+    driver.commitShader(static_cast<const CFixedGLShader&>(*plain));
+    EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
+    EXPECT_FALSE(glIsEnabled(GL_LIGHT0));
+    EXPECT_FALSE(glIsEnabled(GL_FOG));
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+    EXPECT_FALSE(glIsEnabled(GL_CLIP_PLANE0));
+}
