@@ -519,6 +519,10 @@ public:
 protected:
     /// The concrete driver presents the frame.
     virtual bool swapBuffersImpl(core::s32 flags) = 0;
+    /// The concrete drivers' frame end: inside a "swap" profiling event, unless the debugger
+    /// skips the swap, the device presents the frame and the buffers of flags (when not 0) are
+    /// cleared. True.
+    bool presentFrame(core::s32 flags);
     /// Whether the driver runs on a context of version (major · 100 + minor). The base accepts
     /// 2.0 and later for the programmable driver and versions below 2.0 for the other.
     [[nodiscard]] virtual bool checkVersion(core::u32 version);

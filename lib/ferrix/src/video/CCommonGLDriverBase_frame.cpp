@@ -1,5 +1,6 @@
 // The frame operations of the GL drivers: scenes and 2D mode, clears within the screen
 // framebuffer's area, the viewport cache, the default framebuffer's bind and screenshots.
+#include "ferrix/CIPhoneOSDevice.h"
 #include "ferrix/core/SAllocator.h"
 #include "ferrix/debugger/CDebugger.h"
 #include "ferrix/memory/allocHooks.h"
@@ -266,6 +267,25 @@ boost::intrusive_ptr<CImage> CCommonGLDriverBase::createScreenShot()
         setOrientation(orientation);
     }
     return image;
+}
+
+bool CCommonGLDriverBase::presentFrame(core::s32 flags)
+{
+    const detail::SDebuggerEvent event(debugger::EEK_SWAP);
+    const debugger::SRenderOptions* options = debugger::CDebugger::RenderOptions;
+    if (options == nullptr || !options->SkipSwap)
+    {
+        // Only this platform's device has a view to present through.
+        if (auto* device = dynamic_cast<CIPhoneOSDevice*>(getDevice()))
+        {
+            device->flush();
+        }
+        if (flags != 0)
+        {
+            clearBuffers(flags);
+        }
+    }
+    return true;
 }
 
 }  // namespace ferrix::video

@@ -11,6 +11,7 @@
 #include "video/CFixedGLDriver.h"
 #include "video/COpenGLESDriver.h"
 #include "video/fixedGLStateMaps.h"
+#include "video/materialParameterSource.h"
 
 #include <GLES/gl.h>
 
@@ -25,32 +26,8 @@ namespace
 
 constexpr core::f32 INVERSE_255 = 1.0f / 255.0f;
 
-template <class TSource, class T>
-bool readElement(const TSource& source, core::u16 id, core::u32 index, T& value)
-{
-    if constexpr (requires { source.getParameter(id, index, value); })
-    {
-        return source.getParameter(id, index, value);
-    }
-    else
-    {
-        return false;
-    }
-}
-
-const SShaderParameterDef* sourceDefinition(const CMaterial& material, core::u16 id)
-{
-    const CMaterialRenderer* renderer = material.getRenderer().get();
-    return renderer != nullptr && id < renderer->getParameterCount()
-               ? &renderer->getParameterDef(id)
-               : nullptr;
-}
-
-const SShaderParameterDef* sourceDefinition(const CGlobalMaterialParameterManager& manager,
-                                            core::u16 id)
-{
-    return manager.getParameterDef(id);
-}
+using detail::readElement;
+using detail::sourceDefinition;
 
 /// × 255 truncated to an unsigned integer, low byte kept (negative and NaN give 0).
 core::u32 toByte(core::f32 value)

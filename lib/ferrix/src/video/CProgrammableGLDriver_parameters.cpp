@@ -13,6 +13,7 @@
 #include "ferrix/video/CTextureManager.h"
 #include "ferrix/video/CVertexStreams.h"
 #include "video/CProgrammableGLDriver.h"
+#include "video/materialParameterSource.h"
 
 #include <GLES2/gl2.h>
 
@@ -62,34 +63,8 @@ private:
     T* m_data;
 };
 
-/// Reads element index of parameter id of source when source offers an accessor of T's type;
-/// false (value untouched) otherwise.
-template <class TSource, class T>
-bool readElement(const TSource& source, core::u16 id, core::u32 index, T& value)
-{
-    if constexpr (requires { source.getParameter(id, index, value); })
-    {
-        return source.getParameter(id, index, value);
-    }
-    else
-    {
-        return false;
-    }
-}
-
-const SShaderParameterDef* sourceDefinition(const CMaterial& material, core::u16 id)
-{
-    const CMaterialRenderer* renderer = material.getRenderer().get();
-    return renderer != nullptr && id < renderer->getParameterCount()
-               ? &renderer->getParameterDef(id)
-               : nullptr;
-}
-
-const SShaderParameterDef* sourceDefinition(const CGlobalMaterialParameterManager& manager,
-                                            core::u16 id)
-{
-    return manager.getParameterDef(id);
-}
+using detail::readElement;
+using detail::sourceDefinition;
 
 /// Truncation toward zero, kept within the int range (NaN gives 0).
 GLint truncateToInt(core::f32 value)
