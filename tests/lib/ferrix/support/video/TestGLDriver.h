@@ -4,49 +4,15 @@
 #include "ferrix/video/IRenderBuffer.h"
 #include "video/CCommonGLDriver.h"
 #include "video/CCommonGLDriverBase.h"
+#include "video/CFixedGLDriver.h"
 #include "video/CNullDriver.h"
 #include "video/CNullShaderManager.h"
-
-#include <GLES/gl.h>
-
-#include <type_traits>
 
 namespace testing_support
 {
 
-/// The OpenGL ES 1.1 entry points a test driver needs: the point size, the OES framebuffer
-/// objects and the OES buffer mapping; no blend colour, no blend equation without its
-/// extension.
-struct FixedTestGLFunctions
-{
-    static constexpr bool IS_PROGRAMMABLE = false;
-
-    static ferrix::video::detail::SGLEntryPoints entryPoints()
-    {
-        ferrix::video::detail::SGLEntryPoints points;
-        points.PointSize = &glPointSize;
-        points.PopMatrix = &glPopMatrix;
-        points.MatrixMode = &glMatrixMode;
-        const auto load = [](auto& entry, const char* name)
-        {
-            entry = reinterpret_cast<std::remove_reference_t<decltype(entry)>>(
-                ferrix::video::detail::getGLProcAddress(name));
-        };
-        load(points.BindFramebuffer, "glBindFramebufferOES");
-        load(points.GenFramebuffers, "glGenFramebuffersOES");
-        load(points.DeleteFramebuffers, "glDeleteFramebuffersOES");
-        load(points.CheckFramebufferStatus, "glCheckFramebufferStatusOES");
-        load(points.FramebufferTexture2D, "glFramebufferTexture2DOES");
-        load(points.FramebufferRenderbuffer, "glFramebufferRenderbufferOES");
-        load(points.GenRenderbuffers, "glGenRenderbuffersOES");
-        load(points.DeleteRenderbuffers, "glDeleteRenderbuffersOES");
-        load(points.BindRenderbuffer, "glBindRenderbufferOES");
-        load(points.RenderbufferStorage, "glRenderbufferStorageOES");
-        load(points.MapBuffer, "glMapBufferOES");
-        load(points.UnmapBuffer, "glUnmapBufferOES");
-        return points;
-    }
-};
+/// The OpenGL ES 1.1 entry points, as the fixed-function driver has them.
+using FixedTestGLFunctions = ferrix::video::detail::CFixedGLFunctionPointerSet;
 
 /// The smallest concrete driver over the common GL base: the OpenGL ES 2.0 entry points (or,
 /// with programmable false, those of FixedTestGLFunctions), the base's GL buffers, render
