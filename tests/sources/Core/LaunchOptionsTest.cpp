@@ -16,9 +16,11 @@ bool Parse(LaunchOptions& options, std::vector<const char*> args)
 TEST(LaunchOptionsTest, ReadsEveryOption)
 {
     LaunchOptions options;
-    ASSERT_TRUE(Parse(options, {"--headless", "--frames", "12", "--data", "d", "--save-dir", "s",
-                                "--screenshot", "shot.tga", "--startup-screenshot", "s.tga"}));
+    ASSERT_TRUE(Parse(
+        options, {"--headless", "--frames", "12", "--data", "d", "--save-dir", "s", "--screenshot",
+                  "shot.tga", "--startup-screenshot", "s.tga", "--driver", "es1"}));
     EXPECT_TRUE(options.Headless);
+    EXPECT_EQ(options.GlesVersion, 1);
     EXPECT_EQ(options.Screenshot, "shot.tga");
     EXPECT_EQ(options.StartupScreenshot, "s.tga");
     EXPECT_EQ(options.Frames, 12);
@@ -29,8 +31,8 @@ TEST(LaunchOptionsTest, ReadsEveryOption)
 TEST(LaunchOptionsTest, RejectsMalformedArguments)
 {
     const std::vector<std::vector<const char*>> cases = {
-        {"--frames"}, {"--frames", "x"}, {"--frames", "-3"},          {"--frames", "3x"},
-        {"--data"},   {"--fast"},        {"--screenshot", "shot.tga"}};
+        {"--frames"}, {"--frames", "x"}, {"--frames", "-3"},           {"--frames", "3x"},
+        {"--data"},   {"--fast"},        {"--screenshot", "shot.tga"}, {"--driver", "es3"}};
     for (const auto& args : cases)
     {
         LaunchOptions options;

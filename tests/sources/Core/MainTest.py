@@ -90,6 +90,7 @@ def main(argv=None):
     parser.add_argument("--out", required=True)
     parser.add_argument("--xvfb-run")
     parser.add_argument("--frames", type=int, default=450)
+    parser.add_argument("--driver", choices=("es1", "es2"))
     args = parser.parse_args(argv)
     out = pathlib.Path(args.out)
     if out.exists():
@@ -100,6 +101,8 @@ def main(argv=None):
     with tempfile.TemporaryDirectory() as save_dir:
         command += [args.program, "--frames", str(args.frames), "--data", args.data,
                     "--save-dir", save_dir, "--startup-screenshot", str(out)]
+        if args.driver:
+            command += ["--driver", args.driver]
         result = subprocess.run(command, capture_output=True, text=True)
     if result.returncode != 0 or not out.exists():
         print("the game failed (%d) or kept no start-up picture:\n%s"

@@ -112,7 +112,7 @@ core::u32 CFixedGLDriver<TDriver>::commitMatrices(const CFixedGLShader& shader,
     {
         const core::u32 unit = shader.getUnitList()[k];
         const bool generated = m_shadow.Units[unit].TexGen != ETGT_NONE;
-        const core::u32 attribute = generated ? EVA_NORMAL : texCoord++;
+        const core::u32 attribute = generated ? core::u32(EVA_NORMAL) : texCoord++;
         const SVertexStream* stream = streamOf(streams, attributeMap, attribute);
         if (stream == nullptr)
         {
@@ -236,7 +236,7 @@ void CFixedGLDriver<TDriver>::setupArrays(const CFixedGLShader& shader,
         const core::u32 unit = shader.getUnitList()[k];
         const bool generated = m_shadow.Units[unit].TexGen != ETGT_NONE;
         const SVertexStream* stream =
-            streamOf(streams, attributeMap, generated ? EVA_NORMAL : texCoord++);
+            streamOf(streams, attributeMap, generated ? core::u32(EVA_NORMAL) : texCoord++);
         if (stream == nullptr)
         {
             missingUnit(unit);
