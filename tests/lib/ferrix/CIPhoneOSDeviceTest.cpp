@@ -49,11 +49,9 @@ TEST(CIPhoneOSDeviceTest, DriverTypesGiveTheDriverOrTheMessage)
     };
     const Case cases[] = {
         {0, true, nullptr},
-        // No GL context is current here: the OpenGL ES 2.0 start fails and there is no 1.1
-        // driver to fall back to.
-        {1, false,
-         "Could not start the OpenGL ES 2.0 driver, and no OpenGL ES 1.1 driver is available in "
-         "this build."},
+        // No GL context is current here: neither the OpenGL ES 2.0 start nor the 1.1 fallback
+        // takes it.
+        {1, false, "Could not start an OpenGL ES 2.0 or 1.1 driver on this context."},
         {2, false, "Unable to create video driver of unknown type."},
         {128, false, "This driver is not available in OSX. Try OpenGL or Software renderer."},
         {256, false, "This driver is not available in OSX. Try OpenGL or Software renderer."},

@@ -57,7 +57,8 @@ core::u32 CCommonGLDriverBase::parseVersion(const char* text)
 
 bool CCommonGLDriverBase::checkVersion(core::u32 version)
 {
-    return m_programmable ? version >= 200 : version < 200;
+    // Version 0 is no version read at all (no context is current): no driver starts on it.
+    return m_programmable ? version >= 200 : version >= 100 && version < 200;
 }
 
 bool CCommonGLDriverBase::genericDriverInit(const core::dimension2d<core::s32>& screenSize, bool)
