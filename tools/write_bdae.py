@@ -4,8 +4,9 @@
 The output is the engine's .bdae format, not-quantized writing: a 60-byte header ("BRES"), the
 relocation table of pointer locations, the main data of records and strings, and optionally a
 section part holding vertex and index arrays. Written records: the root, images, one effect
-and one material per glTF material, geometries with their mesh records, the first visual scene
-with its nodes and mesh instances, and the animation library (see bdae_animations.py: node and
+and one material per glTF material, geometries with their mesh records, cameras, lights
+(KHR_lights_punctual), the first visual scene with its nodes and their mesh, camera and light
+instances (a camera node's extras "target" names the node it looks at), and the animation library (see bdae_animations.py: node and
 material channels, clips, events, quantised keys, segments kept in the file or streamed from its
 trailing bytes).
 
@@ -36,6 +37,11 @@ PRIMITIVE_KINDS = {4: 0, 5: 1, 1: 2, 3: 3, 2: 4}
 # Vertex attribute -> (mesh buffer stream slot offset, value type float = 6).
 VALUE_FLOAT = 6
 VALUE_U8 = 1
+# Instance kinds of node records.
+INSTANCE_CAMERA, INSTANCE_GEOMETRY, INSTANCE_LIGHT = 1, 3, 4
+# KHR_lights_punctual type -> scene-file light kind.
+LIGHT_KINDS = {"point": 1, "spot": 2, "directional": 3}
+LIGHTS_EXTENSION = "KHR_lights_punctual"
 
 
 CompileError = bdae_animations.CompileError
@@ -340,6 +346,12 @@ class SceneCompiler:
         self.node_ids = [self.name_of("nodes", i, "node") for i in range(len(document.get("nodes", [])))]
         self.mesh_ids = [self.name_of("meshes", i, "mesh") + "-mesh"
                          for i in range(len(document.get("meshes", [])))]
+        self.camera_ids = [self.name_of("cameras", i, "camera") + "-camera"
+                           for i in range(len(document.get("cameras", [])))]
+        self.camera_first = None
+        self.lights = document.get("extensions", {}).get(LIGHTS_EXTENSION, {}).get("lights", [])
+        self.light_ids = [(light.get("name") or "light-%d" % i) + "-light"
+                          for i, light in enumerate(self.lights)]
 
     def name_of(self, kind, index, fallback):
         name = self.doc[kind][index].get("name")
@@ -353,6 +365,8 @@ class SceneCompiler:
         self.images(root)
         self.materials(root)
         self.geometries(root)
+        self.cameras(root)
+        self.light_records(root)
         scene_id = self.visual_scene(root)
         bdae_animations.write_library(w, root, self, **self.animation_options)
         if scene_id is not None:
@@ -382,6 +396,46 @@ class SceneCompiler:
             self.w.string_pointer(record, material_id)
             self.w.string_pointer(record + 0x0C, "#" + material_id + "-fx")
             self.w.s32(record + 0x18, i)
+
+    def cameras(self, root):
+        """Perspective cameras keep a horizontal field of view in degrees, orthographic ones
+        their horizontal magnification; the target comes from the node (see nodes)."""
+        cameras = self.doc.get("cameras", [])
+        first = self.camera_first = self.w.library(root + 0x3C, cameras, 28)
+        for i, camera in enumerate(cameras):
+            record = first + 28 * i
+            self.w.string_pointer(record, self.camera_ids[i])
+            if camera.get("type") == "orthographic":
+                settings = camera.get("orthographic", {})
+                xmag, ymag = settings.get("xmag", 1.0), settings.get("ymag", 1.0)
+                if ymag == 0:
+                    raise CompileError("camera %d: zero ymag" % i)
+                self.w.u32(record + 4, 1)
+                self.w.f32(record + 8, xmag, xmag / ymag)
+            elif camera.get("type") == "perspective":
+                settings = camera.get("perspective", {})
+                aspect = settings.get("aspectRatio", 1.0)
+                xfov = 2 * math.atan(math.tan(settings.get("yfov", 0.8) / 2) * aspect)
+                self.w.f32(record + 8, math.degrees(xfov), aspect)
+            else:
+                raise CompileError("camera %d: unknown type" % i)
+            self.w.f32(record + 16, settings.get("znear", 0.1), settings.get("zfar", 1000.0))
+
+    def light_records(self, root):
+        """Colour bytes and intensity; attenuation constant 1, outer cone angle in degrees."""
+        first = self.w.library(root + 0x44, self.lights, 24)
+        for i, light in enumerate(self.lights):
+            if light.get("type") not in LIGHT_KINDS:
+                raise CompileError("light %d: unknown type" % i)
+            record = first + 24 * i
+            self.w.string_pointer(record, self.light_ids[i])
+            self.w.u32(record + 8, LIGHT_KINDS[light["type"]])
+            colour = [round(max(0.0, min(1.0, c)) * 255) for c in light.get("color", [1, 1, 1])]
+            struct.pack_into("<4Bf", self.w.main, record + 12, *colour, 255,
+                             light.get("intensity", 1.0))
+            outer = math.degrees(light.get("spot", {}).get("outerConeAngle", math.pi / 4))
+            self.w.pointer(record + 20,
+                           self.w.array(struct.pack("<5f", 1.0, 0.0, 0.0, outer, 0.0)))
 
     def geometries(self, root):
         meshes = self.doc.get("meshes", [])
@@ -477,16 +531,35 @@ class SceneCompiler:
             w.f32(record + 0x0C, *translation, *rotation, *scale)
             w.u32(record + 0x34, 1)
             self.nodes(record + 0x38, node.get("children", []), ancestors | {index})
-            if "mesh" in node:
-                self.mesh_instance(record + 0x40, node["mesh"])
+            self.instances(record + 0x40, node)
 
-    def mesh_instance(self, library, mesh_index):
+    def instances(self, library, node):
+        """The node's mesh, camera and light instances, in that order."""
+        entries = []
+        if "mesh" in node:
+            entries.append((INSTANCE_GEOMETRY, "#" + self.mesh_ids[node["mesh"]]))
+        if "camera" in node:
+            entries.append((INSTANCE_CAMERA, "#" + self.camera_ids[node["camera"]]))
+        light = node.get("extensions", {}).get(LIGHTS_EXTENSION, {}).get("light")
+        if light is not None:
+            entries.append((INSTANCE_LIGHT, "#" + self.light_ids[light]))
+        first = self.w.library(library, entries, 8)
+        for slot, (kind, url) in enumerate(entries):
+            instance = self.w.alloc(0x18)
+            self.w.u32(first + 8 * slot, kind)
+            self.w.pointer(first + 8 * slot + 4, Ref("main", instance))
+            self.w.string_pointer(instance + 4, url)
+            if kind == INSTANCE_GEOMETRY:
+                self.instance_materials(instance, node["mesh"])
+        target = node.get("extras", {}).get("target")
+        if "camera" in node and target is not None:
+            targets = [i for i in range(len(self.node_ids)) if self.node_ids[i] == target]
+            if not targets:
+                raise CompileError("camera target %s is no node" % target)
+            self.w.string_pointer(self.camera_first + 28 * node["camera"] + 24, "#" + target)
+
+    def instance_materials(self, instance, mesh_index):
         w = self.w
-        entry = w.library(library, [mesh_index], 8)
-        instance = w.alloc(0x18)
-        w.u32(entry, 3)
-        w.pointer(entry + 4, Ref("main", instance))
-        w.string_pointer(instance + 4, "#" + self.mesh_ids[mesh_index])
         primitives = self.doc["meshes"][mesh_index].get("primitives", [])
         bound = [p for p in primitives if "material" in p]
         first = w.library(instance + 0x0C, bound, 60)

@@ -2,7 +2,8 @@
 """Writes the sample bundle's scene as glTF 2.0 (.gltf with a .bin buffer, or one .glb).
 
 The scene: a textured crate mesh under the node "crate", a pillar "pillar" with a child
-"pillar_top" sharing the crate's mesh, and the animation "idle" (the crate turns about Y and
+"pillar_top" sharing the crate's mesh, a camera "view" looking at the crate, a point light
+"lamp" (KHR_lights_punctual) and the animation "idle" (the crate turns about Y and
 bobs, the pillar top scales). With --grid N it instead writes an N x N field of nodes, each with
 its own mesh of boxes split into --divisions squares per face: a large scene for load benchmarks.
 With --animated it writes the crate with two animations for the animation library: "walk"
@@ -91,13 +92,23 @@ def sample_document(buffers):
     return {
         "asset": {"version": "2.0", "generator": "write_gltf_scene.py"},
         "scene": 0,
-        "scenes": [{"name": "sample_scene", "nodes": [0, 1]}],
+        "scenes": [{"name": "sample_scene", "nodes": [0, 1, 3, 4]}],
         "nodes": [
             {"name": "crate", "mesh": 0, "translation": [0.0, 0.5, 0.0]},
             {"name": "pillar", "translation": [2.0, 0.0, -1.0], "children": [2],
              "scale": [1.0, 3.0, 1.0]},
             {"name": "pillar_top", "mesh": 0, "translation": [0.0, 1.0, 0.0]},
+            {"name": "view", "camera": 0, "translation": [3.0, 2.5, -4.0],
+             "extras": {"target": "crate"}},
+            {"name": "lamp", "translation": [1.0, 3.0, -3.0],
+             "extensions": {"KHR_lights_punctual": {"light": 0}}},
         ],
+        "cameras": [{"name": "view", "type": "perspective",
+                     "perspective": {"yfov": 0.9, "aspectRatio": 1.0, "znear": 0.1,
+                                     "zfar": 100.0}}],
+        "extensionsUsed": ["KHR_lights_punctual"],
+        "extensions": {"KHR_lights_punctual": {"lights": [
+            {"name": "lamp", "type": "point", "color": [1.0, 0.9, 0.8], "intensity": 1.0}]}},
         "meshes": [{"name": "crate", "primitives": [crate]}],
         "materials": [{"name": "crate_wood",
                        "pbrMetallicRoughness": {"baseColorTexture": {"index": 0}}}],

@@ -36,6 +36,7 @@ void LaunchOptions::PrintUsage(std::FILE* out, const char* program)
         "  --screenshot FILE.tga    write the screen after the last of --frames N\n"
         "  --startup-screenshot FILE.tga\n"
         "                           write the last frame of the start-up screen\n"
+        "  --scene FILE.bdae        show this scene file of the bundle instead of the game\n"
         "  --launch-payload FILE    start as if launched by a notification (a JSON file)\n"
         "  --service-host HOST      the online service's host for the internet test\n"
         "  --service-port PORT      its TCP port (no host: never online)\n"
@@ -133,6 +134,10 @@ bool LaunchOptions::Parse(int argc, const char* const* argv)
         else if (std::strcmp(arg, "--startup-screenshot") == 0 && hasValue)
         {
             StartupScreenshot = argv[++i];
+        }
+        else if (std::strcmp(arg, "--scene") == 0 && hasValue)
+        {
+            Scene = argv[++i];
         }
         else
         {

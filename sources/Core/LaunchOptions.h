@@ -31,6 +31,9 @@ struct LaunchOptions
     /// A TGA file the last frame of the start-up state (the splash screen) is written to once
     /// the state is left or the run ends. Empty: none.
     std::string StartupScreenshot;
+    /// A scene file (".bdae", relative to the data bundle) shown alone instead of the game.
+    /// Empty: the game runs.
+    std::string Scene;
 
     /// Parses argv; false (after printing the usage on stderr) on an unknown or malformed
     /// argument. Without --save-dir the save folder is DefaultSaveDir().

@@ -12,6 +12,7 @@
 #include "Shell/EAGLView.h"
 #include "Shell/LaunchNotification.h"
 #include "Shell/RunFolders.h"
+#include "Shell/SceneViewer.h"
 #include "Shell/Screenshot.h"
 
 #include "ferrix/IDevice.h"
@@ -41,6 +42,8 @@ constexpr int VIEW_HEIGHT_PT = 320;
 constexpr float SCREEN_SCALE = 2.0f;
 /// How long the loop naps while the view is stopped (the window has lost the focus).
 constexpr std::uint64_t STOPPED_NAP_US = 10000;
+/// The scene viewer draws at the game's pace: a frame every second display refresh.
+constexpr int SCENE_VIEWER_FRAME_INTERVAL_REFRESHES = 2;
 
 /// The state on top of the stack for the summary line, with the menu a menu state shows.
 std::string TopStateName(const Application& application)
@@ -128,6 +131,40 @@ private:
     bool m_startupWritten = false;
 };
 
+/// The scene-viewing mode's loop: frames of the scene until the window closes, a signal
+/// comes or the requested frames have run, then the screenshot. The exit code.
+int RunSceneViewer(platform::GLView& glView, platform::FrameClock& frameClock,
+                   platform::SteadyClock& clock, const platform::TerminationSignals& signals,
+                   const LaunchOptions& options, const std::string& bundleDir, int& frames)
+{
+    SceneViewer viewer(&glView);
+    if (!viewer.Open(bundleDir.c_str(), options.Scene.c_str()))
+    {
+        return 1;
+    }
+    frameClock.setFrameInterval(SCENE_VIEWER_FRAME_INTERVAL_REFRESHES);
+    frameClock.startAnimation();
+    while (!viewer.IsQuitRequested() && !signals.requested() &&
+           (options.Frames < 0 || frames < options.Frames))
+    {
+        glView.pollEvents(viewer);
+        if (!frameClock.waitForTick())
+        {
+            clock.sleepUs(STOPPED_NAP_US);
+            continue;
+        }
+        viewer.DrawFrame();
+        ++frames;
+    }
+    if (options.Screenshot.empty() || options.Frames < 0 || frames < options.Frames)
+    {
+        return 0;
+    }
+    const boost::intrusive_ptr<ferrix::video::CImage> shot =
+        TakeScreenshot(*viewer.GetDevice()->getVideoDriver());
+    return shot && WriteScreenshot(shot, AbsolutePath(options.Screenshot).c_str()) ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -204,51 +241,61 @@ int main(int argc, char** argv)
                 std::filesystem::absolute(options.DataDir, pathError).string();
             EAGLViewConfig config;
             config.bundleDir = pathError ? options.DataDir.c_str() : bundleDir.c_str();
-            EAGLView view(glView.get(), frameClock, config);
-
-            NetworkSettings network;
-            network.serviceHost = options.ServiceHost;
-            network.servicePort = options.ServicePort;
-            network.wifiInterface = options.WifiInterface;
-            CragfallAppDelegate delegate(view, network);
-            Screenshots screenshots(options);
-            (void)delegate.didFinishLaunchingWithOptions(launchOptionsJson);
-
-            while (!delegate.IsTerminated())
+            if (!options.Scene.empty())
             {
-                glView->pollEvents(view);
-                const bool lastFrameDone = options.Frames >= 0 && frames >= options.Frames;
-                if (signals.requested() || lastFrameDone)
+                exitCode = RunSceneViewer(*glView, frameClock, clock, signals, options,
+                                          config.bundleDir, frames);
+                stateName = "scene viewer";
+            }
+            else
+            {
+                EAGLView view(glView.get(), frameClock, config);
+
+                NetworkSettings network;
+                network.serviceHost = options.ServiceHost;
+                network.servicePort = options.ServicePort;
+                network.wifiInterface = options.WifiInterface;
+                CragfallAppDelegate delegate(view, network);
+                Screenshots screenshots(options);
+                (void)delegate.didFinishLaunchingWithOptions(launchOptionsJson);
+
+                while (!delegate.IsTerminated())
                 {
-                    if (!screenshots.AtEnd(view, lastFrameDone))
+                    glView->pollEvents(view);
+                    const bool lastFrameDone = options.Frames >= 0 && frames >= options.Frames;
+                    if (signals.requested() || lastFrameDone)
+                    {
+                        if (!screenshots.AtEnd(view, lastFrameDone))
+                        {
+                            exitCode = 1;
+                        }
+                        delegate.applicationWillTerminate();
+                        break;
+                    }
+                    if (delegate.IsTerminated())
+                    {
+                        break;
+                    }
+                    if (!frameClock.waitForTick())
+                    {
+                        clock.sleepUs(STOPPED_NAP_US);
+                        continue;
+                    }
+                    if (!view.drawView())
                     {
                         exitCode = 1;
+                        break;
                     }
-                    delegate.applicationWillTerminate();
-                    break;
-                }
-                if (delegate.IsTerminated())
-                {
-                    break;
-                }
-                if (!frameClock.waitForTick())
-                {
-                    clock.sleepUs(STOPPED_NAP_US);
-                    continue;
-                }
-                if (!view.drawView())
-                {
-                    exitCode = 1;
-                    break;
-                }
-                ++frames;
-                stateName = TopStateName(Singleton<Application>::s_inst);
-                // Data the game cannot run without is missing or broken: the cause is logged.
-                if (Singleton<Application>::s_inst.m_startupFailed || !screenshots.AfterFrame(view))
-                {
-                    exitCode = 1;
-                    delegate.applicationWillTerminate();
-                    break;
+                    ++frames;
+                    stateName = TopStateName(Singleton<Application>::s_inst);
+                    // Data the game cannot run without is missing or broken: the cause is logged.
+                    if (Singleton<Application>::s_inst.m_startupFailed ||
+                        !screenshots.AfterFrame(view))
+                    {
+                        exitCode = 1;
+                        delegate.applicationWillTerminate();
+                        break;
+                    }
                 }
             }
         }

@@ -109,6 +109,38 @@ class WriteBdaeTest(unittest.TestCase):
             handle.write("not json")
         self.assertEqual(write_bdae.main([broken, output]), 1)
 
+    def test_cameras_lights_and_their_node_instances(self):
+        _, data = self.compile(self.gltf)
+        root = header(data)["root"]
+
+        def text(address):
+            return data[address:data.index(b"\0", address)].decode()
+
+        camera_count, camera = struct.unpack_from("<II", data, root + 0x3C)
+        self.assertEqual(camera_count, 1)
+        self.assertEqual(text(struct.unpack_from("<I", data, camera)[0]), "view-camera")
+        projection, xfov, aspect, near, far, target = struct.unpack_from("<I4fI", data, camera + 4)
+        self.assertEqual(projection, 0)
+        self.assertAlmostEqual(xfov, 51.566, places=2)  # 0.9 rad vertical at aspect 1
+        self.assertEqual((aspect, round(near, 3), far), (1.0, 0.1, 100.0))
+        self.assertEqual(text(target), "#crate")
+        light_count, light = struct.unpack_from("<II", data, root + 0x44)
+        self.assertEqual(light_count, 1)
+        kind, *colour = struct.unpack_from("<I4B", data, light + 8)
+        self.assertEqual((kind, colour), (1, [255, 230, 204, 255]))
+        intensity, parameters = struct.unpack_from("<fI", data, light + 16)
+        self.assertEqual(intensity, 1.0)
+        self.assertEqual(struct.unpack_from("<3f", data, parameters), (1.0, 0.0, 0.0))
+        # The top nodes' instances: crate geometry, none, the camera, the light.
+        scene = struct.unpack_from("<I", data, root + 0x9C)[0]
+        count, nodes = struct.unpack_from("<II", data, scene + 8)
+        kinds = []
+        for i in range(count):
+            instances, first = struct.unpack_from("<II", data, nodes + 80 * i + 0x40)
+            kinds.append([struct.unpack_from("<I", data, first + 8 * j)[0]
+                          for j in range(instances)])
+        self.assertEqual(kinds, [[3], [], [1], [4]])
+
     def test_scene_converted_by_assimp_compiles(self):
         assimp = shutil.which("assimp")
         self.assertIsNotNone(assimp, "assimp-utils is installed by scripts/setup")

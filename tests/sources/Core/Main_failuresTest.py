@@ -127,6 +127,8 @@ def case_runs(program, bundle, work):
                                   None, 1,
                                   [str(work / "no/dir/s.tga"), "No such file or directory"],
                                   None),
+        "scene_missing": (headless + ["--data", str(bundle), "--scene", "data/3d/none.bdae"],
+                          None, 1, ["data/3d/none.bdae", "the scene cannot be built"], None),
         "window_without_display": (["--frames", "5", "--data", str(bundle), "--save-dir", saves],
                                    no_display, 1, ["no display", "--headless", "xvfb-run"],
                                    None),
@@ -164,7 +166,7 @@ def main():
             result = run(options.program, ["--help"])
             flags = ["--headless", "--frames", "--data", "--save-dir", "--screenshot",
                      "--startup-screenshot", "--launch-payload", "--service-host",
-                     "--service-port", "--wifi-interface", "--help"]
+                     "--service-port", "--wifi-interface", "--scene", "--help"]
             problems = [] if result.returncode == 0 else ["--help exits %d" % result.returncode]
             problems += ["the usage lacks %s" % flag for flag in flags
                          if flag not in result.stdout]

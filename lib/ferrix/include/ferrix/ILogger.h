@@ -19,6 +19,8 @@ class CDebugger;
 /// Log levels; ELL_NONE lets nothing through.
 enum ELOG_LEVEL
 {
+    /// Per-frame detail, below what a logger at information level writes.
+    ELL_DEBUG = 0,
     ELL_INFORMATION = 1,
     ELL_WARNING = 2,
     ELL_ERROR = 3,

@@ -1,11 +1,17 @@
-// The default factory. Kinds whose engine classes belong to later work (meshes, skins, morphs,
-// scene nodes, coronas) log that they are not built and give null, so construction skips them.
+// The default factory. Kinds whose engine classes belong to later work (skins, morphs,
+// billboards) log that they are not built and give null, so construction skips them.
 #include "ferrix/collada/CColladaFactory.h"
 
 #include "ferrix/IDevice.h"
+#include "ferrix/collada/CCameraSceneNode.h"
 #include "ferrix/collada/CColladaDatabase.h"
+#include "ferrix/collada/CCoronasSceneNode.h"
+#include "ferrix/collada/CLightSceneNode.h"
+#include "ferrix/collada/CMesh.h"
+#include "ferrix/collada/CMeshSceneNode.h"
 #include "ferrix/collada/CResFile.h"
 #include "ferrix/collada/CResFileManager.h"
+#include "ferrix/collada/CRootSceneNode.h"
 #include "ferrix/collada/CSceneNodeAnimator.h"
 #include "ferrix/collada/createMaterialRenderer.h"
 #include "ferrix/memory/allocHooks.h"
@@ -118,12 +124,6 @@ boost::intrusive_ptr<CSceneNodeAnimator> CColladaFactory::createAnimator(
 {
     (void)library;
     return CSceneNodeAnimator::construct(database);
-}
-
-boost::intrusive_ptr<scene::ISceneNode> CColladaFactory::createLight(const CColladaDatabase&,
-                                                                     const SLight*)
-{
-    return notBuilt("light node");
 }
 
 // ---- Materials ----
@@ -266,16 +266,16 @@ CColladaFactory::createMaterialVertexAttributeMap(const CColladaDatabase& databa
     return map;
 }
 
-// ---- Geometry ----
+// ---- Geometry and nodes ----
 
 SBufferConfig CColladaFactory::getVertexBufferConfig(const CColladaDatabase&, const SGeometry*)
 {
-    return {};
+    return {video::EBU_CLIENT_MEMORY, 0, 0};
 }
 
 SBufferConfig CColladaFactory::getIndexBufferConfig(const CColladaDatabase&, const SGeometry*)
 {
-    return {};
+    return {video::EBU_CLIENT_MEMORY, 0, 0};
 }
 
 bool CColladaFactory::isSharingMeshBuffers(const CColladaDatabase&, const SGeometry*)
@@ -283,11 +283,51 @@ bool CColladaFactory::isSharingMeshBuffers(const CColladaDatabase&, const SGeome
     return true;
 }
 
-boost::intrusive_ptr<scene::IMesh> CColladaFactory::createGeometry(const CColladaDatabase&,
-                                                                   video::IVideoDriver*,
-                                                                   const SGeometry*)
+boost::intrusive_ptr<IMesh> CColladaFactory::createGeometry(const CColladaDatabase& database,
+                                                            video::IVideoDriver* driver,
+                                                            const SGeometry* geometry)
 {
-    return notBuilt("mesh");
+    return new (memory::EMH_DEFAULT)
+        CMesh(database, driver, *geometry, getVertexBufferConfig(database, geometry),
+              getIndexBufferConfig(database, geometry), isSharingMeshBuffers(database, geometry));
+}
+
+CSceneNode* CColladaFactory::createNode(const CColladaDatabase& database, const SNode* record)
+{
+    return new (memory::EMH_DEFAULT) CSceneNode(database, record);
+}
+
+scene::ISceneNode* CColladaFactory::createMeshNode(const CColladaDatabase&,
+                                                   const boost::intrusive_ptr<IMesh>& mesh,
+                                                   const void*)
+{
+    return new (memory::EMH_DEFAULT)
+        CMeshSceneNode(mesh, nullptr, -1, core::vector3df(0.0f, 0.0f, 0.0f), core::quaternion(),
+                       core::vector3df(1.0f, 1.0f, 1.0f));
+}
+
+CLightSceneNode* CColladaFactory::createLight(const CColladaDatabase& database,
+                                              const SLight* record)
+{
+    return new (memory::EMH_DEFAULT) CLightSceneNode(database, record);
+}
+
+CCameraSceneNode* CColladaFactory::createCameraNode(const CColladaDatabase& database,
+                                                    const SCamera* record)
+{
+    return new (memory::EMH_DEFAULT) CCameraSceneNode(database, record);
+}
+
+CCoronasSceneNode* CColladaFactory::createCoronas(const CColladaDatabase& database,
+                                                  video::IVideoDriver* driver,
+                                                  const SCoronas* record, CRootSceneNode* root)
+{
+    return new (memory::EMH_DEFAULT) CCoronasSceneNode(database, driver, record, root);
+}
+
+CRootSceneNode* CColladaFactory::createScene(const CColladaDatabase& database)
+{
+    return new (memory::EMH_DEFAULT) CRootSceneNode(database);
 }
 
 boost::intrusive_ptr<scene::IMesh> CColladaFactory::createMorph(const CColladaDatabase&,
@@ -313,28 +353,10 @@ boost::intrusive_ptr<scene::IMesh> CColladaFactory::createModularSkin(const CCol
 
 // ---- Nodes ----
 
-boost::intrusive_ptr<scene::ISceneNode> CColladaFactory::createNode(const CColladaDatabase&,
-                                                                    const SNode*)
-{
-    return notBuilt("scene node");
-}
-
 boost::intrusive_ptr<scene::ISceneNode> CColladaFactory::createBillboard(const CColladaDatabase&,
                                                                          const SNode*)
 {
     return notBuilt("billboard node");
-}
-
-boost::intrusive_ptr<scene::ISceneNode> CColladaFactory::createCameraNode(const CColladaDatabase&,
-                                                                          const SCamera*)
-{
-    return notBuilt("camera node");
-}
-
-boost::intrusive_ptr<scene::ISceneNode> CColladaFactory::createMeshNode(const CColladaDatabase&,
-                                                                        scene::IMesh*, const void*)
-{
-    return notBuilt("mesh node");
 }
 
 boost::intrusive_ptr<scene::ISceneNode> CColladaFactory::createSkinNode(const CColladaDatabase&,
@@ -347,19 +369,6 @@ boost::intrusive_ptr<scene::ISceneNode> CColladaFactory::createModularSkinNode(
     const CColladaDatabase&, scene::IMesh*, const void*)
 {
     return placeholderNode("modular skinned mesh node");
-}
-
-boost::intrusive_ptr<scene::ISceneNode> CColladaFactory::createScene(const CColladaDatabase&)
-{
-    return notBuilt("root scene node");
-}
-
-boost::intrusive_ptr<scene::ISceneNode> CColladaFactory::createCoronas(const CColladaDatabase&,
-                                                                       video::IVideoDriver*,
-                                                                       const SCoronas*,
-                                                                       CRootSceneNode*)
-{
-    return notBuilt("coronas node");
 }
 
 // ---- Particles ----

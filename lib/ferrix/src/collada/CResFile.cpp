@@ -1,5 +1,6 @@
 #include "ferrix/collada/CResFile.h"
 
+#include "collada/SMeshView.h"
 #include "ferrix/collada/CAnimationStreamingManager.h"
 #include "ferrix/collada/CResFileReader.h"
 #include "ferrix/collada/SCollada.h"
@@ -98,6 +99,30 @@ void CResFile::setAttributeMap(const SInstanceMaterial* instance,
                                boost::intrusive_ptr<video::CMaterialVertexAttributeMap> map)
 {
     m_attributeMaps[instance] = std::move(map);
+}
+
+SMeshView* CResFile::getMeshView(const SGeometry& geometry)
+{
+    const SGeometry* first = m_root != nullptr ? m_file.array(m_root->Geometries) : nullptr;
+    if (first == nullptr || &geometry < first || &geometry >= first + m_root->Geometries.Count)
+    {
+        return nullptr;
+    }
+    const auto index = static_cast<std::size_t>(&geometry - first);
+    if (m_meshViews.size() <= index)
+    {
+        m_meshViews.resize(m_root->Geometries.Count);
+    }
+    if (!m_meshViews[index])
+    {
+        auto view = std::make_unique<SMeshView>();
+        if (!readMeshRecord(m_file, geometry, *view))
+        {
+            return nullptr;
+        }
+        m_meshViews[index] = std::move(view);
+    }
+    return m_meshViews[index].get();
 }
 
 }  // namespace ferrix::collada

@@ -204,6 +204,11 @@ CMeshBuffer::CMeshBuffer(video::IVideoDriver* driver, SMesh& mesh, core::u32 buf
     }
     Streams = video::CVertexStreams::allocate(mask);
     (void)Streams->setupStreams(entries, 0xFFFFFFFFu, false);
+    if (!mesh.IsInterleaved)
+    {
+        // Separate streams: the positions (three components) tell the vertex count.
+        Streams->setVertexCount(mesh.Arrays[positionIndex].ValueCount / 3);
+    }
 
     if (mesh.IsInterleaved)
     {

@@ -244,8 +244,8 @@ TEST(CColladaFactory_defaultsTest, BufferSettingsAndStandInNodes)
                                                 factory.getIndexBufferConfig(database, nullptr)})
     {
         EXPECT_EQ(config.Usage, 4u);
-        EXPECT_FALSE(config.Flag0);
-        EXPECT_FALSE(config.Flag1);
+        EXPECT_EQ(config.UploadNow, 0);
+        EXPECT_EQ(config.DropLocalCopy, 0);
     }
     EXPECT_TRUE(factory.isSharingMeshBuffers(database, nullptr));
     EXPECT_EQ(factory.getEffectName(database, "fx", "file.bdae"), "fx");

@@ -14,11 +14,24 @@ namespace ferrix::res
 class File;
 }  // namespace ferrix::res
 
+namespace ferrix::scene
+{
+class ISceneNode;
+}  // namespace ferrix::scene
+
+namespace ferrix::video
+{
+class CMaterial;
+class IVideoDriver;
+}  // namespace ferrix::video
+
 namespace ferrix::collada
 {
 
 class CColladaFactory;
 class CResFile;
+class CRootSceneNode;
+class IMesh;
 
 namespace animation_track
 {
@@ -116,6 +129,39 @@ public:
     /// The same for channel, a record of this file.
     bool getDefaultValue(const SChannel* channel, const void** out) const;
 
+    // ---- Construction (the objects come from the factory) ----
+
+    /// The scene of file (loaded by name, kept cached) built with factory (null: the default
+    /// one); null when the file cannot be loaded.
+    static boost::intrusive_ptr<CRootSceneNode> constructScene(video::IVideoDriver* driver,
+                                                               const char* file,
+                                                               CColladaFactory* factory = nullptr);
+    /// A root holding every visual scene the file's scene entries instantiate; null without a
+    /// file.
+    boost::intrusive_ptr<CRootSceneNode> constructScene(video::IVideoDriver* driver) const;
+    /// Adds scene's top nodes to root (a new root when null); null for a null scene.
+    boost::intrusive_ptr<CRootSceneNode> constructVisualScene(
+        video::IVideoDriver* driver, const SVisualScene* scene,
+        boost::intrusive_ptr<CRootSceneNode> root) const;
+    /// The node of record with its instances and subtree, registered with root; null for a
+    /// null record. The caller gets the creator's reference.
+    scene::ISceneNode* constructNode(video::IVideoDriver* driver, const SNode* record,
+                                     CRootSceneNode* root) const;
+    /// The mesh of geometry (a mesh-kind record of this file), or null.
+    boost::intrusive_ptr<IMesh> constructGeometry(video::IVideoDriver* driver,
+                                                  const SGeometry* geometry) const;
+    /// The mesh a geometry instance names with its instance materials bound from root's
+    /// cache; null (logged) when the geometry is missing. A missing material leaves its slot
+    /// empty, logged.
+    boost::intrusive_ptr<IMesh> constructGeometry(video::IVideoDriver* driver,
+                                                  const SInstanceRecord* instance,
+                                                  CRootSceneNode* root) const;
+    /// record's material from the factory, with textures found next to the scene file; null
+    /// for a null record.
+    boost::intrusive_ptr<video::CMaterial> constructMaterial(video::IVideoDriver* driver,
+                                                             const SMaterial* record,
+                                                             CRootSceneNode* root) const;
+
     /// Library bits of find.
     enum E_FIND_MASK
     {
@@ -131,6 +177,10 @@ public:
 
 private:
     void release();
+    /// Builds one instance of kind for node; what the file lacks is skipped with a log line.
+    void constructInstance(video::IVideoDriver* driver, core::u32 kind,
+                           const SInstanceRecord& instance, const void* extra,
+                           scene::ISceneNode& node, CRootSceneNode& root) const;
 
     boost::intrusive_ptr<CResFile> m_file;
     CColladaFactory* m_factory;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ferrix/collada/SCollada.h"
+#include "ferrix/collada/SMesh.h"
 #include "ferrix/core/types.h"
 
 #include <boost/intrusive_ptr.hpp>
@@ -25,18 +26,14 @@ class CMaterialVertexAttributeMap;
 namespace ferrix::collada
 {
 
+class CCameraSceneNode;
 class CColladaDatabase;
+class CCoronasSceneNode;
+class CLightSceneNode;
 class CRootSceneNode;
+class CSceneNode;
+class IMesh;
 class CSceneNodeAnimator;
-
-/// Buffer settings of a geometry's mesh buffers: the buffer usage and two mesh-construction
-/// flags.
-struct SBufferConfig
-{
-    core::u32 Usage = 4;
-    bool Flag0 = false;
-    bool Flag1 = false;
-};
 
 /// The effects merged into one material renderer: the effect being built first, then those the
 /// factory adds. Each entry keeps the database its record belongs to.
@@ -65,9 +62,6 @@ public:
     /// The animator of the clip library.
     virtual boost::intrusive_ptr<CSceneNodeAnimator> createAnimator(
         const CColladaDatabase& database, const SLibraryAnimationClips* library);
-    /// The node of a light record.
-    virtual boost::intrusive_ptr<scene::ISceneNode> createLight(const CColladaDatabase& database,
-                                                                const SLight* light);
 
     // ---- Materials ----
 
@@ -108,9 +102,27 @@ public:
                                                const SGeometry* geometry);
     /// Whether meshes of geometry share their buffers; true by default.
     virtual bool isSharingMeshBuffers(const CColladaDatabase& database, const SGeometry* geometry);
-    virtual boost::intrusive_ptr<scene::IMesh> createGeometry(const CColladaDatabase& database,
-                                                              video::IVideoDriver* driver,
-                                                              const SGeometry* geometry);
+    /// A static mesh of geometry.
+    virtual boost::intrusive_ptr<IMesh> createGeometry(const CColladaDatabase& database,
+                                                       video::IVideoDriver* driver,
+                                                       const SGeometry* geometry);
+    /// A plain scene-file node of record.
+    virtual CSceneNode* createNode(const CColladaDatabase& database, const SNode* record);
+    /// A node drawing mesh; extra (the node record's extra data) is not used here.
+    virtual scene::ISceneNode* createMeshNode(const CColladaDatabase& database,
+                                              const boost::intrusive_ptr<IMesh>& mesh,
+                                              const void* extra);
+    /// A light node of record.
+    virtual CLightSceneNode* createLight(const CColladaDatabase& database, const SLight* record);
+    /// A camera node of record.
+    virtual CCameraSceneNode* createCameraNode(const CColladaDatabase& database,
+                                               const SCamera* record);
+    /// A coronas node of record drawn by driver.
+    virtual CCoronasSceneNode* createCoronas(const CColladaDatabase& database,
+                                             video::IVideoDriver* driver, const SCoronas* record,
+                                             CRootSceneNode* root);
+    /// The root of a tree built from database's file.
+    virtual CRootSceneNode* createScene(const CColladaDatabase& database);
     virtual boost::intrusive_ptr<scene::IMesh> createMorph(const CColladaDatabase& database,
                                                            video::IVideoDriver* driver,
                                                            const SController* controller,
@@ -125,27 +137,13 @@ public:
 
     // ---- Nodes ----
 
-    virtual boost::intrusive_ptr<scene::ISceneNode> createNode(const CColladaDatabase& database,
-                                                               const SNode* node);
     virtual boost::intrusive_ptr<scene::ISceneNode> createBillboard(
         const CColladaDatabase& database, const SNode* node);
-    virtual boost::intrusive_ptr<scene::ISceneNode> createCameraNode(
-        const CColladaDatabase& database, const SCamera* camera);
-    /// extra (the node record's extra data) is not used by the default.
-    virtual boost::intrusive_ptr<scene::ISceneNode> createMeshNode(const CColladaDatabase& database,
-                                                                   scene::IMesh* mesh,
-                                                                   const void* extra);
     virtual boost::intrusive_ptr<scene::ISceneNode> createSkinNode(const CColladaDatabase& database,
                                                                    scene::IMesh* mesh,
                                                                    const void* extra);
     virtual boost::intrusive_ptr<scene::ISceneNode> createModularSkinNode(
         const CColladaDatabase& database, scene::IMesh* mesh, const void* extra);
-    /// The root of a built scene.
-    virtual boost::intrusive_ptr<scene::ISceneNode> createScene(const CColladaDatabase& database);
-    virtual boost::intrusive_ptr<scene::ISceneNode> createCoronas(const CColladaDatabase& database,
-                                                                  video::IVideoDriver* driver,
-                                                                  const SCoronas* coronas,
-                                                                  CRootSceneNode* root);
 
     // ---- Particles ----
 

@@ -6,6 +6,7 @@
 #include <boost/intrusive_ptr.hpp>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,8 @@ class CAnimationSegmentData;
 struct SCollada;
 struct SEffect;
 struct SInstanceMaterial;
+struct SGeometry;
+struct SMeshView;
 
 namespace animation_track
 {
@@ -88,6 +91,10 @@ public:
     /// Caches map (held until the file goes) for instance.
     void setAttributeMap(const SInstanceMaterial* instance,
                          boost::intrusive_ptr<video::CMaterialVertexAttributeMap> map);
+    /// The checked mesh view of geometry, a record of this file, read on first request and kept
+    /// with the file; null (logged once per request) when the record cannot be drawn.
+    SMeshView* getMeshView(const SGeometry& geometry);
+
     /// True once post-processing ran.
     bool isPostProcessed() const { return m_postProcessed; }
     void setPostProcessed() { m_postProcessed = true; }
@@ -108,6 +115,8 @@ private:
     std::vector<SMaterialEffect> m_materialEffects;
     std::map<const SInstanceMaterial*, boost::intrusive_ptr<video::CMaterialVertexAttributeMap>>
         m_attributeMaps;
+    /// Per geometry of the library, its mesh view once read.
+    std::vector<std::unique_ptr<SMeshView>> m_meshViews;
 };
 
 }  // namespace ferrix::collada

@@ -105,14 +105,28 @@ struct SAnimationEvents
 struct SCamera
 {
     pointer<char> Id;
-    core::u32 Reserved[6];
+    /// 0 = perspective, anything else orthographic.
+    core::u32 Projection;
+    /// Horizontal field of view in degrees, or the horizontal magnification when orthographic.
+    core::f32 FieldOfView;
+    core::f32 AspectRatio;
+    core::f32 Near;
+    core::f32 Far;
+    /// Empty, or "#" and the id of the node the camera looks at.
+    pointer<char> Target;
 };
 
 struct SLight
 {
     pointer<char> Id;
-    core::u32 Reserved[2];
-    core::f32 Color[3];
+    core::u32 Reserved;
+    /// 0 ambient, 1 point, 2 spot, 3 directional.
+    core::u32 Kind;
+    /// R, G, B, A; also the default value of light-colour channels.
+    core::u8 Color[4];
+    core::f32 Intensity;
+    /// Constant, linear and quadratic attenuation, outer cone angle, falloff.
+    pointer<core::f32> Parameters;
 };
 
 struct SImage
@@ -342,7 +356,12 @@ struct SForce
 struct SCoronas
 {
     pointer<char> Id;
-    core::u32 Reserved[8];
+    pointer<char> Name;
+    core::f32 Width;
+    core::f32 Height;
+    core::f32 SpinRate;
+    core::f32 SpinOffset;
+    core::u32 Reserved[3];
 };
 
 /// Instance kinds of node and scene entries.

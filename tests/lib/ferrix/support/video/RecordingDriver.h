@@ -59,6 +59,13 @@ public:
         CNullDriver::removeUnused();
     }
     ferrix::video::E_DRIVER_TYPE getDriverType() const override { return m_type; }
+    /// The depth function kept as set; every change is listed in depthFuncs.
+    ferrix::video::E_COMPARE_FUNC getDepthFunc() const override { return m_depthFunc; }
+    void setDepthFunc(ferrix::video::E_COMPARE_FUNC func) override
+    {
+        m_depthFunc = func;
+        depthFuncs.push_back(func);
+    }
 
     /// "draw2DRectangle <colour of the upper-left corner> <width>x<height>".
     void draw2DRectangle(const ferrix::core::rect<ferrix::core::s32>& dest,
@@ -112,12 +119,14 @@ public:
     std::vector<Quad> quads;
     std::vector<std::string> commits;
     std::vector<std::string> draws;
+    std::vector<ferrix::video::E_COMPARE_FUNC> depthFuncs;
     float m_depthRange[2] = {-1.0f, -1.0f};
 
 private:
     void record(const std::string& call) { m_log.push_back(call); }
 
     CallLog& m_log;
+    ferrix::video::E_COMPARE_FUNC m_depthFunc = ferrix::video::ECF_LESS;
     ferrix::video::E_DRIVER_TYPE m_type;
 };
 

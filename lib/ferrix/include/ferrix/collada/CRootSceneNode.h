@@ -1,0 +1,83 @@
+#pragma once
+
+#include "ferrix/collada/CSceneNode.h"
+#include "ferrix/video/CMaterial.h"
+
+#include <boost/intrusive_ptr.hpp>
+
+#include <vector>
+
+namespace ferrix::video
+{
+class IVideoDriver;
+}  // namespace ferrix::video
+
+namespace ferrix::collada
+{
+
+class CCameraSceneNode;
+class CLightSceneNode;
+struct SMaterial;
+
+/// Node type of the roots of scene-file trees ('d', 'a', 'e', 'r').
+constexpr scene::E_SCENE_NODE_TYPE ESNT_COLLADA_ROOT =
+    static_cast<scene::E_SCENE_NODE_TYPE>(scene::makeSceneNodeTypeCode('d', 'a', 'e', 'r'));
+
+/// The root of a tree built from a scene file and its registry: the materials built for it
+/// (one per material record, in creation order) and its lights and cameras (not owned: they
+/// are nodes of the tree). One reference held by the creator; main thread only.
+class CRootSceneNode : public CSceneNode
+{
+public:
+    explicit CRootSceneNode(const CColladaDatabase& database);
+    ~CRootSceneNode() override;
+
+    /// The scene file's name as the scene file manager keys it; empty without a file.
+    const char* getUID() const override;
+    scene::E_SCENE_NODE_TYPE getType() const override { return ESNT_COLLADA_ROOT; }
+    core::u32 getMaterialCount() const override
+    {
+        return static_cast<core::u32>(m_materials.size());
+    }
+    /// The cached material index in creation order, or null.
+    boost::intrusive_ptr<video::CMaterial> getMaterial(core::u32 index) const override;
+
+    /// The cached material of the record whose id is id, or null.
+    boost::intrusive_ptr<video::CMaterial> hasMaterial(const char* id) const;
+    /// Builds record's material through the database and caches it; null (not cached) when it
+    /// cannot be built.
+    boost::intrusive_ptr<video::CMaterial> addMaterial(const SMaterial* record,
+                                                       video::IVideoDriver* driver);
+    /// The cached material of record, built when absent and driver is given; else null.
+    boost::intrusive_ptr<video::CMaterial> getMaterial(const SMaterial* record,
+                                                       video::IVideoDriver* driver);
+    /// The same by material id, found among the file's material records only.
+    boost::intrusive_ptr<video::CMaterial> getMaterial(const char* id, video::IVideoDriver* driver);
+
+    /// Registers a light or camera node of this tree (not held).
+    void addLight(CLightSceneNode* light) { m_lights.push_back(light); }
+    void addCamera(CCameraSceneNode* camera) { m_cameras.push_back(camera); }
+    /// The first registered light whose uid equals name exactly, or null.
+    CLightSceneNode* getLight(const char* name) const;
+    const std::vector<CCameraSceneNode*>& getCameras() const { return m_cameras; }
+
+    /// Ends loading: binds each camera with a target to the node its target names (ignoring
+    /// case; none when absent), places the tree and boxes it.
+    void onPostLoad();
+    /// True after onPostLoad.
+    bool isPostLoaded() const { return m_postLoaded; }
+
+private:
+    struct SCachedMaterial
+    {
+        const SMaterial* Record;
+        boost::intrusive_ptr<video::CMaterial> Material;
+    };
+
+    std::vector<SCachedMaterial> m_materials;
+    std::vector<CLightSceneNode*> m_lights;
+    std::vector<CCameraSceneNode*> m_cameras;
+    bool m_postLoaded = false;
+};
+
+}  // namespace ferrix::collada

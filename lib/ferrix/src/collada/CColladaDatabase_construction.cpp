@@ -1,0 +1,342 @@
+#include "ferrix/IDevice.h"
+#include "ferrix/collada/CCameraSceneNode.h"
+#include "ferrix/collada/CColladaDatabase.h"
+#include "ferrix/collada/CColladaFactory.h"
+#include "ferrix/collada/CCoronasSceneNode.h"
+#include "ferrix/collada/CLightSceneNode.h"
+#include "ferrix/collada/CResFile.h"
+#include "ferrix/collada/CResFileManager.h"
+#include "ferrix/collada/CRootSceneNode.h"
+#include "ferrix/collada/IMesh.h"
+#include "ferrix/io/CFileSystem.h"
+#include "ferrix/os/Printer.h"
+#include "ferrix/res/File.h"
+#include "ferrix/video/IVideoDriver.h"
+
+#include <cstring>
+
+// The walk over a file's visual scenes. Every object comes from the factory; a record that an
+// instance names but the file lacks, or an object the factory does not make, is skipped with a
+// log line naming the file and the instance, and the walk goes on.
+
+namespace ferrix::collada
+{
+
+namespace
+{
+
+/// The id a URL designates: the URL without its leading '#'.
+const char* urlTarget(const char* url)
+{
+    return url != nullptr && url[0] == '#' ? url + 1 : url;
+}
+
+template <class T>
+const T* findRecord(const CColladaDatabase& database, const vector<T>& library, const char* id)
+{
+    const res::File* file = database.getFile();
+    for (core::u32 i = 0; id != nullptr && i < library.Count; ++i)
+    {
+        const T* record = file->at(library, i);
+        const char* recordId = record != nullptr ? database.getString(record->Id) : nullptr;
+        if (recordId != nullptr && std::strcmp(recordId, id) == 0)
+        {
+            return record;
+        }
+    }
+    return nullptr;
+}
+
+/// Hands the creator's reference of child to parent.
+void adoptChild(scene::ISceneNode* parent, scene::ISceneNode* child)
+{
+    if (child != nullptr)
+    {
+        parent->addChild(child);
+        child->drop();
+    }
+}
+
+/// Clears the manager's AutoUnload for a scope so the file stays cached.
+class CKeepLoaded
+{
+public:
+    CKeepLoaded()
+        : m_manager(CResFileManager::Inst),
+          m_saved(m_manager != nullptr ? m_manager->AutoUnload : 0)
+    {
+        if (m_manager != nullptr)
+        {
+            m_manager->AutoUnload = 0;
+        }
+    }
+    ~CKeepLoaded()
+    {
+        if (m_manager != nullptr)
+        {
+            m_manager->AutoUnload = m_saved;
+        }
+    }
+    CKeepLoaded(const CKeepLoaded&) = delete;
+    CKeepLoaded& operator=(const CKeepLoaded&) = delete;
+
+private:
+    CResFileManager* m_manager;
+    core::u8 m_saved;
+};
+
+}  // namespace
+
+// ---- Scenes ----
+
+boost::intrusive_ptr<CRootSceneNode> CColladaDatabase::constructScene(video::IVideoDriver* driver,
+                                                                      const char* file,
+                                                                      CColladaFactory* factory)
+{
+    CResFileManager* manager = CResFileManager::Inst;
+    CResFile* loaded = manager != nullptr ? manager->load(file, false) : nullptr;
+    if (loaded == nullptr)
+    {
+        return nullptr;
+    }
+    const CKeepLoaded keep;
+    const CColladaDatabase database(loaded, factory != nullptr ? factory : &DefaultFactory);
+    return database.constructScene(driver);
+}
+
+boost::intrusive_ptr<CRootSceneNode> CColladaDatabase::constructScene(
+    video::IVideoDriver* driver) const
+{
+    const SCollada* root = getRoot();
+    if (root == nullptr)
+    {
+        return nullptr;
+    }
+    boost::intrusive_ptr<CRootSceneNode> scene = adopt(m_factory->createScene(*this));
+    for (core::u32 i = 0; scene && i < root->Scene.Count; ++i)
+    {
+        const SInstance* entry = getFile()->at(root->Scene, i);
+        if (entry == nullptr || entry->Kind != EIK_VISUAL_SCENE)
+        {
+            continue;
+        }
+        const auto* instance = getFile()->get(pointer<SInstanceRecord>{entry->Record.Word});
+        const char* id = instance != nullptr ? urlTarget(getString(instance->Url)) : nullptr;
+        const SVisualScene* visual = findRecord(*this, root->VisualScenes, id);
+        if (visual == nullptr)
+        {
+            os::Printer::logf(ELL_WARNING, "%s: visual scene %s not found", getResFile()->getName(),
+                              id != nullptr ? id : "?");
+            continue;
+        }
+        (void)constructVisualScene(driver, visual, scene);
+    }
+    if (scene)
+    {
+        scene->onPostLoad();
+    }
+    return scene;
+}
+
+boost::intrusive_ptr<CRootSceneNode> CColladaDatabase::constructVisualScene(
+    video::IVideoDriver* driver, const SVisualScene* scene,
+    boost::intrusive_ptr<CRootSceneNode> root) const
+{
+    if (scene == nullptr)
+    {
+        return nullptr;
+    }
+    if (!root)
+    {
+        root = adopt(m_factory->createScene(*this));
+        if (!root)
+        {
+            return nullptr;
+        }
+    }
+    root->setName(getString(scene->Name));
+    for (core::u32 i = 0; i < scene->Nodes.Count; ++i)
+    {
+        adoptChild(root.get(), constructNode(driver, getFile()->at(scene->Nodes, i), root.get()));
+    }
+    return root;
+}
+
+// ---- Nodes ----
+
+scene::ISceneNode* CColladaDatabase::constructNode(video::IVideoDriver* driver, const SNode* record,
+                                                   CRootSceneNode* root) const
+{
+    if (record == nullptr)
+    {
+        return nullptr;
+    }
+    CSceneNode* node = m_factory->createNode(*this, record);
+    if (node == nullptr)
+    {
+        return nullptr;
+    }
+    const void* extra = getFile()->resolve(record->Extra.Word, sizeof(core::u32), 4);
+    for (core::u32 i = 0; i < record->Instances.Count; ++i)
+    {
+        const SInstance* entry = getFile()->at(record->Instances, i);
+        const auto* instance = entry != nullptr
+                                   ? getFile()->get(pointer<SInstanceRecord>{entry->Record.Word})
+                                   : nullptr;
+        if (instance != nullptr)
+        {
+            constructInstance(driver, entry->Kind, *instance, extra, *node, *root);
+        }
+    }
+    node->setName(getString(record->Name));
+    node->setVisible(record->Visible != 0);
+    for (core::u32 i = 0; i < record->Children.Count; ++i)
+    {
+        adoptChild(node, constructNode(driver, getFile()->at(record->Children, i), root));
+    }
+    return node;
+}
+
+void CColladaDatabase::constructInstance(video::IVideoDriver* driver, core::u32 kind,
+                                         const SInstanceRecord& instance, const void* extra,
+                                         scene::ISceneNode& node, CRootSceneNode& root) const
+{
+    const SCollada* file = getRoot();
+    const char* id = urlTarget(getString(instance.Url));
+    if (kind == EIK_GEOMETRY)
+    {
+        const boost::intrusive_ptr<IMesh> mesh = constructGeometry(driver, &instance, &root);
+        scene::ISceneNode* meshNode =
+            mesh ? m_factory->createMeshNode(*this, mesh, extra) : nullptr;
+        if (meshNode != nullptr)
+        {
+            meshNode->setRenderingLayer(static_cast<core::s32>(instance.Layer));
+            adoptChild(&node, meshNode);
+        }
+    }
+    else if (kind == EIK_CORONAS)
+    {
+        const SCoronas* record = findRecord(*this, file->Coronas, id);
+        CCoronasSceneNode* coronas =
+            record != nullptr ? m_factory->createCoronas(*this, driver, record, &root) : nullptr;
+        if (coronas == nullptr)
+        {
+            os::Printer::logf(ELL_WARNING, "%s: coronas %s not built, instance skipped",
+                              getResFile()->getName(), id != nullptr ? id : "?");
+            return;
+        }
+        for (core::u32 j = 0; j < instance.Materials.Count; ++j)
+        {
+            const SInstanceMaterial* bound = getFile()->at(instance.Materials, j);
+            const SMaterial* material =
+                bound != nullptr ? getFile()->at(file->Materials, bound->MaterialIndex) : nullptr;
+            coronas->setMaterial(root.getMaterial(material, driver));
+        }
+        adoptChild(&node, coronas);
+    }
+    else if (kind == EIK_CAMERA || kind == EIK_LIGHT)
+    {
+        const SCamera* camera = kind == EIK_CAMERA ? findRecord(*this, file->Cameras, id) : nullptr;
+        const SLight* light = kind == EIK_LIGHT ? findRecord(*this, file->Lights, id) : nullptr;
+        if (camera == nullptr && light == nullptr)
+        {
+            os::Printer::logf(ELL_WARNING, "%s: %s %s not found, instance skipped",
+                              getResFile()->getName(), kind == EIK_CAMERA ? "camera" : "light",
+                              id != nullptr ? id : "?");
+            return;
+        }
+        if (camera != nullptr)
+        {
+            CCameraSceneNode* cameraNode = m_factory->createCameraNode(*this, camera);
+            if (cameraNode != nullptr)
+            {
+                root.addCamera(cameraNode);
+                adoptChild(&node, cameraNode);
+            }
+            return;
+        }
+        CLightSceneNode* lightNode = m_factory->createLight(*this, light);
+        if (lightNode != nullptr)
+        {
+            root.addLight(lightNode);
+            adoptChild(&node, lightNode);
+        }
+    }
+}
+
+// ---- Geometries and materials ----
+
+boost::intrusive_ptr<IMesh> CColladaDatabase::constructGeometry(video::IVideoDriver* driver,
+                                                                const SGeometry* geometry) const
+{
+    if (geometry == nullptr || geometry->Kind != 0)
+    {
+        return nullptr;
+    }
+    return m_factory->createGeometry(*this, driver, geometry);
+}
+
+boost::intrusive_ptr<IMesh> CColladaDatabase::constructGeometry(video::IVideoDriver* driver,
+                                                                const SInstanceRecord* instance,
+                                                                CRootSceneNode* root) const
+{
+    const SCollada* file = getRoot();
+    const char* id = urlTarget(getString(instance->Url));
+    const SGeometry* geometry = findRecord(*this, file->Geometries, id);
+    if (geometry == nullptr)
+    {
+        os::Printer::logf(ELL_WARNING, "%s: geometry %s not found, instance skipped",
+                          getResFile()->getName(), id != nullptr ? id : "?");
+        return nullptr;
+    }
+    boost::intrusive_ptr<IMesh> mesh = constructGeometry(driver, geometry);
+    for (core::u32 j = 0; mesh && j < instance->Materials.Count; ++j)
+    {
+        const SInstanceMaterial* bound = getFile()->at(instance->Materials, j);
+        const SMaterial* record =
+            bound != nullptr ? getFile()->at(file->Materials, bound->MaterialIndex) : nullptr;
+        if (record == nullptr)
+        {
+            os::Printer::logf(ELL_WARNING, "%s: geometry %s: material %u not found",
+                              getResFile()->getName(), id, j);
+            continue;
+        }
+        const boost::intrusive_ptr<video::CMaterial> material = root->getMaterial(record, driver);
+        mesh->setMaterial(j, material,
+                          m_factory->createMaterialVertexAttributeMap(*this, bound, mesh.get(),
+                                                                      material.get(), j, false));
+    }
+    return mesh;
+}
+
+boost::intrusive_ptr<video::CMaterial> CColladaDatabase::constructMaterial(
+    video::IVideoDriver* driver, const SMaterial* record, CRootSceneNode* root) const
+{
+    if (record == nullptr)
+    {
+        return nullptr;
+    }
+    IDevice* device = driver != nullptr ? driver->getDevice() : nullptr;
+    io::CFileSystem* files = device != nullptr ? device->getFileSystem() : nullptr;
+    core::stringc directory =
+        files != nullptr ? files->getFileDir(getResFile()->getName()) : core::stringc();
+    if (directory.empty())
+    {
+        return m_factory->createMaterial(*this, driver, record, root);
+    }
+    const char last = directory.c_str()[directory.size() - 1];
+    if (last != '/' && last != '\\')
+    {
+        directory += "/";
+    }
+    const bool added = files->addFolderFileArchive(directory.c_str(), true, true);
+    boost::intrusive_ptr<video::CMaterial> material =
+        m_factory->createMaterial(*this, driver, record, root);
+    if (added)
+    {
+        (void)files->removeFileArchive(directory.c_str());
+    }
+    return material;
+}
+
+}  // namespace ferrix::collada

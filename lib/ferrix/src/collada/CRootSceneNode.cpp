@@ -1,0 +1,117 @@
+#include "ferrix/collada/CRootSceneNode.h"
+
+#include "ferrix/collada/CCameraSceneNode.h"
+#include "ferrix/collada/CLightSceneNode.h"
+#include "ferrix/collada/CResFile.h"
+#include "ferrix/collada/SCollada.h"
+
+#include <cstring>
+
+namespace ferrix::collada
+{
+
+CRootSceneNode::CRootSceneNode(const CColladaDatabase& database) : CSceneNode(database, nullptr)
+{
+    setAutomaticCulling(scene::EAC_OFF);
+}
+
+CRootSceneNode::~CRootSceneNode()
+{
+    // The children go first: they may still look their materials and lights up here.
+    removeAll();
+}
+
+const char* CRootSceneNode::getUID() const
+{
+    const CResFile* file = getDatabase().getResFile();
+    return file != nullptr ? file->getName() : "";
+}
+
+boost::intrusive_ptr<video::CMaterial> CRootSceneNode::getMaterial(core::u32 index) const
+{
+    return index < m_materials.size() ? m_materials[index].Material : nullptr;
+}
+
+boost::intrusive_ptr<video::CMaterial> CRootSceneNode::hasMaterial(const char* id) const
+{
+    for (const SCachedMaterial& cached : m_materials)
+    {
+        const char* recordId = getDatabase().getString(cached.Record->Id);
+        if (id != nullptr && recordId != nullptr && std::strcmp(recordId, id) == 0)
+        {
+            return cached.Material;
+        }
+    }
+    return nullptr;
+}
+
+boost::intrusive_ptr<video::CMaterial> CRootSceneNode::addMaterial(const SMaterial* record,
+                                                                   video::IVideoDriver* driver)
+{
+    boost::intrusive_ptr<video::CMaterial> material =
+        getDatabase().constructMaterial(driver, record, this);
+    if (material)
+    {
+        m_materials.push_back({record, material});
+    }
+    return material;
+}
+
+boost::intrusive_ptr<video::CMaterial> CRootSceneNode::getMaterial(const SMaterial* record,
+                                                                   video::IVideoDriver* driver)
+{
+    if (record == nullptr)
+    {
+        return nullptr;
+    }
+    boost::intrusive_ptr<video::CMaterial> material =
+        hasMaterial(getDatabase().getString(record->Id));
+    if (!material && driver != nullptr)
+    {
+        material = addMaterial(record, driver);
+    }
+    return material;
+}
+
+boost::intrusive_ptr<video::CMaterial> CRootSceneNode::getMaterial(const char* id,
+                                                                   video::IVideoDriver* driver)
+{
+    boost::intrusive_ptr<video::CMaterial> material = hasMaterial(id);
+    if (material || driver == nullptr)
+    {
+        return material;
+    }
+    unsigned int mask = CColladaDatabase::EFM_MATERIALS;
+    const auto* record = static_cast<const SMaterial*>(getDatabase().find(id, mask));
+    return record != nullptr ? addMaterial(record, driver) : nullptr;
+}
+
+CLightSceneNode* CRootSceneNode::getLight(const char* name) const
+{
+    for (CLightSceneNode* light : m_lights)
+    {
+        if (name != nullptr && std::strcmp(light->getUID(), name) == 0)
+        {
+            return light;
+        }
+    }
+    return nullptr;
+}
+
+void CRootSceneNode::onPostLoad()
+{
+    for (CCameraSceneNode* camera : m_cameras)
+    {
+        const char* url = camera->getTargetURL();
+        if (url[0] != '\0')
+        {
+            camera->setTargetNode(getSceneNodeFromUID(url + 1));
+        }
+    }
+    updateAbsolutePosition(true);
+    computeBoundingBox();
+    setFlag(scene::ESNF_BOUNDING_BOX_DIRTY, true);
+    m_postLoaded = true;
+}
+
+}  // namespace ferrix::collada

@@ -1,0 +1,130 @@
+#include "Shell/SceneViewer.h"
+
+#include "ferrix/IDevice.h"
+#include "ferrix/collada/CCameraSceneNode.h"
+#include "ferrix/collada/CColladaDatabase.h"
+#include "ferrix/collada/CRootSceneNode.h"
+#include "ferrix/io/CFileSystem.h"
+#include "ferrix/os/Printer.h"
+#include "ferrix/scene/CCameraSceneNode.h"
+#include "ferrix/scene/CSceneManager.h"
+#include "ferrix/video/IVideoDriver.h"
+#include "platform/GLView.h"
+
+#include <algorithm>
+
+namespace
+{
+
+/// The landscape turn the game also draws in (its right-landscape orientation).
+constexpr ferrix::video::E_ORIENTATION VIEWER_ORIENTATION = ferrix::video::EO_270;
+/// How far the fallback camera stands from the scene, in multiples of the scene's extent.
+constexpr float CAMERA_DISTANCE_EXTENTS = 1.5f;
+const ferrix::video::SColor BACKGROUND(255, 40, 48, 64);
+
+}  // namespace
+
+SceneViewer::SceneViewer(platform::GLView* view) : m_view(view)
+{
+    if (m_view != nullptr)
+    {
+        initWithLayer(m_view);
+    }
+}
+
+SceneViewer::~SceneViewer() = default;
+
+bool SceneViewer::Open(const char* bundleDir, const char* sceneFile)
+{
+    if (m_view == nullptr)
+    {
+        return false;
+    }
+    // The device stands for the handset: its frame is portrait and the driver turns it.
+    const float scale = m_view->contentScale();
+    const int shortPt = std::min(m_view->boundsWidthPt(), m_view->boundsHeightPt());
+    const int longPt = std::max(m_view->boundsWidthPt(), m_view->boundsHeightPt());
+    ferrix::SCreationParameters params;
+    params.WindowSize = ferrix::core::dimension2d<ferrix::core::s32>(
+        static_cast<ferrix::core::s32>(static_cast<float>(shortPt) * scale),
+        static_cast<ferrix::core::s32>(static_cast<float>(longPt) * scale));
+    params.Bits = 32;
+    params.ZBufferBits = 24;
+    params.ScaleFactor = scale;
+    m_device = ferrix::createDeviceEx(params);
+    if (m_device == nullptr)
+    {
+        ferrix::os::Printer::log("scene viewer: the engine device cannot be created",
+                                 ferrix::ELL_ERROR);
+        return false;
+    }
+    if (!m_device->getFileSystem()->changeWorkingDirectoryTo(bundleDir))
+    {
+        ferrix::os::Printer::log("scene viewer: the bundle cannot be opened", bundleDir,
+                                 ferrix::ELL_ERROR);
+        return false;
+    }
+    ferrix::video::IVideoDriver* driver = m_device->getVideoDriver();
+    driver->setOrientation(VIEWER_ORIENTATION);
+    const boost::intrusive_ptr<ferrix::collada::CRootSceneNode> scene =
+        ferrix::collada::CColladaDatabase::constructScene(driver, sceneFile);
+    if (!scene)
+    {
+        ferrix::os::Printer::log("scene viewer: the scene cannot be built", sceneFile,
+                                 ferrix::ELL_ERROR);
+        return false;
+    }
+    ferrix::scene::CSceneManager* manager = m_device->getSceneManager();
+    manager->getRootSceneNode()->addChild(scene.get());
+    manager->setAmbientLight(ferrix::video::SColorf(0.2f, 0.2f, 0.2f, 1.0f));
+    if (!scene->getCameras().empty())
+    {
+        manager->setActiveCamera(scene->getCameras().front());
+    }
+    else
+    {
+        AddViewerCamera();
+    }
+    ferrix::os::Printer::logf(ferrix::ELL_INFORMATION, "scene viewer: %s, %u top nodes", sceneFile,
+                              static_cast<unsigned>(scene->getChildren().size()));
+    return true;
+}
+
+void SceneViewer::AddViewerCamera()
+{
+    ferrix::scene::CSceneManager* manager = m_device->getSceneManager();
+    ferrix::core::aabbox3df box(-1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f);
+    const auto& scenes = manager->getRootSceneNode()->getChildren();
+    if (!scenes.empty())
+    {
+        (void)static_cast<const ferrix::collada::CRootSceneNode&>(scenes.back())
+            .computeBoundingBox(box);
+    }
+    const ferrix::core::vector3df centre = box.getCenter();
+    const float extent = std::max((box.maxEdge - box.minEdge).getLength(), 1.0f);
+    const ferrix::core::vector3df eye =
+        centre + ferrix::core::vector3df(0.5f, 0.5f, -1.0f) * (extent * CAMERA_DISTANCE_EXTENTS);
+    ferrix::scene::ICameraSceneNode* camera = manager->addCameraSceneNode(nullptr, eye, centre);
+    manager->addLightSceneNode(camera, ferrix::core::vector3df(0.0f, 0.0f, 0.0f),
+                               ferrix::video::SColorf(1.0f, 1.0f, 1.0f, 1.0f),
+                               extent * CAMERA_DISTANCE_EXTENTS * 4.0f);
+}
+
+void SceneViewer::DrawFrame()
+{
+    if (m_device == nullptr || !m_device->run())
+    {
+        return;
+    }
+    ferrix::video::IVideoDriver* driver = m_device->getVideoDriver();
+    m_view->setPresentationTurn(static_cast<int>(driver->getOrientation()));
+    driver->setClearColor(BACKGROUND);
+    driver->clearBuffers(ferrix::video::ECB_COLOR | ferrix::video::ECB_DEPTH);
+    if (!driver->beginScene())
+    {
+        return;
+    }
+    m_device->getSceneManager()->drawAll();
+    (void)driver->endScene();
+    (void)driver->swapBuffers(0);
+}
