@@ -315,11 +315,15 @@ core::u16 CMaterialRendererManager::createMaterialRenderer(E_MATERIAL_TYPE type)
     {
         return m_builtIn[type];
     }
-    if (!m_noDefaultEffects && createBuiltInsFromEffects())
+    if (!m_noDefaultEffects && !m_defaultEffectsBuilt)
     {
-        return m_builtIn[type];
+        m_defaultEffectsBuilt = createBuiltInsFromEffects();
+        if (m_builtIn[type] != 0xFFFF)
+        {
+            return m_builtIn[type];
+        }
     }
-    if (!m_noDefaultEffects)
+    if (!m_noDefaultEffects && !m_defaultEffectsBuilt)
     {
         os::Printer::log(DEFAULT_EFFECTS_FILE,
                          "cannot be loaded: built-in materials are described in code", ELL_WARNING);

@@ -205,6 +205,9 @@ private:
     core::u16 m_pendingExistingId = 0xFFFF;
     /// Set once DEFAULT_EFFECTS_FILE failed to load: the built-ins then come from code.
     bool m_noDefaultEffects = false;
+    /// Set once the built-ins were built from DEFAULT_EFFECTS_FILE; a type it gave no renderer
+    /// for on this driver (the fixed-function profile has none yet) then comes from code.
+    bool m_defaultEffectsBuilt = false;
 };
 
 }  // namespace ferrix::video
