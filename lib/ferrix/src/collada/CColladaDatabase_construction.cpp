@@ -48,12 +48,11 @@ const T* findRecord(const CColladaDatabase& database, const vector<T>& library, 
 }
 
 /// Hands the creator's reference of child to parent.
-void adoptChild(scene::ISceneNode* parent, scene::ISceneNode* child)
+void attachChild(scene::ISceneNode* parent, const boost::intrusive_ptr<scene::ISceneNode>& child)
 {
-    if (child != nullptr)
+    if (child)
     {
-        parent->addChild(child);
-        child->drop();
+        parent->addChild(child.get());
     }
 }
 
@@ -112,7 +111,7 @@ boost::intrusive_ptr<CRootSceneNode> CColladaDatabase::constructScene(
     {
         return nullptr;
     }
-    boost::intrusive_ptr<CRootSceneNode> scene = adopt(m_factory->createScene(*this));
+    boost::intrusive_ptr<CRootSceneNode> scene = m_factory->createScene(*this);
     for (core::u32 i = 0; scene && i < root->Scene.Count; ++i)
     {
         const SInstance* entry = getFile()->at(root->Scene, i);
@@ -148,7 +147,7 @@ boost::intrusive_ptr<CRootSceneNode> CColladaDatabase::constructVisualScene(
     }
     if (!root)
     {
-        root = adopt(m_factory->createScene(*this));
+        root = m_factory->createScene(*this);
         if (!root)
         {
             return nullptr;
@@ -157,22 +156,23 @@ boost::intrusive_ptr<CRootSceneNode> CColladaDatabase::constructVisualScene(
     root->setName(getString(scene->Name));
     for (core::u32 i = 0; i < scene->Nodes.Count; ++i)
     {
-        adoptChild(root.get(), constructNode(driver, getFile()->at(scene->Nodes, i), root.get()));
+        attachChild(root.get(), constructNode(driver, getFile()->at(scene->Nodes, i), root.get()));
     }
     return root;
 }
 
 // ---- Nodes ----
 
-scene::ISceneNode* CColladaDatabase::constructNode(video::IVideoDriver* driver, const SNode* record,
-                                                   CRootSceneNode* root) const
+boost::intrusive_ptr<scene::ISceneNode> CColladaDatabase::constructNode(video::IVideoDriver* driver,
+                                                                        const SNode* record,
+                                                                        CRootSceneNode* root) const
 {
     if (record == nullptr)
     {
         return nullptr;
     }
-    CSceneNode* node = m_factory->createNode(*this, record);
-    if (node == nullptr)
+    const boost::intrusive_ptr<CSceneNode> node = m_factory->createNode(*this, record);
+    if (!node)
     {
         return nullptr;
     }
@@ -192,7 +192,7 @@ scene::ISceneNode* CColladaDatabase::constructNode(video::IVideoDriver* driver, 
     node->setVisible(record->Visible != 0);
     for (core::u32 i = 0; i < record->Children.Count; ++i)
     {
-        adoptChild(node, constructNode(driver, getFile()->at(record->Children, i), root));
+        attachChild(node.get(), constructNode(driver, getFile()->at(record->Children, i), root));
     }
     return node;
 }
@@ -206,20 +206,20 @@ void CColladaDatabase::constructInstance(video::IVideoDriver* driver, core::u32 
     if (kind == EIK_GEOMETRY)
     {
         const boost::intrusive_ptr<IMesh> mesh = constructGeometry(driver, &instance, &root);
-        scene::ISceneNode* meshNode =
+        const boost::intrusive_ptr<scene::ISceneNode> meshNode =
             mesh ? m_factory->createMeshNode(*this, mesh, extra) : nullptr;
-        if (meshNode != nullptr)
+        if (meshNode)
         {
             meshNode->setRenderingLayer(static_cast<core::s32>(instance.Layer));
-            adoptChild(&node, meshNode);
+            attachChild(&node, meshNode);
         }
     }
     else if (kind == EIK_CORONAS)
     {
         const SCoronas* record = findRecord(*this, file->Coronas, id);
-        CCoronasSceneNode* coronas =
+        const boost::intrusive_ptr<CCoronasSceneNode> coronas =
             record != nullptr ? m_factory->createCoronas(*this, driver, record, &root) : nullptr;
-        if (coronas == nullptr)
+        if (!coronas)
         {
             os::Printer::logf(ELL_WARNING, "%s: coronas %s not built, instance skipped",
                               getResFile()->getName(), id != nullptr ? id : "?");
@@ -232,7 +232,7 @@ void CColladaDatabase::constructInstance(video::IVideoDriver* driver, core::u32 
                 bound != nullptr ? getFile()->at(file->Materials, bound->MaterialIndex) : nullptr;
             coronas->setMaterial(root.getMaterial(material, driver));
         }
-        adoptChild(&node, coronas);
+        attachChild(&node, coronas);
     }
     else if (kind == EIK_CAMERA || kind == EIK_LIGHT)
     {
@@ -247,19 +247,21 @@ void CColladaDatabase::constructInstance(video::IVideoDriver* driver, core::u32 
         }
         if (camera != nullptr)
         {
-            CCameraSceneNode* cameraNode = m_factory->createCameraNode(*this, camera);
-            if (cameraNode != nullptr)
+            const boost::intrusive_ptr<CCameraSceneNode> cameraNode =
+                m_factory->createCameraNode(*this, camera);
+            if (cameraNode)
             {
-                root.addCamera(cameraNode);
-                adoptChild(&node, cameraNode);
+                root.addCamera(cameraNode.get());
+                attachChild(&node, cameraNode);
             }
             return;
         }
-        CLightSceneNode* lightNode = m_factory->createLight(*this, light);
-        if (lightNode != nullptr)
+        const boost::intrusive_ptr<CLightSceneNode> lightNode =
+            m_factory->createLight(*this, light);
+        if (lightNode)
         {
-            root.addLight(lightNode);
-            adoptChild(&node, lightNode);
+            root.addLight(lightNode.get());
+            attachChild(&node, lightNode);
         }
     }
 }

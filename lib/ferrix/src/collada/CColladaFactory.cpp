@@ -292,42 +292,42 @@ boost::intrusive_ptr<IMesh> CColladaFactory::createGeometry(const CColladaDataba
               getIndexBufferConfig(database, geometry), isSharingMeshBuffers(database, geometry));
 }
 
-CSceneNode* CColladaFactory::createNode(const CColladaDatabase& database, const SNode* record)
+boost::intrusive_ptr<CSceneNode> CColladaFactory::createNode(const CColladaDatabase& database,
+                                                             const SNode* record)
 {
-    return new (memory::EMH_DEFAULT) CSceneNode(database, record);
+    return adopt(new (memory::EMH_DEFAULT) CSceneNode(database, record));
 }
 
-scene::ISceneNode* CColladaFactory::createMeshNode(const CColladaDatabase&,
-                                                   const boost::intrusive_ptr<IMesh>& mesh,
-                                                   const void*)
+boost::intrusive_ptr<scene::ISceneNode> CColladaFactory::createMeshNode(
+    const CColladaDatabase&, const boost::intrusive_ptr<IMesh>& mesh, const void*)
 {
-    return new (memory::EMH_DEFAULT)
-        CMeshSceneNode(mesh, nullptr, -1, core::vector3df(0.0f, 0.0f, 0.0f), core::quaternion(),
-                       core::vector3df(1.0f, 1.0f, 1.0f));
+    return adopt(new (memory::EMH_DEFAULT)
+                     CMeshSceneNode(mesh, nullptr, -1, core::vector3df(0.0f, 0.0f, 0.0f),
+                                    core::quaternion(), core::vector3df(1.0f, 1.0f, 1.0f)));
 }
 
-CLightSceneNode* CColladaFactory::createLight(const CColladaDatabase& database,
-                                              const SLight* record)
+boost::intrusive_ptr<CLightSceneNode> CColladaFactory::createLight(const CColladaDatabase& database,
+                                                                   const SLight* record)
 {
-    return new (memory::EMH_DEFAULT) CLightSceneNode(database, record);
+    return adopt(new (memory::EMH_DEFAULT) CLightSceneNode(database, record));
 }
 
-CCameraSceneNode* CColladaFactory::createCameraNode(const CColladaDatabase& database,
-                                                    const SCamera* record)
+boost::intrusive_ptr<CCameraSceneNode> CColladaFactory::createCameraNode(
+    const CColladaDatabase& database, const SCamera* record)
 {
-    return new (memory::EMH_DEFAULT) CCameraSceneNode(database, record);
+    return adopt(new (memory::EMH_DEFAULT) CCameraSceneNode(database, record));
 }
 
-CCoronasSceneNode* CColladaFactory::createCoronas(const CColladaDatabase& database,
-                                                  video::IVideoDriver* driver,
-                                                  const SCoronas* record, CRootSceneNode* root)
+boost::intrusive_ptr<CCoronasSceneNode> CColladaFactory::createCoronas(
+    const CColladaDatabase& database, video::IVideoDriver* driver, const SCoronas* record,
+    CRootSceneNode* root)
 {
-    return new (memory::EMH_DEFAULT) CCoronasSceneNode(database, driver, record, root);
+    return adopt(new (memory::EMH_DEFAULT) CCoronasSceneNode(database, driver, record, root));
 }
 
-CRootSceneNode* CColladaFactory::createScene(const CColladaDatabase& database)
+boost::intrusive_ptr<CRootSceneNode> CColladaFactory::createScene(const CColladaDatabase& database)
 {
-    return new (memory::EMH_DEFAULT) CRootSceneNode(database);
+    return adopt(new (memory::EMH_DEFAULT) CRootSceneNode(database));
 }
 
 boost::intrusive_ptr<scene::IMesh> CColladaFactory::createMorph(const CColladaDatabase&,

@@ -67,6 +67,21 @@ constexpr const char* LIT_TEXTURED_FRAGMENT =
 
 /// Stands in for materials made from the file's effects: every material record gets a lit
 /// material textured red on the left half (u < 0.5) and blue on the right.
+/// Every material is the engine's built-in lit one: the scene compiler writes no shader effects
+/// for the materials it converts.
+class LitFactory : public collada::CColladaFactory
+{
+public:
+    boost::intrusive_ptr<CMaterial> createMaterial(const collada::CColladaDatabase&,
+                                                   IVideoDriver* driver, const collada::SMaterial*,
+                                                   collada::CRootSceneNode*) override
+    {
+        CMaterialRendererManager& manager = *driver->getMaterialRendererManager();
+        const core::u16 lit = manager.createLitMaterialRenderer();
+        return lit != 0xFFFF ? CMaterial::allocate(manager.getRenderer(lit), nullptr, 0) : nullptr;
+    }
+};
+
 class TexturedFactory : public collada::CColladaFactory
 {
 public:
@@ -251,11 +266,13 @@ TEST_F(SceneConstructionTest, SampleSceneBuildsItsTreeAndDrawsLitTexturedFaces)
     keepOnFailure(shot, "scene_construction.png");
 }
 
-TEST_F(SceneConstructionTest, AQuadConvertedFromOBJByAssimpDrawsWithTheDefaultLitMaterial)
+TEST_F(SceneConstructionTest, AQuadConvertedFromOBJByAssimpDrawsWithTheLitMaterial)
 {
     ASSERT_TRUE(gl.ready());
+    LitFactory litFactory;
     const boost::intrusive_ptr<collada::CRootSceneNode> root =
-        collada::CColladaDatabase::constructScene(gl.driver.get(), fixture("quad.bdae").c_str());
+        collada::CColladaDatabase::constructScene(gl.driver.get(), fixture("quad.bdae").c_str(),
+                                                  &litFactory);
     ASSERT_NE(root, nullptr);
     // assimp puts the mesh node under a node named after the file.
     ASSERT_EQ(root->getChildren().size(), 1u);

@@ -144,9 +144,10 @@ public:
         video::IVideoDriver* driver, const SVisualScene* scene,
         boost::intrusive_ptr<CRootSceneNode> root) const;
     /// The node of record with its instances and subtree, registered with root; null for a
-    /// null record. The caller gets the creator's reference.
-    scene::ISceneNode* constructNode(video::IVideoDriver* driver, const SNode* record,
-                                     CRootSceneNode* root) const;
+    /// null record. Counted.
+    boost::intrusive_ptr<scene::ISceneNode> constructNode(video::IVideoDriver* driver,
+                                                          const SNode* record,
+                                                          CRootSceneNode* root) const;
     /// The mesh of geometry (a mesh-kind record of this file), or null.
     boost::intrusive_ptr<IMesh> constructGeometry(video::IVideoDriver* driver,
                                                   const SGeometry* geometry) const;

@@ -107,22 +107,25 @@ public:
                                                        video::IVideoDriver* driver,
                                                        const SGeometry* geometry);
     /// A plain scene-file node of record.
-    virtual CSceneNode* createNode(const CColladaDatabase& database, const SNode* record);
+    virtual boost::intrusive_ptr<CSceneNode> createNode(const CColladaDatabase& database,
+                                                        const SNode* record);
     /// A node drawing mesh; extra (the node record's extra data) is not used here.
-    virtual scene::ISceneNode* createMeshNode(const CColladaDatabase& database,
-                                              const boost::intrusive_ptr<IMesh>& mesh,
-                                              const void* extra);
+    virtual boost::intrusive_ptr<scene::ISceneNode> createMeshNode(
+        const CColladaDatabase& database, const boost::intrusive_ptr<IMesh>& mesh,
+        const void* extra);
     /// A light node of record.
-    virtual CLightSceneNode* createLight(const CColladaDatabase& database, const SLight* record);
+    virtual boost::intrusive_ptr<CLightSceneNode> createLight(const CColladaDatabase& database,
+                                                              const SLight* record);
     /// A camera node of record.
-    virtual CCameraSceneNode* createCameraNode(const CColladaDatabase& database,
-                                               const SCamera* record);
+    virtual boost::intrusive_ptr<CCameraSceneNode> createCameraNode(
+        const CColladaDatabase& database, const SCamera* record);
     /// A coronas node of record drawn by driver.
-    virtual CCoronasSceneNode* createCoronas(const CColladaDatabase& database,
-                                             video::IVideoDriver* driver, const SCoronas* record,
-                                             CRootSceneNode* root);
+    virtual boost::intrusive_ptr<CCoronasSceneNode> createCoronas(const CColladaDatabase& database,
+                                                                  video::IVideoDriver* driver,
+                                                                  const SCoronas* record,
+                                                                  CRootSceneNode* root);
     /// The root of a tree built from database's file.
-    virtual CRootSceneNode* createScene(const CColladaDatabase& database);
+    virtual boost::intrusive_ptr<CRootSceneNode> createScene(const CColladaDatabase& database);
     virtual boost::intrusive_ptr<scene::IMesh> createMorph(const CColladaDatabase& database,
                                                            video::IVideoDriver* driver,
                                                            const SController* controller,
