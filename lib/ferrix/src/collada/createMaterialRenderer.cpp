@@ -472,6 +472,13 @@ State renderStateFromBlock(const SRenderStatesBlock& block)
     return state;
 }
 
+bool hasEffectProfile(const video::IVideoDriver& driver)
+{
+    const core::u32 type = driver.getDriverType();
+    return (type & FIXED_FUNCTION_TYPES) == 0 &&
+           ((type & PROGRAMMABLE_TYPES) != 0 || type == video::EDT_NULL);
+}
+
 boost::intrusive_ptr<video::CMaterialRenderer> createMaterialRenderer(const CColladaDatabase&,
                                                                       video::IVideoDriver* driver,
                                                                       const char* name,

@@ -315,19 +315,13 @@ core::u16 CMaterialRendererManager::createMaterialRenderer(E_MATERIAL_TYPE type)
     {
         return m_builtIn[type];
     }
-    if (!m_noDefaultEffects && !m_defaultEffectsBuilt)
+    if (!m_noDefaultEffects)
     {
-        m_defaultEffectsBuilt = createBuiltInsFromEffects();
-        if (m_builtIn[type] != 0xFFFF)
+        m_noDefaultEffects = true;
+        if (createBuiltInsFromEffects() && m_builtIn[type] != 0xFFFF)
         {
             return m_builtIn[type];
         }
-    }
-    if (!m_noDefaultEffects && !m_defaultEffectsBuilt)
-    {
-        os::Printer::log(DEFAULT_EFFECTS_FILE,
-                         "cannot be loaded: built-in materials are described in code", ELL_WARNING);
-        m_noDefaultEffects = true;
     }
     boost::intrusive_ptr<CMaterialRenderer> renderer = makeBuiltIn(type, m_driver);
     if (!renderer)

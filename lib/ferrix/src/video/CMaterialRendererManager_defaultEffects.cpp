@@ -3,7 +3,9 @@
 #include "ferrix/collada/CColladaDatabase.h"
 #include "ferrix/collada/CColladaFactory.h"
 #include "ferrix/collada/CResFileManager.h"
+#include "ferrix/collada/createMaterialRenderer.h"
 #include "ferrix/memory/allocHooks.h"
+#include "ferrix/os/Printer.h"
 #include "ferrix/video/CMaterialRendererManager.h"
 
 #include <cstring>
@@ -13,6 +15,10 @@ namespace ferrix::video
 
 bool CMaterialRendererManager::createBuiltInsFromEffects()
 {
+    if (m_driver == nullptr || !collada::hasEffectProfile(*m_driver))
+    {
+        return false;
+    }
     // A driver made without a device has no scene file manager: one serves this load alone,
     // reading from the disk.
     boost::intrusive_ptr<collada::CResFileManager> ownManager;
@@ -24,6 +30,8 @@ bool CMaterialRendererManager::createBuiltInsFromEffects()
                                              &collada::CColladaDatabase::DefaultFactory);
     if (database.getRoot() == nullptr)
     {
+        os::Printer::log(DEFAULT_EFFECTS_FILE,
+                         "cannot be loaded: built-in materials are described in code", ELL_WARNING);
         return false;
     }
     const char* const* names = getStringsInternal(static_cast<E_MATERIAL_TYPE*>(nullptr));

@@ -24,6 +24,10 @@ struct SEffectList;
 /// hold starts from zero bits.
 video::detail::renderpass::SRenderState renderStateFromBlock(const SRenderStatesBlock& block);
 
+/// True when effects can become renderers for driver's type (GLSL or null; the fixed-function
+/// profile is not built yet).
+bool hasEffectProfile(const video::IVideoDriver& driver);
+
 /// The renderer built from the effects of list for driver's profile (fixed-function, GLSL or
 /// null) and registered under name; the registered one when name exists. Null (logged) when
 /// the list is empty, the driver type has no profile or nothing could be built.

@@ -203,11 +203,10 @@ private:
     core::u16 m_lit = 0xFFFF;
     std::unique_ptr<SCreationState> m_creation;
     core::u16 m_pendingExistingId = 0xFFFF;
-    /// Set once DEFAULT_EFFECTS_FILE failed to load: the built-ins then come from code.
+    /// Set once DEFAULT_EFFECTS_FILE was tried: the built-ins it gave no renderer for on this
+    /// driver (every one when it failed to load or the driver has no effect profile) come from
+    /// code.
     bool m_noDefaultEffects = false;
-    /// Set once the built-ins were built from DEFAULT_EFFECTS_FILE; a type it gave no renderer
-    /// for on this driver (the fixed-function profile has none yet) then comes from code.
-    bool m_defaultEffectsBuilt = false;
 };
 
 }  // namespace ferrix::video
