@@ -7,7 +7,9 @@
 namespace quire
 {
 
+class as_function;
 class as_object;
+struct fn_call;
 
 /// An ActionScript value: undefined, boolean, number, string (an interned string by pointer or
 /// an owned copy) or object (null is an object value without object). A value holds what it
@@ -44,6 +46,8 @@ public:
     void set_string(const char* text);
     /// Holds object (null gives the null value).
     void set_as_object(as_object* object);
+    /// Holds a new native function of no player calling entry.
+    void set_as_c_function(void (*entry)(const fn_call& call));
     void set_undefined();
 
     type get_type() const { return m_type; }
@@ -59,9 +63,14 @@ public:
     const qu_string& to_tu_string() const;
     /// The object of an object value, else null; not owned.
     as_object* to_object() const;
+    /// The function of an object value that holds one, else null; not owned.
+    as_function* to_function() const;
 
     bool operator==(const as_value& other) const;
     bool operator!=(const as_value& other) const { return !(*this == other); }
+
+    /// A value that stays undefined, for answers by reference.
+    static const as_value s_undefined;
 
 private:
     void drop_refs();

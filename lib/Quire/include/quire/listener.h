@@ -7,7 +7,9 @@
 namespace quire
 {
 
+class as_environment;
 struct event_id;
+struct fn_call;
 class qu_stringi;
 
 /// Objects that receive broadcasts, held weakly: a dead object drops out and its slot is
@@ -27,8 +29,15 @@ public:
     /// The entry whose index is the name's leading decimal number (0 without one).
     as_object* operator[](const qu_stringi& name) const;
 
+    /// Pushes the indexes 0 to size() - 1 onto env's stack, as a for..in walks them.
+    void enumerate(as_environment* env) const;
+
     /// Calls on_event of every live object of a snapshot.
     void notify(const event_id& id);
+    /// Calls the member called name of every live object of a snapshot that has one, with the
+    /// object as `this` and call's arguments; results are dropped. Nothing while call's player
+    /// runs no movie.
+    void notify(const qu_stringi& name, const fn_call& call);
     /// Advances every live object of a snapshot.
     void advance(float deltaSeconds);
     /// Marks every live object reachable.

@@ -12,6 +12,7 @@ class as_object;
 class as_stage;
 class character;
 class character_def;
+class root;
 
 /// The owner of a running movie's script objects: the heap of objects subject to collection,
 /// the work stack of display-list walks, the blend-mode stack and the pools of unused
@@ -31,10 +32,11 @@ public:
     as_object* get_global() const { return m_global.get(); }
     /// The ActionScript Stage object; never null.
     as_stage* get_stage() const;
+    /// The running movie, or null before one is loaded; not owned (its owner keeps it).
+    root* get_root() const;
+    void set_root(root* movieRoot);
     /// The root movie clip of the running movie, or null; not owned.
     character* get_root_movie() const;
-    /// Sets the root movie clip, which its root keeps alive.
-    void set_root_movie(character* root);
 
     /// A generic character showing definition under parent, taken from the pool when one is
     /// waiting there; never null. The player holds it in its heap.
@@ -61,7 +63,7 @@ private:
     array<smart_ptr<as_object>> m_heap;
     smart_ptr<as_object> m_global;
     smart_ptr<as_stage> m_stage;
-    weak_ptr<character> m_rootMovie;
+    weak_ptr<root> m_root;
     array<smart_ptr<character>> m_workStack;
     array<int> m_blendModes;
     array<smart_ptr<character>> m_genericPool;

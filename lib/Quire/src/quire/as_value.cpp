@@ -1,5 +1,6 @@
 #include "quire/as_value.h"
 
+#include "quire/as_function.h"
 #include "quire/as_object.h"
 #include "quire/permanent_string.h"
 
@@ -8,6 +9,8 @@
 
 namespace quire
 {
+
+const as_value as_value::s_undefined;
 
 as_value& as_value::operator=(const as_value& other)
 {
@@ -174,6 +177,16 @@ const qu_string& as_value::to_tu_string() const
 as_object* as_value::to_object() const
 {
     return m_type == OBJECT ? m_object : nullptr;
+}
+
+as_function* as_value::to_function() const
+{
+    return cast_to<as_function>(to_object());
+}
+
+void as_value::set_as_c_function(void (*entry)(const fn_call& call))
+{
+    set_as_object(new as_c_function(nullptr, entry));
 }
 
 bool as_value::operator==(const as_value& other) const

@@ -1,6 +1,10 @@
 #include "quire/listener.h"
 
+#include "quire/as_environment.h"
+#include "quire/call_method.h"
 #include "quire/event_id.h"
+#include "quire/fn_call.h"
+#include "quire/player.h"
 #include "quire/qu_string.h"
 
 namespace quire
@@ -103,6 +107,34 @@ void listener::broadcast(Action action)
 void listener::notify(const event_id& id)
 {
     broadcast([&id](as_object* object) { object->on_event(id); });
+}
+
+void listener::enumerate(as_environment* env) const
+{
+    const int live = size();
+    for (int i = 0; i < live; ++i)
+    {
+        env->push(as_value(i));
+    }
+}
+
+void listener::notify(const qu_stringi& name, const fn_call& call)
+{
+    player* owner = call.env != nullptr ? call.env->get_player() : nullptr;
+    if (owner == nullptr || owner->get_root() == nullptr)
+    {
+        return;
+    }
+    broadcast(
+        [&name, &call](as_object* object)
+        {
+            as_value method;
+            if (object->get_member(name, &method))
+            {
+                call_method(method, call.env, as_value(object), call.nargs,
+                            call.env->get_top_index(), name.c_str());
+            }
+        });
 }
 
 void listener::advance(float deltaSeconds)

@@ -3,6 +3,7 @@
 #include "quire/as_object.h"
 #include "quire/as_stage.h"
 #include "quire/generic_character.h"
+#include "quire/root.h"
 
 #include <cassert>
 
@@ -29,14 +30,20 @@ as_stage* player::get_stage() const
     return m_stage.get();
 }
 
-character* player::get_root_movie() const
+root* player::get_root() const
 {
-    return m_rootMovie.get();
+    return m_root.get();
 }
 
-void player::set_root_movie(character* root)
+void player::set_root(root* movieRoot)
 {
-    m_rootMovie = root;
+    m_root = movieRoot;
+}
+
+character* player::get_root_movie() const
+{
+    root* movieRoot = m_root.get();
+    return movieRoot != nullptr ? movieRoot->get_root_movie() : nullptr;
 }
 
 void player::add_to_heap(as_object* object)
