@@ -3,6 +3,7 @@
 #include "quire/effect.h"
 #include "quire/generic_character.h"
 #include "quire/player.h"
+#include "quire/root.h"
 #include "support/DisplayDoubles.h"
 #include "support/QuireTestSupport.h"
 #include "support/RecordingRenderHandler.h"
@@ -261,6 +262,56 @@ TEST(display_list, MasksCoverTheirClipDepthsAndNest)
     last.display();
     EXPECT_EQ(f.renderer.m_calls, (std::vector<std::string>{"begin_submit_mask", "display m",
                                                             "end_submit_mask", "disable_mask"}));
+}
+
+TEST(display_list, ChildrenHandlingKeyPressesListenToTheirRootWhilePlaced)
+{
+    ListFixture f;
+    auto* early = new LoggedCharacter(f.owner.get(), nullptr, 1, &f.renderer.m_calls, "early");
+    early->m_keypress = true;
+    f.list.add_display_object(early, 5, false, nullptr, nullptr, nullptr, 0.0f, 0);
+
+    const smart_ptr<quire::root> running(new quire::root(nullptr));
+    f.owner->set_root(running.get());
+    quire::listener& keys = running->get_keypress_listener();
+    EXPECT_EQ(keys.size(), 0);  // placed before the movie ran
+
+    auto* keyed = new LoggedCharacter(f.owner.get(), nullptr, 1, &f.renderer.m_calls, "keyed");
+    keyed->m_keypress = true;
+    f.list.add_display_object(keyed, 10, false, nullptr, nullptr, nullptr, 0.0f, 0);
+    f.Add("plain", 20);
+    ASSERT_EQ(keys.size(), 1);
+    EXPECT_EQ(keys[0], keyed);
+
+    f.renderer.m_calls.clear();
+    keys.notify(quire::event_id{quire::event_id::KEY_PRESS, 13});
+    EXPECT_EQ(f.renderer.m_calls, std::vector<std::string>{"event keyed 8"});
+    f.list.remove_display_object(10, -1);
+    EXPECT_EQ(keys.size(), 0);
+}
+
+TEST(display_list, CycleBreakingReachesEveryChildOnce)
+{
+    ListFixture f;
+    const smart_ptr<quire::as_object> target(new quire::as_object(f.owner.get()));
+    LoggedCharacter* a = f.Add("a", 1);
+    LoggedCharacter* b = f.Add("b", 2);
+    // a and b refer to each other; b also holds the target.
+    ASSERT_TRUE(a->set_member(quire::qu_stringi("peer"), quire::as_value(b)));
+    ASSERT_TRUE(b->set_member(quire::qu_stringi("peer"), quire::as_value(a)));
+    ASSERT_TRUE(b->set_member(quire::qu_stringi("held"), quire::as_value(target.get())));
+    const int before = target->get_ref_count();
+    quire::as_object_set visited;
+    f.list.clear_refs(&visited, target.get());
+    quire::as_value value;
+    ASSERT_TRUE(b->get_member(quire::qu_stringi("held"), &value));
+    EXPECT_TRUE(value.is_undefined());
+    EXPECT_EQ(target->get_ref_count(), before - 1);
+    ASSERT_TRUE(a->get_member(quire::qu_stringi("peer"), &value));
+    EXPECT_EQ(value.to_object(), b);
+    EXPECT_EQ(visited.size(), 2);
+    // The cycle between the children is theirs to keep; cut it so the list can free them.
+    ASSERT_TRUE(a->set_member(quire::qu_stringi("peer"), quire::as_value()));
 }
 
 }  // namespace

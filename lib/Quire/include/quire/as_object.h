@@ -2,14 +2,20 @@
 
 #include "quire/as_value.h"
 #include "quire/hash.h"
+#include "quire/hash_functions.h"
 #include "quire/qu_string.h"
 #include "quire/ref_counted.h"
 
 namespace quire
 {
 
+class as_object;
 class player;
+class root;
 struct event_id;
+
+/// The objects a garbage-collection pass has already visited.
+using as_object_set = hash<as_object*, bool, fixed_size_hash<as_object*>>;
 
 /// The ActionScript object base of characters and script objects: a member table whose names
 /// compare without regard to case, and the operations the movie and display layers call on any
@@ -35,6 +41,11 @@ public:
     virtual void advance(float deltaSeconds);
     /// Marks the object reachable for the player's garbage collection.
     virtual void this_alive();
+    /// Breaks reference cycles through target: members holding target become undefined, and
+    /// every other object reached is asked in turn, once per pass (visited).
+    virtual void clear_refs(as_object_set* visited, as_object* target);
+    /// The running movie of the object's player, or null; not owned.
+    virtual root* get_root();
 
     /// The owning player, or null once it is gone; not owned.
     player* get_player() const { return m_player.get(); }

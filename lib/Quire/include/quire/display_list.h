@@ -1,6 +1,7 @@
 #pragma once
 
 #include "quire/array.h"
+#include "quire/as_object.h"
 #include "quire/hash.h"
 #include "quire/ref_counted.h"
 
@@ -96,6 +97,15 @@ public:
     void display();
     /// Appends a listing of the children's names to text.
     void dump(qu_string* text) const;
+    /// Passes the garbage collector's cycle breaking through target on to every child.
+    void clear_refs(as_object_set* visited, as_object* target);
+
+    // ---- Key presses ----
+
+    /// Registers child with its root's key-press listeners when it handles key presses.
+    static void add_keypress_listener(character* child);
+    /// Takes child off its root's key-press listeners.
+    static void remove_keypress_listener(character* child);
 
 private:
     void insert_at(int index, character* child);

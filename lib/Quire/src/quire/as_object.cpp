@@ -37,4 +37,31 @@ void as_object::advance(float) {}
 
 void as_object::this_alive() {}
 
+void as_object::clear_refs(as_object_set* visited, as_object* target)
+{
+    if (visited->find_index(this) >= 0)
+    {
+        return;
+    }
+    visited->add(this, true);
+    for (auto& member : m_members)
+    {
+        as_object* object = member.second.to_object();
+        if (object == target && object != nullptr)
+        {
+            member.second.set_undefined();
+        }
+        else if (object != nullptr)
+        {
+            object->clear_refs(visited, target);
+        }
+    }
+}
+
+root* as_object::get_root()
+{
+    player* owner = get_player();
+    return owner != nullptr ? owner->get_root() : nullptr;
+}
+
 }  // namespace quire

@@ -11,6 +11,7 @@
 #include "quire/player.h"
 #include "quire/qu_string.h"
 #include "quire/render_handler.h"
+#include "quire/root.h"
 #include "quire/value_types.h"
 
 #include <strings.h>
@@ -164,6 +165,7 @@ void display_list::add_display_object(character* child, int depth, bool replace,
     insert_at(index, child);
     add_name(child);
     child->execute_frame_tags(0, false);
+    add_keypress_listener(child);
 }
 
 void display_list::move_display_object(int depth, const cxform* colorXform, const matrix* mat,
@@ -280,6 +282,7 @@ void display_list::remove(int index)
     child->on_event(event_id{event_id::KILLFOCUS, 0});
     child->on_event(event_id{event_id::UNLOAD, 0});
     child->set_depth(0);
+    remove_keypress_listener(child.get());
     // Scripts run by the events may have moved the child.
     index = get_character_by_ptr(child.get());
     auto named = m_names.find(display_name_key{&child->get_name()});
@@ -458,6 +461,32 @@ void display_list::dump(qu_string* text) const
         *text += "  ";
         *text += name.length() > 0 ? name.c_str() : "<noname>";
         *text += "\n";
+    }
+}
+
+void display_list::clear_refs(as_object_set* visited, as_object* target)
+{
+    for (int i = 0; i < size(); ++i)
+    {
+        get_character(i)->clear_refs(visited, target);
+    }
+}
+
+void display_list::add_keypress_listener(character* child)
+{
+    root* movieRoot = child->get_root();
+    if (movieRoot != nullptr && child->has_keypress_event())
+    {
+        movieRoot->get_keypress_listener().add(child);
+    }
+}
+
+void display_list::remove_keypress_listener(character* child)
+{
+    root* movieRoot = child->get_root();
+    if (movieRoot != nullptr)
+    {
+        movieRoot->get_keypress_listener().remove(child);
     }
 }
 

@@ -14,7 +14,8 @@ namespace quire_test
 {
 
 /// A display instance that writes what happens to it into a shared log: "display NAME",
-/// "advance NAME", "event NAME ID". Its advance runs an optional script. Kind: generic.
+/// "advance NAME", "event NAME ID". Its advance runs an optional script; it handles key presses
+/// when told to. Kind: movie clip.
 class LoggedCharacter : public quire::character
 {
 public:
@@ -42,11 +43,13 @@ public:
         }
         return true;
     }
+    bool has_keypress_event() override { return m_keypress; }
 
     std::vector<std::string>* m_log;
     std::string m_label;
     std::function<void()> m_script;
     std::function<void()> m_onEvent;
+    bool m_keypress = false;
 };
 
 /// Stands in for a movie clip: a character with its own display list that refreshes its
