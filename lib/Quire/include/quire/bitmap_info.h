@@ -19,10 +19,15 @@ class bitmap_info : public ref_counted
 public:
     virtual void layout() {}
     virtual void unlayout() {}
+    /// Texture filters, the engine's filter types one to one.
     enum filter_mode
     {
         FILTER_NEAREST = 0,
-        FILTER_LINEAR = 1
+        FILTER_LINEAR = 1,
+        FILTER_NEAREST_MIPMAP_NEAREST = 2,
+        FILTER_LINEAR_MIPMAP_NEAREST = 3,
+        FILTER_NEAREST_MIPMAP_LINEAR = 4,
+        FILTER_LINEAR_MIPMAP_LINEAR = 5
     };
 
     virtual void activate() {}
