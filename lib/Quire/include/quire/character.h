@@ -3,15 +3,22 @@
 #include "quire/as_object.h"
 #include "quire/value_types.h"
 
+#include <cstdarg>
 #include <cstdint>
 #include <memory>
 
 namespace quire
 {
 
+class action_buffer;
 class character;
 class character_def;
+class execute_tag;
+class movie_definition_sub;
 struct effect;
+struct swf_event;
+template <class T>
+class array;
 
 /// What a display callback is handed: the character drawn and its world transforms.
 struct render_state
@@ -113,6 +120,81 @@ public:
     virtual float get_movie_fps() { return 0.0f; }
     /// Stores callback and user, called after the character draws itself.
     virtual void set_display_callback(display_callback callback, void* user);
+
+    // ---- Movie clip operations: a plain character has no timeline, list or script ----
+
+    virtual bool get_track_as_menu() { return false; }
+    virtual float get_pixel_scale() { return 1.0f; }
+    /// The definition of id in the character's movie; null here. Not owned.
+    virtual character_def* get_character(int) { return nullptr; }
+    /// The movie the character belongs to (asks the parent); null without one. Not owned.
+    virtual movie_definition_sub* get_movie_definition();
+    /// The definition the movie exports under name (asks the parent); null without one.
+    virtual character_def* find_exported_resource(const qu_string& name);
+    /// Calls the script method name with arguments built from a printf-like format; the result
+    /// text, null when nothing was called.
+    const char* call_method(const char* name, const char* format, ...);
+    virtual const char* call_method_args(const char*, const char*, va_list) { return nullptr; }
+    /// Calls the script method name with count values; its string result, else empty.
+    virtual qu_string call_method(const char* name, as_value* values, int count);
+    virtual void set_play_state(play_state) {}
+    virtual play_state get_play_state() { return STOP; }
+    virtual bool goto_labeled_frame(const char*) { return false; }
+    /// The last tag placing depth (with id) before frame; null here. Not owned.
+    virtual execute_tag* find_previous_replace_or_add_tag(int, int, int) { return nullptr; }
+    /// Replaces the character in its parent by a new instance; the new one, null here.
+    virtual character* replace_me(character_def*) { return nullptr; }
+    virtual character* replace_me(movie_definition_sub*) { return nullptr; }
+    /// The display list changes of a movie clip; a plain character has no list.
+    virtual character* add_display_object(int, const qu_string&, const array<swf_event*>&, int,
+                                          bool, const cxform*, const matrix*, const effect*, float,
+                                          int)
+    {
+        return nullptr;
+    }
+    virtual void move_display_object(int, const cxform*, const matrix*, const effect*, float, int)
+    {
+    }
+    virtual void replace_display_object(int, const qu_string&, int, const cxform*, const matrix*,
+                                        const effect*, float, int)
+    {
+    }
+    virtual void replace_display_object(character*, const qu_string&, int, const cxform*,
+                                        const matrix*, const effect*, float, int)
+    {
+    }
+    virtual void remove_display_object(character*) {}
+    virtual void remove_display_object(int, int) {}
+    virtual void remove_display_object(const qu_string&) {}
+    virtual character* clone_display_object(const qu_string&, int) { return nullptr; }
+    virtual void add_action_buffer(action_buffer*) {}
+    virtual void do_actions(const array<action_buffer*>&) {}
+    virtual void call_frame_actions(const as_value&) {}
+    virtual void stop_drag() {}
+    virtual void set_background_color(const rgba&) {}
+    virtual void set_background_alpha(float) {}
+    virtual float get_background_alpha() { return 1.0f; }
+    /// Pixels.
+    virtual void set_display_viewport(int, int, int, int) {}
+    virtual void set_display_bounds(int, int, int, int) {}
+    /// The game's pointer kept for the character; not owned.
+    virtual void* get_userdata() { return nullptr; }
+    virtual void set_userdata(void*) {}
+    /// Script variables by path; the empty text where there are none.
+    virtual void set_variable(const char*, const char*) {}
+    virtual void set_variable(const char*, const wchar_t*) {}
+    virtual const char* get_variable(const char*) { return ""; }
+    /// Draws engine content at the character found at path.
+    virtual void attach_display_callback(const char*, display_callback, void*) {}
+    /// Timeline position; -1 without a timeline.
+    virtual int get_current_frame() { return -1; }
+    virtual int get_frame_count() { return -1; }
+    virtual int get_loading_frame() { return -1; }
+    virtual bool has_looped() { return false; }
+    virtual bool goto_frame(int) { return false; }
+    /// Whether mouse events reach the character.
+    virtual bool can_handle_mouse_event() { return false; }
+    virtual bool is_enabled() { return true; }
 
     // ---- Transforms, name and flags ----
 

@@ -185,6 +185,32 @@ character* character::get_root_movie()
     return parent != nullptr ? parent->get_root_movie() : nullptr;
 }
 
+movie_definition_sub* character::get_movie_definition()
+{
+    character* parent = get_parent();
+    return parent != nullptr ? parent->get_movie_definition() : nullptr;
+}
+
+character_def* character::find_exported_resource(const qu_string& name)
+{
+    character* parent = get_parent();
+    return parent != nullptr ? parent->find_exported_resource(name) : nullptr;
+}
+
+const char* character::call_method(const char* name, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const char* result = call_method_args(name, format, args);
+    va_end(args);
+    return result;
+}
+
+qu_string character::call_method(const char*, as_value*, int)
+{
+    return qu_string();
+}
+
 void character::set_display_callback(display_callback callback, void* user)
 {
     custom* block = get_custom();
