@@ -53,6 +53,16 @@ void player::add_to_heap(as_object* object)
 
 void player::clear_heap()
 {
+    // Objects still held elsewhere drop what they hold first, so cycles through them break.
+    for (int i = 0; i < m_heap.size(); ++i)
+    {
+        as_object* object = m_heap[i].get();
+        if (object != nullptr && object->get_ref_count() > 1)
+        {
+            as_object_set visited;
+            object->clear_refs(&visited, object);
+        }
+    }
     m_heap.clear();
 }
 
