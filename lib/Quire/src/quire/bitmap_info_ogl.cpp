@@ -32,6 +32,28 @@ boost::intrusive_ptr<CImage> make_image(IVideoDriver* driver, E_PIXEL_FORMAT for
     return driver->getTextureManager()->createImage(format, {width, height});
 }
 
+// An A8R8G8B8 image (bytes alpha, red, green, blue) of image's red, green, blue and, with four
+// bytes per pixel, alpha bytes; opaque with three.
+boost::intrusive_ptr<CImage> copy_to_argb(IVideoDriver* driver, const image_base& image,
+                                          int bytesPerPixel)
+{
+    const boost::intrusive_ptr<CImage> copy =
+        make_image(driver, EPF_A8R8G8B8, image.m_width, image.m_height);
+    for (int y = 0; y < image.m_height; ++y)
+    {
+        const std::uint8_t* from = image.m_data + y * image.m_pitch;
+        std::uint8_t* to = copy->getData() + y * copy->getPitch();
+        for (int x = 0; x < image.m_width; ++x, from += bytesPerPixel, to += 4)
+        {
+            to[0] = bytesPerPixel == 4 ? from[3] : 255;
+            to[1] = from[0];
+            to[2] = from[1];
+            to[3] = from[2];
+        }
+    }
+    return copy;
+}
+
 // Switches the driver's texture option off and the manager's uniform-pitch hint to writable
 // while a texture is made, and puts both back.
 class upload_scope
@@ -74,43 +96,19 @@ bitmap_info_ogl::bitmap_info_ogl(IVideoDriver* driver, ITexture* texture) : m_dr
 }
 
 bitmap_info_ogl::bitmap_info_ogl(IVideoDriver* driver, const image_rgba& image)
-    : m_image(make_image(driver, EPF_A8R8G8B8, image.m_width, image.m_height)),
+    : m_image(copy_to_argb(driver, image, 4)),
       m_width(image.m_width),
       m_height(image.m_height),
       m_driver(driver)
 {
-    for (int y = 0; y < m_height; ++y)
-    {
-        const std::uint8_t* from = image.m_data + y * image.m_pitch;
-        std::uint8_t* to = m_image->getData() + y * m_image->getPitch();
-        for (int x = 0; x < m_width; ++x, from += 4, to += 4)
-        {
-            to[0] = from[3];
-            to[1] = from[0];
-            to[2] = from[1];
-            to[3] = from[2];
-        }
-    }
 }
 
 bitmap_info_ogl::bitmap_info_ogl(IVideoDriver* driver, const image_rgb& image)
-    : m_image(make_image(driver, EPF_A8R8G8B8, image.m_width, image.m_height)),
+    : m_image(copy_to_argb(driver, image, 3)),
       m_width(image.m_width),
       m_height(image.m_height),
       m_driver(driver)
 {
-    for (int y = 0; y < m_height; ++y)
-    {
-        const std::uint8_t* from = image.m_data + y * image.m_pitch;
-        std::uint8_t* to = m_image->getData() + y * m_image->getPitch();
-        for (int x = 0; x < m_width; ++x, from += 3, to += 4)
-        {
-            to[0] = 255;
-            to[1] = from[0];
-            to[2] = from[1];
-            to[3] = from[2];
-        }
-    }
 }
 
 bitmap_info_ogl::bitmap_info_ogl(IVideoDriver* driver, int width, int height,
@@ -176,7 +174,8 @@ void bitmap_info_ogl::layout()
         const bool inPlace =
             m_writable &&
             (m_driver->getFeatures() & IN_PLACE_UPDATE_FEATURES) == IN_PLACE_UPDATE_FEATURES &&
-            !pixel_format::isCompressed(m_image->getColorFormat()) && m_image->getMipLevelCount() == 0;
+            !pixel_format::isCompressed(m_image->getColorFormat()) &&
+            m_image->getMipLevelCount() == 0;
         m_texture = textures->addTexture(name, m_image, false,
                                          inPlace ? ETL_LINEAR_UNIFORM_PITCH : ETL_LINEAR);
         m_image = nullptr;
