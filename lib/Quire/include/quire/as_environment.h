@@ -21,8 +21,6 @@ public:
     player* get_player() const { return m_player.get(); }
 
     void push(const as_value& value) { m_stack.push_back(value); }
-    /// Removes count values from the top (all of them when there are fewer).
-    void drop(int count);
     /// The stack size; the top is at index get_top_index().
     int size() const { return m_stack.size(); }
     int get_top_index() const { return m_stack.size() - 1; }
