@@ -3,9 +3,12 @@
 #include "quire/bitmap_info_ogl.h"
 
 #include "QuireTestPaths.h"
+#include "quire/bitmap_character.h"
 #include "quire/image.h"
 #include "quire/membuf.h"
+#include "quire/movie_def_impl.h"
 #include "support/QuireTestSupport.h"
+#include "support/RecordingRenderHandler.h"
 #include "support/video/ES2DriverFixture.h"
 
 #include "ferrix/video/C2DDriver.h"
@@ -167,6 +170,61 @@ TEST_F(bitmap_info_ogl, TexturesGivenFromOutsideStayInTheManager)
     EXPECT_EQ(std::string(target->get_texture()->getName().c_str()).rfind("quire_target", 0), 0u);
     EXPECT_EQ(target->get_texture()->getPixelFormat(), EPF_R8G8B8A8);
     EXPECT_NE(target->get_render_target(), nullptr);
+}
+
+/// Stands in for the engine renderer, which is not built yet, where movies make their bitmaps:
+/// every bitmap is an engine-texture bitmap on driver.
+class TextureBitmapMaker : public quire_test::RecordingRenderHandler
+{
+public:
+    explicit TextureBitmapMaker(IVideoDriver* driver) : m_driver(driver) {}
+    quire::bitmap_info* create_bitmap_info_alpha(int width, int height,
+                                                 const unsigned char* data) override
+    {
+        return new quire::bitmap_info_ogl(m_driver, width, height, data);
+    }
+    quire::bitmap_info* create_bitmap_info_rgb(quire::image_rgb* image) override
+    {
+        return new quire::bitmap_info_ogl(m_driver, *image);
+    }
+    quire::bitmap_info* create_bitmap_info_rgba(quire::image_rgba* image) override
+    {
+        return new quire::bitmap_info_ogl(m_driver, *image);
+    }
+    quire::bitmap_info* create_bitmap_info_native(int width, int height,
+                                                  const quire::membuf& data) override
+    {
+        return new quire::bitmap_info_ogl(m_driver, width, height, data);
+    }
+
+private:
+    IVideoDriver* m_driver;
+};
+
+TEST_F(bitmap_info_ogl, BitmapsOfWrittenMoviesDrawTheirPixels)
+{
+    TextureBitmapMaker maker(gl.driver.get());
+    struct Case
+    {
+        const char* file;
+        int id;
+    } cases[] = {{"quadrants_movie.swf", 1},
+                 {"quadrants_movie.swf", 2},
+                 {"native_images_movie.swf", 1},
+                 {"native_images_movie.swf", 2}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.id));
+        const quire::smart_ptr<quire::movie_def_impl> movie(new quire::movie_def_impl(0, 1));
+        movie->read(quire_test::MakeMemoryFile(
+                        quire_test::ReadFileBytes(std::string(QUIRE_FIXTURE_DIR) + "/" + c.file))
+                        .release());
+        quire::bitmap_character_def* character = movie->get_bitmap_character(c.id);
+        ASSERT_NE(character, nullptr);
+        auto* bitmap = static_cast<quire::bitmap_info_ogl*>(character->get_bitmap_info());
+        EXPECT_FALSE(bitmap->is_layout());
+        EXPECT_EQ(quadrants(*bitmap), RED_GREEN_BLUE_WHITE);
+    }
 }
 
 }  // namespace
