@@ -5,6 +5,7 @@
 #include "Netlink/COnline.h"
 
 #include "Netlink/CConnectionManager.h"
+#include "Netlink/CMatching.h"
 #include "Netlink/CMemberDirectory.h"
 #include "Netlink/CMessaging.h"
 #include "Netlink/CNetLog.h"
@@ -55,6 +56,7 @@ void COnline::Destroy()
 {
     if (s_online != nullptr)
     {
+        CMatching::Destroy();
         s_online->Terminate();
         delete s_online;
         s_online = nullptr;
@@ -94,6 +96,11 @@ void COnline::Update(float)
     if (!m_initialized)
     {
         return;
+    }
+    // Only a provider the game chose is updated: none is made here.
+    if (CMatching* matching = CMatching::GetIfExists())
+    {
+        static_cast<void>(matching->Update());
     }
     GetNetLog()->Update();
     if (m_isOnlineGame && !IsServer() && !m_timeSynced &&

@@ -1,0 +1,185 @@
+#pragma once
+
+#include "Netlink/CMatching.h"
+#include "Netlink/CNetMutex.h"
+#include "Netlink/CNetworkId.h"
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <string>
+
+/// One room of the local room list.
+struct tMatchingPeer
+{
+    int serverMemberId = -1;
+    /// The server's listening id, from its announcement.
+    CNetworkId networkId;
+    /// Absolute milliseconds of its last announcement.
+    int lastSeen = 0;
+    /// The server's host name; filled on the game thread after the room is listed.
+    std::string hostName;
+    /// The host-name lookup has run.
+    bool hostNameLooked = false;
+    int memberCount = 0;
+    /// From the search request to the room's first announcement, in milliseconds.
+    int latency = 0;
+    /// The attributes of its first announcement.
+    CRoomAttributes attributes;
+};
+
+/// Rooms on the local network: a server answers broadcast searches on UDP port 6776 with an
+/// announcement, a searcher lists the announced rooms and joins one by connecting to its
+/// server, members connect to one another and a member takes over when the server is gone.
+/// The discovery and change-server receivers run on the receiver thread; all else on the game
+/// thread.
+class CMatchingLocal : public CMatching
+{
+public:
+    /// The discovery record that follows the announcement's first byte.
+    static constexpr int ANNOUNCEMENT_RECORD_BYTES = 40;
+    static constexpr std::uint8_t MESSAGE_ANNOUNCEMENT = 1;
+    static constexpr std::uint8_t MESSAGE_SEARCH = 2;
+    static constexpr std::uint8_t MESSAGE_CHANGE_SERVER = 4;
+    /// A listed room is dropped after this long without an announcement.
+    static constexpr std::uint32_t ROOM_TIMEOUT_MS = 20000;
+    /// The highest member id with a slot (16 ids per slot, 32 slots).
+    static constexpr int MAX_MEMBER_ID = 16 * MAX_MEMBER_SLOTS;
+
+    /// The replicated room state.
+    struct RoomInfoNetStruct : NetStruct
+    {
+        RoomInfoNetStruct();
+        NetStructBool closed;
+        NetStructBool hidden;
+        NetStructInt<32u> successorMemberId;
+        NetStructInt<32u> memberIdCounter;
+    };
+
+    /// One entry of the member table: a member and where it listens.
+    struct MemberInfoNetStruct : NetStruct
+    {
+        MemberInfoNetStruct();
+        NetStructInt<32u> memberId;
+        NetStructNetworkId networkId;
+    };
+
+    /// One rank of the succession list; -3 when empty.
+    struct ServerBackupNetStruct : NetStruct
+    {
+        ServerBackupNetStruct();
+        NetStructInt<32u> memberId;
+    };
+
+    CMatchingLocal();
+    ~CMatchingLocal() override;
+
+    // ---- Lifecycle ----
+
+    int Initialize(int maxMembers) override;
+    int Terminate() override;
+    /// Once a frame: the base, take-over, succession, search, mesh and announcements; -1 when
+    /// not initialised, else 0.
+    int Update() override;
+    /// Back to idle: no member id, no server, room closed and hidden, empty room list.
+    void Reset();
+
+    // ---- Rooms ----
+
+    int SearchRoomInternal(CRoomSearchFilter& filter, bool flag, unsigned char count) override;
+    int JoinRoomInternal(std::uint64_t roomId) override;
+    int CreateJoinRoomInternal(bool visible, CRoomAttributes& attributes) override;
+    int LeaveRoom() override;
+    int KickMember(int memberId) override;
+    int OpenRoom(bool visible) override;
+    int CloseRoom() override;
+    int ShowRoom() override;
+    int HideRoom() override;
+    [[nodiscard]] bool IsRoomClosed() override;
+    [[nodiscard]] bool IsRoomHidden() override;
+    [[nodiscard]] std::vector<tRoomInfo> GetRoomList() override;
+    [[nodiscard]] CRoomAttributes GetSearchRoomAttributes(std::uint64_t roomId) override;
+    [[nodiscard]] CRoomAttributes& GetRoomAttributes() override { return m_roomAttributes; }
+    void PingRooms() override;
+    [[nodiscard]] std::vector<std::string> GetFriendsList(bool) override { return {}; }
+    void SendInvitation(const char*, const char*, bool) override;
+    void ReceiveInvitation() override;
+    [[nodiscard]] std::uint64_t GetInvitationRoomId() override { return 0; }
+
+    // ---- Members ----
+
+    /// Connections + 1.
+    [[nodiscard]] int GetMemberCount() const override;
+    [[nodiscard]] int GetMemberId() override { return m_memberId; }
+    void SetMemberId(int memberId) override { m_memberId = memberId; }
+    [[nodiscard]] int GetServerMemberId() override { return m_serverMemberId; }
+    /// The device's host name, or another member's up to its first '.'.
+    [[nodiscard]] std::string GetMemberName(int memberId) override;
+    [[nodiscard]] bool IsInRoom() override;
+    [[nodiscard]] bool IsInRoom(int memberId) override;
+    /// 1 << ((id - 1) / 16) for ids 1 to MAX_MEMBER_ID; 0 for any other id.
+    [[nodiscard]] std::uint32_t GetMemberMask(int memberId) override;
+    /// The next id of a free slot; -1 (logged) when every slot is taken or, for a newcomer on
+    /// the server, when the room holds m_maxMembers members.
+    [[nodiscard]] int GenerateNewMemberId() override;
+    [[nodiscard]] tTRANSPORT_TYPE GetTransportType(tPROTOCOL_TYPE protocol) override;
+
+    // ---- Packet slot ----
+
+    bool WritePacketData(int member, int packet, NetBitStream& stream) override;
+    void ReadPacketData(int member, int packet, NetBitStream& stream) override;
+    void ProcessAcknowledgedPacket(int member, int packet) override;
+    void ProcessLostPacket(int member, int packet) override;
+
+    // ---- Discovery and server change ----
+
+    /// Broadcasts a search request; the transport's result.
+    int SendClientRequest();
+    /// Broadcasts this room's announcement with the closed flag; the transport's result.
+    int SendServerResponse(bool closed);
+    /// Tells every connected member that this device is the server.
+    void SendChangeServerMessage();
+    /// Receiver of frame types 2 and 3. Receiver thread.
+    void BroadcastPacketReceiverCallback(CNetworkId& from, char* data, int length);
+    static void sBroadcastPacketReceiverCallback(CNetworkId& from, char* data, int length);
+    /// Receiver of frame type 4: accepted only from the current server. Receiver thread.
+    void PacketReceiverCallback(int memberId, char* data, int length);
+    static void sPacketReceiverCallback(int memberId, char* data, int length);
+    void ProcessServerMessage(CNetworkId& from, NetBitStream& stream);
+    void AddServer(int serverMemberId, CNetworkId& id, int memberCount,
+                   CRoomAttributes& attributes);
+    void RemoveServer(CNetworkId& id);
+    /// Drops rooms unheard of for more than ROOM_TIMEOUT_MS.
+    void PurgeServers();
+
+    std::atomic<bool> m_searching{false};
+    int m_roomKeyCounter = 1;
+    std::atomic<int> m_memberId{-1};
+    std::atomic<int> m_serverMemberId{-2};
+    CNetMutex m_roomListLock;
+    std::map<std::uint64_t, tMatchingPeer> m_rooms;
+    /// Absolute milliseconds of the last search request; 0 when none.
+    std::atomic<int> m_lastRequestTime{0};
+    /// A member that announced itself server while this device still reached the old one;
+    /// adopted if the succession walk leads to it. -1 when none.
+    std::atomic<int> m_pendingServerClaim{-1};
+    CRoomAttributes m_roomAttributes;
+    CRoomSearchFilter m_searchFilter;
+    RoomInfoNetStruct m_roomInfo;
+    MemberInfoNetStruct m_members[MAX_MEMBER_SLOTS];
+    NetStructArray<ServerBackupNetStruct, 32u> m_serverBackup;
+
+private:
+    /// This device's listening id over every transport.
+    [[nodiscard]] static CNetworkId ListenId();
+    [[nodiscard]] static int Now();
+    void SearchTick();
+    void TakeOverServer();
+    void WalkSuccession();
+    void RefreshSuccession();
+    void ProcessConnectedEvent();
+    void ConnectMesh();
+    /// Looks up the host name of one listed room that has none yet, outside the lock.
+    void LookUpOneRoomName();
+    void SetRoomState(bool closed, bool hidden);
+};

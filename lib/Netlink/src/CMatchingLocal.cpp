@@ -1,0 +1,597 @@
+// Rooms on the local network: discovery, the room list and the room operations.
+//
+// Discovery frames arrive on the receiver thread from anyone on the network: every field is
+// read through the bit stream's checked reads, a short record or a malformed attribute
+// snapshot drops the frame, and the listed room keeps the network id of its record. Host
+// names of listed rooms are looked up later on the game thread (a reverse lookup may wait on
+// the network), never under the room-list lock.
+#include "Netlink/CMatchingLocal.h"
+
+#include "Netlink/CConnectionManager.h"
+#include "Netlink/CNetLog.h"
+#include "Netlink/COnline.h"
+#include "Netlink/CTransportManager.h"
+#include "Netlink/NetBitStream.h"
+
+#include <algorithm>
+#include <arpa/inet.h>
+
+namespace
+{
+
+constexpr std::uint32_t MESSAGE_BYTES = 2048;
+constexpr unsigned ANNOUNCED_CATEGORIES = CRoomAttributes::CATEGORY_INTS |
+                                          CRoomAttributes::CATEGORY_BIN_0 |
+                                          CRoomAttributes::CATEGORY_BIN_3_4;
+
+void PutU16(std::uint8_t* at, std::uint16_t value)
+{
+    at[0] = static_cast<std::uint8_t>(value);
+    at[1] = static_cast<std::uint8_t>(value >> 8);
+}
+
+void PutU32(std::uint8_t* at, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+    {
+        at[i] = static_cast<std::uint8_t>(value >> (8 * i));
+    }
+}
+
+std::uint32_t GetU32(const std::uint8_t* at)
+{
+    return std::uint32_t{at[0]} | std::uint32_t{at[1]} << 8 | std::uint32_t{at[2]} << 16 |
+           std::uint32_t{at[3]} << 24;
+}
+
+std::uint16_t GetU16(const std::uint8_t* at)
+{
+    return static_cast<std::uint16_t>(at[0] | at[1] << 8);
+}
+
+/// The id's host name; its dotted address when the name is unknown.
+std::string HostNameOf(CNetworkId id)
+{
+    CTransportManager* transports = GetTransportMgr();
+    std::string name = transports != nullptr ? transports->GetHostname(id) : std::string();
+    if (name.empty())
+    {
+        const std::uint32_t address = (id.m_transportMask & TransportMaskBit(TRANSPORT_UDP)) != 0
+                                          ? id.m_udpAddress
+                                          : id.m_tcpAddress;
+        in_addr parsed{};
+        parsed.s_addr = address;
+        char text[INET_ADDRSTRLEN] = {};
+        if (address != 0 && inet_ntop(AF_INET, &parsed, text, sizeof(text)) != nullptr)
+        {
+            name = text;
+        }
+    }
+    return name;
+}
+
+}  // namespace
+
+CMatchingLocal::~CMatchingLocal() = default;
+
+// ---- Lifecycle ----
+
+int CMatchingLocal::Initialize(int maxMembers)
+{
+    const bool wasInitialized = m_initialized;
+    static_cast<void>(CMatching::Initialize(maxMembers));
+    if (!wasInitialized)
+    {
+        CConnectionManager::RegisterPacketType(PACKET_TYPE_MATCHING_BROADCAST, PROTOCOL_BROADCAST,
+                                               &sBroadcastPacketReceiverCallback);
+        CConnectionManager::RegisterPacketType(PACKET_TYPE_MATCHING_BROADCAST_RELIABLE,
+                                               PROTOCOL_RELIABLE,
+                                               &sBroadcastPacketReceiverCallback);
+        CConnectionManager::RegisterPacketType(PACKET_TYPE_MATCHING, PROTOCOL_RELIABLE,
+                                               &sPacketReceiverCallback);
+        Reset();
+        m_eventQueueInternal.AddEvent(MATCHING_INTERNAL_INITIALIZED, nullptr, 0);
+    }
+    return 0;
+}
+
+int CMatchingLocal::Terminate()
+{
+    if (m_initialized)
+    {
+        static_cast<void>(CMatching::Terminate());
+        CConnectionManager::UnregisterPacketType(PACKET_TYPE_MATCHING_BROADCAST);
+        CConnectionManager::UnregisterPacketType(PACKET_TYPE_MATCHING_BROADCAST_RELIABLE);
+        CConnectionManager::UnregisterPacketType(PACKET_TYPE_MATCHING);
+    }
+    return 0;
+}
+
+void CMatchingLocal::Reset()
+{
+    m_lastRequestTime = 0;
+    m_searching = false;
+    static_cast<void>(m_roomInfo.closed.SetValue(true));
+    static_cast<void>(m_roomInfo.hidden.SetValue(true));
+    static_cast<void>(m_roomInfo.memberIdCounter.SetValue(0));
+    m_memberId = -1;
+    m_serverMemberId = -2;
+    for (std::uint32_t i = 0; i < m_serverBackup.GetCount(); ++i)
+    {
+        static_cast<void>(m_serverBackup[i].memberId.SetValue(-3));
+    }
+    CNetLock lock(m_roomListLock);
+    m_rooms.clear();
+    for (MemberInfoNetStruct& member : m_members)
+    {
+        static_cast<void>(member.memberId.SetValue(-1));
+        static_cast<void>(member.networkId.SetValue(CNetworkId()));
+    }
+}
+
+// ---- Search ----
+
+int CMatchingLocal::SearchRoomInternal(CRoomSearchFilter& filter, bool, unsigned char)
+{
+    if (!m_initialized)
+    {
+        return -1;
+    }
+    Reset();
+    {
+        CNetLock lock(m_roomListLock);
+        m_searchFilter = filter;
+    }
+    m_searching = true;
+    return 0;
+}
+
+void CMatchingLocal::SearchTick()
+{
+    const int now = Now();
+    std::size_t rooms = 0;
+    {
+        CNetLock lock(m_roomListLock);
+        rooms = m_rooms.size();
+    }
+    const std::uint32_t limit = static_cast<std::uint32_t>(std::min<std::size_t>(rooms + 4, 15));
+    const std::uint32_t elapsed =
+        (static_cast<std::uint32_t>(now) - static_cast<std::uint32_t>(m_lastRequestTime)) / 1000;
+    if (m_lastRequestTime == 0 || elapsed > limit)
+    {
+        if (m_lastRequestTime != 0 && rooms == 0)
+        {
+            m_eventQueueInternal.AddEvent(MATCHING_INTERNAL_NO_ROOM_FOUND, nullptr, 0);
+        }
+        if (SendClientRequest() > 0)
+        {
+            m_lastRequestTime = now;
+        }
+    }
+    PurgeServers();
+}
+
+void CMatchingLocal::PurgeServers()
+{
+    const std::uint32_t now = static_cast<std::uint32_t>(Now());
+    CNetLock lock(m_roomListLock);
+    std::erase_if(
+        m_rooms, [now](const auto& room)
+        { return now - static_cast<std::uint32_t>(room.second.lastSeen) > ROOM_TIMEOUT_MS; });
+}
+
+int CMatchingLocal::SendClientRequest()
+{
+    CConnectionManager* connections = GetConnectionMgr();
+    char request = static_cast<char>(MESSAGE_SEARCH);
+    return connections != nullptr
+               ? connections->SendBroadcast(PACKET_TYPE_MATCHING_BROADCAST, &request, 1)
+               : -1;
+}
+
+int CMatchingLocal::SendServerResponse(bool closed)
+{
+    const CNetworkId id = ListenId();
+    std::uint8_t record[ANNOUNCEMENT_RECORD_BYTES] = {};
+    PutU16(record + 0, id.m_tcpPort);
+    PutU32(record + 4, id.m_tcpAddress);
+    PutU16(record + 8, id.m_udpPort);
+    PutU32(record + 12, id.m_udpAddress);
+    PutU32(record + 16, id.m_btUnreliablePeer);
+    PutU32(record + 20, id.m_btReliablePeer);
+    PutU32(record + 24, id.m_transportMask);
+    PutU32(record + 28, static_cast<std::uint32_t>(m_serverMemberId.load()));
+    PutU32(record + 32, static_cast<std::uint32_t>(GetMemberCount()));
+    record[36] = closed ? 1 : 0;
+    NetBitStream stream(MESSAGE_BYTES);
+    stream.WriteU32(MESSAGE_ANNOUNCEMENT, 8);
+    stream.WriteByteArray(record, sizeof(record));
+    if (!m_roomAttributes.Serialize(stream, ANNOUNCED_CATEGORIES))
+    {
+        CNetLog::Error("matching: the room attributes do not fit an announcement");
+        return -1;
+    }
+    CConnectionManager* connections = GetConnectionMgr();
+    const int length = static_cast<int>((stream.GetWriteBits() + 7) / 8);
+    return connections != nullptr
+               ? connections->SendBroadcast(PACKET_TYPE_MATCHING_BROADCAST,
+                                            const_cast<std::uint8_t*>(stream.GetData()), length)
+               : -1;
+}
+
+// ---- Receiving discovery ----
+
+void CMatchingLocal::sBroadcastPacketReceiverCallback(CNetworkId& from, char* data, int length)
+{
+    if (auto* provider = dynamic_cast<CMatchingLocal*>(GetIfExists()))
+    {
+        provider->BroadcastPacketReceiverCallback(from, data, length);
+    }
+}
+
+void CMatchingLocal::BroadcastPacketReceiverCallback(CNetworkId& from, char* data, int length)
+{
+    if (data == nullptr || length < 1)
+    {
+        return;
+    }
+    NetBitStream stream(static_cast<std::uint32_t>(length));
+    if (!stream.SetBuffer(data, static_cast<std::uint32_t>(length)))
+    {
+        return;
+    }
+    const std::uint32_t kind = stream.ReadU32(8);
+    if (kind == MESSAGE_ANNOUNCEMENT)
+    {
+        ProcessServerMessage(from, stream);
+    }
+    else if (kind == MESSAGE_SEARCH && IsServer() && !IsRoomHidden())
+    {
+        static_cast<void>(SendServerResponse(false));
+    }
+}
+
+void CMatchingLocal::ProcessServerMessage(CNetworkId&, NetBitStream& stream)
+{
+    if (IsServer())
+    {
+        return;
+    }
+    std::uint8_t record[ANNOUNCEMENT_RECORD_BYTES] = {};
+    CRoomAttributes attributes;
+    if (!stream.ReadByteArray(record, sizeof(record)) || !attributes.Unserialize(stream))
+    {
+        CNetLog::Warning("matching: a malformed room announcement was dropped");
+        return;
+    }
+    CNetworkId id;
+    id.m_tcpPort = GetU16(record + 0);
+    id.m_tcpAddress = GetU32(record + 4);
+    id.m_udpPort = GetU16(record + 8);
+    id.m_udpAddress = GetU32(record + 12);
+    id.m_btUnreliablePeer = GetU32(record + 16);
+    id.m_btReliablePeer = GetU32(record + 20);
+    id.m_transportMask = GetU32(record + 24);
+    const int serverId = static_cast<int>(GetU32(record + 28));
+    const int memberCount = static_cast<int>(GetU32(record + 32));
+    CConnectionManager* connections = GetConnectionMgr();
+    if (connections != nullptr && connections->IsConnected(serverId) && memberCount > m_maxMembers)
+    {
+        static_cast<void>(connections->Disconnect(serverId, false));
+        m_eventQueueInternal.AddEvent(MATCHING_INTERNAL_ROOM_FULL, nullptr, 0);
+    }
+    if (record[36] == 0)
+    {
+        AddServer(serverId, id, memberCount, attributes);
+    }
+    else
+    {
+        RemoveServer(id);
+    }
+}
+
+void CMatchingLocal::AddServer(int serverMemberId, CNetworkId& id, int memberCount,
+                               CRoomAttributes& attributes)
+{
+    const int now = Now();
+    CNetLock lock(m_roomListLock);
+    for (auto& [key, room] : m_rooms)
+    {
+        if (room.networkId.Matches(id))
+        {
+            room.lastSeen = now;
+            room.memberCount = memberCount;
+            return;
+        }
+    }
+    if (!m_searchFilter.TestRoomAttributes(attributes))
+    {
+        return;
+    }
+    tMatchingPeer& room = m_rooms[static_cast<std::uint64_t>(m_roomKeyCounter++)];
+    room.serverMemberId = serverMemberId;
+    room.networkId = id;
+    room.memberCount = memberCount;
+    room.attributes = attributes;
+    room.lastSeen = now;
+    room.latency = now - m_lastRequestTime;
+    if (m_searching)
+    {
+        m_eventQueueInternal.AddEvent(MATCHING_INTERNAL_ROOM_LIST_CHANGED, nullptr, 0);
+    }
+}
+
+void CMatchingLocal::RemoveServer(CNetworkId& id)
+{
+    CNetLock lock(m_roomListLock);
+    const auto found =
+        std::find_if(m_rooms.begin(), m_rooms.end(),
+                     [&](const auto& room) { return room.second.networkId.Matches(id); });
+    if (found != m_rooms.end())
+    {
+        m_rooms.erase(found);
+    }
+}
+
+void CMatchingLocal::LookUpOneRoomName()
+{
+    std::uint64_t key = 0;
+    CNetworkId id;
+    {
+        CNetLock lock(m_roomListLock);
+        const auto pending =
+            std::find_if(m_rooms.begin(), m_rooms.end(),
+                         [](const auto& room) { return !room.second.hostNameLooked; });
+        if (pending == m_rooms.end())
+        {
+            return;
+        }
+        key = pending->first;
+        id = pending->second.networkId;
+    }
+    std::string name = HostNameOf(id);
+    CNetLock lock(m_roomListLock);
+    const auto room = m_rooms.find(key);
+    if (room != m_rooms.end())
+    {
+        room->second.hostName = std::move(name);
+        room->second.hostNameLooked = true;
+    }
+}
+
+// ---- Room list ----
+
+std::vector<tRoomInfo> CMatchingLocal::GetRoomList()
+{
+    std::vector<tRoomInfo> list;
+    CNetLock lock(m_roomListLock);
+    for (const auto& [key, room] : m_rooms)
+    {
+        tRoomInfo& info = list.emplace_back();
+        info.roomId = key;
+        info.name = room.hostName;
+        info.memberCount = room.memberCount;
+        info.attributes = room.attributes;
+        info.latency = room.latency;
+    }
+    return list;
+}
+
+CRoomAttributes CMatchingLocal::GetSearchRoomAttributes(std::uint64_t roomId)
+{
+    CNetLock lock(m_roomListLock);
+    const auto room = m_rooms.find(roomId);
+    return room != m_rooms.end() ? room->second.attributes : CRoomAttributes();
+}
+
+// ---- Room operations ----
+
+int CMatchingLocal::JoinRoomInternal(std::uint64_t roomId)
+{
+    CNetLock lock(m_roomListLock);
+    const auto room = m_rooms.find(roomId);
+    if (room == m_rooms.end())
+    {
+        m_eventQueueInternal.AddEvent(MATCHING_INTERNAL_JOIN_FAILED, nullptr, 0);
+        return 0;
+    }
+    if (room->second.memberCount >= m_maxMembers)
+    {
+        m_eventQueueInternal.AddEvent(MATCHING_INTERNAL_ROOM_FULL, nullptr, 0);
+        return 0;
+    }
+    m_serverMemberId = room->second.serverMemberId;
+    CConnectionManager* connections = GetConnectionMgr();
+    if (connections != nullptr)
+    {
+        static_cast<void>(
+            connections->Connect(room->second.serverMemberId, room->second.networkId));
+    }
+    m_searching = false;
+    return 0;
+}
+
+int CMatchingLocal::CreateJoinRoomInternal(bool visible, CRoomAttributes& attributes)
+{
+    if (!m_initialized)
+    {
+        return -1;
+    }
+    Reset();
+    m_searching = true;
+    const int id = GenerateNewMemberId();
+    m_memberId = id;
+    m_serverMemberId = id;
+    m_roomHidden = false;
+    static_cast<void>(OpenRoom(visible));
+    m_eventQueueInternal.AddEvent(MATCHING_INTERNAL_ROOM_ENTERED, nullptr, 0);
+    m_roomAttributes = attributes;
+    const int index = GetMemberIndex(id);
+    if (index >= 0)
+    {
+        static_cast<void>(m_members[index].memberId.SetValue(id));
+        static_cast<void>(m_members[index].networkId.SetValue(ListenId()));
+    }
+    if (!IsRoomHidden())
+    {
+        static_cast<void>(SendServerResponse(false));
+    }
+    return 0;
+}
+
+int CMatchingLocal::LeaveRoom()
+{
+    if (IsServer())
+    {
+        static_cast<void>(SendServerResponse(true));
+    }
+    if (CConnectionManager* connections = GetConnectionMgr())
+    {
+        static_cast<void>(connections->DisconnectAll());
+    }
+    Reset();
+    m_eventQueueInternal.AddEvent(MATCHING_INTERNAL_ROOM_LEFT, nullptr, 0);
+    return 0;
+}
+
+int CMatchingLocal::KickMember(int memberId)
+{
+    if (CConnectionManager* connections = GetConnectionMgr())
+    {
+        static_cast<void>(connections->Disconnect(memberId, true));
+    }
+    return 0;
+}
+
+void CMatchingLocal::SetRoomState(bool closed, bool hidden)
+{
+    static_cast<void>(m_roomInfo.closed.SetValue(closed));
+    static_cast<void>(m_roomInfo.hidden.SetValue(hidden));
+    m_eventQueueInternal.AddEvent(MATCHING_INTERNAL_ROOM_STATE_CHANGED, nullptr, 0);
+}
+
+int CMatchingLocal::OpenRoom(bool visible)
+{
+    SetRoomState(false, !visible);
+    return 0;
+}
+
+int CMatchingLocal::CloseRoom()
+{
+    SetRoomState(true, true);
+    return 0;
+}
+
+int CMatchingLocal::ShowRoom()
+{
+    SetRoomState(m_roomInfo.closed.GetValue(), false);
+    return 0;
+}
+
+int CMatchingLocal::HideRoom()
+{
+    SetRoomState(m_roomInfo.closed.GetValue(), true);
+    return 0;
+}
+
+bool CMatchingLocal::IsRoomClosed()
+{
+    return m_roomInfo.closed.GetValue();
+}
+
+bool CMatchingLocal::IsRoomHidden()
+{
+    return m_roomInfo.hidden.GetValue() || m_roomInfo.closed.GetValue();
+}
+
+void CMatchingLocal::PingRooms()
+{
+    m_eventQueueInternal.AddEvent(MATCHING_INTERNAL_PING_ROOMS, nullptr, 0);
+}
+
+void CMatchingLocal::SendInvitation(const char*, const char*, bool)
+{
+    m_eventQueueInternal.AddEvent(MATCHING_INTERNAL_INVITATION_SEND_FAILED, nullptr, 0);
+}
+
+void CMatchingLocal::ReceiveInvitation()
+{
+    m_eventQueueInternal.AddEvent(MATCHING_INTERNAL_INVITATION_RECEIVE_FAILED, nullptr, 0);
+}
+
+// ---- Members ----
+
+int CMatchingLocal::GetMemberCount() const
+{
+    CConnectionManager* connections = GetConnectionMgr();
+    return (connections != nullptr ? connections->GetConnectionCount(false) : 0) + 1;
+}
+
+std::string CMatchingLocal::GetMemberName(int memberId)
+{
+    CTransportManager* transports = GetTransportMgr();
+    if (memberId == m_memberId)
+    {
+        return transports != nullptr ? transports->GetLocalhostname() : std::string();
+    }
+    CConnectionManager* connections = GetConnectionMgr();
+    if (connections == nullptr)
+    {
+        return {};
+    }
+    const std::string name = HostNameOf(connections->GetMemberNetworkId(memberId));
+    return name.substr(0, name.find('.'));
+}
+
+bool CMatchingLocal::IsInRoom()
+{
+    CConnectionManager* connections = GetConnectionMgr();
+    if (IsServer() || (connections != nullptr && connections->IsConnected(m_serverMemberId)))
+    {
+        return true;
+    }
+    return CConnectionManager::IsInitialized() && connections->GetConnectionCount(false) > 0;
+}
+
+bool CMatchingLocal::IsInRoom(int memberId)
+{
+    if (memberId == m_memberId)
+    {
+        return IsInRoom();
+    }
+    CConnectionManager* connections = GetConnectionMgr();
+    if (connections != nullptr && connections->IsConnected(memberId))
+    {
+        return true;
+    }
+    const int index = GetMemberIndex(memberId);
+    if (index < 0 || IsServer() || !IsInRoom())
+    {
+        return false;
+    }
+    return m_members[index].memberId.GetValue() >= 0;
+}
+
+tTRANSPORT_TYPE CMatchingLocal::GetTransportType(tPROTOCOL_TYPE protocol)
+{
+    switch (protocol)
+    {
+        case PROTOCOL_UNRELIABLE:
+        case PROTOCOL_BROADCAST:
+            return TRANSPORT_UDP;
+        case PROTOCOL_RELIABLE:
+            return TRANSPORT_TCP;
+    }
+    return TRANSPORT_NONE;
+}
+
+CNetworkId CMatchingLocal::ListenId()
+{
+    CTransportManager* transports = GetTransportMgr();
+    return transports != nullptr ? transports->GetListenNetworkId(TRANSPORT_NONE) : CNetworkId();
+}
+
+int CMatchingLocal::Now()
+{
+    return static_cast<int>(GetOnline()->GetAbsoluteTime());
+}

@@ -1,0 +1,350 @@
+// Inside a local room: member ids, the replicated room state, member table and succession
+// list, the change of server and the provider's frame.
+//
+// Only the server writes the room state and the succession list; each member is the only
+// writer of its own member-table entry. When the server is gone, the first member of the
+// succession list that is still reachable takes over and names itself to everybody; a claim
+// is believed only from the member it names, and only once the old server is out of reach
+// (a claim heard earlier is kept until the succession walk leads to its sender).
+#include "Netlink/CConnectionManager.h"
+#include "Netlink/CMatchingLocal.h"
+#include "Netlink/CNetLog.h"
+#include "Netlink/CTransportManager.h"
+#include "Netlink/NetBitStream.h"
+
+namespace
+{
+
+/// Succession entries that hold no member.
+constexpr int NO_SUCCESSOR = -3;
+/// Counter values tried for a new member id: enough to visit each of the 17 slots the counter
+/// sweeps once.
+constexpr int MAX_ID_CANDIDATES = 17;
+/// The change-server message: kind byte and member id.
+constexpr int CHANGE_SERVER_BYTES = 5;
+
+bool Connected(int memberId)
+{
+    CConnectionManager* connections = GetConnectionMgr();
+    return connections != nullptr && connections->IsConnected(memberId);
+}
+
+}  // namespace
+
+CMatchingLocal::RoomInfoNetStruct::RoomInfoNetStruct()
+{
+    DeclareMember(&closed);
+    DeclareMember(&hidden);
+    DeclareMember(&successorMemberId);
+    DeclareMember(&memberIdCounter);
+}
+
+CMatchingLocal::MemberInfoNetStruct::MemberInfoNetStruct()
+{
+    DeclareMember(&memberId);
+    DeclareMember(&networkId);
+}
+
+CMatchingLocal::ServerBackupNetStruct::ServerBackupNetStruct()
+{
+    DeclareMember(&memberId);
+}
+
+CMatchingLocal::CMatchingLocal() = default;
+
+// ---- Member ids ----
+
+std::uint32_t CMatchingLocal::GetMemberMask(int memberId)
+{
+    if (memberId < 1 || memberId > MAX_MEMBER_ID)
+    {
+        return 0;
+    }
+    return 1u << ((memberId - 1) >> 4);
+}
+
+int CMatchingLocal::GenerateNewMemberId()
+{
+    if (IsServer() && GetMemberCount() >= m_maxMembers)
+    {
+        CNetLog::Warning("matching: the room is full (%d members), a newcomer is refused",
+                         m_maxMembers);
+        return -1;
+    }
+    const std::uint32_t roomMask = GetRoomMask();
+    for (int attempt = 0; attempt < MAX_ID_CANDIDATES; ++attempt)
+    {
+        const std::int64_t n = std::max(0, m_roomInfo.memberIdCounter.GetValue());
+        const std::int64_t candidate = n / 17 + 1 + (n * 16) % 272;
+        static_cast<void>(m_roomInfo.memberIdCounter.SetValue(static_cast<int>(n + 1)));
+        const std::uint32_t mask =
+            candidate <= MAX_MEMBER_ID ? GetMemberMask(static_cast<int>(candidate)) : 0;
+        if (mask != 0 && (mask & roomMask) == 0)
+        {
+            return static_cast<int>(candidate);
+        }
+    }
+    CNetLog::Warning("matching: every member slot is taken, no member id left");
+    return -1;
+}
+
+// ---- Packet slot ----
+
+bool CMatchingLocal::WritePacketData(int member, int packet, NetBitStream& stream)
+{
+    bool wrote = CMatching::WritePacketData(member, packet, stream);
+    const bool server = m_memberId >= 0 && m_memberId == m_serverMemberId;
+    m_roomInfo.SetEnabled(server);
+    wrote |= m_roomInfo.Serialize(stream, member, packet) != NetStruct::NONE;
+    m_serverBackup.SetEnabled(server);
+    wrote |= m_serverBackup.Serialize(stream, member, packet);
+    for (MemberInfoNetStruct& entry : m_members)
+    {
+        const int entryId = entry.memberId.GetValue();
+        if (server)
+        {
+            if (entryId >= 0 && entryId != m_memberId && !Connected(entryId))
+            {
+                static_cast<void>(entry.memberId.SetValue(-1));
+                static_cast<void>(entry.networkId.SetValue(CNetworkId()));
+            }
+            entry.SetEnabled(true);
+        }
+        else
+        {
+            entry.SetEnabled(entryId >= 0 && entryId == m_memberId);
+        }
+        const bool write = !server || entry.memberId.GetValue() != member;
+        wrote |= entry.ConditionalSerialize(write, stream, member, packet) != NetStruct::NONE;
+    }
+    return wrote;
+}
+
+void CMatchingLocal::ReadPacketData(int member, int packet, NetBitStream& stream)
+{
+    CMatching::ReadPacketData(member, packet, stream);
+    const bool server = IsServer();
+    const std::int32_t frameTime = NetStructMember::GetFrameTime();
+    static_cast<void>(m_roomInfo.ConditionalLoad(!server, stream, member, frameTime, packet));
+    if (server)
+    {
+        m_serverBackup.Erase(stream);
+    }
+    else
+    {
+        static_cast<void>(m_serverBackup.Load(stream, member, frameTime, packet));
+    }
+    for (MemberInfoNetStruct& entry : m_members)
+    {
+        static_cast<void>(entry.Load(stream, member, frameTime, packet));
+    }
+}
+
+void CMatchingLocal::ProcessAcknowledgedPacket(int member, int packet)
+{
+    CMatching::ProcessAcknowledgedPacket(member, packet);
+    m_roomInfo.ProcessAcknowledgedPacket(member, packet);
+    for (MemberInfoNetStruct& entry : m_members)
+    {
+        entry.ProcessAcknowledgedPacket(member, packet);
+    }
+    m_serverBackup.ProcessAcknowledgedPacket(member, packet);
+}
+
+void CMatchingLocal::ProcessLostPacket(int member, int packet)
+{
+    CMatching::ProcessLostPacket(member, packet);
+    m_roomInfo.ProcessLostPacket(member, packet);
+    for (MemberInfoNetStruct& entry : m_members)
+    {
+        entry.ProcessLostPacket(member, packet);
+    }
+    m_serverBackup.ProcessLostPacket(member, packet);
+}
+
+// ---- Change of server ----
+
+void CMatchingLocal::SendChangeServerMessage()
+{
+    const std::uint32_t id = static_cast<std::uint32_t>(m_memberId.load());
+    char message[CHANGE_SERVER_BYTES] = {static_cast<char>(MESSAGE_CHANGE_SERVER)};
+    for (int i = 0; i < 4; ++i)
+    {
+        message[1 + i] = static_cast<char>(id >> (8 * i));
+    }
+    if (CConnectionManager* connections = GetConnectionMgr())
+    {
+        static_cast<void>(connections->SendToAll(PACKET_TYPE_MATCHING, message, sizeof(message)));
+    }
+}
+
+void CMatchingLocal::sPacketReceiverCallback(int memberId, char* data, int length)
+{
+    if (auto* provider = dynamic_cast<CMatchingLocal*>(GetIfExists()))
+    {
+        provider->PacketReceiverCallback(memberId, data, length);
+    }
+}
+
+void CMatchingLocal::PacketReceiverCallback(int memberId, char* data, int length)
+{
+    if (data == nullptr || length < CHANGE_SERVER_BYTES ||
+        static_cast<std::uint8_t>(data[0]) != MESSAGE_CHANGE_SERVER)
+    {
+        return;
+    }
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(data + 1);
+    const int named =
+        static_cast<int>(std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 |
+                         std::uint32_t{bytes[2]} << 16 | std::uint32_t{bytes[3]} << 24);
+    if (named != memberId)
+    {
+        CNetLog::Warning("matching: member %d named member %d server; ignored", memberId, named);
+        return;
+    }
+    if (memberId != m_serverMemberId && Connected(m_serverMemberId))
+    {
+        m_pendingServerClaim = memberId;
+        return;
+    }
+    m_pendingServerClaim = -1;
+    m_serverMemberId = memberId;
+    m_eventQueueInternal.AddEvent(MATCHING_INTERNAL_SERVER_CHANGED, &memberId, sizeof(memberId));
+}
+
+void CMatchingLocal::TakeOverServer()
+{
+    const int id = m_memberId;
+    m_serverMemberId = id;
+    m_pendingServerClaim = -1;
+    static_cast<void>(m_roomInfo.closed.SetValue(false));
+    static_cast<void>(m_roomInfo.hidden.SetValue(false));
+    SendChangeServerMessage();
+    m_eventQueueInternal.AddEvent(MATCHING_INTERNAL_SERVER_CHANGED, &id, sizeof(id));
+}
+
+// ---- Frame ----
+
+int CMatchingLocal::Update()
+{
+    static_cast<void>(CMatching::Update());
+    if (!m_initialized)
+    {
+        return -1;
+    }
+    CConnectionManager* connections = GetConnectionMgr();
+    if (m_memberId >= 0 && !IsServer() && connections != nullptr &&
+        connections->GetConnectionCount(false) == 0)
+    {
+        TakeOverServer();
+    }
+    if (IsServer())
+    {
+        RefreshSuccession();
+    }
+    else
+    {
+        if (m_searching)
+        {
+            SearchTick();
+        }
+        WalkSuccession();
+    }
+    LookUpOneRoomName();
+    ProcessConnectedEvent();
+    if (IsInRoom() && !IsServer())
+    {
+        ConnectMesh();
+    }
+    if (m_eventQueueInternal.ConsumeEvent(MATCHING_INTERNAL_ROOM_STATE_CHANGED) && IsServer() &&
+        (!m_roomInfo.hidden.GetValue() || m_roomInfo.closed.GetValue()))
+    {
+        static_cast<void>(SendServerResponse(IsRoomClosed()));
+    }
+    return 0;
+}
+
+void CMatchingLocal::RefreshSuccession()
+{
+    CConnectionManager* connections = GetConnectionMgr();
+    const std::vector<int> ids =
+        connections != nullptr ? connections->GetConnMemberIdList(true) : std::vector<int>();
+    for (std::uint32_t i = 0; i < m_serverBackup.GetCount(); ++i)
+    {
+        const int id = i < ids.size() ? ids[i] : NO_SUCCESSOR;
+        static_cast<void>(m_serverBackup[i].memberId.SetValue(id));
+    }
+}
+
+void CMatchingLocal::WalkSuccession()
+{
+    if (m_memberId < 1 || Connected(m_serverMemberId))
+    {
+        return;
+    }
+    for (std::uint32_t i = 0; i < m_serverBackup.GetCount(); ++i)
+    {
+        const int id = m_serverBackup[i].memberId.GetValue();
+        if (id == m_memberId)
+        {
+            TakeOverServer();
+            return;
+        }
+        if (id >= 1 && Connected(id))
+        {
+            if (m_pendingServerClaim == id)
+            {
+                m_pendingServerClaim = -1;
+                m_serverMemberId = id;
+                m_eventQueueInternal.AddEvent(MATCHING_INTERNAL_SERVER_CHANGED, &id, sizeof(id));
+            }
+            return;
+        }
+    }
+}
+
+void CMatchingLocal::ProcessConnectedEvent()
+{
+    CConnectionManager* connections = GetConnectionMgr();
+    constexpr int CONNECTED = CConnectionManager::CONNECTION_EVENT_CONNECTED;
+    if (connections == nullptr || !connections->m_events.HasEventOccured(CONNECTED, false))
+    {
+        return;
+    }
+    if (IsServer())
+    {
+        if (!IsRoomHidden())
+        {
+            static_cast<void>(SendServerResponse(false));
+        }
+    }
+    else if (m_memberId >= 0)
+    {
+        const int index = GetMemberIndex(m_memberId);
+        if (index >= 0)
+        {
+            static_cast<void>(m_members[index].memberId.SetValue(m_memberId));
+            static_cast<void>(m_members[index].networkId.SetValue(ListenId()));
+        }
+        m_eventQueueInternal.AddEvent(MATCHING_INTERNAL_ROOM_ENTERED, nullptr, 0);
+    }
+    static_cast<void>(connections->m_events.ConsumeEvent(CONNECTED));
+}
+
+void CMatchingLocal::ConnectMesh()
+{
+    CConnectionManager* connections = GetConnectionMgr();
+    if (connections == nullptr)
+    {
+        return;
+    }
+    for (MemberInfoNetStruct& entry : m_members)
+    {
+        const int id = entry.memberId.GetValue();
+        if (id >= 1 && entry.IsChanged() && id != m_memberId && !connections->IsConnected(id))
+        {
+            CNetworkId where = entry.networkId.GetValue();
+            static_cast<void>(connections->Connect(id, where));
+        }
+    }
+}
