@@ -53,7 +53,7 @@ void CMatching::Destroy()
         return;
     }
     static_cast<void>(s_Matching->Terminate());
-    if (CSignIn* signIn = CSignIn::Get())
+    if (CSignIn* signIn = CSignIn::s_SignIn)
     {
         signIn->Destroy();
     }
@@ -101,7 +101,7 @@ int CMatching::Terminate()
     CMessaging::Terminate();
     CPacketManager::Terminate();
     CConnectionManager::Terminate();
-    if (CSignIn* signIn = CSignIn::Get())
+    if (CSignIn* signIn = CSignIn::s_SignIn)
     {
         signIn->Terminate();
     }
@@ -124,7 +124,8 @@ int CMatching::Update()
             static_cast<void>(connections->Update());
         }
         static_cast<void>(GetNetPlayerMgr()->Update(0));
-        if (CSignIn* signIn = CSignIn::Get())
+        // The sign-in provider made by Initialize, if it could be made.
+        if (CSignIn* signIn = CSignIn::s_SignIn)
         {
             signIn->Update();
         }

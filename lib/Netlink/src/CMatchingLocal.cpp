@@ -13,8 +13,9 @@
 #include "Netlink/CTransportManager.h"
 #include "Netlink/NetBitStream.h"
 
+#include "transports/CHostNameCache.h"
+
 #include <algorithm>
-#include <arpa/inet.h>
 
 namespace
 {
@@ -49,28 +50,9 @@ std::uint16_t GetU16(const std::uint8_t* at)
     return static_cast<std::uint16_t>(at[0] | at[1] << 8);
 }
 
-/// The id's host name; its dotted address when the name is unknown.
-std::string HostNameOf(CNetworkId id)
-{
-    CTransportManager* transports = GetTransportMgr();
-    std::string name = transports != nullptr ? transports->GetHostname(id) : std::string();
-    if (name.empty())
-    {
-        const std::uint32_t address = (id.m_transportMask & TransportMaskBit(TRANSPORT_UDP)) != 0
-                                          ? id.m_udpAddress
-                                          : id.m_tcpAddress;
-        in_addr parsed{};
-        parsed.s_addr = address;
-        char text[INET_ADDRSTRLEN] = {};
-        if (address != 0 && inet_ntop(AF_INET, &parsed, text, sizeof(text)) != nullptr)
-        {
-            name = text;
-        }
-    }
-    return name;
-}
-
 }  // namespace
+
+CMatchingLocal::CMatchingLocal() : m_hostNames(std::make_unique<CHostNameCache>()) {}
 
 CMatchingLocal::~CMatchingLocal() = default;
 
@@ -333,40 +315,16 @@ void CMatchingLocal::RemoveServer(CNetworkId& id)
     }
 }
 
-void CMatchingLocal::LookUpOneRoomName()
-{
-    std::uint64_t key = 0;
-    CNetworkId id;
-    {
-        CNetLock lock(m_roomListLock);
-        const auto pending =
-            std::find_if(m_rooms.begin(), m_rooms.end(),
-                         [](const auto& room) { return !room.second.hostNameLooked; });
-        if (pending == m_rooms.end())
-        {
-            return;
-        }
-        key = pending->first;
-        id = pending->second.networkId;
-    }
-    std::string name = HostNameOf(id);
-    CNetLock lock(m_roomListLock);
-    const auto room = m_rooms.find(key);
-    if (room != m_rooms.end())
-    {
-        room->second.hostName = std::move(name);
-        room->second.hostNameLooked = true;
-    }
-}
-
 // ---- Room list ----
 
 std::vector<tRoomInfo> CMatchingLocal::GetRoomList()
 {
     std::vector<tRoomInfo> list;
     CNetLock lock(m_roomListLock);
-    for (const auto& [key, room] : m_rooms)
+    for (auto& [key, room] : m_rooms)
     {
+        bool resolved = false;
+        room.hostName = m_hostNames->Lookup(room.networkId, resolved);
         tRoomInfo& info = list.emplace_back();
         info.roomId = key;
         info.name = room.hostName;
@@ -388,24 +346,27 @@ CRoomAttributes CMatchingLocal::GetSearchRoomAttributes(std::uint64_t roomId)
 
 int CMatchingLocal::JoinRoomInternal(std::uint64_t roomId)
 {
-    CNetLock lock(m_roomListLock);
-    const auto room = m_rooms.find(roomId);
-    if (room == m_rooms.end())
+    tMatchingPeer room;
     {
-        m_eventQueueInternal.AddEvent(MATCHING_INTERNAL_JOIN_FAILED, nullptr, 0);
-        return 0;
+        CNetLock lock(m_roomListLock);
+        const auto found = m_rooms.find(roomId);
+        if (found == m_rooms.end())
+        {
+            m_eventQueueInternal.AddEvent(MATCHING_INTERNAL_JOIN_FAILED, nullptr, 0);
+            return 0;
+        }
+        room = found->second;
     }
-    if (room->second.memberCount >= m_maxMembers)
+    if (room.memberCount >= m_maxMembers)
     {
         m_eventQueueInternal.AddEvent(MATCHING_INTERNAL_ROOM_FULL, nullptr, 0);
         return 0;
     }
-    m_serverMemberId = room->second.serverMemberId;
-    CConnectionManager* connections = GetConnectionMgr();
-    if (connections != nullptr)
+    m_serverMemberId = room.serverMemberId;
+    // Connecting takes the transport and connection locks, which rank before the room list's.
+    if (CConnectionManager* connections = GetConnectionMgr())
     {
-        static_cast<void>(
-            connections->Connect(room->second.serverMemberId, room->second.networkId));
+        static_cast<void>(connections->Connect(room.serverMemberId, room.networkId));
     }
     m_searching = false;
     return 0;
@@ -539,8 +500,11 @@ std::string CMatchingLocal::GetMemberName(int memberId)
     {
         return {};
     }
-    const std::string name = HostNameOf(connections->GetMemberNetworkId(memberId));
-    return name.substr(0, name.find('.'));
+    bool resolved = false;
+    const std::string name =
+        m_hostNames->Lookup(connections->GetMemberNetworkId(memberId), resolved);
+    // A host name loses its domain; an address standing in for an unknown name stays whole.
+    return resolved ? name.substr(0, name.find('.')) : name;
 }
 
 bool CMatchingLocal::IsInRoom()

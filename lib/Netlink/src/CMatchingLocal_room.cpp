@@ -6,6 +6,7 @@
 // succession list that is still reachable takes over and names itself to everybody; a claim
 // is believed only from the member it names, and only once the old server is out of reach
 // (a claim heard earlier is kept until the succession walk leads to its sender).
+#include "Netlink/CConnection.h"
 #include "Netlink/CConnectionManager.h"
 #include "Netlink/CMatchingLocal.h"
 #include "Netlink/CNetLog.h"
@@ -29,6 +30,18 @@ bool Connected(int memberId)
     return connections != nullptr && connections->IsConnected(memberId);
 }
 
+/// The member has a connection that is not closed: connected, or still finishing the
+/// handshake on this side while the member already counts itself in.
+bool Present(CMatchingLocal& matching, int memberId)
+{
+    CConnectionManager* connections = GetConnectionMgr();
+    const CConnection* connection =
+        connections != nullptr ? connections->GetConnection(matching.GetMemberIndex(memberId))
+                               : nullptr;
+    return connection != nullptr && connection->m_memberId == memberId &&
+           connection->m_state != CConnection::CONNECTION_STATE_DISCONNECTED;
+}
+
 }  // namespace
 
 CMatchingLocal::RoomInfoNetStruct::RoomInfoNetStruct()
@@ -49,8 +62,6 @@ CMatchingLocal::ServerBackupNetStruct::ServerBackupNetStruct()
 {
     DeclareMember(&memberId);
 }
-
-CMatchingLocal::CMatchingLocal() = default;
 
 // ---- Member ids ----
 
@@ -103,7 +114,9 @@ bool CMatchingLocal::WritePacketData(int member, int packet, NetBitStream& strea
         const int entryId = entry.memberId.GetValue();
         if (server)
         {
-            if (entryId >= 0 && entryId != m_memberId && !Connected(entryId))
+            // A member whose entry arrives before the server's side of its handshake is done
+            // stays: it sends its entry once, and clearing it would lose it for good.
+            if (entryId >= 0 && entryId != m_memberId && !Present(*this, entryId))
             {
                 static_cast<void>(entry.memberId.SetValue(-1));
                 static_cast<void>(entry.networkId.SetValue(CNetworkId()));
@@ -250,7 +263,6 @@ int CMatchingLocal::Update()
         }
         WalkSuccession();
     }
-    LookUpOneRoomName();
     ProcessConnectedEvent();
     if (IsInRoom() && !IsServer())
     {

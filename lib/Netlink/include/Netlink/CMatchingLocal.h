@@ -7,7 +7,10 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
+
+class CHostNameCache;
 
 /// One room of the local room list.
 struct tMatchingPeer
@@ -17,10 +20,9 @@ struct tMatchingPeer
     CNetworkId networkId;
     /// Absolute milliseconds of its last announcement.
     int lastSeen = 0;
-    /// The server's host name; filled on the game thread after the room is listed.
+    /// The server's host name (its address until the name is known); filled on the game
+    /// thread, never by the receiver.
     std::string hostName;
-    /// The host-name lookup has run.
-    bool hostNameLooked = false;
     int memberCount = 0;
     /// From the search request to the room's first announcement, in milliseconds.
     int latency = 0;
@@ -179,7 +181,7 @@ private:
     void RefreshSuccession();
     void ProcessConnectedEvent();
     void ConnectMesh();
-    /// Looks up the host name of one listed room that has none yet, outside the lock.
-    void LookUpOneRoomName();
     void SetRoomState(bool closed, bool hidden);
+
+    std::unique_ptr<CHostNameCache> m_hostNames;
 };

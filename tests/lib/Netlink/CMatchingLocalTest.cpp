@@ -1,0 +1,251 @@
+// The local provider in one process: member ids and masks, the change-server rule, and the
+// room list fed with announcements as the receiver thread would deliver them, on a clock the
+// test moves. No socket is opened here.
+#include "Netlink/CMatchingLocal.h"
+
+#include "Netlink/COnline.h"
+#include "Netlink/CTransportManager.h"
+#include "Netlink/NetBitStream.h"
+#include "support/NetTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+
+class MatchingLocalTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        GetOnline()->SetClock(&m_clock);
+        CMatching::m_eventQueue.Clear();
+        CMatching::m_eventQueueInternal.Clear();
+    }
+    void TearDown() override
+    {
+        CMatching::m_eventQueue.Clear();
+        CMatching::m_eventQueueInternal.Clear();
+        GetOnline()->SetClock(nullptr);
+    }
+
+    /// An announcement of a room whose server listens on UDP 127.0.0.1:5000 + host (an
+    /// address whose name lookup stays on this machine).
+    static std::vector<char> Announcement(int host, int serverId, int members, bool closed,
+                                          int mode)
+    {
+        std::uint8_t record[CMatchingLocal::ANNOUNCEMENT_RECORD_BYTES] = {};
+        const int port = 5000 + host;
+        record[8] = static_cast<std::uint8_t>(port);
+        record[9] = static_cast<std::uint8_t>(port >> 8);
+        const std::uint8_t address[] = {127, 0, 0, 1};
+        std::memcpy(record + 12, address, 4);
+        record[24] = 1;  // transport mask: UDP
+        record[28] = static_cast<std::uint8_t>(serverId);
+        record[32] = static_cast<std::uint8_t>(members);
+        record[36] = closed ? 1 : 0;
+        CRoomAttributes attributes;
+        attributes.SetAttributeInt(0, CMatching::GAME_MAGIC);
+        attributes.SetAttributeInt(1, mode);
+        NetBitStream stream(2048);
+        stream.WriteU32(CMatchingLocal::MESSAGE_ANNOUNCEMENT, 8);
+        stream.WriteByteArray(record, sizeof(record));
+        EXPECT_TRUE(attributes.Serialize(stream, 7));
+        const auto* data = reinterpret_cast<const char*>(stream.GetData());
+        return std::vector<char>(data, data + (stream.GetWriteBits() + 7) / 8);
+    }
+
+    void Deliver(std::vector<char> message)
+    {
+        CNetworkId from;
+        m_matching.BroadcastPacketReceiverCallback(from, message.data(),
+                                                   static_cast<int>(message.size()));
+    }
+
+    ManualNetClock m_clock;
+    CMatchingLocal m_matching;
+};
+
+TEST_F(MatchingLocalTest, MemberMasksGiveOneSlotPerSixteenIdsAndNoneOutOfRange)
+{
+    const struct
+    {
+        int id;
+        std::uint32_t mask;
+    } cases[] = {{INT_MIN, 0},    {-1, 0},  {0, 0},      {1, 1},          {16, 1},
+                 {17, 2},         {33, 4},  {49, 8},     {496, 1u << 30}, {497, 1u << 31},
+                 {512, 1u << 31}, {513, 0}, {INT_MAX, 0}};
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(m_matching.GetMemberMask(c.id), c.mask) << "id " << c.id;
+        EXPECT_EQ(m_matching.GetMemberIndex(c.id), c.mask == 0 ? -1 : __builtin_ctz(c.mask))
+            << "id " << c.id;
+    }
+}
+
+TEST_F(MatchingLocalTest, NewMemberIdsSweepTheSlotsSkipUsedOnesAndStopWhenFullOrAtTheLimit)
+{
+    // A fresh counter in an empty room: one id per slot.
+    std::vector<int> ids;
+    for (int i = 0; i < 4; ++i)
+    {
+        ids.push_back(m_matching.GenerateNewMemberId());
+    }
+    EXPECT_EQ(ids, (std::vector<int>{1, 17, 33, 49}));
+
+    // Slots 0 and 1 in use: the counter passes them.
+    static_cast<void>(m_matching.m_roomInfo.memberIdCounter.SetValue(0));
+    m_matching.m_serverMemberId = 1;
+    m_matching.m_memberId = 17;
+    m_matching.m_roomMaskDirty = true;
+    EXPECT_EQ(m_matching.GenerateNewMemberId(), 33);
+    EXPECT_EQ(m_matching.m_roomInfo.memberIdCounter.GetValue(), 3);
+
+    // The server of a room whose 17 reachable slots are all taken.
+    m_matching.m_initialized = true;
+    m_matching.m_memberId = 1;
+    m_matching.m_maxMembers = 32;
+    for (std::uint32_t slot = 0; slot < 17; ++slot)
+    {
+        static_cast<void>(m_matching.m_memberList[slot].memberId.SetValue(16 * slot + 1));
+    }
+    m_matching.m_roomMaskDirty = true;
+    EXPECT_EQ(m_matching.GetRoomMask(), (1u << 17) - 1);
+    EXPECT_EQ(m_matching.GenerateNewMemberId(), -1);
+
+    // A server already holding m_maxMembers members refuses a newcomer.
+    static_cast<void>(m_matching.m_memberList[1].memberId.SetValue(-1));
+    m_matching.m_roomMaskDirty = true;
+    m_matching.m_maxMembers = 1;
+    EXPECT_EQ(m_matching.GenerateNewMemberId(), -1);
+    m_matching.m_maxMembers = 2;
+    EXPECT_EQ(m_matching.GenerateNewMemberId(), 19) << "the freed slot's next id, not 17 again";
+    m_matching.m_initialized = false;
+}
+
+TEST_F(MatchingLocalTest, ChangeServerIsBelievedOnlyFromTheMemberItNames)
+{
+    m_matching.m_memberId = 33;
+    m_matching.m_serverMemberId = 1;
+    const auto changeServer = [&](int sender, std::uint8_t named, int length)
+    {
+        char message[] = {4, static_cast<char>(named), 0, 0, 0};
+        m_matching.PacketReceiverCallback(sender, message, length);
+    };
+    changeServer(17, 49, 5);
+    changeServer(17, 17, 4);
+    EXPECT_EQ(m_matching.GetServerMemberId(), 1) << "a third party or a short message";
+    EXPECT_FALSE(CMatching::m_eventQueueInternal.HasEventOccured(
+        CMatching::MATCHING_INTERNAL_SERVER_CHANGED, false));
+    changeServer(17, 17, 5);
+    EXPECT_EQ(m_matching.GetServerMemberId(), 17);
+    int newServer = 0;
+    EXPECT_EQ(CMatching::m_eventQueueInternal.GetEventData(
+                  CMatching::MATCHING_INTERNAL_SERVER_CHANGED, &newServer, sizeof(newServer)),
+              4);
+    EXPECT_EQ(newServer, 17);
+}
+
+TEST_F(MatchingLocalTest, AnnouncementsFillTheFilteredListAndRoomsArePurgedAfterTwentySeconds)
+{
+    CRoomSearchFilter filter;
+    filter.SetSearchAttributeInt(1, CRoomSearchFilter::OPERATOR_EQUAL, 7);
+    m_matching.m_initialized = true;
+    m_matching.SearchRoom(filter, false, 0);
+    m_matching.m_maxMembers = 4;
+
+    Deliver(Announcement(2, 1, 1, false, 7));
+    Deliver(Announcement(3, 1, 1, false, 8));
+    {
+        CNetLock lock(m_matching.m_roomListLock);
+        ASSERT_EQ(m_matching.m_rooms.size(), 1u) << "the room of mode 8 fails the filter";
+        EXPECT_TRUE(m_matching.m_rooms.begin()->second.hostName.empty())
+            << "the receiver thread looks up no host name";
+    }
+    std::vector<tRoomInfo> rooms = m_matching.GetRoomList();
+    ASSERT_EQ(rooms.size(), 1u);
+    EXPECT_EQ(rooms[0].memberCount, 1);
+    EXPECT_EQ(rooms[0].attributes.GetAttributeInt(1), 7);
+    EXPECT_FALSE(rooms[0].name.empty()) << "the address stands in until the name is known";
+    EXPECT_TRUE(CMatching::m_eventQueueInternal.ConsumeEvent(
+        CMatching::MATCHING_INTERNAL_ROOM_LIST_CHANGED));
+    const std::uint64_t roomId = rooms[0].roomId;
+
+    // Announced again later with two members: same room, first attributes kept.
+    m_clock.Advance(3000);
+    Deliver(Announcement(2, 1, 2, false, 9));
+    rooms = m_matching.GetRoomList();
+    ASSERT_EQ(rooms.size(), 1u);
+    EXPECT_EQ(rooms[0].roomId, roomId);
+    EXPECT_EQ(rooms[0].memberCount, 2);
+    EXPECT_EQ(rooms[0].attributes.GetAttributeInt(1), 7);
+    EXPECT_FALSE(CMatching::m_eventQueueInternal.HasEventOccured(
+        CMatching::MATCHING_INTERNAL_ROOM_LIST_CHANGED, false));
+
+    // Broken frames change nothing.
+    std::vector<char> cut = Announcement(4, 1, 1, false, 7);
+    cut.resize(30);
+    Deliver(cut);
+    Deliver({9});
+    Deliver({});
+    EXPECT_EQ(m_matching.GetRoomList().size(), 1u);
+
+    // Silent for exactly 20 s the room stays; a millisecond more and it is gone, quietly.
+    m_clock.Advance(20000);
+    m_matching.PurgeServers();
+    EXPECT_EQ(m_matching.GetRoomList().size(), 1u);
+    m_clock.Advance(1);
+    m_matching.PurgeServers();
+    EXPECT_TRUE(m_matching.GetRoomList().empty());
+    EXPECT_FALSE(CMatching::m_eventQueueInternal.HasEvents());
+
+    // A closed-flag announcement removes the room at once; a new listing gets a new id.
+    Deliver(Announcement(2, 1, 1, false, 7));
+    rooms = m_matching.GetRoomList();
+    ASSERT_EQ(rooms.size(), 1u);
+    EXPECT_GT(rooms[0].roomId, roomId);
+    Deliver(Announcement(2, 1, 1, true, 7));
+    EXPECT_TRUE(m_matching.GetRoomList().empty());
+    m_matching.m_initialized = false;
+}
+
+TEST_F(MatchingLocalTest, JoiningAnUnlistedOrFullRoomFailsWithoutConnecting)
+{
+    m_matching.m_initialized = true;
+    m_matching.SearchRoom(CRoomSearchFilter(), false, 0);
+    m_matching.m_maxMembers = 2;
+    Deliver(Announcement(2, 1, 2, false, 7));
+    const std::vector<tRoomInfo> rooms = m_matching.GetRoomList();
+    ASSERT_EQ(rooms.size(), 1u);
+    m_matching.JoinRoom(rooms[0].roomId + 1);
+    EXPECT_TRUE(
+        CMatching::m_eventQueueInternal.ConsumeEvent(CMatching::MATCHING_INTERNAL_JOIN_FAILED));
+    m_matching.JoinRoom(rooms[0].roomId);
+    EXPECT_TRUE(
+        CMatching::m_eventQueueInternal.ConsumeEvent(CMatching::MATCHING_INTERNAL_ROOM_FULL));
+    EXPECT_EQ(m_matching.GetServerMemberId(), -2);
+    m_matching.m_initialized = false;
+}
+
+TEST(MatchingTest, ChoosingTheProviderOpensNoSocket)
+{
+    CMatching::SetMatchingProvider(CMatching::MATCHING_PROVIDER_LOCAL);
+    CMatching* matching = CMatching::Get();
+    ASSERT_NE(matching, nullptr);
+    EXPECT_NE(dynamic_cast<CMatchingLocal*>(matching), nullptr);
+    CMatching::SetMatchingProvider(CMatching::MATCHING_PROVIDER_TAVLINK);
+    EXPECT_EQ(CMatching::Get(), matching) << "the provider stays until Destroy";
+    GetOnline()->Update(5.0f);
+    EXPECT_EQ(GetTransportMgr(), nullptr);
+    EXPECT_EQ(CMemberDirectory::Get(), matching);
+    CMatching::Destroy();
+    EXPECT_EQ(CMemberDirectory::Get(), nullptr);
+    EXPECT_EQ(CMatching::Get(), nullptr) << "the online lobby provider does not exist here";
+    CMatching::SetMatchingProvider(CMatching::MATCHING_PROVIDER_LOCAL);
+}
+
+}  // namespace

@@ -1,0 +1,410 @@
+// Four devices of the local network as four processes, each in a network namespace of its
+// own on one bridge the test makes: device 1 creates a room, 2 and 3 find it by broadcast and
+// join, 4 first searches with a filter the room fails, then joins and is kicked. The joined
+// members connect to one another; then device 1 is killed and member 17 takes the room over.
+// Device 4 watches the room list on a clock it moves fast, so the dead server's room is
+// purged at 20 s and the new server's room is found.
+#include "Netlink/CConnectionManager.h"
+#include "Netlink/CMatchingLocal.h"
+#include "Netlink/COnline.h"
+#include "Netlink/CSignIn.h"
+#include "support/HostChecks.h"
+#include "support/NetNamespace.h"
+#include "support/NetTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <poll.h>
+#include <string>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace
+{
+
+constexpr int MAX_MEMBERS = 4;
+constexpr int GAME_MODE = 1;
+constexpr int FRAME_MS = 5;
+/// Device 1's address on the bridge (10.77.0.1, network byte order).
+constexpr std::uint32_t HOST1_ADDRESS = 0x01004D0A;
+
+using Clock = std::chrono::steady_clock;
+
+long MsSince(Clock::time_point start)
+{
+    return static_cast<long>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+}
+
+/// The game side of one device: the frame loop and the matching events it saw.
+class Device
+{
+public:
+    /// Joins the bridge as 10.77.0.<host> and starts the local provider.
+    Device(Checks& check, int host) : m_check(check)
+    {
+        const std::string n = std::to_string(host);
+        check(RunCommand("ip link set lo up && ip addr add 10.77.0." + n + "/24 dev eth" + n +
+                         " && ip link set eth" + n + " up && ip route add default dev eth" + n),
+              "the device joins the bridge");
+        CSignIn::s_SignInProvider = 0;
+        static_cast<void>(GetOnline()->Initialize());
+        GetOnline()->SetIsOnlineGame(true);
+        CMatching::SetMatchingProvider(CMatching::MATCHING_PROVIDER_LOCAL);
+        m_matching = static_cast<CMatchingLocal*>(CMatching::Get());
+        check(m_matching != nullptr && m_matching->Initialize(MAX_MEMBERS) == 0, "initialised");
+        check(RunUntil([&] { return Saw(CMatching::MATCHING_EVENT_INITIALIZED); }, 1000),
+              "the provider reports itself ready");
+    }
+    ~Device()
+    {
+        COnline::Destroy();
+        GetOnline()->SetClock(nullptr);
+    }
+    Device(const Device&) = delete;
+    Device& operator=(const Device&) = delete;
+
+    /// One frame in the application's order, then a pause of FRAME_MS.
+    void Frame()
+    {
+        COnline* online = GetOnline();
+        online->ReceivePackets();
+        COnlineImpl::Update(static_cast<float>(FRAME_MS));
+        online->SendPackets();
+        if (m_clock != nullptr)
+        {
+            m_clock->Advance(m_clockStepMs);
+        }
+        struct timespec pause = {0, FRAME_MS * 1000000};
+        nanosleep(&pause, nullptr);
+        Drain();
+    }
+
+    /// Frames until done holds; false after timeoutMs of real time.
+    bool RunUntil(const std::function<bool()>& done, int timeoutMs)
+    {
+        const Clock::time_point start = Clock::now();
+        while (!done())
+        {
+            if (MsSince(start) > timeoutMs)
+            {
+                return false;
+            }
+            Frame();
+        }
+        return true;
+    }
+    /// The event was seen since the last Forget, with that data when data >= -1.
+    bool Saw(int code, int data = -2) const
+    {
+        return std::any_of(m_events.begin(), m_events.end(),
+                           [&](const auto& event)
+                           { return event.first == code && (data < -1 || event.second == data); });
+    }
+    void Forget() { m_events.clear(); }
+    /// The listed room of that server address; null when none.
+    const tRoomInfo* FindRoom(std::uint32_t address)
+    {
+        m_list = m_matching->GetRoomList();
+        CNetLock lock(m_matching->m_roomListLock);
+        for (const tRoomInfo& info : m_list)
+        {
+            const auto room = m_matching->m_rooms.find(info.roomId);
+            if (room != m_matching->m_rooms.end() && room->second.networkId.m_udpAddress == address)
+            {
+                return &info;
+            }
+        }
+        return nullptr;
+    }
+    /// Searches for rooms of the game mode.
+    void Search(int mode)
+    {
+        CRoomSearchFilter filter;
+        filter.SetSearchAttributeInt(GAME_MODE, CRoomSearchFilter::OPERATOR_EQUAL, mode);
+        m_matching->SearchRoom(filter, false, 0);
+    }
+    /// Searches and joins the first room listed with at least members.
+    void Join(int members)
+    {
+        Search(7);
+        const tRoomInfo* room = nullptr;
+        m_check(RunUntil(
+                    [&]
+                    {
+                        room = FindRoom(HOST1_ADDRESS);
+                        return room != nullptr && room->memberCount >= members;
+                    },
+                    15000),
+                "the room is listed with the members before us");
+        if (room != nullptr)
+        {
+            m_matching->JoinRoom(room->roomId);
+        }
+    }
+    /// Moves this device to a clock that advances stepMs each frame.
+    void UseManualClock(std::int64_t stepMs)
+    {
+        m_clock = std::make_unique<ManualNetClock>();
+        m_clock->m_nowMs = GetOnline()->GetAbsoluteTime();
+        m_clockStepMs = stepMs;
+        GetOnline()->SetClock(m_clock.get());
+    }
+
+    CMatchingLocal* m_matching = nullptr;
+    std::unique_ptr<ManualNetClock> m_clock;
+
+private:
+    void Drain()
+    {
+        for (int code = CMatching::MATCHING_EVENT_INITIALIZED;
+             code <= CMatching::MATCHING_EVENT_INVITATION_FAILED; ++code)
+        {
+            int data = -1;
+            while (CMatching::m_eventQueue.HasEventOccured(code, false))
+            {
+                data = -1;
+                static_cast<void>(CMatching::m_eventQueue.GetEventData(code, &data, sizeof(data)));
+                static_cast<void>(CMatching::m_eventQueue.ConsumeEvent(code));
+                m_events.emplace_back(code, data);
+            }
+        }
+    }
+
+    Checks& m_check;
+    std::vector<std::pair<int, int>> m_events;
+    std::vector<tRoomInfo> m_list;
+    std::int64_t m_clockStepMs = 0;
+};
+
+/// Writes one report character to the parent.
+void Report(int pipe, char what)
+{
+    static_cast<void>(write(pipe, &what, 1));
+}
+
+/// True when the parent's character arrived within timeoutMs.
+bool Await(int pipe, char what, int timeoutMs)
+{
+    pollfd input{pipe, POLLIN, 0};
+    char c = 0;
+    return poll(&input, 1, timeoutMs) > 0 && read(pipe, &c, 1) == 1 && c == what;
+}
+
+// ---- Devices ----
+
+int RunServer(int toParent)
+{
+    Checks check;
+    Device device(check, 1);
+    CRoomAttributes attributes;
+    attributes.SetAttributeInt(GAME_MODE, 7);
+    device.m_matching->CreateJoinRoom(true, attributes);
+    check(device.m_matching->GetMemberId() == 1 && device.m_matching->IsServer(),
+          "the creator is member 1 and server");
+    Report(toParent, 'R');
+    // Runs until killed; member 49 is kicked as soon as it is connected.
+    bool kicked = false;
+    for (;;)
+    {
+        device.Frame();
+        if (!kicked && GetConnectionMgr()->IsConnected(49))
+        {
+            kicked = device.m_matching->KickMember(49) == 0;
+        }
+    }
+}
+
+/// Devices 2 and 3: join, see the mesh, report, and see the server change once 1 dies.
+int RunMember(int host, int expectedId, int toParent, int fromParent)
+{
+    Checks check;
+    Device device(check, host);
+    CMatchingLocal* matching = device.m_matching;
+    if (host == 2)
+    {
+        check(Await(fromParent, 'G', 20000), "the room exists");
+        const Clock::time_point searchStart = Clock::now();
+        device.Search(7);
+        check(device.RunUntil(
+                  [&] { return device.Saw(CMatching::MATCHING_EVENT_ROOM_LIST_CHANGED); }, 10000),
+              "the room is discovered");
+        std::fprintf(stderr, "discovered the room in %ld ms\n", MsSince(searchStart));
+        check(MsSince(searchStart) <= 5000, "discovery within 5 s");
+    }
+    device.Join(host - 1);
+    check(device.RunUntil([&] { return device.Saw(CMatching::MATCHING_EVENT_LOCAL_PLAYER_ADDED); },
+                          5000),
+          "our player is in the room");
+    check(matching->GetMemberId() == expectedId, "the server gave the expected member id");
+    check(matching->GetServerMemberId() == 1, "member 1 is the server");
+    const int other = expectedId == 17 ? 33 : 17;
+    check(device.RunUntil([&] { return GetConnectionMgr()->IsConnected(other); }, 10000),
+          "the members connect to one another");
+    check(device.RunUntil([&] { return device.Saw(CMatching::MATCHING_EVENT_MEMBER_KICKED, 49); },
+                          20000),
+          "member 49 was kicked");
+    check(device.RunUntil(
+              [&] {
+                  return matching->GetMemberIdList() == std::vector<int>{1, 17, 33};
+              },
+              5000),
+          "the member list holds 1, 17 and 33");
+    check(matching->IsInRoom(other) && matching->IsInRoom(1), "every member is in the room");
+    const std::string serverName = matching->GetMemberName(1);
+    // No name server answers on the test's network: the address stands in, whole.
+    check(serverName == "10.77.0.1", "the server's name is its address");
+    Report(toParent, 'M');
+
+    device.Forget();
+    check(device.RunUntil([&] { return device.Saw(CMatching::MATCHING_EVENT_SERVER_CHANGED); },
+                          30000),
+          "the server changes once member 1 is gone");
+    check(matching->GetServerMemberId() == 17, "member 17 is the new server");
+    check(matching->IsServer() == (expectedId == 17), "only member 17 considers itself server");
+    Report(toParent, 'S');
+    check(device.RunUntil(
+              [&] {
+                  return matching->GetMemberIdList() == std::vector<int>{17, 33};
+              },
+              10000),
+          "the member list lost member 1");
+    check(GetConnectionMgr()->IsConnected(other), "17 and 33 are still connected");
+    // Keeps the room alive until the parent has seen device 4 finish.
+    device.RunUntil([] { return false; }, host == 2 ? 3000 : 1000);
+    return check.Result();
+}
+
+/// Device 4: a filtered search that never lists the room, a join that is kicked, then the
+/// room list across the death of the server on a fast clock.
+int RunKickedSearcher(int toParent, int fromParent)
+{
+    Checks check;
+    Device device(check, 4);
+    CMatchingLocal* matching = device.m_matching;
+    device.Search(8);
+    check(!device.RunUntil([&] { return device.FindRoom(HOST1_ADDRESS) != nullptr; }, 6000),
+          "a room failing the filter is never listed");
+    device.Join(3);
+    check(device.RunUntil([&] { return device.Saw(CMatching::MATCHING_EVENT_KICKED, 49); }, 10000),
+          "this device sees itself kicked");
+    check(matching->GetMemberId() == 49, "the fourth member was 49");
+    check(!device.Saw(CMatching::MATCHING_EVENT_MEMBER_KICKED), "not as another member's kick");
+    device.RunUntil([] { return !GetConnectionMgr()->IsConnected(1); }, 5000);
+
+    device.Search(7);
+    check(device.RunUntil([&] { return device.FindRoom(HOST1_ADDRESS) != nullptr; }, 10000),
+          "the room is listed again");
+    Report(toParent, 'L');
+    check(Await(fromParent, 'K', 60000), "the parent killed the server");
+    // From here a frame moves the clock 100 ms.
+    device.UseManualClock(100);
+    int lastSeen = 0;
+    const auto listed = [&]
+    {
+        CNetLock lock(matching->m_roomListLock);
+        for (const auto& [key, room] : matching->m_rooms)
+        {
+            if (room.networkId.m_udpAddress == HOST1_ADDRESS)
+            {
+                lastSeen = room.lastSeen;
+                return true;
+            }
+        }
+        return false;
+    };
+    check(device.RunUntil([&] { return !listed(); }, 10000), "the dead server's room is purged");
+    const auto silentMs = static_cast<std::uint32_t>(device.m_clock->m_nowMs.load()) -
+                          static_cast<std::uint32_t>(lastSeen);
+    std::fprintf(stderr, "purged after %u ms of silence\n", silentMs);
+    check(silentMs > 20000 && silentMs <= 20200, "purged once silent over 20 s");
+    return check.Result();
+}
+
+struct Host
+{
+    int pid = -1;
+    int release = -1;
+    int reports = -1;
+    int commands = -1;
+};
+
+int RunRoom()
+{
+    if (!RunCommand("ip link add br0 type bridge && ip link set br0 up"))
+    {
+        return NAMESPACE_UNAVAILABLE;
+    }
+    Host hosts[4];
+    for (int i = 0; i < 4; ++i)
+    {
+        int up[2];
+        int down[2];
+        if (pipe(up) != 0 || pipe(down) != 0)
+        {
+            return NAMESPACE_UNAVAILABLE;
+        }
+        const int n = i + 1;
+        const std::function<int()> bodies[] = {
+            [&] { return RunServer(up[1]); },
+            [&] { return RunMember(2, 17, up[1], down[0]); },
+            [&] { return RunMember(3, 33, up[1], down[0]); },
+            [&] { return RunKickedSearcher(up[1], down[0]); },
+        };
+        hosts[i].pid = StartHost(bodies[i], hosts[i].release);
+        hosts[i].reports = up[0];
+        hosts[i].commands = down[1];
+        close(up[1]);
+        close(down[0]);
+        if (hosts[i].pid < 0 ||
+            !RunCommand("ip link add veth" + std::to_string(n) + " type veth peer name eth" +
+                        std::to_string(n) + " && ip link set veth" + std::to_string(n) +
+                        " master br0 && ip link set veth" + std::to_string(n) +
+                        " up && ip link set eth" + std::to_string(n) + " netns " +
+                        std::to_string(hosts[i].pid)))
+        {
+            return NAMESPACE_UNAVAILABLE;
+        }
+    }
+    for (Host& host : hosts)
+    {
+        ReleaseHost(host.release);
+    }
+    Checks check;
+    check(Await(hosts[0].reports, 'R', 20000), "the room is created");
+    Report(hosts[1].commands, 'G');
+    check(Await(hosts[1].reports, 'M', 60000) && Await(hosts[2].reports, 'M', 60000),
+          "members 17 and 33 are meshed");
+    check(Await(hosts[3].reports, 'L', 60000), "the kicked device lists the room again");
+    kill(hosts[0].pid, SIGKILL);
+    const Clock::time_point killed = Clock::now();
+    Report(hosts[3].commands, 'K');
+    check(Await(hosts[1].reports, 'S', 40000), "member 17 took over");
+    std::fprintf(stderr, "member 17 took over %ld ms after the server was killed\n",
+                 MsSince(killed));
+    check(Await(hosts[2].reports, 'S', 40000), "member 33 follows");
+    const int results[] = {WaitForChild(hosts[1].pid), WaitForChild(hosts[2].pid),
+                           WaitForChild(hosts[3].pid)};
+    WaitForChild(hosts[0].pid);
+    for (int i = 0; i < 3; ++i)
+    {
+        if (results[i] != 0)
+        {
+            std::fprintf(stderr, "device %d failed check %d\n", i + 2, results[i]);
+        }
+        check(results[i] == 0, "every device passed its checks");
+    }
+    return check.Result();
+}
+
+TEST(MatchingLocalNetworkTest, DiscoverJoinMeshKickAndTakeOverAfterTheServerIsKilled)
+{
+    ExpectHostsSucceeded(RunInNetworkNamespace(&RunRoom));
+}
+
+}  // namespace
