@@ -40,13 +40,13 @@
 #include "Game/States/GSLevelMap.h"
 #include "Online/COrbnetManager.h"
 #include "Online/messages/GameMessages.h"
-#include "Online/netlink/CMatching.h"
-#include "Online/netlink/CSignIn.h"
 #include "Shell/CragfallAppDelegate.h"
 #include "Shell/EAGLView.h"
 
+#include "Netlink/CMatching.h"
 #include "Netlink/CMessaging.h"
 #include "Netlink/COnline.h"
+#include "Netlink/CSignIn.h"
 #include "ferrix/IDevice.h"
 #include "ferrix/os/Timer.h"
 #include "ferrix/scene/CSceneManager.h"
@@ -383,15 +383,17 @@ void Application::GoToMainMenu(GoToMainMenuEvent reason)
     COnline* online = GetOnline();
     if (online->m_isOnlineGame)
     {
-        if (CSignIn::Get()->m_signedIn)
+        CSignIn* signIn = CSignIn::Get();
+        if (signIn != nullptr && signIn->m_signedIn)
         {
-            CSignIn::Get()->SignOut();
+            signIn->SignOut();
         }
-        if (CMatching::Get()->IsInRoom())
+        CMatching* matching = CMatching::Get();
+        if (matching != nullptr && matching->IsInRoom())
         {
-            CMatching::Get()->LeaveRoom();
+            static_cast<void>(matching->LeaveRoom());
         }
-        CMatching::SetMatchingProvider(CMatching::PROVIDER_LOCAL_WIFI);
+        CMatching::SetMatchingProvider(CMatching::MATCHING_PROVIDER_LOCAL);
         CMatching::Destroy();
         online->SetIsOnlineGame(false);
         OnlineSingleton<OnlineGameState>::GetInstance()->m_status = false;
@@ -482,7 +484,10 @@ void Application::LoadLevel(const char* name, std::int32_t entry, std::uint32_t 
                     CMessaging::Get()->SendMsg(message);
                 }
             }
-            CMatching::Get()->GetRoomAttributes()->SetAttributeInt(ROOM_ATTRIBUTE_STARTED, 1);
+            if (CMatching* matching = CMatching::Get())
+            {
+                matching->GetRoomAttributes().SetAttributeInt(ROOM_ATTRIBUTE_STARTED, 1);
+            }
         }
     }
 

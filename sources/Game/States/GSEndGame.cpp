@@ -10,8 +10,8 @@
 #include "Game/Multiplayer/OnlineGameState.h"
 #include "Game/Multiplayer/OnlineSingleton.h"
 #include "Game/States/GSFlashMenu.h"
-#include "Online/netlink/CMatching.h"
 
+#include "Netlink/CMatching.h"
 #include "Netlink/COnline.h"
 
 GSEndGame GSEndGame::s_inst;
@@ -52,8 +52,11 @@ void GSEndGame::Update(StateMachine*, double)
         COnline* online = GetOnline();
         if (online->m_isOnlineGame)
         {
-            CMatching::Get()->LeaveRoom();
-            CMatching::SetMatchingProvider(CMatching::PROVIDER_LOCAL_WIFI);
+            if (CMatching* matching = CMatching::Get())
+            {
+                static_cast<void>(matching->LeaveRoom());
+            }
+            CMatching::SetMatchingProvider(CMatching::MATCHING_PROVIDER_LOCAL);
             CMatching::Destroy();
             online->SetIsOnlineGame(false);
             OnlineSingleton<OnlineGameState>::GetInstance()->m_gameStarted = false;

@@ -25,10 +25,10 @@
 #include "Game/States/GSFlashMenu.h"
 #include "Game/States/GSLevel.h"
 #include "Online/messages/GameMessages.h"
-#include "Online/netlink/CMatching.h"
 #include "support/FlashMenuStateReset.h"
 #include "support/RecordingDevice.h"
 
+#include "Netlink/CMatching.h"
 #include "Netlink/CMessaging.h"
 #include "Netlink/COnline.h"
 #include "ferrix/os/Timer.h"
@@ -265,7 +265,7 @@ TEST_F(ApplicationLifecycleTest, LoadLevelTakesItsSeedsAndTellsThePeersOnline)
     EXPECT_EQ(start->m_seed, 123456u);
     EXPECT_EQ(start->m_seed2, 123456u);
     EXPECT_EQ(start->m_last, -1);
-    EXPECT_EQ(CMatching::Get()->GetRoomAttributes()->GetAttributeInt(7), 1);
+    EXPECT_EQ(CMatching::Get()->GetRoomAttributes().GetAttributeInt(7), 1);
 
     // An unknown name still loads; only the message is missing.
     const int loads = GSLevel::s_loadCount;
