@@ -156,23 +156,25 @@ void CMatchingLocal::ReadPacketData(int member, int packet, NetBitStream& stream
 void CMatchingLocal::ProcessAcknowledgedPacket(int member, int packet)
 {
     CMatching::ProcessAcknowledgedPacket(member, packet);
-    m_roomInfo.ProcessAcknowledgedPacket(member, packet);
-    for (MemberInfoNetStruct& entry : m_members)
-    {
-        entry.ProcessAcknowledgedPacket(member, packet);
-    }
-    m_serverBackup.ProcessAcknowledgedPacket(member, packet);
+    ForEachRoomStructure([=](auto& replicated)
+                         { replicated.ProcessAcknowledgedPacket(member, packet); });
 }
 
 void CMatchingLocal::ProcessLostPacket(int member, int packet)
 {
     CMatching::ProcessLostPacket(member, packet);
-    m_roomInfo.ProcessLostPacket(member, packet);
+    ForEachRoomStructure([=](auto& replicated) { replicated.ProcessLostPacket(member, packet); });
+}
+
+template <typename Notify>
+void CMatchingLocal::ForEachRoomStructure(const Notify& notify)
+{
+    notify(m_roomInfo);
     for (MemberInfoNetStruct& entry : m_members)
     {
-        entry.ProcessLostPacket(member, packet);
+        notify(entry);
     }
-    m_serverBackup.ProcessLostPacket(member, packet);
+    notify(m_serverBackup);
 }
 
 // ---- Change of server ----

@@ -182,6 +182,9 @@ private:
     void ProcessConnectedEvent();
     void ConnectMesh();
     void SetRoomState(bool closed, bool hidden);
+    /// Calls notify with the room state, each member-table entry and the succession list.
+    template <typename Notify>
+    void ForEachRoomStructure(const Notify& notify);
 
     std::unique_ptr<CHostNameCache> m_hostNames;
 };

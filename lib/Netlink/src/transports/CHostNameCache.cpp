@@ -29,20 +29,6 @@ struct CHostNameCache::State
 namespace
 {
 
-std::string ReverseLookup(std::uint32_t networkAddress)
-{
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = networkAddress;
-    char host[NI_MAXHOST] = {};
-    if (getnameinfo(reinterpret_cast<const sockaddr*>(&address), sizeof(address), host,
-                    sizeof(host), nullptr, 0, NI_NAMEREQD) != 0)
-    {
-        return {};
-    }
-    return host;
-}
-
 std::string DottedAddress(std::uint32_t networkAddress)
 {
     in_addr address{};
@@ -68,11 +54,25 @@ void* CHostNameCache::RunLookups(void* argument)
         }
         const std::uint32_t next = state.pending.front();
         guard.unlock();
-        std::string name = ReverseLookup(next);
+        std::string name = LookUpHostName(next);
         guard.lock();
         state.names[next] = std::move(name);
         state.pending.pop_front();
     }
+}
+
+std::string LookUpHostName(std::uint32_t networkAddress)
+{
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = networkAddress;
+    char host[NI_MAXHOST] = {};
+    if (getnameinfo(reinterpret_cast<const sockaddr*>(&address), sizeof(address), host,
+                    sizeof(host), nullptr, 0, NI_NAMEREQD) != 0)
+    {
+        return {};
+    }
+    return host;
 }
 
 CHostNameCache::CHostNameCache() : m_state(std::make_shared<State>()) {}

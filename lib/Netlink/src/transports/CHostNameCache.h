@@ -2,8 +2,13 @@
 
 #include "Netlink/CNetworkId.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
+
+/// The host name of an IPv4 address (network byte order) by a reverse lookup, which may wait
+/// on the network; empty when it has none.
+[[nodiscard]] std::string LookUpHostName(std::uint32_t networkAddress);
 
 /// Host names of peers, looked up on a thread of the cache's own: a reverse lookup may wait
 /// seconds on an unreachable name server, so callers on the game or receiver thread never

@@ -2,9 +2,9 @@
 
 #include "Netlink/CNetLog.h"
 
+#include "transports/CHostNameCache.h"
+
 #include <cstring>
-#include <netdb.h>
-#include <netinet/in.h>
 #include <unistd.h>
 
 namespace
@@ -12,20 +12,6 @@ namespace
 
 constexpr useconds_t RECEIVER_PAUSE_US = 10;
 constexpr int HOST_NAME_BYTES = 1024;
-
-std::string ReverseLookup(std::uint32_t networkAddress)
-{
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = networkAddress;
-    char host[NI_MAXHOST] = {};
-    if (getnameinfo(reinterpret_cast<const sockaddr*>(&address), sizeof(address), host,
-                    sizeof(host), nullptr, 0, NI_NAMEREQD) != 0)
-    {
-        return {};
-    }
-    return host;
-}
 
 }  // namespace
 
@@ -76,11 +62,11 @@ std::string CTransportManagerImpl::GetHostname(CNetworkId& id)
 {
     if ((id.m_transportMask & TransportMaskBit(TRANSPORT_UDP)) != 0)
     {
-        return ReverseLookup(id.m_udpAddress);
+        return LookUpHostName(id.m_udpAddress);
     }
     if ((id.m_transportMask & TransportMaskBit(TRANSPORT_TCP)) != 0)
     {
-        return ReverseLookup(id.m_tcpAddress);
+        return LookUpHostName(id.m_tcpAddress);
     }
     // Bluetooth peers have no names until the Bluetooth transports exist.
     return {};
