@@ -1,7 +1,8 @@
 """The animation library of a .bdae scene file, compiled from glTF 2.0 animations.
 
 Used by write_bdae.py. Written records: one SAnimation per glTF channel (node translation,
-rotation and scale; material factors through KHR_animation_pointer), one clip per glTF
+rotation and scale; material factors and KHR_lights_punctual colours through
+KHR_animation_pointer, a light's colour kept as three bytes a key), one clip per glTF
 animation, the events record from each animation's "extras": {"events": [{"time": seconds,
 "names": [...]}, ...]} (keys at equal times are merged, names kept in order), and the key
 segments. Node keys may be quantised to signed 8 or 16 bits with a per-component scale and
@@ -12,11 +13,14 @@ demand.
 """
 
 import math
+import re
 import struct
 
 # glTF node path -> channel type and values per key.
 NODE_PATHS = {"translation": (1, 3), "rotation": (5, 4), "scale": (10, 3)}
 MATERIAL_CHANNEL = 86
+LIGHT_COLOR_CHANNEL = 16
+LIGHT_COLOR_POINTER = re.compile(r"^/extensions/KHR_lights_punctual/lights/(\d+)/color$")
 # KHR_animation_pointer material properties -> values per key.
 MATERIAL_POINTERS = {"pbrMetallicRoughness/baseColorFactor": 4, "emissiveFactor": 3,
                      "pbrMetallicRoughness/metallicFactor": 1,
@@ -24,6 +28,7 @@ MATERIAL_POINTERS = {"pbrMetallicRoughness/baseColorFactor": 4, "emissiveFactor"
 # --quantize choice -> (storage code, struct format, largest stored magnitude).
 QUANTIZATIONS = {"s8": (0, "b", 127), "s16": (1, "h", 32767)}
 VALUE_FLOAT = 6
+VALUE_U8 = 1
 KEY_TIME_MS = 4
 
 
@@ -35,6 +40,22 @@ class Channel:
         self.parameter, self.step, self.times, self.values = parameter, step, times, values
         self.per_key = len(values[0])
         self.quantization = None  # (storage, format, scales, offsets, stored tuples)
+        # Light colours are stored as bytes, everything else as floats unless quantised.
+        self.bytes = channel_type == LIGHT_COLOR_CHANNEL
+        if self.bytes:
+            self.values = [tuple(round(max(0.0, min(1.0, c)) * 255) for c in v)
+                           for v in values]
+
+    def value_kind(self):
+        return VALUE_U8 if self.bytes else VALUE_FLOAT
+
+    def value_format(self):
+        """(struct format, bytes) of one stored value component."""
+        if self.bytes:
+            return "B", 1
+        if self.quantization is not None:
+            return self.quantization[1], struct.calcsize(self.quantization[1])
+        return "f", 4
 
     def quantize(self, choice):
         storage, fmt, limit = QUANTIZATIONS[choice]
@@ -66,12 +87,9 @@ class Channel:
         """The key time and key value sources of the keys bracketing start to end."""
         first, last = self.key_range(start, end)
         times = struct.pack("<%di" % (last + 1 - first), *self.times[first:last + 1])
-        if self.quantization is not None:
-            fmt, stored = self.quantization[1], self.quantization[4]
-            flat = [v for value in stored[first:last + 1] for v in value]
-        else:
-            fmt = "f"
-            flat = [float(v) for value in self.values[first:last + 1] for v in value]
+        fmt = self.value_format()[0]
+        stored = self.quantization[4] if self.quantization is not None else self.values
+        flat = [v for value in stored[first:last + 1] for v in value]
         return [times, struct.pack("<%d%s" % (len(flat), fmt), *flat)]
 
 
@@ -89,6 +107,13 @@ def material_pointer(pointer):
     if len(parts) != 3 or parts[0] != "materials" or not parts[1].isdigit():
         return None
     return (int(parts[1]), parts[2]) if parts[2] in MATERIAL_POINTERS else None
+
+
+def light_id(compiler, index, animation):
+    """The id of light number index of the document; refused when there is none."""
+    if not 0 <= index < len(compiler.light_ids):
+        raise CompileError("animation %s: light %d does not exist" % (animation, index))
+    return compiler.light_ids[index]
 
 
 def collect(compiler):
@@ -109,11 +134,16 @@ def collect(compiler):
             elif path == "pointer":
                 pointer = target.get("extensions", {}).get("KHR_animation_pointer", {})
                 found = material_pointer(pointer.get("pointer", ""))
-                if found is None:
+                light = LIGHT_COLOR_POINTER.match(pointer.get("pointer", ""))
+                if light is not None:
+                    channel_type, parameter, label = LIGHT_COLOR_CHANNEL, None, "color"
+                    target_id = light_id(compiler, int(light.group(1)), name)
+                elif found is None:
                     continue
-                channel_type = MATERIAL_CHANNEL
-                target_id = compiler.name_of("materials", found[0], "material")
-                parameter = label = found[1].split("/")[-1]
+                else:
+                    channel_type = MATERIAL_CHANNEL
+                    target_id = compiler.name_of("materials", found[0], "material")
+                    parameter = label = found[1].split("/")[-1]
             else:
                 continue
             sampler = animation["samplers"][channel["sampler"]]
@@ -127,6 +157,8 @@ def collect(compiler):
                     found[1]]:
                 raise CompileError("animation %s: %s needs %d values a key"
                                    % (name, parameter, MATERIAL_POINTERS[found[1]]))
+            if channel_type == LIGHT_COLOR_CHANNEL and len(values[0]) != 3:
+                raise CompileError("animation %s: a light colour needs 3 values a key" % name)
             start, end = min(start, times[0]), max(end, times[-1])
             channels.append(Channel("%s-%s-%s" % (name, target_id, label), channel_type,
                                     target_id, parameter,
@@ -190,9 +222,8 @@ def write_library(w, root, compiler, quantize=None, segment_ms=None, stream=Fals
 def write_animation(w, record, channel, first_source):
     w.string_pointer(record, channel.record_id)
     sampler = w.library(record + 4, [0], 28)
-    value_kind = VALUE_FLOAT
-    w.u32(sampler, 0 if channel.step else 1, KEY_TIME_MS, 0, first_source, value_kind,
-          channel.per_key, first_source + 1)
+    w.u32(sampler, 0 if channel.step else 1, KEY_TIME_MS, 0, first_source,
+          channel.value_kind(), channel.per_key, first_source + 1)
     record_channel = w.library(record + 0x0C, [0], 16)
     w.string_pointer(record_channel + 4, channel.target)
     w.u32(record_channel + 8, channel.channel_type)
@@ -221,8 +252,7 @@ def write_segments(w, root, channels, ranges, stream):
         sources = []
         for channel in channels:
             times, values = channel.sources(start, end)
-            size = 4 if channel.quantization is None else struct.calcsize(channel.quantization[1])
-            sources += [(times, 4), (values, size)]
+            sources += [(times, 4), (values, channel.value_format()[1])]
         block = source_block(sources)
         record = segments + 24 * i
         if stream and i > 0:

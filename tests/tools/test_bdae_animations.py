@@ -1,5 +1,5 @@
 """Tests of tools/bdae_animations.py through write_bdae.py: the animation records, quantised
-keys, material channels, events with name lists and segments kept in the file or streamed from
+keys, material and light colour channels, events with name lists and segments kept in the file or streamed from
 its trailing bytes, read back from the stored bytes."""
 
 import json
@@ -151,6 +151,36 @@ class BdaeAnimationsTest(unittest.TestCase):
                 self.assertEqual(write_bdae.main([broken, output]), 1)
                 self.assertFalse(os.path.exists(output))
         self.assertEqual(write_bdae.main([self.gltf, output, "--segment-ms", "0"]), 1)
+
+    def test_light_colours_are_stored_as_bytes_and_bad_ones_refused(self):
+        lamp = os.path.join(os.path.dirname(__file__), "..", "lib", "ferrix", "collada",
+                            "fixtures", "dimming_lamp.gltf")
+        data, root = self.compile(source=lamp)
+        dim = self.animations(data, root)["dim-lamp-light-color"]
+        self.assertEqual((dim["type"], dim["target"]), (16, "lamp-light"))
+        self.assertEqual(dim["sampler"][4:6], (1, 3))
+        holder = words(data, root + 0x30, 1)[0]
+        segment = words(data, words(data, holder + 4, 1)[0] + 20, 1)[0]
+        value_count, values = sources(data, segment)[dim["sampler"][6]]
+        self.assertEqual(words(data, values, value_count, "B"), (255, 255, 255, 0, 128, 0))
+
+        with open(lamp) as handle:
+            document = json.load(handle)
+        broken = os.path.join(self.folder, "broken.gltf")
+        output = os.path.join(self.folder, "broken.bdae")
+        target = document["animations"][0]["channels"][0]["target"]["extensions"]
+        cases = [("missing light", lambda d: d["animations"][0]["channels"][0]["target"][
+                      "extensions"]["KHR_animation_pointer"].update(
+                      pointer=target["KHR_animation_pointer"]["pointer"].replace("/0/", "/3/"))),
+                 ("colour width", lambda d: d["accessors"][1].update(type="VEC2"))]
+        for label, damage in cases:
+            with self.subTest(label):
+                damaged = json.loads(json.dumps(document))
+                damage(damaged)
+                with open(broken, "w") as handle:
+                    json.dump(damaged, handle)
+                self.assertEqual(write_bdae.main([broken, output]), 1)
+                self.assertFalse(os.path.exists(output))
 
 
 if __name__ == "__main__":

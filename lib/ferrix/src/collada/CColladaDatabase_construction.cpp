@@ -7,6 +7,7 @@
 #include "ferrix/collada/CResFile.h"
 #include "ferrix/collada/CResFileManager.h"
 #include "ferrix/collada/CRootSceneNode.h"
+#include "ferrix/collada/CSceneNodeAnimator.h"
 #include "ferrix/collada/IMesh.h"
 #include "ferrix/io/CFileSystem.h"
 #include "ferrix/os/Printer.h"
@@ -84,6 +85,13 @@ private:
     core::u8 m_saved;
 };
 
+/// The scene file called name from the manager (loaded when needed), or null.
+CResFile* loadByName(const char* name)
+{
+    CResFileManager* manager = CResFileManager::Inst;
+    return manager != nullptr ? manager->load(name, false) : nullptr;
+}
+
 }  // namespace
 
 // ---- Scenes ----
@@ -92,15 +100,40 @@ boost::intrusive_ptr<CRootSceneNode> CColladaDatabase::constructScene(video::IVi
                                                                       const char* file,
                                                                       CColladaFactory* factory)
 {
-    CResFileManager* manager = CResFileManager::Inst;
-    CResFile* loaded = manager != nullptr ? manager->load(file, false) : nullptr;
+    return constructScene(driver, file, false, factory);
+}
+
+boost::intrusive_ptr<CRootSceneNode> CColladaDatabase::constructScene(video::IVideoDriver* driver,
+                                                                      const char* file,
+                                                                      bool withAnimator,
+                                                                      CColladaFactory* factory)
+{
+    CResFile* loaded = loadByName(file);
     if (loaded == nullptr)
     {
         return nullptr;
     }
     const CKeepLoaded keep;
     const CColladaDatabase database(loaded, factory != nullptr ? factory : &DefaultFactory);
-    return database.constructScene(driver);
+    boost::intrusive_ptr<CRootSceneNode> scene = database.constructScene(driver);
+    if (scene && withAnimator)
+    {
+        scene->addAnimator(database.constructAnimator().get());
+    }
+    return scene;
+}
+
+boost::intrusive_ptr<CSceneNodeAnimator> CColladaDatabase::constructAnimator(
+    const char* file, CColladaFactory* factory)
+{
+    CResFile* loaded = loadByName(file);
+    if (loaded == nullptr)
+    {
+        return nullptr;
+    }
+    const CKeepLoaded keep;
+    return CColladaDatabase(loaded, factory != nullptr ? factory : &DefaultFactory)
+        .constructAnimator();
 }
 
 boost::intrusive_ptr<CRootSceneNode> CColladaDatabase::constructScene(

@@ -123,7 +123,8 @@ boost::intrusive_ptr<CSceneNodeAnimator> CColladaFactory::createAnimator(
     const CColladaDatabase& database, const SLibraryAnimationClips* library)
 {
     (void)library;
-    return CSceneNodeAnimator::construct(database);
+    return boost::intrusive_ptr<CSceneNodeAnimator>(
+        new (memory::EMH_DEFAULT) CSceneNodeAnimator(database), false);
 }
 
 // ---- Materials ----

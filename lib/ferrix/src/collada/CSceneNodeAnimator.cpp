@@ -2,11 +2,13 @@
 
 #include "ferrix/collada/CAnimationStreamingManager.h"
 #include "ferrix/collada/CAnimationTrackEx.h"
-#include "ferrix/collada/CEventsManager.h"
+#include "ferrix/collada/CResFile.h"
 #include "ferrix/collada/CTimelineController.h"
 #include "ferrix/collada/animation_track/ITrack.h"
+#include "ferrix/io/IAttributes.h"
 #include "ferrix/memory/allocHooks.h"
 #include "ferrix/res/File.h"
+#include "ferrix/scene/ISceneNode.h"
 
 #include <algorithm>
 
@@ -42,30 +44,27 @@ CSceneNodeAnimator::CSceneNodeAnimator(const CColladaDatabase& database) : m_dat
 
 CSceneNodeAnimator::~CSceneNodeAnimator() = default;
 
-boost::intrusive_ptr<CSceneNodeAnimator> CSceneNodeAnimator::construct(
-    const CColladaDatabase& database)
+// ---- Attributes ----
+
+void CSceneNodeAnimator::serializeAttributes(io::IAttributes* out,
+                                             io::SAttributeReadWriteOptions* /*options*/) const
 {
-    const SCollada* root = database.getRoot();
-    if (root == nullptr || (root->Animations.Count == 0 && root->AnimationEvents.isNull()))
+    if (out == nullptr)
     {
-        return nullptr;
+        return;
     }
-    boost::intrusive_ptr<CSceneNodeAnimator> animator(
-        new (memory::EMH_DEFAULT) CSceneNodeAnimator(database), false);
-    for (core::u32 i = 0; i < root->Animations.Count; ++i)
-    {
-        if (database.getAnimationTrack(static_cast<int>(i)) != nullptr)
-        {
-            (void)animator->addAnimationTrack(database.getAnimation(static_cast<int>(i)));
-        }
-    }
-    const SAnimationEvents* events = database.getFile()->get(root->AnimationEvents);
-    if (events != nullptr)
-    {
-        animator->setEventsManager(boost::intrusive_ptr<IEventsManager>(
-            new (memory::EMH_DEFAULT) CEventsManager(*database.getFile(), events), false));
-    }
-    return animator;
+    constexpr core::f32 MS_PER_SECOND = 1000.0f;
+    out->addFloat("BlendOutWeight", BlendOutWeight);
+    out->addFloat("Start", static_cast<core::f32>(ClipStart) / MS_PER_SECOND, true);
+    out->addFloat("End", static_cast<core::f32>(ClipEnd) / MS_PER_SECOND, true);
+    out->addFloat("Length", static_cast<core::f32>(Length) / MS_PER_SECOND, true);
+    out->addEnum("Interpolation Type", static_cast<core::s32>(InterpolationMode),
+                 getStringsInternal(static_cast<E_INTERPOLATION_MODE*>(nullptr)));
+    // An unbound animator, or one without a file, writes empty texts rather than nothing.
+    const char* bound = BoundNode != nullptr ? BoundNode->getUID() : nullptr;
+    out->addString("Binded to", bound != nullptr ? bound : "", true);
+    const CResFile* file = m_database.getResFile();
+    out->addString("Source", file != nullptr ? file->getName() : "", true);
 }
 
 // ---- Bindings ----

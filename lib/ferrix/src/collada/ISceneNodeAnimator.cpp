@@ -1,5 +1,7 @@
 #include "ferrix/collada/ISceneNodeAnimator.h"
 
+#include "ferrix/collada/CLightSceneNode.h"
+#include "ferrix/collada/CRootSceneNode.h"
 #include "ferrix/collada/IColladaSceneNodeAnimatorChannelType.h"
 #include "ferrix/collada/animation_track/CMaterialApplicatorInfo.h"
 #include "ferrix/os/Printer.h"
@@ -10,8 +12,9 @@
 #include <cstring>
 
 // Channels are bound by name under the bound node: node channels to the scene node with that
-// unique id, material channels to the first material of that name in the subtree, with the
-// parameter id its renderer gives for the channel's parameter name, looked up once per binding.
+// unique id; lights and materials through the registry of the scene-file root the animator is
+// bound to, material parameters with the id the material's renderer gives for the channel's
+// parameter name, looked up once per binding. Under any other node only node channels bind.
 
 namespace ferrix::collada
 {
@@ -19,9 +22,13 @@ namespace ferrix::collada
 namespace
 {
 
+constexpr const char* INTERPOLATION_MODE_NAMES[] = {"Default", "Step", "Linear", nullptr};
+
 constexpr SChannel::Type WHOLE_NODE = 15;
 constexpr SChannel::Type VISIBILITY = 20;
 constexpr SChannel::Type MORPH_WEIGHT = 14;
+constexpr SChannel::Type LIGHT_COLOR = 16;
+constexpr SChannel::Type MATERIAL = 26;
 constexpr SChannel::Type MATERIAL_FIRST = 86;
 constexpr SChannel::Type MATERIAL_LAST = 91;
 
@@ -30,28 +37,12 @@ bool isNodeChannel(SChannel::Type type)
     return (type >= 1 && type <= 5) || (type >= 9 && type <= 13) || type == VISIBILITY;
 }
 
-/// The first material called name in the subtree of node (pre-order), or null.
-video::CMaterial* findMaterial(const scene::ISceneNode& node, const char* name)
-{
-    for (core::u32 i = 0; i < node.getMaterialCount(); ++i)
-    {
-        const boost::intrusive_ptr<video::CMaterial> material = node.getMaterial(i);
-        if (material && material->getName() == name)
-        {
-            return material.get();
-        }
-    }
-    for (const scene::ISceneNode& child : node.getChildren())
-    {
-        if (video::CMaterial* found = findMaterial(child, name))
-        {
-            return found;
-        }
-    }
-    return nullptr;
-}
-
 }  // namespace
+
+const char* const* getStringsInternal(ISceneNodeAnimator::E_INTERPOLATION_MODE*)
+{
+    return INTERPOLATION_MODE_NAMES;
+}
 
 void FxEchoNotHandledEvents(const STriggeredEvent& event, void* /*userData*/)
 {
@@ -171,9 +162,27 @@ void ISceneNodeAnimator::bind(int i)
         setTarget(i, BoundNode, nullptr);
         return;
     }
+    auto* root = dynamic_cast<CRootSceneNode*>(BoundNode);
+    if (root == nullptr)
+    {
+        setTarget(i, nullptr, nullptr);
+        return;
+    }
+    if (type == LIGHT_COLOR)
+    {
+        const CLightSceneNode* light = root->getLight(uri);
+        setTarget(i, light != nullptr ? light->getLight().get() : nullptr, nullptr);
+        return;
+    }
+    // The root keeps the material; the binding only points at it.
+    video::CMaterial* material = root->getMaterial(uri, nullptr).get();
+    if (type == MATERIAL)
+    {
+        setTarget(i, material, nullptr);
+        return;
+    }
     if (type >= MATERIAL_FIRST && type <= MATERIAL_LAST)
     {
-        video::CMaterial* material = findMaterial(*BoundNode, uri);
         const res::File* file = getBindingFile(i);
         const char* parameter =
             file != nullptr ? file->getString(pointer<char>{channel->SubType}) : nullptr;
@@ -187,7 +196,7 @@ void ISceneNodeAnimator::bind(int i)
         setTarget(i, material, &info);
         return;
     }
-    // Lights, morph weights and particle parameters need the scene file's root node lookups.
+    // Morph weights and particle parameters have no target in a scene-file tree yet.
     setTarget(i, nullptr, nullptr);
 }
 

@@ -1,12 +1,10 @@
 #include "ferrix/collada/CResFactory.h"
 
-#include "ferrix/IDevice.h"
-#include "ferrix/SCreationParameters.h"
+#include "collada/AnimatedScene.h"
 #include "ferrix/collada/CResFile.h"
 #include "ferrix/collada/CResFileManager.h"
 #include "ferrix/video/ITexture.h"
 #include "res/SceneFileSupport.h"
-#include "video/CNullDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -15,30 +13,7 @@
 
 using namespace ferrix;
 using collada::CResFileManager;
-
-namespace
-{
-
-/// A device over the null driver: its scene file manager asks the driver's texture manager.
-class NullDevice : public IDevice
-{
-public:
-    NullDevice() : IDevice(SCreationParameters())
-    {
-        m_videoDriver = video::createNullDriver(this, {64, 64});
-    }
-    void yield() override {}
-    void sleep(core::u32, bool) override {}
-    void setWindowCaption(const wchar_t*) override {}
-    bool isWindowActive() const override { return true; }
-    bool isWindowFocused() const override { return true; }
-    bool isWindowMinimized() const override { return false; }
-    void closeDevice() override {}
-    void setResizeAble(bool) override {}
-    bool runImpl() override { return true; }
-};
-
-}  // namespace
+using testing_support::NullDevice;
 
 TEST(CResFactoryTest, ImagesGetTheirTexturesBesideTheFileNamedByPathOrId)
 {

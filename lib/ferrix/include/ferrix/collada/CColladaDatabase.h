@@ -31,6 +31,7 @@ namespace ferrix::collada
 class CColladaFactory;
 class CResFile;
 class CRootSceneNode;
+class CSceneNodeAnimator;
 class IMesh;
 
 namespace animation_track
@@ -136,6 +137,19 @@ public:
     static boost::intrusive_ptr<CRootSceneNode> constructScene(video::IVideoDriver* driver,
                                                                const char* file,
                                                                CColladaFactory* factory = nullptr);
+    /// The same; withAnimator adds the file's animator (when it has one) to the root, bound to
+    /// the tree.
+    static boost::intrusive_ptr<CRootSceneNode> constructScene(video::IVideoDriver* driver,
+                                                               const char* file, bool withAnimator,
+                                                               CColladaFactory* factory = nullptr);
+    /// The animator of file (loaded by name, kept cached) made by factory (null: the default
+    /// one); null when the file cannot be loaded or has nothing to animate.
+    static boost::intrusive_ptr<CSceneNodeAnimator> constructAnimator(
+        const char* file, CColladaFactory* factory = nullptr);
+    /// The factory's animator over the file's clips with a binding for every animation that has
+    /// a track and an events manager when the file has events; null when the file has no
+    /// animations, events or animated images, or the factory makes none. Unbound.
+    boost::intrusive_ptr<CSceneNodeAnimator> constructAnimator() const;
     /// A root holding every visual scene the file's scene entries instantiate; null without a
     /// file.
     boost::intrusive_ptr<CRootSceneNode> constructScene(video::IVideoDriver* driver) const;

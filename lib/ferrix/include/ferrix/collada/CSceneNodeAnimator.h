@@ -24,10 +24,11 @@ public:
     explicit CSceneNodeAnimator(const CColladaDatabase& database);
     ~CSceneNodeAnimator() override;
 
-    /// The animator of database's file: a binding for every animation with a track, and an
-    /// events manager when the file has events. Null when the file has neither.
-    static boost::intrusive_ptr<CSceneNodeAnimator> construct(const CColladaDatabase& database);
-
+    /// Writes "BlendOutWeight" (editable), the read-only "Start", "End" and "Length" in
+    /// seconds, "Interpolation Type" (editable), and the read-only "Binded to" (the bound
+    /// node's uid, empty while unbound) and "Source" (the scene file's name, empty without one).
+    void serializeAttributes(io::IAttributes* out,
+                             io::SAttributeReadWriteOptions* options = nullptr) const override;
     void animateNode(scene::ISceneNode* node, core::u32 timeMs) override;
     /// The base's time step, only with at least one binding.
     void updateTime(core::u32 timeMs) override;

@@ -132,4 +132,7 @@ private:
     boost::intrusive_ptr<scene::ITimelineController> m_timeline;
 };
 
+/// The display names of the interpolation modes, null-terminated.
+const char* const* getStringsInternal(ISceneNodeAnimator::E_INTERPOLATION_MODE*);
+
 }  // namespace ferrix::collada
