@@ -79,6 +79,11 @@ int CAnimationSet::addAnimation(int library, const SAnimation* animation)
     return static_cast<int>(m_channels.size() - 1);
 }
 
+int CAnimationSet::remAnimation(int /*library*/, const SAnimation* /*animation*/)
+{
+    return 0;
+}
+
 // ---- Libraries ----
 
 int CAnimationSet::addAnimationLibrary(const char* fileName)

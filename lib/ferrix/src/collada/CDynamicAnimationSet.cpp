@@ -1,5 +1,9 @@
 #include "ferrix/collada/CDynamicAnimationSet.h"
 
+#include "ferrix/collada/IColladaSceneNodeAnimatorChannelType.h"
+
+#include <cstring>
+
 namespace ferrix::collada
 {
 
@@ -47,6 +51,40 @@ void CDynamicAnimationSet::remAnimationLibrary(int index)
     }
     m_libraries.erase(m_libraries.begin() + index);
     m_needsCompile = true;
+}
+
+int CDynamicAnimationSet::remAnimation(int library, const SAnimation* animation)
+{
+    const CColladaDatabase* database =
+        library >= 0 && library < getAnimationCount() ? &m_libraries[library] : nullptr;
+    const SChannel* channel = database != nullptr ? database->getChannel(animation) : nullptr;
+    const char* target = channel != nullptr ? database->getString(channel->Target) : nullptr;
+    if (target == nullptr)
+    {
+        return -1;
+    }
+    const std::size_t count = m_channels.size();
+    for (std::size_t c = 0; c < count; ++c)
+    {
+        const SChannel& mine = *m_channels[c].Record;
+        const char* name = m_channels[c].Owner.getString(mine.Target);
+        if ((mine.SubType & 0xffu) != (channel->SubType & 0xffu) ||
+            !detail::IColladaSceneNodeAnimatorChannelType::isCompatible(mine.ChannelType,
+                                                                        channel->ChannelType) ||
+            name == nullptr || std::strcmp(name, target) != 0)
+        {
+            continue;
+        }
+        // The rows lose the channel's column, last row first, so that they keep describing
+        // the channels that remain.
+        for (std::size_t a = m_bindings.size() / count; a-- > 0;)
+        {
+            m_bindings.erase(m_bindings.begin() + static_cast<std::ptrdiff_t>(a * count + c));
+        }
+        m_channels.erase(m_channels.begin() + static_cast<std::ptrdiff_t>(c));
+        return static_cast<int>(c);
+    }
+    return -1;
 }
 
 void CDynamicAnimationSet::compile()

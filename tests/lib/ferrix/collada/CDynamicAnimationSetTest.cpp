@@ -60,3 +60,42 @@ TEST(CDynamicAnimationSetTest, RowsChangeWithoutCompilingAndRemovedRowsGo)
     }
     files->drop();
 }
+
+TEST(CDynamicAnimationSetTest, RemovingAnAnimationTakesItsChannelOutOfEveryRow)
+{
+    CResFileManager* files = new CResFileManager(nullptr);
+    {
+        const CColladaDatabase walk((std::string(FERRIX_SCENE_FIXTURE_DIR) + "/walk.bdae").c_str(),
+                                    &CColladaDatabase::DefaultFactory);
+        const CColladaDatabase glow((std::string(FERRIX_SCENE_FIXTURE_DIR) + "/glow.bdae").c_str(),
+                                    &CColladaDatabase::DefaultFactory);
+        boost::intrusive_ptr<CDynamicAnimationSet> set(new CDynamicAnimationSet(), false);
+        set->setMismatchBehavior(CAnimationSet::EMB_KEEP);
+        (void)set->addAnimationLibrary(walk);
+        (void)set->addAnimationLibrary(glow);
+        set->compile();
+        ASSERT_EQ(set->getChannelCount(), 5u);
+        const SAnimation* rotation = walk.getAnimation(1);
+        ASSERT_EQ(walk.getChannel(rotation)->ChannelType, 5u);
+        const SAnimation* glowsThird = set->getBinding(1, 2)->Animation;
+        const core::s32 walksThird = set->getBinding(0, 2)->Kind;
+
+        // The turn goes from both rows; the channels after it move down with their entries.
+        EXPECT_EQ(set->remAnimation(0, rotation), 1);
+        EXPECT_EQ(set->getChannelCount(), 4u);
+        EXPECT_FALSE(set->needsCompile());
+        EXPECT_EQ(set->getBinding(1, 1)->Animation, glowsThird);
+        EXPECT_EQ(set->getBinding(0, 1)->Kind, walksThird);
+        EXPECT_EQ(set->getBinding(1, 4), nullptr);
+        EXPECT_EQ(set->remAnimation(0, rotation), -1);
+        EXPECT_EQ(set->remAnimation(5, rotation), -1);
+
+        // A plain set keeps its channels.
+        boost::intrusive_ptr<CAnimationSet> plain(new CAnimationSet(), false);
+        (void)plain->addAnimationLibrary(walk);
+        plain->compile();
+        EXPECT_EQ(plain->remAnimation(0, rotation), 0);
+        EXPECT_EQ(plain->getChannelCount(), 2u);
+    }
+    files->drop();
+}

@@ -43,6 +43,8 @@ public:
     /// Merges animation of library (one of this set's) into the channel list: the index of the
     /// first compatible channel of the same target, else of a new channel; -1 without a track.
     int addAnimation(int library, const SAnimation* animation);
+    /// Takes animation's channel out of the set; this set keeps every channel and answers 0.
+    virtual int remAnimation(int library, const SAnimation* animation);
     void setMismatchBehavior(E_MISMATCH_BEHAVIOR behavior) { m_mismatch = behavior; }
 
     /// Loads the scene file called name and adds it; its index, or the last index (-1 for an

@@ -23,6 +23,10 @@ public:
     void remAnimationLibrary(const CColladaDatabase& database);
     /// The same for library index.
     void remAnimationLibrary(int index) override;
+    /// Removes the first channel with animation's target name, a type compatible with its
+    /// channel's and the same sub-type byte, with its entry in every binding row; its index, or
+    /// -1 when none matches. Animator sets over the set must be initialised again.
+    int remAnimation(int library, const SAnimation* animation) override;
     /// Rebuilds channels, rows and ranges when marked; otherwise nothing.
     void compile() override;
     bool needsCompile() const { return m_needsCompile; }
