@@ -148,24 +148,49 @@ const void* CAnimationSet::defaultValue(const CColladaDatabase& library, std::si
     return value;
 }
 
+const void* CAnimationSet::templateDefault(std::size_t c) const
+{
+    const void* value = nullptr;
+    return m_template && m_template->getDefaultValue(*m_channels[c].Owner.getFile(),
+                                                     *m_channels[c].Record, &value)
+               ? value
+               : nullptr;
+}
+
 void CAnimationSet::mergeChannels()
 {
     m_channels.clear();
     m_bindings.clear();
+    if (m_template)
+    {
+        m_template->setUnAdded();
+    }
     for (int a = 0; a < getAnimationCount(); ++a)
     {
-        const SCollada* root = m_libraries[a].getRoot();
+        const CColladaDatabase& library = m_libraries[a];
+        const SCollada* root = library.getRoot();
         for (core::u32 i = 0; root != nullptr && i < root->Animations.Count; ++i)
         {
-            (void)addAnimation(a, m_libraries[a].getAnimation(static_cast<int>(i)));
+            const SAnimation* animation = library.getAnimation(static_cast<int>(i));
+            const SChannel* channel = library.getChannel(animation);
+            if (m_template && channel != nullptr &&
+                !m_template->filterChannel(*library.getFile(), *channel))
+            {
+                continue;
+            }
+            (void)addAnimation(a, animation);
         }
+    }
+    if (m_template)
+    {
+        m_template->addChannels();
     }
     for (const CColladaDatabase& library : m_libraries)
     {
         for (std::size_t c = 0; c < m_channels.size();)
         {
             if (m_mismatch != EMB_REMOVE || blendable(library, c) != nullptr ||
-                defaultValue(library, c) != nullptr)
+                defaultValue(library, c) != nullptr || templateDefault(c) != nullptr)
             {
                 ++c;
                 continue;
@@ -188,6 +213,10 @@ void CAnimationSet::fillRow(std::size_t a)
         entry.DefaultValue = defaultValue(library, c);
         entry.Animation = blendable(library, c);
         entry.Kind = entry.Animation != nullptr ? 2 : 1;
+        if (entry.Kind == 1 && entry.DefaultValue == nullptr)
+        {
+            entry.DefaultValue = templateDefault(c);
+        }
         entry.AnimationIndex =
             entry.Animation != nullptr ? static_cast<core::u32>(entry.Animation - first) : 0;
     }

@@ -2,7 +2,9 @@
 
 #include "ferrix/IReferenceCounted.h"
 #include "ferrix/collada/CColladaDatabase.h"
+#include "ferrix/collada/IAnimationSetTemplate.h"
 
+#include <memory>
 #include <vector>
 
 namespace ferrix::collada
@@ -56,8 +58,18 @@ public:
     /// any more; nothing for an index outside the set. Animator sets over the set must be
     /// initialised again.
     virtual void remAnimationLibrary(int index);
-    /// Rebuilds the channels, the binding table and the ranges from the libraries.
+    /// Rebuilds the channels, the binding table and the ranges from the libraries, asking the
+    /// template (when installed) which channels to take and for defaults the libraries lack.
     virtual void compile();
+    /// Installs animationTemplate (null allowed), deleting the previous one; it takes effect at
+    /// the next compile.
+    void setAnimationTemplate(std::unique_ptr<IAnimationSetTemplate> animationTemplate)
+    {
+        m_template = std::move(animationTemplate);
+    }
+    IAnimationSetTemplate* getAnimationTemplate() const { return m_template.get(); }
+    /// Deletes the template; the set then has none.
+    void remAnimationTemplate() { m_template.reset(); }
 
     int getAnimationCount() const { return static_cast<int>(m_libraries.size()); }
     const CColladaDatabase& getLibrary(int index) const { return m_libraries[index]; }
@@ -88,6 +100,8 @@ protected:
     const SAnimation* blendable(const CColladaDatabase& library, std::size_t c) const;
     /// The library's default value for channel c, or null.
     const void* defaultValue(const CColladaDatabase& library, std::size_t c) const;
+    /// The template's default value for channel c, or null (also without a template).
+    const void* templateDefault(std::size_t c) const;
     /// Rebuilds the channel list from the libraries, pruned by the mismatch behaviour; the
     /// binding table is left empty.
     void mergeChannels();
@@ -100,6 +114,7 @@ protected:
     std::vector<SBinding> m_bindings;
     std::vector<core::s32> m_starts;
     std::vector<core::s32> m_ends;
+    std::unique_ptr<IAnimationSetTemplate> m_template;
 };
 
 }  // namespace ferrix::collada
