@@ -136,20 +136,12 @@ class BdaeAnimationsTest(unittest.TestCase):
     def test_refused_animations_exit_nonzero(self):
         with open(self.gltf) as handle:
             document = json.load(handle)
-        broken = os.path.join(self.folder, "broken.gltf")
+        self.assert_refused(document, [
+            ("events", lambda d: d["animations"][0]["extras"]["events"].append(
+                {"time": 1.0, "names": "not a list"})),
+            ("material width", lambda d: d["animations"][1]["samplers"][1].update(
+                output=d["animations"][1]["samplers"][0]["output"]))])
         output = os.path.join(self.folder, "broken.bdae")
-        cases = [("events", lambda d: d["animations"][0]["extras"]["events"].append(
-                      {"time": 1.0, "names": "not a list"})),
-                 ("material width", lambda d: d["animations"][1]["samplers"][1].update(
-                      output=d["animations"][1]["samplers"][0]["output"]))]
-        for label, damage in cases:
-            with self.subTest(label):
-                damaged = json.loads(json.dumps(document))
-                damage(damaged)
-                with open(broken, "w") as handle:
-                    json.dump(damaged, handle)
-                self.assertEqual(write_bdae.main([broken, output]), 1)
-                self.assertFalse(os.path.exists(output))
         self.assertEqual(write_bdae.main([self.gltf, output, "--segment-ms", "0"]), 1)
 
     def test_light_colours_are_stored_as_bytes_and_bad_ones_refused(self):
@@ -166,13 +158,18 @@ class BdaeAnimationsTest(unittest.TestCase):
 
         with open(lamp) as handle:
             document = json.load(handle)
+        target = document["animations"][0]["channels"][0]["target"]["extensions"]
+        self.assert_refused(document, [
+            ("missing light", lambda d: d["animations"][0]["channels"][0]["target"][
+                "extensions"]["KHR_animation_pointer"].update(
+                pointer=target["KHR_animation_pointer"]["pointer"].replace("/0/", "/3/"))),
+            ("colour width", lambda d: d["accessors"][1].update(type="VEC2"))])
+
+    def assert_refused(self, document, cases):
+        """Each (label, damage) applied to a copy of document makes the compiler exit 1 and
+        write nothing."""
         broken = os.path.join(self.folder, "broken.gltf")
         output = os.path.join(self.folder, "broken.bdae")
-        target = document["animations"][0]["channels"][0]["target"]["extensions"]
-        cases = [("missing light", lambda d: d["animations"][0]["channels"][0]["target"][
-                      "extensions"]["KHR_animation_pointer"].update(
-                      pointer=target["KHR_animation_pointer"]["pointer"].replace("/0/", "/3/"))),
-                 ("colour width", lambda d: d["accessors"][1].update(type="VEC2"))]
         for label, damage in cases:
             with self.subTest(label):
                 damaged = json.loads(json.dumps(document))
