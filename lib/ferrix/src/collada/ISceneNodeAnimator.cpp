@@ -174,30 +174,30 @@ void ISceneNodeAnimator::bind(int i)
         setTarget(i, light != nullptr ? light->getLight().get() : nullptr, nullptr);
         return;
     }
+    if (type != MATERIAL && (type < MATERIAL_FIRST || type > MATERIAL_LAST))
+    {
+        // Morph weights and particle parameters have no target in a scene-file tree yet.
+        setTarget(i, nullptr, nullptr);
+        return;
+    }
     // The root keeps the material; the binding only points at it.
     video::CMaterial* material = root->getMaterial(uri, nullptr).get();
-    if (type == MATERIAL)
+    if (type == MATERIAL || material == nullptr)
     {
         setTarget(i, material, nullptr);
         return;
     }
-    if (type >= MATERIAL_FIRST && type <= MATERIAL_LAST)
+    const res::File* file = getBindingFile(i);
+    const char* parameter =
+        file != nullptr ? file->getString(pointer<char>{channel->SubType}) : nullptr;
+    if (parameter == nullptr)
     {
-        const res::File* file = getBindingFile(i);
-        const char* parameter =
-            file != nullptr ? file->getString(pointer<char>{channel->SubType}) : nullptr;
-        if (material == nullptr || parameter == nullptr)
-        {
-            setTarget(i, nullptr, nullptr);
-            return;
-        }
-        const animation_track::CMaterialApplicatorInfo info(
-            parameter, material->getRenderer()->getParameterID(parameter, 0));
-        setTarget(i, material, &info);
+        setTarget(i, nullptr, nullptr);
         return;
     }
-    // Morph weights and particle parameters have no target in a scene-file tree yet.
-    setTarget(i, nullptr, nullptr);
+    const animation_track::CMaterialApplicatorInfo info(
+        parameter, material->getRenderer()->getParameterID(parameter, 0));
+    setTarget(i, material, &info);
 }
 
 void ISceneNodeAnimator::onUnbind(scene::ISceneNode* node)

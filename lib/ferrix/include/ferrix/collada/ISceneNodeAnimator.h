@@ -32,8 +32,9 @@ void FxEchoNotHandledEvents(const STriggeredEvent& event, void* userData);
 
 /// The base of the animators that play scene-file animations on a subtree: the interpolation
 /// mode, the bound node, the timeline, the events manager and the binding of each animation's
-/// channel (target name and channel type) to a node or a material parameter under the bound
-/// node. The bindings themselves belong to the derived classes. Counted; main thread only.
+/// channel (target name and channel type) to a node under the bound node or, when that is a
+/// scene-file root, to a light or material it registers. The bindings themselves belong to
+/// the derived classes. Counted; main thread only.
 class ISceneNodeAnimator : public scene::ISceneNodeAnimator
 {
 public:
