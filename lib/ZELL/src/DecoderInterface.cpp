@@ -2,6 +2,7 @@
 
 #include "zell/DecoderMPC8.h"
 #include "zell/DecoderMSWav.h"
+#include "zell/DecoderNative.h"
 #include "zell/DecoderRaw.h"
 #include "zell/DecoderRegistry.h"
 #include "zell/DecoderStbVorbis.h"
@@ -17,13 +18,13 @@ void DecoderInterface::DestroyCursor(DecoderCursorInterface* cursor)
 
 DecoderFactory DefaultDecoderFactory(int type)
 {
-    // The native music format has no decoder in this build yet, and type 5 never has one.
+    // Type 5 never has a decoder.
     static constexpr DecoderFactory FACTORIES[DecoderRegistry::TYPE_COUNT] = {
         DecoderRawFactory,
         DecoderMSWavFactory,
         DecoderStbVorbisFactory,
         DecoderMPC8Factory,
-        nullptr,
+        DecoderNativeFactory,
         nullptr};
     return type >= 0 && type < DecoderRegistry::TYPE_COUNT ? FACTORIES[type] : nullptr;
 }

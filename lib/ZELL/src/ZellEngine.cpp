@@ -354,6 +354,14 @@ void ZellEngine::SetDSPEmitterParameter(EmitterHandle& emitter, int parameter, v
     }
 }
 
+void ZellEngine::SetInteractiveMusicState(EmitterHandle& emitter, const char* name)
+{
+    if (m_internal != nullptr)
+    {
+        m_internal->SetInteractiveMusicState(emitter, name);
+    }
+}
+
 // ---- Priority banks ----
 
 bool ZellEngine::SetPriorityBank(int bank, int minimumPriority, int maximumEmitters,

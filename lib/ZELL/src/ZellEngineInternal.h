@@ -187,6 +187,7 @@ public:
     void Set3DEmitterParameterf(EmitterHandle& handle, int parameter, float value);
     /// Parameter 0 with a text names the voice's bus.
     void SetDSPEmitterParameter(EmitterHandle& handle, int parameter, void* value);
+    void SetInteractiveMusicState(EmitterHandle& handle, const char* name);
     /// Handles of the merged voices of a data source, in id order, up to maximum; the count.
     [[nodiscard]] int GetEmitterHandles(DataHandle& data, EmitterHandle* out, int maximum);
     /// Stores a bank's limits; false for a bank number outside 0 to 7.

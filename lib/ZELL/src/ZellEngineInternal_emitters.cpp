@@ -4,6 +4,8 @@
 // table (read) when killing; a main table before its pending table; the bank guard before an
 // emitter's guard.
 #include "ZellEngineInternal.h"
+
+#include "DecoderNativeCursor.h"
 #include "zell/DataObj.h"
 #include "zell/DecoderInterface.h"
 #include "zell/DriverInterface.h"
@@ -258,6 +260,20 @@ void ZellEngineInternal::SetDSPEmitterParameter(EmitterHandle& handle, int param
     if (EmitterObj* emitter = EmitterOf(handle))
     {
         emitter->SetPendingBus(static_cast<const char*>(value));
+    }
+}
+
+void ZellEngineInternal::SetInteractiveMusicState(EmitterHandle& handle, const char* name)
+{
+    ReadAccess access(m_emitters.access);
+    EmitterObj* emitter = EmitterOf(handle);
+    DecoderInterface* decoder =
+        emitter != nullptr && emitter->GetData() != nullptr ? emitter->GetData()->GetDecoder()
+                                                            : nullptr;
+    // Only the interactive music decoder has states.
+    if (decoder != nullptr && decoder->GetType() == 4 && emitter->GetCursor() != nullptr)
+    {
+        static_cast<DecoderNativeCursor*>(emitter->GetCursor())->SetInteractiveMusicState(name);
     }
 }
 

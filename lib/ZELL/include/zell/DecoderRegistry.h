@@ -11,8 +11,8 @@ class DecoderInterface;
 /// (ZellDelete). Null when out of memory.
 using DecoderFactory = DecoderInterface* (*)(void* param);
 
-/// The factory this engine builds in for a decoder type, null for a type it has none of (4 and
-/// 5 in this build, and any type outside 0 to 5).
+/// The factory this engine builds in for a decoder type, null for a type it has none of (5, and any
+/// type outside 0 to 5).
 [[nodiscard]] DecoderFactory DefaultDecoderFactory(int type);
 
 /// The decoder factories by type number. Registration happens before the engine's threads

@@ -99,6 +99,9 @@ public:
     void Set3DEmitterParameteri(EmitterHandle& emitter, int parameter, int value);
     void Set3DEmitterParameterf(EmitterHandle& emitter, int parameter, float value);
     void SetDSPEmitterParameter(EmitterHandle& emitter, int parameter, void* value);
+    /// Requests the music state named name of an emitter that plays interactive music (decoder
+    /// type 4); nothing for other emitters and for names the music does not define.
+    void SetInteractiveMusicState(EmitterHandle& emitter, const char* name);
 
     // ---- Priority banks ----
 
