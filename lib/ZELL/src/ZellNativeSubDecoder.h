@@ -84,9 +84,13 @@ public:
     /// true: the current segment repeats for ever; false: it plays its remaining passes.
     void SetLoop(bool loop);
 
-    /// The slots, for inspection.
-    [[nodiscard]] const SegmentState& GetCurrentSlot() const { return m_slots[CURRENT]; }
-    [[nodiscard]] const SegmentState& GetOldSlot() const { return m_slots[OLD]; }
+    /// The slot holding role (current, old or dying), for inspection.
+    [[nodiscard]] const SegmentState& GetSlot(SegmentState::Role role) const
+    {
+        return m_slots[role == SegmentState::ROLE_DYING ? DYING
+                       : role == SegmentState::ROLE_OLD ? OLD
+                                                        : CURRENT];
+    }
     /// The frame at which the scheduled change happens, -1 for none.
     [[nodiscard]] std::int32_t GetSwitchFrame() const { return m_switchFrame; }
 
