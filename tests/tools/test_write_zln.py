@@ -1,0 +1,114 @@
+"""Tests of tools/write_zln.py."""
+
+import json
+import pathlib
+import struct
+import subprocess
+import sys
+import tempfile
+import unittest
+
+TOOLS = pathlib.Path(__file__).resolve().parents[2] / "tools"
+
+MUSIC = {
+    "rate": 8000,
+    "channels": 1,
+    "segments": [
+        {"name": "calm", "tone": ["0.5", "sine", "440"], "cues": [0.1, 0.4]},
+        {"name": "fight", "tone": ["0.25", "sine", "660"]},
+    ],
+    "playlists": [
+        {"mode": 0, "play_count": -1,
+         "groups": [{"type": "random", "window": 1, "elements": [
+             {"segment": "calm", "weight": 2}, {"segment": "fight", "weight": 1}]}]},
+        {"groups": [{"elements": [{"segment": "fight", "play_count": 3, "entry": 1}]}]},
+    ],
+    "rules": [{"trigger": 6, "fade_out": 0.5, "fade_in": 0.25, "fade_in_end": 0.25}],
+    "states": [{"name": "ambient", "playlist": 0}, {"name": "combat", "playlist": 1}],
+    "transitions": [[-1, 0], [{"rule": 0, "restart": True}, -1]],
+}
+
+
+def run(music, out):
+    with tempfile.NamedTemporaryFile("w", suffix=".json", delete=False) as source:
+        json.dump(music, source)
+    try:
+        return subprocess.run([sys.executable, str(TOOLS / "write_zln.py"), source.name,
+                               str(out)], capture_output=True, text=True, check=False)
+    finally:
+        pathlib.Path(source.name).unlink()
+
+
+def chunks(data):
+    """The chunks of a file by identifier, read independently of the tool's code."""
+    header_size = struct.unpack_from("<I", data, 4)[0]
+    data_offset = struct.unpack_from("<I", data, 8 + 12)[0]
+    found, at = {}, 8 + header_size
+    while at + 8 <= data_offset - 8:
+        ident = data[at:at + 4].decode("ascii")
+        size = struct.unpack_from("<I", data, at + 4)[0]
+        found[ident] = data[at + 8:at + 8 + size]
+        at += 8 + size
+    return found, data_offset
+
+
+def counted(payload, fmt):
+    """The records of a counted chunk, each unpacked with fmt."""
+    count = struct.unpack_from("<I", payload)[0]
+    size = (len(payload) - 4) // count if count else 0
+    return [struct.unpack_from(fmt, payload, 4 + i * size) for i in range(count)]
+
+
+class WriteZlnTest(unittest.TestCase):
+    def test_file_holds_every_chunk_and_the_segments_audio(self):
+        with tempfile.TemporaryDirectory() as folder:
+            out = pathlib.Path(folder) / "music.zln"
+            result = run(MUSIC, out)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            data = out.read_bytes()
+            self.assertEqual(data[:4], b"ZelN")
+            found, data_offset = chunks(data)
+            self.assertEqual(list(found), ["Afmt", "Segm", "Cues", "Plst", "Grps", "Grpe",
+                                           "Rule", "Stat", "Trsn"])
+            self.assertEqual(struct.unpack("<HHIHH", found["Afmt"]), (1, 1, 8000, 2, 16))
+            segments = counted(found["Segm"], "<3i")
+            self.assertEqual(segments, [(0, 8000, 4000), (8000, 4000, 2000)])
+            self.assertEqual(len(data), data_offset + 12000)
+            self.assertEqual(counted(found["Cues"], "<3i"), [(-1, 0, 800), (-1, 0, 3200)])
+            self.assertEqual(counted(found["Plst"], "<2i"), [(0, -1), (0, 1)])
+            groups = counted(found["Grps"], "<6i")
+            self.assertEqual([g[:4] for g in groups], [(0, 0, 1, 1), (1, 0, 0, -1)])
+            self.assertEqual(counted(found["Grpe"], "<8i"),
+                             [(0, 0, 0, 0, 0, 0, 1, 2), (0, 1, 0, 1, 0, 0, 1, 1),
+                              (1, 0, 0, 1, 1, 0, 3, 1)])
+            rule = counted(found["Rule"], "<4i4fi")[0]
+            self.assertEqual(rule[:4], (0, 6, 0, 0))
+            self.assertEqual(rule[4:8], (0.25, 0.25, 0.5, 0.0))
+            states = counted(found["Stat"], "<i28s")
+            self.assertEqual([(p, n.rstrip(b"\0")) for p, n in states],
+                             [(0, b"ambient"), (1, b"combat")])
+            self.assertEqual(counted(found["Trsn"], "<3iB"),
+                             [(0, 0, -1, 0), (0, 0, 0, 0), (1, 0, 0, 1), (1, 0, -1, 0)])
+
+    def test_descriptions_it_cannot_write_fail_with_a_message(self):
+        bad = {
+            "cue outside": {**MUSIC, "segments": [{**MUSIC["segments"][0], "cues": [0.6]},
+                                                  MUSIC["segments"][1]]},
+            "zero weight": {**MUSIC, "playlists": [{"groups": [{"type": "random", "elements": [
+                {"segment": "calm", "weight": 0}]}]}, MUSIC["playlists"][1]]},
+            "unknown segment": {**MUSIC, "playlists": [{"groups": [{"elements": [
+                {"segment": "nope"}]}]}, MUSIC["playlists"][1]]},
+            "short transition row": {**MUSIC, "transitions": [[-1], [0, -1]]},
+            "long state name": {**MUSIC, "states": [{"name": "x" * 28, "playlist": 0}]},
+        }
+        with tempfile.TemporaryDirectory() as folder:
+            for what, music in bad.items():
+                out = pathlib.Path(folder) / "bad.zln"
+                result = run(music, out)
+                self.assertNotEqual(result.returncode, 0, what)
+                self.assertIn("write_zln", result.stderr, what)
+                self.assertFalse(out.exists(), what)
+
+
+if __name__ == "__main__":
+    unittest.main()
