@@ -2,8 +2,10 @@
 """Writes the sound pack: "sounds.xml" and "sounds.zip" from a readable pack description.
 
 Input: a JSON description with the lists "sounds", "groups", "groupmasks", "banks" and
-"events". Each sound has a "label", a "format" ("pcm", "ogg" or "mpc"), a "tone" (a list of sox
-synth arguments, for example ["0.2", "sine", "440"]) and optionally "group", "bank",
+"events". Each sound has a "label", a "format" ("pcm", "ogg", "mpc" or "zln"), a "tone" (a list
+of sox synth arguments, for example ["0.2", "sine", "440"]; for "zln" instead a "music": an
+interactive music description of write_zln.py, relative to the pack description) and
+optionally "group", "bank",
 "priority", "loop" (bool) and "loading" ("none", "load to ram", "load and decode"). Groups have
 "name", "bus" and "pos3d" ("y", "r" or "n"); masks "label" and "mask"; banks "name",
 "maxplaybacks", "threshold" and "behaviour"; events "label", "type" ("random" or "playlist"),
@@ -13,7 +15,7 @@ Output, in OUT_DIR: sounds.xml (the root "soundpack" with its lists, each elemen
 "uid", the list sizes in "size"; groups and banks declare one less than they hold) and
 sounds.zip, whose members are stored uncompressed: sounds.xml and one file per sound, named
 after its label with the extension of its format (.wav 16-bit mono PCM at 22050 Hz written by
-sox, .ogg by oggenc, .mpc by mpcenc).
+sox, .ogg by oggenc, .mpc by mpcenc, .zln by write_zln.py).
 
   write_sound_pack.py PACK_JSON OUT_DIR [--sox PATH] [--oggenc PATH] [--mpcenc PATH]
 """
@@ -27,7 +29,9 @@ import tempfile
 import xml.etree.ElementTree as ET
 import zipfile
 
-EXTENSIONS = {"pcm": ".wav", "ogg": ".ogg", "mpc": ".mpc"}
+import write_zln
+
+EXTENSIONS = {"pcm": ".wav", "ogg": ".ogg", "mpc": ".mpc", "zln": ".zln"}
 RATE_HZ = "22050"
 MPC_RATE_HZ = "44100"
 
@@ -89,6 +93,11 @@ def build_xml(pack):
 
 def encode_sound(sound, folder, tools):
     """Writes the sound's tone with sox and encodes it; returns the file written."""
+    if sound["format"] == "zln":
+        music = json.loads(pathlib.Path(sound["music"]).read_text(encoding="utf-8"))
+        out = folder / sound_file_name(sound)
+        out.write_bytes(write_zln.build_file(music, write_zln.render_segments(music, tools.sox)))
+        return out
     wav = folder / (sound["label"] + ".source.wav")
     rate = MPC_RATE_HZ if sound["format"] == "mpc" else RATE_HZ
     subprocess.run([tools.sox, "-n", "-r", rate, "-c", "1", "-b", "16", "-e", "signed-integer",
@@ -129,8 +138,11 @@ def main(argv=None):
         pack = json.loads(args.pack.read_text(encoding="utf-8"))
         for sound in pack["sounds"]:
             sound_file_name(sound)
+            if sound["format"] == "zln":
+                sound["music"] = str(args.pack.parent / sound["music"])
         write_pack(pack, args.out_dir, args)
-    except (OSError, ValueError, KeyError, PackError, subprocess.CalledProcessError) as error:
+    except (OSError, ValueError, KeyError, PackError, write_zln.MusicError,
+            subprocess.CalledProcessError) as error:
         print(f"write_sound_pack: {args.pack}: {error}", file=sys.stderr)
         return 1
     return 0

@@ -11,6 +11,7 @@ import xml.etree.ElementTree as ET
 import zipfile
 
 TOOLS = pathlib.Path(__file__).resolve().parents[2] / "tools"
+MUSIC = pathlib.Path(__file__).resolve().parents[2] / "data" / "sounds" / "music_cragfall.json"
 
 PACK = {
     "sounds": [
@@ -18,6 +19,7 @@ PACK = {
          "bank": 1, "loading": "load to ram"},
         {"label": "theme", "format": "ogg", "tone": ["0.5", "sine", "440"], "loop": True},
         {"label": "fight", "format": "mpc", "tone": ["0.5", "sine", "330"]},
+        {"label": "tension", "format": "zln", "music": str(MUSIC)},
     ],
     "groups": [{"name": "sfx", "bus": "sfx", "pos3d": "y"}, {"name": "ui", "bus": "ui"}],
     "groupmasks": [{"label": "SFX", "mask": 3}],
@@ -46,8 +48,8 @@ class WriteSoundPackTest(unittest.TestCase):
             root = ET.parse(out / "sounds.xml").getroot()
             self.assertEqual(root.tag, "soundpack")
             sounds = root.find("sounds")
-            self.assertEqual(sounds.get("size"), "3")
-            self.assertEqual([s.get("format") for s in sounds], ["pcm", "ogg", "mpc"])
+            self.assertEqual(sounds.get("size"), "4")
+            self.assertEqual([s.get("format") for s in sounds], ["pcm", "ogg", "mpc", "zln"])
             self.assertEqual(sounds[1].get("loop"), "yes")
             self.assertEqual(sounds[0].get("loadingflags"), "load to ram")
             # Groups and banks declare one less than they hold.
@@ -57,12 +59,14 @@ class WriteSoundPackTest(unittest.TestCase):
             with zipfile.ZipFile(out / "sounds.zip") as archive:
                 infos = {info.filename: info for info in archive.infolist()}
                 self.assertEqual(set(infos),
-                                 {"sounds.xml", "click.wav", "theme.ogg", "fight.mpc"})
+                                 {"sounds.xml", "click.wav", "theme.ogg", "fight.mpc",
+                                  "tension.zln"})
                 for info in infos.values():
                     self.assertEqual(info.compress_type, zipfile.ZIP_STORED, info.filename)
                 self.assertEqual(archive.read("sounds.xml"), (out / "sounds.xml").read_bytes())
                 self.assertTrue(archive.read("theme.ogg").startswith(b"OggS"))
                 self.assertTrue(archive.read("fight.mpc").startswith(b"MPCK"))
+                self.assertTrue(archive.read("tension.zln").startswith(b"ZelN"))
                 with archive.open("click.wav") as member, wave.open(member) as clip:
                     self.assertEqual((clip.getnchannels(), clip.getsampwidth()), (1, 2))
                     self.assertEqual(clip.getnframes(), 2205)
@@ -73,6 +77,8 @@ class WriteSoundPackTest(unittest.TestCase):
             "event names no sound": dict(PACK, events=[{"label": "e", "type": "random",
                                                         "sounds": [7]}]),
             "no sounds list": {"groups": []},
+            "music without a description": dict(PACK, sounds=[{"label": "m", "format": "zln",
+                                                                "music": "missing.json"}]),
         }
         for name, pack in cases.items():
             with self.subTest(name), tempfile.TemporaryDirectory() as folder:

@@ -95,6 +95,10 @@ public:
     /// Whether the current music's first voice plays (false until the engine's next emitter
     /// pass has taken in a new voice).
     [[nodiscard]] bool IsMusicPlaying();
+    /// Requests the interactive music state stateName ("ambient", "combat", ...) of the current
+    /// music; nothing without current music, before the engine has taken in its voice, or for
+    /// music that has no states.
+    void SetMusicState(const char* stateName);
     /// Entering the safe zone plays the level's safe-zone music while no fight is going on;
     /// leaving it plays the level's music; both over 2 s.
     void SetInSafeZoneMusic(bool inSafeZone);

@@ -118,6 +118,19 @@ bool ZellSoundManager::IsMusicPlaying()
     return !voices.empty() && m_engine->IsPlaying(voices.front());
 }
 
+void ZellSoundManager::SetMusicState(const char* stateName)
+{
+    if (m_currentMusic < 0 || m_engine == nullptr || stateName == nullptr)
+    {
+        return;
+    }
+    std::vector<zell::EmitterHandle> voices = EmittersOf(SoundOfRow(m_currentMusic));
+    if (!voices.empty())
+    {
+        m_engine->SetInteractiveMusicState(voices.front(), stateName);
+    }
+}
+
 void ZellSoundManager::SetInSafeZoneMusic(bool inSafeZone)
 {
     const Level* level = Singleton<Application>::s_inst.GetCurrentLevel();

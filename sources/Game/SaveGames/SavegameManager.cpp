@@ -2,6 +2,7 @@
 
 #include "Core/Device/Device.h"
 #include "Core/Device/DeviceLanguage.h"
+#include "Data/PyData/PyDataTables.h"
 
 namespace
 {
@@ -19,7 +20,18 @@ void SavegameManager::loadSettings(bool languageOnly)
 {
     if (!languageOnly)
     {
-        // There is no settings file yet: a full load finds none and changes neither flag.
+        // Every option starts at its design default. There is no settings file yet: a full load
+        // finds none and changes neither flag.
+        for (std::uint32_t row = 0; row < Arrays::GameOptionTable::size; ++row)
+        {
+            const char* name = Arrays::GameOptionTable::m_memberNames != nullptr
+                                   ? Arrays::GameOptionTable::m_memberNames[row]
+                                   : nullptr;
+            if (name != nullptr)
+            {
+                m_options[name] = Arrays::GameOptionTable::members[row].Default;
+            }
+        }
         return;
     }
     if (m_language < 0)

@@ -12,8 +12,9 @@ public:
     virtual ~SavegameManager() = default;
 
     /// With languageOnly, the language and the orientation records only: a language still
-    /// unknown after the device language was tried sets the no-language flag. Without, the whole
-    /// file; no file changes neither flag.
+    /// unknown after the device language was tried sets the no-language flag. Without, every
+    /// option of Arrays::GameOptionTable at its default, then the whole file; no file changes
+    /// neither flag.
     void loadSettings(bool languageOnly);
     /// Writes the settings file.
     void saveSettings() { ++m_saveCount; }

@@ -2,6 +2,8 @@
 
 #include "Core/Application/Application.h"
 #include "Core/StateMachine/StateMachine.h"
+#include "Core/ZELLSoundManager/ZellSoundManager.h"
+#include "Data/PyData/PyDataTables.h"
 #include "Game/Level/Level.h"
 #include "Game/Menus/MenuBase.h"
 #include "Game/Menus/MenuManager.h"
@@ -10,8 +12,25 @@
 
 GSFlashMenu GSFlashMenu::s_inst;
 
+namespace
+{
+
+/// The menus' music: interactive music that starts in its "menu" state.
+constexpr const char* MENU_MUSIC = "music_cragfall";
+constexpr std::int32_t MENU_MUSIC_FADE_MS = 2000;
+
+}  // namespace
+
 void GSFlashMenu::Ctor(const StateMachine*)
 {
+    // The menus outside a level play their music from the moment they show (resumed when it is
+    // already on); over a running level the level's music goes on.
+    ZellSoundManager* sound = ZellSoundManager::GetInstance();
+    if (sound != nullptr && Singleton<Application>::s_inst.GetCurrentLevel() == nullptr)
+    {
+        sound->PlayMusic(Arrays::GetMemberIDByString<Arrays::Sounds>(MENU_MUSIC), true, false,
+                         MENU_MUSIC_FADE_MS);
+    }
     m_menuManager = MenuManager::GetInstance();
     if (m_menuManager == nullptr)
     {

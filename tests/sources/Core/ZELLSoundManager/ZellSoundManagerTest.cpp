@@ -151,6 +151,7 @@ TEST_F(ZellSoundManagerTest, TheSamplePackDescribesEveryRowOfTheSoundsTable)
         EXPECT_EQ(std::string(file.c_str()),
                   std::string(Arrays::Sounds::m_memberNames[row]) + (format == 2   ? ".ogg"
                                                                      : format == 3 ? ".mpc"
+                                                                     : format == 4 ? ".zln"
                                                                                    : ".wav"));
     }
     std::uint32_t music = 0;
@@ -202,6 +203,40 @@ TEST_F(ZellSoundManagerTest, MusicPlaysStopsAndRestartsAsTheCurrentAndPreviousTr
     EXPECT_EQ(m_sound->GetCurrentMusic(), -1) << "forgotten, not stopped";
     Wait(0.2);
     EXPECT_GT(Finish().Rms(), 0.005);
+}
+
+TEST_F(ZellSoundManagerTest, MusicStatesSwitchTheInteractiveMusicOfTheCurrentTrack)
+{
+    // The theme starts in its "menu" state (220 and 330 Hz); "ambient" fades it out over 2 s
+    // while one of the ambient segments (262 or 294 Hz) fades in.
+    m_sound->SetMusicState("ambient");
+    m_sound->PlayMusic(Row("music_cragfall"), true, false, 0);
+    Wait(0.3);
+    m_sound->SetMusicState("no such state");
+    m_sound->SetMusicState("ambient");
+    Wait(3.5);
+    const Capture capture = Finish();
+    const auto amplitude = [&capture](double seconds, double hz)
+    {
+        // The left channel over 0.5 s ending that far from the end.
+        const auto count = static_cast<std::size_t>(0.5 * OUTPUT_RATE_HZ);
+        const std::size_t last = capture.samples.size() / 2 -
+                                 static_cast<std::size_t>(seconds * OUTPUT_RATE_HZ);
+        double re = 0.0;
+        double im = 0.0;
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            const double phase = 2.0 * M_PI * hz * static_cast<double>(i) / OUTPUT_RATE_HZ;
+            const double s = capture.samples[2 * (last - count + i)] / 32768.0;
+            re += s * std::cos(phase);
+            im += s * std::sin(phase);
+        }
+        return 2.0 * std::hypot(re, im) / static_cast<double>(count);
+    };
+    ASSERT_GT(capture.samples.size(), static_cast<std::size_t>(2 * 3.3 * OUTPUT_RATE_HZ));
+    EXPECT_GT(amplitude(2.8, 220.0), 0.05) << "the menu state before the change";
+    EXPECT_LT(amplitude(0.0, 220.0), 0.01) << "faded out";
+    EXPECT_GT(std::max(amplitude(0.0, 262.0), amplitude(0.0, 294.0)), 0.05) << "ambient";
 }
 
 TEST_F(ZellSoundManagerTest, StopReachesEveryCopyAndRowsOutsideTheTablesPlayNothing)
