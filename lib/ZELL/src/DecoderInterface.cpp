@@ -20,12 +20,8 @@ DecoderFactory DefaultDecoderFactory(int type)
 {
     // Type 5 never has a decoder.
     static constexpr DecoderFactory FACTORIES[DecoderRegistry::TYPE_COUNT] = {
-        DecoderRawFactory,
-        DecoderMSWavFactory,
-        DecoderStbVorbisFactory,
-        DecoderMPC8Factory,
-        DecoderNativeFactory,
-        nullptr};
+        DecoderRawFactory,  DecoderMSWavFactory,  DecoderStbVorbisFactory,
+        DecoderMPC8Factory, DecoderNativeFactory, nullptr};
     return type >= 0 && type < DecoderRegistry::TYPE_COUNT ? FACTORIES[type] : nullptr;
 }
 

@@ -232,7 +232,8 @@ void Parser::ReadSegments(const Records& records)
 template <std::size_t N>
 void Overlay(unsigned char (&working)[N], const Records& records, int i)
 {
-    std::memcpy(working, records.At(i), std::min<std::size_t>(N, static_cast<std::size_t>(records.size)));
+    std::memcpy(working, records.At(i),
+                std::min<std::size_t>(N, static_cast<std::size_t>(records.size)));
 }
 
 bool Parser::ReadCues(const Records& records)
@@ -281,8 +282,8 @@ void Parser::ReadGroups(const Records& records)
     for (int i = 0; i < records.count; ++i)
     {
         const unsigned char* r = records.At(i);
-        const GroupInfos infos{I32(r), I32(r + 4), I32(r + 8), I32(r + 12), I32(r + 16),
-                               I32(r + 20)};
+        const GroupInfos infos{I32(r),      I32(r + 4),  I32(r + 8),
+                               I32(r + 12), I32(r + 16), I32(r + 20)};
         m_music.playlists.AddGroup(&infos);
     }
 }
@@ -303,9 +304,8 @@ void Parser::ReadRules(const Records& records)
     for (int i = 0; i < records.count; ++i)
     {
         const unsigned char* r = records.At(i);
-        m_music.rules.push_back(
-            {I32(r), I32(r + 4), I32(r + 8), I32(r + 12), F32(r + 16), F32(r + 20), F32(r + 24),
-             F32(r + 28)});
+        m_music.rules.push_back({I32(r), I32(r + 4), I32(r + 8), I32(r + 12), F32(r + 16),
+                                 F32(r + 20), F32(r + 24), F32(r + 28)});
     }
 }
 
@@ -353,8 +353,8 @@ bool Parser::Finish(int audioBytes)
     {
         return Fail("IMA ADPCM music is not supported by this build");
     }
-    if (format.formatTag != FORMAT_PCM || format.channels == 0 ||
-        format.channels > MAX_CHANNELS || format.blockAlign != format.channels * 2)
+    if (format.formatTag != FORMAT_PCM || format.channels == 0 || format.channels > MAX_CHANNELS ||
+        format.blockAlign != format.channels * 2)
     {
         return Fail("a format other than 16-bit PCM of 1 to 8 channels");
     }
@@ -451,7 +451,8 @@ bool ParseNativeMusic(StreamCursorInterface& cursor, NativeMusic& music)
     }
     const std::uint32_t dataOffset = ReadU32(header + DATA_OFFSET_FIELD);
     const std::uint32_t areaStart = 8 + headerBytes;
-    if (dataOffset < areaStart + TRAILER_BYTES || dataOffset > static_cast<std::uint32_t>(fileBytes))
+    if (dataOffset < areaStart + TRAILER_BYTES ||
+        dataOffset > static_cast<std::uint32_t>(fileBytes))
     {
         logError("DecoderNative", "music stream", "data offset outside the file");
         return false;

@@ -71,7 +71,8 @@ void NativePlaylist::CountPlay()
 
 std::int32_t NativePlaylist::NextOneGroupAfterTheOther()
 {
-    std::int32_t answer = m_groups[static_cast<std::size_t>(m_currentGroup)]->GetGroupElementPosition();
+    std::int32_t answer =
+        m_groups[static_cast<std::size_t>(m_currentGroup)]->GetGroupElementPosition();
     if (answer != -1)
     {
         return answer;
@@ -130,8 +131,7 @@ PlaylistElement* NativePlaylist::GetPlaylistElement(PlaylistSelectMode mode, int
     {
         m_currentGroup = 0;
     }
-    const std::int32_t answer =
-        m_mode == 0 ? NextOneGroupAfterTheOther() : NextOneFromEachGroup();
+    const std::int32_t answer = m_mode == 0 ? NextOneGroupAfterTheOther() : NextOneFromEachGroup();
     PlaylistElement* element = ElementAt(answer);
     if (element != nullptr)
     {
@@ -158,8 +158,9 @@ PlaylistElement* NativePlaylist::PeekAtNextElement()
         {
             if (m_currentGroup + 1 < groups)
             {
-                answer = m_groups[static_cast<std::size_t>(m_currentGroup + 1)]
-                             ->PeekAtNextGroupElement(GroupPeekMode::Forced);
+                answer =
+                    m_groups[static_cast<std::size_t>(m_currentGroup + 1)]->PeekAtNextGroupElement(
+                        GroupPeekMode::Forced);
             }
             else if (m_playsLeft != 1)
             {
@@ -318,8 +319,8 @@ void NativePlaylistsManager::AddPlaylistElement(const PlaylistElementInfos* info
         m_valid = false;
         return;
     }
-    playlist->AddElement({infos->segment, 0, infos->entrySelector, infos->playToEnd,
-                          infos->playCount});
+    playlist->AddElement(
+        {infos->segment, 0, infos->entrySelector, infos->playToEnd, infos->playCount});
     SegmentGroup* group = playlist->GetGroup(infos->group);
     group->AddElement(infos->groupEntry, infos->weight);
     if (!group->IsValid())
@@ -375,8 +376,8 @@ const char* NativePlaylistsManager::CheckPlayable(int segmentCount) const
     return nullptr;
 }
 
-PlaylistElement* NativePlaylistsManager::GetPlaylistElement(int playlist,
-                                                            PlaylistSelectMode mode, int index)
+PlaylistElement* NativePlaylistsManager::GetPlaylistElement(int playlist, PlaylistSelectMode mode,
+                                                            int index)
 {
     NativePlaylist* list = At(playlist);
     return list != nullptr ? list->GetPlaylistElement(mode, index) : nullptr;

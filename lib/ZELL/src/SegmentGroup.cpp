@@ -186,7 +186,8 @@ void RandomGroup::DrawNextPick()
         m_nextPick = -1;
         return;
     }
-    const auto r = static_cast<std::int32_t>(m_random() % static_cast<std::uint32_t>(m_totalWeight));
+    const auto r =
+        static_cast<std::int32_t>(m_random() % static_cast<std::uint32_t>(m_totalWeight));
     std::int32_t sum = 0;
     m_nextPick = static_cast<std::int32_t>(m_candidates.size()) - 1;
     for (std::size_t i = 0; i < m_candidates.size(); ++i)
@@ -318,8 +319,8 @@ void RandomGroup::SetState(const GroupState& state)
     m_candidates = state.candidates;
     m_history = state.history;
     m_historyOverflowed = false;
-    m_nextPick = state.nextPick < static_cast<std::int32_t>(m_candidates.size()) ? state.nextPick
-                                                                                 : -1;
+    m_nextPick =
+        state.nextPick < static_cast<std::int32_t>(m_candidates.size()) ? state.nextPick : -1;
 }
 
 }  // namespace zell

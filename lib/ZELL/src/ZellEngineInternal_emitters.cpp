@@ -3,9 +3,8 @@
 // Lock order: data table before emitter table when creating; emitter table (write) before data
 // table (read) when killing; a main table before its pending table; the bank guard before an
 // emitter's guard.
-#include "ZellEngineInternal.h"
-
 #include "DecoderNativeCursor.h"
+#include "ZellEngineInternal.h"
 #include "zell/DataObj.h"
 #include "zell/DecoderInterface.h"
 #include "zell/DriverInterface.h"
@@ -267,9 +266,9 @@ void ZellEngineInternal::SetInteractiveMusicState(EmitterHandle& handle, const c
 {
     ReadAccess access(m_emitters.access);
     EmitterObj* emitter = EmitterOf(handle);
-    DecoderInterface* decoder =
-        emitter != nullptr && emitter->GetData() != nullptr ? emitter->GetData()->GetDecoder()
-                                                            : nullptr;
+    DecoderInterface* decoder = emitter != nullptr && emitter->GetData() != nullptr
+                                    ? emitter->GetData()->GetDecoder()
+                                    : nullptr;
     // Only the interactive music decoder has states.
     if (decoder != nullptr && decoder->GetType() == 4 && emitter->GetCursor() != nullptr)
     {

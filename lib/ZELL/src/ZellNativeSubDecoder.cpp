@@ -240,7 +240,8 @@ PlaylistElement ZellNativeSubDecoder::ApplyTransitionRule(const TransitionRule* 
             std::swap(current, old);
             std::swap(current.role, old.role);
         }
-        next = m_playlists->GetPlaylistElement(m_requestedPlaylist, PlaylistSelectMode::Current, -1);
+        next =
+            m_playlists->GetPlaylistElement(m_requestedPlaylist, PlaylistSelectMode::Current, -1);
         if (Frames(rule->fadeOutDurationSec) < 1)
         {
             for (SegmentState* slot : {&old, &m_slots[DYING]})

@@ -3,7 +3,6 @@
 // tool's three-state music rendered through the engine and its mixer into a captured buffer,
 // where each segment is a tone of its own frequency.
 #include "DecoderNativeCursor.h"
-
 #include "ZellNativeSubDecoder.h"
 #include "ZellTestPaths.h"
 #include "support/DecoderFixture.h"
@@ -215,7 +214,8 @@ TEST(DecoderNativeTest, ThreeStateMusicSwitchesAtTheExitCueWithItsFadesThroughTh
     scene.Run(2.2, 320);
     const std::vector<short>& out = scene.m_output;
     long start = 0;
-    while (start < static_cast<long>(out.size() / 2) && out[static_cast<std::size_t>(2 * start)] == 0)
+    while (start < static_cast<long>(out.size() / 2) &&
+           out[static_cast<std::size_t>(2 * start)] == 0)
     {
         ++start;
     }
@@ -232,8 +232,7 @@ TEST(DecoderNativeTest, ThreeStateMusicSwitchesAtTheExitCueWithItsFadesThroughTh
         // Over each window the mean gain of a linear fade: out over 8000 frames, in over 3200.
         const double middle = static_cast<double>(w * WINDOW + WINDOW / 2);
         EXPECT_NEAR(at(switchFrame + w * WINDOW, 440.0), 1.0 - middle / 8000.0, 0.03) << w;
-        EXPECT_NEAR(at(switchFrame + w * WINDOW, 660.0), std::min(1.0, middle / 3200.0), 0.06)
-            << w;
+        EXPECT_NEAR(at(switchFrame + w * WINDOW, 660.0), std::min(1.0, middle / 3200.0), 0.06) << w;
     }
     EXPECT_NEAR(at(switchFrame + 6 * WINDOW, 440.0), 0.0, 0.02) << "faded out";
     EXPECT_NEAR(at(switchFrame + 6 * WINDOW, 660.0), 1.0, 0.02) << "combat at full gain";

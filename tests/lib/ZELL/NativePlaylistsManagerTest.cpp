@@ -228,8 +228,7 @@ TEST(NativePlaylistsManagerTest, RecordsThatCannotPlayAreRefused)
         NativePlaylistsManager manager = OnePlaylist(0, 1, {{1, -1, 1, 10, {0, 1}, {1, weight}}});
         EXPECT_FALSE(manager.IsValid()) << weight;
     }
-    NativePlaylistsManager overflow =
-        OnePlaylist(0, 1, {{1, -1, 1, 10, {0, 1}, {0x7FFFFFFF, 1}}});
+    NativePlaylistsManager overflow = OnePlaylist(0, 1, {{1, -1, 1, 10, {0, 1}, {0x7FFFFFFF, 1}}});
     EXPECT_FALSE(overflow.IsValid());
 
     // Records naming playlists or groups that do not exist.

@@ -127,8 +127,8 @@ struct ZlnBuilder
             for (std::size_t g = 0; g < playlists[p].groups.size(); ++g)
             {
                 const Group& group = playlists[p].groups[g];
-                groups.push_back({static_cast<int>(p), 0, group.type, group.window,
-                                  group.loopCount, group.playLimit});
+                groups.push_back({static_cast<int>(p), 0, group.type, group.window, group.loopCount,
+                                  group.playLimit});
                 for (const Element& e : group.elements)
                 {
                     elements.push_back({static_cast<int>(p), number++, static_cast<int>(g),
@@ -205,8 +205,7 @@ struct ZlnBuilder
         U32(out, static_cast<std::uint32_t>(payload.size()));
         out += payload;
     }
-    static void Records(std::string& out, const char* id,
-                        const std::vector<std::vector<int>>& rows)
+    static void Records(std::string& out, const char* id, const std::vector<std::vector<int>>& rows)
     {
         std::string payload;
         U32(payload, static_cast<std::uint32_t>(rows.size()));

@@ -220,8 +220,8 @@ TEST_F(ZellSoundManagerTest, MusicStatesSwitchTheInteractiveMusicOfTheCurrentTra
     {
         // The left channel over 0.5 s ending that far from the end.
         const auto count = static_cast<std::size_t>(0.5 * OUTPUT_RATE_HZ);
-        const std::size_t last = capture.samples.size() / 2 -
-                                 static_cast<std::size_t>(seconds * OUTPUT_RATE_HZ);
+        const std::size_t last =
+            capture.samples.size() / 2 - static_cast<std::size_t>(seconds * OUTPUT_RATE_HZ);
         double re = 0.0;
         double im = 0.0;
         for (std::size_t i = 0; i < count; ++i)
