@@ -34,6 +34,24 @@ void SegmentGroup::ResetCounts(GroupResetType type)
     }
 }
 
+GroupState SegmentGroup::CountsState() const
+{
+    GroupState state;
+    state.loopCount = m_loopCount;
+    state.playLimit = m_playLimit;
+    state.previousLoopCount = m_previousLoopCount;
+    state.previousPlayLimit = m_previousPlayLimit;
+    return state;
+}
+
+void SegmentGroup::SetCounts(const GroupState& state)
+{
+    m_loopCount = state.loopCount;
+    m_playLimit = state.playLimit;
+    m_previousLoopCount = state.previousLoopCount;
+    m_previousPlayLimit = state.previousPlayLimit;
+}
+
 // ---- SequentialGroup ----
 
 SegmentGroup* SequentialGroup::Clone() const
@@ -91,11 +109,7 @@ void SequentialGroup::SetToPreviousState()
 
 GroupState SequentialGroup::GetState() const
 {
-    GroupState state;
-    state.loopCount = m_loopCount;
-    state.playLimit = m_playLimit;
-    state.previousLoopCount = m_previousLoopCount;
-    state.previousPlayLimit = m_previousPlayLimit;
+    GroupState state = CountsState();
     state.position = m_position;
     state.previousPosition = m_previousPosition;
     return state;
@@ -105,10 +119,7 @@ void SequentialGroup::SetState(const GroupState& state)
 {
     const auto inRange = [this](std::int32_t position)
     { return position >= 0 && position < static_cast<std::int32_t>(m_elements.size()); };
-    m_loopCount = state.loopCount;
-    m_playLimit = state.playLimit;
-    m_previousLoopCount = state.previousLoopCount;
-    m_previousPlayLimit = state.previousPlayLimit;
+    SetCounts(state);
     // A position from a longer group starts this one over.
     m_position = inRange(state.position) ? state.position : 0;
     m_previousPosition = inRange(state.previousPosition) ? state.previousPosition : 0;
@@ -291,11 +302,7 @@ void RandomGroup::SetToPreviousState()
 
 GroupState RandomGroup::GetState() const
 {
-    GroupState state;
-    state.loopCount = m_loopCount;
-    state.playLimit = m_playLimit;
-    state.previousLoopCount = m_previousLoopCount;
-    state.previousPlayLimit = m_previousPlayLimit;
+    GroupState state = CountsState();
     state.nextPick = m_nextPick;
     state.totalWeight = m_totalWeight;
     state.picksLeft = m_picksLeft;
@@ -308,10 +315,7 @@ GroupState RandomGroup::GetState() const
 
 void RandomGroup::SetState(const GroupState& state)
 {
-    m_loopCount = state.loopCount;
-    m_playLimit = state.playLimit;
-    m_previousLoopCount = state.previousLoopCount;
-    m_previousPlayLimit = state.previousPlayLimit;
+    SetCounts(state);
     m_totalWeight = state.totalWeight;
     m_picksLeft = state.picksLeft;
     m_previousNextPick = state.previousNextPick;

@@ -87,6 +87,9 @@ public:
 protected:
     SegmentGroup(const SegmentGroup&) = default;
     void ResetCounts(GroupResetType type);
+    /// A state holding the loop and play-limit counts, and taking them back.
+    [[nodiscard]] GroupState CountsState() const;
+    void SetCounts(const GroupState& state);
 
     bool m_valid = true;
     std::int32_t m_groupType;
