@@ -4,7 +4,7 @@
 The output is the engine's .bdae format, not-quantized writing: a 60-byte header ("BRES"), the
 relocation table of pointer locations, the main data of records and strings, and optionally a
 section part holding vertex and index arrays. Written records: the root, images, one effect
-and one material per glTF material, geometries with their mesh records, cameras, lights
+and one material per glTF material (see bdae_materials.py), geometries with their mesh records, cameras, lights
 (KHR_lights_punctual), the first visual scene with its nodes and their mesh, camera and light
 instances (a camera node's extras "target" names the node it looks at), and the animation library (see bdae_animations.py: node and
 material channels, clips, events, quantised keys, segments kept in the file or streamed from its
@@ -24,6 +24,7 @@ import struct
 import sys
 
 import bdae_animations
+import bdae_materials
 
 HEADER_SIZE = 60
 DEPENDENCY_BASE = 0x80000000
@@ -386,16 +387,9 @@ class SceneCompiler:
             self.w.string_pointer(record + 8, image.get("uri", ""))
 
     def materials(self, root):
-        materials = self.doc.get("materials", [])
-        effects = self.w.library(root + 0x54, materials, 116)
-        records = self.w.library(root + 0x5C, materials, 36)
-        for i in range(len(materials)):
-            material_id = self.name_of("materials", i, "material")
-            self.w.string_pointer(effects + 116 * i, material_id + "-fx")
-            record = records + 36 * i
-            self.w.string_pointer(record, material_id)
-            self.w.string_pointer(record + 0x0C, "#" + material_id + "-fx")
-            self.w.s32(record + 0x18, i)
+        ids = [self.name_of("materials", i, "material")
+               for i in range(len(self.doc.get("materials", [])))]
+        bdae_materials.write_library(self.w, root, self.doc, ids)
 
     def cameras(self, root):
         """Perspective cameras keep a horizontal field of view in degrees, orthographic ones

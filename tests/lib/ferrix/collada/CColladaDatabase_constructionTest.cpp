@@ -1,27 +1,28 @@
 #include "FerrixTestPaths.h"
+#include "ferrix/IDevice.h"
+#include "ferrix/SCreationParameters.h"
 #include "ferrix/collada/CCameraSceneNode.h"
 #include "ferrix/collada/CColladaDatabase.h"
-#include "ferrix/collada/CColladaFactory.h"
 #include "ferrix/collada/CLightSceneNode.h"
 #include "ferrix/collada/CMesh.h"
 #include "ferrix/collada/CMeshSceneNode.h"
-#include "ferrix/collada/CResFileManager.h"
 #include "ferrix/collada/CRootSceneNode.h"
-#include "ferrix/io/CFileSystem.h"
 #include "ferrix/io/IWriteFile.h"
 #include "ferrix/scene/CSceneManager.h"
 #include "ferrix/video/CImage.h"
-#include "ferrix/video/CMaterialRendererManager.h"
-#include "ferrix/video/CTextureManager.h"
 #include "ferrix/video/IImageWriter.h"
+#include "ferrix/video/IVideoDriver.h"
 #include "support/CapturingLogger.h"
-#include "support/video/ES2DriverFixture.h"
+
+#include "platform/HeadlessGLContext.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 
 namespace
@@ -29,145 +30,72 @@ namespace
 
 using namespace ferrix;
 using namespace ferrix::video;
-using testing_support::ES2DriverFixture;
 
 constexpr core::s32 SIZE_PX = 128;
 
-/// Textured and lit per vertex by the ambient light and light 0.
-constexpr const char* LIT_TEXTURED_VERTEX =
-    "attribute vec4 Vertex;\n"
-    "attribute vec3 Normal;\n"
-    "attribute vec2 TexCoord0;\n"
-    "uniform mat4 WorldViewProjectionMatrix;\n"
-    "uniform mat4 WorldMatrix;\n"
-    "uniform vec4 Light0Position;\n"
-    "uniform vec4 Light0DiffuseColor;\n"
-    "uniform vec4 SceneAmbientLight;\n"
-    "varying vec3 vLight;\n"
-    "varying vec2 vTexCoord0;\n"
-    "void main()\n"
-    "{\n"
-    "    gl_Position = WorldViewProjectionMatrix * Vertex;\n"
-    "    vec3 world = (WorldMatrix * Vertex).xyz;\n"
-    "    vec3 normal = normalize(mat3(WorldMatrix[0].xyz, WorldMatrix[1].xyz,\n"
-    "                                 WorldMatrix[2].xyz) * Normal);\n"
-    "    float lambert = max(dot(normal, normalize(Light0Position.xyz - world)), 0.0);\n"
-    "    vLight = min(SceneAmbientLight.rgb + Light0DiffuseColor.rgb * lambert, vec3(1.0));\n"
-    "    vTexCoord0 = TexCoord0;\n"
-    "}\n";
-constexpr const char* LIT_TEXTURED_FRAGMENT =
-    "precision mediump float;\n"
-    "uniform sampler2D texture0;\n"
-    "varying vec3 vLight;\n"
-    "varying vec2 vTexCoord0;\n"
-    "void main()\n"
-    "{\n"
-    "    gl_FragColor = vec4(texture2D(texture0, vTexCoord0).rgb * vLight, 1.0);\n"
-    "}\n";
-
-/// Stands in for materials made from the file's effects: every material record gets a lit
-/// material textured red on the left half (u < 0.5) and blue on the right.
-/// Every material is the engine's built-in lit one: the scene compiler writes no shader effects
-/// for the materials it converts.
-class LitFactory : public collada::CColladaFactory
+/// An 8 x 8 texture, red on the left half (u < 0.5) and blue on the right, written as the TGA
+/// file path.
+void writeHalvesTexture(const std::string& path)
 {
-public:
-    boost::intrusive_ptr<CMaterial> createMaterial(const collada::CColladaDatabase&,
-                                                   IVideoDriver* driver, const collada::SMaterial*,
-                                                   collada::CRootSceneNode*) override
+    const boost::intrusive_ptr<CImage> image =
+        new (memory::EMH_DEFAULT) CImage(EPF_R8G8B8A8, core::dimension2d<core::s32>(8, 8));
+    for (int y = 0; y < 8; ++y)
     {
-        CMaterialRendererManager& manager = *driver->getMaterialRendererManager();
-        const core::u16 lit = manager.createLitMaterialRenderer();
-        return lit != 0xFFFF ? CMaterial::allocate(manager.getRenderer(lit), nullptr, 0) : nullptr;
-    }
-};
-
-class TexturedFactory : public collada::CColladaFactory
-{
-public:
-    explicit TexturedFactory(ES2DriverFixture& gl) : m_gl(gl) {}
-
-    boost::intrusive_ptr<CMaterial> createMaterial(const collada::CColladaDatabase&,
-                                                   IVideoDriver* driver, const collada::SMaterial*,
-                                                   collada::CRootSceneNode*) override
-    {
-        CMaterialRendererManager& manager = *driver->getMaterialRendererManager();
-        if (!m_shader)
+        for (int x = 0; x < 8; ++x)
         {
-            m_shader = m_gl.makeShader("litTextured", LIT_TEXTURED_VERTEX, LIT_TEXTURED_FRAGMENT);
-            if (!m_shader || !manager.beginMaterialRenderer("litTextured", true) ||
-                !manager.beginTechnique("t", true) ||
-                !manager.addRenderPass(m_shader, detail::renderpass::SRenderState()))
-            {
-                return nullptr;
-            }
-            (void)manager.endTechnique(true, 0);
-            m_renderer = manager.endMaterialRenderer();
+            const core::u8 texel[4] = {static_cast<core::u8>(x < 4 ? 255 : 0), 0,
+                                       static_cast<core::u8>(x < 4 ? 0 : 255), 255};
+            std::memcpy(image->getData() + (y * 8 + x) * 4, texel, 4);
         }
-        CMaterialRenderer* renderer = manager.getRenderer(m_renderer);
-        boost::intrusive_ptr<CMaterial> material = CMaterial::allocate(renderer, nullptr, 0);
-        ++materials;
-        (void)material->setParameter(renderer->getParameterID("texture0", 0), 0,
-                                     halvesTexture(*driver));
-        return material;
     }
-
-    int materials = 0;
-
-private:
-    static boost::intrusive_ptr<ITexture> halvesTexture(IVideoDriver& driver)
-    {
-        const boost::intrusive_ptr<CImage> image =
-            new (memory::EMH_DEFAULT) CImage(EPF_R8G8B8A8, core::dimension2d<core::s32>(8, 8));
-        for (int y = 0; y < 8; ++y)
-        {
-            for (int x = 0; x < 8; ++x)
-            {
-                const core::u8 texel[4] = {static_cast<core::u8>(x < 4 ? 255 : 0), 0,
-                                           static_cast<core::u8>(x < 4 ? 0 : 255), 255};
-                std::memcpy(image->getData() + (y * 8 + x) * 4, texel, 4);
-            }
-        }
-        return driver.getTextureManager()->addTexture("halves", image, false);
-    }
-
-    ES2DriverFixture& m_gl;
-    boost::intrusive_ptr<IShader> m_shader;
-    core::u16 m_renderer = 0xFFFF;
-};
+    const boost::intrusive_ptr<io::IWriteFile> out = io::createWriteFile(path.c_str(), false);
+    ASSERT_NE(out, nullptr);
+    ASSERT_TRUE(createImageWriterTGA()->writeImage(out.get(), image));
+}
 
 std::string fixture(const char* name)
 {
     return std::string(FERRIX_SCENE_FIXTURE_DIR) + "/" + name;
 }
 
-/// A scene manager over a headless ES 2.0 driver and the scene file manager; the scene brings
-/// its own camera and light.
+/// The engine device on a headless OpenGL ES 2.0 context, as the game makes it: its driver,
+/// scene manager and scene file manager (which fetches textures through the device). The
+/// scene brings its own camera and light.
 class SceneConstructionTest : public ::testing::Test
 {
 protected:
-    SceneConstructionTest()
-        : gl(SIZE_PX, SIZE_PX), files(new collada::CResFileManager(nullptr), false), factory(gl)
+    SceneConstructionTest() : context(platform::HeadlessGLContext::create(2, SIZE_PX, SIZE_PX))
     {
-        if (!gl.ready())
+        if (!context)
         {
             return;
         }
-        manager = adopt(new scene::CSceneManager(gl.driver.get(), new io::CFileSystem(), nullptr,
-                                                 nullptr, nullptr));
+        SCreationParameters params;
+        params.WindowSize = core::dimension2d<core::s32>(SIZE_PX, SIZE_PX);
+        device = createDeviceEx(params);
+        if (device == nullptr || device->getVideoDriver() == nullptr ||
+            device->getVideoDriver()->getDriverType() != EDT_OGLES2)
+        {
+            device = nullptr;
+            return;
+        }
+        driver = device->getVideoDriver();
+        manager = device->getSceneManager();
         manager->setAmbientLight(SColorf(0.2f, 0.2f, 0.2f, 1.0f));
     }
+
+    bool ready() const { return device != nullptr; }
 
     /// Draws a frame; the picture goes to name.png beside the fixtures when a probe failed.
     boost::intrusive_ptr<CImage> draw()
     {
-        gl.driver->setClearColor(SColor(255, 0, 64, 0));
-        gl.driver->clearBuffers(ECB_COLOR | ECB_DEPTH);
-        EXPECT_TRUE(gl.driver->beginScene());
+        driver->setClearColor(SColor(255, 0, 64, 0));
+        driver->clearBuffers(ECB_COLOR | ECB_DEPTH);
+        EXPECT_TRUE(driver->beginScene());
         manager->update(0.0f, false);
         manager->drawAll();
-        EXPECT_TRUE(gl.driver->endScene());
-        return gl.driver->createScreenShot();
+        EXPECT_TRUE(driver->endScene());
+        return driver->createScreenShot();
     }
 
     static SColor at(const CImage& image, core::s32 x, core::s32 y)
@@ -190,18 +118,26 @@ protected:
         ADD_FAILURE() << "picture written to " << path;
     }
 
-    ES2DriverFixture gl;
-    boost::intrusive_ptr<collada::CResFileManager> files;
-    TexturedFactory factory;
-    boost::intrusive_ptr<scene::CSceneManager> manager;
+    std::unique_ptr<platform::HeadlessGLContext> context;
+    boost::intrusive_ptr<IDevice> device;
+    IVideoDriver* driver = nullptr;
+    scene::CSceneManager* manager = nullptr;
 };
 
 TEST_F(SceneConstructionTest, SampleSceneBuildsItsTreeAndDrawsLitTexturedFaces)
 {
-    ASSERT_TRUE(gl.ready());
+    ASSERT_TRUE(ready());
+    // The compiled sample scene in a folder of its own, beside its texture: the materials and
+    // renderers come from the file's effects through the engine's own factory.
+    std::error_code error;
+    std::filesystem::create_directories(fixture("lit"), error);
+    std::filesystem::copy_file(fixture("scene.bdae"), fixture("lit/scene.bdae"),
+                               std::filesystem::copy_options::overwrite_existing, error);
+    ASSERT_FALSE(error) << error.message();
+    writeHalvesTexture(fixture("lit/crate_wood.tga"));
     const boost::intrusive_ptr<collada::CRootSceneNode> root =
-        collada::CColladaDatabase::constructScene(gl.driver.get(), fixture("scene.bdae").c_str(),
-                                                  &factory);
+        collada::CColladaDatabase::constructScene(driver,
+                                                  fixture("lit/scene.bdae").c_str());
     ASSERT_NE(root, nullptr);
 
     // The tree of the file: four top nodes, the pillar's child, a mesh node under each mesh
@@ -233,7 +169,6 @@ TEST_F(SceneConstructionTest, SampleSceneBuildsItsTreeAndDrawsLitTexturedFaces)
     auto& topMesh = static_cast<collada::CMeshSceneNode&>(top.getChildren().front());
     EXPECT_EQ(topMesh.getMesh()->getMeshBuffer(0), crateMesh.getMesh()->getMeshBuffer(0));
     EXPECT_NE(topMesh.getMesh(), crateMesh.getMesh());
-    EXPECT_EQ(factory.materials, 1);
     EXPECT_EQ(root->getMaterialCount(), 1u);
     EXPECT_EQ(crateMesh.getMaterial(0), root->getMaterial(0u));
     // The crate's box is the unit cube lifted by half; the root's world box reaches the pillar
@@ -266,13 +201,11 @@ TEST_F(SceneConstructionTest, SampleSceneBuildsItsTreeAndDrawsLitTexturedFaces)
     keepOnFailure(shot, "scene_construction.png");
 }
 
-TEST_F(SceneConstructionTest, AQuadConvertedFromOBJByAssimpDrawsWithTheLitMaterial)
+TEST_F(SceneConstructionTest, AQuadConvertedFromOBJByAssimpDrawsLitInItsBaseColour)
 {
-    ASSERT_TRUE(gl.ready());
-    LitFactory litFactory;
+    ASSERT_TRUE(ready());
     const boost::intrusive_ptr<collada::CRootSceneNode> root =
-        collada::CColladaDatabase::constructScene(gl.driver.get(), fixture("quad.bdae").c_str(),
-                                                  &litFactory);
+        collada::CColladaDatabase::constructScene(driver, fixture("quad.bdae").c_str());
     ASSERT_NE(root, nullptr);
     // assimp puts the mesh node under a node named after the file.
     ASSERT_EQ(root->getChildren().size(), 1u);
@@ -289,15 +222,16 @@ TEST_F(SceneConstructionTest, AQuadConvertedFromOBJByAssimpDrawsWithTheLitMateri
     const boost::intrusive_ptr<CImage> shot = draw();
     ASSERT_NE(shot, nullptr);
     EXPECT_EQ(at(*shot, 2, 2), SColor(255, 0, 64, 0));
+    // assimp's default material is grey 0.6; the light faces the quad head on.
     const SColor lit = at(*shot, SIZE_PX / 2, SIZE_PX / 2);
-    EXPECT_GT(lit.getRed(), 240u);
+    EXPECT_NEAR(lit.getRed(), 153, 3);
     EXPECT_EQ(lit.getRed(), lit.getBlue());
     keepOnFailure(shot, "quad.png");
 }
 
 TEST_F(SceneConstructionTest, AnInstanceOfAMissingGeometryIsSkippedWithALogLine)
 {
-    ASSERT_TRUE(gl.ready());
+    ASSERT_TRUE(ready());
     std::ifstream in(fixture("scene.bdae"), std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::string url = "#crate-mesh";
@@ -309,7 +243,7 @@ TEST_F(SceneConstructionTest, AnInstanceOfAMissingGeometryIsSkippedWithALogLine)
 
     testing_support::CapturingLogger log;
     const boost::intrusive_ptr<collada::CRootSceneNode> root =
-        collada::CColladaDatabase::constructScene(gl.driver.get(), path.c_str(), &factory);
+        collada::CColladaDatabase::constructScene(driver, path.c_str());
     ASSERT_NE(root, nullptr);
     ASSERT_EQ(root->getChildren().size(), 4u);
     EXPECT_TRUE(root->getChildren().front().getChildren().empty()) << "no mesh node";

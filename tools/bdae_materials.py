@@ -1,0 +1,98 @@
+"""Writes a glTF document's materials into a binary scene file (.bdae) as effects and materials.
+
+Each glTF material gets one effect "<material id>-fx" of one GLSL pass and one material naming
+it. The pass is lit per vertex by the scene's ambient light and its first light, or unlit under
+KHR_materials_unlit; with a base colour texture it multiplies the texture (parameter
+"texture0", an image index) by the colour. The material sets "DiffuseColor" to the base colour
+factor. Blended alpha turns blending on; double-sided materials draw both faces. The code files
+come from the engine's GLSL folder (see bdae_effects.py).
+"""
+
+import struct
+
+from bdae_effects import EFFECT_SIZE, ENGINE_SHADER_DIR, PARAM_TYPES, EffectWriter
+
+ROOT_EFFECTS = 0x54
+ROOT_MATERIALS = 0x5C
+MATERIAL_SIZE = 36
+SET_PARAM_SIZE = 24
+# Offsets in a material record.
+MATERIAL_EFFECT_URL = 0x0C
+MATERIAL_SET_PARAMS = 0x10
+MATERIAL_EFFECT_INDEX = 0x18
+# The precision line every fragment code file needs on OpenGL ES 2.0.
+FRAGMENT_PREFIX = "precision mediump float;\n"
+UNLIT_EXTENSION = "KHR_materials_unlit"
+# (lit, textured) -> (vertex code file, fragment code file).
+PROGRAMS = {
+    (True, True): ("LitTexturedVS.glsl", "TexturedFS.glsl"),
+    (True, False): ("LitVS.glsl", "VertexColorFS.glsl"),
+    (False, True): ("UnlitTexturedVS.glsl", "TexturedFS.glsl"),
+    (False, False): ("UnlitVS.glsl", "VertexColorFS.glsl"),
+}
+
+
+def texture_image(document, material):
+    """The image index of material's base colour texture, or None."""
+    reference = material.get("pbrMetallicRoughness", {}).get("baseColorTexture")
+    if reference is None:
+        return None
+    textures = document.get("textures", [])
+    index = reference.get("index")
+    if not isinstance(index, int) or not 0 <= index < len(textures):
+        raise ValueError("a material names texture %r, which does not exist" % index)
+    image = textures[index].get("source")
+    if image is not None and not 0 <= image < len(document.get("images", [])):
+        raise ValueError("texture %d names image %r, which does not exist" % (index, image))
+    return image
+
+
+def effect_of(document, material, effect_id):
+    """The effect description of one glTF material."""
+    lit = UNLIT_EXTENSION not in material.get("extensions", {})
+    textured = texture_image(document, material) is not None
+    vertex, fragment = PROGRAMS[(lit, textured)]
+    description = {"vertex": vertex, "fragment": fragment,
+                   "cull": not material.get("doubleSided", False)}
+    if material.get("alphaMode") == "BLEND":
+        description["blend"] = ["SRC_ALPHA", "ONE_MINUS_SRC_ALPHA"]
+    return {"id": effect_id, "techniques": [{"name": "default", "passes": [description]}]}
+
+
+def set_params(w, record, document, material):
+    """The material's values: the base colour factor and the base colour texture's image."""
+    colour = material.get("pbrMetallicRoughness", {}).get("baseColorFactor", [1.0, 1.0, 1.0, 1.0])
+    if len(colour) != 4:
+        raise ValueError("a base colour factor needs four components")
+    params = [("DiffuseColor", "float4", struct.pack("<4f", *colour))]
+    image = texture_image(document, material)
+    if image is not None:
+        params.append(("texture0", "sampler2D", struct.pack("<i", image)))
+    first = w.library(record + MATERIAL_SET_PARAMS, params, SET_PARAM_SIZE)
+    for i, (name, kind, value) in enumerate(params):
+        entry = first + SET_PARAM_SIZE * i
+        w.string_pointer(entry, name)
+        w.u32(entry + 8, PARAM_TYPES.index(kind))
+        dimensions = w.alloc(4)
+        w.u32(dimensions, 1)
+        w.point(entry + 16, dimensions)
+        values = w.alloc(len(value))
+        w.main[values:values + len(value)] = value
+        w.point(entry + 20, values)
+
+
+def write_library(w, root, document, material_ids, shader_dir=ENGINE_SHADER_DIR):
+    """Writes the effect and material libraries of document's materials, whose ids are
+    material_ids, into the root record at root."""
+    materials = document.get("materials", [])
+    effects = EffectWriter(w, shader_dir, FRAGMENT_PREFIX)
+    first_effect = w.library(root + ROOT_EFFECTS, materials, EFFECT_SIZE)
+    first_material = w.library(root + ROOT_MATERIALS, materials, MATERIAL_SIZE)
+    for i, material in enumerate(materials):
+        effect_id = material_ids[i] + "-fx"
+        effects.effect(first_effect + EFFECT_SIZE * i, effect_of(document, material, effect_id))
+        record = first_material + MATERIAL_SIZE * i
+        w.string_pointer(record, material_ids[i])
+        w.string_pointer(record + MATERIAL_EFFECT_URL, "#" + effect_id)
+        w.s32(record + MATERIAL_EFFECT_INDEX, i)
+        set_params(w, record, document, material)
