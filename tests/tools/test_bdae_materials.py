@@ -1,0 +1,108 @@
+"""Tests of tools/bdae_materials.py through write_bdae.py: the effect and material records a
+glTF material compiles to, and refused texture references."""
+
+import json
+import os
+import shutil
+import struct
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tools"))
+
+import write_bdae  # noqa: E402
+import write_gltf_scene  # noqa: E402
+
+ROOT_EFFECTS, ROOT_MATERIALS = 0x54, 0x5C
+BLEND_BIT, CULL_BIT = 1 << 19, 1 << 20
+
+
+class Stored:
+    """Reads records of a compiled main file (address base 0: a word is a file offset)."""
+
+    def __init__(self, data):
+        self.data = data
+
+    def u32(self, offset):
+        return struct.unpack_from("<I", self.data, offset)[0]
+
+    def string(self, offset):
+        target = self.u32(offset)
+        return self.data[target:self.data.index(b"\0", target)].decode()
+
+    def library(self, offset, size):
+        return [self.u32(offset + 4) + size * i for i in range(self.u32(offset))]
+
+
+class BdaeMaterialsTest(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.mkdtemp()
+        self.gltf = os.path.join(self.folder, "scene.gltf")
+        self.assertEqual(write_gltf_scene.main([self.gltf]), 0)
+        with open(self.gltf, encoding="utf-8") as handle:
+            self.document = json.load(handle)
+
+    def tearDown(self):
+        shutil.rmtree(self.folder)
+
+    def compile(self, materials):
+        self.document["materials"] = materials
+        self.document["meshes"][0]["primitives"][0]["material"] = 0
+        with open(self.gltf, "w", encoding="utf-8") as handle:
+            json.dump(self.document, handle)
+        return write_bdae.compile_scene(self.gltf)
+
+    def test_each_kind_of_material_gets_its_program_states_and_values(self):
+        texture = {"baseColorTexture": {"index": 0}}
+        cases = [  # material, vertex, fragment, blend, cull, values
+            ({"name": "a", "pbrMetallicRoughness": dict(texture)}, "LitTexturedVS.glsl",
+             "TexturedFS.glsl", False, True, {"DiffuseColor": (1.0,) * 4, "texture0": 0}),
+            ({"name": "b", "pbrMetallicRoughness": {"baseColorFactor": [0.5, 0.25, 1.0, 1.0]}},
+             "LitVS.glsl", "VertexColorFS.glsl", False, True,
+             {"DiffuseColor": (0.5, 0.25, 1.0, 1.0)}),
+            ({"name": "c", "pbrMetallicRoughness": dict(texture), "alphaMode": "BLEND",
+              "doubleSided": True, "extensions": {"KHR_materials_unlit": {}}},
+             "UnlitTexturedVS.glsl", "TexturedFS.glsl", True, False,
+             {"DiffuseColor": (1.0,) * 4, "texture0": 0}),
+            ({"name": "d", "extensions": {"KHR_materials_unlit": {}}}, "UnlitVS.glsl",
+             "VertexColorFS.glsl", False, True, {"DiffuseColor": (1.0,) * 4}),
+        ]
+        stored = Stored(self.compile([case[0] for case in cases]))
+        root = stored.u32(0x20)
+        effects = stored.library(root + ROOT_EFFECTS, 116)
+        materials = stored.library(root + ROOT_MATERIALS, 36)
+        for (material, vertex, fragment, blend, cull, values), effect, record in zip(
+                cases, effects, materials):
+            with self.subTest(material["name"]):
+                self.assertEqual(stored.string(effect), material["name"] + "-fx")
+                self.assertEqual(stored.string(record + 0x0C), "#" + material["name"] + "-fx")
+                technique = stored.library(effect + 32, 12)[0]
+                passes = stored.library(technique + 4, 116)
+                self.assertEqual(len(passes), 1)
+                self.assertEqual(stored.string(passes[0] + 4), vertex)
+                self.assertEqual(stored.string(passes[0] + 16), fragment)
+                code = stored.string(passes[0] + 24)
+                self.assertTrue(code.startswith("precision mediump float;\n"), code)
+                states = stored.u32(passes[0] + 28 + 12)
+                self.assertEqual((bool(states & BLEND_BIT), bool(states & CULL_BIT)), (blend, cull))
+                found = {}
+                for param in stored.library(record + 0x10, 24):
+                    kind, values_at = stored.u32(param + 8), stored.u32(param + 20)
+                    self.assertEqual(stored.u32(stored.u32(param + 16)), 1)
+                    found[stored.string(param)] = (
+                        struct.unpack_from("<4f", stored.data, values_at) if kind == 7
+                        else struct.unpack_from("<i", stored.data, values_at)[0])
+                self.assertEqual(found, values)
+
+    def test_a_missing_texture_or_image_is_refused(self):
+        for reference, textures in (({"index": 3}, [{"source": 0}]), ({"index": 0},
+                                                                       [{"source": 5}])):
+            with self.subTest(reference=reference, textures=textures):
+                self.document["textures"] = textures
+                with self.assertRaises(ValueError):
+                    self.compile([{"pbrMetallicRoughness": {"baseColorTexture": reference}}])
+
+
+if __name__ == "__main__":
+    unittest.main()
