@@ -4,11 +4,12 @@
 The output is the engine's .bdae format, not-quantized writing: a 60-byte header ("BRES"), the
 relocation table of pointer locations, the main data of records and strings, and optionally a
 section part holding vertex and index arrays. Written records: the root, images, one effect
-and one material per glTF material (see bdae_materials.py), geometries with their mesh records, cameras, lights
-(KHR_lights_punctual), the first visual scene with its nodes and their mesh, camera and light
-instances (a camera node's extras "target" names the node it looks at), and the animation library (see bdae_animations.py: node and
-material channels, clips, events, quantised keys, segments kept in the file or streamed from its
-trailing bytes).
+and one material per glTF material (see bdae_materials.py), geometries with their mesh records,
+cameras, lights (KHR_lights_punctual), the first visual scene with its nodes and their mesh,
+camera and light instances (a camera node's extras "target" names the node it looks at; extras
+"billboard" makes a billboard node), and the animation library (see bdae_animations.py: node
+and material channels, clips, events, quantised keys, segments kept in the file or streamed
+from its trailing bytes).
 
 A file may depend on another scene file: with --dependency, every string the dependency already
 holds is pointed at in that file instead of being written again. A dependency itself is written
@@ -526,6 +527,23 @@ class SceneCompiler:
             w.u32(record + 0x34, 1)
             self.nodes(record + 0x38, node.get("children", []), ancestors | {index})
             self.instances(record + 0x40, node)
+            self.billboard(record + 0x4C, node)
+
+    def billboard(self, offset, node):
+        """A node's extras "billboard" ({"one_axis", "along_view": booleans, "facing", "up":
+        axes}) become its billboard settings: it turns its facing axis toward the camera, about
+        its up axis only when one_axis."""
+        settings = node.get("extras", {}).get("billboard")
+        if settings is None:
+            return
+        facing, up = settings.get("facing", [0.0, 0.0, 1.0]), settings.get("up", [0.0, 1.0, 0.0])
+        if len(facing) != 3 or len(up) != 3:
+            raise CompileError("billboard axes need three components")
+        record = self.w.alloc(32)
+        self.w.u32(record, 2 if settings.get("one_axis") else 0,
+                   2 if settings.get("along_view") else 0)
+        self.w.f32(record + 8, *facing, *up)
+        self.w.point(offset, record)
 
     def instances(self, library, node):
         """The node's mesh, camera and light instances, in that order."""

@@ -10,7 +10,8 @@ With --animated it writes the crate with two animations for the animation librar
 (0 to 2 s: the crate moves along X and turns about Y, events "step_left" at 0.5 s and
 "step_right" and "dust" at 1.5 s) and "glow" (2.5 to 3.5 s: the crate's material fades from
 white to red through KHR_animation_pointer, its roughness steps, the crate grows, event "flash"
-at 3 s).
+at 3 s). With --billboards it writes the crate mesh under two billboard nodes: "sign" turning fully
+toward the camera and "tree" turning about Y only, 3 units along X.
 """
 
 import argparse
@@ -164,6 +165,21 @@ def animated_document(buffers):
     return document
 
 
+def billboard_document(buffers):
+    document = sample_document(buffers)
+    document["nodes"] = [
+        {"name": "sign", "mesh": 0, "extras": {"billboard": {"facing": [0.0, 0.0, 1.0],
+                                                             "up": [0.0, 1.0, 0.0]}}},
+        {"name": "tree", "mesh": 0, "translation": [3.0, 0.0, 0.0],
+         "extras": {"billboard": {"one_axis": True, "facing": [0.0, 0.0, 1.0],
+                                  "up": [0.0, 1.0, 0.0]}}},
+    ]
+    document["scenes"] = [{"name": "billboards", "nodes": [0, 1]}]
+    for key in ("cameras", "extensions", "extensionsUsed", "animations"):
+        del document[key]
+    return document
+
+
 def grid_document(buffers, count, divisions):
     nodes, meshes = [], []
     for j in range(count):
@@ -213,6 +229,8 @@ def main(argv=None):
     parser.add_argument("--animated", action="store_true",
                         help="write the animated crate with two animations instead")
     parser.add_argument("--only", help="with --animated, keep only the animation of this name")
+    parser.add_argument("--billboards", action="store_true",
+                        help="write two billboard nodes with the crate mesh instead")
     args = parser.parse_args(argv)
     if args.grid is not None and not 1 <= args.grid <= 1000:
         print("--grid must lie in 1 to 1000", file=sys.stderr)
@@ -228,6 +246,8 @@ def main(argv=None):
         if args.only:
             document["animations"] = [a for a in document["animations"]
                                       if a["name"] == args.only]
+    elif args.billboards:
+        document = billboard_document(buffers)
     else:
         document = sample_document(buffers)
     try:

@@ -204,7 +204,11 @@ boost::intrusive_ptr<scene::ISceneNode> CColladaDatabase::constructNode(video::I
     {
         return nullptr;
     }
-    const boost::intrusive_ptr<CSceneNode> node = m_factory->createNode(*this, record);
+    // A record with billboard settings is a billboard; its instances and children are built
+    // the same way.
+    const boost::intrusive_ptr<scene::ISceneNode> node =
+        getFile()->get(record->Billboard) != nullptr ? m_factory->createBillboard(*this, record)
+                                                     : m_factory->createNode(*this, record);
     if (!node)
     {
         return nullptr;

@@ -3,6 +3,7 @@
 #include "ferrix/collada/CColladaFactory.h"
 
 #include "ferrix/IDevice.h"
+#include "ferrix/collada/CBillboardSceneNode.h"
 #include "ferrix/collada/CCameraSceneNode.h"
 #include "ferrix/collada/CColladaDatabase.h"
 #include "ferrix/collada/CCoronasSceneNode.h"
@@ -354,10 +355,10 @@ boost::intrusive_ptr<scene::IMesh> CColladaFactory::createModularSkin(const CCol
 
 // ---- Nodes ----
 
-boost::intrusive_ptr<scene::ISceneNode> CColladaFactory::createBillboard(const CColladaDatabase&,
-                                                                         const SNode*)
+boost::intrusive_ptr<scene::ISceneNode> CColladaFactory::createBillboard(
+    const CColladaDatabase& database, const SNode* node)
 {
-    return notBuilt("billboard node");
+    return adopt(new (memory::EMH_DEFAULT) CBillboardSceneNode(database, node));
 }
 
 boost::intrusive_ptr<scene::ISceneNode> CColladaFactory::createSkinNode(const CColladaDatabase&,

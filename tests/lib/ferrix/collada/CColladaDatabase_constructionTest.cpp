@@ -136,8 +136,7 @@ TEST_F(SceneConstructionTest, SampleSceneBuildsItsTreeAndDrawsLitTexturedFaces)
     ASSERT_FALSE(error) << error.message();
     writeHalvesTexture(fixture("lit/crate_wood.tga"));
     const boost::intrusive_ptr<collada::CRootSceneNode> root =
-        collada::CColladaDatabase::constructScene(driver,
-                                                  fixture("lit/scene.bdae").c_str());
+        collada::CColladaDatabase::constructScene(driver, fixture("lit/scene.bdae").c_str());
     ASSERT_NE(root, nullptr);
 
     // The tree of the file: four top nodes, the pillar's child, a mesh node under each mesh
@@ -248,6 +247,55 @@ TEST_F(SceneConstructionTest, AnInstanceOfAMissingGeometryIsSkippedWithALogLine)
     ASSERT_EQ(root->getChildren().size(), 4u);
     EXPECT_TRUE(root->getChildren().front().getChildren().empty()) << "no mesh node";
     EXPECT_NE(log.text().find("geometry crate-gone not found"), std::string::npos) << log.text();
+}
+
+void expectNear(const core::vector3df& actual, const core::vector3df& expected)
+{
+    EXPECT_NEAR(actual.x, expected.x, 1e-4f);
+    EXPECT_NEAR(actual.y, expected.y, 1e-4f);
+    EXPECT_NEAR(actual.z, expected.z, 1e-4f);
+}
+
+TEST_F(SceneConstructionTest, BillboardNodesTurnTowardTheActiveCamera)
+{
+    ASSERT_TRUE(ready());
+    const boost::intrusive_ptr<collada::CRootSceneNode> root =
+        collada::CColladaDatabase::constructScene(driver, fixture("billboards.bdae").c_str());
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->getChildren().size(), 2u);
+    auto& sign = static_cast<collada::CSceneNode&>(root->getChildren().front());
+    auto& tree = static_cast<collada::CSceneNode&>(root->getChildren().back());
+    manager->getRootSceneNode()->addChild(root.get());
+    const core::vector3df facing(0.0f, 0.0f, 1.0f);
+    const auto turned = [](const scene::ISceneNode& node, core::vector3df v)
+    {
+        node.getAbsoluteTransformation().rotateVect(v);
+        return v;
+    };
+
+    // Without an active camera a billboard is a plain node.
+    root->updateAbsolutePosition(true);
+    expectNear(turned(sign, facing), facing);
+    expectNear(tree.getAbsolutePosition(), core::vector3df(3.0f, 0.0f, 0.0f));
+
+    // The full billboard turns its facing axis toward the camera seen from its parent's origin;
+    // the one-axis one turns about Y only, its offset turning with it.
+    manager->setActiveCamera(
+        manager->addCameraSceneNode(nullptr, core::vector3df(10, 5, 0), core::vector3df(0, 0, 0)));
+    (void)draw();
+    (void)draw();
+    expectNear(turned(sign, facing), core::vector3df(10.0f, 5.0f, 0.0f).normalize());
+    expectNear(turned(tree, facing), core::vector3df(1.0f, 0.0f, 0.0f));
+    expectNear(turned(tree, core::vector3df(0.0f, 1.0f, 0.0f)), core::vector3df(0.0f, 1.0f, 0.0f));
+    expectNear(tree.getAbsolutePosition(), core::vector3df(0.0f, 0.0f, -3.0f));
+
+    // Boxes widen to the radius the turn sweeps; the one-axis box keeps its height.
+    const core::f32 r = core::vector3df(0.5f, 0.5f, 0.5f).getLength();
+    sign.computeBoundingBox();
+    tree.computeBoundingBox();
+    expectNear(sign.getBoundingBox().maxEdge, core::vector3df(r, r, r));
+    expectNear(tree.getBoundingBox().minEdge, core::vector3df(-r, -0.5f, -r));
+    expectNear(tree.getTransformedBoundingBox().maxEdge, core::vector3df(r, 0.5f, r));
 }
 
 }  // namespace

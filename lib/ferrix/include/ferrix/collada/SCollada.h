@@ -428,6 +428,19 @@ struct SInstanceRecord
     core::u32 Layer;
 };
 
+/// How a billboard node turns toward the camera.
+struct SBillboard
+{
+    /// 2 = about axis B only; any other value = full facing.
+    core::u32 Mode;
+    /// 2 = along the camera's view direction; any other value = toward the camera's position.
+    core::u32 Reference;
+    /// The facing axis, in the parent's space.
+    core::f32 AxisA[3];
+    /// The up axis, the turning axis of the one-axis mode.
+    core::f32 AxisB[3];
+};
+
 struct SNode
 {
     pointer<char> Id;
@@ -441,7 +454,7 @@ struct SNode
     vector<SNode> Children;
     vector<SInstance> Instances;
     pointer<void> Extra;
-    pointer<void> Billboard;
+    pointer<SBillboard> Billboard;
 };
 
 struct SVisualScene
@@ -505,5 +518,6 @@ static_assert(offsetof(SCollada, Animations) == 0x24 && offsetof(SCollada, OnDem
 static_assert(offsetof(SCollada, VisualScenes) == 0x98 && offsetof(SCollada, Scene) == 0xb8);
 static_assert(offsetof(SEmitter, SourceKind) == 0x50 && offsetof(SMaterial, EffectIndex) == 0x18);
 static_assert(offsetof(SNode, Children) == 0x38 && offsetof(SNode, Billboard) == 0x4c);
+static_assert(sizeof(SBillboard) == 32);
 
 }  // namespace ferrix::collada

@@ -272,6 +272,15 @@ protected:
     /// Attaches to parent; the internal step of addChild.
     void setParent(ISceneNode* parent);
     void setFlag(core::u32 bit, bool on) { m_flags = on ? (m_flags | bit) : (m_flags & ~bit); }
+    /// Stores a world matrix a subclass computed its own way; flags are the caller's business.
+    void setAbsoluteMatrix(const core::matrix4& m) { m_absolute = m; }
+    /// True when the world box is due for recomputation; clears the mark.
+    bool takeBoundingBoxDirty() const
+    {
+        const bool dirty = (m_flags & ESNF_BOUNDING_BOX_DIRTY) != 0;
+        m_flags &= ~ESNF_BOUNDING_BOX_DIRTY;
+        return dirty;
+    }
 
 private:
     void notifyHierarchyChanged() const;
