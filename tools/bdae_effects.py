@@ -2,14 +2,15 @@
 
 An effect is described as a dict: its id, its parameters and its techniques of passes; each pass
 names its GLSL vertex and fragment code files (read from a shader folder and stored by name and
-text in the OpenGL ES 2.0 profile), its render states and its binds. The fixed-function profile
+text in the OpenGL ES 2.0 profile, each behind a "#define" line per name in "defines"), its
+render states and its binds. The fixed-function profile
 gets the same techniques and render states with no parameters, so that its builder binds the
 fixed-function parameters on its own. A pass without code files gets none (the engine draws it
 with the pink wireframe).
 
     {"id": "...", "params": [{"name": "texture0", "type": "sampler2D"}],
      "techniques": [{"name": "default", "passes": [
-         {"vertex": "TexturedVS.glsl", "fragment": "TexturedFS.glsl",
+         {"vertex": "TexturedVS.glsl", "fragment": "TexturedFS.glsl", "defines": [],
           "blend": ["SRC_ALPHA", "ONE_MINUS_SRC_ALPHA"], "depth": false, "cull": false,
           "wireframe": false, "binds": [{"symbol": "texture0", "param": 0}]}]}]}
 """
@@ -143,10 +144,11 @@ class EffectWriter:
         w = self.w
         vertex, fragment = description.get("vertex"), description.get("fragment")
         if vertex and fragment:
+            defines = "".join("#define %s\n" % name for name in description.get("defines", []))
             w.string_pointer(record + 4, vertex)
-            w.string_pointer(record + 12, self.code(vertex))
+            w.string_pointer(record + 12, self.code(vertex, defines))
             w.string_pointer(record + 16, fragment)
-            w.string_pointer(record + 24, self.code(fragment, self.prefix))
+            w.string_pointer(record + 24, self.code(fragment, self.prefix + defines))
         binds = description.get("binds", [])
         first = w.library(record + GLES2_BINDS, binds, BIND_SIZE)
         for i, bind in enumerate(binds):

@@ -23,13 +23,10 @@ MATERIAL_EFFECT_INDEX = 0x18
 # The precision line every fragment code file needs on OpenGL ES 2.0.
 FRAGMENT_PREFIX = "precision mediump float;\n"
 UNLIT_EXTENSION = "KHR_materials_unlit"
-# (lit, textured) -> (vertex code file, fragment code file).
-PROGRAMS = {
-    (True, True): ("LitTexturedVS.glsl", "TexturedFS.glsl"),
-    (True, False): ("LitVS.glsl", "VertexColorFS.glsl"),
-    (False, True): ("UnlitTexturedVS.glsl", "TexturedFS.glsl"),
-    (False, False): ("UnlitVS.glsl", "VertexColorFS.glsl"),
-}
+# Vertex code files by lit; fragment code files by textured. Textured passes define TEXTURED,
+# which makes the vertex stage pass the texture coordinates on.
+VERTEX_CODE = {True: "LitVS.glsl", False: "UnlitVS.glsl"}
+FRAGMENT_CODE = {True: "TexturedFS.glsl", False: "VertexColorFS.glsl"}
 
 
 def texture_image(document, material):
@@ -51,8 +48,8 @@ def effect_of(document, material, effect_id):
     """The effect description of one glTF material."""
     lit = UNLIT_EXTENSION not in material.get("extensions", {})
     textured = texture_image(document, material) is not None
-    vertex, fragment = PROGRAMS[(lit, textured)]
-    description = {"vertex": vertex, "fragment": fragment,
+    description = {"vertex": VERTEX_CODE[lit], "fragment": FRAGMENT_CODE[textured],
+                   "defines": ["TEXTURED"] if textured else [],
                    "cull": not material.get("doubleSided", False)}
     if material.get("alphaMode") == "BLEND":
         description["blend"] = ["SRC_ALPHA", "ONE_MINUS_SRC_ALPHA"]

@@ -13,23 +13,14 @@ sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tools"))
 
 import write_bdae  # noqa: E402
 import write_gltf_scene  # noqa: E402
+from test_write_effects import StoredFile  # noqa: E402
 
 ROOT_EFFECTS, ROOT_MATERIALS = 0x54, 0x5C
 BLEND_BIT, CULL_BIT = 1 << 19, 1 << 20
 
 
-class Stored:
-    """Reads records of a compiled main file (address base 0: a word is a file offset)."""
-
-    def __init__(self, data):
-        self.data = data
-
-    def u32(self, offset):
-        return struct.unpack_from("<I", self.data, offset)[0]
-
-    def string(self, offset):
-        target = self.u32(offset)
-        return self.data[target:self.data.index(b"\0", target)].decode()
+class Stored(StoredFile):
+    """Reads records of a compiled main file, libraries as lists of record offsets."""
 
     def library(self, offset, size):
         return [self.u32(offset + 4) + size * i for i in range(self.u32(offset))]
@@ -56,14 +47,14 @@ class BdaeMaterialsTest(unittest.TestCase):
     def test_each_kind_of_material_gets_its_program_states_and_values(self):
         texture = {"baseColorTexture": {"index": 0}}
         cases = [  # material, vertex, fragment, blend, cull, values
-            ({"name": "a", "pbrMetallicRoughness": dict(texture)}, "LitTexturedVS.glsl",
+            ({"name": "a", "pbrMetallicRoughness": dict(texture)}, "LitVS.glsl",
              "TexturedFS.glsl", False, True, {"DiffuseColor": (1.0,) * 4, "texture0": 0}),
             ({"name": "b", "pbrMetallicRoughness": {"baseColorFactor": [0.5, 0.25, 1.0, 1.0]}},
              "LitVS.glsl", "VertexColorFS.glsl", False, True,
              {"DiffuseColor": (0.5, 0.25, 1.0, 1.0)}),
             ({"name": "c", "pbrMetallicRoughness": dict(texture), "alphaMode": "BLEND",
               "doubleSided": True, "extensions": {"KHR_materials_unlit": {}}},
-             "UnlitTexturedVS.glsl", "TexturedFS.glsl", True, False,
+             "UnlitVS.glsl", "TexturedFS.glsl", True, False,
              {"DiffuseColor": (1.0,) * 4, "texture0": 0}),
             ({"name": "d", "extensions": {"KHR_materials_unlit": {}}}, "UnlitVS.glsl",
              "VertexColorFS.glsl", False, True, {"DiffuseColor": (1.0,) * 4}),
@@ -82,8 +73,12 @@ class BdaeMaterialsTest(unittest.TestCase):
                 self.assertEqual(len(passes), 1)
                 self.assertEqual(stored.string(passes[0] + 4), vertex)
                 self.assertEqual(stored.string(passes[0] + 16), fragment)
-                code = stored.string(passes[0] + 24)
-                self.assertTrue(code.startswith("precision mediump float;\n"), code)
+                textured = "texture0" in values
+                self.assertEqual(stored.string(passes[0] + 12).startswith("#define TEXTURED\n"),
+                                 textured)
+                self.assertEqual(stored.string(passes[0] + 24).startswith(
+                    "precision mediump float;\n" + ("#define TEXTURED\n" if textured else "")),
+                    True)
                 states = stored.u32(passes[0] + 28 + 12)
                 self.assertEqual((bool(states & BLEND_BIT), bool(states & CULL_BIT)), (blend, cull))
                 found = {}

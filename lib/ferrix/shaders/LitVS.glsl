@@ -1,5 +1,6 @@
 // One diffuse colour lit per vertex by the scene's ambient light and one light: a point light
-// gives a position (w 1), a directional light the direction it shines in (w 0).
+// gives a position (w 1), a directional light the direction it shines in (w 0). With TEXTURED
+// defined the first texture coordinates are passed on for the fragment stage.
 attribute vec4 Vertex;
 attribute vec3 Normal;
 uniform mat4 WorldViewProjectionMatrix;
@@ -9,6 +10,10 @@ uniform vec4 Light0DiffuseColor;
 uniform vec4 SceneAmbientLight;
 uniform vec4 DiffuseColor;
 varying vec4 vColor;
+#ifdef TEXTURED
+attribute vec2 TexCoord0;
+varying vec2 vTexCoord0;
+#endif
 void main()
 {
     gl_Position = WorldViewProjectionMatrix * Vertex;
@@ -18,4 +23,7 @@ void main()
     float lambert = max(dot(normal, normalize(toLight)), 0.0);
     vec3 light = SceneAmbientLight.rgb + Light0DiffuseColor.rgb * lambert;
     vColor = vec4(DiffuseColor.rgb * min(light, vec3(1.0)), DiffuseColor.a);
+#ifdef TEXTURED
+    vTexCoord0 = TexCoord0;
+#endif
 }
