@@ -2,10 +2,11 @@
 
 Each glTF material gets one effect "<material id>-fx" of one GLSL pass and one material naming
 it. The pass is lit per vertex by the scene's ambient light and its first light, or unlit under
-KHR_materials_unlit; with a base colour texture it multiplies the texture (parameter
-"texture0", an image index) by the colour. The material sets "DiffuseColor" to the base colour
-factor. Blended alpha turns blending on; double-sided materials draw both faces. The code files
-come from the engine's GLSL folder (see bdae_effects.py).
+KHR_materials_unlit (UNLIT defined); with a base colour texture (TEXTURED defined) it multiplies
+the texture (parameter "texture0", an image index) by the colour. The material sets
+"DiffuseColor" to the base colour factor. Blended alpha turns blending on; double-sided
+materials draw both faces. The code files come from the engine's GLSL folder (see
+bdae_effects.py).
 """
 
 import struct
@@ -23,9 +24,9 @@ MATERIAL_EFFECT_INDEX = 0x18
 # The precision line every fragment code file needs on OpenGL ES 2.0.
 FRAGMENT_PREFIX = "precision mediump float;\n"
 UNLIT_EXTENSION = "KHR_materials_unlit"
-# Vertex code files by lit; fragment code files by textured. Textured passes define TEXTURED,
-# which makes the vertex stage pass the texture coordinates on.
-VERTEX_CODE = {True: "LitVS.glsl", False: "UnlitVS.glsl"}
+# One vertex code file serves every material: UNLIT skips the lighting, TEXTURED passes the
+# texture coordinates on. Fragment code files by textured.
+VERTEX_CODE = "LitVS.glsl"
 FRAGMENT_CODE = {True: "TexturedFS.glsl", False: "VertexColorFS.glsl"}
 
 
@@ -48,8 +49,8 @@ def effect_of(document, material, effect_id):
     """The effect description of one glTF material."""
     lit = UNLIT_EXTENSION not in material.get("extensions", {})
     textured = texture_image(document, material) is not None
-    description = {"vertex": VERTEX_CODE[lit], "fragment": FRAGMENT_CODE[textured],
-                   "defines": ["TEXTURED"] if textured else [],
+    defines = ([] if lit else ["UNLIT"]) + (["TEXTURED"] if textured else [])
+    description = {"vertex": VERTEX_CODE, "fragment": FRAGMENT_CODE[textured], "defines": defines,
                    "cull": not material.get("doubleSided", False)}
     if material.get("alphaMode") == "BLEND":
         description["blend"] = ["SRC_ALPHA", "ONE_MINUS_SRC_ALPHA"]

@@ -54,9 +54,9 @@ class BdaeMaterialsTest(unittest.TestCase):
              {"DiffuseColor": (0.5, 0.25, 1.0, 1.0)}),
             ({"name": "c", "pbrMetallicRoughness": dict(texture), "alphaMode": "BLEND",
               "doubleSided": True, "extensions": {"KHR_materials_unlit": {}}},
-             "UnlitVS.glsl", "TexturedFS.glsl", True, False,
+             "LitVS.glsl", "TexturedFS.glsl", True, False,
              {"DiffuseColor": (1.0,) * 4, "texture0": 0}),
-            ({"name": "d", "extensions": {"KHR_materials_unlit": {}}}, "UnlitVS.glsl",
+            ({"name": "d", "extensions": {"KHR_materials_unlit": {}}}, "LitVS.glsl",
              "VertexColorFS.glsl", False, True, {"DiffuseColor": (1.0,) * 4}),
         ]
         stored = Stored(self.compile([case[0] for case in cases]))
@@ -73,12 +73,15 @@ class BdaeMaterialsTest(unittest.TestCase):
                 self.assertEqual(len(passes), 1)
                 self.assertEqual(stored.string(passes[0] + 4), vertex)
                 self.assertEqual(stored.string(passes[0] + 16), fragment)
-                textured = "texture0" in values
-                self.assertEqual(stored.string(passes[0] + 12).startswith("#define TEXTURED\n"),
-                                 textured)
-                self.assertEqual(stored.string(passes[0] + 24).startswith(
-                    "precision mediump float;\n" + ("#define TEXTURED\n" if textured else "")),
-                    True)
+                defines = "".join("#define %s\n" % name for name in (
+                    ["UNLIT"] if "KHR_materials_unlit" in material.get("extensions", {}) else [])
+                    + (["TEXTURED"] if "texture0" in values else []))
+                # Exactly these defines lead each code text.
+                for code, prefix in ((stored.string(passes[0] + 12), defines),
+                                     (stored.string(passes[0] + 24),
+                                      "precision mediump float;\n" + defines)):
+                    self.assertTrue(code.startswith(prefix), code[:60])
+                    self.assertFalse(code[len(prefix):].startswith("#"), code[:60])
                 states = stored.u32(passes[0] + 28 + 12)
                 self.assertEqual((bool(states & BLEND_BIT), bool(states & CULL_BIT)), (blend, cull))
                 found = {}

@@ -1,12 +1,16 @@
 #include "ferrix/collada/CResFile.h"
 
 #include "collada/SMeshView.h"
+#include "ferrix/IDevice.h"
 #include "ferrix/collada/CAnimationStreamingManager.h"
+#include "ferrix/collada/CResFileManager.h"
 #include "ferrix/collada/CResFileReader.h"
 #include "ferrix/collada/SCollada.h"
 #include "ferrix/os/Printer.h"
+#include "ferrix/video/CTextureManager.h"
 #include "ferrix/video/CVertexAttributeMap.h"
 #include "ferrix/video/ITexture.h"
+#include "ferrix/video/IVideoDriver.h"
 
 namespace ferrix::collada
 {
@@ -36,6 +40,20 @@ CResFile::~CResFile()
     if (CAnimationStreamingManager::Instance != nullptr)
     {
         CAnimationStreamingManager::Instance->releaseFile(this);
+    }
+    const CResFileManager* manager = CResFileManager::Inst;
+    IDevice* device =
+        manager != nullptr && manager->AutoUnload != 0 ? manager->getDevice() : nullptr;
+    video::IVideoDriver* driver = device != nullptr ? device->getVideoDriver() : nullptr;
+    video::CTextureManager* textures = driver != nullptr ? driver->getTextureManager() : nullptr;
+    for (boost::intrusive_ptr<video::ITexture>& texture : m_imageTextures)
+    {
+        // Drops this file's reference; the texture manager lets go only when it holds the last.
+        if (textures != nullptr && texture)
+        {
+            (void)textures->removeTexture(texture);
+        }
+        texture.reset();
     }
 }
 

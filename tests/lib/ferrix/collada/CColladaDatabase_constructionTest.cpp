@@ -10,6 +10,9 @@
 #include "ferrix/io/IWriteFile.h"
 #include "ferrix/scene/CSceneManager.h"
 #include "ferrix/video/CImage.h"
+#include "ferrix/video/CMaterial.h"
+#include "ferrix/video/CMaterialRenderer.h"
+#include "ferrix/video/CTextureManager.h"
 #include "ferrix/video/IImageWriter.h"
 #include "ferrix/video/IVideoDriver.h"
 #include "support/CapturingLogger.h"
@@ -56,6 +59,20 @@ void writeHalvesTexture(const std::string& path)
 std::string fixture(const char* name)
 {
     return std::string(FERRIX_SCENE_FIXTURE_DIR) + "/" + name;
+}
+
+/// The compiled sample scene copied into a fixture folder of its own beside its texture (the
+/// halves); its path, empty on failure.
+std::string texturedSampleScene(const char* folder)
+{
+    const std::string directory = fixture(folder);
+    std::error_code error;
+    std::filesystem::create_directories(directory, error);
+    std::filesystem::copy_file(fixture("scene.bdae"), directory + "/scene.bdae",
+                               std::filesystem::copy_options::overwrite_existing, error);
+    EXPECT_FALSE(error) << error.message();
+    writeHalvesTexture(directory + "/crate_wood.tga");
+    return error ? std::string() : directory + "/scene.bdae";
 }
 
 /// The engine device on a headless OpenGL ES 2.0 context, as the game makes it: its driver,
@@ -127,16 +144,11 @@ protected:
 TEST_F(SceneConstructionTest, SampleSceneBuildsItsTreeAndDrawsLitTexturedFaces)
 {
     ASSERT_TRUE(ready());
-    // The compiled sample scene in a folder of its own, beside its texture: the materials and
-    // renderers come from the file's effects through the engine's own factory.
-    std::error_code error;
-    std::filesystem::create_directories(fixture("lit"), error);
-    std::filesystem::copy_file(fixture("scene.bdae"), fixture("lit/scene.bdae"),
-                               std::filesystem::copy_options::overwrite_existing, error);
-    ASSERT_FALSE(error) << error.message();
-    writeHalvesTexture(fixture("lit/crate_wood.tga"));
+    // The materials and renderers come from the file's effects through the engine's own
+    // factory.
+    const std::string path = texturedSampleScene("lit");
     const boost::intrusive_ptr<collada::CRootSceneNode> root =
-        collada::CColladaDatabase::constructScene(driver, fixture("lit/scene.bdae").c_str());
+        collada::CColladaDatabase::constructScene(driver, path.c_str());
     ASSERT_NE(root, nullptr);
 
     // The tree of the file: four top nodes, the pillar's child, a mesh node under each mesh
@@ -247,6 +259,35 @@ TEST_F(SceneConstructionTest, AnInstanceOfAMissingGeometryIsSkippedWithALogLine)
     ASSERT_EQ(root->getChildren().size(), 4u);
     EXPECT_TRUE(root->getChildren().front().getChildren().empty()) << "no mesh node";
     EXPECT_NE(log.text().find("geometry crate-gone not found"), std::string::npos) << log.text();
+}
+
+TEST_F(SceneConstructionTest, ImageTexturesLeaveTheTextureManagerWithTheirFile)
+{
+    ASSERT_TRUE(ready());
+    const std::string path = texturedSampleScene("textures");
+    CTextureManager& textures = *driver->getTextureManager();
+    const core::u32 before = textures.getTextureCount();
+
+    // The last holder of the file goes: its texture leaves the manager.
+    boost::intrusive_ptr<collada::CRootSceneNode> root =
+        collada::CColladaDatabase::constructScene(driver, path.c_str());
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(textures.getTextureCount(), before + 1);
+    root.reset();
+    EXPECT_EQ(textures.getTextureCount(), before);
+
+    // A texture someone else still holds stays cached and usable after its file went.
+    root = collada::CColladaDatabase::constructScene(driver, path.c_str());
+    ASSERT_NE(root, nullptr);
+    const boost::intrusive_ptr<CMaterial> material = root->getMaterial(0u);
+    ASSERT_NE(material, nullptr);
+    boost::intrusive_ptr<ITexture> held;
+    ASSERT_TRUE(
+        material->getParameter(material->getRenderer()->getParameterID("texture0", 0), 0, held));
+    ASSERT_NE(held, nullptr);
+    root.reset();
+    EXPECT_EQ(textures.getTextureCount(), before + 1);
+    EXPECT_EQ(textures.get(held->getId()), held);
 }
 
 void expectNear(const core::vector3df& actual, const core::vector3df& expected)
