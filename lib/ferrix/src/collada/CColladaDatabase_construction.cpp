@@ -166,6 +166,7 @@ boost::intrusive_ptr<CRootSceneNode> CColladaDatabase::constructScene(
     if (scene)
     {
         scene->onPostLoad();
+        scene->resolveURLs();
     }
     return scene;
 }
@@ -195,6 +196,51 @@ boost::intrusive_ptr<CRootSceneNode> CColladaDatabase::constructVisualScene(
 }
 
 // ---- Nodes ----
+
+boost::intrusive_ptr<CRootSceneNode> CColladaDatabase::constructNode(video::IVideoDriver* driver,
+                                                                     const char* file,
+                                                                     const char* nodeId,
+                                                                     CColladaFactory* factory)
+{
+    CResFileManager* manager = CResFileManager::Inst;
+    if (factory == nullptr)
+    {
+        os::Printer::log("constructNode needs a factory", file, ELL_ERROR);
+        return nullptr;
+    }
+    CResFile* loaded = manager != nullptr ? manager->load(file, false) : nullptr;
+    if (loaded == nullptr)
+    {
+        return nullptr;
+    }
+    const CKeepLoaded keep;
+    const CColladaDatabase database(loaded, factory);
+    const SNode* record = nodeId != nullptr ? database.getNode(nodeId) : nullptr;
+    if (record == nullptr)
+    {
+        os::Printer::logf(ELL_WARNING, "%s: node %s not found", file,
+                          nodeId != nullptr ? nodeId : "?");
+        return nullptr;
+    }
+    return database.constructNode(driver, record);
+}
+
+boost::intrusive_ptr<CRootSceneNode> CColladaDatabase::constructNode(video::IVideoDriver* driver,
+                                                                     const SNode* record) const
+{
+    if (record == nullptr || getFile() == nullptr)
+    {
+        return nullptr;
+    }
+    boost::intrusive_ptr<CRootSceneNode> root = m_factory->createScene(*this);
+    if (!root)
+    {
+        return nullptr;
+    }
+    attachChild(root.get(), constructNode(driver, record, root.get()));
+    root->onPostLoad();
+    return root;
+}
 
 boost::intrusive_ptr<scene::ISceneNode> CColladaDatabase::constructNode(video::IVideoDriver* driver,
                                                                         const SNode* record,

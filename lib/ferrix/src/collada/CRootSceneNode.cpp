@@ -1,9 +1,12 @@
 #include "ferrix/collada/CRootSceneNode.h"
 
 #include "ferrix/collada/CCameraSceneNode.h"
+#include "ferrix/collada/CColladaFactory.h"
 #include "ferrix/collada/CLightSceneNode.h"
 #include "ferrix/collada/CResFile.h"
 #include "ferrix/collada/SCollada.h"
+#include "ferrix/os/Printer.h"
+#include "ferrix/scene/CLightSceneNode.h"
 
 #include <cstring>
 
@@ -112,6 +115,40 @@ void CRootSceneNode::onPostLoad()
     computeBoundingBox();
     setFlag(scene::ESNF_BOUNDING_BOX_DIRTY, true);
     m_postLoaded = true;
+}
+
+void CRootSceneNode::addURLToResolve(video::CMaterial* material, core::u16 parameter,
+                                     core::u32 element, const char* url)
+{
+    if (material != nullptr && url != nullptr)
+    {
+        m_pendingURLs.push_back({material, parameter, element, url});
+    }
+}
+
+void CRootSceneNode::resolveURLs()
+{
+    CColladaFactory* factory = getDatabase().getFactory();
+    for (SPendingURL& pending : m_pendingURLs)
+    {
+        scene::ISceneNode* light =
+            pending.Url[0] == '#' ? getLight(pending.Url.c_str() + 1) : nullptr;
+        if (light == nullptr && factory != nullptr)
+        {
+            light = factory->getExternalLightSceneNode(getDatabase(), pending.Material.get(),
+                                                       pending.Parameter, pending.Element,
+                                                       pending.Url.c_str());
+        }
+        // Only nodes of the light type carry a light, whatever a game factory returns.
+        if (light == nullptr || light->getType() != scene::ESNT_LIGHT ||
+            !pending.Material->setParameter(
+                pending.Parameter, pending.Element,
+                static_cast<scene::CLightSceneNode*>(light)->getLight()))
+        {
+            os::Printer::log("failed to resolve light parameter", pending.Url.c_str(), ELL_ERROR);
+        }
+    }
+    m_pendingURLs.clear();
 }
 
 }  // namespace ferrix::collada

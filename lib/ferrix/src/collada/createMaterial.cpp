@@ -3,6 +3,7 @@
 // file's checked accessors and the element count is checked before any element is read.
 #include "ferrix/collada/CColladaDatabase.h"
 #include "ferrix/collada/CResFile.h"
+#include "ferrix/collada/CRootSceneNode.h"
 #include "ferrix/collada/createMaterialRenderer.h"
 #include "ferrix/os/Printer.h"
 #include "ferrix/res/File.h"
@@ -202,7 +203,7 @@ bool writeElement(CMaterial& material, core::u16 id, core::u8 valueType, const r
 /// materials).
 bool applyStored(const CColladaDatabase& database, const char* owner,
                  const SShaderParameterDef& def, core::u16 id, const SStoredValue& value,
-                 CMaterial* target, CMaterialRenderer* renderer)
+                 CMaterial* target, CMaterialRenderer* renderer, CRootSceneNode* root)
 {
     const res::File* file = database.getFile();
     if (file == nullptr)
@@ -229,8 +230,25 @@ bool applyStored(const CColladaDatabase& database, const char* owner,
         {
             case ESPVT_FLOAT2X2:
             case ESPVT_FLOAT3X3:
-            case ESPVT_LIGHT:
                 return true;
+            case ESPVT_LIGHT:
+            {
+                // Light URLs wait for the lights of the whole tree; renderer defaults hold no
+                // lights. An empty URL or a bare "#" ends the list.
+                const auto* words = static_cast<const core::u32*>(
+                    file->resolve(value.ValuesWord, 4ull * (e + 1), 4));
+                const char* url =
+                    words != nullptr ? file->getString(pointer<char>{words[e]}) : nullptr;
+                if (url == nullptr || url[0] == '\0' || std::strcmp(url, "#") == 0)
+                {
+                    return true;
+                }
+                if (target != nullptr && root != nullptr)
+                {
+                    root->addURLToResolve(target, id, e, url);
+                }
+                break;
+            }
             case ESPVT_FLOAT4X4:
             {
                 const auto* m = static_cast<const core::f32*>(
@@ -290,7 +308,7 @@ core::u32 elementCount(const res::File& file, pointer<core::u32> dimensions)
 }  // namespace
 
 bool setMaterialParameter(const CColladaDatabase& database, CMaterialRenderer* renderer,
-                          core::u16 index, const SNewParam& param, CRootSceneNode*)
+                          core::u16 index, const SNewParam& param, CRootSceneNode* root)
 {
     const res::File* file = database.getFile();
     if (renderer == nullptr || file == nullptr || index >= renderer->getParameterCount())
@@ -300,13 +318,13 @@ bool setMaterialParameter(const CColladaDatabase& database, CMaterialRenderer* r
     const SStoredValue value{file->getString(param.Id), param.ParameterType,
                              elementCount(*file, param.Dimensions), param.Values.Word};
     return applyStored(database, renderer->getName().c_str(), renderer->getParameterDef(index),
-                       index, value, nullptr, renderer);
+                       index, value, nullptr, renderer, root);
 }
 
 boost::intrusive_ptr<CMaterial> createMaterial(
     const CColladaDatabase& database, IVideoDriver*,
     const boost::intrusive_ptr<CMaterialRenderer>& renderer, const SMaterial* material,
-    CRootSceneNode*)
+    CRootSceneNode* root)
 {
     const res::File* file = database.getFile();
     if (!renderer || file == nullptr || material == nullptr)
@@ -345,7 +363,7 @@ boost::intrusive_ptr<CMaterial> createMaterial(
         const SStoredValue value{name, param->ParameterType, elementCount(*file, param->Dimensions),
                                  param->Values.Word};
         (void)applyStored(database, id != nullptr ? id : "", renderer->getParameterDef(parameter),
-                          parameter, value, result.get(), nullptr);
+                          parameter, value, result.get(), nullptr, root);
     }
     return result;
 }

@@ -290,6 +290,58 @@ TEST_F(SceneConstructionTest, ImageTexturesLeaveTheTextureManagerWithTheirFile)
     EXPECT_EQ(textures.get(held->getId()), held);
 }
 
+TEST_F(SceneConstructionTest, LightReferencesBindToTheTreesLightsOnceItIsBuilt)
+{
+    ASSERT_TRUE(ready());
+    const boost::intrusive_ptr<collada::CRootSceneNode> root =
+        collada::CColladaDatabase::constructScene(driver, fixture("scene.bdae").c_str());
+    ASSERT_NE(root, nullptr);
+    SShaderParameterDef lamp;
+    lamp.Name = "lamp";
+    lamp.ValueType = ESPVT_LIGHT;
+    lamp.ArraySize = 2;
+    CMaterialRenderer::Array<CMaterialRenderer::STechnique> techniques(1);
+    techniques[0].Passes.resize(1);
+    const boost::intrusive_ptr<CMaterial> material = CMaterial::allocate(
+        new CMaterialRenderer("lamps", CMaterialRenderer::Array<SShaderParameterDef>{lamp},
+                              std::move(techniques)),
+        "m", 0);
+
+    // The known light binds; an unknown one is logged and left unset; the queue empties.
+    root->addURLToResolve(material.get(), 0, 0, "#lamp-light");
+    root->addURLToResolve(material.get(), 0, 1, "#no-such-light");
+    testing_support::CapturingLogger log;
+    root->resolveURLs();
+    boost::intrusive_ptr<CLight> bound;
+    ASSERT_TRUE(material->getParameter(0, 0, bound));
+    EXPECT_EQ(bound, root->getLight("lamp-light")->getLight());
+    ASSERT_TRUE(material->getParameter(0, 1, bound));
+    EXPECT_EQ(bound, nullptr);
+    const std::string once = log.text();
+    EXPECT_NE(once.find("failed to resolve light parameter"), std::string::npos) << once;
+    root->resolveURLs();
+    EXPECT_EQ(log.text(), once) << "the queue is empty";
+}
+
+TEST_F(SceneConstructionTest, OneNodeOfAFileIsBuiltUnderARootOfItsOwn)
+{
+    ASSERT_TRUE(ready());
+    const std::string path = fixture("scene.bdae");
+    const boost::intrusive_ptr<collada::CRootSceneNode> root =
+        collada::CColladaDatabase::constructNode(driver, path.c_str(), "pillar_top",
+                                                 &collada::CColladaDatabase::DefaultFactory);
+    ASSERT_NE(root, nullptr);
+    EXPECT_TRUE(root->isPostLoaded());
+    ASSERT_EQ(root->getChildren().size(), 1u);
+    EXPECT_STREQ(root->getChildren().front().getUID(), "pillar_top");
+    EXPECT_EQ(root->getChildren().front().getChildren().size(), 1u) << "its mesh node";
+    EXPECT_EQ(collada::CColladaDatabase::constructNode(driver, path.c_str(), "missing",
+                                                       &collada::CColladaDatabase::DefaultFactory),
+              nullptr);
+    EXPECT_EQ(collada::CColladaDatabase::constructNode(driver, path.c_str(), "crate", nullptr),
+              nullptr);
+}
+
 void expectNear(const core::vector3df& actual, const core::vector3df& expected)
 {
     EXPECT_NEAR(actual.x, expected.x, 1e-4f);

@@ -157,6 +157,15 @@ public:
     boost::intrusive_ptr<CRootSceneNode> constructVisualScene(
         video::IVideoDriver* driver, const SVisualScene* scene,
         boost::intrusive_ptr<CRootSceneNode> root) const;
+    /// A new root holding the subtree of the node with id nodeId in the first visual scene of
+    /// file (loaded by name, kept cached), built with factory (must not be null); null when the
+    /// file or the node is missing. Light references stay unresolved.
+    static boost::intrusive_ptr<CRootSceneNode> constructNode(video::IVideoDriver* driver,
+                                                              const char* file, const char* nodeId,
+                                                              CColladaFactory* factory);
+    /// A new root holding the subtree of record, post-loaded; null for a null record.
+    boost::intrusive_ptr<CRootSceneNode> constructNode(video::IVideoDriver* driver,
+                                                       const SNode* record) const;
     /// The node of record with its instances and subtree, registered with root; null for a
     /// null record. Counted.
     boost::intrusive_ptr<scene::ISceneNode> constructNode(video::IVideoDriver* driver,

@@ -5,6 +5,7 @@
 
 #include <boost/intrusive_ptr.hpp>
 
+#include <string>
 #include <vector>
 
 namespace ferrix::video
@@ -67,6 +68,14 @@ public:
     /// True after onPostLoad.
     bool isPostLoaded() const { return m_postLoaded; }
 
+    /// Queues the light reference url ("#" and a light id) for element of material's parameter
+    /// (the material is held until then); resolveURLs binds it.
+    void addURLToResolve(video::CMaterial* material, core::u16 parameter, core::u32 element,
+                         const char* url);
+    /// Binds every queued reference to the first registered light of its id, else to the
+    /// factory's external light; one left unbound is logged. Empties the queue.
+    void resolveURLs();
+
 private:
     struct SCachedMaterial
     {
@@ -74,7 +83,16 @@ private:
         boost::intrusive_ptr<video::CMaterial> Material;
     };
 
+    struct SPendingURL
+    {
+        boost::intrusive_ptr<video::CMaterial> Material;
+        core::u16 Parameter;
+        core::u32 Element;
+        std::string Url;
+    };
+
     std::vector<SCachedMaterial> m_materials;
+    std::vector<SPendingURL> m_pendingURLs;
     std::vector<CLightSceneNode*> m_lights;
     std::vector<CCameraSceneNode*> m_cameras;
     bool m_postLoaded = false;
