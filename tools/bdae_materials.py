@@ -69,7 +69,9 @@ def set_params(w, record, document, material):
     first = w.library(record + MATERIAL_SET_PARAMS, params, SET_PARAM_SIZE)
     for i, (name, kind, value) in enumerate(params):
         entry = first + SET_PARAM_SIZE * i
+        # The name is also the reference animation channels name the value by.
         w.string_pointer(entry, name)
+        w.string_pointer(entry + 4, name)
         w.u32(entry + 8, PARAM_TYPES.index(kind))
         dimensions = w.alloc(4)
         w.u32(dimensions, 1)
