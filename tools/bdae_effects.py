@@ -3,16 +3,21 @@
 An effect is described as a dict: its id, its parameters and its techniques of passes; each pass
 names its GLSL vertex and fragment code files (read from a shader folder and stored by name and
 text in the OpenGL ES 2.0 profile, each behind a "#define" line per name in "defines"), its
-render states and its binds. The fixed-function profile
-gets the same techniques and render states with no parameters, so that its builder binds the
-fixed-function parameters on its own. A pass without code files gets none (the engine draws it
-with the pink wireframe).
+render states and its binds. A pass's "fixed" entry describes its look on the fixed-function
+pipeline (lights, texture units and their texture environments) and that profile's binds, by
+parameter semantic and occurrence; the fixed-function profile holds the same parameters and
+render states and only the techniques whose passes all have one. A pass without code files gets
+none (the engine draws it with the pink wireframe).
 
     {"id": "...", "params": [{"name": "texture0", "type": "sampler2D"}],
      "techniques": [{"name": "default", "passes": [
          {"vertex": "TexturedVS.glsl", "fragment": "TexturedFS.glsl", "defines": [],
           "blend": ["SRC_ALPHA", "ONE_MINUS_SRC_ALPHA"], "depth": false, "cull": false,
-          "wireframe": false, "binds": [{"symbol": "texture0", "param": 0}]}]}]}
+          "wireframe": false, "binds": [{"symbol": "texture0", "param": 0}],
+          "fixed": {"units": 1, "lights": 0, "color_material": false,
+                    "texenv": [{"mode": "COMBINE", "rgb": "INTERPOLATE",
+                                "rgb_sources": ["TEXTURE", "PREVIOUS", "PRIMARY_COLOR"]}],
+                    "binds": [{"semantic": "Texture", "param": 0}]}}]}]}
 """
 
 import os
@@ -30,6 +35,7 @@ GLES2_SECTION = 32
 # Offsets of the render-state block in the two pass records.
 GLES_STATES = 76
 GLES2_STATES = 28
+GLES_BINDS = 152
 GLES2_BINDS = 108
 
 PARAM_TYPES = ["int", "int2", "int3", "int4", "float", "float2", "float3", "float4",
@@ -40,6 +46,19 @@ BLEND_FACTORS = ["ZERO", "ONE", "SRC_COLOR", "ONE_MINUS_SRC_COLOR", "SRC_ALPHA",
                  "ONE_MINUS_DST_ALPHA", "CONSTANT_COLOR", "ONE_MINUS_CONSTANT_COLOR",
                  "CONSTANT_ALPHA", "ONE_MINUS_CONSTANT_ALPHA", "SRC_ALPHA_SATURATE"]
 UNKNOWN_SEMANTIC = 255
+# The fixed-function states as the engine's pipeline states lay them out.
+ENV_MODES = ["MODULATE", "REPLACE", "DECAL", "BLEND", "ADD", "COMBINE"]
+COMBINE_MODES = ["MODULATE", "REPLACE", "ADD", "ADD_SIGNED", "INTERPOLATE", "SUBTRACT",
+                 "DOT3_RGB"]
+COMBINE_SOURCES = ["TEXTURE", "CONSTANT", "PREVIOUS", "PRIMARY_COLOR"]
+COMBINE_OPERANDS = ["SRC_COLOR", "ONE_MINUS_SRC_COLOR", "SRC_ALPHA", "ONE_MINUS_SRC_ALPHA"]
+DEFAULT_SOURCES = ["TEXTURE", "PREVIOUS", "CONSTANT"]
+FIXED_UNITS = 4
+FIXED_VERTEX_STATE = 4
+FIXED_FRAGMENT_STATE = 8
+FIXED_SEMANTICS = {"Texture": 2, "Texture Env Color": 4, "Diffuse Color": 6}
+USES_TEXTURE = 1 << 30
+USES_CONSTANT = 1 << 31
 COMPARE_LESS_OR_EQUAL = 3
 COMPARE_ALWAYS = 7
 POLYGON_LINE = 1
@@ -76,6 +95,68 @@ def render_states(description, where):
     return bytes(block)
 
 
+def pick(names, value, where, what):
+    """The index of value in names; EffectError naming where and what when it is not there."""
+    try:
+        return names.index(value)
+    except ValueError:
+        raise EffectError("%s: unknown %s %r" % (where, what, value))
+
+
+def combiner_flags(mode, sources):
+    """The uses-texture and uses-constant bits one combiner (mode, its three sources) gives."""
+    if mode > COMBINE_MODES.index("DOT3_RGB"):
+        return USES_TEXTURE
+    read = sources[:1] if mode == COMBINE_MODES.index("REPLACE") else (
+        sources if mode == COMBINE_MODES.index("INTERPOLATE") else sources[:2])
+    texture = COMBINE_SOURCES.index("TEXTURE")
+    constant = COMBINE_SOURCES.index("CONSTANT")
+    return (USES_TEXTURE if texture in read else 0) | (USES_CONSTANT if constant in read else 0)
+
+
+def texture_environment(env, where):
+    """The 16 bytes of one texture unit's environment description."""
+    mode = pick(ENV_MODES, env.get("mode", "MODULATE"), where, "texture environment")
+    word = 0
+    fields = {}
+    for part, operand in (("rgb", "SRC_COLOR"), ("alpha", "SRC_ALPHA")):
+        combine = pick(COMBINE_MODES, env.get(part, "MODULATE"), where, "combine mode")
+        sources = [pick(COMBINE_SOURCES, source, where, "combine source")
+                   for source in env.get(part + "_sources", DEFAULT_SOURCES)]
+        operands = [pick(COMBINE_OPERANDS, item, where, "combine operand")
+                    for item in env.get(part + "_operands", [operand] * 3)]
+        if len(sources) != 3 or len(operands) != 3:
+            raise EffectError("%s: a combiner takes three sources and three operands" % where)
+        fields[part] = (combine, sources, operands)
+    rgb, alpha = fields["rgb"], fields["alpha"]
+    word |= rgb[0] | (alpha[0] << 3)
+    for argument in range(3):
+        word |= rgb[2][argument] << (6 + 2 * argument)
+        word |= alpha[2][argument] << (12 + 2 * argument)
+        word |= rgb[1][argument] << (18 + 2 * argument)
+        word |= alpha[1][argument] << (24 + 2 * argument)
+    if mode == ENV_MODES.index("COMBINE"):
+        word |= combiner_flags(rgb[0], rgb[1]) | combiner_flags(alpha[0], alpha[1])
+    else:
+        word |= USES_TEXTURE | (USES_CONSTANT if mode == ENV_MODES.index("BLEND") else 0)
+    return struct.pack("<IIff", mode, word, env.get("rgb_scale", 1.0), env.get("alpha_scale", 1.0))
+
+
+def fixed_states(fixed, where):
+    """(vertex state word, 68-byte fragment state) of a pass's fixed-function description."""
+    lights = fixed.get("lights", 0)
+    units = fixed.get("units", 0)
+    envs = fixed.get("texenv", [])
+    if not (isinstance(lights, int) and 0 <= lights <= 8 and isinstance(units, int) and
+            0 <= units <= FIXED_UNITS and isinstance(envs, list) and len(envs) <= FIXED_UNITS):
+        raise EffectError("%s: fixed-function states need 0-8 lights and 0-4 units" % where)
+    vertex = (int(bool(fixed.get("color_material"))) | (int(bool(fixed.get("normalize"))) << 1) |
+              (1 << 2) | (lights << 4))
+    fragment = b"".join(texture_environment(envs[unit] if unit < len(envs) else {}, where)
+                        for unit in range(FIXED_UNITS))
+    return vertex, fragment + struct.pack("<I", units << 4)
+
+
 class EffectWriter:
     """Writes effect records through an ImageWriter; code files come from shader_dir, and
     fragment code gets fragment_prefix in front."""
@@ -97,10 +178,15 @@ class EffectWriter:
         w.string_pointer(record, effect_id)
         params = effect.get("params", [])
         techniques = effect.get("techniques", [])
-        self.params(record + GLES2_SECTION + 8, params, effect_id)
-        for section, programmable in ((GLES_SECTION, False), (GLES2_SECTION, True)):
-            first = w.library(record + section, techniques, TECHNIQUE_SIZE)
-            for i, technique in enumerate(techniques):
+        # The fixed-function pipeline draws only the techniques it has states for.
+        fixed = [technique for technique in techniques
+                 if all("fixed" in item for item in technique.get("passes", []))]
+        for section, programmable, listed in ((GLES_SECTION, False, fixed),
+                                              (GLES2_SECTION, True, techniques)):
+            if listed or programmable:
+                self.params(record + section + 8, params, effect_id)
+            first = w.library(record + section, listed, TECHNIQUE_SIZE)
+            for i, technique in enumerate(listed):
                 self.technique(first + TECHNIQUE_SIZE * i, technique, programmable,
                                "%s/%s" % (effect_id, technique.get("name")), len(params))
 
@@ -138,7 +224,28 @@ class EffectWriter:
                 self.gles2_pass(pass_record, description, where, param_count)
                 w.main[pass_record + GLES2_STATES:pass_record + GLES2_STATES + 60] = states
             else:
+                self.gles_pass(pass_record, description["fixed"], where, param_count)
                 w.main[pass_record + GLES_STATES:pass_record + GLES_STATES + 60] = states
+
+    def gles_pass(self, record, fixed, where, param_count):
+        w = self.w
+        vertex, fragment = fixed_states(fixed, where)
+        w.u32(record + FIXED_VERTEX_STATE, vertex)
+        w.main[record + FIXED_FRAGMENT_STATE:record + FIXED_FRAGMENT_STATE + 68] = fragment
+        binds = fixed.get("binds", [])
+        first = w.library(record + GLES_BINDS, binds, BIND_SIZE)
+        for i, bind in enumerate(binds):
+            param = bind.get("param")
+            occurrence = bind.get("occurrence", 0)
+            if (bind.get("semantic") not in FIXED_SEMANTICS or not isinstance(param, int) or
+                    not 0 <= param < param_count or not isinstance(occurrence, int) or
+                    not 0 <= occurrence < 0x10000):
+                raise EffectError("%s: bind %r needs a semantic and a parameter index" %
+                                  (where, bind))
+            entry = first + BIND_SIZE * i
+            struct.pack_into("<HBBHH", w.main, entry, FIXED_SEMANTICS[bind["semantic"]], 0, 0,
+                             occurrence, 0)
+            w.u32(entry + 8, param)
 
     def gles2_pass(self, record, description, where, param_count):
         w = self.w

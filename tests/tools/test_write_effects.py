@@ -92,6 +92,30 @@ class WriteEffectsTest(unittest.TestCase):
         self.assertIsNone(self.stored.string(first_pass + 4))
         self.assertEqual((self.stored.u32(first_pass + 28 + 12) >> 15) & 0xF, 0b0101)
 
+    def test_fixed_function_passes_carry_pipeline_states_and_binds(self):
+        effects = self.stored.effects()
+        lerp = self.first_pass(effects["Unlit Two Texture Lerp No Matrices"], 8, 160)
+        # Smooth shading, no lights; two units: replace, then interpolate by the vertex alpha.
+        self.assertEqual(self.stored.u32(lerp + 4), 1 << 2)
+        envs = [struct.unpack_from("<IIff", self.stored.data, lerp + 8 + 16 * unit)
+                for unit in range(4)]
+        self.assertEqual(envs[0], (1, 0x5862A000, 1.0, 1.0))
+        # Interpolate (texture, previous, primary alpha) on RGB, replace (previous) on alpha:
+        # the unit reads its texture, not the constant colour.
+        self.assertEqual(envs[1][:2], (5, 0x5AE2A80C))
+        self.assertEqual(envs[2], (0, 0x5862A000, 1.0, 1.0))
+        self.assertEqual((self.stored.u32(lerp + 8 + 64) >> 4) & 7, 2)
+        binds, first = self.stored.u32(lerp + 152), self.stored.u32(lerp + 156)
+        self.assertEqual(binds, 2)
+        # Texture semantic, effect parameter, stage 0, second occurrence, parameter 1.
+        self.assertEqual(struct.unpack_from("<HBBHHI", self.stored.data, first + 12),
+                         (2, 0, 0, 1, 0, 1))
+        # Only the techniques with fixed-function states are in that profile.
+        self.assertEqual(self.stored.u32(effects["Unlit Cube Map No Depth"] + 8), 0)
+        force = effects["Force Commit Texture"]
+        self.assertEqual(self.stored.u32(force + 8), 1)
+        self.assertEqual(self.stored.string(self.stored.u32(force + 12)), "2D")
+
     def test_refused_descriptions(self):
         cases = [
             ({"effects": []}, "no effects"),
@@ -102,6 +126,11 @@ class WriteEffectsTest(unittest.TestCase):
             ({"effects": [{"id": "e", "techniques": [{"name": "t", "passes": [
                 {"vertex": "TexturedVS.glsl", "fragment": "TexturedFS.glsl",
                  "binds": [{"symbol": "texture0", "param": 0}]}]}]}]}, "parameter index"),
+            ({"effects": [{"id": "e", "techniques": [{"name": "t", "passes": [
+                {"fixed": {"units": 1, "texenv": [{"mode": "GLOW"}]}}]}]}]},
+             "texture environment"),
+            ({"effects": [{"id": "e", "techniques": [{"name": "t", "passes": [
+                {"fixed": {"units": 5}}]}]}]}, "0-4 units"),
         ]
         folder = tempfile.mkdtemp()
         for description, message in cases:

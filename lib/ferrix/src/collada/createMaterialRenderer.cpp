@@ -5,6 +5,7 @@
 // its array before use, so a hostile file yields missing passes or binds, never a stray read.
 #include "ferrix/collada/createMaterialRenderer.h"
 
+#include "collada/SProfileGLESTraits.h"
 #include "ferrix/collada/CColladaDatabase.h"
 #include "ferrix/collada/CColladaFactory.h"
 #include "ferrix/collada/CResFile.h"
@@ -17,11 +18,13 @@
 #include "ferrix/video/CMaterialRendererManager.h"
 #include "ferrix/video/IVideoDriver.h"
 #include "video/CNullShaderManager.h"
+#include "video/fixedGLDefaults.h"
 
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace ferrix::collada
@@ -138,11 +141,9 @@ struct SProfileNullTraits
                                      bind.Stage, 0);
     }
 
-    static std::string symbol(const res::File&, const Bind& bind)
+    static std::string symbol(const res::File& file, const Bind& bind)
     {
-        const char* const* names =
-            video::getStringsInternal(static_cast<video::E_SHADER_PARAMETER_TYPE*>(nullptr));
-        return bind.Semantic < video::ESPT_COUNT ? names[bind.Semantic] : "unknown";
+        return SProfileGLESTraits::symbol(file, bind);
     }
 };
 
@@ -422,6 +423,12 @@ boost::intrusive_ptr<video::CMaterialRenderer> createMaterialRendererForProfile(
         os::Printer::logf(ELL_ERROR, "failed to create material renderer %s", name);
         return nullptr;
     }
+    if constexpr (std::is_same_v<Traits, SProfileGLESTraits>)
+    {
+        // The fixed pipeline reads every colour and matrix of its configuration, declared by the
+        // effect or not: those the effect leaves out keep the pipeline's own values, not zero.
+        video::setFixedFunctionDefaults(*renderer);
+    }
     writeDefaults<Traits>(list, *renderer, root);
     return renderer;
 }
@@ -475,8 +482,21 @@ State renderStateFromBlock(const SRenderStatesBlock& block)
 bool hasEffectProfile(const video::IVideoDriver& driver)
 {
     const core::u32 type = driver.getDriverType();
-    return (type & FIXED_FUNCTION_TYPES) == 0 &&
-           ((type & PROGRAMMABLE_TYPES) != 0 || type == video::EDT_NULL);
+    return (type & (FIXED_FUNCTION_TYPES | PROGRAMMABLE_TYPES)) != 0 || type == video::EDT_NULL;
+}
+
+bool hasTechniqueFor(const video::IVideoDriver& driver, const SEffect& effect)
+{
+    const core::u32 type = driver.getDriverType();
+    if ((type & FIXED_FUNCTION_TYPES) != 0)
+    {
+        return SProfileGLESTraits::section(effect).Techniques.Count > 0;
+    }
+    if ((type & PROGRAMMABLE_TYPES) != 0)
+    {
+        return SProfileGLES2Traits::section(effect).Techniques.Count > 0;
+    }
+    return type == video::EDT_NULL && SProfileNullTraits::section(effect).Techniques.Count > 0;
 }
 
 boost::intrusive_ptr<video::CMaterialRenderer> createMaterialRenderer(const CColladaDatabase&,
@@ -492,8 +512,7 @@ boost::intrusive_ptr<video::CMaterialRenderer> createMaterialRenderer(const CCol
     const core::u32 type = driver->getDriverType();
     if ((type & FIXED_FUNCTION_TYPES) != 0)
     {
-        os::Printer::log(name, "no fixed-function effect profile on this engine yet", ELL_ERROR);
-        return nullptr;
+        return createMaterialRendererForProfile<SProfileGLESTraits>(driver, name, list, root);
     }
     if ((type & PROGRAMMABLE_TYPES) != 0)
     {

@@ -3,6 +3,7 @@
 #include "ferrix/memory/allocHooks.h"
 #include "ferrix/os/Printer.h"
 #include "ferrix/video/CFixedGLShader.h"
+#include "video/CFixedGLBaker.h"
 
 #include <cstdio>
 #include <cstring>
@@ -54,9 +55,18 @@ boost::intrusive_ptr<IShader> CFixedGLShaderManager::createEmptyShader(const cha
     return new (memory::EMH_DEFAULT) CFixedGLShader(getFirstFreeShaderID(), name, getDriver());
 }
 
-boost::intrusive_ptr<IBatchBaker> CFixedGLShaderManager::createBatchBaker(IShader*)
+boost::intrusive_ptr<IBatchBaker> CFixedGLShaderManager::createBatchBaker(IShader* shader)
 {
-    return nullptr;
+    const auto* fixed = dynamic_cast<const CFixedGLShader*>(shader);
+    if (fixed == nullptr)
+    {
+        return nullptr;
+    }
+    if (fixed->getVertexState().getLightCount() == 0)
+    {
+        return new (memory::EMH_DEFAULT) CFixedGLNoLightBaker(fixed);
+    }
+    return new (memory::EMH_DEFAULT) CFixedGLLightBaker(fixed);
 }
 
 }  // namespace ferrix::video

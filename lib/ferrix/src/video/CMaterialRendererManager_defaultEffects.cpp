@@ -37,14 +37,16 @@ bool CMaterialRendererManager::createBuiltInsFromEffects()
     const char* const* names = getStringsInternal(static_cast<E_MATERIAL_TYPE*>(nullptr));
     for (core::u32 type = 0; type < EMT_COUNT; ++type)
     {
-        if (m_builtIn[type] != 0xFFFF || type == EMT_TODO)
+        const collada::SEffect* effect = database.getEffect(names[type]);
+        // A look the file gives no technique for on this pipeline stays described in code.
+        if (m_builtIn[type] != 0xFFFF || type == EMT_TODO ||
+            (effect != nullptr && !collada::hasTechniqueFor(*m_driver, *effect)))
         {
             continue;
         }
         const boost::intrusive_ptr<CMaterialRenderer> renderer =
             collada::CColladaDatabase::DefaultFactory.createMaterialRenderer(
-                database, m_driver, database.getEffect(names[type]), names[type],
-                DEFAULT_EFFECTS_FILE, nullptr);
+                database, m_driver, effect, names[type], DEFAULT_EFFECTS_FILE, nullptr);
         if (renderer)
         {
             setBuiltIn(static_cast<E_MATERIAL_TYPE>(type),

@@ -360,8 +360,9 @@ void IVideoDriver::setMaterial(
     // own state instead of a batch material.
     if (m_batchBaker || m == nullptr)
     {
+        // A baker may keep techniques of several looks and select the one the draws need.
         toSet = m_batchMaterial.get();
-        techniqueToSet = 0;
+        techniqueToSet = toSet != nullptr ? toSet->getTechnique() : 0;
     }
     commitMaterial(toSet, techniqueToSet, attributeMap.get());
 }

@@ -36,14 +36,14 @@ bool builtInStates(E_BUILT_IN_SHADER kind, SFixedGLShaderVertexState& vertex,
             return true;
         case EBIS_TEXTURE_LERP:
         {
-            // texture0 × a + texture1 × (1 − a), a the vertex alpha.
+            // texture1 × a + texture0 × (1 − a), a the vertex alpha, as the GLSL look mixes.
             fragment.TexEnv[0].EnvMode = ETEM_REPLACE;
             SFixedGLShaderTexEnv& lerp = fragment.TexEnv[1];
             lerp.EnvMode = ETEM_COMBINE;
             lerp.setRGBMode(ETCM_INTERPOLATE);
             lerp.setAlphaMode(ETCM_REPLACE);
-            lerp.setRGBSource(0, ETCS_PREVIOUS);
-            lerp.setRGBSource(1, ETCS_TEXTURE);
+            lerp.setRGBSource(0, ETCS_TEXTURE);
+            lerp.setRGBSource(1, ETCS_PREVIOUS);
             lerp.setRGBSource(2, ETCS_PRIMARY_COLOR);
             lerp.setRGBOperand(2, ETCO_SRC_ALPHA);
             lerp.setAlphaSource(0, ETCS_PREVIOUS);

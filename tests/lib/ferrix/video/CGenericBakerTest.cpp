@@ -9,7 +9,9 @@
 #include "ferrix/scene/geometryCreator.h"
 #include "ferrix/video/CImage.h"
 #include "ferrix/video/CMaterialRendererManager.h"
+#include "ferrix/video/CTextureManager.h"
 #include "support/video/ES2DriverFixture.h"
+#include "support/video/GLDriverOnContext.h"
 
 #include <gtest/gtest.h>
 
@@ -28,8 +30,8 @@ constexpr core::s32 SIZE_PX = 64;
 class CubeRow
 {
 public:
-    explicit CubeRow(ES2DriverFixture& gl)
-        : driver(*gl.driver),
+    explicit CubeRow(IVideoDriver& gl)
+        : driver(gl),
           fileSystem(new io::CFileSystem()),
           manager(new scene::CSceneManager(&driver, fileSystem.get(), nullptr, nullptr, nullptr),
                   false)
@@ -100,34 +102,100 @@ int differingPixels(const CImage& a, const CImage& b)
 
 TEST(CGenericBakerTest, DynamicBatchingDrawsTheSamePictureInFewerCalls)
 {
-    ES2DriverFixture gl(SIZE_PX, SIZE_PX);
-    ASSERT_TRUE(gl.ready());
-    CubeRow row(gl);
-    ASSERT_NE(row.lit, nullptr);
-    core::u32 separateCalls = 0;
-    core::u32 batchedCalls = 0;
-    const boost::intrusive_ptr<CImage> separate = row.draw(false, separateCalls);
-    const boost::intrusive_ptr<CImage> batched = row.draw(true, batchedCalls);
-    ASSERT_NE(separate, nullptr);
-    ASSERT_NE(batched, nullptr);
-    EXPECT_EQ(separateCalls, static_cast<core::u32>(CubeRow::CUBES));
-    EXPECT_EQ(batchedCalls, 1u);
-    EXPECT_EQ(differingPixels(*separate, *batched), 0);
-    // Something was drawn: the row crosses the middle of the screen.
-    const core::u8* middle = separate->getData() + (SIZE_PX / 2) * separate->getPitch();
-    int lit = 0;
-    for (core::s32 x = 0; x < SIZE_PX; ++x)
+    // The programmable pipeline's generic baker; then the fixed pipeline's light baker, whose
+    // batch must show the programmable picture.
+    boost::intrusive_ptr<CImage> programmable;
+    for (const int version : {2, 1})
     {
-        lit += middle[3 * x] != 0 ? 1 : 0;
+        SCOPED_TRACE(version == 2 ? "OpenGL ES 2.0" : "OpenGL ES 1.1");
+        testing_support::GLDriverOnContext gl(version, SIZE_PX, SIZE_PX);
+        ASSERT_NE(gl.driver, nullptr);
+        CubeRow row(*gl.driver);
+        ASSERT_NE(row.lit, nullptr);
+        core::u32 separateCalls = 0;
+        core::u32 batchedCalls = 0;
+        const boost::intrusive_ptr<CImage> separate = row.draw(false, separateCalls);
+        const boost::intrusive_ptr<CImage> batched = row.draw(true, batchedCalls);
+        ASSERT_NE(separate, nullptr);
+        ASSERT_NE(batched, nullptr);
+        EXPECT_EQ(separateCalls, static_cast<core::u32>(CubeRow::CUBES));
+        EXPECT_EQ(batchedCalls, 1u);
+        if (version == 2)
+        {
+            EXPECT_EQ(differingPixels(*separate, *batched), 0);
+            programmable = separate;
+        }
+        else
+        {
+            // Both light per vertex; the pipelines round differently at a few edge pixels.
+            EXPECT_LE(differingPixels(*programmable, *batched), SIZE_PX);
+        }
+        // Something was drawn: the row crosses the middle of the screen.
+        const core::u8* middle = separate->getData() + (SIZE_PX / 2) * separate->getPitch();
+        int lit = 0;
+        for (core::s32 x = 0; x < SIZE_PX; ++x)
+        {
+            lit += middle[3 * x] != 0 ? 1 : 0;
+        }
+        EXPECT_GT(lit, SIZE_PX / 2);
     }
-    EXPECT_GT(lit, SIZE_PX / 2);
+}
+
+TEST(CGenericBakerTest, FixedFunctionMaterialsJoinWhenOnlyBakedValuesDiffer)
+{
+    testing_support::GLDriverOnContext gl(1);
+    ASSERT_NE(gl.driver, nullptr);
+    CMaterialRendererManager& renderers = *gl.driver->getMaterialRendererManager();
+    const core::u16 textured = renderers.createMaterialRenderer(EMT_UNLIT_TEXTURED_BLEND);
+    const core::u16 lit = renderers.createLitMaterialRenderer();
+    const boost::intrusive_ptr<CImage> image =
+        new (memory::EMH_DEFAULT) CImage(EPF_R8G8B8A8, core::dimension2d<core::s32>(1, 1));
+    const boost::intrusive_ptr<ITexture> textures[] = {
+        gl.driver->getTextureManager()->addTexture("a", image, false),
+        gl.driver->getTextureManager()->addTexture("b", image, false)};
+    struct SCase
+    {
+        core::u16 renderer;
+        E_SHADER_PARAMETER_TYPE changed;
+        bool joins;
+    };
+    // Without lights the diffuse colour goes into the vertices; the lit look takes its colour
+    // through colour material, so it does too. A texture cannot be baked.
+    const SCase cases[] = {{textured, ESPT_TEXTURE, false}, {lit, ESPT_DIFFUSE_COLOR, true}};
+    for (const SCase& c : cases)
+    {
+        CMaterialRenderer* renderer = renderers.getRenderer(c.renderer);
+        ASSERT_NE(renderer, nullptr);
+        const boost::intrusive_ptr<CMaterial> first = CMaterial::allocate(renderer, "a", 0);
+        const boost::intrusive_ptr<CMaterial> second = CMaterial::allocate(renderer, "b", 0);
+        const core::u16 id = renderer->getParameterID(c.changed);
+        ASSERT_NE(id, 0xFFFF);
+        if (c.changed == ESPT_TEXTURE)
+        {
+            ASSERT_TRUE(first->setParameter(id, 0, textures[0]));
+            ASSERT_TRUE(second->setParameter(id, 0, textures[1]));
+        }
+        else
+        {
+            ASSERT_TRUE(second->setParameterCvt(id, 0, SColor(255, 255, 0, 0)));
+        }
+        const boost::intrusive_ptr<IBatchBaker> baker =
+            renderer->getRenderPass(0, 0)->Shader->getBatchBaker();
+        ASSERT_NE(baker, nullptr);
+        EXPECT_FALSE(baker->isCompatible(first.get(), 0)) << "no batch yet";
+        const boost::intrusive_ptr<CMaterial> batch = baker->getBatchMaterial(first.get(), 0);
+        ASSERT_NE(batch, nullptr);
+        EXPECT_EQ(baker->getBatchMaterial(first.get(), 0), batch) << "one batch material";
+        EXPECT_TRUE(baker->isCompatible(first.get(), 0));
+        EXPECT_EQ(baker->isCompatible(second.get(), 0), c.joins) << renderer->getName().c_str();
+    }
 }
 
 TEST(CGenericBakerTest, CompiledSceneDrawsTheSamePictureInFewerCalls)
 {
     ES2DriverFixture gl(SIZE_PX, SIZE_PX);
     ASSERT_TRUE(gl.ready());
-    CubeRow row(gl);
+    CubeRow row(*gl.driver);
     core::u32 separateCalls = 0;
     const boost::intrusive_ptr<CImage> separate = row.draw(false, separateCalls);
     ASSERT_NE(separate, nullptr);

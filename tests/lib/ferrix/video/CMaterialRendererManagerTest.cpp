@@ -10,6 +10,8 @@
 #include "ferrix/video/CTextureManager.h"
 #include "support/CapturingLogger.h"
 #include "support/video/ES2DriverFixture.h"
+#include "support/video/GLDriverOnContext.h"
+#include "video/builtInGLSLShaders.h"
 
 #include <gtest/gtest.h>
 
@@ -162,12 +164,11 @@ void expectColorNear(SColor actual, SColor expected, const std::string& what)
     EXPECT_NEAR(actual.getBlue(), expected.getBlue(), 2) << what;
 }
 
-TEST(CMaterialRendererManagerTest, EveryBuiltInTypeDrawsItsQuad)
+/// Draws a quad of every built-in type (every technique the case table names) on driver, the
+/// textures' colours set, and compares the middle of the quad; skipped lists the types the
+/// driver's pipeline cannot draw.
+void drawEveryBuiltIn(IVideoDriver& driver, const std::vector<E_MATERIAL_TYPE>& skipped)
 {
-    ES2DriverFixture gl(16, 16);
-    ASSERT_TRUE(gl.ready());
-    testing_support::CapturingLogger logger;
-    COpenGLES2Driver& driver = *gl.driver;
     CMaterialRendererManager& manager = *driver.getMaterialRendererManager();
     const boost::intrusive_ptr<ITexture> first =
         solidTexture(driver, "first", SColor(255, 100, 50, 20));
@@ -214,6 +215,10 @@ TEST(CMaterialRendererManagerTest, EveryBuiltInTypeDrawsItsQuad)
     };
     for (const Case& c : cases)
     {
+        if (std::find(skipped.begin(), skipped.end(), c.type) != skipped.end())
+        {
+            continue;
+        }
         const std::string what =
             std::string(getStringsInternal(static_cast<E_MATERIAL_TYPE*>(nullptr))[c.type]) +
             " technique " + std::to_string(c.technique);
@@ -243,6 +248,15 @@ TEST(CMaterialRendererManagerTest, EveryBuiltInTypeDrawsItsQuad)
         ASSERT_NE(shot, nullptr);
         expectColorNear(pixelAt(*shot, 8, 8), c.expected, what);
     }
+}
+
+TEST(CMaterialRendererManagerTest, EveryBuiltInTypeDrawsItsQuad)
+{
+    ES2DriverFixture gl(16, 16);
+    ASSERT_TRUE(gl.ready());
+    testing_support::CapturingLogger logger;
+    drawEveryBuiltIn(*gl.driver, {});
+    CMaterialRendererManager& manager = *gl.driver->getMaterialRendererManager();
     EXPECT_EQ(manager.createMaterialRenderer(EMT_TODO), 0xFFFF);
     EXPECT_EQ(manager.createMaterialInstance(EMT_TODO), nullptr);
     // OpenGL ES 2.0 samples no 3D or rectangle textures: those techniques draw the pink
@@ -263,6 +277,49 @@ TEST(CMaterialRendererManagerTest, EveryBuiltInTypeDrawsItsQuad)
     }
     // Those passes name no code: the pink wireframe is meant, and nothing is logged.
     EXPECT_EQ(logger.text().find("Force Commit Texture"), std::string::npos) << logger.text();
+}
+
+TEST(CMaterialRendererManagerTest, FixedFunctionBuiltInsComeFromTheEffectsFile)
+{
+    testing_support::GLDriverOnContext gl(1, 16, 16);
+    ASSERT_NE(gl.driver, nullptr) << "Mesa gives no OpenGL ES 1.1 context";
+    testing_support::CapturingLogger logger;
+    IVideoDriver& driver = *gl.driver;
+    // The fixed pipeline has no cube maps; "Force Commit Texture" has its 2D technique alone.
+    drawEveryBuiltIn(driver, {EMT_UNLIT_CUBE_MAP_NO_DEPTH, EMT_FORCE_COMMIT_TEXTURE});
+    CMaterialRendererManager& manager = *driver.getMaterialRendererManager();
+    EXPECT_EQ(logger.text().find("no shader"), std::string::npos) << logger.text();
+
+    // The effects' passes hold the very pipeline states the engine's own looks are made of:
+    // the shader manager gives the same shader for both, and the built-in looks themselves
+    // were never asked for.
+    const std::pair<E_MATERIAL_TYPE, E_BUILT_IN_SHADER> looks[] = {
+        {EMT_UNLIT_NON_TEXTURED, EBIS_VERTEX_COLOR},
+        {EMT_UNLIT_TEXTURED_BLEND, EBIS_TEXTURE_TIMES_VERTEX_COLOR},
+        {EMT_UNLIT_MULTI_TEXTURED_BLEND, EBIS_MULTI_TEXTURE},
+        {EMT_UNLIT_TWO_TEXTURE_LERP_NO_MATRICES, EBIS_TEXTURE_LERP}};
+    IShaderManager& shaders = *driver.getShaderManager();
+    EXPECT_EQ(shaders.getShader("ferrix_builtin_texture_lerp"), nullptr);
+    for (const auto& [type, look] : looks)
+    {
+        CMaterialRenderer& renderer = *manager.getRenderer(manager.createMaterialRenderer(type));
+        EXPECT_EQ(renderer.getRenderPass(0, 0)->Shader, getBuiltInFixedGLShader(&driver, look))
+            << renderer.getName().c_str();
+    }
+
+    const boost::intrusive_ptr<CMaterial> force =
+        manager.createMaterialInstance(EMT_FORCE_COMMIT_TEXTURE);
+    ASSERT_NE(force, nullptr);
+    EXPECT_EQ(force->getRenderer()->getTechniqueCount(), 1u);
+    EXPECT_EQ(force->getRenderer()->getTechniqueID("2D"), 0u);
+    // A look the effects file does not give this pipeline is described in code: the pink
+    // wireframe, logged.
+    const boost::intrusive_ptr<CMaterial> cube =
+        manager.createMaterialInstance(EMT_UNLIT_CUBE_MAP_NO_DEPTH);
+    ASSERT_NE(cube, nullptr);
+    EXPECT_EQ(cube->getRenderer()->getRenderPass(0, 0)->RenderState.getPolygonModeFront(),
+              EPM_LINE);
+    EXPECT_NE(logger.text().find("Unlit Cube Map No Depth"), std::string::npos) << logger.text();
 }
 
 }  // namespace

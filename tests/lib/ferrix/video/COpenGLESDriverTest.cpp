@@ -6,14 +6,13 @@
 #include "ferrix/scene/CSceneManager.h"
 #include "ferrix/scene/IMeshSceneNode.h"
 #include "ferrix/scene/geometryCreator.h"
+#include "ferrix/video/C2DDriver.h"
 #include "ferrix/video/CFixedGLShaderManager.h"
 #include "ferrix/video/CImage.h"
 #include "ferrix/video/CMaterialRendererManager.h"
 #include "ferrix/video/CTextureManager.h"
 #include "ferrix/video/IImageWriter.h"
-#include "video/COpenGLES2Driver.h"
-
-#include "platform/HeadlessGLContext.h"
+#include "support/video/GLDriverOnContext.h"
 
 #include <GLES/gl.h>
 #include <gtest/gtest.h>
@@ -29,25 +28,9 @@ namespace
 using namespace ferrix;
 using namespace ferrix::video;
 
+using DriverOnContext = testing_support::GLDriverOnContext;
+
 constexpr core::s32 SIZE_PX = 64;
-
-/// A headless context of glesVersion with the driver of that version started on it.
-struct DriverOnContext
-{
-    explicit DriverOnContext(int glesVersion)
-        : context(platform::HeadlessGLContext::create(glesVersion, SIZE_PX, SIZE_PX))
-    {
-        if (context)
-        {
-            driver = glesVersion == 1 ? createOpenGLES1Driver(nullptr, {SIZE_PX, SIZE_PX}, false)
-                                      : createOpenGLES2Driver(nullptr, {SIZE_PX, SIZE_PX}, false);
-        }
-    }
-    ~DriverOnContext() { driver.reset(); }
-
-    std::unique_ptr<platform::HeadlessGLContext> context;
-    boost::intrusive_ptr<IVideoDriver> driver;
-};
 
 /// A lit cube and, in front of it, a small cube with a 2 x 2 texture, under a point light,
 /// drawn once through the scene manager; the screenshot.
@@ -162,6 +145,49 @@ TEST(COpenGLESDriverTest, LitTexturedSceneMatchesTheProgrammableDriver)
     // The scene is there: lit, textured and background pixels differ.
     const core::u8* centre = fixed->getData() + (SIZE_PX / 2) * fixed->getPitch() + SIZE_PX / 2 * 3;
     EXPECT_NE(centre[0], 20);
+}
+
+TEST(COpenGLESDriverTest, ImageDrawnIn2DShowsItsTexelsOnBothPipelines)
+{
+    // The start-up screen's path: a 2 x 2 image stretched over the screen by the 2D driver.
+    const core::u8 texels[16] = {200, 0, 0, 255, 0, 200, 0, 255, 0, 0, 200, 255, 200, 200, 0, 255};
+    for (const int version : {1, 2})
+    {
+        DriverOnContext gl(version);
+        ASSERT_NE(gl.driver, nullptr) << "OpenGL ES " << version;
+        IVideoDriver& driver = *gl.driver;
+        const boost::intrusive_ptr<CImage> image =
+            new (memory::EMH_DEFAULT) CImage(EPF_R8G8B8A8, core::dimension2d<core::s32>(2, 2));
+        std::memcpy(image->getData(), texels, sizeof(texels));
+        const boost::intrusive_ptr<ITexture> texture =
+            driver.getTextureManager()->addTexture("image", image, false);
+        const boost::intrusive_ptr<C2DDriver> twoD(new C2DDriver(&driver), false);
+        driver.setClearColor(SColor(255, 0, 0, 0));
+        ASSERT_TRUE(driver.beginScene());
+        driver.clearBuffers(ECB_COLOR);
+        ASSERT_TRUE(driver.beginScene2D());
+        twoD->draw2DImage(texture, core::rect<core::s32>(0, 0, SIZE_PX, SIZE_PX),
+                          core::rect<core::s32>(0, 0, 2, 2), nullptr, nullptr, false);
+        ASSERT_TRUE(driver.endScene2D());
+        ASSERT_TRUE(driver.endScene());
+        const boost::intrusive_ptr<CImage> shot = driver.createScreenShot();
+        ASSERT_NE(shot, nullptr);
+        const core::s32 quarter = SIZE_PX / 4;
+        const core::s32 probes[4][2] = {{quarter, quarter},
+                                        {3 * quarter, quarter},
+                                        {quarter, 3 * quarter},
+                                        {3 * quarter, 3 * quarter}};
+        for (int texel = 0; texel < 4; ++texel)
+        {
+            const core::u8* pixel =
+                shot->getData() + probes[texel][1] * shot->getPitch() + probes[texel][0] * 3;
+            for (int channel = 0; channel < 3; ++channel)
+            {
+                EXPECT_NEAR(pixel[channel], texels[texel * 4 + channel], 2)
+                    << "OpenGL ES " << version << ", texel " << texel << ", channel " << channel;
+            }
+        }
+    }
 }
 
 TEST(COpenGLESDriverTest, ProgrammableContextIsRefusedNotReportedAsFixed)

@@ -24,9 +24,11 @@ struct SEffectList;
 /// hold starts from zero bits.
 video::detail::renderpass::SRenderState renderStateFromBlock(const SRenderStatesBlock& block);
 
-/// True when effects can become renderers for driver's type (GLSL or null; the fixed-function
-/// profile is not built yet).
+/// True when effects can become renderers for driver's type (fixed-function, GLSL or null).
 bool hasEffectProfile(const video::IVideoDriver& driver);
+
+/// True when effect has a technique in the section driver's profile reads.
+bool hasTechniqueFor(const video::IVideoDriver& driver, const SEffect& effect);
 
 /// The renderer built from the effects of list for driver's profile (fixed-function, GLSL or
 /// null) and registered under name; the registered one when name exists. Null (logged) when

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "ferrix/core/types.h"
+#include "ferrix/video/IVideoDriver.h"
+#include "video/COpenGLES2Driver.h"
+#include "video/COpenGLESDriver.h"
+
+#include "platform/HeadlessGLContext.h"
+
+#include <boost/intrusive_ptr.hpp>
+
+#include <memory>
+
+namespace testing_support
+{
+
+/// A headless context of OpenGL ES glesVersion (1 or 2) with the engine's driver of that
+/// version (no device) started on it; driver is null when either cannot be had. The driver
+/// goes before the context.
+struct GLDriverOnContext
+{
+    explicit GLDriverOnContext(int glesVersion, ferrix::core::s32 widthPx = 64,
+                               ferrix::core::s32 heightPx = 64)
+        : context(platform::HeadlessGLContext::create(glesVersion, widthPx, heightPx))
+    {
+        if (context)
+        {
+            driver =
+                glesVersion == 1
+                    ? ferrix::video::createOpenGLES1Driver(nullptr, {widthPx, heightPx}, false)
+                    : ferrix::video::createOpenGLES2Driver(nullptr, {widthPx, heightPx}, false);
+        }
+    }
+    GLDriverOnContext(const GLDriverOnContext&) = delete;
+    GLDriverOnContext& operator=(const GLDriverOnContext&) = delete;
+    ~GLDriverOnContext() { driver.reset(); }
+
+    std::unique_ptr<platform::HeadlessGLContext> context;
+    boost::intrusive_ptr<ferrix::video::IVideoDriver> driver;
+};
+
+}  // namespace testing_support
