@@ -9,7 +9,8 @@ cameras, lights (KHR_lights_punctual), the first visual scene with its nodes and
 camera and light instances (a camera node's extras "target" names the node it looks at; extras
 "billboard" makes a billboard node), and the animation library (see bdae_animations.py: node
 and material channels, clips, events, quantised keys, segments kept in the file or streamed
-from its trailing bytes).
+from its trailing bytes). Skins and morph targets become skin and morph controllers, which the
+nodes of skinned or morphed meshes instantiate (see bdae_skins.py).
 
 A file may depend on another scene file: with --dependency, every string the dependency already
 holds is pointed at in that file instead of being written again. A dependency itself is written
@@ -26,6 +27,7 @@ import sys
 
 import bdae_animations
 import bdae_materials
+import bdae_skins
 
 HEADER_SIZE = 60
 DEPENDENCY_BASE = 0x80000000
@@ -354,6 +356,7 @@ class SceneCompiler:
         self.lights = document.get("extensions", {}).get(LIGHTS_EXTENSION, {}).get("lights", [])
         self.light_ids = [(light.get("name") or "light-%d" % i) + "-light"
                           for i, light in enumerate(self.lights)]
+        self.controllers = bdae_skins.Controllers(self)
 
     def name_of(self, kind, index, fallback):
         name = self.doc[kind][index].get("name")
@@ -367,6 +370,7 @@ class SceneCompiler:
         self.images(root)
         self.materials(root)
         self.geometries(root)
+        self.controllers.write(root)
         self.cameras(root)
         self.light_records(root)
         scene_id = self.visual_scene(root)
@@ -433,11 +437,13 @@ class SceneCompiler:
                            self.w.array(struct.pack("<5f", 1.0, 0.0, 0.0, outer, 0.0)))
 
     def geometries(self, root):
-        meshes = self.doc.get("meshes", [])
+        targets = self.controllers.target_geometries()
+        meshes = self.doc.get("meshes", []) + [mesh for _, mesh in targets]
+        ids = self.mesh_ids + [target_id for target_id, _ in targets]
         first = self.w.library(root + 0x68, meshes, 16)
         for i, mesh in enumerate(meshes):
             record = first + 16 * i
-            self.w.string_pointer(record, self.mesh_ids[i])
+            self.w.string_pointer(record, ids[i])
             mesh_record = self.w.alloc(0x2C)
             self.w.pointer(record + 0x0C, Ref("main", mesh_record))
             self.mesh(mesh_record, mesh)
@@ -517,6 +523,7 @@ class SceneCompiler:
             w = self.w
             w.string_pointer(record, self.node_ids[index])
             w.string_pointer(record + 4, node.get("name") or self.node_ids[index])
+            w.string_pointer(record + 8, self.controllers.scope_id(index))
             if "matrix" in node:
                 translation, rotation, scale = matrix_to_trs(node["matrix"])
             else:
@@ -549,7 +556,8 @@ class SceneCompiler:
         """The node's mesh, camera and light instances, in that order."""
         entries = []
         if "mesh" in node:
-            entries.append((INSTANCE_GEOMETRY, "#" + self.mesh_ids[node["mesh"]]))
+            entries.append(self.controllers.instance(node) or
+                           (INSTANCE_GEOMETRY, "#" + self.mesh_ids[node["mesh"]]))
         if "camera" in node:
             entries.append((INSTANCE_CAMERA, "#" + self.camera_ids[node["camera"]]))
         light = node.get("extensions", {}).get(LIGHTS_EXTENSION, {}).get("light")
@@ -561,7 +569,7 @@ class SceneCompiler:
             self.w.u32(first + 8 * slot, kind)
             self.w.pointer(first + 8 * slot + 4, Ref("main", instance))
             self.w.string_pointer(instance + 4, url)
-            if kind == INSTANCE_GEOMETRY:
+            if kind in (INSTANCE_GEOMETRY, bdae_skins.INSTANCE_CONTROLLER):
                 self.instance_materials(instance, node["mesh"])
         target = node.get("extras", {}).get("target")
         if "camera" in node and target is not None:
