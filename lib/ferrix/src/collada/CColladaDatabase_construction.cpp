@@ -297,6 +297,21 @@ void CColladaDatabase::constructInstance(video::IVideoDriver* driver, core::u32 
             attachChild(&node, meshNode);
         }
     }
+    else if (kind == EIK_CONTROLLER)
+    {
+        const boost::intrusive_ptr<IMesh> mesh = constructController(driver, &instance, &root, true);
+        const bool skinned = mesh && mesh->getType() != IMesh::ET_MORPHING;
+        const boost::intrusive_ptr<scene::ISceneNode> meshNode =
+            !mesh      ? nullptr
+            : skinned ? m_factory->createSkinNode(*this, mesh.get(), extra)
+                       : m_factory->createMeshNode(*this, mesh, extra);
+        if (meshNode)
+        {
+            meshNode->setRenderingLayer(static_cast<core::s32>(instance.Layer));
+            meshNode->setAutomaticCulling(scene::EAC_FRUSTUM_BOX);
+            attachChild(&node, meshNode);
+        }
+    }
     else if (kind == EIK_CORONAS)
     {
         const SCoronas* record = findRecord(*this, file->Coronas, id);

@@ -10,6 +10,9 @@
 #include "ferrix/collada/CLightSceneNode.h"
 #include "ferrix/collada/CMesh.h"
 #include "ferrix/collada/CMeshSceneNode.h"
+#include "ferrix/collada/CMorphingMesh.h"
+#include "ferrix/collada/CSkinnedMesh.h"
+#include "ferrix/collada/CSkinnedMeshSceneNode.h"
 #include "ferrix/collada/CResFile.h"
 #include "ferrix/collada/CResFileManager.h"
 #include "ferrix/collada/CRootSceneNode.h"
@@ -332,18 +335,24 @@ boost::intrusive_ptr<CRootSceneNode> CColladaFactory::createScene(const CCollada
     return adopt(new (memory::EMH_DEFAULT) CRootSceneNode(database));
 }
 
-boost::intrusive_ptr<scene::IMesh> CColladaFactory::createMorph(const CColladaDatabase&,
-                                                                video::IVideoDriver*,
-                                                                const SController*, CRootSceneNode*)
+boost::intrusive_ptr<scene::IMesh> CColladaFactory::createMorph(const CColladaDatabase& database,
+                                                                video::IVideoDriver* driver,
+                                                                const SController* controller,
+                                                                CRootSceneNode* root)
 {
-    return notBuilt("morphing mesh");
+    const boost::intrusive_ptr<CMorphingMesh> mesh =
+        new (memory::EMH_DEFAULT) CMorphingMesh(database, driver, *controller, root);
+    return mesh->isValid() ? mesh : nullptr;
 }
 
-boost::intrusive_ptr<scene::IMesh> CColladaFactory::createSkin(const CColladaDatabase&,
-                                                               video::IVideoDriver*,
-                                                               const SController*, CRootSceneNode*)
+boost::intrusive_ptr<scene::IMesh> CColladaFactory::createSkin(const CColladaDatabase& database,
+                                                               video::IVideoDriver* driver,
+                                                               const SController* controller,
+                                                               CRootSceneNode* root)
 {
-    return notBuilt("skinned mesh");
+    const boost::intrusive_ptr<CSkinnedMesh> mesh =
+        new (memory::EMH_DEFAULT) CSkinnedMesh(database, driver, *controller, root);
+    return mesh->isValid() ? mesh : nullptr;
 }
 
 boost::intrusive_ptr<scene::IMesh> CColladaFactory::createModularSkin(const CColladaDatabase&,
@@ -362,9 +371,17 @@ boost::intrusive_ptr<scene::ISceneNode> CColladaFactory::createBillboard(
 }
 
 boost::intrusive_ptr<scene::ISceneNode> CColladaFactory::createSkinNode(const CColladaDatabase&,
-                                                                        scene::IMesh*, const void*)
+                                                                        scene::IMesh* mesh,
+                                                                        const void*)
 {
-    return placeholderNode("skinned mesh node");
+    auto* skinned = static_cast<IMesh*>(mesh);
+    if (skinned == nullptr || (skinned->getType() != IMesh::ET_SKINNED &&
+                               skinned->getType() != IMesh::ET_MODULAR_SKINNED))
+    {
+        return notBuilt("skinned mesh node without a skinned mesh");
+    }
+    return adopt(new (memory::EMH_DEFAULT)
+                     CSkinnedMeshSceneNode(static_cast<ISkinnedMesh*>(skinned)));
 }
 
 boost::intrusive_ptr<scene::ISceneNode> CColladaFactory::createModularSkinNode(

@@ -119,6 +119,18 @@ void CResFile::setAttributeMap(const SInstanceMaterial* instance,
     m_attributeMaps[instance] = std::move(map);
 }
 
+const std::vector<const SGeometry*>* CResFile::getMorphTargets(const SController* controller) const
+{
+    const auto found = m_morphTargets.find(controller);
+    return found != m_morphTargets.end() ? &found->second : nullptr;
+}
+
+void CResFile::setMorphTargets(const SController* controller,
+                               std::vector<const SGeometry*> targets)
+{
+    m_morphTargets[controller] = std::move(targets);
+}
+
 SMeshView* CResFile::getMeshView(const SGeometry& geometry)
 {
     const SGeometry* first = m_root != nullptr ? m_file.array(m_root->Geometries) : nullptr;

@@ -241,8 +241,39 @@ bool CResFileManager::postLoadProcess(CResFile& file, io::IReadFile* readFile)
     file.setAnimationTracks(std::move(tracks));
     fetchTextures(file, readFile, false);
     resolveMaterialEffects(file, database);
+    resolveMorphTargets(file);
     file.setPostProcessed();
     return true;
+}
+
+void CResFileManager::resolveMorphTargets(CResFile& file)
+{
+    const res::File& image = file.getFile();
+    const SCollada& root = *file.getRoot();
+    for (core::u32 i = 0; i < root.Controllers.Count; ++i)
+    {
+        const SController* controller = image.at(root.Controllers, i);
+        const SMorph* morph = controller != nullptr && controller->Kind == 1
+                                  ? image.get(pointer<SMorph>{controller->Data.Word})
+                                  : nullptr;
+        if (morph == nullptr)
+        {
+            continue;
+        }
+        std::vector<const SGeometry*> targets(morph->Targets.Count, nullptr);
+        for (core::u32 t = 0; t < morph->Targets.Count; ++t)
+        {
+            const core::u32* index = image.at(morph->Targets, t);
+            targets[t] = index != nullptr ? image.at(root.Geometries, *index) : nullptr;
+            if (targets[t] == nullptr)
+            {
+                const char* id = image.getString(controller->Id);
+                os::Printer::logf(ELL_WARNING, "%s: morph %s: target %u names no geometry",
+                                  file.getName(), id != nullptr ? id : "?", t);
+            }
+        }
+        file.setMorphTargets(controller, std::move(targets));
+    }
 }
 
 void CResFileManager::resolveMaterialEffects(CResFile& file, const CColladaDatabase& database)

@@ -3,11 +3,14 @@
 #include "ferrix/collada/CCameraSceneNode.h"
 #include "ferrix/collada/CColladaFactory.h"
 #include "ferrix/collada/CLightSceneNode.h"
+#include "ferrix/collada/CMorphingMesh.h"
 #include "ferrix/collada/CResFile.h"
+#include "ferrix/collada/ISkinnedMesh.h"
 #include "ferrix/collada/SCollada.h"
 #include "ferrix/os/Printer.h"
 #include "ferrix/scene/CLightSceneNode.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace ferrix::collada
@@ -22,6 +25,10 @@ CRootSceneNode::~CRootSceneNode()
 {
     // The children go first: they may still look their materials and lights up here.
     removeAll();
+    for (CMorphingMesh* mesh : m_morphingMeshes)
+    {
+        mesh->forgetRoot();
+    }
 }
 
 const char* CRootSceneNode::getUID() const
@@ -101,8 +108,48 @@ CLightSceneNode* CRootSceneNode::getLight(const char* name) const
     return nullptr;
 }
 
+void CRootSceneNode::attachSkin(ISkinnedMesh* skin)
+{
+    if (skin == nullptr)
+    {
+        return;
+    }
+    if (m_postLoaded)
+    {
+        skin->attach(this);
+        return;
+    }
+    m_pendingSkins.emplace_back(skin);
+}
+
+void CRootSceneNode::removeMorphingMesh(CMorphingMesh* mesh)
+{
+    const auto found = std::find(m_morphingMeshes.begin(), m_morphingMeshes.end(), mesh);
+    if (found != m_morphingMeshes.end())
+    {
+        m_morphingMeshes.erase(found);
+    }
+}
+
+CMorphingMesh* CRootSceneNode::getMorphingMesh(const char* name) const
+{
+    for (CMorphingMesh* mesh : m_morphingMeshes)
+    {
+        if (name != nullptr && std::strcmp(mesh->getId(), name) == 0)
+        {
+            return mesh;
+        }
+    }
+    return nullptr;
+}
+
 void CRootSceneNode::onPostLoad()
 {
+    for (const boost::intrusive_ptr<ISkinnedMesh>& skin : m_pendingSkins)
+    {
+        skin->attach(this);
+    }
+    m_pendingSkins.clear();
     for (CCameraSceneNode* camera : m_cameras)
     {
         const char* url = camera->getTargetURL();

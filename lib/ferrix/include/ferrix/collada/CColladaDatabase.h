@@ -180,6 +180,21 @@ public:
     boost::intrusive_ptr<IMesh> constructGeometry(video::IVideoDriver* driver,
                                                   const SInstanceRecord* instance,
                                                   CRootSceneNode* root) const;
+    /// The skin or morph of controller from the factory, registered with root (a skin waits
+    /// there for its joints); null for a null record, another kind, or what the factory refuses.
+    boost::intrusive_ptr<IMesh> constructController(video::IVideoDriver* driver,
+                                                    const SController* controller,
+                                                    CRootSceneNode* root) const;
+    /// The same for the controller whose id is id (without '#'); null when there is none.
+    boost::intrusive_ptr<IMesh> constructController(video::IVideoDriver* driver, const char* id,
+                                                    CRootSceneNode* root) const;
+    /// The controller an instance names, with the instance's materials set before its init
+    /// (processBufferMode passed on) and its attribute maps made after; null (logged) when the
+    /// controller is missing or not built.
+    boost::intrusive_ptr<IMesh> constructController(video::IVideoDriver* driver,
+                                                    const SInstanceRecord* instance,
+                                                    CRootSceneNode* root,
+                                                    bool processBufferMode) const;
     /// record's material from the factory, with textures found next to the scene file; null
     /// for a null record.
     boost::intrusive_ptr<video::CMaterial> constructMaterial(video::IVideoDriver* driver,

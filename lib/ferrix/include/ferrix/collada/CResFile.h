@@ -26,6 +26,7 @@ namespace ferrix::collada
 
 class CAnimationSegmentData;
 struct SCollada;
+struct SController;
 struct SEffect;
 struct SInstanceMaterial;
 struct SGeometry;
@@ -95,6 +96,12 @@ public:
     /// with the file; null (logged once per request) when the record cannot be drawn.
     SMeshView* getMeshView(const SGeometry& geometry);
 
+    /// The target geometries of morph controller (a record of this file) resolved at
+    /// post-processing, in target order, a target index outside the geometry library giving
+    /// null; null when the controller has none resolved.
+    const std::vector<const SGeometry*>* getMorphTargets(const SController* controller) const;
+    void setMorphTargets(const SController* controller, std::vector<const SGeometry*> targets);
+
     /// True once post-processing ran.
     bool isPostProcessed() const { return m_postProcessed; }
     void setPostProcessed() { m_postProcessed = true; }
@@ -115,6 +122,7 @@ private:
     std::vector<SMaterialEffect> m_materialEffects;
     std::map<const SInstanceMaterial*, boost::intrusive_ptr<video::CMaterialVertexAttributeMap>>
         m_attributeMaps;
+    std::map<const SController*, std::vector<const SGeometry*>> m_morphTargets;
     /// Per geometry of the library, its mesh view once read.
     std::vector<std::unique_ptr<SMeshView>> m_meshViews;
 };

@@ -98,6 +98,8 @@ private:
     /// Resolves the effect of every material of file, loading the files that hold external
     /// effects; file holds those files while it lives.
     void resolveMaterialEffects(CResFile& file, const CColladaDatabase& database);
+    /// Resolves the target geometry indices of every morph controller (see CResFile).
+    static void resolveMorphTargets(CResFile& file);
 
     IDevice* m_device;
     std::map<std::string, boost::intrusive_ptr<CResFile>> m_files;

@@ -18,6 +18,8 @@ namespace ferrix::collada
 
 class CCameraSceneNode;
 class CLightSceneNode;
+class CMorphingMesh;
+class ISkinnedMesh;
 struct SMaterial;
 
 /// Node type of the roots of scene-file trees ('d', 'a', 'e', 'r').
@@ -62,7 +64,17 @@ public:
     CLightSceneNode* getLight(const char* name) const;
     const std::vector<CCameraSceneNode*>& getCameras() const { return m_cameras; }
 
-    /// Ends loading: binds each camera with a target to the node its target names (ignoring
+    /// Attaches skin to this tree's joints: when onPostLoad ran, at once; else it is held until
+    /// onPostLoad, when every joint exists.
+    void attachSkin(ISkinnedMesh* skin);
+    /// Registers a morphing mesh of this tree (not held; it unregisters itself when it dies).
+    void addMorphingMesh(CMorphingMesh* mesh) { m_morphingMeshes.push_back(mesh); }
+    /// Removes the first entry of mesh; nothing when absent.
+    void removeMorphingMesh(CMorphingMesh* mesh);
+    /// The first registered morphing mesh whose id equals name exactly, or null.
+    CMorphingMesh* getMorphingMesh(const char* name) const;
+
+    /// Ends loading: attaches the waiting skins, binds each camera with a target to the node its target names (ignoring
     /// case; none when absent), places the tree and boxes it.
     void onPostLoad();
     /// True after onPostLoad.
@@ -95,6 +107,8 @@ private:
     std::vector<SPendingURL> m_pendingURLs;
     std::vector<CLightSceneNode*> m_lights;
     std::vector<CCameraSceneNode*> m_cameras;
+    std::vector<CMorphingMesh*> m_morphingMeshes;
+    std::vector<boost::intrusive_ptr<ISkinnedMesh>> m_pendingSkins;
     bool m_postLoaded = false;
 };
 

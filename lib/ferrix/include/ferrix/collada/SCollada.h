@@ -322,7 +322,12 @@ struct SController
 /// A morph controller's data, as far as the scene database reads it.
 struct SMorph
 {
-    core::u32 Reserved[4];
+    /// "#" followed by the id of the base geometry or controller.
+    pointer<char> Source;
+    /// 0 normalised, any other value relative.
+    core::u32 Method;
+    core::u32 Reserved[2];
+    /// Geometry indices of the targets.
     vector<core::u32> Targets;
     core::u32 Reserved2;
     pointer<core::f32> DefaultWeights;
