@@ -376,7 +376,6 @@ void CSkinnedMesh::setMaterial(core::u32 index,
     buffer.AttributeMap = map;
     buffer.CurrentTechnique = NO_TECHNIQUE;
     buffer.PreparedTechnique = NO_TECHNIQUE;
-    buffer.Technique = nullptr;
     m_base->setMaterial(index, material, map);
 }
 

@@ -1,0 +1,216 @@
+#include "ferrix/collada/CSkinnedMesh.h"
+
+#include "ferrix/collada/CColladaDatabase.h"
+#include "ferrix/collada/CResFileManager.h"
+#include "ferrix/collada/CRootSceneNode.h"
+#include "ferrix/collada/CSkinnedMeshSceneNode.h"
+#include "ferrix/collada/SSkin.h"
+#include "ferrix/scene/CMeshBuffer.h"
+#include "res/SceneFileSupport.h"
+#include "support/CapturingLogger.h"
+#include "support/video/RecordingDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <numbers>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using namespace ferrix;
+using namespace testing_support;
+using Bytes = std::vector<unsigned char>;
+
+/// The sample's skinned bar (rows of two vertices at y 0, 0.5 ... 3 on the joints root, mid,
+/// tip at y 0, 1, 2) built through the scene construction over a recording driver.
+class CSkinnedMeshTest : public ::testing::Test
+{
+protected:
+    ~CSkinnedMeshTest() override
+    {
+        scene = nullptr;
+        manager->drop();
+        driver->drop();
+    }
+
+    /// Builds the scene of bytes (the sample when empty); false when the bar has no skin node.
+    bool build(Bytes bytes = {})
+    {
+        m_bytes = bytes.empty() ? readScene("skinned_bar.bdae") : std::move(bytes);
+        const boost::intrusive_ptr<io::IReadFile> file = io::createMemoryReadFile(
+            m_bytes.data(), static_cast<long>(m_bytes.size()), "skinned_bar.bdae", false);
+        const collada::CColladaDatabase database(manager->get(file.get(), true),
+                                                 &collada::CColladaDatabase::DefaultFactory);
+        scene = database.constructScene(driver);
+        scene::ISceneNode* bar = scene ? scene->getSceneNodeFromUID("bar") : nullptr;
+        node = bar != nullptr ? static_cast<collada::CSkinnedMeshSceneNode*>(
+                                    bar->getSceneNodeFromType(collada::ESNT_COLLADA_SKINNED_MESH))
+                              : nullptr;
+        mesh = node != nullptr ? static_cast<collada::CSkinnedMesh*>(node->getSkinnedMesh())
+                               : nullptr;
+        return mesh != nullptr;
+    }
+
+    /// Turns the mid joint by angle radians about Z and moves the tree.
+    core::quaternion bend(core::f32 angle)
+    {
+        const core::quaternion turn(0.0f, 0.0f, angle);
+        scene->getSceneNodeFromUID("mid")->setRotation(turn);
+        scene->updateAbsolutePosition(true);
+        mesh->onAnimate(0);
+        return turn;
+    }
+
+    /// The posed positions of buffer 0, skinned on the CPU into a scratch buffer as at a draw.
+    std::vector<core::vector3df> posed()
+    {
+        std::vector<core::vector3df> out;
+        const core::u32 result = mesh->onPrepareBufferForRendering(collada::EPBS_RENDERING,
+                                                                   driver, 0);
+        EXPECT_EQ(result, video::EPBR_FILL);
+        const boost::intrusive_ptr<scene::CMeshBuffer> proxy = mesh->getMeshBuffer(0);
+        {
+            const video::SVertexStream::SMapBuffer<const core::f32> positions(
+                *proxy->Streams->getStream(video::EVA_POSITION), video::EBRMA_READ);
+            for (core::u32 v = 0; positions.get() != nullptr && v < 14; ++v)
+            {
+                out.emplace_back(positions.at(v)[0], positions.at(v)[1], positions.at(v)[2]);
+            }
+        }
+        mesh->releaseProcessBuffer(driver, 0);
+        return out;
+    }
+
+    RecordingDriver::CallLog log;
+    RecordingDriver* driver = new RecordingDriver(log, nullptr);
+    collada::CResFileManager* manager = new collada::CResFileManager(nullptr);
+    boost::intrusive_ptr<collada::CRootSceneNode> scene;
+    collada::CSkinnedMeshSceneNode* node = nullptr;
+    collada::CSkinnedMesh* mesh = nullptr;
+
+private:
+    Bytes m_bytes;
+};
+
+void expectNear(const core::vector3df& actual, const core::vector3df& expected, const char* what)
+{
+    EXPECT_NEAR(actual.x, expected.x, 1e-5f) << what;
+    EXPECT_NEAR(actual.y, expected.y, 1e-5f) << what;
+    EXPECT_NEAR(actual.z, expected.z, 1e-5f) << what;
+}
+
+TEST_F(CSkinnedMeshTest, BentJointMovesTheVerticesItCarries)
+{
+    ASSERT_TRUE(build());
+    EXPECT_EQ(mesh->getType(), collada::IMesh::ET_SKINNED);
+    EXPECT_EQ(mesh->clone(), nullptr);
+    EXPECT_EQ(mesh->getTechniqueIndex(0), 3);
+    EXPECT_TRUE(mesh->needOutputBuffer());
+
+    // The bind pose: every vertex where the file has it.
+    std::vector<core::vector3df> rest = posed();
+    ASSERT_EQ(rest.size(), 14u);
+    expectNear(rest[13], {0.25f, 3.0f, 0.0f}, "tip corner at rest");
+
+    // Turning mid carries the rows above it rigidly about mid (y 1); root's rows stay; the
+    // shared row 1 is half way; row 2 (mid and tip) turns rigidly too, since tip follows mid.
+    const core::quaternion turn = bend(std::numbers::pi_v<core::f32> / 2);
+    const std::vector<core::vector3df> bent = posed();
+    const core::vector3df mid(0.0f, 1.0f, 0.0f);
+    for (core::u32 v = 0; v < 14; ++v)
+    {
+        const core::vector3df p = rest[v];
+        const core::vector3df carried = mid + turn * (p - mid);
+        const core::vector3df expected = p.y < 1.0f ? p : p.y == 1.0f ? (p + carried) * 0.5f : carried;
+        expectNear(bent[v], expected, ("vertex " + std::to_string(v)).c_str());
+    }
+    // The box follows the joints: tip swung to one side of mid.
+    const core::aabbox3df& box = node->getTransformedBoundingBox();
+    EXPECT_NEAR(std::fabs(box.maxEdge.x - box.minEdge.x), 1.0f, 1e-5f);
+    EXPECT_NEAR(box.maxEdge.y, 1.0f, 1e-5f);
+
+    // With skinning off the bind pose is drawn through the world transformation again.
+    mesh->setIsSkinningEnabled(false);
+    EXPECT_EQ(mesh->getTransform(core::matrix4()), core::matrix4());
+    mesh->setIsSkinningEnabled(true);
+    expectNear(posed()[13], bent[13], "skinned again");
+}
+
+TEST_F(CSkinnedMeshTest, PersistentBufferIsSkinnedAtRegistration)
+{
+    ASSERT_TRUE(build());
+    mesh->init(driver, false);
+    EXPECT_EQ(mesh->getPreparedBufferMask() & 1u, 1u);
+    bend(std::numbers::pi_v<core::f32>);
+    EXPECT_EQ(mesh->onPrepareBufferForRendering(collada::EPBS_REGISTRATION, driver, 0),
+              video::EPBR_FILL);
+    const boost::intrusive_ptr<scene::CMeshBuffer> proxy = mesh->getMeshBuffer(0);
+    const video::SVertexStream::SMapBuffer<const core::f32> positions(
+        *proxy->Streams->getStream(video::EVA_POSITION), video::EBRMA_READ);
+    ASSERT_NE(positions.get(), nullptr);
+    // Half a turn about mid: the tip corner (0.25, 3) lands at (-0.25, -1).
+    EXPECT_NEAR(positions.at(13)[0], -0.25f, 1e-5f);
+    EXPECT_NEAR(positions.at(13)[1], -1.0f, 1e-5f);
+}
+
+/// The skin record of the stored sample: its offset in bytes.
+core::u32 skinRecord(const Bytes& bytes)
+{
+    const core::u32 root = getU32(bytes, 0x20);
+    const core::u32 controllers = getU32(bytes, root + 0x74);
+    return getU32(bytes, controllers + 12 + 8);
+}
+
+TEST_F(CSkinnedMeshTest, HostileSkinRecordsAreCheckedAndLogged)
+{
+    struct SCase
+    {
+        const char* what;
+        std::function<void(Bytes&, core::u32 skin)> breakIt;
+        const char* message;
+        bool built;
+    };
+    const SCase cases[] = {
+        {"five influences", [](Bytes& b, core::u32 s) { b[s + 0x98] = 5; },
+         "5 influences per vertex refused", false},
+        {"joints past the file", [](Bytes& b, core::u32 s) { putU32(b, s + 0x74, 0x1000000); },
+         "lie outside the file", false},
+        {"joint index past the joints",
+         [](Bytes& b, core::u32 s) { b[getU32(b, s + 0x80) + 12 * 12] = 7; },
+         "1 influences name joints past the 3 joints", true},
+        {"weights summing to 0",
+         [](Bytes& b, core::u32 s) { putU32(b, getU32(b, s + 0x80) + 4, 0); },
+         "1 vertices have no weight", true},
+        {"joint without a node",
+         [](Bytes& b, core::u32 s) { putU32(b, getU32(b, s + 0x78) + 8, getU32(b, s + 0x70)); },
+         "joint #bar-mesh not found", true},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Bytes bytes = readScene("skinned_bar.bdae");
+        c.breakIt(bytes, skinRecord(bytes));
+        CapturingLogger logger;
+        const bool built = build(bytes);
+        EXPECT_EQ(built, c.built);
+        if (built)
+        {
+            bend(0.5f);
+            const std::vector<core::vector3df> pose = posed();
+            ASSERT_EQ(pose.size(), 14u);
+            for (const core::vector3df& p : pose)
+            {
+                EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+            }
+        }
+        EXPECT_NE(logger.text().find(c.message), std::string::npos) << logger.text();
+        scene = nullptr;
+        (void)manager->unloadAll();
+    }
+}
+
+}  // namespace
