@@ -122,6 +122,9 @@ void CColladaHardwareTextureSkinTechnique::skin(SSkinBuffer& buffer, scene::CMes
     {
         (void)material->setParameter(mask, 0, getWeightMask());
     }
+    // The same texture with new texels: the material is committed again so that the driver
+    // binds it and uploads them.
+    material->markChanged();
 }
 
 bool CColladaHardwareTextureSkinTechnique::checkAvailability(

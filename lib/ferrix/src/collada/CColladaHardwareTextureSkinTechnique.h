@@ -18,7 +18,8 @@ public:
     /// Keeps driver, builds the proxy (positions and normals shared with base); false.
     bool init(SSkinBuffer& buffer, scene::CMeshBuffer* base, video::IVideoDriver* driver,
               bool processBufferMode) override;
-    /// Sets the bone texture, 1 / its width and the weight mask on buffer's material.
+    /// Sets the bone texture, 1 / its width and the weight mask on buffer's material, which is
+    /// marked changed.
     void skin(SSkinBuffer& buffer, scene::CMeshBuffer* base) override;
     /// The first pass's shader has "Bone Texture" and "Bone Texture Params", the passes read
     /// the skin attributes and the material's driver makes float textures (a driver that does
