@@ -18,6 +18,7 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -72,7 +73,7 @@ constexpr const char* SKIN_MAIN =
     "}\n";
 
 constexpr const char* MATRIX_JOINT =
-    "uniform mat4 BoneMatrices[3];\n"
+    "uniform mat4 BoneMatrices[JOINTS];\n"
     "vec3 joint(float j, vec4 p)\n"
     "{\n"
     "    return (BoneMatrices[int(j)] * p).xyz;\n"
@@ -81,8 +82,8 @@ constexpr const char* MATRIX_JOINT =
 /// The engine's rotation quaternions turn the other way round than the usual convention: the
 /// usual rotation is their conjugate. The dual part gives the translation 2 d q*.
 constexpr const char* QUATERNION_JOINT =
-    "uniform vec4 BoneQuat0[3];\n"
-    "uniform vec4 BoneQuat1[3];\n"
+    "uniform vec4 BoneQuat0[JOINTS];\n"
+    "uniform vec4 BoneQuat1[JOINTS];\n"
     "vec3 joint(float j, vec4 p)\n"
     "{\n"
     "    vec4 q = BoneQuat0[int(j)];\n"
@@ -110,7 +111,11 @@ constexpr const char* TEXTURE_JOINT =
 class SkinFactory : public collada::CColladaFactory
 {
 public:
-    SkinFactory(ES2DriverFixture& gl, E_SHADER shader) : m_gl(gl), m_kind(shader) {}
+    /// Shaders with joint arrays of joints elements.
+    SkinFactory(ES2DriverFixture& gl, E_SHADER shader, int joints)
+        : m_gl(gl), m_kind(shader), m_joints(joints)
+    {
+    }
 
     boost::intrusive_ptr<CMaterial> createMaterial(const collada::CColladaDatabase&,
                                                    IVideoDriver* driver, const collada::SMaterial*,
@@ -120,7 +125,8 @@ public:
         if (m_renderer == 0xFFFF)
         {
             const std::string vertex = source();
-            const std::string name = "skin" + std::to_string(static_cast<int>(m_kind));
+            const std::string name =
+                "skin" + std::to_string(static_cast<int>(m_kind)) + "_" + std::to_string(m_joints);
             m_shader = m_gl.makeShader(name.c_str(), vertex.c_str(), WHITE_FRAGMENT);
             if (!m_shader || !manager.beginMaterialRenderer(name.c_str(), true) ||
                 !manager.beginTechnique("t", true) ||
@@ -137,14 +143,15 @@ public:
 private:
     std::string source() const
     {
+        const std::string head = "#define JOINTS " + std::to_string(m_joints) + "\n" + SKIN_HEAD;
         switch (m_kind)
         {
             case E_SHADER::BONE_TEXTURE:
-                return std::string(SKIN_HEAD) + TEXTURE_JOINT + SKIN_MAIN;
+                return head + TEXTURE_JOINT + SKIN_MAIN;
             case E_SHADER::BONE_MATRICES:
-                return std::string(SKIN_HEAD) + MATRIX_JOINT + SKIN_MAIN;
+                return head + MATRIX_JOINT + SKIN_MAIN;
             case E_SHADER::BONE_QUATERNIONS:
-                return std::string(SKIN_HEAD) + QUATERNION_JOINT + SKIN_MAIN;
+                return head + QUATERNION_JOINT + SKIN_MAIN;
             case E_SHADER::PLAIN:
                 break;
         }
@@ -153,6 +160,7 @@ private:
 
     ES2DriverFixture& m_gl;
     E_SHADER m_kind;
+    int m_joints;
     boost::intrusive_ptr<IShader> m_shader;
     core::u16 m_renderer = 0xFFFF;
 };
@@ -173,8 +181,9 @@ protected:
         }
     }
 
-    /// Builds the bar with shader; false when the driver or the bar is missing.
-    bool build(E_SHADER shader)
+    /// Builds the bar with shader (joint arrays of joints); false when the driver or the bar is
+    /// missing.
+    bool build(E_SHADER shader, int joints = 3)
     {
         if (!gl.ready())
         {
@@ -190,7 +199,7 @@ protected:
         (void)files->unloadAll();
         manager = adopt(new scene::CSceneManager(gl.driver.get(), new io::CFileSystem(), nullptr,
                                                  nullptr, nullptr));
-        SkinFactory factory(gl, shader);
+        SkinFactory factory(gl, shader, joints);
         const std::string path = std::string(FERRIX_SCENE_FIXTURE_DIR) + "/skinned_bar.bdae";
         root = collada::CColladaDatabase::constructScene(gl.driver.get(), path.c_str(), &factory);
         scene::ISceneNode* bar = root ? root->getSceneNodeFromUID("bar") : nullptr;
@@ -295,6 +304,97 @@ TEST_F(SkinnedMeshDrawTest, EveryTechniqueDrawsTheBentBarAlike)
             differing += bent[i] != reference[i] ? 1 : 0;
         }
         EXPECT_LE(differing, SIZE_PX / 4) << "pixels unlike the CPU-skinned picture";
+    }
+}
+
+/// Where the joint values the hardware techniques left in mesh's material move p as joint j.
+core::vector3df movedByParameters(collada::CSkinnedMesh& mesh, E_SHADER shader, core::u32 j,
+                                  const core::vector3df& p)
+{
+    CMaterial& material = *mesh.getMaterial(0);
+    const CMaterialRenderer& renderer = *material.getRenderer();
+    core::matrix4 m;
+    if (shader == E_SHADER::BONE_MATRICES)
+    {
+        EXPECT_TRUE(material.getParameter(renderer.getParameterID(ESPT_BONE_MATRICES), j, m));
+    }
+    else if (shader == E_SHADER::BONE_TEXTURE)
+    {
+        boost::intrusive_ptr<ITexture> texture;
+        EXPECT_TRUE(material.getParameter(renderer.getParameterID(ESPT_BONE_TEXTURE), 0, texture));
+        const auto* texels = static_cast<const core::f32*>(
+            texture->map(5, static_cast<E_TEXTURE_CUBE_MAP_FACE>(0), 0));
+        for (core::u32 k = 0; texels != nullptr && k < 16; ++k)
+        {
+            // Texel 4 j + row holds the row.
+            m[(k % 4) * 4 + k / 4] = texels[16 * j + k];
+        }
+        texture->unmap();
+    }
+    else
+    {
+        // Rotations in the parameter of sub id 0, dual parts in sub id 1, in either order.
+        core::u16 real = renderer.getParameterID(ESPT_BONE_QUATERNIONS);
+        core::u16 dual =
+            renderer.getParameterID(ESPT_BONE_QUATERNIONS, static_cast<core::u16>(real + 1));
+        if (renderer.getParameterDef(real).Index == 1)
+        {
+            std::swap(real, dual);
+        }
+        core::vector4df q;
+        core::vector4df d;
+        EXPECT_TRUE(material.getParameter(real, j, q) && material.getParameter(dual, j, d));
+        // As the shader does: the usual rotation by the conjugate of q, then t = 2 d q*.
+        const core::vector3df qv(q.x, q.y, q.z);
+        const core::vector3df dv(d.x, d.y, d.z);
+        // The engine's crossProduct is the negated usual one.
+        const auto cross = [](const core::vector3df& a, const core::vector3df& b)
+        { return b.crossProduct(a); };
+        const core::vector3df t = (dv * q.w - qv * d.w + cross(qv, dv)) * 2.0f;
+        return p + cross(qv, cross(qv, p) - p * q.w) * 2.0f + t;
+    }
+    core::vector3df out = p;
+    m.transformVect(out);
+    return out;
+}
+
+TEST_F(SkinnedMeshDrawTest, HardwareJointValuesReadBackMoveVerticesAsTheCpuDoes)
+{
+    const core::f32 angle = std::numbers::pi_v<core::f32> / 3;
+    const core::quaternion turn(0.0f, 0.0f, angle);
+    const core::vector3df mid(0.0f, 1.0f, 0.0f);
+    // The tip corner follows tip alone, the lower corner of row 0.5 root alone.
+    const core::vector3df tipCorner(0.25f, 3.0f, 0.0f);
+    const core::vector3df rootCorner(-0.25f, 0.5f, 0.0f);
+    for (const E_SHADER shader :
+         {E_SHADER::BONE_TEXTURE, E_SHADER::BONE_MATRICES, E_SHADER::BONE_QUATERNIONS})
+    {
+        SCOPED_TRACE(static_cast<int>(shader));
+        ASSERT_TRUE(build(shader));
+        bend(angle);
+        (void)draw();
+        const core::vector3df moved = movedByParameters(*mesh, shader, 2, tipCorner);
+        const core::vector3df expected = mid + turn * (tipCorner - mid);
+        EXPECT_NEAR(moved.x, expected.x, 1e-4f);
+        EXPECT_NEAR(moved.y, expected.y, 1e-4f);
+        const core::vector3df kept = movedByParameters(*mesh, shader, 0, rootCorner);
+        EXPECT_NEAR(kept.x, rootCorner.x, 1e-4f);
+        EXPECT_NEAR(kept.y, rootCorner.y, 1e-4f);
+    }
+}
+
+TEST_F(SkinnedMeshDrawTest, JointsPastTheShaderArrayAreRefusedToTheCpu)
+{
+    for (const E_SHADER shader : {E_SHADER::BONE_MATRICES, E_SHADER::BONE_QUATERNIONS})
+    {
+        SCOPED_TRACE(static_cast<int>(shader));
+        testing_support::CapturingLogger logger;
+        ASSERT_TRUE(build(shader, 2));
+        EXPECT_EQ(mesh->getTechniqueIndex(0), 3);
+        EXPECT_NE(logger.text().find("skin bar-bones-skin: shader"), std::string::npos);
+        EXPECT_NE(logger.text().find("holds 2 of its 3 joints, skinned on the CPU instead"),
+                  std::string::npos)
+            << logger.text();
     }
 }
 
