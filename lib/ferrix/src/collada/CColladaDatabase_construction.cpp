@@ -299,12 +299,13 @@ void CColladaDatabase::constructInstance(video::IVideoDriver* driver, core::u32 
     }
     else if (kind == EIK_CONTROLLER)
     {
-        const boost::intrusive_ptr<IMesh> mesh = constructController(driver, &instance, &root, true);
+        const boost::intrusive_ptr<IMesh> mesh =
+            constructController(driver, &instance, &root, true);
         const bool skinned = mesh && mesh->getType() != IMesh::ET_MORPHING;
         const boost::intrusive_ptr<scene::ISceneNode> meshNode =
-            !mesh      ? nullptr
+            !mesh     ? nullptr
             : skinned ? m_factory->createSkinNode(*this, mesh.get(), extra)
-                       : m_factory->createMeshNode(*this, mesh, extra);
+                      : m_factory->createMeshNode(*this, mesh, extra);
         if (meshNode)
         {
             meshNode->setRenderingLayer(static_cast<core::s32>(instance.Layer));

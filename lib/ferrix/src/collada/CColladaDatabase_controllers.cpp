@@ -1,5 +1,4 @@
 #include "ferrix/collada/CColladaDatabase.h"
-
 #include "ferrix/collada/CColladaFactory.h"
 #include "ferrix/collada/CMorphingMesh.h"
 #include "ferrix/collada/CResFile.h"
@@ -100,10 +99,10 @@ boost::intrusive_ptr<IMesh> CColladaDatabase::constructController(video::IVideoD
     for (core::u32 j = 0; j < instance->Materials.Count && j < mesh->getMeshBufferCount(); ++j)
     {
         const boost::intrusive_ptr<video::CMaterial> material = mesh->getMaterial(j);
-        mesh->setMaterial(
-            j, material,
-            m_factory->createMaterialVertexAttributeMap(*this, getFile()->at(instance->Materials, j),
-                                                        mesh.get(), material.get(), j, false));
+        mesh->setMaterial(j, material,
+                          m_factory->createMaterialVertexAttributeMap(
+                              *this, getFile()->at(instance->Materials, j), mesh.get(),
+                              material.get(), j, false));
     }
     return mesh;
 }

@@ -1,11 +1,10 @@
 #include "CColladaHardwareMatrixSkinTechnique.h"
 
-#include "firstPass.h"
-
 #include "ferrix/os/Printer.h"
 #include "ferrix/video/CMaterial.h"
 #include "ferrix/video/CMaterialRenderer.h"
 #include "ferrix/video/IShader.h"
+#include "firstPass.h"
 
 namespace ferrix::collada::detail
 {

@@ -1,11 +1,10 @@
 #include "CColladaHardwareQuatSkinTechnique.h"
 
 #include "CColladaHardwareMatrixSkinTechnique.h"
-#include "firstPass.h"
-
 #include "ferrix/video/CMaterial.h"
 #include "ferrix/video/CMaterialRenderer.h"
 #include "ferrix/video/IShader.h"
+#include "firstPass.h"
 
 #include <cmath>
 
@@ -21,10 +20,9 @@ core::dual_quaternion CColladaHardwareQuatSkinTechnique::toDualQuaternion(const 
         q = q * (1.0f / std::sqrt(length));
     }
     const core::vector3df t = m.getTranslation();
-    const core::quaternion d(0.5f * (t.x * q.w + t.y * q.z - t.z * q.y),
-                             0.5f * (t.y * q.w + t.z * q.x - t.x * q.z),
-                             0.5f * (t.z * q.w + t.x * q.y - t.y * q.x),
-                             -0.5f * (t.x * q.x + t.y * q.y + t.z * q.z));
+    const core::quaternion d(
+        0.5f * (t.x * q.w + t.y * q.z - t.z * q.y), 0.5f * (t.y * q.w + t.z * q.x - t.x * q.z),
+        0.5f * (t.z * q.w + t.x * q.y - t.y * q.x), -0.5f * (t.x * q.x + t.y * q.y + t.z * q.z));
     return {q, d};
 }
 

@@ -1,8 +1,6 @@
 #include "CColladaHardwareTextureSkinTechnique.h"
 
 #include "CColladaHardwareMatrixSkinTechnique.h"
-#include "firstPass.h"
-
 #include "ferrix/os/Printer.h"
 #include "ferrix/video/CMaterial.h"
 #include "ferrix/video/CMaterialRenderer.h"
@@ -10,6 +8,7 @@
 #include "ferrix/video/IShader.h"
 #include "ferrix/video/ITexture.h"
 #include "ferrix/video/IVideoDriver.h"
+#include "firstPass.h"
 
 #include <bit>
 
@@ -127,8 +126,7 @@ void CColladaHardwareTextureSkinTechnique::skin(SSkinBuffer& buffer, scene::CMes
     material->markChanged();
 }
 
-bool CColladaHardwareTextureSkinTechnique::checkAvailability(
-    const video::CMaterial* material) const
+bool CColladaHardwareTextureSkinTechnique::checkAvailability(const video::CMaterial* material) const
 {
     const video::IShader* shader = getFirstPassShader(material);
     if (shader == nullptr ||
@@ -144,8 +142,10 @@ bool CColladaHardwareTextureSkinTechnique::checkAvailability(
     }
     if (!m_refusalLogged)
     {
-        os::Printer::logf(ELL_WARNING, "skin %s: the driver makes no float bone texture, the "
-                          "joints go to the shader another way", m_data.Id);
+        os::Printer::logf(ELL_WARNING,
+                          "skin %s: the driver makes no float bone texture, the "
+                          "joints go to the shader another way",
+                          m_data.Id);
         m_refusalLogged = true;
     }
     return false;

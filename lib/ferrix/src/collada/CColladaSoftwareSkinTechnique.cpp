@@ -1,11 +1,10 @@
 #include "CColladaSoftwareSkinTechnique.h"
 
-#include "firstPass.h"
-
 #include "ferrix/os/Printer.h"
 #include "ferrix/scene/CMeshBuffer.h"
 #include "ferrix/video/CDriverBinding.h"
 #include "ferrix/video/IVideoDriver.h"
+#include "firstPass.h"
 
 #include <algorithm>
 #include <cstring>
@@ -55,10 +54,10 @@ bool CColladaSoftwareSkinTechnique::init(SSkinBuffer& buffer, scene::CMeshBuffer
         return false;
     }
     const video::CPrimitiveStream& range = buffer.Proxy->Primitives;
-    const core::u32 result = driver->getProcessBuffer(
-        video::EPBT_PER_BINDING, range.VertexStart, range.VertexEnd,
-        getFirstPassAttributes(buffer.Material.get(), outputs), buffer.Proxy->Streams,
-        &buffer.Proxy->Binding, true);
+    const core::u32 result =
+        driver->getProcessBuffer(video::EPBT_PER_BINDING, range.VertexStart, range.VertexEnd,
+                                 getFirstPassAttributes(buffer.Material.get(), outputs),
+                                 buffer.Proxy->Streams, &buffer.Proxy->Binding, true);
     return (result & video::EPBR_FILL) != 0;
 }
 
@@ -75,8 +74,8 @@ core::u32 CColladaSoftwareSkinTechnique::onPrepareBufferForRendering(E_PREPARE_B
     const core::u32 result = driver->getProcessBuffer(
         step == EPBS_REGISTRATION ? video::EPBT_PER_BINDING : video::EPBT_TEMPORARY,
         range.VertexStart, range.VertexEnd,
-        getFirstPassAttributes(buffer.Material.get(), getOutputMask(buffer)),
-        buffer.Proxy->Streams, &buffer.Proxy->Binding, false);
+        getFirstPassAttributes(buffer.Material.get(), getOutputMask(buffer)), buffer.Proxy->Streams,
+        &buffer.Proxy->Binding, false);
     if ((result & video::EPBR_FILL) != 0)
     {
         skin(buffer, base);
@@ -122,9 +121,9 @@ void CColladaSoftwareSkinTechnique::skin(SSkinBuffer& buffer, scene::CMeshBuffer
     const core::u32 n = m_data.MaxInfluences;
     const core::u8* influences = m_data.Influences.data();
     const core::u32 first = buffer.Proxy->Primitives.VertexStart;
-    const core::u32 last = std::min<core::u32>(buffer.Proxy->Primitives.VertexEnd,
-                                               static_cast<core::u32>(m_data.Influences.size() /
-                                                                      m_data.RecordSize));
+    const core::u32 last =
+        std::min<core::u32>(buffer.Proxy->Primitives.VertexEnd,
+                            static_cast<core::u32>(m_data.Influences.size() / m_data.RecordSize));
     for (core::u32 v = first; v < last; ++v)
     {
         const core::u8* record = influences + static_cast<std::size_t>(v) * m_data.RecordSize;

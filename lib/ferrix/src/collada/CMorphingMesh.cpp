@@ -1,7 +1,5 @@
 #include "ferrix/collada/CMorphingMesh.h"
 
-#include "firstPass.h"
-
 #include "ferrix/collada/CColladaDatabase.h"
 #include "ferrix/collada/CResFile.h"
 #include "ferrix/collada/CRootSceneNode.h"
@@ -10,6 +8,7 @@
 #include "ferrix/scene/CMeshBuffer.h"
 #include "ferrix/video/CDriverBinding.h"
 #include "ferrix/video/IVideoDriver.h"
+#include "firstPass.h"
 
 #include <bit>
 #include <cmath>
@@ -72,7 +71,8 @@ CMorphingMesh::CMorphingMesh(const CColladaDatabase& database, video::IVideoDriv
     : IMesh(database, database.getString(controller.Id)), m_root(root)
 {
     const res::File* file = database.getFile();
-    const SMorph* record = file != nullptr ? file->get(pointer<SMorph>{controller.Data.Word}) : nullptr;
+    const SMorph* record =
+        file != nullptr ? file->get(pointer<SMorph>{controller.Data.Word}) : nullptr;
     const char* fileName = database.getResFile() != nullptr ? database.getResFile()->getName() : "";
     if (record == nullptr)
     {
@@ -104,9 +104,9 @@ CMorphingMesh::CMorphingMesh(const CColladaDatabase& database, video::IVideoDriv
     {
         const SGeometry* target =
             targets != nullptr && t < targets->size() ? (*targets)[t] : nullptr;
-        m_targets.push_back({target != nullptr ? database.constructGeometry(driver, target)
-                                               : nullptr,
-                             weights != nullptr ? weights[t] : 0.0f});
+        m_targets.push_back(
+            {target != nullptr ? database.constructGeometry(driver, target) : nullptr,
+             weights != nullptr ? weights[t] : 0.0f});
     }
     m_buffers.resize(m_targets[0].Mesh->getMeshBufferCount());
 }
@@ -162,8 +162,8 @@ void CMorphingMesh::init(video::IVideoDriver* driver, bool processBufferMode)
         {
             const video::CPrimitiveStream& range = buffer.Output->Primitives;
             (void)driver->getProcessBuffer(video::EPBT_PER_BINDING, range.VertexStart,
-                                           range.VertexEnd, getOutputMask(i), buffer.Output->Streams,
-                                           &buffer.Output->Binding, true);
+                                           range.VertexEnd, getOutputMask(i),
+                                           buffer.Output->Streams, &buffer.Output->Binding, true);
             m_preparedBufferMask |= bit;
         }
     }
@@ -196,9 +196,9 @@ core::u32 CMorphingMesh::onPrepareBufferForRendering(E_PREPARE_BUFFER_STEP step,
         }
         if ((m_dirtyMask & bit) != 0)
         {
-            (void)driver->getProcessBuffer(type, output.Primitives.VertexStart,
-                                           output.Primitives.VertexEnd, getOutputMask(index),
-                                           output.Streams, &m_buffers[index].Output->Binding, false);
+            (void)driver->getProcessBuffer(
+                type, output.Primitives.VertexStart, output.Primitives.VertexEnd,
+                getOutputMask(index), output.Streams, &m_buffers[index].Output->Binding, false);
             morph(index);
             m_dirtyMask &= ~bit;
         }
@@ -281,8 +281,10 @@ void CMorphingMesh::morph(core::u32 index)
         const video::SVertexStream* position = float3Stream(target.get(), video::EVA_POSITION, end);
         if (position == nullptr)
         {
-            os::Printer::logf(ELL_WARNING, "morph %s: target %u does not match the base buffer "
-                              "%u, left out", getId(), static_cast<core::u32>(t), index);
+            os::Printer::logf(ELL_WARNING,
+                              "morph %s: target %u does not match the base buffer "
+                              "%u, left out",
+                              getId(), static_cast<core::u32>(t), index);
             continue;
         }
         blend(positions, *position, w, first, end, started);

@@ -125,8 +125,7 @@ const std::vector<const SGeometry*>* CResFile::getMorphTargets(const SController
     return found != m_morphTargets.end() ? &found->second : nullptr;
 }
 
-void CResFile::setMorphTargets(const SController* controller,
-                               std::vector<const SGeometry*> targets)
+void CResFile::setMorphTargets(const SController* controller, std::vector<const SGeometry*> targets)
 {
     m_morphTargets[controller] = std::move(targets);
 }

@@ -5,8 +5,6 @@
 #include "CColladaHardwareTextureSkinTechnique.h"
 #include "CColladaSoftwareSkinTechnique.h"
 #include "SSkinData.h"
-#include "firstPass.h"
-
 #include "ferrix/collada/CColladaDatabase.h"
 #include "ferrix/collada/CResFile.h"
 #include "ferrix/collada/SSkin.h"
@@ -17,6 +15,7 @@
 #include "ferrix/video/CMaterial.h"
 #include "ferrix/video/IShader.h"
 #include "ferrix/video/IVideoDriver.h"
+#include "firstPass.h"
 
 #include <algorithm>
 
@@ -96,24 +95,27 @@ CSkinnedMesh::CSkinnedMesh(const CColladaDatabase& database, video::IVideoDriver
 {
     const res::File* file = database.getFile();
     const char* fileName = database.getResFile() != nullptr ? database.getResFile()->getName() : "";
-    const SSkin* skin =
-        file != nullptr ? file->get(pointer<SSkin>{controller.Data.Word}) : nullptr;
+    const SSkin* skin = file != nullptr ? file->get(pointer<SSkin>{controller.Data.Word}) : nullptr;
     const char* source = skin != nullptr ? urlTarget(database.getString(skin->Source)) : nullptr;
     unsigned int mask = CColladaDatabase::EFM_GEOMETRIES;
-    const auto* geometry = static_cast<const SGeometry*>(
-        source != nullptr ? database.find(source, mask) : nullptr);
+    const auto* geometry =
+        static_cast<const SGeometry*>(source != nullptr ? database.find(source, mask) : nullptr);
     m_base = geometry != nullptr ? database.constructGeometry(driver, geometry)
                                  : database.constructController(driver, source, root);
     if (!m_base)
     {
-        os::Printer::logf(ELL_ERROR, "%s: skin %s: source %s is neither a geometry nor a "
-                          "controller", fileName, getId(), source != nullptr ? source : "?");
+        os::Printer::logf(ELL_ERROR,
+                          "%s: skin %s: source %s is neither a geometry nor a "
+                          "controller",
+                          fileName, getId(), source != nullptr ? source : "?");
         return;
     }
     if (database.getRoot()->OnDemand != 0)
     {
-        os::Printer::logf(ELL_ERROR, "%s: skin %s: skins of files read on demand are not "
-                          "supported", fileName, getId());
+        os::Printer::logf(ELL_ERROR,
+                          "%s: skin %s: skins of files read on demand are not "
+                          "supported",
+                          fileName, getId());
         return;
     }
     m_box = m_base->getBoundingBox();
@@ -128,12 +130,11 @@ CSkinnedMesh::CSkinnedMesh(const CColladaDatabase& database, video::IVideoDriver
                                                  static_cast<core::u32>(m_data->Influences.size()),
                                                  m_data->Influences.data(), false)
                           : nullptr;
-    m_techniques[0] = std::make_unique<detail::CColladaHardwareTextureSkinTechnique>(*m_data,
-                                                                                      m_cache);
-    m_techniques[1] = std::make_unique<detail::CColladaHardwareMatrixSkinTechnique>(*m_data,
-                                                                                     m_cache);
-    m_techniques[2] = std::make_unique<detail::CColladaHardwareQuatSkinTechnique>(*m_data,
-                                                                                   m_cache);
+    m_techniques[0] =
+        std::make_unique<detail::CColladaHardwareTextureSkinTechnique>(*m_data, m_cache);
+    m_techniques[1] =
+        std::make_unique<detail::CColladaHardwareMatrixSkinTechnique>(*m_data, m_cache);
+    m_techniques[2] = std::make_unique<detail::CColladaHardwareQuatSkinTechnique>(*m_data, m_cache);
     m_techniques[3] = std::make_unique<detail::CColladaSoftwareSkinTechnique>(*m_data, m_cache);
 }
 
@@ -220,9 +221,10 @@ void CSkinnedMesh::skin(core::u32 index)
 
 bool CSkinnedMesh::needOutputBuffer() const
 {
-    return std::any_of(m_buffers.begin(), m_buffers.end(), [](const SSkinBuffer& buffer) {
-        return buffer.Technique != nullptr && buffer.Technique->needOutputBuffer();
-    });
+    return std::any_of(
+        m_buffers.begin(), m_buffers.end(),
+        [](const SSkinBuffer& buffer)
+        { return buffer.Technique != nullptr && buffer.Technique->needOutputBuffer(); });
 }
 
 int CSkinnedMesh::getTechniqueIndex(core::u32 index) const
@@ -251,8 +253,8 @@ core::u32 CSkinnedMesh::onPrepareBufferForRendering(E_PREPARE_BUFFER_STEP step,
     if (!m_skinningEnabled)
     {
         const scene::CMeshBuffer* proxy = m_buffers[index].Proxy.get();
-        const bool batched = proxy != nullptr && proxy->Binding != nullptr &&
-                             proxy->Binding->BatchMesh != nullptr;
+        const bool batched =
+            proxy != nullptr && proxy->Binding != nullptr && proxy->Binding->BatchMesh != nullptr;
         return batched ? video::EPBR_NO_BUFFER : result;
     }
     prepareTechnique(index);
@@ -300,8 +302,8 @@ void CSkinnedMesh::setIsSkinningEnabled(bool enabled)
         {
             if ((outputs & (1u << attribute)) != 0)
             {
-                proxy.setStream(proxy.getStream(attribute),
-                                {nullptr, 0, video::EVAVT_FLOAT, 3, 12}, false);
+                proxy.setStream(proxy.getStream(attribute), {nullptr, 0, video::EVAVT_FLOAT, 3, 12},
+                                false);
             }
         }
     }

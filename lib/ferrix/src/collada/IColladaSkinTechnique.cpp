@@ -110,8 +110,8 @@ void IColladaSkinTechnique::prepareJointMatrices()
     m_cache.JointMatrices.resize(joints);
     for (core::u32 j = 0; j < joints; ++j)
     {
-        m_cache.JointMatrices[j] =
-            *m_cache.JointMatrixPointers[j] * m_data.InverseBindMatrices[j] * m_data.BindShapeMatrix;
+        m_cache.JointMatrices[j] = *m_cache.JointMatrixPointers[j] * m_data.InverseBindMatrices[j] *
+                                   m_data.BindShapeMatrix;
     }
     m_cache.DirtyFlags &= ~SSkinCache::ED_JOINT_MATRICES;
 }
@@ -131,8 +131,7 @@ bool IColladaSkinTechnique::initProxyBuffer(SSkinBuffer& buffer, scene::CMeshBuf
             source.getAttributeMask() | (1u << video::EVA_COLOR0) | SKIN_ATTRIBUTES;
         boost::intrusive_ptr<video::CVertexStreams> streams = video::CVertexStreams::allocate(
             source.getVertexCount(), mask, source.getTexCoordCount(),
-            static_cast<core::u8>(std::popcount(mask)), nullptr,
-            &source.getDequantizationScale(0));
+            static_cast<core::u8>(std::popcount(mask)), nullptr, &source.getDequantizationScale(0));
         buffer.Proxy = new scene::CMeshBuffer(streams, base->Primitives, 1);
         const video::SVertexStream* indices = streams->getStream(video::EVA_SKIN_INDICES);
         buffer.SkinIndexStream = static_cast<core::u8>(indices - streams->begin());

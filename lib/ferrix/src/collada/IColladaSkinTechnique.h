@@ -1,7 +1,6 @@
 #pragma once
 
 #include "SSkinData.h"
-
 #include "ferrix/collada/IMesh.h"
 #include "ferrix/collada/ISkinnedMesh.h"
 #include "ferrix/core/aabbox3d.h"
@@ -54,8 +53,8 @@ public:
     virtual void attach(scene::ISceneNode* root) { m_root = root; }
     /// The preparation result of buffer for step; the hardware techniques skin at the draw.
     virtual core::u32 onPrepareBufferForRendering(E_PREPARE_BUFFER_STEP step,
-                                                  video::IVideoDriver* driver,
-                                                  SSkinBuffer& buffer, scene::CMeshBuffer* base);
+                                                  video::IVideoDriver* driver, SSkinBuffer& buffer,
+                                                  scene::CMeshBuffer* base);
     /// Finds the joint nodes again when the pointer dirty bit is set. A joint without a node is
     /// warned about once and moves as the identity.
     void preparePtrCache();

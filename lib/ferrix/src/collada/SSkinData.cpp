@@ -88,8 +88,8 @@ bool readSkinRecord(const res::File& file, const char* fileName, const char* id,
         data.JointNames[j] = name != nullptr ? name : "";
     }
     data.BindShapeMatrix.setM(skin.BindShapeMatrix);
-    const auto* boxes = static_cast<const core::f32*>(file.resolve(
-        skin.Boxes.Word, static_cast<core::u64>(skin.BoxCount) * BOX_FLOATS * 4, 4));
+    const auto* boxes = static_cast<const core::f32*>(
+        file.resolve(skin.Boxes.Word, static_cast<core::u64>(skin.BoxCount) * BOX_FLOATS * 4, 4));
     if (skin.BoxCount == joints && boxes != nullptr)
     {
         for (core::u32 j = 0; j < joints; ++j)

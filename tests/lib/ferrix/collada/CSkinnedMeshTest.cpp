@@ -50,8 +50,8 @@ protected:
         node = bar != nullptr ? static_cast<collada::CSkinnedMeshSceneNode*>(
                                     bar->getSceneNodeFromType(collada::ESNT_COLLADA_SKINNED_MESH))
                               : nullptr;
-        mesh = node != nullptr ? static_cast<collada::CSkinnedMesh*>(node->getSkinnedMesh())
-                               : nullptr;
+        mesh =
+            node != nullptr ? static_cast<collada::CSkinnedMesh*>(node->getSkinnedMesh()) : nullptr;
         return mesh != nullptr;
     }
 
@@ -69,8 +69,8 @@ protected:
     std::vector<core::vector3df> posed()
     {
         std::vector<core::vector3df> out;
-        const core::u32 result = mesh->onPrepareBufferForRendering(collada::EPBS_RENDERING,
-                                                                   driver, 0);
+        const core::u32 result =
+            mesh->onPrepareBufferForRendering(collada::EPBS_RENDERING, driver, 0);
         EXPECT_EQ(result, video::EPBR_FILL);
         const boost::intrusive_ptr<scene::CMeshBuffer> proxy = mesh->getMeshBuffer(0);
         {
@@ -125,7 +125,9 @@ TEST_F(CSkinnedMeshTest, BentJointMovesTheVerticesItCarries)
     {
         const core::vector3df p = rest[v];
         const core::vector3df carried = mid + turn * (p - mid);
-        const core::vector3df expected = p.y < 1.0f ? p : p.y == 1.0f ? (p + carried) * 0.5f : carried;
+        const core::vector3df expected = p.y < 1.0f    ? p
+                                         : p.y == 1.0f ? (p + carried) * 0.5f
+                                                       : carried;
         expectNear(bent[v], expected, ("vertex " + std::to_string(v)).c_str());
     }
     // The box follows the joints: tip swung to one side of mid.

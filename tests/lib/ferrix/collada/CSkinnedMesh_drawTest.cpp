@@ -170,7 +170,8 @@ private:
 class SkinnedMeshDrawTest : public ::testing::Test
 {
 protected:
-    SkinnedMeshDrawTest() : gl(SIZE_PX, SIZE_PX), files(new collada::CResFileManager(nullptr), false)
+    SkinnedMeshDrawTest()
+        : gl(SIZE_PX, SIZE_PX), files(new collada::CResFileManager(nullptr), false)
     {
     }
     ~SkinnedMeshDrawTest() override
@@ -203,11 +204,12 @@ protected:
         const std::string path = std::string(FERRIX_SCENE_FIXTURE_DIR) + "/skinned_bar.bdae";
         root = collada::CColladaDatabase::constructScene(gl.driver.get(), path.c_str(), &factory);
         scene::ISceneNode* bar = root ? root->getSceneNodeFromUID("bar") : nullptr;
-        auto* node = bar != nullptr ? static_cast<collada::CSkinnedMeshSceneNode*>(
-                                          bar->getSceneNodeFromType(collada::ESNT_COLLADA_SKINNED_MESH))
-                                    : nullptr;
-        mesh = node != nullptr ? static_cast<collada::CSkinnedMesh*>(node->getSkinnedMesh())
-                               : nullptr;
+        auto* node = bar != nullptr
+                         ? static_cast<collada::CSkinnedMeshSceneNode*>(
+                               bar->getSceneNodeFromType(collada::ESNT_COLLADA_SKINNED_MESH))
+                         : nullptr;
+        mesh =
+            node != nullptr ? static_cast<collada::CSkinnedMesh*>(node->getSkinnedMesh()) : nullptr;
         if (mesh == nullptr)
         {
             return false;

@@ -74,8 +74,8 @@ public:
     /// The first registered morphing mesh whose id equals name exactly, or null.
     CMorphingMesh* getMorphingMesh(const char* name) const;
 
-    /// Ends loading: attaches the waiting skins, binds each camera with a target to the node its target names (ignoring
-    /// case; none when absent), places the tree and boxes it.
+    /// Ends loading: attaches the waiting skins, binds each camera with a target to the node its
+    /// target names (ignoring case; none when absent), places the tree and boxes it.
     void onPostLoad();
     /// True after onPostLoad.
     bool isPostLoaded() const { return m_postLoaded; }

@@ -16,10 +16,7 @@ public:
     explicit CSkinnedMeshSceneNode(const boost::intrusive_ptr<ISkinnedMesh>& mesh);
 
     /// The mesh's box: skinned vertices are in world space.
-    const core::aabbox3df& getTransformedBoundingBox() const override
-    {
-        return getBoundingBox();
-    }
+    const core::aabbox3df& getTransformedBoundingBox() const override { return getBoundingBox(); }
     scene::E_SCENE_NODE_TYPE getType() const override { return ESNT_COLLADA_SKINNED_MESH; }
 
     /// The mesh this node draws.
