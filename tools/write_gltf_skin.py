@@ -8,7 +8,9 @@ follow the root alone, row 1 is shared by root and mid, row 1.5 follows mid, row
 rows 2.5 and 3 the tip. Beside it the quad "blob" (x 2 to 3, y 0 to 1) with two morph
 targets: "raise" lifts the top edge by 1, "widen" moves the right edge by 1 in x; both weigh 0
 by default. With --influences 5 the bar's first vertex carries five influences (JOINTS_1 and
-WEIGHTS_1), for the compiler's trimming.
+WEIGHTS_1), for the compiler's trimming. With --joints M and --columns C it writes instead a
+tall bar alone, for skinning benchmarks: a chain of M joints one unit apart, rows of C vertices
+every half unit, the rows at a joint's height shared half and half with the joint below.
 """
 
 import argparse
@@ -72,6 +74,49 @@ def blob_primitive(buffers):
     }
 
 
+def chain_document(buffers, joints, columns):
+    """The benchmark bar: joints j at height j, C vertices per row."""
+    positions, normals, joint_ids, weights, indices = [], [], [], [], []
+    rows = 2 * joints
+    for row in range(rows):
+        y, joint = row * 0.5, row // 2
+        shared = row % 2 == 0 and joint > 0
+        for column in range(columns):
+            positions.append((column / max(columns - 1, 1) - 0.5, y, 0.0))
+            normals.append((0.0, 0.0, 1.0))
+            joint_ids.append((joint, joint - 1, 0, 0) if shared else (joint, 0, 0, 0))
+            weights.append((0.5, 0.5, 0.0, 0.0) if shared else (1.0, 0.0, 0.0, 0.0))
+        if row:
+            for column in range(columns - 1):
+                a, b = (row - 1) * columns + column, row * columns + column
+                indices += [a, a + 1, b + 1, a, b + 1, b]
+    index_format, index_type = ("H", 5123) if len(positions) < 65536 else ("I", 5125)
+    primitive = {"attributes": {
+        "POSITION": buffers.add(positions, "f", 5126, "VEC3", 34962, bounds=True),
+        "NORMAL": buffers.add(normals, "f", 5126, "VEC3", 34962),
+        "JOINTS_0": buffers.add(joint_ids, "H", 5123, "VEC4"),
+        "WEIGHTS_0": buffers.add(weights, "f", 5126, "VEC4")},
+        "indices": buffers.add(indices, index_format, index_type, "SCALAR", 34963)}
+    chain = list(range(1, joints + 1))
+    nodes = [{"name": "chain", "mesh": 0, "skin": 0}]
+    for j in chain:
+        node = {"name": "joint%d" % (j - 1), "translation": [0.0, 0.0 if j == 1 else 1.0, 0.0]}
+        if j < joints:
+            node["children"] = [j + 1]
+        nodes.append(node)
+    inverse_binds = [(1.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, -float(j),
+                      0.0, 1.0) for j in range(joints)]
+    return {
+        "asset": {"version": "2.0", "generator": "write_gltf_skin.py"},
+        "scene": 0,
+        "scenes": [{"name": "chain", "nodes": [0, 1]}],
+        "nodes": nodes,
+        "meshes": [{"name": "chain", "primitives": [primitive]}],
+        "skins": [{"name": "bones", "joints": chain, "skeleton": 1,
+                   "inverseBindMatrices": buffers.add(inverse_binds, "f", 5126, "MAT4")}],
+    }
+
+
 def skin_document(buffers, influences=4):
     inverse_binds = [(1.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, -y, 0.0,
                       1.0) for y in JOINT_HEIGHTS]
@@ -102,10 +147,19 @@ def main(argv=None):
     parser.add_argument("output", help="the .gltf (with a .bin beside it) or .glb to write")
     parser.add_argument("--influences", type=int, choices=(4, 5), default=4,
                         help="5 gives the bar's first vertex five influences")
+    parser.add_argument("--joints", type=int,
+                        help="write the benchmark bar with a chain of this many joints")
+    parser.add_argument("--columns", type=int, default=2,
+                        help="vertices per row of the benchmark bar (at least 2)")
     args = parser.parse_args(argv)
+    if args.joints is not None and (args.joints < 1 or args.columns < 2):
+        print("--joints must be positive and --columns at least 2", file=sys.stderr)
+        return 1
     buffers = write_gltf_scene.BufferBuilder()
+    document = (chain_document(buffers, args.joints, args.columns) if args.joints
+                else skin_document(buffers, args.influences))
     try:
-        write_gltf_scene.write(skin_document(buffers, args.influences), buffers, args.output)
+        write_gltf_scene.write(document, buffers, args.output)
     except OSError as error:
         print("%s: %s" % (args.output, error), file=sys.stderr)
         return 1

@@ -121,6 +121,19 @@ class BdaeSkinsTest(unittest.TestCase):
         self.assertAlmostEqual(sum(weights), 1.0, places=6)
         self.assertAlmostEqual(weights[0], 0.3 / 0.9, places=6)
 
+    def test_benchmark_chain_shares_rows_at_joint_heights(self):
+        source = os.path.join(self.folder, "chain.gltf")
+        self.assertEqual(write_gltf_skin.main([source, "--joints", "64", "--columns", "3"]), 0)
+        (data, root), _ = self.compile(source)
+        skin = self.controllers(data, root)[0][2]
+        self.assertEqual(words(data, skin + 0x74, 1)[0], 64)
+        self.assertEqual(data[skin + 0x98], 2)
+        # Row 2 (y 1, vertices 6 to 8) is shared by joints 1 and 0.
+        influence = words(data, skin + 0x80, 1)[0]
+        self.assertEqual(words(data, influence + 12 * 6, 2, "B") +
+                         words(data, influence + 12 * 6 + 4, 2, "f"), (1, 0, 0.5, 0.5))
+        self.assertEqual(write_gltf_skin.main([source, "--joints", "0"]), 1)
+
     def test_refused_influences(self):
         def joint_past_the_skin(document):
             document["skins"][0]["joints"] = [1, 2]
