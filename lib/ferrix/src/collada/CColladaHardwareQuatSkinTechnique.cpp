@@ -1,6 +1,5 @@
 #include "CColladaHardwareQuatSkinTechnique.h"
 
-#include "CColladaHardwareMatrixSkinTechnique.h"
 #include "ferrix/video/CMaterial.h"
 #include "ferrix/video/CMaterialRenderer.h"
 #include "ferrix/video/IShader.h"
@@ -41,25 +40,9 @@ void CColladaHardwareQuatSkinTechnique::prepareCache()
     m_cache.DirtyFlags &= ~SSkinCache::ED_DUAL_QUATERNIONS;
 }
 
-bool CColladaHardwareQuatSkinTechnique::init(SSkinBuffer& buffer, scene::CMeshBuffer* base,
-                                             video::IVideoDriver* driver, bool processBufferMode)
+void CColladaHardwareQuatSkinTechnique::setJointParameters(video::CMaterial& material,
+                                                           const video::CMaterialRenderer& renderer)
 {
-    (void)driver;
-    (void)processBufferMode;
-    (void)initProxyBuffer(buffer, base);
-    return false;
-}
-
-void CColladaHardwareQuatSkinTechnique::skin(SSkinBuffer& buffer, scene::CMeshBuffer* base)
-{
-    (void)base;
-    video::CMaterial* material = buffer.Material.get();
-    if (material == nullptr)
-    {
-        return;
-    }
-    prepareCache();
-    const video::CMaterialRenderer& renderer = *material->getRenderer();
     const core::u16 first = renderer.getParameterID(video::ESPT_BONE_QUATERNIONS);
     const core::u16 second = first != 0xFFFF
                                  ? renderer.getParameterID(video::ESPT_BONE_QUATERNIONS,
@@ -76,13 +59,8 @@ void CColladaHardwareQuatSkinTechnique::skin(SSkinBuffer& buffer, scene::CMeshBu
     {
         const core::quaternion& q = m_cache.DualQuaternions[j].Real;
         const core::quaternion& d = m_cache.DualQuaternions[j].Dual;
-        (void)material->setParameter(real, j, core::vector4df(q.x, q.y, q.z, q.w));
-        (void)material->setParameter(dual, j, core::vector4df(d.x, d.y, d.z, d.w));
-    }
-    const core::u16 mask = renderer.getParameterID(video::ESPT_WEIGHT_MASK);
-    if (mask != 0xFFFF)
-    {
-        (void)material->setParameter(mask, 0, getWeightMask());
+        (void)material.setParameter(real, j, core::vector4df(q.x, q.y, q.z, q.w));
+        (void)material.setParameter(dual, j, core::vector4df(d.x, d.y, d.z, d.w));
     }
 }
 
@@ -101,8 +79,8 @@ bool CColladaHardwareQuatSkinTechnique::checkAvailability(const video::CMaterial
     return second != 0xFFFF &&
            shader->getParameterDef(video::ESS_VERTEX, first).Index !=
                shader->getParameterDef(video::ESS_VERTEX, second).Index &&
-           readsSkinAttributes(material) && holdsJoints(*shader, first, m_data) &&
-           holdsJoints(*shader, second, m_data);
+           readsSkinAttributes(material) && holdsJoints(*shader, first) &&
+           holdsJoints(*shader, second);
 }
 
 }  // namespace ferrix::collada::detail

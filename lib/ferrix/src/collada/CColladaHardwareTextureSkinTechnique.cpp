@@ -1,6 +1,5 @@
 #include "CColladaHardwareTextureSkinTechnique.h"
 
-#include "CColladaHardwareMatrixSkinTechnique.h"
 #include "ferrix/os/Printer.h"
 #include "ferrix/video/CMaterial.h"
 #include "ferrix/video/CMaterialRenderer.h"
@@ -93,37 +92,16 @@ void CColladaHardwareTextureSkinTechnique::prepareCache()
     m_cache.DirtyFlags &= ~SSkinCache::ED_BONE_TEXTURE;
 }
 
-bool CColladaHardwareTextureSkinTechnique::init(SSkinBuffer& buffer, scene::CMeshBuffer* base,
-                                                video::IVideoDriver* driver, bool processBufferMode)
+void CColladaHardwareTextureSkinTechnique::setJointParameters(
+    video::CMaterial& material, const video::CMaterialRenderer& renderer)
 {
-    (void)processBufferMode;
-    m_driver = driver;
-    (void)initProxyBuffer(buffer, base);
-    return false;
-}
-
-void CColladaHardwareTextureSkinTechnique::skin(SSkinBuffer& buffer, scene::CMeshBuffer* base)
-{
-    (void)base;
-    video::CMaterial* material = buffer.Material.get();
-    if (material == nullptr)
-    {
-        return;
-    }
-    prepareCache();
-    const video::CMaterialRenderer& renderer = *material->getRenderer();
-    (void)material->setParameter(renderer.getParameterID(video::ESPT_BONE_TEXTURE), 0,
-                                 m_cache.BoneTexture);
-    (void)material->setParameter(renderer.getParameterID(video::ESPT_BONE_TEXTURE_PARAMS), 0,
-                                 m_parameterValue);
-    const core::u16 mask = renderer.getParameterID(video::ESPT_WEIGHT_MASK);
-    if (mask != 0xFFFF)
-    {
-        (void)material->setParameter(mask, 0, getWeightMask());
-    }
+    (void)material.setParameter(renderer.getParameterID(video::ESPT_BONE_TEXTURE), 0,
+                                m_cache.BoneTexture);
+    (void)material.setParameter(renderer.getParameterID(video::ESPT_BONE_TEXTURE_PARAMS), 0,
+                                m_parameterValue);
     // The same texture with new texels: the material is committed again so that the driver
     // binds it and uploads them.
-    material->markChanged();
+    material.markChanged();
 }
 
 bool CColladaHardwareTextureSkinTechnique::checkAvailability(const video::CMaterial* material) const

@@ -1,18 +1,15 @@
 #include "ferrix/collada/CMorphingMesh.h"
 
-#include "ferrix/collada/CColladaDatabase.h"
+#include "collada/RecordedSceneFixture.h"
 #include "ferrix/collada/CMeshSceneNode.h"
-#include "ferrix/collada/CResFile.h"
-#include "ferrix/collada/CResFileManager.h"
 #include "ferrix/collada/CRootSceneNode.h"
 #include "ferrix/scene/CMeshBuffer.h"
-#include "res/SceneFileSupport.h"
 #include "support/CapturingLogger.h"
-#include "support/video/RecordingDriver.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -25,24 +22,12 @@ using Bytes = std::vector<unsigned char>;
 /// The sample's quad "blob" (corners (2, 0), (3, 0), (2, 1), (3, 1)) with its targets "raise"
 /// (top edge up by 1) and "widen" (right edge right by 1), relative method, built through the
 /// scene construction over a recording driver.
-class CMorphingMeshTest : public ::testing::Test
+class CMorphingMeshTest : public RecordedSceneFixture
 {
 protected:
-    ~CMorphingMeshTest() override
-    {
-        scene = nullptr;
-        manager->drop();
-        driver->drop();
-    }
-
     bool build(Bytes bytes = {})
     {
-        m_bytes = bytes.empty() ? readScene("skinned_bar.bdae") : std::move(bytes);
-        const boost::intrusive_ptr<io::IReadFile> file = io::createMemoryReadFile(
-            m_bytes.data(), static_cast<long>(m_bytes.size()), "morph.bdae", false);
-        const collada::CColladaDatabase database(manager->get(file.get(), true),
-                                                 &collada::CColladaDatabase::DefaultFactory);
-        scene = database.constructScene(driver);
+        construct("skinned_bar.bdae", std::move(bytes), "morph.bdae");
         mesh = scene ? scene->getMorphingMesh("blob-morph") : nullptr;
         return mesh != nullptr;
     }
@@ -66,14 +51,7 @@ protected:
         return out;
     }
 
-    RecordingDriver::CallLog log;
-    RecordingDriver* driver = new RecordingDriver(log, nullptr);
-    collada::CResFileManager* manager = new collada::CResFileManager(nullptr);
-    boost::intrusive_ptr<collada::CRootSceneNode> scene;
     collada::CMorphingMesh* mesh = nullptr;
-
-private:
-    Bytes m_bytes;
 };
 
 TEST_F(CMorphingMeshTest, TargetsBlendByTheirWeights)

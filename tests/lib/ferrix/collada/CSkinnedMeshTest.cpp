@@ -1,14 +1,10 @@
 #include "ferrix/collada/CSkinnedMesh.h"
 
-#include "ferrix/collada/CColladaDatabase.h"
-#include "ferrix/collada/CResFileManager.h"
-#include "ferrix/collada/CRootSceneNode.h"
+#include "collada/RecordedSceneFixture.h"
 #include "ferrix/collada/CSkinnedMeshSceneNode.h"
 #include "ferrix/collada/SSkin.h"
 #include "ferrix/scene/CMeshBuffer.h"
-#include "res/SceneFileSupport.h"
 #include "support/CapturingLogger.h"
-#include "support/video/RecordingDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +12,7 @@
 #include <functional>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -27,25 +24,13 @@ using Bytes = std::vector<unsigned char>;
 
 /// The sample's skinned bar (rows of two vertices at y 0, 0.5 ... 3 on the joints root, mid,
 /// tip at y 0, 1, 2) built through the scene construction over a recording driver.
-class CSkinnedMeshTest : public ::testing::Test
+class CSkinnedMeshTest : public RecordedSceneFixture
 {
 protected:
-    ~CSkinnedMeshTest() override
-    {
-        scene = nullptr;
-        manager->drop();
-        driver->drop();
-    }
-
     /// Builds the scene of bytes (the sample when empty); false when the bar has no skin node.
     bool build(Bytes bytes = {})
     {
-        m_bytes = bytes.empty() ? readScene("skinned_bar.bdae") : std::move(bytes);
-        const boost::intrusive_ptr<io::IReadFile> file = io::createMemoryReadFile(
-            m_bytes.data(), static_cast<long>(m_bytes.size()), "skinned_bar.bdae", false);
-        const collada::CColladaDatabase database(manager->get(file.get(), true),
-                                                 &collada::CColladaDatabase::DefaultFactory);
-        scene = database.constructScene(driver);
+        construct("skinned_bar.bdae", std::move(bytes), "skinned_bar.bdae");
         scene::ISceneNode* bar = scene ? scene->getSceneNodeFromUID("bar") : nullptr;
         node = bar != nullptr ? static_cast<collada::CSkinnedMeshSceneNode*>(
                                     bar->getSceneNodeFromType(collada::ESNT_COLLADA_SKINNED_MESH))
@@ -85,15 +70,8 @@ protected:
         return out;
     }
 
-    RecordingDriver::CallLog log;
-    RecordingDriver* driver = new RecordingDriver(log, nullptr);
-    collada::CResFileManager* manager = new collada::CResFileManager(nullptr);
-    boost::intrusive_ptr<collada::CRootSceneNode> scene;
     collada::CSkinnedMeshSceneNode* node = nullptr;
     collada::CSkinnedMesh* mesh = nullptr;
-
-private:
-    Bytes m_bytes;
 };
 
 void expectNear(const core::vector3df& actual, const core::vector3df& expected, const char* what)
