@@ -29,7 +29,7 @@ void BM_CpuSkinning(benchmark::State& state)
 {
     const int joints = static_cast<int>(state.range(0));
     const boost::intrusive_ptr<video::IVideoDriver> driver =
-        new video::CNullDriver(nullptr, {960, 640});
+        adopt(new video::CNullDriver(nullptr, {960, 640}));
     const boost::intrusive_ptr<collada::CResFileManager> files(
         new collada::CResFileManager(nullptr), false);
     const std::string file =
