@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+class NetStruct;
+
 /// The root of every level object. It carries what the object manager needs to own, find,
 /// update, save and delete the object: type id, name, own handle, module index, enable and
 /// disable conditions, the enabled, visible and updating flags, a lock counter, the deletion mark
@@ -136,6 +138,20 @@ public:
     /// Reads both bytes and clears the tested-once flags so conditions are tested again.
     void Deserialize(IStreamBase* stream) override;
 
+    // ---- Replication ----
+
+    /// Fills the outgoing record before it is sent; nothing for objects that do not replicate.
+    virtual void PopulateOutgoingNetStruct(bool fullUpdate) { (void)fullUpdate; }
+    /// Applies the incoming record of the sender peer; nothing for objects that do not replicate.
+    virtual void InterpretIncomingNetStruct(bool fullUpdate) { (void)fullUpdate; }
+    /// True while a sender peer drives the object, else the remotely-updated flag.
+    virtual bool IsRemotelyUpdated() const { return m_senderPeer != -1 || m_remotelyUpdated; }
+    /// The records the object sends and receives; null for objects that do not replicate. Owned
+    /// by the object.
+    NetStruct* GetOutgoingNetStruct() const { return m_outgoingNetStruct; }
+    NetStruct* GetIncomingNetStruct() const { return m_incomingNetStruct; }
+    std::uint8_t GetNetKind() const { return m_netKind; }
+
     /// Set by the manager when it registers the object; for the manager only.
     void OnRegistered(int id, int generation, const char* name, const char* gameType,
                       int moduleIndex);
@@ -147,6 +163,12 @@ public:
     bool m_previousUpdateFlag = false;
     ConditionData m_activateCondition;
     ConditionData m_deactivateCondition;
+    /// The member whose updates drive the object; -1 for none.
+    int m_senderPeer = -1;
+    /// IsRemotelyUpdated while there is no sender peer.
+    bool m_remotelyUpdated = false;
+    /// The object changed and must be sent in the frame's packets.
+    bool m_needsSending = false;
 
 protected:
     void DeclareProperties() override;
@@ -175,4 +197,6 @@ protected:
     GO_IDS m_type;
     /// 1 character, 2 container, 3 door, 4 trigger; 0 for objects that are not replicated.
     std::uint8_t m_netKind = 0;
+    NetStruct* m_outgoingNetStruct = nullptr;
+    NetStruct* m_incomingNetStruct = nullptr;
 };

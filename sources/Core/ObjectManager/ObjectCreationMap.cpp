@@ -2,9 +2,17 @@
 
 #include "Game/Level/LevelConfig.h"
 #include "Game/Objects/Character.h"
+#include "Game/Objects/ColBox.h"
+#include "Game/Objects/Decor.h"
 #include "Game/Objects/Dummy.h"
+#include "Game/Objects/Floor.h"
 #include "Game/Objects/GameObject.h"
 #include "Game/Objects/Module.h"
+#include "Game/Objects/Triggers/TriggerObject.h"
+#include "Game/Objects/Triggers/TriggerPlate.h"
+#include "Game/Objects/Triggers/TriggerZone.h"
+#include "Game/Objects/Zones/CheckpointZone.h"
+#include "Game/Objects/Zones/QuestMoveInZone.h"
 #include "Game/Objects/Zones/RoomZone.h"
 #include "Utils/memory/CustomAlloc.h"
 
@@ -36,24 +44,24 @@ ObjectBase* MakePlaced()
 using B = ObjectBase;
 
 constexpr std::array<ObjectCreationEntry, 33> OBJECT_CREATION_MAP = {{
-    {"Decor", MakePlaced<B::GO_OTHER, true>},
-    {"AnimatedDecor", MakePlaced<B::GO_OTHER, true>},
+    {"Decor", Make<Decor>},
+    {"AnimatedDecor", Make<AnimatedDecor>},
     {"Dummy", Make<Dummy>},
-    {"Floor", MakePlaced<B::GO_OTHER, true>},
+    {"Floor", Make<Floor>},
     {"LightPoint", MakePlaced<B::GO_LIGHT, false>},
-    {"ColBox", MakePlaced<B::GO_OTHER, true>},
+    {"ColBox", Make<ColBox>},
     {"Billboard", MakePlaced<B::GO_OTHER, false>},
     {"Module", Make<Module>},
     {"Block", Make<Module>},
     {"Character", Make<Character>},
     {"Player", Make<Character>},
     {"RoomZone", Make<RoomZone>},
-    {"QuestMoveInZone", MakePlaced<B::GO_OTHER, false>},
-    {"CheckpointZone", MakePlaced<B::GO_CHECKPOINT_ZONE, false>},
-    {"TriggerObject", MakePlaced<B::GO_OTHER, false>},
-    {"TriggerPlate", MakePlaced<B::GO_TRIGGER_PLATE, false>},
-    {"TriggerZone", MakePlaced<B::GO_OTHER, false>},
-    {"TriggerZoneExitLevel", MakePlaced<B::GO_TRIGGER_ZONE_EXIT_LEVEL, false>},
+    {"QuestMoveInZone", Make<QuestMoveInZone>},
+    {"CheckpointZone", Make<CheckpointZone>},
+    {"TriggerObject", Make<TriggerObject>},
+    {"TriggerPlate", Make<TriggerPlate>},
+    {"TriggerZone", Make<TriggerZone>},
+    {"TriggerZoneExitLevel", Make<TriggerZoneExitLevel>},
     {"TriggerTrap", MakePlaced<B::GO_TRIGGER_TRAP, false>},
     {"TimerTrap", MakePlaced<B::GO_TIMER_TRAP, false>},
     {"ProjectileTrap", MakePlaced<B::GO_PROJECTILE_TRAP, false>},

@@ -87,6 +87,10 @@ bool ObjectManager::InitPost()
             if (strcasecmp(object->GetGameType().c_str(), "RoomZone") == 0)
             {
                 m_roomZones.push_back(object);
+                if (object->GetType() == ObjectBase::GO_ROOM_ZONE)
+                {
+                    static_cast<RoomZone*>(object)->InitObjectList();
+                }
             }
             else if (object->IsUpdatable())
             {

@@ -32,6 +32,8 @@ public:
     /// The record of player index (0 to GetPlayerCount() - 1); null outside. flag is the
     /// session's.
     PlayerRecord* GetPlayer(std::int32_t index, bool flag) { return GetLocalPlayer(index, flag); }
+    /// Adds a player whose character is character (null for none).
+    void AddPlayer(Character* character) { m_players.push_back({character, -1}); }
     /// Removes every player record.
     void RemoveAllPlayers() { m_players.clear(); }
     std::int32_t GetPlayerCount() const { return static_cast<std::int32_t>(m_players.size()); }

@@ -9,8 +9,31 @@
 #include "ferrix/scene/IAnimatedMesh.h"
 #include "ferrix/scene/IMeshSceneNode.h"
 
+#include <cstring>
+
 namespace
 {
+
+/// Part of the name of a model's collision-box node.
+constexpr const char* COLLISION_BOX_MARK = "_colbox_";
+
+/// The first node below root (root excluded), depth first, whose name passes match.
+template <class Match>
+ferrix::scene::ISceneNode* FindBelow(ferrix::scene::ISceneNode* root, const Match& match)
+{
+    for (ferrix::scene::ISceneNode& child : root->getChildren())
+    {
+        if (match(child.getName()))
+        {
+            return &child;
+        }
+        if (ferrix::scene::ISceneNode* found = FindBelow(&child, match))
+        {
+            return found;
+        }
+    }
+    return nullptr;
+}
 
 ferrix::scene::CSceneManager* CurrentSceneManager()
 {
@@ -101,4 +124,29 @@ void VisualObject::ForceUpdatePosition()
     {
         m_node->updateAbsolutePosition(false);
     }
+}
+
+void VisualObject::ApplyMeshBox()
+{
+    if (m_node && m_owner != nullptr)
+    {
+        m_owner->SetRelativeAABB(m_node->getBoundingBox(), false);
+    }
+}
+
+ferrix::scene::ISceneNode* VisualObject::GetSpecificNode(const char* name) const
+{
+    if (!m_node || name == nullptr)
+    {
+        return nullptr;
+    }
+    return FindBelow(m_node.get(),
+                     [name](const char* nodeName) { return std::strcmp(nodeName, name) == 0; });
+}
+
+bool VisualObject::HasCollisionBox() const
+{
+    return m_node &&
+           FindBelow(m_node.get(), [](const char* nodeName)
+                     { return std::strstr(nodeName, COLLISION_BOX_MARK) != nullptr; }) != nullptr;
 }

@@ -37,6 +37,12 @@ public:
     void ApplyRotation() {}
     /// Makes the node recompute its absolute position now.
     void ForceUpdatePosition();
+    /// The owner's relative bounding box becomes the node's local box; nothing without a node.
+    void ApplyMeshBox();
+    /// The node named name (exactly) below the visual's node, or null; owned by the scene.
+    ferrix::scene::ISceneNode* GetSpecificNode(const char* name) const;
+    /// Whether the model has a node whose name contains "_colbox_" (a collision box).
+    bool HasCollisionBox() const;
     void Update() {}
     /// The game object whose node this is; set by GameObject::SetVisualObject.
     void SetGameObject(GameObject* owner) { m_owner = owner; }

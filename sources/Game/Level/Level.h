@@ -6,14 +6,25 @@
 #include "ferrix/core/plane3d.h"
 
 #include <cstdint>
+#include <memory>
+#include <string>
 
+class IStreamBase;
 class LevelConfig;
+class TiXmlDocument;
+class TiXmlElement;
 
 /// The running level; also the event manager of its quest events (it never updates itself).
 /// Until levels arrive its saves only count their calls.
 class Level : public EventManager
 {
 public:
+    /// Opens a file of the game's data by path; null when it cannot be read.
+    using FileOpener = std::unique_ptr<IStreamBase> (*)(const char* path);
+
+    Level();
+    ~Level() override;
+
     /// The load step once loading has finished.
     static constexpr int LOAD_STEP_DONE = 38;
     /// Planes of a view frustum.
@@ -34,6 +45,18 @@ public:
         (void)heading;
         return true;
     }
+    /// Loads one object element of the level file path (root element root) per call, placed
+    /// by the placement offset and given the object module id; "Player" elements are skipped.
+    /// True when the file is done, also when it cannot be read or has another root (logged).
+    bool LoadFile(const char* path, const char* root);
+    /// The module id given to the objects loaded next; -1 for none.
+    void SetObjectModuleId(int moduleId) { m_objectModuleId = moduleId; }
+    int GetObjectModuleId() const { return m_objectModuleId; }
+    /// With a level save past loading step 33 and a living local character: position becomes
+    /// its checkpoint, its respawn point is position (asRespawn) or where it stands, and the
+    /// character's and the level's checkpoint saves are written.
+    void CheckpointSave(const Point3D<float>& position, bool asRespawn);
+
     /// Saves player index's savegame.
     void SG_SavePlayer(std::int32_t player, bool flag)
     {
@@ -90,7 +113,24 @@ public:
     /// The level's settings, or null before they are read; not owned.
     LevelConfig* m_levelConfig = nullptr;
 
+    /// Added to the positions of loaded objects; a module sets it to its own position.
+    Point3D<float> m_placementOffset;
+    /// Set when the level was entered from another hub.
+    bool m_hubChanged = false;
+    /// The level has a level savegame to write checkpoints into.
+    bool m_hasLevelSave = true;
+    /// Reads the files LoadFile loads; the game's file system by default.
+    FileOpener m_fileOpener;
+
+    std::int32_t m_checkpointSaves = 0;
     std::int32_t m_playerSaves = 0;
     std::int32_t m_quickSaves = 0;
     std::int32_t m_localPlayerSaves = 0;
+
+private:
+    int m_objectModuleId = -1;
+    /// The file LoadFile is walking, and the next element to load.
+    std::string m_loadingPath;
+    std::unique_ptr<TiXmlDocument> m_loadingDocument;
+    const TiXmlElement* m_nextElement = nullptr;
 };

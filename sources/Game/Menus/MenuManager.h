@@ -8,6 +8,10 @@
 #include <vector>
 
 class MenuBase;
+namespace quire
+{
+class as_value;
+}
 
 /// The owner of the menus; created last by the application's start-up. Until the flash menus
 /// arrive it registers plain named menus for the screens the game opens by name. Main thread.
@@ -44,6 +48,14 @@ public:
     void Draw(bool flag) { (void)flag; }
     /// Draws the menus' debug overlay; once a frame inside the 2D drawing.
     void DBG_Draw() {}
+    /// Calls the ActionScript function on the HUD's root movie with count arguments. Until the
+    /// HUD movie arrives there is no movie to call and nothing happens.
+    virtual void InvokeHUDCallback(const char* function, const quire::as_value* args, int count)
+    {
+        (void)function;
+        (void)args;
+        (void)count;
+    }
 
     /// The stack of shown menus.
     MultiMenuManager m_multiMenuManager;

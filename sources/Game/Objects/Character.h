@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
+#include <string>
 
 class PlayerSavegame;
 
@@ -59,6 +61,22 @@ public:
     void PROPS_SetInt(std::int32_t id, std::int32_t value) { m_intProperties[id] = value; }
     /// Saves the character's player savegame.
     void SG_Save() { ++m_saveCount; }
+    /// Unlocks (or locks) the fast-travel destination name in the player's save; difficulty -1 is
+    /// the current one.
+    void SG_SetFastTravelIdUnlocked(const std::string& name, bool unlocked, std::int32_t difficulty)
+    {
+        (void)difficulty;
+        if (unlocked)
+        {
+            m_fastTravelUnlocked.insert(name);
+        }
+        else
+        {
+            m_fastTravelUnlocked.erase(name);
+        }
+    }
+    /// Writes the character's checkpoint save.
+    void SG_SaveCheckpoint() { ++m_checkpointSaveCount; }
     /// The difficulty of the character's game, 0 to 3.
     std::int32_t SG_GetGameDifficulty() const { return m_gameDifficulty; }
 
@@ -70,6 +88,14 @@ public:
     static constexpr std::uint8_t NET_KIND = 1;
 
     std::int32_t m_saveCount = 0;
+    std::int32_t m_checkpointSaveCount = 0;
+    /// Where the last checkpoint was taken, and where the character comes back after a death.
+    Point3D<float> m_checkpointPosition;
+    Point3D<float> m_respawnPosition;
+    /// The fast-travel destinations unlocked in the player's save.
+    std::set<std::string> m_fastTravelUnlocked;
+    /// Set by the level-script command that hands the character to a script.
+    bool m_markedAsScripted = false;
     std::int32_t m_gameDifficulty = 0;
     /// The player's save, null for a character that is not a player's; not owned.
     PlayerSavegame* m_playerSave = nullptr;

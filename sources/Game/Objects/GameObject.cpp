@@ -15,6 +15,7 @@
 #include "Utils/Assert.h"
 #include "Utils/StreamReader.h"
 
+#include "Netlink/COnline.h"
 #include "ferrix/scene/ISceneNode.h"
 
 #include <algorithm>
@@ -206,6 +207,15 @@ void GameObject::UpdateAbsoluteAABB()
                                                   m_relativeBox.maxEdge + m_position.toVector());
 }
 
+void GameObject::ScaleToCentredBox(Point3D<float>& dimensions)
+{
+    dimensions = Point3D<float>(dimensions.x * m_scale.x, dimensions.y * m_scale.y,
+                                dimensions.z * m_scale.z);
+    const Point3D<float> half = dimensions * 0.5f;
+    SetRelativeAABB(
+        ferrix::core::aabbox3d<float>(-half.x, -half.y, -half.z, half.x, half.y, half.z), false);
+}
+
 bool GameObject::IsTouching(const GameObject* go) const
 {
     if (go == nullptr)
@@ -316,6 +326,16 @@ void GameObject::UpdateIdleSound()
     {
         sound->Play3D(m_idleSound, m_position.toVector(), true, 1, -1.0f, -1.0f);
         m_idleSoundPlaying = true;
+    }
+}
+
+void GameObject::RequireOnlineUpdate()
+{
+    const COnline* online = GetOnline();
+    if (online->m_isOnlineGame && m_outgoingNetStruct != nullptr &&
+        (online->IsServer() || !IsRemotelyUpdated()))
+    {
+        m_needsSending = true;
     }
 }
 

@@ -68,6 +68,8 @@ public:
     /// after which the object is hidden and queued for the next deletion pass.
     int CheckSpawnProbability();
     int GetSpawnRoll() const { return m_spawnProbRolled; }
+    /// The row of the object's design-data table (liftable objects, plates), or -1.
+    virtual int GetDataId() const { return -1; }
     /// A spawn condition subclasses may replace.
     virtual bool MeetCondition() const { return true; }
 
@@ -90,6 +92,9 @@ public:
     const ferrix::core::aabbox3d<float>& GetRelativeAABB() const { return m_relativeBox; }
     const ferrix::core::aabbox3d<float>& GetAbsoluteAABB() const { return m_absoluteBox; }
     void UpdateAbsoluteAABB();
+    /// Multiplies dimensions by the scale, axis by axis, and makes the relative box span half of
+    /// them on each side of the position.
+    void ScaleToCentredBox(Point3D<float>& dimensions);
     bool IsPointSized() const { return m_pointSized; }
     /// The absolute boxes overlap (touching faces count); asserts "go".
     bool IsTouching(const GameObject* go) const;
@@ -217,6 +222,9 @@ public:
 
     // ---- Sound and saved state ----
 
+    /// Online, for an object with an outgoing record: marks it for sending when this device is
+    /// the server or the object is not driven by another peer.
+    void RequireOnlineUpdate();
     /// Plays the looping idle sound while the local player is within 2500 units.
     void UpdateIdleSound();
     bool IsIdleSoundPlaying() const { return m_idleSoundPlaying; }

@@ -1,6 +1,43 @@
+// A room hands its object list to the object manager only when its visibility changes (and on
+// its first update, whatever the camera shows), so a frame without camera movement does no list
+// work. The view test takes, per frustum plane, the box corner furthest inside the plane: when
+// even that corner is outside one plane, the whole box is.
 #include "Game/Objects/Zones/RoomZone.h"
 
+#include "Core/Application/Application.h"
+#include "Core/PlayerManager/PlayerManager.h"
+#include "Game/Level/Level.h"
+#include "Game/Objects/Character.h"
+#include "Game/Objects/Module.h"
+
 #include <algorithm>
+
+RoomZone::~RoomZone()
+{
+    if (m_module != nullptr)
+    {
+        m_module->ForgetRoomZone();
+    }
+}
+
+bool RoomZone::HasBeenVisited() const
+{
+    return m_module == nullptr || m_module->IsVisited();
+}
+
+void RoomZone::SetVisited(bool visited)
+{
+    if (m_module != nullptr)
+    {
+        m_module->SetVisited(visited);
+    }
+}
+
+bool RoomZone::HasInside(const Point3D<float>& point) const
+{
+    return point.x >= m_absoluteBox.minEdge.x && point.x <= m_absoluteBox.maxEdge.x &&
+           point.y >= m_absoluteBox.minEdge.y && point.y <= m_absoluteBox.maxEdge.y;
+}
 
 void RoomZone::AddObject(GameObject* object)
 {
@@ -8,7 +45,6 @@ void RoomZone::AddObject(GameObject* object)
     {
         m_objects.push_back(object);
     }
-    object->SetRoomZone(this);
 }
 
 void RoomZone::RemoveObject(GameObject* object)
@@ -18,4 +54,111 @@ void RoomZone::RemoveObject(GameObject* object)
     {
         m_objects.erase(entry);
     }
+}
+
+bool RoomZone::AddInitialObject(GameObject* object)
+{
+    if (object == nullptr || !object->IsZonable() || !HasInside(object->GetPosition()))
+    {
+        return false;
+    }
+    if (RoomZone* previous = object->GetRoomZone())
+    {
+        previous->RemoveObject(object);
+    }
+    object->SetRoomZone(this);
+    object->ZoneEntered();
+    m_objects.push_back(object);
+    return true;
+}
+
+void RoomZone::InitObjectList()
+{
+    ObjectManager* manager = ObjectManager::GetInstance();
+    if (m_objectListBuilt || manager == nullptr)
+    {
+        return;
+    }
+    for (const auto& [id, entry] : manager->GetObjects())
+    {
+        if (entry.object != nullptr && entry.object->IsGameObject())
+        {
+            (void)AddInitialObject(static_cast<GameObject*>(entry.object));
+        }
+    }
+    m_objectListBuilt = true;
+}
+
+bool RoomZone::IsInView() const
+{
+    const Level* level = Singleton<Application>::s_inst.GetCurrentLevel();
+    const ferrix::core::plane3d<float>* planes =
+        level != nullptr ? level->GetViewFrustum() : nullptr;
+    if (planes == nullptr)
+    {
+        return false;
+    }
+    for (int i = 0; i < Level::FRUSTUM_PLANE_COUNT; ++i)
+    {
+        const ferrix::core::vector3d<float>& n = planes[i].normal;
+        const ferrix::core::vector3d<float> corner(
+            n.x >= 0 ? m_absoluteBox.minEdge.x : m_absoluteBox.maxEdge.x,
+            n.y >= 0 ? m_absoluteBox.minEdge.y : m_absoluteBox.maxEdge.y,
+            n.z >= 0 ? m_absoluteBox.minEdge.z : m_absoluteBox.maxEdge.z);
+        if (n.dotProduct(corner) + planes[i].d > 0)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+void RoomZone::Update()
+{
+    ObjectManager* manager = ObjectManager::GetInstance();
+    if (IsInView())
+    {
+        if (!m_roomVisible || m_refresh)
+        {
+            for (GameObject* object : m_objects)
+            {
+                if (object != nullptr)
+                {
+                    object->ZoneEntered();
+                }
+            }
+            if (manager != nullptr)
+            {
+                manager->AddRoomObjects(&m_objects);
+            }
+            m_roomVisible = true;
+        }
+        if (manager != nullptr)
+        {
+            ++manager->m_roomPassCounter;
+        }
+        const Character* local =
+            LocalPlayerCharacter(Singleton<Application>::s_inst.m_playerManager, true);
+        if (m_module != nullptr && !m_module->IsVisited() && local != nullptr &&
+            HasInside(local->GetPosition()))
+        {
+            m_module->SetVisited(true);
+        }
+    }
+    else if (m_roomVisible || m_refresh)
+    {
+        for (GameObject* object : m_objects)
+        {
+            if (object != nullptr)
+            {
+                object->ZoneExited();
+            }
+        }
+        if (manager != nullptr)
+        {
+            manager->DelRoomObjects(&m_objects);
+        }
+        m_roomVisible = false;
+    }
+    m_refresh = false;
 }

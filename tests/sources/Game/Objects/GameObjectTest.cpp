@@ -183,6 +183,7 @@ TEST_F(GameObjectTest, RoomsDecideUpdatingExceptForAlwaysVisibleObjects)
     for (GameObject* object : {bones, beacon})
     {
         room->AddObject(object);
+        object->SetRoomZone(room);
         object->ZoneEntered();
         EXPECT_TRUE(object->IsUpdating());
         object->ZoneExited();
@@ -225,6 +226,7 @@ TEST_F(GameObjectTest, RemovingAnObjectTakesItOutOfItsRoom)
     auto* room = Make<RoomZone>("RoomZone", "hall");
     GameObject* chair = MakeDecor("chair");
     room->AddObject(chair);
+    chair->SetRoomZone(room);
     chair->Delete();
     chair->SetDeletionCountdown(0);
     m_manager.MarkForDeletion(chair);

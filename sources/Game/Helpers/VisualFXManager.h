@@ -1,0 +1,53 @@
+#pragma once
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+class GameObject;
+
+/// An animated effect shown in the level, following its owner object. Until effects arrive it
+/// keeps only its row, owner, visibility and looping. Main thread only.
+class AnimatedFX
+{
+public:
+    explicit AnimatedFX(int effect) : m_effect(effect) {}
+
+    /// Copies the owner's position, rotation and visibility to the effect's node.
+    void SyncIrrData(bool force) { (void)force; }
+    void SetVisible(bool visible) { m_visible = visible; }
+    /// Whether the effect's animation loops.
+    void SetLoop(bool loop) { m_loop = loop; }
+
+    /// The row of Arrays::AnimatedEffectTable.
+    int m_effect;
+    /// The object the effect follows, or null; not owned.
+    GameObject* m_owner = nullptr;
+    bool m_visible = false;
+    bool m_loop = false;
+};
+
+/// Hands out the level's animated effects (the one instance Singleton<VisualFXManager>::s_inst).
+class VisualFXManager
+{
+public:
+    /// A new effect of row effect for object (may be null); owned by the manager until dropped.
+    AnimatedFX* GrabAnimFX(int effect, GameObject* object)
+    {
+        m_effects.push_back(std::make_unique<AnimatedFX>(effect));
+        m_effects.back()->m_owner = object;
+        return m_effects.back().get();
+    }
+    /// Releases fx and sets the caller's pointer to null.
+    void DropAnimatedFX(AnimatedFX*& fx)
+    {
+        std::erase_if(m_effects,
+                      [fx](const std::unique_ptr<AnimatedFX>& e) { return e.get() == fx; });
+        fx = nullptr;
+    }
+    /// The effects grabbed and not yet dropped.
+    std::size_t GetEffectCount() const { return m_effects.size(); }
+
+private:
+    std::vector<std::unique_ptr<AnimatedFX>> m_effects;
+};

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "Game/Objects/GameObject.h"
+
+/// A static scene model; solid when its model carries a "_colbox_" node. Never updated.
+class Decor : public GameObject
+{
+public:
+    Decor() : Decor(GO_OTHER) {}
+
+    /// The game object's initialisation; with a visual, the model's box and, when the model has a
+    /// collision box, a static decor body.
+    void InitPost() override;
+    bool IsUpdatable() const override { return false; }
+
+protected:
+    explicit Decor(GO_IDS type) : GameObject(type) { m_static = true; }
+    void DeclareProperties() override;
+    /// Gives the object a static decor body when its model has a collision box.
+    void AttachDecorBody();
+
+    bool m_isSolid = true;
+};
+
+/// A decor that plays an animation; skipped on devices that are not high-performance.
+class AnimatedDecor : public Decor
+{
+public:
+    /// Hides itself when its condition fails; otherwise the decor's box and body, then one
+    /// update.
+    void InitPost() override;
+    bool IsAnimated() const { return true; }
+    bool IsZonable() const override { return MeetCondition(); }
+
+protected:
+    void DeclareProperties() override;
+
+    /// The clip played from the start; empty means "idle".
+    std::string m_startAnim;
+};

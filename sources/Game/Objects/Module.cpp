@@ -1,0 +1,212 @@
+// A module's level files are chosen once, by one draw of the game's random sequence, so that
+// every device of an online game (which shares the seed) builds the same level.
+#include "Game/Objects/Module.h"
+
+#include "Core/ObjectManager/ObjectManager.h"
+#include "Game/Helpers/VisualObject.h"
+#include "Game/Level/Level.h"
+#include "Game/Objects/Zones/RoomZone.h"
+#include "Game/ObjectsSub/Random.h"
+#include "Game/States/GSLevel.h"
+#include "Utils/Assert.h"
+#include "Utils/StreamReader.h"
+
+#include "ferrix/os/Printer.h"
+#include "ferrix/scene/ISceneNode.h"
+
+#include <charconv>
+#include <cstdio>
+#include <vector>
+
+namespace
+{
+
+/// The weights of the alternatives are percentages of one roll.
+constexpr int ROLL_RANGE = 100;
+
+std::vector<std::string> SplitAtCommas(const std::string& text)
+{
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (std::size_t comma = text.find(','); comma != std::string::npos;
+         comma = text.find(',', start))
+    {
+        parts.push_back(text.substr(start, comma - start));
+        start = comma + 1;
+    }
+    parts.push_back(text.substr(start));
+    return parts;
+}
+
+/// A whole number written in text (surrounding blanks allowed); 0 when there is none.
+int ReadWeight(const std::string& text)
+{
+    const std::size_t first = text.find_first_not_of(" \t");
+    int value = 0;
+    if (first != std::string::npos)
+    {
+        (void)std::from_chars(text.data() + first, text.data() + text.size(), value);
+    }
+    return value;
+}
+
+}  // namespace
+
+Module::Module() : Decor(GO_MODULE), m_moduleId(s_moduleId++)
+{
+    m_levelSave = true;
+}
+
+Module::~Module()
+{
+    if (RoomZone* zone = GetRoomZone())
+    {
+        zone->SetModule(nullptr);
+    }
+}
+
+void Module::DeclareProperties()
+{
+    Decor::DeclareProperties();
+    AddProperty("mgp", m_mgp, std::string());
+    AddProperty("mvp", m_mvp, std::string());
+    AddProperty("alt_mgp", m_altMgp, std::string());
+    AddProperty("alt_mvp", m_altMvp, std::string());
+    AddProperty("alt_prob", m_altProb, std::string());
+    AddProperty("fog_color", m_fogColor, UNINIT_FOG_COLOR);
+}
+
+RoomZone* Module::GetRoomZone() const
+{
+    ObjectBase* zone = m_roomZone.GetObject(false);
+    return zone != nullptr && zone->GetType() == GO_ROOM_ZONE ? static_cast<RoomZone*>(zone)
+                                                              : nullptr;
+}
+
+// ---- Initialisation ----
+
+void Module::InitPost()
+{
+    Decor::InitPost();
+    ObjectManager* manager = ObjectManager::GetInstance();
+    if (!m_visualObject || m_visualObject->GetSceneNode() == nullptr || manager == nullptr)
+    {
+        return;
+    }
+    ferrix::scene::ISceneNode* node = m_visualObject->GetSceneNode();
+    node->updateAbsolutePosition(false);
+    const ferrix::core::aabbox3d<float> box = node->getTransformedBoundingBox();
+    char name[32];
+    std::snprintf(name, sizeof(name), "generated_roomzone_%04d", s_generatedRoomZones++);
+    const ObjectHandle handle = manager->Spawn("RoomZone", name, false, false);
+    ObjectBase* spawned = handle.GetObject(false);
+    if (spawned != nullptr && spawned->GetType() == GO_ROOM_ZONE)
+    {
+        auto* zone = static_cast<RoomZone*>(spawned);
+        m_roomZone = handle;
+        zone->InitWithBoundingBox(box);
+        zone->SetModule(this);
+    }
+}
+
+void Module::_ChooseXmls(std::string& mgp, std::string& mvp) const
+{
+    mgp = m_mgp;
+    mvp = m_mvp;
+    if (m_altMgp.empty() || m_altMvp.empty())
+    {
+        return;
+    }
+    std::vector<std::string> first = SplitAtCommas(m_altMgp);
+    std::vector<std::string> second = SplitAtCommas(m_altMvp);
+    if (first.size() != second.size())
+    {
+        // Pairs would be read past the end of the shorter list.
+        ferrix::os::Printer::logf(ferrix::ELL_ERROR,
+                                  "Module %s: alt_mgp and alt_mvp list different numbers of files",
+                                  m_name.c_str());
+        return;
+    }
+    first.push_back(m_mgp);
+    second.push_back(m_mvp);
+    std::vector<int> weights;
+    if (!m_altProb.empty())
+    {
+        int sum = 0;
+        for (const std::string& part : SplitAtCommas(m_altProb))
+        {
+            weights.push_back(ReadWeight(part));
+            sum += weights.back();
+        }
+        weights.push_back(ROLL_RANGE - sum);
+    }
+    else
+    {
+        weights.assign(first.size(), ROLL_RANGE / static_cast<int>(first.size()));
+    }
+    const int roll = static_cast<int>(Random::Draw(false) % ROLL_RANGE);
+    int running = 0;
+    // More weights than files (a level-file mistake) end the walk at the last file.
+    for (std::size_t i = 0; i < weights.size() && i < first.size(); ++i)
+    {
+        running += weights[i];
+        if (running > roll)
+        {
+            mgp = first[i];
+            mvp = second[i];
+            return;
+        }
+    }
+}
+
+void Module::LoadModule()
+{
+    Level* level = GSLevel::s_level;
+    if (level == nullptr)
+    {
+        ReportAssertFailure("lvl", __FILE__, __LINE__);
+        return;
+    }
+    level->SetObjectModuleId(m_moduleId);
+    level->m_placementOffset = m_position;
+    std::string mgp;
+    std::string mvp;
+    _ChooseXmls(mgp, mvp);
+    for (const std::string* file : {&mgp, &mvp})
+    {
+        if (!file->empty())
+        {
+            while (!level->LoadFile(file->c_str(), "Module"))
+            {
+            }
+        }
+    }
+    level->m_placementOffset = Point3D<float>();
+    level->SetObjectModuleId(-1);
+}
+
+// ---- Saved state ----
+
+void Module::Serialize(IStreamBase* stream)
+{
+    GameObject::Serialize(stream);
+    if (!StreamReader::write(stream, static_cast<std::uint8_t>(m_visited ? 1 : 0)))
+    {
+        ReportAssertFailure("bytesWritten == sizeof(T)", __FILE__, __LINE__);
+    }
+}
+
+void Module::Deserialize(IStreamBase* stream)
+{
+    GameObject::Deserialize(stream);
+    std::uint8_t visited = 0;
+    if (!StreamReader::read(stream, visited))
+    {
+        ReportAssertFailure("bytesRead == sizeof(T)", __FILE__, __LINE__);
+    }
+    m_visited = visited != 0;
+    if (RoomZone* zone = GetRoomZone())
+    {
+        zone->SetVisited(m_visited);
+    }
+}

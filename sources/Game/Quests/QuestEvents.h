@@ -1,0 +1,62 @@
+#pragma once
+
+#include "Core/EventManager/IEvent.h"
+
+class GameObject;
+
+/// The quest events raised by world objects on the current level. Until quests arrive they carry
+/// only the fields their senders fill.
+class QuestEvent : public IEvent
+{
+public:
+    /// Event ids of the world objects' quest events.
+    static constexpr int QE_TRIGGER_PLATE = 2;
+    static constexpr int QE_MOVE_IN_ZONE = 4;
+    static constexpr int QE_TRIGGER_ON = 8;
+
+    using IEvent::IEvent;
+};
+
+/// An interaction with a world object: the acting object (or null), the object's id or module
+/// index, two flags, an int (-1 from world objects) and the object's data id.
+class QE_InteractWith : public QuestEvent
+{
+public:
+    QE_InteractWith(int eventId, GameObject* actor, int objectId, bool flagA, bool flagB, int value,
+                    int dataId)
+        : QuestEvent(eventId),
+          m_actor(actor),
+          m_objectId(objectId),
+          m_flagA(flagA),
+          m_flagB(flagB),
+          m_value(value),
+          m_dataId(dataId)
+    {
+    }
+
+    /// Not owned.
+    GameObject* m_actor;
+    int m_objectId;
+    bool m_flagA;
+    bool m_flagB;
+    int m_value;
+    int m_dataId;
+};
+
+/// A character reached a quest zone: the character, the zone's id, two flags, -1 and the zone.
+class QE_MoveInZone : public QuestEvent
+{
+public:
+    QE_MoveInZone(GameObject* character, int zoneId, GameObject* zone)
+        : QuestEvent(QE_MOVE_IN_ZONE), m_character(character), m_zoneId(zoneId), m_zone(zone)
+    {
+    }
+
+    /// Neither is owned.
+    GameObject* m_character;
+    int m_zoneId;
+    bool m_flagA = false;
+    bool m_flagB = false;
+    int m_value = -1;
+    GameObject* m_zone;
+};

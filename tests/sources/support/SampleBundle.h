@@ -1,0 +1,33 @@
+#pragma once
+
+#include "Data/PyData/PyDataArrays.h"
+#include "Data/PyData/ReadFileStream.h"
+#include "GameTestPaths.h"
+
+#include "ferrix/io/IReadFile.h"
+
+#include <memory>
+#include <string>
+
+/// A file of the sample bundle the build wrote, by its path in the bundle; null when absent.
+inline std::unique_ptr<IStreamBase> OpenBundleFile(const char* path)
+{
+    const std::string fullPath = std::string(SAMPLE_BUNDLE_DIR) + "/" + path;
+    return ReadWholeFile(ferrix::io::createReadFile(fullPath.c_str()));
+}
+
+/// The sample bundle's design data, loaded for the life of the object.
+class SampleArrays
+{
+public:
+    SampleArrays()
+    {
+        m_arrays.SetResourceOpener(&OpenBundleFile);
+        while (!m_arrays.Load())
+        {
+        }
+    }
+
+private:
+    PyDataArrays m_arrays{nullptr};
+};
