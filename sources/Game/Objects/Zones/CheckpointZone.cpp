@@ -8,12 +8,7 @@
 
 void CheckpointZone::OnCollisionBegins(GameObject* go)
 {
-    if (go == nullptr)
-    {
-        ReportAssertFailure("go", __FILE__, __LINE__);
-        return;
-    }
-    if (!go->IsCharacter())
+    if (!IsCharacterContact(go))
     {
         return;
     }

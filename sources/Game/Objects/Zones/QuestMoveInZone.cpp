@@ -3,16 +3,10 @@
 #include "Core/Application/Application.h"
 #include "Game/Level/Level.h"
 #include "Game/Quests/QuestEvents.h"
-#include "Utils/Assert.h"
 
 void QuestMoveInZone::OnCollisionBegins(GameObject* go)
 {
-    if (go == nullptr)
-    {
-        ReportAssertFailure("go", __FILE__, __LINE__);
-        return;
-    }
-    if (!go->IsCharacter())
+    if (!IsCharacterContact(go))
     {
         return;
     }

@@ -113,52 +113,43 @@ bool RoomZone::IsInView() const
     return true;
 }
 
+void RoomZone::HandOver(bool shown)
+{
+    for (GameObject* object : m_objects)
+    {
+        if (object != nullptr)
+        {
+            shown ? object->ZoneEntered() : object->ZoneExited();
+        }
+    }
+    if (ObjectManager* manager = ObjectManager::GetInstance())
+    {
+        shown ? manager->AddRoomObjects(&m_objects) : manager->DelRoomObjects(&m_objects);
+    }
+    m_roomVisible = shown;
+}
+
 void RoomZone::Update()
 {
-    ObjectManager* manager = ObjectManager::GetInstance();
-    if (IsInView())
+    const bool inView = IsInView();
+    if (inView != m_roomVisible || m_refresh)
     {
-        if (!m_roomVisible || m_refresh)
-        {
-            for (GameObject* object : m_objects)
-            {
-                if (object != nullptr)
-                {
-                    object->ZoneEntered();
-                }
-            }
-            if (manager != nullptr)
-            {
-                manager->AddRoomObjects(&m_objects);
-            }
-            m_roomVisible = true;
-        }
-        if (manager != nullptr)
-        {
-            ++manager->m_roomPassCounter;
-        }
-        const Character* local =
-            LocalPlayerCharacter(Singleton<Application>::s_inst.m_playerManager, true);
-        if (m_module != nullptr && !m_module->IsVisited() && local != nullptr &&
-            HasInside(local->GetPosition()))
-        {
-            m_module->SetVisited(true);
-        }
-    }
-    else if (m_roomVisible || m_refresh)
-    {
-        for (GameObject* object : m_objects)
-        {
-            if (object != nullptr)
-            {
-                object->ZoneExited();
-            }
-        }
-        if (manager != nullptr)
-        {
-            manager->DelRoomObjects(&m_objects);
-        }
-        m_roomVisible = false;
+        HandOver(inView);
     }
     m_refresh = false;
+    if (!inView)
+    {
+        return;
+    }
+    if (ObjectManager* manager = ObjectManager::GetInstance())
+    {
+        ++manager->m_roomPassCounter;
+    }
+    const Character* local =
+        LocalPlayerCharacter(Singleton<Application>::s_inst.m_playerManager, true);
+    if (m_module != nullptr && !m_module->IsVisited() && local != nullptr &&
+        HasInside(local->GetPosition()))
+    {
+        m_module->SetVisited(true);
+    }
 }

@@ -50,6 +50,9 @@ public:
 private:
     /// Whether the absolute box lies at least partly inside the six frustum planes.
     bool IsInView() const;
+    /// Tells the objects that the room came into view (or left it) and registers the list with
+    /// the object manager (or takes it back).
+    void HandOver(bool shown);
 
     bool m_refresh = true;
     Module* m_module = nullptr;

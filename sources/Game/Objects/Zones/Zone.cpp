@@ -59,6 +59,16 @@ void Zone::CreateSensorBody()
     SetPhysicalObject(std::make_unique<POZone>(world, this, m_playersOnly), false);
 }
 
+bool Zone::IsCharacterContact(const GameObject* go)
+{
+    if (go == nullptr)
+    {
+        ReportAssertFailure("go", __FILE__, __LINE__);
+        return false;
+    }
+    return go->IsCharacter();
+}
+
 bool Zone::IsInside(const GameObject* go) const
 {
     if (go == nullptr)

@@ -37,6 +37,8 @@ public:
 
 protected:
     void DeclareProperties() override;
+    /// Whether the object of a contact is a character; asserts "go" for null.
+    static bool IsCharacterContact(const GameObject* go);
     /// Replaces the body by a sensor sized from the absolute box.
     void CreateSensorBody();
 
