@@ -153,7 +153,7 @@ int RunSceneViewer(platform::GLView& glView, platform::FrameClock& frameClock,
             clock.sleepUs(STOPPED_NAP_US);
             continue;
         }
-        viewer.DrawFrame();
+        viewer.DrawFrame(static_cast<float>(frameClock.tickPeriodUs()) / 1000.0f);
         ++frames;
     }
     if (options.Screenshot.empty() || options.Frames < 0 || frames < options.Frames)

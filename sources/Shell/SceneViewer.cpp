@@ -67,7 +67,7 @@ bool SceneViewer::Open(const char* bundleDir, const char* sceneFile)
     ferrix::video::IVideoDriver* driver = m_device->getVideoDriver();
     driver->setOrientation(VIEWER_ORIENTATION);
     const boost::intrusive_ptr<ferrix::collada::CRootSceneNode> scene =
-        ferrix::collada::CColladaDatabase::constructScene(driver, sceneFile);
+        ferrix::collada::CColladaDatabase::constructScene(driver, sceneFile, true);
     if (!scene)
     {
         ferrix::os::Printer::log("scene viewer: the scene cannot be built", sceneFile,
@@ -110,7 +110,7 @@ void SceneViewer::AddViewerCamera()
                                extent * CAMERA_DISTANCE_EXTENTS * 4.0f);
 }
 
-void SceneViewer::DrawFrame()
+void SceneViewer::DrawFrame(float stepMs)
 {
     if (m_device == nullptr || !m_device->run())
     {
@@ -124,7 +124,9 @@ void SceneViewer::DrawFrame()
     {
         return;
     }
-    m_device->getSceneManager()->drawAll();
+    ferrix::scene::CSceneManager* manager = m_device->getSceneManager();
+    manager->update(stepMs, false);
+    manager->drawAll();
     (void)driver->endScene();
     (void)driver->swapBuffers(0);
 }

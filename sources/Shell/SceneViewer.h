@@ -28,11 +28,11 @@ public:
     SceneViewer(const SceneViewer&) = delete;
     SceneViewer& operator=(const SceneViewer&) = delete;
 
-    /// Creates the device working in bundleDir and builds sceneFile into its scene. False
-    /// (logged) when the device, the bundle or the scene cannot be had.
+    /// Creates the device working in bundleDir and builds sceneFile, with its animations, into
+    /// its scene. False (logged) when the device, the bundle or the scene cannot be had.
     [[nodiscard]] bool Open(const char* bundleDir, const char* sceneFile);
-    /// Draws and presents one frame.
-    void DrawFrame();
+    /// Moves the scene's animations on by stepMs, then draws and presents one frame.
+    void DrawFrame(float stepMs);
     /// The device Open made, or null; not owned.
     ferrix::IDevice* GetDevice() const { return m_device.get(); }
     /// True once the window asked to close.

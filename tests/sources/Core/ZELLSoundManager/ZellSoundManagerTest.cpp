@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -39,11 +40,6 @@ std::unique_ptr<IStreamBase> OpenBundleFile(const char* path)
 std::int32_t Row(const char* name)
 {
     return Arrays::GetMemberIDByString<Arrays::Sounds>(name);
-}
-
-void Wait(double seconds)
-{
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
 /// What SDL's disk driver wrote: interleaved 16-bit stereo.
@@ -125,6 +121,25 @@ protected:
         capture.samples.resize(bytes.size() / 2);
         std::memcpy(capture.samples.data(), bytes.data(), capture.samples.size() * 2);
         return capture;
+    }
+
+    /// Lets the output play on for that much audio, measured by what the disk driver has
+    /// written rather than by the wall clock, so a loaded machine cannot cut the sound short.
+    void Wait(double seconds) const
+    {
+        const auto bytesNow = [this]
+        {
+            std::error_code error;
+            const auto size = std::filesystem::file_size(m_file, error);
+            return error ? std::uintmax_t{0} : size;
+        };
+        const std::uintmax_t target =
+            bytesNow() + static_cast<std::uintmax_t>(seconds * OUTPUT_RATE_HZ) * 4U;
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (bytesNow() < target && std::chrono::steady_clock::now() < giveUp)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
     }
 
     PyDataArrays m_arrays{nullptr};
