@@ -1,7 +1,8 @@
 """The animation library of a .bdae scene file, compiled from glTF 2.0 animations.
 
 Used by write_bdae.py. Written records: one SAnimation per glTF channel (node translation,
-rotation and scale; material factors and KHR_lights_punctual colours through
+rotation and scale; the morph target weights of a node's mesh, one record per target bound
+to the mesh's morph controller with the target's number as sub-type; material factors and KHR_lights_punctual colours through
 KHR_animation_pointer, a light's colour kept as three bytes a key), one clip per glTF
 animation, the events record from each animation's "extras": {"events": [{"time": seconds,
 "names": [...]}, ...]} (keys at equal times are merged, names kept in order), and the key
@@ -19,6 +20,7 @@ import struct
 # glTF node path -> channel type and values per key.
 NODE_PATHS = {"translation": (1, 3), "rotation": (5, 4), "scale": (10, 3)}
 MATERIAL_CHANNEL = 86
+MORPH_WEIGHT_CHANNEL = 14
 LIGHT_COLOR_CHANNEL = 16
 LIGHT_COLOR_POINTER = re.compile(r"^/extensions/KHR_lights_punctual/lights/(\d+)/color$")
 # KHR_animation_pointer material properties -> values per key.
@@ -35,8 +37,10 @@ KEY_TIME_MS = 4
 class Channel:
     """One animation record: its target, keys (ms) and values (tuples)."""
 
-    def __init__(self, record_id, channel_type, target, parameter, step, times, values):
+    def __init__(self, record_id, channel_type, target, parameter, step, times, values,
+                 sub_type=0):
         self.record_id, self.channel_type, self.target = record_id, channel_type, target
+        self.sub_type = sub_type
         self.parameter, self.step, self.times, self.values = parameter, step, times, values
         self.per_key = len(values[0])
         self.quantization = None  # (storage, format, scales, offsets, stored tuples)
@@ -116,6 +120,32 @@ def light_id(compiler, index, animation):
     return compiler.light_ids[index]
 
 
+def ms_times(compiler, sampler, animation):
+    """The sampler's key times in ms; refused when empty or descending."""
+    times = [seconds_to_ms(t[0]) for t in compiler.accessor(sampler["input"])]
+    if not times:
+        raise CompileError("animation %s: a sampler without keys" % animation)
+    if any(b < a for a, b in zip(times, times[1:])):
+        raise CompileError("animation %s: key times descend" % animation)
+    return times
+
+
+def weight_channels(compiler, animation, node_index, step, times, values):
+    """One morph-weight channel per target of the morphed mesh of node node_index, its keys
+    taken from the interleaved glTF weights (one value per target a key)."""
+    nodes = compiler.doc.get("nodes", [])
+    mesh = nodes[node_index].get("mesh") if 0 <= node_index < len(nodes) else None
+    morph = compiler.controllers.morphs.get(mesh)
+    if morph is None:
+        raise CompileError("animation %s: weights of node %d, which has no morph targets"
+                           % (animation, node_index))
+    count = len(compiler.controllers.targets[mesh])
+    if len(values) != count * len(times):
+        raise CompileError("animation %s: weights need %d values a key" % (animation, count))
+    return [Channel("%s-%s-weight-%d" % (animation, morph, k), MORPH_WEIGHT_CHANNEL, morph,
+                    None, step, times, values[k::count], sub_type=k) for k in range(count)]
+
+
 def collect(compiler):
     """(channels, clips, events) of the document: clips as (name, start, end) in ms, events
     as a sorted list of (time ms, [names])."""
@@ -127,6 +157,14 @@ def collect(compiler):
         for channel in animation.get("channels", []):
             target = channel.get("target", {})
             path = target.get("path")
+            if path == "weights" and "node" in target:
+                sampler = animation["samplers"][channel["sampler"]]
+                times = ms_times(compiler, sampler, name)
+                channels += weight_channels(compiler, name, target["node"],
+                                            sampler.get("interpolation", "LINEAR") == "STEP",
+                                            times, compiler.accessor(sampler["output"]))
+                start, end = min(start, times[0]), max(end, times[-1])
+                continue
             if path in NODE_PATHS and "node" in target:
                 channel_type = NODE_PATHS[path][0]
                 target_id = compiler.node_ids[target["node"]]
@@ -147,12 +185,10 @@ def collect(compiler):
             else:
                 continue
             sampler = animation["samplers"][channel["sampler"]]
-            times = [seconds_to_ms(t[0]) for t in compiler.accessor(sampler["input"])]
+            times = ms_times(compiler, sampler, name)
             values = compiler.accessor(sampler["output"])
-            if len(values) != len(times) or not times:
+            if len(values) != len(times):
                 raise CompileError("animation %s: keys and times differ" % name)
-            if any(b < a for a, b in zip(times, times[1:])):
-                raise CompileError("animation %s: key times descend" % name)
             if channel_type == MATERIAL_CHANNEL and len(values[0]) != MATERIAL_POINTERS[
                     found[1]]:
                 raise CompileError("animation %s: %s needs %d values a key"
@@ -227,6 +263,8 @@ def write_animation(w, record, channel, first_source):
     record_channel = w.library(record + 0x0C, [0], 16)
     w.string_pointer(record_channel + 4, channel.target)
     w.u32(record_channel + 8, channel.channel_type)
+    if channel.sub_type:
+        w.u32(record_channel + 0x0C, channel.sub_type)
     if channel.parameter is not None:
         w.string_pointer(record_channel + 0x0C, channel.parameter)
         if channel.per_key == 1:

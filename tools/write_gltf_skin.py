@@ -7,7 +7,8 @@ The document: a vertical bar "bar" (x from -0.25 to 0.25, y from 0 to 3 in rows 
 follow the root alone, row 1 is shared by root and mid, row 1.5 follows mid, row 2 mid and tip,
 rows 2.5 and 3 the tip. Beside it the quad "blob" (x 2 to 3, y 0 to 1) with two morph
 targets: "raise" lifts the top edge by 1, "widen" moves the right edge by 1 in x; both weigh 0
-by default. With --influences 5 the bar's first vertex carries five influences (JOINTS_1 and
+by default, and the clip "blob_weights" takes them linearly from (0, 0) at 0 s to (1, 0.5) at
+1 s. With --influences 5 the bar's first vertex carries five influences (JOINTS_1 and
 WEIGHTS_1), for the compiler's trimming. With --joints M and --columns C it writes instead a
 tall bar alone, for skinning benchmarks: a chain of M joints one unit apart, rows of C vertices
 every half unit, the rows at a joint's height shared half and half with the joint below.
@@ -137,6 +138,10 @@ def skin_document(buffers, influences=4):
                     "extras": {"targetNames": ["raise", "widen"]}}],
         "skins": [{"name": "bones", "joints": [1, 2, 3], "skeleton": 1,
                    "inverseBindMatrices": buffers.add(inverse_binds, "f", 5126, "MAT4")}],
+        "animations": [{"name": "blob_weights", "samplers": [{
+            "input": buffers.add([(0.0,), (1.0,)], "f", 5126, "SCALAR", bounds=True),
+            "output": buffers.add([(0.0,), (0.0,), (1.0,), (0.5,)], "f", 5126, "SCALAR")}],
+            "channels": [{"sampler": 0, "target": {"node": 4, "path": "weights"}}]}],
         "materials": [{"name": "skin_white",
                        "pbrMetallicRoughness": {"baseColorFactor": [1.0, 1.0, 1.0, 1.0]}}],
     }

@@ -14,6 +14,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tools"))
 
 import write_bdae  # noqa: E402
 import write_gltf_scene  # noqa: E402
+import write_gltf_skin  # noqa: E402
 
 
 def words(data, offset, count, fmt="I"):
@@ -164,6 +165,34 @@ class BdaeAnimationsTest(unittest.TestCase):
                 "extensions"]["KHR_animation_pointer"].update(
                 pointer=target["KHR_animation_pointer"]["pointer"].replace("/0/", "/3/"))),
             ("colour width", lambda d: d["accessors"][1].update(type="VEC2"))])
+
+    def test_morph_weights_become_one_channel_per_target(self):
+        skin = os.path.join(self.folder, "skin.gltf")
+        self.assertEqual(write_gltf_skin.main([skin]), 0)
+        data, root = self.compile(source=skin)
+        animations = self.animations(data, root)
+        holder = words(data, root + 0x30, 1)[0]
+        segment = words(data, words(data, holder + 4, 1)[0] + 20, 1)[0]
+        keys = {}
+        for target, name in enumerate(["raise", "widen"]):
+            record = animations["blob_weights-blob-morph-weight-%d" % target]
+            self.assertEqual((record["type"], record["target"], record["sub"]),
+                             (14, "blob-morph", target), name)
+            self.assertEqual(record["sampler"][4:6], (6, 1))
+            time_count, times = sources(data, segment)[record["sampler"][3]]
+            value_count, values = sources(data, segment)[record["sampler"][6]]
+            keys[name] = (words(data, times, time_count, "i"),
+                          words(data, values, value_count, "f"))
+        self.assertEqual(keys, {"raise": ((0, 1000), (0.0, 1.0)),
+                                "widen": ((0, 1000), (0.0, 0.5))})
+
+        with open(skin) as handle:
+            document = json.load(handle)
+        self.assert_refused(document, [
+            ("unmorphed node", lambda d: d["animations"][0]["channels"][0]["target"].update(
+                node=0)),
+            ("weights width", lambda d: d["accessors"][
+                d["animations"][0]["samplers"][0]["output"]].update(count=3))])
 
     def assert_refused(self, document, cases):
         """Each (label, damage) applied to a copy of document makes the compiler exit 1 and

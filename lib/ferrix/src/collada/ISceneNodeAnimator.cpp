@@ -1,6 +1,7 @@
 #include "ferrix/collada/ISceneNodeAnimator.h"
 
 #include "ferrix/collada/CLightSceneNode.h"
+#include "ferrix/collada/CMorphingMesh.h"
 #include "ferrix/collada/CRootSceneNode.h"
 #include "ferrix/collada/IColladaSceneNodeAnimatorChannelType.h"
 #include "ferrix/collada/animation_track/CMaterialApplicatorInfo.h"
@@ -174,9 +175,19 @@ void ISceneNodeAnimator::bind(int i)
         setTarget(i, light != nullptr ? light->getLight().get() : nullptr, nullptr);
         return;
     }
+    if (type == MORPH_WEIGHT)
+    {
+        // The sub-type byte numbers the controller's targets; the mesh keeps the base first.
+        CMorphingMesh* mesh = root->getMorphingMesh(uri);
+        const core::u32 target = (channel->SubType & 0xffu) + 1;
+        setTarget(i, mesh != nullptr && target < mesh->getTargetCount() ? &mesh->getWeight(target)
+                                                                         : nullptr,
+                  nullptr);
+        return;
+    }
     if (type != MATERIAL && (type < MATERIAL_FIRST || type > MATERIAL_LAST))
     {
-        // Morph weights and particle parameters have no target in a scene-file tree yet.
+        // Particle parameters have no target in a scene-file tree yet.
         setTarget(i, nullptr, nullptr);
         return;
     }
