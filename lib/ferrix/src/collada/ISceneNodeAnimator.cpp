@@ -180,9 +180,9 @@ void ISceneNodeAnimator::bind(int i)
         // The sub-type byte numbers the controller's targets; the mesh keeps the base first.
         CMorphingMesh* mesh = root->getMorphingMesh(uri);
         const core::u32 target = (channel->SubType & 0xffu) + 1;
-        setTarget(i, mesh != nullptr && target < mesh->getTargetCount() ? &mesh->getWeight(target)
-                                                                         : nullptr,
-                  nullptr);
+        core::f32* weight =
+            mesh != nullptr && target < mesh->getTargetCount() ? &mesh->getWeight(target) : nullptr;
+        setTarget(i, weight, nullptr);
         return;
     }
     if (type != MATERIAL && (type < MATERIAL_FIRST || type > MATERIAL_LAST))

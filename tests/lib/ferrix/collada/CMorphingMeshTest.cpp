@@ -1,8 +1,10 @@
 #include "ferrix/collada/CMorphingMesh.h"
 
 #include "collada/RecordedSceneFixture.h"
+#include "ferrix/collada/CAnimationStreamingManager.h"
 #include "ferrix/collada/CMeshSceneNode.h"
 #include "ferrix/collada/CRootSceneNode.h"
+#include "ferrix/collada/CSceneNodeAnimator.h"
 #include "ferrix/scene/CMeshBuffer.h"
 #include "support/CapturingLogger.h"
 
@@ -83,6 +85,43 @@ TEST_F(CMorphingMeshTest, TargetsBlendByTheirWeights)
         EXPECT_FLOAT_EQ(positions[0].x, 2.0f);
         EXPECT_FLOAT_EQ(positions[0].y, 0.0f);
     }
+}
+
+TEST_F(CMorphingMeshTest, TheWeightsClipDrivesTheTargets)
+{
+    ASSERT_TRUE(build());
+    collada::CAnimationStreamingManager streaming;
+    const collada::CColladaDatabase database(manager->get("morph.bdae", false),
+                                             &collada::CColladaDatabase::DefaultFactory);
+    const boost::intrusive_ptr<collada::CSceneNodeAnimator> animator = database.constructAnimator();
+    ASSERT_NE(animator, nullptr);
+    scene->addAnimator(animator.get());
+    ASSERT_EQ(animator->getTargetCount(), 2);
+    for (int i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ(animator->getAnimationTrack(i)->ChannelType, 14u);
+    }
+
+    // "blob_weights" takes raise from 0 to 1 and widen from 0 to 0.5 in one second, looped.
+    animator->animateNode(scene.get(), 3000);
+    EXPECT_FLOAT_EQ(mesh->getWeight(1), 0.0f);
+    animator->animateNode(scene.get(), 3500);
+    EXPECT_FLOAT_EQ(mesh->getWeight(1), 0.5f);
+    EXPECT_FLOAT_EQ(mesh->getWeight(2), 0.25f);
+    std::vector<core::vector3df> positions = blended();
+    ASSERT_EQ(positions.size(), 4u);
+    EXPECT_FLOAT_EQ(positions[3].x, 3.25f);
+    EXPECT_FLOAT_EQ(positions[3].y, 1.5f);
+    animator->animateNode(scene.get(), 3750);
+    positions = blended();
+    EXPECT_FLOAT_EQ(positions[3].x, 3.375f);
+    EXPECT_FLOAT_EQ(positions[3].y, 1.75f);
+
+    // Unbound, the channels let go of the mesh's weights.
+    animator->forceUnbindAll();
+    mesh->getWeight(1) = 0.0f;
+    animator->animateNode(scene.get(), 4500);
+    EXPECT_FLOAT_EQ(mesh->getWeight(1), 0.0f);
 }
 
 TEST_F(CMorphingMeshTest, NormalisedMethodWeighsTheBaseWithTheRest)
