@@ -1,16 +1,16 @@
 """The animation library of a .bdae scene file, compiled from glTF 2.0 animations.
 
 Used by write_bdae.py. Written records: one SAnimation per glTF channel (node translation,
-rotation and scale; the morph target weights of a node's mesh, one record per target bound
-to the mesh's morph controller with the target's number as sub-type; material factors and KHR_lights_punctual colours through
-KHR_animation_pointer, a light's colour kept as three bytes a key), one clip per glTF
-animation, the events record from each animation's "extras": {"events": [{"time": seconds,
-"names": [...]}, ...]} (keys at equal times are merged, names kept in order), and the key
-segments. Node keys may be quantised to signed 8 or 16 bits with a per-component scale and
-offset. Key times are whole milliseconds. With a segment length the keys are split by time
-into segments, each holding the keys that bracket its range; the first segment lies in the
-file, the others are inline too or streamed: stored in the file's trailing bytes and read on
-demand.
+rotation and scale; the morph target weights of a node's mesh, one record per target bound to
+the mesh's morph controller with the target's number as sub-type; material factors and
+KHR_lights_punctual colours through KHR_animation_pointer, a light's colour kept as three bytes
+a key), one clip per glTF animation, the events record from each animation's "extras":
+{"events": [{"time": seconds, "names": [...]}, ...]} (keys at equal times are merged, names
+kept in order), and the key segments. Node keys may be quantised to signed 8 or 16 bits with a
+per-component scale and offset. Key times are whole milliseconds. With a segment length the
+keys are split by time into segments, each holding the keys that bracket its range; the first
+segment lies in the file, the others are inline too or streamed: stored in the file's trailing
+bytes and read on demand.
 """
 
 import math

@@ -1,6 +1,6 @@
 """Tests of tools/bdae_animations.py through write_bdae.py: the animation records, quantised
-keys, material and light colour channels, events with name lists and segments kept in the file or streamed from
-its trailing bytes, read back from the stored bytes."""
+keys, material, light colour and morph weight channels, events with name lists and segments
+kept in the file or streamed from its trailing bytes, read back from the stored bytes."""
 
 import json
 import os
