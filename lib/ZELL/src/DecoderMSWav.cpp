@@ -3,6 +3,7 @@
 // buffers or read samples of a width the mixer cannot take are refused with a message.
 #include "zell/DecoderMSWav.h"
 
+#include "ImaAdpcm.h"
 #include "WaveChunk.h"
 #include "ZellLog.h"
 #include "ZellMSWavSubDecoder.h"
@@ -51,17 +52,11 @@ const char* RefusalReason(const WaveChunk& chunk)
     }
     if (chunk.formatTag == FORMAT_IMA_ADPCM)
     {
-        const int headerBytes = 4 * chunk.channels;
-        if (chunk.channels > ZellMSWavSubDecoderIMAADPCM::MAX_CHANNELS)
+        if (chunk.bitsPerSample != IMA_ADPCM_BITS)
         {
-            return "IMA ADPCM with more than 8 channels";
+            return "IMA ADPCM with other than 4 bits per sample";
         }
-        if (chunk.bitsPerSample != IMA_ADPCM_BITS || chunk.blockAlign <= headerBytes ||
-            (chunk.blockAlign - headerBytes) % headerBytes != 0)
-        {
-            return "IMA ADPCM block align or sample width does not match its channels";
-        }
-        return nullptr;
+        return ima_adpcm::CheckLayout(chunk.blockAlign, chunk.channels);
     }
     return "format tag other than PCM or IMA ADPCM";
 }

@@ -7,6 +7,7 @@
 // index it cannot follow.
 #include "NativeMusicFile.h"
 
+#include "ImaAdpcm.h"
 #include "LittleEndian.h"
 #include "ZellLog.h"
 #include "zell/StreamInterface.h"
@@ -28,8 +29,6 @@ constexpr int DATA_OFFSET_FIELD = 12;
 constexpr int TRAILER_BYTES = 8;
 constexpr int CHUNK_HEADER_BYTES = 8;
 constexpr int FORMAT_MIN_BYTES = 10;
-constexpr std::uint16_t FORMAT_PCM = 1;
-constexpr std::uint16_t FORMAT_IMA_ADPCM = 0x11;
 constexpr int MAX_CHANNELS = 8;
 constexpr std::uint32_t MAX_RATE_HZ = 384000;
 constexpr int STATE_NAME_BYTES = 28;
@@ -349,14 +348,18 @@ bool Parser::Finish(int audioBytes)
     {
         return Fail("no Afmt chunk");
     }
-    if (format.formatTag == FORMAT_IMA_ADPCM)
+    const bool adpcm = format.formatTag == FORMAT_IMA_ADPCM;
+    if (adpcm)
     {
-        return Fail("IMA ADPCM music is not supported by this build");
+        if (const char* fault = ima_adpcm::CheckLayout(format.blockAlign, format.channels))
+        {
+            return Fail(fault);
+        }
     }
-    if (format.formatTag != FORMAT_PCM || format.channels == 0 || format.channels > MAX_CHANNELS ||
-        format.blockAlign != format.channels * 2)
+    else if (format.formatTag != FORMAT_PCM || format.channels == 0 ||
+             format.channels > MAX_CHANNELS || format.blockAlign != format.channels * 2)
     {
-        return Fail("a format other than 16-bit PCM of 1 to 8 channels");
+        return Fail("a format other than 16-bit PCM or IMA ADPCM of 1 to 8 channels");
     }
     if (format.samplingRate == 0 || format.samplingRate > MAX_RATE_HZ)
     {
@@ -371,7 +374,9 @@ bool Parser::Finish(int audioBytes)
         const AudioSegment& segment = m_music.segments[i];
         if (segment.dataOffset < 0 || segment.dataSize < 0 || segment.frameCount <= 0 ||
             segment.dataSize > audioBytes - segment.dataOffset ||
-            segment.frameCount > segment.dataSize / format.blockAlign)
+            segment.frameCount > (adpcm ? ima_adpcm::FramesInBytes(
+                                              segment.dataSize, format.blockAlign, format.channels)
+                                        : segment.dataSize / format.blockAlign))
         {
             return Fail("a segment outside the audio data");
         }

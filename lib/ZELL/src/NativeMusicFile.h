@@ -11,6 +11,9 @@ namespace zell
 
 class StreamCursorInterface;
 
+constexpr std::uint16_t FORMAT_PCM = 1;
+constexpr std::uint16_t FORMAT_IMA_ADPCM = 0x11;
+
 /// The audio format of a music file's "Afmt" chunk.
 struct NativeAudioFormat
 {
@@ -18,7 +21,7 @@ struct NativeAudioFormat
     std::uint16_t formatTag = 0;
     std::uint16_t channels = 0;
     std::uint32_t samplingRate = 0;
-    /// Bytes per frame for PCM.
+    /// Bytes per frame for PCM, bytes per block for IMA ADPCM.
     std::uint16_t blockAlign = 0;
     std::uint16_t bitsPerSample = 16;
 };
@@ -93,7 +96,8 @@ struct NativeMusic
 /// Reads a ".zln" file from the cursor's stream into music. False, with a message naming the
 /// fault, for a file that cannot be played safely: a bad magic or header size, a data offset
 /// outside the file, a chunk or record count that does not fit its chunk, a format other than
-/// 16-bit PCM, segments or cues outside the audio data, or unplayable playlists and states.
+/// 16-bit PCM or whole IMA ADPCM blocks, segments or cues outside the audio data, or unplayable
+/// playlists and states.
 [[nodiscard]] bool ParseNativeMusic(StreamCursorInterface& cursor, NativeMusic& music);
 
 /// Frames of seconds at rate, truncated; non-finite or huge values are held to a safe range.

@@ -5,6 +5,8 @@
 // cue and segment index used here was checked when the file was read.
 #include "ZellNativeSubDecoder.h"
 
+#include "ImaAdpcm.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -33,8 +35,14 @@ ZellNativeSubDecoder::ZellNativeSubDecoder(StreamCursorInterface* streamCursor,
       m_music(music),
       m_playlists(playlists),
       m_channels(music->format.channels),
-      m_frameBytes(music->format.blockAlign)
+      m_frameBytes(music->format.channels * 2)
 {
+    if (music->format.formatTag == FORMAT_IMA_ADPCM)
+    {
+        m_framesPerBlock = ima_adpcm::FramesPerBlock(music->format.blockAlign, m_channels);
+        m_decoded.resize(static_cast<std::size_t>(3 * m_framesPerBlock * m_channels));
+        m_rawBlock.resize(music->format.blockAlign);
+    }
     Reset();
 }
 
@@ -60,6 +68,10 @@ void ZellNativeSubDecoder::Reset()
     m_previousElement.Reset();
     m_currentElement.Reset();
     m_nextElement.Reset();
+    for (DecodedBlock& held : m_decodedBlocks)
+    {
+        held = DecodedBlock();
+    }
 }
 
 void ZellNativeSubDecoder::SetLoop(bool loop)

@@ -66,7 +66,8 @@ class ZellNativeSubDecoder
 public:
     static constexpr std::int32_t FULL_GAIN = 1 << 30;
 
-    /// None of the pointers is owned; the music and playlists outlive the sub-decoder.
+    /// None of the pointers is owned; the music and playlists outlive the sub-decoder. Plays 16-bit
+    /// PCM or IMA ADPCM; the music file reader has checked the format.
     ZellNativeSubDecoder(StreamCursorInterface* streamCursor, const NativeMusic* music,
                          NativePlaylistsManager* playlists);
     ZellNativeSubDecoder(const ZellNativeSubDecoder&) = delete;
@@ -132,6 +133,17 @@ private:
     bool Seek(std::int32_t frame, SegmentState& slot);
     void CleanUpSlots();
 
+    // ---- Audio of a slot (ZellNativeSubDecoder_read.cpp) ----
+    /// Up to bytes of 16-bit frames of slot from its byte position; returns the bytes read, 0 at
+    /// the end of the data or on a failed read.
+    [[nodiscard]] int ReadSlot(unsigned char* buffer, int bytes, SegmentState& slot);
+    [[nodiscard]] int ReadPcm(unsigned char* buffer, int bytes, const SegmentState& slot);
+    [[nodiscard]] int ReadAdpcm(unsigned char* buffer, int bytes, const SegmentState& slot,
+                                int slotIndex);
+    /// Decodes block of segment into the decoded buffer of slotIndex; false when it holds no
+    /// frame.
+    bool DecodeAdpcmBlock(std::int32_t segment, std::int32_t block, int slotIndex);
+
     StreamCursorInterface* m_streamCursor;
     const NativeMusic* m_music;
     NativePlaylistsManager* m_playlists;
@@ -157,6 +169,20 @@ private:
     bool m_hasData = true;
     /// This cursor's own mixing buffer, grown on demand.
     ZellVector<std::int32_t> m_mix;
+
+    /// The IMA ADPCM block each slot position has decoded last.
+    struct DecodedBlock
+    {
+        std::int32_t segment = -1;
+        std::int32_t block = -1;
+        int frames = 0;
+    };
+    /// 0 for PCM.
+    int m_framesPerBlock = 0;
+    DecodedBlock m_decodedBlocks[3];
+    /// The decoded frames of each slot position, one block each.
+    ZellVector<std::int16_t> m_decoded;
+    ZellVector<unsigned char> m_rawBlock;
 };
 
 }  // namespace zell

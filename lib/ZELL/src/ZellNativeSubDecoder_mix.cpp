@@ -3,7 +3,6 @@
 // without a fade is read straight into the output; otherwise each live slot is read into the
 // output buffer in turn and added into this cursor's own 32-bit mixing buffer with its gain.
 #include "ZellNativeSubDecoder.h"
-#include "zell/StreamInterface.h"
 
 #include <algorithm>
 #include <cstring>
@@ -161,7 +160,6 @@ int ZellNativeSubDecoder::DecodeSegment(unsigned char* buffer, int bytes, Segmen
     int written = 0;
     while (written < bytes && slot.IsLive())
     {
-        const AudioSegment& segment = m_music->segments[static_cast<std::size_t>(slot.segment)];
         const std::int32_t endByte = EndByte(slot);
         if (slot.bytePosition >= endByte)
         {
@@ -171,14 +169,8 @@ int ZellNativeSubDecoder::DecodeSegment(unsigned char* buffer, int bytes, Segmen
             }
             continue;
         }
-        const int at = m_music->dataOffset + segment.dataOffset + slot.bytePosition;
-        if (m_streamCursor->Tell() != at && m_streamCursor->Seek(at, 0) != 0)
-        {
-            slot.lifecycle = SegmentState::FINISHED;
-            break;
-        }
         const int wanted = std::min(bytes - written, endByte - slot.bytePosition);
-        const int n = m_streamCursor->Read(buffer + written, wanted);
+        const int n = ReadSlot(buffer + written, wanted, slot);
         if (n <= 0)
         {
             // A read that yields nothing ends the segment instead of looping.
