@@ -2,7 +2,7 @@
 """Writes an interactive music file (".zln", magic "ZelN") from a readable music description.
 
 Input: a JSON description with
-- "rate" (Hz) and "channels" of the 16-bit PCM audio;
+- "rate" (Hz) and "channels" of the audio;
 - "segments": each with a "name", a "tone" (sox synth arguments, for example
   ["2", "sine", "440"]) and optionally "cues" (seconds into the segment: the entry cue, the exit
   cue, then any further cues; without cues the segment is entered at its first frame and left at
@@ -21,9 +21,10 @@ Input: a JSON description with
 
 Output: the .zln file: "ZelN", a 16-byte header holding the data offset, the chunks "Afmt",
 "Segm", "Cues", "Plst", "Grps", "Grpe", "Rule", "Stat" and "Trsn", 8 spare bytes, then the
-segments' audio one after the other, each written by sox.
+segments' audio one after the other, each written by sox: 16-bit PCM, or with --adpcm IMA ADPCM
+blocks as sox encodes them for a WAVE file (each segment starts on a block of its own).
 
-  write_zln.py MUSIC_JSON OUT_FILE [--sox PATH]
+  write_zln.py MUSIC_JSON OUT_FILE [--adpcm] [--sox PATH]
 """
 
 import argparse
@@ -32,11 +33,14 @@ import pathlib
 import struct
 import subprocess
 import sys
+import tempfile
 
 MAGIC = b"ZelN"
 HEADER_BYTES = 16
 VERSION = 1
 PLAY_LIMIT_UNBOUNDED = 0x7FFFFFFF
+FORMAT_PCM = 1
+FORMAT_IMA_ADPCM = 0x11
 
 
 class MusicError(Exception):
@@ -68,6 +72,38 @@ def render_segments(music, sox):
     return pcm
 
 
+def wave_chunks(data):
+    """The chunks of a RIFF/WAVE file by identifier (the last of each)."""
+    if data[:4] != b"RIFF" or data[8:12] != b"WAVE":
+        raise MusicError("sox wrote no RIFF/WAVE file")
+    found, at = {}, 12
+    while at + 8 <= len(data):
+        size = struct.unpack_from("<I", data, at + 4)[0]
+        found[data[at:at + 4]] = data[at + 8:at + 8 + size]
+        at += 8 + size + (size & 1)
+    return found
+
+
+def encode_adpcm(music, pcm, sox):
+    """Each segment's PCM as IMA ADPCM blocks: (block align, [(blocks, frames)])."""
+    block_align, encoded = None, []
+    with tempfile.TemporaryDirectory() as folder:
+        wav = pathlib.Path(folder) / "segment.wav"
+        for segment, data in zip(music["segments"], pcm):
+            subprocess.run([sox, "-t", "raw", "-r", str(music["rate"]), "-c",
+                            str(music["channels"]), "-b", "16", "-e", "signed-integer", "-",
+                            "-e", "ima-adpcm", str(wav)], input=data, check=True)
+            found = wave_chunks(wav.read_bytes())
+            if b"fmt " not in found or b"data" not in found or b"fact" not in found:
+                raise MusicError(f"segment {segment['name']!r}: sox wrote no IMA ADPCM data")
+            tag, _, _, _, align = struct.unpack_from("<HHIIH", found[b"fmt "])
+            if tag != FORMAT_IMA_ADPCM or block_align not in (None, align):
+                raise MusicError(f"segment {segment['name']!r}: unexpected IMA ADPCM layout")
+            block_align = align
+            encoded.append((found[b"data"], struct.unpack_from("<I", found[b"fact"])[0]))
+    return block_align, encoded
+
+
 def segment_index(music, name):
     """The index of the segment named name."""
     for index, segment in enumerate(music["segments"]):
@@ -76,16 +112,21 @@ def segment_index(music, name):
     raise MusicError(f"no segment named {name!r}")
 
 
-def build_chunks(music, pcm):
-    """The chunk area of a description whose segment audio is pcm."""
+def build_chunks(music, audio, block_align=None):
+    """The chunk area of a description whose segment audio is audio: PCM bytes, or with a block
+    align (blocks, frames) of IMA ADPCM."""
     rate = music["rate"]
     channels = music["channels"]
-    frame_bytes = 2 * channels
-    out = [chunk("Afmt", struct.pack("<HHIHH", 1, channels, rate, frame_bytes, 16))]
+    if block_align is None:
+        frame_bytes = 2 * channels
+        afmt = struct.pack("<HHIHH", FORMAT_PCM, channels, rate, frame_bytes, 16)
+        audio = [(data, len(data) // frame_bytes) for data in audio]
+    else:
+        afmt = struct.pack("<HHIHH", FORMAT_IMA_ADPCM, channels, rate, block_align, 4)
+    out = [chunk("Afmt", afmt)]
 
     segments, cues, offset = [], [], 0
-    for index, (segment, data) in enumerate(zip(music["segments"], pcm)):
-        frames = len(data) // frame_bytes
+    for index, (segment, (data, frames)) in enumerate(zip(music["segments"], audio)):
         segments.append((offset, len(data), frames, 0, 0, 0))
         for seconds in segment.get("cues", []):
             frame = int(rate * seconds)
@@ -149,25 +190,31 @@ def build_chunks(music, pcm):
     return b"".join(out)
 
 
-def build_file(music, pcm):
-    """The whole .zln file of a description whose segment audio is pcm."""
-    area = build_chunks(music, pcm)
+def build_file(music, audio, block_align=None):
+    """The whole .zln file of a description whose segment audio is audio (see build_chunks)."""
+    area = build_chunks(music, audio, block_align)
     data_offset = 8 + HEADER_BYTES + len(area) + 8
     header = struct.pack("<4I", VERSION, 0, 0, data_offset)
+    data = audio if block_align is None else [blocks for blocks, _ in audio]
     return (MAGIC + struct.pack("<I", HEADER_BYTES) + header + area + bytes(8) +
-            b"".join(pcm))
+            b"".join(data))
 
 
 def main(argv=None):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("music", type=pathlib.Path, help="readable music description (JSON)")
     parser.add_argument("out", type=pathlib.Path, help="the .zln file to write")
+    parser.add_argument("--adpcm", action="store_true", help="store IMA ADPCM instead of PCM")
     parser.add_argument("--sox", default="sox")
     args = parser.parse_args(argv)
     try:
         music = json.loads(args.music.read_text(encoding="utf-8"))
         pcm = render_segments(music, args.sox)
-        data = build_file(music, pcm)
+        if args.adpcm:
+            block_align, encoded = encode_adpcm(music, pcm, args.sox)
+            data = build_file(music, encoded, block_align)
+        else:
+            data = build_file(music, pcm)
         args.out.parent.mkdir(parents=True, exist_ok=True)
         args.out.write_bytes(data)
     except (OSError, ValueError, KeyError, TypeError, struct.error, MusicError,

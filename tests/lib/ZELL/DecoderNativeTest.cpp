@@ -196,53 +196,83 @@ double ToneAmplitude(const std::vector<short>& stereo, long first, long count, d
     return 2.0 * std::hypot(re, im) / static_cast<double>(count);
 }
 
-TEST(DecoderNativeTest, ThreeStateMusicSwitchesAtTheExitCueWithItsFadesThroughTheMixer)
+/// The engine's output for the three-state music of file: ambient, combat after 0.3 s, menu
+/// after 2.5 s, then 1 s more; menuRequested receives the frame of the menu request.
+std::vector<short> RenderThreeStates(const char* file, long& menuRequested)
 {
-    // The tool's file: "ambient" 440 Hz (exit cue 1.5 s), "combat" 660 Hz (entry cue 0.25 s),
-    // "menu" 880 Hz; ambient to combat waits for the exit cue and fades out over 0.25 s and in
-    // over 0.1 s; any change to menu happens at once without fades.
-    constexpr double RATE_HZ = 32000.0;
-    constexpr long WINDOW = 1600;  // 50 ms: a whole number of periods of every tone
-    constexpr double FULL = 0.5;   // the tones' amplitude, -6 dB
     zell_test::EngineScene scene;
-    std::string path = std::string(ZELL_SOUND_FIXTURE_DIR) + "/three_state_music.zln";
+    std::string path = std::string(ZELL_SOUND_FIXTURE_DIR) + "/" + file;
     zell::DataHandle data = scene.m_engine->LoadDataSource(1, path.data(), 4, nullptr, 0);
     zell::EmitterHandle music = scene.m_engine->CreateEmitter(data, 0, nullptr);
     scene.m_engine->Play(music, true, 0.0f);
     scene.Run(0.3, 320);
     scene.m_engine->SetInteractiveMusicState(music, "combat");
     scene.Run(2.2, 320);
-    const std::vector<short>& out = scene.m_output;
-    long start = 0;
-    while (start < static_cast<long>(out.size() / 2) &&
-           out[static_cast<std::size_t>(2 * start)] == 0)
-    {
-        ++start;
-    }
-    // The first sample of a sine is 0: the music began one frame before the first loud one.
-    const long switchFrame = start - 1 + 48000;
-    ASSERT_LT(switchFrame + 12 * WINDOW, static_cast<long>(out.size() / 2));
-
-    const auto at = [&](long first, double hz)
-    { return ToneAmplitude(out, first, WINDOW, hz, RATE_HZ) / FULL; };
-    EXPECT_NEAR(at(switchFrame - 2 * WINDOW, 440.0), 1.0, 0.02) << "ambient until the exit cue";
-    EXPECT_NEAR(at(switchFrame - 2 * WINDOW, 660.0), 0.0, 0.02);
-    for (long w = 0; w < 5; ++w)
-    {
-        // Over each window the mean gain of a linear fade: out over 8000 frames, in over 3200.
-        const double middle = static_cast<double>(w * WINDOW + WINDOW / 2);
-        EXPECT_NEAR(at(switchFrame + w * WINDOW, 440.0), 1.0 - middle / 8000.0, 0.03) << w;
-        EXPECT_NEAR(at(switchFrame + w * WINDOW, 660.0), std::min(1.0, middle / 3200.0), 0.06) << w;
-    }
-    EXPECT_NEAR(at(switchFrame + 6 * WINDOW, 440.0), 0.0, 0.02) << "faded out";
-    EXPECT_NEAR(at(switchFrame + 6 * WINDOW, 660.0), 1.0, 0.02) << "combat at full gain";
-
-    // Combat to menu: at once, so the tone has changed half a second after the request.
-    const long requested = static_cast<long>(out.size() / 2);
+    menuRequested = static_cast<long>(scene.m_output.size() / 2);
     scene.m_engine->SetInteractiveMusicState(music, "menu");
     scene.Run(1.0, 320);
-    EXPECT_NEAR(at(requested + 16000, 880.0), 1.0, 0.02);
-    EXPECT_NEAR(at(requested + 16000, 660.0), 0.0, 0.02);
+    return scene.m_output;
+}
+
+TEST(DecoderNativeTest, ThreeStateMusicSwitchesAtTheExitCueWithItsFadesThroughTheMixer)
+{
+    // The tool's file, as PCM and as IMA ADPCM: "ambient" 440 Hz (exit cue 1.5 s), "combat"
+    // 660 Hz (entry cue 0.25 s), "menu" 880 Hz; ambient to combat waits for the exit cue and
+    // fades out over 0.25 s and in over 0.1 s; any change to menu happens at once without fades.
+    constexpr double RATE_HZ = 32000.0;
+    constexpr long WINDOW = 1600;  // 50 ms: a whole number of periods of every tone
+    constexpr double FULL = 0.5;   // the tones' amplitude, -6 dB
+    std::vector<std::vector<short>> outputs;
+    for (const char* file : {"three_state_music.zln", "three_state_music_adpcm.zln"})
+    {
+        SCOPED_TRACE(file);
+        long requested = 0;
+        outputs.push_back(RenderThreeStates(file, requested));
+        const std::vector<short>& out = outputs.back();
+        long start = 0;
+        while (start < static_cast<long>(out.size() / 2) &&
+               out[static_cast<std::size_t>(2 * start)] == 0)
+        {
+            ++start;
+        }
+        // The first sample of a sine is 0: the music began one frame before the first loud one.
+        const long switchFrame = start - 1 + 48000;
+        ASSERT_LT(switchFrame + 12 * WINDOW, requested);
+
+        const auto at = [&](long first, double hz)
+        { return ToneAmplitude(out, first, WINDOW, hz, RATE_HZ) / FULL; };
+        EXPECT_NEAR(at(switchFrame - 2 * WINDOW, 440.0), 1.0, 0.02) << "ambient until the cue";
+        EXPECT_NEAR(at(switchFrame - 2 * WINDOW, 660.0), 0.0, 0.02);
+        for (long w = 0; w < 5; ++w)
+        {
+            // Over each window the mean gain of a linear fade: out over 8000 frames, in over
+            // 3200.
+            const double middle = static_cast<double>(w * WINDOW + WINDOW / 2);
+            EXPECT_NEAR(at(switchFrame + w * WINDOW, 440.0), 1.0 - middle / 8000.0, 0.03) << w;
+            EXPECT_NEAR(at(switchFrame + w * WINDOW, 660.0), std::min(1.0, middle / 3200.0), 0.06)
+                << w;
+        }
+        EXPECT_NEAR(at(switchFrame + 6 * WINDOW, 440.0), 0.0, 0.02) << "faded out";
+        EXPECT_NEAR(at(switchFrame + 6 * WINDOW, 660.0), 1.0, 0.02) << "combat at full gain";
+
+        // Combat to menu: at once, so the tone has changed half a second after the request.
+        EXPECT_NEAR(at(requested + 16000, 880.0), 1.0, 0.02);
+        EXPECT_NEAR(at(requested + 16000, 660.0), 0.0, 0.02);
+    }
+
+    // The IMA ADPCM music plays the PCM music's samples, within the coding error: frame for
+    // frame, through every change and fade.
+    ASSERT_EQ(outputs[0].size(), outputs[1].size());
+    double error = 0.0;
+    double signal = 0.0;
+    for (std::size_t i = 0; i < outputs[0].size(); ++i)
+    {
+        const double difference = outputs[1][i] - outputs[0][i];
+        error += difference * difference;
+        signal += static_cast<double>(outputs[0][i]) * outputs[0][i];
+    }
+    ASSERT_GT(signal, 0.0);
+    EXPECT_LT(std::sqrt(error / signal), 0.02) << "IMA ADPCM error relative to the PCM music";
 }
 
 }  // namespace

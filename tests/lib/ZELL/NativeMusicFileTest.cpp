@@ -62,12 +62,30 @@ TEST(NativeMusicFileTest, SegmentsGetImplicitCuesAndTheLaterStateOfANameWins)
     EXPECT_EQ(parsed.format.samplingRate, 8000U);
 }
 
+/// Declares the audio IMA ADPCM of channels in blocks of blockAlign bytes.
+void Adpcm(std::string& b, std::uint32_t channels, std::uint32_t blockAlign)
+{
+    constexpr std::uint32_t IMA_ADPCM = 0x11;
+    constexpr std::uint32_t BITS = 4;
+    Put(b, ChunkData(b, "Afmt"), IMA_ADPCM | (channels << 16));
+    Put(b, ChunkData(b, "Afmt") + 8, blockAlign | (BITS << 16));
+}
+
+/// Mono blocks of 36 bytes hold 65 frames; 800 bytes are 22 blocks and a short one of 8 bytes
+/// (its header frame and one group).
+constexpr std::uint32_t ADPCM_FRAMES_IN_800_BYTES = 22 * 65 + 9;
+
 TEST(NativeMusicFileTest, HostileAndUnplayableFilesAreRefused)
 {
     const ZlnBuilder base = ZlnBuilder::OneStatePerSegment({400, 300});
     const std::string good = base.Build();
     zell::NativeMusic accepted;
     ASSERT_TRUE(Parse(good, accepted));
+    std::string adpcm = good;
+    Adpcm(adpcm, 1, 36);
+    Put(adpcm, ChunkData(adpcm, "Segm") + 4 + 8, ADPCM_FRAMES_IN_800_BYTES);
+    zell::NativeMusic acceptedAdpcm;
+    ASSERT_TRUE(Parse(adpcm, acceptedAdpcm)) << "IMA ADPCM blocks to the segment's last frame";
 
     struct Case
     {
@@ -94,7 +112,15 @@ TEST(NativeMusicFileTest, HostileAndUnplayableFilesAreRefused)
          [](std::string& b) { Put(b, ChunkData(b, "Segm") + 4 + 8, 401); }},
         {"a negative segment offset",
          [](std::string& b) { Put(b, ChunkData(b, "Segm") + 4, 0xFFFFFF00); }},
-        {"IMA ADPCM audio", [](std::string& b) { b[ChunkData(b, "Afmt") - 8 + 8] = 0x11; }},
+        {"IMA ADPCM blocks without whole groups", [](std::string& b) { Adpcm(b, 1, 37); }},
+        {"IMA ADPCM of 9 channels", [](std::string& b) { Adpcm(b, 9, 36 * 9); }},
+        {"IMA ADPCM block align 0", [](std::string& b) { Adpcm(b, 1, 0); }},
+        {"IMA ADPCM segment with more frames than its blocks",
+         [](std::string& b)
+         {
+             Adpcm(b, 1, 36);
+             Put(b, ChunkData(b, "Segm") + 4 + 8, ADPCM_FRAMES_IN_800_BYTES + 1);
+         }},
         {"block align not 2 bytes per channel",
          [](std::string& b) { b[ChunkData(b, "Afmt") - 8 + 16] = 3; }},
         {"a state without a playlist", [](std::string& b) { Put(b, ChunkData(b, "Stat") + 4, 7); }},
