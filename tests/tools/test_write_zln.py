@@ -29,12 +29,13 @@ MUSIC = {
 }
 
 
-def run(music, out):
+def run(music, out, *options):
     with tempfile.NamedTemporaryFile("w", suffix=".json", delete=False) as source:
         json.dump(music, source)
     try:
         return subprocess.run([sys.executable, str(TOOLS / "write_zln.py"), source.name,
-                               str(out)], capture_output=True, text=True, check=False)
+                               str(out), *options], capture_output=True, text=True,
+                              check=False)
     finally:
         pathlib.Path(source.name).unlink()
 
@@ -59,7 +60,54 @@ def counted(payload, fmt):
     return [struct.unpack_from(fmt, payload, 4 + i * size) for i in range(count)]
 
 
+def segments_audio(data):
+    """The Afmt fields and each segment's (audio bytes, frame count) of a file."""
+    found, data_offset = chunks(data)
+    afmt = struct.unpack_from("<HHIHH", found["Afmt"])
+    return afmt, [(data[data_offset + offset:data_offset + offset + size], frames)
+                  for offset, size, frames, *_ in counted(found["Segm"], "<6i")]
+
+
+def sox_decode_adpcm(blocks, frames, channels, rate, block_align, folder):
+    """16-bit samples of IMA ADPCM blocks, decoded by sox from a WAVE file around them."""
+    per_block = (block_align - 4 * channels) * 2 // channels + 1
+    fmt = struct.pack("<HHIIHHHH", 0x11, channels, rate, rate * block_align // per_block,
+                      block_align, 4, 2, per_block)
+    body = (b"WAVE" + b"fmt " + struct.pack("<I", len(fmt)) + fmt +
+            b"fact" + struct.pack("<II", 4, frames) + b"data" + struct.pack("<I", len(blocks)) +
+            blocks)
+    wav = pathlib.Path(folder) / "segment.wav"
+    wav.write_bytes(b"RIFF" + struct.pack("<I", len(body)) + body)
+    raw = subprocess.run(["sox", str(wav), "-t", "raw", "-e", "signed-integer", "-b", "16", "-"],
+                         check=True, capture_output=True).stdout
+    return struct.unpack(f"<{len(raw) // 2}h", raw)
+
+
 class WriteZlnTest(unittest.TestCase):
+    def test_adpcm_segments_decode_by_sox_to_their_pcm(self):
+        music = {**MUSIC, "channels": 2}
+        with tempfile.TemporaryDirectory() as folder:
+            pcm_file, adpcm_file = (pathlib.Path(folder) / name for name in ("p.zln", "a.zln"))
+            for out, options in ((pcm_file, ()), (adpcm_file, ("--adpcm",))):
+                result = run(music, out, *options)
+                self.assertEqual(result.returncode, 0, result.stderr)
+            pcm_format, pcm = segments_audio(pcm_file.read_bytes())
+            adpcm_format, adpcm = segments_audio(adpcm_file.read_bytes())
+            tag, channels, rate, block_align, _ = adpcm_format
+            self.assertEqual((tag, channels, rate), (0x11, 2, 8000))
+            self.assertEqual(pcm_format[0], 1)
+            for (source, frames), (blocks, adpcm_frames) in zip(pcm, adpcm):
+                self.assertEqual(adpcm_frames, frames)
+                self.assertEqual(len(blocks) % block_align, 0, "whole blocks per segment")
+                decoded = sox_decode_adpcm(blocks, frames, channels, rate, block_align, folder)
+                expected = struct.unpack(f"<{len(source) // 2}h", source)
+                # sox decodes the last block whole, past the segment's frame count.
+                per_block = (block_align - 4 * channels) * 2 // channels + 1
+                self.assertIn(len(decoded) - len(expected), range(per_block * channels))
+                error = sum((a - b) ** 2 for a, b in zip(decoded, expected))
+                # IMA ADPCM at 8000 Hz codes these tones within about 5 % (RMS).
+                self.assertLess(error, 0.06 ** 2 * sum(v * v for v in expected))
+
     def test_file_holds_every_chunk_and_the_segments_audio(self):
         with tempfile.TemporaryDirectory() as folder:
             out = pathlib.Path(folder) / "music.zln"
