@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace zell
 {
@@ -379,6 +380,11 @@ bool Parser::Finish(int audioBytes)
                                         : segment.dataSize / format.blockAlign))
         {
             return Fail("a segment outside the audio data");
+        }
+        if (std::int64_t{segment.frameCount} * format.channels * 2 > INT32_MAX)
+        {
+            // Slots count decoded bytes in 32 bits.
+            return Fail("a segment too long to decode");
         }
         ZellVector<std::int32_t>& cues = m_music.cues[i];
         const std::int32_t last = segment.frameCount - 1;
