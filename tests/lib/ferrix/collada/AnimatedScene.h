@@ -1,13 +1,12 @@
 #pragma once
 
-#include "ferrix/IDevice.h"
-#include "ferrix/SCreationParameters.h"
 #include "ferrix/collada/CColladaDatabase.h"
 #include "ferrix/collada/CColladaFactory.h"
 #include "ferrix/collada/CResFileManager.h"
 #include "ferrix/collada/CRootSceneNode.h"
 #include "ferrix/video/CMaterial.h"
 #include "res/SceneFileSupport.h"
+#include "support/WindowlessDevice.h"
 #include "video/CNullDriver.h"
 
 #include <string>
@@ -16,22 +15,10 @@ namespace testing_support
 {
 
 /// A device over the null driver: its scene file manager asks the driver's texture manager.
-class NullDevice : public ferrix::IDevice
+class NullDevice : public WindowlessDevice
 {
 public:
-    NullDevice() : IDevice(ferrix::SCreationParameters())
-    {
-        m_videoDriver = ferrix::video::createNullDriver(this, {64, 64});
-    }
-    void yield() override {}
-    void sleep(ferrix::core::u32, bool) override {}
-    void setWindowCaption(const wchar_t*) override {}
-    bool isWindowActive() const override { return true; }
-    bool isWindowFocused() const override { return true; }
-    bool isWindowMinimized() const override { return false; }
-    void closeDevice() override {}
-    void setResizeAble(bool) override {}
-    bool runImpl() override { return true; }
+    NullDevice() { m_videoDriver = ferrix::video::createNullDriver(this, {64, 64}); }
 };
 
 /// The material "crate_wood" with the two parameters the crate's clips animate: the compiler

@@ -1,10 +1,10 @@
 #include "ferrix/video/CTextureManager.h"
 
 #include "ferrix/IDevice.h"
-#include "ferrix/SCreationParameters.h"
 #include "ferrix/video/IVideoDriver.h"
 #include "ferrix/video/textureNames.h"
 #include "support/CapturingLogger.h"
+#include "support/WindowlessDevice.h"
 #include "video/CNullDriver.h"
 
 #include <gtest/gtest.h>
@@ -32,25 +32,12 @@ public:
 };
 
 /// A device with the engine's file system and a null driver.
-class FileDevice : public ferrix::IDevice
+class FileDevice : public testing_support::WindowlessDevice
 {
 public:
-    FileDevice() : IDevice(ferrix::SCreationParameters())
-    {
-        m_videoDriver = ferrix::adopt(new FeatureDriver(this));
-    }
+    FileDevice() { m_videoDriver = ferrix::adopt(new FeatureDriver(this)); }
 
     FeatureDriver& driver() { return *static_cast<FeatureDriver*>(m_videoDriver.get()); }
-
-    void yield() override {}
-    void sleep(ferrix::core::u32, bool) override {}
-    void setWindowCaption(const wchar_t*) override {}
-    bool isWindowActive() const override { return true; }
-    bool isWindowFocused() const override { return true; }
-    bool isWindowMinimized() const override { return false; }
-    void closeDevice() override {}
-    void setResizeAble(bool) override {}
-    bool runImpl() override { return true; }
 };
 
 class CTextureManagerTest : public ::testing::Test
