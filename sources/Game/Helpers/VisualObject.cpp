@@ -14,7 +14,7 @@
 namespace
 {
 
-/// Part of the name of a model's collision-box node.
+/// The text a model's collision-box node names contain.
 constexpr const char* COLLISION_BOX_MARK = "_colbox_";
 
 /// The first node below root (root excluded), depth first, whose name passes match.

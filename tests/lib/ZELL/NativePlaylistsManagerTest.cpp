@@ -19,7 +19,7 @@ using zell::PlaylistElementInfos;
 using zell::PlaylistInfos;
 using zell::PlaylistSelectMode;
 
-struct GroupSpec
+struct TestGroup
 {
     int type = 0;
     int window = -1;
@@ -33,27 +33,28 @@ struct GroupSpec
 /// Adds a playlist of groups to manager as slot number; elements are numbered in group order and
 /// each names its segment.
 void AddPlaylist(NativePlaylistsManager& manager, int number, int mode, int playCount,
-                 const std::vector<GroupSpec>& groups)
+                 const std::vector<TestGroup>& groups)
 {
     const PlaylistInfos infos{mode, playCount};
     manager.AddPlaylist(number, &infos);
     int element = 0;
     for (std::size_t g = 0; g < groups.size(); ++g)
     {
-        const GroupSpec& spec = groups[g];
-        const GroupInfos group{number, 0, spec.type, spec.window, spec.loopCount, spec.playLimit};
+        const TestGroup& layout = groups[g];
+        const GroupInfos group{number,          0, layout.type, layout.window, layout.loopCount,
+                               layout.playLimit};
         manager.AddGroup(&group);
-        for (std::size_t e = 0; e < spec.segments.size(); ++e)
+        for (std::size_t e = 0; e < layout.segments.size(); ++e)
         {
-            const int weight = e < spec.weights.size() ? spec.weights[e] : 1;
+            const int weight = e < layout.weights.size() ? layout.weights[e] : 1;
             const PlaylistElementInfos record{
-                number, element++, static_cast<int>(g), spec.segments[e], 0, 0, 1, weight};
+                number, element++, static_cast<int>(g), layout.segments[e], 0, 0, 1, weight};
             manager.AddPlaylistElement(&record);
         }
     }
 }
 
-NativePlaylistsManager OnePlaylist(int mode, int playCount, const std::vector<GroupSpec>& groups)
+NativePlaylistsManager OnePlaylist(int mode, int playCount, const std::vector<TestGroup>& groups)
 {
     NativePlaylistsManager manager;
     EXPECT_TRUE(manager.Init(1));

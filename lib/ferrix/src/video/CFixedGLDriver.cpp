@@ -1,4 +1,4 @@
-// The fixed-function layer's start, matrices, shader state and state restore. Every piece of
+// The fixed-function layer's start, matrices, shader state and state restore. All
 // fixed-function state goes through the shadow state: it is sent only when it differs from
 // what GL was last told, and restoreShadowState sends the whole mirror again.
 #include "video/CFixedGLDriver.h"
