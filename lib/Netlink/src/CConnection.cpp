@@ -79,7 +79,9 @@ int CConnection::Connect(int memberId, CNetworkId& id)
         CNetLock lock(CConnectionManager::m_connections_mutex);
         m_memberId = memberId;
         m_networkId = id;
+        m_confirmedNetworkId = CNetworkId();
         m_state = CONNECTION_STATE_CONNECTING;
+        m_dialled = true;
         const CNetworkId listen = transports->GetListenNetworkId(TRANSPORT_NONE);
         m_initiatorKey = listen.GetKey(listen.m_transportMask);
         m_lastRecvTime = m_lastSendTime = m_prevUpdateTime = now;
@@ -98,6 +100,14 @@ int CConnection::Accept(int memberId, CNetworkId& id, std::uint64_t initiatorKey
     }
     {
         CNetLock lock(CConnectionManager::m_connections_mutex);
+        if (m_dialled)
+        {
+            // Our own dial lost to the peer's: its listening id and what its answers confirmed
+            // no longer name the transports the peer reaches us over.
+            m_networkId = CNetworkId();
+            m_confirmedNetworkId = CNetworkId();
+            m_dialled = false;
+        }
         m_memberId = memberId;
         MergeInto(m_networkId, id);
         m_state = CONNECTION_STATE_ACCEPTING;
@@ -109,6 +119,16 @@ int CConnection::Accept(int memberId, CNetworkId& id, std::uint64_t initiatorKey
     m_lastRecvTime = m_lastSendTime = m_prevUpdateTime = Now();
     SendHandshake(CONNECTION_MSG_RESPONSE);
     return result;
+}
+
+bool CConnection::KeepsOwnDial(int localId, int peerId, std::uint64_t peerKey) const
+{
+    if (!m_dialled || m_memberId != peerId ||
+        (m_state != CONNECTION_STATE_CONNECTING && m_state != CONNECTION_STATE_CONNECTED))
+    {
+        return false;
+    }
+    return m_initiatorKey != peerKey ? m_initiatorKey < peerKey : localId < peerId;
 }
 
 void CConnection::ProcessConnectResponse(CNetworkId& from)

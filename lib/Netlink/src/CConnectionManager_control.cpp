@@ -64,6 +64,18 @@ void CConnectionManager::ProcessConnectRequest(CNetworkId& from, int senderId, s
             memberId = directory->GenerateNewMemberId();
         }
     }
+    else
+    {
+        // Two members that learn of each other at once both dial: one dial must give way, or
+        // each side ends up sending over the stream it opened and reading the other's.
+        CMemberDirectory* directory = CMemberDirectory::Get();
+        const CConnection* dialled = FindByMember(memberId);
+        if (directory != nullptr && dialled != nullptr &&
+            dialled->KeepsOwnDial(directory->GetMemberId(), memberId, key))
+        {
+            return;
+        }
+    }
     static_cast<void>(Accept(memberId, from, key));
 }
 

@@ -120,10 +120,11 @@ int CMatchingLocal::SearchRoomInternal(CRoomSearchFilter& filter, bool, unsigned
         return -1;
     }
     Reset();
-    {
-        CNetLock lock(m_roomListLock);
-        m_searchFilter = filter;
-    }
+    // An announcement that slipped in since the reset was listed unsearched and unfiltered,
+    // and would never be reported: the list starts empty in the same step as the search.
+    CNetLock lock(m_roomListLock);
+    m_rooms.clear();
+    m_searchFilter = filter;
     m_searching = true;
     return 0;
 }

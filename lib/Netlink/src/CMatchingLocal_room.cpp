@@ -109,8 +109,13 @@ bool CMatchingLocal::WritePacketData(int member, int packet, NetBitStream& strea
     wrote |= m_roomInfo.Serialize(stream, member, packet) != NetStruct::NONE;
     m_serverBackup.SetEnabled(server);
     wrote |= m_serverBackup.Serialize(stream, member, packet);
-    for (MemberInfoNetStruct& entry : m_members)
+    // The recipient's own entry is its to write: even while this server's copy is still empty
+    // (the member's entry has not arrived yet) it is not sent back, or it would wipe the
+    // member's entry before the server ever saw it.
+    const int recipientIndex = GetMemberIndex(member);
+    for (int index = 0; index < MAX_MEMBER_SLOTS; ++index)
     {
+        MemberInfoNetStruct& entry = m_members[index];
         const int entryId = entry.memberId.GetValue();
         if (server)
         {
@@ -127,7 +132,7 @@ bool CMatchingLocal::WritePacketData(int member, int packet, NetBitStream& strea
         {
             entry.SetEnabled(entryId >= 0 && entryId == m_memberId);
         }
-        const bool write = !server || entry.memberId.GetValue() != member;
+        const bool write = !server || index != recipientIndex;
         wrote |= entry.ConditionalSerialize(write, stream, member, packet) != NetStruct::NONE;
     }
     return wrote;
@@ -147,9 +152,13 @@ void CMatchingLocal::ReadPacketData(int member, int packet, NetBitStream& stream
     {
         static_cast<void>(m_serverBackup.Load(stream, member, frameTime, packet));
     }
-    for (MemberInfoNetStruct& entry : m_members)
+    const int ownIndex = server ? -1 : GetMemberIndex(m_memberId);
+    for (int index = 0; index < MAX_MEMBER_SLOTS; ++index)
     {
-        static_cast<void>(entry.Load(stream, member, frameTime, packet));
+        MemberInfoNetStruct& entry = m_members[index];
+        // Only this member writes its own entry.
+        static_cast<void>(
+            entry.ConditionalLoad(index != ownIndex, stream, member, frameTime, packet));
     }
 }
 
@@ -355,7 +364,8 @@ void CMatchingLocal::ConnectMesh()
     for (MemberInfoNetStruct& entry : m_members)
     {
         const int id = entry.memberId.GetValue();
-        if (id >= 1 && entry.IsChanged() && id != m_memberId && !connections->IsConnected(id))
+        // A connection under way is left to finish: dialling again would restart it.
+        if (id >= 1 && entry.IsChanged() && id != m_memberId && !Present(*this, id))
         {
             CNetworkId where = entry.networkId.GetValue();
             static_cast<void>(connections->Connect(id, where));

@@ -156,6 +156,60 @@ TEST_F(ConnectionManagerTest, ResponderKeepsTheIdOfARepeatedRequestAndWaitsForBo
     EXPECT_EQ(manager->GetConnMemberIdList(false), std::vector<int>{7});
 }
 
+// Two members that learn of each other at once dial each other. The dial of the lower initiator
+// key stands; the other side gives its own up and answers, over the transports the request
+// came in on.
+TEST_F(ConnectionManagerTest, OfTwoCrossedDialsTheLowerKeyStandsAndTheOtherAnswers)
+{
+    m_directory.m_memberId = 1;
+    CConnectionManager* manager = GetConnectionMgr();
+    const CNetworkId own = GetTransportMgr()->GetListenNetworkId(TRANSPORT_NONE);
+    const std::uint64_t ownKey = own.GetKey(own.m_transportMask);
+    const auto request = [&](std::uint64_t key)
+    {
+        Deliver(PACKET_TYPE_CONNECTION, Part(TRANSPORT_BT_UNRELIABLE, OTHER_PEER),
+                Encode(CONNECTION_MSG_REQUEST, 2, 1, key));
+    };
+    CNetworkId peer = PeerId(OTHER_PEER);
+    ASSERT_EQ(manager->Connect(2, peer), 0);
+    const CConnection* connection = manager->GetConnection(2);
+
+    request(ownKey + 1);
+    EXPECT_TRUE(TakeFrames(PACKET_TYPE_CONNECTION).empty()) << "the higher key's request waits";
+    EXPECT_EQ(connection->m_state, CConnection::CONNECTION_STATE_CONNECTING);
+
+    // Once the own dial is through, a late copy of that request changes nothing either.
+    Deliver(PACKET_TYPE_CONNECTION, Part(TRANSPORT_BT_UNRELIABLE, OTHER_PEER),
+            Encode(CONNECTION_MSG_RESPONSE, 2, 1));
+    Deliver(PACKET_TYPE_CONNECTION, Part(TRANSPORT_BT_RELIABLE, OTHER_PEER),
+            Encode(CONNECTION_MSG_RESPONSE, 2, 1));
+    manager->Update();
+    ASSERT_TRUE(manager->IsConnected(2));
+    static_cast<void>(TakeFrames(PACKET_TYPE_CONNECTION));
+    request(ownKey + 1);
+    EXPECT_TRUE(TakeFrames(PACKET_TYPE_CONNECTION).empty());
+    EXPECT_TRUE(manager->IsConnected(2));
+    manager->Update();
+    EXPECT_TRUE(manager->IsConnected(2));
+
+    // The lower key wins: this side answers and waits for that peer's finalizes.
+    CNetworkId second = PeerId(SERVER_PEER);
+    ASSERT_EQ(manager->Connect(3, second), 0);
+    connection = manager->GetConnection(3);
+    Deliver(PACKET_TYPE_CONNECTION, Part(TRANSPORT_BT_UNRELIABLE, SERVER_PEER),
+            Encode(CONNECTION_MSG_REQUEST, 3, 1, ownKey - 1));
+    const auto responses = TakeFrames(PACKET_TYPE_CONNECTION);
+    ASSERT_EQ(responses.size(), 1u) << "answered on the transport the request came over";
+    EXPECT_EQ(Decode(responses[0].m_payload).m_kind, CONNECTION_MSG_RESPONSE);
+    EXPECT_EQ(connection->m_state, CConnection::CONNECTION_STATE_ACCEPTING);
+    EXPECT_EQ(connection->m_networkId.m_transportMask,
+              Part(TRANSPORT_BT_UNRELIABLE, SERVER_PEER).m_transportMask);
+    Deliver(PACKET_TYPE_CONNECTION, Part(TRANSPORT_BT_UNRELIABLE, SERVER_PEER),
+            Encode(CONNECTION_MSG_FINALIZE, 3));
+    manager->Update();
+    EXPECT_TRUE(manager->IsConnected(3)) << "nothing left of the given-up dial to confirm";
+}
+
 TEST_F(ConnectionManagerTest, SilenceStallsThenDropsButAPausedLoopDoesNot)
 {
     CConnectionManager* manager = GetConnectionMgr();

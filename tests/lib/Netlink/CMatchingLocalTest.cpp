@@ -150,6 +150,33 @@ TEST_F(MatchingLocalTest, ChangeServerIsBelievedOnlyFromTheMemberItNames)
     EXPECT_EQ(newServer, 17);
 }
 
+// A member sets its own entry once connected; the server may write to it before that entry
+// has arrived, while the server's copy is still empty.
+TEST_F(MatchingLocalTest, TheServerNeverSendsAMemberItsOwnEntryEvenBeforeItArrived)
+{
+    CMatchingLocal server;
+    server.m_memberId = 1;
+    server.m_serverMemberId = 1;
+    static_cast<void>(server.m_members[0].memberId.SetValue(1));
+    m_matching.m_memberId = 17;
+    m_matching.m_serverMemberId = 1;
+    const CNetworkId listening = CNetworkId::Make(TRANSPORT_UDP, 0x0300000A, 4000);
+    static_cast<void>(m_matching.m_members[1].memberId.SetValue(17));
+    static_cast<void>(m_matching.m_members[1].networkId.SetValue(listening));
+
+    CMemberDirectory::Install(&server);
+    NetBitStream written(2048);
+    static_cast<void>(server.WritePacketData(17, 1, written));
+    CMemberDirectory::Install(&m_matching);
+    NetBitStream read(2048);
+    ASSERT_TRUE(read.SetBuffer(written.GetData(), (written.GetWriteBits() + 7) / 8));
+    m_matching.ReadPacketData(1, 1, read);
+
+    EXPECT_EQ(m_matching.m_members[0].memberId.GetValue(), 1) << "the server's entry arrives";
+    EXPECT_EQ(m_matching.m_members[1].memberId.GetValue(), 17) << "the own entry stays";
+    EXPECT_TRUE(m_matching.m_members[1].networkId.GetValue().Matches(listening));
+}
+
 TEST_F(MatchingLocalTest, AnnouncementsFillTheFilteredListAndRoomsArePurgedAfterTwentySeconds)
 {
     CRoomSearchFilter filter;

@@ -63,6 +63,10 @@ public:
     void ProcessConnectResponse(CNetworkId& from);
     /// A finalize came in over from: that transport is confirmed.
     void ProcessConnectFinalize(CNetworkId& from);
+    /// Both devices dialled each other: true when this side's dial stands and the request of
+    /// the peer (member peerId, initiator key peerKey) is to be ignored. The dial with the lower
+    /// initiator key wins, then the one of the lower member id; the other side accepts it.
+    [[nodiscard]] bool KeepsOwnDial(int localId, int peerId, std::uint64_t peerKey) const;
     /// A ping reply: stores its round trip unless it is stale. lastSequence is the newest
     /// accepted sequence of every connection, advanced here.
     void ProcessPing(const tMsgPing& ping, std::int32_t& lastSequence);
@@ -82,6 +86,8 @@ public:
     CNetworkId m_confirmedNetworkId;
     /// Key of the initiating device's listen network id; tells repeated requests apart.
     std::uint64_t m_initiatorKey = 0;
+    /// This side sent the requests (Connect), not the peer.
+    bool m_dialled = false;
 
 private:
     /// Sends a handshake message of kind (request, response, finalize) on every transport.
