@@ -8,6 +8,10 @@
 #include "Game/Objects/Floor.h"
 #include "Game/Objects/GameObject.h"
 #include "Game/Objects/Module.h"
+#include "Game/Objects/Projectiles/LaserTypeProjectile.h"
+#include "Game/Objects/Spawns/SpawnPoint.h"
+#include "Game/Objects/Spawns/SpawnSpot.h"
+#include "Game/Objects/Traps/ProjectileTrap.h"
 #include "Game/Objects/Triggers/TriggerObject.h"
 #include "Game/Objects/Triggers/TriggerPlate.h"
 #include "Game/Objects/Triggers/TriggerZone.h"
@@ -62,19 +66,19 @@ constexpr std::array<ObjectCreationEntry, 33> OBJECT_CREATION_MAP = {{
     {"TriggerPlate", Make<TriggerPlate>},
     {"TriggerZone", Make<TriggerZone>},
     {"TriggerZoneExitLevel", Make<TriggerZoneExitLevel>},
-    {"TriggerTrap", MakePlaced<B::GO_TRIGGER_TRAP, false>},
-    {"TimerTrap", MakePlaced<B::GO_TIMER_TRAP, false>},
-    {"ProjectileTrap", MakePlaced<B::GO_PROJECTILE_TRAP, false>},
+    {"TriggerTrap", Make<TriggerTrap>},
+    {"TimerTrap", Make<TimerTrap>},
+    {"ProjectileTrap", Make<ProjectileTrap>},
     {"Door", MakePlaced<B::GO_DOOR, false>},
-    {"SpawnPoint", MakePlaced<B::GO_SPAWN_POINT, false>},
-    {"SpawnSpot", MakePlaced<B::GO_OTHER, false>},
+    {"SpawnPoint", Make<SpawnPoint>},
+    {"SpawnSpot", Make<SpawnSpot>},
     {"LiftableObject", MakePlaced<B::GO_LIFTABLE_OBJECT, false>},
     {"OpenableContainer", MakePlaced<B::GO_OPENABLE_CONTAINER, false>},
     {"SlotContainer", MakePlaced<B::GO_SLOT_CONTAINER, false>},
     {"DestructibleContainer", MakePlaced<B::GO_DESTRUCTIBLE_CONTAINER, false>},
     {"Item", MakePlaced<B::GO_ITEM, false>},
-    {"Projectile", MakePlaced<B::GO_PROJECTILE, false>},
-    {"LaserTypeProjectile", MakePlaced<B::GO_LASER_PROJECTILE, false>},
+    {"Projectile", Make<Projectile>},
+    {"LaserTypeProjectile", Make<LaserTypeProjectile>},
     {"SoundEmitter", MakePlaced<B::GO_OTHER, false>},
     {"LevelConfig", Make<LevelConfig>},
 }};

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "Utils/Point3D.h"
+
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <vector>
 
 class GameObject;
@@ -48,6 +51,28 @@ public:
     /// The effects grabbed and not yet dropped.
     std::size_t GetEffectCount() const { return m_effects.size(); }
 
+    /// One effect set played once where something happened.
+    struct PlayedSet
+    {
+        int set;
+        Point3D<float> position;
+        GameObject* object;
+    };
+    /// Plays the effect set (a row of Arrays::AnimatedEffectTable) once at position, following
+    /// object when not null; data is the caller's. Until effects arrive it only records the play.
+    void PlayAnimFXSet(int set, const Point3D<float>& position, GameObject* object, void* data)
+    {
+        (void)data;
+        m_played.push_back({set, position, object});
+    }
+    /// Queues the effect set for loading with the level's effects.
+    void RegisterFXSetToLoad(int set) { m_toLoad.insert(set); }
+    const std::vector<PlayedSet>& GetPlayedSets() const { return m_played; }
+    const std::set<int>& GetSetsToLoad() const { return m_toLoad; }
+    void ClearPlayedSets() { m_played.clear(); }
+
 private:
     std::vector<std::unique_ptr<AnimatedFX>> m_effects;
+    std::vector<PlayedSet> m_played;
+    std::set<int> m_toLoad;
 };

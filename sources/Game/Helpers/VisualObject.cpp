@@ -150,3 +150,8 @@ bool VisualObject::HasCollisionBox() const
            FindBelow(m_node.get(), [](const char* nodeName)
                      { return std::strstr(nodeName, COLLISION_BOX_MARK) != nullptr; }) != nullptr;
 }
+
+void VisualObject::Update()
+{
+    m_anim.Update(Singleton<Application>::s_inst.GetDt());
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Game/Helpers/AnimController.h"
+
 #include <boost/intrusive_ptr.hpp>
 
 namespace ferrix::scene
@@ -43,11 +45,15 @@ public:
     ferrix::scene::ISceneNode* GetSpecificNode(const char* name) const;
     /// Whether the model has a node whose name contains "_colbox_" (a collision box).
     bool HasCollisionBox() const;
-    void Update() {}
+    /// Advances the clips by the application's frame time.
+    void Update();
+    /// The visual's clips.
+    AnimController& GetAnimController() { return m_anim; }
     /// The game object whose node this is; set by GameObject::SetVisualObject.
     void SetGameObject(GameObject* owner) { m_owner = owner; }
 
 private:
     GameObject* m_owner;
     boost::intrusive_ptr<ferrix::scene::ISceneNode> m_node;
+    AnimController m_anim;
 };

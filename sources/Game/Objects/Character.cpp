@@ -1,10 +1,15 @@
 #include "Game/Objects/Character.h"
 
 #include "Core/Application/Application.h"
+#include "Data/PyData/PyDataTables.h"
+#include "Data/PyData/TableRow.h"
+#include "Data/PyData/WorldObjectRows.h"
 #include "Game/Helpers/ObjectSearcher.h"
 #include "Game/ObjectsSub/Anchors/AnchorForward.h"
 #include "Game/ObjectsSub/Physical/POCharacter.h"
 #include "Game/ObjectsSub/Physical/PODecor.h"
+#include "Game/ObjectsSub/Random.h"
+#include "Utils/Assert.h"
 #include "Utils/Singleton.h"
 
 namespace
@@ -68,4 +73,38 @@ void Character::InitCam()
 {
     SetCameraAnchorObject(std::make_unique<AnchorForward>(
         this, ANCHOR_MAX_DISTANCE, ANCHOR_STEP, ANCHOR_THRESHOLD, AnchorBase::AnchorType));
+}
+
+// ---- Combat ----
+
+void Character::F_GOAttack(AttackResult& result, GameObject* attacker, Character* victim,
+                           int damager, int hurtChance)
+{
+    (void)victim;
+    result = AttackResult{damager, hurtChance, 0, attacker};
+    if (const Structs::GameObjectDamage* source = Arrays::RowAt<Arrays::GameObjectDamager>(damager))
+    {
+        const std::uint32_t draw =
+            WorldObjectRows::DamageTakesDraw(*source) ? Random::Draw(false) : 0;
+        result.damage = WorldObjectRows::DamageOfHit(*source, draw);
+    }
+}
+
+void Character::F_ApplyResult(const AttackResult& result, GameObject* attacker, Character* victim,
+                              bool flag)
+{
+    (void)attacker;
+    (void)flag;
+    ASSERT(victim != nullptr && "victim");
+    if (victim != nullptr)
+    {
+        victim->m_attacksTaken.push_back(result);
+    }
+}
+
+void Character::InitSpawned(int characterRow, const Point3D<float>& position)
+{
+    m_characterRow = characterRow;
+    m_isMonster = true;
+    SetPosition(position, true);
 }

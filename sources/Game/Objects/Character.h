@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 class PlayerSavegame;
 
@@ -44,6 +45,32 @@ public:
     void InitPhysicalObject();
     /// Gives the character the camera anchor that leads ahead of it while it walks.
     void InitCam();
+    // ---- Combat ----
+
+    /// The outcome of one attack by a world object.
+    struct AttackResult
+    {
+        /// The row of Arrays::GameObjectDamager that did it, -1 for none.
+        int damager = -1;
+        int hurtChance = 0;
+        int damage = 0;
+        /// The attacker at the time of the attack; not owned, may be gone later.
+        const GameObject* attacker = nullptr;
+    };
+    /// Works out the attack of a world object (a trap) on victim with damager's damage range and
+    /// the hurt chance; a damager outside the table does no damage.
+    static void F_GOAttack(AttackResult& result, GameObject* attacker, Character* victim,
+                           int damager, int hurtChance);
+    /// Applies the result to victim; until combat arrives the character keeps the results.
+    static void F_ApplyResult(const AttackResult& result, GameObject* attacker, Character* victim,
+                              bool flag);
+    /// The attack results applied to the character, oldest first.
+    const std::vector<AttackResult>& GetAttacksTaken() const { return m_attacksTaken; }
+    /// Makes a character spawned at run time one of row characterRow, standing at position.
+    void InitSpawned(int characterRow, const Point3D<float>& position);
+    /// The row of the character table it was spawned as, -1 for a level character.
+    int GetCharacterRow() const { return m_characterRow; }
+
     /// Passes an AI event with its data to the character's AI.
     virtual void RaiseEvent(int id, void* data) { m_ai.RaiseAIEvent(id, data); }
     CharAI& GetAI() { return m_ai; }
@@ -114,6 +141,8 @@ public:
 
 private:
     std::map<std::int32_t, std::int32_t> m_intProperties;
+    std::vector<AttackResult> m_attacksTaken;
+    int m_characterRow = -1;
     CharAI m_ai;
     CharStateMachine m_stateMachine;
 };

@@ -66,3 +66,37 @@ bool PFWorld::ValidatePosition(Point3D<float>& position, PFObject& agent)
     (void)agent;
     return true;
 }
+
+bool PFRoom::GetFloorHeightAt(const Point3D<float>& position, float& height) const
+{
+    (void)position;
+    if ((m_flags & FLAG_BLOCKED) != 0)
+    {
+        return false;
+    }
+    height = m_floor.m_height;
+    return true;
+}
+
+const PFFloor* PFWorld::GetFloorHeightAt(const Point3D<float>& position, float& height) const
+{
+    if (m_rooms.empty())
+    {
+        height = m_openFloor.m_height;
+        return &m_openFloor;
+    }
+    const PFRoom* room = GetRoomAt(position);
+    return room != nullptr && room->GetFloorHeightAt(position, height) ? &room->m_floor : nullptr;
+}
+
+const PFRoom* PFWorld::GetRoomAt(const Point3D<float>& position) const
+{
+    for (const PFRoom& room : m_rooms)
+    {
+        if (room.Contains(position))
+        {
+            return &room;
+        }
+    }
+    return nullptr;
+}

@@ -2,11 +2,44 @@
 
 #include "Utils/Point3D.h"
 
+#include <cstdint>
+#include <vector>
+
 class PFObject;
+
+/// A walkable surface of the navigation world: its height and flag word.
+struct PFFloor
+{
+    /// Flag bit of a floor that stops nothing that flies over it.
+    static constexpr std::uint32_t FLAG_PASSABLE = 1u << 25;
+
+    float m_height = 0.0f;
+    std::uint32_t m_flags = 0;
+};
+
+/// A room of the navigation world: a ground rectangle with one floor, or none when blocked.
+struct PFRoom
+{
+    /// Flag bit of a room that nothing may enter (a wall's volume).
+    static constexpr std::uint32_t FLAG_BLOCKED = 0x1;
+
+    bool Contains(const Point3D<float>& position) const
+    {
+        return position.x >= m_minX && position.x <= m_maxX && position.y >= m_minY &&
+               position.y <= m_maxY;
+    }
+    /// The room's floor height, or false for a blocked room.
+    bool GetFloorHeightAt(const Point3D<float>& position, float& height) const;
+
+    float m_minX = 0, m_minY = 0, m_maxX = 0, m_maxY = 0;
+    std::uint32_t m_flags = 0;
+    PFFloor m_floor;
+};
 
 /// The navigation world (one instance: Singleton<PFWorld>::s_inst). Until path finding arrives
 /// it plans straight paths over an open floor: a path is its goal, and every position and
-/// direction is accepted. Main thread only.
+/// direction is accepted. Without rooms the floor (height 0) is everywhere; once rooms are
+/// added, only they have floors. Main thread only.
 class PFWorld
 {
 public:
@@ -22,4 +55,16 @@ public:
     void InitObstacle(PFObject& agent, bool on, float radius, float strength);
     /// Keeps position on the agent's floors; false when it had to be corrected.
     [[nodiscard]] bool ValidatePosition(Point3D<float>& position, PFObject& agent);
+
+    /// The floor under position and its height there, or null (height untouched) when
+    /// position lies in no open room.
+    const PFFloor* GetFloorHeightAt(const Point3D<float>& position, float& height) const;
+    /// The room containing position (the first added), or null.
+    const PFRoom* GetRoomAt(const Point3D<float>& position) const;
+    void AddRoom(const PFRoom& room) { m_rooms.push_back(room); }
+    void ClearRooms() { m_rooms.clear(); }
+
+private:
+    std::vector<PFRoom> m_rooms;
+    PFFloor m_openFloor;
 };

@@ -1,0 +1,212 @@
+#include "Game/Objects/Projectiles/LaserTypeProjectile.h"
+
+#include "Core/Application/Application.h"
+#include "Data/PyData/PyDataTables.h"
+#include "Data/PyData/WorldObjectRows.h"
+#include "Game/Helpers/VisualFXManager.h"
+#include "Game/Helpers/VisualObject.h"
+#include "Game/Objects/Character.h"
+#include "Game/Objects/Projectiles/ProjectileManager.h"
+#include "Game/ObjectsSub/Physical/POProjectile.h"
+#include "Utils/Assert.h"
+#include "Utils/Singleton.h"
+
+#include "ferrix/scene/ISceneNode.h"
+
+#include <cmath>
+#include <memory>
+
+namespace
+{
+
+void PlaceBone(ferrix::scene::ISceneNode* bone, const Point3D<float>& at)
+{
+    if (bone != nullptr)
+    {
+        bone->setPosition(at.toVector());
+    }
+}
+
+}  // namespace
+
+bool LaserTypeProjectile::SetInfo(int projectileId, GameObject* owner, GameObject* target,
+                                  Callback onHit, Callback onEnd, void* userData, bool aim)
+{
+    (void)onHit;
+    if (!CheckLaunch(projectileId, owner))
+    {
+        return false;
+    }
+    m_projectileId = projectileId;
+    const Structs::Projectile& row = *Row();
+    m_laserOwner = owner;
+    m_owner = nullptr;
+    m_target = target;
+    m_targetHandle = ObjectHandle(target);
+    m_onHit = nullptr;
+    m_onEnd = onEnd;
+    m_userData = userData;
+    m_rowFlag = row.IsMagic;
+    m_finished = false;
+    m_impactPending = false;
+    m_hitObject = nullptr;
+    m_passedThrough.clear();
+
+    const Point3D<float> aimPoint = owner->GetTargetPosition();
+    m_startPosition = LaunchPoint(owner);
+    m_lastPosition = m_startPosition;
+    m_maxRangeSquared = row.MaxDistance >= 0.0f ? row.MaxDistance * row.MaxDistance : -1.0f;
+    m_speed = row.Velocity;
+    m_speedLoss = row.VelocityDamping;
+    m_lifetime = row.Timer;
+    m_rehitTimer = -1;
+
+    const char* model = WorldObjectRows::ProjectileModelFile(row);
+    if (model == nullptr)
+    {
+        SetVisualObject(std::unique_ptr<VisualObject>());
+    }
+    else
+    {
+        SetVisualObject(model, nullptr, false);
+    }
+    m_originBone = m_visualObject ? m_visualObject->GetSpecificNode("_bone_origin") : nullptr;
+    m_targetBone = m_visualObject ? m_visualObject->GetSpecificNode("_bone_target") : nullptr;
+    if (m_physicalObject == nullptr)
+    {
+        PhysicalWorld* world = Singleton<Application>::s_inst.m_physicalWorld;
+        SetPhysicalObject(std::make_unique<POProjectile>(world, this), false);
+    }
+    SetPosition(Point3D<float>(), true);
+    const Point3D<float> start(m_startPosition.x, m_startPosition.y, m_startHeight);
+    PlaceBone(m_originBone, start);
+    PlaceBone(m_targetBone, start);
+    SetPosition(m_startPosition, true);
+
+    if (target != nullptr)
+    {
+        m_destination = target->GetTargetPosition();
+    }
+    else
+    {
+        Point3D<float> direction;
+        owner->GetLookAtVec(direction);
+        if (m_launchNode != nullptr && aim)
+        {
+            const Point3D<float> toNode = m_startPosition - aimPoint;
+            const float length = toNode.length();
+            direction = length > 0.0f ? toNode * (1.0f / length) : direction;
+        }
+        m_destination = m_startPosition + direction * AHEAD_DISTANCE;
+    }
+    m_pfObject.SetFlying(true);
+    m_pfObject.SetSwimming(true);
+    return true;
+}
+
+bool LaserTypeProjectile::SetInfo(int projectileId, GameObject* owner, GameObject* target,
+                                  Callback onHit, Callback onEnd, void* userData, float angle)
+{
+    (void)angle;
+    ASSERT(!"This version of SetInfo() is not supported by the laser projectile");
+    return LaserTypeProjectile::SetInfo(projectileId, owner, target, onHit, onEnd, userData,
+                                        false);
+}
+
+bool LaserTypeProjectile::OnCollision(GameObject* other, const Point2D<float>& point)
+{
+    if (m_finished || m_impactPending || other == nullptr || other == m_owner)
+    {
+        return false;
+    }
+    const Structs::Projectile* row = Row();
+    if (other->IsCharacter())
+    {
+        if (row != nullptr && row->Dedicated && other != m_target)
+        {
+            return false;
+        }
+    }
+    else if (m_target != nullptr)
+    {
+        return false;
+    }
+    m_target = other;
+    m_targetHandle = ObjectHandle(other);
+    if (row != nullptr && row->ImpactFX != -1)
+    {
+        const Point3D<float> at = other->IsCharacter()
+                                      ? other->GetPosition()
+                                      : Point3D<float>(point.x, point.y,
+                                                       other->GetTargetPosition().z);
+        Singleton<VisualFXManager>::s_inst.PlayAnimFXSet(row->ImpactFX, at, nullptr, nullptr);
+    }
+    m_impactPending = true;
+    return true;
+}
+
+void LaserTypeProjectile::Update()
+{
+    FindHits();
+    const int frameMs = static_cast<int>(Singleton<Application>::s_inst.GetDt());
+    if (m_rehitTimer > 0)
+    {
+        m_rehitTimer -= frameMs;
+    }
+    const Structs::Projectile* row = Row();
+    if (m_impactPending)
+    {
+        // A timer that lands exactly on 0 has run out too, or the beam would never hurt again.
+        if (m_onEnd != nullptr && m_rehitTimer <= 0)
+        {
+            (void)m_onEnd(this, m_userData);
+            m_rehitTimer = row != nullptr ? row->TimeBetweenHit : 0;
+        }
+        m_impactPending = false;
+        if ((row != nullptr && row->DisappearOnHit) || m_lifetime <= 0)
+        {
+            m_finished = true;
+            if (m_manager != nullptr)
+            {
+                m_manager->DeSpawn(this, true);
+            }
+            if (m_visualObject)
+            {
+                m_visualObject->SyncVisibility();
+            }
+        }
+        return;
+    }
+    if (m_target != nullptr && (m_targetHandle.GetObject() == nullptr || m_target->IsDead()))
+    {
+        m_target = nullptr;
+    }
+    if (m_finished)
+    {
+        return;
+    }
+    const Point3D<float> aim = GetTargetPosition();
+    if (row != nullptr && row->TargetLock && m_target != nullptr)
+    {
+        m_destination = m_target->GetTargetPosition();
+    }
+    else
+    {
+        const Point3D<float> d = m_destination - aim;
+        const float length = d.length();
+        if (length > 0.0f)
+        {
+            m_destination = aim + d * (AHEAD_DISTANCE / length);
+        }
+    }
+    if (m_laserOwner != nullptr)
+    {
+        PlaceBone(m_originBone, m_laserOwner->GetTargetPosition());
+    }
+    PlaceBone(m_targetBone, aim);
+    GameObject::Update();
+    if (DecayAndTest())
+    {
+        m_lifetime = -1;
+    }
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "Game/Objects/Projectiles/Projectile.h"
+
+#include <vector>
+
+class LaserTypeProjectile;
+
+/// The two pools of reusable projectiles (plain and laser) and the only way to launch one
+/// (Spawn). A finished projectile comes back through DeSpawn, hidden and stopped; a pool grows by
+/// one object only when every entry is in use. The objects belong to the object manager; the
+/// pools only point to them. One instance, Singleton<ProjectileManager>::s_inst; main thread only.
+class ProjectileManager
+{
+public:
+    virtual ~ProjectileManager() = default;
+
+    /// Launches a projectile of row projectileId (see Projectile::SetInfo); null for an id
+    /// outside the table, or when no pooled object can be had (asserted "p").
+    Projectile* Spawn(int projectileId, GameObject* owner, GameObject* target,
+                      Projectile::Callback onHit, Projectile::Callback onEnd, void* userData,
+                      bool aim);
+    /// The same, launched along the owner's facing turned by angle degrees.
+    Projectile* Spawn(int projectileId, GameObject* owner, GameObject* target,
+                      Projectile::Callback onHit, Projectile::Callback onEnd, void* userData,
+                      float angle);
+    /// Hides and stops p and frees its entry in the pool chosen by laser; the next launch of that
+    /// kind takes it first. A p the pool does not hold is refused (asserted).
+    void DeSpawn(Projectile* p, bool laser);
+    /// Fills each pool with five free objects and queues the impact effects of every row.
+    void PreCache();
+    /// Hides every pooled object, hands it to the object manager for deletion and empties the
+    /// pools; the name numbers go on.
+    void Flush();
+    /// A free pooled object (marked in use), or a new one (marked with markInUse); null when the
+    /// object manager cannot make one.
+    Projectile* _Create(bool markInUse, bool laser);
+
+    /// The number of objects in a pool, and how many are in use.
+    std::size_t GetPoolSize(bool laser) const { return Pool(laser).entries.size(); }
+    std::size_t GetInUseCount(bool laser) const;
+
+private:
+    struct Entry
+    {
+        Projectile* object;
+        bool inUse;
+    };
+    struct PoolState
+    {
+        std::vector<Entry> entries;
+        int nameCounter = 0;
+        unsigned int cursor = 0;
+    };
+    PoolState& Pool(bool laser) { return laser ? m_lasers : m_projectiles; }
+    const PoolState& Pool(bool laser) const { return laser ? m_lasers : m_projectiles; }
+    /// The pooled object for the row's kind, shown, or null (asserted "p").
+    Projectile* Take(int projectileId);
+
+    PoolState m_projectiles;
+    PoolState m_lasers;
+};

@@ -1,0 +1,169 @@
+// Spawned characters are numbered by one count for the whole run ("Spawn_%05u", from 00001).
+// The draw of the entry and of each spot come from the game's local random sequence.
+#include "Game/Objects/Spawns/SpawnGroupManager.h"
+
+#include "Core/Application/Application.h"
+#include "Core/ObjectManager/ObjectManager.h"
+#include "Data/PyData/PyDataTables.h"
+#include "Data/PyData/TableRow.h"
+#include "Data/PyData/WorldObjectRows.h"
+#include "Game/Objects/Character.h"
+#include "Game/Objects/Spawns/SpawnSpot.h"
+#include "Game/ObjectsSub/Random.h"
+#include "Utils/Assert.h"
+
+#include <algorithm>
+
+namespace
+{
+
+/// Characters spawned by groups so far in this run of the program.
+std::uint32_t s_spawnUniqueId = 0;
+
+int GroupRow(const SpawnSpot* spot)
+{
+    return Arrays::GetMemberIDByString<Arrays::SpawnGroups>(spot->GetGroupName().c_str());
+}
+
+}  // namespace
+
+SpawnGroupManager& SpawnGroupManager::GetInstance()
+{
+    static SpawnGroupManager instance;
+    return instance;
+}
+
+void SpawnGroupManager::InsSpawn(SpawnSpot* spot)
+{
+    ASSERT(spot != nullptr && "ss");
+    if (spot == nullptr)
+    {
+        return;
+    }
+    const int row = GroupRow(spot);
+    if (row == -1)
+    {
+        return;
+    }
+    m_groups[row].spots.push_back(spot);
+}
+
+void SpawnGroupManager::DelSpawn(SpawnSpot* spot)
+{
+    ASSERT(spot != nullptr && "ss");
+    if (spot == nullptr)
+    {
+        return;
+    }
+    const auto group = m_groups.find(GroupRow(spot));
+    if (group == m_groups.end())
+    {
+        return;
+    }
+    group->second.spots.remove(spot);
+    if (group->second.spots.empty())
+    {
+        m_groups.erase(group);
+    }
+}
+
+std::uint32_t SpawnGroupManager::CountAlive(int row)
+{
+    const auto group = m_groups.find(row);
+    if (group == m_groups.end())
+    {
+        return 0;
+    }
+    std::vector<ObjectHandle>& spawned = group->second.spawned;
+    std::erase_if(spawned, [](const ObjectHandle& handle) {
+        const ObjectBase* object = handle.GetObject();
+        return object == nullptr || object->IsDead();
+    });
+    return static_cast<std::uint32_t>(spawned.size());
+}
+
+void SpawnGroupManager::update(double unused)
+{
+    (void)unused;
+    const std::uint32_t frameMs = Singleton<Application>::s_inst.GetDt();
+    for (auto& [row, group] : m_groups)
+    {
+        const std::int64_t left = static_cast<std::int64_t>(group.timer) - frameMs;
+        group.timer = static_cast<std::int32_t>(std::max<std::int64_t>(left, INT32_MIN));
+        if (group.timer > 0)
+        {
+            continue;
+        }
+        const Structs::SpawnGroup* data = Arrays::RowAt<Arrays::SpawnGroups>(row);
+        group.timer = data != nullptr ? data->Delay : 0;
+        Fire(row, group);
+    }
+}
+
+std::vector<SpawnSpot*> SpawnGroupManager::Candidates(const GroupInfo& group,
+                                                      bool visibleOnly) const
+{
+    std::vector<SpawnSpot*> candidates;
+    for (SpawnSpot* spot : group.spots)
+    {
+        const bool hidden = spot->IsZonable() && spot->IsZoningEnabled() &&
+                            spot->GetRoomZone() != nullptr && !spot->IsInVisibleZone();
+        if (!visibleOnly || !hidden)
+        {
+            candidates.push_back(spot);
+        }
+    }
+    return candidates;
+}
+
+void SpawnGroupManager::Fire(int row, GroupInfo& group)
+{
+    const Structs::SpawnGroup* data = Arrays::RowAt<Arrays::SpawnGroups>(row);
+    if (data == nullptr || WorldObjectRows::SpawnWeightSum(*data) < 1)
+    {
+        return;
+    }
+    const std::int32_t chosen = WorldObjectRows::DrawSpawnEntry(*data, Random::Draw(false));
+    if (chosen < 0 || data->Spawns[chosen].Qty == 0)
+    {
+        return;
+    }
+    const Structs::SpawnInfo& entry = data->Spawns[chosen];
+    std::vector<SpawnSpot*> candidates = Candidates(group, data->ActiveSpotOnly);
+    if (candidates.empty())
+    {
+        group.timer = WorldObjectRows::SPAWN_RETRY_DELAY_MS;
+        return;
+    }
+    const std::uint32_t alive = CountAlive(row);
+    // A group without a cap spawns every period, however many of its characters live on.
+    std::uint32_t room = UINT32_MAX;
+    if (data->MaxAlive > 0)
+    {
+        const auto cap = static_cast<std::uint32_t>(data->MaxAlive);
+        room = alive < cap ? cap - alive : 0;
+    }
+    ObjectManager* manager = ObjectManager::GetInstance();
+    for (std::int32_t n = 0; n < entry.Qty && !candidates.empty() && room > 0; ++n, --room)
+    {
+        const std::uint32_t index =
+            Random::Draw(false) % static_cast<std::uint32_t>(candidates.size());
+        SpawnSpot* spot = candidates[index];
+        candidates.erase(candidates.begin() + index);
+        ++s_spawnUniqueId;
+        if (manager == nullptr)
+        {
+            continue;
+        }
+        const std::string name = WorldObjectRows::SpawnName(s_spawnUniqueId);
+        const ObjectHandle handle = manager->Spawn("Character", name.c_str(), true, true);
+        Character* character = handle;
+        if (character == nullptr)
+        {
+            continue;
+        }
+        character->InitSpawned(entry.Char, spot->GetPosition());
+        spot->PlaceObject(character);
+        group.spawned.push_back(handle);
+    }
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "Core/ObjectManager/ObjectHandle.h"
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <vector>
+
+class SpawnSpot;
+
+/// Spawns the monsters of the level's spawn groups: for every group (a row of
+/// Arrays::SpawnGroups) that has spots in the level, a countdown that, each time it runs out,
+/// restarts at the group's period and spawns a weighted random entry of the row (a number of
+/// characters of one kind, each at a different random spot). A group whose row sets MaxAlive
+/// spawns only while fewer of its characters are alive. One instance (GetInstance); main thread
+/// only.
+class SpawnGroupManager
+{
+public:
+    /// One group in the level: its spots (not owned, in registration order), its countdown in
+    /// milliseconds and the characters it spawned.
+    struct GroupInfo
+    {
+        std::list<SpawnSpot*> spots;
+        std::int32_t timer = 0;
+        std::vector<ObjectHandle> spawned;
+    };
+
+    virtual ~SpawnGroupManager() = default;
+    static SpawnGroupManager& GetInstance();
+
+    /// Registers spot with the group its group name names; nothing when no row has that name. A
+    /// new group fires at the next update. Null is refused (asserted "ss").
+    void InsSpawn(SpawnSpot* spot);
+    /// Unregisters spot; the group goes when its last spot leaves. Null is refused (asserted).
+    void DelSpawn(SpawnSpot* spot);
+    /// Once per level update; the elapsed time is the application's frame time (unused is not
+    /// read).
+    void update(double unused);
+
+    const std::map<int, GroupInfo>& GetGroups() const { return m_groups; }
+    /// The characters of the group's row still alive in the level.
+    std::uint32_t CountAlive(int row);
+    /// Forgets every group (the level is gone).
+    void Clear() { m_groups.clear(); }
+
+private:
+    /// Fires the group of row: draws an entry and spawns it over the usable spots.
+    void Fire(int row, GroupInfo& group);
+    /// The group's spots that may take a character now.
+    std::vector<SpawnSpot*> Candidates(const GroupInfo& group, bool visibleOnly) const;
+
+    std::map<int, GroupInfo> m_groups;
+};

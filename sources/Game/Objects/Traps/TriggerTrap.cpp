@@ -1,0 +1,308 @@
+// A trap springs (its "activate" clip) and hits each victim once per springing; the end of the
+// clip makes it ready again and forgets who was hit. Without a visual a trap is never counted as
+// sprung: each new victim is hit at once and the hit set is emptied at every springing.
+#include "Game/Objects/Traps/TriggerTrap.h"
+
+#include "Core/ObjectManager/ObjectManager.h"
+#include "Core/ZELLSoundManager/ZellSoundManager.h"
+#include "Data/PyData/PyDataTables.h"
+#include "Data/PyData/TableRow.h"
+#include "Data/PyData/WorldObjectRows.h"
+#include "Game/Helpers/VisualObject.h"
+#include "Game/Objects/Character.h"
+#include "Game/Objects/Zones/RoomZone.h"
+#include "Game/Scripts/ScriptManager.h"
+#include "Utils/Assert.h"
+
+#include <cstdio>
+
+namespace
+{
+
+/// Trigger traps created so far in this run of the program.
+unsigned s_created = 0;
+
+}  // namespace
+
+TriggerTrap::TriggerTrap(GO_IDS type) : ZoneEx(type, true, false)
+{
+    m_static = true;
+    m_updating = true;
+}
+
+void TriggerTrap::DeclareProperties()
+{
+    ZoneEx::DeclareProperties();
+    AddProperty("data", m_dataName, std::string());
+}
+
+// ---- Row ----
+
+int TriggerTrap::FindRow(const char* name) const
+{
+    return Arrays::GetMemberIDByString<Arrays::TriggerTraps>(name);
+}
+
+const char* TriggerTrap::RowName(int row) const
+{
+    return Arrays::RowAt<Arrays::TriggerTraps>(row) != nullptr &&
+                   Arrays::TriggerTraps::m_memberNames != nullptr
+               ? Arrays::TriggerTraps::m_memberNames[row]
+               : nullptr;
+}
+
+bool TriggerTrap::ReadRow(int row, RowValues& values) const
+{
+    const Structs::TriggerTrap* trap = Arrays::RowAt<Arrays::TriggerTraps>(row);
+    if (trap == nullptr)
+    {
+        return false;
+    }
+    values = {trap->Damage, trap->HurtChance, trap->Sound, trap->Visual, 0, trap->Script};
+    return true;
+}
+
+TriggerTrap::RowValues TriggerTrap::Values() const
+{
+    RowValues values;
+    if (!ReadRow(m_recordIndex, values))
+    {
+        values = RowValues();
+    }
+    return values;
+}
+
+int TriggerTrap::GetDataId() const
+{
+    return FindRow(m_dataName.c_str());
+}
+
+int TriggerTrap::GetDamagerId() const
+{
+    return m_damagerOverride != -1 ? m_damagerOverride : Values().damager;
+}
+
+// ---- Creation ----
+
+GameObject* TriggerTrap::CreateKind(const char* gameType, const char* nameFormat, GO_IDS type,
+                                    unsigned& counter, GameObject* owner, int row, int damager)
+{
+    ASSERT(owner != nullptr && "owner");
+    ObjectManager* manager = ObjectManager::GetInstance();
+    if (owner == nullptr || manager == nullptr)
+    {
+        return nullptr;
+    }
+    ++counter;
+    char name[32];
+    std::snprintf(name, sizeof(name), nameFormat, counter);
+    ObjectBase* object = manager->Spawn(gameType, name, true, true).GetObject();
+    if (object == nullptr || object->GetType() != type)
+    {
+        return nullptr;
+    }
+    auto* trap = static_cast<TriggerTrap*>(object);
+    trap->m_owner = owner;
+    trap->m_recordIndex = row;
+    const char* rowName = trap->RowName(row);
+    trap->m_dataName = rowName != nullptr ? rowName : "";
+    trap->m_damagerOverride = damager;
+    trap->m_position = owner->GetPosition();
+    trap->InitPost();
+    trap->InitFinal();
+    if (RoomZone* room = owner->GetRoomZone())
+    {
+        (void)room->AddInitialObject(trap);
+    }
+    return trap;
+}
+
+GameObject* TriggerTrap::Create(GameObject* owner, int row, int damager)
+{
+    return CreateKind("TriggerTrap", "TriggerTrap_%04u", GO_TRIGGER_TRAP, s_created, owner, row,
+                      damager);
+}
+
+// ---- Life ----
+
+void TriggerTrap::InitPost()
+{
+    if (CheckSpawnProbability() != SPAWN_KEPT)
+    {
+        return;
+    }
+    m_recordIndex = GetDataId();
+    if (m_recordIndex != -1)
+    {
+        if (const char* file = WorldObjectRows::VisualSceneFile(GetVisual()))
+        {
+            m_modelFile = file;
+        }
+    }
+    Zone::InitPost();
+    if (!MeetCondition())
+    {
+        SetVisible(false);
+        return;
+    }
+    if (m_visualObject)
+    {
+        m_visualObject->GetAnimController().SetCallbacks(&OnClipEnd, &OnAnimEvent, this);
+        if (!PlayClip("spawn", false))
+        {
+            m_spawnDone = true;
+            (void)PlayClip("idle", true);
+        }
+    }
+    else
+    {
+        m_spawnDone = true;
+    }
+    if (ZellSoundManager* sounds = ZellSoundManager::GetInstance())
+    {
+        sounds->LoadSound(GetSound());
+    }
+    m_script = ScriptManager::s_inst.LoadObjectScript(GetScript(),
+                                                      WorldObjectRows::OBJECT_SCRIPT_FOLDER);
+}
+
+bool TriggerTrap::PlayClip(const char* name, bool loop)
+{
+    return m_visualObject && m_visualObject->GetAnimController().PlayClip(name, loop);
+}
+
+void TriggerTrap::PlaySound() const
+{
+    if (ZellSoundManager* sounds = ZellSoundManager::GetInstance())
+    {
+        (void)sounds->Play3D(GetSound(), m_position.toVector(), false, 1, -1.0f, -1.0f);
+    }
+}
+
+void TriggerTrap::Update()
+{
+    ZoneEx::Update();
+    if (m_visualObject)
+    {
+        m_visualObject->SyncPosition();
+        m_visualObject->SyncRotation();
+        m_visualObject->SyncScaling();
+        // The clips advance here; their end and event callbacks run inside.
+        m_visualObject->Update();
+    }
+    SpecificUpdate();
+    if (m_recordIndex >= 0)
+    {
+        for (const auto& [object, handle] : m_victims)
+        {
+            Character* victim = handle;
+            if (victim == nullptr)
+            {
+                continue;
+            }
+            if (m_script)
+            {
+                (void)m_script->Call("OnDamageRoll", victim);
+                continue;
+            }
+            Character::AttackResult result;
+            Character::F_GOAttack(result, this, victim, GetDamagerId(), GetHurtChance());
+            Character::F_ApplyResult(result, this, victim, false);
+        }
+    }
+    for (const auto& [object, handle] : m_victims)
+    {
+        m_hitSet.insert(object);
+    }
+    m_victims.clear();
+}
+
+void TriggerTrap::TransferVictims()
+{
+    for (const auto& [object, occupant] : m_occupants)
+    {
+        if (m_hitSet.count(object) != 0 || m_victims.count(object) != 0)
+        {
+            continue;
+        }
+        GameObject* go = occupant.handle;
+        if (go == nullptr || !CanTrigger(go))
+        {
+            continue;
+        }
+        m_victims.emplace(object, occupant.handle);
+    }
+}
+
+bool TriggerTrap::CanTrigger(GameObject* go)
+{
+    return !m_script || m_script->Call("OnTrigger", go) != ObjectScript::Answer::FALSE;
+}
+
+void TriggerTrap::SpecificUpdate()
+{
+    TransferVictims();
+    if (!m_victims.empty() && !m_activated)
+    {
+        Activate();
+    }
+}
+
+void TriggerTrap::Activate()
+{
+    if (m_visualObject)
+    {
+        m_activated = true;
+        (void)PlayClip("activate", false);
+    }
+    else
+    {
+        m_hitSet.clear();
+    }
+    if (m_recordIndex >= 0)
+    {
+        PlaySound();
+    }
+}
+
+void TriggerTrap::Remove()
+{
+    m_removePending = true;
+    if (!PlayClip("remove", false))
+    {
+        SetVisible(false);
+        Delete();
+    }
+}
+
+// ---- Clip callbacks ----
+
+void TriggerTrap::OnClipEnd(void* data)
+{
+    auto* trap = static_cast<TriggerTrap*>(data);
+    if (trap->m_removePending)
+    {
+        trap->SetVisible(false);
+        trap->Delete();
+    }
+    else if (trap->m_activated)
+    {
+        trap->m_activated = false;
+        trap->m_hitSet.clear();
+        (void)trap->PlayClip("idle", true);
+    }
+    else if (!trap->m_spawnDone)
+    {
+        trap->m_spawnDone = true;
+        (void)trap->PlayClip("idle", true);
+    }
+}
+
+void TriggerTrap::OnAnimEvent(void* data, const char* event)
+{
+    auto* trap = static_cast<TriggerTrap*>(data);
+    if (trap->m_script)
+    {
+        trap->m_script->Call("OnAnimEvent", event);
+    }
+}

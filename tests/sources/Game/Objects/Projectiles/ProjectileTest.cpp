@@ -1,0 +1,199 @@
+// Projectiles of the sample bundle's rows flying through the real physics world: what the
+// launcher's hit callback answers decides what a hit does, and flights end by range, by leaving
+// the navigation world, or at a blocked room.
+#include "Game/Objects/Projectiles/Projectile.h"
+
+#include "Data/PyData/PyDataTables.h"
+#include "support/ProjectileWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+
+/// What the callbacks of one flight saw.
+struct Flight
+{
+    int hitAnswer = 0;
+    int endAnswer = 0;
+    std::vector<std::string> hits;
+    /// The hit object's name at each end call ("-" after an expiry).
+    std::vector<std::string> ends;
+};
+
+int OnHit(Projectile* p, void* data)
+{
+    auto* flight = static_cast<Flight*>(data);
+    flight->hits.push_back(p->GetHitObject()->GetName());
+    return flight->hitAnswer;
+}
+
+int OnEnd(Projectile* p, void* data)
+{
+    auto* flight = static_cast<Flight*>(data);
+    flight->ends.push_back(p->GetHitObject() != nullptr ? p->GetHitObject()->GetName() : "-");
+    return flight->endAnswer;
+}
+
+class ProjectileTest : public ProjectileWorld
+{
+protected:
+    ProjectileTest()
+    {
+        m_archer = Fighter("archer", 0, 0, 1);
+        m_friend = Fighter("friend", 150, 0, 1);
+        m_wolf = Fighter("wolf", 300, 0, 2);
+        m_bear = Fighter("bear", 600, 0, 2);
+    }
+    /// Launches an arrow of the archer along its facing, then runs frames until the flight is
+    /// over or max frames have passed; answers the frames run.
+    int Shoot(Flight& flight, int row = SampleProjectiles::ARROW, int max = 200)
+    {
+        Projectile* p = m_pool.Spawn(row, m_archer, nullptr, &OnHit, &OnEnd, &flight, false);
+        EXPECT_NE(p, nullptr);
+        m_shot = p;
+        int frames = 0;
+        while (frames < max && !p->IsDead())
+        {
+            Frames(1);
+            ++frames;
+        }
+        return frames;
+    }
+
+    Character* m_archer = nullptr;
+    Character* m_friend = nullptr;
+    Character* m_wolf = nullptr;
+    Character* m_bear = nullptr;
+    Projectile* m_shot = nullptr;
+};
+
+TEST_F(ProjectileTest, TheHitCallbackDecidesWhatAHitDoes)
+{
+    const int arrowImpact = Arrays::ProjectileTable::members[SampleProjectiles::ARROW].ImpactFX;
+    struct Case
+    {
+        int answer;
+        std::vector<std::string> hits;
+        std::vector<std::string> ends;
+        std::vector<int> effects;
+    };
+    const Case cases[] = {
+        // Taken: the end callback sees the wolf, the impact shows on it, the flight ends.
+        {0, {"wolf"}, {"wolf"}, {arrowImpact}},
+        // Ignored: the arrow flies past both enemies and ends by its range (no expiry effect).
+        {1, {"wolf", "bear"}, {"-"}, {}},
+        // Passes through: each enemy once, the impact at each, then the range ends it.
+        {2, {"wolf", "bear"}, {"wolf", "bear", "-"}, {arrowImpact, arrowImpact}},
+        // Expires on the hit: no impact effect, the end callback sees an expiry.
+        {3, {"wolf"}, {"-"}, {}},
+    };
+    for (const Case& c : cases)
+    {
+        Singleton<VisualFXManager>::s_inst.ClearPlayedSets();
+        Flight flight;
+        flight.hitAnswer = c.answer;
+        Shoot(flight);
+        SCOPED_TRACE("hit callback answers " + std::to_string(c.answer));
+        // The archer and its friend stand in the line of fire and are never hit.
+        EXPECT_EQ(flight.hits, c.hits);
+        EXPECT_EQ(flight.ends, c.ends);
+        EXPECT_EQ(PlayedSets(), c.effects);
+        EXPECT_TRUE(m_shot->IsDead());
+        EXPECT_EQ(m_pool.GetInUseCount(false), 0u) << "back in its pool";
+        EXPECT_FALSE(m_shot->IsVisible());
+    }
+}
+
+TEST_F(ProjectileTest, AFlightWithoutTargetEndsAtItsRange)
+{
+    m_wolf->SetPosition({0, 5000, 0}, true);
+    m_bear->SetPosition({0, -5000, 0}, true);
+    m_friend->SetPosition({0, 3000, 0}, true);
+    Flight flight;
+    const int frames = Shoot(flight);
+    // 2500 units at 2000 units per second.
+    EXPECT_NEAR(frames * FRAME_MS, 1250, 3 * FRAME_MS);
+    EXPECT_EQ(flight.ends, std::vector<std::string>{"-"});
+    const Point3D<float> end = m_shot->GetPosition();
+    EXPECT_NEAR(end.x, 2500, 40);
+    EXPECT_NEAR(end.y, 0, 1) << "straight along the archer's facing";
+}
+
+TEST_F(ProjectileTest, TheNavigationWorldStopsAFlight)
+{
+    m_wolf->SetPosition({0, 5000, 0}, true);
+    m_bear->SetPosition({0, -5000, 0}, true);
+    m_friend->SetPosition({0, 3000, 0}, true);
+    const Structs::Projectile& fireball =
+        Arrays::ProjectileTable::members[SampleProjectiles::FIREBALL];
+    PFRoom hall;
+    hall.m_minX = -100;
+    hall.m_maxX = 400;
+    hall.m_minY = -100;
+    hall.m_maxY = 100;
+    PFRoom wall = hall;
+    wall.m_minX = 400;
+    wall.m_maxX = 600;
+    wall.m_flags = PFRoom::FLAG_BLOCKED;
+    struct Case
+    {
+        const char* what;
+        std::vector<PFRoom> rooms;
+        std::vector<int> effects;
+        float endsBelowX;
+    };
+    const Case cases[] = {
+        {"leaving every room: no effect", {hall}, {}, 440},
+        {"a blocked room: the world-hit effect (the impact effect for this row)",
+         {hall, wall},
+         {fireball.ImpactFX},
+         440},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Singleton<VisualFXManager>::s_inst.ClearPlayedSets();
+        Singleton<PFWorld>::s_inst.ClearRooms();
+        for (const PFRoom& room : c.rooms)
+        {
+            Singleton<PFWorld>::s_inst.AddRoom(room);
+        }
+        Flight flight;
+        Shoot(flight, SampleProjectiles::FIREBALL);
+        EXPECT_EQ(PlayedSets(), c.effects);
+        EXPECT_EQ(flight.ends, std::vector<std::string>{"-"});
+        EXPECT_GT(m_shot->GetPosition().x, 400);
+        EXPECT_LT(m_shot->GetPosition().x, c.endsBelowX);
+    }
+}
+
+TEST_F(ProjectileTest, WhileItHasATargetAFlightHitsNoOtherObject)
+{
+    m_wolf->SetPosition({0, 5000, 0}, true);
+    m_friend->SetPosition({0, 3000, 0}, true);
+    GameObject* crate = Place("crate", 300, 0, 60, 60);
+    Attach(crate, CollisionRules::DECOR);
+    for (const bool targetDies : {false, true})
+    {
+        SCOPED_TRACE(targetDies ? "the target dies" : "the target lives");
+        m_bear->m_isDead = false;
+        Flight flight;
+        Projectile* p = m_pool.Spawn(SampleProjectiles::FIREBALL, m_archer, m_bear, &OnHit,
+                                     &OnEnd, &flight, false);
+        ASSERT_NE(p, nullptr);
+        Frames(1);
+        m_bear->m_isDead = targetDies;
+        for (int i = 0; i < 200 && !p->IsDead(); ++i)
+        {
+            Frames(1);
+        }
+        // A dead target is dropped and the flight goes straight on into the crate.
+        EXPECT_EQ(flight.hits, std::vector<std::string>{targetDies ? "crate" : "bear"});
+    }
+}
+
+}  // namespace

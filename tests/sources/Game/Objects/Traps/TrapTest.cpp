@@ -1,0 +1,188 @@
+// Traps of the sample bundle's rows hurting characters that the physics world puts inside them:
+// once per springing, vetoed by the trap's script, on a timer, or through a projectile.
+#include "Game/Objects/Traps/ProjectileTrap.h"
+
+#include "Data/PyData/PyDataTables.h"
+#include "Game/Helpers/VisualObject.h"
+#include "Game/Scripts/ScriptManager.h"
+#include "support/ProjectileWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+
+namespace
+{
+
+/// A trap script that refuses the victims named in its veto set and answers nothing for the
+/// rest, as a Lua function without a return value does.
+class VetoScript : public ObjectScript
+{
+public:
+    Answer Call(const char* function, GameObject* argument) override
+    {
+        if (std::string(function) == "OnTrigger" && s_vetoed.count(argument->GetName()) != 0)
+        {
+            return Answer::FALSE;
+        }
+        return Answer::NONE;
+    }
+    void Call(const char* function, const char* argument) override
+    {
+        (void)function;
+        (void)argument;
+    }
+    static inline std::set<std::string> s_vetoed;
+};
+
+std::unique_ptr<ObjectScript> LoadVeto(const std::string& path)
+{
+    return path == "data/scripts/objects/fire_trap" ? std::make_unique<VetoScript>() : nullptr;
+}
+
+class TrapTest : public ProjectileWorld
+{
+protected:
+    TrapTest() { ScriptManager::s_inst.SetObjectScriptLoader(&LoadVeto); }
+    ~TrapTest() override
+    {
+        ScriptManager::s_inst.SetObjectScriptLoader(nullptr);
+        VetoScript::s_vetoed.clear();
+    }
+    /// A trap of the factory type and row at (x, 0), 200 units wide, initialised; with
+    /// activateMs above 0 it has a visual with an "idle" clip and an "activate" clip that long.
+    template <class T>
+    T* AddTrap(const char* gameType, const char* name, const char* row, float x,
+               int activateMs = 0)
+    {
+        T* trap = Make<T>(gameType, name);
+        trap->SetProperty("data", row);
+        trap->SetProperty("position", (std::to_string(x) + ",0,0").c_str());
+        trap->SetProperty("dimensions", "200,200,200");
+        if (activateMs > 0)
+        {
+            auto visual = std::make_unique<VisualObject>(trap, nullptr);
+            visual->GetAnimController().AddClip("idle", 1000);
+            visual->GetAnimController().AddClip("activate", activateMs);
+            trap->SetVisualObject(std::move(visual));
+        }
+        trap->InitPost();
+        return trap;
+    }
+    static std::size_t Hits(const Character* c) { return c->GetAttacksTaken().size(); }
+};
+
+TEST_F(TrapTest, ACharacterInsideIsHitOncePerSpringing)
+{
+    auto* trap = AddTrap<TriggerTrap>("TriggerTrap", "spikes", "Spike_Trap", 0);
+    ASSERT_NE(trap->GetDataId(), -1);
+    // Without a visual the trap is never counted as sprung: one hit on stepping in.
+    Character* hero = Walker("hero", 1000, 0, true);
+    Move(hero, 0, 0);
+    Frames(10);
+    ASSERT_EQ(Hits(hero), 1u);
+    const Character::AttackResult& hit = hero->GetAttacksTaken()[0];
+    EXPECT_EQ(hit.damager, trap->GetDamagerId());
+    EXPECT_EQ(hit.hurtChance, 40);
+    EXPECT_GE(hit.damage, 6);
+    EXPECT_LE(hit.damage, 12);
+    EXPECT_EQ(hit.attacker, trap);
+}
+
+TEST_F(TrapTest, ASprungTrapHitsAgainAfterItsClipEnds)
+{
+    auto* trap = AddTrap<TriggerTrap>("TriggerTrap", "blade", "Spike_Trap", 0, 1000);
+    ASSERT_NE(trap->GetVisualObject(), nullptr);
+    Character* hero = Walker("hero", 1000, 0, true);
+    Move(hero, 0, 0);
+    Frames(1);
+    EXPECT_TRUE(trap->IsActivated());
+    EXPECT_EQ(Hits(hero), 1u);
+    // Hit in the update it stepped in, then again right after the 1-second clip ends.
+    Frames(1000 / FRAME_MS - 2);
+    EXPECT_EQ(Hits(hero), 1u);
+    Frames(4);
+    EXPECT_EQ(Hits(hero), 2u);
+}
+
+TEST_F(TrapTest, TheScriptVetoesVictims)
+{
+    // Fire_Vent's row names the script "fire_trap"; the timer trap hits only while sprung.
+    auto* vent = AddTrap<TimerTrap>("TimerTrap", "vent", "Fire_Vent", 0, 1000);
+    ASSERT_EQ(vent->GetDelay(), 3000);
+    VetoScript::s_vetoed = {"ghost"};
+    Character* hero = Walker("hero", -50, 0, true);
+    Character* ghost = Walker("ghost", 50, 0, false);
+    Frames(1);
+    // Nothing before the delay; the characters inside are hit once the vent springs at 3000 ms.
+    Frames(3000 / FRAME_MS - 2);
+    EXPECT_EQ(Hits(hero), 0u);
+    Frames(3);
+    EXPECT_TRUE(vent->IsActivated());
+    EXPECT_EQ(Hits(hero), 1u);
+    EXPECT_EQ(Hits(ghost), 0u) << "the script refused it";
+    // A character entering while the 1-second clip plays is hit; one entering after is not.
+    Character* late = Walker("late", 1000, 0, true);
+    Character* later = Walker("later", 1200, 0, true);
+    Move(late, 0, 50);
+    Frames(2);
+    EXPECT_EQ(Hits(late), 1u);
+    Frames(1000 / FRAME_MS);
+    EXPECT_FALSE(vent->IsActivated());
+    Move(later, 0, -50);
+    Frames(2);
+    EXPECT_EQ(Hits(later), 0u);
+}
+
+TEST_F(TrapTest, CreatedTrapsAreNamedByKindAndTakeTheirDamager)
+{
+    Character* summoner = Walker("summoner", 500, 500, false);
+    const int spikes = Arrays::GetMemberIDByString<Arrays::TriggerTraps>("Spike_Trap");
+    const int vent = Arrays::GetMemberIDByString<Arrays::TimerTraps>("Fire_Vent");
+    const int fire = Arrays::GetMemberIDByString<Arrays::GameObjectDamager>("Fire");
+    EXPECT_EQ(TriggerTrap::Create(nullptr, spikes, -1), nullptr);
+    GameObject* first = TriggerTrap::Create(summoner, spikes, -1);
+    GameObject* timed = TimerTrap::Create(summoner, vent, -1);
+    GameObject* second = TriggerTrap::Create(summoner, spikes, fire);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(timed, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->GetName(), "TriggerTrap_0001");
+    EXPECT_EQ(second->GetName(), "TriggerTrap_0002");
+    EXPECT_EQ(timed->GetName(), "TimerTrap_0001");
+    auto* overridden = static_cast<TriggerTrap*>(second);
+    EXPECT_EQ(overridden->GetOwner(), summoner);
+    EXPECT_EQ(overridden->GetPosition(), summoner->GetPosition());
+    EXPECT_EQ(overridden->GetDamagerId(), fire);
+    EXPECT_EQ(overridden->GetHurtChance(), 40) << "the hurt chance stays the row's";
+    // Without a "remove" clip, Remove deletes the trap at once.
+    overridden->Remove();
+    EXPECT_FALSE(overridden->IsVisible());
+}
+
+TEST_F(TrapTest, AProjectileTrapFiresWhileOnAndHurtsWhatItsArrowsHit)
+{
+    auto* slit = AddTrap<ProjectileTrap>("ProjectileTrap", "slit", "Arrow_Trap", 0);
+    ASSERT_TRUE(slit->IsActive());
+    slit->SetRotation({0, 0, 1.5707964f});
+    Character* hero = Walker("hero", 800, 0, true);
+    Frames(2000 / FRAME_MS + 1);
+    ProjectileManager& pool = Singleton<ProjectileManager>::s_inst;
+    EXPECT_EQ(pool.GetPoolSize(false), 1u) << "one arrow after the 2000 ms delay";
+    Frames(40);
+    ASSERT_EQ(Hits(hero), 1u);
+    EXPECT_EQ(hero->GetAttacksTaken()[0].attacker, slit);
+    // Switched off, it stops firing and resumes at its old countdown.
+    slit->SetActive(false);
+    const int countdown = slit->GetCountdown();
+    Frames(300);
+    EXPECT_EQ(slit->GetCountdown(), countdown);
+    EXPECT_EQ(Hits(hero), 1u);
+    slit->SetActive(true);
+    Frames(countdown / FRAME_MS + 40);
+    EXPECT_EQ(Hits(hero), 2u);
+}
+
+}  // namespace

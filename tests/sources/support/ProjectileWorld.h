@@ -1,0 +1,73 @@
+#pragma once
+
+#include "Game/Helpers/VisualFXManager.h"
+#include "Game/Objects/Projectiles/Projectile.h"
+#include "Game/Objects/Projectiles/ProjectileManager.h"
+#include "Modules/PathFinding/PFWorld.h"
+#include "support/SampleBundle.h"
+#include "support/ZoneWorld.h"
+
+#include <numbers>
+#include <vector>
+
+/// Rows of the sample bundle's projectile table.
+namespace SampleProjectiles
+{
+constexpr int ARROW = 0;
+constexpr int FIREBALL = 1;
+constexpr int FROST_BEAM = 3;
+}  // namespace SampleProjectiles
+
+/// A physics world with the sample bundle's tables, 16 ms frames, and a projectile pool of the
+/// test's own (so names and counts do not depend on other tests). Frames step the world, then
+/// update every object, as a level does.
+class ProjectileWorld : public ZoneWorld
+{
+protected:
+    ProjectileWorld()
+    {
+        Singleton<Application>::s_inst.m_dt = FRAME_MS;
+        Singleton<VisualFXManager>::s_inst.ClearPlayedSets();
+        Singleton<PFWorld>::s_inst.ClearRooms();
+    }
+    ~ProjectileWorld() override
+    {
+        m_pool.Flush();
+        Singleton<ProjectileManager>::s_inst.Flush();
+        Singleton<PFWorld>::s_inst.ClearRooms();
+        Singleton<Application>::s_inst.m_dt = 0;
+    }
+    /// A character of faction at (x, y) facing +x, with a body w units wide; not owned.
+    Character* Fighter(const char* name, float x, float y, int faction, float w = 60)
+    {
+        auto* character = Place<Character>(name, x, y, w, w);
+        character->m_isMonster = true;
+        character->GetAI().m_faction = faction;
+        character->SetRotation({0, 0, std::numbers::pi_v<float> / 2});
+        character->InitPhysicalObject();
+        return character;
+    }
+    /// n frames: a world step, then one update of every object.
+    void Frames(int n)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            Steps(1, FRAME_MS);
+            m_manager.Update(1.0f);
+        }
+    }
+    /// The effect sets played so far.
+    static std::vector<int> PlayedSets()
+    {
+        std::vector<int> sets;
+        for (const auto& played : Singleton<VisualFXManager>::s_inst.GetPlayedSets())
+        {
+            sets.push_back(played.set);
+        }
+        return sets;
+    }
+
+    static constexpr std::uint32_t FRAME_MS = 16;
+    const SampleArrays m_arrays;
+    ProjectileManager m_pool;
+};
