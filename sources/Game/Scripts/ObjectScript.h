@@ -15,9 +15,9 @@ public:
     /// What a script function gave back as its first value.
     enum class Answer
     {
-        NONE,  ///< no value, a value that is not a boolean, or no such function
-        TRUE,
-        FALSE,
+        NOTHING,  ///< no value, a value that is not a boolean, or no such function
+        YES,
+        NO,
     };
 
     virtual ~ObjectScript() = default;

@@ -115,7 +115,9 @@ bool LaserTypeProjectile::SetInfo(int projectileId, GameObject* owner, GameObjec
 
 bool LaserTypeProjectile::OnCollision(GameObject* other, const Point2D<float>& point)
 {
-    if (m_finished || m_impactPending || other == nullptr || other == m_owner)
+    // The beam starts inside its launcher: it must not take the launcher as its target.
+    if (m_finished || m_impactPending || other == nullptr || other == m_owner ||
+        other == m_laserOwner)
     {
         return false;
     }
@@ -174,8 +176,10 @@ void LaserTypeProjectile::Update()
             {
                 m_visualObject->SyncVisibility();
             }
+            return;
         }
-        return;
+        // Contacts are found at every update: a beam in contact flies and ages on as well, so
+        // that its lifetime runs out while it sweeps through something.
     }
     if (m_target != nullptr && (m_targetHandle.GetObject() == nullptr || m_target->IsDead()))
     {

@@ -12,9 +12,9 @@ class LaserTypeProjectile : public Projectile
 public:
     LaserTypeProjectile() : Projectile(GO_LASER_PROJECTILE) {}
 
-    /// As the projectile's, with the launcher kept apart (the projectile's owner stays null, so
-    /// the launcher is not protected from its own beam), the hit callback unused, the body kept
-    /// across launches and the visual detached from the object.
+    /// As the projectile's, with the launcher kept apart (the projectile's owner stays null; the
+    /// beam still never hits its launcher), the hit callback unused, the body kept across
+    /// launches and the visual detached from the object.
     bool SetInfo(int projectileId, GameObject* owner, GameObject* target, Callback onHit,
                  Callback onEnd, void* userData, bool aim) override;
     /// Not supported for beams (asserted): launches as the other form without aim.

@@ -71,7 +71,7 @@ Point3D<float> Projectile::LaunchPoint(const GameObject* owner)
         if (m_launchNode != nullptr)
         {
             const auto absolute = m_launchNode->getAbsolutePosition();
-            start = Point3D<float>(absolute.X, absolute.Y, absolute.Z);
+            start = Point3D<float>(absolute.x, absolute.y, absolute.z);
         }
     }
     m_startHeight = start.z;

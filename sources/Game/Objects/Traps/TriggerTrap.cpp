@@ -236,7 +236,7 @@ void TriggerTrap::TransferVictims()
 
 bool TriggerTrap::CanTrigger(GameObject* go)
 {
-    return !m_script || m_script->Call("OnTrigger", go) != ObjectScript::Answer::FALSE;
+    return !m_script || m_script->Call("OnTrigger", go) != ObjectScript::Answer::NO;
 }
 
 void TriggerTrap::SpecificUpdate()

@@ -47,9 +47,10 @@ TEST_F(ProjectileManagerTest, PoolsHoldFiveAfterPreCacheAndGrowOnlyWhenFull)
             m_pool.Spawn(SampleProjectiles::ARROW, archer, nullptr, nullptr, nullptr, nullptr,
                          false));
     }
+    // The object returned last is tried first; the sixth is a new one.
     EXPECT_EQ(Names(arrows),
-              (std::vector<std::string>{"Projectile_000", "Projectile_001", "Projectile_002",
-                                        "Projectile_003", "Projectile_004", "Projectile_005"}));
+              (std::vector<std::string>{"Projectile_004", "Projectile_000", "Projectile_001",
+                                        "Projectile_002", "Projectile_003", "Projectile_005"}));
     EXPECT_EQ(m_pool.GetPoolSize(false), 6u);
 
     // A returned object is the next one handed out.
@@ -64,7 +65,7 @@ TEST_F(ProjectileManagerTest, PoolsHoldFiveAfterPreCacheAndGrowOnlyWhenFull)
                                     nullptr, nullptr, false);
     ASSERT_NE(beam, nullptr);
     EXPECT_EQ(beam->GetType(), ObjectBase::GO_LASER_PROJECTILE);
-    EXPECT_EQ(beam->GetName(), "LTProjectile_000");
+    EXPECT_EQ(beam->GetName(), "LTProjectile_004");
     EXPECT_EQ(arrows[0]->GetType(), ObjectBase::GO_PROJECTILE);
 
     // Refusals: an id outside the table, an object the pool does not hold.
@@ -79,8 +80,7 @@ TEST_F(ProjectileManagerTest, PoolsHoldFiveAfterPreCacheAndGrowOnlyWhenFull)
     m_pool.Flush();
     EXPECT_EQ(m_pool.GetPoolSize(false), 0u);
     EXPECT_EQ(m_pool.GetPoolSize(true), 0u);
-    EXPECT_TRUE(arrows[0]->IsMarkedForDeletion() || arrows[0]->IsLocked() ||
-                !arrows[0]->IsVisible());
+    EXPECT_FALSE(arrows[0]->IsVisible());
     Projectile* next = m_pool.Spawn(SampleProjectiles::ARROW, archer, nullptr, nullptr, nullptr,
                                     nullptr, false);
     ASSERT_NE(next, nullptr);

@@ -24,10 +24,16 @@ struct Flight
     std::vector<std::string> ends;
 };
 
+/// Records the hit object, once for each run of calls about the same object (an ignored hit is
+/// asked about again at every update of the overlap).
 int OnHit(Projectile* p, void* data)
 {
     auto* flight = static_cast<Flight*>(data);
-    flight->hits.push_back(p->GetHitObject()->GetName());
+    const std::string& name = p->GetHitObject()->GetName();
+    if (flight->hits.empty() || flight->hits.back() != name)
+    {
+        flight->hits.push_back(name);
+    }
     return flight->hitAnswer;
 }
 

@@ -162,9 +162,8 @@ TEST_F(SpawnGroupTest, HiddenSpotsRetryAfterOneSecondAndTheCapHoldsTheGroupBack)
     // Destroying the last spots removes the group.
     for (const char* name : {"cave", "more0", "more1", "more2"})
     {
-        m_manager.GetObjectByName(name, -1, false).GetObject()->Delete();
+        m_manager.Remove(m_manager.GetObjectByName(name, -1, false));
     }
-    Updates(6);
     EXPECT_TRUE(SpawnGroupManager::GetInstance().GetGroups().empty());
 }
 

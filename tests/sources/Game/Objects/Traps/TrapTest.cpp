@@ -7,27 +7,36 @@
 #include "Game/Scripts/ScriptManager.h"
 #include "support/ProjectileWorld.h"
 
+#include "ferrix/scene/ISceneNode.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace
 {
 
 /// A trap script that refuses the victims named in its veto set and answers nothing for the
-/// rest, as a Lua function without a return value does.
+/// rest, as a Lua function without a return value does; it records the damage rolls it is
+/// asked for (a trap with a script leaves the damage to it).
 class VetoScript : public ObjectScript
 {
 public:
     Answer Call(const char* function, GameObject* argument) override
     {
-        if (std::string(function) == "OnTrigger" && s_vetoed.count(argument->GetName()) != 0)
+        const std::string name = function;
+        if (name == "OnDamageRoll")
         {
-            return Answer::FALSE;
+            s_damageRolls.push_back(argument->GetName());
         }
-        return Answer::NONE;
+        if (name == "OnTrigger" && s_vetoed.count(argument->GetName()) != 0)
+        {
+            return Answer::NO;
+        }
+        return Answer::NOTHING;
     }
     void Call(const char* function, const char* argument) override
     {
@@ -35,6 +44,7 @@ public:
         (void)argument;
     }
     static inline std::set<std::string> s_vetoed;
+    static inline std::vector<std::string> s_damageRolls;
 };
 
 std::unique_ptr<ObjectScript> LoadVeto(const std::string& path)
@@ -50,6 +60,7 @@ protected:
     {
         ScriptManager::s_inst.SetObjectScriptLoader(nullptr);
         VetoScript::s_vetoed.clear();
+        VetoScript::s_damageRolls.clear();
     }
     /// A trap of the factory type and row at (x, 0), 200 units wide, initialised; with
     /// activateMs above 0 it has a visual with an "idle" clip and an "activate" clip that long.
@@ -113,27 +124,28 @@ TEST_F(TrapTest, TheScriptVetoesVictims)
     auto* vent = AddTrap<TimerTrap>("TimerTrap", "vent", "Fire_Vent", 0, 1000);
     ASSERT_EQ(vent->GetDelay(), 3000);
     VetoScript::s_vetoed = {"ghost"};
-    Character* hero = Walker("hero", -50, 0, true);
-    Character* ghost = Walker("ghost", 50, 0, false);
+    using Rolls = std::vector<std::string>;
+    Rolls& rolls = VetoScript::s_damageRolls;
+    Walker("hero", -50, 0, true);
+    Walker("ghost", 50, 0, false);
     Frames(1);
     // Nothing before the delay; the characters inside are hit once the vent springs at 3000 ms.
     Frames(3000 / FRAME_MS - 2);
-    EXPECT_EQ(Hits(hero), 0u);
+    EXPECT_EQ(rolls, Rolls{});
     Frames(3);
     EXPECT_TRUE(vent->IsActivated());
-    EXPECT_EQ(Hits(hero), 1u);
-    EXPECT_EQ(Hits(ghost), 0u) << "the script refused it";
+    EXPECT_EQ(rolls, Rolls{"hero"}) << "the script refused the ghost";
     // A character entering while the 1-second clip plays is hit; one entering after is not.
     Character* late = Walker("late", 1000, 0, true);
     Character* later = Walker("later", 1200, 0, true);
     Move(late, 0, 50);
     Frames(2);
-    EXPECT_EQ(Hits(late), 1u);
+    EXPECT_EQ(rolls, (Rolls{"hero", "late"}));
     Frames(1000 / FRAME_MS);
     EXPECT_FALSE(vent->IsActivated());
     Move(later, 0, -50);
     Frames(2);
-    EXPECT_EQ(Hits(later), 0u);
+    EXPECT_EQ(rolls, (Rolls{"hero", "late"}));
 }
 
 TEST_F(TrapTest, CreatedTrapsAreNamedByKindAndTakeTheirDamager)
