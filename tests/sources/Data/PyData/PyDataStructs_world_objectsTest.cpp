@@ -475,7 +475,7 @@ TEST_F(PyDataStructsWorldObjectsFixtureTest, RowsAreFoundByNameAndKeepTheirRefer
         {"GameObjectDict", "Spikes", -1},
         {"TriggerPlate", "SpecificObject", 4},
         {"GameObjectDamage", "ImmunityDelay", 1},
-        {"SpawnGroup", "Spawns", 2},
+        {"SpawnGroup", "Spawns", 3},
         {"TileOffsetList", "list_entries", 0},
         {"SpawnInfo", "Char", -1},  // held only inside other records: no lookup
         {"Pos3D", "x", -1},

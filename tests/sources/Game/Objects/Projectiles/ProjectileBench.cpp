@@ -13,16 +13,14 @@ namespace
 constexpr std::size_t LIVE_PROJECTILES = 200;
 constexpr std::uint32_t FRAME_MS = 16;
 
-/// One projectile row of the bench's own: slow, two seconds of life, no effects.
-Structs::Projectile SlowBolt()
+/// Makes row the bench's own projectile: slow, two seconds of life, no effects.
+void MakeSlowBolt(Structs::Projectile& row)
 {
-    Structs::Projectile row{};
     row.ExpireFX = row.ExpireSFX = row.ImpactFX = row.ImpactSFX = -1;
     row.ObjectImpactFX = row.ObjectImpactSFX = row.Model = -1;
     row.MaxDistance = -1.0f;
     row.Timer = 2000;
     row.Velocity = 1.0f;
-    return row;
 }
 
 /// A level whose one archer keeps 200 bolts in the air, fanned out all round it.
@@ -36,6 +34,7 @@ public:
         app.m_physicalWorld = &m_world;
         app.m_dt = FRAME_MS;
         m_world.load(-2000, -2000, 2000, 2000);
+        MakeSlowBolt(m_row);
         Arrays::ProjectileTable::members = &m_row;
         Arrays::ProjectileTable::size = 1;
         m_archer = static_cast<GameObject*>(
@@ -75,7 +74,7 @@ public:
     ObjectManager m_manager;
     PhysicalWorld m_world;
     ProjectileManager m_pool;
-    Structs::Projectile m_row = SlowBolt();
+    Structs::Projectile m_row;
     GameObject* m_archer = nullptr;
     float m_angle = 0.0f;
 };
