@@ -109,8 +109,7 @@ bool LaserTypeProjectile::SetInfo(int projectileId, GameObject* owner, GameObjec
 {
     (void)angle;
     ASSERT(!"This version of SetInfo() is not supported by the laser projectile");
-    return LaserTypeProjectile::SetInfo(projectileId, owner, target, onHit, onEnd, userData,
-                                        false);
+    return LaserTypeProjectile::SetInfo(projectileId, owner, target, onHit, onEnd, userData, false);
 }
 
 bool LaserTypeProjectile::OnCollision(GameObject* other, const Point2D<float>& point)
@@ -137,10 +136,9 @@ bool LaserTypeProjectile::OnCollision(GameObject* other, const Point2D<float>& p
     m_targetHandle = ObjectHandle(other);
     if (row != nullptr && row->ImpactFX != -1)
     {
-        const Point3D<float> at = other->IsCharacter()
-                                      ? other->GetPosition()
-                                      : Point3D<float>(point.x, point.y,
-                                                       other->GetTargetPosition().z);
+        const Point3D<float> at =
+            other->IsCharacter() ? other->GetPosition()
+                                 : Point3D<float>(point.x, point.y, other->GetTargetPosition().z);
         Singleton<VisualFXManager>::s_inst.PlayAnimFXSet(row->ImpactFX, at, nullptr, nullptr);
     }
     m_impactPending = true;

@@ -254,11 +254,10 @@ void Projectile::OnExpire(int type)
         return;
     }
     using WorldObjectRows::ProjectileEnd;
-    const ProjectileEnd end = type == IMPACT_NONE     ? ProjectileEnd::LEFT_THE_LEVEL
-                              : type == IMPACT_EXPIRE ? ProjectileEnd::EXPIRED
-                              : type == IMPACT_WORLD || type == 3
-                                  ? ProjectileEnd::HIT_OTHER
-                                  : ProjectileEnd::HIT_CHARACTER;
+    const ProjectileEnd end = type == IMPACT_NONE                 ? ProjectileEnd::LEFT_THE_LEVEL
+                              : type == IMPACT_EXPIRE             ? ProjectileEnd::EXPIRED
+                              : type == IMPACT_WORLD || type == 3 ? ProjectileEnd::HIT_OTHER
+                                                                  : ProjectileEnd::HIT_CHARACTER;
     const WorldObjectRows::ProjectileEffects effects = WorldObjectRows::EffectsOfEnd(*row, end);
     PlayEffects(effects.effect, effects.sound, GetTargetPosition());
 }

@@ -139,9 +139,8 @@ void ProjectileManager::PreCache()
             DeSpawn(pool.entries[i].object, laser);
         }
     }
-    for (std::uint32_t row = 0; Arrays::ProjectileTable::members != nullptr &&
-                                row < Arrays::ProjectileTable::size;
-         ++row)
+    for (std::uint32_t row = 0;
+         Arrays::ProjectileTable::members != nullptr && row < Arrays::ProjectileTable::size; ++row)
     {
         Singleton<VisualFXManager>::s_inst.RegisterFXSetToLoad(
             Arrays::ProjectileTable::members[row].ImpactFX);

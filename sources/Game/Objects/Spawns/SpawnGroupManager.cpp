@@ -75,10 +75,12 @@ std::uint32_t SpawnGroupManager::CountAlive(int row)
         return 0;
     }
     std::vector<ObjectHandle>& spawned = group->second.spawned;
-    std::erase_if(spawned, [](const ObjectHandle& handle) {
-        const ObjectBase* object = handle.GetObject();
-        return object == nullptr || object->IsDead();
-    });
+    std::erase_if(spawned,
+                  [](const ObjectHandle& handle)
+                  {
+                      const ObjectBase* object = handle.GetObject();
+                      return object == nullptr || object->IsDead();
+                  });
     return static_cast<std::uint32_t>(spawned.size());
 }
 

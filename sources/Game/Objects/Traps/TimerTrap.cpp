@@ -15,8 +15,7 @@ unsigned s_created = 0;
 
 GameObject* TimerTrap::Create(GameObject* owner, int row, int damager)
 {
-    return CreateKind("TimerTrap", "TimerTrap_%04u", GO_TIMER_TRAP, s_created, owner, row,
-                      damager);
+    return CreateKind("TimerTrap", "TimerTrap_%04u", GO_TIMER_TRAP, s_created, owner, row, damager);
 }
 
 int TimerTrap::FindRow(const char* name) const

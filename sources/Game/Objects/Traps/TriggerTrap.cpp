@@ -162,8 +162,8 @@ void TriggerTrap::InitPost()
     {
         sounds->LoadSound(GetSound());
     }
-    m_script = ScriptManager::s_inst.LoadObjectScript(GetScript(),
-                                                      WorldObjectRows::OBJECT_SCRIPT_FOLDER);
+    m_script =
+        ScriptManager::s_inst.LoadObjectScript(GetScript(), WorldObjectRows::OBJECT_SCRIPT_FOLDER);
 }
 
 bool TriggerTrap::PlayClip(const char* name, bool loop)

@@ -102,8 +102,8 @@ void POProjectile::FindHits()
         const b2Filter& mine = own->GetFilterData();
         const b2Filter& theirs = shape->GetFilterData();
         if (!PhysicalObject::onCollisionTest(other, mine.groupIndex, mine.categoryBits,
-                                             mine.maskBits, theirs.groupIndex,
-                                             theirs.categoryBits, theirs.maskBits) ||
+                                             mine.maskBits, theirs.groupIndex, theirs.categoryBits,
+                                             theirs.maskBits) ||
             other->GetOwner() == nullptr)
         {
             continue;

@@ -1,9 +1,8 @@
-#include "Game/Objects/Projectiles/ProjectileManager.h"
-
 #include "Core/Application/Application.h"
 #include "Core/ObjectManager/ObjectManager.h"
 #include "Core/PhysicalWorld/PhysicalWorld.h"
 #include "Data/PyData/PyDataTables.h"
+#include "Game/Objects/Projectiles/ProjectileManager.h"
 
 #include <benchmark/benchmark.h>
 
@@ -37,8 +36,8 @@ public:
         MakeSlowBolt(m_row);
         Arrays::ProjectileTable::members = &m_row;
         Arrays::ProjectileTable::size = 1;
-        m_archer = static_cast<GameObject*>(
-            m_manager.Spawn("Dummy", "archer", true, false).GetObject());
+        m_archer =
+            static_cast<GameObject*>(m_manager.Spawn("Dummy", "archer", true, false).GetObject());
         m_pool.PreCache();
         Refill();
     }

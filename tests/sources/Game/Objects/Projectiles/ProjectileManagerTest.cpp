@@ -43,9 +43,8 @@ TEST_F(ProjectileManagerTest, PoolsHoldFiveAfterPreCacheAndGrowOnlyWhenFull)
     std::vector<Projectile*> arrows;
     for (int i = 0; i < 6; ++i)
     {
-        arrows.push_back(
-            m_pool.Spawn(SampleProjectiles::ARROW, archer, nullptr, nullptr, nullptr, nullptr,
-                         false));
+        arrows.push_back(m_pool.Spawn(SampleProjectiles::ARROW, archer, nullptr, nullptr, nullptr,
+                                      nullptr, false));
     }
     // The object returned last is tried first; the sixth is a new one.
     EXPECT_EQ(Names(arrows),
@@ -56,9 +55,9 @@ TEST_F(ProjectileManagerTest, PoolsHoldFiveAfterPreCacheAndGrowOnlyWhenFull)
     // A returned object is the next one handed out.
     m_pool.DeSpawn(arrows[2], false);
     EXPECT_FALSE(arrows[2]->IsVisible());
-    EXPECT_EQ(m_pool.Spawn(SampleProjectiles::ARROW, archer, nullptr, nullptr, nullptr, nullptr,
-                           false),
-              arrows[2]);
+    EXPECT_EQ(
+        m_pool.Spawn(SampleProjectiles::ARROW, archer, nullptr, nullptr, nullptr, nullptr, false),
+        arrows[2]);
 
     // Rows take the pool of their kind.
     Projectile* beam = m_pool.Spawn(SampleProjectiles::FROST_BEAM, archer, nullptr, nullptr,
@@ -81,8 +80,8 @@ TEST_F(ProjectileManagerTest, PoolsHoldFiveAfterPreCacheAndGrowOnlyWhenFull)
     EXPECT_EQ(m_pool.GetPoolSize(false), 0u);
     EXPECT_EQ(m_pool.GetPoolSize(true), 0u);
     EXPECT_FALSE(arrows[0]->IsVisible());
-    Projectile* next = m_pool.Spawn(SampleProjectiles::ARROW, archer, nullptr, nullptr, nullptr,
-                                    nullptr, false);
+    Projectile* next =
+        m_pool.Spawn(SampleProjectiles::ARROW, archer, nullptr, nullptr, nullptr, nullptr, false);
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(next->GetName(), "Projectile_006");
 }
@@ -90,8 +89,8 @@ TEST_F(ProjectileManagerTest, PoolsHoldFiveAfterPreCacheAndGrowOnlyWhenFull)
 TEST_F(ProjectileManagerTest, AnAngledLaunchTurnsTheOwnersFacing)
 {
     Character* archer = Fighter("archer", 0, 0, 1);
-    Projectile* p = m_pool.Spawn(SampleProjectiles::ARROW, archer, nullptr, nullptr, nullptr,
-                                 nullptr, 90.0f);
+    Projectile* p =
+        m_pool.Spawn(SampleProjectiles::ARROW, archer, nullptr, nullptr, nullptr, nullptr, 90.0f);
     ASSERT_NE(p, nullptr);
     // Facing +x turned by 90 degrees heads for +y.
     EXPECT_NEAR(p->GetDestination().x, 0, 0.5f);
@@ -115,7 +114,8 @@ int OnBeamContact(Projectile* p, void* data)
 
 TEST_F(ProjectileManagerTest, ALaserHurtsOncePerIntervalWhileInContactUntilItsLifetimeEnds)
 {
-    const Structs::Projectile& row = Arrays::ProjectileTable::members[SampleProjectiles::FROST_BEAM];
+    const Structs::Projectile& row =
+        Arrays::ProjectileTable::members[SampleProjectiles::FROST_BEAM];
     ASSERT_FALSE(row.DisappearOnHit);
     ASSERT_EQ(row.TimeBetweenHit, 500);
     Character* mage = Fighter("mage", 0, 0, 1);

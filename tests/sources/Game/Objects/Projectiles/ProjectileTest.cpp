@@ -188,8 +188,8 @@ TEST_F(ProjectileTest, WhileItHasATargetAFlightHitsNoOtherObject)
         SCOPED_TRACE(targetDies ? "the target dies" : "the target lives");
         m_bear->m_isDead = false;
         Flight flight;
-        Projectile* p = m_pool.Spawn(SampleProjectiles::FIREBALL, m_archer, m_bear, &OnHit,
-                                     &OnEnd, &flight, false);
+        Projectile* p = m_pool.Spawn(SampleProjectiles::FIREBALL, m_archer, m_bear, &OnHit, &OnEnd,
+                                     &flight, false);
         ASSERT_NE(p, nullptr);
         Frames(1);
         m_bear->m_isDead = targetDies;

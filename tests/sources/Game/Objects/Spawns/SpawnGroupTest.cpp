@@ -1,10 +1,9 @@
 // Spawn groups of the sample bundle firing over spots placed in a level: weighted entries drawn
 // from the seeded random sequence, one character per spot, the one-second retry when no spot is
 // usable, and the cap on the characters of a group alive at once.
-#include "Game/Objects/Spawns/SpawnGroupManager.h"
-
 #include "Data/PyData/PyDataTables.h"
 #include "Game/Objects/Character.h"
+#include "Game/Objects/Spawns/SpawnGroupManager.h"
 #include "Game/Objects/Spawns/SpawnPoint.h"
 #include "Game/Objects/Spawns/SpawnSpot.h"
 #include "Game/Objects/Zones/RoomZone.h"

@@ -1,9 +1,8 @@
 // Traps of the sample bundle's rows hurting characters that the physics world puts inside them:
 // once per springing, vetoed by the trap's script, on a timer, or through a projectile.
-#include "Game/Objects/Traps/ProjectileTrap.h"
-
 #include "Data/PyData/PyDataTables.h"
 #include "Game/Helpers/VisualObject.h"
+#include "Game/Objects/Traps/ProjectileTrap.h"
 #include "Game/Scripts/ScriptManager.h"
 #include "support/ProjectileWorld.h"
 
@@ -65,8 +64,7 @@ protected:
     /// A trap of the factory type and row at (x, 0), 200 units wide, initialised; with
     /// activateMs above 0 it has a visual with an "idle" clip and an "activate" clip that long.
     template <class T>
-    T* AddTrap(const char* gameType, const char* name, const char* row, float x,
-               int activateMs = 0)
+    T* AddTrap(const char* gameType, const char* name, const char* row, float x, int activateMs = 0)
     {
         T* trap = Make<T>(gameType, name);
         trap->SetProperty("data", row);
