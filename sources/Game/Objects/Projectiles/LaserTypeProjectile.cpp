@@ -37,39 +37,20 @@ bool LaserTypeProjectile::SetInfo(int projectileId, GameObject* owner, GameObjec
     {
         return false;
     }
-    m_projectileId = projectileId;
+    BeginFlight(projectileId, target, onEnd, userData);
     const Structs::Projectile& row = *Row();
     m_laserOwner = owner;
     m_owner = nullptr;
-    m_target = target;
-    m_targetHandle = ObjectHandle(target);
     m_onHit = nullptr;
-    m_onEnd = onEnd;
-    m_userData = userData;
-    m_rowFlag = row.IsMagic;
-    m_finished = false;
-    m_impactPending = false;
-    m_hitObject = nullptr;
-    m_passedThrough.clear();
 
     const Point3D<float> aimPoint = owner->GetTargetPosition();
     m_startPosition = LaunchPoint(owner);
     m_lastPosition = m_startPosition;
-    m_maxRangeSquared = row.MaxDistance >= 0.0f ? row.MaxDistance * row.MaxDistance : -1.0f;
-    m_speed = row.Velocity;
-    m_speedLoss = row.VelocityDamping;
+    ReadFlight(row);
+    // A beam's lifetime is its row's timer as it stands.
     m_lifetime = row.Timer;
     m_rehitTimer = -1;
-
-    const char* model = WorldObjectRows::ProjectileModelFile(row);
-    if (model == nullptr)
-    {
-        SetVisualObject(std::unique_ptr<VisualObject>());
-    }
-    else
-    {
-        SetVisualObject(model, nullptr, false);
-    }
+    LoadVisual(row);
     m_originBone = m_visualObject ? m_visualObject->GetSpecificNode("_bone_origin") : nullptr;
     m_targetBone = m_visualObject ? m_visualObject->GetSpecificNode("_bone_target") : nullptr;
     if (m_physicalObject == nullptr)

@@ -78,6 +78,34 @@ Point3D<float> Projectile::LaunchPoint(const GameObject* owner)
     return start;
 }
 
+void Projectile::BeginFlight(int projectileId, GameObject* target, Callback onEnd, void* userData)
+{
+    m_projectileId = projectileId;
+    m_target = target;
+    m_targetHandle = ObjectHandle(target);
+    m_onEnd = onEnd;
+    m_userData = userData;
+    const Structs::Projectile* row = Row();
+    m_rowFlag = row != nullptr && row->IsMagic;
+    m_finished = false;
+    m_impactPending = false;
+    m_hitObject = nullptr;
+    m_passedThrough.clear();
+}
+
+void Projectile::LoadVisual(const Structs::Projectile& row)
+{
+    const char* model = WorldObjectRows::ProjectileModelFile(row);
+    if (model == nullptr)
+    {
+        SetVisualObject(std::unique_ptr<VisualObject>());
+    }
+    else
+    {
+        SetVisualObject(model, nullptr, false);
+    }
+}
+
 void Projectile::ReadFlight(const Structs::Projectile& row)
 {
     m_maxRangeSquared = row.MaxDistance >= 0.0f ? row.MaxDistance * row.MaxDistance : -1.0f;
@@ -94,19 +122,10 @@ bool Projectile::SetInfo(int projectileId, GameObject* owner, GameObject* target
     {
         return false;
     }
-    m_projectileId = projectileId;
+    BeginFlight(projectileId, target, onEnd, userData);
     const Structs::Projectile& row = *Row();
     m_owner = owner;
-    m_target = target;
-    m_targetHandle = ObjectHandle(target);
     m_onHit = onHit;
-    m_onEnd = onEnd;
-    m_userData = userData;
-    m_rowFlag = row.IsMagic;
-    m_finished = false;
-    m_impactPending = false;
-    m_hitObject = nullptr;
-    m_passedThrough.clear();
 
     Point3D<float> direction;
     owner->GetLookAtVec(direction);
@@ -115,15 +134,7 @@ bool Projectile::SetInfo(int projectileId, GameObject* owner, GameObject* target
     m_lastPosition = m_startPosition;
     ReadFlight(row);
 
-    const char* model = WorldObjectRows::ProjectileModelFile(row);
-    if (model == nullptr)
-    {
-        SetVisualObject(std::unique_ptr<VisualObject>());
-    }
-    else
-    {
-        SetVisualObject(model, nullptr, false);
-    }
+    LoadVisual(row);
     PhysicalWorld* world = Singleton<Application>::s_inst.m_physicalWorld;
     SetPhysicalObject(std::make_unique<POProjectile>(world, this), false);
     SetPosition(m_startPosition, true);

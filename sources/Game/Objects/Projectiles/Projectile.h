@@ -91,6 +91,10 @@ protected:
     /// The owner's aim point, or the absolute position of its "projectile_node" when it has one
     /// (also remembered as the launch node).
     Point3D<float> LaunchPoint(const GameObject* owner);
+    /// Resets the flight state for a launch of row projectileId toward target.
+    void BeginFlight(int projectileId, GameObject* target, Callback onEnd, void* userData);
+    /// The visual of the row's model, or none.
+    void LoadVisual(const Structs::Projectile& row);
     /// Range, speed, speed loss and lifetime from the row.
     void ReadFlight(const Structs::Projectile& row);
     /// Lets the body report the objects it overlaps.

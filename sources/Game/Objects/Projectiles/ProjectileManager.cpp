@@ -62,7 +62,10 @@ Projectile* ProjectileManager::_Create(bool markInUse, bool laser)
     return projectile;
 }
 
-Projectile* ProjectileManager::Take(int projectileId)
+template <class Aim>
+Projectile* ProjectileManager::Launch(int projectileId, GameObject* owner, GameObject* target,
+                                      Projectile::Callback onHit, Projectile::Callback onEnd,
+                                      void* userData, Aim aim)
 {
     const Structs::Projectile* row = Arrays::RowAt<Arrays::ProjectileTable>(projectileId);
     if (row == nullptr)
@@ -74,17 +77,6 @@ Projectile* ProjectileManager::Take(int projectileId)
     if (p != nullptr)
     {
         p->SetVisible(true);
-    }
-    return p;
-}
-
-Projectile* ProjectileManager::Spawn(int projectileId, GameObject* owner, GameObject* target,
-                                     Projectile::Callback onHit, Projectile::Callback onEnd,
-                                     void* userData, bool aim)
-{
-    Projectile* p = Take(projectileId);
-    if (p != nullptr)
-    {
         (void)p->SetInfo(projectileId, owner, target, onHit, onEnd, userData, aim);
         p->setUpdating(true);
     }
@@ -93,15 +85,16 @@ Projectile* ProjectileManager::Spawn(int projectileId, GameObject* owner, GameOb
 
 Projectile* ProjectileManager::Spawn(int projectileId, GameObject* owner, GameObject* target,
                                      Projectile::Callback onHit, Projectile::Callback onEnd,
+                                     void* userData, bool aim)
+{
+    return Launch(projectileId, owner, target, onHit, onEnd, userData, aim);
+}
+
+Projectile* ProjectileManager::Spawn(int projectileId, GameObject* owner, GameObject* target,
+                                     Projectile::Callback onHit, Projectile::Callback onEnd,
                                      void* userData, float angle)
 {
-    Projectile* p = Take(projectileId);
-    if (p != nullptr)
-    {
-        (void)p->SetInfo(projectileId, owner, target, onHit, onEnd, userData, angle);
-        p->setUpdating(true);
-    }
-    return p;
+    return Launch(projectileId, owner, target, onHit, onEnd, userData, angle);
 }
 
 void ProjectileManager::DeSpawn(Projectile* p, bool laser)

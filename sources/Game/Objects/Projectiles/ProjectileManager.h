@@ -54,8 +54,12 @@ private:
     };
     PoolState& Pool(bool laser) { return laser ? m_lasers : m_projectiles; }
     const PoolState& Pool(bool laser) const { return laser ? m_lasers : m_projectiles; }
-    /// The pooled object for the row's kind, shown, or null (asserted "p").
-    Projectile* Take(int projectileId);
+    /// Takes a pooled object of the row's kind (null, asserted "p", when none can be had),
+    /// shows it and launches it with the SetInfo form of aim (bool or angle).
+    template <class Aim>
+    Projectile* Launch(int projectileId, GameObject* owner, GameObject* target,
+                       Projectile::Callback onHit, Projectile::Callback onEnd, void* userData,
+                       Aim aim);
 
     PoolState m_projectiles;
     PoolState m_lasers;

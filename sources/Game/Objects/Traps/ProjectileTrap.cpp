@@ -1,35 +1,25 @@
 #include "Game/Objects/Traps/ProjectileTrap.h"
 
-#include "Data/PyData/PyDataTables.h"
-#include "Data/PyData/TableRow.h"
 #include "Game/Helpers/VisualObject.h"
 #include "Game/Objects/Character.h"
 #include "Game/Objects/Projectiles/ProjectileManager.h"
+#include "Game/Objects/Traps/TrapRows.h"
 #include "Utils/Assert.h"
 #include "Utils/Singleton.h"
 
 int ProjectileTrap::FindRow(const char* name) const
 {
-    return Arrays::GetMemberIDByString<Arrays::ProjectileTraps>(name);
+    return TrapRows::Find<Arrays::ProjectileTraps>(name);
 }
 
 const char* ProjectileTrap::RowName(int row) const
 {
-    return Arrays::RowAt<Arrays::ProjectileTraps>(row) != nullptr &&
-                   Arrays::ProjectileTraps::m_memberNames != nullptr
-               ? Arrays::ProjectileTraps::m_memberNames[row]
-               : nullptr;
+    return TrapRows::Name<Arrays::ProjectileTraps>(row);
 }
 
 bool ProjectileTrap::ReadRow(int row, RowValues& values) const
 {
-    const Structs::ProjectileTrap* trap = Arrays::RowAt<Arrays::ProjectileTraps>(row);
-    if (trap == nullptr)
-    {
-        return false;
-    }
-    values = {trap->Damage, trap->HurtChance, trap->Sound, trap->Visual, trap->Delay, trap->Script};
-    return true;
+    return TrapRows::Read<Arrays::ProjectileTraps>(row, values);
 }
 
 void ProjectileTrap::InitPost()

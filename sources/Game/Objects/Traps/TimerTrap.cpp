@@ -1,9 +1,8 @@
 #include "Game/Objects/Traps/TimerTrap.h"
 
 #include "Core/Application/Application.h"
-#include "Data/PyData/PyDataTables.h"
-#include "Data/PyData/TableRow.h"
 #include "Data/PyData/WorldObjectRows.h"
+#include "Game/Objects/Traps/TrapRows.h"
 
 namespace
 {
@@ -20,26 +19,17 @@ GameObject* TimerTrap::Create(GameObject* owner, int row, int damager)
 
 int TimerTrap::FindRow(const char* name) const
 {
-    return Arrays::GetMemberIDByString<Arrays::TimerTraps>(name);
+    return TrapRows::Find<Arrays::TimerTraps>(name);
 }
 
 const char* TimerTrap::RowName(int row) const
 {
-    return Arrays::RowAt<Arrays::TimerTraps>(row) != nullptr &&
-                   Arrays::TimerTraps::m_memberNames != nullptr
-               ? Arrays::TimerTraps::m_memberNames[row]
-               : nullptr;
+    return TrapRows::Name<Arrays::TimerTraps>(row);
 }
 
 bool TimerTrap::ReadRow(int row, RowValues& values) const
 {
-    const Structs::TimerTrap* trap = Arrays::RowAt<Arrays::TimerTraps>(row);
-    if (trap == nullptr)
-    {
-        return false;
-    }
-    values = {trap->Damage, trap->HurtChance, trap->Sound, trap->Visual, trap->Delay, trap->Script};
-    return true;
+    return TrapRows::Read<Arrays::TimerTraps>(row, values);
 }
 
 void TimerTrap::InitPost()

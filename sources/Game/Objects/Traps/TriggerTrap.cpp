@@ -5,11 +5,10 @@
 
 #include "Core/ObjectManager/ObjectManager.h"
 #include "Core/ZELLSoundManager/ZellSoundManager.h"
-#include "Data/PyData/PyDataTables.h"
-#include "Data/PyData/TableRow.h"
 #include "Data/PyData/WorldObjectRows.h"
 #include "Game/Helpers/VisualObject.h"
 #include "Game/Objects/Character.h"
+#include "Game/Objects/Traps/TrapRows.h"
 #include "Game/Objects/Zones/RoomZone.h"
 #include "Game/Scripts/ScriptManager.h"
 #include "Utils/Assert.h"
@@ -40,26 +39,17 @@ void TriggerTrap::DeclareProperties()
 
 int TriggerTrap::FindRow(const char* name) const
 {
-    return Arrays::GetMemberIDByString<Arrays::TriggerTraps>(name);
+    return TrapRows::Find<Arrays::TriggerTraps>(name);
 }
 
 const char* TriggerTrap::RowName(int row) const
 {
-    return Arrays::RowAt<Arrays::TriggerTraps>(row) != nullptr &&
-                   Arrays::TriggerTraps::m_memberNames != nullptr
-               ? Arrays::TriggerTraps::m_memberNames[row]
-               : nullptr;
+    return TrapRows::Name<Arrays::TriggerTraps>(row);
 }
 
 bool TriggerTrap::ReadRow(int row, RowValues& values) const
 {
-    const Structs::TriggerTrap* trap = Arrays::RowAt<Arrays::TriggerTraps>(row);
-    if (trap == nullptr)
-    {
-        return false;
-    }
-    values = {trap->Damage, trap->HurtChance, trap->Sound, trap->Visual, 0, trap->Script};
-    return true;
+    return TrapRows::Read<Arrays::TriggerTraps>(row, values);
 }
 
 TriggerTrap::RowValues TriggerTrap::Values() const
