@@ -39,8 +39,8 @@ bool LaserTypeProjectile::SetInfo(int projectileId, GameObject* owner, GameObjec
     }
     BeginFlight(projectileId, target, onEnd, userData);
     const Structs::Projectile& row = *Row();
-    m_laserOwner = owner;
-    m_owner = nullptr;
+    m_laserOwner = ObjectHandle(owner);
+    m_owner = ObjectHandle();
     m_onHit = nullptr;
 
     const Point3D<float> aimPoint = owner->GetTargetPosition();
@@ -96,8 +96,8 @@ bool LaserTypeProjectile::SetInfo(int projectileId, GameObject* owner, GameObjec
 bool LaserTypeProjectile::OnCollision(GameObject* other, const Point2D<float>& point)
 {
     // The beam starts inside its launcher: it must not take the launcher as its target.
-    if (m_finished || m_impactPending || other == nullptr || other == m_owner ||
-        other == m_laserOwner)
+    if (m_finished || m_impactPending || other == nullptr || other == GetOwner() ||
+        other == GetLaserOwner())
     {
         return false;
     }
@@ -182,9 +182,9 @@ void LaserTypeProjectile::Update()
             m_destination = aim + d * (AHEAD_DISTANCE / length);
         }
     }
-    if (m_laserOwner != nullptr)
+    if (const GameObject* launcher = GetLaserOwner())
     {
-        PlaceBone(m_originBone, m_laserOwner->GetTargetPosition());
+        PlaceBone(m_originBone, launcher->GetTargetPosition());
     }
     PlaceBone(m_targetBone, aim);
     GameObject::Update();

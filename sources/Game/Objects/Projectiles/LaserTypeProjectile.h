@@ -30,6 +30,7 @@ public:
 private:
     ferrix::scene::ISceneNode* m_originBone = nullptr;
     ferrix::scene::ISceneNode* m_targetBone = nullptr;
-    GameObject* m_laserOwner = nullptr;
+    /// The launcher; answered as null once removed from the level.
+    ObjectHandle m_laserOwner;
     int m_rehitTimer = -1;
 };

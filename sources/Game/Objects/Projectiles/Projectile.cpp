@@ -124,7 +124,7 @@ bool Projectile::SetInfo(int projectileId, GameObject* owner, GameObject* target
     }
     BeginFlight(projectileId, target, onEnd, userData);
     const Structs::Projectile& row = *Row();
-    m_owner = owner;
+    m_owner = ObjectHandle(owner);
     m_onHit = onHit;
 
     Point3D<float> direction;
@@ -188,7 +188,8 @@ bool Projectile::SetInfo(int projectileId, GameObject* owner, GameObject* target
 
 bool Projectile::OnCollision(GameObject* other, const Point2D<float>& point)
 {
-    if (m_finished || m_impactPending || other == nullptr || other == m_owner ||
+    const GameObject* owner = GetOwner();
+    if (m_finished || m_impactPending || other == nullptr || other == owner ||
         m_passedThrough.count(other) != 0)
     {
         return false;
@@ -200,8 +201,8 @@ bool Projectile::OnCollision(GameObject* other, const Point2D<float>& point)
         {
             return false;
         }
-        if (row != nullptr && !row->FriendlyFire && m_owner != nullptr && m_owner->IsCharacter() &&
-            !static_cast<const Character*>(m_owner)->GetAI().AI_IsEnemy(other))
+        if (row != nullptr && !row->FriendlyFire && owner != nullptr && owner->IsCharacter() &&
+            !static_cast<const Character*>(owner)->GetAI().AI_IsEnemy(other))
         {
             return false;
         }

@@ -107,7 +107,8 @@ protected:
     int m_projectileId = -1;
     ProjectileManager* m_manager = nullptr;
     bool m_rowFlag = false;
-    GameObject* m_owner = nullptr;
+    /// The launcher: a launcher removed from the level is answered as null.
+    ObjectHandle m_owner;
     GameObject* m_target = nullptr;
     /// The target's handle: a target removed from the level counts as dead.
     ObjectHandle m_targetHandle;

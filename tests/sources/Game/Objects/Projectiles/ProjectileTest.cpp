@@ -129,6 +129,24 @@ TEST_F(ProjectileTest, AFlightWithoutTargetEndsAtItsRange)
     EXPECT_NEAR(end.y, 0, 1) << "straight along the archer's facing";
 }
 
+TEST_F(ProjectileTest, ALauncherRemovedMidFlightIsNoLongerItsOwner)
+{
+    Flight flight;
+    Projectile* p =
+        m_pool.Spawn(SampleProjectiles::ARROW, m_archer, nullptr, &OnHit, &OnEnd, &flight, false);
+    ASSERT_NE(p, nullptr);
+    Frames(1);
+    m_manager.Remove(ObjectHandle(m_archer));
+    m_archer = nullptr;
+    EXPECT_EQ(p->GetOwner(), nullptr);
+    // The arrow flies on (its friend test has no owner to ask) and hits the archer's friend.
+    for (int i = 0; i < 200 && !p->IsDead(); ++i)
+    {
+        Frames(1);
+    }
+    EXPECT_EQ(flight.hits, std::vector<std::string>{"friend"});
+}
+
 TEST_F(ProjectileTest, TheNavigationWorldStopsAFlight)
 {
     m_wolf->SetPosition({0, 5000, 0}, true);
