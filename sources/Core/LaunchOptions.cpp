@@ -41,6 +41,9 @@ void LaunchOptions::PrintUsage(std::FILE* out, const char* program)
         "  --service-host HOST      the online service's host for the internet test\n"
         "  --service-port PORT      its TCP port (no host: never online)\n"
         "  --wifi-interface NAME    the network interface of the Wi-Fi test\n"
+        "  --debugger               let the remote debugger (tools/fxdbg) find and connect to\n"
+        "                           the game: TCP ports 7940-7949 and discovery on 234.5.6.7\n"
+        "  --debugger-address ADDR  the local IPv4 address it uses (default: 127.0.0.1)\n"
         "  --help                   print this text and exit\n"
         "A headless run ends with one line on stderr: frames, milliseconds and the game state.\n"
         "Exit status: 0 on success, 1 when the run fails, 2 on a bad command line.\n",
@@ -134,6 +137,14 @@ bool LaunchOptions::Parse(int argc, const char* const* argv)
         else if (std::strcmp(arg, "--startup-screenshot") == 0 && hasValue)
         {
             StartupScreenshot = argv[++i];
+        }
+        else if (std::strcmp(arg, "--debugger") == 0)
+        {
+            Debugger = true;
+        }
+        else if (std::strcmp(arg, "--debugger-address") == 0 && hasValue)
+        {
+            DebuggerAddress = argv[++i];
         }
         else if (std::strcmp(arg, "--scene") == 0 && hasValue)
         {

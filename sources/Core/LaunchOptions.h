@@ -31,6 +31,9 @@ struct LaunchOptions
     /// A TGA file the last frame of the start-up state (the splash screen) is written to once
     /// the state is left or the run ends. Empty: none.
     std::string StartupScreenshot;
+    /// The remote debugger listens (off by default), on DebuggerAddress.
+    bool Debugger = false;
+    std::string DebuggerAddress = "127.0.0.1";
     /// A scene file (".bdae", relative to the data bundle) shown alone instead of the game.
     /// Empty: the game runs.
     std::string Scene;

@@ -241,6 +241,7 @@ int main(int argc, char** argv)
                 std::filesystem::absolute(options.DataDir, pathError).string();
             EAGLViewConfig config;
             config.bundleDir = pathError ? options.DataDir.c_str() : bundleDir.c_str();
+            config.debuggerAddress = options.Debugger ? options.DebuggerAddress.c_str() : nullptr;
             if (!options.Scene.empty())
             {
                 exitCode = RunSceneViewer(*glView, frameClock, clock, signals, options,

@@ -143,6 +143,7 @@ bool EAGLView::FirstTick()
     params.EventReceiver = nullptr;
     params.EngineVersion = "0.1.0.2";
     params.ScaleFactor = scale;
+    params.DebuggerAddress = m_config.debuggerAddress;
     m_device = m_config.createDevice(params);
     if (m_device == nullptr)
     {

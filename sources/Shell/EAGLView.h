@@ -37,6 +37,8 @@ struct EAGLViewConfig
     int widthPt = 480;
     int heightPt = 320;
     float scale = 2.0f;
+    /// The local address the engine's remote debugger listens on; null: it does not listen.
+    const char* debuggerAddress = nullptr;
     /// Creates the device; ferrix::createDeviceEx unless a test installs another.
     boost::intrusive_ptr<ferrix::IDevice> (*createDevice)(const ferrix::SCreationParameters&) =
         nullptr;

@@ -16,10 +16,13 @@ bool Parse(LaunchOptions& options, std::vector<const char*> args)
 TEST(LaunchOptionsTest, ReadsEveryOption)
 {
     LaunchOptions options;
-    ASSERT_TRUE(Parse(options, {"--headless", "--frames", "12", "--data", "d", "--save-dir", "s",
-                                "--screenshot", "shot.tga", "--startup-screenshot", "s.tga",
-                                "--driver", "es1", "--scene", "data/3d/a.bdae"}));
+    ASSERT_TRUE(Parse(
+        options, {"--headless", "--frames", "12", "--data", "d", "--save-dir", "s", "--screenshot",
+                  "shot.tga", "--startup-screenshot", "s.tga", "--driver", "es1", "--scene",
+                  "data/3d/a.bdae", "--debugger", "--debugger-address", "10.0.0.2"}));
     EXPECT_EQ(options.Scene, "data/3d/a.bdae");
+    EXPECT_TRUE(options.Debugger);
+    EXPECT_EQ(options.DebuggerAddress, "10.0.0.2");
     EXPECT_TRUE(options.Headless);
     EXPECT_EQ(options.GlesVersion, 1);
     EXPECT_EQ(options.Screenshot, "shot.tga");
@@ -31,10 +34,16 @@ TEST(LaunchOptionsTest, ReadsEveryOption)
 
 TEST(LaunchOptionsTest, RejectsMalformedArguments)
 {
-    const std::vector<std::vector<const char*>> cases = {
-        {"--frames"}, {"--frames", "x"}, {"--frames", "-3"},           {"--frames", "3x"},
-        {"--data"},   {"--fast"},        {"--screenshot", "shot.tga"}, {"--driver", "es3"},
-        {"--scene"}};
+    const std::vector<std::vector<const char*>> cases = {{"--frames"},
+                                                         {"--frames", "x"},
+                                                         {"--frames", "-3"},
+                                                         {"--frames", "3x"},
+                                                         {"--data"},
+                                                         {"--fast"},
+                                                         {"--screenshot", "shot.tga"},
+                                                         {"--driver", "es3"},
+                                                         {"--scene"},
+                                                         {"--debugger-address"}};
     for (const auto& args : cases)
     {
         LaunchOptions options;

@@ -53,6 +53,9 @@ struct SCreationParameters
     /// Screen scale given to the view (pixels per point).
     core::f32 ScaleFactor = 1.0f;
     core::u32 Reserved11 = 0;
+    /// The local IPv4 address the remote debugger listens and answers discovery on (dotted,
+    /// not owned, read while the device is created); null or empty: nothing listens.
+    const char* DebuggerAddress = nullptr;
 };
 
 }  // namespace ferrix

@@ -1,5 +1,8 @@
 #include "ferrix/debugger/CDebugger.h"
 
+#include "CNetInterface.h"
+#include "CNetSocket.h"
+#include "ferrix/IDevice.h"
 #include "ferrix/debugger/CTweakable.h"
 
 #include <algorithm>
@@ -25,6 +28,8 @@ const char* const EventNames[EEK_COUNT] = {"",
                                            "pushRenderTarget",
                                            "popRenderTarget"};
 
+CDebugger::CDebugger() = default;
+
 CDebugger::~CDebugger()
 {
     if (Instance == this)
@@ -32,15 +37,24 @@ CDebugger::~CDebugger()
         Instance = nullptr;
         RenderOptions = nullptr;
     }
+    close();
+    m_listenInterface.reset();
+    m_multicastInterface.reset();
+    m_device = nullptr;
 }
 
 void CDebugger::init(IDevice* device)
 {
-    // No listening socket or discovery is opened here: remote access is a separate, explicit
-    // switch of the debugger subsystem and never on by default.
     m_device = device;
     Instance = this;
-    RenderOptions = &m_renderOptions;
+    RenderOptions = m_currentFrame;
+    // Remote access is never on by default: only an address the program names opens sockets.
+    const char* address =
+        device != nullptr ? device->getCreationParameters().DebuggerAddress : nullptr;
+    if (address != nullptr && address[0] != '\0')
+    {
+        openListener(address);
+    }
 }
 
 void CDebugger::initResourceSynchronization(bool) {}
@@ -48,9 +62,13 @@ void CDebugger::initResourceSynchronization(bool) {}
 void CDebugger::updateFrame()
 {
     ++m_frameCount;
+    if (Instance == this)
+    {
+        RenderOptions = m_currentFrame;
+    }
+    m_currentFrame->DrawCounter = 0;
+    m_currentFrame->ScopeDepth = -1000000;
 }
-
-void CDebugger::update() {}
 
 void CDebugger::beginEvent(const SEventRecord& event, const void*)
 {

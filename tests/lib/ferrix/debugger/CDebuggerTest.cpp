@@ -1,9 +1,15 @@
 #include "ferrix/debugger/CDebugger.h"
 
+#include "debugger/PacketReader.h"
 #include "ferrix/debugger/CTweakable.h"
+#include "support/CapturingLogger.h"
 #include "video/CNullDriver.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -11,6 +17,35 @@ namespace
 using ferrix::debugger::CDebugger;
 using ferrix::debugger::CTweakable;
 using namespace ferrix::video;
+
+using Bytes = std::vector<ferrix::core::u8>;
+
+void appendU32(Bytes& bytes, ferrix::core::u32 value)
+{
+    for (int i = 0; i < 4; ++i)
+    {
+        bytes.push_back(static_cast<ferrix::core::u8>(value >> (8 * i)));
+    }
+}
+
+/// Request 22: mode, skip draw, pixel viewport, 1x1 textures, first and last draw, scope filter,
+/// then the scope-name count and the names as given (terminators included by the caller).
+Bytes renderOptions(ferrix::core::u32 mode, ferrix::core::u32 count, const std::string& names)
+{
+    Bytes bytes;
+    for (const ferrix::core::u32 value : {mode, 1u, 0u, 7u, 2u, 9u, 0u, count})
+    {
+        appendU32(bytes, value);
+    }
+    bytes.insert(bytes.end(), names.begin(), names.end());
+    return bytes;
+}
+
+void handle(CDebugger& debugger, ferrix::core::u32 type, const Bytes& payload)
+{
+    ferrix::debugger::PacketReader reader{payload.data(), payload.data() + payload.size()};
+    debugger.parsePacket(type, reader);
+}
 
 class Named : public CTweakable
 {
@@ -86,6 +121,85 @@ TEST(CDebuggerTest, CountsEventsByKindAndBalancesScopes)
     EXPECT_EQ(debugger.getEventCount(ferrix::debugger::EEK_DRAW), 1u);
     EXPECT_EQ(debugger.getEventCount(ferrix::debugger::EEK_SWAP), 0u);
     EXPECT_EQ(debugger.getEventCount(999), 0u);
+}
+
+TEST(CDebuggerTest, RequestsChangeStateOnlyWhenWhole)
+{
+    testing_support::CapturingLogger log;
+    CDebugger debugger;
+    debugger.init(nullptr);
+    handle(debugger, 22, renderOptions(3, 1, std::string("unseen", 7)));
+    EXPECT_EQ(CDebugger::RenderOptions->RenderMode, 3u);
+    EXPECT_EQ(debugger.getRenderOptions().SkipDraw, 1);
+    EXPECT_TRUE(debugger.getRenderOptions().ReplaceTextures);
+    EXPECT_EQ(debugger.getRenderOptions().FirstDraw, 2u);
+    EXPECT_EQ(debugger.getRenderOptions().LastDraw, 9u);
+    // A name no scope carries selects nothing.
+    EXPECT_TRUE(debugger.getRenderOptions().SelectedScopes.empty());
+    EXPECT_TRUE(log.lines.empty()) << log.text();
+
+    Bytes view;
+    appendU32(view, 1);
+    for (int i = 0; i < 16; ++i)
+    {
+        const float value = static_cast<float>(i);
+        ferrix::core::u32 bits = 0;
+        std::memcpy(&bits, &value, sizeof(bits));
+        appendU32(view, bits);
+    }
+    handle(debugger, 32, view);
+    EXPECT_TRUE(debugger.isCameraOverrideEnabled());
+    EXPECT_EQ(debugger.getCameraOverrideMatrix()[15], 15.0f);
+
+    handle(debugger, 6, {});
+    EXPECT_FALSE(debugger.getResumeFlag());
+    handle(debugger, 5, {});
+    EXPECT_TRUE(debugger.getResumeFlag());
+
+    // Each malformed request is refused with one line and leaves everything as it was.
+    struct Case
+    {
+        ferrix::core::u32 type;
+        Bytes payload;
+        const char* logged;
+    };
+    Bytes cut = renderOptions(1, 0, "");
+    cut.resize(cut.size() - 2);
+    const std::vector<Case> cases = {
+        {22, {}, "request 22 refused: the fixed fields"},
+        {22, cut, "request 22 refused: the fixed fields"},
+        {22, renderOptions(1, 1, "abc"), "request 22 refused: a scope name lacks"},
+        {32, {1, 0, 0, 0}, "request 32 refused"},
+        {28, {2, 0, 0, 0, 1, 0, 0, 0}, "request 28 refused"},
+        {41, {1, 2, 3}, "unknown request type 41"},
+        {0xFFFFFFFF, {}, "unknown request type 4294967295"},
+    };
+    debugger.setCameraOverride(false, debugger.getCameraOverrideMatrix());
+    for (const Case& c : cases)
+    {
+        log.lines.clear();
+        handle(debugger, c.type, c.payload);
+        ASSERT_EQ(log.lines.size(), 1u) << c.type;
+        EXPECT_NE(log.lines[0].text.find(c.logged), std::string::npos) << log.text();
+        EXPECT_EQ(CDebugger::RenderOptions->RenderMode, 3u) << c.type;
+        EXPECT_FALSE(debugger.isCameraOverrideEnabled()) << c.type;
+    }
+}
+
+TEST(CDebuggerTest, DeviceTextWithoutDeviceNamesNoOperatingSystem)
+{
+    CDebugger debugger;
+    char text[1000];
+    debugger.getDeviceInfos(text, sizeof(text));
+    const std::string device(text);
+    EXPECT_EQ(device.find("host="), 0u);
+    EXPECT_NE(device.find(":0\nversion=0.1.0.2\ndriver=\nos=N/A\nidentifier=TR IPHONE\n"),
+              std::string::npos)
+        << device;
+    // A short buffer is cut, never overrun.
+    char small[8];
+    debugger.getDeviceInfos(small, sizeof(small));
+    EXPECT_EQ(std::strlen(small), 7u);
 }
 
 }  // namespace

@@ -3,8 +3,12 @@
 #include "ferrix/core/CMatrix4.h"
 #include "ferrix/core/SAllocator.h"
 #include "ferrix/core/types.h"
+#include "ferrix/debugger/CPacketWriter.h"
 
 #include <cstddef>
+#include <map>
+#include <memory>
+#include <string_view>
 #include <vector>
 
 namespace ferrix
@@ -71,12 +75,32 @@ struct SRenderOptions
     bool SkipSwap = false;
 };
 
+/// The render options a client asks for, and the draws and scopes they apply to.
+struct SGPUAnalysisFrame : SRenderOptions
+{
+    /// First and last draw of the frame (counted from 0) the options apply to.
+    core::u32 FirstDraw = 0;
+    core::u32 LastDraw = 1000000;
+    /// Draws counted so far in this frame.
+    core::u32 DrawCounter = 0;
+    /// The options apply only inside the selected scopes.
+    bool ScopeFilter = false;
+    /// Nesting depth inside a selected scope; negative outside.
+    core::s32 ScopeDepth = -1000000;
+    /// The selected scopes, by the address of their name.
+    std::map<const char*, bool> SelectedScopes;
+};
+
+class CNetInterface;
+class CNetSocket;
+struct PacketReader;
 class CTweakable;
 
-/// The engine debugger as its users see it: the running instance, the device link, frame
-/// bookkeeping, profiling scopes and the redirection of synchronised file names. It opens no
-/// socket: a remote listener, when the debugger has one, must be switched on explicitly and
-/// bound to the loopback address. Main thread only.
+/// The engine debugger: the running instance, the device link, frame bookkeeping, profiling
+/// scopes, the redirection of synchronised file names and the remote connection. It listens
+/// only when the device's creation parameters name a local address (DebuggerAddress): on the
+/// first free TCP port from 7940 to 7949 of that address, with discovery by multicast on its
+/// interface. One client at a time. Main thread only.
 class CDebugger
 {
 public:
@@ -85,21 +109,38 @@ public:
     /// The render options of the running debugger (owned by it); null when none runs.
     static SRenderOptions* RenderOptions;
 
-    CDebugger() = default;
-    /// Stops being the running instance when it is.
+    CDebugger();
+    /// Stops being the running instance when it is; drops the client and closes the sockets.
     ~CDebugger();
     CDebugger(const CDebugger&) = delete;
     CDebugger& operator=(const CDebugger&) = delete;
 
     /// Links the debugger to device (not held) and makes it the running instance, its render
-    /// options the current ones.
+    /// options the current ones. When the device's DebuggerAddress names an address, listens
+    /// there on the first free port from 7940 to 7949 and prints "debugger listening".
     void init(IDevice* device);
     /// Nothing to synchronise yet; kept for the device's start-up order.
     void initResourceSynchronization(bool enable);
-    /// Frame bookkeeping at the start of every device run: counts the frame.
+    /// Frame bookkeeping at the start of every device run: counts the frame and puts the
+    /// client's render options in force.
     void updateFrame();
-    /// Services the remote connection; nothing while no listener is open.
+    /// The network step of every frame: answers discovery and accepts a client while none is
+    /// connected, else reads and handles every waiting request. A lost client or a broken
+    /// message closes the connection with a log line; the game goes on.
     void update();
+    /// Drops the client and the settings it made; discovery resumes at the next update.
+    void close();
+    /// Handles one client request; malformed requests are logged and ignored.
+    void parsePacket(core::u32 type, PacketReader& reader);
+    /// Writes the device text ("host=", "version=", "driver=", "os=", "identifier=" lines)
+    /// into buffer, cut to size bytes with its terminator.
+    void getDeviceInfos(char* buffer, core::u32 size) const;
+    /// The TCP port listened on; 0 when the debugger does not listen.
+    core::s32 getListenPort() const;
+    /// Whether a client is connected.
+    bool isConnected() const { return m_client != nullptr; }
+    /// False while a frame is held for the client.
+    bool getResumeFlag() const { return m_resumeFlag; }
     /// Opens a profiling scope of event; drawData (not held) may be null.
     void beginEvent(const SEventRecord& event, const void* drawData);
     /// Closes the innermost open scope; ignored when none is open.
@@ -110,8 +151,8 @@ public:
         return kind < EEK_COUNT ? m_eventCounts[kind] : 0;
     }
 
-    /// This debugger's render options, all off at construction.
-    SRenderOptions& getRenderOptions() { return m_renderOptions; }
+    /// The client's render options and draw range, all off at construction.
+    SGPUAnalysisFrame& getRenderOptions() { return m_defaultFrame; }
 
     /// Adds buffer (not held) to the list of live buffers; null and repeats are ignored.
     void registerBuffer(video::IBuffer* buffer);
@@ -156,11 +197,27 @@ private:
     template <class T>
     using Array = std::vector<T, core::SAllocator<T>>;
 
+    void openListener(const char* address);
+    void checkDebuggerMultiCast();
+    /// Reads one whole message and handles it; false when the connection is lost.
+    bool readMessage();
+    void setRenderOptions(PacketReader& reader);
+    void sendDeviceInfo();
+    void sendTime();
+
+    std::unique_ptr<CNetInterface> m_multicastInterface;
+    std::unique_ptr<CNetInterface> m_listenInterface;
+    std::unique_ptr<CNetSocket> m_client;
+    CPacketWriter m_writer;
     IDevice* m_device = nullptr;
     core::u32 m_frameCount = 0;
     core::u32 m_eventDepth = 0;
     core::u32 m_eventCounts[EEK_COUNT] = {};
-    SRenderOptions m_renderOptions;
+    SGPUAnalysisFrame m_defaultFrame;
+    SGPUAnalysisFrame* m_currentFrame = &m_defaultFrame;
+    bool m_resumeFlag = true;
+    /// Names of the scopes seen, by address.
+    std::map<const char*, bool> m_namedScopes;
     Array<video::IBuffer*> m_buffers;
     Array<CTweakable*> m_tweakables;
     core::matrix4 m_cameraOverrideMatrix;

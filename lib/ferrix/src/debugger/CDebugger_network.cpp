@@ -1,0 +1,246 @@
+// The debugger's connection: listening, discovery and reading client messages. Everything a
+// peer sends is checked before use: a message that cannot be read whole, or announces more
+// than MAX_PAYLOAD_BYTES, drops the client with a log line and the game goes on; discovery
+// answers only the address a datagram came from.
+#include "CNetInterface.h"
+#include "CNetSocket.h"
+#include "PacketReader.h"
+#include "ferrix/IDevice.h"
+#include "ferrix/IOSOperator.h"
+#include "ferrix/debugger/CDebugger.h"
+#include "ferrix/os/Printer.h"
+#include "ferrix/video/IVideoDriver.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace ferrix::debugger
+{
+namespace
+{
+
+constexpr core::s32 FIRST_PORT = 7940;
+constexpr core::s32 PORT_COUNT = 10;
+constexpr const char* DISCOVERY_GROUP = "234.5.6.7";
+constexpr core::s32 DISCOVERY_PORT = 4567;
+constexpr core::u32 DATAGRAM_BYTES = 1000;
+constexpr core::u32 DEVICE_TEXT_BYTES = 1000;
+constexpr core::u32 HOST_NAME_BYTES = 256;
+constexpr core::f32 READ_TIMEOUT_S = 5.0f;
+constexpr core::u32 SMALL_PAYLOAD_BYTES = 256;
+/// The largest request accepted; a bigger announced length is taken as a broken stream
+/// rather than an allocation the peer dictates.
+constexpr core::u32 MAX_PAYLOAD_BYTES = 64u << 20;
+constexpr const char* ENGINE_VERSION = "0.1.0.2";
+constexpr const char* IDENTIFIER = "TR IPHONE";
+
+core::u32 littleEndian(const core::u8* bytes)
+{
+    return static_cast<core::u32>(bytes[0]) | static_cast<core::u32>(bytes[1]) << 8 |
+           static_cast<core::u32>(bytes[2]) << 16 | static_cast<core::u32>(bytes[3]) << 24;
+}
+
+}  // namespace
+
+void CDebugger::openListener(const char* address)
+{
+    m_listenInterface = std::make_unique<CNetInterface>();
+    m_multicastInterface = std::make_unique<CNetInterface>();
+    for (core::s32 port = FIRST_PORT; port < FIRST_PORT + PORT_COUNT; ++port)
+    {
+        if (m_listenInterface->listen(address, port))
+        {
+            char host[HOST_NAME_BYTES];
+            if (!CNetInterface::getHostName(host, sizeof(host)))
+            {
+                host[0] = '\0';
+            }
+            os::Printer::print("debugger listening: %s:%d (%s)", host, port, address);
+            break;
+        }
+    }
+    if (!m_listenInterface->isValid())
+    {
+        os::Printer::logf(ELL_ERROR,
+                          "debugger: ports %d to %d on %s are all taken; no client can connect",
+                          FIRST_PORT, FIRST_PORT + PORT_COUNT - 1, address);
+    }
+    // Discovery is open from the start, so a client's first datagram is never missed; it is
+    // set up again by the first frame without a client when this fails.
+    (void)m_multicastInterface->setupReceiveMulticast(DISCOVERY_GROUP, DISCOVERY_PORT, address);
+}
+
+core::s32 CDebugger::getListenPort() const
+{
+    return m_listenInterface != nullptr && m_listenInterface->isValid()
+               ? m_listenInterface->getPort()
+               : 0;
+}
+
+void CDebugger::update()
+{
+    if (m_device == nullptr || m_listenInterface == nullptr)
+    {
+        return;
+    }
+    if (m_client == nullptr)
+    {
+        checkDebuggerMultiCast();
+        m_client = m_listenInterface->accept();
+        if (m_client == nullptr)
+        {
+            return;
+        }
+        m_client->setNonBlock(false);
+        m_multicastInterface->close();
+        os::Printer::log("debugger: client connected", ELL_INFORMATION);
+    }
+    if (!m_client->isOpen())
+    {
+        os::Printer::logf(ELL_ERROR, "debugger: client connection failed (error %d)",
+                          m_client->getError());
+        close();
+        return;
+    }
+    while (m_client != nullptr && m_client->isReadable())
+    {
+        if (!readMessage())
+        {
+            close();
+            return;
+        }
+    }
+}
+
+bool CDebugger::readMessage()
+{
+    core::u8 header[8];
+    if (m_client->read(header, 4, READ_TIMEOUT_S) != 4 ||
+        m_client->read(header + 4, 4, READ_TIMEOUT_S) != 4)
+    {
+        os::Printer::log("debugger: client closed the connection", ELL_INFORMATION);
+        return false;
+    }
+    const core::u32 length = littleEndian(header);
+    const core::u32 type = littleEndian(header + 4);
+    if (length > MAX_PAYLOAD_BYTES)
+    {
+        os::Printer::logf(ELL_ERROR,
+                          "debugger: message type %u announces %u bytes (at most %u); "
+                          "dropping the client",
+                          type, length, MAX_PAYLOAD_BYTES);
+        return false;
+    }
+    core::u8 small[SMALL_PAYLOAD_BYTES];
+    std::vector<core::u8> large;
+    core::u8* payload = small;
+    if (length > SMALL_PAYLOAD_BYTES)
+    {
+        large.resize(length);
+        payload = large.data();
+    }
+    if (length != 0 && m_client->read(payload, length, READ_TIMEOUT_S) != length)
+    {
+        os::Printer::logf(ELL_ERROR,
+                          "debugger: client closed in the middle of message type %u "
+                          "(%u payload bytes announced)",
+                          type, length);
+        return false;
+    }
+    PacketReader reader{payload, payload + length};
+    parsePacket(type, reader);
+    return true;
+}
+
+void CDebugger::close()
+{
+    if (m_client != nullptr)
+    {
+        os::Printer::log("debugger: client disconnected", ELL_INFORMATION);
+    }
+    m_client.reset();
+    m_resumeFlag = true;
+    m_currentFrame = &m_defaultFrame;
+}
+
+void CDebugger::checkDebuggerMultiCast()
+{
+    if (!m_multicastInterface->isValid() &&
+        !m_multicastInterface->setupReceiveMulticast(DISCOVERY_GROUP, DISCOVERY_PORT,
+                                                     m_listenInterface->getAddress()))
+    {
+        return;
+    }
+    char datagram[DATAGRAM_BYTES + 1];
+    char sender[16];
+    const core::s32 got = m_multicastInterface->receiveMulticast(datagram, DATAGRAM_BYTES, sender);
+    if (got <= 0)
+    {
+        return;
+    }
+    datagram[got] = '\0';
+    const char* colon = static_cast<const char*>(std::memchr(datagram, ':', got));
+    if (colon == nullptr)
+    {
+        os::Printer::log("debugger: discovery datagram without \"address:port\"; ignored",
+                         ELL_WARNING);
+        return;
+    }
+    // The answer goes only to the sender itself: a datagram naming another machine would
+    // otherwise make the game send to any address it is told.
+    const std::string_view host(datagram, static_cast<std::size_t>(colon - datagram));
+    core::s32 port = -1;
+    const char* end = datagram + got;
+    const auto [ptr, error] = std::from_chars(colon + 1, end, port);
+    if (error != std::errc() || ptr != end || port <= 0 || port > 0xFFFF)
+    {
+        os::Printer::log("debugger: discovery datagram with a bad port; ignored", ELL_WARNING);
+        return;
+    }
+    if (host != sender)
+    {
+        os::Printer::logf(ELL_WARNING,
+                          "debugger: discovery datagram from %s names another address; ignored",
+                          sender);
+        return;
+    }
+    char text[DEVICE_TEXT_BYTES];
+    getDeviceInfos(text, sizeof(text));
+    (void)m_multicastInterface->sendDatagram(sender, port, text,
+                                             static_cast<core::u32>(std::strlen(text)));
+}
+
+void CDebugger::getDeviceInfos(char* buffer, core::u32 size) const
+{
+    if (buffer == nullptr || size == 0)
+    {
+        return;
+    }
+    char host[HOST_NAME_BYTES];
+    if (!CNetInterface::getHostName(host, sizeof(host)))
+    {
+        host[0] = '\0';
+    }
+    const core::s32 port = m_listenInterface != nullptr ? m_listenInterface->getPort() : 0;
+    const video::IVideoDriver* driver = m_device != nullptr ? m_device->getVideoDriver() : nullptr;
+    const IOSOperator* osOperator = m_device != nullptr ? m_device->getOSOperator() : nullptr;
+    // The OS text is wide: each character keeps its low byte.
+    char osText[HOST_NAME_BYTES] = "N/A";
+    if (osOperator != nullptr)
+    {
+        const core::stringw& version = osOperator->getOperationSystemVersion();
+        core::u32 i = 0;
+        for (; i < version.size() && i + 1 < sizeof(osText); ++i)
+        {
+            osText[i] = static_cast<char>(version[i] & 0xFF);
+        }
+        osText[i] = '\0';
+    }
+    std::snprintf(buffer, size, "host=%s:%d\nversion=%s\ndriver=%s\nos=%s\nidentifier=%s\n", host,
+                  port, ENGINE_VERSION, driver != nullptr ? driver->getName().c_str() : "", osText,
+                  IDENTIFIER);
+}
+
+}  // namespace ferrix::debugger

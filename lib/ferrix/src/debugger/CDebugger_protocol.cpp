@@ -1,0 +1,148 @@
+// The requests a client sends, one handler each. A request whose fixed fields do not fit its
+// payload, or whose text lacks its terminator, is refused with a log line and changes nothing.
+#include "PacketReader.h"
+#include "ferrix/debugger/CDebugger.h"
+#include "ferrix/debugger/E_DEBUGGER_MESSAGE_TYPE.h"
+#include "ferrix/os/Printer.h"
+
+#include <cstring>
+#include <ctime>
+
+namespace ferrix::debugger
+{
+namespace
+{
+
+constexpr core::u32 VIEW_MATRIX_FLOATS = 16;
+
+void refuse(core::u32 type, const char* why)
+{
+    os::Printer::logf(ELL_ERROR, "debugger: request %u refused: %s", type, why);
+}
+
+}  // namespace
+
+void CDebugger::parsePacket(core::u32 type, PacketReader& reader)
+{
+    if (type > EDMT_LAST_REQUEST)
+    {
+        os::Printer::logf(ELL_ERROR, "debugger: unknown request type %u (%u bytes) ignored", type,
+                          reader.remaining());
+        return;
+    }
+    switch (type)
+    {
+        case EDMT_RESUME:
+            m_resumeFlag = true;
+            break;
+        case EDMT_HOLD:
+        case EDMT_HOLD_2:
+            m_resumeFlag = false;
+            break;
+        case EDMT_SKIP_LIST:
+        {
+            core::u32 count = 0;
+            if (!reader.read(count) || count > reader.remaining() / 4)
+            {
+                refuse(type, "the list does not fit the message");
+            }
+            break;
+        }
+        case EDMT_SET_RENDER_OPTIONS:
+            setRenderOptions(reader);
+            break;
+        case EDMT_SET_VIEW_OVERRIDE:
+        {
+            bool enable = false;
+            core::matrix4 matrix;
+            bool complete = reader.readBool32(enable);
+            for (core::u32 i = 0; complete && i < VIEW_MATRIX_FLOATS; ++i)
+            {
+                complete = reader.read(matrix[i]);
+            }
+            if (!complete)
+            {
+                refuse(type, "needs a switch and 16 floats");
+                break;
+            }
+            setCameraOverride(enable, matrix);
+            break;
+        }
+        case EDMT_GET_DEVICE_INFO:
+            sendDeviceInfo();
+            break;
+        case EDMT_GET_TIME:
+            sendTime();
+            break;
+        default:
+            os::Printer::logf(ELL_INFORMATION, "debugger: request %u is not served by this build",
+                              type);
+            break;
+    }
+}
+
+void CDebugger::setRenderOptions(PacketReader& reader)
+{
+    core::u32 mode = 0;
+    bool skipDraw = false;
+    bool pixelViewport = false;
+    bool texture1x1 = false;
+    core::u32 firstDraw = 0;
+    core::u32 lastDraw = 0;
+    bool scopeFilter = false;
+    core::u32 count = 0;
+    if (!reader.read(mode) || !reader.readBool32(skipDraw) || !reader.readBool32(pixelViewport) ||
+        !reader.readBool32(texture1x1) || !reader.read(firstDraw) || !reader.read(lastDraw) ||
+        !reader.readBool32(scopeFilter) || !reader.read(count))
+    {
+        refuse(EDMT_SET_RENDER_OPTIONS, "the fixed fields do not fit the message");
+        return;
+    }
+    std::map<const char*, bool> selected;
+    for (core::u32 i = 0; i < count; ++i)
+    {
+        bool terminated = false;
+        const std::string_view name = reader.readString(terminated);
+        if (!terminated)
+        {
+            refuse(EDMT_SET_RENDER_OPTIONS, "a scope name lacks its terminating zero");
+            return;
+        }
+        for (const auto& [scope, seen] : m_namedScopes)
+        {
+            if (name == scope)
+            {
+                selected.emplace(scope, true);
+                break;
+            }
+        }
+    }
+    m_defaultFrame.RenderMode = mode;
+    m_defaultFrame.SkipDraw = skipDraw ? 1 : 0;
+    m_defaultFrame.OnePixelViewport = pixelViewport ? 1 : 0;
+    m_defaultFrame.ReplaceTextures = texture1x1;
+    m_defaultFrame.FirstDraw = firstDraw;
+    m_defaultFrame.LastDraw = lastDraw;
+    m_defaultFrame.ScopeFilter = scopeFilter;
+    m_defaultFrame.SelectedScopes = std::move(selected);
+}
+
+void CDebugger::sendDeviceInfo()
+{
+    char text[1000];
+    getDeviceInfos(text, sizeof(text));
+    m_writer.Type = EDMT_DEVICE_INFO;
+    m_writer.Length = 0;
+    m_writer.write(text);
+    m_writer.flush(m_client.get());
+}
+
+void CDebugger::sendTime()
+{
+    m_writer.Type = EDMT_TIME;
+    m_writer.Length = 0;
+    m_writer.write(static_cast<core::u64>(static_cast<core::s64>(std::time(nullptr))));
+    m_writer.flush(m_client.get());
+}
+
+}  // namespace ferrix::debugger

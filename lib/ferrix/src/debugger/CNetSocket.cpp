@@ -1,0 +1,145 @@
+// The debugger's own stream transport. Time-outs count real time from the start of a call, so
+// a stopped game clock can never make a send or a read wait for ever.
+#include "CNetSocket.h"
+
+#include "ferrix/os/Printer.h"
+#include "ferrix/os/Timer.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+namespace ferrix::debugger
+{
+namespace
+{
+
+constexpr int RECEIVE_TIMEOUT_S = 5;
+
+bool wouldBlock(int error)
+{
+    return error == EAGAIN || error == EWOULDBLOCK || error == EINTR;
+}
+
+/// Milliseconds left of timeoutSeconds since startMs; 0 when it has passed.
+int remainingMs(core::u32 startMs, core::f32 timeoutSeconds)
+{
+    const core::u32 elapsedMs = os::Timer::getRealTime() - startMs;
+    const core::f32 limitMs = timeoutSeconds * 1000.0f;
+    return static_cast<core::f32>(elapsedMs) < limitMs
+               ? static_cast<int>(limitMs - static_cast<core::f32>(elapsedMs))
+               : 0;
+}
+
+}  // namespace
+
+CNetSocket::~CNetSocket()
+{
+    if (m_socket >= 0)
+    {
+        ::close(m_socket);
+    }
+}
+
+bool CNetSocket::isReadable()
+{
+    pollfd entry{m_socket, POLLIN, 0};
+    const int ready = ::poll(&entry, 1, 0);
+    if (ready < 0)
+    {
+        m_error = errno;
+        return false;
+    }
+    return ready > 0;
+}
+
+void CNetSocket::setNonBlock(bool nonBlock)
+{
+    const int flags = ::fcntl(m_socket, F_GETFL, 0);
+    if (nonBlock)
+    {
+        (void)::fcntl(m_socket, F_SETFL, flags | O_NONBLOCK);
+        return;
+    }
+    (void)::fcntl(m_socket, F_SETFL, flags & ~O_NONBLOCK);
+    timeval timeout{RECEIVE_TIMEOUT_S, 0};
+    if (::setsockopt(m_socket, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout)) != 0)
+    {
+        os::Printer::logf(ELL_ERROR, "error setting SO_RCVTIMEO %d", errno);
+    }
+}
+
+core::u32 CNetSocket::read(void* buffer, core::u32 size, core::f32 timeoutSeconds)
+{
+    auto* bytes = static_cast<core::u8*>(buffer);
+    const core::u32 startMs = os::Timer::getRealTime();
+    core::u32 total = 0;
+    while (total < size)
+    {
+        const ssize_t got = ::recv(m_socket, bytes + total, size - total, 0);
+        if (got == 0)
+        {
+            break;
+        }
+        if (got > 0)
+        {
+            total += static_cast<core::u32>(got);
+            continue;
+        }
+        if (!wouldBlock(errno))
+        {
+            m_error = errno;
+            os::Printer::logf(ELL_ERROR, "CNetSocket::read() error in recv, error code = %d",
+                              m_error);
+            break;
+        }
+        m_error = 0;
+        const int leftMs = remainingMs(startMs, timeoutSeconds);
+        if (leftMs == 0)
+        {
+            break;
+        }
+        pollfd entry{m_socket, POLLIN, 0};
+        if (::poll(&entry, 1, leftMs) < 0 && errno != EINTR)
+        {
+            m_error = errno;
+            break;
+        }
+    }
+    return total;
+}
+
+core::u32 CNetSocket::write(const void* data, core::u32 size, core::f32 timeoutSeconds)
+{
+    const auto* bytes = static_cast<const core::u8*>(data);
+    const core::u32 startMs = os::Timer::getRealTime();
+    core::u32 total = 0;
+    while (total < size)
+    {
+        const ssize_t sent = ::send(m_socket, bytes + total, size - total, MSG_NOSIGNAL);
+        if (sent > 0)
+        {
+            total += static_cast<core::u32>(sent);
+            continue;
+        }
+        if (sent < 0 && !wouldBlock(errno))
+        {
+            m_error = errno;
+            break;
+        }
+        m_error = 0;
+        const int leftMs = remainingMs(startMs, timeoutSeconds);
+        if (leftMs == 0)
+        {
+            break;
+        }
+        pollfd entry{m_socket, POLLOUT, 0};
+        (void)::poll(&entry, 1, leftMs);
+    }
+    return total;
+}
+
+}  // namespace ferrix::debugger

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "ferrix/core/types.h"
+
+namespace ferrix::debugger
+{
+
+/// One connected TCP stream of the debugger: the client. Closes its descriptor when destroyed.
+/// Main thread only.
+class CNetSocket
+{
+public:
+    /// Takes over descriptor (an accepted stream socket).
+    explicit CNetSocket(core::s32 descriptor) : m_socket(descriptor) {}
+    virtual ~CNetSocket();
+    CNetSocket(const CNetSocket&) = delete;
+    CNetSocket& operator=(const CNetSocket&) = delete;
+
+    /// The last failing errno, 0 when none.
+    core::s32 getError() const { return m_error; }
+    bool isOpen() const { return m_error == 0; }
+    /// Whether a read would not block (data, or the peer's close, is waiting); a failing poll
+    /// stores its errno and gives false.
+    bool isReadable();
+    /// True: non-blocking; false: blocking with a receive time-out of 5 seconds.
+    void setNonBlock(bool nonBlock);
+    /// Reads until size bytes arrived, the peer closed, an error came or timeoutSeconds of
+    /// real time passed; returns the bytes read (fewer than size means the stream is lost).
+    core::u32 read(void* buffer, core::u32 size, core::f32 timeoutSeconds);
+    /// Sends size bytes, waiting at most timeoutSeconds of real time while the stream is full;
+    /// returns the bytes sent. A closed peer never raises a signal.
+    core::u32 write(const void* data, core::u32 size, core::f32 timeoutSeconds);
+
+private:
+    core::s32 m_socket;
+    core::s32 m_error = 0;
+};
+
+}  // namespace ferrix::debugger

@@ -1,0 +1,72 @@
+#include "ferrix/debugger/CPacketWriter.h"
+
+#include "CNetSocket.h"
+
+#include <cstring>
+
+namespace ferrix::debugger
+{
+namespace
+{
+
+constexpr core::f32 SEND_TIMEOUT_S = 1.0f;
+
+}  // namespace
+
+void CPacketWriter::write(const void* bytes, core::u32 count)
+{
+    if (count == 0)
+    {
+        return;
+    }
+    if (Length + count > Buffer.size())
+    {
+        Buffer.resize(Length + count);
+    }
+    std::memcpy(Buffer.data() + Length, bytes, count);
+    Length += count;
+}
+
+void CPacketWriter::write(const char* text)
+{
+    const char* value = text != nullptr ? text : "";
+    write(value, static_cast<core::u32>(std::strlen(value)) + 1);
+}
+
+void CPacketWriter::write(core::f32 value)
+{
+    core::u32 bits = 0;
+    std::memcpy(&bits, &value, sizeof(bits));
+    writeLittleEndian(bits, 4);
+}
+
+void CPacketWriter::writeLittleEndian(core::u64 value, core::u32 byteCount)
+{
+    core::u8 bytes[8];
+    for (core::u32 i = 0; i < byteCount; ++i)
+    {
+        bytes[i] = static_cast<core::u8>(value >> (8 * i));
+    }
+    write(bytes, byteCount);
+}
+
+void CPacketWriter::flush(CNetSocket* socket)
+{
+    if (socket == nullptr)
+    {
+        return;
+    }
+    core::u8 header[8];
+    for (core::u32 i = 0; i < 4; ++i)
+    {
+        header[i] = static_cast<core::u8>(Length >> (8 * i));
+        header[4 + i] = static_cast<core::u8>(Type >> (8 * i));
+    }
+    (void)socket->write(header, sizeof(header), SEND_TIMEOUT_S);
+    if (Length != 0)
+    {
+        (void)socket->write(Buffer.data(), Length, SEND_TIMEOUT_S);
+    }
+}
+
+}  // namespace ferrix::debugger

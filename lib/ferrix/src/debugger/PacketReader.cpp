@@ -1,0 +1,53 @@
+#include "PacketReader.h"
+
+#include <cstring>
+
+namespace ferrix::debugger
+{
+
+bool PacketReader::read(core::u32& value)
+{
+    if (remaining() < 4)
+    {
+        return false;
+    }
+    value = static_cast<core::u32>(Cursor[0]) | static_cast<core::u32>(Cursor[1]) << 8 |
+            static_cast<core::u32>(Cursor[2]) << 16 | static_cast<core::u32>(Cursor[3]) << 24;
+    Cursor += 4;
+    return true;
+}
+
+bool PacketReader::readBool32(bool& value)
+{
+    core::u32 word = 0;
+    if (!read(word))
+    {
+        return false;
+    }
+    value = word != 0;
+    return true;
+}
+
+bool PacketReader::read(core::f32& value)
+{
+    core::u32 bits = 0;
+    if (!read(bits))
+    {
+        return false;
+    }
+    std::memcpy(&value, &bits, sizeof(value));
+    return true;
+}
+
+std::string_view PacketReader::readString(bool& terminated)
+{
+    const auto* zero = static_cast<const core::u8*>(std::memchr(Cursor, 0, remaining()));
+    terminated = zero != nullptr;
+    const core::u8* stop = terminated ? zero : End;
+    const std::string_view text(reinterpret_cast<const char*>(Cursor),
+                                static_cast<std::size_t>(stop - Cursor));
+    Cursor = terminated ? zero + 1 : End;
+    return text;
+}
+
+}  // namespace ferrix::debugger

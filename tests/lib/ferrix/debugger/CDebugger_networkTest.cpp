@@ -1,0 +1,336 @@
+// The debugger's connection as a client sees it, through the project's own client library:
+// each test runs in a network namespace of its own, so the fixed ports and the discovery group
+// never meet another process. The debugger is served from the test's thread, frame by frame,
+// while the client waits on a second thread.
+#include "ferrix/IDevice.h"
+#include "ferrix/SCreationParameters.h"
+#include "ferrix/debugger/CDebugger.h"
+#include "support/CapturingLogger.h"
+#include "support/HostChecks.h"
+#include "support/NetNamespace.h"
+
+#include "fxdbg/Connection.h"
+#include "fxdbg/Decode.h"
+#include "fxdbg/Discovery.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <future>
+#include <memory>
+#include <netinet/in.h>
+#include <string>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+
+using ferrix::debugger::CDebugger;
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr const char* LOOPBACK = "127.0.0.1";
+constexpr int ANSWER_MS = 2000;
+
+/// Loopback carries the discovery group inside the namespace.
+bool enableMulticast()
+{
+    return RunCommand("ip link set lo multicast on && ip route add 224.0.0.0/4 dev lo");
+}
+
+boost::intrusive_ptr<ferrix::IDevice> createDevice(const char* debuggerAddress)
+{
+    ferrix::SCreationParameters params;
+    params.DriverType = 0;
+    params.DebuggerAddress = debuggerAddress;
+    return ferrix::createDeviceEx(params);
+}
+
+/// Runs work on a second thread and serves the debugger until it is done.
+template <class Work>
+auto whileServing(CDebugger& debugger, Work work)
+{
+    auto result = std::async(std::launch::async, work);
+    while (result.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready)
+    {
+        debugger.update();
+    }
+    return result.get();
+}
+
+/// A TCP socket listening on the loopback port, held until the object goes.
+struct PortBlocker
+{
+    explicit PortBlocker(int port) : fd(socket(AF_INET, SOCK_STREAM, 0))
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ok = bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0 &&
+             listen(fd, 1) == 0;
+    }
+    ~PortBlocker() { close(fd); }
+    int fd;
+    bool ok = false;
+};
+
+std::vector<fxdbg::DiscoveredGame> discover(CDebugger& debugger)
+{
+    // A frame first: discovery reopens in the first frame after a client left.
+    debugger.update();
+    return whileServing(debugger,
+                        []
+                        {
+                            std::vector<fxdbg::DiscoveredGame> games;
+                            (void)fxdbg::discover(LOOPBACK, 300, games);
+                            return games;
+                        });
+}
+
+/// Sends a request and waits, serving the debugger, for the answer of that type.
+bool ask(CDebugger& debugger, fxdbg::Connection& connection, std::uint32_t request,
+         std::uint32_t answerType, fxdbg::Message& answer)
+{
+    return connection.send(request, {}) &&
+           whileServing(debugger,
+                        [&] { return connection.receiveType(answerType, answer, ANSWER_MS); });
+}
+
+TEST(CDebugger_networkTest, OffUnlessAnAddressIsNamed)
+{
+    const int result = RunInNetworkNamespace(
+        []
+        {
+            Checks check;
+            check(enableMulticast(), "multicast on loopback");
+            const auto device = createDevice(nullptr);
+            CDebugger& debugger = *device->getDebugger();
+            check(debugger.getListenPort() == 0, "no port is opened");
+            check(fxdbg::Connection::open(LOOPBACK, 7940, 200) == nullptr, "nobody listens");
+            check(discover(debugger).empty(), "discovery is not answered");
+            return check.Result();
+        });
+    ExpectHostsSucceeded(result);
+}
+
+TEST(CDebugger_networkTest, AnswersDiscoveryInfoAndTime)
+{
+    const int result = RunInNetworkNamespace(
+        []
+        {
+            Checks check;
+            check(enableMulticast(), "multicast on loopback");
+            const auto device = createDevice(LOOPBACK);
+            CDebugger& debugger = *device->getDebugger();
+            check(debugger.getListenPort() == 7940, "the first port is taken");
+
+            const std::vector<fxdbg::DiscoveredGame> games = discover(debugger);
+            check(games.size() == 1, "one game answers discovery");
+            const auto fields = fxdbg::parseDeviceText(games.empty() ? "" : games[0].deviceText);
+            check(games.size() == 1 && games[0].address == LOOPBACK, "from loopback");
+            check(fields.count("host") && fields.at("host").ends_with(":7940"),
+                  "the device text names the port");
+            check(fields.count("version") && fields.at("version") == "0.1.0.2", "version");
+            check(fields.count("identifier") && fields.at("identifier") == "TR IPHONE",
+                  "identifier");
+            check(fields.count("os") && !fields.at("os").empty(), "the system's name");
+
+            auto connection = fxdbg::Connection::open(LOOPBACK, 7940, ANSWER_MS);
+            check(connection != nullptr, "connects");
+            if (connection == nullptr)
+            {
+                return check.Result();
+            }
+            fxdbg::Message answer;
+            std::string text;
+            check(ask(debugger, *connection, fxdbg::GET_DEVICE_INFO, fxdbg::DEVICE_INFO, answer) &&
+                      fxdbg::decodeDeviceInfo(answer, text),
+                  "request 33 is answered with the device text");
+            check(!games.empty() && text == games[0].deviceText, "the same text as discovery");
+            check(debugger.isConnected(), "the client is connected");
+            check(discover(debugger).empty(), "discovery stops while a client is connected");
+
+            std::int64_t seconds = 0;
+            check(ask(debugger, *connection, fxdbg::GET_TIME, fxdbg::TIME, answer) &&
+                      fxdbg::decodeTime(answer, seconds),
+                  "request 34 is answered with the time");
+            check(std::llabs(seconds - static_cast<std::int64_t>(std::time(nullptr))) < 5,
+                  "the game's clock");
+
+            connection.reset();
+            check(whileServing(debugger,
+                               [&]
+                               {
+                                   std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                                   return true;
+                               }) &&
+                      !debugger.isConnected(),
+                  "a closed client is dropped");
+            check(discover(debugger).size() == 1, "discovery resumes");
+            return check.Result();
+        });
+    ExpectHostsSucceeded(result);
+}
+
+TEST(CDebugger_networkTest, BusyPortsMoveOnOrLeaveNothingToConnectTo)
+{
+    const int result = RunInNetworkNamespace(
+        []
+        {
+            Checks check;
+            check(enableMulticast(), "multicast on loopback");
+            {
+                const PortBlocker first(7940);
+                const auto device = createDevice(LOOPBACK);
+                check(first.ok && device->getDebugger()->getListenPort() == 7941,
+                      "7940 busy gives 7941");
+            }
+            std::vector<std::unique_ptr<PortBlocker>> blockers;
+            for (int port = 7940; port < 7950; ++port)
+            {
+                blockers.push_back(std::make_unique<PortBlocker>(port));
+            }
+            testing_support::CapturingLogger log;
+            const auto device = createDevice(LOOPBACK);
+            CDebugger& debugger = *device->getDebugger();
+            check(debugger.getListenPort() == 0, "no port is free");
+            check(log.text().find("7940 to 7949 on 127.0.0.1 are all taken") != std::string::npos,
+                  "the log says so");
+            const std::vector<fxdbg::DiscoveredGame> games = discover(debugger);
+            check(games.size() == 1 && games[0].deviceText.find(":7949\n") != std::string::npos,
+                  "discovery reports the last port tried");
+            auto connection = fxdbg::Connection::open(LOOPBACK, 7949, ANSWER_MS);
+            for (int frame = 0; frame < 10; ++frame)
+            {
+                debugger.update();
+            }
+            check(!debugger.isConnected(), "nothing is accepted");
+            return check.Result();
+        });
+    ExpectHostsSucceeded(result);
+}
+
+std::vector<std::uint8_t> frame(std::uint32_t length, std::uint32_t type, const Bytes& payload)
+{
+    Bytes bytes;
+    for (const std::uint32_t value : {length, type})
+    {
+        for (int i = 0; i < 4; ++i)
+        {
+            bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+        }
+    }
+    bytes.insert(bytes.end(), payload.begin(), payload.end());
+    return bytes;
+}
+
+TEST(CDebugger_networkTest, RefusesHostileInputAndKeepsServing)
+{
+    const int result = RunInNetworkNamespace(
+        []
+        {
+            Checks check;
+            check(enableMulticast(), "multicast on loopback");
+            testing_support::CapturingLogger log;
+            const auto device = createDevice(LOOPBACK);
+            CDebugger& debugger = *device->getDebugger();
+            struct Case
+            {
+                const char* what;
+                Bytes bytes;
+                const char* logged;
+                bool dropsClient;
+            };
+            const std::vector<Case> cases = {
+                {"zero-length request that needs fields", frame(0, 32, {}), "request 32 refused",
+                 false},
+                {"short request", frame(6, 22, {1, 0, 0, 0, 1, 0}), "request 22 refused", false},
+                {"type above 40", frame(2, 41, {7, 7}), "unknown request type 41", false},
+                {"text without its zero",
+                 frame(35, 22, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,   0,   0,  0,
+                                0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 'a', 'b', 'c'}),
+                 "lacks its terminating zero", false},
+                {"oversized length", frame(0xFFFFFFF0u, 36, {1, 2, 3}), "announces", true},
+                {"closed mid-message", frame(100, 36, {1, 2, 3, 4}),
+                 "closed in the middle of message type 36", true},
+            };
+            for (const Case& c : cases)
+            {
+                log.lines.clear();
+                auto connection = fxdbg::Connection::open(LOOPBACK, 7940, ANSWER_MS);
+                check(connection != nullptr && connection->sendBytes(c.bytes), c.what);
+                if (connection == nullptr)
+                {
+                    continue;
+                }
+                if (std::string(c.what) == "closed mid-message")
+                {
+                    connection.reset();
+                }
+                for (int frameIndex = 0; frameIndex < 20; ++frameIndex)
+                {
+                    debugger.update();
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                }
+                check(log.text().find(c.logged) != std::string::npos, c.what);
+                check(debugger.isConnected() != c.dropsClient, c.what);
+                if (connection != nullptr && c.dropsClient)
+                {
+                    check(connection->closedByPeer(ANSWER_MS), "the client sees the close");
+                }
+                if (connection != nullptr && !c.dropsClient)
+                {
+                    fxdbg::Message answer;
+                    check(ask(debugger, *connection, fxdbg::GET_TIME, fxdbg::TIME, answer),
+                          "the connection still serves");
+                    connection.reset();
+                    for (int frameIndex = 0; frameIndex < 20 && debugger.isConnected();
+                         ++frameIndex)
+                    {
+                        debugger.update();
+                        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                    }
+                }
+                check(discover(debugger).size() == 1, "discovery resumes");
+            }
+
+            // A discovery datagram naming another machine is not answered.
+            log.lines.clear();
+            const int sender = socket(AF_INET, SOCK_DGRAM, 0);
+            sockaddr_in group{};
+            group.sin_family = AF_INET;
+            group.sin_port = htons(4567);
+            inet_pton(AF_INET, "234.5.6.7", &group.sin_addr);
+            in_addr local{};
+            inet_pton(AF_INET, LOOPBACK, &local);
+            setsockopt(sender, IPPROTO_IP, IP_MULTICAST_IF, &local, sizeof(local));
+            for (const char* datagram : {"10.1.2.3:5000", "no colon", "127.0.0.1:99999"})
+            {
+                sendto(sender, datagram, std::strlen(datagram), 0,
+                       reinterpret_cast<const sockaddr*>(&group), sizeof(group));
+            }
+            close(sender);
+            for (int frameIndex = 0; frameIndex < 20; ++frameIndex)
+            {
+                debugger.update();
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            check(log.text().find("from 127.0.0.1 names another address") != std::string::npos,
+                  "a datagram for another address is refused");
+            check(log.text().find("without \"address:port\"") != std::string::npos,
+                  "a datagram without a colon is refused");
+            check(log.text().find("bad port") != std::string::npos,
+                  "a datagram with a bad port is refused");
+            return check.Result();
+        });
+    ExpectHostsSucceeded(result);
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+"""The game with its remote debugger on, seen through the fxdbg client.
+
+Runs itself again inside a new user and network namespace (unshare), where loopback carries
+the discovery group, starts a headless game with --debugger and checks that fxdbg discovers it
+and reads its device text and clock, that a malformed request is refused with a log line while
+the game keeps running, and that the game then ends cleanly. Exit 77 when namespaces cannot be
+made on this machine.
+"""
+
+import argparse
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+INSIDE = "FXDBG_TEST_INSIDE_NAMESPACE"
+SKIP = 77
+
+
+def fail(message):
+    print("FAIL: " + message, file=sys.stderr)
+    return 1
+
+
+def fxdbg(args, *command):
+    result = subprocess.run([args.fxdbg, "--timeout", "3000", *command], capture_output=True,
+                            text=True, timeout=30)
+    print("fxdbg %s -> %d\n%s%s" % (" ".join(command), result.returncode, result.stdout,
+                                   result.stderr))
+    return result
+
+
+def wait_for(path, pattern, game, seconds):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline and game.poll() is None:
+        with open(path, encoding="utf-8", errors="replace") as log:
+            if re.search(pattern, log.read()):
+                return True
+        time.sleep(0.1)
+    return False
+
+
+def run_game(args):
+    for command in ("ip link set lo up", "ip link set lo multicast on",
+                    "ip route add 224.0.0.0/4 dev lo"):
+        if subprocess.run(command.split()).returncode != 0:
+            return fail(command)
+    work = tempfile.mkdtemp(prefix="fxdbg_game_")
+    out_path = os.path.join(work, "out.txt")
+    err_path = os.path.join(work, "err.txt")
+    with open(out_path, "w") as out, open(err_path, "w") as err:
+        game = subprocess.Popen([args.program, "--headless", "--frames", "100000", "--data",
+                                 args.data, "--save-dir", os.path.join(work, "saves"),
+                                 "--debugger"], stdout=out, stderr=err)
+    try:
+        if not wait_for(out_path, r"debugger listening: .*:7940 \(127\.0\.0\.1\)", game, 120):
+            return fail("the game does not announce its debugger")
+        found = fxdbg(args, "discover")
+        if found.returncode != 0 or "game at 127.0.0.1" not in found.stdout:
+            return fail("discover finds no game")
+        if not re.search(r"host=.*:7940\nversion=0\.1\.0\.2\ndriver=.+\nos=.*\nidentifier=TR IPHONE\n",
+                         found.stdout):
+            return fail("the device text is not as expected")
+        info = fxdbg(args, "info")
+        if info.returncode != 0 or found.stdout.split("\n", 1)[1] != info.stdout:
+            return fail("info differs from the discovered device text")
+        clock = fxdbg(args, "time")
+        if clock.returncode != 0 or abs(int(clock.stdout) - time.time()) > 5:
+            return fail("time is not the game's clock")
+        raw = fxdbg(args, "raw", "41", "0102")
+        if raw.returncode != 0 or raw.stdout:
+            return fail("an unknown request is answered")
+        raw = fxdbg(args, "raw", "34", "")
+        if raw.returncode != 0 or not raw.stdout.startswith("162 8 "):
+            return fail("raw does not print the answer")
+        if not wait_for(err_path, r"unknown request type 41", game, 10):
+            return fail("the unknown request is not logged")
+        if game.poll() is not None:
+            return fail("the game stopped")
+        game.terminate()
+        if game.wait(timeout=60) != 0:
+            return fail("the game did not end cleanly")
+        return 0
+    finally:
+        if game.poll() is None:
+            game.kill()
+            game.wait()
+        with open(err_path, encoding="utf-8", errors="replace") as err:
+            sys.stderr.write(err.read()[-4000:])
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--program", required=True, help="the game binary")
+    parser.add_argument("--fxdbg", required=True, help="the fxdbg binary")
+    parser.add_argument("--data", required=True, help="the data bundle")
+    args = parser.parse_args()
+    if os.environ.get(INSIDE) != "1":
+        if shutil.which("unshare") is None or subprocess.run(
+                ["unshare", "-rn", "true"], capture_output=True).returncode != 0:
+            print("network namespaces cannot be made here", file=sys.stderr)
+            return SKIP
+        env = dict(os.environ, **{INSIDE: "1"})
+        return subprocess.run(["unshare", "-rn", sys.executable, *sys.argv], env=env).returncode
+    return run_game(args)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "fxdbg/Connection.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace fxdbg
+{
+
+/// Message types of the debugger connection this client speaks.
+enum MessageType : std::uint32_t
+{
+    GET_DEVICE_INFO = 33,
+    GET_TIME = 34,
+    DEVICE_INFO = 161,
+    TIME = 162
+};
+
+/// Cursor over a message's payload; every read fails, moving nothing, when the field does not
+/// fit.
+class PayloadReader
+{
+public:
+    explicit PayloadReader(const std::vector<std::uint8_t>& payload) : m_payload(payload) {}
+    [[nodiscard]] bool u32(std::uint32_t& value);
+    [[nodiscard]] bool i64(std::int64_t& value);
+    /// A text ended by a zero byte inside the payload.
+    [[nodiscard]] bool str(std::string& value);
+    bool atEnd() const { return m_position == m_payload.size(); }
+
+private:
+    const std::vector<std::uint8_t>& m_payload;
+    std::size_t m_position = 0;
+};
+
+/// The device text of a DEVICE_INFO message; false when it is not one or is malformed.
+[[nodiscard]] bool decodeDeviceInfo(const Message& message, std::string& text);
+/// The game's clock (seconds since 1970) of a TIME message; false when it is not one.
+[[nodiscard]] bool decodeTime(const Message& message, std::int64_t& seconds);
+/// The "key=value" lines of a device text; "host" keeps its ":port" part.
+std::map<std::string, std::string> parseDeviceText(const std::string& text);
+/// Bytes of a hexadecimal text (two digits per byte, no separators); false when malformed.
+[[nodiscard]] bool parseHex(const std::string& text, std::vector<std::uint8_t>& bytes);
+/// Two lower-case hexadecimal digits per byte.
+std::string formatHex(const std::vector<std::uint8_t>& bytes);
+
+}  // namespace fxdbg

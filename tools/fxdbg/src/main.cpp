@@ -1,0 +1,200 @@
+// fxdbg: the command-line client of the engine's remote debugger.
+#include "fxdbg/Connection.h"
+#include "fxdbg/Decode.h"
+#include "fxdbg/Discovery.h"
+
+#include <charconv>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace
+{
+
+constexpr int DEFAULT_PORT = 7940;
+constexpr int DEFAULT_TIMEOUT_MS = 2000;
+
+void printUsage(std::FILE* out)
+{
+    std::fputs(
+        "usage: fxdbg [--host ADDR] [--port N] [--timeout MS] COMMAND\n"
+        "  discover [--interface ADDR]  find running games by multicast from ADDR's\n"
+        "                               interface (default 127.0.0.1); prints each answer\n"
+        "  info                         print the game's device text\n"
+        "  time                         print the game's clock (seconds since 1970)\n"
+        "  raw TYPE HEX                 send a request of TYPE with the payload HEX and print\n"
+        "                               every message that arrives within the time-out\n"
+        "Defaults: --host 127.0.0.1 --port 7940 --timeout 2000.\n"
+        "Exit status: 0 on success, 1 when the game does not answer, 2 on a bad command line.\n",
+        out);
+}
+
+bool readInt(const char* text, int& value)
+{
+    const char* end = text + std::strlen(text);
+    const auto [ptr, error] = std::from_chars(text, end, value);
+    return error == std::errc() && ptr == end && value >= 0;
+}
+
+struct Options
+{
+    std::string host = "127.0.0.1";
+    std::string interfaceAddress = "127.0.0.1";
+    int port = DEFAULT_PORT;
+    int timeoutMs = DEFAULT_TIMEOUT_MS;
+    std::string command;
+    std::string rawType;
+    std::string rawHex;
+};
+
+bool parse(int argc, char** argv, Options& options)
+{
+    for (int i = 1; i < argc; ++i)
+    {
+        const char* arg = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        if (std::strcmp(arg, "--host") == 0 && value != nullptr)
+        {
+            options.host = value;
+        }
+        else if (std::strcmp(arg, "--interface") == 0 && value != nullptr)
+        {
+            options.interfaceAddress = value;
+        }
+        else if (std::strcmp(arg, "--port") == 0 && value != nullptr)
+        {
+            if (!readInt(value, options.port))
+            {
+                return false;
+            }
+        }
+        else if (std::strcmp(arg, "--timeout") == 0 && value != nullptr)
+        {
+            if (!readInt(value, options.timeoutMs))
+            {
+                return false;
+            }
+        }
+        else if (options.command.empty() && arg[0] != '-')
+        {
+            options.command = arg;
+            if (options.command == "raw")
+            {
+                if (i + 2 >= argc)
+                {
+                    return false;
+                }
+                options.rawType = argv[i + 1];
+                options.rawHex = argv[i + 2];
+                i += 2;
+            }
+            continue;
+        }
+        else
+        {
+            return false;
+        }
+        ++i;
+    }
+    return !options.command.empty();
+}
+
+int discoverGames(const Options& options)
+{
+    std::vector<fxdbg::DiscoveredGame> games;
+    if (!fxdbg::discover(options.interfaceAddress, options.timeoutMs, games))
+    {
+        return 1;
+    }
+    for (const fxdbg::DiscoveredGame& game : games)
+    {
+        std::printf("game at %s\n%s", game.address.c_str(), game.deviceText.c_str());
+    }
+    if (games.empty())
+    {
+        std::fprintf(stderr, "fxdbg: no game answered within %d ms\n", options.timeoutMs);
+        return 1;
+    }
+    return 0;
+}
+
+/// Sends one request and prints the decoded answer.
+int ask(fxdbg::Connection& connection, const Options& options)
+{
+    fxdbg::Message answer;
+    if (options.command == "info")
+    {
+        std::string text;
+        if (!connection.send(fxdbg::GET_DEVICE_INFO, {}) ||
+            !connection.receiveType(fxdbg::DEVICE_INFO, answer, options.timeoutMs) ||
+            !fxdbg::decodeDeviceInfo(answer, text))
+        {
+            std::fprintf(stderr, "fxdbg: no device text came back\n");
+            return 1;
+        }
+        std::fputs(text.c_str(), stdout);
+        return 0;
+    }
+    std::int64_t seconds = 0;
+    if (!connection.send(fxdbg::GET_TIME, {}) ||
+        !connection.receiveType(fxdbg::TIME, answer, options.timeoutMs) ||
+        !fxdbg::decodeTime(answer, seconds))
+    {
+        std::fprintf(stderr, "fxdbg: no time came back\n");
+        return 1;
+    }
+    std::printf("%" PRId64 "\n", seconds);
+    return 0;
+}
+
+int sendRaw(fxdbg::Connection& connection, const Options& options)
+{
+    int type = 0;
+    std::vector<std::uint8_t> payload;
+    if (!readInt(options.rawType.c_str(), type) || !fxdbg::parseHex(options.rawHex, payload))
+    {
+        std::fprintf(stderr, "fxdbg: raw needs a decimal type and an even count of hex digits\n");
+        return 2;
+    }
+    if (!connection.send(static_cast<std::uint32_t>(type), payload))
+    {
+        return 1;
+    }
+    fxdbg::Message message;
+    while (connection.receive(message, options.timeoutMs))
+    {
+        std::printf("%u %zu %s\n", message.type, message.payload.size(),
+                    fxdbg::formatHex(message.payload).c_str());
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    if (!parse(argc, argv, options))
+    {
+        printUsage(stderr);
+        return 2;
+    }
+    if (options.command == "discover")
+    {
+        return discoverGames(options);
+    }
+    if (options.command != "info" && options.command != "time" && options.command != "raw")
+    {
+        std::fprintf(stderr, "fxdbg: unknown command \"%s\"\n", options.command.c_str());
+        printUsage(stderr);
+        return 2;
+    }
+    const std::unique_ptr<fxdbg::Connection> connection =
+        fxdbg::Connection::open(options.host, options.port, options.timeoutMs);
+    if (connection == nullptr)
+    {
+        return 1;
+    }
+    return options.command == "raw" ? sendRaw(*connection, options) : ask(*connection, options);
+}
