@@ -23,7 +23,7 @@ bool PayloadReader::u32(std::uint32_t& value)
     return true;
 }
 
-bool PayloadReader::i64(std::int64_t& value)
+bool PayloadReader::u64(std::uint64_t& value)
 {
     std::uint32_t low = 0;
     std::uint32_t high = 0;
@@ -33,7 +33,18 @@ bool PayloadReader::i64(std::int64_t& value)
         m_position = start;
         return false;
     }
-    value = static_cast<std::int64_t>(static_cast<std::uint64_t>(high) << 32 | low);
+    value = static_cast<std::uint64_t>(high) << 32 | low;
+    return true;
+}
+
+bool PayloadReader::i64(std::int64_t& value)
+{
+    std::uint64_t bits = 0;
+    if (!u64(bits))
+    {
+        return false;
+    }
+    value = static_cast<std::int64_t>(bits);
     return true;
 }
 
@@ -78,6 +89,19 @@ std::map<std::string, std::string> parseDeviceText(const std::string& text)
         }
     }
     return fields;
+}
+
+std::vector<std::uint8_t> u32Payload(std::initializer_list<std::uint32_t> values)
+{
+    std::vector<std::uint8_t> bytes;
+    for (const std::uint32_t value : values)
+    {
+        for (int i = 0; i < 4; ++i)
+        {
+            bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+        }
+    }
+    return bytes;
 }
 
 bool parseHex(const std::string& text, std::vector<std::uint8_t>& bytes)

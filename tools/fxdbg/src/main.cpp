@@ -2,12 +2,15 @@
 #include "fxdbg/Connection.h"
 #include "fxdbg/Decode.h"
 #include "fxdbg/Discovery.h"
+#include "fxdbg/Profiler.h"
 
 #include <charconv>
+#include <chrono>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 
 namespace
 {
@@ -23,6 +26,11 @@ void printUsage(std::FILE* out)
         "                               interface (default 127.0.0.1); prints each answer\n"
         "  info                         print the game's device text\n"
         "  time                         print the game's clock (seconds since 1970)\n"
+        "  capture [--duration MS]      record every frame for MS (default 1000) and print\n"
+        "                               them as Chrome trace JSON\n"
+        "  break KIND                   stop the game at the next event of KIND (0 scope,\n"
+        "                               1 run, 2 clear, 3 swap, 4 draw, ...), print the\n"
+        "                               frame's events so far and resume it\n"
         "  raw TYPE HEX                 send a request of TYPE with the payload HEX and print\n"
         "                               every message that arrives within the time-out\n"
         "Defaults: --host 127.0.0.1 --port 7940 --timeout 2000.\n"
@@ -43,6 +51,8 @@ struct Options
     std::string interfaceAddress = "127.0.0.1";
     int port = DEFAULT_PORT;
     int timeoutMs = DEFAULT_TIMEOUT_MS;
+    int durationMs = 1000;
+    int kind = 0;
     std::string command;
     std::string rawType;
     std::string rawHex;
@@ -76,6 +86,13 @@ bool parse(int argc, char** argv, Options& options)
                 return false;
             }
         }
+        else if (std::strcmp(arg, "--duration") == 0 && value != nullptr)
+        {
+            if (!readInt(value, options.durationMs))
+            {
+                return false;
+            }
+        }
         else if (options.command.empty() && arg[0] != '-')
         {
             options.command = arg;
@@ -88,6 +105,14 @@ bool parse(int argc, char** argv, Options& options)
                 options.rawType = argv[i + 1];
                 options.rawHex = argv[i + 2];
                 i += 2;
+            }
+            else if (options.command == "break")
+            {
+                if (i + 1 >= argc || !readInt(argv[i + 1], options.kind) || options.kind > 15)
+                {
+                    return false;
+                }
+                ++i;
             }
             continue;
         }
@@ -148,6 +173,58 @@ int ask(fxdbg::Connection& connection, const Options& options)
     return 0;
 }
 
+int capture(fxdbg::Connection& connection, const Options& options)
+{
+    if (!connection.send(fxdbg::START_CAPTURE, {}))
+    {
+        return 1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(options.durationMs));
+    fxdbg::Message message;
+    std::vector<std::vector<fxdbg::ProfilerEvent>> frames;
+    if (!connection.send(fxdbg::STOP_CAPTURE, {}) ||
+        !connection.receiveType(fxdbg::PROFILER_EVENTS, message, options.timeoutMs) ||
+        !fxdbg::decodeProfilerEvents(message, frames))
+    {
+        std::fprintf(stderr, "fxdbg: no capture came back\n");
+        return 1;
+    }
+    std::fputs(fxdbg::chromeTrace(frames).c_str(), stdout);
+    return 0;
+}
+
+int breakAt(fxdbg::Connection& connection, const Options& options)
+{
+    std::vector<std::uint8_t> kinds(16, 0);
+    kinds[static_cast<std::size_t>(options.kind)] = 1;
+    fxdbg::Message message;
+    fxdbg::BreakpointHit hit;
+    const bool stopped =
+        connection.send(fxdbg::SET_PROFILING, fxdbg::u32Payload({1, 0, 0, 0})) &&
+        connection.send(fxdbg::SET_EVENT_BREAKPOINTS, kinds) &&
+        connection.receiveType(fxdbg::BREAKPOINT_HIT, message, options.timeoutMs) &&
+        fxdbg::decodeBreakpointHit(message, hit);
+    // Whatever happened, the game must not stay stopped.
+    const bool resumed =
+        connection.send(fxdbg::SET_EVENT_BREAKPOINTS, std::vector<std::uint8_t>(16, 0)) &&
+        connection.send(fxdbg::RESUME, {}) &&
+        connection.send(fxdbg::SET_PROFILING, fxdbg::u32Payload({0, 0, 0, 0}));
+    if (!stopped)
+    {
+        std::fprintf(stderr, "fxdbg: the game did not stop at an event of kind %d\n", options.kind);
+        return 1;
+    }
+    const fxdbg::ProfilerEvent& at = hit.events[hit.eventIndex];
+    std::printf("stopped at event %u \"%s\" (%u draws so far)\n", hit.eventIndex, at.name.c_str(),
+                hit.drawCount);
+    for (const fxdbg::ProfilerEvent& event : hit.events)
+    {
+        std::printf("%*s%s %" PRIu64 " us\n", static_cast<int>(2 * event.depth), "",
+                    event.name.c_str(), event.end - event.begin);
+    }
+    return resumed ? 0 : 1;
+}
+
 int sendRaw(fxdbg::Connection& connection, const Options& options)
 {
     int type = 0;
@@ -184,7 +261,8 @@ int main(int argc, char** argv)
     {
         return discoverGames(options);
     }
-    if (options.command != "info" && options.command != "time" && options.command != "raw")
+    if (options.command != "info" && options.command != "time" && options.command != "raw" &&
+        options.command != "capture" && options.command != "break")
     {
         std::fprintf(stderr, "fxdbg: unknown command \"%s\"\n", options.command.c_str());
         printUsage(stderr);
@@ -195,6 +273,14 @@ int main(int argc, char** argv)
     if (connection == nullptr)
     {
         return 1;
+    }
+    if (options.command == "capture")
+    {
+        return capture(*connection, options);
+    }
+    if (options.command == "break")
+    {
+        return breakAt(*connection, options);
     }
     return options.command == "raw" ? sendRaw(*connection, options) : ask(*connection, options);
 }

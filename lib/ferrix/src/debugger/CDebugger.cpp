@@ -13,20 +13,24 @@ namespace ferrix::debugger
 
 CDebugger* CDebugger::Instance = nullptr;
 SRenderOptions* CDebugger::RenderOptions = nullptr;
+SRenderOptions CDebugger::DefaultRenderOptions;
 
-const char* const EventNames[EEK_COUNT] = {"",
+const char* const EventNames[EEK_COUNT] = {"scope",
                                            "run",
                                            "clear",
                                            "swap",
                                            "draw",
                                            "drawImpl",
-                                           "",
+                                           "texBind",
                                            "texLock",
                                            "texUnlock",
                                            "mapImpl",
                                            "unmapImpl",
                                            "pushRenderTarget",
-                                           "popRenderTarget"};
+                                           "popRenderTarget",
+                                           "drawInterpolationFrame",
+                                           "skin",
+                                           "morph"};
 
 CDebugger::CDebugger() = default;
 
@@ -58,34 +62,6 @@ void CDebugger::init(IDevice* device)
 }
 
 void CDebugger::initResourceSynchronization(bool) {}
-
-void CDebugger::updateFrame()
-{
-    ++m_frameCount;
-    if (Instance == this)
-    {
-        RenderOptions = m_currentFrame;
-    }
-    m_currentFrame->DrawCounter = 0;
-    m_currentFrame->ScopeDepth = -1000000;
-}
-
-void CDebugger::beginEvent(const SEventRecord& event, const void*)
-{
-    ++m_eventDepth;
-    if (event.Kind < EEK_COUNT)
-    {
-        ++m_eventCounts[event.Kind];
-    }
-}
-
-void CDebugger::endEvent()
-{
-    if (m_eventDepth > 0)
-    {
-        --m_eventDepth;
-    }
-}
 
 void CDebugger::registerBuffer(video::IBuffer* buffer)
 {

@@ -11,6 +11,7 @@
 #include "ferrix/os/Printer.h"
 #include "ferrix/video/IVideoDriver.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -162,6 +163,11 @@ void CDebugger::close()
     }
     m_client.reset();
     m_resumeFlag = true;
+    std::fill(std::begin(m_eventBreakpoints), std::end(m_eventBreakpoints), false);
+    m_breakAtEnd = false;
+    m_sendMeshes = false;
+    m_sendStates = false;
+    m_profilingMode = EPM_OFF;
     m_currentFrame = &m_defaultFrame;
 }
 

@@ -32,6 +32,36 @@ void CDebugger::parsePacket(core::u32 type, PacketReader& reader)
     }
     switch (type)
     {
+        case EDMT_SET_PROFILING:
+            setProfiling(reader);
+            break;
+        case EDMT_SET_EVENT_BREAKPOINTS:
+            for (core::u32 kind = 0; kind < EEK_COUNT && reader.Cursor < reader.End; ++kind)
+            {
+                m_eventBreakpoints[kind] = *reader.Cursor++ != 0;
+            }
+            break;
+        case EDMT_SET_COUNTERS:
+            if (!reader.readBool32(m_countersEnabled))
+            {
+                refuse(type, "needs a switch");
+            }
+            break;
+        case EDMT_START_CAPTURE:
+            startCapture();
+            break;
+        case EDMT_STOP_CAPTURE:
+            if (m_profilingMode == EPM_CAPTURE)
+            {
+                m_profilingMode = EPM_OFF;
+            }
+            break;
+        case EDMT_GET_EVENT_KINDS:
+            sendEventKinds();
+            break;
+        case EDMT_GET_NAMED_SCOPES:
+            sendNamedScopes();
+            break;
         case EDMT_RESUME:
             m_resumeFlag = true;
             break;
@@ -79,6 +109,28 @@ void CDebugger::parsePacket(core::u32 type, PacketReader& reader)
                               type);
             break;
     }
+}
+
+void CDebugger::setProfiling(PacketReader& reader)
+{
+    bool enable = false;
+    bool breakAtEnd = false;
+    bool sendMeshes = false;
+    bool sendStates = false;
+    if (!reader.readBool32(enable) || !reader.readBool32(breakAtEnd) ||
+        !reader.readBool32(sendMeshes) || !reader.readBool32(sendStates))
+    {
+        refuse(EDMT_SET_PROFILING, "needs four switches");
+        return;
+    }
+    if (m_profilingMode == EPM_CAPTURE)
+    {
+        return;
+    }
+    m_profilingMode = enable ? EPM_FRAME : EPM_OFF;
+    m_breakAtEnd = breakAtEnd;
+    m_sendMeshes = sendMeshes;
+    m_sendStates = sendStates;
 }
 
 void CDebugger::setRenderOptions(PacketReader& reader)
@@ -131,16 +183,14 @@ void CDebugger::sendDeviceInfo()
 {
     char text[1000];
     getDeviceInfos(text, sizeof(text));
-    m_writer.Type = EDMT_DEVICE_INFO;
-    m_writer.Length = 0;
+    beginReply(EDMT_DEVICE_INFO);
     m_writer.write(text);
     m_writer.flush(m_client.get());
 }
 
 void CDebugger::sendTime()
 {
-    m_writer.Type = EDMT_TIME;
-    m_writer.Length = 0;
+    beginReply(EDMT_TIME);
     m_writer.write(static_cast<core::u64>(static_cast<core::s64>(std::time(nullptr))));
     m_writer.flush(m_client.get());
 }

@@ -12,10 +12,12 @@
 #include "fxdbg/Connection.h"
 #include "fxdbg/Decode.h"
 #include "fxdbg/Discovery.h"
+#include "fxdbg/Profiler.h"
 
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -52,16 +54,23 @@ boost::intrusive_ptr<ferrix::IDevice> createDevice(const char* debuggerAddress)
     return ferrix::createDeviceEx(params);
 }
 
-/// Runs work on a second thread and serves the debugger until it is done.
-template <class Work>
-auto whileServing(CDebugger& debugger, Work work)
+/// Runs work on a second thread and runs frame until it is done.
+template <class Frame, class Work>
+auto whileRunning(Frame frame, Work work)
 {
     auto result = std::async(std::launch::async, work);
     while (result.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready)
     {
-        debugger.update();
+        frame();
     }
     return result.get();
+}
+
+/// Runs work on a second thread and serves the debugger until it is done.
+template <class Work>
+auto whileServing(CDebugger& debugger, Work work)
+{
+    return whileRunning([&] { debugger.update(); }, work);
 }
 
 /// A TCP socket listening on the loopback port, held until the object goes.
@@ -328,6 +337,147 @@ TEST(CDebugger_networkTest, RefusesHostileInputAndKeepsServing)
                   "a datagram without a colon is refused");
             check(log.text().find("bad port") != std::string::npos,
                   "a datagram with a bad port is refused");
+            return check.Result();
+        });
+    ExpectHostsSucceeded(result);
+}
+
+/// Waits for the client to be accepted.
+bool connect(CDebugger& debugger, std::unique_ptr<fxdbg::Connection>& connection)
+{
+    connection = fxdbg::Connection::open(LOOPBACK, 7940, ANSWER_MS);
+    for (int frame = 0; frame < 100 && connection != nullptr && !debugger.isConnected(); ++frame)
+    {
+        debugger.update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return debugger.isConnected();
+}
+
+TEST(CDebugger_networkTest, CapturesCountsAndHoldsFramesAtBreakpoints)
+{
+    const int result = RunInNetworkNamespace(
+        []
+        {
+            Checks check;
+            const auto device = createDevice(LOOPBACK);
+            CDebugger& debugger = *device->getDebugger();
+            std::atomic<int> scopesEntered = 0;
+            // One frame of the game: the device's run, then a scope holding a nested one.
+            const auto frame = [&]
+            {
+                (void)device->run();
+                debugger.beginEvent({ferrix::debugger::EEK_SCOPE, "Game"}, nullptr);
+                ++scopesEntered;
+                debugger.beginEvent({ferrix::debugger::EEK_SCOPE, "Physics"}, nullptr);
+                debugger.endEvent();
+                debugger.endEvent();
+            };
+            std::unique_ptr<fxdbg::Connection> client;
+            check(connect(debugger, client), "connects");
+            if (client == nullptr)
+            {
+                return check.Result();
+            }
+            fxdbg::Connection& connection = *client;
+
+            // Counters: one reply of 30 samples each after 30 sampled frames.
+            fxdbg::Message counters;
+            check(connection.send(fxdbg::SET_COUNTERS, fxdbg::u32Payload({1})) &&
+                      whileRunning(
+                          frame,
+                          [&] { return connection.receiveType(fxdbg::COUNTERS, counters, 5000); }),
+                  "counters arrive");
+            fxdbg::PayloadReader reader(counters.payload);
+            std::uint32_t counterCount = 0;
+            std::uint32_t sampleCount = 0;
+            std::string name;
+            check(reader.u32(counterCount) && counterCount == 5 && reader.u32(sampleCount) &&
+                      sampleCount == 30 && reader.str(name) && name == "DrawCalls.2D" &&
+                      counters.payload.size() == 8 + 5 * 30 * 4 + 13 + 13 + 4 + 11 + 16,
+                  "five driver counters of 30 samples, in name order");
+            (void)connection.send(fxdbg::SET_COUNTERS, fxdbg::u32Payload({0}));
+
+            // A capture of a few frames returns nested scopes inside each frame.
+            std::vector<std::vector<fxdbg::ProfilerEvent>> frames;
+            check(whileRunning(frame,
+                               [&]
+                               {
+                                   fxdbg::Message message;
+                                   const bool sent = connection.send(fxdbg::START_CAPTURE, {});
+                                   std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                                   return sent && connection.send(fxdbg::STOP_CAPTURE, {}) &&
+                                          connection.receiveType(fxdbg::PROFILER_EVENTS, message,
+                                                                 5000) &&
+                                          fxdbg::decodeProfilerEvents(message, frames);
+                               }),
+                  "a capture comes back");
+            check(frames.size() >= 2, "several frames");
+            bool nested = false;
+            for (const auto& events : frames)
+            {
+                for (std::size_t i = 0; i + 1 < events.size(); ++i)
+                {
+                    const fxdbg::ProfilerEvent& outer = events[i];
+                    const fxdbg::ProfilerEvent& inner = events[i + 1];
+                    nested |= outer.name == "Game" && outer.depth == 0 && inner.name == "Physics" &&
+                              inner.depth == 1 && inner.begin >= outer.begin &&
+                              inner.end <= outer.end;
+                }
+            }
+            check(nested, "Physics nests inside Game");
+
+            // A kind breakpoint holds the frame until the client resumes it.
+            const bool resumed = whileRunning(
+                frame,
+                [&]
+                {
+                    fxdbg::Message message;
+                    fxdbg::BreakpointHit hit;
+                    std::vector<std::uint8_t> kinds(16, 0);
+                    kinds[0] = 1;
+                    if (!connection.send(fxdbg::SET_PROFILING, fxdbg::u32Payload({1, 0, 0, 0})) ||
+                        !connection.send(fxdbg::SET_EVENT_BREAKPOINTS, kinds) ||
+                        !connection.receiveType(fxdbg::BREAKPOINT_HIT, message, 5000) ||
+                        !fxdbg::decodeBreakpointHit(message, hit) ||
+                        hit.events[hit.eventIndex].name != "Game")
+                    {
+                        return false;
+                    }
+                    const int entered = scopesEntered;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                    const bool held = scopesEntered == entered;
+                    return held && connection.send(fxdbg::RESUME, {}) &&
+                           connection.receiveType(fxdbg::BREAKPOINT_HIT, message, 5000) &&
+                           fxdbg::decodeBreakpointHit(message, hit) &&
+                           hit.events[hit.eventIndex].name == "Physics" &&
+                           connection.send(fxdbg::SET_EVENT_BREAKPOINTS,
+                                           std::vector<std::uint8_t>(16, 0)) &&
+                           connection.send(fxdbg::RESUME, {});
+                });
+            check(resumed, "held at Game, resumed, then held at Physics and resumed");
+            const int before = scopesEntered;
+            whileRunning(frame, [] { std::this_thread::sleep_for(std::chrono::milliseconds(50)); });
+            check(scopesEntered > before, "frames run again");
+
+            // A client that leaves while the frame is held releases it.
+            const bool released = whileRunning(
+                frame,
+                [&]
+                {
+                    fxdbg::Message message;
+                    std::vector<std::uint8_t> kinds(16, 0);
+                    kinds[1] = 1;
+                    const bool hit = connection.send(fxdbg::SET_EVENT_BREAKPOINTS, kinds) &&
+                                     connection.receiveType(fxdbg::BREAKPOINT_HIT, message, 5000);
+                    client.reset();
+                    return hit;
+                });
+            const int afterLeave = scopesEntered;
+            whileRunning(frame, [] { std::this_thread::sleep_for(std::chrono::milliseconds(50)); });
+            check(released && !debugger.isConnected() && scopesEntered > afterLeave,
+                  "the frame runs on once the client is gone");
+            check(debugger.getProfilingMode() == ferrix::debugger::EPM_OFF, "profiling is off");
             return check.Result();
         });
     ExpectHostsSucceeded(result);

@@ -3,6 +3,7 @@
 #include "fxdbg/Connection.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -13,8 +14,17 @@ namespace fxdbg
 /// Message types of the debugger connection this client speaks.
 enum MessageType : std::uint32_t
 {
+    SET_PROFILING = 3,
+    SET_EVENT_BREAKPOINTS = 4,
+    RESUME = 5,
+    SET_COUNTERS = 10,
+    START_CAPTURE = 14,
+    STOP_CAPTURE = 15,
     GET_DEVICE_INFO = 33,
     GET_TIME = 34,
+    BREAKPOINT_HIT = 131,
+    COUNTERS = 141,
+    PROFILER_EVENTS = 148,
     DEVICE_INFO = 161,
     TIME = 162
 };
@@ -26,6 +36,7 @@ class PayloadReader
 public:
     explicit PayloadReader(const std::vector<std::uint8_t>& payload) : m_payload(payload) {}
     [[nodiscard]] bool u32(std::uint32_t& value);
+    [[nodiscard]] bool u64(std::uint64_t& value);
     [[nodiscard]] bool i64(std::int64_t& value);
     /// A text ended by a zero byte inside the payload.
     [[nodiscard]] bool str(std::string& value);
@@ -42,6 +53,8 @@ private:
 [[nodiscard]] bool decodeTime(const Message& message, std::int64_t& seconds);
 /// The "key=value" lines of a device text; "host" keeps its ":port" part.
 std::map<std::string, std::string> parseDeviceText(const std::string& text);
+/// A u32 payload of 4 bytes, little-endian.
+std::vector<std::uint8_t> u32Payload(std::initializer_list<std::uint32_t> values);
 /// Bytes of a hexadecimal text (two digits per byte, no separators); false when malformed.
 [[nodiscard]] bool parseHex(const std::string& text, std::vector<std::uint8_t>& bytes);
 /// Two lower-case hexadecimal digits per byte.

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <map>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -28,22 +29,68 @@ namespace ferrix::debugger
 /// Kinds of profiling events; each indexes its name in EventNames.
 enum E_EVENT_KIND : core::u32
 {
+    EEK_SCOPE = 0,
     EEK_RUN = 1,
     EEK_CLEAR = 2,
     EEK_SWAP = 3,
     EEK_DRAW = 4,
     EEK_DRAW_IMPL = 5,
+    EEK_TEX_BIND = 6,
     EEK_TEX_LOCK = 7,
     EEK_TEX_UNLOCK = 8,
     EEK_MAP_IMPL = 9,
     EEK_UNMAP_IMPL = 10,
     EEK_PUSH_RENDER_TARGET = 11,
     EEK_POP_RENDER_TARGET = 12,
-    EEK_COUNT = 13
+    EEK_DRAW_INTERPOLATION_FRAME = 13,
+    EEK_SKIN = 14,
+    EEK_MORPH = 15,
+    EEK_COUNT = 16
 };
 
-/// Names of the profiling event kinds, indexed by E_EVENT_KIND; unused kinds are empty texts.
+/// Names of the profiling event kinds, indexed by E_EVENT_KIND.
 extern const char* const EventNames[EEK_COUNT];
+
+/// What the debugger records: nothing, the current frame (with breakpoints), or every frame
+/// of a capture (without breakpoints).
+enum E_PROFILING_MODE : core::u32
+{
+    EPM_OFF = 0,
+    EPM_FRAME = 1,
+    EPM_CAPTURE = 2
+};
+
+/// One recorded event: kind, name (outliving the frame), real-time microseconds, nesting
+/// depth and the index of its draw data (-1 without).
+struct CEvent
+{
+    core::u32 Type;
+    const char* Name;
+    core::u64 BeginTime;
+    core::u64 EndTime;
+    core::u32 Depth;
+    core::s32 DrawDataIndex;
+};
+
+/// The counts of one recorded draw.
+struct CDrawData
+{
+    core::u32 VertexCount;
+    core::u32 IndexCount;
+    core::u32 PrimitiveType;
+};
+
+/// The events of one frame and the indices of those still open.
+struct EventCollector
+{
+    static constexpr core::u32 MAX_OPEN = 256;
+    EventCollector() { Events.reserve(1024); }
+    std::vector<CEvent> Events;
+    core::u16 OpenStack[MAX_OPEN] = {};
+    core::s32 OpenCount = 0;
+    /// Events opened beyond MAX_OPEN, not recorded; their ends are absorbed here.
+    core::u32 Overflow = 0;
+};
 
 /// A profiling event: its kind and the name shown for it.
 struct SEventRecord
@@ -108,6 +155,8 @@ public:
     static CDebugger* Instance;
     /// The render options of the running debugger (owned by it); null when none runs.
     static SRenderOptions* RenderOptions;
+    /// Normal drawing: in force for the draws a client's options do not cover.
+    static SRenderOptions DefaultRenderOptions;
 
     CDebugger();
     /// Stops being the running instance when it is; drops the client and closes the sockets.
@@ -141,10 +190,16 @@ public:
     bool isConnected() const { return m_client != nullptr; }
     /// False while a frame is held for the client.
     bool getResumeFlag() const { return m_resumeFlag; }
-    /// Opens a profiling scope of event; drawData (not held) may be null.
+    /// Opens a profiling scope of event; drawData (an SDrawEventData of a draw, not held) may be
+    /// null. With a client, records it and may hold the frame at a breakpoint, serving the
+    /// client until it resumes or leaves.
     void beginEvent(const SEventRecord& event, const void* drawData);
     /// Closes the innermost open scope; ignored when none is open.
     void endEvent();
+    /// Stores value in the counter's slot of this frame, creating the counter on first use.
+    void updatePerformanceCounter(const char* name, core::u32 value);
+    /// What is being recorded.
+    E_PROFILING_MODE getProfilingMode() const { return m_profilingMode; }
     /// Scopes of kind opened so far; 0 for kinds beyond E_EVENT_KIND.
     core::u32 getEventCount(core::u32 kind) const
     {
@@ -204,6 +259,19 @@ private:
     void setRenderOptions(PacketReader& reader);
     void sendDeviceInfo();
     void sendTime();
+    void setProfiling(PacketReader& reader);
+    void startCapture();
+    void sampleCounters();
+    EventCollector& activeCollector();
+    /// Holds the frame at the event of that index until the client resumes or leaves.
+    void stopFrame(core::u32 index);
+    void sendBreakpointHit(core::u32 index);
+    void sendProfilerEvents();
+    void sendPerformanceCounters();
+    void sendEventKinds();
+    void sendNamedScopes();
+    /// Starts a message of that type in the writer.
+    void beginReply(core::u32 type);
 
     std::unique_ptr<CNetInterface> m_multicastInterface;
     std::unique_ptr<CNetInterface> m_listenInterface;
@@ -218,6 +286,18 @@ private:
     bool m_resumeFlag = true;
     /// Names of the scopes seen, by address.
     std::map<const char*, bool> m_namedScopes;
+    bool m_eventBreakpoints[EEK_COUNT] = {};
+    bool m_breakAtEnd = false;
+    bool m_sendMeshes = false;
+    bool m_sendStates = false;
+    bool m_frameStartPending = true;
+    E_PROFILING_MODE m_profilingMode = EPM_OFF;
+    EventCollector m_collector;
+    std::vector<std::unique_ptr<EventCollector>> m_collectors;
+    std::vector<CDrawData> m_drawData;
+    std::map<std::string, std::vector<core::u32>> m_performanceCounters;
+    bool m_countersEnabled = false;
+    core::u32 m_sampleIndex = 0;
     Array<video::IBuffer*> m_buffers;
     Array<CTweakable*> m_tweakables;
     core::matrix4 m_cameraOverrideMatrix;
