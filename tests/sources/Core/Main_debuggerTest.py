@@ -1,13 +1,14 @@
 """The game with its remote debugger on, seen through the fxdbg client.
 
 Runs itself again inside a new user and network namespace (unshare), where loopback carries
-the discovery group, starts a headless game with --debugger and checks that fxdbg discovers it
-and reads its device text and clock, that a malformed request is refused with a log line while
-the game keeps running, and that the game then ends cleanly. Exit 77 when namespaces cannot be
-made on this machine.
+the discovery group, starts a headless game with --debugger and checks that fxdbg discovers it,
+reads its device text and clock, captures its frames as a Chrome trace and stops it at a swap;
+that a malformed request is refused with a log line while the game keeps running; and that the
+game then ends cleanly. Exit 77 when namespaces cannot be made on this machine.
 """
 
 import argparse
+import json
 import os
 import re
 import shutil
@@ -76,6 +77,20 @@ def run_game(args):
         raw = fxdbg(args, "raw", "34", "")
         if raw.returncode != 0 or not raw.stdout.startswith("162 8 "):
             return fail("raw does not print the answer")
+        capture = fxdbg(args, "capture", "--duration", "500")
+        if capture.returncode != 0:
+            return fail("capture failed")
+        events = json.loads(capture.stdout)["traceEvents"]
+        frames = {event["args"]["frame"] for event in events}
+        if len(frames) < 2 or not any(event["name"] == "run" for event in events):
+            return fail("the capture holds no frames of the game")
+        if not any(event["args"]["depth"] > 0 for event in events):
+            return fail("the capture holds no nested events")
+        stop = fxdbg(args, "break", "3")
+        if stop.returncode != 0 or not stop.stdout.startswith("stopped at event"):
+            return fail("break does not stop the game at a swap")
+        if fxdbg(args, "time").returncode != 0:
+            return fail("the game does not run on after the break")
         if not wait_for(err_path, r"unknown request type 41", game, 10):
             return fail("the unknown request is not logged")
         if game.poll() is not None:
