@@ -22,7 +22,29 @@ constexpr core::s32 OUTSIDE_SCOPE = -1000000;
 constexpr core::u32 STOP_POLL_MS = 5;
 constexpr std::size_t CAPTURE_FRAMES_RESERVED = 128;
 
+/// The count, then each event: kind, name, times relative to base, depth and, for a
+/// breakpoint report, its draw index.
+void writeEvents(CPacketWriter& writer, const std::vector<CEvent>& events, core::u64 base,
+                 bool withDrawIndex)
+{
+    writer.write(static_cast<core::u32>(events.size()));
+    for (const CEvent& event : events)
+    {
+        writer.write(static_cast<core::s32>(event.Type));
+        writer.write(event.Name);
+        writer.write(event.BeginTime - base);
+        writer.write(event.EndTime - base);
+        writer.write(event.Depth);
+        if (withDrawIndex)
+        {
+            writer.write(static_cast<core::u32>(event.DrawDataIndex));
+        }
+    }
+}
+
 }  // namespace
+
+// ---- Scopes ----
 
 EventCollector& CDebugger::activeCollector()
 {
@@ -167,6 +189,8 @@ void CDebugger::stopFrame(core::u32 index)
     }
 }
 
+// ---- Frame boundary ----
+
 void CDebugger::updateFrame()
 {
     ++m_frameCount;
@@ -236,6 +260,8 @@ void CDebugger::sampleCounters()
     }
 }
 
+// ---- Replies ----
+
 void CDebugger::beginReply(core::u32 type)
 {
     m_writer.Type = type;
@@ -255,16 +281,7 @@ void CDebugger::sendBreakpointHit(core::u32 index)
     }
     const std::vector<CEvent>& events = m_collector.Events;
     const core::u64 base = events.empty() ? 0 : events.front().BeginTime;
-    m_writer.write(static_cast<core::u32>(events.size()));
-    for (const CEvent& event : events)
-    {
-        m_writer.write(static_cast<core::s32>(event.Type));
-        m_writer.write(event.Name);
-        m_writer.write(event.BeginTime - base);
-        m_writer.write(event.EndTime - base);
-        m_writer.write(event.Depth);
-        m_writer.write(static_cast<core::u32>(event.DrawDataIndex));
-    }
+    writeEvents(m_writer, events, base, true);
     m_writer.flush(m_client.get());
 }
 
@@ -281,16 +298,7 @@ void CDebugger::sendProfilerEvents()
     m_writer.write(static_cast<core::u32>(m_collectors.size() - 1));
     for (std::size_t i = 0; i + 1 < m_collectors.size(); ++i)
     {
-        const std::vector<CEvent>& events = m_collectors[i]->Events;
-        m_writer.write(static_cast<core::u32>(events.size()));
-        for (const CEvent& event : events)
-        {
-            m_writer.write(static_cast<core::s32>(event.Type));
-            m_writer.write(event.Name);
-            m_writer.write(event.BeginTime - base);
-            m_writer.write(event.EndTime - base);
-            m_writer.write(event.Depth);
-        }
+        writeEvents(m_writer, m_collectors[i]->Events, base, false);
     }
     m_writer.write(0u);
     m_writer.flush(m_client.get());
