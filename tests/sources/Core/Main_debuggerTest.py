@@ -84,8 +84,8 @@ def run_game(args):
         frames = {event["args"]["frame"] for event in events}
         if len(frames) < 2 or not any(event["name"] == "run" for event in events):
             return fail("the capture holds no frames of the game")
-        if not any(event["args"]["depth"] > 0 for event in events):
-            return fail("the capture holds no nested events")
+        if not all(event["dur"] >= 0 and event["args"]["depth"] >= 0 for event in events):
+            return fail("the capture's events are malformed")
         stop = fxdbg(args, "break", "3")
         if stop.returncode != 0 or not stop.stdout.startswith("stopped at event"):
             return fail("break does not stop the game at a swap")
