@@ -34,7 +34,9 @@ enum E_GL_DRIVER_FEATURE : core::u32
     EGDF_ANISOTROPIC_FILTER = 0x20000,
     EGDF_BLEND_EQUATION = 0x40000,
     EGDF_BLEND_FUNC_SEPARATE = 0x80000,
-    EGDF_PROGRAMMABLE_BLEND = 0x200000
+    EGDF_PROGRAMMABLE_BLEND = 0x200000,
+    /// Point sprites with texture coordinates replaced across the point (OpenGL ES 1.1).
+    EGDF_POINT_SPRITE = 0x400000
 };
 
 /// Scene modes of a GL driver: 1 in 2D mode, 2 otherwise.
@@ -317,6 +319,15 @@ public:
     /// Binds texture (null: only forgets the unit's binding) to unit for type, creating or
     /// updating its GL texture as needed. False when unit is not below the unit count.
     [[nodiscard]] bool setTexture(core::u32 unit, ITexture* texture, E_TEXTURE_TYPE type);
+    /// The texture a sampler of type draws for texture: the texture manager's not-found
+    /// placeholder for null, its bind-failed placeholder for a texture whose upload failed,
+    /// else texture itself.
+    boost::intrusive_ptr<ITexture> resolveTexture(boost::intrusive_ptr<ITexture> texture,
+                                                  E_TEXTURE_TYPE type);
+    /// What is bound in place of texture: the debugger's 1 × 1 texture of its type while the
+    /// render options ask for it, else its substitute when it has one, each taking over the
+    /// texture's sampling parameters; else texture itself.
+    boost::intrusive_ptr<ITexture> getStandInTexture(boost::intrusive_ptr<ITexture> texture);
     /// The texture the binding table holds for type on unit; not held, null for none.
     ITexture* getBoundTexture(core::u32 unit, E_TEXTURE_TYPE type) const
     {

@@ -233,6 +233,10 @@ void CCommonGLDriverBase::readFeatures(bool framebufferObjects, core::s32 stenci
                     "separate blend func without separate blend equation not supported", ELL_ERROR);
             }
         }
+        if (ext.has(EGE_OES_POINT_SPRITE))
+        {
+            features |= EGDF_POINT_SPRITE;
+        }
         features |= EDF_FORCE_COMMIT_DATA;
     }
     setFeatures(features);

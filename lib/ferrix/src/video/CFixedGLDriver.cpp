@@ -1,6 +1,5 @@
-// The fixed-function layer's start, matrices, shader state and state restore. All
-// fixed-function state goes through the shadow state: it is sent only when it differs from
-// what GL was last told, and restoreShadowState sends the whole mirror again.
+// The fixed-function layer's start, matrices and shader state. All fixed-function state goes
+// through the shadow state: it is sent only when it differs from what GL was last told.
 #include "video/CFixedGLDriver.h"
 
 #include "ferrix/memory/allocHooks.h"
@@ -17,32 +16,8 @@
 namespace ferrix::video
 {
 
-namespace
-{
-
-constexpr core::f32 INVERSE_255 = 1.0f / 255.0f;
-
-void toFloats(SColor color, GLfloat (&out)[4])
-{
-    out[0] = static_cast<GLfloat>(color.getRed()) * INVERSE_255;
-    out[1] = static_cast<GLfloat>(color.getGreen()) * INVERSE_255;
-    out[2] = static_cast<GLfloat>(color.getBlue()) * INVERSE_255;
-    out[3] = static_cast<GLfloat>(color.getAlpha()) * INVERSE_255;
-}
-
-void enableCap(GLenum cap, bool on)
-{
-    if (on)
-    {
-        glEnable(cap);
-    }
-    else
-    {
-        glDisable(cap);
-    }
-}
-
-}  // namespace
+using detail::enableCap;
+using detail::toFloats;
 
 namespace detail
 {
@@ -254,6 +229,15 @@ void CFixedGLDriver<TDriver>::commitShader(const CFixedGLShader& shader)
         {
             s.ColorMaterial = vertex.getColorMaterialEnable();
             enableCap(GL_COLOR_MATERIAL, s.ColorMaterial);
+            if (!s.ColorMaterial)
+            {
+                // Colour tracking overwrote the material's ambient and diffuse colours in GL.
+                GLfloat color[4];
+                toFloats(s.MaterialAmbient, color);
+                glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, color);
+                toFloats(s.MaterialDiffuse, color);
+                glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, color);
+            }
         }
         if (s.Normalize != vertex.getNormalizeEnable())
         {
@@ -286,9 +270,28 @@ void CFixedGLDriver<TDriver>::commitShader(const CFixedGLShader& shader)
             s.FogHint = vertex.getFogHint();
             glHint(GL_FOG_HINT, detail::mapValue(detail::HintMap, s.FogHint, GL_DONT_CARE));
         }
+        // Generated coordinates are final: their units' texture matrices become the identity.
+        bool textureMode = false;
         for (core::u32 unit = 0; unit < FIXED_GL_UNIT_COUNT; ++unit)
         {
             s.Units[unit].TexGen = vertex.getTexGen(unit);
+            const auto bit = static_cast<core::u8>(1u << unit);
+            if (s.Units[unit].TexGen != ETGT_NONE && (m_identityTextureMatrices & bit) == 0 &&
+                unit < this->getTextureUnitCount())
+            {
+                if (!textureMode)
+                {
+                    glMatrixMode(GL_TEXTURE);
+                    textureMode = true;
+                }
+                this->activateTextureUnit(unit);
+                glLoadIdentity();
+                m_identityTextureMatrices |= bit;
+            }
+        }
+        if (textureMode)
+        {
+            glMatrixMode(GL_MODELVIEW);
         }
         m_colorGen = vertex.getColorGen();
         m_colorGenLight = nullptr;
@@ -342,6 +345,7 @@ void CFixedGLDriver<TDriver>::commitShader(const CFixedGLShader& shader)
                 s.ClipPlanes[plane] = false;
             }
         }
+        commitPointSprites(fragment, units);
     }
 
     // Client arrays the new shader no longer reads.
@@ -377,122 +381,6 @@ void CFixedGLDriver<TDriver>::setClientActiveUnit(core::u32 unit)
         glClientActiveTexture(GL_TEXTURE0 + unit);
         m_shadow.ClientActiveUnit = unit;
     }
-}
-
-// ---- State restore ----
-
-template <class TDriver>
-void CFixedGLDriver<TDriver>::sendShadowState()
-{
-    const detail::SShadowState& s = m_shadow;
-    for (core::u32 unit = 0; unit < FIXED_GL_UNIT_COUNT && unit < this->getTextureUnitCount();
-         ++unit)
-    {
-        const SFixedGLShaderTexEnv& env = s.Units[unit].Env;
-        this->activateTextureUnit(unit);
-        enableCap(GL_TEXTURE_2D, unit < s.ActiveUnitCount);
-        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE,
-                  static_cast<GLint>(
-                      detail::mapValue(detail::TextureEnvModeMap, env.EnvMode, GL_MODULATE)));
-        glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB,
-                  static_cast<GLint>(detail::mapValue(detail::TextureCombineModeMap,
-                                                      env.getRGBMode(), GL_MODULATE)));
-        glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA,
-                  static_cast<GLint>(detail::mapValue(detail::TextureCombineModeMap,
-                                                      env.getAlphaMode(), GL_MODULATE)));
-        for (core::u32 argument = 0; argument < 3; ++argument)
-        {
-            glTexEnvi(
-                GL_TEXTURE_ENV, GL_OPERAND0_RGB + argument,
-                static_cast<GLint>(detail::TextureCombineOperandMap[env.getRGBOperand(argument)]));
-            glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_ALPHA + argument,
-                      static_cast<GLint>(
-                          detail::TextureCombineOperandMap[env.getAlphaOperand(argument)]));
-            glTexEnvi(
-                GL_TEXTURE_ENV, GL_SRC0_RGB + argument,
-                static_cast<GLint>(detail::TextureCombineSourceMap[env.getRGBSource(argument)]));
-            glTexEnvi(
-                GL_TEXTURE_ENV, GL_SRC0_ALPHA + argument,
-                static_cast<GLint>(detail::TextureCombineSourceMap[env.getAlphaSource(argument)]));
-        }
-        glTexEnvf(GL_TEXTURE_ENV, GL_RGB_SCALE, env.RGBScale);
-        glTexEnvf(GL_TEXTURE_ENV, GL_ALPHA_SCALE, env.AlphaScale);
-        GLfloat color[4];
-        toFloats(s.Units[unit].EnvColor, color);
-        glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, color);
-    }
-    GLfloat color[4];
-    toFloats(s.MaterialAmbient, color);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, color);
-    toFloats(s.MaterialDiffuse, color);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, color);
-    toFloats(s.MaterialSpecular, color);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, color);
-    toFloats(s.MaterialEmission, color);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, color);
-    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, s.MaterialShininess);
-    for (core::u32 light = 0; light < 8 && light < this->getMaxLights(); ++light)
-    {
-        const detail::SFixedLightRecord& l = s.Lights[light];
-        const GLenum name = GL_LIGHT0 + light;
-        glLightfv(name, GL_POSITION, l.Position);
-        glLightfv(name, GL_SPOT_DIRECTION, l.Direction);
-        glLightfv(name, GL_AMBIENT, l.Ambient);
-        glLightfv(name, GL_DIFFUSE, l.Diffuse);
-        glLightfv(name, GL_SPECULAR, l.Specular);
-        glLightf(name, GL_CONSTANT_ATTENUATION, l.ConstantAttenuation);
-        glLightf(name, GL_LINEAR_ATTENUATION, l.LinearAttenuation);
-        glLightf(name, GL_QUADRATIC_ATTENUATION, l.QuadraticAttenuation);
-        glLightf(name, GL_SPOT_EXPONENT, l.SpotExponent);
-        glLightf(name, GL_SPOT_CUTOFF, l.SpotCutoff);
-        enableCap(name, light < s.EnabledLights);
-    }
-    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, s.LightModelAmbient);
-    enableCap(GL_ALPHA_TEST, s.AlphaTest);
-    glAlphaFunc(detail::mapValue(detail::CompareFuncMap, s.AlphaFunc, GL_ALWAYS), s.AlphaRef);
-    enableCap(GL_COLOR_MATERIAL, s.ColorMaterial);
-    enableCap(GL_FOG, s.Fog);
-    if (s.FogMode != EFM_NONE)
-    {
-        glFogf(GL_FOG_MODE, static_cast<GLfloat>(detail::FogModeMap[s.FogMode & 3]));
-    }
-    glHint(GL_FOG_HINT, detail::mapValue(detail::HintMap, s.FogHint, GL_DONT_CARE));
-    toFloats(s.FogColor, color);
-    glFogfv(GL_FOG_COLOR, color);
-    glFogf(GL_FOG_DENSITY, s.FogDensity);
-    glFogf(GL_FOG_START, s.FogStart);
-    glFogf(GL_FOG_END, s.FogEnd);
-    enableCap(GL_LIGHTING, s.Lighting);
-    glLightModelf(GL_LIGHT_MODEL_TWO_SIDE, s.TwoSided ? 1.0f : 0.0f);
-    enableCap(GL_NORMALIZE, s.Normalize);
-    glShadeModel(s.Smooth ? GL_SMOOTH : GL_FLAT);
-    for (core::u32 plane = 0; plane < m_clipPlaneCount; ++plane)
-    {
-        enableCap(GL_CLIP_PLANE0 + plane, s.ClipPlanes[plane]);
-    }
-    glClientActiveTexture(GL_TEXTURE0 + s.ClientActiveUnit);
-    glMatrixMode(GL_MODELVIEW);
-}
-
-template <class TDriver>
-void CFixedGLDriver<TDriver>::restoreShadowState()
-{
-    this->restoreRenderState();
-    sendShadowState();
-    // Other code may have loaded its own matrices and pointed the arrays elsewhere.
-    m_matrixDirty = 0x7;
-    m_identityTextureMatrices = 0;
-    glDisableClientState(GL_NORMAL_ARRAY);
-    glDisableClientState(GL_COLOR_ARRAY);
-    for (core::u32 unit = 0; unit < FIXED_GL_UNIT_COUNT && unit < this->getTextureUnitCount();
-         ++unit)
-    {
-        glClientActiveTexture(GL_TEXTURE0 + unit);
-        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    }
-    glClientActiveTexture(GL_TEXTURE0 + m_shadow.ClientActiveUnit);
-    this->m_enabledAttributes = 1u << EVA_POSITION;
-    glEnableClientState(GL_VERTEX_ARRAY);
 }
 
 template class CFixedGLDriver<COpenGLESDriver>;

@@ -83,6 +83,9 @@ struct SShadowState
     bool Smooth = true;
     bool ClipPlanes[FIXED_GL_CLIP_PLANE_COUNT] = {};
     core::f32 LODBias[FIXED_GL_UNIT_COUNT] = {};
+    bool PointSprite = false;
+    /// Bit u: texture coordinates of unit u are replaced across point sprites.
+    core::u8 CoordReplace = 0;
 };
 
 }  // namespace detail
@@ -140,6 +143,21 @@ public:
                                   const core::u8* attributeMap, const CPrimitiveStream& primitives,
                                   core::vector2df*& scratch);
 
+    /// Fills scratch (replacing what it held) with one colour per vertex of the primitives
+    /// encoding the colour-generation light's vector for type (an E_COLOR_GEN) as 0.5 v + 0.5;
+    /// false, logged, when a stream it needs is missing, not float or unreadable, or without
+    /// memory.
+    [[nodiscard]] bool softColorGen(core::u32 type, const CVertexStreams& streams,
+                                    const core::u8* attributeMap,
+                                    const CPrimitiveStream& primitives, core::vector4df*& scratch);
+    /// Fills scratch (replacing what it held) with color for every vertex of the primitives;
+    /// false, logged, without memory.
+    [[nodiscard]] bool fillColorArray(const CPrimitiveStream& primitives, SColor color,
+                                      core::vector4df*& scratch);
+    /// The colour-generation light in object space for type: the position of a point light,
+    /// else the direction; (0, 0, 1) without a light.
+    core::vector3df colorGenLightVector(core::u32 type) const;
+
     const detail::SShadowState& getShadowState() const { return m_shadow; }
     /// The colour an unlit draw without a colour stream gets.
     SColor getUnlitDiffuseColor() const { return m_unlitDiffuse; }
@@ -156,6 +174,12 @@ private:
     void sendShadowState();
     void applyTexEnv(core::u32 unit, const SFixedGLShaderTexEnv& env);
     void setClientActiveUnit(core::u32 unit);
+    /// A process buffer of one vector per vertex of the primitives in scratch (the old one
+    /// released); false, logged, without memory.
+    [[nodiscard]] bool allocColorArray(const CPrimitiveStream& primitives,
+                                       core::vector4df*& scratch);
+    void commitPointSprites(const SFixedGLShaderFragmentState& fragment, core::u32 units);
+    void restorePointSprites();
     void setMaterialColor(core::u32 glName, SColor& record, SColor value);
     const core::u8* streamPointer(const SVertexStream& stream, const IBuffer*& lastBuffer,
                                   const core::u8*& dataBase);

@@ -7,6 +7,7 @@
 #include "ferrix/video/CPrimitiveStream.h"
 #include "ferrix/video/CVertexStreams.h"
 #include "ferrix/video/IBuffer.h"
+#include "ferrix/video/SColorf.h"
 #include "video/CFixedGLDriver.h"
 #include "video/COpenGLESDriver.h"
 
@@ -293,16 +294,47 @@ void CFixedGLDriver<TDriver>::setupArrays(const CFixedGLShader& shader,
 
     constexpr core::u32 COLOR_BIT = 1u << EVA_COLOR0;
     const SVertexStream* color = streamOf(streams, attributeMap, EVA_COLOR0);
+    const auto constantColor = [&](core::f32 r, core::f32 g, core::f32 b, core::f32 a)
+    {
+        setArray(GL_COLOR_ARRAY, COLOR_BIT, false);
+        glColor4f(r, g, b, a);
+        enabled &= ~COLOR_BIT;
+    };
     if ((wanted & COLOR_BIT) == 0)
     {
         if (m_colorGen == ECG_CONSTANT_COLOR)
         {
-            setArray(GL_COLOR_ARRAY, COLOR_BIT, false);
-            glColor4ub(m_colorGenConstant.getRed(), m_colorGenConstant.getGreen(),
-                       m_colorGenConstant.getBlue(), m_colorGenConstant.getAlpha());
+            const SColorf constant(m_colorGenConstant);
+            constantColor(constant.r, constant.g, constant.b, constant.a);
         }
     }
-    else if (m_colorGen == ECG_NONE && hasData(color) && color->ComponentCount == 4)
+    else if (m_colorGen == ECG_OBJECTSPACE_DIRECTIONAL)
+    {
+        core::vector3df light = colorGenLightVector(m_colorGen);
+        if (light.getLengthSQ() > 0.0f)
+        {
+            light.normalize();
+        }
+        constantColor(0.5f * light.x + 0.5f, 0.5f * light.y + 0.5f, 0.5f * light.z + 0.5f, 1.0f);
+    }
+    else if ((m_colorGen >= ECG_OBJECTSPACE_POINT &&
+              softColorGen(m_colorGen, streams, attributeMap, primitives, scratch.Colors)) ||
+             (m_colorGen == ECG_NONE && !hasData(color) && m_shadow.Lighting &&
+              m_shadow.ColorMaterial && fillColorArray(primitives, m_unlitDiffuse, scratch.Colors)))
+    {
+        // Generated colours are client memory. A lit draw with colour material and no colour
+        // stream gets its material colour as an array too: GL may keep the old material when
+        // only the current colour is set (Mesa does when the colour equals its last value).
+        if (this->m_boundBuffers[EBT_VERTEX] != 0)
+        {
+            this->m_gl.bindBuffer(GL_ARRAY_BUFFER, 0);
+            this->m_boundBuffers[EBT_VERTEX] = 0;
+        }
+        setArray(GL_COLOR_ARRAY, COLOR_BIT, true);
+        glColorPointer(4, GL_FLOAT, 0, scratch.Colors - primitives.VertexStart);
+    }
+    else if (m_colorGen < ECG_OBJECTSPACE_DIRECTIONAL && hasData(color) &&
+             color->ComponentCount == 4)
     {
         setArray(GL_COLOR_ARRAY, COLOR_BIT, true);
         const core::u8* pointer = streamPointer(*color, lastBuffer, dataBase);
@@ -311,12 +343,10 @@ void CFixedGLDriver<TDriver>::setupArrays(const CFixedGLShader& shader,
     }
     else
     {
-        // No colour stream, or a light-vector colour the layer does not generate: the material
+        // No colour stream, or light-vector colours that could not be made: the material
         // colour stands in.
-        setArray(GL_COLOR_ARRAY, COLOR_BIT, false);
-        glColor4ub(m_unlitDiffuse.getRed(), m_unlitDiffuse.getGreen(), m_unlitDiffuse.getBlue(),
-                   m_unlitDiffuse.getAlpha());
-        enabled &= ~COLOR_BIT;
+        const SColorf diffuse(m_unlitDiffuse);
+        constantColor(diffuse.r, diffuse.g, diffuse.b, diffuse.a);
     }
     this->m_enabledAttributes = enabled;
 }

@@ -24,8 +24,6 @@ namespace ferrix::video
 namespace
 {
 
-constexpr core::f32 INVERSE_255 = 1.0f / 255.0f;
-
 using detail::readElement;
 using detail::sourceDefinition;
 
@@ -53,13 +51,7 @@ bool readColor(const TSource& source, core::u16 id, const SShaderParameterDef& d
     return true;
 }
 
-void toFloats(SColor color, GLfloat (&out)[4])
-{
-    out[0] = static_cast<GLfloat>(color.getRed()) * INVERSE_255;
-    out[1] = static_cast<GLfloat>(color.getGreen()) * INVERSE_255;
-    out[2] = static_cast<GLfloat>(color.getBlue()) * INVERSE_255;
-    out[3] = static_cast<GLfloat>(color.getAlpha()) * INVERSE_255;
-}
+using detail::toFloats;
 
 }  // namespace
 
@@ -102,24 +94,7 @@ void CFixedGLDriver<TDriver>::commitCurrentMaterialParametersAux(
             {
                 boost::intrusive_ptr<ITexture> texture;
                 (void)readElement(source, id, 0, texture);
-                CTextureManager* manager = this->getTextureManager();
-                if (manager != nullptr && !texture)
-                {
-                    texture =
-                        manager->getPlaceHolder(CTextureManager::EPH_TEXTURE_NOT_FOUND, ETT_2D);
-                }
-                else if (manager != nullptr &&
-                         (texture->getState() & ITexture::ESF_BIND_FAILED) != 0)
-                {
-                    texture =
-                        manager->getPlaceHolder(CTextureManager::EPH_TEXTURE_BIND_FAILED, ETT_2D);
-                }
-                if (texture && texture->getSubstitute())
-                {
-                    const boost::intrusive_ptr<ITexture> substitute = texture->getSubstitute();
-                    substitute->copyParametersFrom(*texture);
-                    texture = substitute;
-                }
+                texture = this->getStandInTexture(this->resolveTexture(texture, ETT_2D));
                 (void)this->setTexture(i, texture.get(), ETT_2D);
                 break;
             }

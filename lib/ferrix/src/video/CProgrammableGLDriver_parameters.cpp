@@ -287,18 +287,7 @@ bool CProgrammableGLDriver<TShaderHandler>::uploadTexture(const TSource& source,
     const E_TEXTURE_TYPE type = static_cast<E_TEXTURE_TYPE>(sourceDef.ValueType - ESPVT_SAMPLER2D);
     boost::intrusive_ptr<ITexture> texture;
     (void)readElement(source, id, 0, texture);
-    CTextureManager* manager = this->getTextureManager();
-    if (!texture)
-    {
-        if (manager != nullptr)
-        {
-            texture = manager->getPlaceHolder(CTextureManager::EPH_TEXTURE_NOT_FOUND, type);
-        }
-    }
-    else if ((texture->getState() & ITexture::ESF_BIND_FAILED) != 0 && manager != nullptr)
-    {
-        texture = manager->getPlaceHolder(CTextureManager::EPH_TEXTURE_BIND_FAILED, type);
-    }
+    texture = this->resolveTexture(texture, type);
 
     const GLint location = static_cast<GLint>(def.Location);
     if (def.Type == ESPT_TEXTURE_BIAS)
@@ -306,12 +295,7 @@ bool CProgrammableGLDriver<TShaderHandler>::uploadTexture(const TSource& source,
         this->m_gl.uniform1f(location, texture ? texture->getLODBias() : 0.0f);
         return false;
     }
-    if (texture && texture->getSubstitute())
-    {
-        const boost::intrusive_ptr<ITexture> substitute = texture->getSubstitute();
-        substitute->copyParametersFrom(*texture);
-        texture = substitute;
-    }
+    texture = this->getStandInTexture(texture);
     const E_TEXTURE_TYPE boundType =
         texture ? static_cast<E_TEXTURE_TYPE>(texture->getType()) : type;
     (void)this->setTexture(unit, texture.get(), boundType);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ferrix/video/SColor.h"
 #include "ferrix/video/fixedGLStateTypes.h"
 #include "ferrix/video/renderStateTypes.h"
 
@@ -28,6 +29,29 @@ template <class T, unsigned N>
 constexpr GLenum mapValue(const T (&table)[N], unsigned value, GLenum fallback)
 {
     return value < N ? table[value] : fallback;
+}
+
+/// color's bytes divided by 255, red first, as GL takes colours.
+inline void toFloats(SColor color, GLfloat (&out)[4])
+{
+    constexpr GLfloat INVERSE_255 = 1.0f / 255.0f;
+    out[0] = static_cast<GLfloat>(color.getRed()) * INVERSE_255;
+    out[1] = static_cast<GLfloat>(color.getGreen()) * INVERSE_255;
+    out[2] = static_cast<GLfloat>(color.getBlue()) * INVERSE_255;
+    out[3] = static_cast<GLfloat>(color.getAlpha()) * INVERSE_255;
+}
+
+/// glEnable or glDisable of cap.
+inline void enableCap(GLenum cap, bool on)
+{
+    if (on)
+    {
+        glEnable(cap);
+    }
+    else
+    {
+        glDisable(cap);
+    }
 }
 
 }  // namespace ferrix::video::detail

@@ -50,8 +50,9 @@ public:
         {
             scene::IMeshSceneNode* cube = manager->addMeshSceneNode(
                 mesh, nullptr, -1, core::vector3df(i * 2.0f - 7.0f, 0, 0));
-            // Turned, so that the baked normals must turn with the positions.
-            cube->setRotation(core::quaternion(0.3f, 0.2f * i, 0.0f, 1.0f));
+            // Turned, so that the baked normals must turn with the positions; a unit quaternion
+            // keeps the world a rotation, which every pipeline turns normals by alike.
+            cube->setRotation(core::quaternion(0.3f, 0.2f * i, 0.0f, 1.0f).normalize());
             cubes.push_back(cube);
         }
     }
@@ -128,7 +129,16 @@ TEST(CGenericBakerTest, DynamicBatchingDrawsTheSamePictureInFewerCalls)
         else
         {
             // Both light per vertex; the pipelines round differently at a few edge pixels.
+            EXPECT_LE(differingPixels(*programmable, *separate), SIZE_PX);
             EXPECT_LE(differingPixels(*programmable, *batched), SIZE_PX);
+        }
+        // A face the light does not reach shows the scene ambient times the white material,
+        // batched or not (a fixed pipeline not tracking the colour gave 0.2 x 0.2).
+        for (const CImage* picture : {separate.get(), batched.get()})
+        {
+            const core::u8* shadowed =
+                picture->getData() + (SIZE_PX / 2) * picture->getPitch() + 26 * 3;
+            EXPECT_NEAR(shadowed[0], 51, 2);
         }
         // Something was drawn: the row crosses the middle of the screen.
         const core::u8* middle = separate->getData() + (SIZE_PX / 2) * separate->getPitch();

@@ -1,5 +1,6 @@
 #include "video/COpenGLESDriver.h"
 
+#include "ferrix/debugger/CDebugger.h"
 #include "ferrix/io/CFileSystem.h"
 #include "ferrix/io/IWriteFile.h"
 #include "ferrix/scene/CLightSceneNode.h"
@@ -15,6 +16,7 @@
 #include "support/video/GLDriverOnContext.h"
 
 #include <GLES/gl.h>
+#include <GLES/glext.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -149,42 +151,57 @@ TEST(COpenGLESDriverTest, LitTexturedSceneMatchesTheProgrammableDriver)
 
 TEST(COpenGLESDriverTest, ImageDrawnIn2DShowsItsTexelsOnBothPipelines)
 {
-    // The start-up screen's path: a 2 x 2 image stretched over the screen by the 2D driver.
+    // The start-up screen's path: a 2 x 2 image stretched over the screen by the 2D driver;
+    // then again with the debugger asking for its 1 x 1 stand-in textures: white at alpha 64,
+    // blended over the black clear.
     const core::u8 texels[16] = {200, 0, 0, 255, 0, 200, 0, 255, 0, 0, 200, 255, 200, 200, 0, 255};
+    const core::u8 standIn[3] = {64, 64, 64};
     for (const int version : {1, 2})
     {
-        DriverOnContext gl(version);
-        ASSERT_NE(gl.driver, nullptr) << "OpenGL ES " << version;
-        IVideoDriver& driver = *gl.driver;
-        const boost::intrusive_ptr<CImage> image =
-            new (memory::EMH_DEFAULT) CImage(EPF_R8G8B8A8, core::dimension2d<core::s32>(2, 2));
-        std::memcpy(image->getData(), texels, sizeof(texels));
-        const boost::intrusive_ptr<ITexture> texture =
-            driver.getTextureManager()->addTexture("image", image, false);
-        const boost::intrusive_ptr<C2DDriver> twoD(new C2DDriver(&driver), false);
-        driver.setClearColor(SColor(255, 0, 0, 0));
-        ASSERT_TRUE(driver.beginScene());
-        driver.clearBuffers(ECB_COLOR);
-        ASSERT_TRUE(driver.beginScene2D());
-        twoD->draw2DImage(texture, core::rect<core::s32>(0, 0, SIZE_PX, SIZE_PX),
-                          core::rect<core::s32>(0, 0, 2, 2), nullptr, nullptr, false);
-        ASSERT_TRUE(driver.endScene2D());
-        ASSERT_TRUE(driver.endScene());
-        const boost::intrusive_ptr<CImage> shot = driver.createScreenShot();
-        ASSERT_NE(shot, nullptr);
-        const core::s32 quarter = SIZE_PX / 4;
-        const core::s32 probes[4][2] = {{quarter, quarter},
-                                        {3 * quarter, quarter},
-                                        {quarter, 3 * quarter},
-                                        {3 * quarter, 3 * quarter}};
-        for (int texel = 0; texel < 4; ++texel)
+        for (const bool replaced : {false, true})
         {
-            const core::u8* pixel =
-                shot->getData() + probes[texel][1] * shot->getPitch() + probes[texel][0] * 3;
-            for (int channel = 0; channel < 3; ++channel)
+            DriverOnContext gl(version);
+            ASSERT_NE(gl.driver, nullptr) << "OpenGL ES " << version;
+            IVideoDriver& driver = *gl.driver;
+            const boost::intrusive_ptr<CImage> image =
+                new (memory::EMH_DEFAULT) CImage(EPF_R8G8B8A8, core::dimension2d<core::s32>(2, 2));
+            std::memcpy(image->getData(), texels, sizeof(texels));
+            const boost::intrusive_ptr<ITexture> texture =
+                driver.getTextureManager()->addTexture("image", image, false);
+            const boost::intrusive_ptr<C2DDriver> twoD(new C2DDriver(&driver), false);
+            debugger::CDebugger debugger;
+            debugger.init(nullptr);
+            debugger.getRenderOptions().ReplaceTextures = replaced;
+            driver.setClearColor(SColor(255, 0, 0, 0));
+            ASSERT_TRUE(driver.beginScene());
+            driver.clearBuffers(ECB_COLOR);
+            ASSERT_TRUE(driver.beginScene2D());
+            twoD->draw2DImage(texture, core::rect<core::s32>(0, 0, SIZE_PX, SIZE_PX),
+                              core::rect<core::s32>(0, 0, 2, 2), nullptr, nullptr, false);
+            ASSERT_TRUE(driver.endScene2D());
+            ASSERT_TRUE(driver.endScene());
+            const boost::intrusive_ptr<CImage> shot = driver.createScreenShot();
+            ASSERT_NE(shot, nullptr);
+            const core::s32 quarter = SIZE_PX / 4;
+            const core::s32 probes[4][2] = {{quarter, quarter},
+                                            {3 * quarter, quarter},
+                                            {quarter, 3 * quarter},
+                                            {3 * quarter, 3 * quarter}};
+            for (int texel = 0; texel < 4; ++texel)
             {
-                EXPECT_NEAR(pixel[channel], texels[texel * 4 + channel], 2)
-                    << "OpenGL ES " << version << ", texel " << texel << ", channel " << channel;
+                const core::u8* pixel =
+                    shot->getData() + probes[texel][1] * shot->getPitch() + probes[texel][0] * 3;
+                const core::u8* expected = replaced ? standIn : texels + texel * 4;
+                for (int channel = 0; channel < 3; ++channel)
+                {
+                    EXPECT_NEAR(pixel[channel], expected[channel], 2)
+                        << "OpenGL ES " << version << (replaced ? ", stand-in" : "") << ", texel "
+                        << texel << ", channel " << channel;
+                }
+            }
+            if (replaced)
+            {
+                EXPECT_EQ(debugger.getTexture1x1(ETT_2D, driver)->getName(), "debugger_tex1x1_2d");
             }
         }
     }
@@ -300,4 +317,45 @@ TEST(COpenGLESDriverTest, ShaderStatesReachGLAsTheirGLValues)
     EXPECT_FALSE(glIsEnabled(GL_FOG));
     EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
     EXPECT_FALSE(glIsEnabled(GL_CLIP_PLANE0));
+}
+
+TEST(COpenGLESDriverTest, PointSpriteShadersReplaceTheirUnitsCoordinates)
+{
+    DriverOnContext es1(1);
+    ASSERT_NE(es1.driver, nullptr);
+    auto& driver = static_cast<COpenGLESDriver&>(*es1.driver);
+    auto* manager = static_cast<CFixedGLShaderManager*>(driver.getShaderManager());
+    ASSERT_GE(driver.getTextureUnitCount(), 2u);
+    const auto coordReplace = [](GLenum unit)
+    {
+        glActiveTexture(unit);
+        GLint value = -1;
+        glGetTexEnviv(GL_POINT_SPRITE_OES, GL_COORD_REPLACE_OES, &value);
+        return value;
+    };
+
+    SFixedGLShaderFragmentState sprite;
+    sprite.setActiveUnitCount(2);
+    sprite.setPointSpriteCoordReplace(1, true);
+    const boost::intrusive_ptr<IShader> sprites = manager->createShader("", {}, sprite);
+    driver.commitShader(static_cast<const CFixedGLShader&>(*sprites));
+    EXPECT_TRUE(glIsEnabled(GL_POINT_SPRITE_OES));
+    // The setting belongs to the unit it names, whichever unit was active.
+    EXPECT_EQ(coordReplace(GL_TEXTURE0), 0);
+    EXPECT_EQ(coordReplace(GL_TEXTURE1), 1);
+
+    SFixedGLShaderFragmentState plain;
+    plain.setActiveUnitCount(2);
+    const boost::intrusive_ptr<IShader> noSprites = manager->createShader("", {}, plain);
+    driver.commitShader(static_cast<const CFixedGLShader&>(*noSprites));
+    EXPECT_FALSE(glIsEnabled(GL_POINT_SPRITE_OES));
+
+    // A restore brings GL back to the mirror after other code changed it.
+    driver.commitShader(static_cast<const CFixedGLShader&>(*sprites));
+    glDisable(GL_POINT_SPRITE_OES);
+    glActiveTexture(GL_TEXTURE1);
+    glTexEnvi(GL_POINT_SPRITE_OES, GL_COORD_REPLACE_OES, 0);
+    driver.restoreShadowState();
+    EXPECT_TRUE(glIsEnabled(GL_POINT_SPRITE_OES));
+    EXPECT_EQ(coordReplace(GL_TEXTURE1), 1);
 }

@@ -4,7 +4,7 @@
 #include "ferrix/io/CFileSystem.h"
 #include "ferrix/video/ICodeShaderManager.h"
 #include "support/CapturingLogger.h"
-#include "support/video/PositionBaker.h"
+#include "video/CGenericBaker.h"
 #include "video/CNullDriver.h"
 #include "video/CNullShaderManager.h"
 
@@ -25,15 +25,15 @@ using namespace ferrix;
 using namespace ferrix::video;
 using ferrix::core::u16;
 
-/// A null shader manager reading through its own file system and making position bakers.
+/// A null shader manager reading through its own file system and making generic bakers.
 class TestShaderManager : public CNullShaderManager
 {
 public:
     io::IFileSystem* getFileSystem() const override { return fileSystem.get(); }
-    boost::intrusive_ptr<IBatchBaker> createBatchBaker(IShader*) override
+    boost::intrusive_ptr<IBatchBaker> createBatchBaker(IShader* shader) override
     {
         ++bakersMade;
-        return new testing_support::PositionBaker();
+        return new CGenericBaker(shader);
     }
 
     boost::intrusive_ptr<io::CFileSystem> fileSystem = new io::CFileSystem();

@@ -4,6 +4,9 @@
 #include "ferrix/core/SAllocator.h"
 #include "ferrix/core/types.h"
 #include "ferrix/debugger/CPacketWriter.h"
+#include "ferrix/video/ITexture.h"
+
+#include <boost/intrusive_ptr.hpp>
 
 #include <cstddef>
 #include <map>
@@ -20,6 +23,7 @@ namespace video
 class CPrimitiveStream;
 class CVertexStreams;
 class IBuffer;
+class IVideoDriver;
 }  // namespace video
 }  // namespace ferrix
 
@@ -238,6 +242,12 @@ public:
     [[nodiscard]] bool getSynchronizedFileName(const char* fileName, char* buffer,
                                                std::size_t bufferSize) const;
 
+    /// The 1 × 1 texture of type (an E_TEXTURE_TYPE) made by driver, which draws it instead
+    /// of every texture of that type while the render options ask for it: white with alpha 64,
+    /// nearest filtering. Made on first use and kept; null, logged, when it cannot be made.
+    boost::intrusive_ptr<video::ITexture> getTexture1x1(core::u32 type,
+                                                        video::IVideoDriver& driver);
+
     /// The camera override: while enabled, cameras hand the driver matrix × their view matrix.
     /// Off, with the identity matrix, at construction.
     void setCameraOverride(bool enabled, const core::matrix4& matrix)
@@ -301,6 +311,7 @@ private:
     Array<video::IBuffer*> m_buffers;
     Array<CTweakable*> m_tweakables;
     core::matrix4 m_cameraOverrideMatrix;
+    boost::intrusive_ptr<video::ITexture> m_textures1x1[video::ETT_COUNT];
     bool m_cameraOverrideEnabled = false;
 };
 
