@@ -336,13 +336,13 @@ TEST(COpenGLESDriverTest, PointSpriteShadersReplaceTheirUnitsCoordinates)
 
     SFixedGLShaderFragmentState sprite;
     sprite.setActiveUnitCount(2);
-    sprite.setPointSpriteCoordReplace(1, true);
+    sprite.setPointSpriteCoordReplace(0, true);
     const boost::intrusive_ptr<IShader> sprites = manager->createShader("", {}, sprite);
     driver.commitShader(static_cast<const CFixedGLShader&>(*sprites));
     EXPECT_TRUE(glIsEnabled(GL_POINT_SPRITE_OES));
-    // The setting belongs to the unit it names, whichever unit was active.
-    EXPECT_EQ(coordReplace(GL_TEXTURE0), 0);
-    EXPECT_EQ(coordReplace(GL_TEXTURE1), 1);
+    // The setting belongs to the unit it names, not to the unit set up last.
+    EXPECT_EQ(coordReplace(GL_TEXTURE0), 1);
+    EXPECT_EQ(coordReplace(GL_TEXTURE1), 0);
 
     SFixedGLShaderFragmentState plain;
     plain.setActiveUnitCount(2);
@@ -353,9 +353,9 @@ TEST(COpenGLESDriverTest, PointSpriteShadersReplaceTheirUnitsCoordinates)
     // A restore brings GL back to the mirror after other code changed it.
     driver.commitShader(static_cast<const CFixedGLShader&>(*sprites));
     glDisable(GL_POINT_SPRITE_OES);
-    glActiveTexture(GL_TEXTURE1);
+    glActiveTexture(GL_TEXTURE0);
     glTexEnvi(GL_POINT_SPRITE_OES, GL_COORD_REPLACE_OES, 0);
     driver.restoreShadowState();
     EXPECT_TRUE(glIsEnabled(GL_POINT_SPRITE_OES));
-    EXPECT_EQ(coordReplace(GL_TEXTURE1), 1);
+    EXPECT_EQ(coordReplace(GL_TEXTURE0), 1);
 }
