@@ -6,6 +6,7 @@
 #include "ferrix/video/CImage.h"
 #include "ferrix/video/CMaterialRendererManager.h"
 #include "support/video/GLDriverOnContext.h"
+#include "support/video/SceneFrame.h"
 
 #include <gtest/gtest.h>
 
@@ -68,19 +69,7 @@ const core::u8* drawCube(testing_support::GLDriverOnContext& gl, core::u32 gen,
     manager->addCameraSceneNode(nullptr, core::vector3df(3, 0, -6), core::vector3df(3, 0, 0));
     manager->addLightSceneNode(nullptr, core::vector3df(3, 0, -10), SColorf(1, 1, 1, 1), 1000.0f);
     manager->addMeshSceneNode(mesh, nullptr, -1, core::vector3df(3, 0, 0));
-    driver.setClearColor(SColor(255, 0, 0, 255));
-    driver.clearBuffers(ECB_COLOR | ECB_DEPTH);
-    if (!driver.beginScene())
-    {
-        return nullptr;
-    }
-    manager->update(0.0f, false);
-    manager->drawAll();
-    if (!driver.endScene())
-    {
-        return nullptr;
-    }
-    picture = driver.createScreenShot();
+    picture = testing_support::drawSceneFrame(driver, *manager, SColor(255, 0, 0, 255));
     return picture ? picture->getData() + (SIZE_PX / 2) * picture->getPitch() + SIZE_PX / 2 * 3
                    : nullptr;
 }

@@ -12,6 +12,7 @@
 #include "ferrix/video/CTextureManager.h"
 #include "support/video/ES2DriverFixture.h"
 #include "support/video/GLDriverOnContext.h"
+#include "support/video/SceneFrame.h"
 
 #include <gtest/gtest.h>
 
@@ -61,20 +62,10 @@ public:
     boost::intrusive_ptr<CImage> draw(bool batching, core::u32& drawCalls)
     {
         driver.setOption(EDO_DYNAMIC_BATCHING, batching);
-        driver.setClearColor(SColor(255, 0, 0, 0));
-        driver.clearBuffers(ECB_COLOR | ECB_DEPTH);
-        if (!driver.beginScene())
-        {
-            return nullptr;
-        }
-        manager->update(0.0f, false);
-        manager->drawAll();
-        if (!driver.endScene())
-        {
-            return nullptr;
-        }
+        boost::intrusive_ptr<CImage> picture =
+            testing_support::drawSceneFrame(driver, *manager, SColor(255, 0, 0, 0));
         drawCalls = driver.getDrawCallCount();
-        return driver.createScreenShot();
+        return picture;
     }
 
     static constexpr int CUBES = 8;

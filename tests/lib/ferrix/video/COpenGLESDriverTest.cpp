@@ -14,6 +14,7 @@
 #include "ferrix/video/CTextureManager.h"
 #include "ferrix/video/IImageWriter.h"
 #include "support/video/GLDriverOnContext.h"
+#include "support/video/SceneFrame.h"
 
 #include <GLES/gl.h>
 #include <GLES/glext.h>
@@ -73,19 +74,7 @@ boost::intrusive_ptr<CImage> drawLitTexturedScene(IVideoDriver& driver)
     scene::IMeshSceneNode* front = manager->addMeshSceneNode(texturedMesh);
     front->setPosition(core::vector3df(1.5f, 0.5f, -1.5f));
 
-    driver.setClearColor(SColor(255, 20, 30, 40));
-    driver.clearBuffers(ECB_COLOR | ECB_DEPTH);
-    if (!driver.beginScene())
-    {
-        return nullptr;
-    }
-    manager->update(0.0f, false);
-    manager->drawAll();
-    if (!driver.endScene())
-    {
-        return nullptr;
-    }
-    return driver.createScreenShot();
+    return testing_support::drawSceneFrame(driver, *manager, SColor(255, 20, 30, 40));
 }
 
 void writePng(const boost::intrusive_ptr<CImage>& image, const std::string& name)
