@@ -67,23 +67,6 @@ void SpawnGroupManager::DelSpawn(SpawnSpot* spot)
     }
 }
 
-std::uint32_t SpawnGroupManager::CountAlive(int row)
-{
-    const auto group = m_groups.find(row);
-    if (group == m_groups.end())
-    {
-        return 0;
-    }
-    std::vector<ObjectHandle>& spawned = group->second.spawned;
-    std::erase_if(spawned,
-                  [](const ObjectHandle& handle)
-                  {
-                      const ObjectBase* object = handle.GetObject();
-                      return object == nullptr || object->IsDead();
-                  });
-    return static_cast<std::uint32_t>(spawned.size());
-}
-
 void SpawnGroupManager::update(double unused)
 {
     (void)unused;
@@ -137,16 +120,8 @@ void SpawnGroupManager::Fire(int row, GroupInfo& group)
         group.timer = WorldObjectRows::SPAWN_RETRY_DELAY_MS;
         return;
     }
-    const std::uint32_t alive = CountAlive(row);
-    // A group without a cap spawns every period, however many of its characters live on.
-    std::uint32_t room = UINT32_MAX;
-    if (data->MaxAlive > 0)
-    {
-        const auto cap = static_cast<std::uint32_t>(data->MaxAlive);
-        room = alive < cap ? cap - alive : 0;
-    }
     ObjectManager* manager = ObjectManager::GetInstance();
-    for (std::int32_t n = 0; n < entry.Qty && !candidates.empty() && room > 0; ++n, --room)
+    for (std::int32_t n = 0; n < entry.Qty && !candidates.empty(); ++n)
     {
         const std::uint32_t index =
             Random::Draw(false) % static_cast<std::uint32_t>(candidates.size());
@@ -166,6 +141,5 @@ void SpawnGroupManager::Fire(int row, GroupInfo& group)
         }
         character->InitSpawned(entry.Char, spot->GetPosition());
         spot->PlaceObject(character);
-        group.spawned.push_back(handle);
     }
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "Core/ObjectManager/ObjectHandle.h"
-
 #include <cstdint>
 #include <list>
 #include <map>
@@ -12,19 +10,18 @@ class SpawnSpot;
 /// Spawns the monsters of the level's spawn groups: for every group (a row of
 /// Arrays::SpawnGroups) that has spots in the level, a countdown that, each time it runs out,
 /// restarts at the group's period and spawns a weighted random entry of the row (a number of
-/// characters of one kind, each at a different random spot). A group whose row sets MaxAlive
-/// spawns only while fewer of its characters are alive. One instance (GetInstance); main thread
-/// only.
+/// characters of one kind, each at a different random spot). The spawned characters belong to the
+/// object manager and are not counted: a group spawns every period however many still live. One
+/// instance (GetInstance); main thread only.
 class SpawnGroupManager
 {
 public:
-    /// One group in the level: its spots (not owned, in registration order), its countdown in
-    /// milliseconds and the characters it spawned.
+    /// One group in the level: its spots (not owned, in registration order) and its countdown in
+    /// milliseconds.
     struct GroupInfo
     {
         std::list<SpawnSpot*> spots;
         std::int32_t timer = 0;
-        std::vector<ObjectHandle> spawned;
     };
 
     virtual ~SpawnGroupManager() = default;
@@ -40,8 +37,6 @@ public:
     void update(double unused);
 
     const std::map<int, GroupInfo>& GetGroups() const { return m_groups; }
-    /// The characters of the group's row still alive in the level.
-    std::uint32_t CountAlive(int row);
     /// Forgets every group (the level is gone).
     void Clear() { m_groups.clear(); }
 

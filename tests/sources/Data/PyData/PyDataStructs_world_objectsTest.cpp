@@ -178,7 +178,6 @@ std::vector<Field<Structs::SpawnGroup>> FieldsOf()
 {
     using G = Structs::SpawnGroup;
     return {Scalar<G>("ActiveSpotOnly", &G::ActiveSpotOnly), Scalar<G>("Delay", &G::Delay),
-            Scalar<G>("MaxAlive", &G::MaxAlive),
             RecordArray<Structs::SpawnInfo, G>("Spawns", &G::SpawnsSize, &G::Spawns)};
 }
 
@@ -213,7 +212,7 @@ TEST(PyDataStructsWorldObjectsTest, RecordSizesAndNameTables)
         SizeOf<Structs::GameObjectDamage>("GameObjectDamage", 20, 5),
         SizeOf<Structs::Projectile>("Projectile", 59, 20),
         SizeOf<Structs::SpawnInfo>("SpawnInfo", 12, 3),
-        SizeOf<Structs::SpawnGroup>("SpawnGroup", 13, 4),
+        SizeOf<Structs::SpawnGroup>("SpawnGroup", 9, 3),
         SizeOf<Structs::TileOffset>("TileOffset", 4, 2),
         SizeOf<Structs::TileOffsetList>("TileOffsetList", 4, 1),
         SizeOf<Structs::Pos3D>("Pos3D", 12, 3),
@@ -351,7 +350,6 @@ TEST(PyDataStructsWorldObjectsTest, ListsOwnTheirElementsAndCountsAreBounded)
 {
     Bytes group = {1};
     Append32(group, 8000);  // Delay
-    Append32(group, 6);     // MaxAlive
     Append32(group, 2);     // Spawns
     for (std::uint32_t v : {4u, 3u, 2u, 5u, 1u, 0u})
     {
@@ -360,10 +358,9 @@ TEST(PyDataStructsWorldObjectsTest, ListsOwnTheirElementsAndCountsAreBounded)
     BytesStream stream(group);
     Structs::SpawnGroup spawns;
     ASSERT_TRUE(spawns.read(&stream));
-    EXPECT_EQ(stream.tell(), 13u + 24u);
+    EXPECT_EQ(stream.tell(), 9u + 24u);
     EXPECT_TRUE(spawns.ActiveSpotOnly);
     EXPECT_EQ(spawns.Delay, 8000);
-    EXPECT_EQ(spawns.MaxAlive, 6);
     ASSERT_EQ(spawns.SpawnsSize, 2u);
     EXPECT_EQ(spawns.Spawns[0].Char, 4);
     EXPECT_EQ(spawns.Spawns[1].Prob, 1);
@@ -475,7 +472,7 @@ TEST_F(PyDataStructsWorldObjectsFixtureTest, RowsAreFoundByNameAndKeepTheirRefer
         {"GameObjectDict", "Spikes", -1},
         {"TriggerPlate", "SpecificObject", 4},
         {"GameObjectDamage", "ImmunityDelay", 1},
-        {"SpawnGroup", "Spawns", 3},
+        {"SpawnGroup", "Spawns", 2},
         {"TileOffsetList", "list_entries", 0},
         {"SpawnInfo", "Char", -1},  // held only inside other records: no lookup
         {"Pos3D", "x", -1},

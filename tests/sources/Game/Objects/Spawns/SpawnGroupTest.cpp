@@ -1,6 +1,6 @@
 // Spawn groups of the sample bundle firing over spots placed in a level: weighted entries drawn
-// from the seeded random sequence, one character per spot, the one-second retry when no spot is
-// usable, and the cap on the characters of a group alive at once.
+// from the seeded random sequence, one character per spot and the one-second retry when no spot
+// is usable.
 #include "Data/PyData/PyDataTables.h"
 #include "Game/Objects/Character.h"
 #include "Game/Objects/Spawns/SpawnGroupManager.h"
@@ -97,7 +97,7 @@ TEST_F(SpawnGroupTest, AFiringSpawnsAWeightedEntryOnePerSpot)
 
 TEST_F(SpawnGroupTest, TheDrawFollowsTheWeightsOfTheSeededSequence)
 {
-    // Outskirts_Goblins: 70 for three goblins, 30 for one slinger, capped at 6 alive.
+    // Outskirts_Goblins: 70 for three goblins, 30 for one slinger.
     const Structs::SpawnGroup& goblins = Arrays::SpawnGroups::members[Group("Outskirts_Goblins")];
     ASSERT_EQ(goblins.SpawnsSize, 2u);
     for (int i = 0; i < 4; ++i)
@@ -108,11 +108,6 @@ TEST_F(SpawnGroupTest, TheDrawFollowsTheWeightsOfTheSeededSequence)
     std::uint32_t seed = 12345;
     for (int firing = 0; firing < 6; ++firing)
     {
-        // Kill everyone, so that the cap does not hold the group back.
-        for (Character* c : Spawned())
-        {
-            c->m_isDead = true;
-        }
         const std::size_t before = Spawned().size();
         After(20000);
         // The expected entry from the same sequence.
@@ -128,7 +123,7 @@ TEST_F(SpawnGroupTest, TheDrawFollowsTheWeightsOfTheSeededSequence)
     }
 }
 
-TEST_F(SpawnGroupTest, HiddenSpotsRetryAfterOneSecondAndTheCapHoldsTheGroupBack)
+TEST_F(SpawnGroupTest, HiddenSpotsRetryAfterOneSecond)
 {
     // Outskirts_Goblins spawns at visible spots only.
     SpawnSpot* spot = Spot("cave", "Outskirts_Goblins", 0);
@@ -141,28 +136,15 @@ TEST_F(SpawnGroupTest, HiddenSpotsRetryAfterOneSecondAndTheCapHoldsTheGroupBack)
         SpawnGroupManager::GetInstance().GetGroups().at(Group("Outskirts_Goblins"));
     EXPECT_EQ(info.timer, 1000) << "retried after one second, not the 20 s period";
 
-    // Once visible, every firing spawns until six goblins are alive.
+    // Once visible, the retry a second later spawns there and the period starts again.
     spot->SetInVisibleZone(true);
-    for (int i = 0; i < 3; ++i)
-    {
-        Spot(("more" + std::to_string(i)).c_str(), "Outskirts_Goblins", 300.0f * (i + 1));
-    }
-    for (int firing = 0; firing < 10; ++firing)
-    {
-        After(20000);
-    }
-    EXPECT_EQ(SpawnGroupManager::GetInstance().CountAlive(Group("Outskirts_Goblins")), 6u);
-    EXPECT_EQ(Spawned().size(), 6u);
-    Spawned()[0]->m_isDead = true;
-    After(20000);
-    EXPECT_EQ(SpawnGroupManager::GetInstance().CountAlive(Group("Outskirts_Goblins")), 6u)
-        << "a death makes room for one more";
+    After(1000);
+    ASSERT_EQ(Spawned().size(), 1u) << "one spot takes one character";
+    EXPECT_EQ(Spawned()[0]->GetPosition().x, 0.0f);
+    EXPECT_EQ(info.timer, 20000);
 
-    // Destroying the last spots removes the group.
-    for (const char* name : {"cave", "more0", "more1", "more2"})
-    {
-        m_manager.Remove(m_manager.GetObjectByName(name, -1, false));
-    }
+    // Destroying the last spot removes the group.
+    m_manager.Remove(m_manager.GetObjectByName("cave", -1, false));
     EXPECT_TRUE(SpawnGroupManager::GetInstance().GetGroups().empty());
 }
 
