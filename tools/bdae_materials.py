@@ -7,6 +7,11 @@ the texture (parameter "texture0", an image index) by the colour. The material s
 "DiffuseColor" to the base colour factor. Blended alpha turns blending on; double-sided
 materials draw both faces. The code files come from the engine's GLSL folder (see
 bdae_effects.py).
+
+The same pass has a fixed-function look: one light (none when unlit) and, when textured, one
+texture unit modulating the lit colour. The fixed-function pipeline names its values after their
+meaning ("Diffuse Color", "Ambient Color", "Texture0"), so the material sets each value under
+both names; a renderer takes the names it has and passes over the others.
 """
 
 import struct
@@ -28,6 +33,10 @@ UNLIT_EXTENSION = "KHR_materials_unlit"
 # texture coordinates on. Fragment code files by textured.
 VERTEX_CODE = "LitVS.glsl"
 FRAGMENT_CODE = {True: "TexturedFS.glsl", False: "VertexColorFS.glsl"}
+# The names the fixed-function pipeline gives the base colour (lit surfaces reflect the ambient
+# light in it too) and the first texture.
+FIXED_COLOR_NAMES = {True: ["Diffuse Color", "Ambient Color"], False: ["Diffuse Color"]}
+FIXED_TEXTURE_NAME = "Texture0"
 
 
 def texture_image(document, material):
@@ -51,7 +60,8 @@ def effect_of(document, material, effect_id):
     textured = texture_image(document, material) is not None
     defines = ([] if lit else ["UNLIT"]) + (["TEXTURED"] if textured else [])
     description = {"vertex": VERTEX_CODE, "fragment": FRAGMENT_CODE[textured], "defines": defines,
-                   "cull": not material.get("doubleSided", False)}
+                   "cull": not material.get("doubleSided", False),
+                   "fixed": {"lights": int(lit), "normalize": lit, "units": int(textured)}}
     if material.get("alphaMode") == "BLEND":
         description["blend"] = ["SRC_ALPHA", "ONE_MINUS_SRC_ALPHA"]
     return {"id": effect_id, "techniques": [{"name": "default", "passes": [description]}]}
@@ -62,10 +72,13 @@ def set_params(w, record, document, material):
     colour = material.get("pbrMetallicRoughness", {}).get("baseColorFactor", [1.0, 1.0, 1.0, 1.0])
     if len(colour) != 4:
         raise ValueError("a base colour factor needs four components")
-    params = [("DiffuseColor", "float4", struct.pack("<4f", *colour))]
+    lit = UNLIT_EXTENSION not in material.get("extensions", {})
+    colour_value = struct.pack("<4f", *colour)
+    params = [(name, "float4", colour_value) for name in ["DiffuseColor"] + FIXED_COLOR_NAMES[lit]]
     image = texture_image(document, material)
     if image is not None:
-        params.append(("texture0", "sampler2D", struct.pack("<i", image)))
+        image_value = struct.pack("<i", image)
+        params += [(name, "sampler2D", image_value) for name in ("texture0", FIXED_TEXTURE_NAME)]
     first = w.library(record + MATERIAL_SET_PARAMS, params, SET_PARAM_SIZE)
     for i, (name, kind, value) in enumerate(params):
         entry = first + SET_PARAM_SIZE * i

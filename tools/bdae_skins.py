@@ -12,6 +12,16 @@ influences any vertex has, at most 4), heaviest first and normalised to sum 1. A
 more than four influences keeps its four heaviest (a warning on stderr); a joint index past the
 skin's joints or a vertex whose weights sum to 0 is refused. The node of a skinned or morphed
 mesh instantiates its controller instead of the geometry.
+
+A node whose extras hold "modular_skin" is a character assembled from modules:
+
+    {"skin": 0, "additional_slots": 1,
+     "categories": [{"name": "torso", "modules": [1, 2], "default": 0}]}
+
+Each module is a mesh skinned by that skin (a skin controller as above); a category lists the
+meshes it chooses from and the position of its default module (none when absent); additional
+slots start empty. The node gets a modular skin instance listing every category's modules as
+controller instances.
 """
 
 import struct
@@ -26,6 +36,11 @@ SKIN_SIZE = 0x9C
 MORPH_SIZE = 0x20
 KIND_SKIN, KIND_MORPH = 0, 1
 INSTANCE_CONTROLLER = 2
+INSTANCE_MODULAR_SKIN = 13
+MODULAR_KEY = "modular_skin"
+CATEGORY_SIZE = 16
+MODULE_SIZE = 8
+INSTANCE_SIZE = 0x18
 MAX_INFLUENCES = 4
 METHOD_RELATIVE = 1
 IDENTITY = (1.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 0.0, 1.0)
@@ -75,6 +90,24 @@ class Controllers:
                     compiler.name_of("meshes", key[0], "mesh"),
                     compiler.name_of("skins", key[1], "skin")))
                 self.joints.update(skins[key[1]].get("joints", []))
+        for modular in self.modular_skins():
+            skin = modular.get("skin")
+            if not isinstance(skin, int) or not 0 <= skin < len(skins):
+                raise CompileError("a modular skin names skin %r, which does not exist" % skin)
+            for category in modular.get("categories", []):
+                for mesh in category.get("modules", []):
+                    if not isinstance(mesh, int) or not 0 <= mesh < len(meshes):
+                        raise CompileError("modular category %r names mesh %r, which does not "
+                                           "exist" % (category.get("name"), mesh))
+                    self.skins.setdefault((mesh, skin), "%s-%s-skin" % (
+                        compiler.name_of("meshes", mesh, "mesh"),
+                        compiler.name_of("skins", skin, "skin")))
+            self.joints.update(skins[skin].get("joints", []))
+
+    def modular_skins(self):
+        """The "modular_skin" extras of the document's nodes."""
+        return [node["extras"][MODULAR_KEY] for node in self.compiler.doc.get("nodes", [])
+                if MODULAR_KEY in node.get("extras", {})]
 
     # ---- Hooks of the scene compiler ----
 
@@ -110,6 +143,38 @@ class Controllers:
         if node["mesh"] in self.morphs:
             return INSTANCE_CONTROLLER, "#" + self.morphs[node["mesh"]]
         return None
+
+    def modular_instance(self, node):
+        """The modular skin instance record of node (main data offset), or None."""
+        modular = node.get("extras", {}).get(MODULAR_KEY)
+        if modular is None:
+            return None
+        compiler, w = self.compiler, self.compiler.w
+        record = w.alloc(12)
+        categories = modular.get("categories", [])
+        first = w.library(record, categories, CATEGORY_SIZE)
+        w.u32(record + 8, modular.get("additional_slots", 0))
+        for c, category in enumerate(categories):
+            entry = first + CATEGORY_SIZE * c
+            modules = category.get("modules", [])
+            urls = ["#" + self.skins[(mesh, modular["skin"])] for mesh in modules]
+            default = category.get("default")
+            if default is not None and not (isinstance(default, int) and
+                                            0 <= default < len(urls)):
+                raise CompileError("modular category %r: default %r is not one of its modules"
+                                   % (category.get("name"), default))
+            if not category.get("name"):
+                raise CompileError("a modular category has no name")
+            w.string_pointer(entry, category["name"])
+            if default is not None:
+                w.string_pointer(entry + 4, urls[default])
+            first_module = w.library(entry + 8, modules, MODULE_SIZE)
+            for m, mesh in enumerate(modules):
+                instance = w.alloc(INSTANCE_SIZE)
+                w.point(first_module + MODULE_SIZE * m + 4, instance)
+                w.string_pointer(instance + 4, urls[m])
+                compiler.instance_materials(instance, mesh)
+        return record
 
     def write(self, root):
         """The controller library at root + 0x70: morphs first, then skins."""

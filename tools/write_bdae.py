@@ -10,7 +10,8 @@ camera and light instances (a camera node's extras "target" names the node it lo
 "billboard" makes a billboard node), and the animation library (see bdae_animations.py: node
 and material channels, clips, events, quantised keys, segments kept in the file or streamed
 from its trailing bytes). Skins and morph targets become skin and morph controllers, which the
-nodes of skinned or morphed meshes instantiate (see bdae_skins.py).
+nodes of skinned or morphed meshes instantiate, and a node's extras "modular_skin" a character
+assembled from skinned modules (see bdae_skins.py).
 
 A file may depend on another scene file: with --dependency, every string the dependency already
 holds is pointed at in that file instead of being written again. A dependency itself is written
@@ -563,10 +564,16 @@ class SceneCompiler:
         light = node.get("extensions", {}).get(LIGHTS_EXTENSION, {}).get("light")
         if light is not None:
             entries.append((INSTANCE_LIGHT, "#" + self.light_ids[light]))
+        modular = self.controllers.modular_instance(node)
+        if modular is not None:
+            entries.append((bdae_skins.INSTANCE_MODULAR_SKIN, modular))
         first = self.w.library(library, entries, 8)
         for slot, (kind, url) in enumerate(entries):
-            instance = self.w.alloc(0x18)
             self.w.u32(first + 8 * slot, kind)
+            if kind == bdae_skins.INSTANCE_MODULAR_SKIN:
+                self.w.point(first + 8 * slot + 4, url)
+                continue
+            instance = self.w.alloc(0x18)
             self.w.pointer(first + 8 * slot + 4, Ref("main", instance))
             self.w.string_pointer(instance + 4, url)
             if kind in (INSTANCE_GEOMETRY, bdae_skins.INSTANCE_CONTROLLER):

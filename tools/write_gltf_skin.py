@@ -11,7 +11,11 @@ by default, and the clip "blob_weights" takes them linearly from (0, 0) at 0 s t
 1 s. With --influences 5 the bar's first vertex carries five influences (JOINTS_1 and
 WEIGHTS_1), for the compiler's trimming. With --joints M and --columns C it writes instead a
 tall bar alone, for skinning benchmarks: a chain of M joints one unit apart, rows of C vertices
-every half unit, the rows at a joint's height shared half and half with the joint below.
+every half unit, the rows at a joint's height shared half and half with the joint below. With
+--modular it writes instead the character "knight" assembled from modules over the same joint
+chain: the category "body" holds the bar, the category "hat" the two plates "hat_left" (x -1 to
+-0.5) and "hat_right" (x 0.5 to 1), both at y 2.5 to 3 on the tip joint, "hat_left" by default;
+one additional slot.
 """
 
 import argparse
@@ -73,6 +77,38 @@ def blob_primitive(buffers):
         "material": 0,
         "indices": buffers.add([0, 1, 3, 0, 3, 2], "H", 5123, "SCALAR", 34963),
     }
+
+
+def plate_primitive(buffers, left):
+    """A quad beside the bar's top, following the tip joint alone."""
+    x0 = -1.0 if left else 0.5
+    positions = [(x0, 2.5, 0.0), (x0 + 0.5, 2.5, 0.0), (x0, 3.0, 0.0), (x0 + 0.5, 3.0, 0.0)]
+    return {
+        "attributes": {
+            "POSITION": buffers.add(positions, "f", 5126, "VEC3", 34962, bounds=True),
+            "NORMAL": buffers.add([(0.0, 0.0, 1.0)] * 4, "f", 5126, "VEC3", 34962),
+            "JOINTS_0": buffers.add([(2, 0, 0, 0)] * 4, "B", 5121, "VEC4"),
+            "WEIGHTS_0": buffers.add([(1.0, 0.0, 0.0, 0.0)] * 4, "f", 5126, "VEC4"),
+        },
+        "material": 0,
+        "indices": buffers.add([0, 1, 3, 0, 3, 2], "H", 5123, "SCALAR", 34963),
+    }
+
+
+def modular_document(buffers):
+    """The knight: a body and a choice of hats over the bar's joint chain."""
+    document = skin_document(buffers)
+    document["scenes"] = [{"name": "modular", "nodes": [0, 1]}]
+    document["nodes"] = document["nodes"][:4]
+    document["nodes"][0] = {"name": "knight", "extras": {"modular_skin": {
+        "skin": 0, "additional_slots": 1,
+        "categories": [{"name": "body", "modules": [0], "default": 0},
+                       {"name": "hat", "modules": [1, 2], "default": 0}]}}}
+    document["meshes"] = [document["meshes"][0],
+                          {"name": "hat_left", "primitives": [plate_primitive(buffers, True)]},
+                          {"name": "hat_right", "primitives": [plate_primitive(buffers, False)]}]
+    del document["animations"]
+    return document
 
 
 def chain_document(buffers, joints, columns):
@@ -156,13 +192,19 @@ def main(argv=None):
                         help="write the benchmark bar with a chain of this many joints")
     parser.add_argument("--columns", type=int, default=2,
                         help="vertices per row of the benchmark bar (at least 2)")
+    parser.add_argument("--modular", action="store_true",
+                        help="write the character assembled from modules")
     args = parser.parse_args(argv)
     if args.joints is not None and (args.joints < 1 or args.columns < 2):
         print("--joints must be positive and --columns at least 2", file=sys.stderr)
         return 1
     buffers = write_gltf_scene.BufferBuilder()
-    document = (chain_document(buffers, args.joints, args.columns) if args.joints
-                else skin_document(buffers, args.influences))
+    if args.modular:
+        document = modular_document(buffers)
+    elif args.joints:
+        document = chain_document(buffers, args.joints, args.columns)
+    else:
+        document = skin_document(buffers, args.influences)
     try:
         write_gltf_scene.write(document, buffers, args.output)
     except OSError as error:

@@ -46,26 +46,30 @@ class BdaeMaterialsTest(unittest.TestCase):
 
     def test_each_kind_of_material_gets_its_program_states_and_values(self):
         texture = {"baseColorTexture": {"index": 0}}
-        cases = [  # material, vertex, fragment, blend, cull, values
+        cases = [  # material, vertex, fragment, blend, cull, colour, image
             ({"name": "a", "pbrMetallicRoughness": dict(texture)}, "LitVS.glsl",
-             "TexturedFS.glsl", False, True, {"DiffuseColor": (1.0,) * 4, "texture0": 0}),
+             "TexturedFS.glsl", False, True, (1.0,) * 4, 0),
             ({"name": "b", "pbrMetallicRoughness": {"baseColorFactor": [0.5, 0.25, 1.0, 1.0]}},
-             "LitVS.glsl", "VertexColorFS.glsl", False, True,
-             {"DiffuseColor": (0.5, 0.25, 1.0, 1.0)}),
+             "LitVS.glsl", "VertexColorFS.glsl", False, True, (0.5, 0.25, 1.0, 1.0), None),
             ({"name": "c", "pbrMetallicRoughness": dict(texture), "alphaMode": "BLEND",
               "doubleSided": True, "extensions": {"KHR_materials_unlit": {}}},
-             "LitVS.glsl", "TexturedFS.glsl", True, False,
-             {"DiffuseColor": (1.0,) * 4, "texture0": 0}),
+             "LitVS.glsl", "TexturedFS.glsl", True, False, (1.0,) * 4, 0),
             ({"name": "d", "extensions": {"KHR_materials_unlit": {}}}, "LitVS.glsl",
-             "VertexColorFS.glsl", False, True, {"DiffuseColor": (1.0,) * 4}),
+             "VertexColorFS.glsl", False, True, (1.0,) * 4, None),
         ]
         stored = Stored(self.compile([case[0] for case in cases]))
         root = stored.u32(0x20)
         effects = stored.library(root + ROOT_EFFECTS, 116)
         materials = stored.library(root + ROOT_MATERIALS, 36)
-        for (material, vertex, fragment, blend, cull, values), effect, record in zip(
+        for (material, vertex, fragment, blend, cull, colour, image), effect, record in zip(
                 cases, effects, materials):
             with self.subTest(material["name"]):
+                lit = "KHR_materials_unlit" not in material.get("extensions", {})
+                # Each value under its programmable and its fixed-function name.
+                values = {name: colour for name in ["DiffuseColor", "Diffuse Color"] +
+                          (["Ambient Color"] if lit else [])}
+                if image is not None:
+                    values.update({"texture0": image, "Texture0": image})
                 self.assertEqual(stored.string(effect), material["name"] + "-fx")
                 self.assertEqual(stored.string(record + 0x0C), "#" + material["name"] + "-fx")
                 technique = stored.library(effect + 32, 12)[0]
@@ -84,6 +88,13 @@ class BdaeMaterialsTest(unittest.TestCase):
                     self.assertFalse(code[len(prefix):].startswith("#"), code[:60])
                 states = stored.u32(passes[0] + 28 + 12)
                 self.assertEqual((bool(states & BLEND_BIT), bool(states & CULL_BIT)), (blend, cull))
+                # The fixed-function pass: one light when lit, one texture unit when textured,
+                # and the same render states.
+                fixed_technique = stored.library(effect + 8, 12)[0]
+                fixed_pass = stored.library(fixed_technique + 4, 160)[0]
+                self.assertEqual(stored.u32(fixed_pass + 4) >> 4 & 0xF, int(lit))
+                self.assertEqual(stored.u32(fixed_pass + 8 + 64) >> 4, int(image is not None))
+                self.assertEqual(stored.u32(fixed_pass + 76 + 12), states)
                 found = {}
                 for param in stored.library(record + 0x10, 24):
                     kind, values_at = stored.u32(param + 8), stored.u32(param + 20)

@@ -134,6 +134,46 @@ class BdaeSkinsTest(unittest.TestCase):
                          words(data, influence + 12 * 6 + 4, 2, "f"), (1, 0, 0.5, 0.5))
         self.assertEqual(write_gltf_skin.main([source, "--joints", "0"]), 1)
 
+    def test_modular_skin_lists_each_categorys_modules(self):
+        modular = os.path.join(self.folder, "modular.gltf")
+        self.assertEqual(write_gltf_skin.main([modular, "--modular"]), 0)
+        (data, root), _ = self.compile(modular)
+        self.assertEqual([text(data, name) for _, name, _ in self.controllers(data, root)],
+                         ["bar-bones-skin", "hat_left-bones-skin", "hat_right-bones-skin"])
+        _, scenes = words(data, root + 0x98, 2)
+        _, nodes = words(data, scenes + 8, 2)
+        count, instances = words(data, nodes + 0x40, 2)
+        self.assertEqual(count, 1)
+        kind, record = words(data, instances, 2)
+        self.assertEqual(kind, 13)
+        category_count, categories, additional = words(data, record, 3)
+        self.assertEqual((category_count, additional), (2, 1))
+        found = []
+        for c in range(category_count):
+            name, default, module_count, modules = words(data, categories + 16 * c, 4)
+            urls = [text(data, words(data, words(data, modules + 8 * m + 4, 1)[0] + 4, 1)[0])
+                    for m in range(module_count)]
+            found.append((text(data, name), text(data, default), urls))
+            # Each module binds the mesh's material like any controller instance.
+            self.assertEqual(words(data, words(data, modules + 4, 1)[0] + 0x0C, 1)[0], 1)
+        self.assertEqual(found, [
+            ("body", "#bar-bones-skin", ["#bar-bones-skin"]),
+            ("hat", "#hat_left-bones-skin", ["#hat_left-bones-skin", "#hat_right-bones-skin"])])
+
+        def modular_of(document):
+            return document["nodes"][0]["extras"]["modular_skin"]
+        cases = [(lambda d: modular_of(d)["categories"][1].update(default=2),
+                  "default 2 is not one of its modules"),
+                 (lambda d: modular_of(d)["categories"][1].update(modules=[1, 7]),
+                  "names mesh 7, which does not exist"),
+                 (lambda d: modular_of(d).update(skin=3), "names skin 3, which does not exist")]
+        self.gltf = modular
+        for change, message in cases:
+            with self.subTest(message):
+                result, errors = self.compile(self.edited(change))
+                self.assertIsNone(result)
+                self.assertIn(message, errors)
+
     def test_refused_influences(self):
         def joint_past_the_skin(document):
             document["skins"][0]["joints"] = [1, 2]

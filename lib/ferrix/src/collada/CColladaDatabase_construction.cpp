@@ -9,6 +9,7 @@
 #include "ferrix/collada/CRootSceneNode.h"
 #include "ferrix/collada/CSceneNodeAnimator.h"
 #include "ferrix/collada/IMesh.h"
+#include "ferrix/collada/SSkin.h"
 #include "ferrix/io/CFileSystem.h"
 #include "ferrix/os/Printer.h"
 #include "ferrix/res/File.h"
@@ -263,6 +264,13 @@ boost::intrusive_ptr<scene::ISceneNode> CColladaDatabase::constructNode(video::I
     for (core::u32 i = 0; i < record->Instances.Count; ++i)
     {
         const SInstance* entry = getFile()->at(record->Instances, i);
+        if (entry != nullptr && entry->Kind == EIK_MODULAR_SKIN)
+        {
+            constructModularSkin(driver,
+                                 getFile()->get(pointer<SInstanceModularSkin>{entry->Record.Word}),
+                                 extra, *node, *root);
+            continue;
+        }
         const auto* instance = entry != nullptr
                                    ? getFile()->get(pointer<SInstanceRecord>{entry->Record.Word})
                                    : nullptr;
@@ -363,6 +371,25 @@ void CColladaDatabase::constructInstance(video::IVideoDriver* driver, core::u32 
             attachChild(&node, lightNode);
         }
     }
+}
+
+void CColladaDatabase::constructModularSkin(video::IVideoDriver* driver,
+                                            const SInstanceModularSkin* instance, const void* extra,
+                                            scene::ISceneNode& node, CRootSceneNode& root) const
+{
+    const boost::intrusive_ptr<scene::IMesh> mesh =
+        instance != nullptr ? m_factory->createModularSkin(*this, driver, instance, &root)
+                            : nullptr;
+    const boost::intrusive_ptr<scene::ISceneNode> meshNode =
+        mesh ? m_factory->createModularSkinNode(*this, mesh.get(), extra) : nullptr;
+    if (!meshNode)
+    {
+        os::Printer::logf(ELL_WARNING, "%s: modular skin not built, instance skipped",
+                          getResFile()->getName());
+        return;
+    }
+    meshNode->setAutomaticCulling(scene::EAC_FRUSTUM_BOX);
+    attachChild(&node, meshNode);
 }
 
 // ---- Geometries and materials ----

@@ -10,6 +10,8 @@
 #include "ferrix/collada/CLightSceneNode.h"
 #include "ferrix/collada/CMesh.h"
 #include "ferrix/collada/CMeshSceneNode.h"
+#include "ferrix/collada/CModularSkinnedMesh.h"
+#include "ferrix/collada/CModularSkinnedMeshSceneNode.h"
 #include "ferrix/collada/CMorphingMesh.h"
 #include "ferrix/collada/CResFile.h"
 #include "ferrix/collada/CResFileManager.h"
@@ -355,11 +357,11 @@ boost::intrusive_ptr<scene::IMesh> CColladaFactory::createSkin(const CColladaDat
     return mesh->isValid() ? mesh : nullptr;
 }
 
-boost::intrusive_ptr<scene::IMesh> CColladaFactory::createModularSkin(const CColladaDatabase&,
-                                                                      const SInstanceRecord*,
-                                                                      CRootSceneNode*)
+boost::intrusive_ptr<scene::IMesh> CColladaFactory::createModularSkin(
+    const CColladaDatabase& database, video::IVideoDriver* driver,
+    const SInstanceModularSkin* instance, CRootSceneNode* root)
 {
-    return notBuilt("modular skinned mesh");
+    return new (memory::EMH_DEFAULT) CModularSkinnedMesh(database, instance, root, driver);
 }
 
 // ---- Nodes ----
@@ -385,9 +387,15 @@ boost::intrusive_ptr<scene::ISceneNode> CColladaFactory::createSkinNode(const CC
 }
 
 boost::intrusive_ptr<scene::ISceneNode> CColladaFactory::createModularSkinNode(
-    const CColladaDatabase&, scene::IMesh*, const void*)
+    const CColladaDatabase&, scene::IMesh* mesh, const void*)
 {
-    return placeholderNode("modular skinned mesh node");
+    auto* modular = static_cast<IMesh*>(mesh);
+    if (modular == nullptr || modular->getType() != IMesh::ET_MODULAR_SKINNED)
+    {
+        return notBuilt("modular skinned mesh node without a modular skinned mesh");
+    }
+    return adopt(new (memory::EMH_DEFAULT)
+                     CModularSkinnedMeshSceneNode(static_cast<CModularSkinnedMesh*>(modular)));
 }
 
 // ---- Particles ----

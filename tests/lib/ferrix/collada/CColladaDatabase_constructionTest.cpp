@@ -75,13 +75,14 @@ std::string texturedSampleScene(const char* folder)
     return error ? std::string() : directory + "/scene.bdae";
 }
 
-/// The engine device on a headless OpenGL ES 2.0 context, as the game makes it: its driver,
-/// scene manager and scene file manager (which fetches textures through the device). The
-/// scene brings its own camera and light.
+/// The engine device on a headless OpenGL ES context (2.0 unless asked for 1.1), as the game
+/// makes it: its driver, scene manager and scene file manager (which fetches textures through
+/// the device). The scene brings its own camera and light.
 class SceneConstructionTest : public ::testing::Test
 {
 protected:
-    SceneConstructionTest() : context(platform::HeadlessGLContext::create(2, SIZE_PX, SIZE_PX))
+    explicit SceneConstructionTest(int version = 2)
+        : context(platform::HeadlessGLContext::create(version, SIZE_PX, SIZE_PX))
     {
         if (!context)
         {
@@ -91,7 +92,7 @@ protected:
         params.WindowSize = core::dimension2d<core::s32>(SIZE_PX, SIZE_PX);
         device = createDeviceEx(params);
         if (device == nullptr || device->getVideoDriver() == nullptr ||
-            device->getVideoDriver()->getDriverType() != EDT_OGLES2)
+            device->getVideoDriver()->getDriverType() != (version == 2 ? EDT_OGLES2 : EDT_OGLES1))
         {
             device = nullptr;
             return;
@@ -133,6 +134,28 @@ protected:
         ASSERT_NE(out, nullptr);
         EXPECT_TRUE(createImageWriterPNG()->writeImage(out.get(), image));
         ADD_FAILURE() << "picture written to " << path;
+    }
+
+    /// Draws the scene under the active camera, the sample scene's own, and probes it: seen
+    /// from there the crate sits in the middle; the -z face turned to the lamp shows red texels
+    /// near the shared edge and blue ones beyond, the +x face is mostly in the ambient light;
+    /// the pillar stands top left, away from the background probe.
+    void expectLitTexturedCrate(const char* name)
+    {
+        const boost::intrusive_ptr<CImage> shot = draw();
+        ASSERT_NE(shot, nullptr);
+        EXPECT_EQ(at(*shot, 2, SIZE_PX - 3), SColor(255, 0, 64, 0));
+        const SColor red = at(*shot, 66, 67);
+        EXPECT_GT(red.getRed(), 200u);
+        EXPECT_EQ(red.getGreen() + red.getBlue(), 0u);
+        const SColor blue = at(*shot, 76, 67);
+        EXPECT_GT(blue.getBlue(), 150u);
+        EXPECT_EQ(blue.getRed() + blue.getGreen(), 0u);
+        const SColor shaded = at(*shot, 51, 67);
+        EXPECT_GT(shaded.getRed(), 40u);
+        EXPECT_LT(shaded.getRed(), red.getRed() / 2);
+        EXPECT_EQ(shaded.getGreen() + shaded.getBlue(), 0u);
+        keepOnFailure(shot, name);
     }
 
     std::unique_ptr<platform::HeadlessGLContext> context;
@@ -193,23 +216,27 @@ TEST_F(SceneConstructionTest, SampleSceneBuildsItsTreeAndDrawsLitTexturedFaces)
 
     manager->getRootSceneNode()->addChild(root.get());
     manager->setActiveCamera(&camera);
-    const boost::intrusive_ptr<CImage> shot = draw();
-    ASSERT_NE(shot, nullptr);
-    // Seen from the file's camera the crate sits in the middle: the -z face turned to the lamp
-    // shows red texels near the shared edge and blue ones beyond, the +x face is mostly in
-    // the ambient light; the pillar stands top left, away from the background probe.
-    EXPECT_EQ(at(*shot, 2, SIZE_PX - 3), SColor(255, 0, 64, 0));
-    const SColor red = at(*shot, 66, 67);
-    EXPECT_GT(red.getRed(), 200u);
-    EXPECT_EQ(red.getGreen() + red.getBlue(), 0u);
-    const SColor blue = at(*shot, 76, 67);
-    EXPECT_GT(blue.getBlue(), 150u);
-    EXPECT_EQ(blue.getRed() + blue.getGreen(), 0u);
-    const SColor shaded = at(*shot, 51, 67);
-    EXPECT_GT(shaded.getRed(), 40u);
-    EXPECT_LT(shaded.getRed(), red.getRed() / 2);
-    EXPECT_EQ(shaded.getGreen() + shaded.getBlue(), 0u);
-    keepOnFailure(shot, "scene_construction.png");
+    expectLitTexturedCrate("scene_construction.png");
+}
+
+/// The same on the fixed-function pipeline of OpenGL ES 1.1.
+class FixedPipelineSceneConstructionTest : public SceneConstructionTest
+{
+protected:
+    FixedPipelineSceneConstructionTest() : SceneConstructionTest(1) {}
+};
+
+TEST_F(FixedPipelineSceneConstructionTest, SampleSceneDrawsLitTexturedFaces)
+{
+    ASSERT_TRUE(ready());
+    const std::string path = texturedSampleScene("fixed");
+    const boost::intrusive_ptr<collada::CRootSceneNode> root =
+        collada::CColladaDatabase::constructScene(driver, path.c_str());
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->getCameras().size(), 1u);
+    manager->getRootSceneNode()->addChild(root.get());
+    manager->setActiveCamera(root->getCameras().front());
+    expectLitTexturedCrate("scene_construction_fixed.png");
 }
 
 TEST_F(SceneConstructionTest, AQuadConvertedFromOBJByAssimpDrawsLitInItsBaseColour)

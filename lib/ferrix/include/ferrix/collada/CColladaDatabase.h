@@ -33,6 +33,7 @@ class CResFile;
 class CRootSceneNode;
 class CSceneNodeAnimator;
 class IMesh;
+struct SInstanceModularSkin;
 
 namespace animation_track
 {
@@ -220,6 +221,11 @@ private:
     void constructInstance(video::IVideoDriver* driver, core::u32 kind,
                            const SInstanceRecord& instance, const void* extra,
                            scene::ISceneNode& node, CRootSceneNode& root) const;
+    /// Builds a modular skin and its node under node; skipped with a log line when either
+    /// cannot be built.
+    void constructModularSkin(video::IVideoDriver* driver, const SInstanceModularSkin* instance,
+                              const void* extra, scene::ISceneNode& node,
+                              CRootSceneNode& root) const;
 
     boost::intrusive_ptr<CResFile> m_file;
     CColladaFactory* m_factory;

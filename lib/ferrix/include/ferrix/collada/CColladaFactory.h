@@ -34,6 +34,7 @@ class CRootSceneNode;
 class CSceneNode;
 class IMesh;
 class CSceneNodeAnimator;
+struct SInstanceModularSkin;
 
 /// The effects merged into one material renderer: the effect being built first, then those the
 /// factory adds. Each entry keeps the database its record belongs to.
@@ -134,9 +135,10 @@ public:
                                                           video::IVideoDriver* driver,
                                                           const SController* controller,
                                                           CRootSceneNode* root);
-    virtual boost::intrusive_ptr<scene::IMesh> createModularSkin(const CColladaDatabase& database,
-                                                                 const SInstanceRecord* instance,
-                                                                 CRootSceneNode* root);
+    /// The modules are built with driver against root.
+    virtual boost::intrusive_ptr<scene::IMesh> createModularSkin(
+        const CColladaDatabase& database, video::IVideoDriver* driver,
+        const SInstanceModularSkin* instance, CRootSceneNode* root);
 
     // ---- Nodes ----
 

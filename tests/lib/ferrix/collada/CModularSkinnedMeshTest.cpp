@@ -1,0 +1,167 @@
+#include "ferrix/collada/CModularSkinnedMesh.h"
+
+#include "collada/RecordedSceneFixture.h"
+#include "ferrix/collada/CModularSkinnedMeshSceneNode.h"
+#include "ferrix/scene/CMeshBuffer.h"
+#include "io/CAttributes.h"
+#include "support/CapturingLogger.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <numbers>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using namespace ferrix;
+using namespace testing_support;
+
+/// The sample knight: the category "body" (the bar) and the category "hat" (the plates
+/// "hat_left" at x -1 to -0.5 and "hat_right" at x 0.5 to 1, y 2.5 to 3, on the tip joint),
+/// plus one additional slot, built through the scene construction over a recording driver.
+class CModularSkinnedMeshTest : public RecordedSceneFixture
+{
+protected:
+    void SetUp() override
+    {
+        construct("modular.bdae", {}, "modular.bdae");
+        scene::ISceneNode* knight = scene ? scene->getSceneNodeFromUID("knight") : nullptr;
+        node = knight != nullptr
+                   ? static_cast<collada::CModularSkinnedMeshSceneNode*>(
+                         knight->getSceneNodeFromType(collada::ESNT_COLLADA_MODULAR_SKINNED_MESH))
+                   : nullptr;
+        mesh = node != nullptr ? node->getModularMesh() : nullptr;
+    }
+
+    /// The x range of buffer index's positions, skinned on the CPU as at a draw.
+    std::pair<core::f32, core::f32> posedX(core::u32 index)
+    {
+        std::pair<core::f32, core::f32> range{1e9f, -1e9f};
+        EXPECT_EQ(mesh->onPrepareBufferForRendering(collada::EPBS_RENDERING, driver, index),
+                  video::EPBR_FILL);
+        const boost::intrusive_ptr<scene::CMeshBuffer> buffer = mesh->getMeshBuffer(index);
+        {
+            const video::SVertexStream::SMapBuffer<const core::f32> positions(
+                *buffer->Streams->getStream(video::EVA_POSITION), video::EBRMA_READ);
+            for (core::u32 v = 0; positions.get() != nullptr && v < 4; ++v)
+            {
+                range.first = std::min(range.first, positions.at(v)[0]);
+                range.second = std::max(range.second, positions.at(v)[0]);
+            }
+        }
+        mesh->releaseProcessBuffer(driver, index);
+        return range;
+    }
+
+    collada::CModularSkinnedMeshSceneNode* node = nullptr;
+    collada::CModularSkinnedMesh* mesh = nullptr;
+};
+
+TEST_F(CModularSkinnedMeshTest, CategoriesStartWithTheirDefaultModules)
+{
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->getType(), collada::IMesh::ET_MODULAR_SKINNED);
+    ASSERT_EQ(node->getCategoryCount(), 2u);
+    EXPECT_STREQ(mesh->getCategoryName(1), "hat");
+    EXPECT_EQ(mesh->getCategoryName(2), nullptr);
+    EXPECT_EQ(node->getCategoryId("hat"), 1);
+    EXPECT_EQ(node->getCategoryId("boots"), -1);
+    EXPECT_EQ(node->getCategoryModuleCount(1), 2u);
+    EXPECT_STREQ(node->getModuleName(1, 1), "#hat_right-bones-skin");
+    EXPECT_EQ(node->getModuleName(1, 2), nullptr);
+    EXPECT_EQ(node->getModuleId("#hat_right-bones-skin"), 1);
+    EXPECT_EQ(node->getModuleId("#bar-bones-skin"), 0);
+    EXPECT_EQ(node->getModuleId("#cape"), -1);
+
+    // The body, the left hat and an empty additional slot: one buffer per module buffer, in
+    // slot order, each the module's own.
+    ASSERT_EQ(mesh->getModuleCount(), 3u);
+    EXPECT_EQ(mesh->getCurrentModuleId(0), 0);
+    EXPECT_EQ(mesh->getCurrentModuleId(1), 0);
+    EXPECT_EQ(mesh->getCurrentModuleId(2), -1);
+    ASSERT_EQ(mesh->getMeshBufferCount(), 2u);
+    EXPECT_EQ(mesh->getMeshBuffer(1), mesh->getModuleMesh(1)->getMeshBuffer(0));
+    EXPECT_EQ(mesh->getMaterial(1), mesh->getModuleMesh(1)->getMaterial(0));
+    EXPECT_TRUE(mesh->needOutputBuffer());
+    const auto left = posedX(1);
+    EXPECT_FLOAT_EQ(left.first, -1.0f);
+    EXPECT_FLOAT_EQ(left.second, -0.5f);
+    // The box joins the modules' boxes (each the box of the joints it follows).
+    core::aabbox3df joined = mesh->getModuleMesh(0)->getBoundingBox();
+    joined.addInternalBox(mesh->getModuleMesh(1)->getBoundingBox());
+    EXPECT_EQ(mesh->getBoundingBox().minEdge, joined.minEdge);
+    EXPECT_EQ(mesh->getBoundingBox().maxEdge, joined.maxEdge);
+}
+
+TEST_F(CModularSkinnedMeshTest, SelectingModulesGathersTheirBuffersAgain)
+{
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_TRUE(node->setCategoryModule(1, 1));
+    ASSERT_EQ(mesh->getMeshBufferCount(), 2u);
+    EXPECT_EQ(mesh->getCurrentModuleId(1), 1);
+    EXPECT_FLOAT_EQ(posedX(1).second, 1.0f);
+
+    // A module of the hat category in the additional slot: both hats are drawn.
+    ASSERT_TRUE(mesh->setSlotModule(2, 1, 0, true));
+    ASSERT_EQ(mesh->getMeshBufferCount(), 3u);
+    EXPECT_FLOAT_EQ(posedX(2).first, -1.0f);
+
+    // The module is skinned by the character's skeleton: turning mid (y 1) by a quarter turn
+    // about Z carries the right hat (on the tip joint) rigidly about mid.
+    const core::quaternion turn(0.0f, 0.0f, std::numbers::pi_v<core::f32> / 2);
+    scene->getSceneNodeFromUID("mid")->setRotation(turn);
+    scene->updateAbsolutePosition(true);
+    mesh->onAnimate(0);
+    const core::vector3df mid(0.0f, 1.0f, 0.0f);
+    core::f32 right = -1e9f;
+    for (const core::vector3df corner :
+         {core::vector3df(0.5f, 2.5f, 0.0f), core::vector3df(1.0f, 2.5f, 0.0f),
+          core::vector3df(0.5f, 3.0f, 0.0f), core::vector3df(1.0f, 3.0f, 0.0f)})
+    {
+        right = std::max(right, (mid + turn * (corner - mid)).x);
+    }
+    EXPECT_NEAR(posedX(1).second, right, 1e-5f);
+
+    // None empties the slot; bad indices are refused and change nothing.
+    ASSERT_TRUE(node->setCategoryModule(1, -1));
+    EXPECT_EQ(mesh->getMeshBufferCount(), 2u);
+    CapturingLogger log;
+    EXPECT_FALSE(node->setCategoryModule(1, 2));
+    EXPECT_FALSE(node->setCategoryModule(2, 0));
+    EXPECT_FALSE(mesh->setSlotModule(3, 0, 0, true));
+    EXPECT_NE(log.text().find("no module 2 in category 1"), std::string::npos) << log.text();
+    EXPECT_EQ(mesh->getMeshBufferCount(), 2u);
+
+    // Dropping slots releases their modules.
+    mesh->setModuleCount(1, true);
+    EXPECT_EQ(mesh->getMeshBufferCount(), 1u);
+}
+
+TEST_F(CModularSkinnedMeshTest, SelectionTravelsAsOneEnumerationPerCategory)
+{
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_TRUE(node->setCategoryModule(1, 1));
+    const boost::intrusive_ptr<io::CAttributes> attributes(new io::CAttributes(), false);
+    node->serializeAttributes(attributes.get());
+    EXPECT_STREQ(attributes->getEnum("hat"), "#hat_right-bones-skin");
+    io::EnumLiteralArray literals;
+    attributes->getAttributeEnumerationLiteralsOfEnumeration("hat", literals);
+    ASSERT_EQ(literals.size(), 3u);
+    EXPECT_EQ(std::string(literals[0].c_str()), "#hat_left-bones-skin");
+    EXPECT_EQ(std::string(literals[2].c_str()), "not used (-1)");
+
+    // Read back: "not used (-1)" empties the hat slot, a module name selects it.
+    attributes->setAttribute("hat", "not used (-1)", nullptr);
+    node->deserializeAttributes(attributes.get());
+    EXPECT_EQ(mesh->getCurrentModuleId(1), -1);
+    EXPECT_EQ(mesh->getMeshBufferCount(), 1u);
+    attributes->setAttribute("hat", "#hat_left-bones-skin", nullptr);
+    node->deserializeAttributes(attributes.get());
+    EXPECT_EQ(mesh->getCurrentModuleId(1), 0);
+    EXPECT_EQ(mesh->getMeshBufferCount(), 2u);
+}
+
+}  // namespace
