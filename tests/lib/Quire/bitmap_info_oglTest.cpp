@@ -7,8 +7,8 @@
 #include "quire/image.h"
 #include "quire/membuf.h"
 #include "quire/movie_def_impl.h"
+#include "quire/render_handler.h"
 #include "support/QuireTestSupport.h"
-#include "support/RecordingRenderHandler.h"
 #include "support/video/ES2DriverFixture.h"
 
 #include "ferrix/video/C2DDriver.h"
@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -172,38 +173,12 @@ TEST_F(bitmap_info_ogl, TexturesGivenFromOutsideStayInTheManager)
     EXPECT_NE(target->get_render_target(), nullptr);
 }
 
-/// Stands in for the engine renderer, which is not built yet, where movies make their bitmaps:
-/// every bitmap is an engine-texture bitmap on driver.
-class TextureBitmapMaker : public quire_test::RecordingRenderHandler
-{
-public:
-    explicit TextureBitmapMaker(IVideoDriver* driver) : m_driver(driver) {}
-    quire::bitmap_info* create_bitmap_info_alpha(int width, int height,
-                                                 const unsigned char* data) override
-    {
-        return new quire::bitmap_info_ogl(m_driver, width, height, data);
-    }
-    quire::bitmap_info* create_bitmap_info_rgb(quire::image_rgb* image) override
-    {
-        return new quire::bitmap_info_ogl(m_driver, *image);
-    }
-    quire::bitmap_info* create_bitmap_info_rgba(quire::image_rgba* image) override
-    {
-        return new quire::bitmap_info_ogl(m_driver, *image);
-    }
-    quire::bitmap_info* create_bitmap_info_native(int width, int height,
-                                                  const quire::membuf& data) override
-    {
-        return new quire::bitmap_info_ogl(m_driver, width, height, data);
-    }
-
-private:
-    IVideoDriver* m_driver;
-};
-
 TEST_F(bitmap_info_ogl, BitmapsOfWrittenMoviesDrawTheirPixels)
 {
-    TextureBitmapMaker maker(gl.driver.get());
+    // The engine renderer makes the movies' bitmaps.
+    const std::unique_ptr<quire::render_handler> renderer(
+        quire::create_render_handler_verizude(gl.driver.get()));
+    quire::set_render_handler(renderer.get());
     struct Case
     {
         const char* file;
@@ -225,6 +200,7 @@ TEST_F(bitmap_info_ogl, BitmapsOfWrittenMoviesDrawTheirPixels)
         EXPECT_FALSE(bitmap->is_layout());
         EXPECT_EQ(quadrants(*bitmap), RED_GREEN_BLUE_WHITE);
     }
+    quire::set_render_handler(nullptr);
 }
 
 }  // namespace

@@ -45,6 +45,8 @@ public:
     virtual bool is_layout() const { return false; }
     virtual int get_internal_width() const { return get_width(); }
     virtual int get_internal_height() const { return get_height(); }
+    /// The engine texture drawn, or null before layout or without one; not owned.
+    virtual ferrix::video::ITexture* get_texture() const { return nullptr; }
 };
 
 }  // namespace quire

@@ -62,8 +62,7 @@ public:
     /// Lets the texture go (removed from the texture manager when this bitmap made it), the
     /// render target and the encoded file.
     void release();
-    /// The texture, or null before layout; not owned.
-    ferrix::video::ITexture* get_texture() const;
+    ferrix::video::ITexture* get_texture() const override;
     /// The render target of a target bitmap, or null; not owned.
     ferrix::video::IRenderTarget* get_render_target() const;
 

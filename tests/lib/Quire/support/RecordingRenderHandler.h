@@ -71,6 +71,65 @@ public:
         return Record("native", width, height, data.data(), data.size());
     }
 
+    quire::bitmap_info* create_bitmap_info_empty() override
+    {
+        return Record("empty", 0, 0, nullptr, 0);
+    }
+    quire::bitmap_info* create_bitmap_info_texture(ferrix::video::ITexture* texture) override
+    {
+        quire::bitmap_info* bitmap = Record("texture", 0, 0, nullptr, 0);
+        bitmap->set_texture(texture);
+        return bitmap;
+    }
+    quire::bitmap_info* create_bitmap_info_target(int width, int height) override
+    {
+        return Record("target", width, height, nullptr, 0);
+    }
+
+    void set_target(quire::bitmap_info* target) override
+    {
+        m_calls.push_back(target != nullptr ? "set_target" : "set_target null");
+    }
+    void clear_frame_buffer() override { m_calls.push_back("clear_frame_buffer"); }
+    void read_frame_buffer(int, int, int, int, std::uint8_t*) override {}
+    void set_wire_frame(bool) override {}
+    void set_buffer_capacity(buffer_mode, int) override {}
+    void set_matrix(const quire::matrix&) override { m_calls.push_back("set_matrix"); }
+    void set_cxform(const quire::cxform&) override { m_calls.push_back("set_cxform"); }
+    void draw_mesh_strip(const void*, int count) override
+    {
+        m_calls.push_back("draw_mesh_strip " + std::to_string(count));
+    }
+    void draw_triangle_list(const void*, int count, const std::uint16_t*, int) override
+    {
+        m_calls.push_back("draw_triangle_list " + std::to_string(count));
+    }
+    void draw_line_strip(const void*, int count) override
+    {
+        m_calls.push_back("draw_line_strip " + std::to_string(count));
+    }
+    void fill_style_disable(int side) override
+    {
+        m_calls.push_back("fill_style_disable " + std::to_string(side));
+    }
+    void fill_style_color(int side, quire::rgba) override
+    {
+        m_calls.push_back("fill_style_color " + std::to_string(side));
+    }
+    void fill_style_bitmap(int side, quire::bitmap_info*, const quire::matrix&,
+                           bitmap_wrap_mode) override
+    {
+        m_calls.push_back("fill_style_bitmap " + std::to_string(side));
+    }
+    void line_style_disable() override { m_calls.push_back("line_style_disable"); }
+    void line_style_color(quire::rgba) override { m_calls.push_back("line_style_color"); }
+    void line_style_width(float) override { m_calls.push_back("line_style_width"); }
+    void set_antialiased(bool) override {}
+    void flush() override { m_calls.push_back("flush"); }
+    bool is_visible(const quire::rect&) override { return true; }
+    void open() override {}
+    void reset() override { m_calls.push_back("reset"); }
+
     void begin_display(quire::rgba, int, int, int, int, float, float, float, float) override
     {
         m_calls.push_back("begin_display");
@@ -107,7 +166,9 @@ private:
                                int size)
     {
         auto* bitmap =
-            new RecordedBitmap(kind, width, height, std::vector<std::uint8_t>(data, data + size));
+            new RecordedBitmap(kind, width, height,
+                               data != nullptr ? std::vector<std::uint8_t>(data, data + size)
+                                               : std::vector<std::uint8_t>());
         m_made.push_back(bitmap);
         return bitmap;
     }

@@ -1,0 +1,150 @@
+#pragma once
+
+#include "ferrix/video/CPrimitiveStream.h"
+
+#include <boost/intrusive_ptr.hpp>
+
+#include <cstdint>
+#include <vector>
+
+namespace ferrix::video
+{
+class CMaterial;
+class CMaterialRenderer;
+class CVertexStreams;
+class IBuffer;
+class ITexture;
+class IVideoDriver;
+}  // namespace ferrix::video
+
+namespace quire
+{
+
+/// One flash vertex as the engine's interleaved streams read it (24 bytes).
+struct Vertex
+{
+    float m_u = 0.0f;
+    float m_v = 0.0f;
+    std::uint8_t m_r = 255;
+    std::uint8_t m_g = 255;
+    std::uint8_t m_b = 255;
+    std::uint8_t m_a = 255;
+    float m_x = 0.0f;
+    float m_y = 0.0f;
+    float m_z = 0.0f;
+};
+static_assert(sizeof(Vertex) == 24, "the vertex streams assume 24-byte vertices");
+
+/// Collects the transformed triangles of consecutive flash draws into one vertex buffer and
+/// one 16-bit index buffer and hands them to the video driver in as few draws as possible. A
+/// batch has one texture, one primitive type and one material: a change of any of them draws
+/// (flushes) it first. It also owns the blend-mode materials and the depth-buffer mask states.
+/// Main thread only.
+class BufferedRenderer
+{
+public:
+    /// A blend-mode material and the ids of its renderer's texture and colour parameters
+    /// (0xFFFF: none).
+    struct MaterialData
+    {
+        boost::intrusive_ptr<ferrix::video::CMaterialRenderer> m_renderer;
+        boost::intrusive_ptr<ferrix::video::CMaterial> m_material;
+        std::uint16_t m_texture_param = 0xFFFF;
+        std::uint16_t m_color_param = 0xFFFF;
+    };
+
+    /// Slots are indexed by SWF blend mode; these two serve masks and the wire frame.
+    static constexpr int SLOT_COUNT = 17;
+    static constexpr int MASK_SLOT = 15;
+    static constexpr int WIRE_SLOT = 16;
+
+    enum mask_state
+    {
+        MASK_NONE = 0,
+        MASK_SUBMIT = 1,
+        MASK_INSIDE = 2
+    };
+
+    /// buffer_mode values: rewind after each flush, or keep drawn vertices until reset.
+    enum buffer_mode
+    {
+        BUFFER_REWIND = 0,
+        BUFFER_KEEP = 1
+    };
+
+    /// Buffers on driver (held) with room for 1024 vertices.
+    explicit BufferedRenderer(ferrix::video::IVideoDriver* driver);
+    ~BufferedRenderer();
+    BufferedRenderer(const BufferedRenderer&) = delete;
+    BufferedRenderer& operator=(const BufferedRenderer&) = delete;
+
+    /// Grows the arrays to n vertices and 2n indices; their contents are not kept.
+    void ensureBufferCapacity(int n);
+    /// Appends n vertices as a triangle strip (stitched to the batch's strips by repeated
+    /// vertices) or as a plain triangle list.
+    void queueBuffer(const Vertex* vertices, int n, ferrix::video::E_PRIMITIVE_TYPE type);
+    /// Appends n vertices and k indices into them as a triangle list.
+    void queueIndexedTriangles(const Vertex* vertices, int n, const std::uint16_t* indices, int k);
+    /// Makes texture (may be null) current, drawing the batch first when it changes.
+    void setTexture(ferrix::video::ITexture* texture);
+    /// Draws the batch; nothing when it is empty.
+    void flush();
+    /// Empties the buffer and puts slot 0's material back to its normal state.
+    void reset();
+    /// One of the mask_state values on the current slot's material; others change nothing.
+    void applyMaskState(int state);
+    /// A material on renderer for slot with technique name selected; false (logged, material
+    /// kept on its default technique) when the renderer has no such technique.
+    bool createBlendModeMaterial(
+        const boost::intrusive_ptr<ferrix::video::CMaterialRenderer>& renderer, int slot,
+        const char* technique);
+    /// The wire-frame material set to lines of width 1 without blending or depth test.
+    ferrix::video::CMaterial* getWireMaterial();
+    /// Forgets the current texture and every slot's texture parameter.
+    void clearTextures();
+
+    /// The material the current blend mode draws with (slot 0's when its slot is empty).
+    MaterialData& currentSlot();
+    void setBlendMode(int slot) { m_blend_mode = slot; }
+    int getBlendMode() const { return m_blend_mode; }
+    void setWireFrame(bool on) { m_wire_frame = on; }
+    void setBufferMode(int mode) { m_buffer_mode = mode; }
+    MaterialData& slot(int index) { return m_slots[index]; }
+
+    /// The vertices written so far, the batch's first one and its primitives.
+    int getVertexCount() const { return m_count; }
+    int getBase() const { return m_base; }
+    int getCapacity() const { return m_capacity; }
+    const Vertex* getVertices() const { return m_vertices; }
+    const std::uint16_t* getIndices() const { return m_indices; }
+    const ferrix::video::CPrimitiveStream& getPrimitives() const { return m_primitives; }
+
+private:
+    void append(const Vertex& vertex);
+
+    int m_buffer_mode = BUFFER_REWIND;
+    bool m_wire_frame = false;
+    int m_base = 0;
+    int m_capacity = 0;
+    int m_count = 0;
+    boost::intrusive_ptr<ferrix::video::CVertexStreams> m_streams;
+    boost::intrusive_ptr<ferrix::video::IBuffer> m_vertex_buffer;
+    ferrix::video::CPrimitiveStream m_primitives;
+    // The client-memory buffers read these arrays at each draw.
+    std::vector<Vertex> m_vertex_storage;
+    std::vector<std::uint16_t> m_index_storage;
+    Vertex* m_vertices = nullptr;
+    std::uint16_t* m_indices = nullptr;
+    boost::intrusive_ptr<ferrix::video::IVideoDriver> m_driver;
+    MaterialData m_slots[SLOT_COUNT];
+    boost::intrusive_ptr<ferrix::video::ITexture> m_texture;
+    int m_blend_mode = 0;
+};
+
+/// Lays streams out over buffer as flash vertices from vertex firstVertex on: position,
+/// texture coordinates and colour.
+void layOutFlashStreams(ferrix::video::CVertexStreams& streams,
+                        const boost::intrusive_ptr<ferrix::video::IBuffer>& buffer,
+                        int firstVertex);
+
+}  // namespace quire

@@ -1,0 +1,283 @@
+// The engine renderer drawing movies, shapes, bitmaps and masks through the OpenGL ES 2.0
+// driver on a headless context, read back with pixel probes.
+#include "quire/render_handler_ferrix.h"
+
+#include "QuireTestPaths.h"
+#include "quire/bitmap_character.h"
+#include "quire/movie_def_impl.h"
+#include "quire/player.h"
+#include "support/DisplayDoubles.h"
+#include "support/QuireTestSupport.h"
+#include "support/video/ES2DriverFixture.h"
+
+#include "ferrix/video/CImage.h"
+#include "ferrix/video/CMaterial.h"
+#include "ferrix/video/IRenderTarget.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <string>
+
+namespace
+{
+
+using namespace ferrix::video;
+using Rgb = std::array<int, 3>;
+
+constexpr int SCREEN_PX = 64;
+constexpr float TWIPS = 20.0f;
+
+const Rgb BLACK = {0, 0, 0};
+const Rgb RED = {255, 0, 0};
+const Rgb GREEN = {0, 255, 0};
+const Rgb BLUE = {0, 0, 255};
+const Rgb WHITE = {255, 255, 255};
+
+class render_handler_ferrix : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(gl.ready());
+        renderer = std::make_unique<quire::render_handler_ferrix>(gl.driver.get());
+        quire::set_render_handler(renderer.get());
+    }
+    void TearDown() override { quire::set_render_handler(nullptr); }
+
+    /// A black screen and a display of the whole screen, one pixel per 20 twips.
+    void Begin()
+    {
+        gl.driver->setClearColor(SColor(255, 0, 0, 0));
+        gl.driver->clearBuffers(ECB_COLOR | ECB_DEPTH);
+        ASSERT_TRUE(gl.driver->beginScene());
+        renderer->begin_display(quire::rgba{}, 0, 0, SCREEN_PX, SCREEN_PX, 0.0f, SCREEN_PX * TWIPS,
+                                0.0f, SCREEN_PX * TWIPS);
+    }
+    void End()
+    {
+        renderer->end_display();
+        ASSERT_TRUE(gl.driver->endScene());
+        shot = gl.driver->createScreenShot();
+        ASSERT_TRUE(shot);
+    }
+    /// The colour at pixel (x, y), top row first.
+    Rgb Pixel(int x, int y) const
+    {
+        const ferrix::core::u8* p = shot->getData() + y * shot->getPitch() + x * 3;
+        return {p[0], p[1], p[2]};
+    }
+    /// A rectangle of pixels as a strip filled with colour.
+    void FillRect(float x0, float y0, float x1, float y1, quire::rgba colour)
+    {
+        renderer->fill_style_color(0, colour);
+        const float coords[8] = {x0 * TWIPS, y0 * TWIPS, x1 * TWIPS, y0 * TWIPS,
+                                 x0 * TWIPS, y1 * TWIPS, x1 * TWIPS, y1 * TWIPS};
+        renderer->draw_mesh_strip(coords, 4);
+    }
+
+    testing_support::ES2DriverFixture gl{SCREEN_PX, SCREEN_PX};
+    std::unique_ptr<quire::render_handler_ferrix> renderer;
+    boost::intrusive_ptr<CImage> shot;
+};
+
+TEST_F(render_handler_ferrix, AMoviesBitmapAndAShapeDrawThroughTheEngine)
+{
+    const quire::smart_ptr<quire::movie_def_impl> movie(new quire::movie_def_impl(0, 1));
+    movie->read(
+        quire_test::MakeMemoryFile(
+            quire_test::ReadFileBytes(std::string(QUIRE_FIXTURE_DIR) + "/quadrants_movie.swf"))
+            .release());
+    quire::bitmap_character_def* bitmap = movie->get_bitmap_character(1);
+    ASSERT_NE(bitmap, nullptr);
+
+    const quire::smart_ptr<quire::player> owner(new quire::player);
+    const quire::smart_ptr<quire_test::TestClip> clip(
+        new quire_test::TestClip(owner.get(), nullptr));
+    // The 4 x 4 bitmap scaled by 8 covers the top-left 32 x 32 pixels.
+    quire::matrix scale;
+    scale.m_[0][0] = 8.0f;
+    scale.m_[1][1] = 8.0f;
+    clip->m_list.add_display_object(bitmap->create_character_instance(clip.get(), 1), 1, false,
+                                    nullptr, &scale, nullptr, 0.0f, 0);
+    clip->update_world_matrix();
+    clip->update_world_cxform();
+
+    Begin();
+    clip->display();
+    // A shape's fill: a translated triangle list over the right half.
+    quire::matrix shift;
+    shift.m_[0][2] = 32.0f * TWIPS;
+    renderer->set_matrix(shift);
+    renderer->fill_style_color(0, quire::rgba{200, 100, 50, 255});
+    const float half[8] = {0, 0, 32 * TWIPS, 0, 0, 64 * TWIPS, 32 * TWIPS, 64 * TWIPS};
+    const std::uint16_t triangles[6] = {0, 1, 2, 1, 2, 3};
+    renderer->draw_triangle_list(half, 4, triangles, 6);
+    End();
+
+    EXPECT_EQ(Pixel(8, 8), RED);
+    EXPECT_EQ(Pixel(24, 8), GREEN);
+    EXPECT_EQ(Pixel(8, 24), BLUE);
+    EXPECT_EQ(Pixel(24, 24), WHITE);
+    EXPECT_EQ(Pixel(8, 48), BLACK);
+    EXPECT_EQ(Pixel(48, 8), (Rgb{200, 100, 50}));
+    EXPECT_EQ(Pixel(60, 60), (Rgb{200, 100, 50}));
+    clip->m_list.clear();
+    owner->clear_heap();
+}
+
+TEST_F(render_handler_ferrix, ColoursFollowTheColourTransformAndBlendMode)
+{
+    Begin();
+    // Alpha 0 after the colour transform draws nothing.
+    quire::cxform transparent;
+    transparent.m_[3][0] = 0.0f;
+    renderer->set_cxform(transparent);
+    FillRect(0, 0, 64, 64, quire::rgba{255, 255, 255, 255});
+    renderer->set_cxform(quire::cxform{});
+    // Half-transparent red over the left half.
+    FillRect(0, 0, 32, 64, quire::rgba{255, 0, 0, 128});
+    // Multiply: grey over magenta halves it and keeps green out.
+    FillRect(32, 0, 64, 64, quire::rgba{255, 0, 255, 255});
+    renderer->set_blend_mode(3);
+    FillRect(32, 0, 64, 32, quire::rgba{128, 128, 128, 255});
+    // Lighten has no material of its own: it draws as normal.
+    renderer->set_blend_mode(5);
+    FillRect(32, 32, 64, 64, quire::rgba{0, 0, 255, 255});
+    renderer->set_blend_mode(0);
+    End();
+
+    const Rgb halfRed = Pixel(16, 16);
+    EXPECT_NEAR(halfRed[0], 128, 2);
+    EXPECT_EQ(halfRed[1], 0);
+    const Rgb multiplied = Pixel(48, 16);
+    EXPECT_NEAR(multiplied[0], 128, 2);
+    EXPECT_EQ(multiplied[1], 0);
+    EXPECT_NEAR(multiplied[2], 128, 2);
+    EXPECT_EQ(Pixel(48, 48), BLUE);
+}
+
+TEST_F(render_handler_ferrix, ASingleMaskClipsItsContent)
+{
+    Begin();
+    renderer->begin_submit_mask();
+    FillRect(16, 16, 48, 48, quire::rgba{255, 255, 255, 255});
+    renderer->end_submit_mask();
+    FillRect(0, 0, 64, 64, quire::rgba{0, 255, 0, 255});
+    renderer->disable_mask();
+    FillRect(0, 0, 8, 8, quire::rgba{0, 0, 255, 255});
+    End();
+
+    EXPECT_EQ(Pixel(32, 32), GREEN);
+    EXPECT_EQ(Pixel(20, 44), GREEN);
+    EXPECT_EQ(Pixel(8, 32), BLACK);  // outside the mask; the mask shape itself is not shown
+    EXPECT_EQ(Pixel(56, 56), BLACK);
+    EXPECT_EQ(Pixel(4, 4), BLUE);  // after the mask, drawing is free again
+    EXPECT_EQ(renderer->get_mask_level(), 0);
+}
+
+TEST_F(render_handler_ferrix, NestedMasksShowOnlyTheCommonAreaAndTheOuterOneComesBack)
+{
+    Begin();
+    renderer->begin_submit_mask();
+    FillRect(0, 0, 40, 64, quire::rgba{255, 255, 255, 255});
+    renderer->end_submit_mask();
+    renderer->begin_submit_mask();
+    FillRect(24, 0, 64, 32, quire::rgba{255, 255, 255, 255});
+    renderer->end_submit_mask();
+    // Inside both: x 24..40, y 0..32. Blend modes inside keep the clipping.
+    renderer->set_blend_mode(4);
+    renderer->set_blend_mode(0);
+    FillRect(0, 0, 64, 64, quire::rgba{255, 0, 0, 255});
+    renderer->disable_mask();
+    // Back inside the outer mask only: x 0..40.
+    FillRect(0, 48, 64, 64, quire::rgba{0, 0, 255, 255});
+    renderer->disable_mask();
+    End();
+
+    EXPECT_EQ(Pixel(32, 16), RED);
+    EXPECT_EQ(Pixel(16, 16), BLACK);  // outer only
+    EXPECT_EQ(Pixel(48, 16), BLACK);  // inner only
+    EXPECT_EQ(Pixel(32, 40), BLACK);
+    EXPECT_EQ(Pixel(16, 56), BLUE);
+    EXPECT_EQ(Pixel(56, 56), BLACK);
+}
+
+TEST_F(render_handler_ferrix, BitmapsSnapToPixelsAndLinesKeepAMinimumWidth)
+{
+    const unsigned char opaque[4] = {255, 255, 255, 255};
+    const quire::smart_ptr<quire::bitmap_info> bitmap(
+        renderer->create_bitmap_info_alpha(2, 2, opaque));
+    Begin();
+    // Snapping: 29.9 twips goes to 20, 30 to 40.
+    renderer->draw_bitmap(quire::matrix{}, bitmap.get(), quire::rect{29.9f, 30.0f, 0.0f, 20.0f},
+                          quire::rect{0.0f, 1.0f, 0.0f, 1.0f}, quire::rgba{});
+    const quire::Vertex* vertices = renderer->get_batcher().getVertices();
+    EXPECT_EQ(vertices[0].m_x, 20.0f);
+    EXPECT_EQ(vertices[1].m_x, 40.0f);
+    renderer->flush();
+
+    // A 20-twip line at scale 0.5 is drawn one pixel wide, the least there is.
+    quire::matrix half;
+    half.m_[0][0] = 0.5f;
+    half.m_[1][1] = 0.5f;
+    renderer->set_matrix(half);
+    renderer->line_style_color(quire::rgba{0, 255, 0, 255});
+    renderer->line_style_width(20.0f);
+    const float line[4] = {0.0f, 20.5f * 2 * TWIPS, 64.0f * 2 * TWIPS, 20.5f * 2 * TWIPS};
+    renderer->draw_line_strip(line, 2);
+    CMaterial* material = renderer->get_batcher().currentSlot().m_material.get();
+    ASSERT_NE(material, nullptr);
+    EXPECT_EQ(
+        material->getRenderer()->getRenderPass(material->getTechnique(), 0)->RenderState.LineWidth,
+        1.0f);
+    End();
+    EXPECT_EQ(Pixel(32, 20), GREEN);
+    EXPECT_EQ(Pixel(32, 24), BLACK);
+}
+
+TEST_F(render_handler_ferrix, VisibilityTechniquesAndTheDriverStateAroundADisplay)
+{
+    quire::BufferedRenderer& batcher = renderer->get_batcher();
+    CMaterial* multiply = batcher.slot(3).m_material.get();
+    ASSERT_NE(multiply, nullptr);
+    EXPECT_EQ(multiply->getTechnique(), multiply->getRenderer()->getTechniqueID("multiply"));
+    EXPECT_EQ(batcher.slot(5).m_material, nullptr);
+
+    ferrix::core::matrix4 projection;
+    projection[0] = 3.0f;
+    gl.driver->setTransform(ETS_PROJECTION, projection);
+    const boost::intrusive_ptr<IRenderTarget> screen = gl.driver->getCurrentRenderTarget();
+    ASSERT_TRUE(screen);
+    screen->setViewport({0, 0, 32, 32});
+    gl.driver->setOption(EDO_DYNAMIC_BATCHING, true);
+
+    Begin();
+    EXPECT_EQ(gl.driver->getOptions() & EDO_DYNAMIC_BATCHING, 0u);
+    EXPECT_TRUE(renderer->is_visible(quire::rect{SCREEN_PX * TWIPS, 2000.0f, 0.0f, 10.0f}));
+    EXPECT_FALSE(
+        renderer->is_visible(quire::rect{SCREEN_PX * TWIPS + 0.01f, 2000.0f, 0.0f, 10.0f}));
+    EXPECT_FALSE(renderer->is_visible(quire::rect{-50.0f, -1.0f, 0.0f, 10.0f}));
+    // Blend changes while a mask is submitted are ignored.
+    renderer->begin_submit_mask();
+    renderer->set_blend_mode(3);
+    EXPECT_EQ(batcher.getBlendMode(), quire::BufferedRenderer::MASK_SLOT);
+    bool red = false;
+    bool green = false;
+    bool blue = false;
+    bool alpha = false;
+    gl.driver->getColorMask(red, green, blue, alpha);
+    EXPECT_FALSE(red);
+    renderer->end_submit_mask();
+    renderer->disable_mask();
+    End();
+
+    EXPECT_EQ(gl.driver->getTransform(ETS_PROJECTION)[0], 3.0f);
+    EXPECT_EQ(screen->getViewport(), (ferrix::core::rect<ferrix::core::s32>{0, 0, 32, 32}));
+    EXPECT_NE(gl.driver->getOptions() & EDO_DYNAMIC_BATCHING, 0u);
+    gl.driver->getColorMask(red, green, blue, alpha);
+    EXPECT_TRUE(red && green && blue && alpha);
+}
+
+}  // namespace
