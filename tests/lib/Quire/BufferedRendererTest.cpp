@@ -77,6 +77,28 @@ TEST_F(BufferedRenderer, StripsAreJoinedByRepeatedVerticesAndOtherTypesFlushFirs
     EXPECT_EQ(batcher.getVertexCount(), 3);
 }
 
+TEST_F(BufferedRenderer, TheWireFrameDrawsLinesWithoutBlendingOrDepthTest)
+{
+    batcher.reset();
+    batcher.setWireFrame(true);
+    const std::vector<Vertex> triangle = numbered(0, 3);
+    batcher.queueBuffer(triangle.data(), 3, EPT_TRIANGLES);
+    batcher.flush();
+    CMaterial* wire = batcher.slot(quire::BufferedRenderer::WIRE_SLOT).m_material.get();
+    ASSERT_NE(wire, nullptr);
+    EXPECT_EQ(gl.driver->getCurrentMaterial(), wire);
+    const auto& state = wire->getRenderer()->getRenderPass(wire->getTechnique(), 0)->RenderState;
+    EXPECT_EQ(state.getPolygonModeFront(), EPM_LINE);
+    EXPECT_FALSE(state.has(state.EF_BLEND));
+    EXPECT_FALSE(state.has(state.EF_DEPTH_TEST));
+    EXPECT_EQ(state.LineWidth, 1.0f);
+    // The next display puts the shared default pass back to filled, blended drawing.
+    batcher.setWireFrame(false);
+    batcher.reset();
+    EXPECT_EQ(state.getPolygonModeFront(), EPM_FILL);
+    EXPECT_TRUE(state.has(state.EF_BLEND));
+}
+
 TEST_F(BufferedRenderer, ALongStripGrowsTheArraysWithoutAFlush)
 {
     batcher.reset();

@@ -4,8 +4,10 @@
 
 #include "QuireTestPaths.h"
 #include "quire/bitmap_character.h"
+#include "quire/image.h"
 #include "quire/movie_def_impl.h"
 #include "quire/player.h"
+#include "quire/render_cache.h"
 #include "support/DisplayDoubles.h"
 #include "support/QuireTestSupport.h"
 #include "support/video/ES2DriverFixture.h"
@@ -125,6 +127,80 @@ TEST_F(render_handler_ferrix, AMoviesBitmapAndAShapeDrawThroughTheEngine)
     EXPECT_EQ(Pixel(60, 60), (Rgb{200, 100, 50}));
     clip->m_list.clear();
     owner->clear_heap();
+}
+
+TEST_F(render_handler_ferrix, BitmapFillsMapShapeCoordinatesAndIgnoreAddends)
+{
+    quire::image_rgba image(4, 4);
+    const Rgb quadrants[4] = {RED, GREEN, BLUE, WHITE};
+    for (int y = 0; y < 4; ++y)
+    {
+        for (int x = 0; x < 4; ++x)
+        {
+            std::uint8_t* p = image.m_data + y * image.m_pitch + x * 4;
+            const Rgb& c = quadrants[(y / 2) * 2 + x / 2];
+            p[0] = static_cast<std::uint8_t>(c[0]);
+            p[1] = static_cast<std::uint8_t>(c[1]);
+            p[2] = static_cast<std::uint8_t>(c[2]);
+            p[3] = 255;
+        }
+    }
+    const quire::smart_ptr<quire::bitmap_info> bitmap(renderer->create_bitmap_info_rgba(&image));
+    bitmap->set_min_filter(quire::bitmap_info::FILTER_NEAREST);
+    bitmap->set_mag_filter(quire::bitmap_info::FILTER_NEAREST);
+    // Shape twips to bitmap pixels: the 4 pixels span 32 screen pixels.
+    quire::matrix toBitmap;
+    toBitmap.m_[0][0] = 4.0f / (32.0f * TWIPS);
+    toBitmap.m_[1][1] = 4.0f / (32.0f * TWIPS);
+    const float square[8] = {0, 0, 32 * TWIPS, 0, 0, 32 * TWIPS, 32 * TWIPS, 32 * TWIPS};
+
+    Begin();
+    quire::cxform adds;
+    adds.m_[0][1] = 100.0f;
+    renderer->set_cxform(adds);
+    renderer->fill_style_bitmap(0, bitmap.get(), toBitmap, quire::render_handler::WRAP_CLAMP);
+    renderer->draw_mesh_strip(square, 4);
+    // An alpha multiplier below 1/255 draws nothing.
+    quire::cxform faint;
+    faint.m_[3][0] = 0.001f;
+    renderer->set_cxform(faint);
+    quire::matrix right;
+    right.m_[0][2] = 32.0f * TWIPS;
+    renderer->set_matrix(right);
+    renderer->fill_style_bitmap(0, bitmap.get(), toBitmap, quire::render_handler::WRAP_REPEAT);
+    renderer->draw_mesh_strip(square, 4);
+    End();
+
+    EXPECT_EQ(Pixel(8, 8), RED);
+    EXPECT_EQ(Pixel(24, 8), GREEN);
+    EXPECT_EQ(Pixel(8, 24), BLUE);
+    EXPECT_EQ(Pixel(24, 24), WHITE);
+    EXPECT_EQ(Pixel(40, 8), BLACK);
+}
+
+TEST_F(render_handler_ferrix, RecordedQuadsDrawAgainFromTheCache)
+{
+    const unsigned char opaque[4] = {255, 255, 255, 255};
+    const quire::smart_ptr<quire::bitmap_info> bitmap(
+        renderer->create_bitmap_info_alpha(2, 2, opaque));
+    quire::render_cache cache;
+    const quire::rect square{0.0f, 16 * TWIPS, 0.0f, 16 * TWIPS};
+    const quire::rect whole{0.0f, 1.0f, 0.0f, 1.0f};
+
+    Begin();
+    renderer->set_render_cache(&cache);
+    renderer->draw_bitmap(quire::matrix{}, bitmap.get(), square, whole,
+                          quire::rgba{0, 0, 255, 255});
+    renderer->set_render_cache(nullptr);
+    End();
+    ASSERT_EQ(cache.get_entries().size(), 1);
+    EXPECT_EQ(Pixel(8, 8), BLUE);
+
+    Begin();
+    renderer->draw(cache);
+    End();
+    EXPECT_EQ(Pixel(8, 8), BLUE);  // an alpha bitmap shows its vertex colour
+    EXPECT_EQ(Pixel(24, 24), BLACK);
 }
 
 TEST_F(render_handler_ferrix, ColoursFollowTheColourTransformAndBlendMode)
