@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -311,6 +312,26 @@ TEST_F(render_handler_ferrix, BitmapsSnapToPixelsAndLinesKeepAMinimumWidth)
     End();
     EXPECT_EQ(Pixel(32, 20), GREEN);
     EXPECT_EQ(Pixel(32, 24), BLACK);
+}
+
+TEST_F(render_handler_ferrix, WithoutItsEffectsFileNothingIsDrawnAndNothingBreaks)
+{
+    const std::filesystem::path here = std::filesystem::current_path();
+    std::filesystem::current_path(testing::TempDir());
+    renderer = std::make_unique<quire::render_handler_ferrix>(gl.driver.get());
+    std::filesystem::current_path(here);
+    quire::set_render_handler(renderer.get());
+    EXPECT_EQ(renderer->get_batcher().slot(0).m_material, nullptr);
+
+    Begin();
+    FillRect(0, 0, 64, 64, quire::rgba{255, 255, 255, 255});
+    renderer->begin_submit_mask();
+    FillRect(0, 0, 8, 8, quire::rgba{255, 255, 255, 255});
+    renderer->end_submit_mask();
+    renderer->draw_line_strip(std::array<float, 4>{0, 0, 640, 640}.data(), 2);
+    renderer->disable_mask();
+    End();
+    EXPECT_EQ(Pixel(32, 32), BLACK);
 }
 
 TEST_F(render_handler_ferrix, VisibilityTechniquesAndTheDriverStateAroundADisplay)

@@ -50,8 +50,11 @@ E_PIXEL_FORMAT madeFormat(IVideoDriver& driver, ITexture& texture)
 {
     CTextureManager* manager = driver.getTextureManager();
     const auto* properties = manager != nullptr ? manager->getProperties(texture.getId()) : nullptr;
-    return static_cast<E_PIXEL_FORMAT>(properties != nullptr ? properties->PixelFormat
-                                                             : texture.getPixelFormat());
+    if (properties != nullptr)
+    {
+        return static_cast<E_PIXEL_FORMAT>(properties->PixelFormat);
+    }
+    return static_cast<E_PIXEL_FORMAT>(texture.getPixelFormat());
 }
 
 /// Pass 0 of material's current technique, whose state changes apply at the next commit.

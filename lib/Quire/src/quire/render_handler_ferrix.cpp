@@ -53,21 +53,7 @@ constexpr BlendTechnique BLEND_TECHNIQUES[] = {{0, "default"},
                                                {BufferedRenderer::MASK_SLOT, "default"},
                                                {BufferedRenderer::WIRE_SLOT, "default"}};
 
-/// The flash 2D transform widened to a column-major 4 x 4 matrix.
-ferrix::core::matrix4 widen(const matrix& m)
-{
-    ferrix::core::matrix4 out = ferrix::core::detail::zeroMatrix();
-    out[0] = m.m_[0][0];
-    out[1] = m.m_[1][0];
-    out[4] = m.m_[0][1];
-    out[5] = m.m_[1][1];
-    out[12] = m.m_[0][2];
-    out[13] = m.m_[1][2];
-    out[10] = 1.0f;
-    out[15] = 1.0f;
-    return out;
-}
-
+/// The flash 2D transform applied to a vertex position on the CPU (z unchanged).
 void transformPosition(const matrix& m, Vertex& v)
 {
     const float x = v.m_x;
