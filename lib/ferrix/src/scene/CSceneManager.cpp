@@ -18,6 +18,8 @@
 #include "ferrix/video/IVideoDriver.h"
 #include "io/CAttributes.h"
 #include "scene/CColladaBinaryFileLoader.h"
+#include "scene/CDefaultSceneNodeAnimatorFactory.h"
+#include "scene/CDefaultSceneNodeFactory.h"
 #include "scene/CSceneCollisionManager.h"
 #include "scene/CSceneManagerRootNode.h"
 
@@ -80,6 +82,10 @@ CSceneManager::CSceneManager(video::IVideoDriver* driver,
         adopt(new (memory::EMH_DEFAULT) CColladaBinaryFileLoader(this, m_fileSystem)));
     m_collisionManager =
         adopt(new (memory::EMH_DEFAULT) CSceneCollisionManager(this, m_driver.get()));
+    m_nodeFactories.push_back(adopt(new (memory::EMH_DEFAULT) CDefaultSceneNodeFactory(
+        this, m_cursorControl.get(), m_fileSystem)));
+    m_animatorFactories.push_back(adopt(
+        new (memory::EMH_DEFAULT) CDefaultSceneNodeAnimatorFactory(this, m_cursorControl.get())));
     for (video::SColor& color : m_shadowColors)
     {
         color = video::SColor(SHADOW_ALPHA, 0, 0, 0);

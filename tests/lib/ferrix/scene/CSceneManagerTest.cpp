@@ -131,8 +131,8 @@ TEST_F(CSceneManagerTest, ConstructionBuildsTheRootAndHoldsItsServices)
     EXPECT_NE(manager->getMeshCache(), nullptr);
     EXPECT_EQ(manager->getMeshLoaderCount(), 1u);
     EXPECT_TRUE(manager->isCullingEnabled());
-    // The manager and its scene-file loader each hold the file system.
-    EXPECT_EQ(fileSystem->getReferenceCount(), 3);
+    // The manager, its scene-file loader and its default node factory each hold the file system.
+    EXPECT_EQ(fileSystem->getReferenceCount(), 4);
 }
 
 TEST_F(CSceneManagerTest, GetMeshLoadsOncePerNameThroughTheLastAddedLoader)

@@ -59,7 +59,7 @@ public:
     }
     ferrix::scene::E_SCENE_NODE_ANIMATOR_TYPE getType() const override
     {
-        return ferrix::scene::ESNAT_ROTATION;
+        return ferrix::scene::ESNAT_UNKNOWN;
     }
     void onBind(ferrix::scene::ISceneNode*) override { ++binds; }
     void onUnbind(ferrix::scene::ISceneNode*) override { ++unbinds; }
@@ -96,14 +96,14 @@ public:
     }
 };
 
-/// Makes CountingAnimator for the type name "rotation".
+/// Makes CountingAnimator for the type name "counting" (a kind the engine does not name).
 class TestAnimatorFactory : public ferrix::scene::ISceneNodeAnimatorFactory
 {
 public:
     boost::intrusive_ptr<ferrix::scene::ISceneNodeAnimator> createSceneNodeAnimator(
         const char* typeName, ferrix::scene::ISceneNode* target) override
     {
-        if (typeName == nullptr || std::strcmp(typeName, "rotation") != 0)
+        if (typeName == nullptr || std::strcmp(typeName, "counting") != 0)
         {
             return nullptr;
         }
@@ -117,7 +117,7 @@ public:
     const char* getCreateableSceneNodeAnimatorTypeName(
         ferrix::scene::E_SCENE_NODE_ANIMATOR_TYPE type) const override
     {
-        return type == ferrix::scene::ESNAT_ROTATION ? "rotation" : nullptr;
+        return type == ferrix::scene::ESNAT_UNKNOWN ? "counting" : nullptr;
     }
 };
 

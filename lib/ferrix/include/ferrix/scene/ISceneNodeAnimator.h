@@ -25,6 +25,12 @@ enum E_SCENE_NODE_ANIMATOR_TYPE
     ESNAT_UNKNOWN = 10
 };
 
+/// The type names of E_SCENE_NODE_ANIMATOR_TYPE in value order, ended by null.
+extern const char* const SceneNodeAnimatorTypeNames[];
+
+/// The type whose name is exactly name (case-sensitive); ESNAT_UNKNOWN for others and null.
+E_SCENE_NODE_ANIMATOR_TYPE getSceneNodeAnimatorTypeFromName(const char* name);
+
 /// Changes a scene node over time. A node holds one reference per list entry and drives the
 /// animator: animateNode every animation pass, updateTime on time updates, onBind when added and
 /// onUnbind when removed. Created with one reference, held by the creator.
