@@ -39,14 +39,6 @@ core::f64 wrapDegrees(core::f64 degrees)
     return degrees;
 }
 
-void normalizeNonZero(core::vector3df& v)
-{
-    if (v.getLengthSQ() != 0.0f)
-    {
-        v.normalize();
-    }
-}
-
 }  // namespace
 
 CSceneNodeAnimatorCameraFPS::CSceneNodeAnimatorCameraFPS(gui::ICursorControl* cursor,

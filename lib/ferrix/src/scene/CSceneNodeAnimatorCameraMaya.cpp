@@ -16,14 +16,6 @@ namespace
 
 constexpr core::f32 MIN_ZOOM = 0.1f;
 
-void normalizeNonZero(core::vector3df& v)
-{
-    if (v.getLengthSQ() != 0.0f)
-    {
-        v.normalize();
-    }
-}
-
 /// offset turned by degrees in the plane of its components a and b.
 void turnInPlane(core::f32& a, core::f32& b, core::f32 degrees)
 {

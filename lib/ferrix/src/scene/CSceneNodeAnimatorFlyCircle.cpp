@@ -10,19 +10,6 @@
 namespace ferrix::scene
 {
 
-namespace
-{
-
-void normalizeNonZero(core::vector3df& v)
-{
-    if (v.getLengthSQ() != 0.0f)
-    {
-        v.normalize();
-    }
-}
-
-}  // namespace
-
 CSceneNodeAnimatorFlyCircle::CSceneNodeAnimatorFlyCircle(core::u32 startTimeMs,
                                                          const core::vector3df& center,
                                                          core::f32 radius, core::f32 speed,

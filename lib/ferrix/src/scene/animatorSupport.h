@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ferrix/core/types.h"
+#include "ferrix/core/vector3d.h"
 #include "ferrix/scene/ICameraSceneNode.h"
 
 #include <cstring>
@@ -12,6 +13,15 @@ namespace ferrix::scene
 inline core::f32 elapsedMs(core::u32 nowMs, core::u32 startMs)
 {
     return static_cast<core::f32>(nowMs - startMs);
+}
+
+/// Scales v to unit length; the zero vector stays zero.
+inline void normalizeNonZero(core::vector3df& v)
+{
+    if (v.getLengthSQ() != 0.0f)
+    {
+        v.normalize();
+    }
 }
 
 /// node as a camera when its type code is the camera's, else null.

@@ -1,5 +1,6 @@
 #include "ferrix/scene/CSceneManager.h"
 #include "ferrix/scene/ICameraSceneNode.h"
+#include "ferrix/scene/IMetaTriangleSelector.h"
 #include "ferrix/scene/ISceneCollisionManager.h"
 #include "ferrix/scene/ITriangleSelector.h"
 #include "scene/SceneTestSupport.h"
@@ -171,6 +172,28 @@ TEST_F(CSceneCollisionManagerTest, CollisionPointIsTheNearestHitInsideTheRay)
         collision->getCollisionPoint(line3df(0, 0, 0, 0, 0, 5), selector.get(), hit, triangle));
     EXPECT_EQ(hit, vector3df(7, 7, 7));
     EXPECT_FALSE(collision->getCollisionPoint(line3df(0, 0, 0, 0, 0, 20), nullptr, hit, triangle));
+}
+
+TEST_F(CSceneCollisionManagerTest, MetaSelectorAnswersForEveryPart)
+{
+    // A zone of two parts: the far wall in the first, the near wall in the second.
+    const triangle3df nearWall({-50, -50, 5}, {50, -50, 5}, {0, 50, 5});
+    const triangle3df farWall({-50, -50, 8}, {50, -50, 8}, {0, 50, 8});
+    const auto zone = ferrix::scene::createMetaTriangleSelector();
+    ASSERT_TRUE(zone->addTriangleSelector(selectorOf({farWall})));
+    ASSERT_TRUE(zone->addTriangleSelector(selectorOf({nearWall})));
+    vector3df hit;
+    triangle3df triangle;
+    ASSERT_TRUE(
+        collision->getCollisionPoint(line3df(0, 0, 0, 0, 0, 20), zone.get(), hit, triangle));
+    expectNear(hit, {0, 0, 5});
+    EXPECT_EQ(triangle, nearWall);
+
+    bool falling = true;
+    const vector3df stop = collision->getCollisionResultPosition(
+        zone.get(), {0, 0, 0}, {1, 1, 1}, {0, 0, 10}, triangle, falling, 0.01f, {0, 0, 0});
+    expectNear(stop, {0, 0, 3.99f});
+    EXPECT_EQ(triangle, nearWall);
 }
 
 TEST_F(CSceneCollisionManagerTest, EllipsoidStopsAtAWallAndFallsWithoutGround)

@@ -8,9 +8,11 @@
 #include "ferrix/scene/IMeshLoader.h"
 #include "ferrix/scene/ISceneUserDataSerializer.h"
 #include "ferrix/scene/SAnimatedMesh.h"
+#include "io/CAttributes.h"
 #include "io/CMemoryWriteFile.h"
 #include "io/IoTestSupport.h"
 #include "scene/CColladaBinaryFileLoader.h"
+#include "scene/CDefaultSceneNodeAnimatorFactory.h"
 #include "scene/SceneDrawSupport.h"
 #include "scene/SceneTestSupport.h"
 #include "support/CapturingLogger.h"
@@ -317,6 +319,37 @@ TEST_F(CSceneManagerTest, SceneXmlSavesAndLoadsBackWithoutDebugObjects)
     EXPECT_EQ(static_cast<CountingAnimator*>(loadedDoor.getAnimators().front().get())->speed, 3.0f);
     EXPECT_EQ(reader.values, (std::vector<std::pair<std::string, int>>{{"door", 17}}));
     EXPECT_EQ(reader.loaded.size(), 3u);
+}
+
+TEST_F(CSceneManagerTest, BuiltInKindsSaveAndLoadThroughTheDefaultFactories)
+{
+    ISceneNode* lamp = manager->addSceneNode("light");
+    ASSERT_NE(lamp, nullptr);
+    lamp->setName("lamp");
+    ISceneNode* crate = manager->addSceneNode("cube", lamp);
+    ASSERT_NE(crate, nullptr);
+    ferrix::scene::CDefaultSceneNodeAnimatorFactory animators(manager, nullptr);
+    const auto wobble = animators.createSceneNodeAnimator("flyStraight", crate);
+    ASSERT_TRUE(wobble);
+    const auto settings = ferrix::adopt(new ferrix::io::CAttributes());
+    settings->addVector3d("Start", {1, 0, 0});
+    settings->addVector3d("End", {1, 8, 0});
+    settings->addInt("TimeForWay", 400);
+    settings->addBool("Loop", false);
+    wobble->deserializeAttributes(settings.get(), nullptr);
+
+    const boost::intrusive_ptr<CSceneManager> copy = manager->createNewSceneManager(false);
+    ASSERT_TRUE(load(copy.get(), save()));
+    ASSERT_EQ(copy->getRootSceneNode()->getChildren().size(), 1u);
+    ISceneNode& loadedLamp = copy->getRootSceneNode()->getChildren().front();
+    EXPECT_EQ(loadedLamp.getType(), ferrix::scene::ESNT_LIGHT);
+    EXPECT_STREQ(loadedLamp.getName(), "lamp");
+    ASSERT_EQ(loadedLamp.getChildren().size(), 1u);
+    ISceneNode& loadedCrate = loadedLamp.getChildren().front();
+    ASSERT_EQ(loadedCrate.getAnimators().size(), 1u);
+    // The loaded animator flies the crate the saved way: past its time it rests at the end.
+    loadedCrate.getAnimators().front()->animateNode(&loadedCrate, 1000000);
+    EXPECT_EQ(loadedCrate.getPosition(), ferrix::core::vector3df(1, 8, 0));
 }
 
 TEST_F(CSceneManagerTest, LoadingSkipsWhatItCannotPlace)
