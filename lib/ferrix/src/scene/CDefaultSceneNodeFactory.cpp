@@ -84,6 +84,13 @@ boost::intrusive_ptr<ISceneNode> CDefaultSceneNodeFactory::create(E_SCENE_NODE_T
     const core::vector3df origin(0.0f, 0.0f, 0.0f);
     const core::vector3df unit(1.0f, 1.0f, 1.0f);
     video::IVideoDriver* driver = Manager->getVideoDriver();
+    const bool needsDriver = type == code("cube") || type == code("sphr") || type == ESNT_BILLBOARD;
+    if (needsDriver && driver == nullptr)
+    {
+        os::Printer::log("scene node factory: no video driver to build the buffers of",
+                         getCreateableSceneNodeTypeName(type), ELL_ERROR);
+        return nullptr;
+    }
     if (type == code("cube") || type == code("sphr"))
     {
         boost::intrusive_ptr<IMesh> mesh =

@@ -233,9 +233,9 @@ bool CSceneCollisionManager::getCollisionPoint(const core::line3df& ray,
     for (core::s32 i = 0; i < count; ++i)
     {
         const core::triangle3df& t = Triangles[static_cast<std::size_t>(i)];
-        if (isTriangleOutsideBox(t, rayBox) || (t.pointA.getDistanceFromSQ(ray.start) >= nearest &&
-                                                t.pointB.getDistanceFromSQ(ray.start) >= nearest &&
-                                                t.pointC.getDistanceFromSQ(ray.start) >= nearest))
+        // No shortcut on corner distances: a large triangle whose corners all lie far away
+        // can still be hit nearer than the best hit so far.
+        if (isTriangleOutsideBox(t, rayBox))
         {
             continue;
         }

@@ -172,6 +172,15 @@ TEST_F(CSceneCollisionManagerTest, CollisionPointIsTheNearestHitInsideTheRay)
         collision->getCollisionPoint(line3df(0, 0, 0, 0, 0, 5), selector.get(), hit, triangle));
     EXPECT_EQ(hit, vector3df(7, 7, 7));
     EXPECT_FALSE(collision->getCollisionPoint(line3df(0, 0, 0, 0, 0, 20), nullptr, hit, triangle));
+
+    // Walls far larger than the ray: every corner of the near one lies farther from the start
+    // than the far hit, yet the near hit wins.
+    const triangle3df bigNear({-50, -50, 5}, {50, -50, 5}, {0, 50, 5});
+    const triangle3df bigFar({-50, -50, 8}, {50, -50, 8}, {0, 50, 8});
+    ASSERT_TRUE(collision->getCollisionPoint(line3df(0, 0, 0, 0, 0, 20),
+                                             selectorOf({bigFar, bigNear}).get(), hit, triangle));
+    expectNear(hit, {0, 0, 5});
+    EXPECT_EQ(triangle, bigNear);
 }
 
 TEST_F(CSceneCollisionManagerTest, MetaSelectorAnswersForEveryPart)

@@ -326,7 +326,9 @@ TEST_F(CSceneManagerTest, BuiltInKindsSaveAndLoadThroughTheDefaultFactories)
     ISceneNode* lamp = manager->addSceneNode("light");
     ASSERT_NE(lamp, nullptr);
     lamp->setName("lamp");
-    ISceneNode* crate = manager->addSceneNode("cube", lamp);
+    // Without a video driver shapes cannot be built; a mesh node can.
+    EXPECT_EQ(manager->addSceneNode("cube", lamp), nullptr);
+    ISceneNode* crate = manager->addSceneNode("mesh", lamp);
     ASSERT_NE(crate, nullptr);
     ferrix::scene::CDefaultSceneNodeAnimatorFactory animators(manager, nullptr);
     const auto wobble = animators.createSceneNodeAnimator("flyStraight", crate);
