@@ -43,14 +43,14 @@ TEST(CIrrFactoryTest, ProductsAreWiredToTheirParts)
     auto osOperator = ferrix::createOSOperator("Linux");
     auto gui = factory->createGUIEnvironment(fileSystem, nullptr, osOperator.get());
     auto scene = factory->createSceneManager(nullptr, fileSystem, nullptr, gui.get());
-    // The scene manager holds the GUI environment, and it and its scene-file loader the file
-    // system.
+    // The scene manager holds the GUI environment, and it, its scene-file loader and its
+    // default node factory the file system.
     EXPECT_EQ(gui->getReferenceCount(), 2);
     EXPECT_EQ(scene->getReferenceCount(), 1);
     EXPECT_EQ(scene->getGUIEnvironment(), gui.get());
     EXPECT_EQ(scene->getFileSystem(), fileSystem.get());
     EXPECT_EQ(gui->getOSOperator(), osOperator.get());
-    EXPECT_EQ(fileSystem->getReferenceCount(), 4);
+    EXPECT_EQ(fileSystem->getReferenceCount(), 5);
     scene.reset();
     gui.reset();
     osOperator.reset();
