@@ -32,7 +32,7 @@ tConnectionMsg Decode(const std::string& payload)
     return message;
 }
 
-CNetworkId Part(tTRANSPORT_TYPE kind, std::uint32_t peer)
+CNetworkId OneTransport(tTRANSPORT_TYPE kind, std::uint32_t peer)
 {
     return CNetworkId::Make(kind, peer, 0);
 }
@@ -92,15 +92,15 @@ TEST_F(ConnectionManagerTest, InitiatorConnectsOnlyOnceEveryTransportAnswered)
     EXPECT_EQ(request.m_initiatorKey, own.GetKey(own.m_transportMask));
 
     // A stranger's response neither advances the handshake nor gives this device an id.
-    Deliver(PACKET_TYPE_CONNECTION, Part(TRANSPORT_BT_UNRELIABLE, OTHER_PEER),
+    Deliver(PACKET_TYPE_CONNECTION, OneTransport(TRANSPORT_BT_UNRELIABLE, OTHER_PEER),
             Encode(CONNECTION_MSG_RESPONSE, 0, 9));
     // Nor does one naming another member as its sender.
-    Deliver(PACKET_TYPE_CONNECTION, Part(TRANSPORT_BT_UNRELIABLE, SERVER_PEER),
+    Deliver(PACKET_TYPE_CONNECTION, OneTransport(TRANSPORT_BT_UNRELIABLE, SERVER_PEER),
             Encode(CONNECTION_MSG_RESPONSE, 3, 9));
     EXPECT_EQ(m_directory.GetMemberId(), -1);
     EXPECT_TRUE(TakeFrames(PACKET_TYPE_CONNECTION).empty());
 
-    Deliver(PACKET_TYPE_CONNECTION, Part(TRANSPORT_BT_UNRELIABLE, SERVER_PEER),
+    Deliver(PACKET_TYPE_CONNECTION, OneTransport(TRANSPORT_BT_UNRELIABLE, SERVER_PEER),
             Encode(CONNECTION_MSG_RESPONSE, 0, 5));
     EXPECT_EQ(m_directory.GetMemberId(), 5) << "the server's response assigns the id";
     const auto finalizes = TakeFrames(PACKET_TYPE_CONNECTION);
@@ -109,7 +109,7 @@ TEST_F(ConnectionManagerTest, InitiatorConnectsOnlyOnceEveryTransportAnswered)
     manager->Update();
     EXPECT_FALSE(manager->IsConnected(0)) << "the second transport is not confirmed yet";
 
-    Deliver(PACKET_TYPE_CONNECTION, Part(TRANSPORT_BT_RELIABLE, SERVER_PEER),
+    Deliver(PACKET_TYPE_CONNECTION, OneTransport(TRANSPORT_BT_RELIABLE, SERVER_PEER),
             Encode(CONNECTION_MSG_RESPONSE, 0, 5));
     manager->Update();
     EXPECT_TRUE(manager->IsConnected(0));
@@ -124,14 +124,14 @@ TEST_F(ConnectionManagerTest, ResponderKeepsTheIdOfARepeatedRequestAndWaitsForBo
     m_directory.m_nextId = 7;
     CConnectionManager* manager = GetConnectionMgr();
     const std::uint64_t key = 0xABCDEF;
-    Deliver(PACKET_TYPE_CONNECTION, Part(TRANSPORT_BT_UNRELIABLE, OTHER_PEER),
+    Deliver(PACKET_TYPE_CONNECTION, OneTransport(TRANSPORT_BT_UNRELIABLE, OTHER_PEER),
             Encode(CONNECTION_MSG_REQUEST, -1, 0, key));
     auto responses = TakeFrames(PACKET_TYPE_CONNECTION);
     ASSERT_EQ(responses.size(), 1u) << "answered at once on the transport it came over";
     EXPECT_EQ(Decode(responses[0].m_payload).m_kind, CONNECTION_MSG_RESPONSE);
     EXPECT_EQ(Decode(responses[0].m_payload).m_peerMemberId, 7);
 
-    Deliver(PACKET_TYPE_CONNECTION, Part(TRANSPORT_BT_RELIABLE, OTHER_PEER),
+    Deliver(PACKET_TYPE_CONNECTION, OneTransport(TRANSPORT_BT_RELIABLE, OTHER_PEER),
             Encode(CONNECTION_MSG_REQUEST, -1, 0, key));
     responses = TakeFrames(PACKET_TYPE_CONNECTION);
     ASSERT_EQ(responses.size(), 2u);
@@ -145,11 +145,11 @@ TEST_F(ConnectionManagerTest, ResponderKeepsTheIdOfARepeatedRequestAndWaitsForBo
     manager->Update();
     EXPECT_EQ(TakeFrames(PACKET_TYPE_CONNECTION).size(), 2u);
 
-    Deliver(PACKET_TYPE_CONNECTION, Part(TRANSPORT_BT_UNRELIABLE, OTHER_PEER),
+    Deliver(PACKET_TYPE_CONNECTION, OneTransport(TRANSPORT_BT_UNRELIABLE, OTHER_PEER),
             Encode(CONNECTION_MSG_FINALIZE, 7));
     manager->Update();
     EXPECT_FALSE(manager->IsConnected(7));
-    Deliver(PACKET_TYPE_CONNECTION, Part(TRANSPORT_BT_RELIABLE, OTHER_PEER),
+    Deliver(PACKET_TYPE_CONNECTION, OneTransport(TRANSPORT_BT_RELIABLE, OTHER_PEER),
             Encode(CONNECTION_MSG_FINALIZE, 7));
     manager->Update();
     EXPECT_TRUE(manager->IsConnected(7));
@@ -167,7 +167,7 @@ TEST_F(ConnectionManagerTest, OfTwoCrossedDialsTheLowerKeyStandsAndTheOtherAnswe
     const std::uint64_t ownKey = own.GetKey(own.m_transportMask);
     const auto request = [&](std::uint64_t key)
     {
-        Deliver(PACKET_TYPE_CONNECTION, Part(TRANSPORT_BT_UNRELIABLE, OTHER_PEER),
+        Deliver(PACKET_TYPE_CONNECTION, OneTransport(TRANSPORT_BT_UNRELIABLE, OTHER_PEER),
                 Encode(CONNECTION_MSG_REQUEST, 2, 1, key));
     };
     CNetworkId peer = PeerId(OTHER_PEER);
@@ -179,9 +179,9 @@ TEST_F(ConnectionManagerTest, OfTwoCrossedDialsTheLowerKeyStandsAndTheOtherAnswe
     EXPECT_EQ(connection->m_state, CConnection::CONNECTION_STATE_CONNECTING);
 
     // Once the own dial is through, a late copy of that request changes nothing either.
-    Deliver(PACKET_TYPE_CONNECTION, Part(TRANSPORT_BT_UNRELIABLE, OTHER_PEER),
+    Deliver(PACKET_TYPE_CONNECTION, OneTransport(TRANSPORT_BT_UNRELIABLE, OTHER_PEER),
             Encode(CONNECTION_MSG_RESPONSE, 2, 1));
-    Deliver(PACKET_TYPE_CONNECTION, Part(TRANSPORT_BT_RELIABLE, OTHER_PEER),
+    Deliver(PACKET_TYPE_CONNECTION, OneTransport(TRANSPORT_BT_RELIABLE, OTHER_PEER),
             Encode(CONNECTION_MSG_RESPONSE, 2, 1));
     manager->Update();
     ASSERT_TRUE(manager->IsConnected(2));
@@ -196,15 +196,15 @@ TEST_F(ConnectionManagerTest, OfTwoCrossedDialsTheLowerKeyStandsAndTheOtherAnswe
     CNetworkId second = PeerId(SERVER_PEER);
     ASSERT_EQ(manager->Connect(3, second), 0);
     connection = manager->GetConnection(3);
-    Deliver(PACKET_TYPE_CONNECTION, Part(TRANSPORT_BT_UNRELIABLE, SERVER_PEER),
+    Deliver(PACKET_TYPE_CONNECTION, OneTransport(TRANSPORT_BT_UNRELIABLE, SERVER_PEER),
             Encode(CONNECTION_MSG_REQUEST, 3, 1, ownKey - 1));
     const auto responses = TakeFrames(PACKET_TYPE_CONNECTION);
     ASSERT_EQ(responses.size(), 1u) << "answered on the transport the request came over";
     EXPECT_EQ(Decode(responses[0].m_payload).m_kind, CONNECTION_MSG_RESPONSE);
     EXPECT_EQ(connection->m_state, CConnection::CONNECTION_STATE_ACCEPTING);
     EXPECT_EQ(connection->m_networkId.m_transportMask,
-              Part(TRANSPORT_BT_UNRELIABLE, SERVER_PEER).m_transportMask);
-    Deliver(PACKET_TYPE_CONNECTION, Part(TRANSPORT_BT_UNRELIABLE, SERVER_PEER),
+              OneTransport(TRANSPORT_BT_UNRELIABLE, SERVER_PEER).m_transportMask);
+    Deliver(PACKET_TYPE_CONNECTION, OneTransport(TRANSPORT_BT_UNRELIABLE, SERVER_PEER),
             Encode(CONNECTION_MSG_FINALIZE, 3));
     manager->Update();
     EXPECT_TRUE(manager->IsConnected(3)) << "nothing left of the given-up dial to confirm";
@@ -224,13 +224,13 @@ TEST_F(ConnectionManagerTest, SilenceStallsThenDropsButAPausedLoopDoesNot)
     EXPECT_FALSE(TakeEvent(CConnectionManager::CONNECTION_EVENT_STALLED, member));
 
     // Both peers are heard; then frames keep the server alive while the other falls silent.
-    Deliver(PACKET_TYPE_TRANSPORT_PING, Part(TRANSPORT_BT_UNRELIABLE, SERVER_PEER), "");
-    Deliver(PACKET_TYPE_TRANSPORT_PING, Part(TRANSPORT_BT_UNRELIABLE, OTHER_PEER), "");
+    Deliver(PACKET_TYPE_TRANSPORT_PING, OneTransport(TRANSPORT_BT_UNRELIABLE, SERVER_PEER), "");
+    Deliver(PACKET_TYPE_TRANSPORT_PING, OneTransport(TRANSPORT_BT_UNRELIABLE, OTHER_PEER), "");
     const std::uint32_t lastRecv = other->m_lastRecvTime;
     auto frameAfter = [&](int ms)
     {
         m_clock.Advance(ms);
-        Deliver(PACKET_TYPE_TRANSPORT_PONG, Part(TRANSPORT_BT_UNRELIABLE, SERVER_PEER), "");
+        Deliver(PACKET_TYPE_TRANSPORT_PONG, OneTransport(TRANSPORT_BT_UNRELIABLE, SERVER_PEER), "");
         manager->Update();
     };
     for (int frame = 0; frame < 21; ++frame)
@@ -277,10 +277,10 @@ TEST_F(ConnectionManagerTest, RoutingRefreshesKnownPeersAndDropsUnregisteredType
     CConnection* server = ConnectedMember(0, SERVER_PEER);
     const std::uint32_t before = server->m_lastRecvTime;
     m_clock.Advance(500);
-    Deliver(PACKET_TYPE_MATCHING_BROADCAST_RELIABLE, Part(TRANSPORT_BT_UNRELIABLE, SERVER_PEER),
-            "x");
+    Deliver(PACKET_TYPE_MATCHING_BROADCAST_RELIABLE,
+            OneTransport(TRANSPORT_BT_UNRELIABLE, SERVER_PEER), "x");
     EXPECT_EQ(server->m_lastRecvTime, before) << "unregistered type 3";
-    Deliver(PACKET_TYPE_TRANSPORT_PING, Part(TRANSPORT_BT_RELIABLE, SERVER_PEER), "");
+    Deliver(PACKET_TYPE_TRANSPORT_PING, OneTransport(TRANSPORT_BT_RELIABLE, SERVER_PEER), "");
     EXPECT_EQ(server->m_lastRecvTime, before + 500) << "type 7 needs no receiver";
 }
 
@@ -290,9 +290,9 @@ TEST_F(ConnectionManagerTest, RemovalsAndNoticesAreObeyedOnlyFromTheirOwnConnect
     m_directory.m_memberId = 2;
     ConnectedMember(0, SERVER_PEER);
     ConnectedMember(3, OTHER_PEER);
-    const CNetworkId fromServer = Part(TRANSPORT_BT_UNRELIABLE, SERVER_PEER);
-    const CNetworkId fromOther = Part(TRANSPORT_BT_UNRELIABLE, OTHER_PEER);
-    const CNetworkId fromStranger = Part(TRANSPORT_BT_UNRELIABLE, 0x33);
+    const CNetworkId fromServer = OneTransport(TRANSPORT_BT_UNRELIABLE, SERVER_PEER);
+    const CNetworkId fromOther = OneTransport(TRANSPORT_BT_UNRELIABLE, OTHER_PEER);
+    const CNetworkId fromStranger = OneTransport(TRANSPORT_BT_UNRELIABLE, 0x33);
 
     Deliver(PACKET_TYPE_CONNECTION, fromOther,
             Encode(CONNECTION_MSG_DISCONNECT_MEMBER, 2, 0, 0, true));
@@ -354,7 +354,7 @@ TEST_F(ConnectionManagerTest, PingsAreAnsweredAndStaleRepliesAddNoSample)
         bytes[12] = request ? 1 : 0;
         return bytes;
     };
-    Deliver(PACKET_TYPE_PING, Part(TRANSPORT_BT_UNRELIABLE, OTHER_PEER), ping(1, 77, true));
+    Deliver(PACKET_TYPE_PING, OneTransport(TRANSPORT_BT_UNRELIABLE, OTHER_PEER), ping(1, 77, true));
     const auto replies = TakeFrames(PACKET_TYPE_PING);
     ASSERT_EQ(replies.size(), 1u);
     EXPECT_EQ(replies[0].m_payload, ping(1, 77, false));
@@ -369,7 +369,7 @@ TEST_F(ConnectionManagerTest, PingsAreAnsweredAndStaleRepliesAddNoSample)
     for (const Reply& reply : {Reply{5, 40, 1}, Reply{6, 3001, 1}, Reply{4, 10, 1}})
     {
         m_clock.Advance(1);
-        Deliver(PACKET_TYPE_PING, Part(TRANSPORT_BT_UNRELIABLE, SERVER_PEER),
+        Deliver(PACKET_TYPE_PING, OneTransport(TRANSPORT_BT_UNRELIABLE, SERVER_PEER),
                 ping(reply.m_sequence, now + 1 - reply.m_roundTripMs, false));
         EXPECT_EQ(server->m_stats[CConnection::STATS_ROUND_TRIP].GetSampleCount(), reply.m_samples)
             << "sequence " << reply.m_sequence;
@@ -394,7 +394,7 @@ TEST_F(ConnectionManagerTest, HostileControlFramesNeverCrashOrAssignAnId)
             bytes[0] = static_cast<char>(random() % 6);
         }
         const auto type = round % 2 == 0 ? PACKET_TYPE_CONNECTION : PACKET_TYPE_PING;
-        Deliver(type, Part(TRANSPORT_BT_UNRELIABLE, 0x40 + random() % 4), bytes);
+        Deliver(type, OneTransport(TRANSPORT_BT_UNRELIABLE, 0x40 + random() % 4), bytes);
     }
     EXPECT_EQ(m_directory.GetMemberId(), -1) << "no stranger's response assigns an id";
 }
