@@ -169,6 +169,8 @@ public:
     bool m_remotelyUpdated = false;
     /// The object changed and must be sent in the frame's packets.
     bool m_needsSending = false;
+    /// The seed of the object's synced random draws, the same on every peer.
+    std::uint32_t m_syncedSeed = 0;
 
 protected:
     void DeclareProperties() override;

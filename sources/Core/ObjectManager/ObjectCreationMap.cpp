@@ -1,9 +1,14 @@
 #include "Core/ObjectManager/ObjectCreationMap.h"
 
+#include "Game/Items/ItemObject.h"
 #include "Game/Level/LevelConfig.h"
 #include "Game/Objects/Character.h"
 #include "Game/Objects/ColBox.h"
+#include "Game/Objects/Complex/LiftableObject.h"
+#include "Game/Objects/Containers/DestructibleContainer.h"
+#include "Game/Objects/Containers/SlotContainer.h"
 #include "Game/Objects/Decor.h"
+#include "Game/Objects/Doors/Door.h"
 #include "Game/Objects/Dummy.h"
 #include "Game/Objects/Floor.h"
 #include "Game/Objects/GameObject.h"
@@ -69,14 +74,14 @@ constexpr std::array<ObjectCreationEntry, 33> OBJECT_CREATION_MAP = {{
     {"TriggerTrap", Make<TriggerTrap>},
     {"TimerTrap", Make<TimerTrap>},
     {"ProjectileTrap", Make<ProjectileTrap>},
-    {"Door", MakePlaced<B::GO_DOOR, false>},
+    {"Door", Make<Door>},
     {"SpawnPoint", Make<SpawnPoint>},
     {"SpawnSpot", Make<SpawnSpot>},
-    {"LiftableObject", MakePlaced<B::GO_LIFTABLE_OBJECT, false>},
-    {"OpenableContainer", MakePlaced<B::GO_OPENABLE_CONTAINER, false>},
-    {"SlotContainer", MakePlaced<B::GO_SLOT_CONTAINER, false>},
-    {"DestructibleContainer", MakePlaced<B::GO_DESTRUCTIBLE_CONTAINER, false>},
-    {"Item", MakePlaced<B::GO_ITEM, false>},
+    {"LiftableObject", Make<LiftableObject>},
+    {"OpenableContainer", Make<OpenableContainer>},
+    {"SlotContainer", Make<SlotContainer>},
+    {"DestructibleContainer", Make<DestructibleContainer>},
+    {"Item", Make<ItemObject>},
     {"Projectile", Make<Projectile>},
     {"LaserTypeProjectile", Make<LaserTypeProjectile>},
     {"SoundEmitter", MakePlaced<B::GO_OTHER, false>},

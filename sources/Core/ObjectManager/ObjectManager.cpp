@@ -182,6 +182,18 @@ const ObjectManager::ObjectListItem* ObjectManager::GetEntry(int id) const
     return entry != m_objects.end() ? &entry->second : nullptr;
 }
 
+int ObjectManager::GetNetworkIdByObjectBase(const ObjectBase* object) const
+{
+    return object != nullptr ? object->GetId() : -1;
+}
+
+ObjectHandle ObjectManager::GetObjectHandleByNetworkId(int networkId) const
+{
+    const ObjectListItem* entry = GetEntry(networkId);
+    return entry != nullptr && entry->object != nullptr ? entry->object->GetHandle()
+                                                        : ObjectHandle();
+}
+
 void ObjectManager::RenameEntry(int id, const std::string& name)
 {
     const auto entry = m_objects.find(id);

@@ -72,6 +72,11 @@ public:
     ObjectHandle GetObjectByName(const char* name, int moduleIndex, bool create);
     /// The entry of id, or null; not owned.
     const ObjectListItem* GetEntry(int id) const;
+    /// The id that names object to the other peers, -1 for null. Until replication arrives it
+    /// is the object's id.
+    int GetNetworkIdByObjectBase(const ObjectBase* object) const;
+    /// The object a peer named by networkId; the empty handle when it is unknown here.
+    ObjectHandle GetObjectHandleByNetworkId(int networkId) const;
     /// Renames the entry of id; an unknown id does nothing.
     void RenameEntry(int id, const std::string& name);
 

@@ -69,6 +69,8 @@ void PhysicalWorld::update(std::uint32_t frameMs)
     m_deferDestruction = true;
     m_world->Step(static_cast<float>(stepMs) * SECONDS_PER_MS, STEP_ITERATIONS, STEP_ITERATIONS);
     SynthesisePersist();
+    UpdatePinnedContacts();
+    EndSuspended();
     FreezeBodiesOutsideBox();
     m_deferDestruction = false;
     DestroyPending();
@@ -80,6 +82,10 @@ void PhysicalWorld::clear()
     m_deferDestruction = false;
     m_pendingDestroy.clear();
     m_begunThisStep.clear();
+    m_pinnedBodies.clear();
+    m_pinnedCandidates.clear();
+    m_pinnedTouching.clear();
+    m_suspended.clear();
     m_world.reset();
 }
 
@@ -126,6 +132,7 @@ void PhysicalWorld::DestroyPending()
     {
         b2Body* body = m_pendingDestroy.back();
         m_pendingDestroy.pop_back();
+        m_pinnedBodies.erase(body);
         m_world->DestroyBody(body);
     }
     m_deferDestruction = false;
@@ -160,12 +167,24 @@ bool PhysicalWorld::ShouldCollide(b2Fixture* shape1, b2Fixture* shape2)
 
 void PhysicalWorld::BeginContact(b2Contact* contact)
 {
+    if (m_suspended.erase(MakePair(contact->GetFixtureA(), contact->GetFixtureB())) != 0)
+    {
+        // A contact of a re-typed body that touches again: it goes on, and persists this step.
+        return;
+    }
     m_begunThisStep.insert(contact);
     Add(box2d::MakeContactPoint(contact));
 }
 
 void PhysicalWorld::EndContact(b2Contact* contact)
 {
+    b2Fixture* a = contact->GetFixtureA();
+    b2Fixture* b = contact->GetFixtureB();
+    if (m_retyping != nullptr && (a->GetBody() == m_retyping || b->GetBody() == m_retyping))
+    {
+        m_suspended[MakePair(a, b)] = SUSPENDED_STEPS;
+        return;
+    }
     Remove(box2d::MakeContactPoint(contact));
 }
 
@@ -182,7 +201,7 @@ void PhysicalWorld::SayGoodbye(b2Joint* joint)
 
 void PhysicalWorld::SayGoodbye(b2Fixture* shape)
 {
-    (void)shape;
+    ForgetShape(shape);
 }
 
 // ---- Game contact events ----

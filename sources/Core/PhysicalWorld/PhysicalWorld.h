@@ -2,11 +2,15 @@
 
 #include "Core/PhysicalWorld/Box2DAdapter.h"
 
+#include <box2d/b2_fixture.h>
 #include <box2d/b2_world_callbacks.h>
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <set>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 class b2Body;
@@ -51,6 +55,11 @@ public:
     /// destroyed when the step returns.
     void destroyBody(b2Body*& body);
     bool IsLoaded() const { return m_world != nullptr; }
+    /// Pins a body (static: no mass, moved only by the game) or frees it. A pinned body still
+    /// meets the sensors of static bodies (zones, plates): those contacts are found after each
+    /// step, since Box2D 2.4 makes none between two static bodies. Changing the body's type does
+    /// not end the contacts it keeps; the next step ends those that no longer touch.
+    void SetPinned(b2Body* body, bool pinned);
 
     // ---- Box2D callbacks ----
 
@@ -88,6 +97,41 @@ private:
     void SynthesisePersist();
     /// Destroys the waiting bodies, deferring any destroyed meanwhile.
     void DestroyPending();
+
+    // ---- Pinned bodies and static sensors (PhysicalWorld_pinned.cpp) ----
+
+    /// Steps a suspended contact waits to be found again.
+    static constexpr int SUSPENDED_STEPS = 2;
+    /// Two shapes, the lower address first.
+    using ShapePair = std::pair<b2Fixture*, b2Fixture*>;
+    /// A pair whose boxes overlap, with the filters its collision test was answered for.
+    struct PinnedCandidate
+    {
+        b2Filter filter1;
+        b2Filter filter2;
+        bool collide = false;
+    };
+    static ShapePair MakePair(b2Fixture* a, b2Fixture* b);
+    /// Begins, persists and ends the contacts between pinned bodies and static sensors.
+    void UpdatePinnedContacts();
+    /// Whether a pair of a pinned shape with a static one is a sensor contact Box2D omits.
+    bool IsPinnedSensorPair(b2Fixture* pinned, b2Fixture* other) const;
+    /// Ends the game contacts of a shape that goes away.
+    void ForgetShape(b2Fixture* shape);
+    /// Ends the suspended contacts whose last waiting step this was.
+    void EndSuspended();
+
+    std::unordered_set<b2Body*> m_pinnedBodies;
+    /// Pairs with a pinned side whose boxes overlap.
+    std::map<ShapePair, PinnedCandidate> m_pinnedCandidates;
+    /// The pinned-sensor contacts that touch.
+    std::set<ShapePair> m_pinnedTouching;
+    /// Touching contacts of a body whose type changed, with the steps they may wait: they go on
+    /// without an event when a step finds them again, and end when none did. Box2D makes the
+    /// contacts of a re-typed body at the end of a step and reports them in the next.
+    std::map<ShapePair, int> m_suspended;
+    /// The body whose type is being changed, whose ending contacts are suspended.
+    b2Body* m_retyping = nullptr;
 
     std::unique_ptr<b2World> m_world;
     /// The world box, physics units.

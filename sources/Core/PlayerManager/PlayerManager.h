@@ -38,13 +38,21 @@ public:
     void RemoveAllPlayers() { m_players.clear(); }
     std::int32_t GetPlayerCount() const { return static_cast<std::int32_t>(m_players.size()); }
     /// True when the local device hosts the game (always offline).
-    bool IsLocalPlayerHosting() const { return true; }
+    bool IsLocalPlayerHosting() const { return m_localHosting; }
+    /// Whether character belongs to the player of this device (player 0 until sessions arrive).
+    bool IsLocalPlayer(const Character* character) const
+    {
+        return character != nullptr && !m_players.empty() &&
+               m_players.front().m_character == character;
+    }
 
     /// Set when a level finishes loading.
     bool m_levelReady = false;
     /// Set when a level starts with no level before it.
     bool m_noPreviousLevel = false;
     std::int32_t m_updateCount = 0;
+    /// Cleared on a client that joined another device's online game.
+    bool m_localHosting = true;
 
 private:
     std::vector<PlayerRecord> m_players;

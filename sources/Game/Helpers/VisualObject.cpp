@@ -2,6 +2,7 @@
 
 #include "Core/Application/Application.h"
 #include "Game/Objects/GameObject.h"
+#include "Game/ObjectsSub/Animations/AnimController.h"
 
 #include "ferrix/IDevice.h"
 #include "ferrix/os/Printer.h"
@@ -43,7 +44,8 @@ ferrix::scene::CSceneManager* CurrentSceneManager()
 
 }  // namespace
 
-VisualObject::VisualObject(GameObject* owner, const char* file, const char* node) : m_owner(owner)
+VisualObject::VisualObject(GameObject* owner, const char* file, const char* node)
+    : m_owner(owner), m_animController(std::make_unique<AnimController>(nullptr))
 {
     ferrix::scene::CSceneManager* scene = CurrentSceneManager();
     if (scene == nullptr || file == nullptr)
@@ -63,11 +65,22 @@ VisualObject::VisualObject(GameObject* owner, const char* file, const char* node
     {
         m_node->setName(node);
     }
+    m_animController = std::make_unique<AnimController>(m_node.get());
 }
 
 VisualObject::VisualObject(GameObject* owner, boost::intrusive_ptr<ferrix::scene::ISceneNode> node)
-    : m_owner(owner), m_node(std::move(node))
+    : m_owner(owner),
+      m_node(std::move(node)),
+      m_animController(std::make_unique<AnimController>(m_node.get()))
 {
+}
+
+void VisualObject::SetAnimController(std::unique_ptr<AnimController> controller)
+{
+    if (controller)
+    {
+        m_animController = std::move(controller);
+    }
 }
 
 VisualObject::~VisualObject()
@@ -149,9 +162,4 @@ bool VisualObject::HasCollisionBox() const
     return m_node &&
            FindBelow(m_node.get(), [](const char* nodeName)
                      { return std::strstr(nodeName, COLLISION_BOX_MARK) != nullptr; }) != nullptr;
-}
-
-void VisualObject::Update()
-{
-    m_anim.Update(Singleton<Application>::s_inst.GetDt());
 }

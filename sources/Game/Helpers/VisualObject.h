@@ -1,13 +1,14 @@
 #pragma once
 
-#include "Game/Helpers/AnimController.h"
-
 #include <boost/intrusive_ptr.hpp>
+
+#include <memory>
 
 namespace ferrix::scene
 {
 class ISceneNode;
 }
+class AnimController;
 class GameObject;
 
 /// The visual side of a game object: the scene node that draws it, kept in step with the
@@ -22,7 +23,7 @@ public:
     VisualObject(GameObject* owner, const char* file, const char* node);
     /// A visual around an existing node (null allowed).
     VisualObject(GameObject* owner, boost::intrusive_ptr<ferrix::scene::ISceneNode> node);
-    /// Takes the node out of the scene.
+    /// Takes the node out of the scene; deletes the animation controller.
     ~VisualObject();
     VisualObject(const VisualObject&) = delete;
     VisualObject& operator=(const VisualObject&) = delete;
@@ -45,15 +46,16 @@ public:
     ferrix::scene::ISceneNode* GetSpecificNode(const char* name) const;
     /// Whether the model has a node whose name contains "_colbox_" (a collision box).
     bool HasCollisionBox() const;
-    /// Advances the clips by the application's frame time.
-    void Update();
-    /// The visual's clips.
-    AnimController& GetAnimController() { return m_anim; }
+    void Update() {}
+    /// Plays the node's animations; never null. Owned by this object.
+    AnimController* GetAnimController() const { return m_animController.get(); }
+    /// Replaces (and deletes) the controller; null is ignored.
+    void SetAnimController(std::unique_ptr<AnimController> controller);
     /// The game object whose node this is; set by GameObject::SetVisualObject.
     void SetGameObject(GameObject* owner) { m_owner = owner; }
 
 private:
     GameObject* m_owner;
     boost::intrusive_ptr<ferrix::scene::ISceneNode> m_node;
-    AnimController m_anim;
+    std::unique_ptr<AnimController> m_animController;
 };

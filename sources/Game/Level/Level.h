@@ -117,6 +117,8 @@ public:
     Point3D<float> m_placementOffset;
     /// Set when the level was entered from another hub.
     bool m_hubChanged = false;
+    /// Set while the level reloads from a checkpoint.
+    bool m_loadingCheckpoint = false;
     /// The level has a level savegame to write checkpoints into.
     bool m_hasLevelSave = true;
     /// Reads the files LoadFile loads; the game's file system by default.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Game/Items/ItemInventory.h"
 #include "Game/Objects/GameObject.h"
 #include "Game/ObjectsSub/CharAI.h"
 #include "Game/ObjectsSub/CharStateMachine.h"
@@ -86,6 +87,9 @@ public:
         return property != m_intProperties.end() ? property->second : 0;
     }
     void PROPS_SetInt(std::int32_t id, std::int32_t value) { m_intProperties[id] = value; }
+    void PROPS_AddInt(std::int32_t id, std::int32_t value) { m_intProperties[id] += value; }
+    /// The items the character carries.
+    ItemInventory& GetInventory() { return m_inventory; }
     /// Saves the character's player savegame.
     void SG_Save() { ++m_saveCount; }
     /// Unlocks (or locks) the fast-travel destination name in the player's save; difficulty -1 is
@@ -145,4 +149,5 @@ private:
     int m_characterRow = -1;
     CharAI m_ai;
     CharStateMachine m_stateMachine;
+    ItemInventory m_inventory;
 };

@@ -76,7 +76,8 @@ public:
     // ---- Placement ----
 
     /// Stores the position, moves the absolute box, the camera anchor (by the same offset), the
-    /// body and the visual with it; with alsoDestination the destination becomes it too.
+    /// body and, unless the visual places the object, the visual with it; with alsoDestination
+    /// the destination becomes it too.
     void SetPosition(const Point3D<float>& position, bool alsoDestination);
     const Point3D<float>& GetPosition() const { return m_position; }
     /// Radians; the target yaw becomes its z.

@@ -72,7 +72,8 @@ void GameObject::SetPosition(const Point3D<float>& position, bool alsoDestinatio
     {
         m_physicalObject->setPosition(position.x, position.y);
     }
-    if (m_visualObject)
+    // An object placed by its visual (a carried object under a hand) leaves the visual alone.
+    if (m_visualObject && !IsUpdatingPositionFromVisual())
     {
         m_visualObject->SyncPosition();
     }

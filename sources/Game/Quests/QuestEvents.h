@@ -11,8 +11,11 @@ class QuestEvent : public IEvent
 public:
     /// Event ids of the world objects' quest events.
     static constexpr int QE_TRIGGER_PLATE = 2;
+    static constexpr int QE_DESTROY_GAME_OBJECT = 3;
     static constexpr int QE_MOVE_IN_ZONE = 4;
+    static constexpr int QE_OPEN_GAME_OBJECT = 7;
     static constexpr int QE_TRIGGER_ON = 8;
+    static constexpr int QE_PICKED_UP_LIFTABLE = 9;
 
     using IEvent::IEvent;
 };
@@ -59,4 +62,17 @@ public:
     bool m_flagB = false;
     int m_value = -1;
     GameObject* m_zone;
+};
+
+/// A character picked up a liftable object: the object's module index and its data id.
+class QE_PickedUpLiftable : public QuestEvent
+{
+public:
+    QE_PickedUpLiftable(int moduleIndex, int dataId)
+        : QuestEvent(QE_PICKED_UP_LIFTABLE), m_moduleIndex(moduleIndex), m_dataId(dataId)
+    {
+    }
+
+    int m_moduleIndex;
+    int m_dataId;
 };

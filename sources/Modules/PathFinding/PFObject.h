@@ -50,6 +50,8 @@ public:
     bool m_obstacle = false;
     float m_obstacleRadius = 0.0f;
     float m_obstacleStrength = 0.0f;
+    /// The floor under the agent is a dead end for paths.
+    bool m_deadEndFloor = false;
 
 private:
     void SetFlag(std::uint32_t flag, bool on) { m_flags = on ? m_flags | flag : m_flags & ~flag; }

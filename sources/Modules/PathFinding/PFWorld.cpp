@@ -100,3 +100,8 @@ const PFRoom* PFWorld::GetRoomAt(const Point3D<float>& position) const
     }
     return nullptr;
 }
+
+void PFWorld::FlagFloorAsDeadEnd(PFObject& agent, bool deadEnd)
+{
+    agent.m_deadEndFloor = deadEnd;
+}

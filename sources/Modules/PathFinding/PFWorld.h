@@ -55,6 +55,8 @@ public:
     void InitObstacle(PFObject& agent, bool on, float radius, float strength);
     /// Keeps position on the agent's floors; false when it had to be corrected.
     [[nodiscard]] bool ValidatePosition(Point3D<float>& position, PFObject& agent);
+    /// Marks the floor under the agent as a dead end for paths (a closed door), or clears it.
+    void FlagFloorAsDeadEnd(PFObject& agent, bool deadEnd);
 
     /// The floor under position and its height there, or null (height untouched) when
     /// position lies in no open room.

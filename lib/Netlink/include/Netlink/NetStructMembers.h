@@ -53,7 +53,7 @@ public:
 
     [[nodiscard]] bool TestValue(const std::uint32_t& value) const override
     {
-        return BITS == 32 || value <= (std::uint32_t{1} << BITS) - 1;
+        return value <= (std::uint64_t{1} << BITS) - 1;
     }
     void Write(NetBitStream& stream) override { stream.WriteU32(m_value, BITS); }
     void Read(NetBitStream& stream) override { static_cast<void>(SetValue(stream.ReadU32(BITS))); }

@@ -4,6 +4,7 @@
 #include "Game/Objects/Character.h"
 #include "Game/Objects/Projectiles/ProjectileManager.h"
 #include "Game/Objects/Traps/TrapRows.h"
+#include "Game/ObjectsSub/Animations/AnimController.h"
 #include "Utils/Assert.h"
 #include "Utils/Singleton.h"
 
@@ -55,7 +56,7 @@ void ProjectileTrap::Activate()
     if (m_visualObject)
     {
         m_activated = true;
-        (void)m_visualObject->GetAnimController().PlayClip(0, true);
+        (void)m_visualObject->GetAnimController()->PlayClip(0u, true, 0, 0);
     }
     else
     {

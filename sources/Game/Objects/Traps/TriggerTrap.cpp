@@ -10,8 +10,11 @@
 #include "Game/Objects/Character.h"
 #include "Game/Objects/Traps/TrapRows.h"
 #include "Game/Objects/Zones/RoomZone.h"
+#include "Game/ObjectsSub/Animations/AnimController.h"
 #include "Game/Scripts/ScriptManager.h"
 #include "Utils/Assert.h"
+
+#include "ferrix/collada/IEventsManager.h"
 
 #include <cstdio>
 
@@ -137,7 +140,7 @@ void TriggerTrap::InitPost()
     }
     if (m_visualObject)
     {
-        m_visualObject->GetAnimController().SetCallbacks(&OnClipEnd, &OnAnimEvent, this);
+        m_visualObject->GetAnimController()->SetCallbacks(&OnClipEnd, this, &OnAnimEvent, this);
         if (!PlayClip("spawn", false))
         {
             m_spawnDone = true;
@@ -158,7 +161,7 @@ void TriggerTrap::InitPost()
 
 bool TriggerTrap::PlayClip(const char* name, bool loop)
 {
-    return m_visualObject && m_visualObject->GetAnimController().PlayClip(name, loop);
+    return m_visualObject && m_visualObject->GetAnimController()->PlayClip(name, loop, 0, 0);
 }
 
 void TriggerTrap::PlaySound() const
@@ -177,8 +180,6 @@ void TriggerTrap::Update()
         m_visualObject->SyncPosition();
         m_visualObject->SyncRotation();
         m_visualObject->SyncScaling();
-        // The clips advance here; their end and event callbacks run inside.
-        m_visualObject->Update();
     }
     SpecificUpdate();
     if (m_recordIndex >= 0)
@@ -267,8 +268,9 @@ void TriggerTrap::Remove()
 
 // ---- Clip callbacks ----
 
-void TriggerTrap::OnClipEnd(void* data)
+void TriggerTrap::OnClipEnd(ferrix::scene::ITimelineController* timeline, void* data)
 {
+    (void)timeline;
     auto* trap = static_cast<TriggerTrap*>(data);
     if (trap->m_removePending)
     {
@@ -288,11 +290,11 @@ void TriggerTrap::OnClipEnd(void* data)
     }
 }
 
-void TriggerTrap::OnAnimEvent(void* data, const char* event)
+void TriggerTrap::OnAnimEvent(const ferrix::collada::STriggeredEvent& event, void* data)
 {
     auto* trap = static_cast<TriggerTrap*>(data);
-    if (trap->m_script)
+    if (trap->m_script && event.Name != nullptr)
     {
-        trap->m_script->Call("OnAnimEvent", event);
+        trap->m_script->Call("OnAnimEvent", event.Name);
     }
 }

@@ -8,6 +8,15 @@
 #include <set>
 #include <string>
 
+namespace ferrix::collada
+{
+struct STriggeredEvent;
+}
+namespace ferrix::scene
+{
+class ITimelineController;
+}
+
 /// A zone that hurts the characters inside it: it springs when a character steps in (its object
 /// script may veto a victim), plays its "activate" clip, and hits every victim at most once per
 /// springing through the combat formulas of characters. Visual, sound, script and damage come
@@ -106,6 +115,6 @@ protected:
 
 private:
     void DeclareProperties() override;
-    static void OnClipEnd(void* data);
-    static void OnAnimEvent(void* data, const char* event);
+    static void OnClipEnd(ferrix::scene::ITimelineController* timeline, void* data);
+    static void OnAnimEvent(const ferrix::collada::STriggeredEvent& event, void* data);
 };

@@ -5,6 +5,7 @@
 #include "Game/Objects/Triggers/TriggerZone.h"
 
 #include "Core/Application/Application.h"
+#include "Core/ObjectManager/ObjectManager.h"
 #include "Core/PlayerManager/PlayerManager.h"
 #include "Data/PyData/PyDataTables.h"
 #include "Data/PyData/TableRow.h"
@@ -13,6 +14,7 @@
 #include "Game/Level/Level.h"
 #include "Game/Menus/MenuManager.h"
 #include "Game/Objects/Character.h"
+#include "Game/Objects/Doors/Door.h"
 #include "Game/Scripts/ScriptManager.h"
 #include "Utils/Assert.h"
 #include "Utils/Singleton.h"
@@ -77,6 +79,17 @@ void TriggerZone::InitPost()
             ? -1
             : Arrays::GetMemberIDByString<Arrays::AnimatedEffectTable>(m_markerName.c_str());
     m_delayTimer = m_triggerDelay;
+    m_door = ObjectHandle();
+    if (ObjectManager* manager = ObjectManager::GetInstance(); manager && !m_doorName.empty())
+    {
+        const ObjectHandle door =
+            manager->GetObjectByName(m_doorName.c_str(), m_moduleIndex, false);
+        const ObjectBase* object = door.GetObject();
+        if (object != nullptr && object->GetType() == GO_DOOR)
+        {
+            m_door = door;
+        }
+    }
     m_localScript = m_allPlayersScript == -1 && m_allPlayersExitScript == -1 &&
                     m_enterScript >= 0 && ScriptManager::s_inst.IsScriptLocal(m_enterScript);
 }
@@ -96,6 +109,14 @@ void TriggerZone::Update()
     if (local != nullptr && local->m_markedAsScripted)
     {
         return;
+    }
+    if (const ObjectBase* door = m_door.GetObject(); door != nullptr)
+    {
+        const int state = static_cast<const Door*>(door)->GetState();
+        if (state == Door::DOOR_OPEN || state == Door::DOOR_OPENING)
+        {
+            return;
+        }
     }
     if (!CanActivate() || !MeetCondition())
     {

@@ -51,6 +51,8 @@ protected:
     bool m_inside = false;
     bool m_partial = false;
     std::string m_doorName;
+    /// The door named by "is_door_closed": the zone works only while it is closed or closing.
+    ObjectHandle m_door;
 };
 
 /// A trigger zone at a level exit: any player inside unlocks its fast-travel destination for the

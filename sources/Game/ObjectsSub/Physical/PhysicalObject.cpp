@@ -1,7 +1,8 @@
-// One Box2D body and one shape per game object. Box2D 2.4 gives a dynamic body of mass 0 a mass of
-// 1, so pinning switches the body to static (Box2DAdapter). Body operations on an object without a
-// body (no owner, or no loaded world) do nothing rather than reach a null body. Filters are
-// written through SetFilterData, which refilters the shape's contacts.
+// One Box2D body and one shape per game object. Box2D 2.4 gives a dynamic body of mass 0 a mass
+// of 1, so pinning switches the body to static, through the world, which keeps the body's sensor
+// contacts. Body operations on an object without a body (no owner, or no loaded world) do
+// nothing rather than reach a null body. Filters are written through SetFilterData, which
+// refilters the shape's contacts.
 #include "Game/ObjectsSub/Physical/PhysicalObject.h"
 
 #include "Core/PhysicalWorld/Box2DAdapter.h"
@@ -149,7 +150,7 @@ void PhysicalObject::pin()
     if (!m_pinned && m_body != nullptr)
     {
         m_pinned = true;
-        box2d::SetPinned(m_body, true);
+        m_world->SetPinned(m_body, true);
     }
 }
 
@@ -158,7 +159,7 @@ void PhysicalObject::unpin()
     if (m_pinned && m_body != nullptr)
     {
         m_pinned = false;
-        box2d::SetPinned(m_body, false);
+        m_world->SetPinned(m_body, false);
         m_body->SetAwake(true);
     }
 }

@@ -6,6 +6,8 @@
 #include "Data/PyData/PyDataArrays.h"
 #include "Data/PyData/PyDataTables.h"
 #include "Data/PyData/ReadFileStream.h"
+#include "Game/Objects/Containers/OpenableContainer.h"
+#include "Game/Objects/Doors/Door.h"
 #include "Game/Objects/GameObject.h"
 #include "Game/Quests/ConditionList.h"
 #include "GameTestPaths.h"
@@ -83,6 +85,8 @@ TEST_F(SampleLevelTest, TheLevelAndItsModuleLoadWithTheirTypesAndPlaces)
         {"Room_Gate", false, ObjectBase::GO_ROOM_ZONE, {0, 0, 0}},
         {"Module_Gate", false, ObjectBase::GO_MODULE, {1000, 2000, 0}},
         {"Door_Crypt", false, ObjectBase::GO_DOOR, {500, 0, 0}},
+        {"Chest_Crypt", false, ObjectBase::GO_OPENABLE_CONTAINER, {600, 100, 0}},
+        {"Idol_Crypt", false, ObjectBase::GO_LIFTABLE_OBJECT, {400, -100, 0}},
         {"SpawnPoint_0", false, ObjectBase::GO_SPAWN_POINT, {50, 60, 0}},
         {"Trigger_Bridge", false, ObjectBase::GO_OTHER, {300, 0, 0}},
         {"Crate_Tall", false, ObjectBase::GO_OTHER, {20, 0, 0}},
@@ -118,6 +122,16 @@ TEST_F(SampleLevelTest, DesignDataNamesResolveAndSpawnRollsRemoveOnlyTheZeroChan
     ASSERT_NE(door->m_activateCondition.GetList(), nullptr);
     EXPECT_EQ(door->m_activateCondition.GetList()->GetCount(), 1u);
     EXPECT_FALSE(door->IsEnabled()) << "too hard for the first difficulty";
+    EXPECT_EQ(static_cast<Door*>(door)->GetDataRow(),
+              Arrays::GetMemberIDByString<Arrays::Doors>("Crypt_Door"));
+    const auto* chest = static_cast<const OpenableContainer*>(
+        m_manager.GetObjectByName("Chest_Crypt", -1, false).GetObject());
+    EXPECT_EQ(chest->GetDataId(),
+              Arrays::GetMemberIDByString<Arrays::OpenableContainers>("Chest_Common"));
+    EXPECT_EQ(chest->GetKeyItemId(), Arrays::GetMemberIDByString<Arrays::ItemTable>("Key_Cellar"));
+    EXPECT_GE(chest->GetKeyItemId(), 0);
+    const GameObject* idol = m_manager.GetObjectByName("Idol_Crypt", -1, false);
+    EXPECT_EQ(idol->GetDataId(), Arrays::GetMemberIDByString<Arrays::LiftableObjects>("Idol"));
     GameObject* brazier = m_manager.GetObjectByName("Brazier", -1, false);
     EXPECT_EQ(brazier->GetIdleSound(),
               Arrays::GetMemberIDByString<Arrays::Sounds>("sfx_trap_fire"));

@@ -1,12 +1,10 @@
 // Traps of the sample bundle's rows hurting characters that the physics world puts inside them:
 // once per springing, vetoed by the trap's script, on a timer, or through a projectile.
 #include "Data/PyData/PyDataTables.h"
-#include "Game/Helpers/VisualObject.h"
 #include "Game/Objects/Traps/ProjectileTrap.h"
 #include "Game/Scripts/ScriptManager.h"
 #include "support/ProjectileWorld.h"
-
-#include "ferrix/scene/ISceneNode.h"
+#include "support/ScriptedClips.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +18,7 @@ namespace
 
 /// A trap script that refuses the victims named in its veto set and answers nothing for the
 /// rest, as a Lua function without a return value does; it records the damage rolls it is
-/// asked for (a trap with a script leaves the damage to it).
+/// asked for (a trap with a script leaves the damage to it) and the animation events passed on.
 class VetoScript : public ObjectScript
 {
 public:
@@ -39,11 +37,11 @@ public:
     }
     void Call(const char* function, const char* argument) override
     {
-        (void)function;
-        (void)argument;
+        s_events.push_back(std::string(function) + " " + argument);
     }
     static inline std::set<std::string> s_vetoed;
     static inline std::vector<std::string> s_damageRolls;
+    static inline std::vector<std::string> s_events;
 };
 
 std::unique_ptr<ObjectScript> LoadVeto(const std::string& path)
@@ -60,27 +58,28 @@ protected:
         ScriptManager::s_inst.SetObjectScriptLoader(nullptr);
         VetoScript::s_vetoed.clear();
         VetoScript::s_damageRolls.clear();
+        VetoScript::s_events.clear();
     }
-    /// A trap of the factory type and row at (x, 0), 200 units wide, initialised; with
-    /// activateMs above 0 it has a visual with an "idle" clip and an "activate" clip that long.
+    /// A trap of the factory type and row at (x, 0), 200 units wide, initialised; withClips
+    /// gives it a visual with an "idle" and an "activate" clip, played through m_clips.
     template <class T>
-    T* AddTrap(const char* gameType, const char* name, const char* row, float x, int activateMs = 0)
+    T* AddTrap(const char* gameType, const char* name, const char* row, float x,
+               bool withClips = false)
     {
         T* trap = Make<T>(gameType, name);
         trap->SetProperty("data", row);
         trap->SetProperty("position", (std::to_string(x) + ",0,0").c_str());
         trap->SetProperty("dimensions", "200,200,200");
-        if (activateMs > 0)
+        if (withClips)
         {
-            auto visual = std::make_unique<VisualObject>(trap, nullptr);
-            visual->GetAnimController().AddClip("idle", 1000);
-            visual->GetAnimController().AddClip("activate", activateMs);
-            trap->SetVisualObject(std::move(visual));
+            m_clips = GiveClips(trap, {"idle", "activate"});
         }
         trap->InitPost();
         return trap;
     }
     static std::size_t Hits(const Character* c) { return c->GetAttacksTaken().size(); }
+
+    ScriptedClips* m_clips = nullptr;
 };
 
 TEST_F(TrapTest, ACharacterInsideIsHitOncePerSpringing)
@@ -102,24 +101,28 @@ TEST_F(TrapTest, ACharacterInsideIsHitOncePerSpringing)
 
 TEST_F(TrapTest, ASprungTrapHitsAgainAfterItsClipEnds)
 {
-    auto* trap = AddTrap<TriggerTrap>("TriggerTrap", "blade", "Spike_Trap", 0, 1000);
+    auto* trap = AddTrap<TriggerTrap>("TriggerTrap", "blade", "Spike_Trap", 0, true);
     ASSERT_NE(trap->GetVisualObject(), nullptr);
     Character* hero = Walker("hero", 1000, 0, true);
     Move(hero, 0, 0);
     Frames(1);
     EXPECT_TRUE(trap->IsActivated());
     EXPECT_EQ(Hits(hero), 1u);
-    // Hit in the update it stepped in, then again right after the 1-second clip ends.
-    Frames(1000 / FRAME_MS - 2);
+    // Hit in the update it stepped in, not again while the clip plays, then right after it ends.
+    Frames(100);
     EXPECT_EQ(Hits(hero), 1u);
-    Frames(4);
+    m_clips->End();
+    EXPECT_FALSE(trap->IsActivated());
+    Frames(1);
     EXPECT_EQ(Hits(hero), 2u);
+    using Clips = std::vector<std::string>;
+    EXPECT_EQ(m_clips->m_played, (Clips{"idle loop", "activate", "idle loop", "activate"}));
 }
 
 TEST_F(TrapTest, TheScriptVetoesVictims)
 {
     // Fire_Vent's row names the script "fire_trap"; the timer trap hits only while sprung.
-    auto* vent = AddTrap<TimerTrap>("TimerTrap", "vent", "Fire_Vent", 0, 1000);
+    auto* vent = AddTrap<TimerTrap>("TimerTrap", "vent", "Fire_Vent", 0, true);
     ASSERT_EQ(vent->GetDelay(), 3000);
     VetoScript::s_vetoed = {"ghost"};
     using Rolls = std::vector<std::string>;
@@ -133,13 +136,15 @@ TEST_F(TrapTest, TheScriptVetoesVictims)
     Frames(3);
     EXPECT_TRUE(vent->IsActivated());
     EXPECT_EQ(rolls, Rolls{"hero"}) << "the script refused the ghost";
-    // A character entering while the 1-second clip plays is hit; one entering after is not.
+    // A character entering while the clip plays is hit; one entering after it ends is not.
     Character* late = Walker("late", 1000, 0, true);
     Character* later = Walker("later", 1200, 0, true);
     Move(late, 0, 50);
     Frames(2);
     EXPECT_EQ(rolls, (Rolls{"hero", "late"}));
-    Frames(1000 / FRAME_MS);
+    m_clips->Fire("burst");
+    EXPECT_EQ(VetoScript::s_events, Rolls{"OnAnimEvent burst"});
+    m_clips->End();
     EXPECT_FALSE(vent->IsActivated());
     Move(later, 0, -50);
     Frames(2);

@@ -2,6 +2,7 @@
 // physics world reports on the plate's sensor.
 #include "Game/Objects/Triggers/TriggerPlate.h"
 
+#include "Game/Objects/Complex/LiftableObject.h"
 #include "Game/ObjectsSub/Physical/CollisionRules.h"
 #include "Game/Quests/QuestEvents.h"
 #include "Game/Scripts/ScriptManager.h"
@@ -16,15 +17,6 @@
 
 namespace
 {
-
-/// Stands in for a liftable object (not in the game yet): its type and its data id.
-class Liftable : public GameObject
-{
-public:
-    Liftable() : GameObject(GO_LIFTABLE_OBJECT) {}
-    int GetDataId() const override { return m_dataId; }
-    int m_dataId = -1;
-};
 
 class TriggerPlateTest : public ZoneWorld
 {
@@ -45,15 +37,22 @@ protected:
         {
             m_things[crate] = Place(crate, 300, 5000, 60, 60);
         }
-        auto* idol = Place<Liftable>("idol", 500, 5000, 60, 60);
-        idol->m_dataId = 1;
-        auto* stone = Place<Liftable>("stone", 600, 5000, 60, 60);
-        stone->m_dataId = 0;
-        m_things["idol"] = idol;
-        m_things["stone"] = stone;
-        for (const char* name : {"crateA", "crateB", "idol", "stone"})
+        for (const char* name : {"crateA", "crateB"})
         {
             Attach(m_things[name], CollisionRules::LIFTABLE)->unpin();
+        }
+        // Lying liftables are pinned: the plate meets them all the same.
+        const std::pair<const char*, const char*> liftables[] = {{"idol", "Idol"},
+                                                                 {"stone", "Rock_Pile"}};
+        for (const auto& [name, row] : liftables)
+        {
+            auto* liftable = Make<LiftableObject>("LiftableObject", name);
+            liftable->SetRelativeAABB(ferrix::core::aabbox3d<float>(-30, -30, 0, 30, 30, 100),
+                                      false);
+            liftable->SetProperty("data_desc", row);
+            liftable->InitPost();
+            liftable->InitFinal();
+            m_things[name] = liftable;
         }
     }
     ~TriggerPlateTest() override

@@ -1,0 +1,207 @@
+// What every container shares, on the sample bundle's chest ("Chest_Common": keeps its body) and
+// barrel ("Barrel": loses it): the states its clips drive, the loot it drops, the level save and
+// the replicated record.
+#include "Game/Objects/Containers/Container.h"
+
+#include "Core/ObjectManager/ObjectManager.h"
+#include "Data/PyData/PyDataTables.h"
+#include "Game/Items/ItemObject.h"
+#include "Game/Objects/Containers/DestructibleContainer.h"
+#include "Game/Objects/Containers/OpenableContainer.h"
+#include "Utils/StreamBuffer.h"
+#include "support/WorldObjectWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using Strings = std::vector<std::string>;
+const Strings CHEST_CLIPS = {"prespawn", "spawn", "idle", "activate", "idleactive"};
+
+class ContainerTest : public WorldObjectWorld
+{
+protected:
+    ContainerTest() { m_hero = Walker("hero", 0, 3000, true); }
+
+    OpenableContainer* Chest(const char* name, Strings clips = CHEST_CLIPS, float x = 0.0f)
+    {
+        return Build<OpenableContainer>("OpenableContainer", name, {{"data_desc", "Chest_Common"}},
+                                        std::move(clips), x);
+    }
+    /// The loot dropped so far (one drop object per opening).
+    const ItemObject* Loot() const
+    {
+        return static_cast<const ItemObject*>(
+            ObjectManager::GetInstance()->GetObjectByName("loot", -1, false).GetObject());
+    }
+
+    Character* m_hero = nullptr;
+};
+
+TEST_F(ContainerTest, ClipsDriveTheStatesAndTheLootDropsOnTheOpenedEvent)
+{
+    OpenableContainer* chest = Chest("chest");
+    ScriptedClips* clips = m_clips;
+    EXPECT_EQ(chest->GetState(), Container::CONTAINER_PRESPAWN);
+    EXPECT_FALSE(chest->IsInteractive(m_hero)) << "waits for its script";
+    chest->Spawn();
+    EXPECT_EQ(chest->GetState(), Container::CONTAINER_SPAWNING);
+    clips->End();
+    EXPECT_EQ(chest->GetState(), Container::CONTAINER_CLOSED);
+    ASSERT_TRUE(chest->IsInteractive(m_hero));
+    ASSERT_NE(chest->GetPhysicalObject(), nullptr);
+
+    chest->Interact(m_hero);
+    EXPECT_EQ(chest->GetState(), Container::CONTAINER_OPENING);
+    EXPECT_TRUE(chest->IsDead());
+    EXPECT_EQ(Loot(), nullptr) << "the lid is not up yet";
+    EXPECT_NE(chest->GetPhysicalObject(), nullptr) << "Chest_Common keeps its body";
+    clips->Fire("opened");
+    const ItemObject* loot = Loot();
+    ASSERT_NE(loot, nullptr);
+    EXPECT_EQ(loot->GetLootTable(), Arrays::GetMemberIDByString<Arrays::LootTable>("Chest_Common"));
+    EXPECT_EQ(loot->GetOpener(), m_hero);
+    EXPECT_EQ(loot->GetFixedNumPowers(), -1);
+    clips->End();
+    EXPECT_EQ(chest->GetState(), Container::CONTAINER_OPEN);
+
+    chest->Interact(m_hero);
+    EXPECT_EQ(clips->m_played, (Strings{"prespawn", "spawn", "idle", "activate", "idleactive"}));
+    EXPECT_EQ(Quests().size(), 1u) << "an open chest is never opened again";
+}
+
+TEST_F(ContainerTest, TheFirstClipThatExistsSetsTheStartingState)
+{
+    const struct
+    {
+        Strings clips;
+        int state;
+    } cases[] = {
+        {{"spawn", "idle"}, Container::CONTAINER_SPAWNING},
+        {{"idle", "activate"}, Container::CONTAINER_CLOSED},
+        {{"activate"}, Container::CONTAINER_CLOSED},
+        {{}, Container::CONTAINER_CLOSED},
+    };
+    int n = 0;
+    for (const auto& c : cases)
+    {
+        const std::string name = "chest" + std::to_string(n);
+        EXPECT_EQ(Chest(name.c_str(), c.clips, 300.0f * n++)->GetState(), c.state) << name;
+    }
+}
+
+TEST_F(ContainerTest, WithoutAVisualItOpensAtOnceAndDropsItsBody)
+{
+    auto* barrel =
+        Build<DestructibleContainer>("DestructibleContainer", "barrel", {{"data_desc", "Barrel"}});
+    ASSERT_NE(barrel->GetPhysicalObject(), nullptr);
+    barrel->Interact(m_hero);
+    EXPECT_EQ(barrel->GetState(), Container::CONTAINER_OPEN);
+    EXPECT_EQ(barrel->GetPhysicalObject(), nullptr) << "Barrel does not keep its body";
+    ASSERT_NE(Loot(), nullptr);
+    EXPECT_EQ(Loot()->GetLootTable(),
+              Arrays::GetMemberIDByString<Arrays::LootTable>("Chest_Common"));
+}
+
+TEST_F(ContainerTest, TheLevelSaveRestoresOpeningAsOpenUnlessACheckpointReloads)
+{
+    OpenableContainer* opening = Chest("opening");
+    opening->Spawn();
+    m_clips->End();
+    opening->Interact(m_hero);
+    ASSERT_EQ(opening->GetState(), Container::CONTAINER_OPENING);
+    StreamBuffer stream;
+    opening->Serialize(&stream);
+
+    auto* barrel = Build<DestructibleContainer>(
+        "DestructibleContainer", "barrel", {{"data_desc", "Barrel"}}, {"idle", "idleactive"}, 500);
+    stream.seek(0);
+    barrel->Deserialize(&stream);
+    EXPECT_EQ(barrel->GetState(), Container::CONTAINER_OPEN) << "3 restores as open";
+    EXPECT_EQ(m_clips->m_played, (Strings{"idle", "idleactive"}));
+    EXPECT_EQ(barrel->GetPhysicalObject(), nullptr);
+    auto* bare = Build<DestructibleContainer>("DestructibleContainer", "bare",
+                                              {{"data_desc", "Barrel"}}, {}, 650);
+    stream.seek(0);
+    bare->Deserialize(&stream);
+    EXPECT_TRUE(bare->IsDead()) << "looted stays looted without a model";
+
+    StreamBuffer corrupt;
+    bare->Serialize(&corrupt);
+    const std::uint8_t unknown = 9;
+    corrupt.seekWrite(corrupt.size() - 1);
+    (void)corrupt.write(&unknown, 1);
+    OpenableContainer* fresh = Chest("fresh", {"idle"}, 700);
+    corrupt.seek(0);
+    fresh->Deserialize(&corrupt);
+    EXPECT_EQ(fresh->GetState(), Container::CONTAINER_CLOSED) << "an unknown state is ignored";
+
+    m_level.m_loadingCheckpoint = true;
+    for (const bool deathReset : {false, true})
+    {
+        auto* chest = Build<OpenableContainer>(
+            "OpenableContainer", deathReset ? "reset" : "kept",
+            {{"data_desc", "Chest_Common"}, {"death_reset", deathReset ? "1" : "0"}},
+            {"idle", "idleactive"}, 800);
+        stream.seek(0);
+        chest->Deserialize(&stream);
+        EXPECT_EQ(chest->IsDead(), deathReset) << "death_reset " << deathReset;
+    }
+}
+
+TEST_F(ContainerTest, AReceivedOpeningReplaysTheInteractionWhenTheOpenerIsKnown)
+{
+    OpenableContainer* sender = Chest("sender", {"idle", "activate", "idleactive"});
+    sender->Interact(m_hero);
+    sender->m_syncedSeed = 77;
+    sender->PopulateOutgoingNetStruct(true);
+    const Container::NetStructContainer& out = sender->GetOutgoingRecord();
+    EXPECT_EQ(out.m_opened.GetValue(), 1u);
+    EXPECT_EQ(out.m_openerNetworkId.GetValue(), m_hero->GetId());
+    EXPECT_EQ(out.m_syncedSeed.GetValue(), 77u);
+    m_quests.m_events.clear();
+
+    const struct
+    {
+        const char* name;
+        int openerId;
+        bool full;
+        int state;
+        Strings played;
+        std::size_t quests;
+    } cases[] = {
+        {"known", m_hero->GetId(), false, Container::CONTAINER_OPENING, {"idle", "activate"}, 1},
+        {"unknown", 9999, false, Container::CONTAINER_OPENING, {"idle", "activate"}, 0},
+        {"full", m_hero->GetId(), true, Container::CONTAINER_OPEN, {"idle", "idleactive"}, 0},
+    };
+    float x = 300;
+    for (const auto& c : cases)
+    {
+        OpenableContainer* chest = Chest(c.name, {"idle", "activate", "idleactive"}, x += 300);
+        Container::NetStructContainer& in = chest->GetIncomingRecord();
+        (void)in.m_opened.SetValue(1);
+        (void)in.m_openerNetworkId.SetValue(c.openerId);
+        (void)in.m_syncedSeed.SetValue(77);
+        m_quests.m_events.clear();
+        chest->InterpretIncomingNetStruct(c.full);
+        EXPECT_EQ(chest->GetState(), c.state) << c.name;
+        EXPECT_EQ(m_clips->m_played, c.played) << c.name;
+        EXPECT_EQ(m_quests.m_events.size(), c.quests) << c.name;
+        EXPECT_EQ(chest->m_syncedSeed, c.full ? 77u : 0u) << c.name;
+    }
+
+    OpenableContainer* reset = Chest("reset", {"idle", "activate", "idleactive"}, 3000);
+    reset->Interact(m_hero);
+    reset->InterpretIncomingNetStruct(false);
+    EXPECT_TRUE(reset->IsDead()) << "only a full update closes a container";
+    reset->InterpretIncomingNetStruct(true);
+    EXPECT_EQ(reset->GetState(), Container::CONTAINER_CLOSED);
+    EXPECT_NE(reset->GetPhysicalObject(), nullptr);
+}
+
+}  // namespace

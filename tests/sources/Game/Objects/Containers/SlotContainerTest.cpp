@@ -1,0 +1,77 @@
+// Slot chests: the slots text, the cycle over the frame time, and the slot that decides the loot.
+#include "Game/Objects/Containers/SlotContainer.h"
+
+#include "Core/ObjectManager/ObjectManager.h"
+#include "Game/Items/ItemObject.h"
+#include "support/WorldObjectWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+
+class SlotContainerTest : public WorldObjectWorld
+{
+protected:
+    SlotContainerTest() { Singleton<Application>::s_inst.m_dt = 500; }
+    ~SlotContainerTest() override { Singleton<Application>::s_inst.m_dt = 0; }
+};
+
+TEST_F(SlotContainerTest, TheSlotsTextGivesOnePairPerSlot)
+{
+    const struct
+    {
+        const char* text;
+        std::vector<int> powers;
+    } cases[] = {
+        {"3,4000;5,1500;7,500", {3, 5, 7}},
+        {"2,1000", {2}},
+        {"3,4000;", {3}},
+        {"3,4000 ; ", {3}},
+        {" 1 , 200 ; 4,300", {1, 4}},
+        {"3,4000;x,1", {3}},
+        {"3", {}},
+        {"", {}},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<int> powers;
+        for (const SlotContainer::SlotInfo& slot : SlotContainer::ParseSlots(c.text, "chest"))
+        {
+            powers.push_back(slot.numPowers);
+        }
+        EXPECT_EQ(powers, c.powers) << '"' << c.text << '"';
+    }
+    const SlotContainer::SlotInfo none = SlotContainer::ParseSlots("0,10", "chest").front();
+    EXPECT_EQ(none.durationMs, 10);
+    EXPECT_FLOAT_EQ(none.red + none.green + none.blue, 3.0f) << "no powers glow white";
+}
+
+TEST_F(SlotContainerTest, TheSlotCurrentWhenOpenedDecidesTheLoot)
+{
+    auto* chest = Build<SlotContainer>("SlotContainer", "slots",
+                                       {{"data_desc", "Chest_Common"}, {"slots", "3,1000;5,500"}});
+    EXPECT_EQ(chest->GetCurrentSlot(), 0) << "the update of InitFinal makes the first current";
+    EXPECT_EQ(chest->GetLootFixedNumPowers(), 3);
+    // 500 ms frames: slot 0 lasts two frames, slot 1 one.
+    std::vector<int> current;
+    for (int frame = 0; frame < 5; ++frame)
+    {
+        chest->Update();
+        current.push_back(chest->GetCurrentSlot());
+    }
+    EXPECT_EQ(current, (std::vector<int>{0, 1, 0, 0, 1}));
+    ASSERT_EQ(chest->GetLootFixedNumPowers(), 5);
+    chest->Interact(nullptr);
+    chest->Update();
+    EXPECT_EQ(chest->GetCurrentSlot(), 1) << "an open chest stops cycling";
+    const auto* loot = static_cast<const ItemObject*>(
+        ObjectManager::GetInstance()->GetObjectByName("loot", -1, false).GetObject());
+    ASSERT_NE(loot, nullptr);
+    EXPECT_EQ(loot->GetFixedNumPowers(), 5);
+}
+
+}  // namespace

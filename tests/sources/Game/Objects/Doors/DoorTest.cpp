@@ -1,0 +1,206 @@
+// Doors of the sample bundle's "Crypt_Door" row: the clips and events between the two states, the
+// jumps, the blocking body in the physics world, path finding, the level save, the replicated
+// record and the trigger zone a door gates.
+#include "Game/Objects/Doors/Door.h"
+
+#include "Game/Objects/Triggers/TriggerZone.h"
+#include "Game/ObjectsSub/Physical/PhysicalObject.h"
+#include "Game/Scripts/ScriptManager.h"
+#include "Utils/StreamBuffer.h"
+#include "support/WorldObjectWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using Strings = std::vector<std::string>;
+const Strings DOOR_CLIPS = {"IdleClosed", "Open", "IdleOpened", "Close"};
+
+class DoorTest : public WorldObjectWorld
+{
+protected:
+    Door* MakeDoor(const char* name, const char* opened, Strings clips = DOOR_CLIPS,
+                   const char* collision = "1")
+    {
+        Door* door = Build<Door>("Door", name,
+                                 {{"data", "Crypt_Door"},
+                                  {"opened", opened},
+                                  {"door_collision", collision},
+                                  {"dimensions", "100,400,300"}},
+                                 std::move(clips), m_x);
+        m_x += 1000;
+        door->SetInVisibleZone(true);
+        return door;
+    }
+    static bool Blocks(const Door* door)
+    {
+        return door->GetPhysicalObject() != nullptr &&
+               !door->GetPhysicalObject()->isFilterDisabled();
+    }
+
+    float m_x = 0;
+};
+
+TEST_F(DoorTest, ClipsAndEventsCarryTheDoorBetweenItsStates)
+{
+    Door* door = MakeDoor("door", "0");
+    ScriptedClips* clips = m_clips;
+    EXPECT_EQ(door->GetState(), Door::DOOR_CLOSED);
+    EXPECT_TRUE(Blocks(door));
+    EXPECT_TRUE(door->m_pfObject.m_deadEndFloor);
+
+    door->Open(false);
+    EXPECT_EQ(door->GetState(), Door::DOOR_OPENING);
+    EXPECT_TRUE(door->IsAnimating());
+    EXPECT_FALSE(door->IsUpdating());
+    door->Open(false);
+    door->Close(false);
+    clips->Fire("opened");
+    EXPECT_EQ(door->GetState(), Door::DOOR_OPEN) << "the event settles it before the clip ends";
+    EXPECT_FALSE(Blocks(door));
+    EXPECT_FALSE(door->m_pfObject.m_deadEndFloor);
+    clips->End();
+    EXPECT_FALSE(door->IsAnimating());
+    EXPECT_TRUE(door->IsUpdating());
+
+    door->Close(false);
+    EXPECT_EQ(door->GetState(), Door::DOOR_CLOSING);
+    clips->End();
+    EXPECT_EQ(door->GetState(), Door::DOOR_CLOSED);
+    EXPECT_TRUE(Blocks(door));
+    EXPECT_EQ(clips->m_played, (Strings{"IdleClosed loop", "Open", "Close", "IdleClosed loop"}))
+        << "the last frame of Open stays: its event settled the door";
+}
+
+TEST_F(DoorTest, ImmediateHiddenAndModelLessDoorsJump)
+{
+    const struct
+    {
+        const char* name;
+        Strings clips;
+        bool immediate;
+        bool hidden;
+    } cases[] = {
+        {"immediate", DOOR_CLIPS, true, false},
+        {"hidden", DOOR_CLIPS, false, true},
+        {"bare", {}, false, false},
+    };
+    for (const auto& c : cases)
+    {
+        Door* door = MakeDoor(c.name, "0", c.clips);
+        door->SetInVisibleZone(!c.hidden);
+        door->Open(c.immediate);
+        EXPECT_EQ(door->GetState(), Door::DOOR_OPEN) << c.name;
+        EXPECT_FALSE(door->IsAnimating()) << c.name;
+        EXPECT_FALSE(Blocks(door)) << c.name;
+    }
+    Door* open = MakeDoor("open", "1", {}, "0");
+    EXPECT_EQ(open->GetState(), Door::DOOR_OPEN);
+    EXPECT_EQ(open->GetPhysicalObject(), nullptr) << "door_collision 0";
+    open->Close(false);
+    EXPECT_TRUE(open->m_pfObject.m_deadEndFloor) << "the floor follows the state without a body";
+}
+
+TEST_F(DoorTest, AClosedDoorStopsAWalkerAndAnOpenOneLetsItThrough)
+{
+    for (const bool opened : {false, true})
+    {
+        Door* door = MakeDoor(opened ? "open" : "closed", opened ? "1" : "0", {});
+        const float doorX = door->GetPosition().x;
+        Character* walker = Walker(opened ? "walker2" : "walker1", doorX - 200, 0, true);
+        walker->GetPhysicalObject()->setLinearVelocity(4.0f, 0.0f);
+        Steps(60);
+        const float x = walker->GetPhysicalObject()->getPosition().x;
+        if (opened)
+        {
+            EXPECT_GT(x, doorX + 100) << "walked through";
+        }
+        else
+        {
+            EXPECT_LT(x, doorX - 50 + 1) << "stopped at the door's face";
+        }
+        walker->GetPhysicalObject()->setLinearVelocity(0.0f, 0.0f);
+        walker->SetPosition({doorX - 200, 5000, 0}, true);
+    }
+}
+
+TEST_F(DoorTest, DisablingAClosedDoorFreesThePath)
+{
+    Door* closed = MakeDoor("closed", "0");
+    closed->SetEnable(false);
+    EXPECT_FALSE(closed->m_pfObject.m_deadEndFloor);
+    closed->SetEnable(true);
+    EXPECT_TRUE(closed->m_pfObject.m_deadEndFloor);
+    Door* open = MakeDoor("open", "1");
+    open->SetEnable(false);
+    open->SetEnable(true);
+    EXPECT_FALSE(open->m_pfObject.m_deadEndFloor) << "an open door leaves the floor alone";
+}
+
+TEST_F(DoorTest, SavesAndFullUpdatesSettleWithoutClips)
+{
+    Door* saved = MakeDoor("saved", "0");
+    saved->Open(false);
+    ASSERT_EQ(saved->GetState(), Door::DOOR_OPENING);
+    StreamBuffer stream;
+    saved->Serialize(&stream);
+    Door* loaded = MakeDoor("loaded", "0");
+    stream.seek(0);
+    loaded->Deserialize(&stream);
+    EXPECT_EQ(loaded->GetState(), Door::DOOR_OPEN);
+    EXPECT_EQ(m_clips->m_played, (Strings{"IdleClosed loop", "IdleOpened loop"}));
+    StreamBuffer corrupt;
+    loaded->Serialize(&corrupt);
+    const std::int32_t unknown = 7;
+    corrupt.seekWrite(corrupt.size() - 4);
+    (void)corrupt.write(&unknown, 4);
+    Door* fresh = MakeDoor("fresh", "0");
+    corrupt.seek(0);
+    fresh->Deserialize(&corrupt);
+    fresh->Open(true);
+    EXPECT_EQ(fresh->GetState(), Door::DOOR_OPEN) << "an unknown saved state is ignored";
+
+    saved->PopulateOutgoingNetStruct(false);
+    EXPECT_FALSE(saved->GetOutgoingRecord().m_open.GetValue()) << "sent on full updates only";
+    saved->PopulateOutgoingNetStruct(true);
+    EXPECT_TRUE(saved->GetOutgoingRecord().m_open.GetValue());
+
+    (void)loaded->GetIncomingRecord().m_open.SetValue(false);
+    loaded->InterpretIncomingNetStruct(false);
+    EXPECT_EQ(loaded->GetState(), Door::DOOR_OPEN);
+    loaded->InterpretIncomingNetStruct(true);
+    EXPECT_EQ(loaded->GetState(), Door::DOOR_CLOSED);
+    EXPECT_TRUE(Blocks(loaded));
+}
+
+TEST_F(DoorTest, ATriggerZoneWorksOnlyWhileItsDoorIsClosed)
+{
+    ScriptManager::s_inst.Clear();
+    ScriptManager::s_inst.AddScript("enter", false);
+    Door* door = MakeDoor("gate", "0", {});
+    auto* zone = Make<TriggerZone>("TriggerZone", "zone");
+    zone->SetProperty("is_door_closed", "gate");
+    zone->SetProperty("script", "enter");
+    zone->SetProperty("triggercount", "-1");
+    zone->SetProperty("dimensions", "200,200,200");
+    zone->SetPosition({0, 2000, 0}, true);
+    zone->InitPost();
+    Character* hero = Walker("hero", 0, 5000, true);
+    SetLocal(hero);
+
+    door->Open(true);
+    Move(hero, 0, 2000);
+    zone->Update();
+    EXPECT_TRUE(ScriptManager::s_inst.GetStarts().empty()) << "the door is open";
+    door->Close(true);
+    zone->Update();
+    EXPECT_EQ(ScriptManager::s_inst.GetStarts().size(), 1u);
+    ScriptManager::s_inst.Clear();
+}
+
+}  // namespace

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "Game/Quests/QuestEvents.h"
+#include "support/SampleBundle.h"
+#include "support/ScriptedClips.h"
+#include "support/ZoneWorld.h"
+
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
+/// A physics world with the sample bundle's design data, for the world objects that take their
+/// rows from it: objects are built with their properties and, when the test names clips, a
+/// model with those clips; the interaction quest events raised on the level are recorded.
+class WorldObjectWorld : public ZoneWorld
+{
+protected:
+    WorldObjectWorld()
+    {
+        for (const int id : {QuestEvent::QE_DESTROY_GAME_OBJECT, QuestEvent::QE_OPEN_GAME_OBJECT})
+        {
+            m_level.Attach(id, &m_quests, 0);
+        }
+    }
+    ~WorldObjectWorld() override
+    {
+        for (const int id : {QuestEvent::QE_DESTROY_GAME_OBJECT, QuestEvent::QE_OPEN_GAME_OBJECT})
+        {
+            m_level.Detach(id, &m_quests);
+        }
+    }
+
+    /// A factory object 100 units wide at (x, 0) with the given properties, a model with clips
+    /// (none: no model), through InitPost and InitFinal; not owned. m_clips is its controller.
+    template <class T>
+    T* Build(const char* gameType, const char* name,
+             std::initializer_list<std::pair<const char*, const char*>> properties,
+             std::vector<std::string> clips = {}, float x = 0.0f)
+    {
+        T* object = Make<T>(gameType, name);
+        for (const auto& [property, value] : properties)
+        {
+            object->SetProperty(property, value);
+        }
+        object->SetRelativeAABB(ferrix::core::aabbox3d<float>(-50, -50, 0, 50, 50, 100), false);
+        object->SetPosition({x, 0, 0}, true);
+        m_clips = clips.empty() ? nullptr : GiveClips(object, std::move(clips));
+        object->InitPost();
+        object->InitFinal();
+        return object;
+    }
+    /// The ids of the quest events raised so far, with whether each had an actor.
+    std::vector<std::pair<int, bool>> Quests() const
+    {
+        std::vector<std::pair<int, bool>> ids;
+        for (const QE_InteractWith& event : m_quests.m_events)
+        {
+            ids.emplace_back(event.getEventID(), event.m_actor != nullptr);
+        }
+        return ids;
+    }
+
+    const SampleArrays m_arrays;
+    EventLog<QE_InteractWith> m_quests;
+    ScriptedClips* m_clips = nullptr;
+};
