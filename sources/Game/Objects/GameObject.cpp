@@ -5,6 +5,7 @@
 #include "Core/PlayerManager/PlayerManager.h"
 #include "Core/ZELLSoundManager/ZellSoundManager.h"
 #include "Data/PyData/PyDataTables.h"
+#include "Data/PyData/WorldObjectRows.h"
 #include "Game/Helpers/ObjectSearcher.h"
 #include "Game/Helpers/VisualObject.h"
 #include "Game/Level/Level.h"
@@ -375,4 +376,12 @@ void GameObject::DeclareProperties()
     AddProperty("lightset", m_lightSet, std::string("PlayerLight"));
     AddProperty("idle_sound", m_idleSoundName, std::string());
     AddProperty("facultative", m_facultative, true);
+}
+
+void GameObject::UseVisualModel(std::int32_t visual)
+{
+    if (const char* file = WorldObjectRows::VisualSceneFile(visual))
+    {
+        m_modelFile = file;
+    }
 }

@@ -244,6 +244,9 @@ protected:
     void DeclareProperties() override;
     /// setUpdating with "in visible zone" for a zonable object with zoning on, else with true.
     void ApplyZoningRule();
+    /// Takes the scene file that row visual of the Visuals table names as the model to load;
+    /// leaves the model file as it is when the row names none.
+    void UseVisualModel(std::int32_t visual);
 
     Point3D<float> m_scale;
     ferrix::core::aabbox3d<float> m_absoluteBox;

@@ -4,7 +4,6 @@
 #include "Core/PlayerManager/PlayerManager.h"
 #include "Data/PyData/PyDataTables.h"
 #include "Data/PyData/TableRow.h"
-#include "Data/PyData/WorldObjectRows.h"
 #include "Game/Helpers/VisualObject.h"
 #include "Game/Level/Level.h"
 #include "Game/Objects/Character.h"
@@ -57,10 +56,9 @@ void LiftableObject::InitPost()
     {
         m_dataId = Arrays::GetMemberIDByString<Arrays::LiftableObjects>(m_dataName.c_str());
         const Structs::LiftableObject* row = Arrays::RowAt<Arrays::LiftableObjects>(m_dataId);
-        if (const char* file =
-                row != nullptr ? WorldObjectRows::VisualSceneFile(row->Visual) : nullptr)
+        if (row != nullptr)
         {
-            m_modelFile = file;
+            UseVisualModel(row->Visual);
         }
     }
     GameObject::InitPost();

@@ -6,7 +6,6 @@
 #include "Core/Application/Application.h"
 #include "Core/ObjectManager/ObjectManager.h"
 #include "Core/ZELLSoundManager/ZellSoundManager.h"
-#include "Data/PyData/WorldObjectRows.h"
 #include "Game/Helpers/VisualObject.h"
 #include "Game/Items/ItemObject.h"
 #include "Game/Level/Level.h"
@@ -112,10 +111,7 @@ void Container::InitPost()
     m_dataId = GetDataId();
     if (m_dataId != -1)
     {
-        if (const char* file = WorldObjectRows::VisualSceneFile(GetVisual()))
-        {
-            m_modelFile = file;
-        }
+        UseVisualModel(GetVisual());
     }
     GameObject::InitPost();
     if (!MeetCondition())

@@ -4,7 +4,6 @@
 #include "Core/ZELLSoundManager/ZellSoundManager.h"
 #include "Data/PyData/PyDataTables.h"
 #include "Data/PyData/TableRow.h"
-#include "Data/PyData/WorldObjectRows.h"
 #include "Game/Helpers/VisualObject.h"
 #include "Game/ObjectsSub/Animations/AnimController.h"
 #include "Game/ObjectsSub/Physical/PODecor.h"
@@ -53,10 +52,7 @@ void Door::InitPost()
     m_dataRow = Arrays::GetMemberIDByString<Arrays::Doors>(m_dataName.c_str());
     if (const Structs::Door* row = Arrays::RowAt<Arrays::Doors>(m_dataRow))
     {
-        if (const char* file = WorldObjectRows::VisualSceneFile(row->Visual))
-        {
-            m_modelFile = file;
-        }
+        UseVisualModel(row->Visual);
     }
     Zone::InitPost();
     if (!MeetCondition())

@@ -127,10 +127,7 @@ void TriggerTrap::InitPost()
     m_recordIndex = GetDataId();
     if (m_recordIndex != -1)
     {
-        if (const char* file = WorldObjectRows::VisualSceneFile(GetVisual()))
-        {
-            m_modelFile = file;
-        }
+        UseVisualModel(GetVisual());
     }
     Zone::InitPost();
     if (!MeetCondition())

@@ -5,7 +5,6 @@
 #include "Core/ZELLSoundManager/ZellSoundManager.h"
 #include "Data/PyData/PyDataTables.h"
 #include "Data/PyData/TableRow.h"
-#include "Data/PyData/WorldObjectRows.h"
 #include "Game/Helpers/VisualObject.h"
 #include "Game/Level/Level.h"
 #include "Game/Objects/Character.h"
@@ -48,10 +47,7 @@ void TriggerObject::InitPost()
     m_recordIndex = Arrays::GetMemberIDByString<Arrays::TriggerObjects>(m_dataName.c_str());
     if (const Structs::TriggerObject* row = Row())
     {
-        if (const char* file = WorldObjectRows::VisualSceneFile(row->Visual))
-        {
-            m_modelFile = file;
-        }
+        UseVisualModel(row->Visual);
     }
     m_script = ScriptManager::s_inst.GetIDFromName(m_scriptName.c_str(), false);
     m_scriptOff = ScriptManager::s_inst.GetIDFromName(m_scriptOffName.c_str(), false);

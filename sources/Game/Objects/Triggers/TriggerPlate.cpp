@@ -86,10 +86,7 @@ void TriggerPlate::InitPost()
     m_triggerCount = -1;
     m_playersOnly = false;
     m_recordIndex = Arrays::GetMemberIDByString<Arrays::TriggerPlates>(m_dataName.c_str());
-    if (const char* file = WorldObjectRows::VisualSceneFile(GetVisual()))
-    {
-        m_modelFile = file;
-    }
+    UseVisualModel(GetVisual());
     Trigger::InitPost();
     ScriptManager& scripts = ScriptManager::s_inst;
     m_onScript = scripts.GetIDFromName(m_onScriptName.c_str(), false);
