@@ -1,9 +1,14 @@
 #pragma once
 
 #include "ferrix/core/types.h"
+#include "ferrix/gui/EGUIEventKind.h"
 
 namespace ferrix
 {
+namespace gui
+{
+class IGUIElement;
+}  // namespace gui
 
 /// Kinds of engine events.
 enum EEVENT_TYPE
@@ -40,6 +45,16 @@ enum EKEY_CODE
 /// An engine event handed to an IEventReceiver.
 struct SEvent
 {
+    /// A GUI element reports something; posters set only these fields.
+    struct SGUIEvent
+    {
+        /// The element that posts or is concerned (not held).
+        gui::IGUIElement* Caller;
+        /// The other element concerned (old or new focus), else null (not held).
+        gui::IGUIElement* Element;
+        gui::EGUI_EVENT_KIND Kind;
+    };
+
     /// A line the engine logger passes on; the text lives only during the call.
     struct SLogEvent
     {
@@ -74,6 +89,7 @@ struct SEvent
     core::s32 EventType;
     union
     {
+        SGUIEvent GUIEvent;
         SLogEvent LogEvent;
         SMouseInput MouseInput;
         SKeyInput KeyInput;
