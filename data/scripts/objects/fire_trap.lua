@@ -1,8 +1,15 @@
--- A vent that breathes fire at regular intervals.
+-- A vent that breathes fire at regular intervals. Ghosts pass through it unharmed; every burn
+-- and every flame burst of the vent's clip is counted in the script's store.
 
-function OnInit()
+function OnTrigger(who)
+  return who:GetName() ~= "ghost"
 end
 
-function OnTrigger()
-  return true
+function OnDamageRoll(victim)
+  SetInt("burns", GetInt("burns") + 1)
+  SetInt("burned:" .. victim:GetName(), GetInt("burned:" .. victim:GetName()) + 1)
+end
+
+function OnAnimEvent(name)
+  SetInt("event:" .. name, GetInt("event:" .. name) + 1)
 end

@@ -4,6 +4,7 @@
 #include "Core/ObjectManager/ISerializable.h"
 #include "Core/ObjectManager/ObjectHandle.h"
 #include "Data/PropertyMap/PropertyMap.h"
+#include "Utils/sfc/script/lua/UserData.h"
 
 #include "ferrix/core/aabbox3d.h"
 
@@ -18,7 +19,7 @@ class NetStruct;
 /// disable conditions, the enabled, visible and updating flags, a lock counter, the deletion mark
 /// and countdown and the first-visibility culling state. Level files configure it through its
 /// properties. Objects are owned by the object manager; main thread only.
-class ObjectBase : public PropertyMap, public ISerializable
+class ObjectBase : public PropertyMap, public ISerializable, public sfc::script::lua::UserData
 {
 public:
     /// Type ids, stored by every constructor and tested by value elsewhere.

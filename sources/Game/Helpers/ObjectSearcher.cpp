@@ -1,6 +1,7 @@
 #include "Game/Helpers/ObjectSearcher.h"
 
 #include "Core/ObjectManager/ObjectHandle.h"
+#include "Core/PlayerManager/PlayerManager.h"
 #include "Game/Objects/Character.h"
 #include "Utils/Assert.h"
 
@@ -73,6 +74,27 @@ TargetSorter SorterOf(int mode)
 Character* IObjectList::GetChar() const
 {
     return ObjectHandle(Get());
+}
+
+GameObject* CharacterList::Get() const
+{
+    return *m_item;
+}
+
+bool PlayerList::AtEnd() const
+{
+    return m_index >= m_players.GetPlayerCount();
+}
+
+int PlayerList::Size() const
+{
+    return m_players.GetPlayerCount();
+}
+
+GameObject* PlayerList::Get() const
+{
+    const PlayerRecord* player = m_players.GetPlayer(m_index, true);
+    return player != nullptr ? player->m_character : nullptr;
 }
 
 void RoomObjectList::Reset()
@@ -252,10 +274,10 @@ BackupObjectList* TargetList::GetResultsBackup(const char* name)
 {
     if (name == nullptr)
     {
+        ReportAssertFailure("n", __FILE__, __LINE__);
         return nullptr;
     }
-    const auto found = m_backups.find(name);
-    return found != m_backups.end() ? &found->second : nullptr;
+    return &m_backups[name];
 }
 
 void TargetList::Pop()

@@ -11,6 +11,7 @@
 
 class Character;
 class GameObject;
+class PlayerManager;
 
 /// Searches for the objects around a reference object that a character may act on: candidates
 /// from a list, kept when they pass the character and object filters and lie in a cone or a
@@ -33,6 +34,8 @@ constexpr int CHARACTER_FILTER_ALL = 2147483647;
 /// Object filter modes, for candidates that are not characters; other values accept none.
 constexpr int OBJECT_FILTER_ATTACKABLE = 0;
 constexpr int OBJECT_FILTER_INTERACTIVE = 1;
+/// Accepts characters only; searches then walk the character list.
+constexpr int OBJECT_FILTER_CHARACTERS = 2;
 constexpr int OBJECT_FILTER_ALL = 3;
 /// Sort modes; other values keep no order.
 constexpr int SORT_CLOSEST = 1;
@@ -106,6 +109,41 @@ private:
     List::const_iterator m_item;
 };
 
+/// The characters of the object manager's list.
+class CharacterList : public IObjectList
+{
+public:
+    /// The list is not owned and must outlive the walk.
+    explicit CharacterList(const std::list<Character*>& characters) : m_characters(characters) {}
+    void Reset() override { m_item = m_characters.begin(); }
+    bool AtEnd() const override { return m_item == m_characters.end(); }
+    void Next() override { ++m_item; }
+    int Size() const override { return static_cast<int>(m_characters.size()); }
+    GameObject* Get() const override;
+
+private:
+    const std::list<Character*>& m_characters;
+    std::list<Character*>::const_iterator m_item;
+};
+
+/// The characters of the players of the current game.
+class PlayerList : public IObjectList
+{
+public:
+    /// players is not owned and must outlive the walk.
+    explicit PlayerList(PlayerManager& players) : m_players(players) {}
+    void Reset() override { m_index = 0; }
+    bool AtEnd() const override;
+    void Next() override { ++m_index; }
+    int Size() const override;
+    /// The player's character, or null when the player has none.
+    GameObject* Get() const override;
+
+private:
+    PlayerManager& m_players;
+    int m_index = 0;
+};
+
 /// Saved results: every object held is locked, so that the object manager keeps it.
 class BackupObjectList : public IObjectList
 {
@@ -144,6 +182,8 @@ public:
     void SetRefObject(GameObject* object);
     void SetCharacterFilter(int filter) { m_characterFilter = filter; }
     void SetObjectFilter(int filter) { m_objectFilter = filter; }
+    int GetCharacterFilter() const { return m_characterFilter; }
+    int GetObjectFilter() const { return m_objectFilter; }
 
     /// Cone search from origin along direction: candidates within maxRange (world units) and,
     /// when maxAngle (radians) is below π, within maxAngle of direction. Negative values fail
@@ -166,7 +206,8 @@ public:
     void BackupResults(const char* name);
     /// Releases every backup; the names stay.
     void FlushBackupResults();
-    /// The backup of name, or null when none was taken; owned by this list.
+    /// The backup of name, created empty when none was taken (null name: check "n" and null);
+    /// owned by this list.
     BackupObjectList* GetResultsBackup(const char* name);
 
     bool IsEmpty() const { return m_results.empty(); }

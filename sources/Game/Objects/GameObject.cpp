@@ -13,6 +13,7 @@
 #include "Game/ObjectsSub/Anchors/AnchorBase.h"
 #include "Game/ObjectsSub/Physical/PhysicalObject.h"
 #include "Game/ObjectsSub/Random.h"
+#include "Game/Scripts/LuaScript.h"
 #include "Utils/Assert.h"
 #include "Utils/StreamReader.h"
 

@@ -17,11 +17,17 @@ namespace ferrix::scene
 {
 class ISceneNode;
 }
+namespace sfc::script::lua
+{
+class Arguments;
+class ReturnValues;
+}  // namespace sfc::script::lua
 namespace ObjectSearcher
 {
 class TargetList;
 }
 class AnchorBase;
+class LuaScript;
 class PhysicalObject;
 class RoomZone;
 class VisualObject;
@@ -192,6 +198,52 @@ public:
     /// Releases every named backup of the target list.
     void FlushTargetList();
 
+    // ---- Lua ----
+
+    const char* getUDTypeName() const override { return "GameObject"; }
+    /// The object's functions: globals of its own script, or methods of its type's table.
+    void createBindings(sfc::script::lua::Binder& binder) override;
+    /// Replaces the object's own script by file name of folder (may be null), bound to this
+    /// object; without a name, or when the file does not load, the object has no script.
+    void LoadExternalScript(const char* name, const char* folder);
+    /// The object's own script, or null; owned by the object.
+    LuaScript* GetExternalScript() const { return m_externalScript.get(); }
+    /// Calls function of the own script with argument (null: no argument); false only when the
+    /// script answered a boolean false (true without a script or such a function).
+    bool CallExternalScript(const char* function, GameObject* argument);
+    /// Calls function of the own script with one text argument; nothing without a script.
+    void CallExternalScriptText(const char* function, const char* text);
+    /// The object behind a callback's user pointer (a UserData), or null.
+    static GameObject* FromUser(void* user);
+
+    /// The Lua functions (the binder's callback form; the user pointer is the object).
+    using LuaArgs = sfc::script::lua::Arguments;
+    using LuaResults = sfc::script::lua::ReturnValues;
+    static void _Lock(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _Unlock(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _GetID(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _GetName(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _GetSelf(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _GetObjectByName(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _IsDead(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _IsCharacter(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _IsPlayer(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _IsDoor(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _GetPosition(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _SetTargetListCharacterFilter(const LuaArgs& arguments, LuaResults& results,
+                                              void* object);
+    static void _SetTargetListObjectFilter(const LuaArgs& arguments, LuaResults& results,
+                                           void* object);
+    static void _SetTargetListSorting(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _TargetListSearch(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _TargetListSearchRect(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _TargetListResort(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _TargetListBackup(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _IsTargetListEmpty(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _GetTargetListSize(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _GetTargetListTop(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _PopTargetList(const LuaArgs& arguments, LuaResults& results, void* object);
+
     // ---- Interaction ----
 
     virtual bool IsInteractive(GameObject* partner) const;
@@ -268,6 +320,7 @@ protected:
     std::unique_ptr<PhysicalObject> m_physicalObject;
     std::unique_ptr<AnchorBase> m_cameraAnchor;
     std::unique_ptr<ObjectSearcher::TargetList> m_targetList;
+    std::unique_ptr<LuaScript> m_externalScript;
     Point3D<float> m_previousPosition;
     Point3D<float> m_previousRotation;
     int m_spawnProbRolled = SPAWN_NOT_ROLLED;

@@ -60,13 +60,3 @@ void ScriptManager::Clear()
     m_scripts.clear();
     m_starts.clear();
 }
-
-std::unique_ptr<ObjectScript> ScriptManager::LoadObjectScript(const char* name,
-                                                              const char* folder) const
-{
-    if (m_objectScriptLoader == nullptr || name == nullptr || name[0] == '\0')
-    {
-        return nullptr;
-    }
-    return m_objectScriptLoader(std::string(folder != nullptr ? folder : "") + name);
-}

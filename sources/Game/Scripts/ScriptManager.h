@@ -1,7 +1,5 @@
 #pragma once
 
-#include "Game/Scripts/ObjectScript.h"
-
 #include <string>
 #include <vector>
 
@@ -35,10 +33,6 @@ public:
     /// Forgets every script and start.
     void Clear();
 
-    /// Installs the maker of world objects' own scripts (null: objects run without scripts).
-    void SetObjectScriptLoader(ObjectScript::Loader loader) { m_objectScriptLoader = loader; }
-    /// The script of file name in folder, or null without a loader, a name or such a script.
-    std::unique_ptr<ObjectScript> LoadObjectScript(const char* name, const char* folder) const;
     const std::vector<Start>& GetStarts() const { return m_starts; }
 
     static ScriptManager s_inst;
@@ -54,5 +48,4 @@ private:
 
     std::vector<Script> m_scripts;
     std::vector<Start> m_starts;
-    ObjectScript::Loader m_objectScriptLoader = nullptr;
 };

@@ -11,7 +11,6 @@
 #include "Game/Objects/Traps/TrapRows.h"
 #include "Game/Objects/Zones/RoomZone.h"
 #include "Game/ObjectsSub/Animations/AnimController.h"
-#include "Game/Scripts/ScriptManager.h"
 #include "Utils/Assert.h"
 
 #include "ferrix/collada/IEventsManager.h"
@@ -152,8 +151,7 @@ void TriggerTrap::InitPost()
     {
         sounds->LoadSound(GetSound());
     }
-    m_script =
-        ScriptManager::s_inst.LoadObjectScript(GetScript(), WorldObjectRows::OBJECT_SCRIPT_FOLDER);
+    LoadExternalScript(GetScript(), WorldObjectRows::OBJECT_SCRIPT_FOLDER);
 }
 
 bool TriggerTrap::PlayClip(const char* name, bool loop)
@@ -188,9 +186,9 @@ void TriggerTrap::Update()
             {
                 continue;
             }
-            if (m_script)
+            if (GetExternalScript() != nullptr)
             {
-                (void)m_script->Call("OnDamageRoll", victim);
+                (void)CallExternalScript("OnDamageRoll", victim);
                 continue;
             }
             Character::AttackResult result;
@@ -224,7 +222,7 @@ void TriggerTrap::TransferVictims()
 
 bool TriggerTrap::CanTrigger(GameObject* go)
 {
-    return !m_script || m_script->Call("OnTrigger", go) != ObjectScript::Answer::NO;
+    return CallExternalScript("OnTrigger", go);
 }
 
 void TriggerTrap::SpecificUpdate()
@@ -290,8 +288,8 @@ void TriggerTrap::OnClipEnd(ferrix::scene::ITimelineController* timeline, void* 
 void TriggerTrap::OnAnimEvent(const ferrix::collada::STriggeredEvent& event, void* data)
 {
     auto* trap = static_cast<TriggerTrap*>(data);
-    if (trap->m_script && event.Name != nullptr)
+    if (event.Name != nullptr)
     {
-        trap->m_script->Call("OnAnimEvent", event.Name);
+        trap->CallExternalScriptText("OnAnimEvent", event.Name);
     }
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Game/Objects/Zones/Zone.h"
-#include "Game/Scripts/ObjectScript.h"
 
 #include <map>
 #include <memory>
@@ -111,7 +110,6 @@ protected:
     int m_damagerOverride = -1;
     bool m_removePending = false;
     bool m_spawnDone = false;
-    std::unique_ptr<ObjectScript> m_script;
 
 private:
     void DeclareProperties() override;

@@ -241,7 +241,9 @@ TEST_F(ObjectSearcherTest, BackupsLockTheirObjectsAndCanBeSearchedAgain)
     EXPECT_EQ(Names(list), "a");
     m_hero->FlushTargetList();
     EXPECT_FALSE(a->IsLocked());
-    EXPECT_EQ(list.GetResultsBackup("missing"), nullptr);
+    BackupObjectList* missing = list.GetResultsBackup("missing");
+    ASSERT_NE(missing, nullptr) << "an unknown name gives a new empty backup";
+    EXPECT_EQ(missing->Size(), 0);
 
     // A backup still held when the level's objects go is released first.
     list.Search({0, 0, 0}, 1000, {0, 1, 0}, 4, candidates);

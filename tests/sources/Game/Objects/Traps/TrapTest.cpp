@@ -2,7 +2,8 @@
 // once per springing, vetoed by the trap's script, on a timer, or through a projectile.
 #include "Data/PyData/PyDataTables.h"
 #include "Game/Objects/Traps/ProjectileTrap.h"
-#include "Game/Scripts/ScriptManager.h"
+#include "Game/Scripts/LuaScript.h"
+#include "support/BundleScripts.h"
 #include "support/ProjectileWorld.h"
 #include "support/ScriptedClips.h"
 
@@ -16,50 +17,9 @@
 namespace
 {
 
-/// A trap script that refuses the victims named in its veto set and answers nothing for the
-/// rest, as a Lua function without a return value does; it records the damage rolls it is
-/// asked for (a trap with a script leaves the damage to it) and the animation events passed on.
-class VetoScript : public ObjectScript
-{
-public:
-    Answer Call(const char* function, GameObject* argument) override
-    {
-        const std::string name = function;
-        if (name == "OnDamageRoll")
-        {
-            s_damageRolls.push_back(argument->GetName());
-        }
-        if (name == "OnTrigger" && s_vetoed.count(argument->GetName()) != 0)
-        {
-            return Answer::NO;
-        }
-        return Answer::NOTHING;
-    }
-    void Call(const char* function, const char* argument) override
-    {
-        s_events.push_back(std::string(function) + " " + argument);
-    }
-    static inline std::set<std::string> s_vetoed;
-    static inline std::vector<std::string> s_damageRolls;
-    static inline std::vector<std::string> s_events;
-};
-
-std::unique_ptr<ObjectScript> LoadVeto(const std::string& path)
-{
-    return path == "data/scripts/objects/fire_trap" ? std::make_unique<VetoScript>() : nullptr;
-}
-
 class TrapTest : public ProjectileWorld
 {
 protected:
-    TrapTest() { ScriptManager::s_inst.SetObjectScriptLoader(&LoadVeto); }
-    ~TrapTest() override
-    {
-        ScriptManager::s_inst.SetObjectScriptLoader(nullptr);
-        VetoScript::s_vetoed.clear();
-        VetoScript::s_damageRolls.clear();
-        VetoScript::s_events.clear();
-    }
     /// A trap of the factory type and row at (x, 0), 200 units wide, initialised; withClips
     /// gives it a visual with an "idle" and an "activate" clip, played through m_clips.
     template <class T>
@@ -80,6 +40,7 @@ protected:
     static std::size_t Hits(const Character* c) { return c->GetAttacksTaken().size(); }
 
     ScriptedClips* m_clips = nullptr;
+    const BundleScripts m_scripts;
 };
 
 TEST_F(TrapTest, ACharacterInsideIsHitOncePerSpringing)
@@ -121,34 +82,36 @@ TEST_F(TrapTest, ASprungTrapHitsAgainAfterItsClipEnds)
 
 TEST_F(TrapTest, TheScriptVetoesVictims)
 {
-    // Fire_Vent's row names the script "fire_trap"; the timer trap hits only while sprung.
+    // Fire_Vent's row names the sample script "fire_trap", which refuses ghosts and does the
+    // burning itself; the timer trap hits only while sprung.
     auto* vent = AddTrap<TimerTrap>("TimerTrap", "vent", "Fire_Vent", 0, true);
     ASSERT_EQ(vent->GetDelay(), 3000);
-    VetoScript::s_vetoed = {"ghost"};
-    using Rolls = std::vector<std::string>;
-    Rolls& rolls = VetoScript::s_damageRolls;
-    Walker("hero", -50, 0, true);
+    LuaScript* script = vent->GetExternalScript();
+    ASSERT_NE(script, nullptr);
+    Character* hero = Walker("hero", -50, 0, true);
     Walker("ghost", 50, 0, false);
     Frames(1);
     // Nothing before the delay; the characters inside are hit once the vent springs at 3000 ms.
     Frames(3000 / FRAME_MS - 2);
-    EXPECT_EQ(rolls, Rolls{});
+    EXPECT_EQ(script->GetInt("burns"), 0);
     Frames(3);
     EXPECT_TRUE(vent->IsActivated());
-    EXPECT_EQ(rolls, Rolls{"hero"}) << "the script refused the ghost";
+    EXPECT_EQ(script->GetInt("burned:hero"), 1);
+    EXPECT_EQ(script->GetInt("burned:ghost"), 0) << "the script refused the ghost";
+    EXPECT_EQ(Hits(hero), 0u) << "a trap with a script leaves the damage to it";
     // A character entering while the clip plays is hit; one entering after it ends is not.
     Character* late = Walker("late", 1000, 0, true);
     Character* later = Walker("later", 1200, 0, true);
     Move(late, 0, 50);
     Frames(2);
-    EXPECT_EQ(rolls, (Rolls{"hero", "late"}));
+    EXPECT_EQ(script->GetInt("burned:late"), 1);
     m_clips->Fire("burst");
-    EXPECT_EQ(VetoScript::s_events, Rolls{"OnAnimEvent burst"});
+    EXPECT_EQ(script->GetInt("event:burst"), 1);
     m_clips->End();
     EXPECT_FALSE(vent->IsActivated());
     Move(later, 0, -50);
     Frames(2);
-    EXPECT_EQ(rolls, (Rolls{"hero", "late"}));
+    EXPECT_EQ(script->GetInt("burns"), 2);
 }
 
 TEST_F(TrapTest, CreatedTrapsAreNamedByKindAndTakeTheirDamager)

@@ -1,0 +1,80 @@
+#include "Game/Scripts/LuaManager.h"
+
+#include "Data/PyData/ReadFileStream.h"
+#include "Game/Scripts/LuaScript.h"
+#include "Utils/Assert.h"
+#include "Utils/StreamBuffer.h"
+
+#include "ferrix/os/Printer.h"
+
+#include <cstring>
+
+LuaManager::LuaManager() : m_opener(&OpenPyDataResource) {}
+
+LuaManager::~LuaManager()
+{
+    FlushBufferedFiles();
+}
+
+std::string LuaManager::FullPath(const std::string& folder, const char* name)
+{
+    std::string path = folder + name;
+    const char* lua = std::strstr(name, ".lua");
+    if (lua == nullptr)
+    {
+        path += ".luac";
+    }
+    else if (std::strncmp(lua, ".luac", 5) != 0)
+    {
+        path += "c";
+    }
+    return path;
+}
+
+bool LuaManager::AddFile(LuaScript* script, const char* name)
+{
+    if (script == nullptr)
+    {
+        ReportAssertFailure("script", __FILE__, __LINE__);
+        return false;
+    }
+    if (name == nullptr || name[0] == '\0')
+    {
+        return false;
+    }
+    const std::string path = FullPath(script->GetFolder(), name);
+    if (script->HasRun(path))
+    {
+        return true;
+    }
+    std::unique_ptr<StreamBuffer>& buffer = m_cache[path];
+    if (buffer)
+    {
+        buffer->seek(0);
+    }
+    else
+    {
+        std::unique_ptr<IStreamBase> file = m_opener != nullptr ? m_opener(path.c_str()) : nullptr;
+        if (!file)
+        {
+            m_cache.erase(path);
+            return false;
+        }
+        buffer = std::make_unique<StreamBuffer>(file.get());
+    }
+    const sfc::script::lua::Error error = script->GetInstance().loadFile(*buffer);
+    if (error.m_code != 0)
+    {
+        // The path stays out of the script's set, so a later load tries again.
+        ferrix::os::Printer::logf(ferrix::ELL_ERROR, "Lua file %s: %s", path.c_str(),
+                                  error.m_message.c_str());
+        return false;
+    }
+    script->MarkRun(path);
+    return true;
+}
+
+void LuaManager::FlushBufferedFiles()
+{
+    m_cache.clear();
+}

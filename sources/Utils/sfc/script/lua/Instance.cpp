@@ -1,0 +1,184 @@
+#include "Utils/sfc/script/lua/Instance.h"
+
+#include "Utils/Assert.h"
+#include "Utils/StreamBuffer.h"
+#include "Utils/memory/AllocationHooks.h"
+
+extern "C"
+{
+#include <lua.h>
+#include <lualib.h>
+}
+
+#include <cstdint>
+
+namespace sfc::script::lua
+{
+
+namespace
+{
+
+constexpr std::uint32_t PIECE_BYTES = 1024;
+/// Lua's status for a memory error, reported when there is no state.
+constexpr int STATUS_MEMORY = 4;
+constexpr const char* NO_STATE = "no Lua state";
+
+int panic(lua_State*)
+{
+    return 0;
+}
+
+/// Hands the chunk to Lua in pieces from the buffer's read position.
+struct ChunkReader
+{
+    StreamBuffer* buffer;
+    char piece[PIECE_BYTES];
+};
+
+const char* _chunkReader(lua_State*, void* data, std::size_t* size)
+{
+    auto* reader = static_cast<ChunkReader*>(data);
+    *size = 0;
+    if (reader->buffer == nullptr)
+    {
+        ReportAssertFailure("!\"Something is wrong!!!\"", __FILE__, __LINE__);
+        return nullptr;
+    }
+    if (reader->buffer->tell() == reader->buffer->size())
+    {
+        return nullptr;
+    }
+    *size = reader->buffer->read(reader->piece, PIECE_BYTES);
+    return *size != 0 ? reader->piece : nullptr;
+}
+
+}  // namespace
+
+Instance::Instance() : m_state(lua_newstate(&LuaAllocator, nullptr)), m_ownsState(true)
+{
+    if (m_state != nullptr)
+    {
+        lua_atpanic(m_state, &panic);
+    }
+}
+
+Instance::~Instance()
+{
+    if (m_ownsState && m_state != nullptr)
+    {
+        lua_close(m_state);
+    }
+}
+
+void Instance::open(CFunction library, const char* name)
+{
+    if (m_state == nullptr)
+    {
+        return;
+    }
+    lua_pushcclosure(m_state, library, 0);
+    lua_pushstring(m_state, name);
+    lua_call(m_state, 1, 0);
+}
+
+void Instance::includeBase()
+{
+    open(&luaopen_base, "");
+}
+
+void Instance::includeMath()
+{
+    open(&luaopen_math, LUA_MATHLIBNAME);
+}
+
+void Instance::includeTable()
+{
+    open(&luaopen_table, LUA_TABLIBNAME);
+}
+
+void Instance::includeString()
+{
+    open(&luaopen_string, LUA_STRLIBNAME);
+}
+
+Error Instance::loadFile(StreamBuffer& buffer)
+{
+    Error error;
+    if (m_state == nullptr)
+    {
+        error.set(STATUS_MEMORY, NO_STATE);
+        return error;
+    }
+    ChunkReader reader{&buffer, {}};
+    error.setError(m_state, lua_load(m_state, &_chunkReader, &reader, "loadFile()"));
+    if (error.m_code == 0)
+    {
+        error.setError(m_state, lua_pcall(m_state, 0, 0, 0));
+    }
+    return error;
+}
+
+void Instance::registerFunction(const char* name, CFunction function, const Arguments& upvalues)
+{
+    if (m_state == nullptr)
+    {
+        return;
+    }
+    for (const Value& value : upvalues.values())
+    {
+        value._pushOnStack(m_state);
+    }
+    lua_pushcclosure(m_state, function, static_cast<int>(upvalues.size()));
+    lua_setfield(m_state, LUA_GLOBALSINDEX, name);
+}
+
+void Instance::pCall_(int argumentCount, ReturnValues& results)
+{
+    const int before = lua_gettop(m_state);
+    const int status = lua_pcall(m_state, argumentCount, LUA_MULTRET, 0);
+    results.m_error.setError(m_state, status);
+    if (status != 0)
+    {
+        return;
+    }
+    const int first = before - argumentCount;
+    const int top = lua_gettop(m_state);
+    for (int i = first; i <= top; ++i)
+    {
+        results._addFromStack(m_state, i);
+    }
+    lua_settop(m_state, first - 1);
+}
+
+void Instance::pCall(const char* name, ReturnValues& results)
+{
+    const Arguments none;
+    pCall(name, none, results);
+}
+
+void Instance::pCall(const Arguments& arguments, ReturnValues& results)
+{
+    if (m_state == nullptr)
+    {
+        results.m_error.set(STATUS_MEMORY, NO_STATE);
+        return;
+    }
+    for (const Value& value : arguments.values())
+    {
+        value._pushOnStack(m_state);
+    }
+    pCall_(static_cast<int>(arguments.size()), results);
+}
+
+void Instance::pCall(const char* name, const Arguments& arguments, ReturnValues& results)
+{
+    if (m_state == nullptr)
+    {
+        results.m_error.set(STATUS_MEMORY, NO_STATE);
+        return;
+    }
+    lua_getfield(m_state, LUA_GLOBALSINDEX, name != nullptr ? name : "");
+    pCall(arguments, results);
+}
+
+}  // namespace sfc::script::lua

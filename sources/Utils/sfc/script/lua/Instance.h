@@ -1,0 +1,55 @@
+#pragma once
+
+#include "Utils/sfc/script/lua/Calls.h"
+
+struct lua_State;
+class StreamBuffer;
+
+namespace sfc::script::lua
+{
+
+/// A native function as Lua calls it.
+using CFunction = int (*)(lua_State*);
+
+/// One Lua state, opened with the game's allocator and closed with the instance. Only the base
+/// (with coroutines), math, table and string libraries are ever opened: scripts reach no files,
+/// processes or packages. When the state cannot be made every operation reports a memory error.
+/// Main thread only.
+class Instance
+{
+public:
+    Instance();
+    virtual ~Instance();
+    Instance(const Instance&) = delete;
+    Instance& operator=(const Instance&) = delete;
+
+    void includeBase();
+    void includeMath();
+    void includeTable();
+    void includeString();
+
+    /// Loads one chunk (compiled or source) from the read position of buffer and runs it.
+    [[nodiscard]] Error loadFile(StreamBuffer& buffer);
+    /// Stores a closure of function with the upvalues as the global name.
+    void registerFunction(const char* name, CFunction function, const Arguments& upvalues);
+    /// Protected call of the function and argumentCount arguments on the stack; appends the
+    /// results to results, or sets its error.
+    void pCall_(int argumentCount, ReturnValues& results);
+    /// Calls the global name without arguments.
+    void pCall(const char* name, ReturnValues& results);
+    /// Calls the function on the stack with arguments.
+    void pCall(const Arguments& arguments, ReturnValues& results);
+    /// Calls the global name with arguments.
+    void pCall(const char* name, const Arguments& arguments, ReturnValues& results);
+
+    /// The state, or null when it could not be made; owned by the instance.
+    lua_State* getState() const { return m_state; }
+
+private:
+    void open(CFunction library, const char* name);
+
+    lua_State* m_state = nullptr;
+    bool m_ownsState = false;
+};
+
+}  // namespace sfc::script::lua
