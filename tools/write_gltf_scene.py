@@ -11,7 +11,8 @@ With --animated it writes the crate with two animations for the animation librar
 "step_right" and "dust" at 1.5 s) and "glow" (2.5 to 3.5 s: the crate's material fades from
 white to red through KHR_animation_pointer, its roughness steps, the crate grows, event "flash"
 at 3 s). With --billboards it writes the crate mesh under two billboard nodes: "sign" turning fully
-toward the camera and "tree" turning about Y only, 3 units along X.
+toward the camera and "tree" turning about Y only, 3 units along X. With --texture FILE.tga it
+also writes the crate's texture, wooden boards in a frame (uncompressed 24-bit TGA).
 """
 
 import argparse
@@ -198,6 +199,36 @@ def grid_document(buffers, count, divisions):
     }
 
 
+def crate_texture(size=128):
+    """Rows of BGR bytes, bottom row first: four vertical boards with grain and dark seams
+    inside a lighter frame."""
+    border, boards = size // 10, 4
+    rows = []
+    for y in range(size):
+        row = bytearray()
+        for x in range(size):
+            if min(x, y, size - 1 - x, size - 1 - y) < border:
+                colour = (172, 118, 62)
+            elif (x - border) % ((size - 2 * border) // boards) == 0:
+                colour = (70, 42, 20)
+            else:
+                board = (x - border) // ((size - 2 * border) // boards)
+                grain = 12 if (y * 7 + board * 13 + x // 3) % 11 == 0 else 0
+                shade = 18 * (board % 2)
+                colour = (150 - shade - grain, 98 - shade - grain, 50 - shade // 2)
+            row += bytes((colour[2], colour[1], colour[0]))
+        rows.append(bytes(row))
+    return rows
+
+
+def write_tga(path, rows):
+    width, height = len(rows[0]) // 3, len(rows)
+    with open(path, "wb") as handle:
+        handle.write(struct.pack("<BBBHHBHHHHBB", 0, 0, 2, 0, 0, 0, 0, 0, width, height, 24, 0))
+        for row in rows:
+            handle.write(row)
+
+
 def write(document, buffers, output):
     document["bufferViews"] = buffers.views
     document["accessors"] = buffers.accessors
@@ -231,6 +262,7 @@ def main(argv=None):
     parser.add_argument("--only", help="with --animated, keep only the animation of this name")
     parser.add_argument("--billboards", action="store_true",
                         help="write two billboard nodes with the crate mesh instead")
+    parser.add_argument("--texture", help="also write the crate's texture to this .tga file")
     args = parser.parse_args(argv)
     if args.grid is not None and not 1 <= args.grid <= 1000:
         print("--grid must lie in 1 to 1000", file=sys.stderr)
@@ -252,6 +284,8 @@ def main(argv=None):
         document = sample_document(buffers)
     try:
         write(document, buffers, args.output)
+        if args.texture:
+            write_tga(args.texture, crate_texture())
     except OSError as error:
         print("%s: %s" % (args.output, error), file=sys.stderr)
         return 1
