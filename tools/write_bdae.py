@@ -28,6 +28,7 @@ import sys
 
 import bdae_animations
 import bdae_materials
+import bdae_meshes
 import bdae_skins
 
 HEADER_SIZE = 60
@@ -37,10 +38,6 @@ ROOT_SIZE = 0xC0
 
 COMPONENT_FORMATS = {5120: "b", 5121: "B", 5122: "h", 5123: "H", 5125: "I", 5126: "f"}
 TYPE_COMPONENTS = {"SCALAR": 1, "VEC2": 2, "VEC3": 3, "VEC4": 4, "MAT4": 16}
-# glTF primitive mode -> scene-file primitive kind.
-PRIMITIVE_KINDS = {4: 0, 5: 1, 1: 2, 3: 3, 2: 4}
-# Vertex attribute -> (mesh buffer stream slot offset, value type float = 6).
-VALUE_FLOAT = 6
 VALUE_U8 = 1
 # Instance kinds of node records.
 INSTANCE_CAMERA, INSTANCE_GEOMETRY, INSTANCE_LIGHT = 1, 3, 4
@@ -345,9 +342,10 @@ def matrix_to_trs(matrix):
 class SceneCompiler:
     """Turns one glTF document into the records of a scene file."""
 
-    def __init__(self, document, buffers, writer, animation_options=None):
+    def __init__(self, document, buffers, writer, animation_options=None, mesh_options=None):
         self.doc, self.buffers, self.w = document, buffers, writer
         self.animation_options = animation_options or {}
+        self.mesh_options = mesh_options or {}
         self.node_ids = [self.name_of("nodes", i, "node") for i in range(len(document.get("nodes", [])))]
         self.mesh_ids = [self.name_of("meshes", i, "mesh") + "-mesh"
                          for i in range(len(document.get("meshes", [])))]
@@ -368,6 +366,8 @@ class SceneCompiler:
         root = w.alloc(ROOT_SIZE)
         w.string_pointer(root, VERSION)
         w.u32(root + 0x0C, 1)  # glTF is Y up
+        if self.mesh_options.get("on_demand"):
+            w.u32(root + 0x64, 1)
         self.images(root)
         self.materials(root)
         self.geometries(root)
@@ -450,56 +450,8 @@ class SceneCompiler:
             self.mesh(mesh_record, mesh)
 
     def mesh(self, record, mesh):
-        w = self.w
-        sources, groups, lows, highs = [], [], [math.inf] * 3, [-math.inf] * 3
-        for primitive in mesh.get("primitives", []):
-            attributes = primitive.get("attributes", {})
-            if "POSITION" not in attributes:
-                raise CompileError("a primitive without positions")
-            slots = {}
-            for name in ("POSITION", "NORMAL", "COLOR_0", "TEXCOORD_0", "TEXCOORD_1"):
-                if name in attributes:
-                    values = read_accessor(self.doc, self.buffers, attributes[name])
-                    slots[name] = len(sources)
-                    sources.append(values)
-            positions = sources[slots["POSITION"]]
-            for position in positions:
-                for axis in range(3):
-                    lows[axis] = min(lows[axis], position[axis])
-                    highs[axis] = max(highs[axis], position[axis])
-            if "indices" in primitive:
-                indices = [value[0] for value in read_accessor(self.doc, self.buffers,
-                                                               primitive["indices"])]
-            else:
-                indices = list(range(len(positions)))
-            if any(index >= len(positions) for index in indices):
-                raise CompileError("an index past the primitive's vertices")
-            mode = primitive.get("mode", 4)
-            if mode not in PRIMITIVE_KINDS:
-                raise CompileError("points are not a scene-file primitive")
-            groups.append((PRIMITIVE_KINDS[mode], slots, indices))
-        if not groups:
-            lows, highs = [0.0] * 3, [0.0] * 3
-        w.u32(record, 0, len(sources))
-        source_records = w.library(record + 4, sources, 20)
-        for i, values in enumerate(sources):
-            source = source_records + 20 * i
-            flat = [float(v) for value in values for v in value]
-            w.u32(source, VALUE_FLOAT, len(values[0]) if values else 0, len(flat))
-            w.pointer(source + 0x0C, w.array(struct.pack("<%df" % len(flat), *flat)))
-        group_records = w.library(record + 0x0C, groups, 56)
-        w.f32(record + 0x14, *lows, *highs)
-        for i, (kind, slots, indices) in enumerate(groups):
-            group = group_records + 56 * i
-            w.u32(group, kind)
-            streams = [slots.get(name, -1) for name in ("POSITION", "NORMAL", "COLOR_0")]
-            streams += [-1] + [slots.get("TEXCOORD_0", -1), slots.get("TEXCOORD_1", -1)]
-            streams += [-1] * 2 + [-1] * 4 + [-1] * 4 + [-1, -1]
-            struct.pack_into("<18b", w.main, group + 0x0C, *streams)
-            high = max(indices) if indices else 0
-            w.u32(group + 0x20, min(indices) if indices else 0, high, len(indices))
-            fmt = "<%dH" if high < 65536 else "<%dI"
-            w.pointer(group + 0x2C, w.array(struct.pack(fmt % len(indices), *indices)))
+        groups, lows, highs = bdae_meshes.read_groups(self.accessor, mesh)
+        bdae_meshes.write_mesh(self.w, record, groups, lows, highs, **self.mesh_options)
 
     def visual_scene(self, root):
         scenes = self.doc.get("scenes", [])
@@ -600,13 +552,15 @@ class SceneCompiler:
 
 
 def compile_scene(source, dependency=None, dependency_name=None, as_dependency=False,
-                  sections=None, **animation_options):
+                  sections=None, mesh_options=None, **animation_options):
     """Returns the bytes of the scene file compiled from the glTF file source; the animation
-    options (quantize, segment_ms, stream) go to bdae_animations.write_library."""
+    options (quantize, segment_ms, stream) go to bdae_animations.write_library, the mesh
+    options (interleaved, on_demand) to bdae_meshes.write_mesh."""
     document, buffers = load_gltf(source)
     strings = dependency_strings(dependency) if dependency else {}
     writer = ImageWriter(DEPENDENCY_BASE if as_dependency else 0, strings, sections is not None)
-    root = SceneCompiler(document, buffers, writer, animation_options).compile()
+    root = SceneCompiler(document, buffers, writer, animation_options,
+                         mesh_options).compile()
     name = None
     if dependency and not as_dependency:
         name = dependency_name or dependency
@@ -632,6 +586,11 @@ def main(argv=None):
     parser.add_argument("--stream", action="store_true",
                         help="keep every segment after the first in the trailing bytes, read "
                              "on demand")
+    parser.add_argument("--interleaved", action="store_true",
+                        help="keep each mesh's vertices in one interleaved block")
+    parser.add_argument("--on-demand", action="store_true",
+                        help="keep index arrays and interleaved vertex blocks in the trailing "
+                             "bytes, read while the engine builds the meshes")
     args = parser.parse_args(argv)
     if args.segment_ms is not None and args.segment_ms < 1:
         print("--segment-ms must be positive", file=sys.stderr)
@@ -639,7 +598,9 @@ def main(argv=None):
     try:
         data = compile_scene(args.source, args.dependency, args.dependency_name,
                              args.as_dependency, args.sections, quantize=args.quantize,
-                             segment_ms=args.segment_ms, stream=args.stream)
+                             segment_ms=args.segment_ms, stream=args.stream,
+                             mesh_options={"interleaved": args.interleaved,
+                                           "on_demand": args.on_demand})
     except (CompileError, OSError, KeyError, IndexError, TypeError, ValueError,
             struct.error) as error:
         print("%s: %s" % (args.source, error), file=sys.stderr)

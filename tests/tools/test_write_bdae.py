@@ -95,6 +95,44 @@ class WriteBdaeTest(unittest.TestCase):
             self.assertEqual(expected, len(data))
             self.assertEqual(h["one_block"], one_block)
 
+    def test_interleaved_on_demand_mesh_matches_the_separate_sources(self):
+        """The crate's interleaved vertices hold the values of its separate sources, and its
+        on-demand indices, read from the trailing bytes, equal the inline ones."""
+        def crate(data):
+            root = header(data)["root"]
+            geometry = struct.unpack_from("<I", data, root + 0x6C)[0]
+            mesh = struct.unpack_from("<I", data, geometry + 0x0C)[0]
+            return struct.unpack_from("<3I", data, mesh) + struct.unpack_from(
+                "<I", data, mesh + 0x10)
+        _, plain = self.compile(self.gltf)
+        _, streamed = self.compile(self.gltf, "--interleaved", "--on-demand")
+        layout, sources, address, group = crate(plain)
+        self.assertEqual(layout, 0)
+        inline = struct.unpack_from("<I", plain, group + 0x2C)[0]
+        count = struct.unpack_from("<I", plain, group + 0x28)[0]
+        indices = plain[inline:inline + 2 * count]
+        columns = []
+        for i in range(sources):
+            _, width, values, at = struct.unpack_from("<4I", plain, address + 20 * i)
+            columns.append((width, struct.unpack_from("<%df" % values, plain, at)))
+
+        layout, vertices, block, group = crate(streamed)
+        h = header(streamed)
+        self.assertEqual((layout, vertices), (1, 24))
+        self.assertEqual(struct.unpack_from("<I", streamed, h["root"] + 0x64)[0], 1)
+        stride = struct.unpack_from("<I", streamed, block)[0]
+        self.assertEqual(stride, 4 * sum(width for width, _ in columns))
+        data = struct.unpack_from("<I", streamed, struct.unpack_from("<I", streamed,
+                                                                     block + 0x24)[0] + 4)[0]
+        for v in range(vertices):
+            row = struct.unpack_from("<%df" % (stride // 4), streamed, data + stride * v)
+            self.assertEqual(row, sum((values[v * width:(v + 1) * width]
+                                       for width, values in columns), ()))
+        record = struct.unpack_from("<I", streamed, group + 0x2C)[0]
+        _, offset, size = struct.unpack_from("<iII", streamed, record)
+        self.assertGreaterEqual(offset, h["stored_size"] - h["trailing"])
+        self.assertEqual(streamed[offset:offset + size], indices)
+
     def test_refused_input_exits_nonzero(self):
         broken = os.path.join(self.folder, "broken.gltf")
         with open(self.gltf) as handle:

@@ -1,14 +1,12 @@
 #include "ferrix/collada/CAnimationSegmentData.h"
 
-#include "ferrix/IDevice.h"
 #include "ferrix/collada/CResFile.h"
-#include "ferrix/collada/CResFileManager.h"
 #include "ferrix/collada/resolveAnimation.h"
-#include "ferrix/io/CFileSystem.h"
 #include "ferrix/io/IReadFile.h"
 #include "ferrix/memory/allocHooks.h"
 #include "ferrix/os/Printer.h"
 #include "ferrix/res/File.h"
+#include "readOnDemand.h"
 
 // A streamed segment is read from the scene file's own trailing bytes: the file is opened
 // again by the name it was loaded under, through the device's file system when there is one.
@@ -25,15 +23,6 @@ namespace
 /// A streamed segment larger than this is refused as damaged.
 constexpr core::s32 MAX_SEGMENT_BYTES = 64 * 1024 * 1024;
 
-/// Opens the scene file called name again; null when it cannot be opened.
-boost::intrusive_ptr<io::IReadFile> reopen(const char* name)
-{
-    CResFileManager* manager = CResFileManager::Inst;
-    IDevice* device = manager != nullptr ? manager->getDevice() : nullptr;
-    io::CFileSystem* fileSystem = device != nullptr ? device->getFileSystem() : nullptr;
-    return fileSystem != nullptr ? fileSystem->createAndOpenFile(name) : io::createReadFile(name);
-}
-
 /// Reads size bytes at offset of the file called name into out; false, logged, on failure.
 bool readSegment(const char* name, const SAnimationSegment& segment, std::vector<core::u8>& out)
 {
@@ -43,27 +32,22 @@ bool readSegment(const char* name, const SAnimationSegment& segment, std::vector
         os::Printer::log("streamed animation segment with a bad offset or size", name, ELL_WARNING);
         return false;
     }
-    const boost::intrusive_ptr<io::IReadFile> file = reopen(name);
+    const boost::intrusive_ptr<io::IReadFile> file = reopenSceneFile(name);
     if (file == nullptr)
     {
         os::Printer::log("streamed animation segment: the scene file cannot be opened", name,
                          ELL_WARNING);
         return false;
     }
-    const core::s64 end = static_cast<core::s64>(segment.StreamOffset) + segment.StreamSize;
-    bool read = end <= file->getSize() && file->seek(segment.StreamOffset);
-    if (read)
-    {
-        out.resize(static_cast<std::size_t>(segment.StreamSize));
-        read = file->read(out.data(), static_cast<core::u32>(out.size())) == segment.StreamSize;
-    }
-    if (!read)
+    out.resize(static_cast<std::size_t>(segment.StreamSize));
+    if (!readFileRange(*file, segment.StreamOffset, static_cast<core::u32>(out.size()), out.data()))
     {
         out.clear();
         os::Printer::log("streamed animation segment lies past the end of the file", name,
                          ELL_WARNING);
+        return false;
     }
-    return read;
+    return true;
 }
 
 }  // namespace

@@ -145,7 +145,7 @@ SMeshView* CResFile::getMeshView(const SGeometry& geometry)
     if (!m_meshViews[index])
     {
         auto view = std::make_unique<SMeshView>();
-        if (!readMeshRecord(m_file, geometry, *view))
+        if (!readMeshRecord(m_file, geometry, m_root->OnDemand != 0, *view))
         {
             return nullptr;
         }

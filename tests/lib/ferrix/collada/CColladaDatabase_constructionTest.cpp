@@ -61,14 +61,14 @@ std::string fixture(const char* name)
     return std::string(FERRIX_SCENE_FIXTURE_DIR) + "/" + name;
 }
 
-/// The compiled sample scene copied into a fixture folder of its own beside its texture (the
-/// halves); its path, empty on failure.
-std::string texturedSampleScene(const char* folder)
+/// The compiled sample scene (as compiled into source) copied into a fixture folder of its own
+/// beside its texture (the halves); its path, empty on failure.
+std::string texturedSampleScene(const char* folder, const char* source = "scene.bdae")
 {
     const std::string directory = fixture(folder);
     std::error_code error;
     std::filesystem::create_directories(directory, error);
-    std::filesystem::copy_file(fixture("scene.bdae"), directory + "/scene.bdae",
+    std::filesystem::copy_file(fixture(source), directory + "/scene.bdae",
                                std::filesystem::copy_options::overwrite_existing, error);
     EXPECT_FALSE(error) << error.message();
     writeHalvesTexture(directory + "/crate_wood.tga");
@@ -217,6 +217,24 @@ TEST_F(SceneConstructionTest, SampleSceneBuildsItsTreeAndDrawsLitTexturedFaces)
     manager->getRootSceneNode()->addChild(root.get());
     manager->setActiveCamera(&camera);
     expectLitTexturedCrate("scene_construction.png");
+}
+
+TEST_F(SceneConstructionTest, InterleavedAndOnDemandMeshesDrawAsTheSampleScene)
+{
+    ASSERT_TRUE(ready());
+    for (const std::string layout : {"interleaved", "on_demand"})
+    {
+        SCOPED_TRACE(layout);
+        const std::string path = texturedSampleScene(layout.c_str(), (layout + ".bdae").c_str());
+        const boost::intrusive_ptr<collada::CRootSceneNode> root =
+            collada::CColladaDatabase::constructScene(driver, path.c_str());
+        ASSERT_NE(root, nullptr);
+        ASSERT_EQ(root->getCameras().size(), 1u);
+        manager->getRootSceneNode()->addChild(root.get());
+        manager->setActiveCamera(root->getCameras().front());
+        expectLitTexturedCrate((layout + ".png").c_str());
+        root->remove();
+    }
 }
 
 /// The same on the fixed-function pipeline of OpenGL ES 1.1.

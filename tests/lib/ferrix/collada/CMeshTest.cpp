@@ -8,6 +8,7 @@
 #include "ferrix/collada/SCollada.h"
 #include "ferrix/io/CFileSystem.h"
 #include "ferrix/scene/CSceneManager.h"
+#include "io/IoTestSupport.h"
 #include "res/SceneFileSupport.h"
 #include "scene/SceneDrawSupport.h"
 #include "support/CapturingLogger.h"
@@ -143,8 +144,8 @@ TEST_F(CMeshTest, BrokenMeshRecordsGiveMeshesWithoutBuffers)
         {"values past the file",
          [](Bytes& b, const SCrateRecords& r) { putU32(b, r.source + 0x08, 0x30000000); },
          "vertex values outside"},
-        {"interleaved block", [](Bytes& b, const SCrateRecords& r) { putU32(b, r.mesh, 1); },
-         "interleaved"},
+        {"sources read as an interleaved block",
+         [](Bytes& b, const SCrateRecords& r) { putU32(b, r.mesh, 1); }, "interleaved"},
     };
     for (const SCase& c : cases)
     {
@@ -161,6 +162,59 @@ TEST_F(CMeshTest, BrokenMeshRecordsGiveMeshesWithoutBuffers)
                   std::string::npos)
             << text;
         EXPECT_NE(text.find(c.reason), std::string::npos) << text;
+    }
+}
+
+TEST_F(CMeshTest, OnDemandIndicesAreReadWhenBuiltAndCheckedThen)
+{
+    // The crate with an interleaved block and indices in the trailing bytes, read back by name
+    // from a file of its own; each unshared mesh builds its buffers from the blocks it reads.
+    struct SCase
+    {
+        const char* what;
+        std::function<void(Bytes&, core::u32 indexRecord)> breakIt;
+        const char* log;
+    };
+    const SCase cases[] = {
+        {"intact", [](Bytes&, core::u32) {}, nullptr},
+        {"block past the file",
+         [](Bytes& b, core::u32 record) { putU32(b, record + 4, 0x7FFFFF00); }, "cannot be read"},
+        {"index past the highest vertex",
+         [](Bytes& b, core::u32 record) { b[getU32(b, record + 4)] = 24; }, "an index past"},
+        {"record smaller than the indices",
+         [](Bytes& b, core::u32 record) { putU32(b, record + 8, 2); }, "wrong size"},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Bytes bytes = readScene("on_demand.bdae");
+        const SCrateRecords records(bytes);
+        ASSERT_EQ(getU32(bytes, records.mesh), 1u) << "interleaved";
+        c.breakIt(bytes, getU32(bytes, records.buffer + 0x2C));
+        const TempDir folder;
+        const std::string path = folder / "on_demand.bdae";
+        writeBytes(path, std::string(bytes.begin(), bytes.end()));
+        CapturingLogger logger;
+        UnsharedFactory unshared;
+        const collada::CColladaDatabase database(
+            manager->get(io::createReadFile(path.c_str()).get(), true), &unshared);
+        const boost::intrusive_ptr<collada::IMesh> first = crate(database);
+        const boost::intrusive_ptr<collada::IMesh> second = crate(database);
+        ASSERT_NE(first, nullptr);
+        if (c.log != nullptr)
+        {
+            EXPECT_EQ(first->getMeshBufferCount(), 0u);
+            EXPECT_NE(logger.text().find(c.log), std::string::npos) << logger.text();
+            continue;
+        }
+        ASSERT_EQ(first->getMeshBufferCount(), 1u);
+        ASSERT_EQ(second->getMeshBufferCount(), 1u);
+        EXPECT_NE(first->getMeshBuffer(0), second->getMeshBuffer(0));
+        EXPECT_NE(first->getMeshBuffer(0)->Primitives.IndexBuffer,
+                  second->getMeshBuffer(0)->Primitives.IndexBuffer);
+        EXPECT_EQ(first->getMeshBuffer(0)->Primitives.Count, 36u);
+        EXPECT_FLOAT_EQ(first->getBoundingBox().maxEdge.x, 0.5f);
+        EXPECT_TRUE(logger.text().empty()) << logger.text();
     }
 }
 
