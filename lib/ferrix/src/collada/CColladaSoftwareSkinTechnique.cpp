@@ -3,7 +3,12 @@
 #include "ferrix/os/Printer.h"
 #include "ferrix/scene/CMeshBuffer.h"
 #include "ferrix/video/CDriverBinding.h"
+#include "ferrix/video/CFixedGLShader.h"
+#include "ferrix/video/CGlobalMaterialParameterManager.h"
+#include "ferrix/video/CMaterial.h"
+#include "ferrix/video/CMaterialRenderer.h"
 #include "ferrix/video/IVideoDriver.h"
+#include "ferrix/video/fixedGLStateTypes.h"
 #include "firstPass.h"
 
 #include <algorithm>
@@ -17,9 +22,22 @@ namespace
 
 constexpr core::u32 POSITION = 1u << video::EVA_POSITION;
 constexpr core::u32 NORMAL = 1u << video::EVA_NORMAL;
+constexpr core::u32 COLOR0 = 1u << video::EVA_COLOR0;
+/// Driver type bits of the fixed-function drivers.
+constexpr core::u32 FIXED_FUNCTION_DRIVERS = 0x7;
 
 /// A 3-float stream without a buffer: the driver's process buffer provides it.
 const video::SVertexStreamData OUTPUT_STREAM{nullptr, 0, video::EVAVT_FLOAT, 3, 12};
+/// The generated colour: 4 floats, likewise without a buffer.
+const video::SVertexStreamData COLOR_STREAM{nullptr, 0, video::EVAVT_FLOAT, 4, 16};
+
+void normalizeNonZero(core::vector3df& v)
+{
+    if (v.getLengthSQ() != 0.0f)
+    {
+        v.normalize();
+    }
+}
 
 bool isFloat3(const video::SVertexStream* stream, const video::CVertexStreams& streams)
 {
@@ -38,16 +56,21 @@ core::u32 CColladaSoftwareSkinTechnique::getOutputMask(const SSkinBuffer& buffer
 bool CColladaSoftwareSkinTechnique::init(SSkinBuffer& buffer, scene::CMeshBuffer* base,
                                          video::IVideoDriver* driver, bool processBufferMode)
 {
+    m_driver = driver;
     if (!initProxyBuffer(buffer, base))
     {
         return false;
     }
     video::CVertexStreams& proxy = *buffer.Proxy->Streams;
-    const core::u32 outputs = getOutputMask(buffer);
+    const core::u32 outputs = getWrittenMask(buffer);
     proxy.setStream(proxy.getStream(video::EVA_POSITION), OUTPUT_STREAM, false);
     if ((outputs & NORMAL) != 0)
     {
         proxy.setStream(proxy.getStream(video::EVA_NORMAL), OUTPUT_STREAM, false);
+    }
+    if ((outputs & COLOR0) != 0)
+    {
+        proxy.setStream(proxy.getStream(video::EVA_COLOR0), COLOR_STREAM, false);
     }
     if (processBufferMode || driver == nullptr)
     {
@@ -74,8 +97,8 @@ core::u32 CColladaSoftwareSkinTechnique::onPrepareBufferForRendering(E_PREPARE_B
     const core::u32 result = driver->getProcessBuffer(
         step == EPBS_REGISTRATION ? video::EPBT_PER_BINDING : video::EPBT_TEMPORARY,
         range.VertexStart, range.VertexEnd,
-        getFirstPassAttributes(buffer.Material.get(), getOutputMask(buffer)), buffer.Proxy->Streams,
-        &buffer.Proxy->Binding, false);
+        getFirstPassAttributes(buffer.Material.get(), getWrittenMask(buffer)),
+        buffer.Proxy->Streams, &buffer.Proxy->Binding, false);
     if ((result & video::EPBR_FILL) != 0)
     {
         skin(buffer, base);
@@ -155,6 +178,148 @@ void CColladaSoftwareSkinTechnique::skin(SSkinBuffer& buffer, scene::CMeshBuffer
         {
             std::memcpy(outputNormals.at(v), nOut, sizeof nOut);
         }
+    }
+    if ((getWrittenMask(buffer) & COLOR0) != 0)
+    {
+        writeColors(buffer, *base);
+    }
+}
+
+// ---- Colour generation ----
+
+core::u32 CColladaSoftwareSkinTechnique::getWrittenMask(SSkinBuffer& buffer)
+{
+    const core::u32 deformed = getOutputMask(buffer);
+    return getColorGen(buffer.Material.get()).Mode != 0 &&
+                   buffer.Proxy->Streams->getStream(video::EVA_COLOR0) !=
+                       buffer.Proxy->Streams->end()
+               ? deformed | COLOR0
+               : deformed;
+}
+
+const CColladaSoftwareSkinTechnique::SColorGen& CColladaSoftwareSkinTechnique::getColorGen(
+    video::CMaterial* material)
+{
+    if (material == nullptr || !material->getRenderer() || m_driver == nullptr ||
+        (m_driver->getDriverType() & FIXED_FUNCTION_DRIVERS) == 0)
+    {
+        return m_noColorGen;
+    }
+    const core::u8 technique = material->getTechnique();
+    const auto [found, added] = m_colorGens.try_emplace(material->getHashCode(technique));
+    SColorGen& gen = found->second;
+    const auto* shader = dynamic_cast<const video::CFixedGLShader*>(getFirstPassShader(material));
+    const core::u32 mode = shader != nullptr ? shader->getVertexState().getColorGen() : 0u;
+    if (!added || (mode != video::ECG_SKINNED_OBJECTSPACE_DIRECTIONAL &&
+                   mode != video::ECG_SKINNED_OBJECTSPACE_POINT))
+    {
+        return gen;
+    }
+    gen.Mode = static_cast<core::u8>(mode);
+    video::CMaterialRenderer& renderer = *material->getRenderer();
+    const video::SRenderPass& pass = *renderer.getRenderPass(technique, 0);
+    const video::CGlobalMaterialParameterManager* globals =
+        m_driver->getGlobalMaterialParameterManager();
+    const std::size_t local =
+        static_cast<std::size_t>(pass.MaterialBindingCount) + pass.DrawBindingCount;
+    for (std::size_t b = 0; b < pass.Bindings.size(); ++b)
+    {
+        const core::u16 id = pass.Bindings[b].SourceParameter;
+        const bool global = b >= local;
+        const video::SShaderParameterDef* def =
+            global ? (globals != nullptr ? globals->getParameterDef(id) : nullptr)
+                   : (id < renderer.getParameterCount() ? &renderer.getParameterDef(id) : nullptr);
+        if (def != nullptr && def->Type == video::ESPT_LIGHT)
+        {
+            gen.LightParameter = id;
+            gen.Global = global;
+            break;
+        }
+    }
+    if (gen.LightParameter == 0xFFFF)
+    {
+        os::Printer::logf(ELL_WARNING,
+                          "skin %s: material %s generates its colour from a light "
+                          "but binds none",
+                          m_data.Id, material->getName().c_str());
+    }
+    return gen;
+}
+
+bool CColladaSoftwareSkinTechnique::getLightVector(const SColorGen& gen,
+                                                   const video::CMaterial& material,
+                                                   core::vector3df& out) const
+{
+    boost::intrusive_ptr<video::CLight> light;
+    const video::CGlobalMaterialParameterManager* globals =
+        m_driver != nullptr ? m_driver->getGlobalMaterialParameterManager() : nullptr;
+    const bool found =
+        gen.Global ? globals != nullptr && globals->getParameter(gen.LightParameter, 0, light)
+                   : material.getParameter(gen.LightParameter, 0, light);
+    const core::matrix4* matrix =
+        found && light ? light->getTransformationSource().Matrix : nullptr;
+    if (matrix == nullptr)
+    {
+        return false;
+    }
+    const core::f32* m = matrix->pointer();
+    out = gen.Mode == video::ECG_SKINNED_OBJECTSPACE_DIRECTIONAL
+              ? core::vector3df(m[8], m[9], m[10])
+              : core::vector3df(m[12], m[13], m[14]);
+    return true;
+}
+
+void CColladaSoftwareSkinTechnique::writeColors(SSkinBuffer& buffer, scene::CMeshBuffer& base)
+{
+    const SColorGen& gen = getColorGen(buffer.Material.get());
+    core::vector3df light;
+    video::SVertexStream* outColor = buffer.Proxy->Streams->getStream(video::EVA_COLOR0);
+    const video::SVertexStream* position = base.Streams->getStream(video::EVA_POSITION);
+    if (gen.LightParameter == 0xFFFF || !getLightVector(gen, *buffer.Material, light) ||
+        !outColor->Buffer)
+    {
+        return;
+    }
+    const video::SVertexStream::SMapBuffer<const core::f32> positions(*position, video::EBRMA_READ);
+    video::SVertexStream::SMapBuffer<core::f32> colors(*outColor, video::EBMA_WRITE_LOCAL);
+    if (positions.get() == nullptr || colors.get() == nullptr)
+    {
+        return;
+    }
+    const core::u32 first = buffer.Proxy->Primitives.VertexStart;
+    const core::u32 last =
+        std::min<core::u32>(buffer.Proxy->Primitives.VertexEnd,
+                            static_cast<core::u32>(m_data.Influences.size() / m_data.RecordSize));
+    for (core::u32 v = first; v < last; ++v)
+    {
+        const core::u8* record =
+            m_data.Influences.data() + static_cast<std::size_t>(v) * m_data.RecordSize;
+        core::vector3df l = light;
+        if (gen.Mode == video::ECG_SKINNED_OBJECTSPACE_POINT)
+        {
+            const core::f32* p = positions.at(v);
+            l -= core::vector3df(p[0], p[1], p[2]);
+        }
+        normalizeNonZero(l);
+        core::vector3df sum;
+        for (core::u32 k = 0; k < m_data.MaxInfluences; ++k)
+        {
+            core::f32 w = 0.0f;
+            std::memcpy(&w, record + 4 + 4 * k, sizeof w);
+            if (w == 0.0f)
+            {
+                break;
+            }
+            const core::f32* m = m_cache.JointMatrices[record[k]].pointer();
+            sum += core::vector3df(m[0] * l.x + m[1] * l.y + m[2] * l.z,
+                                   m[4] * l.x + m[5] * l.y + m[6] * l.z,
+                                   m[8] * l.x + m[9] * l.y + m[10] * l.z) *
+                   w;
+        }
+        normalizeNonZero(sum);
+        const core::f32 color[4] = {sum.x * 0.5f + 0.5f, sum.y * 0.5f + 0.5f, sum.z * 0.5f + 0.5f,
+                                    1.0f};
+        std::memcpy(colors.at(v), color, sizeof color);
     }
 }
 

@@ -2,11 +2,15 @@
 
 #include "IColladaSkinTechnique.h"
 
+#include <map>
+
 namespace ferrix::collada::detail
 {
 
 /// Skins on the CPU: the proxy's positions and normals are written into a driver process
-/// buffer, per draw or once into a persistent one. Serves every material.
+/// buffer, per draw or once into a persistent one. Serves every material. On fixed-function
+/// drivers a pass whose colour generation is one of the skinned object-space lights also gets
+/// per vertex the skinned light vector as its colour, for dot-product lighting.
 class CColladaSoftwareSkinTechnique : public IColladaSkinTechnique
 {
 public:
@@ -31,8 +35,38 @@ public:
     core::u32 onPrepareBufferForRendering(E_PREPARE_BUFFER_STEP step, video::IVideoDriver* driver,
                                           SSkinBuffer& buffer, scene::CMeshBuffer* base) override;
 
-    /// The output attributes of buffer: positions, and normals when the proxy has them.
+    /// The deformed attributes of buffer: positions, and normals when the proxy has them.
     static core::u32 getOutputMask(const SSkinBuffer& buffer);
+
+private:
+    /// Where the light of a colour-generating pass is read.
+    struct SColorGen
+    {
+        /// ECG_SKINNED_OBJECTSPACE_DIRECTIONAL or ECG_SKINNED_OBJECTSPACE_POINT; 0 for none.
+        core::u8 Mode = 0;
+        /// The light parameter: the material's, or the global manager's when Global is set;
+        /// 0xFFFF when the pass binds none.
+        core::u16 LightParameter = 0xFFFF;
+        bool Global = false;
+    };
+
+    /// The colour generation of material's first pass, read once per material hash code on
+    /// fixed-function drivers; none elsewhere.
+    const SColorGen& getColorGen(video::CMaterial* material);
+    /// The attributes written for buffer: the deformed ones, and colour 0 when its material
+    /// generates the colour here.
+    core::u32 getWrittenMask(SSkinBuffer& buffer);
+    /// The light direction (directional) or position (point) of gen in world space; false
+    /// when material or the global manager hold no light with a matrix.
+    bool getLightVector(const SColorGen& gen, const video::CMaterial& material,
+                        core::vector3df& out) const;
+    /// Writes the colour of each vertex of base's range: the normalised weighted sum of the
+    /// joints' transposed rotations applied to the light vector, mapped to 0..1.
+    void writeColors(SSkinBuffer& buffer, scene::CMeshBuffer& base);
+
+    video::IVideoDriver* m_driver = nullptr;
+    std::map<core::u32, SColorGen> m_colorGens;
+    const SColorGen m_noColorGen;
 };
 
 }  // namespace ferrix::collada::detail

@@ -4,6 +4,11 @@
 #include "ferrix/collada/CSkinnedMeshSceneNode.h"
 #include "ferrix/collada/SSkin.h"
 #include "ferrix/scene/CMeshBuffer.h"
+#include "ferrix/video/CFixedGLShader.h"
+#include "ferrix/video/CLight.h"
+#include "ferrix/video/CMaterial.h"
+#include "ferrix/video/CMaterialRenderer.h"
+#include "ferrix/video/fixedGLStateTypes.h"
 #include "support/CapturingLogger.h"
 
 #include <gtest/gtest.h>
@@ -135,6 +140,118 @@ TEST_F(CSkinnedMeshTest, PersistentBufferIsSkinnedAtRegistration)
     // Half a turn about mid: the tip corner (0.25, 3) lands at (-0.25, -1).
     EXPECT_NEAR(positions.at(13)[0], -0.25f, 1e-5f);
     EXPECT_NEAR(positions.at(13)[1], -1.0f, 1e-5f);
+}
+
+/// The states of a fixed-function configuration generating its colour in one mode; they
+/// outlive the shaders made over them.
+struct SColorGenStates
+{
+    explicit SColorGenStates(core::u32 colorGen) { vertex.setColorGen(colorGen); }
+    video::SFixedGLShaderVertexState vertex;
+    video::SFixedGLShaderFragmentState fragment;
+};
+
+/// A material whose one pass is the configuration of states, reading the material's light
+/// parameter 0, set to a light whose matrix is world.
+boost::intrusive_ptr<video::CMaterial> makeColorGenMaterial(video::IVideoDriver* driver,
+                                                            SColorGenStates& states,
+                                                            const core::matrix4& world)
+{
+    using video::CMaterialRenderer;
+    CMaterialRenderer::Array<CMaterialRenderer::STechnique> techniques(1);
+    techniques[0].Name = "main";
+    techniques[0].Passes.resize(1);
+    video::SRenderPass& pass = techniques[0].Passes[0];
+    pass.Shader =
+        new video::CFixedGLShader(1, "colour from light", &states.vertex, &states.fragment, driver);
+    pass.Bindings.push_back({0, 0});
+    pass.MaterialBindingCount = 1;
+    CMaterialRenderer::Array<video::SShaderParameterDef> parameters(1);
+    parameters[0].Name = "Light";
+    parameters[0].Type = video::ESPT_LIGHT;
+    parameters[0].ValueType = video::ESPVT_LIGHT;
+    boost::intrusive_ptr<CMaterialRenderer> renderer =
+        new CMaterialRenderer("colour from light", std::move(parameters), std::move(techniques));
+    boost::intrusive_ptr<video::CMaterial> material =
+        video::CMaterial::allocate(renderer, "colour from light", 0);
+    video::STransformationSource* source = nullptr;
+    const boost::intrusive_ptr<video::CLight> light = video::CLight::allocate(&source);
+    source->own(&world);
+    EXPECT_TRUE(material->setParameter(0, 0, light));
+    return material;
+}
+
+TEST_F(CSkinnedMeshTest, FixedFunctionColourCarriesTheSkinnedLightVector)
+{
+    ASSERT_TRUE(build());
+    SColorGenStates directional(video::ECG_SKINNED_OBJECTSPACE_DIRECTIONAL);
+    SColorGenStates point(video::ECG_SKINNED_OBJECTSPACE_POINT);
+    core::matrix4 above;
+    above.setTranslation({0.25f, 10.0f, 0.0f});
+
+    // Elsewhere than on fixed-function drivers the colour is left to the shader.
+    driver->setDriverType(video::EDT_OGLES2);
+    mesh->setMaterial(0, makeColorGenMaterial(driver, point, above), nullptr);
+    mesh->init(driver, true);
+    EXPECT_EQ(mesh->onPrepareBufferForRendering(collada::EPBS_RENDERING, driver, 0),
+              video::EPBR_FILL);
+    {
+        const boost::intrusive_ptr<scene::CMeshBuffer> proxy = mesh->getMeshBuffer(0);
+        const video::SVertexStream* stream = proxy->Streams->getStream(video::EVA_COLOR0);
+        EXPECT_TRUE(stream == proxy->Streams->end() || !stream->Buffer);
+        mesh->releaseProcessBuffer(driver, 0);
+    }
+
+    driver->setDriverType(video::EDT_OGLES1);
+    // Colour 0 of the vertices at y rest (row 0), 1 (shared by root and mid) and 3 (mid and tip),
+    // skinned after mid turned a quarter about Z.
+    const auto colours = [&]
+    {
+        std::vector<core::vector3df> out;
+        EXPECT_EQ(mesh->onPrepareBufferForRendering(collada::EPBS_RENDERING, driver, 0),
+                  video::EPBR_FILL);
+        const boost::intrusive_ptr<scene::CMeshBuffer> proxy = mesh->getMeshBuffer(0);
+        const video::SVertexStream* stream = proxy->Streams->getStream(video::EVA_COLOR0);
+        EXPECT_NE(stream, proxy->Streams->end());
+        if (stream != proxy->Streams->end() && stream->Buffer)
+        {
+            const video::SVertexStream::SMapBuffer<const core::f32> values(*stream,
+                                                                           video::EBRMA_READ);
+            for (const core::u32 v : {0u, 4u, 13u})
+            {
+                EXPECT_FLOAT_EQ(values.at(v)[3], 1.0f);
+                out.emplace_back(values.at(v)[0], values.at(v)[1], values.at(v)[2]);
+            }
+        }
+        mesh->releaseProcessBuffer(driver, 0);
+        return out;
+    };
+
+    // A directional light along +x: mid's rows see it turned back by mid's quarter turn, the
+    // shared row half way between.
+    core::matrix4 along;
+    along[8] = 1.0f;
+    along[10] = 0.0f;
+    mesh->setMaterial(0, makeColorGenMaterial(driver, directional, along), nullptr);
+    mesh->init(driver, true);
+    core::quaternion back = bend(std::numbers::pi_v<core::f32> / 2);
+    back.makeInverse();
+    const auto colour = [](core::vector3df v)
+    { return v.normalize() * 0.5f + core::vector3df(0.5f, 0.5f, 0.5f); };
+    const core::vector3df x(1.0f, 0.0f, 0.0f);
+    std::vector<core::vector3df> got = colours();
+    ASSERT_EQ(got.size(), 3u);
+    expectNear(got[0], colour(x), "root's row");
+    expectNear(got[1], colour(x + back * x), "shared row");
+    expectNear(got[2], colour(back * x), "mid's row");
+
+    // A point light straight above the tip corner's rest place: the light vector comes from
+    // the vertex's unposed position and is turned back the same way.
+    mesh->setMaterial(0, makeColorGenMaterial(driver, point, above), nullptr);
+    mesh->init(driver, true);
+    got = colours();
+    ASSERT_EQ(got.size(), 3u);
+    expectNear(got[2], colour(back * core::vector3df(0.0f, 1.0f, 0.0f)), "tip corner");
 }
 
 /// The skin record of the stored sample: its offset in bytes.

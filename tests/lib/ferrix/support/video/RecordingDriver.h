@@ -59,6 +59,8 @@ public:
         CNullDriver::removeUnused();
     }
     ferrix::video::E_DRIVER_TYPE getDriverType() const override { return m_type; }
+    /// Reports type from now on, as a driver of that family would.
+    void setDriverType(ferrix::video::E_DRIVER_TYPE type) { m_type = type; }
     /// The depth function kept as set; every change is listed in depthFuncs.
     ferrix::video::E_COMPARE_FUNC getDepthFunc() const override { return m_depthFunc; }
     void setDepthFunc(ferrix::video::E_COMPARE_FUNC func) override
