@@ -10,8 +10,9 @@ joints' scope ids (the joint nodes' ids), their inverse bind matrices, an identi
 matrix and one influence record per vertex: four joint bytes, then N weights (N = the most
 influences any vertex has, at most 4), heaviest first and normalised to sum 1. A vertex with
 more than four influences keeps its four heaviest (a warning on stderr); a joint index past the
-skin's joints or a vertex whose weights sum to 0 is refused. The node of a skinned or morphed
-mesh instantiates its controller instead of the geometry.
+skin's joints or a vertex whose weights sum to 0 is refused. With on-demand mesh data the
+influence records lie in the trailing bytes (see bdae_meshes.py). The node of a skinned or
+morphed mesh instantiates its controller instead of the geometry.
 
 A node whose extras hold "modular_skin" is a character assembled from modules:
 
@@ -28,6 +29,7 @@ import struct
 import sys
 
 import bdae_animations
+import bdae_meshes
 
 CompileError = bdae_animations.CompileError
 
@@ -240,7 +242,7 @@ class Controllers:
                 raise CompileError("skin %d: joint node %d does not exist" % (skin_index, node))
             w.string_pointer(names + 4 * j, compiler.node_ids[node])
         w.point(record + 0x78, names)
-        w.pointer(record + 0x80, w.array(records))
+        bdae_meshes.bulk(w, record + 0x80, records, compiler.mesh_options.get("on_demand"))
         struct.pack_into("<B", w.main, record + 0x98, count)
         return record
 

@@ -110,17 +110,10 @@ CSkinnedMesh::CSkinnedMesh(const CColladaDatabase& database, video::IVideoDriver
                           fileName, getId(), source != nullptr ? source : "?");
         return;
     }
-    if (database.getRoot()->OnDemand != 0)
-    {
-        os::Printer::logf(ELL_ERROR,
-                          "%s: skin %s: skins of files read on demand are not "
-                          "supported",
-                          fileName, getId());
-        return;
-    }
     m_box = m_base->getBoundingBox();
     m_buffers.resize(m_base->getMeshBufferCount());
-    m_valid = readSkinRecord(*file, fileName, getId(), *skin, sourceVertexCount(*m_base), *m_data);
+    m_valid = readSkinRecord(*file, fileName, getId(), *skin, sourceVertexCount(*m_base),
+                             database.getRoot()->OnDemand != 0, *m_data);
     if (!m_valid)
     {
         return;

@@ -1,6 +1,8 @@
 #include "SSkinData.h"
 
+#include "collada/readOnDemand.h"
 #include "ferrix/collada/SSkin.h"
+#include "ferrix/io/IReadFile.h"
 #include "ferrix/os/Printer.h"
 #include "ferrix/res/File.h"
 
@@ -8,8 +10,9 @@
 
 // A skin record is read once, when its mesh is built. Everything the techniques read per
 // frame is copied out of the image here and checked, so a hostile file cannot make the
-// per-vertex loops read past an array: the influence records are copied whole and every used
-// joint index is brought below the joint count.
+// per-vertex loops read past an array: the influence records are copied whole (in files read on
+// demand, read from the file into the copy) and every used joint index is brought below the
+// joint count.
 
 namespace ferrix::collada
 {
@@ -48,10 +51,32 @@ core::u32 checkInfluences(SSkinData& data, core::u32 vertexCount, core::u32& zer
     return cleared;
 }
 
+/// Reads the influence block of skin from the file called fileName into out, its first bytes
+/// bytes; the data, or null when the record or the block lies outside the file.
+const void* readOnDemandInfluences(const res::File& file, const char* fileName, const SSkin& skin,
+                                   core::u64 bytes, std::vector<core::u8>& out)
+{
+    const res::onDemandPointer* block =
+        file.get(pointer<res::onDemandPointer>{skin.Influences.Word});
+    if (block == nullptr || block->Size < bytes)
+    {
+        return nullptr;
+    }
+    const boost::intrusive_ptr<io::IReadFile> source = reopenSceneFile(fileName);
+    out.resize(static_cast<std::size_t>(bytes));
+    if (!source ||
+        !readFileRange(*source, block->Offset, static_cast<core::u32>(bytes), out.data()))
+    {
+        out.clear();
+        return nullptr;
+    }
+    return out.data();
+}
+
 }  // namespace
 
 bool readSkinRecord(const res::File& file, const char* fileName, const char* id, const SSkin& skin,
-                    core::u32 vertexCount, SSkinData& data)
+                    core::u32 vertexCount, bool onDemand, SSkinData& data)
 {
     data.Id = id != nullptr ? id : "";
     const core::u32 joints = skin.JointCount;
@@ -69,7 +94,9 @@ bool readSkinRecord(const res::File& file, const char* fileName, const char* id,
     data.MaxInfluences = static_cast<core::u8>(n);
     data.RecordSize = 4 + 4 * n;
     const core::u64 influenceBytes = static_cast<core::u64>(vertexCount) * data.RecordSize;
-    const void* influences = file.resolve(skin.Influences.Word, influenceBytes, 4);
+    const void* influences =
+        onDemand ? readOnDemandInfluences(file, fileName, skin, influenceBytes, data.Influences)
+                 : file.resolve(skin.Influences.Word, influenceBytes, 4);
     if (joints == 0 || matrices == nullptr || names == nullptr ||
         (influences == nullptr && vertexCount != 0))
     {
@@ -98,8 +125,11 @@ bool readSkinRecord(const res::File& file, const char* fileName, const char* id,
             data.JointBoxes.emplace_back(b[0], b[1], b[2], b[3], b[4], b[5]);
         }
     }
-    const auto* bytes = static_cast<const core::u8*>(influences);
-    data.Influences.assign(bytes, bytes + (bytes != nullptr ? influenceBytes : 0));
+    if (!onDemand)
+    {
+        const auto* bytes = static_cast<const core::u8*>(influences);
+        data.Influences.assign(bytes, bytes + (bytes != nullptr ? influenceBytes : 0));
+    }
     core::u32 zeroWeights = 0;
     const core::u32 cleared = checkInfluences(data, vertexCount, zeroWeights);
     if (cleared != 0)

@@ -41,11 +41,14 @@ struct SSkinData
     core::u32 getJointCount() const { return static_cast<core::u32>(JointNames.size()); }
 };
 
-/// Fills data from skin, a record of file, for a source of vertexCount vertices. False (logged
-/// with file and id) when the record cannot be used: no joints, matrices or influences outside
-/// the file, or more than four influences per vertex. Joint indices past the joints are cleared
-/// with their weight, and vertices whose weights sum to 0 are counted; both are logged once.
+/// Fills data from skin, a record of file, for a source of vertexCount vertices; with onDemand
+/// the influences are read from the file called fileName through their on-demand record. False
+/// (logged with file and id) when the record cannot be used: no joints, matrices or influences
+/// outside the file, or more than four influences per vertex. Joint indices past the joints are
+/// cleared with their weight, and vertices whose weights sum to 0 are counted; both are logged
+/// once.
 [[nodiscard]] bool readSkinRecord(const res::File& file, const char* fileName, const char* id,
-                                  const SSkin& skin, core::u32 vertexCount, SSkinData& data);
+                                  const SSkin& skin, core::u32 vertexCount, bool onDemand,
+                                  SSkinData& data);
 
 }  // namespace ferrix::collada

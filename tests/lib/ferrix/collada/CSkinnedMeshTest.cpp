@@ -32,10 +32,11 @@ using Bytes = std::vector<unsigned char>;
 class CSkinnedMeshTest : public RecordedSceneFixture
 {
 protected:
-    /// Builds the scene of bytes (the sample when empty); false when the bar has no skin node.
-    bool build(Bytes bytes = {})
+    /// Builds the scene of bytes (the sample compiled as fixture when empty), cached under the
+    /// fixture's path; false when the bar has no skin node.
+    bool build(Bytes bytes = {}, const char* fixture = "skinned_bar.bdae")
     {
-        construct("skinned_bar.bdae", std::move(bytes), "skinned_bar.bdae");
+        construct(fixture, std::move(bytes), sceneFixture(fixture).c_str());
         scene::ISceneNode* bar = scene ? scene->getSceneNodeFromUID("bar") : nullptr;
         node = bar != nullptr ? static_cast<collada::CSkinnedMeshSceneNode*>(
                                     bar->getSceneNodeFromType(collada::ESNT_COLLADA_SKINNED_MESH))
@@ -123,6 +124,22 @@ TEST_F(CSkinnedMeshTest, BentJointMovesTheVerticesItCarries)
     EXPECT_EQ(mesh->getTransform(core::matrix4()), core::matrix4());
     mesh->setIsSkinningEnabled(true);
     expectNear(posed()[13], bent[13], "skinned again");
+}
+
+TEST_F(CSkinnedMeshTest, SkinOfAFileReadOnDemandPosesAsTheInlineOne)
+{
+    // Interleaved vertices, indices and influences all read from the trailing bytes.
+    ASSERT_TRUE(build({}, "skinned_bar_on_demand.bdae"));
+    bend(std::numbers::pi_v<core::f32> / 2);
+    const std::vector<core::vector3df> streamed = posed();
+    ASSERT_TRUE(build());
+    bend(std::numbers::pi_v<core::f32> / 2);
+    const std::vector<core::vector3df> inline_ = posed();
+    ASSERT_EQ(streamed.size(), inline_.size());
+    for (std::size_t v = 0; v < streamed.size(); ++v)
+    {
+        expectNear(streamed[v], inline_[v], ("vertex " + std::to_string(v)).c_str());
+    }
 }
 
 TEST_F(CSkinnedMeshTest, PersistentBufferIsSkinnedAtRegistration)
