@@ -158,6 +158,22 @@ protected:
         keepOnFailure(shot, name);
     }
 
+    /// Builds the sample scene as compiled into source (copied into folder), draws it under its
+    /// own camera and probes it as expectLitTexturedCrate does (the picture named after
+    /// folder), then takes it out of the scene again.
+    void expectSampleSceneDrawn(const char* folder, const char* source)
+    {
+        const std::string path = texturedSampleScene(folder, source);
+        const boost::intrusive_ptr<collada::CRootSceneNode> root =
+            collada::CColladaDatabase::constructScene(driver, path.c_str());
+        ASSERT_NE(root, nullptr);
+        ASSERT_EQ(root->getCameras().size(), 1u);
+        manager->getRootSceneNode()->addChild(root.get());
+        manager->setActiveCamera(root->getCameras().front());
+        expectLitTexturedCrate((std::string("scene_construction_") + folder + ".png").c_str());
+        root->remove();
+    }
+
     std::unique_ptr<platform::HeadlessGLContext> context;
     boost::intrusive_ptr<IDevice> device;
     IVideoDriver* driver = nullptr;
@@ -225,15 +241,7 @@ TEST_F(SceneConstructionTest, InterleavedAndOnDemandMeshesDrawAsTheSampleScene)
     for (const std::string layout : {"interleaved", "on_demand"})
     {
         SCOPED_TRACE(layout);
-        const std::string path = texturedSampleScene(layout.c_str(), (layout + ".bdae").c_str());
-        const boost::intrusive_ptr<collada::CRootSceneNode> root =
-            collada::CColladaDatabase::constructScene(driver, path.c_str());
-        ASSERT_NE(root, nullptr);
-        ASSERT_EQ(root->getCameras().size(), 1u);
-        manager->getRootSceneNode()->addChild(root.get());
-        manager->setActiveCamera(root->getCameras().front());
-        expectLitTexturedCrate((layout + ".png").c_str());
-        root->remove();
+        expectSampleSceneDrawn(layout.c_str(), (layout + ".bdae").c_str());
     }
 }
 
@@ -247,14 +255,7 @@ protected:
 TEST_F(FixedPipelineSceneConstructionTest, SampleSceneDrawsLitTexturedFaces)
 {
     ASSERT_TRUE(ready());
-    const std::string path = texturedSampleScene("fixed");
-    const boost::intrusive_ptr<collada::CRootSceneNode> root =
-        collada::CColladaDatabase::constructScene(driver, path.c_str());
-    ASSERT_NE(root, nullptr);
-    ASSERT_EQ(root->getCameras().size(), 1u);
-    manager->getRootSceneNode()->addChild(root.get());
-    manager->setActiveCamera(root->getCameras().front());
-    expectLitTexturedCrate("scene_construction_fixed.png");
+    expectSampleSceneDrawn("fixed", "scene.bdae");
 }
 
 TEST_F(SceneConstructionTest, AQuadConvertedFromOBJByAssimpDrawsLitInItsBaseColour)
