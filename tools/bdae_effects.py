@@ -14,6 +14,9 @@ none (the engine draws it with the pink wireframe).
          {"vertex": "TexturedVS.glsl", "fragment": "TexturedFS.glsl", "defines": [],
           "blend": ["SRC_ALPHA", "ONE_MINUS_SRC_ALPHA"], "depth": false, "cull": false,
           "wireframe": false, "binds": [{"symbol": "texture0", "param": 0}],
+          "depth_write": true, "cull_side": "BACK",
+          "stencil": {"func": "ALWAYS", "ref": 0, "mask": 255, "fail": "KEEP", "zfail": "KEEP",
+                      "zpass": "INCR_WRAP"},
           "fixed": {"units": 1, "lights": 0, "color_material": false,
                     "texenv": [{"mode": "COMBINE", "rgb": "INTERPOLATE",
                                 "rgb_sources": ["TEXTURE", "PREVIOUS", "PRIMARY_COLOR"]}],
@@ -60,7 +63,9 @@ FIXED_SEMANTICS = {"Texture": 2, "Texture Env Color": 4, "Diffuse Color": 6}
 USES_TEXTURE = 1 << 30
 USES_CONSTANT = 1 << 31
 COMPARE_LESS_OR_EQUAL = 3
-COMPARE_ALWAYS = 7
+COMPARE_FUNCS = ["NEVER", "LESS", "EQUAL", "LEQUAL", "GREATER", "NOTEQUAL", "GEQUAL", "ALWAYS"]
+STENCIL_OPS = ["KEEP", "ZERO", "REPLACE", "INCR", "INCR_WRAP", "DECR", "DECR_WRAP", "INVERT"]
+FACE_SIDES = ["BACK", "FRONT", "FRONT_AND_BACK"]
 POLYGON_LINE = 1
 # The engine's GLSL code files, where the compilers read them from by default.
 ENGINE_SHADER_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lib",
@@ -81,16 +86,28 @@ def render_states(description, where):
         raise EffectError("%s: unknown blend factors %r" % (where, blend))
     depth = description.get("depth", True)
     line = description.get("wireframe", False)
-    word_a = COMPARE_ALWAYS << 18
+    stencil = description.get("stencil")
+    if stencil is not None and not isinstance(stencil, dict):
+        raise EffectError("%s: the stencil states are no object" % where)
+    stencil = stencil or {}
+    reference, mask = stencil.get("ref", 0), stencil.get("mask", 0xFF)
+    if not (isinstance(reference, int) and isinstance(mask, int) and 0 <= reference <= 0xFF and
+            0 <= mask <= 0xFF):
+        raise EffectError("%s: stencil reference and mask are 0-255" % where)
+    word_a = pick(COMPARE_FUNCS, stencil.get("func", "ALWAYS"), where, "stencil function") << 18
+    for shift, key in ((21, "fail"), (24, "zfail"), (27, "zpass")):
+        word_a |= pick(STENCIL_OPS, stencil.get(key, "KEEP"), where, "stencil operation") << shift
+    word_a |= pick(FACE_SIDES, description.get("cull_side", "BACK"), where, "cull side") << 30
     word_b = COMPARE_LESS_OR_EQUAL << 12
     if line:
         word_b |= (POLYGON_LINE << 15) | (POLYGON_LINE << 17)
     word_b |= (1 << 19) if blend else 0
     word_b |= (1 << 20) if description.get("cull", True) else 0
-    word_b |= ((1 << 22) | (1 << 23)) if depth else 0
+    word_b |= (1 << 22) if depth else 0
+    word_b |= (1 << 23) if description.get("depth_write", depth) else 0
     block = bytearray(60)
-    struct.pack_into("<BBBB", block, 0, source | (destination << 4), 0, 0, 0xFF)
-    struct.pack_into("<III", block, 8, word_a, word_b, 0)
+    struct.pack_into("<BBBB", block, 0, source | (destination << 4), 0, reference, mask)
+    struct.pack_into("<III", block, 8, word_a, word_b, 1 if stencil else 0)
     struct.pack_into("<5f", block, 40, 1.0, 1.0, 0.0, 0.0, 1.0)
     return bytes(block)
 

@@ -26,6 +26,9 @@ public:
     {
     }
 
+    /// Tests choose the features the driver reports.
+    using IVideoDriver::setFeatures;
+
     bool beginScene() override { return record("beginScene"), IVideoDriver::beginScene(); }
     bool endScene() override { return record("endScene"), IVideoDriver::endScene(); }
     bool beginScene2D() override { return record("beginScene2D"), true; }
