@@ -4,6 +4,7 @@
 #include "ferrix/core/types.h"
 #include "ferrix/core/vector3d.h"
 #include "ferrix/scene/IAnimatedMeshSceneNode.h"
+#include "ferrix/scene/IShadowVolumeSceneNode.h"
 
 #include <boost/intrusive_ptr.hpp>
 
