@@ -54,9 +54,10 @@ void CAnimatedMeshSceneNode::setCurrentFrame(core::f32 frame)
     const auto end = static_cast<core::f32>(m_endFrame);
     m_currentFrame = frame > start ? frame : start;
     m_currentFrame = m_currentFrame < end ? m_currentFrame : end;
-    const core::f32 offsetMs = m_framesPerMs != 0.0f ? (m_currentFrame - start) / m_framesPerMs
-                                                     : 0.0f;
-    m_frameStartTime = os::Timer::getTime() - static_cast<core::u32>(static_cast<core::s32>(offsetMs));
+    const core::f32 offsetMs =
+        m_framesPerMs != 0.0f ? (m_currentFrame - start) / m_framesPerMs : 0.0f;
+    m_frameStartTime =
+        os::Timer::getTime() - static_cast<core::u32>(static_cast<core::s32>(offsetMs));
 }
 
 bool CAnimatedMeshSceneNode::setFrameLoop(core::s32 begin, core::s32 end)
@@ -94,18 +95,19 @@ core::f32 CAnimatedMeshSceneNode::buildFrameNr(core::u32 timeMs)
     }
     if (m_loopMode)
     {
-        const core::s32 length =
-            std::abs(static_cast<core::s32>((end - start) / m_framesPerMs));
+        const core::s32 length = std::abs(static_cast<core::s32>((end - start) / m_framesPerMs));
         const core::f32 base = m_framesPerMs > 0.0f ? start : end;
         // A run shorter than a millisecond stays on its first frame.
         if (length == 0)
         {
             return base;
         }
-        return base + m_framesPerMs * static_cast<core::f32>(elapsed % static_cast<core::u32>(length));
+        return base +
+               m_framesPerMs * static_cast<core::f32>(elapsed % static_cast<core::u32>(length));
     }
     const bool forward = m_framesPerMs > 0.0f;
-    const core::f32 frame = (forward ? start : end) + m_framesPerMs * static_cast<core::f32>(elapsed);
+    const core::f32 frame =
+        (forward ? start : end) + m_framesPerMs * static_cast<core::f32>(elapsed);
     if (forward ? frame > end : frame < start)
     {
         if (m_endCallback)
@@ -157,8 +159,8 @@ bool CAnimatedMeshSceneNode::onRegisterSceneNode()
     }
     if (opaque)
     {
-        (void)manager->registerNodeForRendering(this, nullptr, nullptr, RENDER_PASS_SOLID,
-                                                nullptr, 0x7FFFFFFF);
+        (void)manager->registerNodeForRendering(this, nullptr, nullptr, RENDER_PASS_SOLID, nullptr,
+                                                0x7FFFFFFF);
     }
     if (blended)
     {
@@ -167,8 +169,8 @@ bool CAnimatedMeshSceneNode::onRegisterSceneNode()
     }
     if ((getFlags() & ESNF_SHADOW_CASTER) != 0)
     {
-        (void)manager->registerNodeForRendering(this, nullptr, nullptr,
-                                                RENDER_PASS_SHADOW_CASTER, nullptr, 0x7FFFFFFF);
+        (void)manager->registerNodeForRendering(this, nullptr, nullptr, RENDER_PASS_SHADOW_CASTER,
+                                                nullptr, 0x7FFFFFFF);
     }
     return true;
 }
@@ -183,8 +185,8 @@ void CAnimatedMeshSceneNode::render(void*)
     }
     const bool blendedPass = manager->getCurrentRenderPass() == RENDER_PASS_TRANSPARENT;
     ++m_renderCount;
-    const boost::intrusive_ptr<IMesh> frame = m_mesh->getMesh(
-        static_cast<core::s32>(getFrameNr()), 255, m_startFrame, m_endFrame);
+    const boost::intrusive_ptr<IMesh> frame =
+        m_mesh->getMesh(static_cast<core::s32>(getFrameNr()), 255, m_startFrame, m_endFrame);
     if (!frame)
     {
         return;

@@ -8,9 +8,12 @@
 #include "ferrix/scene/CSceneManager.h"
 #include "ferrix/scene/geometryCreator.h"
 #include "ferrix/video/EVertexAttribute.h"
+#include "scene/CAnimatedMeshSceneNode.h"
 #include "scene/CBillboardSceneNode.h"
 #include "scene/CDefaultSceneNodeAnimatorFactory.h"
+#include "scene/CDummyTransformationSceneNode.h"
 #include "scene/CMeshSceneNode.h"
+#include "scene/CTextSceneNode.h"
 
 #include <cstring>
 
@@ -118,6 +121,15 @@ boost::intrusive_ptr<ISceneNode> CDefaultSceneNodeFactory::create(E_SCENE_NODE_T
             return adopt(new (memory::EMH_DEFAULT) CBillboardSceneNode(
                 driver, -1, origin, {0.0f, 0.0f}, video::SColor(0xFFFFFFFFu),
                 video::SColor(0xFFFFFFFFu)));
+        case code("text"):
+            return adopt(new (memory::EMH_DEFAULT)
+                             CTextSceneNode(-1, nullptr, Manager->getSceneCollisionManager(),
+                                            origin, L"example", video::SColor(100, 255, 255, 255)));
+        case code("dmmy"):
+            return adopt(new (memory::EMH_DEFAULT) CDummyTransformationSceneNode(-1));
+        case code("amsh"):
+            return adopt(new (memory::EMH_DEFAULT)
+                             CAnimatedMeshSceneNode(nullptr, -1, origin, core::quaternion(), unit));
         case code("shdw"):
             // Listed for the type names, but shadow volumes are made for a mesh by its node.
             return nullptr;

@@ -169,11 +169,10 @@ bool CShadowVolumeSceneNode::copyPositions(const CMeshBuffer& buffer, SShadowVol
         return false;
     }
     const core::u64 size = stream->Buffer->getSize();
-    const core::u64 last = vertexCount == 0 ? 0
-                                            : stream->Offset +
-                                                  static_cast<core::u64>(vertexCount - 1) *
-                                                      stream->Stride +
-                                                  12u;
+    const core::u64 last =
+        vertexCount == 0
+            ? 0
+            : stream->Offset + static_cast<core::u64>(vertexCount - 1) * stream->Stride + 12u;
     if (vertexCount != 0 && last > size)
     {
         os::Printer::log("shadow volume: the positions run past their buffer", ELL_ERROR);
@@ -284,8 +283,8 @@ void CShadowVolumeSceneNode::bindBuffers(SShadowVolume& volume)
         {
             (void)volume.Streams->setupStreams(volume.VertexBuffer, POSITION_ONLY);
         }
-        volume.Primitives = video::CPrimitiveStream(video::EPT_TRIANGLES, volume.IndexBuffer, 0,
-                                                    video::EIT_16BIT);
+        volume.Primitives =
+            video::CPrimitiveStream(video::EPT_TRIANGLES, volume.IndexBuffer, 0, video::EIT_16BIT);
         volume.Resized = false;
     }
     else if (volume.Resized && volume.VertexBuffer && volume.IndexBuffer)

@@ -82,8 +82,9 @@ public:
 
     /// A node over mesh (may be null) for driver (not held); type is an E_SHADOW_VOLUME_TYPE.
     /// Sets up the shared material. One reference held by the creator.
-    CShadowVolumeSceneNode(video::IVideoDriver* driver, const boost::intrusive_ptr<const IMesh>& mesh,
-                           core::s32 id, E_SHADOW_VOLUME_TYPE type, core::f32 infinity);
+    CShadowVolumeSceneNode(video::IVideoDriver* driver,
+                           const boost::intrusive_ptr<const IMesh>& mesh, core::s32 id,
+                           E_SHADOW_VOLUME_TYPE type, core::f32 infinity);
     ~CShadowVolumeSceneNode() override;
 
     void setShadowMesh(const boost::intrusive_ptr<const IMesh>& mesh) override;

@@ -1,9 +1,8 @@
 // The two ways of building one volume. Vertex slot 2k holds vertex k and slot 2k + 1 its copy
 // extruded away from the light; every side quad joins an edge to its extruded copy. Indices
 // read from the mesh buffer are checked against its vertex count before they name a slot.
-#include "scene/CShadowVolumeSceneNode.h"
-
 #include "ferrix/os/Printer.h"
+#include "scene/CShadowVolumeSceneNode.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -113,7 +112,8 @@ void CShadowVolumeSceneNode::addCaps(SShadowVolume& volume, core::u32 p, core::u
     const core::vector3df e = extrusionPoint(light, lightType, m_infinity);
     for (const core::u32 slot : {p, q, r})
     {
-        volume.Vertices[slot + 1] = getProjectedVertex(volume.Vertices[slot], light, lightType, true);
+        volume.Vertices[slot + 1] =
+            getProjectedVertex(volume.Vertices[slot], light, lightType, true);
         core::vector3df away = volume.Vertices[slot] - e;
         volume.Vertices[slot] += away.normalize() * m_capOffset;
     }

@@ -1,9 +1,8 @@
 // The "STSV" export: the used volumes as one indexed triangle list in world space, every
 // multi-byte value in the byte order asked for.
-#include "scene/CShadowVolumeSceneNode.h"
-
 #include "ferrix/io/IWriteFile.h"
 #include "ferrix/os/Printer.h"
+#include "scene/CShadowVolumeSceneNode.h"
 
 #include <algorithm>
 #include <cstring>

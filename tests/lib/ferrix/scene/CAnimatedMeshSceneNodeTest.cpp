@@ -38,9 +38,9 @@ boost::intrusive_ptr<scene::SAnimatedMesh> makeAnimatedMesh(core::u32 frames,
         for (std::size_t i = 0; i < blending.size(); ++i)
         {
             const auto count = static_cast<core::u32>(3 * (10 * f + i + 1));
-            boost::intrusive_ptr<scene::CMeshBuffer> buffer(new scene::CMeshBuffer(
-                video::CVertexStreams::allocate(0u),
-                video::CPrimitiveStream(video::EPT_TRIANGLES, 0, count)));
+            boost::intrusive_ptr<scene::CMeshBuffer> buffer(
+                new scene::CMeshBuffer(video::CVertexStreams::allocate(0u),
+                                       video::CPrimitiveStream(video::EPT_TRIANGLES, 0, count)));
             mesh->addMeshBuffer(buffer, makeMaterial(blending[i] ? "blend" : "solid", blending[i]),
                                 nullptr);
         }

@@ -22,12 +22,11 @@ using testing_support::SceneNodeFixture;
 
 /// The cube from −1 to 1, wound counter-clockwise seen from outside; triangles 0 and 1 are
 /// its −z face.
-const std::vector<core::vector3df> CUBE_CORNERS = {
-    {-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1},
-    {-1, -1, 1},  {1, -1, 1},  {1, 1, 1},  {-1, 1, 1}};
-const std::vector<core::u16> CUBE_INDICES = {0, 3, 2, 0, 2, 1, 4, 5, 6, 4, 6, 7,
-                                             0, 1, 5, 0, 5, 4, 3, 7, 6, 3, 6, 2,
-                                             0, 4, 7, 0, 7, 3, 1, 2, 6, 1, 6, 5};
+const std::vector<core::vector3df> CUBE_CORNERS = {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1},
+                                                   {-1, 1, -1},  {-1, -1, 1}, {1, -1, 1},
+                                                   {1, 1, 1},    {-1, 1, 1}};
+const std::vector<core::u16> CUBE_INDICES = {0, 3, 2, 0, 2, 1, 4, 5, 6, 4, 6, 7, 0, 1, 5, 0, 5, 4,
+                                             3, 7, 6, 3, 6, 2, 0, 4, 7, 0, 7, 3, 1, 2, 6, 1, 6, 5};
 
 boost::intrusive_ptr<scene::CMeshBuffer> makeBuffer(video::IVideoDriver* driver,
                                                     const std::vector<core::vector3df>& positions,
@@ -143,9 +142,9 @@ TEST(CShadowVolumeSceneNodeTest, SilhouetteKeepsOnlyTheEdgesBetweenLitAndUnlitFa
     for (const auto& c : cases)
     {
         SceneNodeFixture shapes;
-        ShadowScene s(testing_support::makeMesh(
-                          {makeBuffer(shapes.driver, CUBE_CORNERS, CUBE_INDICES)}),
-                      c.type);
+        ShadowScene s(
+            testing_support::makeMesh({makeBuffer(shapes.driver, CUBE_CORNERS, CUBE_INDICES)}),
+            c.type);
         TestLight light(video::ELT_POINT, {0, 0, -10}, true);
         s.node->addLight(light.light);
         s.node->updateShadowVolumes();
@@ -180,9 +179,9 @@ TEST(CShadowVolumeSceneNodeTest, SilhouetteKeepsOnlyTheEdgesBetweenLitAndUnlitFa
 TEST(CShadowVolumeSceneNodeTest, StaticVolumesTakeTheMeshAgainAfterSetShadowMesh)
 {
     SceneNodeFixture shapes;
-    ShadowScene s(testing_support::makeMesh({makeBuffer(shapes.driver, CUBE_CORNERS,
-                                                        CUBE_INDICES)}),
-                  scene::ESVT_STATIC_ZPASS_SILHOUETTE);
+    ShadowScene s(
+        testing_support::makeMesh({makeBuffer(shapes.driver, CUBE_CORNERS, CUBE_INDICES)}),
+        scene::ESVT_STATIC_ZPASS_SILHOUETTE);
     TestLight light(video::ELT_POINT, {0, 0, -10}, true);
     s.node->addLight(light.light);
     s.node->updateShadowVolumes();
@@ -218,8 +217,8 @@ TEST(CShadowVolumeSceneNodeTest, HostileBuffersBuildNothingOutsideTheirVertices)
     EXPECT_NE(s.logger.text().find("past the buffer"), std::string::npos) << s.logger.text();
 
     // An unindexed buffer is refused.
-    ShadowScene flat(testing_support::makeMesh({makeBuffer(
-                         shapes.driver, {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}}, {})}),
+    ShadowScene flat(testing_support::makeMesh(
+                         {makeBuffer(shapes.driver, {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}}, {})}),
                      scene::ESVT_DYNAMIC_ZPASS_FACING);
     flat.node->addLight(light.light);
     flat.node->updateShadowVolumes();
@@ -248,8 +247,8 @@ public:
 TEST(CShadowVolumeSceneNodeTest, SavesTheVolumesInBothByteOrders)
 {
     SceneNodeFixture shapes;
-    ShadowScene s(testing_support::makeMesh({makeBuffer(
-                      shapes.driver, {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}}, {0, 1, 2})}),
+    ShadowScene s(testing_support::makeMesh(
+                      {makeBuffer(shapes.driver, {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}}, {0, 1, 2})}),
                   scene::ESVT_DYNAMIC_ZPASS_FACING);
     s.parent->setPosition(10.0f, 0.0f, 0.0f);
     s.parent->updateAbsolutePosition(false);
@@ -267,20 +266,23 @@ TEST(CShadowVolumeSceneNodeTest, SavesTheVolumesInBothByteOrders)
         // 3 side quads over the 6 slots of one triangle.
         const std::size_t vertices = 6;
         const std::size_t indices = 18;
-        ASSERT_EQ(static_cast<std::size_t>(written), 4 + 2 + 1 + 24 + 4 + vertices * 12 + 4 +
-                                                         indices * 2 + 2 + 2);
+        ASSERT_EQ(static_cast<std::size_t>(written),
+                  4 + 2 + 1 + 24 + 4 + vertices * 12 + 4 + indices * 2 + 2 + 2);
         ASSERT_EQ(file.bytes.size(), static_cast<std::size_t>(written));
         const std::vector<core::u8>& b = file.bytes;
         EXPECT_EQ(std::memcmp(b.data(), "STSV", 4), 0);
         const bool big = endian == os::EEN_BIG;
         const auto u16At = [&](std::size_t at) {
-            return static_cast<core::u16>(big ? (b[at] << 8) | b[at + 1] : b[at] | (b[at + 1] << 8));
+            return static_cast<core::u16>(big ? (b[at] << 8) | b[at + 1]
+                                              : b[at] | (b[at + 1] << 8));
         };
-        const auto u32At = [&](std::size_t at) {
+        const auto u32At = [&](std::size_t at)
+        {
             return big ? (core::u32(u16At(at)) << 16) | u16At(at + 2)
                        : core::u32(u16At(at)) | (core::u32(u16At(at + 2)) << 16);
         };
-        const auto f32At = [&](std::size_t at) {
+        const auto f32At = [&](std::size_t at)
+        {
             const core::u32 raw = u32At(at);
             float v;
             std::memcpy(&v, &raw, 4);

@@ -1,0 +1,49 @@
+#include "scene/CTextSceneNode.h"
+
+#include "ferrix/scene/CSceneManager.h"
+#include "ferrix/scene/ISceneCollisionManager.h"
+
+namespace ferrix::scene
+{
+
+CTextSceneNode::CTextSceneNode(core::s32 id, gui::IGUIFont* font, ISceneCollisionManager* collision,
+                               const core::vector3df& position, const wchar_t* text,
+                               video::SColor color)
+    : ITextSceneNode(id, position),
+      m_text(text != nullptr ? text : L""),
+      m_color(color),
+      m_font(font),
+      m_collision(collision)
+{
+    setAutomaticCulling(EAC_OFF);
+}
+
+bool CTextSceneNode::onRegisterSceneNode()
+{
+    if (CSceneManager* manager = getSceneManager())
+    {
+        (void)manager->registerNodeForRendering(this, nullptr, nullptr, RENDER_PASS_TRANSPARENT,
+                                                nullptr, 0x7FFFFFFF);
+    }
+    return true;
+}
+
+void CTextSceneNode::render(void*)
+{
+    CSceneManager* manager = getSceneManager();
+    if (!m_font || m_collision == nullptr || manager == nullptr)
+    {
+        return;
+    }
+    const core::position2di pixel = m_collision->getScreenCoordinatesFrom3DPosition(
+        getAbsolutePosition(), manager->getActiveCamera());
+    m_font->draw(m_text.c_str(), core::rect<core::s32>(pixel.x, pixel.y, pixel.x + 1, pixel.y + 1),
+                 m_color, true, true, nullptr);
+}
+
+E_SCENE_NODE_TYPE CTextSceneNode::getType() const
+{
+    return static_cast<E_SCENE_NODE_TYPE>(makeSceneNodeTypeCode('t', 'e', 'x', 't'));
+}
+
+}  // namespace ferrix::scene
