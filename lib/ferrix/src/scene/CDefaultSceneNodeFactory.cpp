@@ -13,6 +13,7 @@
 #include "scene/CDefaultSceneNodeAnimatorFactory.h"
 #include "scene/CDummyTransformationSceneNode.h"
 #include "scene/CMeshSceneNode.h"
+#include "scene/CSkyBoxSceneNode.h"
 #include "scene/CTextSceneNode.h"
 
 #include <cstring>
@@ -130,6 +131,9 @@ boost::intrusive_ptr<ISceneNode> CDefaultSceneNodeFactory::create(E_SCENE_NODE_T
         case code("amsh"):
             return adopt(new (memory::EMH_DEFAULT)
                              CAnimatedMeshSceneNode(nullptr, -1, origin, core::quaternion(), unit));
+        case code("sky_"):
+            return adopt(new (memory::EMH_DEFAULT) CSkyBoxSceneNode(
+                driver, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, -1));
         case code("shdw"):
             // Listed for the type names, but shadow volumes are made for a mesh by its node.
             return nullptr;

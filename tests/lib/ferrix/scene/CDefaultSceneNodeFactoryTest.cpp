@@ -43,7 +43,7 @@ TEST_F(CDefaultSceneNodeFactoryTest, EveryListedKindByNameThroughTheSceneManager
         {"sphere", true, -1},
         {"text", true, -1},
         {"terrain", false, -1},
-        {"skyBox", false, -1},
+        {"skyBox", true, -1},
         {"shadowVolume", false, -1},
         {"mesh", true, -1},
         {"light", true, -1},
