@@ -116,6 +116,28 @@ class WriteEffectsTest(unittest.TestCase):
         self.assertEqual(self.stored.u32(force + 8), 1)
         self.assertEqual(self.stored.string(self.stored.u32(force + 12)), "2D")
 
+    def test_shadow_volume_passes_carry_stencil_states(self):
+        with open(os.path.join(ROOT, "data", "effects", "ShadowVolume.json"),
+                  encoding="utf-8") as handle:
+            stored = StoredFile(write_effects.compile_effects(json.load(handle), SHADERS))
+        effect = stored.effects()["ShadowVolume"]
+        count, first = stored.u32(effect + 32), stored.u32(effect + 36)
+        techniques = {stored.string(first + 12 * i): stored.u32(first + 12 * i + 8)
+                      for i in range(count)}
+        # Depth-fail second pass: back faces culled, decrement-wrap where the depth test fails,
+        # depth test on without writes, stencil test on.
+        block = techniques["DepthFailSecondPass"] + 28
+        word_a, word_b, word_c = struct.unpack_from("<III", stored.data, block + 8)
+        self.assertEqual((word_a >> 18) & 7, 7)
+        self.assertEqual([(word_a >> shift) & 7 for shift in (21, 24, 27)], [0, 6, 0])
+        self.assertEqual(word_a >> 30, 0)
+        self.assertEqual((word_b >> 22) & 3, 0b01)
+        self.assertEqual(word_c & 1, 1)
+        # The shadowed zone: where the stencil is not 0, reference 0 and mask 255.
+        block = techniques["DrawShadowZone"] + 28
+        self.assertEqual(stored.data[block + 2:block + 4], bytes([0, 255]))
+        self.assertEqual((stored.u32(block + 8) >> 18) & 7, 5)
+
     def test_refused_descriptions(self):
         cases = [
             ({"effects": []}, "no effects"),
@@ -131,6 +153,10 @@ class WriteEffectsTest(unittest.TestCase):
              "texture environment"),
             ({"effects": [{"id": "e", "techniques": [{"name": "t", "passes": [
                 {"fixed": {"units": 5}}]}]}]}, "0-4 units"),
+            ({"effects": [{"id": "e", "techniques": [{"name": "t", "passes": [
+                {"stencil": {"zpass": "BOUNCE"}}]}]}]}, "stencil operation"),
+            ({"effects": [{"id": "e", "techniques": [{"name": "t", "passes": [
+                {"stencil": {"ref": 300}}]}]}]}, "0-255"),
         ]
         folder = tempfile.mkdtemp()
         for description, message in cases:
