@@ -328,6 +328,9 @@ public:
     /// render options ask for it, else its substitute when it has one, each taking over the
     /// texture's sampling parameters; else texture itself.
     boost::intrusive_ptr<ITexture> getStandInTexture(boost::intrusive_ptr<ITexture> texture);
+    /// Whether the render options' 1 × 1 texture switch flipped since the last call: the
+    /// textures a material committed before the flip must be sent again.
+    bool standInSwitchFlipped();
     /// The texture the binding table holds for type on unit; not held, null for none.
     ITexture* getBoundTexture(core::u32 unit, E_TEXTURE_TYPE type) const
     {
@@ -627,6 +630,7 @@ private:
     bool m_flip = false;
     bool m_powerVRMBX = false;
     bool m_driverDataMade = false;
+    bool m_standInsOn = false;
     SQuadVertex m_quadVertices[4] = {};
     core::u32 m_scissorKey = 0;
     core::rect<core::s32> m_viewportCache;

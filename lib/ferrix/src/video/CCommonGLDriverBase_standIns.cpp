@@ -26,6 +26,18 @@ boost::intrusive_ptr<ITexture> CCommonGLDriverBase::resolveTexture(
     return texture;
 }
 
+namespace
+{
+
+bool standInsAsked()
+{
+    const debugger::SRenderOptions* options = debugger::CDebugger::RenderOptions;
+    return options != nullptr && options->ReplaceTextures &&
+           debugger::CDebugger::Instance != nullptr;
+}
+
+}  // namespace
+
 boost::intrusive_ptr<ITexture> CCommonGLDriverBase::getStandInTexture(
     boost::intrusive_ptr<ITexture> texture)
 {
@@ -34,8 +46,7 @@ boost::intrusive_ptr<ITexture> CCommonGLDriverBase::getStandInTexture(
         return texture;
     }
     boost::intrusive_ptr<ITexture> standIn;
-    const debugger::SRenderOptions* options = debugger::CDebugger::RenderOptions;
-    if (options != nullptr && options->ReplaceTextures && debugger::CDebugger::Instance != nullptr)
+    if (standInsAsked())
     {
         standIn = debugger::CDebugger::Instance->getTexture1x1(texture->getType(), *this);
     }
@@ -49,6 +60,14 @@ boost::intrusive_ptr<ITexture> CCommonGLDriverBase::getStandInTexture(
     }
     standIn->copyParametersFrom(*texture);
     return standIn;
+}
+
+bool CCommonGLDriverBase::standInSwitchFlipped()
+{
+    const bool asked = standInsAsked();
+    const bool flipped = asked != m_standInsOn;
+    m_standInsOn = asked;
+    return flipped;
 }
 
 }  // namespace ferrix::video

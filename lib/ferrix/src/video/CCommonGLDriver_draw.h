@@ -158,7 +158,10 @@ bool CCommonGLDriver<TDriver, TFunctions>::drawPass(const CVertexStreams& stream
     const std::size_t drawEnd =
         std::min<std::size_t>(materialEnd + pass.DrawBindingCount, bindingCount);
     globalEnd = std::clamp(globalEnd, drawEnd, bindingCount);
-    if (index > 0 || switched)
+    // A material's own values go to GL when it is committed; the debugger's 1 × 1 textures
+    // come and go between commits, so the switch sends them again.
+    const bool standInsFlipped = standInSwitchFlipped();
+    if (index > 0 || switched || standInsFlipped)
     {
         self().commitCurrentMaterialParametersAux(shader, material, bindings,
                                                   bindings + materialEnd);

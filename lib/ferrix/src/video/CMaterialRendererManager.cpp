@@ -2,6 +2,7 @@
 
 #include "ferrix/memory/allocHooks.h"
 #include "ferrix/os/Printer.h"
+#include "ferrix/video/IShader.h"
 #include "ferrix/video/ITexture.h"
 #include "ferrix/video/IVideoDriver.h"
 #include "video/builtInGLSLShaders.h"
@@ -297,6 +298,22 @@ core::u32 CMaterialRendererManager::removeAll(bool force)
 
 void CMaterialRendererManager::removeAllBatchBaker()
 {
+    // A baker holds its batch material, which holds the batch renderer: dropping the bakers of
+    // every pass lets the clean-up that follows remove those renderers.
+    for (const core::u16 id : m_renderers.getIdsByName())
+    {
+        CMaterialRenderer* renderer = m_renderers.get(id).get();
+        for (core::u8 t = 0; renderer != nullptr && t < renderer->getTechniqueCount(); ++t)
+        {
+            for (core::u8 p = 0; p < renderer->getPassCount(t); ++p)
+            {
+                if (IShader* shader = renderer->getRenderPass(t, p)->Shader.get())
+                {
+                    shader->removeBatchBaker();
+                }
+            }
+        }
+    }
     if (m_driver != nullptr)
     {
         m_driver->clearBatchingState();

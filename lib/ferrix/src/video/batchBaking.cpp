@@ -78,7 +78,48 @@ struct STransforms
     /// The texture matrix folded into coordinates; null for none.
     const core::matrix4* Texture;
     SColor Diffuse;
+    /// Dequantisation of signed 16-bit positions and coordinates: offset + scale × value.
+    core::vector3df Scale{1.0f, 1.0f, 1.0f};
+    core::vector3df Offset{0.0f, 0.0f, 0.0f};
 };
+
+/// The dequantisation of attribute in streams: the streams' table entry when they mark the
+/// attribute quantised, else scale 1 and offset 0.
+void takeDequantization(const CVertexStreams& streams, core::u32 attribute, STransforms& transforms)
+{
+    const bool quantised =
+        attribute <= streams.getTexCoordCount() && attribute < 14 &&
+        (streams.getFlags() & (core::u32(CVertexStreams::EF_QUANTIZED_BASE) << attribute)) != 0;
+    transforms.Scale =
+        quantised ? streams.getDequantizationScale(attribute) : core::vector3df(1.0f, 1.0f, 1.0f);
+    transforms.Offset =
+        quantised ? streams.getDequantizationOffset(attribute) : core::vector3df(0.0f, 0.0f, 0.0f);
+}
+
+/// Reads count float or signed 16-bit components of value into components; false for any other
+/// value type, which is not baked.
+bool readPointComponents(const core::u8* value, core::u16 valueType, core::u32 count,
+                         const STransforms& transforms, core::f32* components)
+{
+    if (valueType == EVAVT_FLOAT)
+    {
+        std::memcpy(components, value, 4u * count);
+        return true;
+    }
+    if (valueType != EVAVT_SHORT)
+    {
+        return false;
+    }
+    const core::f32 scale[3] = {transforms.Scale.x, transforms.Scale.y, transforms.Scale.z};
+    const core::f32 offset[3] = {transforms.Offset.x, transforms.Offset.y, transforms.Offset.z};
+    for (core::u32 i = 0; i < count; ++i)
+    {
+        core::s16 component;
+        std::memcpy(&component, value + 2 * i, sizeof(component));
+        components[i] = offset[i] + scale[i] * static_cast<core::f32>(component);
+    }
+    return true;
+}
 
 /// Writes vertices first to end − 1 of attribute from source (null: the defaults) into
 /// destination from destinationFirst on.
@@ -122,9 +163,10 @@ void rewriteAttribute(core::u32 attribute, const SVertexStream* source, SVertexS
                     components[i] = directionComponent(value, source->ValueType, i);
                 }
             }
-            else if (source->ValueType == EVAVT_FLOAT)
+            else if (!readPointComponents(value, source->ValueType, layout.Components, transforms,
+                                          components))
             {
-                std::memcpy(components, value, 4u * layout.Components);
+                continue;
             }
         }
         core::vector3df vector(components[0], components[1], components[2]);
@@ -292,6 +334,10 @@ void bakeDraw(const IShader& shader, const CVertexStreams* source,
         transforms.Texture = coordinates && stream != nullptr && nextMatrix < matrices.size()
                                  ? &matrices[nextMatrix++]
                                  : nullptr;
+        if (stream != nullptr)
+        {
+            takeDequantization(*source, attribute, transforms);
+        }
         rewriteAttribute(attribute, stream, *target, range.VertexStart, range.VertexEnd,
                          range.DestinationVertex, transforms);
     }

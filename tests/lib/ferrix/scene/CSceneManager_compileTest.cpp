@@ -1,6 +1,7 @@
 #include "ferrix/debugger/CDebugger.h"
 #include "ferrix/io/CFileSystem.h"
 #include "ferrix/os/Timer.h"
+#include "ferrix/scene/CAppendMeshBuffer.h"
 #include "ferrix/scene/CBatchSceneNode.h"
 #include "ferrix/scene/CMesh.h"
 #include "ferrix/scene/CSceneManager.h"
@@ -9,9 +10,10 @@
 #include "ferrix/scene/batchCompileCallbacks.h"
 #include "ferrix/video/CDriverBinding.h"
 #include "ferrix/video/CMaterial.h"
+#include "ferrix/video/CMaterialRendererManager.h"
 #include "scene/BatchMeshSupport.h"
-#include "support/video/PositionBaker.h"
 #include "support/video/RecordingDriver.h"
+#include "support/video/RecordingES2Driver.h"
 
 #include <gtest/gtest.h>
 
@@ -41,22 +43,33 @@ struct ForwardRecorder : ISegmentCompileCallback
     std::vector<CSceneManager*> managers;
 };
 
+/// A scene manager over the real OpenGL ES 2.0 driver; its quads draw with the built-in
+/// unlit material, whose shader's baker fills the batches.
 class SceneCompileTest : public ::testing::Test
 {
 protected:
-    SceneCompileTest()
-        : driver(new RecordingDriver(driverLog, nullptr)),
-          manager(new CSceneManager(driver, new io::CFileSystem(), nullptr, nullptr, nullptr))
+    void SetUp() override
     {
+        ASSERT_NE(gl.driver, nullptr);
+        driver = gl.driver.get();
+        manager = new CSceneManager(driver, new io::CFileSystem(), nullptr, nullptr, nullptr);
+        material = driver->getMaterialRendererManager()->createMaterialInstance(
+            video::EMT_UNLIT_NON_TEXTURED);
+        ASSERT_NE(material, nullptr);
+        shader = material->getRenderer()->getRenderPass(0, 0)->Shader;
     }
-    ~SceneCompileTest() override
+    void TearDown() override
     {
-        manager->drop();
-        driver->drop();
+        material.reset();
+        shader.reset();
+        if (manager != nullptr)
+        {
+            manager->drop();
+        }
         IShadowVolumeSceneNode::Material = nullptr;
     }
 
-    /// A mesh node under the root drawing quads at xs with the baking material.
+    /// A mesh node under the root drawing quads at xs with the material.
     IMeshSceneNode* addQuads(const std::vector<float>& xs, bool dynamic = false)
     {
         boost::intrusive_ptr<CMesh> mesh = new CMesh();
@@ -67,12 +80,11 @@ protected:
         return manager->addMeshSceneNode(mesh);
     }
 
-    RecordingDriver::CallLog driverLog;
-    RecordingDriver* driver;
-    CSceneManager* manager;
-    boost::intrusive_ptr<testing_support::BakingShader> shader =
-        new testing_support::BakingShader();
-    boost::intrusive_ptr<video::CMaterial> material = testing_support::makeBakingMaterial(shader);
+    testing_support::RecordingES2OnContext gl;
+    testing_support::RecordingES2Driver* driver = nullptr;
+    CSceneManager* manager = nullptr;
+    boost::intrusive_ptr<video::CMaterial> material;
+    boost::intrusive_ptr<video::IShader> shader;
 };
 
 TEST_F(SceneCompileTest, CompilingFillsABatchMeshThroughTheBatchingDriver)
@@ -89,11 +101,15 @@ TEST_F(SceneCompileTest, CompilingFillsABatchMeshThroughTheBatchingDriver)
     CBatchMesh& mesh = *node->getBatchMesh();
     ASSERT_EQ(mesh.getBatchCount(), 1u);
     ASSERT_EQ(mesh.getSegmentCount(), 2u);
-    EXPECT_EQ(mesh.getSegment(1)->VertexStart, 4u);
+    // The two nodes sort alike, so either may come first; the segments follow one another.
+    const bool pairFirst = mesh.getSegment(0)->VertexEnd == 8u;
+    const CBatchMesh::SSegment& pair = *mesh.getSegment(pairFirst ? 0 : 1);
+    EXPECT_EQ(pair.VertexEnd - pair.VertexStart, 8u);
+    EXPECT_FLOAT_EQ(pair.Box->minEdge.x, 30.0f);
+    EXPECT_EQ(mesh.getSegment(1)->VertexStart, mesh.getSegment(0)->VertexEnd);
     EXPECT_EQ(mesh.getSegment(1)->VertexEnd, 12u);
     EXPECT_EQ(mesh.getSegment(1)->IndexEnd, 18u);
     EXPECT_EQ(mesh.getBatch(0)->MeshBuffer->Primitives.Count, 18u);
-    EXPECT_FLOAT_EQ(mesh.getSegment(1)->Box->minEdge.x, 30.0f);
     EXPECT_FLOAT_EQ(mesh.getBoundingBox().maxEdge.x, 41.0f);
     // Each batch draws with a one-pass renderer of its own over the source's shader.
     const boost::intrusive_ptr<video::CMaterial> own = mesh.getMaterial(0);
@@ -170,13 +186,16 @@ TEST_F(SceneCompileTest, DynamicSourcesBecomeDynamicSegmentsWithTheirNodesBox)
     ASSERT_EQ(mesh.getSegmentCount(), 2u);
     EXPECT_EQ(mesh.getBatch(0)->StaticSegmentCount, 1u);
     EXPECT_EQ(mesh.getDynamicBatchCount(), 1u);
-    EXPECT_EQ(mesh.getSegment(1)->Box, &moving->getBoundingBox());
+    // The two nodes sort alike: the moving one's segment is either.
+    const core::u32 id = mesh.getSegment(0)->Source != nullptr ? 0u : 1u;
+    EXPECT_EQ(mesh.getSegment(1 - id)->Source, nullptr);
+    EXPECT_EQ(mesh.getSegment(id)->Box, &moving->getBoundingBox());
     // The source's process buffers now go to the segment.
-    const CMeshBuffer* source = mesh.getSegment(1)->Source;
+    const CMeshBuffer* source = mesh.getSegment(id)->Source;
     ASSERT_NE(source, nullptr);
     ASSERT_NE(source->Binding, nullptr);
     EXPECT_EQ(source->Binding->BatchMesh, &mesh);
-    EXPECT_EQ(source->Binding->SegmentId, 1u);
+    EXPECT_EQ(source->Binding->SegmentId, id);
     node->drop();
 }
 

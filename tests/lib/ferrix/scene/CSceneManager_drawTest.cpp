@@ -3,9 +3,10 @@
 #include "ferrix/scene/CLightSceneNode.h"
 #include "ferrix/scene/CSceneManager.h"
 #include "ferrix/scene/IShadowVolumeSceneNode.h"
+#include "ferrix/video/CMaterialRendererManager.h"
 #include "scene/SceneDrawSupport.h"
-#include "support/video/PositionBaker.h"
 #include "support/video/RecordingDriver.h"
+#include "support/video/RecordingES2Driver.h"
 
 #include <gtest/gtest.h>
 
@@ -362,12 +363,18 @@ TEST_F(SceneDrawTest, ShadowReceiversMirrorTheirCameraAndGiveEverythingBack)
 
 TEST_F(SceneDrawTest, AutoBatchingSwitchesAroundRunsOfEqualMaterials)
 {
-    // Only materials whose shader bakes batches are batched; a run of the plain one is drawn
-    // one by one.
-    boost::intrusive_ptr<testing_support::BakingShader> shader =
-        new testing_support::BakingShader();
-    boost::intrusive_ptr<video::CMaterial> grass = testing_support::makeBakingMaterial(shader);
-    boost::intrusive_ptr<video::CMaterial> rock = testing_support::makeBakingMaterial(shader);
+    // Only materials whose shader bakes batches are batched (the built-in ones of the OpenGL ES
+    // 2.0 driver do); a run of the plain one is drawn one by one.
+    testing_support::RecordingES2OnContext gl;
+    ASSERT_NE(gl.driver, nullptr);
+    boost::intrusive_ptr<video::CMaterial> grass =
+        gl.driver->getMaterialRendererManager()->createMaterialInstance(
+            video::EMT_UNLIT_NON_TEXTURED);
+    boost::intrusive_ptr<video::CMaterial> rock =
+        gl.driver->getMaterialRendererManager()->createMaterialInstance(
+            video::EMT_UNLIT_NON_TEXTURED_NO_DEPTH);
+    ASSERT_NE(grass, nullptr);
+    ASSERT_NE(rock, nullptr);
     ASSERT_NE(grass->getHashCode(0), rock->getHashCode(0));
     boost::intrusive_ptr<video::CMaterial> plain = makeDrawMaterial("plain");
     struct Case
@@ -403,6 +410,11 @@ TEST_F(SceneDrawTest, AutoBatchingSwitchesAroundRunsOfEqualMaterials)
     EXPECT_EQ(batching, (Names{"grassA on", "grassB on", "rock off", "grassHuge off", "grassC off",
                                "plainA off", "plainB off"}));
     EXPECT_TRUE(manager->m_solidList.empty());
+    // The built-in materials go before their driver's context; the nodes outlive the test.
+    for (DrawNode* node : nodes)
+    {
+        node->material = nullptr;
+    }
 }
 
 }  // namespace

@@ -2,12 +2,13 @@
 
 #include "ferrix/memory/allocHooks.h"
 #include "ferrix/scene/CAppendMeshBuffer.h"
-#include "support/video/PositionBaker.h"
-#include "support/video/RecordingDriver.h"
+#include "ferrix/video/CMaterialRendererManager.h"
+#include "support/video/RecordingES2Driver.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <set>
 #include <vector>
@@ -17,7 +18,7 @@ namespace
 
 using namespace ferrix;
 using namespace ferrix::video;
-using testing_support::RecordingDriver;
+using testing_support::RecordingES2Driver;
 
 struct Dropper
 {
@@ -72,31 +73,45 @@ struct STwoQuads
     CPrimitiveStream primitives;
 };
 
+/// A batching driver over the real OpenGL ES 2.0 driver, drawing the two quads with the
+/// built-in unlit material, whose shader's baker appends positions.
 class CBatchDriverTest : public ::testing::Test
 {
 protected:
-    CBatchDriverTest()
+    void SetUp() override
     {
+        ASSERT_NE(gl.driver, nullptr);
+        real = gl.driver.get();
+        batching.reset(new CBatchDriver(1200, 600, *real));
+        append = new scene::CAppendMeshBuffer(batching->getVertexCapacity(),
+                                              batching->getIndexCapacity(), batching.get(),
+                                              EBU_DYNAMIC, 0);
+        material =
+            real->getMaterialRendererManager()->createMaterialInstance(EMT_UNLIT_NON_TEXTURED);
+        ASSERT_NE(material, nullptr);
+        quads = std::make_unique<STwoQuads>(*real);
         batching->setAppendBuffer(append.get());
         batching->setSegmentCompileCallback(&segments);
         batching->setEndOfBatchCallback(&batches);
         batching->setMaterial(material, 0, nullptr);
     }
+    void TearDown() override
+    {
+        quads.reset();
+        append.reset();
+        batching.reset();
+    }
 
-    void drawQuads() { batching->draw(quads.streams, quads.primitives, nullptr, nullptr); }
+    void drawQuads() { batching->draw(quads->streams, quads->primitives, nullptr, nullptr); }
 
-    RecordingDriver::CallLog log;
-    std::unique_ptr<RecordingDriver, Dropper> real{new RecordingDriver(log, nullptr)};
-    std::unique_ptr<CBatchDriver, Dropper> batching{new CBatchDriver(1200, 600, *real)};
-    boost::intrusive_ptr<scene::CAppendMeshBuffer> append =
-        new scene::CAppendMeshBuffer(batching->getVertexCapacity(), batching->getIndexCapacity(),
-                                     batching.get(), EBU_DYNAMIC, 0);
-    boost::intrusive_ptr<testing_support::BakingShader> shader =
-        new testing_support::BakingShader();
-    boost::intrusive_ptr<CMaterial> material = testing_support::makeBakingMaterial(shader);
+    testing_support::RecordingES2OnContext gl;
+    RecordingES2Driver* real = nullptr;
+    std::unique_ptr<CBatchDriver, Dropper> batching;
+    boost::intrusive_ptr<scene::CAppendMeshBuffer> append;
+    boost::intrusive_ptr<CMaterial> material;
     SegmentCounter segments;
     BatchCounter batches;
-    STwoQuads quads{*real};
+    std::unique_ptr<STwoQuads> quads;
 };
 
 TEST_F(CBatchDriverTest, UnsplitDrawsBecomeOneSegmentEach)
@@ -137,7 +152,9 @@ TEST_F(CBatchDriverTest, KdSplitNeedsTwiceTheBudget)
 
 TEST_F(CBatchDriverTest, FullBufferFlushesAndOversizedPiecesAreLeftOut)
 {
-    // 1200 bytes hold 100 vertices: the 13th draw of 8 flushes first.
+    // The unlit material's baker appends positions only: 1200 bytes hold 100 vertices, so the
+    // 13th draw of 8 flushes first.
+    ASSERT_EQ(append->getVertexSize(), 12u);
     for (int i = 0; i < 13; ++i)
     {
         drawQuads();

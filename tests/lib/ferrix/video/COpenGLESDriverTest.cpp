@@ -196,6 +196,51 @@ TEST(COpenGLESDriverTest, ImageDrawnIn2DShowsItsTexelsOnBothPipelines)
     }
 }
 
+TEST(COpenGLESDriverTest, StandInTexturesFollowTheSwitchWhileTheMaterialStaysCurrent)
+{
+    // A red textured cube drawn frame after frame with one material: the debugger's 1 x 1
+    // texture (white at alpha 64, blended over black) shows from the frame it is asked for
+    // and leaves with the switch, though the material is never committed again.
+    for (const int version : {1, 2})
+    {
+        DriverOnContext gl(version);
+        ASSERT_NE(gl.driver, nullptr) << "OpenGL ES " << version;
+        IVideoDriver& driver = *gl.driver;
+        const boost::intrusive_ptr<CImage> red =
+            new (memory::EMH_DEFAULT) CImage(EPF_R8G8B8A8, core::dimension2d<core::s32>(1, 1));
+        const core::u8 texel[4] = {200, 0, 0, 255};
+        std::memcpy(red->getData(), texel, sizeof(texel));
+        const boost::intrusive_ptr<CMaterial> material =
+            driver.getMaterialRendererManager()->createMaterialInstance(EMT_UNLIT_TEXTURED_BLEND);
+        ASSERT_NE(material, nullptr);
+        ASSERT_TRUE(material->setParameter(
+            0, 0, driver.getTextureManager()->addTexture("red", red, false)));
+        const boost::intrusive_ptr<scene::IMesh> cube =
+            scene::createCubeMesh(1u << EVA_TEXCOORD0, &driver, 1.0f);
+        cube->setMaterial(0, material, nullptr);
+        const boost::intrusive_ptr<io::CFileSystem> fileSystem = new io::CFileSystem();
+        const boost::intrusive_ptr<scene::CSceneManager> manager(
+            new scene::CSceneManager(&driver, fileSystem.get(), nullptr, nullptr, nullptr), false);
+        manager->addCameraSceneNode(nullptr, core::vector3df(0, 0, -3), core::vector3df(0, 0, 0));
+        manager->addMeshSceneNode(cube);
+        debugger::CDebugger debugger;
+        debugger.init(nullptr);
+        for (const bool replaced : {false, true, false})
+        {
+            debugger.getRenderOptions().ReplaceTextures = replaced;
+            const boost::intrusive_ptr<CImage> shot =
+                testing_support::drawSceneFrame(driver, *manager, SColor(255, 0, 0, 0));
+            ASSERT_NE(shot, nullptr);
+            const core::u8* centre =
+                shot->getData() + (SIZE_PX / 2) * shot->getPitch() + (SIZE_PX / 2) * 3;
+            EXPECT_NEAR(centre[0], replaced ? 64 : 200, 2)
+                << "OpenGL ES " << version << (replaced ? ", stand-in" : "");
+            EXPECT_NEAR(centre[1], replaced ? 64 : 0, 2)
+                << "OpenGL ES " << version << (replaced ? ", stand-in" : "");
+        }
+    }
+}
+
 TEST(COpenGLESDriverTest, ProgrammableContextIsRefusedNotReportedAsFixed)
 {
     DriverOnContext es2(2);

@@ -134,8 +134,12 @@ TEST(IShaderManagerTest, BakersAreMadeOnDemandAndKeptUntilRemoved)
     boost::intrusive_ptr<IVideoDriver> driver = createNullDriver(nullptr, {64, 64});
     auto* manager = static_cast<CNullShaderManager*>(driver->getShaderManager());
     boost::intrusive_ptr<IShader> shader = manager->createShader("s");
-    // The null manager cannot batch: no baker.
-    EXPECT_EQ(shader->getBatchBaker(), nullptr);
+    // The null manager's shaders batch as programmable ones do.
+    {
+        const boost::intrusive_ptr<IBatchBaker> nullBaker = shader->getBatchBaker();
+        EXPECT_NE(dynamic_cast<CGenericBaker*>(nullBaker.get()), nullptr);
+        EXPECT_EQ(shader->getBatchBaker(), nullBaker);
+    }
     shader = nullptr;
     driver.reset();
 

@@ -1,12 +1,14 @@
 #include "ferrix/debugger/CDebugger.h"
 #include "ferrix/memory/allocHooks.h"
 #include "ferrix/scene/CBatchMesh.h"
+#include "ferrix/video/CMaterialRendererManager.h"
 #include "ferrix/video/IVideoDriver.h"
-#include "support/video/PositionBaker.h"
 #include "support/video/RecordingDriver.h"
+#include "support/video/RecordingES2Driver.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <vector>
@@ -32,10 +34,11 @@ struct SDraw
     {
         streams = CVertexStreams::allocate(0u);
         const core::u32 bytes = vertexCount * 12;
-        streams->begin()[0] =
-            SVertexStreamData{driver.createBuffer(EBT_VERTEX, EBU_CLIENT_MEMORY, bytes,
-                                                  FerrixAlloc(bytes, memory::EMH_DEFAULT), true),
-                              0, EVAVT_FLOAT, 3, 12};
+        void* positions = FerrixAlloc(bytes, memory::EMH_DEFAULT);
+        std::memset(positions, 0, bytes);
+        streams->begin()[0] = SVertexStreamData{
+            driver.createBuffer(EBT_VERTEX, EBU_CLIENT_MEMORY, bytes, positions, true), 0,
+            EVAVT_FLOAT, 3, 12};
         streams->setVertexCount(vertexCount);
         const core::u32 size = getIndexTypeSize(indexType);
         auto* indices = static_cast<core::u8*>(FerrixAlloc(indexCount * size, memory::EMH_DEFAULT));
@@ -92,24 +95,38 @@ boost::intrusive_ptr<scene::CBatchMesh> makeBatchMesh(IVideoDriver& driver,
     return mesh;
 }
 
+/// Dynamic batching on the real OpenGL ES 2.0 driver with the built-in unlit material, whose
+/// shader's baker bakes the draws.
 class DynamicBatchingTest : public ::testing::Test
 {
 protected:
-    explicit DynamicBatchingTest(core::u32 vertexBytes = 65536 * 12 * 2,
-                                 core::u32 indexBytes = 1 << 20)
+    void SetUp() override
     {
-        driver->initBatchingData(vertexBytes, indexBytes);
+        ASSERT_NE(gl.driver, nullptr);
+        driver = gl.driver.get();
+        driver->initBatchingData(65536 * 12 * 2, 1 << 20);
         driver->setOption(EDO_DYNAMIC_BATCHING, true);
+        material =
+            driver->getMaterialRendererManager()->createMaterialInstance(EMT_UNLIT_NON_TEXTURED);
+        ASSERT_NE(material, nullptr);
         driver->setMaterial(material, 0, nullptr);
     }
 
     void draw(const SDraw& d) { driver->draw(d.streams, d.primitives, nullptr, nullptr); }
 
+    testing_support::RecordingES2OnContext gl;
+    testing_support::RecordingES2Driver* driver = nullptr;
+    boost::intrusive_ptr<CMaterial> material;
+};
+
+/// The process buffers of the null driver.
+class ProcessBufferTest : public ::testing::Test
+{
+protected:
+    ProcessBufferTest() { driver->initBatchingData(65536 * 12 * 2, 1 << 20); }
+
     RecordingDriver::CallLog log;
     std::unique_ptr<RecordingDriver, Dropper> driver{new RecordingDriver(log, nullptr)};
-    boost::intrusive_ptr<testing_support::BakingShader> shader =
-        new testing_support::BakingShader();
-    boost::intrusive_ptr<CMaterial> material = testing_support::makeBakingMaterial(shader);
 };
 
 TEST_F(DynamicBatchingTest, SmallDrawsMergeIntoOneDraw)
@@ -122,10 +139,35 @@ TEST_F(DynamicBatchingTest, SmallDrawsMergeIntoOneDraw)
     EXPECT_TRUE(driver->draws.empty());
     driver->flush();
     ASSERT_EQ(driver->draws, std::vector<std::string>{"6 300"});
-    EXPECT_EQ(shader->baker->bakes, 5);
     // The batch went to the first buffer of the ring; the next one is current now.
     driver->flush();
     EXPECT_EQ(driver->draws.size(), 1u);
+}
+
+TEST_F(DynamicBatchingTest, CleanUpReleasesTheBatchRenderer)
+{
+    SDraw small(*driver, 30, 60);
+    draw(small);
+    draw(small);
+    driver->flush();
+    CMaterialRendererManager& renderers = *driver->getMaterialRendererManager();
+    std::string batchRenderer;
+    {
+        const boost::intrusive_ptr<IBatchBaker> baker =
+            material->getRenderer()->getRenderPass(0, 0)->Shader->getBatchBaker();
+        ASSERT_NE(baker, nullptr);
+        batchRenderer =
+            baker->getBatchMaterial(material.get(), 0)->getRenderer()->getName().c_str();
+    }
+    ASSERT_NE(renderers.getId(batchRenderer.c_str()), 0xFFFF);
+    driver->removeUnused();
+    EXPECT_EQ(renderers.getId(batchRenderer.c_str()), 0xFFFF);
+    // Batching goes on with a new baker.
+    driver->setMaterial(material, 0, nullptr);
+    draw(small);
+    draw(small);
+    driver->flush();
+    EXPECT_EQ(driver->draws.back(), "6 120");
 }
 
 TEST_F(DynamicBatchingTest, UnbatchableDrawsGoStraightToTheDriver)
@@ -169,7 +211,7 @@ TEST_F(DynamicBatchingTest, FlushesBeforeReaching65536Vertices)
     EXPECT_EQ(driver->draws, std::vector<std::string>{"6 195000"});
 }
 
-TEST_F(DynamicBatchingTest, ProcessBufferResultWords)
+TEST_F(ProcessBufferTest, ResultWords)
 {
     boost::intrusive_ptr<CVertexStreams> streams = CVertexStreams::allocate((1u << EVA_NORMAL));
     streams->begin()[0].ValueType = EVAVT_FLOAT;
@@ -204,7 +246,7 @@ TEST_F(DynamicBatchingTest, ProcessBufferResultWords)
     delete binding;
 }
 
-TEST_F(DynamicBatchingTest, SegmentProcessBuffersPointIntoTheBatch)
+TEST_F(ProcessBufferTest, SegmentBuffersPointIntoTheBatch)
 {
     // Segment 1 holds batch vertices 4 to 9; the mesh asks for its vertices 2 to 7.
     boost::intrusive_ptr<scene::CBatchMesh> mesh = makeBatchMesh(*driver, {4, 6});
