@@ -7,8 +7,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
-
 namespace
 {
 
@@ -16,18 +14,14 @@ using namespace ferrix;
 using namespace ferrix::video;
 using testing_support::RecordingDriver;
 
-struct Dropper
-{
-    void operator()(IReferenceCounted* object) const { object->drop(); }
-};
-
 // Quantising a sphere of position, texture coordinates and normal (about 16000 vertices).
 void BM_QuantizeMeshBuffer(benchmark::State& state)
 {
     ferrix::init();
     {
         RecordingDriver::CallLog log;
-        std::unique_ptr<RecordingDriver, Dropper> driver{new RecordingDriver(log, nullptr)};
+        const boost::intrusive_ptr<RecordingDriver> driver(new RecordingDriver(log, nullptr),
+                                                           false);
         boost::intrusive_ptr<scene::IMesh> sphere = scene::createSphereMesh(
             (1u << EVA_TEXCOORD0) | (1u << EVA_NORMAL), driver.get(), 1.0f, 127, 127);
         const boost::intrusive_ptr<const scene::CMeshBuffer> buffer = sphere->getMeshBuffer(0);
