@@ -1,0 +1,53 @@
+#pragma once
+
+#include "ferrix/IReferenceCounted.h"
+#include "ferrix/core/types.h"
+
+namespace ferrix
+{
+class IOSOperator;
+namespace io
+{
+class IFileSystem;
+}  // namespace io
+namespace video
+{
+class IVideoDriver;
+}  // namespace video
+
+namespace gui
+{
+
+class IGUIFont;
+class IGUISkin;
+class IGUISpriteBank;
+class CGUITTFont;
+
+/// The GUI's entry point: the services its elements use, and the registry that owns every font
+/// and sprite bank (returned pointers are not held; the environment keeps them until it is
+/// destroyed). Main thread only.
+class IGUIEnvironment : public IReferenceCounted
+{
+public:
+    /// Not held; may be null.
+    virtual video::IVideoDriver* getVideoDriver() const = 0;
+    virtual io::IFileSystem* getFileSystem() const = 0;
+    virtual IOSOperator* getOSOperator() const = 0;
+    /// The current skin, or null.
+    virtual IGUISkin* getSkin() const = 0;
+    /// The bitmap font loaded from a font image or XML description (names are case-blind);
+    /// loaded once, null when it cannot be.
+    virtual IGUIFont* getFont(const char* fileName) = 0;
+    /// The TrueType font of the file at sizePx pixels; faces and fonts are loaded once; null
+    /// when the file does not load.
+    virtual CGUITTFont* getTTFont(const char* fileName, core::u32 sizePx) = 0;
+    /// The font compiled into the engine, or null when it did not load.
+    virtual IGUIFont* getBuiltInFont() const = 0;
+    /// The bank registered under the lower-cased name, or null.
+    virtual IGUISpriteBank* getSpriteBank(const char* fileName) const = 0;
+    /// A new empty bank under name (kept as given); null when the name is taken.
+    virtual IGUISpriteBank* addEmptySpriteBank(const char* name) = 0;
+};
+
+}  // namespace gui
+}  // namespace ferrix
