@@ -240,6 +240,12 @@ void CGUITTGlyph::cache(u32 index, CGUITTFace* face, video::IVideoDriver* driver
     std::snprintf(name, sizeof name, "TTFontGlyph%u", index);
     texture = driver->getTextureManager()->addTexture(name, image, false);
     cached = texture != nullptr;
+    if (texture)
+    {
+        // Glyphs are drawn texel for pixel: filtering would only smear them into neighbours.
+        texture->setMinFilter(video::ETFT_NEAREST);
+        texture->setMagFilter(video::ETFT_NEAREST);
+    }
 }
 
 void CGUITTGlyph::Free(video::IVideoDriver* driver)

@@ -1,0 +1,157 @@
+// The GUI drawing on a real OpenGL ES 2.0 context (headless Mesa): pixel probes, no glyph
+// goldens since FreeType renderings differ between versions.
+
+#include "ferrix/gui/CGUIEnvironment.h"
+#include "ferrix/gui/CGUITTFont.h"
+#include "ferrix/gui/IGUIFont.h"
+#include "ferrix/gui/IGUISkin.h"
+#include "ferrix/io/CFileSystem.h"
+#include "ferrix/video/C2DDriver.h"
+#include "ferrix/video/CImage.h"
+#include "support/WindowlessDevice.h"
+#include "video/COpenGLES2Driver.h"
+
+#include "platform/HeadlessGLContext.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace
+{
+
+using namespace ferrix;
+using namespace ferrix::gui;
+using core::rect;
+using core::s32;
+using video::SColor;
+
+constexpr s32 SIZE_PX = 64;
+
+/// A device drawing through the ES 2.0 driver on a headless context, with its 2D driver and a
+/// GUI environment.
+class GLDevice : public testing_support::WindowlessDevice
+{
+public:
+    GLDevice() : context(platform::HeadlessGLContext::create(2, SIZE_PX, SIZE_PX))
+    {
+        if (context)
+        {
+            m_videoDriver = video::createOpenGLES2Driver(this, {SIZE_PX, SIZE_PX}, false);
+        }
+        if (m_videoDriver)
+        {
+            m_2DDriver = adopt(new video::C2DDriver(m_videoDriver.get()));
+            environment = adopt(new CGUIEnvironment(m_fileSystem, m_videoDriver.get(), nullptr));
+        }
+    }
+    ~GLDevice() override
+    {
+        environment.reset();
+        m_2DDriver.reset();
+        m_videoDriver.reset();
+    }
+
+    std::unique_ptr<platform::HeadlessGLContext> context;
+    boost::intrusive_ptr<CGUIEnvironment> environment;
+};
+
+struct CGUIDrawingTest : ::testing::Test
+{
+    /// Clears to black, runs draw inside a 2D frame and returns the screen (R8G8B8, top row
+    /// first).
+    template <class Draw>
+    boost::intrusive_ptr<video::CImage> frame(const Draw& draw)
+    {
+        video::IVideoDriver* driver = device->getVideoDriver();
+        driver->setClearColor(SColor(255, 0, 0, 0));
+        driver->clearBuffers(video::ECB_COLOR | video::ECB_DEPTH);
+        EXPECT_TRUE(driver->beginScene());
+        EXPECT_TRUE(driver->beginScene2D());
+        draw();
+        EXPECT_TRUE(driver->endScene2D());
+        EXPECT_TRUE(driver->endScene());
+        return driver->createScreenShot();
+    }
+    static core::u32 red(const video::CImage& image, s32 x, s32 y)
+    {
+        return image.getData()[static_cast<size_t>(y) * image.getPitch() + x * 3];
+    }
+    /// The smallest rectangle (exclusive lower-right) holding every lit pixel.
+    static rect<s32> inkBox(const video::CImage& image)
+    {
+        rect<s32> box(SIZE_PX, SIZE_PX, -1, -1);
+        for (s32 y = 0; y < SIZE_PX; ++y)
+        {
+            for (s32 x = 0; x < SIZE_PX; ++x)
+            {
+                if (red(image, x, y) > 8)
+                {
+                    box.upperLeftCorner.x = std::min(box.upperLeftCorner.x, x);
+                    box.upperLeftCorner.y = std::min(box.upperLeftCorner.y, y);
+                    box.lowerRightCorner.x = std::max(box.lowerRightCorner.x, x + 1);
+                    box.lowerRightCorner.y = std::max(box.lowerRightCorner.y, y + 1);
+                }
+            }
+        }
+        return box;
+    }
+
+    boost::intrusive_ptr<GLDevice> device{new GLDevice(), false};
+};
+
+TEST_F(CGUIDrawingTest, ClassicFaceBlendsOverBlackAtItsAlpha)
+{
+    ASSERT_NE(device->environment, nullptr);
+    const boost::intrusive_ptr<IGUISkin> classic =
+        device->environment->createSkin(EGST_WINDOWS_CLASSIC);
+    const auto shot = frame(
+        [&] {
+            classic->draw2DRectangle(nullptr, classic->getColor(EGDC_3D_FACE),
+                                     rect<s32>(0, 0, 32, 32));
+        });
+    ASSERT_NE(shot, nullptr);
+    EXPECT_NEAR(static_cast<int>(red(*shot, 16, 16)), 83, 1);
+    EXPECT_EQ(red(*shot, 48, 48), 0u);
+}
+
+TEST_F(CGUIDrawingTest, TextInkStaysInsideItsBoxAndTheClip)
+{
+    ASSERT_NE(device->environment, nullptr);
+    IGUIFont* builtIn = device->environment->getBuiltInFont();
+    ASSERT_NE(builtIn, nullptr);
+    const SColor white(255, 255, 255, 255);
+
+    const core::dimension2d<s32> size = builtIn->getDimension(L"HAM");
+    const auto plain = frame([&] { builtIn->draw(L"HAM", rect<s32>(4, 6, 60, 30), white); });
+    ASSERT_NE(plain, nullptr);
+    const rect<s32> ink = inkBox(*plain);
+    ASSERT_TRUE(ink.isValid()) << "some ink was drawn";
+    EXPECT_TRUE(
+        rect<s32>(4, 6, 4 + size.width, 6 + size.height).isPointInside(ink.upperLeftCorner));
+    EXPECT_LE(ink.lowerRightCorner.x, 4 + size.width);
+    EXPECT_LE(ink.lowerRightCorner.y, 6 + size.height);
+
+    const rect<s32> clip(8, 0, 14, 64);
+    const auto clipped =
+        frame([&] { builtIn->draw(L"HAM", rect<s32>(4, 6, 60, 30), white, false, false, &clip); });
+    const rect<s32> clippedInk = inkBox(*clipped);
+    ASSERT_TRUE(clippedInk.isValid());
+    EXPECT_GE(clippedInk.upperLeftCorner.x, 8);
+    EXPECT_LE(clippedInk.lowerRightCorner.x, 14);
+
+    CGUITTFont* tt =
+        device->environment->getTTFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 14);
+    ASSERT_NE(tt, nullptr);
+    const core::dimension2d<s32> ttSize = tt->getDimension(L"HIT");
+    const auto ttShot = frame([&] { tt->draw(L"HIT", rect<s32>(3, 20, 60, 60), white); });
+    const rect<s32> ttInk = inkBox(*ttShot);
+    ASSERT_TRUE(ttInk.isValid());
+    EXPECT_GE(ttInk.upperLeftCorner.x, 3);
+    EXPECT_GE(ttInk.upperLeftCorner.y, 20);
+    EXPECT_LE(ttInk.lowerRightCorner.x, 3 + ttSize.width);
+    EXPECT_LE(ttInk.lowerRightCorner.y, 20 + ttSize.height);
+}
+
+}  // namespace
