@@ -15,9 +15,41 @@
 namespace ferrix::gui
 {
 
+namespace
+{
+
+/// The root of the element tree: what climbs up to it goes to the environment.
+class CGUIRootElement : public IGUIElement
+{
+public:
+    CGUIRootElement(CGUIEnvironment* environment, const core::rect<core::s32>& r)
+        : IGUIElement(EGUIET_ELEMENT, environment, nullptr, 0, r), m_environment(environment)
+    {
+        setTabGroup(true);
+    }
+    bool onEvent(const SEvent& event) override { return m_environment->onRootEvent(event); }
+
+private:
+    CGUIEnvironment* m_environment;
+};
+
+/// (0, 0, width, height) of the driver's current render target, all 0 without one.
+core::rect<core::s32> screenRect(video::IVideoDriver* driver)
+{
+    const boost::intrusive_ptr<video::IRenderTarget> target =
+        driver != nullptr ? driver->getCurrentRenderTarget() : nullptr;
+    return target ? core::rect<core::s32>(core::position2d<core::s32>(0, 0), target->getSize())
+                  : core::rect<core::s32>();
+}
+
+}  // namespace
+
 CGUIEnvironment::CGUIEnvironment(boost::intrusive_ptr<io::IFileSystem> fileSystem,
                                  video::IVideoDriver* driver, IOSOperator* osOperator)
-    : m_fileSystem(std::move(fileSystem)), m_driver(driver), m_osOperator(osOperator)
+    : m_fileSystem(std::move(fileSystem)),
+      m_driver(driver),
+      m_osOperator(osOperator),
+      m_root(adopt(new CGUIRootElement(this, screenRect(driver))))
 {
     if (m_driver != nullptr)
     {
@@ -29,20 +61,14 @@ CGUIEnvironment::CGUIEnvironment(boost::intrusive_ptr<io::IFileSystem> fileSyste
 
 CGUIEnvironment::~CGUIEnvironment()
 {
+    clear();
+    m_root.reset();
     // The skin holds fonts and a bank; fonts hold banks; faces go after their fonts.
     m_skin.reset();
     m_fonts.clear();
     m_ttFonts.clear();
     m_faces.clear();
     m_banks.clear();
-}
-
-// No element exists yet, so there is nothing to draw.
-void CGUIEnvironment::drawAll() {}
-
-bool CGUIEnvironment::postEventFromUser(const SEvent&)
-{
-    return false;
 }
 
 // ---- Skin ----

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "ferrix/core/engineString.h"
+#include "ferrix/core/position2d.h"
+#include "ferrix/gui/IGUIElement.h"
 #include "ferrix/gui/IGUIEnvironment.h"
 #include "ferrix/io/IFileSystem.h"
 
@@ -18,8 +20,9 @@ namespace gui
 
 class CGUITTFace;
 
-/// The engine GUI's root: the skin and the registries of fonts, TrueType faces and fonts and
-/// sprite banks. The driver and OS operator are not owned; the file system is held.
+/// The engine GUI: the root of the element tree with focus, hover and input routing, the skin
+/// and the registries of fonts, TrueType faces and fonts and sprite banks. The driver and OS
+/// operator are not owned; the file system is held.
 class CGUIEnvironment : public IGUIEnvironment
 {
 public:
@@ -32,10 +35,32 @@ public:
     video::IVideoDriver* getVideoDriver() const override { return m_driver; }
     IOSOperator* getOSOperator() const override { return m_osOperator; }
 
-    /// Draws every element, in tree order; once a frame inside the 2D drawing.
+    /// Fits the root to the render target, draws every visible element in tree order, then
+    /// passes the engine time on; once a frame inside the 2D drawing.
     virtual void drawAll();
-    /// Offers event to the elements; true when one consumed it.
+    /// Routes a mouse event to the focus (else the hovered element) after updating hover and
+    /// focus, moves the focus on tab, hands other keys to the focus; true when one used it.
     virtual bool postEventFromUser(const SEvent& event);
+
+    // ---- Element tree ----
+    /// The root element (not held by the caller); it spans the render target.
+    IGUIElement* getRootGUIElement() const { return m_root.get(); }
+    /// Gives element (the root or null: nobody) the focus; false when the old focus keeps it
+    /// or element refuses it.
+    virtual bool setFocus(IGUIElement* element);
+    virtual IGUIElement* getFocus() const { return m_focus.get(); }
+    /// Takes the focus from element; false when it keeps it.
+    virtual bool removeFocus(IGUIElement* element);
+    virtual bool hasFocus(const IGUIElement* element) const { return element == m_focus.get(); }
+    /// The topmost element under the pointer at the last mouse event, or null.
+    IGUIElement* getHovered() const { return m_hovered; }
+    /// Drops focus and hover and removes every element.
+    virtual void clear();
+    /// The first element (start included, depth first) with id or name; start null: the root.
+    virtual IGUIElement* getElementById(core::s32 id, IGUIElement* start = nullptr) const;
+    virtual IGUIElement* getElementByName(const char* name, IGUIElement* start = nullptr) const;
+    /// What reaches the root: GUI events of elements go to the user receiver.
+    bool onRootEvent(const SEvent& event);
     /// The receiver (not owned, may be null) that gets the GUI events no element consumes.
     virtual void setUserEventReceiver(IEventReceiver* receiver) { m_userReceiver = receiver; }
     IEventReceiver* getUserEventReceiver() const { return m_userReceiver; }
@@ -82,6 +107,10 @@ private:
     };
 
     void loadBuiltInFont();
+    void updateHoveredElement(core::position2d<core::s32> position);
+    /// Sends a GUI event of kind to element; its answer.
+    bool tell(IGUIElement* element, EGUI_EVENT_KIND kind, IGUIElement* other);
+    bool moveFocusByTab(const SEvent& event);
     /// The bitmap font of an XML description, or null.
     boost::intrusive_ptr<IGUIFont> loadXMLFont(const char* fileName, const core::stringc& key);
 
@@ -94,6 +123,14 @@ private:
     std::vector<SFace> m_faces;
     std::vector<SSpriteBank> m_banks;
     boost::intrusive_ptr<IGUISkin> m_skin;
+    boost::intrusive_ptr<IGUIElement> m_root;
+    /// Held unless it is the root.
+    IGUIElement* m_hovered = nullptr;
+    boost::intrusive_ptr<IGUIElement> m_focus;
+    core::position2d<core::s32> m_lastHoveredMousePos;
+    /// Engine time (ms) of the last hover change; tool tips wait m_toolTipLaunchTimeMs.
+    core::u32 m_toolTipLastTimeMs = 0;
+    core::u32 m_toolTipLaunchTimeMs = 1000;
 };
 
 }  // namespace gui
