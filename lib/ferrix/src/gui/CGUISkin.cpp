@@ -199,6 +199,19 @@ void CGUISkin::cornerFill(const rect<s32>& r, SColor ul, SColor ll, SColor ur, S
     video::C2DDriver::draw2DRectangle(m_driver, r, ul, ll, ur, lr, clip);
 }
 
+void CGUISkin::fillFace(const rect<s32>& r, SColor rightEnd, const rect<s32>* clip) const
+{
+    const SColor face = m_colors[EGDC_3D_FACE];
+    if (m_useGradient)
+    {
+        cornerFill(r, face, face, rightEnd, rightEnd, clip);
+    }
+    else
+    {
+        fill(face, r, clip);
+    }
+}
+
 void CGUISkin::draw3DButtonPaneStandard(IGUIElement* element, const rect<s32>& r,
                                         const rect<s32>* clip)
 {
@@ -217,17 +230,8 @@ void CGUISkin::draw3DButtonPaneStandard(IGUIElement* element, const rect<s32>& r
     fill(m_colors[EGDC_3D_DARK_SHADOW], r, clip);
     fill(m_colors[EGDC_3D_HIGH_LIGHT], {x1, y1, x2 - 1, y2 - 1}, clip);
     fill(m_colors[EGDC_3D_SHADOW], {x1 + 1, y1 + 1, x2 - 1, y2 - 1}, clip);
-    const rect<s32> face(x1 + 1, y1 + 1, x2 - 2, y2 - 2);
-    const SColor f = m_colors[EGDC_3D_FACE];
-    if (m_useGradient)
-    {
-        const SColor m = mix(f, m_colors[EGDC_3D_DARK_SHADOW], 0.4f);
-        cornerFill(face, f, f, m, m, clip);
-    }
-    else
-    {
-        fill(f, face, clip);
-    }
+    fillFace({x1 + 1, y1 + 1, x2 - 2, y2 - 2},
+             mix(m_colors[EGDC_3D_FACE], m_colors[EGDC_3D_DARK_SHADOW], 0.4f), clip);
 }
 
 void CGUISkin::draw3DButtonPanePressed(IGUIElement*, const rect<s32>& r, const rect<s32>* clip)
@@ -241,17 +245,8 @@ void CGUISkin::draw3DButtonPanePressed(IGUIElement*, const rect<s32>& r, const r
     fill(m_colors[EGDC_3D_HIGH_LIGHT], r, clip);
     fill(m_colors[EGDC_3D_DARK_SHADOW], {x1, y1, x2 - 1, y2 - 1}, clip);
     fill(m_colors[EGDC_3D_SHADOW], {x1 + 1, y1 + 1, x2 - 1, y2 - 1}, clip);
-    const rect<s32> face(x1 + 2, y1 + 2, x2 - 1, y2 - 1);
-    const SColor f = m_colors[EGDC_3D_FACE];
-    if (m_useGradient)
-    {
-        const SColor m = mix(f, m_colors[EGDC_3D_DARK_SHADOW], 0.4f);
-        cornerFill(face, f, f, m, m, clip);
-    }
-    else
-    {
-        fill(f, face, clip);
-    }
+    fillFace({x1 + 2, y1 + 2, x2 - 1, y2 - 1},
+             mix(m_colors[EGDC_3D_FACE], m_colors[EGDC_3D_DARK_SHADOW], 0.4f), clip);
 }
 
 void CGUISkin::draw3DSunkenPane(IGUIElement*, SColor bgcolor, bool flat, bool fillBackGround,
@@ -354,17 +349,7 @@ void CGUISkin::draw3DMenuPane(IGUIElement* element, const rect<s32>& r, const re
         return;
     }
     drawFrame(r, clip);
-    const rect<s32> inner(x1 + 1, y1 + 1, x2 - 2, y2 - 2);
-    const SColor face = m_colors[EGDC_3D_FACE];
-    const SColor shadow = m_colors[EGDC_3D_SHADOW];
-    if (m_useGradient)
-    {
-        cornerFill(inner, face, face, shadow, shadow, clip);
-    }
-    else
-    {
-        fill(face, inner, clip);
-    }
+    fillFace({x1 + 1, y1 + 1, x2 - 2, y2 - 2}, m_colors[EGDC_3D_SHADOW], clip);
 }
 
 void CGUISkin::draw3DToolBar(IGUIElement*, const rect<s32>& r, const rect<s32>* clip)
@@ -447,18 +432,9 @@ void CGUISkin::draw3DTabBody(IGUIElement*, bool border, bool background, const r
     {
         return;
     }
-    const rect<s32> area = above ? rect<s32>(x1 + 1, y1 + 2 + h, x2 - 1, y2 - 1)
-                                 : rect<s32>(x1 + 1, y1 - 1, x2 - 1, y2 - 2 - h);
-    const SColor face = m_colors[EGDC_3D_FACE];
-    const SColor shadow = m_colors[EGDC_3D_SHADOW];
-    if (m_useGradient)
-    {
-        cornerFill(area, face, face, shadow, shadow, clip);
-    }
-    else
-    {
-        fill(face, area, clip);
-    }
+    fillFace(above ? rect<s32>(x1 + 1, y1 + 2 + h, x2 - 1, y2 - 1)
+                   : rect<s32>(x1 + 1, y1 - 1, x2 - 1, y2 - 2 - h),
+             m_colors[EGDC_3D_SHADOW], clip);
 }
 
 void CGUISkin::drawIcon(IGUIElement*, EGUI_DEFAULT_ICON icon, const core::position2d<s32> position,

@@ -81,6 +81,9 @@ private:
               const core::rect<core::s32>* clip) const;
     void cornerFill(const core::rect<core::s32>& r, video::SColor ul, video::SColor ll,
                     video::SColor ur, video::SColor lr, const core::rect<core::s32>* clip) const;
+    /// Fills r with the face colour; with gradients it blends into rightEnd on the right.
+    void fillFace(const core::rect<core::s32>& r, video::SColor rightEnd,
+                  const core::rect<core::s32>* clip) const;
     /// The six lines around windows and menus.
     void drawFrame(const core::rect<core::s32>& r, const core::rect<core::s32>* clip) const;
 

@@ -415,10 +415,10 @@ s32 CGUITTFont::getCharacterFromPos(const char* text, s32 pixelX) const
     return characterAt(decodeUTF8(text), pixelX, [this](u32 c) { return getAdvance(c); });
 }
 
-s32 CGUITTFont::getHeight(const wchar_t* text) const
+s32 CGUITTFont::tallest(const std::vector<u32>& characters) const
 {
     s32 height = 0;
-    for (const u32 c : wideCharacters(text))
+    for (const u32 c : characters)
     {
         const CGUITTGlyph* glyph = getGlyph(getGlyphByValue(c));
         height =
@@ -427,16 +427,14 @@ s32 CGUITTFont::getHeight(const wchar_t* text) const
     return height;
 }
 
+s32 CGUITTFont::getHeight(const wchar_t* text) const
+{
+    return tallest(wideCharacters(text));
+}
+
 s32 CGUITTFont::getHeight(const char* text) const
 {
-    s32 height = 0;
-    for (const u32 c : decodeUTF8(text))
-    {
-        const CGUITTGlyph* glyph = getGlyph(getGlyphByValue(c));
-        height =
-            std::max(height, glyph != nullptr ? glyph->bitmapRows : (c >= 32 ? getPixelSize() : 0));
-    }
-    return height;
+    return tallest(decodeUTF8(text));
 }
 
 template <class Text>

@@ -319,29 +319,35 @@ bool IGUIElement::getNextElement(core::s32 startOrder, bool reverse, bool group,
     return false;
 }
 
+void IGUIElement::storeScaleEdges(const core::rect<core::s32>& r)
+{
+    if (Parent == nullptr)
+    {
+        return;
+    }
+    const auto w = static_cast<core::f32>(Parent->AbsoluteRect.getWidth());
+    const auto h = static_cast<core::f32>(Parent->AbsoluteRect.getHeight());
+    if (AlignLeft == EGUI_ALIGNMENT::scale)
+    {
+        ScaleRect.upperLeftCorner.x = static_cast<core::f32>(r.upperLeftCorner.x) / w;
+    }
+    if (AlignRight == EGUI_ALIGNMENT::scale)
+    {
+        ScaleRect.lowerRightCorner.x = static_cast<core::f32>(r.lowerRightCorner.x) / w;
+    }
+    if (AlignTop == EGUI_ALIGNMENT::scale)
+    {
+        ScaleRect.upperLeftCorner.y = static_cast<core::f32>(r.upperLeftCorner.y) / h;
+    }
+    if (AlignBottom == EGUI_ALIGNMENT::scale)
+    {
+        ScaleRect.lowerRightCorner.y = static_cast<core::f32>(r.lowerRightCorner.y) / h;
+    }
+}
+
 void IGUIElement::setRelativePosition(const core::rect<core::s32>& r)
 {
-    if (Parent != nullptr)
-    {
-        const auto w = static_cast<core::f32>(Parent->AbsoluteRect.getWidth());
-        const auto h = static_cast<core::f32>(Parent->AbsoluteRect.getHeight());
-        if (AlignLeft == EGUI_ALIGNMENT::scale)
-        {
-            ScaleRect.upperLeftCorner.x = static_cast<core::f32>(r.upperLeftCorner.x) / w;
-        }
-        if (AlignRight == EGUI_ALIGNMENT::scale)
-        {
-            ScaleRect.lowerRightCorner.x = static_cast<core::f32>(r.lowerRightCorner.x) / w;
-        }
-        if (AlignTop == EGUI_ALIGNMENT::scale)
-        {
-            ScaleRect.upperLeftCorner.y = static_cast<core::f32>(r.upperLeftCorner.y) / h;
-        }
-        if (AlignBottom == EGUI_ALIGNMENT::scale)
-        {
-            ScaleRect.lowerRightCorner.y = static_cast<core::f32>(r.lowerRightCorner.y) / h;
-        }
-    }
+    storeScaleEdges(r);
     DesiredRect = r;
     updateAbsolutePosition();
 }
@@ -353,28 +359,7 @@ void IGUIElement::setAlignment(EGUI_ALIGNMENT left, EGUI_ALIGNMENT right, EGUI_A
     AlignRight = right;
     AlignTop = top;
     AlignBottom = bottom;
-    if (Parent == nullptr)
-    {
-        return;
-    }
-    const auto w = static_cast<core::f32>(Parent->AbsoluteRect.getWidth());
-    const auto h = static_cast<core::f32>(Parent->AbsoluteRect.getHeight());
-    if (left == EGUI_ALIGNMENT::scale)
-    {
-        ScaleRect.upperLeftCorner.x = static_cast<core::f32>(DesiredRect.upperLeftCorner.x) / w;
-    }
-    if (right == EGUI_ALIGNMENT::scale)
-    {
-        ScaleRect.lowerRightCorner.x = static_cast<core::f32>(DesiredRect.lowerRightCorner.x) / w;
-    }
-    if (top == EGUI_ALIGNMENT::scale)
-    {
-        ScaleRect.upperLeftCorner.y = static_cast<core::f32>(DesiredRect.upperLeftCorner.y) / h;
-    }
-    if (bottom == EGUI_ALIGNMENT::scale)
-    {
-        ScaleRect.lowerRightCorner.y = static_cast<core::f32>(DesiredRect.lowerRightCorner.y) / h;
-    }
+    storeScaleEdges(DesiredRect);
 }
 
 void IGUIElement::setMaxSize(core::dimension2d<core::s32> size)

@@ -149,6 +149,7 @@ public:
     core::s32 getPixelSize() const { return m_glyphs.empty() ? 0 : m_glyphs[0].size; }
 
 private:
+    core::s32 tallest(const std::vector<core::u32>& characters) const;
     template <class Text>
     void drawText(const Text& characters, const core::rect<core::s32>& position,
                   video::SColor color, bool hcenter, bool vcenter,

@@ -118,6 +118,8 @@ public:
 protected:
     /// The topmost ancestor (this element without a parent).
     IGUIElement* getRoot();
+    /// For each edge aligned scale: that edge of r as a fraction of the parent's size.
+    void storeScaleEdges(const core::rect<core::s32>& r);
 
     ChildList Children;
     core::stringc Name;
