@@ -1,8 +1,8 @@
--- The lever that opens the crypt door.
+-- The lever that opens the crypt door. Counts its pulls and remembers who pulled it.
 
-function OnInit()
-end
-
-function OnTrigger()
-  return true
+function OnTrigger(user)
+  SetInt("pulls", GetInt("pulls") + 1)
+  if user ~= nil then
+    SetInt("pulled_by:" .. user:GetName(), 1)
+  end
 end

@@ -5,6 +5,7 @@
 #include "Core/ZELLSoundManager/ZellSoundManager.h"
 #include "Data/PyData/PyDataTables.h"
 #include "Data/PyData/TableRow.h"
+#include "Data/PyData/WorldObjectRows.h"
 #include "Game/Helpers/VisualObject.h"
 #include "Game/Level/Level.h"
 #include "Game/Objects/Character.h"
@@ -67,6 +68,7 @@ void TriggerObject::InitPost()
     {
         sounds->LoadSound(Row()->Sound);
     }
+    LoadExternalScript(Row()->Script, WorldObjectRows::OBJECT_SCRIPT_FOLDER);
 }
 
 // ---- Lock ----
@@ -138,7 +140,11 @@ void TriggerObject::Update()
 
 void TriggerObject::Interact(GameObject* user)
 {
-    (void)user;
+    if (CanActivate())
+    {
+        // The answer matters to traps only: a lever's script cannot refuse its user.
+        (void)CallExternalScript("OnTrigger", user);
+    }
     Activate();
     ZellSoundManager* sounds = ZellSoundManager::GetInstance();
     if (Row() != nullptr && sounds != nullptr)

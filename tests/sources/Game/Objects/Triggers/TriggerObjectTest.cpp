@@ -4,7 +4,9 @@
 
 #include "Game/Quests/QuestEvents.h"
 #include "Game/SaveGames/PlayerSavegame.h"
+#include "Game/Scripts/LuaScript.h"
 #include "Game/Scripts/ScriptManager.h"
+#include "support/BundleScripts.h"
 #include "support/SampleBundle.h"
 #include "support/ZoneWorld.h"
 
@@ -60,6 +62,7 @@ protected:
     }
 
     const SampleArrays m_arrays;
+    const BundleScripts m_scripts;
     Character* m_hero = nullptr;
     PlayerSavegame m_save{0, 0, false};
     EventLog<QE_InteractWith> m_quests;
@@ -102,6 +105,23 @@ TEST_F(TriggerObjectTest, WithOnlyAScriptEveryUseRunsItAfterTheCoolDown)
     EXPECT_TRUE(Use(lever));
     EXPECT_EQ(Starts(), (std::vector<std::string>{"open_gate", "open_gate"}));
     EXPECT_EQ(m_quests.m_events.size(), 2u);
+}
+
+TEST_F(TriggerObjectTest, TheObjectScriptHearsTheUserOfEveryReadyUse)
+{
+    // Gate_Lever's row names the sample script "lever_gate", which counts its pulls.
+    auto* lever = Init<TriggerObject>(
+        "TriggerObject", "lever",
+        {{"data", "Gate_Lever"}, {"triggercount", "-1"}, {"triggerdelay", "300"}});
+    LuaScript* script = lever->GetExternalScript();
+    ASSERT_NE(script, nullptr);
+    EXPECT_TRUE(Use(lever));
+    EXPECT_EQ(script->GetInt("pulls"), 1);
+    EXPECT_EQ(script->GetInt("pulled_by:hero"), 1);
+    // Forced while cooling down, the use still counts but the script hears nothing.
+    lever->Interact(m_hero);
+    EXPECT_EQ(lever->GetActivationCount(), 2);
+    EXPECT_EQ(script->GetInt("pulls"), 1);
 }
 
 TEST_F(TriggerObjectTest, ALockWaitsForTheQuestStateOfTheLocalSave)

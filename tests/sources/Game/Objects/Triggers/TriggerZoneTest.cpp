@@ -2,6 +2,8 @@
 // they start and the fast-travel prompt they ask the HUD for.
 #include "Game/Objects/Triggers/TriggerZone.h"
 
+#include "Data/Text/DesignDataSheetList.h"
+#include "Data/Text/StringManager.h"
 #include "Game/Helpers/VisualFXManager.h"
 #include "Game/Menus/MenuManager.h"
 #include "Game/Scripts/ScriptManager.h"
@@ -179,6 +181,11 @@ TEST_F(TriggerZoneTest, ALocalScriptZoneHearsOnlyTheLocalPlayer)
 TEST_F(TriggerZoneTest, AnExitZoneUnlocksItsDestinationAndPromptsTheLocalPlayer)
 {
     RecordingMenus menus;
+    // The sample bundle's English texts name the level in the prompt.
+    DesignDataSheetList sheets;
+    StringManager strings(&sheets);
+    strings.SetResourceOpener(&OpenBundleFile);
+    Singleton<Application>::s_inst.m_stringManager = &strings;
     m_level.m_isLoaded = true;
     const std::vector<Character*> players = Players(2);
     auto* exit = Init<TriggerZoneExitLevel>("TriggerZoneExitLevel", "exit",
@@ -188,8 +195,8 @@ TEST_F(TriggerZoneTest, AnExitZoneUnlocksItsDestinationAndPromptsTheLocalPlayer)
     auto* blind =
         Init<TriggerZoneExitLevel>("TriggerZoneExitLevel", "blind", {{"fasttravel", "nowhere"}});
     ASSERT_EQ(exit->GetType(), ObjectBase::GO_TRIGGER_ZONE_EXIT_LEVEL);
-    const std::string shown = "DisplayFastTravel true  cragfall_outskirts 3";
-    const std::string hidden = "DisplayFastTravel false  cragfall_outskirts 3";
+    const std::string shown = "DisplayFastTravel true Cragfall outskirts cragfall_outskirts 3";
+    const std::string hidden = "DisplayFastTravel false Cragfall outskirts cragfall_outskirts 3";
     struct Step
     {
         int player;
@@ -213,6 +220,7 @@ TEST_F(TriggerZoneTest, AnExitZoneUnlocksItsDestinationAndPromptsTheLocalPlayer)
     Stand(players[0], blind, true);
     EXPECT_EQ(menus.m_calls.size(), 2u) << "no target level, no prompt";
     EXPECT_EQ(players[0]->m_fastTravelUnlocked.count("nowhere"), 1u);
+    Singleton<Application>::s_inst.m_stringManager = nullptr;
 }
 
 }  // namespace
