@@ -5,11 +5,30 @@
 #include "Game/Objects/Zones/Zone.h"
 
 #include "Core/Application/Application.h"
+#include "Game/Helpers/VisualObject.h"
 #include "Game/ObjectsSub/Physical/CollisionRules.h"
 #include "Game/ObjectsSub/Physical/POZone.h"
 #include "Utils/Assert.h"
 
+#include "ferrix/collada/CMeshSceneNode.h"
+#include "ferrix/core/line3d.h"
+#include "ferrix/core/triangle3d.h"
+#include "ferrix/scene/CSceneManager.h"
+#include "ferrix/scene/IMeshSceneNode.h"
+#include "ferrix/scene/ISceneCollisionManager.h"
+#include "ferrix/scene/ITriangleSelector.h"
+
 #include <memory>
+
+namespace
+{
+
+/// The node of a zone's visual whose mesh gives the zone its shape.
+constexpr const char* COLLISION_ZONE_NODE = "_colzone";
+/// Half the height of the segment that tests an object against the mesh, in world units.
+constexpr float COLLISION_ZONE_REACH = 100.0f;
+
+}  // namespace
 
 // ---- Zone ----
 
@@ -18,6 +37,8 @@ Zone::Zone(GO_IDS type, bool withBody, bool playersOnly)
 {
     m_static = true;
 }
+
+Zone::~Zone() = default;
 
 void Zone::DeclareProperties()
 {
@@ -37,6 +58,39 @@ void Zone::InitPost()
     {
         CreateSensorBody();
     }
+    LoadCollisionZone();
+}
+
+void Zone::LoadCollisionZone()
+{
+    if (m_colZone || m_visualObject == nullptr)
+    {
+        return;
+    }
+    ferrix::scene::ISceneNode* node = m_visualObject->GetSpecificNode(COLLISION_ZONE_NODE);
+    if (node == nullptr)
+    {
+        return;
+    }
+    m_colZone = node;
+    // Scene files give collada mesh nodes; models built in code give the engine's own.
+    ferrix::scene::ISceneNode::NodeArray meshes;
+    node->getSceneNodesFromType(ferrix::collada::ESNT_COLLADA_MESH, meshes);
+    node->getSceneNodesFromType(ferrix::scene::ESNT_MESH, meshes);
+    if (meshes.size() != 1)
+    {
+        ReportAssertFailure("meshes.size() == 1", __FILE__, __LINE__);
+        return;
+    }
+    auto* mesh = static_cast<ferrix::scene::IMeshSceneNode*>(meshes.front());
+    ferrix::core::aabbox3d<float> box = mesh->getBoundingBox();
+    box.minEdge += m_position.toVector();
+    box.maxEdge += m_position.toVector();
+    InitWithBoundingBox(box);
+    mesh->setVisible(false);
+    // The triangles stay in the mesh's own space: IsInside casts relative to the zone.
+    m_colZone->setTriangleSelector(
+        ferrix::scene::createTriangleSelector(mesh->getMesh(), nullptr, true).get());
 }
 
 void Zone::InitWithBoundingBox(const ferrix::core::aabbox3d<float>& box)
@@ -80,7 +134,20 @@ bool Zone::IsInside(const GameObject* go) const
     {
         return false;
     }
-    return m_absoluteBox.isPointInside(go->GetPosition().toVector());
+    ferrix::scene::ITriangleSelector* selector =
+        m_colZone ? m_colZone->getTriangleSelector() : nullptr;
+    ferrix::scene::CSceneManager* scene = m_colZone ? m_colZone->getSceneManager() : nullptr;
+    if (selector == nullptr || scene == nullptr || scene->getSceneCollisionManager() == nullptr)
+    {
+        return m_absoluteBox.isPointInside(go->GetPosition().toVector());
+    }
+    // A vertical segment through the object, 100 units up and down, must cross the mesh.
+    const ferrix::core::vector3df r = (go->GetPosition() - m_position).toVector();
+    const ferrix::core::vector3df up(0.0f, 0.0f, COLLISION_ZONE_REACH);
+    ferrix::core::vector3df hit;
+    ferrix::core::triangle3df triangle;
+    return scene->getSceneCollisionManager()->getCollisionPoint(
+        ferrix::core::line3df(r + up, r - up), selector, hit, triangle);
 }
 
 // ---- ZoneEx ----

@@ -6,7 +6,14 @@
 
 #include "ferrix/core/aabbox3d.h"
 
+#include <boost/intrusive_ptr.hpp>
+
 #include <map>
+
+namespace ferrix::scene
+{
+class ISceneNode;
+}
 
 /// A box-shaped volume of the level, the base of every trigger, trap, room, checkpoint and quest
 /// area. It is sized by "dimensions" (times the scale) or by a bounding box, may own a sensor body
@@ -18,15 +25,20 @@ public:
     /// withBody: a sensor body is made at initialisation; playersOnly: that body meets player
     /// characters only. The zone is static.
     Zone(GO_IDS type, bool withBody, bool playersOnly);
+    ~Zone() override;
 
-    /// Spawn roll, the game object's initialisation, then the scaled box and the optional body.
+    /// Spawn roll, the game object's initialisation, the scaled box and the optional body, then
+    /// the collision mesh of the visual's "_colzone" node, when it has one.
     void InitPost() override;
     /// Covers box: the position becomes its centre, the dimensions its extent; a new body when
     /// the zone has one.
     void InitWithBoundingBox(const ferrix::core::aabbox3d<float>& box);
-    /// Whether go has a body and stands within the absolute box, bounds included; asserts "go"
-    /// for null.
+    /// Whether go has a body and stands within the zone: over a triangle of the collision mesh
+    /// when the zone has one, else within the absolute box, bounds included; asserts "go" for
+    /// null.
     bool IsInside(const GameObject* go) const;
+    /// The visual's "_colzone" node holding the collision mesh's selector, or null.
+    ferrix::scene::ISceneNode* GetCollisionZoneNode() const { return m_colZone.get(); }
     const Point3D<float>& GetDimensions() const { return m_dimensions; }
 
     /// Contact callbacks of the sensor body, with the other body's game object (never null).
@@ -41,11 +53,14 @@ protected:
     static bool IsCharacterContact(const GameObject* go);
     /// Replaces the body by a sensor sized from the absolute box.
     void CreateSensorBody();
+    /// Takes the mesh below the visual's "_colzone" node as the zone's shape (see the .cpp).
+    void LoadCollisionZone();
 
     /// Extent along x, y and z in world units.
     Point3D<float> m_dimensions;
     bool m_withBody;
     bool m_playersOnly;
+    boost::intrusive_ptr<ferrix::scene::ISceneNode> m_colZone;
 };
 
 /// A zone that keeps the objects inside it and counts the characters and players among them.

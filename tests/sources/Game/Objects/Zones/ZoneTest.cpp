@@ -2,12 +2,20 @@
 // zone's sensor body as characters and crates move.
 #include "Game/Objects/Zones/Zone.h"
 
+#include "Game/Helpers/VisualObject.h"
 #include "Game/Objects/Zones/QuestMoveInZone.h"
 #include "Game/ObjectsSub/Physical/CollisionRules.h"
 #include "Game/Quests/QuestEvents.h"
 #include "support/ZoneWorld.h"
 
+#include "ferrix/scene/CSceneManager.h"
+#include "ferrix/scene/IMeshSceneNode.h"
+#include "ferrix/scene/geometryCreator.h"
+#include "video/CNullDriver.h"
+
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace
 {
@@ -22,18 +30,48 @@ public:
 class ZoneTest : public ZoneWorld
 {
 protected:
-    CountingZone* AddCountingZone(float x, float y)
+    /// The zones go before the scene their models live in.
+    ~ZoneTest() override { m_manager.Flush(); }
+    /// A model whose "_colzone" node holds the given number of spheres of radius 200, in a scene
+    /// of its own.
+    boost::intrusive_ptr<ferrix::scene::ISceneNode> SphereModel(int spheres)
+    {
+        ferrix::scene::ISceneNode* model = m_scene->addEmptySceneNode();
+        ferrix::scene::ISceneNode* colZone = m_scene->addEmptySceneNode(model);
+        colZone->setName("_colzone");
+        for (int i = 0; i < spheres; ++i)
+        {
+            m_scene->addMeshSceneNode(
+                ferrix::scene::createSphereMesh(0, m_driver.get(), 200.0f, 16, 16), colZone);
+        }
+        return model;
+    }
+    CountingZone* AddCountingZone(float x, float y,
+                                  boost::intrusive_ptr<ferrix::scene::ISceneNode> model = nullptr,
+                                  float z = 0.0f, const char* name = "pen")
     {
         auto* zone = new (MEMORY_HINT_DEFAULT) CountingZone();
+        if (model)
+        {
+            zone->SetVisualObject(std::make_unique<VisualObject>(zone, model));
+        }
         zone->SetThisClassName("CountingZone");
-        m_manager.Add(zone, "pen", "CountingZone", -1, false);
+        m_manager.Add(zone, name, "CountingZone", -1, false);
         zone->InitProperties();
         zone->LoadDefaultProperties();
-        zone->SetProperty("position", (std::to_string(x) + "," + std::to_string(y) + ",0").c_str());
+        zone->SetProperty(
+            "position",
+            (std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(z)).c_str());
         zone->SetProperty("dimensions", "400,400,200");
         zone->InitPost();
         return zone;
     }
+
+    boost::intrusive_ptr<ferrix::video::IVideoDriver> m_driver =
+        ferrix::video::createNullDriver(nullptr, {64, 64});
+    boost::intrusive_ptr<ferrix::scene::CSceneManager> m_scene{
+        new ferrix::scene::CSceneManager(m_driver.get(), nullptr, nullptr, nullptr, nullptr),
+        false};
 };
 
 TEST_F(ZoneTest, TheBoxComesFromScaledDimensionsOrFromABoundingBox)
@@ -142,6 +180,40 @@ TEST_F(ZoneTest, AQuestZoneRaisesOneEventPerEntryOfAnyCharacter)
     }
     EXPECT_EQ(log.m_events.size(), 4u) << "one event per entry";
     m_level.Detach(QuestEvent::QE_MOVE_IN_ZONE, &log);
+}
+
+TEST_F(ZoneTest, ACollisionMeshShapesTheZone)
+{
+    // A dome sunk 150 units into the ground: the segment 100 units above and below a standing
+    // object crosses its top only within about 194 units of its centre. Its box is the
+    // sphere's, and the corners of the box are outside.
+    CountingZone* pen = AddCountingZone(1000, 0, SphereModel(1), -150);
+    ASSERT_NE(pen->GetCollisionZoneNode(), nullptr);
+    EXPECT_EQ(pen->GetAbsoluteAABB(),
+              ferrix::core::aabbox3d<float>(800, -200, -350, 1200, 200, 50));
+    Character* hero = Walker("hero", 3000, 0, true);
+    struct Case
+    {
+        float x, y;
+        bool inside;
+    };
+    for (const Case& c : {Case{1000, 0, true}, Case{1150, 0, true}, Case{1000, -190, true},
+                          Case{1180, 180, false}, Case{820, -170, false}})
+    {
+        hero->SetPosition({c.x, c.y, 0}, true);
+        EXPECT_EQ(pen->IsInside(hero), c.inside) << c.x << "," << c.y;
+    }
+    // Occupants follow the mesh: a corner of the box touches the sensor but stays outside.
+    Move(hero, 1180, 180);
+    Steps(2);
+    EXPECT_EQ(pen->GetNumPlayers(), 0);
+    Move(hero, 1050, 50);
+    EXPECT_EQ(pen->GetNumPlayers(), 1);
+
+    // Two meshes are one too many: the zone stays a box.
+    CountingZone* square = AddCountingZone(-1000, 0, SphereModel(2), -150, "square");
+    hero->SetPosition({-1000 + 180, 180, -150}, true);
+    EXPECT_TRUE(square->IsInside(hero));
 }
 
 }  // namespace
