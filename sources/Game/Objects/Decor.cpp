@@ -3,6 +3,8 @@
 #include "Core/Application/Application.h"
 #include "Game/Helpers/VisualObject.h"
 #include "Game/ObjectsSub/Physical/PODecor.h"
+#include "Modules/PathFinding/PFWorld.h"
+#include "Utils/Singleton.h"
 
 #include <memory>
 
@@ -23,6 +25,23 @@ void Decor::InitPost()
     }
     m_visualObject->ApplyMeshBox();
     AttachDecorBody();
+    if (!m_loadRoom)
+    {
+        return;
+    }
+    m_loadRoom = false;
+    ferrix::scene::ISceneNode* model = m_visualObject->GetSceneNode();
+    PFRoom* room = model != nullptr
+                       ? Singleton<PFWorld>::s_inst.LoadRoom(
+                             model, static_cast<std::uint32_t>(GetModuleIndex()), GetName().c_str())
+                       : nullptr;
+    if (room != nullptr)
+    {
+        room->m_flags = m_isSolid ? room->m_flags | PFRoom::FLAG_BLOCKED
+                                  : room->m_flags & ~PFRoom::FLAG_BLOCKED;
+        room->AddToBox(GetAbsoluteAABB());
+        room->m_world->GetBox().addInternalBox(room->m_box);
+    }
 }
 
 void Decor::AttachDecorBody()

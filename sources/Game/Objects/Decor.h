@@ -8,8 +8,8 @@ class Decor : public GameObject
 public:
     Decor() : Decor(GO_OTHER) {}
 
-    /// The game object's initialisation; with a visual, the model's box and, when the model has a
-    /// collision box, a static decor body.
+    /// The game object's initialisation; with a visual, the model's box, a static decor body
+    /// when the model has a collision box, and (the first time) the model's path-finding room.
     void InitPost() override;
     bool IsUpdatable() const override { return false; }
 
@@ -20,6 +20,8 @@ protected:
     void AttachDecorBody();
 
     bool m_isSolid = true;
+    /// Cleared once the model's room was asked for; animated decors have none.
+    bool m_loadRoom = true;
 };
 
 /// A decor that plays an animation; skipped on devices that are not high-performance.
@@ -29,6 +31,7 @@ public:
     /// Hides itself when its condition fails; otherwise the decor's box and body, then one
     /// update.
     void InitPost() override;
+    AnimatedDecor() { m_loadRoom = false; }
     bool IsAnimated() const { return true; }
     bool IsZonable() const override { return MeetCondition(); }
 

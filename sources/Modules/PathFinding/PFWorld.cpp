@@ -70,7 +70,9 @@ bool PFWorld::ValidatePosition(Point3D<float>& position, PFObject& agent)
 bool PFRoom::GetFloorHeightAt(const Point3D<float>& position, float& height) const
 {
     (void)position;
-    if ((m_flags & FLAG_BLOCKED) != 0)
+    // A blocked room made by hand is a wall's volume; a loaded room keeps its floors whatever its
+    // solid bit says.
+    if ((m_flags & FLAG_BLOCKED) != 0 && !m_floorsLoaded)
     {
         return false;
     }

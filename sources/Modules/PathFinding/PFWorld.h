@@ -2,10 +2,18 @@
 
 #include "Utils/Point3D.h"
 
-#include <cstdint>
-#include <vector>
+#include "ferrix/core/aabbox3d.h"
 
+#include <cstdint>
+#include <deque>
+#include <string>
+
+namespace ferrix::scene
+{
+class ISceneNode;
+}
 class PFObject;
+class PFWorld;
 
 /// A walkable surface of the navigation world: its height and flag word.
 struct PFFloor
@@ -20,7 +28,7 @@ struct PFFloor
 /// A room of the navigation world: a ground rectangle with one floor, or none when blocked.
 struct PFRoom
 {
-    /// Flag bit of a room that nothing may enter (a wall's volume).
+    /// Flag bit of a room that nothing may enter (a wall's volume), and that stops projectiles.
     static constexpr std::uint32_t FLAG_BLOCKED = 0x1;
 
     bool Contains(const Point3D<float>& position) const
@@ -28,12 +36,21 @@ struct PFRoom
         return position.x >= m_minX && position.x <= m_maxX && position.y >= m_minY &&
                position.y <= m_maxY;
     }
-    /// The room's floor height, or false for a blocked room.
+    /// The room's floor height, or false for a blocked room without loaded floors.
     bool GetFloorHeightAt(const Point3D<float>& position, float& height) const;
+
+    /// Grows the room's box (and its ground rectangle) to contain box.
+    void AddToBox(const ferrix::core::aabbox3d<float>& box);
 
     float m_minX = 0, m_minY = 0, m_maxX = 0, m_maxY = 0;
     std::uint32_t m_flags = 0;
     PFFloor m_floor;
+    /// Set for rooms loaded from a model: its name and id, its floors' box and its world.
+    std::string m_name;
+    std::uint32_t m_id = 0;
+    ferrix::core::aabbox3d<float> m_box;
+    PFWorld* m_world = nullptr;
+    bool m_floorsLoaded = false;
 };
 
 /// The navigation world (one instance: Singleton<PFWorld>::s_inst). Until path finding arrives
@@ -64,9 +81,23 @@ public:
     /// The room containing position (the first added), or null.
     const PFRoom* GetRoomAt(const Point3D<float>& position) const;
     void AddRoom(const PFRoom& room) { m_rooms.push_back(room); }
-    void ClearRooms() { m_rooms.clear(); }
+    void ClearRooms()
+    {
+        m_rooms.clear();
+        m_box = ferrix::core::aabbox3d<float>();
+        m_hasBox = false;
+    }
+    /// Builds a room from the mesh nodes named "floor" below node (the model of a level object
+    /// of module id) and answers it, or null when the model holds no floor (or node is null).
+    /// The room is owned by the world and lives until ClearRooms.
+    PFRoom* LoadRoom(ferrix::scene::ISceneNode* node, std::uint32_t id, const char* name);
+    /// The union of the loaded rooms' boxes; rooms loaded later grow it.
+    ferrix::core::aabbox3d<float>& GetBox() { return m_box; }
 
 private:
-    std::vector<PFRoom> m_rooms;
+    /// Rooms keep their address while others are added.
+    std::deque<PFRoom> m_rooms;
+    ferrix::core::aabbox3d<float> m_box;
+    bool m_hasBox = false;
     PFFloor m_openFloor;
 };
