@@ -7,7 +7,6 @@
 #include "Core/PlayerManager/PlayerManager.h"
 #include "Data/PyData/ReadFileStream.h"
 #include "Game/Objects/Character.h"
-#include "Game/Scripts/LuaManager.h"
 #include "Utils/IStreamBase.h"
 
 #include "ferrix/os/Printer.h"
@@ -26,15 +25,6 @@ constexpr int CHECKPOINT_MIN_LOAD_STEP = 33;
 }  // namespace
 
 Level::Level() : m_fileOpener(&OpenPyDataResource) {}
-
-Level::~Level()
-{
-    // The scripts of the next level read their files anew.
-    if (LuaManager* luaFiles = Singleton<Application>::s_inst.m_luaManager)
-    {
-        luaFiles->FlushBufferedFiles();
-    }
-}
 
 bool Level::LoadFile(const char* path, const char* root)
 {

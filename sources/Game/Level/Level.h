@@ -23,6 +23,7 @@ public:
     using FileOpener = std::unique_ptr<IStreamBase> (*)(const char* path);
 
     Level();
+    /// Empties the projectile pools and the object manager, then the physics world.
     ~Level() override;
 
     /// The load step once loading has finished.
@@ -45,6 +46,15 @@ public:
         (void)heading;
         return true;
     }
+    /// One loading step: step 5 makes the physics world, 7 reads the level file m_name, 10 runs
+    /// the objects' staged initialisation, 17 their final one, 29 fills the projectile pools;
+    /// the others only advance. True once m_loadStep reaches LOAD_STEP_DONE.
+    bool _LoadProcess();
+    /// InitFinal of every game object of the object manager, in id order.
+    void _LoadFinalInit();
+    /// The running frame's world update, in this order: the physics step, the spawn groups,
+    /// the AI groups and the objects (step 1).
+    void Update();
     /// Loads one object element of the level file path (root element root) per call, placed
     /// by the placement offset and given the object module id; "Player" elements are skipped.
     /// True when the file is done, also when it cannot be read or has another root (logged).
@@ -113,6 +123,8 @@ public:
     /// The level's settings, or null before they are read; not owned.
     LevelConfig* m_levelConfig = nullptr;
 
+    /// The level file the loading steps read (root element "Level"); empty for none.
+    std::string m_name;
     /// Added to the positions of loaded objects; a module sets it to its own position.
     Point3D<float> m_placementOffset;
     /// Set when the level was entered from another hub.

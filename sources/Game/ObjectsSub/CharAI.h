@@ -13,6 +13,8 @@ public:
 
     /// Gives the AI scheduler its per-frame step budget; once a frame before the states update.
     static void StepResetAvailableStep() {}
+    /// The level's per-frame pass over AI groups; there is nothing to do in it.
+    static void HandleGroups() {}
 
     /// Faction relations of this character toward other (a character; anything else is
     /// neutral).

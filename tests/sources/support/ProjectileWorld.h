@@ -19,8 +19,7 @@ constexpr int FROST_BEAM = 3;
 }  // namespace SampleProjectiles
 
 /// A physics world with the sample bundle's tables, 16 ms frames, and a projectile pool of the
-/// test's own (so names and counts do not depend on other tests). Frames step the world, then
-/// update every object, as a level does.
+/// test's own (so names and counts do not depend on other tests). Frames are the level's.
 class ProjectileWorld : public ZoneWorld
 {
 protected:
@@ -47,13 +46,12 @@ protected:
         character->InitPhysicalObject();
         return character;
     }
-    /// n frames: a world step, then one update of every object.
+    /// n frames of the level: a world step, then one update of every object.
     void Frames(int n)
     {
         for (int i = 0; i < n; ++i)
         {
-            Steps(1, FRAME_MS);
-            m_manager.Update(1.0f);
+            m_level.Update();
         }
     }
     /// The effect sets played so far.
