@@ -6,8 +6,13 @@
 
 #include <iterator>
 
-AnimController::AnimController(ferrix::scene::ISceneNode* node) : m_node(node)
+AnimController::AnimController(ferrix::scene::ISceneNode* node, bool removeAnimators) : m_node(node)
 {
+    if (removeAnimators && m_node)
+    {
+        m_node->removeAnimators();
+        return;
+    }
     SetCallbacks(&_CBAnim_DoNothing, this, &_CBEvent_DoNothing, this);
 }
 
@@ -74,6 +79,7 @@ void AnimController::Start(ferrix::collada::ISceneNodeAnimator& animator, int cl
     // Selecting a clip moves to its start, so a finished clip played again restarts.
     timeline->setLoop(loop);
     timeline->setScale(1.0f);
+    m_node->setAnimated(true);
 }
 
 bool AnimController::PlayClip(unsigned index, bool loop, int unused, unsigned anim)
@@ -119,6 +125,15 @@ void AnimController::StopClip(bool jumpToEnd, unsigned anim)
     if (jumpToEnd)
     {
         timeline->jumpTo(timeline->getCurrentClipEnd());
+    }
+}
+
+void AnimController::SetScale(float speed, unsigned anim)
+{
+    ferrix::scene::ITimelineController* timeline = GetTimeline(anim);
+    if (s_scalingEnabled && timeline != nullptr)
+    {
+        timeline->setScale(speed);
     }
 }
 

@@ -15,17 +15,18 @@ class ITimelineController;
 
 /// Plays the clips of the scene-file animators on a visual's root node, naming an animator by
 /// its position in the node's animator list (0 in practice). A position without an animator, or
-/// an animator without a timeline, makes every operation fail with false, 0 or -1. Owned by its
-/// visual object; main thread only.
+/// an animator without a timeline, makes every operation fail with false, 0 or -1. A play
+/// switches the node's animation on (a node runs its animators only then). Owned by its visual
+/// object; main thread only.
 class AnimController
 {
 public:
     using EndCallback = void (*)(ferrix::scene::ITimelineController* timeline, void* userData);
     using EventCallback = void (*)(const ferrix::collada::STriggeredEvent& event, void* userData);
 
-    /// Holds a reference on node (null allowed: no animators). Every animator gets the
-    /// do-nothing callbacks.
-    explicit AnimController(ferrix::scene::ISceneNode* node);
+    /// Holds a reference on node (null allowed: no animators). With removeAnimators the node
+    /// loses its animators; otherwise every animator gets the do-nothing callbacks.
+    explicit AnimController(ferrix::scene::ISceneNode* node, bool removeAnimators = false);
     virtual ~AnimController();
     AnimController(const AnimController&) = delete;
     AnimController& operator=(const AnimController&) = delete;
@@ -45,9 +46,14 @@ public:
     virtual bool PlayClip(const char* name, bool loop, int unused, unsigned anim);
     /// Freezes the clip (speed 0), at its end with jumpToEnd.
     virtual void StopClip(bool jumpToEnd, unsigned anim);
+    /// Sets the speed of the animator's timeline; ignored while s_scalingEnabled is false.
+    virtual void SetScale(float speed, unsigned anim);
     /// Installs the end-of-clip and the animation-event callback on every animator.
     virtual void SetCallbacks(EndCallback onEnd, void* endData, EventCallback onEvent,
                               void* eventData);
+
+    /// Speed changes are ignored while false (cut-scenes switch it off).
+    inline static bool s_scalingEnabled = true;
 
     static void _CBAnim_DoNothing(ferrix::scene::ITimelineController* timeline, void* userData);
     static void _CBEvent_DoNothing(const ferrix::collada::STriggeredEvent& event, void* userData);
