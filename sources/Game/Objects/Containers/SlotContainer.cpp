@@ -1,9 +1,12 @@
 #include "Game/Objects/Containers/SlotContainer.h"
 
 #include "Core/Application/Application.h"
+#include "Core/Verizude/SceneManager.h"
+#include "Game/Helpers/VisualObject.h"
 #include "Game/Items/ItemInstance.h"
 
 #include "ferrix/os/Printer.h"
+#include "ferrix/video/CMaterial.h"
 
 #include <charconv>
 #include <cstdint>
@@ -12,6 +15,9 @@ namespace
 {
 
 constexpr float COLOUR_MAX = 255.0f;
+/// The glow's saturation; its alpha stays as the model has it.
+constexpr float GLOW_SATURATION = 0.1f;
+constexpr float KEEP_ALPHA = -1.0f;
 
 void SkipBlanks(const std::string& text, std::size_t& at)
 {
@@ -48,6 +54,10 @@ bool ReadSeparator(const std::string& text, std::size_t& at)
 }
 
 }  // namespace
+
+SlotContainer::SlotContainer() : OpenableContainer(GO_SLOT_CONTAINER) {}
+
+SlotContainer::~SlotContainer() = default;
 
 void SlotContainer::DeclareProperties()
 {
@@ -88,6 +98,11 @@ void SlotContainer::InitPost()
     {
         m_slots = ParseSlots(m_slotsText, GetName());
     }
+    if (m_visualObject)
+    {
+        m_glowMaterial =
+            SceneManager::GetMaterial(m_visualObject->GetSceneNode(), GLOW_MATERIAL, true);
+    }
 }
 
 void SlotContainer::Update()
@@ -103,7 +118,14 @@ void SlotContainer::Update()
         return;
     }
     m_currentSlot = m_currentSlot + 1 < static_cast<int>(m_slots.size()) ? m_currentSlot + 1 : 0;
-    m_slotTimerMs = m_slots[static_cast<std::size_t>(m_currentSlot)].durationMs;
+    const SlotInfo& slot = m_slots[static_cast<std::size_t>(m_currentSlot)];
+    m_slotTimerMs = slot.durationMs;
+    if (m_glowMaterial)
+    {
+        SceneManager::SetMaterialEffects(
+            m_glowMaterial.get(), ferrix::core::vector3d<float>(slot.red, slot.green, slot.blue),
+            GLOW_SATURATION, KEEP_ALPHA);
+    }
 }
 
 int SlotContainer::GetLootFixedNumPowers() const

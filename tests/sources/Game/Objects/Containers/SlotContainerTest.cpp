@@ -3,7 +3,10 @@
 
 #include "Core/ObjectManager/ObjectManager.h"
 #include "Game/Items/ItemObject.h"
+#include "support/GlowScene.h"
 #include "support/WorldObjectWorld.h"
+
+#include "ferrix/video/CMaterialRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +75,41 @@ TEST_F(SlotContainerTest, TheSlotCurrentWhenOpenedDecidesTheLoot)
         ObjectManager::GetInstance()->GetObjectByName("loot", -1, false).GetObject());
     ASSERT_NE(loot, nullptr);
     EXPECT_EQ(loot->GetFixedNumPowers(), 5);
+}
+
+TEST_F(SlotContainerTest, TheModelsGlowMaterialTakesTheColourOfEachNewSlot)
+{
+    const GlowScene scene;
+    ASSERT_NE(scene.Root(), nullptr);
+    auto* chest = Make<SlotContainer>("SlotContainer", "glowing");
+    chest->SetProperty("data_desc", "Chest_Common");
+    chest->SetProperty("slots", "3,500;5,1000");
+    chest->SetVisualObject(std::make_unique<VisualObject>(
+        chest, boost::intrusive_ptr<ferrix::scene::ISceneNode>(scene.Root())));
+    chest->InitPost();
+    ASSERT_EQ(chest->GetGlowMaterial(), scene.Glow());
+    const ferrix::core::u16 colourId =
+        scene.Glow()->getRenderer()->getParameterID("Object_Color", 0);
+    const auto colour = [&]
+    {
+        ferrix::core::vector3df value(-1, -1, -1);
+        EXPECT_TRUE(scene.Glow()->getParameter(colourId, 0, value));
+        return value;
+    };
+    const auto slotColour = [&](int slot)
+    {
+        const SlotContainer::SlotInfo& info = chest->GetSlots()[static_cast<std::size_t>(slot)];
+        return ferrix::core::vector3df(info.red, info.green, info.blue);
+    };
+    ASSERT_NE(slotColour(0), slotColour(1)) << "the sample's powers glow differently";
+    chest->InitFinal();
+    EXPECT_EQ(colour(), slotColour(0));
+    chest->Update();
+    EXPECT_EQ(colour(), slotColour(1));
+    float saturation = 0;
+    EXPECT_TRUE(scene.Glow()->getParameter(
+        scene.Glow()->getRenderer()->getParameterID("Object_Saturation", 0), 0, saturation));
+    EXPECT_FLOAT_EQ(saturation, 0.1f);
 }
 
 }  // namespace
