@@ -8,6 +8,8 @@
 #include "Data/PyData/ReadFileStream.h"
 #include "GameTestPaths.h"
 #include "support/ObjectWorld.h"
+#include "support/SampleBundle.h"
+#include "support/SoundOutput.h"
 
 #include "ferrix/io/IReadFile.h"
 #include "zell/ZellEngine.h"
@@ -29,121 +31,26 @@
 namespace
 {
 
-constexpr double OUTPUT_RATE_HZ = 44100.0;
-
-std::unique_ptr<IStreamBase> OpenBundleFile(const char* path)
-{
-    const std::string fullPath = std::string(SAMPLE_BUNDLE_DIR) + "/" + path;
-    return ReadWholeFile(ferrix::io::createReadFile(fullPath.c_str()));
-}
+constexpr double OUTPUT_RATE_HZ = Capture::OUTPUT_RATE_HZ;
 
 std::int32_t Row(const char* name)
 {
     return Arrays::GetMemberIDByString<Arrays::Sounds>(name);
 }
 
-/// What SDL's disk driver wrote: interleaved 16-bit stereo.
-struct Capture
-{
-    std::vector<short> samples;
-
-    double Rms() const
-    {
-        double sum = 0.0;
-        for (short s : samples)
-        {
-            sum += static_cast<double>(s) * s;
-        }
-        return samples.empty() ? 0.0
-                               : std::sqrt(sum / static_cast<double>(samples.size())) / 32768.0;
-    }
-    /// The left channel's frequency between its first and last loud samples, from zero
-    /// crossings; 0 when nothing is loud.
-    double LoudFrequencyHz() const
-    {
-        std::size_t first = samples.size();
-        std::size_t last = 0;
-        for (std::size_t i = 0; i < samples.size(); i += 2)
-        {
-            if (std::abs(samples[i]) > 1000)
-            {
-                first = std::min(first, i);
-                last = i;
-            }
-        }
-        if (first >= last)
-        {
-            return 0.0;
-        }
-        int crossings = 0;
-        for (std::size_t i = first + 2; i <= last; i += 2)
-        {
-            crossings += (samples[i - 2] < 0) != (samples[i] < 0) ? 1 : 0;
-        }
-        return crossings / 2.0 / (static_cast<double>(last - first) / 2.0 / OUTPUT_RATE_HZ);
-    }
-};
-
 class ZellSoundManagerTest : public ObjectWorld
 {
 protected:
-    ZellSoundManagerTest()
-    {
-        m_arrays.SetResourceOpener(&OpenBundleFile);
-        while (!m_arrays.Load())
-        {
-        }
-        // Tests run in parallel processes: one file each.
-        m_file = ::testing::TempDir() + "zell_sound_manager_" + std::to_string(getpid()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".raw";
-        setenv("SDL_AUDIODRIVER", "disk", 1);
-        setenv("SDL_DISKAUDIOFILE", m_file.c_str(), 1);
-        const std::string resources = std::string(SAMPLE_BUNDLE_DIR) + "/data/";
-        ZellSoundManager::CreateInstance(resources.c_str());
-        m_sound = ZellSoundManager::GetInstance();
-    }
-    ~ZellSoundManagerTest() override
-    {
-        ZellSoundManager::DeleteInstance();
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        unsetenv("SDL_DISKAUDIOFILE");
-    }
-
-    /// Ends the manager (closing the output) and reads what was played.
+    ZellSoundManagerTest() : m_sound(ZellSoundManager::GetInstance()) {}
     Capture Finish()
     {
-        ZellSoundManager::DeleteInstance();
         m_sound = nullptr;
-        std::ifstream in(m_file, std::ios::binary);
-        std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
-                                std::istreambuf_iterator<char>());
-        Capture capture;
-        capture.samples.resize(bytes.size() / 2);
-        std::memcpy(capture.samples.data(), bytes.data(), capture.samples.size() * 2);
-        return capture;
+        return m_output.Finish();
     }
+    void Wait(double seconds) const { m_output.Wait(seconds); }
 
-    /// Lets the output play on for that much audio, measured by what the disk driver has
-    /// written rather than by the wall clock, so a loaded machine cannot cut the sound short.
-    void Wait(double seconds) const
-    {
-        const auto bytesNow = [this]
-        {
-            std::error_code error;
-            const auto size = std::filesystem::file_size(m_file, error);
-            return error ? std::uintmax_t{0} : size;
-        };
-        const std::uintmax_t target =
-            bytesNow() + static_cast<std::uintmax_t>(seconds * OUTPUT_RATE_HZ) * 4U;
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (bytesNow() < target && std::chrono::steady_clock::now() < giveUp)
-        {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    }
-
-    PyDataArrays m_arrays{nullptr};
-    std::string m_file;
+    const SampleArrays m_arrays;
+    SoundOutput m_output;
     ZellSoundManager* m_sound = nullptr;
 };
 
