@@ -6,6 +6,7 @@
 #include "Core/Application/Application.h"
 #include "Core/ObjectManager/ObjectManager.h"
 #include "Core/ZELLSoundManager/ZellSoundManager.h"
+#include "Data/PyData/WorldObjectRows.h"
 #include "Game/Helpers/VisualObject.h"
 #include "Game/Items/ItemObject.h"
 #include "Game/Level/Level.h"
@@ -93,10 +94,14 @@ void Container::__Callback(ferrix::scene::ITimelineController* timeline, void* u
 
 void Container::__EventCallback(const ferrix::collada::STriggeredEvent& event, void* userData)
 {
-    // Object scripts are not run yet, so other events have no listener.
+    auto* container = static_cast<Container*>(userData);
     if (event.Name != nullptr && std::strcmp(event.Name, "opened") == 0)
     {
-        static_cast<Container*>(userData)->DoOpen();
+        container->DoOpen();
+    }
+    else if (event.Name != nullptr)
+    {
+        container->CallExternalScriptText("OnAnimEvent", event.Name);
     }
 }
 
@@ -147,6 +152,7 @@ void Container::InitPost()
     {
         sounds->LoadSound(GetSound());
     }
+    LoadExternalScript(GetScript(), WorldObjectRows::OBJECT_SCRIPT_FOLDER);
 }
 
 void Container::InitFinal()
@@ -229,6 +235,7 @@ void Container::Interact(GameObject* opener)
 void Container::DoOpen()
 {
     (void)ItemObject::DropLootTable(GetLoot(), this, m_opener, GetLootFixedNumPowers(), false);
+    (void)CallExternalScript("OnOpen", m_opener);
 }
 
 void Container::Spawn()

@@ -54,6 +54,8 @@ public:
     virtual int GetVisual() const { return -1; }
     /// Loot table given to ItemObject::DropLootTable, -1 for none.
     virtual int GetLoot() const { return -1; }
+    /// File name of the object script (in the object-script folder), null for none.
+    virtual const char* GetScript() const { return nullptr; }
     /// Sound played on opening (and on each hit of a breakable), -1 for none.
     virtual int GetSound() const { return -1; }
     /// Whether the body stays after opening.

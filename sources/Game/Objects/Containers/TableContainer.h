@@ -4,7 +4,8 @@
 #include "Data/PyData/TableRow.h"
 #include "Game/Objects/Containers/Container.h"
 
-/// A container whose design data is a row of Table (sound, keep-solid flag, loot and visual),
+/// A container whose design data is a row of Table (sound, keep-solid flag, loot, script and
+/// visual),
 /// found by its "data_desc" name. Every answer is -1 or false without a row.
 template <class Table>
 class TableContainer : public Container
@@ -30,6 +31,11 @@ public:
     {
         const auto* row = NamedRow();
         return row != nullptr && row->KeepSolid;
+    }
+    const char* GetScript() const override
+    {
+        const auto* row = Arrays::RowAt<Table>(m_dataId);
+        return row != nullptr ? row->Script : nullptr;
     }
     int GetSound() const override
     {

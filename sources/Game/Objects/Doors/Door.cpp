@@ -7,6 +7,7 @@
 #include "Game/Helpers/VisualObject.h"
 #include "Game/ObjectsSub/Animations/AnimController.h"
 #include "Game/ObjectsSub/Physical/PODecor.h"
+#include "Game/Scripts/LuaScript.h"
 #include "Modules/PathFinding/PFWorld.h"
 #include "Utils/Assert.h"
 #include "Utils/Singleton.h"
@@ -205,6 +206,37 @@ void Door::Close(bool immediate)
         Settle(false);
     }
     PlaySound(false);
+}
+
+void Door::createBindings(sfc::script::lua::Binder& binder)
+{
+    GameObject::createBindings(binder);
+    void* self = static_cast<sfc::script::lua::UserData*>(this);
+    for (const auto& [name, callback] : {std::pair{"Open", &_Open}, std::pair{"Close", &_Close}})
+    {
+        binder.bindFunction(name, callback, self);
+        binder.bindMethod(name, callback);
+    }
+}
+
+void Door::_Open(const LuaArgs& arguments, LuaResults& results, void* object)
+{
+    (void)arguments;
+    (void)results;
+    if (auto* door = dynamic_cast<Door*>(FromUser(object)))
+    {
+        door->Open(false);
+    }
+}
+
+void Door::_Close(const LuaArgs& arguments, LuaResults& results, void* object)
+{
+    (void)arguments;
+    (void)results;
+    if (auto* door = dynamic_cast<Door*>(FromUser(object)))
+    {
+        door->Close(false);
+    }
 }
 
 void Door::__Callback(ferrix::scene::ITimelineController* timeline, void* userData)

@@ -68,6 +68,12 @@ public:
     void Open(bool immediate);
     /// The mirror of Open.
     void Close(bool immediate);
+
+    const char* getUDTypeName() const override { return "Door"; }
+    /// The game object's functions, then "Open" and "Close" (not immediate).
+    void createBindings(sfc::script::lua::Binder& binder) override;
+    static void _Open(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _Close(const LuaArgs& arguments, LuaResults& results, void* object);
     int GetState() const { return m_state; }
     bool IsAnimating() const { return m_animating; }
     int GetDataRow() const { return m_dataRow; }

@@ -4,6 +4,9 @@
 
 #include "Core/TrophyManager/TrophyManager.h"
 #include "Data/PyData/PyDataTables.h"
+#include "Game/Objects/Doors/Door.h"
+#include "Game/Scripts/LuaScript.h"
+#include "support/BundleScripts.h"
 #include "support/WorldObjectWorld.h"
 
 #include <gtest/gtest.h>
@@ -104,6 +107,36 @@ TEST_F(OpenableContainerTest, AClientOpensAndCountsWithoutTheQuestEvent)
     EXPECT_EQ(TrophyManager::s_instance->m_unlocked.count(
                   Arrays::GetMemberIDByString<Arrays::TrophyTable>("open_100_chests")),
               1u);
+}
+
+TEST_F(OpenableContainerTest, TheChestsScriptHearsItsOpeningAndClipEventsAndOpensTheCryptDoor)
+{
+    // The row's script "chest_common" counts openers and clip events, and opens "Door_Crypt".
+    const BundleScripts scripts;
+    auto* door = Build<Door>(
+        "Door", "Door_Crypt",
+        {{"data", "Crypt_Door"}, {"opened", "0"}, {"dimensions", "100,400,300"}}, {}, -2000);
+    auto* chest = Build<OpenableContainer>("OpenableContainer", "chest",
+                                           {{"data_desc", "Chest_Common"}}, {"idle", "activate"});
+    ScriptedClips* clips = m_clips;
+    LuaScript* script = chest->GetExternalScript();
+    ASSERT_NE(script, nullptr);
+    chest->Interact(m_hero);
+    clips->Fire("sparkle");
+    EXPECT_EQ(script->GetInt("event:sparkle"), 1);
+    EXPECT_EQ(script->GetInt("opened by hero"), 0) << "the loot and the script wait for the event";
+    EXPECT_EQ(door->GetState(), Door::DOOR_CLOSED);
+    clips->Fire("opened");
+    EXPECT_EQ(script->GetInt("event:opened"), 0) << "the opening event is the chest's own";
+    EXPECT_EQ(script->GetInt("opened by hero"), 1);
+    EXPECT_EQ(door->GetState(), Door::DOOR_OPEN) << "door:Open() from the script";
+
+    // Without a model the chest opens at once, here with no opener.
+    auto* bare =
+        Build<OpenableContainer>("OpenableContainer", "bare", {{"data_desc", "Chest_Common"}});
+    ASSERT_NE(bare->GetExternalScript(), nullptr);
+    bare->Interact(nullptr);
+    EXPECT_EQ(bare->GetExternalScript()->GetInt("opened by nobody"), 1);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "Game/Objects/Triggers/TriggerZone.h"
 #include "Game/ObjectsSub/Physical/PhysicalObject.h"
+#include "Game/Scripts/LuaScript.h"
 #include "Game/Scripts/ScriptManager.h"
 #include "Utils/StreamBuffer.h"
 #include "support/WorldObjectWorld.h"
@@ -201,6 +202,18 @@ TEST_F(DoorTest, ATriggerZoneWorksOnlyWhileItsDoorIsClosed)
     zone->Update();
     EXPECT_EQ(ScriptManager::s_inst.GetStarts().size(), 1u);
     ScriptManager::s_inst.Clear();
+}
+
+TEST_F(DoorTest, ItsOwnScriptOpensAndClosesItThroughItsBoundFunctions)
+{
+    Door* door = MakeDoor("door", "0", {});
+    LuaScript script(false);
+    door->createBindings(script.GetBinder());
+    script.Call("Open");
+    EXPECT_EQ(door->GetState(), Door::DOOR_OPEN);
+    script.Call("Close");
+    EXPECT_EQ(door->GetState(), Door::DOOR_CLOSED);
+    EXPECT_STREQ(door->getUDTypeName(), "Door") << "doors have a method table of their own";
 }
 
 }  // namespace
