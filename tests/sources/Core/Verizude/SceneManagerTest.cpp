@@ -22,28 +22,30 @@ struct Effects
     bool operator==(const Effects&) const = default;
 };
 
+/// Calls access (a get or a set of one parameter) with the id and the field of each value.
+template <class Access>
+void EachValue(const ferrix::video::CMaterial& material, Effects& effects, Access access)
+{
+    const auto* renderer = material.getRenderer().get();
+    EXPECT_TRUE(access(renderer->getParameterID("Object_Color", 0), effects.colour));
+    EXPECT_TRUE(access(renderer->getParameterID("Object_Saturation", 0), effects.saturation));
+    EXPECT_TRUE(access(renderer->getParameterID("Object_Alpha", 0), effects.alpha));
+}
+
 Effects Read(const ferrix::video::CMaterial& material)
 {
     Effects effects;
-    const auto* renderer = material.getRenderer().get();
-    EXPECT_TRUE(
-        material.getParameter(renderer->getParameterID("Object_Color", 0), 0, effects.colour));
-    EXPECT_TRUE(material.getParameter(renderer->getParameterID("Object_Saturation", 0), 0,
-                                      effects.saturation));
-    EXPECT_TRUE(
-        material.getParameter(renderer->getParameterID("Object_Alpha", 0), 0, effects.alpha));
+    EachValue(material, effects,
+              [&material](ferrix::core::u16 id, auto& value)
+              { return material.getParameter(id, 0, value); });
     return effects;
 }
 
-void Write(ferrix::video::CMaterial& material, const Effects& effects)
+void Write(ferrix::video::CMaterial& material, Effects effects)
 {
-    const auto* renderer = material.getRenderer().get();
-    EXPECT_TRUE(
-        material.setParameter(renderer->getParameterID("Object_Color", 0), 0, effects.colour));
-    EXPECT_TRUE(material.setParameter(renderer->getParameterID("Object_Saturation", 0), 0,
-                                      effects.saturation));
-    EXPECT_TRUE(
-        material.setParameter(renderer->getParameterID("Object_Alpha", 0), 0, effects.alpha));
+    EachValue(material, effects,
+              [&material](ferrix::core::u16 id, const auto& value)
+              { return material.setParameter(id, 0, value); });
 }
 
 TEST(SceneManagerTest, EffectsReachOnlyTheGamesMaterialsAndSkipUnsetValues)
