@@ -169,7 +169,11 @@ TEST_F(ZellSoundManagerTest, StopReachesEveryCopyAndRowsOutsideTheTablesPlayNoth
     {
         m_sound->PlayMenu(row, false, 0, 0);
     }
-    Wait(0.15);
+    // The engine takes the voices in on its own thread; a loaded machine may take a while.
+    for (int tries = 0; tries < 40 && m_sound->EmittersOf(sound).size() < 14U; ++tries)
+    {
+        Wait(0.05);
+    }
     ASSERT_EQ(m_sound->EmittersOf(sound).size(), 14U);
     m_sound->Stop(row, 0);
     Wait(0.15);
