@@ -13,6 +13,7 @@
 #include "scene/CDefaultSceneNodeAnimatorFactory.h"
 #include "scene/CDummyTransformationSceneNode.h"
 #include "scene/CMeshSceneNode.h"
+#include "scene/CParticleSystemSceneNode.h"
 #include "scene/CSkyBoxSceneNode.h"
 #include "scene/CTextSceneNode.h"
 
@@ -134,6 +135,9 @@ boost::intrusive_ptr<ISceneNode> CDefaultSceneNodeFactory::create(E_SCENE_NODE_T
         case code("sky_"):
             return adopt(new (memory::EMH_DEFAULT) CSkyBoxSceneNode(
                 driver, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, -1));
+        case code("ptcl"):
+            return adopt(new (memory::EMH_DEFAULT)
+                             CParticleSystemSceneNode(false, -1, origin, origin, unit));
         case code("shdw"):
             // Listed for the type names, but shadow volumes are made for a mesh by its node.
             return nullptr;

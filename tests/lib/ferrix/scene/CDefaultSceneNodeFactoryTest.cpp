@@ -52,7 +52,7 @@ TEST_F(CDefaultSceneNodeFactoryTest, EveryListedKindByNameThroughTheSceneManager
         {"camera", true, -1},
         {"billBoard", true, -1},
         {"animatedMesh", true, -1},
-        {"particleSystem", false, -1},
+        {"particleSystem", true, -1},
         {"cameraMaya", true, ferrix::scene::ESNAT_CAMERA_MAYA},
         {"cameraFPS", true, ferrix::scene::ESNAT_CAMERA_FPS},
     };
