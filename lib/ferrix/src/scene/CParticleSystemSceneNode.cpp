@@ -6,6 +6,7 @@
 #include "ferrix/os/Timer.h"
 #include "ferrix/scene/CSceneManager.h"
 #include "ferrix/scene/ESceneNodeRenderPass.h"
+#include "ferrix/scene/IAnimatedMeshSceneNode.h"
 
 #include <algorithm>
 #include <cmath>
@@ -196,6 +197,18 @@ void CParticleSystemSceneNode::moveAndBox(core::u32 now, core::u32 elapsedMs)
 
 // ---- Create operations ----
 
+boost::intrusive_ptr<IParticleAnimatedMeshSceneNodeEmitter>
+CParticleSystemSceneNode::createAnimatedMeshSceneNodeEmitter(
+    IAnimatedMeshSceneNode* node, bool useNormalDirection, const core::vector3df& direction,
+    core::f32 normalDirectionModifier, core::s32 mbNumber, bool everyMeshVertex,
+    core::u32 minPerSecond, core::u32 maxPerSecond, const video::SColor& minColor,
+    const video::SColor& maxColor, core::u32 lifeMin, core::u32 lifeMax, core::s32 maxAngle)
+{
+    return createParticleAnimatedMeshSceneNodeEmitter(
+        node, useNormalDirection, direction, normalDirectionModifier, mbNumber, everyMeshVertex,
+        minPerSecond, maxPerSecond, minColor, maxColor, lifeMin, lifeMax, maxAngle);
+}
+
 boost::intrusive_ptr<IParticleBoxEmitter> CParticleSystemSceneNode::createBoxEmitter(
     const core::aabbox3df& box, const core::vector3df& direction, core::u32 minPerSecond,
     core::u32 maxPerSecond, const video::SColor& minColor, const video::SColor& maxColor,
@@ -339,11 +352,12 @@ boost::intrusive_ptr<ISceneNode> CParticleSystemSceneNode::clone()
     copy->ParticleSize = ParticleSize;
     copy->LastEmitTime = LastEmitTime;
     copy->ParticlesAreGlobal = ParticlesAreGlobal;
-    copy->Emitter = cloneEmitter();
+    copy->Emitter = cloneEmitter(*copy);
     return copy;
 }
 
-boost::intrusive_ptr<IParticleEmitter> CParticleSystemSceneNode::cloneEmitter() const
+boost::intrusive_ptr<IParticleEmitter> CParticleSystemSceneNode::cloneEmitter(
+    CParticleSystemSceneNode& copy) const
 {
     IParticleEmitter* e = Emitter.get();
     if (e == nullptr)
@@ -390,6 +404,16 @@ boost::intrusive_ptr<IParticleEmitter> CParticleSystemSceneNode::cloneEmitter() 
             return createParticleMeshEmitter(m->getMesh(), m->isUsingNormalDirection(), d,
                                              m->getNormalDirectionModifier(), m->getMBNumber(),
                                              m->getEveryMeshVertex(), low, high, c0, c1, l0, l1, a);
+        }
+        case EPET_ANIMATED_MESH:
+        {
+            const auto* m = static_cast<IParticleAnimatedMeshSceneNodeEmitter*>(e);
+            IAnimatedMeshSceneNode* source = m->getAnimatedMeshSceneNode();
+            copy.m_emitterNode = source != nullptr ? source->clone() : nullptr;
+            return createParticleAnimatedMeshSceneNodeEmitter(
+                dynamic_cast<IAnimatedMeshSceneNode*>(copy.m_emitterNode.get()),
+                m->isUsingNormalDirection(), d, m->getNormalDirectionModifier(), m->getMBNumber(),
+                m->getEveryMeshVertex(), low, high, c0, c1, l0, l1, a);
         }
         default:
             return nullptr;

@@ -46,6 +46,12 @@ public:
     void setEmitter(IParticleEmitter* emitter) override;
     void addAffector(IParticleAffector* affector) override;
     void removeAllAffectors() override;
+    boost::intrusive_ptr<IParticleAnimatedMeshSceneNodeEmitter> createAnimatedMeshSceneNodeEmitter(
+        IAnimatedMeshSceneNode* node, bool useNormalDirection, const core::vector3df& direction,
+        core::f32 normalDirectionModifier, core::s32 mbNumber, bool everyMeshVertex,
+        core::u32 minParticlesPerSecond, core::u32 maxParticlesPerSecond,
+        const video::SColor& minStartColor, const video::SColor& maxStartColor,
+        core::u32 lifeTimeMin, core::u32 lifeTimeMax, core::s32 maxAngleDegrees) override;
     boost::intrusive_ptr<IParticleBoxEmitter> createBoxEmitter(
         const core::aabbox3df& box, const core::vector3df& direction,
         core::u32 minParticlesPerSecond, core::u32 maxParticlesPerSecond,
@@ -117,7 +123,7 @@ public:
     core::u32 getMaterialCount() const override { return 1; }
     E_SCENE_NODE_TYPE getType() const override;
     /// A node of the same settings sharing the affectors, with an emitter of the same kind and
-    /// values (none for a kind without a create operation here) and no particles.
+    /// values and no particles.
     boost::intrusive_ptr<ISceneNode> clone() override;
     /// The base attributes, the size and global flag, the emitter and each affector.
     void serializeAttributes(io::IAttributes* out,
@@ -137,8 +143,9 @@ private:
 
     void addNewParticles(core::u32 now, core::u32 elapsedMs);
     void moveAndBox(core::u32 now, core::u32 elapsedMs);
-    /// A new emitter of the kind and values of Emitter; null without one or for the mesh kind.
-    boost::intrusive_ptr<IParticleEmitter> cloneEmitter() const;
+    /// A new emitter of the kind and values of Emitter for copy; null without one. An
+    /// animated-mesh emitter gets a clone of its node, which copy keeps alive.
+    boost::intrusive_ptr<IParticleEmitter> cloneEmitter(CParticleSystemSceneNode& copy) const;
     /// Grows the vertex and index arrays (and their buffers) to quads; false when driver cannot
     /// make a buffer.
     [[nodiscard]] bool reserveQuads(video::IVideoDriver& driver, core::u32 quads);
@@ -153,6 +160,9 @@ private:
     core::u32 LastEmitTime = 0;
     core::aabbox3df BoundingBox{-1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f};
     boost::intrusive_ptr<video::CMaterial> Material;
+    /// The copy of an animated mesh node that a clone's emitter reads; the emitter does not hold
+    /// its node, so the clone does.
+    boost::intrusive_ptr<ISceneNode> m_emitterNode;
     E_PARTICLE_BILLBOARD_TYPE BillboardType = EPBT_CAMERA_FACING;
     bool ParticlesAreGlobal = true;
     core::f32 Transparency = 1.0f;

@@ -1,7 +1,10 @@
 #include "scene/CParticleSystemSceneNode.h"
 
 #include "ferrix/os/Randomizer.h"
+#include "ferrix/scene/CMesh.h"
+#include "ferrix/scene/IAnimatedMeshSceneNode.h"
 #include "ferrix/scene/ICameraSceneNode.h"
+#include "ferrix/scene/SAnimatedMesh.h"
 #include "io/CAttributes.h"
 #include "scene/SceneNodeTestSupport.h"
 
@@ -22,6 +25,41 @@ using testing_support::SceneNodeFixture;
 using video::SColor;
 
 const SColor RED(255, 255, 0, 0);
+
+/// Stands in for the animated mesh node: shows its mesh and copies itself.
+class AnimatedNodeDouble : public IAnimatedMeshSceneNode
+{
+public:
+    explicit AnimatedNodeDouble(boost::intrusive_ptr<IAnimatedMesh> mesh) : m_mesh(std::move(mesh))
+    {
+    }
+    void setCurrentFrame(core::f32) override {}
+    bool setFrameLoop(core::s32, core::s32) override { return true; }
+    void setAnimationSpeed(core::f32) override {}
+    IShadowVolumeSceneNode* addShadowVolumeSceneNode(const boost::intrusive_ptr<const IMesh>&,
+                                                     core::s32, bool, core::f32) override
+    {
+        return nullptr;
+    }
+    core::f32 getFrameNr() const override { return 0.0f; }
+    core::s32 getStartFrame() const override { return 0; }
+    core::s32 getEndFrame() const override { return 0; }
+    void setLoopMode(bool) override {}
+    void setAnimationEndCallback(IAnimationEndCallBack*) override {}
+    void setMesh(const boost::intrusive_ptr<IAnimatedMesh>& mesh) override { m_mesh = mesh; }
+    boost::intrusive_ptr<IAnimatedMesh> getMesh() const override { return m_mesh; }
+    void setRenderFromIdentity(bool) override {}
+    void render(void*) override {}
+    const aabbox3df& getBoundingBox() const override { return m_box; }
+    boost::intrusive_ptr<ISceneNode> clone() override
+    {
+        return adopt(new AnimatedNodeDouble(m_mesh));
+    }
+
+private:
+    boost::intrusive_ptr<IAnimatedMesh> m_mesh;
+    aabbox3df m_box;
+};
 
 /// A node at position under the fixture's root.
 CParticleSystemSceneNode* addParticleNode(SceneNodeFixture& f, const vector3df& position)
@@ -191,6 +229,36 @@ TEST(CParticleSystemSceneNodeTest, CloneSharesAffectorsAndCopiesTheEmitterByKind
     const core::quaternion& r = turned->getRotation();
     const core::quaternion& o = node->getRotation();
     EXPECT_NEAR(std::abs(r.x * o.x + r.y * o.y + r.z * o.z + r.w * o.w), 1.0f, 1e-5f);
+}
+
+TEST(CParticleSystemSceneNodeTest, AnAnimatedMeshEmitterHoldsTheMeshAndItsCloneACopiedNode)
+{
+    SceneNodeFixture f;
+    const boost::intrusive_ptr<IMesh> frame(new CMesh());
+    const boost::intrusive_ptr<IAnimatedMesh> mesh(new SAnimatedMesh(frame));
+    const auto source = adopt(new AnimatedNodeDouble(mesh));
+    CParticleSystemSceneNode* node = addParticleNode(f, vector3df(0, 0, 0));
+    const core::s32 meshReferences = mesh->getReferenceCount();
+    const auto emitter = node->createAnimatedMeshSceneNodeEmitter(
+        source.get(), true, vector3df(0, 1, 0), 2.0f, 4, true, 10, 10, RED, RED, 100, 100, 0);
+    // The emitter holds the animated mesh and its first frame, not the node.
+    EXPECT_EQ(mesh->getReferenceCount(), meshReferences + 1);
+    EXPECT_EQ(source->getReferenceCount(), 1);
+    node->setEmitter(emitter.get());
+    node->doParticleSystem(1);
+    node->doParticleSystem(1000);
+    EXPECT_EQ(node->getNumberOfParticles(), 0u);
+
+    const boost::intrusive_ptr<ISceneNode> copy = node->clone();
+    auto* cloned = dynamic_cast<IParticleAnimatedMeshSceneNodeEmitter*>(
+        static_cast<CParticleSystemSceneNode*>(copy.get())->getEmitter());
+    ASSERT_NE(cloned, nullptr);
+    ASSERT_NE(cloned->getAnimatedMeshSceneNode(), nullptr);
+    EXPECT_NE(cloned->getAnimatedMeshSceneNode(), source.get());
+    EXPECT_EQ(cloned->getAnimatedMeshSceneNode()->getMesh(), mesh);
+    EXPECT_EQ(cloned->getMBNumber(), 4);
+    EXPECT_TRUE(cloned->isUsingNormalDirection());
+    EXPECT_EQ(cloned->getNormalDirectionModifier(), 2.0f);
 }
 
 TEST(CParticleSystemSceneNodeTest, AttributesRoundTripThePointAndBoxKindsAndReadableAffectors)

@@ -2,6 +2,7 @@
 
 #include "ferrix/core/aabbox3d.h"
 #include "ferrix/core/dimension2d.h"
+#include "ferrix/scene/IParticleAnimatedMeshSceneNodeEmitter.h"
 #include "ferrix/scene/IParticleAttractionAffector.h"
 #include "ferrix/scene/IParticleBoxEmitter.h"
 #include "ferrix/scene/IParticleCylinderEmitter.h"
@@ -45,6 +46,16 @@ public:
     virtual void addAffector(IParticleAffector* affector) = 0;
     virtual void removeAllAffectors() = 0;
 
+    /// node is not held by the emitter.
+    virtual boost::intrusive_ptr<IParticleAnimatedMeshSceneNodeEmitter>
+    createAnimatedMeshSceneNodeEmitter(IAnimatedMeshSceneNode* node, bool useNormalDirection,
+                                       const core::vector3df& direction,
+                                       core::f32 normalDirectionModifier, core::s32 mbNumber,
+                                       bool everyMeshVertex, core::u32 minParticlesPerSecond,
+                                       core::u32 maxParticlesPerSecond,
+                                       const video::SColor& minStartColor,
+                                       const video::SColor& maxStartColor, core::u32 lifeTimeMin,
+                                       core::u32 lifeTimeMax, core::s32 maxAngleDegrees) = 0;
     virtual boost::intrusive_ptr<IParticleBoxEmitter> createBoxEmitter(
         const core::aabbox3df& box, const core::vector3df& direction,
         core::u32 minParticlesPerSecond, core::u32 maxParticlesPerSecond,
