@@ -1,6 +1,7 @@
 #include "ferrix/memory/allocHooks.h"
 #include "ferrix/scene/IParticleAttractionAffector.h"
 #include "ferrix/scene/SParticle.h"
+#include "scene/particleSupport.h"
 
 #include <cmath>
 
@@ -26,15 +27,9 @@ public:
 
     void affect(core::u32 now, SParticle* particles, core::u32 count) override
     {
-        if (LastTime == 0)
-        {
-            LastTime = now;
-            return;
-        }
         // The time is taken even while disabled, so re-enabling does not make a jump.
-        const core::f32 seconds = static_cast<core::f32>(now - LastTime) / 1000.0f;
-        LastTime = now;
-        if (!Enabled || count == 0)
+        core::f32 seconds = 0.0f;
+        if (!particles::stepSeconds(LastTime, now, seconds) || !Enabled || count == 0)
         {
             return;
         }

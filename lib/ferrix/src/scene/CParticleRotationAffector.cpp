@@ -19,14 +19,9 @@ public:
 
     void affect(core::u32 now, SParticle* particles, core::u32 count) override
     {
-        if (LastTime == 0)
-        {
-            LastTime = now;
-            return;
-        }
-        const core::f32 seconds = static_cast<core::f32>(now - LastTime) / 1000.0f;
-        LastTime = now;
-        if (!Enabled || count == 0)
+        // The time is taken even while disabled, so re-enabling does not make a jump.
+        core::f32 seconds = 0.0f;
+        if (!particles::stepSeconds(LastTime, now, seconds) || !Enabled || count == 0)
         {
             return;
         }

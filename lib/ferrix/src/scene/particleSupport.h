@@ -20,6 +20,16 @@ inline core::f32 elapsedMs(core::u32 later, core::u32 earlier)
     return static_cast<core::f32>(later - earlier);
 }
 
+/// The seconds from lastTimeMs to now, which becomes lastTimeMs; false (nothing to step) on the
+/// first call, while lastTimeMs is still 0, which only records the time.
+inline bool stepSeconds(core::u32& lastTimeMs, core::u32 now, core::f32& seconds)
+{
+    const bool first = lastTimeMs == 0;
+    seconds = static_cast<core::f32>(now - lastTimeMs) / 1000.0f;
+    lastTimeMs = now;
+    return !first;
+}
+
 /// The engine generator's next value as an unsigned number (it is never negative).
 inline core::u32 nextRandom()
 {
