@@ -105,7 +105,7 @@ TEST(MovieDefImplTest, TimelineOfPlaceRemoveAndLabels)
     auto* third = TagAs<place_object_2>(*movie, 1, 2);
     ASSERT_NE(third, nullptr);
     EXPECT_EQ(third->m_tagType, 70);
-    EXPECT_EQ(third->m_blendMode, 2);
+    EXPECT_EQ(third->m_effect.m_blend_mode, 2);
     int frame = -1;
     EXPECT_TRUE(movie->get_labeled_frame(quire::qu_stringi("INTRO"), &frame));
     EXPECT_EQ(frame, 1);  // the later of two equal labels

@@ -39,7 +39,7 @@ public:
     /// Draws instance, a character showing this definition; nothing by default.
     virtual void display(character* instance);
     /// A new instance under parent with id: by default a generic character of the definition's
-    /// player. Never null; the caller holds it.
+    /// player. The caller holds it; null (logged) when the definition cannot make one.
     virtual character* create_character_instance(character* parent, int id);
     /// Reads the rest of a CSMTextSettings tag for a text definition; ignored by default.
     virtual void csm_textsetting(stream* in, int tagType);

@@ -2,12 +2,14 @@
 
 #include "quire/action_buffer.h"
 #include "quire/array.h"
+#include "quire/effect.h"
 #include "quire/event_id.h"
 #include "quire/value_types.h"
 
 namespace quire
 {
 
+class character;
 class movie_definition_sub;
 class qu_string;
 class stream;
@@ -21,6 +23,12 @@ public:
     execute_tag& operator=(const execute_tag&) = delete;
     virtual ~execute_tag() = default;
 
+    /// Applies the record to clip (a movie clip, not owned); nothing by default.
+    virtual void execute(character* clip);
+    /// Applies the record's display-list state only, as frames skipped by a goto are.
+    virtual void execute_state(character* clip);
+    /// Undoes the record on clip while stepping back from frame; execute_state by default.
+    virtual void execute_state_reverse(character* clip, int frame);
     virtual bool is_remove_tag() const { return false; }
     virtual bool is_action_tag() const { return false; }
     virtual bool is_place_tag() const { return false; }
@@ -54,6 +62,9 @@ public:
     /// and colour transform as the depth's latest in def.
     void read(stream* in, int tagType, int movieVersion, movie_definition_sub* def);
 
+    void execute(character* clip) override;
+    void execute_state(character* clip) override { execute(clip); }
+    void execute_state_reverse(character* clip, int frame) override;
     bool is_place_tag() const override { return true; }
     int get_depth() const override { return m_depth; }
     int get_depth_id_of_replace_or_add_tag() const override;
@@ -66,10 +77,10 @@ public:
     int m_ratio = 0;
     bool m_hasMatrix = false;
     bool m_hasCxform = false;
-    bool m_hasBlendMode = false;
+    bool m_hasEffect = false;
     matrix m_matrix;
     cxform m_cxform;
-    int m_blendMode = 0;
+    effect m_effect;
     /// The interned name, or null.
     const qu_string* m_name = nullptr;
     /// The matrix and colour transform last placed at this depth earlier in the timeline.
@@ -90,6 +101,9 @@ class remove_object_2 : public execute_tag
 {
 public:
     void read(stream* in, int tagType);
+    void execute(character* clip) override;
+    void execute_state(character* clip) override { execute(clip); }
+    void execute_state_reverse(character* clip, int frame) override;
     bool is_remove_tag() const override { return true; }
     int get_depth() const override { return m_depth; }
 
@@ -102,6 +116,9 @@ class set_background_color : public execute_tag
 {
 public:
     void read(stream* in);
+    /// Gives clip the colour with the clip's background alpha.
+    void execute(character* clip) override;
+    void execute_state(character* clip) override { execute(clip); }
     rgba m_color;
 };
 

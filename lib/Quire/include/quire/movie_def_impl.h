@@ -14,6 +14,7 @@ namespace quire
 {
 
 class qu_file;
+class root;
 
 /// The loaded definition of one SWF file: header, timeline, labels and dictionary. Filled once
 /// by read, then only read. Main thread only.
@@ -33,6 +34,12 @@ public:
     /// Reads the whole movie from file, which the definition takes over and closes. A file that
     /// is not SWF leaves the definition without frames (has_frames false) and a log line.
     void read(qu_file* file);
+    /// A new root running the movie, with its root movie clip made by the definition's player;
+    /// null (logged) without a player or frames. The caller holds it.
+    root* create_root();
+    /// create_root, with frame 0 of the root movie clip executed.
+    root* create_instance();
+
     /// Whether a movie was read; false after a bad signature.
     bool has_frames() const { return m_playlist.get_frame_count() > 0; }
 

@@ -12,7 +12,9 @@ class as_object;
 class as_stage;
 class character;
 class character_def;
+class movie_definition_sub;
 class root;
+class sprite_instance;
 
 /// The owner of a running movie's script objects: the heap of objects subject to collection,
 /// the work stack of display-list walks, the blend-mode stack and the pools of unused
@@ -41,11 +43,16 @@ public:
     /// A generic character showing definition under parent, taken from the pool when one is
     /// waiting there; never null. The player holds it in its heap.
     character* create_generic_character(character_def* definition, character* parent, int id);
+    /// A movie clip playing definition in movieRoot under parent, taken from the pool when one
+    /// is waiting there; never null. A pooled clip is held by the player's heap.
+    sprite_instance* create_sprite_instance(movie_definition_sub* definition, root* movieRoot,
+                                            character* parent, int id);
     /// Pools character by its kind for later reuse; other kinds are left alone. Old weak
     /// pointers to it read as null afterwards.
     void notify_unused_instance(character* instance);
     void clear_unused_instances();
     int get_generic_pool_size() const { return m_genericPool.size(); }
+    int get_sprite_pool_size() const { return m_spritePool.size(); }
 
     /// The walks' shared stack of children (see display_list::advance).
     array<smart_ptr<character>>& get_work_stack() { return m_workStack; }
@@ -66,7 +73,11 @@ private:
     weak_ptr<root> m_root;
     array<smart_ptr<character>> m_workStack;
     array<int> m_blendModes;
+    /// Takes the last instance of pool back into use under parent with id.
+    character* reuse_pooled(array<smart_ptr<character>>* pool, character* parent, int id);
+
     array<smart_ptr<character>> m_genericPool;
+    array<smart_ptr<character>> m_spritePool;
     const std::uint32_t* m_glyphGenerations[GLYPH_CACHE_COUNT] = {nullptr, nullptr};
 };
 

@@ -19,6 +19,8 @@ public:
 
     /// The root movie clip, or null; not owned.
     character* get_root_movie() const;
+    /// Makes movie (held; null: none) the root movie clip.
+    void set_root_movie(character* movie);
 
     /// Objects advanced with the movie each frame.
     listener& get_listener() { return m_listeners; }

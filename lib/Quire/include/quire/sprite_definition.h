@@ -13,7 +13,8 @@ class sprite_definition : public movie_definition_sub
 public:
     static constexpr int CLASS = CLASS_SPRITE_DEFINITION;
 
-    /// A sprite of owner (not owned; null for the one-frame empty timeline).
+    /// A sprite of owner (not owned; null for the one-frame empty timeline), belonging to the
+    /// owner's player.
     explicit sprite_definition(movie_definition_sub* owner);
     ~sprite_definition() override;
 
@@ -21,6 +22,9 @@ public:
     {
         return classId == CLASS_SPRITE_DEFINITION || movie_definition_sub::is(classId);
     }
+
+    /// A movie clip of the sprite under parent, from the player's pool; null without a player.
+    character* create_character_instance(character* parent, int id) override;
 
     /// Reads the sprite's body, which ends with the stream's open tag.
     void read(stream* in);

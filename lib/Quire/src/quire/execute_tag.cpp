@@ -2,6 +2,7 @@
 // a record whose event list never ends cannot read into the tags after it.
 #include "quire/execute_tag.h"
 
+#include "quire/character.h"
 #include "quire/log.h"
 #include "quire/movie_definition.h"
 #include "quire/permanent_string.h"
@@ -42,7 +43,45 @@ constexpr event_id::id_code EVENT_OF_BIT[EVENT_BITS] = {event_id::LOAD,
                                                         event_id::KEY_PRESS,
                                                         event_id::CONSTRUCT};
 
+constexpr float RATIO_SCALE = 65535.0f;
+
+/// The colour transform to restore when stepping back, or the identity.
+const cxform* or_identity(const cxform* value)
+{
+    return value != nullptr ? value : &cxform::identity;
+}
+
+const matrix* or_identity(const matrix* value)
+{
+    return value != nullptr ? value : &matrix::identity;
+}
+
+/// Runs the state of the tag that placed depth before frame, as a reversed remove or replace
+/// needs it.
+void restore_previous(character* clip, int frame, int depth, int id, const char* what)
+{
+    execute_tag* previous = clip->find_previous_replace_or_add_tag(frame, depth, id);
+    if (previous == nullptr)
+    {
+        log_error("reverse %s can't find previous replace or add tag(%d, %d)\n", what, frame,
+                  depth);
+        return;
+    }
+    previous->execute_state(clip);
+}
+
 }  // namespace
+
+// ---- execute_tag ----
+
+void execute_tag::execute(character*) {}
+
+void execute_tag::execute_state(character*) {}
+
+void execute_tag::execute_state_reverse(character* clip, int)
+{
+    execute_state(clip);
+}
 
 // ---- place_object_2 ----
 
@@ -111,7 +150,7 @@ void place_object_2::read_place_object_2(stream* in, int tagType)
     {
         // Reserved bits, image, class name and cache-as-bitmap are not used.
         in->read_uint(6);
-        m_hasBlendMode = in->read_bool();
+        m_hasEffect = in->read_bool();
         hasFilters = in->read_bool();
     }
     m_depth = in->read_u16();
@@ -146,11 +185,11 @@ void place_object_2::read_place_object_2(stream* in, int tagType)
         // The blend mode follows the filter list, which is not read: neither is taken.
         log_error("quire: PlaceObject3 at depth %d: filter list not read, blend mode ignored\n",
                   m_depth);
-        m_hasBlendMode = false;
+        m_hasEffect = false;
     }
-    if (m_hasBlendMode)
+    if (m_hasEffect)
     {
-        m_blendMode = in->read_u8();
+        m_effect.m_blend_mode = in->read_u8();
     }
     m_placeType = hasCharacter ? (move ? REPLACE : PLACE) : (move ? MOVE : PLACE);
 }
@@ -214,6 +253,52 @@ int place_object_2::get_depth_id_of_replace_or_add_tag() const
     return static_cast<int>((static_cast<unsigned>(m_depth) << 16) | static_cast<unsigned>(id));
 }
 
+void place_object_2::execute(character* clip)
+{
+    const float ratio = m_ratio == 0 ? 0.0f : static_cast<float>(m_ratio) / RATIO_SCALE;
+    const cxform* colorXform = m_hasCxform ? &m_cxform : nullptr;
+    const matrix* mat = m_hasMatrix ? &m_matrix : nullptr;
+    const effect* eff = m_hasEffect ? &m_effect : nullptr;
+    const qu_string& name = m_name != nullptr ? *m_name : s_empty_name;
+    switch (m_placeType)
+    {
+        case PLACE:
+            clip->add_display_object(m_characterId, name, m_events, m_depth,
+                                     m_tagType != TAG_PLACE_OBJECT, colorXform, mat, eff, ratio,
+                                     m_clipDepth);
+            break;
+        case MOVE:
+            clip->move_display_object(m_depth, colorXform, mat, eff, ratio, m_clipDepth);
+            break;
+        case REPLACE:
+            clip->replace_display_object(m_characterId, name, m_depth, colorXform, mat, eff, ratio,
+                                         m_clipDepth);
+            break;
+    }
+}
+
+void place_object_2::execute_state_reverse(character* clip, int frame)
+{
+    switch (m_placeType)
+    {
+        case PLACE:
+            clip->remove_display_object(m_depth,
+                                        m_tagType == TAG_PLACE_OBJECT ? m_characterId : -1);
+            break;
+        case MOVE:
+        {
+            const float ratio = m_ratio == 0 ? 0.0f : static_cast<float>(m_ratio) / RATIO_SCALE;
+            clip->move_display_object(m_depth, or_identity(m_previousCxform),
+                                      or_identity(m_previousMatrix),
+                                      m_hasEffect ? &m_effect : nullptr, ratio, m_clipDepth);
+            break;
+        }
+        case REPLACE:
+            restore_previous(clip, frame, m_depth, -1, "REPLACE");
+            break;
+    }
+}
+
 // ---- remove_object_2 ----
 
 void remove_object_2::read(stream* in, int tagType)
@@ -225,11 +310,28 @@ void remove_object_2::read(stream* in, int tagType)
     m_depth = in->read_u16();
 }
 
+void remove_object_2::execute(character* clip)
+{
+    clip->remove_display_object(m_depth, m_characterId);
+}
+
+void remove_object_2::execute_state_reverse(character* clip, int frame)
+{
+    restore_previous(clip, frame, m_depth, m_characterId, "REMOVE");
+}
+
 // ---- set_background_color ----
 
 void set_background_color::read(stream* in)
 {
     m_color.read_rgb(in);
+}
+
+void set_background_color::execute(character* clip)
+{
+    rgba color = m_color;
+    color.m_a = static_cast<std::uint8_t>(clip->get_background_alpha() * 255.0f + 0.5f);
+    clip->set_background_color(color);
 }
 
 }  // namespace quire

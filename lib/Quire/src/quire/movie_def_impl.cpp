@@ -5,7 +5,10 @@
 
 #include "quire/execute_tag.h"
 #include "quire/log.h"
+#include "quire/player.h"
 #include "quire/qu_file.h"
+#include "quire/root.h"
+#include "quire/sprite_instance.h"
 #include "quire/stream.h"
 #include "quire/tag_loaders.h"
 
@@ -32,6 +35,30 @@ movie_def_impl::movie_def_impl(int createBitmaps, int createFontShapes)
 movie_def_impl::~movie_def_impl()
 {
     m_cancelLoading = true;
+}
+
+root* movie_def_impl::create_root()
+{
+    player* owner = get_player();
+    if (owner == nullptr || !has_frames())
+    {
+        log_error("quire: can't create a root for a movie without %s\n",
+                  owner == nullptr ? "a player" : "frames");
+        return nullptr;
+    }
+    auto* movieRoot = new root(nullptr);
+    movieRoot->set_root_movie(owner->create_sprite_instance(this, movieRoot, nullptr, -1));
+    return movieRoot;
+}
+
+root* movie_def_impl::create_instance()
+{
+    root* movieRoot = create_root();
+    if (movieRoot != nullptr)
+    {
+        movieRoot->get_root_movie()->execute_frame_tags(0, false);
+    }
+    return movieRoot;
 }
 
 void movie_def_impl::read(qu_file* file)

@@ -4,6 +4,7 @@
 #include "quire/as_stage.h"
 #include "quire/generic_character.h"
 #include "quire/root.h"
+#include "quire/sprite_instance.h"
 
 #include <cassert>
 
@@ -66,15 +67,10 @@ void player::clear_heap()
     m_heap.clear();
 }
 
-character* player::create_generic_character(character_def* definition, character* parent, int id)
+character* player::reuse_pooled(array<smart_ptr<character>>* pool, character* parent, int id)
 {
-    if (m_genericPool.empty())
-    {
-        return new generic_character(this, definition, parent, id);
-    }
-    smart_ptr<character> reused = m_genericPool.back();
-    m_genericPool.pop_back();
-    static_cast<generic_character*>(reused.get())->set_character_def(definition);
+    smart_ptr<character> reused = pool->back();
+    pool->pop_back();
     reused->recycle(parent, id);
     if (reused->get_ref_count() == 1)
     {
@@ -83,21 +79,50 @@ character* player::create_generic_character(character_def* definition, character
     return reused.get();
 }
 
+character* player::create_generic_character(character_def* definition, character* parent, int id)
+{
+    if (m_genericPool.empty())
+    {
+        return new generic_character(this, definition, parent, id);
+    }
+    static_cast<generic_character*>(m_genericPool.back().get())->set_character_def(definition);
+    return reuse_pooled(&m_genericPool, parent, id);
+}
+
+sprite_instance* player::create_sprite_instance(movie_definition_sub* definition, root* movieRoot,
+                                                character* parent, int id)
+{
+    if (m_spritePool.empty())
+    {
+        return new sprite_instance(this, definition, movieRoot, parent, id);
+    }
+    static_cast<sprite_instance*>(m_spritePool.back().get())->set_definition(definition, movieRoot);
+    return static_cast<sprite_instance*>(reuse_pooled(&m_spritePool, parent, id));
+}
+
 void player::notify_unused_instance(character* instance)
 {
     instance->detach_weak_proxy();
-    if (instance->get_kind() != character::KIND_GENERIC)
+    if (instance->get_kind() == character::KIND_GENERIC)
+    {
+        static_cast<generic_character*>(instance)->set_character_def(nullptr);
+        m_genericPool.push_back(instance);
+    }
+    else if (instance->is(CLASS_SPRITE_INSTANCE))
+    {
+        m_spritePool.push_back(instance);
+    }
+    else
     {
         return;
     }
-    static_cast<generic_character*>(instance)->set_character_def(nullptr);
-    m_genericPool.push_back(instance);
     instance->clear_members();
 }
 
 void player::clear_unused_instances()
 {
     m_genericPool.clear();
+    m_spritePool.clear();
 }
 
 void player::set_glyph_cache_generations(int cache, const std::uint32_t* pair)

@@ -14,4 +14,9 @@ character* root::get_root_movie() const
     return m_movie.get();
 }
 
+void root::set_root_movie(character* movie)
+{
+    m_movie = movie;
+}
+
 }  // namespace quire

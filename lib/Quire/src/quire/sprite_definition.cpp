@@ -3,6 +3,8 @@
 #include "quire/bitmap_character.h"
 #include "quire/execute_tag.h"
 #include "quire/log.h"
+#include "quire/player.h"
+#include "quire/sprite_instance.h"
 #include "quire/stream.h"
 
 namespace quire
@@ -10,7 +12,11 @@ namespace quire
 
 sprite_definition::sprite_definition(movie_definition_sub* owner) : m_owner(owner)
 {
-    if (owner == nullptr)
+    if (owner != nullptr)
+    {
+        set_player(owner->get_player());
+    }
+    else
     {
         m_playlist.set_frame_count(1);
         m_loadingFrame = 1;
@@ -21,6 +27,19 @@ sprite_definition::sprite_definition(movie_definition_sub* owner) : m_owner(owne
 sprite_definition::~sprite_definition()
 {
     m_cancelLoading = true;
+}
+
+character* sprite_definition::create_character_instance(character* parent, int id)
+{
+    player* owner = get_player();
+    auto* parentClip = cast_to<sprite_instance>(parent);
+    root* movieRoot = parentClip != nullptr ? parentClip->get_root() : nullptr;
+    if (owner == nullptr || movieRoot == nullptr)
+    {
+        log_error("sprite_definition %d: no player or root to make a clip in\n", get_id());
+        return nullptr;
+    }
+    return owner->create_sprite_instance(this, movieRoot, parent, id);
 }
 
 void sprite_definition::read(stream* in)

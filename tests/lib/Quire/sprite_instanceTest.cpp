@@ -1,0 +1,197 @@
+#include "quire/sprite_instance.h"
+
+#include "QuireTestPaths.h"
+#include "quire/movie_def_impl.h"
+#include "quire/player.h"
+#include "quire/qu_string.h"
+#include "quire/root.h"
+#include "support/QuireTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using quire::character;
+using quire::smart_ptr;
+using quire::sprite_instance;
+
+/// The writer-made movie with nested sprites and labels, instanced on a fresh player. The
+/// root clip ("spinner" at depth 5, "second" at 6 from frame 1) and the spinner's leaves are
+/// described in fixtures/sprites_movie.json.
+struct SpritesFixture
+{
+    SpritesFixture()
+    {
+        owner = new quire::player;
+        movie = new quire::movie_def_impl(0, 1);
+        movie->set_player(owner.get());
+        movie->read(
+            quire_test::MakeMemoryFile(
+                quire_test::ReadFileBytes(std::string(QUIRE_FIXTURE_DIR) + "/sprites_movie.swf"))
+                .release());
+        movieRoot = movie->create_instance();
+    }
+    ~SpritesFixture()
+    {
+        movieRoot = nullptr;
+        owner->clear_unused_instances();
+        owner->clear_heap();
+    }
+
+    sprite_instance* Clip() const
+    {
+        return static_cast<sprite_instance*>(movieRoot->get_root_movie());
+    }
+    sprite_instance* Child(sprite_instance* clip, const char* name) const
+    {
+        return quire::cast_to<sprite_instance>(
+            clip->get_display_list().get_character_by_name(quire::qu_string(name)));
+    }
+
+    smart_ptr<quire::player> owner;
+    smart_ptr<quire::movie_def_impl> movie;
+    smart_ptr<quire::root> movieRoot;
+};
+
+/// "name@depth:frame[children]" for every child of clip, in depth order.
+std::string Tree(sprite_instance* clip)
+{
+    std::string text;
+    quire::display_list& list = clip->get_display_list();
+    for (int i = 0; i < list.size(); ++i)
+    {
+        auto* child = quire::cast_to<sprite_instance>(list.get_character(i));
+        text += (i > 0 ? " " : "") + std::string(child->get_name().c_str()) + "@" +
+                std::to_string(child->get_depth()) + ":" +
+                std::to_string(child->get_current_frame());
+        const std::string inner = Tree(child);
+        text += inner.empty() ? "" : "[" + inner + "]";
+    }
+    return text;
+}
+
+TEST(sprite_instance, NestedSpritesStepLoopAndReusePooledClips)
+{
+    quire_test::LogCapture log;
+    SpritesFixture f;
+    ASSERT_NE(f.movieRoot.get(), nullptr);
+    sprite_instance* clip = f.Clip();
+    EXPECT_EQ(clip->get_movie_width(), 480);
+    EXPECT_EQ(Tree(clip), "spinner@5:0[leaf_a@1:0 leaf_b@2:0]");
+
+    struct Step
+    {
+        int rootFrame;
+        const char* tree;
+    };
+    // The first advance shows frame 0; a clip placed during an advance steps from the next one.
+    const Step steps[] = {
+        {0, "spinner@5:0[leaf_a@1:0 leaf_b@2:0]"},
+        {1, "spinner@5:1[leaf_a@1:0] second@6:0[leaf_a@1:0 leaf_b@2:0]"},
+        {2, "spinner@5:2[leaf_a@1:0 leaf_c@3:0]"},
+        // Looping keeps the depths frame 0 places; those already there are only moved.
+        {0, "spinner@5:0[leaf_a@1:0 leaf_b@2:0]"},
+    };
+    std::uintptr_t removedClip = 0;
+    for (int i = 0; i < static_cast<int>(std::size(steps)); ++i)
+    {
+        if (i == 2)
+        {
+            removedClip = reinterpret_cast<std::uintptr_t>(f.Child(clip, "second"));
+        }
+        clip->advance(1.0f / 30.0f);
+        EXPECT_EQ(clip->get_current_frame(), steps[i].rootFrame);
+        EXPECT_EQ(Tree(clip), steps[i].tree);
+        if (i == 1)
+        {
+            // The leaf's world matrix adds its own move to the spinner's placement (twips).
+            sprite_instance* leaf = f.Child(f.Child(clip, "spinner"), "leaf_a");
+            clip->update_world_matrix();
+            EXPECT_FLOAT_EQ(leaf->get_world_matrix().m_[0][2], 160.0f);
+            EXPECT_FLOAT_EQ(leaf->get_world_matrix().m_[1][2], 20.0f);
+        }
+    }
+    // Frame 2's removal pooled "second" (after its leaves); the spinner's leaf_c took it from
+    // the pool, and when the loop removed leaf_c, the new leaf_b took it again, reset.
+    sprite_instance* reused = f.Child(f.Child(clip, "spinner"), "leaf_b");
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(reused), removedClip);
+    EXPECT_EQ(reused->get_parent(), f.Child(clip, "spinner"));
+    EXPECT_EQ(reused->get_display_list().size(), 0);
+
+    const auto& errors = log.Errors();
+    EXPECT_NE(
+        std::find(errors.begin(), errors.end(), "sprite::add_display_object(): unknown cid = 77\n"),
+        errors.end());
+}
+
+TEST(sprite_instance, GotoRunsFramesForwardAndUndoesThemBackward)
+{
+    quire_test::LogCapture log;
+    SpritesFixture f;
+    sprite_instance* clip = f.Clip();
+
+    struct Case
+    {
+        const char* label;  ///< a label to go to, or null
+        int frame;          ///< otherwise the frame
+        bool moved;
+        const char* tree;
+    };
+    const Case cases[] = {
+        {"MENU", 0, true, "spinner@5:0[leaf_a@1:0 leaf_b@2:0] second@6:0[leaf_a@1:0 leaf_b@2:0]"},
+        {nullptr, 0, true, "spinner@5:0[leaf_a@1:0 leaf_b@2:0]"},
+        // Frame 1 runs as state only on the way, then frame 2 removes what it placed.
+        {nullptr, 2, true, "spinner@5:0[leaf_a@1:0 leaf_b@2:0]"},
+        // Undoing frame 2's removal places "second" again from frame 1's record.
+        {nullptr, 1, true, "spinner@5:0[leaf_a@1:0 leaf_b@2:0] second@6:0[leaf_a@1:0 leaf_b@2:0]"},
+        {nullptr, 1, false, "spinner@5:0[leaf_a@1:0 leaf_b@2:0] second@6:0[leaf_a@1:0 leaf_b@2:0]"},
+        {nullptr, 3, false, "spinner@5:0[leaf_a@1:0 leaf_b@2:0] second@6:0[leaf_a@1:0 leaf_b@2:0]"},
+        {nullptr, -1, false,
+         "spinner@5:0[leaf_a@1:0 leaf_b@2:0] second@6:0[leaf_a@1:0 leaf_b@2:0]"},
+        {"nowhere", 0, false,
+         "spinner@5:0[leaf_a@1:0 leaf_b@2:0] second@6:0[leaf_a@1:0 leaf_b@2:0]"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label != nullptr ? c.label : std::to_string(c.frame));
+        clip->set_play_state(character::PLAY);
+        const bool moved =
+            c.label != nullptr ? clip->goto_labeled_frame(c.label) : clip->goto_frame(c.frame);
+        EXPECT_EQ(moved, c.moved);
+        // An unknown label leaves the clip as it was; any goto by frame stops it.
+        EXPECT_EQ(clip->get_play_state(),
+                  c.label != nullptr && !c.moved ? character::PLAY : character::STOP);
+        EXPECT_EQ(Tree(clip), c.tree);
+    }
+    EXPECT_EQ(clip->get_current_frame(), 1);
+    EXPECT_EQ(clip->get_frameid_from_label("menu"), 1);
+    EXPECT_FLOAT_EQ(f.Child(clip, "spinner")->get_matrix().m_[0][2], 60.0f);
+    clip->goto_frame(0);
+    EXPECT_FLOAT_EQ(f.Child(clip, "spinner")->get_matrix().m_[0][2], 40.0f);
+    ASSERT_TRUE(clip->goto_frame(1));
+
+    // A nested clip's labels are its own; a stopped or invisible clip holds its frame.
+    sprite_instance* spinner = f.Child(clip, "spinner");
+    EXPECT_EQ(clip->get_frameid_from_label("Turn"), -1);
+    ASSERT_TRUE(spinner->goto_labeled_frame("turn"));
+    EXPECT_EQ(Tree(spinner), "leaf_a@1:0");
+    clip->advance(0.0f);
+    clip->advance(0.0f);
+    EXPECT_EQ(spinner->get_current_frame(), 1);
+    spinner->set_play_state(character::PLAY);
+    spinner->set_visible(false);
+    clip->advance(0.0f);
+    EXPECT_EQ(spinner->get_current_frame(), 1);
+    spinner->set_visible(true);
+    clip->advance(0.0f);
+    EXPECT_EQ(spinner->get_current_frame(), 2);
+}
+
+}  // namespace
