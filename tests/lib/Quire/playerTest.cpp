@@ -1,6 +1,7 @@
 #include "quire/player.h"
 
 #include "quire/as_object.h"
+#include "quire/player_context.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,19 @@ TEST(player, ClearingTheHeapBreaksCyclesBetweenItsObjects)
     owner->clear_heap();
     EXPECT_EQ(a.get(), nullptr);
     EXPECT_EQ(b.get(), nullptr);
+}
+
+TEST(player, ContextListsItsLivePlayersInCreationOrder)
+{
+    const quire::smart_ptr<quire::player_context> context(new quire::player_context);
+    quire::smart_ptr<quire::player> first(new quire::player(context.get()));
+    const quire::smart_ptr<quire::player> second(new quire::player(context.get()));
+    ASSERT_EQ(context->get_players().size(), 2);
+    EXPECT_EQ(context->get_players()[0], first.get());
+    EXPECT_EQ(context->get_players()[1], second.get());
+    first = nullptr;
+    ASSERT_EQ(context->get_players().size(), 1);
+    EXPECT_EQ(context->get_players()[0], second.get());
 }
 
 }  // namespace

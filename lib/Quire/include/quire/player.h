@@ -13,6 +13,7 @@ class as_stage;
 class character;
 class character_def;
 class movie_definition_sub;
+class player_context;
 class root;
 class sprite_instance;
 
@@ -22,8 +23,12 @@ class sprite_instance;
 class player : public ref_counted
 {
 public:
-    player();
+    /// A player of context (held; null: of none), which lists it while it lives.
+    explicit player(player_context* context = nullptr);
     ~player() override;
+
+    /// The context, or null; not owned.
+    player_context* get_context() const { return m_context.get(); }
 
     /// Keeps a reference to object until the heap is cleared.
     void add_to_heap(as_object* object);
@@ -67,6 +72,7 @@ public:
     const std::uint32_t* get_glyph_cache_generations(int cache) const;
 
 private:
+    smart_ptr<player_context> m_context;
     array<smart_ptr<as_object>> m_heap;
     smart_ptr<as_object> m_global;
     smart_ptr<as_stage> m_stage;

@@ -15,7 +15,9 @@ class bitmap_info;
 class image_rgb;
 class image_rgba;
 class membuf;
+class player_context;
 class render_cache;
+class video_handler;
 struct cxform;
 struct matrix;
 struct rect;
@@ -71,6 +73,12 @@ public:
     virtual bitmap_info* create_bitmap_info_texture(ferrix::video::ITexture* texture) = 0;
     /// A width x height bitmap that set_target can draw into.
     virtual bitmap_info* create_bitmap_info_target(int width, int height) = 0;
+
+    /// The handler playing video streams, or null when video is not supported.
+    virtual video_handler* create_video_handler() = 0;
+    /// The context whose glyph atlases are unlocked before each batch is drawn (not owned;
+    /// kept alive while set). A context is only replaced through null.
+    virtual void set_context(player_context* context) = 0;
 
     /// Starts a frame: background colour, viewport (pixels) and the movie frame shown (twips).
     virtual void begin_display(rgba background, int viewportX0, int viewportY0, int viewportWidth,

@@ -5,6 +5,7 @@
 #include "quire/BufferedRenderer.h"
 
 #include "quire/log.h"
+#include "quire/texture_cache.h"
 
 #include "ferrix/core/vector4d.h"
 #include "ferrix/memory/allocHooks.h"
@@ -196,6 +197,8 @@ void BufferedRenderer::flush()
     {
         return;
     }
+    // Glyph atlases are written while text is laid out; the draw must see them unmapped.
+    texture_cache::unlock_all(m_context);
     m_streams->setVertexCount(static_cast<std::uint32_t>(m_count - m_base));
     layOutFlashStreams(*m_streams, m_vertex_buffer, m_base);
     MaterialData& slot = m_wire_frame ? m_slots[WIRE_SLOT] : currentSlot();

@@ -20,6 +20,8 @@ class IVideoDriver;
 namespace quire
 {
 
+class player_context;
+
 /// One flash vertex as the engine's interleaved streams read it (24 bytes).
 struct Vertex
 {
@@ -108,6 +110,8 @@ public:
     void setBlendMode(int slot) { m_blend_mode = slot; }
     int getBlendMode() const { return m_blend_mode; }
     void setWireFrame(bool on) { m_wire_frame = on; }
+    /// The context whose glyph atlases are unlocked before each draw (not owned; may be null).
+    void setContext(player_context* context) { m_context = context; }
     void setBufferMode(int mode) { m_buffer_mode = mode; }
     MaterialData& slot(int index) { return m_slots[index]; }
 
@@ -138,6 +142,7 @@ private:
     boost::intrusive_ptr<ferrix::video::IVideoDriver> m_driver;
     MaterialData m_slots[SLOT_COUNT];
     boost::intrusive_ptr<ferrix::video::ITexture> m_texture;
+    player_context* m_context = nullptr;
     int m_blend_mode = 0;
 };
 

@@ -3,6 +3,7 @@
 #include "quire/as_object.h"
 #include "quire/as_stage.h"
 #include "quire/generic_character.h"
+#include "quire/player_context.h"
 #include "quire/root.h"
 #include "quire/sprite_instance.h"
 
@@ -11,8 +12,12 @@
 namespace quire
 {
 
-player::player()
+player::player(player_context* context) : m_context(context)
 {
+    if (context != nullptr)
+    {
+        context->add_player(this);
+    }
     m_global = new as_object(this);
     m_stage = new as_stage(this);
 }
@@ -20,6 +25,10 @@ player::player()
 player::~player()
 {
     clear_unused_instances();
+    if (m_context)
+    {
+        m_context->remove_player(this);
+    }
     m_workStack.clear();
     m_global = nullptr;
     m_stage = nullptr;

@@ -274,6 +274,13 @@ void render_handler_ferrix::set_buffer_capacity(buffer_mode mode, int vertexCoun
     m_batcher.ensureBufferCapacity(vertexCount);
 }
 
+void render_handler_ferrix::set_context(player_context* context)
+{
+    assert(m_context == nullptr || context == nullptr);
+    m_context = context;
+    m_batcher.setContext(context);
+}
+
 void render_handler_ferrix::set_render_cache(render_cache* cache)
 {
     m_render_cache = cache;

@@ -66,6 +66,9 @@ public:
     bitmap_info* create_bitmap_info_texture(ferrix::video::ITexture* texture) override;
     bitmap_info* create_bitmap_info_target(int width, int height) override;
 
+    video_handler* create_video_handler() override { return nullptr; }
+    void set_context(player_context* context) override;
+
     void begin_display(rgba background, int viewportX0, int viewportY0, int viewportWidth,
                        int viewportHeight, float frameX0, float frameX1, float frameY0,
                        float frameY1) override;
@@ -134,6 +137,7 @@ private:
     ferrix::video::ITexture* blank_texture();
 
     render_cache* m_render_cache = nullptr;  ///< not owned
+    player_context* m_context = nullptr;     ///< not owned
     boost::intrusive_ptr<ferrix::video::IVideoDriver> m_driver;
     ferrix::video::detail::driver::SRenderState m_saved_render_state;
     bool m_saved_depth_test = false;

@@ -86,6 +86,9 @@ public:
         return Record("target", width, height, nullptr, 0);
     }
 
+    quire::video_handler* create_video_handler() override { return nullptr; }
+    void set_context(quire::player_context*) override {}
+
     void set_target(quire::bitmap_info* target) override
     {
         m_calls.push_back(target != nullptr ? "set_target" : "set_target null");
