@@ -12,6 +12,8 @@ class as_object;
 class as_stage;
 class character;
 class character_def;
+class edit_text_character;
+class edit_text_character_def;
 class movie_definition_sub;
 class player_context;
 class root;
@@ -52,12 +54,17 @@ public:
     /// is waiting there; never null. A pooled clip is held by the player's heap.
     sprite_instance* create_sprite_instance(movie_definition_sub* definition, root* movieRoot,
                                             character* parent, int id);
+    /// A text field of definition under parent, taken from the pool (with empty text) when one
+    /// is waiting there; never null.
+    edit_text_character* create_edit_text_character(edit_text_character_def* definition,
+                                                    character* parent, int id);
     /// Pools character by its kind for later reuse; other kinds are left alone. Old weak
     /// pointers to it read as null afterwards.
     void notify_unused_instance(character* instance);
     void clear_unused_instances();
     int get_generic_pool_size() const { return m_genericPool.size(); }
     int get_sprite_pool_size() const { return m_spritePool.size(); }
+    int get_text_field_pool_size() const { return m_textFieldPool.size(); }
 
     /// The walks' shared stack of children (see display_list::advance).
     array<smart_ptr<character>>& get_work_stack() { return m_workStack; }
@@ -84,6 +91,7 @@ private:
 
     array<smart_ptr<character>> m_genericPool;
     array<smart_ptr<character>> m_spritePool;
+    array<smart_ptr<character>> m_textFieldPool;
     const std::uint32_t* m_glyphGenerations[GLYPH_CACHE_COUNT] = {nullptr, nullptr};
 };
 

@@ -2,6 +2,7 @@
 
 #include "quire/as_object.h"
 #include "quire/as_stage.h"
+#include "quire/edit_text_character.h"
 #include "quire/generic_character.h"
 #include "quire/player_context.h"
 #include "quire/root.h"
@@ -109,6 +110,17 @@ sprite_instance* player::create_sprite_instance(movie_definition_sub* definition
     return static_cast<sprite_instance*>(reuse_pooled(&m_spritePool, parent, id));
 }
 
+edit_text_character* player::create_edit_text_character(edit_text_character_def* definition,
+                                                        character* parent, int id)
+{
+    if (m_textFieldPool.empty())
+    {
+        return new edit_text_character(this, definition, parent, id);
+    }
+    static_cast<edit_text_character*>(m_textFieldPool.back().get())->set_definition(definition);
+    return static_cast<edit_text_character*>(reuse_pooled(&m_textFieldPool, parent, id));
+}
+
 void player::notify_unused_instance(character* instance)
 {
     instance->detach_weak_proxy();
@@ -121,6 +133,11 @@ void player::notify_unused_instance(character* instance)
     {
         m_spritePool.push_back(instance);
     }
+    else if (instance->is(CLASS_EDIT_TEXT_CHARACTER))
+    {
+        static_cast<edit_text_character*>(instance)->set_text_value(qu_string(""), false);
+        m_textFieldPool.push_back(instance);
+    }
     else
     {
         return;
@@ -132,6 +149,7 @@ void player::clear_unused_instances()
 {
     m_genericPool.clear();
     m_spritePool.clear();
+    m_textFieldPool.clear();
 }
 
 void player::set_glyph_cache_generations(int cache, const std::uint32_t* pair)
