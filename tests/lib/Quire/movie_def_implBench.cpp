@@ -1,9 +1,12 @@
 // Load time of a menu-sized movie: 40 labelled button clips, 12 lossless bitmaps, 2 native
 // images and a 30-frame main timeline, compressed; no renderer, so bitmaps are decoded and
-// dropped.
+// dropped. Then the time to instance it and play its 30 frames.
 #include "quire/movie_def_impl.h"
 
 #include "QuireTestPaths.h"
+#include "quire/character.h"
+#include "quire/player.h"
+#include "quire/root.h"
 #include "support/QuireTestSupport.h"
 
 #include <benchmark/benchmark.h>
@@ -32,5 +35,33 @@ void BM_LoadMenuMovie(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }
 BENCHMARK(BM_LoadMenuMovie)->Unit(benchmark::kMillisecond);
+
+void BM_PlayMenuMovie(benchmark::State& state)
+{
+    constexpr int FRAMES = 30;
+    const quire::smart_ptr<quire::player> owner(new quire::player);
+    const quire::smart_ptr<quire::movie_def_impl> movie(new quire::movie_def_impl(0, 1));
+    movie->set_player(owner.get());
+    movie->read(quire_test::MakeMemoryFile(
+                    quire_test::ReadFileBytes(std::string(QUIRE_FIXTURE_DIR) + "/menu_movie.swf"))
+                    .release());
+    if (movie->get_frame_count() != FRAMES)
+    {
+        state.SkipWithError("menu_movie.swf is missing or damaged");
+        return;
+    }
+    for (auto _ : state)
+    {
+        const quire::smart_ptr<quire::root> movieRoot(movie->create_instance());
+        for (int frame = 0; frame < FRAMES; ++frame)
+        {
+            movieRoot->get_root_movie()->advance(1.0f / FRAMES);
+        }
+        benchmark::DoNotOptimize(movieRoot->get_root_movie()->get_current_frame());
+    }
+    owner->clear_unused_instances();
+    owner->clear_heap();
+}
+BENCHMARK(BM_PlayMenuMovie)->Unit(benchmark::kMillisecond);
 
 }  // namespace

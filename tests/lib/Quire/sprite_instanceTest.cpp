@@ -1,11 +1,13 @@
 #include "quire/sprite_instance.h"
 
 #include "QuireTestPaths.h"
+#include "quire/effect.h"
 #include "quire/movie_def_impl.h"
 #include "quire/player.h"
 #include "quire/qu_string.h"
 #include "quire/root.h"
 #include "support/QuireTestSupport.h"
+#include "support/RecordingRenderHandler.h"
 
 #include <gtest/gtest.h>
 
@@ -192,6 +194,30 @@ TEST(sprite_instance, GotoRunsFramesForwardAndUndoesThemBackward)
     spinner->set_visible(true);
     clip->advance(0.0f);
     EXPECT_EQ(spinner->get_current_frame(), 2);
+}
+
+TEST(sprite_instance, OnlyTheOutermostClipWithABlendModeSetsIt)
+{
+    quire_test::RecordingRenderHandler renderer;
+    SpritesFixture f;
+    sprite_instance* clip = f.Clip();
+    sprite_instance* spinner = f.Child(clip, "spinner");
+    quire::effect multiply;
+    multiply.m_blend_mode = 3;
+    quire::effect screen;
+    screen.m_blend_mode = 4;
+    spinner->set_effect(screen);
+
+    clip->display();  // the first display advances the clip once
+    EXPECT_EQ(clip->get_current_frame(), 0);
+    clip->set_effect(multiply);
+    clip->display();
+    spinner->set_visible(false);
+    clip->display();
+    EXPECT_EQ(renderer.m_calls, (std::vector<std::string>{"set_blend_mode 4", "set_blend_mode 0",
+                                                          "set_blend_mode 3", "set_blend_mode 0",
+                                                          "set_blend_mode 3", "set_blend_mode 0"}));
+    EXPECT_TRUE(f.owner->get_blend_mode_stack().empty());
 }
 
 }  // namespace
