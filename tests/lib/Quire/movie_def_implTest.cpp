@@ -1,9 +1,12 @@
 #include "quire/movie_def_impl.h"
 
 #include "QuireTestPaths.h"
+#include "quire/character.h"
 #include "quire/execute_tag.h"
 #include "quire/permanent_string.h"
+#include "quire/player.h"
 #include "quire/qu_file.h"
+#include "quire/root.h"
 #include "quire/sprite_definition.h"
 #include "support/QuireTestSupport.h"
 
@@ -28,9 +31,10 @@ std::vector<std::uint8_t> MovieBytes(const std::string& name)
     return quire_test::ReadFileBytes(std::string(QUIRE_FIXTURE_DIR) + "/" + name);
 }
 
-smart_ptr<movie_def_impl> LoadBytes(std::vector<std::uint8_t> bytes)
+smart_ptr<movie_def_impl> LoadBytes(std::vector<std::uint8_t> bytes, quire::player* owner = nullptr)
 {
     smart_ptr<movie_def_impl> movie(new movie_def_impl(0, 1));
+    movie->set_player(owner);
     movie->read(quire_test::MakeMemoryFile(std::move(bytes)).release());
     return movie;
 }
@@ -162,15 +166,22 @@ TEST(MovieDefImplTest, WriterAndHaxeMoviesLoad)
     {
         SCOPED_TRACE(name);
         quire_test::LogCapture log;
-        smart_ptr<movie_def_impl> movie = LoadBytes(MovieBytes(name));
+        const smart_ptr<quire::player> owner(new quire::player);
+        smart_ptr<movie_def_impl> movie = LoadBytes(MovieBytes(name), owner.get());
         EXPECT_EQ(movie->get_frame_count(), 1);
         EXPECT_EQ(movie->get_loaded_bytes(), movie->get_file_bytes());
         EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
+        // Each plays: its root clip runs frame 0 and advances.
+        const smart_ptr<quire::root> movieRoot(movie->create_instance());
+        ASSERT_NE(movieRoot.get(), nullptr);
+        movieRoot->get_root_movie()->advance(0.1f);
+        EXPECT_EQ(movieRoot->get_root_movie()->get_current_frame(), 0);
         if (std::string(name) == "haxe_movie.swf")
         {
             EXPECT_NE(movie->get_symbol_class(0), nullptr);
             EXPECT_NE(movie->get_scene(0), nullptr);
             EXPECT_EQ(CountContaining(log.Messages(), "no tag loader for type 82"), 1);
+            EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
             continue;
         }
         auto* place = TagAs<place_object_2>(*movie, 0, 1);
