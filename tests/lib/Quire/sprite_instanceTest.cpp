@@ -118,6 +118,8 @@ TEST(sprite_instance, NestedSpritesStepLoopAndReusePooledClips)
             clip->update_world_matrix();
             EXPECT_FLOAT_EQ(leaf->get_world_matrix().m_[0][2], 160.0f);
             EXPECT_FLOAT_EQ(leaf->get_world_matrix().m_[1][2], 20.0f);
+            // A one-frame clip with nothing to do drops out of the advance walk.
+            EXPECT_FALSE(leaf->need_advance());
         }
     }
     // Frame 2's removal pooled "second" (after its leaves); the spinner's leaf_c took it from
