@@ -146,9 +146,8 @@ public:
     virtual character* replace_me(character_def*) { return nullptr; }
     virtual character* replace_me(movie_definition_sub*) { return nullptr; }
     /// The display list changes of a movie clip; a plain character has no list.
-    virtual character* add_display_object(int, const qu_string&, const array<swf_event>&, int,
-                                          bool, const cxform*, const matrix*, const effect*, float,
-                                          int)
+    virtual character* add_display_object(int, const qu_string&, const array<swf_event>&, int, bool,
+                                          const cxform*, const matrix*, const effect*, float, int)
     {
         return nullptr;
     }
