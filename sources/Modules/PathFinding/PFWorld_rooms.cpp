@@ -12,7 +12,7 @@
 namespace
 {
 
-/// Part of the name of a model's floor meshes.
+/// The text found in the names of a model's floor meshes.
 constexpr const char* FLOOR_MARK = "floor";
 /// How far a floor's box reaches above and below its mesh, in world units.
 constexpr float FLOOR_BOX_REACH = 1000.0f;
