@@ -5,11 +5,13 @@
 #include "Game/ObjectsSub/Animations/AnimController.h"
 
 #include "ferrix/IDevice.h"
+#include "ferrix/collada/CMeshSceneNode.h"
 #include "ferrix/os/Printer.h"
 #include "ferrix/scene/CSceneManager.h"
 #include "ferrix/scene/IAnimatedMesh.h"
 #include "ferrix/scene/IMeshSceneNode.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -18,13 +20,13 @@ namespace
 /// The text a model's collision-box node names contain.
 constexpr const char* COLLISION_BOX_MARK = "_colbox_";
 
-/// The first node below root (root excluded), depth first, whose name passes match.
+/// The first node below root (root excluded), depth first, that passes match.
 template <class Match>
 ferrix::scene::ISceneNode* FindBelow(ferrix::scene::ISceneNode* root, const Match& match)
 {
     for (ferrix::scene::ISceneNode& child : root->getChildren())
     {
-        if (match(child.getName()))
+        if (match(child))
         {
             return &child;
         }
@@ -66,6 +68,7 @@ VisualObject::VisualObject(GameObject* owner, const char* file, const char* node
         m_node->setName(node);
     }
     m_animController = std::make_unique<AnimController>(m_node.get());
+    FindCollisionBox();
 }
 
 VisualObject::VisualObject(GameObject* owner, boost::intrusive_ptr<ferrix::scene::ISceneNode> node)
@@ -73,6 +76,33 @@ VisualObject::VisualObject(GameObject* owner, boost::intrusive_ptr<ferrix::scene
       m_node(std::move(node)),
       m_animController(std::make_unique<AnimController>(m_node.get()))
 {
+    FindCollisionBox();
+}
+
+void VisualObject::FindCollisionBox()
+{
+    if (!m_node)
+    {
+        return;
+    }
+    ferrix::scene::ISceneNode* box =
+        FindBelow(m_node.get(), [](const ferrix::scene::ISceneNode& node)
+                  { return std::strstr(node.getName(), COLLISION_BOX_MARK) != nullptr; });
+    m_hasCollisionBox = box != nullptr;
+    if (box == nullptr)
+    {
+        return;
+    }
+    ferrix::scene::ISceneNode* mesh =
+        box->getType() == ferrix::collada::ESNT_COLLADA_MESH
+            ? box
+            : FindBelow(box, [](const ferrix::scene::ISceneNode& node)
+                        { return node.getType() == ferrix::collada::ESNT_COLLADA_MESH; });
+    m_collisionBoxMesh = mesh;
+    if (mesh != nullptr)
+    {
+        mesh->setVisible(false);
+    }
 }
 
 void VisualObject::SetAnimController(std::unique_ptr<AnimController> controller)
@@ -141,10 +171,31 @@ void VisualObject::ForceUpdatePosition()
 
 void VisualObject::ApplyMeshBox()
 {
-    if (m_node && m_owner != nullptr)
+    if (!m_node || m_owner == nullptr)
+    {
+        return;
+    }
+    if (!m_collisionBoxMesh)
     {
         m_owner->SetRelativeAABB(m_node->getBoundingBox(), false);
+        return;
     }
+    // The mesh's box in its parent's scale, turned and scaled as the model's root (only the two
+    // corners), centred on the origin.
+    const ferrix::core::aabbox3df& box = m_collisionBoxMesh->getBoundingBox();
+    const ferrix::scene::ISceneNode* parent = m_collisionBoxMesh->getParent();
+    const ferrix::core::vector3df scale =
+        parent != nullptr ? parent->getScale() : ferrix::core::vector3df(1.0f, 1.0f, 1.0f);
+    ferrix::core::matrix4 root = m_node->getRelativeTransformation();
+    root.setTranslation({0.0f, 0.0f, 0.0f});
+    ferrix::core::vector3df low = box.minEdge * scale;
+    ferrix::core::vector3df high = box.maxEdge * scale;
+    root.transformVect(low);
+    root.transformVect(high);
+    const ferrix::core::vector3df extent(std::abs(high.x - low.x) * 0.5f,
+                                         std::abs(high.y - low.y) * 0.5f,
+                                         std::abs(high.z - low.z) * 0.5f);
+    m_owner->SetRelativeAABB(ferrix::core::aabbox3df(-extent, extent), true);
 }
 
 ferrix::scene::ISceneNode* VisualObject::GetSpecificNode(const char* name) const
@@ -153,13 +204,6 @@ ferrix::scene::ISceneNode* VisualObject::GetSpecificNode(const char* name) const
     {
         return nullptr;
     }
-    return FindBelow(m_node.get(),
-                     [name](const char* nodeName) { return std::strcmp(nodeName, name) == 0; });
-}
-
-bool VisualObject::HasCollisionBox() const
-{
-    return m_node &&
-           FindBelow(m_node.get(), [](const char* nodeName)
-                     { return std::strstr(nodeName, COLLISION_BOX_MARK) != nullptr; }) != nullptr;
+    return FindBelow(m_node.get(), [name](const ferrix::scene::ISceneNode& node)
+                     { return std::strcmp(node.getName(), name) == 0; });
 }

@@ -40,12 +40,14 @@ public:
     void ApplyRotation() {}
     /// Makes the node recompute its absolute position now.
     void ForceUpdatePosition();
-    /// The owner's relative bounding box becomes the node's local box; nothing without a node.
+    /// The owner's relative bounding box becomes the collision-box mesh's box (scaled by its
+    /// parent and centred on the origin) or, without one, the node's local box; nothing without
+    /// a node.
     void ApplyMeshBox();
     /// The node named name (exactly) below the visual's node, or null; owned by the scene.
     ferrix::scene::ISceneNode* GetSpecificNode(const char* name) const;
     /// Whether the model has a node whose name contains "_colbox_" (a collision box).
-    bool HasCollisionBox() const;
+    bool HasCollisionBox() const { return m_hasCollisionBox; }
     void Update() {}
     /// Plays the node's animations; never null. Owned by this object.
     AnimController* GetAnimController() const { return m_animController.get(); }
@@ -55,7 +57,13 @@ public:
     void SetGameObject(GameObject* owner) { m_owner = owner; }
 
 private:
+    /// Finds the collision box below the node and hides its mesh, which only shapes the body.
+    void FindCollisionBox();
+
     GameObject* m_owner;
     boost::intrusive_ptr<ferrix::scene::ISceneNode> m_node;
+    /// The first mesh node below the collision-box node, or null.
+    boost::intrusive_ptr<ferrix::scene::ISceneNode> m_collisionBoxMesh;
+    bool m_hasCollisionBox = false;
     std::unique_ptr<AnimController> m_animController;
 };

@@ -1,19 +1,27 @@
 // Decors loading the path-finding rooms of their models: the floor meshes give the room and
 // its box, the decor's "is_solid" its solid bit; animated decors and floorless models give none.
+// A decor on the sample bundle's scene takes its body from the scene's hidden collision box.
 #include "Game/Objects/Decor.h"
 
 #include "Game/Helpers/VisualObject.h"
+#include "GameTestPaths.h"
 #include "Modules/PathFinding/PFWorld.h"
 #include "support/PhysicsWorld.h"
 
+#include "ferrix/collada/CColladaDatabase.h"
+#include "ferrix/collada/CResFileManager.h"
+#include "ferrix/collada/CRootSceneNode.h"
 #include "ferrix/scene/CSceneManager.h"
 #include "ferrix/scene/IMeshSceneNode.h"
 #include "ferrix/scene/geometryCreator.h"
 #include "video/CNullDriver.h"
 
+#include <box2d/b2_fixture.h>
+#include <box2d/b2_polygon_shape.h>
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -73,6 +81,47 @@ TEST_F(DecorTest, FloorMeshesGiveTheModelsRoomsAndTheWorldItsBox)
     EXPECT_EQ(world.GetRoomAt({3000, 0, 0}), nullptr) << "animated decors load no room";
     EXPECT_EQ(world.GetRoomAt({5000, 0, 0}), nullptr) << "no floor mesh, no room";
     EXPECT_EQ(world.GetBox(), ferrix::core::aabbox3d<float>(-100, -100, -1100, 1100, 100, 1100));
+}
+
+TEST_F(DecorTest, TheSampleScenesCollisionBoxShapesAHiddenSolidBody)
+{
+    // The scene's "pillar_colbox_" node holds the crate's unit cube at scale 0.8; the model's
+    // root is scaled by 100, so the body is an 80-unit square that stops a walking hero.
+    const std::string path = std::string(SAMPLE_BUNDLE_DIR) + "/data/3d/sample_scene.bdae";
+    boost::intrusive_ptr<ferrix::collada::CResFileManager> files{
+        new ferrix::collada::CResFileManager(nullptr), false};
+    boost::intrusive_ptr<ferrix::collada::CRootSceneNode> model =
+        ferrix::collada::CColladaDatabase::constructScene(m_driver.get(), path.c_str(), false);
+    ASSERT_TRUE(model);
+    model->setScale({100.0f, 100.0f, 100.0f});
+    auto* pillar = Make<Decor>("Decor", "pillar");
+    pillar->SetVisualObject(std::make_unique<VisualObject>(pillar, model));
+    pillar->InitPost();
+
+    ASSERT_TRUE(pillar->GetVisualObject()->HasCollisionBox());
+    ferrix::scene::ISceneNode* colbox =
+        pillar->GetVisualObject()->GetSpecificNode("pillar_colbox_");
+    ASSERT_NE(colbox, nullptr);
+    ASSERT_EQ(colbox->getChildren().size(), 1u);
+    EXPECT_FALSE(colbox->getChildren().front().isVisible()) << "the collision box is not drawn";
+    EXPECT_TRUE(pillar->GetVisualObject()->GetSpecificNode("pillar_top")->isVisible());
+    EXPECT_EQ(pillar->GetRelativeAABB(), ferrix::core::aabbox3df(-40, -40, -40, 40, 40, 40));
+    PhysicalObject* body = pillar->GetPhysicalObject();
+    ASSERT_NE(body, nullptr);
+    const auto* square = static_cast<const b2PolygonShape*>(body->getShape()->GetShape());
+    EXPECT_FLOAT_EQ(square->m_vertices[2].x, 0.4f);
+    EXPECT_FLOAT_EQ(square->m_vertices[2].y, 0.4f);
+
+    auto* hero = Place<EventCharacter>("hero", -300, 0, 100, 100);
+    hero->m_isPlayer = true;
+    hero->InitPhysicalObject();
+    hero->GetPhysicalObject()->unpin();
+    hero->GetPhysicalObject()->setLinearVelocity(10, 0);
+    Steps(60);
+    EXPECT_NEAR(hero->GetPhysicalObject()->getPosition().x, -90.0f, 2.0f)
+        << "the hero stops against the box";
+    ASSERT_FALSE(hero->m_events.empty());
+    EXPECT_EQ(hero->m_events.front().other, pillar);
 }
 
 }  // namespace
