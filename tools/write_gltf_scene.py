@@ -2,9 +2,9 @@
 """Writes the sample bundle's scene as glTF 2.0 (.gltf with a .bin buffer, or one .glb).
 
 The scene: a textured crate mesh under the node "crate", a pillar "pillar" with a child
-"pillar_top" sharing the crate's mesh, under it the pillar's collision box "pillar_colbox_"
-(the crate's mesh scaled by 0.8, hidden inside the pillar top), a camera "view" looking at the crate, a point light
-"lamp" (KHR_lights_punctual) and the animation "idle" (the crate turns about Y and
+"pillar_top" sharing the crate's mesh and the pillar's collision box "pillar_colbox_" (the
+crate's mesh scaled by 0.8, hidden inside the pillar top), a camera "view" looking at the crate,
+a point light "lamp" (KHR_lights_punctual) and the animation "idle" (the crate turns about Y and
 bobs, the pillar top scales). With --grid N it instead writes an N x N field of nodes, each with
 its own mesh of boxes split into --divisions squares per face: a large scene for load benchmarks.
 With --animated it writes the crate with two animations for the animation library: "walk"
@@ -98,14 +98,15 @@ def sample_document(buffers):
         "scenes": [{"name": "sample_scene", "nodes": [0, 1, 3, 4]}],
         "nodes": [
             {"name": "crate", "mesh": 0, "translation": [0.0, 0.5, 0.0]},
-            {"name": "pillar", "translation": [2.0, 0.0, -1.0], "children": [2],
+            {"name": "pillar", "translation": [2.0, 0.0, -1.0], "children": [2, 5],
              "scale": [1.0, 3.0, 1.0]},
-            {"name": "pillar_top", "mesh": 0, "translation": [0.0, 1.0, 0.0], "children": [5]},
+            {"name": "pillar_top", "mesh": 0, "translation": [0.0, 1.0, 0.0]},
             {"name": "view", "camera": 0, "translation": [3.0, 2.5, -4.0],
              "extras": {"target": "crate"}},
             {"name": "lamp", "translation": [1.0, 3.0, -3.0],
              "extensions": {"KHR_lights_punctual": {"light": 0}}},
-            {"name": "pillar_colbox_", "mesh": 0, "scale": [0.8, 0.8, 0.8]},
+            {"name": "pillar_colbox_", "mesh": 0, "translation": [0.0, 1.0, 0.0],
+             "scale": [0.8, 0.8, 0.8]},
         ],
         "cameras": [{"name": "view", "type": "perspective",
                      "perspective": {"yfov": 0.9, "aspectRatio": 1.0, "znear": 0.1,
