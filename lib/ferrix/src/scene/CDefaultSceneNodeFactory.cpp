@@ -15,6 +15,7 @@
 #include "scene/CMeshSceneNode.h"
 #include "scene/CParticleSystemSceneNode.h"
 #include "scene/CSkyBoxSceneNode.h"
+#include "scene/CTerrainSceneNode.h"
 #include "scene/CTextSceneNode.h"
 
 #include <cstring>
@@ -135,6 +136,10 @@ boost::intrusive_ptr<ISceneNode> CDefaultSceneNodeFactory::create(E_SCENE_NODE_T
         case code("sky_"):
             return adopt(new (memory::EMH_DEFAULT) CSkyBoxSceneNode(
                 driver, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, -1));
+        case code("terr"):
+            return adopt(new (memory::EMH_DEFAULT)
+                             CTerrainSceneNode(FileSystem, -1, 1u << video::EVA_TEXCOORD0, 17,
+                                               ETPS_17, origin, core::quaternion(), unit));
         case code("ptcl"):
             return adopt(new (memory::EMH_DEFAULT)
                              CParticleSystemSceneNode(false, -1, origin, origin, unit));

@@ -42,7 +42,7 @@ TEST_F(CDefaultSceneNodeFactoryTest, EveryListedKindByNameThroughTheSceneManager
         {"cube", true, -1},
         {"sphere", true, -1},
         {"text", true, -1},
-        {"terrain", false, -1},
+        {"terrain", true, -1},
         {"skyBox", true, -1},
         {"shadowVolume", false, -1},
         {"mesh", true, -1},
