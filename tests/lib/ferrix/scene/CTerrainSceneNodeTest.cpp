@@ -3,9 +3,13 @@
 #include "ferrix/io/CFileSystem.h"
 #include "ferrix/io/IReadFile.h"
 #include "ferrix/scene/CSceneManager.h"
+#include "ferrix/scene/ICameraSceneNode.h"
+#include "ferrix/video/CImage.h"
+#include "ferrix/video/CMaterialRendererManager.h"
 #include "ferrix/video/EVertexAttribute.h"
 #include "ferrix/video/IBuffer.h"
 #include "support/video/ES2DriverFixture.h"
+#include "support/video/SceneFrame.h"
 
 #include <gtest/gtest.h>
 
@@ -52,17 +56,17 @@ struct TerrainScene
     }
 
     /// A terrain with patch size 17 under the root, loaded from image; null when loading failed.
-    CTerrainSceneNode* load(std::vector<core::u8> image, core::s32 smooth = 0)
+    CTerrainSceneNode* load(std::vector<core::u8> image, core::s32 smooth = 0,
+                            core::u32 mask = 1u << video::EVA_TEXCOORD0)
     {
-        auto* node =
-            new CTerrainSceneNode(fileSystem, -1, 1u << video::EVA_TEXCOORD0, 17, scene::ETPS_17,
-                                  {0, 0, 0}, core::quaternion(), {1, 1, 1});
+        auto* node = new CTerrainSceneNode(fileSystem, -1, mask, 17, scene::ETPS_17, {0, 0, 0},
+                                           core::quaternion(), {1, 1, 1});
         manager->getRootSceneNode()->addChild(node);
         node->drop();
         const boost::intrusive_ptr<io::IReadFile> file = fileSystem->createMemoryReadFile(
             image.data(), static_cast<long>(image.size()), "height.tga", false);
-        return node->loadHeightMap(file.get(), video::SColor(255, 255, 255, 255), smooth) ? node
-                                                                                          : nullptr;
+        return node->loadHeightMap(file.get(), video::SColor(255, 255, 0, 0), smooth) ? node
+                                                                                      : nullptr;
     }
 
     testing_support::ES2DriverFixture gl{16, 16};
@@ -173,6 +177,47 @@ TEST(CTerrainSceneNodeTest, BordersNextToCoarserPatchesSnapToTheirVertices)
     EXPECT_EQ(fine, coarse);
     EXPECT_EQ(fine,
               (std::set<core::u32>{16, 4 * 33 + 16, 8 * 33 + 16, 12 * 33 + 16, 16 * 33 + 16}));
+}
+
+TEST(CTerrainSceneNodeTest, TheSceneDrawsPatchesAtTheDetailOfTheirDistance)
+{
+    TerrainScene scene;
+    ASSERT_TRUE(scene.gl.ready());
+    video::IVideoDriver& driver = *scene.gl.driver;
+    CTerrainSceneNode* terrain =
+        scene.load(heightMap(33, 33, [](int, int) { return 0; }), 0, 1u << video::EVA_COLOR0);
+    ASSERT_NE(terrain, nullptr);
+    terrain->getMesh()->setMaterial(
+        0,
+        driver.getMaterialRendererManager()->createMaterialInstance(video::EMT_UNLIT_NON_TEXTURED),
+        nullptr);
+    scene::ICameraSceneNode* camera = scene.manager->addCameraSceneNode(
+        nullptr, core::vector3df(16, 40, -20), core::vector3df(16, 0, 16));
+    const video::SColor sky(255, 0, 0, 60);
+
+    // Patch centres lie 2448 to 3600 squared units away: between the second and third
+    // thresholds, so every patch draws every other vertex.
+    boost::intrusive_ptr<video::CImage> frame =
+        testing_support::drawSceneFrame(driver, *scene.manager, sky);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(terrain->getIndicesToRender(), 4 * 8 * 8 * 6);
+    EXPECT_EQ(frame->getPixel(8, 10), video::SColor(255, 255, 0, 0));
+    EXPECT_EQ(frame->getPixel(8, 0), sky);
+
+    // Farther away, beyond the last threshold: two cells by two per patch.
+    camera->setPosition(core::vector3df(16, 40, -100));
+    frame = testing_support::drawSceneFrame(driver, *scene.manager, sky);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(terrain->getIndicesToRender(), 4 * 2 * 2 * 6);
+
+    // A small move keeps the LODs; moving the terrain recomputes them even so.
+    camera->setPosition(core::vector3df(16, 40, -95));
+    terrain->setPatchLOD(0, 0, 0);
+    frame = testing_support::drawSceneFrame(driver, *scene.manager, sky);
+    EXPECT_EQ(terrain->getIndicesToRender(), 16 * 16 * 6 + 3 * 2 * 2 * 6);
+    terrain->setPosition(core::vector3df(0, 0, 1));
+    frame = testing_support::drawSceneFrame(driver, *scene.manager, sky);
+    EXPECT_EQ(terrain->getIndicesToRender(), 4 * 2 * 2 * 6);
 }
 
 }  // namespace
