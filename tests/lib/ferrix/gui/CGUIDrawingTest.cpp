@@ -8,10 +8,7 @@
 #include "ferrix/io/CFileSystem.h"
 #include "ferrix/video/C2DDriver.h"
 #include "ferrix/video/CImage.h"
-#include "support/WindowlessDevice.h"
-#include "video/COpenGLES2Driver.h"
-
-#include "platform/HeadlessGLContext.h"
+#include "support/video/ES2Device.h"
 
 #include <gtest/gtest.h>
 
@@ -29,31 +26,19 @@ using video::SColor;
 
 constexpr s32 SIZE_PX = 64;
 
-/// A device drawing through the ES 2.0 driver on a headless context, with its 2D driver and a
-/// GUI environment.
-class GLDevice : public testing_support::WindowlessDevice
+/// The ES 2.0 device with a GUI environment.
+class GLDevice : public testing_support::ES2Device
 {
 public:
-    GLDevice() : context(platform::HeadlessGLContext::create(2, SIZE_PX, SIZE_PX))
+    GLDevice() : ES2Device(SIZE_PX, SIZE_PX)
     {
-        if (context)
-        {
-            m_videoDriver = video::createOpenGLES2Driver(this, {SIZE_PX, SIZE_PX}, false);
-        }
         if (m_videoDriver)
         {
-            m_2DDriver = adopt(new video::C2DDriver(m_videoDriver.get()));
             environment = adopt(new CGUIEnvironment(m_fileSystem, m_videoDriver.get(), nullptr));
         }
     }
-    ~GLDevice() override
-    {
-        environment.reset();
-        m_2DDriver.reset();
-        m_videoDriver.reset();
-    }
+    ~GLDevice() override { environment.reset(); }
 
-    std::unique_ptr<platform::HeadlessGLContext> context;
     boost::intrusive_ptr<CGUIEnvironment> environment;
 };
 

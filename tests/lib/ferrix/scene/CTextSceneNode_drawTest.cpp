@@ -3,20 +3,15 @@
 #include "ferrix/scene/CSceneManager.h"
 #include "ferrix/scene/ICameraSceneNode.h"
 #include "ferrix/scene/ISceneCollisionManager.h"
-#include "ferrix/video/C2DDriver.h"
 #include "ferrix/video/CImage.h"
 #include "scene/CTextSceneNode.h"
-#include "support/WindowlessDevice.h"
+#include "support/video/ES2Device.h"
 #include "support/video/SceneFrame.h"
-#include "video/COpenGLES2Driver.h"
-
-#include "platform/HeadlessGLContext.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <memory>
 
 namespace
 {
@@ -47,33 +42,10 @@ rect<s32> inkBox(const video::CImage& image)
     return box;
 }
 
-/// A device whose ES 2.0 driver on a headless context has the 2D driver fonts draw through.
-class TextDevice : public testing_support::WindowlessDevice
-{
-public:
-    TextDevice() : context(platform::HeadlessGLContext::create(2, SIZE_PX, SIZE_PX))
-    {
-        if (context)
-        {
-            m_videoDriver = video::createOpenGLES2Driver(this, {SIZE_PX, SIZE_PX}, false);
-        }
-        if (m_videoDriver)
-        {
-            m_2DDriver = adopt(new video::C2DDriver(m_videoDriver.get()));
-        }
-    }
-    ~TextDevice() override
-    {
-        m_2DDriver.reset();
-        m_videoDriver.reset();
-    }
-
-    std::unique_ptr<platform::HeadlessGLContext> context;
-};
-
 TEST(CTextSceneNode_drawTest, BuiltInFontInkIsCentredOnTheProjectedPixel)
 {
-    const boost::intrusive_ptr<TextDevice> device(new TextDevice(), false);
+    const boost::intrusive_ptr<testing_support::ES2Device> device(
+        new testing_support::ES2Device(SIZE_PX, SIZE_PX), false);
     video::IVideoDriver* driver = device->getVideoDriver();
     ASSERT_NE(driver, nullptr);
     const boost::intrusive_ptr<io::CFileSystem> fileSystem(new io::CFileSystem());
