@@ -6,14 +6,12 @@
 #include "ferrix/gui/IGUIFont.h"
 #include "ferrix/gui/IGUISkin.h"
 #include "ferrix/io/CFileSystem.h"
-#include "ferrix/video/C2DDriver.h"
 #include "ferrix/video/CImage.h"
 #include "support/video/ES2Device.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <memory>
 
 namespace
 {
