@@ -6,6 +6,7 @@
 #include "ferrix/scene/ICameraSceneNode.h"
 #include "ferrix/scene/SAnimatedMesh.h"
 #include "io/CAttributes.h"
+#include "scene/CAnimatedMeshSceneNode.h"
 #include "scene/SceneNodeTestSupport.h"
 
 #include <boost/intrusive_ptr.hpp>
@@ -25,41 +26,6 @@ using testing_support::SceneNodeFixture;
 using video::SColor;
 
 const SColor RED(255, 255, 0, 0);
-
-/// Stands in for the animated mesh node: shows its mesh and copies itself.
-class AnimatedNodeDouble : public IAnimatedMeshSceneNode
-{
-public:
-    explicit AnimatedNodeDouble(boost::intrusive_ptr<IAnimatedMesh> mesh) : m_mesh(std::move(mesh))
-    {
-    }
-    void setCurrentFrame(core::f32) override {}
-    bool setFrameLoop(core::s32, core::s32) override { return true; }
-    void setAnimationSpeed(core::f32) override {}
-    IShadowVolumeSceneNode* addShadowVolumeSceneNode(const boost::intrusive_ptr<const IMesh>&,
-                                                     core::s32, bool, core::f32) override
-    {
-        return nullptr;
-    }
-    core::f32 getFrameNr() const override { return 0.0f; }
-    core::s32 getStartFrame() const override { return 0; }
-    core::s32 getEndFrame() const override { return 0; }
-    void setLoopMode(bool) override {}
-    void setAnimationEndCallback(IAnimationEndCallBack*) override {}
-    void setMesh(const boost::intrusive_ptr<IAnimatedMesh>& mesh) override { m_mesh = mesh; }
-    boost::intrusive_ptr<IAnimatedMesh> getMesh() const override { return m_mesh; }
-    void setRenderFromIdentity(bool) override {}
-    void render(void*) override {}
-    const aabbox3df& getBoundingBox() const override { return m_box; }
-    boost::intrusive_ptr<ISceneNode> clone() override
-    {
-        return adopt(new AnimatedNodeDouble(m_mesh));
-    }
-
-private:
-    boost::intrusive_ptr<IAnimatedMesh> m_mesh;
-    aabbox3df m_box;
-};
 
 /// A node at position under the fixture's root.
 CParticleSystemSceneNode* addParticleNode(SceneNodeFixture& f, const vector3df& position)
@@ -236,7 +202,8 @@ TEST(CParticleSystemSceneNodeTest, AnAnimatedMeshEmitterHoldsTheMeshAndItsCloneA
     SceneNodeFixture f;
     const boost::intrusive_ptr<IMesh> frame(new CMesh());
     const boost::intrusive_ptr<IAnimatedMesh> mesh(new SAnimatedMesh(frame));
-    const auto source = adopt(new AnimatedNodeDouble(mesh));
+    const auto source = adopt(new CAnimatedMeshSceneNode(mesh, -1, vector3df(0, 0, 0),
+                                                         core::quaternion(), vector3df(1, 1, 1)));
     CParticleSystemSceneNode* node = addParticleNode(f, vector3df(0, 0, 0));
     const core::s32 meshReferences = mesh->getReferenceCount();
     const auto emitter = node->createAnimatedMeshSceneNodeEmitter(
