@@ -341,6 +341,10 @@ void CColladaDatabase::constructInstance(video::IVideoDriver* driver, core::u32 
         }
         attachChild(&node, coronas);
     }
+    else if (kind == EIK_FORCE)
+    {
+        attachChild(&node, constructForce(findRecord(*this, file->Forces, id), id));
+    }
     else if (kind == EIK_CAMERA || kind == EIK_LIGHT)
     {
         const SCamera* camera = kind == EIK_CAMERA ? findRecord(*this, file->Cameras, id) : nullptr;

@@ -414,24 +414,6 @@ boost::intrusive_ptr<scene::ISceneNode> CColladaFactory::createParticleSystem(
     return placeholderNode("particle system");
 }
 
-boost::intrusive_ptr<scene::ISceneNode> CColladaFactory::createParticleSystemGravityForce(
-    const CColladaDatabase&, const SForce*)
-{
-    return placeholderNode("gravity force");
-}
-
-boost::intrusive_ptr<scene::ISceneNode> CColladaFactory::createParticleSystemWindForce(
-    const CColladaDatabase&, const SForce*)
-{
-    return placeholderNode("wind force");
-}
-
-boost::intrusive_ptr<scene::ISceneNode> CColladaFactory::createParticleSystemDeflectorForce(
-    const CColladaDatabase&, const SForce*)
-{
-    return placeholderNode("deflector force");
-}
-
 // ---- External lights ----
 
 scene::ISceneNode* CColladaFactory::getExternalLightSceneNode(const CColladaDatabase&,

@@ -252,9 +252,9 @@ TEST(CColladaFactory_defaultsTest, BufferSettingsAndStandInNodes)
 
     // Kinds built by later engine work: an empty node holds their place, and says so.
     CapturingLogger logger;
-    const boost::intrusive_ptr<scene::ISceneNode> force =
-        factory.createParticleSystemWindForce(database, nullptr);
-    ASSERT_NE(force, nullptr);
-    EXPECT_EQ(force->getType(), scene::ESNT_EMPTY);
-    EXPECT_TRUE(hasLine(logger, "an empty node stands in for: wind force")) << logger.text();
+    const boost::intrusive_ptr<scene::ISceneNode> system =
+        factory.createParticleSystem(database, nullptr, nullptr, {}, nullptr);
+    ASSERT_NE(system, nullptr);
+    EXPECT_EQ(system->getType(), scene::ESNT_EMPTY);
+    EXPECT_TRUE(hasLine(logger, "an empty node stands in for: particle system")) << logger.text();
 }

@@ -227,6 +227,11 @@ private:
                               const void* extra, scene::ISceneNode& node,
                               CRootSceneNode& root) const;
 
+    /// The factory's node for the force record (id names it in log lines); null, logged, for
+    /// a missing record or an unknown kind.
+    boost::intrusive_ptr<scene::ISceneNode> constructForce(const SForce* record,
+                                                           const char* id) const;
+
     boost::intrusive_ptr<CResFile> m_file;
     CColladaFactory* m_factory;
 };

@@ -355,7 +355,8 @@ struct SForce
     core::u32 Reserved;
     /// 0 gravity, 1 wind, 2 deflector.
     core::u32 Kind;
-    core::u32 Reserved2;
+    /// The force's settings, in the order of its kind.
+    pointer<core::f32> Parameters;
 };
 
 struct SCoronas
