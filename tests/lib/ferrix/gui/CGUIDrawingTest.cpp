@@ -5,6 +5,7 @@
 #include "ferrix/gui/CGUITTFont.h"
 #include "ferrix/gui/IGUIFont.h"
 #include "ferrix/gui/IGUISkin.h"
+#include "ferrix/gui/IGUIStaticText.h"
 #include "ferrix/io/CFileSystem.h"
 #include "ferrix/video/CImage.h"
 #include "support/video/ES2Device.h"
@@ -135,6 +136,24 @@ TEST_F(CGUIDrawingTest, TextInkStaysInsideItsBoxAndTheClip)
     EXPECT_GE(ttInk.upperLeftCorner.y, 20);
     EXPECT_LE(ttInk.lowerRightCorner.x, 3 + ttSize.width);
     EXPECT_LE(ttInk.lowerRightCorner.y, 20 + ttSize.height);
+}
+
+TEST_F(CGUIDrawingTest, StaticTextFillsItsBackgroundAndInksItsText)
+{
+    ASSERT_NE(device->environment, nullptr);
+    IGUIStaticText* text =
+        device->environment->addStaticText(L"HI", rect<s32>(0, 0, 40, 32), false, false);
+    text->setBackgroundColor(SColor(255, 100, 0, 0));
+    text->setOverrideColor(SColor(255, 255, 255, 255));
+    const auto shot = frame([&] { device->environment->drawAll(); });
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(red(*shot, 38, 30), 100u) << "background";
+    EXPECT_EQ(red(*shot, 50, 50), 0u) << "outside";
+    bool inked = false;
+    for (s32 y = 0; y < 16; ++y)
+        for (s32 x = 0; x < 20; ++x)
+            inked = inked || red(*shot, x, y) > 200;
+    EXPECT_TRUE(inked) << "text at the upper left";
 }
 
 }  // namespace

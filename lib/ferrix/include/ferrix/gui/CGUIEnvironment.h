@@ -83,6 +83,12 @@ public:
     IGUISpriteBank* getSpriteBank(const char* fileName) const override;
     IGUISpriteBank* addEmptySpriteBank(const char* name) override;
 
+    // ---- Elements ----
+    IGUIStaticText* addStaticText(const wchar_t* text, const core::rect<core::s32>& rectangle,
+                                  bool border = false, bool wordWrap = true,
+                                  IGUIElement* parent = nullptr, core::s32 id = -1,
+                                  bool fillBackground = false) override;
+
 private:
     struct SFont
     {

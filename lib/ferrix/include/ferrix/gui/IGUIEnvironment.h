@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ferrix/IReferenceCounted.h"
+#include "ferrix/core/rect.h"
 #include "ferrix/core/types.h"
 
 namespace ferrix
@@ -18,7 +19,9 @@ class IVideoDriver;
 namespace gui
 {
 
+class IGUIElement;
 class IGUIFont;
+class IGUIStaticText;
 class IGUISkin;
 class IGUISpriteBank;
 class CGUITTFont;
@@ -47,6 +50,15 @@ public:
     virtual IGUISpriteBank* getSpriteBank(const char* fileName) const = 0;
     /// A new empty bank under name (kept as given); null when the name is taken.
     virtual IGUISpriteBank* addEmptySpriteBank(const char* name) = 0;
+
+    // New elements go under parent (null: the root), which holds them; the returned pointers
+    // are not held.
+    /// A static text with the border and background flags, then word wrap set.
+    virtual IGUIStaticText* addStaticText(const wchar_t* text,
+                                          const core::rect<core::s32>& rectangle,
+                                          bool border = false, bool wordWrap = true,
+                                          IGUIElement* parent = nullptr, core::s32 id = -1,
+                                          bool fillBackground = false) = 0;
 };
 
 }  // namespace gui
