@@ -28,6 +28,11 @@ public:
         setTabGroup(true);
     }
     bool onEvent(const SEvent& event) override { return m_environment->onRootEvent(event); }
+    void OnPostRender(core::u32 timeMs) override
+    {
+        m_environment->launchToolTip(timeMs);
+        IGUIElement::OnPostRender(timeMs);
+    }
 
 private:
     CGUIEnvironment* m_environment;
@@ -62,6 +67,7 @@ CGUIEnvironment::CGUIEnvironment(boost::intrusive_ptr<io::IFileSystem> fileSyste
 CGUIEnvironment::~CGUIEnvironment()
 {
     clear();
+    m_toolTip.reset();
     m_root.reset();
     // The skin holds fonts and a bank; fonts hold banks; faces go after their fonts.
     m_skin.reset();

@@ -1,4 +1,6 @@
 #include "ferrix/gui/CGUIEnvironment.h"
+#include "ferrix/gui/IGUIFont.h"
+#include "ferrix/gui/IGUISkin.h"
 #include "gui/CGUIStaticText.h"
 
 namespace ferrix::gui
@@ -16,6 +18,50 @@ IGUIStaticText* CGUIEnvironment::addStaticText(const wchar_t* text,
         false};
     element->setWordWrap(wordWrap);
     return element.get();
+}
+
+void CGUIEnvironment::launchToolTip(core::u32 timeMs)
+{
+    using core::s32;
+    if (timeMs - m_toolTipLastTimeMs < m_toolTipLaunchTimeMs || m_hovered == nullptr ||
+        m_hovered == m_root.get() || m_toolTip || m_hovered->getToolTipText().empty() ||
+        m_skin == nullptr)
+    {
+        return;
+    }
+    IGUIFont* font = m_skin->getFont(EGDF_TOOLTIP);
+    if (font == nullptr)
+    {
+        return;
+    }
+    const core::stringw text = m_hovered->getToolTipText();
+    const core::dimension2d<s32> size = font->getDimension(text.c_str());
+    const s32 width = size.width + 2 * m_skin->getSize(EGDS_TEXT_DISTANCE_X);
+    const s32 height = size.height + 2 * m_skin->getSize(EGDS_TEXT_DISTANCE_Y);
+    // Above the pointer, moved inside the screen when it fits there.
+    core::rect<s32> r(m_lastHoveredMousePos.x, m_lastHoveredMousePos.y - 1 - height,
+                      m_lastHoveredMousePos.x + width, m_lastHoveredMousePos.y - 2);
+    const core::rect<s32>& screen = m_root->getAbsolutePosition();
+    if (screen.getWidth() >= width && screen.getHeight() >= r.getHeight())
+    {
+        if (r.lowerRightCorner.x > screen.lowerRightCorner.x)
+            r += core::position2d<s32>(screen.lowerRightCorner.x - r.lowerRightCorner.x, 0);
+        if (r.lowerRightCorner.y > screen.lowerRightCorner.y)
+            r += core::position2d<s32>(0, screen.lowerRightCorner.y - r.lowerRightCorner.y);
+        if (r.upperLeftCorner.x < screen.upperLeftCorner.x)
+            r += core::position2d<s32>(screen.upperLeftCorner.x - r.upperLeftCorner.x, 0);
+        if (r.upperLeftCorner.y < screen.upperLeftCorner.y)
+            r += core::position2d<s32>(0, screen.upperLeftCorner.y - r.upperLeftCorner.y);
+    }
+    IGUIStaticText* tip = addStaticText(text.c_str(), r, true, true, m_root.get(), -1, true);
+    tip->setOverrideColor(m_skin->getColor(EGDC_TOOLTIP));
+    tip->setBackgroundColor(m_skin->getColor(EGDC_TOOLTIP_BACKGROUND));
+    tip->setOverrideFont(font);
+    tip->setSubElement(true);
+    m_toolTip = tip;
+    tip->setRelativePosition(core::rect<s32>(r.upperLeftCorner.x, r.upperLeftCorner.y,
+                                             r.lowerRightCorner.x,
+                                             r.upperLeftCorner.y + tip->getTextHeight()));
 }
 
 }  // namespace ferrix::gui

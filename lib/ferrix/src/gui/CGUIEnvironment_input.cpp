@@ -49,6 +49,10 @@ void CGUIEnvironment::drawAll()
                 core::rect<core::s32>(core::position2d<core::s32>(0, 0), corner));
         }
     }
+    if (m_toolTip)
+    {
+        (void)m_root->bringToFront(m_toolTip.get());
+    }
     m_root->draw();
     m_root->OnPostRender(os::Timer::getTime());
 }
@@ -127,8 +131,15 @@ void CGUIEnvironment::updateHoveredElement(core::position2d<core::s32> position)
     {
         (void)tell(old, EGUI_EVENT_KIND::hoverLeft, nullptr);
     }
-    // Without a shown tool tip the launch clock restarts, unless it ran backwards.
-    if (now - m_toolTipLastTimeMs < m_toolTipLastTimeMs)
+    // A shown tool tip goes and the next one comes sooner; otherwise the launch clock restarts,
+    // unless it ran backwards.
+    if (m_toolTip)
+    {
+        m_toolTip->remove();
+        m_toolTip.reset();
+        m_toolTipLastTimeMs += 500;
+    }
+    else if (now - m_toolTipLastTimeMs < m_toolTipLastTimeMs)
     {
         m_toolTipLastTimeMs += 500;
     }

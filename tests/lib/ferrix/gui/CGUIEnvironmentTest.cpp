@@ -1,5 +1,7 @@
 #include "ferrix/gui/CGUIEnvironment.h"
 
+#include "ferrix/gui/IGUIFont.h"
+#include "ferrix/gui/IGUISkin.h"
 #include "ferrix/os/Timer.h"
 #include "gui/GUITestDevice.h"
 
@@ -152,6 +154,50 @@ TEST_F(CGUIEnvironmentTest, GUIEventsOfElementsReachTheUserReceiver)
     EXPECT_EQ(env().getElementByName("b"), b);
     EXPECT_EQ(env().getElementById(0), env().getRootGUIElement());
     env().setUserEventReceiver(nullptr);
+}
+
+TEST_F(CGUIEnvironmentTest, ToolTipShowsAfterTheHoverRestsAndLeavesWithIt)
+{
+    LoggingElement* c = add({100, 100, 300, 300}, "c");
+    c->setToolTipText(L"tip");
+    LoggingElement* d = add({900, 100, 960, 300}, "d");
+    d->setToolTipText(L"right edge");
+    IGUISkin* skin = env().getSkin();
+    const core::dimension2d<s32> text = skin->getFont(EGDF_TOOLTIP)->getDimension(L"tip");
+    const s32 w = text.width + 2 * skin->getSize(EGDS_TEXT_DISTANCE_X);
+    const s32 h = text.height + 2 * skin->getSize(EGDS_TEXT_DISTANCE_Y);
+
+    mouse(150, 200, EMIE_MOUSE_MOVED);
+    os::Timer::setTime(999);
+    env().drawAll();
+    EXPECT_EQ(env().getToolTip(), nullptr);
+    os::Timer::setTime(1000);
+    env().drawAll();
+    IGUIStaticText* tip = env().getToolTip();
+    ASSERT_NE(tip, nullptr);
+    EXPECT_STREQ(tip->getText(), L"tip");
+    EXPECT_TRUE(tip->isSubElement());
+    const rect<s32>& r = tip->getAbsolutePosition();
+    EXPECT_EQ(r.upperLeftCorner, core::position2d<s32>(150, 199 - h));
+    EXPECT_EQ(r.lowerRightCorner.x, 150 + w);
+    EXPECT_EQ(r.getHeight(), tip->getTextHeight());
+    env().drawAll();
+    EXPECT_EQ(env().getRootGUIElement()->getChildren().back().get(), tip) << "drawn last";
+
+    // Leaving takes the tip away, and the next one comes 500 ms sooner.
+    log.clear();
+    os::Timer::setTime(1200);
+    mouse(950, 200, EMIE_MOUSE_MOVED);
+    EXPECT_EQ(env().getToolTip(), nullptr);
+    EXPECT_EQ(log, (Log{"c hoverLeft", "d hovered", "d mouse"}));
+    os::Timer::setTime(1499);
+    env().drawAll();
+    EXPECT_EQ(env().getToolTip(), nullptr);
+    os::Timer::setTime(1500);
+    env().drawAll();
+    ASSERT_NE(env().getToolTip(), nullptr);
+    EXPECT_EQ(env().getToolTip()->getAbsolutePosition().lowerRightCorner.x, 960)
+        << "kept on the screen";
 }
 
 }  // namespace

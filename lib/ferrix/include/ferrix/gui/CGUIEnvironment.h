@@ -4,6 +4,7 @@
 #include "ferrix/core/position2d.h"
 #include "ferrix/gui/IGUIElement.h"
 #include "ferrix/gui/IGUIEnvironment.h"
+#include "ferrix/gui/IGUIStaticText.h"
 #include "ferrix/io/IFileSystem.h"
 
 #include <boost/intrusive_ptr.hpp>
@@ -61,6 +62,11 @@ public:
     virtual IGUIElement* getElementByName(const char* name, IGUIElement* start = nullptr) const;
     /// What reaches the root: GUI events of elements go to the user receiver.
     bool onRootEvent(const SEvent& event);
+    /// Shows the hovered element's tool tip once the pointer rested long enough; timeMs is the
+    /// engine time.
+    void launchToolTip(core::u32 timeMs);
+    /// The tool tip shown, or null.
+    IGUIStaticText* getToolTip() const { return m_toolTip.get(); }
     /// The receiver (not owned, may be null) that gets the GUI events no element consumes.
     virtual void setUserEventReceiver(IEventReceiver* receiver) { m_userReceiver = receiver; }
     IEventReceiver* getUserEventReceiver() const { return m_userReceiver; }
@@ -133,6 +139,7 @@ private:
     /// Held unless it is the root.
     IGUIElement* m_hovered = nullptr;
     boost::intrusive_ptr<IGUIElement> m_focus;
+    boost::intrusive_ptr<IGUIStaticText> m_toolTip;
     core::position2d<core::s32> m_lastHoveredMousePos;
     /// Engine time (ms) of the last hover change; tool tips wait m_toolTipLaunchTimeMs.
     core::u32 m_toolTipLastTimeMs = 0;
