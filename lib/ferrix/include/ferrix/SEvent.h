@@ -39,6 +39,8 @@ enum EKEY_CODE
     KEY_BACK = 0x08,
     KEY_TAB = 9,
     KEY_RETURN = 0x0D,
+    KEY_ESCAPE = 0x1B,
+    KEY_SPACE = 0x20,
     KEY_OEM_7 = 222
 };
 

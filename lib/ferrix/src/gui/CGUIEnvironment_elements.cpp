@@ -1,23 +1,48 @@
 #include "ferrix/gui/CGUIEnvironment.h"
 #include "ferrix/gui/IGUIFont.h"
 #include "ferrix/gui/IGUISkin.h"
+#include "gui/CGUIButton.h"
 #include "gui/CGUIStaticText.h"
+
+#include <utility>
 
 namespace ferrix::gui
 {
+
+namespace
+{
+
+/// A new element; its parent took its reference in the constructor, this one goes with the
+/// returned pointer.
+template <class T, class... Args>
+boost::intrusive_ptr<T> created(Args&&... args)
+{
+    return boost::intrusive_ptr<T>(new T(std::forward<Args>(args)...), false);
+}
+
+}  // namespace
 
 IGUIStaticText* CGUIEnvironment::addStaticText(const wchar_t* text,
                                                const core::rect<core::s32>& rectangle, bool border,
                                                bool wordWrap, IGUIElement* parent, core::s32 id,
                                                bool fillBackground)
 {
-    // The parent took its reference in the constructor; this one goes at the end.
-    const boost::intrusive_ptr<CGUIStaticText> element{
-        new CGUIStaticText(text, border, this, parent != nullptr ? parent : m_root.get(), id,
-                           rectangle, fillBackground),
-        false};
+    const auto element = created<CGUIStaticText>(text, border, this, parentOrRoot(parent), id,
+                                                 rectangle, fillBackground);
     element->setWordWrap(wordWrap);
     return element.get();
+}
+
+IGUIButton* CGUIEnvironment::addButton(const core::rect<core::s32>& rectangle, IGUIElement* parent,
+                                       core::s32 id, const wchar_t* text,
+                                       const wchar_t* toolTipText)
+{
+    const auto button = created<CGUIButton>(this, parentOrRoot(parent), id, rectangle, false);
+    if (text != nullptr)
+        button->setText(text);
+    if (toolTipText != nullptr)
+        button->setToolTipText(toolTipText);
+    return button.get();
 }
 
 void CGUIEnvironment::launchToolTip(core::u32 timeMs)
@@ -53,7 +78,7 @@ void CGUIEnvironment::launchToolTip(core::u32 timeMs)
         if (r.upperLeftCorner.y < screen.upperLeftCorner.y)
             r += core::position2d<s32>(0, screen.upperLeftCorner.y - r.upperLeftCorner.y);
     }
-    IGUIStaticText* tip = addStaticText(text.c_str(), r, true, true, m_root.get(), -1, true);
+    IGUIStaticText* tip = addStaticText(text.c_str(), r, true, true, nullptr, -1, true);
     tip->setOverrideColor(m_skin->getColor(EGDC_TOOLTIP));
     tip->setBackgroundColor(m_skin->getColor(EGDC_TOOLTIP_BACKGROUND));
     tip->setOverrideFont(font);

@@ -3,6 +3,7 @@
 
 #include "ferrix/gui/CGUIEnvironment.h"
 #include "ferrix/gui/CGUITTFont.h"
+#include "ferrix/gui/IGUIButton.h"
 #include "ferrix/gui/IGUIFont.h"
 #include "ferrix/gui/IGUISkin.h"
 #include "ferrix/gui/IGUIStaticText.h"
@@ -154,6 +155,20 @@ TEST_F(CGUIDrawingTest, StaticTextFillsItsBackgroundAndInksItsText)
         for (s32 x = 0; x < 20; ++x)
             inked = inked || red(*shot, x, y) > 200;
     EXPECT_TRUE(inked) << "text at the upper left";
+}
+
+TEST_F(CGUIDrawingTest, ButtonDrawsItsPaneInsideItsRectangle)
+{
+    ASSERT_NE(device->environment, nullptr);
+    IGUIButton* button = device->environment->addButton(rect<s32>(8, 8, 40, 32));
+    const auto released = frame([&] { device->environment->drawAll(); });
+    ASSERT_NE(released, nullptr);
+    EXPECT_GT(red(*released, 24, 20), 8u) << "pane";
+    EXPECT_EQ(red(*released, 50, 50), 0u) << "outside";
+
+    button->setDrawBorder(false);
+    const auto bare = frame([&] { device->environment->drawAll(); });
+    EXPECT_EQ(red(*bare, 24, 20), 0u) << "no pane without a border";
 }
 
 }  // namespace

@@ -46,13 +46,10 @@ public:
     // ---- Element tree ----
     /// The root element (not held by the caller); it spans the render target.
     IGUIElement* getRootGUIElement() const { return m_root.get(); }
-    /// Gives element (the root or null: nobody) the focus; false when the old focus keeps it
-    /// or element refuses it.
-    virtual bool setFocus(IGUIElement* element);
-    virtual IGUIElement* getFocus() const { return m_focus.get(); }
-    /// Takes the focus from element; false when it keeps it.
-    virtual bool removeFocus(IGUIElement* element);
-    virtual bool hasFocus(const IGUIElement* element) const { return element == m_focus.get(); }
+    bool setFocus(IGUIElement* element) override;
+    IGUIElement* getFocus() const override { return m_focus.get(); }
+    bool removeFocus(IGUIElement* element) override;
+    bool hasFocus(const IGUIElement* element) const override { return element == m_focus.get(); }
     /// The topmost element under the pointer at the last mouse event, or null.
     IGUIElement* getHovered() const { return m_hovered; }
     /// Drops focus and hover and removes every element.
@@ -94,6 +91,9 @@ public:
                                   bool border = false, bool wordWrap = true,
                                   IGUIElement* parent = nullptr, core::s32 id = -1,
                                   bool fillBackground = false) override;
+    IGUIButton* addButton(const core::rect<core::s32>& rectangle, IGUIElement* parent = nullptr,
+                          core::s32 id = -1, const wchar_t* text = nullptr,
+                          const wchar_t* toolTipText = nullptr) override;
 
 private:
     struct SFont
@@ -119,6 +119,11 @@ private:
     };
 
     void loadBuiltInFont();
+    /// parent, or the root for null.
+    IGUIElement* parentOrRoot(IGUIElement* parent) const
+    {
+        return parent != nullptr ? parent : m_root.get();
+    }
     void updateHoveredElement(core::position2d<core::s32> position);
     /// Sends a GUI event of kind to element; its answer.
     bool tell(IGUIElement* element, EGUI_EVENT_KIND kind, IGUIElement* other);

@@ -19,6 +19,7 @@ class IVideoDriver;
 namespace gui
 {
 
+class IGUIButton;
 class IGUIElement;
 class IGUIFont;
 class IGUIStaticText;
@@ -32,6 +33,14 @@ class CGUITTFont;
 class IGUIEnvironment : public IReferenceCounted
 {
 public:
+    /// Gives element (the root or null: nobody) the focus; false when the old focus keeps it
+    /// or element refuses it.
+    virtual bool setFocus(IGUIElement* element) = 0;
+    /// Not held; may be null.
+    virtual IGUIElement* getFocus() const = 0;
+    /// Takes the focus from element; false when it keeps it.
+    virtual bool removeFocus(IGUIElement* element) = 0;
+    virtual bool hasFocus(const IGUIElement* element) const = 0;
     /// Not held; may be null.
     virtual video::IVideoDriver* getVideoDriver() const = 0;
     virtual io::IFileSystem* getFileSystem() const = 0;
@@ -59,6 +68,11 @@ public:
                                           bool border = false, bool wordWrap = true,
                                           IGUIElement* parent = nullptr, core::s32 id = -1,
                                           bool fillBackground = false) = 0;
+    /// A button, clipped, with the caption and tool tip that are given.
+    virtual IGUIButton* addButton(const core::rect<core::s32>& rectangle,
+                                  IGUIElement* parent = nullptr, core::s32 id = -1,
+                                  const wchar_t* text = nullptr,
+                                  const wchar_t* toolTipText = nullptr) = 0;
 };
 
 }  // namespace gui
