@@ -2,6 +2,7 @@
 #include "ferrix/gui/IGUIFont.h"
 #include "ferrix/gui/IGUISkin.h"
 #include "gui/CGUIButton.h"
+#include "gui/CGUIImage.h"
 #include "gui/CGUIStaticText.h"
 
 #include <utility>
@@ -43,6 +44,33 @@ IGUIButton* CGUIEnvironment::addButton(const core::rect<core::s32>& rectangle, I
     if (toolTipText != nullptr)
         button->setToolTipText(toolTipText);
     return button.get();
+}
+
+IGUIImage* CGUIEnvironment::addImage(const boost::intrusive_ptr<video::ITexture>& image,
+                                     core::position2d<core::s32> position, bool useAlphaChannel,
+                                     IGUIElement* parent, core::s32 id, const wchar_t* text)
+{
+    const core::dimension2d<core::s32> size =
+        image ? core::dimension2d<core::s32>(image->getWidth(), image->getHeight())
+              : core::dimension2d<core::s32>(0, 0);
+    IGUIImage* element =
+        addImage(core::rect<core::s32>(
+                     position, position + core::position2d<core::s32>(size.width, size.height)),
+                 parent, id, text);
+    if (useAlphaChannel)
+        element->setUseAlphaChannel(true);
+    if (image)
+        element->setImage(image);
+    return element;
+}
+
+IGUIImage* CGUIEnvironment::addImage(const core::rect<core::s32>& rectangle, IGUIElement* parent,
+                                     core::s32 id, const wchar_t* text)
+{
+    const auto element = created<CGUIImage>(this, parentOrRoot(parent), id, rectangle);
+    if (text != nullptr)
+        element->setText(text);
+    return element.get();
 }
 
 void CGUIEnvironment::launchToolTip(core::u32 timeMs)

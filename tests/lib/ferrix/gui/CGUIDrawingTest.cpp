@@ -5,6 +5,7 @@
 #include "ferrix/gui/CGUITTFont.h"
 #include "ferrix/gui/IGUIButton.h"
 #include "ferrix/gui/IGUIFont.h"
+#include "ferrix/gui/IGUIImage.h"
 #include "ferrix/gui/IGUISkin.h"
 #include "ferrix/gui/IGUIStaticText.h"
 #include "ferrix/io/CFileSystem.h"
@@ -169,6 +170,17 @@ TEST_F(CGUIDrawingTest, ButtonDrawsItsPaneInsideItsRectangle)
     button->setDrawBorder(false);
     const auto bare = frame([&] { device->environment->drawAll(); });
     EXPECT_EQ(red(*bare, 24, 20), 0u) << "no pane without a border";
+}
+
+TEST_F(CGUIDrawingTest, ImageWithoutTextureShowsTheDarkShadow)
+{
+    ASSERT_NE(device->environment, nullptr);
+    device->environment->addImage(rect<s32>(0, 0, 32, 32));
+    const auto shot = frame([&] { device->environment->drawAll(); });
+    ASSERT_NE(shot, nullptr);
+    // 50 at alpha 101 over black.
+    EXPECT_NEAR(static_cast<int>(red(*shot, 16, 16)), 20, 1);
+    EXPECT_EQ(red(*shot, 48, 48), 0u);
 }
 
 }  // namespace

@@ -94,6 +94,12 @@ public:
     IGUIButton* addButton(const core::rect<core::s32>& rectangle, IGUIElement* parent = nullptr,
                           core::s32 id = -1, const wchar_t* text = nullptr,
                           const wchar_t* toolTipText = nullptr) override;
+    IGUIImage* addImage(const boost::intrusive_ptr<video::ITexture>& image,
+                        core::position2d<core::s32> position, bool useAlphaChannel = true,
+                        IGUIElement* parent = nullptr, core::s32 id = -1,
+                        const wchar_t* text = nullptr) override;
+    IGUIImage* addImage(const core::rect<core::s32>& rectangle, IGUIElement* parent = nullptr,
+                        core::s32 id = -1, const wchar_t* text = nullptr) override;
 
 private:
     struct SFont

@@ -4,6 +4,8 @@
 #include "ferrix/core/rect.h"
 #include "ferrix/core/types.h"
 
+#include <boost/intrusive_ptr.hpp>
+
 namespace ferrix
 {
 class IOSOperator;
@@ -13,6 +15,7 @@ class IFileSystem;
 }  // namespace io
 namespace video
 {
+class ITexture;
 class IVideoDriver;
 }  // namespace video
 
@@ -21,6 +24,7 @@ namespace gui
 
 class IGUIButton;
 class IGUIElement;
+class IGUIImage;
 class IGUIFont;
 class IGUIStaticText;
 class IGUISkin;
@@ -73,6 +77,15 @@ public:
                                   IGUIElement* parent = nullptr, core::s32 id = -1,
                                   const wchar_t* text = nullptr,
                                   const wchar_t* toolTipText = nullptr) = 0;
+    /// An image of the texture's size at position (size 0 without a texture).
+    virtual IGUIImage* addImage(const boost::intrusive_ptr<video::ITexture>& image,
+                                core::position2d<core::s32> position, bool useAlphaChannel = true,
+                                IGUIElement* parent = nullptr, core::s32 id = -1,
+                                const wchar_t* text = nullptr) = 0;
+    /// An image element without a texture.
+    virtual IGUIImage* addImage(const core::rect<core::s32>& rectangle,
+                                IGUIElement* parent = nullptr, core::s32 id = -1,
+                                const wchar_t* text = nullptr) = 0;
 };
 
 }  // namespace gui
