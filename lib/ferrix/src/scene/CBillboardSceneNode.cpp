@@ -9,6 +9,7 @@
 #include "ferrix/video/CPrimitiveStream.h"
 #include "ferrix/video/EVertexAttribute.h"
 #include "ferrix/video/IVideoDriver.h"
+#include "scene/sceneNodeMath.h"
 
 #include <cassert>
 
@@ -112,21 +113,11 @@ void CBillboardSceneNode::render(void* renderData)
         return;
     }
     const core::vector3df position = getAbsolutePosition();
-    const core::vector3df& up = camera->getUpVector();
     core::vector3df view = camera->getTarget() - camera->getAbsolutePosition();
     view.normalize();
-
-    // Vector products in the usual sense: a.crossProduct(b) is b × a.
-    core::vector3df side = up.crossProduct(view);
-    if (side.getLength() == 0.0f)
-    {
-        side = core::vector3df(up.y, up.x, up.z);
-    }
-    side.normalize();
-    side *= m_size.width * 0.5f;
-    core::vector3df vertical = side.crossProduct(view);
-    vertical.normalize();
-    vertical *= m_size.height * 0.5f;
+    const SFacingAxes axes = facingAxes(camera->getUpVector(), view);
+    const core::vector3df side = axes.Side * (m_size.width * 0.5f);
+    const core::vector3df vertical = axes.Vertical * (m_size.height * 0.5f);
 
     const core::vector3df corners[VERTEX_COUNT] = {
         position + side + vertical, position + side - vertical, position - side + vertical,

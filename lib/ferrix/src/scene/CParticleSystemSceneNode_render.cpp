@@ -11,6 +11,7 @@
 #include "ferrix/video/EVertexAttribute.h"
 #include "ferrix/video/IVideoDriver.h"
 #include "scene/CParticleSystemSceneNode.h"
+#include "scene/sceneNodeMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -107,15 +108,9 @@ void CParticleSystemSceneNode::render(void* renderData)
     // The camera's side and up directions in world space, as the billboard takes them.
     core::vector3df view = camera->getTarget() - camera->getAbsolutePosition();
     view.normalize();
-    const core::vector3df& up = camera->getUpVector();
-    core::vector3df side = up.crossProduct(view);
-    if (side.getLength() == 0.0f)
-    {
-        side = core::vector3df(up.y, up.x, up.z);
-    }
-    side.normalize();
-    core::vector3df vertical = side.crossProduct(view);
-    vertical.normalize();
+    const SFacingAxes axes = facingAxes(camera->getUpVector(), view);
+    const core::vector3df& side = axes.Side;
+    const core::vector3df& vertical = axes.Vertical;
     const core::vector3df normal = -view;
     const core::f32 halfWidth = ParticleSize.width * 0.5f;
     const core::f32 halfHeight = ParticleSize.height * 0.5f;

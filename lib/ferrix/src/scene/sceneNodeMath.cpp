@@ -157,6 +157,20 @@ core::quaternion rotationFromAxes(const core::matrix4& source, bool normaliseAxe
     return q;
 }
 
+SFacingAxes facingAxes(const core::vector3df& up, const core::vector3df& view)
+{
+    // Vector products in the usual sense: a.crossProduct(b) is b × a.
+    core::vector3df side = up.crossProduct(view);
+    if (side.getLength() == 0.0f)
+    {
+        side = core::vector3df(up.y, up.x, up.z);
+    }
+    side.normalize();
+    core::vector3df vertical = side.crossProduct(view);
+    vertical.normalize();
+    return {side, vertical};
+}
+
 core::aabbox3df transformBoxAxisAligned(const core::matrix4& m, const core::aabbox3df& box)
 {
     const core::f32 localMin[3] = {box.minEdge.x, box.minEdge.y, box.minEdge.z};

@@ -23,6 +23,15 @@ core::vector3df axisLengths(const core::matrix4& m);
 /// normalised unless its squared length is exactly 1. A zero axis is left as it is.
 core::quaternion rotationFromAxes(const core::matrix4& m, bool normaliseAxes);
 
+/// Unit directions across and up a quad that faces along view (a unit vector) under a camera
+/// whose up vector is up. When up and view are parallel, up with x and y swapped gives the side.
+struct SFacingAxes
+{
+    core::vector3df Side;
+    core::vector3df Vertical;
+};
+SFacingAxes facingAxes(const core::vector3df& up, const core::vector3df& view);
+
 /// box moved by m and enclosed in a world axis-aligned box.
 core::aabbox3df transformBoxAxisAligned(const core::matrix4& m, const core::aabbox3df& box);
 
