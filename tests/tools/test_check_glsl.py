@@ -2,31 +2,19 @@
 
 import pathlib
 import sys
-import tempfile
 import unittest
-from contextlib import redirect_stderr
-from io import StringIO
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "tools"))
 
 import check_glsl  # noqa: E402
+from tool_case import ToolCase  # noqa: E402
 
 FRAGMENT = "varying vec4 vColor;\nvoid main()\n{\n    gl_FragColor = vColor;\n}\n"
 
 
-class CheckGlslTest(unittest.TestCase):
-    def setUp(self):
-        self.folder = tempfile.TemporaryDirectory()
-        self.root = pathlib.Path(self.folder.name)
-
-    def tearDown(self):
-        self.folder.cleanup()
-
+class CheckGlslTest(ToolCase):
     def run_tool(self, *args):
-        errors = StringIO()
-        with redirect_stderr(errors):
-            status = check_glsl.main([str(arg) for arg in args])
-        return status, errors.getvalue()
+        return self.run_main(check_glsl.main, *args)
 
     def test_the_precision_may_come_from_the_config_or_the_defines(self):
         code = self.root / "ColorFS.glsl"

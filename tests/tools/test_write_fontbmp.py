@@ -4,32 +4,20 @@ import collections
 import pathlib
 import subprocess
 import sys
-import tempfile
 import unittest
-from contextlib import redirect_stderr
-from io import StringIO
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(ROOT / "tools"))
 
 import write_fontbmp  # noqa: E402
+from tool_case import ToolCase  # noqa: E402
 
 SOURCE = ROOT / "data" / "fonts" / "builtin_font.txt"
 
 
-class WriteFontBmpTest(unittest.TestCase):
-    def setUp(self):
-        self.folder = tempfile.TemporaryDirectory()
-        self.root = pathlib.Path(self.folder.name)
-
-    def tearDown(self):
-        self.folder.cleanup()
-
+class WriteFontBmpTest(ToolCase):
     def run_tool(self, *args):
-        errors = StringIO()
-        with redirect_stderr(errors):
-            status = write_fontbmp.main([str(arg) for arg in args])
-        return status, errors.getvalue()
+        return self.run_main(write_fontbmp.main, *args)
 
     def test_builtin_font_is_a_4bit_bmp_with_one_marker_pair_per_glyph(self):
         bmp = self.root / "font.bmp"

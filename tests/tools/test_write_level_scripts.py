@@ -1,7 +1,5 @@
 """Tests of tools/write_level_scripts.py against the game's own record schema."""
 
-import contextlib
-import io
 import pathlib
 import struct
 import sys
@@ -13,6 +11,7 @@ sys.path.insert(0, str(ROOT / "tools"))
 
 import pydata_schema  # noqa: E402
 import write_level_scripts  # noqa: E402
+from tool_case import ToolCase  # noqa: E402
 
 SCHEMA = ROOT / "sources" / "Data" / "PyData" / "schema" / "records.json"
 
@@ -132,10 +131,7 @@ class AssemblerTest(unittest.TestCase):
 
 class CommandLineTest(unittest.TestCase):
     def run_tool(self, *args):
-        err = io.StringIO()
-        with contextlib.redirect_stderr(err):
-            status = write_level_scripts.main([str(a) for a in args])
-        return status, err.getvalue()
+        return ToolCase.run_main(write_level_scripts.main, *args)
 
     def test_writes_both_files_of_the_set(self):
         with tempfile.TemporaryDirectory() as folder:
