@@ -76,7 +76,7 @@ protected:
         GetOnline()->SetClock(&m_clock);
         CBluetoothSocketAbstract::s_eventQueue.Clear();
         CBluetoothController::SetSessionFactory(
-            [this](const std::string& sessionId, const std::string& name)
+            [this](CBluetoothController&, const std::string& sessionId, const std::string& name)
             {
                 ++m_sessionsMade;
                 m_sessionId = sessionId;

@@ -47,9 +47,11 @@ enum _tBluetoothSendMode
 class CBluetoothController
 {
 public:
-    /// Makes the session of a device: session id and display name.
+    /// Makes the session of a device that reports to the controller, under a session id and a
+    /// display name; null when it cannot.
     using SessionFactory = std::function<std::unique_ptr<CPeerSession>(
-        const std::string& sessionId, const std::string& displayName)>;
+        CBluetoothController& controller, const std::string& sessionId,
+        const std::string& displayName)>;
 
     static constexpr std::uint32_t MAX_UNRELIABLE_QUEUED = 256;
     /// Reliable packets are not dropped unless a peer floods this many unread ones.

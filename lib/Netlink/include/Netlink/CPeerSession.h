@@ -35,4 +35,7 @@ public:
     /// session's reliable or unreliable data mode; false when the session refused.
     virtual bool SendData(const std::vector<std::uint32_t>* peers, const void* data, int length,
                           bool reliableMode) = 0;
+    /// Stops reporting; once it returns, no report of this session is running or will run.
+    /// Called before the session is destroyed.
+    virtual void Shutdown() {}
 };

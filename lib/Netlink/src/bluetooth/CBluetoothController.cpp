@@ -75,7 +75,7 @@ void CBluetoothController::Initialize(const std::string& sessionId, _tBLUETOOTH_
         CNetLog::Error("peer session: no session provider on this platform");
         return;
     }
-    m_Session = Factory()(m_SessionId, CBluetoothSocketAbstract::s_DisplayName);
+    m_Session = Factory()(*this, m_SessionId, CBluetoothSocketAbstract::s_DisplayName);
     if (m_Session == nullptr)
     {
         CNetLog::Error("peer session \"%s\" could not start", m_SessionId.c_str());
@@ -141,6 +141,11 @@ void CBluetoothController::Terminate()
 void CBluetoothController::Destroy()
 {
     m_Initialized = false;
+    // The session's reports may still be running on its thread and reach for it.
+    if (m_Session != nullptr)
+    {
+        m_Session->Shutdown();
+    }
     m_Session.reset();
 }
 

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+class CBluetoothController;
+
+namespace platform
+{
+
+/// Makes every peer-to-peer session of the process's controllers a device of the peer hub
+/// listening at path (see PeerHub); an empty path takes the environment's CRAGFALL_PEER_HUB.
+/// False (logged) when no path is known; sessions that cannot reach the hub fail to start.
+/// Game thread, before the first session starts.
+[[nodiscard]] bool UsePeerHub(const std::string& path);
+
+}  // namespace platform

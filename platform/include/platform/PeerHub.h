@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace platform
+{
+
+/// The stand-in for the radio between nearby devices: a hub on a path-based local socket
+/// (sequenced packets) that devices of any process join, each under a random peer id and a
+/// display name. Devices of one session id see one another while both advertise, ask each
+/// other for connections (taken at once by the far side) and exchange data with the peers
+/// they are connected to. The hub knows each sender by its socket and serves only processes
+/// of its own user. Faults (loss, disconnects, requests left unanswered) are injected through
+/// the driver operations. Any thread.
+class PeerHub
+{
+public:
+    /// One joined device as the hub sees it.
+    struct Device
+    {
+        std::uint32_t peerId = 0;
+        std::string displayName;
+        std::string sessionId;
+        bool available = false;
+        std::set<std::uint32_t> connected;
+    };
+
+    PeerHub();
+    ~PeerHub();
+    PeerHub(const PeerHub&) = delete;
+    PeerHub& operator=(const PeerHub&) = delete;
+
+    /// Listens on a socket "hub" in a new private temporary folder and starts serving; false
+    /// (logged) when it cannot. Both go when the hub stops.
+    [[nodiscard]] bool Start();
+    /// Stops serving, closes every device and removes the socket and its folder.
+    void Stop();
+    /// The socket's path; empty before Start.
+    [[nodiscard]] std::string GetPath() const { return m_path; }
+
+    // ---- Driver ----
+
+    /// Drops this share (0 to 100) of the data sent in unreliable mode, from a random stream
+    /// seeded with seed.
+    void SetUnreliableLoss(int percent, std::uint32_t seed);
+    /// While held, connection requests are neither passed on nor refused: the asking side
+    /// waits until it gives up.
+    void HoldConnectionRequests(bool hold);
+    /// Cuts the connection between two devices, as if the radio lost it; false when they were
+    /// not connected.
+    bool CutConnection(std::uint32_t first, std::uint32_t second);
+    /// The joined devices in peer-id order.
+    [[nodiscard]] std::vector<Device> GetDevices() const;
+
+private:
+    struct Link;
+
+    void Serve();
+    void Accept();
+    /// Handles one message of the device on socket; false when the device is to be closed.
+    bool Handle(int socket, const std::uint8_t* data, std::size_t length);
+    void Close(int socket);
+    [[nodiscard]] std::uint32_t NewPeerId();
+    [[nodiscard]] Link* Find(std::uint32_t peerId);
+    /// The peers of link's session that see it, link excluded.
+    [[nodiscard]] std::vector<Link*> Watchers(const Link& link);
+    void SetAvailable(Link& link, bool available);
+    void Connect(Link& from, std::uint32_t peerId);
+    void AcceptRequest(Link& from, std::uint32_t peerId);
+    void Disconnect(Link& first, Link& second);
+    void Relay(Link& from, bool reliableMode, const std::vector<std::uint32_t>& peers,
+               const std::uint8_t* payload, std::size_t length);
+    void SendState(Link& to, const Link& about, int state);
+
+    mutable std::mutex m_mutex;
+    std::map<int, std::unique_ptr<Link>> m_links;
+    std::mt19937 m_ids;
+    std::mt19937 m_loss;
+    int m_lossPercent = 0;
+    bool m_holdRequests = false;
+    int m_listen = -1;
+    int m_wake[2] = {-1, -1};
+    std::string m_folder;
+    std::string m_path;
+    std::thread m_thread;
+};
+
+}  // namespace platform

@@ -1,0 +1,468 @@
+// The hub keeps one link per joined device, keyed by its socket, and acts for a device only
+// on messages from that socket: a device cannot speak for another, reach a device of another
+// session or send data to a peer it is not connected to. A device that breaks the protocol
+// (a message before its greeting, an unknown kind, a short or over-long field) is closed.
+// A send waits briefly for a slow reader; a device that stays too slow loses what does not fit.
+#include "platform/PeerHub.h"
+
+#include "PeerHubWire.h"
+
+#include "Netlink/CNetLog.h"
+#include "Netlink/CPeerSession.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace platform
+{
+
+namespace wire = hubwire;
+
+namespace
+{
+
+constexpr int LISTEN_BACKLOG = 16;
+/// Peer ids read the same as signed and unsigned decimal numbers, and never collide with the
+/// all-peers id.
+constexpr std::uint32_t MAX_PEER_ID = 0x7FFFFFFF;
+
+}  // namespace
+
+struct PeerHub::Link
+{
+    int socket = -1;
+    bool welcomed = false;
+    Device device;
+    /// Peers this device asked for a connection that have not answered.
+    std::set<std::uint32_t> requested;
+};
+
+PeerHub::PeerHub() : m_ids(std::random_device{}()) {}
+
+PeerHub::~PeerHub()
+{
+    Stop();
+}
+
+// ---- Lifecycle ----
+
+bool PeerHub::Start()
+{
+    if (m_thread.joinable())
+    {
+        return true;
+    }
+    char folder[] = "/tmp/peerhub.XXXXXX";
+    if (mkdtemp(folder) == nullptr)
+    {
+        CNetLog::Error("peer hub: no temporary folder: %s", std::strerror(errno));
+        return false;
+    }
+    m_folder = folder;
+    m_path = m_folder + "/hub";
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, m_path.c_str(), m_path.size() + 1);
+    m_listen = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+    if (m_listen < 0 ||
+        bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+        listen(m_listen, LISTEN_BACKLOG) != 0 || pipe2(m_wake, O_CLOEXEC) != 0)
+    {
+        CNetLog::Error("peer hub: cannot listen on %s: %s", m_path.c_str(), std::strerror(errno));
+        Stop();
+        return false;
+    }
+    m_thread = std::thread([this] { Serve(); });
+    return true;
+}
+
+void PeerHub::Stop()
+{
+    if (m_thread.joinable())
+    {
+        const char stop = 's';
+        static_cast<void>(write(m_wake[1], &stop, 1));
+        m_thread.join();
+    }
+    for (int* descriptor : {&m_listen, &m_wake[0], &m_wake[1]})
+    {
+        if (*descriptor >= 0)
+        {
+            close(*descriptor);
+            *descriptor = -1;
+        }
+    }
+    std::lock_guard lock(m_mutex);
+    for (auto& [socket, link] : m_links)
+    {
+        close(socket);
+    }
+    m_links.clear();
+    if (!m_folder.empty())
+    {
+        unlink(m_path.c_str());
+        rmdir(m_folder.c_str());
+        m_folder.clear();
+        m_path.clear();
+    }
+}
+
+void PeerHub::Serve()
+{
+    std::uint8_t buffer[wire::MAX_MESSAGE_BYTES];
+    for (;;)
+    {
+        std::vector<pollfd> watched = {{m_wake[0], POLLIN, 0}, {m_listen, POLLIN, 0}};
+        {
+            std::lock_guard lock(m_mutex);
+            for (const auto& [socket, link] : m_links)
+            {
+                watched.push_back({socket, POLLIN, 0});
+            }
+        }
+        if (poll(watched.data(), watched.size(), -1) < 0 && errno != EINTR)
+        {
+            CNetLog::Error("peer hub: poll failed: %s", std::strerror(errno));
+            return;
+        }
+        if (watched[0].revents != 0)
+        {
+            return;
+        }
+        if (watched[1].revents != 0)
+        {
+            Accept();
+        }
+        for (std::size_t i = 2; i < watched.size(); ++i)
+        {
+            if (watched[i].revents == 0)
+            {
+                continue;
+            }
+            const long length = wire::Receive(watched[i].fd, buffer);
+            std::lock_guard lock(m_mutex);
+            if (length <= 0 || !Handle(watched[i].fd, buffer, static_cast<std::size_t>(length)))
+            {
+                Close(watched[i].fd);
+            }
+        }
+    }
+}
+
+void PeerHub::Accept()
+{
+    const int device = accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
+    if (device < 0)
+    {
+        CNetLog::Warning("peer hub: accept failed: %s", std::strerror(errno));
+        return;
+    }
+    if (!wire::PeerIsSameUser(device) || !wire::LimitSendWait(device))
+    {
+        close(device);
+        return;
+    }
+    auto link = std::make_unique<Link>();
+    link->socket = device;
+    std::lock_guard lock(m_mutex);
+    m_links[device] = std::move(link);
+}
+
+void PeerHub::Close(int socket)
+{
+    const auto found = m_links.find(socket);
+    if (found == m_links.end())
+    {
+        return;
+    }
+    Link& link = *found->second;
+    if (link.welcomed)
+    {
+        SetAvailable(link, false);
+        for (const std::uint32_t peer : std::set<std::uint32_t>(link.device.connected))
+        {
+            if (Link* other = Find(peer))
+            {
+                other->device.connected.erase(link.device.peerId);
+                SendState(*other, link, CPeerSession::STATE_DISCONNECTED);
+            }
+        }
+        for (const auto& [otherSocket, other] : m_links)
+        {
+            if (other->requested.erase(link.device.peerId) != 0)
+            {
+                static_cast<void>(wire::Send(
+                    otherSocket, wire::Writer(wire::CONNECT_FAILED).U32(link.device.peerId),
+                    "a failed request"));
+            }
+        }
+    }
+    close(socket);
+    m_links.erase(found);
+}
+
+// ---- Messages ----
+
+bool PeerHub::Handle(int socket, const std::uint8_t* data, std::size_t length)
+{
+    Link& link = *m_links.at(socket);
+    wire::Reader reader(data, length);
+    const std::uint8_t kind = reader.U8();
+    if (!link.welcomed)
+    {
+        if (kind != wire::HELLO)
+        {
+            CNetLog::Error("peer hub: a device spoke before its greeting; closed");
+            return false;
+        }
+        link.device.displayName = reader.Text();
+        link.device.sessionId = reader.Text();
+        if (!reader.Ok() || reader.Left() != 0 || link.device.sessionId.empty() ||
+            link.device.sessionId.size() > wire::MAX_SESSION_BYTES)
+        {
+            CNetLog::Error("peer hub: a malformed greeting; device closed");
+            return false;
+        }
+        link.device.peerId = NewPeerId();
+        link.welcomed = true;
+        return wire::Send(socket, wire::Writer(wire::WELCOME).U32(link.device.peerId), "welcome");
+    }
+    if (kind == wire::SEND)
+    {
+        const bool reliableMode = reader.U8() != 0;
+        std::vector<std::uint32_t> peers(reader.U8());
+        for (std::uint32_t& peer : peers)
+        {
+            peer = reader.U32();
+        }
+        if (reader.Ok())
+        {
+            Relay(link, reliableMode, peers, reader.Rest(), reader.Left());
+        }
+        return reader.Ok();
+    }
+    const std::uint32_t value = kind == wire::AVAILABLE ? reader.U8() : reader.U32();
+    if (!reader.Ok() || reader.Left() != 0)
+    {
+        CNetLog::Error("peer hub: a malformed message of kind %u from peer %u; closed", kind,
+                       link.device.peerId);
+        return false;
+    }
+    switch (kind)
+    {
+        case wire::AVAILABLE:
+            SetAvailable(link, value != 0);
+            return true;
+        case wire::CONNECT:
+            Connect(link, value);
+            return true;
+        case wire::CANCEL:
+            link.requested.erase(value);
+            return true;
+        case wire::ACCEPT:
+            AcceptRequest(link, value);
+            return true;
+        case wire::DISCONNECT:
+            for (const std::uint32_t peer : std::set<std::uint32_t>(link.device.connected))
+            {
+                Link* other = Find(peer);
+                if (other != nullptr && (value == 0 || value == peer))
+                {
+                    Disconnect(link, *other);
+                }
+            }
+            return true;
+        default:
+            CNetLog::Error("peer hub: unknown message kind %u from peer %u; closed", kind,
+                           link.device.peerId);
+            return false;
+    }
+}
+
+std::uint32_t PeerHub::NewPeerId()
+{
+    std::uniform_int_distribution<std::uint32_t> draw(1, MAX_PEER_ID);
+    std::uint32_t id = draw(m_ids);
+    while (Find(id) != nullptr)
+    {
+        id = draw(m_ids);
+    }
+    return id;
+}
+
+PeerHub::Link* PeerHub::Find(std::uint32_t peerId)
+{
+    for (auto& [socket, link] : m_links)
+    {
+        if (link->welcomed && link->device.peerId == peerId)
+        {
+            return link.get();
+        }
+    }
+    return nullptr;
+}
+
+std::vector<PeerHub::Link*> PeerHub::Watchers(const Link& link)
+{
+    std::vector<Link*> watchers;
+    for (auto& [socket, other] : m_links)
+    {
+        if (other.get() != &link && other->welcomed && other->device.available &&
+            other->device.sessionId == link.device.sessionId)
+        {
+            watchers.push_back(other.get());
+        }
+    }
+    return watchers;
+}
+
+void PeerHub::SendState(Link& to, const Link& about, int state)
+{
+    static_cast<void>(wire::Send(to.socket,
+                                 wire::Writer(wire::PEER_STATE)
+                                     .U32(about.device.peerId)
+                                     .U8(static_cast<std::uint8_t>(state))
+                                     .Text(about.device.displayName),
+                                 "a peer state"));
+}
+
+// ---- Availability and connections ----
+
+void PeerHub::SetAvailable(Link& link, bool available)
+{
+    if (link.device.available == available)
+    {
+        return;
+    }
+    link.device.available = available;
+    for (Link* watcher : Watchers(link))
+    {
+        SendState(*watcher, link,
+                  available ? CPeerSession::STATE_AVAILABLE : CPeerSession::STATE_UNAVAILABLE);
+        // A device that starts advertising also starts seeing the others.
+        if (available)
+        {
+            SendState(link, *watcher, CPeerSession::STATE_AVAILABLE);
+        }
+    }
+}
+
+void PeerHub::Connect(Link& from, std::uint32_t peerId)
+{
+    Link* target = Find(peerId);
+    if (target == nullptr || target == &from || !target->device.available ||
+        target->device.sessionId != from.device.sessionId ||
+        from.device.connected.count(peerId) != 0)
+    {
+        static_cast<void>(
+            wire::Send(from.socket, wire::Writer(wire::CONNECT_FAILED).U32(peerId), "a refusal"));
+        return;
+    }
+    from.requested.insert(peerId);
+    if (!m_holdRequests)
+    {
+        static_cast<void>(wire::Send(target->socket,
+                                     wire::Writer(wire::CONNECT_REQUEST).U32(from.device.peerId),
+                                     "a connection request"));
+    }
+}
+
+void PeerHub::AcceptRequest(Link& from, std::uint32_t peerId)
+{
+    Link* asker = Find(peerId);
+    if (asker == nullptr || asker->requested.erase(from.device.peerId) == 0)
+    {
+        return;
+    }
+    from.device.connected.insert(peerId);
+    asker->device.connected.insert(from.device.peerId);
+    SendState(*asker, from, CPeerSession::STATE_CONNECTED);
+    SendState(from, *asker, CPeerSession::STATE_CONNECTED);
+}
+
+void PeerHub::Disconnect(Link& first, Link& second)
+{
+    first.device.connected.erase(second.device.peerId);
+    second.device.connected.erase(first.device.peerId);
+    SendState(first, second, CPeerSession::STATE_DISCONNECTED);
+    SendState(second, first, CPeerSession::STATE_DISCONNECTED);
+}
+
+void PeerHub::Relay(Link& from, bool reliableMode, const std::vector<std::uint32_t>& peers,
+                    const std::uint8_t* payload, std::size_t length)
+{
+    const std::set<std::uint32_t> targets =
+        peers.empty() ? from.device.connected : std::set<std::uint32_t>(peers.begin(), peers.end());
+    for (const std::uint32_t peer : targets)
+    {
+        Link* target = Find(peer);
+        // Only connected peers hear a device; the rest is dropped as the radio would.
+        if (target == nullptr || from.device.connected.count(peer) == 0)
+        {
+            continue;
+        }
+        if (!reliableMode && m_lossPercent > 0 &&
+            std::uniform_int_distribution<int>(0, 99)(m_loss) < m_lossPercent)
+        {
+            continue;
+        }
+        static_cast<void>(wire::Send(
+            target->socket, wire::Writer(wire::DATA).U32(from.device.peerId).Bytes(payload, length),
+            "data"));
+    }
+}
+
+// ---- Driver ----
+
+void PeerHub::SetUnreliableLoss(int percent, std::uint32_t seed)
+{
+    std::lock_guard lock(m_mutex);
+    m_lossPercent = percent;
+    m_loss.seed(seed);
+}
+
+void PeerHub::HoldConnectionRequests(bool hold)
+{
+    std::lock_guard lock(m_mutex);
+    m_holdRequests = hold;
+}
+
+bool PeerHub::CutConnection(std::uint32_t first, std::uint32_t second)
+{
+    std::lock_guard lock(m_mutex);
+    Link* one = Find(first);
+    Link* other = Find(second);
+    if (one == nullptr || other == nullptr || one->device.connected.count(second) == 0)
+    {
+        return false;
+    }
+    Disconnect(*one, *other);
+    return true;
+}
+
+std::vector<PeerHub::Device> PeerHub::GetDevices() const
+{
+    std::lock_guard lock(m_mutex);
+    std::map<std::uint32_t, Device> devices;
+    for (const auto& [socket, link] : m_links)
+    {
+        if (link->welcomed)
+        {
+            devices[link->device.peerId] = link->device;
+        }
+    }
+    std::vector<Device> list;
+    for (auto& [peer, device] : devices)
+    {
+        list.push_back(std::move(device));
+    }
+    return list;
+}
+
+}  // namespace platform

@@ -1,0 +1,151 @@
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+/// The messages between the peer hub and its devices. One message is one datagram of the
+/// hub's sequenced-packet socket: a kind byte, then the fields of the kind, little-endian.
+/// A device never names itself: the hub knows the sender by the socket a message came on.
+namespace platform::hubwire
+{
+
+/// The largest message either side sends or accepts.
+constexpr std::size_t MAX_MESSAGE_BYTES = 8192;
+/// The longest display name a device may announce, in bytes.
+constexpr std::size_t MAX_NAME_BYTES = 255;
+/// The longest session id, in bytes.
+constexpr std::size_t MAX_SESSION_BYTES = 64;
+
+/// Device to hub.
+enum DeviceMessage : std::uint8_t
+{
+    /// u8 name length, name, u8 session length, session; first and only once.
+    HELLO = 1,
+    /// u8: 1 advertise, 0 stop.
+    AVAILABLE = 2,
+    /// u32 peer: ask the peer for a connection.
+    CONNECT = 3,
+    /// u32 peer: give up a pending request.
+    CANCEL = 4,
+    /// u32 peer, 0 for every connected peer.
+    DISCONNECT = 5,
+    /// u32 peer: take the peer's request.
+    ACCEPT = 6,
+    /// u8 reliable mode, u8 peer count (0: every connected peer), the peers, the payload.
+    SEND = 7,
+};
+
+/// Hub to device.
+enum HubMessage : std::uint8_t
+{
+    /// u32: the device's own peer id.
+    WELCOME = 101,
+    /// u32 peer, u8 state (CPeerSession::STATE_...), u8 name length, name.
+    PEER_STATE = 102,
+    /// u32 peer: the peer asks for a connection.
+    CONNECT_REQUEST = 103,
+    /// u32 peer: the request to the peer cannot be met.
+    CONNECT_FAILED = 104,
+    /// u32 sender, the payload.
+    DATA = 105,
+};
+
+/// Builds one message.
+class Writer
+{
+public:
+    explicit Writer(std::uint8_t kind) { m_bytes.push_back(kind); }
+    Writer& U8(std::uint8_t value)
+    {
+        m_bytes.push_back(value);
+        return *this;
+    }
+    Writer& U32(std::uint32_t value)
+    {
+        for (int shift = 0; shift < 32; shift += 8)
+        {
+            m_bytes.push_back(static_cast<std::uint8_t>(value >> shift));
+        }
+        return *this;
+    }
+    /// A text with a one-byte length; the caller keeps it within 255 bytes.
+    Writer& Text(const std::string& text)
+    {
+        U8(static_cast<std::uint8_t>(text.size()));
+        return Bytes(text.data(), text.size());
+    }
+    Writer& Bytes(const void* data, std::size_t length)
+    {
+        const auto* bytes = static_cast<const std::uint8_t*>(data);
+        m_bytes.insert(m_bytes.end(), bytes, bytes + length);
+        return *this;
+    }
+    [[nodiscard]] const std::vector<std::uint8_t>& Data() const { return m_bytes; }
+
+private:
+    std::vector<std::uint8_t> m_bytes;
+};
+
+/// Reads one received message; every read checks the bytes left and a failed read leaves the
+/// reader failed, so a caller checks Ok once after its reads.
+class Reader
+{
+public:
+    Reader(const std::uint8_t* data, std::size_t length) : m_data(data), m_left(length) {}
+    std::uint8_t U8()
+    {
+        std::uint8_t value = 0;
+        Take(&value, 1);
+        return value;
+    }
+    std::uint32_t U32()
+    {
+        std::uint8_t bytes[4] = {};
+        Take(bytes, sizeof(bytes));
+        return std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 |
+               std::uint32_t{bytes[2]} << 16 | std::uint32_t{bytes[3]} << 24;
+    }
+    std::string Text()
+    {
+        std::string text(U8(), '\0');
+        Take(text.data(), text.size());
+        return m_ok ? text : std::string();
+    }
+    /// The bytes not read yet.
+    [[nodiscard]] const std::uint8_t* Rest() const { return m_data; }
+    [[nodiscard]] std::size_t Left() const { return m_left; }
+    [[nodiscard]] bool Ok() const { return m_ok; }
+
+private:
+    void Take(void* out, std::size_t length)
+    {
+        if (!m_ok || length > m_left)
+        {
+            m_ok = false;
+            return;
+        }
+        std::memcpy(out, m_data, length);
+        m_data += length;
+        m_left -= length;
+    }
+
+    const std::uint8_t* m_data;
+    std::size_t m_left;
+    bool m_ok = true;
+};
+
+/// Sends one message, waiting a short while for room: false (logged with what) when the
+/// socket refused it or stayed full.
+[[nodiscard]] bool Send(int socket, const Writer& message, const char* what);
+/// Waits for the next message into buffer (MAX_MESSAGE_BYTES): its length, 0 when the other
+/// side closed, -1 on an error or a message longer than the buffer (logged; it is dropped).
+[[nodiscard]] long Receive(int socket, std::uint8_t* buffer);
+/// Bounds how long a send on the socket waits for room; false (logged) on failure.
+[[nodiscard]] bool LimitSendWait(int socket);
+/// The process at the other end of the socket runs as this process's user; false (logged)
+/// otherwise or when the system cannot tell.
+[[nodiscard]] bool PeerIsSameUser(int socket);
+
+}  // namespace platform::hubwire

@@ -1,0 +1,262 @@
+// The peer hub with real sessions: two controllers of one process find, connect to and hear
+// one another through it, their queues hold what arrives, and the hub's faults (loss, cut
+// connections, unanswered requests) and hostile devices behave as the radio would.
+#include "platform/PeerHub.h"
+
+#include "platform/HubPeerSession.h"
+
+#include "Netlink/CBluetoothController.h"
+#include "Netlink/CBluetoothSocketAbstract.h"
+#include "Netlink/COnline.h"
+#include "support/NetTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace
+{
+
+/// The peer of the oldest event of code; 0 when none.
+std::uint32_t TakeEvent(int code)
+{
+    auto& events = CBluetoothSocketAbstract::s_eventQueue;
+    char data[CBluetoothController::PEER_RECORD_BYTES] = {};
+    const int size = events.GetEventData(code, data, sizeof(data));
+    if (size <= 0)
+    {
+        return 0;
+    }
+    std::uint32_t peer = 0;
+    const int at = size == sizeof(peer) ? 0 : CBluetoothController::PEER_RECORD_NAME_BYTES;
+    std::memcpy(&peer, data + at, sizeof(peer));
+    static_cast<void>(events.ConsumeEvent(code));
+    return peer;
+}
+
+/// Both controllers raise their events on the one queue, in the order the hub's messages
+/// happen to arrive: events are taken as they come and looked up by code and peer.
+class EventLog
+{
+public:
+    /// Waits until an event of code about peer was raised and forgets it; false after 5 s.
+    bool Await(int code, std::uint32_t peer)
+    {
+        return WaitFor(
+            [&]
+            {
+                for (std::uint32_t taken = TakeEvent(code); taken != 0; taken = TakeEvent(code))
+                {
+                    m_seen.insert({code, taken});
+                }
+                const auto found = m_seen.find({code, peer});
+                if (found == m_seen.end())
+                {
+                    return false;
+                }
+                m_seen.erase(found);
+                return true;
+            });
+    }
+
+private:
+    std::multiset<std::pair<int, std::uint32_t>> m_seen;
+};
+
+class PeerHubTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_hub.Start());
+        ASSERT_TRUE(platform::UsePeerHub(m_hub.GetPath()));
+        GetOnline()->SetClock(&m_clock);
+        CBluetoothSocketAbstract::s_eventQueue.Clear();
+    }
+    void TearDown() override
+    {
+        m_server.Destroy();
+        m_client.Destroy();
+        CBluetoothController::SetSessionFactory(nullptr);
+        GetOnline()->SetClock(nullptr);
+        CBluetoothSocketAbstract::s_eventQueue.Clear();
+        CBluetoothSocketAbstract::s_DisplayName = "Bluetooth Device";
+    }
+
+    /// Starts both sessions advertising; the client sees the server.
+    void StartBoth(const std::string& serverName)
+    {
+        CBluetoothSocketAbstract::s_DisplayName = serverName;
+        ASSERT_EQ(m_server.StartServer(), 1);
+        CBluetoothSocketAbstract::s_DisplayName = "Halvorin Device";
+        ASSERT_EQ(m_client.StartClient(), 1);
+        ASSERT_EQ(m_server.StartBroadcast(), 1);
+        ASSERT_EQ(m_client.StartBroadcast(), 1);
+        m_serverPeer = m_server.GetLocalPeerId();
+        m_clientPeer = m_client.GetLocalPeerId();
+        ASSERT_TRUE(m_events.Await(BT_EVENT_PEER_AVAILABLE, m_serverPeer));
+    }
+    void ConnectBoth()
+    {
+        ASSERT_EQ(m_client.ConnectToServer(m_serverPeer), 1);
+        ASSERT_TRUE(WaitFor([&] { return m_client.IsConnectedTo(m_serverPeer); }));
+        ASSERT_TRUE(WaitFor([&] { return m_server.IsConnectedTo(m_clientPeer); }));
+    }
+
+    platform::PeerHub m_hub;
+    ManualNetClock m_clock;
+    /// The server sends in reliable mode, which injected loss spares.
+    CBluetoothController m_server{BLUETOOTH_SEND_RELIABLE};
+    CBluetoothController m_client{BLUETOOTH_SEND_UNRELIABLE};
+    std::uint32_t m_serverPeer = 0;
+    std::uint32_t m_clientPeer = 0;
+    EventLog m_events;
+};
+
+TEST_F(PeerHubTest, DevicesFindConnectAndExchangeThroughTheHub)
+{
+    StartBoth(std::string(300, 'n'));
+    EXPECT_NE(m_serverPeer, m_clientPeer);
+    EXPECT_LE(m_serverPeer, 0x7FFFFFFFu) << "reads the same as a signed decimal id";
+    EXPECT_EQ(m_client.GetDeviceNameByPeerId(m_serverPeer), std::string(255, 'n'))
+        << "a display name is cut to 255 bytes";
+
+    ConnectBoth();
+    EXPECT_TRUE(m_events.Await(BT_EVENT_PEER_CONNECTED, m_clientPeer))
+        << "the server took the request";
+    EXPECT_TRUE(WaitFor(
+        [&]
+        {
+            const auto devices = m_hub.GetDevices();
+            return devices.size() == 2 && !devices[0].available && !devices[1].available;
+        }))
+        << "connected devices hide";
+
+    // The 257th unreliable packet waiting for the server is dropped; reliable ones are kept.
+    for (int i = 0; i < 257; ++i)
+    {
+        const std::string text = std::to_string(i);
+        ASSERT_EQ(m_client.Send(m_serverPeer, text.data(), static_cast<int>(text.size()), false),
+                  0);
+    }
+    ASSERT_EQ(m_client.Send(m_serverPeer, "end", 3, true), 0);
+    char out[CBluetoothController::RECEIVE_BUFFER_BYTES];
+    int length = 0;
+    ASSERT_TRUE(WaitFor(
+        [&] { return (length = m_server.Receive(m_clientPeer, out, sizeof(out), true)) > 0; }));
+    EXPECT_EQ(std::string(out, length), "end");
+    for (int i = 0; i < 256; ++i)
+    {
+        length = m_server.Receive(m_clientPeer, out, sizeof(out), false);
+        ASSERT_EQ(std::string(out, std::max(length, 0)), std::to_string(i));
+    }
+    EXPECT_EQ(m_server.Receive(m_clientPeer, out, sizeof(out), false), 0);
+
+    // A cut connection is seen on both sides, which advertise again.
+    ASSERT_TRUE(m_hub.CutConnection(m_serverPeer, m_clientPeer));
+    EXPECT_TRUE(m_events.Await(BT_EVENT_PEER_DISCONNECTED, m_serverPeer));
+    EXPECT_TRUE(m_events.Await(BT_EVENT_PEER_DISCONNECTED, m_clientPeer));
+    EXPECT_TRUE(WaitFor(
+        [&] { return m_hub.GetDevices()[0].available && m_hub.GetDevices()[1].available; }));
+    EXPECT_EQ(m_client.Send(m_serverPeer, "x", 1, true), -1) << "no connected peer";
+}
+
+TEST_F(PeerHubTest, AnUnansweredRequestTimesOutAfterSixtySeconds)
+{
+    StartBoth("Hall|m=1|");
+    m_hub.HoldConnectionRequests(true);
+    ASSERT_EQ(m_client.ConnectToServer(m_serverPeer), 1);
+    m_clock.Advance(60000);
+    m_client.UpdateConnecting();
+    EXPECT_EQ(TakeEvent(BT_EVENT_CONNECT_TIMEOUT), 0u);
+    m_clock.Advance(1);
+    m_client.UpdateConnecting();
+    EXPECT_EQ(TakeEvent(BT_EVENT_CONNECT_TIMEOUT), m_serverPeer);
+    EXPECT_FALSE(m_server.IsConnected()) << "the request never reached the server";
+
+    // A request the hub cannot meet fails at once.
+    ASSERT_EQ(m_client.ConnectToServer(12345), 1);
+    EXPECT_TRUE(m_events.Await(BT_EVENT_CONNECT_FAILED, 12345));
+}
+
+TEST_F(PeerHubTest, InjectedLossDropsDataSentInUnreliableMode)
+{
+    StartBoth("Hall|m=1|");
+    ConnectBoth();
+    m_hub.SetUnreliableLoss(100, 7);
+    for (int i = 0; i < 20; ++i)
+    {
+        ASSERT_EQ(m_client.Send(m_serverPeer, "lost", 4, true), 0) << "sent in unreliable mode";
+    }
+    ASSERT_EQ(m_server.Send(m_clientPeer, "kept", 4, true), 0);
+    char out[64];
+    int length = 0;
+    ASSERT_TRUE(WaitFor(
+        [&] { return (length = m_client.Receive(m_serverPeer, out, sizeof(out), true)) > 0; }));
+    EXPECT_EQ(std::string(out, length), "kept");
+    WaitFor([] { return false; }, 100);
+    EXPECT_EQ(m_server.Receive(m_clientPeer, out, sizeof(out), true), 0);
+}
+
+/// A device speaking the hub's messages by hand.
+int RawDevice(const std::string& path)
+{
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, path.c_str());
+    const int device = socket(AF_UNIX, SOCK_SEQPACKET, 0);
+    if (connect(device, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0)
+    {
+        close(device);
+        return -1;
+    }
+    return device;
+}
+
+TEST_F(PeerHubTest, HostileDevicesReachNoOne)
+{
+    StartBoth("Hall|m=1|");
+    ConnectBoth();
+    const std::string hello = std::string("\x01\x04", 2) + "evil" + "\x0a" + "HalvorinBT";
+    // Data before the greeting closes the device; data to a peer it is not connected to is
+    // dropped, whatever peer it names.
+    const int early = RawDevice(m_hub.GetPath());
+    const std::string send = std::string("\x07\x01\x01", 3) +
+                             std::string(reinterpret_cast<const char*>(&m_serverPeer), 4) +
+                             "\x01spoof";
+    ASSERT_EQ(write(early, send.data(), send.size()), static_cast<ssize_t>(send.size()));
+    char reply[16];
+    EXPECT_EQ(read(early, reply, sizeof(reply)), 0) << "closed by the hub";
+    close(early);
+
+    const int stranger = RawDevice(m_hub.GetPath());
+    ASSERT_EQ(write(stranger, hello.data(), hello.size()), static_cast<ssize_t>(hello.size()));
+    ASSERT_EQ(read(stranger, reply, sizeof(reply)), 5) << "welcomed";
+    EXPECT_EQ(reply[0], 101);
+    std::uint32_t strangerPeer = 0;
+    std::memcpy(&strangerPeer, reply + 1, sizeof(strangerPeer));
+    ASSERT_EQ(write(stranger, send.data(), send.size()), static_cast<ssize_t>(send.size()));
+    const std::string all = std::string("\x07\x01\x00", 3) + "\x01spoof";
+    ASSERT_EQ(write(stranger, all.data(), all.size()), static_cast<ssize_t>(all.size()));
+    // A malformed message closes the device.
+    const char shortConnect[] = {3, 1};
+    ASSERT_EQ(write(stranger, shortConnect, 2), 2);
+    EXPECT_EQ(read(stranger, reply, sizeof(reply)), 0);
+    close(stranger);
+
+    ASSERT_EQ(m_client.Send(m_serverPeer, "real", 4, true), 0);
+    char out[64];
+    int length = 0;
+    ASSERT_TRUE(WaitFor(
+        [&] { return (length = m_server.Receive(m_clientPeer, out, sizeof(out), true)) > 0; }));
+    EXPECT_EQ(std::string(out, length), "real") << "nothing else reached the server";
+    EXPECT_EQ(m_server.GetNextPacket(out, strangerPeer, true), 0);
+    EXPECT_EQ(m_hub.GetDevices().size(), 2u);
+}
+
+}  // namespace
