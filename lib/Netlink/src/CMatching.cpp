@@ -4,6 +4,7 @@
 #include "Netlink/CMatching.h"
 
 #include "Netlink/CConnectionManager.h"
+#include "Netlink/CMatchingBluetooth.h"
 #include "Netlink/CMatchingLocal.h"
 #include "Netlink/CMessaging.h"
 #include "Netlink/CNetLog.h"
@@ -37,6 +38,10 @@ CMatching* CMatching::Get()
         if (s_matchingProvider == MATCHING_PROVIDER_LOCAL)
         {
             s_Matching = new CMatchingLocal();
+        }
+        else if (s_matchingProvider == MATCHING_PROVIDER_BLUETOOTH)
+        {
+            s_Matching = new CMatchingBluetooth();
         }
         else
         {

@@ -324,8 +324,13 @@ std::vector<tRoomInfo> CMatchingLocal::GetRoomList()
     CNetLock lock(m_roomListLock);
     for (auto& [key, room] : m_rooms)
     {
+        // Rooms without an address keep the name they were listed with.
         bool resolved = false;
-        room.hostName = m_hostNames->Lookup(room.networkId, resolved);
+        std::string name = m_hostNames->Lookup(room.networkId, resolved);
+        if (!name.empty())
+        {
+            room.hostName = std::move(name);
+        }
         tRoomInfo& info = list.emplace_back();
         info.roomId = key;
         info.name = room.hostName;

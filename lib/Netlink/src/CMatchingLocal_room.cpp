@@ -279,12 +279,17 @@ int CMatchingLocal::Update()
     {
         ConnectMesh();
     }
+    AnswerRoomStateChange();
+    return 0;
+}
+
+void CMatchingLocal::AnswerRoomStateChange()
+{
     if (m_eventQueueInternal.ConsumeEvent(MATCHING_INTERNAL_ROOM_STATE_CHANGED) && IsServer() &&
         (!m_roomInfo.hidden.GetValue() || m_roomInfo.closed.GetValue()))
     {
         static_cast<void>(SendServerResponse(IsRoomClosed()));
     }
-    return 0;
 }
 
 void CMatchingLocal::RefreshSuccession()

@@ -3,8 +3,30 @@
 #include "Netlink/CNetLog.h"
 #include "Netlink/CTransportManager.h"
 
+#include "bluetooth/CBluetoothTransport.h"
 #include "transports/CTcp.h"
 #include "transports/CUdp.h"
+
+namespace
+{
+
+/// A per-peer transport of a kind that connects (TCP or Bluetooth); null when none was made.
+CTransport* Create(tTRANSPORT_TYPE type)
+{
+    switch (type)
+    {
+        case TRANSPORT_TCP:
+            return CTcp::CreateByPort(0, 0);
+        case TRANSPORT_BT_UNRELIABLE:
+            return CBluetoothUnreliable::Create(0);
+        case TRANSPORT_BT_RELIABLE:
+            return CBluetoothReliable::Create(0);
+        default:
+            return nullptr;
+    }
+}
+
+}  // namespace
 
 int CTransportFactory::InitializeTransport(tTRANSPORT_TYPE type)
 {
@@ -14,6 +36,10 @@ int CTransportFactory::InitializeTransport(tTRANSPORT_TYPE type)
             return CUdp::InitializeTransport();
         case TRANSPORT_TCP:
             return CTcp::InitializeTransport();
+        case TRANSPORT_BT_UNRELIABLE:
+            return CBluetoothUnreliable::InitializeTransport();
+        case TRANSPORT_BT_RELIABLE:
+            return CBluetoothReliable::InitializeTransport();
         default:
             return 0;
     }
@@ -23,19 +49,30 @@ int CTransportFactory::TerminateTransport()
 {
     CTcp::TerminateTransport();
     CUdp::TerminateTransport();
+    CBluetoothReliable::TerminateTransport();
+    CBluetoothUnreliable::TerminateTransport();
     return 0;
 }
 
 int CTransportFactory::ConnectTransport(CNetworkId& id)
 {
     CTransportManager* manager = GetTransportMgr();
-    int result = 0;
-    if ((id.m_transportMask & TransportMaskBit(TRANSPORT_TCP)) != 0)
+    if (manager == nullptr)
     {
-        CTcp* transport = CTcp::CreateByPort(0, 0);
-        if (transport == nullptr || manager == nullptr)
+        CNetLog::Error("transport factory: no transport manager to connect through");
+        return -1;
+    }
+    int result = 0;
+    for (const tTRANSPORT_TYPE type :
+         {TRANSPORT_TCP, TRANSPORT_BT_UNRELIABLE, TRANSPORT_BT_RELIABLE})
+    {
+        if ((id.m_transportMask & TransportMaskBit(type)) == 0)
         {
-            delete transport;
+            continue;
+        }
+        CTransport* transport = Create(type);
+        if (transport == nullptr)
+        {
             return -1;
         }
         // Connected before it is shared with the receiver thread, which polls every transport.
@@ -44,13 +81,6 @@ int CTransportFactory::ConnectTransport(CNetworkId& id)
         {
             return -1;
         }
-    }
-    const std::uint32_t bluetooth =
-        TransportMaskBit(TRANSPORT_BT_UNRELIABLE) | TransportMaskBit(TRANSPORT_BT_RELIABLE);
-    if ((id.m_transportMask & bluetooth) != 0)
-    {
-        CNetLog::Error("no Bluetooth transport in this build");
-        return -1;
     }
     return result;
 }

@@ -171,6 +171,16 @@ public:
     MemberInfoNetStruct m_members[MAX_MEMBER_SLOTS];
     NetStructArray<ServerBackupNetStruct, 32u> m_serverBackup;
 
+protected:
+    /// On the connection layer's connected event (consumed): a member fills its own entry and
+    /// enters the room, a visible server announces it.
+    void ProcessConnectedEvent();
+    /// A member connects to the members of the table it has no connection to.
+    void ConnectMesh();
+    /// On a room-state change (consumed), a server announces the room unless it is hidden and
+    /// open.
+    void AnswerRoomStateChange();
+
 private:
     /// This device's listening id over every transport.
     [[nodiscard]] static CNetworkId ListenId();
@@ -179,8 +189,6 @@ private:
     void TakeOverServer();
     void WalkSuccession();
     void RefreshSuccession();
-    void ProcessConnectedEvent();
-    void ConnectMesh();
     void SetRoomState(bool closed, bool hidden);
     /// Calls notify with the room state, each member-table entry and the succession list.
     template <typename Notify>

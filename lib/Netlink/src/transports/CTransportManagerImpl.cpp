@@ -2,6 +2,7 @@
 
 #include "Netlink/CNetLog.h"
 
+#include "bluetooth/CBluetoothSocket.h"
 #include "transports/CHostNameCache.h"
 
 #include <cstring>
@@ -68,7 +69,14 @@ std::string CTransportManagerImpl::GetHostname(CNetworkId& id)
     {
         return LookUpHostName(id.m_tcpAddress);
     }
-    // Bluetooth peers have no names until the Bluetooth transports exist.
+    if ((id.m_transportMask & TransportMaskBit(TRANSPORT_BT_UNRELIABLE)) != 0)
+    {
+        return CBluetoothSocket::GetDeviceNameByPeerId(id.m_btUnreliablePeer);
+    }
+    if ((id.m_transportMask & TransportMaskBit(TRANSPORT_BT_RELIABLE)) != 0)
+    {
+        return CBluetoothSocket::GetDeviceNameByPeerId(id.m_btReliablePeer);
+    }
     return {};
 }
 
