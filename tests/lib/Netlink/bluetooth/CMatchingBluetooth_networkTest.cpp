@@ -1,0 +1,361 @@
+// Two devices as two processes, each in a network namespace of its own, meeting through the
+// peer hub the test runs: device 1 creates a room and advertises it in its display name,
+// device 2 lists it from the advertisement, joins and exchanges messages with it; then
+// device 1 is killed and device 2, the successor, takes the room over and advertises it.
+#include "Netlink/CMatchingBluetooth.h"
+#include "Netlink/CMessaging.h"
+#include "Netlink/COnline.h"
+#include "Netlink/CSignIn.h"
+#include "support/HostChecks.h"
+#include "support/NetNamespace.h"
+#include "support/NetTestSupport.h"
+#include "support/TestNote.h"
+
+#include "platform/HubPeerSession.h"
+#include "platform/PeerHub.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <poll.h>
+#include <string>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace
+{
+
+constexpr int MAX_MEMBERS = 2;
+constexpr int GAME_MODE = 1;
+constexpr int FRAME_MS = 5;
+constexpr int NOTES = 20;
+constexpr int ECHO_OFFSET = 1000;
+/// The member ids the first two members of a room get.
+constexpr int SERVER_MEMBER = 1;
+constexpr int CLIENT_MEMBER = 17;
+
+using Clock = std::chrono::steady_clock;
+
+/// One report character to the other side of a pipe.
+void Report(int pipe, char what)
+{
+    static_cast<void>(write(pipe, &what, 1));
+}
+
+/// True when the character arrived within timeoutMs.
+bool Await(int pipe, char what, int timeoutMs)
+{
+    pollfd input{pipe, POLLIN, 0};
+    char c = 0;
+    return poll(&input, 1, timeoutMs) > 0 && read(pipe, &c, 1) == 1 && c == what;
+}
+
+/// The hub's path, sent down a pipe as one line.
+std::string ReadLine(int pipe)
+{
+    std::string line;
+    char c = 0;
+    while (read(pipe, &c, 1) == 1 && c != '\n')
+    {
+        line += c;
+    }
+    return line;
+}
+
+/// The game side of one device: the frame loop over the Bluetooth provider and the matching
+/// events it saw.
+class Device
+{
+public:
+    Device(Checks& check, const std::string& hub) : m_check(check)
+    {
+        check(platform::UsePeerHub(hub), "the hub is known");
+        CSignIn::s_SignInProvider = 0;
+        static_cast<void>(GetOnline()->Initialize());
+        GetOnline()->SetIsOnlineGame(true);
+        check(TestNote::Register(), "notes are registered");
+        CMatching::SetMatchingProvider(CMatching::MATCHING_PROVIDER_BLUETOOTH);
+        m_matching = static_cast<CMatchingBluetooth*>(CMatching::Get());
+        check(m_matching != nullptr && m_matching->Initialize(MAX_MEMBERS) == 0, "initialised");
+        check(RunUntil([&] { return Saw(CMatching::MATCHING_EVENT_INITIALIZED); }, 2000),
+              "the provider reports itself ready");
+    }
+    ~Device()
+    {
+        COnline::Destroy();
+        GetOnline()->SetClock(nullptr);
+    }
+    Device(const Device&) = delete;
+    Device& operator=(const Device&) = delete;
+
+    void Frame()
+    {
+        COnline* online = GetOnline();
+        online->ReceivePackets();
+        COnlineImpl::Update(static_cast<float>(FRAME_MS));
+        online->SendPackets();
+        if (m_clock != nullptr)
+        {
+            m_clock->Advance(m_clockStepMs);
+        }
+        struct timespec pause = {0, FRAME_MS * 1000000};
+        nanosleep(&pause, nullptr);
+        for (int code = CMatching::MATCHING_EVENT_INITIALIZED;
+             code <= CMatching::MATCHING_EVENT_INVITATION_FAILED; ++code)
+        {
+            while (CMatching::m_eventQueue.HasEventOccured(code, false))
+            {
+                int data = -1;
+                static_cast<void>(CMatching::m_eventQueue.GetEventData(code, &data, sizeof(data)));
+                static_cast<void>(CMatching::m_eventQueue.ConsumeEvent(code));
+                m_events.emplace_back(code, data);
+            }
+        }
+    }
+    bool RunUntil(const std::function<bool()>& done, int timeoutMs)
+    {
+        const Clock::time_point end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (!done())
+        {
+            if (Clock::now() > end)
+            {
+                return false;
+            }
+            Frame();
+        }
+        return true;
+    }
+    /// The event was seen, with that data when data >= -1.
+    bool Saw(int code, int data = -2) const
+    {
+        return std::any_of(m_events.begin(), m_events.end(),
+                           [&](const auto& event)
+                           { return event.first == code && (data < -1 || event.second == data); });
+    }
+    /// From here a frame moves the library clock by stepMs.
+    void UseManualClock(std::int64_t stepMs)
+    {
+        m_clock = std::make_unique<ManualNetClock>();
+        m_clock->m_nowMs = GetOnline()->GetAbsoluteTime();
+        m_clockStepMs = stepMs;
+        GetOnline()->SetClock(m_clock.get());
+    }
+    /// Sends a note of value to member.
+    static void SendNote(int value, int member)
+    {
+        auto* note = static_cast<TestNote*>(CMessage::CreateMessage(TestNote::NAME, true));
+        if (note != nullptr)
+        {
+            note->m_data.value = value;
+            CMessaging::Get()->SendMsgTo(note, member);
+        }
+    }
+    /// The values of the notes that arrived, each with its sender.
+    std::vector<std::pair<int, int>> TakeNotes()
+    {
+        std::vector<std::pair<int, int>> notes;
+        while (CMessage* note = CMessaging::Get()->GetMessageFromQueue(TestNote::NAME))
+        {
+            note->done = true;
+            notes.emplace_back(static_cast<TestNote*>(note)->m_data.value, note->senderMemberId);
+        }
+        return notes;
+    }
+
+    CMatchingBluetooth* m_matching = nullptr;
+
+private:
+    Checks& m_check;
+    std::vector<std::pair<int, int>> m_events;
+    std::unique_ptr<ManualNetClock> m_clock;
+    std::int64_t m_clockStepMs = 0;
+};
+
+CRoomAttributes RoomOfMode(int mode)
+{
+    CRoomAttributes attributes;
+    attributes.SetAttributeInt(GAME_MODE, mode);
+    return attributes;
+}
+
+/// Device 1: creates the room and echoes every note until it is killed.
+int RunServer(int toParent, int fromParent)
+{
+    Checks check;
+    Device device(check, ReadLine(fromParent));
+    device.m_matching->CreateJoinRoom(true, RoomOfMode(7));
+    check(device.m_matching->GetMemberId() == SERVER_MEMBER && device.m_matching->IsServer(),
+          "the creator is the server");
+    Report(toParent, 'R');
+    for (;;)
+    {
+        device.Frame();
+        for (const auto& [value, sender] : device.TakeNotes())
+        {
+            if (sender != SERVER_MEMBER)
+            {
+                Device::SendNote(value + ECHO_OFFSET, sender);
+            }
+        }
+    }
+}
+
+/// Device 2: finds the room by its advertisement, joins, plays, and takes over once device 1
+/// is gone.
+int RunClient(int toParent, int fromParent)
+{
+    Checks check;
+    Device device(check, ReadLine(fromParent));
+    CMatchingBluetooth* matching = device.m_matching;
+    CRoomSearchFilter filter;
+    filter.SetSearchAttributeInt(GAME_MODE, CRoomSearchFilter::OPERATOR_EQUAL, 7);
+    matching->SearchRoom(filter, false, 0);
+    std::vector<tRoomInfo> rooms;
+    check(device.RunUntil([&] { return !(rooms = matching->GetRoomList()).empty(); }, 10000),
+          "the advertised room is listed");
+    check(rooms.size() == 1 && rooms[0].attributes.GetAttributeInt(GAME_MODE) == 7 &&
+              rooms[0].memberCount == 1,
+          "the room's attributes come from the advertisement");
+    char host[256] = {};
+    check(gethostname(host, sizeof(host) - 1) == 0 && rooms[0].name == host,
+          "the room is named after its server's host");
+    check(matching->m_rooms.at(rooms[0].roomId).serverMemberId == SERVER_MEMBER,
+          "the advertisement names the server member");
+
+    matching->JoinRoom(rooms[0].roomId);
+    check(device.RunUntil([&] { return device.Saw(CMatching::MATCHING_EVENT_LOCAL_PLAYER_ADDED); },
+                          10000),
+          "our player is in the room");
+    check(matching->GetMemberId() == CLIENT_MEMBER, "the server gave the second member id");
+    for (int i = 0; i < NOTES; ++i)
+    {
+        Device::SendNote(i, SERVER_MEMBER);
+    }
+    std::vector<int> echoes;
+    check(device.RunUntil(
+              [&]
+              {
+                  // A device's own notes are queued for it too.
+                  for (const auto& [value, sender] : device.TakeNotes())
+                  {
+                      if (sender != CLIENT_MEMBER)
+                      {
+                          echoes.push_back(sender == SERVER_MEMBER ? value : -1);
+                      }
+                  }
+                  return echoes.size() >= NOTES;
+              },
+              10000),
+          "every note comes back");
+    std::sort(echoes.begin(), echoes.end());
+    check(echoes.front() == ECHO_OFFSET && echoes.back() == ECHO_OFFSET + NOTES - 1,
+          "the server echoed each note");
+    check(device.RunUntil(
+              [&] { return matching->m_roomInfo.successorMemberId.GetValue() == CLIENT_MEMBER; },
+              5000),
+          "the server named this member its successor");
+    Report(toParent, 'P');
+
+    check(Await(fromParent, 'K', 30000), "the parent killed the server");
+    // The lost connection is dropped on the library clock, which now runs fast.
+    device.UseManualClock(100);
+    check(device.RunUntil([&] { return device.Saw(CMatching::MATCHING_EVENT_SERVER_CHANGED); },
+                          10000),
+          "this member takes the room over");
+    check(matching->IsServer() && matching->GetServerMemberId() == CLIENT_MEMBER,
+          "this member is the server");
+    Report(toParent, 'S');
+    // Keeps advertising until the parent has looked.
+    device.RunUntil([&] { return Await(fromParent, 'E', 0); }, 10000);
+    return check.Result();
+}
+
+/// The advertisement of the hub's only available device; empty when there is none.
+std::string Advertised(const platform::PeerHub& hub)
+{
+    std::string name;
+    WaitFor(
+        [&]
+        {
+            for (const auto& device : hub.GetDevices())
+            {
+                if (device.available)
+                {
+                    name = device.displayName;
+                    return true;
+                }
+            }
+            return false;
+        });
+    return name;
+}
+
+int RunRoom()
+{
+    struct Host
+    {
+        int pid = -1;
+        int release = -1;
+        int reports = -1;
+        int commands = -1;
+    } hosts[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        int up[2];
+        int down[2];
+        if (pipe(up) != 0 || pipe(down) != 0)
+        {
+            return NAMESPACE_UNAVAILABLE;
+        }
+        const std::function<int()> body = [&, i]
+        { return i == 0 ? RunServer(up[1], down[0]) : RunClient(up[1], down[0]); };
+        hosts[i].pid = StartHost(body, hosts[i].release);
+        hosts[i].reports = up[0];
+        hosts[i].commands = down[1];
+        close(up[1]);
+        close(down[0]);
+        if (hosts[i].pid < 0)
+        {
+            return NAMESPACE_UNAVAILABLE;
+        }
+    }
+    // The hub starts once the devices' processes exist, so none of them inherits its thread.
+    platform::PeerHub hub;
+    Checks check;
+    check(hub.Start(), "the hub listens");
+    const std::string path = hub.GetPath() + "\n";
+    for (const Host& host : hosts)
+    {
+        static_cast<void>(write(host.commands, path.data(), path.size()));
+        ReleaseHost(host.release);
+    }
+    check(Await(hosts[0].reports, 'R', 10000), "the room is created");
+    char host[256] = {};
+    check(gethostname(host, sizeof(host) - 1) == 0 &&
+              Advertised(hub) == std::string(host) + "|m=1|i_1=7|",
+          "the server advertises its room");
+    check(Await(hosts[1].reports, 'P', 30000), "the client joined and played");
+    kill(hosts[0].pid, SIGKILL);
+    WaitForChild(hosts[0].pid);
+    Report(hosts[1].commands, 'K');
+    check(Await(hosts[1].reports, 'S', 20000), "the successor took over");
+    check(Advertised(hub) == "|m=17|i_1=7|", "the successor advertises the room as its server");
+    Report(hosts[1].commands, 'E');
+    const int client = WaitForChild(hosts[1].pid);
+    if (client != 0)
+    {
+        std::fprintf(stderr, "the client failed check %d\n", client);
+    }
+    check(client == 0, "the client passed its checks");
+    return check.Result();
+}
+
+TEST(MatchingBluetoothNetworkTest, AdvertiseJoinPlayAndTheSuccessorTakesOver)
+{
+    ExpectHostsSucceeded(RunInNetworkNamespace(&RunRoom));
+}
+
+}  // namespace
