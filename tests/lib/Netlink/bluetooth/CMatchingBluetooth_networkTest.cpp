@@ -273,24 +273,18 @@ int RunClient(int toParent, int fromParent)
     return check.Result();
 }
 
-/// The advertisement of the hub's only available device; empty when there is none.
-std::string Advertised(const platform::PeerHub& hub)
+/// A device of the hub goes by name within 5 s (and advertises, when available is set).
+bool Advertises(const platform::PeerHub& hub, const std::string& name, bool available)
 {
-    std::string name;
-    WaitFor(
+    return WaitFor(
         [&]
         {
-            for (const auto& device : hub.GetDevices())
-            {
-                if (device.available)
-                {
-                    name = device.displayName;
-                    return true;
-                }
-            }
-            return false;
+            const auto devices = hub.GetDevices();
+            return std::any_of(
+                devices.begin(), devices.end(),
+                [&](const auto& device)
+                { return device.displayName == name && (device.available || !available); });
         });
-    return name;
 }
 
 int RunRoom()
@@ -334,15 +328,16 @@ int RunRoom()
     }
     check(Await(hosts[0].reports, 'R', 10000), "the room is created");
     char host[256] = {};
+    // The client may have connected already, which makes the server's session hide.
     check(gethostname(host, sizeof(host) - 1) == 0 &&
-              Advertised(hub) == std::string(host) + "|m=1|i_1=7|",
-          "the server advertises its room");
+              Advertises(hub, std::string(host) + "|m=1|i_1=7|", false),
+          "the server's session is named after its room");
     check(Await(hosts[1].reports, 'P', 30000), "the client joined and played");
     kill(hosts[0].pid, SIGKILL);
     WaitForChild(hosts[0].pid);
     Report(hosts[1].commands, 'K');
     check(Await(hosts[1].reports, 'S', 20000), "the successor took over");
-    check(Advertised(hub) == "|m=17|i_1=7|", "the successor advertises the room as its server");
+    check(Advertises(hub, "|m=17|i_1=7|", true), "the successor advertises the room as its server");
     Report(hosts[1].commands, 'E');
     const int client = WaitForChild(hosts[1].pid);
     if (client != 0)
