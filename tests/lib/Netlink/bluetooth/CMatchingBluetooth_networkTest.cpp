@@ -3,13 +3,10 @@
 // device 2 lists it from the advertisement, joins and exchanges messages with it; then
 // device 1 is killed and device 2, the successor, takes the room over and advertises it.
 #include "Netlink/CMatchingBluetooth.h"
-#include "Netlink/CMessaging.h"
-#include "Netlink/COnline.h"
-#include "Netlink/CSignIn.h"
 #include "support/HostChecks.h"
+#include "support/MatchingDevice.h"
 #include "support/NetNamespace.h"
 #include "support/NetTestSupport.h"
-#include "support/TestNote.h"
 
 #include "platform/HubPeerSession.h"
 #include "platform/PeerHub.h"
@@ -17,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <csignal>
 #include <poll.h>
 #include <string>
@@ -30,14 +26,11 @@ namespace
 
 constexpr int MAX_MEMBERS = 2;
 constexpr int GAME_MODE = 1;
-constexpr int FRAME_MS = 5;
 constexpr int NOTES = 20;
 constexpr int ECHO_OFFSET = 1000;
 /// The member ids the first two members of a room get.
 constexpr int SERVER_MEMBER = 1;
 constexpr int CLIENT_MEMBER = 17;
-
-using Clock = std::chrono::steady_clock;
 
 /// One report character to the other side of a pipe.
 void Report(int pipe, char what)
@@ -65,115 +58,6 @@ std::string ReadLine(int pipe)
     return line;
 }
 
-/// The game side of one device: the frame loop over the Bluetooth provider and the matching
-/// events it saw.
-class Device
-{
-public:
-    Device(Checks& check, const std::string& hub) : m_check(check)
-    {
-        check(platform::UsePeerHub(hub), "the hub is known");
-        CSignIn::s_SignInProvider = 0;
-        static_cast<void>(GetOnline()->Initialize());
-        GetOnline()->SetIsOnlineGame(true);
-        check(TestNote::Register(), "notes are registered");
-        CMatching::SetMatchingProvider(CMatching::MATCHING_PROVIDER_BLUETOOTH);
-        m_matching = static_cast<CMatchingBluetooth*>(CMatching::Get());
-        check(m_matching != nullptr && m_matching->Initialize(MAX_MEMBERS) == 0, "initialised");
-        check(RunUntil([&] { return Saw(CMatching::MATCHING_EVENT_INITIALIZED); }, 2000),
-              "the provider reports itself ready");
-    }
-    ~Device()
-    {
-        COnline::Destroy();
-        GetOnline()->SetClock(nullptr);
-    }
-    Device(const Device&) = delete;
-    Device& operator=(const Device&) = delete;
-
-    void Frame()
-    {
-        COnline* online = GetOnline();
-        online->ReceivePackets();
-        COnlineImpl::Update(static_cast<float>(FRAME_MS));
-        online->SendPackets();
-        if (m_clock != nullptr)
-        {
-            m_clock->Advance(m_clockStepMs);
-        }
-        struct timespec pause = {0, FRAME_MS * 1000000};
-        nanosleep(&pause, nullptr);
-        for (int code = CMatching::MATCHING_EVENT_INITIALIZED;
-             code <= CMatching::MATCHING_EVENT_INVITATION_FAILED; ++code)
-        {
-            while (CMatching::m_eventQueue.HasEventOccured(code, false))
-            {
-                int data = -1;
-                static_cast<void>(CMatching::m_eventQueue.GetEventData(code, &data, sizeof(data)));
-                static_cast<void>(CMatching::m_eventQueue.ConsumeEvent(code));
-                m_events.emplace_back(code, data);
-            }
-        }
-    }
-    bool RunUntil(const std::function<bool()>& done, int timeoutMs)
-    {
-        const Clock::time_point end = Clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (!done())
-        {
-            if (Clock::now() > end)
-            {
-                return false;
-            }
-            Frame();
-        }
-        return true;
-    }
-    /// The event was seen, with that data when data >= -1.
-    bool Saw(int code, int data = -2) const
-    {
-        return std::any_of(m_events.begin(), m_events.end(),
-                           [&](const auto& event)
-                           { return event.first == code && (data < -1 || event.second == data); });
-    }
-    /// From here a frame moves the library clock by stepMs.
-    void UseManualClock(std::int64_t stepMs)
-    {
-        m_clock = std::make_unique<ManualNetClock>();
-        m_clock->m_nowMs = GetOnline()->GetAbsoluteTime();
-        m_clockStepMs = stepMs;
-        GetOnline()->SetClock(m_clock.get());
-    }
-    /// Sends a note of value to member.
-    static void SendNote(int value, int member)
-    {
-        auto* note = static_cast<TestNote*>(CMessage::CreateMessage(TestNote::NAME, true));
-        if (note != nullptr)
-        {
-            note->m_data.value = value;
-            CMessaging::Get()->SendMsgTo(note, member);
-        }
-    }
-    /// The values of the notes that arrived, each with its sender.
-    std::vector<std::pair<int, int>> TakeNotes()
-    {
-        std::vector<std::pair<int, int>> notes;
-        while (CMessage* note = CMessaging::Get()->GetMessageFromQueue(TestNote::NAME))
-        {
-            note->done = true;
-            notes.emplace_back(static_cast<TestNote*>(note)->m_data.value, note->senderMemberId);
-        }
-        return notes;
-    }
-
-    CMatchingBluetooth* m_matching = nullptr;
-
-private:
-    Checks& m_check;
-    std::vector<std::pair<int, int>> m_events;
-    std::unique_ptr<ManualNetClock> m_clock;
-    std::int64_t m_clockStepMs = 0;
-};
-
 CRoomAttributes RoomOfMode(int mode)
 {
     CRoomAttributes attributes;
@@ -185,7 +69,8 @@ CRoomAttributes RoomOfMode(int mode)
 int RunServer(int toParent, int fromParent)
 {
     Checks check;
-    Device device(check, ReadLine(fromParent));
+    check(platform::UsePeerHub(ReadLine(fromParent)), "the hub is known");
+    MatchingDevice device(check, CMatching::MATCHING_PROVIDER_BLUETOOTH, MAX_MEMBERS);
     device.m_matching->CreateJoinRoom(true, RoomOfMode(7));
     check(device.m_matching->GetMemberId() == SERVER_MEMBER && device.m_matching->IsServer(),
           "the creator is the server");
@@ -197,7 +82,7 @@ int RunServer(int toParent, int fromParent)
         {
             if (sender != SERVER_MEMBER)
             {
-                Device::SendNote(value + ECHO_OFFSET, sender);
+                MatchingDevice::SendNote(value + ECHO_OFFSET, sender);
             }
         }
     }
@@ -208,8 +93,9 @@ int RunServer(int toParent, int fromParent)
 int RunClient(int toParent, int fromParent)
 {
     Checks check;
-    Device device(check, ReadLine(fromParent));
-    CMatchingBluetooth* matching = device.m_matching;
+    check(platform::UsePeerHub(ReadLine(fromParent)), "the hub is known");
+    MatchingDevice device(check, CMatching::MATCHING_PROVIDER_BLUETOOTH, MAX_MEMBERS);
+    auto* matching = static_cast<CMatchingBluetooth*>(device.m_matching);
     CRoomSearchFilter filter;
     filter.SetSearchAttributeInt(GAME_MODE, CRoomSearchFilter::OPERATOR_EQUAL, 7);
     matching->SearchRoom(filter, false, 0);
@@ -232,7 +118,7 @@ int RunClient(int toParent, int fromParent)
     check(matching->GetMemberId() == CLIENT_MEMBER, "the server gave the second member id");
     for (int i = 0; i < NOTES; ++i)
     {
-        Device::SendNote(i, SERVER_MEMBER);
+        MatchingDevice::SendNote(i, SERVER_MEMBER);
     }
     std::vector<int> echoes;
     check(device.RunUntil(
