@@ -57,11 +57,6 @@ int CTransportFactory::TerminateTransport()
 int CTransportFactory::ConnectTransport(CNetworkId& id)
 {
     CTransportManager* manager = GetTransportMgr();
-    if (manager == nullptr)
-    {
-        CNetLog::Error("transport factory: no transport manager to connect through");
-        return -1;
-    }
     int result = 0;
     for (const tTRANSPORT_TYPE type :
          {TRANSPORT_TCP, TRANSPORT_BT_UNRELIABLE, TRANSPORT_BT_RELIABLE})
@@ -69,6 +64,11 @@ int CTransportFactory::ConnectTransport(CNetworkId& id)
         if ((id.m_transportMask & TransportMaskBit(type)) == 0)
         {
             continue;
+        }
+        if (manager == nullptr)
+        {
+            CNetLog::Error("transport factory: no transport manager to connect through");
+            return -1;
         }
         CTransport* transport = Create(type);
         if (transport == nullptr)
