@@ -7,8 +7,8 @@
 #include "Netlink/CConnectionManager.h"
 #include "Netlink/CMatchingLocal.h"
 #include "Netlink/COnline.h"
-#include "Netlink/CSignIn.h"
 #include "support/HostChecks.h"
+#include "support/MatchingDevice.h"
 #include "support/NetNamespace.h"
 #include "support/NetTestSupport.h"
 
@@ -18,7 +18,6 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <poll.h>
 #include <string>
 #include <unistd.h>
 #include <utility>
@@ -29,7 +28,6 @@ namespace
 
 constexpr int MAX_MEMBERS = 4;
 constexpr int GAME_MODE = 1;
-constexpr int FRAME_MS = 5;
 /// Device 1's address on the bridge (10.77.0.1, network byte order).
 constexpr std::uint32_t HOST1_ADDRESS = 0x01004D0A;
 
@@ -41,81 +39,35 @@ long MsSince(Clock::time_point start)
         std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
 }
 
-/// The game side of one device: the frame loop and the matching events it saw.
-class Device
+/// A device of the local network: joins the test's bridge, then runs the local provider.
+class Device : public MatchingDevice
 {
 public:
     /// Joins the bridge as 10.77.0.<host> and starts the local provider.
-    Device(Checks& check, int host) : m_check(check)
+    Device(Checks& check, int host)
+        : MatchingDevice(check, CMatching::MATCHING_PROVIDER_LOCAL, MAX_MEMBERS,
+                         [&]
+                         {
+                             const std::string n = std::to_string(host);
+                             check(RunCommand("ip link set lo up && ip addr add 10.77.0." + n +
+                                              "/24 dev eth" + n + " && ip link set eth" + n +
+                                              " up && ip route add default dev eth" + n),
+                                   "the device joins the bridge");
+                         }),
+          m_local(static_cast<CMatchingLocal*>(m_matching)),
+          m_check(check)
     {
-        const std::string n = std::to_string(host);
-        check(RunCommand("ip link set lo up && ip addr add 10.77.0." + n + "/24 dev eth" + n +
-                         " && ip link set eth" + n + " up && ip route add default dev eth" + n),
-              "the device joins the bridge");
-        CSignIn::s_SignInProvider = 0;
-        static_cast<void>(GetOnline()->Initialize());
-        GetOnline()->SetIsOnlineGame(true);
-        CMatching::SetMatchingProvider(CMatching::MATCHING_PROVIDER_LOCAL);
-        m_matching = static_cast<CMatchingLocal*>(CMatching::Get());
-        check(m_matching != nullptr && m_matching->Initialize(MAX_MEMBERS) == 0, "initialised");
-        check(RunUntil([&] { return Saw(CMatching::MATCHING_EVENT_INITIALIZED); }, 1000),
-              "the provider reports itself ready");
-    }
-    ~Device()
-    {
-        COnline::Destroy();
-        GetOnline()->SetClock(nullptr);
-    }
-    Device(const Device&) = delete;
-    Device& operator=(const Device&) = delete;
-
-    /// One frame in the application's order, then a pause of FRAME_MS.
-    void Frame()
-    {
-        COnline* online = GetOnline();
-        online->ReceivePackets();
-        COnlineImpl::Update(static_cast<float>(FRAME_MS));
-        online->SendPackets();
-        if (m_clock != nullptr)
-        {
-            m_clock->Advance(m_clockStepMs);
-        }
-        struct timespec pause = {0, FRAME_MS * 1000000};
-        nanosleep(&pause, nullptr);
-        Drain();
     }
 
-    /// Frames until done holds; false after timeoutMs of real time.
-    bool RunUntil(const std::function<bool()>& done, int timeoutMs)
-    {
-        const Clock::time_point start = Clock::now();
-        while (!done())
-        {
-            if (MsSince(start) > timeoutMs)
-            {
-                return false;
-            }
-            Frame();
-        }
-        return true;
-    }
-    /// The event was seen since the last Forget, with that data when data >= -1.
-    bool Saw(int code, int data = -2) const
-    {
-        return std::any_of(m_events.begin(), m_events.end(),
-                           [&](const auto& event)
-                           { return event.first == code && (data < -1 || event.second == data); });
-    }
-    void Forget() { m_events.clear(); }
     /// The listed room of that server address; null when none.
     const tRoomInfo* FindRoom(std::uint32_t address)
     {
-        m_list = m_matching->GetRoomList();
-        CNetLock lock(m_matching->m_roomListLock);
+        m_list = m_local->GetRoomList();
+        CNetLock lock(m_local->m_roomListLock);
         for (const tRoomInfo& info : m_list)
         {
-            const auto room = m_matching->m_rooms.find(info.roomId);
-            if (room != m_matching->m_rooms.end() && room->second.networkId.m_udpAddress == address)
+            const auto room = m_local->m_rooms.find(info.roomId);
+            if (room != m_local->m_rooms.end() && room->second.networkId.m_udpAddress == address)
             {
                 return &info;
             }
@@ -147,54 +99,12 @@ public:
             m_matching->JoinRoom(room->roomId);
         }
     }
-    /// Moves this device to a clock that advances stepMs each frame.
-    void UseManualClock(std::int64_t stepMs)
-    {
-        m_clock = std::make_unique<ManualNetClock>();
-        m_clock->m_nowMs = GetOnline()->GetAbsoluteTime();
-        m_clockStepMs = stepMs;
-        GetOnline()->SetClock(m_clock.get());
-    }
-
-    CMatchingLocal* m_matching = nullptr;
-    std::unique_ptr<ManualNetClock> m_clock;
+    CMatchingLocal* m_local = nullptr;
 
 private:
-    void Drain()
-    {
-        for (int code = CMatching::MATCHING_EVENT_INITIALIZED;
-             code <= CMatching::MATCHING_EVENT_INVITATION_FAILED; ++code)
-        {
-            int data = -1;
-            while (CMatching::m_eventQueue.HasEventOccured(code, false))
-            {
-                data = -1;
-                static_cast<void>(CMatching::m_eventQueue.GetEventData(code, &data, sizeof(data)));
-                static_cast<void>(CMatching::m_eventQueue.ConsumeEvent(code));
-                m_events.emplace_back(code, data);
-            }
-        }
-    }
-
     Checks& m_check;
-    std::vector<std::pair<int, int>> m_events;
     std::vector<tRoomInfo> m_list;
-    std::int64_t m_clockStepMs = 0;
 };
-
-/// Writes one report character to the parent.
-void Report(int pipe, char what)
-{
-    static_cast<void>(write(pipe, &what, 1));
-}
-
-/// True when the parent's character arrived within timeoutMs.
-bool Await(int pipe, char what, int timeoutMs)
-{
-    pollfd input{pipe, POLLIN, 0};
-    char c = 0;
-    return poll(&input, 1, timeoutMs) > 0 && read(pipe, &c, 1) == 1 && c == what;
-}
 
 // ---- Devices ----
 
@@ -225,7 +135,7 @@ int RunMember(int host, int expectedId, int toParent, int fromParent)
 {
     Checks check;
     Device device(check, host);
-    CMatchingLocal* matching = device.m_matching;
+    CMatchingLocal* matching = device.m_local;
     if (host == 2)
     {
         check(Await(fromParent, 'G', 20000), "the room exists");
@@ -286,7 +196,7 @@ int RunKickedSearcher(int toParent, int fromParent)
 {
     Checks check;
     Device device(check, 4);
-    CMatchingLocal* matching = device.m_matching;
+    CMatchingLocal* matching = device.m_local;
     device.Search(8);
     check(!device.RunUntil([&] { return device.FindRoom(HOST1_ADDRESS) != nullptr; }, 6000),
           "a room failing the filter is never listed");

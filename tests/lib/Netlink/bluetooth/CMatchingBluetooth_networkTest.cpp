@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <csignal>
-#include <poll.h>
 #include <string>
 #include <unistd.h>
 #include <utility>
@@ -31,20 +30,6 @@ constexpr int ECHO_OFFSET = 1000;
 /// The member ids the first two members of a room get.
 constexpr int SERVER_MEMBER = 1;
 constexpr int CLIENT_MEMBER = 17;
-
-/// One report character to the other side of a pipe.
-void Report(int pipe, char what)
-{
-    static_cast<void>(write(pipe, &what, 1));
-}
-
-/// True when the character arrived within timeoutMs.
-bool Await(int pipe, char what, int timeoutMs)
-{
-    pollfd input{pipe, POLLIN, 0};
-    char c = 0;
-    return poll(&input, 1, timeoutMs) > 0 && read(pipe, &c, 1) == 1 && c == what;
-}
 
 /// The hub's path, sent down a pipe as one line.
 std::string ReadLine(int pipe)

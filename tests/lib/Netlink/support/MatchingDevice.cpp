@@ -10,8 +10,12 @@
 #include <ctime>
 
 MatchingDevice::MatchingDevice(Checks& check, CMatching::MATCHING_PROVIDERS provider,
-                               int maxMembers)
+                               int maxMembers, const std::function<void()>& prepare)
 {
+    if (prepare)
+    {
+        prepare();
+    }
     CSignIn::s_SignInProvider = 0;
     static_cast<void>(GetOnline()->Initialize());
     GetOnline()->SetIsOnlineGame(true);

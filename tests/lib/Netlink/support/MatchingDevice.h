@@ -17,9 +17,10 @@ class MatchingDevice
 public:
     static constexpr int FRAME_MS = 5;
 
-    /// Starts the provider with room for maxMembers and waits for it to report itself ready;
-    /// failures go to check.
-    MatchingDevice(Checks& check, CMatching::MATCHING_PROVIDERS provider, int maxMembers);
+    /// Runs prepare (when given), then starts the provider with room for maxMembers and waits
+    /// for it to report itself ready; failures go to check.
+    MatchingDevice(Checks& check, CMatching::MATCHING_PROVIDERS provider, int maxMembers,
+                   const std::function<void()>& prepare = {});
     /// Destroys the facade and with it the provider.
     ~MatchingDevice();
     MatchingDevice(const MatchingDevice&) = delete;
@@ -31,6 +32,8 @@ public:
     bool RunUntil(const std::function<bool()>& done, int timeoutMs);
     /// The event was seen, with that data when data >= -1.
     [[nodiscard]] bool Saw(int code, int data = -2) const;
+    /// Forgets the events seen so far.
+    void Forget() { m_events.clear(); }
     /// From here a frame moves the library clock by stepMs.
     void UseManualClock(std::int64_t stepMs);
     /// Sends a note of value to member.
@@ -39,9 +42,10 @@ public:
     std::vector<std::pair<int, int>> TakeNotes();
 
     CMatching* m_matching = nullptr;
+    /// The clock of UseManualClock; null before.
+    std::unique_ptr<ManualNetClock> m_clock;
 
 private:
     std::vector<std::pair<int, int>> m_events;
-    std::unique_ptr<ManualNetClock> m_clock;
     std::int64_t m_clockStepMs = 0;
 };
