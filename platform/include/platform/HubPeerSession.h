@@ -2,8 +2,6 @@
 
 #include <string>
 
-class CBluetoothController;
-
 namespace platform
 {
 

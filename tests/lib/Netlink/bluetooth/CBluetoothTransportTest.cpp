@@ -27,6 +27,8 @@ class BluetoothTransportTest : public testing::Test
 protected:
     void SetUp() override
     {
+        // The facade exists before any session thread can reach for it, as in the game.
+        static_cast<void>(GetOnline());
         ASSERT_TRUE(m_hub.Start());
         ASSERT_TRUE(platform::UsePeerHub(m_hub.GetPath()));
         CBluetoothSocketAbstract::s_eventQueue.Clear();
@@ -44,6 +46,7 @@ protected:
         CBluetoothSocketAbstract::s_eventQueue.Clear();
         CBluetoothSocketAbstract::s_DisplayName = "Bluetooth Device";
         CMatching::SetMatchingProvider(CMatching::MATCHING_PROVIDER_LOCAL);
+        COnline::Destroy();
     }
 
     /// The next packet of the class the far device holds from this process; empty when none.
