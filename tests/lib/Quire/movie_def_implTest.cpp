@@ -8,6 +8,7 @@
 #include "quire/qu_file.h"
 #include "quire/root.h"
 #include "quire/sprite_definition.h"
+#include "quire/sprite_instance.h"
 #include "support/QuireTestSupport.h"
 
 #include "Game/Menus/MenuFileSystem.h"
@@ -192,6 +193,39 @@ TEST(MovieDefImplTest, WriterAndHaxeMoviesLoad)
         int frame = -1;
         EXPECT_TRUE(sprite->get_labeled_frame(quire::qu_stringi("show"), &frame));
     }
+}
+
+TEST(MovieDefImplTest, ShapesDebugIdsAndTagsWithoutADisplayAreReadInTheirTags)
+{
+    quire_test::LogCapture log;
+    const smart_ptr<quire::player> owner(new quire::player);
+    smart_ptr<movie_def_impl> movie = LoadBytes(MovieBytes("media_tags_movie.swf"), owner.get());
+    EXPECT_EQ(movie->get_loaded_bytes(), movie->get_file_bytes());
+    EXPECT_EQ(CountContaining(log.Messages(), "no tag loader"), 0);
+    EXPECT_EQ(log.Errors(), std::vector<std::string>{
+                                "define_csm_textsetting_loader: can't find text w/ id 77\n"});
+    const movie_def_impl::debug_id expectedId = {0, 1, 2,  3,  4,  5,  6,  7,
+                                                 8, 9, 10, 11, 12, 13, 14, 15};
+    EXPECT_EQ(movie->get_debug_id(), expectedId);
+    int frame = -1;
+    EXPECT_TRUE(movie->get_labeled_frame(quire::qu_stringi("after"), &frame));
+
+    // The shape is defined with its bounds, and its placed instance reports them.
+    quire::character_def* shape = movie->get_character_def(1);
+    ASSERT_NE(shape, nullptr);
+    quire::rect bound;
+    shape->get_bound(&bound);
+    EXPECT_EQ(bound.m_x_max - bound.m_x_min, 400.0f);
+    EXPECT_EQ(bound.m_y_max - bound.m_y_min, 200.0f);
+    const smart_ptr<quire::root> movieRoot(movie->create_instance());
+    ASSERT_NE(movieRoot.get(), nullptr);
+    auto* clip = quire::cast_to<quire::sprite_instance>(movieRoot->get_root_movie());
+    ASSERT_NE(clip, nullptr);
+    quire::character* placed = clip->get_display_list().get_character_at_depth(1);
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(placed->get_character_def(), shape);
+    EXPECT_EQ(placed->get_width(), 400.0f);
+    EXPECT_TRUE(log.Errors().size() == 1) << log.Errors().back();
 }
 
 TEST(MovieDefImplTest, DamagedMoviesAreCutWithALogLine)

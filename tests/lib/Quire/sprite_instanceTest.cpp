@@ -1,7 +1,9 @@
 #include "quire/sprite_instance.h"
 
 #include "QuireTestPaths.h"
+#include "quire/as_function.h"
 #include "quire/effect.h"
+#include "quire/fn_call.h"
 #include "quire/movie_def_impl.h"
 #include "quire/player.h"
 #include "quire/qu_string.h"
@@ -223,3 +225,37 @@ TEST(sprite_instance, OnlyTheOutermostClipWithABlendModeSetsIt)
 }
 
 }  // namespace
+
+namespace
+{
+
+std::vector<quire::as_object*> s_constructed;
+
+void RecordConstruction(const quire::fn_call& call)
+{
+    s_constructed.push_back(call.this_ptr);
+}
+
+}  // namespace
+
+TEST(sprite_instance, ARegisteredClassConstructsEachClipOnceWhileItsFunctionLives)
+{
+    SpritesFixture f;
+    sprite_instance* spinner = f.Child(f.Clip(), "spinner");
+    ASSERT_NE(spinner, nullptr);
+    smart_ptr<quire::as_function> constructor(
+        new quire::as_c_function(nullptr, RecordConstruction));
+    quire::movie_definition_sub* symbol = spinner->get_movie_definition();
+    symbol->set_registered_class_constructor(quire::as_value(constructor.get()));
+    s_constructed.clear();
+    f.Clip()->advance(0.1f);
+    spinner->advance(0.1f);
+    EXPECT_EQ(s_constructed, std::vector<quire::as_object*>{spinner});
+
+    // Once the function is gone, new clips of the symbol are plain clips.
+    constructor = nullptr;
+    const smart_ptr<character> another(symbol->create_character_instance(f.Clip(), 99));
+    ASSERT_NE(another.get(), nullptr);
+    another->advance(0.1f);
+    EXPECT_EQ(s_constructed.size(), 1U);
+}

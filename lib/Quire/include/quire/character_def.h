@@ -5,7 +5,9 @@
 namespace quire
 {
 
+class as_function;
 class as_object;
+class as_value;
 class character;
 class player;
 class stream;
@@ -48,6 +50,13 @@ public:
     /// by default.
     virtual as_object* instanciate_class(character* instance);
 
+    /// Makes constructor's function (none: no class) the class that new instances of the
+    /// definition are constructed as; held weakly.
+    void set_registered_class_constructor(const as_value& constructor);
+    /// Constructs instance (not null) as an object of the registered class, asking
+    /// instanciate_class when no living constructor is held; nothing without a class.
+    void instanciate_registered_class(character* instance);
+
     int get_id() const { return m_id; }
     void set_id(int id) { m_id = id; }
     /// The player that owns the definition, or null; not owned.
@@ -56,6 +65,7 @@ public:
 
 private:
     int m_id = -1;
+    weak_ptr<as_function> m_registeredClass;
     weak_ptr<player> m_player;
 };
 

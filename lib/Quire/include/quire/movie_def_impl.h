@@ -10,6 +10,9 @@
 #include "quire/ref_counted.h"
 #include "quire/value_types.h"
 
+#include <array>
+#include <cstdint>
+
 namespace quire
 {
 
@@ -22,6 +25,9 @@ class movie_def_impl : public movie_definition_sub
 {
 public:
     static constexpr int CLASS = CLASS_MOVIE_DEFINITION;
+
+    /// The 16 bytes of a DebugID tag.
+    using debug_id = std::array<std::uint8_t, 16>;
 
     movie_def_impl(int createBitmaps, int createFontShapes);
     ~movie_def_impl() override;
@@ -55,6 +61,9 @@ public:
     int get_loaded_bytes() const { return m_loadedBytes; }
     int get_create_bitmaps() const override { return m_createBitmaps; }
     int get_create_font_shapes() const { return m_createFontShapes; }
+    /// The DebugID tag's bytes; zeros without one.
+    const debug_id& get_debug_id() const { return m_debugId; }
+    void set_debug_id(const debug_id& id) { m_debugId = id; }
 
     const array<execute_tag*>& get_playlist(int frame) const override;
     const array<execute_tag*>& get_init_actions(int frame) const;
@@ -103,6 +112,7 @@ private:
     int m_loadedBytes = 0;
     int m_fileEnd = 0;
     bool m_hasInitActions = false;
+    debug_id m_debugId{};
 };
 
 }  // namespace quire

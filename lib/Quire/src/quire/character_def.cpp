@@ -1,5 +1,10 @@
 #include "quire/character_def.h"
 
+#include "quire/as_environment.h"
+#include "quire/as_function.h"
+#include "quire/as_value.h"
+#include "quire/call_method.h"
+#include "quire/character.h"
 #include "quire/generic_character.h"
 #include "quire/player.h"
 
@@ -25,6 +30,27 @@ void character_def::csm_textsetting(stream*, int) {}
 as_object* character_def::instanciate_class(character*)
 {
     return nullptr;
+}
+
+void character_def::set_registered_class_constructor(const as_value& constructor)
+{
+    m_registeredClass = constructor.to_function();
+}
+
+void character_def::instanciate_registered_class(character* instance)
+{
+    if (m_registeredClass.get() == nullptr)
+    {
+        m_registeredClass = cast_to<as_function>(instanciate_class(instance));
+    }
+    as_function* constructor = m_registeredClass.get();
+    if (constructor == nullptr)
+    {
+        return;
+    }
+    as_environment env(get_player());
+    (void)call_method(as_value(constructor), &env, as_value(instance), 0, env.get_top_index(),
+                      "???");
 }
 
 character* character_def::create_character_instance(character* parent, int id)

@@ -58,6 +58,7 @@ void sprite_instance::construct()
         return;
     }
     m_constructed = true;
+    m_def->instanciate_registered_class(this);
     m_display_list.construct();
 }
 

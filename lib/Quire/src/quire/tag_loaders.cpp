@@ -1,6 +1,7 @@
 // The process-wide table from tag number to loader, and the loaders of the control tags, labels,
-// sprites, exports, symbol classes, scene data and the tags read and dropped. Entry lists
-// (exports, symbol classes, scenes) stop at the end of their tag whatever count they declare.
+// shapes, sprites, exports, symbol classes, scene data, debug ids and the tags read and dropped.
+// Entry lists (exports, symbol classes, scenes) stop at the end of their tag whatever count they
+// declare.
 #include "quire/tag_loaders.h"
 
 #include "quire/bitmap_character.h"
@@ -9,11 +10,15 @@
 #include "quire/hash.h"
 #include "quire/hash_functions.h"
 #include "quire/log.h"
+#include "quire/movie_def_impl.h"
 #include "quire/movie_definition.h"
 #include "quire/qu_string.h"
+#include "quire/shape_character_def.h"
 #include "quire/sprite_definition.h"
 #include "quire/stream.h"
 #include "quire/texture_loader.h"
+
+#include <cstdint>
 
 namespace quire
 {
@@ -60,6 +65,16 @@ void frame_label_loader(stream* in, int, movie_definition_sub* def)
     qu_string name;
     in->read_string(&name);
     def->add_frame_name(name.c_str());
+}
+
+void define_shape_loader(stream* in, int, movie_definition_sub* def)
+{
+    const int id = in->read_u16();
+    smart_ptr<shape_character_def> shape(new shape_character_def);
+    shape->set_id(id);
+    shape->set_player(def->get_player());
+    shape->read(in);
+    def->add_character(id, shape.get());
 }
 
 void sprite_loader(stream* in, int, movie_definition_sub* def)
@@ -131,6 +146,57 @@ void define_scene_loader(stream* in, int, movie_definition_sub* def)
     }
 }
 
+// This player has no sound handler, so no timeline gets a streaming sound: the stream's header
+// is read and its blocks are left to the tag loop.
+void sound_stream_head_loader(stream* in, int, movie_definition_sub*)
+{
+    constexpr std::uint32_t MP3 = 2;
+    in->read_u8();
+    const std::uint32_t format = in->read_uint(4);
+    in->read_uint(4);
+    in->read_u16();
+    if (format == MP3)
+    {
+        in->read_s16();
+    }
+}
+
+void define_video_loader(stream* in, int, movie_definition_sub*)
+{
+    in->read_u16();
+}
+
+void video_loader(stream* in, int, movie_definition_sub* def)
+{
+    (void)def->get_character_def(in->read_u16());
+}
+
+void define_debug_id_loader(stream* in, int, movie_definition_sub* def)
+{
+    if (auto* movie = cast_to<movie_def_impl>(def))
+    {
+        movie_def_impl::debug_id id{};
+        for (std::uint8_t& byte : id)
+        {
+            byte = in->read_u8();
+        }
+        movie->set_debug_id(id);
+    }
+}
+
+void define_csm_textsetting_loader(stream* in, int tagType, movie_definition_sub* def)
+{
+    const int id = in->read_u16();
+    if (character_def* text = def->get_character_def(id))
+    {
+        text->csm_textsetting(in, tagType);
+    }
+    else
+    {
+        log_error("define_csm_textsetting_loader: can't find text w/ id %d\n", id);
+    }
+}
+
 void define_enable_debugger_loader(stream* in, int tagType, movie_definition_sub*)
 {
     if (tagType == 64)
@@ -174,6 +240,10 @@ void ensure_loaders_registered()
     };
     static constexpr entry LOADERS[] = {
         {0, end_loader},
+        {2, define_shape_loader},
+        {22, define_shape_loader},
+        {32, define_shape_loader},
+        {83, define_shape_loader},
         {4, place_object_2_loader},
         {26, place_object_2_loader},
         {70, place_object_2_loader},
@@ -181,14 +251,21 @@ void ensure_loaders_registered()
         {28, remove_object_2_loader},
         {8, null_loader},
         {9, set_background_color_loader},
+        {18, sound_stream_head_loader},
+        {19, null_loader},
+        {45, sound_stream_head_loader},
         {24, null_loader},
         {39, sprite_loader},
         {43, frame_label_loader},
         {56, export_loader},
         {58, define_enable_debugger_loader},
+        {60, define_video_loader},
+        {61, video_loader},
+        {63, define_debug_id_loader},
         {64, define_enable_debugger_loader},
         {66, define_tabindex_loader},
         {69, define_file_attribute_loader},
+        {74, define_csm_textsetting_loader},
         {76, symbol_class_loader},
         {77, define_metadata_loader},
         {86, define_scene_loader},
