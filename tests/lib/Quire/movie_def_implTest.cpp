@@ -195,7 +195,7 @@ TEST(MovieDefImplTest, WriterAndHaxeMoviesLoad)
     }
 }
 
-TEST(MovieDefImplTest, ShapesDebugIdsAndTagsWithoutADisplayAreReadInTheirTags)
+TEST(MovieDefImplTest, ShapesDebugIdsVersionAndTagsWithoutADisplayAreReadInTheirTags)
 {
     quire_test::LogCapture log;
     const smart_ptr<quire::player> owner(new quire::player);
@@ -221,6 +221,9 @@ TEST(MovieDefImplTest, ShapesDebugIdsAndTagsWithoutADisplayAreReadInTheirTags)
     ASSERT_NE(movieRoot.get(), nullptr);
     auto* clip = quire::cast_to<quire::sprite_instance>(movieRoot->get_root_movie());
     ASSERT_NE(clip, nullptr);
+    quire::as_value version;
+    EXPECT_TRUE(clip->get_member(quire::qu_stringi("$version"), &version));
+    EXPECT_STREQ(version.to_tu_string().c_str(), "LINUX");
     quire::character* placed = clip->get_display_list().get_character_at_depth(1);
     ASSERT_NE(placed, nullptr);
     EXPECT_EQ(placed->get_character_def(), shape);

@@ -19,6 +19,9 @@ class player_context;
 class root;
 class sprite_instance;
 
+/// The player's version text, which scripts read as the root clip's "$version".
+inline constexpr char s_quire_version[] = "LINUX";
+
 /// The owner of a running movie's script objects: the heap of objects subject to collection,
 /// the work stack of display-list walks, the blend-mode stack and the pools of unused
 /// characters. Main thread only.

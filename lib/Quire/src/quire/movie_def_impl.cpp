@@ -3,8 +3,10 @@
 // for frames beyond the declared count are dropped (see playlist).
 #include "quire/movie_def_impl.h"
 
+#include "quire/as_value.h"
 #include "quire/execute_tag.h"
 #include "quire/log.h"
+#include "quire/permanent_string.h"
 #include "quire/player.h"
 #include "quire/qu_file.h"
 #include "quire/root.h"
@@ -47,7 +49,10 @@ root* movie_def_impl::create_root()
         return nullptr;
     }
     auto* movieRoot = new root(nullptr);
-    movieRoot->set_root_movie(owner->create_sprite_instance(this, movieRoot, nullptr, -1));
+    sprite_instance* clip = owner->create_sprite_instance(this, movieRoot, nullptr, -1);
+    clip->set_member(qu_stringi("$version"),
+                     as_value(*s_static_strings.get(qu_string(s_quire_version))));
+    movieRoot->set_root_movie(clip);
     return movieRoot;
 }
 
