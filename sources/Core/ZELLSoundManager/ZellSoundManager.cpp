@@ -105,6 +105,9 @@ ZellSoundManager::ZellSoundManager(const std::string& resourcesPath)
         m_engine->SetInterruptableGroup(Mask("MUSIC"));
         m_engine->Initialize();
         m_engine->SetiPodPlayerStateChangedCallback(&ZellSoundManager::iPodStateChanged_handler);
+        m_engine->SetiPodPlayerNowPlayingChangedCallback(
+            &ZellSoundManager::iPodCurrentItemChanged_handler);
+        m_engine->SetiPodLibraryChangedCallback(&ZellSoundManager::iPodLibraryChanged_handler);
     }
 }
 
@@ -122,6 +125,10 @@ ZellSoundManager::~ZellSoundManager()
 void ZellSoundManager::Initialize()
 {
     m_initialized = true;
+    if (!Device::IsiOSVersionSupported("3.2"))
+    {
+        m_playlistStarted = false;
+    }
     if (m_engine == nullptr)
     {
         return;

@@ -5,6 +5,7 @@
 #include "zell/ZellMemory.h"
 #include "zell/ZellSoundPackXML.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -124,13 +125,28 @@ public:
 
     // ---- Device music and the application ----
 
-    /// Per-frame service of the device music player's answers.
+    /// Per-frame service of the device music player's answers, which it shows on the HUD
+    /// movie: the end of a playlist search, the player's state (4: no player) and the title.
     void UpdateIPodAsync();
     /// Device music player command: "Play", "Pause", "Stop", "Next", "Previous", "Open"; other
     /// names do nothing.
     void IPodControl(const char* command);
-    /// The device player's state changed; any thread.
+    /// The device playlists found by the last search: -1 before one ended, -2 while one runs.
+    [[nodiscard]] std::int32_t GetIPodPlaylistCount() const;
+    /// The name of playlist index, empty outside the playlists found.
+    [[nodiscard]] std::string GetIPodPlaylistName(std::int32_t index);
+    /// Plays device playlist index (-1: the whole library), repeating it.
+    void SetIPodPlaylist(std::int32_t index);
+    void SetIPodShuffle();
+    /// Shows the title of the device's song on the HUD once the start-up has finished.
+    void ShowPlayingMusicTitle();
+    /// title as the HUD shows it: longer than 15 bytes, its first 12 bytes and "...".
+    [[nodiscard]] static std::string ShortMusicTitle(const std::string& title);
+    /// The device player's state changed; any thread. Playing is not allowed over the intro
+    /// movie: the device music is paused and the movie goes on.
     static void iPodStateChanged_handler(int state);
+    static void iPodCurrentItemChanged_handler();
+    static void iPodLibraryChanged_handler();
     /// The sound engine's part of the application leaving and regaining the foreground.
     void ApplicationWillResignActive();
     void ApplicationDidBecomeActive();
@@ -144,7 +160,7 @@ public:
     bool m_ambient = true;
     bool m_inSafeZone = false;
     /// The device music player's state, IPOD_NOT_KNOWN until the platform reports.
-    std::int32_t m_iPodState = IPOD_NOT_KNOWN;
+    std::atomic<std::int32_t> m_iPodState = IPOD_NOT_KNOWN;
     /// The device playlist query and the playback-state query: -2 due, -3 idle.
     std::int32_t m_iPodQuery[2] = {-3, -2};
     /// The device playlist count, -1 until a query has answered.

@@ -1,4 +1,4 @@
-// The music (one current track, one previous), the group volumes and the device music player.
+// The music (one current track, one previous), the group volumes and the application's pause.
 #include "Core/Application/Application.h"
 #include "Core/ZELLSoundManager/ZellSoundManager.h"
 #include "Data/PyData/PyDataTables.h"
@@ -8,17 +8,11 @@
 
 #include "zell/ZellIphone.h"
 
-#include <cstring>
-
 namespace
 {
 
 constexpr float GAIN_FADE_SEC = 0.05f;
 constexpr std::int32_t MUSIC_GROUP_SELECTOR = 2;
-constexpr int NO_CONTROLLER = -1;
-constexpr int ANSWER_PENDING = -2;
-constexpr int QUERY_IDLE = -3;
-constexpr int REPEAT_ALL = 3;
 constexpr std::int32_t SAFE_ZONE_FADE_MS = 2000;
 
 }  // namespace
@@ -237,105 +231,7 @@ bool ZellSoundManager::SetLevelRouting(std::int32_t levelRow)
     return true;
 }
 
-// ---- Device music and the application ----
-
-void ZellSoundManager::UpdateIPodAsync()
-{
-    if (m_engine == nullptr)
-    {
-        return;
-    }
-    if (m_iPodQuery[0] == ANSWER_PENDING)
-    {
-        const int count = m_engine->iPod_GetPlaylistCount();
-        m_iPodQuery[0] = count;
-        if (count != ANSWER_PENDING)
-        {
-            m_playlistCount = count;
-            if (!m_playlistStarted && count >= 0)
-            {
-                m_engine->iPod_SetPlaylist(count == 0 ? -1 : 0);
-                m_engine->iPod_SetRepeat(REPEAT_ALL);
-                m_playlistStarted = true;
-            }
-            m_iPodQuery[0] = QUERY_IDLE;
-        }
-    }
-    if (m_iPodQuery[1] == ANSWER_PENDING)
-    {
-        const int state = m_engine->iPod_GetPlaybackStateAsync();
-        m_iPodQuery[1] = state;
-        if (state == NO_CONTROLLER || state >= 0)
-        {
-            if (state >= 0)
-            {
-                m_playlistStarted = m_playlistStarted || state == IPOD_PLAYING;
-                m_iPodState = state;
-            }
-            m_iPodQuery[1] = QUERY_IDLE;
-        }
-    }
-}
-
-void ZellSoundManager::IPodControl(const char* command)
-{
-    if (command == nullptr || m_engine == nullptr)
-    {
-        return;
-    }
-    // Without a device music library nothing reports the player's state back, so the manager
-    // keeps the state it commanded.
-    const bool noController = m_engine->iPod_GetPlaybackStateAsync() == NO_CONTROLLER;
-    if (std::strcmp(command, "Play") == 0)
-    {
-        if (!m_playlistStarted)
-        {
-            m_playlistStarted = true;
-            m_engine->iPod_SetPlaylist(m_playlistCount < 0 ? -1 : 0);
-            m_engine->iPod_SetRepeat(REPEAT_ALL);
-            m_engine->iPod_Play();
-        }
-        m_engine->iPod_Play();
-        m_iPodState = noController ? IPOD_PLAYING : m_iPodState;
-    }
-    else if (std::strcmp(command, "Pause") == 0)
-    {
-        m_engine->iPod_Pause();
-        m_iPodState = noController ? IPOD_PAUSED : m_iPodState;
-    }
-    else if (std::strcmp(command, "Stop") == 0)
-    {
-        m_engine->iPod_Stop();
-        m_iPodState = noController ? IPOD_STOPPED : m_iPodState;
-    }
-    else if (std::strcmp(command, "Next") == 0)
-    {
-        m_engine->iPod_Next();
-    }
-    else if (std::strcmp(command, "Previous") == 0)
-    {
-        m_engine->iPod_Previous();
-    }
-    else if (std::strcmp(command, "Open") == 0)
-    {
-        m_iPodQuery[0] = ANSWER_PENDING;
-        m_playlistCount = ANSWER_PENDING;
-    }
-}
-
-void ZellSoundManager::iPodStateChanged_handler(int state)
-{
-    if (s_instance == nullptr)
-    {
-        return;
-    }
-    s_instance->m_iPodState = state;
-    // The device music may not play over the intro movie.
-    if (state == IPOD_PLAYING && Singleton<Application>::s_inst.m_introMoviesRunning)
-    {
-        s_instance->IPodControl("Pause");
-    }
-}
+// ---- The application ----
 
 void ZellSoundManager::ApplicationWillResignActive()
 {

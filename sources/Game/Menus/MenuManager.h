@@ -56,6 +56,18 @@ public:
         (void)args;
         (void)count;
     }
+    /// Whether the HUD movie is loaded; false until it arrives.
+    virtual bool HasHUD() const { return false; }
+    /// Calls the ActionScript function on the HUD movie's clip at path ("_root.menu_HUD_1")
+    /// with count arguments; nothing while no HUD movie is loaded.
+    virtual void InvokeHUDClipCallback(const char* path, const char* function,
+                                       const quire::as_value* args, int count)
+    {
+        (void)path;
+        (void)function;
+        (void)args;
+        (void)count;
+    }
 
     /// The stack of shown menus.
     MultiMenuManager m_multiMenuManager;
