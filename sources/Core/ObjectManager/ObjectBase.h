@@ -182,6 +182,8 @@ protected:
     std::string m_name;
     std::string m_gameType;
     bool m_facultative = false;
+    /// Set by decorations that slow devices may leave without their model.
+    bool m_droppableDecor = false;
     int m_moduleIndex = -1;
     std::string m_roomName;
     bool m_visible = true;

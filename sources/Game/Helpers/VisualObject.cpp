@@ -5,14 +5,17 @@
 #include "Game/ObjectsSub/Animations/AnimController.h"
 
 #include "ferrix/IDevice.h"
+#include "ferrix/collada/CColladaDatabase.h"
 #include "ferrix/collada/CMeshSceneNode.h"
+#include "ferrix/collada/CRootSceneNode.h"
+#include "ferrix/collada/CSceneNodeAnimator.h"
 #include "ferrix/os/Printer.h"
 #include "ferrix/scene/CSceneManager.h"
-#include "ferrix/scene/IAnimatedMesh.h"
 #include "ferrix/scene/IMeshSceneNode.h"
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -38,6 +41,31 @@ ferrix::scene::ISceneNode* FindBelow(ferrix::scene::ISceneNode* root, const Matc
     return nullptr;
 }
 
+/// The scene of file, or with a node name only that node's subtree with the file's animator;
+/// null when nothing loads.
+boost::intrusive_ptr<ferrix::scene::ISceneNode> LoadScene(ferrix::video::IVideoDriver* driver,
+                                                          const char* file, const char* node)
+{
+    using ferrix::collada::CColladaDatabase;
+    if (node == nullptr || *node == '\0')
+    {
+        return CColladaDatabase::constructScene(driver, file, true);
+    }
+    const std::string nodeId = std::string(node) + "-node";
+    boost::intrusive_ptr<ferrix::collada::CRootSceneNode> built = CColladaDatabase::constructNode(
+        driver, file, nodeId.c_str(), &CColladaDatabase::DefaultFactory);
+    if (!built)
+    {
+        return nullptr;
+    }
+    if (boost::intrusive_ptr<ferrix::collada::CSceneNodeAnimator> animator =
+            CColladaDatabase::constructAnimator(file))
+    {
+        built->addAnimator(animator.get());
+    }
+    return built;
+}
+
 ferrix::scene::CSceneManager* CurrentSceneManager()
 {
     const ferrix::IDevice* device = Singleton<Application>::s_inst.m_device.get();
@@ -56,17 +84,13 @@ VisualObject::VisualObject(GameObject* owner, const char* file, const char* node
                                  ferrix::ELL_WARNING);
         return;
     }
-    const boost::intrusive_ptr<ferrix::scene::IAnimatedMesh> mesh = scene->getMesh(file);
-    if (!mesh)
+    m_node = LoadScene(scene->getVideoDriver(), file, node);
+    if (!m_node)
     {
         ferrix::os::Printer::log("VisualObject: cannot load", file, ferrix::ELL_WARNING);
         return;
     }
-    m_node = scene->addMeshSceneNode(mesh);
-    if (m_node && node != nullptr)
-    {
-        m_node->setName(node);
-    }
+    scene->getRootSceneNode()->addChild(m_node.get());
     m_animController = std::make_unique<AnimController>(m_node.get());
     FindCollisionBox();
 }

@@ -64,7 +64,7 @@ void AnimatedDecor::DeclareProperties()
 
 void AnimatedDecor::InitPost()
 {
-    m_facultative = true;
+    m_droppableDecor = true;
     Decor::InitPost();
     if (!MeetCondition())
     {

@@ -1,6 +1,7 @@
 #include "Game/Objects/GameObject.h"
 
 #include "Core/Application/Application.h"
+#include "Core/Device/Device.h"
 #include "Core/ObjectManager/ObjectManager.h"
 #include "Core/PlayerManager/PlayerManager.h"
 #include "Core/ZELLSoundManager/ZellSoundManager.h"
@@ -81,6 +82,18 @@ void GameObject::InitPost()
     m_relativeBox.minEdge *= m_scale.toVector();
     m_relativeBox.maxEdge *= m_scale.toVector();
     UpdateAbsoluteAABB();
+    // Slow devices leave out the decorations that mark themselves as droppable.
+    const bool dropped = m_facultative && m_droppableDecor && !Device::IsHighPerformance();
+    if (!m_visualObject && !dropped)
+    {
+        LoadVisualObject();
+    }
+    if (m_visualObject)
+    {
+        m_visualObject->SyncPosition();
+        m_visualObject->SyncRotation();
+        m_visualObject->SyncScaling();
+    }
     if (m_skipCheckpoint)
     {
         m_levelSave = false;

@@ -89,6 +89,15 @@ std::span<const ScriptCmdDataPtr> ScriptFile::commands(std::uint32_t script) con
     return m_scripts[script];
 }
 
+std::vector<ScriptCmdDataPtr> ScriptFile::takeCommands(std::uint32_t script)
+{
+    if (script >= m_scripts.size())
+    {
+        return {};
+    }
+    return std::move(m_scripts[script]);
+}
+
 const char* ScriptFile::name(std::uint32_t script) const
 {
     if (script >= TableIO::NameArrayCount(m_names))

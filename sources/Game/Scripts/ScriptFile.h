@@ -35,6 +35,9 @@ public:
     std::span<const ScriptCmdDataPtr> commands(std::uint32_t script) const;
     /// The name of a script; null when no name is held for that index. Not owned.
     const char* name(std::uint32_t script) const;
+    /// Hands the caller the records of a script (empty for an index out of range); the script
+    /// keeps no command.
+    std::vector<ScriptCmdDataPtr> takeCommands(std::uint32_t script);
 
 private:
     std::vector<std::vector<ScriptCmdDataPtr>> m_scripts;

@@ -1,17 +1,86 @@
 #include "Game/Scripts/ScriptManager.h"
 
+#include "Game/Scripts/ScriptFile.h"
+
+#include "ferrix/os/Printer.h"
+
 #include <strings.h>
+#include <utility>
 
 ScriptManager ScriptManager::s_inst;
 
+// ---- Loading ----
+
+bool ScriptManager::LoadScripts(ScriptFile& scripts, bool global, const char* source)
+{
+    if (global && m_scripts.size() > m_globalCount)
+    {
+        ferrix::os::Printer::log("Level scripts: the global set comes after a level's set",
+                                 source != nullptr ? source : "?", ferrix::ELL_ERROR);
+        return false;
+    }
+    for (std::uint32_t index = 0; index < scripts.scriptCount(); ++index)
+    {
+        Script script;
+        const char* name = scripts.name(index);
+        script.name = name != nullptr ? name : "";
+        for (ScriptCmdDataPtr& record : scripts.takeCommands(index))
+        {
+            const int id = static_cast<int>(record->ID);
+            std::unique_ptr<ScriptCmdImpl> command = CreateScriptCmdImpl(id);
+            command->SetData(id, std::move(record));
+            command->Init();
+            script.local = script.local || command->IsLocal();
+            script.commands.push_back(std::move(command));
+        }
+        m_scripts.push_back(std::move(script));
+    }
+    if (global)
+    {
+        m_globalCount = m_scripts.size();
+    }
+    return true;
+}
+
+void ScriptManager::InitCommands()
+{
+    for (Script& script : m_scripts)
+    {
+        for (const std::unique_ptr<ScriptCmdImpl>& command : script.commands)
+        {
+            command->Init();
+        }
+    }
+}
+
+int ScriptManager::AddScript(const char* name, bool local)
+{
+    Script script;
+    script.name = name != nullptr ? name : "";
+    script.local = local;
+    m_scripts.push_back(std::move(script));
+    return static_cast<int>(m_scripts.size()) - 1;
+}
+
+void ScriptManager::Clear()
+{
+    m_scripts.clear();
+    m_starts.clear();
+    m_pendingSkip = -1;
+    m_runningCount = 0;
+    m_globalCount = 0;
+    m_cutScene = false;
+}
+
+// ---- Queries ----
+
 int ScriptManager::GetIDFromName(const char* name, bool allNames) const
 {
-    (void)allNames;
     if (name == nullptr)
     {
         return -1;
     }
-    for (std::size_t i = 0; i < m_scripts.size(); ++i)
+    for (std::size_t i = allNames ? 0 : m_globalCount; i < m_scripts.size(); ++i)
     {
         if (strcasecmp(m_scripts[i].name.c_str(), name) == 0)
         {
@@ -21,19 +90,14 @@ int ScriptManager::GetIDFromName(const char* name, bool allNames) const
     return -1;
 }
 
-void ScriptManager::StartScript(int id, int module, bool fromNetwork)
-{
-    (void)fromNetwork;
-    if (IsValid(id))
-    {
-        m_scripts[id].running = true;
-        m_starts.push_back({id, module});
-    }
-}
-
 bool ScriptManager::IsScriptRunning(int id) const
 {
-    return IsValid(id) && m_scripts[id].running;
+    return IsValid(id) && m_scripts[id].state != STOPPED;
+}
+
+int ScriptManager::GetScriptModule(int id) const
+{
+    return IsValid(id) ? m_scripts[id].module : -1;
 }
 
 bool ScriptManager::IsScriptLocal(int id) const
@@ -41,22 +105,102 @@ bool ScriptManager::IsScriptLocal(int id) const
     return IsValid(id) && m_scripts[id].local;
 }
 
-int ScriptManager::AddScript(const char* name, bool local)
+// ---- Running ----
+
+void ScriptManager::StartScript(int id, int module, bool fromNetwork)
 {
-    m_scripts.push_back({name != nullptr ? name : "", local, false});
-    return static_cast<int>(m_scripts.size()) - 1;
+    (void)fromNetwork;
+    if (!IsValid(id))
+    {
+        return;
+    }
+    Script& script = m_scripts[id];
+    script.current = 0;
+    script.state = EXECUTE_NEXT;
+    script.module = module;
+    ++m_runningCount;
+    m_starts.push_back({id, module});
 }
 
 void ScriptManager::StopScript(int id)
 {
     if (IsValid(id))
     {
-        m_scripts[id].running = false;
+        m_scripts[id].state = STOPPED;
+        m_scripts[id].module = -1;
     }
 }
 
-void ScriptManager::Clear()
+void ScriptManager::SkipScript(int id, bool fromNetwork)
 {
-    m_scripts.clear();
-    m_starts.clear();
+    (void)fromNetwork;
+    if (m_pendingSkip == -1)
+    {
+        m_pendingSkip = id;
+    }
+}
+
+void ScriptManager::Advance(Script& script)
+{
+    ++script.current;
+    script.state = EXECUTE_NEXT;
+    if (script.current >= script.commands.size())
+    {
+        script.state = STOPPED;
+        --m_runningCount;
+    }
+}
+
+bool ScriptManager::ExecuteScript(int id)
+{
+    if (!IsValid(id))
+    {
+        return false;
+    }
+    // Commands may start other scripts, but never load any: the script stays where it is.
+    Script& script = m_scripts[id];
+    for (;;)
+    {
+        if (script.state == EXECUTE_NEXT && script.current >= script.commands.size())
+        {
+            script.state = STOPPED;
+            --m_runningCount;
+        }
+        if (script.state == STOPPED)
+        {
+            return false;
+        }
+        ScriptCmdImpl& command = *script.commands[script.current];
+        if (script.state == EXECUTE_NEXT)
+        {
+            script.state = WAITING;
+            command.Execute(m_pendingSkip != -1, script.module);
+            if (script.state != WAITING)
+            {
+                // The command stopped or restarted its own script.
+                continue;
+            }
+        }
+        if ((m_pendingSkip == -1 || command.GetId() == 0) && command.IsBlocking())
+        {
+            command.Update();
+            return true;
+        }
+        Advance(script);
+    }
+}
+
+bool ScriptManager::ExecuteAllScripts()
+{
+    bool held = false;
+    for (int id = 0; id < static_cast<int>(m_scripts.size()); ++id)
+    {
+        held = ExecuteScript(id) || held;
+    }
+    if (m_runningCount <= 0 || !held)
+    {
+        m_runningCount = 0;
+        m_pendingSkip = -1;
+    }
+    return held;
 }

@@ -1,11 +1,17 @@
 #pragma once
 
+#include "Game/Scripts/ScriptCmdImpl.h"
+
+#include <memory>
 #include <string>
 #include <vector>
 
-/// The level-script interpreter (the one static object ScriptManager::s_inst). Until the
-/// interpreter arrives it only knows the scripts registered by name, whether each is marked local
-/// and running, and records the starts it is asked for. Main thread only.
+class ScriptFile;
+
+/// The level-script interpreter (the one static object ScriptManager::s_inst): it holds the
+/// loaded scripts (the global set first, then the level's), starts and stops them by index and
+/// steps every running script once a frame, one command after another until a command blocks.
+/// Command kinds whose game side is not built yet do nothing and never block. Main thread only.
 class ScriptManager
 {
 public:
@@ -16,21 +22,42 @@ public:
         int module;
     };
 
-    /// The index of the script named name (compared without regard to case), or -1. allNames is
-    /// the interpreter's (it widens the search to the common scripts).
+    /// Appends the scripts of a read script set, taking its command records (the set keeps its
+    /// names). With global the scripts join the global ones; refused (false, logged) when level
+    /// scripts are already loaded then. Each command is initialised at once.
+    [[nodiscard]] bool LoadScripts(ScriptFile& scripts, bool global, const char* source);
+    /// Calls Init on every command of every script, in index order.
+    void InitCommands();
+
+    /// The index of the script named name (compared without regard to case), or -1. Without
+    /// allNames only the level's own scripts (those after the global ones) are searched.
     int GetIDFromName(const char* name, bool allNames) const;
-    /// Starts script id for module; fromNetwork is set for a start sent by another player. An
-    /// unknown id does nothing.
+    /// Starts script id at its first command for module, restarting it when it runs; fromNetwork
+    /// is set for a start sent by another player. An unknown id does nothing.
     void StartScript(int id, int module, bool fromNetwork);
+    /// Whether script id is not stopped; false for an unknown id.
     bool IsScriptRunning(int id) const;
+    /// The module script id was started with; -1 for an unknown id.
+    int GetScriptModule(int id) const;
     /// Whether one of the script's commands runs on this device only.
     bool IsScriptLocal(int id) const;
-
-    /// Registers a loaded script; answers its index.
-    int AddScript(const char* name, bool local);
-    /// Stops script id; an unknown id does nothing.
+    /// Stops script id at once; an unknown id does nothing.
     void StopScript(int id);
-    /// Forgets every script and start.
+    /// Asks every running script to run to its end in skip mode; id is the script that asked
+    /// (-2 from the menus).
+    void SkipScript(int id, bool fromNetwork);
+    /// Runs script id for this frame; true while it is held on a command.
+    bool ExecuteScript(int id);
+    /// Runs every script for this frame, in index order; true while any is held on a command.
+    bool ExecuteAllScripts();
+
+    /// Set between the commands that enter and leave cut-scene mode.
+    bool IsCutSceneMode() const { return m_cutScene; }
+    void SetCutScene(bool cutScene) { m_cutScene = cutScene; }
+
+    /// Registers a script without commands (for objects' tests of starts); answers its index.
+    int AddScript(const char* name, bool local);
+    /// Forgets every script, start and skip, and leaves cut-scene mode: the level has ended.
     void Clear();
 
     const std::vector<Start>& GetStarts() const { return m_starts; }
@@ -38,14 +65,30 @@ public:
     static ScriptManager s_inst;
 
 private:
+    /// The run state of a script.
+    enum State
+    {
+        EXECUTE_NEXT = 0,
+        WAITING = 1,
+        STOPPED = 2
+    };
     struct Script
     {
         std::string name;
-        bool local;
-        bool running;
+        bool local = false;
+        int state = STOPPED;
+        int module = -1;
+        std::size_t current = 0;
+        std::vector<std::unique_ptr<ScriptCmdImpl>> commands;
     };
     bool IsValid(int id) const { return id >= 0 && id < static_cast<int>(m_scripts.size()); }
+    /// Leaves the current command of script: the next one executes, or the script stops.
+    void Advance(Script& script);
 
+    int m_pendingSkip = -1;
+    int m_runningCount = 0;
+    std::size_t m_globalCount = 0;
+    bool m_cutScene = false;
     std::vector<Script> m_scripts;
     std::vector<Start> m_starts;
 };

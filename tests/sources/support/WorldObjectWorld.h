@@ -1,9 +1,14 @@
 #pragma once
 
+#include "Core/Application/Application.h"
 #include "Game/Quests/QuestEvents.h"
+#include "GameTestPaths.h"
+#include "support/RecordingDevice.h"
 #include "support/SampleBundle.h"
 #include "support/ScriptedClips.h"
 #include "support/ZoneWorld.h"
+
+#include "ferrix/io/IFileSystem.h"
 
 #include <initializer_list>
 #include <string>
@@ -12,7 +17,8 @@
 
 /// A physics world with the sample bundle's design data, for the world objects that take their
 /// rows from it: objects are built with their properties and, when the test names clips, a
-/// model with those clips; the interaction quest events raised on the level are recorded.
+/// model with those clips; after UseModels they load the models their rows name from the
+/// bundle instead. The interaction quest events raised on the level are recorded.
 class WorldObjectWorld : public ZoneWorld
 {
 protected:
@@ -25,6 +31,13 @@ protected:
     }
     ~WorldObjectWorld() override
     {
+        if (m_device)
+        {
+            // The models hang in the device's scene: they go first.
+            m_manager.Flush();
+            Singleton<Application>::s_inst.m_device = nullptr;
+            m_device = nullptr;
+        }
         for (const int id : {QuestEvent::QE_DESTROY_GAME_OBJECT, QuestEvent::QE_OPEN_GAME_OBJECT})
         {
             m_level.Detach(id, &m_quests);
@@ -50,6 +63,25 @@ protected:
         object->InitFinal();
         return object;
     }
+    /// From here on objects load their models from the sample bundle, through a device with a
+    /// null video driver as the game's loading does.
+    void UseModels()
+    {
+        m_device = ferrix::adopt(new RecordingDevice());
+        ASSERT_TRUE(
+            m_device->getFileSystem()->addFolderFileArchive(SAMPLE_BUNDLE_DIR, true, false));
+        Singleton<Application>::s_inst.m_device = m_device;
+    }
+    /// Runs the loaded models' animations for ms milliseconds, in 50 ms frames.
+    void Animate(unsigned ms)
+    {
+        ferrix::scene::ISceneNode* root = m_device->getSceneManager()->getRootSceneNode();
+        for (const unsigned end = m_clockMs + ms; m_clockMs < end;)
+        {
+            m_clockMs += 50;
+            root->onAnimate(m_clockMs);
+        }
+    }
     /// The ids of the quest events raised so far, with whether each had an actor.
     std::vector<std::pair<int, bool>> Quests() const
     {
@@ -64,4 +96,6 @@ protected:
     const SampleArrays m_arrays;
     EventLog<QE_InteractWith> m_quests;
     ScriptedClips* m_clips = nullptr;
+    boost::intrusive_ptr<RecordingDevice> m_device;
+    unsigned m_clockMs = 0;
 };

@@ -86,15 +86,16 @@ TEST_F(DecorTest, FloorMeshesGiveTheModelsRoomsAndTheWorldItsBox)
 TEST_F(DecorTest, TheSampleScenesCollisionBoxShapesAHiddenSolidBody)
 {
     // The scene's "pillar_colbox_" node holds the crate's unit cube at scale 0.8; the model's
-    // root is scaled by 100, so the body is an 80-unit square that stops a walking hero.
+    // root takes the decor's scale of 100, so the body is an 80-unit square that stops a walking
+    // hero.
     const std::string path = std::string(SAMPLE_BUNDLE_DIR) + "/data/3d/sample_scene.bdae";
     boost::intrusive_ptr<ferrix::collada::CResFileManager> files{
         new ferrix::collada::CResFileManager(nullptr), false};
     boost::intrusive_ptr<ferrix::collada::CRootSceneNode> model =
         ferrix::collada::CColladaDatabase::constructScene(m_driver.get(), path.c_str(), false);
     ASSERT_TRUE(model);
-    model->setScale({100.0f, 100.0f, 100.0f});
     auto* pillar = Make<Decor>("Decor", "pillar");
+    pillar->SetProperty("scale", "100,100,100");
     pillar->SetVisualObject(std::make_unique<VisualObject>(pillar, model));
     pillar->InitPost();
 

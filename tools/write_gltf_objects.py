@@ -1,0 +1,107 @@
+#!/usr/bin/env python3
+"""Writes the sample bundle's world-object models as glTF 2.0 (.gltf with a .bin buffer).
+
+Each model is the crate mesh of write_gltf_scene.py under one animated node with the named clips
+its object plays, laid one after another on the file's timeline with half a second between them;
+the events the objects listen for sit inside their clips:
+  door         "IdleClosed", "Open" (event "opened"), "IdleOpened", "Close" (event "closed")
+  chest        "spawn", "idle", "activate" (event "opened"), "idleactive"
+  chest_hidden "prespawn", then the clips of chest
+  barrel       "idle", "hit_1", "hit_2", "activate" (events "fx" and "opened"), "idleactive"
+  spike_trap   "spawn", "idle", "activate" (event "strike"), "remove"
+  fire_trap    "idle", "activate" (event "flare")
+  rock_pile    "idle", "drop"
+Every clip lasts CLIP_SECONDS; an event sits EVENT_SECONDS into its clip, except the events
+that finish a movement ("opened", "closed"), which sit EVENT_SECONDS before its end.
+"""
+
+import argparse
+import math
+import sys
+
+from write_gltf_scene import BufferBuilder, box_mesh, write
+
+CLIP_SECONDS = 1.0
+GAP_SECONDS = 0.5
+EVENT_SECONDS = 0.1
+FINISHING_EVENTS = ("opened", "closed")
+
+# Per clip: (name, motion, events); a motion is (glTF path, first value, last value).
+TURNED = (0.0, math.sin(math.pi / 4), 0.0, math.cos(math.pi / 4))
+STILL = ("rotation", (0.0, 0.0, 0.0, 1.0), (0.0, 0.0, 0.0, 1.0))
+CHEST = [("spawn", ("scale", (0.1, 0.1, 0.1), (1.0, 1.0, 1.0)), []),
+         ("idle", STILL, []),
+         ("activate", ("rotation", (0.0, 0.0, 0.0, 1.0), TURNED), ["opened"]),
+         ("idleactive", ("rotation", TURNED, TURNED), [])]
+MODELS = {
+    "door": [("IdleClosed", STILL, []),
+             ("Open", ("rotation", (0.0, 0.0, 0.0, 1.0), TURNED), ["opened"]),
+             ("IdleOpened", ("rotation", TURNED, TURNED), []),
+             ("Close", ("rotation", TURNED, (0.0, 0.0, 0.0, 1.0)), ["closed"])],
+    "chest": CHEST,
+    "chest_hidden": [("prespawn", ("scale", (0.1, 0.1, 0.1), (0.1, 0.1, 0.1)), [])] + CHEST,
+    "barrel": [("idle", STILL, []),
+               ("hit_1", ("translation", (0.0, 0.0, 0.0), (0.1, 0.0, 0.0)), []),
+               ("hit_2", ("translation", (0.1, 0.0, 0.0), (-0.1, 0.0, 0.0)), []),
+               ("activate", ("scale", (1.0, 1.0, 1.0), (1.0, 0.2, 1.0)), ["fx", "opened"]),
+               ("idleactive", ("scale", (1.0, 0.2, 1.0), (1.0, 0.2, 1.0)), [])],
+    "spike_trap": [("spawn", ("translation", (0.0, -1.0, 0.0), (0.0, 0.0, 0.0)), []),
+                   ("idle", STILL, []),
+                   ("activate", ("translation", (0.0, 0.0, 0.0), (0.0, 0.5, 0.0)), ["strike"]),
+                   ("remove", ("translation", (0.0, 0.0, 0.0), (0.0, -1.0, 0.0)), [])],
+    "fire_trap": [("idle", STILL, []),
+                  ("activate", ("scale", (1.0, 1.0, 1.0), (1.0, 2.0, 1.0)), ["flare"])],
+    "rock_pile": [("idle", STILL, []),
+                  ("drop", ("translation", (0.0, 0.5, 0.0), (0.0, 0.0, 0.0)), [])],
+}
+
+
+def model_document(buffers, model):
+    """The glTF document of a model of MODELS: one node, one animation per clip."""
+    animations = []
+    start = 0.0
+    for name, (path, first, last), events in MODELS[model]:
+        end = start + CLIP_SECONDS
+        times = buffers.add([(start,), (end,)], "f", 5126, "SCALAR", bounds=True)
+        kind = "VEC4" if len(first) == 4 else "VEC3"
+        values = buffers.add([first, last], "f", 5126, kind)
+        marks = [{"time": round(end - EVENT_SECONDS if event in FINISHING_EVENTS
+                                else start + EVENT_SECONDS, 3), "names": [event]}
+                 for event in events]
+        animation = {"name": name, "samplers": [{"input": times, "output": values}],
+                     "channels": [{"sampler": 0, "target": {"node": 0, "path": path}}]}
+        if marks:
+            animation["extras"] = {"events": marks}
+        animations.append(animation)
+        start = end + GAP_SECONDS
+    return {
+        "asset": {"version": "2.0", "generator": "write_gltf_objects.py"},
+        "scene": 0,
+        "scenes": [{"name": model, "nodes": [0]}],
+        "nodes": [{"name": model, "mesh": 0}],
+        "meshes": [{"name": model, "primitives": [box_mesh(buffers, 1.0)]}],
+        "materials": [{"name": model + "_material"}],
+        "animations": animations,
+    }
+
+
+def main(argv=None):
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("model", help="the model to write: " + ", ".join(sorted(MODELS)))
+    parser.add_argument("output", help="the .gltf (with a .bin beside it) to write")
+    args = parser.parse_args(argv)
+    if args.model not in MODELS:
+        print("%s: no such model (known: %s)" % (args.model, ", ".join(sorted(MODELS))),
+              file=sys.stderr)
+        return 1
+    buffers = BufferBuilder()
+    try:
+        write(model_document(buffers, args.model), buffers, args.output)
+    except OSError as error:
+        print("%s: %s" % (args.output, error), file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
