@@ -8,7 +8,9 @@
 #include "support/ScriptedClips.h"
 #include "support/ZoneWorld.h"
 
+#include "ferrix/collada/ISceneNodeAnimator.h"
 #include "ferrix/io/IFileSystem.h"
+#include "ferrix/scene/ITimelineController.h"
 
 #include <initializer_list>
 #include <string>
@@ -81,6 +83,26 @@ protected:
             m_clockMs += 50;
             root->onAnimate(m_clockMs);
         }
+    }
+    /// The clip the object's model plays ("name", or "name loop"), "" without one.
+    static std::string Playing(const GameObject* object)
+    {
+        const VisualObject* visual = object->GetVisualObject();
+        if (visual == nullptr || !visual->GetSceneNode() ||
+            visual->GetSceneNode()->getAnimators().empty())
+        {
+            return "";
+        }
+        const auto* animator = dynamic_cast<const ferrix::collada::ISceneNodeAnimator*>(
+            visual->GetSceneNode()->getAnimators().front().get());
+        const ferrix::scene::ITimelineController* timeline =
+            animator != nullptr ? animator->getTimelineCtrl() : nullptr;
+        if (timeline == nullptr)
+        {
+            return "";
+        }
+        return std::string(timeline->getClipName(timeline->getCurrentClipIndex())) +
+               (timeline->getLoop() ? " loop" : "");
     }
     /// The ids of the quest events raised so far, with whether each had an actor.
     std::vector<std::pair<int, bool>> Quests() const

@@ -19,21 +19,20 @@
 namespace
 {
 
-using Strings = std::vector<std::string>;
-const Strings DOOR_CLIPS = {"IdleClosed", "Open", "IdleOpened", "Close"};
-
 class DoorTest : public WorldObjectWorld
 {
 protected:
-    Door* MakeDoor(const char* name, const char* opened, Strings clips = DOOR_CLIPS,
+    /// A door of the row data; after UseModels it has the row's model, for "Crypt_Door" the
+    /// bundle's door with its "IdleClosed", "Open", "IdleOpened" and "Close" clips.
+    Door* MakeDoor(const char* name, const char* opened, const char* data = "Crypt_Door",
                    const char* collision = "1")
     {
         Door* door = Build<Door>("Door", name,
-                                 {{"data", "Crypt_Door"},
+                                 {{"data", data},
                                   {"opened", opened},
                                   {"door_collision", collision},
                                   {"dimensions", "100,400,300"}},
-                                 std::move(clips), m_x);
+                                 {}, m_x);
         m_x += 1000;
         door->SetInVisibleZone(true);
         return door;
@@ -49,58 +48,70 @@ protected:
 
 TEST_F(DoorTest, ClipsAndEventsCarryTheDoorBetweenItsStates)
 {
+    UseModels();
     Door* door = MakeDoor("door", "0");
-    ScriptedClips* clips = m_clips;
+    ASSERT_NE(door->GetVisualObject(), nullptr);
     EXPECT_EQ(door->GetState(), Door::DOOR_CLOSED);
+    EXPECT_EQ(Playing(door), "IdleClosed loop");
     EXPECT_TRUE(Blocks(door));
     EXPECT_TRUE(door->m_pfObject.m_deadEndFloor);
 
     door->Open(false);
     EXPECT_EQ(door->GetState(), Door::DOOR_OPENING);
+    EXPECT_EQ(Playing(door), "Open");
     EXPECT_TRUE(door->IsAnimating());
     EXPECT_FALSE(door->IsUpdating());
     door->Open(false);
     door->Close(false);
-    clips->Fire("opened");
-    EXPECT_EQ(door->GetState(), Door::DOOR_OPEN) << "the event settles it before the clip ends";
+    // The clip's "opened" event, 100 ms before its end, settles the door while it still plays.
+    for (int frame = 0; frame < 40 && door->GetState() != Door::DOOR_OPEN; ++frame)
+    {
+        Animate(50);
+    }
+    EXPECT_EQ(door->GetState(), Door::DOOR_OPEN);
+    EXPECT_TRUE(door->IsAnimating());
     EXPECT_FALSE(Blocks(door));
     EXPECT_FALSE(door->m_pfObject.m_deadEndFloor);
-    clips->End();
+    Animate(200);
     EXPECT_FALSE(door->IsAnimating());
     EXPECT_TRUE(door->IsUpdating());
+    EXPECT_EQ(Playing(door), "Open") << "the last frame stays: the event settled the door";
 
     door->Close(false);
-    EXPECT_EQ(door->GetState(), Door::DOOR_CLOSING);
-    clips->End();
+    EXPECT_EQ(Playing(door), "Close");
+    Animate(1200);
     EXPECT_EQ(door->GetState(), Door::DOOR_CLOSED);
+    EXPECT_FALSE(door->IsAnimating());
     EXPECT_TRUE(Blocks(door));
-    EXPECT_EQ(clips->m_played, (Strings{"IdleClosed loop", "Open", "Close", "IdleClosed loop"}))
-        << "the last frame of Open stays: its event settled the door";
 }
 
 TEST_F(DoorTest, ImmediateHiddenAndModelLessDoorsJump)
 {
+    UseModels();
     const struct
     {
         const char* name;
-        Strings clips;
+        const char* data;
         bool immediate;
         bool hidden;
     } cases[] = {
-        {"immediate", DOOR_CLIPS, true, false},
-        {"hidden", DOOR_CLIPS, false, true},
-        {"bare", {}, false, false},
+        {"immediate", "Crypt_Door", true, false},
+        {"hidden", "Crypt_Door", false, true},
+        {"bare", "", false, false},
     };
     for (const auto& c : cases)
     {
-        Door* door = MakeDoor(c.name, "0", c.clips);
+        Door* door = MakeDoor(c.name, "0", c.data);
+        const bool model = door->GetVisualObject() != nullptr;
+        EXPECT_EQ(model, *c.data != '\0') << c.name;
         door->SetInVisibleZone(!c.hidden);
         door->Open(c.immediate);
         EXPECT_EQ(door->GetState(), Door::DOOR_OPEN) << c.name;
         EXPECT_FALSE(door->IsAnimating()) << c.name;
         EXPECT_FALSE(Blocks(door)) << c.name;
+        EXPECT_EQ(Playing(door), model ? "IdleOpened loop" : "") << c.name;
     }
-    Door* open = MakeDoor("open", "1", {}, "0");
+    Door* open = MakeDoor("open", "1", "", "0");
     EXPECT_EQ(open->GetState(), Door::DOOR_OPEN);
     EXPECT_EQ(open->GetPhysicalObject(), nullptr) << "door_collision 0";
     open->Close(false);
@@ -111,7 +122,7 @@ TEST_F(DoorTest, AClosedDoorStopsAWalkerAndAnOpenOneLetsItThrough)
 {
     for (const bool opened : {false, true})
     {
-        Door* door = MakeDoor(opened ? "open" : "closed", opened ? "1" : "0", {});
+        Door* door = MakeDoor(opened ? "open" : "closed", opened ? "1" : "0");
         const float doorX = door->GetPosition().x;
         Character* walker = Walker(opened ? "walker2" : "walker1", doorX - 200, 0, true);
         walker->GetPhysicalObject()->setLinearVelocity(4.0f, 0.0f);
@@ -145,6 +156,7 @@ TEST_F(DoorTest, DisablingAClosedDoorFreesThePath)
 
 TEST_F(DoorTest, SavesAndFullUpdatesSettleWithoutClips)
 {
+    UseModels();
     Door* saved = MakeDoor("saved", "0");
     saved->Open(false);
     ASSERT_EQ(saved->GetState(), Door::DOOR_OPENING);
@@ -154,7 +166,7 @@ TEST_F(DoorTest, SavesAndFullUpdatesSettleWithoutClips)
     stream.seek(0);
     loaded->Deserialize(&stream);
     EXPECT_EQ(loaded->GetState(), Door::DOOR_OPEN);
-    EXPECT_EQ(m_clips->m_played, (Strings{"IdleClosed loop", "IdleOpened loop"}));
+    EXPECT_EQ(Playing(loaded), "IdleOpened loop");
     StreamBuffer corrupt;
     loaded->Serialize(&corrupt);
     const std::int32_t unknown = 7;
@@ -183,7 +195,7 @@ TEST_F(DoorTest, ATriggerZoneWorksOnlyWhileItsDoorIsClosed)
 {
     ScriptManager::s_inst.Clear();
     ScriptManager::s_inst.AddScript("enter", false);
-    Door* door = MakeDoor("gate", "0", {});
+    Door* door = MakeDoor("gate", "0");
     auto* zone = Make<TriggerZone>("TriggerZone", "zone");
     zone->SetProperty("is_door_closed", "gate");
     zone->SetProperty("script", "enter");
@@ -206,7 +218,7 @@ TEST_F(DoorTest, ATriggerZoneWorksOnlyWhileItsDoorIsClosed)
 
 TEST_F(DoorTest, ItsOwnScriptOpensAndClosesItThroughItsBoundFunctions)
 {
-    Door* door = MakeDoor("door", "0", {});
+    Door* door = MakeDoor("door", "0");
     LuaScript script(false);
     door->createBindings(script.GetBinder());
     script.Call("Open");
