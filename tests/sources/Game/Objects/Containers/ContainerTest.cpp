@@ -45,53 +45,74 @@ protected:
 
 TEST_F(ContainerTest, ClipsDriveTheStatesAndTheLootDropsOnTheOpenedEvent)
 {
-    OpenableContainer* chest = Chest("chest");
-    ScriptedClips* clips = m_clips;
+    UseModels();
+    auto* chest =
+        Build<OpenableContainer>("OpenableContainer", "chest", {{"data_desc", "Chest_Hidden"}});
+    ASSERT_NE(chest->GetVisualObject(), nullptr) << "the row's model waits for its spawn";
     EXPECT_EQ(chest->GetState(), Container::CONTAINER_PRESPAWN);
+    EXPECT_EQ(Playing(chest), "prespawn");
     EXPECT_FALSE(chest->IsInteractive(m_hero)) << "waits for its script";
     chest->Spawn();
     EXPECT_EQ(chest->GetState(), Container::CONTAINER_SPAWNING);
-    clips->End();
+    Animate(1100);
     EXPECT_EQ(chest->GetState(), Container::CONTAINER_CLOSED);
+    EXPECT_EQ(Playing(chest), "idle");
     ASSERT_TRUE(chest->IsInteractive(m_hero));
     ASSERT_NE(chest->GetPhysicalObject(), nullptr);
 
     chest->Interact(m_hero);
     EXPECT_EQ(chest->GetState(), Container::CONTAINER_OPENING);
+    EXPECT_EQ(Playing(chest), "activate");
     EXPECT_TRUE(chest->IsDead());
     EXPECT_EQ(Loot(), nullptr) << "the lid is not up yet";
-    EXPECT_NE(chest->GetPhysicalObject(), nullptr) << "Chest_Common keeps its body";
-    clips->Fire("opened");
+    EXPECT_NE(chest->GetPhysicalObject(), nullptr) << "the row keeps its body";
+    // The clip's "opened" event, before its end, drops the loot.
+    for (int frame = 0; frame < 40 && Loot() == nullptr; ++frame)
+    {
+        Animate(50);
+    }
     const ItemObject* loot = Loot();
     ASSERT_NE(loot, nullptr);
+    EXPECT_EQ(chest->GetState(), Container::CONTAINER_OPENING);
     EXPECT_EQ(loot->GetLootTable(), Arrays::GetMemberIDByString<Arrays::LootTable>("Chest_Common"));
     EXPECT_EQ(loot->GetOpener(), m_hero);
     EXPECT_EQ(loot->GetFixedNumPowers(), -1);
-    clips->End();
+    Animate(300);
     EXPECT_EQ(chest->GetState(), Container::CONTAINER_OPEN);
+    EXPECT_EQ(Playing(chest), "idleactive");
 
     chest->Interact(m_hero);
-    EXPECT_EQ(clips->m_played, (Strings{"prespawn", "spawn", "idle", "activate", "idleactive"}));
     EXPECT_EQ(Quests().size(), 1u) << "an open chest is never opened again";
 }
 
 TEST_F(ContainerTest, TheFirstClipThatExistsSetsTheStartingState)
 {
+    UseModels();
     const struct
     {
-        Strings clips;
+        const char* model;
         int state;
+        const char* clip;
     } cases[] = {
-        {{"spawn", "idle"}, Container::CONTAINER_SPAWNING},
-        {{"idle", "activate"}, Container::CONTAINER_CLOSED},
-        {{"activate"}, Container::CONTAINER_CLOSED},
-        {{}, Container::CONTAINER_CLOSED},
+        {"chest_hidden", Container::CONTAINER_PRESPAWN, "prespawn"},
+        {"chest", Container::CONTAINER_SPAWNING, "spawn"},
+        {"rock_pile", Container::CONTAINER_CLOSED, "idle"},
+        {"door", Container::CONTAINER_CLOSED, nullptr},
     };
-    int n = 0;
+    float x = 0.0f;
     for (const auto& c : cases)
     {
-        const std::string name = "chest" + std::to_string(n);
-        EXPECT_EQ(Chest(name.c_str(), c.clips, 300.0f * n++)->GetState(), c.state) << name;
+        // A chest without a row keeps the model its level names; the door's has none of the
+        // container clips, so the state stays.
+        const std::string model = std::string("data/3d/objects/") + c.model + ".bdae";
+        auto* chest = Build<OpenableContainer>("OpenableContainer", c.model,
+                                               {{"dae", model.c_str()}}, {}, x += 300.0f);
+        ASSERT_NE(chest->GetVisualObject(), nullptr) << c.model;
+        EXPECT_EQ(chest->GetState(), c.state) << c.model;
+        if (c.clip != nullptr)
+        {
+            EXPECT_EQ(Playing(chest), c.clip) << c.model;
+        }
     }
 }
 
