@@ -44,6 +44,8 @@ void LaunchOptions::PrintUsage(std::FILE* out, const char* program)
         "  --debugger               let the remote debugger (tools/fxdbg) find and connect to\n"
         "                           the game: TCP ports 7940-7949 and discovery on 234.5.6.7\n"
         "  --debugger-address ADDR  the local IPv4 address it uses (default: 127.0.0.1)\n"
+        "  --sync-dir DIR           with --debugger: the folder the debugger may write\n"
+        "                           synchronised files into (nothing outside it)\n"
         "  --help                   print this text and exit\n"
         "A headless run ends with one line on stderr: frames, milliseconds and the game state.\n"
         "Exit status: 0 on success, 1 when the run fails, 2 on a bad command line.\n",
@@ -145,6 +147,10 @@ bool LaunchOptions::Parse(int argc, const char* const* argv)
         else if (std::strcmp(arg, "--debugger-address") == 0 && hasValue)
         {
             DebuggerAddress = argv[++i];
+        }
+        else if (std::strcmp(arg, "--sync-dir") == 0 && hasValue)
+        {
+            SyncDir = argv[++i];
         }
         else if (std::strcmp(arg, "--scene") == 0 && hasValue)
         {

@@ -34,6 +34,8 @@ struct LaunchOptions
     /// The remote debugger listens (off by default), on DebuggerAddress.
     bool Debugger = false;
     std::string DebuggerAddress = "127.0.0.1";
+    /// The folder the remote debugger may write synchronised files into; empty: none.
+    std::string SyncDir;
     /// A scene file (".bdae", relative to the data bundle) shown alone instead of the game.
     /// Empty: the game runs.
     std::string Scene;

@@ -242,6 +242,8 @@ int main(int argc, char** argv)
             EAGLViewConfig config;
             config.bundleDir = pathError ? options.DataDir.c_str() : bundleDir.c_str();
             config.debuggerAddress = options.Debugger ? options.DebuggerAddress.c_str() : nullptr;
+            config.debuggerSyncFolder =
+                options.Debugger && !options.SyncDir.empty() ? options.SyncDir.c_str() : nullptr;
             if (!options.Scene.empty())
             {
                 exitCode = RunSceneViewer(*glView, frameClock, clock, signals, options,

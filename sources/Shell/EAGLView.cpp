@@ -144,6 +144,7 @@ bool EAGLView::FirstTick()
     params.EngineVersion = "0.1.0.2";
     params.ScaleFactor = scale;
     params.DebuggerAddress = m_config.debuggerAddress;
+    params.DebuggerSyncFolder = m_config.debuggerSyncFolder;
     m_device = m_config.createDevice(params);
     if (m_device == nullptr)
     {

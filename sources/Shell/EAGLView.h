@@ -39,6 +39,8 @@ struct EAGLViewConfig
     float scale = 2.0f;
     /// The local address the engine's remote debugger listens on; null: it does not listen.
     const char* debuggerAddress = nullptr;
+    /// The folder the remote debugger synchronises files into; null: none.
+    const char* debuggerSyncFolder = nullptr;
     /// Creates the device; ferrix::createDeviceEx unless a test installs another.
     boost::intrusive_ptr<ferrix::IDevice> (*createDevice)(const ferrix::SCreationParameters&) =
         nullptr;

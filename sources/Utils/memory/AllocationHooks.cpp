@@ -1,13 +1,15 @@
 // The allocation hooks of the libraries the game carries: the engine, the flash player, the sound
 // engine and Lua. Each takes plain system-heap blocks; the separate entry points let the memory
-// monitor attribute memory to each library. The hooks keep no state and may be called from any
-// thread.
+// monitor attribute memory to each library. While the monitor switch is on, each hook registers
+// its blocks under its library's context and every release hook forgets them; off, a hook costs
+// one test. The hooks keep no state and may be called from any thread.
 #include "Utils/memory/AllocationHooks.h"
 
 #include "Utils/Assert.h"
 #include "Utils/memory/FerrixMemoryDebugger.h"
 #include "Utils/memory/HeapBlock.h"
 
+#include "ferrix/debugger/CMemoryMonitor.h"
 #include "ferrix/memory/allocHooks.h"
 #include "quire/allocHooks.h"
 #include "zell/allocHooks.h"
@@ -16,29 +18,80 @@
 
 std::atomic<bool> FerrixMemoryDebugger::s_isUsingFerrixMemoryDebugger{false};
 
+namespace
+{
+
+// The monitor tells contexts apart by the address of their name, so each name is one object.
+constexpr char NEW_FERRIX[] = "new_ferrix";
+constexpr char NEW_SWF[] = "new_swf";
+constexpr char NEW_ZELL[] = "new_zell";
+constexpr char NEW_LUA[] = "new_lua";
+
+/// take(size), registered under context while the monitor switch is on.
+template <class Take>
+void* TakeMonitored(const char* context, std::size_t size, Take take)
+{
+    if (!FerrixMemoryDebugger::s_isUsingFerrixMemoryDebugger)
+    {
+        return take(size);
+    }
+    ferrix::debugger::CMemoryMonitor& monitor = ferrix::debugger::CMemoryMonitor::getInstance();
+    monitor.pushContext(context);
+    void* block = take(size);
+    RegisterWithMonitor(block, size);
+    monitor.popContext();
+    return block;
+}
+
+void* TakeMonitored(const char* context, std::size_t size, const char* hookName)
+{
+    return TakeMonitored(context, size, [hookName](std::size_t n)
+                         { return TakeHeapBlock(n, hookName); });
+}
+
+}  // namespace
+
+void RegisterWithMonitor(void* block, std::size_t size)
+{
+    if (FerrixMemoryDebugger::s_isUsingFerrixMemoryDebugger && block != nullptr)
+    {
+        ferrix::debugger::CMemoryMonitor::getInstance().registerAllocationInternal(
+            block, static_cast<ferrix::core::u32>(size), nullptr, 0, 0);
+    }
+}
+
+void ReleaseMonitored(void* ptr)
+{
+    if (FerrixMemoryDebugger::s_isUsingFerrixMemoryDebugger && ptr != nullptr)
+    {
+        ferrix::debugger::CMemoryMonitor::getInstance().unregisterAllocationInternal(ptr, 0);
+    }
+    ReleaseHeapBlock(ptr);
+}
+
 void* FerrixAlloc(std::size_t size, ferrix::memory::E_MEMORY_HINT)
 {
-    return TakeHeapBlock(size, "FerrixAlloc");
+    return TakeMonitored(NEW_FERRIX, size, "FerrixAlloc");
 }
 
 void FerrixFree(void* ptr)
 {
-    ReleaseHeapBlock(ptr);
+    ReleaseMonitored(ptr);
 }
 
 void* SwfAlloc(std::size_t size, swf::MemHint)
 {
-    return TakeHeapBlock(size, "SwfAlloc");
+    return TakeMonitored(NEW_SWF, size, "SwfAlloc");
 }
 
 void SwfFree(void* ptr)
 {
-    ReleaseHeapBlock(ptr);
+    ReleaseMonitored(ptr);
 }
 
 void* ZellAlloc(std::size_t size)
 {
-    return TakeHeapBlock(size, "ZellAlloc");
+    return TakeMonitored(NEW_ZELL, size, "ZellAlloc");
 }
 
 void* ZellAlloc(std::size_t size, const char*, const char*, int)
@@ -58,20 +111,20 @@ void* ZellAlloc(std::size_t size, zell::ZellMemHint hint)
 
 void ZellFree(void* ptr)
 {
-    ReleaseHeapBlock(ptr);
+    ReleaseMonitored(ptr);
 }
 
 void* LuaAlloc(std::size_t size)
 {
     // Lua tests for null and raises its own memory error, so exhaustion does not stop here.
-    return TakeHeapBlockOrNull(size);
+    return TakeMonitored(NEW_LUA, size, TakeHeapBlockOrNull);
 }
 
 void* LuaAllocator(void*, void* ptr, std::size_t osize, std::size_t nsize)
 {
     if (nsize == 0)
     {
-        ReleaseHeapBlock(ptr);
+        ReleaseMonitored(ptr);
         return nullptr;
     }
     if (ptr == nullptr)
@@ -89,7 +142,7 @@ void* LuaAllocator(void*, void* ptr, std::size_t osize, std::size_t nsize)
         return nullptr;
     }
     std::memcpy(grown, ptr, osize);
-    ReleaseHeapBlock(ptr);
+    ReleaseMonitored(ptr);
     return grown;
 }
 

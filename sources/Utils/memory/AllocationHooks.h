@@ -11,5 +11,13 @@ void* LuaAlloc(std::size_t size);
 /// first osize bytes to a new block, or returns null and keeps the old block when none is left.
 void* LuaAllocator(void* ud, void* ptr, std::size_t osize, std::size_t nsize);
 
+/// While the memory-monitor switch is on, registers block (size bytes; null is ignored) with the
+/// memory monitor in the context in force. Any thread.
+void RegisterWithMonitor(void* block, std::size_t size);
+
+/// Releases a block of any allocation hook to the system heap, first unregistering it from the
+/// memory monitor while the switch is on; accepts null. Any thread.
+void ReleaseMonitored(void* ptr);
+
 /// Memory statistics for a caption; does nothing on this platform.
 void ShowMemoryStats(const char* caption);

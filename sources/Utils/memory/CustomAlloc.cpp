@@ -1,15 +1,18 @@
 #include "Utils/memory/CustomAlloc.h"
 
+#include "Utils/memory/AllocationHooks.h"
 #include "Utils/memory/HeapBlock.h"
 
 void* CustomAlloc(std::size_t size)
 {
-    return TakeHeapBlock(size, "CustomAlloc");
+    void* block = TakeHeapBlock(size, "CustomAlloc");
+    RegisterWithMonitor(block, size);
+    return block;
 }
 
 void CustomFree(void* ptr)
 {
-    ReleaseHeapBlock(ptr);
+    ReleaseMonitored(ptr);
 }
 
 void* operator new(std::size_t size, MemoryHintState)

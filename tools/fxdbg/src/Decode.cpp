@@ -8,6 +8,24 @@
 namespace fxdbg
 {
 
+bool PayloadReader::u8(std::uint8_t& value)
+{
+    if (m_position == m_payload.size())
+    {
+        return false;
+    }
+    value = m_payload[m_position++];
+    return true;
+}
+
+std::vector<std::uint8_t> PayloadReader::rest()
+{
+    std::vector<std::uint8_t> bytes(m_payload.begin() + static_cast<std::ptrdiff_t>(m_position),
+                                    m_payload.end());
+    m_position = m_payload.size();
+    return bytes;
+}
+
 bool PayloadReader::u32(std::uint32_t& value)
 {
     if (m_payload.size() - m_position < 4)

@@ -1,4 +1,5 @@
 // fxdbg: the command-line client of the engine's remote debugger.
+#include "Commands.h"
 #include "fxdbg/Connection.h"
 #include "fxdbg/Decode.h"
 #include "fxdbg/Discovery.h"
@@ -9,6 +10,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 #include <thread>
 
@@ -33,6 +35,14 @@ void printUsage(std::FILE* out)
         "                               frame's events so far and resume it\n"
         "  raw TYPE HEX                 send a request of TYPE with the payload HEX and print\n"
         "                               every message that arrives within the time-out\n"
+        "  tweak                        list the game's tweakables and their variables\n"
+        "  tweak get NAME               print the current values of tweakable NAME\n"
+        "  tweak set NAME VAR VALUE     set variable VAR of tweakable NAME, print the values\n"
+        "  mem                          print the memory monitor's contexts and sums\n"
+        "  sync list                    print the game's synchronised files\n"
+        "  sync push LOCAL REMOTE       copy file LOCAL to REMOTE under the synchronised folder\n"
+        "  sync mkdir REMOTE            make folder REMOTE under the synchronised folder\n"
+        "  sync rm REMOTE               remove REMOTE under the synchronised folder\n"
         "Defaults: --host 127.0.0.1 --port 7940 --timeout 2000.\n"
         "Exit status: 0 on success, 1 when the game does not answer, 2 on a bad command line.\n",
         out);
@@ -52,10 +62,8 @@ struct Options
     int port = DEFAULT_PORT;
     int timeoutMs = DEFAULT_TIMEOUT_MS;
     int durationMs = 1000;
-    int kind = 0;
     std::string command;
-    std::string rawType;
-    std::string rawHex;
+    std::vector<std::string> arguments;
 };
 
 bool parse(int argc, char** argv, Options& options)
@@ -93,27 +101,10 @@ bool parse(int argc, char** argv, Options& options)
                 return false;
             }
         }
-        else if (options.command.empty() && arg[0] != '-')
+        else if (arg[0] != '-' || (!options.command.empty() && arg[1] == '\0'))
         {
-            options.command = arg;
-            if (options.command == "raw")
-            {
-                if (i + 2 >= argc)
-                {
-                    return false;
-                }
-                options.rawType = argv[i + 1];
-                options.rawHex = argv[i + 2];
-                i += 2;
-            }
-            else if (options.command == "break")
-            {
-                if (i + 1 >= argc || !readInt(argv[i + 1], options.kind) || options.kind > 15)
-                {
-                    return false;
-                }
-                ++i;
-            }
+            // The command, then its own arguments.
+            (options.command.empty() ? options.command : options.arguments.emplace_back()) = arg;
             continue;
         }
         else
@@ -123,6 +114,18 @@ bool parse(int argc, char** argv, Options& options)
         ++i;
     }
     return !options.command.empty();
+}
+
+/// The number of arguments each command takes: at least, at most.
+bool argumentsFit(const Options& options)
+{
+    static const std::map<std::string, std::pair<std::size_t, std::size_t>> COUNTS = {
+        {"discover", {0, 0}}, {"info", {0, 0}},  {"time", {0, 0}}, {"capture", {0, 0}},
+        {"break", {1, 1}},    {"raw", {2, 2}},   {"tweak", {0, 4}}, {"mem", {0, 0}},
+        {"sync", {1, 3}}};
+    const auto found = COUNTS.find(options.command);
+    return found != COUNTS.end() && options.arguments.size() >= found->second.first &&
+           options.arguments.size() <= found->second.second;
 }
 
 int discoverGames(const Options& options)
@@ -195,8 +198,14 @@ int capture(fxdbg::Connection& connection, const Options& options)
 
 int breakAt(fxdbg::Connection& connection, const Options& options)
 {
+    int kind = 0;
+    if (!readInt(options.arguments[0].c_str(), kind) || kind > 15)
+    {
+        std::fprintf(stderr, "fxdbg: break needs an event kind from 0 to 15\n");
+        return 2;
+    }
     std::vector<std::uint8_t> kinds(16, 0);
-    kinds[static_cast<std::size_t>(options.kind)] = 1;
+    kinds[static_cast<std::size_t>(kind)] = 1;
     fxdbg::Message message;
     fxdbg::BreakpointHit hit;
     const bool stopped =
@@ -211,7 +220,7 @@ int breakAt(fxdbg::Connection& connection, const Options& options)
         connection.send(fxdbg::SET_PROFILING, fxdbg::u32Payload({0, 0, 0, 0}));
     if (!stopped)
     {
-        std::fprintf(stderr, "fxdbg: the game did not stop at an event of kind %d\n", options.kind);
+        std::fprintf(stderr, "fxdbg: the game did not stop at an event of kind %d\n", kind);
         return 1;
     }
     const fxdbg::ProfilerEvent& at = hit.events[hit.eventIndex];
@@ -229,7 +238,8 @@ int sendRaw(fxdbg::Connection& connection, const Options& options)
 {
     int type = 0;
     std::vector<std::uint8_t> payload;
-    if (!readInt(options.rawType.c_str(), type) || !fxdbg::parseHex(options.rawHex, payload))
+    if (!readInt(options.arguments[0].c_str(), type) ||
+        !fxdbg::parseHex(options.arguments[1], payload))
     {
         std::fprintf(stderr, "fxdbg: raw needs a decimal type and an even count of hex digits\n");
         return 2;
@@ -252,7 +262,7 @@ int sendRaw(fxdbg::Connection& connection, const Options& options)
 int main(int argc, char** argv)
 {
     Options options;
-    if (!parse(argc, argv, options))
+    if (!parse(argc, argv, options) || !argumentsFit(options))
     {
         printUsage(stderr);
         return 2;
@@ -260,13 +270,6 @@ int main(int argc, char** argv)
     if (options.command == "discover")
     {
         return discoverGames(options);
-    }
-    if (options.command != "info" && options.command != "time" && options.command != "raw" &&
-        options.command != "capture" && options.command != "break")
-    {
-        std::fprintf(stderr, "fxdbg: unknown command \"%s\"\n", options.command.c_str());
-        printUsage(stderr);
-        return 2;
     }
     const std::unique_ptr<fxdbg::Connection> connection =
         fxdbg::Connection::open(options.host, options.port, options.timeoutMs);
@@ -281,6 +284,18 @@ int main(int argc, char** argv)
     if (options.command == "break")
     {
         return breakAt(*connection, options);
+    }
+    if (options.command == "tweak")
+    {
+        return fxdbg::runTweak(*connection, options.arguments, options.timeoutMs);
+    }
+    if (options.command == "mem")
+    {
+        return fxdbg::runMem(*connection, options.timeoutMs);
+    }
+    if (options.command == "sync")
+    {
+        return fxdbg::runSync(*connection, options.arguments, options.timeoutMs);
     }
     return options.command == "raw" ? sendRaw(*connection, options) : ask(*connection, options);
 }

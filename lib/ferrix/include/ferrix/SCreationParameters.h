@@ -56,6 +56,9 @@ struct SCreationParameters
     /// The local IPv4 address the remote debugger listens and answers discovery on (dotted,
     /// not owned, read while the device is created); null or empty: nothing listens.
     const char* DebuggerAddress = nullptr;
+    /// The folder that receives the files a debugger client synchronises (not owned, read
+    /// while the device is created); null or empty: synchronisation is off.
+    const char* DebuggerSyncFolder = nullptr;
 };
 
 }  // namespace ferrix

@@ -3,7 +3,7 @@
 #include "CNetInterface.h"
 #include "CNetSocket.h"
 #include "ferrix/IDevice.h"
-#include "ferrix/debugger/CTweakable.h"
+#include "ferrix/debugger/CMemoryMonitor.h"
 
 #include <algorithm>
 #include <cstring>
@@ -51,6 +51,8 @@ void CDebugger::init(IDevice* device)
 {
     m_device = device;
     Instance = this;
+    // The monitor exists from here, so the device's start stamps its base time.
+    CMemoryMonitor::getInstance();
     RenderOptions = m_currentFrame;
     // Remote access is never on by default: only an address the program names opens sockets.
     const char* address =
@@ -60,8 +62,6 @@ void CDebugger::init(IDevice* device)
         openListener(address);
     }
 }
-
-void CDebugger::initResourceSynchronization(bool) {}
 
 void CDebugger::registerBuffer(video::IBuffer* buffer)
 {
@@ -84,48 +84,6 @@ void CDebugger::unregisterBuffer(video::IBuffer* buffer)
 bool CDebugger::isBufferRegistered(const video::IBuffer* buffer) const
 {
     return std::find(m_buffers.begin(), m_buffers.end(), buffer) != m_buffers.end();
-}
-
-void CDebugger::registerTweakable(CTweakable* tweakable)
-{
-    if (tweakable != nullptr &&
-        std::find(m_tweakables.begin(), m_tweakables.end(), tweakable) == m_tweakables.end())
-    {
-        m_tweakables.push_back(tweakable);
-    }
-}
-
-void CDebugger::unregisterTweakable(CTweakable* tweakable)
-{
-    // Order kept: lookups by instance name find the earliest registration.
-    const auto found = std::find(m_tweakables.begin(), m_tweakables.end(), tweakable);
-    if (found != m_tweakables.end())
-    {
-        m_tweakables.erase(found);
-    }
-}
-
-CTweakable* CDebugger::findTweakable(const char* instanceName) const
-{
-    if (instanceName == nullptr)
-    {
-        return nullptr;
-    }
-    for (CTweakable* tweakable : m_tweakables)
-    {
-        if (std::strcmp(tweakable->getInstanceName(), instanceName) == 0)
-        {
-            return tweakable;
-        }
-    }
-    return nullptr;
-}
-
-bool CDebugger::getSynchronizedFileName(const char* /*fileName*/, char* /*buffer*/,
-                                        std::size_t /*bufferSize*/) const
-{
-    // No synchronisation pattern or folder can be set yet, so no name is ever redirected.
-    return false;
 }
 
 }  // namespace ferrix::debugger

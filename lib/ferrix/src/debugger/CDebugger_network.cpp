@@ -169,6 +169,12 @@ void CDebugger::close()
     m_sendStates = false;
     m_profilingMode = EPM_OFF;
     m_currentFrame = &m_defaultFrame;
+    // The next client hears of every live tweakable and of no earlier removal.
+    m_removedTweakables.clear();
+    for (const auto& [id, tweakable] : m_tweakables)
+    {
+        m_pendingTweakables.insert(id);
+    }
 }
 
 void CDebugger::checkDebuggerMultiCast()

@@ -194,6 +194,8 @@ void CDebugger::stopFrame(core::u32 index)
 void CDebugger::updateFrame()
 {
     ++m_frameCount;
+    synchronizeAtFrameEnd();
+    takeMemoryFrameCounts();
     if (m_profilingMode == EPM_CAPTURE)
     {
         m_collectors.push_back(std::make_unique<EventCollector>());
@@ -253,6 +255,7 @@ void CDebugger::sampleCounters()
         updatePerformanceCounter("DrawCalls.2D", driver->getDrawCall2DCount());
         updatePerformanceCounter("TextureBindings", driver->getTextureBindingCount());
     }
+    publishMemoryCounters();
     if (++m_sampleIndex == SAMPLE_COUNT)
     {
         sendPerformanceCounters();

@@ -2,6 +2,7 @@
 // payload, or whose text lacks its terminator, is refused with a log line and changes nothing.
 #include "PacketReader.h"
 #include "ferrix/debugger/CDebugger.h"
+#include "ferrix/debugger/CTweakable.h"
 #include "ferrix/debugger/E_DEBUGGER_MESSAGE_TYPE.h"
 #include "ferrix/os/Printer.h"
 
@@ -98,6 +99,43 @@ void CDebugger::parsePacket(core::u32 type, PacketReader& reader)
             setCameraOverride(enable, matrix);
             break;
         }
+        case EDMT_GET_TWEAKABLES:
+            sendTweakables();
+            break;
+        case EDMT_GET_TWEAKABLE_VALUES:
+        case EDMT_SET_TWEAKABLE_VALUES:
+        {
+            core::u32 id = 0;
+            CTweakable* tweakable = readTweakable(type, reader, id);
+            if (tweakable == nullptr)
+            {
+                break;
+            }
+            if (type == EDMT_GET_TWEAKABLE_VALUES)
+            {
+                sendTweakableValues(id, *tweakable);
+            }
+            else if (!tweakable->setValues(reader.Cursor, reader.remaining()))
+            {
+                refuse(type, "the values are not an attribute document");
+            }
+            break;
+        }
+        case EDMT_GET_MEMORY_REFRESH:
+        case EDMT_GET_MEMORY_SNAPSHOT:
+        case EDMT_SET_MEMORY_FLAG:
+        case EDMT_START_MEMORY_ACTIVITY:
+        case EDMT_STOP_MEMORY_ACTIVITY:
+            handleMemoryRequest(type, reader);
+            break;
+        case EDMT_GET_SYNC_ENTRIES:
+        case EDMT_WRITE_SYNC_FILE:
+        case EDMT_END_SYNC:
+        case EDMT_REMOVE_SYNC_FILE:
+        case EDMT_COPY_SYNC_FILES:
+        case EDMT_REQUEST_SYNC:
+            handleSyncRequest(type, reader);
+            break;
         case EDMT_GET_DEVICE_INFO:
             sendDeviceInfo();
             break;

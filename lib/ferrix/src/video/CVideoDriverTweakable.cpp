@@ -21,6 +21,13 @@ CVideoDriverTweakable::CVideoDriverTweakable(IVideoDriver* driver) : m_driver(dr
     registerVariable("DynamicBatching", IVideoDriver::DynamicBatching, "Enable dynamic batching");
 }
 
+void CVideoDriverTweakable::writeValues(io::IWriteFile* file)
+{
+    ForceCommitTexture = (m_driver->getOptions() & EDO_FORCE_COMMIT_TEXTURE) != 0;
+    IVideoDriver::DynamicBatching = (m_driver->getOptions() & EDO_DYNAMIC_BATCHING) != 0;
+    CTweakable::writeValues(file);
+}
+
 void CVideoDriverTweakable::onSetValue(const char* name)
 {
     if (std::strcmp(name, "ForceCommitTexture") == 0)

@@ -16,6 +16,8 @@ public:
     explicit CVideoDriverTweakable(IVideoDriver* driver);
 
     const char* getInstanceName() const override { return "VideoDriver"; }
+    /// Reads both switches back from the driver's options before writing them.
+    void writeValues(io::IWriteFile* file) override;
 
 protected:
     void onSetValue(const char* name) override;

@@ -18,15 +18,30 @@ enum MessageType : std::uint32_t
     SET_EVENT_BREAKPOINTS = 4,
     RESUME = 5,
     SET_COUNTERS = 10,
+    GET_TWEAKABLES = 11,
+    GET_TWEAKABLE_VALUES = 12,
+    SET_TWEAKABLE_VALUES = 13,
     START_CAPTURE = 14,
     STOP_CAPTURE = 15,
+    GET_MEMORY_REFRESH = 25,
     GET_DEVICE_INFO = 33,
     GET_TIME = 34,
+    GET_SYNC_ENTRIES = 35,
+    WRITE_SYNC_FILE = 36,
+    END_SYNC = 37,
+    REMOVE_SYNC_FILE = 38,
+    REQUEST_SYNC = 40,
     BREAKPOINT_HIT = 131,
     COUNTERS = 141,
+    TWEAKABLE_ADDED = 142,
+    TWEAKABLE_REMOVED = 143,
+    TWEAKABLE_VALUES = 144,
     PROFILER_EVENTS = 148,
+    MEMORY_REFRESH = 156,
     DEVICE_INFO = 161,
-    TIME = 162
+    TIME = 162,
+    SYNC_ENTRIES = 163,
+    SYNC_START = 164
 };
 
 /// Cursor over a message's payload; every read fails, moving nothing, when the field does not
@@ -35,12 +50,15 @@ class PayloadReader
 {
 public:
     explicit PayloadReader(const std::vector<std::uint8_t>& payload) : m_payload(payload) {}
+    [[nodiscard]] bool u8(std::uint8_t& value);
     [[nodiscard]] bool u32(std::uint32_t& value);
     [[nodiscard]] bool u64(std::uint64_t& value);
     [[nodiscard]] bool i64(std::int64_t& value);
     /// A text ended by a zero byte inside the payload.
     [[nodiscard]] bool str(std::string& value);
     bool atEnd() const { return m_position == m_payload.size(); }
+    /// The bytes not read yet, which are then read.
+    std::vector<std::uint8_t> rest();
 
 private:
     const std::vector<std::uint8_t>& m_payload;

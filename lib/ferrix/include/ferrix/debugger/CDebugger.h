@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -142,6 +143,15 @@ struct SGPUAnalysisFrame : SRenderOptions
     std::map<const char*, bool> SelectedScopes;
 };
 
+/// States of a resource synchronisation.
+enum E_SYNC_STATE : core::u32
+{
+    /// Synchronise at the end of the next frame.
+    ESS_REQUESTED = 0,
+    ESS_RUNNING = 1,
+    ESS_IDLE = 2
+};
+
 class CNetInterface;
 class CNetSocket;
 struct PacketReader;
@@ -172,8 +182,21 @@ public:
     /// options the current ones. When the device's DebuggerAddress names an address, listens
     /// there on the first free port from 7940 to 7949 and prints "debugger listening".
     void init(IDevice* device);
-    /// Nothing to synchronise yet; kept for the device's start-up order.
+    /// With enable, takes the synchronisation folder from the device's DebuggerSyncFolder
+    /// (made when missing): it becomes the local and the reported root. Without one, or when
+    /// it cannot be made (logged), synchronisation stays off.
     void initResourceSynchronization(bool enable);
+    /// Sets the folder that receives synchronised files (localRoot), the path reported to the
+    /// client (remoteRoot) and the resource folder whose names are redirected into localRoot
+    /// (sourceRoot); null or empty leaves a path empty. Roots are kept ending in '/'.
+    void setSynchronizationPaths(const char* localRoot, const char* remoteRoot,
+                                 const char* sourceRoot);
+    /// Holds the frame while the client synchronises: waits for a client (failing after
+    /// limitS seconds without one), announces the synchronisation and serves requests until the
+    /// client ends it. False on time-out.
+    [[nodiscard]] bool synchronizeFiles(core::u32 limitS);
+    /// The synchronisation's state (E_SYNC_STATE).
+    core::u32 getSyncState() const { return SyncState; }
     /// Frame bookkeeping at the start of every device run: counts the frame and puts the
     /// client's render options in force.
     void updateFrame();
@@ -222,10 +245,12 @@ public:
     /// Buffers in the list.
     core::u32 getBufferCount() const { return static_cast<core::u32>(m_buffers.size()); }
 
-    /// Adds tweakable (not held) to the objects whose variables the debugger reads and sets;
-    /// null and repeats are ignored.
+    /// Adds tweakable (not held) to the objects whose variables the debugger reads and sets,
+    /// under the next tweakable id, to be announced at the client's next request; null and
+    /// repeats are ignored.
     void registerTweakable(CTweakable* tweakable);
-    /// Removes tweakable; ignored when it is not registered.
+    /// Removes tweakable; a connected client is told at its next request. Ignored when it is
+    /// not registered.
     void unregisterTweakable(CTweakable* tweakable);
     /// The first registered tweakable of that instance name (not owned), or null.
     CTweakable* findTweakable(const char* instanceName) const;
@@ -241,6 +266,14 @@ public:
     /// terminator included) and returns true when the debugger redirects it; false otherwise.
     [[nodiscard]] bool getSynchronizedFileName(const char* fileName, char* buffer,
                                                std::size_t bufferSize) const;
+
+    /// Sends the memory monitor's refresh report (reply 156).
+    void sendMemoryMonitorRefresh();
+    /// Sends the memory monitor's snapshot named name (reply 157), with every live block when
+    /// withBlocks; the last switch changes nothing.
+    void sendMemoryMonitorSnapshot(const char* name, bool withBlocks, bool);
+    /// Sends the memory monitor's activity report (reply 159), which empties its log.
+    void sendMemoryMonitorActivity();
 
     /// The 1 × 1 texture of type (an E_TEXTURE_TYPE) made by driver, which draws it instead
     /// of every texture of that type while the render options ask for it: white with alpha 64,
@@ -280,6 +313,27 @@ private:
     void sendPerformanceCounters();
     void sendEventKinds();
     void sendNamedScopes();
+    void handleMemoryRequest(core::u32 type, PacketReader& reader);
+    void sendReport(core::u32 type, const core::u8* payload, core::u32 size);
+    /// Marks the frame in the memory monitor's log and takes its sums of the last frame.
+    void takeMemoryFrameCounts();
+    void publishMemoryCounters();
+    void handleSyncRequest(core::u32 type, PacketReader& reader);
+    /// The path under SyncLocalRoot of a client's relative path; false, logged, when there is
+    /// no local root or the path is empty, absolute after its leading separators or climbs out
+    /// with "..".
+    bool syncPath(core::u32 type, std::string_view relative, std::string& path) const;
+    void writeSyncFile(PacketReader& reader);
+    void sendFileEntries(const std::string& folder, core::u32 depth);
+    void copyFiles(const std::string& source, const std::string& destination, core::u32 depth);
+    /// Waits for a client, serving the network, until limitUs has passed since startUs.
+    bool waitForSyncClient(core::u64 startUs, core::u64 limitUs);
+    /// Runs a requested synchronisation at the frame boundary.
+    void synchronizeAtFrameEnd();
+    void sendTweakables();
+    /// The tweakable of the id at the reader (null, logged, when none is registered under it).
+    CTweakable* readTweakable(core::u32 type, PacketReader& reader, core::u32& id);
+    void sendTweakableValues(core::u32 id, CTweakable& tweakable);
     /// Starts a message of that type in the writer.
     void beginReply(core::u32 type);
 
@@ -307,9 +361,21 @@ private:
     std::vector<CDrawData> m_drawData;
     std::map<std::string, std::vector<core::u32>> m_performanceCounters;
     bool m_countersEnabled = false;
+    /// The memory monitor's sums of the last frame: alloc count, free count, alloc bytes, free
+    /// bytes.
+    core::u32 m_memoryFrameCounts[4] = {};
     core::u32 m_sampleIndex = 0;
     Array<video::IBuffer*> m_buffers;
-    Array<CTweakable*> m_tweakables;
+    /// Live tweakables by id (ids count up from 1, so the order is that of registration),
+    /// those the client has not been told about, and the ids of those gone since it was.
+    std::map<core::u32, CTweakable*> m_tweakables;
+    std::set<core::u32> m_pendingTweakables;
+    std::set<core::u32> m_removedTweakables;
+    core::u32 m_nextTweakableId = 1;
+    std::string SyncLocalRoot;
+    std::string SyncRemoteRoot;
+    std::string SyncSourceRoot;
+    core::u32 SyncState = ESS_IDLE;
     core::matrix4 m_cameraOverrideMatrix;
     boost::intrusive_ptr<video::ITexture> m_textures1x1[video::ETT_COUNT];
     bool m_cameraOverrideEnabled = false;
