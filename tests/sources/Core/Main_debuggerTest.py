@@ -3,8 +3,10 @@
 Runs itself again inside a new user and network namespace (unshare), where loopback carries
 the discovery group, starts a headless game with --debugger and checks that fxdbg discovers it,
 reads its device text and clock, captures its frames as a Chrome trace and stops it at a swap;
-that a malformed request is refused with a log line while the game keeps running; and that the
-game then ends cleanly. Exit 77 when namespaces cannot be made on this machine.
+that it lists, reads and sets the video driver's tweakables, reports a fresh memory monitor, and
+pushes and removes files in its synchronisation folder while refusing paths outside it; that a
+malformed request is refused with a log line while the game keeps running; and that the game then
+ends cleanly. Exit 77 when namespaces cannot be made on this machine.
 """
 
 import argparse
@@ -44,6 +46,46 @@ def wait_for(path, pattern, game, seconds):
     return False
 
 
+def check_tools(args, work):
+    """The tweak, mem and sync commands against the running game; an error text or None."""
+    listing = fxdbg(args, "tweak")
+    if listing.returncode != 0 or "VideoDriver (id " not in listing.stdout:
+        return "tweak does not list the video driver"
+    current = fxdbg(args, "tweak", "get", "VideoDriver")
+    found = re.search(r"bool DynamicBatching = (true|false)  # Enable dynamic batching",
+                      current.stdout)
+    if current.returncode != 0 or not found:
+        return "tweak get does not show DynamicBatching"
+    flipped = "false" if found.group(1) == "true" else "true"
+    for value in (flipped, found.group(1)):
+        changed = fxdbg(args, "tweak", "set", "VideoDriver", "DynamicBatching", value)
+        if changed.returncode != 0 or "DynamicBatching = %s " % value not in changed.stdout:
+            return "tweak set does not change DynamicBatching to " + value
+    memory = fxdbg(args, "mem")
+    if memory.returncode != 0 or memory.stdout != "allocator SYSTEM: 0 context names, 0 contexts\n":
+        return "mem does not report a fresh monitor"
+    local = os.path.join(work, "pushed.txt")
+    with open(local, "w") as out:
+        out.write("synchronised\n")
+    sync_dir = os.path.join(work, "sync")
+    if (fxdbg(args, "sync", "mkdir", "maps").returncode != 0
+            or fxdbg(args, "sync", "push", local, "maps/pushed.txt").returncode != 0):
+        return "sync does not push a file"
+    with open(os.path.join(sync_dir, "maps", "pushed.txt")) as pushed:
+        if pushed.read() != "synchronised\n":
+            return "the pushed file differs"
+    listed = fxdbg(args, "sync", "list")
+    if listed.returncode != 0 or "maps/pushed.txt 13 " not in listed.stdout:
+        return "sync list does not show the pushed file"
+    refused = fxdbg(args, "sync", "push", local, "../outside.txt")
+    if refused.returncode != 1 or os.path.exists(os.path.join(work, "outside.txt")):
+        return "a path outside the folder is not refused"
+    if (fxdbg(args, "sync", "rm", "maps/pushed.txt").returncode != 0
+            or os.path.exists(os.path.join(sync_dir, "maps", "pushed.txt"))):
+        return "sync rm does not remove the file"
+    return None
+
+
 def run_game(args):
     for command in ("ip link set lo up", "ip link set lo multicast on",
                     "ip route add 224.0.0.0/4 dev lo"):
@@ -55,7 +97,8 @@ def run_game(args):
     with open(out_path, "w") as out, open(err_path, "w") as err:
         game = subprocess.Popen([args.program, "--headless", "--frames", "100000", "--data",
                                  args.data, "--save-dir", os.path.join(work, "saves"),
-                                 "--debugger"], stdout=out, stderr=err)
+                                 "--debugger", "--sync-dir", os.path.join(work, "sync")],
+                                stdout=out, stderr=err)
     try:
         if not wait_for(out_path, r"debugger listening: .*:7940 \(127\.0\.0\.1\)", game, 120):
             return fail("the game does not announce its debugger")
@@ -91,6 +134,9 @@ def run_game(args):
             return fail("break does not stop the game at a swap")
         if fxdbg(args, "time").returncode != 0:
             return fail("the game does not run on after the break")
+        failure = check_tools(args, work)
+        if failure:
+            return fail(failure)
         if not wait_for(err_path, r"unknown request type 41", game, 10):
             return fail("the unknown request is not logged")
         if game.poll() is not None:

@@ -57,7 +57,7 @@ bool writeWhole(const std::string& path, const core::u8* bytes, std::size_t size
     {
         return false;
     }
-    const bool written = std::fwrite(bytes, 1, size, file) == size;
+    const bool written = size == 0 || std::fwrite(bytes, 1, size, file) == size;
     return std::fclose(file) == 0 && written;
 }
 
@@ -65,8 +65,8 @@ bool writeWhole(const std::string& path, const core::u8* bytes, std::size_t size
 
 void CDebugger::sendFileEntries(const std::string& folder, core::u32 depth)
 {
-    const auto entries = depth < MAX_DEPTH ? listFolder(folder)
-                                           : std::vector<std::pair<std::string, struct stat>>();
+    const auto entries =
+        depth < MAX_DEPTH ? listFolder(folder) : std::vector<std::pair<std::string, struct stat>>();
     m_writer.write(static_cast<core::u32>(entries.size()));
     for (const auto& [name, info] : entries)
     {
@@ -143,8 +143,7 @@ void CDebugger::writeSyncFile(PacketReader& reader)
 void CDebugger::copyFiles(const std::string& source, const std::string& destination,
                           core::u32 depth)
 {
-    os::Printer::logf(ELL_INFORMATION, "copyFiles: %s to %s", source.c_str(),
-                      destination.c_str());
+    os::Printer::logf(ELL_INFORMATION, "copyFiles: %s to %s", source.c_str(), destination.c_str());
     if (mkdir(destination.c_str(), 0775) != 0 && errno != EEXIST)
     {
         os::Printer::logf(ELL_ERROR, "error creating folder %s", destination.c_str());

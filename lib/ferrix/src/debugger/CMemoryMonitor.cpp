@@ -260,6 +260,19 @@ void CMemoryMonitor::takeFrameCounts(core::u32 counts[4])
 
 // ---- Reports ----
 
+CMemoryMonitor::SStats CMemoryMonitor::getSharedStats(const char* name, core::u32 allocator)
+{
+    const std::lock_guard<std::mutex> guard(m_lock);
+    for (SSharedContext& shared : SharedContexts)
+    {
+        if (name != nullptr && shared.Name == name)
+        {
+            return statsOf(shared.Stats, allocator);
+        }
+    }
+    return {};
+}
+
 void CMemoryMonitor::writeAllocator(Bytes& out, core::u32 allocator)
 {
     putText(out, Allocators[allocator].Name.c_str());

@@ -203,3 +203,36 @@ TEST(CDebuggerTest, DeviceTextWithoutDeviceNamesNoOperatingSystem)
 }
 
 }  // namespace
+
+TEST(CDebuggerTest, RedirectsResourceNamesIntoTheSynchronisationFolder)
+{
+    CDebugger debugger;
+    char buffer[512];
+    EXPECT_FALSE(debugger.getSynchronizedFileName("/data/a.png", buffer, sizeof(buffer)))
+        << "no paths: nothing is redirected";
+    debugger.setSynchronizationPaths("/sync", "/remote", "/data");
+    struct Case
+    {
+        const char* name;
+        const char* redirected;
+    };
+    const Case cases[] = {
+        {"/data/tex/a.png", "/sync/tex/a.png"},
+        {"\\data\\tex\\a.png", "/sync/tex/a.png"},
+        {"/other/b.png", "/sync//other/b.png"},
+        {"/sync/tex/a.png", nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        const bool redirected = debugger.getSynchronizedFileName(c.name, buffer, sizeof(buffer));
+        EXPECT_EQ(redirected, c.redirected != nullptr) << c.name;
+        if (redirected && c.redirected != nullptr)
+        {
+            EXPECT_STREQ(buffer, c.redirected) << c.name;
+        }
+    }
+    testing_support::CapturingLogger log;
+    char small[8];
+    EXPECT_FALSE(debugger.getSynchronizedFileName("/data/long_name.png", small, sizeof(small)));
+    EXPECT_NE(log.text().find("does not fit"), std::string::npos);
+}

@@ -6,6 +6,7 @@
 #include "ferrix/SCreationParameters.h"
 #include "ferrix/debugger/CDebugger.h"
 #include "support/CapturingLogger.h"
+#include "support/DebuggerSession.h"
 #include "support/HostChecks.h"
 #include "support/NetNamespace.h"
 
@@ -34,43 +35,13 @@
 namespace
 {
 
-using ferrix::debugger::CDebugger;
+using namespace debugger_session;
 using Bytes = std::vector<std::uint8_t>;
-
-constexpr const char* LOOPBACK = "127.0.0.1";
-constexpr int ANSWER_MS = 2000;
 
 /// Loopback carries the discovery group inside the namespace.
 bool enableMulticast()
 {
     return RunCommand("ip link set lo multicast on && ip route add 224.0.0.0/4 dev lo");
-}
-
-boost::intrusive_ptr<ferrix::IDevice> createDevice(const char* debuggerAddress)
-{
-    ferrix::SCreationParameters params;
-    params.DriverType = 0;
-    params.DebuggerAddress = debuggerAddress;
-    return ferrix::createDeviceEx(params);
-}
-
-/// Runs work on a second thread and runs frame until it is done.
-template <class Frame, class Work>
-auto whileRunning(Frame frame, Work work)
-{
-    auto result = std::async(std::launch::async, work);
-    while (result.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready)
-    {
-        frame();
-    }
-    return result.get();
-}
-
-/// Runs work on a second thread and serves the debugger until it is done.
-template <class Work>
-auto whileServing(CDebugger& debugger, Work work)
-{
-    return whileRunning([&] { debugger.update(); }, work);
 }
 
 /// A TCP socket listening on the loopback port, held until the object goes.
@@ -101,15 +72,6 @@ std::vector<fxdbg::DiscoveredGame> discover(CDebugger& debugger)
                             (void)fxdbg::discover(LOOPBACK, 300, games);
                             return games;
                         });
-}
-
-/// Sends a request and waits, serving the debugger, for the answer of that type.
-bool ask(CDebugger& debugger, fxdbg::Connection& connection, std::uint32_t request,
-         std::uint32_t answerType, fxdbg::Message& answer)
-{
-    return connection.send(request, {}) &&
-           whileServing(debugger,
-                        [&] { return connection.receiveType(answerType, answer, ANSWER_MS); });
 }
 
 TEST(CDebugger_networkTest, OffUnlessAnAddressIsNamed)
@@ -342,18 +304,6 @@ TEST(CDebugger_networkTest, RefusesHostileInputAndKeepsServing)
     ExpectHostsSucceeded(result);
 }
 
-/// Waits for the client to be accepted.
-bool connect(CDebugger& debugger, std::unique_ptr<fxdbg::Connection>& connection)
-{
-    connection = fxdbg::Connection::open(LOOPBACK, 7940, ANSWER_MS);
-    for (int frame = 0; frame < 100 && connection != nullptr && !debugger.isConnected(); ++frame)
-    {
-        debugger.update();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return debugger.isConnected();
-}
-
 TEST(CDebugger_networkTest, CapturesCountsAndHoldsFramesAtBreakpoints)
 {
     const int result = RunInNetworkNamespace(
@@ -391,11 +341,24 @@ TEST(CDebugger_networkTest, CapturesCountsAndHoldsFramesAtBreakpoints)
             fxdbg::PayloadReader reader(counters.payload);
             std::uint32_t counterCount = 0;
             std::uint32_t sampleCount = 0;
-            std::string name;
-            check(reader.u32(counterCount) && counterCount == 5 && reader.u32(sampleCount) &&
-                      sampleCount == 30 && reader.str(name) && name == "DrawCalls.2D" &&
-                      counters.payload.size() == 8 + 5 * 30 * 4 + 13 + 13 + 4 + 11 + 16,
-                  "five driver counters of 30 samples, in name order");
+            std::vector<std::string> names;
+            bool whole = reader.u32(counterCount) && reader.u32(sampleCount) && sampleCount == 30;
+            for (std::uint32_t i = 0; whole && i < counterCount; ++i)
+            {
+                std::uint32_t sample = 0;
+                whole = reader.str(names.emplace_back());
+                for (std::uint32_t k = 0; whole && k < sampleCount; ++k)
+                {
+                    whole = reader.u32(sample);
+                }
+            }
+            check(whole && reader.atEnd() &&
+                      names == std::vector<std::string>{"AllocCount.Dealloc", "AllocCount.Net",
+                                                        "AllocCount.SAlloc", "AllocSize.Dealloc",
+                                                        "AllocSize.Net", "AllocSize.SAlloc",
+                                                        "DrawCalls.2D", "DrawCalls.3D", "FPS",
+                                                        "Primitives", "TextureBindings"},
+                  "the driver's and the memory monitor's counters, 30 samples each, by name");
             (void)connection.send(fxdbg::SET_COUNTERS, fxdbg::u32Payload({0}));
 
             // A capture of a few frames returns nested scopes inside each frame.

@@ -2,8 +2,10 @@
 
 #include "Utils/Assert.h"
 #include "Utils/memory/CustomAlloc.h"
+#include "Utils/memory/FerrixMemoryDebugger.h"
 
 #include "ferrix/IReferenceCounted.h"
+#include "ferrix/debugger/CMemoryMonitor.h"
 #include "ferrix/memory/allocHooks.h"
 #include "quire/allocHooks.h"
 #include "zell/allocHooks.h"
@@ -116,6 +118,38 @@ TEST(AllocationHooksTest, EveryHookGivesUsableBlocks)
     CustomFree(blocks[7]);
     CustomFree(nullptr);
     ShowMemoryStats("test");
+}
+
+TEST(AllocationHooksTest, TheMonitorCountsEachLibraryWhileTheSwitchIsOn)
+{
+    using ferrix::debugger::CMemoryMonitor;
+    CMemoryMonitor& monitor = CMemoryMonitor::getInstance();
+    void* before = FerrixAlloc(64, ferrix::memory::EMH_DEFAULT);
+    FerrixMemoryDebugger::s_isUsingFerrixMemoryDebugger = true;
+    void* blocks[] = {FerrixAlloc(100, ferrix::memory::EMH_DEFAULT),
+                      SwfAlloc(30, swf::MEMHINT_DEFAULT), ZellAlloc(20),
+                      LuaAllocator(nullptr, nullptr, 0, 10)};
+    const CMemoryMonitor::SStats ferrix = monitor.getSharedStats("new_ferrix", 0);
+    const CMemoryMonitor::SStats lua = monitor.getSharedStats("new_lua", 0);
+    const CMemoryMonitor::SStats swf = monitor.getSharedStats("new_swf", 0);
+    const CMemoryMonitor::SStats zell = monitor.getSharedStats("new_zell", 0);
+    FerrixFree(blocks[0]);
+    SwfFree(blocks[1]);
+    ZellFree(blocks[2]);
+    EXPECT_EQ(LuaAllocator(nullptr, blocks[3], 10, 0), nullptr);
+    // A block from before the switch went on is unknown to the monitor and ignored.
+    FerrixFree(before);
+    const CMemoryMonitor::SStats released = monitor.getSharedStats("new_ferrix", 0);
+    FerrixMemoryDebugger::s_isUsingFerrixMemoryDebugger = false;
+
+    const auto sums = [](const CMemoryMonitor::SStats& stats) {
+        return std::vector<ferrix::core::u32>{stats.Count, stats.Bytes, stats.PeakBytes};
+    };
+    EXPECT_EQ(sums(ferrix), (std::vector<ferrix::core::u32>{1, 100, 100}));
+    EXPECT_EQ(sums(swf), (std::vector<ferrix::core::u32>{1, 30, 30}));
+    EXPECT_EQ(sums(zell), (std::vector<ferrix::core::u32>{1, 20, 20}));
+    EXPECT_EQ(sums(lua), (std::vector<ferrix::core::u32>{1, 10, 10}));
+    EXPECT_EQ(sums(released), (std::vector<ferrix::core::u32>{0, 0, 100}));
 }
 
 TEST(AllocationHooksTest, ZellHintAboveZeroIsReportedButServed)

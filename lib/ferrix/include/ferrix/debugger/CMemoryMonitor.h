@@ -113,6 +113,9 @@ public:
     /// alloc bytes, free bytes}; the sums start again from zero.
     void takeFrameCounts(core::u32 counts[4]);
 
+    /// The sums of every context named name for allocator; zero when there is none.
+    SStats getSharedStats(const char* name, core::u32 allocator);
+
     /// Appends the refresh report: allocators with their context sums.
     void writeRefresh(Bytes& out);
     /// Appends the snapshot report named name, with every live block when withBlocks.

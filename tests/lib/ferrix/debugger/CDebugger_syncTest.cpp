@@ -1,0 +1,177 @@
+// Resource synchronisation as a client sees it, through the project's own client library, in a
+// network namespace and a temporary folder: a session writes and removes files inside the
+// synchronisation folder and nothing outside it.
+#include "ferrix/debugger/CDebugger.h"
+#include "support/CapturingLogger.h"
+#include "support/DebuggerSession.h"
+#include "support/HostChecks.h"
+#include "support/NetNamespace.h"
+
+#include "fxdbg/Decode.h"
+#include "fxdbg/Sync.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using namespace debugger_session;
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes text(const std::string& value)
+{
+    return Bytes(value.begin(), value.end());
+}
+
+Bytes withTerminator(const std::string& value)
+{
+    Bytes bytes = text(value);
+    bytes.push_back(0);
+    return bytes;
+}
+
+TEST(CDebugger_syncTest, ASessionWritesAndRemovesOnlyInsideTheFolder)
+{
+    const fs::path work = fs::path(::testing::TempDir()) / "debugger_sync_test";
+    fs::remove_all(work);
+    fs::create_directories(work);
+    const int result = RunInNetworkNamespace(
+        [&]
+        {
+            Checks check;
+            testing_support::CapturingLogger log;
+            const std::string folder = (work / "sync").string();
+            const auto device = createDevice(LOOPBACK, folder.c_str());
+            CDebugger& debugger = *device->getDebugger();
+            std::unique_ptr<fxdbg::Connection> client;
+            check(connect(debugger, client), "connects");
+            if (client == nullptr)
+            {
+                return check.Result();
+            }
+            fxdbg::Connection& connection = *client;
+            std::atomic<int> frames = 0;
+            const auto frame = [&]
+            {
+                (void)device->run();
+                ++frames;
+            };
+            const auto list = [&](std::string& root, std::vector<fxdbg::SyncEntry>& entries)
+            {
+                fxdbg::Message message;
+                return connection.send(fxdbg::GET_SYNC_ENTRIES, {}) &&
+                       connection.receiveType(fxdbg::SYNC_ENTRIES, message, ANSWER_MS) &&
+                       fxdbg::decodeSyncEntries(message, root, entries);
+            };
+            const auto push = [&](const std::string& path, bool isFolder, const Bytes& bytes)
+            {
+                Bytes payload;
+                return fxdbg::syncWritePayload(path, isFolder, bytes, payload) &&
+                       connection.send(fxdbg::WRITE_SYNC_FILE, payload);
+            };
+
+            std::string root;
+            std::vector<fxdbg::SyncEntry> entries;
+            const bool session = whileRunning(
+                frame,
+                [&]
+                {
+                    fxdbg::Message message;
+                    if (!connection.send(fxdbg::REQUEST_SYNC, {}) ||
+                        !connection.receiveType(fxdbg::SYNC_START, message, ANSWER_MS))
+                    {
+                        return false;
+                    }
+                    const int held = frames;
+                    // A payload that inflates to less than it announces writes nothing.
+                    Bytes shortPayload;
+                    (void)fxdbg::syncWritePayload("short.txt", false, text("abc"), shortPayload);
+                    shortPayload[10 + 5] = 9;
+                    const bool sent =
+                        push("sub", true, {}) && push("/sub/a.txt", false, text("hello")) &&
+                        push("empty.txt", false, {}) && push("../escape.txt", false, text("x")) &&
+                        push("sub/../../escape.txt", false, text("x")) &&
+                        connection.send(fxdbg::WRITE_SYNC_FILE, shortPayload) &&
+                        connection.send(fxdbg::REMOVE_SYNC_FILE, withTerminator("..")) &&
+                        list(root, entries);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                    return sent && frames == held && connection.send(fxdbg::END_SYNC, {});
+                });
+            check(session, "a session starts, holds the frame and ends");
+            const fs::path canonical = fs::canonical(folder);
+            check(root == canonical.string() + "/", "the folder is reported as the root");
+            check(entries.size() == 3 && entries[0].path == "empty.txt" && entries[0].size == 0 &&
+                      entries[1].path == "sub" && entries[1].isFolder &&
+                      entries[2].path == "sub/a.txt" && entries[2].size == 5,
+                  "the folder, a file in it and an empty file are listed");
+            std::ifstream written(canonical / "sub" / "a.txt");
+            std::string content;
+            std::getline(written, content);
+            check(content == "hello", "the file holds what was pushed");
+            check(!fs::exists(work / "escape.txt") && !fs::exists(canonical / "short.txt"),
+                  "nothing outside the folder, nothing from a short payload");
+            check(
+                log.text().find("is not inside the synchronisation folder") != std::string::npos &&
+                    log.text().find("error: ret=") != std::string::npos,
+                "the refusals are logged");
+
+            // Removing inside the folder works outside a session too.
+            const bool removed = whileRunning(
+                frame,
+                [&]
+                {
+                    return connection.send(fxdbg::REMOVE_SYNC_FILE, withTerminator("sub/a.txt")) &&
+                           list(root, entries);
+                });
+            check(removed && entries.size() == 2 && !fs::exists(canonical / "sub" / "a.txt"),
+                  "a file is removed");
+            const int before = frames;
+            whileRunning(frame, [] { std::this_thread::sleep_for(std::chrono::milliseconds(30)); });
+            check(frames > before, "frames run after the session");
+            return check.Result();
+        });
+    ExpectHostsSucceeded(result);
+    fs::remove_all(work);
+}
+
+TEST(CDebugger_syncTest, WithoutAFolderNothingIsWritten)
+{
+    const int result = RunInNetworkNamespace(
+        []
+        {
+            Checks check;
+            testing_support::CapturingLogger log;
+            const auto device = createDevice(LOOPBACK);
+            CDebugger& debugger = *device->getDebugger();
+            std::unique_ptr<fxdbg::Connection> client;
+            check(connect(debugger, client), "connects");
+            if (client == nullptr)
+            {
+                return check.Result();
+            }
+            Bytes payload;
+            (void)fxdbg::syncWritePayload("stray.txt", false, text("x"), payload);
+            fxdbg::Message answer;
+            check(client->send(fxdbg::WRITE_SYNC_FILE, payload) &&
+                      client->send(fxdbg::REQUEST_SYNC, {}) && client->send(39, {}) &&
+                      ask(debugger, *client, fxdbg::GET_TIME, fxdbg::TIME, answer),
+                  "the requests are served");
+            debugger.updateFrame();
+            check(debugger.getSyncState() == ferrix::debugger::ESS_IDLE, "no session starts");
+            check(!std::filesystem::exists("stray.txt") &&
+                      log.text().find("no synchronisation folder is set") != std::string::npos &&
+                      log.text().find("Synchronization paths not defined") != std::string::npos,
+                  "nothing is written and both refusals are logged");
+            return check.Result();
+        });
+    ExpectHostsSucceeded(result);
+}
+
+}  // namespace

@@ -1,0 +1,77 @@
+#pragma once
+
+// Helpers of the tests that drive a debugger through the project's client: the debugger is
+// served from the test's thread, frame by frame, while the client waits on a second thread.
+#include "ferrix/IDevice.h"
+#include "ferrix/SCreationParameters.h"
+#include "ferrix/debugger/CDebugger.h"
+
+#include "fxdbg/Connection.h"
+
+#include <chrono>
+#include <cstdint>
+#include <future>
+#include <memory>
+#include <thread>
+
+namespace debugger_session
+{
+
+using ferrix::debugger::CDebugger;
+
+constexpr const char* LOOPBACK = "127.0.0.1";
+constexpr int ANSWER_MS = 2000;
+
+/// A device with the null driver whose debugger listens on debuggerAddress (null: nowhere) and
+/// synchronises into syncFolder (null: nowhere).
+inline boost::intrusive_ptr<ferrix::IDevice> createDevice(const char* debuggerAddress,
+                                                          const char* syncFolder = nullptr)
+{
+    ferrix::SCreationParameters params;
+    params.DriverType = 0;
+    params.DebuggerAddress = debuggerAddress;
+    params.DebuggerSyncFolder = syncFolder;
+    return ferrix::createDeviceEx(params);
+}
+
+/// Runs work on a second thread and runs frame until it is done.
+template <class Frame, class Work>
+auto whileRunning(Frame frame, Work work)
+{
+    auto result = std::async(std::launch::async, work);
+    while (result.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready)
+    {
+        frame();
+    }
+    return result.get();
+}
+
+/// Runs work on a second thread and serves the debugger until it is done.
+template <class Work>
+auto whileServing(CDebugger& debugger, Work work)
+{
+    return whileRunning([&] { debugger.update(); }, work);
+}
+
+/// Sends a request and waits, serving the debugger, for the answer of that type.
+inline bool ask(CDebugger& debugger, fxdbg::Connection& connection, std::uint32_t request,
+                std::uint32_t answerType, fxdbg::Message& answer)
+{
+    return connection.send(request, {}) &&
+           whileServing(debugger,
+                        [&] { return connection.receiveType(answerType, answer, ANSWER_MS); });
+}
+
+/// Waits for the client to be accepted.
+inline bool connect(CDebugger& debugger, std::unique_ptr<fxdbg::Connection>& connection)
+{
+    connection = fxdbg::Connection::open(LOOPBACK, 7940, ANSWER_MS);
+    for (int frame = 0; frame < 100 && connection != nullptr && !debugger.isConnected(); ++frame)
+    {
+        debugger.update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return debugger.isConnected();
+}
+
+}  // namespace debugger_session
