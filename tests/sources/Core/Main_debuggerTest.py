@@ -115,8 +115,12 @@ def run_game(args):
         if clock.returncode != 0 or abs(int(clock.stdout) - time.time()) > 5:
             return fail("time is not the game's clock")
         raw = fxdbg(args, "raw", "41", "0102")
-        if raw.returncode != 0 or raw.stdout:
+        replies = raw.stdout.splitlines()
+        if raw.returncode != 0 or any(not line.startswith("145 ") for line in replies):
             return fail("an unknown request is answered")
+        # The refusal itself reaches the client as a log line (text in hex).
+        if not any("unknown request type 41".encode().hex() in line for line in replies):
+            return fail("the refusal does not reach the client's log")
         raw = fxdbg(args, "raw", "34", "")
         if raw.returncode != 0 or not raw.stdout.startswith("162 8 "):
             return fail("raw does not print the answer")

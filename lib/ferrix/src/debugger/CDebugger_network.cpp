@@ -8,6 +8,7 @@
 #include "ferrix/IDevice.h"
 #include "ferrix/IOSOperator.h"
 #include "ferrix/debugger/CDebugger.h"
+#include "ferrix/debugger/E_DEBUGGER_MESSAGE_TYPE.h"
 #include "ferrix/os/Printer.h"
 #include "ferrix/video/IVideoDriver.h"
 
@@ -98,6 +99,7 @@ void CDebugger::update()
         m_multicastInterface->close();
         os::Printer::log("debugger: client connected", ELL_INFORMATION);
     }
+    sendLogs();
     if (!m_client->isOpen())
     {
         os::Printer::logf(ELL_ERROR, "debugger: client connection failed (error %d)",
@@ -162,9 +164,11 @@ void CDebugger::close()
         os::Printer::log("debugger: client disconnected", ELL_INFORMATION);
     }
     m_client.reset();
+    Logs.clear();
     m_resumeFlag = true;
     std::fill(std::begin(m_eventBreakpoints), std::end(m_eventBreakpoints), false);
     m_breakAtEnd = false;
+    ConditionalBreakpoints.clear();
     m_sendMeshes = false;
     m_sendStates = false;
     m_profilingMode = EPM_OFF;
@@ -253,6 +257,38 @@ void CDebugger::getDeviceInfos(char* buffer, core::u32 size) const
     std::snprintf(buffer, size, "host=%s:%d\nversion=%s\ndriver=%s\nos=%s\nidentifier=%s\n", host,
                   port, ENGINE_VERSION, driver != nullptr ? driver->getName().c_str() : "", osText,
                   IDENTIFIER);
+}
+
+// ---- Log lines ----
+
+void CDebugger::addLog(const char* text, const char* hint, core::u32 level)
+{
+    constexpr std::size_t MAX_LOGS = 1024;
+    if (m_client == nullptr || Logs.size() >= MAX_LOGS)
+    {
+        return;
+    }
+    Logs.push_back({text != nullptr ? text : "", hint != nullptr ? hint : "", level});
+}
+
+void CDebugger::sendLogs()
+{
+    if (Logs.empty() || m_client == nullptr)
+    {
+        return;
+    }
+    // Sending may log (a failing socket): those lines wait for the next update.
+    const std::vector<SLogEntry> logs = std::move(Logs);
+    Logs.clear();
+    beginReply(EDMT_LOGS);
+    m_writer.write(static_cast<core::u32>(logs.size()));
+    for (const SLogEntry& entry : logs)
+    {
+        m_writer.write(entry.Text.c_str());
+        m_writer.write(entry.Hint.c_str());
+        m_writer.write(entry.Level << 8 | entry.Level >> 24);
+    }
+    m_writer.flush(m_client.get());
 }
 
 }  // namespace ferrix::debugger

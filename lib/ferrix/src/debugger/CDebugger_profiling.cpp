@@ -116,7 +116,8 @@ void CDebugger::beginEvent(const SEventRecord& event, const void* drawData)
     const auto index = static_cast<core::u32>(collector.Events.size());
     collector.Events.push_back(record);
     ++collector.OpenCount;
-    const bool hit = event.Kind < EEK_COUNT && m_eventBreakpoints[event.Kind];
+    const bool hit = (event.Kind < EEK_COUNT && m_eventBreakpoints[event.Kind]) ||
+                     (!ConditionalBreakpoints.empty() && checkConditionalBreakpoints(event.Kind));
     if (!hit)
     {
         return;

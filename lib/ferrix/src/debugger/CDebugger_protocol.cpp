@@ -99,6 +99,9 @@ void CDebugger::parsePacket(core::u32 type, PacketReader& reader)
             setCameraOverride(enable, matrix);
             break;
         }
+        case EDMT_SET_CONDITIONAL_BREAKPOINTS:
+            setConditionalBreakpoints(reader);
+            break;
         case EDMT_GET_TWEAKABLES:
             sendTweakables();
             break;

@@ -41,9 +41,9 @@ std::string asRoot(const char* path)
 
 void CDebugger::initResourceSynchronization(bool enable)
 {
-    const char* folder =
-        enable && m_device != nullptr ? m_device->getCreationParameters().DebuggerSyncFolder
-                                      : nullptr;
+    const char* folder = enable && m_device != nullptr
+                             ? m_device->getCreationParameters().DebuggerSyncFolder
+                             : nullptr;
     if (folder == nullptr || folder[0] == '\0')
     {
         return;

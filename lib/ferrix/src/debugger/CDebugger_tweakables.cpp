@@ -41,8 +41,7 @@ void CDebugger::unregisterTweakable(CTweakable* tweakable)
             continue;
         }
         // Only the client that was told about it needs to hear that it is gone.
-        if (m_pendingTweakables.erase(it->first) == 0 && m_device != nullptr &&
-            m_client != nullptr)
+        if (m_pendingTweakables.erase(it->first) == 0 && m_device != nullptr && m_client != nullptr)
         {
             m_removedTweakables.insert(it->first);
         }
@@ -115,8 +114,7 @@ CTweakable* CDebugger::readTweakable(core::u32 type, PacketReader& reader, core:
     const auto found = m_tweakables.find(id);
     if (found == m_tweakables.end())
     {
-        os::Printer::logf(ELL_WARNING, "debugger: request %u names no tweakable (id %u)", type,
-                          id);
+        os::Printer::logf(ELL_WARNING, "debugger: request %u names no tweakable (id %u)", type, id);
         return nullptr;
     }
     return found->second;

@@ -62,8 +62,7 @@ core::stringw valueText(const CTweakable::SMapping& mapping, io::IAttributes& sc
 }
 
 /// Stores the attribute at index, converted to the mapping's type, in the variable.
-void store(const CTweakable::SMapping& mapping, const io::IAttributes& attributes,
-           core::s32 index)
+void store(const CTweakable::SMapping& mapping, const io::IAttributes& attributes, core::s32 index)
 {
     switch (mapping.Type)
     {
@@ -170,7 +169,8 @@ void CTweakable::writeGroup(const SGroup& group, io::IXMLWriter& writer, bool as
 {
     if (asElement)
     {
-        writer.writeElement(L"group", false, L"name", core::stringc2stringw(group.Name.c_str()).c_str());
+        writer.writeElement(L"group", false, L"name",
+                            core::stringc2stringw(group.Name.c_str()).c_str());
         writer.writeLineBreak();
     }
     const auto scratch = adopt<io::IAttributes>(new (memory::EMH_DEFAULT) io::CAttributes());

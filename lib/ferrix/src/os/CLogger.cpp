@@ -1,6 +1,7 @@
 #include "os/CLogger.h"
 
 #include "ferrix/IEventReceiver.h"
+#include "ferrix/debugger/CDebugger.h"
 #include "ferrix/memory/allocHooks.h"
 
 #include <cstdio>
@@ -45,6 +46,10 @@ void CLogger::log(const char* text, ELOG_LEVEL level)
         {
             return;
         }
+    }
+    if (m_debugger != nullptr)
+    {
+        m_debugger->addLog(text, "", level);
     }
     if (m_output != nullptr)
     {

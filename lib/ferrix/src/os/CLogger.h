@@ -8,7 +8,7 @@ namespace ferrix
 {
 
 /// Writes lines at or above its level to a stdio stream and passes them to its receiver as log
-/// events. The debugger hook is kept for the debugger to pick lines up.
+/// events; the debugger it is handed gets a copy of each line for its client.
 class CLogger : public ILogger
 {
 public:

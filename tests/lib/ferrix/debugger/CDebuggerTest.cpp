@@ -1,7 +1,15 @@
 #include "ferrix/debugger/CDebugger.h"
 
 #include "debugger/PacketReader.h"
+#include "ferrix/IDevice.h"
+#include "ferrix/SCreationParameters.h"
 #include "ferrix/debugger/CTweakable.h"
+#include "ferrix/debugger/E_DEBUGGER_MESSAGE_TYPE.h"
+#include "ferrix/video/CImage.h"
+#include "ferrix/video/CMaterial.h"
+#include "ferrix/video/CMaterialRenderer.h"
+#include "ferrix/video/CMaterialRendererManager.h"
+#include "ferrix/video/CTextureManager.h"
 #include "support/CapturingLogger.h"
 #include "video/CNullDriver.h"
 
@@ -235,4 +243,67 @@ TEST(CDebuggerTest, RedirectsResourceNamesIntoTheSynchronisationFolder)
     char small[8];
     EXPECT_FALSE(debugger.getSynchronizedFileName("/data/long_name.png", small, sizeof(small)));
     EXPECT_NE(log.text().find("does not fit"), std::string::npos);
+}
+
+TEST(CDebuggerTest, ConditionalBreakpointsMatchTheDrawsRendererOrTexture)
+{
+    using namespace ferrix;
+    SCreationParameters params;
+    params.DriverType = 0;
+    const auto device = createDeviceEx(params);
+    ASSERT_NE(device, nullptr);
+    CDebugger& debugger = *device->getDebugger();
+    IVideoDriver& driver = *device->getVideoDriver();
+    CMaterialRendererManager& renderers = *driver.getMaterialRendererManager();
+    const core::u16 textured = renderers.createMaterialRenderer(EMT_UNLIT_TEXTURED_BLEND);
+    const core::u16 plain = renderers.createMaterialRenderer(EMT_UNLIT_NON_TEXTURED);
+    CTextureManager& textures = *driver.getTextureManager();
+    const boost::intrusive_ptr<CImage> image =
+        new (memory::EMH_DEFAULT) CImage(EPF_R8G8B8A8, core::dimension2d<core::s32>(1, 1));
+    const auto probe = textures.addTexture("probe", image, false);
+    const auto other = textures.addTexture("other", image, false);
+    const auto material = renderers.createMaterialInstance(EMT_UNLIT_TEXTURED_BLEND);
+    ASSERT_TRUE(probe && other && material);
+    const core::u16 sampler = material->getRenderer()->getParameterID(ESPT_TEXTURE);
+    ASSERT_TRUE(material->setParameter(sampler, 0, probe));
+    driver.setMaterial(material, 0, nullptr);
+
+    struct Case
+    {
+        core::u32 condition;
+        core::u32 id;
+        core::u32 kind;
+        bool hit;
+    };
+    const core::u32 probeId = textures.getId("probe");
+    const Case cases[] = {
+        {ferrix::debugger::ECB_MATERIAL_RENDERER, textured, ferrix::debugger::EEK_DRAW, true},
+        {ferrix::debugger::ECB_MATERIAL_RENDERER, plain, ferrix::debugger::EEK_DRAW, false},
+        {ferrix::debugger::ECB_TEXTURE, probeId, ferrix::debugger::EEK_DRAW, true},
+        {ferrix::debugger::ECB_TEXTURE, textures.getId("other"), ferrix::debugger::EEK_DRAW, false},
+        {ferrix::debugger::ECB_TEXTURE, probeId + 0x10000, ferrix::debugger::EEK_DRAW, false},
+        {ferrix::debugger::ECB_TEXTURE, probeId, ferrix::debugger::EEK_CLEAR, false},
+    };
+    for (const Case& c : cases)
+    {
+        Bytes request;
+        appendU32(request, 1);
+        appendU32(request, c.condition);
+        appendU32(request, c.id);
+        handle(debugger, ferrix::debugger::EDMT_SET_CONDITIONAL_BREAKPOINTS, request);
+        EXPECT_EQ(debugger.checkConditionalBreakpoints(c.kind), c.hit)
+            << c.condition << " " << c.id << " " << c.kind;
+    }
+    // A texture the material does not have: its placeholder is what the draw samples.
+    ASSERT_TRUE(material->setParameter(sampler, 0, boost::intrusive_ptr<ITexture>()));
+    Bytes request;
+    appendU32(request, 1);
+    appendU32(request, ferrix::debugger::ECB_TEXTURE);
+    appendU32(request, probeId);
+    handle(debugger, ferrix::debugger::EDMT_SET_CONDITIONAL_BREAKPOINTS, request);
+    EXPECT_FALSE(debugger.checkConditionalBreakpoints(ferrix::debugger::EEK_DRAW));
+
+    testing_support::CapturingLogger log;
+    handle(debugger, ferrix::debugger::EDMT_SET_CONDITIONAL_BREAKPOINTS, {5, 0, 0, 0, 1, 0});
+    EXPECT_NE(log.text().find("request 20 refused"), std::string::npos);
 }

@@ -3,8 +3,10 @@
 // never meet another process. The debugger is served from the test's thread, frame by frame,
 // while the client waits on a second thread.
 #include "ferrix/IDevice.h"
+#include "ferrix/ILogger.h"
 #include "ferrix/SCreationParameters.h"
 #include "ferrix/debugger/CDebugger.h"
+#include "ferrix/os/Printer.h"
 #include "support/CapturingLogger.h"
 #include "support/DebuggerSession.h"
 #include "support/HostChecks.h"
@@ -441,6 +443,54 @@ TEST(CDebugger_networkTest, CapturesCountsAndHoldsFramesAtBreakpoints)
             check(released && !debugger.isConnected() && scopesEntered > afterLeave,
                   "the frame runs on once the client is gone");
             check(debugger.getProfilingMode() == ferrix::debugger::EPM_OFF, "profiling is off");
+            return check.Result();
+        });
+    ExpectHostsSucceeded(result);
+}
+
+TEST(CDebugger_networkTest, SendsTheLogLinesOfTheGameToTheClient)
+{
+    const int result = RunInNetworkNamespace(
+        []
+        {
+            Checks check;
+            const auto logger = ferrix::createLogger(ferrix::ELL_INFORMATION);
+            ferrix::os::Printer::Logger = logger.get();
+            {
+                const auto device = createDevice(LOOPBACK);
+                CDebugger& debugger = *device->getDebugger();
+                std::unique_ptr<fxdbg::Connection> client;
+                check(connect(debugger, client), "connects");
+                std::string text;
+                std::string hint;
+                std::uint32_t level = 0;
+                // Log messages come with every update that has lines; the refusal is in one.
+                const auto receive = [&]
+                {
+                    fxdbg::Message logs;
+                    while (client->receiveType(145, logs, ANSWER_MS))
+                    {
+                        fxdbg::PayloadReader reader(logs.payload);
+                        std::uint32_t count = 0;
+                        bool whole = reader.u32(count);
+                        for (std::uint32_t i = 0; whole && i < count; ++i)
+                        {
+                            whole = reader.str(text) && reader.str(hint) && reader.u32(level);
+                            if (whole && text.find("type 41") != std::string::npos)
+                            {
+                                return true;
+                            }
+                        }
+                    }
+                    return false;
+                };
+                const bool found =
+                    client != nullptr && client->send(41, {9}) && whileServing(debugger, receive);
+                check(found && text.find("unknown request type 41") != std::string::npos &&
+                          hint.empty() && level == (ferrix::ELL_ERROR << 8),
+                      "text, empty hint and the level rotated by 8 bits");
+            }
+            ferrix::os::Printer::Logger = nullptr;
             return check.Result();
         });
     ExpectHostsSucceeded(result);

@@ -143,6 +143,22 @@ struct SGPUAnalysisFrame : SRenderOptions
     std::map<const char*, bool> SelectedScopes;
 };
 
+/// What a conditional breakpoint looks for in a draw.
+enum E_CONDITIONAL_BREAKPOINT : core::u32
+{
+    /// The draw samples the texture of that id in the texture manager.
+    ECB_TEXTURE = 0,
+    /// The draw's material uses the material renderer of that id.
+    ECB_MATERIAL_RENDERER = 1
+};
+
+/// A condition of a conditional breakpoint and the 16-bit id it names.
+struct SConditionalBreakpoint
+{
+    core::u32 Condition = ECB_TEXTURE;
+    core::u32 Id = 0;
+};
+
 /// States of a resource synchronisation.
 enum E_SYNC_STATE : core::u32
 {
@@ -267,6 +283,15 @@ public:
     [[nodiscard]] bool getSynchronizedFileName(const char* fileName, char* buffer,
                                                std::size_t bufferSize) const;
 
+    /// Queues a log line for the connected client, sent with the next update; without a
+    /// client, or with 1024 lines waiting, the line is dropped.
+    void addLog(const char* text, const char* hint, core::u32 level);
+
+    /// Whether a draw event (kind EEK_DRAW) made now matches a conditional breakpoint: its
+    /// material's renderer or a texture it binds, placeholders included. False for other kinds
+    /// and without a material.
+    bool checkConditionalBreakpoints(core::u32 kind) const;
+
     /// Sends the memory monitor's refresh report (reply 156).
     void sendMemoryMonitorRefresh();
     /// Sends the memory monitor's snapshot named name (reply 157), with every live block when
@@ -330,7 +355,10 @@ private:
     bool waitForSyncClient(core::u64 startUs, core::u64 limitUs);
     /// Runs a requested synchronisation at the frame boundary.
     void synchronizeAtFrameEnd();
+    void setConditionalBreakpoints(PacketReader& reader);
     void sendTweakables();
+    /// Sends the queued log lines (reply 145) and empties the queue.
+    void sendLogs();
     /// The tweakable of the id at the reader (null, logged, when none is registered under it).
     CTweakable* readTweakable(core::u32 type, PacketReader& reader, core::u32& id);
     void sendTweakableValues(core::u32 id, CTweakable& tweakable);
@@ -352,6 +380,7 @@ private:
     std::map<const char*, bool> m_namedScopes;
     bool m_eventBreakpoints[EEK_COUNT] = {};
     bool m_breakAtEnd = false;
+    std::vector<SConditionalBreakpoint> ConditionalBreakpoints;
     bool m_sendMeshes = false;
     bool m_sendStates = false;
     bool m_frameStartPending = true;
@@ -372,6 +401,13 @@ private:
     std::set<core::u32> m_pendingTweakables;
     std::set<core::u32> m_removedTweakables;
     core::u32 m_nextTweakableId = 1;
+    struct SLogEntry
+    {
+        std::string Text;
+        std::string Hint;
+        core::u32 Level;
+    };
+    std::vector<SLogEntry> Logs;
     std::string SyncLocalRoot;
     std::string SyncRemoteRoot;
     std::string SyncSourceRoot;

@@ -63,10 +63,8 @@ public:
     void registerVariable(const char* name, bool& variable, const char* description = "");
     void registerVariable(const char* name, core::s32& variable, const char* description = "");
     void registerVariable(const char* name, core::f32& variable, const char* description = "");
-    void registerVariable(const char* name, video::SColor& variable,
-                          const char* description = "");
-    void registerVariable(const char* name, core::stringc& variable,
-                          const char* description = "");
+    void registerVariable(const char* name, video::SColor& variable, const char* description = "");
+    void registerVariable(const char* name, core::stringc& variable, const char* description = "");
 
     /// Stores every value of a values document (size bytes at document, any group depth) in
     /// the variable of the same name, calling onSetValue for each in document order; the
