@@ -19,6 +19,7 @@
 
 #include "Netlink/COnline.h"
 #include "ferrix/IDevice.h"
+#include "ferrix/debugger/CProfileScope.h"
 #include "ferrix/gui/CGUIEnvironment.h"
 #include "ferrix/os/Timer.h"
 #include "ferrix/scene/CSceneManager.h"
@@ -95,9 +96,13 @@ void Application::Update()
         m_touchScreen->ProcessEvents();
     }
     ComputeDt();
-    _Update(static_cast<std::int32_t>(m_dt));
+    {
+        const ferrix::debugger::CProfileScope scope("Update");
+        _Update(static_cast<std::int32_t>(m_dt));
+    }
     if (!m_introMoviesRunning)
     {
+        const ferrix::debugger::CProfileScope scope("Draw");
         _Draw();
     }
     if (online->m_isOnlineGame)
@@ -179,6 +184,7 @@ bool Application::IsSceneUpdateSkipped()
 
 void Application::UpdateScene(std::int32_t dtMs)
 {
+    const ferrix::debugger::CProfileScope scope("UpdateScene");
     ferrix::scene::CSceneManager* sceneManager = m_device->getSceneManager();
     sceneManager->setCullingEnabled(true);
     sceneManager->update(static_cast<float>(dtMs), false);
@@ -209,6 +215,7 @@ void Application::_Update(std::int32_t dtMs)
     }
     if (m_stateMachine != nullptr)
     {
+        const ferrix::debugger::CProfileScope scope("StateMachine");
         m_stateMachine->Update(static_cast<double>(dtMs));
     }
     if (ZellSoundManager* sound = ZellSoundManager::GetInstance())
@@ -266,19 +273,23 @@ void Application::_Draw()
         {
             ferrix::video::IVideoDriver* sceneDriver = sceneManager->getVideoDriver();
             (sceneDriver != nullptr ? sceneDriver : driver)->setDepthRange(0.0f, SCENE_DEPTH_FAR);
+            const ferrix::debugger::CProfileScope scope("DrawScene");
             sceneManager->drawAll(nullptr);
         }
     }
 
     m_stateMachine->Draw();
-    (void)driver->beginScene2D();
-    m_device->getGUIEnvironment()->drawAll();
-    m_stateMachine->Draw2D();
-    if (m_menuManager != nullptr)
     {
-        m_menuManager->DBG_Draw();
+        const ferrix::debugger::CProfileScope scope("Draw2D");
+        (void)driver->beginScene2D();
+        m_device->getGUIEnvironment()->drawAll();
+        m_stateMachine->Draw2D();
+        if (m_menuManager != nullptr)
+        {
+            m_menuManager->DBG_Draw();
+        }
+        (void)driver->endScene2D();
     }
-    (void)driver->endScene2D();
 
     (void)driver->endScene();
     driver->swapBuffers(0);

@@ -2,7 +2,8 @@
 
 Runs itself again inside a new user and network namespace (unshare), where loopback carries
 the discovery group, starts a headless game with --debugger and checks that fxdbg discovers it,
-reads its device text and clock, captures its frames as a Chrome trace and stops it at a swap;
+reads its device text and clock, captures its frames (with the game's own nested scopes) as a
+Chrome trace and stops it at its first scope and at a swap;
 that it lists, reads and sets the video driver's tweakables, reports a fresh memory monitor, and
 pushes and removes files in its synchronisation folder while refusing paths outside it; that a
 malformed request is refused with a log line while the game keeps running; and that the game then
@@ -133,6 +134,16 @@ def run_game(args):
             return fail("the capture holds no frames of the game")
         if not all(event["dur"] >= 0 and event["args"]["depth"] >= 0 for event in events):
             return fail("the capture's events are malformed")
+        updates = [event for event in events if event["name"] == "Update"]
+        nested = [event for event in events if event["name"] == "StateMachine"
+                  and any(outer["ts"] <= event["ts"] and event["ts"] + event["dur"] <=
+                          outer["ts"] + outer["dur"] and outer["args"]["depth"] <
+                          event["args"]["depth"] for outer in updates)]
+        if not updates or not nested or not any(event["name"] == "Draw" for event in events):
+            return fail("the game's own scopes are not in the capture, nested")
+        scope = fxdbg(args, "break", "0")
+        if scope.returncode != 0 or not re.match(r'stopped at event \d+ "Update"', scope.stdout):
+            return fail("break does not stop the game at its first scope")
         stop = fxdbg(args, "break", "3")
         if stop.returncode != 0 or not stop.stdout.startswith("stopped at event"):
             return fail("break does not stop the game at a swap")
