@@ -45,8 +45,8 @@ void* TakeMonitored(const char* context, std::size_t size, Take take)
 
 void* TakeMonitored(const char* context, std::size_t size, const char* hookName)
 {
-    return TakeMonitored(context, size, [hookName](std::size_t n)
-                         { return TakeHeapBlock(n, hookName); });
+    return TakeMonitored(context, size,
+                         [hookName](std::size_t n) { return TakeHeapBlock(n, hookName); });
 }
 
 }  // namespace
