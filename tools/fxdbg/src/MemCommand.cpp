@@ -1,5 +1,6 @@
 // fxdbg mem: the memory monitor's refresh report as a table.
 #include "Commands.h"
+
 #include "fxdbg/Decode.h"
 #include "fxdbg/Memory.h"
 

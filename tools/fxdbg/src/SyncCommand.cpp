@@ -2,6 +2,7 @@
 // it inside a synchronisation session (the game holds its frame until the session ends). Each
 // change is checked against the listing that follows it.
 #include "Commands.h"
+
 #include "fxdbg/Decode.h"
 #include "fxdbg/Sync.h"
 
@@ -96,8 +97,9 @@ int runSync(Connection& connection, const std::vector<std::string>& arguments, i
                        ((verb == "mkdir" || verb == "rm") && arguments.size() == 2);
     if (!known)
     {
-        std::fprintf(stderr, "fxdbg: sync takes \"list\", \"push LOCAL REMOTE\", \"mkdir "
-                             "REMOTE\" or \"rm REMOTE\"\n");
+        std::fprintf(stderr,
+                     "fxdbg: sync takes \"list\", \"push LOCAL REMOTE\", \"mkdir "
+                     "REMOTE\" or \"rm REMOTE\"\n");
         return 2;
     }
     std::string root;
@@ -118,8 +120,7 @@ int runSync(Connection& connection, const std::vector<std::string>& arguments, i
             }
             else
             {
-                std::printf("%s %u %" PRId64 "\n", entry.path.c_str(), entry.size,
-                            entry.modifiedS);
+                std::printf("%s %u %" PRId64 "\n", entry.path.c_str(), entry.size, entry.modifiedS);
             }
         }
         return 0;
@@ -128,8 +129,9 @@ int runSync(Connection& connection, const std::vector<std::string>& arguments, i
     if (!connection.send(REQUEST_SYNC, {}) ||
         !connection.receiveType(SYNC_START, message, timeoutMs))
     {
-        std::fprintf(stderr, "fxdbg: the game did not start a synchronisation (is it run with "
-                             "--sync-dir?)\n");
+        std::fprintf(stderr,
+                     "fxdbg: the game did not start a synchronisation (is it run with "
+                     "--sync-dir?)\n");
         return 1;
     }
     const bool changed = change(connection, arguments, timeoutMs);

@@ -170,8 +170,7 @@ bool documentText(const std::vector<std::uint8_t>& bytes, std::string& text)
         }
         for (std::size_t i = 2; i < bytes.size(); i += 2)
         {
-            appendUtf8(little ? bytes[i] | bytes[i + 1] << 8 : bytes[i] << 8 | bytes[i + 1],
-                       text);
+            appendUtf8(little ? bytes[i] | bytes[i + 1] << 8 : bytes[i] << 8 | bytes[i + 1], text);
         }
         return true;
     }
@@ -223,8 +222,8 @@ bool parseValues(const std::string& document, std::vector<TweakValue>& values)
 std::vector<std::uint8_t> valuesDocument(const TweakValue& value)
 {
     const std::string text = "<?xml version=\"1.0\"?>\n<attributes>\n\t<" + value.type +
-                             " name=\"" + escape(value.name) + "\" value=\"" +
-                             escape(value.value) + "\" />\n</attributes>\n";
+                             " name=\"" + escape(value.name) + "\" value=\"" + escape(value.value) +
+                             "\" />\n</attributes>\n";
     return {text.begin(), text.end()};
 }
 

@@ -1,5 +1,6 @@
 // fxdbg tweak: lists tweakables, reads their values and sets one variable.
 #include "Commands.h"
+
 #include "fxdbg/Decode.h"
 #include "fxdbg/Tweak.h"
 
@@ -15,8 +16,7 @@ void printValues(const std::vector<TweakValue>& values)
     for (const TweakValue& value : values)
     {
         std::printf("  %s %s = %s%s%s\n", value.type.c_str(), value.name.c_str(),
-                    value.value.c_str(), value.desc.empty() ? "" : "  # ",
-                    value.desc.c_str());
+                    value.value.c_str(), value.desc.empty() ? "" : "  # ", value.desc.c_str());
     }
 }
 
@@ -63,7 +63,8 @@ int runTweak(Connection& connection, const std::vector<std::string>& arguments, 
     const bool set = !arguments.empty() && arguments[0] == "set" && arguments.size() == 4;
     if (!arguments.empty() && !get && !set)
     {
-        std::fprintf(stderr, "fxdbg: tweak takes nothing, \"get NAME\" or \"set NAME VAR VALUE\"\n");
+        std::fprintf(stderr,
+                     "fxdbg: tweak takes nothing, \"get NAME\" or \"set NAME VAR VALUE\"\n");
         return 2;
     }
     std::vector<Message> announced;

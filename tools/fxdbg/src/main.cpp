@@ -1,5 +1,6 @@
 // fxdbg: the command-line client of the engine's remote debugger.
 #include "Commands.h"
+
 #include "fxdbg/Connection.h"
 #include "fxdbg/Decode.h"
 #include "fxdbg/Discovery.h"
@@ -120,9 +121,9 @@ bool parse(int argc, char** argv, Options& options)
 bool argumentsFit(const Options& options)
 {
     static const std::map<std::string, std::pair<std::size_t, std::size_t>> COUNTS = {
-        {"discover", {0, 0}}, {"info", {0, 0}},  {"time", {0, 0}}, {"capture", {0, 0}},
-        {"break", {1, 1}},    {"raw", {2, 2}},   {"tweak", {0, 4}}, {"mem", {0, 0}},
-        {"sync", {1, 3}}};
+        {"discover", {0, 0}}, {"info", {0, 0}},  {"time", {0, 0}},
+        {"capture", {0, 0}},  {"break", {1, 1}}, {"raw", {2, 2}},
+        {"tweak", {0, 4}},    {"mem", {0, 0}},   {"sync", {1, 3}}};
     const auto found = COUNTS.find(options.command);
     return found != COUNTS.end() && options.arguments.size() >= found->second.first &&
            options.arguments.size() <= found->second.second;
