@@ -100,6 +100,19 @@ TEST(CMemoryMonitorTest, AFreshRefreshNamesOnlyTheSystemAllocator)
     EXPECT_EQ(refresh(monitor), Expected().n(1).text("SYSTEM").n(0).n(0).n(0).bytes);
 }
 
+TEST(CMemoryMonitorTest, UnpairedPopsAndUnknownAllocatorsChangeNothing)
+{
+    CMemoryMonitor monitor;
+    int block = 0;
+    monitor.popContext();
+    monitor.registerAllocationInternal(&block, 16, nullptr, 0, 7);
+    monitor.unregisterAllocationInternal(&block, 7);
+    EXPECT_EQ(monitor.createAllocator("POOL"), 1u);
+    monitor.registerAllocationInternal(&block, 16, nullptr, 0, 1);
+    EXPECT_EQ(monitor.getSharedStats("<default>", 1).Bytes, 16u) << "the root is still current";
+    EXPECT_EQ(monitor.getSharedStats("<default>", 0).Bytes, 0u);
+}
+
 TEST(CMemoryMonitorTest, SumsFollowTheContextOfRegistration)
 {
     CMemoryMonitor monitor;
