@@ -41,6 +41,14 @@ enum EKEY_CODE
     KEY_RETURN = 0x0D,
     KEY_ESCAPE = 0x1B,
     KEY_SPACE = 0x20,
+    KEY_PRIOR = 0x21,
+    KEY_NEXT = 0x22,
+    KEY_END = 0x23,
+    KEY_HOME = 0x24,
+    KEY_LEFT = 0x25,
+    KEY_UP = 0x26,
+    KEY_RIGHT = 0x27,
+    KEY_DOWN = 0x28,
     KEY_OEM_7 = 222
 };
 

@@ -8,6 +8,7 @@
 #include "ferrix/io/IAttributes.h"
 #include "ferrix/os/Timer.h"
 #include "ferrix/video/C2DDriver.h"
+#include "gui/GUIEventPost.h"
 
 namespace ferrix::gui
 {
@@ -95,18 +96,6 @@ void CGUIButton::setPressed(bool pressed)
     m_pressed = pressed;
 }
 
-void CGUIButton::postClicked()
-{
-    if (Parent == nullptr)
-        return;
-    SEvent event{};
-    event.EventType = EET_GUI_EVENT;
-    event.GUIEvent.Caller = this;
-    event.GUIEvent.Element = nullptr;
-    event.GUIEvent.Kind = EGUI_EVENT_KIND::buttonClicked;
-    (void)Parent->onEvent(event);
-}
-
 bool CGUIButton::onEvent(const SEvent& event)
 {
     if (IsEnabled)
@@ -149,7 +138,7 @@ bool CGUIButton::onMouse(const SEvent& event)
             }
             setPressed(m_isPushButton ? !wasPressed : false);
             if (m_isPushButton || wasPressed)
-                postClicked();
+                postToParent(this, EGUI_EVENT_KIND::buttonClicked);
             return true;
         }
         default:
@@ -179,7 +168,7 @@ bool CGUIButton::onKey(const SEvent& event)
     {
         if (!m_isPushButton)
             setPressed(false);
-        postClicked();
+        postToParent(this, EGUI_EVENT_KIND::buttonClicked);
         return true;
     }
     return false;

@@ -52,8 +52,6 @@ private:
 
     bool onMouse(const SEvent& event);
     bool onKey(const SEvent& event);
-    /// Tells the parent about a click.
-    void postClicked();
     /// The pane, image and sprite of the current state.
     void drawState(class IGUISkin* skin);
 

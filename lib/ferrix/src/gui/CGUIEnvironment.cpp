@@ -6,6 +6,7 @@
 #include "ferrix/os/Printer.h"
 #include "ferrix/video/IVideoDriver.h"
 #include "gui/BuiltInFont.h"
+#include "gui/CDefaultGUIElementFactory.h"
 #include "gui/CGUIFont.h"
 #include "gui/CGUISkin.h"
 #include "gui/CGUISpriteBank.h"
@@ -56,6 +57,7 @@ CGUIEnvironment::CGUIEnvironment(boost::intrusive_ptr<io::IFileSystem> fileSyste
       m_osOperator(osOperator),
       m_root(adopt(new CGUIRootElement(this, screenRect(driver))))
 {
+    m_factories.push_back(adopt(new CDefaultGUIElementFactory(this)));
     if (m_driver != nullptr)
     {
         loadBuiltInFont();
@@ -75,6 +77,7 @@ CGUIEnvironment::~CGUIEnvironment()
     m_ttFonts.clear();
     m_faces.clear();
     m_banks.clear();
+    m_factories.clear();
 }
 
 // ---- Skin ----

@@ -1,8 +1,12 @@
 #include "ferrix/gui/CGUIEnvironment.h"
 #include "ferrix/gui/IGUIFont.h"
 #include "ferrix/gui/IGUISkin.h"
+#include "gui/CDefaultGUIElementFactory.h"
 #include "gui/CGUIButton.h"
+#include "gui/CGUIFont.h"
 #include "gui/CGUIImage.h"
+#include "gui/CGUIListBox.h"
+#include "gui/CGUIScrollBar.h"
 #include "gui/CGUIStaticText.h"
 
 #include <utility>
@@ -71,6 +75,48 @@ IGUIImage* CGUIEnvironment::addImage(const core::rect<core::s32>& rectangle, IGU
     if (text != nullptr)
         element->setText(text);
     return element.get();
+}
+
+IGUIScrollBar* CGUIEnvironment::addScrollBar(bool horizontal,
+                                             const core::rect<core::s32>& rectangle,
+                                             IGUIElement* parent, core::s32 id)
+{
+    return created<CGUIScrollBar>(horizontal, this, parentOrRoot(parent), id, rectangle, false)
+        .get();
+}
+
+IGUIListBox* CGUIEnvironment::addListBox(const core::rect<core::s32>& rectangle,
+                                         IGUIElement* parent, core::s32 id, bool drawBackground)
+{
+    const auto box = created<CGUIListBox>(this, parentOrRoot(parent), id, rectangle, true,
+                                          drawBackground, false);
+    IGUISpriteBank* bank = m_skin ? m_skin->getSpriteBank() : nullptr;
+    IGUIFont* builtIn = getBuiltInFont();
+    if (bank == nullptr && builtIn != nullptr && builtIn->getType() == EGFT_BITMAP)
+        bank = static_cast<CGUIFont*>(builtIn)->getSpriteBank();
+    box->setSpriteBank(bank);
+    return box.get();
+}
+
+void CGUIEnvironment::registerGUIElementFactory(IGUIElementFactory* factory)
+{
+    if (factory != nullptr)
+        m_factories.emplace_back(factory);
+}
+
+IGUIElementFactory* CGUIEnvironment::getGUIElementFactory(core::u32 index) const
+{
+    return index < m_factories.size() ? m_factories[index].get() : nullptr;
+}
+
+IGUIElement* CGUIEnvironment::addGUIElement(const char* typeName, IGUIElement* parent)
+{
+    for (const auto& factory : m_factories)
+    {
+        if (IGUIElement* element = factory->addGUIElement(typeName, parentOrRoot(parent)))
+            return element;
+    }
+    return nullptr;
 }
 
 void CGUIEnvironment::launchToolTip(core::u32 timeMs)

@@ -6,6 +6,8 @@
 #include "ferrix/gui/IGUIButton.h"
 #include "ferrix/gui/IGUIFont.h"
 #include "ferrix/gui/IGUIImage.h"
+#include "ferrix/gui/IGUIListBox.h"
+#include "ferrix/gui/IGUIScrollBar.h"
 #include "ferrix/gui/IGUISkin.h"
 #include "ferrix/gui/IGUIStaticText.h"
 #include "ferrix/io/CFileSystem.h"
@@ -181,6 +183,43 @@ TEST_F(CGUIDrawingTest, ImageWithoutTextureShowsTheDarkShadow)
     // 50 at alpha 101 over black.
     EXPECT_NEAR(static_cast<int>(red(*shot, 16, 16)), 20, 1);
     EXPECT_EQ(red(*shot, 48, 48), 0u);
+}
+
+TEST_F(CGUIDrawingTest, ScrollBarDrawsItsTrayAndThumbAtThePosition)
+{
+    ASSERT_NE(device->environment, nullptr);
+    IGUISkin* skin = device->environment->getSkin();
+    skin->setColor(EGDC_SCROLLBAR, SColor(255, 200, 0, 0));
+    // 16 thick, 64 long: the thumb travels the 16 px between 16 and 48.
+    IGUIScrollBar* bar = device->environment->addScrollBar(false, rect<s32>(0, 0, 16, 64));
+    const auto top = frame([&] { device->environment->drawAll(); });
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(red(*top, 8, 40), 200u) << "tray below the thumb";
+    EXPECT_NE(red(*top, 8, 24), 200u) << "thumb";
+    EXPECT_EQ(red(*top, 40, 40), 0u) << "outside";
+
+    bar->setPos(100);
+    const auto end = frame([&] { device->environment->drawAll(); });
+    EXPECT_EQ(red(*end, 8, 24), 200u) << "tray above the thumb";
+    EXPECT_NE(red(*end, 8, 40), 200u) << "thumb at the end";
+}
+
+TEST_F(CGUIDrawingTest, ListBoxHighlightsTheSelectedRowOverItsBackground)
+{
+    ASSERT_NE(device->environment, nullptr);
+    IGUISkin* skin = device->environment->getSkin();
+    skin->setColor(EGDC_HIGH_LIGHT, SColor(255, 150, 0, 0));
+    skin->setColor(EGDC_3D_HIGH_LIGHT, SColor(255, 40, 0, 0));
+    IGUIListBox* box = device->environment->addListBox(rect<s32>(0, 0, 64, 64), nullptr, -1, true);
+    box->addItem(L"I");
+    box->addItem(L"I");
+    box->setSelected(1);
+    const s32 rowHeight = skin->getFont()->getDimension(L"A").height + 4;
+    const auto shot = frame([&] { device->environment->drawAll(); });
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(red(*shot, 60, 1 + rowHeight + rowHeight / 2), 150u) << "selected row";
+    EXPECT_EQ(red(*shot, 60, 1 + rowHeight / 2), 40u) << "background";
+    EXPECT_EQ(red(*shot, 60, 60), 40u) << "below the items";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "ferrix/core/engineString.h"
 #include "ferrix/core/position2d.h"
 #include "ferrix/gui/IGUIElement.h"
+#include "ferrix/gui/IGUIElementFactory.h"
 #include "ferrix/gui/IGUIEnvironment.h"
 #include "ferrix/gui/IGUIStaticText.h"
 #include "ferrix/io/IFileSystem.h"
@@ -100,6 +101,28 @@ public:
                         const wchar_t* text = nullptr) override;
     IGUIImage* addImage(const core::rect<core::s32>& rectangle, IGUIElement* parent = nullptr,
                         core::s32 id = -1, const wchar_t* text = nullptr) override;
+    IGUIScrollBar* addScrollBar(bool horizontal, const core::rect<core::s32>& rectangle,
+                                IGUIElement* parent = nullptr, core::s32 id = -1) override;
+    IGUIListBox* addListBox(const core::rect<core::s32>& rectangle, IGUIElement* parent = nullptr,
+                            core::s32 id = -1, bool drawBackground = false) override;
+
+    // ---- Element factories ----
+    /// Appends factory (held); null is ignored. Later factories are asked after earlier ones.
+    virtual void registerGUIElementFactory(IGUIElementFactory* factory);
+    virtual core::u32 getRegisteredGUIElementFactoryCount() const
+    {
+        return static_cast<core::u32>(m_factories.size());
+    }
+    /// The factory at index (not held by the caller), null past the end.
+    virtual IGUIElementFactory* getGUIElementFactory(core::u32 index) const;
+    /// The factory made with the environment.
+    virtual IGUIElementFactory* getDefaultGUIElementFactory() const
+    {
+        return getGUIElementFactory(0);
+    }
+    /// An element of the named type from the first factory that makes one, under parent (null:
+    /// the root); null when none does.
+    virtual IGUIElement* addGUIElement(const char* typeName, IGUIElement* parent = nullptr);
 
 private:
     struct SFont
@@ -141,6 +164,7 @@ private:
     video::IVideoDriver* m_driver;
     IOSOperator* m_osOperator;
     IEventReceiver* m_userReceiver = nullptr;
+    std::vector<boost::intrusive_ptr<IGUIElementFactory>> m_factories;
     std::vector<SFont> m_fonts;
     std::vector<STTFont> m_ttFonts;
     std::vector<SFace> m_faces;

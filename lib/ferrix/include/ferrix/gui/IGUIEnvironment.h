@@ -25,6 +25,8 @@ namespace gui
 class IGUIButton;
 class IGUIElement;
 class IGUIImage;
+class IGUIListBox;
+class IGUIScrollBar;
 class IGUIFont;
 class IGUIStaticText;
 class IGUISkin;
@@ -86,6 +88,13 @@ public:
     virtual IGUIImage* addImage(const core::rect<core::s32>& rectangle,
                                 IGUIElement* parent = nullptr, core::s32 id = -1,
                                 const wchar_t* text = nullptr) = 0;
+    /// A clipped scroll bar at position 0 of 100.
+    virtual IGUIScrollBar* addScrollBar(bool horizontal, const core::rect<core::s32>& rectangle,
+                                        IGUIElement* parent = nullptr, core::s32 id = -1) = 0;
+    /// A clipped list box with the skin's sprite bank (else the built-in font's).
+    virtual IGUIListBox* addListBox(const core::rect<core::s32>& rectangle,
+                                    IGUIElement* parent = nullptr, core::s32 id = -1,
+                                    bool drawBackground = false) = 0;
 };
 
 }  // namespace gui

@@ -1,0 +1,76 @@
+#include "gui/CDefaultGUIElementFactory.h"
+
+#include "ferrix/gui/IGUIButton.h"
+#include "ferrix/gui/IGUIEnvironment.h"
+#include "ferrix/gui/IGUIImage.h"
+#include "ferrix/gui/IGUIListBox.h"
+#include "ferrix/gui/IGUIScrollBar.h"
+#include "ferrix/gui/IGUIStaticText.h"
+#include "ferrix/video/ITexture.h"
+
+#include <cstring>
+
+namespace ferrix::gui
+{
+
+namespace
+{
+
+bool isNamedType(core::s32 type)
+{
+    return static_cast<core::u32>(type) <= static_cast<core::u32>(EGUIET_WINDOW);
+}
+
+}  // namespace
+
+IGUIElement* CDefaultGUIElementFactory::addGUIElement(EGUI_ELEMENT_TYPE type, IGUIElement* parent)
+{
+    const core::rect<core::s32> r(0, 0, 100, 100);
+    switch (type)
+    {
+        case EGUIET_BUTTON:
+            return m_environment->addButton(r, parent, -1);
+        case EGUIET_IMAGE:
+            return m_environment->addImage(nullptr, core::position2d<core::s32>(0, 0), true, parent,
+                                           -1);
+        case EGUIET_LIST_BOX:
+            return m_environment->addListBox(r, parent, -1, false);
+        case EGUIET_SCROLL_BAR:
+            return m_environment->addScrollBar(false, r, parent, -1);
+        case EGUIET_STATIC_TEXT:
+            return m_environment->addStaticText(nullptr, r, false, true, parent, -1, false);
+        default:
+            return nullptr;
+    }
+}
+
+IGUIElement* CDefaultGUIElementFactory::addGUIElement(const char* typeName, IGUIElement* parent)
+{
+    EGUI_ELEMENT_TYPE type = EGUIET_ELEMENT;
+    for (core::s32 i = 0; typeName != nullptr && GUIElementTypeNames[i] != nullptr; ++i)
+    {
+        if (std::strcmp(typeName, GUIElementTypeNames[i]) == 0)
+        {
+            type = static_cast<EGUI_ELEMENT_TYPE>(i);
+            break;
+        }
+    }
+    return addGUIElement(type, parent);
+}
+
+EGUI_ELEMENT_TYPE CDefaultGUIElementFactory::getCreateableGUIElementType(core::s32 index) const
+{
+    return isNamedType(index) ? static_cast<EGUI_ELEMENT_TYPE>(index) : EGUIET_ELEMENT;
+}
+
+const char* CDefaultGUIElementFactory::getCreateableGUIElementTypeName(core::s32 index) const
+{
+    return isNamedType(index) ? GUIElementTypeNames[index] : nullptr;
+}
+
+const char* CDefaultGUIElementFactory::getCreateableGUIElementTypeName(EGUI_ELEMENT_TYPE type) const
+{
+    return getCreateableGUIElementTypeName(static_cast<core::s32>(type));
+}
+
+}  // namespace ferrix::gui
