@@ -1,6 +1,7 @@
 #include "Core/Application/Application.h"
 
 #include "Core/Console/Console.h"
+#include "Core/Console/GUIFont.h"
 #include "Core/EventManager/EventManager.h"
 #include "Core/EventManager/InputEvents.h"
 #include "Core/IO/AccelerometerIPhone.h"
@@ -34,6 +35,7 @@
 #include "ferrix/SEvent.h"
 #include "ferrix/collada/CAnimationStreamingManager.h"
 #include "ferrix/core/engineString.h"
+#include "ferrix/gui/CGUIEnvironment.h"
 #include "ferrix/io/CFileSystem.h"
 #include "ferrix/os/Timer.h"
 #include "ferrix/scene/CSceneManager.h"
@@ -155,7 +157,8 @@ void Application::PostInit()
     NotifyCreated("ZoomHandler");
     GetOnline();
     COnlineImpl::Initialize();
-    m_console = new Console();
+    (void)InstallGUIFont(m_device->getGUIEnvironment());
+    m_console = new Console(m_device->getGUIEnvironment());
     NotifyCreated("Console");
 
     m_device->getVideoDriver()->setOption(ferrix::video::EDO_DYNAMIC_BATCHING, true);

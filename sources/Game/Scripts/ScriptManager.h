@@ -61,6 +61,12 @@ public:
     void Clear();
 
     const std::vector<Start>& GetStarts() const { return m_starts; }
+    int GetNumScripts() const { return static_cast<int>(m_scripts.size()); }
+    /// The name of script id, or null for an unknown id.
+    const char* GetNameFromID(int id) const
+    {
+        return IsValid(id) ? m_scripts[static_cast<std::size_t>(id)].name.c_str() : nullptr;
+    }
 
     static ScriptManager s_inst;
 

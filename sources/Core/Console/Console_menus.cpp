@@ -1,0 +1,243 @@
+// The builders of the console's twenty menus. Menus whose data belongs to a part of the game
+// that is not there yet show a "not available" line instead of entries.
+
+#include "Core/Application/Application.h"
+#include "Core/Console/Console.h"
+#include "Core/Console/DebugSwitches.h"
+#include "Data/PyData/PyDataTables.h"
+#include "Data/PyData/SoundRows.h"
+#include "Game/Menus/MenuBase.h"
+#include "Game/Menus/MenuManager.h"
+#include "Game/Scripts/ScriptManager.h"
+#include "Utils/Singleton.h"
+
+#include "ferrix/gui/IGUIListBox.h"
+
+#include <string>
+
+namespace
+{
+
+constexpr std::uint32_t GREEN = 0xFF00FF00;
+constexpr std::uint32_t RED = 0xFFFF0000;
+constexpr std::uint32_t FAINT_RED = 0x0FFF0000;
+
+/// The row names of a design-data table, "#row" where the names are not loaded.
+template <class Table>
+std::vector<std::string> RowNames()
+{
+    std::vector<std::string> names;
+    for (std::uint32_t row = 0; row < Table::size; ++row)
+    {
+        const char* name = Table::m_memberNames != nullptr ? Table::m_memberNames[row] : nullptr;
+        names.push_back(name != nullptr ? name : "#" + std::to_string(row));
+    }
+    return names;
+}
+
+/// The file names of a dictionary table.
+template <class Table>
+std::vector<std::string> FileNames()
+{
+    std::vector<std::string> names;
+    for (std::uint32_t row = 0; Table::members != nullptr && row < Table::size; ++row)
+    {
+        const char* name = Table::members[row].Name;
+        names.push_back(name != nullptr ? name : "");
+    }
+    return names;
+}
+
+}  // namespace
+
+const char* const Console::COMMAND_LABELS[COMMAND_COUNT] = {
+    "Reload Level",
+    "Add Every Known Items To Mankind To The Player's Inventory",
+    "Remove All Unequipped Items From Player's Inventory",
+    "Give current level loots to player",
+    "Level Up!!!",
+    "Toggle God Mode",
+    "Unlock All Difficulties",
+    "Reset Stats",
+    "Checkpoint",
+    "Unlock all fast travel locations",
+    "Unlock and increase all faeries",
+    "Unlock all achievements",
+    "Give Gold",
+    "End Game Character",
+    "Finish All Quests"};
+
+std::uint32_t Console::_getMaxNumberOfItem() const
+{
+    const MenuManager* menus = MenuManager::GetInstance();
+    switch (m_menu)
+    {
+        case 0:
+            return static_cast<std::uint32_t>(m_levelFiles.size());
+        case 1:
+            return static_cast<std::uint32_t>(DebugSwitches::s_inst.Switches().size());
+        case 2:
+            return static_cast<std::uint32_t>(DebugSwitches::s_inst.Modules().size());
+        case 4:
+            return COMMAND_COUNT;
+        case 5:
+            return Arrays::LootTable::size;
+        case 6:
+            return Arrays::v2Quests::size;
+        case 7:
+            return Arrays::LevelList::size;
+        case 8:
+            return Arrays::WorldMap::size;
+        case 9:
+            return Arrays::AnimDict::size;
+        case 10:
+            return Arrays::EffectDict::size;
+        case 11:
+            return Arrays::AnimatedEffectTable::size;
+        case 13:
+            return menus != nullptr ? static_cast<std::uint32_t>(menus->GetNumMenus()) + 1 : 0;
+        case 14:
+            return static_cast<std::uint32_t>(ScriptManager::s_inst.GetNumScripts());
+        case 17:
+            return static_cast<std::uint32_t>(m_moduleCategories.size());
+        case 18:
+            return static_cast<std::uint32_t>(m_questFiles.size());
+        case 19:
+            return Arrays::Listeners::size;
+        default:
+            return 0;
+    }
+}
+
+void Console::_setMenu()
+{
+    if (!m_isOpen)
+    {
+        return;
+    }
+    switch (m_menu)
+    {
+        case 0:
+            _createList(m_levelFiles, "LEVELS");
+            break;
+        case 1:
+            _setMenuDebugMap("DEBUG SWITCHES", false);
+            break;
+        case 2:
+            _setMenuDebugMap("GAME MODULES", true);
+            break;
+        case 3:
+            _createList({}, "STATS");
+            _notAvailable("statistics overlay");
+            break;
+        case 4:
+            _createList({std::begin(COMMAND_LABELS), std::end(COMMAND_LABELS)}, "COMMANDS");
+            break;
+        case 5:
+            _createList(RowNames<Arrays::LootTable>(), "LOOT TABLES");
+            break;
+        case 6:
+            _createList({}, "QUESTS");
+            _notAvailable("quest states");
+            break;
+        case 7:
+            // Without the character's level states every row shows as for no character.
+            _createList({}, "LEVELS (STATES)");
+            for (const std::string& name : RowNames<Arrays::LevelList>())
+                _addToList(name.c_str(), RED);
+            break;
+        case 8:
+            _createList({}, "WORLD MAP LOCATIONS");
+            for (const std::string& name : RowNames<Arrays::WorldMap>())
+                _addToList(name.c_str(), RED);
+            break;
+        case 9:
+            _createList(FileNames<Arrays::AnimDict>(), "ANIMS");
+            break;
+        case 10:
+            _createList(RowNames<Arrays::EffectDict>(), "VFX");
+            break;
+        case 11:
+            _createList(RowNames<Arrays::AnimatedEffectTable>(), "VFX_SET");
+            break;
+        case 13:
+            _setMenuMenus();
+            break;
+        case 14:
+            _setMenuScripts();
+            break;
+        case 15:
+            _createList({}, "Character Modules");
+            _notAvailable("character modules");
+            break;
+        case 17:
+            m_modulePath.clear();
+            m_item = 0;
+            _createList(m_moduleCategories, "LOAD MODULES - CATEGORIES");
+            break;
+        case 18:
+            _createList(m_questFiles, "Load Quest Progress");
+            break;
+        case 19:
+            _setMenuListeners();
+            break;
+        default:
+            // 12 and 16 leave the previous list on screen.
+            break;
+    }
+}
+
+void Console::_setMenuDebugMap(const char* title, bool modules)
+{
+    DebugSwitches& switches = DebugSwitches::s_inst;
+    switches.load();
+    _createList({}, title);
+    for (const auto& [name, stored] : modules ? switches.Modules() : switches.Switches())
+    {
+        (void)stored;
+        const bool on = modules ? switches.GetModule(name) : switches.GetSwitch(name);
+        _addToList(name.c_str(), on ? GREEN : RED);
+    }
+}
+
+void Console::_setMenuMenus()
+{
+    _createList({}, "Menus");
+    const MenuManager* menus = MenuManager::GetInstance();
+    if (menus == nullptr)
+    {
+        return;
+    }
+    for (std::int32_t i = 0; i < menus->GetNumMenus(); ++i)
+    {
+        const MenuBase* menu = menus->GetMenuByID(i);
+        if (menu != nullptr)
+        {
+            _addToList(menu->GetName().c_str(), menu->IsVisible() ? GREEN : FAINT_RED);
+        }
+    }
+    _addToList("Hide all");
+}
+
+void Console::_setMenuScripts()
+{
+    _createList({}, "Scripts");
+    const ScriptManager& scripts = ScriptManager::s_inst;
+    for (int id = 0; id < scripts.GetNumScripts(); ++id)
+    {
+        _addToList(scripts.GetNameFromID(id), scripts.IsScriptRunning(id) ? GREEN : FAINT_RED);
+    }
+}
+
+void Console::_setMenuListeners()
+{
+    _createList({}, "LISTENERS");
+    const bool levelRunning = Singleton<Application>::s_inst.GetCurrentLevel() != nullptr;
+    const std::vector<std::string> names = RowNames<Arrays::Listeners>();
+    for (std::size_t row = 0; row < names.size(); ++row)
+    {
+        const bool current =
+            levelRunning && static_cast<std::int32_t>(row) == SoundRows::LEVEL_LISTENER_ROW;
+        _addToList(names[row].c_str(), current ? GREEN : RED);
+    }
+}
