@@ -11,7 +11,8 @@ camera and light instances (a camera node's extras "target" names the node it lo
 and material channels, clips, events, quantised keys, segments kept in the file or streamed
 from its trailing bytes). Skins and morph targets become skin and morph controllers, which the
 nodes of skinned or morphed meshes instantiate, and a node's extras "modular_skin" a character
-assembled from skinned modules (see bdae_skins.py).
+assembled from skinned modules (see bdae_skins.py). The document's extras "particles" add particle
+emitters and forces, which nodes place through their extras (see bdae_particles.py).
 
 A file may depend on another scene file: with --dependency, every string the dependency already
 holds is pointed at in that file instead of being written again. A dependency itself is written
@@ -29,6 +30,7 @@ import sys
 import bdae_animations
 import bdae_materials
 import bdae_meshes
+import bdae_particles
 import bdae_skins
 
 HEADER_SIZE = 60
@@ -356,6 +358,7 @@ class SceneCompiler:
         self.light_ids = [(light.get("name") or "light-%d" % i) + "-light"
                           for i, light in enumerate(self.lights)]
         self.controllers = bdae_skins.Controllers(self)
+        self.particles = bdae_particles.Particles(self)
 
     def name_of(self, kind, index, fallback):
         name = self.doc[kind][index].get("name")
@@ -374,6 +377,7 @@ class SceneCompiler:
         self.controllers.write(root)
         self.cameras(root)
         self.light_records(root)
+        self.particles.write(root)
         scene_id = self.visual_scene(root)
         bdae_animations.write_library(w, root, self, **self.animation_options)
         if scene_id is not None:
@@ -506,7 +510,8 @@ class SceneCompiler:
         self.w.point(offset, record)
 
     def instances(self, library, node):
-        """The node's mesh, camera and light instances, in that order."""
+        """The node's mesh, camera, light, modular skin and particle instances, in that
+        order."""
         entries = []
         if "mesh" in node:
             entries.append(self.controllers.instance(node) or
@@ -519,10 +524,11 @@ class SceneCompiler:
         modular = self.controllers.modular_instance(node)
         if modular is not None:
             entries.append((bdae_skins.INSTANCE_MODULAR_SKIN, modular))
+        entries += self.particles.instances(node)
         first = self.w.library(library, entries, 8)
         for slot, (kind, url) in enumerate(entries):
             self.w.u32(first + 8 * slot, kind)
-            if kind == bdae_skins.INSTANCE_MODULAR_SKIN:
+            if kind in (bdae_skins.INSTANCE_MODULAR_SKIN, *bdae_particles.INSTANCE_KINDS):
                 self.w.point(first + 8 * slot + 4, url)
                 continue
             instance = self.w.alloc(0x18)

@@ -1,8 +1,8 @@
+#include "collada/findRecord.h"
 #include "ferrix/IDevice.h"
 #include "ferrix/collada/CCameraSceneNode.h"
 #include "ferrix/collada/CColladaDatabase.h"
 #include "ferrix/collada/CColladaFactory.h"
-#include "ferrix/collada/CCoronasSceneNode.h"
 #include "ferrix/collada/CLightSceneNode.h"
 #include "ferrix/collada/CResFile.h"
 #include "ferrix/collada/CResFileManager.h"
@@ -26,28 +26,6 @@ namespace ferrix::collada
 
 namespace
 {
-
-/// The id a URL designates: the URL without its leading '#'.
-const char* urlTarget(const char* url)
-{
-    return url != nullptr && url[0] == '#' ? url + 1 : url;
-}
-
-template <class T>
-const T* findRecord(const CColladaDatabase& database, const vector<T>& library, const char* id)
-{
-    const res::File* file = database.getFile();
-    for (core::u32 i = 0; id != nullptr && i < library.Count; ++i)
-    {
-        const T* record = file->at(library, i);
-        const char* recordId = record != nullptr ? database.getString(record->Id) : nullptr;
-        if (recordId != nullptr && std::strcmp(recordId, id) == 0)
-        {
-            return record;
-        }
-    }
-    return nullptr;
-}
 
 /// Hands the creator's reference of child to parent.
 void attachChild(scene::ISceneNode* parent, const boost::intrusive_ptr<scene::ISceneNode>& child)
@@ -264,6 +242,11 @@ boost::intrusive_ptr<scene::ISceneNode> CColladaDatabase::constructNode(video::I
     for (core::u32 i = 0; i < record->Instances.Count; ++i)
     {
         const SInstance* entry = getFile()->at(record->Instances, i);
+        if (entry != nullptr && (entry->Kind == EIK_EMITTER || entry->Kind == EIK_FNPS_EMITTER))
+        {
+            constructEmitterInstance(driver, *entry, *node, *root);
+            continue;
+        }
         if (entry != nullptr && entry->Kind == EIK_MODULAR_SKIN)
         {
             constructModularSkin(driver,
@@ -323,23 +306,7 @@ void CColladaDatabase::constructInstance(video::IVideoDriver* driver, core::u32 
     }
     else if (kind == EIK_CORONAS)
     {
-        const SCoronas* record = findRecord(*this, file->Coronas, id);
-        const boost::intrusive_ptr<CCoronasSceneNode> coronas =
-            record != nullptr ? m_factory->createCoronas(*this, driver, record, &root) : nullptr;
-        if (!coronas)
-        {
-            os::Printer::logf(ELL_WARNING, "%s: coronas %s not built, instance skipped",
-                              getResFile()->getName(), id != nullptr ? id : "?");
-            return;
-        }
-        for (core::u32 j = 0; j < instance.Materials.Count; ++j)
-        {
-            const SInstanceMaterial* bound = getFile()->at(instance.Materials, j);
-            const SMaterial* material =
-                bound != nullptr ? getFile()->at(file->Materials, bound->MaterialIndex) : nullptr;
-            coronas->setMaterial(root.getMaterial(material, driver));
-        }
-        attachChild(&node, coronas);
+        attachChild(&node, constructCoronas(&instance, driver, &root));
     }
     else if (kind == EIK_FORCE)
     {

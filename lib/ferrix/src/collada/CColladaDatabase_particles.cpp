@@ -1,13 +1,124 @@
-// Scene construction of particle forces: the factory builds the node of the record's kind.
+// Scene construction of particle systems and forces. The instance records come from the file:
+// one that leaves it, names no record, or yields nothing from the factory is skipped with a
+// log line naming the file and the instance.
+#include "collada/findRecord.h"
 #include "ferrix/collada/CColladaDatabase.h"
 #include "ferrix/collada/CColladaFactory.h"
+#include "ferrix/collada/CFerrixNewParticleSystemSceneNode.h"
+#include "ferrix/collada/CParticleSystemSceneNode.h"
 #include "ferrix/collada/CResFile.h"
+#include "ferrix/collada/CRootSceneNode.h"
 #include "ferrix/collada/SCollada.h"
 #include "ferrix/os/Printer.h"
+#include "ferrix/res/File.h"
 #include "ferrix/scene/ISceneNode.h"
+#include "ferrix/video/CMaterial.h"
 
 namespace ferrix::collada
 {
+
+namespace
+{
+
+/// node as a scene-file particle system, or null when the factory made another kind.
+IParticleSystemSceneNode* asParticleSystem(scene::ISceneNode* node)
+{
+    const bool ours = node != nullptr && (node->getType() == ESNT_COLLADA_PARTICLE_SYSTEM ||
+                                          node->getType() == ESNT_COLLADA_FNPS);
+    return ours ? static_cast<IParticleSystemSceneNode*>(node) : nullptr;
+}
+
+}  // namespace
+
+// ---- Emitters ----
+
+boost::intrusive_ptr<scene::ISceneNode> CColladaDatabase::constructEmitter(
+    const SInstanceEmitter* instance, video::IVideoDriver* driver, CRootSceneNode* root) const
+{
+    const SCollada* file = getRoot();
+    const char* id = instance != nullptr ? urlTarget(getString(instance->Prefix.Url)) : nullptr;
+    const SEmitter* record = file != nullptr ? findRecord(*this, file->Emitters, id) : nullptr;
+    if (record == nullptr)
+    {
+        os::Printer::logf(ELL_WARNING, "%s: emitter %s not found",
+                          file != nullptr ? getResFile()->getName() : "(no file)",
+                          id != nullptr ? id : "?");
+        return nullptr;
+    }
+    boost::intrusive_ptr<scene::ISceneNode> node =
+        m_factory->createParticleSystem(*this, driver, record, instance->Forces, root);
+    bindEmitterMaterials(*instance, driver, node.get());
+    return node;
+}
+
+boost::intrusive_ptr<scene::ISceneNode> CColladaDatabase::constructFNPSEmitter(
+    const SInstanceEmitter* instance, video::IVideoDriver* driver, CRootSceneNode* root) const
+{
+    const SCollada* file = getRoot();
+    const char* id = instance != nullptr ? urlTarget(getString(instance->Prefix.Url)) : nullptr;
+    const SFNPSEmitter* record =
+        file != nullptr ? findRecord(*this, file->FNPSEmitters, id) : nullptr;
+    if (record == nullptr)
+    {
+        os::Printer::logf(ELL_WARNING, "%s: second-generation emitter %s not found",
+                          file != nullptr ? getResFile()->getName() : "(no file)",
+                          id != nullptr ? id : "?");
+        return nullptr;
+    }
+    boost::intrusive_ptr<scene::ISceneNode> node =
+        m_factory->createFerrixNewParticleSystem(*this, driver, record, instance->Forces, root);
+    bindEmitterMaterials(*instance, driver, node.get());
+    return node;
+}
+
+void CColladaDatabase::bindEmitterMaterials(const SInstanceEmitter& instance,
+                                            video::IVideoDriver* driver,
+                                            scene::ISceneNode* node) const
+{
+    IParticleSystemSceneNode* system = asParticleSystem(node);
+    CRootSceneNode* root = system != nullptr ? system->getRootNode() : nullptr;
+    for (core::u32 j = 0; root != nullptr && j < instance.Prefix.Materials.Count; ++j)
+    {
+        const SInstanceMaterial* bound = getFile()->at(instance.Prefix.Materials, j);
+        const SMaterial* record =
+            bound != nullptr ? getFile()->at(getRoot()->Materials, bound->MaterialIndex) : nullptr;
+        if (record == nullptr)
+        {
+            os::Printer::logf(ELL_WARNING, "%s: emitter %s: material %u not found",
+                              getResFile()->getName(), system->getUID(), j);
+            continue;
+        }
+        // Each emitter gets materials of its own: its system may change them.
+        system->addMaterial(root->addMaterial(record, driver));
+    }
+}
+
+void CColladaDatabase::constructEmitterInstance(video::IVideoDriver* driver, const SInstance& entry,
+                                                scene::ISceneNode& node, CRootSceneNode& root) const
+{
+    const SInstanceEmitter* instance = getFile()->get(pointer<SInstanceEmitter>{entry.Record.Word});
+    if (instance == nullptr)
+    {
+        os::Printer::logf(ELL_WARNING, "%s: emitter instance outside the file, skipped",
+                          getResFile()->getName());
+        return;
+    }
+    const boost::intrusive_ptr<scene::ISceneNode> system =
+        entry.Kind == EIK_EMITTER ? constructEmitter(instance, driver, &root)
+                                  : constructFNPSEmitter(instance, driver, &root);
+    if (!system)
+    {
+        return;
+    }
+    system->setRenderingLayer(static_cast<core::s32>(instance->Prefix.Layer));
+    if (IParticleSystemSceneNode* particles = asParticleSystem(system.get()))
+    {
+        particles->init();
+    }
+    node.addChild(system.get());
+}
+
+// ---- Forces ----
 
 boost::intrusive_ptr<scene::ISceneNode> CColladaDatabase::constructForce(const SForce* record,
                                                                          const char* id) const

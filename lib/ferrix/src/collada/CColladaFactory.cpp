@@ -23,7 +23,6 @@
 #include "ferrix/memory/allocHooks.h"
 #include "ferrix/os/Printer.h"
 #include "ferrix/res/File.h"
-#include "ferrix/scene/CEmptySceneNode.h"
 #include "ferrix/scene/CMeshBuffer.h"
 #include "ferrix/scene/CSceneManager.h"
 #include "ferrix/scene/ESceneNodeTypes.h"
@@ -49,14 +48,6 @@ std::nullptr_t notBuilt(const char* kind)
 {
     os::Printer::log("scene factory: not built by this engine yet", kind, ELL_WARNING);
     return nullptr;
-}
-
-/// A node that only holds the place of a kind later engine work builds (logged): it keeps the
-/// tree's shape and transforms so that children and animations still find their parent.
-boost::intrusive_ptr<scene::ISceneNode> placeholderNode(const char* kind)
-{
-    os::Printer::log("scene factory: an empty node stands in for", kind, ELL_WARNING);
-    return adopt(new (memory::EMH_DEFAULT) scene::CEmptySceneNode(-1));
 }
 
 /// The vertex-binding list of an instance material for renderer's driver family; -1 for none.
@@ -396,22 +387,6 @@ boost::intrusive_ptr<scene::ISceneNode> CColladaFactory::createModularSkinNode(
     }
     return adopt(new (memory::EMH_DEFAULT)
                      CModularSkinnedMeshSceneNode(static_cast<CModularSkinnedMesh*>(modular)));
-}
-
-// ---- Particles ----
-
-boost::intrusive_ptr<scene::ISceneNode> CColladaFactory::createFerrixNewParticleSystem(
-    const CColladaDatabase&, video::IVideoDriver*, const SFNPSEmitter*, const SForceNames&,
-    CRootSceneNode*)
-{
-    return placeholderNode("particle system");
-}
-
-boost::intrusive_ptr<scene::ISceneNode> CColladaFactory::createParticleSystem(
-    const CColladaDatabase&, video::IVideoDriver*, const SEmitter*, const SForceNames&,
-    CRootSceneNode*)
-{
-    return placeholderNode("particle system");
 }
 
 // ---- External lights ----

@@ -5,6 +5,7 @@
 #include "ferrix/collada/CLightSceneNode.h"
 #include "ferrix/collada/CMorphingMesh.h"
 #include "ferrix/collada/CResFile.h"
+#include "ferrix/collada/IParticleSystemSceneNode.h"
 #include "ferrix/collada/ISkinnedMesh.h"
 #include "ferrix/collada/SCollada.h"
 #include "ferrix/os/Printer.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <strings.h>
 
 namespace ferrix::collada
 {
@@ -143,6 +145,18 @@ CMorphingMesh* CRootSceneNode::getMorphingMesh(const char* name) const
     return nullptr;
 }
 
+IParticleSystemSceneNode* CRootSceneNode::getParticleSystem(const char* name) const
+{
+    for (IParticleSystemSceneNode* system : m_particleSystems)
+    {
+        if (name != nullptr && strcasecmp(system->getUID(), name) == 0)
+        {
+            return system;
+        }
+    }
+    return nullptr;
+}
+
 void CRootSceneNode::onPostLoad()
 {
     for (const boost::intrusive_ptr<ISkinnedMesh>& skin : m_pendingSkins)
@@ -157,6 +171,10 @@ void CRootSceneNode::onPostLoad()
         {
             camera->setTargetNode(getSceneNodeFromUID(url + 1));
         }
+    }
+    for (IParticleSystemSceneNode* system : m_particleSystems)
+    {
+        system->attach(this);
     }
     updateAbsolutePosition(true);
     computeBoundingBox();

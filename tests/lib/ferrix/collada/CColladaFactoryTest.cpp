@@ -236,7 +236,7 @@ TEST_F(CColladaFactoryTest, VertexAttributeMapIsCachedPerInstanceUnlessForcedNew
               first);
 }
 
-TEST(CColladaFactory_defaultsTest, BufferSettingsAndStandInNodes)
+TEST(CColladaFactory_defaultsTest, BufferSettingsAndAParticleSystemWithoutRecord)
 {
     collada::CColladaFactory factory;
     const CColladaDatabase database(static_cast<collada::CResFile*>(nullptr), &factory);
@@ -250,11 +250,9 @@ TEST(CColladaFactory_defaultsTest, BufferSettingsAndStandInNodes)
     EXPECT_TRUE(factory.isSharingMeshBuffers(database, nullptr));
     EXPECT_EQ(factory.getEffectName(database, "fx", "file.bdae"), "fx");
 
-    // Kinds built by later engine work: an empty node holds their place, and says so.
+    // A particle system needs its emitter record.
     CapturingLogger logger;
-    const boost::intrusive_ptr<scene::ISceneNode> system =
-        factory.createParticleSystem(database, nullptr, nullptr, {}, nullptr);
-    ASSERT_NE(system, nullptr);
-    EXPECT_EQ(system->getType(), scene::ESNT_EMPTY);
-    EXPECT_TRUE(hasLine(logger, "an empty node stands in for: particle system")) << logger.text();
+    EXPECT_EQ(factory.createParticleSystem(database, nullptr, nullptr, {}, nullptr), nullptr);
+    EXPECT_TRUE(hasLine(logger, "scene factory: particle system without an emitter record"))
+        << logger.text();
 }

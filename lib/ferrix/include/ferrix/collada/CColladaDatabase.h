@@ -22,6 +22,7 @@ class ISceneNode;
 namespace ferrix::video
 {
 class CMaterial;
+class CMaterialRenderer;
 class IVideoDriver;
 }  // namespace ferrix::video
 
@@ -202,6 +203,28 @@ public:
                                                              const SMaterial* record,
                                                              CRootSceneNode* root) const;
 
+    /// The factory's renderer for the effect whose id is effectId (no '#'), named after it and
+    /// this file: the pink wireframe renderer when there is no such effect. Whatever the
+    /// factory gives is returned.
+    boost::intrusive_ptr<video::CMaterialRenderer> constructEffect(video::IVideoDriver* driver,
+                                                                   const char* effectId,
+                                                                   CRootSceneNode* root) const;
+    /// The particle system the instance's emitter record gives, with a fresh material per
+    /// instance material; null (logged) when the record is missing or nothing is built.
+    boost::intrusive_ptr<scene::ISceneNode> constructEmitter(const SInstanceEmitter* instance,
+                                                             video::IVideoDriver* driver,
+                                                             CRootSceneNode* root) const;
+    /// The same for a second-generation emitter instance.
+    boost::intrusive_ptr<scene::ISceneNode> constructFNPSEmitter(const SInstanceEmitter* instance,
+                                                                 video::IVideoDriver* driver,
+                                                                 CRootSceneNode* root) const;
+    /// The coronas node of the instance's record with the root's cached material of its
+    /// instance materials (the last wins); null (logged) when the record is missing or nothing
+    /// is built.
+    boost::intrusive_ptr<scene::ISceneNode> constructCoronas(const SInstanceRecord* instance,
+                                                             video::IVideoDriver* driver,
+                                                             CRootSceneNode* root) const;
+
     /// Library bits of find.
     enum E_FIND_MASK
     {
@@ -226,6 +249,16 @@ private:
     void constructModularSkin(video::IVideoDriver* driver, const SInstanceModularSkin* instance,
                               const void* extra, scene::ISceneNode& node,
                               CRootSceneNode& root) const;
+
+    /// Builds an emitter instance of entry (kind 9 or 10) under node: its layer set, init
+    /// called; skipped with a log line when the instance leaves the file or nothing is built.
+    void constructEmitterInstance(video::IVideoDriver* driver, const SInstance& entry,
+                                  scene::ISceneNode& node, CRootSceneNode& root) const;
+
+    /// Appends to node (when it is a scene-file particle system) a fresh material of its root
+    /// for each instance material; a missing one is logged and skipped.
+    void bindEmitterMaterials(const SInstanceEmitter& instance, video::IVideoDriver* driver,
+                              scene::ISceneNode* node) const;
 
     /// The factory's node for the force record (id names it in log lines); null, logged, for
     /// a missing record or an unknown kind.

@@ -18,6 +18,7 @@ namespace ferrix::collada
 
 class CCameraSceneNode;
 class CLightSceneNode;
+class IParticleSystemSceneNode;
 class CMorphingMesh;
 class ISkinnedMesh;
 struct SMaterial;
@@ -64,6 +65,14 @@ public:
     CLightSceneNode* getLight(const char* name) const;
     const std::vector<CCameraSceneNode*>& getCameras() const { return m_cameras; }
 
+    /// Registers a particle system of this tree (not held); onPostLoad attaches it.
+    void addParticleSystem(IParticleSystemSceneNode* system)
+    {
+        m_particleSystems.push_back(system);
+    }
+    /// The first registered particle system whose uid equals name ignoring case, or null.
+    IParticleSystemSceneNode* getParticleSystem(const char* name) const;
+
     /// Attaches skin to this tree's joints: when onPostLoad ran, at once; else it is held until
     /// onPostLoad, when every joint exists.
     void attachSkin(ISkinnedMesh* skin);
@@ -75,7 +84,8 @@ public:
     CMorphingMesh* getMorphingMesh(const char* name) const;
 
     /// Ends loading: attaches the waiting skins, binds each camera with a target to the node its
-    /// target names (ignoring case; none when absent), places the tree and boxes it.
+    /// target names (ignoring case; none when absent), attaches the particle systems to their
+    /// forces, places the tree and boxes it.
     void onPostLoad();
     /// True after onPostLoad.
     bool isPostLoaded() const { return m_postLoaded; }
@@ -108,6 +118,7 @@ private:
     std::vector<CLightSceneNode*> m_lights;
     std::vector<CCameraSceneNode*> m_cameras;
     std::vector<CMorphingMesh*> m_morphingMeshes;
+    std::vector<IParticleSystemSceneNode*> m_particleSystems;
     std::vector<boost::intrusive_ptr<ISkinnedMesh>> m_pendingSkins;
     bool m_postLoaded = false;
 };

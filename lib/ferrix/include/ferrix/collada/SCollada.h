@@ -333,20 +333,102 @@ struct SMorph
     pointer<core::f32> DefaultWeights;
 };
 
+/// A first-generation emitter: where particles are born, how many and how they start.
 struct SEmitter
 {
     pointer<char> Id;
-    core::u32 Reserved[19];
+    core::u32 Reserved0;
+    /// Birth domain: 0 box (length, width, height), 1 sphere (radius), 2 cylinder (radius,
+    /// height); any other value a point.
+    core::u32 EmitterType;
+    pointer<core::f32> Domain;
+    core::u32 Reserved1[2];
+    core::u32 MaxParticles;
+    core::u32 Reserved2;
+    /// Particles per second.
+    core::f32 BirthRate;
+    core::u32 Reserved3;
+    /// Seconds.
+    core::f32 Life;
+    core::f32 LifeVariation;
+    core::f32 TargetSize;
+    core::f32 SizeVariation;
+    core::f32 SizeGrowthTime;
+    core::f32 SizeFadeTime;
+    /// Units per second.
+    core::f32 Speed;
+    core::f32 SpeedVariation;
+    /// 1: Direction holds x, y, z and a spread; any other value: no set direction.
+    core::u32 DirectionType;
+    pointer<core::f32> Direction;
+    /// 0 = a built-in shape (Shape points to SParticleShape), 2 = a geometry of the file
+    /// (NodeUrl names the node instancing it); other values draw nothing.
     core::u32 SourceKind;
-    pointer<char> NodeUrl;
+    /// The shape record, or for source 2 the node URL.
+    core::u32 Shape;
     core::u32 RuntimeNode;
-    core::u32 Reserved2[13];
+    core::u32 Reserved4[13];
 };
 
+/// The particle shape of a first-generation emitter with a built-in shape.
+struct SParticleShape
+{
+    /// 1 cube, 2 cross, 3 and 4 sprites, 7 sphere; others none.
+    core::u32 Kind;
+    /// Bit value 2: axis A given; 4: axis B given.
+    core::u32 AxisFlags;
+    /// 1, 2 or 3.
+    core::u32 Mode;
+    core::f32 AxisA[3];
+    core::f32 AxisB[3];
+};
+
+/// How the sprites of a second-generation emitter are turned.
+struct SParticleOrientation
+{
+    core::u8 Enabled;
+    /// 0, 1 or 2.
+    core::u8 Mode;
+    core::u8 LocalAxes;
+    core::u8 AxisAGiven;
+    core::u8 AxisBGiven;
+    core::u8 Reserved[3];
+    core::f32 AxisA[3];
+    core::f32 AxisB[3];
+};
+
+/// A second-generation emitter, as far as the engine reads it.
 struct SFNPSEmitter
 {
     pointer<char> Id;
-    core::u32 Reserved[57];
+    core::u32 Reserved0;
+    /// As SEmitter::EmitterType.
+    core::u32 EmitterType;
+    pointer<core::f32> Domain;
+    /// Particles per second.
+    core::f32 BirthRate;
+    core::f32 BirthRateVariation;
+    core::u32 MaxParticles;
+    core::u32 MaxParticlesVariation;
+    /// Seconds.
+    core::f32 Life;
+    core::f32 LifeVariation;
+    /// 0 sprites, 1 particles that are not sprites; others draw nothing.
+    core::u8 RenderKind;
+    core::u8 Reserved1[3];
+    pointer<SParticleOrientation> Orientation;
+    core::f32 TargetSize;
+    core::f32 SizeVariation;
+    core::f32 SizeScale;
+    core::u32 Reserved2;
+    /// Units per second.
+    core::f32 Speed;
+    core::f32 SpeedVariation;
+    core::f32 SpeedScale;
+    core::u32 Reserved3;
+    core::f32 Direction[3];
+    core::f32 DirectionVariation[3];
+    core::u32 Reserved4[32];
 };
 
 struct SForce
@@ -432,6 +514,14 @@ struct SInstanceRecord
     core::u32 Reserved;
     vector<SInstanceMaterial> Materials;
     core::u32 Layer;
+};
+
+/// An emitter instance: the shared prefix, then the ids ("#" and an id) of the nodes whose
+/// forces act on the emitter.
+struct SInstanceEmitter
+{
+    SInstanceRecord Prefix;
+    vector<pointer<char>> Forces;
 };
 
 /// How a billboard node turns toward the camera.
@@ -524,6 +614,10 @@ static_assert(offsetof(SCollada, Animations) == 0x24 && offsetof(SCollada, OnDem
 static_assert(offsetof(SCollada, VisualScenes) == 0x98 && offsetof(SCollada, Scene) == 0xb8);
 static_assert(offsetof(SEmitter, SourceKind) == 0x50 && offsetof(SMaterial, EffectIndex) == 0x18);
 static_assert(offsetof(SNode, Children) == 0x38 && offsetof(SNode, Billboard) == 0x4c);
-static_assert(sizeof(SBillboard) == 32);
+static_assert(sizeof(SBillboard) == 32 && sizeof(SInstanceEmitter) == 0x20);
+static_assert(offsetof(SEmitter, MaxParticles) == 0x18 && offsetof(SEmitter, Direction) == 0x4c);
+static_assert(offsetof(SEmitter, Shape) == 0x54 && sizeof(SParticleShape) == 36);
+static_assert(offsetof(SFNPSEmitter, RenderKind) == 0x28 && offsetof(SFNPSEmitter, Speed) == 0x40);
+static_assert(offsetof(SFNPSEmitter, Direction) == 0x50 && sizeof(SParticleOrientation) == 32);
 
 }  // namespace ferrix::collada

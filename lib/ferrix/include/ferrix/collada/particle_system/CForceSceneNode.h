@@ -15,6 +15,10 @@ struct SForce;
 namespace ferrix::collada::particle_system
 {
 
+/// Node type of particle forces ('d', 'a', 'e', 'f').
+constexpr scene::E_SCENE_NODE_TYPE ESNT_COLLADA_FORCE =
+    static_cast<scene::E_SCENE_NODE_TYPE>(scene::makeSceneNodeTypeCode('d', 'a', 'e', 'f'));
+
 /// A node whose settings act on the particle systems that name it: up to seven floats copied,
 /// in order, from a scene file's force record. Each setting has an attribute name, except the
 /// ones whose name is empty. Draws nothing; placed at the origin with id -1.
@@ -31,6 +35,7 @@ public:
     /// Setting index (below MAX_PARAMETERS), named or not; 0 past the end.
     core::f32 getParameter(std::size_t index) const;
 
+    scene::E_SCENE_NODE_TYPE getType() const override { return ESNT_COLLADA_FORCE; }
     const CColladaDatabase& getDatabase() const { return m_database; }
     const SForce* getRecord() const { return m_record; }
 

@@ -1,0 +1,222 @@
+"""Particle emitters and forces of a .bdae scene file, compiled from a glTF 2.0 document's
+extras.
+
+Used by write_bdae.py. The document's extras "particles" list the records:
+
+    {"forces": [{"id": "down", "kind": "gravity", "settings": [9.8, 0.5, 0]}],
+     "emitters": [{"id": "sparks", "domain": {"type": "sphere", "values": [0.5]},
+                   "birth_rate": 20, "max_particles": 64, "life": 1.5, "life_variation": 0.5,
+                   "target_size": 0.2, "speed": 2, "direction": [0, 1, 0, 15],
+                   "shape": {"kind": "sprite", "mode": 2, "axis_b": [0, 1, 0]}}],
+     "fnps_emitters": [{"id": "smoke", "render": "sprites", "birth_rate": 5, "life": 3,
+                        "orientation": {"mode": 2, "local": true, "axis_a": [1, 0, 0]}}]}
+
+A force's kind is "gravity" (settings strength, decay, type), "wind" (strength, decay, radial,
+turbulence, frequency, scale) or "deflector" (bounce, variation, chaos, friction,
+inheritVelocity, width, length); missing settings are 0. An emitter's domain type is "box"
+(length, width, height), "sphere" (radius), "cylinder" (radius, height) or "point"; its
+"direction" is x, y, z and a spread in degrees. A first-generation emitter's particles are a
+built-in "shape" (kind "cube", "cross", "sprite" or "sphere"; sprites take the turning mode 1,
+2 or 3 and the axes given) or the geometry that the node named by "geometry_node" instantiates
+first. A second-generation emitter renders "sprites" (with an optional "orientation": mode 0,
+1 or 2, local axes, axes given) or "meshes".
+
+A node's extras place them: "emitter" or "fnps_emitter" ({"id": emitter id, "materials":
+[glTF material indices], "forces": [ids of nodes holding forces], "layer": rendering layer})
+and "force" (a force id).
+"""
+
+import struct
+
+import bdae_animations
+
+CompileError = bdae_animations.CompileError
+
+INSTANCE_EMITTER, INSTANCE_FNPS_EMITTER, INSTANCE_FORCE = 9, 10, 12
+INSTANCE_KINDS = (INSTANCE_EMITTER, INSTANCE_FNPS_EMITTER, INSTANCE_FORCE)
+EMITTER_SIZE, FNPS_SIZE, FORCE_SIZE = 144, 232, 16
+EMITTER_INSTANCE_SIZE, INSTANCE_MATERIAL_SIZE = 0x20, 60
+FORCE_SETTINGS = {"gravity": (0, 3), "wind": (1, 6), "deflector": (2, 7)}
+DOMAINS = {"box": (0, 3), "sphere": (1, 1), "cylinder": (2, 2), "point": (3, 0)}
+SHAPES = {"cube": 1, "cross": 2, "sprite": 3, "sphere": 7}
+SOURCE_SHAPE, SOURCE_GEOMETRY = 0, 2
+RENDERS = {"sprites": 0, "meshes": 1}
+ROOT_EMITTERS, ROOT_FNPS, ROOT_FORCES = 0x78, 0x80, 0x88
+
+
+def floats(values, count, what):
+    """values as count floats; raises CompileError when they are not count numbers."""
+    if not isinstance(values, list) or len(values) != count or not all(
+            isinstance(v, (int, float)) and not isinstance(v, bool) for v in values):
+        raise CompileError("%s needs %d numbers" % (what, count))
+    return [float(v) for v in values]
+
+
+def number(description, key, what, default=0.0):
+    value = description.get(key, default)
+    if not isinstance(value, (int, float)) or isinstance(value, bool):
+        raise CompileError("%s: %s is not a number" % (what, key))
+    return value
+
+
+class Particles:
+    """The particle records of one document and the node instances that place them."""
+
+    def __init__(self, compiler):
+        self.compiler = compiler
+        settings = compiler.doc.get("extras", {}).get("particles", {})
+        self.forces = settings.get("forces", [])
+        self.emitters = settings.get("emitters", [])
+        self.fnps = settings.get("fnps_emitters", [])
+        for kind, records in (("force", self.forces), ("emitter", self.emitters),
+                              ("second-generation emitter", self.fnps)):
+            ids = [record.get("id") for record in records]
+            if not all(isinstance(i, str) and i for i in ids) or len(set(ids)) != len(ids):
+                raise CompileError("every %s needs an id of its own" % kind)
+
+    # ---- Records ----
+
+    def write(self, root):
+        w = self.compiler.w
+        first = w.library(root + ROOT_FORCES, self.forces, FORCE_SIZE)
+        for i, force in enumerate(self.forces):
+            self.force(first + FORCE_SIZE * i, force)
+        first = w.library(root + ROOT_EMITTERS, self.emitters, EMITTER_SIZE)
+        for i, emitter in enumerate(self.emitters):
+            self.emitter(first + EMITTER_SIZE * i, emitter)
+        first = w.library(root + ROOT_FNPS, self.fnps, FNPS_SIZE)
+        for i, emitter in enumerate(self.fnps):
+            self.fnps_emitter(first + FNPS_SIZE * i, emitter)
+
+    def force(self, record, force):
+        w, what = self.compiler.w, "force %s" % force["id"]
+        if force.get("kind") not in FORCE_SETTINGS:
+            raise CompileError("%s: kind is not one of %s" % (what, ", ".join(FORCE_SETTINGS)))
+        kind, count = FORCE_SETTINGS[force["kind"]]
+        settings = force.get("settings", [])
+        if len(settings) > count:
+            raise CompileError("%s: %d settings, at most %d" % (what, len(settings), count))
+        values = floats(settings, len(settings), what) + [0.0] * (count - len(settings))
+        w.string_pointer(record, force["id"])
+        w.u32(record + 8, kind)
+        w.pointer(record + 12, w.array(struct.pack("<%df" % count, *values)))
+
+    def domain(self, record, emitter, what):
+        """Writes the emitter type at +8 and its domain values at +12."""
+        domain = emitter.get("domain", {"type": "point"})
+        if domain.get("type") not in DOMAINS:
+            raise CompileError("%s: domain type is not one of %s" % (what, ", ".join(DOMAINS)))
+        kind, count = DOMAINS[domain["type"]]
+        w = self.compiler.w
+        w.u32(record + 8, kind)
+        if count:
+            values = floats(domain.get("values"), count, what + " domain")
+            w.pointer(record + 12, w.array(struct.pack("<%df" % count, *values)))
+
+    def emitter(self, record, emitter):
+        w, what = self.compiler.w, "emitter %s" % emitter["id"]
+        w.string_pointer(record, emitter["id"])
+        self.domain(record, emitter, what)
+        w.u32(record + 0x18, int(number(emitter, "max_particles", what, 100)))
+        w.f32(record + 0x20, number(emitter, "birth_rate", what, 10))
+        w.f32(record + 0x28, *[number(emitter, key, what, default) for key, default in (
+            ("life", 1.0), ("life_variation", 0.0), ("target_size", 1.0),
+            ("size_variation", 0.0), ("size_growth_time", 0.0), ("size_fade_time", 0.0),
+            ("speed", 1.0), ("speed_variation", 0.0))])
+        if "direction" in emitter:
+            w.u32(record + 0x48, 1)
+            values = floats(emitter["direction"], 4, what + " direction")
+            w.pointer(record + 0x4C, w.array(struct.pack("<4f", *values)))
+        if "geometry_node" in emitter:
+            node = emitter["geometry_node"]
+            if node not in self.compiler.node_ids:
+                raise CompileError("%s: geometry node %s is no node" % (what, node))
+            w.u32(record + 0x50, SOURCE_GEOMETRY)
+            w.string_pointer(record + 0x54, "#" + node)
+            return
+        shape = emitter.get("shape", {"kind": "sprite"})
+        if shape.get("kind") not in SHAPES:
+            raise CompileError("%s: shape kind is not one of %s" % (what, ", ".join(SHAPES)))
+        block = w.alloc(36)
+        flags = (2 if "axis_a" in shape else 0) | (4 if "axis_b" in shape else 0)
+        w.u32(block, SHAPES[shape["kind"]], flags, int(number(shape, "mode", what, 1)))
+        w.f32(block + 12, *floats(shape.get("axis_a", [0, 0, 0]), 3, what + " axis_a"),
+              *floats(shape.get("axis_b", [0, 0, 0]), 3, what + " axis_b"))
+        w.u32(record + 0x50, SOURCE_SHAPE)
+        w.point(record + 0x54, block)
+
+    def fnps_emitter(self, record, emitter):
+        w, what = self.compiler.w, "second-generation emitter %s" % emitter["id"]
+        w.string_pointer(record, emitter["id"])
+        self.domain(record, emitter, what)
+        w.f32(record + 0x10, number(emitter, "birth_rate", what, 10),
+              number(emitter, "birth_rate_variation", what))
+        w.u32(record + 0x18, int(number(emitter, "max_particles", what, 100)))
+        w.f32(record + 0x20, number(emitter, "life", what, 1), number(emitter, "life_variation", what))
+        if emitter.get("render", "sprites") not in RENDERS:
+            raise CompileError("%s: render is not one of %s" % (what, ", ".join(RENDERS)))
+        struct.pack_into("<B", w.main, record + 0x28, RENDERS[emitter.get("render", "sprites")])
+        w.f32(record + 0x30, number(emitter, "target_size", what, 1),
+              number(emitter, "size_variation", what), number(emitter, "size_scale", what, 1))
+        w.f32(record + 0x40, number(emitter, "speed", what, 1),
+              number(emitter, "speed_variation", what), number(emitter, "speed_scale", what, 1))
+        w.f32(record + 0x50, *floats(emitter.get("direction", [0, 1, 0]), 3, what + " direction"),
+              *floats(emitter.get("direction_variation", [0, 0, 0]), 3,
+                      what + " direction_variation"))
+        orientation = emitter.get("orientation")
+        if orientation is not None:
+            block = w.alloc(32)
+            struct.pack_into("<5B", w.main, block, 1, int(number(orientation, "mode", what)),
+                             1 if orientation.get("local") else 0,
+                             1 if "axis_a" in orientation else 0,
+                             1 if "axis_b" in orientation else 0)
+            w.f32(block + 8, *floats(orientation.get("axis_a", [0, 0, 0]), 3, what + " axis_a"),
+                  *floats(orientation.get("axis_b", [0, 0, 0]), 3, what + " axis_b"))
+            w.point(record + 0x2C, block)
+
+    # ---- Instances ----
+
+    def instances(self, node):
+        """(kind, main data offset of the instance record) of every particle record node
+        places: its emitters, then its force."""
+        entries = []
+        for key, kind, records in (("emitter", INSTANCE_EMITTER, self.emitters),
+                                   ("fnps_emitter", INSTANCE_FNPS_EMITTER, self.fnps)):
+            placed = node.get("extras", {}).get(key)
+            if placed is not None:
+                entries.append((kind, self.emitter_instance(placed, records, key)))
+        force = node.get("extras", {}).get("force")
+        if force is not None:
+            if force not in [record["id"] for record in self.forces]:
+                raise CompileError("force %s is no force" % force)
+            w = self.compiler.w
+            record = w.alloc(0x18)
+            w.string_pointer(record + 4, "#" + force)
+            entries.append((INSTANCE_FORCE, record))
+        return entries
+
+    def emitter_instance(self, placed, records, key):
+        compiler, w = self.compiler, self.compiler.w
+        if placed.get("id") not in [record["id"] for record in records]:
+            raise CompileError("%s %s is no such emitter" % (key, placed.get("id")))
+        record = w.alloc(EMITTER_INSTANCE_SIZE)
+        w.string_pointer(record + 4, "#" + placed["id"])
+        materials = placed.get("materials", [])
+        count = len(compiler.doc.get("materials", []))
+        first = w.library(record + 0x0C, materials, INSTANCE_MATERIAL_SIZE)
+        for i, material in enumerate(materials):
+            if not isinstance(material, int) or not 0 <= material < count:
+                raise CompileError("%s %s: material %s is not one of the %d materials"
+                                   % (key, placed["id"], material, count))
+            at = first + INSTANCE_MATERIAL_SIZE * i
+            w.string_pointer(at + 4, "#" + compiler.name_of("materials", material, "material"))
+            w.u32(at + 8, material)
+        w.u32(record + 0x14, int(number(placed, "layer", key)))
+        forces = placed.get("forces", [])
+        for holder in forces:
+            if holder not in compiler.node_ids:
+                raise CompileError("%s %s: force holder %s is no node" % (key, placed["id"], holder))
+        first = w.library(record + 0x18, forces, 4)
+        for i, holder in enumerate(forces):
+            w.string_pointer(first + 4 * i, "#" + holder)
+        return record
