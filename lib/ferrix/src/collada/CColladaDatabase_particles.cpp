@@ -28,6 +28,24 @@ IParticleSystemSceneNode* asParticleSystem(scene::ISceneNode* node)
     return ours ? static_cast<IParticleSystemSceneNode*>(node) : nullptr;
 }
 
+/// The record of library the instance names, or null (logged with kind) when it has none.
+template <class Record>
+const Record* emitterRecord(const CColladaDatabase& database, const vector<Record>& library,
+                            const SInstanceEmitter* instance, const char* kind)
+{
+    const char* id =
+        instance != nullptr ? urlTarget(database.getString(instance->Prefix.Url)) : nullptr;
+    const Record* record = findRecord(database, library, id);
+    if (record == nullptr)
+    {
+        os::Printer::logf(
+            ELL_WARNING, "%s: %s %s not found",
+            database.getResFile() != nullptr ? database.getResFile()->getName() : "(no file)", kind,
+            id != nullptr ? id : "?");
+    }
+    return record;
+}
+
 }  // namespace
 
 // ---- Emitters ----
@@ -35,14 +53,11 @@ IParticleSystemSceneNode* asParticleSystem(scene::ISceneNode* node)
 boost::intrusive_ptr<scene::ISceneNode> CColladaDatabase::constructEmitter(
     const SInstanceEmitter* instance, video::IVideoDriver* driver, CRootSceneNode* root) const
 {
-    const SCollada* file = getRoot();
-    const char* id = instance != nullptr ? urlTarget(getString(instance->Prefix.Url)) : nullptr;
-    const SEmitter* record = file != nullptr ? findRecord(*this, file->Emitters, id) : nullptr;
+    const SEmitter* record = getRoot() != nullptr
+                                 ? emitterRecord(*this, getRoot()->Emitters, instance, "emitter")
+                                 : nullptr;
     if (record == nullptr)
     {
-        os::Printer::logf(ELL_WARNING, "%s: emitter %s not found",
-                          file != nullptr ? getResFile()->getName() : "(no file)",
-                          id != nullptr ? id : "?");
         return nullptr;
     }
     boost::intrusive_ptr<scene::ISceneNode> node =
@@ -54,15 +69,12 @@ boost::intrusive_ptr<scene::ISceneNode> CColladaDatabase::constructEmitter(
 boost::intrusive_ptr<scene::ISceneNode> CColladaDatabase::constructFNPSEmitter(
     const SInstanceEmitter* instance, video::IVideoDriver* driver, CRootSceneNode* root) const
 {
-    const SCollada* file = getRoot();
-    const char* id = instance != nullptr ? urlTarget(getString(instance->Prefix.Url)) : nullptr;
     const SFNPSEmitter* record =
-        file != nullptr ? findRecord(*this, file->FNPSEmitters, id) : nullptr;
+        getRoot() != nullptr
+            ? emitterRecord(*this, getRoot()->FNPSEmitters, instance, "second-generation emitter")
+            : nullptr;
     if (record == nullptr)
     {
-        os::Printer::logf(ELL_WARNING, "%s: second-generation emitter %s not found",
-                          file != nullptr ? getResFile()->getName() : "(no file)",
-                          id != nullptr ? id : "?");
         return nullptr;
     }
     boost::intrusive_ptr<scene::ISceneNode> node =

@@ -192,6 +192,17 @@ void turnSprites(SParticleAxes& axes, const SParticleOrientation& orientation)
     }
 }
 
+/// Whether an emitter record of a loaded file is given; false is logged.
+bool hasEmitter(const res::File* file, const void* emitter)
+{
+    if (emitter == nullptr || file == nullptr)
+    {
+        os::Printer::log("scene factory: particle system without an emitter record", ELL_ERROR);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 boost::intrusive_ptr<scene::ISceneNode> CColladaFactory::createFerrixNewParticleSystem(
@@ -199,9 +210,8 @@ boost::intrusive_ptr<scene::ISceneNode> CColladaFactory::createFerrixNewParticle
     const SForceNames& forces, CRootSceneNode* root)
 {
     const res::File* file = database.getFile();
-    if (emitter == nullptr || file == nullptr)
+    if (!hasEmitter(file, emitter))
     {
-        os::Printer::log("scene factory: particle system without an emitter record", ELL_ERROR);
         return nullptr;
     }
     auto node = adopt(new (memory::EMH_DEFAULT)
@@ -232,9 +242,8 @@ boost::intrusive_ptr<scene::ISceneNode> CColladaFactory::createParticleSystem(
     const SForceNames& forces, CRootSceneNode* root)
 {
     const res::File* file = database.getFile();
-    if (emitter == nullptr || file == nullptr)
+    if (!hasEmitter(file, emitter))
     {
-        os::Printer::log("scene factory: particle system without an emitter record", ELL_ERROR);
         return nullptr;
     }
     auto node =

@@ -124,6 +124,24 @@ TEST_F(CColladaFactoryTest, EmptyEffectAndNamedRenderersGiveWhatIsRegistered)
     EXPECT_EQ(factory.createMaterialRenderer(database, gl.driver.get(), shared, nullptr), nullptr);
 }
 
+TEST_F(CColladaFactoryTest, TheDatabaseBuildsAnEffectByIdAndThePinkRendererForAMissingOne)
+{
+    ASSERT_TRUE(gl.ready());
+    const std::string path = sceneFixture("external_effects.bdae");
+    const CColladaDatabase database(path.c_str(), &factory);
+    const boost::intrusive_ptr<video::CMaterialRenderer> shared =
+        database.constructEffect(gl.driver.get(), "shared-fx", nullptr);
+    ASSERT_NE(shared, nullptr);
+    EXPECT_STREQ(shared->getName().c_str(), "shared-fx");
+    EXPECT_EQ(passShader(*shared).rfind("TexturedVS.glsl", 0), 0u);
+
+    CapturingLogger logger;
+    const boost::intrusive_ptr<video::CMaterialRenderer> missing =
+        database.constructEffect(gl.driver.get(), "#shared-fx", nullptr);
+    ASSERT_NE(missing, nullptr);
+    EXPECT_EQ(passShader(*missing), "Pink Bad Shader");
+}
+
 TEST_F(CColladaFactoryTest, BindNamingNoEffectParameterIsSkipped)
 {
     ASSERT_TRUE(gl.ready());

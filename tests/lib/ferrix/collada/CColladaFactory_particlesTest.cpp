@@ -44,13 +44,7 @@ class CColladaFactory_particlesTest : public ::testing::Test
 protected:
     CColladaFactory_particlesTest()
     {
-        m_bytes.resize(ROOT + sizeof(SCollada));
-        std::memcpy(m_bytes.data(), "BRES", 4);
-        const core::u16 flags = res::FLAG_RELOCATED;
-        std::memcpy(m_bytes.data() + 0x06, &flags, 2);
-        testing_support::putU32(m_bytes, 0x08, res::HEADER_SIZE);
-        testing_support::putU32(m_bytes, 0x0c, static_cast<core::u32>(m_bytes.size()));
-        testing_support::putU32(m_bytes, 0x20, ROOT);
+        m_bytes = testing_support::relocatedImage(ROOT + sizeof(SCollada), ROOT);
         put(SPRITE_NO_AXES, SParticleShape{3, 0, 1, {1, 0, 0}, {0, 1, 0}});
         put(SPRITE_MODE_1, SParticleShape{4, 6, 1, {2, 0, 0}, {0, 0, 0}});
         put(CROSS, SParticleShape{2, 0, 0, {}, {}});

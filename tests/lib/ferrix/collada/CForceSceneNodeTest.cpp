@@ -33,13 +33,7 @@ protected:
     CForceSceneNodeTest()
     {
         const core::u32 root = BLOCK + 7 * 4;
-        m_bytes.resize(root + sizeof(SCollada));
-        std::memcpy(m_bytes.data(), "BRES", 4);
-        const core::u16 flags = res::FLAG_RELOCATED;
-        std::memcpy(m_bytes.data() + 0x06, &flags, 2);
-        testing_support::putU32(m_bytes, 0x08, res::HEADER_SIZE);
-        testing_support::putU32(m_bytes, 0x0c, static_cast<core::u32>(m_bytes.size()));
-        testing_support::putU32(m_bytes, 0x20, root);
+        m_bytes = testing_support::relocatedImage(root + sizeof(SCollada), root);
         for (core::u32 i = 0; i < 7; ++i)
         {
             const core::f32 value = static_cast<core::f32>(i + 1);
