@@ -145,6 +145,15 @@ CMorphingMesh* CRootSceneNode::getMorphingMesh(const char* name) const
     return nullptr;
 }
 
+void CRootSceneNode::removeParticleSystem(IParticleSystemSceneNode* system)
+{
+    const auto found = std::find(m_particleSystems.begin(), m_particleSystems.end(), system);
+    if (found != m_particleSystems.end())
+    {
+        m_particleSystems.erase(found);
+    }
+}
+
 IParticleSystemSceneNode* CRootSceneNode::getParticleSystem(const char* name) const
 {
     for (IParticleSystemSceneNode* system : m_particleSystems)

@@ -3,6 +3,7 @@
 #include "ferrix/collada/CFerrixNewParticleSystemSceneNode.h"
 #include "ferrix/collada/CParticleSystemSceneNode.h"
 #include "ferrix/collada/CResFileManager.h"
+#include "ferrix/collada/CRootSceneNode.h"
 #include "ferrix/collada/SCollada.h"
 #include "ferrix/io/IReadFile.h"
 #include "ferrix/scene/CMeshBuffer.h"
@@ -262,4 +263,15 @@ TEST_F(CColladaFactory_particlesTest, RecordValuesDriveEmissionAndBlocksOutsideT
 
     EXPECT_EQ(factory.createParticleSystem(database, driver.get(), nullptr, noForces, nullptr),
               nullptr);
+}
+
+TEST_F(CColladaFactory_particlesTest, ANodeLeavesItsRootsRegistryWhenItDies)
+{
+    const auto root = adopt(new CRootSceneNode(database));
+    const SEmitter record = emitter(0, SPRITE_NO_AXES);
+    auto node = factory.createParticleSystem(database, driver.get(), &record, noForces, root.get());
+    EXPECT_EQ(root->getParticleSystem(""), node.get());
+    node = nullptr;
+    EXPECT_EQ(root->getParticleSystem(""), nullptr);
+    root->onPostLoad();
 }

@@ -65,11 +65,14 @@ public:
     CLightSceneNode* getLight(const char* name) const;
     const std::vector<CCameraSceneNode*>& getCameras() const { return m_cameras; }
 
-    /// Registers a particle system of this tree (not held); onPostLoad attaches it.
+    /// Registers a particle system of this tree (not held; it unregisters itself when it dies);
+    /// onPostLoad attaches it.
     void addParticleSystem(IParticleSystemSceneNode* system)
     {
         m_particleSystems.push_back(system);
     }
+    /// Removes the first entry of system; nothing when absent.
+    void removeParticleSystem(IParticleSystemSceneNode* system);
     /// The first registered particle system whose uid equals name ignoring case, or null.
     IParticleSystemSceneNode* getParticleSystem(const char* name) const;
 

@@ -69,7 +69,13 @@ IParticleSystemSceneNode::IParticleSystemSceneNode(const CColladaDatabase& datab
     setAutomaticCulling(scene::EAC_FRUSTUM_BOX);
 }
 
-IParticleSystemSceneNode::~IParticleSystemSceneNode() = default;
+IParticleSystemSceneNode::~IParticleSystemSceneNode()
+{
+    if (m_root != nullptr)
+    {
+        m_root->removeParticleSystem(this);
+    }
+}
 
 // ---- Configuration ----
 
@@ -129,9 +135,11 @@ void IParticleSystemSceneNode::createSystem(video::IVideoDriver*, bool sprites,
     }
     else if (domain != nullptr && emission.EmitterType == 1)
     {
-        emitter =
-            m_system->createSphereEmitter(core::vector3df(0, 0, 0), sane(domain[0]), direction,
-                                          rate, rate, white, white, lifeMinMs, lifeMaxMs, spread);
+        // The classic sphere offsets all three axes alike, up to its radius times the root of
+        // 3: the record's radius is the farthest a particle may be born.
+        emitter = m_system->createSphereEmitter(core::vector3df(0, 0, 0),
+                                                sane(domain[0]) / std::sqrt(3.0f), direction, rate,
+                                                rate, white, white, lifeMinMs, lifeMaxMs, spread);
     }
     else if (domain != nullptr && emission.EmitterType == 2)
     {
@@ -141,8 +149,10 @@ void IParticleSystemSceneNode::createSystem(video::IVideoDriver*, bool sprites,
     }
     else
     {
-        emitter = m_system->createPointEmitter(direction, rate, rate, white, white, lifeMinMs,
-                                               lifeMaxMs, spread);
+        // A sphere of radius 0 rather than the classic point emitter, which bears at most one
+        // particle a tick whatever the rate.
+        emitter = m_system->createSphereEmitter(core::vector3df(0, 0, 0), 0.0f, direction, rate,
+                                                rate, white, white, lifeMinMs, lifeMaxMs, spread);
     }
     m_system->setEmitter(emitter.get());
 }
