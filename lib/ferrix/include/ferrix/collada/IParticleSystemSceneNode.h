@@ -106,7 +106,8 @@ public:
 
 protected:
     /// A node over database's file with the instance's force ids (non-owning, inside the file;
-    /// may be null), registered with root (may be null). uid is the emitter id.
+    /// may be null), registered with root (may be null) until it dies; root must outlive it.
+    /// uid is the emitter id.
     IParticleSystemSceneNode(const CColladaDatabase& database, const char* uid,
                              const vector<pointer<char>>* forces, CRootSceneNode* root);
 
