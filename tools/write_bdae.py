@@ -14,6 +14,10 @@ nodes of skinned or morphed meshes instantiate, and a node's extras "modular_ski
 assembled from skinned modules (see bdae_skins.py). The document's extras "particles" add particle
 emitters and forces, which nodes place through their extras (see bdae_particles.py).
 
+With --external-meshes, the geometries and materials stay in another scene file compiled from
+the same glTF: the file writes no images, materials or geometries of its own, and its geometry
+instances and their materials name that file and the records' ids.
+
 A file may depend on another scene file: with --dependency, every string the dependency already
 holds is pointed at in that file instead of being written again. A dependency itself is written
 with --as-dependency (address base 0x80000000).
@@ -344,8 +348,10 @@ def matrix_to_trs(matrix):
 class SceneCompiler:
     """Turns one glTF document into the records of a scene file."""
 
-    def __init__(self, document, buffers, writer, animation_options=None, mesh_options=None):
+    def __init__(self, document, buffers, writer, animation_options=None, mesh_options=None,
+                 external=None):
         self.doc, self.buffers, self.w = document, buffers, writer
+        self.external = external
         self.animation_options = animation_options or {}
         self.mesh_options = mesh_options or {}
         self.node_ids = [self.name_of("nodes", i, "node") for i in range(len(document.get("nodes", [])))]
@@ -371,9 +377,12 @@ class SceneCompiler:
         w.u32(root + 0x0C, 1)  # glTF is Y up
         if self.mesh_options.get("on_demand"):
             w.u32(root + 0x64, 1)
-        self.images(root)
-        self.materials(root)
-        self.geometries(root)
+        if self.external is None:
+            self.images(root)
+            self.materials(root)
+            self.geometries(root)
+        elif self.controllers.skins or self.controllers.morphs:
+            raise CompileError("skinned or morphed meshes cannot name external geometries")
         self.controllers.write(root)
         self.cameras(root)
         self.light_records(root)
@@ -534,6 +543,8 @@ class SceneCompiler:
             instance = self.w.alloc(0x18)
             self.w.pointer(first + 8 * slot + 4, Ref("main", instance))
             self.w.string_pointer(instance + 4, url)
+            if kind == INSTANCE_GEOMETRY and self.external is not None:
+                self.w.string_pointer(instance, self.external)
             if kind in (INSTANCE_GEOMETRY, bdae_skins.INSTANCE_CONTROLLER):
                 self.instance_materials(instance, node["mesh"])
         target = node.get("extras", {}).get("target")
@@ -550,6 +561,8 @@ class SceneCompiler:
         first = w.library(instance + 0x0C, bound, 60)
         for i, primitive in enumerate(bound):
             material_id = self.name_of("materials", primitive["material"], "material")
+            if self.external is not None:
+                w.string_pointer(first + 60 * i, self.external)
             w.string_pointer(first + 60 * i + 4, "#" + material_id)
             w.u32(first + 60 * i + 8, primitive["material"])
 
@@ -558,7 +571,7 @@ class SceneCompiler:
 
 
 def compile_scene(source, dependency=None, dependency_name=None, as_dependency=False,
-                  sections=None, mesh_options=None, **animation_options):
+                  sections=None, mesh_options=None, external=None, **animation_options):
     """Returns the bytes of the scene file compiled from the glTF file source; the animation
     options (quantize, segment_ms, stream) go to bdae_animations.write_library, the mesh
     options (interleaved, on_demand) to bdae_meshes.write_mesh."""
@@ -566,7 +579,7 @@ def compile_scene(source, dependency=None, dependency_name=None, as_dependency=F
     strings = dependency_strings(dependency) if dependency else {}
     writer = ImageWriter(DEPENDENCY_BASE if as_dependency else 0, strings, sections is not None)
     root = SceneCompiler(document, buffers, writer, animation_options,
-                         mesh_options).compile()
+                         mesh_options, external).compile()
     name = None
     if dependency and not as_dependency:
         name = dependency_name or dependency
@@ -597,6 +610,9 @@ def main(argv=None):
     parser.add_argument("--on-demand", action="store_true",
                         help="keep index arrays and interleaved vertex blocks in the trailing "
                              "bytes, read while the engine builds the meshes")
+    parser.add_argument("--external-meshes", metavar="FILE",
+                        help="name the scene file FILE (compiled from the same glTF) for every "
+                             "geometry and material instead of writing them")
     args = parser.parse_args(argv)
     if args.segment_ms is not None and args.segment_ms < 1:
         print("--segment-ms must be positive", file=sys.stderr)
@@ -606,7 +622,8 @@ def main(argv=None):
                              args.as_dependency, args.sections, quantize=args.quantize,
                              segment_ms=args.segment_ms, stream=args.stream,
                              mesh_options={"interleaved": args.interleaved,
-                                           "on_demand": args.on_demand})
+                                           "on_demand": args.on_demand},
+                             external=args.external_meshes)
     except (CompileError, OSError, KeyError, IndexError, TypeError, ValueError,
             struct.error) as error:
         print("%s: %s" % (args.source, error), file=sys.stderr)

@@ -179,6 +179,27 @@ class WriteBdaeTest(unittest.TestCase):
                           for j in range(instances)])
         self.assertEqual(kinds, [[3], [], [1], [4]])
 
+    def test_external_meshes_name_the_other_file_for_geometries_and_materials(self):
+        _, data = self.compile(self.gltf, "--external-meshes", "shapes.bdae")
+        root = header(data)["root"]
+
+        def text(address):
+            return data[address:data.index(b"\0", address)].decode()
+
+        for library in (0x4C, 0x5C, 0x68):
+            self.assertEqual(struct.unpack_from("<I", data, root + library)[0], 0, hex(library))
+        scene = struct.unpack_from("<I", data, root + 0x9C)[0]
+        crate = struct.unpack_from("<I", data, scene + 12)[0]
+        kind, instance = struct.unpack_from("<2I", data, struct.unpack_from(
+            "<I", data, crate + 0x44)[0])
+        self.assertEqual(kind, 3)
+        external, url = struct.unpack_from("<2I", data, instance)
+        self.assertEqual((text(external), text(url)), ("shapes.bdae", "#crate-mesh"))
+        materials = struct.unpack_from("<I", data, instance + 0x10)[0]
+        material_file, material_url = struct.unpack_from("<2I", data, materials)
+        self.assertEqual((text(material_file), text(material_url)),
+                         ("shapes.bdae", "#crate_wood"))
+
     def test_scene_converted_by_assimp_compiles(self):
         assimp = shutil.which("assimp")
         self.assertIsNotNone(assimp, "assimp-utils is installed by scripts/setup")

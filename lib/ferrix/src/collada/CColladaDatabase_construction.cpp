@@ -1,3 +1,4 @@
+#include "CKeepLoaded.h"
 #include "collada/findRecord.h"
 #include "ferrix/IDevice.h"
 #include "ferrix/collada/CCameraSceneNode.h"
@@ -35,34 +36,6 @@ void attachChild(scene::ISceneNode* parent, const boost::intrusive_ptr<scene::IS
         parent->addChild(child.get());
     }
 }
-
-/// Clears the manager's AutoUnload for a scope so the file stays cached.
-class CKeepLoaded
-{
-public:
-    CKeepLoaded()
-        : m_manager(CResFileManager::Inst),
-          m_saved(m_manager != nullptr ? m_manager->AutoUnload : 0)
-    {
-        if (m_manager != nullptr)
-        {
-            m_manager->AutoUnload = 0;
-        }
-    }
-    ~CKeepLoaded()
-    {
-        if (m_manager != nullptr)
-        {
-            m_manager->AutoUnload = m_saved;
-        }
-    }
-    CKeepLoaded(const CKeepLoaded&) = delete;
-    CKeepLoaded& operator=(const CKeepLoaded&) = delete;
-
-private:
-    CResFileManager* m_manager;
-    core::u8 m_saved;
-};
 
 /// The scene file called name from the manager (loaded when needed), or null.
 CResFile* loadByName(const char* name)
@@ -379,31 +352,35 @@ boost::intrusive_ptr<IMesh> CColladaDatabase::constructGeometry(video::IVideoDri
                                                                 const SInstanceRecord* instance,
                                                                 CRootSceneNode* root) const
 {
-    const SCollada* file = getRoot();
     const char* id = urlTarget(getString(instance->Url));
-    const SGeometry* geometry = findRecord(*this, file->Geometries, id);
-    if (geometry == nullptr)
+    const char* external = getString(instance->ExternalFile);
+    boost::intrusive_ptr<IMesh> mesh;
+    if (external != nullptr && external[0] != '\0')
     {
-        os::Printer::logf(ELL_WARNING, "%s: geometry %s not found, instance skipped",
-                          getResFile()->getName(), id != nullptr ? id : "?");
-        return nullptr;
+        mesh = constructGeometry(driver, external, id);
     }
-    boost::intrusive_ptr<IMesh> mesh = constructGeometry(driver, geometry);
+    else
+    {
+        const SGeometry* geometry = findRecord(*this, getRoot()->Geometries, id);
+        if (geometry == nullptr)
+        {
+            os::Printer::logf(ELL_WARNING, "%s: geometry %s not found, instance skipped",
+                              getResFile()->getName(), id != nullptr ? id : "?");
+            return nullptr;
+        }
+        mesh = constructGeometry(driver, geometry);
+    }
     for (core::u32 j = 0; mesh && j < instance->Materials.Count; ++j)
     {
         const SInstanceMaterial* bound = getFile()->at(instance->Materials, j);
-        const SMaterial* record =
-            bound != nullptr ? getFile()->at(file->Materials, bound->MaterialIndex) : nullptr;
-        if (record == nullptr)
+        const boost::intrusive_ptr<video::CMaterial> material =
+            getInstanceMaterial(driver, bound, *root);
+        if (material)
         {
-            os::Printer::logf(ELL_WARNING, "%s: geometry %s: material %u not found",
-                              getResFile()->getName(), id, j);
-            continue;
+            mesh->setMaterial(j, material,
+                              m_factory->createMaterialVertexAttributeMap(
+                                  *this, bound, mesh.get(), material.get(), j, false));
         }
-        const boost::intrusive_ptr<video::CMaterial> material = root->getMaterial(record, driver);
-        mesh->setMaterial(j, material,
-                          m_factory->createMaterialVertexAttributeMap(*this, bound, mesh.get(),
-                                                                      material.get(), j, false));
     }
     return mesh;
 }

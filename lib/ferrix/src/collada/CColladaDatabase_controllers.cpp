@@ -79,21 +79,16 @@ boost::intrusive_ptr<IMesh> CColladaDatabase::constructController(video::IVideoD
                           getResFile()->getName(), id != nullptr ? id : "?");
         return nullptr;
     }
-    const SCollada* file = getRoot();
     // The skinning technique is chosen from the materials at init, so they come first; the
     // attribute maps depend on the drawn buffers, which init makes.
     for (core::u32 j = 0; j < instance->Materials.Count; ++j)
     {
-        const SInstanceMaterial* bound = getFile()->at(instance->Materials, j);
-        const SMaterial* record =
-            bound != nullptr ? getFile()->at(file->Materials, bound->MaterialIndex) : nullptr;
-        if (record == nullptr)
+        const boost::intrusive_ptr<video::CMaterial> material =
+            getInstanceMaterial(driver, getFile()->at(instance->Materials, j), *root);
+        if (material)
         {
-            os::Printer::logf(ELL_WARNING, "%s: controller %s: material %u not found",
-                              getResFile()->getName(), id, j);
-            continue;
+            mesh->setMaterial(j, material, nullptr);
         }
-        mesh->setMaterial(j, root->getMaterial(record, driver), nullptr);
     }
     mesh->init(driver, processBufferMode);
     for (core::u32 j = 0; j < instance->Materials.Count && j < mesh->getMeshBufferCount(); ++j)

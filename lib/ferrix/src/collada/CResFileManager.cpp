@@ -109,6 +109,24 @@ CResFile* CResFileManager::get(const char* name, bool load)
     return insert(key, file.get());
 }
 
+CResFile* CResFileManager::get(const CResFile& other, const char* name, bool load)
+{
+    if (name == nullptr || name[0] == '\0')
+    {
+        return nullptr;
+    }
+    // Named beside the other file first, then as given.
+    const std::string path(other.getName());
+    const std::size_t slash = path.find_last_of("/\\");
+    const std::string beside = slash != std::string::npos ? path.substr(0, slash + 1) + name : name;
+    CResFile* found = get(beside.c_str(), load);
+    if (found == nullptr && beside != name)
+    {
+        found = get(name, load);
+    }
+    return found;
+}
+
 CResFile* CResFileManager::get(io::IReadFile* file, bool load)
 {
     if (file == nullptr)
@@ -305,16 +323,7 @@ void CResFileManager::resolveMaterialEffects(CResFile& file, const CColladaDatab
         {
             continue;
         }
-        // Named beside the file first, then as given.
-        const std::string name(file.getName());
-        const std::size_t slash = name.find_last_of("/\\");
-        const std::string beside =
-            slash != std::string::npos ? name.substr(0, slash + 1) + effectFile : effectFile;
-        CResFile* other = get(beside.c_str(), true);
-        if (other == nullptr && beside != effectFile)
-        {
-            other = get(effectFile, true);
-        }
+        CResFile* other = get(file, effectFile, true);
         if (other == nullptr)
         {
             os::Printer::logf(ELL_ERROR, "File : [%s] not found", effectFile);

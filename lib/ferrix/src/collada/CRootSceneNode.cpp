@@ -48,7 +48,7 @@ boost::intrusive_ptr<video::CMaterial> CRootSceneNode::hasMaterial(const char* i
 {
     for (const SCachedMaterial& cached : m_materials)
     {
-        const char* recordId = getDatabase().getString(cached.Record->Id);
+        const char* recordId = cached.Database.getString(cached.Record->Id);
         if (id != nullptr && recordId != nullptr && std::strcmp(recordId, id) == 0)
         {
             return cached.Material;
@@ -60,11 +60,18 @@ boost::intrusive_ptr<video::CMaterial> CRootSceneNode::hasMaterial(const char* i
 boost::intrusive_ptr<video::CMaterial> CRootSceneNode::addMaterial(const SMaterial* record,
                                                                    video::IVideoDriver* driver)
 {
+    return addMaterial(getDatabase(), record, driver);
+}
+
+boost::intrusive_ptr<video::CMaterial> CRootSceneNode::addMaterial(const CColladaDatabase& database,
+                                                                   const SMaterial* record,
+                                                                   video::IVideoDriver* driver)
+{
     boost::intrusive_ptr<video::CMaterial> material =
-        getDatabase().constructMaterial(driver, record, this);
+        database.constructMaterial(driver, record, this);
     if (material)
     {
-        m_materials.push_back({record, material});
+        m_materials.push_back({database, record, material});
     }
     return material;
 }
@@ -72,17 +79,26 @@ boost::intrusive_ptr<video::CMaterial> CRootSceneNode::addMaterial(const SMateri
 boost::intrusive_ptr<video::CMaterial> CRootSceneNode::getMaterial(const SMaterial* record,
                                                                    video::IVideoDriver* driver)
 {
+    return getMaterial(getDatabase(), record, driver);
+}
+
+boost::intrusive_ptr<video::CMaterial> CRootSceneNode::getMaterial(const CColladaDatabase& database,
+                                                                   const SMaterial* record,
+                                                                   video::IVideoDriver* driver)
+{
     if (record == nullptr)
     {
         return nullptr;
     }
-    boost::intrusive_ptr<video::CMaterial> material =
-        hasMaterial(getDatabase().getString(record->Id));
-    if (!material && driver != nullptr)
+    // Records are told apart by address, so equal ids in two files stay two materials.
+    for (const SCachedMaterial& cached : m_materials)
     {
-        material = addMaterial(record, driver);
+        if (cached.Record == record)
+        {
+            return cached.Material;
+        }
     }
-    return material;
+    return driver != nullptr ? addMaterial(database, record, driver) : nullptr;
 }
 
 boost::intrusive_ptr<video::CMaterial> CRootSceneNode::getMaterial(const char* id,

@@ -6,6 +6,8 @@
 #include "ferrix/collada/CLightSceneNode.h"
 #include "ferrix/collada/CMesh.h"
 #include "ferrix/collada/CMeshSceneNode.h"
+#include "ferrix/collada/CResFile.h"
+#include "ferrix/collada/CResFileManager.h"
 #include "ferrix/collada/CRootSceneNode.h"
 #include "ferrix/io/IWriteFile.h"
 #include "ferrix/scene/CSceneManager.h"
@@ -305,6 +307,48 @@ TEST_F(SceneConstructionTest, AnInstanceOfAMissingGeometryIsSkippedWithALogLine)
     ASSERT_EQ(root->getChildren().size(), 4u);
     EXPECT_TRUE(root->getChildren().front().getChildren().empty()) << "no mesh node";
     EXPECT_NE(log.text().find("geometry crate-gone not found"), std::string::npos) << log.text();
+}
+
+TEST_F(SceneConstructionTest, GeometriesAndMaterialsOfAnotherFileDrawAndKeepItLoaded)
+{
+    ASSERT_TRUE(ready());
+    // The scene's instances name the sample scene's geometries and materials; both files sit
+    // in one folder with the texture.
+    const std::string shapes = texturedSampleScene("external");
+    const std::string directory = fixture("external");
+    std::error_code error;
+    std::filesystem::copy_file(fixture("uses_meshes.bdae"), directory + "/uses_meshes.bdae",
+                               std::filesystem::copy_options::overwrite_existing, error);
+    ASSERT_FALSE(error) << error.message();
+    const std::string path = directory + "/uses_meshes.bdae";
+    collada::CResFileManager& files = *collada::CResFileManager::Inst;
+
+    boost::intrusive_ptr<collada::CRootSceneNode> root =
+        collada::CColladaDatabase::constructScene(driver, path.c_str());
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->getCameras().size(), 1u);
+    auto& crateMesh =
+        static_cast<collada::CMeshSceneNode&>(root->getChildren().front().getChildren().front());
+    EXPECT_STREQ(crateMesh.getMesh()->getDatabase().getResFile()->getName(),
+                 files.find(shapes.c_str())->getName());
+    manager->getRootSceneNode()->addChild(root.get());
+    manager->setActiveCamera(root->getCameras().front());
+    expectLitTexturedCrate("scene_construction_external.png");
+    root->remove();
+
+    // The other file lives exactly as long as what was built from it.
+    EXPECT_NE(files.find(shapes.c_str()), nullptr);
+    root.reset();
+    EXPECT_EQ(files.find(shapes.c_str()), nullptr);
+    EXPECT_EQ(files.find(path.c_str()), nullptr);
+
+    // Without the other file the instances are skipped, each with a log line.
+    std::filesystem::remove(shapes, error);
+    testing_support::CapturingLogger log;
+    root = collada::CColladaDatabase::constructScene(driver, path.c_str());
+    ASSERT_NE(root, nullptr);
+    EXPECT_TRUE(root->getChildren().front().getChildren().empty()) << "no mesh node";
+    EXPECT_NE(log.text().find("File not found: scene.bdae"), std::string::npos) << log.text();
 }
 
 TEST_F(SceneConstructionTest, ImageTexturesLeaveTheTextureManagerWithTheirFile)

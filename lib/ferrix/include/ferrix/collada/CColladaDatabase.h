@@ -176,9 +176,17 @@ public:
     /// The mesh of geometry (a mesh-kind record of this file), or null.
     boost::intrusive_ptr<IMesh> constructGeometry(video::IVideoDriver* driver,
                                                   const SGeometry* geometry) const;
-    /// The mesh a geometry instance names with its instance materials bound from root's
-    /// cache; null (logged) when the geometry is missing. A missing material leaves its slot
-    /// empty, logged.
+    /// The mesh of the geometry whose id is id (without '#'), or null.
+    boost::intrusive_ptr<IMesh> constructGeometry(video::IVideoDriver* driver,
+                                                  const char* id) const;
+    /// The mesh of geometry id in the scene file file (named relative to this one, loaded when
+    /// needed), built by this factory; the mesh keeps that file loaded. Null, logged, when the
+    /// file or a mesh geometry of that id is missing.
+    boost::intrusive_ptr<IMesh> constructGeometry(video::IVideoDriver* driver, const char* file,
+                                                  const char* id) const;
+    /// The mesh a geometry instance names (in this file or another) with its instance
+    /// materials bound from root's cache; null (logged) when the geometry is missing. A missing
+    /// material leaves its slot empty, logged.
     boost::intrusive_ptr<IMesh> constructGeometry(video::IVideoDriver* driver,
                                                   const SInstanceRecord* instance,
                                                   CRootSceneNode* root) const;
@@ -240,6 +248,14 @@ public:
 
 private:
     void release();
+    /// The scene file name names relative to this one, loaded when needed; null, logged, when
+    /// it cannot be had.
+    CResFile* getExternalFile(const char* name) const;
+    /// The root's material for an instance material: a record of this file by index, or of
+    /// the file it names by URL. Null, logged, when either is missing.
+    boost::intrusive_ptr<video::CMaterial> getInstanceMaterial(video::IVideoDriver* driver,
+                                                               const SInstanceMaterial* bound,
+                                                               CRootSceneNode& root) const;
     /// Builds one instance of kind for node; what the file lacks is skipped with a log line.
     void constructInstance(video::IVideoDriver* driver, core::u32 kind,
                            const SInstanceRecord& instance, const void* extra,

@@ -48,6 +48,8 @@ public:
     [[nodiscard]] CResFile* get(const char* name, bool load);
     /// The same for an open file (not held), keyed by its name.
     [[nodiscard]] CResFile* get(io::IReadFile* file, bool load);
+    /// The file name names relative to other: looked for beside other first, then as given.
+    [[nodiscard]] CResFile* get(const CResFile& other, const char* name, bool load);
     /// Null when loadNothing is set, else get(name, true). The callback is not called.
     [[nodiscard]] CResFile* load(const char* name, bool loadNothing,
                                  PostLoadCallback callback = nullptr);

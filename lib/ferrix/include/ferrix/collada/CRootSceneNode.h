@@ -55,6 +55,11 @@ public:
     /// The cached material of record, built when absent and driver is given; else null.
     boost::intrusive_ptr<video::CMaterial> getMaterial(const SMaterial* record,
                                                        video::IVideoDriver* driver);
+    /// The same for a record of database's file, another scene file included: the cache holds
+    /// that file while it holds the material.
+    boost::intrusive_ptr<video::CMaterial> getMaterial(const CColladaDatabase& database,
+                                                       const SMaterial* record,
+                                                       video::IVideoDriver* driver);
     /// The same by material id, found among the file's material records only.
     boost::intrusive_ptr<video::CMaterial> getMaterial(const char* id, video::IVideoDriver* driver);
 
@@ -102,8 +107,15 @@ public:
     void resolveURLs();
 
 private:
+    /// Builds record, a record of database's file, and caches it; null (not cached) on failure.
+    boost::intrusive_ptr<video::CMaterial> addMaterial(const CColladaDatabase& database,
+                                                       const SMaterial* record,
+                                                       video::IVideoDriver* driver);
+
     struct SCachedMaterial
     {
+        /// The file the record lies in.
+        CColladaDatabase Database;
         const SMaterial* Record;
         boost::intrusive_ptr<video::CMaterial> Material;
     };
