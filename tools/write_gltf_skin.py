@@ -15,7 +15,8 @@ every half unit, the rows at a joint's height shared half and half with the join
 --modular it writes instead the character "knight" assembled from modules over the same joint
 chain: the category "body" holds the bar, the category "hat" the two plates "hat_left" (x -1 to
 -0.5) and "hat_right" (x 0.5 to 1), both at y 2.5 to 3 on the tip joint, "hat_left" by default;
-one additional slot.
+one additional slot; with --columns C as well, the body is the bar of three joints with C
+vertices per row (6 rows).
 """
 
 import argparse
@@ -95,8 +96,9 @@ def plate_primitive(buffers, left):
     }
 
 
-def modular_document(buffers):
-    """The knight: a body and a choice of hats over the bar's joint chain."""
+def modular_document(buffers, columns=None):
+    """The knight: a body and a choice of hats over the bar's joint chain; with columns, the
+    body is the benchmark bar of three joints with that many vertices per row."""
     document = skin_document(buffers)
     document["scenes"] = [{"name": "modular", "nodes": [0, 1]}]
     document["nodes"] = document["nodes"][:4]
@@ -107,12 +109,16 @@ def modular_document(buffers):
     document["meshes"] = [document["meshes"][0],
                           {"name": "hat_left", "primitives": [plate_primitive(buffers, True)]},
                           {"name": "hat_right", "primitives": [plate_primitive(buffers, False)]}]
+    if columns is not None:
+        body = chain_primitive(buffers, len(JOINT_HEIGHTS), columns)
+        body["material"] = 0
+        document["meshes"][0] = {"name": "bar", "primitives": [body]}
     del document["animations"]
     return document
 
 
-def chain_document(buffers, joints, columns):
-    """The benchmark bar: joints j at height j, C vertices per row."""
+def chain_primitive(buffers, joints, columns):
+    """The benchmark bar's primitive: 2 rows of C vertices per joint."""
     positions, normals, joint_ids, weights, indices = [], [], [], [], []
     rows = 2 * joints
     for row in range(rows):
@@ -134,6 +140,12 @@ def chain_document(buffers, joints, columns):
         "JOINTS_0": buffers.add(joint_ids, "H", 5123, "VEC4"),
         "WEIGHTS_0": buffers.add(weights, "f", 5126, "VEC4")},
         "indices": buffers.add(indices, index_format, index_type, "SCALAR", 34963)}
+    return primitive
+
+
+def chain_document(buffers, joints, columns):
+    """The benchmark bar: joints j at height j, C vertices per row."""
+    primitive = chain_primitive(buffers, joints, columns)
     chain = list(range(1, joints + 1))
     nodes = [{"name": "chain", "mesh": 0, "skin": 0}]
     for j in chain:
@@ -190,19 +202,20 @@ def main(argv=None):
                         help="5 gives the bar's first vertex five influences")
     parser.add_argument("--joints", type=int,
                         help="write the benchmark bar with a chain of this many joints")
-    parser.add_argument("--columns", type=int, default=2,
+    parser.add_argument("--columns", type=int,
                         help="vertices per row of the benchmark bar (at least 2)")
     parser.add_argument("--modular", action="store_true",
                         help="write the character assembled from modules")
     args = parser.parse_args(argv)
-    if args.joints is not None and (args.joints < 1 or args.columns < 2):
+    if (args.joints is not None and args.joints < 1) or \
+            (args.columns is not None and args.columns < 2):
         print("--joints must be positive and --columns at least 2", file=sys.stderr)
         return 1
     buffers = write_gltf_scene.BufferBuilder()
     if args.modular:
-        document = modular_document(buffers)
+        document = modular_document(buffers, args.columns)
     elif args.joints:
-        document = chain_document(buffers, args.joints, args.columns)
+        document = chain_document(buffers, args.joints, args.columns or 2)
     else:
         document = skin_document(buffers, args.influences)
     try:

@@ -7,12 +7,15 @@
 #include "ferrix/os/Printer.h"
 #include "ferrix/res/File.h"
 #include "ferrix/video/CDriverBinding.h"
+#include "ferrix/video/IVideoDriver.h"
+#include "firstPass.h"
 
 #include <cstring>
 
 // The module meshes are skin controllers built against the character's root, so they find
-// their joints in its skeleton; each draws its own buffers, which this mesh lists in slot
-// order.
+// their joints in its skeleton. A merged buffer (see CModularSkinnedMesh_merge.cpp) draws
+// several CPU-skinned modules at once; every other buffer is a module's own, drawn and skinned
+// by the module.
 
 namespace ferrix::collada
 {
@@ -188,12 +191,33 @@ void CModularSkinnedMesh::updateBuffer()
     m_preparedBufferMask = 0;
     for (core::u32 slot = 0; slot < m_modules.size(); ++slot)
     {
-        const ISkinnedMesh* mesh = m_modules[slot].Mesh.get();
-        for (core::u32 b = 0; mesh != nullptr && b < mesh->getMeshBufferCount(); ++b)
+        addModule(slot);
+    }
+    for (SModularBuffer& buffer : m_buffers)
+    {
+        if (buffer.Modules.size() > 1 && !buildMerged(buffer))
         {
-            m_buffers.push_back({slot, b});
-            copyPreparedBit(static_cast<core::u32>(m_buffers.size() - 1));
+            // Each module of a buffer that could not be merged draws on its own.
+            const std::vector<core::u32> modules = buffer.Modules;
+            buffer = SModularBuffer{
+                nullptr, buffer.Material, buffer.AttributeMap, {modules[0]}, {0}, 0, 0, 0, false};
+            for (std::size_t m = 1; m < modules.size(); ++m)
+            {
+                m_buffers.push_back({nullptr,
+                                     m_modules[modules[m]].Mesh->getMaterial(0),
+                                     m_modules[modules[m]].Mesh->getMaterialVertexAttributeMap(0),
+                                     {modules[m]},
+                                     {0},
+                                     0,
+                                     0,
+                                     0,
+                                     false});
+            }
         }
+    }
+    for (core::u32 i = 0; i < m_buffers.size(); ++i)
+    {
+        copyPreparedBit(i);
     }
     m_boxDirty = true;
 }
@@ -202,16 +226,20 @@ void CModularSkinnedMesh::updateBuffer()
 
 ISkinnedMesh* CModularSkinnedMesh::moduleOf(core::u32 index, core::u32& buffer) const
 {
-    if (index >= m_buffers.size())
+    if (index >= m_buffers.size() || m_buffers[index].MeshBuffer)
     {
         return nullptr;
     }
     buffer = m_buffers[index].Buffer;
-    return m_modules[m_buffers[index].Slot].Mesh.get();
+    return m_modules[m_buffers[index].Modules[0]].Mesh.get();
 }
 
 void CModularSkinnedMesh::copyPreparedBit(core::u32 index)
 {
+    if (isMerged(index))
+    {
+        return;
+    }
     core::u32 buffer = 0;
     const ISkinnedMesh* mesh = moduleOf(index, buffer);
     const core::u32 bit = 1u << (index & 31u);
@@ -222,6 +250,10 @@ void CModularSkinnedMesh::copyPreparedBit(core::u32 index)
 
 boost::intrusive_ptr<scene::CMeshBuffer> CModularSkinnedMesh::getMeshBuffer(core::u32 index) const
 {
+    if (isMerged(index))
+    {
+        return m_buffers[index].MeshBuffer;
+    }
     core::u32 buffer = 0;
     const ISkinnedMesh* mesh = moduleOf(index, buffer);
     return mesh != nullptr ? mesh->getMeshBuffer(buffer) : nullptr;
@@ -229,6 +261,10 @@ boost::intrusive_ptr<scene::CMeshBuffer> CModularSkinnedMesh::getMeshBuffer(core
 
 boost::intrusive_ptr<video::CMaterial> CModularSkinnedMesh::getMaterial(core::u32 index) const
 {
+    if (isMerged(index))
+    {
+        return m_buffers[index].Material;
+    }
     core::u32 buffer = 0;
     const ISkinnedMesh* mesh = moduleOf(index, buffer);
     return mesh != nullptr ? mesh->getMaterial(buffer) : nullptr;
@@ -237,6 +273,10 @@ boost::intrusive_ptr<video::CMaterial> CModularSkinnedMesh::getMaterial(core::u3
 boost::intrusive_ptr<video::CMaterialVertexAttributeMap>
 CModularSkinnedMesh::getMaterialVertexAttributeMap(core::u32 index) const
 {
+    if (isMerged(index))
+    {
+        return m_buffers[index].AttributeMap;
+    }
     core::u32 buffer = 0;
     const ISkinnedMesh* mesh = moduleOf(index, buffer);
     return mesh != nullptr ? mesh->getMaterialVertexAttributeMap(buffer) : nullptr;
@@ -246,6 +286,12 @@ void CModularSkinnedMesh::setMaterial(
     core::u32 index, const boost::intrusive_ptr<video::CMaterial>& material,
     const boost::intrusive_ptr<video::CMaterialVertexAttributeMap>& map)
 {
+    if (isMerged(index))
+    {
+        m_buffers[index].Material = material;
+        m_buffers[index].AttributeMap = map;
+        return;
+    }
     core::u32 buffer = 0;
     if (ISkinnedMesh* mesh = moduleOf(index, buffer))
     {
@@ -307,6 +353,14 @@ void CModularSkinnedMesh::onAnimate(core::u32 timeMs)
 
 void CModularSkinnedMesh::updateTechnique(core::u32 index)
 {
+    if (isMerged(index))
+    {
+        for (const core::u32 slot : m_buffers[index].Modules)
+        {
+            m_modules[slot].Mesh->updateTechnique(0);
+        }
+        return;
+    }
     core::u32 buffer = 0;
     if (ISkinnedMesh* mesh = moduleOf(index, buffer))
     {
@@ -316,6 +370,11 @@ void CModularSkinnedMesh::updateTechnique(core::u32 index)
 
 void CModularSkinnedMesh::skin(core::u32 index)
 {
+    if (isMerged(index))
+    {
+        skinMerged(m_buffers[index]);
+        return;
+    }
     core::u32 buffer = 0;
     if (ISkinnedMesh* mesh = moduleOf(index, buffer))
     {
@@ -325,6 +384,7 @@ void CModularSkinnedMesh::skin(core::u32 index)
 
 void CModularSkinnedMesh::setIsSkinningEnabled(bool enabled)
 {
+    const bool changed = enabled != m_skinningEnabled;
     for (const SModule& module : m_modules)
     {
         if (module.Mesh)
@@ -333,12 +393,32 @@ void CModularSkinnedMesh::setIsSkinningEnabled(bool enabled)
         }
     }
     ISkinnedMesh::setIsSkinningEnabled(enabled);
+    // Merged buffers hold no bind pose: they exist only while skinning is on.
+    if (changed)
+    {
+        updateBuffer();
+    }
 }
 
 core::u32 CModularSkinnedMesh::onPrepareBufferForRendering(E_PREPARE_BUFFER_STEP step,
                                                            video::IVideoDriver* driver,
                                                            core::u32 index)
 {
+    if (isMerged(index))
+    {
+        SModularBuffer& merged = m_buffers[index];
+        const core::u32 outputs = (1u << video::EVA_POSITION) | (1u << video::EVA_NORMAL);
+        const core::u32 result = driver->getProcessBuffer(
+            step == EPBS_REGISTRATION ? video::EPBT_PER_BINDING : video::EPBT_TEMPORARY, 0,
+            merged.VertexCount, getFirstPassAttributes(merged.Material.get(), outputs),
+            merged.MeshBuffer->Streams, &merged.MeshBuffer->Binding, false);
+        if ((result & video::EPBR_FILL) != 0)
+        {
+            m_preparedBufferMask |= 1u << (index & 31u);
+            skinMerged(merged);
+        }
+        return result;
+    }
     core::u32 buffer = 0;
     ISkinnedMesh* mesh = moduleOf(index, buffer);
     if (mesh == nullptr)
@@ -352,6 +432,11 @@ core::u32 CModularSkinnedMesh::onPrepareBufferForRendering(E_PREPARE_BUFFER_STEP
 
 void CModularSkinnedMesh::releaseProcessBuffer(video::IVideoDriver* driver, core::u32 index)
 {
+    if (isMerged(index))
+    {
+        ISkinnedMesh::releaseProcessBuffer(driver, index);
+        return;
+    }
     core::u32 buffer = 0;
     if (ISkinnedMesh* mesh = moduleOf(index, buffer))
     {

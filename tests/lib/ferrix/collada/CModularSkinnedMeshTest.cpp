@@ -25,9 +25,11 @@ using namespace testing_support;
 class CModularSkinnedMeshTest : public RecordedSceneFixture
 {
 protected:
-    void SetUp() override
+    void SetUp() override { build("modular.bdae"); }
+
+    void build(const char* fixture)
     {
-        construct("modular.bdae", {}, "modular.bdae");
+        construct(fixture, {}, fixture);
         scene::ISceneNode* knight = scene ? scene->getSceneNodeFromUID("knight") : nullptr;
         node = knight != nullptr
                    ? static_cast<collada::CModularSkinnedMeshSceneNode*>(
@@ -36,8 +38,9 @@ protected:
         mesh = node != nullptr ? node->getModularMesh() : nullptr;
     }
 
-    /// The x range of buffer index's positions, skinned on the CPU as at a draw.
-    std::pair<core::f32, core::f32> posedX(core::u32 index)
+    /// The x range of positions first to first + 3 of buffer index, skinned on the CPU as at a
+    /// draw.
+    std::pair<core::f32, core::f32> posedX(core::u32 index, core::u32 first = 0)
     {
         std::pair<core::f32, core::f32> range{1e9f, -1e9f};
         EXPECT_EQ(mesh->onPrepareBufferForRendering(collada::EPBS_RENDERING, driver, index),
@@ -46,7 +49,7 @@ protected:
         {
             const video::SVertexStream::SMapBuffer<const core::f32> positions(
                 *buffer->Streams->getStream(video::EVA_POSITION), video::EBRMA_READ);
-            for (core::u32 v = 0; positions.get() != nullptr && v < 4; ++v)
+            for (core::u32 v = first; positions.get() != nullptr && v < first + 4; ++v)
             {
                 range.first = std::min(range.first, positions.at(v)[0]);
                 range.second = std::max(range.second, positions.at(v)[0]);
@@ -54,6 +57,18 @@ protected:
         }
         mesh->releaseProcessBuffer(driver, index);
         return range;
+    }
+
+    /// The indices of buffer index.
+    std::vector<core::u32> indices(core::u32 index)
+    {
+        const boost::intrusive_ptr<scene::CMeshBuffer> buffer = mesh->getMeshBuffer(index);
+        EXPECT_EQ(buffer->Primitives.IndexType, video::EIT_16BIT);
+        const video::CPrimitiveStream::SMapBuffer<const core::u16> data(buffer->Primitives,
+                                                                        video::EBRMA_READ);
+        return data.get() != nullptr
+                   ? std::vector<core::u32>(data.get(), data.get() + buffer->Primitives.Count)
+                   : std::vector<core::u32>();
     }
 
     collada::CModularSkinnedMeshSceneNode* node = nullptr;
@@ -76,17 +91,25 @@ TEST_F(CModularSkinnedMeshTest, CategoriesStartWithTheirDefaultModules)
     EXPECT_EQ(node->getModuleId("#bar-bones-skin"), 0);
     EXPECT_EQ(node->getModuleId("#cape"), -1);
 
-    // The body, the left hat and an empty additional slot: one buffer per module buffer, in
-    // slot order, each the module's own.
+    // The body, the left hat and an empty additional slot. Both modules skin on the CPU with
+    // one material: they share one merged buffer, the hat's 4 vertices after the body's 14
+    // and its indices offset by 14.
     ASSERT_EQ(mesh->getModuleCount(), 3u);
     EXPECT_EQ(mesh->getCurrentModuleId(0), 0);
     EXPECT_EQ(mesh->getCurrentModuleId(1), 0);
     EXPECT_EQ(mesh->getCurrentModuleId(2), -1);
-    ASSERT_EQ(mesh->getMeshBufferCount(), 2u);
-    EXPECT_EQ(mesh->getMeshBuffer(1), mesh->getModuleMesh(1)->getMeshBuffer(0));
-    EXPECT_EQ(mesh->getMaterial(1), mesh->getModuleMesh(1)->getMaterial(0));
+    ASSERT_EQ(mesh->getMeshBufferCount(), 1u);
+    ASSERT_TRUE(mesh->isMerged(0));
+    EXPECT_EQ(mesh->getBufferModules(0), (std::vector<core::u32>{0, 1}));
+    EXPECT_EQ(mesh->getMaterial(0), mesh->getModuleMesh(1)->getMaterial(0));
+    EXPECT_EQ(mesh->getMeshBuffer(0)->Primitives.VertexEnd, 18u);
+    const std::vector<core::u32> merged = indices(0);
+    ASSERT_GE(merged.size(), 6u);
+    EXPECT_EQ(std::vector<core::u32>(merged.end() - 6, merged.end()),
+              (std::vector<core::u32>{14, 15, 17, 14, 17, 16}));
     EXPECT_TRUE(mesh->needOutputBuffer());
-    const auto left = posedX(1);
+    EXPECT_FLOAT_EQ(posedX(0).first, -0.25f) << "the body's first row";
+    const auto left = posedX(0, 14);
     EXPECT_FLOAT_EQ(left.first, -1.0f);
     EXPECT_FLOAT_EQ(left.second, -0.5f);
     // The box joins the modules' boxes (each the box of the joints it follows).
@@ -100,14 +123,15 @@ TEST_F(CModularSkinnedMeshTest, SelectingModulesGathersTheirBuffersAgain)
 {
     ASSERT_NE(mesh, nullptr);
     ASSERT_TRUE(node->setCategoryModule(1, 1));
-    ASSERT_EQ(mesh->getMeshBufferCount(), 2u);
+    ASSERT_EQ(mesh->getMeshBufferCount(), 1u);
     EXPECT_EQ(mesh->getCurrentModuleId(1), 1);
-    EXPECT_FLOAT_EQ(posedX(1).second, 1.0f);
+    EXPECT_FLOAT_EQ(posedX(0, 14).second, 1.0f);
 
-    // A module of the hat category in the additional slot: both hats are drawn.
+    // A module of the hat category in the additional slot: both hats are drawn, merged too.
     ASSERT_TRUE(mesh->setSlotModule(2, 1, 0, true));
-    ASSERT_EQ(mesh->getMeshBufferCount(), 3u);
-    EXPECT_FLOAT_EQ(posedX(2).first, -1.0f);
+    ASSERT_EQ(mesh->getMeshBufferCount(), 1u);
+    EXPECT_EQ(mesh->getBufferModules(0), (std::vector<core::u32>{0, 1, 2}));
+    EXPECT_FLOAT_EQ(posedX(0, 18).first, -1.0f);
 
     // The module is skinned by the character's skeleton: turning mid (y 1) by a quarter turn
     // about Z carries the right hat (on the tip joint) rigidly about mid.
@@ -123,21 +147,43 @@ TEST_F(CModularSkinnedMeshTest, SelectingModulesGathersTheirBuffersAgain)
     {
         right = std::max(right, (mid + turn * (corner - mid)).x);
     }
-    EXPECT_NEAR(posedX(1).second, right, 1e-5f);
+    EXPECT_NEAR(posedX(0, 14).second, right, 1e-5f);
 
     // None empties the slot; bad indices are refused and change nothing.
     ASSERT_TRUE(node->setCategoryModule(1, -1));
-    EXPECT_EQ(mesh->getMeshBufferCount(), 2u);
+    EXPECT_EQ(mesh->getBufferModules(0), (std::vector<core::u32>{0, 2}));
     CapturingLogger log;
     EXPECT_FALSE(node->setCategoryModule(1, 2));
     EXPECT_FALSE(node->setCategoryModule(2, 0));
     EXPECT_FALSE(mesh->setSlotModule(3, 0, 0, true));
     EXPECT_NE(log.text().find("no module 2 in category 1"), std::string::npos) << log.text();
-    EXPECT_EQ(mesh->getMeshBufferCount(), 2u);
+    EXPECT_EQ(mesh->getBufferModules(0), (std::vector<core::u32>{0, 2}));
 
-    // Dropping slots releases their modules.
+    // Dropping slots releases their modules; one module alone draws its own buffer.
     mesh->setModuleCount(1, true);
-    EXPECT_EQ(mesh->getMeshBufferCount(), 1u);
+    ASSERT_EQ(mesh->getMeshBufferCount(), 1u);
+    EXPECT_FALSE(mesh->isMerged(0));
+    EXPECT_EQ(mesh->getMeshBuffer(0), mesh->getModuleMesh(0)->getMeshBuffer(0));
+}
+
+TEST_F(CModularSkinnedMeshTest, AMergePastSixteenBitIndicesStartsANewBuffer)
+{
+    // The body has 33,000 vertices: body and hat merge, a second body would carry the
+    // indices past 16 bits and draws in a buffer of its own.
+    build("modular_large.bdae");
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_TRUE(mesh->setSlotModule(2, 0, 0, true));
+    ASSERT_EQ(mesh->getMeshBufferCount(), 2u);
+    EXPECT_EQ(mesh->getBufferModules(0), (std::vector<core::u32>{0, 1}));
+    EXPECT_EQ(mesh->getBufferModules(1), (std::vector<core::u32>{2}));
+    EXPECT_EQ(mesh->getMeshBuffer(0)->Primitives.VertexEnd, 33004u);
+    const std::vector<core::u32> merged = indices(0);
+    ASSERT_GE(merged.size(), 6u);
+    EXPECT_EQ(*std::max_element(merged.begin(), merged.end()), 33003u);
+    const auto hat = posedX(0, 33000);
+    EXPECT_FLOAT_EQ(hat.first, -1.0f);
+    EXPECT_FLOAT_EQ(hat.second, -0.5f);
+    EXPECT_EQ(mesh->getMeshBuffer(1), mesh->getModuleMesh(2)->getMeshBuffer(0));
 }
 
 TEST_F(CModularSkinnedMeshTest, SelectionTravelsAsOneEnumerationPerCategory)
@@ -157,11 +203,11 @@ TEST_F(CModularSkinnedMeshTest, SelectionTravelsAsOneEnumerationPerCategory)
     attributes->setAttribute("hat", "not used (-1)", nullptr);
     node->deserializeAttributes(attributes.get());
     EXPECT_EQ(mesh->getCurrentModuleId(1), -1);
-    EXPECT_EQ(mesh->getMeshBufferCount(), 1u);
+    EXPECT_EQ(mesh->getBufferModules(0), (std::vector<core::u32>{0}));
     attributes->setAttribute("hat", "#hat_left-bones-skin", nullptr);
     node->deserializeAttributes(attributes.get());
     EXPECT_EQ(mesh->getCurrentModuleId(1), 0);
-    EXPECT_EQ(mesh->getMeshBufferCount(), 2u);
+    EXPECT_EQ(mesh->getBufferModules(0), (std::vector<core::u32>{0, 1}));
 }
 
 }  // namespace

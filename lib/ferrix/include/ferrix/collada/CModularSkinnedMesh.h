@@ -14,9 +14,11 @@ struct SInstanceModularSkin;
 struct SModularSkinCategory;
 
 /// A character assembled from exchangeable modules: one selected skin controller per category
-/// (head, torso, weapon hand...), all over the same skeleton, presented as one mesh whose
-/// buffers are the buffers of the selected modules in slot order. Slots past the categories
-/// (additional slots) start empty. Counted; main thread only.
+/// (head, torso, weapon hand...), all over the same skeleton, presented as one mesh. Modules
+/// skinned on the CPU whose materials draw alike share one merged buffer (as long as its
+/// vertices stay addressable by 16-bit indices; past that a new buffer starts); the others
+/// draw their own buffers. Slots past the categories (additional slots) start empty. Counted;
+/// main thread only.
 class CModularSkinnedMesh : public ISkinnedMesh
 {
 public:
@@ -28,12 +30,26 @@ public:
         core::s32 Index = -1;
         boost::intrusive_ptr<ISkinnedMesh> Mesh;
     };
-    /// One drawn buffer: buffer Buffer of the mesh in slot Slot.
+    /// One drawn buffer: buffer Buffer of the module in slot Modules[0], or the merged buffer
+    /// of the modules in Modules.
     struct SModularBuffer
     {
-        core::u32 Slot;
-        core::u32 Buffer;
+        /// The merged buffer; null when the buffer draws one module's own.
+        boost::intrusive_ptr<scene::CMeshBuffer> MeshBuffer;
+        boost::intrusive_ptr<video::CMaterial> Material;
+        boost::intrusive_ptr<video::CMaterialVertexAttributeMap> AttributeMap;
+        /// Slots in slot order, with the first merged vertex of each.
+        std::vector<core::u32> Modules;
+        std::vector<core::u32> FirstVertices;
+        core::u32 Buffer = 0;
+        core::u32 VertexCount = 0;
+        core::u32 IndexCount = 0;
+        /// The modules are skinned on the CPU into the merged buffer.
+        bool NeedsOutput = false;
     };
+
+    /// Most vertices one merged buffer holds: its indices are 16-bit.
+    static constexpr core::u32 MAX_MERGED_VERTICES = 0x10000;
 
     /// Selects every category's default module (built against root with driver) and gathers
     /// the buffers. instance must lie in database's file, which the mesh keeps loaded.
@@ -68,8 +84,18 @@ public:
                                      bool update);
     /// Resizes the slots to count; dropped slots release their modules.
     void setModuleCount(core::u32 count, bool update);
-    /// Gathers the drawn buffers of the slots' modules again.
+    /// Gathers the drawn buffers of the slots' modules again, merging what can be merged.
     void updateBuffer();
+    /// True when buffer index is a merged buffer.
+    bool isMerged(core::u32 index) const
+    {
+        return index < m_buffers.size() && m_buffers[index].MeshBuffer != nullptr;
+    }
+    /// The slots drawn by buffer index (empty when out of range).
+    std::vector<core::u32> getBufferModules(core::u32 index) const
+    {
+        return index < m_buffers.size() ? m_buffers[index].Modules : std::vector<core::u32>();
+    }
     /// Slots, categories first.
     core::u32 getModuleCount() const { return static_cast<core::u32>(m_modules.size()); }
     /// The mesh in slot (below the count), or null.
@@ -107,6 +133,13 @@ private:
     ISkinnedMesh* moduleOf(core::u32 index, core::u32& buffer) const;
     /// Mirrors the module's prepared bit for its buffer into bit index of the mask.
     void copyPreparedBit(core::u32 index);
+    /// Adds slot's module to an equivalent merged buffer, or starts a buffer for it.
+    void addModule(core::u32 slot);
+    /// Makes buffer's merged vertex and index storage and copies the modules' data; false,
+    /// logged, when it cannot (the buffer then draws its first module alone).
+    [[nodiscard]] bool buildMerged(SModularBuffer& buffer);
+    /// Skins every module of a merged buffer into its output streams.
+    void skinMerged(SModularBuffer& buffer);
 
     const SInstanceModularSkin* m_instance;
     CRootSceneNode* m_root;
