@@ -132,8 +132,13 @@ IMaterialParameters::IMaterialParameters(Array<SShaderParameterDef> parameters)
     // Every value but the byte ones is made of 32-bit words, so the block keeps them on
     // 4-byte boundaries.
     core::u32 size = 0;
+    m_lights.resize(m_parameters.size());
     for (SShaderParameterDef& def : m_parameters)
     {
+        if (def.ValueType == ESPVT_LIGHT)
+        {
+            m_lights[static_cast<std::size_t>(&def - m_parameters.data())].resize(def.ArraySize);
+        }
         const core::u32 elementSize = getShaderParameterValueSize(def.ValueType);
         if (elementSize > 1)
         {
@@ -156,6 +161,17 @@ void IMaterialParameters::initParametersToIdentity()
             writeIdentity(m_values.data() + def.Location + i * elementSize, def.ValueType);
         }
     }
+}
+
+bool IMaterialParameters::setParameter(core::u16 id, core::u32 index,
+                                       const boost::intrusive_ptr<CLight>& light)
+{
+    if (id >= m_parameters.size() || index >= m_lights[id].size())
+    {
+        return false;
+    }
+    m_lights[id][index] = light;
+    return true;
 }
 
 bool IMaterialParameters::setParameterCvt(core::u16 id, core::u32 index, SColor value)

@@ -29,17 +29,13 @@ CMaterial::SParameterValues::SParameterValues(const CMaterialRenderer* renderer)
     {
         return;
     }
-    // A new material starts from its renderer's default values.
+    // A new material starts from its renderer's default values and lights.
     Bytes = renderer->getParameterValues();
     const core::u16 count = renderer->getParameterCount();
     Lights.resize(count);
     for (core::u16 id = 0; id < count; ++id)
     {
-        const SShaderParameterDef& def = renderer->getParameterDef(id);
-        if (def.ValueType == ESPVT_LIGHT)
-        {
-            Lights[id].resize(def.ArraySize);
-        }
+        Lights[id] = renderer->getLightDefaults(id);
     }
 }
 

@@ -185,6 +185,20 @@ TEST(CMaterialParameters, LightsAreHeldAndReleased)
     EXPECT_EQ(second->getReferenceCount(), 2);
     material.reset();
     EXPECT_EQ(second->getReferenceCount(), 1);
+
+    // A renderer's default light is held by the renderer and by every material made after it
+    // was set; only light parameters take one.
+    boost::intrusive_ptr<CMaterialRenderer> renderer = everyTypeRenderer();
+    ASSERT_TRUE(renderer->setParameter(ESPVT_LIGHT, 1, first));
+    EXPECT_FALSE(renderer->setParameter(ESPVT_LIGHT, 2, first));
+    EXPECT_FALSE(renderer->setParameter(ESPVT_COLOR, 0, first));
+    material = CMaterial::allocate(renderer, "lit", 0);
+    boost::intrusive_ptr<CLight> read;
+    ASSERT_TRUE(material->getParameter(ESPVT_LIGHT, 1, read));
+    EXPECT_EQ(read, first);
+    ASSERT_TRUE(material->getParameter(ESPVT_LIGHT, 0, read));
+    EXPECT_FALSE(read);
+    EXPECT_EQ(first->getReferenceCount(), 3);
 }
 
 TEST(CMaterialParameters, ValuesTakePartInCloningHashingAndEquality)

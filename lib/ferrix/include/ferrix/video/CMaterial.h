@@ -155,8 +155,8 @@ public:
     bool areParametersEqual(core::u8 technique, core::u8 passCount, const CMaterial& other,
                             core::u8 otherTechnique) const;
 
-    /// Brings every parameter back to the renderer's default: values copied, textures and
-    /// lights released; marks the material changed.
+    /// Brings every parameter back to the renderer's default: values and default lights
+    /// copied, textures released; marks the material changed.
     void resetParameters();
 
     /// Marks every technique dirty and its hash stale.

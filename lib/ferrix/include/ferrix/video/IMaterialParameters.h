@@ -3,6 +3,7 @@
 #include "ferrix/core/SAllocator.h"
 #include "ferrix/core/engineString.h"
 #include "ferrix/core/types.h"
+#include "ferrix/video/CLight.h"
 #include "ferrix/video/SColor.h"
 
 #include <vector>
@@ -155,8 +156,8 @@ namespace detail
 
 /// Parameter definitions with a block of values laid out at their Locations: a renderer's
 /// parameter defaults, which every new material over the renderer starts from. The block
-/// holds the plain values only (samplers and lights are references a material keeps itself,
-/// and start null); it is all zero at construction.
+/// holds the plain values (all zero at construction); the default light references (empty at
+/// construction) are kept beside it; samplers are references a material keeps itself.
 class IMaterialParameters
 {
 public:
@@ -179,6 +180,16 @@ public:
     /// Stores value as element index of parameter id, converted for a "colorf" or "float4"
     /// parameter (each byte / 255). False for a bad id or index or another value type.
     [[nodiscard]] bool setParameterCvt(core::u16 id, core::u32 index, SColor value);
+    /// Makes light (counted, empty allowed) the default of element index of light parameter
+    /// id. False for a bad id or index or another value type.
+    [[nodiscard]] bool setParameter(core::u16 id, core::u32 index,
+                                    const boost::intrusive_ptr<CLight>& light);
+    /// The default light references of parameter id, one per element; empty for a parameter
+    /// of another type.
+    const Array<boost::intrusive_ptr<CLight>>& getLightDefaults(core::u16 id) const
+    {
+        return m_lights[id];
+    }
 
 protected:
     /// Gives every parameter its Location in the value block and zeroes the block.
@@ -190,6 +201,8 @@ protected:
 private:
     Array<SShaderParameterDef> m_parameters;
     Array<core::u8> m_values;
+    /// Per parameter id: the default light of each element of a light parameter.
+    Array<Array<boost::intrusive_ptr<CLight>>> m_lights;
 };
 
 }  // namespace detail
