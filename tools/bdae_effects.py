@@ -9,7 +9,8 @@ parameter semantic and occurrence; the fixed-function profile holds the same par
 render states and only the techniques whose passes all have one. A pass without code files gets
 none (the engine draws it with the pink wireframe).
 
-    {"id": "...", "params": [{"name": "texture0", "type": "sampler2D"}],
+    {"id": "...", "params": [{"name": "texture0", "type": "sampler2D"},
+                             {"name": "lamp", "type": "light", "value": "#lamp-light"}],
      "techniques": [{"name": "default", "passes": [
          {"vertex": "TexturedVS.glsl", "fragment": "TexturedFS.glsl", "defines": [],
           "blend": ["SRC_ALPHA", "ONE_MINUS_SRC_ALPHA"], "depth": false, "cull": false,
@@ -221,9 +222,13 @@ class EffectWriter:
             w.u32(dimensions, 1)
             w.s32(record + 12, 1)
             w.point(record + 16, dimensions)
-            # Samplers hold one image index word: none (-1).
+            # Samplers hold one image index word: none (-1); lights the URL of their default
+            # light ("#" for none).
             values = w.alloc(4)
-            w.s32(values, -1)
+            if param["type"] == "light":
+                w.string_pointer(values, param.get("value", "#"))
+            else:
+                w.s32(values, -1)
             w.point(record + 20, values)
 
     def technique(self, record, technique, programmable, where, param_count):

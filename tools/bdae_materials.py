@@ -12,6 +12,11 @@ The same pass has a fixed-function look: one light (none when unlit) and, when t
 texture unit modulating the lit colour. The fixed-function pipeline names its values after their
 meaning ("Diffuse Color", "Ambient Color", "Texture0"), so the material sets each value under
 both names; a renderer takes the names it has and passes over the others.
+
+A lit material whose extras "light" names a light ("#" and its id) is lit by that light through
+a light-valued parameter "lamp" instead of the scene's first light: its effect binds the pass's
+light position and colour to that parameter, whose default is the light, and the material sets
+it to the light as well. The engine binds both once the scene's lights exist.
 """
 
 import struct
@@ -37,6 +42,9 @@ FRAGMENT_CODE = {True: "TexturedFS.glsl", False: "VertexColorFS.glsl"}
 # light in it too) and the first texture.
 FIXED_COLOR_NAMES = {True: ["Diffuse Color", "Ambient Color"], False: ["Diffuse Color"]}
 FIXED_TEXTURE_NAME = "Texture0"
+# The light-valued parameter of materials with their own light, and the pass values it feeds.
+LIGHT_PARAM = "lamp"
+LIGHT_SYMBOLS = ["Light0Position", "Light0DiffuseColor"]
 
 
 def texture_image(document, material):
@@ -64,7 +72,21 @@ def effect_of(document, material, effect_id):
                    "fixed": {"lights": int(lit), "normalize": lit, "units": int(textured)}}
     if material.get("alphaMode") == "BLEND":
         description["blend"] = ["SRC_ALPHA", "ONE_MINUS_SRC_ALPHA"]
-    return {"id": effect_id, "techniques": [{"name": "default", "passes": [description]}]}
+    effect = {"id": effect_id, "techniques": [{"name": "default", "passes": [description]}]}
+    light = material_light(material)
+    if light is not None and lit:
+        # The pass's light values come from the parameter, whose default is the light too.
+        effect["params"] = [{"name": LIGHT_PARAM, "type": "light", "value": light}]
+        description["binds"] = [{"symbol": symbol, "param": 0} for symbol in LIGHT_SYMBOLS]
+    return effect
+
+
+def material_light(material):
+    """The URL ("#" and a light id) of the light material's extras "light" names, or None."""
+    light = material.get("extras", {}).get("light")
+    if light is not None and (not isinstance(light, str) or not light.startswith("#")):
+        raise ValueError("a material's light must be \"#\" and a light id, not %r" % (light,))
+    return light
 
 
 def set_params(w, record, document, material):
@@ -79,6 +101,9 @@ def set_params(w, record, document, material):
     if image is not None:
         image_value = struct.pack("<i", image)
         params += [(name, "sampler2D", image_value) for name in ("texture0", FIXED_TEXTURE_NAME)]
+    light = material_light(material)
+    if light is not None and lit:
+        params.append((LIGHT_PARAM, "light", light))
     first = w.library(record + MATERIAL_SET_PARAMS, params, SET_PARAM_SIZE)
     for i, (name, kind, value) in enumerate(params):
         entry = first + SET_PARAM_SIZE * i
@@ -89,8 +114,12 @@ def set_params(w, record, document, material):
         dimensions = w.alloc(4)
         w.u32(dimensions, 1)
         w.point(entry + 16, dimensions)
-        values = w.alloc(len(value))
-        w.main[values:values + len(value)] = value
+        if kind == "light":
+            values = w.alloc(4)
+            w.string_pointer(values, value)
+        else:
+            values = w.alloc(len(value))
+            w.main[values:values + len(value)] = value
         w.point(entry + 20, values)
 
 

@@ -104,6 +104,25 @@ class BdaeMaterialsTest(unittest.TestCase):
                         else struct.unpack_from("<i", stored.data, values_at)[0])
                 self.assertEqual(found, values)
 
+    def test_a_material_light_becomes_a_light_parameter_default_and_value(self):
+        stored = Stored(self.compile([{"name": "lit", "extras": {"light": "#lamp-light"}}]))
+        root = stored.u32(0x20)
+        effect = stored.library(root + ROOT_EFFECTS, 116)[0]
+        param = stored.library(effect + 32 + 8, 24)[0]
+        self.assertEqual((stored.string(param), stored.u32(param + 4)), ("lamp", 17))
+        self.assertEqual(stored.string(stored.u32(param + 20)), "#lamp-light")
+        technique = stored.library(effect + 32, 12)[0]
+        first_pass = stored.library(technique + 4, 116)[0]
+        binds = [(stored.string(bind), stored.u32(bind + 8))
+                 for bind in stored.library(first_pass + 108, 12)]
+        self.assertEqual(binds, [("Light0Position", 0), ("Light0DiffuseColor", 0)])
+        material = stored.library(root + ROOT_MATERIALS, 36)[0]
+        values = {stored.string(p): p for p in stored.library(material + 0x10, 24)}
+        self.assertEqual(stored.u32(values["lamp"] + 8), 17)
+        self.assertEqual(stored.string(stored.u32(values["lamp"] + 20)), "#lamp-light")
+        with self.assertRaises(ValueError):
+            self.compile([{"name": "bad", "extras": {"light": "lamp-light"}}])
+
     def test_a_missing_texture_or_image_is_refused(self):
         for reference, textures in (({"index": 3}, [{"source": 0}]), ({"index": 0},
                                                                        [{"source": 5}])):

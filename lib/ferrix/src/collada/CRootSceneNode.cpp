@@ -212,7 +212,16 @@ void CRootSceneNode::addURLToResolve(video::CMaterial* material, core::u16 param
 {
     if (material != nullptr && url != nullptr)
     {
-        m_pendingURLs.push_back({material, parameter, element, url});
+        m_pendingURLs.push_back({material, nullptr, parameter, element, url});
+    }
+}
+
+void CRootSceneNode::addURLToResolve(video::CMaterialRenderer* renderer, core::u16 parameter,
+                                     core::u32 element, const char* url)
+{
+    if (renderer != nullptr && url != nullptr)
+    {
+        m_pendingURLs.push_back({nullptr, renderer, parameter, element, url});
     }
 }
 
@@ -225,15 +234,25 @@ void CRootSceneNode::resolveURLs()
             pending.Url[0] == '#' ? getLight(pending.Url.c_str() + 1) : nullptr;
         if (light == nullptr && factory != nullptr)
         {
-            light = factory->getExternalLightSceneNode(getDatabase(), pending.Material.get(),
-                                                       pending.Parameter, pending.Element,
-                                                       pending.Url.c_str());
+            light = pending.Material
+                        ? factory->getExternalLightSceneNode(getDatabase(), pending.Material.get(),
+                                                             pending.Parameter, pending.Element,
+                                                             pending.Url.c_str())
+                        : factory->getExternalLightSceneNode(getDatabase(), pending.Renderer.get(),
+                                                             pending.Parameter, pending.Element,
+                                                             pending.Url.c_str());
         }
         // Only nodes of the light type carry a light, whatever a game factory returns.
-        if (light == nullptr || light->getType() != scene::ESNT_LIGHT ||
-            !pending.Material->setParameter(
-                pending.Parameter, pending.Element,
-                static_cast<scene::CLightSceneNode*>(light)->getLight()))
+        const boost::intrusive_ptr<video::CLight> value =
+            light != nullptr && light->getType() == scene::ESNT_LIGHT
+                ? static_cast<scene::CLightSceneNode*>(light)->getLight()
+                : nullptr;
+        const bool set =
+            value &&
+            (pending.Material
+                 ? pending.Material->setParameter(pending.Parameter, pending.Element, value)
+                 : pending.Renderer->setParameter(pending.Parameter, pending.Element, value));
+        if (!set)
         {
             os::Printer::log("failed to resolve light parameter", pending.Url.c_str(), ELL_ERROR);
         }

@@ -199,8 +199,8 @@ bool writeElement(CMaterial& material, core::u16 id, core::u8 valueType, const r
 }
 
 /// The checks and writes shared by renderer defaults and material values; target is null for
-/// a renderer, whose defaults hold colours only (textures, lights and matrices are values of
-/// materials).
+/// a renderer, whose defaults hold colours and lights only (textures and matrices are values
+/// of materials).
 bool applyStored(const CColladaDatabase& database, const char* owner,
                  const SShaderParameterDef& def, core::u16 id, const SStoredValue& value,
                  CMaterial* target, CMaterialRenderer* renderer, CRootSceneNode* root)
@@ -233,8 +233,8 @@ bool applyStored(const CColladaDatabase& database, const char* owner,
                 return true;
             case ESPVT_LIGHT:
             {
-                // Light URLs wait for the lights of the whole tree; renderer defaults hold no
-                // lights. An empty URL or a bare "#" ends the list.
+                // Light URLs wait for the lights of the whole tree. An empty URL or a bare "#"
+                // ends the list.
                 const auto* words = static_cast<const core::u32*>(
                     file->resolve(value.ValuesWord, 4ull * (e + 1), 4));
                 const char* url =
@@ -246,6 +246,10 @@ bool applyStored(const CColladaDatabase& database, const char* owner,
                 if (target != nullptr && root != nullptr)
                 {
                     root->addURLToResolve(target, id, e, url);
+                }
+                else if (renderer != nullptr && root != nullptr)
+                {
+                    root->addURLToResolve(renderer, id, e, url);
                 }
                 break;
             }

@@ -9,6 +9,7 @@
 #include "ferrix/collada/CResFile.h"
 #include "ferrix/collada/CResFileManager.h"
 #include "ferrix/collada/CRootSceneNode.h"
+#include "ferrix/collada/IMesh.h"
 #include "ferrix/io/IWriteFile.h"
 #include "ferrix/scene/CSceneManager.h"
 #include "ferrix/video/CImage.h"
@@ -329,14 +330,16 @@ TEST_F(SceneConstructionTest, GeometriesAndMaterialsOfAnotherFileDrawAndKeepItLo
     ASSERT_EQ(root->getCameras().size(), 1u);
     auto& crateMesh =
         static_cast<collada::CMeshSceneNode&>(root->getChildren().front().getChildren().front());
-    EXPECT_STREQ(crateMesh.getMesh()->getDatabase().getResFile()->getName(),
-                 files.find(shapes.c_str())->getName());
+    const auto* mesh = static_cast<const collada::IMesh*>(crateMesh.getMesh().get());
+    EXPECT_EQ(mesh->getDatabase().getResFile(), files.find(shapes.c_str()));
     manager->getRootSceneNode()->addChild(root.get());
     manager->setActiveCamera(root->getCameras().front());
     expectLitTexturedCrate("scene_construction_external.png");
     root->remove();
 
-    // The other file lives exactly as long as what was built from it.
+    // The other file lives exactly as long as what was built from it (the active camera holds
+    // the tree through its target).
+    manager->setActiveCamera(nullptr);
     EXPECT_NE(files.find(shapes.c_str()), nullptr);
     root.reset();
     EXPECT_EQ(files.find(shapes.c_str()), nullptr);
@@ -397,9 +400,11 @@ TEST_F(SceneConstructionTest, LightReferencesBindToTheTreesLightsOnceItIsBuilt)
                               std::move(techniques)),
         "m", 0);
 
-    // The known light binds; an unknown one is logged and left unset; the queue empties.
+    // The known light binds, for a material and for a renderer's default; an unknown one is
+    // logged and left unset; the queue empties.
     root->addURLToResolve(material.get(), 0, 0, "#lamp-light");
     root->addURLToResolve(material.get(), 0, 1, "#no-such-light");
+    root->addURLToResolve(material->getRenderer().get(), 0, 1, "#lamp-light");
     testing_support::CapturingLogger log;
     root->resolveURLs();
     boost::intrusive_ptr<CLight> bound;
@@ -407,6 +412,8 @@ TEST_F(SceneConstructionTest, LightReferencesBindToTheTreesLightsOnceItIsBuilt)
     EXPECT_EQ(bound, root->getLight("lamp-light")->getLight());
     ASSERT_TRUE(material->getParameter(0, 1, bound));
     EXPECT_EQ(bound, nullptr);
+    EXPECT_EQ(material->getRenderer()->getLightDefaults(0)[1],
+              root->getLight("lamp-light")->getLight());
     const std::string once = log.text();
     EXPECT_NE(once.find("failed to resolve light parameter"), std::string::npos) << once;
     root->resolveURLs();

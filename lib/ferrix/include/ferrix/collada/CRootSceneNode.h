@@ -102,6 +102,9 @@ public:
     /// (the material is held until then); resolveURLs binds it.
     void addURLToResolve(video::CMaterial* material, core::u16 parameter, core::u32 element,
                          const char* url);
+    /// The same for a default of renderer's parameter (the renderer is held until then).
+    void addURLToResolve(video::CMaterialRenderer* renderer, core::u16 parameter, core::u32 element,
+                         const char* url);
     /// Binds every queued reference to the first registered light of its id, else to the
     /// factory's external light; one left unbound is logged. Empties the queue.
     void resolveURLs();
@@ -120,9 +123,11 @@ private:
         boost::intrusive_ptr<video::CMaterial> Material;
     };
 
+    /// A light reference of a material's parameter, or else of a renderer's default.
     struct SPendingURL
     {
         boost::intrusive_ptr<video::CMaterial> Material;
+        boost::intrusive_ptr<video::CMaterialRenderer> Renderer;
         core::u16 Parameter;
         core::u32 Element;
         std::string Url;
