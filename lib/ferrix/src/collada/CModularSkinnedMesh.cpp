@@ -185,43 +185,6 @@ void CModularSkinnedMesh::setModuleCount(core::u32 count, bool update)
     }
 }
 
-void CModularSkinnedMesh::updateBuffer()
-{
-    m_buffers.clear();
-    m_preparedBufferMask = 0;
-    for (core::u32 slot = 0; slot < m_modules.size(); ++slot)
-    {
-        addModule(slot);
-    }
-    for (SModularBuffer& buffer : m_buffers)
-    {
-        if (buffer.Modules.size() > 1 && !buildMerged(buffer))
-        {
-            // Each module of a buffer that could not be merged draws on its own.
-            const std::vector<core::u32> modules = buffer.Modules;
-            buffer = SModularBuffer{
-                nullptr, buffer.Material, buffer.AttributeMap, {modules[0]}, {0}, 0, 0, 0, false};
-            for (std::size_t m = 1; m < modules.size(); ++m)
-            {
-                m_buffers.push_back({nullptr,
-                                     m_modules[modules[m]].Mesh->getMaterial(0),
-                                     m_modules[modules[m]].Mesh->getMaterialVertexAttributeMap(0),
-                                     {modules[m]},
-                                     {0},
-                                     0,
-                                     0,
-                                     0,
-                                     false});
-            }
-        }
-    }
-    for (core::u32 i = 0; i < m_buffers.size(); ++i)
-    {
-        copyPreparedBit(i);
-    }
-    m_boxDirty = true;
-}
-
 // ---- Mesh ----
 
 ISkinnedMesh* CModularSkinnedMesh::moduleOf(core::u32 index, core::u32& buffer) const

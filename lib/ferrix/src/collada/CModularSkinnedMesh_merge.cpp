@@ -12,8 +12,8 @@
 #include <cstring>
 
 // Merging CPU-skinned modules. A module takes part when it draws one indexed triangle list
-// from vertex 0 and its skinning writes output streams (streams without a buffer: positions,
-// normals, generated colours). Modules join a merged buffer when their materials draw alike
+// from vertex 0 and its skinning writes output streams (streams without a buffer) for
+// positions and normals only. Modules join a merged buffer when their materials draw alike
 // and their streams have the same layout; the merged buffer keeps every other stream
 // interleaved in one vertex buffer and the indices of all modules, each offset by the vertices
 // before it, in one 16-bit index buffer. A module that would carry the merged vertices past
@@ -40,7 +40,21 @@ const scene::CMeshBuffer* mergeableBuffer(const ISkinnedMesh& module)
                       primitives->IndexBuffer && primitives->VertexStart == 0 &&
                       primitives->VertexEnd <= CModularSkinnedMesh::MAX_MERGED_VERTICES &&
                       video::getIndexTypeSize(primitives->IndexType) != 0;
-    return fits ? buffer.get() : nullptr;
+    if (!fits)
+    {
+        return nullptr;
+    }
+    // Only positions and normals are skinned into a merged buffer; a module whose skinning
+    // writes more (generated colours) draws on its own.
+    for (const video::SVertexStream& stream : *buffer->Streams)
+    {
+        if (!stream.Buffer && stream.ValueType != video::EVAVT_NONE &&
+            stream.Attribute != video::EVA_POSITION && stream.Attribute != video::EVA_NORMAL)
+        {
+            return nullptr;
+        }
+    }
+    return buffer.get();
 }
 
 /// The attributes a merged buffer keeps: those material's shader reads, except the skinning
@@ -124,7 +138,49 @@ boost::intrusive_ptr<video::IBuffer> newBuffer(video::IVideoDriver& driver,
                                FerrixAlloc(bytes, memory::EMH_DEFAULT), true);
 }
 
+/// A buffer drawing buffer index of the module in slot on its own.
+CModularSkinnedMesh::SModularBuffer ownBuffer(const ISkinnedMesh& module, core::u32 slot,
+                                              core::u32 index)
+{
+    CModularSkinnedMesh::SModularBuffer buffer;
+    buffer.Material = module.getMaterial(index);
+    buffer.AttributeMap = module.getMaterialVertexAttributeMap(index);
+    buffer.Modules = {slot};
+    buffer.FirstVertices = {0};
+    buffer.Buffer = index;
+    return buffer;
+}
+
 }  // namespace
+
+void CModularSkinnedMesh::updateBuffer()
+{
+    m_buffers.clear();
+    m_preparedBufferMask = 0;
+    for (core::u32 slot = 0; slot < m_modules.size(); ++slot)
+    {
+        addModule(slot);
+    }
+    for (std::size_t i = 0; i < m_buffers.size(); ++i)
+    {
+        if (m_buffers[i].Modules.size() < 2 || buildMerged(m_buffers[i]))
+        {
+            continue;
+        }
+        // Each module of a buffer that could not be merged draws on its own.
+        const std::vector<core::u32> modules = m_buffers[i].Modules;
+        m_buffers[i] = ownBuffer(*m_modules[modules[0]].Mesh, modules[0], 0);
+        for (std::size_t m = 1; m < modules.size(); ++m)
+        {
+            m_buffers.push_back(ownBuffer(*m_modules[modules[m]].Mesh, modules[m], 0));
+        }
+    }
+    for (core::u32 i = 0; i < m_buffers.size(); ++i)
+    {
+        copyPreparedBit(i);
+    }
+    m_boxDirty = true;
+}
 
 void CModularSkinnedMesh::addModule(core::u32 slot)
 {
@@ -138,15 +194,7 @@ void CModularSkinnedMesh::addModule(core::u32 slot)
     {
         for (core::u32 b = 0; b < module->getMeshBufferCount(); ++b)
         {
-            m_buffers.push_back({nullptr,
-                                 module->getMaterial(b),
-                                 module->getMaterialVertexAttributeMap(b),
-                                 {slot},
-                                 {0},
-                                 b,
-                                 0,
-                                 0,
-                                 false});
+            m_buffers.push_back(ownBuffer(*module, slot, b));
         }
         return;
     }
@@ -167,15 +215,11 @@ void CModularSkinnedMesh::addModule(core::u32 slot)
             return;
         }
     }
-    m_buffers.push_back({nullptr,
-                         module->getMaterial(0),
-                         module->getMaterialVertexAttributeMap(0),
-                         {slot},
-                         {0},
-                         0,
-                         vertices,
-                         indices,
-                         true});
+    SModularBuffer started = ownBuffer(*module, slot, 0);
+    started.VertexCount = vertices;
+    started.IndexCount = indices;
+    started.NeedsOutput = true;
+    m_buffers.push_back(std::move(started));
 }
 
 bool CModularSkinnedMesh::buildMerged(SModularBuffer& buffer)
