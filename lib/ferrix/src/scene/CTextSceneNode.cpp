@@ -1,7 +1,9 @@
 #include "scene/CTextSceneNode.h"
 
+#include "ferrix/os/Printer.h"
 #include "ferrix/scene/CSceneManager.h"
 #include "ferrix/scene/ISceneCollisionManager.h"
+#include "ferrix/video/IVideoDriver.h"
 
 namespace ferrix::scene
 {
@@ -37,8 +39,21 @@ void CTextSceneNode::render(void*)
     }
     const core::position2di pixel = m_collision->getScreenCoordinatesFrom3DPosition(
         getAbsolutePosition(), manager->getActiveCamera());
+    // The font inks in screen pixels: the scene's passes draw with the camera's transforms, so
+    // the text takes the driver into 2D mode for itself unless a caller already did.
+    video::IVideoDriver* driver = manager->getVideoDriver();
+    const bool enter2D = driver != nullptr && driver->getSceneMode() != video::ESM_2D;
+    if (enter2D && !driver->beginScene2D())
+    {
+        os::Printer::log("Text node: the driver could not enter 2D mode", ELL_ERROR);
+        return;
+    }
     m_font->draw(m_text.c_str(), core::rect<core::s32>(pixel.x, pixel.y, pixel.x + 1, pixel.y + 1),
                  m_color, true, true, nullptr);
+    if (enter2D && !driver->endScene2D())
+    {
+        os::Printer::log("Text node: the driver could not leave 2D mode", ELL_ERROR);
+    }
 }
 
 E_SCENE_NODE_TYPE CTextSceneNode::getType() const

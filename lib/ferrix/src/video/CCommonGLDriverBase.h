@@ -39,14 +39,6 @@ enum E_GL_DRIVER_FEATURE : core::u32
     EGDF_POINT_SPRITE = 0x400000
 };
 
-/// Scene modes of a GL driver: 1 in 2D mode, 2 otherwise.
-enum E_SCENE_MODE : core::u32
-{
-    ESM_NONE = 0,
-    ESM_2D = 1,
-    ESM_3D = 2
-};
-
 /// The part of the OpenGL ES 1.1 and 2.0 drivers that does not depend on the pipeline: the
 /// mirror of the GL render state (a state reaches GL only when it changes), the extensions and
 /// the pixel-format table found at start, the transforms with their 2D-mode copies, the caches
@@ -523,8 +515,6 @@ public:
     core::u8 getMaxColorAttachments() const { return m_maxColorAttachments; }
     bool isPowerVRMBX() const { return m_powerVRMBX; }
     bool isProgrammable() const { return m_programmable; }
-    /// An E_SCENE_MODE.
-    core::u32 getSceneMode() const { return m_sceneMode; }
     bool getFlip() const { return m_flip; }
     /// The counted GL entry points of this driver.
     detail::COpenGLCalls& getGLCalls() { return m_gl; }
@@ -643,7 +633,6 @@ private:
     core::f32 m_maxAnisotropy = 0.0f;
     COpenGLPixelFormatTable m_pixelFormats;
     COpenGLExtensionSet m_extensions;
-    core::u32 m_sceneMode = ESM_NONE;
     /// Technique and pass whose state the mirror holds, and the mirror generation after the
     /// last pass application.
     core::u8 m_lastTechnique = 0;

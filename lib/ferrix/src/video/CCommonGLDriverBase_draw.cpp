@@ -40,14 +40,14 @@ void CCommonGLDriverBase::beginDraw(const CPrimitiveStream& primitives)
     {
         applyVisualisation(options->RenderMode);
     }
-    if (m_sceneMode == ESM_2D)
+    if (getSceneMode() == ESM_2D)
     {
         ++m_drawCalls2D;
     }
     else
     {
         ++m_drawCalls;
-        m_sceneMode = ESM_3D;
+        setSceneMode(ESM_3D);
     }
     m_primitivesDrawn += primitives.getPrimitiveCount();
 }

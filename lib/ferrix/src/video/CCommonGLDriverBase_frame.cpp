@@ -50,7 +50,7 @@ bool CCommonGLDriverBase::beginScene2D()
     m_saved2DTransforms[2] = m_transforms[ETS_VIEW];
     setTransform(ETS_VIEW, core::IdentityMatrix);
     setTransform(ETS_WORLD, core::IdentityMatrix);
-    m_sceneMode = ESM_2D;
+    setSceneMode(ESM_2D);
     set2DProjection();
     return true;
 }
@@ -62,7 +62,7 @@ bool CCommonGLDriverBase::endScene2D()
     {
         setOption(EDO_DYNAMIC_BATCHING, false);
     }
-    m_sceneMode = ESM_3D;
+    setSceneMode(ESM_3D);
     // Copies, since setTransform may be handed a matrix it stores over.
     const core::matrix4 world = m_saved2DTransforms[1];
     const core::matrix4 view = m_saved2DTransforms[2];
@@ -196,7 +196,7 @@ void CCommonGLDriverBase::setViewportImpl(const core::rect<core::s32>& requested
                          viewport.getHeight() != m_viewportCache.getHeight();
     m_viewportCache = viewport;
     m_viewportKey = key;
-    if (m_sceneMode == ESM_2D && resized)
+    if (getSceneMode() == ESM_2D && resized)
     {
         set2DProjection();
     }

@@ -125,7 +125,7 @@ bool CCommonGLDriverBase::genericDriverInit(const core::dimension2d<core::s32>& 
     m_unpackAlignment = 1;
     if (m_programmable)
     {
-        m_sceneMode = ESM_3D;
+        setSceneMode(ESM_3D);
     }
     const bool pipelineReady = initPipelineLayer(screenSize);
     if (m_programmable && !pipelineReady)

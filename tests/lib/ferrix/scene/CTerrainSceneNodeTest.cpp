@@ -4,6 +4,7 @@
 #include "ferrix/io/IReadFile.h"
 #include "ferrix/scene/CSceneManager.h"
 #include "ferrix/scene/ICameraSceneNode.h"
+#include "ferrix/scene/ISceneCollisionManager.h"
 #include "ferrix/video/CImage.h"
 #include "ferrix/video/CMaterialRendererManager.h"
 #include "ferrix/video/EVertexAttribute.h"
@@ -47,8 +48,9 @@ std::vector<core::u8> heightMap(int width, int height,
 
 struct TerrainScene
 {
-    TerrainScene()
-        : fileSystem(new io::CFileSystem()),
+    explicit TerrainScene(int sizePx = 16)
+        : gl(sizePx, sizePx),
+          fileSystem(new io::CFileSystem()),
           manager(new scene::CSceneManager(gl.driver.get(), fileSystem.get(), nullptr, nullptr,
                                            nullptr),
                   false)
@@ -57,9 +59,10 @@ struct TerrainScene
 
     /// A terrain with patch size 17 under the root, loaded from image; null when loading failed.
     CTerrainSceneNode* load(std::vector<core::u8> image, core::s32 smooth = 0,
-                            core::u32 mask = 1u << video::EVA_TEXCOORD0)
+                            core::u32 mask = 1u << video::EVA_TEXCOORD0,
+                            const core::vector3df& position = {0, 0, 0})
     {
-        auto* node = new CTerrainSceneNode(fileSystem, -1, mask, 17, scene::ETPS_17, {0, 0, 0},
+        auto* node = new CTerrainSceneNode(fileSystem, -1, mask, 17, scene::ETPS_17, position,
                                            core::quaternion(), {1, 1, 1});
         manager->getRootSceneNode()->addChild(node);
         node->drop();
@@ -69,7 +72,22 @@ struct TerrainScene
                                                                                       : nullptr;
     }
 
-    testing_support::ES2DriverFixture gl{16, 16};
+    /// load with vertex colours only, drawn with the built-in unlit material.
+    CTerrainSceneNode* loadColoured(std::vector<core::u8> image, const core::vector3df& position)
+    {
+        CTerrainSceneNode* node = load(std::move(image), 0, 1u << video::EVA_COLOR0, position);
+        if (node != nullptr)
+        {
+            node->getMesh()->setMaterial(
+                0,
+                gl.driver->getMaterialRendererManager()->createMaterialInstance(
+                    video::EMT_UNLIT_NON_TEXTURED),
+                nullptr);
+        }
+        return node;
+    }
+
+    testing_support::ES2DriverFixture gl;
     boost::intrusive_ptr<io::CFileSystem> fileSystem;
     boost::intrusive_ptr<scene::CSceneManager> manager;
 };
@@ -177,6 +195,74 @@ TEST(CTerrainSceneNodeTest, BordersNextToCoarserPatchesSnapToTheirVertices)
     EXPECT_EQ(fine, coarse);
     EXPECT_EQ(fine,
               (std::set<core::u32>{16, 4 * 33 + 16, 8 * 33 + 16, 12 * 33 + 16, 16 * 33 + 16}));
+}
+
+/// Ridges across z = 16: grid rows (world x) off every fourth one stand 120 high, so a fine
+/// border that does not snap to a coarser neighbour leaves a gap above that neighbour's edge.
+core::u8 ridges(int imageX, int)
+{
+    return imageX % 4 != 0 ? 120 : 0;
+}
+
+/// The probes just above the edge z = 16 between the ridges, seen from the coarse side, that
+/// show the background; one drawn frame.
+std::vector<core::vector3df> gapsAlongTheBorder(TerrainScene& scene,
+                                                scene::ICameraSceneNode* camera, video::SColor sky)
+{
+    const boost::intrusive_ptr<video::CImage> frame =
+        testing_support::drawSceneFrame(*scene.gl.driver, *scene.manager, sky);
+    std::vector<core::vector3df> gaps;
+    for (core::f32 x : {2.0f, 6.0f, 10.0f, 14.0f})
+    {
+        for (core::f32 height : {1.0f, 2.0f, 4.0f})
+        {
+            const core::vector3df probe(x, height, 16.0f);
+            const core::position2di pixel =
+                scene.manager->getSceneCollisionManager()->getScreenCoordinatesFrom3DPosition(
+                    probe, camera);
+            if (frame == nullptr || frame->getPixel(static_cast<core::u32>(pixel.x),
+                                                    static_cast<core::u32>(pixel.y)) == sky)
+            {
+                gaps.push_back(probe);
+            }
+        }
+    }
+    return gaps;
+}
+
+TEST(CTerrainSceneNodeTest, ABorderBetweenTwoDetailLevelsShowsNoCrack)
+{
+    TerrainScene scene(64);
+    ASSERT_TRUE(scene.gl.ready());
+    const video::SColor sky(255, 0, 0, 60);
+    scene::ICameraSceneNode* camera = scene.manager->addCameraSceneNode(
+        nullptr, core::vector3df(8, 40, 44), core::vector3df(8, 0, 16));
+
+    // Two terrains side by side are not stitched: the probes see through the gap.
+    CTerrainSceneNode* fine = scene.loadColoured(heightMap(17, 17, ridges), {0, 0, 0});
+    CTerrainSceneNode* flat =
+        scene.loadColoured(heightMap(17, 17, [](int, int) { return 0; }), {0, 0, 16});
+    ASSERT_NE(fine, nullptr);
+    ASSERT_NE(flat, nullptr);
+    ASSERT_NE(testing_support::drawSceneFrame(*scene.gl.driver, *scene.manager, sky), nullptr);
+    fine->setPatchLOD(0, 0, 0);
+    flat->setPatchLOD(0, 0, 2);
+    EXPECT_FALSE(gapsAlongTheBorder(scene, camera, sky).empty());
+    ASSERT_EQ(fine->getIndicesToRender(), 16 * 16 * 6);
+    ASSERT_EQ(flat->getIndicesToRender(), 4 * 4 * 6);
+    fine->remove();
+    flat->remove();
+
+    // One terrain at the same two levels stitches its border: no probe sees the background.
+    CTerrainSceneNode* terrain = scene.loadColoured(heightMap(33, 33, ridges), {0, 0, 0});
+    ASSERT_NE(terrain, nullptr);
+    ASSERT_NE(testing_support::drawSceneFrame(*scene.gl.driver, *scene.manager, sky), nullptr);
+    terrain->setPatchLOD(0, 0, 0);
+    terrain->setPatchLOD(0, 1, 2);
+    terrain->setPatchLOD(1, 0, -1);
+    terrain->setPatchLOD(1, 1, -1);
+    EXPECT_EQ(gapsAlongTheBorder(scene, camera, sky), std::vector<core::vector3df>{});
+    ASSERT_EQ(terrain->getIndicesToRender(), 16 * 16 * 6 + 4 * 4 * 6);
 }
 
 TEST(CTerrainSceneNodeTest, TheSceneDrawsPatchesAtTheDetailOfTheirDistance)

@@ -121,6 +121,15 @@ enum E_TRANSFORMATION_STATE
     ETS_COUNT = 3
 };
 
+/// Scene modes of a driver: none before its start, 2D between beginScene2D and endScene2D, 3D
+/// otherwise.
+enum E_SCENE_MODE : core::u32
+{
+    ESM_NONE = 0,
+    ESM_2D = 1,
+    ESM_3D = 2
+};
+
 /// The video driver interface: transforms, materials, render state, render targets, dynamic
 /// lights and fog, frame statistics and drawing. Every driver derives from it; it carries the
 /// driver-independent half. Count 1 at construction (held by its creator). Main thread only.
@@ -504,6 +513,8 @@ public:
     core::u32 getFeatures() const { return m_features; }
     /// E_STATE_FLAG bits.
     core::u32 getStateFlags() const { return m_stateFlags; }
+    /// An E_SCENE_MODE: 2D between beginScene2D and endScene2D of a GL driver.
+    core::u32 getSceneMode() const { return m_sceneMode; }
     /// The render-target stack, bottom (screen) first.
     const std::vector<boost::intrusive_ptr<IRenderTarget>,
                       core::SAllocator<boost::intrusive_ptr<IRenderTarget>>>&
@@ -550,6 +561,7 @@ protected:
     void commitMaterial(CMaterial* material, core::u8 technique,
                         CMaterialVertexAttributeMap* attributeMap);
     void setFeatures(core::u32 features) { m_features = features; }
+    void setSceneMode(core::u32 mode) { m_sceneMode = mode; }
     /// The batch baker of the current material, the heap clone of the last material given to
     /// setMaterial and its technique; none held for the caller.
     IBatchBaker* getBatchBaker() const { return m_batchBaker.get(); }
@@ -602,6 +614,7 @@ private:
     CFPSCounter m_fpsCounter;
     core::u32 m_options = EDO_TEXTURE_OPTION;
     core::u32 m_features = EDF_TEXTURE_2D;
+    core::u32 m_sceneMode = ESM_NONE;
     Array<boost::intrusive_ptr<IRenderTarget>> m_renderTargets;
     IDevice* m_device;
     boost::intrusive_ptr<IShaderManager> m_shaderManager;
