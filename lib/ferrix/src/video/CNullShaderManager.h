@@ -11,7 +11,7 @@ namespace ferrix::video
 {
 
 /// A shader of the null driver: it reads positions only (a named one) and binds nothing. Its
-/// hash is its id.
+/// hash is its id, taken on first request and again after its attributes are read back.
 class CNullShader : public IShader
 {
 public:
@@ -24,7 +24,37 @@ public:
     }
 
     void bindShader() {}
-    core::u32 getHashValue() const { return m_id; }
+    core::u32 getHashValue()
+    {
+        refreshHash();
+        return m_hash;
+    }
+    /// No null shader has code: 0.
+    core::u32 getShaderSize()
+    {
+        refreshHash();
+        return m_size;
+    }
+    void deserializeAttributes(io::IAttributes* in) override
+    {
+        IShader::deserializeAttributes(in);
+        m_hash = m_id;
+        m_hashStale = false;
+    }
+
+private:
+    void refreshHash()
+    {
+        if (m_hashStale)
+        {
+            m_hash = m_id;
+            m_hashStale = false;
+        }
+    }
+
+    core::u32 m_hash = 0;
+    bool m_hashStale = true;
+    core::u32 m_size = 0;
 };
 
 /// The shader manager of the null driver: its shaders do nothing.

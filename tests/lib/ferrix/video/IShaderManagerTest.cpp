@@ -96,6 +96,7 @@ TEST(IShaderManagerTest, NamedShadersAreRegisteredOnceAndIdsAreReusedLowestFirst
     EXPECT_EQ(c->getID(), 2);
     EXPECT_EQ(a->getVertexAttributeMask(), 1u);
     EXPECT_EQ(static_cast<CNullShader*>(c.get())->getHashValue(), 2u);
+    EXPECT_EQ(static_cast<CNullShader*>(c.get())->getShaderSize(), 0u) << "no code";
     EXPECT_EQ(manager->getShaderID("b"), 1);
     EXPECT_EQ(manager->getShaderID("nothing"), 0xFFFF);
     EXPECT_EQ(manager->getShader(7), nullptr);
