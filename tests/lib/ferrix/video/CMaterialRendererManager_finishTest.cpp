@@ -1,4 +1,6 @@
+#include "ferrix/io/IAttributeExchangingObject.h"
 #include "ferrix/video/CMaterialRendererManager.h"
+#include "io/CAttributes.h"
 #include "support/CapturingLogger.h"
 #include "support/video/RendererBuilder.h"
 
@@ -37,6 +39,10 @@ TEST(CMaterialRendererManager_finishTest, AutomaticBindingFeedsEveryUniform)
          {{"Light0Position", "global DynamicLight0"},
           {"Light1Position", "global DynamicLight1"},
           {"Light2Position", "global DynamicLight2"}}},
+        {2,
+         {{"Light0Position", "material light0"},
+          {"Light1Position", "material light1"},
+          {"Light2Position", "global DynamicLight0"}}},
     };
     for (const Case& c : cases)
     {
@@ -48,8 +54,11 @@ TEST(CMaterialRendererManager_finishTest, AutomaticBindingFeedsEveryUniform)
         std::map<std::string, std::string> expected = common;
         expected.insert(c.lights.begin(), c.lights.end());
         EXPECT_EQ(b.sources(id), expected) << c.materialLights;
-        EXPECT_NE(logger.text().find("Light9Position: light ID exceeds max dynamic light count"),
-                  std::string::npos)
+        EXPECT_EQ(b.manager->getRenderer(id)->getBindedLightCount(0, 0), c.materialLights);
+        // Sub id 9 less the material lights is past the eight dynamic lights below two of them.
+        EXPECT_EQ(logger.text().find("Light9Position: light ID exceeds max dynamic light count") !=
+                      std::string::npos,
+                  c.materialLights < 2)
             << logger.text();
         // Deduced from the uniforms: types, value types and array sizes.
         const CMaterialRenderer& renderer = *b.manager->getRenderer(id);
@@ -142,6 +151,59 @@ TEST(CMaterialRendererManager_finishTest, NothingToDrawBecomesThePinkWireframe)
     ASSERT_NE(pink, nullptr);
     EXPECT_EQ(pink->getTechniqueID("invalid"), 0u);
     EXPECT_EQ(b.manager->createPinkWireFrameMaterialRenderer("Material PinkWireFrame"), pink);
+}
+
+TEST(CMaterialRendererManager_finishTest, RenderersWriteTheirTechniquesPassesAndStates)
+{
+    RendererBuilder b;
+    ASSERT_TRUE(b.ready());
+    detail::renderpass::SRenderState blended;
+    blended.set(detail::renderpass::SRenderState::EF_BLEND, true);
+    blended.setBlendFunc(EBF_SRC_ALPHA, EBF_ONE_MINUS_SRC_ALPHA);
+    EXPECT_EQ(blended.Word0 & 0xFF, 0x54u);
+    ASSERT_TRUE(b.manager->beginMaterialRenderer("written", true));
+    ASSERT_TRUE(b.manager->beginTechnique("Shadow", true));
+    ASSERT_TRUE(b.manager->addRenderPass(b.shader, {}));
+    ASSERT_TRUE(b.manager->addRenderPass(b.shader, blended));
+    ASSERT_TRUE(b.manager->endTechnique(true, 0).isValid());
+    CMaterialRenderer* renderer = b.manager->getRenderer(b.manager->endMaterialRenderer());
+    ASSERT_NE(renderer, nullptr);
+
+    // A state is replaced, and marked for the driver, only when it differs.
+    SRenderPass& second = *renderer->getRenderPass(0, 1);
+    second.Changed = 0;
+    renderer->setRenderState(0, 1, blended);
+    EXPECT_EQ(second.Changed, 0);
+    detail::renderpass::SRenderState lines = blended;
+    lines.setPolygonModes(EPM_LINE, EPM_LINE);
+    renderer->setRenderState(0, 1, lines);
+    EXPECT_EQ(second.Changed, 1);
+
+    for (core::u32 flags : {0u, io::ATTRIBUTES_FOR_EDITOR})
+    {
+        io::CAttributes out;
+        const io::SAttributeReadWriteOptions options{flags};
+        renderer->serializeAttributes(&out, &options);
+        EXPECT_EQ(out.getString("Name"), "written");
+        out.push("Techniques");
+        ASSERT_EQ(out.getGroupsCount(), 1);
+        out.setGroup(0);
+        EXPECT_EQ(out.getGroupName(), "Shadow");
+        ASSERT_EQ(out.getGroupsCount(), 2);
+        out.setGroup(1);
+        EXPECT_EQ(out.getGroupName(), "Pass 1");
+        // The shader comes first, for the editor only.
+        ASSERT_EQ(out.getGroupsCount(), flags == 0 ? 1 : 2) << flags;
+        out.setGroup(flags == 0 ? 0 : 1);
+        EXPECT_EQ(out.getGroupName(), "Render States");
+        EXPECT_TRUE(out.getBool("BlendEnable"));
+        EXPECT_STREQ(out.getEnum("BlendFactorSrc"), "Source Alpha");
+        EXPECT_STREQ(out.getEnum("BlendFactorDest"), "1 - Source Alpha");
+        EXPECT_STREQ(out.getEnum("DepthFunc"), "Less or Equal");
+        EXPECT_STREQ(out.getEnum("PolygonModeBack"), "Line");
+        EXPECT_STREQ(out.getEnum("StencilOpZPass"), "Keep");
+        EXPECT_EQ(out.getInt("StencilFuncMask"), 255);
+    }
 }
 
 }  // namespace

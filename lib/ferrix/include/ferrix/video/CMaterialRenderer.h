@@ -13,6 +13,12 @@
 #include <utility>
 #include <vector>
 
+namespace ferrix::io
+{
+class IAttributes;
+struct SAttributeReadWriteOptions;
+}  // namespace ferrix::io
+
 namespace ferrix::video
 {
 
@@ -42,6 +48,11 @@ struct SRenderPass
     core::u16 DrawBindingCount = 0;
     /// Set when the pass's state changed; the drivers clear it once they applied it.
     core::u8 Changed = 0;
+
+    /// Writes a group "Render States"; with the editor flag in options (may be null), the
+    /// shader in a group "Shader" first.
+    void serializeAttributes(io::IAttributes* out,
+                             const io::SAttributeReadWriteOptions* options = nullptr) const;
 };
 
 /// How a kind of surface is drawn: named techniques of render passes plus the parameter
@@ -93,6 +104,16 @@ public:
     {
         return pass < getPassCount(technique) ? &m_techniques[technique].Passes[pass] : nullptr;
     }
+    /// Replaces the state of an existing pass and marks it changed, unless it is the same.
+    void setRenderState(core::u8 technique, core::u8 pass,
+                        const detail::renderpass::SRenderState& state);
+    /// The distinct material parameters of semantic Light that an existing pass binds, in
+    /// either stage; global bindings do not count.
+    core::u16 getBindedLightCount(core::u8 technique, core::u8 pass) const;
+    /// Writes "Name", then a group "Techniques" with a group per technique named after it,
+    /// holding one group "Pass %u" per pass (options, may be null, are handed to the passes).
+    void serializeAttributes(io::IAttributes* out,
+                             const io::SAttributeReadWriteOptions* options = nullptr) const;
 
 private:
     core::stringc m_name;

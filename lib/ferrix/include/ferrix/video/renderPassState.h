@@ -4,6 +4,11 @@
 #include "ferrix/video/SColor.h"
 #include "ferrix/video/renderStateTypes.h"
 
+namespace ferrix::io
+{
+class IAttributes;
+}  // namespace ferrix::io
+
 namespace ferrix::video::detail::renderpass
 {
 
@@ -108,6 +113,9 @@ struct SRenderState
     {
         return has(EF_FRONT_FACE_CW) ? EFW_CLOCKWISE : EFW_COUNTERCLOCKWISE;
     }
+
+    /// Writes the 31 states, enumerations by value with their display names.
+    void serializeAttributes(io::IAttributes* out) const;
 };
 
 }  // namespace ferrix::video::detail::renderpass

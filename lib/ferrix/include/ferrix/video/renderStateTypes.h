@@ -64,10 +64,6 @@ enum E_COMPARE_FUNC
     ECF_SEPARATE
 };
 
-/// The display names of the comparisons in value order, followed by a null entry; the pointer
-/// argument only selects the table.
-const char* const* getStringsInternal(E_COMPARE_FUNC*);
-
 /// Polygon rasterisation.
 enum E_POLYGON_MODE
 {
@@ -89,6 +85,16 @@ enum E_STENCIL_OP
     ESO_INVERT,
     ESO_SEPARATE
 };
+
+/// The display names of each state enumeration in value order, followed by a null entry; the
+/// pointer argument only selects the table.
+const char* const* getStringsInternal(E_BLEND_FACTOR*);
+const char* const* getStringsInternal(E_BLEND_EQUATION*);
+const char* const* getStringsInternal(E_FACE_SIDE*);
+const char* const* getStringsInternal(E_FACE_WINDING*);
+const char* const* getStringsInternal(E_COMPARE_FUNC*);
+const char* const* getStringsInternal(E_POLYGON_MODE*);
+const char* const* getStringsInternal(E_STENCIL_OP*);
 
 namespace detail::driver
 {
