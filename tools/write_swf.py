@@ -27,6 +27,11 @@ header form and "length": n to declare a length other than its body's (for damag
   NativeImage {"id", "width", "height", "compressed", "file" (relative to the description)
       or "hex", "data_size"}
   ExportAssets {"assets": [[id, name], ...]}  SymbolClass {"symbols": [[id, name], ...]}
+  ImportAssets {"url", "assets": [[id, name], ...]}
+  DefineFont2 {"id", "name", "italic", "bold"} (no glyphs)
+  DefineFontName {"id", "name", "notice"}
+  DefineSound {"id", "format", "rate", "size16", "stereo", "samples", "hex"}  StartSound {"id"}
+  DoABC {"flags", "name", "hex"}
   Raw {"code", "hex"}
 Actions are [[code, "hex payload"], ...]; the end action is appended.
 
@@ -50,7 +55,8 @@ TAG_CODES = {
     "DefineShape2": 22, "Protect": 24, "PlaceObject2": 26, "RemoveObject2": 28,
     "DefineShape3": 32, "DefineButton2": 34, "DefineBitsLossless2": 36, "DefineSprite": 39,
     "FrameLabel": 43, "DefineMorphShape": 46, "ExportAssets": 56, "PlaceObject3": 70,
-    "SymbolClass": 76, "DefineShape4": 83, "NativeImage": 200,
+    "SymbolClass": 76, "DefineShape4": 83, "NativeImage": 200, "DefineSound": 14,
+    "StartSound": 15, "DefineFont2": 48, "ImportAssets": 57, "DoABC": 82, "DefineFontName": 88,
 }
 SHAPE_VERSIONS = {"DefineShape": 1, "DefineShape2": 2, "DefineShape3": 3, "DefineShape4": 4}
 BUTTON_STATES = {"up": 0x01, "over": 0x02, "down": 0x04, "hit": 0x08}
@@ -271,6 +277,30 @@ class Movie:
 
     def body_SymbolClass(self, tag):
         return self.id_names(tag["symbols"])
+
+    def body_ImportAssets(self, tag):
+        return BitWriter().string(tag["url"]).raw(self.id_names(tag["assets"])).bytes()
+
+    def body_DefineFont2(self, tag):
+        flags = (0x02 if tag.get("italic") else 0) | (0x01 if tag.get("bold") else 0)
+        name = tag.get("name", "").encode("utf-8")
+        writer = BitWriter().u16(tag["id"]).u8(flags).u8(0).u8(len(name)).raw(name)
+        return writer.u16(0).u16(0).bytes()
+
+    def body_DefineFontName(self, tag):
+        return BitWriter().u16(tag["id"]).string(tag["name"]).string(tag.get("notice", "")).bytes()
+
+    def body_DefineSound(self, tag):
+        writer = BitWriter().u16(tag["id"]).ub(tag.get("format", 3), 4).ub(tag.get("rate", 2), 2)
+        writer.flag(tag.get("size16", True)).flag(tag.get("stereo", False))
+        return writer.u32(tag.get("samples", 0)).raw(bytes.fromhex(tag.get("hex", ""))).bytes()
+
+    def body_StartSound(self, tag):
+        return BitWriter().u16(tag["id"]).u8(0).bytes()
+
+    def body_DoABC(self, tag):
+        writer = BitWriter().u32(tag.get("flags", 1)).string(tag.get("name", ""))
+        return writer.raw(bytes.fromhex(tag.get("hex", ""))).bytes()
 
     def id_names(self, entries):
         writer = BitWriter().u16(len(entries))

@@ -101,6 +101,25 @@ class MovieTest(unittest.TestCase):
         self.assertEqual(zlib.decompress(lossless[8:]).hex(), "09080700000000")
         self.assertEqual(native.hex(), "0300020002000003000000abcdef")
 
+    def test_import_font_sound_and_byte_code_tags(self):
+        data = movie([
+            {"tag": "ImportAssets", "url": "a.swf", "assets": [[5, "F"]]},
+            {"tag": "DefineFont2", "id": 3, "name": "Ab", "italic": True},
+            {"tag": "DefineFontName", "id": 3, "name": "C"},
+            {"tag": "DefineSound", "id": 4, "format": 3, "rate": 1, "stereo": True,
+             "samples": 1, "hex": "0102"},
+            {"tag": "StartSound", "id": 4},
+            {"tag": "DoABC", "name": "m", "hex": "10002e00"},
+        ])
+        self.assertEqual([(code, body.hex()) for code, body in tags_of(data[8:])], [
+            (57, "612e73776600" "0100" "0500" "4600"),
+            (48, "0300" "02" "00" "02" "4162" "0000" "0000"),
+            (88, "0300" "4300" "00"),
+            (14, "0400" "37" "01000000" "0102"),
+            (15, "0400" "00"),
+            (82, "01000000" "6d00" "10002e00"),
+        ])
+
     def test_place_object_clip_events_by_version(self):
         place = {"tag": "PlaceObject2", "depth": 3, "events": [{"flags": 1, "actions": []}]}
         # Flags, depth, a reserved u16, every event's flags, one event (flags, length 1, the end

@@ -1,13 +1,16 @@
 #pragma once
 
+#include "quire/abc_def.h"
 #include "quire/array.h"
 #include "quire/bitmap_character.h"
+#include "quire/font.h"
 #include "quire/hash.h"
 #include "quire/hash_functions.h"
 #include "quire/movie_definition.h"
 #include "quire/playlist.h"
 #include "quire/qu_string.h"
 #include "quire/ref_counted.h"
+#include "quire/sound_sample.h"
 #include "quire/value_types.h"
 
 #include <array>
@@ -72,6 +75,8 @@ public:
     character_def* get_exported_resource(const qu_string& name) override;
     bool get_labeled_frame(const qu_stringi& label, int* frame) const override;
     bitmap_character_def* get_bitmap_character(int id) override;
+    font* get_font(int id) override;
+    sound_sample* get_sound_sample(int id) override;
     int get_bitmap_info_count() const { return m_bitmapInfos.size(); }
     /// The index-th bitmap made for the movie (creation order); not owned.
     bitmap_info* get_bitmap_info(int index) const { return m_bitmapInfos[index].get(); }
@@ -79,9 +84,17 @@ public:
     const qu_string* get_symbol_class(int id) const;
     const qu_string* get_scene(int frame) const;
     const qu_string* get_frame_label(int frame) const;
+    /// The last DoABC block and its name; null and empty without one.
+    abc_def* get_abc() const { return m_abc.get(); }
+    const qu_string& get_abc_name() const { return m_abcName; }
 
     void add_character(int id, character_def* definition) override;
     void add_bitmap_character(int id, bitmap_character_def* definition) override;
+    void add_font(int id, font* definition) override;
+    void add_sound_sample(int id, sound_sample* definition) override;
+    void add_abc(const qu_string& name, abc_def* block) override;
+    void add_import(const qu_string& url, int id, const qu_string& name) override;
+    void visit_imported_movies(import_visitor* visitor) override;
     void add_execute_tag(execute_tag* tag) override;
     void add_init_action(int spriteId, execute_tag* tag) override;
     void add_frame_name(const char* name) override;
@@ -94,10 +107,23 @@ private:
     using text_by_int = hash<int, qu_string, fixed_size_hash<int>>;
 
     static const qu_string* find_text(const text_by_int& table, int key);
+    /// Whether id is recorded as imported; then logs that lookup (the message's head) finds
+    /// it still waiting.
+    bool is_waiting_import(int id, const char* lookup) const;
+
+    struct import_info
+    {
+        qu_string m_sourceUrl;
+        int m_characterId;
+        qu_string m_symbol;
+    };
 
     hash<int, smart_ptr<character_def>, fixed_size_hash<int>> m_characters;
+    hash<int, smart_ptr<font>, fixed_size_hash<int>> m_fonts;
     hash<int, smart_ptr<bitmap_character_def>, fixed_size_hash<int>> m_bitmapCharacters;
+    hash<int, smart_ptr<sound_sample>, fixed_size_hash<int>> m_soundSamples;
     hash<qu_stringi, smart_ptr<character_def>, stringi_hash_functor> m_exports;
+    array<import_info> m_imports;
     array<smart_ptr<bitmap_info>> m_bitmapInfos;
     playlist m_playlist;
     playlist m_initActions;
@@ -113,6 +139,8 @@ private:
     int m_fileEnd = 0;
     bool m_hasInitActions = false;
     debug_id m_debugId{};
+    qu_string m_abcName;
+    smart_ptr<abc_def> m_abc;
 };
 
 }  // namespace quire

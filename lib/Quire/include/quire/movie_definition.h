@@ -7,8 +7,11 @@
 namespace quire
 {
 
+class abc_def;
 class bitmap_character_def;
 class execute_tag;
+class font;
+class sound_sample;
 class stream;
 class qu_string;
 class qu_stringi;
@@ -29,6 +32,14 @@ public:
         return classId == CLASS_MOVIE_DEFINITION_SUB || character_def::is(classId);
     }
 
+    /// Receives the source of each movie a definition imports from.
+    class import_visitor
+    {
+    public:
+        virtual ~import_visitor() = default;
+        virtual void visit(const qu_string& url) = 0;
+    };
+
     virtual int get_version() const = 0;
     virtual int get_frame_count() const = 0;
     /// The control records of frame (empty beyond the frame count); owned by the definition.
@@ -39,11 +50,23 @@ public:
     virtual bool get_labeled_frame(const qu_stringi& label, int* frame) const = 0;
     /// The bitmap under id, or null; not owned.
     virtual bitmap_character_def* get_bitmap_character(int id) = 0;
+    /// The font or event sound under id, or null; not owned.
+    virtual font* get_font(int id) = 0;
+    virtual sound_sample* get_sound_sample(int id) = 0;
     /// 0 when bitmap tags are decoded; otherwise every bitmap is empty.
     virtual int get_create_bitmaps() const = 0;
 
     virtual void add_character(int id, character_def* definition) = 0;
     virtual void add_bitmap_character(int id, bitmap_character_def* definition) = 0;
+    virtual void add_font(int id, font* definition) = 0;
+    virtual void add_sound_sample(int id, sound_sample* definition) = 0;
+    /// Keeps block, the movie's ActionScript 3 byte code, under name (a later block replaces it).
+    virtual void add_abc(const qu_string& name, abc_def* block) = 0;
+    /// Records that id is to come from the symbol exported as name by the movie at url.
+    virtual void add_import(const qu_string& url, int id, const qu_string& name) = 0;
+    /// Calls visitor once for each distinct source (letter case ignored) of the recorded
+    /// imports, in the order they were recorded.
+    virtual void visit_imported_movies(import_visitor* visitor) = 0;
     /// Takes tag over, for the frame being loaded.
     virtual void add_execute_tag(execute_tag* tag) = 0;
     /// Takes tag over, as an init action of the frame being loaded.

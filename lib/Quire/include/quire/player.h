@@ -1,6 +1,8 @@
 #pragma once
 
 #include "quire/array.h"
+#include "quire/hash.h"
+#include "quire/qu_string.h"
 #include "quire/ref_counted.h"
 
 #include <cstdint>
@@ -14,13 +16,21 @@ class character;
 class character_def;
 class edit_text_character;
 class edit_text_character_def;
+class movie_def_impl;
 class movie_definition_sub;
 class player_context;
+class qu_file;
 class root;
 class sprite_instance;
 
 /// The player's version text, which scripts read as the root clip's "$version".
 inline constexpr char s_quire_version[] = "LINUX";
+
+/// Opens a file by name for reading; the new file (owned by the caller), null or one whose
+/// get_error is set when it cannot be opened.
+using file_opener_function = qu_file* (*)(const char* path);
+/// Sets the opener through which every player opens movies (null: none).
+void register_file_opener_callback(file_opener_function opener);
 
 /// The owner of a running movie's script objects: the heap of objects subject to collection,
 /// the work stack of display-list walks, the blend-mode stack and the pools of unused
@@ -39,6 +49,21 @@ public:
     void add_to_heap(as_object* object);
     /// Drops every heap reference.
     void clear_heap();
+
+    /// The definition of the movie at path, read once and then kept in the player's library
+    /// (letter case of the path ignored); null (logged) when it cannot be opened or is being
+    /// read already (a movie importing itself).
+    movie_def_impl* create_movie(const char* path);
+    /// A new root running the movie at path, frame 0 executed; null (logged) on failure. The
+    /// caller holds it.
+    root* load_file(const char* path);
+    /// Releases every definition of the library, reporting those still held elsewhere.
+    void clear_library();
+
+    /// The folder of the loaded movie (with its trailing separator), against which relative
+    /// names are resolved; empty when unset.
+    const qu_string& get_workdir() const { return m_workdir; }
+    void set_workdir(const char* folder) { m_workdir = folder; }
 
     /// The ActionScript _global object; never null.
     as_object* get_global() const { return m_global.get(); }
@@ -84,6 +109,10 @@ public:
 private:
     smart_ptr<player_context> m_context;
     array<smart_ptr<as_object>> m_heap;
+    qu_string m_workdir;
+    hash<qu_stringi, smart_ptr<movie_def_impl>, stringi_hash_functor> m_library;
+    /// The paths being read, so an import cycle fails instead of recursing.
+    array<qu_stringi> m_loading;
     smart_ptr<as_object> m_global;
     smart_ptr<as_stage> m_stage;
     weak_ptr<root> m_root;

@@ -36,10 +36,17 @@ public:
     character_def* get_exported_resource(const qu_string& name) override;
     bool get_labeled_frame(const qu_stringi& label, int* frame) const override;
     bitmap_character_def* get_bitmap_character(int id) override;
+    font* get_font(int id) override;
+    sound_sample* get_sound_sample(int id) override;
     int get_create_bitmaps() const override { return 0; }
 
     void add_character(int id, character_def* definition) override;
     void add_bitmap_character(int id, bitmap_character_def* definition) override;
+    void add_font(int id, font* definition) override;
+    void add_sound_sample(int id, sound_sample* definition) override;
+    void add_abc(const qu_string&, abc_def* block) override;
+    void add_import(const qu_string&, int, const qu_string&) override {}
+    void visit_imported_movies(import_visitor*) override {}
     void add_execute_tag(execute_tag* tag) override;
     void add_init_action(int spriteId, execute_tag* tag) override;
     void add_frame_name(const char* name) override;

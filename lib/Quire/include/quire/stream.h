@@ -71,10 +71,13 @@ public:
 
     /// Whether a read ran past the end of the data since the stream was made.
     bool read_failed() const { return m_readFailed; }
+    /// Whether bytes of the innermost open tag remain and no read has failed.
+    bool inside_tag() { return get_position() < get_tag_end_position() && !m_readFailed; }
 
-private:
+    /// count bytes into to, byte-aligned; what the data lacks is zeroed and fails the read.
     void read_bytes(void* to, int count);
 
+private:
     qu_file* m_input;
     std::uint8_t m_currentByte = 0;
     std::uint8_t m_unusedBits = 0;

@@ -118,8 +118,22 @@ const array<execute_tag*>& movie_def_impl::get_init_actions(int frame) const
     return m_initActions.get(frame);
 }
 
+bool movie_def_impl::is_waiting_import(int id, const char* lookup) const
+{
+    for (int i = 0; i < m_imports.size(); ++i)
+    {
+        if (m_imports[i].m_characterId == id)
+        {
+            log_error("%s %d is still waiting to be imported\n", lookup, id);
+            return true;
+        }
+    }
+    return false;
+}
+
 character_def* movie_def_impl::get_character_def(int id)
 {
+    (void)is_waiting_import(id, "get_character_def(): character_id");
     const smart_ptr<character_def>* found = m_characters.find_value(id);
     return found != nullptr ? found->get() : nullptr;
 }
@@ -133,6 +147,19 @@ character_def* movie_def_impl::get_exported_resource(const qu_string& name)
 bitmap_character_def* movie_def_impl::get_bitmap_character(int id)
 {
     const smart_ptr<bitmap_character_def>* found = m_bitmapCharacters.find_value(id);
+    return found != nullptr ? found->get() : nullptr;
+}
+
+font* movie_def_impl::get_font(int id)
+{
+    (void)is_waiting_import(id, "get_font(): font_id");
+    const smart_ptr<font>* found = m_fonts.find_value(id);
+    return found != nullptr ? found->get() : nullptr;
+}
+
+sound_sample* movie_def_impl::get_sound_sample(int id)
+{
+    const smart_ptr<sound_sample>* found = m_soundSamples.find_value(id);
     return found != nullptr ? found->get() : nullptr;
 }
 
@@ -170,6 +197,44 @@ void movie_def_impl::add_bitmap_character(int id, bitmap_character_def* definiti
 {
     m_bitmapCharacters[id] = definition;
     m_bitmapInfos.push_back(smart_ptr<bitmap_info>(definition->get_bitmap_info()));
+}
+
+void movie_def_impl::add_font(int id, font* definition)
+{
+    m_fonts[id] = definition;
+}
+
+void movie_def_impl::add_sound_sample(int id, sound_sample* definition)
+{
+    m_soundSamples[id] = definition;
+}
+
+void movie_def_impl::add_abc(const qu_string& name, abc_def* block)
+{
+    m_abcName = name;
+    m_abc = block;
+}
+
+void movie_def_impl::add_import(const qu_string& url, int id, const qu_string& name)
+{
+    m_imports.push_back(import_info{url, id, name});
+}
+
+void movie_def_impl::visit_imported_movies(import_visitor* visitor)
+{
+    for (int i = 0; i < m_imports.size(); ++i)
+    {
+        const qu_stringi url(m_imports[i].m_sourceUrl);
+        bool seen = false;
+        for (int j = 0; j < i && !seen; ++j)
+        {
+            seen = qu_stringi(m_imports[j].m_sourceUrl) == url;
+        }
+        if (!seen)
+        {
+            visitor->visit(m_imports[i].m_sourceUrl);
+        }
+    }
 }
 
 void movie_def_impl::add_execute_tag(execute_tag* tag)

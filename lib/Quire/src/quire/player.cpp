@@ -4,6 +4,7 @@
 #include "quire/as_stage.h"
 #include "quire/edit_text_character.h"
 #include "quire/generic_character.h"
+#include "quire/movie_def_impl.h"
 #include "quire/player_context.h"
 #include "quire/root.h"
 #include "quire/sprite_instance.h"
@@ -34,6 +35,7 @@ player::~player()
     m_global = nullptr;
     m_stage = nullptr;
     clear_heap();
+    clear_library();
 }
 
 as_stage* player::get_stage() const

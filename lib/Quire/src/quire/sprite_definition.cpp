@@ -1,9 +1,12 @@
 #include "quire/sprite_definition.h"
 
+#include "quire/abc_def.h"
 #include "quire/bitmap_character.h"
 #include "quire/execute_tag.h"
+#include "quire/font.h"
 #include "quire/log.h"
 #include "quire/player.h"
+#include "quire/sound_sample.h"
 #include "quire/sprite_instance.h"
 #include "quire/stream.h"
 
@@ -91,6 +94,33 @@ void sprite_definition::add_bitmap_character(int, bitmap_character_def* definiti
 {
     smart_ptr<bitmap_character_def> refused(definition);
     log_error("add_bc appears in sprite tags!\n");
+}
+
+font* sprite_definition::get_font(int id)
+{
+    return m_owner != nullptr ? m_owner->get_font(id) : nullptr;
+}
+
+sound_sample* sprite_definition::get_sound_sample(int id)
+{
+    return m_owner != nullptr ? m_owner->get_sound_sample(id) : nullptr;
+}
+
+void sprite_definition::add_font(int, font* definition)
+{
+    smart_ptr<font> refused(definition);
+    log_error("add_font tag appears in sprite tags!\n");
+}
+
+void sprite_definition::add_sound_sample(int, sound_sample* definition)
+{
+    smart_ptr<sound_sample> refused(definition);
+    log_error("add_sound_sample appears in sprite tags!\n");
+}
+
+void sprite_definition::add_abc(const qu_string&, abc_def* block)
+{
+    smart_ptr<abc_def> refused(block);
 }
 
 void sprite_definition::add_execute_tag(execute_tag* tag)

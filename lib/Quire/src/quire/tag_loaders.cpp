@@ -1,10 +1,10 @@
 // The process-wide table from tag number to loader, and the loaders of the control tags, labels,
-// shapes, sprites, exports, symbol classes, scene data, debug ids and the tags read and dropped.
-// Entry lists (exports, symbol classes, scenes) stop at the end of their tag whatever count they
+// shapes, sprites, symbol classes, scene data, debug ids and the tags read and dropped.
+// Entry lists (symbol classes, scenes) stop at the end of their tag whatever count they
 // declare.
 #include "quire/tag_loaders.h"
 
-#include "quire/bitmap_character.h"
+#include "quire/asset_loaders.h"
 #include "quire/bitmap_loaders.h"
 #include "quire/execute_tag.h"
 #include "quire/hash.h"
@@ -16,7 +16,6 @@
 #include "quire/shape_character_def.h"
 #include "quire/sprite_definition.h"
 #include "quire/stream.h"
-#include "quire/texture_loader.h"
 
 #include <cstdint>
 
@@ -29,11 +28,6 @@ namespace
 constexpr int LOADER_TABLE_SIZE = 96;
 
 hash<int, loader_function, fixed_size_hash<int>> s_tag_loaders;
-
-bool InsideTag(stream* in)
-{
-    return in->get_position() < in->get_tag_end_position() && !in->read_failed();
-}
 
 void end_loader(stream*, int, movie_definition_sub*) {}
 
@@ -86,38 +80,10 @@ void sprite_loader(stream* in, int, movie_definition_sub* def)
     def->add_character(id, sprite.get());
 }
 
-void export_loader(stream* in, int, movie_definition_sub* def)
-{
-    const int count = in->read_u16();
-    for (int i = 0; i < count && InsideTag(in); ++i)
-    {
-        const int id = in->read_u16();
-        qu_string name;
-        in->read_string(&name);
-        character_def* found = def->get_character_def(id);
-        if (found == nullptr)
-        {
-            found = def->get_bitmap_character(id);
-        }
-        if (found != nullptr)
-        {
-            def->export_resource(name, found);
-            if (auto* bitmap = cast_to<bitmap_character_def>(found))
-            {
-                substitute_bitmap_character(name.c_str(), bitmap, def);
-            }
-        }
-        else
-        {
-            log_error("export error: don't know how to export resource '%s'\n", name.c_str());
-        }
-    }
-}
-
 void symbol_class_loader(stream* in, int, movie_definition_sub* def)
 {
     const int count = in->read_u16();
-    for (int i = 0; i < count && InsideTag(in); ++i)
+    for (int i = 0; i < count && in->inside_tag(); ++i)
     {
         const int id = in->read_u16();
         qu_string name;
@@ -129,15 +95,15 @@ void symbol_class_loader(stream* in, int, movie_definition_sub* def)
 void define_scene_loader(stream* in, int, movie_definition_sub* def)
 {
     const std::uint32_t scenes = in->read_vu32();
-    for (std::uint32_t i = 0; i < scenes && InsideTag(in); ++i)
+    for (std::uint32_t i = 0; i < scenes && in->inside_tag(); ++i)
     {
         const int frame = static_cast<int>(in->read_vu32());
         qu_string name;
         in->read_string(&name);
         def->add_scene(frame, name);
     }
-    const std::uint32_t labels = InsideTag(in) ? in->read_vu32() : 0;
-    for (std::uint32_t i = 0; i < labels && InsideTag(in); ++i)
+    const std::uint32_t labels = in->inside_tag() ? in->read_vu32() : 0;
+    for (std::uint32_t i = 0; i < labels && in->inside_tag(); ++i)
     {
         const int frame = static_cast<int>(in->read_vu32());
         qu_string label;
@@ -257,7 +223,6 @@ void ensure_loaders_registered()
         {24, null_loader},
         {39, sprite_loader},
         {43, frame_label_loader},
-        {56, export_loader},
         {58, define_enable_debugger_loader},
         {60, define_video_loader},
         {61, video_loader},
@@ -275,6 +240,7 @@ void ensure_loaders_registered()
         register_tag_loader(e.tag, e.loader);
     }
     register_bitmap_loaders();
+    register_asset_loaders();
 }
 
 bool is_tag_loaders_initialized()
