@@ -90,15 +90,21 @@ TEST_F(PlayerLibraryTest, ImportedSymbolsComeFromTheWorkingDirectoryAndCanBePlac
     EXPECT_FALSE(importer->get_font(5)->is_italic());
     EXPECT_EQ(importer->get_character_def(6), library->get_character_def(2));
     EXPECT_EQ(importer->get_character_def(7), nullptr);  // not exported: skipped silently
-    EXPECT_EQ(importer->get_character_def(8), nullptr);
 
     auto* clip = static_cast<quire::sprite_instance*>(running->get_root_movie());
     quire::character* placed = clip->get_display_list().get_character_at_depth(1);
     ASSERT_NE(placed, nullptr);
     EXPECT_EQ(placed->get_character_def(), library->get_character_def(2));
 
-    // Only the missing source fails to import.
+    // Missing, out-of-bundle and non-movie sources are logged and skipped.
     EXPECT_TRUE(Logged(log.Errors(), "can't import movie from url absent_movie.swf"));
+    EXPECT_TRUE(Logged(log.Errors(), "can't import movie from url ../../../../../../etc/hostname"));
+    EXPECT_TRUE(Logged(log.Errors(), "can't import movie from url sample_tile.png"));
+    EXPECT_TRUE(Logged(log.Errors(), "does not start with a SWF header"));
+    for (int id : {8, 9, 10})
+    {
+        EXPECT_EQ(importer->get_character_def(id), nullptr);
+    }
     EXPECT_FALSE(Logged(log.Errors(), "can't import movie from url library_movie.swf"));
 }
 

@@ -51,7 +51,7 @@ void export_loader(stream* in, int, movie_definition_sub* def)
 }
 
 /// The movie at url, tried as given and then in the player's working directory; null when
-/// neither reads.
+/// neither opens as a movie.
 movie_def_impl* import_source(player* owner, const qu_string& url)
 {
     if (owner == nullptr)
@@ -65,7 +65,8 @@ movie_def_impl* import_source(player* owner, const qu_string& url)
         inWorkdir += url;
         source = owner->create_movie(inWorkdir.c_str());
     }
-    return source;
+    // A file that is not a movie has nothing to give (its reading logged why).
+    return source != nullptr && source->has_frames() ? source : nullptr;
 }
 
 void import_loader(stream* in, int, movie_definition_sub* def)
