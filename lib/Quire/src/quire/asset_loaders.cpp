@@ -25,29 +25,27 @@ namespace quire
 namespace
 {
 
+void export_resource(movie_definition_sub* def, int id, const qu_string& name)
+{
+    character_def* found = def->get_font(id);
+    found = found != nullptr ? found : def->get_character_def(id);
+    found = found != nullptr ? found : def->get_bitmap_character(id);
+    found = found != nullptr ? found : def->get_sound_sample(id);
+    if (found == nullptr)
+    {
+        log_error("export error: don't know how to export resource '%s'\n", name.c_str());
+        return;
+    }
+    def->export_resource(name, found);
+    if (auto* bitmap = cast_to<bitmap_character_def>(found))
+    {
+        substitute_bitmap_character(name.c_str(), bitmap, def);
+    }
+}
+
 void export_loader(stream* in, int, movie_definition_sub* def)
 {
-    const int count = in->read_u16();
-    for (int i = 0; i < count && in->inside_tag(); ++i)
-    {
-        const int id = in->read_u16();
-        qu_string name;
-        in->read_string(&name);
-        character_def* found = def->get_font(id);
-        found = found != nullptr ? found : def->get_character_def(id);
-        found = found != nullptr ? found : def->get_bitmap_character(id);
-        found = found != nullptr ? found : def->get_sound_sample(id);
-        if (found == nullptr)
-        {
-            log_error("export error: don't know how to export resource '%s'\n", name.c_str());
-            continue;
-        }
-        def->export_resource(name, found);
-        if (auto* bitmap = cast_to<bitmap_character_def>(found))
-        {
-            substitute_bitmap_character(name.c_str(), bitmap, def);
-        }
-    }
+    read_id_names(in, [def](int id, const qu_string& name) { export_resource(def, id, name); });
 }
 
 /// The movie at url, tried as given and then in the player's working directory; null when
@@ -73,28 +71,25 @@ void import_loader(stream* in, int, movie_definition_sub* def)
 {
     qu_string url;
     in->read_string(&url);
-    const int count = in->read_u16();
     movie_def_impl* source = import_source(def->get_player(), url);
     if (source == nullptr)
     {
         log_error("can't import movie from url %s\n", url.c_str());
         return;
     }
-    for (int i = 0; i < count && in->inside_tag(); ++i)
-    {
-        const int id = in->read_u16();
-        qu_string symbol;
-        in->read_string(&symbol);
-        character_def* resource = source->get_exported_resource(symbol);
-        if (auto* imported = cast_to<font>(resource))
-        {
-            def->add_font(id, imported);
-        }
-        else if (resource != nullptr)
-        {
-            def->add_character(id, resource);
-        }
-    }
+    read_id_names(in,
+                  [def, source](int id, const qu_string& symbol)
+                  {
+                      character_def* resource = source->get_exported_resource(symbol);
+                      if (auto* imported = cast_to<font>(resource))
+                      {
+                          def->add_font(id, imported);
+                      }
+                      else if (resource != nullptr)
+                      {
+                          def->add_character(id, resource);
+                      }
+                  });
 }
 
 void define_font_loader(stream* in, int tagType, movie_definition_sub* def)

@@ -82,14 +82,7 @@ void sprite_loader(stream* in, int, movie_definition_sub* def)
 
 void symbol_class_loader(stream* in, int, movie_definition_sub* def)
 {
-    const int count = in->read_u16();
-    for (int i = 0; i < count && in->inside_tag(); ++i)
-    {
-        const int id = in->read_u16();
-        qu_string name;
-        in->read_string(&name);
-        def->add_symbol_class(id, name);
-    }
+    read_id_names(in, [def](int id, const qu_string& name) { def->add_symbol_class(id, name); });
 }
 
 void define_scene_loader(stream* in, int, movie_definition_sub* def)
