@@ -115,7 +115,7 @@ void sprite_definition::add_font(int, font* definition)
 void sprite_definition::add_sound_sample(int, sound_sample* definition)
 {
     smart_ptr<sound_sample> refused(definition);
-    log_error("add_sound_sample appears in sprite tags!\n");
+    log_error("add sam appears in sprite tags!\n");
 }
 
 void sprite_definition::add_abc(const qu_string&, abc_def* block)
