@@ -7,7 +7,9 @@ render states and its binds. A pass's "fixed" entry describes its look on the fi
 pipeline (lights, texture units and their texture environments) and that profile's binds, by
 parameter semantic and occurrence; the fixed-function profile holds the same parameters and
 render states and only the techniques whose passes all have one. A pass without code files gets
-none (the engine draws it with the pink wireframe).
+none (the engine draws it with the pink wireframe). A parameter's shader semantic is unknown
+unless given (the engine deduces it from its binds), except that a light parameter is a whole
+light (semantic 17), whose binds each read one part of it.
 
     {"id": "...", "params": [{"name": "texture0", "type": "sampler2D"},
                              {"name": "lamp", "type": "light", "value": "#lamp-light"}],
@@ -50,6 +52,7 @@ BLEND_FACTORS = ["ZERO", "ONE", "SRC_COLOR", "ONE_MINUS_SRC_COLOR", "SRC_ALPHA",
                  "ONE_MINUS_DST_ALPHA", "CONSTANT_COLOR", "ONE_MINUS_CONSTANT_COLOR",
                  "CONSTANT_ALPHA", "ONE_MINUS_CONSTANT_ALPHA", "SRC_ALPHA_SATURATE"]
 UNKNOWN_SEMANTIC = 255
+LIGHT_SEMANTIC = 17
 # The fixed-function states as the engine's pipeline states lay them out.
 ENV_MODES = ["MODULATE", "REPLACE", "DECAL", "BLEND", "ADD", "COMBINE"]
 COMBINE_MODES = ["MODULATE", "REPLACE", "ADD", "ADD_SIGNED", "INTERPOLATE", "SUBTRACT",
@@ -216,8 +219,10 @@ class EffectWriter:
             if param.get("type") not in PARAM_TYPES or not param.get("name"):
                 raise EffectError("%s: parameter %r needs a name and a known type" % (where, param))
             w.string_pointer(record, param["name"])
-            w.u32(record + 4, PARAM_TYPES.index(param["type"]), param.get("semantic",
-                                                                          UNKNOWN_SEMANTIC))
+            # A light parameter stands for a whole light, whatever part of it a bind reads.
+            default_semantic = LIGHT_SEMANTIC if param["type"] == "light" else UNKNOWN_SEMANTIC
+            w.u32(record + 4, PARAM_TYPES.index(param["type"]),
+                  param.get("semantic", default_semantic))
             dimensions = w.alloc(4)
             w.u32(dimensions, 1)
             w.s32(record + 12, 1)

@@ -13,7 +13,9 @@ With --animated it writes the crate with two animations for the animation librar
 white to red through KHR_animation_pointer, its roughness steps, the crate grows, event "flash"
 at 3 s). With --billboards it writes the crate mesh under two billboard nodes: "sign" turning fully
 toward the camera and "tree" turning about Y only, 3 units along X. With --texture FILE.tga it
-also writes the crate's texture, wooden boards in a frame (uncompressed 24-bit TGA).
+also writes the crate's texture, wooden boards in a frame (uncompressed 24-bit TGA). With
+--material-light URL the sample scene's crate material is lit by the light of that URL through a
+light of its own (its extras "light") rather than the scene's first light.
 """
 
 import argparse
@@ -266,6 +268,8 @@ def main(argv=None):
     parser.add_argument("--billboards", action="store_true",
                         help="write two billboard nodes with the crate mesh instead")
     parser.add_argument("--texture", help="also write the crate's texture to this .tga file")
+    parser.add_argument("--material-light",
+                        help="light the sample scene's material by the light of this URL")
     args = parser.parse_args(argv)
     if args.grid is not None and not 1 <= args.grid <= 1000:
         print("--grid must lie in 1 to 1000", file=sys.stderr)
@@ -285,6 +289,8 @@ def main(argv=None):
         document = billboard_document(buffers)
     else:
         document = sample_document(buffers)
+        if args.material_light:
+            document["materials"][0]["extras"] = {"light": args.material_light}
     try:
         write(document, buffers, args.output)
         if args.texture:

@@ -109,7 +109,9 @@ class BdaeMaterialsTest(unittest.TestCase):
         root = stored.u32(0x20)
         effect = stored.library(root + ROOT_EFFECTS, 116)[0]
         param = stored.library(effect + 32 + 8, 24)[0]
-        self.assertEqual((stored.string(param), stored.u32(param + 4)), ("lamp", 17))
+        # Light value type and whole-light semantic.
+        self.assertEqual((stored.string(param), stored.u32(param + 4), stored.u32(param + 8)),
+                         ("lamp", 17, 17))
         self.assertEqual(stored.string(stored.u32(param + 20)), "#lamp-light")
         technique = stored.library(effect + 32, 12)[0]
         first_pass = stored.library(technique + 4, 116)[0]
