@@ -5,7 +5,7 @@ Each model is the crate mesh of write_gltf_scene.py under one animated node with
 its object plays, laid one after another on the file's timeline with half a second between them;
 the events the objects listen for sit inside their clips:
   door         "IdleClosed", "Open" (event "opened"), "IdleOpened", "Close" (event "closed")
-  chest        "spawn", "idle", "activate" (event "opened"), "idleactive"
+  chest        "spawn", "idle", "activate" (events "sparkle" and "opened"), "idleactive"
   chest_hidden "prespawn", then the clips of chest
   barrel       "idle", "hit_1", "hit_2", "activate" (events "fx" and "opened"), "idleactive"
   spike_trap   "spawn", "idle", "activate" (event "strike"), "remove"
@@ -31,7 +31,7 @@ TURNED = (0.0, math.sin(math.pi / 4), 0.0, math.cos(math.pi / 4))
 STILL = ("rotation", (0.0, 0.0, 0.0, 1.0), (0.0, 0.0, 0.0, 1.0))
 CHEST = [("spawn", ("scale", (0.1, 0.1, 0.1), (1.0, 1.0, 1.0)), []),
          ("idle", STILL, []),
-         ("activate", ("rotation", (0.0, 0.0, 0.0, 1.0), TURNED), ["opened"]),
+         ("activate", ("rotation", (0.0, 0.0, 0.0, 1.0), TURNED), ["sparkle", "opened"]),
          ("idleactive", ("rotation", TURNED, TURNED), [])]
 MODELS = {
     "door": [("IdleClosed", STILL, []),

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
+#include <memory>
 #include <vector>
 
 namespace
@@ -29,22 +29,19 @@ protected:
         m_level.Attach(QuestEvent::QE_PICKED_UP_LIFTABLE, &m_pickUps, 0);
         m_level.Attach(QuestEvent::QE_TRIGGER_PLATE, &m_plateEvents, 0);
 
+        UseModels();
         m_hero = Walker("hero", -1000, 0, true);
         SetLocal(m_hero);
-        (void)GiveClips(m_hero, {});
+        GiveBody(m_hero);
         m_hand.reset(new ferrix::scene::CEmptySceneNode(-1), false);
         m_hand->setName("projectile_node");
         m_hand->setPosition(ferrix::core::vector3df(0, 40, 0));
         m_hero->GetVisualObject()->GetSceneNode()->addChild(m_hand.get());
         m_other = Walker("other", -1000, 500, true);
-        (void)GiveClips(m_other, {});
+        GiveBody(m_other);
 
-        m_idol = Build<LiftableObject>("LiftableObject", "idol", {{"data_desc", "Idol"}},
-                                       {"idle", "drop"}, -500);
-        for (GameObject* object : std::initializer_list<GameObject*>{m_hero, m_other, m_idol})
-        {
-            m_root->addChild(object->GetVisualObject()->GetSceneNode());
-        }
+        // The row's model is the bundle's rock pile, with its "idle" and "drop" clips.
+        m_idol = Build<LiftableObject>("LiftableObject", "idol", {{"data_desc", "Idol"}}, -500);
         m_plate = Init<TriggerPlate>("TriggerPlate", "plate",
                                      {{"data", "Plate_Idol"},
                                       {"script_on", "on"},
@@ -56,6 +53,14 @@ protected:
         m_level.Detach(QuestEvent::QE_PICKED_UP_LIFTABLE, &m_pickUps);
         m_level.Detach(QuestEvent::QE_TRIGGER_PLATE, &m_plateEvents);
         ScriptManager::s_inst.Clear();
+    }
+    /// Gives a character a visual of its own: an empty node in the scene, for its hand.
+    void GiveBody(Character* character)
+    {
+        const boost::intrusive_ptr<ferrix::scene::ISceneNode> node(
+            new ferrix::scene::CEmptySceneNode(-1), false);
+        m_device->getSceneManager()->getRootSceneNode()->addChild(node.get());
+        character->SetVisualObject(std::make_unique<VisualObject>(character, node));
     }
     /// One level frame: the physics step, then the idol and the plate.
     void Frame()
@@ -74,8 +79,6 @@ protected:
         return scripts;
     }
 
-    boost::intrusive_ptr<ferrix::scene::ISceneNode> m_root{new ferrix::scene::CEmptySceneNode(-1),
-                                                           false};
     boost::intrusive_ptr<ferrix::scene::ISceneNode> m_hand;
     Character* m_hero = nullptr;
     Character* m_other = nullptr;
@@ -90,7 +93,7 @@ TEST_F(LiftableObjectTest, ACarriedIdolFollowsTheHandAndAnswersOnlyItsCarrier)
     EXPECT_EQ(m_idol->GetDataId(), 1);
     EXPECT_EQ(m_idol->GetInteractionType(m_other), LiftableObject::INTERACTION_LIFT);
     ASSERT_TRUE(m_idol->GetPhysicalObject()->isPinned());
-    EXPECT_EQ(m_clips->m_played, (std::vector<std::string>{"idle loop"}));
+    EXPECT_EQ(Playing(m_idol), "idle loop");
 
     ASSERT_TRUE(m_idol->PickUp(m_hero));
     ASSERT_EQ(m_pickUps.m_events.size(), 1u);
@@ -111,7 +114,8 @@ TEST_F(LiftableObjectTest, ACarriedIdolFollowsTheHandAndAnswersOnlyItsCarrier)
     EXPECT_EQ(m_idol->GetCarrier(), nullptr);
     EXPECT_NEAR(m_idol->GetPosition().y, 140, 1e-3) << "put down where the hand was";
     EXPECT_FALSE(m_idol->IsInteractive(m_hero)) << "the drop clip plays";
-    m_clips->End();
+    EXPECT_EQ(Playing(m_idol), "drop");
+    Animate(1100);
     EXPECT_TRUE(m_idol->IsInteractive(m_hero));
     m_idol->Update();
     EXPECT_TRUE(m_idol->GetPhysicalObject()->isPinned()) << "pinned again by the next update";
@@ -125,7 +129,7 @@ TEST_F(LiftableObjectTest, AnIdolPutDownOnItsPlateKeepsItPressed)
     m_hero->SetPosition({0, -40, 0}, true);
     Frame();
     m_idol->Drop();
-    m_clips->End();
+    Animate(1100);
     // The first frame pins the dropped idol again; the next finds it on the plate.
     Frame();
     for (int frame = 0; frame < 10; ++frame)

@@ -20,18 +20,22 @@
 namespace
 {
 
-using Strings = std::vector<std::string>;
-const Strings CHEST_CLIPS = {"prespawn", "spawn", "idle", "activate", "idleactive"};
-
 class ContainerTest : public WorldObjectWorld
 {
 protected:
     ContainerTest() { m_hero = Walker("hero", 0, 3000, true); }
 
-    OpenableContainer* Chest(const char* name, Strings clips = CHEST_CLIPS, float x = 0.0f)
+    /// A "Chest_Common" chest; after UseModels it has the bundle's chest, spawned and idle.
+    OpenableContainer* Chest(const char* name, float x = 0.0f)
     {
-        return Build<OpenableContainer>("OpenableContainer", name, {{"data_desc", "Chest_Common"}},
-                                        std::move(clips), x);
+        auto* chest =
+            Build<OpenableContainer>("OpenableContainer", name, {{"data_desc", "Chest_Common"}}, x);
+        if (m_device)
+        {
+            Animate(1100);
+            EXPECT_EQ(chest->GetState(), Container::CONTAINER_CLOSED) << name;
+        }
+        return chest;
     }
     /// The loot dropped so far (one drop object per opening).
     const ItemObject* Loot() const
@@ -106,7 +110,7 @@ TEST_F(ContainerTest, TheFirstClipThatExistsSetsTheStartingState)
         // container clips, so the state stays.
         const std::string model = std::string("data/3d/objects/") + c.model + ".bdae";
         auto* chest = Build<OpenableContainer>("OpenableContainer", c.model,
-                                               {{"dae", model.c_str()}}, {}, x += 300.0f);
+                                               {{"dae", model.c_str()}}, x += 300.0f);
         ASSERT_NE(chest->GetVisualObject(), nullptr) << c.model;
         EXPECT_EQ(chest->GetState(), c.state) << c.model;
         if (c.clip != nullptr)
@@ -131,23 +135,24 @@ TEST_F(ContainerTest, WithoutAVisualItOpensAtOnceAndDropsItsBody)
 
 TEST_F(ContainerTest, TheLevelSaveRestoresOpeningAsOpenUnlessACheckpointReloads)
 {
+    UseModels();
     OpenableContainer* opening = Chest("opening");
-    opening->Spawn();
-    m_clips->End();
     opening->Interact(m_hero);
     ASSERT_EQ(opening->GetState(), Container::CONTAINER_OPENING);
     StreamBuffer stream;
     opening->Serialize(&stream);
 
-    auto* barrel = Build<DestructibleContainer>(
-        "DestructibleContainer", "barrel", {{"data_desc", "Barrel"}}, {"idle", "idleactive"}, 500);
+    auto* barrel = Build<DestructibleContainer>("DestructibleContainer", "barrel",
+                                                {{"data_desc", "Barrel"}}, 500);
+    ASSERT_EQ(Playing(barrel), "idle");
     stream.seek(0);
     barrel->Deserialize(&stream);
     EXPECT_EQ(barrel->GetState(), Container::CONTAINER_OPEN) << "3 restores as open";
-    EXPECT_EQ(m_clips->m_played, (Strings{"idle", "idleactive"}));
+    EXPECT_EQ(Playing(barrel), "idleactive");
     EXPECT_EQ(barrel->GetPhysicalObject(), nullptr);
     auto* bare = Build<DestructibleContainer>("DestructibleContainer", "bare",
-                                              {{"data_desc", "Barrel"}}, {}, 650);
+                                              {{"data_desc", "No_Such_Row"}}, 650);
+    ASSERT_EQ(bare->GetVisualObject(), nullptr);
     stream.seek(0);
     bare->Deserialize(&stream);
     EXPECT_TRUE(bare->IsDead()) << "looted stays looted without a model";
@@ -157,7 +162,7 @@ TEST_F(ContainerTest, TheLevelSaveRestoresOpeningAsOpenUnlessACheckpointReloads)
     const std::uint8_t unknown = 9;
     corrupt.seekWrite(corrupt.size() - 1);
     (void)corrupt.write(&unknown, 1);
-    OpenableContainer* fresh = Chest("fresh", {"idle"}, 700);
+    OpenableContainer* fresh = Chest("fresh", 700);
     corrupt.seek(0);
     fresh->Deserialize(&corrupt);
     EXPECT_EQ(fresh->GetState(), Container::CONTAINER_CLOSED) << "an unknown state is ignored";
@@ -167,8 +172,7 @@ TEST_F(ContainerTest, TheLevelSaveRestoresOpeningAsOpenUnlessACheckpointReloads)
     {
         auto* chest = Build<OpenableContainer>(
             "OpenableContainer", deathReset ? "reset" : "kept",
-            {{"data_desc", "Chest_Common"}, {"death_reset", deathReset ? "1" : "0"}},
-            {"idle", "idleactive"}, 800);
+            {{"data_desc", "Chest_Common"}, {"death_reset", deathReset ? "1" : "0"}}, 800);
         stream.seek(0);
         chest->Deserialize(&stream);
         EXPECT_EQ(chest->IsDead(), deathReset) << "death_reset " << deathReset;
@@ -177,7 +181,8 @@ TEST_F(ContainerTest, TheLevelSaveRestoresOpeningAsOpenUnlessACheckpointReloads)
 
 TEST_F(ContainerTest, AReceivedOpeningReplaysTheInteractionWhenTheOpenerIsKnown)
 {
-    OpenableContainer* sender = Chest("sender", {"idle", "activate", "idleactive"});
+    UseModels();
+    OpenableContainer* sender = Chest("sender");
     sender->Interact(m_hero);
     sender->m_syncedSeed = 77;
     sender->PopulateOutgoingNetStruct(true);
@@ -185,7 +190,6 @@ TEST_F(ContainerTest, AReceivedOpeningReplaysTheInteractionWhenTheOpenerIsKnown)
     EXPECT_EQ(out.m_opened.GetValue(), 1u);
     EXPECT_EQ(out.m_openerNetworkId.GetValue(), m_hero->GetId());
     EXPECT_EQ(out.m_syncedSeed.GetValue(), 77u);
-    m_quests.m_events.clear();
 
     const struct
     {
@@ -193,17 +197,17 @@ TEST_F(ContainerTest, AReceivedOpeningReplaysTheInteractionWhenTheOpenerIsKnown)
         int openerId;
         bool full;
         int state;
-        Strings played;
+        const char* clip;
         std::size_t quests;
     } cases[] = {
-        {"known", m_hero->GetId(), false, Container::CONTAINER_OPENING, {"idle", "activate"}, 1},
-        {"unknown", 9999, false, Container::CONTAINER_OPENING, {"idle", "activate"}, 0},
-        {"full", m_hero->GetId(), true, Container::CONTAINER_OPEN, {"idle", "idleactive"}, 0},
+        {"known", m_hero->GetId(), false, Container::CONTAINER_OPENING, "activate", 1},
+        {"unknown", 9999, false, Container::CONTAINER_OPENING, "activate", 0},
+        {"full", m_hero->GetId(), true, Container::CONTAINER_OPEN, "idleactive", 0},
     };
     float x = 300;
     for (const auto& c : cases)
     {
-        OpenableContainer* chest = Chest(c.name, {"idle", "activate", "idleactive"}, x += 300);
+        OpenableContainer* chest = Chest(c.name, x += 300);
         Container::NetStructContainer& in = chest->GetIncomingRecord();
         (void)in.m_opened.SetValue(1);
         (void)in.m_openerNetworkId.SetValue(c.openerId);
@@ -211,12 +215,12 @@ TEST_F(ContainerTest, AReceivedOpeningReplaysTheInteractionWhenTheOpenerIsKnown)
         m_quests.m_events.clear();
         chest->InterpretIncomingNetStruct(c.full);
         EXPECT_EQ(chest->GetState(), c.state) << c.name;
-        EXPECT_EQ(m_clips->m_played, c.played) << c.name;
+        EXPECT_EQ(Playing(chest).rfind(c.clip, 0), 0u) << c.name << ": " << Playing(chest);
         EXPECT_EQ(m_quests.m_events.size(), c.quests) << c.name;
         EXPECT_EQ(chest->m_syncedSeed, c.full ? 77u : 0u) << c.name;
     }
 
-    OpenableContainer* reset = Chest("reset", {"idle", "activate", "idleactive"}, 3000);
+    OpenableContainer* reset = Chest("reset", 3000);
     reset->Interact(m_hero);
     reset->InterpretIncomingNetStruct(false);
     EXPECT_TRUE(reset->IsDead()) << "only a full update closes a container";

@@ -1,9 +1,10 @@
-// Breakables of the sample bundle's "Barrel" row: hits counted from the model's clips, one quest
-// event per breakable, and the player's counter toward its achievement.
+// Breakables of the sample bundle's "Barrel" row and models: hits counted from the model's
+// clips, one quest event per breakable, and the player's counter toward its achievement.
 #include "Game/Objects/Containers/DestructibleContainer.h"
 
 #include "Core/TrophyManager/TrophyManager.h"
 #include "Data/PyData/PyDataTables.h"
+#include "Game/ObjectsSub/Animations/AnimController.h"
 #include "support/WorldObjectWorld.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +15,6 @@
 
 namespace
 {
-
-using Strings = std::vector<std::string>;
 
 class DestructibleContainerTest : public WorldObjectWorld
 {
@@ -28,10 +27,20 @@ protected:
     }
     ~DestructibleContainerTest() override { TrophyManager::DeleteInstance(); }
 
-    DestructibleContainer* Barrel(const char* name, Strings clips, float x)
+    DestructibleContainer* Barrel(const char* name, float x)
     {
         return Build<DestructibleContainer>("DestructibleContainer", name,
-                                            {{"data_desc", "Barrel"}}, std::move(clips), x);
+                                            {{"data_desc", "Barrel"}}, x);
+    }
+    /// Runs the model's clips until the container is open.
+    void AnimateUntilOpen(const Container* container)
+    {
+        for (int frame = 0; frame < 60 && container->GetState() != Container::CONTAINER_OPEN;
+             ++frame)
+        {
+            Animate(50);
+        }
+        EXPECT_EQ(container->GetState(), Container::CONTAINER_OPEN);
     }
 
     Character* m_hero = nullptr;
@@ -39,51 +48,64 @@ protected:
 
 TEST_F(DestructibleContainerTest, ClipsBeyondThreeAreHitsBeforeTheLast)
 {
+    UseModels();
+    using Strings = std::vector<std::string>;
     const struct
     {
-        Strings clips;
-        int hitsBeforeOpening;
+        const char* model;
         Strings played;
     } cases[] = {
-        {{"idle", "activate", "idleactive"}, 0, {"idle", "activate"}},
-        {{"idle", "hit1", "hit2", "activate", "idleactive"}, 2, {"idle", "#1", "#2", "activate"}},
+        // idle, activate: no hit clip.
+        {"fire_trap", {"activate"}},
+        // idle, hit_1, hit_2, activate, idleactive: two hits before it opens.
+        {"barrel", {"hit_1", "hit_2", "activate"}},
     };
     float x = 0;
     for (const auto& c : cases)
     {
-        DestructibleContainer* barrel = Barrel(("barrel" + std::to_string(x)).c_str(), c.clips, x);
-        x += 300;
-        for (int hit = 0; hit < c.hitsBeforeOpening; ++hit)
+        const std::string model = std::string("data/3d/objects/") + c.model + ".bdae";
+        auto* barrel = Build<DestructibleContainer>("DestructibleContainer", c.model,
+                                                    {{"dae", model.c_str()}}, x += 300);
+        ASSERT_EQ(Playing(barrel), "idle") << c.model;
+        Strings played;
+        for (std::size_t hit = 0; hit + 1 < c.played.size(); ++hit)
         {
             barrel->Interact(m_hero);
-            EXPECT_EQ(barrel->GetState(), Container::CONTAINER_CLOSED) << "hit " << hit;
+            played.push_back(Playing(barrel));
+            EXPECT_EQ(barrel->GetState(), Container::CONTAINER_CLOSED) << c.model << hit;
             EXPECT_TRUE(barrel->IsInteractive(m_hero));
         }
         barrel->Interact(m_hero);
-        EXPECT_EQ(barrel->GetState(), Container::CONTAINER_OPENING);
-        EXPECT_EQ(m_clips->m_played, c.played);
+        played.push_back(Playing(barrel));
+        EXPECT_EQ(barrel->GetState(), Container::CONTAINER_OPENING) << c.model;
+        EXPECT_EQ(played, c.played) << c.model;
     }
 }
 
 TEST_F(DestructibleContainerTest, ABreakableRaisesItsQuestEventOnce)
 {
-    DestructibleContainer* barrel = Barrel("barrel", {"idle", "activate", "idleactive"}, 0);
-    barrel->Interact(m_hero);
-    m_clips->Fire("fx");
-    m_clips->Fire("opened");
-    m_clips->End();
+    UseModels();
+    DestructibleContainer* barrel = Barrel("barrel", 0);
+    for (int hit = 0; hit < 3; ++hit)
+    {
+        barrel->Interact(m_hero);
+    }
+    AnimateUntilOpen(barrel);
     EXPECT_EQ(Quests(),
               (std::vector<std::pair<int, bool>>{{QuestEvent::QE_DESTROY_GAME_OBJECT, true}}));
     EXPECT_EQ(m_quests.m_events[0].m_dataId,
               Arrays::GetMemberIDByString<Arrays::DestructibleContainers>("Barrel"));
 
-    // Opened by a peer whose player is unknown here: the clip's event announces it instead.
-    DestructibleContainer* remote = Barrel("remote", {"idle", "activate", "idleactive"}, 300);
+    // Opened by a peer whose player is unknown here: the clip's "opened" event announces it
+    // instead, once even when the clip plays again.
+    DestructibleContainer* remote = Barrel("remote", 300);
     (void)remote->GetIncomingRecord().m_opened.SetValue(1);
     (void)remote->GetIncomingRecord().m_openerNetworkId.SetValue(9999);
     remote->InterpretIncomingNetStruct(false);
-    m_clips->Fire("opened");
-    m_clips->Fire("opened");
+    EXPECT_EQ(Quests().size(), 1u) << "the lid is not up yet";
+    AnimateUntilOpen(remote);
+    ASSERT_TRUE(remote->GetVisualObject()->GetAnimController()->PlayClip("activate", false, 0, 0));
+    Animate(1100);
     EXPECT_EQ(Quests().size(), 2u);
     EXPECT_FALSE(Quests().back().second) << "no actor";
 }
@@ -93,10 +115,10 @@ TEST_F(DestructibleContainerTest, ThePlayersTwoHundredthBreakableUnlocksTheAchie
     const int trophy = Arrays::GetMemberIDByString<Arrays::TrophyTable>("destroy_200_breakables");
     Character* monster = Walker("wolf", 200, 3000, false);
     m_hero->PROPS_SetInt(DestructibleContainer::PROP_BREAKABLES_DESTROYED, 199);
-    Barrel("first", {}, 0)->Interact(monster);
+    Barrel("first", 0)->Interact(monster);
     EXPECT_EQ(monster->PROPS_GetInt(DestructibleContainer::PROP_BREAKABLES_DESTROYED), 0);
     EXPECT_TRUE(TrophyManager::s_instance->m_unlocked.empty());
-    Barrel("second", {}, 300)->Interact(m_hero);
+    Barrel("second", 300)->Interact(m_hero);
     EXPECT_EQ(m_hero->PROPS_GetInt(DestructibleContainer::PROP_BREAKABLES_DESTROYED), 200);
     EXPECT_EQ(TrophyManager::s_instance->m_unlocked, (std::set<int>{trophy}));
 }

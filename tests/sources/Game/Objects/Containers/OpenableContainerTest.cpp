@@ -37,7 +37,7 @@ protected:
                                          {"key_name", keyName},
                                          {"key_qty", quantity},
                                          {"key_consume", consume}},
-                                        {}, m_x);
+                                        m_x);
     }
     int Keys()
     {
@@ -113,25 +113,33 @@ TEST_F(OpenableContainerTest, TheChestsScriptHearsItsOpeningAndClipEventsAndOpen
 {
     // The row's script "chest_common" counts openers and clip events, and opens "Door_Crypt".
     const BundleScripts scripts;
+    UseModels();
     auto* door = Build<Door>(
         "Door", "Door_Crypt",
-        {{"data", "Crypt_Door"}, {"opened", "0"}, {"dimensions", "100,400,300"}}, {}, -2000);
-    auto* chest = Build<OpenableContainer>("OpenableContainer", "chest",
-                                           {{"data_desc", "Chest_Common"}}, {"idle", "activate"});
-    ScriptedClips* clips = m_clips;
+        {{"data", "Crypt_Door"}, {"opened", "0"}, {"dimensions", "100,400,300"}}, -2000);
+    door->SetInVisibleZone(true);
+    auto* chest =
+        Build<OpenableContainer>("OpenableContainer", "chest", {{"data_desc", "Chest_Common"}});
     LuaScript* script = chest->GetExternalScript();
     ASSERT_NE(script, nullptr);
+    Animate(1100);
+    ASSERT_EQ(chest->GetState(), Container::CONTAINER_CLOSED) << "spawned";
     chest->Interact(m_hero);
-    clips->Fire("sparkle");
+    // The "activate" clip raises "sparkle" early and "opened" near its end.
+    Animate(300);
     EXPECT_EQ(script->GetInt("event:sparkle"), 1);
     EXPECT_EQ(script->GetInt("opened by hero"), 0) << "the loot and the script wait for the event";
     EXPECT_EQ(door->GetState(), Door::DOOR_CLOSED);
-    clips->Fire("opened");
+    Animate(800);
     EXPECT_EQ(script->GetInt("event:opened"), 0) << "the opening event is the chest's own";
     EXPECT_EQ(script->GetInt("opened by hero"), 1);
-    EXPECT_EQ(door->GetState(), Door::DOOR_OPEN) << "door:Open() from the script";
+    EXPECT_EQ(door->GetState(), Door::DOOR_OPENING) << "door:Open() from the script";
+    EXPECT_EQ(Playing(door), "Open");
+}
 
-    // Without a model the chest opens at once, here with no opener.
+TEST_F(OpenableContainerTest, WithoutAModelTheChestsScriptHearsTheOpeningAtOnce)
+{
+    const BundleScripts scripts;
     auto* bare =
         Build<OpenableContainer>("OpenableContainer", "bare", {{"data_desc", "Chest_Common"}});
     ASSERT_NE(bare->GetExternalScript(), nullptr);

@@ -32,7 +32,7 @@ protected:
                                   {"opened", opened},
                                   {"door_collision", collision},
                                   {"dimensions", "100,400,300"}},
-                                 {}, m_x);
+                                 m_x);
         m_x += 1000;
         door->SetInVisibleZone(true);
         return door;

@@ -3,9 +3,9 @@
 #include "Data/PyData/PyDataTables.h"
 #include "Game/Objects/Traps/ProjectileTrap.h"
 #include "Game/Scripts/LuaScript.h"
+#include "support/BundleModels.h"
 #include "support/BundleScripts.h"
 #include "support/ProjectileWorld.h"
-#include "support/ScriptedClips.h"
 
 #include <gtest/gtest.h>
 
@@ -17,29 +17,23 @@
 namespace
 {
 
-class TrapTest : public ProjectileWorld
+class TrapTest : public ProjectileWorld, protected BundleModels
 {
 protected:
-    /// A trap of the factory type and row at (x, 0), 200 units wide, initialised; withClips
-    /// gives it a visual with an "idle" and an "activate" clip, played through m_clips.
+    /// A trap of the factory type and row at (x, 0), 200 units wide, initialised; after
+    /// UseModels it has the model its row names.
     template <class T>
-    T* AddTrap(const char* gameType, const char* name, const char* row, float x,
-               bool withClips = false)
+    T* AddTrap(const char* gameType, const char* name, const char* row, float x)
     {
         T* trap = Make<T>(gameType, name);
         trap->SetProperty("data", row);
         trap->SetProperty("position", (std::to_string(x) + ",0,0").c_str());
         trap->SetProperty("dimensions", "200,200,200");
-        if (withClips)
-        {
-            m_clips = GiveClips(trap, {"idle", "activate"});
-        }
         trap->InitPost();
         return trap;
     }
     static std::size_t Hits(const Character* c) { return c->GetAttacksTaken().size(); }
 
-    ScriptedClips* m_clips = nullptr;
     const BundleScripts m_scripts;
 };
 
@@ -62,29 +56,45 @@ TEST_F(TrapTest, ACharacterInsideIsHitOncePerSpringing)
 
 TEST_F(TrapTest, ASprungTrapHitsAgainAfterItsClipEnds)
 {
-    auto* trap = AddTrap<TriggerTrap>("TriggerTrap", "blade", "Spike_Trap", 0, true);
+    // Spike_Trap's model is the bundle's spike trap: "spawn", "idle", "activate", "remove".
+    UseModels();
+    auto* trap = AddTrap<TriggerTrap>("TriggerTrap", "blade", "Spike_Trap", 0);
     ASSERT_NE(trap->GetVisualObject(), nullptr);
+    EXPECT_EQ(Playing(trap), "spawn");
+    Animate(1100);
+    EXPECT_EQ(Playing(trap), "idle loop");
     Character* hero = Walker("hero", 1000, 0, true);
     Move(hero, 0, 0);
     Frames(1);
     EXPECT_TRUE(trap->IsActivated());
+    EXPECT_EQ(Playing(trap), "activate");
     EXPECT_EQ(Hits(hero), 1u);
     // Hit in the update it stepped in, not again while the clip plays, then right after it ends.
     Frames(100);
     EXPECT_EQ(Hits(hero), 1u);
-    m_clips->End();
+    Animate(1100);
     EXPECT_FALSE(trap->IsActivated());
+    EXPECT_EQ(Playing(trap), "idle loop");
     Frames(1);
     EXPECT_EQ(Hits(hero), 2u);
-    using Clips = std::vector<std::string>;
-    EXPECT_EQ(m_clips->m_played, (Clips{"idle loop", "activate", "idle loop", "activate"}));
+    EXPECT_EQ(Playing(trap), "activate");
+
+    // Removed, it plays its "remove" clip and goes at the clip's end.
+    trap->Remove();
+    EXPECT_EQ(Playing(trap), "remove");
+    EXPECT_TRUE(trap->IsVisible());
+    Animate(1100);
+    EXPECT_FALSE(trap->IsVisible());
 }
 
 TEST_F(TrapTest, TheScriptVetoesVictims)
 {
     // Fire_Vent's row names the sample script "fire_trap", which refuses ghosts and does the
-    // burning itself; the timer trap hits only while sprung.
-    auto* vent = AddTrap<TimerTrap>("TimerTrap", "vent", "Fire_Vent", 0, true);
+    // burning itself, and the bundle's fire trap ("idle", "activate" with its "flare" event);
+    // the timer trap hits only while sprung.
+    UseModels();
+    auto* vent = AddTrap<TimerTrap>("TimerTrap", "vent", "Fire_Vent", 0);
+    ASSERT_NE(vent->GetVisualObject(), nullptr);
     ASSERT_EQ(vent->GetDelay(), 3000);
     LuaScript* script = vent->GetExternalScript();
     ASSERT_NE(script, nullptr);
@@ -96,6 +106,7 @@ TEST_F(TrapTest, TheScriptVetoesVictims)
     EXPECT_EQ(script->GetInt("burns"), 0);
     Frames(3);
     EXPECT_TRUE(vent->IsActivated());
+    EXPECT_EQ(Playing(vent), "activate");
     EXPECT_EQ(script->GetInt("burned:hero"), 1);
     EXPECT_EQ(script->GetInt("burned:ghost"), 0) << "the script refused the ghost";
     EXPECT_EQ(Hits(hero), 0u) << "a trap with a script leaves the damage to it";
@@ -105,9 +116,8 @@ TEST_F(TrapTest, TheScriptVetoesVictims)
     Move(late, 0, 50);
     Frames(2);
     EXPECT_EQ(script->GetInt("burned:late"), 1);
-    m_clips->Fire("burst");
-    EXPECT_EQ(script->GetInt("event:burst"), 1);
-    m_clips->End();
+    Animate(1100);
+    EXPECT_EQ(script->GetInt("event:flare"), 1);
     EXPECT_FALSE(vent->IsActivated());
     Move(later, 0, -50);
     Frames(2);
