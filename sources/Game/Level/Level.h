@@ -23,7 +23,8 @@ public:
     using FileOpener = std::unique_ptr<IStreamBase> (*)(const char* path);
 
     Level();
-    /// Empties the projectile pools and the object manager, then the physics world.
+    /// Empties the projectile pools and the object manager, then the physics world, and forgets
+    /// the loaded level scripts.
     ~Level() override;
 
     /// The load step once loading has finished.
@@ -46,14 +47,22 @@ public:
         (void)heading;
         return true;
     }
-    /// One loading step: step 5 makes the physics world, 7 reads the level file m_name, 10 runs
-    /// the objects' staged initialisation, 17 their final one, 29 fills the projectile pools;
-    /// the others only advance. True once m_loadStep reaches LOAD_STEP_DONE.
+    /// One loading step: step 5 makes the physics world, 7 reads the level file m_name, 8 loads
+    /// the level scripts, 10 runs the objects' staged initialisation, 13 initialises the script
+    /// commands, 17 runs the objects' final initialisation, 29 fills the projectile pools; the
+    /// others only advance. True once m_loadStep reaches LOAD_STEP_DONE.
     bool _LoadProcess();
+    /// Replaces the loaded level scripts by the global set ("data/pydata/scripts_pyscripts.bin"
+    /// and its names file), then the set the configuration's "scriptFile" names. A set that
+    /// cannot be read is logged and left out.
+    void _LoadScripts();
+    /// Loads the level's own set named by name, a ".pyscript" source: "<base>_pyscripts.bin"
+    /// and "<base>_pyscriptnames.bin". Nothing for a name without ".pyscript".
+    void _LoadScriptFile(std::string name);
     /// InitFinal of every game object of the object manager, in id order.
     void _LoadFinalInit();
-    /// The running frame's world update, in this order: the physics step, the spawn groups,
-    /// the AI groups and the objects (step 1).
+    /// The running frame, in this order: the level scripts, the physics step, the spawn
+    /// groups, the AI groups and the objects (step 1).
     void Update();
     /// Loads one object element of the level file path (root element root) per call, placed
     /// by the placement offset and given the object module id; "Player" elements are skipped.

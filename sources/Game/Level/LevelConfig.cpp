@@ -3,6 +3,12 @@
 #include "Core/Application/Application.h"
 #include "Game/Level/Level.h"
 
+void LevelConfig::DeclareProperties()
+{
+    ObjectBase::DeclareProperties();
+    AddProperty("scriptFile", m_scriptFile, std::string());
+}
+
 void LevelConfig::InitPost()
 {
     ObjectBase::InitPost();

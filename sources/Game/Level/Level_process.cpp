@@ -7,8 +7,9 @@
 #include "Game/Objects/GameObject.h"
 #include "Game/Objects/Projectiles/ProjectileManager.h"
 #include "Game/Objects/Spawns/SpawnGroupManager.h"
-#include "Game/Scripts/LuaManager.h"
 #include "Game/ObjectsSub/CharAI.h"
+#include "Game/Scripts/LuaManager.h"
+#include "Game/Scripts/ScriptManager.h"
 #include "Utils/Singleton.h"
 
 #include <tinyxml.h>
@@ -21,7 +22,9 @@ namespace
 /// The loading steps that do work here.
 constexpr int STEP_PHYSICS = 5;
 constexpr int STEP_LEVEL_FILE = 7;
+constexpr int STEP_SCRIPTS = 8;
 constexpr int STEP_INIT_POST = 10;
+constexpr int STEP_INIT_COMMANDS = 13;
 constexpr int STEP_INIT_FINAL = 17;
 constexpr int STEP_PRECACHE = 29;
 /// The physics world's bounds in physics units.
@@ -47,6 +50,7 @@ Level::~Level()
     {
         app.m_luaManager->FlushBufferedFiles();
     }
+    ScriptManager::s_inst.Clear();
 }
 
 bool Level::_LoadProcess()
@@ -73,6 +77,9 @@ bool Level::_LoadProcess()
                 }
             }
             break;
+        case STEP_SCRIPTS:
+            _LoadScripts();
+            break;
         case STEP_INIT_POST:
             if (manager != nullptr)
             {
@@ -81,6 +88,9 @@ bool Level::_LoadProcess()
                 {
                 }
             }
+            break;
+        case STEP_INIT_COMMANDS:
+            ScriptManager::s_inst.InitCommands();
             break;
         case STEP_INIT_FINAL:
             _LoadFinalInit();
@@ -121,6 +131,7 @@ void Level::_LoadFinalInit()
 void Level::Update()
 {
     Application& app = Singleton<Application>::s_inst;
+    (void)ScriptManager::s_inst.ExecuteAllScripts();
     if (app.m_physicalWorld != nullptr)
     {
         app.m_physicalWorld->update();

@@ -1,8 +1,12 @@
 // A level of the sample bundle taken through its loading steps and frames: the objects are read,
 // initialised in both stages and updated with the physics world, the projectile pools are ready
-// before the first frame, and the level's end takes its objects and pools with it.
+// before the first frame, the level's scripts run from its frames, and the level's end takes its
+// objects, pools and scripts with it.
 #include "Game/Level/Level.h"
 #include "Game/Objects/Containers/OpenableContainer.h"
+#include "Game/Objects/Doors/Door.h"
+#include "Game/Objects/Traps/ProjectileTrap.h"
+#include "Game/Scripts/ScriptManager.h"
 #include "Game/States/GSLevel.h"
 #include "support/ProjectileWorld.h"
 
@@ -33,6 +37,19 @@ protected:
         }
     }
     GameObject* Named(const char* name) { return m_manager.GetObjectByName(name, -1, false); }
+    /// Loads the level to its end.
+    void Load()
+    {
+        LoadTo(Level::LOAD_STEP_DONE - 1);
+        ASSERT_TRUE(m_loading->_LoadProcess());
+    }
+    /// Starts the level script name for every module, as a quest does, and runs a level frame.
+    void StartAndRun(const char* name)
+    {
+        ScriptManager::s_inst.StartScript(ScriptManager::s_inst.GetIDFromName(name, false), -1,
+                                          false);
+        m_loading->Update();
+    }
 
     std::unique_ptr<Level> m_loading = std::make_unique<Level>();
 };
@@ -74,6 +91,37 @@ TEST_F(LevelProcessTest, LoadingReadsInitialisesInTwoStagesAndFillsThePools)
     EXPECT_EQ(pool.GetPoolSize(false), 0u);
     EXPECT_EQ(pool.GetPoolSize(true), 0u);
     EXPECT_EQ(m_manager.GetEntry(chestId), nullptr) << "the objects went with the level";
+}
+
+TEST_F(LevelProcessTest, TheLevelsFramesRunItsScriptsWhichSealAndUnsealTheCrypt)
+{
+    Load();
+    ScriptManager& scripts = ScriptManager::s_inst;
+    EXPECT_NE(scripts.GetIDFromName("Tutorial_Moving", true), -1) << "the global set";
+    ASSERT_NE(scripts.GetIDFromName("Crypt_Seal", false), -1) << "the configuration's set";
+    auto* door = static_cast<Door*>(Named("Door_Crypt"));
+    auto* trap = static_cast<ProjectileTrap*>(Named("Trap_Arrows"));
+    auto* chest = static_cast<OpenableContainer*>(Named("Chest_Reward"));
+    ASSERT_NE(door, nullptr);
+    ASSERT_NE(trap, nullptr);
+    ASSERT_NE(chest, nullptr);
+    ASSERT_EQ(door->GetState(), Door::DOOR_CLOSED);
+    ASSERT_TRUE(trap->IsActive());
+
+    // Sealing: the trap stops and the script runs to its end within the frame.
+    StartAndRun("Crypt_Seal");
+    EXPECT_FALSE(trap->IsActive());
+    EXPECT_EQ(door->GetState(), Door::DOOR_CLOSED);
+    EXPECT_FALSE(scripts.IsScriptRunning(scripts.GetIDFromName("Crypt_Seal", false)));
+    EXPECT_FALSE(scripts.IsCutSceneMode());
+
+    // Unsealing: the door opens and the trap is armed again.
+    StartAndRun("Crypt_Unseal");
+    EXPECT_EQ(door->GetState(), Door::DOOR_OPEN);
+    EXPECT_TRUE(trap->IsActive());
+
+    m_loading.reset();
+    EXPECT_EQ(scripts.GetIDFromName("Crypt_Seal", true), -1) << "the scripts went with the level";
 }
 
 }  // namespace
