@@ -19,7 +19,7 @@ import argparse
 import math
 import sys
 
-from write_gltf_scene import BufferBuilder, box_mesh, write
+from write_gltf_scene import BufferBuilder, box_mesh, write_reporting
 
 CLIP_SECONDS = 1.0
 GAP_SECONDS = 0.5
@@ -95,12 +95,7 @@ def main(argv=None):
               file=sys.stderr)
         return 1
     buffers = BufferBuilder()
-    try:
-        write(model_document(buffers, args.model), buffers, args.output)
-    except OSError as error:
-        print("%s: %s" % (args.output, error), file=sys.stderr)
-        return 1
-    return 0
+    return write_reporting(model_document(buffers, args.model), buffers, args.output)
 
 
 if __name__ == "__main__":

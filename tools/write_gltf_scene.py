@@ -256,6 +256,16 @@ def write(document, buffers, output):
         json.dump(document, handle, indent=1)
 
 
+def write_reporting(document, buffers, output):
+    """Writes like write(); the exit status for a tool: 0, or 1 with the error printed."""
+    try:
+        write(document, buffers, output)
+    except OSError as error:
+        print("%s: %s" % (output, error), file=sys.stderr)
+        return 1
+    return 0
+
+
 def main(argv=None):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("output", help="the .gltf (with a .bin beside it) or .glb to write")

@@ -218,12 +218,7 @@ def main(argv=None):
         document = chain_document(buffers, args.joints, args.columns or 2)
     else:
         document = skin_document(buffers, args.influences)
-    try:
-        write_gltf_scene.write(document, buffers, args.output)
-    except OSError as error:
-        print("%s: %s" % (args.output, error), file=sys.stderr)
-        return 1
-    return 0
+    return write_gltf_scene.write_reporting(document, buffers, args.output)
 
 
 if __name__ == "__main__":
