@@ -1,11 +1,13 @@
 // The memory monitor's registry. The allocation hooks call in while their switch is on, from
 // any thread, so every entry point takes the lock; reports are built into the monitor's own
-// memory under it. A registration of a known address and a release of an unknown one change
-// nothing, so mismatched hooks cannot drive the sums below zero.
+// memory under it. Each thread has its own context stack, so a context pushed on one thread
+// never books another thread's blocks. A registration of a known address and a release of an
+// unknown one change nothing, so mismatched hooks cannot drive the sums below zero.
 #include "ferrix/debugger/CMemoryMonitor.h"
 
 #include "ferrix/os/Timer.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -16,6 +18,14 @@ namespace
 {
 
 constexpr const char* ROOT_CONTEXT = "<default>";
+
+/// The calling thread's stack key: threads are numbered in the order they first use a stack.
+core::u32 threadKey()
+{
+    static std::atomic<core::u32> nextKey{0};
+    thread_local const core::u32 key = nextKey++;
+    return key;
+}
 
 void put(CMemoryMonitor::Bytes& out, core::u64 value, int byteCount)
 {
@@ -112,7 +122,8 @@ CMemoryMonitor::SContext* CMemoryMonitor::createContext(const char* name)
 
 CMemoryMonitor::Stack& CMemoryMonitor::getThreadContextStack()
 {
-    const auto [found, added] = ThreadStacks.try_emplace(0);
+    // A thread's stack stays after the thread ends: its contexts live as long as the monitor.
+    const auto [found, added] = ThreadStacks.try_emplace(threadKey());
     if (added)
     {
         found->second.push_back(createContext(ROOT_CONTEXT));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -111,6 +112,29 @@ TEST(CMemoryMonitorTest, UnpairedPopsAndUnknownAllocatorsChangeNothing)
     monitor.registerAllocationInternal(&block, 16, nullptr, 0, 1);
     EXPECT_EQ(monitor.getSharedStats("<default>", 1).Bytes, 16u) << "the root is still current";
     EXPECT_EQ(monitor.getSharedStats("<default>", 0).Bytes, 0u);
+}
+
+TEST(CMemoryMonitorTest, EachThreadBooksUnderItsOwnContexts)
+{
+    CMemoryMonitor monitor;
+    int blocks[3] = {};
+    monitor.pushContext(CONTEXT_A);
+    std::thread other(
+        [&]
+        {
+            // A is current on the main thread only: this block goes to this thread's root.
+            monitor.registerAllocationInternal(&blocks[0], 24, nullptr, 0, 0);
+            monitor.pushContext(CONTEXT_B);
+            monitor.registerAllocationInternal(&blocks[1], 8, nullptr, 0, 0);
+            monitor.popContext();
+        });
+    other.join();
+    monitor.registerAllocationInternal(&blocks[2], 40, nullptr, 0, 0);
+    monitor.popContext();
+
+    EXPECT_EQ(monitor.getSharedStats("A", 0).Bytes, 40u);
+    EXPECT_EQ(monitor.getSharedStats("B", 0).Bytes, 8u);
+    EXPECT_EQ(monitor.getSharedStats("<default>", 0).Bytes, 24u);
 }
 
 TEST(CMemoryMonitorTest, SumsFollowTheContextOfRegistration)

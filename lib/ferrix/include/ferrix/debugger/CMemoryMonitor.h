@@ -17,7 +17,8 @@ namespace ferrix::debugger
 /// each block with its size, the memory context in force, file, line and time, and per context
 /// and per context name the live count, live bytes and peak bytes of every allocator. Its own
 /// memory comes from SDebuggerAllocator. Every operation holds the monitor's lock, so hooks on
-/// any thread may call it; the context stack is one for all threads.
+/// any thread may call it; each thread pushes and pops its own context stack, all of them rooted
+/// in their own "<default>" context.
 class CMemoryMonitor
 {
 public:
@@ -91,9 +92,10 @@ public:
 
     /// Adds an allocator named name; returns its id.
     core::u32 createAllocator(const char* name);
-    /// Makes the child of the current context named name (compared by address) current.
+    /// Makes the child of the calling thread's current context named name (compared by address)
+    /// current on that thread.
     void pushContext(const char* name);
-    /// Returns to the previous context; the callers pair it with pushContext.
+    /// Returns the calling thread to its previous context; the callers pair it with pushContext.
     void popContext();
     /// Records a block; an address already registered with that allocator changes nothing.
     /// allocator must be an id createAllocator returned.
