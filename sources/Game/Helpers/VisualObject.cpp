@@ -3,6 +3,7 @@
 #include "Core/Application/Application.h"
 #include "Game/Objects/GameObject.h"
 #include "Game/ObjectsSub/Animations/AnimController.h"
+#include "Utils/memory/MemoryContext.h"
 
 #include "ferrix/IDevice.h"
 #include "ferrix/collada/CColladaDatabase.h"
@@ -84,6 +85,7 @@ VisualObject::VisualObject(GameObject* owner, const char* file, const char* node
                                  ferrix::ELL_WARNING);
         return;
     }
+    const MemoryContext booked(MemoryContext::LOAD_SCENE);
     m_node = LoadScene(scene->getVideoDriver(), file, node);
     if (!m_node)
     {

@@ -4,6 +4,7 @@
 #include "Game/Scripts/LuaScript.h"
 #include "Utils/Assert.h"
 #include "Utils/StreamBuffer.h"
+#include "Utils/memory/MemoryContext.h"
 
 #include "ferrix/os/Printer.h"
 
@@ -62,7 +63,11 @@ bool LuaManager::AddFile(LuaScript* script, const char* name)
         }
         buffer = std::make_unique<StreamBuffer>(file.get());
     }
-    const sfc::script::lua::Error error = script->GetInstance().loadFile(*buffer);
+    sfc::script::lua::Error error;
+    {
+        const MemoryContext booked(MemoryContext::LUA_LOAD);
+        error = script->GetInstance().loadFile(*buffer);
+    }
     if (error.m_code != 0)
     {
         // The path stays out of the script's set, so a later load tries again.

@@ -3,6 +3,7 @@
 #include "Core/Application/Application.h"
 #include "Game/Scripts/LuaManager.h"
 #include "Utils/Singleton.h"
+#include "Utils/memory/MemoryContext.h"
 
 namespace lua = sfc::script::lua;
 
@@ -28,6 +29,7 @@ LuaScript::LuaScript(bool deferBinding)
 
 void LuaScript::BindFunction()
 {
+    const MemoryContext booked(MemoryContext::NEW_LUABIND);
     m_instance.includeBase();
     m_instance.includeMath();
     m_instance.includeTable();
@@ -63,6 +65,7 @@ std::uint32_t LuaScript::Hash(const char* name)
 void LuaScript::Call(const char* name, const lua::Arguments& arguments, lua::ReturnValues& results)
 {
     results.clear();
+    const MemoryContext booked(MemoryContext::LUA_CALL);
     const auto redirected = m_vfTable.find(Hash(name));
     m_instance.pCall(redirected != m_vfTable.end() ? redirected->second.c_str() : name, arguments,
                      results);

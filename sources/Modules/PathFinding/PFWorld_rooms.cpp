@@ -3,6 +3,7 @@
 // open floor at the top of its first floor mesh.
 #include "Modules/PathFinding/PFWorld.h"
 #include "Utils/Assert.h"
+#include "Utils/memory/MemoryContext.h"
 
 #include "ferrix/collada/CMeshSceneNode.h"
 #include "ferrix/scene/ISceneNode.h"
@@ -46,6 +47,7 @@ PFRoom* PFWorld::LoadRoom(ferrix::scene::ISceneNode* node, std::uint32_t id, con
         ReportAssertFailure("node", __FILE__, __LINE__);
         return nullptr;
     }
+    const MemoryContext booked(MemoryContext::PF_LOAD_ROOM);
     node->updateAbsolutePosition(true);
     ferrix::scene::ISceneNode::NodeArray meshes;
     node->getSceneNodesFromType(ferrix::collada::ESNT_COLLADA_MESH, meshes);

@@ -1,14 +1,19 @@
 // Lua scripts and their file manager through real Lua states: file names and the once-per-script
-// rule, the redirection table with its one level of recording, and the integer store.
+// rule, the redirection table with its one level of recording, the integer store, and the memory
+// contexts that book a script's work.
 #include "Game/Scripts/LuaScript.h"
 
 #include "Core/Application/Application.h"
 #include "Game/Scripts/LuaManager.h"
 #include "Utils/Singleton.h"
 #include "Utils/StreamBuffer.h"
+#include "Utils/memory/FerrixMemoryDebugger.h"
+
+#include "ferrix/debugger/CMemoryMonitor.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -34,6 +39,68 @@ std::unique_ptr<IStreamBase> OpenTestFile(const char* path)
     auto stream = std::make_unique<StreamBuffer>();
     (void)stream->write(found->second.data(), static_cast<std::uint32_t>(found->second.size()));
     return stream;
+}
+
+/// A context of the memory monitor's first allocator: its name, peak bytes and children.
+struct BookedContext
+{
+    std::string name;
+    std::uint32_t peakBytes = 0;
+    std::vector<std::uint32_t> children;
+};
+
+/// The context tree of the first allocator in the monitor's refresh report; empty when the
+/// report does not read as one.
+std::vector<BookedContext> BookedContexts()
+{
+    ferrix::debugger::CMemoryMonitor::Bytes report;
+    ferrix::debugger::CMemoryMonitor::getInstance().writeRefresh(report);
+    std::size_t at = 0;
+    bool whole = true;
+    const auto word = [&]
+    {
+        std::uint32_t value = 0;
+        whole = whole && at + 4 <= report.size();
+        for (int i = 0; whole && i < 4; ++i)
+        {
+            value |= static_cast<std::uint32_t>(report[at++]) << (8 * i);
+        }
+        return value;
+    };
+    const auto text = [&]
+    {
+        std::string value;
+        while (whole && at < report.size() && report[at] != 0)
+        {
+            value += static_cast<char>(report[at++]);
+        }
+        whole = whole && at++ < report.size();
+        return value;
+    };
+    word();  // allocator count
+    text();  // allocator name
+    word();  // reserved
+    std::vector<std::string> names(word());
+    for (std::size_t i = 0; whole && i < names.size(); ++i)
+    {
+        names[i] = text();
+        word(), word(), word();
+    }
+    std::vector<BookedContext> contexts(whole ? word() : 0);
+    for (BookedContext& context : contexts)
+    {
+        const std::uint32_t shared = word();
+        word(), word();
+        context.peakBytes = word();
+        context.children.resize(whole ? word() : 0);
+        for (std::uint32_t& child : context.children)
+        {
+            child = word();
+        }
+        whole = whole && shared < names.size();
+        context.name = whole ? names[shared] : "";
+    }
+    return whole ? contexts : std::vector<BookedContext>();
 }
 
 class LuaScriptTest : public testing::Test
@@ -173,4 +240,47 @@ TEST_F(LuaScriptTest, TheIntegerStoreTruncatesAndKeysByHash)
     EXPECT_EQ(value.at(0)->getNumber(), 11.0f);
     EXPECT_EQ(LuaScript::Hash("a"), 0x9e3779b9u + 'a');
     EXPECT_NE(LuaScript::Hash("ab"), LuaScript::Hash("ba"));
+}
+
+TEST_F(LuaScriptTest, BindingLoadingAndCallsAreBookedUnderTheirContexts)
+{
+    s_files["data/scripts/ai/grow.luac"] =
+        "function Grow() local t = {} for i = 1, 64 do t[i] = {i} end return #t end\n";
+    s_reads.reserve(8);
+    // Everything made while the switch is on is also released while it is on, so the monitor
+    // keeps no stale block.
+    FerrixMemoryDebugger::s_isUsingFerrixMemoryDebugger = true;
+    {
+        auto script = Script();
+        EXPECT_TRUE(script->Load("grow"));
+        EXPECT_EQ(Answer(*script, "Grow"), "64");
+    }
+    m_files.FlushBufferedFiles();
+    s_reads.clear();
+    FerrixMemoryDebugger::s_isUsingFerrixMemoryDebugger = false;
+
+    const std::vector<BookedContext> contexts = BookedContexts();
+    ASSERT_FALSE(contexts.empty());
+    // The largest peak of Lua's own blocks in a context named parent.
+    const auto luaPeakUnder = [&](const std::string& parent)
+    {
+        std::uint32_t peak = 0;
+        for (const BookedContext& context : contexts)
+        {
+            for (const std::uint32_t child : context.children)
+            {
+                if (context.name == parent && child < contexts.size() &&
+                    contexts[child].name == "new_lua")
+                {
+                    peak = std::max(peak, contexts[child].peakBytes);
+                }
+            }
+        }
+        return peak;
+    };
+    for (const char* parent : {"new_luabind", "LuaLoad", "LuaCall"})
+    {
+        EXPECT_GT(luaPeakUnder(parent), 0u) << parent;
+    }
+    EXPECT_GT(luaPeakUnder("LuaCall"), 64u * 16u) << "the call's 64 tables";
 }
