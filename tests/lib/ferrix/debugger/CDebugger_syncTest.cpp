@@ -94,11 +94,20 @@ TEST(CDebugger_syncTest, ASessionWritesAndRemovesOnlyInsideTheFolder)
                     Bytes shortPayload;
                     (void)fxdbg::syncWritePayload("short.txt", false, text("abc"), shortPayload);
                     shortPayload[10 + 5] = 9;
+                    // One that announces more than 64 MiB is refused before anything is made.
+                    Bytes hugePayload;
+                    (void)fxdbg::syncWritePayload("huge.txt", false, text("x"), hugePayload);
+                    const std::uint32_t huge = (64u << 20) + 1;
+                    for (int i = 0; i < 4; ++i)
+                    {
+                        hugePayload[9 + 4 + i] = static_cast<std::uint8_t>(huge >> (8 * i));
+                    }
                     const bool sent =
                         push("sub", true, {}) && push("/sub/a.txt", false, text("hello")) &&
                         push("empty.txt", false, {}) && push("../escape.txt", false, text("x")) &&
                         push("sub/../../escape.txt", false, text("x")) &&
                         connection.send(fxdbg::WRITE_SYNC_FILE, shortPayload) &&
+                        connection.send(fxdbg::WRITE_SYNC_FILE, hugePayload) &&
                         connection.send(fxdbg::REMOVE_SYNC_FILE, withTerminator("..")) &&
                         list(root, entries);
                     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -115,11 +124,13 @@ TEST(CDebugger_syncTest, ASessionWritesAndRemovesOnlyInsideTheFolder)
             std::string content;
             std::getline(written, content);
             check(content == "hello", "the file holds what was pushed");
-            check(!fs::exists(work / "escape.txt") && !fs::exists(canonical / "short.txt"),
-                  "nothing outside the folder, nothing from a short payload");
+            check(!fs::exists(work / "escape.txt") && !fs::exists(canonical / "short.txt") &&
+                      !fs::exists(canonical / "huge.txt"),
+                  "nothing outside the folder, nothing from a short or oversized payload");
             check(
                 log.text().find("is not inside the synchronisation folder") != std::string::npos &&
-                    log.text().find("error: ret=") != std::string::npos,
+                    log.text().find("error: ret=") != std::string::npos &&
+                    log.text().find("announces 67108865 bytes") != std::string::npos,
                 "the refusals are logged");
 
             // Removing inside the folder works outside a session too.
