@@ -218,6 +218,7 @@ void CDebugger::updateFrame()
     m_collector.Overflow = 0;
     m_drawData.clear();
     m_frameStartPending = true;
+    stepGPUAnalysis();
     if (Instance == this)
     {
         RenderOptions = m_currentFrame;

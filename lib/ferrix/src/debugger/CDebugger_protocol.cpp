@@ -82,6 +82,17 @@ void CDebugger::parsePacket(core::u32 type, PacketReader& reader)
         case EDMT_SET_RENDER_OPTIONS:
             setRenderOptions(reader);
             break;
+        case EDMT_START_GPU_ANALYSIS:
+        {
+            core::u32 perScope = 0;
+            if (!reader.read(perScope))
+            {
+                refuse(type, "needs the per-scope switch");
+                break;
+            }
+            startGPUAnalysis(perScope == 1);
+            break;
+        }
         case EDMT_SET_VIEW_OVERRIDE:
         {
             bool enable = false;

@@ -141,6 +141,11 @@ struct SGPUAnalysisFrame : SRenderOptions
     core::s32 ScopeDepth = -1000000;
     /// The selected scopes, by the address of their name.
     std::map<const char*, bool> SelectedScopes;
+    /// The label of an analysed frame, reported with its time.
+    std::string Name;
+    /// When an analysed frame began and ended, in microseconds.
+    core::u64 StartTime = 0;
+    core::u64 EndTime = 0;
 };
 
 /// What a conditional breakpoint looks for in a draw.
@@ -338,6 +343,13 @@ private:
     void sendPerformanceCounters();
     void sendEventKinds();
     void sendNamedScopes();
+    /// Builds the GPU analysis list (with three records kinds per named scope when perScope)
+    /// and stops the game timer, so every analysed frame shows the same scene.
+    void startGPUAnalysis(bool perScope);
+    /// Puts the next analysed frame in force at the frame boundary; after the last one sends
+    /// the results (reply 154) and restarts the game timer.
+    void stepGPUAnalysis();
+    void sendGPUAnalysis();
     void handleMemoryRequest(core::u32 type, PacketReader& reader);
     void sendReport(core::u32 type, const core::u8* payload, core::u32 size);
     /// Marks the frame in the memory monitor's log and takes its sums of the last frame.
@@ -375,6 +387,9 @@ private:
     core::u32 m_eventCounts[EEK_COUNT] = {};
     SGPUAnalysisFrame m_defaultFrame;
     SGPUAnalysisFrame* m_currentFrame = &m_defaultFrame;
+    std::vector<SGPUAnalysisFrame> m_analysisFrames;
+    /// The next record of m_analysisFrames; -1 while no analysis runs.
+    core::s32 m_analysisIndex = -1;
     bool m_resumeFlag = true;
     /// Names of the scopes seen, by address.
     std::map<const char*, bool> m_namedScopes;
