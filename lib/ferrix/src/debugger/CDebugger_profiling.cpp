@@ -219,12 +219,35 @@ void CDebugger::updateFrame()
     m_drawData.clear();
     m_frameStartPending = true;
     stepGPUAnalysis();
+    if (m_currentFrame->RenderMode == 1 || m_currentFrame->RenderMode == 3)
+    {
+        clearToWhite();
+    }
     if (Instance == this)
     {
         RenderOptions = m_currentFrame;
     }
     m_currentFrame->DrawCounter = 0;
     m_currentFrame->ScopeDepth = OUTSIDE_SCOPE;
+}
+
+void CDebugger::clearToWhite()
+{
+    video::IVideoDriver* driver = m_device != nullptr ? m_device->getVideoDriver() : nullptr;
+    if (driver == nullptr)
+    {
+        return;
+    }
+    // The visualisation modes leave the colour buffer alone, so each frame starts from white;
+    // the clear itself is drawn with the plain options.
+    if (Instance == this)
+    {
+        RenderOptions = &DefaultRenderOptions;
+    }
+    const video::SColor kept = driver->getClearColor();
+    driver->setClearColor(video::SColor(255, 255, 255, 255));
+    driver->clearBuffers(video::ECB_COLOR);
+    driver->setClearColor(kept);
 }
 
 void CDebugger::startCapture()

@@ -329,6 +329,8 @@ private:
     void checkDebuggerMultiCast();
     /// Reads one whole message and handles it; false when the connection is lost.
     bool readMessage();
+    /// Clears the colour buffer to white with the plain render options.
+    void clearToWhite();
     void setRenderOptions(PacketReader& reader);
     void sendDeviceInfo();
     void sendTime();
