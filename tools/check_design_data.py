@@ -161,6 +161,10 @@ class Bundle:
             data_name = entry["data"]
             rows_file = "pydata/%s_pyarray.bin" % data_name
             names_file = "pydata/%s_pyarraynames.bin" % data_name
+            # The game starts without the files of an optional data name; its tables stay empty.
+            if entry.get("optional") and not any(
+                    (self.root / name).exists() for name in (rows_file, names_file)):
+                continue
             rows_data, names_data = self.read_file(rows_file), self.read_file(names_file)
             if rows_data is None or names_data is None:
                 continue

@@ -365,13 +365,16 @@ def tables_source(schema):
         out.append("     &Arrays::GetMemberIDByString<%s>}," % t)
     out += ["};", "", "const char* const s_dataNames[] = {"]
     out += ["    %s," % cpp_string(f["data"]) for f in schema.files]
+    out += ["};", "", "const bool s_dataOptional[] = {"]
+    out += ["    %s," % ("true" if f.get("optional") else "false") for f in schema.files]
     out += ["};", "", "const char* const s_constantsNames[] = {"]
     out += ["    %s," % cpp_string(name) for name in schema.constants]
     out += ["};", "", "}  // namespace", "",
             "std::span<const PyDataTableInfo> GetPyDataTables()", "{",
             "    return s_tables;", "}", "",
             "std::span<const char* const> GetPyDataNames()", "{", "    return s_dataNames;", "}",
-            "", "std::span<const char* const> GetPyConstantsNames()", "{",
+            "", "std::span<const bool> GetPyDataOptional()", "{", "    return s_dataOptional;",
+            "}", "", "std::span<const char* const> GetPyConstantsNames()", "{",
             "    return s_constantsNames;", "}", ""]
     return "\n".join(out)
 

@@ -129,6 +129,25 @@ class CheckDesignDataTest(unittest.TestCase):
         self.assertIn("ai: table AITable: the data ends", errors)
         self.assertIn("pydata/fonts_pyarray.bin: 4 bytes follow the last table", errors)
 
+    def test_an_optional_data_name_may_be_left_out_but_not_half(self):
+        rows = self.bundle / "pydata" / "spawn_group_caps_pyarray.bin"
+        names = self.bundle / "pydata" / "spawn_group_caps_pyarraynames.bin"
+        names.unlink()
+        code, errors = self.check()
+        self.assertEqual(code, 1)
+        self.assertIn("pydata/spawn_group_caps_pyarraynames.bin: missing", errors)
+        rows.unlink()
+        self.assertEqual(self.check(), (0, ""))
+
+    def test_a_cap_must_name_a_spawn_group(self):
+        def change(tables):
+            self.row(tables, "SpawnGroupCaps", "crypt_cap")["fields"]["Group"] = 7
+        self.rewrite_tables(spawn_group_caps=change)
+        code, errors = self.check()
+        self.assertEqual(code, 1)
+        self.assertIn("SpawnGroupCaps row 0 (crypt_cap).Group: 7 is not a row of SpawnGroups",
+                      errors)
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -4,6 +4,8 @@
 #include "Data/PyData/ReadFileStream.h"
 #include "Utils/Assert.h"
 
+#include "ferrix/os/Printer.h"
+
 namespace
 {
 
@@ -85,11 +87,18 @@ bool PyDataArrays::Load()
         return true;
     }
     const bool namesFile = m_loadStep >= fileCount;
-    const std::string fileName = std::string(dataNames[m_loadStep % fileCount]) +
-                                 (namesFile ? NAMES_FILE_SUFFIX : TABLE_FILE_SUFFIX);
+    const std::uint32_t data = m_loadStep % fileCount;
+    const std::string fileName =
+        std::string(dataNames[data]) + (namesFile ? NAMES_FILE_SUFFIX : TABLE_FILE_SUFFIX);
     const std::string path = RESOURCE_FOLDER + fileName;
     std::unique_ptr<IStreamBase> stream = m_opener ? m_opener(path.c_str()) : nullptr;
-    if (stream == nullptr)
+    if (stream == nullptr && GetPyDataOptional()[data])
+    {
+        // Tables of our own that a bundle may leave out stay empty.
+        ferrix::os::Printer::logf(ferrix::ELL_INFORMATION, "[PyData Arrays] : no \"%s\"",
+                                  path.c_str());
+    }
+    else if (stream == nullptr)
     {
         m_failures.Add(path, false);
     }

@@ -30,7 +30,10 @@ struct PyDataTableInfo
 /// The generated tables, data names in load order and tables in file order within each. A data
 /// name's tables are listed only as far as the schema describes them in file order.
 std::span<const PyDataTableInfo> GetPyDataTables();
-/// The 35 data names of the table files, in load order.
+/// The 36 data names of the table files, in load order.
 std::span<const char* const> GetPyDataNames();
+/// Per data name of GetPyDataNames: true when a bundle may leave its files out (tables of our
+/// own that the original data does not have).
+std::span<const bool> GetPyDataOptional();
 /// The 27 names of the constants files, in load order.
 std::span<const char* const> GetPyConstantsNames();

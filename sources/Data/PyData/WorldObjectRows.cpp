@@ -210,6 +210,18 @@ std::uint32_t SpawnCount(const Structs::SpawnInfo& entry, std::uint32_t usableSp
     return std::min(static_cast<std::uint32_t>(entry.Qty), usableSpots);
 }
 
+std::uint32_t SpawnCap(std::int32_t groupRow)
+{
+    for (std::int32_t row = 0; const auto* cap = Arrays::RowAt<Arrays::SpawnGroupCaps>(row); ++row)
+    {
+        if (cap->Group == groupRow)
+        {
+            return static_cast<std::uint32_t>(std::max(cap->MaxAlive, 0));
+        }
+    }
+    return 0;
+}
+
 std::string SpawnName(std::uint32_t number)
 {
     char name[32];

@@ -139,6 +139,11 @@ std::int32_t DrawSpawnEntry(const Structs::SpawnGroup& group, std::uint32_t draw
 /// per spot, and none for a Qty below 1.
 std::uint32_t SpawnCount(const Structs::SpawnInfo& entry, std::uint32_t usableSpots);
 
+/// The most characters of the group of SpawnGroups row groupRow alive at once: the MaxAlive of
+/// the first SpawnGroupCaps row naming the group; 0 (no cap: the group spawns every period)
+/// when no row names it or its MaxAlive is below 1.
+std::uint32_t SpawnCap(std::int32_t groupRow);
+
 /// The name of the number-th spawned character: "Spawn_%05u".
 std::string SpawnName(std::uint32_t number);
 

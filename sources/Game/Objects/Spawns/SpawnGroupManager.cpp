@@ -67,6 +67,17 @@ void SpawnGroupManager::DelSpawn(SpawnSpot* spot)
     }
 }
 
+std::uint32_t SpawnGroupManager::CountAlive(GroupInfo& group)
+{
+    std::erase_if(group.spawned,
+                  [](const ObjectHandle& handle)
+                  {
+                      const ObjectBase* object = handle.GetObject();
+                      return object == nullptr || object->IsDead();
+                  });
+    return static_cast<std::uint32_t>(group.spawned.size());
+}
+
 void SpawnGroupManager::update(double unused)
 {
     (void)unused;
@@ -108,6 +119,14 @@ void SpawnGroupManager::Fire(int row, GroupInfo& group)
     {
         return;
     }
+    // A capped group fills up to its cap and skips the firings while it is full.
+    const std::uint32_t cap = WorldObjectRows::SpawnCap(row);
+    const std::uint32_t alive = cap > 0 ? CountAlive(group) : 0;
+    if (cap > 0 && alive >= cap)
+    {
+        return;
+    }
+    std::uint32_t room = cap > 0 ? cap - alive : UINT32_MAX;
     const std::int32_t chosen = WorldObjectRows::DrawSpawnEntry(*data, Random::Draw(false));
     if (chosen < 0 || data->Spawns[chosen].Qty == 0)
     {
@@ -121,7 +140,7 @@ void SpawnGroupManager::Fire(int row, GroupInfo& group)
         return;
     }
     ObjectManager* manager = ObjectManager::GetInstance();
-    for (std::int32_t n = 0; n < entry.Qty && !candidates.empty(); ++n)
+    for (std::int32_t n = 0; n < entry.Qty && !candidates.empty() && room > 0; ++n, --room)
     {
         const std::uint32_t index =
             Random::Draw(false) % static_cast<std::uint32_t>(candidates.size());
@@ -141,5 +160,9 @@ void SpawnGroupManager::Fire(int row, GroupInfo& group)
         }
         character->InitSpawned(entry.Char, spot->GetPosition());
         spot->PlaceObject(character);
+        if (cap > 0)
+        {
+            group.spawned.push_back(handle);
+        }
     }
 }

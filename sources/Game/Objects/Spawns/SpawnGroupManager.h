@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Core/ObjectManager/ObjectHandle.h"
+
 #include <cstdint>
 #include <list>
 #include <map>
@@ -11,17 +13,19 @@ class SpawnSpot;
 /// Arrays::SpawnGroups) that has spots in the level, a countdown that, each time it runs out,
 /// restarts at the group's period and spawns a weighted random entry of the row (a number of
 /// characters of one kind, each at a different random spot). The spawned characters belong to the
-/// object manager and are not counted: a group spawns every period however many still live. One
-/// instance (GetInstance); main thread only.
+/// object manager; a group that a row of SpawnGroupCaps caps spawns only as many as keep its live
+/// characters within the cap, and without a cap it spawns every period however many still live.
+/// One instance (GetInstance); main thread only.
 class SpawnGroupManager
 {
 public:
-    /// One group in the level: its spots (not owned, in registration order) and its countdown in
-    /// milliseconds.
+    /// One group in the level: its spots (not owned, in registration order), its countdown in
+    /// milliseconds and the characters it spawned that may still live.
     struct GroupInfo
     {
         std::list<SpawnSpot*> spots;
         std::int32_t timer = 0;
+        std::vector<ObjectHandle> spawned;
     };
 
     virtual ~SpawnGroupManager() = default;
@@ -37,6 +41,8 @@ public:
     void update(double unused);
 
     const std::map<int, GroupInfo>& GetGroups() const { return m_groups; }
+    /// The group's characters alive now; dead and removed ones are forgotten.
+    static std::uint32_t CountAlive(GroupInfo& group);
     /// Forgets every group (the level is gone).
     void Clear() { m_groups.clear(); }
 

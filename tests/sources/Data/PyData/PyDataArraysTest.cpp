@@ -51,23 +51,25 @@ protected:
     std::string m_output;
 };
 
-TEST_F(PyDataArraysTest, AFullLoadTakes71CallsAndCountsMissingFiles)
+TEST_F(PyDataArraysTest, AFullLoadTakes73CallsAndCountsMissingFiles)
 {
-    EXPECT_EQ(LoadAll(), 71);
+    EXPECT_EQ(LoadAll(), 73);
     EXPECT_TRUE(m_arrays.Load());
-    EXPECT_EQ(m_arrays.m_loadStep, 70u);
-    // Every data name with fixture files loads cleanly; the files of the others are missing.
+    EXPECT_EQ(m_arrays.m_loadStep, 72u);
+    // Every data name with fixture files loads cleanly; the files of the others are missing,
+    // which is an error unless a bundle may leave them out.
     std::uint32_t missing = 0;
-    for (const char* data : GetPyDataNames())
+    for (std::size_t i = 0; i < GetPyDataNames().size(); ++i)
     {
-        const std::string file = std::string(data) + "_pyarray.bin";
+        const std::string file = std::string(GetPyDataNames()[i]) + "_pyarray.bin";
         const bool present =
             std::filesystem::exists(std::string(PYDATA_FIXTURE_DIR) + "/pydata/" + file);
-        missing += present ? 0 : 1;
+        const bool error = !present && !GetPyDataOptional()[i];
+        missing += error ? 1 : 0;
         SCOPED_TRACE(file);
         const bool reported =
             m_output.find("ERROR LOADING \"pydata/" + file + "\"") != std::string::npos;
-        EXPECT_EQ(reported, !present);
+        EXPECT_EQ(reported, error);
         EXPECT_EQ(m_output.find("ERROR READING \"pydata/" + file + "\""), std::string::npos);
     }
     EXPECT_EQ(m_arrays.GetFailedFileCount(), 2 * missing);
@@ -133,7 +135,8 @@ TEST_F(PyDataArraysTest, RegistersEveryGeneratedTableUnderItsFilesAndNames)
     }
     EXPECT_EQ(pairs, 2 * tables.size());
     EXPECT_EQ(m_arrays.m_classLookups.size(), tables.size() + records.size());
-    EXPECT_EQ(GetPyDataNames().size(), 35u);
+    EXPECT_EQ(GetPyDataNames().size(), 36u);
+    EXPECT_TRUE(GetPyDataOptional()[35]) << "spawn_group_caps may be absent";
     ASSERT_EQ(m_arrays.m_fileFuncs.count("sounds_pyarray.bin"), 1u);
     EXPECT_EQ(m_arrays.m_fileFuncs["sounds_pyarray.bin"].size(), 5u);
 }
@@ -186,7 +189,7 @@ TEST_F(PyDataArraysTest, ABrokenTableFileIsReportedAndLoadingGoesOn)
             (void)StreamReader::write(stream.get(), std::uint32_t{5});
             return std::unique_ptr<IStreamBase>(std::move(stream));
         });
-    EXPECT_EQ(LoadAll(), 71);
+    EXPECT_EQ(LoadAll(), 73);
     EXPECT_NE(m_output.find("[PyData Arrays] : short read in table AIFactionTable at row 0\n"
                             "[PyData Arrays] : ERROR READING \"pydata/ai_factions_pyarray.bin\"\n"),
               std::string::npos);

@@ -67,11 +67,11 @@ protected:
 
 TEST_F(SampleBundleTest, EveryTableFileAndNamesFileLoadsInTheLoadersSteps)
 {
-    EXPECT_EQ(LoadAll(m_arrays), 71);
-    EXPECT_EQ(m_arrays.m_loadStep, 70u);
+    EXPECT_EQ(LoadAll(m_arrays), 73);
+    EXPECT_EQ(m_arrays.m_loadStep, 72u);
     EXPECT_EQ(m_arrays.GetFailedFileCount(), 0u) << m_output;
     EXPECT_EQ(m_output, "");
-    ASSERT_EQ(GetPyDataTables().size(), 71u);
+    ASSERT_EQ(GetPyDataTables().size(), 72u);
 
     // Each table holds the rows of its readable source, named as there: the lookup of the last
     // row's name finds that row.

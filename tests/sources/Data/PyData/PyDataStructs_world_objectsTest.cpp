@@ -213,6 +213,7 @@ TEST(PyDataStructsWorldObjectsTest, RecordSizesAndNameTables)
         SizeOf<Structs::Projectile>("Projectile", 59, 20),
         SizeOf<Structs::SpawnInfo>("SpawnInfo", 12, 3),
         SizeOf<Structs::SpawnGroup>("SpawnGroup", 9, 3),
+        SizeOf<Structs::SpawnGroupCap>("SpawnGroupCap", 8, 2),
         SizeOf<Structs::TileOffset>("TileOffset", 4, 2),
         SizeOf<Structs::TileOffsetList>("TileOffsetList", 4, 1),
         SizeOf<Structs::Pos3D>("Pos3D", 12, 3),

@@ -1,7 +1,8 @@
 // Spawn groups of the sample bundle firing over spots placed in a level: weighted entries drawn
-// from the seeded random sequence, one character per spot and the one-second retry when no spot
-// is usable.
+// from the seeded random sequence, one character per spot, the cap on a group's live characters
+// and the one-second retry when no spot is usable.
 #include "Data/PyData/PyDataTables.h"
+#include "Data/PyData/WorldObjectRows.h"
 #include "Game/Objects/Character.h"
 #include "Game/Objects/Spawns/SpawnGroupManager.h"
 #include "Game/Objects/Spawns/SpawnPoint.h"
@@ -66,11 +67,12 @@ protected:
     const SampleArrays m_arrays;
 };
 
-TEST_F(SpawnGroupTest, AFiringSpawnsAWeightedEntryOnePerSpot)
+TEST_F(SpawnGroupTest, AFiringSpawnsAnEntryOnePerSpotWithinTheGroupsCap)
 {
-    // Crypt_Skeletons: one entry of two skeletons every 30 s; three spots.
+    // Crypt_Skeletons: one entry of two skeletons every 30 s, at most two alive; three spots.
     const Structs::SpawnGroup& crypt = Arrays::SpawnGroups::members[Group("Crypt_Skeletons")];
     ASSERT_EQ(crypt.SpawnsSize, 1u);
+    ASSERT_EQ(WorldObjectRows::SpawnCap(Group("Crypt_Skeletons")), 2u);
     for (const float x : {0.0f, 500.0f, 1000.0f})
     {
         Spot(("spot" + std::to_string(static_cast<int>(x))).c_str(), "Crypt_Skeletons", x);
@@ -88,16 +90,28 @@ TEST_F(SpawnGroupTest, AFiringSpawnsAWeightedEntryOnePerSpot)
     {
         EXPECT_EQ(c->GetCharacterRow(), crypt.Spawns[0].Char);
     }
-    // The period restarts at exactly 30 s; nothing before, two more at it.
+    // Full: the firing at 30 s spawns nothing.
+    After(30000);
+    EXPECT_EQ(Spawned().size(), 2u);
+
+    // A death makes room for one: nothing before the period runs out, one skeleton at it.
+    first[0]->m_isDead = true;
     After(29000);
     EXPECT_EQ(Spawned().size(), 2u);
     After(1500);
-    EXPECT_EQ(Spawned().size(), 4u);
+    ASSERT_EQ(Spawned().size(), 3u);
+    EXPECT_EQ(Spawned()[2]->GetCharacterRow(), crypt.Spawns[0].Char);
+
+    // A removed character leaves room as well.
+    m_manager.Remove(ObjectHandle(first[1]));
+    After(30000);
+    EXPECT_EQ(Spawned().size(), 3u) << "the dead one, the one from the last firing and a new one";
 }
 
 TEST_F(SpawnGroupTest, TheDrawFollowsTheWeightsOfTheSeededSequence)
 {
-    // Outskirts_Goblins: 70 for three goblins, 30 for one slinger.
+    // Outskirts_Goblins: 70 for three goblins, 30 for one slinger; no cap, so every firing
+    // spawns however many are alive.
     const Structs::SpawnGroup& goblins = Arrays::SpawnGroups::members[Group("Outskirts_Goblins")];
     ASSERT_EQ(goblins.SpawnsSize, 2u);
     for (int i = 0; i < 4; ++i)
