@@ -29,7 +29,7 @@ const SRenderPass* firstPass(const CMaterial& material, core::u8 technique)
 /// The material parameter drawPass binds to shader parameter, or 0xFFFF.
 core::u16 boundTo(const SRenderPass& pass, core::u16 shaderParameter)
 {
-    for (std::size_t i = 0; i < pass.MaterialBindingCount && i < pass.Bindings.size(); ++i)
+    for (std::size_t i = 0; i < pass.getLocalBindingCount(); ++i)
     {
         if (pass.Bindings[i].ShaderParameter == shaderParameter)
         {
@@ -63,8 +63,7 @@ bool CFixedGLBaker::parametersMatch(const SRenderPass& batchPass, const CMateria
                                     const SRenderPass& drawPass, SemanticMask skipped) const
 {
     const CMaterialRenderer& batchRenderer = *m_batchMaterial->getRenderer();
-    for (std::size_t i = 0; i < batchPass.MaterialBindingCount && i < batchPass.Bindings.size();
-         ++i)
+    for (std::size_t i = 0; i < batchPass.getLocalBindingCount(); ++i)
     {
         const SShaderParameterBinding& binding = batchPass.Bindings[i];
         const core::u16 semantic = batchRenderer.getParameterDef(binding.SourceParameter).Type;
@@ -87,8 +86,7 @@ void CFixedGLBaker::copyParameters(const SRenderPass& batchPass, const CMaterial
                                    SemanticMask skipped)
 {
     const CMaterialRenderer& batchRenderer = *m_batchMaterial->getRenderer();
-    for (std::size_t i = 0; i < batchPass.MaterialBindingCount && i < batchPass.Bindings.size();
-         ++i)
+    for (std::size_t i = 0; i < batchPass.getLocalBindingCount(); ++i)
     {
         const SShaderParameterBinding& binding = batchPass.Bindings[i];
         const core::u16 id = binding.SourceParameter;

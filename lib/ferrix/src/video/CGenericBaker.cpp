@@ -51,12 +51,12 @@ bool CGenericBaker::isCompatible(CMaterial* material, core::u8 technique)
     const SRenderPass* batchPass = m_batchMaterial->getRenderer()->getRenderPass(0, 0);
     if (pass == nullptr || batchPass == nullptr || pass->Shader != batchPass->Shader ||
         !(pass->RenderState == batchPass->RenderState) ||
-        pass->MaterialBindingCount != batchPass->MaterialBindingCount)
+        pass->getLocalBindingCount() != batchPass->getLocalBindingCount())
     {
         return false;
     }
     // The bindings of one shader built alike line up: compare what feeds each uniform.
-    for (std::size_t i = 0; i < pass->MaterialBindingCount && i < pass->Bindings.size(); ++i)
+    for (std::size_t i = 0; i < pass->getLocalBindingCount(); ++i)
     {
         if (pass->Bindings[i].ShaderParameter != batchPass->Bindings[i].ShaderParameter ||
             !core::compareParameter(m_batchMaterial, batchPass->Bindings[i].SourceParameter,

@@ -3,9 +3,9 @@
 // (deduction, numbering, the finished bindings of every pass) and the pink wireframe fallback
 // used wherever a pass or a renderer cannot be built.
 //
-// Finished passes keep their bindings in the order the driver commits them: the material's
-// parameters (texture biases last, pointing at the texture of their unit), then the driver's
-// global parameters.
+// Finished passes keep their bindings in the order the driver commits them: the material's plain
+// parameters, then its textures, texture biases (pointing at the texture of their unit) and
+// lights, then the driver's global parameters.
 #include "ferrix/memory/allocHooks.h"
 #include "ferrix/os/Printer.h"
 #include "ferrix/video/CGlobalMaterialParameterManager.h"
@@ -16,6 +16,7 @@
 #include "video/builtInGLSLShaders.h"
 #include "video/materialRendererCreationState.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace ferrix::video
@@ -411,7 +412,18 @@ core::u16 CMaterialRendererManager::registerRenderer()
                     }
                 }
             }
-            finished.MaterialBindingCount = static_cast<core::u16>(finished.Bindings.size());
+            // Textures, their biases and lights are committed at every draw, after the plain
+            // values that only change with the material.
+            const auto perDraw = std::stable_partition(
+                finished.Bindings.begin(), finished.Bindings.end(),
+                [&](const SShaderParameterBinding& binding)
+                {
+                    const core::u16 type = parameters[binding.SourceParameter].Type;
+                    return type != ESPT_TEXTURE && type != ESPT_TEXTURE_BIAS && type != ESPT_LIGHT;
+                });
+            finished.MaterialBindingCount =
+                static_cast<core::u16>(perDraw - finished.Bindings.begin());
+            finished.DrawBindingCount = static_cast<core::u16>(finished.Bindings.end() - perDraw);
             finished.Bindings.insert(finished.Bindings.end(), globalBindings.begin(),
                                      globalBindings.end());
             out.Passes.push_back(std::move(finished));

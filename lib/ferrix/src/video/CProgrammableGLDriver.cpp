@@ -219,8 +219,7 @@ void CProgrammableGLDriver<TShaderHandler>::restoreShadowState()
     // The locations of the pass's shader mean nothing to another program.
     if (pass != nullptr && pass->Shader.get() == shader && shader != nullptr)
     {
-        const std::size_t count =
-            std::min<std::size_t>(pass->MaterialBindingCount, pass->Bindings.size());
+        const std::size_t count = pass->getLocalBindingCount();
         commitCurrentMaterialParametersAux(static_cast<const CGLSLShader&>(*shader), *material,
                                            pass->Bindings.data(), pass->Bindings.data() + count);
     }

@@ -147,7 +147,7 @@ TEST(CMaterialRendererManagerTest, LitRendererBindsItsLightsAndColoursOnItsOwn)
     const CGlobalMaterialParameterManager& globals =
         *gl.driver->getGlobalMaterialParameterManager();
     std::vector<std::string> bound;
-    for (std::size_t i = pass.MaterialBindingCount; i < pass.Bindings.size(); ++i)
+    for (std::size_t i = pass.getLocalBindingCount(); i < pass.Bindings.size(); ++i)
     {
         bound.push_back(globals.getParameterDef(pass.Bindings[i].SourceParameter)->Name.c_str());
     }

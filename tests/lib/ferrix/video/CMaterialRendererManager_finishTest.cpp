@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -75,6 +77,50 @@ TEST(CMaterialRendererManager_finishTest, AutomaticBindingFeedsEveryUniform)
         ASSERT_NE(texture, 0xFFFF);
         EXPECT_EQ(renderer.getParameterDef(texture).ValueType, ESPVT_SAMPLER2D);
     }
+}
+
+TEST(CMaterialRendererManager_finishTest, BindingsGroupByCommitAndCountTheGlobalsTheyUse)
+{
+    RendererBuilder b;
+    ASSERT_TRUE(b.ready());
+    CapturingLogger logger;
+    CGlobalMaterialParameterManager& globals = *b.gl.driver->getGlobalMaterialParameterManager();
+    const core::u16 light = globals.getId("DynamicLight0");
+    const core::u16 fog = globals.getId("FogColor0");
+    const core::s32 lightUses = globals.getInternalReferenceCount(light);
+    const core::s32 fogUses = globals.getInternalReferenceCount(fog);
+
+    ASSERT_TRUE(b.begin("grouped", true, 1).isValid());
+    const core::u16 id = b.manager->endMaterialRenderer();
+    boost::intrusive_ptr<CMaterialRenderer> renderer = b.manager->getRenderer(id);
+    ASSERT_TRUE(renderer);
+    const SRenderPass& pass = *renderer->getRenderPass(0, 0);
+    // Plain values (weights, colour), then what changes per draw (texture, its bias, light 0).
+    std::vector<std::string> plain;
+    std::vector<std::string> perDraw;
+    for (std::size_t i = 0; i < pass.getLocalBindingCount(); ++i)
+    {
+        const SShaderParameterBinding& binding = pass.Bindings[i];
+        const std::string uniform =
+            pass.Shader
+                ->getParameterDef(binding.ShaderParameter >> 15, binding.ShaderParameter & 0x7FFF)
+                .Name.c_str();
+        (i < pass.MaterialBindingCount ? plain : perDraw).push_back(uniform);
+    }
+    std::sort(plain.begin(), plain.end());
+    std::sort(perDraw.begin(), perDraw.end());
+    EXPECT_EQ(plain, (std::vector<std::string>{"DiffuseColor", "Weights[0]"}));
+    EXPECT_EQ(perDraw, (std::vector<std::string>{"Light0Position", "texture0", "texture0_bias"}));
+
+    // Light 1 and 2 read dynamic lights 0 and 1; fog colour 0 is read once.
+    EXPECT_EQ(globals.getInternalReferenceCount(light), lightUses + 1);
+    EXPECT_EQ(globals.getInternalReferenceCount(fog), fogUses + 1);
+    // Still counted while a holder keeps the renderer past its removal; given back at the end.
+    EXPECT_TRUE(b.manager->remove(id, true));
+    EXPECT_EQ(globals.getInternalReferenceCount(fog), fogUses + 1);
+    renderer.reset();
+    EXPECT_EQ(globals.getInternalReferenceCount(light), lightUses);
+    EXPECT_EQ(globals.getInternalReferenceCount(fog), fogUses);
 }
 
 TEST(CMaterialRendererManager_finishTest, EndingDeducesNumbersAndLeavesOutWhatIsUnused)

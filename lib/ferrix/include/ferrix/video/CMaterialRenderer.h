@@ -10,6 +10,8 @@
 
 #include <boost/intrusive_ptr.hpp>
 
+#include <algorithm>
+#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -40,14 +42,21 @@ struct SRenderPass
     detail::renderpass::SRenderState RenderState;
     /// Held; may be null.
     boost::intrusive_ptr<IShader> Shader;
-    /// The first stage's bindings, then the second's: MaterialBindingCount material bindings
-    /// committed with the material, DrawBindingCount committed at every draw, then the global
-    /// parameter bindings.
+    /// MaterialBindingCount plain material bindings committed with the material, then
+    /// DrawBindingCount bindings of textures, texture biases and lights committed at every draw,
+    /// then the global parameter bindings.
     std::vector<SShaderParameterBinding, core::SAllocator<SShaderParameterBinding>> Bindings;
     core::u16 MaterialBindingCount = 0;
     core::u16 DrawBindingCount = 0;
     /// Set when the pass's state changed; the drivers clear it once they applied it.
     core::u8 Changed = 0;
+
+    /// The bindings of the material's own parameters: the plain and the per-draw group.
+    std::size_t getLocalBindingCount() const
+    {
+        return std::min<std::size_t>(std::size_t(MaterialBindingCount) + DrawBindingCount,
+                                     Bindings.size());
+    }
 
     /// Writes a group "Render States"; with the editor flag in options (may be null), the
     /// shader in a group "Shader" first.
@@ -79,12 +88,18 @@ public:
           m_techniques(std::move(techniques))
     {
     }
+    /// Releases the global bindings counted with the driver.
+    ~CMaterialRenderer() override;
+    CMaterialRenderer(const CMaterialRenderer&) = delete;
+    CMaterialRenderer& operator=(const CMaterialRenderer&) = delete;
 
     const core::stringc& getName() const { return m_name; }
     /// The driver the renderer was made for (not held), told when a material over it dies;
     /// null for renderers made outside a driver.
     IVideoDriver* getDriver() const { return m_driver; }
-    void setDriver(IVideoDriver* driver) { m_driver = driver; }
+    /// Moves the renderer to driver: every global parameter binding of its passes stops being
+    /// counted as a use with the previous driver's global parameters and counts with driver's.
+    void setDriver(IVideoDriver* driver);
     /// The id of the first parameter at or after first whose semantic is type; 0xFFFF for none.
     core::u16 getParameterID(core::u32 type, core::u16 first = 0) const;
     /// The id of the first parameter at or after first called name; 0xFFFF for none or null.
@@ -116,6 +131,9 @@ public:
                              const io::SAttributeReadWriteOptions* options = nullptr) const;
 
 private:
+    /// Raises (grab) or lowers the use count of every global a pass binds, once per binding.
+    void countGlobalBindings(bool grab) const;
+
     core::stringc m_name;
     IVideoDriver* m_driver = nullptr;
     Array<STechnique> m_techniques;

@@ -94,7 +94,7 @@ public:
                                                            binding.ShaderParameter & 0x7FFF)
                                          .Name.c_str();
             out[name] =
-                i < pass->MaterialBindingCount
+                i < pass->getLocalBindingCount()
                     ? "material " +
                           std::string(
                               renderer->getParameterDef(binding.SourceParameter).Name.c_str())
