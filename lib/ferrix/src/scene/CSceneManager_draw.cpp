@@ -359,8 +359,9 @@ void CSceneManager::renderListAutoBatching(E_SCENE_NODE_RENDER_PASS pass, Array<
         bool joinsNext = false;
         // Batching pays only where a batch baker merges the draws; for materials without one it
         // is pure cost (measured on the OpenGL ES 2.0 driver, whose GLSL shaders have none).
+        // Hash codes of different shaders may meet, so both sides must have a baker.
         if (!tooBig && next != nullptr && current.Material && next->Material &&
-            current.Keys.Batchable && next->Keys.VertexCount <= limit)
+            current.Keys.Batchable && next->Keys.Batchable && next->Keys.VertexCount <= limit)
         {
             joinsNext = current.Material == next->Material ||
                         current.Keys.MaterialHash == next->Keys.MaterialHash;

@@ -5,9 +5,7 @@
 #include "ferrix/video/IVideoDriver.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
-#include <functional>
 #include <new>
 
 namespace ferrix::video
@@ -124,132 +122,6 @@ bool CMaterial::getParameter(core::u16 id, core::u32 index,
     }
     texture = m_textures[id][index];
     return true;
-}
-
-// ---- Hash codes ----
-
-namespace
-{
-
-// FNV-1a over the words that make up a technique's drawing state.
-constexpr core::u32 FNV_OFFSET = 2166136261u;
-constexpr core::u32 FNV_PRIME = 16777619u;
-
-void hashWord(core::u32& hash, core::u32 word)
-{
-    for (int shift = 0; shift < 32; shift += 8)
-    {
-        hash = (hash ^ ((word >> shift) & 0xFFu)) * FNV_PRIME;
-    }
-}
-
-void hashPointer(core::u32& hash, const void* pointer)
-{
-    const auto bits = reinterpret_cast<std::uintptr_t>(pointer);
-    hashWord(hash, static_cast<core::u32>(bits));
-    hashWord(hash, static_cast<core::u32>(static_cast<std::uint64_t>(bits) >> 32));
-}
-
-void hashFloat(core::u32& hash, core::f32 value)
-{
-    core::u32 bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    hashWord(hash, bits);
-}
-
-}  // namespace
-
-void CMaterial::updateHashCode(core::u8 technique)
-{
-    if (isHashStale(technique))
-    {
-        updateParametersHashCode(technique);
-    }
-}
-
-void CMaterial::updateParametersHashCode(core::u8 technique)
-{
-    if (m_hashCodes.size() <= technique)
-    {
-        m_hashCodes.resize(technique + 1u, 0u);
-    }
-    core::u32 hash = FNV_OFFSET;
-    hashPointer(hash, m_renderer.get());
-    if (m_renderer)
-    {
-        const core::u8 passCount = m_renderer->getPassCount(technique);
-        hashWord(hash, passCount);
-        for (core::u8 pass = 0; pass < passCount; ++pass)
-        {
-            const SRenderPass& renderPass = *m_renderer->getRenderPass(technique, pass);
-            const detail::renderpass::SRenderState& state = renderPass.RenderState;
-            hashPointer(hash, renderPass.Shader.get());
-            hashWord(hash, state.Word0);
-            hashWord(hash, state.Flags);
-            hashWord(hash, state.BlendColor.color);
-            hashFloat(hash, state.LineWidth);
-            hashFloat(hash, state.PointSize);
-            hashFloat(hash, state.PolygonOffsetFactor);
-            hashFloat(hash, state.PolygonOffsetUnits);
-            hashFloat(hash, state.SampleCoverageValue);
-        }
-    }
-    for (const TextureArray& textures : m_textures)
-    {
-        for (const boost::intrusive_ptr<ITexture>& texture : textures)
-        {
-            hashPointer(hash, texture.get());
-        }
-    }
-    for (const core::u8 byte : m_parameterValues.Bytes)
-    {
-        hash = (hash ^ byte) * FNV_PRIME;
-    }
-    for (const auto& lights : m_parameterValues.Lights)
-    {
-        for (const boost::intrusive_ptr<CLight>& light : lights)
-        {
-            hashPointer(hash, light.get());
-        }
-    }
-    m_hashCodes[technique] = hash;
-    m_hashMask &= ~(1u << (technique & 31u));
-}
-
-bool CMaterial::compare(core::u8, core::u8, const CMaterial& other, core::u8) const
-{
-    if (m_renderer != other.m_renderer)
-    {
-        return std::less<const CMaterialRenderer*>()(m_renderer.get(), other.m_renderer.get());
-    }
-    const std::size_t count = std::min(m_textures.size(), other.m_textures.size());
-    for (std::size_t id = 0; id < count; ++id)
-    {
-        const TextureArray& mine = m_textures[id];
-        const TextureArray& theirs = other.m_textures[id];
-        const std::size_t elements = std::min(mine.size(), theirs.size());
-        for (std::size_t i = 0; i < elements; ++i)
-        {
-            if (mine[i] != theirs[i])
-            {
-                return std::less<const ITexture*>()(mine[i].get(), theirs[i].get());
-            }
-        }
-    }
-    if (const int order = compareParameterValues(other); order != 0)
-    {
-        return order < 0;
-    }
-    return false;
-}
-
-bool CMaterial::areParametersEqual(core::u8, core::u8, const CMaterial& other, core::u8) const
-{
-    if (m_parameterValues != other.m_parameterValues)
-    {
-        return false;
-    }
-    return m_renderer == other.m_renderer && m_textures == other.m_textures;
 }
 
 }  // namespace ferrix::video

@@ -260,35 +260,4 @@ bool CMaterial::getParameter(core::u16 id, core::u32 index,
     return true;
 }
 
-// ---- Comparison ----
-
-int CMaterial::compareParameterValues(const CMaterial& other) const
-{
-    const Array<core::u8>& mine = m_parameterValues.Bytes;
-    const Array<core::u8>& theirs = other.m_parameterValues.Bytes;
-    if (mine != theirs)
-    {
-        return std::lexicographical_compare(mine.begin(), mine.end(), theirs.begin(), theirs.end())
-                   ? -1
-                   : 1;
-    }
-    const auto& myLights = m_parameterValues.Lights;
-    const auto& theirLights = other.m_parameterValues.Lights;
-    const std::size_t count = std::min(myLights.size(), theirLights.size());
-    for (std::size_t id = 0; id < count; ++id)
-    {
-        const std::size_t elements = std::min(myLights[id].size(), theirLights[id].size());
-        for (std::size_t i = 0; i < elements; ++i)
-        {
-            const CLight* a = myLights[id][i].get();
-            const CLight* b = theirLights[id][i].get();
-            if (a != b)
-            {
-                return std::less<const CLight*>()(a, b) ? -1 : 1;
-            }
-        }
-    }
-    return 0;
-}
-
 }  // namespace ferrix::video

@@ -372,7 +372,7 @@ TEST_F(SceneDrawTest, AutoBatchingSwitchesAroundRunsOfEqualMaterials)
             video::EMT_UNLIT_NON_TEXTURED);
     boost::intrusive_ptr<video::CMaterial> rock =
         gl.driver->getMaterialRendererManager()->createMaterialInstance(
-            video::EMT_UNLIT_NON_TEXTURED_NO_DEPTH);
+            video::EMT_UNLIT_NON_TEXTURED_BLEND);
     ASSERT_NE(grass, nullptr);
     ASSERT_NE(rock, nullptr);
     ASSERT_NE(grass->getHashCode(0), rock->getHashCode(0));

@@ -33,8 +33,14 @@ boost::intrusive_ptr<CMaterialRenderer> everyTypeRenderer()
     {
         parameters.push_back(parameter(type));
     }
+    // Its one pass binds every parameter, so that all of them count in hashes and comparisons.
     CMaterialRenderer::Array<CMaterialRenderer::STechnique> techniques(1);
-    techniques[0].Passes.resize(1);
+    SRenderPass& pass = techniques[0].Passes.emplace_back();
+    for (core::u16 id = 0; id < parameters.size(); ++id)
+    {
+        pass.Bindings.push_back({id, id});
+    }
+    pass.MaterialBindingCount = static_cast<core::u16>(parameters.size());
     return new CMaterialRenderer("every type", std::move(parameters), std::move(techniques));
 }
 

@@ -111,10 +111,6 @@ public:
     bool getParameter(core::u16 id, core::u32 index, SColorf& value) const;
     bool getParameter(core::u16 id, core::u32 index, boost::intrusive_ptr<CLight>& light) const;
 
-    /// Three-way comparison of the non-texture parameter values (value bytes, then light
-    /// objects): negative when this material's go first, 0 when equal.
-    int compareParameterValues(const CMaterial& other) const;
-
     /// Dirty bit t per technique t.
     core::u32 getDirtyMask() const { return m_dirtyMask; }
     void clearDirty(core::u8 technique) { m_dirtyMask &= ~(1u << (technique & 31u)); }
@@ -132,11 +128,14 @@ public:
     {
         return (m_hashMask & (1u << (technique & 31u))) != 0;
     }
-    /// Recomputes the hash of technique (render passes and parameter values) now, stale or
-    /// not, and clears its stale bit.
+    /// Recomputes the parameter part of technique's hash (texture and value hashes) with its
+    /// shader byte and source blend factor, and clears its stale bit. A technique of several
+    /// passes keeps all bits set.
     void updateParametersHashCode(core::u8 technique);
-    /// Hash of technique's render passes and parameter values, recomputed first when stale.
-    /// Materials whose hashes for their current techniques are equal draw with the same state.
+    /// Hash of technique, recomputed first when stale: the first pass's shader byte (bits 24 to
+    /// 31), a hash of its texture addresses (12 to 23), its source blend factor (8 to 11) and a
+    /// hash of its other values (0 to 7), skinning data left out; all bits set for a technique
+    /// of several passes. Unequal hashes mean different drawing state.
     core::u32 getHashCode(core::u8 technique)
     {
         if (isHashStale(technique))
@@ -145,13 +144,16 @@ public:
         }
         return technique < m_hashCodes.size() ? m_hashCodes[technique] : 0u;
     }
-    /// Recomputes the hash of technique when it is stale and clears its stale bit.
+    /// Recomputes the hash of technique and clears its stale bit.
     void updateHashCode(core::u8 technique);
-    /// Strict weak ordering of (this, technique) before (other, otherTechnique), for materials
-    /// whose hashes and pass counts are equal: by renderer, then by parameter values.
+    /// Strict weak ordering of (this, technique) before (other, otherTechnique) over their first
+    /// passCount passes: per pass by shader id, then by the first differing texture address,
+    /// then by the blend factors, then by the first differing other value. Global parameters
+    /// do not count.
     bool compare(core::u8 technique, core::u8 passCount, const CMaterial& other,
                  core::u8 otherTechnique) const;
-    /// True when the two techniques' parameter values are equal (same renderer, same values).
+    /// True when the first passCount passes of the two techniques upload the same values of
+    /// the materials' own parameters (an identity matrix equals its marked form).
     bool areParametersEqual(core::u8 technique, core::u8 passCount, const CMaterial& other,
                             core::u8 otherTechnique) const;
 
@@ -180,6 +182,11 @@ private:
     core::u8 getValueType(core::u16 id) const;
     /// Bytes of element index of parameter id when its value type is valueType, else null.
     const core::u8* findValue(core::u16 id, core::u32 index, core::u8 valueType) const;
+    /// The stored bytes of parameter id and their size (array size × value size).
+    const core::u8* valueBytes(core::u16 id) const;
+    std::size_t valueSize(core::u16 id) const;
+    /// Three-way comparison of the values of id with other's otherId (lights by address).
+    int compareValues(core::u16 id, const CMaterial& other, core::u16 otherId) const;
     template <class T>
     [[nodiscard]] bool readValue(core::u16 id, core::u32 index, core::u8 valueType, T& value) const;
     template <class T>
