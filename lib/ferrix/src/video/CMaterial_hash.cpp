@@ -59,6 +59,17 @@ core::u16 localSourceOf(const SRenderPass& pass, core::u16 shaderParameter)
     return 0xFFFF;
 }
 
+/// The material parameters that binding i of pass and the same shader parameter of otherPass
+/// read; false when either side binds a global parameter or nothing valid there.
+bool sharedSources(const CMaterialRenderer& renderer, const SRenderPass& pass, std::size_t i,
+                   const CMaterialRenderer& otherRenderer, const SRenderPass& otherPass,
+                   core::u16& id, core::u16& otherId)
+{
+    id = pass.Bindings[i].SourceParameter;
+    otherId = localSourceOf(otherPass, pass.Bindings[i].ShaderParameter);
+    return id < renderer.getParameterCount() && otherId < otherRenderer.getParameterCount();
+}
+
 template <class T>
 int compareAddresses(const T* a, const T* b)
 {
@@ -232,11 +243,9 @@ bool CMaterial::compare(core::u8 technique, core::u8 passCount, const CMaterial&
         int valueOrder = 0;
         for (std::size_t i = 0; i < pass->getLocalBindingCount(); ++i)
         {
-            const SShaderParameterBinding& binding = pass->Bindings[i];
-            const core::u16 otherId = localSourceOf(*otherPass, binding.ShaderParameter);
-            const core::u16 id = binding.SourceParameter;
-            if (otherId >= other.m_renderer->getParameterCount() ||
-                id >= m_renderer->getParameterCount())
+            core::u16 id = 0;
+            core::u16 otherId = 0;
+            if (!sharedSources(*m_renderer, *pass, i, *other.m_renderer, *otherPass, id, otherId))
             {
                 continue;
             }
@@ -285,11 +294,9 @@ bool CMaterial::areParametersEqual(core::u8 technique, core::u8 passCount, const
         }
         for (std::size_t i = 0; i < pass->getLocalBindingCount(); ++i)
         {
-            const SShaderParameterBinding& binding = pass->Bindings[i];
-            const core::u16 otherId = localSourceOf(*otherPass, binding.ShaderParameter);
-            const core::u16 id = binding.SourceParameter;
-            if (otherId >= other.m_renderer->getParameterCount() ||
-                id >= m_renderer->getParameterCount())
+            core::u16 id = 0;
+            core::u16 otherId = 0;
+            if (!sharedSources(*m_renderer, *pass, i, *other.m_renderer, *otherPass, id, otherId))
             {
                 continue;
             }
