@@ -206,7 +206,8 @@ const CColladaSoftwareSkinTechnique::SColorGen& CColladaSoftwareSkinTechnique::g
         return m_noColorGen;
     }
     const core::u8 technique = material->getTechnique();
-    const auto [found, added] = m_colorGens.try_emplace(material->getHashCode(technique));
+    const auto [found, added] =
+        m_colorGens.try_emplace(std::make_pair(material->getRenderer(), technique));
     SColorGen& gen = found->second;
     const auto* shader = dynamic_cast<const video::CFixedGLShader*>(getFirstPassShader(material));
     const core::u32 mode = shader != nullptr ? shader->getVertexState().getColorGen() : 0u;

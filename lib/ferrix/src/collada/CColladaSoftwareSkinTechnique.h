@@ -1,8 +1,12 @@
 #pragma once
 
 #include "IColladaSkinTechnique.h"
+#include "ferrix/video/CMaterialRenderer.h"
+
+#include <boost/intrusive_ptr.hpp>
 
 #include <map>
+#include <utility>
 
 namespace ferrix::collada::detail
 {
@@ -65,7 +69,9 @@ private:
     void writeColors(SSkinBuffer& buffer, scene::CMeshBuffer& base);
 
     video::IVideoDriver* m_driver = nullptr;
-    std::map<core::u32, SColorGen> m_colorGens;
+    /// By renderer and technique, which alone decide how a colour is generated.
+    std::map<std::pair<boost::intrusive_ptr<video::CMaterialRenderer>, core::u8>, SColorGen>
+        m_colorGens;
     const SColorGen m_noColorGen;
 };
 
