@@ -334,8 +334,11 @@ core::u16 CMaterialRendererManager::createMaterialRenderer(E_MATERIAL_TYPE type)
     }
     if (!m_noDefaultEffects)
     {
+        // Set while the file loads, so that a request made meanwhile is answered from code; kept
+        // when the file cannot be loaded. A loaded file is read again for renderers removed since.
         m_noDefaultEffects = true;
-        if (createBuiltInsFromEffects() && m_builtIn[type] != 0xFFFF)
+        m_noDefaultEffects = !createBuiltInsFromEffects();
+        if (m_builtIn[type] != 0xFFFF)
         {
             return m_builtIn[type];
         }

@@ -279,6 +279,67 @@ TEST(CMaterialRendererManagerTest, EveryBuiltInTypeDrawsItsQuad)
     EXPECT_EQ(logger.text().find("Force Commit Texture"), std::string::npos) << logger.text();
 }
 
+TEST(CMaterialRendererManagerTest, BuiltInsAreMadeTogetherSharedAndRemadeFromTheFile)
+{
+    ES2DriverFixture gl(16, 16);
+    ASSERT_TRUE(gl.ready());
+    CMaterialRendererManager& manager = *gl.driver->getMaterialRendererManager();
+    const auto fromFile = [&](core::u16 id)
+    {
+        const std::string shader = manager.getRenderer(id)->getRenderPass(0, 0)->Shader->getName();
+        return shader.rfind("TexturedVS.glsl", 0) == 0;
+    };
+    const core::u16 sky = manager.createMaterialRenderer(EMT_UNLIT_TEXTURED_NO_DEPTH);
+    ASSERT_NE(sky, 0xFFFF);
+    EXPECT_TRUE(fromFile(sky));
+    // Every other type came with it.
+    const core::u32 count = manager.getRendererCount();
+    for (core::u32 type = 0; type < EMT_COUNT; ++type)
+    {
+        EXPECT_EQ(manager.createMaterialRenderer(static_cast<E_MATERIAL_TYPE>(type)) == 0xFFFF,
+                  type == EMT_TODO)
+            << type;
+    }
+    EXPECT_EQ(manager.getRendererCount(), count);
+
+    {
+        const boost::intrusive_ptr<CMaterial> a =
+            manager.createMaterialInstance(EMT_UNLIT_TEXTURED_NO_DEPTH);
+        const boost::intrusive_ptr<CMaterial> b =
+            manager.createMaterialInstance(EMT_UNLIT_TEXTURED_NO_DEPTH);
+        ASSERT_NE(a, nullptr);
+        EXPECT_NE(a, b);
+        EXPECT_EQ(a->getRenderer(), b->getRenderer());
+
+        const boost::intrusive_ptr<CMaterial> shared = manager.getMaterialInstance(sky, false);
+        ASSERT_NE(shared, nullptr);
+        EXPECT_NE(shared, a);
+        const core::u16 texture = shared->getRenderer()->getParameterID(ESPT_TEXTURE);
+        ASSERT_NE(texture, 0xFFFF);
+        ASSERT_TRUE(shared->setParameter(texture, 0,
+                                         solidTexture(*gl.driver, "sky", SColor(255, 1, 2, 3))));
+        EXPECT_EQ(manager.getMaterialInstance(sky, false), shared);
+        boost::intrusive_ptr<ITexture> value;
+        ASSERT_TRUE(shared->getParameter(texture, 0, value));
+        EXPECT_NE(value, nullptr) << "kept without reset";
+        EXPECT_EQ(manager.getMaterialInstance(sky, true), shared);
+        ASSERT_TRUE(shared->getParameter(texture, 0, value));
+        EXPECT_EQ(value, nullptr) << "back to the renderer's default";
+    }
+    // Its shared instance keeps the renderer until the instances nobody uses are dropped.
+    (void)manager.removeAll(false);
+    EXPECT_NE(manager.getRenderer(sky), nullptr);
+    manager.clearUnusedInstances();
+    (void)manager.removeAll(false);
+    EXPECT_EQ(manager.getRenderer(sky), nullptr);
+
+    // The next request reads the file again.
+    const core::u16 again = manager.createMaterialRenderer(EMT_UNLIT_TEXTURED_NO_DEPTH);
+    ASSERT_NE(again, 0xFFFF);
+    EXPECT_TRUE(fromFile(again));
+    EXPECT_NE(manager.createMaterialRenderer(EMT_UNLIT_NON_TEXTURED), 0xFFFF);
+}
+
 TEST(CMaterialRendererManagerTest, FixedFunctionBuiltInsComeFromTheEffectsFile)
 {
     testing_support::GLDriverOnContext gl(1, 16, 16);

@@ -203,9 +203,9 @@ private:
     core::u16 m_lit = 0xFFFF;
     std::unique_ptr<SCreationState> m_creation;
     core::u16 m_pendingExistingId = 0xFFFF;
-    /// Set once DEFAULT_EFFECTS_FILE was tried: the built-ins it gave no renderer for on this
-    /// driver (every one when it failed to load or the driver has no effect profile) come from
-    /// code.
+    /// Set while DEFAULT_EFFECTS_FILE loads and for good when it cannot be loaded or the driver
+    /// has no effect profile: built-ins are then described in code. The built-ins a loaded file
+    /// gives no renderer for on this driver come from code too.
     bool m_noDefaultEffects = false;
 };
 
