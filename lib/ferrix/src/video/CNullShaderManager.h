@@ -3,7 +3,6 @@
 #include "ferrix/memory/allocHooks.h"
 #include "ferrix/video/IShader.h"
 #include "ferrix/video/IShaderManager.h"
-#include "video/CGenericBaker.h"
 
 #include <boost/intrusive_ptr.hpp>
 
@@ -79,11 +78,6 @@ public:
     boost::intrusive_ptr<IShader> createEmptyShader(const char*) override
     {
         return new (memory::EMH_DEFAULT) CNullShader(getDriver());
-    }
-    /// The generic baker, as for programmable shaders; null for a null shader.
-    boost::intrusive_ptr<IBatchBaker> createBatchBaker(IShader* shader) override
-    {
-        return shader != nullptr ? new (memory::EMH_DEFAULT) CGenericBaker(shader) : nullptr;
     }
 };
 

@@ -2,7 +2,9 @@
 
 #include "ferrix/IDevice.h"
 #include "ferrix/io/CFileSystem.h"
+#include "ferrix/memory/allocHooks.h"
 #include "ferrix/video/IVideoDriver.h"
+#include "video/CGenericBaker.h"
 
 #include <algorithm>
 
@@ -54,9 +56,9 @@ void IShaderManager::clearDriverSpecificResources()
     }
 }
 
-boost::intrusive_ptr<IBatchBaker> IShaderManager::createBatchBaker(IShader*)
+boost::intrusive_ptr<IBatchBaker> IShaderManager::createBatchBaker(IShader* shader)
 {
-    return nullptr;
+    return shader != nullptr ? new (memory::EMH_DEFAULT) CGenericBaker(shader) : nullptr;
 }
 
 void IShaderManager::addShaderSearchPath(const char* path, bool atFront)

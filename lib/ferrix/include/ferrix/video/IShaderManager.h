@@ -59,7 +59,8 @@ public:
     /// A new anonymous shader of the manager's kind (id 0, empty name, no tables), not
     /// registered; name is not used.
     virtual boost::intrusive_ptr<IShader> createEmptyShader(const char* name) = 0;
-    /// A new baker for shader (not held); null where draws with it cannot be batched.
+    /// A new baker for shader (not held): the generic baker, which batches by the values a
+    /// material feeds the shader; null for a null shader.
     virtual boost::intrusive_ptr<IBatchBaker> createBatchBaker(IShader* shader);
     /// The file system code files are read through: the driver's device's; null when the
     /// driver has no device.
