@@ -186,6 +186,22 @@ TEST_F(FixedShaderFixture, DriverUnitsLimitTheParameters)
               (std::vector<core::u16>{EVA_POSITION, EVA_TEXCOORD0, EVA_TEXCOORD1}));
 }
 
+TEST_F(FixedShaderFixture, PointSpriteUnitsTakeNoCoordinates)
+{
+    // Unit 0 replaces its coordinates by the sprite's: the first coordinate set goes to unit 1.
+    SFixedGLShaderFragmentState fragment;
+    fragment.setActiveUnitCount(2);
+    fragment.setPointSpriteCoordReplace(0, true);
+    const CFixedGLShader* shader = make({}, fragment);
+    EXPECT_EQ(attributesOf(*shader),
+              (std::vector<core::u16>{EVA_POSITION, EVA_TEXCOORD0, EVA_COLOR0}));
+    EXPECT_EQ(parametersOf(*shader), (std::vector<std::string>{"Diffuse Color", "Texture0",
+                                                               "Texture1", "Texture Matrix1"}));
+    EXPECT_EQ(shader->getUnitListEnd(), 1u);
+    EXPECT_EQ(shader->getUnitList()[0], 1);
+    EXPECT_EQ(shader->getClientArrayMask(), (1u << EVA_POSITION) | (1u << 2) | (1u << EVA_COLOR0));
+}
+
 TEST_F(FixedShaderFixture, AttributesRoundTripThroughTheCanonicalStates)
 {
     SFixedGLShaderVertexState vertex;

@@ -254,4 +254,49 @@ TEST(CGenericBakerTest, MaterialsThatFeedTheShaderDifferentlyDoNotJoin)
     EXPECT_STRNE(otherBatch->getRenderer()->getName().c_str(), name);
 }
 
+TEST(CGenericBakerTest, TextureMatricesAreValuesLikeAnyOther)
+{
+    // Programmable batches keep their uniforms: a texture matrix is not baked into the
+    // coordinates, so draws with different ones do not join.
+    ES2DriverFixture gl;
+    ASSERT_TRUE(gl.ready());
+    const boost::intrusive_ptr<IShader> shader =
+        gl.makeShader("texture matrix",
+                      "attribute vec4 Vertex;\n"
+                      "attribute vec2 TexCoord0;\n"
+                      "uniform mat4 TextureMatrix0;\n"
+                      "varying vec2 uv;\n"
+                      "void main()\n"
+                      "{\n"
+                      "    uv = (TextureMatrix0 * vec4(TexCoord0, 0.0, 1.0)).xy;\n"
+                      "    gl_Position = Vertex;\n"
+                      "}\n",
+                      "precision mediump float;\n"
+                      "varying vec2 uv;\n"
+                      "void main()\n"
+                      "{\n"
+                      "    gl_FragColor = vec4(uv, 0.0, 1.0);\n"
+                      "}\n");
+    ASSERT_NE(shader, nullptr);
+    CMaterialRendererManager& renderers = *gl.driver->getMaterialRendererManager();
+    ASSERT_TRUE(renderers.beginMaterialRenderer("texture matrix", true));
+    ASSERT_TRUE(renderers.beginTechnique("t", true));
+    ASSERT_TRUE(renderers.addRenderPass(shader, detail::renderpass::SRenderState()));
+    (void)renderers.endTechnique(true, 0);
+    CMaterialRenderer* renderer = renderers.getRenderer(renderers.endMaterialRenderer());
+    ASSERT_NE(renderer, nullptr);
+    const core::u16 matrix = renderer->getParameterID(ESPT_TEXTURE_MATRIX);
+    ASSERT_NE(matrix, 0xFFFF);
+    const boost::intrusive_ptr<CMaterial> first = CMaterial::allocate(renderer, "a", 0);
+    const boost::intrusive_ptr<CMaterial> moved = CMaterial::allocate(renderer, "b", 0);
+    core::matrix4 translation;
+    translation.setTranslation(core::vector3df(0.5f, 0, 0));
+    ASSERT_TRUE(moved->setParameter(matrix, 0, translation));
+    const boost::intrusive_ptr<IBatchBaker> baker = shader->getBatchBaker();
+    ASSERT_NE(baker, nullptr);
+    ASSERT_NE(baker->getBatchMaterial(first.get(), 0), nullptr);
+    EXPECT_TRUE(baker->isCompatible(first.get(), 0));
+    EXPECT_FALSE(baker->isCompatible(moved.get(), 0));
+}
+
 }  // namespace

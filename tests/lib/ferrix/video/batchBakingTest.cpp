@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -213,6 +214,103 @@ TEST(batchBakingTest, VerticesGoIntoWorldSpaceWithDefaultsForWhatTheMeshLacks)
                 EXPECT_FLOAT_EQ(vertices[v].Normal[i], c.normal[i]) << v << " " << i;
             }
             EXPECT_EQ(std::memcmp(vertices[v].Color, c.color, 4), 0) << v;
+        }
+    }
+}
+
+/// A shader reading position and the first texture coordinates.
+class TexturedShader : public IShader
+{
+public:
+    TexturedShader()
+    {
+        AttributeArray attributes(2);
+        attributes[0].Attribute = EVA_POSITION;
+        attributes[1].Attribute = EVA_TEXCOORD0;
+        setTables(std::move(attributes), {}, 0);
+    }
+};
+
+TEST(batchBakingTest, TextureMatricesFoldIntoDequantisedCoordinatesWhenAsked)
+{
+    RecordingDriver::CallLog log;
+    std::unique_ptr<RecordingDriver, Dropper> driver{new RecordingDriver(log, nullptr)};
+    const boost::intrusive_ptr<TexturedShader> shader = new TexturedShader();
+    // The material's texture matrix doubles and then moves u by 0.5.
+    CMaterialRenderer::Array<SShaderParameterDef> defs(1);
+    defs[0].Type = ESPT_TEXTURE_MATRIX;
+    defs[0].ValueType = ESPVT_FLOAT4X4;
+    const boost::intrusive_ptr<CMaterial> material = CMaterial::allocate(
+        new CMaterialRenderer("source", std::move(defs),
+                              CMaterialRenderer::Array<CMaterialRenderer::STechnique>(1)),
+        "m", 0);
+    core::matrix4 matrix;
+    matrix.setScale(core::vector3df(2, 2, 2));
+    matrix.setTranslation(core::vector3df(0.5f, 0, 0));
+    ASSERT_TRUE(material->setParameter(0, 0, matrix));
+
+    struct SCase
+    {
+        bool quantised;
+        bool matrices;
+        float uv[2];
+    };
+    const SCase cases[] = {
+        {false, false, {0.25f, 0.5f}},
+        {false, true, {1.0f, 1.0f}},
+        {true, true, {1.0f, 1.0f}},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.quantised ? "quantised" : "float") +
+                     (c.matrices ? " with matrices" : ""));
+        SSource source(*driver, false, false);
+        // Coordinates (0.25, 0.5): as floats, or as shorts (1, 2) scaled by 0.25.
+        const boost::intrusive_ptr<CVertexStreams> streams =
+            CVertexStreams::allocate(1u << EVA_TEXCOORD0);
+        streams->begin()[0] = source.streams->begin()[0];
+        const core::u32 bytes = c.quantised ? 3 * 4 : 3 * 8;
+        auto* uv = static_cast<core::u8*>(FerrixAlloc(bytes, memory::EMH_DEFAULT));
+        for (int v = 0; v < 3; ++v)
+        {
+            if (c.quantised)
+            {
+                const core::s16 value[2] = {1, 2};
+                std::memcpy(uv + 4 * v, value, sizeof(value));
+            }
+            else
+            {
+                const float value[2] = {0.25f, 0.5f};
+                std::memcpy(uv + 8 * v, value, sizeof(value));
+            }
+        }
+        streams->begin()[1] =
+            SVertexStreamData{driver->createBuffer(EBT_VERTEX, EBU_CLIENT_MEMORY, bytes, uv, true),
+                              0, static_cast<core::u16>(c.quantised ? EVAVT_SHORT : EVAVT_FLOAT), 2,
+                              static_cast<core::u16>(c.quantised ? 4 : 8)};
+        if (c.quantised)
+        {
+            streams->getDequantizationScale(EVA_TEXCOORD0) = core::vector3df(0.25f, 0.25f, 1);
+            streams->setFlags(streams->getFlags() |
+                              (CVertexStreams::EF_QUANTIZED_BASE << EVA_TEXCOORD0));
+        }
+        streams->setVertexCount(3);
+        source.attributeMap[EVA_TEXCOORD0] = 1;
+
+        const boost::intrusive_ptr<scene::CAppendMeshBuffer> append = new scene::CAppendMeshBuffer(
+            20 * 8, 64, driver.get(), EBU_CLIENT_MEMORY, 1u << EVA_TEXCOORD0);
+        detail::baking::configureAppendBuffer(*shader, append.get(), false);
+        ASSERT_EQ(append->getVertexSize(), 20u);
+        detail::baking::bakeDraw(*shader, streams.get(), source.primitives, material.get(),
+                                 source.attributeMap, *append->Streams, append->Primitives,
+                                 driver.get(), {0, 3, 0, 1, 0, 0, 0xFFFFFFFFu}, c.matrices, false);
+        const auto* vertices = static_cast<const float*>(append->getVertexBuffer()->getLocalCopy());
+        ASSERT_NE(vertices, nullptr);
+        for (int v = 0; v < 3; ++v)
+        {
+            EXPECT_FLOAT_EQ(vertices[5 * v], 1.0f) << v;
+            EXPECT_FLOAT_EQ(vertices[5 * v + 3], c.uv[0]) << v;
+            EXPECT_FLOAT_EQ(vertices[5 * v + 4], c.uv[1]) << v;
         }
     }
 }

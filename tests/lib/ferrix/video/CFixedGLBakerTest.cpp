@@ -1,0 +1,145 @@
+#include "video/CFixedGLBaker.h"
+
+#include "ferrix/video/CFixedGLShaderManager.h"
+#include "ferrix/video/CImage.h"
+#include "ferrix/video/CMaterialRendererManager.h"
+#include "ferrix/video/CTextureManager.h"
+#include "support/video/GLDriverOnContext.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+
+using namespace ferrix;
+using namespace ferrix::video;
+
+/// The renderer name of one pass over a fixed-function shader with texture unit 0 in use and
+/// lights lights, with colour material when colorMaterial; made on first request.
+CMaterialRenderer* fixedRenderer(IVideoDriver& driver, core::u32 lights, bool colorMaterial)
+{
+    auto* shaders = dynamic_cast<CFixedGLShaderManager*>(driver.getShaderManager());
+    CMaterialRendererManager& renderers = *driver.getMaterialRendererManager();
+    const std::string name =
+        "lights " + std::to_string(lights) + (colorMaterial ? " colour material" : "");
+    if (CMaterialRenderer* made = renderers.getRenderer(renderers.getId(name.c_str())))
+    {
+        return made;
+    }
+    SFixedGLShaderVertexState vertex;
+    vertex.setLightCount(lights);
+    vertex.setColorMaterialEnable(colorMaterial);
+    SFixedGLShaderFragmentState fragment;
+    fragment.setActiveUnitCount(1);
+    if (shaders == nullptr || !renderers.beginMaterialRenderer(name.c_str(), true) ||
+        !renderers.beginTechnique("t", true) ||
+        !renderers.addRenderPass(shaders->createShader("", vertex, fragment),
+                                 detail::renderpass::SRenderState()))
+    {
+        return nullptr;
+    }
+    (void)renderers.endTechnique(true, 0);
+    return renderers.getRenderer(renderers.endMaterialRenderer());
+}
+
+TEST(CFixedGLBakerTest, DrawsJoinWhenOnlyBakedValuesDiffer)
+{
+    testing_support::GLDriverOnContext gl(1);
+    ASSERT_NE(gl.driver, nullptr) << "Mesa gives no OpenGL ES 1.1 context";
+    const boost::intrusive_ptr<CImage> image =
+        new (memory::EMH_DEFAULT) CImage(EPF_R8G8B8A8, core::dimension2d<core::s32>(1, 1));
+    const boost::intrusive_ptr<ITexture> texture =
+        gl.driver->getTextureManager()->addTexture("t", image, false);
+    core::matrix4 moved;
+    moved.setTranslation(core::vector3df(0.5f, 0, 0));
+
+    struct SCase
+    {
+        core::u32 lights;
+        bool colorMaterial;
+        E_SHADER_PARAMETER_TYPE changed;
+        bool joins;
+    };
+    // Texture matrices go into the coordinates; the diffuse colour goes into the vertex colours
+    // without lights, and with lights only where colour material lights by those colours.
+    const SCase cases[] = {
+        {0, false, ESPT_TEXTURE_MATRIX, true}, {0, false, ESPT_DIFFUSE_COLOR, true},
+        {0, false, ESPT_TEXTURE, false},       {1, true, ESPT_TEXTURE_MATRIX, true},
+        {1, true, ESPT_DIFFUSE_COLOR, true},   {1, true, ESPT_SPECULAR_COLOR, false},
+        {1, false, ESPT_TEXTURE_MATRIX, true}, {1, false, ESPT_DIFFUSE_COLOR, false},
+        {1, false, ESPT_AMBIENT_COLOR, false},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.lights) + " light(s), colour material " +
+                     std::to_string(c.colorMaterial) + ", changed " + std::to_string(c.changed));
+        CMaterialRenderer* renderer = fixedRenderer(*gl.driver, c.lights, c.colorMaterial);
+        ASSERT_NE(renderer, nullptr);
+        const boost::intrusive_ptr<CMaterial> first = CMaterial::allocate(renderer, "a", 0);
+        const boost::intrusive_ptr<CMaterial> second = CMaterial::allocate(renderer, "b", 0);
+        const core::u16 id = renderer->getParameterID(c.changed);
+        ASSERT_NE(id, 0xFFFF);
+        if (c.changed == ESPT_TEXTURE)
+        {
+            ASSERT_TRUE(second->setParameter(id, 0, texture));
+        }
+        else if (c.changed == ESPT_TEXTURE_MATRIX)
+        {
+            ASSERT_TRUE(second->setParameter(id, 0, moved));
+        }
+        else
+        {
+            ASSERT_TRUE(second->setParameterCvt(id, 0, SColor(255, 255, 0, 0)));
+        }
+
+        const IShader* shader = renderer->getRenderPass(0, 0)->Shader.get();
+        const boost::intrusive_ptr<IBatchBaker> baker =
+            renderer->getRenderPass(0, 0)->Shader->getBatchBaker();
+        ASSERT_NE(baker, nullptr);
+        EXPECT_EQ(dynamic_cast<CFixedGLLightBaker*>(baker.get()) != nullptr, c.lights != 0);
+        const boost::intrusive_ptr<CMaterial> batch = baker->getBatchMaterial(first.get(), 0);
+        ASSERT_NE(batch, nullptr);
+        EXPECT_EQ(baker->getBatchMaterial(first.get(), 0), batch);
+        // The batch draws with the draw's own shader: the lit batch picks its technique by it.
+        EXPECT_EQ(batch->getRenderer()->getRenderPass(batch->getTechnique(), 0)->Shader, shader);
+        EXPECT_TRUE(baker->isCompatible(first.get(), 0));
+        EXPECT_EQ(baker->isCompatible(second.get(), 0), c.joins);
+    }
+}
+
+TEST(CFixedGLBakerTest, LitBatchesKeepATechniqueWithAndWithoutColourMaterial)
+{
+    testing_support::GLDriverOnContext gl(1);
+    ASSERT_NE(gl.driver, nullptr) << "Mesa gives no OpenGL ES 1.1 context";
+    CMaterialRenderer* renderer = fixedRenderer(*gl.driver, 1, false);
+    ASSERT_NE(renderer, nullptr);
+    auto* shader = static_cast<CFixedGLShader*>(renderer->getRenderPass(0, 0)->Shader.get());
+    const boost::intrusive_ptr<IBatchBaker> baker = shader->getBatchBaker();
+    auto* light = dynamic_cast<CFixedGLLightBaker*>(baker.get());
+    ASSERT_NE(light, nullptr);
+    EXPECT_EQ(light->getShaderVariant(false), shader);
+    const CFixedGLShader* variant = light->getShaderVariant(true);
+    ASSERT_NE(variant, nullptr);
+    EXPECT_EQ(light->getShaderVariant(true), variant) << "made once";
+    EXPECT_TRUE(variant->getVertexState().getColorMaterialEnable());
+    EXPECT_EQ(variant->getVertexState().getLightCount(), 1u);
+    EXPECT_EQ(&variant->getFragmentState(), &shader->getFragmentState());
+
+    const boost::intrusive_ptr<CMaterial> draw = CMaterial::allocate(renderer, "a", 0);
+    const boost::intrusive_ptr<CMaterial> batch = baker->getBatchMaterial(draw.get(), 0);
+    ASSERT_NE(batch, nullptr);
+    CMaterialRenderer& batchRenderer = *batch->getRenderer();
+    ASSERT_EQ(batchRenderer.getTechniqueCount(), 2u);
+    EXPECT_EQ(batchRenderer.getTechniqueID("NoColorMaterial"), 0u);
+    EXPECT_EQ(batchRenderer.getTechniqueID("ColorMaterial"), 1u);
+    EXPECT_EQ(batchRenderer.getRenderPass(1, 0)->Shader, variant);
+    EXPECT_EQ(batch->getTechnique(), 0u);
+    // A draw with colour material is drawn by the other technique of the same batch.
+    CMaterialRenderer* colored = fixedRenderer(*gl.driver, 1, true);
+    ASSERT_NE(colored, nullptr);
+    EXPECT_EQ(colored->getRenderPass(0, 0)->Shader, variant);
+}
+
+}  // namespace
