@@ -124,7 +124,9 @@ boost::intrusive_ptr<CMaterial> CFixedGLNoLightBaker::getBatchMaterial(CMaterial
     {
         const char* const name = "ZeTechnique";
         const IShader* shader = m_shader;
-        m_batchMaterial = detail::baking::makeBatchMaterial(&shader, &name, 1, *pass, true);
+        m_batchMaterial = detail::baking::makeBatchMaterial(
+            &shader, &name, 1, *pass, material->getRenderer()->getBindedLightCount(technique, 0),
+            true);
         if (!m_batchMaterial)
         {
             return nullptr;
@@ -185,7 +187,9 @@ boost::intrusive_ptr<CMaterial> CFixedGLLightBaker::getBatchMaterial(CMaterial* 
         {
             return nullptr;
         }
-        m_batchMaterial = detail::baking::makeBatchMaterial(shaders, names, 2, *pass, true);
+        m_batchMaterial = detail::baking::makeBatchMaterial(
+            shaders, names, 2, *pass, material->getRenderer()->getBindedLightCount(technique, 0),
+            true);
         if (!m_batchMaterial)
         {
             return nullptr;

@@ -27,7 +27,9 @@ boost::intrusive_ptr<CMaterial> CGenericBaker::getBatchMaterial(CMaterial* mater
     {
         const char* const name = "ZeTechnique";
         const IShader* shader = pass->Shader.get();
-        m_batchMaterial = detail::baking::makeBatchMaterial(&shader, &name, 1, *pass, false);
+        m_batchMaterial = detail::baking::makeBatchMaterial(
+            &shader, &name, 1, *pass, material->getRenderer()->getBindedLightCount(technique, 0),
+            false);
         if (!m_batchMaterial)
         {
             return nullptr;

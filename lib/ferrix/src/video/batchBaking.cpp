@@ -345,7 +345,8 @@ void bakeDraw(const IShader& shader, const CVertexStreams* source,
 
 boost::intrusive_ptr<CMaterial> makeBatchMaterial(const IShader* const* shaders,
                                                   const char* const* names, core::u32 count,
-                                                  const SRenderPass& pass, bool fixedFunction)
+                                                  const SRenderPass& pass, core::u16 materialLights,
+                                                  bool fixedFunction)
 {
     IVideoDriver* driver = count > 0 && shaders[0] != nullptr ? shaders[0]->getDriver() : nullptr;
     CMaterialRendererManager* manager =
@@ -360,7 +361,7 @@ boost::intrusive_ptr<CMaterial> makeBatchMaterial(const IShader* const* shaders,
         if (manager->beginTechnique(names[i], true))
         {
             (void)manager->addRenderPass(const_cast<IShader*>(shaders[i]), pass.RenderState);
-            (void)manager->endTechnique(true, 0);
+            (void)manager->endTechnique(true, materialLights);
         }
     }
     const core::u16 id = manager->endMaterialRenderer();

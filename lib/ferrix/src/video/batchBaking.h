@@ -57,12 +57,13 @@ void bakeDraw(const IShader& shader, const CVertexStreams* source,
               const SBakeRange& range, bool textureMatrices, bool withColor);
 
 /// Makes the batch renderer of one technique per shader (names[i] with shaders[i]) under the
-/// render state of pass, parameters bound on their own and set to identity (to the fixed
-/// pipeline's initial values with fixedFunction); the material instance of it, or null (logged
-/// by the manager).
+/// render state of pass, parameters bound on their own with as many material lights as the
+/// draws bind (materialLights) and set to identity (to the fixed pipeline's initial values with
+/// fixedFunction); the material instance of it, or null (logged by the manager).
 boost::intrusive_ptr<CMaterial> makeBatchMaterial(const IShader* const* shaders,
                                                   const char* const* names, core::u32 count,
-                                                  const SRenderPass& pass, bool fixedFunction);
+                                                  const SRenderPass& pass, core::u16 materialLights,
+                                                  bool fixedFunction);
 
 /// Gives every pass of batch's renderer the render state of pass when it differs.
 void takeRenderState(CMaterial& batch, const SRenderPass& pass);

@@ -2,6 +2,7 @@
 
 #include "ferrix/video/CFixedGLShaderManager.h"
 #include "ferrix/video/CImage.h"
+#include "ferrix/video/CLight.h"
 #include "ferrix/video/CMaterialRendererManager.h"
 #include "ferrix/video/CTextureManager.h"
 #include "support/video/GLDriverOnContext.h"
@@ -16,14 +17,17 @@ namespace
 using namespace ferrix;
 using namespace ferrix::video;
 
-/// The renderer name of one pass over a fixed-function shader with texture unit 0 in use and
-/// lights lights, with colour material when colorMaterial; made on first request.
-CMaterialRenderer* fixedRenderer(IVideoDriver& driver, core::u32 lights, bool colorMaterial)
+/// The renderer of one pass over a fixed-function shader with texture unit 0 in use and lights
+/// lights, with colour material when colorMaterial, binding materialLights of them as material
+/// parameters; made on first request.
+CMaterialRenderer* fixedRenderer(IVideoDriver& driver, core::u32 lights, bool colorMaterial,
+                                 core::u16 materialLights = 0)
 {
     auto* shaders = dynamic_cast<CFixedGLShaderManager*>(driver.getShaderManager());
     CMaterialRendererManager& renderers = *driver.getMaterialRendererManager();
-    const std::string name =
-        "lights " + std::to_string(lights) + (colorMaterial ? " colour material" : "");
+    const std::string name = "lights " + std::to_string(lights) +
+                             (colorMaterial ? " colour material" : "") + " material lights " +
+                             std::to_string(materialLights);
     if (CMaterialRenderer* made = renderers.getRenderer(renderers.getId(name.c_str())))
     {
         return made;
@@ -40,7 +44,7 @@ CMaterialRenderer* fixedRenderer(IVideoDriver& driver, core::u32 lights, bool co
     {
         return nullptr;
     }
-    (void)renderers.endTechnique(true, 0);
+    (void)renderers.endTechnique(true, materialLights);
     return renderers.getRenderer(renderers.endMaterialRenderer());
 }
 
@@ -140,6 +144,37 @@ TEST(CFixedGLBakerTest, LitBatchesKeepATechniqueWithAndWithoutColourMaterial)
     CMaterialRenderer* colored = fixedRenderer(*gl.driver, 1, true);
     ASSERT_NE(colored, nullptr);
     EXPECT_EQ(colored->getRenderPass(0, 0)->Shader, variant);
+}
+
+TEST(CFixedGLBakerTest, BatchesBindTheLightsOfTheirDraws)
+{
+    // A draw lit by its material's own light: the batch binds a material light too and takes
+    // the draw's, so that draws lit by other lights do not join.
+    testing_support::GLDriverOnContext gl(1);
+    ASSERT_NE(gl.driver, nullptr) << "Mesa gives no OpenGL ES 1.1 context";
+    CMaterialRenderer* renderer = fixedRenderer(*gl.driver, 1, false, 1);
+    ASSERT_NE(renderer, nullptr);
+    ASSERT_EQ(renderer->getBindedLightCount(0, 0), 1u);
+    const core::u16 lightId = renderer->getParameterID(ESPT_LIGHT);
+    ASSERT_NE(lightId, 0xFFFF);
+    const boost::intrusive_ptr<CLight> lights[] = {CLight::allocate(), CLight::allocate()};
+    const boost::intrusive_ptr<CMaterial> first = CMaterial::allocate(renderer, "a", 0);
+    const boost::intrusive_ptr<CMaterial> other = CMaterial::allocate(renderer, "b", 0);
+    ASSERT_TRUE(first->setParameter(lightId, 0, lights[0]));
+    ASSERT_TRUE(other->setParameter(lightId, 0, lights[1]));
+
+    const boost::intrusive_ptr<IBatchBaker> baker =
+        renderer->getRenderPass(0, 0)->Shader->getBatchBaker();
+    ASSERT_NE(baker, nullptr);
+    const boost::intrusive_ptr<CMaterial> batch = baker->getBatchMaterial(first.get(), 0);
+    ASSERT_NE(batch, nullptr);
+    CMaterialRenderer& batchRenderer = *batch->getRenderer();
+    EXPECT_EQ(batchRenderer.getBindedLightCount(batch->getTechnique(), 0), 1u);
+    boost::intrusive_ptr<CLight> taken;
+    ASSERT_TRUE(batch->getParameter(batchRenderer.getParameterID(ESPT_LIGHT), 0, taken));
+    EXPECT_EQ(taken, lights[0]);
+    EXPECT_TRUE(baker->isCompatible(first.get(), 0));
+    EXPECT_FALSE(baker->isCompatible(other.get(), 0));
 }
 
 }  // namespace
