@@ -48,6 +48,32 @@ CMaterialRenderer* fixedRenderer(IVideoDriver& driver, core::u32 lights, bool co
     return renderers.getRenderer(renderers.endMaterialRenderer());
 }
 
+/// The looks the batching cases draw with: fixed-function configurations made here, and two
+/// of the engine's renderers.
+enum ELook
+{
+    UNLIT,
+    LIT_COLOR_MATERIAL,
+    LIT,
+    BUILT_IN_TEXTURED,
+    BUILT_IN_LIT
+};
+
+CMaterialRenderer* lookRenderer(IVideoDriver& driver, ELook look)
+{
+    CMaterialRendererManager& renderers = *driver.getMaterialRendererManager();
+    switch (look)
+    {
+        case BUILT_IN_TEXTURED:
+            return renderers.getRenderer(
+                renderers.createMaterialRenderer(EMT_UNLIT_TEXTURED_BLEND));
+        case BUILT_IN_LIT:
+            return renderers.getRenderer(renderers.createLitMaterialRenderer());
+        default:
+            return fixedRenderer(driver, look == UNLIT ? 0 : 1, look == LIT_COLOR_MATERIAL);
+    }
+}
+
 TEST(CFixedGLBakerTest, DrawsJoinWhenOnlyBakedValuesDiffer)
 {
     testing_support::GLDriverOnContext gl(1);
@@ -61,25 +87,30 @@ TEST(CFixedGLBakerTest, DrawsJoinWhenOnlyBakedValuesDiffer)
 
     struct SCase
     {
-        core::u32 lights;
-        bool colorMaterial;
+        ELook look;
         E_SHADER_PARAMETER_TYPE changed;
         bool joins;
     };
     // Texture matrices go into the coordinates; the diffuse colour goes into the vertex colours
-    // without lights, and with lights only where colour material lights by those colours.
+    // without lights, and with lights only where colour material lights by those colours (as
+    // the engine's lit look does). A texture cannot be baked.
     const SCase cases[] = {
-        {0, false, ESPT_TEXTURE_MATRIX, true}, {0, false, ESPT_DIFFUSE_COLOR, true},
-        {0, false, ESPT_TEXTURE, false},       {1, true, ESPT_TEXTURE_MATRIX, true},
-        {1, true, ESPT_DIFFUSE_COLOR, true},   {1, true, ESPT_SPECULAR_COLOR, false},
-        {1, false, ESPT_TEXTURE_MATRIX, true}, {1, false, ESPT_DIFFUSE_COLOR, false},
-        {1, false, ESPT_AMBIENT_COLOR, false},
+        {UNLIT, ESPT_TEXTURE_MATRIX, true},
+        {UNLIT, ESPT_DIFFUSE_COLOR, true},
+        {UNLIT, ESPT_TEXTURE, false},
+        {LIT_COLOR_MATERIAL, ESPT_TEXTURE_MATRIX, true},
+        {LIT_COLOR_MATERIAL, ESPT_DIFFUSE_COLOR, true},
+        {LIT_COLOR_MATERIAL, ESPT_SPECULAR_COLOR, false},
+        {LIT, ESPT_TEXTURE_MATRIX, true},
+        {LIT, ESPT_DIFFUSE_COLOR, false},
+        {LIT, ESPT_AMBIENT_COLOR, false},
+        {BUILT_IN_TEXTURED, ESPT_TEXTURE, false},
+        {BUILT_IN_LIT, ESPT_DIFFUSE_COLOR, true},
     };
     for (const SCase& c : cases)
     {
-        SCOPED_TRACE(std::to_string(c.lights) + " light(s), colour material " +
-                     std::to_string(c.colorMaterial) + ", changed " + std::to_string(c.changed));
-        CMaterialRenderer* renderer = fixedRenderer(*gl.driver, c.lights, c.colorMaterial);
+        SCOPED_TRACE("look " + std::to_string(c.look) + ", changed " + std::to_string(c.changed));
+        CMaterialRenderer* renderer = lookRenderer(*gl.driver, c.look);
         ASSERT_NE(renderer, nullptr);
         const boost::intrusive_ptr<CMaterial> first = CMaterial::allocate(renderer, "a", 0);
         const boost::intrusive_ptr<CMaterial> second = CMaterial::allocate(renderer, "b", 0);
@@ -102,12 +133,13 @@ TEST(CFixedGLBakerTest, DrawsJoinWhenOnlyBakedValuesDiffer)
         const boost::intrusive_ptr<IBatchBaker> baker =
             renderer->getRenderPass(0, 0)->Shader->getBatchBaker();
         ASSERT_NE(baker, nullptr);
-        EXPECT_EQ(dynamic_cast<CFixedGLLightBaker*>(baker.get()) != nullptr, c.lights != 0);
+        EXPECT_NE(dynamic_cast<CFixedGLBaker*>(baker.get()), nullptr);
         const boost::intrusive_ptr<CMaterial> batch = baker->getBatchMaterial(first.get(), 0);
         ASSERT_NE(batch, nullptr);
         EXPECT_EQ(baker->getBatchMaterial(first.get(), 0), batch);
         // The batch draws with the draw's own shader: the lit batch picks its technique by it.
         EXPECT_EQ(batch->getRenderer()->getRenderPass(batch->getTechnique(), 0)->Shader, shader);
+        EXPECT_FALSE(baker->isCompatible(nullptr, 0));
         EXPECT_TRUE(baker->isCompatible(first.get(), 0));
         EXPECT_EQ(baker->isCompatible(second.get(), 0), c.joins);
     }

@@ -9,7 +9,6 @@
 #include "ferrix/scene/geometryCreator.h"
 #include "ferrix/video/CImage.h"
 #include "ferrix/video/CMaterialRendererManager.h"
-#include "ferrix/video/CTextureManager.h"
 #include "support/video/ES2DriverFixture.h"
 #include "support/video/GLDriverOnContext.h"
 #include "support/video/SceneFrame.h"
@@ -139,56 +138,6 @@ TEST(CGenericBakerTest, DynamicBatchingDrawsTheSamePictureInFewerCalls)
             lit += middle[3 * x] != 0 ? 1 : 0;
         }
         EXPECT_GT(lit, SIZE_PX / 2);
-    }
-}
-
-TEST(CGenericBakerTest, FixedFunctionMaterialsJoinWhenOnlyBakedValuesDiffer)
-{
-    testing_support::GLDriverOnContext gl(1);
-    ASSERT_NE(gl.driver, nullptr);
-    CMaterialRendererManager& renderers = *gl.driver->getMaterialRendererManager();
-    const core::u16 textured = renderers.createMaterialRenderer(EMT_UNLIT_TEXTURED_BLEND);
-    const core::u16 lit = renderers.createLitMaterialRenderer();
-    const boost::intrusive_ptr<CImage> image =
-        new (memory::EMH_DEFAULT) CImage(EPF_R8G8B8A8, core::dimension2d<core::s32>(1, 1));
-    const boost::intrusive_ptr<ITexture> textures[] = {
-        gl.driver->getTextureManager()->addTexture("a", image, false),
-        gl.driver->getTextureManager()->addTexture("b", image, false)};
-    struct SCase
-    {
-        core::u16 renderer;
-        E_SHADER_PARAMETER_TYPE changed;
-        bool joins;
-    };
-    // Without lights the diffuse colour goes into the vertices; the lit look takes its colour
-    // through colour material, so it does too. A texture cannot be baked.
-    const SCase cases[] = {{textured, ESPT_TEXTURE, false}, {lit, ESPT_DIFFUSE_COLOR, true}};
-    for (const SCase& c : cases)
-    {
-        CMaterialRenderer* renderer = renderers.getRenderer(c.renderer);
-        ASSERT_NE(renderer, nullptr);
-        const boost::intrusive_ptr<CMaterial> first = CMaterial::allocate(renderer, "a", 0);
-        const boost::intrusive_ptr<CMaterial> second = CMaterial::allocate(renderer, "b", 0);
-        const core::u16 id = renderer->getParameterID(c.changed);
-        ASSERT_NE(id, 0xFFFF);
-        if (c.changed == ESPT_TEXTURE)
-        {
-            ASSERT_TRUE(first->setParameter(id, 0, textures[0]));
-            ASSERT_TRUE(second->setParameter(id, 0, textures[1]));
-        }
-        else
-        {
-            ASSERT_TRUE(second->setParameterCvt(id, 0, SColor(255, 255, 0, 0)));
-        }
-        const boost::intrusive_ptr<IBatchBaker> baker =
-            renderer->getRenderPass(0, 0)->Shader->getBatchBaker();
-        ASSERT_NE(baker, nullptr);
-        EXPECT_FALSE(baker->isCompatible(first.get(), 0)) << "no batch yet";
-        const boost::intrusive_ptr<CMaterial> batch = baker->getBatchMaterial(first.get(), 0);
-        ASSERT_NE(batch, nullptr);
-        EXPECT_EQ(baker->getBatchMaterial(first.get(), 0), batch) << "one batch material";
-        EXPECT_TRUE(baker->isCompatible(first.get(), 0));
-        EXPECT_EQ(baker->isCompatible(second.get(), 0), c.joins) << renderer->getName().c_str();
     }
 }
 

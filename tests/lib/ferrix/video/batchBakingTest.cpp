@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -24,21 +25,23 @@ struct Dropper
     void operator()(IReferenceCounted* object) const { object->drop(); }
 };
 
-/// A shader reading position, normal and colour, as a lit vertex-colour program does.
-class LitColorShader : public IShader
+/// A shader reading the given attributes in that order.
+class AttributeShader : public IShader
 {
 public:
-    LitColorShader()
+    explicit AttributeShader(std::initializer_list<core::u16> read)
     {
-        AttributeArray attributes(3);
-        attributes[0].Attribute = EVA_POSITION;
-        attributes[1].Attribute = EVA_NORMAL;
-        attributes[2].Attribute = EVA_COLOR0;
+        AttributeArray attributes;
+        for (const core::u16 attribute : read)
+        {
+            attributes.push_back({});
+            attributes.back().Attribute = attribute;
+        }
         setTables(std::move(attributes), {}, 0);
     }
 };
 
-/// One baked vertex as the append buffer lays it out for LitColorShader.
+/// One baked vertex as the append buffer lays it out for position, normal and colour.
 struct SBakedVertex
 {
     float Position[3];
@@ -137,7 +140,9 @@ TEST(batchBakingTest, VerticesGoIntoWorldSpaceWithDefaultsForWhatTheMeshLacks)
 {
     RecordingDriver::CallLog log;
     std::unique_ptr<RecordingDriver, Dropper> driver{new RecordingDriver(log, nullptr)};
-    const boost::intrusive_ptr<LitColorShader> shader = new LitColorShader();
+    // Position, normal and colour, as a lit vertex-colour program reads.
+    const boost::intrusive_ptr<AttributeShader> shader =
+        new AttributeShader({EVA_POSITION, EVA_NORMAL, EVA_COLOR0});
     const boost::intrusive_ptr<CGenericBaker> baker = new CGenericBaker(shader.get());
 
     core::matrix4 translate;
@@ -218,24 +223,12 @@ TEST(batchBakingTest, VerticesGoIntoWorldSpaceWithDefaultsForWhatTheMeshLacks)
     }
 }
 
-/// A shader reading position and the first texture coordinates.
-class TexturedShader : public IShader
-{
-public:
-    TexturedShader()
-    {
-        AttributeArray attributes(2);
-        attributes[0].Attribute = EVA_POSITION;
-        attributes[1].Attribute = EVA_TEXCOORD0;
-        setTables(std::move(attributes), {}, 0);
-    }
-};
-
 TEST(batchBakingTest, TextureMatricesFoldIntoDequantisedCoordinatesWhenAsked)
 {
     RecordingDriver::CallLog log;
     std::unique_ptr<RecordingDriver, Dropper> driver{new RecordingDriver(log, nullptr)};
-    const boost::intrusive_ptr<TexturedShader> shader = new TexturedShader();
+    const boost::intrusive_ptr<AttributeShader> shader =
+        new AttributeShader({EVA_POSITION, EVA_TEXCOORD0});
     // The material's texture matrix doubles and then moves u by 0.5.
     CMaterialRenderer::Array<SShaderParameterDef> defs(1);
     defs[0].Type = ESPT_TEXTURE_MATRIX;
