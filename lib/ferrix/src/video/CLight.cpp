@@ -51,6 +51,8 @@ boost::intrusive_ptr<CLight> CLight::allocate(STransformationSource** source)
     boost::intrusive_ptr<CLight> light(new CLight());
     if (source != nullptr)
     {
+        // Whoever sets the matrix through *source owns it; the light must never pool-free it.
+        light->m_transformation.Borrowed = true;
         *source = &light->m_transformation;
     }
     else
@@ -69,8 +71,8 @@ boost::intrusive_ptr<CLight> CLight::clone(STransformationSource** source) const
     light->SpecularColor = SpecularColor;
     light->Attenuation = Attenuation;
     light->Radius = Radius;
-    light->OuterCone = OuterCone;
     light->InnerCone = InnerCone;
+    light->OuterCone = OuterCone;
     light->Falloff = Falloff;
     light->CastShadows = CastShadows;
     return light;

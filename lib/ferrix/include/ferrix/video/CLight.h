@@ -59,8 +59,9 @@ public:
 
     /// A new light with the default settings and an own identity matrix.
     static boost::intrusive_ptr<CLight> allocate() { return allocate(nullptr); }
-    /// A new light with the default settings. With source given, the light gets no matrix of
-    /// its own and *source points at its transformation source (valid while the light lives).
+    /// A new light with the default settings. With source given, the light starts without a
+    /// matrix, marked as borrowing one, and *source points at its transformation source (valid
+    /// while the light lives) for the creator to point at a matrix of its own.
     static boost::intrusive_ptr<CLight> allocate(STransformationSource** source);
     /// A separate light with the same settings, made as allocate(source) makes one.
     boost::intrusive_ptr<CLight> clone(STransformationSource** source) const;
@@ -85,12 +86,12 @@ public:
     core::vector3df Attenuation{1.0f, 0.0f, 0.0f};
     /// Unlimited by default.
     core::f32 Radius = 3.4028235e38f;
-    /// Spot cutoff in degrees.
-    core::f32 OuterCone = 45.0f;
+    /// Spot cone in degrees: full strength inside InnerCone, cut off at OuterCone.
     core::f32 InnerCone = 0.0f;
+    core::f32 OuterCone = 45.0f;
     /// Spot exponent.
     core::f32 Falloff = 2.0f;
-    bool CastShadows = false;
+    bool CastShadows = true;
 
 private:
     STransformationSource m_transformation;
