@@ -2,8 +2,13 @@
 
 #include "ferrix/os/Printer.h"
 
+#include <cstring>
+#include <string_view>
+
 namespace ferrix::video
 {
+
+// ---- Definitions ----
 
 core::u16 CGlobalMaterialParameterManager::addParameter(const char* name, core::u16 type,
                                                         core::u8 valueType, core::u32 count,
@@ -11,7 +16,7 @@ core::u16 CGlobalMaterialParameterManager::addParameter(const char* name, core::
 {
     if (name == nullptr || name[0] == '\0')
     {
-        os::Printer::log("invalid parameter name", ELL_ERROR);
+        os::Printer::log("addParameter", "invalid parameter name", ELL_ERROR);
         return 0xFFFF;
     }
     const core::u16 existing = getId(name);
@@ -20,19 +25,27 @@ core::u16 CGlobalMaterialParameterManager::addParameter(const char* name, core::
         os::Printer::log("Global parameter exists already", name, ELL_WARNING);
         return existing;
     }
-    if (type == 255)
+    if (type == ESPT_UNKNOWN)
     {
-        os::Printer::log("unknown parameter type", name, ELL_ERROR);
+        os::Printer::log(name, "unknown parameter type", ELL_ERROR);
         return 0xFFFF;
     }
-    if (valueType == 255)
+    if (valueType == ESPVT_UNKNOWN)
     {
-        os::Printer::log("unknown parameter value type", name, ELL_ERROR);
+        os::Printer::log(name, "unknown parameter value type", ELL_ERROR);
         return 0xFFFF;
     }
     if (count == 0)
     {
-        os::Printer::log("null array size", name, ELL_ERROR);
+        os::Printer::log(name, "null array size", ELL_ERROR);
+        return 0xFFFF;
+    }
+    // Ids are u16 with 0xFFFF meaning none, and the block's offsets are u32.
+    const std::size_t bytes =
+        static_cast<std::size_t>(count) * getShaderParameterValueSize(valueType);
+    if (m_parameters.size() >= 0xFFFF || bytes > 0xFFFFFFFFu - m_values.size())
+    {
+        os::Printer::log(name, "too many global parameters", ELL_ERROR);
         return 0xFFFF;
     }
     SParameter parameter;
@@ -41,21 +54,26 @@ core::u16 CGlobalMaterialParameterManager::addParameter(const char* name, core::
     parameter.Def.ValueType = valueType;
     parameter.Def.Index = index;
     parameter.Def.ArraySize = count;
-    parameter.Values.resize(count);
+    parameter.Def.Location = static_cast<core::u32>(m_values.size());
+    if (valueType == ESPVT_LIGHT)
+    {
+        parameter.Lights.resize(count);
+    }
+    m_values.resize(m_values.size() + bytes, 0);
+    const auto id = static_cast<core::u16>(m_parameters.size());
+    m_names.emplace(parameter.Def.Name, id);
     m_parameters.push_back(std::move(parameter));
-    return static_cast<core::u16>(m_parameters.size() - 1);
+    return id;
 }
 
 core::u16 CGlobalMaterialParameterManager::getId(const char* name) const
 {
-    for (std::size_t i = 0; i < m_parameters.size(); ++i)
+    if (name == nullptr)
     {
-        if (m_parameters[i].Def.Name == name)
-        {
-            return static_cast<core::u16>(i);
-        }
+        return 0xFFFF;
     }
-    return 0xFFFF;
+    const auto found = m_names.find(std::string_view(name));
+    return found != m_names.end() ? found->second : 0xFFFF;
 }
 
 void CGlobalMaterialParameterManager::grabInternal(core::u16 id)
@@ -79,106 +97,140 @@ core::s32 CGlobalMaterialParameterManager::getInternalReferenceCount(core::u16 i
     return id < m_parameters.size() ? m_parameters[id].InternalReferences : 0;
 }
 
-const CGlobalMaterialParameterManager::SValue* CGlobalMaterialParameterManager::find(
-    core::u16 id, core::u32 index, core::u8 valueType) const
+// ---- Values ----
+
+void CGlobalMaterialParameterManager::clearParameters()
 {
-    if (id >= m_parameters.size() || m_parameters[id].Def.ValueType != valueType ||
-        index >= m_parameters[id].Values.size())
+    for (const auto& entry : m_names)
     {
-        return nullptr;
+        (void)dropParameter(entry.second);
     }
-    return &m_parameters[id].Values[index];
+}
+
+bool CGlobalMaterialParameterManager::dropParameter(core::u16 id)
+{
+    if (id >= m_parameters.size())
+    {
+        return false;
+    }
+    for (boost::intrusive_ptr<CLight>& light : m_parameters[id].Lights)
+    {
+        light.reset();
+    }
+    return true;
+}
+
+bool CGlobalMaterialParameterManager::holds(core::u16 id, core::u32 index, core::u8 valueType) const
+{
+    return id < m_parameters.size() && m_parameters[id].Def.ValueType == valueType &&
+           index < m_parameters[id].Def.ArraySize;
+}
+
+bool CGlobalMaterialParameterManager::store(core::u16 id, core::u32 index, core::u8 valueType,
+                                            const void* value)
+{
+    if (!holds(id, index, valueType))
+    {
+        return false;
+    }
+    const core::u32 size = getShaderParameterValueSize(valueType);
+    std::memcpy(m_values.data() + m_parameters[id].Def.Location + index * size, value, size);
+    return true;
+}
+
+bool CGlobalMaterialParameterManager::load(core::u16 id, core::u32 index, core::u8 valueType,
+                                           void* value) const
+{
+    if (!holds(id, index, valueType))
+    {
+        return false;
+    }
+    const core::u32 size = getShaderParameterValueSize(valueType);
+    std::memcpy(value, m_values.data() + m_parameters[id].Def.Location + index * size, size);
+    return true;
+}
+
+const boost::intrusive_ptr<CLight>* CGlobalMaterialParameterManager::getLightSlot(
+    core::u16 id, core::u32 index) const
+{
+    return holds(id, index, ESPVT_LIGHT) ? &m_parameters[id].Lights[index] : nullptr;
 }
 
 bool CGlobalMaterialParameterManager::setParameter(core::u16 id, core::u32 index,
                                                    const boost::intrusive_ptr<CLight>& light)
 {
-    SValue* value = find(id, index, ESPVT_LIGHT);
-    return value != nullptr && (value->Light = light, true);
-}
-
-bool CGlobalMaterialParameterManager::setParameter(core::u16 id, core::u32 index, SColor color)
-{
-    SValue* value = find(id, index, ESPVT_COLOR);
-    return value != nullptr && (value->Color = color, true);
-}
-
-bool CGlobalMaterialParameterManager::setParameter(core::u16 id, core::u32 index,
-                                                   const SColorf& color)
-{
-    SValue* value = find(id, index, ESPVT_COLORF);
-    if (value == nullptr)
+    if (!holds(id, index, ESPVT_LIGHT))
     {
         return false;
     }
-    value->Floats[0] = color.r;
-    value->Floats[1] = color.g;
-    value->Floats[2] = color.b;
-    value->Floats[3] = color.a;
-    return true;
-}
-
-bool CGlobalMaterialParameterManager::setParameter(core::u16 id, core::u32 index, core::f32 f)
-{
-    SValue* value = find(id, index, ESPVT_FLOAT);
-    return value != nullptr && (value->Floats[0] = f, true);
-}
-
-bool CGlobalMaterialParameterManager::setParameter(core::u16 id, core::u32 index,
-                                                   const core::vector2df& v)
-{
-    SValue* value = find(id, index, ESPVT_FLOAT2);
-    if (value == nullptr)
-    {
-        return false;
-    }
-    value->Floats[0] = v.x;
-    value->Floats[1] = v.y;
+    m_parameters[id].Lights[index] = light;
     return true;
 }
 
 bool CGlobalMaterialParameterManager::getParameter(core::u16 id, core::u32 index,
                                                    boost::intrusive_ptr<CLight>& light) const
 {
-    const SValue* value = find(id, index, ESPVT_LIGHT);
-    return value != nullptr && (light = value->Light, true);
+    const boost::intrusive_ptr<CLight>* slot = getLightSlot(id, index);
+    return slot != nullptr && (light = *slot, true);
+}
+
+bool CGlobalMaterialParameterManager::setParameter(core::u16 id, core::u32 index, SColor color)
+{
+    return store(id, index, ESPVT_COLOR, &color.color);
 }
 
 bool CGlobalMaterialParameterManager::getParameter(core::u16 id, core::u32 index,
                                                    SColor& color) const
 {
-    const SValue* value = find(id, index, ESPVT_COLOR);
-    return value != nullptr && (color = value->Color, true);
+    return load(id, index, ESPVT_COLOR, &color.color);
+}
+
+bool CGlobalMaterialParameterManager::setParameter(core::u16 id, core::u32 index,
+                                                   const SColorf& color)
+{
+    const core::f32 rgba[4] = {color.r, color.g, color.b, color.a};
+    return store(id, index, ESPVT_COLORF, rgba);
 }
 
 bool CGlobalMaterialParameterManager::getParameter(core::u16 id, core::u32 index,
                                                    SColorf& color) const
 {
-    const SValue* value = find(id, index, ESPVT_COLORF);
-    if (value == nullptr)
+    core::f32 rgba[4];
+    if (!load(id, index, ESPVT_COLORF, rgba))
     {
         return false;
     }
-    color = SColorf(value->Floats[0], value->Floats[1], value->Floats[2], value->Floats[3]);
+    color = SColorf(rgba[0], rgba[1], rgba[2], rgba[3]);
     return true;
+}
+
+bool CGlobalMaterialParameterManager::setParameter(core::u16 id, core::u32 index, core::f32 f)
+{
+    return store(id, index, ESPVT_FLOAT, &f);
 }
 
 bool CGlobalMaterialParameterManager::getParameter(core::u16 id, core::u32 index,
                                                    core::f32& f) const
 {
-    const SValue* value = find(id, index, ESPVT_FLOAT);
-    return value != nullptr && (f = value->Floats[0], true);
+    return load(id, index, ESPVT_FLOAT, &f);
+}
+
+bool CGlobalMaterialParameterManager::setParameter(core::u16 id, core::u32 index,
+                                                   const core::vector2df& v)
+{
+    const core::f32 xy[2] = {v.x, v.y};
+    return store(id, index, ESPVT_FLOAT2, xy);
 }
 
 bool CGlobalMaterialParameterManager::getParameter(core::u16 id, core::u32 index,
                                                    core::vector2df& v) const
 {
-    const SValue* value = find(id, index, ESPVT_FLOAT2);
-    if (value == nullptr)
+    core::f32 xy[2];
+    if (!load(id, index, ESPVT_FLOAT2, xy))
     {
         return false;
     }
-    v = core::vector2df(value->Floats[0], value->Floats[1]);
+    v = core::vector2df(xy[0], xy[1]);
     return true;
 }
 
