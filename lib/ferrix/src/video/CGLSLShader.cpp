@@ -67,9 +67,12 @@ CGLSLShader::CGLSLShader(core::u16 id, const char* name,
     }
     gl.attachShader(m_program, m_vertexCode->getGLShader());
     gl.attachShader(m_program, m_fragmentCode->getGLShader());
+    // A program that did not link, for whatever reason, is no shader: the manager must not
+    // register something it cannot draw with.
     if (link && !linkProgram())
     {
         deleteProgram();
+        m_valid = false;
     }
 }
 
@@ -176,18 +179,22 @@ bool CGLSLShader::linkProgram()
     m_lowestLightIndex = 255;
 
     const GLint attributeLength = gl.getProgramInteger(m_program, GL_ACTIVE_ATTRIBUTE_MAX_LENGTH);
-    if (attributeCount > 0 && attributeLength <= 0)
+    // Either table may be empty (a program without attributes or without uniforms is legal);
+    // only names that GL counts but does not give are an error.
+    const auto refuse = [this](const char* hint)
     {
-        os::Printer::log(getName(), "failed to find attribute information", ELL_ERROR);
+        os::Printer::log(getName(), hint, ELL_ERROR);
         m_valid = false;
         return false;
+    };
+    if (attributeCount > 0 && attributeLength <= 0)
+    {
+        return refuse("failed to find attribute information");
     }
     const GLint uniformLength = gl.getProgramInteger(m_program, GL_ACTIVE_UNIFORM_MAX_LENGTH);
     if (uniformCount > 0 && uniformLength <= 0)
     {
-        os::Printer::log(getName(), "failed to find uniform information", ELL_ERROR);
-        m_valid = false;
-        return false;
+        return refuse("failed to find uniform information");
     }
 
     AttributeArray attributes;
@@ -196,7 +203,7 @@ bool CGLSLShader::linkProgram()
         CScratchText name(attributeLength);
         if (name.get() == nullptr)
         {
-            return false;
+            return refuse("no scratch memory for the program's names");
         }
         for (GLint j = 0; j < attributeCount; ++j)
         {
@@ -225,7 +232,7 @@ bool CGLSLShader::linkProgram()
         CScratchText name(uniformLength);
         if (name.get() == nullptr)
         {
-            return false;
+            return refuse("no scratch memory for the program's names");
         }
         parameters.reserve(static_cast<std::size_t>(uniformCount));
         for (GLint i = 0; i < uniformCount; ++i)

@@ -74,7 +74,7 @@ boost::intrusive_ptr<IShader> CGLSLShaderManager::createShaderInternal(
     }
     boost::intrusive_ptr<CGLSLShader> shader = new (memory::EMH_DEFAULT)
         CGLSLShader(id, name, vertexCode, fragmentCode, getGLDriver(), true);
-    if (!shader->isValid() || !addShader(shader))
+    if (!shader->isValid() || shader->getProgram() == 0 || !addShader(shader))
     {
         return nullptr;
     }

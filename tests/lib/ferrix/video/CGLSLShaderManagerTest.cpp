@@ -4,6 +4,7 @@
 #include "io/CMemoryReadFile.h"
 #include "support/video/GLSLFixture.h"
 
+#include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -72,6 +73,39 @@ TEST_F(CGLSLShaderManagerTest, PreambleAndCallerDefinesPrecedeTheSource)
     gl.driver->setOption(0x400 | 0x1000, false);
 }
 
+TEST_F(CGLSLShaderManagerTest, SourceIsPreambleConfigurationDefinesLineFeedAndText)
+{
+    const std::string vertex = writeFile("s.vsh", VERTEX);
+    const auto sourceOf = [](const boost::intrusive_ptr<CGLSLShaderCode>& code)
+    {
+        GLint length = 0;
+        glGetShaderiv(code->getGLShader(), GL_SHADER_SOURCE_LENGTH, &length);
+        std::string text(static_cast<std::size_t>(length), '\0');
+        GLsizei written = 0;
+        glGetShaderSource(code->getGLShader(), length, &written, text.data());
+        text.resize(static_cast<std::size_t>(written));
+        return text;
+    };
+    const std::string preamble = "#define FERRIX_OPENGLES_1_1\n#define FERRIX_OPENGLES_2\n";
+
+    boost::intrusive_ptr<CGLSLShaderCode> plain =
+        manager->createShaderCode(vertex.c_str(), EST_VERTEX_SHADER, "#define D\n");
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(sourceOf(plain), preamble + "#define D\n" + "\n" + VERTEX);
+    EXPECT_EQ(std::string(plain->getName()), vertex + "#define D\n");
+
+    manager->initAdditionalConfig(writeFile("glsl.config", "#define CONFIGURED^").c_str());
+    gl.driver->setOption(0x800, true);
+    boost::intrusive_ptr<CGLSLShaderCode> configured =
+        manager->createShaderCode(vertex.c_str(), EST_VERTEX_SHADER, "#define D\n");
+    gl.driver->setOption(0x800, false);
+    ASSERT_NE(configured, nullptr);
+    EXPECT_NE(configured, plain);
+    EXPECT_EQ(sourceOf(configured), "#define FERRIX_USE_BIAS\n" + preamble +
+                                        "#define CONFIGURED\n#define D\n\n" + VERTEX);
+    EXPECT_EQ(std::string(configured->getName()), vertex + "#define D\n#define CONFIGURED\n");
+}
+
 TEST_F(CGLSLShaderManagerTest, CompileErrorIsLoggedWithTheInfoLogAndGivesNull)
 {
     const std::string vertex = writeFile("a.vsh", VERTEX);
@@ -87,7 +121,8 @@ TEST_F(CGLSLShaderManagerTest, CompileErrorIsLoggedWithTheInfoLogAndGivesNull)
 
 TEST_F(CGLSLShaderManagerTest, MissingFileGivesNullSilently)
 {
-    const std::string fragment = writeFile("a.fsh", FRAGMENT);
+    // The fragment stage would fail to compile, loudly: it must not be tried at all.
+    const std::string fragment = writeFile("a.fsh", "void main() { gl_FragColor = ; }\n");
     const std::string missing = (folder / "missing.vsh").string();
     const std::size_t linesBefore = log.lines.size();
     EXPECT_EQ(manager->createShader("m", missing.c_str(), nullptr, fragment.c_str(), nullptr),
@@ -123,13 +158,23 @@ TEST_F(CGLSLShaderManagerTest, GivenReadFilesStayWithTheCallerAndShortReadsFail)
     EXPECT_TRUE(logged("error reading short.vsh", ELL_ERROR));
 }
 
-TEST_F(CGLSLShaderManagerTest, EmptyShaderIsNotRegistered)
+TEST_F(CGLSLShaderManagerTest, ShadersWithoutAProgramAreNotRegistered)
 {
     boost::intrusive_ptr<IShader> shader = manager->createEmptyShader("ignored");
     ASSERT_NE(shader, nullptr);
     EXPECT_STREQ(shader->getName(), "");
     EXPECT_EQ(static_cast<CGLSLShader*>(shader.get())->getProgram(), 0u);
     EXPECT_EQ(manager->getShaderCount(), 0);
+
+    const std::string vertex = writeFile("a.vsh", VERTEX);
+    boost::intrusive_ptr<CGLSLShaderCode> code =
+        manager->createShaderCode(vertex.c_str(), EST_VERTEX_SHADER, nullptr);
+    ASSERT_NE(code, nullptr);
+    EXPECT_EQ(manager->createShaderInternal("no fragment", code, nullptr), nullptr);
+    // Two vertex stages do not link.
+    EXPECT_EQ(manager->createShaderInternal("two vertex", code, code), nullptr);
+    EXPECT_EQ(manager->getShaderCount(), 0);
+    EXPECT_EQ(manager->getShader("two vertex"), nullptr);
 }
 
 }  // namespace

@@ -39,13 +39,15 @@ const char* const FRAGMENT = R"(
 precision mediump float;
 uniform sampler2D texture0;
 uniform sampler2D uDetailMap;
+uniform sampler2D uSampler3;
 uniform float Time;
 uniform vec4 DiffuseColor;
 varying vec2 vUV;
 varying vec4 vColor;
 void main()
 {
-    gl_FragColor = texture2D(texture0, vUV) * texture2D(uDetailMap, vUV) * vColor * DiffuseColor * Time;
+    gl_FragColor = texture2D(texture0, vUV) * texture2D(uDetailMap, vUV) *
+                   texture2D(uSampler3, vUV) * vColor * DiffuseColor * Time;
 }
 )";
 
@@ -77,7 +79,7 @@ TEST_F(CGLSLShaderTest, LinkedProgramDescribesItsUniformsAsParameters)
     ASSERT_NE(program(shader), 0u);
     EXPECT_TRUE(shader->isValid());
     EXPECT_TRUE(static_cast<CGLSLShader*>(shader.get())->areParametersReady());
-    ASSERT_EQ(shader->getParameterCount(0), 8);
+    ASSERT_EQ(shader->getParameterCount(0), 9);
     EXPECT_EQ(shader->getParameterCount(1), 0);
 
     // The automatic parameters (matrix, time) come first.
@@ -106,6 +108,8 @@ TEST_F(CGLSLShaderTest, LinkedProgramDescribesItsUniformsAsParameters)
         {"bones[0]", ESPT_CONSTANT, ESPVT_FLOAT4, 255, 3},
         {"texture0", ESPT_TEXTURE, ESPVT_SAMPLER2D, 0, 1},
         {"uDetailMap", ESPT_TEXTURE, ESPVT_SAMPLER2D, 0, 1},
+        // Not a known name, yet a sampler: a texture whose unit still comes from the name.
+        {"uSampler3", ESPT_TEXTURE, ESPVT_SAMPLER2D, 3, 1},
         {"DiffuseColor", ESPT_DIFFUSE_COLOR, ESPVT_FLOAT4, 255, 1},
     };
     for (const auto& c : cases)
@@ -136,16 +140,67 @@ TEST_F(CGLSLShaderTest, KnownAttributesMapToVertexAttributesAtTheirLocations)
     }
 }
 
-TEST_F(CGLSLShaderTest, ProgramWithoutLightsOrUniformsIsStillAShader)
+TEST_F(CGLSLShaderTest, ProgramsWithoutUniformsOrAttributesAreStillShaders)
 {
-    boost::intrusive_ptr<IShader> shader =
-        build("plain", "attribute vec4 pos;\nvoid main() { gl_Position = pos; }\n",
-              "void main() { gl_FragColor = vec4(1.0); }\n");
-    ASSERT_NE(shader, nullptr);
-    EXPECT_NE(program(shader), 0u);
+    const struct
+    {
+        const char* name;
+        const char* vertex;
+        const char* fragment;
+        u16 parameters;
+        u32 attributeMask;
+    } cases[] = {
+        {"no uniforms", "attribute vec4 pos;\nvoid main() { gl_Position = pos; }\n",
+         "void main() { gl_FragColor = vec4(1.0); }\n", 0, 1u},
+        {"no attributes", "uniform vec4 corner;\nvoid main() { gl_Position = corner; }\n",
+         "precision mediump float;\nuniform vec4 DiffuseColor;\n"
+         "void main() { gl_FragColor = DiffuseColor; }\n",
+         2, 0u},
+        {"neither", "void main() { gl_Position = vec4(0.0); }\n",
+         "void main() { gl_FragColor = vec4(1.0); }\n", 0, 0u},
+    };
+    for (const auto& c : cases)
+    {
+        boost::intrusive_ptr<IShader> shader = build(c.name, c.vertex, c.fragment);
+        ASSERT_NE(shader, nullptr) << c.name;
+        EXPECT_TRUE(shader->isValid()) << c.name;
+        EXPECT_NE(program(shader), 0u) << c.name;
+        EXPECT_TRUE(static_cast<CGLSLShader*>(shader.get())->areParametersReady()) << c.name;
+        EXPECT_EQ(shader->getParameterCount(0), c.parameters) << c.name;
+        EXPECT_EQ(shader->getLowestLightIndex(), 255) << c.name;
+        EXPECT_EQ(shader->getVertexAttributeMask(), c.attributeMask) << c.name;
+    }
+    EXPECT_FALSE(logged("information", ELL_ERROR));
+}
+
+TEST_F(CGLSLShaderTest, LinkingOnRequestBuildsTheTablesOnceHoweverOftenItRuns)
+{
+    const std::string vertex = writeFile("v.vsh", VERTEX);
+    const std::string fragment = writeFile("f.fsh", FRAGMENT);
+    boost::intrusive_ptr<CGLSLShaderCode> vertexCode =
+        manager->createShaderCode(vertex.c_str(), EST_VERTEX_SHADER, nullptr);
+    boost::intrusive_ptr<CGLSLShaderCode> fragmentCode =
+        manager->createShaderCode(fragment.c_str(), EST_FRAGMENT_SHADER, nullptr);
+    ASSERT_NE(vertexCode, nullptr);
+    ASSERT_NE(fragmentCode, nullptr);
+
+    boost::intrusive_ptr<CGLSLShader> shader(
+        new CGLSLShader(1, "unlinked", vertexCode, fragmentCode, gl.driver.get(), false), false);
+    EXPECT_NE(shader->getProgram(), 0u);
+    EXPECT_FALSE(shader->areParametersReady());
     EXPECT_EQ(shader->getParameterCount(0), 0);
-    EXPECT_EQ(shader->getLowestLightIndex(), 255);
-    EXPECT_EQ(shader->getVertexAttributeMask(), 1u);
+    for (int link = 0; link < 2; ++link)
+    {
+        ASSERT_TRUE(shader->linkProgram()) << link;
+        EXPECT_TRUE(shader->areParametersReady());
+        EXPECT_EQ(shader->getParameterCount(0), 9) << link;
+        EXPECT_EQ(shader->getAutomaticParameterCount(0), 2) << link;
+        EXPECT_EQ(shader->getVertexAttributeCount(), 3) << link;
+    }
+    // Without GL objects there is nothing to link any more.
+    shader->releaseDriverSpecificResources();
+    EXPECT_FALSE(shader->linkProgram());
+    EXPECT_EQ(shader->getParameterCount(0), 9);
 }
 
 TEST_F(CGLSLShaderTest, LinkErrorIsLoggedWithTheInfoLogAndGivesNull)
@@ -170,7 +225,7 @@ TEST_F(CGLSLShaderTest, ReleasingGLObjectsKeepsTheTables)
     EXPECT_EQ(glsl->getProgram(), 0u);
     EXPECT_EQ(glsl->getVertexCode(), nullptr);
     EXPECT_FALSE(glIsProgram(name));
-    EXPECT_EQ(shader->getParameterCount(0), 8);
+    EXPECT_EQ(shader->getParameterCount(0), 9);
     EXPECT_EQ(shader->getVertexAttributeCount(), 3);
 }
 

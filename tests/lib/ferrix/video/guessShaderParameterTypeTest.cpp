@@ -24,6 +24,8 @@ TEST(guessShaderParameterTypeTest, UniformNamesGiveSemanticAndSubId)
         {"WorldViewProjection", ESPT_MODEL_VIEW_PROJECTION_MATRIX, 255},
         {"wvp", ESPT_MODEL_VIEW_PROJECTION_MATRIX, 255},
         {"Light[3].Position", ESPT_LIGHT_POSITION, 3},
+        {"Light[i[0]].Position", ESPT_LIGHT_POSITION, 0},  // brackets nest
+        {"Bone[2]_Matrices", ESPT_BONE_MATRICES, 255},
         {"uLight2Pos", ESPT_UNKNOWN, 255},  // normalised to "ulightpos"
         {"lightPos2", ESPT_LIGHT_POSITION, 2},
         {"LightDir", ESPT_LIGHT_DIRECTION, 0},
