@@ -1,9 +1,7 @@
-// Render states, render passes and material renderers written as attribute sets.
+// Render states and render passes written as attribute sets.
 #include "ferrix/io/IAttributeExchangingObject.h"
 #include "ferrix/io/IAttributes.h"
 #include "ferrix/video/CMaterialRenderer.h"
-
-#include <cstdio>
 
 namespace ferrix::video
 {
@@ -65,27 +63,6 @@ void SRenderPass::serializeAttributes(io::IAttributes* out,
     }
     out->push("Render States");
     RenderState.serializeAttributes(out);
-    out->pop();
-}
-
-void CMaterialRenderer::serializeAttributes(io::IAttributes* out,
-                                            const io::SAttributeReadWriteOptions* options) const
-{
-    out->addString("Name", m_name.c_str());
-    out->push("Techniques");
-    for (const STechnique& technique : m_techniques)
-    {
-        out->push(technique.Name.c_str());
-        for (std::size_t i = 0; i < technique.Passes.size(); ++i)
-        {
-            char name[16];
-            std::snprintf(name, sizeof(name), "Pass %u", static_cast<unsigned>(i));
-            out->push(name);
-            technique.Passes[i].serializeAttributes(out, options);
-            out->pop();
-        }
-        out->pop();
-    }
     out->pop();
 }
 

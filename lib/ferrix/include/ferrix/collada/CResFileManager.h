@@ -63,6 +63,11 @@ public:
     core::u32 unloadAll();
     /// The cached file for name, or null; never loads.
     CResFile* find(const char* name) const;
+    /// The cached files by absolute path.
+    const std::map<std::string, boost::intrusive_ptr<CResFile>>& getFiles() const
+    {
+        return m_files;
+    }
 
     /// While set, releasing the last database on a file unloads it.
     core::u8 AutoUnload = 1;

@@ -19,6 +19,12 @@
 #include <cstddef>
 #include <vector>
 
+namespace ferrix::io
+{
+class IAttributes;
+struct SAttributeReadWriteOptions;
+}  // namespace ferrix::io
+
 namespace ferrix::video
 {
 
@@ -160,6 +166,13 @@ public:
     /// Brings every parameter back to the renderer's default: values and default lights
     /// copied, textures released; marks the material changed.
     void resetParameters();
+
+    /// Writes "Name", "Material Renderer", "BDAE File" (the first cached scene file holding an
+    /// effect named like the renderer, or the empty text), "BaseTechnique" (an enumeration of
+    /// the renderer's technique names) and a group "Parameters" with the values. Options are
+    /// not read.
+    void serializeAttributes(io::IAttributes* out,
+                             const io::SAttributeReadWriteOptions* options = nullptr) const;
 
     /// Marks every technique dirty and its hash stale.
     void markChanged()

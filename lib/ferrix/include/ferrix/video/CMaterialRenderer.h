@@ -107,6 +107,11 @@ public:
     /// The index of the technique called name; 255 for none.
     core::u8 getTechniqueID(const char* name) const;
     core::u8 getTechniqueCount() const { return static_cast<core::u8>(m_techniques.size()); }
+    /// The name of technique, or the empty text for a technique the renderer lacks.
+    const char* getTechniqueName(core::u8 technique) const
+    {
+        return technique < m_techniques.size() ? m_techniques[technique].Name.c_str() : "";
+    }
     /// Passes of technique; 0 for a technique the renderer lacks.
     core::u8 getPassCount(core::u8 technique) const
     {
@@ -125,8 +130,9 @@ public:
     /// The distinct material parameters of semantic Light that an existing pass binds, in
     /// either stage; global bindings do not count.
     core::u16 getBindedLightCount(core::u8 technique, core::u8 pass) const;
-    /// Writes "Name", then a group "Techniques" with a group per technique named after it,
-    /// holding one group "Pass %u" per pass (options, may be null, are handed to the passes).
+    /// Writes "Name", a group "Parameter Defaults" with the default values, then a group
+    /// "Techniques" with a group per technique named after it, holding one group "Pass %u" per
+    /// pass (options, may be null, are handed to the passes).
     void serializeAttributes(io::IAttributes* out,
                              const io::SAttributeReadWriteOptions* options = nullptr) const;
 
