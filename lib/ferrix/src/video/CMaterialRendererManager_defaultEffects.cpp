@@ -1,7 +1,6 @@
-// The built-in material types from the effects file: one effect per type name, built through
-// the default scene factory like any effect of a scene file.
+// The built-in material types from the effects file: one effect per type name, built by the
+// scene database through its factory like any effect of a scene file.
 #include "ferrix/collada/CColladaDatabase.h"
-#include "ferrix/collada/CColladaFactory.h"
 #include "ferrix/collada/CResFileManager.h"
 #include "ferrix/collada/createMaterialRenderer.h"
 #include "ferrix/memory/allocHooks.h"
@@ -45,8 +44,7 @@ bool CMaterialRendererManager::createBuiltInsFromEffects()
             continue;
         }
         const boost::intrusive_ptr<CMaterialRenderer> renderer =
-            collada::CColladaDatabase::DefaultFactory.createMaterialRenderer(
-                database, m_driver, effect, names[type], DEFAULT_EFFECTS_FILE, nullptr);
+            database.constructEffect(m_driver, names[type], nullptr);
         if (renderer)
         {
             setBuiltIn(static_cast<E_MATERIAL_TYPE>(type),
