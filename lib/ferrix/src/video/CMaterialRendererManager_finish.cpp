@@ -294,11 +294,14 @@ core::u16 CMaterialRendererManager::registerRenderer()
                             }
                             if (!pass.Slots[slot].isBound())
                             {
+                                // The shader's name may hold its whole code: the renderer
+                                // names the place on one line.
                                 if (uniform.Type < ESPT_LIGHT || uniform.Type > ESPT_CLIP_PLANE)
                                 {
-                                    os::Printer::logf(
-                                        ELL_WARNING, "unbound parameter %s for shader %s",
-                                        uniform.Name.c_str(), pass.Pass.Shader->getName());
+                                    os::Printer::logf(ELL_WARNING,
+                                                      "unbound parameter %s for shader of "
+                                                      "renderer %s",
+                                                      uniform.Name.c_str(), state.Name.c_str());
                                 }
                                 (void)autoAddAndBind(pass, id, stage, 0, 0);
                             }

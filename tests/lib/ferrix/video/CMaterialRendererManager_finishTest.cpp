@@ -147,9 +147,11 @@ TEST(CMaterialRendererManager_finishTest, EndingDeducesNumbersAndLeavesOutWhatIs
     EXPECT_NE(logger.text().find("finalizing renderer deduced: unused parameter: unused"),
               std::string::npos)
         << logger.text();
-    EXPECT_NE(logger.text().find("unbound parameter texture0 for shader uniforms"),
-              std::string::npos)
-        << "uniforms the caller left open are bound, with a warning";
+    const CapturingLogger::Line unbound{"unbound parameter texture0 for shader of renderer deduced",
+                                        ELL_WARNING};
+    EXPECT_NE(std::find(logger.lines.begin(), logger.lines.end(), unbound), logger.lines.end())
+        << "uniforms the caller left open are bound, with a one-line warning\n"
+        << logger.text();
     // Declared ones first, in declaration order and without gaps, then the automatic ones.
     ASSERT_GE(renderer.getParameterCount(), 2u);
     EXPECT_EQ(renderer.getParameterDef(0).Name, "shared");
