@@ -5,11 +5,19 @@ names its GLSL vertex and fragment code files (read from a shader folder and sto
 text in the OpenGL ES 2.0 profile, each behind a "#define" line per name in "defines"), its
 render states and its binds. A pass's "fixed" entry describes its look on the fixed-function
 pipeline (lights, texture units and their texture environments) and that profile's binds, by
-parameter semantic and occurrence; the fixed-function profile holds the same parameters and
-render states and only the techniques whose passes all have one. A pass without code files gets
-none (the engine draws it with the pink wireframe). A parameter's shader semantic is unknown
-unless given (the engine deduces it from its binds), except that a light parameter is a whole
-light (semantic 17), whose binds each read one part of it.
+parameter semantic and occurrence; the fixed-function profile holds the same render states and
+only the techniques whose passes all have one. A pass without code files gets none (the engine
+draws it with the pink wireframe). A parameter's shader semantic is unknown unless given (the
+engine deduces it from its binds), except that a light parameter is a whole light (semantic 17),
+whose binds each read one part of it. A numeric parameter's "value" is its default (zeros, the
+identity for float4x4, when absent).
+
+Once an effect declares parameters, the engine binds nothing of a pass on its own, so every
+value a pass's shader reads needs a bind. The fixed-function profile therefore holds only the
+parameters its binds name, and none when it has no binds (the engine then binds each value
+itself); with binds, each value the pass's fixed-function states read that no bind gives gets a
+parameter of its own, named as the engine names that value ("Diffuse Color", "Texture0",
+"Texture Matrix0", ...), with the pipeline's starting value as its default.
 
     {"id": "...", "params": [{"name": "texture0", "type": "sampler2D"},
                              {"name": "lamp", "type": "light", "value": "#lamp-light"}],
@@ -63,7 +71,24 @@ DEFAULT_SOURCES = ["TEXTURE", "PREVIOUS", "CONSTANT"]
 FIXED_UNITS = 4
 FIXED_VERTEX_STATE = 4
 FIXED_FRAGMENT_STATE = 8
-FIXED_SEMANTICS = {"Texture": 2, "Texture Env Color": 4, "Diffuse Color": 6}
+# The fixed-function values a bind may name: their semantic, the name the engine gives them (a
+# texture unit's number follows it), value type and the pipeline's starting value.
+IDENTITY = [1.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 0.0, 1.0]
+FIXED_VALUES = {
+    "Texture": (2, "Texture", "sampler2D", None),
+    "Texture Matrix": (3, "Texture Matrix", "float4x4", IDENTITY),
+    "Texture Env Color": (4, "Texture Env Color", "float4", [0.0, 0.0, 0.0, 0.0]),
+    "Ambient Color": (5, "Ambient Color", "float4", [0.2, 0.2, 0.2, 1.0]),
+    "Diffuse Color": (6, "Diffuse Color", "float4", [1.0, 1.0, 1.0, 1.0]),
+    "Specular Color": (7, "Specular Color", "float4", [0.0, 0.0, 0.0, 1.0]),
+    "Emission Color": (8, "Emsission Color", "float4", [0.0, 0.0, 0.0, 1.0]),
+    "Shininess": (9, "Shininess", "float", [0.0]),
+}
+FIXED_SEMANTICS = {key: value[0] for key, value in FIXED_VALUES.items()}
+# How a numeric parameter's value is packed (a color is one 0xAARRGGBB word).
+VALUE_FORMATS = {"int": "<i", "int2": "<2i", "int3": "<3i", "int4": "<4i", "float": "<f",
+                 "float2": "<2f", "float3": "<3f", "float4": "<4f", "float2x2": "<4f",
+                 "float3x3": "<9f", "float4x4": "<16f", "color": "<I", "colorf": "<4f"}
 USES_TEXTURE = 1 << 30
 USES_CONSTANT = 1 << 31
 COMPARE_LESS_OR_EQUAL = 3
@@ -178,6 +203,80 @@ def fixed_states(fixed, where):
     return vertex, fragment + struct.pack("<I", units << 4)
 
 
+def fixed_values(fixed, where):
+    """(FIXED_VALUES key, occurrence, unit number or "") of each value a pass's fixed-function
+    states make its shader read, lights and fog apart (the engine binds those itself)."""
+    fixed_states(fixed, where)
+    values = [("Diffuse Color", 0, "")]
+    if fixed.get("lights", 0):
+        values += [(key, 0, "") for key in ("Specular Color", "Emission Color", "Shininess")]
+        if not fixed.get("color_material"):
+            values.append(("Ambient Color", 0, ""))
+    envs = fixed.get("texenv", [])
+    occurrences = {}
+    for unit in range(fixed.get("units", 0)):
+        env = texture_environment(envs[unit] if unit < len(envs) else {}, where)
+        flags = struct.unpack_from("<I", env, 4)[0]
+        for key, flag in (("Texture", USES_TEXTURE), ("Texture Matrix", USES_TEXTURE),
+                          ("Texture Env Color", USES_CONSTANT)):
+            if flags & flag:
+                values.append((key, occurrences.get(key, 0), str(unit)))
+                occurrences[key] = occurrences.get(key, 0) + 1
+    return values
+
+
+def fixed_section(params, techniques, where):
+    """(parameters, binds of each pass of each technique) of the fixed-function profile of the
+    techniques: the parameters the passes' binds name, then one per value a pass reads that no
+    bind gives; nothing when no pass binds anything."""
+    explicit = [[item["fixed"].get("binds", []) for item in technique.get("passes", [])]
+                for technique in techniques]
+    named = []
+    for bind in (bind for passes in explicit for binds in passes for bind in binds):
+        param = bind.get("param") if isinstance(bind, dict) else None
+        if not isinstance(param, int) or not 0 <= param < len(params):
+            raise EffectError("%s: bind %r needs a semantic and a parameter index" % (where, bind))
+        named += [] if param in named else [param]
+    if not named:
+        return [], explicit
+    named.sort()
+    section = [params[param] for param in named]
+    binds = []
+    for technique, passes in zip(techniques, explicit):
+        binds.append([])
+        for description, given in zip(technique.get("passes", []), passes):
+            listed = [dict(bind, param=named.index(bind["param"])) for bind in given]
+            bound = {(bind.get("semantic"), bind.get("occurrence", 0)) for bind in listed}
+            for key, occurrence, unit in fixed_values(description["fixed"], where):
+                if (key, occurrence) in bound:
+                    continue
+                _, name, kind, value = FIXED_VALUES[key]
+                names = [param["name"] for param in section]
+                if name + unit not in names:
+                    section.append({"name": name + unit, "type": kind, "value": value})
+                    names.append(name + unit)
+                listed.append({"semantic": key, "occurrence": occurrence,
+                               "param": names.index(name + unit)})
+            binds[-1].append(listed)
+    return section, binds
+
+
+def param_value(param, where):
+    """The value block of a parameter that is no light: a numeric one's default, else one image
+    index word (none)."""
+    kind = param["type"]
+    if kind not in VALUE_FORMATS:
+        return struct.pack("<i", -1)
+    fmt = VALUE_FORMATS[kind]
+    count = struct.calcsize(fmt) // 4
+    value = param.get("value", IDENTITY if kind == "float4x4" else [0] * count)
+    try:
+        return struct.pack(fmt, *value)
+    except (struct.error, TypeError):
+        raise EffectError("%s: parameter %s needs %d numbers as its value" %
+                          (where, param["name"], count))
+
+
 class EffectWriter:
     """Writes effect records through an ImageWriter; code files come from shader_dir, and
     fragment code gets fragment_prefix in front."""
@@ -202,14 +301,18 @@ class EffectWriter:
         # The fixed-function pipeline draws only the techniques it has states for.
         fixed = [technique for technique in techniques
                  if all("fixed" in item for item in technique.get("passes", []))]
-        for section, programmable, listed in ((GLES_SECTION, False, fixed),
-                                              (GLES2_SECTION, True, techniques)):
-            if listed or programmable:
-                self.params(record + section + 8, params, effect_id)
+        fixed_params, fixed_binds = fixed_section(params, fixed, effect_id)
+        programmable_binds = [[item.get("binds", []) for item in technique.get("passes", [])]
+                              for technique in techniques]
+        for section, programmable, listed, section_params, binds in (
+                (GLES_SECTION, False, fixed, fixed_params, fixed_binds),
+                (GLES2_SECTION, True, techniques, params, programmable_binds)):
+            self.params(record + section + 8, section_params, effect_id)
             first = w.library(record + section, listed, TECHNIQUE_SIZE)
             for i, technique in enumerate(listed):
                 self.technique(first + TECHNIQUE_SIZE * i, technique, programmable,
-                               "%s/%s" % (effect_id, technique.get("name")), len(params))
+                               "%s/%s" % (effect_id, technique.get("name")),
+                               len(section_params), binds[i])
 
     def params(self, offset, params, where):
         w = self.w
@@ -227,16 +330,17 @@ class EffectWriter:
             w.u32(dimensions, 1)
             w.s32(record + 12, 1)
             w.point(record + 16, dimensions)
-            # Samplers hold one image index word: none (-1); lights the URL of their default
-            # light ("#" for none).
-            values = w.alloc(4)
+            # Lights hold the URL of their default light ("#" for none).
             if param["type"] == "light":
+                values = w.alloc(4)
                 w.string_pointer(values, param.get("value", "#"))
             else:
-                w.s32(values, -1)
+                value = param_value(param, where)
+                values = w.alloc(len(value))
+                w.main[values:values + len(value)] = value
             w.point(record + 20, values)
 
-    def technique(self, record, technique, programmable, where, param_count):
+    def technique(self, record, technique, programmable, where, param_count, binds):
         w = self.w
         if not technique.get("name"):
             raise EffectError("%s: a technique has no name" % where)
@@ -248,18 +352,17 @@ class EffectWriter:
             pass_record = first + size * i
             states = render_states(description, where)
             if programmable:
-                self.gles2_pass(pass_record, description, where, param_count)
+                self.gles2_pass(pass_record, description, where, param_count, binds[i])
                 w.main[pass_record + GLES2_STATES:pass_record + GLES2_STATES + 60] = states
             else:
-                self.gles_pass(pass_record, description["fixed"], where, param_count)
+                self.gles_pass(pass_record, description["fixed"], where, param_count, binds[i])
                 w.main[pass_record + GLES_STATES:pass_record + GLES_STATES + 60] = states
 
-    def gles_pass(self, record, fixed, where, param_count):
+    def gles_pass(self, record, fixed, where, param_count, binds):
         w = self.w
         vertex, fragment = fixed_states(fixed, where)
         w.u32(record + FIXED_VERTEX_STATE, vertex)
         w.main[record + FIXED_FRAGMENT_STATE:record + FIXED_FRAGMENT_STATE + 68] = fragment
-        binds = fixed.get("binds", [])
         first = w.library(record + GLES_BINDS, binds, BIND_SIZE)
         for i, bind in enumerate(binds):
             param = bind.get("param")
@@ -274,7 +377,7 @@ class EffectWriter:
                              occurrence, 0)
             w.u32(entry + 8, param)
 
-    def gles2_pass(self, record, description, where, param_count):
+    def gles2_pass(self, record, description, where, param_count, binds):
         w = self.w
         vertex, fragment = description.get("vertex"), description.get("fragment")
         if vertex and fragment:
@@ -283,7 +386,6 @@ class EffectWriter:
             w.string_pointer(record + 12, self.code(vertex, defines))
             w.string_pointer(record + 16, fragment)
             w.string_pointer(record + 24, self.code(fragment, self.prefix + defines))
-        binds = description.get("binds", [])
         first = w.library(record + GLES2_BINDS, binds, BIND_SIZE)
         for i, bind in enumerate(binds):
             entry = first + BIND_SIZE * i

@@ -16,7 +16,10 @@ both names; a renderer takes the names it has and passes over the others.
 A lit material whose extras "light" names a light ("#" and its id) is lit by that light through
 a light-valued parameter "lamp" instead of the scene's first light: its effect binds the pass's
 light position and colour to that parameter, whose default is the light, and the material sets
-it to the light as well. The engine binds both once the scene's lights exist.
+it to the light as well. The engine binds both once the scene's lights exist. Such an effect
+declares and binds every other value its pass reads too ("DiffuseColor" with the base colour
+as its default and, when textured, "texture0"); the fixed-function pipeline, which has no bind
+to the lamp, keeps to the scene's lights.
 """
 
 import struct
@@ -38,6 +41,9 @@ UNLIT_EXTENSION = "KHR_materials_unlit"
 # texture coordinates on. Fragment code files by textured.
 VERTEX_CODE = "LitVS.glsl"
 FRAGMENT_CODE = {True: "TexturedFS.glsl", False: "VertexColorFS.glsl"}
+# The names the code files give the base colour and the first texture.
+COLOR_PARAM = "DiffuseColor"
+TEXTURE_PARAM = "texture0"
 # The names the fixed-function pipeline gives the base colour (lit surfaces reflect the ambient
 # light in it too) and the first texture.
 FIXED_COLOR_NAMES = {True: ["Diffuse Color", "Ambient Color"], False: ["Diffuse Color"]}
@@ -75,10 +81,24 @@ def effect_of(document, material, effect_id):
     effect = {"id": effect_id, "techniques": [{"name": "default", "passes": [description]}]}
     light = material_light(material)
     if light is not None and lit:
-        # The pass's light values come from the parameter, whose default is the light too.
-        effect["params"] = [{"name": LIGHT_PARAM, "type": "light", "value": light}]
-        description["binds"] = [{"symbol": symbol, "param": 0} for symbol in LIGHT_SYMBOLS]
+        # The pass's light values come from the parameter, whose default is the light too; its
+        # other values are bound by name.
+        params = [{"name": LIGHT_PARAM, "type": "light", "value": light},
+                  {"name": COLOR_PARAM, "type": "float4", "value": base_colour(material)}]
+        params += [{"name": TEXTURE_PARAM, "type": "sampler2D"}] if textured else []
+        effect["params"] = params
+        description["binds"] = ([{"symbol": symbol, "param": 0} for symbol in LIGHT_SYMBOLS] +
+                                [{"symbol": param["name"], "param": i}
+                                 for i, param in enumerate(params) if i > 0])
     return effect
+
+
+def base_colour(material):
+    """The four components of material's base colour factor."""
+    colour = material.get("pbrMetallicRoughness", {}).get("baseColorFactor", [1.0, 1.0, 1.0, 1.0])
+    if len(colour) != 4:
+        raise ValueError("a base colour factor needs four components")
+    return colour
 
 
 def material_light(material):
@@ -91,16 +111,14 @@ def material_light(material):
 
 def set_params(w, record, document, material):
     """The material's values: the base colour factor and the base colour texture's image."""
-    colour = material.get("pbrMetallicRoughness", {}).get("baseColorFactor", [1.0, 1.0, 1.0, 1.0])
-    if len(colour) != 4:
-        raise ValueError("a base colour factor needs four components")
     lit = UNLIT_EXTENSION not in material.get("extensions", {})
-    colour_value = struct.pack("<4f", *colour)
-    params = [(name, "float4", colour_value) for name in ["DiffuseColor"] + FIXED_COLOR_NAMES[lit]]
+    colour_value = struct.pack("<4f", *base_colour(material))
+    params = [(name, "float4", colour_value) for name in [COLOR_PARAM] + FIXED_COLOR_NAMES[lit]]
     image = texture_image(document, material)
     if image is not None:
         image_value = struct.pack("<i", image)
-        params += [(name, "sampler2D", image_value) for name in ("texture0", FIXED_TEXTURE_NAME)]
+        params += [(name, "sampler2D", image_value)
+                   for name in (TEXTURE_PARAM, FIXED_TEXTURE_NAME)]
     light = material_light(material)
     if light is not None and lit:
         params.append((LIGHT_PARAM, "light", light))

@@ -105,19 +105,30 @@ class BdaeMaterialsTest(unittest.TestCase):
                 self.assertEqual(found, values)
 
     def test_a_material_light_becomes_a_light_parameter_default_and_value(self):
-        stored = Stored(self.compile([{"name": "lit", "extras": {"light": "#lamp-light"}}]))
+        stored = Stored(self.compile([{"name": "lit", "extras": {"light": "#lamp-light"},
+                                       "pbrMetallicRoughness": {
+                                           "baseColorTexture": {"index": 0},
+                                           "baseColorFactor": [0.5, 0.25, 1.0, 1.0]}}]))
         root = stored.u32(0x20)
         effect = stored.library(root + ROOT_EFFECTS, 116)[0]
-        param = stored.library(effect + 32 + 8, 24)[0]
+        lamp, colour, texture = stored.library(effect + 32 + 8, 24)
         # Light value type and whole-light semantic.
-        self.assertEqual((stored.string(param), stored.u32(param + 4), stored.u32(param + 8)),
+        self.assertEqual((stored.string(lamp), stored.u32(lamp + 4), stored.u32(lamp + 8)),
                          ("lamp", 17, 17))
-        self.assertEqual(stored.string(stored.u32(param + 20)), "#lamp-light")
+        self.assertEqual(stored.string(stored.u32(lamp + 20)), "#lamp-light")
+        # The pass's other values are declared too, the colour with the base colour as default.
+        self.assertEqual((stored.string(colour), stored.u32(colour + 4)), ("DiffuseColor", 7))
+        self.assertEqual(struct.unpack_from("<4f", stored.data, stored.u32(colour + 20)),
+                         (0.5, 0.25, 1.0, 1.0))
+        self.assertEqual((stored.string(texture), stored.u32(texture + 4)), ("texture0", 11))
         technique = stored.library(effect + 32, 12)[0]
         first_pass = stored.library(technique + 4, 116)[0]
         binds = [(stored.string(bind), stored.u32(bind + 8))
                  for bind in stored.library(first_pass + 108, 12)]
-        self.assertEqual(binds, [("Light0Position", 0), ("Light0DiffuseColor", 0)])
+        self.assertEqual(binds, [("Light0Position", 0), ("Light0DiffuseColor", 0),
+                                 ("DiffuseColor", 1), ("texture0", 2)])
+        # The fixed-function profile binds nothing, so it declares nothing either.
+        self.assertEqual(stored.u32(effect + 8 + 8), 0)
         material = stored.library(root + ROOT_MATERIALS, 36)[0]
         values = {stored.string(p): p for p in stored.library(material + 0x10, 24)}
         self.assertEqual(stored.u32(values["lamp"] + 8), 17)

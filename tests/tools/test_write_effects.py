@@ -105,16 +105,40 @@ class WriteEffectsTest(unittest.TestCase):
         self.assertEqual(envs[1][:2], (5, 0x5AE2A80C))
         self.assertEqual(envs[2], (0, 0x5862A000, 1.0, 1.0))
         self.assertEqual((self.stored.u32(lerp + 8 + 64) >> 4) & 7, 2)
+        # Semantic, effect parameter, stage 0, occurrence, parameter: the two textures as
+        # described, then what the states read beside them, each from a parameter of its own.
         binds, first = self.stored.u32(lerp + 152), self.stored.u32(lerp + 156)
-        self.assertEqual(binds, 2)
-        # Texture semantic, effect parameter, stage 0, second occurrence, parameter 1.
-        self.assertEqual(struct.unpack_from("<HBBHHI", self.stored.data, first + 12),
-                         (2, 0, 0, 1, 0, 1))
+        self.assertEqual([struct.unpack_from("<HBBHHI", self.stored.data, first + 12 * i)
+                          for i in range(binds)],
+                         [(2, 0, 0, 0, 0, 0), (2, 0, 0, 1, 0, 1), (6, 0, 0, 0, 0, 2),
+                          (3, 0, 0, 0, 0, 3), (3, 0, 0, 1, 0, 4)])
+        params = self.params(effects["Unlit Two Texture Lerp No Matrices"], 8)
+        self.assertEqual([name for name, _, _ in params],
+                         ["texture0", "texture1", "Diffuse Color", "Texture Matrix0",
+                          "Texture Matrix1"])
+        # A 2D sampler without image, then white and the identity as the pipeline starts.
+        self.assertEqual(params[1][1:], (11, struct.pack("<i", -1)))
+        self.assertEqual(params[2][1:], (7, struct.pack("<4f", 1, 1, 1, 1)))
+        self.assertEqual(params[3][1:], (10, struct.pack("<16f", *[float(i % 5 == 0)
+                                                                    for i in range(16)])))
         # Only the techniques with fixed-function states are in that profile.
         self.assertEqual(self.stored.u32(effects["Unlit Cube Map No Depth"] + 8), 0)
         force = effects["Force Commit Texture"]
         self.assertEqual(self.stored.u32(force + 8), 1)
         self.assertEqual(self.stored.string(self.stored.u32(force + 12)), "2D")
+        # The cube map sampler no fixed-function pass reads is left out of that profile.
+        self.assertEqual([name for name, _, _ in self.params(force, 8)],
+                         ["texture2D", "Diffuse Color", "Texture Matrix0"])
+        self.assertEqual(len(self.params(force, 32)), 2)
+
+    def params(self, effect, section):
+        """(name, value type, value bytes) of each parameter of an effect's profile section."""
+        count, first = self.stored.u32(effect + section + 8), self.stored.u32(effect + section + 12)
+        sizes = {7: 16, 10: 64}
+        return [(self.stored.string(entry), self.stored.u32(entry + 4),
+                 self.stored.data[self.stored.u32(entry + 20):][:sizes.get(
+                     self.stored.u32(entry + 4), 4)])
+                for entry in (first + 24 * i for i in range(count))]
 
     def test_shadow_volume_passes_carry_stencil_states(self):
         with open(os.path.join(ROOT, "data", "effects", "ShadowVolume.json"),
@@ -157,6 +181,8 @@ class WriteEffectsTest(unittest.TestCase):
                 {"stencil": {"zpass": "BOUNCE"}}]}]}]}, "stencil operation"),
             ({"effects": [{"id": "e", "techniques": [{"name": "t", "passes": [
                 {"stencil": {"ref": 300}}]}]}]}, "0-255"),
+            ({"effects": [{"id": "e", "params": [
+                {"name": "tint", "type": "float4", "value": [1, 0, 0]}]}]}, "4 numbers"),
         ]
         folder = tempfile.mkdtemp()
         for description, message in cases:
