@@ -206,6 +206,7 @@ def fixed_states(fixed, where):
 def fixed_values(fixed, where):
     """(FIXED_VALUES key, occurrence, unit number or "") of each value a pass's fixed-function
     states make its shader read, lights and fog apart (the engine binds those itself)."""
+    # States the pipeline cannot hold are refused before they are read.
     fixed_states(fixed, where)
     values = [("Diffuse Color", 0, "")]
     if fixed.get("lights", 0):
@@ -231,15 +232,15 @@ def fixed_section(params, techniques, where):
     bind gives; nothing when no pass binds anything."""
     explicit = [[item["fixed"].get("binds", []) for item in technique.get("passes", [])]
                 for technique in techniques]
-    named = []
+    named = set()
     for bind in (bind for passes in explicit for binds in passes for bind in binds):
         param = bind.get("param") if isinstance(bind, dict) else None
         if not isinstance(param, int) or not 0 <= param < len(params):
             raise EffectError("%s: bind %r needs a semantic and a parameter index" % (where, bind))
-        named += [] if param in named else [param]
+        named.add(param)
     if not named:
         return [], explicit
-    named.sort()
+    named = sorted(named)
     section = [params[param] for param in named]
     binds = []
     for technique, passes in zip(techniques, explicit):
