@@ -96,6 +96,8 @@ EAGLView::~EAGLView()
     {
         g_EAGLView = nullptr;
         GSInit::s_inst.m_movieStarter = nullptr;
+        // A run that ends during the intro still holds its subtitles.
+        ClearSubtitles();
         Release();
     }
 }

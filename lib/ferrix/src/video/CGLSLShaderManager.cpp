@@ -7,7 +7,6 @@
 #include "ferrix/os/Printer.h"
 #include "ferrix/video/CGLSLShader.h"
 #include "video/CCommonGLDriverBase.h"
-#include "video/CGenericBaker.h"
 
 namespace ferrix::video
 {
@@ -153,15 +152,6 @@ boost::intrusive_ptr<CGLSLShaderCode> CGLSLShaderManager::createShaderCode(const
         return nullptr;
     }
     return code;
-}
-
-boost::intrusive_ptr<IBatchBaker> CGLSLShaderManager::createBatchBaker(IShader* shader)
-{
-    if (shader == nullptr)
-    {
-        return nullptr;
-    }
-    return new (memory::EMH_DEFAULT) CGenericBaker(shader);
 }
 
 boost::intrusive_ptr<IShader> CGLSLShaderManager::createEmptyShader(const char*)

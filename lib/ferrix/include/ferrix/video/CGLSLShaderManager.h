@@ -46,8 +46,6 @@ public:
     /// A new CGLSLShader with id 0, an empty name, no codes and no program; not registered.
     boost::intrusive_ptr<IShader> createEmptyShader(const char* name) override;
 
-    /// A generic baker: GLSL draws batch when their materials feed the program alike.
-    boost::intrusive_ptr<IBatchBaker> createBatchBaker(IShader* shader) override;
     /// The GL driver; null before init or when the driver is not a GL driver.
     CCommonGLDriverBase* getGLDriver() const;
 };
