@@ -19,6 +19,15 @@ namespace ferrix::video
 using detail::enableCap;
 using detail::toFloats;
 
+namespace
+{
+
+/// How fast points shrink with their distance, and below which size they fade.
+constexpr GLfloat POINT_QUADRATIC_ATTENUATION = 10.01f;
+constexpr GLfloat POINT_FADE_THRESHOLD_PX = 60.0f;
+
+}  // namespace
+
 namespace detail
 {
 
@@ -66,6 +75,12 @@ bool CFixedGLDriver<TDriver>::initPipelineLayer(const core::dimension2d<core::s3
         std::min<core::u32>(static_cast<core::u32>(std::max(planes, 0)), FIXED_GL_CLIP_PLANE_COUNT);
     // Without lights the scene ambient would light everything: the materials bring their own.
     std::fill(std::begin(m_shadow.LightModelAmbient), std::end(m_shadow.LightModelAmbient), 0.0f);
+    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+    // Points shrink with the distance d as 1 / sqrt(10.01 d²) and fade out below 60 pixels.
+    const GLfloat attenuation[3] = {0.0f, 0.0f, POINT_QUADRATIC_ATTENUATION};
+    glPointParameterfv(GL_POINT_DISTANCE_ATTENUATION, attenuation);
+    glPointParameterf(GL_POINT_FADE_THRESHOLD_SIZE, POINT_FADE_THRESHOLD_PX);
+    m_identityTextureMatrices = 0;
     return true;
 }
 
@@ -197,6 +212,33 @@ void CFixedGLDriver<TDriver>::applyTexEnv(core::u32 unit, const SFixedGLShaderTe
 }
 
 template <class TDriver>
+void CFixedGLDriver<TDriver>::commitFog(const SFixedGLShaderVertexState& vertex)
+{
+    detail::SShadowState& s = m_shadow;
+    const core::u32 mode = vertex.getFogMode();
+    if (mode != s.FogMode)
+    {
+        s.FogMode = mode;
+        if (s.Fog != (mode != EFM_NONE))
+        {
+            s.Fog = mode != EFM_NONE;
+            enableCap(GL_FOG, s.Fog);
+        }
+        if (mode == EFM_NONE)
+        {
+            return;
+        }
+        glFogf(GL_FOG_MODE,
+               static_cast<GLfloat>(detail::mapValue(detail::FogModeMap, mode, GL_EXP)));
+    }
+    if (mode != EFM_NONE && s.FogHint != vertex.getFogHint())
+    {
+        s.FogHint = vertex.getFogHint();
+        glHint(GL_FOG_HINT, detail::mapValue(detail::HintMap, s.FogHint, GL_DONT_CARE));
+    }
+}
+
+template <class TDriver>
 void CFixedGLDriver<TDriver>::commitShader(const CFixedGLShader& shader)
 {
     const CFixedGLShader* previous = dynamic_cast<const CFixedGLShader*>(this->m_currentShader);
@@ -211,32 +253,51 @@ void CFixedGLDriver<TDriver>::commitShader(const CFixedGLShader& shader)
     if (previous == nullptr || &previous->getVertexState() != &vertex)
     {
         const core::u32 lights = std::min(vertex.getLightCount(), 8u);
-        if (s.Lighting != (lights != 0))
+        if (lights == 0)
         {
-            s.Lighting = lights != 0;
-            enableCap(GL_LIGHTING, s.Lighting);
-        }
-        for (core::u32 light = lights; light < s.EnabledLights; ++light)
-        {
-            glDisable(GL_LIGHT0 + light);
-        }
-        for (core::u32 light = s.EnabledLights; light < lights; ++light)
-        {
-            glEnable(GL_LIGHT0 + light);
-        }
-        s.EnabledLights = static_cast<core::u8>(lights);
-        if (s.ColorMaterial != vertex.getColorMaterialEnable())
-        {
-            s.ColorMaterial = vertex.getColorMaterialEnable();
-            enableCap(GL_COLOR_MATERIAL, s.ColorMaterial);
-            if (!s.ColorMaterial)
+            // Unlit: the lights, two-sided lighting and colour tracking stay as they are for
+            // the next lit shader, which then switches only what differs.
+            if (s.Lighting)
             {
-                // Colour tracking overwrote the material's ambient and diffuse colours in GL.
-                GLfloat color[4];
-                toFloats(s.MaterialAmbient, color);
-                glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, color);
-                toFloats(s.MaterialDiffuse, color);
-                glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, color);
+                glDisable(GL_LIGHTING);
+                s.Lighting = false;
+            }
+        }
+        else
+        {
+            if (!s.Lighting)
+            {
+                glEnable(GL_LIGHTING);
+                s.Lighting = true;
+            }
+            for (core::u32 light = lights; light < s.EnabledLights; ++light)
+            {
+                glDisable(GL_LIGHT0 + light);
+            }
+            for (core::u32 light = s.EnabledLights; light < lights; ++light)
+            {
+                glEnable(GL_LIGHT0 + light);
+            }
+            s.EnabledLights = static_cast<core::u8>(lights);
+            if (s.TwoSided != vertex.getLightModelTwoSideEnable())
+            {
+                s.TwoSided = vertex.getLightModelTwoSideEnable();
+                glLightModelf(GL_LIGHT_MODEL_TWO_SIDE, s.TwoSided ? 1.0f : 0.0f);
+            }
+            if (s.ColorMaterial != vertex.getColorMaterialEnable())
+            {
+                s.ColorMaterial = vertex.getColorMaterialEnable();
+                enableCap(GL_COLOR_MATERIAL, s.ColorMaterial);
+                if (!s.ColorMaterial)
+                {
+                    // Colour tracking overwrote the material's ambient and diffuse colours in
+                    // GL.
+                    GLfloat color[4];
+                    toFloats(s.MaterialAmbient, color);
+                    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, color);
+                    toFloats(s.MaterialDiffuse, color);
+                    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, color);
+                }
             }
         }
         if (s.Normalize != vertex.getNormalizeEnable())
@@ -249,27 +310,7 @@ void CFixedGLDriver<TDriver>::commitShader(const CFixedGLShader& shader)
             s.Smooth = vertex.getShadeModel() == ESM_SMOOTH;
             glShadeModel(s.Smooth ? GL_SMOOTH : GL_FLAT);
         }
-        if (s.TwoSided != vertex.getLightModelTwoSideEnable())
-        {
-            s.TwoSided = vertex.getLightModelTwoSideEnable();
-            glLightModelf(GL_LIGHT_MODEL_TWO_SIDE, s.TwoSided ? 1.0f : 0.0f);
-        }
-        const bool fog = vertex.getFogMode() != EFM_NONE;
-        if (s.Fog != fog)
-        {
-            s.Fog = fog;
-            enableCap(GL_FOG, fog);
-        }
-        if (fog && s.FogMode != vertex.getFogMode())
-        {
-            s.FogMode = vertex.getFogMode();
-            glFogf(GL_FOG_MODE, static_cast<GLfloat>(detail::FogModeMap[s.FogMode]));
-        }
-        if (s.FogHint != vertex.getFogHint())
-        {
-            s.FogHint = vertex.getFogHint();
-            glHint(GL_FOG_HINT, detail::mapValue(detail::HintMap, s.FogHint, GL_DONT_CARE));
-        }
+        commitFog(vertex);
         // Generated coordinates are final: their units' texture matrices become the identity.
         bool textureMode = false;
         for (core::u32 unit = 0; unit < FIXED_GL_UNIT_COUNT; ++unit)

@@ -173,6 +173,7 @@ protected:
 private:
     void sendShadowState();
     void applyTexEnv(core::u32 unit, const SFixedGLShaderTexEnv& env);
+    void commitFog(const SFixedGLShaderVertexState& vertex);
     void setClientActiveUnit(core::u32 unit);
     /// A process buffer of one vector per vertex of the primitives in scratch (the old one
     /// released); false, logged, without memory.

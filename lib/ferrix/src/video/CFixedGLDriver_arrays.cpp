@@ -8,7 +8,9 @@
 #include "ferrix/video/CVertexStreams.h"
 #include "ferrix/video/IBuffer.h"
 #include "ferrix/video/SColorf.h"
+#include "ferrix/video/computeSphereMapTexCoords.h"
 #include "video/CFixedGLDriver.h"
+#include "video/CFixedGLDriver_softStreams.h"
 #include "video/COpenGLESDriver.h"
 
 #include <GLES/gl.h>
@@ -359,11 +361,8 @@ bool CFixedGLDriver<TDriver>::softTexGen(E_TEX_GEN_TYPE type, const CVertexStrea
                                          const CPrimitiveStream& primitives,
                                          core::vector2df*& scratch)
 {
-    const SVertexStream* normalStream = streamOf(streams, attributeMap, EVA_NORMAL);
-    const SVertexStream* positionStream = streamOf(streams, attributeMap, EVA_POSITION);
-    if (type == ETGT_NONE || !hasData(normalStream) || !hasData(positionStream) ||
-        normalStream->ValueType != EVAVT_FLOAT || positionStream->ValueType != EVAVT_FLOAT ||
-        normalStream->ComponentCount < 3 || positionStream->ComponentCount < 3)
+    // Only the sphere map needs the processor; the simple one is made by the texture matrix.
+    if (type != ETGT_SPHERE_MAP)
     {
         return false;
     }
@@ -377,31 +376,22 @@ bool CFixedGLDriver<TDriver>::softTexGen(E_TEX_GEN_TYPE type, const CVertexStrea
         os::Printer::log("softTexGen", "failed to allocate process buffer for tex gen", ELL_ERROR);
         return false;
     }
-    const SVertexStream::SMapBuffer<const core::f32> normals(*normalStream, EBRMA_READ);
-    const SVertexStream::SMapBuffer<const core::f32> positions(*positionStream, EBRMA_READ);
-    if (normals.get() == nullptr || positions.get() == nullptr)
+    const detail::CSoftStreamReader positions(streams, attributeMap, EVA_POSITION, "softTexGen",
+                                              detail::SOFT_POSITION_MESSAGES);
+    if (!positions.ok())
     {
         return false;
     }
-    const core::matrix4 mv = this->getTransform(ETS_VIEW) * this->getTransform(ETS_WORLD);
-    for (core::u32 i = 0; i < count; ++i)
+    const detail::CSoftStreamReader normals(streams, attributeMap, EVA_NORMAL, "softTexGen",
+                                            detail::SOFT_NORMAL_MESSAGES);
+    if (!normals.ok())
     {
-        const core::f32* n = normals.at(first + i);
-        const core::f32* p = positions.at(first + i);
-        core::vector3df eye(mv[0] * p[0] + mv[4] * p[1] + mv[8] * p[2] + mv[12],
-                            mv[1] * p[0] + mv[5] * p[1] + mv[9] * p[2] + mv[13],
-                            mv[2] * p[0] + mv[6] * p[1] + mv[10] * p[2] + mv[14]);
-        core::vector3df normal(mv[0] * n[0] + mv[4] * n[1] + mv[8] * n[2],
-                               mv[1] * n[0] + mv[5] * n[1] + mv[9] * n[2],
-                               mv[2] * n[0] + mv[6] * n[1] + mv[10] * n[2]);
-        eye.normalize();
-        normal.normalize();
-        // The reflection of the eye ray about the normal, projected onto the sphere map.
-        const core::vector3df r = eye - normal * (2.0f * normal.dotProduct(eye));
-        const core::f32 m = 2.0f * std::sqrt(r.x * r.x + r.y * r.y + (r.z + 1.0f) * (r.z + 1.0f));
-        scratch[i] = m > 0.0f ? core::vector2df(r.x / m + 0.5f, r.y / m + 0.5f)
-                              : core::vector2df(0.5f, 0.5f);
+        return false;
     }
+    const core::matrix4 modelView = this->getTransform(ETS_VIEW) * this->getTransform(ETS_WORLD);
+    computeSphereMapTexCoords(modelView, nullptr, count, positions.address(first),
+                              positions.stride(), normals.address(first), normals.stride(), scratch,
+                              sizeof(core::vector2df));
     return true;
 }
 

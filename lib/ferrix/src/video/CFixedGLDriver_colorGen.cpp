@@ -8,6 +8,7 @@
 #include "ferrix/video/CVertexStreams.h"
 #include "ferrix/video/SColorf.h"
 #include "video/CFixedGLDriver.h"
+#include "video/CFixedGLDriver_softStreams.h"
 #include "video/COpenGLESDriver.h"
 
 #include <algorithm>
@@ -18,55 +19,6 @@ namespace ferrix::video
 
 namespace
 {
-
-const SVertexStream* attributeStream(const CVertexStreams& streams, const core::u8* attributeMap,
-                                     core::u32 attribute)
-{
-    const core::u8 index = attributeMap != nullptr ? attributeMap[attribute] : 255;
-    return index < streams.getStreamCount() ? streams.begin() + index : nullptr;
-}
-
-/// A mapped stream of at least three floats per vertex; names it in the log when it is
-/// missing, not float or not readable.
-class CFloatStreamReader
-{
-public:
-    CFloatStreamReader(const CVertexStreams& streams, const core::u8* attributeMap,
-                       core::u32 attribute, const char* name)
-    {
-        const SVertexStream* stream = attributeStream(streams, attributeMap, attribute);
-        const char* problem = nullptr;
-        if (stream == nullptr || !stream->Buffer)
-        {
-            problem = "no %s stream for the light-vector colours";
-        }
-        else if (stream->ValueType != EVAVT_FLOAT || stream->ComponentCount < 3)
-        {
-            problem = "light-vector colours need three float %s components";
-        }
-        else
-        {
-            m_map.reset(stream, EBRMA_READ);
-            if (m_map.get() == nullptr)
-            {
-                problem = "light-vector colours cannot read the %s stream";
-            }
-        }
-        if (problem != nullptr)
-        {
-            os::Printer::logf(ELL_ERROR, problem, name);
-        }
-    }
-    bool ok() const { return m_map.get() != nullptr; }
-    core::vector3df at(core::u32 vertex) const
-    {
-        const core::f32* v = m_map.at(vertex);
-        return core::vector3df(v[0], v[1], v[2]);
-    }
-
-private:
-    SVertexStream::SMapBuffer<const core::f32> m_map;
-};
 
 core::vector4df encoded(core::vector3df v)
 {
@@ -169,27 +121,26 @@ bool CFixedGLDriver<TDriver>::softColorGen(core::u32 type, const CVertexStreams&
 
     const bool perVertexLight = isPointLightGen(type);
     const bool tangentSpace = type != ECG_OBJECTSPACE_POINT;
-    std::optional<CFloatStreamReader> positions;
-    if (perVertexLight)
+    // Each stream is checked in turn; the first one missing ends the generation.
+    std::optional<detail::CSoftStreamReader> positions;
+    std::optional<detail::CSoftStreamReader> tangents;
+    std::optional<detail::CSoftStreamReader> binormals;
+    std::optional<detail::CSoftStreamReader> normals;
+    const auto open = [&](std::optional<detail::CSoftStreamReader>& reader, core::u32 attribute,
+                          const detail::SSoftStreamMessages& messages)
     {
-        positions.emplace(streams, attributeMap, EVA_POSITION, "position");
-        if (!positions->ok())
-        {
-            return false;
-        }
+        reader.emplace(streams, attributeMap, attribute, "softColorGen", messages);
+        return reader->ok();
+    };
+    if (perVertexLight && !open(positions, EVA_POSITION, detail::SOFT_POSITION_MESSAGES))
+    {
+        return false;
     }
-    std::optional<CFloatStreamReader> tangents;
-    std::optional<CFloatStreamReader> binormals;
-    std::optional<CFloatStreamReader> normals;
-    if (tangentSpace)
+    if (tangentSpace && (!open(tangents, EVA_TANGENT0, detail::SOFT_TANGENT_MESSAGES) ||
+                         !open(binormals, EVA_BINORMAL0, detail::SOFT_BINORMAL_MESSAGES) ||
+                         !open(normals, EVA_NORMAL, detail::SOFT_NORMAL_MESSAGES)))
     {
-        tangents.emplace(streams, attributeMap, EVA_TANGENT0, "tangent");
-        binormals.emplace(streams, attributeMap, EVA_BINORMAL0, "binormal");
-        normals.emplace(streams, attributeMap, EVA_NORMAL, "normal");
-        if (!tangents->ok() || !binormals->ok() || !normals->ok())
-        {
-            return false;
-        }
+        return false;
     }
     for (core::u32 i = 0; i < count; ++i)
     {

@@ -51,7 +51,9 @@ void computeSphereMapTexCoords(const core::matrix4& modelView, const core::matri
                                       : rotate(normal, modelView);
         const core::f32 twice = 2.0f * (e.x * n.x + e.y * n.y + e.z * n.z);
         const core::vector3df r(e.x - twice * n.x, e.y - twice * n.y, e.z - twice * n.z);
-        const core::f32 k = 0.5f / std::sqrt(r.x * r.x + r.y * r.y + (r.z + 1.0f) * (r.z + 1.0f));
+        // A reflection straight back along -z has no place on the map: it takes the centre.
+        const core::f32 length = std::sqrt(r.x * r.x + r.y * r.y + (r.z + 1.0f) * (r.z + 1.0f));
+        const core::f32 k = length > 0.0f ? 0.5f / length : 0.0f;
         const core::f32 out[2] = {0.5f + r.x * k, 0.5f - r.y * k};
         std::memcpy(
             static_cast<core::u8*>(texCoords) + static_cast<std::size_t>(i) * texCoordStride, out,

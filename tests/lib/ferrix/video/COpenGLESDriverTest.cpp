@@ -22,6 +22,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -299,6 +300,7 @@ TEST(COpenGLESDriverTest, ShaderStatesReachGLAsTheirGLValues)
         {ETCM_ADD_SIGNED, ETCS_TEXTURE, ETCO_SRC_COLOR, EFM_NONE, ERH_NICEST, GL_ADD_SIGNED,
          GL_TEXTURE, GL_SRC_COLOR, 0, GL_NICEST},
     };
+    GLint previousHint = GL_DONT_CARE;
     for (const SCase& c : cases)
     {
         SFixedGLShaderVertexState vertex;
@@ -328,11 +330,14 @@ TEST(COpenGLESDriverTest, ShaderStatesReachGLAsTheirGLValues)
         glGetTexEnvfv(GL_TEXTURE_ENV, GL_RGB_SCALE, &scale);
         EXPECT_EQ(scale, 2.0f);
         EXPECT_EQ(glIsEnabled(GL_FOG), c.fog != EFM_NONE);
+        // Without fog the hint waits for the next foggy shader.
+        const GLint hint = c.fog != EFM_NONE ? c.glHint : previousHint;
         if (c.fog != EFM_NONE)
         {
             EXPECT_EQ(integer(GL_FOG_MODE), c.glFog) << c.fog;
         }
-        EXPECT_EQ(integer(GL_FOG_HINT), c.glHint) << c.hint;
+        EXPECT_EQ(integer(GL_FOG_HINT), hint) << c.hint;
+        previousHint = hint;
         EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
         EXPECT_TRUE(glIsEnabled(GL_LIGHT1));
         EXPECT_FALSE(glIsEnabled(GL_LIGHT2));
@@ -347,10 +352,65 @@ TEST(COpenGLESDriverTest, ShaderStatesReachGLAsTheirGLValues)
     const boost::intrusive_ptr<IShader> plain = manager->createShader("", {}, {});
     driver.commitShader(static_cast<const CFixedGLShader&>(*plain));
     EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
-    EXPECT_FALSE(glIsEnabled(GL_LIGHT0));
     EXPECT_FALSE(glIsEnabled(GL_FOG));
     EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
     EXPECT_FALSE(glIsEnabled(GL_CLIP_PLANE0));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST(COpenGLESDriverTest, EveryEnvironmentAndCombineModeReachesGL)
+{
+    DriverOnContext es1(1);
+    ASSERT_NE(es1.driver, nullptr);
+    auto& driver = static_cast<COpenGLESDriver&>(*es1.driver);
+    auto* manager = static_cast<CFixedGLShaderManager*>(driver.getShaderManager());
+    const auto commit = [&](const SFixedGLShaderVertexState& vertex, SFixedGLShaderTexEnv env)
+    {
+        SFixedGLShaderFragmentState fragment;
+        env.updateTextureFlags();
+        fragment.TexEnv[0] = env;
+        fragment.setActiveUnitCount(1);
+        driver.commitShader(
+            static_cast<const CFixedGLShader&>(*manager->createShader("", vertex, fragment)));
+    };
+
+    const GLint envModes[] = {GL_MODULATE, GL_REPLACE, GL_DECAL, GL_BLEND, GL_ADD, GL_COMBINE};
+    for (core::u32 mode = 0; mode < std::size(envModes); ++mode)
+    {
+        SFixedGLShaderTexEnv env;
+        env.EnvMode = static_cast<E_TEXTURE_ENV_MODE>(mode);
+        // The shading model goes along: flat on odd rows.
+        SFixedGLShaderVertexState vertex;
+        vertex.setShadeModel(mode % 2 != 0 ? ESM_FLAT : ESM_SMOOTH);
+        commit(vertex, env);
+        EXPECT_EQ(texEnv(GL_TEXTURE_ENV_MODE), envModes[mode]) << mode;
+        EXPECT_EQ(integer(GL_SHADE_MODEL), mode % 2 != 0 ? GL_FLAT : GL_SMOOTH) << mode;
+    }
+
+    // The alpha combiner has no dot product: it cycles through the others meanwhile.
+    const GLint combineModes[] = {GL_MODULATE,    GL_REPLACE,  GL_ADD,     GL_ADD_SIGNED,
+                                  GL_INTERPOLATE, GL_SUBTRACT, GL_DOT3_RGB};
+    const GLint sources[] = {GL_TEXTURE, GL_CONSTANT, GL_PREVIOUS, GL_PRIMARY_COLOR};
+    for (core::u32 mode = 0; mode < std::size(combineModes); ++mode)
+    {
+        const core::u32 alphaMode = mode % 6;
+        SFixedGLShaderTexEnv env;
+        env.EnvMode = ETEM_COMBINE;
+        env.setRGBMode(static_cast<E_TEXTURE_COMBINE_MODE>(mode));
+        env.setAlphaMode(static_cast<E_TEXTURE_COMBINE_MODE>(alphaMode));
+        env.setAlphaSource(2, static_cast<E_TEXTURE_COMBINE_SOURCE>(mode % 4));
+        env.setAlphaOperand(0, static_cast<E_TEXTURE_COMBINE_OPERAND>(2 + mode % 2));
+        env.AlphaScale = 4.0f;
+        commit({}, env);
+        EXPECT_EQ(texEnv(GL_COMBINE_RGB), combineModes[mode]) << mode;
+        EXPECT_EQ(texEnv(GL_COMBINE_ALPHA), combineModes[alphaMode]) << mode;
+        EXPECT_EQ(texEnv(GL_SRC2_ALPHA), sources[mode % 4]) << mode;
+        EXPECT_EQ(texEnv(GL_OPERAND0_ALPHA), mode % 2 != 0 ? GL_ONE_MINUS_SRC_ALPHA : GL_SRC_ALPHA);
+        GLfloat scale = 0;
+        glGetTexEnvfv(GL_TEXTURE_ENV, GL_ALPHA_SCALE, &scale);
+        EXPECT_EQ(scale, 4.0f);
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST(COpenGLESDriverTest, PointSpriteShadersReplaceTheirUnitsCoordinates)
