@@ -5,6 +5,7 @@
 #include "ferrix/scene/IMesh.h"
 #include "ferrix/scene/geometryCreator.h"
 #include "ferrix/video/CFixedGLShaderManager.h"
+#include "ferrix/video/CLight.h"
 #include "support/CapturingLogger.h"
 #include "support/video/GLDriverOnContext.h"
 #include "video/COpenGLESDriver.h"
@@ -165,6 +166,61 @@ TEST(CFixedGLDriverTest, RestoringBringsGLBackToTheMirror)
     glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &mode);
     EXPECT_EQ(mode, GL_DECAL);
     EXPECT_TRUE(glIsEnabled(GL_ALPHA_TEST));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST(CFixedGLDriverTest, LightPropertiesReachTheirGLLight)
+{
+    FixedDriver f;
+    ASSERT_NE(f.gl.driver, nullptr);
+    struct SCase
+    {
+        core::u16 type;
+        GLfloat positionW;
+        GLfloat exponent;
+        GLfloat cutoff;
+    };
+    // Only spot lights keep their cone; a directional light's position is its direction.
+    const SCase cases[] = {{ELT_SPOT, 1.0f, 2.0f, 45.0f},
+                           {ELT_POINT, 1.0f, 0.0f, 180.0f},
+                           {ELT_DIRECTIONAL, 0.0f, 0.0f, 180.0f}};
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.type);
+        STransformationSource* source = nullptr;
+        const boost::intrusive_ptr<CLight> light = CLight::allocate(&source);
+        ASSERT_NE(source, nullptr);
+        light->Type = c.type;
+        light->Attenuation = core::vector3df(0.5f, 0.25f, 0.125f);
+        light->DiffuseColor = SColorf(0.25f, 0.5f, 0.75f, 1.0f);
+        core::matrix4 transform;
+        transform.setTranslation(core::vector3df(1, 2, 3));
+        source->own(&transform);
+        for (const core::u16 semantic :
+             {ESPT_LIGHT_POSITION, ESPT_LIGHT_ATTENUATION, ESPT_LIGHT_DIFFUSE_COLOR,
+              ESPT_LIGHT_SPOT_EXPONENT, ESPT_LIGHT_SPOT_CUTOFF})
+        {
+            f.driver().commitLightParameter(2, light.get(), semantic);
+        }
+        glMatrixMode(GL_MODELVIEW);
+        GLfloat position[4] = {};
+        glGetLightfv(GL_LIGHT2, GL_POSITION, position);
+        EXPECT_FLOAT_EQ(position[3], c.positionW);
+        if (c.positionW != 0.0f)
+        {
+            EXPECT_FLOAT_EQ(position[2], 3.0f);
+        }
+        GLfloat value = 0;
+        glGetLightfv(GL_LIGHT2, GL_SPOT_EXPONENT, &value);
+        EXPECT_FLOAT_EQ(value, c.exponent);
+        glGetLightfv(GL_LIGHT2, GL_SPOT_CUTOFF, &value);
+        EXPECT_FLOAT_EQ(value, c.cutoff);
+        glGetLightfv(GL_LIGHT2, GL_QUADRATIC_ATTENUATION, &value);
+        EXPECT_FLOAT_EQ(value, 0.125f);
+        GLfloat diffuse[4] = {};
+        glGetLightfv(GL_LIGHT2, GL_DIFFUSE, diffuse);
+        EXPECT_FLOAT_EQ(diffuse[2], 0.75f);
+    }
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
