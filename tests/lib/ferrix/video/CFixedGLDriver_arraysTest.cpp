@@ -1,0 +1,92 @@
+#include "ferrix/debugger/CDebugger.h"
+#include "ferrix/io/CFileSystem.h"
+#include "ferrix/scene/CSceneManager.h"
+#include "ferrix/scene/IMeshSceneNode.h"
+#include "ferrix/scene/geometryCreator.h"
+#include "ferrix/video/CImage.h"
+#include "ferrix/video/CMaterialRendererManager.h"
+#include "support/CapturingLogger.h"
+#include "support/video/GLDriverOnContext.h"
+#include "support/video/SceneFrame.h"
+
+#include <GLES/gl.h>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+using namespace ferrix;
+using namespace ferrix::video;
+
+constexpr core::s32 SIZE_PX = 64;
+const SColor CLEAR(255, 0, 0, 255);
+
+/// A cube of vertex attributes mask under a lit material of diffuse colour (255, 200, 100) and
+/// a light behind the camera, drawn on the fixed pipeline; the centre pixel's colour.
+struct LitCube
+{
+    testing_support::GLDriverOnContext gl{1, SIZE_PX, SIZE_PX};
+    boost::intrusive_ptr<CImage> picture;
+
+    const core::u8* draw(core::u32 mask)
+    {
+        IVideoDriver& driver = *gl.driver;
+        const boost::intrusive_ptr<io::CFileSystem> fileSystem = new io::CFileSystem();
+        const boost::intrusive_ptr<scene::CSceneManager> manager(
+            new scene::CSceneManager(&driver, fileSystem.get(), nullptr, nullptr, nullptr), false);
+        CMaterialRendererManager& renderers = *driver.getMaterialRendererManager();
+        const boost::intrusive_ptr<CMaterial> lit =
+            renderers.getMaterialInstance(renderers.createLitMaterialRenderer(), false);
+        (void)lit->setParameterCvt(lit->getRenderer()->getParameterID(ESPT_DIFFUSE_COLOR), 0,
+                                   SColor(255, 255, 200, 100));
+        const boost::intrusive_ptr<scene::IMesh> mesh = scene::createCubeMesh(mask, &driver, 2.0f);
+        mesh->setMaterial(0, lit, nullptr);
+        manager->addCameraSceneNode(nullptr, core::vector3df(0, 0, -6), core::vector3df(0, 0, 0));
+        manager->addLightSceneNode(nullptr, core::vector3df(0, 0, -10), SColorf(1, 1, 1, 1),
+                                   1000.0f);
+        manager->addMeshSceneNode(mesh);
+        picture = testing_support::drawSceneFrame(driver, *manager, CLEAR);
+        return picture ? picture->getData() + (SIZE_PX / 2) * picture->getPitch() + SIZE_PX / 2 * 3
+                       : nullptr;
+    }
+};
+
+TEST(CFixedGLDriverArraysTest, ALitDrawWithoutNormalsIsLitFacingTheZAxis)
+{
+    LitCube cube;
+    ASSERT_NE(cube.gl.driver, nullptr);
+    testing_support::CapturingLogger log;
+    const core::u8* centre = cube.draw(0);
+    ASSERT_NE(centre, nullptr);
+    EXPECT_NE(log.text().find("missing normal component"), std::string::npos) << log.text();
+    GLfloat normal[3] = {};
+    glGetFloatv(GL_CURRENT_NORMAL, normal);
+    EXPECT_EQ(normal[0], 0.0f);
+    EXPECT_EQ(normal[1], 0.0f);
+    EXPECT_EQ(normal[2], 1.0f);
+    // Drawn, not left at the clear colour.
+    EXPECT_FALSE(centre[0] == CLEAR.getRed() && centre[2] == CLEAR.getBlue());
+}
+
+TEST(CFixedGLDriverArraysTest, SkippingDrawsSetsEverythingUpButDrawsNothing)
+{
+    for (const bool skip : {false, true})
+    {
+        SCOPED_TRACE(skip);
+        LitCube cube;
+        ASSERT_NE(cube.gl.driver, nullptr);
+        debugger::CDebugger debugger;
+        debugger.init(nullptr);
+        debugger.getRenderOptions().SkipDraw = skip ? 1 : 0;
+        const core::u8* centre = cube.draw(1u << EVA_NORMAL);
+        ASSERT_NE(centre, nullptr);
+        const bool clear = centre[0] == CLEAR.getRed() && centre[1] == CLEAR.getGreen() &&
+                           centre[2] == CLEAR.getBlue();
+        EXPECT_EQ(clear, skip) << int(centre[0]) << " " << int(centre[1]) << " " << int(centre[2]);
+        // The arrays were still pointed at the cube.
+        EXPECT_TRUE(glIsEnabled(GL_NORMAL_ARRAY));
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+}
+
+}  // namespace
