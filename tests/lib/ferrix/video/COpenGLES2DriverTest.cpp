@@ -9,6 +9,7 @@
 #include "ferrix/video/CMaterialRendererManager.h"
 #include "ferrix/video/CTextureManager.h"
 #include "support/video/ES2DriverFixture.h"
+#include "support/video/RecordingHeadlessView.h"
 
 #include "platform/HeadlessGLContext.h"
 
@@ -26,27 +27,7 @@ using testing_support::ES2DriverFixture;
 namespace
 {
 
-/// A view over an already current headless context (it makes no framebuffer of its own):
-/// records what the device asks of it.
-class HeadlessView : public FerrixGLView
-{
-public:
-    HeadlessView(int widthPx, int heightPx) : m_width(widthPx), m_height(heightPx) {}
-    bool createFrameBuffer() override
-    {
-        calls.push_back("create");
-        return true;
-    }
-    int backingWidth() const override { return m_width; }
-    int backingHeight() const override { return m_height; }
-    void flush() override { calls.push_back("flush"); }
-
-    std::vector<std::string> calls;
-
-private:
-    int m_width;
-    int m_height;
-};
+using HeadlessView = testing_support::RecordingHeadlessView;
 
 /// Pixel (x, y), top row first, of an R8G8B8 screenshot.
 SColor pixelAt(const CImage& image, core::s32 x, core::s32 y)

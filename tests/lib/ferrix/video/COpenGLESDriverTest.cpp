@@ -1,5 +1,8 @@
 #include "video/COpenGLESDriver.h"
 
+#include "ferrix/CIPhoneOSDevice.h"
+#include "ferrix/FerrixGLView.h"
+#include "ferrix/SCreationParameters.h"
 #include "ferrix/debugger/CDebugger.h"
 #include "ferrix/io/CFileSystem.h"
 #include "ferrix/io/IWriteFile.h"
@@ -14,6 +17,7 @@
 #include "ferrix/video/CTextureManager.h"
 #include "ferrix/video/IImageWriter.h"
 #include "support/video/GLDriverOnContext.h"
+#include "support/video/RecordingHeadlessView.h"
 #include "support/video/SceneFrame.h"
 
 #include <GLES/gl.h>
@@ -247,6 +251,41 @@ TEST(COpenGLESDriverTest, ProgrammableContextIsRefusedNotReportedAsFixed)
     DriverOnContext es2(2);
     ASSERT_NE(es2.context, nullptr);
     EXPECT_EQ(createOpenGLES1Driver(nullptr, {SIZE_PX, SIZE_PX}, false), nullptr);
+}
+
+TEST(COpenGLESDriverTest, TheDeviceFallsBackToTheFixedDriverAndPresentsThroughTheView)
+{
+    auto context = platform::HeadlessGLContext::create(1, 48, 32);
+    ASSERT_NE(context, nullptr);
+    testing_support::RecordingHeadlessView view(48, 32);
+    view.initWithLayer(nullptr);
+    ASSERT_EQ(FerrixGLView::FerrixViewInstance(), &view);
+    SCreationParameters params;
+    params.DriverType = 1;
+    boost::intrusive_ptr<IDevice> device = createDeviceEx(params);
+    ASSERT_NE(device, nullptr);
+    IVideoDriver* driver = device->getVideoDriver();
+    ASSERT_NE(driver, nullptr);
+    EXPECT_EQ(driver->getDriverType(), EDT_OGLES1);
+
+    // A frame presents and clears; the debugger can skip both.
+    ASSERT_NE(debugger::CDebugger::RenderOptions, nullptr);
+    driver->setClearColor(SColor(255, 0, 255, 0));
+    EXPECT_TRUE(driver->swapBuffers(ECB_COLOR));
+    EXPECT_EQ(view.calls.back(), "flush");
+    GLubyte pixel[4] = {};
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    EXPECT_EQ(pixel[1], 255);
+    debugger::CDebugger::RenderOptions->SkipSwap = true;
+    view.calls.clear();
+    driver->setClearColor(SColor(255, 255, 0, 0));
+    EXPECT_TRUE(driver->swapBuffers(ECB_COLOR));
+    debugger::CDebugger::RenderOptions->SkipSwap = false;
+    EXPECT_TRUE(view.calls.empty());
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    EXPECT_EQ(pixel[0], 0);
+    device.reset();
+    CIPhoneOSDevice::FerrixGLViewInitialized = false;
 }
 
 }  // namespace
