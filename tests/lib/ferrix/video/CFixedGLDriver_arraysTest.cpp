@@ -3,6 +3,7 @@
 #include "ferrix/scene/CSceneManager.h"
 #include "ferrix/scene/IMeshSceneNode.h"
 #include "ferrix/scene/geometryCreator.h"
+#include "ferrix/video/CFixedGLShaderManager.h"
 #include "ferrix/video/CImage.h"
 #include "ferrix/video/CMaterialRendererManager.h"
 #include "support/CapturingLogger.h"
@@ -21,26 +22,30 @@ using namespace ferrix::video;
 constexpr core::s32 SIZE_PX = 64;
 const SColor CLEAR(255, 0, 0, 255);
 
-/// A cube of vertex attributes mask under a lit material of diffuse colour (255, 200, 100) and
-/// a light behind the camera, drawn on the fixed pipeline; the centre pixel's colour.
+/// A cube of vertex attributes mask under material (default: a lit material of diffuse colour (255,
+/// 200, 100)) and a light behind the camera, drawn on the fixed pipeline; the centre pixel's
+/// colour.
 struct LitCube
 {
     testing_support::GLDriverOnContext gl{1, SIZE_PX, SIZE_PX};
     boost::intrusive_ptr<CImage> picture;
 
-    const core::u8* draw(core::u32 mask)
+    const core::u8* draw(core::u32 mask, boost::intrusive_ptr<CMaterial> material = nullptr)
     {
         IVideoDriver& driver = *gl.driver;
         const boost::intrusive_ptr<io::CFileSystem> fileSystem = new io::CFileSystem();
         const boost::intrusive_ptr<scene::CSceneManager> manager(
             new scene::CSceneManager(&driver, fileSystem.get(), nullptr, nullptr, nullptr), false);
         CMaterialRendererManager& renderers = *driver.getMaterialRendererManager();
-        const boost::intrusive_ptr<CMaterial> lit =
-            renderers.getMaterialInstance(renderers.createLitMaterialRenderer(), false);
-        (void)lit->setParameterCvt(lit->getRenderer()->getParameterID(ESPT_DIFFUSE_COLOR), 0,
-                                   SColor(255, 255, 200, 100));
+        if (!material)
+        {
+            material = renderers.getMaterialInstance(renderers.createLitMaterialRenderer(), false);
+            (void)material->setParameterCvt(
+                material->getRenderer()->getParameterID(ESPT_DIFFUSE_COLOR), 0,
+                SColor(255, 255, 200, 100));
+        }
         const boost::intrusive_ptr<scene::IMesh> mesh = scene::createCubeMesh(mask, &driver, 2.0f);
-        mesh->setMaterial(0, lit, nullptr);
+        mesh->setMaterial(0, material, nullptr);
         manager->addCameraSceneNode(nullptr, core::vector3df(0, 0, -6), core::vector3df(0, 0, 0));
         manager->addLightSceneNode(nullptr, core::vector3df(0, 0, -10), SColorf(1, 1, 1, 1),
                                    1000.0f);
@@ -87,6 +92,44 @@ TEST(CFixedGLDriverArraysTest, SkippingDrawsSetsEverythingUpButDrawsNothing)
         EXPECT_TRUE(glIsEnabled(GL_NORMAL_ARRAY));
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
+}
+
+TEST(CFixedGLDriverArraysTest, TextureMatricesKeepTheirTranslationInTheThirdRow)
+{
+    LitCube cube;
+    ASSERT_NE(cube.gl.driver, nullptr);
+    IVideoDriver& driver = *cube.gl.driver;
+    auto* shaders = static_cast<CFixedGLShaderManager*>(driver.getShaderManager());
+    SFixedGLShaderFragmentState fragment;
+    fragment.setActiveUnitCount(1);
+    CMaterialRendererManager& renderers = *driver.getMaterialRendererManager();
+    ASSERT_TRUE(renderers.beginMaterialRenderer("moving texture", false));
+    ASSERT_TRUE(renderers.beginTechnique("t", true));
+    ASSERT_TRUE(renderers.addRenderPass(shaders->createShader("", {}, fragment),
+                                        detail::renderpass::SRenderState()));
+    (void)renderers.endTechnique(true, 0);
+    const boost::intrusive_ptr<CMaterial> material =
+        renderers.getMaterialInstance(renderers.endMaterialRenderer(), false);
+    ASSERT_NE(material, nullptr);
+    // The engine's 2D texture matrix: scale in 0 and 5, translation in 8 and 9.
+    core::matrix4 matrix;
+    matrix[0] = 2.0f;
+    matrix[5] = 3.0f;
+    matrix[8] = 0.25f;
+    matrix[9] = 0.5f;
+    ASSERT_TRUE(material->setParameter(material->getRenderer()->getParameterID(ESPT_TEXTURE_MATRIX),
+                                       0, matrix));
+
+    ASSERT_NE(cube.draw(1u << EVA_TEXCOORD0, material), nullptr);
+    glActiveTexture(GL_TEXTURE0);
+    GLfloat loaded[16] = {};
+    glGetFloatv(GL_TEXTURE_MATRIX, loaded);
+    const GLfloat expected[16] = {2, 0, 0, 0, 0, 3, 0, 0, 0, 0, 1, 0, 0.25f, 0.5f, 0, 1};
+    for (int i = 0; i < 16; ++i)
+    {
+        EXPECT_FLOAT_EQ(loaded[i], expected[i]) << i;
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 }  // namespace
