@@ -55,18 +55,23 @@ void CCommonGLDriverBase::beginDraw(const CPrimitiveStream& primitives)
 void CCommonGLDriverBase::applyVisualisation(core::u32 renderMode)
 {
     SOpenGLStateMirror& m = m_mirror;
-    if (!m.BlendEnable)
+    // OpenGL ES 1.1 has no constant blend colour (GL would refuse the blend function and the
+    // mirror would no longer match it): there the visualisation only outlines.
+    if (m_programmable)
     {
-        m_gl.enable(GL_BLEND, true);
-        m.BlendEnable = true;
+        if (!m.BlendEnable)
+        {
+            m_gl.enable(GL_BLEND, true);
+            m.BlendEnable = true;
+        }
+        m_gl.blendEquation(GL_FUNC_ADD);
+        m.BlendEquation = EBE_ADD;
+        const bool additive = renderMode == 2;
+        m_gl.blendFunc(additive ? GL_ONE : GL_ZERO, GL_CONSTANT_COLOR);
+        m.BlendFunc = (additive ? EBF_ONE : EBF_ZERO) | (EBF_CONSTANT_COLOR << 8);
+        m_gl.blendColor(VISUALISATION_RED_FLOAT, 0.0f, 0.0f, 0.0f);
+        m.BlendColor = SColor(0, VISUALISATION_RED, 0, 0);
     }
-    m_gl.blendEquation(GL_FUNC_ADD);
-    m.BlendEquation = EBE_ADD;
-    const bool additive = renderMode == 2;
-    m_gl.blendFunc(additive ? GL_ONE : GL_ZERO, GL_CONSTANT_COLOR);
-    m.BlendFunc = (additive ? EBF_ONE : EBF_ZERO) | (EBF_CONSTANT_COLOR << 8);
-    m_gl.blendColor(VISUALISATION_RED_FLOAT, 0.0f, 0.0f, 0.0f);
-    m.BlendColor = SColor(0, VISUALISATION_RED, 0, 0);
     if (renderMode == 3)
     {
         // Nothing reaches GL: the draw emulates the line mode from the mirror.

@@ -73,22 +73,34 @@ TEST(CFixedGLDriverArraysTest, ALitDrawWithoutNormalsIsLitFacingTheZAxis)
     EXPECT_FALSE(centre[0] == CLEAR.getRed() && centre[2] == CLEAR.getBlue());
 }
 
-TEST(CFixedGLDriverArraysTest, SkippingDrawsSetsEverythingUpButDrawsNothing)
+TEST(CFixedGLDriverArraysTest, RenderOptionsSkipOrOutlineTheDraws)
 {
-    for (const bool skip : {false, true})
+    struct SCase
     {
-        SCOPED_TRACE(skip);
+        bool skipDraw;
+        core::u32 renderMode;
+        bool insideDrawn;
+    };
+    // A point of the front face off both diagonals: wireframe leaves it at the clear colour,
+    // as skipping the draw leaves everything.
+    const SCase cases[] = {{false, 0, true}, {true, 0, false}, {false, 3, false}};
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.renderMode + (c.skipDraw ? 10 : 0));
         LitCube cube;
         ASSERT_NE(cube.gl.driver, nullptr);
         debugger::CDebugger debugger;
         debugger.init(nullptr);
-        debugger.getRenderOptions().SkipDraw = skip ? 1 : 0;
+        debugger.getRenderOptions().SkipDraw = c.skipDraw ? 1 : 0;
+        debugger.getRenderOptions().RenderMode = c.renderMode;
         const core::u8* centre = cube.draw(1u << EVA_NORMAL);
         ASSERT_NE(centre, nullptr);
-        const bool clear = centre[0] == CLEAR.getRed() && centre[1] == CLEAR.getGreen() &&
-                           centre[2] == CLEAR.getBlue();
-        EXPECT_EQ(clear, skip) << int(centre[0]) << " " << int(centre[1]) << " " << int(centre[2]);
-        // The arrays were still pointed at the cube.
+        const core::u8* inside = centre - 4 * 3;
+        const bool clear = inside[0] == CLEAR.getRed() && inside[1] == CLEAR.getGreen() &&
+                           inside[2] == CLEAR.getBlue();
+        EXPECT_EQ(!clear, c.insideDrawn)
+            << int(inside[0]) << " " << int(inside[1]) << " " << int(inside[2]);
+        // The arrays were pointed at the cube all the same.
         EXPECT_TRUE(glIsEnabled(GL_NORMAL_ARRAY));
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
