@@ -27,8 +27,6 @@ using testing_support::ES2DriverFixture;
 namespace
 {
 
-using HeadlessView = testing_support::RecordingHeadlessView;
-
 /// Pixel (x, y), top row first, of an R8G8B8 screenshot.
 SColor pixelAt(const CImage& image, core::s32 x, core::s32 y)
 {
@@ -48,16 +46,11 @@ TEST(COpenGLES2DriverTest, FactoryRefusesAnOpenGLES11Context)
 
 TEST(COpenGLES2DriverTest, DeviceMakesTheDriverAndPresentsThroughTheView)
 {
-    auto context = platform::HeadlessGLContext::create(2, 48, 32);
-    ASSERT_NE(context, nullptr);
-    HeadlessView view(48, 32);
-    // Without a layer the view logs that it has no context of its own, and announces itself.
-    view.initWithLayer(nullptr);
-    ASSERT_EQ(FerrixGLView::FerrixViewInstance(), &view);
-    SCreationParameters params;
-    params.DriverType = 1;
-    boost::intrusive_ptr<IDevice> device = createDeviceEx(params);
-    ASSERT_NE(device, nullptr);
+    testing_support::HeadlessDevice headless(2, 48, 32);
+    ASSERT_EQ(FerrixGLView::FerrixViewInstance(), &headless.view);
+    ASSERT_NE(headless.device, nullptr);
+    auto& view = headless.view;
+    auto& device = headless.device;
     IVideoDriver* driver = device->getVideoDriver();
     ASSERT_NE(driver, nullptr);
     EXPECT_EQ(driver->getDriverType(), EDT_OGLES2);
@@ -79,8 +72,6 @@ TEST(COpenGLES2DriverTest, DeviceMakesTheDriverAndPresentsThroughTheView)
     debugger::CDebugger::RenderOptions->SkipSwap = false;
     EXPECT_TRUE(view.calls.empty());
     EXPECT_EQ(gl.getCallCount(detail::EGC_CLEAR), 0u);
-    device.reset();
-    CIPhoneOSDevice::FerrixGLViewInitialized = false;
 }
 
 TEST(COpenGLES2DriverTest, BuiltInRenderersDrawWithGLSLShadersAndTheirNamedState)

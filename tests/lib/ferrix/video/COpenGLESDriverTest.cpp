@@ -1,8 +1,6 @@
 #include "video/COpenGLESDriver.h"
 
-#include "ferrix/CIPhoneOSDevice.h"
 #include "ferrix/FerrixGLView.h"
-#include "ferrix/SCreationParameters.h"
 #include "ferrix/debugger/CDebugger.h"
 #include "ferrix/io/CFileSystem.h"
 #include "ferrix/io/IWriteFile.h"
@@ -255,16 +253,11 @@ TEST(COpenGLESDriverTest, ProgrammableContextIsRefusedNotReportedAsFixed)
 
 TEST(COpenGLESDriverTest, TheDeviceFallsBackToTheFixedDriverAndPresentsThroughTheView)
 {
-    auto context = platform::HeadlessGLContext::create(1, 48, 32);
-    ASSERT_NE(context, nullptr);
-    testing_support::RecordingHeadlessView view(48, 32);
-    view.initWithLayer(nullptr);
-    ASSERT_EQ(FerrixGLView::FerrixViewInstance(), &view);
-    SCreationParameters params;
-    params.DriverType = 1;
-    boost::intrusive_ptr<IDevice> device = createDeviceEx(params);
-    ASSERT_NE(device, nullptr);
-    IVideoDriver* driver = device->getVideoDriver();
+    testing_support::HeadlessDevice headless(1, 48, 32);
+    ASSERT_EQ(FerrixGLView::FerrixViewInstance(), &headless.view);
+    ASSERT_NE(headless.device, nullptr);
+    auto& view = headless.view;
+    IVideoDriver* driver = headless.device->getVideoDriver();
     ASSERT_NE(driver, nullptr);
     EXPECT_EQ(driver->getDriverType(), EDT_OGLES1);
 
@@ -284,8 +277,6 @@ TEST(COpenGLESDriverTest, TheDeviceFallsBackToTheFixedDriverAndPresentsThroughTh
     EXPECT_TRUE(view.calls.empty());
     glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
     EXPECT_EQ(pixel[0], 0);
-    device.reset();
-    CIPhoneOSDevice::FerrixGLViewInitialized = false;
 }
 
 }  // namespace
