@@ -104,7 +104,7 @@ public:
     core::u16 getParameterID(core::u32 type, core::u16 first = 0) const;
     /// The id of the first parameter at or after first called name; 0xFFFF for none or null.
     core::u16 getParameterID(const char* name, core::u16 first) const;
-    /// The index of the technique called name; 255 for none.
+    /// The index of the technique called name; 255 for none or null.
     core::u8 getTechniqueID(const char* name) const;
     core::u8 getTechniqueCount() const { return static_cast<core::u8>(m_techniques.size()); }
     /// The name of technique, or the empty text for a technique the renderer lacks.
@@ -171,7 +171,7 @@ inline core::u16 CMaterialRenderer::getParameterID(const char* name, core::u16 f
 
 inline core::u8 CMaterialRenderer::getTechniqueID(const char* name) const
 {
-    for (std::size_t i = 0; i < m_techniques.size(); ++i)
+    for (std::size_t i = 0; name != nullptr && i < m_techniques.size(); ++i)
     {
         if (m_techniques[i].Name == name)
         {

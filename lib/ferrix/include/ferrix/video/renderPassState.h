@@ -16,7 +16,8 @@ namespace ferrix::video::detail::renderpass
 /// source factor, 4-7 blend destination factor, 8-15 stencil reference, 16-23 stencil function
 /// mask, 24-26 blend equation, 27-29 depth function, 30-31 cull face. Flags: bits 0-2 stencil
 /// function, 3-5 stencil-fail, 6-8 depth-fail, 9-11 depth-pass operation, 12-13 polygon mode
-/// front, 14-15 back, then the enable bits below.
+/// front, 14-15 back, then the enable bits below. Setters leave a field as it was when given
+/// a value it cannot hold ("Separate" or beyond), so a stored state only holds drawable values.
 struct SRenderState
 {
     enum E_FLAG : core::u32
@@ -49,7 +50,16 @@ struct SRenderState
     bool operator==(const SRenderState&) const = default;
 
     bool has(E_FLAG flag) const { return (Flags & flag) != 0; }
-    void set(E_FLAG flag, bool on) { Flags = on ? (Flags | flag) : (Flags & ~flag); }
+    /// Sets or clears flag; true when that changed the state.
+    bool set(E_FLAG flag, bool on)
+    {
+        const core::u32 before = Flags;
+        Flags = on ? (Flags | flag) : (Flags & ~flag);
+        return Flags != before;
+    }
+    bool setBlendEnable(bool on) { return set(EF_BLEND, on); }
+    bool setDepthTestEnable(bool on) { return set(EF_DEPTH_TEST, on); }
+    bool setDepthMask(bool on) { return set(EF_DEPTH_MASK, on); }
 
     E_BLEND_FACTOR getBlendSource() const { return static_cast<E_BLEND_FACTOR>(Word0 & 0xFu); }
     E_BLEND_FACTOR getBlendDestination() const
@@ -58,7 +68,8 @@ struct SRenderState
     }
     void setBlendFunc(E_BLEND_FACTOR source, E_BLEND_FACTOR destination)
     {
-        Word0 = (Word0 & ~0xFFu) | (source & 0xFu) | ((destination & 0xFu) << 4);
+        Word0 = withField(Word0, 0, 0xFu, source, EBF_SEPARATE);
+        Word0 = withField(Word0, 4, 0xFu, destination, EBF_SEPARATE);
     }
     core::u8 getStencilRef() const { return static_cast<core::u8>(Word0 >> 8); }
     core::u8 getStencilFuncMask() const { return static_cast<core::u8>(Word0 >> 16); }
@@ -72,7 +83,7 @@ struct SRenderState
     }
     void setBlendEquation(E_BLEND_EQUATION equation)
     {
-        Word0 = (Word0 & ~(0x7u << 24)) | ((equation & 0x7u) << 24);
+        Word0 = withField(Word0, 24, 0x7u, equation, EBE_SEPARATE);
     }
     E_COMPARE_FUNC getDepthFunc() const
     {
@@ -80,13 +91,19 @@ struct SRenderState
     }
     void setDepthFunc(E_COMPARE_FUNC func)
     {
-        Word0 = (Word0 & ~(0x7u << 27)) | ((func & 0x7u) << 27);
+        Word0 = withField(Word0, 27, 0x7u, func, ECF_SEPARATE);
     }
     E_FACE_SIDE getCullFace() const { return static_cast<E_FACE_SIDE>(Word0 >> 30); }
-    void setCullFace(E_FACE_SIDE side) { Word0 = (Word0 & ~(0x3u << 30)) | ((side & 0x3u) << 30); }
+    void setCullFace(E_FACE_SIDE side)
+    {
+        Word0 = withField(Word0, 30, 0x3u, side, EFS_FRONT_AND_BACK + 1u);
+    }
 
     E_COMPARE_FUNC getStencilFunc() const { return static_cast<E_COMPARE_FUNC>(Flags & 0x7u); }
-    void setStencilFunc(E_COMPARE_FUNC func) { Flags = (Flags & ~0x7u) | (func & 0x7u); }
+    void setStencilFunc(E_COMPARE_FUNC func)
+    {
+        Flags = withField(Flags, 0, 0x7u, func, ECF_SEPARATE);
+    }
     /// Operation 0 stencil-fail, 1 depth-fail, 2 depth-pass.
     E_STENCIL_OP getStencilOp(core::u32 which) const
     {
@@ -94,8 +111,10 @@ struct SRenderState
     }
     void setStencilOp(core::u32 which, E_STENCIL_OP op)
     {
-        const core::u32 shift = 3 + 3 * which;
-        Flags = (Flags & ~(0x7u << shift)) | ((op & 0x7u) << shift);
+        if (which < 3)
+        {
+            Flags = withField(Flags, 3 + 3 * which, 0x7u, op, ESO_SEPARATE);
+        }
     }
     E_POLYGON_MODE getPolygonModeFront() const
     {
@@ -107,7 +126,8 @@ struct SRenderState
     }
     void setPolygonModes(E_POLYGON_MODE front, E_POLYGON_MODE back)
     {
-        Flags = (Flags & ~(0xFu << 12)) | ((front & 0x3u) << 12) | ((back & 0x3u) << 14);
+        Flags = withField(Flags, 12, 0x3u, front, EPM_POINT + 1u);
+        Flags = withField(Flags, 14, 0x3u, back, EPM_POINT + 1u);
     }
     E_FACE_WINDING getFrontFace() const
     {
@@ -116,6 +136,15 @@ struct SRenderState
 
     /// Writes the 31 states, enumerations by value with their display names.
     void serializeAttributes(io::IAttributes* out) const;
+
+private:
+    /// word with the field of mask at shift replaced by value, or word itself when value is not
+    /// below limit.
+    static constexpr core::u32 withField(core::u32 word, core::u32 shift, core::u32 mask,
+                                         core::u32 value, core::u32 limit)
+    {
+        return value < limit ? (word & ~(mask << shift)) | (value << shift) : word;
+    }
 };
 
 }  // namespace ferrix::video::detail::renderpass
