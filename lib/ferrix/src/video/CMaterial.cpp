@@ -32,6 +32,7 @@ CMaterial::CMaterial(boost::intrusive_ptr<CMaterialRenderer> renderer, const cha
 
 void CMaterial::resetParameters()
 {
+    m_technique = 0;
     m_parameterValues = SParameterValues(m_renderer.get());
     for (TextureArray& textures : m_textures)
     {
@@ -43,10 +44,8 @@ void CMaterial::resetParameters()
 CMaterial::CMaterial(const CMaterial& other, const char* name)
     : IReferenceCounted(0),
       m_renderer(other.m_renderer),
-      m_name(name != nullptr ? name : ""),
+      m_name(name != nullptr ? core::stringc(name) : other.m_name),
       m_technique(other.m_technique),
-      m_dirtyMask(other.m_dirtyMask),
-      m_hashMask(other.m_hashMask),
       m_textures(other.m_textures),
       m_hashCodes(other.m_hashCodes)
 {

@@ -2,6 +2,8 @@
 
 #include "ferrix/core/CMatrix4.h"
 #include "ferrix/video/CMaterialRenderer.h"
+#include "ferrix/video/CMaterialRendererManager.h"
+#include "video/CNullDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -137,6 +139,46 @@ TEST(CMaterialTest, EqualParametersTakeAMarkedIdentityForThePlainOne)
     ASSERT_TRUE(p.b->setParameter(TRANSFORM, 0, translation(2.0f)));
     EXPECT_FALSE(p.a->areParametersEqual(0, 1, *p.b, 0));
     EXPECT_TRUE(p.a->areParametersEqual(0, 0, *p.b, 0)) << "no passes compared";
+}
+
+TEST(CMaterialTest, ClonesAndResetMaterialsStartFresh)
+{
+    Pair p;
+    p.a->setTechnique(2);
+    ASSERT_TRUE(p.a->setParameter(COLOR, 0, core::vector4df(0.5f, 0.25f, 1.0f, 1.0f)));
+    (void)p.a->getHashCode(0);
+    p.a->clearDirty(0);
+    EXPECT_FALSE(p.a->compare(0, 1, *p.a, 0)) << "nothing sorts before itself";
+
+    // Without a name the clone takes the source's; its hash codes are computed afresh.
+    const boost::intrusive_ptr<CMaterial> unnamed = p.a->clone(nullptr);
+    EXPECT_EQ(unnamed->getName(), "a");
+    EXPECT_EQ(unnamed->getTechnique(), 2u);
+    EXPECT_TRUE(unnamed->isHashStale(0));
+    EXPECT_TRUE(unnamed->isDirty(0));
+    EXPECT_TRUE(unnamed->areParametersEqual(0, 1, *p.a, 0));
+    EXPECT_EQ(unnamed->getHashCode(0), p.a->getHashCode(0));
+    EXPECT_EQ(p.a->clone("named")->getName(), "named");
+
+    // Reset brings technique 0 and the renderer's defaults back.
+    ASSERT_TRUE(p.a->setParameter(TEXTURE, 0, boost::intrusive_ptr<ITexture>(new ITexture())));
+    p.a->resetParameters();
+    EXPECT_EQ(p.a->getTechnique(), 0u);
+    EXPECT_TRUE(p.a->isHashStale(0));
+    EXPECT_TRUE(p.a->areParametersEqual(0, 1, *p.b, 0));
+    EXPECT_EQ(p.a->getHashCode(0), p.b->getHashCode(0));
+}
+
+TEST(CMaterialTest, ADestroyedMaterialIsNoLongerTheDriversCurrentOne)
+{
+    const boost::intrusive_ptr<IVideoDriver> driver = createNullDriver(nullptr, {16, 16});
+    ASSERT_TRUE(driver);
+    boost::intrusive_ptr<CMaterial> material = CMaterial::allocate(
+        driver->getMaterialRendererManager()->createPinkWireFrameMaterialRenderer("pink"), "m", 0);
+    driver->setMaterial(material, 0, nullptr);
+    ASSERT_EQ(driver->getCurrentMaterial(), material.get());
+    material.reset();
+    EXPECT_EQ(driver->getCurrentMaterial(), nullptr);
 }
 
 }  // namespace

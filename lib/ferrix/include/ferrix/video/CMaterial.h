@@ -40,10 +40,11 @@ public:
     static boost::intrusive_ptr<CMaterial> allocate(
         boost::intrusive_ptr<CMaterialRenderer> renderer, const char* name, core::u8 technique);
     /// A new material (count 0) with the same renderer, technique and parameter values, called
-    /// name.
+    /// name, or this material's name when name is null; its hash codes are stale and it counts
+    /// as changed, like a new material.
     boost::intrusive_ptr<CMaterial> clone(const char* name) const;
-    /// A copy made in process scratch memory, or null when that memory is exhausted. Destroy it
-    /// with destroyHeapClone, never through its count.
+    /// A copy as clone makes it, in process scratch memory, or null when that memory is
+    /// exhausted. Destroy it with destroyHeapClone, never through its count.
     CMaterial* cloneHeap(const char* name) const;
     /// Destroys a material from cloneHeap and returns its memory; null is ignored.
     static void destroyHeapClone(CMaterial* clone);
@@ -163,8 +164,8 @@ public:
     bool areParametersEqual(core::u8 technique, core::u8 passCount, const CMaterial& other,
                             core::u8 otherTechnique) const;
 
-    /// Brings every parameter back to the renderer's default: values and default lights
-    /// copied, textures released; marks the material changed.
+    /// Brings the material back to the renderer's defaults: technique 0, values and default
+    /// lights copied, textures released; marks the material changed.
     void resetParameters();
 
     /// Writes "Name", "Material Renderer", "BDAE File" (the first cached scene file holding an
