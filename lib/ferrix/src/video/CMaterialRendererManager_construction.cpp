@@ -54,6 +54,15 @@ int slotIndex(const IShader& shader, core::u16 id, core::u8 stage)
     return first + (id - shader.getAutomaticParameterCount(stage));
 }
 
+/// The definition of the driver's global parameter id, or null when it has none.
+const SShaderParameterDef* globalDef(IVideoDriver* driver, core::u16 id)
+{
+    const CGlobalMaterialParameterManager* globals =
+        driver != nullptr ? driver->getGlobalMaterialParameterManager() : nullptr;
+    const SShaderParameterDef* def = globals != nullptr ? globals->getParameterDef(id) : nullptr;
+    return def != nullptr && !def->Name.empty() ? def : nullptr;
+}
+
 }  // namespace
 
 // ---- Renderers and techniques ----
@@ -377,11 +386,8 @@ bool CMaterialRendererManager::bindGlobalParameter(core::u16 globalId, core::u16
                                                    STemporaryID technique, core::u8 pass,
                                                    core::u16 id, E_SHADER_STAGE stage)
 {
-    const CGlobalMaterialParameterManager* globals =
-        m_driver != nullptr ? m_driver->getGlobalMaterialParameterManager() : nullptr;
-    const SShaderParameterDef* def =
-        globals != nullptr ? globals->getParameterDef(globalId) : nullptr;
-    if (!m_creation || def == nullptr || def->Name.empty())
+    const SShaderParameterDef* def = globalDef(m_driver, globalId);
+    if (!m_creation || def == nullptr)
     {
         logError("invalid global parameter");
         return false;
@@ -402,6 +408,38 @@ bool CMaterialRendererManager::bindGlobalParameter(core::u16 globalId, core::u16
         return false;
     }
     return bindCore(*def, nullptr, globalId, subtype, *target, id, static_cast<core::u8>(stage));
+}
+
+bool CMaterialRendererManager::bindGlobalParameter(core::u16 globalId, STemporaryID technique,
+                                                   core::u8 pass, core::u16 id,
+                                                   E_SHADER_STAGE stage)
+{
+    const SShaderParameterDef* def = globalDef(m_driver, globalId);
+    if (!m_creation || def == nullptr)
+    {
+        logError("invalid global parameter");
+        return false;
+    }
+    if (def->Type != ESPT_LIGHT)
+    {
+        return bindGlobalParameter(globalId, def->Type, technique, pass, id, stage);
+    }
+    // A light feeds one of its properties: the uniform says which.
+    if (!technique.isValid())
+    {
+        logError("invalid technique");
+        return false;
+    }
+    const auto* record = static_cast<const STechniqueBuild*>(technique.Record);
+    const IShader* shader =
+        pass < record->Passes.size() ? record->Passes[pass].Pass.Shader.get() : nullptr;
+    if (shader == nullptr || stage >= ESS_COUNT || id >= shader->getParameterCount(stage))
+    {
+        logError("invalib global bind parameters");
+        return false;
+    }
+    return bindGlobalParameter(globalId, shader->getParameterDef(stage, id).Type, technique, pass,
+                               id, stage);
 }
 
 }  // namespace ferrix::video

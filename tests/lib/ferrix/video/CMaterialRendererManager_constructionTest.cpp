@@ -1,3 +1,4 @@
+#include "ferrix/video/CGlobalMaterialParameterManager.h"
 #include "ferrix/video/CMaterialRendererManager.h"
 #include "support/CapturingLogger.h"
 #include "support/video/RendererBuilder.h"
@@ -169,6 +170,90 @@ TEST(CMaterialRendererManager_constructionTest, BindingsThatDoNotFitAreRefusedWi
     EXPECT_TRUE(b.manager->bindParameter(tint, ESPT_DIFFUSE_COLOR, technique, 0, fog, ESS_VERTEX));
     EXPECT_EQ(b.shader->getParameterDef(ESS_VERTEX, fog).Type, ESPT_DIFFUSE_COLOR);
     (void)b.manager->endMaterialRenderer();
+}
+
+TEST(CMaterialRendererManager_constructionTest, TechniquesFollowTheCallingOrder)
+{
+    RendererBuilder b;
+    ASSERT_TRUE(b.ready());
+    CapturingLogger logger;
+    EXPECT_FALSE(b.manager->beginTechnique("t", true));
+    ASSERT_TRUE(b.manager->beginMaterialRenderer("order", true));
+    EXPECT_FALSE(b.manager->addRenderPass(b.shader, {}));
+    EXPECT_FALSE(b.manager->endTechnique(true, 0).isValid());
+    ASSERT_TRUE(b.manager->beginTechnique("t", true));
+    ASSERT_TRUE(b.manager->addRenderPass(b.shader, {}));
+    EXPECT_FALSE(b.manager->beginTechnique("u", true));
+    ASSERT_TRUE(b.manager->endTechnique(false, 0).isValid());
+    EXPECT_FALSE(b.manager->beginTechnique("", false));
+    EXPECT_FALSE(b.manager->beginTechnique("t", true));
+    EXPECT_EQ(logger.text(),
+              "Trying to create a technique with no renderer in construction\n"
+              "Adding a renderpass outside of technique definition\n"
+              "Ending a technique when none is begun\n"
+              "Trying to create a technique while already creating one\n"
+              "Empty technique name\n"
+              "Technique name exists already in material renderer under construction\n");
+
+    // A technique still open when the renderer ends is dropped with it.
+    ASSERT_TRUE(b.manager->beginTechnique("t", false));
+    ASSERT_TRUE(b.manager->addRenderPass(b.shader, {}));
+    const CMaterialRenderer* renderer = b.manager->getRenderer(b.manager->endMaterialRenderer());
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_EQ(renderer->getTechniqueCount(), 1u);
+    EXPECT_EQ(renderer->getTechniqueID("t"), 0u);
+    EXPECT_EQ(renderer->getTechniqueID("tA"), 255u);
+}
+
+TEST(CMaterialRendererManager_constructionTest, GlobalBindingsNeedAGlobalATechniqueAndAPass)
+{
+    RendererBuilder b;
+    ASSERT_TRUE(b.ready());
+    CapturingLogger logger;
+    const STemporaryID technique = b.begin("globals", false);
+    ASSERT_TRUE(technique.isValid());
+    const CGlobalMaterialParameterManager& globals =
+        *b.gl.driver->getGlobalMaterialParameterManager();
+    const core::u16 light = globals.getId("DynamicLight3");
+    const core::u16 fog = globals.getId("FogColor1");
+    const core::u16 lightUniform = b.uniform("Light1Position");
+    const core::u16 fogUniform = b.uniform("FogColor");
+    struct Case
+    {
+        core::u16 global;
+        bool withSubtype;
+        STemporaryID technique;
+        core::u8 pass;
+        core::u16 uniform;
+        const char* message;
+    };
+    const Case cases[] = {
+        {0x7FFF, true, technique, 0, fogUniform, "invalid global parameter"},
+        {0x7FFF, false, technique, 0, fogUniform, "invalid global parameter"},
+        {fog, true, {}, 0, fogUniform, "invalid technique"},
+        {light, false, {}, 0, lightUniform, "invalid technique"},
+        {fog, true, technique, 1, fogUniform, "invalid pass"},
+        {light, false, technique, 1, lightUniform, "invalib global bind parameters"},
+        {light, false, technique, 0, 0x7FFF, "invalib global bind parameters"},
+    };
+    for (const Case& c : cases)
+    {
+        logger.lines.clear();
+        const bool bound =
+            c.withSubtype ? b.manager->bindGlobalParameter(c.global, ESPT_FOG_COLOR, c.technique,
+                                                           c.pass, c.uniform, ESS_VERTEX)
+                          : b.manager->bindGlobalParameter(c.global, c.technique, c.pass, c.uniform,
+                                                           ESS_VERTEX);
+        EXPECT_FALSE(bound) << c.message;
+        ASSERT_EQ(logger.lines.size(), 1u) << c.message;
+        EXPECT_EQ(logger.lines[0].text, c.message);
+    }
+    // Without a subtype a light global feeds the property its uniform asks for.
+    EXPECT_TRUE(b.manager->bindGlobalParameter(light, technique, 0, lightUniform, ESS_VERTEX));
+    EXPECT_TRUE(b.manager->bindGlobalParameter(fog, technique, 0, fogUniform, ESS_VERTEX));
+    const core::u16 id = b.manager->endMaterialRenderer();
+    EXPECT_EQ(b.sources(id).at("Light1Position"), "global DynamicLight3");
+    EXPECT_EQ(b.sources(id).at("FogColor"), "global FogColor1");
 }
 
 }  // namespace

@@ -170,6 +170,10 @@ public:
     [[nodiscard]] bool bindGlobalParameter(core::u16 globalId, core::u16 subtype,
                                            STemporaryID technique, core::u8 pass, core::u16 id,
                                            E_SHADER_STAGE stage);
+    /// Binds globalId with its own semantic as the subtype, or for a light global with the
+    /// semantic of the uniform it feeds (the light's position, colour...). False as above.
+    [[nodiscard]] bool bindGlobalParameter(core::u16 globalId, STemporaryID technique,
+                                           core::u8 pass, core::u16 id, E_SHADER_STAGE stage);
     /// Finishes the renderer: deduces open parameter types, binds what is left, lays out the
     /// parameters and registers the renderer. Returns its id (the existing one after a refused
     /// exact-name begin); 0xFFFF when nothing was under construction.
