@@ -1,4 +1,5 @@
 #include "ferrix/io/IAttributeExchangingObject.h"
+#include "ferrix/video/CMaterial.h"
 #include "ferrix/video/CMaterialRendererManager.h"
 #include "io/CAttributes.h"
 #include "support/CapturingLogger.h"
@@ -130,16 +131,23 @@ TEST(CMaterialRendererManager_finishTest, EndingDeducesNumbersAndLeavesOutWhatIs
     CapturingLogger logger;
     const STemporaryID technique = b.begin("deduced", false);
     ASSERT_TRUE(technique.isValid());
-    // One open parameter bound to two uniforms of different value types: the first decides.
+    // One open parameter bound to two uniforms of different value types and array sizes: the
+    // uniform that comes first in the shader decides, the other warns once for each.
     const STemporaryID shared =
         b.manager->addParameterInternal("shared", ESPT_UNKNOWN, ESPVT_UNKNOWN, 0xFFFFFFFF, false);
     const STemporaryID unused =
         b.manager->addParameterInternal("unused", ESPT_COLOR, ESPVT_COLOR, 1, false);
     const STemporaryID tint =
         b.manager->addParameterInternal("tint", ESPT_UNKNOWN, ESPVT_UNKNOWN, 0xFFFFFFFF, false);
-    ASSERT_TRUE(shared.isValid() && unused.isValid() && tint.isValid());
-    EXPECT_TRUE(b.manager->bindParameter(shared, ESPT_UNKNOWN, technique, 0, b.uniform("Weights"),
-                                         ESS_VERTEX));
+    const STemporaryID pink = b.manager->addParameterInternal("invalid pink stuff", ESPT_UNKNOWN,
+                                                              ESPVT_UNKNOWN, 0xFFFFFFFF, true);
+    ASSERT_TRUE(shared.isValid() && unused.isValid() && tint.isValid() && pink.isValid());
+    const core::u16 weights = b.uniform("Weights");
+    const core::u16 fog = b.uniform("FogColor");
+    EXPECT_TRUE(b.manager->bindParameter(shared, ESPT_UNKNOWN, technique, 0, weights, ESS_VERTEX));
+    EXPECT_TRUE(b.manager->bindParameter(shared, ESPT_UNKNOWN, technique, 0, fog, ESS_VERTEX));
+    EXPECT_TRUE(b.manager->bindParameter(pink, ESPT_UNKNOWN, technique, 0,
+                                         b.uniform("Light2Position"), ESS_VERTEX));
     EXPECT_TRUE(b.manager->bindParameter(tint, ESPT_UNKNOWN, technique, 0,
                                          b.uniform("DiffuseColor"), ESS_VERTEX));
     const core::u16 id = b.manager->endMaterialRenderer();
@@ -155,11 +163,28 @@ TEST(CMaterialRendererManager_finishTest, EndingDeducesNumbersAndLeavesOutWhatIs
     // Declared ones first, in declaration order and without gaps, then the automatic ones.
     ASSERT_GE(renderer.getParameterCount(), 2u);
     EXPECT_EQ(renderer.getParameterDef(0).Name, "shared");
-    EXPECT_EQ(renderer.getParameterDef(0).ValueType, ESPVT_FLOAT);
-    EXPECT_EQ(renderer.getParameterDef(0).ArraySize, 3u);
+    EXPECT_EQ(renderer.getParameterDef(0).ValueType, weights < fog ? ESPVT_FLOAT : ESPVT_FLOAT4);
+    EXPECT_EQ(renderer.getParameterDef(0).ArraySize, weights < fog ? 3u : 1u);
+    const auto count = [&](const std::string& text)
+    {
+        return std::count_if(logger.lines.begin(), logger.lines.end(),
+                             [&](const CapturingLogger::Line& line) { return line.text == text; });
+    };
+    EXPECT_EQ(count("parameter value type deduction ambiguous: shared"), 1);
+    EXPECT_EQ(count("finalizing renderer deduced: parameter shared array size deduction ambiguous"),
+              1);
     EXPECT_EQ(renderer.getParameterDef(1).Name, "tint");
     EXPECT_EQ(renderer.getParameterDef(1).Type, ESPT_DIFFUSE_COLOR);
     EXPECT_EQ(renderer.getParameterDef(1).ValueType, ESPVT_FLOAT4);
+    // Whatever binds it, "invalid pink stuff" defaults to the pink of the wireframe shader.
+    ASSERT_EQ(renderer.getParameterDef(2).Name, "invalid pink stuff");
+    core::vector4df pinkDefault;
+    ASSERT_TRUE(
+        CMaterial::allocate(b.manager->getRenderer(id), "m", 0)->getParameter(2, 0, pinkDefault));
+    EXPECT_NEAR(pinkDefault.x * 255.0f, 204.0f, 1e-3f);
+    EXPECT_NEAR(pinkDefault.y * 255.0f, 76.0f, 1e-3f);
+    EXPECT_NEAR(pinkDefault.z * 255.0f, 127.0f, 1e-3f);
+    EXPECT_EQ(pinkDefault.w, 1.0f);
     for (core::u16 i = 0; i < renderer.getParameterCount(); ++i)
     {
         EXPECT_NE(renderer.getParameterDef(i).Name, "unused");
@@ -219,6 +244,7 @@ TEST(CMaterialRendererManager_finishTest, RenderersWriteTheirTechniquesPassesAnd
 
     // A state is replaced, and marked for the driver, only when it differs.
     SRenderPass& second = *renderer->getRenderPass(0, 1);
+    EXPECT_EQ(second.Changed, 1) << "a new pass is applied at its first draw";
     second.Changed = 0;
     renderer->setRenderState(0, 1, blended);
     EXPECT_EQ(second.Changed, 0);
@@ -252,6 +278,39 @@ TEST(CMaterialRendererManager_finishTest, RenderersWriteTheirTechniquesPassesAnd
         EXPECT_STREQ(out.getEnum("StencilOpZPass"), "Keep");
         EXPECT_EQ(out.getInt("StencilFuncMask"), 255);
     }
+}
+
+TEST(CMaterialRendererManager_finishTest, PassesOfAutomaticUniformsOnlyBindNothing)
+{
+    RendererBuilder b;
+    ASSERT_TRUE(b.ready());
+    const boost::intrusive_ptr<CGLSLShader> shader =
+        b.gl.makeShader("automatic",
+                        "attribute vec4 Vertex;\n"
+                        "uniform mat4 WorldViewProjectionMatrix;\n"
+                        "void main()\n"
+                        "{\n"
+                        "    gl_Position = WorldViewProjectionMatrix * Vertex;\n"
+                        "}\n",
+                        "precision mediump float;\n"
+                        "void main()\n"
+                        "{\n"
+                        "    gl_FragColor = vec4(1.0);\n"
+                        "}\n");
+    ASSERT_TRUE(shader);
+    CapturingLogger logger;
+    ASSERT_TRUE(b.manager->beginMaterialRenderer("automatic", true));
+    ASSERT_TRUE(b.manager->beginTechnique("t", true));
+    ASSERT_TRUE(b.manager->addRenderPass(shader, {}));
+    ASSERT_TRUE(b.manager->endTechnique(true, 0).isValid());
+    CMaterialRenderer* renderer = b.manager->getRenderer(b.manager->endMaterialRenderer());
+    ASSERT_NE(renderer, nullptr);
+    const SRenderPass& pass = *renderer->getRenderPass(0, 0);
+    EXPECT_TRUE(pass.Bindings.empty());
+    EXPECT_EQ(pass.MaterialBindingCount, 0u);
+    EXPECT_EQ(pass.DrawBindingCount, 0u);
+    EXPECT_EQ(renderer->getParameterCount(), 0u);
+    EXPECT_TRUE(logger.lines.empty()) << logger.text();
 }
 
 }  // namespace
