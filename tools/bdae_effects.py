@@ -17,7 +17,10 @@ value a pass's shader reads needs a bind. The fixed-function profile therefore h
 parameters its binds name, and none when it has no binds (the engine then binds each value
 itself); with binds, each value the pass's fixed-function states read that no bind gives gets a
 parameter of its own, named as the engine names that value ("Diffuse Color", "Texture0",
-"Texture Matrix0", ...), with the pipeline's starting value as its default.
+"Texture Matrix0", ...), with the pipeline's starting value as its default. A fixed-function
+bind may also name one part of a light ("Light Position", "Light Diffuse Color", ...; the
+occurrence is the light's number), which a light parameter feeds; the engine lights the parts
+no bind names by the scene's lights.
 
     {"id": "...", "params": [{"name": "texture0", "type": "sampler2D"},
                              {"name": "lamp", "type": "light", "value": "#lamp-light"}],
@@ -28,10 +31,11 @@ parameter of its own, named as the engine names that value ("Diffuse Color", "Te
           "depth_write": true, "cull_side": "BACK",
           "stencil": {"func": "ALWAYS", "ref": 0, "mask": 255, "fail": "KEEP", "zfail": "KEEP",
                       "zpass": "INCR_WRAP"},
-          "fixed": {"units": 1, "lights": 0, "color_material": false,
+          "fixed": {"units": 1, "lights": 1, "color_material": false,
                     "texenv": [{"mode": "COMBINE", "rgb": "INTERPOLATE",
                                 "rgb_sources": ["TEXTURE", "PREVIOUS", "PRIMARY_COLOR"]}],
-                    "binds": [{"semantic": "Texture", "param": 0}]}}]}]}
+                    "binds": [{"semantic": "Texture", "param": 0},
+                              {"semantic": "Light Position", "occurrence": 0, "param": 1}]}}]}]}
 """
 
 import os
@@ -84,7 +88,12 @@ FIXED_VALUES = {
     "Emission Color": (8, "Emsission Color", "float4", [0.0, 0.0, 0.0, 1.0]),
     "Shininess": (9, "Shininess", "float", [0.0]),
 }
-FIXED_SEMANTICS = {key: value[0] for key, value in FIXED_VALUES.items()}
+# The parts of a light a bind may name (its occurrence is the light's number), each read from a
+# whole-light parameter.
+LIGHT_PARTS = {"Light Position": 18, "Light Direction": 19, "Light Attenuation": 20,
+               "Light Ambient Color": 21, "Light Diffuse Color": 22, "Light Specular Color": 23,
+               "Light Spot Exponent": 24, "Light Spot Cutoff": 25}
+FIXED_SEMANTICS = dict({key: value[0] for key, value in FIXED_VALUES.items()}, **LIGHT_PARTS)
 # How a numeric parameter's value is packed (a color is one 0xAARRGGBB word).
 VALUE_FORMATS = {"int": "<i", "int2": "<2i", "int3": "<3i", "int4": "<4i", "float": "<f",
                  "float2": "<2f", "float3": "<3f", "float4": "<4f", "float2x2": "<4f",
@@ -205,7 +214,8 @@ def fixed_states(fixed, where):
 
 def fixed_values(fixed, where):
     """(FIXED_VALUES key, occurrence, unit number or "") of each value a pass's fixed-function
-    states make its shader read, lights and fog apart (the engine binds those itself)."""
+    states make its shader read, lights and fog apart (the engine binds those no bind names
+    itself)."""
     # States the pipeline cannot hold are refused before they are read.
     fixed_states(fixed, where)
     values = [("Diffuse Color", 0, "")]
@@ -237,6 +247,10 @@ def fixed_section(params, techniques, where):
         param = bind.get("param") if isinstance(bind, dict) else None
         if not isinstance(param, int) or not 0 <= param < len(params):
             raise EffectError("%s: bind %r needs a semantic and a parameter index" % (where, bind))
+        # The pipeline takes a light's parts only from a whole light.
+        if (bind.get("semantic") in LIGHT_PARTS) != (params[param].get("type") == "light"):
+            raise EffectError("%s: bind %r: a light part binds to a light parameter, and a light "
+                              "parameter to light parts only" % (where, bind))
         named.add(param)
     if not named:
         return [], explicit

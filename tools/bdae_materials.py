@@ -18,13 +18,13 @@ a light-valued parameter "lamp" instead of the scene's first light: its effect b
 light position and colour to that parameter, whose default is the light, and the material sets
 it to the light as well. The engine binds both once the scene's lights exist. Such an effect
 declares and binds every other value its pass reads too ("DiffuseColor" with the base colour
-as its default and, when textured, "texture0"); the fixed-function pipeline, which has no bind
-to the lamp, keeps to the scene's lights.
+as its default and, when textured, "texture0"). Its fixed-function pass takes every part of its
+one light from the same parameter.
 """
 
 import struct
 
-from bdae_effects import EFFECT_SIZE, ENGINE_SHADER_DIR, PARAM_TYPES, EffectWriter
+from bdae_effects import EFFECT_SIZE, ENGINE_SHADER_DIR, LIGHT_PARTS, PARAM_TYPES, EffectWriter
 
 ROOT_EFFECTS = 0x54
 ROOT_MATERIALS = 0x5C
@@ -90,6 +90,7 @@ def effect_of(document, material, effect_id):
         description["binds"] = ([{"symbol": symbol, "param": 0} for symbol in LIGHT_SYMBOLS] +
                                 [{"symbol": param["name"], "param": i}
                                  for i, param in enumerate(params) if i > 0])
+        description["fixed"]["binds"] = [{"semantic": part, "param": 0} for part in LIGHT_PARTS]
     return effect
 
 

@@ -127,8 +127,17 @@ class BdaeMaterialsTest(unittest.TestCase):
                  for bind in stored.library(first_pass + 108, 12)]
         self.assertEqual(binds, [("Light0Position", 0), ("Light0DiffuseColor", 0),
                                  ("DiffuseColor", 1), ("texture0", 2)])
-        # The fixed-function profile binds nothing, so it declares nothing either.
-        self.assertEqual(stored.u32(effect + 8 + 8), 0)
+        # The fixed-function pass takes every part of its light from the same parameter and
+        # declares what else its states read beside it.
+        fixed_params = stored.library(effect + 8 + 8, 24)
+        self.assertEqual([(stored.string(param), stored.u32(param + 4))
+                          for param in fixed_params[:2]], [("lamp", 17), ("Diffuse Color", 7)])
+        fixed_technique = stored.library(effect + 8, 12)[0]
+        fixed_pass = stored.library(fixed_technique + 4, 160)[0]
+        fixed_binds = [struct.unpack_from("<HBBHHI", stored.data, bind)
+                       for bind in stored.library(fixed_pass + 152, 12)]
+        self.assertEqual([bind for bind in fixed_binds if bind[5] == 0],
+                         [(semantic, 0, 0, 0, 0, 0) for semantic in range(18, 26)])
         material = stored.library(root + ROOT_MATERIALS, 36)[0]
         values = {stored.string(p): p for p in stored.library(material + 0x10, 24)}
         self.assertEqual(stored.u32(values["lamp"] + 8), 17)

@@ -183,6 +183,11 @@ class WriteEffectsTest(unittest.TestCase):
                 {"stencil": {"ref": 300}}]}]}]}, "0-255"),
             ({"effects": [{"id": "e", "params": [
                 {"name": "tint", "type": "float4", "value": [1, 0, 0]}]}]}, "4 numbers"),
+            ({"effects": [{"id": "e", "params": [{"name": "tint", "type": "float4"}],
+                           "techniques": [{"name": "t", "passes": [{"fixed": {
+                               "lights": 1,
+                               "binds": [{"semantic": "Light Position", "param": 0}]}}]}]}]},
+             "light parameter"),
         ]
         folder = tempfile.mkdtemp()
         for description, message in cases:

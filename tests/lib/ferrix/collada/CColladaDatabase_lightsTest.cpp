@@ -51,10 +51,18 @@ TEST_F(SceneConstructionTest, LightReferencesBindToTheTreesLightsOnceItIsBuilt)
     EXPECT_EQ(log.text(), once) << "the queue is empty";
 }
 
-TEST_F(SceneConstructionTest, AMaterialNamingALightIsLitByItThroughItsOwnParameter)
+/// On OpenGL ES 2.0 (2) and on the fixed-function pipeline of OpenGL ES 1.1 (1).
+class LampParameterTest : public SceneConstructionTest, public ::testing::WithParamInterface<int>
+{
+protected:
+    LampParameterTest() : SceneConstructionTest(GetParam()) {}
+};
+
+TEST_P(LampParameterTest, AMaterialNamingALightIsLitByItThroughItsOwnParameter)
 {
     ASSERT_TRUE(ready());
-    const std::string path = texturedSampleScene("lamp_parameter", "lamp_parameter.bdae");
+    const std::string folder = "lamp_parameter_es" + std::to_string(GetParam());
+    const std::string path = texturedSampleScene(folder.c_str(), "lamp_parameter.bdae");
     testing_support::CapturingLogger log;
     const boost::intrusive_ptr<collada::CRootSceneNode> root =
         collada::CColladaDatabase::constructScene(driver, path.c_str());
@@ -69,7 +77,7 @@ TEST_F(SceneConstructionTest, AMaterialNamingALightIsLitByItThroughItsOwnParamet
     EXPECT_EQ(bound, root->getLight("lamp-light")->getLight());
     manager->getRootSceneNode()->addChild(root.get());
     manager->setActiveCamera(root->getCameras().front());
-    expectLitTexturedCrate("scene_construction_lamp_parameter.png");
+    expectLitTexturedCrate(("scene_construction_" + folder + ".png").c_str());
 
     // The same light moved behind the crate leaves the face turned to the lamp in the ambient
     // light, though the scene's lamp still shines on it.
@@ -82,8 +90,12 @@ TEST_F(SceneConstructionTest, AMaterialNamingALightIsLitByItThroughItsOwnParamet
     const boost::intrusive_ptr<CImage> shot = draw();
     ASSERT_NE(shot, nullptr);
     EXPECT_LT(at(*shot, 66, 67).getRed(), 80u);
-    keepOnFailure(shot, "scene_construction_lamp_behind.png");
+    keepOnFailure(shot, ("scene_construction_" + folder + "_behind.png").c_str());
     root->remove();
 }
+
+INSTANTIATE_TEST_SUITE_P(Apis, LampParameterTest, ::testing::Values(2, 1),
+                         [](const ::testing::TestParamInfo<int>& info)
+                         { return info.param == 2 ? "ES2" : "ES1"; });
 
 }  // namespace
