@@ -38,10 +38,8 @@ std::vector<std::string> effectFiles()
     return files;
 }
 
-class BundleEffectsTest : public SceneConstructionTest, public ::testing::WithParamInterface<int>
+class BundleEffectsTest : public ApiSceneConstructionTest
 {
-protected:
-    BundleEffectsTest() : SceneConstructionTest(GetParam()) {}
 };
 
 // The game builds every effect and material of its scene files on either pipeline; none of
@@ -88,8 +86,6 @@ TEST_P(BundleEffectsTest, EveryEffectAndMaterialBuildsWithoutAWarning)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Apis, BundleEffectsTest, ::testing::Values(2, 1),
-                         [](const ::testing::TestParamInfo<int>& info)
-                         { return info.param == 2 ? "ES2" : "ES1"; });
+INSTANTIATE_TEST_SUITE_P(Apis, BundleEffectsTest, ::testing::Values(2, 1), apiName);
 
 }  // namespace

@@ -51,11 +51,8 @@ TEST_F(SceneConstructionTest, LightReferencesBindToTheTreesLightsOnceItIsBuilt)
     EXPECT_EQ(log.text(), once) << "the queue is empty";
 }
 
-/// On OpenGL ES 2.0 (2) and on the fixed-function pipeline of OpenGL ES 1.1 (1).
-class LampParameterTest : public SceneConstructionTest, public ::testing::WithParamInterface<int>
+class LampParameterTest : public ApiSceneConstructionTest
 {
-protected:
-    LampParameterTest() : SceneConstructionTest(GetParam()) {}
 };
 
 TEST_P(LampParameterTest, AMaterialNamingALightIsLitByItThroughItsOwnParameter)
@@ -94,8 +91,6 @@ TEST_P(LampParameterTest, AMaterialNamingALightIsLitByItThroughItsOwnParameter)
     root->remove();
 }
 
-INSTANTIATE_TEST_SUITE_P(Apis, LampParameterTest, ::testing::Values(2, 1),
-                         [](const ::testing::TestParamInfo<int>& info)
-                         { return info.param == 2 ? "ES2" : "ES1"; });
+INSTANTIATE_TEST_SUITE_P(Apis, LampParameterTest, ::testing::Values(2, 1), apiName);
 
 }  // namespace

@@ -175,4 +175,18 @@ protected:
     scene::CSceneManager* manager = nullptr;
 };
 
+/// The same tests on OpenGL ES 2.0 (parameter 2) and on the fixed-function pipeline of OpenGL
+/// ES 1.1 (1); instantiated over ::testing::Values(2, 1) and named by apiName.
+class ApiSceneConstructionTest : public SceneConstructionTest,
+                                 public ::testing::WithParamInterface<int>
+{
+protected:
+    ApiSceneConstructionTest() : SceneConstructionTest(GetParam()) {}
+};
+
+inline std::string apiName(const ::testing::TestParamInfo<int>& info)
+{
+    return info.param == 2 ? "ES2" : "ES1";
+}
+
 }  // namespace testing_support::scene_construction
