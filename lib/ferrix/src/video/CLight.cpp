@@ -8,6 +8,18 @@
 namespace ferrix::video
 {
 
+namespace
+{
+
+constexpr const char* LIGHT_TYPE_NAMES[] = {"Point", "Spot", "Directional", "Ambient", nullptr};
+
+}  // namespace
+
+const char* const* getStringsInternal(E_LIGHT_TYPE*)
+{
+    return LIGHT_TYPE_NAMES;
+}
+
 // ---- Transformation source ----
 
 void STransformationSource::borrow(const core::matrix4* matrix)
@@ -92,7 +104,7 @@ void CLight::serializeAttributes(io::IAttributes* out) const
     {
         return;
     }
-    out->addEnum("Type", Type < ELT_AMBIENT + 1 ? LightTypeNames[Type] : "", LightTypeNames);
+    out->addEnum("Type", Type <= ELT_AMBIENT ? LIGHT_TYPE_NAMES[Type] : "", LIGHT_TYPE_NAMES);
     out->addColorf("AmbientColor", AmbientColor);
     out->addColorf("DiffuseColor", DiffuseColor);
     out->addColorf("SpecularColor", SpecularColor);
@@ -110,7 +122,7 @@ void CLight::deserializeAttributes(io::IAttributes* in)
     {
         return;
     }
-    const core::s32 type = in->getEnum("Type", LightTypeNames);
+    const core::s32 type = in->getEnum("Type", LIGHT_TYPE_NAMES);
     if (type >= 0)
     {
         Type = static_cast<core::u16>(type);

@@ -125,6 +125,10 @@ TEST(CLightTest, AttributesRestoreEverySettingAndLeaveTheMatrixAlone)
         EXPECT_STREQ(attributes->getAttributeName(i), order[i]);
     }
     EXPECT_STREQ(attributes->getEnum("Type"), "Spot");
+    const char* const* names =
+        getStringsInternal(static_cast<ferrix::video::E_LIGHT_TYPE*>(nullptr));
+    EXPECT_STREQ(names[ferrix::video::ELT_AMBIENT], "Ambient");
+    EXPECT_EQ(names[ferrix::video::ELT_AMBIENT + 1], nullptr);
 
     STransformationSource* source = nullptr;
     boost::intrusive_ptr<CLight> restored = CLight::allocate(&source);

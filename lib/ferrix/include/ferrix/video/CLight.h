@@ -25,9 +25,8 @@ enum E_LIGHT_TYPE
     ELT_AMBIENT = 3
 };
 
-/// Display names of E_LIGHT_TYPE in value order, ended by null.
-inline constexpr const char* LightTypeNames[] = {"Point", "Spot", "Directional", "Ambient",
-                                                 nullptr};
+/// The display names "Point", "Spot", "Directional", "Ambient", then a null entry.
+const char* const* getStringsInternal(E_LIGHT_TYPE*);
 
 /// Where a light reads its world matrix: the translation is its position, the third axis
 /// (elements 8, 9, 10) its direction. A borrowed matrix belongs to someone else (a light scene
