@@ -37,6 +37,7 @@ void CCommonGLDriverBase::releaseDriverData()
     clearBatchingState();
     clearBatchingData();
     clearDrawingData();
+    releaseGlobalParameters();
     // GL objects of textures and shaders go while the context is still current.
     if (ownsTextureManager())
     {

@@ -535,7 +535,8 @@ protected:
     virtual bool initPipelineLayer(const core::dimension2d<core::s32>&) { return true; }
     /// Selects the shader of pass and commits material's parameters; the base does nothing.
     virtual void commitPipeline(CMaterial&, SRenderPass&) {}
-    /// Drops the drawing and batching data made at start and asks the shader manager (and the
+    /// Drops the drawing and batching data made at start, releases the global parameters
+    /// (IVideoDriver::releaseGlobalParameters) and asks the shader manager (and the
     /// texture manager the driver made) to free their GL objects; concrete drivers call it in
     /// their destructors, with the context current. Does nothing after the first call.
     void releaseDriverData();

@@ -196,6 +196,34 @@ void IVideoDriver::init(core::u16 maxLights, core::u16 maxDynamicLights, core::u
     }
 }
 
+void IVideoDriver::releaseGlobalParameters()
+{
+    if (!m_ownGlobalParameterManager || m_sceneAmbientLightId == 0xFFFF)
+    {
+        return;
+    }
+    CGlobalMaterialParameterManager& parameters = *m_globalParameterManager;
+    for (core::u32 light = 0; m_firstDynamicLightId != 0xFFFF && light < m_maxDynamicLights;
+         ++light)
+    {
+        parameters.dropInternal(static_cast<core::u16>(m_firstDynamicLightId + light));
+    }
+    parameters.dropInternal(m_sceneAmbientLightId);
+    for (core::u16& colorId : m_fogColorIds)
+    {
+        // The slot's density and start-end follow its colour.
+        for (core::u32 offset = 0; colorId != 0xFFFF && offset < 3; ++offset)
+        {
+            parameters.dropInternal(static_cast<core::u16>(colorId + offset));
+        }
+        colorId = 0xFFFF;
+    }
+    m_firstDynamicLightId = 0xFFFF;
+    m_sceneAmbientLightId = 0xFFFF;
+    m_dynamicLightCount = 0;
+    parameters.clearParameters();
+}
+
 // ---- Frame ----
 
 bool IVideoDriver::beginScene()

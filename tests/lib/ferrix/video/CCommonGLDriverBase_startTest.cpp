@@ -1,3 +1,5 @@
+#include "ferrix/video/CGlobalMaterialParameterManager.h"
+#include "ferrix/video/CLight.h"
 #include "support/video/GLDriverFixture.h"
 
 #include <GLES2/gl2.h>
@@ -90,6 +92,44 @@ TEST(CCommonGLDriverBase_startTest, StartsOnAnES2Context)
     // The drawing and batching data of the driver core exist.
     EXPECT_TRUE(driver.get2DStreams());
     EXPECT_NE(driver.getCurrentAppendBuffer(), nullptr);
+}
+
+TEST(CCommonGLDriverBase_startTest, DroppingItsDataReleasesTheLightsOfTheGlobalParameters)
+{
+    GLDriverFixture f(16, 16);
+    ASSERT_TRUE(f.ready());
+    TestGLDriver& driver = *f.driver;
+    const CGlobalMaterialParameterManager& globals = *driver.getGlobalMaterialParameterManager();
+    const auto light = CLight::allocate();
+    driver.addDynamicLight(light);
+    ASSERT_EQ(light->getReferenceCount(), 2);
+    const ferrix::core::u16 ids[] = {driver.getFirstDynamicLightParameterId(),
+                                     driver.getSceneAmbientLightParameterId(),
+                                     globals.getId("FogStartEnd3")};
+    ferrix::core::s32 uses[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        uses[i] = globals.getInternalReferenceCount(ids[i]);
+    }
+    const ferrix::core::s32 defaultLightHolders = driver.getDefaultLight()->getReferenceCount();
+
+    driver.releaseDriverData();
+    EXPECT_EQ(light->getReferenceCount(), 1);
+    // The default light filled the other seven dynamic light slots.
+    EXPECT_EQ(driver.getDefaultLight()->getReferenceCount(), defaultLightHolders - 7);
+    EXPECT_EQ(driver.getDynamicLightCount(), 0);
+    EXPECT_EQ(driver.getFirstDynamicLightParameterId(), 0xFFFF);
+    EXPECT_EQ(driver.getSceneAmbientLightParameterId(), 0xFFFF);
+    EXPECT_EQ(driver.getFogColorParameterId(3), 0xFFFF);
+    // The parameters stay, without the driver's use and without lights.
+    EXPECT_EQ(globals.getId("DynamicLight0"), ids[0]);
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(globals.getInternalReferenceCount(ids[i]), uses[i] - 1) << "parameter " << ids[i];
+    }
+    boost::intrusive_ptr<CLight> stored;
+    ASSERT_TRUE(globals.getParameter(ids[0], 0, stored));
+    EXPECT_FALSE(stored);
 }
 
 TEST(CCommonGLDriverBase_startTest, GLAgreesWithTheMirrorAfterTheStart)

@@ -585,6 +585,11 @@ protected:
     void removeRenderBuffer(const IRenderBuffer* buffer) { std::erase(m_renderBuffers, buffer); }
     /// Destroys the debugger switches, so the options can no longer be set from the debugger.
     void destroyTweakable();
+    /// Gives back the driver's uses of the dynamic light, scene ambient and fog parameters,
+    /// forgets their ids (no dynamic light is left) and empties the values of the parameter
+    /// manager the driver made, releasing the lights they hold; definitions and ids of the
+    /// manager stay. Nothing before init or for a manager the driver was given.
+    void releaseGlobalParameters();
 
     /// Counters of the current frame, raised by the drivers' draws.
     core::u32 m_primitivesDrawn = 0;

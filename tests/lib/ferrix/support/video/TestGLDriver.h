@@ -59,6 +59,8 @@ public:
         CCommonGLDriverBase::flush();
     }
     using CCommonGLDriverBase::setFlip;
+    /// Lets a test drop the driver's data while the driver lives.
+    using CCommonGLDriverBase::releaseDriverData;
     /// Lets a test take features away, e.g. framebuffer objects.
     using IVideoDriver::setFeatures;
 
