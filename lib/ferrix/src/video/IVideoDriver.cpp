@@ -584,8 +584,9 @@ void IVideoDriver::forceCommitTexture(const boost::intrusive_ptr<ITexture>& text
     {
         setOption(EDO_DYNAMIC_BATCHING, false);
     }
-    boost::intrusive_ptr<CMaterial> instance =
-        m_materialRendererManager->createMaterialInstance(EMT_FORCE_COMMIT_TEXTURE);
+    // The renderer's shared instance, brought back to its defaults, serves every commit.
+    boost::intrusive_ptr<CMaterial> instance = m_materialRendererManager->getMaterialInstance(
+        m_materialRendererManager->createMaterialRenderer(EMT_FORCE_COMMIT_TEXTURE), true);
     const core::u32 type = texture->getType();
     // Technique t binds the renderer's sampler of texture type t; parameters without a use in
     // this driver's passes are not kept, so the sampler is found by its value type.
@@ -620,12 +621,6 @@ void IVideoDriver::forceCommitTexture(const boost::intrusive_ptr<ITexture>& text
             m_currentMaterial = nullptr;
             m_currentTechnique = savedTechnique;
             m_currentAttributeMap = savedMap;
-        }
-        if (m_lastCommittedMaterial == instance.get())
-        {
-            // The instance dies below; it must not be taken for the committed state later.
-            m_lastCommittedMaterial = nullptr;
-            m_lastCommittedTechnique = 255;
         }
     }
     if (batching)

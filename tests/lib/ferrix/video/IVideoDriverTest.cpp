@@ -208,8 +208,47 @@ TEST_F(IVideoDriverTest, ForceCommitTextureNeedsItsOption)
     m_driver->setOption(EDO_FORCE_COMMIT_TEXTURE | EDO_DYNAMIC_BATCHING, true);
     m_driver->forceCommitTexture(texture);
     EXPECT_EQ(m_driver->commits, std::vector<std::string>{"Force Commit Texture/0"});
-    EXPECT_EQ(m_driver->getLastCommittedMaterial(), nullptr);
     EXPECT_NE(m_driver->getOptions() & EDO_DYNAMIC_BATCHING, 0u);
+}
+
+TEST_F(IVideoDriverTest, ForceCommitTextureDrawsWithTheRenderersResetSharedInstance)
+{
+    m_driver->setFeatureBits(EDF_TEXTURE_2D | EDF_TEXTURE_CUBE_MAP);
+    STextureDesc desc;
+    desc.Width = desc.Height = 4;
+    const auto texture = m_driver->createTexture("x", desc);
+    desc.Type = ETT_CUBE_MAP;
+    const auto cube = m_driver->createTexture("cube", desc);
+    CMaterialRendererManager& renderers = *m_driver->getMaterialRendererManager();
+    const auto shared = renderers.getMaterialInstance(
+        renderers.createMaterialRenderer(EMT_FORCE_COMMIT_TEXTURE), false);
+    ASSERT_TRUE(texture && cube && shared);
+    ferrix::core::u16 samplers[ETT_COUNT] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+    for (ferrix::core::u16 id = 0; id < shared->getRenderer()->getParameterCount(); ++id)
+    {
+        const ferrix::core::u8 type = shared->getRenderer()->getParameterDef(id).ValueType;
+        if (type >= ESPVT_SAMPLER2D && type <= ESPVT_SAMPLERRECT)
+        {
+            samplers[type - ESPVT_SAMPLER2D] = id;
+        }
+    }
+    // A value another user of the shared instance left behind.
+    ASSERT_TRUE(shared->setParameter(samplers[ETT_CUBE_MAP], 0, cube));
+
+    m_driver->setOption(EDO_FORCE_COMMIT_TEXTURE, true);
+    m_driver->forceCommitTexture(texture);
+    m_driver->forceCommitTexture(texture);
+    const std::vector<std::string> expected = {"Force Commit Texture/0", "Force Commit Texture/0"};
+    EXPECT_EQ(m_driver->commits, expected);
+    EXPECT_EQ(m_driver->getLastCommittedMaterial(), shared.get());
+    boost::intrusive_ptr<ITexture> held;
+    for (const ferrix::core::u32 type : {ETT_2D, ETT_CUBE_MAP})
+    {
+        ASSERT_TRUE(shared->getParameter(samplers[type], 0, held));
+        EXPECT_FALSE(held) << "texture type " << type;
+    }
+    EXPECT_EQ(texture->getReferenceCount(), 1);
+    EXPECT_EQ(cube->getReferenceCount(), 1);
 }
 
 }  // namespace
