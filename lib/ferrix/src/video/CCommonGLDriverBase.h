@@ -572,6 +572,11 @@ protected:
     /// OpenGL ES 1.1: pops the matrices pushedMask says a draw pushed (bit 0 the model-view
     /// matrix, bit u + 1 the texture matrix of unit u) and returns to the model-view mode.
     void popPushedMatrices(core::u32 pushedMask);
+    /// The debugger's visualisation colour: red 0.8.
+    static constexpr core::f32 VISUALISATION_TINT[4] = {0.8f, 0.0f, 0.0f, 0.0f};
+    /// OpenGL ES 1.1 under the debugger's render modes 1 and 3: the draws are blended as
+    /// destination × source colour, so the pipeline must draw flat in the visualisation red.
+    bool tintsByDestination() const;
     /// Clears the drawing mark.
     void endDraw();
     /// Called by setTexture after texture was newly bound on unit; the OpenGL ES 1.1

@@ -21,9 +21,8 @@ namespace
 
 /// GL_MODELVIEW of OpenGL ES 1.1, which the OpenGL ES 2.0 headers lack.
 constexpr GLenum GL_MODELVIEW_MATRIX_MODE = 0x1700;
-/// The visualisation modes blend with this constant colour: red 0.8.
+/// The visualisation red in bytes.
 constexpr core::u32 VISUALISATION_RED = 204;
-constexpr GLfloat VISUALISATION_RED_FLOAT = 0.8f;
 
 const SColor WhiteCorners[4] = {SColor(0xFFFFFFFFu), SColor(0xFFFFFFFFu), SColor(0xFFFFFFFFu),
                                 SColor(0xFFFFFFFFu)};
@@ -55,21 +54,34 @@ void CCommonGLDriverBase::beginDraw(const CPrimitiveStream& primitives)
 void CCommonGLDriverBase::applyVisualisation(core::u32 renderMode)
 {
     SOpenGLStateMirror& m = m_mirror;
-    // OpenGL ES 1.1 has no constant blend colour (GL would refuse the blend function and the
-    // mirror would no longer match it): there the visualisation only outlines.
-    if (m_programmable)
+    const bool additive = renderMode == 2;
+    // OpenGL ES 1.1 has no constant blend colour. Modes 1 and 3 keep only the destination
+    // tinted red, which the fixed pipeline gets as the source colour of a flat red draw
+    // (tintsByDestination); the additive mode 2 has no such form there and draws as usual.
+    if (!m_programmable && additive)
     {
-        if (!m.BlendEnable)
-        {
-            m_gl.enable(GL_BLEND, true);
-            m.BlendEnable = true;
-        }
+        return;
+    }
+    if (!m.BlendEnable)
+    {
+        m_gl.enable(GL_BLEND, true);
+        m.BlendEnable = true;
+    }
+    const bool canSendEquation =
+        m_programmable || (m_gl.hasBlendEquation() && (getFeatures() & EGDF_BLEND_EQUATION) != 0);
+    if (canSendEquation && (m_programmable || m.BlendEquation != EBE_ADD))
+    {
         m_gl.blendEquation(GL_FUNC_ADD);
         m.BlendEquation = EBE_ADD;
-        const bool additive = renderMode == 2;
-        m_gl.blendFunc(additive ? GL_ONE : GL_ZERO, GL_CONSTANT_COLOR);
-        m.BlendFunc = (additive ? EBF_ONE : EBF_ZERO) | (EBF_CONSTANT_COLOR << 8);
-        m_gl.blendColor(VISUALISATION_RED_FLOAT, 0.0f, 0.0f, 0.0f);
+    }
+    const GLenum destination = m_programmable ? GL_CONSTANT_COLOR : GL_SRC_COLOR;
+    m_gl.blendFunc(additive ? GL_ONE : GL_ZERO, destination);
+    m.BlendFunc = (additive ? EBF_ONE : EBF_ZERO) |
+                  ((m_programmable ? EBF_CONSTANT_COLOR : EBF_SRC_COLOR) << 8);
+    if (m_programmable)
+    {
+        m_gl.blendColor(VISUALISATION_TINT[0], VISUALISATION_TINT[1], VISUALISATION_TINT[2],
+                        VISUALISATION_TINT[3]);
         m.BlendColor = SColor(0, VISUALISATION_RED, 0, 0);
     }
     if (renderMode == 3)
@@ -80,6 +92,13 @@ void CCommonGLDriverBase::applyVisualisation(core::u32 renderMode)
     }
     // The mirror no longer holds the committed pass: committing it again must apply it.
     ++m.Generation;
+}
+
+bool CCommonGLDriverBase::tintsByDestination() const
+{
+    const debugger::SRenderOptions* options = debugger::CDebugger::RenderOptions;
+    return !m_programmable && options != nullptr &&
+           (options->RenderMode == 1 || options->RenderMode == 3);
 }
 
 void CCommonGLDriverBase::endDraw()

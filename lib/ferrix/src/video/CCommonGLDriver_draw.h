@@ -20,7 +20,9 @@
 //       matrices and returns those it pushed (bit 0 model-view, bit u + 1 texture unit u);
 //   setupArrays(const S&, const CVertexStreams&, const core::u8*, const CPrimitiveStream&,
 //       detail::SFixedScratchArrays&): points the client arrays, generating coordinates and
-//       colours into the scratch arrays, which are released after the draw.
+//       colours into the scratch arrays, which are released after the draw;
+//   beginFlatColor(const core::f32 (&)[4]) and endFlatColor(): the draw between them is in
+//       one flat colour.
 
 #include "ferrix/core/processBuffer.h"
 #include "ferrix/core/vector2d.h"
@@ -195,8 +197,17 @@ bool CCommonGLDriver<TDriver, TFunctions>::drawPass(const CVertexStreams& stream
         const core::u32 pushed = self().commitMatrices(shader, streams, attributeMap);
         detail::SFixedScratchArrays scratch;
         self().setupArrays(shader, streams, attributeMap, primitives, scratch);
+        const bool tinted = !skipDraw && tintsByDestination();
+        if (tinted)
+        {
+            self().beginFlatColor(VISUALISATION_TINT);
+        }
         const bool drawn =
             skipDraw || (hasIndices && detail::drawPrimitiveStream(*this, primitives, indexBase));
+        if (tinted)
+        {
+            self().endFlatColor();
+        }
         popPushedMatrices(pushed);
         return drawn;
     }

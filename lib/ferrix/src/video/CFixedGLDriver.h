@@ -158,6 +158,12 @@ public:
     /// else the direction; (0, 0, 1) without a light.
     core::vector3df colorGenLightVector(core::u32 type) const;
 
+    /// Makes the next GL draw flat in color (r, g, b, a): lighting, fog, the alpha test,
+    /// texturing and the colour array off. endFlatColor sends back what the mirror, the client
+    /// arrays and the current colour held before.
+    void beginFlatColor(const core::f32 (&color)[4]);
+    void endFlatColor();
+
     const detail::SShadowState& getShadowState() const { return m_shadow; }
     /// The colour an unlit draw without a colour stream gets.
     SColor getUnlitDiffuseColor() const { return m_unlitDiffuse; }
@@ -181,6 +187,8 @@ private:
                                        core::vector4df*& scratch);
     void commitPointSprites(const SFixedGLShaderFragmentState& fragment, core::u32 units);
     void restorePointSprites();
+    /// beginFlatColor (flat) or endFlatColor: the capabilities the flat draw turns off.
+    void setFlatCaps(bool flat);
     void setMaterialColor(core::u32 glName, SColor& record, SColor value);
     const core::u8* streamPointer(const SVertexStream& stream, const IBuffer*& lastBuffer,
                                   const core::u8*& dataBase);
@@ -193,6 +201,8 @@ private:
     const CLight* m_colorGenLight = nullptr;
     SColor m_colorGenConstant{255, 0, 0, 0};
     SColor m_unlitDiffuse{255, 255, 255, 255};
+    /// The current colour GL had before beginFlatColor.
+    core::f32 m_colorBeforeFlat[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 };
 
 }  // namespace ferrix::video

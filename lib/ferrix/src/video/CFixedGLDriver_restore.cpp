@@ -1,6 +1,6 @@
 // Sending the fixed-function layer's whole mirror again, after other code used the GL context
 // (and at the start): material colours, lights, texture environments, fog and the client
-// arrays' starting state.
+// arrays' starting state; and the flat-colour draw that leaves the mirror aside for one draw.
 #include "ferrix/video/CFixedGLShaderManager.h"
 #include "video/CFixedGLDriver.h"
 #include "video/COpenGLESDriver.h"
@@ -139,5 +139,57 @@ void CFixedGLDriver<TDriver>::restoreShadowState()
 }
 
 template void CFixedGLDriver<COpenGLESDriver>::restoreShadowState();
+
+template <class TDriver>
+void CFixedGLDriver<TDriver>::beginFlatColor(const core::f32 (&color)[4])
+{
+    setFlatCaps(true);
+    glGetFloatv(GL_CURRENT_COLOR, m_colorBeforeFlat);
+    glColor4f(color[0], color[1], color[2], color[3]);
+}
+
+template <class TDriver>
+void CFixedGLDriver<TDriver>::endFlatColor()
+{
+    setFlatCaps(false);
+    glColor4f(m_colorBeforeFlat[0], m_colorBeforeFlat[1], m_colorBeforeFlat[2],
+              m_colorBeforeFlat[3]);
+}
+
+template <class TDriver>
+void CFixedGLDriver<TDriver>::setFlatCaps(bool flat)
+{
+    const detail::SShadowState& s = m_shadow;
+    // Only what the mirror has on needs to go off and back on.
+    const auto apply = [flat](GLenum cap, bool on)
+    {
+        if (on)
+        {
+            enableCap(cap, !flat);
+        }
+    };
+    apply(GL_LIGHTING, s.Lighting);
+    apply(GL_FOG, s.Fog);
+    apply(GL_ALPHA_TEST, s.AlphaTest);
+    for (core::u32 unit = 0; unit < s.ActiveUnitCount && unit < this->getTextureUnitCount(); ++unit)
+    {
+        this->activateTextureUnit(unit);
+        enableCap(GL_TEXTURE_2D, !flat);
+    }
+    if ((this->m_enabledAttributes & (1u << EVA_COLOR0)) != 0)
+    {
+        if (flat)
+        {
+            glDisableClientState(GL_COLOR_ARRAY);
+        }
+        else
+        {
+            glEnableClientState(GL_COLOR_ARRAY);
+        }
+    }
+}
+
+template void CFixedGLDriver<COpenGLESDriver>::beginFlatColor(const core::f32 (&)[4]);
+template void CFixedGLDriver<COpenGLESDriver>::endFlatColor();
 
 }  // namespace ferrix::video

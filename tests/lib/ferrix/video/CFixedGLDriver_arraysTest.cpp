@@ -23,14 +23,17 @@ constexpr core::s32 SIZE_PX = 64;
 const SColor CLEAR(255, 0, 0, 255);
 
 /// A cube of vertex attributes mask under material (default: a lit material of diffuse colour (255,
-/// 200, 100)) and a light behind the camera, drawn on the fixed pipeline; the centre pixel's
-/// colour.
+/// 200, 100)) and a light behind the camera, drawn over clear on the fixed pipeline (or the
+/// OpenGL ES version given); the centre pixel's colour.
 struct LitCube
 {
-    testing_support::GLDriverOnContext gl{1, SIZE_PX, SIZE_PX};
+    explicit LitCube(int glesVersion = 1) : gl(glesVersion, SIZE_PX, SIZE_PX) {}
+
+    testing_support::GLDriverOnContext gl;
     boost::intrusive_ptr<CImage> picture;
 
-    const core::u8* draw(core::u32 mask, boost::intrusive_ptr<CMaterial> material = nullptr)
+    const core::u8* draw(core::u32 mask, boost::intrusive_ptr<CMaterial> material = nullptr,
+                         SColor clear = CLEAR)
     {
         IVideoDriver& driver = *gl.driver;
         const boost::intrusive_ptr<io::CFileSystem> fileSystem = new io::CFileSystem();
@@ -50,7 +53,7 @@ struct LitCube
         manager->addLightSceneNode(nullptr, core::vector3df(0, 0, -10), SColorf(1, 1, 1, 1),
                                    1000.0f);
         manager->addMeshSceneNode(mesh);
-        picture = testing_support::drawSceneFrame(driver, *manager, CLEAR);
+        picture = testing_support::drawSceneFrame(driver, *manager, clear);
         return picture ? picture->getData() + (SIZE_PX / 2) * picture->getPitch() + SIZE_PX / 2 * 3
                        : nullptr;
     }
@@ -145,3 +148,44 @@ TEST(CFixedGLDriverArraysTest, TextureMatricesKeepTheirTranslationInTheThirdRow)
 }
 
 }  // namespace
+TEST(CFixedGLDriverArraysTest, WireframeOutlinesTintTheBackgroundAlikeOnBothPipelines)
+{
+    // The visualisation keeps 0.8 of the destination's red: over white the outline is red
+    // whatever the cube's shading (edges drawn twice come out darker), never black or lit.
+    const SColor white(255, 255, 255, 255);
+    for (const int version : {1, 2})
+    {
+        SCOPED_TRACE(version);
+        LitCube cube(version);
+        ASSERT_NE(cube.gl.driver, nullptr);
+        debugger::CDebugger debugger;
+        debugger.init(nullptr);
+        debugger.getRenderOptions().RenderMode = 3;
+        ASSERT_NE(cube.draw(1u << EVA_NORMAL, nullptr, white), nullptr);
+        int outline = 0;
+        int fullTint = 0;
+        for (core::s32 y = 0; y < SIZE_PX; ++y)
+        {
+            for (core::s32 x = 0; x < SIZE_PX; ++x)
+            {
+                const core::u8* p = cube.picture->getData() + y * cube.picture->getPitch() + x * 3;
+                if (p[0] == 255 && p[1] == 255 && p[2] == 255)
+                {
+                    continue;
+                }
+                ++outline;
+                fullTint += p[0] == 204 ? 1 : 0;
+                ASSERT_TRUE(p[0] > 0 && p[0] <= 204 && p[1] == 0 && p[2] == 0)
+                    << x << "," << y << ": " << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
+            }
+        }
+        EXPECT_GT(outline, SIZE_PX);
+        EXPECT_GT(fullTint, 0);
+        if (version == 1)
+        {
+            // The lit draw's own state is back for the next draw.
+            EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
+        }
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+}

@@ -193,6 +193,8 @@ public:
                 static_cast<ferrix::core::vector2df*>(ferrix::core::allocProcessBuffer(64));
         }
     }
+    void beginFlatColor(const ferrix::core::f32 (&)[4]) { log.calls.push_back("flat"); }
+    void endFlatColor() { log.calls.push_back("unflat"); }
 
     ferrix::core::u32 pushedMask = 0;
     bool takeScratch = false;
