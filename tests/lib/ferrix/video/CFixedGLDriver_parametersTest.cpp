@@ -243,6 +243,12 @@ TEST(CFixedGLDriverParametersTest, QuantisedPositionsPushTheDequantisingModelVie
         GLint depth = 0;
         glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depth);
         EXPECT_EQ(depth, quantised ? 2 : 1);
+        if (quantised)
+        {
+            glPopMatrix();
+            glGetFloatv(GL_MODELVIEW_MATRIX, loaded);
+            expectFloats(loaded, (view * world).pointer(), 16);
+        }
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
 }
