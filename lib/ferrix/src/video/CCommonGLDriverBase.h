@@ -311,6 +311,8 @@ public:
     /// Binds texture (null: only forgets the unit's binding) to unit for type, creating or
     /// updating its GL texture as needed. False when unit is not below the unit count.
     [[nodiscard]] bool setTexture(core::u32 unit, ITexture* texture, E_TEXTURE_TYPE type);
+    /// Forgets every unit's binding of every texture type, after other code used the context.
+    void unbindAllTextures();
     /// The texture a sampler of type draws for texture: the texture manager's not-found
     /// placeholder for null, its bind-failed placeholder for a texture whose upload failed,
     /// else texture itself.

@@ -139,6 +139,17 @@ void CCommonGLDriverBase::activateTextureUnit(core::u32 unit)
     }
 }
 
+void CCommonGLDriverBase::unbindAllTextures()
+{
+    for (core::u32 type = 0; type < ETT_COUNT; ++type)
+    {
+        for (core::u32 unit = 0; unit < getTextureUnitCount(); ++unit)
+        {
+            (void)setTexture(unit, nullptr, static_cast<E_TEXTURE_TYPE>(type));
+        }
+    }
+}
+
 bool CCommonGLDriverBase::setTexture(core::u32 unit, ITexture* texture, E_TEXTURE_TYPE type)
 {
     if (unit >= getTextureUnitCount() || unit >= TABLE_UNITS || type >= ETT_COUNT)

@@ -114,13 +114,7 @@ void CFixedGLDriver<TDriver>::restoreShadowState()
 {
     this->restoreRenderState();
     // Other code may have bound its own textures: no unit keeps one the mirror does not know.
-    for (core::u32 type = 0; type < ETT_COUNT; ++type)
-    {
-        for (core::u32 unit = 0; unit < this->getTextureUnitCount(); ++unit)
-        {
-            (void)this->setTexture(unit, nullptr, static_cast<E_TEXTURE_TYPE>(type));
-        }
-    }
+    this->unbindAllTextures();
     sendShadowState();
     // Other code may have loaded its own matrices and pointed the arrays elsewhere.
     m_matrixDirty = 0x7;

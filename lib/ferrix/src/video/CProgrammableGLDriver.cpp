@@ -204,13 +204,7 @@ void CProgrammableGLDriver<TShaderHandler>::restoreShadowState()
         }
     }
 
-    for (core::u32 type = 0; type < ETT_COUNT; ++type)
-    {
-        for (core::u32 unit = 0; unit < this->getTextureUnitCount(); ++unit)
-        {
-            (void)this->setTexture(unit, nullptr, static_cast<E_TEXTURE_TYPE>(type));
-        }
-    }
+    this->unbindAllTextures();
 
     CMaterial* material = this->getCurrentMaterial();
     CMaterialRenderer* renderer = material != nullptr ? material->getRenderer().get() : nullptr;
