@@ -173,6 +173,26 @@ bool getWiFiIPAddress(const std::string& interfaceName, std::string& address)
     return !address.empty();
 }
 
+bool isLocalIPv4Address(const std::string& address)
+{
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    if (inet_pton(AF_INET, address.c_str(), &local.sin_addr) != 1)
+    {
+        return false;
+    }
+    // Binding a datagram socket to port 0 claims nothing and succeeds exactly for the
+    // machine's own addresses.
+    const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    const bool bound =
+        fd >= 0 && bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof(local)) == 0;
+    if (fd >= 0)
+    {
+        close(fd);
+    }
+    return bound;
+}
+
 std::unique_ptr<Reachability> Reachability::reachabilityWithHostName(const std::string& host,
                                                                      std::uint16_t port,
                                                                      int timeoutMs)

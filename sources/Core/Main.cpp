@@ -23,6 +23,7 @@
 #include "ferrix/video/IVideoDriver.h"
 #include "platform/FrameClock.h"
 #include "platform/GLView.h"
+#include "platform/Reachability.h"
 #include "platform/TerminationSignals.h"
 
 #include <boost/intrusive_ptr.hpp>
@@ -183,6 +184,14 @@ int main(int argc, char** argv)
     {
         LaunchOptions::PrintUsage(stdout, argv[0]);
         return 0;
+    }
+    if (options.Debugger && !platform::isLocalIPv4Address(options.DebuggerAddress))
+    {
+        std::fprintf(stderr,
+                     "--debugger-address needs a dotted IPv4 address of this machine, not "
+                     "\"%s\"\n",
+                     options.DebuggerAddress.c_str());
+        return 2;
     }
     std::string launchOptionsJson;
     if (!options.LaunchPayload.empty() &&

@@ -147,6 +147,7 @@ bool EAGLView::FirstTick()
     params.ScaleFactor = scale;
     params.DebuggerAddress = m_config.debuggerAddress;
     params.DebuggerSyncFolder = m_config.debuggerSyncFolder;
+    params.DebuggerResourceRoot = m_config.bundleDir;
     m_device = m_config.createDevice(params);
     if (m_device == nullptr)
     {

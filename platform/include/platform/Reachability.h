@@ -41,6 +41,10 @@ enum NetworkStatus
 /// candidate. False when there is none or the interface list cannot be read.
 [[nodiscard]] bool getWiFiIPAddress(const std::string& interfaceName, std::string& address);
 
+/// Whether address is a dotted IPv4 address of this machine (loopback addresses included), so
+/// a socket can be bound to it; false for any other text.
+[[nodiscard]] bool isLocalIPv4Address(const std::string& address);
+
 /// Answers whether one target can be reached now. A host target resolves the name and tries a
 /// TCP connection with a time limit; the local Wi-Fi target looks at the configured interface.
 /// Every answer is computed on request, on the calling thread (at most the time limit).

@@ -68,6 +68,9 @@ void Console::_selectItem(std::int32_t kind)
             }
             return;
         }
+        case 3:
+            _notAvailable("statistics overlay");
+            return;
         case 4:
             _runCommand(m_item);
             return;

@@ -67,6 +67,29 @@ const char* const Console::COMMAND_LABELS[COMMAND_COUNT] = {
     "End Game Character",
     "Finish All Quests"};
 
+const char* const Console::STATS_LABELS[STATS_COUNT] = {"FPS",
+                                                        "Total Memory Usage",
+                                                        "Dump Memory Usage",
+                                                        "Tris",
+                                                        "DrawCalls",
+                                                        "SWFDrawCall",
+                                                        "SWFTris",
+                                                        "GameObjectStats",
+                                                        "RoomZoneStats",
+                                                        "Animated FX Stats",
+                                                        "World & Path Finding Stats",
+                                                        "Player's World & Path Finding Stats",
+                                                        "Player's Target & OOI",
+                                                        "Player's Inventory",
+                                                        "Cameras",
+                                                        "Lua Calls",
+                                                        "TargetSearch",
+                                                        "Ferrix",
+                                                        "MP Arena",
+                                                        "Online",
+                                                        "Threat",
+                                                        "PlayStation Move"};
+
 std::uint32_t Console::_getMaxNumberOfItem() const
 {
     const MenuManager* menus = MenuManager::GetInstance();
@@ -78,12 +101,15 @@ std::uint32_t Console::_getMaxNumberOfItem() const
             return static_cast<std::uint32_t>(DebugSwitches::s_inst.Switches().size());
         case 2:
             return static_cast<std::uint32_t>(DebugSwitches::s_inst.Modules().size());
+        case 3:
+            return STATS_COUNT;
         case 4:
             return COMMAND_COUNT;
         case 5:
             return Arrays::LootTable::size;
         case 6:
-            return Arrays::v2Quests::size;
+            // The quest states are not there, so the menu lists nothing to select.
+            return 0;
         case 7:
             return Arrays::LevelList::size;
         case 8:
@@ -127,7 +153,10 @@ void Console::_setMenu()
             _setMenuDebugMap("GAME MODULES", true);
             break;
         case 3:
+            // Without the overlay every statistic reads off.
             _createList({}, "STATS");
+            for (const char* name : STATS_LABELS)
+                _addToList(name, RED);
             _notAvailable("statistics overlay");
             break;
         case 4:

@@ -8,6 +8,7 @@
 #include "Game/Objects/GameObject.h"
 #include "Game/Objects/Module.h"
 #include "Utils/Assert.h"
+#include "Utils/ProfilingContext.h"
 
 #include <algorithm>
 #include <cstring>
@@ -255,6 +256,7 @@ void ObjectManager::Flush()
 
 void ObjectManager::UpdateRooms()
 {
+    const ProfilingScope scope("ObjectManager::UpdateRooms");
     m_roomPassCounter = 0;
     for (ObjectBase* zone : m_roomZones)
     {

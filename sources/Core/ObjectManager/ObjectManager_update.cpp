@@ -6,6 +6,7 @@
 #include "Game/Objects/GameObject.h"
 #include "Game/Objects/Module.h"
 #include "Game/Objects/Zones/RoomZone.h"
+#include "Utils/ProfilingContext.h"
 
 #include <algorithm>
 #include <strings.h>
@@ -111,6 +112,7 @@ bool ObjectManager::InitPost()
 
 void ObjectManager::Update(float step)
 {
+    const ProfilingScope scope("ObjectManager::Update");
     (void)step;
     const Level* level = Singleton<Application>::s_inst.GetCurrentLevel();
     if (level != nullptr && level->m_objectFreeze && !level->m_objectFreezeOverride)

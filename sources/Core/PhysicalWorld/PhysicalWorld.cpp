@@ -61,7 +61,7 @@ void PhysicalWorld::update(std::uint32_t frameMs)
     {
         return;
     }
-    PushProfilingContext(PROFILE_NAME);
+    const ProfilingScope scope(PROFILE_NAME);
     const std::uint32_t stepMs = frameMs < MAX_STEP_MS ? frameMs : MAX_STEP_MS;
     m_begunThisStep.clear();
     // Game reactions to the events below may destroy bodies; that waits until every list of
@@ -74,7 +74,6 @@ void PhysicalWorld::update(std::uint32_t frameMs)
     FreezeBodiesOutsideBox();
     m_deferDestruction = false;
     DestroyPending();
-    PopProfilingContext(PROFILE_NAME);
 }
 
 void PhysicalWorld::clear()

@@ -10,6 +10,7 @@
 #include "Game/ObjectsSub/CharAI.h"
 #include "Game/Scripts/LuaManager.h"
 #include "Game/Scripts/ScriptManager.h"
+#include "Utils/ProfilingContext.h"
 #include "Utils/Singleton.h"
 
 #include <tinyxml.h>
@@ -130,6 +131,7 @@ void Level::_LoadFinalInit()
 
 void Level::Update()
 {
+    const ProfilingScope scope("Level::Update");
     Application& app = Singleton<Application>::s_inst;
     (void)ScriptManager::s_inst.ExecuteAllScripts();
     if (app.m_physicalWorld != nullptr)

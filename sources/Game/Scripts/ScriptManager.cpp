@@ -1,6 +1,7 @@
 #include "Game/Scripts/ScriptManager.h"
 
 #include "Game/Scripts/ScriptFile.h"
+#include "Utils/ProfilingContext.h"
 
 #include "ferrix/os/Printer.h"
 
@@ -192,6 +193,7 @@ bool ScriptManager::ExecuteScript(int id)
 
 bool ScriptManager::ExecuteAllScripts()
 {
+    const ProfilingScope scope("ScriptManager::ExecuteAllScripts");
     bool held = false;
     for (int id = 0; id < static_cast<int>(m_scripts.size()); ++id)
     {

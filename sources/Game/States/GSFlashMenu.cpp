@@ -7,6 +7,7 @@
 #include "Game/Level/Level.h"
 #include "Game/Menus/MenuBase.h"
 #include "Game/Menus/MenuManager.h"
+#include "Utils/ProfilingContext.h"
 
 #include "Netlink/COnline.h"
 
@@ -74,6 +75,7 @@ void GSFlashMenu::Update(StateMachine* machine, double dtMs)
     }
     if (m_menuManager != nullptr)
     {
+        const ProfilingScope scope("MenuManager::Update");
         m_menuManager->Update(false);
     }
     if (GetOnline()->m_isOnlineGame && machine != nullptr)

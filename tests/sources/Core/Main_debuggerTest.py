@@ -5,9 +5,12 @@ the discovery group, starts a headless game with --debugger and checks that fxdb
 reads its device text and clock, captures its frames (with the game's own nested scopes) as a
 Chrome trace and stops it at its first scope and at a swap;
 that it lists, reads and sets the video driver's tweakables, reports a fresh memory monitor, and
-pushes and removes files in its synchronisation folder while refusing paths outside it; that a
-malformed request is refused with a log line while the game keeps running; and that the game then
-ends cleanly. Exit 77 when namespaces cannot be made on this machine.
+pushes and removes files in its synchronisation folder while refusing paths outside it and links
+planted in it; that a malformed request is refused with a log line while the game keeps running;
+that a client which stops reading is dropped while frames go on; that the stopped start-up screen
+is saved as a PNG file; and that the game then ends cleanly. A second run reads a texture pushed
+into the synchronisation folder in place of the bundle's, and a third is refused an address that
+is not the machine's. Exit 77 when namespaces cannot be made on this machine.
 """
 
 import argparse
@@ -15,9 +18,12 @@ import json
 import os
 import re
 import shutil
+import socket
+import struct
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 INSIDE = "FXDBG_TEST_INSIDE_NAMESPACE"
@@ -29,9 +35,9 @@ def fail(message):
     return 1
 
 
-def fxdbg(args, *command):
-    result = subprocess.run([args.fxdbg, "--timeout", "3000", *command], capture_output=True,
-                            text=True, timeout=30)
+def fxdbg(args, *command, timeout_ms=3000):
+    result = subprocess.run([args.fxdbg, "--timeout", str(timeout_ms), *command],
+                            capture_output=True, text=True, timeout=30)
     print("fxdbg %s -> %d\n%s%s" % (" ".join(command), result.returncode, result.stdout,
                                    result.stderr))
     return result
@@ -87,6 +93,135 @@ def check_tools(args, work):
     return None
 
 
+def check_links(args, work):
+    """Links planted in the synchronisation folder lead nowhere outside; an error text or None."""
+    sync_dir = os.path.join(work, "sync")
+    outside = os.path.join(work, "outside")
+    os.makedirs(outside, exist_ok=True)
+    with open(os.path.join(outside, "victim.txt"), "w") as out:
+        out.write("victim\n")
+    os.makedirs(os.path.join(sync_dir, "deep"), exist_ok=True)
+    os.symlink(outside, os.path.join(sync_dir, "linkdir"))
+    os.symlink(os.path.join(outside, "victim.txt"), os.path.join(sync_dir, "linkfile"))
+    os.symlink(outside, os.path.join(sync_dir, "deep", "link"))
+    local = os.path.join(work, "pushed.txt")
+    for command in (("push", local, "linkdir/new.txt"), ("mkdir", "linkdir/made"),
+                    ("push", local, "linkfile"), ("push", local, "deep/link/new.txt"),
+                    ("rm", "linkdir/victim.txt"), ("rm", "deep/link/victim.txt")):
+        result = fxdbg(args, "sync", *command)
+        if command[0] != "rm" and result.returncode != 1:
+            return "sync %s is not refused" % " ".join(command)
+    if sorted(os.listdir(outside)) != ["victim.txt"]:
+        return "something was made or removed outside the folder"
+    with open(os.path.join(outside, "victim.txt")) as victim:
+        if victim.read() != "victim\n":
+            return "a file outside the folder was overwritten"
+    return None
+
+
+def check_dropped_reader(args, err_path, game):
+    """A client that asks and never reads is dropped while frames go on; an error or None."""
+    reader = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    reader.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
+    reader.connect(("127.0.0.1", 7940))
+    requests = struct.pack("<II", 0, 33) * 512
+    stop = threading.Event()
+
+    def ask():
+        while not stop.is_set():
+            try:
+                reader.sendall(requests)
+            except OSError:
+                return
+
+    asker = threading.Thread(target=ask)
+    asker.start()
+    try:
+        if not wait_for(err_path, r"the client is not reading and is dropped", game, 30):
+            return "a client that stops reading is not dropped"
+    finally:
+        stop.set()
+        reader.close()
+        asker.join()
+    # Counters come once per 30 frames: several within the time-out show the frames going on.
+    counters = fxdbg(args, "raw", "10", "01000000", timeout_ms=8000)
+    fxdbg(args, "raw", "10", "00000000")
+    if sum(line.startswith("141 ") for line in counters.stdout.splitlines()) < 2:
+        return "frames do not go on after the drop"
+    return None
+
+
+def check_saved_frame(args, work):
+    """fxdbg saves the stopped frame as a PNG file of the screen's size; an error or None."""
+    png = os.path.join(work, "stopped.png")
+    stopped = fxdbg(args, "break", "3", png)
+    found = re.search(r"frame (\d+)x(\d+) saved to ", stopped.stdout)
+    if stopped.returncode != 0 or not found or "depth %sx%s" % found.groups() not in stopped.stdout:
+        return "break does not save the stopped frame and receive its depth"
+    with open(png, "rb") as image:
+        data = image.read()
+    width, height = struct.unpack(">II", data[16:24])
+    if data[:8] != b"\x89PNG\r\n\x1a\n" or (width, height) != tuple(map(int, found.groups())):
+        return "the saved frame is not a PNG file of the screen's size"
+    if os.environ.get("FXDBG_KEEP_FRAME"):
+        shutil.copy(png, os.environ["FXDBG_KEEP_FRAME"])
+    return None
+
+
+def solid_tga(path, like, rgb):
+    """Writes an uncompressed 24-bit TGA of the size of the TGA at like, filled with rgb."""
+    with open(like, "rb") as original:
+        width, height = struct.unpack("<HH", original.read(18)[12:16])
+    with open(path, "wb") as out:
+        out.write(struct.pack("<BBBHHBHHHHBB", 0, 0, 2, 0, 0, 0, 0, 0, width, height, 24, 0x20))
+        out.write(bytes((rgb[2], rgb[1], rgb[0])) * (width * height))
+
+
+def share_of_colour(path, rgb):
+    """The share of the pixels of an uncompressed TGA that are close to rgb."""
+    with open(path, "rb") as image:
+        data = image.read()
+    id_length, image_type = data[0], data[2]
+    width, height, bits = struct.unpack("<HHB", data[12:17])
+    if image_type != 2 or bits not in (24, 32):
+        return 0.0
+    step = bits // 8
+    pixels = data[18 + id_length:18 + id_length + width * height * step]
+    close = sum(1 for i in range(0, len(pixels), step)
+                if all(abs(pixels[i + k] - rgb[2 - k]) < 40 for k in range(3)))
+    return close / max(1, width * height)
+
+
+def check_pushed_texture(args, work):
+    """A later run reads the splash texture pushed into the synchronisation folder in place of the
+    bundle's: its start-up screen shows the pushed colour. An error text or None."""
+    shot = os.path.join(work, "startup.tga")
+    magenta = (255, 0, 255)
+    result = subprocess.run([args.program, "--headless", "--frames", "400", "--data", args.data,
+                             "--save-dir", os.path.join(work, "saves"), "--debugger",
+                             "--sync-dir", os.path.join(work, "sync"), "--startup-screenshot",
+                             shot], capture_output=True, text=True, timeout=300)
+    if result.returncode != 0 or not os.path.exists(shot):
+        return "the run with the pushed texture failed:\n" + result.stderr[-2000:]
+    share = share_of_colour(shot, magenta)
+    print("pushed colour covers %.0f%% of the start-up screen" % (100 * share))
+    if share < 0.2:
+        return "the start-up screen does not show the pushed texture"
+    return None
+
+
+def check_foreign_address(args, work):
+    """An address that is not the machine's is refused at start-up; an error text or None."""
+    for address in ("10.9.9.9", "localhost:1"):
+        result = subprocess.run([args.program, "--headless", "--frames", "1", "--data", args.data,
+                                 "--save-dir", os.path.join(work, "saves"), "--debugger",
+                                 "--debugger-address", address], capture_output=True, text=True,
+                                timeout=60)
+        if result.returncode != 2 or "--debugger-address needs" not in result.stderr:
+            return "--debugger-address %s is not refused with exit 2" % address
+    return None
+
+
 def run_game(args):
     for command in ("ip link set lo up", "ip link set lo multicast on",
                     "ip route add 224.0.0.0/4 dev lo"):
@@ -103,6 +238,9 @@ def run_game(args):
     try:
         if not wait_for(out_path, r"debugger listening: .*:7940 \(127\.0\.0\.1\)", game, 120):
             return fail("the game does not announce its debugger")
+        failure = check_saved_frame(args, work)
+        if failure:
+            return fail(failure)
         found = fxdbg(args, "discover")
         if found.returncode != 0 or "game at 127.0.0.1" not in found.stdout:
             return fail("discover finds no game")
@@ -149,9 +287,18 @@ def run_game(args):
             return fail("break does not stop the game at a swap")
         if fxdbg(args, "time").returncode != 0:
             return fail("the game does not run on after the break")
-        failure = check_tools(args, work)
+        failure = (check_tools(args, work) or check_links(args, work)
+                   or check_dropped_reader(args, err_path, game))
         if failure:
             return fail(failure)
+        # The replacement splash screen for the next run, pushed like any other file.
+        splash = os.path.join(work, "splash.tga")
+        solid_tga(splash, os.path.join(args.data, "data", "3d", "textures", "splash_final.tga"),
+                  (255, 0, 255))
+        for command in (("mkdir", "data"), ("mkdir", "data/3d"), ("mkdir", "data/3d/textures"),
+                        ("push", splash, "data/3d/textures/splash_final.tga")):
+            if fxdbg(args, "sync", *command).returncode != 0:
+                return fail("the replacement splash screen is not pushed")
         if not wait_for(err_path, r"unknown request type 41", game, 10):
             return fail("the unknown request is not logged")
         if game.poll() is not None:
@@ -159,6 +306,9 @@ def run_game(args):
         game.terminate()
         if game.wait(timeout=60) != 0:
             return fail("the game did not end cleanly")
+        failure = check_pushed_texture(args, work) or check_foreign_address(args, work)
+        if failure:
+            return fail(failure)
         return 0
     finally:
         if game.poll() is None:

@@ -4,6 +4,7 @@
 #include "fxdbg/Connection.h"
 #include "fxdbg/Decode.h"
 #include "fxdbg/Discovery.h"
+#include "fxdbg/FrameImage.h"
 #include "fxdbg/Profiler.h"
 
 #include <charconv>
@@ -31,9 +32,10 @@ void printUsage(std::FILE* out)
         "  time                         print the game's clock (seconds since 1970)\n"
         "  capture [--duration MS]      record every frame for MS (default 1000) and print\n"
         "                               them as Chrome trace JSON\n"
-        "  break KIND                   stop the game at the next event of KIND (0 scope,\n"
+        "  break KIND [FILE.png]        stop the game at the next event of KIND (0 scope,\n"
         "                               1 run, 2 clear, 3 swap, 4 draw, ...), print the\n"
-        "                               frame's events so far and resume it\n"
+        "                               frame's events so far, save the stopped frame's\n"
+        "                               image to FILE.png when named, and resume it\n"
         "  raw TYPE HEX                 send a request of TYPE with the payload HEX and print\n"
         "                               every message that arrives within the time-out\n"
         "  tweak                        list the game's tweakables and their variables\n"
@@ -122,7 +124,7 @@ bool argumentsFit(const Options& options)
 {
     static const std::map<std::string, std::pair<std::size_t, std::size_t>> COUNTS = {
         {"discover", {0, 0}}, {"info", {0, 0}},  {"time", {0, 0}},
-        {"capture", {0, 0}},  {"break", {1, 1}}, {"raw", {2, 2}},
+        {"capture", {0, 0}},  {"break", {1, 2}}, {"raw", {2, 2}},
         {"tweak", {0, 4}},    {"mem", {0, 0}},   {"sync", {1, 3}}};
     const auto found = COUNTS.find(options.command);
     return found != COUNTS.end() && options.arguments.size() >= found->second.first &&
@@ -214,6 +216,18 @@ int breakAt(fxdbg::Connection& connection, const Options& options)
         connection.send(fxdbg::SET_EVENT_BREAKPOINTS, kinds) &&
         connection.receiveType(fxdbg::BREAKPOINT_HIT, message, options.timeoutMs) &&
         fxdbg::decodeBreakpointHit(message, hit);
+    // The stopped frame's colour image follows the report, before the game is resumed.
+    fxdbg::FrameImage image;
+    const bool saved =
+        !stopped || options.arguments.size() < 2 ||
+        (connection.receiveType(fxdbg::COLOR_BUFFER, message, options.timeoutMs) &&
+         fxdbg::decodeColorBuffer(message, image) && fxdbg::writePng(options.arguments[1], image));
+    // Its depth image follows when the game can read depth back.
+    std::uint32_t depthWidth = 0;
+    std::uint32_t depthHeight = 0;
+    const bool depth = saved && !image.rgba.empty() &&
+                       connection.receiveType(fxdbg::DEPTH_BUFFER, message, options.timeoutMs) &&
+                       fxdbg::decodeDepthBuffer(message, depthWidth, depthHeight);
     // Whatever happened, the game must not stay stopped.
     const bool resumed =
         connection.send(fxdbg::SET_EVENT_BREAKPOINTS, std::vector<std::uint8_t>(16, 0)) &&
@@ -227,6 +241,20 @@ int breakAt(fxdbg::Connection& connection, const Options& options)
     const fxdbg::ProfilerEvent& at = hit.events[hit.eventIndex];
     std::printf("stopped at event %u \"%s\" (%u draws so far)\n", hit.eventIndex, at.name.c_str(),
                 hit.drawCount);
+    if (!saved)
+    {
+        std::fprintf(stderr, "fxdbg: the stopped frame's image was not saved\n");
+        return 1;
+    }
+    if (!image.rgba.empty())
+    {
+        std::printf("frame %ux%u saved to %s\n", image.width, image.height,
+                    options.arguments[1].c_str());
+    }
+    if (depth)
+    {
+        std::printf("depth %ux%u\n", depthWidth, depthHeight);
+    }
     for (const fxdbg::ProfilerEvent& event : hit.events)
     {
         std::printf("%*s%s %" PRIu64 " us\n", static_cast<int>(2 * event.depth), "",
@@ -249,8 +277,15 @@ int sendRaw(fxdbg::Connection& connection, const Options& options)
     {
         return 1;
     }
+    // Periodic replies (counters, log lines) could keep coming for ever: the time-out bounds
+    // the whole listening, not each message.
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(options.timeoutMs);
     fxdbg::Message message;
-    while (connection.receive(message, options.timeoutMs))
+    for (auto left = std::chrono::milliseconds(options.timeoutMs);
+         left.count() > 0 && connection.receive(message, static_cast<int>(left.count()));
+         left = std::chrono::duration_cast<std::chrono::milliseconds>(
+             deadline - std::chrono::steady_clock::now()))
     {
         std::printf("%u %zu %s\n", message.type, message.payload.size(),
                     fxdbg::formatHex(message.payload).c_str());

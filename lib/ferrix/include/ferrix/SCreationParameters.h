@@ -59,6 +59,10 @@ struct SCreationParameters
     /// The folder that receives the files a debugger client synchronises (not owned, read
     /// while the device is created); null or empty: synchronisation is off.
     const char* DebuggerSyncFolder = nullptr;
+    /// The resource folder (the application bundle) whose files the synchronised copies
+    /// replace when read, and which a client can copy into the synchronisation folder (not
+    /// owned, read while the device is created); null or empty: no file is replaced.
+    const char* DebuggerResourceRoot = nullptr;
 };
 
 }  // namespace ferrix

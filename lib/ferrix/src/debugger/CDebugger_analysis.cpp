@@ -109,7 +109,7 @@ void CDebugger::sendGPUAnalysis()
         const core::u8 scopeFilter = record.ScopeFilter ? 1 : 0;
         m_writer.write(&scopeFilter, 1);
     }
-    m_writer.flush(m_client.get());
+    sendReply();
 }
 
 }  // namespace ferrix::debugger

@@ -76,7 +76,7 @@ void CDebugger::sendReport(core::u32 type, const core::u8* payload, core::u32 si
 {
     beginReply(type);
     m_writer.write(payload, size);
-    m_writer.flush(m_client.get());
+    sendReply();
 }
 
 void CDebugger::takeMemoryFrameCounts()

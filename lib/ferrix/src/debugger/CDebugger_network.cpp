@@ -10,9 +10,11 @@
 #include "ferrix/debugger/CDebugger.h"
 #include "ferrix/debugger/E_DEBUGGER_MESSAGE_TYPE.h"
 #include "ferrix/os/Printer.h"
+#include "ferrix/os/Timer.h"
 #include "ferrix/video/IVideoDriver.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -32,6 +34,8 @@ constexpr core::u32 DEVICE_TEXT_BYTES = 1000;
 constexpr core::u32 HOST_NAME_BYTES = 256;
 constexpr core::f32 READ_TIMEOUT_S = 5.0f;
 constexpr core::u32 SMALL_PAYLOAD_BYTES = 256;
+/// Real time one network step spends reading requests before the frame goes on.
+constexpr core::u32 READ_BUDGET_MS = 50;
 /// The largest request accepted; a bigger announced length is taken as a broken stream
 /// rather than an allocation the peer dictates.
 constexpr core::u32 MAX_PAYLOAD_BYTES = 64u << 20;
@@ -52,7 +56,16 @@ void CDebugger::openListener(const char* address)
     m_multicastInterface = std::make_unique<CNetInterface>();
     for (core::s32 port = FIRST_PORT; port < FIRST_PORT + PORT_COUNT; ++port)
     {
-        if (m_listenInterface->listen(address, port))
+        const bool listening = m_listenInterface->listen(address, port);
+        if (!listening && m_listenInterface->getLastError() != EADDRINUSE)
+        {
+            // Another port cannot help an address that is not this machine's.
+            os::Printer::logf(ELL_ERROR,
+                              "debugger: cannot listen on %s (%s); no client can connect", address,
+                              std::strerror(m_listenInterface->getLastError()));
+            break;
+        }
+        if (listening)
         {
             char host[HOST_NAME_BYTES];
             if (!CNetInterface::getHostName(host, sizeof(host)))
@@ -63,7 +76,7 @@ void CDebugger::openListener(const char* address)
             break;
         }
     }
-    if (!m_listenInterface->isValid())
+    if (!m_listenInterface->isValid() && m_listenInterface->getLastError() == EADDRINUSE)
     {
         os::Printer::logf(ELL_ERROR,
                           "debugger: ports %d to %d on %s are all taken; no client can connect",
@@ -95,25 +108,29 @@ void CDebugger::update()
         {
             return;
         }
-        m_client->setNonBlock(false);
+        // Non-blocking, so a client that stops reading costs a send its deadline and no more.
+        m_client->setNonBlock();
         m_multicastInterface->close();
         os::Printer::log("debugger: client connected", ELL_INFORMATION);
     }
     sendLogs();
-    if (!m_client->isOpen())
-    {
-        os::Printer::logf(ELL_ERROR, "debugger: client connection failed (error %d)",
-                          m_client->getError());
-        close();
-        return;
-    }
-    while (m_client != nullptr && m_client->isReadable())
+    // A client that keeps asking must not hold the frame: what it sends after the budget is
+    // read in the next frame.
+    const core::u32 startMs = os::Timer::getRealTime();
+    while (m_client != nullptr && m_client->isOpen() && m_client->isReadable() &&
+           os::Timer::getRealTime() - startMs < READ_BUDGET_MS)
     {
         if (!readMessage())
         {
             close();
             return;
         }
+    }
+    if (m_client != nullptr && !m_client->isOpen())
+    {
+        os::Printer::logf(ELL_ERROR, "debugger: client connection failed (error %d); dropped",
+                          m_client->getError());
+        close();
     }
 }
 
@@ -288,7 +305,7 @@ void CDebugger::sendLogs()
         m_writer.write(entry.Hint.c_str());
         m_writer.write(entry.Level << 8 | entry.Level >> 24);
     }
-    m_writer.flush(m_client.get());
+    sendReply();
 }
 
 }  // namespace ferrix::debugger

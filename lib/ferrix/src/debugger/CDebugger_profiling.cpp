@@ -125,7 +125,7 @@ void CDebugger::beginEvent(const SEventRecord& event, const void* drawData)
     if (m_frameStartPending)
     {
         beginReply(EDMT_FRAME_START);
-        m_writer.flush(m_client.get());
+        sendReply();
         m_frameStartPending = false;
     }
     if (!m_breakAtEnd)
@@ -178,6 +178,8 @@ void CDebugger::stopFrame(core::u32 index)
 {
     m_resumeFlag = false;
     sendBreakpointHit(index);
+    sendFrameBuffer(false);
+    sendFrameBuffer(true);
     // The client's requests are served from here until it resumes the frame or leaves;
     // close() sets the flag when the connection is lost.
     while (!m_resumeFlag)
@@ -296,6 +298,13 @@ void CDebugger::beginReply(core::u32 type)
     m_writer.Length = 0;
 }
 
+void CDebugger::sendReply()
+{
+    // A send that misses its deadline leaves the socket failed (logged by the writer); the
+    // next network step drops the client, and every later reply is skipped until then.
+    (void)m_writer.flush(m_client.get());
+}
+
 void CDebugger::sendBreakpointHit(core::u32 index)
 {
     beginReply(EDMT_BREAKPOINT_HIT);
@@ -310,7 +319,7 @@ void CDebugger::sendBreakpointHit(core::u32 index)
     const std::vector<CEvent>& events = m_collector.Events;
     const core::u64 base = events.empty() ? 0 : events.front().BeginTime;
     writeEvents(m_writer, events, base, true);
-    m_writer.flush(m_client.get());
+    sendReply();
 }
 
 void CDebugger::sendProfilerEvents()
@@ -329,7 +338,7 @@ void CDebugger::sendProfilerEvents()
         writeEvents(m_writer, m_collectors[i]->Events, base, false);
     }
     m_writer.write(0u);
-    m_writer.flush(m_client.get());
+    sendReply();
 }
 
 void CDebugger::sendPerformanceCounters()
@@ -345,7 +354,7 @@ void CDebugger::sendPerformanceCounters()
             m_writer.write(sample);
         }
     }
-    m_writer.flush(m_client.get());
+    sendReply();
 }
 
 void CDebugger::sendEventKinds()
@@ -361,7 +370,7 @@ void CDebugger::sendEventKinds()
     m_writer.write(2u);
     m_writer.write("Texture");
     m_writer.write("Material Renderer");
-    m_writer.flush(m_client.get());
+    sendReply();
 }
 
 void CDebugger::sendNamedScopes()
@@ -372,7 +381,7 @@ void CDebugger::sendNamedScopes()
     {
         m_writer.write(name);
     }
-    m_writer.flush(m_client.get());
+    sendReply();
 }
 
 }  // namespace ferrix::debugger

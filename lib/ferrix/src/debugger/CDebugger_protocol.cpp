@@ -237,14 +237,14 @@ void CDebugger::sendDeviceInfo()
     getDeviceInfos(text, sizeof(text));
     beginReply(EDMT_DEVICE_INFO);
     m_writer.write(text);
-    m_writer.flush(m_client.get());
+    sendReply();
 }
 
 void CDebugger::sendTime()
 {
     beginReply(EDMT_TIME);
     m_writer.write(static_cast<core::u64>(static_cast<core::s64>(std::time(nullptr))));
-    m_writer.flush(m_client.get());
+    sendReply();
 }
 
 }  // namespace ferrix::debugger

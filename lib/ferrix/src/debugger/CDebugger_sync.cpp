@@ -2,6 +2,7 @@
 // names into it, and the held frame while a client synchronises. Every path a client sends is
 // checked to stay under the local root before anything touches the disk.
 #include "PacketReader.h"
+#include "SyncFolder.h"
 #include "ferrix/IDevice.h"
 #include "ferrix/SCreationParameters.h"
 #include "ferrix/debugger/CDebugger.h"
@@ -41,9 +42,9 @@ std::string asRoot(const char* path)
 
 void CDebugger::initResourceSynchronization(bool enable)
 {
-    const char* folder = enable && m_device != nullptr
-                             ? m_device->getCreationParameters().DebuggerSyncFolder
-                             : nullptr;
+    const SCreationParameters* params =
+        enable && m_device != nullptr ? &m_device->getCreationParameters() : nullptr;
+    const char* folder = params != nullptr ? params->DebuggerSyncFolder : nullptr;
     if (folder == nullptr || folder[0] == '\0')
     {
         return;
@@ -57,8 +58,10 @@ void CDebugger::initResourceSynchronization(bool enable)
                           folder, std::strerror(errno));
         return;
     }
-    setSynchronizationPaths(resolved, resolved, nullptr);
-    os::Printer::logf(ELL_INFORMATION, "debugger: synchronised files go to %s", resolved);
+    setSynchronizationPaths(resolved, resolved, params->DebuggerResourceRoot);
+    os::Printer::logf(ELL_INFORMATION, "debugger: synchronised files go to %s%s%s", resolved,
+                      SyncSourceRoot.empty() ? "" : " and replace those of ",
+                      SyncSourceRoot.c_str());
 }
 
 void CDebugger::setSynchronizationPaths(const char* localRoot, const char* remoteRoot,
@@ -103,31 +106,23 @@ bool CDebugger::getSynchronizedFileName(const char* fileName, char* buffer,
     return true;
 }
 
-bool CDebugger::syncPath(core::u32 type, std::string_view relative, std::string& path) const
+bool CDebugger::syncPath(core::u32 type, std::string_view relative, bool terminated,
+                         std::string& clean) const
 {
-    std::string clean(relative);
+    const char* why = SyncLocalRoot.empty() ? "no synchronisation folder is set"
+                      : !terminated         ? "the path lacks its terminating zero"
+                                            : nullptr;
+    if (why != nullptr)
+    {
+        os::Printer::logf(ELL_ERROR, "debugger: request %u refused: %s (path \"%s\")", type, why,
+                          printable(relative).c_str());
+        return false;
+    }
+    clean.assign(relative);
     for (char& c : clean)
     {
         c = c == '\\' ? '/' : c;
     }
-    const std::size_t start = clean.find_first_not_of('/');
-    bool safe = !SyncLocalRoot.empty() && start != std::string::npos;
-    for (std::size_t at = safe ? start : clean.size(); at < clean.size();)
-    {
-        std::size_t end = clean.find('/', at);
-        end = end == std::string::npos ? clean.size() : end;
-        safe = safe && clean.compare(at, end - at, "..") != 0;
-        at = end + 1;
-    }
-    if (!safe)
-    {
-        os::Printer::logf(ELL_ERROR, "debugger: request %u refused: path \"%.*s\" %s", type,
-                          static_cast<int>(relative.size()), relative.data(),
-                          SyncLocalRoot.empty() ? "(no synchronisation folder is set)"
-                                                : "is not inside the synchronisation folder");
-        return false;
-    }
-    path = SyncLocalRoot + clean.substr(start);
     return true;
 }
 
@@ -139,7 +134,7 @@ void CDebugger::handleSyncRequest(core::u32 type, PacketReader& reader)
             beginReply(EDMT_SYNC_ENTRIES);
             m_writer.write(SyncRemoteRoot.c_str());
             sendFileEntries(SyncLocalRoot, 0);
-            m_writer.flush(m_client.get());
+            sendReply();
             break;
         case EDMT_WRITE_SYNC_FILE:
             writeSyncFile(reader);
@@ -152,14 +147,14 @@ void CDebugger::handleSyncRequest(core::u32 type, PacketReader& reader)
             bool terminated = false;
             const std::string_view relative = reader.readString(terminated);
             std::string path;
-            if (!terminated || !syncPath(type, relative, path))
+            if (syncPath(type, relative, terminated, path))
             {
-                break;
-            }
-            os::Printer::logf(ELL_INFORMATION, "Removing %s", path.c_str());
-            if (std::remove(path.c_str()) != 0 && rmdir(path.c_str()) != 0)
-            {
-                os::Printer::logf(ELL_ERROR, "debugger: removing %s failed", path.c_str());
+                os::Printer::logf(ELL_INFORMATION, "Removing %s%s", SyncLocalRoot.c_str(),
+                                  printable(path).c_str());
+                if (!syncRemove(SyncLocalRoot, path))
+                {
+                    os::Printer::log("Failed", ELL_ERROR);
+                }
             }
             break;
         }
@@ -169,14 +164,18 @@ void CDebugger::handleSyncRequest(core::u32 type, PacketReader& reader)
                 os::Printer::log("Synchronization paths not defined", ELL_WARNING);
                 break;
             }
-            copyFiles(SyncSourceRoot, SyncLocalRoot, 0);
+            copyFiles(SyncSourceRoot, "", 0);
             os::Printer::log("Synchronization done", ELL_INFORMATION);
             break;
         default:
             if (SyncState == ESS_IDLE && !SyncLocalRoot.empty())
             {
                 SyncState = ESS_REQUESTED;
+                break;
             }
+            os::Printer::logf(ELL_WARNING, "debugger: request %u refused: %s", type,
+                              SyncLocalRoot.empty() ? "no synchronisation folder is set"
+                                                    : "a synchronisation is already under way");
             break;
     }
 }
@@ -199,7 +198,7 @@ bool CDebugger::waitForSyncClient(core::u64 startUs, core::u64 limitUs)
         }
     }
     beginReply(EDMT_SYNC_START);
-    m_writer.flush(m_client.get());
+    sendReply();
     return true;
 }
 

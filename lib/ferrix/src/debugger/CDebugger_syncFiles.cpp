@@ -1,8 +1,10 @@
 // The files of a synchronisation: listing the local root, writing and removing what a client
-// sends, and copying the resource folder into the local root. Folders are walked by path, never
+// sends, and copying the resource folder into the local root. Folders are read by path, never
 // by changing the process's working directory, and symbolic links are neither followed nor
-// listed, so a walk cannot leave the folder it was given or loop.
+// listed, so a walk cannot leave the folder it was given or loop; every write goes through
+// SyncFolder, which never passes a link either.
 #include "PacketReader.h"
+#include "SyncFolder.h"
 #include "ferrix/debugger/CDebugger.h"
 #include "ferrix/debugger/E_DEBUGGER_MESSAGE_TYPE.h"
 #include "ferrix/os/Printer.h"
@@ -50,15 +52,24 @@ std::vector<std::pair<std::string, struct stat>> listFolder(const std::string& f
     return entries;
 }
 
-bool writeWhole(const std::string& path, const core::u8* bytes, std::size_t size)
+/// The bytes of the file at path, read in blocks; false when it cannot be read whole or is
+/// larger than MAX_FILE_BYTES.
+bool readWhole(const std::string& path, std::vector<core::u8>& bytes)
 {
-    std::FILE* file = std::fopen(path.c_str(), "wb+");
+    std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr)
     {
         return false;
     }
-    const bool written = size == 0 || std::fwrite(bytes, 1, size, file) == size;
-    return std::fclose(file) == 0 && written;
+    core::u8 block[COPY_BLOCK_BYTES];
+    std::size_t got = 0;
+    while (bytes.size() <= MAX_FILE_BYTES && (got = std::fread(block, 1, sizeof(block), file)) > 0)
+    {
+        bytes.insert(bytes.end(), block, block + got);
+    }
+    const bool whole = std::ferror(file) == 0 && bytes.size() <= MAX_FILE_BYTES;
+    std::fclose(file);
+    return whole;
 }
 
 }  // namespace
@@ -91,32 +102,30 @@ void CDebugger::writeSyncFile(PacketReader& reader)
     bool isFolder = false;
     core::u32 size = 0;
     core::u32 compressedSize = 0;
-    if (!terminated || !reader.readBool32(isFolder) || !reader.read(size) ||
-        !reader.read(compressedSize) || compressedSize > reader.remaining())
+    std::string path;
+    if (terminated && (!reader.readBool32(isFolder) || !reader.read(size) ||
+                       !reader.read(compressedSize) || compressedSize > reader.remaining()))
     {
         os::Printer::logf(ELL_ERROR, "debugger: request %u refused: fields do not fit",
                           EDMT_WRITE_SYNC_FILE);
         return;
     }
-    std::string path;
-    if (!syncPath(EDMT_WRITE_SYNC_FILE, relative, path))
+    if (!syncPath(EDMT_WRITE_SYNC_FILE, relative, terminated, path))
     {
         return;
     }
+    const std::string shown = SyncLocalRoot + printable(path);
     if (isFolder)
     {
-        os::Printer::logf(ELL_INFORMATION, "creating folder %s", path.c_str());
-        if (mkdir(path.c_str(), 0775) != 0 && errno != EEXIST)
-        {
-            os::Printer::logf(ELL_ERROR, "debugger: cannot create folder %s", path.c_str());
-        }
+        os::Printer::logf(ELL_INFORMATION, "creating folder %s", shown.c_str());
+        (void)syncMakeFolder(SyncLocalRoot, path);
         return;
     }
-    os::Printer::logf(ELL_INFORMATION, "writing file %s", path.c_str());
+    os::Printer::logf(ELL_INFORMATION, "writing file %s", shown.c_str());
     if (size > MAX_FILE_BYTES)
     {
         os::Printer::logf(ELL_ERROR, "debugger: %s announces %u bytes (at most %u); not written",
-                          path.c_str(), size, MAX_FILE_BYTES);
+                          shown.c_str(), size, MAX_FILE_BYTES);
         return;
     }
     std::vector<core::u8> bytes(size);
@@ -132,21 +141,21 @@ void CDebugger::writeSyncFile(PacketReader& reader)
             return;
         }
     }
-    if (!writeWhole(path, bytes.data(), bytes.size()))
+    if (syncWriteFile(SyncLocalRoot, path, bytes.data(), bytes.size()))
     {
-        os::Printer::logf(ELL_ERROR, "debugger: cannot write %s", path.c_str());
-        return;
+        os::Printer::log("done", ELL_INFORMATION);
     }
-    os::Printer::log("done", ELL_INFORMATION);
 }
 
 void CDebugger::copyFiles(const std::string& source, const std::string& destination,
                           core::u32 depth)
 {
-    os::Printer::logf(ELL_INFORMATION, "copyFiles: %s to %s", source.c_str(), destination.c_str());
-    if (mkdir(destination.c_str(), 0775) != 0 && errno != EEXIST)
+    os::Printer::logf(ELL_INFORMATION, "copyFiles: %s to %s%s", source.c_str(),
+                      SyncLocalRoot.c_str(), destination.c_str());
+    if (!destination.empty() && !syncMakeFolder(SyncLocalRoot, destination))
     {
-        os::Printer::logf(ELL_ERROR, "error creating folder %s", destination.c_str());
+        os::Printer::logf(ELL_ERROR, "error creating folder %s%s", SyncLocalRoot.c_str(),
+                          destination.c_str());
         return;
     }
     if (depth >= MAX_DEPTH)
@@ -156,37 +165,22 @@ void CDebugger::copyFiles(const std::string& source, const std::string& destinat
     for (const auto& [name, info] : listFolder(source))
     {
         const std::string from = source + "/" + name;
-        const std::string to = destination + "/" + name;
+        const std::string to = destination.empty() ? name : destination + "/" + name;
         if (S_ISDIR(info.st_mode))
         {
             copyFiles(from, to, depth + 1);
             continue;
         }
         os::Printer::logf(ELL_INFORMATION, "copyFile: %s", name.c_str());
-        std::FILE* in = std::fopen(from.c_str(), "rb");
-        std::FILE* out = in != nullptr ? std::fopen(to.c_str(), "wb+") : nullptr;
-        if (in == nullptr || out == nullptr)
+        std::vector<core::u8> bytes;
+        if (!readWhole(from, bytes))
         {
-            os::Printer::logf(ELL_ERROR, in == nullptr ? "error reading %s" : "error writing %s",
-                              in == nullptr ? from.c_str() : to.c_str());
+            os::Printer::logf(ELL_ERROR, "error reading %s", from.c_str());
+            continue;
         }
-        core::u8 block[COPY_BLOCK_BYTES];
-        std::size_t got = 0;
-        while (out != nullptr && (got = std::fread(block, 1, sizeof(block), in)) > 0)
+        if (!syncWriteFile(SyncLocalRoot, to, bytes.data(), bytes.size()))
         {
-            if (std::fwrite(block, 1, got, out) != got)
-            {
-                os::Printer::logf(ELL_ERROR, "error writing %s", to.c_str());
-                break;
-            }
-        }
-        if (out != nullptr)
-        {
-            std::fclose(out);
-        }
-        if (in != nullptr)
-        {
-            std::fclose(in);
+            os::Printer::logf(ELL_ERROR, "error writing %s%s", SyncLocalRoot.c_str(), to.c_str());
         }
     }
 }

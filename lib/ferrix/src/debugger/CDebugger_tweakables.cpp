@@ -73,7 +73,7 @@ void CDebugger::sendTweakables()
     {
         beginReply(EDMT_TWEAKABLE_REMOVED);
         m_writer.write(id);
-        m_writer.flush(m_client.get());
+        sendReply();
     }
     m_removedTweakables.clear();
     for (const core::u32 id : m_pendingTweakables)
@@ -99,7 +99,7 @@ void CDebugger::sendTweakables()
         {
             m_writer.write(text.data(), static_cast<core::u32>(text.size()));
         }
-        m_writer.flush(m_client.get());
+        sendReply();
     }
     m_pendingTweakables.clear();
 }
@@ -126,7 +126,7 @@ void CDebugger::sendTweakableValues(core::u32 id, CTweakable& tweakable)
     m_writer.write(id);
     CPacketWriteFile file(m_writer);
     tweakable.writeValues(&file);
-    m_writer.flush(m_client.get());
+    sendReply();
 }
 
 }  // namespace ferrix::debugger

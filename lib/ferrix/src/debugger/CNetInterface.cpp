@@ -5,6 +5,7 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -55,29 +56,33 @@ bool CNetInterface::listen(const char* address, core::s32 port)
     sockaddr_in local{};
     if (!makeAddress(address, port, local))
     {
-        os::Printer::logf(ELL_ERROR, "debugger: \"%s\" is not an IPv4 address to listen on",
-                          m_address.c_str());
+        m_lastError = EINVAL;
         return false;
     }
     m_socket = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
     if (m_socket < 0)
     {
+        m_lastError = errno;
         os::Printer::log("can't open listen socket", ELL_ERROR);
         return false;
     }
     if (::bind(m_socket, reinterpret_cast<const sockaddr*>(&local), sizeof(local)) != 0)
     {
-        os::Printer::logf(ELL_ERROR, "bind failed (port %d)", port);
+        m_lastError = errno;
+        os::Printer::logf(ELL_ERROR, "bind failed (%s:%d: %s)", m_address.c_str(), port,
+                          std::strerror(m_lastError));
         close();
         return false;
     }
     if (::listen(m_socket, LISTEN_BACKLOG) != 0)
     {
+        m_lastError = errno;
         os::Printer::log("listen() failed", ELL_ERROR);
         close();
         return false;
     }
     setNonBlocking(m_socket);
+    m_lastError = 0;
     return true;
 }
 
@@ -100,40 +105,59 @@ bool CNetInterface::setupReceiveMulticast(const char* group, core::s32 port, con
     close();
     sockaddr_in groupAddress{};
     ip_mreq membership{};
-    if (!makeAddress(group, port, groupAddress) ||
+    if (!makeAddress(group, port, groupAddress) || address == nullptr ||
         ::inet_pton(AF_INET, address, &membership.imr_interface) != 1)
     {
-        os::Printer::logf(ELL_ERROR, "debugger: bad discovery group %s or interface %s",
-                          group != nullptr ? group : "", address != nullptr ? address : "");
-        return false;
+        return failSetup("debugger: bad discovery group or interface address");
     }
     m_socket = ::socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
     if (m_socket < 0)
     {
-        os::Printer::logf(ELL_ERROR, "can't create datagram socket %d", errno);
-        return false;
+        return failSetup("can't create datagram socket");
+    }
+    // Every game on the machine joins the same group and port: each socket shares the port,
+    // and each receives its own copy of a client's datagram.
+    const int reuse = 1;
+    if (::setsockopt(m_socket, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof(reuse)) != 0)
+    {
+        return failSetup("can't share the discovery port");
     }
     // Bound to the group itself, the socket sees only the group's datagrams, and only on the
     // interface that joined it: no unicast datagram from elsewhere reaches discovery.
     if (::bind(m_socket, reinterpret_cast<const sockaddr*>(&groupAddress), sizeof(groupAddress)) !=
         0)
     {
-        os::Printer::log("bind failed (discovery)", ELL_ERROR);
-        close();
-        return false;
+        return failSetup("bind failed (discovery)");
     }
     membership.imr_multiaddr = groupAddress.sin_addr;
     if (::setsockopt(m_socket, IPPROTO_IP, IP_ADD_MEMBERSHIP, &membership, sizeof(membership)) != 0)
     {
-        os::Printer::log("can't add membership", ELL_ERROR);
-        close();
-        return false;
+        return failSetup("can't add membership");
     }
     m_group = group;
     m_address = address;
     m_port = port;
     setNonBlocking(m_socket);
+    if (m_setupFailing)
+    {
+        os::Printer::log("debugger: discovery is answered again", ELL_INFORMATION);
+    }
+    m_setupFailing = false;
     return true;
+}
+
+bool CNetInterface::failSetup(const char* what)
+{
+    const int error = errno;
+    close();
+    // Discovery is set up again every frame until it works: one line for the whole outage.
+    if (!m_setupFailing)
+    {
+        os::Printer::logf(ELL_ERROR, "%s (%s); discovery is not answered until it can be set up",
+                          what, std::strerror(error));
+    }
+    m_setupFailing = true;
+    return false;
 }
 
 core::s32 CNetInterface::receiveMulticast(char* buffer, core::u32 size, char* sender)

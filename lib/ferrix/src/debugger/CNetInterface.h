@@ -22,12 +22,16 @@ public:
     CNetInterface& operator=(const CNetInterface&) = delete;
 
     /// Listens (non-blocking, backlog 128) on address:port; false when the port is taken or
-    /// the address is not a local dotted IPv4 address.
+    /// the address is not a local dotted IPv4 address (getLastError tells which).
     [[nodiscard]] bool listen(const char* address, core::s32 port);
+    /// The errno of the last failing listen: EINVAL for an address that is no dotted IPv4
+    /// address, EADDRNOTAVAIL for one that is not this machine's, EADDRINUSE for a taken port.
+    int getLastError() const { return m_lastError; }
     /// The next waiting client, owned by the caller; null when nobody waits.
     std::unique_ptr<CNetSocket> accept();
     /// Receives datagrams sent to group:port on the interface of the local address
-    /// (non-blocking); false on failure.
+    /// (non-blocking), sharing the port with other games on the machine; false on failure,
+    /// logged only when the previous set-up worked.
     [[nodiscard]] bool setupReceiveMulticast(const char* group, core::s32 port,
                                              const char* address);
     /// One waiting datagram into buffer; its sender's dotted address into sender (16 bytes).
@@ -46,10 +50,15 @@ public:
     static bool getHostName(char* buffer, core::u32 size);
 
 private:
+    /// Closes the socket and logs what failed, unless the last set-up failed too; false.
+    bool failSetup(const char* what);
+
     core::stringc m_group;
     core::stringc m_address;
     core::s32 m_port = 0;
     core::s32 m_socket = -1;
+    int m_lastError = 0;
+    bool m_setupFailing = false;
 };
 
 }  // namespace ferrix::debugger

@@ -9,15 +9,12 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/time.h>
 #include <unistd.h>
 
 namespace ferrix::debugger
 {
 namespace
 {
-
-constexpr int RECEIVE_TIMEOUT_S = 5;
 
 bool wouldBlock(int error)
 {
@@ -56,20 +53,9 @@ bool CNetSocket::isReadable()
     return ready > 0;
 }
 
-void CNetSocket::setNonBlock(bool nonBlock)
+void CNetSocket::setNonBlock()
 {
-    const int flags = ::fcntl(m_socket, F_GETFL, 0);
-    if (nonBlock)
-    {
-        (void)::fcntl(m_socket, F_SETFL, flags | O_NONBLOCK);
-        return;
-    }
-    (void)::fcntl(m_socket, F_SETFL, flags & ~O_NONBLOCK);
-    timeval timeout{RECEIVE_TIMEOUT_S, 0};
-    if (::setsockopt(m_socket, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout)) != 0)
-    {
-        os::Printer::logf(ELL_ERROR, "error setting SO_RCVTIMEO %d", errno);
-    }
+    (void)::fcntl(m_socket, F_SETFL, ::fcntl(m_socket, F_GETFL, 0) | O_NONBLOCK);
 }
 
 core::u32 CNetSocket::read(void* buffer, core::u32 size, core::f32 timeoutSeconds)
@@ -117,7 +103,8 @@ core::u32 CNetSocket::write(const void* data, core::u32 size, core::f32 timeoutS
     const auto* bytes = static_cast<const core::u8*>(data);
     const core::u32 startMs = os::Timer::getRealTime();
     core::u32 total = 0;
-    while (total < size)
+    // A failed stream sends nothing more: each later message would wait out its own deadline.
+    while (m_error == 0 && total < size)
     {
         const ssize_t sent = ::send(m_socket, bytes + total, size - total, MSG_NOSIGNAL);
         if (sent > 0)
@@ -130,10 +117,11 @@ core::u32 CNetSocket::write(const void* data, core::u32 size, core::f32 timeoutS
             m_error = errno;
             break;
         }
-        m_error = 0;
         const int leftMs = remainingMs(startMs, timeoutSeconds);
         if (leftMs == 0)
         {
+            // The peer stopped reading: the stream is given up, not left half-written.
+            m_error = ETIMEDOUT;
             break;
         }
         pollfd entry{m_socket, POLLOUT, 0};

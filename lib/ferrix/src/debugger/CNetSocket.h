@@ -22,13 +22,14 @@ public:
     /// Whether a read would not block (data, or the peer's close, is waiting); a failing poll
     /// stores its errno and gives false.
     bool isReadable();
-    /// True: non-blocking; false: blocking with a receive time-out of 5 seconds.
-    void setNonBlock(bool nonBlock);
+    /// Makes the stream non-blocking, so read and write keep their own deadlines.
+    void setNonBlock();
     /// Reads until size bytes arrived, the peer closed, an error came or timeoutSeconds of
     /// real time passed; returns the bytes read (fewer than size means the stream is lost).
     core::u32 read(void* buffer, core::u32 size, core::f32 timeoutSeconds);
     /// Sends size bytes, waiting at most timeoutSeconds of real time while the stream is full;
-    /// returns the bytes sent. A closed peer never raises a signal.
+    /// returns the bytes sent. A stream still full at the deadline fails with ETIMEDOUT, and a
+    /// failed stream sends nothing more. A closed peer never raises a signal.
     core::u32 write(const void* data, core::u32 size, core::f32 timeoutSeconds);
 
 private:

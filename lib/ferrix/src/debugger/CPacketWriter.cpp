@@ -1,7 +1,9 @@
 #include "ferrix/debugger/CPacketWriter.h"
 
 #include "CNetSocket.h"
+#include "ferrix/os/Printer.h"
 
+#include <cerrno>
 #include <cstring>
 
 namespace ferrix::debugger
@@ -50,11 +52,11 @@ void CPacketWriter::writeLittleEndian(core::u64 value, core::u32 byteCount)
     write(bytes, byteCount);
 }
 
-void CPacketWriter::flush(CNetSocket* socket)
+bool CPacketWriter::flush(CNetSocket* socket)
 {
-    if (socket == nullptr)
+    if (socket == nullptr || !socket->isOpen())
     {
-        return;
+        return false;
     }
     core::u8 header[8];
     for (core::u32 i = 0; i < 4; ++i)
@@ -62,11 +64,20 @@ void CPacketWriter::flush(CNetSocket* socket)
         header[i] = static_cast<core::u8>(Length >> (8 * i));
         header[4 + i] = static_cast<core::u8>(Type >> (8 * i));
     }
-    (void)socket->write(header, sizeof(header), SEND_TIMEOUT_S);
-    if (Length != 0)
+    const core::u32 sent =
+        socket->write(header, sizeof(header), SEND_TIMEOUT_S) +
+        (Length != 0 && socket->isOpen() ? socket->write(Buffer.data(), Length, SEND_TIMEOUT_S)
+                                         : 0);
+    if (sent != sizeof(header) + Length)
     {
-        (void)socket->write(Buffer.data(), Length, SEND_TIMEOUT_S);
+        os::Printer::logf(ELL_ERROR, "debugger: message type %u: %u of %u bytes sent; %s", Type,
+                          sent, static_cast<core::u32>(sizeof(header)) + Length,
+                          socket->getError() == ETIMEDOUT
+                              ? "the client is not reading and is dropped"
+                              : "the connection is lost");
+        return false;
     }
+    return true;
 }
 
 }  // namespace ferrix::debugger

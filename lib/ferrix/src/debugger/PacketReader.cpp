@@ -50,4 +50,30 @@ std::string_view PacketReader::readString(bool& terminated)
     return text;
 }
 
+std::string printable(std::string_view text)
+{
+    static constexpr char HEX[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text)
+    {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte == '\\')
+        {
+            out += "\\\\";
+        }
+        else if (byte >= 0x20 && byte < 0x7F)
+        {
+            out += c;
+        }
+        else
+        {
+            out += "\\x";
+            out += HEX[byte >> 4];
+            out += HEX[byte & 0xF];
+        }
+    }
+    return out;
+}
+
 }  // namespace ferrix::debugger

@@ -2,6 +2,7 @@
 
 #include "ferrix/core/types.h"
 
+#include <string>
 #include <string_view>
 
 namespace ferrix::debugger
@@ -23,5 +24,9 @@ struct PacketReader
     /// sets terminated to false.
     std::string_view readString(bool& terminated);
 };
+
+/// text as it may appear in a log line: printable ASCII as it stands, '\\' doubled, every other
+/// byte as \xHH, so a client's text cannot forge or garble log lines.
+std::string printable(std::string_view text);
 
 }  // namespace ferrix::debugger

@@ -69,16 +69,18 @@ core::stringc normaliseMapName(const char* name)
     return normalised;
 }
 
-/// The debugger's redirection of name, when it has one.
-bool synchronizedName(const char* name, core::stringc& out)
+/// The debugger's synchronised copy of path, when it redirects path and the copy is there as
+/// a plain file: names without a copy keep reading the resource itself.
+bool synchronizedName(const char* path, core::stringc& out)
 {
     const debugger::CDebugger* debugger = debugger::CDebugger::Instance;
     char buffer[SYNCHRONIZED_NAME_SIZE] = {};
-    if (debugger == nullptr || !debugger->getSynchronizedFileName(name, buffer, sizeof(buffer)))
+    struct stat info;
+    if (debugger == nullptr || !debugger->getSynchronizedFileName(path, buffer, sizeof(buffer)) ||
+        lstat(buffer, &info) != 0 || !S_ISREG(info.st_mode))
     {
         return false;
     }
-    buffer[SYNCHRONIZED_NAME_SIZE - 1] = '\0';
     out = buffer;
     return true;
 }
@@ -129,7 +131,7 @@ boost::intrusive_ptr<CFile> CFileSystem::open(const char* fileName, const char* 
     {
         path = name;
     }
-    (void)synchronizedName(name.c_str(), path);
+    (void)synchronizedName(path.c_str(), path);
     std::FILE* stream = std::fopen(path.c_str(), mode);
     if (stream == nullptr)
     {

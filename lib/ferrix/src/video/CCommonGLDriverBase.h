@@ -17,6 +17,8 @@
 
 #include <boost/intrusive_ptr.hpp>
 
+#include <vector>
+
 namespace ferrix::video
 {
 
@@ -302,6 +304,11 @@ public:
     /// The current render target's pixels, top row first, as R8G8B8; null when the image has
     /// no pixels or GL cannot read them.
     boost::intrusive_ptr<CImage> createScreenShot() override;
+    /// The current render target's colour (RGBA bytes) or, with depth, its depth values (f32,
+    /// 0 near to 1 far) into bytes, four bytes a pixel, top row first, and its size. False,
+    /// logged, when it has no pixels or this context cannot read that buffer back.
+    [[nodiscard]] bool readFrameBuffer(bool depth, std::vector<core::u8>& bytes,
+                                       core::dimension2d<core::u32>& size);
     // ---- Textures ----
     /// Checks desc against what the GL offers (sizes, compressed formats, the pixel-format
     /// table's substitutes, layouts) and makes a CTexture of the adjusted description. Null,

@@ -1,15 +1,16 @@
 // The frame operations of the GL drivers: scenes and 2D mode, clears within the screen
 // framebuffer's area, the viewport cache, the default framebuffer's bind and screenshots.
 #include "ferrix/CIPhoneOSDevice.h"
-#include "ferrix/core/SAllocator.h"
 #include "ferrix/debugger/CDebugger.h"
 #include "ferrix/memory/allocHooks.h"
 #include "ferrix/os/Printer.h"
 #include "video/CCommonGLDriverBase.h"
+#include "video/FrameBufferReadback.h"
 #include "video/SDebuggerEvent.h"
 
 #include <GLES2/gl2.h>
 
+#include <cstring>
 #include <vector>
 
 namespace ferrix::video
@@ -212,59 +213,110 @@ bool CCommonGLDriverBase::captureFramebufferImpl(const boost::intrusive_ptr<ITex
 
 // ---- Screenshot ----
 
-boost::intrusive_ptr<CImage> CCommonGLDriverBase::createScreenShot()
+bool CCommonGLDriverBase::readFrameBuffer(bool depth, std::vector<core::u8>& bytes,
+                                          core::dimension2d<core::u32>& size)
 {
     flush();
+    const boost::intrusive_ptr<IRenderTarget> target = getCurrentRenderTarget();
+    if (!target || target->getSize().width <= 0 || target->getSize().height <= 0)
+    {
+        os::Printer::log("Frame buffer", "the render target has no pixels to read", ELL_ERROR);
+        return false;
+    }
     const E_ORIENTATION orientation = getOrientation();
     const bool turned = onlyDefaultFramebuffer() && orientation != EO_0;
     if (turned)
     {
         setOrientation(EO_0);
     }
-    boost::intrusive_ptr<CImage> image;
-    const boost::intrusive_ptr<IRenderTarget> target = getCurrentRenderTarget();
-    if (target)
-    {
-        image = new (memory::EMH_DEFAULT) CImage(EPF_R8G8B8, target->getSize());
-    }
-    if (image && image->getData() != nullptr)
-    {
-        const core::s32 width = image->getDimension().width;
-        const core::s32 height = image->getDimension().height;
-        core::rect<core::s32> area(0, 0, width, height);
-        screen2Device(area);
-        // RGBA with UNSIGNED_BYTE is the one read format every ES context accepts; its rows
-        // need no padding at pack alignment 1, so the read fills exactly this buffer.
-        const std::size_t rowBytes = static_cast<std::size_t>(width) * RGBA_BYTES;
-        std::vector<core::u8, core::SAllocator<core::u8>> rgba(rowBytes *
-                                                               static_cast<std::size_t>(height));
-        m_gl.pixelStore(GL_PACK_ALIGNMENT, 1);
-        m_gl.readPixels(area.upperLeftCorner.x, area.upperLeftCorner.y, width, height, GL_RGBA,
-                        GL_UNSIGNED_BYTE, rgba.data());
-        m_gl.pixelStore(GL_PACK_ALIGNMENT, 4);
-        // GL's rows run bottom-up; the image's top-down.
-        core::u8* out = image->getData();
-        for (core::s32 row = 0; row < height; ++row)
-        {
-            const core::u8* in =
-                rgba.data() + static_cast<std::size_t>(height - 1 - row) * rowBytes;
-            core::u8* line = out + static_cast<std::size_t>(row) * image->getPitch();
-            for (core::s32 column = 0; column < width; ++column)
-            {
-                line[column * RGB_BYTES + 0] = in[column * RGBA_BYTES + 0];
-                line[column * RGB_BYTES + 1] = in[column * RGBA_BYTES + 1];
-                line[column * RGB_BYTES + 2] = in[column * RGBA_BYTES + 2];
-            }
-        }
-    }
-    else
-    {
-        image.reset();
-        os::Printer::log("Screenshot", "the render target has no pixels to read", ELL_ERROR);
-    }
+    const core::s32 width = target->getSize().width;
+    const core::s32 height = target->getSize().height;
+    core::rect<core::s32> area(0, 0, width, height);
+    screen2Device(area);
+    // RGBA bytes and depth floats are four bytes a pixel, so rows need no padding at pack
+    // alignment 1 and the read fills exactly this buffer.
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * RGBA_BYTES;
+    std::vector<core::u8> rows(rowBytes * static_cast<std::size_t>(height));
+    (void)m_gl.getError();
+    m_gl.pixelStore(GL_PACK_ALIGNMENT, 1);
+    // ES reads depth (where it can at all) as unsigned integers, turned into floats below.
+    m_gl.readPixels(area.upperLeftCorner.x, area.upperLeftCorner.y, width, height,
+                    depth ? GL_DEPTH_COMPONENT : GL_RGBA,
+                    depth ? GL_UNSIGNED_INT : GL_UNSIGNED_BYTE, rows.data());
+    m_gl.pixelStore(GL_PACK_ALIGNMENT, 4);
+    const GLenum error = m_gl.getError();
     if (turned)
     {
         setOrientation(orientation);
+    }
+    if (error != GL_NO_ERROR)
+    {
+        os::Printer::logf(ELL_ERROR,
+                          "Frame buffer: this context cannot read its %s back (GL "
+                          "error 0x%x)",
+                          depth ? "depth" : "colour", error);
+        return false;
+    }
+    if (depth)
+    {
+        for (std::size_t at = 0; at < rows.size(); at += sizeof(core::u32))
+        {
+            core::u32 value = 0;
+            std::memcpy(&value, rows.data() + at, sizeof(value));
+            const core::f32 unit =
+                static_cast<core::f32>(static_cast<double>(value) / 4294967295.0);
+            std::memcpy(rows.data() + at, &unit, sizeof(unit));
+        }
+    }
+    // GL's rows run bottom-up; the caller's top-down.
+    bytes.resize(rows.size());
+    for (core::s32 row = 0; row < height; ++row)
+    {
+        std::memcpy(bytes.data() + static_cast<std::size_t>(row) * rowBytes,
+                    rows.data() + static_cast<std::size_t>(height - 1 - row) * rowBytes, rowBytes);
+    }
+    size =
+        core::dimension2d<core::u32>(static_cast<core::u32>(width), static_cast<core::u32>(height));
+    return true;
+}
+
+bool readFrameBuffer(IVideoDriver& driver, bool depth, std::vector<core::u8>& bytes,
+                     core::dimension2d<core::u32>& size)
+{
+    auto* glDriver = dynamic_cast<CCommonGLDriverBase*>(&driver);
+    if (glDriver == nullptr)
+    {
+        os::Printer::log("Frame buffer", "this driver draws into no frame buffer", ELL_ERROR);
+        return false;
+    }
+    return glDriver->readFrameBuffer(depth, bytes, size);
+}
+
+boost::intrusive_ptr<CImage> CCommonGLDriverBase::createScreenShot()
+{
+    std::vector<core::u8> rgba;
+    core::dimension2d<core::u32> size;
+    if (!readFrameBuffer(false, rgba, size))
+    {
+        return nullptr;
+    }
+    boost::intrusive_ptr<CImage> image = new (memory::EMH_DEFAULT)
+        CImage(EPF_R8G8B8, core::dimension2d<core::s32>(static_cast<core::s32>(size.width),
+                                                        static_cast<core::s32>(size.height)));
+    if (image->getData() == nullptr)
+    {
+        return nullptr;
+    }
+    for (core::u32 row = 0; row < size.height; ++row)
+    {
+        const core::u8* in = rgba.data() + static_cast<std::size_t>(row) * size.width * RGBA_BYTES;
+        core::u8* line = image->getData() + static_cast<std::size_t>(row) * image->getPitch();
+        for (core::u32 column = 0; column < size.width; ++column)
+        {
+            line[column * RGB_BYTES + 0] = in[column * RGBA_BYTES + 0];
+            line[column * RGB_BYTES + 1] = in[column * RGBA_BYTES + 1];
+            line[column * RGB_BYTES + 2] = in[column * RGBA_BYTES + 2];
+        }
     }
     return image;
 }

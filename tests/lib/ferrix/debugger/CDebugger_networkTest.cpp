@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
@@ -115,6 +116,8 @@ TEST(CDebugger_networkTest, AnswersDiscoveryInfoAndTime)
                   "identifier");
             check(fields.count("os") && !fields.at("os").empty(), "the system's name");
 
+            check(fxdbg::Connection::open("127.0.0.2", 7940, 200) == nullptr,
+                  "another loopback address of the machine is not listened on");
             auto connection = fxdbg::Connection::open(LOOPBACK, 7940, ANSWER_MS);
             check(connection != nullptr, "connects");
             if (connection == nullptr)
@@ -202,6 +205,187 @@ std::vector<std::uint8_t> frame(std::uint32_t length, std::uint32_t type, const 
     }
     bytes.insert(bytes.end(), payload.begin(), payload.end());
     return bytes;
+}
+
+TEST(CDebugger_networkTest, GamesShareDiscoveryAndUnusableSetUpsAreLoggedOnce)
+{
+    const int result = RunInNetworkNamespace(
+        []
+        {
+            Checks check;
+            check(enableMulticast(), "multicast on loopback");
+            {
+                // A program that holds the discovery port without sharing it: discovery cannot
+                // be set up, frame after frame, until it lets go.
+                const int holder = socket(AF_INET, SOCK_DGRAM, 0);
+                sockaddr_in group{};
+                group.sin_family = AF_INET;
+                group.sin_port = htons(4567);
+                group.sin_addr.s_addr = inet_addr("234.5.6.7");
+                check(bind(holder, reinterpret_cast<const sockaddr*>(&group), sizeof(group)) == 0,
+                      "the discovery port is held");
+                testing_support::CapturingLogger log;
+                const auto device = createDevice(LOOPBACK);
+                for (int frame = 0; frame < 20; ++frame)
+                {
+                    device->getDebugger()->update();
+                }
+                close(holder);
+                device->getDebugger()->update();
+                std::size_t lines = 0;
+                for (const auto& line : log.lines)
+                {
+                    lines += line.text.find("discovery is not answered") != std::string::npos;
+                }
+                check(lines == 1, "a failing discovery set-up is logged once");
+                check(log.text().find("discovery is answered again") != std::string::npos,
+                      "and its recovery");
+            }
+            const auto first = createDevice(LOOPBACK);
+            const auto second = createDevice(LOOPBACK);
+            check(second->getDebugger()->getListenPort() == 7941, "the second game on 7941");
+            std::vector<fxdbg::DiscoveredGame> games = whileRunning(
+                [&]
+                {
+                    first->getDebugger()->update();
+                    second->getDebugger()->update();
+                },
+                []
+                {
+                    std::vector<fxdbg::DiscoveredGame> found;
+                    (void)fxdbg::discover(LOOPBACK, 300, found);
+                    return found;
+                });
+            std::vector<std::string> ports;
+            for (const fxdbg::DiscoveredGame& game : games)
+            {
+                ports.push_back(fxdbg::parseDeviceText(game.deviceText)["host"]);
+                ports.back().erase(0, ports.back().rfind(':'));
+            }
+            std::sort(ports.begin(), ports.end());
+            check(ports == std::vector<std::string>{":7940", ":7941"}, "both games answer");
+
+            // An address that is not this machine's, or no address at all, is refused once.
+            for (const char* address : {"10.9.9.9", "not-an-address"})
+            {
+                testing_support::CapturingLogger log;
+                const auto device = createDevice(address);
+                check(device->getDebugger()->getListenPort() == 0, "nothing listens");
+                check(log.text().find(std::string("cannot listen on ") + address) !=
+                              std::string::npos &&
+                          log.text().find("all taken") == std::string::npos,
+                      (std::string("the log names the address ") + address).c_str());
+            }
+            return check.Result();
+        });
+    ExpectHostsSucceeded(result);
+}
+
+TEST(CDebugger_networkTest, CountersComeOncePerThirtyFrames)
+{
+    const int result = RunInNetworkNamespace(
+        []
+        {
+            Checks check;
+            const auto device = createDevice(LOOPBACK);
+            CDebugger& debugger = *device->getDebugger();
+            std::unique_ptr<fxdbg::Connection> client;
+            check(connect(debugger, client), "connects");
+            if (client == nullptr)
+            {
+                return check.Result();
+            }
+            fxdbg::Message answer;
+            check(client->send(fxdbg::SET_COUNTERS, fxdbg::u32Payload({1})) &&
+                      ask(debugger, *client, fxdbg::GET_TIME, fxdbg::TIME, answer),
+                  "counters are switched on");
+            std::vector<int> replyFrames;
+            for (int frame = 1; frame <= 90; ++frame)
+            {
+                debugger.updateFrame();
+                if (client->receive(answer, 20))
+                {
+                    check(answer.type == fxdbg::COUNTERS, "only counters arrive");
+                    replyFrames.push_back(frame);
+                }
+            }
+            check(replyFrames == std::vector<int>{30, 60, 90}, "one reply per 30 frames");
+            return check.Result();
+        });
+    ExpectHostsSucceeded(result);
+}
+
+TEST(CDebugger_networkTest, AClientThatStopsReadingIsDroppedWhileFramesGoOn)
+{
+    const int result = RunInNetworkNamespace(
+        []
+        {
+            Checks check;
+            testing_support::CapturingLogger log;
+            const auto device = createDevice(LOOPBACK);
+            CDebugger& debugger = *device->getDebugger();
+            // A client with a small receive window that asks and asks and never reads.
+            const int fd = socket(AF_INET, SOCK_STREAM, 0);
+            const int window = 4096;
+            (void)setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &window, sizeof(window));
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_port = htons(7940);
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            check(connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0,
+                  "connects");
+            for (int frame = 0; frame < 100 && !debugger.isConnected(); ++frame)
+            {
+                debugger.update();
+            }
+            std::atomic<bool> stop = false;
+            std::thread asker(
+                [&]
+                {
+                    Bytes requests;
+                    for (int i = 0; i < 512; ++i)
+                    {
+                        const Bytes one = frame(0, fxdbg::GET_DEVICE_INFO, {});
+                        requests.insert(requests.end(), one.begin(), one.end());
+                    }
+                    while (!stop && send(fd, requests.data(), requests.size(), MSG_NOSIGNAL) > 0)
+                    {
+                    }
+                });
+            using Clock = std::chrono::steady_clock;
+            const Clock::time_point start = Clock::now();
+            Clock::duration longest{};
+            int frames = 0;
+            while (debugger.isConnected() && Clock::now() - start < std::chrono::seconds(30))
+            {
+                const Clock::time_point before = Clock::now();
+                debugger.updateFrame();
+                debugger.update();
+                longest = std::max(longest, Clock::now() - before);
+                ++frames;
+            }
+            stop = true;
+            shutdown(fd, SHUT_RDWR);
+            asker.join();
+            close(fd);
+            check(!debugger.isConnected(), "the client is dropped");
+            check(log.text().find("the client is not reading and is dropped") != std::string::npos,
+                  "with a log line");
+            check(longest < std::chrono::milliseconds(3000),
+                  "no frame waits much beyond the one-second send deadline");
+            const int before = frames;
+            for (int frame = 0; frame < 10; ++frame)
+            {
+                debugger.updateFrame();
+                debugger.update();
+                ++frames;
+            }
+            check(frames == before + 10 &&
+                      debugger.getFrameCount() >= static_cast<ferrix::core::u32>(frames),
+                  "frames go on");
+            return check.Result();
+        });
+    ExpectHostsSucceeded(result);
 }
 
 TEST(CDebugger_networkTest, RefusesHostileInputAndKeepsServing)

@@ -1,7 +1,10 @@
 // Resource synchronisation as a client sees it, through the project's own client library, in a
 // network namespace and a temporary folder: a session writes and removes files inside the
 // synchronisation folder and nothing outside it.
+#include "ferrix/IDevice.h"
 #include "ferrix/debugger/CDebugger.h"
+#include "ferrix/io/CFileSystem.h"
+#include "ferrix/io/IReadFile.h"
 #include "support/CapturingLogger.h"
 #include "support/DebuggerSession.h"
 #include "support/HostChecks.h"
@@ -12,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -35,6 +39,21 @@ Bytes withTerminator(const std::string& value)
     Bytes bytes = text(value);
     bytes.push_back(0);
     return bytes;
+}
+
+std::string contentOf(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+/// A fresh folder for one test under the test's temporary folder.
+fs::path freshFolder(const char* name)
+{
+    const fs::path work = fs::path(::testing::TempDir()) / name;
+    fs::remove_all(work);
+    fs::create_directories(work);
+    return work;
 }
 
 TEST(CDebugger_syncTest, ASessionWritesAndRemovesOnlyInsideTheFolder)
@@ -127,11 +146,10 @@ TEST(CDebugger_syncTest, ASessionWritesAndRemovesOnlyInsideTheFolder)
             check(!fs::exists(work / "escape.txt") && !fs::exists(canonical / "short.txt") &&
                       !fs::exists(canonical / "huge.txt"),
                   "nothing outside the folder, nothing from a short or oversized payload");
-            check(
-                log.text().find("is not inside the synchronisation folder") != std::string::npos &&
-                    log.text().find("error: ret=") != std::string::npos &&
-                    log.text().find("announces 67108865 bytes") != std::string::npos,
-                "the refusals are logged");
+            check(log.text().find("\".\" and \"..\" are not allowed") != std::string::npos &&
+                      log.text().find("error: ret=") != std::string::npos &&
+                      log.text().find("announces 67108865 bytes") != std::string::npos,
+                  "the refusals are logged");
 
             // Removing inside the folder works outside a session too.
             const bool removed = whileRunning(
@@ -149,6 +167,166 @@ TEST(CDebugger_syncTest, ASessionWritesAndRemovesOnlyInsideTheFolder)
             return check.Result();
         });
     ExpectHostsSucceeded(result);
+    fs::remove_all(work);
+}
+
+TEST(CDebugger_syncTest, LinksInTheFolderAreNeverFollowed)
+{
+    const fs::path work = freshFolder("debugger_sync_links");
+    const fs::path outside = work / "outside";
+    const fs::path folder = work / "sync";
+    fs::create_directories(outside);
+    fs::create_directories(folder / "sub");
+    std::ofstream(outside / "victim.txt") << "victim";
+    std::ofstream(outside / "shared.txt") << "shared";
+    // Links someone else left in the folder: to a folder outside, to a file outside, deeper
+    // down, dangling, and a hard link to a file outside.
+    fs::create_directory_symlink(outside, folder / "linkdir");
+    fs::create_symlink(outside / "victim.txt", folder / "linkfile");
+    fs::create_directory_symlink(outside, folder / "sub" / "deeplink");
+    fs::create_symlink(outside / "planted.txt", folder / "dangling");
+    fs::create_hard_link(outside / "shared.txt", folder / "hard.txt");
+
+    enum Kind
+    {
+        PUSH,
+        MKDIR,
+        REMOVE
+    };
+    struct Case
+    {
+        Kind kind;
+        const char* path;
+        bool done;
+    };
+    const Case cases[] = {
+        {PUSH, "linkdir/new.txt", false},
+        {MKDIR, "linkdir/made", false},
+        {REMOVE, "linkdir/victim.txt", false},
+        {PUSH, "linkfile", false},
+        {MKDIR, "linkfile", false},
+        {MKDIR, "linkdir", false},
+        {PUSH, "sub/deeplink/new.txt", false},
+        {REMOVE, "sub/deeplink/victim.txt", false},
+        {PUSH, "dangling", false},
+        {PUSH, "hard.txt", true},
+        {REMOVE, "linkfile", true},
+    };
+    const int result = RunInNetworkNamespace(
+        [&]
+        {
+            Checks check;
+            testing_support::CapturingLogger log;
+            const auto device = createDevice(LOOPBACK, folder.c_str());
+            CDebugger& debugger = *device->getDebugger();
+            std::unique_ptr<fxdbg::Connection> client;
+            check(connect(debugger, client), "connects");
+            if (client == nullptr)
+            {
+                return check.Result();
+            }
+            for (const Case& c : cases)
+            {
+                Bytes payload;
+                const bool built =
+                    c.kind == REMOVE
+                        ? (payload = withTerminator(c.path), true)
+                        : fxdbg::syncWritePayload(c.path, c.kind == MKDIR, text("pushed"), payload);
+                const std::size_t linesBefore = log.text().size();
+                fxdbg::Message answer;
+                check(built &&
+                          client->send(
+                              c.kind == REMOVE ? fxdbg::REMOVE_SYNC_FILE : fxdbg::WRITE_SYNC_FILE,
+                              payload) &&
+                          ask(debugger, *client, fxdbg::GET_TIME, fxdbg::TIME, answer),
+                      (std::string("served: ") + c.path).c_str());
+                const bool refused = log.text().find("refused", linesBefore) != std::string::npos;
+                check(refused != c.done,
+                      (std::string(c.done ? "done: " : "refused: ") + c.path).c_str());
+            }
+            return check.Result();
+        });
+    ExpectHostsSucceeded(result);
+    // Outside the folder nothing was made, changed or removed.
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(outside))
+    {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"shared.txt", "victim.txt"}));
+    EXPECT_EQ(contentOf(outside / "victim.txt"), "victim");
+    EXPECT_EQ(contentOf(outside / "shared.txt"), "shared") << "the hard link's other name";
+    EXPECT_EQ(contentOf(folder / "hard.txt"), "pushed") << "the folder's own name is replaced";
+    EXPECT_FALSE(fs::exists(fs::symlink_status(folder / "linkfile"))) << "the link itself goes";
+    fs::remove_all(work);
+}
+
+TEST(CDebugger_syncTest, PushedFilesReplaceTheResourcesTheyNameAndTheBundleCanBeCopied)
+{
+    const fs::path work = freshFolder("debugger_sync_bundle");
+    const fs::path bundle = work / "bundle";
+    const fs::path folder = work / "sync";
+    fs::create_directories(bundle / "data" / "text");
+    std::ofstream(bundle / "data" / "text" / "greeting.txt") << "bundled";
+    std::ofstream(bundle / "data" / "kept.txt") << "kept";
+    fs::create_symlink("/etc/hostname", bundle / "data" / "stray");
+    const int result = RunInNetworkNamespace(
+        [&]
+        {
+            Checks check;
+            testing_support::CapturingLogger log;
+            const std::string root = bundle.string();
+            const auto device = createDevice(LOOPBACK, folder.c_str(), root.c_str());
+            ferrix::io::IFileSystem& files = *device->getFileSystem();
+            check(files.changeWorkingDirectoryTo(root.c_str()), "works in the bundle");
+            const auto read = [&](const char* name)
+            {
+                const auto file = files.createAndOpenFile(name);
+                std::string content(file != nullptr ? static_cast<std::size_t>(file->getSize()) : 0,
+                                    '\0');
+                return file != nullptr && file->read(content.data(), static_cast<ferrix::core::u32>(
+                                                                         content.size())) ==
+                                              static_cast<ferrix::core::s32>(content.size())
+                           ? content
+                           : std::string("(unreadable)");
+            };
+            check(read("data/text/greeting.txt") == "bundled", "the bundle's file is read");
+
+            CDebugger& debugger = *device->getDebugger();
+            std::unique_ptr<fxdbg::Connection> client;
+            check(connect(debugger, client), "connects");
+            if (client == nullptr)
+            {
+                return check.Result();
+            }
+            Bytes folderPayload;
+            Bytes filePayload;
+            fxdbg::Message answer;
+            check(fxdbg::syncWritePayload("data", true, {}, folderPayload) &&
+                      client->send(fxdbg::WRITE_SYNC_FILE, folderPayload) &&
+                      fxdbg::syncWritePayload("data/text", true, {}, folderPayload) &&
+                      client->send(fxdbg::WRITE_SYNC_FILE, folderPayload) &&
+                      fxdbg::syncWritePayload("data/text/greeting.txt", false, text("pushed"),
+                                              filePayload) &&
+                      client->send(fxdbg::WRITE_SYNC_FILE, filePayload) &&
+                      ask(debugger, *client, fxdbg::GET_TIME, fxdbg::TIME, answer),
+                  "the copy is pushed");
+            check(read("data/text/greeting.txt") == "pushed", "the pushed copy replaces it");
+            check(read("data/kept.txt") == "kept", "files without a copy are the bundle's");
+
+            check(client->send(39, {}) &&
+                      ask(debugger, *client, fxdbg::GET_TIME, fxdbg::TIME, answer),
+                  "request 39 is served");
+            check(log.text().find("Synchronization done") != std::string::npos, "copied");
+            return check.Result();
+        });
+    ExpectHostsSucceeded(result);
+    EXPECT_EQ(contentOf(folder / "data" / "kept.txt"), "kept") << "the bundle is copied";
+    EXPECT_EQ(contentOf(folder / "data" / "text" / "greeting.txt"), "bundled")
+        << "the copy takes the bundle's files";
+    EXPECT_FALSE(fs::exists(fs::symlink_status(folder / "data" / "stray")))
+        << "links in the bundle are not copied";
     fs::remove_all(work);
 }
 

@@ -145,9 +145,9 @@ TEST_F(CGUIScrollBarTest, HeldTrayStepsEvery200MsUntilItReachesThePointer)
     log.take();
     frameAfter(201);
     EXPECT_EQ(bar->getPos(), 50);
-    frameAfter(100);
-    EXPECT_EQ(bar->getPos(), 50) << "not before 200 ms";
-    frameAfter(101);
+    frameAfter(200);
+    EXPECT_EQ(bar->getPos(), 50) << "not at 200 ms: the step waits for more than 200";
+    frameAfter(1);
     EXPECT_EQ(bar->getPos(), 100);
     frameAfter(201);
     EXPECT_EQ(bar->getPos(), 100) << "stops at the pointer";

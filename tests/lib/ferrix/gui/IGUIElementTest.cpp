@@ -38,8 +38,9 @@ TEST_F(IGUIElementTest, EdgesFollowTheParentByTheirAlignment)
         s32 growthPx;
         s32 expectedMovePx;
     };
-    const Case cases[] = {{A::upperLeft, 10, 0}, {A::lowerRight, 10, 10},
-                          {A::center, 10, 5},    {A::center, -5, -2},
+    // A centred edge moves by half the growth, rounded toward zero either way.
+    const Case cases[] = {{A::upperLeft, 10, 0}, {A::lowerRight, 10, 10},    {A::center, 10, 5},
+                          {A::center, 5, 2},     {A::center, -5, -2},        {A::center, -11, -5},
                           {A::scale, 10, 3},     {static_cast<A>(-1), 10, 0}};
     for (const Case& c : cases)
     {

@@ -23,14 +23,16 @@ constexpr const char* LOOPBACK = "127.0.0.1";
 constexpr int ANSWER_MS = 2000;
 
 /// A device with the null driver whose debugger listens on debuggerAddress (null: nowhere) and
-/// synchronises into syncFolder (null: nowhere).
+/// synchronises into syncFolder (null: nowhere) copies of resourceRoot's files (null: none).
 inline boost::intrusive_ptr<ferrix::IDevice> createDevice(const char* debuggerAddress,
-                                                          const char* syncFolder = nullptr)
+                                                          const char* syncFolder = nullptr,
+                                                          const char* resourceRoot = nullptr)
 {
     ferrix::SCreationParameters params;
     params.DriverType = 0;
     params.DebuggerAddress = debuggerAddress;
     params.DebuggerSyncFolder = syncFolder;
+    params.DebuggerResourceRoot = resourceRoot;
     return ferrix::createDeviceEx(params);
 }
 

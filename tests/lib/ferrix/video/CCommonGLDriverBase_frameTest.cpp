@@ -1,10 +1,12 @@
 #include "ferrix/debugger/CDebugger.h"
 #include "support/video/GLDriverFixture.h"
+#include "video/FrameBufferReadback.h"
 
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -65,6 +67,43 @@ TEST(CCommonGLDriverBase_frameTest, ScreenshotOfAClearedFrameIsUprightForAnyWidt
             }
         }
         EXPECT_EQ(wrong, 0) << c.width << " x " << c.height;
+    }
+}
+
+TEST(CCommonGLDriverBase_frameTest, FrameBufferReadsColourAndDepthTopRowFirst)
+{
+    const SColor top(255, 200, 30, 10);
+    const SColor bottom(255, 10, 200, 30);
+    GLDriverFixture f(5, 4);
+    ASSERT_TRUE(f.ready());
+    CCommonGLDriverBase& driver = *f.driver;
+    driver.setClearColor(bottom);
+    driver.setClearDepth(0.25f);
+    driver.clearBuffers(ECB_COLOR | ECB_DEPTH);
+    driver.setScissorEnable(true);
+    driver.setScissor(rect<int>(0, 0, 5, 2));
+    driver.setClearColor(top);
+    driver.setClearDepth(0.75f);
+    driver.clearBuffers(ECB_COLOR | ECB_DEPTH);
+    driver.setScissorEnable(false);
+
+    std::vector<u8> bytes;
+    ferrix::core::dimension2d<u32> size;
+    ASSERT_TRUE(readFrameBuffer(driver, false, bytes, size));
+    EXPECT_EQ(size, (ferrix::core::dimension2d<u32>(5, 4)));
+    ASSERT_EQ(bytes.size(), 5u * 4u * 4u);
+    for (u32 y = 0; y < 4; ++y)
+    {
+        const u8* p = bytes.data() + (y * 5 + 2) * 4;
+        EXPECT_EQ(SColor(p[3], p[0], p[1], p[2]), y < 2 ? top : bottom) << "row " << y;
+    }
+    ASSERT_TRUE(readFrameBuffer(driver, true, bytes, size));
+    ASSERT_EQ(bytes.size(), 5u * 4u * 4u);
+    for (u32 y = 0; y < 4; ++y)
+    {
+        float depth = 0.0f;
+        std::memcpy(&depth, bytes.data() + (y * 5 + 2) * 4, sizeof(depth));
+        EXPECT_NEAR(depth, y < 2 ? 0.75f : 0.25f, 0.01f) << "row " << y;
     }
 }
 

@@ -12,6 +12,7 @@
 #include "Utils/Singleton.h"
 
 #include "ferrix/gui/IGUIListBox.h"
+#include "ferrix/gui/IGUISkin.h"
 #include "ferrix/gui/IGUIStaticText.h"
 #include "gui/GUITestDevice.h"
 
@@ -99,6 +100,55 @@ TEST_F(ConsoleTest, OpensOnItsLastMenuAndClosingRemovesTheElements)
     EXPECT_EQ(m_console->GetItem(), 2u);
     m_console->Update(16.0);
     EXPECT_EQ(m_console->GetListBox()->getSelected(), 2) << "the highlight follows the entry";
+}
+
+TEST_F(ConsoleTest, RaisesTheSkinAlphaOnlyForTheFirstListOfTheRun)
+{
+    ferrix::gui::IGUISkin* skin = m_device->environment->getSkin();
+    ASSERT_NE(skin, nullptr);
+    const auto alpha = [&] { return skin->getColor(ferrix::gui::EGDC_3D_HIGH_LIGHT).getAlpha(); };
+    const std::uint32_t before = alpha();
+    m_console->Toggle();
+    const std::uint32_t first = alpha();
+    for (int i = 0; i < 3; ++i)
+    {
+        Key(KEY_RIGHT);
+        m_console->Toggle();
+        m_console->Toggle();
+    }
+    EXPECT_EQ(alpha(), first) << "later lists and openings leave the skin alone";
+    // This run's first list raised it by 50, unless an earlier test of the process did.
+    EXPECT_TRUE(first == ((before + 50) & 0xFF) || first == before) << first << " from " << before;
+}
+
+TEST_F(ConsoleTest, EntryCountsMatchTheListsAndEmptyMenusSelectNothing)
+{
+    m_console->Toggle();
+    ASSERT_EQ(m_console->GetListBox()->getItemCount(), 0u);
+    // The empty first menu: entry 0 does not exist, so neither key selects anything.
+    Key(KEY_RETURN);
+    Key('0', '0');
+    EXPECT_EQ(Title(), L"LEVELS");
+
+    constexpr std::uint32_t STEPS = 30;
+    for (std::int32_t menu = 0; menu < Console::MENU_COUNT; ++menu)
+    {
+        GoToMenu(menu);
+        if (menu == 12 || menu == 16)
+        {
+            continue;  // no list of their own
+        }
+        for (std::uint32_t i = 0; i < STEPS; ++i)
+            Key(KEY_DOWN);
+        // The selection stops at the last entry; with no entries nothing stops it.
+        const std::uint32_t shown = m_console->GetListBox()->getItemCount();
+        EXPECT_EQ(m_console->GetItem(), shown > 0 ? std::min(STEPS, shown - 1) : STEPS)
+            << "menu " << menu << " with " << shown << " entries";
+    }
+    while (m_console->GetMenu() > 3)
+        Key(KEY_LEFT);
+    EXPECT_EQ(m_console->GetListBox()->getItemCount(), Console::STATS_COUNT);
+    EXPECT_STREQ(m_console->GetListBox()->getListItem(21), L"PlayStation Move");
 }
 
 TEST_F(ConsoleTest, TypedKeysRunTheSelectedCommand)

@@ -204,8 +204,9 @@ public:
     /// there on the first free port from 7940 to 7949 and prints "debugger listening".
     void init(IDevice* device);
     /// With enable, takes the synchronisation folder from the device's DebuggerSyncFolder
-    /// (made when missing): it becomes the local and the reported root. Without one, or when
-    /// it cannot be made (logged), synchronisation stays off.
+    /// (made when missing): it becomes the local and the reported root, and the device's
+    /// DebuggerResourceRoot the folder whose names are redirected into it. Without a folder,
+    /// or when it cannot be made (logged), synchronisation stays off.
     void initResourceSynchronization(bool enable);
     /// Sets the folder that receives synchronised files (localRoot), the path reported to the
     /// client (remoteRoot) and the resource folder whose names are redirected into localRoot
@@ -341,6 +342,9 @@ private:
     /// Holds the frame at the event of that index until the client resumes or leaves.
     void stopFrame(core::u32 index);
     void sendBreakpointHit(core::u32 index);
+    /// Sends the current render target's colour image (reply 134) or, with depth, its depth
+    /// image (reply 135); nothing when it cannot be read back or the view is singular.
+    void sendFrameBuffer(bool depth);
     void sendProfilerEvents();
     void sendPerformanceCounters();
     void sendEventKinds();
@@ -358,12 +362,14 @@ private:
     void takeMemoryFrameCounts();
     void publishMemoryCounters();
     void handleSyncRequest(core::u32 type, PacketReader& reader);
-    /// The path under SyncLocalRoot of a client's relative path; false, logged, when there is
-    /// no local root or the path is empty, absolute after its leading separators or climbs out
-    /// with "..".
-    bool syncPath(core::u32 type, std::string_view relative, std::string& path) const;
+    /// A client's path under SyncLocalRoot with '/' separators (checked further as it is
+    /// walked); false, logged, without a local root or the path's terminating zero.
+    bool syncPath(core::u32 type, std::string_view relative, bool terminated,
+                  std::string& clean) const;
     void writeSyncFile(PacketReader& reader);
     void sendFileEntries(const std::string& folder, core::u32 depth);
+    /// Copies the folder tree source into destination (a path under SyncLocalRoot; empty for
+    /// the root itself).
     void copyFiles(const std::string& source, const std::string& destination, core::u32 depth);
     /// Waits for a client, serving the network, until limitUs has passed since startUs.
     bool waitForSyncClient(core::u64 startUs, core::u64 limitUs);
@@ -378,11 +384,15 @@ private:
     void sendTweakableValues(core::u32 id, CTweakable& tweakable);
     /// Starts a message of that type in the writer.
     void beginReply(core::u32 type);
+    /// Sends the message in the writer to the client, if any.
+    void sendReply();
 
     std::unique_ptr<CNetInterface> m_multicastInterface;
     std::unique_ptr<CNetInterface> m_listenInterface;
     std::unique_ptr<CNetSocket> m_client;
     CPacketWriter m_writer;
+    /// The last frame-buffer read, kept so steady captures allocate nothing.
+    std::vector<core::u8> m_screenBuffer;
     IDevice* m_device = nullptr;
     core::u32 m_frameCount = 0;
     core::u32 m_eventDepth = 0;

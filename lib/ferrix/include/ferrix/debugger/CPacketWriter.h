@@ -24,8 +24,10 @@ public:
     void write(core::f32 value);
     void write(core::u64 value) { writeLittleEndian(value, 8); }
     /// Sends the header (Length, Type) and the first Length bytes with a 1-second time-out
-    /// each; send failures show at the next read of the connection. Null sends nothing.
-    void flush(CNetSocket* socket);
+    /// each. False when the message did not go out whole (logged; the socket is left failed,
+    /// so the connection is dropped at the next network step), or the socket is null or
+    /// failed already (nothing sent).
+    [[nodiscard]] bool flush(CNetSocket* socket);
 
     std::vector<core::u8> Buffer;
     core::u32 Length = 0;
