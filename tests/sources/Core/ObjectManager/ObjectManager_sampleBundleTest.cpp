@@ -57,7 +57,9 @@ protected:
             const char* gameType = element->Attribute("gametype");
             if (gameType == nullptr || std::strcmp(gameType, "Player") != 0)
             {
-                m_manager.LoadFromXML(element, nullptr, offset, moduleIndex);
+                EXPECT_EQ(m_manager.LoadFromXML(element, nullptr, offset, moduleIndex),
+                          ObjectManager::XmlLoad::LOADED)
+                    << path << " line " << element->Row();
             }
         }
     }
