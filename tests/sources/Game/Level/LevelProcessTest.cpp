@@ -151,8 +151,8 @@ TEST_F(LevelProcessModelTest, TheSampleLevelsWorldObjectsLoadWithTheirModels)
     EXPECT_EQ(SpawnGroupManager::GetInstance().GetGroups().count(group), 1u)
         << "the spot joined its group";
 
-    ReleaseModels();
     m_loading.reset();
+    ReleaseModels();
     EXPECT_EQ(SpawnGroupManager::GetInstance().GetGroups().count(group), 0u)
         << "and left it with the level";
 }

@@ -22,7 +22,6 @@
 #include <box2d/b2_polygon_shape.h>
 #include <gtest/gtest.h>
 
-#include <array>
 #include <memory>
 #include <string>
 
@@ -168,10 +167,14 @@ TEST_F(AnimatedDecorTest, RandomAllDrawsClipAfterClipButNeverTheLast)
     Random::s_seed = 5;
     const std::uint32_t drawsBefore = Random::s_debugRandomCounters[0];
     AnimatedDecor* decor = Build("random", "RandomAll");
-    EXPECT_EQ(
-        Playing(decor),
-        std::string(std::array{"spawn", "idle", "activate"}[(5u * 59051 + 177149) % 14348907 % 3]))
-        << "the first draw picks among all clips but the last, once";
+    // The spawn roll takes the first draw of the sequence, the clip the second.
+    std::uint32_t seed = 5;
+    for (int draw = 0; draw < 2; ++draw)
+    {
+        seed = (seed * 59051u + 177149u) % 14348907u;
+    }
+    const char* const drawable[] = {"spawn", "idle", "activate"};
+    EXPECT_EQ(Playing(decor), drawable[seed % 3]) << "among all clips but the last, once";
     for (int frame = 0; frame < 24; ++frame)
     {
         Animate(250);

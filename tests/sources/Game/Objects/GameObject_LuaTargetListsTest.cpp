@@ -176,6 +176,6 @@ TEST_F(GameObjectLuaTargetListsTest, ARemovedTopReachesTheScriptAsNoObject)
                    "TargetListSearch(1000) return GetTargetListSize()"),
               "1");
     m_manager.Remove(ObjectHandle(near));
-    EXPECT_EQ(Eval("return pcall(function() return GetTargetListTop():GetName() end)"), "false")
+    EXPECT_EQ(Eval("return (pcall(function() return GetTargetListTop():GetName() end))"), "false")
         << "the freed object is never handed to the script";
 }
