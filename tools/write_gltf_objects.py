@@ -11,6 +11,8 @@ the events the objects listen for sit inside their clips:
   spike_trap   "spawn", "idle", "activate" (event "strike"), "remove"
   fire_trap    "idle", "activate" (event "flare")
   rock_pile    "idle", "drop"
+  lever        "idlelocked", "unlock", "idle", "activate" (event "pulled"), "idleactive"
+  plate        "idle", "activate", "deactivate"
 Every clip lasts CLIP_SECONDS; an event sits EVENT_SECONDS into its clip, except the events
 that finish a movement ("opened", "closed"), which sit EVENT_SECONDS before its end.
 """
@@ -53,6 +55,14 @@ MODELS = {
                   ("activate", ("scale", (1.0, 1.0, 1.0), (1.0, 2.0, 1.0)), ["flare"])],
     "rock_pile": [("idle", STILL, []),
                   ("drop", ("translation", (0.0, 0.5, 0.0), (0.0, 0.0, 0.0)), [])],
+    "lever": [("idlelocked", STILL, []),
+              ("unlock", ("scale", (1.0, 1.0, 0.5), (1.0, 1.0, 1.0)), []),
+              ("idle", STILL, []),
+              ("activate", ("rotation", (0.0, 0.0, 0.0, 1.0), TURNED), ["pulled"]),
+              ("idleactive", ("rotation", TURNED, TURNED), [])],
+    "plate": [("idle", STILL, []),
+              ("activate", ("translation", (0.0, 0.0, 0.0), (0.0, 0.0, -0.1)), []),
+              ("deactivate", ("translation", (0.0, 0.0, -0.1), (0.0, 0.0, 0.0)), [])],
 }
 
 

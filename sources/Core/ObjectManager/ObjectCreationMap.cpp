@@ -2,6 +2,7 @@
 
 #include "Game/Items/ItemObject.h"
 #include "Game/Level/LevelConfig.h"
+#include "Game/Lights/LightPoint.h"
 #include "Game/Objects/Character.h"
 #include "Game/Objects/ColBox.h"
 #include "Game/Objects/Complex/LiftableObject.h"
@@ -57,7 +58,7 @@ constexpr std::array<ObjectCreationEntry, 33> OBJECT_CREATION_MAP = {{
     {"AnimatedDecor", Make<AnimatedDecor>},
     {"Dummy", Make<Dummy>},
     {"Floor", Make<Floor>},
-    {"LightPoint", MakePlaced<B::GO_LIGHT, false>},
+    {"LightPoint", Make<LightPoint>},
     {"ColBox", Make<ColBox>},
     {"Billboard", MakePlaced<B::GO_OTHER, false>},
     {"Module", Make<Module>},

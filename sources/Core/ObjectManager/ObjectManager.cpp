@@ -4,6 +4,7 @@
 #include "Core/ObjectManager/ObjectBase.h"
 #include "Core/ObjectManager/ObjectCreationMap.h"
 #include "Core/PlayerManager/PlayerManager.h"
+#include "Game/Lights/LightBase.h"
 #include "Game/Objects/Character.h"
 #include "Game/Objects/GameObject.h"
 #include "Game/Objects/Module.h"
@@ -16,6 +17,11 @@
 
 namespace
 {
+
+/// The name that finds the highest threat of a reference character.
+constexpr const char* HIGHEST_THREAT_NAME = "HighestThreatPlayer";
+/// The factory type of the lights that GetLightBaseList lists.
+constexpr std::string_view LIGHT_POINT_TYPE = "LightPoint";
 
 /// Name prefixes that are looked up in every module.
 constexpr std::string_view ANY_MODULE_PREFIXES[] = {"Player", "PlayerCharacter_", "LocalPlayer"};
@@ -141,9 +147,10 @@ std::string ObjectManager::UniqueName(const char* name)
 
 // ---- Lookup ----
 
-ObjectHandle ObjectManager::GetObjectByName(const char* name, int moduleIndex, bool create)
+ObjectHandle ObjectManager::GetObjectByName(const char* name, int moduleIndex, bool create,
+                                            const char* referenceName)
 {
-    const std::string_view wanted = name != nullptr ? name : "";
+    const std::string wanted = name != nullptr ? name : "";
     for (std::string_view prefix : ANY_MODULE_PREFIXES)
     {
         if (StartsWith(wanted, prefix))
@@ -151,30 +158,101 @@ ObjectHandle ObjectManager::GetObjectByName(const char* name, int moduleIndex, b
             moduleIndex = -1;
         }
     }
-    const Character* localCharacter =
-        NamesLocalPlayer(wanted)
-            ? LocalPlayerCharacter(Singleton<Application>::s_inst.m_playerManager, true)
-            : nullptr;
-    for (const auto& [id, entry] : m_objects)
+    if (wanted == HIGHEST_THREAT_NAME)
     {
-        const ObjectBase* object = entry.object;
-        if (object == nullptr ||
-            (moduleIndex != -1 && object->GetModuleIndex() != moduleIndex && !object->IsGlobal()))
+        return GetHighestThreatPlayer(referenceName, moduleIndex, create);
+    }
+    const auto inModule = [&](const ObjectBase* object)
+    {
+        return object != nullptr &&
+               (moduleIndex == -1 || object->GetModuleIndex() == moduleIndex || object->IsGlobal());
+    };
+    // The first entry in id order: the lowest id of the name, or the local player's character
+    // when its id is lower still.
+    int found = 0;
+    if (const auto named = m_nameIndex.find(wanted); named != m_nameIndex.end())
+    {
+        for (const int id : named->second)
         {
-            continue;
+            if (inModule(m_objects[id].object))
+            {
+                found = id;
+                break;
+            }
         }
-        if (entry.name == wanted || (localCharacter != nullptr && object == localCharacter))
+    }
+    if (NamesLocalPlayer(wanted))
+    {
+        const Character* local =
+            LocalPlayerCharacter(Singleton<Application>::s_inst.m_playerManager, true);
+        const ObjectListItem* entry = local != nullptr ? GetEntry(local->GetId()) : nullptr;
+        if (entry != nullptr && entry->object == local && inModule(local) &&
+            (found == 0 || local->GetId() < found))
         {
-            return ObjectHandle(id, nullptr, -1, m_generation);
+            found = local->GetId();
         }
+    }
+    if (found != 0)
+    {
+        return ObjectHandle(found, nullptr, -1, m_generation);
     }
     if (!create)
     {
         return ObjectHandle();
     }
     const int id = m_nextId++;
-    m_objects[id] = ObjectListItem{std::string(wanted), nullptr};
+    AddEntry(id, wanted);
     return ObjectHandle(id, nullptr, -1, m_generation);
+}
+
+ObjectHandle ObjectManager::GetHighestThreatPlayer(const char* referenceName, int moduleIndex,
+                                                   bool create)
+{
+    (void)create;
+    if (referenceName == nullptr || std::strcmp(referenceName, HIGHEST_THREAT_NAME) == 0)
+    {
+        return ObjectHandle();
+    }
+    const Character* reference = GetObjectByName(referenceName, moduleIndex, false);
+    const GameObject* target =
+        reference != nullptr ? reference->GetAI().AI_GetHighestAggro() : nullptr;
+    return ObjectHandle(target);
+}
+
+void ObjectManager::GetLightBaseList(std::list<LightBase*>& lights) const
+{
+    for (const auto& [id, entry] : m_objects)
+    {
+        const char* type = entry.object != nullptr ? entry.object->GetThisClassName() : nullptr;
+        if (type != nullptr && type == LIGHT_POINT_TYPE)
+        {
+            lights.push_back(static_cast<LightBase*>(entry.object));
+        }
+    }
+}
+
+void ObjectManager::AddEntry(int id, const std::string& name)
+{
+    m_objects[id] = ObjectListItem{name, nullptr};
+    m_nameIndex[name].insert(id);
+}
+
+void ObjectManager::EraseEntry(int id)
+{
+    const auto entry = m_objects.find(id);
+    if (entry == m_objects.end())
+    {
+        return;
+    }
+    if (const auto named = m_nameIndex.find(entry->second.name); named != m_nameIndex.end())
+    {
+        named->second.erase(id);
+        if (named->second.empty())
+        {
+            m_nameIndex.erase(named);
+        }
+    }
+    m_objects.erase(entry);
 }
 
 const ObjectManager::ObjectListItem* ObjectManager::GetEntry(int id) const
@@ -198,10 +276,14 @@ ObjectHandle ObjectManager::GetObjectHandleByNetworkId(int networkId) const
 void ObjectManager::RenameEntry(int id, const std::string& name)
 {
     const auto entry = m_objects.find(id);
-    if (id != 0 && entry != m_objects.end())
+    if (id == 0 || entry == m_objects.end())
     {
-        entry->second.name = name;
+        return;
     }
+    ObjectBase* object = entry->second.object;
+    EraseEntry(id);
+    AddEntry(id, name);
+    m_objects[id].object = object;
 }
 
 // ---- Flush ----
@@ -226,6 +308,7 @@ void ObjectManager::Flush()
     }
     m_zoneEnteredQueue.clear();
     m_objects.clear();
+    m_nameIndex.clear();
     m_characters.clear();
     m_modules.clear();
     m_roomObjectsList.clear();

@@ -5,11 +5,14 @@
 
 #include <list>
 #include <map>
+#include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class Character;
 class GameObject;
+class LightBase;
 class Module;
 class ObjectBase;
 class TiXmlElement;
@@ -56,20 +59,41 @@ public:
     /// the update list at the next Update.
     ObjectHandle Spawn(const char* gameType, const char* name, bool deferInit,
                        bool assignNetworkId);
+    /// What LoadFromXML did with an element.
+    enum class XmlLoad
+    {
+        LOADED,
+        /// Another type than the filter asked for.
+        FILTERED,
+        /// No element, or no (or an empty) "gametype" or "name".
+        NO_GAMETYPE,
+        NO_NAME,
+        /// A "gametype" the factory does not know.
+        UNKNOWN_TYPE,
+    };
     /// Creates and configures the object of one level-file element: template, defaults and the
     /// element's attributes, then a game object is placed at its "position" plus offset. Elements
     /// without "gametype" or "name", of an unknown type or other than gameTypeFilter (when not
-    /// null) are skipped.
-    void LoadFromXML(const TiXmlElement* element, const char* gameTypeFilter,
-                     const Point3D<float>& offset, int moduleIndex);
+    /// null) are skipped, and the answer says why; the caller, which knows the file, logs it.
+    [[nodiscard]] XmlLoad LoadFromXML(const TiXmlElement* element, const char* gameTypeFilter,
+                                      const Point3D<float>& offset, int moduleIndex);
 
     // ---- Lookup ----
 
     /// The object named name in the module (every module for -1, and global objects from any),
-    /// lowest id first; names beginning with "Player" or "LocalPlayer" search every module and
-    /// "Player" and "LocalPlayer" also find the local player's character. Nothing found: with
-    /// create, a new id is reserved for the name; else the empty handle.
-    ObjectHandle GetObjectByName(const char* name, int moduleIndex, bool create);
+    /// lowest id first; names beginning with "Player" or "LocalPlayer" search every module,
+    /// "Player" and "LocalPlayer" also find the local player's character and
+    /// "HighestThreatPlayer" answers GetHighestThreatPlayer of referenceName. Nothing found: with
+    /// create, a new id is reserved for the name; else the empty handle. Cost: the entries of
+    /// that name, not the whole map.
+    ObjectHandle GetObjectByName(const char* name, int moduleIndex, bool create,
+                                 const char* referenceName = nullptr);
+    /// The object the character named referenceName most wants to fight (its AI's highest
+    /// aggro); the empty handle when there is none or the name names no character.
+    ObjectHandle GetHighestThreatPlayer(const char* referenceName, int moduleIndex, bool create);
+    /// Appends, in id order, every object made as "LightPoint". The pointers are not owned and
+    /// are valid until the next removal.
+    void GetLightBaseList(std::list<LightBase*>& lights) const;
     /// The entry of id, or null; not owned.
     const ObjectListItem* GetEntry(int id) const;
     /// The id that names object to the other peers, -1 for null. Until replication arrives it
@@ -158,9 +182,15 @@ private:
     void SortModuleByDistance(const Point3D<float>& origin);
     /// A name not yet registered anywhere: name itself, else name with the lowest free "_<n>".
     std::string UniqueName(const char* name);
+    /// Enters id under name in the id map and the name index.
+    void AddEntry(int id, const std::string& name);
+    /// Takes id out of the id map and the name index.
+    void EraseEntry(int id);
 
     std::list<ObjectBase*> m_keptObjects;
     ObjectMap m_objects;
+    /// The ids of each entry name, so that a lookup by name never walks the whole map.
+    std::unordered_map<std::string, std::set<int>> m_nameIndex;
     std::list<ObjectBase*> m_roomZones;
     std::list<ObjectBase*> m_updateList;
     std::list<ObjectBase*> m_pendingList;

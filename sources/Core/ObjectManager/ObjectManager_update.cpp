@@ -252,12 +252,13 @@ void ObjectManager::Unlink(ObjectBase* object)
         auto* character = static_cast<Character*>(object);
         m_activeAICharacters.remove(character);
         m_characters.remove(character);
+        character->GetAI().RemoveFromGroup();
     }
     if (object->GetType() == ObjectBase::GO_MODULE)
     {
         m_modules.remove(static_cast<Module*>(object));
     }
-    m_objects.erase(object->GetId());
+    EraseEntry(object->GetId());
 }
 
 void ObjectManager::Remove(const ObjectHandle& handle)

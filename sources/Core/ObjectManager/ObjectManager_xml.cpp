@@ -21,20 +21,28 @@ constexpr const char* PLAYER_LIGHT_SHARED_NAME = "_prim_PlayerLight_S";
 
 }  // namespace
 
-void ObjectManager::LoadFromXML(const TiXmlElement* element, const char* gameTypeFilter,
-                                const Point3D<float>& offset, int moduleIndex)
+ObjectManager::XmlLoad ObjectManager::LoadFromXML(const TiXmlElement* element,
+                                                  const char* gameTypeFilter,
+                                                  const Point3D<float>& offset, int moduleIndex)
 {
     if (element == nullptr)
     {
         ReportAssertFailure("element", __FILE__, __LINE__);
-        return;
+        return XmlLoad::NO_GAMETYPE;
     }
     const char* gameType = element->Attribute("gametype");
     const char* name = element->Attribute("name");
-    if (gameType == nullptr || name == nullptr ||
-        (gameTypeFilter != nullptr && std::strcmp(gameTypeFilter, gameType) != 0))
+    if (gameType == nullptr || gameType[0] == '\0')
     {
-        return;
+        return XmlLoad::NO_GAMETYPE;
+    }
+    if (name == nullptr || name[0] == '\0')
+    {
+        return XmlLoad::NO_NAME;
+    }
+    if (gameTypeFilter != nullptr && std::strcmp(gameTypeFilter, gameType) != 0)
+    {
+        return XmlLoad::FILTERED;
     }
     if (std::strcmp(name, PLAYER_LIGHT_NAME) == 0)
     {
@@ -44,7 +52,7 @@ void ObjectManager::LoadFromXML(const TiXmlElement* element, const char* gameTyp
     ObjectBase* object = GetNewObject(gameType, name, moduleIndex, true).GetObject(false);
     if (object == nullptr)
     {
-        return;
+        return XmlLoad::UNKNOWN_TYPE;
     }
     // The element's "name" and "gametype" attributes pass through the properties too; the object
     // keeps the name and type it was registered with.
@@ -68,4 +76,5 @@ void ObjectManager::LoadFromXML(const TiXmlElement* element, const char* gameTyp
         auto* gameObject = static_cast<GameObject*>(object);
         gameObject->SetPosition(gameObject->GetPosition() + offset, true);
     }
+    return XmlLoad::LOADED;
 }

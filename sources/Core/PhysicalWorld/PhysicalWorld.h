@@ -121,11 +121,18 @@ private:
     /// Ends the suspended contacts whose last waiting step this was.
     void EndSuspended();
 
+    using CandidateList = std::vector<std::pair<ShapePair, PinnedCandidate>>;
     std::unordered_set<b2Body*> m_pinnedBodies;
-    /// Pairs with a pinned side whose boxes overlap.
-    std::map<ShapePair, PinnedCandidate> m_pinnedCandidates;
-    /// The pinned-sensor contacts that touch.
-    std::set<ShapePair> m_pinnedTouching;
+    /// Pairs with a pinned side whose boxes overlap, ordered by pair.
+    CandidateList m_pinnedCandidates;
+    /// The pinned-sensor contacts that touch, ordered.
+    std::vector<ShapePair> m_pinnedTouching;
+    /// Work lists of UpdatePinnedContacts, kept so that a step allocates nothing once they have
+    /// grown: the shapes one query found, the next candidates, the pairs touching now and before.
+    std::vector<b2Fixture*> m_overlapScratch;
+    CandidateList m_candidateScratch;
+    std::vector<ShapePair> m_touchingScratch;
+    std::vector<ShapePair> m_touchedScratch;
     /// Touching contacts of a body whose type changed, with the steps they may wait: they go on
     /// without an event when a step finds them again, and end when none did. Box2D makes the
     /// contacts of a re-typed body at the end of a step and reports them in the next.

@@ -10,6 +10,7 @@
 #include <box2d/b2_collision.h>
 #include <box2d/b2_world.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -21,17 +22,39 @@ bool SameFilter(const b2Filter& a, const b2Filter& b)
            a.groupIndex == b.groupIndex;
 }
 
-/// Collects the shapes whose boxes overlap the query box.
+/// Collects the shapes whose boxes overlap the query box into a list it does not own.
 class OverlapQuery : public b2QueryCallback
 {
 public:
+    explicit OverlapQuery(std::vector<b2Fixture*>& found) : m_found(found) { m_found.clear(); }
     bool ReportFixture(b2Fixture* fixture) override
     {
-        found.push_back(fixture);
+        m_found.push_back(fixture);
         return true;
     }
-    std::vector<b2Fixture*> found;
+
+private:
+    std::vector<b2Fixture*>& m_found;
 };
+
+/// Orders the entries of a candidate list by their pair.
+constexpr auto BY_PAIR = [](const auto& a, const auto& b) { return a.first < b.first; };
+
+/// The candidate of pair in a list ordered by pair, or null.
+template <class List, class Pair>
+const typename List::value_type::second_type* FindCandidate(const List& list, const Pair& pair)
+{
+    const auto found = std::lower_bound(list.begin(), list.end(), pair,
+                                        [](const auto& entry, const Pair& wanted)
+                                        { return entry.first < wanted; });
+    return found != list.end() && found->first == pair ? &found->second : nullptr;
+}
+
+template <class Pair>
+bool Contains(const std::vector<Pair>& ordered, const Pair& pair)
+{
+    return std::binary_search(ordered.begin(), ordered.end(), pair);
+}
 
 /// A sensor-style contact point for a pair: the midpoint of the two bodies.
 box2d::ContactPoint PairPoint(b2Fixture* a, b2Fixture* b)
@@ -58,18 +81,17 @@ void PhysicalWorld::SetPinned(b2Body* body, bool pinned)
     }
     // The contacts the type change destroys are suspended instead of ended (EndContact).
     m_retyping = body;
-    for (auto pair = m_pinnedTouching.begin(); pair != m_pinnedTouching.end();)
-    {
-        if (pair->first->GetBody() == body || pair->second->GetBody() == body)
-        {
-            m_suspended[*pair] = SUSPENDED_STEPS;
-            pair = m_pinnedTouching.erase(pair);
-        }
-        else
-        {
-            ++pair;
-        }
-    }
+    std::erase_if(m_pinnedTouching,
+                  [this, body](const ShapePair& pair)
+                  {
+                      const bool involved =
+                          pair.first->GetBody() == body || pair.second->GetBody() == body;
+                      if (involved)
+                      {
+                          m_suspended[pair] = SUSPENDED_STEPS;
+                      }
+                      return involved;
+                  });
     std::erase_if(
         m_pinnedCandidates, [body](const auto& entry)
         { return entry.first.first->GetBody() == body || entry.first.second->GetBody() == body; });
@@ -94,8 +116,7 @@ bool PhysicalWorld::IsPinnedSensorPair(b2Fixture* pinned, b2Fixture* other) cons
 
 void PhysicalWorld::UpdatePinnedContacts()
 {
-    std::map<ShapePair, PinnedCandidate> candidates;
-    std::set<ShapePair> touching;
+    m_candidateScratch.clear();
     for (b2Body* body : m_pinnedBodies)
     {
         if (!body->IsEnabled())
@@ -104,57 +125,55 @@ void PhysicalWorld::UpdatePinnedContacts()
         }
         for (b2Fixture* shape = body->GetFixtureList(); shape != nullptr; shape = shape->GetNext())
         {
-            OverlapQuery query;
+            OverlapQuery query(m_overlapScratch);
             m_world->QueryAABB(&query, shape->GetAABB(0));
-            for (b2Fixture* other : query.found)
+            for (b2Fixture* other : m_overlapScratch)
             {
-                if (!IsPinnedSensorPair(shape, other))
+                if (IsPinnedSensorPair(shape, other))
                 {
-                    continue;
-                }
-                const ShapePair pair = MakePair(shape, other);
-                if (candidates.count(pair) != 0)
-                {
-                    continue;
-                }
-                PinnedCandidate candidate{pair.first->GetFilterData(), pair.second->GetFilterData(),
-                                          false};
-                const auto known = m_pinnedCandidates.find(pair);
-                if (known != m_pinnedCandidates.end() &&
-                    SameFilter(known->second.filter1, candidate.filter1) &&
-                    SameFilter(known->second.filter2, candidate.filter2))
-                {
-                    candidate.collide = known->second.collide;
-                }
-                else
-                {
-                    candidate.collide = ShouldCollide(pair.first, pair.second);
-                }
-                candidates.emplace(pair, candidate);
-                if (candidate.collide &&
-                    b2TestOverlap(pair.first->GetShape(), 0, pair.second->GetShape(), 0,
-                                  pair.first->GetBody()->GetTransform(),
-                                  pair.second->GetBody()->GetTransform()))
-                {
-                    touching.insert(pair);
+                    m_candidateScratch.emplace_back(MakePair(shape, other), PinnedCandidate());
                 }
             }
         }
     }
-    m_pinnedCandidates = std::move(candidates);
-    // Events may destroy bodies (deferred until the step is over) but never change these sets.
-    const std::set<ShapePair> before = std::move(m_pinnedTouching);
-    m_pinnedTouching = touching;
-    for (const ShapePair& pair : before)
+    // Ordered and each pair once (two pinned bodies may find the same pair).
+    std::sort(m_candidateScratch.begin(), m_candidateScratch.end(), BY_PAIR);
+    m_candidateScratch.erase(
+        std::unique(m_candidateScratch.begin(), m_candidateScratch.end(),
+                    [](const auto& a, const auto& b) { return a.first == b.first; }),
+        m_candidateScratch.end());
+    m_touchingScratch.clear();
+    for (auto& [pair, candidate] : m_candidateScratch)
     {
-        if (touching.count(pair) == 0)
+        candidate.filter1 = pair.first->GetFilterData();
+        candidate.filter2 = pair.second->GetFilterData();
+        const PinnedCandidate* known = FindCandidate(m_pinnedCandidates, pair);
+        candidate.collide = known != nullptr && SameFilter(known->filter1, candidate.filter1) &&
+                                    SameFilter(known->filter2, candidate.filter2)
+                                ? known->collide
+                                : ShouldCollide(pair.first, pair.second);
+        if (candidate.collide && b2TestOverlap(pair.first->GetShape(), 0, pair.second->GetShape(),
+                                               0, pair.first->GetBody()->GetTransform(),
+                                               pair.second->GetBody()->GetTransform()))
+        {
+            m_touchingScratch.push_back(pair);
+        }
+    }
+    m_pinnedCandidates.swap(m_candidateScratch);
+    // Events may destroy bodies (deferred until the step is over) or re-type them, which edits
+    // the kept lists: the walks below go over the work lists, which nothing else touches.
+    m_touchedScratch.assign(m_pinnedTouching.begin(), m_pinnedTouching.end());
+    m_pinnedTouching.assign(m_touchingScratch.begin(), m_touchingScratch.end());
+    for (const ShapePair& pair : m_touchedScratch)
+    {
+        if (!Contains(m_touchingScratch, pair))
         {
             Remove(PairPoint(pair.first, pair.second));
         }
     }
-    for (const ShapePair& pair : touching)
+    for (const ShapePair& pair : m_touchingScratch)
     {
-        const bool wasTouching = before.count(pair) != 0 || m_suspended.erase(pair) != 0;
+        const bool wasTouching = Contains(m_touchedScratch, pair) || m_suspended.erase(pair) != 0;
         if (wasTouching)
         {
             Persist(PairPoint(pair.first, pair.second));
@@ -208,7 +227,7 @@ void PhysicalWorld::ForgetShape(b2Fixture* shape)
     }
     for (const ShapePair& pair : ending)
     {
-        m_pinnedTouching.erase(pair);
+        std::erase(m_pinnedTouching, pair);
         m_suspended.erase(pair);
         // As Box2D ends the touching contacts of a destroyed body.
         Remove(PairPoint(pair.first, pair.second));

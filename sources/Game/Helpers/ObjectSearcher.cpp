@@ -132,15 +132,21 @@ BackupObjectList::~BackupObjectList()
 
 void BackupObjectList::Add(GameObject* object)
 {
-    object->Lock();
-    m_objects.push_back(object);
+    if (object != nullptr)
+    {
+        object->Lock();
+        m_objects.emplace_back(object);
+    }
 }
 
 void BackupObjectList::_Clear()
 {
-    for (GameObject* object : m_objects)
+    for (const ObjectHandle& handle : m_objects)
     {
-        object->Unlock();
+        if (ObjectBase* object = handle.GetObject())
+        {
+            object->Unlock();
+        }
     }
     m_objects.clear();
     m_cursor = 0;
@@ -258,7 +264,7 @@ void TargetList::BackupResults(const char* name)
     backup._Clear();
     for (const TargetInfo& info : m_results)
     {
-        backup.Add(info.object);
+        backup.Add(static_cast<GameObject*>(info.object));
     }
 }
 
@@ -386,7 +392,8 @@ void TargetList::Gather(const Point3D<float>& origin, IObjectList& list,
             continue;
         }
         const Point3D<float> toObject = object->GetTargetPosition() - origin;
-        TargetInfo info{object, toObject.length() - object->GetInteractionRadius() - melee, 0.0f,
+        TargetInfo info{ObjectHandle(object),
+                        toObject.length() - object->GetInteractionRadius() - melee, 0.0f,
                         character != nullptr, 0.0f};
         if (measure(info, toObject))
         {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/ObjectManager/ObjectHandle.h"
 #include "Utils/Point3D.h"
 
 #include <deque>
@@ -48,10 +49,11 @@ constexpr int PROP_TARGET_RANK_LIMIT = 199;
 /// The name a backup gets when the script gives none.
 constexpr const char* DEFAULT_BACKUP = "default";
 
-/// One result.
+/// One result. The object is held by handle: once it has been removed the result resolves to
+/// null.
 struct TargetInfo
 {
-    GameObject* object;
+    ObjectHandle object;
     /// Centre distance minus the object's interaction radius and the reference's melee radius.
     float distance;
     /// Radians between the search direction and the object.
@@ -144,7 +146,8 @@ private:
     int m_index = 0;
 };
 
-/// Saved results: every object held is locked, so that the object manager keeps it.
+/// Saved results: every object held is locked, so that the deletion pass keeps it; held by
+/// handle, so that an object removed all the same is answered as null.
 class BackupObjectList : public IObjectList
 {
 public:
@@ -162,10 +165,11 @@ public:
     bool AtEnd() const override { return m_cursor >= m_objects.size(); }
     void Next() override { ++m_cursor; }
     int Size() const override { return static_cast<int>(m_objects.size()); }
+    /// The current object, or null when it has been removed.
     GameObject* Get() const override { return m_objects[m_cursor]; }
 
 private:
-    std::vector<GameObject*> m_objects;
+    std::vector<ObjectHandle> m_objects;
     std::size_t m_cursor = 0;
 };
 
@@ -212,7 +216,8 @@ public:
 
     bool IsEmpty() const { return m_results.empty(); }
     int GetSize() const { return static_cast<int>(m_results.size()); }
-    /// The first result, or null when empty; valid until the list changes.
+    /// The first result, or null when empty; valid until the list changes. Its object resolves
+    /// to null once removed.
     const TargetInfo* GetTop() const { return m_results.empty() ? nullptr : &m_results.front(); }
     void Pop();
 

@@ -58,15 +58,23 @@ public:
         Point3D<float> position;
         GameObject* object;
     };
+    /// The plays kept for GetPlayedSets: the latest ones, so that a long game does not grow it.
+    static constexpr std::size_t MAX_PLAYED_SETS = 256;
     /// Plays the effect set (a row of Arrays::AnimatedEffectTable) once at position, following
     /// object when not null; data is the caller's. Until effects arrive it only records the play.
     void PlayAnimFXSet(int set, const Point3D<float>& position, GameObject* object, void* data)
     {
         (void)data;
+        if (m_played.size() >= MAX_PLAYED_SETS)
+        {
+            m_played.erase(m_played.begin());
+        }
         m_played.push_back({set, position, object});
     }
     /// Queues the effect set for loading with the level's effects.
     void RegisterFXSetToLoad(int set) { m_toLoad.insert(set); }
+    /// The latest plays (at most MAX_PLAYED_SETS), oldest first; their objects are not owned
+    /// and may be gone.
     const std::vector<PlayedSet>& GetPlayedSets() const { return m_played; }
     const std::set<int>& GetSetsToLoad() const { return m_toLoad; }
     void ClearPlayedSets() { m_played.clear(); }

@@ -76,7 +76,7 @@ ferrix::scene::CSceneManager* CurrentSceneManager()
 }  // namespace
 
 VisualObject::VisualObject(GameObject* owner, const char* file, const char* node)
-    : m_owner(owner), m_animController(std::make_unique<AnimController>(nullptr))
+    : m_owner(owner), m_parent(owner), m_animController(std::make_unique<AnimController>(nullptr))
 {
     ferrix::scene::CSceneManager* scene = CurrentSceneManager();
     if (scene == nullptr || file == nullptr)
@@ -99,6 +99,7 @@ VisualObject::VisualObject(GameObject* owner, const char* file, const char* node
 
 VisualObject::VisualObject(GameObject* owner, boost::intrusive_ptr<ferrix::scene::ISceneNode> node)
     : m_owner(owner),
+      m_parent(owner),
       m_node(std::move(node)),
       m_animController(std::make_unique<AnimController>(m_node.get()))
 {
@@ -149,25 +150,25 @@ VisualObject::~VisualObject()
 
 void VisualObject::SyncPosition()
 {
-    if (m_node && m_owner != nullptr)
+    if (m_node && m_parent != nullptr)
     {
-        m_node->setPosition(m_owner->GetPosition().toVector());
+        m_node->setPosition(m_parent->GetPosition().toVector());
     }
 }
 
 void VisualObject::SyncRotation()
 {
-    if (m_node && m_owner != nullptr)
+    if (m_node && m_parent != nullptr)
     {
-        m_node->setRotation(ferrix::core::quaternion(m_owner->GetRotation().toVector()));
+        m_node->setRotation(ferrix::core::quaternion(m_parent->GetRotation().toVector()));
     }
 }
 
 void VisualObject::SyncScaling()
 {
-    if (m_node && m_owner != nullptr)
+    if (m_node && m_parent != nullptr)
     {
-        m_node->setScale(m_owner->GetScale().toVector());
+        m_node->setScale(m_parent->GetScale().toVector());
     }
 }
 
@@ -184,6 +185,22 @@ void VisualObject::ApplyPosition()
     if (m_node && m_owner != nullptr)
     {
         m_owner->SetPosition(Point3D<float>(m_node->getPosition()), false);
+    }
+}
+
+void VisualObject::SetVisible(bool visible)
+{
+    if (m_node)
+    {
+        m_node->setVisible(visible);
+    }
+}
+
+void VisualObject::SetPosition(const Point3D<float>& position)
+{
+    if (m_node)
+    {
+        m_node->setPosition(position.toVector());
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Utils/Point3D.h"
+
 #include <boost/intrusive_ptr.hpp>
 
 #include <memory>
@@ -30,7 +32,8 @@ public:
 
     /// The node, or null; owned by this object and the scene.
     ferrix::scene::ISceneNode* GetSceneNode() const { return m_node.get(); }
-    /// Copy the owner's position, rotation, scale or visibility to the node.
+    /// Copy the parent's position, rotation or scale (nothing without a parent), or the owner's
+    /// visibility, to the node.
     void SyncPosition();
     void SyncRotation();
     void SyncScaling();
@@ -53,17 +56,29 @@ public:
     AnimController* GetAnimController() const { return m_animController.get(); }
     /// Replaces (and deletes) the controller; null is ignored.
     void SetAnimController(std::unique_ptr<AnimController> controller);
-    /// The game object whose node this is; set by GameObject::SetVisualObject.
-    void SetGameObject(GameObject* owner) { m_owner = owner; }
+    /// The game object whose node this is, and whose transform it follows; set by
+    /// GameObject::SetVisualObject.
+    void SetGameObject(GameObject* owner) { m_owner = m_parent = owner; }
+    /// The game object whose transform the node follows; null leaves the node where it is put.
+    void SetParent(GameObject* parent) { m_parent = parent; }
+    /// Shows or hides the node, whatever the owner's visibility.
+    void SetVisible(bool visible);
+    /// Places the node.
+    void SetPosition(const Point3D<float>& position);
+    /// The light set-up the visual is lit by (LightSetManager ids), -1 for none.
+    void SetLightSet(int id) { m_lightSet = id; }
+    int GetLightSet() const { return m_lightSet; }
 
 private:
     /// Finds the collision box below the node and hides its mesh, which only shapes the body.
     void FindCollisionBox();
 
     GameObject* m_owner;
+    GameObject* m_parent;
     boost::intrusive_ptr<ferrix::scene::ISceneNode> m_node;
     /// The first mesh node below the collision-box node, or null.
     boost::intrusive_ptr<ferrix::scene::ISceneNode> m_collisionBoxMesh;
     bool m_hasCollisionBox = false;
     std::unique_ptr<AnimController> m_animController;
+    int m_lightSet = -1;
 };

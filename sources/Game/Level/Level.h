@@ -11,6 +11,7 @@
 
 class IStreamBase;
 class LevelConfig;
+class ObjectManager;
 class TiXmlDocument;
 class TiXmlElement;
 
@@ -47,10 +48,11 @@ public:
         (void)heading;
         return true;
     }
-    /// One loading step: step 5 makes the physics world, 7 reads the level file m_name, 8 loads
-    /// the level scripts, 10 runs the objects' staged initialisation, 13 initialises the script
-    /// commands, 17 runs the objects' final initialisation, 29 fills the projectile pools; the
-    /// others only advance. True once m_loadStep reaches LOAD_STEP_DONE.
+    /// One loading step: step 5 makes the physics world, 7 reads the level file m_name (one
+    /// object per call), 8 loads the level scripts, 10 runs the objects' staged initialisation
+    /// (one module or object per call), 13 initialises the script commands, 17 runs the objects'
+    /// final initialisation, 29 fills the projectile pools; the others only advance. Steps 7 and
+    /// 10 stay until their work is done. True once m_loadStep reaches LOAD_STEP_DONE.
     bool _LoadProcess();
     /// Replaces the loaded level scripts by the global set ("data/pydata/scripts_pyscripts.bin"
     /// and its names file), then the set the configuration's "scriptFile" names. A set that
@@ -66,7 +68,9 @@ public:
     void Update();
     /// Loads one object element of the level file path (root element root) per call, placed
     /// by the placement offset and given the object module id; "Player" elements are skipped.
-    /// True when the file is done, also when it cannot be read or has another root (logged).
+    /// True when the file is done, also when it cannot be read or has another root. Every
+    /// element skipped for a fault, a module inside a module file and a damaged file (whose
+    /// elements before the damage still load) is logged once with the file and the line.
     bool LoadFile(const char* path, const char* root);
     /// The module id given to the objects loaded next; -1 for none.
     void SetObjectModuleId(int moduleId) { m_objectModuleId = moduleId; }
@@ -100,6 +104,7 @@ public:
     {
         m_isLoaded = false;
         m_loadStep = 0;
+        m_loadStepBegun = false;
         m_objectFreeze = false;
     }
 
@@ -151,6 +156,14 @@ public:
     std::int32_t m_localPlayerSaves = 0;
 
 private:
+    /// Reads and parses path for LoadFile; false (logged) when nothing of it can be loaded.
+    bool OpenLevelFile(const char* path, const char* root);
+    /// Hands one element to the manager; false when it was passed over without work (a player
+    /// or a refused module), so that LoadFile goes on to the next within the same call.
+    bool LoadElement(const TiXmlElement& element, ObjectManager* manager);
+
+    /// Set while a loading step that spreads over several calls has done its first part.
+    bool m_loadStepBegun = false;
     int m_objectModuleId = -1;
     /// The file LoadFile is walking, and the next element to load.
     std::string m_loadingPath;

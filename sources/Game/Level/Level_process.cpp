@@ -71,22 +71,27 @@ bool Level::_LoadProcess()
             }
             break;
         case STEP_LEVEL_FILE:
-            if (!m_name.empty())
+            // One object per call: a large level spreads over frames.
+            if (!m_name.empty() && !LoadFile(m_name.c_str(), "Level"))
             {
-                while (!LoadFile(m_name.c_str(), "Level"))
-                {
-                }
+                return false;
             }
             break;
         case STEP_SCRIPTS:
             _LoadScripts();
             break;
         case STEP_INIT_POST:
+            // One module or one object per call.
             if (manager != nullptr)
             {
-                manager->HandleNoRoomObjects();
-                while (!manager->InitPost())
+                if (!m_loadStepBegun)
                 {
+                    manager->HandleNoRoomObjects();
+                    m_loadStepBegun = true;
+                }
+                if (!manager->InitPost())
+                {
+                    return false;
                 }
             }
             break;
@@ -102,6 +107,7 @@ bool Level::_LoadProcess()
         default:
             break;
     }
+    m_loadStepBegun = false;
     ++m_loadStep;
     return m_loadStep >= LOAD_STEP_DONE;
 }

@@ -2,11 +2,15 @@
 
 #include "Core/Application/Application.h"
 #include "Game/Helpers/VisualObject.h"
+#include "Game/ObjectsSub/Animations/AnimController.h"
 #include "Game/ObjectsSub/Physical/PODecor.h"
+#include "Game/ObjectsSub/Random.h"
 #include "Modules/PathFinding/PFWorld.h"
+#include "Utils/Assert.h"
 #include "Utils/Singleton.h"
 
 #include <memory>
+#include <strings.h>
 
 // ---- Decor ----
 
@@ -56,6 +60,14 @@ void Decor::AttachDecorBody()
 
 // ---- AnimatedDecor ----
 
+namespace
+{
+
+/// The start clip that plays the clips one after another in random order.
+constexpr const char* RANDOM_ALL = "randomall";
+
+}  // namespace
+
 void AnimatedDecor::DeclareProperties()
 {
     Decor::DeclareProperties();
@@ -79,7 +91,42 @@ void AnimatedDecor::InitPost()
     {
         m_startAnim = "idle";
     }
+    AnimController* clips = m_visualObject->GetAnimController();
+    if (strcasecmp(m_startAnim.c_str(), RANDOM_ALL) == 0)
+    {
+        if (PlayRandomClip())
+        {
+            clips->SetCallbacks(&__CallbackRandomAll, this, &AnimController::_CBEvent_DoNothing,
+                                nullptr);
+        }
+    }
+    else if (!clips->HasClip(m_startAnim.c_str(), 0) ||
+             !clips->PlayClip(m_startAnim.c_str(), true, 0, 0))
+    {
+        (void)clips->PlayClip(0u, true, 0, 0);
+    }
     m_visualObject->ApplyMeshBox();
     AttachDecorBody();
     Update();
+}
+
+bool AnimatedDecor::PlayRandomClip()
+{
+    AnimController* clips = m_visualObject ? m_visualObject->GetAnimController() : nullptr;
+    const int count = clips != nullptr ? clips->GetNumClip(0) : 0;
+    if (count < 1)
+    {
+        return false;
+    }
+    // The last clip is never drawn (with one clip, it is the only one).
+    const unsigned index =
+        count == 1 ? 0u : Random::Draw(false) % static_cast<std::uint32_t>(count - 1);
+    return clips->PlayClip(index, false, 0, 0);
+}
+
+void AnimatedDecor::__CallbackRandomAll(ferrix::scene::ITimelineController* timeline, void* data)
+{
+    (void)timeline;
+    const bool hasAnim = static_cast<AnimatedDecor*>(data)->PlayRandomClip();
+    ASSERT(hasAnim == true);
 }

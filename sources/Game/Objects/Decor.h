@@ -2,6 +2,11 @@
 
 #include "Game/Objects/GameObject.h"
 
+namespace ferrix::scene
+{
+class ITimelineController;
+}
+
 /// A static scene model; solid when its model carries a "_colbox_" node. Never updated.
 class Decor : public GameObject
 {
@@ -28,8 +33,8 @@ protected:
 class AnimatedDecor : public Decor
 {
 public:
-    /// Hides itself when its condition fails; otherwise the decor's box and body, then one
-    /// update.
+    /// Hides itself when its condition fails; otherwise starts its clip ("startanim", else clip
+    /// 0, looping; or random clips), then the decor's box and body, then one update.
     void InitPost() override;
     AnimatedDecor() { m_loadRoom = false; }
     bool IsAnimated() const { return true; }
@@ -38,6 +43,14 @@ public:
 protected:
     void DeclareProperties() override;
 
-    /// The clip played from the start; empty means "idle".
+    /// The clip played from the start; empty means "idle", "randomall" (case ignored) one clip
+    /// after another drawn at random.
     std::string m_startAnim;
+
+private:
+    /// Plays once a clip drawn from the game's random sequence, never the last one; false when
+    /// the visual has no clip or refuses it.
+    bool PlayRandomClip();
+    /// The end of a random clip draws the next one.
+    static void __CallbackRandomAll(ferrix::scene::ITimelineController* timeline, void* data);
 };

@@ -10,11 +10,13 @@
 #include "Game/Helpers/ObjectSearcher.h"
 #include "Game/Helpers/VisualObject.h"
 #include "Game/Level/Level.h"
+#include "Game/Lights/LightSetManager.h"
 #include "Game/Objects/Character.h"
 #include "Game/ObjectsSub/Anchors/AnchorBase.h"
 #include "Game/ObjectsSub/Physical/PhysicalObject.h"
 #include "Game/ObjectsSub/Random.h"
 #include "Game/Scripts/LuaScript.h"
+#include "Modules/PathFinding/PFWorld.h"
 #include "Utils/Assert.h"
 #include "Utils/StreamReader.h"
 
@@ -116,6 +118,18 @@ void GameObject::InitFinal()
     {
         SetVisible(true);
     }
+    const ferrix::core::vector3d<float> extent = m_relativeBox.getExtent();
+    Singleton<PFWorld>::s_inst.InitObject(m_pfObject, IsStatic(), m_position,
+                                          std::max(extent.x, extent.y), this);
+    if (m_visualObject)
+    {
+        m_visualObject->SyncPosition();
+        m_visualObject->SyncRotation();
+        m_visualObject->SyncScaling();
+        m_visualObject->SetLightSet(LightSetManager::GetLightSetIdFromName(m_lightSet.c_str()));
+        SetTargetNode(m_visualObject->GetSpecificNode("target_node"));
+    }
+    UpdatePFObject();
 }
 
 void GameObject::Update()

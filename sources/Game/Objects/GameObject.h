@@ -62,7 +62,9 @@ public:
     /// Rolls the spawn probability, then fixes the scale, turns the rotation into radians,
     /// places the object, scales its box and looks up its idle sound.
     void InitPost() override;
-    /// After every object had InitPost: an always-visible object is shown.
+    /// After every object had InitPost (nothing for a removed one): an always-visible object is
+    /// shown, the agent enters the navigation world, and the visual takes its light set and
+    /// gives the target node ("target_node").
     virtual void InitFinal();
     void Update() override;
     bool IsGameObject() const override { return true; }
@@ -184,6 +186,9 @@ public:
     void LoadVisualObject();
     /// The visual, or null; owned by this object.
     VisualObject* GetVisualObject() const { return m_visualObject.get(); }
+    /// Plays the visual's clip name (case ignored), looping or once; false without a visual or
+    /// such a clip.
+    bool PlayVisualClip(const char* name, bool loop);
     void SetCameraAnchorObject(std::unique_ptr<AnchorBase> anchor);
     /// The anchor, or null; owned by this object.
     AnchorBase* GetCameraAnchorObject() const { return m_cameraAnchor.get(); }

@@ -228,13 +228,14 @@ void GameObject::_GetTargetListTop(const LuaArgs&, LuaResults& results, void* ob
         return;
     }
     const ObjectSearcher::TargetInfo* top = self->GetTargetList().GetTop();
-    if (top == nullptr)
+    GameObject* found = top != nullptr ? static_cast<GameObject*>(top->object) : nullptr;
+    if (found == nullptr)
     {
-        // Not nil: scripts ask IsTargetListEmpty first.
+        // Not nil: scripts ask IsTargetListEmpty first. A removed object is no result either.
         results.add().setPointer(nullptr);
         return;
     }
-    results.add().setUserData(top->object);
+    results.add().setUserData(found);
     results.add().setNumber(top->distance);
     results.add().setNumber(top->angle * DEGREES_PER_RADIAN);
     results.add().setBool(top->character);

@@ -4,6 +4,7 @@
 #include "Game/Level/Level.h"
 #include "Game/Objects/GameObject.h"
 #include "Game/ObjectsSub/Anchors/AnchorBase.h"
+#include "Game/ObjectsSub/Animations/AnimController.h"
 #include "Game/ObjectsSub/Physical/PhysicalObject.h"
 #include "Modules/PathFinding/PFWorld.h"
 #include "Utils/Singleton.h"
@@ -86,6 +87,11 @@ void GameObject::DisableCollisions()
         Singleton<PFWorld>::s_inst.InitObstacle(m_pfObject, false, GetObstacleRadius(),
                                                 GetObstacleStrength());
     }
+}
+
+bool GameObject::PlayVisualClip(const char* name, bool loop)
+{
+    return m_visualObject && m_visualObject->GetAnimController()->PlayClip(name, loop, 0, 0);
 }
 
 void GameObject::LoadVisualObject()

@@ -14,6 +14,7 @@
 #include "ferrix/os/Printer.h"
 #include "ferrix/scene/ISceneNode.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <vector>
@@ -38,16 +39,39 @@ std::vector<std::string> SplitAtCommas(const std::string& text)
     return parts;
 }
 
-/// A whole number written in text (surrounding blanks allowed); 0 when there is none.
-int ReadWeight(const std::string& text)
+/// The weights of "alt_prob", one per alternative file, each an integer from 0 to 100, followed
+/// by the rest of 100 (never below 0) for the main pair; false for any other list.
+bool ReadWeights(const std::string& text, std::size_t alternatives, std::vector<int>& weights)
 {
-    const std::size_t first = text.find_first_not_of(" \t");
-    int value = 0;
-    if (first != std::string::npos)
+    weights.clear();
+    int sum = 0;
+    for (const std::string& part : SplitAtCommas(text))
     {
-        (void)std::from_chars(text.data() + first, text.data() + text.size(), value);
+        const std::size_t first = part.find_first_not_of(" \t");
+        const std::size_t last = part.find_last_not_of(" \t");
+        int value = -1;
+        const char* end = part.data() + (last == std::string::npos ? 0 : last + 1);
+        const auto read = first == std::string::npos
+                              ? std::from_chars_result{end, std::errc::invalid_argument}
+                              : std::from_chars(part.data() + first, end, value);
+        if (read.ec != std::errc() || read.ptr != end || value < 0 || value > ROLL_RANGE)
+        {
+            return false;
+        }
+        weights.push_back(value);
+        // Each weight is at most 100 and the list is no longer than the alternatives.
+        sum += value;
+        if (weights.size() > alternatives)
+        {
+            return false;
+        }
     }
-    return value;
+    if (weights.size() != alternatives)
+    {
+        return false;
+    }
+    weights.push_back(std::max(0, ROLL_RANGE - sum));
+    return true;
 }
 
 }  // namespace
@@ -132,13 +156,14 @@ void Module::_ChooseXmls(std::string& mgp, std::string& mvp) const
     std::vector<int> weights;
     if (!m_altProb.empty())
     {
-        int sum = 0;
-        for (const std::string& part : SplitAtCommas(m_altProb))
+        if (!ReadWeights(m_altProb, first.size() - 1, weights))
         {
-            weights.push_back(ReadWeight(part));
-            sum += weights.back();
+            ferrix::os::Printer::logf(ferrix::ELL_ERROR,
+                                      "Module %s: alt_prob \"%s\" is not one weight from 0 to 100 "
+                                      "for each alternative; the main files are used",
+                                      m_name.c_str(), m_altProb.c_str());
+            return;
         }
-        weights.push_back(ROLL_RANGE - sum);
     }
     else
     {
@@ -146,8 +171,7 @@ void Module::_ChooseXmls(std::string& mgp, std::string& mvp) const
     }
     const int roll = static_cast<int>(Random::Draw(false) % ROLL_RANGE);
     int running = 0;
-    // More weights than files (a level-file mistake) end the walk at the last file.
-    for (std::size_t i = 0; i < weights.size() && i < first.size(); ++i)
+    for (std::size_t i = 0; i < weights.size(); ++i)
     {
         running += weights[i];
         if (running > roll)

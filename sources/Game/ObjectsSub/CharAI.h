@@ -1,15 +1,19 @@
 #pragma once
 
+#include "Core/ObjectManager/ObjectHandle.h"
+
 class GameObject;
 
-/// A character's AI. Until characters arrive it holds only the character's faction and melee
-/// radius: characters of one faction are friends, the neutral faction is neutral to everyone and
-/// different factions are enemies.
+/// A character's AI. Until characters arrive it holds only the character's faction, melee
+/// radius, group and the object it most wants to fight: characters of one faction are friends,
+/// the neutral faction is neutral to everyone and different factions are enemies.
 class CharAI
 {
 public:
     /// The faction neutral to every other.
     static constexpr int FACTION_NEUTRAL = 0;
+    /// The group of an AI that belongs to none.
+    static constexpr int NO_GROUP = -1;
 
     /// Gives the AI scheduler its per-frame step budget; once a frame before the states update.
     static void StepResetAvailableStep() {}
@@ -23,6 +27,11 @@ public:
     bool AI_IsFriend(const GameObject* other) const;
     /// World units.
     float AI_GetMeleeRadius() const { return m_meleeRadius; }
+    /// The object with the highest aggro toward this character, or null (none, or removed).
+    /// Until aggro tables arrive it is the one recorded in m_highestAggro. Not owned.
+    GameObject* AI_GetHighestAggro() const { return m_highestAggro; }
+    /// Leaves the character's AI group; nothing when it is in none.
+    void RemoveFromGroup() { m_group = NO_GROUP; }
     /// Hands an AI event with its data to the character's script.
     void RaiseAIEvent(int id, void* data) const
     {
@@ -32,4 +41,7 @@ public:
 
     int m_faction = FACTION_NEUTRAL;
     float m_meleeRadius = 0.0f;
+    /// The AI group the character fights in, NO_GROUP for none.
+    int m_group = NO_GROUP;
+    ObjectHandle m_highestAggro;
 };

@@ -11,6 +11,16 @@ constexpr float REACHED_SQUARED = 6400.0f;
 
 }  // namespace
 
+void PFWorld::InitObject(PFObject& agent, bool isStatic, const Point3D<float>& position, float size,
+                         const GameObject* owner)
+{
+    (void)isStatic;
+    (void)owner;
+    agent.m_registered = true;
+    agent.m_radius = size / 2;
+    agent.m_lastPosition = position;
+}
+
 void PFWorld::FindPath(PFObject& agent, const Point3D<float>& target, int limit)
 {
     agent.m_path.assign(1, target);

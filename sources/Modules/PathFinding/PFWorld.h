@@ -12,6 +12,7 @@ namespace ferrix::scene
 {
 class ISceneNode;
 }
+class GameObject;
 class PFObject;
 class PFWorld;
 
@@ -60,6 +61,12 @@ struct PFRoom
 class PFWorld
 {
 public:
+    /// Enters a game object's agent into the world at position with size (world units: the
+    /// larger of its footprint's sides); a static agent never moves. From then on the agent is
+    /// registered and its owner keeps its obstacle state and radius up to date. owner is not
+    /// kept.
+    void InitObject(PFObject& agent, bool isStatic, const Point3D<float>& position, float size,
+                    const GameObject* owner);
     /// Plans the agent's path to target within limit steps (replacing any path).
     void FindPath(PFObject& agent, const Point3D<float>& target, int limit);
     void DropPath(PFObject& agent);

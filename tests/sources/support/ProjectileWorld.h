@@ -16,6 +16,8 @@ namespace SampleProjectiles
 constexpr int ARROW = 0;
 constexpr int FIREBALL = 1;
 constexpr int FROST_BEAM = 3;
+/// No range and no model: a dart ends by its 400 ms lifetime.
+constexpr int DART = 4;
 }  // namespace SampleProjectiles
 
 /// A physics world with the sample bundle's tables, 16 ms frames, and a projectile pool of the

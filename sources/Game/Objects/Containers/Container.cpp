@@ -51,7 +51,7 @@ void Container::DeclareProperties()
 
 bool Container::PlayClip(const char* name)
 {
-    return m_visualObject && m_visualObject->GetAnimController()->PlayClip(name, false, 0, 0);
+    return PlayVisualClip(name, false);
 }
 
 void Container::MarkNode(bool marked)

@@ -7,6 +7,7 @@
 #include "Game/Helpers/VisualObject.h"
 #include "Game/Objects/Character.h"
 #include "Game/Objects/Projectiles/ProjectileManager.h"
+#include "Game/ObjectsSub/Animations/AnimController.h"
 #include "Game/ObjectsSub/Physical/POProjectile.h"
 #include "Utils/Assert.h"
 #include "Utils/Singleton.h"
@@ -46,9 +47,8 @@ bool LaserTypeProjectile::SetInfo(int projectileId, GameObject* owner, GameObjec
     const Point3D<float> aimPoint = owner->GetTargetPosition();
     m_startPosition = LaunchPoint(owner);
     m_lastPosition = m_startPosition;
+    // A beam's lifetime is its row's timer as it stands, -666 included.
     ReadFlight(row);
-    // A beam's lifetime is its row's timer as it stands.
-    m_lifetime = row.Timer;
     m_rehitTimer = -1;
     LoadVisual(row);
     m_originBone = m_visualObject ? m_visualObject->GetSpecificNode("_bone_origin") : nullptr;
@@ -62,6 +62,18 @@ bool LaserTypeProjectile::SetInfo(int projectileId, GameObject* owner, GameObjec
     const Point3D<float> start(m_startPosition.x, m_startPosition.y, m_startHeight);
     PlaceBone(m_originBone, start);
     PlaceBone(m_targetBone, start);
+    if (m_visualObject)
+    {
+        // The beam is drawn by its bones in world space, not by the object's transform.
+        m_visualObject->SetVisible(true);
+        m_visualObject->SetParent(nullptr);
+        (void)m_visualObject->GetAnimController()->PlayClip(0u, true, 0, 0);
+        if (ferrix::scene::ISceneNode* node = m_visualObject->GetSceneNode())
+        {
+            m_visualObject->SetPosition(Point3D<float>());
+            node->onAnimate(0);
+        }
+    }
     SetPosition(m_startPosition, true);
 
     if (target != nullptr)

@@ -13,6 +13,7 @@
 #include "Game/Helpers/VisualObject.h"
 #include "Game/Objects/Character.h"
 #include "Game/Objects/Projectiles/ProjectileManager.h"
+#include "Game/ObjectsSub/Animations/AnimController.h"
 #include "Game/ObjectsSub/Physical/POProjectile.h"
 #include "Modules/PathFinding/PFWorld.h"
 #include "Utils/Assert.h"
@@ -89,7 +90,7 @@ void Projectile::BeginFlight(int projectileId, GameObject* target, Callback onEn
     m_rowFlag = row != nullptr && row->IsMagic;
     m_finished = false;
     m_impactPending = false;
-    m_hitObject = nullptr;
+    m_hitObject = ObjectHandle();
     m_passedThrough.clear();
 }
 
@@ -111,8 +112,7 @@ void Projectile::ReadFlight(const Structs::Projectile& row)
     m_maxRangeSquared = row.MaxDistance >= 0.0f ? row.MaxDistance * row.MaxDistance : -1.0f;
     m_speed = row.Velocity;
     m_speedLoss = row.VelocityDamping;
-    // The clip length is not known without an animated visual: such a flight ends at once.
-    m_lifetime = WorldObjectRows::ProjectileLifetimeMs(row, 0);
+    m_lifetime = row.Timer;
 }
 
 bool Projectile::SetInfo(int projectileId, GameObject* owner, GameObject* target, Callback onHit,
@@ -152,12 +152,19 @@ bool Projectile::SetInfo(int projectileId, GameObject* owner, GameObject* target
         }
         m_destination = aimPoint + direction * AHEAD_DISTANCE;
     }
+    // A lifetime of the first clip's length: without a visual (or clip) the flight ends at its
+    // first update.
+    int firstClipMs = 0;
     if (m_visualObject)
     {
+        AnimController* clips = m_visualObject->GetAnimController();
+        (void)clips->PlayClip(0u, true, 0, 0);
         m_visualObject->SyncPosition();
         m_visualObject->SyncRotation();
         m_visualObject->SyncScaling();
+        firstClipMs = clips->GetClipDuration(0);
     }
+    m_lifetime = WorldObjectRows::ProjectileLifetimeMs(row, firstClipMs);
     m_pfObject.SetFlying(true);
     m_pfObject.SetSwimming(true);
     return true;
@@ -211,7 +218,7 @@ bool Projectile::OnCollision(GameObject* other, const Point2D<float>& point)
     {
         return false;
     }
-    m_hitObject = other;
+    m_hitObject = ObjectHandle(other);
     m_hitPoint = point;
     switch (m_onHit != nullptr ? m_onHit(this, m_userData) : 0)
     {
@@ -220,7 +227,7 @@ bool Projectile::OnCollision(GameObject* other, const Point2D<float>& point)
             {
                 (void)m_onEnd(this, m_userData);
             }
-            HandleImpactFX(m_hitObject, m_hitPoint);
+            HandleImpactFX(other, m_hitPoint);
             m_passedThrough.insert(other);
             return false;
         case 3:
@@ -259,7 +266,7 @@ void Projectile::OnExpire(int type)
         (void)Singleton<PFWorld>::s_inst.GetFloorHeightAt(m_lastPosition, height);
         SetPosition({m_lastPosition.x, m_lastPosition.y, height}, true);
     }
-    m_hitObject = nullptr;
+    m_hitObject = ObjectHandle();
     m_impactPending = true;
     if (row == nullptr)
     {
@@ -307,11 +314,13 @@ void Projectile::Update()
     if (m_impactPending)
     {
         const int result = m_onEnd != nullptr ? m_onEnd(this, m_userData) : 0;
-        if (m_hitObject == nullptr || result == 0)
+        // A hit object removed since the hit ends the flight like an expiry.
+        GameObject* hit = m_hitObject;
+        if (hit == nullptr || result == 0)
         {
-            if (result == 0 && m_hitObject != nullptr)
+            if (result == 0 && hit != nullptr)
             {
-                HandleImpactFX(m_hitObject, m_hitPoint);
+                HandleImpactFX(hit, m_hitPoint);
             }
             m_finished = true;
             m_impactPending = false;

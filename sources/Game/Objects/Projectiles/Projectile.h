@@ -74,8 +74,12 @@ public:
     /// The row's magic flag, for the launcher's callbacks.
     bool GetRowFlag() const { return m_rowFlag; }
     GameObject* GetOwner() const { return m_owner; }
-    GameObject* GetTarget() const { return m_target; }
-    /// The object of the latest hit, null after an expiry.
+    /// The target, or null (none, or removed from the level).
+    GameObject* GetTarget() const
+    {
+        return m_target != nullptr ? static_cast<GameObject*>(m_targetHandle) : nullptr;
+    }
+    /// The object of the latest hit, null after an expiry or once that object was removed.
     GameObject* GetHitObject() const { return m_hitObject; }
     const Point2D<float>& GetHitPoint() const { return m_hitPoint; }
     const Point3D<float>& GetStartPosition() const { return m_startPosition; }
@@ -124,7 +128,8 @@ protected:
     Callback m_onEnd = nullptr;
     void* m_userData = nullptr;
     Point2D<float> m_hitPoint;
-    GameObject* m_hitObject = nullptr;
+    /// By handle: the hit is read again in the next update, when the object may be gone.
+    ObjectHandle m_hitObject;
     bool m_finished = false;
     bool m_impactPending = false;
     /// Objects already passed through during this flight: each is hit once.

@@ -45,7 +45,7 @@ void SpawnGroupManager::InsSpawn(SpawnSpot* spot)
     {
         return;
     }
-    m_groups[row].spots.push_back(spot);
+    m_groups[row].spots.emplace_back(spot);
 }
 
 void SpawnGroupManager::DelSpawn(SpawnSpot* spot)
@@ -55,15 +55,14 @@ void SpawnGroupManager::DelSpawn(SpawnSpot* spot)
     {
         return;
     }
-    const auto group = m_groups.find(GroupRow(spot));
-    if (group == m_groups.end())
+    // By id: the spot may be on its way out of the manager, and its group name may have changed
+    // since it registered.
+    const int id = spot->GetId();
+    for (auto group = m_groups.begin(); group != m_groups.end();)
     {
-        return;
-    }
-    group->second.spots.remove(spot);
-    if (group->second.spots.empty())
-    {
-        m_groups.erase(group);
+        group->second.spots.remove_if([id](const ObjectHandle& handle)
+                                      { return handle.GetId() == id; });
+        group = group->second.spots.empty() ? m_groups.erase(group) : std::next(group);
     }
 }
 
@@ -100,8 +99,13 @@ std::vector<SpawnSpot*> SpawnGroupManager::Candidates(const GroupInfo& group,
                                                       bool visibleOnly) const
 {
     std::vector<SpawnSpot*> candidates;
-    for (SpawnSpot* spot : group.spots)
+    for (const ObjectHandle& handle : group.spots)
     {
+        auto* spot = dynamic_cast<SpawnSpot*>(static_cast<GameObject*>(handle));
+        if (spot == nullptr)
+        {
+            continue;
+        }
         const bool hidden = spot->IsZonable() && spot->IsZoningEnabled() &&
                             spot->GetRoomZone() != nullptr && !spot->IsInVisibleZone();
         if (!visibleOnly || !hidden)

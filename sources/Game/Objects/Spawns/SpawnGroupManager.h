@@ -19,11 +19,12 @@ class SpawnSpot;
 class SpawnGroupManager
 {
 public:
-    /// One group in the level: its spots (not owned, in registration order), its countdown in
-    /// milliseconds and the characters it spawned that may still live.
+    /// One group in the level: its spots (by handle, in registration order; a removed spot is
+    /// never used), its countdown in milliseconds and the characters it spawned that may still
+    /// live.
     struct GroupInfo
     {
-        std::list<SpawnSpot*> spots;
+        std::list<ObjectHandle> spots;
         std::int32_t timer = 0;
         std::vector<ObjectHandle> spawned;
     };
@@ -34,7 +35,8 @@ public:
     /// Registers spot with the group its group name names; nothing when no row has that name. A
     /// new group fires at the next update. Null is refused (asserted "ss").
     void InsSpawn(SpawnSpot* spot);
-    /// Unregisters spot; the group goes when its last spot leaves. Null is refused (asserted).
+    /// Unregisters spot from every group that holds it (whatever its group name says now); a
+    /// group goes when its last spot leaves. Null is refused (asserted).
     void DelSpawn(SpawnSpot* spot);
     /// Once per level update; the elapsed time is the application's frame time (unused is not
     /// read).

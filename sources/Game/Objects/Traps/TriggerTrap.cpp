@@ -11,17 +11,25 @@
 #include "Game/Objects/Traps/TrapRows.h"
 #include "Game/Objects/Zones/RoomZone.h"
 #include "Game/ObjectsSub/Animations/AnimController.h"
+#include "Game/Scripts/LuaScript.h"
 #include "Utils/Assert.h"
 
 #include "ferrix/collada/IEventsManager.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace
 {
 
 /// Trigger traps created so far in this run of the program.
 unsigned s_created = 0;
+
+/// The trap behind a Lua callback's user pointer, or null.
+TriggerTrap* TrapOf(void* user)
+{
+    return dynamic_cast<TriggerTrap*>(GameObject::FromUser(user));
+}
 
 }  // namespace
 
@@ -94,7 +102,7 @@ GameObject* TriggerTrap::CreateKind(const char* gameType, const char* nameFormat
         return nullptr;
     }
     auto* trap = static_cast<TriggerTrap*>(object);
-    trap->m_owner = owner;
+    trap->m_owner = ObjectHandle(owner);
     trap->m_recordIndex = row;
     const char* rowName = trap->RowName(row);
     trap->m_dataName = rowName != nullptr ? rowName : "";
@@ -137,10 +145,10 @@ void TriggerTrap::InitPost()
     if (m_visualObject)
     {
         m_visualObject->GetAnimController()->SetCallbacks(&OnClipEnd, this, &OnAnimEvent, this);
-        if (!PlayClip("spawn", false))
+        if (!PlayVisualClip("spawn", false))
         {
             m_spawnDone = true;
-            (void)PlayClip("idle", true);
+            (void)PlayVisualClip("idle", true);
         }
     }
     else
@@ -152,11 +160,6 @@ void TriggerTrap::InitPost()
         sounds->LoadSound(GetSound());
     }
     LoadExternalScript(GetScript(), WorldObjectRows::OBJECT_SCRIPT_FOLDER);
-}
-
-bool TriggerTrap::PlayClip(const char* name, bool loop)
-{
-    return m_visualObject && m_visualObject->GetAnimController()->PlayClip(name, loop, 0, 0);
 }
 
 void TriggerTrap::PlaySound() const
@@ -239,7 +242,7 @@ void TriggerTrap::Activate()
     if (m_visualObject)
     {
         m_activated = true;
-        (void)PlayClip("activate", false);
+        (void)PlayVisualClip("activate", false);
     }
     else
     {
@@ -254,10 +257,50 @@ void TriggerTrap::Activate()
 void TriggerTrap::Remove()
 {
     m_removePending = true;
-    if (!PlayClip("remove", false))
+    if (!PlayVisualClip("remove", false))
     {
         SetVisible(false);
         Delete();
+    }
+}
+
+// ---- Lua ----
+
+void TriggerTrap::createBindings(sfc::script::lua::Binder& binder)
+{
+    GameObject::createBindings(binder);
+    void* self = static_cast<sfc::script::lua::UserData*>(this);
+    const std::pair<const char*, sfc::script::lua::Callback> functions[] = {
+        {"GetOwner", &_GetOwner}, {"GetDamager", &_GetDamager}, {"Remove", &_Remove}};
+    for (const auto& [name, callback] : functions)
+    {
+        binder.bindFunction(name, callback, self);
+        binder.bindMethod(name, callback);
+    }
+}
+
+void TriggerTrap::_GetOwner(const LuaArgs&, LuaResults& results, void* object)
+{
+    if (const TriggerTrap* trap = TrapOf(object))
+    {
+        // A removed owner reaches the script as nil.
+        results.add().setUserData(trap->GetOwner());
+    }
+}
+
+void TriggerTrap::_GetDamager(const LuaArgs&, LuaResults& results, void* object)
+{
+    if (const TriggerTrap* trap = TrapOf(object))
+    {
+        results.pushInteger(trap->GetDamagerId());
+    }
+}
+
+void TriggerTrap::_Remove(const LuaArgs&, LuaResults&, void* object)
+{
+    if (TriggerTrap* trap = TrapOf(object))
+    {
+        trap->Remove();
     }
 }
 
@@ -276,12 +319,12 @@ void TriggerTrap::OnClipEnd(ferrix::scene::ITimelineController* timeline, void* 
     {
         trap->m_activated = false;
         trap->m_hitSet.clear();
-        (void)trap->PlayClip("idle", true);
+        (void)trap->PlayVisualClip("idle", true);
     }
     else if (!trap->m_spawnDone)
     {
         trap->m_spawnDone = true;
-        (void)trap->PlayClip("idle", true);
+        (void)trap->PlayVisualClip("idle", true);
     }
 }
 

@@ -76,7 +76,11 @@ public:
     /// Removes the trap after its "remove" clip (at once without one).
     void Remove();
 
-    /// The object whose script created the trap, or null; not owned.
+    const char* getUDTypeName() const override { return "TriggerTrap"; }
+    /// The game object's functions, then "GetOwner", "GetDamager" and "Remove".
+    void createBindings(sfc::script::lua::Binder& binder) override;
+
+    /// The object whose script created the trap, or null (none, or removed); not owned.
     GameObject* GetOwner() const { return m_owner; }
     bool IsActivated() const { return m_activated; }
     /// Whether go has been hit during the current springing.
@@ -97,8 +101,6 @@ protected:
     /// The script's "OnTrigger" for go: only an explicit false refuses.
     bool CanTrigger(GameObject* go);
     void PlaySound() const;
-    /// Plays a clip of the visual; false without a visual or such a clip.
-    bool PlayClip(const char* name, bool loop);
 
     std::string m_dataName;
     int m_recordIndex = -1;
@@ -106,7 +108,7 @@ protected:
     /// Occupants to be hit in this update, with their handles (a removed one is skipped).
     std::map<const GameObject*, ObjectHandle> m_victims;
     std::set<const GameObject*> m_hitSet;
-    GameObject* m_owner = nullptr;
+    ObjectHandle m_owner;
     int m_damagerOverride = -1;
     bool m_removePending = false;
     bool m_spawnDone = false;
@@ -115,4 +117,7 @@ private:
     void DeclareProperties() override;
     static void OnClipEnd(ferrix::scene::ITimelineController* timeline, void* data);
     static void OnAnimEvent(const ferrix::collada::STriggeredEvent& event, void* data);
+    static void _GetOwner(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _GetDamager(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _Remove(const LuaArgs& arguments, LuaResults& results, void* object);
 };

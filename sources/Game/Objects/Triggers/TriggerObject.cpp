@@ -61,6 +61,7 @@ void TriggerObject::InitPost()
         SetVisible(false);
         return;
     }
+    (void)PlayVisualClip(m_unlocked ? "idle" : "idlelocked", true);
     SetPhysicalObject(std::make_unique<PODecor>(Singleton<Application>::s_inst.m_physicalWorld,
                                                 this, CollisionRules::DECOR),
                       false);
@@ -93,6 +94,7 @@ void TriggerObject::EvaluateLock()
         return;
     }
     m_unlocked = true;
+    (void)PlayVisualClip("unlock", false);
     m_idleSoundMuted = false;
 }
 
@@ -118,6 +120,7 @@ void TriggerObject::Update()
     {
         if (timerBefore > 0 && CanActivate())
         {
+            (void)PlayVisualClip("idle", true);
             m_idleSoundMuted = false;
         }
     }
@@ -146,6 +149,7 @@ void TriggerObject::Interact(GameObject* user)
         (void)CallExternalScript("OnTrigger", user);
     }
     Activate();
+    (void)PlayVisualClip("activate", false);
     ZellSoundManager* sounds = ZellSoundManager::GetInstance();
     if (Row() != nullptr && sounds != nullptr)
     {
@@ -180,9 +184,24 @@ void TriggerObject::Deserialize(IStreamBase* stream)
     if (QuestStateWaiting())
     {
         m_unlocked = false;
+    }
+    else
+    {
+        EvaluateLock();
+    }
+    if (!m_visualObject)
+    {
         return;
     }
-    EvaluateLock();
+    if (CanActivate())
+    {
+        (void)PlayVisualClip(m_unlocked ? "idle" : "idlelocked", true);
+    }
+    else if (!PlayVisualClip("idleactive", true))
+    {
+        // A spent object whose model has no resting clip shows its use once.
+        (void)PlayVisualClip("activate", false);
+    }
 }
 
 void TriggerObject::InterpretIncomingNetStruct(bool fullUpdate)

@@ -91,6 +91,7 @@ void TriggerPlate::InitPost()
     ScriptManager& scripts = ScriptManager::s_inst;
     m_onScript = scripts.GetIDFromName(m_onScriptName.c_str(), false);
     m_offScript = scripts.GetIDFromName(m_offScriptName.c_str(), false);
+    (void)PlayVisualClip("idle", true);
     if (const Structs::TriggerPlate* row = Row())
     {
         m_active = row->IsActive;
@@ -209,6 +210,7 @@ void TriggerPlate::Press()
     {
         (void)sounds->Play3D(GetSoundOn(), m_position.toVector(), false, 1, -1.0f, -1.0f);
     }
+    (void)PlayVisualClip("activate", false);
     if (m_onScript != -1)
     {
         ScriptManager::s_inst.StartScript(m_onScript, GetId(), false);
@@ -223,6 +225,7 @@ void TriggerPlate::Release()
     {
         (void)sounds->Play3D(GetSoundOff(), m_position.toVector(), false, 1, -1.0f, -1.0f);
     }
+    (void)PlayVisualClip("deactivate", false);
     if (m_offScript != -1)
     {
         ScriptManager::s_inst.StartScript(m_offScript, GetId(), false);

@@ -3,10 +3,13 @@
 #include "Core/Application/Application.h"
 #include "Core/ObjectManager/ObjectBase.h"
 #include "Data/PropertyMap/PropertyMap.h"
+#include "Game/Level/Level.h"
 #include "Game/Objects/GameObject.h"
+#include "Utils/StreamBuffer.h"
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,20 +18,21 @@ namespace
 
 constexpr int OBJECT_COUNT = 1000;
 
-/// A manager installed in the application and filled with updating decorations.
-class Level
+/// A manager installed in the application and filled with updating billboards (placed game
+/// objects that update: path, rotation, sub-objects and target position every pass).
+class UpdatingLevel
 {
 public:
-    Level()
+    UpdatingLevel()
     {
         Singleton<Application>::s_inst.m_objectManager = &m_manager;
         for (int i = 0; i < OBJECT_COUNT; ++i)
         {
-            m_handles.push_back(Spawn("decor_" + std::to_string(i)));
+            m_handles.push_back(Spawn("billboard_" + std::to_string(i)));
         }
         m_manager.Update(1.0f);
     }
-    ~Level()
+    ~UpdatingLevel()
     {
         m_manager.Flush();
         Singleton<Application>::s_inst.m_objectManager = nullptr;
@@ -37,7 +41,7 @@ public:
 
     ObjectHandle Spawn(const std::string& name)
     {
-        const ObjectHandle handle = m_manager.Spawn("Decor", name.c_str(), false, false);
+        const ObjectHandle handle = m_manager.Spawn("Billboard", name.c_str(), false, false);
         handle.GetObject()->setUpdating(true);
         return handle;
     }
@@ -56,12 +60,15 @@ public:
 
 void BM_ObjectManagerUpdate(benchmark::State& state)
 {
-    Level level;
+    UpdatingLevel level;
     for (auto _ : state)
     {
         level.m_manager.Update(1.0f);
     }
-    benchmark::DoNotOptimize(level.m_manager.m_gameObjectsUpdated);
+    if (level.m_manager.m_gameObjectsUpdated != OBJECT_COUNT)
+    {
+        state.SkipWithError("not every object updated");
+    }
     state.SetItemsProcessed(state.iterations() * OBJECT_COUNT);
 }
 BENCHMARK(BM_ObjectManagerUpdate);
@@ -71,7 +78,7 @@ BENCHMARK(BM_ObjectManagerUpdate);
 void BM_HandleResolution(benchmark::State& state)
 {
     const bool churn = state.range(0) != 0;
-    Level level;
+    UpdatingLevel level;
     int spawned = 0;
     for (auto _ : state)
     {
@@ -92,5 +99,53 @@ void BM_HandleResolution(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * OBJECT_COUNT);
 }
 BENCHMARK(BM_HandleResolution)->Arg(0)->Arg(1);
+
+/// The level file the loading benchmark serves.
+std::string s_levelText;
+
+std::unique_ptr<IStreamBase> OpenLevelText(const char* path)
+{
+    (void)path;
+    auto stream = std::make_unique<StreamBuffer>();
+    (void)stream->write(s_levelText.data(), static_cast<std::uint32_t>(s_levelText.size()));
+    return stream;
+}
+
+/// A level file of n objects read to its end, one element per call: the time per object stays
+/// the same however many objects the level has.
+void BM_LevelFileLoad(benchmark::State& state)
+{
+    const auto count = static_cast<int>(state.range(0));
+    s_levelText = "<Level>";
+    for (int i = 0; i < count; ++i)
+    {
+        s_levelText += "<Object gametype=\"Dummy\" name=\"object_" + std::to_string(i) +
+                       "\" position=\"" + std::to_string(i) + ",0,0\"/>";
+    }
+    s_levelText += "</Level>";
+    ObjectManager manager;
+    Singleton<Application>::s_inst.m_objectManager = &manager;
+    {
+        ::Level level;
+        level.m_fileOpener = &OpenLevelText;
+        for (auto _ : state)
+        {
+            while (!level.LoadFile("bench.xml", "Level"))
+            {
+            }
+            state.PauseTiming();
+            if (manager.GetObjectCount() != count)
+            {
+                state.SkipWithError("not every object loaded");
+            }
+            manager.Flush();
+            state.ResumeTiming();
+        }
+    }
+    Singleton<Application>::s_inst.m_objectManager = nullptr;
+    PropertyMap::DestroyPropertyMaps();
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_LevelFileLoad)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "Core/ObjectManager/ObjectManager.h"
 
 #include "Core/ObjectManager/ObjectBase.h"
+#include "Game/Lights/LightBase.h"
 #include "Game/Objects/Character.h"
 #include "Game/Objects/GameObject.h"
 #include "Utils/memory/CustomAlloc.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <list>
 
 namespace
 {
@@ -157,10 +159,55 @@ TEST_F(ObjectManagerTest, PlayerNamesFindTheLocalCharacterInEveryModule)
     m_players.GetLocalPlayer(0, true)->m_character = nullptr;
 }
 
+TEST_F(ObjectManagerTest, HighestThreatPlayerIsTheReferencesHighestAggro)
+{
+    auto* orc = Make<Character>("Character", "orc");
+    auto* hero = Make<Character>("Character", "hero");
+    Make<GameObject>("Decor", "rock");
+    const auto threat = [&](const char* reference)
+    { return m_manager.GetObjectByName("HighestThreatPlayer", -1, false, reference).GetObject(); };
+    EXPECT_EQ(threat("orc"), nullptr) << "no aggro yet";
+    orc->GetAI().m_highestAggro = ObjectHandle(hero);
+    EXPECT_EQ(threat("orc"), hero);
+    EXPECT_EQ(m_manager.GetHighestThreatPlayer("orc", -1, false).GetObject(), hero);
+    for (const char* reference : {"rock", "nobody", "HighestThreatPlayer"})
+    {
+        EXPECT_EQ(threat(reference), nullptr) << reference;
+    }
+    EXPECT_EQ(threat(nullptr), nullptr);
+
+    // The aggro holder lets go of a removed character.
+    m_manager.Remove(ObjectHandle(hero));
+    EXPECT_EQ(threat("orc"), nullptr);
+}
+
+TEST_F(ObjectManagerTest, LightsAreListedInIdOrder)
+{
+    auto* first = Make<GameObject>("LightPoint", "lamp");
+    Make<GameObject>("Decor", "crate");
+    auto* second = Make<GameObject>("LightPoint", "torch");
+    std::list<LightBase*> lights;
+    m_manager.GetLightBaseList(lights);
+    EXPECT_EQ(lights, (std::list<LightBase*>{static_cast<LightBase*>(first),
+                                             static_cast<LightBase*>(second)}));
+    EXPECT_EQ(first->GetType(), ObjectBase::GO_LIGHT);
+}
+
+TEST_F(ObjectManagerTest, ARenamedObjectIsFoundUnderItsNewNameOnly)
+{
+    GameObject* lamp = Make<GameObject>("Dummy", "lamp");
+    lamp->SetName("lantern");
+    EXPECT_EQ(m_manager.GetObjectByName("lamp", -1, false).GetObject(), nullptr);
+    EXPECT_EQ(m_manager.GetObjectByName("lantern", -1, false).GetObject(), lamp);
+    m_manager.Remove(ObjectHandle(lamp));
+    EXPECT_EQ(m_manager.GetObjectByName("lantern", -1, false).GetObject(), nullptr);
+}
+
 TEST_F(ObjectManagerTest, ARemovedPlayerStaysAliveAndOldHandlesFindItUntilTheNextRemoval)
 {
     auto* player = Make<Character>("Player", "PlayerCharacter_0");
     player->m_isPlayer = true;
+    player->GetAI().m_group = 2;
     CountingObject* other = AddCounting("other");
     const ObjectHandle handle = player->GetHandle();
     ASSERT_EQ(handle.GetObject(), player);
@@ -171,6 +218,7 @@ TEST_F(ObjectManagerTest, ARemovedPlayerStaysAliveAndOldHandlesFindItUntilTheNex
     EXPECT_EQ(handle.GetObject(), player);
     EXPECT_EQ(m_manager.GetObjectByName("PlayerCharacter_0", -1, false).GetObject(), nullptr);
     EXPECT_TRUE(m_manager.GetCharacters().empty());
+    EXPECT_EQ(player->GetAI().m_group, CharAI::NO_GROUP) << "it left its AI group";
     other->Delete();
     other->SetDeletionCountdown(0);
     m_manager.MarkForDeletion(other);

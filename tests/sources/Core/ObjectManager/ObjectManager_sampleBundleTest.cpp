@@ -57,7 +57,9 @@ protected:
             const char* gameType = element->Attribute("gametype");
             if (gameType == nullptr || std::strcmp(gameType, "Player") != 0)
             {
-                m_manager.LoadFromXML(element, nullptr, offset, moduleIndex);
+                EXPECT_EQ(m_manager.LoadFromXML(element, nullptr, offset, moduleIndex),
+                          ObjectManager::XmlLoad::LOADED)
+                    << path << " line " << element->Row();
             }
         }
     }
@@ -89,6 +91,13 @@ TEST_F(SampleLevelTest, TheLevelAndItsModuleLoadWithTheirTypesAndPlaces)
         {"Idol_Crypt", false, ObjectBase::GO_LIFTABLE_OBJECT, {400, -100, 0}},
         {"SpawnPoint_0", false, ObjectBase::GO_SPAWN_POINT, {50, 60, 0}},
         {"Trigger_Bridge", false, ObjectBase::GO_OTHER, {300, 0, 0}},
+        {"Lever_Gate", false, ObjectBase::GO_OTHER, {-800, 1500, 0}},
+        {"Plate_Crypt", false, ObjectBase::GO_TRIGGER_PLATE, {-600, 1500, 0}},
+        {"Spot_Crypt", false, ObjectBase::GO_OTHER, {-1400, 2500, 0}},
+        {"Trap_Fire", false, ObjectBase::GO_TIMER_TRAP, {-400, 1500, 0}},
+        {"Exit_Outskirts", false, ObjectBase::GO_TRIGGER_ZONE_EXIT_LEVEL, {-200, 1500, 0}},
+        {"Barrel_Crypt", false, ObjectBase::GO_DESTRUCTIBLE_CONTAINER, {0, 1500, 0}},
+        {"Slot_Shrine", false, ObjectBase::GO_SLOT_CONTAINER, {200, 1500, 0}},
         {"Crate_Tall", false, ObjectBase::GO_OTHER, {20, 0, 0}},
         {"Tree_Always", false, ObjectBase::GO_OTHER, {-200, 40, 0}},
         {"Marker_Camera", false, ObjectBase::GO_OTHER, {0, -500, 800}},

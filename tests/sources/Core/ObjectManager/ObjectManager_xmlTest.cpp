@@ -27,7 +27,7 @@ protected:
         for (const TiXmlElement* element = document.RootElement()->FirstChildElement();
              element != nullptr; element = element->NextSiblingElement())
         {
-            m_manager.LoadFromXML(element, filter, offset, moduleIndex);
+            m_results.push_back(m_manager.LoadFromXML(element, filter, offset, moduleIndex));
         }
     }
     /// Gives template templateName of className these defaults.
@@ -52,6 +52,9 @@ protected:
     {
         return object->GetProp(property)->ToString(object);
     }
+
+    /// What each element of the last Load gave.
+    std::vector<ObjectManager::XmlLoad> m_results;
 };
 
 TEST_F(ObjectManagerXmlTest, AttributesBeatTheTemplateWhichBeatsTheClassAndModulesAreOffset)
@@ -112,11 +115,18 @@ TEST_F(ObjectManagerXmlTest, IncompleteUnknownAndFilteredElementsAreSkipped)
     Load(R"(<Level>
         <Object name="no type"/>
         <Object gametype="Decor"/>
+        <Object gametype="" name="empty type"/>
+        <Object gametype="Decor" name=""/>
         <Object gametype="Spaceship" name="unknown"/>
         <Object gametype="Door" name="filtered"/>
         <Object gametype="Decor" name="kept"/>
       </Level>)",
          {}, -1, "Decor");
+    using R = ObjectManager::XmlLoad;
+    EXPECT_EQ(m_results, (std::vector<R>{R::NO_GAMETYPE, R::NO_NAME, R::NO_GAMETYPE, R::NO_NAME,
+                                         R::FILTERED, R::FILTERED, R::LOADED}));
+    Load(R"(<Level><Object gametype="Spaceship" name="unknown"/></Level>)");
+    EXPECT_EQ(m_results.back(), R::UNKNOWN_TYPE);
     EXPECT_EQ(m_manager.GetObjectCount(), 1);
     EXPECT_NE(Find("kept"), nullptr);
 }

@@ -56,7 +56,8 @@ protected:
         std::string names;
         while (!list.IsEmpty())
         {
-            names += (names.empty() ? "" : " ") + list.GetTop()->object->GetName();
+            const GameObject* top = list.GetTop()->object;
+            names += (names.empty() ? "" : " ") + (top != nullptr ? top->GetName() : "-");
             list.Pop();
         }
         return names;
@@ -214,7 +215,7 @@ TEST_F(ObjectSearcherTest, RectangleSearchKeepsWhatLiesAheadWithinTheWidth)
     TargetList list(m_hero, 0, OBJECT_FILTER_ALL, SORT_CLOSEST);
     list.SearchRect({0, 0, 0}, 1000, {0, 1, 0}, 50, candidates);
     ASSERT_EQ(list.GetSize(), 1);
-    EXPECT_EQ(list.GetTop()->object->GetName(), "near");
+    EXPECT_EQ(static_cast<GameObject*>(list.GetTop()->object)->GetName(), "near");
     EXPECT_FLOAT_EQ(list.GetTop()->lateral, 30.0f);
 }
 
@@ -249,6 +250,29 @@ TEST_F(ObjectSearcherTest, BackupsLockTheirObjectsAndCanBeSearchedAgain)
     list.Search({0, 0, 0}, 1000, {0, 1, 0}, 4, candidates);
     list.BackupResults(DEFAULT_BACKUP);
     m_manager.Flush();
+}
+
+TEST_F(ObjectSearcherTest, ResultsAndBackupsOfARemovedObjectResolveToNothing)
+{
+    Chest* chest = Join(Place<Chest>("chest", 0, 100, 10, 10));
+    const ObjectHandle handle(chest);
+    RoomObjectList candidates(m_rooms);
+    TargetList& list = m_hero->GetTargetList();
+    list.SetCharacterFilter(0);
+    list.SetObjectFilter(OBJECT_FILTER_ALL);
+    list.Search({0, 0, 0}, 1000, {0, 1, 0}, 4, candidates);
+    list.BackupResults("kept");
+    ASSERT_EQ(list.GetSize(), 1);
+    m_room.remove(chest);
+    m_manager.Remove(handle);
+
+    EXPECT_EQ(static_cast<GameObject*>(list.GetTop()->object), nullptr);
+    BackupObjectList* backup = list.GetResultsBackup("kept");
+    backup->Reset();
+    EXPECT_EQ(backup->Get(), nullptr);
+    list.Search({0, 0, 0}, 1000, {0, 1, 0}, 4, *backup);
+    EXPECT_TRUE(list.IsEmpty()) << "a removed object is no candidate";
+    m_hero->FlushTargetList();
 }
 
 TEST_F(ObjectSearcherTest, RoomListsAreWalkedAsOneSequence)

@@ -2,12 +2,15 @@
 // initialised in both stages and updated with the physics world, the projectile pools are ready
 // before the first frame, the level's scripts run from its frames, and the level's end takes its
 // objects, pools and scripts with it.
+#include "Data/PyData/PyDataTables.h"
 #include "Game/Level/Level.h"
 #include "Game/Objects/Containers/OpenableContainer.h"
 #include "Game/Objects/Doors/Door.h"
+#include "Game/Objects/Spawns/SpawnGroupManager.h"
 #include "Game/Objects/Traps/ProjectileTrap.h"
 #include "Game/Scripts/ScriptManager.h"
 #include "Game/States/GSLevel.h"
+#include "support/BundleModels.h"
 #include "support/ProjectileWorld.h"
 
 #include <gtest/gtest.h>
@@ -122,6 +125,36 @@ TEST_F(LevelProcessTest, TheLevelsFramesRunItsScriptsWhichSealAndUnsealTheCrypt)
 
     m_loading.reset();
     EXPECT_EQ(scripts.GetIDFromName("Crypt_Seal", true), -1) << "the scripts went with the level";
+}
+
+/// The level's objects load the bundle's models.
+class LevelProcessModelTest : public LevelProcessTest, protected BundleModels
+{
+};
+
+TEST_F(LevelProcessModelTest, TheSampleLevelsWorldObjectsLoadWithTheirModels)
+{
+    UseModels();
+    Load();
+    for (const char* name : {"Lever_Gate", "Plate_Crypt", "Trap_Fire", "Barrel_Crypt",
+                             "Slot_Shrine", "Chest_Crypt", "Door_Crypt"})
+    {
+        const GameObject* object = Named(name);
+        ASSERT_NE(object, nullptr) << name;
+        EXPECT_NE(object->GetVisualObject(), nullptr) << name;
+    }
+    EXPECT_EQ(Playing(Named("Lever_Gate")), "idle loop");
+    EXPECT_EQ(Playing(Named("Plate_Crypt")), "idle loop");
+    EXPECT_NE(Named("Exit_Outskirts"), nullptr);
+    ASSERT_NE(Named("Spot_Crypt"), nullptr);
+    const int group = Arrays::GetMemberIDByString<Arrays::SpawnGroups>("Crypt_Skeletons");
+    EXPECT_EQ(SpawnGroupManager::GetInstance().GetGroups().count(group), 1u)
+        << "the spot joined its group";
+
+    m_loading.reset();
+    ReleaseModels();
+    EXPECT_EQ(SpawnGroupManager::GetInstance().GetGroups().count(group), 0u)
+        << "and left it with the level";
 }
 
 }  // namespace

@@ -4,8 +4,10 @@
 #include "Game/Objects/Decor.h"
 
 #include "Game/Helpers/VisualObject.h"
+#include "Game/ObjectsSub/Random.h"
 #include "GameTestPaths.h"
 #include "Modules/PathFinding/PFWorld.h"
+#include "support/BundleModels.h"
 #include "support/PhysicsWorld.h"
 
 #include "ferrix/collada/CColladaDatabase.h"
@@ -123,6 +125,63 @@ TEST_F(DecorTest, TheSampleScenesCollisionBoxShapesAHiddenSolidBody)
         << "the hero stops against the box";
     ASSERT_FALSE(hero->m_events.empty());
     EXPECT_EQ(hero->m_events.front().other, pillar);
+}
+
+class AnimatedDecorTest : public PhysicsWorld, protected BundleModels
+{
+protected:
+    /// An animated decor with the bundle's chest model (clips "spawn", "idle", "activate",
+    /// "idleactive"), initialised.
+    AnimatedDecor* Build(const char* name, const char* startAnim)
+    {
+        auto* decor = Make<AnimatedDecor>("AnimatedDecor", name);
+        decor->SetProperty("dae", "data/3d/objects/chest.bdae");
+        decor->SetProperty("facultative", "0");
+        decor->SetProperty("startanim", startAnim);
+        decor->InitPost();
+        return decor;
+    }
+};
+
+TEST_F(AnimatedDecorTest, ItPlaysItsStartClipElseClipZeroLooping)
+{
+    UseModels();
+    struct Case
+    {
+        const char* startAnim;
+        const char* playing;
+    };
+    int index = 0;
+    for (const Case& c : {Case{"activate", "activate loop"}, Case{"", "idle loop"},
+                          Case{"no_such_clip", "spawn loop"}})
+    {
+        AnimatedDecor* decor = Build(("decor" + std::to_string(index++)).c_str(), c.startAnim);
+        ASSERT_NE(decor->GetVisualObject(), nullptr);
+        EXPECT_EQ(Playing(decor), c.playing) << c.startAnim;
+    }
+}
+
+TEST_F(AnimatedDecorTest, RandomAllDrawsClipAfterClipButNeverTheLast)
+{
+    UseModels();
+    Random::s_seed = 5;
+    const std::uint32_t drawsBefore = Random::s_debugRandomCounters[0];
+    AnimatedDecor* decor = Build("random", "RandomAll");
+    // The spawn roll takes the first draw of the sequence, the clip the second.
+    std::uint32_t seed = 5;
+    for (int draw = 0; draw < 2; ++draw)
+    {
+        seed = (seed * 59051u + 177149u) % 14348907u;
+    }
+    const char* const drawable[] = {"spawn", "idle", "activate"};
+    EXPECT_EQ(Playing(decor), drawable[seed % 3]) << "among all clips but the last, once";
+    for (int frame = 0; frame < 24; ++frame)
+    {
+        Animate(250);
+        EXPECT_NE(Playing(decor).substr(0, 10), "idleactive");
+        EXPECT_EQ(Playing(decor).find("loop"), std::string::npos);
+    }
+    EXPECT_GE(Random::s_debugRandomCounters[0] - drawsBefore, 5u) << "a new draw at each end";
 }
 
 }  // namespace

@@ -1,15 +1,19 @@
 #include "Game/Objects/GameObject.h"
 
 #include "Core/ZELLSoundManager/ZellSoundManager.h"
+#include "Game/Helpers/VisualObject.h"
 #include "Game/Objects/Character.h"
 #include "Game/Objects/Zones/RoomZone.h"
 #include "Utils/StreamBuffer.h"
 #include "Utils/memory/CustomAlloc.h"
 #include "support/ObjectWorld.h"
 
+#include "ferrix/scene/CEmptySceneNode.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace
@@ -60,6 +64,37 @@ TEST_F(GameObjectTest, InitPostFixesTheScaleTurnsTheRotationIntoRadiansAndScales
     EXPECT_NEAR(object->GetTargetYaw(), 1.5707964f, 1e-6f);
     EXPECT_EQ(object->GetRelativeAABB(), Box(-100, -200, -100, 100, 200, 100));
     EXPECT_EQ(object->GetAbsoluteAABB(), Box(-90, -180, -70, 110, 220, 130));
+}
+
+TEST_F(GameObjectTest, InitFinalEntersTheAgentAndGivesTheVisualItsLightSetAndTargetNode)
+{
+    GameObject* statue = MakeDecor("statue", "lightset", "SceneLight");
+    statue->SetProperty("position", "100,0,0");
+    statue->SetProperty("scale", "2,1,1");
+    statue->InitPost();
+    boost::intrusive_ptr<ferrix::scene::CEmptySceneNode> model(
+        new ferrix::scene::CEmptySceneNode(-1), false);
+    boost::intrusive_ptr<ferrix::scene::CEmptySceneNode> head(
+        new ferrix::scene::CEmptySceneNode(-1), false);
+    head->setName("target_node");
+    head->setPosition({0, 0, 180});
+    model->addChild(head.get());
+    statue->SetVisualObject(std::make_unique<VisualObject>(statue, model));
+    EXPECT_FALSE(statue->m_pfObject.m_registered);
+    EXPECT_EQ(statue->GetTargetPosition(), statue->GetPosition()) << "no target node yet";
+
+    statue->InitFinal();
+    EXPECT_TRUE(statue->m_pfObject.m_registered);
+    EXPECT_FLOAT_EQ(statue->m_pfObject.m_radius, 200.0f) << "half the longer side (400)";
+    EXPECT_EQ(statue->GetVisualObject()->GetLightSet(), 1);
+    model->updateAbsolutePosition(true);
+    statue->UpdateTargetPosition();
+    EXPECT_EQ(statue->GetTargetPosition(), Point3D<float>(100, 0, 180)) << "the target node's";
+
+    GameObject* gone = MakeDecor("gone", "spawn_prob", "0");
+    gone->InitPost();
+    gone->InitFinal();
+    EXPECT_FALSE(gone->m_pfObject.m_registered) << "a removed object is left alone";
 }
 
 TEST_F(GameObjectTest, SpawnProbabilityRollsOnceWithTheSeededSequence)

@@ -168,3 +168,14 @@ TEST_F(GameObjectLuaTargetListsTest, MethodsActOnTheObjectCalled)
     EXPECT_TRUE(other->IsLocked());
     other->Unlock();
 }
+
+TEST_F(GameObjectLuaTargetListsTest, ARemovedTopReachesTheScriptAsNoObject)
+{
+    EventCharacter* near = Add("near", 0, -200);
+    ASSERT_EQ(Eval("SetTargetListObjectFilter(2) SetTargetListCharacterFilter(127)\n"
+                   "TargetListSearch(1000) return GetTargetListSize()"),
+              "1");
+    m_manager.Remove(ObjectHandle(near));
+    EXPECT_EQ(Eval("return (pcall(function() return GetTargetListTop():GetName() end))"), "false")
+        << "the freed object is never handed to the script";
+}

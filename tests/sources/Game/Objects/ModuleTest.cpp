@@ -96,6 +96,16 @@ TEST_F(ModuleTest, TheRollPicksThePairWhoseRunningWeightFirstExceedsIt)
         {"a.mgx,b.mgx", "a_p.mgx,b_p.mgx", "30,30", 30, "b.mgx", "b_p.mgx"},
         {"a.mgx,b.mgx", "a_p.mgx,b_p.mgx", "30,30", 60, "base.mgx", "base_props.mgx"},
         {"a.mgx,b.mgx", "a_p.mgx", "", 0, "base.mgx", "base_props.mgx"},
+        {"a.mgx,b.mgx", "a_p.mgx,b_p.mgx", " 20 , 30 ", 20, "b.mgx", "b_p.mgx"},
+        {"a.mgx,b.mgx", "a_p.mgx,b_p.mgx", "60,60", 99, "b.mgx", "b_p.mgx"},
+        // Hostile weights: the list is refused (logged) and the main pair kept.
+        {"a.mgx,b.mgx", "a_p.mgx,b_p.mgx", "2147483647,1", 0, "base.mgx", "base_props.mgx"},
+        {"a.mgx,b.mgx", "a_p.mgx,b_p.mgx", "-5,50", 0, "base.mgx", "base_props.mgx"},
+        {"a.mgx,b.mgx", "a_p.mgx,b_p.mgx", "101,0", 0, "base.mgx", "base_props.mgx"},
+        {"a.mgx,b.mgx", "a_p.mgx,b_p.mgx", "30", 0, "base.mgx", "base_props.mgx"},
+        {"a.mgx,b.mgx", "a_p.mgx,b_p.mgx", "30,30,30", 0, "base.mgx", "base_props.mgx"},
+        {"a.mgx,b.mgx", "a_p.mgx,b_p.mgx", "30,x", 0, "base.mgx", "base_props.mgx"},
+        {"a.mgx,b.mgx", "a_p.mgx,b_p.mgx", "30,,", 0, "base.mgx", "base_props.mgx"},
     };
     int index = 0;
     for (const Case& c : cases)

@@ -129,6 +129,44 @@ TEST_F(ProjectileTest, AFlightWithoutTargetEndsAtItsRange)
     EXPECT_NEAR(end.y, 0, 1) << "straight along the archer's facing";
 }
 
+TEST_F(ProjectileTest, AFlightWithoutRangeEndsByItsLifetime)
+{
+    m_wolf->SetPosition({0, 5000, 0}, true);
+    m_bear->SetPosition({0, -5000, 0}, true);
+    m_friend->SetPosition({0, 3000, 0}, true);
+    Flight flight;
+    const int frames = Shoot(flight, SampleProjectiles::DART);
+    // 400 ms at 1000 units per second, far from the world's edges.
+    EXPECT_NEAR(frames * FRAME_MS, 400, 2 * FRAME_MS);
+    EXPECT_EQ(flight.ends, std::vector<std::string>{"-"});
+    EXPECT_NEAR(m_shot->GetPosition().x, 400, 40);
+}
+
+TEST_F(ProjectileTest, AHitObjectRemovedBeforeTheNextUpdateIsNoLongerHeld)
+{
+    // The end callback asks again next update: the hit waits with its object over a frame.
+    Flight flight;
+    flight.endAnswer = 5;
+    Projectile* p =
+        m_pool.Spawn(SampleProjectiles::ARROW, m_archer, nullptr, &OnHit, &OnEnd, &flight, false);
+    ASSERT_NE(p, nullptr);
+    for (int i = 0; i < 200 && flight.hits.empty(); ++i)
+    {
+        Frames(1);
+    }
+    ASSERT_EQ(flight.ends, std::vector<std::string>{"wolf"});
+    ASSERT_TRUE(p->IsImpactPending());
+    flight.endAnswer = 0;
+    Singleton<VisualFXManager>::s_inst.ClearPlayedSets();
+    m_manager.Remove(ObjectHandle(m_wolf));
+    m_wolf = nullptr;
+    EXPECT_EQ(p->GetHitObject(), nullptr);
+    Frames(1);
+    EXPECT_EQ(flight.ends, (std::vector<std::string>{"wolf", "-"})) << "ended like an expiry";
+    EXPECT_TRUE(PlayedSets().empty()) << "no impact on the removed object";
+    EXPECT_TRUE(p->IsDead());
+}
+
 TEST_F(ProjectileTest, ALauncherRemovedMidFlightIsNoLongerItsOwner)
 {
     Flight flight;

@@ -90,9 +90,11 @@ TEST_F(SpawnGroupTest, AFiringSpawnsAnEntryOnePerSpotWithinTheGroupsCap)
     {
         EXPECT_EQ(c->GetCharacterRow(), crypt.Spawns[0].Char);
     }
-    // Full: the firing at 30 s spawns nothing.
+    // Full: the firing at 30 s spawns nothing and draws nothing.
+    const std::uint32_t seed = Random::s_seed;
     After(30000);
     EXPECT_EQ(Spawned().size(), 2u);
+    EXPECT_EQ(Random::s_seed, seed) << "a full group takes no draw from the sequence";
 
     // A death makes room for one: nothing before the period runs out, one skeleton at it.
     first[0]->m_isDead = true;
@@ -160,6 +162,24 @@ TEST_F(SpawnGroupTest, HiddenSpotsRetryAfterOneSecond)
     // Destroying the last spot removes the group.
     m_manager.Remove(m_manager.GetObjectByName("cave", -1, false));
     EXPECT_TRUE(SpawnGroupManager::GetInstance().GetGroups().empty());
+}
+
+TEST_F(SpawnGroupTest, ASpotRemovedAfterItsGroupNameChangedIsNeverUsed)
+{
+    SpawnSpot* moved = Spot("moved", "Outskirts_Goblins", 0);
+    Spot("stays", "Outskirts_Goblins", 900);
+    moved->SetProperty("group", "Crypt_Skeletons");
+    m_manager.Remove(ObjectHandle(moved));
+    const SpawnGroupManager::GroupInfo& info =
+        SpawnGroupManager::GetInstance().GetGroups().at(Group("Outskirts_Goblins"));
+    EXPECT_EQ(info.spots.size(), 1u) << "the group lets the removed spot go";
+    Random::s_seed = 1;
+    After(16);
+    for (Character* c : Spawned())
+    {
+        EXPECT_EQ(c->GetPosition().x, 900.0f) << "only the spot still in the level";
+    }
+    EXPECT_FALSE(Spawned().empty());
 }
 
 TEST_F(SpawnGroupTest, ASpawnPointPlacesThePlayerAndStartsItsScript)

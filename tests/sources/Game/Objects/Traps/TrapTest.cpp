@@ -3,6 +3,7 @@
 #include "Data/PyData/PyDataTables.h"
 #include "Game/Objects/Traps/ProjectileTrap.h"
 #include "Game/Scripts/LuaScript.h"
+#include "Utils/StreamBuffer.h"
 #include "support/BundleModels.h"
 #include "support/BundleScripts.h"
 #include "support/ProjectileWorld.h"
@@ -174,3 +175,38 @@ TEST_F(TrapTest, AProjectileTrapFiresWhileOnAndHurtsWhatItsArrowsHit)
 }
 
 }  // namespace
+
+TEST_F(TrapTest, ScriptsReadTheOwnerAndDamagerAndRemoveTheTrap)
+{
+    Character* summoner = Walker("summoner", 500, 500, false);
+    const int fire = Arrays::GetMemberIDByString<Arrays::GameObjectDamager>("Fire");
+    auto* trap = static_cast<TriggerTrap*>(TriggerTrap::Create(
+        summoner, Arrays::GetMemberIDByString<Arrays::TriggerTraps>("Spike_Trap"), fire));
+    ASSERT_NE(trap, nullptr);
+    LuaScript script(false);
+    trap->createBindings(script.GetBinder());
+    const std::string chunk =
+        "function Probe()\n"
+        "  local o = GetOwner() return o and o:GetName() or 'none', GetDamager()\n"
+        "end\n"
+        "function Drop() Remove() end";
+    StreamBuffer buffer;
+    (void)buffer.write(chunk.data(), static_cast<std::uint32_t>(chunk.size()));
+    ASSERT_EQ(script.GetInstance().loadFile(buffer).m_code, 0);
+    const auto probe = [&]
+    {
+        sfc::script::lua::ReturnValues results;
+        script.Call("Probe", results);
+        return std::string(results.at(0)->getString()) + " " + results.at(1)->getString();
+    };
+    EXPECT_EQ(probe(), "summoner " + std::to_string(fire));
+
+    // The owner removed: the trap's holder answers nothing, in C++ and in the script.
+    m_manager.Remove(ObjectHandle(summoner));
+    EXPECT_EQ(trap->GetOwner(), nullptr);
+    EXPECT_EQ(probe(), "none " + std::to_string(fire));
+
+    script.Call("Drop");
+    EXPECT_FALSE(trap->IsVisible()) << "without a \"remove\" clip the trap goes at once";
+    EXPECT_TRUE(trap->IsMarkedForDeletion());
+}

@@ -6,6 +6,8 @@
 #include "Game/SaveGames/PlayerSavegame.h"
 #include "Game/Scripts/LuaScript.h"
 #include "Game/Scripts/ScriptManager.h"
+#include "Utils/StreamBuffer.h"
+#include "support/BundleModels.h"
 #include "support/BundleScripts.h"
 #include "support/SampleBundle.h"
 #include "support/ZoneWorld.h"
@@ -143,6 +145,43 @@ TEST_F(TriggerObjectTest, ALockWaitsForTheQuestStateOfTheLocalSave)
     EXPECT_FALSE(nameless->IsVisible());
     EXPECT_EQ(nameless->GetPhysicalObject(), nullptr);
     EXPECT_EQ(nameless->GetInteractionType(m_hero), -1);
+}
+
+/// With the bundle's lever model ("idlelocked", "unlock", "idle", "activate", "idleactive").
+class TriggerObjectClipTest : public TriggerObjectTest, protected BundleModels
+{
+};
+
+TEST_F(TriggerObjectClipTest, TheClipsFollowTheLockTheUsesAndTheSavedState)
+{
+    UseModels();
+    m_save.m_questSynced = false;
+    const auto make = [this](const char* name)
+    {
+        return Init<TriggerObject>(
+            "TriggerObject", name,
+            {{"data", "Gate_Lever"}, {"unlock_cond", "C_CryptActive"}, {"triggercount", "1"}});
+    };
+    TriggerObject* lever = make("lever");
+    ASSERT_NE(lever->GetVisualObject(), nullptr);
+    EXPECT_EQ(Playing(lever), "idlelocked loop");
+    m_save.m_questSynced = true;
+    lever->Update();
+    EXPECT_EQ(Playing(lever), "unlock");
+    ASSERT_TRUE(Use(lever));
+    EXPECT_EQ(Playing(lever), "activate");
+
+    // A loaded lever derives its clip from the saved uses: spent, it rests in "idleactive".
+    StreamBuffer saved;
+    lever->Serialize(&saved);
+    TriggerObject* loaded = make("loaded");
+    loaded->Deserialize(&saved);
+    EXPECT_EQ(Playing(loaded), "idleactive loop");
+    StreamBuffer fresh;
+    make("unused")->Serialize(&fresh);
+    TriggerObject* ready = make("ready");
+    ready->Deserialize(&fresh);
+    EXPECT_EQ(Playing(ready), "idle loop") << "unlocked again on load, and ready";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "Game/ObjectsSub/Physical/CollisionRules.h"
 #include "Game/Quests/QuestEvents.h"
 #include "Game/Scripts/ScriptManager.h"
+#include "support/BundleModels.h"
 #include "support/SampleBundle.h"
 #include "support/ZoneWorld.h"
 
@@ -189,6 +190,23 @@ TEST_F(TriggerPlateTest, ALatchStaysDownAndScriptsSwitchPlatesOnAndOff)
     dormant->SetActive(true);
     OnPlate(dormant, {});
     EXPECT_FALSE(dormant->IsPressed()) << "the release is handled from the contacts it remembered";
+}
+
+/// With the bundle's plate model ("idle", "activate", "deactivate").
+class TriggerPlateClipTest : public TriggerPlateTest, protected BundleModels
+{
+};
+
+TEST_F(TriggerPlateClipTest, APressPlaysActivateAndAReleaseDeactivate)
+{
+    UseModels();
+    TriggerPlate* plate = AddPlate("Crypt_Plate", "1");
+    ASSERT_NE(plate->GetVisualObject(), nullptr);
+    EXPECT_EQ(Playing(plate), "idle loop");
+    OnPlate(plate, {"crateA"});
+    EXPECT_EQ(Playing(plate), "activate");
+    OnPlate(plate, {});
+    EXPECT_EQ(Playing(plate), "deactivate");
 }
 
 }  // namespace
