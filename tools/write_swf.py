@@ -23,7 +23,8 @@ header form and "length": n to declare a length other than its body's (for damag
       "cxform"}
   DefineBitsLossless / DefineBitsLossless2 {"id", "width", "height", "format": 3 with
       "palette" and "indices", or 5 with "pixels" ([r, g, b(, a)] straight alpha, or already
-      multiplied by alpha with "premultiplied": true)}
+      multiplied by alpha with "premultiplied": true) or "fill" (one such colour for every
+      pixel); "level" (zlib level, 0 stores) and "cut" (only the first n compressed bytes)}
   NativeImage {"id", "width", "height", "compressed", "file" (relative to the description)
       or "hex", "data_size"}
   ExportAssets {"assets": [[id, name], ...]}  SymbolClass {"symbols": [[id, name], ...]}
@@ -35,7 +36,7 @@ header form and "length": n to declare a length other than its body's (for damag
   Raw {"code", "hex"}
 Actions are [[code, "hex payload"], ...]; the end action is appended.
 
-  write_swf.py MOVIE.json OUT.swf [--compressed | --plain]
+  write_swf.py MOVIE.json OUT.swf [MOVIE.json OUT.swf ...] [--compressed | --plain]
 """
 
 import argparse
@@ -245,19 +246,26 @@ class Movie:
             for y in range(height):
                 line = bytes(indices[y * width:(y + 1) * width])
                 pixels += line + bytes(row - len(line))
+        elif form == 5 and "fill" in tag:
+            pixels += self.pixel32(tag["fill"], alpha, tag) * (width * height)
         elif form == 5:
             for color in tag["pixels"]:
-                r, g, b = color[:3]
-                a = color[3] if len(color) > 3 else 255
-                if alpha and tag.get("premultiplied"):
-                    pixels += bytes((a, r, g, b))
-                elif alpha:
-                    pixels += bytes((a, r * a // 255, g * a // 255, b * a // 255))
-                else:
-                    pixels += bytes((0, r, g, b))
+                pixels += self.pixel32(color, alpha, tag)
         else:
             raise SwfError(f"bitmap format {form} is not written (3 or 5)")
-        return writer.raw(zlib.compress(bytes(pixels))).bytes()
+        data = zlib.compress(bytes(pixels), tag.get("level", -1))
+        return writer.raw(data[:tag.get("cut", len(data))]).bytes()
+
+    @staticmethod
+    def pixel32(color, alpha, tag):
+        """One 32-bit pixel: pad, R, G, B; or A, R, G, B premultiplied with alpha."""
+        r, g, b = color[:3]
+        a = color[3] if len(color) > 3 else 255
+        if alpha and tag.get("premultiplied"):
+            return bytes((a, r, g, b))
+        if alpha:
+            return bytes((a, r * a // 255, g * a // 255, b * a // 255))
+        return bytes((0, r, g, b))
 
     def body_DefineBitsLossless2(self, tag):
         return self.body_DefineBitsLossless(tag, alpha=True)
@@ -332,22 +340,25 @@ def write_movie(description, folder, compressed=None):
 
 def main(argv=None):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("description", type=pathlib.Path, help="the movie as JSON")
-    parser.add_argument("output", type=pathlib.Path, help="the SWF file to write")
+    parser.add_argument("files", type=pathlib.Path, nargs="+", metavar="MOVIE.json OUT.swf",
+                        help="a description as JSON and the SWF file to write, in pairs")
     group = parser.add_mutually_exclusive_group()
     group.add_argument("--compressed", action="store_true", help="write CWS")
     group.add_argument("--plain", action="store_true", help="write FWS")
     args = parser.parse_args(argv)
+    if len(args.files) % 2 != 0:
+        parser.error("descriptions and output files come in pairs")
     compressed = True if args.compressed else False if args.plain else None
-    try:
-        description = json.loads(args.description.read_text(encoding="utf-8"))
-        data = write_movie(description, args.description.parent, compressed)
-    except (OSError, ValueError, KeyError, TypeError) as error:
-        print(f"write_swf.py: {args.description}: {type(error).__name__}: {error}",
-              file=sys.stderr)
-        return 1
-    args.output.parent.mkdir(parents=True, exist_ok=True)
-    args.output.write_bytes(data)
+    for description_path, output in zip(args.files[0::2], args.files[1::2]):
+        try:
+            description = json.loads(description_path.read_text(encoding="utf-8"))
+            data = write_movie(description, description_path.parent, compressed)
+        except (OSError, ValueError, KeyError, TypeError) as error:
+            print(f"write_swf.py: {description_path}: {type(error).__name__}: {error}",
+                  file=sys.stderr)
+            return 1
+        output.parent.mkdir(parents=True, exist_ok=True)
+        output.write_bytes(data)
     return 0
 
 

@@ -101,6 +101,18 @@ class MovieTest(unittest.TestCase):
         self.assertEqual(zlib.decompress(lossless[8:]).hex(), "09080700000000")
         self.assertEqual(native.hex(), "0300020002000003000000abcdef")
 
+    def test_filled_stored_and_cut_bitmap_data(self):
+        data = movie([
+            {"tag": "DefineBitsLossless2", "id": 1, "width": 3, "height": 2, "format": 5,
+             "fill": [255, 0, 0, 255]},
+            {"tag": "DefineBitsLossless", "id": 2, "width": 2, "height": 1, "format": 5,
+             "pixels": [[1, 2, 3], [4, 5, 6]], "level": 0, "cut": 9},
+        ])
+        filled, cut = (body for _, body in tags_of(data[8:]))
+        self.assertEqual(zlib.decompress(filled[7:]), bytes((255, 255, 0, 0)) * 6)
+        # A stored block: the zlib header, the block header, then the pixels as they are.
+        self.assertEqual(cut[7:].hex(), "7801010800f7ff0001")
+
     def test_import_font_sound_and_byte_code_tags(self):
         data = movie([
             {"tag": "ImportAssets", "url": "a.swf", "assets": [[5, "F"]]},
@@ -160,6 +172,23 @@ class CommandLineTest(unittest.TestCase):
                 self.assertEqual(result.returncode, 1)
                 self.assertIn(message, result.stderr)
                 self.assertIsNone(data)
+
+    def test_writes_several_movies_in_one_run(self):
+        with tempfile.TemporaryDirectory() as folder:
+            paths = []
+            for name, compressed in (("a", False), ("b", True)):
+                source = pathlib.Path(folder) / f"{name}.json"
+                source.write_text(json.dumps({"compressed": compressed, "tags": []}))
+                paths += [str(source), str(pathlib.Path(folder) / f"{name}.swf")]
+            result = subprocess.run([sys.executable, str(TOOLS / "write_swf.py"), *paths],
+                                    capture_output=True, text=True)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            self.assertEqual(pathlib.Path(paths[1]).read_bytes()[:3], b"FWS")
+            self.assertEqual(pathlib.Path(paths[3]).read_bytes()[:3], b"CWS")
+            result = subprocess.run([sys.executable, str(TOOLS / "write_swf.py"), paths[0]],
+                                    capture_output=True, text=True)
+            self.assertEqual(result.returncode, 2)
+            self.assertIn("pairs", result.stderr)
 
 
 if __name__ == "__main__":

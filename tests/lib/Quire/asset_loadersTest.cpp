@@ -33,14 +33,17 @@ smart_ptr<movie_def_impl> LoadFixture(const std::string& name, quire::player* ow
     return movie;
 }
 
-TEST(AssetLoadersTest, FontNamesByteCodeAndSoundsLoadQuietly)
+TEST(AssetLoadersTest, FontNamesByteCodeAndSoundsLoadWithOneLineForTheByteCode)
 {
     const smart_ptr<quire::player> owner(new quire::player);
     quire_test::LogCapture log;
     const smart_ptr<movie_def_impl> movie = LoadFixture("assets_movie.swf", owner.get());
     ASSERT_TRUE(movie->has_frames());
     EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
-    EXPECT_TRUE(log.Messages().empty()) << log.Messages().front();
+    // Byte code that nothing runs is said once per movie, however many blocks it has.
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{
+                                  "quire: movie '(unnamed)': ActionScript 3 byte code ('frame0', "
+                                  "4 bytes) is kept but not run\n"});
 
     // DefineFontName renames the italic bold font plainly; the one naming no font does nothing.
     quire::font* named = movie->get_font(3);
@@ -49,7 +52,7 @@ TEST(AssetLoadersTest, FontNamesByteCodeAndSoundsLoadQuietly)
     EXPECT_FALSE(named->is_italic() || named->is_bold());
     EXPECT_EQ(movie->get_exported_resource(qu_string("caption")), named);
 
-    // The byte code is kept whole under its block's name, for the interpreter.
+    // The last block's byte code is kept whole under its name, for the interpreter.
     ASSERT_NE(movie->get_abc(), nullptr);
     EXPECT_EQ(movie->get_abc_name(), qu_string("frame1"));
     const std::vector<std::uint8_t> code = {0x10, 0x00, 0x2e, 0x00, 0, 0, 0, 0, 0};

@@ -2,6 +2,7 @@
 #include "quire/bitmap_character.h"
 #include "quire/movie_def_impl.h"
 #include "quire/texture_loader.h"
+#include "support/MovieWriter.h"
 #include "support/QuireTestSupport.h"
 #include "support/RecordingRenderHandler.h"
 
@@ -70,8 +71,8 @@ TEST(BitmapLoadersTest, DecodesWhatTheRendererReceives)
         {7, "alpha", 2, 2, {255, 0, 0, 0}},
         {8, "alpha", 2, 2, {255, 0, 0, 0}},
         {9, "alpha", 2, 2, {255, 0, 0, 0}},
-        // Damaged compressed pixels: what could not be inflated stays zero.
-        {11, "rgba", 1, 1, {0, 0, 0, 0}},
+        // Damaged compressed pixels: empty as well.
+        {11, "alpha", 2, 2, {255, 0, 0, 0}},
     };
     for (const Case& c : cases)
     {
@@ -110,11 +111,62 @@ TEST(BitmapLoadersTest, DecodesWhatTheRendererReceives)
                            { return line.find(text) != std::string::npos; });
     };
     EXPECT_TRUE(logged("colour index 5 beyond its 2 entries"));
-    EXPECT_TRUE(logged("image 6 of 1000000 bytes does not fit"));
+    EXPECT_TRUE(logged("image 6 (1 x 1) of 1000000 bytes does not fit"));
     EXPECT_TRUE(logged("bitmap 8 (format 5, 60000 x 60000) refused"));
-    EXPECT_TRUE(logged("image 9 of 2147483632 bytes does not fit"));
-    EXPECT_TRUE(logged("inflate_wrapper() inflate() returned"));
-    EXPECT_TRUE(logged("bitmap 11 holds 0 of its 4 bytes"));
+    EXPECT_TRUE(logged("image 9 (1 x 1) of 2147483632 bytes does not fit"));
+    EXPECT_TRUE(logged(
+        "inflate_wrapper() inflate() returned -3 (bitmap 11: 0 of its 4 bytes); left empty"));
+}
+
+TEST(BitmapLoadersTest, CompressedDataCutShortStaysInsideItsTag)
+{
+    quire_test::RecordingRenderHandler renderer;
+    quire_test::LogCapture log;
+    // Stored (uncompressed) zlib data of a 2 x 2 bitmap cut after its first pixel, then tags
+    // with bytes enough to finish the bitmap if the inflater read on into them.
+    const std::vector<std::uint8_t> bytes = quire_test::WriteMovie("cut_bitmap", R"({"tags": [
+        {"tag": "DefineBitsLossless2", "id": 1, "width": 2, "height": 2, "format": 5,
+         "fill": [10, 20, 30, 255], "level": 0, "cut": 11},
+        {"tag": "SetBackgroundColor", "color": [1, 2, 3]},
+        {"tag": "FrameLabel", "name": "after_the_bitmap"},
+        {"tag": "ShowFrame"}, {"tag": "End"}]})");
+    ASSERT_FALSE(bytes.empty());
+    quire::smart_ptr<quire::movie_def_impl> movie(new quire::movie_def_impl(0, 1));
+    movie->read(quire_test::MakeMemoryFile(bytes).release());
+    EXPECT_EQ(movie->get_load_status(), quire::movie_def_impl::load_status::COMPLETE);
+    ASSERT_NE(BitmapOf(*movie, 1), nullptr);
+    EXPECT_EQ(BitmapOf(*movie, 1)->m_kind, "alpha");  // the empty bitmap
+    EXPECT_EQ(log.Errors(),
+              std::vector<std::string>{"quire: bitmap 1 holds 4 of its 16 bytes; left empty\n"});
+    int frame = -1;
+    EXPECT_TRUE(movie->get_labeled_frame(quire::qu_stringi("after_the_bitmap"), &frame));
+    EXPECT_EQ(movie->get_playlist(0).size(), 1);
+}
+
+TEST(BitmapLoadersTest, SizeCapsHoldAtTheLargestTexture)
+{
+    quire_test::RecordingRenderHandler renderer;
+    quire_test::LogCapture log;
+    // Up to the largest texture side a bitmap decodes; one pixel more on a side and it is
+    // refused before anything is allocated.
+    const std::vector<std::uint8_t> bytes = quire_test::WriteMovie("largest_bitmaps", R"({"tags": [
+        {"tag": "DefineBitsLossless2", "id": 1, "width": 4096, "height": 4096, "format": 5,
+         "fill": [10, 20, 30, 255]},
+        {"tag": "DefineBitsLossless2", "id": 2, "width": 4096, "height": 4097, "format": 5,
+         "fill": [10, 20, 30, 255]},
+        {"tag": "ShowFrame"}, {"tag": "End"}]})");
+    ASSERT_FALSE(bytes.empty());
+    quire::smart_ptr<quire::movie_def_impl> movie(new quire::movie_def_impl(0, 1));
+    movie->read(quire_test::MakeMemoryFile(bytes).release());
+    quire_test::RecordedBitmap* largest = BitmapOf(*movie, 1);
+    ASSERT_NE(largest, nullptr);
+    ASSERT_EQ(largest->m_kind, "rgba");
+    EXPECT_EQ(largest->m_width, 4096);
+    ASSERT_EQ(largest->m_bytes.size(), 4096u * 4096u * 4u);
+    EXPECT_EQ(Bytes(largest->m_bytes.end() - 4, largest->m_bytes.end()), (Bytes{10, 20, 30, 255}));
+    EXPECT_EQ(BitmapOf(*movie, 2)->m_kind, "alpha");
+    ASSERT_EQ(log.Errors().size(), 1u);
+    EXPECT_NE(log.Errors()[0].find("bitmap 2 (format 5, 4096 x 4097) refused"), std::string::npos);
 }
 
 TEST(BitmapLoadersTest, WithoutARendererBitmapsArePlaceholders)

@@ -24,14 +24,14 @@ TEST(LogTest, MessagesReachTheCallbackCut)
     EXPECT_EQ(log.Errors().size(), 1u);
 }
 
-TEST(LogTest, StandardLoggerWritesTheTextUnchanged)
+TEST(LogTest, StandardLoggerWritesTheTextUnchangedToStandardError)
 {
     testing::internal::CaptureStderr();
     testing::internal::CaptureStdout();
     quire::standard_logger(true, "100% error\n");
     quire::standard_logger(false, "message\n");
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "message\n");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "100% error\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "100% error\nmessage\n");
 }
 
 }  // namespace

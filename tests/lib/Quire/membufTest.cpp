@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace
 {
 
@@ -22,6 +24,24 @@ TEST(MembufTest, CapacityGrowsInStepsOf256)
         EXPECT_EQ(buffer.get_capacity(), c.capacity) << c.size;
     }
     EXPECT_EQ(quire::membuf::capacity(0), 256);
+}
+
+TEST(MembufTest, GrowthPastTheLargestIntIsRefused)
+{
+    quire_test::LogCapture log;
+    // The largest size whose whole step still fits an int, and the first one past it.
+    EXPECT_EQ(quire::membuf::capacity(INT_MAX - 255 - 127), INT_MAX - 255);
+    EXPECT_EQ(quire::membuf::capacity(INT_MAX - 254), -1);
+    quire::membuf buffer;
+    ASSERT_TRUE(buffer.resize(10));
+    for (int size : {INT_MAX - 254, INT_MAX, -1})
+    {
+        EXPECT_FALSE(buffer.resize(size)) << size;
+        EXPECT_EQ(buffer.size(), 10);
+        EXPECT_EQ(buffer.get_capacity(), 256);
+        EXPECT_NE(buffer.data(), nullptr);
+    }
+    EXPECT_EQ(log.Errors().size(), 3u);
 }
 
 TEST(MembufTest, AppendFillsTheLastByteWithoutReallocating)

@@ -5,6 +5,7 @@
 
 #include "QuireTestPaths.h"
 #include "quire/character.h"
+#include "quire/log.h"
 #include "quire/player.h"
 #include "quire/root.h"
 #include "support/QuireTestSupport.h"
@@ -17,6 +18,14 @@
 namespace
 {
 
+/// Log lines of the timed loads, counted instead of printed so the loop stays quiet.
+int s_logLines = 0;
+
+void CountLogLine(bool, const char*)
+{
+    ++s_logLines;
+}
+
 void BM_LoadMenuMovie(benchmark::State& state)
 {
     const std::vector<std::uint8_t> bytes =
@@ -26,13 +35,18 @@ void BM_LoadMenuMovie(benchmark::State& state)
         state.SkipWithError("menu_movie.swf is missing");
         return;
     }
+    s_logLines = 0;
+    quire::register_log_callback(CountLogLine);
     for (auto _ : state)
     {
         quire::smart_ptr<quire::movie_def_impl> movie(new quire::movie_def_impl(0, 1));
         movie->read(quire_test::MakeMemoryFile(bytes).release());
         benchmark::DoNotOptimize(movie->get_frame_count());
     }
+    quire::register_log_callback(quire::standard_logger);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+    state.counters["log_lines_per_load"] =
+        static_cast<double>(s_logLines) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_LoadMenuMovie)->Unit(benchmark::kMillisecond);
 

@@ -9,6 +9,8 @@
 #include "quire/root.h"
 #include "quire/sprite_definition.h"
 #include "quire/sprite_instance.h"
+#include "support/MemoryLimitedChild.h"
+#include "support/MovieWriter.h"
 #include "support/QuireTestSupport.h"
 
 #include "Game/Menus/MenuFileSystem.h"
@@ -16,6 +18,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -234,8 +239,9 @@ TEST(MovieDefImplTest, ShapesDebugIdsVersionAndTagsWithoutADisplayAreReadInTheir
     EXPECT_TRUE(log.Errors().size() == 1) << log.Errors().back();
 }
 
-TEST(MovieDefImplTest, DamagedMoviesAreCutWithALogLine)
+TEST(MovieDefImplTest, DamagedMoviesAreCutOrRefusedWithTheirStatus)
 {
+    using status = movie_def_impl::load_status;
     std::vector<std::uint8_t> truncated = MovieBytes("writer_movie.swf");
     truncated.resize(truncated.size() / 2);
     std::vector<std::uint8_t> truncatedCws = MovieBytes("writer_movie_cws.swf");
@@ -252,20 +258,20 @@ TEST(MovieDefImplTest, DamagedMoviesAreCutWithALogLine)
         const char* name;
         std::vector<std::uint8_t> bytes;
         const char* error;
-        int errorCount;
         int frames;
-        bool cut;  // loading stops before the declared end
+        status expected;
     } cases[] = {
-        {"frames beyond the count", MovieBytes("overflow_frames_movie.swf"), "are dropped", 2, 1,
-         false},
-        {"tag ends past the data", MovieBytes("long_tag_movie.swf"), "past the end", 2, 1, true},
-        {"end tag before the end", MovieBytes("early_end_movie.swf"), "hit stream-end tag", 1, 2,
-         true},
-        {"truncated", truncated, "", 1, 1, true},
-        {"truncated compressed", truncatedCws, "", 1, 1, true},
-        {"bad compressed data", badZlib, "inflater", 1, 1, true},
-        {"bad signature", badSignature, "does not start with a SWF header", 1, 0, false},
-        {"no header", {'F', 'W'}, "does not start with a SWF header", 1, 0, false},
+        {"frames beyond the count", MovieBytes("overflow_frames_movie.swf"), "are dropped", 1,
+         status::COMPLETE},
+        {"tag ends past the data", MovieBytes("long_tag_movie.swf"), "past the end", 1,
+         status::CUT},
+        {"end tag before the end", MovieBytes("early_end_movie.swf"), "hit stream-end tag", 2,
+         status::CUT},
+        {"truncated", truncated, "cut at", 1, status::CUT},
+        {"truncated compressed", truncatedCws, "cut at", 1, status::CUT},
+        {"bad compressed data", badZlib, "inflater", 1, status::CUT},
+        {"bad signature", badSignature, "does not start with a SWF header", 0, status::REFUSED},
+        {"no header", {'F', 'W'}, "does not start with a SWF header", 0, status::REFUSED},
     };
     for (Case& c : cases)
     {
@@ -273,10 +279,204 @@ TEST(MovieDefImplTest, DamagedMoviesAreCutWithALogLine)
         quire_test::LogCapture log;
         smart_ptr<movie_def_impl> movie = LoadBytes(c.bytes);
         EXPECT_EQ(movie->get_frame_count(), c.frames);
-        EXPECT_GE(CountContaining(log.Errors(), c.error), c.errorCount);
-        EXPECT_FALSE(log.Errors().empty());
-        EXPECT_EQ(movie->get_loaded_bytes() < movie->get_file_bytes(), c.cut);
+        EXPECT_GE(CountContaining(log.Errors(), c.error), 1);
+        EXPECT_EQ(movie->get_load_status(), c.expected);
+        EXPECT_EQ(movie->get_load_reason().length() > 0, c.expected != status::COMPLETE);
+        EXPECT_EQ(movie->get_loaded_bytes() < movie->get_file_bytes(), c.expected == status::CUT);
+        EXPECT_EQ(movie->has_frames(), c.expected != status::REFUSED);
     }
+}
+
+/// A crafted movie declaring a huge size, and how reading it through the player must end.
+struct HostileMovie
+{
+    const char* name;
+    std::string description;
+    const char* expected;  // "complete", "cut" or "refused"
+    const char* logged;    // part of the line that says why
+    int keepBytes = 0;     // when positive, the file is cut to this many bytes
+    int corruptAt = -1;    // when not negative, this byte is inverted
+    int randomTail = 0;    // bytes of noise appended to the file
+};
+
+/// The body of a DefineSprite holding sprites nested depth deep, as hex: from the outside in,
+/// each body is an id, a frame count and the header of the next, whose body is 10 bytes
+/// shorter; the innermost holds no tags.
+std::string NestedSprites(int depth)
+{
+    constexpr std::uint8_t LONG_SPRITE_HEADER[] = {(39 << 6 | 0x3F) & 0xFF, 39 >> 2};
+    std::vector<std::uint8_t> body;
+    for (int level = depth; level > 1; --level)
+    {
+        body.insert(body.end(), {1, 0, 1, 0});
+        body.insert(body.end(), std::begin(LONG_SPRITE_HEADER), std::end(LONG_SPRITE_HEADER));
+        const auto innerLength = static_cast<std::uint32_t>(4 + 10 * (level - 2));
+        for (int shift = 0; shift < 32; shift += 8)
+        {
+            body.push_back(static_cast<std::uint8_t>(innerLength >> shift));
+        }
+    }
+    body.insert(body.end(), {1, 0, 1, 0});
+    static const char DIGITS[] = "0123456789abcdef";
+    std::string hex;
+    for (std::uint8_t byte : body)
+    {
+        hex += DIGITS[byte >> 4];
+        hex += DIGITS[byte & 15];
+    }
+    return hex;
+}
+
+/// Tags of count sprites, each declaring 65535 frames and holding none.
+std::string LongSprites(int count)
+{
+    std::string tags;
+    for (int id = 1; id <= count; ++id)
+    {
+        tags +=
+            R"({"tag": "DefineSprite", "frame_count": 65535, "id": )" + std::to_string(id) + "},";
+    }
+    return tags;
+}
+
+/// Loads path through a player: "refused", "complete" or "cut", the most bytes the player
+/// held meanwhile, then the log; a refused movie is asked for twice, since it is not kept.
+std::string LoadThroughPlayer(const std::string& path)
+{
+    quire_test::LogCapture log;
+    const smart_ptr<quire::player> owner(new quire::player);
+    quire_test::ResetPeakBytes();
+    const movie_def_impl* movie = owner->create_movie(path.c_str());
+    const std::size_t peak = quire_test::PeakBytes();
+    std::string text = movie == nullptr ? "refused"
+                       : movie->get_load_status() == movie_def_impl::load_status::COMPLETE
+                           ? "complete"
+                           : "cut";
+    if (movie == nullptr && owner->create_movie(path.c_str()) != nullptr)
+    {
+        text += " then kept";
+    }
+    text += "\n" + std::to_string(peak) + "\n";
+    for (const std::string& line : log.Errors())
+    {
+        text += line;
+    }
+    return text;
+}
+
+quire::qu_file* OpenForReading(const char* path)
+{
+    return new quire::qu_file(path, "rb");
+}
+
+TEST(MovieDefImplTest, HostileMoviesAreRefusedOrCutWithinALimitedChild)
+{
+    constexpr std::size_t CHILD_BUDGET_BYTES = 256u << 20;
+    // The player's fixed working buffers (read-ahead, inflater, tables), then a small multiple
+    // of the file: nothing a movie declares is allocated before its bytes are seen.
+    constexpr std::size_t FIXED_BYTES = 16u << 10;
+    constexpr std::size_t BYTES_PER_FILE_BYTE = 16;
+    const std::string showEnd = R"({"tag": "ShowFrame"}, {"tag": "End"})";
+    const HostileMovie cases[] = {
+        {"header_length", R"({"file_length": 4294967295, "tags": [)" + showEnd + "]}", "cut",
+         "before the declared end"},
+        {"abc_length",
+         R"({"file_length": 4294967295, "tags": [{"tag": "DoABC", "name": "a",
+            "hex": "10002e00", "length": 2147483632}, )" +
+             showEnd + "]}",
+         "cut", "tag 82 at 21 ends at 2147483647, past the end"},
+        {"abc_length_below_the_buffer_cap",
+         R"({"file_length": 4294967295, "tags": [{"tag": "DoABC", "name": "a",
+            "hex": "10002e00", "length": 2147418106}, )" +
+             showEnd + "]}",
+         "cut", "tag 82 at 21 ends at 2147418133, past the end"},
+        {"abc_length_cws",
+         R"({"compressed": true, "file_length": 4294967295, "tags": [{"tag": "DoABC",
+            "name": "a", "hex": "10002e00", "length": 2147483632}, )" +
+             showEnd + "]}",
+         "cut", "past the end"},
+        {"lossless_65535x8200",
+         R"({"tags": [{"tag": "DefineBitsLossless", "id": 1,
+            "width": 65535, "height": 8200, "format": 5, "pixels": [[1, 2, 3]]}, )" +
+             showEnd + "]}",
+         "complete", "bitmap 1 (format 5, 65535 x 8200) refused"},
+        {"native_length",
+         R"({"file_length": 4294967295, "tags": [{"tag": "NativeImage",
+            "id": 1, "width": 1, "height": 1, "hex": "00", "data_size": 2147483647,
+            "length": 2147483647}, )" +
+             showEnd + "]}",
+         "cut", "tag 200 at 21 ends at"},
+        {"native_zlib_size",
+         R"({"tags": [{"tag": "NativeImage", "id": 1, "width": 1,
+            "height": 1, "compressed": true, "hex": "00", "data_size": 2147483647}, )" +
+             showEnd + "]}",
+         "complete", "image 1 (1 x 1) of 2147483647 bytes does not fit"},
+        {"negative_length",
+         R"({"tags": [{"tag": "Raw", "code": 82, "hex": "00000000",
+            "length": -16}, )" +
+             showEnd + "]}",
+         "refused", "tag 82 at 21 declares a negative length"},
+        {"negative_length_in_sprite",
+         R"({"tags": [{"tag": "DefineSprite", "id": 1, "tags": [
+            {"tag": "Raw", "code": 9, "hex": "010203", "length": -1}]}, )" +
+             showEnd + "]}",
+         "refused", "holds a negative tag length"},
+        {"ten_bytes", R"({"tags": [)" + showEnd + "]}", "refused", "cut short", 10},
+        {"bad_zlib_header", R"({"compressed": true, "tags": [)" + showEnd + "]}", "refused",
+         "holds no bytes", 0, 8},
+        {"noise_after_header", R"({"file_length": 100000, "tags": []})", "cut", "", 0, -1, 4096},
+        {"sprites_of_65535_frames", R"({"tags": [)" + LongSprites(2000) + showEnd + "]}",
+         "complete", ""},
+        {"sprites_nested_20000_deep",
+         R"({"tags": [{"tag": "Raw", "code": 39, "hex": ")" + NestedSprites(20000) + "\"}, " +
+             showEnd + "]}",
+         "complete", "add_character tag appears in sprite tags!"},
+    };
+    std::vector<quire_test::MovieSource> sources;
+    for (const HostileMovie& c : cases)
+    {
+        sources.emplace_back(c.name, c.description);
+    }
+    std::vector<std::vector<std::uint8_t>> written = quire_test::WriteMovies(sources);
+    ASSERT_TRUE(MenuFileSystem::SetRoot(QUIRE_FIXTURE_DIR));
+    quire::register_file_opener_callback(OpenForReading);
+    std::uint32_t noise = 12345;
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+    {
+        const HostileMovie& c = cases[i];
+        SCOPED_TRACE(c.name);
+        std::vector<std::uint8_t>& bytes = written[i];
+        ASSERT_FALSE(bytes.empty());
+        if (c.keepBytes > 0)
+        {
+            bytes.resize(static_cast<std::size_t>(c.keepBytes));
+        }
+        if (c.corruptAt >= 0)
+        {
+            bytes[static_cast<std::size_t>(c.corruptAt)] ^= 0xFF;
+        }
+        for (int n = 0; n < c.randomTail; ++n)
+        {
+            noise = noise * 1103515245u + 12345u;
+            bytes.push_back(static_cast<std::uint8_t>(noise >> 16));
+        }
+        const std::string path = std::string(quire_test::GENERATED_MOVIES) + "/" + c.name + ".swf";
+        std::ofstream(std::string(QUIRE_FIXTURE_DIR) + "/" + path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+
+        const testing_support::ChildOutcome outcome = testing_support::RunWithMemoryLimit(
+            CHILD_BUDGET_BYTES, [&path] { return LoadThroughPlayer(path); });
+        ASSERT_TRUE(outcome.returned) << outcome.ending;
+        std::istringstream lines(outcome.text);
+        std::string loaded;
+        std::size_t peak = 0;
+        lines >> loaded >> peak;
+        EXPECT_EQ(loaded, c.expected) << outcome.text;
+        EXPECT_NE(outcome.text.find(c.logged), std::string::npos) << outcome.text;
+        EXPECT_LE(peak, FIXED_BYTES + BYTES_PER_FILE_BYTE * bytes.size()) << outcome.text;
+    }
+    quire::register_file_opener_callback(nullptr);
 }
 
 TEST(MovieDefImplTest, OverflowingFramesKeepTheDeclaredOnes)

@@ -6,6 +6,7 @@
 #include "quire/qu_file.h"
 #include "quire/root.h"
 #include "quire/sprite_instance.h"
+#include "support/MovieWriter.h"
 #include "support/QuireTestSupport.h"
 
 #include "Game/Menus/MenuFileSystem.h"
@@ -70,6 +71,35 @@ TEST_F(PlayerLibraryTest, MissingFilesAndAMissingOpenerGiveNoMovie)
     quire::register_file_opener_callback(nullptr);
     EXPECT_EQ(m_player->create_movie("writer_movie.swf"), nullptr);
     EXPECT_TRUE(Logged(log.Errors(), "no file opener function"));
+}
+
+TEST_F(PlayerLibraryTest, ARefusedMovieIsNotKeptAndACutOneIsWithItsStatus)
+{
+    quire_test::LogCapture log;
+    const std::string movie = R"({"tags": [{"tag": "ShowFrame"}, {"tag": "End"}]})";
+    const std::string path = std::string(quire_test::GENERATED_MOVIES) + "/repaired.swf";
+    // A tag declaring a negative length refuses the movie: no definition, nothing kept.
+    ASSERT_FALSE(quire_test::WriteMovies(
+                     {{"repaired", R"({"tags": [{"tag": "Raw", "code": 9, "length": -2}]})"},
+                      {"cut", R"({"file_length": 100, "tags": [{"tag": "ShowFrame"}]})"}})
+                     .front()
+                     .empty());
+    EXPECT_EQ(m_player->create_movie(path.c_str()), nullptr);
+    EXPECT_EQ(m_player->load_file(path.c_str()), nullptr);
+    EXPECT_TRUE(Logged(log.Errors(), "movie '" + path + "' refused: tag 9 at 21 declares"));
+    // Once the file is mended, the same path gives the movie.
+    ASSERT_FALSE(quire_test::WriteMovie("repaired", movie).empty());
+    movie_def_impl* mended = m_player->create_movie(path.c_str());
+    ASSERT_NE(mended, nullptr);
+    EXPECT_EQ(mended->get_load_status(), movie_def_impl::load_status::COMPLETE);
+
+    // A movie cut short is kept, and says so.
+    const std::string cutPath = std::string(quire_test::GENERATED_MOVIES) + "/cut.swf";
+    movie_def_impl* cut = m_player->create_movie(cutPath.c_str());
+    ASSERT_NE(cut, nullptr);
+    EXPECT_EQ(cut->get_load_status(), movie_def_impl::load_status::CUT);
+    EXPECT_EQ(m_player->create_movie(cutPath.c_str()), cut);
+    EXPECT_TRUE(Logged(log.Errors(), "movie '" + cutPath + "' cut at 23: the data ends at 23"));
 }
 
 TEST_F(PlayerLibraryTest, ImportedSymbolsComeFromTheWorkingDirectoryAndCanBePlaced)

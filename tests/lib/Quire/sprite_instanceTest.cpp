@@ -8,6 +8,7 @@
 #include "quire/player.h"
 #include "quire/qu_string.h"
 #include "quire/root.h"
+#include "support/MovieWriter.h"
 #include "support/QuireTestSupport.h"
 #include "support/RecordingRenderHandler.h"
 
@@ -26,20 +27,18 @@ using quire::character;
 using quire::smart_ptr;
 using quire::sprite_instance;
 
-/// The writer-made movie with nested sprites and labels, instanced on a fresh player. The
-/// root clip ("spinner" at depth 5, "second" at 6 from frame 1) and the spinner's leaves are
-/// described in fixtures/sprites_movie.json.
+/// A writer-made movie instanced on a fresh player; by default the one with nested sprites and
+/// labels, whose root clip ("spinner" at depth 5, "second" at 6 from frame 1) and the spinner's
+/// leaves are described in fixtures/sprites_movie.json.
 struct SpritesFixture
 {
-    SpritesFixture()
+    explicit SpritesFixture(std::vector<std::uint8_t> bytes = quire_test::ReadFileBytes(
+                                std::string(QUIRE_FIXTURE_DIR) + "/sprites_movie.swf"))
     {
         owner = new quire::player;
         movie = new quire::movie_def_impl(0, 1);
         movie->set_player(owner.get());
-        movie->read(
-            quire_test::MakeMemoryFile(
-                quire_test::ReadFileBytes(std::string(QUIRE_FIXTURE_DIR) + "/sprites_movie.swf"))
-                .release());
+        movie->read(quire_test::MakeMemoryFile(std::move(bytes)).release());
         movieRoot = movie->create_instance();
     }
     ~SpritesFixture()
@@ -135,6 +134,26 @@ TEST(sprite_instance, NestedSpritesStepLoopAndReusePooledClips)
     EXPECT_NE(
         std::find(errors.begin(), errors.end(), "sprite::add_display_object(): unknown cid = 77\n"),
         errors.end());
+}
+
+TEST(sprite_instance, PlaceObject2AtAnOccupiedDepthReplacesTheCharacterThere)
+{
+    quire_test::LogCapture log;
+    SpritesFixture f(quire_test::WriteMovie("occupied_depth", R"({"tags": [
+        {"tag": "DefineSprite", "id": 1, "tags": [{"tag": "ShowFrame"}, {"tag": "End"}]},
+        {"tag": "DefineSprite", "id": 2, "tags": [{"tag": "ShowFrame"}, {"tag": "End"}]},
+        {"tag": "PlaceObject2", "depth": 1, "id": 1, "name": "first"},
+        {"tag": "ShowFrame"},
+        {"tag": "PlaceObject2", "depth": 1, "id": 2, "name": "second"},
+        {"tag": "ShowFrame"}, {"tag": "End"}]})"));
+    ASSERT_NE(f.movieRoot.get(), nullptr);
+    sprite_instance* clip = f.Clip();
+    clip->advance(1.0f / 30.0f);
+    EXPECT_EQ(Tree(clip), "first@1:0");
+    clip->advance(1.0f / 30.0f);
+    EXPECT_EQ(Tree(clip), "second@1:0");
+    EXPECT_EQ(clip->get_display_list().get_character_at_depth(1)->get_character_def(),
+              f.movie->get_character_def(2));
 }
 
 TEST(sprite_instance, GotoRunsFramesForwardAndUndoesThemBackward)

@@ -40,6 +40,10 @@ TEST(StreamTest, BitFieldsAcrossBytes)
 
     StreamOver positive({0x78});
     EXPECT_EQ(positive.in.read_sint(5), 15);  // 01111
+    // The narrowest signed field: its one bit is the sign.
+    StreamOver single({0x80});
+    EXPECT_EQ(single.in.read_sint(1), -1);
+    EXPECT_EQ(single.in.read_sint(1), 0);
     // A byte read after 5 bits starts at the next byte.
     StreamOver skip({0xFF, 0x42});
     skip.in.read_uint(5);
@@ -176,19 +180,39 @@ TEST(StreamTest, NestedTagsAnswerForTheInnermost)
     EXPECT_EQ(s.in.open_tag(), 1);
 }
 
-TEST(StreamTest, NegativeLongLengthStillMovesForward)
+TEST(StreamTest, NegativeLongLengthOpensAnEmptyTagAndMarksTheStream)
 {
-    quire_test::LogCapture log;
     StreamOver s({0x7F, 0x00, 0xF0, 0xFF, 0xFF, 0xFF, 0x40, 0x00});
     EXPECT_EQ(s.in.open_tag(), 1);
     EXPECT_EQ(s.in.get_tag_end_position(), 6);
+    EXPECT_TRUE(s.in.negative_length_read());
     s.in.close_tag();
     EXPECT_EQ(s.in.get_position(), 6);
-    EXPECT_EQ(log.Errors().size(), 1u);
     // A length reaching past the largest position is capped instead of wrapping.
     StreamOver huge({0x7F, 0x00, 0xFF, 0xFF, 0xFF, 0x7F});
     huge.in.open_tag();
     EXPECT_EQ(huge.in.get_tag_end_position(), 0x7FFFFFFF);
+    EXPECT_FALSE(huge.in.negative_length_read());
+}
+
+TEST(StreamTest, StringsStayInsideTheirTag)
+{
+    quire_test::LogCapture log;
+    // A tag of 3 bytes "abc" with no zero, then a tag holding "de\0".
+    StreamOver s({0xC3, 0x00, 'a', 'b', 'c', 0xC3, 0x00, 'd', 'e', 0});
+    quire::qu_string text;
+    s.in.open_tag();
+    s.in.read_string(&text);
+    EXPECT_TRUE(text == "abc");
+    EXPECT_TRUE(s.in.read_failed());
+    s.in.close_tag();
+    s.in.open_tag();
+    EXPECT_FALSE(s.in.read_failed());  // each tag starts afresh
+    // A declared length beyond the tag reads what the tag holds.
+    s.in.read_string_with_length(1000000, &text);
+    EXPECT_TRUE(text == "de");
+    EXPECT_TRUE(s.in.read_failed());
+    EXPECT_EQ(log.Errors().size(), 1u);
 }
 
 }  // namespace

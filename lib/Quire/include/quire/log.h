@@ -17,7 +17,7 @@ void log_error(const char* format, ...) __attribute__((format(printf, 1, 2)));
 /// As log_error, but as an ordinary message.
 void log_msg(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-/// The callback in place at start: errors to stderr, messages to stdout, the text unchanged.
+/// The callback in place at start: errors and messages to stderr, the text unchanged.
 void standard_logger(bool error, const char* message);
 
 /// Whether the player layer asks for verbose parsing; false.

@@ -15,12 +15,16 @@ public:
     membuf& operator=(const membuf&) = delete;
     ~membuf();
 
-    /// The capacity allocated for n bytes: 256 for 0, else n rounded up to a multiple of 256.
+    /// The capacity allocated for n bytes: 256 for 0, else n rounded up to a multiple of 256;
+    /// -1 when that would not fit an int.
     static int capacity(int n);
 
-    /// Makes room for n bytes (the storage grows only), recording n as the capacity.
-    void reserve(int n);
-    /// Sets the size to n; new bytes are not initialised. A read-only buffer refuses (false).
+    /// Makes room for n bytes (the storage grows only), recording n as the capacity; false
+    /// (capacity 0) when no storage was obtained or the buffer is read-only.
+    [[nodiscard]] bool reserve(int n);
+    /// Sets the size to n; new bytes are not initialised. False (logged, buffer unchanged) for
+    /// a read-only buffer, a negative size, a size whose capacity would pass the largest int,
+    /// or storage not obtained.
     [[nodiscard]] bool resize(int n);
     /// Appends one byte; false on a read-only buffer.
     [[nodiscard]] bool append(unsigned char byte);

@@ -40,17 +40,36 @@ public:
         return classId == CLASS_MOVIE_DEFINITION || movie_definition_sub::is(classId);
     }
 
-    /// Reads the whole movie from file, which the definition takes over and closes. A file that
-    /// is not SWF leaves the definition without frames (has_frames false) and a log line.
-    void read(qu_file* file);
+    /// How far read got: every declared byte, up to where the data was damaged (what came
+    /// before is kept), or nothing usable.
+    enum class load_status
+    {
+        COMPLETE,
+        CUT,
+        REFUSED,
+    };
+
+    /// Reads the whole movie from file, which the definition takes over and closes; name (the
+    /// path) only labels log lines. Every tag is bounded by the bytes really present (for a
+    /// compressed movie, what inflates). A movie that is not SWF, whose header is cut short,
+    /// whose data ends before its first tag or that declares a negative tag length is refused;
+    /// a tag running past the data cuts it there. Either is logged once, and get_load_status
+    /// tells the caller.
+    void read(qu_file* file, const char* name = "(unnamed)");
+    load_status get_load_status() const { return m_loadStatus; }
+    /// Why loading was not complete; empty when it was.
+    const qu_string& get_load_reason() const { return m_loadReason; }
     /// A new root running the movie, with its root movie clip made by the definition's player;
     /// null (logged) without a player or frames. The caller holds it.
     root* create_root();
     /// create_root, with frame 0 of the root movie clip executed.
     root* create_instance();
 
-    /// Whether a movie was read; false after a bad signature.
-    bool has_frames() const { return m_playlist.get_frame_count() > 0; }
+    /// Whether a movie was read that can play: false when it was refused.
+    bool has_frames() const
+    {
+        return m_loadStatus != load_status::REFUSED && m_playlist.get_frame_count() > 0;
+    }
 
     int get_version() const override { return m_version; }
     int get_frame_count() const override { return m_playlist.get_frame_count(); }
@@ -107,6 +126,11 @@ private:
     using text_by_int = hash<int, qu_string, fixed_size_hash<int>>;
 
     static const qu_string* find_text(const text_by_int& table, int key);
+    /// The number of body bytes source really holds from its position (for a compressed body,
+    /// what inflates), leaving source where it was.
+    static int measure_body(qu_file* source, bool compressed);
+    /// Records the outcome of read and logs it unless complete.
+    void finish(load_status status, const char* reason);
     /// Whether id is recorded as imported; then logs that lookup (the message's head) finds
     /// it still waiting.
     bool is_waiting_import(int id, const char* lookup) const;
@@ -141,6 +165,9 @@ private:
     debug_id m_debugId{};
     qu_string m_abcName;
     smart_ptr<abc_def> m_abc;
+    qu_string m_sourceName;
+    load_status m_loadStatus = load_status::REFUSED;
+    qu_string m_loadReason = "not read";
 };
 
 }  // namespace quire

@@ -88,9 +88,11 @@ public:
     void set_depth_cxform(int depth, const cxform* c) { m_cxformByDepth[depth] = c; }
 
 protected:
-    /// Reads tags until tagEnd (or the data ends), handing each to its loader; ShowFrame moves
-    /// to the next frame and End stops. Returns the position reached.
-    int run_tag_loop(stream* in, int tagEnd, bool stopAtEnd);
+    /// Reads tags until tagEnd, handing each to its loader; ShowFrame moves to the next frame and
+    /// End stops. Returns the position after the last tag read whole. stopReason becomes empty
+    /// when the tags reached tagEnd (or End when stopAtEnd is false), else why reading stopped
+    /// early: a header or tag running past tagEnd, a negative length, an early End tag.
+    int run_tag_loop(stream* in, int tagEnd, bool stopAtEnd, qu_string* stopReason);
 
     int m_loadingFrame = 0;
     bool m_cancelLoading = false;

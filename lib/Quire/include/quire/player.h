@@ -51,8 +51,9 @@ public:
     void clear_heap();
 
     /// The definition of the movie at path, read once and then kept in the player's library
-    /// (letter case of the path ignored); null (logged) when it cannot be opened or is being
-    /// read already (a movie importing itself).
+    /// (letter case of the path ignored); null (logged) when it cannot be opened, its reading
+    /// refused it (not kept), or it is being read already (a movie importing itself). A movie
+    /// cut short is returned and kept; its load status says so.
     movie_def_impl* create_movie(const char* path);
     /// A new root running the movie at path, frame 0 executed; null (logged) on failure. The
     /// caller holds it.

@@ -11,6 +11,7 @@ class execute_tag;
 
 /// The frames of a timeline, each a list of control records it owns, and its frame labels.
 /// Frames beyond the declared count do not exist: records for them are dropped with a log line.
+/// Only frames up to the last one holding records take storage.
 class playlist
 {
 public:
@@ -19,9 +20,9 @@ public:
     playlist& operator=(const playlist&) = delete;
     ~playlist();
 
-    /// Declares frameCount frames, empty.
+    /// Declares frameCount frames (none for a negative count), empty; before any record.
     void set_frame_count(int frameCount);
-    int get_frame_count() const { return m_frames.size(); }
+    int get_frame_count() const { return m_frameCount; }
 
     /// Appends tag (taken over) to frame; false when the frame does not exist, and the tag is
     /// deleted. owner names the timeline in the log line.
@@ -35,6 +36,7 @@ public:
     bool get_label(const qu_stringi& label, int* frame) const;
 
 private:
+    int m_frameCount = 0;
     array<array<execute_tag*>> m_frames;
     hash<qu_stringi, int, stringi_hash_functor> m_labels;
     bool m_reportedOverflow = false;

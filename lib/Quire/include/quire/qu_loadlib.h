@@ -5,8 +5,8 @@
 namespace quire
 {
 
-/// A native library asked for by a movie. None is ever loaded: construction prints that the
-/// library cannot be loaded, and no function is found.
+/// A native library asked for by a movie. None is ever loaded: construction logs (as an error)
+/// that the library cannot be loaded, and no function is found.
 class qu_loadlib
 {
 public:

@@ -44,11 +44,13 @@ public:
     /// A variable-length unsigned number of 1 to 5 bytes, seven bits a byte, lowest first.
     std::uint32_t read_vu32();
 
-    /// Bytes up to a zero byte, which is consumed.
+    /// Bytes up to a zero byte, which is consumed; inside a tag, at most up to its end (the read
+    /// then fails).
     void read_string(qu_string* to);
     /// A u8 length, then that many bytes.
     void read_string_with_length(qu_string* to);
-    /// Exactly length bytes; none for length <= 0.
+    /// Exactly length bytes; none for length <= 0. Inside a tag a longer length is cut to the
+    /// tag's end, logged, and fails the read.
     void read_string_with_length(int length, qu_string* to);
 
     /// Position of the next byte in the input.
@@ -56,8 +58,9 @@ public:
     /// Drops the pending bits and moves the input to position.
     void set_position(int position);
 
-    /// Reads a tag header and opens the tag; returns its type. A negative long length is
-    /// logged and read as 0, so the tag loop always moves on.
+    /// Reads a tag header and opens the tag; returns its type. A negative long length opens an
+    /// empty tag and sets negative_length_read, so the tag loop always moves on. Clears
+    /// read_failed first.
     int open_tag();
     /// Moves to the end of the innermost open tag and closes it.
     void close_tag();
@@ -69,10 +72,16 @@ public:
     /// The file read from, for data read directly (compressed blocks); not owned.
     qu_file* get_input() const { return m_input; }
 
-    /// Whether a read ran past the end of the data since the stream was made.
+    /// Whether a read ran past the end of the data (or a string past its tag) since the last
+    /// tag was opened.
     bool read_failed() const { return m_readFailed; }
+    /// Whether any tag header so far declared a negative long length.
+    bool negative_length_read() const { return m_negativeLength; }
     /// Whether bytes of the innermost open tag remain and no read has failed.
     bool inside_tag() { return get_position() < get_tag_end_position() && !m_readFailed; }
+    /// Bytes from the position to the end of the innermost open tag (0 past it); the largest int
+    /// when no tag is open.
+    int get_bytes_left_in_tag();
 
     /// count bytes into to, byte-aligned; what the data lacks is zeroed and fails the read.
     void read_bytes(void* to, int count);
@@ -82,6 +91,7 @@ private:
     std::uint8_t m_currentByte = 0;
     std::uint8_t m_unusedBits = 0;
     bool m_readFailed = false;
+    bool m_negativeLength = false;
     array<int> m_tagStack;
     array<char> m_scratch;
 };

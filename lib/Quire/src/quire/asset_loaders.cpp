@@ -49,7 +49,7 @@ void export_loader(stream* in, int, movie_definition_sub* def)
 }
 
 /// The movie at url, tried as given and then in the player's working directory; null when
-/// neither opens as a movie.
+/// neither opens as a movie (a refused one is not returned).
 movie_def_impl* import_source(player* owner, const qu_string& url)
 {
     if (owner == nullptr)
@@ -63,8 +63,7 @@ movie_def_impl* import_source(player* owner, const qu_string& url)
         inWorkdir += url;
         source = owner->create_movie(inWorkdir.c_str());
     }
-    // A file that is not a movie has nothing to give (its reading logged why).
-    return source != nullptr && source->has_frames() ? source : nullptr;
+    return source;
 }
 
 void import_loader(stream* in, int, movie_definition_sub* def)

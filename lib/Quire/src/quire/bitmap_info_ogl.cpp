@@ -83,8 +83,9 @@ bitmap_info_ogl::bitmap_info_ogl(IVideoDriver* driver) : m_driver(driver) {}
 bitmap_info_ogl::bitmap_info_ogl(IVideoDriver* driver, int width, int height, const membuf& data)
     : m_native_data(new membuf), m_width(width), m_height(height), m_driver(driver)
 {
-    m_native_data->reserve(data.size());
-    if (m_native_data->resize(data.size()) && data.size() > 0)
+    // Exactly the image's bytes, not a whole step more.
+    if (m_native_data->reserve(data.size()) && m_native_data->resize(data.size()) &&
+        data.size() > 0)
     {
         std::memcpy(m_native_data->data(), data.data(), static_cast<size_t>(data.size()));
     }

@@ -49,9 +49,10 @@ void log_msg(const char* format, ...)
     va_end(args);
 }
 
-void standard_logger(bool error, const char* message)
+void standard_logger(bool, const char* message)
 {
-    std::fputs(message, error ? stderr : stdout);
+    // Standard output belongs to the program; the player's diagnostics never mix into it.
+    std::fputs(message, stderr);
 }
 
 bool get_verbose_parse()

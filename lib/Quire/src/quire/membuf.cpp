@@ -4,6 +4,7 @@
 #include "quire/log.h"
 
 #include <cassert>
+#include <climits>
 #include <cstddef>
 
 namespace quire
@@ -13,6 +14,8 @@ namespace
 {
 
 constexpr int CAPACITY_STEP = 256;
+// The largest size whose capacity, rounded up to a whole step, still fits an int.
+constexpr int LARGEST_SIZE = INT_MAX / CAPACITY_STEP * CAPACITY_STEP;
 
 }  // namespace
 
@@ -39,15 +42,19 @@ int membuf::capacity(int n)
     {
         return CAPACITY_STEP;
     }
+    if (n > LARGEST_SIZE)
+    {
+        return -1;
+    }
     return (n + CAPACITY_STEP - 1) / CAPACITY_STEP * CAPACITY_STEP;
 }
 
-void membuf::reserve(int n)
+bool membuf::reserve(int n)
 {
     assert(!m_readOnly);
     if (m_readOnly || n < 0)
     {
-        return;
+        return false;
     }
     if (m_data == nullptr)
     {
@@ -58,24 +65,26 @@ void membuf::reserve(int n)
         m_data = static_cast<unsigned char*>(realloc_internal(
             m_data, static_cast<std::size_t>(n), static_cast<std::size_t>(m_capacity)));
     }
-    m_capacity = n;
+    m_capacity = m_data != nullptr ? n : 0;
+    return m_data != nullptr;
 }
 
 bool membuf::resize(int n)
 {
-    if (m_readOnly || n < 0)
+    if (m_readOnly || n < 0 || n > LARGEST_SIZE)
     {
-        log_error("quire: membuf: cannot resize a %s buffer to %d bytes\n",
-                  m_readOnly ? "read-only" : "writable", n);
+        log_error("quire: membuf: cannot resize a %s buffer of %d bytes to %d bytes\n",
+                  m_readOnly ? "read-only" : "writable", m_size, n);
         return false;
     }
     if (n == m_size)
     {
         return true;
     }
-    if (m_capacity < n)
+    if (m_capacity < n && !reserve(capacity(n)))
     {
-        reserve(capacity(n));
+        log_error("quire: membuf: no storage for %d bytes\n", n);
+        return false;
     }
     m_size = n;
     return true;

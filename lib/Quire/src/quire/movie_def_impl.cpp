@@ -1,6 +1,10 @@
-// Loading a whole movie. Hostile files: the signature is checked before anything else is read,
-// the tag loop stops when the data ends early or a tag cannot move the reader on, and records
-// for frames beyond the declared count are dropped (see playlist).
+// Loading a whole movie. Hostile files: the signature is checked before anything else is read;
+// the bytes the body really holds are counted first (a compressed body is inflated once without
+// keeping anything), and every tag must end within them as well as within the declared length,
+// so no loader sizes anything by a length the file cannot back. A header cut short, a body
+// with nothing before its first tag or a negative tag length refuses the movie; a tag running
+// past the data, or data ending early, cuts it there. Records for frames beyond the declared
+// count are dropped (see playlist).
 #include "quire/movie_def_impl.h"
 
 #include "quire/as_value.h"
@@ -14,7 +18,9 @@
 #include "quire/stream.h"
 #include "quire/tag_loaders.h"
 
+#include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -25,6 +31,7 @@ namespace
 {
 
 constexpr int HEADER_BYTES = 8;
+constexpr int REASON_BYTES = 160;
 constexpr float TWIPS_PER_PIXEL = 20.0f;
 
 }  // namespace
@@ -66,9 +73,10 @@ root* movie_def_impl::create_instance()
     return movieRoot;
 }
 
-void movie_def_impl::read(qu_file* file)
+void movie_def_impl::read(qu_file* file, const char* name)
 {
     std::unique_ptr<qu_file> source(file);
+    m_sourceName = name;
     ensure_loaders_registered();
     const int start = source->get_position();
     unsigned char header[HEADER_BYTES] = {};
@@ -77,23 +85,109 @@ void movie_def_impl::read(qu_file* file)
     if (!complete || (!compressed && std::memcmp(header, "FWS", 3) != 0))
     {
         log_error("quire::movie_def_impl::read() -- file does not start with a SWF header!\n");
+        m_loadReason = "no SWF header";
         return;
     }
     m_version = header[3];
     const long long fileLength = static_cast<long long>(header[4]) | (header[5] << 8) |
                                  (header[6] << 16) | (static_cast<long long>(header[7]) << 24);
     const long long end = compressed ? fileLength - HEADER_BYTES : start + fileLength;
-    m_fileEnd = end > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(end);
+    m_fileEnd = end > INT_MAX ? INT_MAX : end < 0 ? 0 : static_cast<int>(end);
 
+    // Tags are bounded by the bytes really there, not by the declared length.
+    const int dataEnd = measure_body(source.get(), compressed);
+    const int tagsEnd = dataEnd < m_fileEnd ? dataEnd : m_fileEnd;
+    if (dataEnd == 0)
+    {
+        finish(load_status::REFUSED, "its body holds no bytes");
+        return;
+    }
     std::unique_ptr<qu_file> body(compressed ? zlib_adapter::make_inflater(source.get())
                                              : get_buffered_file(source.get()));
     stream in(body.get());
     m_frameRect.read(&in);
-    m_frameRate = static_cast<float>(in.read_u16()) / 256.0f;
+    const float frameRate = static_cast<float>(in.read_u16()) / 256.0f;
     const int frames = in.read_u16();
+    char reason[REASON_BYTES] = "";
+    if (in.read_failed() || in.get_position() > dataEnd)
+    {
+        std::snprintf(reason, sizeof(reason),
+                      "the frame rectangle, rate and count are cut short by the data end %d",
+                      dataEnd);
+    }
+    else if (in.get_position() > m_fileEnd)
+    {
+        std::snprintf(reason, sizeof(reason), "its declared end %d lies inside its header",
+                      m_fileEnd);
+    }
+    else if (in.get_position() == dataEnd && dataEnd < m_fileEnd)
+    {
+        std::snprintf(reason, sizeof(reason),
+                      "the data ends at %d before the first tag, short of the declared end %d",
+                      dataEnd, m_fileEnd);
+    }
+    if (reason[0] != '\0')
+    {
+        finish(load_status::REFUSED, reason);
+        return;
+    }
+    m_frameRate = frameRate;
     m_playlist.set_frame_count(frames == 0 ? 1 : frames);
     m_initActions.set_frame_count(m_playlist.get_frame_count());
-    m_loadedBytes = run_tag_loop(&in, m_fileEnd, true);
+    qu_string stopReason;
+    m_loadedBytes = run_tag_loop(&in, tagsEnd, true, &stopReason);
+    if (in.negative_length_read())
+    {
+        finish(load_status::REFUSED, stopReason.c_str());
+    }
+    else if (stopReason.length() > 0)
+    {
+        finish(load_status::CUT, stopReason.c_str());
+    }
+    else if (m_loadedBytes < m_fileEnd)
+    {
+        std::snprintf(reason, sizeof(reason), "the data ends at %d before the declared end %d",
+                      dataEnd, m_fileEnd);
+        finish(load_status::CUT, reason);
+    }
+    else
+    {
+        finish(load_status::COMPLETE, "");
+    }
+}
+
+int movie_def_impl::measure_body(qu_file* source, bool compressed)
+{
+    const int bodyStart = source->get_position();
+    int end = 0;
+    if (compressed)
+    {
+        // A first inflation counts what the body yields; the reader then starts afresh.
+        std::unique_ptr<qu_file> probe(zlib_adapter::make_inflater(source));
+        probe->go_to_end();
+        end = probe->get_position();
+    }
+    else
+    {
+        source->go_to_end();
+        end = source->get_position();
+    }
+    source->set_position(bodyStart);
+    return end > 0 ? end : 0;
+}
+
+void movie_def_impl::finish(load_status status, const char* reason)
+{
+    m_loadStatus = status;
+    m_loadReason = reason;
+    if (status == load_status::REFUSED)
+    {
+        log_error("quire: movie '%s' refused: %s\n", m_sourceName.c_str(), reason);
+    }
+    else if (status == load_status::CUT)
+    {
+        log_error("quire: movie '%s' cut at %d: %s\n", m_sourceName.c_str(), m_loadedBytes, reason);
+    }
 }
 
 int movie_def_impl::get_width_pixels() const
@@ -211,6 +305,13 @@ void movie_def_impl::add_sound_sample(int id, sound_sample* definition)
 
 void movie_def_impl::add_abc(const qu_string& name, abc_def* block)
 {
+    if (m_abc == nullptr)
+    {
+        log_msg(
+            "quire: movie '%s': ActionScript 3 byte code ('%s', %d bytes) is kept but not "
+            "run\n",
+            m_sourceName.c_str(), name.c_str(), block->get_code().size());
+    }
     m_abcName = name;
     m_abc = block;
 }

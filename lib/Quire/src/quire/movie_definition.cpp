@@ -1,8 +1,11 @@
 #include "quire/movie_definition.h"
 
 #include "quire/log.h"
+#include "quire/qu_string.h"
 #include "quire/stream.h"
 #include "quire/tag_loaders.h"
+
+#include <cstdio>
 
 namespace quire
 {
@@ -12,6 +15,7 @@ namespace
 
 constexpr int TAG_END = 0;
 constexpr int TAG_SHOW_FRAME = 1;
+constexpr int REASON_BYTES = 160;
 
 }  // namespace
 
@@ -27,25 +31,34 @@ const cxform* movie_definition_sub::get_depth_cxform(int depth) const
     return m_cxformByDepth.get(depth, &c) ? c : nullptr;
 }
 
-int movie_definition_sub::run_tag_loop(stream* in, int tagEnd, bool stopAtEnd)
+int movie_definition_sub::run_tag_loop(stream* in, int tagEnd, bool stopAtEnd,
+                                       qu_string* stopReason)
 {
+    char reason[REASON_BYTES] = "";
     int loaded = in->get_position();
     while (in->get_position() < tagEnd && !m_cancelLoading)
     {
         const int start = in->get_position();
         const int type = in->open_tag();
+        if (in->negative_length_read())
+        {
+            std::snprintf(reason, sizeof(reason), "tag %d at %d declares a negative length", type,
+                          start);
+            in->close_tag();
+            break;
+        }
         if (in->read_failed())
         {
-            log_error("quire: movie data ends at %d before its declared end %d\n", start, tagEnd);
+            std::snprintf(reason, sizeof(reason), "the data ends inside the tag header at %d",
+                          start);
             in->close_tag();
             break;
         }
         if (in->get_tag_end_position() > tagEnd)
         {
-            log_error(
-                "quire: tag %d at %d ends at %d, past the end %d of its data; loading "
-                "stops\n",
-                type, start, in->get_tag_end_position(), tagEnd);
+            std::snprintf(reason, sizeof(reason),
+                          "tag %d at %d ends at %d, past the end %d of the data present", type,
+                          start, in->get_tag_end_position(), tagEnd);
             in->close_tag();
             break;
         }
@@ -63,25 +76,29 @@ int movie_definition_sub::run_tag_loop(stream* in, int tagEnd, bool stopAtEnd)
             log_msg("*** no tag loader for type %d\n", type);
         }
         in->close_tag();
-        if (type == TAG_END && stopAtEnd)
+        if (in->negative_length_read())
         {
-            if (in->get_position() != tagEnd)
-            {
-                log_error(
-                    "warning: hit stream-end tag, but not at the end of the file yet; "
-                    "stopping for safety\n");
-                break;
-            }
+            std::snprintf(reason, sizeof(reason), "tag %d at %d holds a negative tag length", type,
+                          start);
+            break;
+        }
+        if (type == TAG_END && stopAtEnd && in->get_position() != tagEnd)
+        {
+            std::snprintf(reason, sizeof(reason),
+                          "warning: hit stream-end tag, but not at the end of the file yet; "
+                          "stopping for safety");
+            break;
         }
         if (in->get_position() <= start)
         {
             // Data that cannot move the reader on (a tag end it cannot reach) ends loading.
-            log_error("quire: tag %d at %d does not move the reader on; loading stops\n", type,
-                      start);
+            std::snprintf(reason, sizeof(reason), "tag %d at %d does not move the reader on", type,
+                          start);
             break;
         }
         loaded = in->get_position();
     }
+    *stopReason = reason;
     return loaded;
 }
 

@@ -1,14 +1,13 @@
 // Movies by path: the player opens each through the registered opener, reads it once and keeps
 // the definition in its library, so a movie loaded again or imported by several others is
-// shared. A path already being read is refused, so movies that import each other cannot recurse.
+// shared. A path already being read is refused, so movies that import each other cannot recurse,
+// and a movie its reading refused is neither returned nor kept.
 #include "quire/log.h"
 #include "quire/movie_def_impl.h"
 #include "quire/player.h"
 #include "quire/qu_file.h"
 #include "quire/root.h"
 #include "quire/tag_loaders.h"
-
-#include <cstdio>
 
 namespace quire
 {
@@ -68,8 +67,13 @@ movie_def_impl* player::create_movie(const char* path)
     smart_ptr<movie_def_impl> movie(new movie_def_impl(CREATE_BITMAPS, CREATE_FONT_SHAPES));
     movie->set_player(this);
     m_loading.push_back(key);
-    movie->read(file);
+    movie->read(file, path);
     m_loading.pop_back();
+    if (movie->get_load_status() == movie_def_impl::load_status::REFUSED)
+    {
+        // Not kept, so a repaired file is read afresh; its reading logged why.
+        return nullptr;
+    }
     m_library[key] = movie;
     return movie.get();
 }
@@ -79,13 +83,13 @@ root* player::load_file(const char* path)
     movie_def_impl* movie = create_movie(path);
     if (movie == nullptr)
     {
-        std::fprintf(stderr, "error: can't create a movie from '%s'\n", path);
+        log_error("error: can't create a movie from '%s'\n", path);
         return nullptr;
     }
     root* movieRoot = movie->create_instance();
     if (movieRoot == nullptr)
     {
-        std::fprintf(stderr, "error: can't create movie instance\n");
+        log_error("error: can't create movie instance\n");
     }
     return movieRoot;
 }

@@ -3,6 +3,8 @@
 #include "quire/execute_tag.h"
 #include "quire/log.h"
 
+#include <cassert>
+
 namespace quire
 {
 
@@ -26,21 +28,27 @@ playlist::~playlist()
 
 void playlist::set_frame_count(int frameCount)
 {
-    m_frames.resize(frameCount);
+    assert(m_frames.size() == 0);
+    m_frameCount = frameCount > 0 ? frameCount : 0;
 }
 
 bool playlist::add(int frame, execute_tag* tag, const char* owner)
 {
-    if (frame < 0 || frame >= m_frames.size())
+    if (frame < 0 || frame >= m_frameCount)
     {
         if (!m_reportedOverflow)
         {
             log_error("quire: %s: control tags after the last of its %d frames are dropped\n",
-                      owner, m_frames.size());
+                      owner, m_frameCount);
             m_reportedOverflow = true;
         }
         delete tag;
         return false;
+    }
+    // Frames get storage only once a record arrives, so a declared count costs nothing.
+    if (frame >= m_frames.size())
+    {
+        m_frames.resize(frame + 1);
     }
     m_frames[frame].push_back(tag);
     return true;

@@ -1,6 +1,6 @@
 #include "quire/qu_loadlib.h"
 
-#include <cstdio>
+#include "quire/log.h"
 
 namespace quire
 {
@@ -9,7 +9,8 @@ qu_loadlib::qu_loadlib(const char* name) : m_fileName("lib")
 {
     m_fileName += name;
     m_fileName += ".so";
-    std::printf("can't load shared library '%s'\n", m_fileName.c_str());
+    // Through the player's log, like every other diagnostic: standard output is the program's.
+    log_error("can't load shared library '%s'\n", m_fileName.c_str());
 }
 
 void* qu_loadlib::get_function(const char*) const

@@ -50,7 +50,12 @@ void sprite_definition::read(stream* in)
     const int tagEnd = in->get_tag_end_position();
     const int frames = in->read_u16();
     m_playlist.set_frame_count(frames == 0 ? 1 : frames);
-    run_tag_loop(in, tagEnd, false);
+    qu_string stopReason;
+    run_tag_loop(in, tagEnd, false, &stopReason);
+    if (stopReason.length() > 0)
+    {
+        log_error("quire: sprite %d cut: %s\n", get_id(), stopReason.c_str());
+    }
 }
 
 int sprite_definition::get_version() const

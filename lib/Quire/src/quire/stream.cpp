@@ -1,7 +1,8 @@
 // The SWF body reader. Hostile input: every read asks the file object for exact byte counts and
-// zeroes what did not arrive (marking the stream failed), bit counts above 32 are refused, and
-// a tag's end is computed in 64 bits and never lies before its header, so a tag loop built on
-// open_tag and close_tag always moves forward.
+// zeroes what did not arrive (marking the stream failed), bit counts above 32 are refused,
+// strings stop at the end of their tag, and a tag's end is computed in 64 bits and never lies
+// before its header, so a tag loop built on open_tag and close_tag always moves forward. A
+// negative long tag length marks the stream, for the loader to refuse the movie.
 #include "quire/stream.h"
 
 #include "quire/log.h"
@@ -166,12 +167,27 @@ std::uint32_t stream::read_vu32()
     return value;
 }
 
+int stream::get_bytes_left_in_tag()
+{
+    if (m_tagStack.size() == 0)
+    {
+        return INT_MAX;
+    }
+    const int left = m_tagStack.back() - get_position();
+    return left > 0 ? left : 0;
+}
+
 void stream::read_string(qu_string* to)
 {
     m_unusedBits = 0;
     m_scratch.resize(0);
-    for (;;)
+    for (int left = get_bytes_left_in_tag();; --left)
     {
+        if (left <= 0)
+        {
+            m_readFailed = true;
+            break;
+        }
         char c = 0;
         if (m_input->read(&c, 1) < 1)
         {
@@ -196,6 +212,13 @@ void stream::read_string_with_length(qu_string* to)
 void stream::read_string_with_length(int length, qu_string* to)
 {
     m_unusedBits = 0;
+    if (length > get_bytes_left_in_tag())
+    {
+        log_error("quire: stream: string of %d bytes at %d runs past its tag; cut\n", length,
+                  get_position());
+        length = get_bytes_left_in_tag();
+        m_readFailed = true;
+    }
     if (length <= 0)
     {
         *to = "";
@@ -220,6 +243,7 @@ void stream::set_position(int position)
 
 int stream::open_tag()
 {
+    m_readFailed = false;
     const std::uint16_t header = read_u16();
     const int type = header >> SHORT_LENGTH_BITS;
     long long length = header & LONG_LENGTH_MARK;
@@ -228,8 +252,7 @@ int stream::open_tag()
         length = static_cast<std::int32_t>(read_u32());
         if (length < 0)
         {
-            log_error("quire: stream: tag %d has a negative length %lld, read as empty\n", type,
-                      length);
+            m_negativeLength = true;
             length = 0;
         }
     }

@@ -74,6 +74,13 @@ void define_shape_loader(stream* in, int, movie_definition_sub* def)
 void sprite_loader(stream* in, int, movie_definition_sub* def)
 {
     const int id = in->read_u16();
+    if (def->is(CLASS_SPRITE_DEFINITION))
+    {
+        // A sprite keeps no definitions, and reading the sprites nested in it would let a
+        // movie run the stack out.
+        log_error("add_character tag appears in sprite tags!\n");
+        return;
+    }
     smart_ptr<sprite_definition> sprite(new sprite_definition(def));
     sprite->set_id(id);
     sprite->read(in);

@@ -1,10 +1,13 @@
 // The inflater file: delivers the bytes of a zlib stream read from another file object.
 // Corrupt or truncated data sets a sticky error: the read that met it returns what was
-// inflated so far and every later read returns nothing, so no caller can spin on it.
+// inflated so far and every later read returns nothing, so no caller can spin on it. Positions
+// are ints, so a stream delivers at most the largest int bytes, however much it would inflate.
 #include "quire/log.h"
 #include "quire/qu_file.h"
 
 #include <zlib.h>
+
+#include <climits>
 
 namespace quire
 {
@@ -43,6 +46,10 @@ void Fail(inflater_impl* state, const char* what, int code)
 
 int InflateFromStream(inflater_impl* state, void* destination, int count)
 {
+    if (count > INT_MAX - state->logicalPosition)
+    {
+        count = INT_MAX - state->logicalPosition;
+    }
     if (state->error || count <= 0)
     {
         return 0;
@@ -114,13 +121,13 @@ bool InflaterGetEof(void* data)
 }
 
 // Inflates and drops bytes until the logical position reaches target or the data ends.
-void SkipTo(inflater_impl* state, long long target)
+void SkipTo(inflater_impl* state, int target)
 {
     unsigned char scratch[SCRATCH_BYTES];
     while (state->logicalPosition < target)
     {
-        const long long missing = target - state->logicalPosition;
-        const int want = missing < SCRATCH_BYTES ? static_cast<int>(missing) : SCRATCH_BYTES;
+        const int missing = target - state->logicalPosition;
+        const int want = missing < SCRATCH_BYTES ? missing : SCRATCH_BYTES;
         if (InflateFromStream(state, scratch, want) <= 0)
         {
             return;
@@ -148,7 +155,7 @@ int InflaterSeekToEnd(void* data)
     inflater_impl* state = State(data);
     if (!state->error)
     {
-        SkipTo(state, static_cast<long long>(1) << 40);
+        SkipTo(state, INT_MAX);
     }
     return state->logicalPosition;
 }

@@ -1,5 +1,5 @@
 // The game-side services a player test program supplies: the allocation hooks over the system
-// heap with a count of live blocks, files in memory and a log that keeps its messages.
+// heap with a count of live blocks and bytes, files in memory and a log that keeps its messages.
 #include "support/QuireTestSupport.h"
 
 #include "quire/allocHooks.h"
@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <malloc.h>
 
 namespace quire_test
 {
@@ -17,6 +18,8 @@ namespace
 {
 
 long s_liveBlocks = 0;
+std::size_t s_liveBytes = 0;
+std::size_t s_peakBytes = 0;
 std::vector<std::string> s_errors;
 std::vector<std::string> s_messages;
 
@@ -99,6 +102,16 @@ long LiveBlocks()
     return s_liveBlocks;
 }
 
+std::size_t PeakBytes()
+{
+    return s_peakBytes;
+}
+
+void ResetPeakBytes()
+{
+    s_peakBytes = s_liveBytes;
+}
+
 std::unique_ptr<quire::qu_file> MakeMemoryFile(std::vector<std::uint8_t> bytes, int chunk)
 {
     auto* record = new MemoryRecord{std::move(bytes), chunk};
@@ -145,6 +158,11 @@ void* SwfAlloc(std::size_t size, swf::MemHint)
         std::abort();
     }
     ++quire_test::s_liveBlocks;
+    quire_test::s_liveBytes += malloc_usable_size(block);
+    if (quire_test::s_liveBytes > quire_test::s_peakBytes)
+    {
+        quire_test::s_peakBytes = quire_test::s_liveBytes;
+    }
     return block;
 }
 
@@ -153,6 +171,7 @@ void SwfFree(void* ptr)
     if (ptr != nullptr)
     {
         --quire_test::s_liveBlocks;
+        quire_test::s_liveBytes -= malloc_usable_size(ptr);
         std::free(ptr);
     }
 }

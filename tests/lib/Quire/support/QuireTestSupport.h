@@ -2,6 +2,7 @@
 
 #include "quire/qu_file.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -12,6 +13,10 @@ namespace quire_test
 
 /// Blocks the player's allocation hooks have handed out and not yet taken back.
 long LiveBlocks();
+/// The most bytes the player's allocation hooks had handed out at once since the last reset.
+std::size_t PeakBytes();
+/// Starts PeakBytes afresh from the bytes held now.
+void ResetPeakBytes();
 
 /// A player file over bytes in memory, standing in for the game's file callbacks. Reads are
 /// capped at chunk bytes a call when chunk is positive, like a file that delivers little.

@@ -1,0 +1,111 @@
+// Hostile-input tests run their cases here: the child gets a hard address-space limit
+// (RLIMIT_AS) relative to what it already maps, since the sanitizers reserve terabytes of
+// address space before the first test runs, and a time limit (SIGALRM ends it).
+#include "support/MemoryLimitedChild.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace testing_support
+{
+
+namespace
+{
+
+/// The bytes of address space the process maps now.
+std::size_t MappedBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    std::size_t pages = 0;
+    statm >> pages;
+    return pages * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
+
+void WriteAll(int fd, const std::string& text)
+{
+    std::size_t written = 0;
+    while (written < text.size())
+    {
+        const ssize_t n = write(fd, text.data() + written, text.size() - written);
+        if (n <= 0)
+        {
+            return;
+        }
+        written += static_cast<std::size_t>(n);
+    }
+}
+
+std::string ReadAll(int fd)
+{
+    std::string text;
+    char chunk[4096];
+    for (;;)
+    {
+        const ssize_t n = read(fd, chunk, sizeof(chunk));
+        if (n <= 0)
+        {
+            return text;
+        }
+        text.append(chunk, static_cast<std::size_t>(n));
+    }
+}
+
+}  // namespace
+
+ChildOutcome RunWithMemoryLimit(std::size_t budgetBytes, const std::function<std::string()>& body,
+                                unsigned timeoutSeconds)
+{
+    ChildOutcome outcome;
+    int fds[2];
+    if (pipe(fds) != 0)
+    {
+        outcome.ending = "no pipe";
+        return outcome;
+    }
+    const std::size_t limitBytes = MappedBytes() + budgetBytes;
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0)
+    {
+        close(fds[0]);
+        rlimit limit{};
+        limit.rlim_cur = limitBytes;
+        limit.rlim_max = limitBytes;
+        if (setrlimit(RLIMIT_AS, &limit) != 0)
+        {
+            _exit(2);
+        }
+        // A child stuck (say, reporting a fault from inside the allocator) is ended by the clock.
+        alarm(timeoutSeconds);
+        WriteAll(fds[1], body());
+        close(fds[1]);
+        // No exit handlers: the parent's leak checks and buffers are not the child's.
+        _exit(0);
+    }
+    close(fds[1]);
+    if (pid < 0)
+    {
+        close(fds[0]);
+        outcome.ending = "no fork";
+        return outcome;
+    }
+    outcome.text = ReadAll(fds[0]);
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    outcome.returned = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (WIFEXITED(status) && !outcome.returned)
+    {
+        outcome.ending = "exit " + std::to_string(WEXITSTATUS(status));
+    }
+    else if (WIFSIGNALED(status))
+    {
+        outcome.ending = "signal " + std::to_string(WTERMSIG(status));
+    }
+    return outcome;
+}
+
+}  // namespace testing_support

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+namespace testing_support
+{
+
+/// How a child run ended: body's text when it came back, else how the child stopped.
+struct ChildOutcome
+{
+    /// Whether body returned and the child exited by itself.
+    bool returned = false;
+    /// What body returned.
+    std::string text;
+    /// "exit N" or "signal N" when body did not come back (an allocation refused by the limit
+    /// ends the child under the sanitizers).
+    std::string ending;
+};
+
+/// Runs body in a forked child whose address space may grow by at most budgetBytes beyond what
+/// is mapped at the fork, so a runaway allocation fails there instead of in the test process,
+/// and which is ended after timeoutSeconds; body's text comes back through a pipe. Only for a
+/// test process with no other threads.
+ChildOutcome RunWithMemoryLimit(std::size_t budgetBytes, const std::function<std::string()>& body,
+                                unsigned timeoutSeconds = 60);
+
+}  // namespace testing_support
