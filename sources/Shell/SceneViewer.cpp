@@ -66,6 +66,8 @@ bool SceneViewer::Open(const char* bundleDir, const char* sceneFile)
     }
     ferrix::video::IVideoDriver* driver = m_device->getVideoDriver();
     driver->setOrientation(VIEWER_ORIENTATION);
+    // Small draws are batched as in the game, so that the viewer shows the game's picture.
+    driver->setOption(ferrix::video::EDO_DYNAMIC_BATCHING, true);
     const boost::intrusive_ptr<ferrix::collada::CRootSceneNode> scene =
         ferrix::collada::CColladaDatabase::constructScene(driver, sceneFile, true);
     if (!scene)

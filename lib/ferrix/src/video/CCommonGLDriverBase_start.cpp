@@ -10,8 +10,10 @@
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <vector>
 
 namespace ferrix::video
 {
@@ -91,8 +93,16 @@ bool CCommonGLDriverBase::genericDriverInit(const core::dimension2d<core::s32>& 
                                     m_extensions.has(EGE_OES_FRAMEBUFFER_OBJECT);
     const GLint stencilBits = m_gl.getInteger(GL_STENCIL_BITS, 0);
     readFeatures(framebufferObjects, stencilBits);
+    const GLint largestTexture = m_gl.getInteger(GL_MAX_TEXTURE_SIZE, 0);
+    setMaxTextureSize(core::dimension2d<core::s32>(largestTexture, largestTexture));
     m_maxColorAttachments = 1;
-    m_pixelFormats.fill(m_extensions, m_programmable);
+    const GLint compressedCount = m_gl.getInteger(GL_NUM_COMPRESSED_TEXTURE_FORMATS, 0);
+    std::vector<GLint> compressed(static_cast<std::size_t>(std::max(compressedCount, 0)));
+    if (!compressed.empty())
+    {
+        m_gl.getIntegers(GL_COMPRESSED_TEXTURE_FORMATS, compressed.data());
+    }
+    m_pixelFormats.fill(m_extensions, m_programmable, compressed);
     readDriverNames();
 
     const core::u8 stencil =

@@ -13,10 +13,11 @@
 #include <cstring>
 
 // Design note. The file header, the info header and the palette are read first; the pixel data
-// is then read (and, for RLE4 and RLE8, decoded) into one buffer of bottom-up rows padded to 4
-// bytes, which the pixel-format functions expand, convert and flip into the image. Every size
-// from the header is checked against the bytes the file holds, and the decoders never write past
-// their buffer.
+// is checked against the header (run-length data decoded once without output, so that it must
+// reach the last row) before it is read (and, for RLE4 and RLE8, decoded) into one buffer of
+// bottom-up rows padded to 4 bytes, which the pixel-format functions expand, convert and flip into
+// the image. Every size from the header is checked against the bytes the file holds, and the
+// decoders never write past their buffer.
 
 namespace ferrix::video
 {
@@ -91,10 +92,28 @@ bool readHeader(io::IReadFile* file, const char* name, SBitmapHeader& out)
     return true;
 }
 
-/// Reads rowsBytes of stored rows (decoding run-length data) from the file's position into rows.
-/// False (logged) when the data is cut short, runs past the image or its coding does not fit.
-bool readRows(io::IReadFile* file, const char* name, const SBitmapHeader& header, core::u8* rows,
-              core::u64 pitch, core::u64 rowsBytes)
+bool isRunLength(const SBitmapHeader& header)
+{
+    return header.compression == COMPRESSION_RLE8 || header.compression == COMPRESSION_RLE4;
+}
+
+/// Bytes of run-length input the loader reads: the stored size, cut to what the file holds.
+core::u64 runLengthInputSize(io::IReadFile* file, const SBitmapHeader& header)
+{
+    const core::u64 available = detail::remainingBytes(file);
+    if (!isRunLength(header))
+    {
+        return 0;
+    }
+    const core::u64 dataSize = header.dataSize != 0 ? header.dataSize : available;
+    return dataSize < available ? dataSize : available;
+}
+
+/// Checks the stored pixel data at the file's position against the header before the rows are
+/// allocated: plain rows must all be present, run-length data (read into input) must cover
+/// every row without running past one. False (logged) otherwise.
+bool checkStoredData(io::IReadFile* file, const char* name, const SBitmapHeader& header,
+                     core::u8* input, core::u64 inputSize, core::u64 pitch, core::u64 rowsBytes)
 {
     if ((header.compression == COMPRESSION_RLE8 && header.bits != 8) ||
         (header.compression == COMPRESSION_RLE4 && header.bits != 4))
@@ -102,33 +121,49 @@ bool readRows(io::IReadFile* file, const char* name, const SBitmapHeader& header
         os::Printer::log("BMP format not supported", name, ELL_ERROR);
         return false;
     }
-    const core::u64 available = detail::remainingBytes(file);
-    if (header.compression != COMPRESSION_RLE8 && header.compression != COMPRESSION_RLE4)
+    if (!isRunLength(header))
     {
-        if (rowsBytes > available || !detail::readExactly(file, rows, rowsBytes))
+        if (rowsBytes > detail::remainingBytes(file))
         {
             os::Printer::log("Truncated BMP file", name, ELL_ERROR);
             return false;
         }
         return true;
     }
-    const core::u64 dataSize = header.dataSize != 0 ? header.dataSize : available;
-    const core::u64 inputSize = dataSize < available ? dataSize : available;
-    const detail::SExcessProcessBuffer input(inputSize);
-    if (input.get() == nullptr || !detail::readExactly(file, input.get(), inputSize))
+    if (input == nullptr || !detail::readExactly(file, input, inputSize))
     {
         os::Printer::log("Truncated BMP file", name, ELL_ERROR);
         return false;
     }
-    std::memset(rows, 0, rowsBytes);
-    detail::CRunLengthOutput out(rows, pitch, static_cast<core::u64>(header.height));
-    if (!detail::decodeRunLength(input.get(), inputSize, out,
+    detail::CRunLengthOutput counting(nullptr, pitch, static_cast<core::u64>(header.height));
+    if (!detail::decodeRunLength(input, inputSize, counting,
                                  header.compression == COMPRESSION_RLE4))
     {
-        os::Printer::log("BMP run-length data runs past the image or ends early", name, ELL_ERROR);
+        os::Printer::log("BMP run-length data runs past the image or ends before its last row",
+                         name, ELL_ERROR);
         return false;
     }
     return true;
+}
+
+/// Fills rows from the checked stored data: plain rows from the file, run-length data from
+/// input. False (logged) on a short read.
+bool readRows(io::IReadFile* file, const char* name, const SBitmapHeader& header,
+              const core::u8* input, core::u64 inputSize, core::u8* rows, core::u64 pitch,
+              core::u64 rowsBytes)
+{
+    if (!isRunLength(header))
+    {
+        if (!detail::readExactly(file, rows, rowsBytes))
+        {
+            os::Printer::log("Truncated BMP file", name, ELL_ERROR);
+            return false;
+        }
+        return true;
+    }
+    std::memset(rows, 0, rowsBytes);
+    detail::CRunLengthOutput out(rows, pitch, static_cast<core::u64>(header.height));
+    return detail::decodeRunLength(input, inputSize, out, header.compression == COMPRESSION_RLE4);
 }
 
 // ---- Pixel decoding ----
@@ -367,6 +402,12 @@ boost::intrusive_ptr<CImage> CImageLoaderBMP::loadImage(io::IReadFile* file) con
         os::Printer::log("BMP image too large", name, ELL_ERROR);
         return nullptr;
     }
+    const core::u64 inputSize = runLengthInputSize(file, header);
+    const detail::SExcessProcessBuffer input(inputSize);
+    if (!checkStoredData(file, name, header, input.get(), inputSize, pixels.pitch, rowsBytes))
+    {
+        return nullptr;
+    }
     const detail::SExcessProcessBuffer rowsBuffer(rowsBytes);
     pixels.rows = rowsBuffer.get();
     if (pixels.rows == nullptr)
@@ -374,7 +415,7 @@ boost::intrusive_ptr<CImage> CImageLoaderBMP::loadImage(io::IReadFile* file) con
         os::Printer::log("BMP image too large", name, ELL_ERROR);
         return nullptr;
     }
-    if (!readRows(file, name, header, pixels.rows, pixels.pitch, rowsBytes))
+    if (!readRows(file, name, header, input.get(), inputSize, pixels.rows, pixels.pitch, rowsBytes))
     {
         return nullptr;
     }

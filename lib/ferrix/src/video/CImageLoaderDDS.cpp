@@ -97,6 +97,41 @@ bool isFourCC(const SHeader& header, const char* code)
     return std::memcmp(header.fourCC, code, 4) == 0;
 }
 
+/// Whether the faces and levels desc describes (level 0 at the header's pitch when it gives one)
+/// lie inside the file; logged when not. Sizes are 64-bit.
+bool levelsFitFile(io::IReadFile* file, const SHeader& header, const STextureDesc& desc)
+{
+    const core::u32 levels = desc.HasMipmaps ? header.mipMapCount : 1;
+    const core::u32 width = static_cast<core::u32>(desc.Width);
+    const core::u32 height = static_cast<core::u32>(desc.Height);
+    core::u64 chain = 0;
+    for (core::u32 level = 0; level < levels; ++level)
+    {
+        chain += pixel_format::computeMipmapSizeInBytes(desc.PixelFormat, width, height, desc.Depth,
+                                                        static_cast<core::u8>(level), false);
+    }
+    if ((header.flags & DDSD_PITCH) != 0)
+    {
+        const core::u64 pitched =
+            static_cast<core::u64>(header.pitchOrLinearSize) * height * desc.Depth;
+        chain = chain -
+                pixel_format::computeSizeInBytes(desc.PixelFormat, width, height, desc.Depth) +
+                pitched;
+    }
+    const core::u64 needed = chain * (desc.Type == ETT_CUBE_MAP ? 6 : 1);
+    const long size = file->getSize();
+    const core::u64 present = size > static_cast<long>(DATA_OFFSET) ? size - DATA_OFFSET : 0;
+    if (needed > present)
+    {
+        os::Printer::logf(
+            ELL_ERROR, "loading %s: %ux%ux%u levels need %llu bytes, the file holds %llu",
+            file->getFileName(), width, height, desc.Depth, static_cast<unsigned long long>(needed),
+            static_cast<unsigned long long>(present));
+        return false;
+    }
+    return true;
+}
+
 /// What the texture data streaming needs to know of a DDS file's pixel data.
 class CDataInfo : public IImageLoader::IDataInfo
 {
@@ -293,7 +328,7 @@ bool CImageLoaderDDS::loadTextureHeader(io::IReadFile* file, STextureDesc& desc)
                               header.fourCC[3]);
             return false;
         }
-        return true;
+        return levelsFitFile(file, header, desc);
     }
     core::u32 red = 0, green = 0, blue = 0, alpha = 0;
     if ((header.formatFlags & DDPF_RGB) != 0)
@@ -319,7 +354,7 @@ bool CImageLoaderDDS::loadTextureHeader(io::IReadFile* file, STextureDesc& desc)
         return false;
     }
     desc.PixelFormat = static_cast<core::u8>(format);
-    return true;
+    return levelsFitFile(file, header, desc);
 }
 
 bool CImageLoaderDDS::loadTextureData(io::IReadFile* file,

@@ -129,6 +129,17 @@ boost::intrusive_ptr<CImage> CImageLoaderJPG::loadImage(io::IReadFile* file) con
         FerrixFree(input);
         return nullptr;
     }
+    // Huffman coding spends at least one bit on each 8 x 8 block of the full-resolution
+    // component in its DC scan: an image with more blocks than the file has bits is refused.
+    const core::u64 blocks = ((static_cast<core::u64>(cinfo.image_width) + 7) / 8) *
+                             ((static_cast<core::u64>(cinfo.image_height) + 7) / 8);
+    if (!cinfo.arith_code && blocks > fileSize * 8)
+    {
+        os::Printer::log("JPEG image larger than its data", name, ELL_ERROR);
+        jpeg_destroy_decompress(&cinfo);
+        FerrixFree(input);
+        return nullptr;
+    }
     cinfo.mem->max_memory_to_use = static_cast<long>(2 * MAX_IMAGE_BYTES);
     jpeg_start_decompress(&cinfo);
 

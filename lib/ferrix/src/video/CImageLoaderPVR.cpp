@@ -288,6 +288,22 @@ bool CImageLoaderPVR::loadTextureHeader(io::IReadFile* file, STextureDesc& desc)
         return false;
     }
     const E_PIXEL_FORMAT format = formatOf(*type, header.Flags);
+    // The data size of one face must be exactly the chain its header describes.
+    const u32 levels = desc.HasMipmaps ? header.MipMapCount + 1 : 1;
+    u64 chain = 0;
+    for (u32 level = 0; level < levels; ++level)
+    {
+        chain += pixel_format::computeMipmapSizeInBytes(format, header.Width, header.Height,
+                                                        desc.Depth, static_cast<u8>(level), false);
+    }
+    if (chain != header.DataSize)
+    {
+        os::Printer::logf(ELL_ERROR,
+                          "loading %s: data size %u is not the %llu bytes of a %ux%ux%u %s chain",
+                          name, header.DataSize, static_cast<unsigned long long>(chain),
+                          header.Width, header.Height, desc.Depth, getPixelFormatName(format));
+        return false;
+    }
     if ((header.Flags & FLAG_TWIDDLED) != 0 && !pixel_format::isCompressed(format))
     {
         os::Printer::logf(ELL_ERROR, "loading %s: twiddled format not supported", name);

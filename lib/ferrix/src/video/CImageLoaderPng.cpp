@@ -22,6 +22,8 @@ namespace
 {
 
 constexpr core::u32 SIGNATURE_BYTES = 8;
+/// The most bytes deflate can make of one byte of input.
+constexpr core::u64 MAX_DEFLATE_RATIO = 1032;
 
 void png_cpexcept_error(png_structp png, png_const_charp message)
 {
@@ -113,6 +115,15 @@ boost::intrusive_ptr<CImage> CImageLoaderPng::loadImage(io::IReadFile* file) con
     int bitDepth = 0;
     int colourType = 0;
     png_get_IHDR(png, info, &width, &height, &bitDepth, &colourType, nullptr, nullptr, nullptr);
+    // Deflate expands its input at most MAX_DEFLATE_RATIO times: stored rows (each with its
+    // filter byte) that the rest of the file cannot hold are refused before anything is made.
+    const core::u64 storedBytes =
+        (static_cast<core::u64>(png_get_rowbytes(png, info)) + 1) * height;
+    if (storedBytes > MAX_DEFLATE_RATIO * detail::remainingBytes(file))
+    {
+        os::Printer::log("PNG image larger than its data", name, ELL_ERROR);
+        longjmp(png_jmpbuf(png), 1);
+    }
 
     if (colourType == PNG_COLOR_TYPE_PALETTE)
     {

@@ -5,9 +5,12 @@
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
 
+#include <algorithm>
+
 // The substitutes prefer the nearest format the context can store: 8-bit render targets only
 // where an RGBA8 extension exists (16-bit ones otherwise), compressed formats fall back to
-// uncompressed ones of the same channels, float formats to the other float size, then to RGBA8.
+// uncompressed ones of the same channels where the CPU can decode them, float formats to the other
+// float size, then to RGBA8.
 
 namespace ferrix::video
 {
@@ -127,25 +130,40 @@ void fillColourFormats(const STable& table, const COpenGLExtensionSet& ext,
     }
 }
 
-/// S3TC and PVRTC formats, or the uncompressed formats of their channels.
+/// S3TC formats where the context takes them, else none (nothing converts S3TC data); PVRTC
+/// formats, or the uncompressed formats of their channels (decoded on the CPU).
 void fillCompressedFormats(const STable& table, const COpenGLExtensionSet& ext,
-                           const SColourTargets& targets)
+                           const SColourTargets& targets, std::span<const core::s32> compressed)
 {
-    const bool s3tc =
+    const auto taken = [compressed](core::u32 glFormat)
+    {
+        return std::find(compressed.begin(), compressed.end(), static_cast<core::s32>(glFormat)) !=
+               compressed.end();
+    };
+    const bool dxt1 =
         ext.has(EGE_EXT_TEXTURE_COMPRESSION_DXT1) || ext.has(EGE_EXT_TEXTURE_COMPRESSION_S3TC);
-    table.at(EPF_COMPRESSED_RGB_S3TC_DXT1)
-        .formats(s3tc ? EPF_COMPRESSED_RGB_S3TC_DXT1 : EPF_R5G6B5, EPF_R5G6B5)
-        .upload(s3tc ? GL_COMPRESSED_RGB_S3TC_DXT1_EXT : 0, 0, 0);
-    table.at(EPF_COMPRESSED_RGBA_S3TC_DXT1)
-        .formats(s3tc ? EPF_COMPRESSED_RGBA_S3TC_DXT1 : EPF_R5G5B5A1, EPF_R5G5B5A1)
-        .upload(s3tc ? GL_COMPRESSED_RGBA_S3TC_DXT1_EXT : 0, 0, 0);
     const bool s3tcAll = ext.has(EGE_EXT_TEXTURE_COMPRESSION_S3TC);
-    table.at(EPF_COMPRESSED_RGBA_S3TC_DXT3)
-        .formats(s3tcAll ? EPF_COMPRESSED_RGBA_S3TC_DXT3 : EPF_R8G8B8A8, targets.rgba8Or4444)
-        .upload(s3tcAll ? GL_COMPRESSED_RGBA_S3TC_DXT3_EXT : 0, 0, 0);
-    table.at(EPF_COMPRESSED_RGBA_S3TC_DXT5)
-        .formats(s3tcAll ? EPF_COMPRESSED_RGBA_S3TC_DXT5 : EPF_R8G8B8A8, targets.rgba8Or4444)
-        .upload(s3tcAll ? GL_COMPRESSED_RGBA_S3TC_DXT5_EXT : 0, 0, 0);
+    const struct
+    {
+        E_PIXEL_FORMAT format;
+        bool announced;
+        E_PIXEL_FORMAT renderTarget;
+        core::u32 glFormat;
+    } s3tcFormats[] = {
+        {EPF_COMPRESSED_RGB_S3TC_DXT1, dxt1, EPF_R5G6B5, GL_COMPRESSED_RGB_S3TC_DXT1_EXT},
+        {EPF_COMPRESSED_RGBA_S3TC_DXT1, dxt1, EPF_R5G5B5A1, GL_COMPRESSED_RGBA_S3TC_DXT1_EXT},
+        {EPF_COMPRESSED_RGBA_S3TC_DXT3, s3tcAll, targets.rgba8Or4444,
+         GL_COMPRESSED_RGBA_S3TC_DXT3_EXT},
+        {EPF_COMPRESSED_RGBA_S3TC_DXT5, s3tcAll, targets.rgba8Or4444,
+         GL_COMPRESSED_RGBA_S3TC_DXT5_EXT},
+    };
+    for (const auto& format : s3tcFormats)
+    {
+        const bool usable = format.announced && taken(format.glFormat);
+        table.at(format.format)
+            .formats(usable ? format.format : EPF_UNKNOWN, format.renderTarget)
+            .upload(usable ? format.glFormat : 0, 0, 0);
+    }
 
     const bool pvrtc = ext.has(EGE_IMG_TEXTURE_COMPRESSION_PVRTC);
     const struct
@@ -257,7 +275,8 @@ void fillDepthStencilFormats(const STable& table, const COpenGLExtensionSet& ext
 
 }  // namespace
 
-void COpenGLPixelFormatTable::fill(const COpenGLExtensionSet& ext, bool programmable)
+void COpenGLPixelFormatTable::fill(const COpenGLExtensionSet& ext, bool programmable,
+                                   std::span<const core::s32> compressed)
 {
     for (SOpenGLPixelFormat& entry : m_entries)
     {
@@ -266,7 +285,7 @@ void COpenGLPixelFormatTable::fill(const COpenGLExtensionSet& ext, bool programm
     const STable table{m_entries};
     const SColourTargets targets(ext);
     fillColourFormats(table, ext, targets);
-    fillCompressedFormats(table, ext, targets);
+    fillCompressedFormats(table, ext, targets, compressed);
     fillFloatFormats(table, ext, targets);
     fillDepthStencilFormats(table, ext, programmable);
 }

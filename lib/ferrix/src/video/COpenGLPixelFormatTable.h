@@ -3,6 +3,8 @@
 #include "ferrix/core/types.h"
 #include "ferrix/video/EPixelFormat.h"
 
+#include <span>
+
 namespace ferrix::video
 {
 
@@ -29,8 +31,11 @@ class COpenGLPixelFormatTable
 {
 public:
     /// Fills the table from what the context offers; programmable is true on OpenGL ES 2.0,
-    /// where 8-bit stencil render buffers always exist.
-    void fill(const COpenGLExtensionSet& extensions, bool programmable);
+    /// where 8-bit stencil render buffers always exist. compressed lists the GL formats the
+    /// context's glCompressedTexImage2D takes (GL_COMPRESSED_TEXTURE_FORMATS): an S3TC format
+    /// is used only when its extension is announced and the format listed.
+    void fill(const COpenGLExtensionSet& extensions, bool programmable,
+              std::span<const core::s32> compressed);
     /// The entry of format; the empty entry for EPF_UNKNOWN and values beyond the table.
     const SOpenGLPixelFormat& get(core::u32 format) const
     {

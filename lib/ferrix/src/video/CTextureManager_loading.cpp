@@ -193,7 +193,18 @@ boost::intrusive_ptr<ITexture> CTextureManager::loadTextureFromFile(io::IReadFil
     {
         (void)texture->bind(true);
     }
-    return texture;
+    return refuseFailedUpload(texture, file->getFileName());
+}
+
+boost::intrusive_ptr<ITexture> CTextureManager::refuseFailedUpload(
+    boost::intrusive_ptr<ITexture> texture, const char* name)
+{
+    if ((texture->getState() & ITexture::ESF_BIND_FAILED) == 0)
+    {
+        return texture;
+    }
+    os::Printer::logf(ELL_ERROR, "loading %s: the driver refused the texture's data", name);
+    return nullptr;
 }
 
 // ---- Textures from images ----
@@ -289,6 +300,10 @@ boost::intrusive_ptr<ITexture> CTextureManager::createTextureFromImage(
     if (bindOnCreation)
     {
         (void)texture->bind(!keepData);
+        if (!refuseFailedUpload(texture, name))
+        {
+            return nullptr;
+        }
     }
     if (direct && texture->getData() == pixels)
     {

@@ -59,6 +59,48 @@ const char* const* getStringsInternal(E_TEXTURE_FILTER_TYPE*)
     return TEXTURE_FILTER_NAMES;
 }
 
+namespace
+{
+
+/// The level count of a texture made from desc and each level's offset in one face's chain,
+/// the chain size last, all in 64 bits.
+core::u32 computeLevelOffsets(const STextureDesc& desc,
+                              core::u64 (&offsets)[ITexture::MAX_LEVELS + 1])
+{
+    const core::u32 width = static_cast<core::u32>(std::max(desc.Width, 1));
+    const core::u32 height = static_cast<core::u32>(std::max(desc.Height, 1));
+    const core::u32 depth = desc.Type == ETT_3D ? std::max(desc.Depth, 1u) : 1u;
+    core::u32 levelCount = 1;
+    if (desc.HasMipmaps)
+    {
+        core::u32 largest = std::max({width, height, depth});
+        while (largest > 1 && levelCount < ITexture::MAX_LEVELS)
+        {
+            largest >>= 1;
+            ++levelCount;
+        }
+    }
+    offsets[0] = 0;
+    for (core::u32 level = 0; level < levelCount; ++level)
+    {
+        offsets[level + 1] = offsets[level] + pixel_format::computeMipmapSizeInBytes(
+                                                  desc.PixelFormat, width, height, depth,
+                                                  static_cast<core::u8>(level),
+                                                  desc.Layout == ETL_LINEAR_UNIFORM_PITCH);
+    }
+    return levelCount;
+}
+
+}  // namespace
+
+core::u64 ITexture::computeDataSize(const STextureDesc& desc)
+{
+    core::u64 offsets[MAX_LEVELS + 1];
+    const core::u64 chain = offsets[computeLevelOffsets(desc, offsets)];
+    const core::u64 aligned = (chain + FACE_ALIGNMENT - 1) & ~core::u64(FACE_ALIGNMENT - 1);
+    return desc.Type == ETT_CUBE_MAP ? chain + (MAX_FACES - 1) * aligned : chain;
+}
+
 ITexture::ITexture(const char* name, IVideoDriver* driver, const STextureDesc& desc)
     : IReferenceCounted(0),
       m_name(name != nullptr ? name : ""),
@@ -66,28 +108,20 @@ ITexture::ITexture(const char* name, IVideoDriver* driver, const STextureDesc& d
       m_desc(desc),
       m_state(static_cast<core::u16>((desc.Type & 0x3) | ESF_UPLOAD_PENDING))
 {
-    core::u32 width = static_cast<core::u32>(std::max(desc.Width, 1));
-    core::u32 height = static_cast<core::u32>(std::max(desc.Height, 1));
-    core::u32 depth = desc.Type == ETT_3D ? std::max(desc.Depth, 1u) : 1u;
-    if (desc.HasMipmaps)
+    core::u64 offsets[MAX_LEVELS + 1];
+    m_levelCount = computeLevelOffsets(desc, offsets);
+    if (computeDataSize(desc) <= 0xFFFFFFFFu)
     {
-        core::u32 largest = std::max({width, height, depth});
-        m_levelCount = 1;
-        while (largest > 1 && m_levelCount < MAX_LEVELS)
+        for (core::u32 level = 0; level <= m_levelCount; ++level)
         {
-            largest >>= 1;
-            ++m_levelCount;
+            m_levelOffsets[level] = static_cast<core::u32>(offsets[level]);
         }
     }
-    core::u64 offset = 0;
-    for (core::u32 level = 0; level < m_levelCount; ++level)
+    else
     {
-        m_levelOffsets[level] = static_cast<core::u32>(offset);
-        offset += pixel_format::computeMipmapSizeInBytes(desc.PixelFormat, width, height, depth,
-                                                         static_cast<core::u8>(level),
-                                                         desc.Layout == ETL_LINEAR_UNIFORM_PITCH);
+        // createTexture refuses such descriptions; one made anyway holds no data and never binds.
+        setStateFlags(ESF_BIND_FAILED, true);
     }
-    m_levelOffsets[m_levelCount] = static_cast<core::u32>(offset);
     m_maxLOD = static_cast<core::f32>(m_levelCount - 1);
     m_minFilter = desc.HasMipmaps ? ETFT_LINEAR_MIPMAP_NEAREST : ETFT_LINEAR;
     // The driver must make every level of a new texture, with or without client data.

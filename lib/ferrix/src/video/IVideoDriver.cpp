@@ -11,6 +11,7 @@
 #include "ferrix/video/CTextureManager.h"
 #include "video/CVideoDriverTweakable.h"
 
+#include <algorithm>
 #include <cstdio>
 
 // Design note: this is the driver-independent half of every driver. Material commits are
@@ -557,6 +558,24 @@ boost::intrusive_ptr<ITexture> IVideoDriver::createTexture(const char* name,
                           "adding texture %s: non power-of-two dimension not supported "
                           "(provided: %dx%dx%u)",
                           name, desc.Width, desc.Height, desc.Depth);
+        return nullptr;
+    }
+    const core::s32 largest = std::max(desc.Width, desc.Height);
+    if (desc.Width < 0 || desc.Height < 0 ||
+        (m_maxTextureSize.width > 0 && largest > m_maxTextureSize.width) ||
+        (is3D && m_maxTextureSize.width > 0 &&
+         desc.Depth > static_cast<core::u32>(m_maxTextureSize.width)))
+    {
+        os::Printer::logf(ELL_ERROR,
+                          "adding texture %s: size %dx%dx%u beyond the largest texture size %d",
+                          name, desc.Width, desc.Height, desc.Depth, m_maxTextureSize.width);
+        return nullptr;
+    }
+    if (ITexture::computeDataSize(desc) > 0xFFFFFFFFu)
+    {
+        os::Printer::logf(
+            ELL_ERROR, "adding texture %s: data of %dx%dx%u %s beyond 32 bits of bytes", name,
+            desc.Width, desc.Height, desc.Depth, getPixelFormatName(desc.PixelFormat));
         return nullptr;
     }
     const pixel_format::SBlockSize block = pixel_format::getBlockSize(desc.PixelFormat);

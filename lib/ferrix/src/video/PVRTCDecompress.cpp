@@ -121,13 +121,73 @@ public:
         return std::max((width + blockWidth - 1) / blockWidth, 2u) * std::max((height + 3) / 4, 2u);
     }
 
+    /// Decodes the whole image into rgba.
     void decode(u32 width, u32 height, u8* rgba) const
     {
-        for (u32 y = 0; y < height; ++y)
+        // The pixels between the centres of four neighbouring blocks (the image wraps) filter
+        // those four alone: each such region is decoded in one go, its left and right edge
+        // colours stepped down the rows and the pixels blended across.
+        const u32 bw = m_blockWidth;
+        const u32 areaBits = m_twoBit ? 5 : 4;
+        const u32 paddedWidth = m_blocksX * bw;
+        const u32 paddedHeight = m_blocksY * 4;
+        for (u32 by = 0; by < m_blocksY; ++by)
         {
-            for (u32 x = 0; x < width; ++x)
+            const SBlock* top = m_blocks + static_cast<core::u64>(by) * m_blocksX;
+            const SBlock* bottom =
+                m_blocks + static_cast<core::u64>(by + 1 == m_blocksY ? 0 : by + 1) * m_blocksX;
+            for (u32 bx = 0; bx < m_blocksX; ++bx)
             {
-                decodePixel(x, y, rgba + 4 * (static_cast<core::u64>(y) * width + x));
+                const u32 right = bx + 1 == m_blocksX ? 0 : bx + 1;
+                for (u32 fy = 0; fy < 4; ++fy)
+                {
+                    const u32 unwrappedY = by * 4 + 2 + fy;
+                    const u32 y =
+                        unwrappedY >= paddedHeight ? unwrappedY - paddedHeight : unwrappedY;
+                    if (y >= height)
+                    {
+                        continue;
+                    }
+                    // Edge colours of this row times 4: A then B, four channels each.
+                    u32 left[8];
+                    u32 rightEdge[8];
+                    for (u32 ch = 0; ch < 4; ++ch)
+                    {
+                        left[ch] = (4 - fy) * top[bx].A.c[ch] + fy * bottom[bx].A.c[ch];
+                        left[4 + ch] = (4 - fy) * top[bx].B.c[ch] + fy * bottom[bx].B.c[ch];
+                        rightEdge[ch] = (4 - fy) * top[right].A.c[ch] + fy * bottom[right].A.c[ch];
+                        rightEdge[4 + ch] =
+                            (4 - fy) * top[right].B.c[ch] + fy * bottom[right].B.c[ch];
+                    }
+                    u8* row = rgba + 4 * static_cast<core::u64>(y) * width;
+                    for (u32 fx = 0; fx < bw; ++fx)
+                    {
+                        const u32 unwrappedX = bx * bw + bw / 2 + fx;
+                        const u32 x =
+                            unwrappedX >= paddedWidth ? unwrappedX - paddedWidth : unwrappedX;
+                        if (x >= width)
+                        {
+                            continue;
+                        }
+                        bool punchThrough = false;
+                        const u32 m = m_twoBit ? modulation(static_cast<int>(x),
+                                                            static_cast<int>(y), punchThrough)
+                                               : ownModulation(x, y, punchThrough);
+                        u8* out = row + 4 * x;
+                        for (u32 ch = 0; ch < 4; ++ch)
+                        {
+                            const u32 a = (bw - fx) * left[ch] + fx * rightEdge[ch];
+                            const u32 b = (bw - fx) * left[4 + ch] + fx * rightEdge[4 + ch];
+                            const u32 ia = (a + (1u << (areaBits - 1))) >> areaBits;
+                            const u32 ib = (b + (1u << (areaBits - 1))) >> areaBits;
+                            out[ch] = static_cast<u8>((ia * (8 - m) + ib * m + 4) >> 3);
+                        }
+                        if (punchThrough)
+                        {
+                            out[3] = 0;
+                        }
+                    }
+                }
             }
         }
     }
@@ -162,7 +222,8 @@ private:
         return static_cast<u32>((by % static_cast<int>(m_blocksY) + m_blocksY) % m_blocksY);
     }
 
-    /// The modulation weight (0 to 8) of pixel (x, y) of the image, with the punch-through flag.
+    /// The modulation weight (0 to 8) of pixel (x, y) of a 2 bpp image, which may lie outside
+    /// it (the image wraps); 2 bpp images have no transparent pixels, punchThrough is cleared.
     u32 modulation(int x, int y, bool& punchThrough) const
     {
         const u32 bx = wrapX(x >= 0 ? x / static_cast<int>(m_blockWidth)
@@ -178,16 +239,6 @@ private:
         const u32 bits = block.Modulation;
         const bool mode = block.PunchThrough;
         punchThrough = false;
-        if (!m_twoBit)
-        {
-            const u32 value = (bits >> (2 * (py * 4 + px))) & 3;
-            if (mode)
-            {
-                punchThrough = value == 2;
-                return value == 0 ? 0 : value == 3 ? 8 : 4;
-            }
-            return value == 0 ? 0 : value == 1 ? 3 : value == 2 ? 5 : 8;
-        }
         if (!mode)
         {
             return ((bits >> (py * 8 + px)) & 1) != 0 ? 8 : 0;
@@ -195,8 +246,8 @@ private:
         if (((px + py) & 1) == 0)
         {
             // Stored pixels: 2 bits each, in row order over the even squares.
-            const u32 value = (bits >> (2 * ((py * 8 + px) / 2))) & 3;
-            return value == 0 ? 0 : value == 1 ? 3 : value == 2 ? 5 : 8;
+            bool unused = false;
+            return fourBitWeight((bits >> (2 * ((py * 8 + px) / 2))) & 3, false, unused);
         }
         // The others average their stored neighbours: all four, or only the vertical or the
         // horizontal pair, as flagged by the low bits of the first and the eleventh value.
@@ -216,45 +267,24 @@ private:
         return (left + right + 1) / 2;
     }
 
-    void decodePixel(u32 x, u32 y, u8* out) const
+    /// The modulation weight of pixel (x, y) inside a 4 bpp image, from its own block.
+    u32 ownModulation(u32 x, u32 y, bool& punchThrough) const
     {
-        // Position relative to the centre of the top-left block of the four around the pixel.
-        const int half = static_cast<int>(m_blockWidth / 2);
-        const int rx = static_cast<int>(x) - half;
-        const int ry = static_cast<int>(y) - 2;
-        const int bw = static_cast<int>(m_blockWidth);
-        const int bx = rx >= 0 ? rx / bw : (rx - bw + 1) / bw;
-        const int by = ry >= 0 ? ry / 4 : (ry - 3) / 4;
-        const u32 fx = static_cast<u32>(rx - bx * bw);
-        const u32 fy = static_cast<u32>(ry - by * 4);
-        const u32 weights[4] = {(m_blockWidth - fx) * (4 - fy), fx * (4 - fy),
-                                (m_blockWidth - fx) * fy, fx * fy};
-        const u32 xs[4] = {wrapX(bx), wrapX(bx + 1), wrapX(bx), wrapX(bx + 1)};
-        const u32 ys[4] = {wrapY(by), wrapY(by), wrapY(by + 1), wrapY(by + 1)};
-        u32 a[4] = {};
-        u32 b[4] = {};
-        for (u32 k = 0; k < 4; ++k)
+        const SBlock& block = m_blocks[(y / 4) * m_blocksX + x / 4];
+        return fourBitWeight((block.Modulation >> (2 * ((y % 4) * 4 + x % 4))) & 3,
+                             block.PunchThrough, punchThrough);
+    }
+
+    /// The weight (0 to 8) of a 2-bit modulation value: standard, or in punch-through mode
+    /// halves with value 2 transparent.
+    static u32 fourBitWeight(u32 value, bool punchThroughMode, bool& punchThrough)
+    {
+        if (punchThroughMode)
         {
-            const SBlock& block = m_blocks[ys[k] * m_blocksX + xs[k]];
-            for (u32 ch = 0; ch < 4; ++ch)
-            {
-                a[ch] += weights[k] * block.A.c[ch];
-                b[ch] += weights[k] * block.B.c[ch];
-            }
+            punchThrough = value == 2;
+            return value == 0 ? 0 : value == 3 ? 8 : 4;
         }
-        const u32 total = m_blockWidth * 4;
-        bool punchThrough = false;
-        const u32 m = modulation(static_cast<int>(x), static_cast<int>(y), punchThrough);
-        for (u32 ch = 0; ch < 4; ++ch)
-        {
-            const u32 ia = (a[ch] + total / 2) / total;
-            const u32 ib = (b[ch] + total / 2) / total;
-            out[ch] = static_cast<u8>((ia * (8 - m) + ib * m + 4) / 8);
-        }
-        if (punchThrough)
-        {
-            out[3] = 0;
-        }
+        return value == 0 ? 0 : value == 1 ? 3 : value == 2 ? 5 : 8;
     }
 
     const u8* m_data;

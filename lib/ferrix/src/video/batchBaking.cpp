@@ -1,8 +1,8 @@
 // What every batch baker does alike: the append buffer's float layout, the rewriting of a
 // draw's vertices into world space, and the batch renderer. A batch is drawn with an identity
 // world transformation, so positions and directions are moved by the draw's world matrix as
-// they are copied; attributes a draw lacks get defaults (directions up, colour the material's
-// diffuse colour).
+// they are copied (normals by its inverse transpose); attributes a draw lacks get defaults
+// (directions up, colour the material's diffuse colour).
 #include "video/batchBaking.h"
 
 #include "ferrix/core/overridePrimitiveStream.h"
@@ -75,6 +75,9 @@ core::f32 directionComponent(const core::u8* value, core::u16 valueType, core::u
 struct STransforms
 {
     const core::matrix4& World;
+    /// The inverse transpose of World, which turns normals (they stay square to the surface
+    /// under non-uniform scales, as the shaders turn them).
+    const core::matrix4& NormalWorld;
     /// The texture matrix folded into coordinates; null for none.
     const core::matrix4* Texture;
     SColor Diffuse;
@@ -173,6 +176,10 @@ void rewriteAttribute(core::u32 attribute, const SVertexStream* source, SVertexS
         if (attribute == EVA_POSITION)
         {
             transforms.World.transformVect(vector);
+        }
+        else if (attribute == EVA_NORMAL && value != nullptr)
+        {
+            transforms.NormalWorld.rotateVect(vector);
         }
         else if (layout.Components == 3 && value != nullptr)
         {
@@ -303,9 +310,10 @@ void bakeDraw(const IShader& shader, const CVertexStreams* source,
     const std::vector<core::matrix4> matrices =
         textureMatrices ? textureMatricesOf(material) : std::vector<core::matrix4>();
     std::size_t nextMatrix = 0;
-    STransforms transforms{
-        driver != nullptr ? driver->getTransform(ETS_WORLD) : core::IdentityMatrix, nullptr,
-        diffuseOf(material)};
+    const core::matrix4& world =
+        driver != nullptr ? driver->getTransform(ETS_WORLD) : core::IdentityMatrix;
+    const core::matrix4 normalWorld(world, core::matrix4::EM4CONST_INVERSE_TRANSPOSED);
+    STransforms transforms{world, normalWorld, nullptr, diffuseOf(material)};
     std::vector<core::u16> attributes;
     for (core::u8 entry = 0; entry < shader.getVertexAttributeCount(); ++entry)
     {

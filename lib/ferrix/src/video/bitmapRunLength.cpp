@@ -36,7 +36,7 @@ bool decodeRunLength(const core::u8* in, core::u64 size, CRunLengthOutput& out, 
         }
         else if (value == 1)
         {
-            return true;
+            return out.onLastRow();
         }
         else if (value == 2)
         {

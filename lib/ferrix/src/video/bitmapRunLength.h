@@ -6,9 +6,10 @@
 namespace ferrix::video::detail
 {
 
-/// Output of the run-length decoders: rows of pitch bytes, bottom-up as stored. Positions count
-/// in nibbles so that RLE4 and RLE8 share the bookkeeping. A write or a move past the end of its
-/// row or of the last row marks the output broken and writes nothing.
+/// Output of the run-length decoders: rows of pitch bytes, bottom-up as stored, or only the
+/// bookkeeping when data is null. Positions count in nibbles so that RLE4 and RLE8 share the
+/// bookkeeping. A write or a move past the end of its row or of the last row marks the output
+/// broken and writes nothing.
 class CRunLengthOutput
 {
 public:
@@ -19,11 +20,13 @@ public:
 
     /// Every row was reached and ended (or the last one filled).
     bool complete() const { return m_row >= m_rows; }
+    /// The position is on the last row (or past it).
+    bool onLastRow() const { return m_row + 1 >= m_rows; }
     bool broken() const { return m_broken; }
     /// Writes the next 4-bit index (nibble positions count from the high nibble).
     void putNibble(core::u8 value)
     {
-        if (reserve(1))
+        if (reserve(1) && m_data != nullptr)
         {
             core::u8& byte = m_data[(m_row * m_rowNibbles + m_column) / 2];
             byte = (m_column % 2) == 0 ? static_cast<core::u8>((byte & 0x0f) | (value << 4))
@@ -33,7 +36,7 @@ public:
     }
     void putByte(core::u8 value)
     {
-        if (reserve(2))
+        if (reserve(2) && m_data != nullptr)
         {
             m_data[(m_row * m_rowNibbles + m_column) / 2] = value;
             m_column += 2;
@@ -78,8 +81,8 @@ private:
 };
 
 /// Decodes RLE8 (nibbles false) or RLE4 data into out. True when the data reached its end code
-/// or filled every row without writing past a row; false when it ran past a row or the image,
-/// or ended early.
+/// on the last row or filled every row without writing past a row; false when it ran past a row
+/// or the image, or ended (by its end code or its bytes) before the last row.
 bool decodeRunLength(const core::u8* in, core::u64 size, CRunLengthOutput& out, bool nibbles);
 
 }  // namespace ferrix::video::detail

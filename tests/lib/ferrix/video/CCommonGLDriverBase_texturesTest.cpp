@@ -342,8 +342,19 @@ TEST_F(CCommonGLDriverBase_texturesTest, AFailedUploadMarksTheTextureAndDropsIts
     GLint largest = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
     ASSERT_LT(largest, 1 << 15);
+    {
+        // The driver knows the context's largest size and refuses to make such a texture.
+        CapturingLogger refusal;
+        EXPECT_FALSE(create(driver(), describe(EPF_R8G8B8A8, 1 << 15, 1)));
+        ASSERT_EQ(refusal.lines.size(), 1u);
+        EXPECT_NE(refusal.lines[0].text.find("beyond the largest texture size"), std::string::npos);
+    }
+    // Without that limit the texture is made, and GL refuses its storage.
+    const ferrix::core::dimension2d<ferrix::core::s32> limit = driver().getMaxTextureSize();
+    driver().setMaxTextureSize(ferrix::core::dimension2d<ferrix::core::s32>(0, 0));
     const boost::intrusive_ptr<GLTexture> texture =
         create(driver(), describe(EPF_R8G8B8A8, 1 << 15, 1));
+    driver().setMaxTextureSize(limit);
     ASSERT_TRUE(texture);
     CapturingLogger logger;
     calls().resetCounts();

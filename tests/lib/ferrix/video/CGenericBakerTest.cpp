@@ -9,12 +9,13 @@
 #include "ferrix/scene/geometryCreator.h"
 #include "ferrix/video/CImage.h"
 #include "ferrix/video/CMaterialRendererManager.h"
+#include "support/video/BatchingScene.h"
 #include "support/video/ES2DriverFixture.h"
 #include "support/video/GLDriverOnContext.h"
-#include "support/video/SceneFrame.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -27,69 +28,26 @@ using testing_support::ES2DriverFixture;
 constexpr core::s32 SIZE_PX = 64;
 
 /// A row of small lit cubes, one node each, seen from the front under one light.
-class CubeRow
+class CubeRow : public testing_support::BatchingScene
 {
 public:
-    explicit CubeRow(IVideoDriver& gl)
-        : driver(gl),
-          fileSystem(new io::CFileSystem()),
-          manager(new scene::CSceneManager(&driver, fileSystem.get(), nullptr, nullptr, nullptr),
-                  false)
+    explicit CubeRow(IVideoDriver& gl) : BatchingScene(gl)
     {
-        driver.initBatchingData(65536 * 12, 65536 * 6);
         CMaterialRendererManager& renderers = *driver.getMaterialRendererManager();
         lit = renderers.getMaterialInstance(renderers.createLitMaterialRenderer(), false);
-        const boost::intrusive_ptr<scene::IMesh> mesh =
-            scene::createCubeMesh(1u << EVA_NORMAL, &driver, 1.0f);
-        mesh->setMaterial(0, lit, nullptr);
-        manager->addCameraSceneNode(nullptr, core::vector3df(0, 0, -12), core::vector3df(0, 0, 0));
-        manager->addLightSceneNode(nullptr, core::vector3df(-4, 3, -6), SColorf(1, 1, 1, 1),
-                                   1000.0f);
-        manager->setAmbientLight(SColorf(0.2f, 0.2f, 0.2f, 1.0f));
         for (int i = 0; i < CUBES; ++i)
         {
-            scene::IMeshSceneNode* cube = manager->addMeshSceneNode(
-                mesh, nullptr, -1, core::vector3df(i * 2.0f - 7.0f, 0, 0));
             // Turned, so that the baked normals must turn with the positions; a unit quaternion
             // keeps the world a rotation, which every pipeline turns normals by alike.
-            cube->setRotation(core::quaternion(0.3f, 0.2f * i, 0.0f, 1.0f).normalize());
-            cubes.push_back(cube);
+            cubes.push_back(addCube(1u << EVA_NORMAL, lit, core::vector3df(i * 2.0f - 7.0f, 0, 0),
+                                    core::quaternion(0.3f, 0.2f * i, 0.0f, 1.0f).normalize()));
         }
-    }
-
-    /// Draws one frame; returns its screenshot and the frame's draw calls.
-    boost::intrusive_ptr<CImage> draw(bool batching, core::u32& drawCalls)
-    {
-        driver.setOption(EDO_DYNAMIC_BATCHING, batching);
-        boost::intrusive_ptr<CImage> picture =
-            testing_support::drawSceneFrame(driver, *manager, SColor(255, 0, 0, 0));
-        drawCalls = driver.getDrawCallCount();
-        return picture;
     }
 
     static constexpr int CUBES = 8;
-    IVideoDriver& driver;
-    boost::intrusive_ptr<io::CFileSystem> fileSystem;
-    boost::intrusive_ptr<scene::CSceneManager> manager;
     boost::intrusive_ptr<CMaterial> lit;
     scene::ISceneNode::NodeArray cubes;
 };
-
-/// Pixels of a and b that differ by more than one step in any channel.
-int differingPixels(const CImage& a, const CImage& b)
-{
-    int differing = 0;
-    for (core::s32 y = 0; y < SIZE_PX; ++y)
-    {
-        for (core::s32 x = 0; x < SIZE_PX * 3; ++x)
-        {
-            const int left = a.getData()[y * a.getPitch() + x];
-            const int right = b.getData()[y * b.getPitch() + x];
-            differing += (left - right > 1 || right - left > 1) ? 1 : 0;
-        }
-    }
-    return differing;
-}
 
 TEST(CGenericBakerTest, DynamicBatchingDrawsTheSamePictureInFewerCalls)
 {
@@ -113,14 +71,14 @@ TEST(CGenericBakerTest, DynamicBatchingDrawsTheSamePictureInFewerCalls)
         EXPECT_EQ(batchedCalls, 1u);
         if (version == 2)
         {
-            EXPECT_EQ(differingPixels(*separate, *batched), 0);
+            EXPECT_EQ(testing_support::differingBytes(*separate, *batched), 0);
             programmable = separate;
         }
         else
         {
             // Both light per vertex; the pipelines round differently at a few edge pixels.
-            EXPECT_LE(differingPixels(*programmable, *separate), SIZE_PX);
-            EXPECT_LE(differingPixels(*programmable, *batched), SIZE_PX);
+            EXPECT_LE(testing_support::differingBytes(*programmable, *separate), SIZE_PX);
+            EXPECT_LE(testing_support::differingBytes(*programmable, *batched), SIZE_PX);
         }
         // A face the light does not reach shows the scene ambient times the white material,
         // batched or not (a fixed pipeline not tracking the colour gave 0.2 x 0.2).
@@ -167,7 +125,58 @@ TEST(CGenericBakerTest, CompiledSceneDrawsTheSamePictureInFewerCalls)
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(separateCalls, static_cast<core::u32>(CubeRow::CUBES));
     EXPECT_EQ(compiledCalls, 1u);
-    EXPECT_EQ(differingPixels(*separate, *picture), 0);
+    EXPECT_EQ(testing_support::differingBytes(*separate, *picture), 0);
+}
+
+TEST(CGenericBakerTest, DrawsOfOneShaderUnderDifferentBlendingStayApart)
+{
+    // Two renderers over the lit shader with the same values, the second adding its colour to
+    // what lies behind: batched they stay two draws, and the overlap shows both cubes added.
+    ES2DriverFixture gl(SIZE_PX, SIZE_PX);
+    ASSERT_TRUE(gl.ready());
+    CMaterialRendererManager& renderers = *gl.driver->getMaterialRendererManager();
+    const core::u16 litId = renderers.createLitMaterialRenderer();
+    CMaterialRenderer* lit = renderers.getRenderer(litId);
+    ASSERT_NE(lit, nullptr);
+    const SRenderPass& litPass = *lit->getRenderPass(0, 0);
+    detail::renderpass::SRenderState additive = litPass.RenderState;
+    additive.setBlendEnable(true);
+    additive.setBlendFunc(EBF_ONE, EBF_ONE);
+    ASSERT_TRUE(renderers.beginMaterialRenderer("additive lit", true));
+    ASSERT_TRUE(renderers.beginTechnique("t", true));
+    ASSERT_TRUE(renderers.addRenderPass(litPass.Shader, additive));
+    (void)renderers.endTechnique(true, lit->getBindedLightCount(0, 0));
+    const core::u16 additiveId = renderers.endMaterialRenderer();
+    ASSERT_NE(renderers.getRenderer(additiveId), nullptr);
+
+    testing_support::BatchingScene scene(*gl.driver);
+    const core::vector4df grey(0.4f, 0.4f, 0.4f, 1.0f);
+    const core::u16 diffuse = lit->getParameterID(ESPT_DIFFUSE_COLOR);
+    const boost::intrusive_ptr<CMaterial> opaque = CMaterial::allocate(lit, "opaque", 0);
+    const boost::intrusive_ptr<CMaterial> added =
+        CMaterial::allocate(renderers.getRenderer(additiveId), "added", 0);
+    ASSERT_TRUE(opaque->setParameter(diffuse, 0, grey));
+    ASSERT_TRUE(added->setParameter(diffuse, 0, grey));
+    const core::quaternion turned = core::quaternion(0.3f, 0.4f, 0.0f, 1.0f).normalize();
+    scene.addCube(1u << EVA_NORMAL, opaque, core::vector3df(-1.5f, 0, 0), turned, 3.0f);
+    scene.addCube(1u << EVA_NORMAL, added, core::vector3df(0, 0, -2.0f), turned, 3.0f);
+    core::u32 separateCalls = 0;
+    core::u32 batchedCalls = 0;
+    const boost::intrusive_ptr<CImage> separate = scene.draw(false, separateCalls);
+    const boost::intrusive_ptr<CImage> batched = scene.draw(true, batchedCalls);
+    ASSERT_NE(separate, nullptr);
+    ASSERT_NE(batched, nullptr);
+    EXPECT_EQ(separateCalls, 2u);
+    EXPECT_EQ(batchedCalls, 2u);
+    EXPECT_EQ(testing_support::differingBytes(*separate, *batched), 0);
+    // Where the cubes overlap, the added one's colour comes on top of the opaque one's.
+    core::u32 brightest = 0;
+    for (core::s32 x = 0; x < SIZE_PX; ++x)
+    {
+        brightest =
+            std::max(brightest, testing_support::pixelAt(*batched, x, SIZE_PX / 2).getRed());
+    }
+    EXPECT_GT(brightest, 0.4f * 255 + 10);
 }
 
 TEST(CGenericBakerTest, MaterialsThatFeedTheShaderDifferentlyDoNotJoin)

@@ -13,7 +13,9 @@ namespace
 
 using namespace ferrix;
 using namespace ferrix::video;
+using testing_support::bmpHeader;
 using testing_support::loadBytes;
+using testing_support::putU32;
 using testing_support::RGBA;
 using testing_support::rgbaPixels;
 
@@ -43,32 +45,6 @@ std::vector<core::u8> expected(const std::string& decoded, unsigned red, unsigne
         out[i + 3] = keepAlpha ? out[i + 3] : 255;
     }
     return out;
-}
-
-void putU32(std::string& bytes, std::size_t offset, core::u32 value)
-{
-    for (int i = 0; i < 4; ++i)
-    {
-        bytes[offset + i] = static_cast<char>(value >> (8 * i));
-    }
-}
-
-/// File and info headers of a bitmap whose pixel data starts after paletteBytes.
-std::string bmpHeader(core::s32 width, core::s32 height, core::u16 bits, core::u32 compression,
-                      core::u32 paletteBytes, core::u32 dataSize = 0)
-{
-    std::string h(54, '\0');
-    h[0] = 'B';
-    h[1] = 'M';
-    putU32(h, 10, 54 + paletteBytes);
-    putU32(h, 14, 40);
-    putU32(h, 18, static_cast<core::u32>(width));
-    putU32(h, 22, static_cast<core::u32>(height));
-    h[26] = 1;
-    h[28] = static_cast<char>(bits);
-    putU32(h, 30, compression);
-    putU32(h, 34, dataSize);
-    return h;
 }
 
 class CImageLoaderBMPTest : public testing_support::ImageCodecTest<createImageLoaderBMP>
@@ -233,13 +209,16 @@ TEST_F(CImageLoaderBMPTest, BadFilesFailWithALogLine)
          "BMP format not supported: a.bmp"},
         {"RLE8 run past its row",
          bmpHeader(2, 1, 8, 1, 1024) + grey + std::string("\x05\x01\x00\x01", 4),
-         "BMP run-length data runs past the image or ends early: a.bmp"},
+         "BMP run-length data runs past the image or ends before its last row: a.bmp"},
         {"RLE8 delta past the last row",
          bmpHeader(2, 2, 8, 1, 1024) + grey + std::string("\x00\x02\x00\x05\x00\x01", 6),
-         "BMP run-length data runs past the image or ends early: a.bmp"},
+         "BMP run-length data runs past the image or ends before its last row: a.bmp"},
         {"RLE8 data ending early",
          bmpHeader(2, 2, 8, 1, 1024) + grey + std::string("\x02\x01\x00\x00", 4),
-         "BMP run-length data runs past the image or ends early: a.bmp"},
+         "BMP run-length data runs past the image or ends before its last row: a.bmp"},
+        {"RLE8 end of bitmap on the first of 8000 rows",
+         bmpHeader(8000, 8000, 8, 1, 1024) + grey + std::string("\x02\x01\x00\x01", 4),
+         "BMP run-length data runs past the image or ends before its last row: a.bmp"},
         {"RLE8 with 24 bits per pixel", bmpHeader(2, 2, 24, 1, 0) + std::string("\x00\x01", 2),
          "BMP format not supported: a.bmp"},
         {"index beyond a palette of two",

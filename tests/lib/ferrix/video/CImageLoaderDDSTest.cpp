@@ -189,6 +189,8 @@ TEST_F(CImageLoaderDDSTest, TextureHeaders)
         [&cases](const char* what, bool ok, STextureDesc desc, const char* message, auto change)
     {
         Case c{what, SDds(), ok, desc, message};
+        // Enough data for every level the cases describe.
+        c.dds.dataBytes = ok ? 65536 : 0;
         change(c.dds);
         cases.push_back(c);
     };
@@ -247,6 +249,9 @@ TEST_F(CImageLoaderDDSTest, TextureHeaders)
             d.caps |= 0x400000;
             d.mipMapCount = 4;
         });
+    add("levels beyond the file", false, STextureDesc(),
+        "loading a.dds: 64x64x1 levels need 2048 bytes, the file holds 100",
+        [](SDds& d) { d.dataBytes = 100; });
     add("ATI2", false, STextureDesc(), "loading a.dds: unknown FourCC -- ATI2",
         [](SDds& d) { d.fourCC = "ATI2"; });
     add("unknown masks", false, STextureDesc(),

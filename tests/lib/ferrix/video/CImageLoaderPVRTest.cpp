@@ -16,34 +16,7 @@ namespace
 using namespace ferrix;
 using namespace ferrix::video;
 using testing_support::memoryFile;
-
-void putU32(std::string& bytes, std::size_t offset, core::u32 value)
-{
-    for (int i = 0; i < 4; ++i)
-    {
-        bytes[offset + i] = static_cast<char>(value >> (8 * i));
-    }
-}
-
-/// A PVR header followed by dataBytes bytes of pixel data.
-std::string pvrFile(core::u32 width, core::u32 height, core::u32 flags, core::u32 mipmaps,
-                    core::u32 faceBytes, core::u32 surfaces, std::size_t dataBytes)
-{
-    std::string bytes(52, '\0');
-    putU32(bytes, 0, 52);
-    putU32(bytes, 4, height);
-    putU32(bytes, 8, width);
-    putU32(bytes, 12, mipmaps);
-    putU32(bytes, 16, flags);
-    putU32(bytes, 20, faceBytes);
-    bytes.replace(44, 4, "PVR!");
-    putU32(bytes, 48, surfaces);
-    for (std::size_t i = 0; i < dataBytes; ++i)
-    {
-        bytes.push_back(static_cast<char>(i * 13));
-    }
-    return bytes;
-}
+using testing_support::pvrFile;
 
 const std::string BTEX_PREFIX("BTEXpvr\0", 8);
 
@@ -114,6 +87,11 @@ TEST_F(CImageLoaderPVRTest, BadHeadersAreRefused)
          "loading t.pvr: file size mismatches header info"},
         {"trailing bytes", pvrFile(2, 2, 18, 0, 16, 1, 17),
          "loading t.pvr: file size mismatches header info"},
+        {"data size of a smaller chain", pvrFile(32768, 32768, 18, 0, 16, 1, 16),
+         "loading t.pvr: data size 16 is not the 4294967296 bytes of a 32768x32768x1 "
+         "R8G8B8A8 chain"},
+        {"data size beyond the chain", pvrFile(2, 2, 18, 0, 20, 1, 20),
+         "loading t.pvr: data size 20 is not the 16 bytes of a 2x2x1 R8G8B8A8 chain"},
         {"twiddled R8G8B8A8", pvrFile(2, 2, 0x212, 0, 16, 1, 16),
          "loading t.pvr: twiddled format not supported"},
         {"unknown pixel type", pvrFile(2, 2, 99, 0, 16, 1, 16),

@@ -136,7 +136,7 @@ TEST_F(CImageLoaderPngTest, BadFilesFailWithALogLine)
         {"cut in the middle", good.substr(0, good.size() - 20), "PNG FATAL ERROR: Read Error"},
         {"fewer rows than the header claims", pngFile(4, 3, 1),
          "PNG FATAL ERROR: Not enough image data"},
-        {"huge size", pngFile(100000, 100000, 1), "PNG FATAL ERROR: image too large"},
+        {"huge size", pngFile(100000, 100000, 1), "PNG image larger than its data: a.png"},
         {"zero width", pngFile(0, 3, 1), "PNG FATAL ERROR: Invalid IHDR data"},
     };
     for (const Case& c : cases)

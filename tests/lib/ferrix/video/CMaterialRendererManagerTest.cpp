@@ -82,7 +82,7 @@ public:
         manager->drawAll();
         ASSERT_TRUE(driver.endScene());
         drawCalls = driver.getDrawCallCount();
-        const boost::intrusive_ptr<CImage> shot = driver.createScreenShot();
+        shot = driver.createScreenShot();
         ASSERT_NE(shot, nullptr);
         plusX = pixelAt(*shot, SIZE_PX / 2 - 5, SIZE_PX / 2);
         minusZ = pixelAt(*shot, SIZE_PX / 2 + 5, SIZE_PX / 2);
@@ -96,6 +96,8 @@ public:
     scene::CLightSceneNode* light = nullptr;
     scene::IMeshSceneNode* cube = nullptr;
     core::u32 drawCalls = 0;
+    /// The last frame drawn.
+    boost::intrusive_ptr<CImage> shot;
 };
 
 TEST(CMaterialRendererManagerTest, LitCubeThroughTheSceneManagerFollowsItsLight)
@@ -125,6 +127,35 @@ TEST(CMaterialRendererManagerTest, LitCubeThroughTheSceneManagerFollowsItsLight)
     scene.draw(minusZ, plusX);
     EXPECT_NEAR(minusZ.getRed(), 51, 2);
     EXPECT_NEAR(plusX.getRed(), 51, 2);
+}
+
+TEST(CMaterialRendererManagerTest, LitCubeUnderADirectionalLight)
+{
+    ES2DriverFixture gl(SIZE_PX, SIZE_PX);
+    ASSERT_TRUE(gl.ready());
+    LitScene scene(gl);
+    ASSERT_NE(scene.material, nullptr);
+    // A directional light shines along its node's z axis, here +z: onto the -z face, while the
+    // +x face keeps the ambient light alone.
+    scene.light->getLight()->Type = ELT_DIRECTIONAL;
+    scene.light->doLightRecalc();
+    SColor minusZ;
+    SColor plusX;
+    scene.draw(minusZ, plusX);
+    EXPECT_EQ(minusZ, SColor(255, 255, 255, 255));
+    EXPECT_NEAR(plusX.getRed(), 51, 2);
+
+    // Turned by 45 degrees under a parent stretched four times along x, the face turned to the
+    // camera (the one of +x and -z) leans towards -z in the world: its normal is the inverse
+    // transpose's (0.24, 0, -0.97), lit almost fully; the world matrix would give (0.97, 0,
+    // -0.24), barely lit.
+    scene::ISceneNode* stretched = scene.manager->addEmptySceneNode();
+    stretched->setScale(core::vector3df(4, 1, 1));
+    stretched->addChild(scene.cube);
+    scene.cube->setRotation(core::quaternion(0.0f, 0.38268343f, 0.0f, 0.92387953f));
+    scene.draw(minusZ, plusX);
+    ASSERT_NE(scene.shot, nullptr);
+    EXPECT_GT(pixelAt(*scene.shot, SIZE_PX / 2, SIZE_PX / 2).getRed(), 245u);
 }
 
 TEST(CMaterialRendererManagerTest, LitRendererBindsItsLightsAndColoursOnItsOwn)

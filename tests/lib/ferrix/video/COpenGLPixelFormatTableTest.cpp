@@ -11,12 +11,18 @@ namespace
 
 using namespace ferrix::video;
 
-COpenGLPixelFormatTable tableFor(const char* extensions, bool programmable)
+/// The GL formats of every S3TC format, as a context that takes them lists them.
+constexpr ferrix::core::s32 S3TC_FORMATS[] = {
+    GL_COMPRESSED_RGB_S3TC_DXT1_EXT, GL_COMPRESSED_RGBA_S3TC_DXT1_EXT,
+    GL_COMPRESSED_RGBA_S3TC_DXT3_EXT, GL_COMPRESSED_RGBA_S3TC_DXT5_EXT};
+
+COpenGLPixelFormatTable tableFor(const char* extensions, bool programmable,
+                                 std::span<const ferrix::core::s32> compressed = S3TC_FORMATS)
 {
     COpenGLExtensionSet set;
     set.parse(extensions);
     COpenGLPixelFormatTable table;
-    table.fill(set, programmable);
+    table.fill(set, programmable, compressed);
     return table;
 }
 
@@ -43,7 +49,12 @@ TEST(COpenGLPixelFormatTableTest, SubstitutesFollowTheExtensions)
         {"", true, EPF_COMPRESSED_RGBA_PVRTC_4BPP, EPF_R8G8B8A8, EPF_R4G4B4A4, 0},
         {"GL_IMG_texture_compression_pvrtc", true, EPF_COMPRESSED_RGB_PVRTC_2BPP,
          EPF_COMPRESSED_RGB_PVRTC_2BPP, EPF_R5G6B5, 0},
-        {"", true, EPF_COMPRESSED_RGB_S3TC_DXT1, EPF_R5G6B5, EPF_R5G6B5, 0},
+        // S3TC data is never converted: without the extension there is no texture of it.
+        {"", true, EPF_COMPRESSED_RGB_S3TC_DXT1, EPF_UNKNOWN, EPF_R5G6B5, 0},
+        {"GL_EXT_texture_compression_dxt1", true, EPF_COMPRESSED_RGBA_S3TC_DXT1,
+         EPF_COMPRESSED_RGBA_S3TC_DXT1, EPF_R5G5B5A1, 0},
+        {"GL_EXT_texture_compression_dxt1", true, EPF_COMPRESSED_RGBA_S3TC_DXT5, EPF_UNKNOWN,
+         EPF_R4G4B4A4, 0},
         // No depth textures without the extension; depth render buffers always.
         {"", true, EPF_DEPTH16, EPF_UNKNOWN, EPF_DEPTH16, GL_DEPTH_COMPONENT16},
         {"GL_OES_depth_texture GL_OES_depth24", true, EPF_DEPTH24, EPF_DEPTH16, EPF_DEPTH24,
@@ -71,6 +82,23 @@ TEST(COpenGLPixelFormatTableTest, SubstitutesFollowTheExtensions)
         EXPECT_EQ(entry.RenderTargetFormat, c.renderTarget) << label;
         EXPECT_EQ(entry.RenderBufferFormat, c.renderBuffer) << label;
     }
+}
+
+TEST(COpenGLPixelFormatTableTest, AnnouncedS3TCThatTheContextDoesNotListMakesNoTexture)
+{
+    // As OpenGL ES 1.1 over Mesa: the extension is announced, the formats are not taken.
+    const COpenGLPixelFormatTable table =
+        tableFor("GL_EXT_texture_compression_s3tc", false, std::span<const ferrix::core::s32>());
+    for (const E_PIXEL_FORMAT format :
+         {EPF_COMPRESSED_RGB_S3TC_DXT1, EPF_COMPRESSED_RGBA_S3TC_DXT1,
+          EPF_COMPRESSED_RGBA_S3TC_DXT3, EPF_COMPRESSED_RGBA_S3TC_DXT5})
+    {
+        EXPECT_EQ(table.get(format).TextureFormat, EPF_UNKNOWN) << getPixelFormatName(format);
+        EXPECT_EQ(table.get(format).InternalFormat, 0u);
+    }
+    const COpenGLPixelFormatTable listed = tableFor("GL_EXT_texture_compression_s3tc", false);
+    EXPECT_EQ(listed.get(EPF_COMPRESSED_RGBA_S3TC_DXT5).InternalFormat,
+              static_cast<ferrix::core::u32>(GL_COMPRESSED_RGBA_S3TC_DXT5_EXT));
 }
 
 TEST(COpenGLPixelFormatTableTest, BgraUploadDependsOnWhichExtension)

@@ -163,13 +163,14 @@ TEST(batchBakingTest, VerticesGoIntoWorldSpaceWithDefaultsForWhatTheMeshLacks)
     // Colours are stored as the SColor word: red, green, blue, alpha in memory.
     const SCase cases[] = {
         {"translated", translate, false, true, true, {11, 2, 3}, {0, 0, 1}, {10, 20, 30, 40}},
+        // Normals turn by the inverse transpose of the world, as the shaders turn them.
         {"scaled, normals not normalised",
          scale,
          false,
          true,
          true,
          {2, 4, 6},
-         {0, 0, 2},
+         {0, 0, 0.5f},
          {10, 20, 30, 40}},
         {"quantised position",
          translate,

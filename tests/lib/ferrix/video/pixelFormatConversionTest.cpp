@@ -335,3 +335,55 @@ TEST(pixelFormatConversionTest, PVRTCBlocksDecodeToTheirColours)
         "\"natural\" pitch of that format",
         logger.lines[0].text);
 }
+
+TEST(pixelFormatConversionTest, NonSquarePVRTCBlocksAreFoundInTwiddledOrder)
+{
+    // 4 bpp images of 4 x 2 and of 2 x 4 blocks, each block flat in colour A (modulation 0).
+    // Stored blocks interleave the bits of the block row (lower) and column up to the shorter
+    // side's bits; the longer side's further bits come above. The pixel at a block's centre
+    // (4 bx + 2, 4 by + 2) takes that block's colour alone.
+    struct Grid
+    {
+        core::u32 blocksX;
+        core::u32 blocksY;
+        // Block column and row of each stored block, in storage order.
+        core::u32 stored[8][2];
+    };
+    const Grid grids[] = {
+        {4, 2, {{0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 0}, {2, 1}, {3, 0}, {3, 1}}},
+        {2, 4, {{0, 0}, {0, 1}, {1, 0}, {1, 1}, {0, 2}, {0, 3}, {1, 2}, {1, 3}}},
+    };
+    for (const Grid& grid : grids)
+    {
+        SCOPED_TRACE(std::to_string(grid.blocksX) + " x " + std::to_string(grid.blocksY));
+        Bytes data;
+        for (const auto& block : grid.stored)
+        {
+            // Opaque 5-5-4 colour A: red 4 bx + 3, green 4 by + 3, blue 0.
+            const core::u32 colours = 0x8000u | (4 * block[0] + 3) << 10 | (4 * block[1] + 3) << 5;
+            for (const core::u32 word : {0u, colours})
+            {
+                for (int shift = 0; shift < 32; shift += 8)
+                {
+                    data.push_back(static_cast<core::u8>(word >> shift));
+                }
+            }
+        }
+        const core::u32 width = 4 * grid.blocksX;
+        const Bytes rgba =
+            converted(EPF_COMPRESSED_RGB_PVRTC_4BPP, data, EPF_R8G8B8A8, width, 4 * grid.blocksY);
+        ASSERT_EQ(16u * grid.blocksX * grid.blocksY * 4, rgba.size());
+        const auto fiveBits = [](core::u32 value) { return (value << 3) | (value >> 2); };
+        for (core::u32 by = 0; by < grid.blocksY; ++by)
+        {
+            for (core::u32 bx = 0; bx < grid.blocksX; ++bx)
+            {
+                const core::u8* pixel = &rgba[4 * ((4 * by + 2) * width + 4 * bx + 2)];
+                EXPECT_EQ((Bytes{static_cast<core::u8>(fiveBits(4 * bx + 3)),
+                                 static_cast<core::u8>(fiveBits(4 * by + 3)), 0, 255}),
+                          Bytes(pixel, pixel + 4))
+                    << "block " << bx << ", " << by;
+            }
+        }
+    }
+}

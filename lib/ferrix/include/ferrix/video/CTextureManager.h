@@ -218,6 +218,9 @@ private:
     boost::intrusive_ptr<ITexture> loadTextureFromFile(io::IReadFile* file, const char* name,
                                                        E_PIXEL_FORMAT& sourceFormat);
     boost::intrusive_ptr<ITexture> getTextureInternal(io::IReadFile* file, const char* name);
+    /// texture, or null (logged with name) when the driver refused its first upload.
+    static boost::intrusive_ptr<ITexture> refuseFailedUpload(boost::intrusive_ptr<ITexture> texture,
+                                                             const char* name);
 
     Collection m_textures;
     IVideoDriver* m_driver;

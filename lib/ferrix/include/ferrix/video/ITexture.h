@@ -164,6 +164,10 @@ public:
     ITexture(const char* name, IVideoDriver* driver, const STextureDesc& desc);
     /// Releases owned client data.
     ~ITexture() override;
+
+    /// Bytes of all pixel data of a texture made from desc (every face with its chain), in 64
+    /// bits: a description beyond 32 bits cannot be made into a texture.
+    static core::u64 computeDataSize(const STextureDesc& desc);
     ITexture(const ITexture&) = delete;
     ITexture& operator=(const ITexture&) = delete;
 

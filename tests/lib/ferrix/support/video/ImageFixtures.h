@@ -43,6 +43,56 @@ inline bool hasImageMagick()
     return std::system("convert -version >/dev/null 2>&1") == 0;
 }
 
+/// Writes value little-endian at offset of bytes.
+inline void putU32(std::string& bytes, std::size_t offset, ferrix::core::u32 value)
+{
+    for (int i = 0; i < 4; ++i)
+    {
+        bytes[offset + i] = static_cast<char>(value >> (8 * i));
+    }
+}
+
+/// File and info headers of a bitmap whose pixel data starts after paletteBytes.
+inline std::string bmpHeader(ferrix::core::s32 width, ferrix::core::s32 height,
+                             ferrix::core::u16 bits, ferrix::core::u32 compression,
+                             ferrix::core::u32 paletteBytes, ferrix::core::u32 dataSize = 0)
+{
+    std::string h(54, '\0');
+    h[0] = 'B';
+    h[1] = 'M';
+    putU32(h, 10, 54 + paletteBytes);
+    putU32(h, 14, 40);
+    putU32(h, 18, static_cast<ferrix::core::u32>(width));
+    putU32(h, 22, static_cast<ferrix::core::u32>(height));
+    h[26] = 1;
+    h[28] = static_cast<char>(bits);
+    putU32(h, 30, compression);
+    putU32(h, 34, dataSize);
+    return h;
+}
+
+/// A PVR header followed by dataBytes bytes of pixel data.
+inline std::string pvrFile(ferrix::core::u32 width, ferrix::core::u32 height,
+                           ferrix::core::u32 flags, ferrix::core::u32 mipmaps,
+                           ferrix::core::u32 faceBytes, ferrix::core::u32 surfaces,
+                           std::size_t dataBytes)
+{
+    std::string bytes(52, '\0');
+    putU32(bytes, 0, 52);
+    putU32(bytes, 4, height);
+    putU32(bytes, 8, width);
+    putU32(bytes, 12, mipmaps);
+    putU32(bytes, 16, flags);
+    putU32(bytes, 20, faceBytes);
+    bytes.replace(44, 4, "PVR!");
+    putU32(bytes, 48, surfaces);
+    for (std::size_t i = 0; i < dataBytes; ++i)
+    {
+        bytes.push_back(static_cast<char>(i * 13));
+    }
+    return bytes;
+}
+
 /// The 18-byte header of a true-colour TGA image of the given type (2 plain, 10 run-length).
 inline std::string tgaHeader(ferrix::core::u8 type, ferrix::core::u16 width,
                              ferrix::core::u16 height, ferrix::core::u8 depth,
