@@ -173,13 +173,15 @@ class HostileTextureFilesTest : public ::testing::TestWithParam<int>
 TEST_P(HostileTextureFilesTest, AreRefusedWithAMessageInLittleMemory)
 {
     const int version = GetParam();
-    EXPECT_TRUE(testing_support::runWithMemoryLimit(
+    const testing_support::ChildOutcome outcome = testing_support::RunWithMemoryLimit(
         MEMORY_CAP,
         [version]
         {
             testing_support::GLDriverOnContext gl(version);
-            return gl.driver != nullptr && refusesEveryHostileFile(*gl.driver);
-        }));
+            return gl.driver != nullptr && refusesEveryHostileFile(*gl.driver) ? "refused"
+                                                                                : "failed";
+        });
+    EXPECT_EQ(outcome.text, "refused") << outcome.ending;
 }
 
 INSTANTIATE_TEST_SUITE_P(BothDrivers, HostileTextureFilesTest, ::testing::Values(2, 1),
