@@ -133,6 +133,13 @@ TEST_F(COctTreeTriangleSelectorTest, AnswersAsTheFlatSelectorInASolidLattice)
         }
     }
     EXPECT_GT(hits, 20u);
+
+    // A flat floor makes a node without height: a segment crossing it meets both its faces at
+    // the same point.
+    const auto floor = createOctTreeTriangleSelector(
+        makeTriangleMesh(driver.get(), {triangle3df({0, 0, 0}, {0, 0, 4}, {4, 0, 0})}), nullptr, 8,
+        false);
+    EXPECT_EQ(sortedOutput(*floor, line3df(1, 1, 1, 1, -1, 1)).size(), 1u);
 }
 
 TEST_F(COctTreeTriangleSelectorTest, SplitsOnlyWhatItMustAndLogsTheBuild)
