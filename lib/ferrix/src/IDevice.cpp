@@ -46,6 +46,7 @@ IDevice::IDevice(const SCreationParameters& params)
     m_resFileManager = adopt(new (memory::EMH_DEFAULT) collada::CResFileManager(this));
     m_animationStreamingManager.reset(new (memory::EMH_DEFAULT)
                                           collada::CAnimationStreamingManager());
+    m_resFileManager->setAnimationStreamingManager(m_animationStreamingManager.get());
     m_timer = adopt(new (memory::EMH_DEFAULT) CTimer());
     os::Timer::initTimer();
     debugger::CMemoryMonitor::initBaseTime();
@@ -73,8 +74,10 @@ IDevice::IDevice(const SCreationParameters& params)
 IDevice::~IDevice()
 {
     m_sceneManager.reset();
-    m_resFileManager.reset();
+    // The streaming cache goes while the files it keeps keys of are still loaded.
+    m_resFileManager->setAnimationStreamingManager(nullptr);
     m_animationStreamingManager.reset();
+    m_resFileManager.reset();
     m_guiEnvironment.reset();
     m_2DDriver.reset();
     m_videoDriver.reset();

@@ -1,6 +1,7 @@
 #include "ferrix/collada/CAnimationStreamingManager.h"
 
 #include "ferrix/collada/CResFile.h"
+#include "ferrix/collada/CResFileManager.h"
 #include "ferrix/memory/allocHooks.h"
 #include "ferrix/os/Printer.h"
 
@@ -15,8 +16,6 @@
 namespace ferrix::collada
 {
 
-CAnimationStreamingManager* CAnimationStreamingManager::Instance = nullptr;
-
 namespace
 {
 
@@ -29,37 +28,28 @@ std::tuple<bool, const SAnimationClip*> order(const CColladaDatabase& database,
 
 }  // namespace
 
-CAnimationStreamingManager::CAnimationStreamingManager()
+CAnimationStreamingManager* CAnimationStreamingManager::ofLoadedFiles()
 {
-    Instance = this;
+    const CResFileManager* files = CResFileManager::Inst;
+    return files != nullptr ? files->getAnimationStreamingManager() : nullptr;
 }
 
 CAnimationStreamingManager::~CAnimationStreamingManager()
 {
     m_cache.clear();
     m_used = 0;
-    // Blocks only the registry holds go; a block still held elsewhere is a holder's leak.
-    while (!m_registry.empty())
+    // Blocks still held elsewhere keep their data and links; they only stop reporting here.
+    for (CAnimationBlock* block : m_registry)
     {
-        CAnimationBlock* block = m_registry.back();
-        if (block->isInUse())
-        {
-            os::Printer::log("AnimationStreamingManager : a block is still in use at exit",
-                             ELL_WARNING);
-            m_registry.pop_back();
-            continue;
-        }
-        block->free();
+        block->m_manager = nullptr;
     }
-    if (Instance == this)
-    {
-        Instance = nullptr;
-    }
+    m_registry.clear();
 }
 
 // ---- Blocks ----
 
-CAnimationBlock* CAnimationStreamingManager::getAnimationBlock(const SAnimationBlockSearchKey& key)
+boost::intrusive_ptr<CAnimationBlock> CAnimationStreamingManager::getAnimationBlock(
+    const SAnimationBlockSearchKey& key)
 {
     const SCollada* root = key.Database.getRoot();
     if (root == nullptr || root->Animations.Count == 0 || key.Clip == nullptr)
@@ -87,45 +77,52 @@ CAnimationBlock* CAnimationStreamingManager::getAnimationBlock(const SAnimationB
     {
         return nullptr;
     }
-    return new (memory::EMH_DEFAULT) CAnimationBlock(*this, key.Database, key.Clip, key.Time);
+    return adopt(new (memory::EMH_DEFAULT)
+                     CAnimationBlock(*this, key.Database, key.Clip, key.Time));
 }
 
 void CAnimationStreamingManager::getAnimationBlock(const SAnimationBlockSearchKey& key,
-                                                   boost::intrusive_ptr<CAnimationBlock>& block)
+                                                   SAnimationBlockHold& hold)
 {
-    CAnimationBlock* found = nullptr;
-    if (block && order(block->getDatabase(), block->getClip()) == order(key.Database, key.Clip))
+    boost::intrusive_ptr<CAnimationBlock> found;
+    CAnimationBlock* held = hold.Current.get();
+    if (held != nullptr &&
+        order(held->getDatabase(), held->getClip()) == order(key.Database, key.Clip))
     {
-        CAnimationBlock* walked = block.get();
+        CAnimationBlock* walked = held;
         while (walked != nullptr && !walked->covers(key.Time))
         {
             walked =
                 key.Time < walked->getSegment()->Start ? walked->getPrevious() : walked->getNext();
-            if (walked == block.get())
+            if (walked == held)
             {
                 walked = nullptr;
             }
         }
         found = walked;
     }
-    if (found == nullptr)
+    if (!found)
     {
         found = getAnimationBlock(key);
-        if (found == nullptr)
+        if (!found)
         {
             return;
         }
     }
-    intrusive_ptr_add_ref(found);
-    if (found->getReferenceCount() == 2 && found->getNext() == nullptr)
+    boost::intrusive_ptr<CAnimationBlock> next =
+        found->m_next != nullptr ? boost::intrusive_ptr<CAnimationBlock>(found->m_next)
+                                 : prepareNext(*found);
+    // The new pair is taken before the old one goes: an old block may be the new next.
+    if (next == found)
     {
-        prepareNext(*found);
+        next.reset();
     }
-    boost::intrusive_ptr<CAnimationBlock> held(found, false);
-    block.swap(held);
+    hold.Next = std::move(next);
+    hold.Current = std::move(found);
 }
 
-void CAnimationStreamingManager::prepareNext(CAnimationBlock& block)
+boost::intrusive_ptr<CAnimationBlock> CAnimationStreamingManager::prepareNext(
+    CAnimationBlock& block)
 {
     const SAnimationClip& clip = *block.getClip();
     const SAnimationSegment& segment = *block.getSegment();
@@ -137,23 +134,20 @@ void CAnimationStreamingManager::prepareNext(CAnimationBlock& block)
     else if (segment.Start <= clip.Start)
     {
         block.m_next = &block;
-        return;
+        return &block;
     }
     next = std::clamp(next, clip.Start, clip.End);
-    CAnimationBlock* prepared = getAnimationBlock({block.getDatabase(), &clip, next});
-    if (prepared == &block)
-    {
-        block.m_next = &block;
-        return;
-    }
-    block.m_next = prepared;
-    if (prepared != nullptr)
+    boost::intrusive_ptr<CAnimationBlock> prepared =
+        getAnimationBlock({block.getDatabase(), &clip, next});
+    block.m_next = prepared.get();
+    if (prepared && prepared != &block)
     {
         prepared->m_previous = &block;
     }
+    return prepared;
 }
 
-void CAnimationStreamingManager::registerAnimationBlock(CAnimationBlock* block)
+void CAnimationStreamingManager::registerAnimationBlock(CAnimationBlock* block, bool freshlyRead)
 {
     const auto key = std::make_tuple(block->getDatabase().getResFile() != nullptr, block->getClip(),
                                      block->getSegment()->Start);
@@ -165,9 +159,7 @@ void CAnimationStreamingManager::registerAnimationBlock(CAnimationBlock* block)
                                                     b->getClip(), b->getSegment()->Start) < k;
                          });
     m_registry.insert(at, block);
-    intrusive_ptr_add_ref(block);
-    CAnimationSegmentData* data = block->getData();
-    if (data != nullptr && data->isStreamed() && data->getReferenceCount() == 1)
+    if (freshlyRead)
     {
         cache(block);
     }
@@ -179,7 +171,6 @@ void CAnimationStreamingManager::unregisterAnimationBlock(CAnimationBlock* block
     if (at != m_registry.end())
     {
         m_registry.erase(at);
-        --block->m_count;
     }
 }
 

@@ -37,9 +37,9 @@ CResFile::CResFile(const char* name, io::IReadFile* file)
 
 CResFile::~CResFile()
 {
-    if (CAnimationStreamingManager::Instance != nullptr)
+    if (CAnimationStreamingManager* streaming = CAnimationStreamingManager::ofLoadedFiles())
     {
-        CAnimationStreamingManager::Instance->releaseFile(this);
+        streaming->releaseFile(this);
     }
     const CResFileManager* manager = CResFileManager::Inst;
     IDevice* device =

@@ -167,7 +167,7 @@ core::s32 CSceneNodeAnimator::evaluationTime(core::u32 timeMs)
 
 CAnimationBlock* CSceneNodeAnimator::getAnimationData(core::s32 time)
 {
-    CAnimationStreamingManager* streaming = CAnimationStreamingManager::Instance;
+    CAnimationStreamingManager* streaming = CAnimationStreamingManager::ofLoadedFiles();
     if (streaming == nullptr)
     {
         return nullptr;
@@ -183,8 +183,8 @@ CAnimationBlock* CSceneNodeAnimator::getAnimationData(core::s32 time)
         return nullptr;
     }
     streaming->getAnimationBlock({m_database, clip, std::clamp(time, clip->Start, clip->End)},
-                                 m_block);
-    return m_block.get();
+                                 m_blocks);
+    return m_blocks.Current.get();
 }
 
 void CSceneNodeAnimator::evaluate(core::u32 timeMs, bool apply)

@@ -28,7 +28,7 @@ void CSceneNodeAnimatorSet::init(boost::intrusive_ptr<CAnimationSet> set)
     m_targets = SAnimatorTargets();
     m_targets.resize(channels);
     m_hints.assign(channels, 0);
-    m_block.reset();
+    m_blocks = {};
     boost::intrusive_ptr<CTimelineController> timeline(
         new (memory::EMH_DEFAULT) CTimelineController(), false);
     timeline->setLoop(true);
@@ -76,7 +76,7 @@ void CSceneNodeAnimatorSet::setCurrentAnimation(int index)
 
 CAnimationBlock* CSceneNodeAnimatorSet::getAnimationData(core::s32 time)
 {
-    CAnimationStreamingManager* streaming = CAnimationStreamingManager::Instance;
+    CAnimationStreamingManager* streaming = CAnimationStreamingManager::ofLoadedFiles();
     if (streaming == nullptr || !m_set || m_current < 0)
     {
         return nullptr;
@@ -93,8 +93,8 @@ CAnimationBlock* CSceneNodeAnimatorSet::getAnimationData(core::s32 time)
         return nullptr;
     }
     streaming->getAnimationBlock({library, clip, std::clamp(time, clip->Start, clip->End)},
-                                 m_block);
-    return m_block.get();
+                                 m_blocks);
+    return m_blocks.Current.get();
 }
 
 void CSceneNodeAnimatorSet::evaluate(core::u32 timeMs, bool apply)

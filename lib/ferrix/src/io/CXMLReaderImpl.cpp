@@ -504,6 +504,27 @@ template <class Unit>
 void CXMLReaderImpl<char_type, super_class>::append(string_type& out, const Unit* start,
                                                     const Unit* end, bool replaceEntities) const
 {
+    if constexpr (std::is_same_v<Unit, char_type>)
+    {
+        // Same width: the runs between entity references are copied whole.
+        while (start != end)
+        {
+            const Unit* amp = replaceEntities ? std::char_traits<Unit>::find(
+                                                    start, static_cast<std::size_t>(end - start),
+                                                    static_cast<Unit>('&'))
+                                              : nullptr;
+            out.append(start, amp != nullptr ? amp : end);
+            if (amp == nullptr)
+            {
+                return;
+            }
+            char replacement = '&';
+            const std::size_t length = matchEntity(amp + 1, end, &replacement);
+            out.push_back(static_cast<char_type>(replacement));
+            start = amp + 1 + length;
+        }
+        return;
+    }
     out.reserve(out.size() + static_cast<std::size_t>(end - start));
     for (const Unit* p = start; p != end; ++p)
     {

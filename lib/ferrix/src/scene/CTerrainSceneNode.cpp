@@ -221,12 +221,7 @@ bool CTerrainSceneNode::loadHeightMap(io::IReadFile* file, video::SColor vertexC
     }
     m_patchCount = (m_size - 1) / m_cellsPerPatch;
     m_patches.assign(static_cast<std::size_t>(m_patchCount * m_patchCount), SPatch());
-    // Place the grid unturned first: its centre becomes the pivot the rotation turns about.
-    const core::quaternion rotation = m_rotation;
-    m_rotation = core::quaternion();
-    m_pivot = core::vector3df(0.0f, 0.0f, 0.0f);
-    applyTransformation();
-    setRotation(rotation);
+    setRotation(m_rotation);
 
     const core::u32 indexSize = vertexCount <= 65534 ? 2u : 4u;
     const core::u32 maxIndices =

@@ -131,7 +131,6 @@ private:
     core::s32 m_size = 0;
     core::vector3df m_position;
     core::quaternion m_rotation;
-    core::vector3df m_pivot;
     core::vector3df m_scale;
     core::vector3df m_center;
     core::s32 m_patchSize;

@@ -62,16 +62,32 @@ void CTerrainSceneNode::applyTransformation()
             {1 - 2 * y * y - 2 * z * z, 2 * x * y - 2 * z * w, 2 * x * z + 2 * y * w},
             {2 * x * y + 2 * z * w, 1 - 2 * x * x - 2 * z * z, 2 * y * z - 2 * x * w},
             {2 * x * z - 2 * y * w, 2 * y * z + 2 * x * w, 1 - 2 * x * x - 2 * y * y}};
-        const core::vector3df offset = m_position - m_pivot;
-        for (core::u32 i = 0; i < source.getVertexCount(); ++i)
+        // The grid turns about its own scaled centre, which the terrain position then places:
+        // the vertices depend on position, rotation and scale alone, so setting the same
+        // transform again gives the same vertices.
+        const core::u32 count = source.getVertexCount();
+        core::aabbox3df grid;
+        for (core::u32 i = 0; i < count; ++i)
         {
             const core::f32* s = from.at(i);
-            const core::f32 v[3] = {offset.x + s[0] * m_scale.x, offset.y + s[1] * m_scale.y,
-                                    offset.z + s[2] * m_scale.z};
+            const core::vector3df scaled(s[0] * m_scale.x, s[1] * m_scale.y, s[2] * m_scale.z);
+            if (i == 0)
+            {
+                grid.reset(scaled);
+            }
+            grid.addInternalPoint(scaled);
+        }
+        const core::vector3df centre = grid.getCenter();
+        const core::vector3df pivot = m_position + centre;
+        for (core::u32 i = 0; i < count; ++i)
+        {
+            const core::f32* s = from.at(i);
+            const core::f32 v[3] = {s[0] * m_scale.x - centre.x, s[1] * m_scale.y - centre.y,
+                                    s[2] * m_scale.z - centre.z};
             core::f32* out = to.at(i);
-            out[0] = m_pivot.x + m[0][0] * v[0] + m[0][1] * v[1] + m[0][2] * v[2];
-            out[1] = m_pivot.y + m[1][0] * v[0] + m[1][1] * v[1] + m[1][2] * v[2];
-            out[2] = m_pivot.z + m[2][0] * v[0] + m[2][1] * v[1] + m[2][2] * v[2];
+            out[0] = pivot.x + m[0][0] * v[0] + m[0][1] * v[1] + m[0][2] * v[2];
+            out[1] = pivot.y + m[1][0] * v[0] + m[1][1] * v[1] + m[1][2] * v[2];
+            out[2] = pivot.z + m[2][0] * v[0] + m[2][1] * v[1] + m[2][2] * v[2];
         }
     }
     calculateDistanceThresholds();
@@ -126,7 +142,6 @@ void CTerrainSceneNode::calculatePatchData()
         }
     }
     m_center = m_box.getCenter();
-    m_pivot = m_center;
 }
 
 bool CTerrainSceneNode::onRegisterSceneNode()

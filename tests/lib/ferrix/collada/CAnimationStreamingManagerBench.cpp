@@ -21,10 +21,11 @@ void BM_StreamingLoopedClips(benchmark::State& state)
     CResFileManager* files = new CResFileManager(nullptr);
     {
         CAnimationStreamingManager streaming;
+        files->setAnimationStreamingManager(&streaming);
         streaming.setMaximumCacheSize(static_cast<core::s32>(state.range(0)));
         const std::string path = std::string(FERRIX_SCENE_FIXTURE_DIR) + "/animated_streamed.bdae";
         CColladaDatabase database(path.c_str(), &CColladaDatabase::DefaultFactory);
-        boost::intrusive_ptr<CAnimationBlock> block;
+        SAnimationBlockHold block;
         int clip = 0;
         core::s32 time = 0;
         core::u64 lookups = 0;
@@ -38,14 +39,15 @@ void BM_StreamingLoopedClips(benchmark::State& state)
                 current = database.getAnimationClip(clip);
             }
             streaming.getAnimationBlock({database, current, current->Start + time}, block);
-            benchmark::DoNotOptimize(block.get());
+            benchmark::DoNotOptimize(block.Current.get());
             time += 16;
             ++lookups;
         }
-        block.reset();
+        block = {};
         state.counters["reads"] = streaming.getReadCount();
         state.counters["hit_rate"] =
             1.0 - static_cast<double>(streaming.getReadCount()) / static_cast<double>(lookups);
+        files->setAnimationStreamingManager(nullptr);
     }
     files->drop();
 }

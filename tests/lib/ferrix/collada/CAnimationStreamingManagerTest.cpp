@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,18 +25,20 @@ namespace
 /// file's trailing bytes; clips "walk" (0 to 2000 ms) and "glow" (2500 to 3500 ms).
 struct StreamedScene : ::testing::Test
 {
+    StreamedScene() { files->setAnimationStreamingManager(&streaming); }
     ~StreamedScene() override
     {
-        held.reset();
-        other.reset();
+        held = {};
+        other = {};
         files->drop();
     }
 
     /// Holds the block of clip at time in block and reads the x of the crate's translation
     /// (walk) or scale (glow) from it.
-    core::f32 play(boost::intrusive_ptr<CAnimationBlock>& block, int clip, int time)
+    core::f32 play(SAnimationBlockHold& hold, int clip, int time)
     {
-        streaming.getAnimationBlock({database, database.getAnimationClip(clip), time}, block);
+        streaming.getAnimationBlock({database, database.getAnimationClip(clip), time}, hold);
+        const CAnimationBlock* block = hold.Current.get();
         const char* name = clip == 0 ? "walk-crate-translation" : "glow-crate-scale";
         int index = 0;
         while (database.getAnimation(index) != database.getAnimation(name))
@@ -72,8 +75,8 @@ struct StreamedScene : ::testing::Test
     CAnimationStreamingManager streaming;
     std::string path = std::string(FERRIX_SCENE_FIXTURE_DIR) + "/animated_streamed.bdae";
     CColladaDatabase database{path.c_str(), &CColladaDatabase::DefaultFactory};
-    boost::intrusive_ptr<CAnimationBlock> held;
-    boost::intrusive_ptr<CAnimationBlock> other;
+    SAnimationBlockHold held;
+    SAnimationBlockHold other;
 };
 
 }  // namespace
@@ -83,7 +86,6 @@ using CAnimationStreamingManagerTest = StreamedScene;
 TEST_F(CAnimationStreamingManagerTest, LoopingClipsReadEachStreamedSegmentOnce)
 {
     ASSERT_NE(database.getRoot(), nullptr);
-    EXPECT_EQ(CAnimationStreamingManager::Instance, &streaming);
     // Without a cache only the linked blocks of the clip being played keep their data.
     const struct
     {
@@ -104,7 +106,7 @@ TEST_F(CAnimationStreamingManagerTest, LoopingClipsReadEachStreamedSegmentOnce)
         lap(1);
         lap(0);
         EXPECT_EQ(streaming.getReadCount() - before, c.reads);
-        held.reset();
+        held = {};
         streaming.release(&database);
         EXPECT_EQ(streaming.getBlockCount(), 0u);
     }
@@ -116,12 +118,16 @@ TEST_F(CAnimationStreamingManagerTest, BlocksAreSharedLinkedAndReleased)
     const SAnimationClip* walk = database.getAnimationClip(0);
     streaming.getAnimationBlock({database, walk, 1200}, held);
     streaming.getAnimationBlock({database, walk, 1500}, other);
-    ASSERT_TRUE(held);
-    EXPECT_EQ(held, other);
-    EXPECT_EQ(held->getReferenceCount(), 3);
-    // The clip's last segment prepared its first as the next block.
-    ASSERT_NE(held->getNext(), nullptr);
-    EXPECT_EQ(held->getNext()->getSegment()->Start, 0);
+    ASSERT_TRUE(held.Current);
+    EXPECT_EQ(held.Current, other.Current);
+    EXPECT_EQ(held.Current->getReferenceCount(), 2);
+    // The clip's last segment prepared its first as the next block, which both hold.
+    ASSERT_NE(held.Current->getNext(), nullptr);
+    EXPECT_EQ(held.Current->getNext()->getSegment()->Start, 0);
+    EXPECT_EQ(held.Next.get(), held.Current->getNext());
+    EXPECT_EQ(held.Next->getPrevious(), held.Current.get());
+    EXPECT_EQ(held.Next->getReferenceCount(), 2);
+    EXPECT_EQ(streaming.getBlockCount(), 2u);
     EXPECT_EQ(streaming.getCacheEntryCount(), 1u);
 
     // Release empties the cache while the block keeps its data and plays on.
@@ -140,11 +146,11 @@ TEST_F(CAnimationStreamingManagerTest, BlocksAreSharedLinkedAndReleased)
     ASSERT_EQ(logger.lines.size(), 1u);
     EXPECT_EQ(logger.lines[0].text,
               "AnimationStreamingManager : Memory usage exceed maximum cache size");
-    other.reset();
+    other = {};
     streaming.checkMemoryUsage();
     EXPECT_EQ(streaming.getCacheEntryCount(), 0u);
     EXPECT_EQ(streaming.getCacheSize(), 0);
-    held.reset();
+    held = {};
     EXPECT_EQ(streaming.getBlockCount(), 0u);
 }
 
@@ -187,10 +193,10 @@ TEST_F(CAnimationStreamingManagerTest, DamagedStreamedSegmentsGiveNoKeys)
         testing_support::CapturingLogger logger;
         {
             CColladaDatabase file(damaged.c_str(), &CColladaDatabase::DefaultFactory);
-            boost::intrusive_ptr<CAnimationBlock> block;
+            SAnimationBlockHold block;
             streaming.getAnimationBlock({file, file.getAnimationClip(0), 1500}, block);
-            ASSERT_TRUE(block);
-            EXPECT_EQ(block->getParts(0), nullptr);
+            ASSERT_TRUE(block.Current);
+            EXPECT_EQ(block.Current->getParts(0), nullptr);
         }
         ASSERT_FALSE(logger.lines.empty());
         if (c.logged != nullptr)
@@ -199,4 +205,25 @@ TEST_F(CAnimationStreamingManagerTest, DamagedStreamedSegmentsGiveNoKeys)
                 << logger.lines[0].text;
         }
     }
+}
+
+TEST_F(CAnimationStreamingManagerTest, BlocksOutliveTheirManager)
+{
+    // Another manager hands out a linked pair and goes while an animator still holds it: the
+    // blocks keep their keys and links, and letting them go later touches nothing of it.
+    auto gone = std::make_unique<CAnimationStreamingManager>();
+    files->setAnimationStreamingManager(gone.get());
+    gone->setMaximumCacheSize(512000);
+    gone->getAnimationBlock({database, database.getAnimationClip(0), 1200}, held);
+    ASSERT_TRUE(held.Current);
+    ASSERT_TRUE(held.Next);
+    files->setAnimationStreamingManager(&streaming);
+    gone.reset();
+    EXPECT_TRUE(held.Current->covers(1200));
+    EXPECT_NE(held.Current->getParts(0), nullptr);
+    EXPECT_EQ(held.Next->getPrevious(), held.Current.get());
+    held.Current.reset();
+    EXPECT_EQ(held.Next->getPrevious(), nullptr);
+    held = {};
+    EXPECT_EQ(streaming.getBlockCount(), 0u);
 }

@@ -78,6 +78,7 @@ protected:
     SceneAnimatorTest()
         : gl(SIZE_PX, SIZE_PX), files(new collada::CResFileManager(nullptr), false), factory(gl)
     {
+        files->setAnimationStreamingManager(&streaming);
         if (gl.ready())
         {
             manager = adopt(new scene::CSceneManager(gl.driver.get(), new io::CFileSystem(),
@@ -113,8 +114,8 @@ protected:
     }
 
     ES2DriverFixture gl;
-    boost::intrusive_ptr<collada::CResFileManager> files;
     collada::CAnimationStreamingManager streaming;
+    boost::intrusive_ptr<collada::CResFileManager> files;
     FlatColourFactory factory;
     boost::intrusive_ptr<scene::CSceneManager> manager;
 };

@@ -1,7 +1,6 @@
 #include "ferrix/collada/CMorphingMesh.h"
 
 #include "collada/RecordedSceneFixture.h"
-#include "ferrix/collada/CAnimationStreamingManager.h"
 #include "ferrix/collada/CMeshSceneNode.h"
 #include "ferrix/collada/CRootSceneNode.h"
 #include "ferrix/collada/CSceneNodeAnimator.h"
@@ -90,7 +89,6 @@ TEST_F(CMorphingMeshTest, TargetsBlendByTheirWeights)
 TEST_F(CMorphingMeshTest, TheWeightsClipDrivesTheTargets)
 {
     ASSERT_TRUE(build());
-    collada::CAnimationStreamingManager streaming;
     const collada::CColladaDatabase database(manager->get("morph.bdae", false),
                                              &collada::CColladaDatabase::DefaultFactory);
     const boost::intrusive_ptr<collada::CSceneNodeAnimator> animator = database.constructAnimator();

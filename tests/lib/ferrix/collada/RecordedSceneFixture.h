@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ferrix/collada/CAnimationStreamingManager.h"
 #include "ferrix/collada/CColladaDatabase.h"
 #include "ferrix/collada/CResFileManager.h"
 #include "ferrix/collada/CRootSceneNode.h"
@@ -15,10 +16,11 @@ namespace testing_support
 {
 
 /// Scenes of compiled fixtures built through the scene construction over a recording driver
-/// and the scene file manager.
+/// and the scene file manager, with the streaming manager a device would give it.
 class RecordedSceneFixture : public ::testing::Test
 {
 protected:
+    RecordedSceneFixture() { manager->setAnimationStreamingManager(&streaming); }
     ~RecordedSceneFixture() override
     {
         scene = nullptr;
@@ -39,6 +41,8 @@ protected:
 
     RecordingDriver::CallLog log;
     RecordingDriver* driver = new RecordingDriver(log, nullptr);
+    /// What the scenes' animators read their keys through.
+    ferrix::collada::CAnimationStreamingManager streaming;
     ferrix::collada::CResFileManager* manager = new ferrix::collada::CResFileManager(nullptr);
     boost::intrusive_ptr<ferrix::collada::CRootSceneNode> scene;
 

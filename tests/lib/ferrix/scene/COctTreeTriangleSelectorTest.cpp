@@ -86,6 +86,62 @@ TEST_F(COctTreeTriangleSelectorTest, AnswersAsTheFlatSelectorOnAGrid)
     EXPECT_EQ(hits.size(), 1u);
 }
 
+TEST_F(COctTreeTriangleSelectorTest, AnswersAsTheFlatSelectorInASolidLattice)
+{
+    // One tilted triangle spanning each cell of a 4 x 4 x 4 lattice: every octant of every
+    // level holds triangles, and every node's faces lie on lattice planes.
+    std::vector<triangle3df> triangles;
+    for (int i = 0; i < 4; ++i)
+    {
+        for (int j = 0; j < 4; ++j)
+        {
+            for (int k = 0; k < 4; ++k)
+            {
+                const vector3df o(static_cast<float>(i), static_cast<float>(j),
+                                  static_cast<float>(k));
+                triangles.emplace_back(o, o + vector3df(1, 1, 0), o + vector3df(0, 1, 1));
+            }
+        }
+    }
+    const auto mesh = makeTriangleMesh(driver.get(), triangles);
+    const auto flat = createTriangleSelector(mesh, nullptr, false);
+    const auto octree = createOctTreeTriangleSelector(mesh, nullptr, 2, false);
+    for (int i = 0; i < 24; ++i)
+    {
+        const float a = static_cast<float>(i % 5);
+        const float b = static_cast<float>((i * 3) % 5);
+        const float c = static_cast<float>((i * 7) % 4);
+        const aabbox3df box(a - 0.5f, b - 0.25f, c, a + 0.5f + c * 0.25f, b + 1.0f, c + 1.5f);
+        EXPECT_EQ(sortedOutput(*octree, box), sortedOutput(*flat, box)) << "box " << i;
+    }
+    // Segments lying in lattice planes cross the top edges of the cells below them, which
+    // lie on the faces of the nodes holding those cells; segments across every cell.
+    std::size_t hits = 0;
+    for (int p = 0; p <= 4; ++p)
+    {
+        const float plane = static_cast<float>(p);
+        const line3df lines[] = {{-1.0f, plane, 1.3f, 5.0f, plane, 1.3f},
+                                 {2.6f, plane, -1.0f, 2.6f, plane, 5.0f},
+                                 {-1.0f, -1.0f, plane + 0.3f, 5.0f, 5.0f, plane + 0.3f},
+                                 {plane, -1.0f, 2.5f, plane, 5.0f, 2.5f}};
+        for (const line3df& line : lines)
+        {
+            const auto expected = sortedOutput(*flat, line);
+            hits += expected.size();
+            EXPECT_EQ(sortedOutput(*octree, line), expected)
+                << "line " << line.start.x << " " << line.start.y << " " << line.start.z;
+        }
+    }
+    EXPECT_GT(hits, 20u);
+
+    // A flat floor makes a node without height: a segment crossing it meets both its faces at
+    // the same point.
+    const auto floor = createOctTreeTriangleSelector(
+        makeTriangleMesh(driver.get(), {triangle3df({0, 0, 0}, {0, 0, 4}, {4, 0, 0})}), nullptr, 8,
+        false);
+    EXPECT_EQ(sortedOutput(*floor, line3df(1, 1, 1, 1, -1, 1)).size(), 1u);
+}
+
 TEST_F(COctTreeTriangleSelectorTest, SplitsOnlyWhatItMustAndLogsTheBuild)
 {
     const auto grid = makeGridMesh(driver.get(), 4);

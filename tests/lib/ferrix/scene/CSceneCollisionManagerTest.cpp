@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace
 {
 
@@ -264,6 +266,66 @@ TEST_F(CSceneCollisionManagerTest, EllipsoidSlidesAlongAWallAndStandsOnTheFloor)
     EXPECT_NEAR(end.z, 3.99f, 0.02f);
     EXPECT_GT(end.x, 4.0f);
     EXPECT_NEAR(end.y, 1.01f, 0.02f);
+}
+
+TEST_F(CSceneCollisionManagerTest, EllipsoidSlidesOnThePlaneTangentAtTheContact)
+{
+    // A unit sphere pushed 4 along +Z meets an edge at Z = 3 lying 0.6 beside its path, first
+    // at centre Z = 2.2 (0.6² + 0.8² = 1), where the contact normal is (−0.6, −0.8) in the
+    // edge's cross-section, not the triangle's. Stopping 0.01 short and projecting the
+    // destination (0, 0, 4) onto the plane tangent there leaves (−0.8688, 0.6516) still to go
+    // from Z = 2.19: the end is 0.8688 to the side at Z = 2.8416.
+    const triangle3df stepTop({-50, -0.6f, 3}, {50, -0.6f, 3}, {-50, -0.6f, 100});
+    const triangle3df riserA({-50, -5, 3}, {50, -0.6f, 3}, {-50, -0.6f, 3});
+    const triangle3df riserB({-50, -5, 3}, {50, -5, 3}, {50, -0.6f, 3});
+    const triangle3df wallEndA({0.6f, -50, 3}, {50, 50, 3}, {0.6f, 50, 3});
+    const triangle3df wallEndB({0.6f, -50, 3}, {50, -50, 3}, {50, 50, 3});
+    ASSERT_GT(stepTop.getNormal().y, 0.0f);
+    for (const triangle3df* facing : {&riserA, &riserB, &wallEndA, &wallEndB})
+    {
+        ASSERT_LT(facing->getNormal().z, 0.0f);
+    }
+    const struct
+    {
+        const char* name;
+        std::vector<triangle3df> triangles;
+        vector3df expected;
+    } cases[] = {
+        // A step 0.4 high: the sphere climbs over its edge.
+        {"step", {riserA, riserB, stepTop}, {0, 0.8688f, 2.8416f}},
+        // The end of a wall: the sphere slides round it.
+        {"wall end", {wallEndA, wallEndB}, {-0.8688f, 0, 2.8416f}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        triangle3df touched;
+        bool falling = true;
+        const vector3df end = collision->getCollisionResultPosition(
+            selectorOf(c.triangles).get(), {0, 0, 0}, {1, 1, 1}, {0, 0, 4}, touched, falling, 0.01f,
+            {0, 0, 0});
+        expectNear(end, c.expected);
+    }
+}
+
+TEST_F(CSceneCollisionManagerTest, EllipsoidSlidesIntoACornerOfThreeWalls)
+{
+    // Pushed by (6, 8, 10) toward walls at X, Y and Z = 5: the Z wall stops Z first, the Y
+    // wall then stops Y, and a third slide runs along X into the last wall. Each coordinate
+    // ends one radius and the sliding value short of its wall.
+    const triangle3df wallZ({-50, -50, 5}, {50, -50, 5}, {0, 50, 5});
+    const triangle3df wallY({-50, 5, -50}, {0, 5, 50}, {50, 5, -50});
+    const triangle3df wallX({5, -50, -50}, {5, 50, 0}, {5, -50, 50});
+    ASSERT_LT(wallZ.getNormal().z, 0.0f);
+    ASSERT_LT(wallY.getNormal().y, 0.0f);
+    ASSERT_LT(wallX.getNormal().x, 0.0f);
+    triangle3df touched;
+    bool falling = true;
+    const vector3df end = collision->getCollisionResultPosition(
+        selectorOf({wallZ, wallY, wallX}).get(), {0, 0, 0}, {1, 1, 1}, {6, 8, 10}, touched, falling,
+        0.01f, {0, 0, 0});
+    expectNear(end, {3.99f, 3.99f, 3.99f}, 0.01f);
+    EXPECT_EQ(touched, wallX);
 }
 
 }  // namespace

@@ -83,6 +83,34 @@ TEST(CSceneNodeAnimatorCameraFPSTest, CursorTurnsThePitchWithinTheLimit)
     EXPECT_EQ(node->getPosition(), vector3df(1, 2, 3));
 }
 
+TEST(CSceneNodeAnimatorCameraFPSTest, PitchStopsAtTheLimitAcrossTheWholeBand)
+{
+    // At 360 degrees per 480 pixels each pixel below the centre turns 0.75 degrees down, in
+    // steps that never land on 88, 176 or 272 exactly. Turning down by d: up to 88 it is
+    // taken; past it the pitch stops at 88 until d passes 176, which is nearer the upper
+    // limit (272, looking 88 up); from 272 on it is looking up by 360 - d.
+    for (int pixels = -100; pixels < 480; ++pixels)
+    {
+        const float turn = 0.75f * static_cast<float>(pixels);
+        float expected = turn;
+        if (turn > 88.0f && turn < 272.0f)
+        {
+            expected = turn < 176.0f ? 88.0f : -88.0f;
+        }
+        else if (turn >= 272.0f)
+        {
+            expected = turn - 360.0f;
+        }
+        SCOPED_TRACE(turn);
+        const auto camera = makeCamera({0, 0, 100});
+        const auto animator = ferrix::adopt(
+            new CSceneNodeAnimatorCameraFPS(nullptr, 360.0f, 500.0f, 0.0f, nullptr, 0, false));
+        ASSERT_TRUE(animator->onEvent(mouseMovedTo(320, 240 + pixels)));
+        animator->animateNode(camera.get(), 50);
+        ASSERT_NEAR(pitchOf(*camera), expected, 0.01f);
+    }
+}
+
 TEST(CSceneNodeAnimatorCameraFPSTest, KeysMoveAtTheirSpeedAndHorizontalMovesKeepTheHeight)
 {
     struct SCase

@@ -176,6 +176,46 @@ TEST(CShadowVolumeSceneNodeTest, SilhouetteKeepsOnlyTheEdgesBetweenLitAndUnlitFa
     }
 }
 
+TEST(CShadowVolumeSceneNodeTest, SilhouetteSidesAreWoundToFaceOutOfTheVolume)
+{
+    // The light on the cube's axis lights the −z face; every side triangle of its silhouette,
+    // wound as the stencil passes count it, faces away from that axis (counter-clockwise seen
+    // from outside, as the lit triangles are seen from the light). Caps come first.
+    const struct
+    {
+        scene::E_SHADOW_VOLUME_TYPE type;
+        core::u32 capIndices;
+    } cases[] = {{scene::ESVT_DYNAMIC_ZPASS_SILHOUETTE, 0},
+                 {scene::ESVT_STATIC_ZFAIL_SILHOUETTE, 2 * 6}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.type);
+        SceneNodeFixture shapes;
+        ShadowScene s(
+            testing_support::makeMesh({makeBuffer(shapes.driver, CUBE_CORNERS, CUBE_INDICES)}),
+            c.type);
+        TestLight light(video::ELT_POINT, {0, 0, -10}, true);
+        s.node->addLight(light.light);
+        s.node->updateShadowVolumes();
+        ASSERT_EQ(s.node->getVolumeCount(), 1u);
+        const CShadowVolumeSceneNode::SShadowVolume& volume = s.node->getVolume(0);
+        const std::vector<core::u16> indices = usedIndices(volume);
+        ASSERT_EQ(indices.size(), c.capIndices + 4 * 6);
+        for (std::size_t i = c.capIndices; i < indices.size(); i += 3)
+        {
+            const core::vector3df p0 = volume.Vertices[indices[i]];
+            const core::vector3df u = volume.Vertices[indices[i + 1]] - p0;
+            const core::vector3df v = volume.Vertices[indices[i + 2]] - p0;
+            // u × v, written out so the operand order is plain.
+            const core::vector3df normal(u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z,
+                                         u.x * v.y - u.y * v.x);
+            const core::vector3df centre =
+                (p0 + volume.Vertices[indices[i + 1]] + volume.Vertices[indices[i + 2]]) / 3.0f;
+            EXPECT_GT(normal.x * centre.x + normal.y * centre.y, 0.0f) << "side triangle " << i;
+        }
+    }
+}
+
 TEST(CShadowVolumeSceneNodeTest, StaticVolumesTakeTheMeshAgainAfterSetShadowMesh)
 {
     SceneNodeFixture shapes;

@@ -12,8 +12,10 @@
 #include "support/video/ES2DriverFixture.h"
 #include "support/video/SceneFrame.h"
 
+#include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <set>
 #include <vector>
@@ -108,6 +110,84 @@ core::f32 heightOf(const CTerrainSceneNode& node, core::u32 vertex)
     video::SVertexStream::SMapBuffer<const core::f32> positions(
         *node.getRenderBuffer()->Streams->getStream(video::EVA_POSITION), video::EBRMA_READ);
     return positions.at(vertex)[1];
+}
+
+/// One call of a terrain transform sequence: 'p' position, 'r' turn about y by value.y
+/// degrees, 's' scale.
+struct STransformStep
+{
+    char what;
+    core::vector3df value;
+};
+
+TEST(CTerrainSceneNodeTest, TheSameTransformAlwaysGivesTheSameVertices)
+{
+    // A flat 33 x 33 grid turns about its own centre (16, 0, 16) times the scale, which the
+    // position then places: a turn about y leaves the box centre where it was, and setting a
+    // transform again changes nothing.
+    const STransformStep p10{'p', {10, 0, 0}};
+    const STransformStep r45{'r', {0, 45, 0}};
+    const struct
+    {
+        const char* name;
+        std::vector<STransformStep> steps;
+        core::vector3df centre;
+    } cases[] = {
+        {"as loaded", {}, {16, 0, 16}},
+        {"turned 45 degrees", {r45}, {16, 0, 16}},
+        {"turned, then moved three times", {r45, p10, p10, p10}, {26, 0, 16}},
+        {"moved, turned, moved again", {p10, r45, p10}, {26, 0, 16}},
+        {"turned, scaled and moved", {r45, {'s', {2, 1, 0.5f}}, p10}, {42, 0, 8}},
+        {"turned back", {r45, p10, {'r', {0, 0, 0}}}, {26, 0, 16}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TerrainScene scene;
+        ASSERT_TRUE(scene.gl.ready());
+        CTerrainSceneNode* terrain = scene.load(heightMap(33, 33, [](int, int) { return 0; }));
+        ASSERT_NE(terrain, nullptr);
+        glm::vec3 position(0.0f);
+        glm::quat turn(1.0f, 0.0f, 0.0f, 0.0f);
+        glm::vec3 scale(1.0f);
+        for (const STransformStep& step : c.steps)
+        {
+            const glm::vec3 value(step.value.x, step.value.y, step.value.z);
+            if (step.what == 'p')
+            {
+                terrain->setPosition(step.value);
+                position = value;
+            }
+            else if (step.what == 's')
+            {
+                terrain->setScale(step.value);
+                scale = value;
+            }
+            else
+            {
+                turn = glm::angleAxis(glm::radians(value.y), glm::vec3(0, 1, 0));
+                terrain->setRotation(core::quaternion(turn.x, turn.y, turn.z, turn.w));
+            }
+            // Every vertex is the grid point scaled, turned about the scaled centre and placed.
+            const glm::vec3 centre = glm::vec3(16, 0, 16) * scale;
+            video::SVertexStream::SMapBuffer<const core::f32> positions(
+                *terrain->getRenderBuffer()->Streams->getStream(video::EVA_POSITION),
+                video::EBRMA_READ);
+            for (core::u32 i = 0; i < 33 * 33; i += 37)
+            {
+                const glm::vec3 grid(static_cast<float>(i / 33), 0, static_cast<float>(i % 33));
+                const glm::vec3 expected = position + centre + turn * (grid * scale - centre);
+                const core::f32* got = positions.at(i);
+                ASSERT_NEAR(got[0], expected.x, 1e-3f) << "vertex " << i;
+                ASSERT_NEAR(got[1], expected.y, 1e-3f) << "vertex " << i;
+                ASSERT_NEAR(got[2], expected.z, 1e-3f) << "vertex " << i;
+            }
+        }
+        const core::vector3df centre = terrain->getBoundingBox().getCenter();
+        EXPECT_NEAR(centre.x, c.centre.x, 1e-3f);
+        EXPECT_NEAR(centre.y, c.centre.y, 1e-3f);
+        EXPECT_NEAR(centre.z, c.centre.z, 1e-3f);
+    }
 }
 
 TEST(CTerrainSceneNodeTest, GridPatchesThresholdsAndIndexWidthFollowTheHeightMap)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -72,27 +73,32 @@ TEST_F(CImageLoaderPngTest, DecodesEveryColourTypeAsImageMagickDoes)
     }
 }
 
-/// A PNG file: signature, IHDR of width × height 8-bit RGB, one IDAT of zero rows, IEND.
-std::string pngFile(core::u32 width, core::u32 height, std::size_t idatRows)
+/// One chunk: length, type, data and CRC.
+std::string pngChunk(const char* type, const std::string& data)
 {
-    const auto chunk = [](const char* type, const std::string& data)
+    std::string out;
+    const core::u32 length = static_cast<core::u32>(data.size());
+    for (int i = 3; i >= 0; --i)
     {
-        std::string out;
-        const core::u32 length = static_cast<core::u32>(data.size());
-        for (int i = 3; i >= 0; --i)
-        {
-            out += static_cast<char>(length >> (8 * i));
-        }
-        const std::string body = std::string(type) + data;
-        const auto crc = static_cast<core::u32>(
-            crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size())));
-        out += body;
-        for (int i = 3; i >= 0; --i)
-        {
-            out += static_cast<char>(crc >> (8 * i));
-        }
-        return out;
-    };
+        out += static_cast<char>(length >> (8 * i));
+    }
+    const std::string body = std::string(type) + data;
+    const auto crc = static_cast<core::u32>(
+        crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size())));
+    out += body;
+    for (int i = 3; i >= 0; --i)
+    {
+        out += static_cast<char>(crc >> (8 * i));
+    }
+    return out;
+}
+
+/// A PNG file of width × height 8-bit pixels of colour type 2 (RGB) or 6 (RGBA): signature,
+/// IHDR, the compressed rows (each with its filter byte) cut into IDAT chunks of at most
+/// idatBytes, IEND.
+std::string pngFile(core::u32 width, core::u32 height, const std::string& rows, char colourType = 2,
+                    std::size_t idatBytes = 1 << 20)
+{
     std::string ihdr;
     for (core::u32 value : {width, height})
     {
@@ -101,15 +107,64 @@ std::string pngFile(core::u32 width, core::u32 height, std::size_t idatRows)
             ihdr += static_cast<char>(value >> (8 * i));
         }
     }
-    ihdr += std::string("\x08\x02\x00\x00\x00", 5);
-    const std::string raw(idatRows * (1 + 3 * static_cast<std::size_t>(width)), '\0');
-    uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
+    ihdr += std::string("\x08") + colourType + std::string("\x00\x00\x00", 3);
+    uLongf packedSize = compressBound(static_cast<uLong>(rows.size()));
     std::string packed(packedSize, '\0');
     compress(reinterpret_cast<Bytef*>(packed.data()), &packedSize,
-             reinterpret_cast<const Bytef*>(raw.data()), static_cast<uLong>(raw.size()));
+             reinterpret_cast<const Bytef*>(rows.data()), static_cast<uLong>(rows.size()));
     packed.resize(packedSize);
-    return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) + chunk("IDAT", packed) +
-           chunk("IEND", "");
+    std::string file = std::string("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", ihdr);
+    for (std::size_t at = 0; at < packed.size(); at += idatBytes)
+    {
+        file += pngChunk("IDAT", packed.substr(at, idatBytes));
+    }
+    return file + pngChunk("IEND", "");
+}
+
+/// The same with idatRows rows of zero RGB pixels.
+std::string pngFile(core::u32 width, core::u32 height, std::size_t idatRows)
+{
+    return pngFile(width, height, std::string(idatRows * (1 + 3 * std::size_t(width)), '\0'));
+}
+
+/// Filters row (pixel bytes apart, above the row before; null for the first row) as filter
+/// type does, in place.
+void filterRow(char type, std::string& row, const std::string* above, std::size_t pixel)
+{
+    const std::string plain = row;
+    const auto at = [](const std::string* bytes, std::size_t i, std::size_t back) -> int
+    { return bytes != nullptr && i >= back ? static_cast<core::u8>((*bytes)[i - back]) : 0; };
+    for (std::size_t i = 0; i < plain.size(); ++i)
+    {
+        const int a = at(&plain, i, pixel);
+        const int b = at(above, i, 0);
+        const int c = at(above, i, pixel);
+        int predicted = 0;
+        switch (type)
+        {
+            case 1:
+                predicted = a;
+                break;
+            case 2:
+                predicted = b;
+                break;
+            case 3:
+                predicted = (a + b) / 2;
+                break;
+            case 4:
+            {
+                const int p = a + b - c;
+                const int pa = std::abs(p - a);
+                const int pb = std::abs(p - b);
+                const int pc = std::abs(p - c);
+                predicted = pa <= pb && pa <= pc ? a : (pb <= pc ? b : c);
+                break;
+            }
+            default:
+                break;
+        }
+        row[i] = static_cast<char>(static_cast<core::u8>(plain[i]) - predicted);
+    }
 }
 
 TEST_F(CImageLoaderPngTest, AHandMadeFileLoads)
@@ -149,6 +204,78 @@ TEST_F(CImageLoaderPngTest, BadFilesFailWithALogLine)
         EXPECT_EQ(ELL_ERROR, logger.lines.back().level);
     }
     EXPECT_FALSE(loader->loadImage(nullptr));
+}
+
+TEST_F(CImageLoaderPngTest, EveryRowFilterDecodesToThePixels)
+{
+    // Noise and gradients in RGB and RGBA, the rows filtered in turn by None, Sub, Up, Average
+    // and Paeth, in one IDAT or in chunks of 7 bytes.
+    for (const char colourType : {2, 6})
+    {
+        for (const std::size_t idatBytes : {std::size_t(1) << 20, std::size_t(7)})
+        {
+            SCOPED_TRACE(testing::Message() << int(colourType) << " " << idatBytes);
+            const std::size_t pixel = colourType == 6 ? 4 : 3;
+            const core::u32 width = 13;
+            const core::u32 height = 10;
+            std::string pixels;
+            std::string rows;
+            unsigned state = 7;
+            std::string above;
+            for (core::u32 y = 0; y < height; ++y)
+            {
+                std::string row(width * pixel, '\0');
+                for (std::size_t i = 0; i < row.size(); ++i)
+                {
+                    state = state * 1103515245u + 12345u;
+                    row[i] = static_cast<char>(y % 2 == 0 ? state >> 24 : i * 9 + y * 20);
+                }
+                pixels += row;
+                std::string filtered = row;
+                filterRow(static_cast<char>(y % 5), filtered, y == 0 ? nullptr : &above, pixel);
+                rows += static_cast<char>(y % 5) + filtered;
+                above = row;
+            }
+            const auto image =
+                loadBytes(*loader, pngFile(width, height, rows, colourType, idatBytes), "a.png");
+            ASSERT_TRUE(image);
+            EXPECT_EQ(colourType == 6 ? EPF_R8G8B8A8 : EPF_R8G8B8, image->getColorFormat());
+            EXPECT_EQ(pixels, std::string(reinterpret_cast<const char*>(image->getData()),
+                                          image->getDataSize()));
+        }
+    }
+}
+
+TEST_F(CImageLoaderPngTest, DamagedChunksAndRowsAreNamed)
+{
+    const std::string rows(3 * (1 + 3 * 4), '\0');
+    const std::string good = pngFile(4, 3, rows);
+    std::string badCrc = good;
+    badCrc[badCrc.size() - 13] ^= 1;
+    std::string badFilter = rows;
+    badFilter[13] = 5;
+    std::string extra = rows + std::string(4, '\0');
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+        const char* message;
+    } cases[] = {
+        {"IDAT checksum wrong", badCrc, "PNG FATAL ERROR: IDAT: CRC error"},
+        {"unknown row filter", pngFile(4, 3, badFilter),
+         "PNG FATAL ERROR: bad adaptive filter value"},
+        {"no IEND", good.substr(0, good.size() - 12), "PNG FATAL ERROR: Read Error"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        logger.lines.clear();
+        EXPECT_FALSE(loadBytes(*loader, c.bytes, "a.png"));
+        ASSERT_FALSE(logger.lines.empty());
+        EXPECT_EQ(c.message, logger.lines.back().text);
+    }
+    // Rows with compressed bytes left over still load, as libpng takes them.
+    EXPECT_TRUE(loadBytes(*loader, pngFile(4, 3, extra), "a.png"));
 }
 
 TEST_F(CImageLoaderPngTest, RecognisesSignatureAndExtension)

@@ -21,27 +21,37 @@ struct SAnimationBlockSearchKey
     core::s32 Time;
 };
 
+/// What an animator holds of the key data it plays: the block covering its time and the block
+/// prepared for the clip's following segment, so that playback crosses into it without a read.
+struct SAnimationBlockHold
+{
+    boost::intrusive_ptr<CAnimationBlock> Current;
+    /// Null when Current has no next block or is its own next.
+    boost::intrusive_ptr<CAnimationBlock> Next;
+};
+
 /// Hands out the key blocks of animation libraries, shared by every animator playing the same
 /// clip, reading streamed segments on demand and keeping read segments in a cache of bounded
-/// size after their blocks are gone. One per device (Instance while it lives; not counted).
-/// Main thread only.
+/// size after their blocks are gone. Owned by the device, which hands it to the resource-file
+/// manager for the animators and files to find. Blocks may outlive it. Main thread only.
 class CAnimationStreamingManager
 {
 public:
-    CAnimationStreamingManager();
-    /// Frees the blocks left and empties the cache.
+    CAnimationStreamingManager() = default;
+    /// The manager the device gave its resource-file manager, or null.
+    static CAnimationStreamingManager* ofLoadedFiles();
+    /// Empties the cache and lets go of the blocks still held elsewhere, which keep their data.
     ~CAnimationStreamingManager();
     CAnimationStreamingManager(const CAnimationStreamingManager&) = delete;
     CAnimationStreamingManager& operator=(const CAnimationStreamingManager&) = delete;
 
-    /// The block covering the key, existing or new; no count is added for the caller. Null for
-    /// a library without animations or a null clip.
-    CAnimationBlock* getAnimationBlock(const SAnimationBlockSearchKey& key);
-    /// Makes block hold the block covering the key (walking from the block it holds when the
-    /// clip is the same), preparing the next block of a block newly in use; block is unchanged
-    /// when there is none.
-    void getAnimationBlock(const SAnimationBlockSearchKey& key,
-                           boost::intrusive_ptr<CAnimationBlock>& block);
+    /// The block covering the key, existing or new. Null for a library without animations, a
+    /// null clip or a time no segment covers.
+    boost::intrusive_ptr<CAnimationBlock> getAnimationBlock(const SAnimationBlockSearchKey& key);
+    /// Makes hold hold the block covering the key (walking from the block it holds when the
+    /// clip is the same) and that block's next block, preparing it when the block has none;
+    /// hold is unchanged when there is no block.
+    void getAnimationBlock(const SAnimationBlockSearchKey& key, SAnimationBlockHold& hold);
 
     /// Drops every cache entry of database's file, in use or not.
     void release(const CColladaDatabase* database);
@@ -60,12 +70,8 @@ public:
     /// Streamed segments read from storage since construction.
     core::u32 getReadCount() const { return m_reads; }
 
-    /// The device's manager, or null.
-    static CAnimationStreamingManager* Instance;
-
 private:
     friend class CAnimationBlock;
-    friend void intrusive_ptr_release(CAnimationBlock* block);
 
     struct SegmentCacheEntry
     {
@@ -74,13 +80,17 @@ private:
         const CResFile* FileKey;
     };
 
-    void registerAnimationBlock(CAnimationBlock* block);
+    /// Lists block; caches its data when they were read for it.
+    void registerAnimationBlock(CAnimationBlock* block, bool freshlyRead);
     void unregisterAnimationBlock(CAnimationBlock* block);
     void cache(CAnimationBlock* block);
     /// Evicts until used <= maximum; false (logged) when entries in use keep it above.
     void evict();
-    void prepareNext(CAnimationBlock& block);
+    /// Links block to the block of its clip's following segment and returns that block (block
+    /// itself for a clip of one segment), or null.
+    boost::intrusive_ptr<CAnimationBlock> prepareNext(CAnimationBlock& block);
 
+    /// Every living block, not held.
     std::vector<CAnimationBlock*> m_registry;
     std::vector<SegmentCacheEntry> m_cache;
     core::s32 m_maximum = 0;

@@ -21,6 +21,7 @@ class IReadFile;
 namespace ferrix::collada
 {
 
+class CAnimationStreamingManager;
 class CColladaDatabase;
 class CResFactory;
 class CResFile;
@@ -42,6 +43,14 @@ public:
 
     /// The device it was made for; non-owning.
     IDevice* getDevice() const { return m_device; }
+    /// The streaming manager the animators of its files read their keys through and its files
+    /// drop their cached keys from; non-owning, null when none is given. The owner (the
+    /// device) clears it before the streaming manager goes.
+    CAnimationStreamingManager* getAnimationStreamingManager() const { return m_streaming; }
+    void setAnimationStreamingManager(CAnimationStreamingManager* streaming)
+    {
+        m_streaming = streaming;
+    }
 
     /// The cached file for name, loading it when absent and load is set; null when it cannot be
     /// opened or is refused (never cached then). No reference is added for the caller.
@@ -109,6 +118,7 @@ private:
     static void resolveMorphTargets(CResFile& file);
 
     IDevice* m_device;
+    CAnimationStreamingManager* m_streaming = nullptr;
     std::map<std::string, boost::intrusive_ptr<CResFile>> m_files;
     /// Keys being loaded: a file naming itself as its dependency must not load again.
     std::map<std::string, bool> m_loading;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ferrix/collada/CAnimationBlock.h"
+#include "ferrix/collada/CAnimationStreamingManager.h"
 #include "ferrix/collada/CColladaDatabase.h"
 #include "ferrix/collada/ISceneNodeAnimator.h"
 #include "ferrix/collada/animation_track/CApplicatorInfo.h"
@@ -55,7 +55,7 @@ public:
 
     const CColladaDatabase& getDatabase() const { return m_database; }
     /// The block of the last evaluated time, or null.
-    CAnimationBlock* getCurrentBlock() const { return m_block.get(); }
+    CAnimationBlock* getCurrentBlock() const { return m_blocks.Current.get(); }
 
     float BlendOutWeight = 1.0f;
     /// All animations share their key times: one key search serves a pass.
@@ -85,7 +85,7 @@ private:
     /// The whole animated range, played when the library has no clips.
     SAnimationClip m_wholeRange{};
     std::vector<SBinding> m_bindings;
-    boost::intrusive_ptr<CAnimationBlock> m_block;
+    SAnimationBlockHold m_blocks;
 };
 
 }  // namespace ferrix::collada

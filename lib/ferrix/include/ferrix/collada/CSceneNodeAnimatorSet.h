@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ferrix/collada/CAnimationBlock.h"
 #include "ferrix/collada/CAnimationSet.h"
+#include "ferrix/collada/CAnimationStreamingManager.h"
 #include "ferrix/collada/ISceneNodeAnimator.h"
 #include "ferrix/collada/SAnimatorTargets.h"
 #include "ferrix/collada/animation_track/CApplicatorInfo.h"
@@ -57,7 +57,7 @@ private:
     core::s32 m_current = 0;
     /// The whole range of the current animation, played when it has no clips.
     SAnimationClip m_wholeRange{};
-    boost::intrusive_ptr<CAnimationBlock> m_block;
+    SAnimationBlockHold m_blocks;
 };
 
 }  // namespace ferrix::collada

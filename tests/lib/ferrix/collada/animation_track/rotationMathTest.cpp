@@ -123,6 +123,34 @@ TEST(rotationMathTest, BlendKeepsTheFirstFullWeightAndSkipsZeroWeights)
     EXPECT_EQ(blendRotations(opposite, halves, 2), quaternion(0, 0, 0, -1));
 }
 
+TEST(rotationMathTest, BlendSlerpsEachWeightInByItsShareOfTheRunningSum)
+{
+    const quaternion a = unitRotation(1, 0, 0, 0.5f);
+    const quaternion b = unitRotation(0, 1, 0, 1.0f);
+    const quaternion c = unitRotation(0, 0, 1, 1.5f);
+    const quaternion values[] = {a, b, c};
+    // Unequal weights, normalised or not: b comes in at 0.25 / 0.75 of the way from a, then c
+    // at 0.25 / 1; with two weights 0.2 and 0.3, b comes in at 0.3 / 0.5.
+    struct SCase
+    {
+        core::f32 weights[3];
+        int count;
+        glm::quat expected;
+    };
+    const SCase cases[] = {
+        {{0.5f, 0.25f, 0.25f},
+         3,
+         glm::slerp(glm::slerp(toGlm(a), toGlm(b), 1.0f / 3.0f), toGlm(c), 0.25f)},
+        {{0.2f, 0.3f, 0}, 2, glm::slerp(toGlm(a), toGlm(b), 0.6f)},
+        {{0.6f, 0, 0.4f}, 3, glm::slerp(toGlm(a), toGlm(c), 0.4f)},
+    };
+    for (const SCase& s : cases)
+    {
+        SCOPED_TRACE(s.weights[1]);
+        expectSameRotation(blendRotations(values, s.weights, s.count), s.expected);
+    }
+}
+
 TEST(rotationMathTest, AddComposesWeightedRotationsLaterOnTheLeft)
 {
     const quaternion a = unitRotation(1, 0, 0, 0.5f);
