@@ -36,6 +36,7 @@ import bdae_materials
 import bdae_meshes
 import bdae_particles
 import bdae_skins
+import bdae_validation
 
 HEADER_SIZE = 60
 DEPENDENCY_BASE = 0x80000000
@@ -75,36 +76,53 @@ def load_gltf(path):
             if len(chunk) != size:
                 raise CompileError("truncated GLB chunk")
             if kind == 0x4E4F534A:
-                document = json.loads(chunk.decode("utf-8"))
+                document = parse_json(chunk)
             elif kind == 0x004E4942 and glb_chunk is None:
                 glb_chunk = chunk
             offset += 8 + ((size + 3) & ~3)
         if document is None:
             raise CompileError("GLB without a JSON chunk")
     else:
-        try:
-            document = json.loads(raw.decode("utf-8"))
-        except (UnicodeDecodeError, json.JSONDecodeError) as error:
-            raise CompileError("not glTF: %s" % error)
-    if str(document.get("asset", {}).get("version", "")).split(".")[0] != "2":
+        document = parse_json(raw)
+    if not isinstance(document, dict) or not isinstance(document.get("asset"), dict) or \
+            str(document["asset"].get("version", "")).split(".")[0] != "2":
         raise CompileError("only glTF 2.0 is read")
     folder = os.path.dirname(os.path.abspath(path))
     buffers = []
-    for index, buffer in enumerate(document.get("buffers", [])):
+    for index, buffer in enumerate(bdae_validation.objects(document, "buffers")):
         uri = buffer.get("uri")
         if uri is None:
             if glb_chunk is None:
                 raise CompileError("buffer %d has no data" % index)
             data = glb_chunk
+        elif not isinstance(uri, str):
+            raise CompileError("buffer %d: its uri is not text" % index)
         elif uri.startswith("data:"):
-            data = base64.b64decode(uri.split(",", 1)[1])
+            data = data_uri(uri, "buffer %d" % index)
         else:
             with open(os.path.join(folder, uri), "rb") as handle:
                 data = handle.read()
-        if len(data) < buffer.get("byteLength", 0):
-            raise CompileError("buffer %d is shorter than its byteLength" % index)
         buffers.append(data)
+    bdae_validation.check_document(document, buffers)
     return document, buffers
+
+
+def parse_json(raw):
+    try:
+        return json.loads(raw.decode("utf-8"))
+    except (UnicodeDecodeError, json.JSONDecodeError, RecursionError) as error:
+        raise CompileError("not glTF: %s" % error)
+
+
+def data_uri(uri, where):
+    """The bytes of a base64 data: URI."""
+    head, _, body = uri.partition(",")
+    if not head.endswith(";base64"):
+        raise CompileError("%s: only base64 data URIs are read" % where)
+    try:
+        return base64.b64decode(body, validate=True)
+    except ValueError as error:
+        raise CompileError("%s: broken base64 data: %s" % (where, error))
 
 
 def read_accessor(document, buffers, index):
@@ -496,7 +514,8 @@ class SceneCompiler:
                 translation = node.get("translation", [0.0, 0.0, 0.0])
                 rotation = node.get("rotation", [0.0, 0.0, 0.0, 1.0])
                 scale = node.get("scale", [1.0, 1.0, 1.0])
-            w.f32(record + 0x0C, *translation, *rotation, *scale)
+            w.f32(record + 0x0C, *translation, *bdae_animations.engine_rotation(rotation),
+                  *scale)
             w.u32(record + 0x34, 1)
             self.nodes(record + 0x38, node.get("children", []), ancestors | {index})
             self.instances(record + 0x40, node)
@@ -624,8 +643,7 @@ def main(argv=None):
                              mesh_options={"interleaved": args.interleaved,
                                            "on_demand": args.on_demand},
                              external=args.external_meshes)
-    except (CompileError, OSError, KeyError, IndexError, TypeError, ValueError,
-            struct.error) as error:
+    except (CompileError, OSError) as error:
         print("%s: %s" % (args.source, error), file=sys.stderr)
         return 1
     with open(args.output, "wb") as handle:

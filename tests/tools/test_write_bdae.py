@@ -2,6 +2,8 @@
 loader expects, .gltf and .glb agreeing, dependencies, sections, refused input, and a scene
 converted to glTF by assimp."""
 
+import contextlib
+import io
 import json
 import os
 import shutil
@@ -146,6 +148,64 @@ class WriteBdaeTest(unittest.TestCase):
         with open(broken, "w") as handle:
             handle.write("not json")
         self.assertEqual(write_bdae.main([broken, output]), 1)
+
+    def test_invalid_documents_are_refused_naming_the_defect(self):
+        with open(self.gltf) as handle:
+            sample = json.load(handle)
+        crate_positions = sample["meshes"][0]["primitives"][0]["attributes"]["POSITION"]
+        positions_view = sample["accessors"][crate_positions]["bufferView"]
+
+        def chain(document, length):
+            document["nodes"] = [{"name": "n%d" % i, "children": [i + 1]}
+                                 for i in range(length - 1)] + [{"name": "last"}]
+            document["scenes"][0]["nodes"] = [0]
+            del document["animations"]
+
+        def sparse(document):
+            document["accessors"][0]["sparse"] = {"count": 1}
+
+        cases = [
+            ("dangling index", "names accessor 99, which does not exist",
+             lambda d: d["meshes"][0]["primitives"][0].update(indices=99)),
+            ("cycle", "node 1 is its own ancestor",
+             lambda d: d["nodes"][2].update(children=[1])),
+            ("own child", "node 4 is its own ancestor",
+             lambda d: d["nodes"][4].update(children=[4])),
+            ("two parents", "node 2 has two parents: scene 0 and node 1",
+             lambda d: d["scenes"][0]["nodes"].append(2)),
+            ("two parent nodes", "node 2 has two parents: 1 and 4",
+             lambda d: d["nodes"][4].update(children=[2])),
+            ("too deep", "lies deeper than 256 levels", lambda d: chain(d, 300)),
+            ("view past its buffer", "run past buffer 0",
+             lambda d: d["bufferViews"][0].update(byteLength=1 << 40)),
+            ("accessor past its view", "elements need",
+             lambda d: d["accessors"][crate_positions].update(count=1 << 40)),
+            ("required extension", "required extension KHR_draco_mesh_compression is not "
+             "supported", lambda d: d.update(extensionsRequired=["KHR_draco_mesh_compression"])),
+            ("sparse accessor", "accessor 0: sparse accessors are not supported", sparse),
+            ("negative offset", "buffer view 0: byteOffset -4",
+             lambda d: d["bufferViews"][0].update(byteOffset=-4)),
+            ("small stride", "byte stride 8 is smaller than its 12-byte elements",
+             lambda d: d["bufferViews"][positions_view].update(byteStride=8)),
+            ("broken data", "broken base64",
+             lambda d: d["buffers"][0].update(uri="data:application/octet-stream;base64,@@")),
+            ("bad matrix", "node 0: matrix needs 16 numbers",
+             lambda d: d["nodes"][0].update(matrix=[1.0, 0.0])),
+        ]
+        broken = os.path.join(self.folder, "broken.gltf")
+        output = os.path.join(self.folder, "broken.bdae")
+        for name, message, corrupt in cases:
+            with self.subTest(name):
+                document = json.loads(json.dumps(sample))
+                corrupt(document)
+                with open(broken, "w") as handle:
+                    json.dump(document, handle)
+                errors = io.StringIO()
+                with contextlib.redirect_stderr(errors):
+                    self.assertEqual(write_bdae.main([broken, output]), 1)
+                self.assertIn(message, errors.getvalue())
+                self.assertEqual(len(errors.getvalue().splitlines()), 1, errors.getvalue())
+                self.assertFalse(os.path.exists(output))
 
     def test_cameras_lights_and_their_node_instances(self):
         _, data = self.compile(self.gltf)
