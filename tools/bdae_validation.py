@@ -18,6 +18,12 @@ COMPONENT_SIZES = {5120: 1, 5121: 1, 5122: 2, 5123: 2, 5125: 4, 5126: 4}
 TYPE_COMPONENTS = {"SCALAR": 1, "VEC2": 2, "VEC3": 3, "VEC4": 4, "MAT2": 4, "MAT3": 9,
                    "MAT4": 16}
 INTERPOLATIONS = {"LINEAR", "STEP", "CUBICSPLINE"}
+# What the compiler reads from accessors: mesh attributes, indices and node channels.
+ATTRIBUTE_TYPES = {"POSITION": {"VEC3"}, "NORMAL": {"VEC3"}, "TEXCOORD_0": {"VEC2"},
+                   "TEXCOORD_1": {"VEC2"}, "COLOR_0": {"VEC3", "VEC4"}, "JOINTS_0": {"VEC4"},
+                   "WEIGHTS_0": {"VEC4"}, "JOINTS_1": {"VEC4"}, "WEIGHTS_1": {"VEC4"}}
+INDEX_COMPONENTS = {5121, 5123, 5125}
+CHANNEL_TYPES = {"translation": "VEC3", "rotation": "VEC4", "scale": "VEC3"}
 MIN_STRIDE, MAX_STRIDE = 4, 252
 
 
@@ -167,6 +173,14 @@ def check_nodes(document):
         index(document, "scenes", document["scene"], "the document")
 
 
+def shaped(document, accessor, types, where):
+    """Checks that accessor (an index already checked) has one of types (None: any)."""
+    kind = document["accessors"][accessor].get("type")
+    if types is not None and kind not in types:
+        raise CompileError("%s: accessor %d holds %s, not %s"
+                           % (where, accessor, kind, " or ".join(sorted(types))))
+
+
 def check_meshes(document):
     for m, mesh in enumerate(objects(document, "meshes")):
         primitives = mesh.get("primitives")
@@ -179,8 +193,14 @@ def check_meshes(document):
                 attributes.update({"target " + k: v for k, v in target.items()})
             for name, accessor in attributes.items():
                 index(document, "accessors", accessor, "%s %s" % (where, name))
+                shaped(document, accessor, ATTRIBUTE_TYPES.get(name.split(" ")[-1]),
+                       "%s %s" % (where, name))
             if "indices" in primitive:
-                index(document, "accessors", primitive["indices"], where + " indices")
+                indices = index(document, "accessors", primitive["indices"], where + " indices")
+                shaped(document, indices, {"SCALAR"}, where + " indices")
+                if document["accessors"][indices]["componentType"] not in INDEX_COMPONENTS:
+                    raise CompileError("%s indices: accessor %d is not of unsigned integers"
+                                       % (where, indices))
             if "material" in primitive:
                 index(document, "materials", primitive["material"], where)
 
@@ -220,7 +240,8 @@ def check_skins_and_animations(document):
         samplers = animation.get("samplers", [])
         for s, sampler in enumerate(samplers):
             where = "animation %d sampler %d" % (a, s)
-            index(document, "accessors", sampler.get("input"), where + " input")
+            times = index(document, "accessors", sampler.get("input"), where + " input")
+            shaped(document, times, {"SCALAR"}, where + " input")
             index(document, "accessors", sampler.get("output"), where + " output")
             if sampler.get("interpolation", "LINEAR") not in INTERPOLATIONS:
                 raise CompileError("%s: unknown interpolation" % where)
@@ -232,6 +253,9 @@ def check_skins_and_animations(document):
             target = channel.get("target", {})
             if "node" in target:
                 index(document, "nodes", target["node"], where)
+            if target.get("path") in CHANNEL_TYPES:
+                shaped(document, samplers[sampler].get("output"),
+                       {CHANNEL_TYPES[target["path"]]}, where + " " + target["path"])
 
 
 def check_document(document, data):

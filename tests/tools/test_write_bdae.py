@@ -87,6 +87,17 @@ class WriteBdaeTest(unittest.TestCase):
         offset = version - 0x80000000
         self.assertEqual(dep_data[offset:offset + 10], b"0,0,0,777\0")
         self.assertLess(len(data), len(dep_data))
+        # A name of 255 bytes and its terminator is the longest the engine takes.
+        _, data = self.compile(self.gltf, "--dependency", dependency, "--dependency-name",
+                               "d" * 255)
+        self.assertEqual(struct.unpack_from("<I", data, header(data)["dependency"])[0], 256)
+        output = os.path.join(self.folder, "too_long.bdae")
+        errors = io.StringIO()
+        with contextlib.redirect_stderr(errors):
+            self.assertEqual(write_bdae.main([self.gltf, output, "--dependency", dependency,
+                                              "--dependency-name", "d" * 256]), 1)
+        self.assertIn("dependency name is longer than 255 bytes", errors.getvalue())
+        self.assertFalse(os.path.exists(output))
 
     def test_sections_follow_their_table(self):
         for mode, one_block in (("separate", 1), ("shared", 0)):
@@ -158,6 +169,7 @@ class WriteBdaeTest(unittest.TestCase):
             sample = json.load(handle)
         crate_positions = sample["meshes"][0]["primitives"][0]["attributes"]["POSITION"]
         positions_view = sample["accessors"][crate_positions]["bufferView"]
+        turn = sample["animations"][0]["samplers"][0]["output"]
 
         def chain(document, length):
             document["nodes"] = [{"name": "n%d" % i, "children": [i + 1]}
@@ -193,6 +205,9 @@ class WriteBdaeTest(unittest.TestCase):
              lambda d: d["bufferViews"][positions_view].update(byteStride=8)),
             ("broken data", "broken base64",
              lambda d: d["buffers"][0].update(uri="data:application/octet-stream;base64,@@")),
+            ("rotation keys of three values",
+             "rotation: accessor %d holds VEC3, not VEC4" % turn,
+             lambda d: d["accessors"][turn].update(type="VEC3", count=2)),
             ("bad matrix", "node 0: matrix needs 16 numbers",
              lambda d: d["nodes"][0].update(matrix=[1.0, 0.0])),
         ]
