@@ -109,7 +109,7 @@ void Application::Init(ferrix::IDevice* device)
     ferrix::video::IVideoDriver* driver = m_device->getVideoDriver();
     driver->setOption(ferrix::video::EDO_DYNAMIC_BATCHING, true);
     driver->setOption(ferrix::video::EDO_TEXTURE_OPTION, false);
-    ConfigureAnimationCache(m_device);
+    ConfigureAnimationCache(device);
     if (ferrix::video::CTextureManager* textures = driver->getTextureManager())
     {
         // Textures are named by their absolute path and keep no CPU copy after upload.
