@@ -97,8 +97,19 @@ class Channel:
         return [times, struct.pack("<%d%s" % (len(flat), fmt), *flat)]
 
 
-class CompileError(Exception):
-    """An animation the compiler cannot store."""
+class CompileError(ValueError):
+    """Input the compiler cannot store, named in its message."""
+
+
+ROTATION_CHANNEL = NODE_PATHS["rotation"][0]
+
+
+def engine_rotation(rotation):
+    """The engine's quaternion for a glTF rotation (x, y, z, w): the engine builds the
+    transpose of the right-handed rotation matrix from a quaternion, so the same turn is
+    stored as the conjugate."""
+    x, y, z, w = (float(c) for c in rotation)
+    return (-x, -y, -z, w)
 
 
 def seconds_to_ms(seconds):
@@ -187,6 +198,8 @@ def collect(compiler):
             sampler = animation["samplers"][channel["sampler"]]
             times = ms_times(compiler, sampler, name)
             values = compiler.accessor(sampler["output"])
+            if channel_type == ROTATION_CHANNEL:
+                values = [engine_rotation(value) for value in values]
             if len(values) != len(times):
                 raise CompileError("animation %s: keys and times differ" % name)
             if channel_type == MATERIAL_CHANNEL and len(values[0]) != MATERIAL_POINTERS[

@@ -24,7 +24,10 @@ one light from the same parameter.
 
 import struct
 
+import bdae_animations
 from bdae_effects import EFFECT_SIZE, ENGINE_SHADER_DIR, LIGHT_PARTS, PARAM_TYPES, EffectWriter
+
+CompileError = bdae_animations.CompileError
 
 ROOT_EFFECTS = 0x54
 ROOT_MATERIALS = 0x5C
@@ -61,10 +64,10 @@ def texture_image(document, material):
     textures = document.get("textures", [])
     index = reference.get("index")
     if not isinstance(index, int) or not 0 <= index < len(textures):
-        raise ValueError("a material names texture %r, which does not exist" % index)
+        raise CompileError("a material names texture %r, which does not exist" % index)
     image = textures[index].get("source")
     if image is not None and not 0 <= image < len(document.get("images", [])):
-        raise ValueError("texture %d names image %r, which does not exist" % (index, image))
+        raise CompileError("texture %d names image %r, which does not exist" % (index, image))
     return image
 
 
@@ -98,7 +101,7 @@ def base_colour(material):
     """The four components of material's base colour factor."""
     colour = material.get("pbrMetallicRoughness", {}).get("baseColorFactor", [1.0, 1.0, 1.0, 1.0])
     if len(colour) != 4:
-        raise ValueError("a base colour factor needs four components")
+        raise CompileError("a base colour factor needs four components")
     return colour
 
 
@@ -106,7 +109,7 @@ def material_light(material):
     """The URL ("#" and a light id) of the light material's extras "light" names, or None."""
     light = material.get("extras", {}).get("light")
     if light is not None and (not isinstance(light, str) or not light.startswith("#")):
-        raise ValueError("a material's light must be \"#\" and a light id, not %r" % (light,))
+        raise CompileError("a material's light must be \"#\" and a light id, not %r" % (light,))
     return light
 
 

@@ -18,12 +18,49 @@ CompileError = bdae_animations.CompileError
 VALUE_FLOAT = 6
 # glTF primitive mode -> scene-file primitive kind.
 PRIMITIVE_KINDS = {4: 0, 5: 1, 1: 2, 3: 3, 2: 4}
+TRIANGLES = 4
 ATTRIBUTES = ("POSITION", "NORMAL", "COLOR_0", "TEXCOORD_0", "TEXCOORD_1")
 MESH_SIZE, INTERLEAVED_SIZE, GROUP_SIZE, ON_DEMAND_SIZE = 0x2C, 0x2C, 56, 16
 
 
-def read_groups(read_accessor, mesh):
-    """Per primitive: (kind, {attribute: values}, indices); and the box corners."""
+def face_normal(a, b, c):
+    """The unit normal of the triangle a, b, c turning counter-clockwise; zero when degenerate."""
+    u = [b[k] - a[k] for k in range(3)]
+    v = [c[k] - a[k] for k in range(3)]
+    return unit((u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2],
+                 u[0] * v[1] - u[1] * v[0]))
+
+
+def unit(n):
+    length = math.sqrt(sum(x * x for x in n))
+    return tuple(x / length for x in n) if length else (0.0, 0.0, 0.0)
+
+
+def add_normals(values, indices, flat):
+    """Normals for a triangle list that has none. Flat: every triangle gets vertices of its
+    own carrying its face normal (returns the new indices). Otherwise each shared vertex gets
+    the normalised sum of its faces' normals, for meshes whose vertices other records index
+    (skins, morph targets)."""
+    triangles = [indices[i:i + 3] for i in range(0, len(indices) - 2, 3)]
+    positions = values["POSITION"]
+    if flat:
+        for name in list(values):
+            values[name] = [values[name][i] for triangle in triangles for i in triangle]
+        values["NORMAL"] = [face_normal(*(positions[i] for i in triangle))
+                            for triangle in triangles for _ in range(3)]
+        return list(range(3 * len(triangles)))
+    sums = [[0.0, 0.0, 0.0] for _ in positions]
+    for triangle in triangles:
+        normal = face_normal(*(positions[i] for i in triangle))
+        for i in triangle:
+            sums[i] = [sums[i][k] + normal[k] for k in range(3)]
+    values["NORMAL"] = [unit(n) for n in sums]
+    return indices
+
+
+def read_groups(read_accessor, mesh, normals=None):
+    """Per primitive: (kind, {attribute: values}, indices); and the box corners. Triangle
+    lists without normals get them when normals is "flat" or "smooth" (see add_normals)."""
     groups, lows, highs = [], [math.inf] * 3, [-math.inf] * 3
     for primitive in mesh.get("primitives", []):
         attributes = primitive.get("attributes", {})
@@ -47,6 +84,8 @@ def read_groups(read_accessor, mesh):
         mode = primitive.get("mode", 4)
         if mode not in PRIMITIVE_KINDS:
             raise CompileError("points are not a scene-file primitive")
+        if "NORMAL" not in values and mode == TRIANGLES and normals is not None:
+            indices = add_normals(values, indices, normals == "flat")
         groups.append((PRIMITIVE_KINDS[mode], values, indices))
     if not groups:
         lows, highs = [0.0] * 3, [0.0] * 3

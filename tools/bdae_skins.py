@@ -6,8 +6,8 @@ relative method, the mesh's default weights) over one target geometry per target
 ("<mesh>-target-<k>", the target's position and normal displacements over the base's
 indices). Every (mesh, skin) pair a node uses gets a skin controller ("<mesh>-<skin>-skin")
 whose source is the mesh's geometry, or its morph controller when the mesh has targets: the
-joints' scope ids (the joint nodes' ids), their inverse bind matrices, an identity bind shape
-matrix and one influence record per vertex: four joint bytes, then N weights (N = the most
+joints' scope ids (the joint nodes' ids), their inverse bind matrices, the bind shape matrix
+(the skin's extras "bind_shape_matrix", 16 numbers column-major, identity without it) and one influence record per vertex: four joint bytes, then N weights (N = the most
 influences any vertex has, at most 4), heaviest first and normalised to sum 1. A vertex with
 more than four influences keeps its four heaviest (a warning on stderr); a joint index past the
 skin's joints or a vertex whose weights sum to 0 is refused. With on-demand mesh data the
@@ -63,6 +63,15 @@ def influences(joints, weights, joint_count, where):
     if total <= 0.0:
         raise CompileError("%s: the weights sum to 0" % where)
     return [(joint, weight / total) for joint, weight in pairs]
+
+
+def bind_shape(skin, skin_index):
+    """The skin's bind shape matrix: its extras "bind_shape_matrix", or the identity."""
+    matrix = skin.get("extras", {}).get("bind_shape_matrix", IDENTITY)
+    if (not isinstance(matrix, (list, tuple)) or len(matrix) != 16 or
+            not all(isinstance(v, (int, float)) and not isinstance(v, bool) for v in matrix)):
+        raise CompileError("skin %d: bind_shape_matrix needs 16 numbers" % skin_index)
+    return [float(v) for v in matrix]
 
 
 class Controllers:
@@ -232,7 +241,7 @@ class Controllers:
         record = w.alloc(SKIN_SIZE)
         flat = [float(v) for matrix in matrices for v in matrix]
         w.pointer(record + 0x04, w.array(struct.pack("<%df" % len(flat), *flat)))
-        w.f32(record + 0x10, *IDENTITY)
+        w.f32(record + 0x10, *bind_shape(skin, skin_index))
         source = self.morphs.get(mesh_index, compiler.mesh_ids[mesh_index])
         w.string_pointer(record + 0x70, "#" + source)
         w.u32(record + 0x74, len(joints))

@@ -4,7 +4,9 @@
 The output is the engine's .bdae format, not-quantized writing: a 60-byte header ("BRES"), the
 relocation table of pointer locations, the main data of records and strings, and optionally a
 section part holding vertex and index arrays. Written records: the root, images, one effect
-and one material per glTF material (see bdae_materials.py), geometries with their mesh records,
+and one material per glTF material (see bdae_materials.py; primitives without one share glTF's
+default material, so instance material j is always primitive j's), geometries with their mesh
+records (triangles without normals get flat ones),
 cameras, lights (KHR_lights_punctual), the first visual scene with its nodes and their mesh,
 camera and light instances (a camera node's extras "target" names the node it looks at; extras
 "billboard" makes a billboard node), and the animation library (see bdae_animations.py: node
@@ -13,6 +15,10 @@ from its trailing bytes). Skins and morph targets become skin and morph controll
 nodes of skinned or morphed meshes instantiate, and a node's extras "modular_skin" a character
 assembled from skinned modules (see bdae_skins.py). The document's extras "particles" add particle
 emitters and forces, which nodes place through their extras (see bdae_particles.py).
+
+Images inside the document (a buffer view or a data: URI) are written beside the output as
+"<output name>-image-N.png" (or .jpg) and named so in their records. The whole document is
+checked before anything is written (see bdae_validation.py).
 
 With --external-meshes, the geometries and materials stay in another scene file compiled from
 the same glTF: the file writes no images, materials or geometries of its own, and its geometry
@@ -30,12 +36,14 @@ import math
 import os
 import struct
 import sys
+import urllib.parse
 
 import bdae_animations
 import bdae_materials
 import bdae_meshes
 import bdae_particles
 import bdae_skins
+import bdae_validation
 
 HEADER_SIZE = 60
 DEPENDENCY_BASE = 0x80000000
@@ -50,6 +58,9 @@ INSTANCE_CAMERA, INSTANCE_GEOMETRY, INSTANCE_LIGHT = 1, 3, 4
 # KHR_lights_punctual type -> scene-file light kind.
 LIGHT_KINDS = {"point": 1, "spot": 2, "directional": 3}
 LIGHTS_EXTENSION = "KHR_lights_punctual"
+IMAGE_EXTENSIONS = {"image/png": ".png", "image/jpeg": ".jpg"}
+DEFAULT_MATERIAL = "default-material"
+SAMPLER_STATES = ("magFilter", "minFilter", "wrapS", "wrapT")
 
 
 CompileError = bdae_animations.CompileError
@@ -75,36 +86,53 @@ def load_gltf(path):
             if len(chunk) != size:
                 raise CompileError("truncated GLB chunk")
             if kind == 0x4E4F534A:
-                document = json.loads(chunk.decode("utf-8"))
+                document = parse_json(chunk)
             elif kind == 0x004E4942 and glb_chunk is None:
                 glb_chunk = chunk
             offset += 8 + ((size + 3) & ~3)
         if document is None:
             raise CompileError("GLB without a JSON chunk")
     else:
-        try:
-            document = json.loads(raw.decode("utf-8"))
-        except (UnicodeDecodeError, json.JSONDecodeError) as error:
-            raise CompileError("not glTF: %s" % error)
-    if str(document.get("asset", {}).get("version", "")).split(".")[0] != "2":
+        document = parse_json(raw)
+    if not isinstance(document, dict) or not isinstance(document.get("asset"), dict) or \
+            str(document["asset"].get("version", "")).split(".")[0] != "2":
         raise CompileError("only glTF 2.0 is read")
     folder = os.path.dirname(os.path.abspath(path))
     buffers = []
-    for index, buffer in enumerate(document.get("buffers", [])):
+    for index, buffer in enumerate(bdae_validation.objects(document, "buffers")):
         uri = buffer.get("uri")
         if uri is None:
             if glb_chunk is None:
                 raise CompileError("buffer %d has no data" % index)
             data = glb_chunk
+        elif not isinstance(uri, str):
+            raise CompileError("buffer %d: its uri is not text" % index)
         elif uri.startswith("data:"):
-            data = base64.b64decode(uri.split(",", 1)[1])
+            data = data_uri(uri, "buffer %d" % index)
         else:
             with open(os.path.join(folder, uri), "rb") as handle:
                 data = handle.read()
-        if len(data) < buffer.get("byteLength", 0):
-            raise CompileError("buffer %d is shorter than its byteLength" % index)
         buffers.append(data)
+    bdae_validation.check_document(document, buffers)
     return document, buffers
+
+
+def parse_json(raw):
+    try:
+        return json.loads(raw.decode("utf-8"))
+    except (UnicodeDecodeError, json.JSONDecodeError, RecursionError) as error:
+        raise CompileError("not glTF: %s" % error)
+
+
+def data_uri(uri, where):
+    """The bytes of a base64 data: URI."""
+    head, _, body = uri.partition(",")
+    if not head.endswith(";base64"):
+        raise CompileError("%s: only base64 data URIs are read" % where)
+    try:
+        return base64.b64decode(body, validate=True)
+    except ValueError as error:
+        raise CompileError("%s: broken base64 data: %s" % (where, error))
 
 
 def read_accessor(document, buffers, index):
@@ -349,8 +377,9 @@ class SceneCompiler:
     """Turns one glTF document into the records of a scene file."""
 
     def __init__(self, document, buffers, writer, animation_options=None, mesh_options=None,
-                 external=None):
+                 external=None, image_stem="scene"):
         self.doc, self.buffers, self.w = document, buffers, writer
+        self.image_stem, self.embedded = image_stem, {}
         self.external = external
         self.animation_options = animation_options or {}
         self.mesh_options = mesh_options or {}
@@ -378,6 +407,7 @@ class SceneCompiler:
         if self.mesh_options.get("on_demand"):
             w.u32(root + 0x64, 1)
         if self.external is None:
+            self.report_samplers()
             self.images(root)
             self.materials(root)
             self.geometries(root)
@@ -398,12 +428,47 @@ class SceneCompiler:
         return Ref("main", root)
 
     def images(self, root):
+        """Image records naming their files: an external image by its URI, an embedded one
+        (a data: URI or a buffer view) by the file it is written to beside the scene file."""
         images = self.doc.get("images", [])
         first = self.w.library(root + 0x4C, images, 20)
         for i, image in enumerate(images):
             record = first + 20 * i
             self.w.string_pointer(record, self.name_of("images", i, "image"))
-            self.w.string_pointer(record + 8, image.get("uri", ""))
+            uri = image.get("uri", "")
+            if "bufferView" in image or uri.startswith("data:"):
+                uri = self.embedded_image(i, image)
+            else:
+                uri = urllib.parse.unquote(uri)
+            self.w.string_pointer(record + 8, uri)
+
+    def report_samplers(self):
+        """Scene files keep no sampler states: a texture whose sampler sets any is named on
+        stderr, once, since the engine's filters and wraps apply instead."""
+        samplers = self.doc.get("samplers", [])
+        for t, texture in enumerate(self.doc.get("textures", [])):
+            settings = samplers[texture["sampler"]] if "sampler" in texture else {}
+            kept = {key: settings[key] for key in SAMPLER_STATES if key in settings}
+            if kept:
+                print("texture %d: sampler states %s are not stored; the engine's own apply"
+                      % (t, json.dumps(kept, sort_keys=True)), file=sys.stderr)
+
+    def embedded_image(self, index, image):
+        """The file name of embedded image index, its bytes kept in self.embedded."""
+        where = "image %d" % index
+        if "bufferView" in image:
+            view = self.doc["bufferViews"][image["bufferView"]]
+            start = view.get("byteOffset", 0)
+            data = self.buffers[view["buffer"]][start:start + view["byteLength"]]
+            mime = image.get("mimeType")
+        else:
+            mime = image["uri"][len("data:"):].split(";", 1)[0].split(",", 1)[0]
+            data = data_uri(image["uri"], where)
+        if mime not in IMAGE_EXTENSIONS:
+            raise CompileError("%s: embedded images of type %r are not read" % (where, mime))
+        name = "%s-image-%d%s" % (self.image_stem, index, IMAGE_EXTENSIONS[mime])
+        self.embedded[name] = bytes(data)
+        return name
 
     def materials(self, root):
         ids = [self.name_of("materials", i, "material")
@@ -460,10 +525,17 @@ class SceneCompiler:
             self.w.string_pointer(record, ids[i])
             mesh_record = self.w.alloc(0x2C)
             self.w.pointer(record + 0x0C, Ref("main", mesh_record))
-            self.mesh(mesh_record, mesh)
+            self.mesh(mesh_record, mesh, i if i < len(self.mesh_ids) else None)
 
-    def mesh(self, record, mesh):
-        groups, lows, highs = bdae_meshes.read_groups(self.accessor, mesh)
+    def mesh(self, record, mesh, index=None):
+        """A mesh record; the document's own meshes (index set) get normals when they have
+        none: flat, unless skins or morph targets index their vertices."""
+        normals = None
+        if index is not None:
+            shared = index in self.controllers.morphs or any(
+                key[0] == index for key in self.controllers.skins)
+            normals = "smooth" if shared else "flat"
+        groups, lows, highs = bdae_meshes.read_groups(self.accessor, mesh, normals)
         bdae_meshes.write_mesh(self.w, record, groups, lows, highs, **self.mesh_options)
 
     def visual_scene(self, root):
@@ -496,7 +568,8 @@ class SceneCompiler:
                 translation = node.get("translation", [0.0, 0.0, 0.0])
                 rotation = node.get("rotation", [0.0, 0.0, 0.0, 1.0])
                 scale = node.get("scale", [1.0, 1.0, 1.0])
-            w.f32(record + 0x0C, *translation, *rotation, *scale)
+            w.f32(record + 0x0C, *translation, *bdae_animations.engine_rotation(rotation),
+                  *scale)
             w.u32(record + 0x34, 1)
             self.nodes(record + 0x38, node.get("children", []), ancestors | {index})
             self.instances(record + 0x40, node)
@@ -557,9 +630,8 @@ class SceneCompiler:
     def instance_materials(self, instance, mesh_index):
         w = self.w
         primitives = self.doc["meshes"][mesh_index].get("primitives", [])
-        bound = [p for p in primitives if "material" in p]
-        first = w.library(instance + 0x0C, bound, 60)
-        for i, primitive in enumerate(bound):
+        first = w.library(instance + 0x0C, primitives, 60)
+        for i, primitive in enumerate(primitives):
             material_id = self.name_of("materials", primitive["material"], "material")
             if self.external is not None:
                 w.string_pointer(first + 60 * i, self.external)
@@ -570,16 +642,33 @@ class SceneCompiler:
         return read_accessor(self.doc, self.buffers, index)
 
 
+def give_every_primitive_a_material(document):
+    """Primitives without a material get glTF's default one, appended to the materials, so
+    that instance material j stays the material of primitive j."""
+    bare = [primitive for mesh in document.get("meshes", [])
+            for primitive in mesh.get("primitives", []) if "material" not in primitive]
+    if bare:
+        document.setdefault("materials", []).append({"name": DEFAULT_MATERIAL})
+        for primitive in bare:
+            primitive["material"] = len(document["materials"]) - 1
+
+
 def compile_scene(source, dependency=None, dependency_name=None, as_dependency=False,
-                  sections=None, mesh_options=None, external=None, **animation_options):
+                  sections=None, mesh_options=None, external=None, images=None,
+                  image_stem="scene", **animation_options):
     """Returns the bytes of the scene file compiled from the glTF file source; the animation
     options (quantize, segment_ms, stream) go to bdae_animations.write_library, the mesh
-    options (interleaved, on_demand) to bdae_meshes.write_mesh."""
+    options (interleaved, on_demand) to bdae_meshes.write_mesh. Embedded images are named
+    image_stem-image-N.png (or .jpg) and, when images is a dict, put into it by name."""
     document, buffers = load_gltf(source)
+    give_every_primitive_a_material(document)
     strings = dependency_strings(dependency) if dependency else {}
     writer = ImageWriter(DEPENDENCY_BASE if as_dependency else 0, strings, sections is not None)
-    root = SceneCompiler(document, buffers, writer, animation_options,
-                         mesh_options, external).compile()
+    compiler = SceneCompiler(document, buffers, writer, animation_options, mesh_options,
+                             external, image_stem)
+    root = compiler.compile()
+    if images is not None:
+        images.update(compiler.embedded)
     name = None
     if dependency and not as_dependency:
         name = dependency_name or dependency
@@ -617,19 +706,28 @@ def main(argv=None):
     if args.segment_ms is not None and args.segment_ms < 1:
         print("--segment-ms must be positive", file=sys.stderr)
         return 1
+    images = {}
     try:
         data = compile_scene(args.source, args.dependency, args.dependency_name,
                              args.as_dependency, args.sections, quantize=args.quantize,
                              segment_ms=args.segment_ms, stream=args.stream,
                              mesh_options={"interleaved": args.interleaved,
                                            "on_demand": args.on_demand},
-                             external=args.external_meshes)
-    except (CompileError, OSError, KeyError, IndexError, TypeError, ValueError,
-            struct.error) as error:
+                             external=args.external_meshes, images=images,
+                             image_stem=os.path.splitext(os.path.basename(args.output))[0])
+    except (CompileError, OSError) as error:
         print("%s: %s" % (args.source, error), file=sys.stderr)
         return 1
-    with open(args.output, "wb") as handle:
-        handle.write(data)
+    folder = os.path.dirname(os.path.abspath(args.output))
+    try:
+        for name, image in images.items():
+            with open(os.path.join(folder, name), "wb") as handle:
+                handle.write(image)
+        with open(args.output, "wb") as handle:
+            handle.write(data)
+    except OSError as error:
+        print("%s: %s" % (args.output, error), file=sys.stderr)
+        return 1
     return 0
 
 

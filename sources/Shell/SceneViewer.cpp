@@ -1,9 +1,12 @@
 #include "Shell/SceneViewer.h"
 
+#include "Core/Application/Application.h"
+
 #include "ferrix/IDevice.h"
 #include "ferrix/collada/CCameraSceneNode.h"
 #include "ferrix/collada/CColladaDatabase.h"
 #include "ferrix/collada/CRootSceneNode.h"
+#include "ferrix/collada/ISceneNodeAnimator.h"
 #include "ferrix/io/CFileSystem.h"
 #include "ferrix/os/Printer.h"
 #include "ferrix/scene/CCameraSceneNode.h"
@@ -21,6 +24,8 @@ constexpr ferrix::video::E_ORIENTATION VIEWER_ORIENTATION = ferrix::video::EO_27
 /// How far the fallback camera stands from the scene, in multiples of the scene's extent.
 constexpr float CAMERA_DISTANCE_EXTENTS = 1.5f;
 const ferrix::video::SColor BACKGROUND(255, 40, 48, 64);
+/// Poses sampled over one lap of the animation to frame its whole range of motion.
+constexpr int MOTION_SAMPLES = 16;
 
 }  // namespace
 
@@ -64,6 +69,7 @@ bool SceneViewer::Open(const char* bundleDir, const char* sceneFile)
                                  ferrix::ELL_ERROR);
         return false;
     }
+    Application::ConfigureAnimationCache(m_device.get());
     ferrix::video::IVideoDriver* driver = m_device->getVideoDriver();
     driver->setOrientation(VIEWER_ORIENTATION);
     // Small draws are batched as in the game, so that the viewer shows the game's picture.
@@ -85,27 +91,49 @@ bool SceneViewer::Open(const char* bundleDir, const char* sceneFile)
     }
     else
     {
-        AddViewerCamera();
+        AddViewerCamera(*scene);
     }
     ferrix::os::Printer::logf(ferrix::ELL_INFORMATION, "scene viewer: %s, %u top nodes", sceneFile,
                               static_cast<unsigned>(scene->getChildren().size()));
     return true;
 }
 
-void SceneViewer::AddViewerCamera()
+ferrix::core::aabbox3df SceneViewer::MotionBox(const ferrix::collada::CRootSceneNode& scene)
+{
+    // One lap of the scene's animation, stepped through the scene manager as frames would
+    // step it: the box holds every pose, and the lap ends where it began.
+    ferrix::scene::CSceneManager* manager = m_device->getSceneManager();
+    manager->update(0.0f, false);
+    ferrix::core::aabbox3df box(-1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f);
+    bool any = scene.computeBoundingBox(box);
+    const auto* animator = scene.getAnimators().empty()
+                               ? nullptr
+                               : dynamic_cast<const ferrix::collada::ISceneNodeAnimator*>(
+                                     scene.getAnimators().front().get());
+    const int lengthMs = animator != nullptr ? animator->getLength() : 0;
+    for (int i = 0; lengthMs > 0 && i < MOTION_SAMPLES; ++i)
+    {
+        manager->update(static_cast<float>(lengthMs) / MOTION_SAMPLES, false);
+        ferrix::core::aabbox3df pose;
+        if (scene.computeBoundingBox(pose))
+        {
+            box = any ? box : pose;
+            box.addInternalBox(pose);
+            any = true;
+        }
+    }
+    return box;
+}
+
+void SceneViewer::AddViewerCamera(const ferrix::collada::CRootSceneNode& scene)
 {
     ferrix::scene::CSceneManager* manager = m_device->getSceneManager();
-    ferrix::core::aabbox3df box(-1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f);
-    const auto& scenes = manager->getRootSceneNode()->getChildren();
-    if (!scenes.empty())
-    {
-        (void)static_cast<const ferrix::collada::CRootSceneNode&>(scenes.back())
-            .computeBoundingBox(box);
-    }
+    const ferrix::core::aabbox3df box = MotionBox(scene);
     const ferrix::core::vector3df centre = box.getCenter();
     const float extent = std::max((box.maxEdge - box.minEdge).getLength(), 1.0f);
+    // glTF content faces +Z: the camera stands in front of it, a little above.
     const ferrix::core::vector3df eye =
-        centre + ferrix::core::vector3df(0.5f, 0.5f, -1.0f) * (extent * CAMERA_DISTANCE_EXTENTS);
+        centre + ferrix::core::vector3df(0.0f, 0.25f, 1.0f) * (extent * CAMERA_DISTANCE_EXTENTS);
     ferrix::scene::ICameraSceneNode* camera = manager->addCameraSceneNode(nullptr, eye, centre);
     manager->addLightSceneNode(camera, ferrix::core::vector3df(0.0f, 0.0f, 0.0f),
                                ferrix::video::SColorf(1.0f, 1.0f, 1.0f, 1.0f),

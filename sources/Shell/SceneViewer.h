@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ferrix/FerrixGLView.h"
+#include "ferrix/core/aabbox3d.h"
 #include "platform/ShellEvents.h"
 
 #include <boost/intrusive_ptr.hpp>
@@ -8,6 +9,10 @@
 namespace ferrix
 {
 class IDevice;
+namespace collada
+{
+class CRootSceneNode;
+}  // namespace collada
 }  // namespace ferrix
 
 namespace platform
@@ -53,7 +58,11 @@ public:
     void onGamepadButton(int, bool) override {}
 
 private:
-    void AddViewerCamera();
+    /// A camera in front of scene framing its box over its animation's whole range, with a
+    /// light on it.
+    void AddViewerCamera(const ferrix::collada::CRootSceneNode& scene);
+    /// The box of scene over one lap of its animation (steps the scene manager one lap).
+    ferrix::core::aabbox3df MotionBox(const ferrix::collada::CRootSceneNode& scene);
 
     platform::GLView* m_view;
     boost::intrusive_ptr<ferrix::IDevice> m_device;

@@ -2,7 +2,11 @@
 loader expects, .gltf and .glb agreeing, dependencies, sections, refused input, and a scene
 converted to glTF by assimp."""
 
+import base64
+import contextlib
+import io
 import json
+import math
 import os
 import shutil
 import struct
@@ -13,8 +17,10 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tools"))
 
+import bdae_meshes  # noqa: E402
 import write_bdae  # noqa: E402
 import write_gltf_scene  # noqa: E402
+from test_write_effects import StoredFile  # noqa: E402
 
 
 def header(data):
@@ -81,6 +87,17 @@ class WriteBdaeTest(unittest.TestCase):
         offset = version - 0x80000000
         self.assertEqual(dep_data[offset:offset + 10], b"0,0,0,777\0")
         self.assertLess(len(data), len(dep_data))
+        # A name of 255 bytes and its terminator is the longest the engine takes.
+        _, data = self.compile(self.gltf, "--dependency", dependency, "--dependency-name",
+                               "d" * 255)
+        self.assertEqual(struct.unpack_from("<I", data, header(data)["dependency"])[0], 256)
+        output = os.path.join(self.folder, "too_long.bdae")
+        errors = io.StringIO()
+        with contextlib.redirect_stderr(errors):
+            self.assertEqual(write_bdae.main([self.gltf, output, "--dependency", dependency,
+                                              "--dependency-name", "d" * 256]), 1)
+        self.assertIn("dependency name is longer than 255 bytes", errors.getvalue())
+        self.assertFalse(os.path.exists(output))
 
     def test_sections_follow_their_table(self):
         for mode, one_block in (("separate", 1), ("shared", 0)):
@@ -146,6 +163,138 @@ class WriteBdaeTest(unittest.TestCase):
         with open(broken, "w") as handle:
             handle.write("not json")
         self.assertEqual(write_bdae.main([broken, output]), 1)
+
+    def test_invalid_documents_are_refused_naming_the_defect(self):
+        with open(self.gltf) as handle:
+            sample = json.load(handle)
+        crate_positions = sample["meshes"][0]["primitives"][0]["attributes"]["POSITION"]
+        positions_view = sample["accessors"][crate_positions]["bufferView"]
+        turn = sample["animations"][0]["samplers"][0]["output"]
+
+        def chain(document, length):
+            document["nodes"] = [{"name": "n%d" % i, "children": [i + 1]}
+                                 for i in range(length - 1)] + [{"name": "last"}]
+            document["scenes"][0]["nodes"] = [0]
+            del document["animations"]
+
+        def sparse(document):
+            document["accessors"][0]["sparse"] = {"count": 1}
+
+        cases = [
+            ("dangling index", "names accessor 99, which does not exist",
+             lambda d: d["meshes"][0]["primitives"][0].update(indices=99)),
+            ("cycle", "node 1 is its own ancestor",
+             lambda d: d["nodes"][2].update(children=[1])),
+            ("own child", "node 4 is its own ancestor",
+             lambda d: d["nodes"][4].update(children=[4])),
+            ("two parents", "node 2 has two parents: scene 0 and node 1",
+             lambda d: d["scenes"][0]["nodes"].append(2)),
+            ("two parent nodes", "node 2 has two parents: 1 and 4",
+             lambda d: d["nodes"][4].update(children=[2])),
+            ("too deep", "lies deeper than 256 levels", lambda d: chain(d, 300)),
+            ("view past its buffer", "run past buffer 0",
+             lambda d: d["bufferViews"][0].update(byteLength=1 << 40)),
+            ("accessor past its view", "elements need",
+             lambda d: d["accessors"][crate_positions].update(count=1 << 40)),
+            ("required extension", "required extension KHR_draco_mesh_compression is not "
+             "supported", lambda d: d.update(extensionsRequired=["KHR_draco_mesh_compression"])),
+            ("sparse accessor", "accessor 0: sparse accessors are not supported", sparse),
+            ("negative offset", "buffer view 0: byteOffset -4",
+             lambda d: d["bufferViews"][0].update(byteOffset=-4)),
+            ("small stride", "byte stride 8 is smaller than its 12-byte elements",
+             lambda d: d["bufferViews"][positions_view].update(byteStride=8)),
+            ("broken data", "broken base64",
+             lambda d: d["buffers"][0].update(uri="data:application/octet-stream;base64,@@")),
+            ("rotation keys of three values",
+             "rotation: accessor %d holds VEC3, not VEC4" % turn,
+             lambda d: d["accessors"][turn].update(type="VEC3", count=2)),
+            ("bad matrix", "node 0: matrix needs 16 numbers",
+             lambda d: d["nodes"][0].update(matrix=[1.0, 0.0])),
+        ]
+        broken = os.path.join(self.folder, "broken.gltf")
+        output = os.path.join(self.folder, "broken.bdae")
+        for name, message, corrupt in cases:
+            with self.subTest(name):
+                document = json.loads(json.dumps(sample))
+                corrupt(document)
+                with open(broken, "w") as handle:
+                    json.dump(document, handle)
+                errors = io.StringIO()
+                with contextlib.redirect_stderr(errors):
+                    self.assertEqual(write_bdae.main([broken, output]), 1)
+                self.assertIn(message, errors.getvalue())
+                self.assertEqual(len(errors.getvalue().splitlines()), 1, errors.getvalue())
+                self.assertFalse(os.path.exists(output))
+
+    def test_embedded_images_bare_primitives_and_samplers(self):
+        with open(self.gltf) as handle:
+            document = json.load(handle)
+        binary = os.path.join(self.folder, "scene.bin")
+        with open(binary, "rb") as handle:
+            data = handle.read()
+        png, jpeg = b"\x89PNG\r\n\x1a\n-pixels-", b"\xff\xd8\xff-pixels-"
+        document["bufferViews"].append({"buffer": 0, "byteOffset": len(data),
+                                        "byteLength": len(png)})
+        document["buffers"][0]["byteLength"] = len(data) + len(png)
+        with open(binary, "wb") as handle:
+            handle.write(data + png)
+        document["images"] += [
+            {"bufferView": len(document["bufferViews"]) - 1, "mimeType": "image/png"},
+            {"uri": "data:image/jpeg;base64," + base64.b64encode(jpeg).decode()}]
+        document["samplers"] = [{"magFilter": 9728, "wrapS": 33071}]
+        document["textures"][0]["sampler"] = 0
+        bare = dict(document["meshes"][0]["primitives"][0])
+        del bare["material"]
+        document["meshes"][0]["primitives"].append(bare)
+        embedded = os.path.join(self.folder, "embedded.gltf")
+        with open(embedded, "w") as handle:
+            json.dump(document, handle)
+        output = os.path.join(self.folder, "out.bdae")
+        errors = io.StringIO()
+        with contextlib.redirect_stderr(errors):
+            self.assertEqual(write_bdae.main([embedded, output]), 0)
+        self.assertIn('texture 0: sampler states {"magFilter": 9728, "wrapS": 33071} are not '
+                      'stored', errors.getvalue())
+        for name, expected in (("out-image-1.png", png), ("out-image-2.jpg", jpeg)):
+            with open(os.path.join(self.folder, name), "rb") as handle:
+                self.assertEqual(handle.read(), expected)
+        with open(output, "rb") as handle:
+            stored = StoredFile(handle.read())
+        root = stored.u32(0x20)
+        images = [stored.u32(root + 0x50) + 20 * i for i in range(stored.u32(root + 0x4C))]
+        self.assertEqual([stored.string(record + 8) for record in images],
+                         ["crate_wood.tga", "out-image-1.png", "out-image-2.jpg"])
+        # The bare primitive takes glTF's default material, appended after the document's:
+        # the crate's instance binds one material per primitive, in primitive order.
+        materials = stored.u32(root + 0x5C)
+        self.assertEqual(materials, 2)
+        scene = stored.u32(root + 0x9C)
+        crate = stored.u32(scene + 12)
+        instance = stored.u32(stored.u32(crate + 0x44) + 4)
+        self.assertEqual(stored.u32(instance + 0x0C), 2)
+        bound = stored.u32(instance + 0x10)
+        self.assertEqual([stored.string(bound + 60 * i + 4) for i in range(2)],
+                         ["#crate_wood", "#" + write_bdae.DEFAULT_MATERIAL])
+        self.assertEqual([stored.u32(bound + 60 * i + 8) for i in range(2)], [0, 1])
+
+    def test_triangles_without_normals_get_flat_or_shared_ones(self):
+        square = [(0.0, 0.0, 0.0), (1.0, 0.0, 0.0), (1.0, 1.0, 0.0), (0.0, 1.0, 1.0)]
+        mesh = {"primitives": [{"attributes": {"POSITION": 0}, "indices": 1}]}
+        accessors = {0: square, 1: [(0,), (1,), (2,), (0,), (2,), (3,)]}
+        (_, flat, indices), = bdae_meshes.read_groups(accessors.get, mesh, "flat")[0]
+        self.assertEqual(indices, list(range(6)))
+        self.assertEqual(flat["POSITION"], [square[i] for i in (0, 1, 2, 0, 2, 3)])
+        third = 1 / math.sqrt(3)
+        lean = (third, -third, third)
+        self.assertEqual(flat["NORMAL"][:3], [(0.0, 0.0, 1.0)] * 3)
+        for normal in flat["NORMAL"][3:]:
+            self.assertTrue(all(abs(a - b) < 1e-9 for a, b in zip(normal, lean)), normal)
+        (_, shared, indices), = bdae_meshes.read_groups(accessors.get, mesh, "smooth")[0]
+        self.assertEqual(indices, [0, 1, 2, 0, 2, 3])
+        self.assertEqual(len(shared["NORMAL"]), 4)
+        self.assertEqual(shared["NORMAL"][1], (0.0, 0.0, 1.0))
+        self.assertTrue(all(abs(a - b) < 1e-9 for a, b in zip(shared["NORMAL"][3], lean)))
+        self.assertNotIn("NORMAL", bdae_meshes.read_groups(accessors.get, mesh)[0][0][1])
 
     def test_cameras_lights_and_their_node_instances(self):
         _, data = self.compile(self.gltf)

@@ -90,6 +90,16 @@ void Application::InitIPhone(ferrix::IDevice* device, float left, float top, flo
     DrawGSInitBackground(true);
 }
 
+void Application::ConfigureAnimationCache(ferrix::IDevice* device)
+{
+    ferrix::collada::CAnimationStreamingManager* streaming =
+        device != nullptr ? device->getAnimationStreamingManager() : nullptr;
+    if (streaming != nullptr)
+    {
+        streaming->setMaximumCacheSize(ANIMATION_CACHE_BYTES);
+    }
+}
+
 void Application::Init(ferrix::IDevice* device)
 {
     m_device = device;
@@ -99,11 +109,7 @@ void Application::Init(ferrix::IDevice* device)
     ferrix::video::IVideoDriver* driver = m_device->getVideoDriver();
     driver->setOption(ferrix::video::EDO_DYNAMIC_BATCHING, true);
     driver->setOption(ferrix::video::EDO_TEXTURE_OPTION, false);
-    if (ferrix::collada::CAnimationStreamingManager* streaming =
-            m_device->getAnimationStreamingManager())
-    {
-        streaming->setMaximumCacheSize(ANIMATION_CACHE_BYTES);
-    }
+    ConfigureAnimationCache(device);
     if (ferrix::video::CTextureManager* textures = driver->getTextureManager())
     {
         // Textures are named by their absolute path and keep no CPU copy after upload.

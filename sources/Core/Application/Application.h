@@ -69,6 +69,9 @@ public:
                     float scale);
     /// Attaches to device: holds one reference until Quit and becomes its event receiver.
     void Init(ferrix::IDevice* device);
+    /// Gives device's animation streaming the cache the game keeps streamed keys in; the scene
+    /// viewer shares it. Nothing without a device or streaming manager.
+    static void ConfigureAnimationCache(ferrix::IDevice* device);
     /// Start-up stage 3: creates every game manager in its fixed order and queues the switch
     /// to the start-up state. Runs once, after InitIPhone.
     void PostInit();

@@ -1,4 +1,5 @@
 #include "CKeepLoaded.h"
+#include "collada/checkSceneFile.h"
 #include "collada/findRecord.h"
 #include "ferrix/IDevice.h"
 #include "ferrix/collada/CCameraSceneNode.h"
@@ -113,7 +114,11 @@ boost::intrusive_ptr<CRootSceneNode> CColladaDatabase::constructScene(
                               id != nullptr ? id : "?");
             continue;
         }
-        (void)constructVisualScene(driver, visual, scene);
+        if (!constructVisualScene(driver, visual, scene))
+        {
+            // A node tree that cannot be walked refuses the whole scene (logged).
+            return nullptr;
+        }
     }
     if (scene)
     {
@@ -127,7 +132,7 @@ boost::intrusive_ptr<CRootSceneNode> CColladaDatabase::constructVisualScene(
     video::IVideoDriver* driver, const SVisualScene* scene,
     boost::intrusive_ptr<CRootSceneNode> root) const
 {
-    if (scene == nullptr)
+    if (scene == nullptr || !checkNodeTree(*getFile(), scene->Nodes))
     {
         return nullptr;
     }
@@ -180,7 +185,9 @@ boost::intrusive_ptr<CRootSceneNode> CColladaDatabase::constructNode(video::IVid
 boost::intrusive_ptr<CRootSceneNode> CColladaDatabase::constructNode(video::IVideoDriver* driver,
                                                                      const SNode* record) const
 {
-    if (record == nullptr || getFile() == nullptr)
+    const core::s64 offset = getFile() != nullptr ? getFile()->offsetOf(record) : -1;
+    if (record == nullptr || offset < 0 ||
+        !checkNodeTree(*getFile(), vector<SNode>{1, {static_cast<core::u32>(offset)}}))
     {
         return nullptr;
     }

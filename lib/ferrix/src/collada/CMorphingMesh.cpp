@@ -79,6 +79,12 @@ CMorphingMesh::CMorphingMesh(const CColladaDatabase& database, video::IVideoDriv
         os::Printer::logf(ELL_ERROR, "%s: morph %s has no record", fileName, getId());
         return;
     }
+    if (!file->fits(record->Targets))
+    {
+        os::Printer::logf(ELL_ERROR, "%s: morph %s: target count %u runs past the file", fileName,
+                          getId(), record->Targets.Count);
+        return;
+    }
     m_normalised = record->Method == 0;
     const core::u32 count = record->Targets.Count;
     m_targets.reserve(count + 1);

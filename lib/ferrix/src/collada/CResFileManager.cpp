@@ -1,5 +1,6 @@
 #include "ferrix/collada/CResFileManager.h"
 
+#include "collada/checkSceneFile.h"
 #include "ferrix/IDevice.h"
 #include "ferrix/collada/CColladaDatabase.h"
 #include "ferrix/collada/CResFile.h"
@@ -163,6 +164,10 @@ CResFile* CResFileManager::insert(const std::string& key, io::IReadFile* file)
         // Refused files are neither cached nor post-processed.
         return nullptr;
     }
+    if (loaded->getRoot() == nullptr || !checkLibraries(loaded->getFile(), *loaded->getRoot()))
+    {
+        return nullptr;
+    }
     CResFile* cached = loaded.get();
     m_files[key] = std::move(loaded);
     if (cached->getFile().getBase() == 0 && !postLoadProcess(*cached, readFile.get()))
@@ -276,6 +281,13 @@ void CResFileManager::resolveMorphTargets(CResFile& file)
                                   : nullptr;
         if (morph == nullptr)
         {
+            continue;
+        }
+        if (!image.fits(morph->Targets))
+        {
+            const char* id = image.getString(controller->Id);
+            os::Printer::logf(ELL_ERROR, "%s: morph %s: target count %u runs past the file",
+                              file.getName(), id != nullptr ? id : "?", morph->Targets.Count);
             continue;
         }
         std::vector<const SGeometry*> targets(morph->Targets.Count, nullptr);

@@ -55,14 +55,6 @@ int File::Init(FileReader* reader)
         clear();
         return 1;
     }
-    if ((header.Flags & FLAG_RELOCATED) != 0)
-    {
-        // Marked as relocated already: used as it stands.
-        FerrixFree(m_relocationTable);
-        m_relocationTable = nullptr;
-        m_ok = 1;
-        return 0;
-    }
     if (!readDependencyName(header))
     {
         clear();
@@ -98,6 +90,11 @@ bool File::readImage(FileReader* reader, SStoredHeader& header)
     if (header.HeaderSize != HEADER_SIZE)
     {
         return refuse("header size is not 60 bytes");
+    }
+    if ((header.Flags & FLAG_RELOCATED) != 0)
+    {
+        // Only an image in memory can have been relocated; a stored file never is.
+        return refuse("stored file claims to be relocated already");
     }
     if (header.Base != 0 && header.Base != DEPENDENCY_BASE)
     {

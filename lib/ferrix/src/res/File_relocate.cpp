@@ -37,9 +37,9 @@ bool File::translateLocation(core::u32 address, core::u32& imageOffset, bool& sk
     const core::u32 offset = address - m_base;
     if (offset >= m_storedSize)
     {
-        // A location in the other file is left alone; one past this file's end is refused.
-        skip = ((address ^ m_base) & DEPENDENCY_SELECTOR) != 0;
-        return skip;
+        // A file only ever lists its own words: a location past its end, in the other file's
+        // range or under a base the file was not written for, is refused.
+        return false;
     }
     if (m_sectionPartSize > 0 && offset >= m_sectionPartStart &&
         offset - m_sectionPartStart < 8ull * m_sectionCount)

@@ -174,7 +174,8 @@ TEST(CColladaDatabaseAnimatedTest, CompiledLibraryPlaysItsKeysAndEvents)
         const SCase cases[] = {
             {"walk-crate-translation", 250, {0.5f, 0, 0}},
             {"walk-crate-translation", 1250, {2.5f, 0, 0}},
-            {"walk-crate-rotation", 1000, {0, s, 0, c}},
+            // A turn of +1 radian about Y in glTF: the engine's quaternion is its conjugate.
+            {"walk-crate-rotation", 1000, {0, -s, 0, c}},
             {"glow-crate_wood-baseColorFactor", 2750, {1, 0.75f, 0.75f, 1}},
             {"glow-crate_wood-roughnessFactor", 3250, {0.5f}},
             {"glow-crate-scale", 3250, {3, 3, 3}},

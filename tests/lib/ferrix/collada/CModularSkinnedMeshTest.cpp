@@ -186,6 +186,23 @@ TEST_F(CModularSkinnedMeshTest, AMergePastSixteenBitIndicesStartsANewBuffer)
     EXPECT_EQ(mesh->getMeshBuffer(1), mesh->getModuleMesh(2)->getMeshBuffer(0));
 }
 
+TEST_F(CModularSkinnedMeshTest, AMergeOfExactly65536VerticesStaysOneBuffer)
+{
+    // A body of 65,532 vertices and a hat of 4 fill 16-bit indices exactly: one buffer. A
+    // second hat in the additional slot would make 65,540 and draws in a buffer of its own.
+    build("modular_edge.bdae");
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_EQ(mesh->getMeshBufferCount(), 1u);
+    EXPECT_EQ(mesh->getBufferModules(0), (std::vector<core::u32>{0, 1}));
+    EXPECT_EQ(mesh->getMeshBuffer(0)->Primitives.VertexEnd, 65536u);
+    const std::vector<core::u32> merged = indices(0);
+    ASSERT_FALSE(merged.empty());
+    EXPECT_EQ(*std::max_element(merged.begin(), merged.end()), 65535u);
+    ASSERT_TRUE(mesh->setSlotModule(2, 1, 1, true));
+    ASSERT_EQ(mesh->getMeshBufferCount(), 2u);
+    EXPECT_EQ(mesh->getBufferModules(1), (std::vector<core::u32>{2}));
+}
+
 TEST_F(CModularSkinnedMeshTest, SelectionTravelsAsOneEnumerationPerCategory)
 {
     ASSERT_NE(mesh, nullptr);

@@ -144,6 +144,27 @@ TEST_F(CMorphingMeshTest, NormalisedMethodWeighsTheBaseWithTheRest)
     EXPECT_FLOAT_EQ(blended()[3].y, 1.0f);
 }
 
+TEST_F(CMorphingMeshTest, NormalisedMethodWithOneTargetWeighsTheBaseWithIt)
+{
+    // The morph keeps its first target ("raise") only.
+    Bytes bytes = readScene("skinned_bar.bdae");
+    const core::u32 root = getU32(bytes, 0x20);
+    const core::u32 morph = getU32(bytes, getU32(bytes, root + 0x74) + 8);
+    putU32(bytes, morph + 4, 0);
+    putU32(bytes, morph + 0x10, 1);
+    ASSERT_TRUE(build(bytes));
+    ASSERT_EQ(mesh->getTargetCount(), 2u);
+    // Weight 0.25 leaves the base 0.75: corner (3, 1) at 0.75 of itself plus a quarter of
+    // raise's (0, 1).
+    mesh->getWeight(1) = 0.25f;
+    const std::vector<core::vector3df> positions = blended();
+    ASSERT_EQ(positions.size(), 4u);
+    EXPECT_FLOAT_EQ(mesh->getWeight(0), 0.75f);
+    EXPECT_FLOAT_EQ(positions[3].x, 3.0f * 0.75f);
+    EXPECT_FLOAT_EQ(positions[3].y, 1.0f * 0.75f + 0.25f);
+    EXPECT_FLOAT_EQ(positions[0].x, 2.0f * 0.75f);
+}
+
 TEST_F(CMorphingMeshTest, PersistentBufferIsBlendedAgainWhenWeightsMove)
 {
     ASSERT_TRUE(build());

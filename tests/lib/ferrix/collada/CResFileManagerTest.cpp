@@ -2,8 +2,11 @@
 
 #include "ferrix/collada/CColladaDatabase.h"
 #include "ferrix/collada/CResFile.h"
+#include "ferrix/collada/SCollada.h"
 #include "res/SceneFileSupport.h"
 #include "support/CapturingLogger.h"
+#include "support/WindowlessDevice.h"
+#include "support/video/RecordingDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +56,51 @@ bool hasLine(const CapturingLogger& logger, const std::string& part)
 }  // namespace
 
 using CResFileManagerTest = ManagerFixture;
+
+/// A device whose driver reports type.
+class TypedDevice : public testing_support::WindowlessDevice
+{
+public:
+    explicit TypedDevice(video::E_DRIVER_TYPE type)
+    {
+        m_videoDriver = adopt(new testing_support::RecordingDriver(m_log, this, type));
+    }
+
+private:
+    testing_support::RecordingDriver::CallLog m_log;
+};
+
+TEST(CResFileManagerZipTest, EachDriverReadsItsMemberOfTheWrapper)
+{
+    // "both.bdae" holds the billboards as the quantized member and the sample scene as the
+    // not-quantized one: the fixed-function drivers (types with any of the three lowest bits
+    // set) read the first, every other driver the second.
+    const struct
+    {
+        int type;
+        const char* scene;
+    } cases[] = {{video::EDT_OGLES1, "billboards"},
+                 {7, "billboards"},
+                 {video::EDT_OGLES2, "sample_scene"},
+                 {video::EDT_PROGRAMMABLE_GL, "sample_scene"},
+                 {video::EDT_NULL, "sample_scene"}};
+    Bytes bytes = readScene("both.bdae");
+    ASSERT_FALSE(bytes.empty());
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.type);
+        const boost::intrusive_ptr<TypedDevice> device(
+            new TypedDevice(static_cast<video::E_DRIVER_TYPE>(c.type)), false);
+        CResFileManager* own = new CResFileManager(device.get());
+        CResFile* file = loadFromMemory(*own, bytes, "both.bdae");
+        ASSERT_NE(file, nullptr);
+        const CColladaDatabase database(file, nullptr);
+        const collada::SVisualScene* scene = file->getFile().at(file->getRoot()->VisualScenes, 0);
+        ASSERT_NE(scene, nullptr);
+        EXPECT_STREQ(database.getString(scene->Name), c.scene);
+        own->drop();
+    }
+}
 
 TEST_F(CResFileManagerTest, DependencyIsLoadedCachedAndReadThroughTheFileSelector)
 {

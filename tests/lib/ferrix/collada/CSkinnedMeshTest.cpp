@@ -33,11 +33,12 @@ class CSkinnedMeshTest : public RecordedSceneFixture
 {
 protected:
     /// Builds the scene of bytes (the sample compiled as fixture when empty), cached under the
-    /// fixture's path; false when the bar has no skin node.
-    bool build(Bytes bytes = {}, const char* fixture = "skinned_bar.bdae")
+    /// fixture's path; false when the node skinned has no skin node.
+    bool build(Bytes bytes = {}, const char* fixture = "skinned_bar.bdae",
+               const char* skinned = "bar")
     {
         construct(fixture, std::move(bytes), sceneFixture(fixture).c_str());
-        scene::ISceneNode* bar = scene ? scene->getSceneNodeFromUID("bar") : nullptr;
+        scene::ISceneNode* bar = scene ? scene->getSceneNodeFromUID(skinned) : nullptr;
         node = bar != nullptr ? static_cast<collada::CSkinnedMeshSceneNode*>(
                                     bar->getSceneNodeFromType(collada::ESNT_COLLADA_SKINNED_MESH))
                               : nullptr;
@@ -56,8 +57,9 @@ protected:
         return turn;
     }
 
-    /// The posed positions of buffer 0, skinned on the CPU into a scratch buffer as at a draw.
-    std::vector<core::vector3df> posed()
+    /// The posed positions of the first count vertices of buffer 0, skinned on the CPU into a
+    /// scratch buffer as at a draw.
+    std::vector<core::vector3df> posed(core::u32 count = 14)
     {
         std::vector<core::vector3df> out;
         const core::u32 result =
@@ -67,7 +69,7 @@ protected:
         {
             const video::SVertexStream::SMapBuffer<const core::f32> positions(
                 *proxy->Streams->getStream(video::EVA_POSITION), video::EBRMA_READ);
-            for (core::u32 v = 0; positions.get() != nullptr && v < 14; ++v)
+            for (core::u32 v = 0; positions.get() != nullptr && v < count; ++v)
             {
                 out.emplace_back(positions.at(v)[0], positions.at(v)[1], positions.at(v)[2]);
             }
@@ -124,6 +126,23 @@ TEST_F(CSkinnedMeshTest, BentJointMovesTheVerticesItCarries)
     EXPECT_EQ(mesh->getTransform(core::matrix4()), core::matrix4());
     mesh->setIsSkinningEnabled(true);
     expectNear(posed()[13], bent[13], "skinned again");
+}
+
+TEST_F(CSkinnedMeshTest, GltfJointRotationAndBindShapePoseAsWorkedByHand)
+{
+    // "flag" of the fixture "rotations.gltf": vertex 0 (0, 0, 0) on "skin_root" at the origin,
+    // vertices 1 (0, 2, 0) and 2 (1, 2, 0) on "skin_joint", 1 above the root and turned +90
+    // degrees about Z in glTF's sense; inverse binds: the identity and a move of -1 in Y; the
+    // bind shape moves by +0.5 in Y. Each vertex is joint x inverse bind x bind shape x v:
+    // (0, 2, 0) -> (0, 2.5, 0) -> (0, 1.5, 0) -> turned (-1.5, 0, 0) -> (-1.5, 1, 0).
+    ASSERT_TRUE(build({}, "rotations.bdae", "flag"));
+    scene->updateAbsolutePosition(true);
+    mesh->onAnimate(0);
+    const std::vector<core::vector3df> flag = posed(3);
+    ASSERT_EQ(flag.size(), 3u);
+    expectNear(flag[0], {0.0f, 0.5f, 0.0f}, "vertex on the root");
+    expectNear(flag[1], {-1.5f, 1.0f, 0.0f}, "vertex 1 on the turned joint");
+    expectNear(flag[2], {-1.5f, 2.0f, 0.0f}, "vertex 2 on the turned joint");
 }
 
 TEST_F(CSkinnedMeshTest, SkinOfAFileReadOnDemandPosesAsTheInlineOne)

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 using namespace ferrix;
 using namespace testing_support;
@@ -183,4 +184,44 @@ TEST(FileTest, DependencyNameLengthsOfNoneAndDependencyFilesNameNoDependency)
         EXPECT_TRUE(file.getDependencyName().empty());
         EXPECT_EQ(file.getDependency(), nullptr);
     }
+}
+
+TEST(FileTest, DependencyNamesUpTo256BytesAreTakenLongerOnesRefused)
+{
+    // 255 characters and the terminator: the longest name; the file it names does not exist,
+    // so the main file loads with its addresses into the dependency null.
+    CapturingLogger logger;
+    std::vector<unsigned char> bytes = readScene("long_dependency.bdae");
+    const core::u32 block = getU32(bytes, 0x24);
+    ASSERT_EQ(getU32(bytes, block), 256u);
+    res::File longest("long_dependency.bdae");
+    EXPECT_EQ(loadBytes(longest, bytes), 0);
+    EXPECT_EQ(longest.getDependencyName(), std::string(255, 'd'));
+
+    // One byte more (the padding holds a zero after it) is refused.
+    putU32(bytes, block, 257);
+    res::File longer("long_dependency.bdae");
+    EXPECT_EQ(loadBytes(longer, bytes), 1);
+    EXPECT_NE(logger.text().find("dependency name is longer than 256 bytes"), std::string::npos)
+        << logger.text();
+}
+
+TEST(FileTest, ALocationAtASectionsStartBelongsToThatSection)
+{
+    // The last relocation entry is pointed at the first word of section 1, which is made to
+    // hold the root's stored address: relocation rebases that word inside section 1's block.
+    std::vector<unsigned char> bytes = readScene("sections_shared.bdae");
+    const core::u32 count = getU32(bytes, 0x10);
+    const core::u32 sectionPart = getU32(bytes, 0x0c) - getU32(bytes, 0x2c) - getU32(bytes, 0x38);
+    ASSERT_GE(getU32(bytes, 0x30), 2u);
+    const core::u32 start1 = getU32(bytes, sectionPart + 8 + 4);
+    const core::u32 root = getU32(bytes, 0x20);
+    putU32(bytes, res::HEADER_SIZE + 4 * (count - 1), start1);
+    putU32(bytes, start1, root);
+    res::File file("sections_shared.bdae");
+    ASSERT_EQ(loadBytes(file, bytes), 0);
+    core::u32 word = 0;
+    std::memcpy(&word, file.getSectionBlock(1), 4);
+    EXPECT_EQ(word, root - 4 * count);
+    EXPECT_EQ(file.getRootWord().Word, root - 4 * count);
 }

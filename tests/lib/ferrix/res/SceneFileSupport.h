@@ -48,14 +48,12 @@ inline void putU32(std::vector<unsigned char>& bytes, std::size_t offset, ferrix
     std::memcpy(bytes.data() + offset, &value, 4);
 }
 
-/// A stored file of size bytes (zeros after its header), marked relocated, whose root record
-/// lies at offset root.
+/// A stored file of size bytes (zeros after its header) without relocation entries, so its
+/// words are image offsets as they stand, whose root record lies at offset root.
 inline std::vector<unsigned char> relocatedImage(std::size_t size, ferrix::core::u32 root)
 {
     std::vector<unsigned char> bytes(size);
     std::memcpy(bytes.data(), "BRES", 4);
-    const ferrix::core::u16 flags = ferrix::res::FLAG_RELOCATED;
-    std::memcpy(bytes.data() + 0x06, &flags, 2);
     putU32(bytes, 0x08, ferrix::res::HEADER_SIZE);
     putU32(bytes, 0x0c, static_cast<ferrix::core::u32>(size));
     putU32(bytes, 0x20, root);

@@ -153,9 +153,10 @@ public:
     /// animations, events or animated images, or the factory makes none. Unbound.
     boost::intrusive_ptr<CSceneNodeAnimator> constructAnimator() const;
     /// A root holding every visual scene the file's scene entries instantiate; null without a
-    /// file.
+    /// file or when a node tree is refused (a cycle, a count past the file, too deep; logged).
     boost::intrusive_ptr<CRootSceneNode> constructScene(video::IVideoDriver* driver) const;
-    /// Adds scene's top nodes to root (a new root when null); null for a null scene.
+    /// Adds scene's top nodes to root (a new root when null); null for a null scene or a
+    /// refused node tree.
     boost::intrusive_ptr<CRootSceneNode> constructVisualScene(
         video::IVideoDriver* driver, const SVisualScene* scene,
         boost::intrusive_ptr<CRootSceneNode> root) const;
@@ -165,7 +166,8 @@ public:
     static boost::intrusive_ptr<CRootSceneNode> constructNode(video::IVideoDriver* driver,
                                                               const char* file, const char* nodeId,
                                                               CColladaFactory* factory);
-    /// A new root holding the subtree of record, post-loaded; null for a null record.
+    /// A new root holding the subtree of record, post-loaded; null for a null record or a
+    /// refused subtree.
     boost::intrusive_ptr<CRootSceneNode> constructNode(video::IVideoDriver* driver,
                                                        const SNode* record) const;
     /// The node of record with its instances and subtree, registered with root; null for a

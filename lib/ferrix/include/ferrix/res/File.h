@@ -34,7 +34,7 @@ public:
     File& operator=(const File&) = delete;
 
     /// Loads a stored file through reader and relocates it. Returns 0 on success, 1 on failure
-    /// (logged; the record then holds nothing). A main file's dependency is asked of the scene
+    /// (logged; the record then holds nothing), also for a stored file marked relocated. A main file's dependency is asked of the scene
     /// file manager when one exists; a missing one is logged and its addresses read as null.
     [[nodiscard]] int Init(FileReader* reader);
     /// Relocates the image given by setImage, whose relocation table lies inside it. Returns 0
@@ -78,6 +78,13 @@ public:
                    ? nullptr
                    : static_cast<const T*>(resolve(
                          v.Data.Word, static_cast<core::u64>(v.Count) * sizeof(T), alignof(T)));
+    }
+    /// True when v is empty or all of its items lie, aligned, inside one block: the check a
+    /// count needs before it bounds a loop or an allocation.
+    template <class T>
+    bool fits(const vector<T>& v) const
+    {
+        return v.Count == 0 || array(v) != nullptr;
     }
     /// The zero-terminated text p designates, or null when null or not terminated inside its
     /// block.

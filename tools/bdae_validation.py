@@ -1,0 +1,274 @@
+"""Checks a whole glTF 2.0 document before write_bdae.py compiles it into a .bdae scene file.
+
+Every index names an existing object; buffer views lie inside their buffers and accessors
+inside their views, with offsets that are not negative and strides no smaller than an element;
+the node graph is a forest (no node with two parents, no node its own ancestor) no deeper than
+MAX_DEPTH; required extensions are ones the compiler supports; sparse accessors are refused.
+The first defect found is raised as a CompileError naming it, so the compiler never reads an
+accessor by a count the buffers do not back.
+"""
+
+import bdae_animations
+
+CompileError = bdae_animations.CompileError
+
+MAX_DEPTH = 256
+SUPPORTED_EXTENSIONS = {"KHR_lights_punctual", "KHR_animation_pointer"}
+COMPONENT_SIZES = {5120: 1, 5121: 1, 5122: 2, 5123: 2, 5125: 4, 5126: 4}
+TYPE_COMPONENTS = {"SCALAR": 1, "VEC2": 2, "VEC3": 3, "VEC4": 4, "MAT2": 4, "MAT3": 9,
+                   "MAT4": 16}
+INTERPOLATIONS = {"LINEAR", "STEP", "CUBICSPLINE"}
+# What the compiler reads from accessors: mesh attributes, indices and node channels.
+ATTRIBUTE_TYPES = {"POSITION": {"VEC3"}, "NORMAL": {"VEC3"}, "TEXCOORD_0": {"VEC2"},
+                   "TEXCOORD_1": {"VEC2"}, "COLOR_0": {"VEC3", "VEC4"}, "JOINTS_0": {"VEC4"},
+                   "WEIGHTS_0": {"VEC4"}, "JOINTS_1": {"VEC4"}, "WEIGHTS_1": {"VEC4"}}
+INDEX_COMPONENTS = {5121, 5123, 5125}
+CHANNEL_TYPES = {"translation": "VEC3", "rotation": "VEC4", "scale": "VEC3"}
+MIN_STRIDE, MAX_STRIDE = 4, 252
+
+
+def is_int(value):
+    return isinstance(value, int) and not isinstance(value, bool)
+
+
+def is_number(value):
+    return (isinstance(value, (int, float)) and not isinstance(value, bool)
+            and value == value and abs(value) != float("inf"))
+
+
+def objects(document, kind):
+    """The document's list of kind, each entry an object."""
+    items = document.get(kind, [])
+    if not isinstance(items, list) or not all(isinstance(item, dict) for item in items):
+        raise CompileError("%s must be a list of objects" % kind)
+    return items
+
+
+def index(document, kind, value, where):
+    """Checks that value indexes the document's list of kind."""
+    if not is_int(value) or not 0 <= value < len(document.get(kind, [])):
+        raise CompileError("%s names %s %r, which does not exist" % (where, kind[:-1], value))
+    return value
+
+
+def natural(owner, key, where, default=0, least=0):
+    value = owner.get(key, default)
+    if not is_int(value) or value < least:
+        raise CompileError("%s: %s %r is not a whole number of at least %d"
+                           % (where, key, value, least))
+    return value
+
+
+def numbers(owner, key, length, where):
+    values = owner.get(key)
+    if values is not None and (not isinstance(values, list) or len(values) != length or
+                               not all(is_number(v) for v in values)):
+        raise CompileError("%s: %s needs %d numbers" % (where, key, length))
+
+
+def check_buffers(document, data):
+    """Buffers against their bytes, views against their buffers, accessors against views."""
+    buffers = objects(document, "buffers")
+    for b, buffer in enumerate(buffers):
+        length = natural(buffer, "byteLength", "buffer %d" % b, default=None)
+        if b < len(data) and len(data[b]) < length:
+            raise CompileError("buffer %d holds %d bytes, fewer than its byteLength %d"
+                               % (b, len(data[b]), length))
+    views = objects(document, "bufferViews")
+    for v, view in enumerate(views):
+        where = "buffer view %d" % v
+        buffer = buffers[index(document, "buffers", view.get("buffer"), where)]
+        offset = natural(view, "byteOffset", where)
+        length = natural(view, "byteLength", where, default=None, least=1)
+        if offset + length > buffer["byteLength"]:
+            raise CompileError("%s: bytes %d to %d run past buffer %d of %d bytes"
+                               % (where, offset, offset + length, view["buffer"],
+                                  buffer["byteLength"]))
+        if "byteStride" in view:
+            stride = natural(view, "byteStride", where, least=MIN_STRIDE)
+            if stride > MAX_STRIDE or stride % 4:
+                raise CompileError("%s: byte stride %d is not a multiple of 4 in %d to %d"
+                                   % (where, stride, MIN_STRIDE, MAX_STRIDE))
+    largest = 1
+    accessors = objects(document, "accessors")
+    for a, accessor in enumerate(accessors):
+        where = "accessor %d" % a
+        if "sparse" in accessor:
+            raise CompileError("%s: sparse accessors are not supported" % where)
+        size = COMPONENT_SIZES.get(accessor.get("componentType"))
+        components = TYPE_COMPONENTS.get(accessor.get("type"))
+        if size is None or components is None:
+            raise CompileError("%s: unknown component type or type" % where)
+        count = natural(accessor, "count", where, default=None, least=1)
+        offset = natural(accessor, "byteOffset", where)
+        if "bufferView" not in accessor:
+            continue
+        view = views[index(document, "bufferViews", accessor["bufferView"], where)]
+        element = size * components
+        stride = view.get("byteStride", element)
+        if stride < element:
+            raise CompileError("%s: byte stride %d is smaller than its %d-byte elements"
+                               % (where, stride, element))
+        if offset % size:
+            raise CompileError("%s: byte offset %d is not a multiple of its component size"
+                               % (where, offset))
+        end = offset + stride * (count - 1) + element
+        if end > view["byteLength"]:
+            raise CompileError("%s: %d elements need %d bytes, buffer view %d has %d"
+                               % (where, count, end, accessor["bufferView"],
+                                  view["byteLength"]))
+        largest = max(largest, count)
+    for a, accessor in enumerate(accessors):
+        if "bufferView" not in accessor and accessor["count"] > largest:
+            raise CompileError("accessor %d: %d zero elements, more than any accessor with data "
+                               "holds" % (a, accessor["count"]))
+
+
+def check_nodes(document):
+    """Node references, and the node graph a forest no deeper than MAX_DEPTH."""
+    nodes = objects(document, "nodes")
+    parents = {}
+    for n, node in enumerate(nodes):
+        where = "node %d" % n
+        children = node.get("children", [])
+        if not isinstance(children, list):
+            raise CompileError("%s: children must be a list" % where)
+        for child in children:
+            index(document, "nodes", child, where)
+            if child == n:
+                raise CompileError("node %d is its own ancestor" % n)
+            if child in parents:
+                raise CompileError("node %d has two parents: %d and %d"
+                                   % (child, parents[child], n))
+            parents[child] = n
+        for kind in ("mesh", "camera", "skin"):
+            if kind in node:
+                index(document, kind + ("es" if kind == "mesh" else "s"), node[kind], where)
+        numbers(node, "translation", 3, where)
+        numbers(node, "rotation", 4, where)
+        numbers(node, "scale", 3, where)
+        numbers(node, "matrix", 16, where)
+        light = node.get("extensions", {}).get("KHR_lights_punctual", {}).get("light")
+        lights = document.get("extensions", {}).get("KHR_lights_punctual", {}).get("lights", [])
+        if light is not None and not (is_int(light) and 0 <= light < len(lights)):
+            raise CompileError("%s names light %r, which does not exist" % (where, light))
+    for n in range(len(nodes)):
+        depth, seen, current = 0, {n}, n
+        while current in parents:
+            current = parents[current]
+            depth += 1
+            if current in seen:
+                raise CompileError("node %d is its own ancestor" % current)
+            seen.add(current)
+            if depth >= MAX_DEPTH:
+                raise CompileError("node %d lies deeper than %d levels" % (n, MAX_DEPTH))
+    scenes = objects(document, "scenes")
+    for s, scene in enumerate(scenes):
+        for root in scene.get("nodes", []):
+            index(document, "nodes", root, "scene %d" % s)
+            if root in parents:
+                raise CompileError("node %d has two parents: scene %d and node %d"
+                                   % (root, s, parents[root]))
+    if "scene" in document:
+        index(document, "scenes", document["scene"], "the document")
+
+
+def shaped(document, accessor, types, where):
+    """Checks that accessor (an index already checked) has one of types (None: any)."""
+    kind = document["accessors"][accessor].get("type")
+    if types is not None and kind not in types:
+        raise CompileError("%s: accessor %d holds %s, not %s"
+                           % (where, accessor, kind, " or ".join(sorted(types))))
+
+
+def check_meshes(document):
+    for m, mesh in enumerate(objects(document, "meshes")):
+        primitives = mesh.get("primitives")
+        if not isinstance(primitives, list) or not primitives:
+            raise CompileError("mesh %d has no primitives" % m)
+        for p, primitive in enumerate(primitives):
+            where = "mesh %d primitive %d" % (m, p)
+            attributes = dict(primitive.get("attributes", {}))
+            for target in primitive.get("targets", []):
+                attributes.update({"target " + k: v for k, v in target.items()})
+            for name, accessor in attributes.items():
+                index(document, "accessors", accessor, "%s %s" % (where, name))
+                shaped(document, accessor, ATTRIBUTE_TYPES.get(name.split(" ")[-1]),
+                       "%s %s" % (where, name))
+            if "indices" in primitive:
+                indices = index(document, "accessors", primitive["indices"], where + " indices")
+                shaped(document, indices, {"SCALAR"}, where + " indices")
+                if document["accessors"][indices]["componentType"] not in INDEX_COMPONENTS:
+                    raise CompileError("%s indices: accessor %d is not of unsigned integers"
+                                       % (where, indices))
+            if "material" in primitive:
+                index(document, "materials", primitive["material"], where)
+
+
+def check_textures(document):
+    for m, material in enumerate(objects(document, "materials")):
+        slots = [material.get(k) for k in ("normalTexture", "occlusionTexture",
+                                           "emissiveTexture")]
+        pbr = material.get("pbrMetallicRoughness", {})
+        slots += [pbr.get(k) for k in ("baseColorTexture", "metallicRoughnessTexture")]
+        for slot in slots:
+            if slot is not None:
+                index(document, "textures", slot.get("index"), "material %d" % m)
+    for t, texture in enumerate(objects(document, "textures")):
+        if "source" in texture:
+            index(document, "images", texture["source"], "texture %d" % t)
+        if "sampler" in texture:
+            index(document, "samplers", texture["sampler"], "texture %d" % t)
+    objects(document, "samplers")
+    for i, image in enumerate(objects(document, "images")):
+        if "bufferView" in image:
+            index(document, "bufferViews", image["bufferView"], "image %d" % i)
+        elif not isinstance(image.get("uri"), str):
+            raise CompileError("image %d has neither a uri nor a buffer view" % i)
+
+
+def check_skins_and_animations(document):
+    for s, skin in enumerate(objects(document, "skins")):
+        joints = skin.get("joints")
+        if not isinstance(joints, list) or not joints:
+            raise CompileError("skin %d has no joints" % s)
+        for joint in joints:
+            index(document, "nodes", joint, "skin %d joint" % s)
+        if "inverseBindMatrices" in skin:
+            index(document, "accessors", skin["inverseBindMatrices"], "skin %d" % s)
+    for a, animation in enumerate(objects(document, "animations")):
+        samplers = animation.get("samplers", [])
+        for s, sampler in enumerate(samplers):
+            where = "animation %d sampler %d" % (a, s)
+            times = index(document, "accessors", sampler.get("input"), where + " input")
+            shaped(document, times, {"SCALAR"}, where + " input")
+            index(document, "accessors", sampler.get("output"), where + " output")
+            if sampler.get("interpolation", "LINEAR") not in INTERPOLATIONS:
+                raise CompileError("%s: unknown interpolation" % where)
+        for c, channel in enumerate(animation.get("channels", [])):
+            where = "animation %d channel %d" % (a, c)
+            sampler = channel.get("sampler")
+            if not is_int(sampler) or not 0 <= sampler < len(samplers):
+                raise CompileError("%s names sampler %r, which does not exist" % (where, sampler))
+            target = channel.get("target", {})
+            if "node" in target:
+                index(document, "nodes", target["node"], where)
+            if target.get("path") in CHANNEL_TYPES:
+                shaped(document, samplers[sampler].get("output"),
+                       {CHANNEL_TYPES[target["path"]]}, where + " " + target["path"])
+
+
+def check_document(document, data):
+    """Raises CompileError for the first defect of the document whose buffers hold data."""
+    if not isinstance(document, dict):
+        raise CompileError("the document is not a JSON object")
+    required = document.get("extensionsRequired", [])
+    for name in required if isinstance(required, list) else [required]:
+        if name not in SUPPORTED_EXTENSIONS:
+            raise CompileError("required extension %s is not supported" % name)
+    check_buffers(document, data)
+    check_nodes(document)
+    check_meshes(document)
+    check_textures(document)
+    check_skins_and_animations(document)
+    objects(document, "cameras")
