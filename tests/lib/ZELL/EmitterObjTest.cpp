@@ -128,19 +128,19 @@ TEST_F(EmitterObjTest, ASoundPlayedToItsEndRestartsOrGoes)
 
 TEST_F(EmitterObjTest, AStreamLongerByItsHeaderThanItsDataEndsAndFreesItsBankSlot)
 {
-    // The data chunk claims 4 GB: the decoder keeps saying it has data after its last byte.
-    std::string wav =
-        zell_test::readBytes(std::string(ZELL_SOUND_FIXTURE_DIR) + "/pcm16_stereo.wav");
-    ASSERT_TRUE(zell_test::SetWaveField(wav, "data", 0, 0xFFFFFFF0U));
-    zell::StreamMemoryBufferParams params{wav.data(), static_cast<int>(wav.size()), true};
-    m_data = m_scene.m_engine->LoadDataSource(0, &params, 1, nullptr, 0);
+    // The header claims a billion samples: the decoder keeps saying it has data after its
+    // last frame.
+    std::string mpc = zell_test::readBytes(std::string(ZELL_SOUND_FIXTURE_DIR) + "/chord.mpc");
+    ASSERT_TRUE(zell_test::SetMusepackSampleCount(mpc, 1000000000U));
+    zell::StreamMemoryBufferParams params{mpc.data(), static_cast<int>(mpc.size()), true};
+    m_data = m_scene.m_engine->LoadDataSource(0, &params, 3, nullptr, 0);
     ASSERT_TRUE(m_scene.m_engine->IsReady(m_data));
     ASSERT_TRUE(m_scene.m_engine->SetPriorityBank(1, 0, 1, zell::PRIORITY_BANK_REFUSE));
     m_scene.m_engine->SetPriorityBankId(m_data, 1);
-    (void)Start();  // the 0.3 s sound, its handle dropped at once
-    m_scene.Run(0.1);
+    (void)Start();  // the 2 s sound, its handle dropped at once
+    m_scene.Run(1.0);
     EXPECT_EQ(HandleCount(), 1);
-    m_scene.Run(0.5);
+    m_scene.Run(1.5);
     EXPECT_EQ(HandleCount(), 0) << "ended and deleted";
     zell::EmitterHandle next = Start();
     m_scene.Run(0.1);
