@@ -432,7 +432,11 @@ void EmitterObj::Update(float dtSec)
     {
         return;
     }
-    if (m_source->NeedData() && CursorHasData())
+    // A pass that comes late finds the ring drained by more than one buffer: it refills all the
+    // source asks for, so that a starved update thread costs no gap once it runs again.
+    for (std::size_t filled = 0; filled < m_buffers.size() && m_requestedState != STATE_FAILED &&
+                                 m_source->NeedData() && CursorHasData();
+         ++filled)
     {
         UploadNextBuffer();
     }
