@@ -21,9 +21,6 @@ namespace
 {
 
 constexpr int STREAM_BUFFER_MS = 150;
-// Buffers a voice's driver source queues when the caller gives no driver parameters: about
-// 0.75 s of sound ahead of the mix, so that music plays on while the update thread is starved.
-constexpr int VOICE_RING_BUFFERS = 6;
 
 // Bytes of PCM an emitter decodes at a time, whole frames only; 0 or less when it cannot play.
 int BufferSize(const TrackParams& track, bool byReference)
@@ -74,9 +71,7 @@ EmitterHandle ZellEngineInternal::CreateEmitter(DataHandle& handle, int priority
     }
     else if (track.numChannels >= 1)
     {
-        int ring = VOICE_RING_BUFFERS;
-        source = m_driver->CreateDriverSource(
-            &track, driverParams != nullptr ? driverParams : &ring, priority);
+        source = m_driver->CreateDriverSource(&track, driverParams, priority);
     }
     const int bufferSize = source != nullptr ? BufferSize(track, source->AllowBufferReference() &&
                                                                      cursor->AllowBufferReference())
