@@ -1,12 +1,10 @@
 #include "zell/DataObj.h"
 
 #include "WholeData.h"
-#include "zell/DecoderRaw.h"
 #include "zell/StreamInterface.h"
 #include "zell/StreamMemoryBuffer.h"
 
 #include <algorithm>
-#include <climits>
 
 namespace zell
 {
@@ -24,14 +22,6 @@ StreamInterface* CopyToMemoryStream(const unsigned char* bytes, int size)
         return nullptr;
     }
     return stream;
-}
-
-// Bytes of a whole decoded track, or -1 when it has none or does not fit an int.
-int DecodedSize(const TrackParams& track)
-{
-    const long long size =
-        static_cast<long long>(track.numChannels) * track.numSamples * (track.bitsPerSample / 8);
-    return size >= 1 && size <= INT_MAX ? static_cast<int>(size) : -1;
 }
 
 }  // namespace
@@ -123,43 +113,15 @@ bool DataObj::LoadToRam()
 
 bool DataObj::LoadAndDecode()
 {
-    TrackParams track;
-    unsigned char* buffer = nullptr;
-    int decoded = 0;
+    RawSound raw;
+    if (m_stream == nullptr || m_decoder == nullptr || !DecodeToRaw(*m_stream, *m_decoder, raw))
     {
-        ScopedCursors cursors(m_stream, m_decoder);
-        if (m_decoder == nullptr || !cursors.IsOpen())
-        {
-            return false;
-        }
-        track = cursors.m_decoderCursor->GetTrackParams();
-        const int size = DecodedSize(track);
-        if (size < 1)
-        {
-            return false;
-        }
-        buffer = static_cast<unsigned char*>(ZellAlloc(static_cast<std::size_t>(size)));
-        decoded = buffer != nullptr ? DecodeWhole(*cursors.m_decoderCursor, buffer, size) : 0;
-        if (decoded < 1)
-        {
-            ZellFree(buffer);
-            return false;
-        }
-    }
-    // Only what the decoder produced is kept: a track shorter than announced ends early
-    // instead of playing what the buffer held before.
-    StreamInterface* memory = CopyToMemoryStream(buffer, decoded);
-    ZellFree(buffer);
-    DecoderInterface* raw = memory != nullptr ? ZellNew<DecoderRaw>(&track) : nullptr;
-    if (raw == nullptr)
-    {
-        ZellDelete(memory);
         return false;
     }
-    ReplaceStream(memory);
+    ReplaceStream(raw.stream);
     ZellDelete(m_decoder);
-    m_decoder = raw;
-    m_trackParams = track;
+    m_decoder = raw.decoder;
+    m_trackParams = raw.track;
     return true;
 }
 

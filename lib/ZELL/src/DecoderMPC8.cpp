@@ -110,7 +110,10 @@ public:
         int delivered = 0;
         while (delivered < wanted)
         {
-            if (m_heldFrames == 0 && !DecodeFrame())
+            // The frames running out before the length the header gives is the end of the
+            // sound too: a looping cursor starts again rather than stay silent for good.
+            if (m_heldFrames == 0 && !DecodeFrame() &&
+                (m_framesDelivered == 0 || !Rewind() || !DecodeFrame()))
             {
                 break;
             }

@@ -34,9 +34,13 @@ const char* RefusalReason(const WaveChunk& chunk)
     {
         return "no data chunk";
     }
-    if (chunk.channels == 0 || chunk.samplesPerSec == 0 || chunk.samplesPerSec > 0x7FFFFFFF)
+    if (chunk.channels == 0)
     {
-        return "fmt chunk without channels or sample rate";
+        return "fmt chunk without channels";
+    }
+    if (!IsPlausibleSamplingRate(chunk.samplesPerSec))
+    {
+        return "fmt chunk with a sample rate outside 1 Hz to 384 kHz";
     }
     if (chunk.formatTag == FORMAT_PCM)
     {

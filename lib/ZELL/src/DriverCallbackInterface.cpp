@@ -119,7 +119,9 @@ bool DriverCallbackInterface::AttachSource(DriverCallbackSourceInterface* source
     }
     source->Init();
     MutexLock lock(m_driverLock);
-    if (blockFrames > 0 && !ReserveBlocks(blockFrames, source->GetMaximumWorkBytes(blockFrames)))
+    // A source Init refused is never mixed, so it reserves nothing.
+    if (blockFrames > 0 && source->GetState() != DriverCallbackSourceInterface::STATE_FAILED &&
+        !ReserveBlocks(blockFrames, source->GetMaximumWorkBytes(blockFrames)))
     {
         return false;
     }

@@ -49,7 +49,7 @@ bool DriverCallbackSourceInterface::IsMixable() const
 {
     return m_trackParams.bitsPerSample == 16 &&
            (m_trackParams.numChannels == 1 || m_trackParams.numChannels == 2) &&
-           m_trackParams.samplingRate > 0;
+           IsPlausibleSamplingRate(m_trackParams.samplingRate);
 }
 
 int DriverCallbackSourceInterface::FrameBytes() const
@@ -83,7 +83,7 @@ void DriverCallbackSourceInterface::Init()
     {
         // Such a source would never be mixed nor advanced, and its voice would never end.
         logError("DriverCallbackSourceInterface", "source",
-                 "only 16-bit mono or stereo PCM is mixed; source refused");
+                 "only 16-bit mono or stereo PCM at 1 Hz to 384 kHz is mixed; source refused");
         m_state = STATE_FAILED;
     }
 }

@@ -322,9 +322,16 @@ void EmitterObj::UploadNextBuffer()
         count = m_bufferSize;  // a decoder never gets to claim bytes it could not have written
     }
     // Only the bytes the decoder produced are queued: a short decode never plays what the
-    // buffer held before.
+    // buffer held before. A header that overstates the length leaves a cursor claiming data it
+    // cannot give; the voice must still end.
+    m_drained = count <= 0 && !m_loop;
     m_source->UploadData(buffer, count);
     m_nextBuffer = (m_nextBuffer + 1) % static_cast<int>(m_buffers.size());
+}
+
+bool EmitterObj::CursorHasData()
+{
+    return !m_drained && m_cursor->HasData();
 }
 
 void EmitterObj::CarryRequestedState()
@@ -379,6 +386,7 @@ void EmitterObj::Update(float dtSec)
     if (m_rewind)
     {
         m_rewind = false;
+        m_drained = false;
         m_cursor->Reset();
         if (m_source->GetState() != STATE_IDLE)
         {
@@ -390,6 +398,7 @@ void EmitterObj::Update(float dtSec)
     {
         m_cursor->SetLoop(m_requestedLoop);
         m_loop = m_requestedLoop;
+        m_drained = false;
     }
     // Stereo sounds are never positioned.
     if (m_cursor->GetTrackParams().numChannels == 1)
@@ -414,7 +423,7 @@ void EmitterObj::Update(float dtSec)
     }
 
     m_state = m_source->GetState();
-    if (m_state == STATE_STOPPED && m_requestedState != STATE_STOPPED && !m_cursor->HasData())
+    if (m_state == STATE_STOPPED && m_requestedState != STATE_STOPPED && !CursorHasData())
     {
         m_requestedState = STATE_STOPPED;  // the sound has run out
         m_rewind = true;
@@ -423,7 +432,11 @@ void EmitterObj::Update(float dtSec)
     {
         return;
     }
-    if (m_source->NeedData() && m_cursor->HasData())
+    // A pass that comes late finds the ring drained by more than one buffer: it refills all the
+    // source asks for, so that a starved update thread costs no gap once it runs again.
+    for (std::size_t filled = 0; filled < m_buffers.size() && m_requestedState != STATE_FAILED &&
+                                 m_source->NeedData() && CursorHasData();
+         ++filled)
     {
         UploadNextBuffer();
     }

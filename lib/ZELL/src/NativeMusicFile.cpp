@@ -10,6 +10,7 @@
 #include "ImaAdpcm.h"
 #include "LittleEndian.h"
 #include "ZellLog.h"
+#include "zell/DecoderInterface.h"
 #include "zell/StreamInterface.h"
 
 #include <algorithm>
@@ -31,7 +32,6 @@ constexpr int TRAILER_BYTES = 8;
 constexpr int CHUNK_HEADER_BYTES = 8;
 constexpr int FORMAT_MIN_BYTES = 10;
 constexpr int MAX_CHANNELS = 8;
-constexpr std::uint32_t MAX_RATE_HZ = 384000;
 constexpr int STATE_NAME_BYTES = 28;
 
 // Record layouts: fields read of each record, and the bytes they take.
@@ -362,7 +362,7 @@ bool Parser::Finish(int audioBytes)
     {
         return Fail("a format other than 16-bit PCM or IMA ADPCM of 1 to 8 channels");
     }
-    if (format.samplingRate == 0 || format.samplingRate > MAX_RATE_HZ)
+    if (!IsPlausibleSamplingRate(format.samplingRate))
     {
         return Fail("a sampling rate outside 1 to 384000 Hz");
     }

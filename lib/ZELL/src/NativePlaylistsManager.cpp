@@ -62,7 +62,12 @@ PlaylistElement* NativePlaylist::ElementAt(std::int32_t index)
 
 void NativePlaylist::CountPlay()
 {
-    m_previousPlaysLeft = m_playsLeft--;
+    // A negative play count is endless: counting down from it would only reach overflow.
+    m_previousPlaysLeft = m_playsLeft;
+    if (m_playsLeft > 0)
+    {
+        --m_playsLeft;
+    }
     for (SegmentGroup* group : m_groups)
     {
         group->Reset(GroupResetType::KeepPlayLimits);
@@ -162,7 +167,7 @@ PlaylistElement* NativePlaylist::PeekAtNextElement()
                     m_groups[static_cast<std::size_t>(m_currentGroup + 1)]->PeekAtNextGroupElement(
                         GroupPeekMode::Forced);
             }
-            else if (m_playsLeft != 1)
+            else if (MorePlaysThanOne())
             {
                 answer = m_groups[0]->PeekAtNextGroupElement(GroupPeekMode::Forced);
             }
@@ -175,7 +180,7 @@ PlaylistElement* NativePlaylist::PeekAtNextElement()
             answer = m_groups[static_cast<std::size_t>((m_currentGroup + attempt) % groups)]
                          ->PeekAtNextGroupElement(GroupPeekMode::Normal);
         }
-        if (answer == -1 && m_playsLeft > 1)
+        if (answer == -1 && MorePlaysThanOne())
         {
             answer = m_groups[0]->PeekAtNextGroupElement(GroupPeekMode::Normal);
         }

@@ -105,8 +105,11 @@ public:
 private:
     [[nodiscard]] std::int32_t NextOneGroupAfterTheOther();
     [[nodiscard]] std::int32_t NextOneFromEachGroup();
-    /// One play is over: every group starts a new pass with the play limits it has left.
+    /// One play is over: every group starts a new pass with the play limits it has left. A
+    /// negative play count is endless and is never counted down.
     void CountPlay();
+    /// Whether another play follows the current one (always, when endless).
+    [[nodiscard]] bool MorePlaysThanOne() const { return m_playsLeft < 0 || m_playsLeft > 1; }
     [[nodiscard]] PlaylistElement* ElementAt(std::int32_t index);
 
     bool m_valid = true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "zell/DecoderInterface.h"
+
 namespace zell
 {
 
@@ -29,13 +31,25 @@ private:
     DecoderInterface* m_decoder;
 };
 
-// Whole-sound reads for loading into memory. Both keep reading until the buffer is full or the
-// source has nothing more, and clear what stays unfilled, so a short source never leaves
-// uninitialised bytes to be played.
-
-/// Reads up to bytes bytes from the cursor's position; returns the count read.
+/// Reads up to bytes bytes from the cursor's position, until the buffer is full or the stream
+/// has nothing more; clears what stays unfilled, so a short stream never leaves uninitialised
+/// bytes to be played. Returns the count read.
 int ReadWhole(StreamCursorInterface& cursor, unsigned char* buffer, int bytes);
-/// Decodes up to bytes bytes of PCM from the cursor's position; returns the count decoded.
-int DecodeWhole(DecoderCursorInterface& cursor, unsigned char* buffer, int bytes);
+
+/// A sound decoded whole: a memory stream of its PCM and the raw decoder that plays it, both
+/// owned by the caller (ZellDelete), and their track, whose length is what was decoded.
+struct RawSound
+{
+    StreamInterface* stream = nullptr;
+    DecoderInterface* decoder = nullptr;
+    TrackParams track;
+};
+
+/// Decodes all of stream with decoder from a new cursor at its start, so no seek is needed. The
+/// buffer grows with what is decoded, never past the stream's size times the format's largest
+/// expansion, and never from a length the header claims. False, logged and with nothing left
+/// allocated, for a refused stream, a track without end (interactive music), no output or no
+/// memory.
+[[nodiscard]] bool DecodeToRaw(StreamInterface& stream, DecoderInterface& decoder, RawSound& out);
 
 }  // namespace zell

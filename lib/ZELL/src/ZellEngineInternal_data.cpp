@@ -7,7 +7,6 @@
 #include "zell/ZellMemory.h"
 
 #include <algorithm>
-#include <climits>
 
 namespace zell
 {
@@ -186,35 +185,22 @@ DataHandle ZellEngineInternal::ConvertToRamBufferSource(DataHandle& handle)
 
 DataHandle ZellEngineInternal::ConvertToRawSource(DataHandle& handle)
 {
-    ScopedBuffer buffer;
-    int decoded = 0;
-    TrackParams track;
+    // Decoded under read access; the new source is added after it is given back, since adding
+    // takes write access. The caller's handle keeps the source alive meanwhile.
+    RawSound raw;
     int group = 0;
     {
         ReadAccess access(m_data.access);
         DataObj* data = DataOf(*this, handle);
-        if (data == nullptr || data->GetState() != DataObj::STATE_READY)
+        if (data == nullptr || data->GetState() != DataObj::STATE_READY ||
+            data->GetStream() == nullptr || data->GetDecoder() == nullptr ||
+            !DecodeToRaw(*data->GetStream(), *data->GetDecoder(), raw))
         {
             return DataHandle();
         }
-        ScopedCursors cursors(data->GetStream(), data->GetDecoder());
-        track = data->GetTrackParams();
-        const long long size = static_cast<long long>(track.numSamples) *
-                               (track.bitsPerSample / 8) * track.numChannels;
-        if (!cursors.IsOpen() || size < 1 || size > INT_MAX ||
-            !buffer.Allocate(static_cast<int>(size)) || cursors.m_decoderCursor->Seek(0) != 0)
-        {
-            return DataHandle();
-        }
-        decoded = DecodeWhole(*cursors.m_decoderCursor, buffer.data, static_cast<int>(size));
         group = data->GetGroup();
     }
-    if (decoded < 1)
-    {
-        return DataHandle();
-    }
-    StreamMemoryBufferParams params{buffer.data, decoded, true};
-    return LoadDataSource(0, &params, 0, &track, group);
+    return AddDataObject(group, raw.track, raw.stream, raw.decoder, DataObj::STATE_READY, 0);
 }
 
 // ---- Queries ----

@@ -5,6 +5,7 @@
 // emitter's guard.
 #include "DecoderNativeCursor.h"
 #include "ZellEngineInternal.h"
+#include "ZellLog.h"
 #include "zell/DataObj.h"
 #include "zell/DecoderInterface.h"
 #include "zell/DriverInterface.h"
@@ -63,7 +64,12 @@ EmitterHandle ZellEngineInternal::CreateEmitter(DataHandle& handle, int priority
         streamCursor != nullptr ? decoder->CreateNewCursor(streamCursor) : nullptr;
     TrackParams track = cursor != nullptr ? cursor->GetTrackParams() : TrackParams();
     DriverSourceInterface* source = nullptr;
-    if (track.numChannels >= 1)
+    if (track.numChannels >= 1 && !IsPlausibleSamplingRate(track.samplingRate))
+    {
+        // Its buffers and the mixer's would be sized from this rate.
+        logError("CreateEmitter", "data source", "sampling rate outside 1 Hz to 384 kHz");
+    }
+    else if (track.numChannels >= 1)
     {
         source = m_driver->CreateDriverSource(&track, driverParams, priority);
     }

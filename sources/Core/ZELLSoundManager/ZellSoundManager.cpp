@@ -220,12 +220,17 @@ int ZellSoundManager::BankOf(std::int32_t sound) const
 
 zell::DataHandle* ZellSoundManager::ReadyData(std::int32_t sound)
 {
-    if (m_engine == nullptr)
+    if (m_engine != nullptr)
     {
-        return nullptr;
+        LoadSound(sound);
     }
-    LoadSound(sound);
-    if (sound < 0 || sound >= static_cast<std::int32_t>(m_dataHandles.size()))
+    return LoadedData(sound);
+}
+
+zell::DataHandle* ZellSoundManager::LoadedData(std::int32_t sound)
+{
+    if (m_engine == nullptr || sound < 0 ||
+        sound >= static_cast<std::int32_t>(m_dataHandles.size()))
     {
         return nullptr;
     }
@@ -413,7 +418,8 @@ void ZellSoundManager::VaryPitchedGroupGain(int group)
 void ZellSoundManager::StopVoices(std::int32_t sound, std::int32_t fadeOutMs,
                                   const ferrix::core::vector3d<float>* point, float distance)
 {
-    if (ReadyData(sound) == nullptr)
+    // A sound that never played has no voices, and stopping it loads nothing.
+    if (LoadedData(sound) == nullptr)
     {
         return;
     }

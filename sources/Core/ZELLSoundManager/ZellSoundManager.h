@@ -82,7 +82,8 @@ public:
     // ---- Music ----
 
     /// Plays row as the music: resumes it when it is the current one, else stops the current
-    /// one over fadeMs and starts row. Row -1 forgets the current music when forget is set.
+    /// one over fadeMs and starts row. Row -1 forgets the current music when forget is set;
+    /// rows below -1 change nothing.
     void PlayMusic(std::int32_t row, bool loop, bool forget, std::int32_t fadeMs);
     /// Stops the current music over fadeOutMs and remembers it as the previous one.
     void StopMusic(std::int32_t fadeOutMs);
@@ -153,6 +154,12 @@ public:
 
     /// The pack; read-only after construction except for event picks.
     [[nodiscard]] zell::ZellSoundPackXML& GetPack() { return m_pack; }
+    /// Whether a load of pack sound sound has been tried (it is then kept, loaded or failed).
+    [[nodiscard]] bool IsLoadTried(std::int32_t sound) const
+    {
+        return sound >= 0 && sound < static_cast<std::int32_t>(m_dataHandles.size()) &&
+               m_dataHandles[static_cast<std::size_t>(sound)] != nullptr;
+    }
     /// The voices of pack sound sound, in id order (only those the engine has taken in).
     [[nodiscard]] std::vector<zell::EmitterHandle> EmittersOf(std::int32_t sound);
 
@@ -179,6 +186,8 @@ private:
     [[nodiscard]] int BankOf(std::int32_t sound) const;
     /// Loads sound when needed; the data handle when it is ready, else null.
     [[nodiscard]] zell::DataHandle* ReadyData(std::int32_t sound);
+    /// The data handle of sound when it has been loaded and is ready, else null; loads nothing.
+    [[nodiscard]] zell::DataHandle* LoadedData(std::int32_t sound);
     /// The group mask of a volume type, 0 for none.
     [[nodiscard]] std::uint32_t MaskOfType(std::int32_t type) const;
     [[nodiscard]] std::uint32_t Mask(const char* label) const;

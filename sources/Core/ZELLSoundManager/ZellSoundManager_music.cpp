@@ -25,9 +25,9 @@ void ZellSoundManager::PlayMusic(std::int32_t row, bool loop, bool forget, std::
     {
         return;
     }
-    if (row == -1)
+    if (row < 0)
     {
-        if (forget)
+        if (row == -1 && forget)
         {
             m_currentMusic = -1;
         }

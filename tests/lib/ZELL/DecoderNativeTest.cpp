@@ -177,6 +177,65 @@ TEST(DecoderNativeTest, ARuleWaitingForTheExitCueSwitchesThereExactly)
     EXPECT_EQ(out[201], STRIDE + 51);
 }
 
+TEST(DecoderNativeTest, FadeOutsWaitForTheCueTheirTriggerNames)
+{
+    // Segment 0 plays from its first frame; its cues: first 0, entry 100, exit 1200, then 500
+    // and 900, last 1999. Segment 1
+    // enters at its cue 1150, so a waiting change happens at frame 1200 - 1150 = 50 of segment
+    // 0. The fade-out (0.1 s at 8000 Hz: 800 frames, 125 frames of delay) then starts at the
+    // trigger's cue after frame 50, where the change is made, and ends by the exit cue.
+    struct Case
+    {
+        int trigger;
+        int cue;
+        int lengthFrames;
+    };
+    for (const Case& c : {Case{4, 100, 800}, Case{5, 500, 701}, Case{6, 1200, 1}})
+    {
+        ZlnBuilder music = ZlnBuilder::OneStatePerSegment({2000, 2000});
+        music.cues[0] = {100, 1200, 500, 900};
+        music.cues[1] = {1150, 1800};
+        music.playlists[0].groups[0].elements[0] = {0, 1, 0, -1};
+        music.playlists[1].groups[0].elements[0].entry = 1;
+        AllTransitionsUse(music, {0, c.trigger, 0, 0, 0.0f, 0.0f, 0.1f, 0.015625f});
+        DecoderOnBytes d(4, music.Build());
+        (void)d.Decode(50);
+        Native(d).SetInteractiveMusicState("s1");
+        (void)d.Decode(1);
+        const SegmentState& old = Slot(d, SegmentState::ROLE_OLD);
+        ASSERT_EQ(old.segment, 0) << c.trigger;
+        // The delay has run one frame already.
+        EXPECT_EQ(old.fadeDelayFrames, 125 - 50 + c.cue - 1) << c.trigger;
+        EXPECT_EQ(old.fadeLengthFrames, c.lengthFrames) << c.trigger;
+    }
+
+    // Trigger 6 with nothing to wait for: "s2" shares the played-out playlist of "s1", so the
+    // change comes at once, the playlist starts again, and the old copy of segment 1 fades from
+    // its exit cue 1500 (to its last cue: the rule's end selector is 1).
+    ZlnBuilder music = ZlnBuilder::OneStatePerSegment({2000, 2000});
+    music.cues[1] = {300, 1500};
+    music.playlists[0].groups[0].elements[0] = {0, 1, 0, -1};
+    music.playlists[1].playCount = 1;
+    music.playlists[1].groups[0].elements[0].playCount = -1;
+    music.states.emplace_back("s2", 1);
+    music.rules = {{0, 0, 0, 0, 0.0f, 0.0f, 0.0f, 0.0f}, {0, 6, 0, 1, 0.0f, 0.0f, 0.1f, 0.015625f}};
+    music.transitions.assign(3, std::vector<ZlnBuilder::Transition>(3, {-1, false}));
+    music.transitions[0][1] = {0, false};
+    music.transitions[1][2] = {1, true};
+    DecoderOnBytes d(4, music.Build());
+    (void)d.Decode(10);
+    Native(d).SetInteractiveMusicState("s1");
+    (void)d.Decode(10);
+    ASSERT_EQ(Slot(d, SegmentState::ROLE_CURRENT).framePosition, 310);
+    Native(d).SetInteractiveMusicState("s2");
+    (void)d.Decode(1);
+    const SegmentState& old = Slot(d, SegmentState::ROLE_OLD);
+    ASSERT_EQ(old.segment, 1);
+    EXPECT_EQ(old.fadeDelayFrames, 125 - 310 + 1500 - 1);
+    EXPECT_EQ(old.fadeLengthFrames, 500);
+    EXPECT_EQ(Slot(d, SegmentState::ROLE_CURRENT).segment, 1) << "played again from the start";
+}
+
 // ---- Through the engine ----
 
 /// Amplitude (full scale 1) of the frequency hz in the left channel of stereo samples over

@@ -87,4 +87,38 @@ TEST(DriverCallbackSourceInterfaceTest, PitchGlidesOverOneEmitterUpdate)
     Source::s_driverCallbackPeriod = 2147483647;
 }
 
+TEST(DriverCallbackSourceInterfaceTest, TheLookAheadFrameComesFromTheNextEntryOnlyWhenItHasData)
+{
+    // An entry of 10 frames read with an advance of 9 frames and room for 12: its last frame
+    // stays to be played, and the frame after it is borrowed from the next entry for the
+    // interpolation. At an underrun there is no next entry: nothing is borrowed and the entry
+    // is given up, so the source reports its data spent.
+    for (const bool nextQueued : {true, false})
+    {
+        TestCallbackDriver driver;
+        Source* source = driver.Create(1, 22050);
+        std::vector<short> first(10);
+        std::vector<short> second(10);
+        for (short i = 0; i < 10; ++i)
+        {
+            first[static_cast<std::size_t>(i)] = static_cast<short>(1 + i);
+            second[static_cast<std::size_t>(i)] = static_cast<short>(101 + i);
+        }
+        source->UploadData(first.data(), 20);
+        if (nextQueued)
+        {
+            source->UploadData(second.data(), 20);
+        }
+        source->Play();
+        std::vector<short> work(12, 0x7777);
+        const int copied = source->GetWorkData(reinterpret_cast<unsigned char*>(work.data()), 24,
+                                               9LL * Source::Q14_ONE);
+        EXPECT_EQ(copied, nextQueued ? 22 : 20) << nextQueued;
+        EXPECT_EQ(work[9], 10) << nextQueued;
+        EXPECT_EQ(work[10], nextQueued ? 101 : 0x7777) << nextQueued;
+        EXPECT_EQ(source->GetState(), nextQueued ? Source::STATE_PLAYING : Source::STATE_STOPPED)
+            << nextQueued;
+    }
+}
+
 }  // namespace

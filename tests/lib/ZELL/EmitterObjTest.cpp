@@ -2,6 +2,10 @@
 
 #include "ZellTestPaths.h"
 #include "support/EngineScene.h"
+#include "support/HostileSound.h"
+#include "support/ZellTestSupport.h"
+#include "zell/PriorityBankManager.h"
+#include "zell/StreamMemoryBuffer.h"
 
 #include <gtest/gtest.h>
 
@@ -120,6 +124,27 @@ TEST_F(EmitterObjTest, ASoundPlayedToItsEndRestartsOrGoes)
     voice = zell::EmitterHandle();
     m_scene.Run(0.032);
     EXPECT_EQ(HandleCount(), 0) << "deleted once unreferenced";
+}
+
+TEST_F(EmitterObjTest, AStreamLongerByItsHeaderThanItsDataEndsAndFreesItsBankSlot)
+{
+    // The header claims a billion samples: the decoder keeps saying it has data after its
+    // last frame.
+    std::string mpc = zell_test::readBytes(std::string(ZELL_SOUND_FIXTURE_DIR) + "/chord.mpc");
+    ASSERT_TRUE(zell_test::SetMusepackSampleCount(mpc, 1000000000U));
+    zell::StreamMemoryBufferParams params{mpc.data(), static_cast<int>(mpc.size()), true};
+    m_data = m_scene.m_engine->LoadDataSource(0, &params, 3, nullptr, 0);
+    ASSERT_TRUE(m_scene.m_engine->IsReady(m_data));
+    ASSERT_TRUE(m_scene.m_engine->SetPriorityBank(1, 0, 1, zell::PRIORITY_BANK_REFUSE));
+    m_scene.m_engine->SetPriorityBankId(m_data, 1);
+    (void)Start();  // the 2 s sound, its handle dropped at once
+    m_scene.Run(1.0);
+    EXPECT_EQ(HandleCount(), 1);
+    m_scene.Run(1.5);
+    EXPECT_EQ(HandleCount(), 0) << "ended and deleted";
+    zell::EmitterHandle next = Start();
+    m_scene.Run(0.1);
+    EXPECT_TRUE(m_scene.m_engine->IsPlaying(next)) << "the bank's only slot is free again";
 }
 
 }  // namespace

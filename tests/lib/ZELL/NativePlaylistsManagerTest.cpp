@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <vector>
@@ -185,6 +186,30 @@ TEST(NativePlaylistsManagerTest, PlaylistModesChainGroupsAndCountPlays)
     EXPECT_EQ(peeked.PeekAtNextPlaylistElement(0)->segment, 4);
     EXPECT_EQ(Next(peeked, 2), (std::vector<int>{4, 5}));
     EXPECT_EQ(peeked.PeekAtNextPlaylistElement(0), nullptr);
+}
+
+TEST(NativePlaylistsManagerTest, NegativePlayCountsAreEndless)
+{
+    // The most negative count would overflow at its first count-down.
+    for (int playCount : {-1, static_cast<int>(0x80000000U)})
+    {
+        for (int mode : {0, 1})
+        {
+            NativePlaylistsManager endless =
+                OnePlaylist(mode, playCount, {{0, -1, 1, 1000, {0, 1}}, {0, -1, 1, 1000, {2}}});
+            const std::vector<int> played = Next(endless, 60);
+            EXPECT_EQ(std::count(played.begin(), played.end(), -1), 0)
+                << playCount << " mode " << mode;
+            if (mode == 0)
+            {
+                // At the end of a pass the next play is already in view.
+                EXPECT_EQ(played.back(), 2) << playCount;
+                const PlaylistElement* next = endless.PeekAtNextPlaylistElement(0);
+                ASSERT_NE(next, nullptr) << playCount;
+                EXPECT_EQ(next->segment, 0) << playCount;
+            }
+        }
+    }
 }
 
 TEST(NativePlaylistsManagerTest, SteppingBackAndTransposingRestorePositions)

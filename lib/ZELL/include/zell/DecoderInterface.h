@@ -16,6 +16,14 @@ struct TrackParams
     int numSamples = 0;
 };
 
+/// The sampling rates a track may have; a header outside them is damaged, and nothing may size
+/// a buffer from it.
+constexpr long long MAX_SAMPLING_RATE_HZ = 384000;
+[[nodiscard]] constexpr bool IsPlausibleSamplingRate(long long rateHz)
+{
+    return rateHz >= 1 && rateHz <= MAX_SAMPLING_RATE_HZ;
+}
+
 /// The format-level decoder of one data source; it outlives all of its cursors. Cursors of one
 /// decoder may be used on different threads at once.
 class DecoderInterface

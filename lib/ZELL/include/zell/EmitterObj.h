@@ -98,6 +98,8 @@ private:
     void SetDefaultParameters();
     void Send3DParameters();
     void UploadNextBuffer();
+    /// Whether the cursor can give more; false once a decode without looping gave nothing.
+    [[nodiscard]] bool CursorHasData();
     void CarryRequestedState();
 
     int m_group = 0;
@@ -112,6 +114,9 @@ private:
     int m_state = STATE_IDLE;
     int m_requestedState = STATE_IDLE;
     bool m_rewind = false;
+    /// A decode without looping gave nothing: the sound has ended whatever the cursor's length
+    /// says, until the next rewind or loop change.
+    bool m_drained = false;
     float m_position[3] = {0, 0, 0};
     float m_velocity[3] = {0, 0, 0};
     float m_direction[3] = {0, 0, 0};

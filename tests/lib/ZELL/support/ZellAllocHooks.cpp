@@ -1,5 +1,5 @@
 // Sound engine allocation hooks for test binaries: the system heap, with a count of the blocks
-// still out so that tests can see every engine block returned.
+// still out so that tests can see every engine block returned, and of the bytes held.
 #include "support/ZellAllocHooks.h"
 
 #include "zell/allocHooks.h"
@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 
 namespace zell_test
 {
@@ -16,8 +17,29 @@ namespace
 
 std::atomic<long> s_liveBlocks{0};
 std::atomic<long> s_allocations{0};
+std::atomic<long long> s_liveBytes{0};
+std::atomic<long long> s_peakBytes{0};
+
+void CountBytes(long long change)
+{
+    const long long now = s_liveBytes += change;
+    long long peak = s_peakBytes.load();
+    while (now > peak && !s_peakBytes.compare_exchange_weak(peak, now))
+    {
+    }
+}
 
 }  // namespace
+
+long long zellPeakBytes()
+{
+    return s_peakBytes.load();
+}
+
+void resetZellPeakBytes()
+{
+    s_peakBytes = s_liveBytes.load();
+}
 
 long liveZellBlocks()
 {
@@ -41,6 +63,7 @@ void* ZellAlloc(std::size_t size)
     }
     ++zell_test::s_liveBlocks;
     ++zell_test::s_allocations;
+    zell_test::CountBytes(static_cast<long long>(malloc_usable_size(ptr)));
     // New blocks hold a pattern, never zeros, so that playing unwritten memory shows.
     std::memset(ptr, 0x5B, size);
     return ptr;
@@ -61,6 +84,7 @@ void ZellFree(void* ptr)
     if (ptr != nullptr)
     {
         --zell_test::s_liveBlocks;
+        zell_test::CountBytes(-static_cast<long long>(malloc_usable_size(ptr)));
     }
     std::free(ptr);
 }

@@ -9,17 +9,21 @@
 #include "Data/PyData/PyDataTables.h"
 #include "Data/PyData/ReadFileStream.h"
 #include "Game/Menus/MenuManager.h"
+#include "Game/SaveGames/SavegameManager.h"
 #include "GameTestPaths.h"
+#include "ZellEngineInternal.h"
 #include "support/ObjectWorld.h"
 #include "support/SampleBundle.h"
 #include "support/SoundOutput.h"
 
 #include "ferrix/io/IReadFile.h"
 #include "quire/as_value.h"
+#include "zell/EmitterObj.h"
 #include "zell/ZellEngine.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -195,6 +199,155 @@ TEST_F(ZellSoundManagerTest, StopReachesEveryCopyAndRowsOutsideTheTablesPlayNoth
         m_sound->PlayMusic(bad, true, false, 0);
         EXPECT_FALSE(m_sound->IsMusicPlaying()) << bad;
     }
+}
+
+/// The pack sound of a row of Arrays::Sounds.
+std::int32_t SoundOf(std::int32_t row)
+{
+    return Arrays::Sounds::members[row].Id;
+}
+
+zell::ZellEngine& Engine()
+{
+    return *zell::ZellEngine::GetZellEngine();
+}
+
+TEST_F(ZellSoundManagerTest, Stop3DStopsOnlyTheCopiesFartherThanTheDistance)
+{
+    const std::int32_t row = Row("sfx_hit_flesh");
+    m_sound->SetListenerPos({0, 0, 0}, {0, 0, 1}, {0, 1, 0}, 100, 5000, 1.0f);
+    const struct
+    {
+        ferrix::core::vector3d<float> at;
+        bool stopped;
+    } copies[] = {{{0, 0, 100}, false},
+                  {{0, 0, 3000}, true},
+                  {{0, 2500, 0}, false},
+                  {{-2600, 0, 0}, true},
+                  {{0, 0, -2000}, false}};
+    for (const auto& copy : copies)
+    {
+        m_sound->Play3D(row, copy.at, false, 0, -1.0f, -1.0f);
+    }
+    for (int tries = 0; tries < 40 && m_sound->EmittersOf(SoundOf(row)).size() < 5U; ++tries)
+    {
+        Wait(0.02);
+    }
+    // Held still, so no copy can end on its own while the stops are read.
+    Engine().SuspendEngine();
+    m_sound->Stop3D(row, 0, {0, 0, 0}, 2500.0f);
+    std::vector<zell::EmitterHandle> voices = m_sound->EmittersOf(SoundOf(row));
+    ASSERT_EQ(voices.size(), std::size(copies));
+    for (std::size_t i = 0; i < voices.size(); ++i)
+    {
+        auto* voice = static_cast<zell::EmitterObj*>(voices[i].GetObjectPointer());
+        EXPECT_EQ(voice->GetRequestedState() == zell::EmitterObj::STATE_STOPPED, copies[i].stopped)
+            << "copy " << i;
+    }
+    Engine().ResumeEngine();
+
+    // Stopping sounds that never played loads nothing.
+    const std::int32_t quiet = Row("sfx_lever");
+    m_sound->Stop(quiet, 0);
+    m_sound->Stop3D(quiet, 0, {0, 0, 0}, 1.0f);
+    EXPECT_FALSE(m_sound->IsLoadTried(SoundOf(quiet)));
+}
+
+TEST_F(ZellSoundManagerTest, PlayingTheCurrentTrackKeepsOneCopyAndResumesItWhenPaused)
+{
+    const std::int32_t theme = Row("music_cragfall");
+    for (const bool paused : {false, true})
+    {
+        m_sound->PlayMusic(theme, true, false, 0);
+        for (int tries = 0; tries < 40 && m_sound->EmittersOf(SoundOf(theme)).empty(); ++tries)
+        {
+            Wait(0.02);
+        }
+        if (paused)
+        {
+            m_sound->PauseMusic();
+            Wait(0.2);
+            EXPECT_FALSE(m_sound->IsMusicPlaying());
+        }
+        // The menu state does this on every entry.
+        m_sound->PlayMusic(theme, true, false, 0);
+        Wait(0.2);
+        EXPECT_EQ(m_sound->EmittersOf(SoundOf(theme)).size(), 1U) << "paused " << paused;
+        EXPECT_TRUE(m_sound->IsMusicPlaying()) << "paused " << paused;
+        m_sound->StopMusic(0);
+        for (int tries = 0; tries < 40 && !m_sound->EmittersOf(SoundOf(theme)).empty(); ++tries)
+        {
+            Wait(0.02);
+        }
+    }
+    // A row below -1 is no track: the current one plays on.
+    m_sound->PlayMusic(theme, true, false, 0);
+    m_sound->PlayMusic(-5, true, true, 0);
+    EXPECT_EQ(m_sound->GetCurrentMusic(), theme);
+}
+
+TEST_F(ZellSoundManagerTest, StoppingAllMusicFadesOverSecondsAndAllSoundsOverMilliseconds)
+{
+    const std::int32_t theme = Row("music_cragfall");
+    const struct
+    {
+        const char* what;
+        bool music;
+        bool playingAfterOneSecond;
+    } cases[] = {{"StopAllMusic(2): 2 s", true, true}, {"StopAllSounds(2): 2 ms", false, false}};
+    for (const auto& c : cases)
+    {
+        m_sound->PlayMusic(theme, true, false, 0);
+        std::vector<zell::EmitterHandle> voices;
+        for (int tries = 0; tries < 40 && voices.empty(); ++tries)
+        {
+            Wait(0.02);
+            voices = m_sound->EmittersOf(SoundOf(theme));
+        }
+        ASSERT_EQ(voices.size(), 1U) << c.what;
+        if (c.music)
+        {
+            m_sound->StopAllMusic(2);
+        }
+        else
+        {
+            m_sound->StopAllSounds(2);
+        }
+        Wait(1.0);
+        EXPECT_EQ(Engine().IsPlaying(voices.front()), c.playingAfterOneSecond) << c.what;
+        Wait(1.5);
+        EXPECT_FALSE(Engine().IsPlaying(voices.front())) << c.what;
+        m_sound->StopMusic(0);
+    }
+}
+
+TEST_F(ZellSoundManagerTest, PitchedSoundsSetTheirVolumeGroupNearTheEffectsOption)
+{
+    Application& app = Singleton<Application>::s_inst;
+    SavegameManager* saved = app.m_settings;
+    SavegameManager settings;
+    settings.setOption("VolumeFX", 50);
+    app.m_settings = &settings;
+    // The pitched group's number, 3, is taken as a volume type: the "VFX" group.
+    std::uint32_t mask = 0;
+    ASSERT_TRUE(m_sound->GetPack().GetGroupMask("VFX", mask));
+    ASSERT_NE(mask, 0U);
+    const int group = std::countr_zero(mask);
+    m_sound->SetListenerPos({0, 0, 0}, {0, 0, 1}, {0, 1, 0}, 100, 5000, 1.0f);
+    float lowest = 1.0f;
+    float highest = 0.0f;
+    for (int play = 0; play < 12; ++play)
+    {
+        m_sound->Play3D(Row("sfx_swoosh"), {0, 0, 100}, false, 0, -1.0f, -1.0f);
+        Wait(0.15);
+        const float gain = zell::ZellEngine::m_internal->GetEffectiveGroupGain(group);
+        lowest = std::min(lowest, gain);
+        highest = std::max(highest, gain);
+    }
+    app.m_settings = saved;
+    EXPECT_GE(lowest, 0.50f * 0.96f - 0.001f);
+    EXPECT_LE(highest, 0.50f * 1.082f + 0.001f);
+    EXPECT_GT(highest, lowest) << "each play draws anew";
 }
 
 TEST_F(ZellSoundManagerTest, TheSafeZoneSwitchesBetweenTheLevelsTracksAndRoutingRowsAreChecked)
