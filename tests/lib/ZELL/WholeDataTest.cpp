@@ -182,10 +182,11 @@ TEST(WholeDataTest, LyingHeadersAreRefusedOrCostNoMoreThanTheirData)
         const std::string path = dir.path + "/lying_" + c.member;
         zell_test::writeBytes(path, bytes);
         // A voice per mode through the whole engine, output included.
-        const testing_support::ChildRun run = testing_support::runWithMemoryLimit(
+        const testing_support::ChildOutcome run = testing_support::RunWithMemoryLimit(
             256U << 20,
-            [&](int out)
+            [&]
             {
+                std::string report;
                 for (int mode : modes)
                 {
                     EngineScene scene;
@@ -200,11 +201,12 @@ TEST(WholeDataTest, LyingHeadersAreRefusedOrCostNoMoreThanTheirData)
                     const std::string line =
                         std::to_string(mode) + " " + std::to_string(sounded ? 1 : 0) + " " +
                         std::to_string(zell_test::zellPeakBytes() - before) + "\n";
-                    (void)write(out, line.data(), line.size());
+                    report += line;
                 }
+                return report;
             });
-        EXPECT_TRUE(run.finished) << c.what << ": the child died, output so far:\n" << run.output;
-        std::istringstream lines(run.output);
+        EXPECT_TRUE(run.returned) << c.what << ": the child did not return: " << run.ending;
+        std::istringstream lines(run.text);
         int count = 0;
         for (int mode = 0, sounded = 0; lines >> mode >> sounded;)
         {

@@ -5,14 +5,19 @@
 #include "ferrix/collada/CRootSceneNode.h"
 #include "ferrix/io/IReadFile.h"
 #include "res/SceneFileSupport.h"
-#include "support/BoundedChild.h"
 #include "support/CapturingLogger.h"
+#include "support/MemoryLimitedChild.h"
 #include "video/CNullDriver.h"
 
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <chrono>
 #include <cstddef>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <unistd.h>
@@ -114,12 +119,14 @@ constexpr int REFUSED = 0;
 constexpr int REFUSED_WITHOUT_REASON = 1;
 constexpr int BUILT = 2;
 constexpr int REFUSED_SLOWLY = 3;
+constexpr int LEAKED = 4;
 constexpr double REFUSAL_SECONDS = 1.0;
 
 /// Loads bytes through a scene file manager and builds their scene on the null driver: BUILT,
 /// or REFUSED when the file or its scene was refused within REFUSAL_SECONDS with reason and
-/// the file's name in the log. The log goes to output.
-int loadAndBuild(Bytes& bytes, const char* reason, int output)
+/// the file's name in the log; a leak under AddressSanitizer makes LEAKED. The code comes back as
+/// the first line, the log after it.
+std::string loadAndBuild(Bytes& bytes, const char* reason)
 {
     const auto start = std::chrono::steady_clock::now();
     CapturingLogger logger;
@@ -138,20 +145,35 @@ int loadAndBuild(Bytes& bytes, const char* reason, int output)
         }
     }
     const std::string text = logger.text();
-    (void)!write(output, text.data(), text.size());
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    int code = REFUSED_WITHOUT_REASON;
     if (!refused)
     {
-        return BUILT;
+        code = BUILT;
     }
-    if (seconds >= REFUSAL_SECONDS)
+    else if (seconds >= REFUSAL_SECONDS)
     {
-        return REFUSED_SLOWLY;
+        code = REFUSED_SLOWLY;
     }
-    return text.find(reason) != std::string::npos && text.find("hostile.bdae") != std::string::npos
-               ? REFUSED
-               : REFUSED_WITHOUT_REASON;
+    else if (text.find(reason) != std::string::npos &&
+             text.find("hostile.bdae") != std::string::npos)
+    {
+        code = REFUSED;
+    }
+#if defined(__SANITIZE_ADDRESS__)
+    if (__lsan_do_recoverable_leak_check() != 0)
+    {
+        code = LEAKED;
+    }
+#endif
+    return std::to_string(code) + "\n" + text;
+}
+
+/// The code a child's run came back with, or -1 when the child did not return.
+int childCode(const testing_support::ChildOutcome& outcome)
+{
+    return outcome.returned ? std::atoi(outcome.text.c_str()) : -1;
 }
 
 TEST(checkSceneFileTest, CorruptedCompiledFilesAreRefusedWithTheirReasonAtOnce)
@@ -162,19 +184,18 @@ TEST(checkSceneFileTest, CorruptedCompiledFilesAreRefusedWithTheirReasonAtOnce)
     {
         // The untouched copy builds.
         Bytes bytes = sample;
-        const SChildResult intact = runBounded(
-            [&](int output) { return loadAndBuild(bytes, "", output); }, CHILD_MEMORY_BYTES, 30);
-        EXPECT_EQ(intact.ExitCode, BUILT) << intact.Output;
+        const testing_support::ChildOutcome intact = testing_support::RunWithMemoryLimit(
+            CHILD_MEMORY_BYTES, [&] { return loadAndBuild(bytes, ""); }, 30);
+        EXPECT_EQ(childCode(intact), BUILT) << intact.text << intact.ending;
     }
     for (const SHostile& c : HOSTILE)
     {
         SCOPED_TRACE(c.name);
         Bytes bytes = sample;
         c.corrupt(bytes, layout);
-        const SChildResult result =
-            runBounded([&](int output) { return loadAndBuild(bytes, c.reason, output); },
-                       CHILD_MEMORY_BYTES, 30);
-        EXPECT_EQ(result.ExitCode, REFUSED) << result.Output;
+        const testing_support::ChildOutcome result = testing_support::RunWithMemoryLimit(
+            CHILD_MEMORY_BYTES, [&] { return loadAndBuild(bytes, c.reason); }, 30);
+        EXPECT_EQ(childCode(result), REFUSED) << result.text << result.ending;
     }
 }
 

@@ -179,7 +179,7 @@ TEST_P(HostileTextureFilesTest, AreRefusedWithAMessageInLittleMemory)
         {
             testing_support::GLDriverOnContext gl(version);
             return gl.driver != nullptr && refusesEveryHostileFile(*gl.driver) ? "refused"
-                                                                                : "failed";
+                                                                               : "failed";
         });
     EXPECT_EQ(outcome.text, "refused") << outcome.ending;
 }
