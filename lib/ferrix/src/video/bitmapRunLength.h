@@ -26,21 +26,29 @@ public:
     /// Writes the next 4-bit index (nibble positions count from the high nibble).
     void putNibble(core::u8 value)
     {
-        if (reserve(1) && m_data != nullptr)
+        if (!reserve(1))
+        {
+            return;
+        }
+        if (m_data != nullptr)
         {
             core::u8& byte = m_data[(m_row * m_rowNibbles + m_column) / 2];
             byte = (m_column % 2) == 0 ? static_cast<core::u8>((byte & 0x0f) | (value << 4))
                                        : static_cast<core::u8>((byte & 0xf0) | (value & 0x0f));
-            ++m_column;
         }
+        ++m_column;
     }
     void putByte(core::u8 value)
     {
-        if (reserve(2) && m_data != nullptr)
+        if (!reserve(2))
+        {
+            return;
+        }
+        if (m_data != nullptr)
         {
             m_data[(m_row * m_rowNibbles + m_column) / 2] = value;
-            m_column += 2;
         }
+        m_column += 2;
     }
     void endLine()
     {
