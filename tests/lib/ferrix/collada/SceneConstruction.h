@@ -153,18 +153,35 @@ protected:
         keepOnFailure(shot, name);
     }
 
-    /// Builds the sample scene as compiled into source (copied into folder), draws it under its
-    /// own camera and probes it as expectLitTexturedCrate does (the picture named after
-    /// folder), then takes it out of the scene again.
-    void expectSampleSceneDrawn(const char* folder, const char* source)
+    /// Builds the sample scene as compiled into source (copied into folder) into the scene under
+    /// its own camera; null (a failure recorded) when it does not build with exactly one camera.
+    boost::intrusive_ptr<collada::CRootSceneNode> showSampleScene(const char* folder,
+                                                                  const char* source = "scene.bdae")
     {
         const std::string path = texturedSampleScene(folder, source);
         const boost::intrusive_ptr<collada::CRootSceneNode> root =
             collada::CColladaDatabase::constructScene(driver, path.c_str());
-        ASSERT_NE(root, nullptr);
-        ASSERT_EQ(root->getCameras().size(), 1u);
+        EXPECT_NE(root, nullptr);
+        if (root == nullptr)
+        {
+            return nullptr;
+        }
+        EXPECT_EQ(root->getCameras().size(), 1u);
+        if (root->getCameras().size() != 1)
+        {
+            return nullptr;
+        }
         manager->getRootSceneNode()->addChild(root.get());
         manager->setActiveCamera(root->getCameras().front());
+        return root;
+    }
+
+    /// Shows the sample scene as showSampleScene does, probes it as expectLitTexturedCrate does
+    /// (the picture named after folder), then takes it out of the scene again.
+    void expectSampleSceneDrawn(const char* folder, const char* source)
+    {
+        const boost::intrusive_ptr<collada::CRootSceneNode> root = showSampleScene(folder, source);
+        ASSERT_NE(root, nullptr);
         expectLitTexturedCrate((std::string("scene_construction_") + folder + ".png").c_str());
         root->remove();
     }

@@ -25,13 +25,8 @@ TEST_P(SampleSceneBatchingTest, DrawsTheSamePictureBatchedInFewerDraws)
 {
     ASSERT_TRUE(ready());
     const std::string folder = GetParam() == 2 ? "batching_es2" : "batching_es1";
-    const std::string path = texturedSampleScene(folder.c_str());
-    const boost::intrusive_ptr<collada::CRootSceneNode> root =
-        collada::CColladaDatabase::constructScene(driver, path.c_str());
+    const boost::intrusive_ptr<collada::CRootSceneNode> root = showSampleScene(folder.c_str());
     ASSERT_NE(root, nullptr);
-    ASSERT_EQ(root->getCameras().size(), 1u);
-    manager->getRootSceneNode()->addChild(root.get());
-    manager->setActiveCamera(root->getCameras().front());
 
     core::u32 separateCalls = 0;
     core::u32 batchedCalls = 0;
