@@ -108,6 +108,9 @@ boost::intrusive_ptr<CImage> CImageLoaderPng::loadImage(io::IReadFile* file) con
     }
 
     png_set_read_fn(png, file, user_read_data_fcn);
+    // Every chunk's CRC is still checked; the second checksum over the whole inflated stream
+    // would only repeat that check at the cost of a pass over every pixel byte.
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
     png_set_sig_bytes(png, SIGNATURE_BYTES);
     png_read_info(png, info);
     png_uint_32 width = 0;

@@ -10,6 +10,8 @@
 #include "video/SExcessProcessBuffer.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace ferrix::video::detail
 {
@@ -22,22 +24,26 @@ using core::u8;
 
 // ---- Block colours ----
 
-struct SColour
-{
-    u32 c[4];
-};
+/// Four 16-bit channels side by side (GCC's vector extension): a widened colour times the
+/// filter weights, at most 8 × 4 × 255, fits each lane, and the compiler keeps all four in one
+/// register through the filter.
+using Lanes = std::int16_t __attribute__((vector_size(8)));
+/// One filtered pixel's four channels as bytes.
+using Bytes = u8 __attribute__((vector_size(4)));
 
 /// One block unpacked: its modulation bits, mode and both colours widened to 8 bits.
 struct SBlock
 {
     u32 Modulation;
     bool PunchThrough;
-    SColour A;
-    SColour B;
+    Lanes A;
+    Lanes B;
 };
 
+constexpr std::int16_t OPAQUE = 255;
+
 /// The value's bits repeated to fill 8 bits.
-u32 widen(u32 value, u32 bits)
+std::int16_t widen(u32 value, u32 bits)
 {
     u32 out = 0;
     u32 filled = 0;
@@ -46,31 +52,32 @@ u32 widen(u32 value, u32 bits)
         out = (out << bits) | value;
         filled += bits;
     }
-    return (out >> (filled - 8)) & 0xff;
+    return static_cast<std::int16_t>((out >> (filled - 8)) & 0xff);
 }
 
 /// Colour B (the high 16 bits of the colour word): opaque 5-5-5, or 3-bit alpha and 4-4-4.
-SColour colourB(u32 word)
+Lanes colourB(u32 word)
 {
     const u32 v = word >> 16;
     if ((v & 0x8000) != 0)
     {
-        return {{widen((v >> 10) & 31, 5), widen((v >> 5) & 31, 5), widen(v & 31, 5), 255}};
+        return Lanes{widen((v >> 10) & 31, 5), widen((v >> 5) & 31, 5), widen(v & 31, 5), OPAQUE};
     }
-    return {{widen((v >> 8) & 15, 4), widen((v >> 4) & 15, 4), widen(v & 15, 4),
-             widen((v >> 12) & 7, 3)}};
+    return Lanes{widen((v >> 8) & 15, 4), widen((v >> 4) & 15, 4), widen(v & 15, 4),
+                 widen((v >> 12) & 7, 3)};
 }
 
 /// Colour A (bits 1 to 15 of the colour word): opaque 5-5-4, or 3-bit alpha and 4-4-3.
-SColour colourA(u32 word)
+Lanes colourA(u32 word)
 {
     const u32 v = word & 0xffff;
     if ((v & 0x8000) != 0)
     {
-        return {{widen((v >> 10) & 31, 5), widen((v >> 5) & 31, 5), widen((v >> 1) & 15, 4), 255}};
+        return Lanes{widen((v >> 10) & 31, 5), widen((v >> 5) & 31, 5), widen((v >> 1) & 15, 4),
+                     OPAQUE};
     }
-    return {{widen((v >> 8) & 15, 4), widen((v >> 4) & 15, 4), widen((v >> 1) & 7, 3),
-             widen((v >> 12) & 7, 3)}};
+    return Lanes{widen((v >> 8) & 15, 4), widen((v >> 4) & 15, 4), widen((v >> 1) & 7, 3),
+                 widen((v >> 12) & 7, 3)};
 }
 
 /// Number of bits needed for values below count (a power of two or not).
@@ -126,19 +133,25 @@ public:
     {
         // The pixels between the centres of four neighbouring blocks (the image wraps) filter
         // those four alone: each such region is decoded in one go, its left and right edge
-        // colours stepped down the rows and the pixels blended across.
+        // colours stepped down the rows and the pixels stepped across. The members are read
+        // into locals once: every store through rgba could otherwise alias them.
         const u32 bw = m_blockWidth;
-        const u32 areaBits = m_twoBit ? 5 : 4;
-        const u32 paddedWidth = m_blocksX * bw;
-        const u32 paddedHeight = m_blocksY * 4;
-        for (u32 by = 0; by < m_blocksY; ++by)
+        const bool twoBit = m_twoBit;
+        const u32 blocksX = m_blocksX;
+        const u32 blocksY = m_blocksY;
+        const SBlock* blocks = m_blocks;
+        const u32 areaBits = twoBit ? 5 : 4;
+        const auto half = static_cast<std::int16_t>(1 << (areaBits - 1));
+        const u32 paddedWidth = blocksX * bw;
+        const u32 paddedHeight = blocksY * 4;
+        for (u32 by = 0; by < blocksY; ++by)
         {
-            const SBlock* top = m_blocks + static_cast<core::u64>(by) * m_blocksX;
+            const SBlock* top = blocks + static_cast<core::u64>(by) * blocksX;
             const SBlock* bottom =
-                m_blocks + static_cast<core::u64>(by + 1 == m_blocksY ? 0 : by + 1) * m_blocksX;
-            for (u32 bx = 0; bx < m_blocksX; ++bx)
+                blocks + static_cast<core::u64>(by + 1 == blocksY ? 0 : by + 1) * blocksX;
+            for (u32 bx = 0; bx < blocksX; ++bx)
             {
-                const u32 right = bx + 1 == m_blocksX ? 0 : bx + 1;
+                const u32 right = bx + 1 == blocksX ? 0 : bx + 1;
                 for (u32 fy = 0; fy < 4; ++fy)
                 {
                     const u32 unwrappedY = by * 4 + 2 + fy;
@@ -148,19 +161,18 @@ public:
                     {
                         continue;
                     }
-                    // Edge colours of this row times 4: A then B, four channels each.
-                    u32 left[8];
-                    u32 rightEdge[8];
-                    for (u32 ch = 0; ch < 4; ++ch)
-                    {
-                        left[ch] = (4 - fy) * top[bx].A.c[ch] + fy * bottom[bx].A.c[ch];
-                        left[4 + ch] = (4 - fy) * top[bx].B.c[ch] + fy * bottom[bx].B.c[ch];
-                        rightEdge[ch] = (4 - fy) * top[right].A.c[ch] + fy * bottom[right].A.c[ch];
-                        rightEdge[4 + ch] =
-                            (4 - fy) * top[right].B.c[ch] + fy * bottom[right].B.c[ch];
-                    }
+                    // Colour A and colour B, four channels each: the row's left edge times
+                    // 4 × bw, and the step per pixel towards the right edge.
+                    const std::int16_t below = static_cast<std::int16_t>(fy);
+                    const std::int16_t above = static_cast<std::int16_t>(4 - fy);
+                    const Lanes leftA = above * top[bx].A + below * bottom[bx].A;
+                    const Lanes leftB = above * top[bx].B + below * bottom[bx].B;
+                    const Lanes stepA = above * top[right].A + below * bottom[right].A - leftA;
+                    const Lanes stepB = above * top[right].B + below * bottom[right].B - leftB;
+                    Lanes sumA = static_cast<std::int16_t>(bw) * leftA;
+                    Lanes sumB = static_cast<std::int16_t>(bw) * leftB;
                     u8* row = rgba + 4 * static_cast<core::u64>(y) * width;
-                    for (u32 fx = 0; fx < bw; ++fx)
+                    for (u32 fx = 0; fx < bw; ++fx, sumA += stepA, sumB += stepB)
                     {
                         const u32 unwrappedX = bx * bw + bw / 2 + fx;
                         const u32 x =
@@ -170,22 +182,20 @@ public:
                             continue;
                         }
                         bool punchThrough = false;
-                        const u32 m = m_twoBit ? modulation(static_cast<int>(x),
-                                                            static_cast<int>(y), punchThrough)
-                                               : ownModulation(x, y, punchThrough);
-                        u8* out = row + 4 * x;
-                        for (u32 ch = 0; ch < 4; ++ch)
-                        {
-                            const u32 a = (bw - fx) * left[ch] + fx * rightEdge[ch];
-                            const u32 b = (bw - fx) * left[4 + ch] + fx * rightEdge[4 + ch];
-                            const u32 ia = (a + (1u << (areaBits - 1))) >> areaBits;
-                            const u32 ib = (b + (1u << (areaBits - 1))) >> areaBits;
-                            out[ch] = static_cast<u8>((ia * (8 - m) + ib * m + 4) >> 3);
-                        }
+                        const auto weightB = static_cast<std::int16_t>(
+                            twoBit
+                                ? modulation(static_cast<int>(x), static_cast<int>(y), punchThrough)
+                                : ownModulation(blocks, blocksX, x, y, punchThrough));
+                        const auto weightA = static_cast<std::int16_t>(8 - weightB);
+                        const Lanes a = (sumA + half) >> areaBits;
+                        const Lanes b = (sumB + half) >> areaBits;
+                        const Lanes mixed = (a * weightA + b * weightB + 4) >> 3;
+                        Bytes pixel = __builtin_convertvector(mixed, Bytes);
                         if (punchThrough)
                         {
-                            out[3] = 0;
+                            pixel[3] = 0;
                         }
+                        std::memcpy(row + 4 * static_cast<core::u64>(x), &pixel, 4);
                     }
                 }
             }
@@ -203,14 +213,19 @@ private:
     u32 blockIndex(u32 bx, u32 by) const
     {
         const u32 common = std::min(m_bitsX, m_bitsY);
-        u32 index = 0;
-        for (u32 bit = 0; bit < common; ++bit)
-        {
-            index |= ((by >> bit) & 1) << (2 * bit);
-            index |= ((bx >> bit) & 1) << (2 * bit + 1);
-        }
+        const u32 mask = (1u << common) - 1;
+        const u32 index = spreadBits(by & mask) | spreadBits(bx & mask) << 1;
         const u32 rest = m_bitsX > m_bitsY ? bx >> common : by >> common;
         return index | rest << (2 * common);
+    }
+
+    /// The low 16 bits of value moved to the even bit positions.
+    static u32 spreadBits(u32 value)
+    {
+        value = (value | value << 8) & 0x00ff00ffu;
+        value = (value | value << 4) & 0x0f0f0f0fu;
+        value = (value | value << 2) & 0x33333333u;
+        return (value | value << 1) & 0x55555555u;
     }
 
     u32 wrapX(int bx) const
@@ -268,9 +283,9 @@ private:
     }
 
     /// The modulation weight of pixel (x, y) inside a 4 bpp image, from its own block.
-    u32 ownModulation(u32 x, u32 y, bool& punchThrough) const
+    static u32 ownModulation(const SBlock* blocks, u32 blocksX, u32 x, u32 y, bool& punchThrough)
     {
-        const SBlock& block = m_blocks[(y / 4) * m_blocksX + x / 4];
+        const SBlock& block = blocks[(y / 4) * blocksX + x / 4];
         return fourBitWeight((block.Modulation >> (2 * ((y % 4) * 4 + x % 4))) & 3,
                              block.PunchThrough, punchThrough);
     }
@@ -279,12 +294,10 @@ private:
     /// halves with value 2 transparent.
     static u32 fourBitWeight(u32 value, bool punchThroughMode, bool& punchThrough)
     {
-        if (punchThroughMode)
-        {
-            punchThrough = value == 2;
-            return value == 0 ? 0 : value == 3 ? 8 : 4;
-        }
-        return value == 0 ? 0 : value == 1 ? 3 : value == 2 ? 5 : 8;
+        static constexpr u8 STANDARD[4] = {0, 3, 5, 8};
+        static constexpr u8 PUNCH_THROUGH[4] = {0, 4, 4, 8};
+        punchThrough = punchThroughMode && value == 2;
+        return punchThroughMode ? PUNCH_THROUGH[value] : STANDARD[value];
     }
 
     const u8* m_data;
