@@ -1,0 +1,156 @@
+#include "ferrix/ps/PColorModel.h"
+
+#include "FerrixTestPaths.h"
+#include "ferrix/collada/CAnimationStreamingManager.h"
+#include "ferrix/collada/CColladaDatabase.h"
+#include "ferrix/collada/CResFileManager.h"
+#include "support/CapturingLogger.h"
+
+#include "ps/FirstGenerationSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+using namespace ferrix;
+using testing_support::FirstGenerationSystem;
+
+namespace
+{
+
+constexpr collada::SChannel::Type MATERIAL_PARAMETER = 86;
+
+/// The crate scene compiled from glTF whose clip "glow" (2.5 to 3.5 s) fades the material
+/// "crate_wood" from white through (1, 0.5, 0.5) to red and steps its roughness; its key data
+/// held for the particle systems.
+struct GlowScene : ::testing::Test
+{
+    GlowScene()
+    {
+        files->setAnimationStreamingManager(&streaming);
+        block = streaming.getAnimationBlock({database, database.getAnimationClip(0), 2500});
+    }
+    ~GlowScene() override
+    {
+        block = nullptr;
+        files->drop();
+    }
+
+    /// A system of one particle living life seconds whose colour follows track.
+    void bind(FirstGenerationSystem& system, const char* parameter, float life)
+    {
+        system.set("BirthRate", 100.0f);
+        system.set("MaxParticles", 1);
+        system.set("Life", life);
+        system.set("DiffuseColorTrack",
+                   database.getAnimation("crate_wood", MATERIAL_PARAMETER, parameter));
+        system.set("AnimationDatabase", static_cast<void*>(block ? block->getData() : nullptr));
+        system.init();
+    }
+
+    collada::CResFileManager* files = new collada::CResFileManager(nullptr);
+    collada::CAnimationStreamingManager streaming;
+    std::string path = std::string(FERRIX_SCENE_FIXTURE_DIR) + "/glow.bdae";
+    collada::CColladaDatabase database{path.c_str(), &collada::CColladaDatabase::DefaultFactory};
+    boost::intrusive_ptr<collada::CAnimationBlock> block;
+};
+
+video::SColor colour(core::u32 r, core::u32 g, core::u32 b)
+{
+    return video::SColor(255, r, g, b);
+}
+
+}  // namespace
+
+using PColorModelTest = GlowScene;
+
+TEST_F(PColorModelTest, ParticlesReadTheColourTrackOfASceneFileAtTheirAge)
+{
+    ASSERT_NE(database.getAnimation("crate_wood", MATERIAL_PARAMETER, "baseColorFactor"), nullptr);
+    ASSERT_TRUE(block);
+    FirstGenerationSystem system;
+    bind(system, "baseColorFactor", 10.0f);
+    system.set("AnimOffset", 2.0f);
+    EXPECT_TRUE(system.hasColorAnimationTrack());
+    // Ages 1, 1.25, 1.5 and 3 s read the track at 3, 3.25, 3.5 and past its end at 5 s.
+    const struct
+    {
+        float time;
+        video::SColor colour;
+    } cases[] = {{1.0f, colour(255, 127, 127)},
+                 {1.25f, colour(255, 63, 63)},
+                 {1.5f, colour(255, 0, 0)},
+                 {3.0f, colour(255, 0, 0)}};
+    for (const auto& c : cases)
+    {
+        video::SColor node(255, 0, 0, 255);
+        system.update(c.time, node);
+        ASSERT_EQ(system.particles.size(), 1u);
+        EXPECT_EQ(system.particles[0].color, c.colour) << c.time;
+    }
+}
+
+TEST_F(PColorModelTest, ALifeMappedTrackRunsOverTheAnimationLength)
+{
+    FirstGenerationSystem system;
+    bind(system, "baseColorFactor", 4.0f);
+    system.set("AnimKeyMappingType", 1);
+    system.set("AnimOffset", 2.5f);
+    system.set("AnimLength", 1.0f);
+    system.set("AnimScaleMultiplier", 1.0f);
+    // Half-way through its life of 4 s a particle is half-way through the 1 s animation.
+    system.step(2.0f);
+    ASSERT_EQ(system.particles.size(), 1u);
+    EXPECT_EQ(system.particles[0].color, colour(255, 127, 127));
+}
+
+TEST_F(PColorModelTest, ATrackThatIsNotAColourIsRefusedOnceAndLeavesColoursAlone)
+{
+    testing_support::CapturingLogger logger;
+    FirstGenerationSystem system;
+    bind(system, "roughnessFactor", 10.0f);
+    system.step(1.0f);
+    system.step(2.0f);
+    ASSERT_EQ(system.particles.size(), 1u);
+    EXPECT_EQ(system.particles[0].color, colour(255, 255, 255));
+    ASSERT_EQ(logger.lines.size(), 1u) << logger.text();
+    EXPECT_NE(logger.lines[0].text.find("glow.bdae"), std::string::npos) << logger.text();
+
+    // Without animation data the track cannot be read either.
+    system.set("AnimationDatabase", static_cast<void*>(nullptr));
+    system.set("DiffuseColorTrack",
+               database.getAnimation("crate_wood", MATERIAL_PARAMETER, "baseColorFactor"));
+    system.step(3.0f);
+    EXPECT_EQ(system.particles[0].color, colour(255, 255, 255));
+    EXPECT_EQ(logger.lines.size(), 2u) << logger.text();
+}
+
+TEST(PColorModel, WithoutTracksParticlesTakeTheNodeColourAndATextureTrackAloneKeepsThem)
+{
+    const collada::SAnimation* someTrack = reinterpret_cast<const collada::SAnimation*>(&someTrack);
+    for (bool textureTrack : {false, true})
+    {
+        FirstGenerationSystem system;
+        system.set("BirthRate", 10.0f);
+        system.set("MaxParticles", 0);
+        system.set("Life", 10.0f);
+        system.set("AnimOffset", 2.0f);
+        system.set("AnimOffsetVariation", 0.5f);
+        system.set("TextureTransformTrack", textureTrack ? someTrack : nullptr);
+        system.init();
+        EXPECT_FALSE(system.hasColorAnimationTrack());
+        for (core::u32 blue : {255u, 128u})
+        {
+            video::SColor node(255, 0, 0, blue);
+            system.update(blue == 255u ? 1.0f : 2.0f, node);
+            for (const ps::SParticle& p : system.particles)
+            {
+                ASSERT_EQ(p.color, textureTrack ? colour(255, 255, 255) : node);
+                // With a track bound offsets spread around the mean; without, none is drawn.
+                ASSERT_TRUE(textureTrack ? p.animOffset >= 1.5f && p.animOffset <= 2.5f
+                                         : p.animOffset == 0.0f);
+            }
+        }
+    }
+}
