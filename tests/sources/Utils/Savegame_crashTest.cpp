@@ -38,6 +38,10 @@ struct Version
 
     std::string Loaded() const { return info.loaded + "|" + objects.loaded + "|" + extra.loaded; }
     std::string Saved() const { return info.data + "|" + objects.data + "|" + extra.data; }
+    std::string File() const
+    {
+        return SaveBytes({{"INFO", info.data}, {"OBJS", objects.data}, {"XTRA", extra.data}});
+    }
 
     SectionDouble info;
     SectionDouble objects;
@@ -110,6 +114,10 @@ TEST(Savegame_crashTest, AKilledWriteLeavesTheOldSaveOrTheNewOneNeverAMix)
         Savegame save(SLOT, false);
         loaded.Register(save);
         EXPECT_EQ(loaded.Loaded(), steps == STEPS ? next.Saved() : old.Saved())
+            << "killed after step " << steps;
+        // Not even for a moment is the name without a whole save.
+        EXPECT_TRUE(testing_support::readBytes(folder / SLOT) ==
+                    (steps == STEPS ? next.File() : old.File()))
             << "killed after step " << steps;
     }
 }
