@@ -12,10 +12,10 @@
 #include "Game/Menus/MenuCharacterSelect.h"
 #include "Game/Menus/MenuManager.h"
 #include "Game/ObjectsSub/CharAI.h"
-#include "Game/SaveGames/Savegame.h"
 #include "Game/States/GSInit.h"
 #include "Game/States/GSLevel.h"
 #include "Online/COrbnetManager.h"
+#include "Utils/Savegame.h"
 
 #include "Netlink/COnline.h"
 #include "ferrix/IDevice.h"

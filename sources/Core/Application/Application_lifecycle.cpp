@@ -31,7 +31,6 @@
 #include "Game/Multiplayer/OnlineSingleton.h"
 #include "Game/Objects/Character.h"
 #include "Game/SaveGames/PlayerSavegame.h"
-#include "Game/SaveGames/Savegame.h"
 #include "Game/SaveGames/SavegameManager.h"
 #include "Game/Scripts/LuaManager.h"
 #include "Game/States/GSFlashMenu.h"
@@ -42,6 +41,7 @@
 #include "Online/messages/GameMessages.h"
 #include "Shell/CragfallAppDelegate.h"
 #include "Shell/EAGLView.h"
+#include "Utils/Savegame.h"
 
 #include "Netlink/CMatching.h"
 #include "Netlink/CMessaging.h"

@@ -1,0 +1,349 @@
+#include "Core/Verizude/FileSystemIPhone.h"
+
+#include "Core/Application/Application.h"
+#include "Core/Verizude/SaveFileStream.h"
+#include "Utils/Savegame.h"
+
+#include "ferrix/os/Printer.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// Every operation works relative to a descriptor of the save folder (the *at calls) with
+// O_NOFOLLOW, so a name can only ever reach an entry of that folder itself: a link planted in the
+// folder is neither followed nor listed, and a FIFO or device is refused before it could block.
+
+namespace
+{
+
+/// The longest save name: the ".bak" and ".tmp" companions must still fit a file name.
+constexpr std::size_t MAX_SAVE_NAME_BYTES = 250;
+/// Permission bits of a new save file (before the umask).
+constexpr mode_t SAVE_FILE_MODE = 0644;
+
+void LogFileError(const char* name, const char* what)
+{
+    ferrix::os::Printer::logf(ferrix::ELL_ERROR, "save file \"%s\": %s: %s", name, what,
+                              std::strerror(errno));
+}
+
+/// A descriptor closed at the end of the scope.
+class ScopedDescriptor
+{
+public:
+    explicit ScopedDescriptor(int descriptor) : m_descriptor(descriptor) {}
+    ~ScopedDescriptor()
+    {
+        if (m_descriptor >= 0)
+        {
+            close(m_descriptor);
+        }
+    }
+    ScopedDescriptor(const ScopedDescriptor&) = delete;
+    ScopedDescriptor& operator=(const ScopedDescriptor&) = delete;
+
+    int get() const { return m_descriptor; }
+
+private:
+    int m_descriptor;
+};
+
+bool IsRegularEntry(int folder, const char* name)
+{
+    struct stat info = {};
+    return fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode);
+}
+
+}  // namespace
+
+FileSystemIPhone::FileSystemIPhone(std::string saveFolder) : m_folder(std::move(saveFolder)) {}
+
+FileSystemIPhone FileSystemIPhone::OfApplication()
+{
+    return FileSystemIPhone(Singleton<Application>::s_inst.m_saveFolder);
+}
+
+bool FileSystemIPhone::IsPlainSaveName(const char* name)
+{
+    if (name == nullptr)
+    {
+        return false;
+    }
+    const std::size_t length = std::strlen(name);
+    return length != 0 && length <= MAX_SAVE_NAME_BYTES && std::strchr(name, '/') == nullptr &&
+           std::strstr(name, "..") == nullptr && std::strcmp(name, ".") != 0;
+}
+
+int FileSystemIPhone::OpenFolder(const char* forWhat) const
+{
+    if (m_folder.empty())
+    {
+        return -1;
+    }
+    const int folder = open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+    {
+        ferrix::os::Printer::logf(ferrix::ELL_ERROR,
+                                  "save folder \"%s\": cannot be opened to %s: %s",
+                                  m_folder.c_str(), forWhat, std::strerror(errno));
+    }
+    return folder;
+}
+
+std::unique_ptr<SaveFileStream> FileSystemIPhone::openSavefile(const char* name,
+                                                               bool forWriting) const
+{
+    if (!IsPlainSaveName(name))
+    {
+        ferrix::os::Printer::logf(ferrix::ELL_ERROR,
+                                  "save file \"%s\": not a plain file name, refused",
+                                  name != nullptr ? name : "(null)");
+        return nullptr;
+    }
+    Savegame::FlushJobs(name);
+    const ScopedDescriptor folder(OpenFolder(forWriting ? "write a save" : "read a save"));
+    if (folder.get() < 0)
+    {
+        return nullptr;
+    }
+    // Non-blocking only while opening, so that a FIFO in the folder cannot hang the game.
+    const int flags = forWriting ? O_WRONLY | O_CREAT | O_TRUNC : O_RDONLY;
+    const int descriptor =
+        openat(folder.get(), name, flags | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, SAVE_FILE_MODE);
+    if (descriptor < 0)
+    {
+        if (forWriting || errno != ENOENT)
+        {
+            LogFileError(name, forWriting ? "cannot be written" : "cannot be read");
+        }
+        return nullptr;
+    }
+    auto stream = std::make_unique<SaveFileStream>(descriptor, forWriting);
+    struct stat info = {};
+    if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode))
+    {
+        ferrix::os::Printer::logf(ferrix::ELL_ERROR, "save file \"%s\": not a regular file", name);
+        return nullptr;
+    }
+    fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    return stream;
+}
+
+std::unique_ptr<SaveFileStream> FileSystemIPhone::openReplacement(const char* name) const
+{
+    if (!IsPlainSaveName(name))
+    {
+        ferrix::os::Printer::logf(ferrix::ELL_ERROR,
+                                  "save file \"%s\": not a plain file name, refused",
+                                  name != nullptr ? name : "(null)");
+        return nullptr;
+    }
+    if (m_folder.empty())
+    {
+        ferrix::os::Printer::logf(ferrix::ELL_ERROR, "save file \"%s\": no save folder to write to",
+                                  name);
+        return nullptr;
+    }
+    const ScopedDescriptor folder(OpenFolder("write a save"));
+    if (folder.get() < 0)
+    {
+        return nullptr;
+    }
+    // A replacement left by a crash (or anything else under that name) goes first: the new one
+    // is created exclusively.
+    const std::string replacement = std::string(name) + REPLACEMENT_SUFFIX;
+    unlinkat(folder.get(), replacement.c_str(), 0);
+    const int descriptor =
+        openat(folder.get(), replacement.c_str(),
+               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, SAVE_FILE_MODE);
+    if (descriptor < 0)
+    {
+        LogFileError(replacement.c_str(), "cannot be created");
+        return nullptr;
+    }
+    return std::make_unique<SaveFileStream>(descriptor, true);
+}
+
+bool FileSystemIPhone::commitReplacement(std::unique_ptr<SaveFileStream>& replacement,
+                                         const char* name, bool keepBackup) const
+{
+    const std::string replacementName = std::string(name) + REPLACEMENT_SUFFIX;
+    if (!replacement->sync())
+    {
+        LogFileError(replacementName.c_str(), "cannot be synced");
+        discardReplacement(replacement, name);
+        return false;
+    }
+    replacement.reset();
+    const ScopedDescriptor folder(OpenFolder("finish a save"));
+    if (folder.get() < 0)
+    {
+        return false;
+    }
+    if (keepBackup)
+    {
+        const std::string backup = std::string(name) + BACKUP_SUFFIX;
+        // Without the copy the new file still replaces the old one: it is complete and synced.
+        if (renameat(folder.get(), name, folder.get(), backup.c_str()) != 0 && errno != ENOENT)
+        {
+            LogFileError(name, "cannot be kept as its backup");
+        }
+    }
+    if (renameat(folder.get(), replacementName.c_str(), folder.get(), name) != 0)
+    {
+        LogFileError(name, "cannot be replaced");
+        unlinkat(folder.get(), replacementName.c_str(), 0);
+        return false;
+    }
+    if (fsync(folder.get()) != 0)
+    {
+        LogFileError(name, "its folder cannot be synced");
+        return false;
+    }
+    return true;
+}
+
+void FileSystemIPhone::discardReplacement(std::unique_ptr<SaveFileStream>& replacement,
+                                          const char* name) const
+{
+    replacement.reset();
+    const ScopedDescriptor folder(OpenFolder("drop an unfinished save"));
+    if (folder.get() >= 0)
+    {
+        unlinkat(folder.get(), (std::string(name) + REPLACEMENT_SUFFIX).c_str(), 0);
+    }
+}
+
+bool FileSystemIPhone::backupSavefile(const char* name, const char* backupName) const
+{
+    if (!IsPlainSaveName(name) || !IsPlainSaveName(backupName))
+    {
+        return false;
+    }
+    const ScopedDescriptor folder(OpenFolder("back up a save"));
+    return folder.get() >= 0 && IsRegularEntry(folder.get(), name) &&
+           renameat(folder.get(), name, folder.get(), backupName) == 0;
+}
+
+bool FileSystemIPhone::deleteSavefile(const char* name) const
+{
+    if (!IsPlainSaveName(name))
+    {
+        return false;
+    }
+    const ScopedDescriptor folder(OpenFolder("delete a save"));
+    if (folder.get() < 0 || !IsRegularEntry(folder.get(), name))
+    {
+        return false;
+    }
+    if (unlinkat(folder.get(), name, 0) != 0)
+    {
+        LogFileError(name, "cannot be deleted");
+        return false;
+    }
+    return true;
+}
+
+bool FileSystemIPhone::doesSavefileExists(const char* name) const
+{
+    return openSavefile(name, false) != nullptr;
+}
+
+bool FileSystemIPhone::isFileNewerThan(const char* a, const char* b) const
+{
+    if (!IsPlainSaveName(a) || !IsPlainSaveName(b))
+    {
+        return false;
+    }
+    const ScopedDescriptor folder(OpenFolder("compare save dates"));
+    struct stat infoA = {};
+    struct stat infoB = {};
+    if (folder.get() < 0 || fstatat(folder.get(), a, &infoA, AT_SYMLINK_NOFOLLOW) != 0 ||
+        fstatat(folder.get(), b, &infoB, AT_SYMLINK_NOFOLLOW) != 0)
+    {
+        return false;
+    }
+    if (infoA.st_mtim.tv_sec != infoB.st_mtim.tv_sec)
+    {
+        return infoA.st_mtim.tv_sec > infoB.st_mtim.tv_sec;
+    }
+    return infoA.st_mtim.tv_nsec > infoB.st_mtim.tv_nsec;
+}
+
+std::vector<std::string> FileSystemIPhone::ListFolder() const
+{
+    std::vector<std::string> names;
+    const int folder = OpenFolder("list the saves");
+    if (folder < 0)
+    {
+        return names;
+    }
+    // The listing owns the descriptor from here on.
+    DIR* listing = fdopendir(folder);
+    if (listing == nullptr)
+    {
+        close(folder);
+        return names;
+    }
+    while (const dirent* entry = readdir(listing))
+    {
+        if (IsRegularEntry(folder, entry->d_name))
+        {
+            names.emplace_back(entry->d_name);
+        }
+    }
+    closedir(listing);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void FileSystemIPhone::getFilesMatching(const char* text, std::vector<std::string>& names) const
+{
+    if (text == nullptr)
+    {
+        return;
+    }
+    for (std::string& name : ListFolder())
+    {
+        if (name.find(text) != std::string::npos)
+        {
+            names.push_back(std::move(name));
+        }
+    }
+}
+
+void FileSystemIPhone::getFiles(const char* pattern, std::vector<std::string>& names) const
+{
+    const char* star = pattern != nullptr ? std::strrchr(pattern, '*') : nullptr;
+    if (star == nullptr)
+    {
+        return;
+    }
+    std::string folder(pattern, static_cast<std::size_t>(star - pattern));
+    if (!folder.empty() && folder.back() == '/')
+    {
+        folder.pop_back();
+    }
+    if (!folder.empty() && folder != m_folder)
+    {
+        ferrix::os::Printer::logf(ferrix::ELL_ERROR,
+                                  "save folder \"%s\": \"%s\" lists another folder, refused",
+                                  m_folder.c_str(), pattern);
+        return;
+    }
+    const char* dot = std::strrchr(star, '.');
+    const std::string ending = dot != nullptr ? dot : "";
+    for (std::string& name : ListFolder())
+    {
+        if (name.size() > ending.size() &&
+            name.compare(name.size() - ending.size(), ending.size(), ending) == 0)
+        {
+            names.push_back(std::move(name));
+        }
+    }
+}
