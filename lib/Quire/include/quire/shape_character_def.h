@@ -35,9 +35,9 @@ struct path
     path() = default;
     path(float ax, float ay, int fill0, int fill1, int line);
     void reset(float ax, float ay, int fill0, int fill1, int line);
-    /// Whether the point (twips) is inside the path by the even-odd crossing count of a ray
-    /// towards +x.
-    bool point_test(float x, float y) const;
+    /// How many times the ray from the point (twips) towards +x crosses the path; 0 for a path
+    /// without edges.
+    int crossings(float x, float y) const;
 
     int m_fill0 = 0;
     int m_fill1 = 0;
@@ -74,6 +74,8 @@ public:
     /// tessellating one when no cached set serves it.
     void display(const matrix& m, const cxform& cx, float pixelScale,
                  const std::vector<fill_style>& fills, const std::vector<line_style>& lines);
+    /// Whether the point (twips) lies in the shape's fill as drawn: within a group of styles, in
+    /// an odd number of the outlines of one fill style (so not in a hole).
     bool point_test_local(float x, float y) override;
     void get_bound(rect* bound) override { *bound = m_bound; }
 

@@ -206,6 +206,7 @@ bool morph2_character_def::read_morph(stream* in, int tagType, movie_definition_
         rect dropped;
         dropped.read(in);
         dropped.read(in);
+        in->align();
         in->read_uint(6);
         m_uses_non_scaling_strokes = in->read_bool();
         m_uses_scaling_strokes = in->read_bool();

@@ -61,11 +61,11 @@ void path::reset(float ax, float ay, int fill0, int fill1, int line)
     m_edges.clear();
 }
 
-bool path::point_test(float x, float y) const
+int path::crossings(float x, float y) const
 {
     if (m_edges.empty() || m_fill0 < 0)
     {
-        return false;
+        return 0;
     }
     int crossings = 0;
     float x0 = m_ax;
@@ -127,7 +127,7 @@ bool path::point_test(float x, float y) const
         x0 = x1;
         y0 = y1;
     }
-    return (crossings & 1) != 0;
+    return crossings;
 }
 
 shape_character_def::~shape_character_def() = default;
@@ -400,8 +400,37 @@ bool shape_character_def::point_test_local(float x, float y)
     {
         return false;
     }
-    return std::any_of(m_paths.begin(), m_paths.end(),
-                       [x, y](const path& p) { return p.point_test(x, y); });
+    // As drawn: within one group of styles, each fill style covers where the crossings of all
+    // its paths (a hole's too) add up odd.
+    std::vector<int> counts(std::max<std::size_t>(m_fill_styles.size(), 1) + 1, 0);
+    auto add = [&counts](int style, int crossings)
+    {
+        if (style > 0 && static_cast<std::size_t>(style) < counts.size())
+        {
+            counts[static_cast<std::size_t>(style)] += crossings;
+        }
+    };
+    auto anyOdd = [&counts]()
+    { return std::any_of(counts.begin(), counts.end(), [](int c) { return (c & 1) != 0; }); };
+    for (const path& p : m_paths)
+    {
+        if (p.m_new_shape)
+        {
+            if (anyOdd())
+            {
+                return true;
+            }
+            std::fill(counts.begin(), counts.end(), 0);
+            continue;
+        }
+        const int crossings = p.crossings(x, y);
+        add(p.m_fill0, crossings);
+        if (p.m_fill1 != p.m_fill0)
+        {
+            add(p.m_fill1, crossings);
+        }
+    }
+    return anyOdd();
 }
 
 }  // namespace quire

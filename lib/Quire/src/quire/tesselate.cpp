@@ -353,9 +353,13 @@ void GLAPIENTRY tesselator_accepter::callback_end_tris(void* data)
         break;
     case TRIANGLE_STRIP:
         out.insert(out.end(), p.begin(), p.end());
+        // Every other triangle of a strip turns the other way: its first two corners are
+        // swapped so that the whole list keeps one winding.
         for (std::size_t j = 2; j < n; ++j)
         {
-            indices.insert(indices.end(), {index(j - 2), index(j - 1), index(j)});
+            const bool odd = (j & 1) != 0;
+            indices.insert(indices.end(), {index(odd ? j - 1 : j - 2), index(odd ? j - 2 : j - 1),
+                                           index(j)});
         }
         break;
     case TRIANGLE_FAN:
