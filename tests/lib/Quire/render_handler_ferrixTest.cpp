@@ -405,7 +405,7 @@ TEST_F(render_handler_ferrix, WriterMadeShapesTessellateAndDrawThroughTheEngine)
     draw(shape(1), 4.0f, 4.0f);
     draw(shape(2), 34.0f, 4.0f);
     draw(morph, 4.0f, 36.0f);
-    draw(shape(3), 44.0f, 36.0f);
+    draw(shape(3), 38.0f, 37.0f);
     End();
 
     // The ring, its hole and the space around it.
@@ -421,18 +421,22 @@ TEST_F(render_handler_ferrix, WriterMadeShapesTessellateAndDrawThroughTheEngine)
     EXPECT_GT(right[2], 200);
     EXPECT_LT(right[0], 60);
     EXPECT_EQ(Pixel(46, 21), GREEN);
-    // The morph halfway from a red square to a blue rectangle twice as wide.
-    EXPECT_EQ(Pixel(20, 48), (Rgb{128, 0, 128}));
-    EXPECT_EQ(Pixel(38, 48), (Rgb{128, 0, 128}));
-    EXPECT_EQ(Pixel(43, 48), BLACK);
+    // The morph halfway from a red square to a blue rectangle twice as wide (18.75 pixels),
+    // outlined halfway from black to white.
+    EXPECT_EQ(Pixel(13, 42), (Rgb{128, 0, 128}));
+    EXPECT_EQ(Pixel(21, 42), (Rgb{128, 0, 128}));
+    EXPECT_EQ(Pixel(13, 48), (Rgb{128, 128, 128}));
+    EXPECT_EQ(Pixel(25, 42), BLACK);
     // The radial gradient: near white at its centre, half-transparent blue near its rim.
-    const Rgb centre = Pixel(56, 48);
+    const Rgb centre = Pixel(50, 49);
     EXPECT_GT(centre[0], 200);
     EXPECT_GT(centre[2], 240);
-    const Rgb rim = Pixel(46, 48);
+    const Rgb rim = Pixel(40, 49);
     EXPECT_LT(rim[0], 80);
     EXPECT_GT(rim[2], 80);
-    EXPECT_EQ(Pixel(45, 37), BLACK);  // outside the curve, inside its bounds
+    EXPECT_EQ(Pixel(39, 38), BLACK);  // outside the curve, inside its bounds
+    // The first group's white outline, drawn after its gradient fill.
+    EXPECT_EQ(Pixel(46, 16), WHITE);
 
     std::ofstream shotFile("shapes_movie_drawn.ppm", std::ios::binary);
     shotFile << "P6\n" << SCREEN_PX << " " << SCREEN_PX << "\n255\n";
