@@ -1,9 +1,11 @@
-// Shapes of the writer's movies: reading every shape tag, tessellation into triangles (areas,
-// holes, winding), line strips and layers, tolerance bands, the point test, a shape larger than
-// a fixed vertex pool, and damaged shape records refused in a memory-limited child.
+// Shapes of the writer's movies: reading every shape tag (also as haxe writes them again),
+// tessellation into triangles (areas, holes, winding), line strips and layers, tolerance bands,
+// the point test, a shape larger than a fixed vertex pool, and damaged shape records refused in
+// a memory-limited child.
 #include "quire/shape_character_def.h"
 
 #include "QuireTestPaths.h"
+#include "quire/morph2_character_def.h"
 #include "support/MemoryLimitedChild.h"
 #include "support/MovieWriter.h"
 #include "support/RecordingRenderHandler.h"
@@ -192,6 +194,50 @@ TEST_F(ShapesMovie, PointsInsideOutsideAndInTheHole)
     EXPECT_TRUE(circle->point_test_local(1000.0f, 1000.0f));
     EXPECT_TRUE(circle->point_test_local(1000.0f, 1900.0f));
     EXPECT_FALSE(circle->point_test_local(1950.0f, 1950.0f));  // outside the curve, in bound
+}
+
+TEST_F(ShapesMovie, TheShapesAsHaxeWritesThemAgainLoadAlike)
+{
+    smart_ptr<quire::movie_def_impl> haxe = quire_test::LoadMovieBytes(
+        quire_test::ReadFileBytes(std::string(QUIRE_FIXTURE_DIR) + "/haxe_shapes_movie.swf"));
+    for (int id : {1, 2, 3, 4, 8})
+    {
+        SCOPED_TRACE(id);
+        auto* theirs = dynamic_cast<shape_character_def*>(haxe->get_character_def(id));
+        shape_character_def* ours = Shape(id);
+        ASSERT_NE(theirs, nullptr);
+        ASSERT_NE(ours, nullptr);
+        EXPECT_EQ(theirs->get_fill_styles().size(), ours->get_fill_styles().size());
+        EXPECT_EQ(theirs->get_line_styles().size(), ours->get_line_styles().size());
+        ASSERT_EQ(theirs->get_paths().size(), ours->get_paths().size());
+        for (std::size_t i = 0; i < ours->get_paths().size(); ++i)
+        {
+            EXPECT_EQ(theirs->get_paths()[i].m_edges.size(), ours->get_paths()[i].m_edges.size());
+        }
+        const quire::mesh_set theirMeshes(theirs, 1.0f);
+        const quire::mesh_set ourMeshes(ours, 1.0f);
+        ASSERT_EQ(theirMeshes.get_layers().size(), ourMeshes.get_layers().size());
+        for (std::size_t layer = 0; layer < ourMeshes.get_layers().size(); ++layer)
+        {
+            for (std::size_t k = 0; k < ourMeshes.get_layers()[layer].m_meshes.size(); ++k)
+            {
+                const quire::mesh* mine = MeshOf(ourMeshes, layer, k);
+                const quire::mesh* other = MeshOf(theirMeshes, layer, k);
+                ASSERT_EQ(mine == nullptr, other == nullptr);
+                if (mine != nullptr)
+                {
+                    EXPECT_NEAR(TotalArea(MeshTriangles(*other)), TotalArea(MeshTriangles(*mine)),
+                                1.0);
+                }
+            }
+        }
+    }
+    for (int id : {5, 6})
+    {
+        EXPECT_NE(dynamic_cast<quire::morph2_character_def*>(haxe->get_character_def(id)),
+                  nullptr)
+            << id;
+    }
 }
 
 TEST(ShapeTessellation, AShapeOfMoreVerticesThanAFixedPoolHeldFillsWhole)
