@@ -56,6 +56,8 @@ class shape_character_def : public character_def
 public:
     /// The largest distance (screen pixels) between a curve and the lines drawn for it.
     static constexpr float s_curve_max_pixel_error = 1.0f;
+    /// A mesh set is made a little finer than first needed, so that nearby scales share it.
+    static constexpr float NEW_SET_TOLERANCE = 0.75f;
 
     shape_character_def() = default;
     ~shape_character_def() override;
@@ -101,6 +103,9 @@ public:
     }
 
 protected:
+    /// The curve tolerance (twips, shape space) that drawing with m at pixelScale needs; 0 when
+    /// the shape is too small to draw.
+    static float needed_tolerance(const matrix& m, float pixelScale);
     /// Reads a style array (a count byte, 255 extending to 16 bits where the tag allows)
     /// appended to styles; false with why set when it runs past its tag.
     template <class Style>

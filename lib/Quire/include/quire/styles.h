@@ -17,6 +17,11 @@ class stream;
 /// Whether the reads so far ran past the data or past the end of the innermost open tag.
 bool read_past_tag_end(stream* in);
 
+/// Reads the count of a style array: a byte, where 255 is followed by a 16-bit count when
+/// extendable. False when the count runs past the tag or more styles of at least smallestBytes
+/// each than the tag has bytes left.
+bool read_style_count(stream* in, bool extendable, int smallestBytes, int* count);
+
 /// One stop of a gradient: its position (0 to 255) and colour.
 struct gradient_record
 {
@@ -95,6 +100,9 @@ public:
 class line_style : public base_line_style
 {
 public:
+    /// The join whose record carries a miter limit.
+    static constexpr int MITER_JOIN = 2;
+
     /// Reads one LINESTYLE (or LINESTYLE2 for tag 83) record; false when it runs past its tag.
     [[nodiscard]] bool read(stream* in, int tagType, movie_definition_sub* def);
     /// The renderer's line colour and width; the ratio is not used.

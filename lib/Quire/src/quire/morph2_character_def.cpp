@@ -8,7 +8,6 @@
 #include "quire/movie_definition.h"
 #include "quire/stream.h"
 
-#include <cmath>
 
 namespace quire
 {
@@ -17,11 +16,6 @@ namespace
 {
 
 constexpr int MORPH2_TAG = 84;
-constexpr int EXTENDED_COUNT = 0xFF;
-constexpr int MITER_JOIN = 2;
-constexpr float TWIPS_PER_PIXEL = 20.0f;
-constexpr float SMALLEST_SCALE = 1e-6f;
-constexpr float MESH_TOLERANCE = 0.75f;
 /// The smallest morph fill style and line style records, in bytes.
 constexpr int MORPH_FILL_BYTES = 1;
 constexpr int MORPH_LINE_BYTES = 4;
@@ -29,16 +23,6 @@ constexpr int MORPH_LINE_BYTES = 4;
 float Lerp(float a, float b, float t)
 {
     return a + t * (b - a);
-}
-
-int ReadCount(stream* in)
-{
-    int count = in->read_u8();
-    if (count == EXTENDED_COUNT)
-    {
-        count = in->read_u16();
-    }
-    return count;
 }
 
 }  // namespace
@@ -103,8 +87,8 @@ bool morph2_character_def::read_fill_pair(stream* in, int tagType, movie_definit
 bool morph2_character_def::read_styles(stream* in, int tagType, movie_definition_sub* def,
                                        const char** why)
 {
-    const int fills = ReadCount(in);
-    if (read_past_tag_end(in) || fills > in->get_bytes_left_in_tag() / MORPH_FILL_BYTES)
+    int fills = 0;
+    if (!read_style_count(in, true, MORPH_FILL_BYTES, &fills))
     {
         *why = "fill style count larger than its tag holds";
         return false;
@@ -121,8 +105,8 @@ bool morph2_character_def::read_styles(stream* in, int tagType, movie_definition
         m_shape1->add_fill_style(start);
         m_shape2->add_fill_style(end);
     }
-    const int lines = ReadCount(in);
-    if (read_past_tag_end(in) || lines > in->get_bytes_left_in_tag() / MORPH_LINE_BYTES)
+    int lines = 0;
+    if (!read_style_count(in, true, MORPH_LINE_BYTES, &lines))
     {
         *why = "line style count larger than its tag holds";
         return false;
@@ -140,7 +124,7 @@ bool morph2_character_def::read_styles(stream* in, int tagType, movie_definition
             const int join = static_cast<int>(in->read_uint(2));
             hasFill = in->read_bool();
             in->read_uint(11);
-            if (join == MITER_JOIN)
+            if (join == line_style::MITER_JOIN)
             {
                 in->read_u16();
             }
@@ -301,10 +285,9 @@ void morph2_character_def::display(character* instance)
     const float t = instance->get_ratio();
     set_ratio(t);
     const matrix& m = instance->get_world_matrix();
-    const float scale = m.get_max_scale();
     character* parent = instance->get_parent();
-    const float pixelScale = parent != nullptr ? parent->get_pixel_scale() : 1.0f;
-    if (std::fabs(scale) < SMALLEST_SCALE || !(pixelScale > 0.0f))
+    const float needed = needed_tolerance(m, parent != nullptr ? parent->get_pixel_scale() : 1.0f);
+    if (!(needed > 0.0f))
     {
         return;
     }
@@ -312,8 +295,7 @@ void morph2_character_def::display(character* instance)
     {
         m_current_mesh.reset();
         m_last_ratio = t;
-        m_current_mesh = std::make_unique<mesh_set>(
-            this, TWIPS_PER_PIXEL / scale / pixelScale * MESH_TOLERANCE);
+        m_current_mesh = std::make_unique<mesh_set>(this, needed * NEW_SET_TOLERANCE);
     }
     m_current_mesh->display(m, instance->get_world_cxform(), m_fill_styles, m_line_styles);
 }

@@ -18,11 +18,8 @@ namespace
 
 constexpr int SHAPE1_TAG = 2;
 constexpr int SHAPE4_TAG = 83;
-constexpr int EXTENDED_COUNT = 0xFF;
 constexpr float TWIPS_PER_PIXEL = 20.0f;
 constexpr float SMALLEST_SCALE = 1e-6f;
-/// A set is made a little finer than first needed, so that nearby scales share it.
-constexpr float NEW_SET_TOLERANCE = 0.75f;
 /// The fill and line style records take at least this many bytes.
 constexpr int FILL_STYLE_BYTES = 1;
 constexpr int LINE_STYLE_BYTES = 2;
@@ -152,12 +149,8 @@ bool shape_character_def::read_styles(stream* in, int tagType, movie_definition_
                                       bool extendAlways, int smallestBytes,
                                       std::vector<Style>* styles, const char** why)
 {
-    int count = in->read_u8();
-    if (count == EXTENDED_COUNT && (extendAlways || tagType > SHAPE1_TAG))
-    {
-        count = in->read_u16();
-    }
-    if (read_past_tag_end(in) || count > in->get_bytes_left_in_tag() / smallestBytes)
+    int count = 0;
+    if (!read_style_count(in, extendAlways || tagType > SHAPE1_TAG, smallestBytes, &count))
     {
         *why = "style count larger than its tag holds";
         return false;
@@ -363,12 +356,11 @@ void shape_character_def::display(const matrix& m, const cxform& cx, float pixel
                                   const std::vector<fill_style>& fills,
                                   const std::vector<line_style>& lines)
 {
-    const float scale = m.get_max_scale();
-    if (std::fabs(scale) < SMALLEST_SCALE || !(pixelScale > 0.0f))
+    const float needed = needed_tolerance(m, pixelScale);
+    if (!(needed > 0.0f))
     {
         return;
     }
-    const float needed = TWIPS_PER_PIXEL / scale / pixelScale * s_curve_max_pixel_error;
     for (const std::unique_ptr<mesh_set>& set : m_cached_meshes)
     {
         const float tolerance = set->get_error_tolerance();
@@ -385,6 +377,16 @@ void shape_character_def::display(const matrix& m, const cxform& cx, float pixel
     m_cached_meshes.push_back(std::make_unique<mesh_set>(this, needed * NEW_SET_TOLERANCE));
     m_cached_meshes.back()->display(m, cx, fills, lines);
     sort_and_clean_meshes();
+}
+
+float shape_character_def::needed_tolerance(const matrix& m, float pixelScale)
+{
+    const float scale = m.get_max_scale();
+    if (std::fabs(scale) < SMALLEST_SCALE || !(pixelScale > 0.0f))
+    {
+        return 0.0f;
+    }
+    return TWIPS_PER_PIXEL / scale / pixelScale * s_curve_max_pixel_error;
 }
 
 void shape_character_def::sort_and_clean_meshes()

@@ -22,7 +22,7 @@ namespace
 
 constexpr int LAST_RGB_TAG = 22;
 constexpr int SHAPE4_TAG = 83;
-constexpr int MITER_JOIN = 2;
+constexpr int EXTENDED_COUNT = 0xFF;
 /// Gradient space runs from -16384 to 16384 twips on each axis.
 constexpr float LINEAR_OFFSET = 128.0f;
 constexpr float LINEAR_SCALE = 1.0f / 128.0f;
@@ -39,6 +39,16 @@ std::uint8_t LerpByte(std::uint8_t a, std::uint8_t b, float t)
 bool read_past_tag_end(stream* in)
 {
     return in->read_failed() || in->get_position() > in->get_tag_end_position();
+}
+
+bool read_style_count(stream* in, bool extendable, int smallestBytes, int* count)
+{
+    *count = in->read_u8();
+    if (*count == EXTENDED_COUNT && extendable)
+    {
+        *count = in->read_u16();
+    }
+    return !read_past_tag_end(in) && *count <= in->get_bytes_left_in_tag() / smallestBytes;
 }
 
 void gradient_record::read(stream* in, int tagType)
@@ -255,7 +265,7 @@ bool line_style::read(stream* in, int tagType, movie_definition_sub* def)
         in->read_uint(5);
         m_no_close = in->read_bool();
         m_end_cap = static_cast<std::uint8_t>(in->read_uint(2));
-        if (m_join == MITER_JOIN)
+        if (m_join == line_style::MITER_JOIN)
         {
             m_miter_limit = in->read_u16();
         }
