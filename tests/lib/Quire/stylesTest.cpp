@@ -65,6 +65,10 @@ TEST_F(StylesOfTheShapesMovie, ALinearGradientImageRunsThroughItsStops)
     EXPECT_EQ(Pixel(*image, 255, 0), (Rgba{0, 0, 255, 255}));
     EXPECT_EQ(Pixel(*image, 128, 0), (Rgba{127, 0, 128, 255}));
     EXPECT_EQ(Pixel(*image, 128, 7), Pixel(*image, 128, 0));
+    // Kept among the movie's bitmaps, after the one bitmap tag's (shapes 2 and 3 have one
+    // gradient each, read before the bitmap).
+    ASSERT_EQ(movie->get_bitmap_info_count(), 3);
+    EXPECT_EQ(movie->get_bitmap_info(0), image);
     // Gradient space -16384..16384 maps across the image: the shape's middle (1000 twips, the
     // gradient's origin) to its middle column.
     quire::point mapped;

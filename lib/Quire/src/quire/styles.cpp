@@ -112,6 +112,10 @@ bool fill_style::read(stream* in, int tagType, movie_definition_sub* def)
         m_gradient_bitmap = def != nullptr && def->get_create_bitmaps() != 0
                                 ? render::create_bitmap_info_empty()
                                 : create_gradient_bitmap();
+        if (def != nullptr && m_gradient_bitmap)
+        {
+            def->add_bitmap_info(m_gradient_bitmap.get());
+        }
     }
     else if (m_type == FOCAL_GRADIENT)
     {
