@@ -17,8 +17,6 @@ class shape_character_def;
 class mesh
 {
 public:
-    /// The strip becomes the count points (2 * count floats).
-    void set_tri_strip(const point* points, int count);
     /// Appends coordinates (coordinateCount floats) and indices to the triangle list.
     void set_triangles(const float* coordinates, int coordinateCount,
                        const std::uint16_t* indices, int indexCount);
@@ -67,12 +65,10 @@ public:
     /// Makes the last layer's mesh for fill style index exist.
     void expand_styles_to_include(int index);
     mesh* get_mutable_mesh(int index);
-    void set_tri_strip(int index, const point* points, int count);
     void add_line_strip(int style, const point* points, int count);
 
     /// Draws every layer in order with matrix and colour transform: each layer's meshes with
-    /// fills[index], then its strips with lines[style]. Every index the set uses must lie within
-    /// the arrays given (the shape's reader sees to it).
+    /// fills[index], then its strips with lines[style]; an index beyond the arrays is skipped.
     void display(const matrix& m, const cxform& cx, const std::vector<fill_style>& fills,
                  const std::vector<line_style>& lines) const;
 

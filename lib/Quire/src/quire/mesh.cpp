@@ -28,12 +28,6 @@ int VertexCount(const std::vector<float>& coords)
 
 }  // namespace
 
-void mesh::set_tri_strip(const point* points, int count)
-{
-    m_triangle_strip.clear();
-    AppendPoints(&m_triangle_strip, points, count);
-}
-
 void mesh::set_triangles(const float* coordinates, int coordinateCount,
                          const std::uint16_t* indices, int indexCount)
 {
@@ -107,11 +101,6 @@ mesh* mesh_set::get_mutable_mesh(int index)
 {
     expand_styles_to_include(index);
     return m_layers.back().m_meshes[static_cast<std::size_t>(index)].get();
-}
-
-void mesh_set::set_tri_strip(int index, const point* points, int count)
-{
-    get_mutable_mesh(index)->set_tri_strip(points, count);
 }
 
 void mesh_set::add_line_strip(int style, const point* points, int count)

@@ -1,6 +1,6 @@
 // Shape tessellation over the GLU tesselator: paths are flattened into polylines per style,
 // the polylines of a fill style are joined where they meet and handed to GLU with the odd
-// winding rule, and GLU's primitives become an indexed triangle list (or one strip). Line
+// winding rule, and GLU's primitives become an indexed triangle list of one winding. Line
 // styles become line strips without GLU.
 #include "tesselate.h"
 
@@ -149,25 +149,22 @@ void final_shape::flush(mesh_set* set, tesselator_accepter* accepter)
 
 // ---- tesselator_accepter ----
 
-tesselator_accepter::tesselator_accepter(bool stripOutput, bool lineMode, bool windingAbsGeqTwo)
-    : m_line_mode(lineMode), m_strip_output(stripOutput), m_tess(gluNewTess())
+tesselator_accepter::tesselator_accepter(bool lineMode)
+    : m_line_mode(lineMode), m_tess(gluNewTess())
 {
     if (m_tess == nullptr)
     {
         log_error("tesselator_accepter: the GLU tesselator could not be made\n");
         return;
     }
-    gluTessProperty(m_tess, GLU_TESS_WINDING_RULE,
-                    windingAbsGeqTwo ? GLU_TESS_WINDING_ABS_GEQ_TWO : GLU_TESS_WINDING_ODD);
+    gluTessProperty(m_tess, GLU_TESS_WINDING_RULE, GLU_TESS_WINDING_ODD);
     gluTessProperty(m_tess, GLU_TESS_BOUNDARY_ONLY, lineMode ? 1.0 : 0.0);
     using callback = void(GLAPIENTRY*)();
     gluTessCallback(m_tess, GLU_TESS_BEGIN_DATA, reinterpret_cast<callback>(callback_begin));
     gluTessCallback(m_tess, GLU_TESS_VERTEX_DATA, reinterpret_cast<callback>(callback_vertex));
     gluTessCallback(m_tess, GLU_TESS_COMBINE_DATA, reinterpret_cast<callback>(callback_combine));
     gluTessCallback(m_tess, GLU_TESS_ERROR_DATA, reinterpret_cast<callback>(callback_error));
-    gluTessCallback(m_tess, GLU_TESS_END_DATA,
-                    stripOutput ? reinterpret_cast<callback>(callback_end_strip)
-                                : reinterpret_cast<callback>(callback_end_tris));
+    gluTessCallback(m_tess, GLU_TESS_END_DATA, reinterpret_cast<callback>(callback_end_tris));
 }
 
 tesselator_accepter::~tesselator_accepter()
@@ -250,11 +247,7 @@ void tesselator_accepter::end_shape(mesh_set* set, int style)
         {
             gluTessEndPolygon(m_tess);
         }
-        if (m_strip_output && !m_out_points.empty())
-        {
-            set->set_tri_strip(style, m_out_points.data(), static_cast<int>(m_out_points.size()));
-        }
-        else if (!m_out_points.empty())
+        if (!m_out_points.empty())
         {
             std::vector<float> coords;
             coords.reserve(m_out_points.size() * 2);
@@ -267,22 +260,6 @@ void tesselator_accepter::end_shape(mesh_set* set, int style)
                 coords.data(), static_cast<int>(coords.size()), m_out_indices.data(),
                 static_cast<int>(m_out_indices.size()));
         }
-    }
-    m_out_points.clear();
-    m_out_indices.clear();
-}
-
-void tesselator_accepter::end_shape(std::vector<point>* points,
-                                    std::vector<std::uint16_t>* indices)
-{
-    if (m_tess != nullptr)
-    {
-        gluTessEndPolygon(m_tess);
-    }
-    *points = m_out_points;
-    if (!m_strip_output)
-    {
-        *indices = m_out_indices;
     }
     m_out_points.clear();
     m_out_indices.clear();
@@ -374,75 +351,12 @@ void GLAPIENTRY tesselator_accepter::callback_end_tris(void* data)
     }
 }
 
-void GLAPIENTRY tesselator_accepter::callback_end_strip(void* data)
-{
-    auto* self = static_cast<tesselator_accepter*>(data);
-    const std::vector<point>& p = self->m_prim_points;
-    std::vector<point>& out = self->m_out_points;
-    const std::size_t n = p.size();
-    if (n == 0)
-    {
-        return;
-    }
-    const bool joined = !out.empty();
-    if (joined)
-    {
-        out.push_back(out.back());
-    }
-    switch (self->m_prim_type)
-    {
-    case TRIANGLE_STRIP:
-        if (joined)
-        {
-            out.push_back(p[0]);
-        }
-        out.insert(out.end(), p.begin(), p.end());
-        break;
-    case TRIANGLE_FAN:
-        if (n < 3)
-        {
-            break;
-        }
-        if (joined)
-        {
-            out.push_back(p[1]);
-        }
-        out.insert(out.end(), {p[1], p[0], p[2]});
-        if (n > 3)
-        {
-            out.push_back(p[3]);
-        }
-        for (std::size_t j = 4; j < n; ++j)
-        {
-            out.insert(out.end(), {p[0], p[j]});
-        }
-        break;
-    case TRIANGLES:
-        if (joined)
-        {
-            out.push_back(p[0]);
-        }
-        for (std::size_t k = 0; k + 2 < n; k += 3)
-        {
-            if (k > 0)
-            {
-                const point last = out.back();
-                out.insert(out.end(), {last, p[k]});
-            }
-            out.insert(out.end(), {p[k], p[k + 1], p[k + 2]});
-        }
-        break;
-    default:
-        break;
-    }
-}
-
 // ---- execute_tesselate ----
 
 void execute_tesselate(mesh_set* set, const shape_character_def* shape, float tolerance)
 {
-    tesselator_accepter fills(false, false, false);
-    tesselator_accepter lines(false, true, false);
+    tesselator_accepter fills(false);
+    tesselator_accepter lines(true);
     const std::vector<fill_style>& fillStyles = shape->get_fill_styles();
     const std::vector<line_style>& lineStyles = shape->get_line_styles();
     std::vector<final_shape> fillShapes;

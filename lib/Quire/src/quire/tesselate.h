@@ -13,6 +13,7 @@ namespace quire
 
 class mesh_set;
 class shape_character_def;
+class tesselator_accepter;
 
 /// Fills set from shape's paths: each fill style's outlines of one layer, flattened at
 /// tolerance (twips), become triangles through the GLU tesselator; each line style's paths
@@ -35,7 +36,7 @@ public:
     /// Ends the polyline being built: a fill's is joined to a segment it meets end to end.
     void end_path();
     /// Tessellates the segments into set through accepter, then forgets them.
-    void flush(mesh_set* set, class tesselator_accepter* accepter);
+    void flush(mesh_set* set, tesselator_accepter* accepter);
     /// Joins s onto a segment it meets end to end; false when it meets none.
     bool merge_segment(segment* s);
     void set_last_point(float x, float y)
@@ -58,14 +59,14 @@ private:
     float m_last_y = 0.0f;
 };
 
-/// One GLU tesselator and the buffers its callbacks fill: an indexed triangle list, one
-/// triangle strip (joined with degenerate triangles), or in line mode the points as one line
-/// strip without GLU. Vertices live in a pool that grows as a flush needs and stays put while
-/// GLU holds pointers into it. Main thread only.
+/// One GLU tesselator (odd winding rule) and the buffers its callbacks fill: an indexed
+/// triangle list, or in line mode the points as one line strip without GLU. Vertices live in a
+/// pool that grows as a flush needs and stays put while GLU holds pointers into it. Main thread
+/// only.
 class tesselator_accepter
 {
 public:
-    tesselator_accepter(bool stripOutput, bool lineMode, bool windingAbsGeqTwo);
+    explicit tesselator_accepter(bool lineMode);
     ~tesselator_accepter();
     tesselator_accepter(const tesselator_accepter&) = delete;
     tesselator_accepter& operator=(const tesselator_accepter&) = delete;
@@ -77,11 +78,6 @@ public:
     void add_point(const point& p);
     /// Ends the polygon and stores what GLU made into set for style.
     void end_shape(mesh_set* set, int style);
-    /// Ends the polygon and hands out the points (and the indices of a triangle list).
-    void end_shape(std::vector<point>* points, std::vector<std::uint16_t>* indices);
-
-    /// Whether the tesselator is usable (GLU made one).
-    bool ready() const { return m_tess != nullptr; }
 
     /// The most vertices an indexed triangle list can address.
     static constexpr std::size_t MAX_INDEXED_VERTICES = 65536;
@@ -100,14 +96,12 @@ private:
                                             GLfloat weights[4], void** out, void* data);
     static void GLAPIENTRY callback_error(GLenum error, void* data);
     static void GLAPIENTRY callback_end_tris(void* data);
-    static void GLAPIENTRY callback_end_strip(void* data);
 
     int m_prim_type = 0;
     std::vector<point> m_prim_points;
     std::vector<point> m_out_points;
     std::vector<std::uint16_t> m_out_indices;
     bool m_line_mode;
-    bool m_strip_output;
     bool m_overflow_logged = false;
     /// A deque keeps earlier vertices where they are as it grows.
     std::deque<vertex> m_pool;
