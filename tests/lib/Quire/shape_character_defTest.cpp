@@ -182,6 +182,25 @@ TEST_F(ShapesMovie, ToleranceBandsReuseTheirMesh)
     EXPECT_TRUE(ring->get_cached_meshes().empty());
 }
 
+TEST_F(ShapesMovie, AnEnormousScaleEndsCurveSplittingAndKeepsIndicesInRange)
+{
+    quire_test::LogCapture log;
+    shape_character_def* circle = Shape(3);
+    ASSERT_NE(circle, nullptr);
+    // A tolerance of 2e-14 twips: each curve stops at 2^16 pieces, and the style's 2^18 points
+    // are more than 16-bit indices reach, so its triangles are dropped with one log line.
+    quire::matrix huge;
+    huge.m_[0][0] = huge.m_[1][1] = 1e15f;
+    circle->display(huge, quire::cxform::identity, 1.0f, circle->get_fill_styles(),
+                    circle->get_line_styles());
+    ASSERT_EQ(circle->get_cached_meshes().size(), 1u);
+    const quire::mesh* fill = MeshOf(*circle->get_cached_meshes()[0], 0, 0);
+    const std::size_t vertices = fill != nullptr ? fill->m_triangle_coords.size() / 2 : 0;
+    EXPECT_LE(vertices, 65536u);
+    ASSERT_EQ(log.Errors().size(), 1u);
+    EXPECT_NE(log.Errors()[0].find("more than 65536 vertices"), std::string::npos);
+}
+
 TEST_F(ShapesMovie, PointsInsideOutsideAndInTheHole)
 {
     shape_character_def* ring = Shape(1);
