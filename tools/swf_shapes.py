@@ -8,15 +8,20 @@ with fill styles
   {"linear" | "radial" | "focal": [[ratio, [r, g, b(, a)]], ...], "matrix": {...},
    "spread": 0-3, "interpolation": 0-3, "focal_point": -1..1 (focal only)}
   {"bitmap": id, "matrix": {...}, "repeat": bool, "smooth": bool}
-and records
+DefineShape4 line styles may add "start_cap", "end_cap" (0 round, 1 none, 2 square), "join"
+(0 round, 1 bevel, 2 miter with "miter_limit"), "no_hscale", "no_vscale", "pixel_hinting",
+"no_close", and "fill" (a fill style stroked instead of "color"). Records are
   {"style": {"move_to": [x, y], "fill0": n, "fill1": n, "line": n,
              "new_styles": {"fills": [...], "lines": [...]}}}
   {"line": [dx, dy]}
   {"curve": [control dx, control dy, anchor dx, anchor dy]}
-Style indexes count from 1 (0: none). Morph shapes give each style a start and an end:
+Style indexes count from 1 (0: none). A shape may give "fill_bits" and "line_bits" to write its
+index fields wider than its styles need (or 0 to leave them out). Morph shapes give each style
+a start and an end:
   {"solid": [start colour, end colour]}, gradients with [[start ratio, start colour, end ratio,
   end colour], ...] and "matrix": [start, end], bitmaps with "matrix": [start, end], lines with
-  "width": [start, end] and "color": [start, end].
+  "width": [start, end] and "color": [start, end] (DefineMorphShape2 lines take the DefineShape4
+  line fields, a "fill" being a morph fill style).
 """
 
 from swf_records import (BitWriter, SwfError, signed_bits, unsigned_bits, write_color,
@@ -54,8 +59,12 @@ def _gradient_header(writer, style, stops):
 
 
 def write_fill_styles(writer, fills, shape_version):
-    alpha = shape_version >= 3
     _count(writer, len(fills), shape_version >= 2)
+    write_fill_styles_body(writer, fills, shape_version)
+
+
+def write_fill_styles_body(writer, fills, shape_version):
+    alpha = shape_version >= 3
     for style in fills:
         kind = _style_kind(style)
         if kind == "solid":
@@ -76,13 +85,25 @@ def write_fill_styles(writer, fills, shape_version):
                 writer.s16(round(style.get("focal_point", 0) * 256))
 
 
+def write_line_style2_flags(writer, line):
+    """The flags of a LINESTYLE2 after its width, and the miter limit of a miter join."""
+    writer.ub(line.get("start_cap", 0), 2).ub(line.get("join", 0), 2).flag("fill" in line)
+    writer.flag(line.get("no_hscale", False)).flag(line.get("no_vscale", False))
+    writer.flag(line.get("pixel_hinting", False)).ub(0, 5).flag(line.get("no_close", False))
+    writer.ub(line.get("end_cap", 0), 2)
+    if line.get("join", 0) == 2:
+        writer.u16(line.get("miter_limit", 0))
+
+
 def write_line_styles(writer, lines, shape_version):
-    _count(writer, len(lines), shape_version >= 2)
+    _count(writer, len(lines), True)
     for line in lines:
         writer.u16(line["width"])
         if shape_version >= 4:
-            # Round caps and joins, no fill, scaling in both directions.
-            writer.ub(0, 16)
+            write_line_style2_flags(writer, line)
+            if "fill" in line:
+                write_fill_styles_body(writer, [line["fill"]], shape_version)
+                continue
         write_color(writer, line["color"], shape_version >= 3)
 
 
@@ -95,7 +116,8 @@ def _write_records(writer, records, fill_bits, line_bits, shape_version):
             writer.flag("fill1" in change).flag("fill0" in change).flag("move_to" in change)
             if "move_to" in change:
                 x, y = (int(v) for v in change["move_to"])
-                bits = signed_bits(x, y)
+                # At least one bit: some readers mistake an empty field.
+                bits = max(signed_bits(x, y), 1)
                 writer.ub(bits, 5).sb(x, bits).sb(y, bits)
             for key, bits in (("fill0", fill_bits), ("fill1", fill_bits), ("line", line_bits)):
                 if key in change:
@@ -103,8 +125,10 @@ def _write_records(writer, records, fill_bits, line_bits, shape_version):
             if new_styles is not None:
                 write_fill_styles(writer, new_styles.get("fills", []), shape_version)
                 write_line_styles(writer, new_styles.get("lines", []), shape_version)
-                fill_bits = unsigned_bits(len(new_styles.get("fills", [])))
-                line_bits = unsigned_bits(len(new_styles.get("lines", [])))
+                fill_bits = new_styles.get("fill_bits",
+                                           unsigned_bits(len(new_styles.get("fills", []))))
+                line_bits = new_styles.get("line_bits",
+                                           unsigned_bits(len(new_styles.get("lines", []))))
                 writer.ub(fill_bits, 4).ub(line_bits, 4)
         elif "line" in record:
             dx, dy = (int(v) for v in record["line"])
@@ -131,7 +155,8 @@ def write_shape_with_style(writer, shape, shape_version):
     lines = shape.get("lines", [])
     write_fill_styles(writer, fills, shape_version)
     write_line_styles(writer, lines, shape_version)
-    fill_bits, line_bits = unsigned_bits(len(fills)), unsigned_bits(len(lines))
+    fill_bits = shape.get("fill_bits", unsigned_bits(len(fills)))
+    line_bits = shape.get("line_bits", unsigned_bits(len(lines)))
     writer.ub(fill_bits, 4).ub(line_bits, 4)
     _write_records(writer, shape.get("records", []), fill_bits, line_bits, shape_version)
 
@@ -145,49 +170,58 @@ def write_shape(writer, shape, fill_bits, line_bits):
 def write_morph_fill_styles(writer, fills):
     _count(writer, len(fills), True)
     for style in fills:
-        kind = _style_kind(style)
-        if kind == "solid":
-            start, end = style["solid"]
-            writer.u8(0x00)
-            write_color(writer, start, True)
-            write_color(writer, end, True)
-        elif kind == "bitmap":
-            start, end = style.get("matrix", [None, None])
-            writer.u8(_bitmap_type(style)).u16(style["bitmap"])
-            write_matrix(writer, start)
-            write_matrix(writer, end)
-        else:
-            start, end = style.get("matrix", [None, None])
-            writer.u8(GRADIENT_TYPES[kind])
-            write_matrix(writer, start)
-            write_matrix(writer, end)
-            stops = style[kind]
-            if not 1 <= len(stops) <= 15:
-                raise SwfError(f"a gradient needs 1 to 15 stops, got {len(stops)}")
-            writer.u8(len(stops))
-            for start_ratio, start_color, end_ratio, end_color in stops:
-                writer.u8(start_ratio)
-                write_color(writer, start_color, True)
-                writer.u8(end_ratio)
-                write_color(writer, end_color, True)
+        write_morph_fill_style(writer, style)
 
 
-def write_morph_line_styles(writer, lines):
+def write_morph_fill_style(writer, style):
+    kind = _style_kind(style)
+    if kind == "solid":
+        start, end = style["solid"]
+        writer.u8(0x00)
+        write_color(writer, start, True)
+        write_color(writer, end, True)
+    elif kind == "bitmap":
+        start, end = style.get("matrix", [None, None])
+        writer.u8(_bitmap_type(style)).u16(style["bitmap"])
+        write_matrix(writer, start)
+        write_matrix(writer, end)
+    else:
+        start, end = style.get("matrix", [None, None])
+        writer.u8(GRADIENT_TYPES[kind])
+        write_matrix(writer, start)
+        write_matrix(writer, end)
+        stops = style[kind]
+        if not 1 <= len(stops) <= 15:
+            raise SwfError(f"a gradient needs 1 to 15 stops, got {len(stops)}")
+        writer.u8(len(stops))
+        for start_ratio, start_color, end_ratio, end_color in stops:
+            writer.u8(start_ratio)
+            write_color(writer, start_color, True)
+            writer.u8(end_ratio)
+            write_color(writer, end_color, True)
+
+
+def write_morph_line_styles(writer, lines, second):
     _count(writer, len(lines), True)
     for line in lines:
         writer.u16(line["width"][0]).u16(line["width"][1])
+        if second:
+            write_line_style2_flags(writer, line)
+            if "fill" in line:
+                write_morph_fill_style(writer, line["fill"])
+                continue
         write_color(writer, line["color"][0], True)
         write_color(writer, line["color"][1], True)
 
 
-def morph_body(morph):
-    """The part of DefineMorphShape after the id and the two bounds: the offset to the end
-    edges, the styles, and both edge lists."""
+def morph_body(morph, second=False):
+    """The part of DefineMorphShape (DefineMorphShape2 when second) after the id and the bounds:
+    the offset to the end edges, the styles, and both edge lists."""
     styles = BitWriter()
     write_morph_fill_styles(styles, morph.get("fills", []))
-    write_morph_line_styles(styles, morph.get("lines", []))
-    fill_bits = unsigned_bits(len(morph.get("fills", [])))
-    line_bits = unsigned_bits(len(morph.get("lines", [])))
+    write_morph_line_styles(styles, morph.get("lines", []), second)
+    fill_bits = morph.get("fill_bits", unsigned_bits(len(morph.get("fills", []))))
+    line_bits = morph.get("line_bits", unsigned_bits(len(morph.get("lines", []))))
     write_shape(styles, morph["start"], fill_bits, line_bits)
     end = BitWriter()
     write_shape(end, morph["end"], 0, 0)

@@ -13,9 +13,12 @@ header form and "length": n to declare a length other than its body's (for damag
   PlaceObject2 / PlaceObject3 {"depth", "id", "move", "matrix", "cxform", "ratio", "name",
       "clip_depth", "blend_mode", "events": [{"flags", "key", "actions"}]}
   RemoveObject {"id", "depth"}           RemoveObject2 {"depth"}
-  DefineShape / DefineShape2 / DefineShape3 / DefineShape4 {"id", "bounds", "edge_bounds",
-      plus the shape of tools/swf_shapes.py}
+  DefineShape / DefineShape2 / DefineShape3 / DefineShape4 {"id", "bounds", and for the fourth
+      "edge_bounds", "fill_winding", "non_scaling_strokes", "scaling_strokes"; plus the shape of
+      tools/swf_shapes.py}
   DefineMorphShape {"id", "start_bounds", "end_bounds", morph shape of tools/swf_shapes.py}
+  DefineMorphShape2 {as DefineMorphShape, plus "start_edge_bounds", "end_edge_bounds",
+      "non_scaling_strokes", "scaling_strokes"}
   DefineSprite {"id", "frame_count", "tags"}
   DefineButton {"id", "records", "actions"}
   DefineButton2 {"id", "menu", "records", "conditions": [{"flags", "actions"}]}
@@ -54,7 +57,7 @@ TAG_CODES = {
     "End": 0, "ShowFrame": 1, "DefineShape": 2, "PlaceObject": 4, "RemoveObject": 5,
     "DefineButton": 7, "SetBackgroundColor": 9, "DoAction": 12, "DefineBitsLossless": 20,
     "DefineShape2": 22, "Protect": 24, "PlaceObject2": 26, "RemoveObject2": 28,
-    "DefineShape3": 32, "DefineButton2": 34, "DefineBitsLossless2": 36, "DefineSprite": 39,
+    "DefineShape3": 32, "DefineButton2": 34, "DefineMorphShape2": 84, "DefineBitsLossless2": 36, "DefineSprite": 39,
     "FrameLabel": 43, "DefineMorphShape": 46, "ExportAssets": 56, "PlaceObject3": 70,
     "SymbolClass": 76, "DefineShape4": 83, "NativeImage": 200, "DefineSound": 14,
     "StartSound": 15, "DefineFont2": 48, "ImportAssets": 57, "DoABC": 82, "DefineFontName": 88,
@@ -63,6 +66,12 @@ SHAPE_VERSIONS = {"DefineShape": 1, "DefineShape2": 2, "DefineShape3": 3, "Defin
 BUTTON_STATES = {"up": 0x01, "over": 0x02, "down": 0x04, "hit": 0x08}
 KEY_PRESS_FLAG = 1 << 17
 SHORT_LENGTH_LIMIT = 0x3F
+
+
+def _stroke_flags(tag):
+    """The flag byte of DefineShape4: fill winding, non-scaling and scaling strokes."""
+    return ((4 if tag.get("fill_winding") else 0) | (2 if tag.get("non_scaling_strokes") else 0)
+            | (1 if tag.get("scaling_strokes") else 0))
 
 
 class Movie:
@@ -172,7 +181,7 @@ class Movie:
         write_rect(writer, tag["bounds"])
         if version == 4:
             write_rect(writer, tag.get("edge_bounds", tag["bounds"]))
-            writer.u8(0)
+            writer.u8(_stroke_flags(tag))
         write_shape_with_style(writer, tag, version)
         return writer.bytes()
 
@@ -193,6 +202,15 @@ class Movie:
         write_rect(writer, tag["start_bounds"])
         write_rect(writer, tag["end_bounds"])
         return writer.raw(morph_body(tag)).bytes()
+
+    def body_DefineMorphShape2(self, tag):
+        writer = BitWriter().u16(tag["id"])
+        write_rect(writer, tag["start_bounds"])
+        write_rect(writer, tag["end_bounds"])
+        write_rect(writer, tag.get("start_edge_bounds", tag["start_bounds"]))
+        write_rect(writer, tag.get("end_edge_bounds", tag["end_bounds"]))
+        writer.u8(_stroke_flags(tag) & 0x03)
+        return writer.raw(morph_body(tag, second=True)).bytes()
 
     def body_DefineSprite(self, tag):
         inner = tag.get("tags", [])

@@ -1,6 +1,7 @@
-// Load time of a menu-sized movie: 40 labelled button clips, 12 lossless bitmaps, 2 native
-// images and a 30-frame main timeline, compressed; no renderer, so bitmaps are decoded and
-// dropped. Then the time to instance it and play its 30 frames.
+// Load time of a menu-sized movie: 40 labelled button clips, 52 shapes, 12 lossless bitmaps, 2
+// native images and a 30-frame main timeline, compressed; no renderer, so bitmaps are decoded
+// and dropped. Then the time to instance it and play its 30 frames, and the time to tessellate
+// all its shapes as drawn at scale 1.
 #include "quire/movie_def_impl.h"
 
 #include "QuireTestPaths.h"
@@ -8,6 +9,7 @@
 #include "quire/log.h"
 #include "quire/player.h"
 #include "quire/root.h"
+#include "quire/shape_character_def.h"
 #include "support/QuireTestSupport.h"
 
 #include <benchmark/benchmark.h>
@@ -77,5 +79,49 @@ void BM_PlayMenuMovie(benchmark::State& state)
     owner->clear_heap();
 }
 BENCHMARK(BM_PlayMenuMovie)->Unit(benchmark::kMillisecond);
+
+void BM_TessellateMenuShapes(benchmark::State& state)
+{
+    const quire::smart_ptr<quire::movie_def_impl> movie(new quire::movie_def_impl(0, 1));
+    movie->read(quire_test::MakeMemoryFile(
+                    quire_test::ReadFileBytes(std::string(QUIRE_FIXTURE_DIR) + "/menu_movie.swf"))
+                    .release());
+    // The icons (400 on) and the button backgrounds (500 on).
+    std::vector<quire::shape_character_def*> shapes;
+    for (int id = 400; id < 540; ++id)
+    {
+        if (auto* shape = dynamic_cast<quire::shape_character_def*>(movie->get_character_def(id)))
+        {
+            shapes.push_back(shape);
+        }
+    }
+    if (shapes.size() != 52)
+    {
+        state.SkipWithError("the menu movie's 52 shapes are missing");
+        return;
+    }
+    // The tolerance a set is made with when drawn at scale 1: 0.75 of 20 twips.
+    constexpr float TOLERANCE = 15.0f;
+    std::size_t triangles = 0;
+    for (auto _ : state)
+    {
+        triangles = 0;
+        for (quire::shape_character_def* shape : shapes)
+        {
+            const quire::mesh_set set(shape, TOLERANCE);
+            for (const quire::mesh_set::layer& layer : set.get_layers())
+            {
+                for (const auto& mesh : layer.m_meshes)
+                {
+                    triangles += mesh ? mesh->m_triangle_indices.size() / 3 : 0;
+                }
+            }
+        }
+        benchmark::DoNotOptimize(triangles);
+    }
+    state.counters["shapes"] = static_cast<double>(shapes.size());
+    state.counters["triangles"] = static_cast<double>(triangles);
+}
+BENCHMARK(BM_TessellateMenuShapes)->Unit(benchmark::kMillisecond);
 
 }  // namespace

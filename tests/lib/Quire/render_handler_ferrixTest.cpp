@@ -5,6 +5,7 @@
 #include "QuireTestPaths.h"
 #include "quire/bitmap_character.h"
 #include "quire/image.h"
+#include "quire/morph2_character_def.h"
 #include "quire/movie_def_impl.h"
 #include "quire/player.h"
 #include "quire/render_cache.h"
@@ -20,6 +21,7 @@
 
 #include <array>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -375,6 +377,74 @@ TEST_F(render_handler_ferrix, VisibilityTechniquesAndTheDriverStateAroundADispla
     EXPECT_NE(gl.driver->getOptions() & EDO_DYNAMIC_BATCHING, 0u);
     gl.driver->getColorMask(red, green, blue, alpha);
     EXPECT_TRUE(red && green && blue && alpha);
+}
+
+TEST_F(render_handler_ferrix, WriterMadeShapesTessellateAndDrawThroughTheEngine)
+{
+    // Read with the renderer set, so that gradient images become textures.
+    const quire::smart_ptr<quire::movie_def_impl> movie(new quire::movie_def_impl(0, 1));
+    movie->read(quire_test::MakeMemoryFile(quire_test::ReadFileBytes(std::string(QUIRE_FIXTURE_DIR) +
+                                                                     "/shapes_movie.swf"))
+                    .release());
+    auto shape = [&movie](int id)
+    { return dynamic_cast<quire::shape_character_def*>(movie->get_character_def(id)); };
+    auto* morph = dynamic_cast<quire::morph2_character_def*>(movie->get_character_def(5));
+    ASSERT_TRUE(shape(1) && shape(2) && shape(3) && morph);
+    morph->set_ratio(0.5f);
+    // Each drawn at a quarter of its size (2000 twips become 25 pixels) at a pixel offset.
+    auto draw = [](quire::shape_character_def* s, float x, float y)
+    {
+        quire::matrix m;
+        m.m_[0][0] = m.m_[1][1] = 0.25f;
+        m.m_[0][2] = x * TWIPS;
+        m.m_[1][2] = y * TWIPS;
+        s->display(m, quire::cxform::identity, 1.0f, s->get_fill_styles(), s->get_line_styles());
+    };
+
+    Begin();
+    draw(shape(1), 4.0f, 4.0f);
+    draw(shape(2), 34.0f, 4.0f);
+    draw(morph, 4.0f, 36.0f);
+    draw(shape(3), 38.0f, 37.0f);
+    End();
+
+    // The ring, its hole and the space around it.
+    EXPECT_EQ(Pixel(6, 16), RED);
+    EXPECT_EQ(Pixel(27, 16), RED);
+    EXPECT_EQ(Pixel(16, 16), BLACK);
+    EXPECT_EQ(Pixel(31, 16), BLACK);
+    // A gradient from red to blue over the first group, the second group's green triangle.
+    const Rgb left = Pixel(37, 10);
+    const Rgb right = Pixel(56, 10);
+    EXPECT_GT(left[0], 200);
+    EXPECT_LT(left[2], 60);
+    EXPECT_GT(right[2], 200);
+    EXPECT_LT(right[0], 60);
+    EXPECT_EQ(Pixel(46, 21), GREEN);
+    // The morph halfway from a red square to a blue rectangle twice as wide (18.75 pixels),
+    // outlined halfway from black to white.
+    EXPECT_EQ(Pixel(13, 42), (Rgb{128, 0, 128}));
+    EXPECT_EQ(Pixel(21, 42), (Rgb{128, 0, 128}));
+    EXPECT_EQ(Pixel(13, 48), (Rgb{128, 128, 128}));
+    EXPECT_EQ(Pixel(25, 42), BLACK);
+    // The radial gradient: near white at its centre, half-transparent blue near its rim.
+    const Rgb centre = Pixel(50, 49);
+    EXPECT_GT(centre[0], 200);
+    EXPECT_GT(centre[2], 240);
+    const Rgb rim = Pixel(40, 49);
+    EXPECT_LT(rim[0], 80);
+    EXPECT_GT(rim[2], 80);
+    EXPECT_EQ(Pixel(39, 38), BLACK);  // outside the curve, inside its bounds
+    // The first group's white outline, drawn after its gradient fill.
+    EXPECT_EQ(Pixel(46, 16), WHITE);
+
+    std::ofstream shotFile("shapes_movie_drawn.ppm", std::ios::binary);
+    shotFile << "P6\n" << SCREEN_PX << " " << SCREEN_PX << "\n255\n";
+    for (int y = 0; y < SCREEN_PX; ++y)
+    {
+        shotFile.write(reinterpret_cast<const char*>(shot->getData() + y * shot->getPitch()),
+                       SCREEN_PX * 3);
+    }
 }
 
 }  // namespace

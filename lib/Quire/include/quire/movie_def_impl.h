@@ -109,6 +109,7 @@ public:
 
     void add_character(int id, character_def* definition) override;
     void add_bitmap_character(int id, bitmap_character_def* definition) override;
+    void add_bitmap_info(bitmap_info* bitmap) override;
     void add_font(int id, font* definition) override;
     void add_sound_sample(int id, sound_sample* definition) override;
     void add_abc(const qu_string& name, abc_def* block) override;

@@ -9,6 +9,7 @@ namespace quire
 
 class abc_def;
 class bitmap_character_def;
+class bitmap_info;
 class execute_tag;
 class font;
 class sound_sample;
@@ -58,6 +59,9 @@ public:
 
     virtual void add_character(int id, character_def* definition) = 0;
     virtual void add_bitmap_character(int id, bitmap_character_def* definition) = 0;
+    /// Keeps bitmap, made for the movie without a character of its own (a gradient image),
+    /// among the movie's bitmaps.
+    virtual void add_bitmap_info(bitmap_info* bitmap) = 0;
     virtual void add_font(int id, font* definition) = 0;
     virtual void add_sound_sample(int id, sound_sample* definition) = 0;
     /// Keeps block, the movie's ActionScript 3 byte code, under name (a later block replaces it).

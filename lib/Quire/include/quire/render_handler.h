@@ -178,6 +178,10 @@ void end_submit_mask();
 void disable_mask();
 void begin_display_callback();
 void end_display_callback();
+void fill_style_bitmap(int fillSide, bitmap_info* bitmap, const matrix& m,
+                       render_handler::bitmap_wrap_mode wrap);
+void draw_triangle_list(const void* coords, int vertexCount, const std::uint16_t* indices,
+                        int indexCount);
 
 }  // namespace render
 

@@ -191,6 +191,19 @@ BufferedRenderer::MaterialData& BufferedRenderer::currentSlot()
     return slot.m_material ? slot : m_slots[0];
 }
 
+void BufferedRenderer::applyTexture(const MaterialData& slot, CMaterial* material,
+                                    ITexture* texture)
+{
+    (void)material->setParameter(slot.m_texture_param, 0, boost::intrusive_ptr<ITexture>(texture));
+    if (slot.m_color_param != NO_PARAMETER && texture != nullptr)
+    {
+        const bool alphaOnly = madeFormat(*m_driver, *texture) == EPF_A8;
+        const float white = alphaOnly ? 1.0f : 0.0f;
+        (void)material->setParameterCvt(slot.m_color_param, 0,
+                                        ferrix::core::vector4df(white, white, white, 0.0f));
+    }
+}
+
 void BufferedRenderer::flush()
 {
     if (m_count == m_base || m_primitives.Count == 0)
@@ -205,14 +218,7 @@ void BufferedRenderer::flush()
     CMaterial* material = m_wire_frame ? getWireMaterial() : slot.m_material.get();
     if (material != nullptr)
     {
-        (void)material->setParameter(slot.m_texture_param, 0, m_texture);
-        if (slot.m_color_param != NO_PARAMETER && m_texture)
-        {
-            const bool alphaOnly = madeFormat(*m_driver, *m_texture) == EPF_A8;
-            const float white = alphaOnly ? 1.0f : 0.0f;
-            (void)material->setParameterCvt(slot.m_color_param, 0,
-                                            ferrix::core::vector4df(white, white, white, 0.0f));
-        }
+        applyTexture(slot, material, m_texture.get());
         m_driver->setMaterial(material, material->getTechnique(), nullptr);
         m_driver->draw(m_streams, m_primitives, nullptr, nullptr);
     }

@@ -107,6 +107,10 @@ public:
 
     /// The material the current blend mode draws with (slot 0's when its slot is empty).
     MaterialData& currentSlot();
+    /// Makes material (slot's, or the wire-frame one) sample texture: the texture parameter,
+    /// and the colour added to it, white for an alpha-only texture so that it tints.
+    void applyTexture(const MaterialData& slot, ferrix::video::CMaterial* material,
+                      ferrix::video::ITexture* texture);
     void setBlendMode(int slot) { m_blend_mode = slot; }
     int getBlendMode() const { return m_blend_mode; }
     void setWireFrame(bool on) { m_wire_frame = on; }

@@ -293,6 +293,11 @@ void movie_def_impl::add_bitmap_character(int id, bitmap_character_def* definiti
     m_bitmapInfos.push_back(smart_ptr<bitmap_info>(definition->get_bitmap_info()));
 }
 
+void movie_def_impl::add_bitmap_info(bitmap_info* bitmap)
+{
+    m_bitmapInfos.push_back(smart_ptr<bitmap_info>(bitmap));
+}
+
 void movie_def_impl::add_font(int id, font* definition)
 {
     m_fonts[id] = definition;

@@ -151,6 +151,24 @@ void end_display_callback()
     }
 }
 
+void fill_style_bitmap(int fillSide, bitmap_info* bitmap, const matrix& m,
+                       render_handler::bitmap_wrap_mode wrap)
+{
+    if (s_render_handler != nullptr)
+    {
+        s_render_handler->fill_style_bitmap(fillSide, bitmap, m, wrap);
+    }
+}
+
+void draw_triangle_list(const void* coords, int vertexCount, const std::uint16_t* indices,
+                        int indexCount)
+{
+    if (s_render_handler != nullptr)
+    {
+        s_render_handler->draw_triangle_list(coords, vertexCount, indices, indexCount);
+    }
+}
+
 }  // namespace render
 
 }  // namespace quire

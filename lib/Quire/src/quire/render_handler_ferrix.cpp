@@ -494,8 +494,8 @@ void render_handler_ferrix::draw_line_strip(const void* coords, int vertexCount)
         pass->RenderState.LineWidth = width;
         pass->Changed = 1;
     }
-    (void)slot.m_material->setParameter(slot.m_texture_param, 0,
-                                        boost::intrusive_ptr<ITexture>(blank_texture()));
+    // The colour added to the texture too: a bitmap fill before may have left it at black.
+    m_batcher.applyTexture(slot, slot.m_material.get(), blank_texture());
     slot.m_material->markChanged();
     m_driver->setMaterial(slot.m_material, slot.m_material->getTechnique(), nullptr);
 

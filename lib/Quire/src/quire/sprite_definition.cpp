@@ -101,6 +101,14 @@ void sprite_definition::add_bitmap_character(int, bitmap_character_def* definiti
     log_error("add_bc appears in sprite tags!\n");
 }
 
+void sprite_definition::add_bitmap_info(bitmap_info* bitmap)
+{
+    if (m_owner != nullptr)
+    {
+        m_owner->add_bitmap_info(bitmap);
+    }
+}
+
 font* sprite_definition::get_font(int id)
 {
     return m_owner != nullptr ? m_owner->get_font(id) : nullptr;

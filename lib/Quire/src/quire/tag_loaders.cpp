@@ -1,5 +1,5 @@
 // The process-wide table from tag number to loader, and the loaders of the control tags, labels,
-// shapes, sprites, symbol classes, scene data, debug ids and the tags read and dropped.
+// shapes, morph shapes, sprites, symbol classes, scene data, debug ids and the tags read and dropped.
 // Entry lists (symbol classes, scenes) stop at the end of their tag whatever count they
 // declare.
 #include "quire/tag_loaders.h"
@@ -10,6 +10,7 @@
 #include "quire/hash.h"
 #include "quire/hash_functions.h"
 #include "quire/log.h"
+#include "quire/morph2_character_def.h"
 #include "quire/movie_def_impl.h"
 #include "quire/movie_definition.h"
 #include "quire/qu_string.h"
@@ -61,14 +62,29 @@ void frame_label_loader(stream* in, int, movie_definition_sub* def)
     def->add_frame_name(name.c_str());
 }
 
-void define_shape_loader(stream* in, int, movie_definition_sub* def)
+// A refused shape or morph (logged by its reader) stays out of the dictionary.
+void define_shape_loader(stream* in, int tagType, movie_definition_sub* def)
 {
     const int id = in->read_u16();
     smart_ptr<shape_character_def> shape(new shape_character_def);
     shape->set_id(id);
     shape->set_player(def->get_player());
-    shape->read(in);
-    def->add_character(id, shape.get());
+    if (shape->read(in, tagType, true, def))
+    {
+        def->add_character(id, shape.get());
+    }
+}
+
+void define_morph_shape_loader(stream* in, int tagType, movie_definition_sub* def)
+{
+    const int id = in->read_u16();
+    smart_ptr<morph2_character_def> morph(new morph2_character_def);
+    morph->set_id(id);
+    morph->set_player(def->get_player());
+    if (morph->read_morph(in, tagType, def))
+    {
+        def->add_character(id, morph.get());
+    }
 }
 
 void sprite_loader(stream* in, int, movie_definition_sub* def)
@@ -210,6 +226,8 @@ void ensure_loaders_registered()
         {22, define_shape_loader},
         {32, define_shape_loader},
         {83, define_shape_loader},
+        {46, define_morph_shape_loader},
+        {84, define_morph_shape_loader},
         {4, place_object_2_loader},
         {26, place_object_2_loader},
         {70, place_object_2_loader},

@@ -120,9 +120,10 @@ public:
         m_calls.push_back("fill_style_color " + std::to_string(side));
     }
     void fill_style_bitmap(int side, quire::bitmap_info*, const quire::matrix&,
-                           bitmap_wrap_mode) override
+                           bitmap_wrap_mode wrap) override
     {
-        m_calls.push_back("fill_style_bitmap " + std::to_string(side));
+        m_calls.push_back("fill_style_bitmap " + std::to_string(side) +
+                          (wrap == WRAP_REPEAT ? " repeat" : " clamp"));
     }
     void line_style_disable() override { m_calls.push_back("line_style_disable"); }
     void line_style_color(quire::rgba) override { m_calls.push_back("line_style_color"); }
