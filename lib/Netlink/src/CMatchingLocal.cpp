@@ -2,9 +2,10 @@
 //
 // Discovery frames arrive on the receiver thread from anyone on the network: every field is
 // read through the bit stream's checked reads, a short record or a malformed attribute
-// snapshot drops the frame, and the listed room keeps the network id of its record. Host
-// names of listed rooms are looked up later on the game thread (a reverse lookup may wait on
-// the network), never under the room-list lock.
+// snapshot drops the frame, and a record naming another address than the sender's is dropped
+// too (a room is joined at its record's address). The list is capped per sender host and in
+// all. Host names of listed rooms are asked of a lookup cache on the game thread (a reverse
+// lookup may wait on the network), never under the room-list lock.
 #include "Netlink/CMatchingLocal.h"
 
 #include "Netlink/CConnectionManager.h"
@@ -13,6 +14,7 @@
 #include "Netlink/CTransportManager.h"
 #include "Netlink/NetBitStream.h"
 
+#include "LittleEndian.h"
 #include "transports/CHostNameCache.h"
 
 #include <algorithm>
@@ -24,31 +26,6 @@ constexpr std::uint32_t MESSAGE_BYTES = 2048;
 constexpr unsigned ANNOUNCED_CATEGORIES = CRoomAttributes::CATEGORY_INTS |
                                           CRoomAttributes::CATEGORY_BIN_0 |
                                           CRoomAttributes::CATEGORY_BIN_3_4;
-
-void PutU16(std::uint8_t* at, std::uint16_t value)
-{
-    at[0] = static_cast<std::uint8_t>(value);
-    at[1] = static_cast<std::uint8_t>(value >> 8);
-}
-
-void PutU32(std::uint8_t* at, std::uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-    {
-        at[i] = static_cast<std::uint8_t>(value >> (8 * i));
-    }
-}
-
-std::uint32_t GetU32(const std::uint8_t* at)
-{
-    return std::uint32_t{at[0]} | std::uint32_t{at[1]} << 8 | std::uint32_t{at[2]} << 16 |
-           std::uint32_t{at[3]} << 24;
-}
-
-std::uint16_t GetU16(const std::uint8_t* at)
-{
-    return static_cast<std::uint16_t>(at[0] | at[1] << 8);
-}
 
 }  // namespace
 
@@ -98,6 +75,7 @@ void CMatchingLocal::Reset()
     static_cast<void>(m_roomInfo.memberIdCounter.SetValue(0));
     m_memberId = -1;
     m_serverMemberId = -2;
+    m_joinStartTime = -1;
     for (std::uint32_t i = 0; i < m_serverBackup.GetCount(); ++i)
     {
         static_cast<void>(m_serverBackup[i].memberId.SetValue(-3));
@@ -176,15 +154,15 @@ int CMatchingLocal::SendServerResponse(bool closed)
 {
     const CNetworkId id = ListenId();
     std::uint8_t record[ANNOUNCEMENT_RECORD_BYTES] = {};
-    PutU16(record + 0, id.m_tcpPort);
-    PutU32(record + 4, id.m_tcpAddress);
-    PutU16(record + 8, id.m_udpPort);
-    PutU32(record + 12, id.m_udpAddress);
-    PutU32(record + 16, id.m_btUnreliablePeer);
-    PutU32(record + 20, id.m_btReliablePeer);
-    PutU32(record + 24, id.m_transportMask);
-    PutU32(record + 28, static_cast<std::uint32_t>(m_serverMemberId.load()));
-    PutU32(record + 32, static_cast<std::uint32_t>(GetMemberCount()));
+    WriteU16Le(record + 0, id.m_tcpPort);
+    WriteU32Le(record + 4, id.m_tcpAddress);
+    WriteU16Le(record + 8, id.m_udpPort);
+    WriteU32Le(record + 12, id.m_udpAddress);
+    WriteU32Le(record + 16, id.m_btUnreliablePeer);
+    WriteU32Le(record + 20, id.m_btReliablePeer);
+    WriteU32Le(record + 24, id.m_transportMask);
+    WriteU32Le(record + 28, static_cast<std::uint32_t>(m_serverMemberId.load()));
+    WriteU32Le(record + 32, static_cast<std::uint32_t>(GetMemberCount()));
     record[36] = closed ? 1 : 0;
     NetBitStream stream(MESSAGE_BYTES);
     stream.WriteU32(MESSAGE_ANNOUNCEMENT, 8);
@@ -234,7 +212,7 @@ void CMatchingLocal::BroadcastPacketReceiverCallback(CNetworkId& from, char* dat
     }
 }
 
-void CMatchingLocal::ProcessServerMessage(CNetworkId&, NetBitStream& stream)
+void CMatchingLocal::ProcessServerMessage(CNetworkId& from, NetBitStream& stream)
 {
     if (IsServer())
     {
@@ -248,15 +226,20 @@ void CMatchingLocal::ProcessServerMessage(CNetworkId&, NetBitStream& stream)
         return;
     }
     CNetworkId id;
-    id.m_tcpPort = GetU16(record + 0);
-    id.m_tcpAddress = GetU32(record + 4);
-    id.m_udpPort = GetU16(record + 8);
-    id.m_udpAddress = GetU32(record + 12);
-    id.m_btUnreliablePeer = GetU32(record + 16);
-    id.m_btReliablePeer = GetU32(record + 20);
-    id.m_transportMask = GetU32(record + 24);
-    const int serverId = static_cast<int>(GetU32(record + 28));
-    const int memberCount = static_cast<int>(GetU32(record + 32));
+    id.m_tcpPort = ReadU16Le(record + 0);
+    id.m_tcpAddress = ReadU32Le(record + 4);
+    id.m_udpPort = ReadU16Le(record + 8);
+    id.m_udpAddress = ReadU32Le(record + 12);
+    id.m_btUnreliablePeer = ReadU32Le(record + 16);
+    id.m_btReliablePeer = ReadU32Le(record + 20);
+    id.m_transportMask = ReadU32Le(record + 24);
+    if (!IsAnnouncedBy(id, from))
+    {
+        CNetLog::Warning("matching: a room announced for another address was dropped");
+        return;
+    }
+    const int serverId = static_cast<int>(ReadU32Le(record + 28));
+    const int memberCount = static_cast<int>(ReadU32Le(record + 32));
     CConnectionManager* connections = GetConnectionMgr();
     if (connections != nullptr && connections->IsConnected(serverId) && memberCount > m_maxMembers)
     {
@@ -273,11 +256,31 @@ void CMatchingLocal::ProcessServerMessage(CNetworkId&, NetBitStream& stream)
     }
 }
 
+// A room is joined at the address it announces, so that address must be the sender's own: the
+// UDP part is the socket the announcement came from, the TCP listener sits on the same host.
+bool CMatchingLocal::IsAnnouncedBy(const CNetworkId& announced, const CNetworkId& sender)
+{
+    constexpr std::uint32_t UDP = TransportMaskBit(TRANSPORT_UDP);
+    constexpr std::uint32_t TCP = TransportMaskBit(TRANSPORT_TCP);
+    if ((sender.m_transportMask & UDP) == 0)
+    {
+        return false;
+    }
+    if ((announced.m_transportMask & UDP) == 0 ||
+        announced.m_udpAddress != sender.m_udpAddress || announced.m_udpPort != sender.m_udpPort)
+    {
+        return false;
+    }
+    return (announced.m_transportMask & TCP) == 0 ||
+           announced.m_tcpAddress == sender.m_udpAddress;
+}
+
 void CMatchingLocal::AddServer(int serverMemberId, CNetworkId& id, int memberCount,
                                CRoomAttributes& attributes)
 {
     const int now = Now();
     CNetLock lock(m_roomListLock);
+    std::size_t fromHost = 0;
     for (auto& [key, room] : m_rooms)
     {
         if (room.networkId.Matches(id))
@@ -286,6 +289,11 @@ void CMatchingLocal::AddServer(int serverMemberId, CNetworkId& id, int memberCou
             room.memberCount = memberCount;
             return;
         }
+        fromHost += room.networkId.m_udpAddress == id.m_udpAddress ? 1 : 0;
+    }
+    if (fromHost >= MAX_ROOMS_PER_HOST || m_rooms.size() >= MAX_ROOMS)
+    {
+        return;
     }
     if (!m_searchFilter.TestRoomAttributes(attributes))
     {
@@ -318,25 +326,36 @@ void CMatchingLocal::RemoveServer(CNetworkId& id)
 
 // ---- Room list ----
 
+// The receiver thread needs the room-list lock for every announcement: the list is copied
+// under it (at most MAX_ROOMS rooms) and the names are asked of the cache afterwards.
 std::vector<tRoomInfo> CMatchingLocal::GetRoomList()
 {
     std::vector<tRoomInfo> list;
-    CNetLock lock(m_roomListLock);
-    for (auto& [key, room] : m_rooms)
+    std::vector<CNetworkId> addresses;
+    {
+        CNetLock lock(m_roomListLock);
+        list.reserve(m_rooms.size());
+        addresses.reserve(m_rooms.size());
+        for (const auto& [key, room] : m_rooms)
+        {
+            tRoomInfo& info = list.emplace_back();
+            info.roomId = key;
+            info.name = room.hostName;
+            info.memberCount = room.memberCount;
+            info.attributes = room.attributes;
+            info.latency = room.latency;
+            addresses.push_back(room.networkId);
+        }
+    }
+    for (std::size_t i = 0; i < list.size(); ++i)
     {
         // Rooms without an address keep the name they were listed with.
         bool resolved = false;
-        std::string name = m_hostNames->Lookup(room.networkId, resolved);
+        std::string name = m_hostNames->Lookup(addresses[i], resolved);
         if (!name.empty())
         {
-            room.hostName = std::move(name);
+            list[i].name = std::move(name);
         }
-        tRoomInfo& info = list.emplace_back();
-        info.roomId = key;
-        info.name = room.hostName;
-        info.memberCount = room.memberCount;
-        info.attributes = room.attributes;
-        info.latency = room.latency;
     }
     return list;
 }
@@ -375,7 +394,35 @@ int CMatchingLocal::JoinRoomInternal(std::uint64_t roomId)
         static_cast<void>(connections->Connect(room.serverMemberId, room.networkId));
     }
     m_searching = false;
+    m_joinStartTime = Now();
     return 0;
+}
+
+void CMatchingLocal::CheckJoinTimeout()
+{
+    if (m_joinStartTime < 0)
+    {
+        return;
+    }
+    if (m_memberId >= 0)
+    {
+        m_joinStartTime = -1;
+        return;
+    }
+    const auto waitedMs = static_cast<std::int32_t>(static_cast<std::uint32_t>(Now()) -
+                                                    static_cast<std::uint32_t>(m_joinStartTime));
+    if (waitedMs <= JOIN_TIMEOUT_MS)
+    {
+        return;
+    }
+    CNetLog::Warning("matching: server %d did not answer the join", m_serverMemberId.load());
+    if (CConnectionManager* connections = GetConnectionMgr())
+    {
+        static_cast<void>(connections->Disconnect(m_serverMemberId, false));
+    }
+    m_joinStartTime = -1;
+    m_serverMemberId = -2;
+    m_eventQueueInternal.AddEvent(MATCHING_INTERNAL_JOIN_FAILED, nullptr, 0);
 }
 
 int CMatchingLocal::CreateJoinRoomInternal(bool visible, CRoomAttributes& attributes)

@@ -59,12 +59,21 @@ protected:
         return std::vector<char>(data, data + (stream.GetWriteBits() + 7) / 8);
     }
 
+    /// Delivers an announcement (or request) as sent from the UDP socket its record names.
     void Deliver(std::vector<char> message)
     {
         CNetworkId from;
+        if (message.size() > 16)
+        {
+            const auto port = static_cast<std::uint16_t>(static_cast<std::uint8_t>(message[9]) |
+                                                         static_cast<std::uint8_t>(message[10]) << 8);
+            from = CNetworkId::Make(TRANSPORT_UDP, LOOPBACK, port);
+        }
         m_matching.BroadcastPacketReceiverCallback(from, message.data(),
                                                    static_cast<int>(message.size()));
     }
+
+    static constexpr std::uint32_t LOOPBACK = 0x0100007F;
 
     ManualNetClock m_clock;
     CMatchingLocal m_matching;
@@ -127,15 +136,19 @@ TEST_F(MatchingLocalTest, NewMemberIdsSweepTheSlotsSkipUsedOnesAndStopWhenFullOr
     m_matching.m_initialized = false;
 }
 
-TEST_F(MatchingLocalTest, ChangeServerIsBelievedOnlyFromTheMemberItNames)
+TEST_F(MatchingLocalTest, ChangeServerIsBelievedOnlyFromTheMemberItNamesAndNeverByTheServer)
 {
-    m_matching.m_memberId = 33;
-    m_matching.m_serverMemberId = 1;
     const auto changeServer = [&](int sender, std::uint8_t named, int length)
     {
         char message[] = {4, static_cast<char>(named), 0, 0, 0};
         m_matching.PacketReceiverCallback(sender, message, length);
     };
+    m_matching.m_memberId = 1;
+    m_matching.m_serverMemberId = 1;
+    changeServer(17, 17, 5);
+    EXPECT_EQ(m_matching.GetServerMemberId(), 1) << "the server keeps its room";
+
+    m_matching.m_memberId = 33;
     changeServer(17, 49, 5);
     changeServer(17, 17, 4);
     EXPECT_EQ(m_matching.GetServerMemberId(), 1) << "a third party or a short message";

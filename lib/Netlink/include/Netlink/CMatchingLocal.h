@@ -45,6 +45,12 @@ public:
     static constexpr std::uint8_t MESSAGE_CHANGE_SERVER = 4;
     /// A listed room is dropped after this long without an announcement.
     static constexpr std::uint32_t ROOM_TIMEOUT_MS = 20000;
+    /// A join the server has not answered with a member id by then fails.
+    static constexpr int JOIN_TIMEOUT_MS = 10000;
+    /// Rooms listed at most from one sender address, and in all: forged announcements cost a
+    /// searching device bounded memory and time.
+    static constexpr std::size_t MAX_ROOMS_PER_HOST = 4;
+    static constexpr std::size_t MAX_ROOMS = 64;
     /// The highest member id with a slot (16 ids per slot, 32 slots).
     static constexpr int MAX_MEMBER_ID = 16 * MAX_MEMBER_SLOTS;
 
@@ -151,6 +157,8 @@ public:
     void AddServer(int serverMemberId, CNetworkId& id, int memberCount,
                    CRoomAttributes& attributes);
     void RemoveServer(CNetworkId& id);
+    /// The announced id is the sender's own: same UDP address and port, TCP on the same host.
+    [[nodiscard]] static bool IsAnnouncedBy(const CNetworkId& announced, const CNetworkId& sender);
     /// Drops rooms unheard of for more than ROOM_TIMEOUT_MS.
     void PurgeServers();
 
@@ -165,6 +173,8 @@ public:
     /// A member that announced itself server while this device still reached the old one;
     /// adopted if the succession walk leads to it. -1 when none.
     std::atomic<int> m_pendingServerClaim{-1};
+    /// Absolute milliseconds at which the join under way started; -1 when none.
+    int m_joinStartTime = -1;
     CRoomAttributes m_roomAttributes;
     CRoomSearchFilter m_searchFilter;
     RoomInfoNetStruct m_roomInfo;
@@ -186,6 +196,8 @@ private:
     [[nodiscard]] static CNetworkId ListenId();
     [[nodiscard]] static int Now();
     void SearchTick();
+    /// A join still without a member id after JOIN_TIMEOUT_MS is given up with JOIN_FAILED.
+    void CheckJoinTimeout();
     void TakeOverServer();
     void WalkSuccession();
     void RefreshSuccession();
