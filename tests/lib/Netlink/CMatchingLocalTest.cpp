@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <climits>
 #include <cstring>
 #include <vector>
@@ -143,10 +144,12 @@ TEST_F(MatchingLocalTest, ChangeServerIsBelievedOnlyFromTheMemberItNamesAndNever
         char message[] = {4, static_cast<char>(named), 0, 0, 0};
         m_matching.PacketReceiverCallback(sender, message, length);
     };
+    m_matching.m_initialized = true;
     m_matching.m_memberId = 1;
     m_matching.m_serverMemberId = 1;
     changeServer(17, 17, 5);
     EXPECT_EQ(m_matching.GetServerMemberId(), 1) << "the server keeps its room";
+    m_matching.m_initialized = false;
 
     m_matching.m_memberId = 33;
     changeServer(17, 49, 5);
@@ -250,6 +253,54 @@ TEST_F(MatchingLocalTest, AnnouncementsFillTheFilteredListAndRoomsArePurgedAfter
     EXPECT_GT(rooms[0].roomId, roomId);
     Deliver(Announcement(2, 1, 1, true, 7));
     EXPECT_TRUE(m_matching.GetRoomList().empty());
+    m_matching.m_initialized = false;
+}
+
+// A room is joined at the address it announces: an announcement must come from that address.
+// Whatever a sender floods the network with, the list holds a few rooms per sender host and a
+// bounded number in all, and reading it stays cheap.
+TEST_F(MatchingLocalTest, ForgedAnnouncementsCostBoundedMemoryAndTime)
+{
+    m_matching.m_initialized = true;
+    m_matching.SearchRoom(CRoomSearchFilter(), false, 0);
+    std::vector<char> message = Announcement(2, 1, 1, false, 7);
+    const auto from = [](std::uint32_t address, std::uint16_t port)
+    { return CNetworkId::Make(TRANSPORT_UDP, address, port); };
+    const auto deliver = [&](const CNetworkId& sender)
+    {
+        CNetworkId copy = sender;
+        m_matching.BroadcastPacketReceiverCallback(copy, message.data(),
+                                                   static_cast<int>(message.size()));
+    };
+    deliver(from(LOOPBACK, 5003));
+    deliver(from(0x0200007F, 5002));
+    EXPECT_TRUE(m_matching.GetRoomList().empty()) << "another port or host than announced";
+
+    const auto announce = [&](std::uint32_t address, std::uint16_t port)
+    {
+        message[9] = static_cast<char>(port);
+        message[10] = static_cast<char>(port >> 8);
+        std::memcpy(message.data() + 13, &address, 4);
+        deliver(from(address, port));
+    };
+    constexpr int FLOOD = 100000;
+    for (int i = 0; i < FLOOD; ++i)
+    {
+        announce(LOOPBACK, static_cast<std::uint16_t>(1024 + i % 60000));
+    }
+    EXPECT_EQ(m_matching.GetRoomList().size(), CMatchingLocal::MAX_ROOMS_PER_HOST);
+    for (std::uint32_t host = 2; host < 200; ++host)
+    {
+        for (std::uint16_t port = 1024; port < 1034; ++port)
+        {
+            announce(0x0000000A | host << 24, port);
+        }
+    }
+    const auto start = std::chrono::steady_clock::now();
+    const std::vector<tRoomInfo> rooms = m_matching.GetRoomList();
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(rooms.size(), CMatchingLocal::MAX_ROOMS);
+    EXPECT_LT(elapsed, std::chrono::milliseconds(5)) << "a room-list call";
     m_matching.m_initialized = false;
 }
 
