@@ -301,13 +301,11 @@ int RunHostileRoom()
     check(Await(hosts[2].reports, 'D', 120000), "the attacker went through its cases");
     Report(hosts[1].commands, 'D');
     check(Await(hosts[1].reports, 'F', 30000), "the honest member checked the room");
-    for (BridgeHost& host : hosts)
-    {
-        Report(host.commands, 'Q');
-    }
+    // The server checks the room before the others leave it.
     const char* const names[] = {"server", "honest member", "attacker"};
     for (std::size_t i = 0; i < hosts.size(); ++i)
     {
+        Report(hosts[i].commands, 'Q');
         const int result = WaitForChild(hosts[i].pid);
         if (result != 0)
         {
