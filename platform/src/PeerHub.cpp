@@ -443,7 +443,8 @@ void PeerHub::Post(Link& to, const wire::Writer& message, const char* what)
     const std::vector<std::uint8_t>& bytes = message.Data();
     if (to.queued.empty())
     {
-        const ssize_t sent = send(to.socket, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        const ssize_t sent =
+            send(to.socket, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
         if (sent == static_cast<ssize_t>(bytes.size()))
         {
             return;
@@ -469,7 +470,8 @@ bool PeerHub::Flush(Link& link)
     while (!link.queued.empty())
     {
         const std::vector<std::uint8_t>& bytes = link.queued.front();
-        const ssize_t sent = send(link.socket, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        const ssize_t sent =
+            send(link.socket, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
         if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
         {
             return true;

@@ -263,8 +263,8 @@ TEST_F(PeerHubTest, HostileDevicesReachNoOne)
 /// Greets the hub from a raw device, advertises it and returns its peer id; 0 on failure.
 std::uint32_t GreetRaw(int device, const std::string& name)
 {
-    const std::string hello = std::string("\x01", 1) + static_cast<char>(name.size()) + name +
-                              "\x0a" + "HalvorinBT";
+    const std::string hello =
+        std::string("\x01", 1) + static_cast<char>(name.size()) + name + "\x0a" + "HalvorinBT";
     char reply[16];
     std::uint32_t peer = 0;
     if (write(device, hello.data(), hello.size()) != static_cast<ssize_t>(hello.size()) ||

@@ -11,8 +11,7 @@ namespace
 
 bool IsOpen(const CConnection* connection)
 {
-    return connection != nullptr &&
-           connection->m_state != CConnection::CONNECTION_STATE_NONE &&
+    return connection != nullptr && connection->m_state != CConnection::CONNECTION_STATE_NONE &&
            connection->m_state != CConnection::CONNECTION_STATE_DISCONNECTED;
 }
 

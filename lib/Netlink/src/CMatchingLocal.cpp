@@ -8,13 +8,13 @@
 // lookup may wait on the network), never under the room-list lock.
 #include "Netlink/CMatchingLocal.h"
 
+#include "LittleEndian.h"
 #include "Netlink/CConnectionManager.h"
 #include "Netlink/CNetLog.h"
 #include "Netlink/COnline.h"
 #include "Netlink/CTransportManager.h"
 #include "Netlink/NetBitStream.h"
 
-#include "LittleEndian.h"
 #include "transports/CHostNameCache.h"
 
 #include <algorithm>
@@ -266,13 +266,12 @@ bool CMatchingLocal::IsAnnouncedBy(const CNetworkId& announced, const CNetworkId
     {
         return false;
     }
-    if ((announced.m_transportMask & UDP) == 0 ||
-        announced.m_udpAddress != sender.m_udpAddress || announced.m_udpPort != sender.m_udpPort)
+    if ((announced.m_transportMask & UDP) == 0 || announced.m_udpAddress != sender.m_udpAddress ||
+        announced.m_udpPort != sender.m_udpPort)
     {
         return false;
     }
-    return (announced.m_transportMask & TCP) == 0 ||
-           announced.m_tcpAddress == sender.m_udpAddress;
+    return (announced.m_transportMask & TCP) == 0 || announced.m_tcpAddress == sender.m_udpAddress;
 }
 
 void CMatchingLocal::AddServer(int serverMemberId, CNetworkId& id, int memberCount,

@@ -67,8 +67,9 @@ protected:
         CNetworkId from;
         if (message.size() > 16)
         {
-            const auto port = static_cast<std::uint16_t>(static_cast<std::uint8_t>(message[9]) |
-                                                         static_cast<std::uint8_t>(message[10]) << 8);
+            const auto port =
+                static_cast<std::uint16_t>(static_cast<std::uint8_t>(message[9]) |
+                                           static_cast<std::uint8_t>(message[10]) << 8);
             from = CNetworkId::Make(TRANSPORT_UDP, LOOPBACK, port);
         }
         m_matching.BroadcastPacketReceiverCallback(from, message.data(),

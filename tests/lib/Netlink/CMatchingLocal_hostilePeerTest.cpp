@@ -19,10 +19,9 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <string>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -79,18 +78,19 @@ int RunServer(int toParent, int fromParent)
     Report(toParent, 'R');
     std::vector<std::pair<int, int>> notes;
     int frame = 0;
-    const bool told = FramesUntil(device, fromParent, 'Q', 180000,
-                                  [&]
-                                  {
-                                      for (const auto& note : device.TakeNotes())
-                                      {
-                                          notes.push_back(note);
-                                      }
-                                      if (++frame % 20 == 0 && GetConnectionMgr()->IsConnected(HONEST))
-                                      {
-                                          MatchingDevice::SendNote(SERVER_NOTE, HONEST);
-                                      }
-                                  });
+    const bool told =
+        FramesUntil(device, fromParent, 'Q', 180000,
+                    [&]
+                    {
+                        for (const auto& note : device.TakeNotes())
+                        {
+                            notes.push_back(note);
+                        }
+                        if (++frame % 20 == 0 && GetConnectionMgr()->IsConnected(HONEST))
+                        {
+                            MatchingDevice::SendNote(SERVER_NOTE, HONEST);
+                        }
+                    });
     check(told, "the test ends the room");
     check(device.m_matching->IsServer() && device.m_matching->GetMemberId() == SERVER,
           "the server is still member 1 and server");
@@ -233,8 +233,8 @@ int RunAttacker(int toParent, int fromParent)
     const CNetworkId honestId =
         matching->m_members[matching->GetMemberIndex(HONEST)].networkId.GetValue();
     const std::uint64_t honestKey = honestId.GetKey(honestId.m_transportMask);
-    const char claim[] = {static_cast<char>(CMatchingLocal::MESSAGE_CHANGE_SERVER), ATTACKER, 0,
-                          0, 0};
+    const char claim[] = {static_cast<char>(CMatchingLocal::MESSAGE_CHANGE_SERVER), ATTACKER, 0, 0,
+                          0};
     const std::vector<std::pair<const char*, std::function<void()>>> cases = {
         {"a response giving the server another id",
          [] { SendControl(SERVER, Control(CONNECTION_MSG_RESPONSE, ATTACKER, 99, 0)); }},
@@ -249,7 +249,8 @@ int RunAttacker(int toParent, int fromParent)
         {"a finalize for the honest member",
          [] { SendControl(SERVER, Control(CONNECTION_MSG_FINALIZE, HONEST, SERVER, 0)); }},
         {"a removal of the honest member",
-         [] {
+         []
+         {
              SendControl(SERVER, Control(CONNECTION_MSG_DISCONNECT_MEMBER, HONEST, 0, 0, true));
              SendControl(HONEST, Control(CONNECTION_MSG_DISCONNECT_MEMBER, HONEST, 0, 0, true));
          }},
@@ -258,10 +259,10 @@ int RunAttacker(int toParent, int fromParent)
         {"a change-server claim",
          [&]
          {
-             static_cast<void>(GetConnectionMgr()->SendTo(
-                 PACKET_TYPE_MATCHING, SERVER, const_cast<char*>(claim), sizeof(claim)));
-             static_cast<void>(GetConnectionMgr()->SendTo(
-                 PACKET_TYPE_MATCHING, HONEST, const_cast<char*>(claim), sizeof(claim)));
+             static_cast<void>(GetConnectionMgr()->SendTo(PACKET_TYPE_MATCHING, SERVER,
+                                                          const_cast<char*>(claim), sizeof(claim)));
+             static_cast<void>(GetConnectionMgr()->SendTo(PACKET_TYPE_MATCHING, HONEST,
+                                                          const_cast<char*>(claim), sizeof(claim)));
          }},
         {"a note in the server's name",
          []

@@ -12,16 +12,20 @@
 #include "support/NetNamespace.h"
 #include "support/NetTestSupport.h"
 
+#include "transports/CHostNameCache.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
 #include <csignal>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <cstdio>
+#include <netinet/in.h>
+#include <sched.h>
 #include <string>
+#include <sys/mount.h>
+#include <sys/socket.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -225,6 +229,80 @@ TEST(MatchingLocalNetworkTest, DiscoverJoinMeshKickAndTakeOverAfterTheServerIsKi
     ExpectHostsSucceeded(RunInNetworkNamespace(&RunRoom));
 }
 
+/// In a namespace of RunInNetworkNamespace: name lookups go to a name server on 127.0.0.1 that
+/// never answers (waiting 2 s per query). The server's socket is returned in silent; false when
+/// the resolver cannot be replaced here.
+bool UseSilentNameServer(int& silent)
+{
+    char folder[] = "/tmp/netlink-resolver-XXXXXX";
+    if (unshare(CLONE_NEWNS) != 0 ||
+        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mkdtemp(folder) == nullptr)
+    {
+        return false;
+    }
+    const std::string path = std::string(folder) + "/resolv.conf";
+    const std::string text = "nameserver 127.0.0.1\noptions timeout:2 attempts:1\n";
+    FILE* file = std::fopen(path.c_str(), "w");
+    const bool written = file != nullptr && std::fputs(text.c_str(), file) >= 0;
+    if (file != nullptr)
+    {
+        std::fclose(file);
+    }
+    silent = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(53);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool mounted =
+        written && mount(path.c_str(), "/etc/resolv.conf", nullptr, MS_BIND, nullptr) == 0;
+    // The mount keeps the file; the folder is not left behind.
+    std::remove(path.c_str());
+    rmdir(folder);
+    return mounted && silent >= 0 &&
+           bind(silent, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+}
+
+// A reverse lookup may wait seconds on a name server that does not answer; the room list and
+// member names never wait for one: they show the address until the name is known.
+TEST(MatchingLocalNetworkTest, ASlowNameServerNeverHoldsUpTheRoomList)
+{
+    ExpectHostsSucceeded(RunInNetworkNamespace(
+        []
+        {
+            int silent = -1;
+            if (!UseSilentNameServer(silent))
+            {
+                return NAMESPACE_UNAVAILABLE;
+            }
+            Checks check;
+            MatchingDevice device(check, CMatching::MATCHING_PROVIDER_LOCAL, MAX_MEMBERS);
+            auto* matching = static_cast<CMatchingLocal*>(device.m_matching);
+            const std::uint32_t unnamed = BridgeAddress(9);
+            {
+                CNetLock lock(matching->m_roomListLock);
+                matching->m_rooms[5].networkId = CNetworkId::Make(TRANSPORT_UDP, unnamed, 5000);
+            }
+            using Clock = std::chrono::steady_clock;
+            const auto timed = [&]
+            {
+                const Clock::time_point start = Clock::now();
+                const std::vector<tRoomInfo> rooms = matching->GetRoomList();
+                check(rooms.size() == 1 && rooms[0].name == "10.77.0.9",
+                      "the address stands in for the name");
+                return Clock::now() - start;
+            };
+            check(timed() < std::chrono::milliseconds(50), "the first room-list call is quick");
+            const Clock::time_point start = Clock::now();
+            check(LookUpHostName(unnamed).empty(), "the name server never answers");
+            check(Clock::now() - start > std::chrono::milliseconds(1500),
+                  "a lookup of its own waits for the name server");
+            check(timed() < std::chrono::milliseconds(50), "the room list does not wait for it");
+            close(silent);
+            return check.Result();
+        }));
+}
+
 // A room whose server takes the connection but never answers: the join fails after its time-out
 // instead of waiting for ever.
 TEST(MatchingLocalNetworkTest, AJoinTheServerNeverAnswersFails)
@@ -263,8 +341,8 @@ TEST(MatchingLocalNetworkTest, AJoinTheServerNeverAnswersFails)
             check(waited > CMatchingLocal::JOIN_TIMEOUT_MS &&
                       waited <= CMatchingLocal::JOIN_TIMEOUT_MS + 500,
                   "after the join time-out");
-            check(device.RunUntil(
-                      [] { return GetConnectionMgr()->GetConnectionCount(false) == 0; }, 1000),
+            check(device.RunUntil([] { return GetConnectionMgr()->GetConnectionCount(false) == 0; },
+                                  1000),
                   "the connection to the silent server is dropped");
             check(matching->GetMemberId() == -1 && !matching->IsInRoom(), "no room was entered");
             close(silent);

@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-
 #include <memory>
 #include <vector>
 

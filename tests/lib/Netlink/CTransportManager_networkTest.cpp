@@ -1,10 +1,9 @@
 // The standard transports on devices of their own: each test builds a network in namespaces it
 // makes itself, so nothing reaches the machine's own network, and the fixed broadcast port is
 // free whatever else runs.
-#include "Netlink/CTransportManager.h"
-
 #include "Netlink/CConnectionManager.h"
 #include "Netlink/COnline.h"
+#include "Netlink/CTransportManager.h"
 #include "support/BridgeHosts.h"
 #include "support/FrameLog.h"
 #include "support/HostChecks.h"
@@ -15,15 +14,14 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <netinet/in.h>
 #include <string>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace

@@ -186,7 +186,8 @@ void CTcp::DeliverFrames()
     int whole = 0;
     for (;;)
     {
-        const int length = CTransportManager::FrameLength(m_received + whole, m_receivedLength - whole);
+        const int length =
+            CTransportManager::FrameLength(m_received + whole, m_receivedLength - whole);
         if (length < 0)
         {
             CNetLog::Error("TCP transport: broken frame in the stream, %d bytes dropped",
