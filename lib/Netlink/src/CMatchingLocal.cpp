@@ -2,9 +2,8 @@
 //
 // Discovery frames arrive on the receiver thread from anyone on the network: every field is
 // read through the bit stream's checked reads, a short record or a malformed attribute
-// snapshot drops the frame, and a record naming another address than the sender's is dropped
-// too (a room is joined at its record's address). The list is capped per sender host and in
-// all. Host names of listed rooms are asked of a lookup cache on the game thread (a reverse
+// snapshot drops the frame, and a room is listed at the address its announcement came from
+// (only the ports are the record's). The list is capped per sender host and in all. Host names of listed rooms are asked of a lookup cache on the game thread (a reverse
 // lookup may wait on the network), never under the room-list lock.
 #include "Netlink/CMatchingLocal.h"
 
@@ -233,9 +232,9 @@ void CMatchingLocal::ProcessServerMessage(CNetworkId& from, NetBitStream& stream
     id.m_btUnreliablePeer = ReadU32Le(record + 16);
     id.m_btReliablePeer = ReadU32Le(record + 20);
     id.m_transportMask = ReadU32Le(record + 24);
-    if (!IsAnnouncedBy(id, from))
+    if (!TakeSenderAddress(id, from))
     {
-        CNetLog::Warning("matching: a room announced for another address was dropped");
+        CNetLog::Warning("matching: a room announcement without a sender address was dropped");
         return;
     }
     const int serverId = static_cast<int>(ReadU32Le(record + 28));
@@ -256,9 +255,10 @@ void CMatchingLocal::ProcessServerMessage(CNetworkId& from, NetBitStream& stream
     }
 }
 
-// A room is joined at the address it announces, so that address must be the sender's own: the
-// UDP part is the socket the announcement came from, the TCP listener sits on the same host.
-bool CMatchingLocal::IsAnnouncedBy(const CNetworkId& announced, const CNetworkId& sender)
+// A room is joined at its listed address, so only its ports come from the record: the
+// address is the one the announcement came from (the server's UDP socket, on the host of its
+// TCP listener). A forged record can thus list rooms only at its sender's own address.
+bool CMatchingLocal::TakeSenderAddress(CNetworkId& announced, const CNetworkId& sender)
 {
     constexpr std::uint32_t UDP = TransportMaskBit(TRANSPORT_UDP);
     constexpr std::uint32_t TCP = TransportMaskBit(TRANSPORT_TCP);
@@ -266,12 +266,16 @@ bool CMatchingLocal::IsAnnouncedBy(const CNetworkId& announced, const CNetworkId
     {
         return false;
     }
-    if ((announced.m_transportMask & UDP) == 0 || announced.m_udpAddress != sender.m_udpAddress ||
-        announced.m_udpPort != sender.m_udpPort)
+    const std::uint16_t tcpPort = announced.m_tcpPort;
+    const bool tcp = (announced.m_transportMask & TCP) != 0;
+    announced = CNetworkId();
+    announced.CopyPart(sender, TRANSPORT_UDP);
+    if (tcp)
     {
-        return false;
+        announced.CopyPart(CNetworkId::Make(TRANSPORT_TCP, sender.m_udpAddress, tcpPort),
+                           TRANSPORT_TCP);
     }
-    return (announced.m_transportMask & TCP) == 0 || announced.m_tcpAddress == sender.m_udpAddress;
+    return true;
 }
 
 void CMatchingLocal::AddServer(int serverMemberId, CNetworkId& id, int memberCount,
@@ -397,13 +401,15 @@ int CMatchingLocal::JoinRoomInternal(std::uint64_t roomId)
     return 0;
 }
 
+// A member id alone is not a join: the handshake with the server may still never complete.
 void CMatchingLocal::CheckJoinTimeout()
 {
     if (m_joinStartTime < 0)
     {
         return;
     }
-    if (m_memberId >= 0)
+    CConnectionManager* connections = GetConnectionMgr();
+    if (connections != nullptr && connections->IsConnected(m_serverMemberId))
     {
         m_joinStartTime = -1;
         return;
@@ -415,11 +421,12 @@ void CMatchingLocal::CheckJoinTimeout()
         return;
     }
     CNetLog::Warning("matching: server %d did not answer the join", m_serverMemberId.load());
-    if (CConnectionManager* connections = GetConnectionMgr())
+    if (connections != nullptr)
     {
         static_cast<void>(connections->Disconnect(m_serverMemberId, false));
     }
     m_joinStartTime = -1;
+    m_memberId = -1;
     m_serverMemberId = -2;
     m_eventQueueInternal.AddEvent(MATCHING_INTERNAL_JOIN_FAILED, nullptr, 0);
 }

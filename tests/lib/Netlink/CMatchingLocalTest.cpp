@@ -258,7 +258,7 @@ TEST_F(MatchingLocalTest, AnnouncementsFillTheFilteredListAndRoomsArePurgedAfter
     m_matching.m_initialized = false;
 }
 
-// A room is joined at the address it announces: an announcement must come from that address.
+// A room is joined at its listed address: that is the address its announcement came from.
 // Whatever a sender floods the network with, the list holds a few rooms per sender host and a
 // bounded number in all, and reading it stays cheap.
 TEST_F(MatchingLocalTest, ForgedAnnouncementsCostBoundedMemoryAndTime)
@@ -274,17 +274,21 @@ TEST_F(MatchingLocalTest, ForgedAnnouncementsCostBoundedMemoryAndTime)
         m_matching.BroadcastPacketReceiverCallback(copy, message.data(),
                                                    static_cast<int>(message.size()));
     };
-    deliver(from(LOOPBACK, 5003));
-    deliver(from(0x0200007F, 5002));
-    EXPECT_TRUE(m_matching.GetRoomList().empty()) << "another port or host than announced";
-
-    const auto announce = [&](std::uint32_t address, std::uint16_t port)
+    deliver(CNetworkId());
+    EXPECT_TRUE(m_matching.GetRoomList().empty()) << "no sender address";
+    deliver(from(0x0200007F, 5003));
     {
-        message[9] = static_cast<char>(port);
-        message[10] = static_cast<char>(port >> 8);
-        std::memcpy(message.data() + 13, &address, 4);
-        deliver(from(address, port));
-    };
+        CNetLock lock(m_matching.m_roomListLock);
+        ASSERT_EQ(m_matching.m_rooms.size(), 1u);
+        const CNetworkId& listed = m_matching.m_rooms.begin()->second.networkId;
+        EXPECT_EQ(listed.m_udpAddress, 0x0200007Fu) << "listed where it came from";
+        EXPECT_EQ(listed.m_udpPort, 5003);
+        m_matching.m_rooms.clear();
+    }
+
+    // One record, sent from ever other ports and hosts.
+    const auto announce = [&](std::uint32_t address, std::uint16_t port)
+    { deliver(from(address, port)); };
     constexpr int FLOOD = 100000;
     for (int i = 0; i < FLOOD; ++i)
     {

@@ -45,7 +45,7 @@ public:
     static constexpr std::uint8_t MESSAGE_CHANGE_SERVER = 4;
     /// A listed room is dropped after this long without an announcement.
     static constexpr std::uint32_t ROOM_TIMEOUT_MS = 20000;
-    /// A join the server has not answered with a member id by then fails.
+    /// A join whose connection to the server is not complete by then fails.
     static constexpr int JOIN_TIMEOUT_MS = 10000;
     /// Rooms listed at most from one sender address, and in all: forged announcements cost a
     /// searching device bounded memory and time.
@@ -157,8 +157,9 @@ public:
     void AddServer(int serverMemberId, CNetworkId& id, int memberCount,
                    CRoomAttributes& attributes);
     void RemoveServer(CNetworkId& id);
-    /// The announced id is the sender's own: same UDP address and port, TCP on the same host.
-    [[nodiscard]] static bool IsAnnouncedBy(const CNetworkId& announced, const CNetworkId& sender);
+    /// Puts the sender's address into an announced id: UDP part the sender's, TCP part the
+    /// announced port on the sender's host, nothing else. False when the sender has no UDP part.
+    [[nodiscard]] static bool TakeSenderAddress(CNetworkId& announced, const CNetworkId& sender);
     /// Drops rooms unheard of for more than ROOM_TIMEOUT_MS.
     void PurgeServers();
 
@@ -196,7 +197,7 @@ private:
     [[nodiscard]] static CNetworkId ListenId();
     [[nodiscard]] static int Now();
     void SearchTick();
-    /// A join still without a member id after JOIN_TIMEOUT_MS is given up with JOIN_FAILED.
+    /// A join not connected to the server after JOIN_TIMEOUT_MS is given up with JOIN_FAILED.
     void CheckJoinTimeout();
     void TakeOverServer();
     void WalkSuccession();
