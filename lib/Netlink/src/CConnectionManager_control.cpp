@@ -82,7 +82,11 @@ void CConnectionManager::ProcessConnectRequest(CNetworkId& from, int senderId, s
             return;
         }
     }
-    if (memberId < 0 || !MayClaimMember(memberId, from, key))
+    if (memberId < 0)
+    {
+        return;  // The room has no id left for a newcomer.
+    }
+    if (!MayClaimMember(memberId, from, key))
     {
         CNetLog::Warning("connection manager: a request for member %d from elsewhere refused",
                          memberId);
