@@ -3,8 +3,9 @@
 // Discovery frames arrive on the receiver thread from anyone on the network: every field is
 // read through the bit stream's checked reads, a short record or a malformed attribute
 // snapshot drops the frame, and a room is listed at the address its announcement came from
-// (only the ports are the record's). The list is capped per sender host and in all. Host names of listed rooms are asked of a lookup cache on the game thread (a reverse
-// lookup may wait on the network), never under the room-list lock.
+// (only the ports are the record's). The list is capped per sender host and in all. Host names of
+// listed rooms are asked of a lookup cache on the game thread (a reverse lookup may wait on the
+// network), never under the room-list lock.
 #include "Netlink/CMatchingLocal.h"
 
 #include "LittleEndian.h"
@@ -137,7 +138,7 @@ void CMatchingLocal::PurgeServers()
     CNetLock lock(m_roomListLock);
     std::erase_if(
         m_rooms, [now](const auto& room)
-        { return now - static_cast<std::uint32_t>(room.second.lastSeen) > ROOM_TIMEOUT_MS; });
+        { return now - static_cast<std::uint32_t>(room.second->lastSeen) > ROOM_TIMEOUT_MS; });
 }
 
 int CMatchingLocal::SendClientRequest()
@@ -286,13 +287,13 @@ void CMatchingLocal::AddServer(int serverMemberId, CNetworkId& id, int memberCou
     std::size_t fromHost = 0;
     for (auto& [key, room] : m_rooms)
     {
-        if (room.networkId.Matches(id))
+        if (room->networkId.Matches(id))
         {
-            room.lastSeen = now;
-            room.memberCount = memberCount;
+            room->lastSeen = now;
+            room->memberCount = memberCount;
             return;
         }
-        fromHost += room.networkId.m_udpAddress == id.m_udpAddress ? 1 : 0;
+        fromHost += room->networkId.m_udpAddress == id.m_udpAddress ? 1 : 0;
     }
     if (fromHost >= MAX_ROOMS_PER_HOST || m_rooms.size() >= MAX_ROOMS)
     {
@@ -302,13 +303,14 @@ void CMatchingLocal::AddServer(int serverMemberId, CNetworkId& id, int memberCou
     {
         return;
     }
-    tMatchingPeer& room = m_rooms[static_cast<std::uint64_t>(m_roomKeyCounter++)];
-    room.serverMemberId = serverMemberId;
-    room.networkId = id;
-    room.memberCount = memberCount;
-    room.attributes = attributes;
-    room.lastSeen = now;
-    room.latency = now - m_lastRequestTime;
+    auto room = std::make_shared<tMatchingPeer>();
+    room->serverMemberId = serverMemberId;
+    room->networkId = id;
+    room->memberCount = memberCount;
+    room->attributes = attributes;
+    room->lastSeen = now;
+    room->latency = now - m_lastRequestTime;
+    m_rooms[static_cast<std::uint64_t>(m_roomKeyCounter++)] = std::move(room);
     if (m_searching)
     {
         m_eventQueueInternal.AddEvent(MATCHING_INTERNAL_ROOM_LIST_CHANGED, nullptr, 0);
@@ -320,7 +322,7 @@ void CMatchingLocal::RemoveServer(CNetworkId& id)
     CNetLock lock(m_roomListLock);
     const auto found =
         std::find_if(m_rooms.begin(), m_rooms.end(),
-                     [&](const auto& room) { return room.second.networkId.Matches(id); });
+                     [&](const auto& room) { return room.second->networkId.Matches(id); });
     if (found != m_rooms.end())
     {
         m_rooms.erase(found);
@@ -329,35 +331,38 @@ void CMatchingLocal::RemoveServer(CNetworkId& id)
 
 // ---- Room list ----
 
-// The receiver thread needs the room-list lock for every announcement: the list is copied
-// under it (at most MAX_ROOMS rooms) and the names are asked of the cache afterwards.
+// The receiver thread needs the room-list lock for every announcement: under it only the
+// shared records and their changing counts are taken; the attributes are copied and the names
+// asked of the cache afterwards.
 std::vector<tRoomInfo> CMatchingLocal::GetRoomList()
 {
     std::vector<tRoomInfo> list;
-    std::vector<CNetworkId> addresses;
+    std::vector<std::shared_ptr<const tMatchingPeer>> records;
     {
         CNetLock lock(m_roomListLock);
-        list.reserve(m_rooms.size());
-        addresses.reserve(m_rooms.size());
+        list.resize(m_rooms.size());
+        records.reserve(m_rooms.size());
+        std::size_t i = 0;
         for (const auto& [key, room] : m_rooms)
         {
-            tRoomInfo& info = list.emplace_back();
-            info.roomId = key;
-            info.name = room.hostName;
-            info.memberCount = room.memberCount;
-            info.attributes = room.attributes;
-            info.latency = room.latency;
-            addresses.push_back(room.networkId);
+            list[i].roomId = key;
+            list[i].memberCount = room->memberCount;
+            ++i;
+            records.push_back(room);
         }
     }
     for (std::size_t i = 0; i < list.size(); ++i)
     {
+        const tMatchingPeer& room = *records[i];
+        tRoomInfo& info = list[i];
+        info.attributes = room.attributes;
+        info.latency = room.latency;
         // Rooms without an address keep the name they were listed with.
         bool resolved = false;
-        std::string name = m_hostNames->Lookup(addresses[i], resolved);
-        if (!name.empty())
+        info.name = m_hostNames->Lookup(room.networkId, resolved);
+        if (info.name.empty())
         {
-            list[i].name = std::move(name);
+            info.name = room.hostName;
         }
     }
     return list;
@@ -367,14 +372,15 @@ CRoomAttributes CMatchingLocal::GetSearchRoomAttributes(std::uint64_t roomId)
 {
     CNetLock lock(m_roomListLock);
     const auto room = m_rooms.find(roomId);
-    return room != m_rooms.end() ? room->second.attributes : CRoomAttributes();
+    return room != m_rooms.end() ? room->second->attributes : CRoomAttributes();
 }
 
 // ---- Room operations ----
 
 int CMatchingLocal::JoinRoomInternal(std::uint64_t roomId)
 {
-    tMatchingPeer room;
+    std::shared_ptr<const tMatchingPeer> room;
+    int memberCount = 0;
     {
         CNetLock lock(m_roomListLock);
         const auto found = m_rooms.find(roomId);
@@ -384,17 +390,19 @@ int CMatchingLocal::JoinRoomInternal(std::uint64_t roomId)
             return 0;
         }
         room = found->second;
+        memberCount = room->memberCount;
     }
-    if (room.memberCount >= m_maxMembers)
+    if (memberCount >= m_maxMembers)
     {
         m_eventQueueInternal.AddEvent(MATCHING_INTERNAL_ROOM_FULL, nullptr, 0);
         return 0;
     }
-    m_serverMemberId = room.serverMemberId;
+    m_serverMemberId = room->serverMemberId;
+    CNetworkId server = room->networkId;
     // Connecting takes the transport and connection locks, which rank before the room list's.
     if (CConnectionManager* connections = GetConnectionMgr())
     {
-        static_cast<void>(connections->Connect(room.serverMemberId, room.networkId));
+        static_cast<void>(connections->Connect(room->serverMemberId, server));
     }
     m_searching = false;
     m_joinStartTime = Now();

@@ -208,7 +208,7 @@ TEST_F(MatchingLocalTest, AnnouncementsFillTheFilteredListAndRoomsArePurgedAfter
     {
         CNetLock lock(m_matching.m_roomListLock);
         ASSERT_EQ(m_matching.m_rooms.size(), 1u) << "the room of mode 8 fails the filter";
-        EXPECT_TRUE(m_matching.m_rooms.begin()->second.hostName.empty())
+        EXPECT_TRUE(m_matching.m_rooms.begin()->second->hostName.empty())
             << "the receiver thread looks up no host name";
     }
     std::vector<tRoomInfo> rooms = m_matching.GetRoomList();
@@ -280,7 +280,7 @@ TEST_F(MatchingLocalTest, ForgedAnnouncementsCostBoundedMemoryAndTime)
     {
         CNetLock lock(m_matching.m_roomListLock);
         ASSERT_EQ(m_matching.m_rooms.size(), 1u);
-        const CNetworkId& listed = m_matching.m_rooms.begin()->second.networkId;
+        const CNetworkId& listed = m_matching.m_rooms.begin()->second->networkId;
         EXPECT_EQ(listed.m_udpAddress, 0x0200007Fu) << "listed where it came from";
         EXPECT_EQ(listed.m_udpPort, 5003);
         m_matching.m_rooms.clear();

@@ -200,7 +200,7 @@ int RunAttacker(int toParent, int fromParent)
         CNetLock lock(matching->m_roomListLock);
         for (const auto& [key, room] : matching->m_rooms)
         {
-            server = room.networkId;
+            server = room->networkId;
         }
     }
 

@@ -168,9 +168,9 @@ int RunKickedSearcher(int toParent, int fromParent)
         CNetLock lock(matching->m_roomListLock);
         for (const auto& [key, room] : matching->m_rooms)
         {
-            if (room.networkId.m_udpAddress == HOST1_ADDRESS)
+            if (room->networkId.m_udpAddress == HOST1_ADDRESS)
             {
-                lastSeen = room.lastSeen;
+                lastSeen = room->lastSeen;
                 return true;
             }
         }
@@ -281,7 +281,9 @@ TEST(MatchingLocalNetworkTest, ASlowNameServerNeverHoldsUpTheRoomList)
             const std::uint32_t unnamed = BridgeAddress(9);
             {
                 CNetLock lock(matching->m_roomListLock);
-                matching->m_rooms[5].networkId = CNetworkId::Make(TRANSPORT_UDP, unnamed, 5000);
+                auto room = std::make_shared<tMatchingPeer>();
+                room->networkId = CNetworkId::Make(TRANSPORT_UDP, unnamed, 5000);
+                matching->m_rooms[5] = room;
             }
             using Clock = std::chrono::steady_clock;
             const auto timed = [&]
@@ -325,11 +327,12 @@ TEST(MatchingLocalNetworkTest, AJoinTheServerNeverAnswersFails)
                   "a silent server listens");
             {
                 CNetLock lock(matching->m_roomListLock);
-                tMatchingPeer& room = matching->m_rooms[99];
-                room.serverMemberId = 1;
-                room.networkId = CNetworkId::Make(TRANSPORT_TCP, address.sin_addr.s_addr,
-                                                  ntohs(address.sin_port));
-                room.memberCount = 1;
+                auto room = std::make_shared<tMatchingPeer>();
+                room->serverMemberId = 1;
+                room->networkId = CNetworkId::Make(TRANSPORT_TCP, address.sin_addr.s_addr,
+                                                   ntohs(address.sin_port));
+                room->memberCount = 1;
+                matching->m_rooms[99] = room;
             }
             device.UseManualClock(100);
             const std::int64_t start = device.m_clock->m_nowMs;

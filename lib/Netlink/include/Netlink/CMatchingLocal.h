@@ -168,7 +168,10 @@ public:
     std::atomic<int> m_memberId{-1};
     std::atomic<int> m_serverMemberId{-2};
     CNetMutex m_roomListLock;
-    std::map<std::uint64_t, tMatchingPeer> m_rooms;
+    /// The room list, under m_roomListLock. A listed room's server, address and attributes
+    /// never change, so a record may be read outside the lock through its shared pointer; only
+    /// lastSeen and memberCount change, under the lock.
+    std::map<std::uint64_t, std::shared_ptr<tMatchingPeer>> m_rooms;
     /// Absolute milliseconds of the last search request; 0 when none.
     std::atomic<int> m_lastRequestTime{0};
     /// A member that announced itself server while this device still reached the old one;

@@ -74,7 +74,7 @@ const tRoomInfo* BridgeDevice::FindRoom(std::uint32_t address)
     for (const tRoomInfo& info : m_list)
     {
         const auto room = m_local->m_rooms.find(info.roomId);
-        if (room != m_local->m_rooms.end() && room->second.networkId.m_udpAddress == address)
+        if (room != m_local->m_rooms.end() && room->second->networkId.m_udpAddress == address)
         {
             return &info;
         }
