@@ -6,12 +6,12 @@
 // device that has none, from the server it is joining; a request may not take over the
 // connection of a member that was heard from elsewhere.
 #include "ConnectionMessages.h"
-#include "LittleEndian.h"
 #include "Netlink/CConnection.h"
 #include "Netlink/CConnectionManager.h"
 #include "Netlink/CMemberDirectory.h"
 #include "Netlink/CNetLog.h"
 #include "Netlink/CTransportManager.h"
+#include "Netlink/LittleEndian.h"
 
 void CConnectionManager::PacketReceiverCallback(CNetworkId& from, char* data, int length)
 {

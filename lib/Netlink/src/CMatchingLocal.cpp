@@ -8,11 +8,11 @@
 // network), never under the room-list lock.
 #include "Netlink/CMatchingLocal.h"
 
-#include "LittleEndian.h"
 #include "Netlink/CConnectionManager.h"
 #include "Netlink/CNetLog.h"
 #include "Netlink/COnline.h"
 #include "Netlink/CTransportManager.h"
+#include "Netlink/LittleEndian.h"
 #include "Netlink/NetBitStream.h"
 
 #include "transports/CHostNameCache.h"

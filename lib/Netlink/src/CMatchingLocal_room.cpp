@@ -7,12 +7,12 @@
 // is believed only from the member it names (the member the frame's connection belongs to),
 // never by a server, and only once the old server is out of reach (a claim heard earlier is
 // kept until the succession walk leads to its sender).
-#include "LittleEndian.h"
 #include "Netlink/CConnection.h"
 #include "Netlink/CConnectionManager.h"
 #include "Netlink/CMatchingLocal.h"
 #include "Netlink/CNetLog.h"
 #include "Netlink/CTransportManager.h"
+#include "Netlink/LittleEndian.h"
 #include "Netlink/NetBitStream.h"
 
 namespace

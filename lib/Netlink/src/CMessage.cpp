@@ -4,10 +4,10 @@
 // stream and the packet manager drops the whole packet unacknowledged.
 #include "Netlink/CMessage.h"
 
-#include "LittleEndian.h"
 #include "MemberMasks.h"
 #include "Netlink/CNetLog.h"
 #include "Netlink/COnline.h"
+#include "Netlink/LittleEndian.h"
 #include "Netlink/NetBitStream.h"
 
 #include <cstring>

@@ -2,11 +2,11 @@
 // header, type byte with bit 7 clear, one padding byte), all little-endian, then the payload.
 // Frames are built on the stack; a received buffer may hold several of them, and the first one
 // that fails a check ends the parsing of that buffer.
-#include "LittleEndian.h"
 #include "Netlink/CConnectionManager.h"
 #include "Netlink/CNetworkEmulation.h"
 #include "Netlink/COnline.h"
 #include "Netlink/CTransportManager.h"
+#include "Netlink/LittleEndian.h"
 
 #include <cstring>
 
