@@ -2,7 +2,8 @@
 // on messages from that socket: a device cannot speak for another, reach a device of another
 // session or send data to a peer it is not connected to. A device that breaks the protocol
 // (a message before its greeting, an unknown kind, a short or over-long field) is closed.
-// A send waits briefly for a slow reader; a device that stays too slow loses what does not fit.
+// Each device has a queue of its own: a device that stops reading never holds up the hub or the
+// others, and one that stays too slow loses what no longer fits in its queue.
 #include "platform/PeerHub.h"
 
 #include "PeerHubWire.h"
@@ -13,6 +14,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -28,6 +30,10 @@ namespace
 {
 
 constexpr int LISTEN_BACKLOG = 16;
+/// Bytes queued for one device before further messages to it are dropped.
+constexpr std::size_t MAX_QUEUED_BYTES = 1 << 20;
+/// Longest wait of the serving loop, so that queues filled by the driver are served.
+constexpr int SERVE_WAIT_MS = 20;
 /// Peer ids read the same as signed and unsigned decimal numbers, and never collide with the
 /// all-peers id.
 constexpr std::uint32_t MAX_PEER_ID = 0x7FFFFFFF;
@@ -41,6 +47,9 @@ struct PeerHub::Link
     Device device;
     /// Peers this device asked for a connection that have not answered.
     std::set<std::uint32_t> requested;
+    /// Messages the device's socket has not taken yet, oldest first.
+    std::deque<std::vector<std::uint8_t>> queued;
+    std::size_t queuedBytes = 0;
 };
 
 PeerHub::PeerHub() : m_ids(std::random_device{}()) {}
@@ -123,10 +132,11 @@ void PeerHub::Serve()
             std::lock_guard lock(m_mutex);
             for (const auto& [socket, link] : m_links)
             {
-                watched.push_back({socket, POLLIN, 0});
+                const short events = link->queued.empty() ? POLLIN : POLLIN | POLLOUT;
+                watched.push_back({socket, events, 0});
             }
         }
-        if (poll(watched.data(), watched.size(), -1) < 0 && errno != EINTR)
+        if (poll(watched.data(), watched.size(), SERVE_WAIT_MS) < 0 && errno != EINTR)
         {
             CNetLog::Error("peer hub: poll failed: %s", std::strerror(errno));
             return;
@@ -141,15 +151,26 @@ void PeerHub::Serve()
         }
         for (std::size_t i = 2; i < watched.size(); ++i)
         {
-            if (watched[i].revents == 0)
+            const int socket = watched[i].fd;
+            if ((watched[i].revents & POLLOUT) != 0)
+            {
+                std::lock_guard lock(m_mutex);
+                const auto found = m_links.find(socket);
+                if (found != m_links.end() && !Flush(*found->second))
+                {
+                    Close(socket);
+                    continue;
+                }
+            }
+            if ((watched[i].revents & ~POLLOUT) == 0)
             {
                 continue;
             }
-            const long length = wire::Receive(watched[i].fd, buffer);
+            const long length = wire::Receive(socket, buffer);
             std::lock_guard lock(m_mutex);
-            if (length <= 0 || !Handle(watched[i].fd, buffer, static_cast<std::size_t>(length)))
+            if (length <= 0 || !Handle(socket, buffer, static_cast<std::size_t>(length)))
             {
-                Close(watched[i].fd);
+                Close(socket);
             }
         }
     }
@@ -163,7 +184,7 @@ void PeerHub::Accept()
         CNetLog::Warning("peer hub: accept failed: %s", std::strerror(errno));
         return;
     }
-    if (!wire::PeerIsSameUser(device) || !wire::LimitSendWait(device))
+    if (!wire::PeerIsSameUser(device))
     {
         close(device);
         return;
@@ -197,9 +218,8 @@ void PeerHub::Close(int socket)
         {
             if (other->requested.erase(link.device.peerId) != 0)
             {
-                static_cast<void>(wire::Send(
-                    otherSocket, wire::Writer(wire::CONNECT_FAILED).U32(link.device.peerId),
-                    "a failed request"));
+                Post(*other, wire::Writer(wire::CONNECT_FAILED).U32(link.device.peerId),
+                     "a failed request");
             }
         }
     }
@@ -231,7 +251,8 @@ bool PeerHub::Handle(int socket, const std::uint8_t* data, std::size_t length)
         }
         link.device.peerId = NewPeerId();
         link.welcomed = true;
-        return wire::Send(socket, wire::Writer(wire::WELCOME).U32(link.device.peerId), "welcome");
+        Post(link, wire::Writer(wire::WELCOME).U32(link.device.peerId), "welcome");
+        return true;
     }
     if (kind == wire::SEND)
     {
@@ -324,12 +345,12 @@ std::vector<PeerHub::Link*> PeerHub::Watchers(const Link& link)
 
 void PeerHub::SendState(Link& to, const Link& about, int state)
 {
-    static_cast<void>(wire::Send(to.socket,
-                                 wire::Writer(wire::PEER_STATE)
-                                     .U32(about.device.peerId)
-                                     .U8(static_cast<std::uint8_t>(state))
-                                     .Text(about.device.displayName),
-                                 "a peer state"));
+    Post(to,
+         wire::Writer(wire::PEER_STATE)
+             .U32(about.device.peerId)
+             .U8(static_cast<std::uint8_t>(state))
+             .Text(about.device.displayName),
+         "a peer state");
 }
 
 // ---- Availability and connections ----
@@ -360,16 +381,14 @@ void PeerHub::Connect(Link& from, std::uint32_t peerId)
         target->device.sessionId != from.device.sessionId ||
         from.device.connected.count(peerId) != 0)
     {
-        static_cast<void>(
-            wire::Send(from.socket, wire::Writer(wire::CONNECT_FAILED).U32(peerId), "a refusal"));
+        Post(from, wire::Writer(wire::CONNECT_FAILED).U32(peerId), "a refusal");
         return;
     }
     from.requested.insert(peerId);
     if (!m_holdRequests)
     {
-        static_cast<void>(wire::Send(target->socket,
-                                     wire::Writer(wire::CONNECT_REQUEST).U32(from.device.peerId),
-                                     "a connection request"));
+        Post(*target, wire::Writer(wire::CONNECT_REQUEST).U32(from.device.peerId),
+             "a connection request");
     }
 }
 
@@ -412,10 +431,60 @@ void PeerHub::Relay(Link& from, bool reliableMode, const std::vector<std::uint32
         {
             continue;
         }
-        static_cast<void>(wire::Send(
-            target->socket, wire::Writer(wire::DATA).U32(from.device.peerId).Bytes(payload, length),
-            "data"));
+        Post(*target, wire::Writer(wire::DATA).U32(from.device.peerId).Bytes(payload, length),
+             "data");
     }
+}
+
+// ---- Device queues ----
+
+void PeerHub::Post(Link& to, const wire::Writer& message, const char* what)
+{
+    const std::vector<std::uint8_t>& bytes = message.Data();
+    if (to.queued.empty())
+    {
+        const ssize_t sent =
+            send(to.socket, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (sent == static_cast<ssize_t>(bytes.size()))
+        {
+            return;
+        }
+        if (sent >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
+        {
+            CNetLog::Warning("peer hub: %s was not sent to peer %u: %s", what, to.device.peerId,
+                             sent < 0 ? std::strerror(errno) : "cut short");
+            return;
+        }
+    }
+    if (to.queuedBytes + bytes.size() > MAX_QUEUED_BYTES)
+    {
+        CNetLog::Warning("peer hub: peer %u reads too slowly; %s dropped", to.device.peerId, what);
+        return;
+    }
+    to.queued.push_back(bytes);
+    to.queuedBytes += bytes.size();
+}
+
+bool PeerHub::Flush(Link& link)
+{
+    while (!link.queued.empty())
+    {
+        const std::vector<std::uint8_t>& bytes = link.queued.front();
+        const ssize_t sent =
+            send(link.socket, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+        {
+            return true;
+        }
+        if (sent != static_cast<ssize_t>(bytes.size()))
+        {
+            CNetLog::Warning("peer hub: the queue of peer %u failed", link.device.peerId);
+            return false;
+        }
+        link.queuedBytes -= bytes.size();
+        link.queued.pop_front();
+    }
+    return true;
 }
 
 // ---- Driver ----

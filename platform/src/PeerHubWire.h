@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Netlink/LittleEndian.h"
+
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -64,11 +66,9 @@ public:
     }
     Writer& U32(std::uint32_t value)
     {
-        for (int shift = 0; shift < 32; shift += 8)
-        {
-            m_bytes.push_back(static_cast<std::uint8_t>(value >> shift));
-        }
-        return *this;
+        std::uint8_t bytes[4];
+        WriteU32Le(bytes, value);
+        return Bytes(bytes, sizeof(bytes));
     }
     /// A text with a one-byte length; the caller keeps it within 255 bytes.
     Writer& Text(const std::string& text)
@@ -104,8 +104,7 @@ public:
     {
         std::uint8_t bytes[4] = {};
         Take(bytes, sizeof(bytes));
-        return std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 |
-               std::uint32_t{bytes[2]} << 16 | std::uint32_t{bytes[3]} << 24;
+        return ReadU32Le(bytes);
     }
     std::string Text()
     {

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <set>
 #include <string>
@@ -257,6 +258,79 @@ TEST_F(PeerHubTest, HostileDevicesReachNoOne)
     EXPECT_EQ(std::string(out, length), "real") << "nothing else reached the server";
     EXPECT_EQ(m_server.GetNextPacket(out, strangerPeer, true), 0);
     EXPECT_EQ(m_hub.GetDevices().size(), 2u);
+}
+
+/// Greets the hub from a raw device, advertises it and returns its peer id; 0 on failure.
+std::uint32_t GreetRaw(int device, const std::string& name)
+{
+    const std::string hello =
+        std::string("\x01", 1) + static_cast<char>(name.size()) + name + "\x0a" + "HalvorinBT";
+    char reply[16];
+    std::uint32_t peer = 0;
+    if (write(device, hello.data(), hello.size()) != static_cast<ssize_t>(hello.size()) ||
+        read(device, reply, sizeof(reply)) != 5 || reply[0] != 101)
+    {
+        return 0;
+    }
+    std::memcpy(&peer, reply + 1, sizeof(peer));
+    const char available[] = {2, 1};
+    return write(device, available, 2) == 2 ? peer : 0;
+}
+
+/// A raw message of kind with a peer id.
+std::string PeerMessage(char kind, std::uint32_t peer)
+{
+    return std::string(1, kind) + std::string(reinterpret_cast<const char*>(&peer), 4);
+}
+
+// A device that stops reading gets a queue of its own at the hub: what is relayed to it waits
+// there (and is dropped once the queue is full) while the hub goes on serving everyone else.
+TEST_F(PeerHubTest, ADeviceThatStopsReadingHoldsUpNoOne)
+{
+    StartBoth("Hall|m=1|");
+    ConnectBoth();
+    const int slow = RawDevice(m_hub.GetPath());
+    const int fast = RawDevice(m_hub.GetPath());
+    const std::uint32_t slowPeer = GreetRaw(slow, "slow");
+    const std::uint32_t fastPeer = GreetRaw(fast, "fast");
+    ASSERT_NE(slowPeer, 0u);
+    ASSERT_NE(fastPeer, 0u);
+    const std::string connect = PeerMessage(3, slowPeer);
+    const std::string accept = PeerMessage(6, fastPeer);
+    ASSERT_EQ(write(fast, connect.data(), connect.size()), 5);
+    ASSERT_TRUE(WaitFor(
+        [&]
+        {
+            static_cast<void>(write(slow, accept.data(), accept.size()));
+            for (const platform::PeerHub::Device& device : m_hub.GetDevices())
+            {
+                if (device.peerId == slowPeer && device.connected.count(fastPeer) != 0)
+                {
+                    return true;
+                }
+            }
+            return false;
+        }));
+
+    // Far more than the slow device's socket holds.
+    const std::string data = std::string("\x07\x01\x01", 3) +
+                             std::string(reinterpret_cast<const char*>(&slowPeer), 4) +
+                             std::string(4000, 'x');
+    for (int i = 0; i < 400; ++i)
+    {
+        ASSERT_EQ(write(fast, data.data(), data.size()), static_cast<ssize_t>(data.size()));
+    }
+    ASSERT_EQ(m_client.Send(m_serverPeer, "real", 4, true), 0);
+    char out[64];
+    int length = 0;
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(WaitFor(
+        [&] { return (length = m_server.Receive(m_clientPeer, out, sizeof(out), true)) > 0; }));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000))
+        << "the others are served at once";
+    EXPECT_EQ(std::string(out, length), "real");
+    close(slow);
+    close(fast);
 }
 
 }  // namespace

@@ -206,18 +206,6 @@ int CConnectionManager::SlotOf(int memberId)
     return slot >= 0 && slot < MAX_CONNECTIONS ? slot : -1;
 }
 
-CConnection* CConnectionManager::FindByNetworkId(const CNetworkId& from) const
-{
-    for (CConnection* connection : m_connections)
-    {
-        if (connection != nullptr && connection->m_networkId.Matches(from))
-        {
-            return connection;
-        }
-    }
-    return nullptr;
-}
-
 CConnection* CConnectionManager::FindByMember(int memberId) const
 {
     const int slot = SlotOf(memberId);
@@ -284,6 +272,7 @@ int CConnectionManager::Update()
     if (transports != nullptr)
     {
         transports->Update();
+        transports->CloseDeadTransports();
     }
     for (CConnection*& connection : m_connections)
     {

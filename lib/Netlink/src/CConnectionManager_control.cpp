@@ -1,12 +1,17 @@
 // Connection control messages and pings, on the receiver thread with m_connections_mutex held.
 // Any device on the network can send these frames, so every message that changes an existing
 // connection (a response, a finalize, a disconnect notice, a removal) is obeyed only when it
-// comes from the peer of that connection; a response from a stranger assigns no member id.
+// comes from the peer of that connection (the identity table, CConnectionManager_identity).
+// A response counts only on a connection this side dialled, and assigns a member id only to a
+// device that has none, from the server it is joining; a request may not take over the
+// connection of a member that was heard from elsewhere.
 #include "ConnectionMessages.h"
 #include "Netlink/CConnection.h"
 #include "Netlink/CConnectionManager.h"
 #include "Netlink/CMemberDirectory.h"
+#include "Netlink/CNetLog.h"
 #include "Netlink/CTransportManager.h"
+#include "Netlink/LittleEndian.h"
 
 void CConnectionManager::PacketReceiverCallback(CNetworkId& from, char* data, int length)
 {
@@ -26,7 +31,8 @@ void CConnectionManager::PacketReceiverCallback(CNetworkId& from, char* data, in
         case CONNECTION_MSG_FINALIZE:
         {
             CConnection* connection = FindByNetworkId(from);
-            if (connection != nullptr && connection->m_memberId == message.m_memberId)
+            if (connection != nullptr && !connection->m_dialled &&
+                connection->m_memberId == message.m_memberId)
             {
                 connection->ProcessConnectFinalize(from);
             }
@@ -76,19 +82,33 @@ void CConnectionManager::ProcessConnectRequest(CNetworkId& from, int senderId, s
             return;
         }
     }
+    if (memberId < 0)
+    {
+        return;  // The room has no id left for a newcomer.
+    }
+    if (!MayClaimMember(memberId, from, key))
+    {
+        CNetLog::Warning("connection manager: a request for member %d from elsewhere refused",
+                         memberId);
+        return;
+    }
     static_cast<void>(Accept(memberId, from, key));
 }
 
 void CConnectionManager::ProcessConnectResponse(CNetworkId& from, int senderId, int assignedId)
 {
     CConnection* connection = FindByNetworkId(from);
-    if (connection == nullptr || connection->m_memberId != senderId)
+    if (connection == nullptr || !connection->m_dialled || connection->m_memberId != senderId)
     {
         return;
     }
+    // A connected dial still answers: its finalize may have been lost on the way.
+    const bool connecting = connection->m_state == CConnection::CONNECTION_STATE_CONNECTING;
     connection->ProcessConnectResponse(from);
     CMemberDirectory* directory = CMemberDirectory::Get();
-    if (directory != nullptr && assignedId != directory->GetMemberId())
+    if (connecting && directory != nullptr && !directory->IsServer() &&
+        directory->GetMemberId() < 0 && senderId == directory->GetServerMemberId() &&
+        assignedId >= 0)
     {
         directory->SetMemberId(assignedId);
     }
@@ -174,16 +194,10 @@ void CConnectionManager::PingReceiverCallback(CNetworkId& from, char* data, int 
     {
         return;
     }
-    auto field = [data](int offset)
-    {
-        const auto* b = reinterpret_cast<const std::uint8_t*>(data + offset);
-        return std::uint32_t{b[0]} | std::uint32_t{b[1]} << 8 | std::uint32_t{b[2]} << 16 |
-               std::uint32_t{b[3]} << 24;
-    };
     tMsgPing ping;
-    ping.sequence = static_cast<std::int32_t>(field(0));
-    ping.memberId = static_cast<std::int32_t>(field(4));
-    ping.sendTime = field(8);
+    ping.sequence = static_cast<std::int32_t>(ReadU32Le(data));
+    ping.memberId = static_cast<std::int32_t>(ReadU32Le(data + 4));
+    ping.sendTime = ReadU32Le(data + 8);
     ping.request = static_cast<std::uint8_t>(data[12]);
     if (ping.request != 0)
     {
@@ -200,7 +214,9 @@ void CConnectionManager::PingReceiverCallback(CNetworkId& from, char* data, int 
         }
         return;
     }
-    if (CConnection* connection = FindByMember(ping.memberId))
+    // A reply counts for the connection it came over, whatever member it names.
+    CConnection* connection = FindByNetworkId(from);
+    if (connection != nullptr && connection->m_memberId == ping.memberId)
     {
         connection->ProcessPing(ping, m_lastPingSequence);
     }

@@ -2,15 +2,17 @@
 //
 // Discovery frames arrive on the receiver thread from anyone on the network: every field is
 // read through the bit stream's checked reads, a short record or a malformed attribute
-// snapshot drops the frame, and the listed room keeps the network id of its record. Host
-// names of listed rooms are looked up later on the game thread (a reverse lookup may wait on
-// the network), never under the room-list lock.
+// snapshot drops the frame, and a room is listed at the address its announcement came from
+// (only the ports are the record's). The list is capped per sender host and in all. Host names of
+// listed rooms are asked of a lookup cache on the game thread (a reverse lookup may wait on the
+// network), never under the room-list lock.
 #include "Netlink/CMatchingLocal.h"
 
 #include "Netlink/CConnectionManager.h"
 #include "Netlink/CNetLog.h"
 #include "Netlink/COnline.h"
 #include "Netlink/CTransportManager.h"
+#include "Netlink/LittleEndian.h"
 #include "Netlink/NetBitStream.h"
 
 #include "transports/CHostNameCache.h"
@@ -24,31 +26,6 @@ constexpr std::uint32_t MESSAGE_BYTES = 2048;
 constexpr unsigned ANNOUNCED_CATEGORIES = CRoomAttributes::CATEGORY_INTS |
                                           CRoomAttributes::CATEGORY_BIN_0 |
                                           CRoomAttributes::CATEGORY_BIN_3_4;
-
-void PutU16(std::uint8_t* at, std::uint16_t value)
-{
-    at[0] = static_cast<std::uint8_t>(value);
-    at[1] = static_cast<std::uint8_t>(value >> 8);
-}
-
-void PutU32(std::uint8_t* at, std::uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-    {
-        at[i] = static_cast<std::uint8_t>(value >> (8 * i));
-    }
-}
-
-std::uint32_t GetU32(const std::uint8_t* at)
-{
-    return std::uint32_t{at[0]} | std::uint32_t{at[1]} << 8 | std::uint32_t{at[2]} << 16 |
-           std::uint32_t{at[3]} << 24;
-}
-
-std::uint16_t GetU16(const std::uint8_t* at)
-{
-    return static_cast<std::uint16_t>(at[0] | at[1] << 8);
-}
 
 }  // namespace
 
@@ -98,6 +75,7 @@ void CMatchingLocal::Reset()
     static_cast<void>(m_roomInfo.memberIdCounter.SetValue(0));
     m_memberId = -1;
     m_serverMemberId = -2;
+    m_joinStartTime = -1;
     for (std::uint32_t i = 0; i < m_serverBackup.GetCount(); ++i)
     {
         static_cast<void>(m_serverBackup[i].memberId.SetValue(-3));
@@ -160,7 +138,7 @@ void CMatchingLocal::PurgeServers()
     CNetLock lock(m_roomListLock);
     std::erase_if(
         m_rooms, [now](const auto& room)
-        { return now - static_cast<std::uint32_t>(room.second.lastSeen) > ROOM_TIMEOUT_MS; });
+        { return now - static_cast<std::uint32_t>(room.second->lastSeen) > ROOM_TIMEOUT_MS; });
 }
 
 int CMatchingLocal::SendClientRequest()
@@ -176,15 +154,15 @@ int CMatchingLocal::SendServerResponse(bool closed)
 {
     const CNetworkId id = ListenId();
     std::uint8_t record[ANNOUNCEMENT_RECORD_BYTES] = {};
-    PutU16(record + 0, id.m_tcpPort);
-    PutU32(record + 4, id.m_tcpAddress);
-    PutU16(record + 8, id.m_udpPort);
-    PutU32(record + 12, id.m_udpAddress);
-    PutU32(record + 16, id.m_btUnreliablePeer);
-    PutU32(record + 20, id.m_btReliablePeer);
-    PutU32(record + 24, id.m_transportMask);
-    PutU32(record + 28, static_cast<std::uint32_t>(m_serverMemberId.load()));
-    PutU32(record + 32, static_cast<std::uint32_t>(GetMemberCount()));
+    WriteU16Le(record + 0, id.m_tcpPort);
+    WriteU32Le(record + 4, id.m_tcpAddress);
+    WriteU16Le(record + 8, id.m_udpPort);
+    WriteU32Le(record + 12, id.m_udpAddress);
+    WriteU32Le(record + 16, id.m_btUnreliablePeer);
+    WriteU32Le(record + 20, id.m_btReliablePeer);
+    WriteU32Le(record + 24, id.m_transportMask);
+    WriteU32Le(record + 28, static_cast<std::uint32_t>(m_serverMemberId.load()));
+    WriteU32Le(record + 32, static_cast<std::uint32_t>(GetMemberCount()));
     record[36] = closed ? 1 : 0;
     NetBitStream stream(MESSAGE_BYTES);
     stream.WriteU32(MESSAGE_ANNOUNCEMENT, 8);
@@ -234,7 +212,7 @@ void CMatchingLocal::BroadcastPacketReceiverCallback(CNetworkId& from, char* dat
     }
 }
 
-void CMatchingLocal::ProcessServerMessage(CNetworkId&, NetBitStream& stream)
+void CMatchingLocal::ProcessServerMessage(CNetworkId& from, NetBitStream& stream)
 {
     if (IsServer())
     {
@@ -248,15 +226,20 @@ void CMatchingLocal::ProcessServerMessage(CNetworkId&, NetBitStream& stream)
         return;
     }
     CNetworkId id;
-    id.m_tcpPort = GetU16(record + 0);
-    id.m_tcpAddress = GetU32(record + 4);
-    id.m_udpPort = GetU16(record + 8);
-    id.m_udpAddress = GetU32(record + 12);
-    id.m_btUnreliablePeer = GetU32(record + 16);
-    id.m_btReliablePeer = GetU32(record + 20);
-    id.m_transportMask = GetU32(record + 24);
-    const int serverId = static_cast<int>(GetU32(record + 28));
-    const int memberCount = static_cast<int>(GetU32(record + 32));
+    id.m_tcpPort = ReadU16Le(record + 0);
+    id.m_tcpAddress = ReadU32Le(record + 4);
+    id.m_udpPort = ReadU16Le(record + 8);
+    id.m_udpAddress = ReadU32Le(record + 12);
+    id.m_btUnreliablePeer = ReadU32Le(record + 16);
+    id.m_btReliablePeer = ReadU32Le(record + 20);
+    id.m_transportMask = ReadU32Le(record + 24);
+    if (!TakeSenderAddress(id, from))
+    {
+        CNetLog::Warning("matching: a room announcement without a sender address was dropped");
+        return;
+    }
+    const int serverId = static_cast<int>(ReadU32Le(record + 28));
+    const int memberCount = static_cast<int>(ReadU32Le(record + 32));
     CConnectionManager* connections = GetConnectionMgr();
     if (connections != nullptr && connections->IsConnected(serverId) && memberCount > m_maxMembers)
     {
@@ -273,31 +256,61 @@ void CMatchingLocal::ProcessServerMessage(CNetworkId&, NetBitStream& stream)
     }
 }
 
+// A room is joined at its listed address, so only its ports come from the record: the
+// address is the one the announcement came from (the server's UDP socket, on the host of its
+// TCP listener). A forged record can thus list rooms only at its sender's own address.
+bool CMatchingLocal::TakeSenderAddress(CNetworkId& announced, const CNetworkId& sender)
+{
+    constexpr std::uint32_t UDP = TransportMaskBit(TRANSPORT_UDP);
+    constexpr std::uint32_t TCP = TransportMaskBit(TRANSPORT_TCP);
+    if ((sender.m_transportMask & UDP) == 0)
+    {
+        return false;
+    }
+    const std::uint16_t tcpPort = announced.m_tcpPort;
+    const bool tcp = (announced.m_transportMask & TCP) != 0;
+    announced = CNetworkId();
+    announced.CopyPart(sender, TRANSPORT_UDP);
+    if (tcp)
+    {
+        announced.CopyPart(CNetworkId::Make(TRANSPORT_TCP, sender.m_udpAddress, tcpPort),
+                           TRANSPORT_TCP);
+    }
+    return true;
+}
+
 void CMatchingLocal::AddServer(int serverMemberId, CNetworkId& id, int memberCount,
                                CRoomAttributes& attributes)
 {
     const int now = Now();
     CNetLock lock(m_roomListLock);
+    std::size_t fromHost = 0;
     for (auto& [key, room] : m_rooms)
     {
-        if (room.networkId.Matches(id))
+        if (room->networkId.Matches(id))
         {
-            room.lastSeen = now;
-            room.memberCount = memberCount;
+            room->lastSeen = now;
+            room->memberCount = memberCount;
             return;
         }
+        fromHost += room->networkId.m_udpAddress == id.m_udpAddress ? 1 : 0;
+    }
+    if (fromHost >= MAX_ROOMS_PER_HOST || m_rooms.size() >= MAX_ROOMS)
+    {
+        return;
     }
     if (!m_searchFilter.TestRoomAttributes(attributes))
     {
         return;
     }
-    tMatchingPeer& room = m_rooms[static_cast<std::uint64_t>(m_roomKeyCounter++)];
-    room.serverMemberId = serverMemberId;
-    room.networkId = id;
-    room.memberCount = memberCount;
-    room.attributes = attributes;
-    room.lastSeen = now;
-    room.latency = now - m_lastRequestTime;
+    auto room = std::make_shared<tMatchingPeer>();
+    room->serverMemberId = serverMemberId;
+    room->networkId = id;
+    room->memberCount = memberCount;
+    room->attributes = attributes;
+    room->lastSeen = now;
+    room->latency = now - m_lastRequestTime;
+    m_rooms[static_cast<std::uint64_t>(m_roomKeyCounter++)] = std::move(room);
     if (m_searching)
     {
         m_eventQueueInternal.AddEvent(MATCHING_INTERNAL_ROOM_LIST_CHANGED, nullptr, 0);
@@ -309,7 +322,7 @@ void CMatchingLocal::RemoveServer(CNetworkId& id)
     CNetLock lock(m_roomListLock);
     const auto found =
         std::find_if(m_rooms.begin(), m_rooms.end(),
-                     [&](const auto& room) { return room.second.networkId.Matches(id); });
+                     [&](const auto& room) { return room.second->networkId.Matches(id); });
     if (found != m_rooms.end())
     {
         m_rooms.erase(found);
@@ -318,25 +331,39 @@ void CMatchingLocal::RemoveServer(CNetworkId& id)
 
 // ---- Room list ----
 
+// The receiver thread needs the room-list lock for every announcement: under it only the
+// shared records and their changing counts are taken; the attributes are copied and the names
+// asked of the cache afterwards.
 std::vector<tRoomInfo> CMatchingLocal::GetRoomList()
 {
     std::vector<tRoomInfo> list;
-    CNetLock lock(m_roomListLock);
-    for (auto& [key, room] : m_rooms)
+    std::vector<std::shared_ptr<const tMatchingPeer>> records;
     {
-        // Rooms without an address keep the name they were listed with.
-        bool resolved = false;
-        std::string name = m_hostNames->Lookup(room.networkId, resolved);
-        if (!name.empty())
+        CNetLock lock(m_roomListLock);
+        list.resize(m_rooms.size());
+        records.reserve(m_rooms.size());
+        std::size_t i = 0;
+        for (const auto& [key, room] : m_rooms)
         {
-            room.hostName = std::move(name);
+            list[i].roomId = key;
+            list[i].memberCount = room->memberCount;
+            ++i;
+            records.push_back(room);
         }
-        tRoomInfo& info = list.emplace_back();
-        info.roomId = key;
-        info.name = room.hostName;
-        info.memberCount = room.memberCount;
+    }
+    for (std::size_t i = 0; i < list.size(); ++i)
+    {
+        const tMatchingPeer& room = *records[i];
+        tRoomInfo& info = list[i];
         info.attributes = room.attributes;
         info.latency = room.latency;
+        // Rooms without an address keep the name they were listed with.
+        bool resolved = false;
+        info.name = m_hostNames->Lookup(room.networkId, resolved);
+        if (info.name.empty())
+        {
+            info.name = room.hostName;
+        }
     }
     return list;
 }
@@ -345,14 +372,15 @@ CRoomAttributes CMatchingLocal::GetSearchRoomAttributes(std::uint64_t roomId)
 {
     CNetLock lock(m_roomListLock);
     const auto room = m_rooms.find(roomId);
-    return room != m_rooms.end() ? room->second.attributes : CRoomAttributes();
+    return room != m_rooms.end() ? room->second->attributes : CRoomAttributes();
 }
 
 // ---- Room operations ----
 
 int CMatchingLocal::JoinRoomInternal(std::uint64_t roomId)
 {
-    tMatchingPeer room;
+    std::shared_ptr<const tMatchingPeer> room;
+    int memberCount = 0;
     {
         CNetLock lock(m_roomListLock);
         const auto found = m_rooms.find(roomId);
@@ -362,20 +390,53 @@ int CMatchingLocal::JoinRoomInternal(std::uint64_t roomId)
             return 0;
         }
         room = found->second;
+        memberCount = room->memberCount;
     }
-    if (room.memberCount >= m_maxMembers)
+    if (memberCount >= m_maxMembers)
     {
         m_eventQueueInternal.AddEvent(MATCHING_INTERNAL_ROOM_FULL, nullptr, 0);
         return 0;
     }
-    m_serverMemberId = room.serverMemberId;
+    m_serverMemberId = room->serverMemberId;
+    CNetworkId server = room->networkId;
     // Connecting takes the transport and connection locks, which rank before the room list's.
     if (CConnectionManager* connections = GetConnectionMgr())
     {
-        static_cast<void>(connections->Connect(room.serverMemberId, room.networkId));
+        static_cast<void>(connections->Connect(room->serverMemberId, server));
     }
     m_searching = false;
+    m_joinStartTime = Now();
     return 0;
+}
+
+// A member id alone is not a join: the handshake with the server may still never complete.
+void CMatchingLocal::CheckJoinTimeout()
+{
+    if (m_joinStartTime < 0)
+    {
+        return;
+    }
+    CConnectionManager* connections = GetConnectionMgr();
+    if (connections != nullptr && connections->IsConnected(m_serverMemberId))
+    {
+        m_joinStartTime = -1;
+        return;
+    }
+    const auto waitedMs = static_cast<std::int32_t>(static_cast<std::uint32_t>(Now()) -
+                                                    static_cast<std::uint32_t>(m_joinStartTime));
+    if (waitedMs <= JOIN_TIMEOUT_MS)
+    {
+        return;
+    }
+    CNetLog::Warning("matching: server %d did not answer the join", m_serverMemberId.load());
+    if (connections != nullptr)
+    {
+        static_cast<void>(connections->Disconnect(m_serverMemberId, false));
+    }
+    m_joinStartTime = -1;
+    m_memberId = -1;
+    m_serverMemberId = -2;
+    m_eventQueueInternal.AddEvent(MATCHING_INTERNAL_JOIN_FAILED, nullptr, 0);
 }
 
 int CMatchingLocal::CreateJoinRoomInternal(bool visible, CRoomAttributes& attributes)

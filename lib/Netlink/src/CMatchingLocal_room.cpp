@@ -4,13 +4,15 @@
 // Only the server writes the room state and the succession list; each member is the only
 // writer of its own member-table entry. When the server is gone, the first member of the
 // succession list that is still reachable takes over and names itself to everybody; a claim
-// is believed only from the member it names, and only once the old server is out of reach
-// (a claim heard earlier is kept until the succession walk leads to its sender).
+// is believed only from the member it names (the member the frame's connection belongs to),
+// never by a server, and only once the old server is out of reach (a claim heard earlier is
+// kept until the succession walk leads to its sender).
 #include "Netlink/CConnection.h"
 #include "Netlink/CConnectionManager.h"
 #include "Netlink/CMatchingLocal.h"
 #include "Netlink/CNetLog.h"
 #include "Netlink/CTransportManager.h"
+#include "Netlink/LittleEndian.h"
 #include "Netlink/NetBitStream.h"
 
 namespace
@@ -190,12 +192,8 @@ void CMatchingLocal::ForEachRoomStructure(const Notify& notify)
 
 void CMatchingLocal::SendChangeServerMessage()
 {
-    const std::uint32_t id = static_cast<std::uint32_t>(m_memberId.load());
     char message[CHANGE_SERVER_BYTES] = {static_cast<char>(MESSAGE_CHANGE_SERVER)};
-    for (int i = 0; i < 4; ++i)
-    {
-        message[1 + i] = static_cast<char>(id >> (8 * i));
-    }
+    WriteU32Le(message + 1, static_cast<std::uint32_t>(m_memberId.load()));
     if (CConnectionManager* connections = GetConnectionMgr())
     {
         static_cast<void>(connections->SendToAll(PACKET_TYPE_MATCHING, message, sizeof(message)));
@@ -217,11 +215,9 @@ void CMatchingLocal::PacketReceiverCallback(int memberId, char* data, int length
     {
         return;
     }
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(data + 1);
-    const int named =
-        static_cast<int>(std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 |
-                         std::uint32_t{bytes[2]} << 16 | std::uint32_t{bytes[3]} << 24);
-    if (named != memberId)
+    const auto named = static_cast<int>(ReadU32Le(data + 1));
+    // The server stays server until it leaves: a member claiming its room is not believed.
+    if (named != memberId || IsServer())
     {
         CNetLog::Warning("matching: member %d named member %d server; ignored", memberId, named);
         return;
@@ -241,6 +237,7 @@ void CMatchingLocal::TakeOverServer()
     const int id = m_memberId;
     m_serverMemberId = id;
     m_pendingServerClaim = -1;
+    m_joinStartTime = -1;
     static_cast<void>(m_roomInfo.closed.SetValue(false));
     static_cast<void>(m_roomInfo.hidden.SetValue(false));
     SendChangeServerMessage();
@@ -272,6 +269,7 @@ int CMatchingLocal::Update()
         {
             SearchTick();
         }
+        CheckJoinTimeout();
         WalkSuccession();
     }
     ProcessConnectedEvent();

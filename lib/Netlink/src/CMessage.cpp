@@ -7,6 +7,7 @@
 #include "MemberMasks.h"
 #include "Netlink/CNetLog.h"
 #include "Netlink/COnline.h"
+#include "Netlink/LittleEndian.h"
 #include "Netlink/NetBitStream.h"
 
 #include <cstring>
@@ -16,24 +17,6 @@ std::int32_t CMessage::m_messageSerial = 0;
 
 namespace
 {
-
-void PutU32(std::uint8_t* out, std::uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-    {
-        out[i] = static_cast<std::uint8_t>(value >> (8 * i));
-    }
-}
-
-std::uint32_t GetU32(const std::uint8_t* in)
-{
-    std::uint32_t value = 0;
-    for (int i = 0; i < 4; ++i)
-    {
-        value |= static_cast<std::uint32_t>(in[i]) << (8 * i);
-    }
-    return value;
-}
 
 std::uint32_t FrameCount()
 {
@@ -116,9 +99,9 @@ CMessage* CMessage::Build(int id, bool assignSerial)
 int CMessage::Serialize(NetBitStream& stream)
 {
     std::uint8_t header[HEADER_BYTES] = {};
-    PutU32(header, static_cast<std::uint32_t>(serial));
-    PutU32(header + 4, destinationMask);
-    PutU32(header + 8, static_cast<std::uint32_t>(senderMemberId));
+    WriteU32Le(header, static_cast<std::uint32_t>(serial));
+    WriteU32Le(header + 4, destinationMask);
+    WriteU32Le(header + 8, static_cast<std::uint32_t>(senderMemberId));
     header[12] = typeId;
     stream.WriteU32(typeId, 8);
     stream.WriteByteArray(header, HEADER_BYTES);
@@ -140,9 +123,9 @@ CMessage* CMessage::Unserialize(NetBitStream& stream)
         }
         return nullptr;
     }
-    message->serial = static_cast<std::int32_t>(GetU32(header));
-    message->destinationMask = GetU32(header + 4);
-    message->senderMemberId = static_cast<std::int32_t>(GetU32(header + 8));
+    message->serial = static_cast<std::int32_t>(ReadU32Le(header));
+    message->destinationMask = ReadU32Le(header + 4);
+    message->senderMemberId = static_cast<std::int32_t>(ReadU32Le(header + 8));
     message->ReadData(stream);
     return stream.GetErrorFlags() == 0 ? message.release() : nullptr;
 }

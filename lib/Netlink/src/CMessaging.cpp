@@ -310,11 +310,11 @@ bool CMessaging::sWritePacketData(int memberId, int sequence, NetBitStream& stre
     return IsInitialized() && s_messaging->WritePacketData(memberId, sequence, stream);
 }
 
-void CMessaging::sReadPacketData(int, int, NetBitStream& stream)
+void CMessaging::sReadPacketData(int memberId, int, NetBitStream& stream)
 {
     if (IsInitialized())
     {
-        s_messaging->ReadPacketData(stream);
+        s_messaging->ReadPacketData(memberId, stream);
     }
 }
 

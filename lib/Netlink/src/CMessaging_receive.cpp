@@ -5,6 +5,7 @@
 #include "MemberMasks.h"
 #include "Netlink/CMessage.h"
 #include "Netlink/CMessaging.h"
+#include "Netlink/CNetLog.h"
 #include "Netlink/NetBitStream.h"
 
 namespace
@@ -15,7 +16,7 @@ constexpr std::int64_t DISTINCT_SERIALS = 4096;
 
 }  // namespace
 
-void CMessaging::ReadPacketData(NetBitStream& stream)
+void CMessaging::ReadPacketData(int fromMember, NetBitStream& stream)
 {
     if (stream.ReadBit() == 0)
     {
@@ -28,8 +29,39 @@ void CMessaging::ReadPacketData(NetBitStream& stream)
         {
             return;
         }
-        ReceiveMessage(message);
+        if (TakeSenderFromPacket(*message, fromMember))
+        {
+            ReceiveMessage(message);
+        }
+        else
+        {
+            delete message;
+        }
     }
+}
+
+// The header's sender is the writer's word only. A client hears only from the server, which
+// forwards the messages of others; the server hears every member directly, so a message's
+// sender is the member its packet came from.
+bool CMessaging::TakeSenderFromPacket(CMessage& message, int fromMember)
+{
+    if (IsLocalServer())
+    {
+        if (message.senderMemberId != fromMember)
+        {
+            CNetLog::Warning("messaging: member %d sent a message as member %d; sender corrected",
+                             fromMember, message.senderMemberId);
+            message.senderMemberId = fromMember;
+        }
+        return true;
+    }
+    if (fromMember != ServerMemberId() && message.senderMemberId != fromMember)
+    {
+        CNetLog::Warning("messaging: member %d sent a message as member %d; dropped", fromMember,
+                         message.senderMemberId);
+        return false;
+    }
+    return true;
 }
 
 void CMessaging::ReceiveMessage(CMessage* message)

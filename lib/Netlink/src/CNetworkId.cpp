@@ -88,3 +88,48 @@ void CNetworkId::ClearPart(int transportType)
         m_transportMask &= ~(1u << (transportType - 1));
     }
 }
+
+namespace
+{
+
+/// The host addresses of an id: its IPv4 addresses, then its Bluetooth peers; 0 where absent.
+struct tHosts
+{
+    std::uint32_t m_ip[2] = {};
+    std::uint32_t m_bt[2] = {};
+};
+
+tHosts HostsOf(const CNetworkId& id)
+{
+    tHosts hosts;
+    const auto has = [&](std::uint32_t bit) { return (id.m_transportMask & bit) != 0; };
+    hosts.m_ip[0] = has(UDP_BIT) ? id.m_udpAddress : 0;
+    hosts.m_ip[1] = has(TCP_BIT) ? id.m_tcpAddress : 0;
+    hosts.m_bt[0] = has(BT_UNRELIABLE_BIT) ? id.m_btUnreliablePeer : 0;
+    hosts.m_bt[1] = has(BT_RELIABLE_BIT) ? id.m_btReliablePeer : 0;
+    return hosts;
+}
+
+bool ShareOne(const std::uint32_t (&a)[2], const std::uint32_t (&b)[2])
+{
+    for (std::uint32_t x : a)
+    {
+        for (std::uint32_t y : b)
+        {
+            if (x != 0 && x == y)
+            {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool CNetworkId::SharesHostWith(const CNetworkId& other) const
+{
+    const tHosts mine = HostsOf(*this);
+    const tHosts theirs = HostsOf(other);
+    return ShareOne(mine.m_ip, theirs.m_ip) || ShareOne(mine.m_bt, theirs.m_bt);
+}

@@ -76,10 +76,6 @@ CPacketManager::~CPacketManager()
     m_initialized = false;
     // The receiver thread may still be inside sPacketReceiverCallback.
     CNetLock lock(m_mutex);
-    for (tReceived& received : m_received)
-    {
-        delete received.m_stream;
-    }
     m_received.clear();
 }
 

@@ -38,14 +38,14 @@ void CPacketManager::sPacketReceiverCallback(int memberId, char* data, int lengt
     {
         return;
     }
-    auto* stream = new NetBitStream(static_cast<std::uint32_t>(std::max(STREAM_BYTES, length)));
-    if (stream == nullptr || !stream->SetBuffer(data, static_cast<std::uint32_t>(length)))
+    auto stream =
+        std::make_unique<NetBitStream>(static_cast<std::uint32_t>(std::max(STREAM_BYTES, length)));
+    if (!stream->SetBuffer(data, static_cast<std::uint32_t>(length)))
     {
-        delete stream;
         return;
     }
     CNetLock lock(manager->m_mutex);
-    manager->m_received.push_back({memberId, stream});
+    manager->m_received.push_back({memberId, std::move(stream)});
 }
 
 int CPacketManager::SequenceDistance(std::uint32_t remote, std::uint32_t sequence)
@@ -73,11 +73,9 @@ void CPacketManager::ReceivePackets()
     }
     while (!pending.empty())
     {
-        const tReceived received = pending.front();
+        const tReceived received = std::move(pending.front());
         pending.pop_front();
-        const bool goOn = ProcessPacket(received.m_memberId, *received.m_stream);
-        delete received.m_stream;
-        if (!goOn)
+        if (!ProcessPacket(received.m_memberId, *received.m_stream))
         {
             break;
         }

@@ -133,11 +133,18 @@ void CTransportManager::AcceptCallback(tTRANSPORT_TYPE, CTransport* transport)
         delete transport;
         return;
     }
-    static_cast<void>(s_transportManager->AddTransport(transport));
+    CNetLock lock(s_transportManager->m_mutex);
+    const int slot = s_transportManager->AddTransport(transport);
+    if (slot >= 0)
+    {
+        s_transportManager->m_acceptedAtMs[slot] = GetOnline()->GetAbsoluteTime();
+        s_transportManager->m_unclaimed[slot] = true;
+    }
 }
 
 void CTransportManager::DeleteTransport(int slot)
 {
+    m_unclaimed[slot] = false;
     CTransport* transport = m_transports[slot].exchange(nullptr);
     if (transport != nullptr)
     {
@@ -209,6 +216,41 @@ int CTransportManager::Disconnect(CNetworkId& peer)
         }
     }
     return 0;
+}
+
+// Anyone may open a connection to the listening socket; one that no handshake claims, or
+// whose peer went away, would otherwise hold its slot for good.
+void CTransportManager::CloseDeadTransports()
+{
+    CConnectionManager* connections = GetConnectionMgr();
+    const std::int64_t now = GetOnline()->GetAbsoluteTime();
+    CNetLock lock(m_mutex);
+    for (int slot = 0; slot < MAX_TRANSPORTS; ++slot)
+    {
+        CTransport* transport = m_transports[slot];
+        if (transport == nullptr)
+        {
+            continue;
+        }
+        if (transport->HasEnded())
+        {
+            DeleteTransport(slot);
+            continue;
+        }
+        if (!m_unclaimed[slot])
+        {
+            continue;
+        }
+        if (connections != nullptr && connections->IsClaimed(transport->GetPeerNetworkId()))
+        {
+            m_unclaimed[slot] = false;
+        }
+        else if (now - m_acceptedAtMs[slot] > UNCLAIMED_TRANSPORT_MS)
+        {
+            CNetLog::Warning("transport manager: an accepted connection no member claimed closed");
+            DeleteTransport(slot);
+        }
+    }
 }
 
 CNetworkId CTransportManager::GetListenNetworkId(tTRANSPORT_TYPE kind)

@@ -6,6 +6,7 @@
 #include "Netlink/CNetworkEmulation.h"
 #include "Netlink/COnline.h"
 #include "Netlink/CTransportManager.h"
+#include "Netlink/LittleEndian.h"
 
 #include <cstring>
 
@@ -17,14 +18,25 @@ constexpr int TYPE_OFFSET = 6;
 constexpr std::uint8_t TYPE_END_BIT = 0x80;
 constexpr std::uint8_t TYPE_MASK = 0x7F;
 
-std::uint32_t ReadU32Le(const char* bytes)
-{
-    const auto* b = reinterpret_cast<const std::uint8_t*>(bytes);
-    return std::uint32_t{b[0]} | std::uint32_t{b[1]} << 8 | std::uint32_t{b[2]} << 16 |
-           std::uint32_t{b[3]} << 24;
-}
-
 }  // namespace
+
+// ---- Frame header ----
+
+int CTransportManager::FrameLength(const char* bytes, int available)
+{
+    if (available < FRAME_HEADER_BYTES)
+    {
+        return 0;
+    }
+    const auto length = static_cast<std::int16_t>(ReadU16Le(bytes + LENGTH_OFFSET));
+    const auto typeByte = static_cast<std::uint8_t>(bytes[TYPE_OFFSET]);
+    if (ReadU32Le(bytes) != FRAME_MAGIC || (typeByte & TYPE_END_BIT) != 0 ||
+        length < FRAME_HEADER_BYTES || length > MAX_FRAME_BYTES)
+    {
+        return -1;
+    }
+    return length;
+}
 
 // ---- Sending ----
 
@@ -37,13 +49,8 @@ int CTransportManager::Send(CTransport* transport, CNetworkId& to, tPACKET_TYPE 
     }
     char frame[MAX_FRAME_BYTES];
     const int frameLength = length + FRAME_HEADER_BYTES;
-    const std::uint32_t magic = FRAME_MAGIC;
-    for (int i = 0; i < 4; ++i)
-    {
-        frame[i] = static_cast<char>(magic >> (8 * i));
-    }
-    frame[LENGTH_OFFSET] = static_cast<char>(frameLength & 0xFF);
-    frame[LENGTH_OFFSET + 1] = static_cast<char>(frameLength >> 8);
+    WriteU32Le(frame, FRAME_MAGIC);
+    WriteU16Le(frame + LENGTH_OFFSET, static_cast<std::uint16_t>(frameLength));
     frame[TYPE_OFFSET] = static_cast<char>(type & TYPE_MASK);
     frame[TYPE_OFFSET + 1] = 0;
     if (length > 0 && data != nullptr)
@@ -118,16 +125,12 @@ void CTransportManager::ReceiverCallback(CTransport* fromTransport, CNetworkId& 
     while (length - offset >= FRAME_HEADER_BYTES)
     {
         const char* frame = bytes + offset;
-        const auto frameLength =
-            static_cast<std::int16_t>(static_cast<std::uint8_t>(frame[LENGTH_OFFSET]) |
-                                      static_cast<std::uint8_t>(frame[LENGTH_OFFSET + 1]) << 8);
-        const auto typeByte = static_cast<std::uint8_t>(frame[TYPE_OFFSET]);
-        if (frameLength < FRAME_HEADER_BYTES || frameLength > length - offset ||
-            ReadU32Le(frame) != FRAME_MAGIC || (typeByte & TYPE_END_BIT) != 0)
+        const int frameLength = FrameLength(frame, length - offset);
+        if (frameLength <= 0 || frameLength > length - offset)
         {
             return;
         }
-        const auto type = static_cast<tPACKET_TYPE>(typeByte & TYPE_MASK);
+        const auto type = static_cast<tPACKET_TYPE>(frame[TYPE_OFFSET] & TYPE_MASK);
         if (fromTransport != nullptr)
         {
             CConnectionManager::ReportStatistic(fromTransport->GetType(), from,

@@ -13,6 +13,11 @@
 namespace platform
 {
 
+namespace hubwire
+{
+class Writer;
+}
+
 /// The stand-in for the radio between nearby devices: a hub on a path-based local socket
 /// (sequenced packets) that devices of any process join, each under a random peer id and a
 /// display name. Devices of one session id see one another while both advertise, ask each
@@ -79,6 +84,12 @@ private:
     void Relay(Link& from, bool reliableMode, const std::vector<std::uint32_t>& peers,
                const std::uint8_t* payload, std::size_t length);
     void SendState(Link& to, const Link& about, int state);
+    /// Sends a message to the device, or queues it behind what the device has not read yet;
+    /// dropped (logged) once its queue is full.
+    void Post(Link& to, const hubwire::Writer& message, const char* what);
+    /// Sends what the device's queue holds as far as its socket takes it; false when the
+    /// socket failed.
+    bool Flush(Link& link);
 
     mutable std::mutex m_mutex;
     std::map<int, std::unique_ptr<Link>> m_links;

@@ -378,6 +378,75 @@ TEST_F(ConnectionManagerTest, PingsAreAnsweredAndStaleRepliesAddNoSample)
     }
 }
 
+// A member the server has accepted speaks for itself only: every control frame it sends in
+// another's name, or that would change who the server is, is refused and the room goes on.
+TEST_F(ConnectionManagerTest, AnAcceptedMemberCannotSpeakForAnotherOrRenameTheServer)
+{
+    constexpr int HONEST = 3;
+    constexpr int ATTACKER = 7;
+    constexpr std::uint32_t ATTACKER_PEER = 0x33;
+    constexpr std::uint64_t HONEST_KEY = 0xC0FFEE;
+    CConnectionManager* manager = GetConnectionMgr();
+    m_directory.m_memberId = 0;
+    CConnection* honest = ConnectedMember(HONEST, OTHER_PEER);
+    honest->m_initiatorKey = HONEST_KEY;
+    const CNetworkId honestId = honest->m_networkId;
+    ConnectedMember(ATTACKER, ATTACKER_PEER);
+    TakeFrames(PACKET_TYPE_CONNECTION);
+    const CNetworkId fromAttacker = OneTransport(TRANSPORT_BT_UNRELIABLE, ATTACKER_PEER);
+    const struct
+    {
+        const char* m_what;
+        std::string m_message;
+    } cases[] = {
+        {"a response assigning the server an id", Encode(CONNECTION_MSG_RESPONSE, ATTACKER, 9)},
+        {"a response in the server's name", Encode(CONNECTION_MSG_RESPONSE, 0, 9)},
+        {"a request in the honest member's name",
+         Encode(CONNECTION_MSG_REQUEST, HONEST, 0, HONEST_KEY)},
+        {"a repeated join with the honest member's key",
+         Encode(CONNECTION_MSG_REQUEST, -1, 0, HONEST_KEY)},
+        {"a request in the server's own name", Encode(CONNECTION_MSG_REQUEST, 0, 0, 5)},
+        {"a finalize for the honest member", Encode(CONNECTION_MSG_FINALIZE, HONEST)},
+        {"a removal of the honest member",
+         Encode(CONNECTION_MSG_DISCONNECT_MEMBER, HONEST, 0, 0, true)},
+        {"a leave notice in the honest member's name",
+         Encode(CONNECTION_MSG_DISCONNECT_PEER, HONEST)},
+    };
+    for (const auto& c : cases)
+    {
+        Deliver(PACKET_TYPE_CONNECTION, fromAttacker, c.m_message);
+        manager->Update();
+        EXPECT_EQ(m_directory.GetMemberId(), 0) << c.m_what;
+        EXPECT_TRUE(manager->IsConnected(HONEST)) << c.m_what;
+        EXPECT_EQ(honest->m_networkId.GetKey(honest->m_networkId.m_transportMask),
+                  honestId.GetKey(honestId.m_transportMask))
+            << c.m_what;
+        EXPECT_EQ(manager->GetConnection(0), nullptr) << c.m_what;
+        EXPECT_EQ(manager->GetConnectionCount(true), 2) << c.m_what;
+        EXPECT_TRUE(TakeFrames(PACKET_TYPE_CONNECTION).empty()) << c.m_what << " is answered";
+    }
+
+    // The honest member's own further transport still joins its connection.
+    Deliver(PACKET_TYPE_CONNECTION, OneTransport(TRANSPORT_BT_RELIABLE, OTHER_PEER),
+            Encode(CONNECTION_MSG_REQUEST, HONEST, 0, HONEST_KEY));
+    EXPECT_EQ(TakeFrames(PACKET_TYPE_CONNECTION).size(), 2u) << "answered on both transports";
+}
+
+// A response counts only on a connection this side dialled and is still dialling: a device
+// that accepted the peer takes no member id from it.
+TEST_F(ConnectionManagerTest, AResponseOnAnAcceptedConnectionAssignsNothing)
+{
+    CConnectionManager* manager = GetConnectionMgr();
+    Deliver(PACKET_TYPE_CONNECTION, OneTransport(TRANSPORT_BT_UNRELIABLE, SERVER_PEER),
+            Encode(CONNECTION_MSG_REQUEST, 0, -1, 0x77));
+    ASSERT_NE(manager->GetConnection(0), nullptr);
+    TakeFrames(PACKET_TYPE_CONNECTION);
+    Deliver(PACKET_TYPE_CONNECTION, OneTransport(TRANSPORT_BT_UNRELIABLE, SERVER_PEER),
+            Encode(CONNECTION_MSG_RESPONSE, 0, 5));
+    EXPECT_EQ(m_directory.GetMemberId(), -1);
+    EXPECT_TRUE(TakeFrames(PACKET_TYPE_CONNECTION).empty()) << "no finalize for a response";
+}
+
 TEST_F(ConnectionManagerTest, HostileControlFramesNeverCrashOrAssignAnId)
 {
     ConnectedMember(0, SERVER_PEER);

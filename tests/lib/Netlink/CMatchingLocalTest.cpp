@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstring>
 #include <vector>
@@ -59,12 +61,22 @@ protected:
         return std::vector<char>(data, data + (stream.GetWriteBits() + 7) / 8);
     }
 
+    /// Delivers an announcement (or request) as sent from the UDP socket its record names.
     void Deliver(std::vector<char> message)
     {
         CNetworkId from;
+        if (message.size() > 16)
+        {
+            const auto port =
+                static_cast<std::uint16_t>(static_cast<std::uint8_t>(message[9]) |
+                                           static_cast<std::uint8_t>(message[10]) << 8);
+            from = CNetworkId::Make(TRANSPORT_UDP, LOOPBACK, port);
+        }
         m_matching.BroadcastPacketReceiverCallback(from, message.data(),
                                                    static_cast<int>(message.size()));
     }
+
+    static constexpr std::uint32_t LOOPBACK = 0x0100007F;
 
     ManualNetClock m_clock;
     CMatchingLocal m_matching;
@@ -127,15 +139,21 @@ TEST_F(MatchingLocalTest, NewMemberIdsSweepTheSlotsSkipUsedOnesAndStopWhenFullOr
     m_matching.m_initialized = false;
 }
 
-TEST_F(MatchingLocalTest, ChangeServerIsBelievedOnlyFromTheMemberItNames)
+TEST_F(MatchingLocalTest, ChangeServerIsBelievedOnlyFromTheMemberItNamesAndNeverByTheServer)
 {
-    m_matching.m_memberId = 33;
-    m_matching.m_serverMemberId = 1;
     const auto changeServer = [&](int sender, std::uint8_t named, int length)
     {
         char message[] = {4, static_cast<char>(named), 0, 0, 0};
         m_matching.PacketReceiverCallback(sender, message, length);
     };
+    m_matching.m_initialized = true;
+    m_matching.m_memberId = 1;
+    m_matching.m_serverMemberId = 1;
+    changeServer(17, 17, 5);
+    EXPECT_EQ(m_matching.GetServerMemberId(), 1) << "the server keeps its room";
+    m_matching.m_initialized = false;
+
+    m_matching.m_memberId = 33;
     changeServer(17, 49, 5);
     changeServer(17, 17, 4);
     EXPECT_EQ(m_matching.GetServerMemberId(), 1) << "a third party or a short message";
@@ -190,7 +208,7 @@ TEST_F(MatchingLocalTest, AnnouncementsFillTheFilteredListAndRoomsArePurgedAfter
     {
         CNetLock lock(m_matching.m_roomListLock);
         ASSERT_EQ(m_matching.m_rooms.size(), 1u) << "the room of mode 8 fails the filter";
-        EXPECT_TRUE(m_matching.m_rooms.begin()->second.hostName.empty())
+        EXPECT_TRUE(m_matching.m_rooms.begin()->second->hostName.empty())
             << "the receiver thread looks up no host name";
     }
     std::vector<tRoomInfo> rooms = m_matching.GetRoomList();
@@ -237,6 +255,62 @@ TEST_F(MatchingLocalTest, AnnouncementsFillTheFilteredListAndRoomsArePurgedAfter
     EXPECT_GT(rooms[0].roomId, roomId);
     Deliver(Announcement(2, 1, 1, true, 7));
     EXPECT_TRUE(m_matching.GetRoomList().empty());
+    m_matching.m_initialized = false;
+}
+
+// A room is joined at its listed address: that is the address its announcement came from.
+// Whatever a sender floods the network with, the list holds a few rooms per sender host and a
+// bounded number in all, and reading it stays cheap.
+TEST_F(MatchingLocalTest, ForgedAnnouncementsCostBoundedMemoryAndTime)
+{
+    m_matching.m_initialized = true;
+    m_matching.SearchRoom(CRoomSearchFilter(), false, 0);
+    std::vector<char> message = Announcement(2, 1, 1, false, 7);
+    const auto from = [](std::uint32_t address, std::uint16_t port)
+    { return CNetworkId::Make(TRANSPORT_UDP, address, port); };
+    const auto deliver = [&](const CNetworkId& sender)
+    {
+        CNetworkId copy = sender;
+        m_matching.BroadcastPacketReceiverCallback(copy, message.data(),
+                                                   static_cast<int>(message.size()));
+    };
+    deliver(CNetworkId());
+    EXPECT_TRUE(m_matching.GetRoomList().empty()) << "no sender address";
+    deliver(from(0x0200007F, 5003));
+    {
+        CNetLock lock(m_matching.m_roomListLock);
+        ASSERT_EQ(m_matching.m_rooms.size(), 1u);
+        const CNetworkId& listed = m_matching.m_rooms.begin()->second->networkId;
+        EXPECT_EQ(listed.m_udpAddress, 0x0200007Fu) << "listed where it came from";
+        EXPECT_EQ(listed.m_udpPort, 5003);
+        m_matching.m_rooms.clear();
+    }
+
+    // One record, sent from ever other ports and hosts.
+    const auto announce = [&](std::uint32_t address, std::uint16_t port)
+    { deliver(from(address, port)); };
+    constexpr int FLOOD = 100000;
+    for (int i = 0; i < FLOOD; ++i)
+    {
+        announce(LOOPBACK, static_cast<std::uint16_t>(1024 + i % 60000));
+    }
+    EXPECT_EQ(m_matching.GetRoomList().size(), CMatchingLocal::MAX_ROOMS_PER_HOST);
+    for (std::uint32_t host = 2; host < 200; ++host)
+    {
+        for (std::uint16_t port = 1024; port < 1034; ++port)
+        {
+            announce(0x0000000A | host << 24, port);
+        }
+    }
+    // The best of a few calls, so that a busy test machine does not decide.
+    auto fastest = std::chrono::steady_clock::duration::max();
+    for (int call = 0; call < 5; ++call)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(m_matching.GetRoomList().size(), CMatchingLocal::MAX_ROOMS);
+        fastest = std::min(fastest, std::chrono::steady_clock::now() - start);
+    }
+    EXPECT_LT(fastest, std::chrono::milliseconds(5)) << "a room-list call";
     m_matching.m_initialized = false;
 }
 

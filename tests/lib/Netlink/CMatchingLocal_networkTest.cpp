@@ -7,18 +7,25 @@
 #include "Netlink/CConnectionManager.h"
 #include "Netlink/CMatchingLocal.h"
 #include "Netlink/COnline.h"
+#include "support/BridgeHosts.h"
 #include "support/HostChecks.h"
-#include "support/MatchingDevice.h"
 #include "support/NetNamespace.h"
 #include "support/NetTestSupport.h"
+
+#include "transports/CHostNameCache.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <netinet/in.h>
+#include <sched.h>
 #include <string>
+#include <sys/mount.h>
+#include <sys/socket.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -28,8 +35,7 @@ namespace
 
 constexpr int MAX_MEMBERS = 4;
 constexpr int GAME_MODE = 1;
-/// Device 1's address on the bridge (10.77.0.1, network byte order).
-constexpr std::uint32_t HOST1_ADDRESS = 0x01004D0A;
+constexpr std::uint32_t HOST1_ADDRESS = BridgeAddress(1);
 
 using Clock = std::chrono::steady_clock;
 
@@ -39,71 +45,13 @@ long MsSince(Clock::time_point start)
         std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
 }
 
-/// A device of the local network: joins the test's bridge, then runs the local provider.
-class Device : public MatchingDevice
+/// A device of the room's network.
+class Device : public BridgeDevice
 {
 public:
-    /// Joins the bridge as 10.77.0.<host> and starts the local provider.
-    Device(Checks& check, int host)
-        : MatchingDevice(check, CMatching::MATCHING_PROVIDER_LOCAL, MAX_MEMBERS,
-                         [&]
-                         {
-                             const std::string n = std::to_string(host);
-                             check(RunCommand("ip link set lo up && ip addr add 10.77.0." + n +
-                                              "/24 dev eth" + n + " && ip link set eth" + n +
-                                              " up && ip route add default dev eth" + n),
-                                   "the device joins the bridge");
-                         }),
-          m_local(static_cast<CMatchingLocal*>(m_matching)),
-          m_check(check)
-    {
-    }
-
-    /// The listed room of that server address; null when none.
-    const tRoomInfo* FindRoom(std::uint32_t address)
-    {
-        m_list = m_local->GetRoomList();
-        CNetLock lock(m_local->m_roomListLock);
-        for (const tRoomInfo& info : m_list)
-        {
-            const auto room = m_local->m_rooms.find(info.roomId);
-            if (room != m_local->m_rooms.end() && room->second.networkId.m_udpAddress == address)
-            {
-                return &info;
-            }
-        }
-        return nullptr;
-    }
-    /// Searches for rooms of the game mode.
-    void Search(int mode)
-    {
-        CRoomSearchFilter filter;
-        filter.SetSearchAttributeInt(GAME_MODE, CRoomSearchFilter::OPERATOR_EQUAL, mode);
-        m_matching->SearchRoom(filter, false, 0);
-    }
-    /// Searches and joins the first room listed with at least members.
-    void Join(int members)
-    {
-        Search(7);
-        const tRoomInfo* room = nullptr;
-        m_check(RunUntil(
-                    [&]
-                    {
-                        room = FindRoom(HOST1_ADDRESS);
-                        return room != nullptr && room->memberCount >= members;
-                    },
-                    15000),
-                "the room is listed with the members before us");
-        if (room != nullptr)
-        {
-            m_matching->JoinRoom(room->roomId);
-        }
-    }
-    CMatchingLocal* m_local = nullptr;
-
-private:
-    Checks& m_check;
-    std::vector<tRoomInfo> m_list;
+    Device(Checks& check, int host) : BridgeDevice(check, host, MAX_MEMBERS) {}
+    /// Joins the room of device 1 once it is listed with at least members.
+    void Join(int members) { static_cast<void>(BridgeDevice::Join(7, HOST1_ADDRESS, members)); }
 };
 
 // ---- Devices ----
@@ -220,9 +168,9 @@ int RunKickedSearcher(int toParent, int fromParent)
         CNetLock lock(matching->m_roomListLock);
         for (const auto& [key, room] : matching->m_rooms)
         {
-            if (room.networkId.m_udpAddress == HOST1_ADDRESS)
+            if (room->networkId.m_udpAddress == HOST1_ADDRESS)
             {
-                lastSeen = room.lastSeen;
+                lastSeen = room->lastSeen;
                 return true;
             }
         }
@@ -236,54 +184,18 @@ int RunKickedSearcher(int toParent, int fromParent)
     return check.Result();
 }
 
-struct Host
-{
-    int pid = -1;
-    int release = -1;
-    int reports = -1;
-    int commands = -1;
-};
-
 int RunRoom()
 {
-    if (!RunCommand("ip link add br0 type bridge && ip link set br0 up"))
+    std::vector<BridgeHost> hosts;
+    const std::vector<BridgeBody> bodies = {
+        [](int up, int) { return RunServer(up); },
+        [](int up, int down) { return RunMember(2, 17, up, down); },
+        [](int up, int down) { return RunMember(3, 33, up, down); },
+        [](int up, int down) { return RunKickedSearcher(up, down); },
+    };
+    if (!StartBridgeHosts(bodies, hosts))
     {
         return NAMESPACE_UNAVAILABLE;
-    }
-    Host hosts[4];
-    for (int i = 0; i < 4; ++i)
-    {
-        int up[2];
-        int down[2];
-        if (pipe(up) != 0 || pipe(down) != 0)
-        {
-            return NAMESPACE_UNAVAILABLE;
-        }
-        const int n = i + 1;
-        const std::function<int()> bodies[] = {
-            [&] { return RunServer(up[1]); },
-            [&] { return RunMember(2, 17, up[1], down[0]); },
-            [&] { return RunMember(3, 33, up[1], down[0]); },
-            [&] { return RunKickedSearcher(up[1], down[0]); },
-        };
-        hosts[i].pid = StartHost(bodies[i], hosts[i].release);
-        hosts[i].reports = up[0];
-        hosts[i].commands = down[1];
-        close(up[1]);
-        close(down[0]);
-        if (hosts[i].pid < 0 ||
-            !RunCommand("ip link add veth" + std::to_string(n) + " type veth peer name eth" +
-                        std::to_string(n) + " && ip link set veth" + std::to_string(n) +
-                        " master br0 && ip link set veth" + std::to_string(n) +
-                        " up && ip link set eth" + std::to_string(n) + " netns " +
-                        std::to_string(hosts[i].pid)))
-        {
-            return NAMESPACE_UNAVAILABLE;
-        }
-    }
-    for (Host& host : hosts)
-    {
-        ReleaseHost(host.release);
     }
     Checks check;
     check(Await(hosts[0].reports, 'R', 20000), "the room is created");
@@ -315,6 +227,130 @@ int RunRoom()
 TEST(MatchingLocalNetworkTest, DiscoverJoinMeshKickAndTakeOverAfterTheServerIsKilled)
 {
     ExpectHostsSucceeded(RunInNetworkNamespace(&RunRoom));
+}
+
+/// In a namespace of RunInNetworkNamespace: name lookups go to a name server on 127.0.0.1 that
+/// never answers (waiting 2 s per query). The server's socket is returned in silent; false when
+/// the resolver cannot be replaced here.
+bool UseSilentNameServer(int& silent)
+{
+    char folder[] = "/tmp/netlink-resolver-XXXXXX";
+    if (unshare(CLONE_NEWNS) != 0 ||
+        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mkdtemp(folder) == nullptr)
+    {
+        return false;
+    }
+    const std::string path = std::string(folder) + "/resolv.conf";
+    const std::string text = "nameserver 127.0.0.1\noptions timeout:2 attempts:1\n";
+    FILE* file = std::fopen(path.c_str(), "w");
+    const bool written = file != nullptr && std::fputs(text.c_str(), file) >= 0;
+    if (file != nullptr)
+    {
+        std::fclose(file);
+    }
+    silent = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(53);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool mounted =
+        written && mount(path.c_str(), "/etc/resolv.conf", nullptr, MS_BIND, nullptr) == 0;
+    // The mount keeps the file; the folder is not left behind.
+    std::remove(path.c_str());
+    rmdir(folder);
+    return mounted && silent >= 0 &&
+           bind(silent, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+}
+
+// A reverse lookup may wait seconds on a name server that does not answer; the room list and
+// member names never wait for one: they show the address until the name is known.
+TEST(MatchingLocalNetworkTest, ASlowNameServerNeverHoldsUpTheRoomList)
+{
+    ExpectHostsSucceeded(RunInNetworkNamespace(
+        []
+        {
+            int silent = -1;
+            if (!UseSilentNameServer(silent))
+            {
+                return NAMESPACE_UNAVAILABLE;
+            }
+            Checks check;
+            MatchingDevice device(check, CMatching::MATCHING_PROVIDER_LOCAL, MAX_MEMBERS);
+            auto* matching = static_cast<CMatchingLocal*>(device.m_matching);
+            const std::uint32_t unnamed = BridgeAddress(9);
+            {
+                CNetLock lock(matching->m_roomListLock);
+                auto room = std::make_shared<tMatchingPeer>();
+                room->networkId = CNetworkId::Make(TRANSPORT_UDP, unnamed, 5000);
+                matching->m_rooms[5] = room;
+            }
+            using Clock = std::chrono::steady_clock;
+            const auto timed = [&]
+            {
+                const Clock::time_point start = Clock::now();
+                const std::vector<tRoomInfo> rooms = matching->GetRoomList();
+                check(rooms.size() == 1 && rooms[0].name == "10.77.0.9",
+                      "the address stands in for the name");
+                return Clock::now() - start;
+            };
+            check(timed() < std::chrono::milliseconds(50), "the first room-list call is quick");
+            const Clock::time_point start = Clock::now();
+            check(LookUpHostName(unnamed).empty(), "the name server never answers");
+            check(Clock::now() - start > std::chrono::milliseconds(1500),
+                  "a lookup of its own waits for the name server");
+            check(timed() < std::chrono::milliseconds(50), "the room list does not wait for it");
+            close(silent);
+            return check.Result();
+        }));
+}
+
+// A room whose server takes the connection but never answers: the join fails after its time-out
+// instead of waiting for ever.
+TEST(MatchingLocalNetworkTest, AJoinTheServerNeverAnswersFails)
+{
+    ExpectHostsSucceeded(RunInNetworkNamespace(
+        []
+        {
+            Checks check;
+            MatchingDevice device(check, CMatching::MATCHING_PROVIDER_LOCAL, MAX_MEMBERS);
+            auto* matching = static_cast<CMatchingLocal*>(device.m_matching);
+            const int silent = socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            socklen_t length = sizeof(address);
+            check(silent >= 0 &&
+                      bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
+                      listen(silent, 4) == 0 &&
+                      getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length) == 0,
+                  "a silent server listens");
+            {
+                CNetLock lock(matching->m_roomListLock);
+                auto room = std::make_shared<tMatchingPeer>();
+                room->serverMemberId = 1;
+                room->networkId = CNetworkId::Make(TRANSPORT_TCP, address.sin_addr.s_addr,
+                                                   ntohs(address.sin_port));
+                room->memberCount = 1;
+                matching->m_rooms[99] = room;
+            }
+            device.UseManualClock(100);
+            const std::int64_t start = device.m_clock->m_nowMs;
+            device.m_matching->JoinRoom(99);
+            check(device.RunUntil([&] { return device.Saw(CMatching::MATCHING_EVENT_JOIN_FAILED); },
+                                  10000),
+                  "the join fails");
+            const std::int64_t waited = device.m_clock->m_nowMs - start;
+            check(waited > CMatchingLocal::JOIN_TIMEOUT_MS &&
+                      waited <= CMatchingLocal::JOIN_TIMEOUT_MS + 500,
+                  "after the join time-out");
+            check(device.RunUntil([] { return GetConnectionMgr()->GetConnectionCount(false) == 0; },
+                                  1000),
+                  "the connection to the silent server is dropped");
+            check(matching->GetMemberId() == -1 && !matching->IsInRoom(), "no room was entered");
+            close(silent);
+            return check.Result();
+        }));
 }
 
 }  // namespace

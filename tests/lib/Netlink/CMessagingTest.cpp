@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -123,11 +124,17 @@ TEST_F(MessagingTest, SerialsOutOfOrderAreQueuedOnceAndAnUnknownTypeFailsThePack
     EXPECT_NE(forged.GetErrorFlags() & NetBitStream::ERROR_READ, 0u);
     EXPECT_TRUE(TakeReceived().empty());
 
-    // A forged jump of two billion serials is recorded without walking them all.
-    const std::unique_ptr<CMessage> far = NoteFrom(OTHER_CLIENT, 2000000000, 1);
-    NetBitStream section = Section({far.get()});
-    CMessaging::sReadPacketData(SERVER, 3, section);
-    EXPECT_EQ(TakeReceived(), std::vector<int>{1});
+    // A forged jump of two billion serials is recorded without walking them all, both ways.
+    const auto start = std::chrono::steady_clock::now();
+    for (const std::int32_t serial : {2000000000, -2000000000})
+    {
+        const std::unique_ptr<CMessage> far = NoteFrom(OTHER_CLIENT, serial, 1);
+        NetBitStream section = Section({far.get()});
+        CMessaging::sReadPacketData(SERVER, 3, section);
+    }
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(TakeReceived(), (std::vector<int>{1, 1}));
+    EXPECT_LT(elapsed, std::chrono::milliseconds(100)) << "a jump costs what 4096 serials cost";
 }
 
 TEST_F(MessagingTest, AReliableMessageGoesAgainAfterALossAndEndsWhenAcknowledged)

@@ -1,25 +1,34 @@
 // The standard transports on devices of their own: each test builds a network in namespaces it
 // makes itself, so nothing reaches the machine's own network, and the fixed broadcast port is
 // free whatever else runs.
+#include "Netlink/CConnectionManager.h"
+#include "Netlink/COnline.h"
 #include "Netlink/CTransportManager.h"
+#include "support/BridgeHosts.h"
 #include "support/FrameLog.h"
 #include "support/HostChecks.h"
 #include "support/NetNamespace.h"
 #include "support/NetTestSupport.h"
+#include "support/TestMemberDirectory.h"
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <netinet/in.h>
 #include <string>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
+#include <vector>
 
 namespace
 {
 
 constexpr std::uint32_t LOOPBACK = 0x0100007F;
-constexpr std::uint32_t HOST2_ADDRESS = 0x02004D0A;  // 10.77.0.2
+constexpr std::uint32_t HOST2_ADDRESS = BridgeAddress(2);
 
 TEST(TransportManagerNetworkTest, StandardTransportsOfALoopbackOnlyDevice)
 {
@@ -57,6 +66,97 @@ TEST(TransportManagerNetworkTest, StandardTransportsOfALoopbackOnlyDevice)
         }));
 }
 
+/// A plain TCP client of the device's listener; -1 when it cannot connect.
+int DialListener(std::uint16_t port)
+{
+    const int client = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = LOOPBACK;
+    if (client >= 0 &&
+        connect(client, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0)
+    {
+        close(client);
+        return -1;
+    }
+    return client;
+}
+
+/// The device closed its end of the client's connection within timeoutMs.
+bool ClosedByDevice(int client, int timeoutMs)
+{
+    return WaitFor(
+        [&]
+        {
+            char byte = 0;
+            return recv(client, &byte, 1, MSG_DONTWAIT) == 0;
+        },
+        timeoutMs);
+}
+
+int TransportCount()
+{
+    int count = 0;
+    for (int slot = 0; slot < CTransportManager::MAX_TRANSPORTS; ++slot)
+    {
+        count += GetTransportMgr()->GetTransport(slot) != nullptr ? 1 : 0;
+    }
+    return count;
+}
+
+// Anyone may connect to the listener: connections that close, and those no handshake claims
+// within the grace time, give their slots back, so a burst of them never fills the table.
+TEST(TransportManagerNetworkTest, AcceptedConnectionsThatEndOrStayUnclaimedAreClosed)
+{
+    ExpectHostsSucceeded(RunInNetworkNamespace(
+        []
+        {
+            Checks check;
+            ManualNetClock clock;
+            GetOnline()->SetClock(&clock);
+            TestMemberDirectory directory(0, 0, TRANSPORT_UDP, TRANSPORT_TCP);
+            check(CConnectionManager::Initialize() == 0, "started");
+            CConnectionManager* connections = GetConnectionMgr();
+            const std::uint16_t port =
+                GetTransportMgr()->GetListenNetworkId(TRANSPORT_TCP).m_tcpPort;
+            const int standing = TransportCount();
+            const auto settlesAt = [&](int count)
+            {
+                return WaitFor(
+                    [&]
+                    {
+                        static_cast<void>(connections->Update());
+                        return TransportCount() == count;
+                    },
+                    5000);
+            };
+
+            for (int i = 0; i < 70; ++i)
+            {
+                const int client = DialListener(port);
+                check(client >= 0, "the listener takes the connection");
+                close(client);
+                static_cast<void>(connections->Update());
+            }
+            check(settlesAt(standing), "70 closed connections leave no transport behind");
+
+            const int silent = DialListener(port);
+            check(settlesAt(standing + 1), "a silent connection is accepted");
+            clock.Advance(CTransportManager::UNCLAIMED_TRANSPORT_MS);
+            static_cast<void>(connections->Update());
+            check(TransportCount() == standing + 1, "kept for the whole grace time");
+            clock.Advance(1);
+            check(settlesAt(standing), "closed once the grace time is over");
+            check(ClosedByDevice(silent, 1000), "the silent client sees its connection closed");
+            close(silent);
+
+            CConnectionManager::Terminate();
+            GetOnline()->SetClock(nullptr);
+            return check.Result();
+        }));
+}
+
 // ---- Two devices on one bridge ----
 
 std::atomic<bool> s_served{false};
@@ -82,10 +182,7 @@ void EchoOverTcp(CNetworkId& from, char* data, int length)
 /// Puts host on the bridge as 10.77.0.<host> and opens its standard transports; the manager.
 CTransportManager* StartDevice(Checks& check, int host)
 {
-    const std::string n = std::to_string(host);
-    check(RunCommand("ip link set lo up && ip addr add 10.77.0." + n + "/24 dev eth" + n +
-                     " && ip link set eth" + n + " up && ip route add default dev eth" + n),
-          "the host joins the bridge");
+    check(JoinBridge(host), "the host joins the bridge");
     check(CTransportManager::Initialize() == 0, "the host's transport manager starts");
     CTransportManager* manager = GetTransportMgr();
     manager->InitializeTransport(TRANSPORT_UDP);
@@ -148,34 +245,15 @@ TEST(TransportManagerNetworkTest, BroadcastFindsAnotherDeviceWhichIsThenReachedO
     ExpectHostsSucceeded(RunInNetworkNamespace(
         []
         {
-            if (!RunCommand("ip link add br0 type bridge && ip link set br0 up"))
+            std::vector<BridgeHost> hosts;
+            if (!StartBridgeHosts({[](int, int) { return RunSearcher(); },
+                                   [](int, int) { return RunResponder(); }},
+                                  hosts))
             {
                 return NAMESPACE_UNAVAILABLE;
             }
-            int releaseResponder = -1;
-            int releaseSearcher = -1;
-            const int responder = StartHost(&RunResponder, releaseResponder);
-            const int searcher = StartHost(&RunSearcher, releaseSearcher);
-            if (responder < 0 || searcher < 0)
-            {
-                return NAMESPACE_UNAVAILABLE;
-            }
-            const int pids[] = {searcher, responder};
-            for (int host = 1; host <= 2; ++host)
-            {
-                const std::string n = std::to_string(host);
-                if (!RunCommand("ip link add veth" + n + " type veth peer name eth" + n +
-                                " && ip link set veth" + n + " master br0 && ip link set veth" + n +
-                                " up && ip link set eth" + n + " netns " +
-                                std::to_string(pids[host - 1])))
-                {
-                    return NAMESPACE_UNAVAILABLE;
-                }
-            }
-            ReleaseHost(releaseResponder);
-            ReleaseHost(releaseSearcher);
-            const int searched = WaitForChild(searcher);
-            const int responded = WaitForChild(responder);
+            const int searched = WaitForChild(hosts[0].pid);
+            const int responded = WaitForChild(hosts[1].pid);
             return searched != 0 ? 10 + searched : (responded != 0 ? 50 + responded : 0);
         }));
 }

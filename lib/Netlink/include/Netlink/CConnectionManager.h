@@ -137,6 +137,19 @@ public:
     /// Update on the game thread.
     [[nodiscard]] CConnection* GetConnection(int slot) const;
 
+    // ---- Identity ----
+
+    /// The member whose open connection from is a transport of; -1 when none. Every rule of who
+    /// may send what asks this. Any thread.
+    [[nodiscard]] int MemberAt(const CNetworkId& from);
+    /// A handshake request from may speak for the member: the member has no open connection,
+    /// from is one of its known transports, or from is another transport of the same device
+    /// (same host, and the connection's initiator key or this side's own dial). The local
+    /// member id is never claimable. m_connections_mutex held or any thread.
+    [[nodiscard]] bool MayClaimMember(int memberId, const CNetworkId& from, std::uint64_t key);
+    /// An open connection sends over the transport whose peer is peer. Any thread.
+    [[nodiscard]] bool IsClaimed(const CNetworkId& peer);
+
     /// Always null: this manager has no platform part.
     [[nodiscard]] virtual void* GetImpl() { return nullptr; }
 
@@ -156,7 +169,8 @@ private:
     void TerminateInternal();
 
     [[nodiscard]] static int SlotOf(int memberId);
-    /// The first connection whose peer id matches from; null when none. Mutex held.
+    /// The first open connection (started, not closed) whose peer id matches from; null when
+    /// none. Mutex held.
     [[nodiscard]] CConnection* FindByNetworkId(const CNetworkId& from) const;
     [[nodiscard]] CConnection* FindByMember(int memberId) const;
     /// Creates the slot's connection when missing; null when the member has no slot.

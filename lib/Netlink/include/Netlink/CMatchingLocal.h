@@ -45,6 +45,12 @@ public:
     static constexpr std::uint8_t MESSAGE_CHANGE_SERVER = 4;
     /// A listed room is dropped after this long without an announcement.
     static constexpr std::uint32_t ROOM_TIMEOUT_MS = 20000;
+    /// A join whose connection to the server is not complete by then fails.
+    static constexpr int JOIN_TIMEOUT_MS = 10000;
+    /// Rooms listed at most from one sender address, and in all: forged announcements cost a
+    /// searching device bounded memory and time.
+    static constexpr std::size_t MAX_ROOMS_PER_HOST = 4;
+    static constexpr std::size_t MAX_ROOMS = 64;
     /// The highest member id with a slot (16 ids per slot, 32 slots).
     static constexpr int MAX_MEMBER_ID = 16 * MAX_MEMBER_SLOTS;
 
@@ -151,6 +157,9 @@ public:
     void AddServer(int serverMemberId, CNetworkId& id, int memberCount,
                    CRoomAttributes& attributes);
     void RemoveServer(CNetworkId& id);
+    /// Puts the sender's address into an announced id: UDP part the sender's, TCP part the
+    /// announced port on the sender's host, nothing else. False when the sender has no UDP part.
+    [[nodiscard]] static bool TakeSenderAddress(CNetworkId& announced, const CNetworkId& sender);
     /// Drops rooms unheard of for more than ROOM_TIMEOUT_MS.
     void PurgeServers();
 
@@ -159,12 +168,17 @@ public:
     std::atomic<int> m_memberId{-1};
     std::atomic<int> m_serverMemberId{-2};
     CNetMutex m_roomListLock;
-    std::map<std::uint64_t, tMatchingPeer> m_rooms;
+    /// The room list, under m_roomListLock. A listed room's server, address and attributes
+    /// never change, so a record may be read outside the lock through its shared pointer; only
+    /// lastSeen and memberCount change, under the lock.
+    std::map<std::uint64_t, std::shared_ptr<tMatchingPeer>> m_rooms;
     /// Absolute milliseconds of the last search request; 0 when none.
     std::atomic<int> m_lastRequestTime{0};
     /// A member that announced itself server while this device still reached the old one;
     /// adopted if the succession walk leads to it. -1 when none.
     std::atomic<int> m_pendingServerClaim{-1};
+    /// Absolute milliseconds at which the join under way started; -1 when none.
+    int m_joinStartTime = -1;
     CRoomAttributes m_roomAttributes;
     CRoomSearchFilter m_searchFilter;
     RoomInfoNetStruct m_roomInfo;
@@ -186,6 +200,8 @@ private:
     [[nodiscard]] static CNetworkId ListenId();
     [[nodiscard]] static int Now();
     void SearchTick();
+    /// A join not connected to the server after JOIN_TIMEOUT_MS is given up with JOIN_FAILED.
+    void CheckJoinTimeout();
     void TakeOverServer();
     void WalkSuccession();
     void RefreshSuccession();

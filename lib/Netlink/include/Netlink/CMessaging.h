@@ -74,7 +74,11 @@ private:
 
     CMessaging();
     bool WritePacketData(int memberId, int sequence, NetBitStream& stream);
-    void ReadPacketData(NetBitStream& stream);
+    /// Reads the messages of a packet of member fromMember.
+    void ReadPacketData(int fromMember, NetBitStream& stream);
+    /// Makes the message's sender agree with the member its packet came from; false when it
+    /// is to be dropped.
+    [[nodiscard]] static bool TakeSenderFromPacket(CMessage& message, int fromMember);
     /// An acknowledged packet completes its messages for the member, a lost one makes them due
     /// again for it.
     void ReportPacket(int memberId, int sequence, bool acknowledged);

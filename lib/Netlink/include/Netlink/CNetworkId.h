@@ -22,6 +22,9 @@ struct CNetworkId
     void CopyPart(const CNetworkId& source, int transportType);
     /// Clears the part of transport type (1 to 4) and its mask bit.
     void ClearPart(int transportType);
+    /// The two ids name one device: an IPv4 address of one (UDP or TCP part) is an IPv4 address
+    /// of the other, or they share a Bluetooth peer. Ports play no part.
+    [[nodiscard]] bool SharesHostWith(const CNetworkId& other) const;
 
     std::uint16_t m_tcpPort = 0;
     /// Network byte order, as in in_addr.

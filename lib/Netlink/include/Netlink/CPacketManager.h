@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <list>
 #include <map>
+#include <memory>
 #include <vector>
 
 class NetBitStream;
@@ -124,7 +125,7 @@ private:
     struct tReceived
     {
         int m_memberId;
-        NetBitStream* m_stream;
+        std::unique_ptr<NetBitStream> m_stream;
     };
     template <typename K, typename V>
     using Map = std::map<K, V, std::less<K>, CNetAllocator<std::pair<const K, V>>>;

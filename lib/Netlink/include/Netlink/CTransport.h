@@ -78,6 +78,9 @@ public:
     [[nodiscard]] virtual bool CanDisconnectFrom(CNetworkId& id) = 0;
     virtual void StartBroadcast() {}
     virtual void StopBroadcast() {}
+    /// The peer closed the transport or it failed: nothing more can pass, and the transport
+    /// manager deletes it. Any thread.
+    [[nodiscard]] virtual bool HasEnded() { return false; }
 
     /// Creation flags (TRANSPORT_FLAG_...); never change.
     const std::uint32_t m_flags;

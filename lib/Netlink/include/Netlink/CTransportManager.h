@@ -21,12 +21,18 @@ public:
     static constexpr int FRAME_HEADER_BYTES = 8;
     static constexpr int MAX_FRAME_BYTES = 4096;
     static constexpr int MAX_PAYLOAD_BYTES = MAX_FRAME_BYTES - FRAME_HEADER_BYTES;
+    /// An accepted connection that no connection claims within this time is closed.
+    static constexpr std::int64_t UNCLAIMED_TRANSPORT_MS = 5000;
 
     /// Creates the instance when missing and initialises it; -1 when it cannot be created or its
     /// receiver thread does not start.
     [[nodiscard]] static int Initialize();
     /// Terminates and deletes the instance (joining the receiver thread); nothing when none.
     static void Terminate();
+    /// The length of the frame whose header starts at bytes (available bytes there): 0 while
+    /// the header is incomplete, -1 when it is bad (magic, end bit of the type, length outside
+    /// 8 to MAX_FRAME_BYTES). The frame itself may still be incomplete.
+    [[nodiscard]] static int FrameLength(const char* bytes, int available);
     /// Cuts length received bytes into frames and routes each; the first bad frame drops the
     /// rest. Called by the transports' Receive on the receiver thread.
     static void ReceiverCallback(CTransport* fromTransport, CNetworkId& from, char* bytes,
@@ -82,6 +88,9 @@ public:
     [[nodiscard]] CNetworkId PrepareConnectionNetworkId(CNetworkId& id);
     /// Deletes every transport that belongs to the peer. Game thread. Returns 0.
     int Disconnect(CNetworkId& id);
+    /// Deletes the transports that ended and the accepted ones no connection claimed within
+    /// UNCLAIMED_TRANSPORT_MS (library clock). Game thread, once a frame.
+    void CloseDeadTransports();
     /// The addresses of the listen transports of a kind (0: every kind).
     [[nodiscard]] CNetworkId GetListenNetworkId(tTRANSPORT_TYPE kind);
     /// Starts broadcasting on the first transport whose own address matches id.
@@ -99,6 +108,10 @@ public:
     std::atomic<bool> m_initialized{false};
     CNetMutex m_mutex;
     std::atomic<CTransport*> m_transports[MAX_TRANSPORTS] = {};
+    /// Per slot: the transport came from an accepted connection no connection claimed yet, and
+    /// when it was accepted (library clock, ms).
+    std::atomic<bool> m_unclaimed[MAX_TRANSPORTS] = {};
+    std::atomic<std::int64_t> m_acceptedAtMs[MAX_TRANSPORTS] = {};
     std::atomic<bool> m_stopReceiver{false};
     /// Library time of the last Update or initialisation, in milliseconds.
     std::uint64_t m_lastUpdateTime = 0;

@@ -70,9 +70,9 @@ void CMatchingBluetooth::AddBluetoothServer(int serverMemberId, int peerId, tMat
     CNetLock lock(m_roomListLock);
     for (auto& [key, room] : m_rooms)
     {
-        if (room.networkId.Matches(record.networkId))
+        if (room->networkId.Matches(record.networkId))
         {
-            room.lastSeen = now;
+            room->lastSeen = now;
             return;
         }
     }
@@ -85,7 +85,8 @@ void CMatchingBluetooth::AddBluetoothServer(int serverMemberId, int peerId, tMat
     }
     record.serverMemberId = serverMemberId;
     record.lastSeen = now;
-    m_rooms[static_cast<std::uint64_t>(static_cast<std::int64_t>(peerId))] = record;
+    m_rooms[static_cast<std::uint64_t>(static_cast<std::int64_t>(peerId))] =
+        std::make_shared<tMatchingPeer>(std::move(record));
     if (m_searching)
     {
         m_eventQueueInternal.AddEvent(MATCHING_INTERNAL_ROOM_LIST_CHANGED, nullptr, 0);
@@ -103,7 +104,7 @@ int CMatchingBluetooth::JoinRoomInternal(std::uint64_t roomId)
             m_eventQueueInternal.AddEvent(MATCHING_INTERNAL_JOIN_FAILED, nullptr, 0);
             return 0;
         }
-        serverMemberId = found->second.serverMemberId;
+        serverMemberId = found->second->serverMemberId;
     }
     m_serverMemberId = serverMemberId;
     CNetworkId server =

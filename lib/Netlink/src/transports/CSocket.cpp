@@ -287,11 +287,16 @@ int CSocket::Receive(char* buffer, int size)
         return -1;
     }
     const auto result = static_cast<int>(recv(m_socket, buffer, static_cast<std::size_t>(size), 0));
-    if (result >= 0)
+    if (result > 0 || (result == 0 && size <= 0))
     {
         return result;
     }
-    return WouldBlock() ? 0 : result;
+    if (result < 0 && WouldBlock())
+    {
+        return 0;
+    }
+    m_ended = true;
+    return result;
 }
 
 int CSocket::ReceiveFrom(in_addr& address, std::uint16_t& port, char* buffer, int size)

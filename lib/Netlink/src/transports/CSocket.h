@@ -21,7 +21,8 @@ public:
     /// send of a connected socket; -1 when not open or not connected.
     int Send(const void* data, int length) override;
     int SendTo(const in_addr& address, std::uint16_t port, const void* data, int length) override;
-    /// recv of a connected socket; 0 when it would block.
+    /// recv of a connected socket; 0 when it would block. A stream the peer closed (recv of 0
+    /// bytes) or that failed sets HasEnded.
     int Receive(char* buffer, int size) override;
     /// One datagram, waiting at most 1 ms; 0 when none.
     int ReceiveFrom(in_addr& address, std::uint16_t& port, char* buffer, int size) override;
@@ -38,6 +39,8 @@ public:
 
     /// The socket is readable within timeoutUs microseconds.
     [[nodiscard]] bool DataAvailable(int timeoutUs);
+    /// A stream socket whose peer closed it or that failed: nothing more will come.
+    [[nodiscard]] bool HasEnded() const { return m_ended; }
 
 private:
     /// A new IPv4 socket of type; -1 (logged as what) on failure.
@@ -48,4 +51,6 @@ private:
     int Configure(unsigned bits);
     int MakeNonBlocking();
     void LogError(const char* operation);
+
+    bool m_ended = false;
 };

@@ -2,7 +2,8 @@
 // Received bytes are kept until their frame is whole; a frame header that fails its checks means
 // the stream cannot be cut any more, so the buffered bytes are dropped. Sends that the socket
 // takes in part leave the rest queued, and later frames wait behind it, so the peer always sees
-// whole frames in order.
+// whole frames in order. A read of 0 bytes is the peer closing its side: the transport then
+// ends and the transport manager deletes it.
 #include "transports/CTcp.h"
 
 #include "Netlink/CNetLog.h"
@@ -17,26 +18,6 @@ namespace
 constexpr int MAX_READS_PER_PASS = 21;
 constexpr unsigned ACCEPTED_OPTIONS = 4;
 constexpr unsigned STREAM_OPTIONS = 6;
-
-/// The length of the frame at bytes, 0 while its header is incomplete, -1 when the header is bad.
-int FrameLength(const char* bytes, int available)
-{
-    if (available < CTransportManager::FRAME_HEADER_BYTES)
-    {
-        return 0;
-    }
-    const auto* b = reinterpret_cast<const std::uint8_t*>(bytes);
-    const std::uint32_t magic = std::uint32_t{b[0]} | std::uint32_t{b[1]} << 8 |
-                                std::uint32_t{b[2]} << 16 | std::uint32_t{b[3]} << 24;
-    const int length = static_cast<std::int16_t>(b[4] | b[5] << 8);
-    if (magic != CTransportManager::FRAME_MAGIC || (b[6] & 0x80) != 0 ||
-        length < CTransportManager::FRAME_HEADER_BYTES ||
-        length > CTransportManager::MAX_FRAME_BYTES)
-    {
-        return -1;
-    }
-    return length;
-}
 
 }  // namespace
 
@@ -160,7 +141,7 @@ int CTcp::Send(CNetworkId& to, const void* data, int length)
 
 int CTcp::Receive()
 {
-    if (!m_socket.IsOpen())
+    if (!m_socket.IsOpen() || m_ended)
     {
         return 0;
     }
@@ -205,7 +186,8 @@ void CTcp::DeliverFrames()
     int whole = 0;
     for (;;)
     {
-        const int length = FrameLength(m_received + whole, m_receivedLength - whole);
+        const int length =
+            CTransportManager::FrameLength(m_received + whole, m_receivedLength - whole);
         if (length < 0)
         {
             CNetLog::Error("TCP transport: broken frame in the stream, %d bytes dropped",
@@ -235,6 +217,12 @@ int CTcp::ReceivePackets()
     {
         const int room = CTransportManager::MAX_FRAME_BYTES;
         const int count = m_socket.Receive(m_received + m_receivedLength, room);
+        if (m_socket.HasEnded())
+        {
+            // The transport manager deletes it on the game thread; until then it takes nothing.
+            m_ended = true;
+            break;
+        }
         if (count <= 0)
         {
             break;
@@ -259,6 +247,10 @@ CNetworkId CTcp::GetPeerNetworkId()
 
 bool CTcp::IsConnectedTo(CNetworkId& id)
 {
+    if (m_ended)
+    {
+        return false;
+    }
     const CNetworkId peer = GetPeerNetworkId();
     return (peer.m_transportMask & id.m_transportMask) != 0 && peer.Matches(id);
 }

@@ -7,6 +7,7 @@
 
 #include "transports/CSocket.h"
 
+#include <atomic>
 #include <vector>
 
 /// A TCP transport: the listening socket, or one connected socket per peer. The byte stream is
@@ -45,6 +46,7 @@ public:
     [[nodiscard]] bool IsConnected() override { return m_socket.IsConnected(); }
     [[nodiscard]] bool IsConnectedTo(CNetworkId& id) override;
     [[nodiscard]] bool CanDisconnectFrom(CNetworkId& id) override { return IsConnectedTo(id); }
+    [[nodiscard]] bool HasEnded() override { return m_ended; }
 
     static bool s_initialized;
 
@@ -61,4 +63,6 @@ private:
     /// Received bytes not yet routed: at most one partial frame, then one read.
     char m_received[2 * CTransportManager::MAX_FRAME_BYTES];
     int m_receivedLength = 0;
+    /// Set by the receiver thread once the stream closed or failed.
+    std::atomic<bool> m_ended{false};
 };

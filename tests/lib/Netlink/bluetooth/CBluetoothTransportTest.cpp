@@ -150,6 +150,9 @@ TEST_F(BluetoothTransportTest, AnUnansweredJoinEndsBluetoothPlayAfterSixtySecond
               static_cast<int>(sizeof(code)));
     EXPECT_EQ(code, 1);
     EXPECT_FALSE(m_far.IsConnected()) << "the request never reached the far device";
+    // The far device's session thread hears of this device leaving: it goes before the device
+    // takes the facade with it.
+    m_far.Destroy();
 }
 
 }  // namespace

@@ -98,7 +98,7 @@ TEST(MatchingBluetoothTest, AnAdvertiserIsListedOnceUnderItsPeerId)
     matching.AddBluetoothServer(5, 99, failing);
 
     ASSERT_EQ(matching.m_rooms.size(), 1u) << "seen twice, listed once; a failing room not at all";
-    const tMatchingPeer& listed = matching.m_rooms.at(0x7000000F);
+    const tMatchingPeer& listed = *matching.m_rooms.at(0x7000000F);
     EXPECT_EQ(listed.serverMemberId, 17) << "the first sighting stays";
     EXPECT_FALSE(listed.attributes.IsAttibuteActive(static_cast<tROOM_ATTRIBUTES_INT>(2)));
     EXPECT_EQ(matching.GetTransportType(PROTOCOL_UNRELIABLE), TRANSPORT_BT_UNRELIABLE);

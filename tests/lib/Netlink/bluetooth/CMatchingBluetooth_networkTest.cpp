@@ -93,7 +93,7 @@ int RunClient(int toParent, int fromParent)
     char host[256] = {};
     check(gethostname(host, sizeof(host) - 1) == 0 && rooms[0].name == host,
           "the room is named after its server's host");
-    check(matching->m_rooms.at(rooms[0].roomId).serverMemberId == SERVER_MEMBER,
+    check(matching->m_rooms.at(rooms[0].roomId)->serverMemberId == SERVER_MEMBER,
           "the advertisement names the server member");
 
     matching->JoinRoom(rooms[0].roomId);
