@@ -36,6 +36,11 @@ protected:
     {
         while (m_loading->m_loadStep < step)
         {
+            if (m_loading->m_loadStep == Level::LOAD_STEP_END_OF_LOADING_SCREEN)
+            {
+                m_loading->EndLoadingScreen();
+                continue;
+            }
             ASSERT_FALSE(m_loading->_LoadProcess()) << "done before step " << step;
         }
     }
