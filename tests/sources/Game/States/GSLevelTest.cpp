@@ -141,18 +141,15 @@ protected:
     std::unique_ptr<CragfallAppDelegate> m_delegate;
 };
 
-/// The steps after each frame: two frames at 0 (the state's idle frame, Level::Load), one
-/// step per frame to 36, one more frame at 36 while the loading screen ends, then 37 and 38.
+/// The steps after each frame: two frames at 0 (the state's idle frame, Level::Load), then one
+/// step per frame; step 36 does not advance by itself: in the frame after it showed 100%, the
+/// loading screen ends it.
 std::vector<int> ExpectedSteps()
 {
     std::vector<int> steps = {0, 0};
     for (int step = 1; step <= Level::LOAD_STEP_DONE; ++step)
     {
         steps.push_back(step);
-        if (step == Level::LOAD_STEP_END_OF_LOADING_SCREEN)
-        {
-            steps.push_back(step);
-        }
     }
     return steps;
 }
