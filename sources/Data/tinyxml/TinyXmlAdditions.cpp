@@ -1,6 +1,18 @@
 #include "Data/tinyxml/TinyXmlAdditions.h"
 
+#include <algorithm>
 #include <string>
+#include <string_view>
+#include <utility>
+
+namespace
+{
+
+/// Markup that nests nothing, with what ends it.
+constexpr std::pair<std::string_view, std::string_view> FLAT_MARKUP[] = {
+    {"<!--", "-->"}, {"<![CDATA[", "]]>"}, {"<?", "?>"}, {"<!", ">"}};
+
+}  // namespace
 
 bool LoadFromBuffer(TiXmlDocument& document, const void* buffer, std::size_t length,
                     TiXmlEncoding encoding)
@@ -161,4 +173,45 @@ void TiXmlPrinterTR::DoIndent()
     {
         m_buffer += m_indent;
     }
+}
+
+std::size_t MaxElementDepth(const char* text, std::size_t length)
+{
+    const std::string_view view(text != nullptr ? text : "", text != nullptr ? length : 0);
+    std::size_t depth = 0;
+    std::size_t deepest = 0;
+    std::size_t at = view.find('<');
+    while (at != std::string_view::npos)
+    {
+        const std::string_view rest = view.substr(at);
+        std::size_t next = std::string_view::npos;
+        for (const auto& [open, close] : FLAT_MARKUP)
+        {
+            if (rest.substr(0, open.size()) == open)
+            {
+                const std::size_t end = view.find(close, at + open.size());
+                next = end == std::string_view::npos ? view.size() : end + close.size();
+                break;
+            }
+        }
+        if (next == std::string_view::npos)
+        {
+            const std::size_t end = view.find('>', at);
+            next = end == std::string_view::npos ? view.size() : end + 1;
+            if (rest.size() > 1 && rest[1] == '/')
+            {
+                depth -= std::min<std::size_t>(depth, 1);
+            }
+            else if (view[next - 1] != '>' || view[next - 2] != '/')
+            {
+                deepest = std::max(deepest, ++depth);
+            }
+            else
+            {
+                deepest = std::max(deepest, depth + 1);
+            }
+        }
+        at = view.find('<', next);
+    }
+    return deepest;
 }

@@ -12,6 +12,12 @@
 [[nodiscard]] bool LoadFromBuffer(TiXmlDocument& document, const void* buffer, std::size_t length,
                                   TiXmlEncoding encoding);
 
+/// The deepest element nesting of the length bytes at text, counted from the tags without
+/// parsing (comments, CDATA, declarations and end tags aside): an upper bound of what the parser
+/// would build. TinyXML parses nested elements recursively, so a reader refuses text nested
+/// deeper than it needs before parsing it.
+[[nodiscard]] std::size_t MaxElementDepth(const char* text, std::size_t length);
+
 /// A printer of XML documents that writes each attribute on a line of its own; otherwise it
 /// prints as TinyXML's TiXmlPrinter does (indent "    " and line break "\n" until set).
 /// Generated level files are written with it, with a tab and CR LF.

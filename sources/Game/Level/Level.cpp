@@ -36,6 +36,9 @@ constexpr const char* LEVEL_SCRIPT_FOLDER = "data/scripts/";
 constexpr const char* LEVEL_LUA_FILES[] = {"level/combat_formulas", "level/death_scripts"};
 /// The prefixes a level-format file is searched under, in this order.
 constexpr const char* LEVEL_FOLDERS[] = {"", "data/", "data/scene/", "data/3d/modules/"};
+/// The deepest element nesting a level-format file may have (objects sit at depth 2, the
+/// elements they read at 3 and 4).
+constexpr std::size_t MAX_ELEMENT_DEPTH = 64;
 /// Folder names of platform and development variants; the first found is taken out of a path.
 constexpr std::string_view FOLDER_MARKERS[] = {"old/", "debug/", "ps3/", "iphone/"};
 
@@ -245,6 +248,15 @@ bool Level::OpenLevelFile(const char* path, const char* root)
     if (file->read(text.data(), file->size()) != file->size())
     {
         ferrix::os::Printer::logf(ferrix::ELL_ERROR, "Level: cannot read level file %s", path);
+        return false;
+    }
+    // The parser recurses once per nesting level: a file nested past any level file's needs is
+    // refused before it could exhaust the stack.
+    if (MaxElementDepth(text.data(), text.size()) > MAX_ELEMENT_DEPTH)
+    {
+        ferrix::os::Printer::logf(ferrix::ELL_ERROR,
+                                  "Level: %s is refused: elements nested deeper than %zu", path,
+                                  MAX_ELEMENT_DEPTH);
         return false;
     }
     auto document = std::make_unique<TiXmlDocument>(path);

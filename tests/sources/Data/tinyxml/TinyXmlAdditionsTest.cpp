@@ -74,4 +74,27 @@ TEST(TinyXmlAdditionsTest, ThePrinterWritesEachAttributeOnItsOwnLine)
               "</Level>\r\n");
 }
 
+TEST(TinyXmlAdditionsTest, NestingIsCountedFromTheTagsAlone)
+{
+    struct Case
+    {
+        const char* text;
+        std::size_t depth;
+    };
+    const Case cases[] = {
+        {"", 0},
+        {"<Level/>", 1},
+        {"<?xml version=\"1.0\"?><Level><Object a=\"1\"/><Object><p/></Object></Level>", 3},
+        {"<Level><!-- <a><b><c> --><![CDATA[<a><b>]]><Object/></Level>", 2},
+        {"<a><b><c>", 3},
+        {"</a></b><c>", 1},
+        {"<a><!-- never ends <b><c>", 1},
+        {"<<<<", 1},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(MaxElementDepth(c.text, std::string(c.text).size()), c.depth) << c.text;
+    }
+}
+
 }  // namespace

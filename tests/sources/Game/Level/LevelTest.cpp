@@ -9,6 +9,7 @@
 #include "Utils/Singleton.h"
 #include "Utils/StreamBuffer.h"
 #include "support/CapturingLogger.h"
+#include "support/MemoryLimitedChild.h"
 #include "support/ObjectWorld.h"
 
 #include <gtest/gtest.h>
@@ -153,6 +154,56 @@ TEST_F(LevelTest, DamagedFilesAreRefusedAndSkippedElementsLogged)
     EXPECT_EQ(m_level.LoadFile("missing.xml", "Level"), Level::LOAD_FILE_FAILED);
     EXPECT_EQ(m_log.text(), "Level: level file missing.xml not found\n");
     EXPECT_EQ(m_level.m_fileFailures, 1);
+}
+
+TEST_F(LevelTest, HostileFilesAreRefusedWithinAMemoryLimit)
+{
+    const auto nested = [](std::size_t depth)
+    {
+        std::string text = "<Level><Object gametype=\"Dummy\" name=\"x\">";
+        for (std::size_t i = 0; i < depth; ++i)
+        {
+            text += "<a>";
+        }
+        return text;
+    };
+    std::string manyObjects = "<Level>";
+    for (int i = 0; i < 900; ++i)
+    {
+        manyObjects += "<Object gametype=\"Dummy\" name=\"o" + std::to_string(i) + "\"/>";
+    }
+    manyObjects += "</Level>";
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        /// The objects made, then the log.
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"nested far past any level file", nested(200000),
+         "0 Level: level.xml is refused: elements nested deeper than 64\n"},
+        {"nested within the limit but unfinished", nested(40),
+         "0 Level: level.xml is refused: XML error"},
+        {"binary bytes", std::string("<\xff\xfe\0\x01<<<>>>\x80", 11),
+         "0 Level: level.xml is refused: XML error"},
+        {"a comment that never ends", "<Level><!-- <a><a><a>", "0 Level: level.xml is refused"},
+        {"900 objects", manyObjects, "900 "},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        s_files["level.xml"] = c.text;
+        const testing_support::ChildOutcome outcome = testing_support::RunWithMemoryLimit(
+            512u << 20,
+            [this]
+            {
+                LoadAll("level.xml", "Level");
+                return std::to_string(Names().size()) + " " + m_log.text();
+            });
+        ASSERT_TRUE(outcome.returned) << outcome.ending;
+        EXPECT_EQ(outcome.text.rfind(c.expected, 0), 0u) << outcome.text;
+    }
 }
 
 TEST_F(LevelTest, FilesAreSearchedUnderTheLevelFoldersWithoutTheirVariantFolder)
