@@ -119,11 +119,7 @@ bool TiXmlPrinterTR::Visit(const TiXmlText& text)
 {
     if (text.CDATA())
     {
-        DoIndent();
-        m_buffer += "<![CDATA[";
-        m_buffer += text.Value();
-        m_buffer += "]]>";
-        DoLineBreak();
+        PrintLine("<![CDATA[", text.Value(), "]]>");
         return true;
     }
     std::string encoded;
@@ -149,22 +145,23 @@ bool TiXmlPrinterTR::Visit(const TiXmlDeclaration& declaration)
 
 bool TiXmlPrinterTR::Visit(const TiXmlComment& comment)
 {
-    DoIndent();
-    m_buffer += "<!--";
-    m_buffer += comment.Value();
-    m_buffer += "-->";
-    DoLineBreak();
+    PrintLine("<!--", comment.Value(), "-->");
     return true;
 }
 
 bool TiXmlPrinterTR::Visit(const TiXmlUnknown& unknown)
 {
-    DoIndent();
-    m_buffer += "<";
-    m_buffer += unknown.Value();
-    m_buffer += ">";
-    DoLineBreak();
+    PrintLine("<", unknown.Value(), ">");
     return true;
+}
+
+void TiXmlPrinterTR::PrintLine(const char* open, const char* value, const char* close)
+{
+    DoIndent();
+    m_buffer += open;
+    m_buffer += value;
+    m_buffer += close;
+    DoLineBreak();
 }
 
 void TiXmlPrinterTR::DoIndent()

@@ -34,13 +34,18 @@ public:
     bool Visit(const TiXmlUnknown& unknown) override;
 
     void SetIndent(const char* indent) { m_indent = indent != nullptr ? indent : ""; }
-    void SetLineBreak(const char* lineBreak) { m_lineBreak = lineBreak != nullptr ? lineBreak : ""; }
+    void SetLineBreak(const char* lineBreak)
+    {
+        m_lineBreak = lineBreak != nullptr ? lineBreak : "";
+    }
     /// The text printed so far.
     const std::string& Str() const { return m_buffer; }
 
 private:
     void DoIndent();
     void DoLineBreak() { m_buffer += m_lineBreak; }
+    /// An indented line: open, value and close.
+    void PrintLine(const char* open, const char* value, const char* close);
 
     int m_depth = 0;
     /// The element being entered holds a single plain text, printed on its line.

@@ -82,8 +82,7 @@ Level::Level(const char* name, int entryPoint, unsigned long slot, unsigned int 
     if (previousHub != -1)
     {
         m_forceCheckpointSave = true;
-        m_hubChanged =
-            (previousHub == 0 && m_hub == 0) || (previousHub != m_hub && m_hub != 0);
+        m_hubChanged = (previousHub == 0 && m_hub == 0) || (previousHub != m_hub && m_hub != 0);
     }
 }
 
@@ -119,7 +118,8 @@ void Level::SetLevelConfig(LevelConfig* config)
     m_musicId = Arrays::GetMemberIDByString<Arrays::Sounds>(config->m_music.c_str());
     if (!config->m_ambiantMusic.empty())
     {
-        m_ambientSoundId = Arrays::GetMemberIDByString<Arrays::Sounds>(config->m_ambiantMusic.c_str());
+        m_ambientSoundId =
+            Arrays::GetMemberIDByString<Arrays::Sounds>(config->m_ambiantMusic.c_str());
     }
     if (!config->m_safezoneMusic.empty())
     {
@@ -271,8 +271,7 @@ bool Level::OpenLevelFile(const char* path, const char* root)
     if (m_container == nullptr)
     {
         ferrix::os::Printer::logf(ferrix::ELL_ERROR,
-                                  "Level: %s is not a level file with the element %s", path,
-                                  root);
+                                  "Level: %s is not a level file with the element %s", path, root);
         return false;
     }
     m_nextElement = m_container->FirstChildElement();

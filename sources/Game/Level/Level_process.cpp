@@ -7,9 +7,9 @@
 // are not built yet (menu movies, effect libraries, level events, navigation, batching, the
 // level savegame and the players' characters) only advance.
 #include "Core/Application/Application.h"
+#include "Core/Device/Device.h"
 #include "Core/ObjectManager/ObjectManager.h"
 #include "Core/PhysicalWorld/PhysicalWorld.h"
-#include "Core/Device/Device.h"
 #include "Core/PlayerManager/PlayerManager.h"
 #include "Core/ZELLSoundManager/ZellSoundManager.h"
 #include "Game/Level/Level.h"
@@ -349,9 +349,8 @@ void Level::_LoadPlayer()
 {
     PlayerManager* players = App().m_playerManager;
     SpawnPoint* spawn = GetSpawnPoint();
-    for (std::int32_t index = 0; players != nullptr && spawn != nullptr &&
-                                 index < players->GetPlayerCount();
-         ++index)
+    for (std::int32_t index = 0;
+         players != nullptr && spawn != nullptr && index < players->GetPlayerCount(); ++index)
     {
         const PlayerRecord* player = players->GetLocalPlayer(index, true);
         if (player != nullptr && player->m_character != nullptr)

@@ -23,8 +23,8 @@ void GSLevel::LoadLevel(const char* name, std::int32_t entry, std::uint32_t slot
                         std::uint32_t seed, std::uint32_t seed2, bool flagA, bool flagB,
                         std::int32_t handedOver, std::int32_t option)
 {
-    s_lastLoad = {name != nullptr ? name : "", entry, slot, seed, seed2, flagA, flagB,
-                  handedOver, option};
+    s_lastLoad = {
+        name != nullptr ? name : "", entry, slot, seed, seed2, flagA, flagB, handedOver, option};
     ++s_loadCount;
     StateMachine* machine = Singleton<Application>::s_inst.m_stateMachine;
     if (machine != nullptr && s_gsLevel != nullptr)
@@ -54,6 +54,13 @@ void GSLevel::Dtor(const StateMachine* machine)
     (void)machine;
     m_level.reset();
     s_level = nullptr;
+    // A level left while it loads leaves no loading screen behind.
+    MenuManager* menus = MenuManager::GetInstance();
+    const MenuBase* loading = menus != nullptr ? menus->GetMenuByName("menu_Loading") : nullptr;
+    if (loading != nullptr && loading->IsVisible())
+    {
+        menus->PopMenu("menu_Loading");
+    }
 }
 
 void GSLevel::Update(StateMachine* machine, double dtMs)

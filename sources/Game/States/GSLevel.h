@@ -39,7 +39,7 @@ public:
 
     /// Creates the level of the kept arguments and shows the loading screen at 0%.
     void Ctor(const StateMachine* machine) override;
-    /// Deletes the level.
+    /// Deletes the level and takes the loading screen away if it still shows.
     void Dtor(const StateMachine* machine) override;
     /// One idle frame, Level::Load, then Level::Update every frame; then the menus, except
     /// while the level loads in steps 2 to 26 (its menu movies are being replaced). Nothing

@@ -22,12 +22,13 @@ TEST(TinyXmlAdditionsTest, LineEndsParseAlikeAndBadBuffersAreRefused)
     TiXmlDocument reference;
     ASSERT_TRUE(LoadFromBuffer(reference, lf.data(), lf.size(), TIXML_ENCODING_UNKNOWN));
     for (const std::string& variant :
-         {std::string("<Level>\r\n<Object a=\"1\"\r\nb=\"2\">text\r\nmore</Object>\r\n</Level>\r\n"),
+         {std::string(
+              "<Level>\r\n<Object a=\"1\"\r\nb=\"2\">text\r\nmore</Object>\r\n</Level>\r\n"),
           std::string("<Level>\r<Object a=\"1\"\rb=\"2\">text\rmore</Object>\r</Level>\r")})
     {
         TiXmlDocument document;
-        ASSERT_TRUE(LoadFromBuffer(document, variant.data(), variant.size(),
-                                   TIXML_ENCODING_UNKNOWN));
+        ASSERT_TRUE(
+            LoadFromBuffer(document, variant.data(), variant.size(), TIXML_ENCODING_UNKNOWN));
         EXPECT_EQ(Printed(document), Printed(reference));
         EXPECT_EQ(document.RootElement()->FirstChildElement()->Row(), 2);
     }

@@ -7,9 +7,8 @@
 #include "support/ObjectWorld.h"
 #include "support/SampleBundle.h"
 
-#include <tinyxml.h>
-
 #include <gtest/gtest.h>
+#include <tinyxml.h>
 
 #include <string>
 

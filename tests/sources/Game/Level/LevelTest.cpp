@@ -300,10 +300,9 @@ TEST_F(LevelTest, AModuleWhoseFilesCannotLoadIsLoggedOnce)
     while (!m_manager.InitPost())
     {
     }
-    EXPECT_NE(
-        m_log.text().find("Level: level file gone.mgx not found\n"
-                          "Level: level.xml is not a level file with the element Module\n"),
-        std::string::npos)
+    EXPECT_NE(m_log.text().find("Level: level file gone.mgx not found\n"
+                                "Level: level.xml is not a level file with the element Module\n"),
+              std::string::npos)
         << m_log.text();
 }
 
