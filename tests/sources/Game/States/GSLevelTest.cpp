@@ -114,6 +114,8 @@ protected:
     {
         std::vector<int> steps;
         double longestMs = 0.0;
+        /// The step the longest frame did (the step it started at).
+        int longestStep = -1;
     };
     LoadRecord RunLoading()
     {
@@ -122,11 +124,16 @@ protected:
                                             GSLevel::s_level->m_loadStep != Level::LOAD_STEP_DONE);
              ++frame)
         {
+            const int before = GSLevel::s_level != nullptr ? GSLevel::s_level->m_loadStep : -1;
             const double ms = Frame();
             if (GSLevel::s_level != nullptr)
             {
                 record.steps.push_back(GSLevel::s_level->m_loadStep);
-                record.longestMs = std::max(record.longestMs, ms);
+                if (ms > record.longestMs)
+                {
+                    record.longestMs = ms;
+                    record.longestStep = before;
+                }
             }
         }
         return record;
@@ -250,8 +257,11 @@ TEST_F(GSLevelTest, TheConsolesLevelListStartsTheHubWhichLoadsStepByStepAndRuns)
     EXPECT_NE(objects->GetObjectByName("skeleton_king", -1, false).GetObject(), nullptr);
     EXPECT_EQ(objects->GetCharacters().size(), 4u);
 
-    std::printf("longest loading frame: hub %.1f ms, dungeon %.1f ms (budget %.0f ms)\n",
-                hubLoad.longestMs, dungeonLoad.longestMs, FRAME_BUDGET_MS);
+    std::printf(
+        "longest loading frame: hub %.1f ms (step %d), dungeon %.1f ms (step %d); "
+        "budget %.0f ms\n",
+        hubLoad.longestMs, hubLoad.longestStep, dungeonLoad.longestMs, dungeonLoad.longestStep,
+        FRAME_BUDGET_MS);
 }
 
 }  // namespace
