@@ -73,7 +73,7 @@ public:
     /// While loading, one loading step and its progress report; from LOAD_STEP_DONE on (or with
     /// forceRunning) the running frame. Once a frame, main thread.
     void Update(bool forceRunning = false);
-    /// One loading step (the table in Level_process.cpp); the step then advances by one, except
+    /// One loading step (the switch in Level_process.cpp); the step then advances by one, except
     /// LOAD_STEP_END_OF_LOADING_SCREEN, which waits for EndLoadingScreen. True once m_loadStep
     /// reaches LOAD_STEP_DONE.
     bool _LoadProcess();
