@@ -37,6 +37,8 @@ void LaunchOptions::PrintUsage(std::FILE* out, const char* program)
         "  --startup-screenshot FILE.tga\n"
         "                           write the last frame of the start-up screen\n"
         "  --scene FILE.bdae        show this scene file of the bundle instead of the game\n"
+        "  --level FILE             start this level file of the bundle once the game is up,\n"
+        "                           with the folder's LevelConfig.xml (developer data)\n"
         "  --launch-payload FILE    start as if launched by a notification (a JSON file)\n"
         "  --service-host HOST      the online service's host for the internet test\n"
         "  --service-port PORT      its TCP port (no host: never online)\n"
@@ -155,6 +157,10 @@ bool LaunchOptions::Parse(int argc, const char* const* argv)
         else if (std::strcmp(arg, "--scene") == 0 && hasValue)
         {
             Scene = argv[++i];
+        }
+        else if (std::strcmp(arg, "--level") == 0 && hasValue)
+        {
+            Level = argv[++i];
         }
         else
         {

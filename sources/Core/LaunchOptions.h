@@ -39,6 +39,9 @@ struct LaunchOptions
     /// A scene file (".bdae", relative to the data bundle) shown alone instead of the game.
     /// Empty: the game runs.
     std::string Scene;
+    /// A level file (relative to the data bundle) started as soon as the game is up, read as
+    /// developer data with the LevelConfig.xml of its folder. Empty: the first menu shows.
+    std::string Level;
 
     /// Parses argv; false (after printing the usage on stderr) on an unknown or malformed
     /// argument. Without --save-dir the save folder is DefaultSaveDir().

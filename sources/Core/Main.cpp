@@ -4,9 +4,11 @@
 // out goes through the delegate's termination, so Application::Quit runs exactly once.
 #include "Core/Application/Application.h"
 #include "Core/StateMachine/StateMachine.h"
+#include "Game/Level/Level.h"
 #include "Game/Menus/MenuBase.h"
 #include "Game/States/GSFlashMenu.h"
 #include "Game/States/GSInit.h"
+#include "Game/States/GSLevel.h"
 #include "LaunchOptions.h"
 #include "Shell/CragfallAppDelegate.h"
 #include "Shell/EAGLView.h"
@@ -59,6 +61,11 @@ std::string TopStateName(const Application& application)
     if (top == &GSInit::s_inst)
     {
         return "GSInit";
+    }
+    if (top == &GSLevel::s_inst)
+    {
+        const Level* level = GSLevel::s_level;
+        return "GSLevel, step " + std::to_string(level != nullptr ? level->m_loadStep : -1);
     }
     if (top == &GSFlashMenu::s_inst)
     {
@@ -212,6 +219,14 @@ int main(int argc, char** argv)
         return 1;
     }
     Singleton<Application>::s_inst.m_saveFolder = saveFolder;
+    if (!options.Level.empty())
+    {
+        // The start-up state starts this level instead of opening the first menu.
+        const std::size_t slash = options.Level.rfind('/');
+        Singleton<Application>::s_inst.m_debugLevelFile = options.Level;
+        Singleton<Application>::s_inst.m_debugLevelFolder =
+            slash == std::string::npos ? "" : options.Level.substr(0, slash + 1);
+    }
     ferrix::init();
     ferrix::os::Timer::initTimer();
     const ferrix::core::u32 startMs = ferrix::os::Timer::getRealTime();

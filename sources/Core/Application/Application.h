@@ -258,6 +258,9 @@ public:
     GoToMainMenuEvent m_goToMainMenuEvent = 0;
     bool m_musicAllowed = true;
     std::string m_debugLevelFile;
+    /// The folder of the uncompiled "LevelConfig.xml" while m_debugLevelFile is set ("" or
+    /// ending in '/').
+    std::string m_debugLevelFolder;
     bool m_verificationShown = false;
     bool m_startupFinished = false;
     /// Set when data the game cannot run without failed to load (the cause is logged where it

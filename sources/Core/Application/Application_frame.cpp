@@ -254,9 +254,9 @@ void Application::_Draw()
     ferrix::video::SColor clearColor(255, 0, 0, 0);
     if (level != nullptr && level->m_levelConfig != nullptr)
     {
-        const float* color = level->m_levelConfig->m_clearColor;
-        clearColor = ferrix::video::SColor(255, ColorComponent(color[0]), ColorComponent(color[1]),
-                                           ColorComponent(color[2]));
+        const Point3D<float>& color = level->m_levelConfig->m_clearColor;
+        clearColor = ferrix::video::SColor(255, ColorComponent(color.x), ColorComponent(color.y),
+                                           ColorComponent(color.z));
     }
     driver->setClearColor(clearColor);
     (void)driver->beginScene();

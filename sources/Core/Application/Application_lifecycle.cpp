@@ -442,7 +442,7 @@ void Application::LoadLevel(const char* name, std::int32_t entry, std::uint32_t 
         }
         level->m_isBeingLeft = true;
         SendHVHiScore();
-        handedOver = level->m_checkpoint;
+        handedOver = level->m_hub;
         level->m_unloadForNextLevel = true;
         level->SG_SaveLocalPlayer(true);
         level->QuickSave(true);

@@ -9,6 +9,7 @@
 #include "Game/Menus/MenuBase.h"
 #include "Game/Menus/MenuManager.h"
 #include "Game/Objects/Character.h"
+#include "Game/SaveGames/PlayerSavegame.h"
 #include "Game/SaveGames/SavegameManager.h"
 #include "Game/Scripts/ScriptManager.h"
 #include "Game/States/GSConsole.h"
@@ -153,11 +154,18 @@ bool Console::DBG_TryStartingLevel(const char* levelFile)
     Application& app = Singleton<Application>::s_inst;
     PlayerRecord* player =
         app.m_playerManager != nullptr ? app.m_playerManager->GetLocalPlayer(0, false) : nullptr;
-    // Without a slot the first save file would lend its slot; this platform keeps no save files
-    // yet, so the list is empty.
-    if (player == nullptr || player->m_saveSlot == -1)
+    if (player == nullptr)
     {
         return false;
+    }
+    // Without a slot the player takes the slot of the first save file.
+    if (player->m_saveSlot == -1)
+    {
+        player->m_saveSlot = PlayerSavegame::SG_GetFirstSavegameSlot();
+        if (player->m_saveSlot == -1)
+        {
+            return false;
+        }
     }
     std::int32_t difficulty = 0;
     if (player->m_character != nullptr)

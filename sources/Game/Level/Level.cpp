@@ -1,90 +1,281 @@
-// The level's file loading hands one object element to the object manager per call, so that a
-// large level file spreads over frames.
+// The level's construction from its level-list row, its settings, and the reading of
+// level-format files, which hands one object element to the object manager per call so that a
+// caller can spread a large file over several calls.
 #include "Game/Level/Level.h"
 
 #include "Core/Application/Application.h"
 #include "Core/ObjectManager/ObjectManager.h"
 #include "Core/PlayerManager/PlayerManager.h"
+#include "Data/PyData/PyDataTables.h"
 #include "Data/PyData/ReadFileStream.h"
+#include "Data/PyData/TableRow.h"
+#include "Data/tinyxml/TinyXmlAdditions.h"
+#include "Game/Level/LevelConfig.h"
 #include "Game/Objects/Character.h"
+#include "Game/Scripts/LuaScript.h"
+#include "Utils/Assert.h"
 #include "Utils/IStreamBase.h"
 
 #include "ferrix/os/Printer.h"
 
 #include <tinyxml.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace
 {
 
 /// Loading steps after which a checkpoint may be written.
 constexpr int CHECKPOINT_MIN_LOAD_STEP = 33;
+/// Where the level's Lua files are, and the files every level runs.
+constexpr const char* LEVEL_SCRIPT_FOLDER = "data/scripts/";
+constexpr const char* LEVEL_LUA_FILES[] = {"level/combat_formulas", "level/death_scripts"};
+/// The prefixes a level-format file is searched under, in this order.
+constexpr const char* LEVEL_FOLDERS[] = {"", "data/", "data/scene/", "data/3d/modules/"};
+/// The deepest element nesting a level-format file may have (objects sit at depth 2, the
+/// elements they read at 3 and 4).
+constexpr std::size_t MAX_ELEMENT_DEPTH = 64;
+/// Folder names of platform and development variants; the first found is taken out of a path.
+constexpr std::string_view FOLDER_MARKERS[] = {"old/", "debug/", "ps3/", "iphone/"};
 
 }  // namespace
 
 Level::Level() : m_fileOpener(&OpenPyDataResource) {}
 
-bool Level::LoadFile(const char* path, const char* root)
+Level::Level(const char* name, int entryPoint, unsigned long slot, unsigned int seed,
+             unsigned int syncedSeed, bool loadLevelSave, bool restoreCharacterPositions,
+             int previousHub, int difficulty)
+    : m_seed(seed),
+      m_syncedSeed(syncedSeed),
+      m_entryPoint(entryPoint),
+      m_slot(slot),
+      m_loadLevelSave(loadLevelSave),
+      m_restoreCharacterPositions(restoreCharacterPositions),
+      m_difficulty(difficulty),
+      m_name(name != nullptr ? name : ""),
+      m_fileOpener(&OpenPyDataResource)
+{
+    m_levelScript = std::make_unique<LuaScript>(false);
+    m_levelScript->SetFolder(LEVEL_SCRIPT_FOLDER);
+    for (const char* file : LEVEL_LUA_FILES)
+    {
+        if (!m_levelScript->Load(file))
+        {
+            ferrix::os::Printer::log("Level: cannot run the level's Lua file", file,
+                                     ferrix::ELL_WARNING);
+        }
+    }
+    m_levelIndex = FindLevelRow(m_name);
+    const Structs::LevelDeclaration* row = Arrays::RowAt<Arrays::LevelList>(m_levelIndex);
+    // A level outside the level list has no level savegame: no level save or checkpoint.
+    m_hasLevelSave = row != nullptr;
+    if (row == nullptr)
+    {
+        return;
+    }
+    m_isRandom = row->IsRandom;
+    m_hub = row->Hub;
+    if (previousHub != -1)
+    {
+        m_forceCheckpointSave = true;
+        m_hubChanged = (previousHub == 0 && m_hub == 0) || (previousHub != m_hub && m_hub != 0);
+    }
+}
+
+std::int32_t Level::FindLevelRow(const std::string& name)
+{
+    for (std::uint32_t row = 0; row < Arrays::LevelList::size; ++row)
+    {
+        const Structs::LevelDeclaration* level =
+            Arrays::RowAt<Arrays::LevelList>(static_cast<std::int32_t>(row));
+        if (level == nullptr || level->LevelFile == nullptr || level->LevelFile[0] == '\0')
+        {
+            continue;
+        }
+        std::string file = level->LevelFile;
+        std::transform(file.begin(), file.end(), file.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (name.find(file) != std::string::npos)
+        {
+            return static_cast<std::int32_t>(row);
+        }
+    }
+    return -1;
+}
+
+void Level::SetLevelConfig(LevelConfig* config)
+{
+    m_levelConfig = config;
+    if (config == nullptr)
+    {
+        ReportAssertFailure("m_levelConfig != 0", __FILE__, __LINE__);
+        return;
+    }
+    m_musicId = Arrays::GetMemberIDByString<Arrays::Sounds>(config->m_music.c_str());
+    if (!config->m_ambiantMusic.empty())
+    {
+        m_ambientSoundId =
+            Arrays::GetMemberIDByString<Arrays::Sounds>(config->m_ambiantMusic.c_str());
+    }
+    if (!config->m_safezoneMusic.empty())
+    {
+        m_safeZoneMusicId =
+            Arrays::GetMemberIDByString<Arrays::Sounds>(config->m_safezoneMusic.c_str());
+    }
+}
+
+std::string Level::BackupLevelName(std::string name)
+{
+    if (name.empty())
+    {
+        return name;
+    }
+    name[0] = 'x';
+    const std::size_t dot = name.find('.');
+    if (dot != std::string::npos)
+    {
+        name = name.substr(0, dot) + "_BACKUP.mlx";
+    }
+    return name;
+}
+
+std::string Level::RemoveFolderMarker(const std::string& path)
+{
+    for (const std::string_view marker : FOLDER_MARKERS)
+    {
+        // Only a whole folder name: "gold/" holds no marker.
+        for (std::size_t at = path.find(marker); at != std::string::npos;
+             at = path.find(marker, at + 1))
+        {
+            if (at == 0 || path[at - 1] == '/')
+            {
+                return path.substr(0, at) + path.substr(at + marker.size());
+            }
+        }
+    }
+    return path;
+}
+
+int Level::LoadFile(const char* path, const char* root)
 {
     if (path == nullptr || root == nullptr)
     {
-        return true;
+        return LOAD_FILE_FAILED;
     }
-    if ((!m_loadingDocument || m_loadingPath != path) && !OpenLevelFile(path, root))
+    if (!m_loadingDocument || m_loadingPath != path || m_loadingRoot != root)
     {
-        return true;
+        if (!OpenLevelFile(path, root))
+        {
+            ++m_fileFailures;
+            return LOAD_FILE_FAILED;
+        }
     }
     ObjectManager* manager = ObjectManager::GetInstance();
-    while (m_nextElement != nullptr)
+    while (m_nextElement != nullptr || m_container != nullptr)
     {
+        if (m_nextElement == nullptr)
+        {
+            // The next top-level element named like the container, if any.
+            m_container = NextContainer(m_container->NextSiblingElement(), root);
+            m_nextElement = m_container != nullptr ? m_container->FirstChildElement() : nullptr;
+            continue;
+        }
         const TiXmlElement* element = m_nextElement;
         m_nextElement = element->NextSiblingElement();
-        if (LoadElement(*element, manager) && m_nextElement != nullptr)
+        if (LoadElement(*element, manager) &&
+            (m_nextElement != nullptr || NextContainer(m_container->NextSiblingElement(), root)))
         {
-            return false;
+            return LOAD_FILE_PENDING;
         }
     }
     m_loadingDocument.reset();
     m_loadingPath.clear();
-    return true;
+    return LOAD_FILE_DONE;
+}
+
+const TiXmlElement* Level::NextContainer(const TiXmlElement* top, const char* root)
+{
+    while (top != nullptr && std::strcmp(top->Value(), root) != 0)
+    {
+        top = top->NextSiblingElement();
+    }
+    return top;
+}
+
+std::unique_ptr<IStreamBase> Level::FindLevelFile(const char* path) const
+{
+    if (m_fileOpener == nullptr)
+    {
+        return nullptr;
+    }
+    const Application& app = Singleton<Application>::s_inst;
+    for (const char* prefix : LEVEL_FOLDERS)
+    {
+        const std::string full = std::string(prefix) + path;
+        if (app.IsUsingUncompiledData(full.c_str()))
+        {
+            if (std::unique_ptr<IStreamBase> file = m_fileOpener(full.c_str()))
+            {
+                return file;
+            }
+        }
+        if (std::unique_ptr<IStreamBase> file = m_fileOpener(RemoveFolderMarker(full).c_str()))
+        {
+            return file;
+        }
+    }
+    return nullptr;
 }
 
 bool Level::OpenLevelFile(const char* path, const char* root)
 {
     m_loadingPath = path;
-    m_loadingDocument = std::make_unique<TiXmlDocument>(path);
+    m_loadingRoot = root;
+    m_loadingDocument.reset();
+    m_container = nullptr;
     m_nextElement = nullptr;
-    const std::unique_ptr<IStreamBase> file =
-        m_fileOpener != nullptr ? m_fileOpener(path) : nullptr;
-    std::string text(file != nullptr ? file->size() : 0, '\0');
-    if (file == nullptr || file->read(text.data(), file->size()) != file->size())
+    const std::unique_ptr<IStreamBase> file = FindLevelFile(path);
+    if (file == nullptr)
+    {
+        ferrix::os::Printer::logf(ferrix::ELL_ERROR, "Level: level file %s not found", path);
+        return false;
+    }
+    std::string text(file->size(), '\0');
+    if (file->read(text.data(), file->size()) != file->size())
     {
         ferrix::os::Printer::logf(ferrix::ELL_ERROR, "Level: cannot read level file %s", path);
-        m_loadingDocument.reset();
         return false;
     }
-    m_loadingDocument->Parse(text.c_str());
-    if (m_loadingDocument->Error())
-    {
-        // A damaged file still gives the elements read before the damage.
-        ferrix::os::Printer::logf(ferrix::ELL_ERROR,
-                                  "Level: %s: XML error at line %d: %s; only the objects before "
-                                  "it are loaded",
-                                  path, m_loadingDocument->ErrorRow(),
-                                  m_loadingDocument->ErrorDesc());
-    }
-    const TiXmlElement* top = m_loadingDocument->RootElement();
-    if (top == nullptr || std::strcmp(top->Value(), root) != 0)
+    // The parser recurses once per nesting level: a file nested past any level file's needs is
+    // refused before it could exhaust the stack.
+    if (MaxElementDepth(text.data(), text.size()) > MAX_ELEMENT_DEPTH)
     {
         ferrix::os::Printer::logf(ferrix::ELL_ERROR,
-                                  "Level: %s is not a level file with the root element %s", path,
-                                  root);
-        m_loadingDocument.reset();
+                                  "Level: %s is refused: elements nested deeper than %zu", path,
+                                  MAX_ELEMENT_DEPTH);
         return false;
     }
-    m_nextElement = top->FirstChildElement();
+    auto document = std::make_unique<TiXmlDocument>(path);
+    if (!LoadFromBuffer(*document, text.data(), text.size(), TIXML_ENCODING_UNKNOWN))
+    {
+        ferrix::os::Printer::logf(ferrix::ELL_ERROR,
+                                  "Level: %s is refused: XML error at line %d: %s", path,
+                                  document->ErrorRow(), document->ErrorDesc());
+        return false;
+    }
+    m_container = NextContainer(document->FirstChildElement(), root);
+    if (m_container == nullptr)
+    {
+        ferrix::os::Printer::logf(ferrix::ELL_ERROR,
+                                  "Level: %s is not a level file with the element %s", path, root);
+        return false;
+    }
+    m_nextElement = m_container->FirstChildElement();
+    m_loadingDocument = std::move(document);
     return true;
 }
 

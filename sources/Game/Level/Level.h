@@ -4,6 +4,9 @@
 #include "Utils/Point3D.h"
 
 #include "ferrix/core/plane3d.h"
+#include "ferrix/scene/ICameraSceneNode.h"
+
+#include <boost/intrusive_ptr.hpp>
 
 #include <cstdint>
 #include <memory>
@@ -11,25 +14,42 @@
 
 class IStreamBase;
 class LevelConfig;
+class LuaScript;
 class ObjectManager;
+class SpawnPoint;
 class TiXmlDocument;
 class TiXmlElement;
 
 /// The running level; also the event manager of its quest events (it never updates itself).
-/// Until levels arrive its saves only count their calls.
+/// Until save files arrive its saves only count their calls.
 class Level : public EventManager
 {
 public:
     /// Opens a file of the game's data by path; null when it cannot be read.
     using FileOpener = std::unique_ptr<IStreamBase> (*)(const char* path);
 
+    /// A level without a file, row or scripts (the tests' bare level).
     Level();
+    /// The level file name of the level list's row (or of a level command), its entry point,
+    /// the save slot, the two random seeds given to the game at step 7, whether the level save
+    /// is applied and characters go back to their initial positions, the Hub of the level left
+    /// (-1 for none) and the difficulty. Loads the level's Lua files and finds its row.
+    Level(const char* name, int entryPoint, unsigned long slot, unsigned int seed,
+          unsigned int syncedSeed, bool loadLevelSave, bool restoreCharacterPositions,
+          int previousHub, int difficulty);
     /// Empties the projectile pools and the object manager, then the physics world, and forgets
     /// the loaded level scripts.
     ~Level() override;
 
     /// The load step once loading has finished.
     static constexpr int LOAD_STEP_DONE = 38;
+    /// The load step that waits for the loading screen to end.
+    static constexpr int LOAD_STEP_END_OF_LOADING_SCREEN = 36;
+    /// What one call of LoadFile answers.
+    static constexpr int LOAD_FILE_PENDING = 0;
+    static constexpr int LOAD_FILE_DONE = 1;
+    /// Finished without objects: the file was not found, cannot be read or parsed.
+    static constexpr int LOAD_FILE_FAILED = -1;
     /// Planes of a view frustum.
     static constexpr int FRUSTUM_PLANE_COUNT = 6;
 
@@ -48,12 +68,21 @@ public:
         (void)heading;
         return true;
     }
-    /// One loading step: step 5 makes the physics world, 7 reads the level file m_name (one
-    /// object per call), 8 loads the level scripts, 10 runs the objects' staged initialisation
-    /// (one module or object per call), 13 initialises the script commands, 17 runs the objects'
-    /// final initialisation, 29 fills the projectile pools; the others only advance. Steps 7 and
-    /// 10 stay until their work is done. True once m_loadStep reaches LOAD_STEP_DONE.
+    /// Restarts the loading at step 0 with the next Update.
+    void Load() { m_loadStep = 0; }
+    /// While loading, one loading step and its progress report; from LOAD_STEP_DONE on (or with
+    /// forceRunning) the running frame. Once a frame, main thread.
+    void Update(bool forceRunning = false);
+    /// One loading step (the switch in Level_process.cpp); the step then advances by one, except
+    /// LOAD_STEP_END_OF_LOADING_SCREEN, which waits for EndLoadingScreen. True once m_loadStep
+    /// reaches LOAD_STEP_DONE.
     bool _LoadProcess();
+    /// The loading screen has ended (its movie's end-loading command): a level waiting at
+    /// LOAD_STEP_END_OF_LOADING_SCREEN advances by one step; otherwise nothing.
+    void EndLoadingScreen();
+    /// The first enabled spawn point (in id order) of entry point m_entryPoint; null if none.
+    /// Not owned.
+    SpawnPoint* GetSpawnPoint() const;
     /// Replaces the loaded level scripts by the global set ("data/pydata/scripts_pyscripts.bin"
     /// and its names file), then the set the configuration's "scriptFile" names. A set that
     /// cannot be read is logged and left out.
@@ -63,15 +92,44 @@ public:
     void _LoadScriptFile(std::string name);
     /// InitFinal of every game object of the object manager, in id order.
     void _LoadFinalInit();
+    /// Installs the level's settings (null: none) and takes its music, ambient sound and
+    /// safe-zone music rows from them.
+    void SetLevelConfig(LevelConfig* config);
+    /// The first row of Arrays::LevelList whose lower-cased "LevelFile" occurs in name; -1 none.
+    static std::int32_t FindLevelRow(const std::string& name);
+    /// The level a failed random level loads instead: the first character becomes 'x' and,
+    /// from the first '.' on, the name ends in "_BACKUP.mlx" ("rndcave.xml": "xndcave_BACKUP.mlx").
+    static std::string BackupLevelName(std::string name);
+    /// Step 7: the seeds, then the whole level file.
+    void _LoadLevelFile();
+    /// Step 8: the uncompiled "LevelConfig.xml" when no configuration came with the level file,
+    /// else the runtime default configuration; the modules' fog colours.
+    void _LoadConfiguration();
+    /// Step 9: the whole light-set file the configuration names for this device's pipeline.
+    void _LoadLightSet();
+    /// Places each local player's character at the spawn point of m_entryPoint.
+    void _LoadPlayer();
+    /// Until the level cameras arrive: an engine camera looking down at the spawn point.
+    void _LoadCamera();
+    /// Step 32: the ambient light, one update of the objects and the physics world.
+    void _LoadWarmUp();
+    /// Step 34: the camera becomes active, the objects outside rooms are listed and the first
+    /// checkpoint is written at the spawn point.
+    void _LoadCheckpoint();
     /// The running frame, in this order: the level scripts, the physics step, the spawn
     /// groups, the AI groups and the objects (step 1).
-    void Update();
-    /// Loads one object element of the level file path (root element root) per call, placed
-    /// by the placement offset and given the object module id; "Player" elements are skipped.
-    /// True when the file is done, also when it cannot be read or has another root. Every
-    /// element skipped for a fault, a module inside a module file and a damaged file (whose
-    /// elements before the damage still load) is logged once with the file and the line.
-    bool LoadFile(const char* path, const char* root);
+    void UpdateRunning();
+    /// Loads one object element of the level-format file path per call: the children of its
+    /// top-level elements named root, placed by the placement offset and given the object module
+    /// id; "Player" elements are skipped. The file is searched under the prefixes "", "data/",
+    /// "data/scene/" and "data/3d/modules/". LOAD_FILE_PENDING while objects remain,
+    /// LOAD_FILE_DONE at the end, LOAD_FILE_FAILED (logged with the file, and counted in
+    /// m_fileFailures) when it is not found or cannot be parsed. Every element skipped for a
+    /// fault and a module inside a module file is logged once with the file and the line.
+    [[nodiscard]] int LoadFile(const char* path, const char* root);
+    /// The path with its first folder marker ("old/", else "debug/", "ps3/" or "iphone/") taken
+    /// out, a marker being a whole folder name; the path itself when it has none.
+    static std::string RemoveFolderMarker(const std::string& path);
     /// The module id given to the objects loaded next; -1 for none.
     void SetObjectModuleId(int moduleId) { m_objectModuleId = moduleId; }
     int GetObjectModuleId() const { return m_objectModuleId; }
@@ -104,12 +162,35 @@ public:
     {
         m_isLoaded = false;
         m_loadStep = 0;
-        m_loadStepBegun = false;
         m_objectFreeze = false;
     }
 
     /// Load step, 0 to LOAD_STEP_DONE while the level loads step by step.
     int m_loadStep = 0;
+    /// Loading progress in percent, 0 to 100; the loading screen reads it.
+    int m_loadingProgress = 0;
+    /// The level's row of Arrays::LevelList and that row's Hub, -1 for none.
+    std::int32_t m_levelIndex = -1;
+    std::int32_t m_hub = -1;
+    /// The row says the level is generated.
+    bool m_isRandom = false;
+    /// The seeds the game's random sequences take at step 7.
+    std::uint32_t m_seed = 0;
+    std::uint32_t m_syncedSeed = 0;
+    int m_entryPoint = 0;
+    unsigned long m_slot = 0;
+    /// Apply the level savegame at step 33.
+    bool m_loadLevelSave = false;
+    bool m_restoreCharacterPositions = false;
+    /// Save a checkpoint at step 34 even when a valid one exists.
+    bool m_forceCheckpointSave = false;
+    /// The level's ambient sound (a row of Arrays::Sounds), -1 for none.
+    std::int32_t m_ambientSoundId = -1;
+    /// Level files that were not found or could not be parsed.
+    int m_fileFailures = 0;
+    /// The level's Lua state ("level/combat_formulas", "level/death_scripts"); null for the
+    /// bare level.
+    std::unique_ptr<LuaScript> m_levelScript;
     /// The level's music and its safe-zone music (rows of Arrays::Sounds), -1 for none.
     std::int32_t m_musicId = -1;
     std::int32_t m_safeZoneMusicId = -1;
@@ -122,8 +203,6 @@ public:
     bool m_inGameView = false;
     /// The player is on the HUD rather than in a menu.
     bool m_backOnHud = false;
-    /// The checkpoint value handed to the next level.
-    std::int32_t m_checkpoint = -1;
     /// Read by the level's unload; set when another level replaces this one.
     bool m_unloadForNextLevel = false;
     /// The game's difficulty, compared with an object's minimum difficulty.
@@ -136,16 +215,19 @@ public:
     bool m_hasCamera = false;
     /// The level's settings, or null before they are read; not owned.
     LevelConfig* m_levelConfig = nullptr;
+    /// The level camera from step 20 on, or null; a node of the engine's scene.
+    boost::intrusive_ptr<ferrix::scene::ICameraSceneNode> m_camera;
 
     /// The level file the loading steps read (root element "Level"); empty for none.
     std::string m_name;
     /// Added to the positions of loaded objects; a module sets it to its own position.
     Point3D<float> m_placementOffset;
-    /// Set when the level was entered from another hub.
+    /// Set when the level was entered from another hub (entering a hub-0 level from hub 0
+    /// counts); cleared at step 33.
     bool m_hubChanged = false;
     /// Set while the level reloads from a checkpoint.
     bool m_loadingCheckpoint = false;
-    /// The level has a level savegame to write checkpoints into.
+    /// The level has a level savegame to write checkpoints into (a level of the level list).
     bool m_hasLevelSave = true;
     /// Reads the files LoadFile loads; the game's file system by default.
     FileOpener m_fileOpener;
@@ -156,17 +238,27 @@ public:
     std::int32_t m_localPlayerSaves = 0;
 
 private:
-    /// Reads and parses path for LoadFile; false (logged) when nothing of it can be loaded.
+    /// Finds, reads and parses path for LoadFile; false (logged) when nothing of it can be
+    /// loaded.
     bool OpenLevelFile(const char* path, const char* root);
+    /// The bytes of path found under the search prefixes, read through the file opener; null
+    /// when no prefix gives a readable file.
+    std::unique_ptr<IStreamBase> FindLevelFile(const char* path) const;
+    /// The next top-level element named root from top on (top itself included), or null.
+    static const TiXmlElement* NextContainer(const TiXmlElement* top, const char* root);
+    /// After a step: the progress value, the fade-in menu at the end and the loading screen's
+    /// "onProgress".
+    void ReportProgress();
     /// Hands one element to the manager; false when it was passed over without work (a player
     /// or a refused module), so that LoadFile goes on to the next within the same call.
     bool LoadElement(const TiXmlElement& element, ObjectManager* manager);
 
-    /// Set while a loading step that spreads over several calls has done its first part.
-    bool m_loadStepBegun = false;
     int m_objectModuleId = -1;
     /// The file LoadFile is walking, and the next element to load.
     std::string m_loadingPath;
     std::unique_ptr<TiXmlDocument> m_loadingDocument;
+    /// The top-level element being walked, and the next object element in it.
+    const TiXmlElement* m_container = nullptr;
     const TiXmlElement* m_nextElement = nullptr;
+    std::string m_loadingRoot;
 };

@@ -1,43 +1,99 @@
 // The level's loading steps and running frame, as far as they drive the world's objects, and
 // what its end takes down with it.
+//
+// A level loads in 39 steps, one per frame, so that the loading screen keeps moving: only the
+// steps that read a whole file (7, 8 and 9) and the objects' initialisation (10) do much work.
+// Step 36 waits until the loading screen says it has ended. The steps of parts of the game that
+// are not built yet (menu movies, effect libraries, level events, navigation, batching, the
+// level savegame and the players' characters) only advance.
 #include "Core/Application/Application.h"
+#include "Core/Device/Device.h"
 #include "Core/ObjectManager/ObjectManager.h"
 #include "Core/PhysicalWorld/PhysicalWorld.h"
+#include "Core/PlayerManager/PlayerManager.h"
+#include "Core/ZELLSoundManager/ZellSoundManager.h"
 #include "Game/Level/Level.h"
+#include "Game/Level/LevelConfig.h"
+#include "Game/Menus/MenuBase.h"
+#include "Game/Menus/MenuManager.h"
+#include "Game/Objects/Character.h"
 #include "Game/Objects/GameObject.h"
 #include "Game/Objects/Projectiles/ProjectileManager.h"
 #include "Game/Objects/Spawns/SpawnGroupManager.h"
+#include "Game/Objects/Spawns/SpawnPoint.h"
 #include "Game/ObjectsSub/CharAI.h"
+#include "Game/ObjectsSub/Random.h"
 #include "Game/Scripts/LuaManager.h"
+#include "Game/Scripts/LuaScript.h"
 #include "Game/Scripts/ScriptManager.h"
 #include "Utils/ProfilingContext.h"
 #include "Utils/Singleton.h"
+#include "Utils/memory/AllocationHooks.h"
+
+#include "ferrix/IDevice.h"
+#include "ferrix/scene/CCameraSceneNode.h"
+#include "ferrix/scene/CSceneManager.h"
+#include "ferrix/scene/ICameraSceneNode.h"
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace
 {
 
 /// The loading steps that do work here.
+constexpr int STEP_START = 0;
 constexpr int STEP_PHYSICS = 5;
+constexpr int STEP_PLAYERS_LOADING = 6;
 constexpr int STEP_LEVEL_FILE = 7;
-constexpr int STEP_SCRIPTS = 8;
+constexpr int STEP_CONFIGURATION = 8;
+constexpr int STEP_LIGHT_SET = 9;
 constexpr int STEP_INIT_POST = 10;
 constexpr int STEP_INIT_COMMANDS = 13;
+constexpr int STEP_PLAYERS = 14;
+constexpr int STEP_SOUND_ROUTING = 15;
 constexpr int STEP_INIT_FINAL = 17;
+constexpr int STEP_CAMERA = 20;
+constexpr int STEP_SCENE_UPDATE = 21;
+constexpr int STEP_CLEAN_ENGINE = 25;
 constexpr int STEP_PRECACHE = 29;
+constexpr int STEP_WARM_UP = 32;
+constexpr int STEP_LEVEL_SAVE = 33;
+constexpr int STEP_CHECKPOINT = 34;
+constexpr int STEP_LAST = 37;
 /// The physics world's bounds in physics units.
 constexpr float WORLD_MIN = -2000.0f;
 constexpr float WORLD_MAX = 2000.0f;
+/// The fade of the sounds stopped when loading starts.
+constexpr std::int32_t STOP_SOUNDS_FADE_MS = 500;
+/// The stand-in level camera: its view, and where it stands from the spawn point (z is up).
+constexpr float CAMERA_FOV_RAD = 0.42963001f;
+constexpr float CAMERA_ASPECT = 1.5f;
+constexpr float CAMERA_BACK = 1600.0f;
+constexpr float CAMERA_UP = 2000.0f;
+constexpr std::int32_t PERCENT = 100;
+
+Application& App()
+{
+    return Singleton<Application>::s_inst;
+}
+
+/// Calls load until it reports the file finished.
+void LoadWhole(Level& level, const std::string& name, const char* root)
+{
+    while (level.LoadFile(name.c_str(), root) == Level::LOAD_FILE_PENDING)
+    {
+    }
+}
 
 }  // namespace
 
 Level::~Level()
 {
     Singleton<ProjectileManager>::s_inst.Flush();
-    Application& app = Singleton<Application>::s_inst;
+    Application& app = App();
     if (app.m_objectManager != nullptr)
     {
         app.m_objectManager->Flush();
@@ -52,69 +108,347 @@ Level::~Level()
         app.m_luaManager->FlushBufferedFiles();
     }
     ScriptManager::s_inst.Clear();
+    if (m_camera != nullptr)
+    {
+        if (app.m_device != nullptr &&
+            app.m_device->getSceneManager()->getActiveCamera() == m_camera.get())
+        {
+            app.m_device->getSceneManager()->setActiveCamera(nullptr);
+        }
+        m_camera->remove();
+    }
+}
+
+void Level::Update(bool forceRunning)
+{
+    const ProfilingScope scope("Level::Update");
+    if (m_loadStep == LOAD_STEP_DONE || forceRunning)
+    {
+        UpdateRunning();
+        return;
+    }
+    (void)_LoadProcess();
+    ReportProgress();
+}
+
+void Level::ReportProgress()
+{
+    MenuManager* menus = MenuManager::GetInstance();
+    if (m_loadStep == LOAD_STEP_DONE)
+    {
+        m_loadingProgress = PERCENT;
+        if (menus != nullptr)
+        {
+            menus->PushMenu("menu_FadeFromBlackScreen");
+        }
+    }
+    else
+    {
+        m_loadingProgress = m_loadStep == LOAD_STEP_END_OF_LOADING_SCREEN
+                                ? PERCENT
+                                : std::min(PERCENT, m_loadStep * PERCENT / LOAD_STEP_DONE);
+    }
+    if (MenuBase* loading = menus != nullptr ? menus->GetMenuByName("menu_Loading") : nullptr)
+    {
+        loading->InvokeASCallback("onProgress");
+    }
+}
+
+void Level::EndLoadingScreen()
+{
+    if (m_loadStep == LOAD_STEP_END_OF_LOADING_SCREEN)
+    {
+        ++m_loadStep;
+    }
 }
 
 bool Level::_LoadProcess()
 {
     if (m_loadStep >= LOAD_STEP_DONE)
     {
+        m_loadStep = LOAD_STEP_DONE;
         return true;
     }
-    Application& app = Singleton<Application>::s_inst;
+    Application& app = App();
     ObjectManager* manager = app.m_objectManager;
     switch (m_loadStep)
     {
+        case STEP_START:
+            app.CleanFerrix();
+            ShowMemoryStats("Before Level Loading");
+            if (ZellSoundManager* sound = ZellSoundManager::GetInstance())
+            {
+                sound->StopAllSounds(STOP_SOUNDS_FADE_MS);
+            }
+            app.m_musicAllowed = true;
+            m_isLoaded = false;
+            break;
         case STEP_PHYSICS:
             if (app.m_physicalWorld != nullptr)
             {
                 app.m_physicalWorld->load(WORLD_MIN, WORLD_MIN, WORLD_MAX, WORLD_MAX);
             }
             break;
-        case STEP_LEVEL_FILE:
-            // One object per call: a large level spreads over frames.
-            if (!m_name.empty() && !LoadFile(m_name.c_str(), "Level"))
+        case STEP_PLAYERS_LOADING:
+            if (app.m_playerManager != nullptr)
             {
-                return false;
+                app.m_playerManager->m_levelReady = false;
+                app.m_playerManager->Update();
             }
             break;
-        case STEP_SCRIPTS:
+        case STEP_LEVEL_FILE:
+            _LoadLevelFile();
+            break;
+        case STEP_CONFIGURATION:
+            _LoadConfiguration();
             _LoadScripts();
             break;
+        case STEP_LIGHT_SET:
+            _LoadLightSet();
+            break;
         case STEP_INIT_POST:
-            // One module or one object per call.
-            if (manager != nullptr)
+            while (manager != nullptr && !manager->InitPost())
             {
-                if (!m_loadStepBegun)
-                {
-                    manager->HandleNoRoomObjects();
-                    m_loadStepBegun = true;
-                }
-                if (!manager->InitPost())
-                {
-                    return false;
-                }
             }
             break;
         case STEP_INIT_COMMANDS:
             ScriptManager::s_inst.InitCommands();
             break;
+        case STEP_PLAYERS:
+            _LoadPlayer();
+            break;
+        case STEP_SOUND_ROUTING:
+            if (ZellSoundManager* sound = ZellSoundManager::GetInstance())
+            {
+                (void)sound->SetLevelRouting(m_levelIndex);
+            }
+            break;
         case STEP_INIT_FINAL:
             _LoadFinalInit();
+            break;
+        case STEP_CAMERA:
+            _LoadCamera();
+            break;
+        case STEP_SCENE_UPDATE:
+            if (app.m_device != nullptr)
+            {
+                app.m_device->getSceneManager()->update(0.0f, false);
+            }
+            break;
+        case STEP_CLEAN_ENGINE:
+            app.CleanFerrix();
             break;
         case STEP_PRECACHE:
             Singleton<ProjectileManager>::s_inst.PreCache();
             break;
+        case STEP_WARM_UP:
+            _LoadWarmUp();
+            break;
+        case STEP_LEVEL_SAVE:
+            m_hubChanged = false;
+            break;
+        case STEP_CHECKPOINT:
+            _LoadCheckpoint();
+            break;
+        case LOAD_STEP_END_OF_LOADING_SCREEN:
+            // Advanced by EndLoadingScreen.
+            return false;
+        case STEP_LAST:
+            if (MenuManager* menus = MenuManager::GetInstance())
+            {
+                const MenuBase* loading = menus->GetMenuByName("menu_Loading");
+                if (loading != nullptr && loading->IsVisible())
+                {
+                    menus->PopMenu("menu_Loading");
+                }
+            }
+            ShowMemoryStats("After Level Loading");
+            m_isLoaded = true;
+            break;
         default:
             break;
     }
-    m_loadStepBegun = false;
     ++m_loadStep;
     return m_loadStep >= LOAD_STEP_DONE;
 }
 
+void Level::_LoadLevelFile()
+{
+    Random::s_seed = m_seed;
+    Random::s_syncedSeed = m_syncedSeed;
+    if (m_isRandom)
+    {
+        // Until the random level generator arrives every generated level is its backup level.
+        m_name = BackupLevelName(m_name);
+    }
+    if (!m_name.empty())
+    {
+        LoadWhole(*this, m_name, "Level");
+    }
+}
+
+void Level::_LoadConfiguration()
+{
+    Application& app = App();
+    if (m_levelConfig == nullptr && !app.m_debugLevelFile.empty())
+    {
+        LoadWhole(*this, app.m_debugLevelFolder + "LevelConfig.xml", "Level");
+    }
+    ObjectManager* manager = app.m_objectManager;
+    if (m_levelConfig == nullptr && manager != nullptr)
+    {
+        const ObjectHandle created =
+            manager->Spawn("LevelConfig", "RuntimeDefaultLevelConfig", false, true);
+        ObjectBase* object = created.GetObject();
+        SetLevelConfig(object != nullptr && object->GetType() == ObjectBase::GO_LEVEL_CONFIG
+                           ? static_cast<LevelConfig*>(object)
+                           : nullptr);
+    }
+    if (m_levelConfig != nullptr && !m_levelConfig->m_dfogColors.empty() && manager != nullptr)
+    {
+        manager->InitModulesFogColor(m_levelConfig->m_dfogColors,
+                                     static_cast<int>(m_levelConfig->m_dfogChangeMinDist));
+    }
+}
+
+void Level::_LoadLightSet()
+{
+    if (m_levelConfig == nullptr)
+    {
+        return;
+    }
+    const bool fixed = Device::IsFixedPipeline();
+    const std::string& name = fixed ? m_levelConfig->m_fixedLightSet : m_levelConfig->m_lightSet;
+    if (!name.empty())
+    {
+        LoadWhole(*this, name, "Module");
+    }
+}
+
+SpawnPoint* Level::GetSpawnPoint() const
+{
+    const ObjectManager* manager = App().m_objectManager;
+    if (manager == nullptr)
+    {
+        return nullptr;
+    }
+    for (const auto& [id, entry] : manager->GetObjects())
+    {
+        ObjectBase* object = entry.object;
+        if (object != nullptr && object->GetType() == ObjectBase::GO_SPAWN_POINT &&
+            object->IsEnabled() &&
+            static_cast<SpawnPoint*>(object)->GetEntryPointId() == m_entryPoint)
+        {
+            return static_cast<SpawnPoint*>(object);
+        }
+    }
+    return nullptr;
+}
+
+void Level::_LoadPlayer()
+{
+    PlayerManager* players = App().m_playerManager;
+    SpawnPoint* spawn = GetSpawnPoint();
+    for (std::int32_t index = 0;
+         players != nullptr && spawn != nullptr && index < players->GetPlayerCount(); ++index)
+    {
+        const PlayerRecord* player = players->GetLocalPlayer(index, true);
+        if (player != nullptr && player->m_character != nullptr)
+        {
+            spawn->PlaceObject(player->m_character);
+        }
+    }
+}
+
+void Level::_LoadCamera()
+{
+    Application& app = App();
+    if (app.m_device == nullptr)
+    {
+        return;
+    }
+    Point3D<float> target;
+    if (const SpawnPoint* spawn = GetSpawnPoint())
+    {
+        target = spawn->GetPosition();
+    }
+    ferrix::scene::CSceneManager* scene = app.m_device->getSceneManager();
+    const ferrix::core::vector3df at(target.x, target.y, target.z);
+    m_camera = scene->addCameraSceneNode(
+        nullptr, ferrix::core::vector3df(at.x, at.y - CAMERA_BACK, at.z + CAMERA_UP), at);
+    if (m_camera == nullptr)
+    {
+        return;
+    }
+    m_camera->setUpVector(ferrix::core::vector3df(0.0f, 0.0f, 1.0f));
+    m_camera->setFOV(CAMERA_FOV_RAD);
+    m_camera->setAspectRatio(CAMERA_ASPECT);
+    if (m_levelConfig != nullptr)
+    {
+        m_camera->setNearValue(static_cast<float>(m_levelConfig->m_cameraZNear));
+        m_camera->setFarValue(static_cast<float>(m_levelConfig->m_cameraZFar));
+    }
+}
+
+void Level::_LoadWarmUp()
+{
+    Application& app = App();
+    if (app.m_device != nullptr && m_levelConfig != nullptr)
+    {
+        const Point3D<float>& ambient = m_levelConfig->m_ambientColor;
+        app.m_device->getSceneManager()->setAmbientLight(
+            ferrix::video::SColorf(ambient.x, ambient.y, ambient.z, 1.0f));
+    }
+    if (app.m_objectManager != nullptr)
+    {
+        app.m_objectManager->Update(1.0f);
+    }
+    if (app.m_physicalWorld != nullptr)
+    {
+        app.m_physicalWorld->update();
+    }
+}
+
+void Level::_LoadCheckpoint()
+{
+    Application& app = App();
+    if (m_camera != nullptr)
+    {
+        app.m_device->getSceneManager()->setActiveCamera(m_camera.get());
+        m_camera->updateAbsolutePosition(false);
+        if (auto* camera = dynamic_cast<ferrix::scene::CCameraSceneNode*>(m_camera.get()))
+        {
+            camera->recalculateMatrices();
+            for (int i = 0; i < FRUSTUM_PLANE_COUNT; ++i)
+            {
+                m_viewFrustum[i] = camera->getViewFrustum()->Planes[i];
+            }
+            m_hasCamera = true;
+        }
+    }
+    if (app.m_objectManager != nullptr)
+    {
+        app.m_objectManager->HandleNoRoomObjects();
+    }
+    if (m_hasLevelSave || m_forceCheckpointSave)
+    {
+        Point3D<float> position;
+        if (const SpawnPoint* spawn = GetSpawnPoint())
+        {
+            position = spawn->GetPosition();
+        }
+        else if (const Character* local = LocalPlayerCharacter(app.m_playerManager, true))
+        {
+            position = local->GetPosition();
+        }
+        CheckpointSave(position, m_forceCheckpointSave);
+        m_forceCheckpointSave = false;
+    }
+}
+
 void Level::_LoadFinalInit()
 {
-    ObjectManager* manager = Singleton<Application>::s_inst.m_objectManager;
+    ObjectManager* manager = App().m_objectManager;
     if (manager == nullptr)
     {
         return;
@@ -135,10 +469,9 @@ void Level::_LoadFinalInit()
     }
 }
 
-void Level::Update()
+void Level::UpdateRunning()
 {
-    const ProfilingScope scope("Level::Update");
-    Application& app = Singleton<Application>::s_inst;
+    Application& app = App();
     (void)ScriptManager::s_inst.ExecuteAllScripts();
     if (app.m_physicalWorld != nullptr)
     {

@@ -20,6 +20,11 @@ public:
     virtual void Show();
     /// Hides the menu; "menu_VerificationLoading" clears the verification flag.
     virtual void Hide();
+    /// Calls the ActionScript function of the menu's root clip without arguments. Until the
+    /// flash menus arrive a plain menu has no movie and nothing happens.
+    virtual void InvokeASCallback(const char* function) { (void)function; }
+    /// Once a frame while the menus are updated and the menu is shown.
+    virtual void Update() {}
 
     /// Set while the in-game menu is open.
     inline static bool s_igmOpened = false;

@@ -1,6 +1,9 @@
 #include "Game/Menus/MenuManager.h"
 
 #include "Game/Menus/MenuBase.h"
+#include "Game/Menus/MenuLoading.h"
+
+#include <string_view>
 
 namespace
 {
@@ -15,6 +18,7 @@ constexpr const char* MOVIE_MENUS[] = {
     "menu_FadeToBlackScreen",
     "menu_FadeFromBlackScreen",
     "menu_VerificationLoading",
+    "menu_Loading",
 };
 
 }  // namespace
@@ -62,9 +66,29 @@ void MenuManager::LoadMainMenu()
 
 void MenuManager::Register(const char* name)
 {
-    if (GetMenuByName(name) == nullptr)
+    if (GetMenuByName(name) != nullptr)
+    {
+        return;
+    }
+    if (std::string_view(name) == MenuLoading::NAME)
+    {
+        m_menus.push_back(std::make_unique<MenuLoading>());
+    }
+    else
     {
         m_menus.push_back(std::make_unique<MenuBase>(name));
+    }
+}
+
+void MenuManager::Update(bool hudOnly)
+{
+    (void)hudOnly;
+    for (const std::unique_ptr<MenuBase>& menu : m_menus)
+    {
+        if (menu->IsVisible())
+        {
+            menu->Update();
+        }
     }
 }
 

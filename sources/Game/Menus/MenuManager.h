@@ -43,8 +43,9 @@ public:
     void PushMenu(const char* name);
     /// Pops the menu name from the menu stack.
     void PopMenu(const char* name);
-    /// Per-frame update and drawing of the menu movies; the game states pass false.
-    void Update(bool hudOnly) { (void)hudOnly; }
+    /// Per-frame update of the shown menus; the game states pass false, the level state true.
+    void Update(bool hudOnly);
+    /// Per-frame drawing of the menu movies; nothing until they arrive.
     void Draw(bool flag) { (void)flag; }
     /// Draws the menus' debug overlay; once a frame inside the 2D drawing.
     void DBG_Draw() {}

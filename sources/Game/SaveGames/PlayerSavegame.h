@@ -20,6 +20,10 @@ public:
         return difficulty >= 0 && difficulty < DIFFICULTY_COUNT ? m_levelSeeds[difficulty] : 0;
     }
 
+    /// The slot of the first save file listed, -1 when there is none. Until save files arrive
+    /// the list holds the first slot of a new game, 0.
+    static std::int32_t SG_GetFirstSavegameSlot() { return 0; }
+
     static constexpr std::int32_t DIFFICULTY_COUNT = 4;
     /// The difficulty the level seeds are read for.
     inline static std::int32_t m_difficultyLevel = 0;

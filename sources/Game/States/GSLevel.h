@@ -1,50 +1,72 @@
 #pragma once
 
+#include "Core/StateMachine/StateBase.h"
+
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class Level;
-class StateBase;
 
-/// What the last GSLevel::LoadLevel was given.
+/// What the last GSLevel::LoadLevel was given: the arguments of Level::Level.
 struct LevelLoadRequest
 {
     std::string name;
     std::int32_t entry = 0;
     std::uint32_t slot = 0;
     std::uint32_t seed = 0;
+    /// The synchronised seed.
     std::uint32_t seed2 = 0;
+    /// Apply the level savegame; characters go back to their initial positions.
     bool flagA = false;
     bool flagB = false;
+    /// The value of the level left (its Hub), -1 without one.
     std::int32_t handedOver = -1;
+    /// The difficulty.
     std::int32_t option = 0;
 };
 
-/// The game state that runs a level. Until levels arrive LoadLevel only records its request.
-class GSLevel
+/// The game state that runs a level: it owns the Level while it is on the state stack, lets
+/// it load one step per frame under the loading screen and then runs it. Main thread only.
+class GSLevel : public StateBase
 {
 public:
-    /// Switches to the level state and starts loading name with these values.
+    /// Keeps the arguments (a second call before the switch replaces them) and queues the
+    /// switch to the level state on the application's state machine.
     static void LoadLevel(const char* name, std::int32_t entry, std::uint32_t slot,
                           std::uint32_t seed, std::uint32_t seed2, bool flagA, bool flagB,
-                          std::int32_t handedOver, std::int32_t option)
-    {
-        s_lastLoad = {name != nullptr ? name : "",
-                      entry,
-                      slot,
-                      seed,
-                      seed2,
-                      flagA,
-                      flagB,
-                      handedOver,
-                      option};
-        ++s_loadCount;
-    }
+                          std::int32_t handedOver, std::int32_t option);
 
+    /// Creates the level of the kept arguments and shows the loading screen at 0%.
+    void Ctor(const StateMachine* machine) override;
+    /// Deletes the level and takes the loading screen away if it still shows.
+    void Dtor(const StateMachine* machine) override;
+    /// One idle frame, Level::Load, then Level::Update every frame; then the menus, except
+    /// while the level loads in steps 2 to 26 (its menu movies are being replaced). Nothing
+    /// while the multiplayer verification screen shows.
+    void Update(StateMachine* machine, double dtMs) override;
+    void Draw(const StateMachine* machine) override;
+
+    /// The phases of the state.
+    enum SubState : std::int32_t
+    {
+        CREATED = 1,
+        LOAD_REQUESTED = 2,
+        LOADING = 3,
+        RUNNING = 4,
+    };
+    SubState GetSubState() const { return m_subState; }
+
+    /// The one level state, never owned by the state machine.
+    static GSLevel s_inst;
     /// The running level, or null; not owned.
     inline static Level* s_level = nullptr;
-    /// The level state object, compared with the top of the state stack; not owned.
-    inline static StateBase* s_gsLevel = nullptr;
+    /// The level state, compared with the top of the state stack; not owned.
+    static StateBase* s_gsLevel;
     inline static LevelLoadRequest s_lastLoad;
     inline static std::int32_t s_loadCount = 0;
+
+private:
+    std::unique_ptr<Level> m_level;
+    SubState m_subState = CREATED;
 };

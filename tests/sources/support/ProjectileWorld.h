@@ -53,7 +53,7 @@ protected:
     {
         for (int i = 0; i < n; ++i)
         {
-            m_level.Update();
+            m_level.UpdateRunning();
         }
     }
     /// The effect sets played so far.

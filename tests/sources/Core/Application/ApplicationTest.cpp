@@ -334,9 +334,9 @@ TEST_F(ApplicationTest, TheSceneIsAnimatedAndDrawnOnlyWhileTheLevelRunsOnTop)
     LoggingState levelState(m_device->m_log);
     LoggingState menuState(m_device->m_log);
     LevelConfig config;
-    config.m_clearColor[0] = 258.0f;  // cut to its low 8 bits: 2
-    config.m_clearColor[1] = 16.0f;
-    config.m_clearColor[2] = 32.9f;
+    config.m_clearColor.x = 258.0f;  // cut to its low 8 bits: 2
+    config.m_clearColor.y = 16.0f;
+    config.m_clearColor.z = 32.9f;
     Level level;
     level.m_levelConfig = &config;
     GSLevel::s_level = &level;

@@ -287,7 +287,7 @@ TEST_F(ApplicationLifecycleTest, LoadLevelLeavesARunningLevelAndIgnoresOneStillL
 
     m_level.m_loadStep = Level::LOAD_STEP_DONE;
     m_level.m_isLoaded = true;
-    m_level.m_checkpoint = 6;
+    m_level.m_hub = 6;
     m_app.LoadLevel("Forest", 0, 0, false, false, 0, true, 1, 1);
     EXPECT_EQ(GSLevel::s_loadCount, loads + 1);
     EXPECT_EQ(GSLevel::s_lastLoad.handedOver, 6);

@@ -8,6 +8,7 @@
 #include "Game/Objects/Doors/Door.h"
 #include "Game/Objects/Spawns/SpawnGroupManager.h"
 #include "Game/Objects/Traps/ProjectileTrap.h"
+#include "Game/ObjectsSub/Random.h"
 #include "Game/Scripts/ScriptManager.h"
 #include "Game/States/GSLevel.h"
 #include "support/BundleModels.h"
@@ -36,6 +37,11 @@ protected:
     {
         while (m_loading->m_loadStep < step)
         {
+            if (m_loading->m_loadStep == Level::LOAD_STEP_END_OF_LOADING_SCREEN)
+            {
+                m_loading->EndLoadingScreen();
+                continue;
+            }
             ASSERT_FALSE(m_loading->_LoadProcess()) << "done before step " << step;
         }
     }
@@ -60,6 +66,13 @@ protected:
 TEST_F(LevelProcessTest, LoadingReadsInitialisesInTwoStagesAndFillsThePools)
 {
     ProjectileManager& pool = Singleton<ProjectileManager>::s_inst;
+    m_loading->m_seed = 11;
+    m_loading->m_syncedSeed = 22;
+    LoadTo(7);
+    EXPECT_EQ(Random::s_seed, 0u) << "the seeds are the level's from step 7 on";
+    LoadTo(8);
+    EXPECT_EQ(Random::s_seed, 11u);
+    EXPECT_EQ(Random::s_syncedSeed, 22u);
     LoadTo(11);
     auto* chest = static_cast<OpenableContainer*>(Named("Chest_Crypt"));
     ASSERT_NE(chest, nullptr) << "the level file is read";

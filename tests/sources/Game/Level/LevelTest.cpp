@@ -1,11 +1,15 @@
 // Level and module files as they may come from outside, read through Level::LoadFile one element
-// per call: each damaged file loads what it can and logs every element it skipped, once, with the
-// file and the line; nothing crashes, overflows or loops for ever.
+// per call: a file that cannot be parsed is refused with its name, every element skipped is
+// logged once with the file and the line; nothing crashes, overflows or loops for ever. Files
+// are searched under the level folders, without their variant folder.
 #include "Game/Level/Level.h"
 
+#include "Core/Application/Application.h"
 #include "Game/Objects/Module.h"
+#include "Utils/Singleton.h"
 #include "Utils/StreamBuffer.h"
 #include "support/CapturingLogger.h"
+#include "support/MemoryLimitedChild.h"
 #include "support/ObjectWorld.h"
 
 #include <gtest/gtest.h>
@@ -43,7 +47,7 @@ protected:
     int LoadAll(const char* path, const char* root = "Level")
     {
         int calls = 1;
-        while (!m_level.LoadFile(path, root) && calls < 1000)
+        while (m_level.LoadFile(path, root) == Level::LOAD_FILE_PENDING && calls < 1000)
         {
             ++calls;
         }
@@ -66,7 +70,7 @@ protected:
     testing_support::CapturingLogger m_log;
 };
 
-TEST_F(LevelTest, DamagedLevelFilesLoadWhatTheyCanAndLogWhatTheySkipped)
+TEST_F(LevelTest, DamagedFilesAreRefusedAndSkippedElementsLogged)
 {
     struct Case
     {
@@ -75,6 +79,7 @@ TEST_F(LevelTest, DamagedLevelFilesLoadWhatTheyCanAndLogWhatTheySkipped)
         std::vector<std::string> loaded;
         /// The log lines expected, each a piece of its line.
         std::vector<std::string> logged;
+        int failures;
     };
     const Case cases[] = {
         {"missing, empty and unknown types and names",
@@ -92,33 +97,50 @@ TEST_F(LevelTest, DamagedLevelFilesLoadWhatTheyCanAndLogWhatTheySkipped)
           "level.xml line 3: object b is skipped: it has no \"gametype\"",
           "level.xml line 4: object (no name) is skipped: it has no \"name\" (Decor)",
           "level.xml line 5: object  is skipped: it has no \"name\" (Decor)",
-          "level.xml line 6: object c is skipped: it has an unknown \"gametype\" (Spaceship)"}},
+          "level.xml line 6: object c is skipped: it has an unknown \"gametype\" (Spaceship)"},
+         0},
         {"truncated inside an element",
          "<Level>\n<Object gametype=\"Dummy\" name=\"first\"/>\n"
          "<Object gametype=\"Dummy\" name=\"sec",
-         {"first"},
-         {"level.xml: XML error at line",
-          "level.xml line 3: object (no name) is skipped: it has no \"name\" (Dummy)"}},
-        {"truncated after the root", "<Lev", {}, {"XML error", "is not a level file"}},
+         {},
+         {"Level: level.xml is refused: XML error at line 3"},
+         1},
+        {"truncated after the root", "<Lev", {}, {"level.xml is refused: XML error"}, 1},
         {"another root",
          "<Module><Object gametype=\"Dummy\" name=\"x\"/></Module>",
          {},
-         {"level.xml is not a level file with the root element Level"}},
-        {"empty", "", {}, {"XML error", "is not a level file"}},
-        {"no elements", "<Level/>", {}, {}},
+         {"level.xml is not a level file with the element Level"},
+         1},
+        {"empty", "", {}, {"level.xml is refused: XML error"}, 1},
+        {"no elements", "<Level/>", {}, {}, 0},
         {"cut by a zero byte",
          std::string("<Level>\0<Object gametype=\"Dummy\" name=\"x\"/></Level>", 51),
          {},
-         {"XML error"}},
+         {"level.xml is refused: XML error"},
+         1},
+        {"two level elements; a module element and a comment passed over",
+         "<Level><Object gametype=\"Dummy\" name=\"x\"/></Level><!-- c -->"
+         "<Module><Object gametype=\"Dummy\" name=\"m\"/></Module><Level/>"
+         "<Level><Object gametype=\"Dummy\" name=\"y\"/></Level>",
+         {"x", "y"},
+         {},
+         0},
+        {"CR LF line ends",
+         "<Level>\r\n<Object gametype=\"Dummy\"\r\nname=\"x\"/>\r\n</Level>\r\n",
+         {"x"},
+         {},
+         0},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
         m_manager.Flush();
         m_log.lines.clear();
+        m_level.m_fileFailures = 0;
         s_files["level.xml"] = c.text;
         LoadAll("level.xml");
         EXPECT_EQ(Names(), c.loaded);
+        EXPECT_EQ(m_level.m_fileFailures, c.failures);
         ASSERT_EQ(m_log.lines.size(), c.logged.size()) << m_log.text();
         for (std::size_t i = 0; i < c.logged.size(); ++i)
         {
@@ -126,9 +148,109 @@ TEST_F(LevelTest, DamagedLevelFilesLoadWhatTheyCanAndLogWhatTheySkipped)
                 << m_log.lines[i].text;
         }
     }
+    // A file found nowhere is a failure, logged with its name.
     m_log.lines.clear();
-    LoadAll("missing.xml");
-    EXPECT_EQ(m_log.text(), "Level: cannot read level file missing.xml\n");
+    m_level.m_fileFailures = 0;
+    EXPECT_EQ(m_level.LoadFile("missing.xml", "Level"), Level::LOAD_FILE_FAILED);
+    EXPECT_EQ(m_log.text(), "Level: level file missing.xml not found\n");
+    EXPECT_EQ(m_level.m_fileFailures, 1);
+}
+
+TEST_F(LevelTest, HostileFilesAreRefusedWithinAMemoryLimit)
+{
+    const auto nested = [](std::size_t depth)
+    {
+        std::string text = "<Level><Object gametype=\"Dummy\" name=\"x\">";
+        for (std::size_t i = 0; i < depth; ++i)
+        {
+            text += "<a>";
+        }
+        return text;
+    };
+    std::string manyObjects = "<Level>";
+    for (int i = 0; i < 900; ++i)
+    {
+        manyObjects += "<Object gametype=\"Dummy\" name=\"o" + std::to_string(i) + "\"/>";
+    }
+    manyObjects += "</Level>";
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        /// The objects made, then the log.
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"nested far past any level file", nested(200000),
+         "0 Level: level.xml is refused: elements nested deeper than 64\n"},
+        {"nested within the limit but unfinished", nested(40),
+         "0 Level: level.xml is refused: XML error"},
+        {"binary bytes", std::string("<\xff\xfe\0\x01<<<>>>\x80", 11),
+         "0 Level: level.xml is refused: XML error"},
+        {"a comment that never ends", "<Level><!-- <a><a><a>", "0 Level: level.xml is refused"},
+        {"900 objects", manyObjects, "900 "},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        s_files["level.xml"] = c.text;
+        const testing_support::ChildOutcome outcome = testing_support::RunWithMemoryLimit(
+            512u << 20,
+            [this]
+            {
+                LoadAll("level.xml", "Level");
+                return std::to_string(Names().size()) + " " + m_log.text();
+            });
+        ASSERT_TRUE(outcome.returned) << outcome.ending;
+        EXPECT_EQ(outcome.text.rfind(c.expected, 0), 0u) << outcome.text;
+    }
+}
+
+TEST_F(LevelTest, FilesAreSearchedUnderTheLevelFoldersWithoutTheirVariantFolder)
+{
+    EXPECT_EQ(Level::RemoveFolderMarker("levels/old/a.mlx"), "levels/a.mlx");
+    EXPECT_EQ(Level::RemoveFolderMarker("old/debug/a.mlx"), "debug/a.mlx");
+    EXPECT_EQ(Level::RemoveFolderMarker("a/ps3/iphone/b.mlx"), "a/iphone/b.mlx");
+    EXPECT_EQ(Level::RemoveFolderMarker("data/scene/gold/a.mlx"), "data/scene/gold/a.mlx")
+        << "a marker is a whole folder name";
+    EXPECT_EQ(Level::RemoveFolderMarker("gold/old/a.mlx"), "gold/a.mlx");
+    EXPECT_EQ(Level::RemoveFolderMarker("a.mlx"), "a.mlx");
+
+    const std::string file = "<Level><Object gametype=\"Dummy\" name=\"found\"/></Level>";
+    struct Case
+    {
+        const char* asked;
+        const char* served;
+        bool uncompiled;
+    };
+    const Case cases[] = {
+        {"a.mlx", "a.mlx", false},
+        {"a.mlx", "data/a.mlx", false},
+        {"a.mlx", "data/scene/a.mlx", false},
+        {"a.mlx", "data/3d/modules/a.mlx", false},
+        {"levels/old/a.mlx", "levels/a.mlx", false},
+        {"levels/old/a.mlx", "data/scene/levels/a.mlx", false},
+        {"levels/old/a.mlx", "levels/old/a.mlx", true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.asked) + " as " + c.served);
+        m_manager.Flush();
+        s_files.clear();
+        s_files[c.served] = file;
+        Singleton<Application>::s_inst.m_debugLevelFile = c.uncompiled ? "dev.mlx" : "";
+        LoadAll(c.asked);
+        EXPECT_EQ(Names(), std::vector<std::string>{"found"});
+    }
+    // Without uncompiled data the variant folder is never read: only gold/ stays.
+    Singleton<Application>::s_inst.m_debugLevelFile.clear();
+    m_manager.Flush();
+    s_files.clear();
+    s_files["levels/old/a.mlx"] = file;
+    s_files["data/scene/ga.mlx"] = file;
+    EXPECT_EQ(m_level.LoadFile("levels/old/a.mlx", "Level"), Level::LOAD_FILE_FAILED);
+    EXPECT_EQ(m_level.LoadFile("data/scene/gold/a.mlx", "Level"), Level::LOAD_FILE_FAILED);
+    EXPECT_TRUE(Names().empty());
 }
 
 TEST_F(LevelTest, AFileLoadsOneObjectPerCall)
@@ -137,10 +259,10 @@ TEST_F(LevelTest, AFileLoadsOneObjectPerCall)
         "<Level><Object gametype=\"Player\" name=\"Player\"/><Object gametype=\"Dummy\" "
         "name=\"a\"/>"
         "<Object gametype=\"Dummy\" name=\"b\"/><Object gametype=\"Dummy\" name=\"c\"/></Level>";
-    EXPECT_FALSE(m_level.LoadFile("level.xml", "Level"));
+    EXPECT_EQ(m_level.LoadFile("level.xml", "Level"), Level::LOAD_FILE_PENDING);
     EXPECT_EQ(Names(), std::vector<std::string>{"a"}) << "the player's element costs no call";
-    EXPECT_FALSE(m_level.LoadFile("level.xml", "Level"));
-    EXPECT_TRUE(m_level.LoadFile("level.xml", "Level"));
+    EXPECT_EQ(m_level.LoadFile("level.xml", "Level"), Level::LOAD_FILE_PENDING);
+    EXPECT_EQ(m_level.LoadFile("level.xml", "Level"), Level::LOAD_FILE_DONE);
     EXPECT_EQ(Names(), (std::vector<std::string>{"a", "b", "c"}));
 }
 
@@ -178,10 +300,9 @@ TEST_F(LevelTest, AModuleWhoseFilesCannotLoadIsLoggedOnce)
     while (!m_manager.InitPost())
     {
     }
-    EXPECT_NE(
-        m_log.text().find("Level: cannot read level file gone.mgx\n"
-                          "Level: level.xml is not a level file with the root element Module\n"),
-        std::string::npos)
+    EXPECT_NE(m_log.text().find("Level: level file gone.mgx not found\n"
+                                "Level: level.xml is not a level file with the element Module\n"),
+              std::string::npos)
         << m_log.text();
 }
 

@@ -183,8 +183,9 @@ TEST_F(ModuleTest, TheSampleModuleLoadsItsChosenFilesAtItsPlace)
 
 TEST_F(ModuleTest, MissingOrForeignLevelFilesEndAtOnce)
 {
-    EXPECT_TRUE(m_level.LoadFile("data/scene/modules/none.mgx", "Module"));
-    EXPECT_TRUE(m_level.LoadFile("data/scene/cragfall_outskirts.xml", "Module"));
+    EXPECT_EQ(m_level.LoadFile("data/scene/modules/none.mgx", "Module"), Level::LOAD_FILE_FAILED);
+    EXPECT_EQ(m_level.LoadFile("data/scene/cragfall_outskirts.xml", "Module"),
+              Level::LOAD_FILE_FAILED);
     EXPECT_EQ(m_manager.GetObjectCount(), 0);
 }
 

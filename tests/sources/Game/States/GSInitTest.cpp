@@ -126,21 +126,17 @@ TEST_F(GSInitTest, StartUpReachesTheLanguageMenuOnlyWhenNoLanguageIsKnown)
     struct Case
     {
         const char* deviceLanguage;
-        const char* debugLevelFile;
         const char* firstMenu;
     };
     const Case cases[] = {
-        {"fr", "", "menu_splash"},
-        {"pt", "", "menu_language"},
-        // The console's level start fails: the splash menu opens as usual.
-        {"pt", "level.mlx", "menu_splash"},
+        {"fr", "menu_splash"},
+        {"pt", "menu_language"},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.deviceLanguage);
         m_platform.m_language = c.deviceLanguage;
         StartUp();
-        App().m_debugLevelFile = c.debugLevelFile;
         const int frames = RunToFirstMenu();
         ASSERT_GT(frames, 0);
         EXPECT_LE(frames, 20);

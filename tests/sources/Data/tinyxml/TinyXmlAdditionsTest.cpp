@@ -1,0 +1,101 @@
+// Parsing level files from memory and printing generated level files one attribute per line.
+#include "Data/tinyxml/TinyXmlAdditions.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+
+/// The document printed by TinyXML's own printer, for comparing two parses.
+std::string Printed(const TiXmlDocument& document)
+{
+    TiXmlPrinter printer;
+    (void)document.Accept(&printer);
+    return printer.Str();
+}
+
+TEST(TinyXmlAdditionsTest, LineEndsParseAlikeAndBadBuffersAreRefused)
+{
+    const std::string lf = "<Level>\n<Object a=\"1\"\nb=\"2\">text\nmore</Object>\n</Level>\n";
+    TiXmlDocument reference;
+    ASSERT_TRUE(LoadFromBuffer(reference, lf.data(), lf.size(), TIXML_ENCODING_UNKNOWN));
+    for (const std::string& variant :
+         {std::string(
+              "<Level>\r\n<Object a=\"1\"\r\nb=\"2\">text\r\nmore</Object>\r\n</Level>\r\n"),
+          std::string("<Level>\r<Object a=\"1\"\rb=\"2\">text\rmore</Object>\r</Level>\r")})
+    {
+        TiXmlDocument document;
+        ASSERT_TRUE(
+            LoadFromBuffer(document, variant.data(), variant.size(), TIXML_ENCODING_UNKNOWN));
+        EXPECT_EQ(Printed(document), Printed(reference));
+        EXPECT_EQ(document.RootElement()->FirstChildElement()->Row(), 2);
+    }
+
+    // Empty: the document-empty error, and the old content is gone.
+    TiXmlDocument document;
+    ASSERT_TRUE(LoadFromBuffer(document, lf.data(), lf.size(), TIXML_ENCODING_UNKNOWN));
+    EXPECT_FALSE(LoadFromBuffer(document, lf.data(), 0, TIXML_ENCODING_UNKNOWN));
+    EXPECT_EQ(document.ErrorId(), TiXmlBase::TIXML_ERROR_DOCUMENT_EMPTY);
+    EXPECT_EQ(document.FirstChild(), nullptr);
+    // The length bounds the read: the tail past it is never seen.
+    EXPECT_FALSE(LoadFromBuffer(document, lf.data(), 12, TIXML_ENCODING_UNKNOWN));
+    EXPECT_TRUE(document.Error());
+    // A zero byte is copied and ends the text the parser sees: the document is unfinished.
+    const std::string zero("<Level>\0</Level>", 16);
+    EXPECT_FALSE(LoadFromBuffer(document, zero.data(), zero.size(), TIXML_ENCODING_UNKNOWN));
+}
+
+TEST(TinyXmlAdditionsTest, ThePrinterWritesEachAttributeOnItsOwnLine)
+{
+    TiXmlDocument document;
+    const std::string text =
+        "<?xml version=\"1.0\" ?><Level><GameObject gametype=\"LevelConfig\" "
+        "name=\"level_config\"/><Note kind=\"a&amp;b\">hi</Note><!-- c --><Empty/></Level>";
+    ASSERT_TRUE(LoadFromBuffer(document, text.data(), text.size(), TIXML_ENCODING_UNKNOWN));
+    TiXmlPrinterTR printer;
+    printer.SetIndent("\t");
+    printer.SetLineBreak("\r\n");
+    ASSERT_TRUE(document.Accept(&printer));
+    EXPECT_EQ(printer.Str(),
+              "<?xml version=\"1.0\" ?>\r\n"
+              "<Level\r\n"
+              ">\r\n"
+              "\t<GameObject\r\n"
+              "\t\tgametype=\"LevelConfig\"\r\n"
+              "\t\tname=\"level_config\"\r\n"
+              " />\r\n"
+              "\t<Note\r\n"
+              "\t\tkind=\"a&amp;b\"\r\n"
+              ">hi</Note>\r\n"
+              "\t<!-- c -->\r\n"
+              "\t<Empty\r\n"
+              " />\r\n"
+              "</Level>\r\n");
+}
+
+TEST(TinyXmlAdditionsTest, NestingIsCountedFromTheTagsAlone)
+{
+    struct Case
+    {
+        const char* text;
+        std::size_t depth;
+    };
+    const Case cases[] = {
+        {"", 0},
+        {"<Level/>", 1},
+        {"<?xml version=\"1.0\"?><Level><Object a=\"1\"/><Object><p/></Object></Level>", 3},
+        {"<Level><!-- <a><b><c> --><![CDATA[<a><b>]]><Object/></Level>", 2},
+        {"<a><b><c>", 3},
+        {"</a></b><c>", 1},
+        {"<a><!-- never ends <b><c>", 1},
+        {"<<<<", 1},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(MaxElementDepth(c.text, std::string(c.text).size()), c.depth) << c.text;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,267 @@
+// The whole game on a headless OpenGL ES 2.0 context over the sample bundle, on a manual clock:
+// once the first menu shows, keys open the developer console and pick the sample hub from its
+// level list. The level state then loads the hub one step per frame under the loading screen,
+// which shows the progress and ends the loading, and the hub runs with its objects. From the
+// running hub the dungeon loads the same way.
+#include "Game/States/GSLevel.h"
+
+#include "Core/Application/Application.h"
+#include "Core/Console/Console.h"
+#include "Core/ObjectManager/ObjectManager.h"
+#include "Core/StateMachine/StateMachine.h"
+#include "Game/Level/Level.h"
+#include "Game/Level/LevelConfig.h"
+#include "Game/Menus/MenuLoading.h"
+#include "Game/Menus/MenuManager.h"
+#include "Game/Objects/Character.h"
+#include "Game/Objects/Spawns/SpawnPoint.h"
+#include "Game/States/GSFlashMenu.h"
+#include "Shell/CragfallAppDelegate.h"
+#include "Shell/EAGLView.h"
+#include "Utils/Singleton.h"
+#include "support/RecordingDevice.h"
+
+#include "ferrix/SEvent.h"
+#include "ferrix/gui/IGUIListBox.h"
+#include "ferrix/os/Timer.h"
+#include "platform/FrameClock.h"
+#include "platform/GLView.h"
+#include "platform/ShellEvents.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+/// Game time of one frame.
+constexpr ferrix::core::u64 FRAME_MS = 33;
+/// Frames the start-up (logo, intro stand-ins, splash) may take at most.
+constexpr int MAX_STARTUP_FRAMES = 1200;
+/// The frame budget of the game at 20 frames a second and more.
+constexpr double FRAME_BUDGET_MS = 49.0;
+
+Application& App()
+{
+    return Singleton<Application>::s_inst;
+}
+
+class GSLevelTest : public ::testing::Test
+{
+protected:
+    GSLevelTest()
+    {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        ferrix::os::Timer::setRealTimeClock(&m_clock);
+        platform::GLViewConfig viewConfig;
+        viewConfig.headless = true;
+        m_glView = platform::GLView::create(viewConfig);
+        if (m_glView != nullptr)
+        {
+            // The test runs in the sample bundle's folder.
+            EAGLViewConfig config;
+            config.bundleDir = m_bundleDir.c_str();
+            m_view = std::make_unique<EAGLView>(m_glView.get(), m_frameClock, config);
+            m_delegate = std::make_unique<CragfallAppDelegate>(*m_view, NetworkSettings{});
+        }
+    }
+    ~GSLevelTest() override
+    {
+        if (m_delegate != nullptr)
+        {
+            m_delegate->applicationWillTerminate();
+        }
+        m_delegate.reset();
+        m_view.reset();
+        m_glView.reset();
+        ferrix::os::Timer::setRealTimeClock(nullptr);
+    }
+
+    /// One frame of the game; the wall time it took, in milliseconds.
+    double Frame()
+    {
+        m_clock.advanceMs(FRAME_MS);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_TRUE(m_view->drawView());
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count();
+    }
+    void Key(std::uint32_t code)
+    {
+        m_view->onKey({code, 0, true, false, false});
+        m_view->onKey({code, 0, false, false, false});
+    }
+    static const StateBase* Top()
+    {
+        return App().m_stateMachine != nullptr ? App().m_stateMachine->GetCurrentState() : nullptr;
+    }
+    static MenuLoading* LoadingMenu()
+    {
+        return static_cast<MenuLoading*>(MenuManager::GetInstance()->GetMenuByName("menu_Loading"));
+    }
+
+    /// Frames from the level state's arrival until the level runs: the load step after each
+    /// frame, and the longest frame's wall time.
+    struct LoadRecord
+    {
+        std::vector<int> steps;
+        double longestMs = 0.0;
+        /// The step the longest frame did (the step it started at).
+        int longestStep = -1;
+    };
+    LoadRecord RunLoading()
+    {
+        LoadRecord record;
+        for (int frame = 0; frame < 100 && (GSLevel::s_level == nullptr ||
+                                            GSLevel::s_level->m_loadStep != Level::LOAD_STEP_DONE);
+             ++frame)
+        {
+            const int before = GSLevel::s_level != nullptr ? GSLevel::s_level->m_loadStep : -1;
+            const double ms = Frame();
+            if (GSLevel::s_level != nullptr)
+            {
+                record.steps.push_back(GSLevel::s_level->m_loadStep);
+                if (ms > record.longestMs)
+                {
+                    record.longestMs = ms;
+                    record.longestStep = before;
+                }
+            }
+        }
+        return record;
+    }
+
+    const std::string m_bundleDir = std::filesystem::current_path().string();
+    ManualClock m_clock;
+    platform::SteadyClock m_steady;
+    platform::FrameClock m_frameClock{m_steady};
+    std::unique_ptr<platform::GLView> m_glView;
+    std::unique_ptr<EAGLView> m_view;
+    std::unique_ptr<CragfallAppDelegate> m_delegate;
+};
+
+/// The steps after each frame: two frames at 0 (the state's idle frame, Level::Load), then one
+/// step per frame; step 36 does not advance by itself: in the frame after it showed 100%, the
+/// loading screen ends it.
+std::vector<int> ExpectedSteps()
+{
+    std::vector<int> steps = {0, 0};
+    for (int step = 1; step <= Level::LOAD_STEP_DONE; ++step)
+    {
+        steps.push_back(step);
+    }
+    return steps;
+}
+
+/// The progress the loading screen showed: 0 when it opens, step × 100 / 38 after each step to
+/// 35, 100 at 36 (twice: the step and the frame waiting there) and at the end.
+std::vector<std::int32_t> ExpectedProgress()
+{
+    std::vector<std::int32_t> shown = {0};
+    for (int step = 1; step < Level::LOAD_STEP_END_OF_LOADING_SCREEN; ++step)
+    {
+        shown.push_back(step * 100 / Level::LOAD_STEP_DONE);
+    }
+    shown.insert(shown.end(), {100, 100, 100});
+    return shown;
+}
+
+TEST_F(GSLevelTest, TheConsolesLevelListStartsTheHubWhichLoadsStepByStepAndRuns)
+{
+    ASSERT_NE(m_glView, nullptr) << "no headless GL context";
+    ASSERT_TRUE(m_delegate->didFinishLaunchingWithOptions(""));
+    int frames = 0;
+    while (Top() != &GSFlashMenu::s_inst && frames++ < MAX_STARTUP_FRAMES)
+    {
+        Frame();
+    }
+    ASSERT_EQ(Top(), &GSFlashMenu::s_inst) << "the first menu shows";
+
+    // The console opens on its level list, which lists the bundle's level files.
+    Key(ferrix::KEY_TAB);
+    Frame();
+    Console* console = App().m_console;
+    ASSERT_NE(console, nullptr);
+    ASSERT_TRUE(console->IsOpen());
+    ASSERT_EQ(console->GetMenu(), 0);
+    std::vector<std::wstring> listed;
+    for (ferrix::core::u32 i = 0; i < console->GetListBox()->getItemCount(); ++i)
+    {
+        listed.emplace_back(console->GetListBox()->getListItem(i));
+    }
+    const auto hub = std::find(listed.begin(), listed.end(), L"hub_village.mlx");
+    ASSERT_NE(hub, listed.end());
+    EXPECT_NE(std::find(listed.begin(), listed.end(), L"dungeon_crypt.mlx"), listed.end());
+    for (auto i = listed.begin(); i != hub; ++i)
+    {
+        Key(ferrix::KEY_DOWN);
+    }
+    Key(ferrix::KEY_RETURN);
+
+    const LoadRecord hubLoad = RunLoading();
+    EXPECT_EQ(Top(), &GSLevel::s_inst);
+    EXPECT_FALSE(console->IsOpen()) << "the level state closed the console";
+    EXPECT_EQ(hubLoad.steps, ExpectedSteps());
+    EXPECT_EQ(LoadingMenu()->GetShownProgress(), ExpectedProgress());
+    EXPECT_FALSE(LoadingMenu()->IsVisible());
+    EXPECT_TRUE(MenuManager::GetInstance()->GetMenuByName("menu_FadeFromBlackScreen")->IsVisible());
+
+    // The hub runs with its objects, its own configuration and its characters.
+    Level* level = GSLevel::s_level;
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->m_name, "hub_village.mlx");
+    EXPECT_EQ(level->m_hub, 2);
+    EXPECT_EQ(level->m_fileFailures, 0);
+    ASSERT_NE(level->m_levelConfig, nullptr);
+    EXPECT_EQ(level->m_levelConfig->GetName(), "hub_config");
+    ASSERT_NE(level->GetSpawnPoint(), nullptr);
+    EXPECT_EQ(level->GetSpawnPoint()->GetName(), "spawn_gate");
+    ObjectManager* objects = App().m_objectManager;
+    std::vector<std::string> characters;
+    for (const Character* character : objects->GetCharacters())
+    {
+        characters.push_back(character->GetName());
+    }
+    std::sort(characters.begin(), characters.end());
+    EXPECT_EQ(characters, (std::vector<std::string>{"elder", "goblin_scout", "merchant"}));
+    for (const char* name : {"well", "crate_stack", "chest_square", "exit_to_crypt", "sun_hub"})
+    {
+        EXPECT_NE(objects->GetObjectByName(name, -1, false).GetObject(), nullptr) << name;
+    }
+    EXPECT_EQ(objects->GetObjectByName("Player", -1, false).GetObject(), nullptr)
+        << "players come from the player manager";
+    for (int frame = 0; frame < 10; ++frame)
+    {
+        Frame();
+    }
+    EXPECT_EQ(GSLevel::s_inst.GetSubState(), GSLevel::RUNNING);
+    EXPECT_TRUE(level->m_isLoaded);
+
+    // The dungeon from the running hub: the same loading, with the hub's objects gone.
+    App().LoadLevel("dungeon_crypt.mlx", 1, 0, false, true, 0, false, 0, 0);
+    const LoadRecord dungeonLoad = RunLoading();
+    EXPECT_EQ(dungeonLoad.steps, ExpectedSteps());
+    ASSERT_NE(GSLevel::s_level, nullptr);
+    EXPECT_EQ(GSLevel::s_level->m_hub, 2);
+    EXPECT_FALSE(GSLevel::s_level->m_hubChanged) << "hub 2 to hub 2; cleared at step 33 anyway";
+    EXPECT_EQ(GSLevel::s_level->GetSpawnPoint()->GetName(), "spawn_throne");
+    EXPECT_EQ(objects->GetObjectByName("well", -1, false).GetObject(), nullptr);
+    EXPECT_NE(objects->GetObjectByName("skeleton_king", -1, false).GetObject(), nullptr);
+    EXPECT_EQ(objects->GetCharacters().size(), 4u);
+
+    std::printf(
+        "longest loading frame: hub %.1f ms (step %d), dungeon %.1f ms (step %d); "
+        "budget %.0f ms\n",
+        hubLoad.longestMs, hubLoad.longestStep, dungeonLoad.longestMs, dungeonLoad.longestStep,
+        FRAME_BUDGET_MS);
+}
+
+}  // namespace
