@@ -6,6 +6,7 @@
 #include "Game/Objects/Module.h"
 #include "Utils/StreamBuffer.h"
 #include "support/CapturingLogger.h"
+#include "support/MemoryLimitedChild.h"
 #include "support/ObjectWorld.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,23 @@
 
 namespace
 {
+
+/// What a child loading one file may map beyond its parent, and how long it may take.
+constexpr std::size_t CHILD_MEMORY_BYTES = 512u << 20;
+constexpr unsigned CHILD_SECONDS = 60;
+
+/// The lines of text, each without its line end.
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();)
+    {
+        const std::size_t end = text.find('\n', at);
+        lines.push_back(text.substr(at, end - at));
+        at = end == std::string::npos ? text.size() : end + 1;
+    }
+    return lines;
+}
 
 /// The files the test serves to the level, by path.
 std::map<std::string, std::string> s_files;
@@ -114,16 +132,34 @@ TEST_F(LevelTest, DamagedLevelFilesLoadWhatTheyCanAndLogWhatTheySkipped)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        m_manager.Flush();
-        m_log.lines.clear();
-        s_files["level.xml"] = c.text;
-        LoadAll("level.xml");
-        EXPECT_EQ(Names(), c.loaded);
-        ASSERT_EQ(m_log.lines.size(), c.logged.size()) << m_log.text();
+        // Each file loads in a child with a hard memory limit: a size read from the file that
+        // made the loader allocate beyond it would end the child, not pass unseen. The child
+        // reports the loaded names, a separator line, then the log.
+        const testing_support::ChildOutcome outcome = testing_support::RunWithMemoryLimit(
+            CHILD_MEMORY_BYTES,
+            [&]
+            {
+                m_manager.Flush();
+                m_log.lines.clear();
+                s_files["level.xml"] = c.text;
+                LoadAll("level.xml");
+                std::string report;
+                for (const std::string& name : Names())
+                {
+                    report += name + "\n";
+                }
+                return report + "--\n" + m_log.text();
+            },
+            CHILD_SECONDS);
+        ASSERT_TRUE(outcome.returned) << outcome.ending;
+        const std::size_t split = outcome.text.find("--\n");
+        ASSERT_NE(split, std::string::npos) << outcome.text;
+        EXPECT_EQ(Lines(outcome.text.substr(0, split)), c.loaded);
+        const std::vector<std::string> logged = Lines(outcome.text.substr(split + 3));
+        ASSERT_EQ(logged.size(), c.logged.size()) << outcome.text;
         for (std::size_t i = 0; i < c.logged.size(); ++i)
         {
-            EXPECT_NE(m_log.lines[i].text.find(c.logged[i]), std::string::npos)
-                << m_log.lines[i].text;
+            EXPECT_NE(logged[i].find(c.logged[i]), std::string::npos) << logged[i];
         }
     }
     m_log.lines.clear();
