@@ -293,6 +293,21 @@ def check_foreign_address(args, work):
     return None
 
 
+def menu_scope_captured(args):
+    """Whether, once the game shows its first menu (a few seconds after the start-up screen),
+    a capture holds the menus' own scope inside the state machine's."""
+    for attempt in range(20):
+        capture = fxdbg(args, "capture", "--duration", "500")
+        events = json.loads(capture.stdout)["traceEvents"] if capture.returncode == 0 else []
+        machines = [event for event in events if event["name"] == "StateMachine"]
+        if any(event["name"] == "MenuManager::Update"
+               and any(outer["ts"] <= event["ts"] and outer["args"]["depth"] <
+                       event["args"]["depth"] for outer in machines) for event in events):
+            return True
+        time.sleep(1)
+    return False
+
+
 def run_game(args):
     for command in ("ip link set lo up", "ip link set lo multicast on",
                     "ip route add 224.0.0.0/4 dev lo"):
@@ -350,6 +365,8 @@ def run_game(args):
                           event["args"]["depth"] for outer in updates)]
         if not updates or not nested or not any(event["name"] == "Draw" for event in events):
             return fail("the game's own scopes are not in the capture, nested")
+        if not menu_scope_captured(args):
+            return fail("the menus' scope is not in a capture of the main menu")
         scope = fxdbg(args, "break", "0")
         if scope.returncode != 0 or not re.match(r'stopped at event \d+ "Update"', scope.stdout):
             return fail("break does not stop the game at its first scope")
