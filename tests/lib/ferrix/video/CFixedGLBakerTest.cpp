@@ -235,11 +235,18 @@ TEST(CFixedGLBakerTest, BatchesDrawWhatTheirDrawsDrawOneByOne)
         gl.driver->getTextureManager()->addTexture("sixteen", image, false);
     ASSERT_NE(texture, nullptr);
     // The engine's 2D texture matrix: scale in elements 0 and 5, translation in 8 and 9.
-    core::matrix4 moved;
-    moved[0] = 2.0f;
-    moved[5] = 0.5f;
-    moved[8] = 0.25f;
-    moved[9] = 0.5f;
+    const auto textureMatrix = [](core::f32 su, core::f32 sv, core::f32 tu, core::f32 tv)
+    {
+        core::matrix4 matrix;
+        matrix[0] = su;
+        matrix[5] = sv;
+        matrix[8] = tu;
+        matrix[9] = tv;
+        return matrix;
+    };
+    const core::matrix4 matrices[] = {textureMatrix(2.0f, 0.5f, 0.25f, 0.5f),
+                                      textureMatrix(0.5f, 2.0f, 0.5f, 0.25f)};
+    const SColor tints[] = {SColor(255, 255, 128, 64), SColor(255, 64, 255, 128)};
 
     struct SCase
     {
@@ -252,25 +259,30 @@ TEST(CFixedGLBakerTest, BatchesDrawWhatTheirDrawsDrawOneByOne)
     {
         SCOPED_TRACE(c.name);
         testing_support::BatchingScene scene(*gl.driver);
-        const boost::intrusive_ptr<CMaterial> plain = CMaterial::allocate(renderer, "plain", 0);
-        const boost::intrusive_ptr<CMaterial> changed = CMaterial::allocate(renderer, "other", 0);
-        for (CMaterial* material : {plain.get(), changed.get()})
-        {
-            ASSERT_TRUE(material->setParameter(renderer->getParameterID(ESPT_TEXTURE), 0, texture));
-        }
+        // Both materials carry a value of their own, so that the batch starts with a draw
+        // whose value is not the default either.
+        const boost::intrusive_ptr<CMaterial> materials[] = {
+            CMaterial::allocate(renderer, "first", 0), CMaterial::allocate(renderer, "second", 0)};
         const core::u16 id = renderer->getParameterID(c.changed);
         ASSERT_NE(id, 0xFFFF);
-        const auto change = [&](bool on)
+        // Material i gets its own value, or the default when off.
+        const auto change = [&](int i, bool on)
         {
             return c.changed == ESPT_TEXTURE_MATRIX
-                       ? changed->setParameter(id, 0, on ? moved : core::IdentityMatrix)
-                       : changed->setParameterCvt(
-                             id, 0, on ? SColor(255, 255, 128, 64) : SColor(255, 255, 255, 255));
+                       ? materials[i]->setParameter(id, 0, on ? matrices[i] : core::IdentityMatrix)
+                       : materials[i]->setParameterCvt(id, 0,
+                                                       on ? tints[i] : SColor(255, 255, 255, 255));
         };
-        ASSERT_TRUE(change(true));
+        for (int i = 0; i < 2; ++i)
+        {
+            ASSERT_TRUE(
+                materials[i]->setParameter(renderer->getParameterID(ESPT_TEXTURE), 0, texture));
+            ASSERT_TRUE(change(i, true));
+        }
         const core::quaternion turned = core::quaternion(0.3f, 0.5f, 0.0f, 1.0f).normalize();
-        scene.addCube(1u << EVA_TEXCOORD0, plain, core::vector3df(-2.5f, 0, 0), turned, 3.0f);
-        scene.addCube(1u << EVA_TEXCOORD0, changed, core::vector3df(2.5f, 0, 0), turned, 3.0f);
+        scene.addCube(1u << EVA_TEXCOORD0, materials[0], core::vector3df(-2.5f, 0, 0), turned,
+                      3.0f);
+        scene.addCube(1u << EVA_TEXCOORD0, materials[1], core::vector3df(2.5f, 0, 0), turned, 3.0f);
 
         core::u32 separateCalls = 0;
         core::u32 batchedCalls = 0;
@@ -281,14 +293,14 @@ TEST(CFixedGLBakerTest, BatchesDrawWhatTheirDrawsDrawOneByOne)
         EXPECT_EQ(separateCalls, 2u);
         EXPECT_EQ(batchedCalls, 1u);
         EXPECT_EQ(testing_support::differingBytes(*separate, *batched), 0);
-        // Both cubes are drawn (one each side of the middle), and
-        // the change shows when the second material is drawn on its own after the first.
+        // Both cubes are drawn (one each side of the middle), and the second material's value
+        // shows when it is drawn on its own after the first.
         for (const core::s32 x : {SIZE_PX / 3, SIZE_PX * 2 / 3})
         {
             EXPECT_NE(testing_support::pixelAt(*batched, x, SIZE_PX / 2), SColor(255, 0, 0, 0))
                 << x;
         }
-        ASSERT_TRUE(change(false));
+        ASSERT_TRUE(change(1, false));
         const boost::intrusive_ptr<CImage> unchanged = scene.draw(false, separateCalls);
         ASSERT_NE(unchanged, nullptr);
         EXPECT_GT(testing_support::differingBytes(*separate, *unchanged), SIZE_PX);
