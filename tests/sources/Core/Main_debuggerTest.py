@@ -25,6 +25,7 @@ import sys
 import tempfile
 import threading
 import time
+import zlib
 
 INSIDE = "FXDBG_TEST_INSIDE_NAMESPACE"
 SKIP = 77
@@ -151,20 +152,90 @@ def check_dropped_reader(args, err_path, game):
     return None
 
 
-def check_saved_frame(args, work):
-    """fxdbg saves the stopped frame as a PNG file of the screen's size; an error or None."""
-    png = os.path.join(work, "stopped.png")
-    stopped = fxdbg(args, "break", "3", png)
-    found = re.search(r"frame (\d+)x(\d+) saved to ", stopped.stdout)
-    if stopped.returncode != 0 or not found or "depth %sx%s" % found.groups() not in stopped.stdout:
-        return "break does not save the stopped frame and receive its depth"
-    with open(png, "rb") as image:
+# The start-up screen's corner marks, whichever way the screen is turned.
+SPLASH_CORNERS = {(220, 40, 40), (40, 200, 80), (40, 90, 230), (240, 210, 40)}
+
+
+def read_png_rgba(path):
+    """(width, height, rows of RGBA bytes) of an 8-bit RGBA PNG file without interlacing."""
+    with open(path, "rb") as image:
         data = image.read()
-    width, height = struct.unpack(">II", data[16:24])
-    if data[:8] != b"\x89PNG\r\n\x1a\n" or (width, height) != tuple(map(int, found.groups())):
-        return "the saved frame is not a PNG file of the screen's size"
+    width, height, depth, colour = struct.unpack(">IIBB", data[16:26])
+    if data[:8] != b"\x89PNG\r\n\x1a\n" or depth != 8 or colour != 6:
+        return width, height, []
+    packed = b""
+    at = 8
+    while at < len(data):
+        length, kind = struct.unpack(">I4s", data[at:at + 8])
+        if kind == b"IDAT":
+            packed += data[at + 8:at + 8 + length]
+        at += 12 + length
+    raw = zlib.decompress(packed)
+    stride = width * 4
+    rows = []
+    previous = bytearray(stride)
+    for y in range(height):
+        line = raw[y * (stride + 1):(y + 1) * (stride + 1)]
+        kind, row = line[0], bytearray(line[1:])
+        for x in range(stride):
+            left = row[x - 4] if x >= 4 else 0
+            up = previous[x]
+            corner = previous[x - 4] if x >= 4 else 0
+            if kind == 1:
+                row[x] = (row[x] + left) & 255
+            elif kind == 2:
+                row[x] = (row[x] + up) & 255
+            elif kind == 3:
+                row[x] = (row[x] + (left + up) // 2) & 255
+            elif kind == 4:
+                guess = left + up - corner
+                near = min((abs(guess - left), 0), (abs(guess - up), 1),
+                           (abs(guess - corner), 2))[1]
+                row[x] = (row[x] + (left, up, corner)[near]) & 255
+        rows.append(row)
+        previous = row
+    return width, height, rows
+
+
+def shows_splash(path):
+    """Whether the saved picture's corners carry the start-up screen's marks (three of the
+    four: the loading spinner may cover one)."""
+    width, height, rows = read_png_rgba(path)
+    if not rows:
+        return False
+    found = set()
+    for x, y in ((10, 10), (width - 11, 10), (10, height - 11), (width - 11, height - 11)):
+        pixel = tuple(rows[y][4 * x:4 * x + 3])
+        found |= {mark for mark in SPLASH_CORNERS
+                  if all(abs(a - b) <= 8 for a, b in zip(pixel, mark))}
+    return len(found) >= 3
+
+
+def check_saved_frame(args, work):
+    """fxdbg saves the stopped frame as a PNG file of the screen's size, and a frame stopped
+    while the start-up screen shows holds its pixels. The very first frames come before the
+    splash image is loaded and are black, so the first swaps are saved one after the other and
+    looked at afterwards. An error text or None."""
+    saved = []
+    for attempt in range(10):
+        png = os.path.join(work, "stopped%d.png" % attempt)
+        stopped = fxdbg(args, "break", "3", png, timeout_ms=15000)
+        found = re.search(r"frame (\d+)x(\d+) saved to ", stopped.stdout)
+        if (stopped.returncode != 0 or not found
+                or "depth %sx%s" % found.groups() not in stopped.stdout):
+            return "break does not save the stopped frame and receive its depth"
+        with open(png, "rb") as image:
+            data = image.read()
+        width, height = struct.unpack(">II", data[16:24])
+        if data[:8] != b"\x89PNG\r\n\x1a\n" or (width, height) != tuple(map(int, found.groups())):
+            return "the saved frame is not a PNG file of the screen's size"
+        saved.append(png)
+    showing = [png for png in saved if shows_splash(png)]
+    if not showing:
+        return "no saved frame shows the start-up screen"
+    print("%d of %d stopped frames show the start-up screen" % (len(showing), len(saved)))
     if os.environ.get("FXDBG_KEEP_FRAME"):
-        shutil.copy(png, os.environ["FXDBG_KEEP_FRAME"])
+        shutil.copy(showing[0], os.environ["FXDBG_KEEP_FRAME"])
     return None
 
 
@@ -220,6 +291,21 @@ def check_foreign_address(args, work):
         if result.returncode != 2 or "--debugger-address needs" not in result.stderr:
             return "--debugger-address %s is not refused with exit 2" % address
     return None
+
+
+def menu_scope_captured(args):
+    """Whether, once the game shows its first menu (a few seconds after the start-up screen),
+    a capture holds the menus' own scope inside the state machine's."""
+    for attempt in range(20):
+        capture = fxdbg(args, "capture", "--duration", "500")
+        events = json.loads(capture.stdout)["traceEvents"] if capture.returncode == 0 else []
+        machines = [event for event in events if event["name"] == "StateMachine"]
+        if any(event["name"] == "MenuManager::Update"
+               and any(outer["ts"] <= event["ts"] and outer["args"]["depth"] <
+                       event["args"]["depth"] for outer in machines) for event in events):
+            return True
+        time.sleep(1)
+    return False
 
 
 def run_game(args):
@@ -279,6 +365,8 @@ def run_game(args):
                           event["args"]["depth"] for outer in updates)]
         if not updates or not nested or not any(event["name"] == "Draw" for event in events):
             return fail("the game's own scopes are not in the capture, nested")
+        if not menu_scope_captured(args):
+            return fail("the menus' scope is not in a capture of the main menu")
         scope = fxdbg(args, "break", "0")
         if scope.returncode != 0 or not re.match(r'stopped at event \d+ "Update"', scope.stdout):
             return fail("break does not stop the game at its first scope")

@@ -95,6 +95,27 @@ bool CFixedGLDriver<TDriver>::swapBuffersImpl(core::s32 flags)
 }
 
 template <class TDriver>
+void CFixedGLDriver<TDriver>::commitPipeline(CMaterial& material, SRenderPass& pass)
+{
+    IShader* shader = pass.Shader.get();
+    if (shader == nullptr)
+    {
+        return;
+    }
+    // Every shader of this driver comes from its fixed-function shader manager.
+    const auto& fixed = static_cast<const CFixedGLShader&>(*shader);
+    if (shader != this->m_currentShader)
+    {
+        commitShader(fixed);
+        this->m_currentShader = shader;
+    }
+    const std::size_t count =
+        std::min<std::size_t>(pass.MaterialBindingCount, pass.Bindings.size());
+    commitCurrentMaterialParametersAux(fixed, material, pass.Bindings.data(),
+                                       pass.Bindings.data() + count);
+}
+
+template <class TDriver>
 void CFixedGLDriver<TDriver>::onTextureBound(core::u32 unit, const ITexture& texture)
 {
     if (unit >= FIXED_GL_UNIT_COUNT || !this->getExtensions().has(EGE_EXT_TEXTURE_LOD_BIAS) ||

@@ -175,6 +175,9 @@ protected:
     bool swapBuffersImpl(core::s32 flags) override;
     /// Sends the texture's LOD bias when it differs from the unit's last one.
     void onTextureBound(core::u32 unit, const ITexture& texture) override;
+    /// Makes pass's shader current (commitShader when it changes) and sends material's own
+    /// parameter values, so that a material committed over the current shader shows its values.
+    void commitPipeline(CMaterial& material, SRenderPass& pass) override;
 
 private:
     void sendShadowState();

@@ -187,8 +187,11 @@ void rewriteAttribute(core::u32 attribute, const SVertexStream* source, SVertexS
         }
         else if (layout.Components == 2 && transforms.Texture != nullptr)
         {
-            vector.z = 0.0f;
-            transforms.Texture->transformVect(vector);
+            // The engine's 2D texture matrix, as the fixed pipeline loads it for a draw of its
+            // own: scale and turn in elements 0, 1, 4, 5 and the translation in 8 and 9.
+            const core::matrix4& m = *transforms.Texture;
+            vector = core::vector3df(m[0] * vector.x + m[4] * vector.y + m[8],
+                                     m[1] * vector.x + m[5] * vector.y + m[9], 0.0f);
         }
         components[0] = vector.x;
         components[1] = vector.y;

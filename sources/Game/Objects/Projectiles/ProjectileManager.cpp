@@ -18,9 +18,15 @@ constexpr int PRECACHE_REQUESTS = 10;
 
 }  // namespace
 
+void ProjectileManager::DropRemoved(PoolState& pool)
+{
+    std::erase_if(pool.entries, [](const Entry& entry) { return entry.Get() == nullptr; });
+}
+
 Projectile* ProjectileManager::_Create(bool markInUse, bool laser)
 {
     PoolState& pool = Pool(laser);
+    DropRemoved(pool);
     if (pool.cursor >= pool.entries.size())
     {
         pool.cursor = 0;
@@ -35,7 +41,7 @@ Projectile* ProjectileManager::_Create(bool markInUse, bool laser)
         {
             entry.inUse = true;
             pool.cursor = index + 1;
-            return entry.object;
+            return entry.Get();
         }
     }
     ObjectManager* manager = ObjectManager::GetInstance();
@@ -57,7 +63,7 @@ Projectile* ProjectileManager::_Create(bool markInUse, bool laser)
     auto* projectile = static_cast<Projectile*>(object);
     ++pool.nameCounter;
     pool.cursor = 0;
-    pool.entries.push_back({projectile, markInUse});
+    pool.entries.push_back({ObjectHandle(projectile), markInUse});
     projectile->SetManager(this);
     return projectile;
 }
@@ -100,11 +106,15 @@ Projectile* ProjectileManager::Spawn(int projectileId, GameObject* owner, GameOb
 void ProjectileManager::DeSpawn(Projectile* p, bool laser)
 {
     ASSERT(p != nullptr && "p");
+    if (p == nullptr)
+    {
+        return;
+    }
     PoolState& pool = Pool(laser);
     for (std::size_t index = 0; index < pool.entries.size(); ++index)
     {
         Entry& entry = pool.entries[index];
-        if (entry.object == p)
+        if (entry.Get() == p)
         {
             p->SetVisible(false);
             p->Stop();
@@ -129,7 +139,7 @@ void ProjectileManager::PreCache()
         }
         for (std::size_t i = 0; i < pool.entries.size(); ++i)
         {
-            DeSpawn(pool.entries[i].object, laser);
+            DeSpawn(pool.entries[i].Get(), laser);
         }
     }
     for (std::uint32_t row = 0;
@@ -145,10 +155,12 @@ void ProjectileManager::Flush()
     for (const bool laser : {false, true})
     {
         PoolState& pool = Pool(laser);
-        for (Entry& entry : pool.entries)
+        DropRemoved(pool);
+        for (const Entry& entry : pool.entries)
         {
-            entry.object->SetVisible(false);
-            entry.object->Delete();
+            Projectile* p = entry.Get();
+            p->SetVisible(false);
+            p->Delete();
         }
         pool.entries.clear();
     }

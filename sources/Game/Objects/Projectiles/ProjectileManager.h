@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/ObjectManager/ObjectHandle.h"
 #include "Game/Objects/Projectiles/Projectile.h"
 
 #include <vector>
@@ -9,7 +10,8 @@ class LaserTypeProjectile;
 /// The two pools of reusable projectiles (plain and laser) and the only way to launch one
 /// (Spawn). A finished projectile comes back through DeSpawn, hidden and stopped; a pool grows by
 /// one object only when every entry is in use. The objects belong to the object manager; the
-/// pools only point to them. One instance, Singleton<ProjectileManager>::s_inst; main thread only.
+/// pools hold handles to them, and an entry whose object was removed is dropped when met. One
+/// instance, Singleton<ProjectileManager>::s_inst; main thread only.
 class ProjectileManager
 {
 public:
@@ -43,8 +45,10 @@ public:
 private:
     struct Entry
     {
-        Projectile* object;
+        ObjectHandle object;
         bool inUse;
+        /// The pooled projectile; null once the object manager has removed it.
+        Projectile* Get() const { return static_cast<Projectile*>(object.GetObject()); }
     };
     struct PoolState
     {
@@ -53,6 +57,8 @@ private:
         unsigned int cursor = 0;
     };
     PoolState& Pool(bool laser) { return laser ? m_lasers : m_projectiles; }
+    /// Drops the entries whose objects the object manager has removed.
+    static void DropRemoved(PoolState& pool);
     const PoolState& Pool(bool laser) const { return laser ? m_lasers : m_projectiles; }
     /// Takes a pooled object of the row's kind (null, asserted "p", when none can be had),
     /// shows it and launches it with the SetInfo form of aim (bool or angle).

@@ -11,7 +11,9 @@ namespace testing_support
 class WindowlessDevice : public ferrix::IDevice
 {
 public:
-    WindowlessDevice() : IDevice(ferrix::SCreationParameters()) {}
+    /// With params (their window and driver fields are not used), which may name the address
+    /// the debugger listens on.
+    explicit WindowlessDevice(const ferrix::SCreationParameters& params = {}) : IDevice(params) {}
 
     void yield() override {}
     void sleep(ferrix::core::u32, bool) override {}

@@ -5,6 +5,7 @@
 #include "ferrix/video/CLight.h"
 #include "ferrix/video/CMaterialRendererManager.h"
 #include "ferrix/video/CTextureManager.h"
+#include "support/video/BatchingScene.h"
 #include "support/video/GLDriverOnContext.h"
 
 #include <gtest/gtest.h>
@@ -207,6 +208,103 @@ TEST(CFixedGLBakerTest, BatchesBindTheLightsOfTheirDraws)
     EXPECT_EQ(taken, lights[0]);
     EXPECT_TRUE(baker->isCompatible(first.get(), 0));
     EXPECT_FALSE(baker->isCompatible(other.get(), 0));
+}
+
+TEST(CFixedGLBakerTest, BatchesDrawWhatTheirDrawsDrawOneByOne)
+{
+    // Cubes of the engine's textured material on the fixed pipeline, each pair differing in a
+    // value the baker moves into the vertices: the batched picture is the picture of the draws
+    // one by one, in which each material shows its own texture matrix and tint.
+    constexpr core::s32 SIZE_PX = 64;
+    testing_support::GLDriverOnContext gl(1, SIZE_PX, SIZE_PX);
+    ASSERT_NE(gl.driver, nullptr) << "Mesa gives no OpenGL ES 1.1 context";
+    CMaterialRenderer* renderer = lookRenderer(*gl.driver, BUILT_IN_TEXTURED);
+    ASSERT_NE(renderer, nullptr);
+    // A 4 x 4 texture of sixteen colours, so that any shift of the coordinates shows.
+    const boost::intrusive_ptr<CImage> image =
+        new (memory::EMH_DEFAULT) CImage(EPF_R8G8B8A8, core::dimension2d<core::s32>(4, 4));
+    for (core::s32 i = 0; i < 16; ++i)
+    {
+        core::u8* texel = image->getData() + (i / 4) * image->getPitch() + (i % 4) * 4;
+        texel[0] = static_cast<core::u8>(i * 16);
+        texel[1] = static_cast<core::u8>(255 - i * 16);
+        texel[2] = static_cast<core::u8>((i % 2) * 255);
+        texel[3] = 255;
+    }
+    const boost::intrusive_ptr<ITexture> texture =
+        gl.driver->getTextureManager()->addTexture("sixteen", image, false);
+    ASSERT_NE(texture, nullptr);
+    // The engine's 2D texture matrix: scale in elements 0 and 5, translation in 8 and 9.
+    const auto textureMatrix = [](core::f32 su, core::f32 sv, core::f32 tu, core::f32 tv)
+    {
+        core::matrix4 matrix;
+        matrix[0] = su;
+        matrix[5] = sv;
+        matrix[8] = tu;
+        matrix[9] = tv;
+        return matrix;
+    };
+    const core::matrix4 matrices[] = {textureMatrix(2.0f, 0.5f, 0.25f, 0.5f),
+                                      textureMatrix(0.5f, 2.0f, 0.5f, 0.25f)};
+    const SColor tints[] = {SColor(255, 255, 128, 64), SColor(255, 64, 255, 128)};
+
+    struct SCase
+    {
+        const char* name;
+        E_SHADER_PARAMETER_TYPE changed;
+    };
+    const SCase cases[] = {{"texture matrix", ESPT_TEXTURE_MATRIX},
+                           {"tinted diffuse", ESPT_DIFFUSE_COLOR}};
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        testing_support::BatchingScene scene(*gl.driver);
+        // Both materials carry a value of their own, so that the batch starts with a draw
+        // whose value is not the default either.
+        const boost::intrusive_ptr<CMaterial> materials[] = {
+            CMaterial::allocate(renderer, "first", 0), CMaterial::allocate(renderer, "second", 0)};
+        const core::u16 id = renderer->getParameterID(c.changed);
+        ASSERT_NE(id, 0xFFFF);
+        // Material i gets its own value, or the default when off.
+        const auto change = [&](int i, bool on)
+        {
+            return c.changed == ESPT_TEXTURE_MATRIX
+                       ? materials[i]->setParameter(id, 0, on ? matrices[i] : core::IdentityMatrix)
+                       : materials[i]->setParameterCvt(id, 0,
+                                                       on ? tints[i] : SColor(255, 255, 255, 255));
+        };
+        for (int i = 0; i < 2; ++i)
+        {
+            ASSERT_TRUE(
+                materials[i]->setParameter(renderer->getParameterID(ESPT_TEXTURE), 0, texture));
+            ASSERT_TRUE(change(i, true));
+        }
+        const core::quaternion turned = core::quaternion(0.3f, 0.5f, 0.0f, 1.0f).normalize();
+        scene.addCube(1u << EVA_TEXCOORD0, materials[0], core::vector3df(-2.5f, 0, 0), turned,
+                      3.0f);
+        scene.addCube(1u << EVA_TEXCOORD0, materials[1], core::vector3df(2.5f, 0, 0), turned, 3.0f);
+
+        core::u32 separateCalls = 0;
+        core::u32 batchedCalls = 0;
+        const boost::intrusive_ptr<CImage> separate = scene.draw(false, separateCalls);
+        const boost::intrusive_ptr<CImage> batched = scene.draw(true, batchedCalls);
+        ASSERT_NE(separate, nullptr);
+        ASSERT_NE(batched, nullptr);
+        EXPECT_EQ(separateCalls, 2u);
+        EXPECT_EQ(batchedCalls, 1u);
+        EXPECT_EQ(testing_support::differingBytes(*separate, *batched), 0);
+        // Both cubes are drawn (one each side of the middle), and the second material's value
+        // shows when it is drawn on its own after the first.
+        for (const core::s32 x : {SIZE_PX / 3, SIZE_PX * 2 / 3})
+        {
+            EXPECT_NE(testing_support::pixelAt(*batched, x, SIZE_PX / 2), SColor(255, 0, 0, 0))
+                << x;
+        }
+        ASSERT_TRUE(change(1, false));
+        const boost::intrusive_ptr<CImage> unchanged = scene.draw(false, separateCalls);
+        ASSERT_NE(unchanged, nullptr);
+        EXPECT_GT(testing_support::differingBytes(*separate, *unchanged), SIZE_PX);
+    }
 }
 
 }  // namespace

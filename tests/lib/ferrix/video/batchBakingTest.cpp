@@ -230,7 +230,8 @@ TEST(batchBakingTest, TextureMatricesFoldIntoDequantisedCoordinatesWhenAsked)
     std::unique_ptr<RecordingDriver, Dropper> driver{new RecordingDriver(log, nullptr)};
     const boost::intrusive_ptr<AttributeShader> shader =
         new AttributeShader({EVA_POSITION, EVA_TEXCOORD0});
-    // The material's texture matrix doubles and then moves u by 0.5.
+    // The material's texture matrix doubles and then moves u by 0.5: the engine's 2D texture
+    // matrix keeps its translation in element 8, where the fixed pipeline takes it from.
     CMaterialRenderer::Array<SShaderParameterDef> defs(1);
     defs[0].Type = ESPT_TEXTURE_MATRIX;
     defs[0].ValueType = ESPVT_FLOAT4X4;
@@ -240,7 +241,7 @@ TEST(batchBakingTest, TextureMatricesFoldIntoDequantisedCoordinatesWhenAsked)
         "m", 0);
     core::matrix4 matrix;
     matrix.setScale(core::vector3df(2, 2, 2));
-    matrix.setTranslation(core::vector3df(0.5f, 0, 0));
+    matrix[8] = 0.5f;
     ASSERT_TRUE(material->setParameter(0, 0, matrix));
 
     struct SCase

@@ -1,7 +1,10 @@
 // Pinned bodies are static in Box2D 2.4, which makes no contact between two static bodies: the
 // world finds their contacts with static sensors (zones, plates) itself.
 #include "Core/PhysicalWorld/PhysicalWorld.h"
+#include "Utils/memory/FerrixMemoryDebugger.h"
 #include "support/PhysicsWorld.h"
+
+#include "ferrix/debugger/CMemoryMonitor.h"
 
 #include <gtest/gtest.h>
 
@@ -110,6 +113,46 @@ TEST_F(PhysicalWorld_pinnedTest, FiltersAndRemovalsEndTheContact)
     EXPECT_EQ(Events(), (Log{"zone ends crate"}));
     Steps(1);
     EXPECT_EQ(m_log.size(), 1u);
+}
+
+/// A body that only counts the contacts it persists in, so that its callbacks allocate nothing.
+class CountingBody : public PhysicalObject
+{
+public:
+    using PhysicalObject::PhysicalObject;
+    void onCollisionPersists(PhysicalBaseObject*, Point2D<float>&, bool) override { ++persists; }
+    int persists = 0;
+};
+
+TEST_F(PhysicalWorld_pinnedTest, AStandingContactAllocatesNothingPerStep)
+{
+    // Pinned crates inside a zone, each persisting every step: once the work lists have grown,
+    // the world's steps take no block from the game's heap (counted by the memory monitor,
+    // which every plain new reports to while its switch is on).
+    GameObject* field = Place("field", -1500, 0, 400, 400);
+    auto zoneBody = std::make_unique<CountingBody>(&m_world, field, Rules::ZONE);
+    field->SetPhysicalObject(std::move(zoneBody), Rules::ZONE.pinned);
+    auto* counted = static_cast<CountingBody*>(field->GetPhysicalObject());
+    for (int i = 0; i < 4; ++i)
+    {
+        GameObject* box = Place(("box" + std::to_string(i)).c_str(), -1500 + 40.0f * i, 0, 30, 30);
+        box->SetPhysicalObject(std::make_unique<CountingBody>(&m_world, box, Rules::LIFTABLE),
+                               true);
+        box->GetPhysicalObject()->pin();
+    }
+    Steps(3);
+    ASSERT_GT(counted->persists, 0) << "the crates stand in the zone";
+    const int persisted = counted->persists;
+
+    ferrix::debugger::CMemoryMonitor& monitor = ferrix::debugger::CMemoryMonitor::getInstance();
+    ferrix::core::u32 counts[4] = {};
+    FerrixMemoryDebugger::s_isUsingFerrixMemoryDebugger = true;
+    monitor.takeFrameCounts(counts);
+    Steps(10);
+    monitor.takeFrameCounts(counts);
+    FerrixMemoryDebugger::s_isUsingFerrixMemoryDebugger = false;
+    EXPECT_EQ(counted->persists, persisted + 40) << "four contacts persist at every step";
+    EXPECT_EQ(counts[0], 0u) << "blocks taken in ten steps";
 }
 
 }  // namespace

@@ -22,6 +22,10 @@
 namespace
 {
 
+/// What a child loading one file may map beyond its parent, and how long it may take.
+constexpr std::size_t CHILD_MEMORY_BYTES = 512u << 20;
+constexpr unsigned CHILD_SECONDS = 60;
+
 /// The files the test serves to the level, by path.
 std::map<std::string, std::string> s_files;
 
@@ -144,8 +148,7 @@ TEST_F(LevelTest, DamagedFilesAreRefusedAndSkippedElementsLogged)
         ASSERT_EQ(m_log.lines.size(), c.logged.size()) << m_log.text();
         for (std::size_t i = 0; i < c.logged.size(); ++i)
         {
-            EXPECT_NE(m_log.lines[i].text.find(c.logged[i]), std::string::npos)
-                << m_log.lines[i].text;
+            EXPECT_NE(logged[i].find(c.logged[i]), std::string::npos) << logged[i];
         }
     }
     // A file found nowhere is a failure, logged with its name.
@@ -195,12 +198,13 @@ TEST_F(LevelTest, HostileFilesAreRefusedWithinAMemoryLimit)
         SCOPED_TRACE(c.what);
         s_files["level.xml"] = c.text;
         const testing_support::ChildOutcome outcome = testing_support::RunWithMemoryLimit(
-            512u << 20,
+            CHILD_MEMORY_BYTES,
             [this]
             {
                 LoadAll("level.xml", "Level");
                 return std::to_string(Names().size()) + " " + m_log.text();
-            });
+            },
+            CHILD_SECONDS);
         ASSERT_TRUE(outcome.returned) << outcome.ending;
         EXPECT_EQ(outcome.text.rfind(c.expected, 0), 0u) << outcome.text;
     }

@@ -12,12 +12,14 @@ namespace testing_support
 {
 
 /// A device drawing through the ES 2.0 driver on a headless context of width × height, with
-/// the 2D driver that fonts and GUI images draw through. Both go before the context.
+/// the 2D driver that fonts and GUI images draw through, and a debugger listening on
+/// debuggerAddress (null: nowhere). Both drivers go before the context.
 class ES2Device : public WindowlessDevice
 {
 public:
-    ES2Device(int width, int height)
-        : context(platform::HeadlessGLContext::create(2, width, height))
+    ES2Device(int width, int height, const char* debuggerAddress = nullptr)
+        : WindowlessDevice(withDebugger(debuggerAddress)),
+          context(platform::HeadlessGLContext::create(2, width, height))
     {
         if (context)
         {
@@ -35,6 +37,14 @@ public:
     }
 
     std::unique_ptr<platform::HeadlessGLContext> context;
+
+private:
+    static ferrix::SCreationParameters withDebugger(const char* address)
+    {
+        ferrix::SCreationParameters params;
+        params.DebuggerAddress = address;
+        return params;
+    }
 };
 
 }  // namespace testing_support

@@ -86,6 +86,38 @@ TEST_F(ProjectileManagerTest, PoolsHoldFiveAfterPreCacheAndGrowOnlyWhenFull)
     EXPECT_EQ(next->GetName(), "Projectile_006");
 }
 
+TEST_F(ProjectileManagerTest, APooledObjectRemovedByTheObjectManagerIsDroppedFromItsPool)
+{
+    // A level object may be removed behind the pool's back: the pool never hands it out again,
+    // returns nothing through it, and flushes without touching it.
+    Character* archer = Fighter("archer", 0, 0, 1);
+    m_pool.PreCache();
+    Projectile* first =
+        m_pool.Spawn(SampleProjectiles::ARROW, archer, nullptr, nullptr, nullptr, nullptr, false);
+    ASSERT_NE(first, nullptr);
+    m_pool.DeSpawn(first, false);
+    const std::string removedName = first->GetName();
+    m_manager.Remove(ObjectHandle(first));
+    first = nullptr;
+
+    std::vector<Projectile*> arrows;
+    for (int i = 0; i < 5; ++i)
+    {
+        arrows.push_back(m_pool.Spawn(SampleProjectiles::ARROW, archer, nullptr, nullptr, nullptr,
+                                      nullptr, false));
+    }
+    EXPECT_EQ(m_pool.GetPoolSize(false), 5u) << "four kept and one new";
+    for (const Projectile* p : arrows)
+    {
+        ASSERT_NE(p, nullptr);
+        EXPECT_NE(p->GetName(), removedName);
+    }
+    EXPECT_EQ(m_pool.GetInUseCount(false), 5u);
+    m_manager.Remove(ObjectHandle(arrows[1]));
+    m_pool.Flush();
+    EXPECT_EQ(m_pool.GetPoolSize(false), 0u);
+}
+
 TEST_F(ProjectileManagerTest, AnAngledLaunchTurnsTheOwnersFacing)
 {
     Character* archer = Fighter("archer", 0, 0, 1);

@@ -4,7 +4,12 @@
 #include "Game/Objects/Projectiles/Projectile.h"
 
 #include "Data/PyData/PyDataTables.h"
+#include "Game/Helpers/VisualObject.h"
+#include "Game/ObjectsSub/Animations/AnimController.h"
+#include "support/BundleModels.h"
 #include "support/ProjectileWorld.h"
+
+#include "ferrix/scene/ISceneNode.h"
 
 #include <gtest/gtest.h>
 
@@ -256,6 +261,94 @@ TEST_F(ProjectileTest, WhileItHasATargetAFlightHitsNoOtherObject)
         // A dead target is dropped and the flight goes straight on into the crate.
         EXPECT_EQ(flight.hits, std::vector<std::string>{targetDies ? "crate" : "bear"});
     }
+}
+
+/// Projectiles whose rows name a model: the bundle's chest (clip 0 "spawn") stands in for the
+/// projectile models, which the sample bundle does not carry.
+class ProjectileVisualTest : public ProjectileWorld, protected BundleModels
+{
+protected:
+    ProjectileVisualTest()
+    {
+        UseModels();
+        m_archer = Fighter("archer", 0, 0, 1);
+        Structs::ColladaFile& file = Arrays::ProjectileDict::members[ArrowModel()];
+        m_savedName = file.Name;
+        file.Name = m_chest.data();
+    }
+    ~ProjectileVisualTest() override
+    {
+        Arrays::ProjectileDict::members[ArrowModel()].Name = m_savedName;
+        ReleaseModels();
+    }
+    static int ArrowModel()
+    {
+        return Arrays::ProjectileTable::members[SampleProjectiles::ARROW].Model;
+    }
+    static Structs::Projectile& Row(int row) { return Arrays::ProjectileTable::members[row]; }
+
+    Character* m_archer = nullptr;
+
+private:
+    std::string m_chest = "data/3d/objects/chest.bdae";
+    char* m_savedName = nullptr;
+};
+
+TEST_F(ProjectileVisualTest, AFlightPlaysClipZeroAndLivesItsLengthForTimerMinus666)
+{
+    struct Case
+    {
+        const char* what;
+        int row;
+        int timer;
+        /// The lifetime expected; -1 for the length of the model's clip 0.
+        int lifetime;
+        const char* playing;
+    };
+    const Case cases[] = {
+        {"a model and a timer of its own", SampleProjectiles::ARROW, 3000, 3000, "spawn loop"},
+        {"a model and -666: the length of clip 0", SampleProjectiles::ARROW, -666, -1,
+         "spawn loop"},
+        {"no model and -666: nothing to live for", SampleProjectiles::DART, -666, 0, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Row(c.row).Timer = c.timer;
+        Projectile* p = m_pool.Spawn(c.row, m_archer, nullptr, nullptr, nullptr, nullptr, false);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(Playing(p), c.playing);
+        int lifetime = c.lifetime;
+        if (lifetime < 0)
+        {
+            ASSERT_NE(p->GetVisualObject(), nullptr);
+            lifetime = p->GetVisualObject()->GetAnimController()->GetClipDuration(0);
+            EXPECT_GT(lifetime, 0);
+        }
+        EXPECT_EQ(p->GetLifetime(), lifetime);
+        m_pool.DeSpawn(p, false);
+    }
+}
+
+TEST_F(ProjectileVisualTest, ABeamsVisualIsDetachedAtTheOriginAndPlaysClipZero)
+{
+    // A beam is drawn by its bones in world space: its visual shows, plays clip 0 looping and
+    // stays at the origin while the object flies.
+    Row(SampleProjectiles::FROST_BEAM).Model = ArrowModel();
+    m_archer->SetPosition({200, 100, 0}, true);
+    Projectile* beam = m_pool.Spawn(SampleProjectiles::FROST_BEAM, m_archer, nullptr, nullptr,
+                                    nullptr, nullptr, false);
+    ASSERT_NE(beam, nullptr);
+    ASSERT_NE(beam->GetVisualObject(), nullptr);
+    ferrix::scene::ISceneNode* node = beam->GetVisualObject()->GetSceneNode();
+    ASSERT_NE(node, nullptr);
+    EXPECT_TRUE(node->isVisible());
+    EXPECT_EQ(Playing(beam), "spawn loop");
+    EXPECT_GT(beam->GetPosition().x, 100) << "the object starts at its launcher";
+    Frames(3);
+    EXPECT_GT(beam->GetPosition().x, 200) << "and flies";
+    const ferrix::core::vector3df at = node->getPosition();
+    EXPECT_EQ(at, ferrix::core::vector3df(0, 0, 0)) << at.x << " " << at.y << " " << at.z;
 }
 
 }  // namespace
