@@ -148,7 +148,8 @@ TEST_F(LevelTest, DamagedFilesAreRefusedAndSkippedElementsLogged)
         ASSERT_EQ(m_log.lines.size(), c.logged.size()) << m_log.text();
         for (std::size_t i = 0; i < c.logged.size(); ++i)
         {
-            EXPECT_NE(logged[i].find(c.logged[i]), std::string::npos) << logged[i];
+            EXPECT_NE(m_log.lines[i].text.find(c.logged[i]), std::string::npos)
+                << m_log.lines[i].text;
         }
     }
     // A file found nowhere is a failure, logged with its name.
