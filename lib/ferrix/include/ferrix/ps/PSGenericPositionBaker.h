@@ -7,7 +7,6 @@
 #include "ferrix/video/EVertexAttribute.h"
 
 #include <cmath>
-#include <cstring>
 
 namespace ferrix::ps
 {
@@ -46,14 +45,15 @@ struct PSGenericPositionBaker
         }
         const core::quaternion spinMat =
             p.angle != 0.0f ? turn(p.angle, axis) : core::quaternion();
-        static_assert(sizeof(core::vector3df) == 3 * sizeof(core::f32));
         for (core::u32 k = first; k < first + count; ++k)
         {
-            core::vector3df v;
-            std::memcpy(&v, out.at(k), sizeof(v));
+            core::f32* xyz = out.at(k);
+            core::vector3df v(xyz[0], xyz[1], xyz[2]);
             sceneNodeWorldMat.rotateVect(v);
             v = rotMat * (spinMat * v) + p.position;
-            std::memcpy(out.at(k), &v, sizeof(v));
+            xyz[0] = v.x;
+            xyz[1] = v.y;
+            xyz[2] = v.z;
         }
     }
 
