@@ -1,5 +1,12 @@
 #pragma once
 
+#include "ferrix/ps/FNPSColorModel.h"
+#include "ferrix/ps/FNPSGenerationModel.h"
+#include "ferrix/ps/FNPSLifeModel.h"
+#include "ferrix/ps/FNPSMotionModel.h"
+#include "ferrix/ps/FNPSParticle.h"
+#include "ferrix/ps/FNPSSizeModel.h"
+#include "ferrix/ps/FNPSSpinModel.h"
 #include "ferrix/ps/PColorModel.h"
 #include "ferrix/ps/PEmitterModel.h"
 #include "ferrix/ps/PForcesModel.h"
@@ -41,5 +48,17 @@ using PFirstGenerationSystem =
 /// The first-generation compositions: particles as quads, or as copies of a mesh.
 using PBillboardSystem = PFirstGenerationSystem<PBillboardRenderData<SParticle>>;
 using PMeshSystem = PFirstGenerationSystem<PMeshRenderData<SParticle>>;
+
+/// The second-generation system with the given render data.
+template <class RenderData>
+using FNPSSystem = PSMixin<FNPSParticle, FNPSGenerationModel<FNPSParticle>,
+                           FNPSSizeModel<FNPSParticle>, FNPSColorModel<FNPSParticle>,
+                           PEmitterModel<FNPSParticle>, FNPSMotionModel<FNPSParticle>,
+                           PForcesModel<FNPSParticle>, FNPSSpinModel<FNPSParticle>,
+                           FNPSLifeModel<FNPSParticle>, RenderData>;
+
+/// The second-generation compositions.
+using FNPSBillboardSystem = FNPSSystem<PBillboardRenderData<FNPSParticle>>;
+using FNPSMeshSystem = FNPSSystem<PMeshRenderData<FNPSParticle>>;
 
 }  // namespace ferrix::ps
