@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -126,4 +127,33 @@ TEST_F(BillboardFixture, AlignedToVelocityAParticleAtRestCollapsesOntoItsPositio
     // The up axis follows the motion: corner 0 and 3 lie above, 1 and 2 below.
     EXPECT_FLOAT_EQ(moving[0].y, 1.0f);
     EXPECT_FLOAT_EQ(moving[1].y, -1.0f);
+}
+
+TEST(PSBillboardBakers, SecondGenerationQuadsSampleTheirRectangleAndSitOnTheirPivot)
+{
+    SParticleRenderFixture fixture;
+    ps::FNPSBillboardSystem system;
+    const core::matrix4 world;
+    system.worldMatrix = &world;
+    fixture.prepare(system, 2);
+    ps::FNPSParticle p = particleAt<ps::FNPSParticle>({0, 0, 0}, 2.0f);
+    const float rect[4] = {0.5f, 0.25f, 0.75f, 0.0f};
+    std::copy(rect, rect + 4, p.texRect);
+    p.pivot = core::vector3df(1.0f, 0.5f, 9.0f);
+    system.particles.assign(1, p);
+    const ps::SParticleRenderData data = system.getRenderData(0);
+    using UV = std::array<float, 2>;
+    const UV corners[4] = {{0.5f, 0.25f}, {0.5f, 0.0f}, {0.75f, 0.0f}, {0.75f, 0.25f}};
+    core::vector3df centre;
+    for (core::u32 k = 0; k < 4; ++k)
+    {
+        EXPECT_EQ((fixture.baked<UV>(*data.vertexStreams, video::EVA_TEXCOORD0, k)), corners[k]);
+        centre += fixture.baked<core::vector3df>(*data.vertexStreams, video::EVA_POSITION, k) *
+                  0.25f;
+    }
+    // Unturned, the pivot moves the quad by 2 (x R + y U) with half-axes of length 0.5: one
+    // unit along the right axis and half a unit up; z is not read.
+    EXPECT_NEAR(std::fabs(centre.x), 1.0f, 1e-5f);
+    EXPECT_NEAR(centre.y, 0.5f, 1e-5f);
+    EXPECT_NEAR(centre.z, 0.0f, 1e-5f);
 }

@@ -80,6 +80,39 @@ TEST(PSManager, BothFirstGenerationCompositionsRegisterTheSameNamesAndDefaults)
     EXPECT_EQ(billboards->worldMatrix, nullptr);
 }
 
+TEST(PSManager, BothSecondGenerationCompositionsRegisterTheSameNames)
+{
+    using namespace ps;
+    using P = FNPSParticle;
+    const auto billboards =
+        PSManager::getInstance()
+            .createParticleSystem<P, FNPSGenerationModel<P>, FNPSSizeModel<P>, FNPSColorModel<P>,
+                                  PEmitterModel<P>, FNPSMotionModel<P>, PForcesModel<P>,
+                                  FNPSSpinModel<P>, FNPSLifeModel<P>, PBillboardRenderData<P>>();
+    const FNPSMeshSystem meshes;
+    std::vector<core::u32> keys;
+    std::vector<core::u32> meshKeys;
+    for (const auto& [key, address] : billboards->parameterMap)
+    {
+        keys.push_back(key);
+    }
+    for (const auto& [key, address] : meshes.parameterMap)
+    {
+        meshKeys.push_back(key);
+    }
+    EXPECT_EQ(keys, meshKeys);
+    for (const char* name : {"BirthRateVariation", "MaxParticlesVariation", "SizeScale",
+                             "SizeScaleOverLife", "TintColor", "TextureSubDiviseRandomPick",
+                             "FlipV", "MotionRandomScale", "MotionRandomScaleOverLife",
+                             "StartAngleType", "ViewRotMatrix", "SpinPivotPoint", "SpinScale",
+                             "RBufferSizeNeeded"})
+    {
+        EXPECT_NE(billboards->getParameter(name), nullptr) << name;
+    }
+    EXPECT_EQ(*billboards->getParameter<core::s32>("AnimKeyMappingType"), 1);
+    EXPECT_EQ(*billboards->getParameter<float>("MotionRandomScale"), 0.0f);
+}
+
 TEST(PSManager, DeletingASystemDeletesTheForcesItHolds)
 {
     int deleted = 0;
