@@ -37,8 +37,10 @@ TEST(FNPSColorModel, SequentialAtlasCellsRunAcrossRowsAndContinueAfterARestart)
     FNPSBillboardSystem system;
     set(system, "TextureSubDiviseH", 2);
     set(system, "TextureSubDiviseV", 2);
-    const std::vector<Rect> expected = {{0, 0, 0.5f, 0.5f}, {0.5f, 0, 1, 0.5f},
-                                        {0, 0.5f, 0.5f, 1}, {0.5f, 0.5f, 1, 1},
+    const std::vector<Rect> expected = {{0, 0, 0.5f, 0.5f},
+                                        {0.5f, 0, 1, 0.5f},
+                                        {0, 0.5f, 0.5f, 1},
+                                        {0.5f, 0.5f, 1, 1},
                                         {0, 0, 0.5f, 0.5f}};
     EXPECT_EQ(bornRects(system, 5), expected);
     system.init();
@@ -55,10 +57,11 @@ TEST(FNPSColorModel, FlipsAndDegenerateAtlasCounts)
         core::s32 flipV;
         Rect first;
     };
-    for (const Case& c : {Case{1, 1, 1, 0, {1, 0, 0, 1}}, Case{1, 1, 0, 1, {0, 1, 1, 0}},
-                          // Counts below 1 count as 1: a 0 x 3 atlas is one column of 3.
-                          Case{0, 3, 0, 0, {0, 0, 1, 1.0f / 3.0f}},
-                          Case{-2, -2, 0, 0, {0, 0, 1, 1}}, Case{3, -1, 1, 1, {1.0f / 3.0f, 1, 0, 0}}})
+    for (const Case& c :
+         {Case{1, 1, 1, 0, {1, 0, 0, 1}}, Case{1, 1, 0, 1, {0, 1, 1, 0}},
+          // Counts below 1 count as 1: a 0 x 3 atlas is one column of 3.
+          Case{0, 3, 0, 0, {0, 0, 1, 1.0f / 3.0f}}, Case{-2, -2, 0, 0, {0, 0, 1, 1}},
+          Case{3, -1, 1, 1, {1.0f / 3.0f, 1, 0, 0}}})
     {
         FNPSBillboardSystem system;
         set(system, "TextureSubDiviseH", c.h);

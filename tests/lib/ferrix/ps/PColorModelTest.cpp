@@ -46,7 +46,7 @@ struct GlowScene : ::testing::Test
         set(system, "MaxParticles", 1);
         set(system, "Life", life);
         set(system, "DiffuseColorTrack",
-                   database.getAnimation("crate_wood", MATERIAL_PARAMETER, parameter));
+            database.getAnimation("crate_wood", MATERIAL_PARAMETER, parameter));
         set(system, "AnimationDatabase", static_cast<void*>(block ? block->getData() : nullptr));
         system.init();
     }
@@ -122,7 +122,7 @@ TEST_F(PColorModelTest, ATrackThatIsNotAColourIsRefusedOnceAndLeavesColoursAlone
     // Without animation data the track cannot be read either.
     set(system, "AnimationDatabase", static_cast<void*>(nullptr));
     set(system, "DiffuseColorTrack",
-               database.getAnimation("crate_wood", MATERIAL_PARAMETER, "baseColorFactor"));
+        database.getAnimation("crate_wood", MATERIAL_PARAMETER, "baseColorFactor"));
     step(system, 3.0f);
     EXPECT_EQ(system.particles[0].color, colour(255, 255, 255));
     EXPECT_EQ(logger.lines.size(), 2u) << logger.text();

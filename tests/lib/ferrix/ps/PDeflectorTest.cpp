@@ -25,8 +25,7 @@ struct DeflectorFixture : ::testing::Test
     const ps::SParticle& particle(std::size_t i) const { return system.particles[i]; }
 
     core::CMatrix4<float> transform;
-    ps::SDeflectorForceParameters parameters{&transform, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 4.0f,
-                                             2.0f};
+    ps::SDeflectorForceParameters parameters{&transform, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 4.0f, 2.0f};
     ps::PDeflector<ps::SParticle> kernel{&parameters, core::CMatrix4<float>()};
     ps::PBillboardSystem system;
 };

@@ -2,6 +2,7 @@
 
 #include "ferrix/ps/PDeflector.h"
 #include "ferrix/ps/PGravity.h"
+
 #include "ps/forceTesting.h"
 
 #include <gtest/gtest.h>
@@ -39,8 +40,7 @@ struct ForcesFixture : ::testing::Test
 {
     core::s32 add(int id, core::s32 priority, const char* name)
     {
-        return system.addPForce(
-            std::make_unique<LoggingForce>(&ids[id], priority, name, log));
+        return system.addPForce(std::make_unique<LoggingForce>(&ids[id], priority, name, log));
     }
     std::string applied()
     {
@@ -69,8 +69,8 @@ TEST_F(ForcesFixture, DeflectorsActAfterFieldsAndEqualPrioritiesKeepTheirOrder)
     std::string expected;
     for (int i = 0; i < 20; ++i)
     {
-        system.addPForce(std::make_unique<LoggingForce>(&ids[5], ps::EFP_FIELD,
-                                                        "f" + std::to_string(i), log));
+        system.addPForce(
+            std::make_unique<LoggingForce>(&ids[5], ps::EFP_FIELD, "f" + std::to_string(i), log));
         expected += "f" + std::to_string(i) + " ";
     }
     EXPECT_EQ(applied(), "g1 w1 g2 " + expected + "d1 d2 ");
@@ -125,11 +125,11 @@ TEST(PForcesModel, ADeflectorAddedBeforeGravityStillActsAfterItInTheSameUpdate)
     gravityAt[10] = -1.0f;
     ps::SGravityForceParameters gravity{&gravityAt, 10.0f, 0.0f, ps::EFFT_DIRECTIONAL};
     core::CMatrix4<float> deflectorAt;
-    ps::SDeflectorForceParameters deflector{&deflectorAt, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                                            4.0f, 4.0f};
+    ps::SDeflectorForceParameters deflector{&deflectorAt, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 4.0f, 4.0f};
     ps::PBillboardSystem system;
-    system.addPForce(std::make_unique<ps::PForceProxy<ps::SParticle, ps::PDeflector<ps::SParticle>>>(
-        ps::EFP_DEFLECTOR, ps::PDeflector<ps::SParticle>{&deflector, deflectorAt}));
+    system.addPForce(
+        std::make_unique<ps::PForceProxy<ps::SParticle, ps::PDeflector<ps::SParticle>>>(
+            ps::EFP_DEFLECTOR, ps::PDeflector<ps::SParticle>{&deflector, deflectorAt}));
     system.addPForce(std::make_unique<ps::PForceProxy<ps::SParticle, ps::PGravity<ps::SParticle>>>(
         ps::EFP_FIELD, ps::PGravity<ps::SParticle>{&gravity}));
     placeParticles(system, {{0, 0, 0.5f}}, core::vector3df(0, 0, 0), 0.1f);

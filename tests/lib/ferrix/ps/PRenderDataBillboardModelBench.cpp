@@ -1,6 +1,7 @@
 #include "ferrix/ps/PRenderDataBillboardModel.h"
 
 #include "ferrix/core/matrixBuilders.h"
+
 #include "ps/renderDataTesting.h"
 
 #include <benchmark/benchmark.h>
@@ -21,8 +22,7 @@ struct SBakeSetup
     {
         system.worldMatrix = &world;
         fixture.prepare(system, PARTICLES);
-        system.viewMatrix =
-            core::buildCameraLookAtMatrix({40, 10, -60}, {0, 0, 0}, {0, 1, 0});
+        system.viewMatrix = core::buildCameraLookAtMatrix({40, 10, -60}, {0, 0, 0}, {0, 1, 0});
         ps::PSRandom random;
         for (core::s32 i = 0; i < PARTICLES; ++i)
         {

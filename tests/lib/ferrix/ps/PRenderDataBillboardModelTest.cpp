@@ -1,7 +1,8 @@
 #include "ferrix/ps/PRenderDataBillboardModel.h"
 
-#include "ps/renderDataTesting.h"
 #include "support/CapturingLogger.h"
+
+#include "ps/renderDataTesting.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #include "ferrix/ps/PSBillboardBakers.h"
 
 #include "ferrix/core/matrixBuilders.h"
+
 #include "ps/renderDataTesting.h"
 
 #include <gtest/gtest.h>
@@ -148,8 +149,8 @@ TEST(PSBillboardBakers, SecondGenerationQuadsSampleTheirRectangleAndSitOnTheirPi
     for (core::u32 k = 0; k < 4; ++k)
     {
         EXPECT_EQ((fixture.baked<UV>(*data.vertexStreams, video::EVA_TEXCOORD0, k)), corners[k]);
-        centre += fixture.baked<core::vector3df>(*data.vertexStreams, video::EVA_POSITION, k) *
-                  0.25f;
+        centre +=
+            fixture.baked<core::vector3df>(*data.vertexStreams, video::EVA_POSITION, k) * 0.25f;
     }
     // Unturned, the pivot moves the quad by 2 (x R + y U) with half-axes of length 0.5: one
     // unit along the right axis and half a unit up; z is not read.

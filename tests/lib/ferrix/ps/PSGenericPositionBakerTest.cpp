@@ -45,9 +45,9 @@ TEST_F(MeshFixture, CopiesTurnTheMeshsZAxisOntoTheMotion)
         core::vector3df velocity;
         core::vector3df meshZ;
     };
-    for (const Case& c : {Case{{5, 0, 0}, {1, 0, 0}}, Case{{0, -2, 0}, {0, -1, 0}},
-                          Case{{0, 0, 4}, {0, 0, 1}}, Case{{0, 0, 0}, {0, 0, 1}},
-                          Case{{3, 0, 4}, {0.6f, 0, 0.8f}}})
+    for (const Case& c :
+         {Case{{5, 0, 0}, {1, 0, 0}}, Case{{0, -2, 0}, {0, -1, 0}}, Case{{0, 0, 4}, {0, 0, 1}},
+          Case{{0, 0, 0}, {0, 0, 1}}, Case{{3, 0, 4}, {0.6f, 0, 0.8f}}})
     {
         const ps::SParticle p = particleAt<ps::SParticle>({1, 2, 3}, 7.0f, c.velocity);
         expectNear(vertex(p, 0), {1, 2, 3});

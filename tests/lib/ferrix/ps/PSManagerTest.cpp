@@ -1,6 +1,7 @@
 #include "ferrix/ps/PSManager.h"
 
 #include "ferrix/ps/psCompositions.h"
+
 #include "ps/particleSystemTesting.h"
 
 #include <gtest/gtest.h>
@@ -61,12 +62,28 @@ TEST(PSManager, BothFirstGenerationCompositionsRegisterTheSameNamesAndDefaults)
         meshKeys.push_back(key);
     }
     EXPECT_EQ(keys, meshKeys);
-    for (const char* name :
-         {"AnimationDatabase", "BirthRate", "MaxParticles", "TargetSize", "SizeFadeTime",
-          "DiffuseColorTrack", "AnimScaleMultiplierVariation", "EmitterType", "Width",
-          "Direction", "SpeedVariation", "SpinAxisType", "Life", "LifeVariation",
-          "AllocateBuffer", "RenderMesh", "OutIndexBuffer", "RenderMaterial", "RenderBuffer",
-          "RBufferSizeNeeded", "ViewMatrix", "BBox"})
+    for (const char* name : {"AnimationDatabase",
+                             "BirthRate",
+                             "MaxParticles",
+                             "TargetSize",
+                             "SizeFadeTime",
+                             "DiffuseColorTrack",
+                             "AnimScaleMultiplierVariation",
+                             "EmitterType",
+                             "Width",
+                             "Direction",
+                             "SpeedVariation",
+                             "SpinAxisType",
+                             "Life",
+                             "LifeVariation",
+                             "AllocateBuffer",
+                             "RenderMesh",
+                             "OutIndexBuffer",
+                             "RenderMaterial",
+                             "RenderBuffer",
+                             "RBufferSizeNeeded",
+                             "ViewMatrix",
+                             "BBox"})
     {
         EXPECT_NE(billboards->getParameter(name), nullptr) << name;
     }
@@ -101,11 +118,11 @@ TEST(PSManager, BothSecondGenerationCompositionsRegisterTheSameNames)
         meshKeys.push_back(key);
     }
     EXPECT_EQ(keys, meshKeys);
-    for (const char* name : {"BirthRateVariation", "MaxParticlesVariation", "SizeScale",
-                             "SizeScaleOverLife", "TintColor", "TextureSubDiviseRandomPick",
-                             "FlipV", "MotionRandomScale", "MotionRandomScaleOverLife",
-                             "StartAngleType", "ViewRotMatrix", "SpinPivotPoint", "SpinScale",
-                             "RBufferSizeNeeded"})
+    for (const char* name :
+         {"BirthRateVariation", "MaxParticlesVariation", "SizeScale", "SizeScaleOverLife",
+          "TintColor", "TextureSubDiviseRandomPick", "FlipV", "MotionRandomScale",
+          "MotionRandomScaleOverLife", "StartAngleType", "ViewRotMatrix", "SpinPivotPoint",
+          "SpinScale", "RBufferSizeNeeded"})
     {
         EXPECT_NE(billboards->getParameter(name), nullptr) << name;
     }

@@ -11,8 +11,7 @@ TEST(PWind, MovesPositionsByTheFieldTimesTheStepSquaredAndNeverVelocities)
 {
     core::CMatrix4<float> transform;
     transform.setTranslation(core::vector3df(0, 10, 0));
-    ps::SWindForceParameters parameters{&transform, 1.0f, 0.0f, 0.0f, 5.0f, 1.0f,
-                                        ps::EFFT_RADIAL};
+    ps::SWindForceParameters parameters{&transform, 1.0f, 0.0f, 0.0f, 5.0f, 1.0f, ps::EFFT_RADIAL};
     ps::PBillboardSystem system;
     placeParticles(system, {{0, 0, 0}}, core::vector3df(1, 0, 0), 0.1f);
     const core::s32 seed = system.random.state;
@@ -27,8 +26,7 @@ TEST(PWind, MovesPositionsByTheFieldTimesTheStepSquaredAndNeverVelocities)
 TEST(PWind, TurbulenceDrawsFromTheSystemsGeneratorCentredOnZero)
 {
     core::CMatrix4<float> transform;
-    ps::SWindForceParameters parameters{&transform, 0.0f, 0.0f, 2.0f, 3.0f, 1.0f,
-                                        ps::EFFT_RADIAL};
+    ps::SWindForceParameters parameters{&transform, 0.0f, 0.0f, 2.0f, 3.0f, 1.0f, ps::EFFT_RADIAL};
     ps::PBillboardSystem system;
     placeParticles(system, {{0, 0, 0}}, core::vector3df(0, 0, 0), 0.5f);
     ps::PSRandom expected = system.random;

@@ -34,8 +34,8 @@ struct SParticleRenderFixture
             const core::vector3df position(0.0f, 0.0f, static_cast<float>(k));
             std::memcpy(&meshBytes[k * stride], &position, sizeof(position));
         }
-        streams->begin()->Buffer->reset(static_cast<core::u32>(meshBytes.size()),
-                                        meshBytes.data(), false);
+        streams->begin()->Buffer->reset(static_cast<core::u32>(meshBytes.size()), meshBytes.data(),
+                                        false);
         streams->setVertexCount(vertexCount);
         video::CPrimitiveStream primitives(video::EPT_TRIANGLES, nullptr, 0, video::EIT_16BIT);
         primitives.Count = 6;
@@ -76,7 +76,8 @@ struct SParticleRenderFixture
     {
         const ferrix::video::SVertexStream& s = *streams.getStream(attribute);
         T value;
-        std::memcpy(static_cast<void*>(&value), vertexBytes.data() + s.Offset + vertex * s.Stride, sizeof(T));
+        std::memcpy(static_cast<void*>(&value), vertexBytes.data() + s.Offset + vertex * s.Stride,
+                    sizeof(T));
         return value;
     }
 

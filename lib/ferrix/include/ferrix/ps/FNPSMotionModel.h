@@ -72,8 +72,7 @@ public:
                                                 this->animationDatabase);
             p->position += (p->velocity * dt) * k;
             const core::f32 m = m_motionRandomScale.at(p->age, p->life, motionRandomScaleOverLife,
-                                                       motionRandomScale,
-                                                       this->animationDatabase);
+                                                       motionRandomScale, this->animationDatabase);
             p->position += randomCentredVector(random) * (p->motionRandom * m * dt);
         }
     }

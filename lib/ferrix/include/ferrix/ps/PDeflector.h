@@ -93,7 +93,8 @@ private:
             const core::f32 vn = v.dotProduct(normal);
             const core::vector3df tangential = v - normal * vn;
             const core::f32 outNormal = -vn * bounce;
-            const core::f32 f = tangentialFactor(outNormal, tangential.getLength(), dt * (1.0f - t));
+            const core::f32 f =
+                tangentialFactor(outNormal, tangential.getLength(), dt * (1.0f - t));
             core::vector3df out = tangential * f + normal * outNormal;
             if (d.chaos > 0.0f)
             {
@@ -136,8 +137,8 @@ private:
         {
             return keep;
         }
-        const auto slide = static_cast<core::f32>(std::exp(
-            static_cast<core::f64>(remaining) * std::log(static_cast<core::f64>(keep))));
+        const auto slide = static_cast<core::f32>(
+            std::exp(static_cast<core::f64>(remaining) * std::log(static_cast<core::f64>(keep))));
         if (outNormal < SLIDE_RATIO * tangentialSpeed)
         {
             return slide;

@@ -22,9 +22,7 @@ template <class P>
 class PForce
 {
 public:
-    PForce(const void* forceId, core::s32 forcePriority) : id(forceId), priority(forcePriority)
-    {
-    }
+    PForce(const void* forceId, core::s32 forcePriority) : id(forceId), priority(forcePriority) {}
     PForce(const PForce&) = delete;
     PForce& operator=(const PForce&) = delete;
     virtual ~PForce() = default;

@@ -37,9 +37,8 @@ public:
         {
             return;
         }
-        const auto found = std::find_if(forces.begin(), forces.end(), [pattern](const auto& f) {
-            return f->id == pattern->id;
-        });
+        const auto found = std::find_if(forces.begin(), forces.end(),
+                                        [pattern](const auto& f) { return f->id == pattern->id; });
         if (found != forces.end())
         {
             forces.erase(found);

@@ -60,11 +60,9 @@ public:
         {
             return {};
         }
-        const core::u32 baked =
-            baker.template bake<ColorBaker, NormalBaker, PositionBaker, TexCoordsBaker,
-                                ShaderParametersBaker>(*this, *renderMesh->Streams,
-                                                       *vertexStreams, viewMatrix,
-                                                       renderMaterial.get());
+        const core::u32 baked = baker.template bake<ColorBaker, NormalBaker, PositionBaker,
+                                                    TexCoordsBaker, ShaderParametersBaker>(
+            *this, *renderMesh->Streams, *vertexStreams, viewMatrix, renderMaterial.get());
         const core::u32 vertices = baked * renderMesh->Streams->getVertexCount();
         vertexStreams->setVertexCount(vertices);
         primitiveStream.Count = baked * renderMesh->Primitives.Count;
@@ -105,8 +103,9 @@ public:
     {
         m_prepared = false;
         const core::s32* maxParticles = this->template getParameter<core::s32>("MaxParticles");
-        const core::u64 maximum =
-            maxParticles != nullptr && *maxParticles > 0 ? static_cast<core::u64>(*maxParticles) : 0;
+        const core::u64 maximum = maxParticles != nullptr && *maxParticles > 0
+                                      ? static_cast<core::u64>(*maxParticles)
+                                      : 0;
         if (renderMesh == nullptr || renderMaterial == nullptr || renderMesh->Streams == nullptr)
         {
             return;

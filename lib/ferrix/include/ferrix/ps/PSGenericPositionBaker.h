@@ -36,15 +36,14 @@ struct PSGenericPositionBaker
     {
         core::vector3df motion = p.velocity;
         motion.normalize();
-        const core::quaternion rotMat = turn(
-            std::acos(motion.z), core::vector3df(-motion.y, motion.x, 0.0f).normalize());
+        const core::quaternion rotMat =
+            turn(std::acos(motion.z), core::vector3df(-motion.y, motion.x, 0.0f).normalize());
         core::vector3df axis = p.spinAxis;
         if (axis.x > 0.0f)
         {
             axis = -axis;
         }
-        const core::quaternion spinMat =
-            p.angle != 0.0f ? turn(p.angle, axis) : core::quaternion();
+        const core::quaternion spinMat = p.angle != 0.0f ? turn(p.angle, axis) : core::quaternion();
         for (core::u32 k = first; k < first + count; ++k)
         {
             core::f32* xyz = out.at(k);

@@ -46,9 +46,8 @@ public:
     std::unique_ptr<IParticleSystem<P>> createParticleSystem() const
     {
         return std::unique_ptr<IParticleSystem<P>>(
-            new (memory::EMH_DEFAULT)
-                PSMixin<P, Generation, Size, Color, Emitter, Motion, Forces, Spin, Life,
-                        RenderData>());
+            new (memory::EMH_DEFAULT) PSMixin<P, Generation, Size, Color, Emitter, Motion, Forces,
+                                              Spin, Life, RenderData>());
     }
 
 private:

@@ -17,8 +17,10 @@ public:
     SForceField(const core::CMatrix4<core::f32>& transform, core::s32 type, core::f32 strength,
                 core::f32 decay)
         : m_origin(transform[12], transform[13], transform[14]),
-          m_axis(transform[8], transform[9], transform[10]), m_radial(type != EFFT_DIRECTIONAL),
-          m_acceleration(strength * 1000.0f), m_decay(decay)
+          m_axis(transform[8], transform[9], transform[10]),
+          m_radial(type != EFFT_DIRECTIONAL),
+          m_acceleration(strength * 1000.0f),
+          m_decay(decay)
     {
         m_axis.normalize();
     }

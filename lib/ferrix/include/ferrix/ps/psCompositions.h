@@ -51,11 +51,11 @@ using PMeshSystem = PFirstGenerationSystem<PMeshRenderData<SParticle>>;
 
 /// The second-generation system with the given render data.
 template <class RenderData>
-using FNPSSystem = PSMixin<FNPSParticle, FNPSGenerationModel<FNPSParticle>,
-                           FNPSSizeModel<FNPSParticle>, FNPSColorModel<FNPSParticle>,
-                           PEmitterModel<FNPSParticle>, FNPSMotionModel<FNPSParticle>,
-                           PForcesModel<FNPSParticle>, FNPSSpinModel<FNPSParticle>,
-                           FNPSLifeModel<FNPSParticle>, RenderData>;
+using FNPSSystem =
+    PSMixin<FNPSParticle, FNPSGenerationModel<FNPSParticle>, FNPSSizeModel<FNPSParticle>,
+            FNPSColorModel<FNPSParticle>, PEmitterModel<FNPSParticle>,
+            FNPSMotionModel<FNPSParticle>, PForcesModel<FNPSParticle>, FNPSSpinModel<FNPSParticle>,
+            FNPSLifeModel<FNPSParticle>, RenderData>;
 
 /// The second-generation compositions.
 using FNPSBillboardSystem = FNPSSystem<PBillboardRenderData<FNPSParticle>>;
