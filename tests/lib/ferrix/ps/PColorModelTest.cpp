@@ -1,12 +1,8 @@
 #include "ferrix/ps/PColorModel.h"
 
-#include "FerrixTestPaths.h"
-#include "ferrix/collada/CAnimationStreamingManager.h"
-#include "ferrix/collada/CColladaDatabase.h"
-#include "ferrix/collada/CResFileManager.h"
-#include "support/CapturingLogger.h"
-
+#include "ps/GlowSceneFixture.h"
 #include "ps/particleSystemTesting.h"
+#include "support/CapturingLogger.h"
 
 #include <gtest/gtest.h>
 
@@ -21,41 +17,19 @@ using testing_support::step;
 namespace
 {
 
-constexpr collada::SChannel::Type MATERIAL_PARAMETER = 86;
-
-/// The crate scene compiled from glTF whose clip "glow" (2.5 to 3.5 s) fades the material
-/// "crate_wood" from white through (1, 0.5, 0.5) to red and steps its roughness; its key data
-/// held for the particle systems.
-struct GlowScene : ::testing::Test
+/// The glow scene with a system whose colour follows one of its tracks.
+struct GlowScene : testing_support::GlowSceneFixture
 {
-    GlowScene()
-    {
-        files->setAnimationStreamingManager(&streaming);
-        block = streaming.getAnimationBlock({database, database.getAnimationClip(0), 2500});
-    }
-    ~GlowScene() override
-    {
-        block = nullptr;
-        files->drop();
-    }
-
     /// A system of one particle living life seconds whose colour follows track.
     void bind(PBillboardSystem& system, const char* parameter, float life)
     {
         set(system, "BirthRate", 100.0f);
         set(system, "MaxParticles", 1);
         set(system, "Life", life);
-        set(system, "DiffuseColorTrack",
-            database.getAnimation("crate_wood", MATERIAL_PARAMETER, parameter));
-        set(system, "AnimationDatabase", static_cast<void*>(block ? block->getData() : nullptr));
+        set(system, "DiffuseColorTrack", track(parameter));
+        set(system, "AnimationDatabase", animationData());
         system.init();
     }
-
-    collada::CResFileManager* files = new collada::CResFileManager(nullptr);
-    collada::CAnimationStreamingManager streaming;
-    std::string path = std::string(FERRIX_SCENE_FIXTURE_DIR) + "/glow.bdae";
-    collada::CColladaDatabase database{path.c_str(), &collada::CColladaDatabase::DefaultFactory};
-    boost::intrusive_ptr<collada::CAnimationBlock> block;
 };
 
 video::SColor colour(core::u32 r, core::u32 g, core::u32 b)
@@ -69,7 +43,7 @@ using PColorModelTest = GlowScene;
 
 TEST_F(PColorModelTest, ParticlesReadTheColourTrackOfASceneFileAtTheirAge)
 {
-    ASSERT_NE(database.getAnimation("crate_wood", MATERIAL_PARAMETER, "baseColorFactor"), nullptr);
+    ASSERT_NE(track("baseColorFactor"), nullptr);
     ASSERT_TRUE(block);
     PBillboardSystem system;
     bind(system, "baseColorFactor", 10.0f);
@@ -121,8 +95,7 @@ TEST_F(PColorModelTest, ATrackThatIsNotAColourIsRefusedOnceAndLeavesColoursAlone
 
     // Without animation data the track cannot be read either.
     set(system, "AnimationDatabase", static_cast<void*>(nullptr));
-    set(system, "DiffuseColorTrack",
-        database.getAnimation("crate_wood", MATERIAL_PARAMETER, "baseColorFactor"));
+    set(system, "DiffuseColorTrack", track("baseColorFactor"));
     step(system, 3.0f);
     EXPECT_EQ(system.particles[0].color, colour(255, 255, 255));
     EXPECT_EQ(logger.lines.size(), 2u) << logger.text();
