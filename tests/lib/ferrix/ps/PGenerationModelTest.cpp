@@ -98,3 +98,12 @@ TEST(PGenerationModel, NoRateMeansNoBirths)
         EXPECT_TRUE(system.particles.empty()) << rate;
     }
 }
+
+TEST(PGenerationModel, AHugeMaximumReservesABoundedRoom)
+{
+    PBillboardSystem system;
+    set(system, "MaxParticles", 0x7FFFFFFF);
+    system.init();
+    EXPECT_LE(system.particles.capacity(), ps::MAX_RESERVED_PARTICLES);
+    EXPECT_GE(system.particles.capacity(), ps::MAX_RESERVED_PARTICLES);
+}

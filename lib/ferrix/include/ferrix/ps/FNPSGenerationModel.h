@@ -29,12 +29,11 @@ public:
     void initGenerationModel() override
     {
         birthAccumulator = 0.0f;
-        this->particles.clear();
         const core::f32 u = this->getPRand().frand();
         const core::f32 change = (u + u - 1.0f) * static_cast<core::f32>(maxParticlesVariation);
         maxParticles = static_cast<core::s32>(std::clamp<core::s64>(
             static_cast<core::s64>(maxParticles) + truncate(change), 0, 0x7FFFFFFF));
-        this->particles.reserve(static_cast<std::size_t>(maxParticles));
+        resetForBirths(this->particles, maxParticles);
     }
 
     ParticleItt generateParticles() override
