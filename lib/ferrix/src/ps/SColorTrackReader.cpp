@@ -1,18 +1,11 @@
 #include "ferrix/ps/SColorTrackReader.h"
 
-#include "ferrix/collada/CAnimationSegmentData.h"
 #include "ferrix/collada/CAnimationTrackEx.h"
-#include "ferrix/collada/CResFile.h"
-#include "ferrix/collada/SCollada.h"
 #include "ferrix/collada/animation_track/ITrack.h"
-#include "ferrix/os/Printer.h"
 #include "ferrix/video/SColorf.h"
+#include "resolveParticleTrack.h"
 
 #include <cstring>
-
-// The track reference is a record inside the data's own file: its index in the file's
-// animation library selects the resolved keys and the shared track, so a record of another
-// file, or any other address, is refused rather than read.
 
 namespace ferrix::ps
 {
@@ -27,38 +20,19 @@ using collada::animation_track::ETK_MATERIAL_FLOAT;
 /// Largest value a colour track writes: four floats.
 constexpr int MAX_VALUE_BYTES = 16;
 
-bool refuse(const char* file, const char* why)
-{
-    os::Printer::logf(ELL_WARNING, "particle colour track of %s not read: %s",
-                      file != nullptr ? file : "(no file)", why);
-    return false;
-}
-
 }  // namespace
 
 bool SColorTrackReader::bind(const collada::SAnimation* track, const void* data)
 {
     m_track = nullptr;
     m_parts = nullptr;
-    const auto* segment = static_cast<const collada::CAnimationSegmentData*>(data);
-    const collada::CResFile* file = segment != nullptr ? segment->getFile() : nullptr;
-    if (track == nullptr || file == nullptr || file->getRoot() == nullptr)
+    SResolvedTrack resolved;
+    if (!resolveParticleTrack(track, data, "colour", resolved))
     {
-        return refuse(file != nullptr ? file->getName() : nullptr, "no track or animation data");
+        return false;
     }
-    const collada::vector<collada::SAnimation>& library = file->getRoot()->Animations;
-    const collada::SAnimation* records = file->getFile().array(library);
-    const bool inLibrary =
-        records != nullptr && track >= records && track < records + library.Count;
-    const auto index = inLibrary ? static_cast<core::u32>(track - records) : 0;
-    const collada::SAnimationAccessor::SParts* parts =
-        inLibrary ? segment->getParts(index) : nullptr;
-    if (parts == nullptr)
-    {
-        return refuse(file->getName(), "not an animation of the file with keys");
-    }
-    const collada::animation_track::ITrack* kind = file->getAnimationTrack(index);
-    const collada::CAnimationTrackEx* evaluator = collada::animation_track::getTrackEx(kind);
+    const collada::animation_track::ITrack* kind = resolved.kind;
+    const collada::CAnimationTrackEx* evaluator = resolved.evaluator;
     const int size = evaluator != nullptr ? evaluator->getValueSize() : 0;
     const bool bytes =
         kind != nullptr &&
@@ -68,10 +42,10 @@ bool SColorTrackReader::bind(const collada::SAnimation* track, const void* data)
                         (size == 3 * 4 || size == 4 * 4);
     if (!bytes && !floats)
     {
-        return refuse(file->getName(), "its values are not a colour");
+        return refuseParticleTrack("colour", resolved.fileName, "its values are not a colour");
     }
     m_track = evaluator;
-    m_parts = parts;
+    m_parts = resolved.parts;
     m_floats = floats;
     m_components = static_cast<core::u32>(floats ? size / 4 : size);
     return true;

@@ -1,12 +1,14 @@
 #include "ferrix/ps/IParticleContext.h"
 
-#include "ps/FirstGenerationSystem.h"
+#include "ps/particleSystemTesting.h"
 
 #include <gtest/gtest.h>
 
 using namespace ferrix;
 using Context = ps::IParticleContext<ps::SParticle>;
-using testing_support::FirstGenerationSystem;
+using ferrix::ps::PBillboardSystem;
+using testing_support::set;
+using testing_support::step;
 
 TEST(IParticleContext, HashesNamesWithSignedCharacters)
 {
@@ -22,7 +24,7 @@ TEST(IParticleContext, HashesNamesWithSignedCharacters)
 
 TEST(IParticleContext, OwnersFindModelParametersByNameAndTheFirstRegistrationStays)
 {
-    FirstGenerationSystem system;
+    PBillboardSystem system;
     EXPECT_EQ(system.getParameter("BirthRate"), &system.birthRate);
     EXPECT_EQ(system.parameterMap.at(Context::hashString("BirthRate")), &system.birthRate);
     EXPECT_EQ(system.getParameter("MaxParticles"), &system.maxParticles);
@@ -33,6 +35,6 @@ TEST(IParticleContext, OwnersFindModelParametersByNameAndTheFirstRegistrationSta
     float other = 0.0f;
     system.registerPParameter(other, "BirthRate");
     EXPECT_EQ(system.getParameter("BirthRate"), &system.birthRate);
-    system.set("BirthRate", 7.5f);
+    set(system, "BirthRate", 7.5f);
     EXPECT_EQ(system.birthRate, 7.5f);
 }

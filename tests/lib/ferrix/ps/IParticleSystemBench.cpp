@@ -1,6 +1,6 @@
 #include "ferrix/ps/IParticleSystem.h"
 
-#include "ps/FirstGenerationSystem.h"
+#include "ps/particleSystemTesting.h"
 
 #include <benchmark/benchmark.h>
 
@@ -8,6 +8,7 @@ namespace
 {
 
 using namespace ferrix;
+using testing_support::set;
 
 // One update of a first-generation system holding about N particles (N born a second, living
 // one second, at most N) from a box, each with a spread of life, size, spin and speed, with
@@ -16,26 +17,26 @@ using namespace ferrix;
 void BM_FirstGenerationUpdate(benchmark::State& state)
 {
     const auto count = static_cast<core::s32>(state.range(0));
-    testing_support::FirstGenerationSystem system;
-    system.set("BirthRate", static_cast<float>(count));
-    system.set("MaxParticles", count);
-    system.set("Life", 1.0f);
-    system.set("LifeVariation", 0.2f);
-    system.set("TargetSize", 2.0f);
-    system.set("SizeVariation", 0.3f);
-    system.set("SizeGrowthTime", 0.2f);
-    system.set("SizeFadeTime", 0.3f);
-    system.set("SpinTime", 2.0f);
-    system.set("SpinVariation", 0.5f);
-    system.set("SpinAxisType", 1);
-    system.set("SpinAxis", core::vector3df(0, 0, 1));
-    system.set("Direction", core::vector3df(0, 1, 0));
-    system.set("DirectionVariation", 0.3f);
-    system.set("Speed", 5.0f);
-    system.set("SpeedVariation", 0.2f);
-    system.set("Width", 10.0f);
-    system.set("Height", 1.0f);
-    system.set("RadiusLength", 10.0f);
+    ps::PBillboardSystem system;
+    set(system, "BirthRate", static_cast<float>(count));
+    set(system, "MaxParticles", count);
+    set(system, "Life", 1.0f);
+    set(system, "LifeVariation", 0.2f);
+    set(system, "TargetSize", 2.0f);
+    set(system, "SizeVariation", 0.3f);
+    set(system, "SizeGrowthTime", 0.2f);
+    set(system, "SizeFadeTime", 0.3f);
+    set(system, "SpinTime", 2.0f);
+    set(system, "SpinVariation", 0.5f);
+    set(system, "SpinAxisType", 1);
+    set(system, "SpinAxis", core::vector3df(0, 0, 1));
+    set(system, "Direction", core::vector3df(0, 1, 0));
+    set(system, "DirectionVariation", 0.3f);
+    set(system, "Speed", 5.0f);
+    set(system, "SpeedVariation", 0.2f);
+    set(system, "Width", 10.0f);
+    set(system, "Height", 1.0f);
+    set(system, "RadiusLength", 10.0f);
     const core::CMatrix4<float> world;
     system.worldMatrix = &world;
     system.init();

@@ -1,12 +1,8 @@
 #include "ferrix/ps/PColorModel.h"
 
-#include "FerrixTestPaths.h"
-#include "ferrix/collada/CAnimationStreamingManager.h"
-#include "ferrix/collada/CColladaDatabase.h"
-#include "ferrix/collada/CResFileManager.h"
+#include "ps/GlowSceneFixture.h"
+#include "ps/particleSystemTesting.h"
 #include "support/CapturingLogger.h"
-
-#include "ps/FirstGenerationSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -14,46 +10,26 @@
 #include <string>
 
 using namespace ferrix;
-using testing_support::FirstGenerationSystem;
+using ferrix::ps::PBillboardSystem;
+using testing_support::set;
+using testing_support::step;
 
 namespace
 {
 
-constexpr collada::SChannel::Type MATERIAL_PARAMETER = 86;
-
-/// The crate scene compiled from glTF whose clip "glow" (2.5 to 3.5 s) fades the material
-/// "crate_wood" from white through (1, 0.5, 0.5) to red and steps its roughness; its key data
-/// held for the particle systems.
-struct GlowScene : ::testing::Test
+/// The glow scene with a system whose colour follows one of its tracks.
+struct GlowScene : testing_support::GlowSceneFixture
 {
-    GlowScene()
-    {
-        files->setAnimationStreamingManager(&streaming);
-        block = streaming.getAnimationBlock({database, database.getAnimationClip(0), 2500});
-    }
-    ~GlowScene() override
-    {
-        block = nullptr;
-        files->drop();
-    }
-
     /// A system of one particle living life seconds whose colour follows track.
-    void bind(FirstGenerationSystem& system, const char* parameter, float life)
+    void bind(PBillboardSystem& system, const char* parameter, float life)
     {
-        system.set("BirthRate", 100.0f);
-        system.set("MaxParticles", 1);
-        system.set("Life", life);
-        system.set("DiffuseColorTrack",
-                   database.getAnimation("crate_wood", MATERIAL_PARAMETER, parameter));
-        system.set("AnimationDatabase", static_cast<void*>(block ? block->getData() : nullptr));
+        set(system, "BirthRate", 100.0f);
+        set(system, "MaxParticles", 1);
+        set(system, "Life", life);
+        set(system, "DiffuseColorTrack", track(parameter));
+        set(system, "AnimationDatabase", animationData());
         system.init();
     }
-
-    collada::CResFileManager* files = new collada::CResFileManager(nullptr);
-    collada::CAnimationStreamingManager streaming;
-    std::string path = std::string(FERRIX_SCENE_FIXTURE_DIR) + "/glow.bdae";
-    collada::CColladaDatabase database{path.c_str(), &collada::CColladaDatabase::DefaultFactory};
-    boost::intrusive_ptr<collada::CAnimationBlock> block;
 };
 
 video::SColor colour(core::u32 r, core::u32 g, core::u32 b)
@@ -67,11 +43,11 @@ using PColorModelTest = GlowScene;
 
 TEST_F(PColorModelTest, ParticlesReadTheColourTrackOfASceneFileAtTheirAge)
 {
-    ASSERT_NE(database.getAnimation("crate_wood", MATERIAL_PARAMETER, "baseColorFactor"), nullptr);
+    ASSERT_NE(track("baseColorFactor"), nullptr);
     ASSERT_TRUE(block);
-    FirstGenerationSystem system;
+    PBillboardSystem system;
     bind(system, "baseColorFactor", 10.0f);
-    system.set("AnimOffset", 2.0f);
+    set(system, "AnimOffset", 2.0f);
     EXPECT_TRUE(system.hasColorAnimationTrack());
     // Ages 1, 1.25, 1.5 and 3 s read the track at 3, 3.25, 3.5 and past its end at 5 s.
     const struct
@@ -93,14 +69,14 @@ TEST_F(PColorModelTest, ParticlesReadTheColourTrackOfASceneFileAtTheirAge)
 
 TEST_F(PColorModelTest, ALifeMappedTrackRunsOverTheAnimationLength)
 {
-    FirstGenerationSystem system;
+    PBillboardSystem system;
     bind(system, "baseColorFactor", 4.0f);
-    system.set("AnimKeyMappingType", 1);
-    system.set("AnimOffset", 2.5f);
-    system.set("AnimLength", 1.0f);
-    system.set("AnimScaleMultiplier", 1.0f);
+    set(system, "AnimKeyMappingType", 1);
+    set(system, "AnimOffset", 2.5f);
+    set(system, "AnimLength", 1.0f);
+    set(system, "AnimScaleMultiplier", 1.0f);
     // Half-way through its life of 4 s a particle is half-way through the 1 s animation.
-    system.step(2.0f);
+    step(system, 2.0f);
     ASSERT_EQ(system.particles.size(), 1u);
     EXPECT_EQ(system.particles[0].color, colour(255, 127, 127));
 }
@@ -108,20 +84,19 @@ TEST_F(PColorModelTest, ALifeMappedTrackRunsOverTheAnimationLength)
 TEST_F(PColorModelTest, ATrackThatIsNotAColourIsRefusedOnceAndLeavesColoursAlone)
 {
     testing_support::CapturingLogger logger;
-    FirstGenerationSystem system;
+    PBillboardSystem system;
     bind(system, "roughnessFactor", 10.0f);
-    system.step(1.0f);
-    system.step(2.0f);
+    step(system, 1.0f);
+    step(system, 2.0f);
     ASSERT_EQ(system.particles.size(), 1u);
     EXPECT_EQ(system.particles[0].color, colour(255, 255, 255));
     ASSERT_EQ(logger.lines.size(), 1u) << logger.text();
     EXPECT_NE(logger.lines[0].text.find("glow.bdae"), std::string::npos) << logger.text();
 
     // Without animation data the track cannot be read either.
-    system.set("AnimationDatabase", static_cast<void*>(nullptr));
-    system.set("DiffuseColorTrack",
-               database.getAnimation("crate_wood", MATERIAL_PARAMETER, "baseColorFactor"));
-    system.step(3.0f);
+    set(system, "AnimationDatabase", static_cast<void*>(nullptr));
+    set(system, "DiffuseColorTrack", track("baseColorFactor"));
+    step(system, 3.0f);
     EXPECT_EQ(system.particles[0].color, colour(255, 255, 255));
     EXPECT_EQ(logger.lines.size(), 2u) << logger.text();
 }
@@ -131,13 +106,13 @@ TEST(PColorModel, WithoutTracksParticlesTakeTheNodeColourAndATextureTrackAloneKe
     const collada::SAnimation* someTrack = reinterpret_cast<const collada::SAnimation*>(&someTrack);
     for (bool textureTrack : {false, true})
     {
-        FirstGenerationSystem system;
-        system.set("BirthRate", 10.0f);
-        system.set("MaxParticles", 0);
-        system.set("Life", 10.0f);
-        system.set("AnimOffset", 2.0f);
-        system.set("AnimOffsetVariation", 0.5f);
-        system.set("TextureTransformTrack", textureTrack ? someTrack : nullptr);
+        PBillboardSystem system;
+        set(system, "BirthRate", 10.0f);
+        set(system, "MaxParticles", 0);
+        set(system, "Life", 10.0f);
+        set(system, "AnimOffset", 2.0f);
+        set(system, "AnimOffsetVariation", 0.5f);
+        set(system, "TextureTransformTrack", textureTrack ? someTrack : nullptr);
         system.init();
         EXPECT_FALSE(system.hasColorAnimationTrack());
         for (core::u32 blue : {255u, 128u})

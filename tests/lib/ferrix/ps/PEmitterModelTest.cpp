@@ -1,13 +1,15 @@
 #include "ferrix/ps/PEmitterModel.h"
 
-#include "ps/FirstGenerationSystem.h"
+#include "ps/particleSystemTesting.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 using namespace ferrix;
-using testing_support::FirstGenerationSystem;
+using ferrix::ps::PBillboardSystem;
+using testing_support::set;
+using testing_support::step;
 
 namespace
 {
@@ -61,19 +63,19 @@ TEST(PEmitterModel, PointsStayInsideTheirDomainAlsoWhenTheWorldMoves)
     };
     for (const Case& c : cases)
     {
-        FirstGenerationSystem system;
-        system.set("BirthRate", 1000.0f);
-        system.set("MaxParticles", 0);
-        system.set("Life", 10.0f);
-        system.set("EmitterType", c.type);
-        system.set("Width", c.width);
-        system.set("Height", c.height);
-        system.set("RadiusLength", c.radius);
+        PBillboardSystem system;
+        set(system, "BirthRate", 1000.0f);
+        set(system, "MaxParticles", 0);
+        set(system, "Life", 10.0f);
+        set(system, "EmitterType", c.type);
+        set(system, "Width", c.width);
+        set(system, "Height", c.height);
+        set(system, "RadiusLength", c.radius);
         core::CMatrix4<float> world;
         world.setTranslation(c.translation);
         system.worldMatrix = &world;
         system.init();
-        system.step(1.0f);
+        step(system, 1.0f);
         ASSERT_EQ(system.particles.size(), 1000u) << c.name;
         core::vector3df low = system.particles[0].position;
         core::vector3df high = low;
@@ -98,16 +100,16 @@ TEST(PEmitterModel, PointsStayInsideTheirDomainAlsoWhenTheWorldMoves)
 
 TEST(PEmitterModel, LocalSpaceKeepsTheDomainAtTheEmitter)
 {
-    FirstGenerationSystem system;
-    system.set("BirthRate", 100.0f);
-    system.set("MaxParticles", 0);
-    system.set("Life", 10.0f);
+    PBillboardSystem system;
+    set(system, "BirthRate", 100.0f);
+    set(system, "MaxParticles", 0);
+    set(system, "Life", 10.0f);
     core::CMatrix4<float> world;
     world.setTranslation({50, 0, 0});
     system.worldMatrix = &world;
     system.localSpace = true;
     system.init();
-    system.step(1.0f);
+    step(system, 1.0f);
     for (const ps::SParticle& p : system.particles)
     {
         ASSERT_LE(std::fabs(p.position.x), 1.0f);
@@ -116,13 +118,13 @@ TEST(PEmitterModel, LocalSpaceKeepsTheDomainAtTheEmitter)
 
 TEST(PEmitterModel, TheDomainIsPlacedEvenWhenNothingIsBorn)
 {
-    FirstGenerationSystem system;
-    system.set("BirthRate", 0.0f);
+    PBillboardSystem system;
+    set(system, "BirthRate", 0.0f);
     core::CMatrix4<float> world;
     world.setTranslation({0, 0, 8});
     system.worldMatrix = &world;
     system.init();
-    system.step(1.0f);
+    step(system, 1.0f);
     EXPECT_TRUE(system.domain->within({0, 0, 8}));
     EXPECT_FALSE(system.domain->within({0, 0, 0}));
 }

@@ -1,13 +1,15 @@
 #include "ferrix/ps/PLifeModel.h"
 
-#include "ps/FirstGenerationSystem.h"
+#include "ps/particleSystemTesting.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 using namespace ferrix;
-using testing_support::FirstGenerationSystem;
+using ferrix::ps::PBillboardSystem;
+using testing_support::set;
+using testing_support::step;
 
 TEST(PLifeModel, AShortLifeInALongStepIsStretchedUnlessTheStepIsFourLivesLong)
 {
@@ -20,12 +22,12 @@ TEST(PLifeModel, AShortLifeInALongStepIsStretchedUnlessTheStepIsFourLivesLong)
     for (const Case& c : {Case{0.05f, 0.1f, 0.15f}, Case{0.1f, 0.3f, 0.45f}, Case{0.1f, 0.5f, 0.0f},
                           Case{0.1f, 0.4f, 0.0f}, Case{0.5f, 0.1f, 0.5f}})
     {
-        FirstGenerationSystem system;
-        system.set("BirthRate", 1.5f / c.step);
-        system.set("MaxParticles", 0);
-        system.set("Life", c.life);
+        PBillboardSystem system;
+        set(system, "BirthRate", 1.5f / c.step);
+        set(system, "MaxParticles", 0);
+        set(system, "Life", c.life);
         system.init();
-        system.step(c.step);
+        step(system, c.step);
         if (c.lifeAfter == 0.0f)
         {
             EXPECT_TRUE(system.particles.empty()) << c.life << " in " << c.step;
@@ -39,13 +41,13 @@ TEST(PLifeModel, AShortLifeInALongStepIsStretchedUnlessTheStepIsFourLivesLong)
 
 TEST(PLifeModel, LifetimesSpreadAroundTheMeanAndParticlesDieOfAge)
 {
-    FirstGenerationSystem system;
-    system.set("BirthRate", 1000.0f);
-    system.set("MaxParticles", 0);
-    system.set("Life", 2.0f);
-    system.set("LifeVariation", 1.0f);
+    PBillboardSystem system;
+    set(system, "BirthRate", 1000.0f);
+    set(system, "MaxParticles", 0);
+    set(system, "Life", 2.0f);
+    set(system, "LifeVariation", 1.0f);
     system.init();
-    system.step(0.5f);
+    step(system, 0.5f);
     float low = 10.0f;
     float high = 0.0f;
     for (const ps::SParticle& p : system.particles)
@@ -59,13 +61,13 @@ TEST(PLifeModel, LifetimesSpreadAroundTheMeanAndParticlesDieOfAge)
     EXPECT_GT(high, 2.45f);
     // All born in one step, with lives from 1.5 to 2.5 s: the longest-lived outlast 1.9 s, and
     // none outlasts 2.5 s.
-    system.set("BirthRate", 0.0f);
-    system.step(1.9f);
+    set(system, "BirthRate", 0.0f);
+    step(system, 1.9f);
     EXPECT_FALSE(system.particles.empty());
     for (const ps::SParticle& p : system.particles)
     {
         EXPECT_GT(p.life, 1.9f);
     }
-    system.step(2.51f);
+    step(system, 2.51f);
     EXPECT_TRUE(system.particles.empty());
 }

@@ -1,13 +1,15 @@
 #include "ferrix/ps/PMotionModel.h"
 
-#include "ps/FirstGenerationSystem.h"
+#include "ps/particleSystemTesting.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 using namespace ferrix;
-using testing_support::FirstGenerationSystem;
+using ferrix::ps::PBillboardSystem;
+using testing_support::set;
+using testing_support::step;
 
 namespace
 {
@@ -25,7 +27,7 @@ core::CMatrix4<float> quarterTurn()
 }
 
 /// The velocities system gives count new particles.
-std::vector<core::vector3df> launch(FirstGenerationSystem& system, std::size_t count)
+std::vector<core::vector3df> launch(PBillboardSystem& system, std::size_t count)
 {
     system.particles.resize(count);
     system.initPMotion(system.particles.begin(), system.particles.end());
@@ -41,9 +43,9 @@ std::vector<core::vector3df> launch(FirstGenerationSystem& system, std::size_t c
 
 TEST(PMotionModel, AGivenDirectionTurnsWithTheWorldAndItsTranslationIsIgnored)
 {
-    FirstGenerationSystem system;
-    system.set("Direction", core::vector3df(2, 0, 0));
-    system.set("Speed", 3.0f);
+    PBillboardSystem system;
+    set(system, "Direction", core::vector3df(2, 0, 0));
+    set(system, "Speed", 3.0f);
     EXPECT_EQ(launch(system, 1)[0], core::vector3df(3, 0, 0));
     const core::CMatrix4<float> world = quarterTurn();
     system.worldMatrix = &world;
@@ -55,11 +57,11 @@ TEST(PMotionModel, AGivenDirectionTurnsWithTheWorldAndItsTranslationIsIgnored)
 
 TEST(PMotionModel, AZeroDirectionGivesRandomDirectionsThatIgnoreTheWorld)
 {
-    FirstGenerationSystem still;
-    FirstGenerationSystem turned;
-    for (FirstGenerationSystem* system : {&still, &turned})
+    PBillboardSystem still;
+    PBillboardSystem turned;
+    for (PBillboardSystem* system : {&still, &turned})
     {
-        system->set("Speed", 2.0f);
+        set(*system, "Speed", 2.0f);
     }
     const core::CMatrix4<float> world = quarterTurn();
     turned.worldMatrix = &world;
@@ -76,10 +78,10 @@ TEST(PMotionModel, AZeroDirectionGivesRandomDirectionsThatIgnoreTheWorld)
 
 TEST(PMotionModel, SpeedsSpreadAndParticlesMoveInStraightLines)
 {
-    FirstGenerationSystem system;
-    system.set("Direction", core::vector3df(0, 1, 0));
-    system.set("Speed", 4.0f);
-    system.set("SpeedVariation", 0.5f);
+    PBillboardSystem system;
+    set(system, "Direction", core::vector3df(0, 1, 0));
+    set(system, "Speed", 4.0f);
+    set(system, "SpeedVariation", 0.5f);
     float low = 10.0f;
     float high = 0.0f;
     for (const core::vector3df& v : launch(system, 500))
@@ -102,10 +104,10 @@ TEST(PMotionModel, SpeedsSpreadAndParticlesMoveInStraightLines)
 
 TEST(PMotionModel, ADirectionVariationJittersInACone)
 {
-    FirstGenerationSystem system;
-    system.set("Direction", core::vector3df(0, 0, 1));
-    system.set("DirectionVariation", 0.1f);
-    system.set("Speed", 1.0f);
+    PBillboardSystem system;
+    set(system, "Direction", core::vector3df(0, 0, 1));
+    set(system, "DirectionVariation", 0.1f);
+    set(system, "Speed", 1.0f);
     bool moved = false;
     for (const core::vector3df& v : launch(system, 200))
     {

@@ -1,13 +1,15 @@
 #include "ferrix/ps/PSizeModel.h"
 
-#include "ps/FirstGenerationSystem.h"
+#include "ps/particleSystemTesting.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 using namespace ferrix;
-using testing_support::FirstGenerationSystem;
+using ferrix::ps::PBillboardSystem;
+using testing_support::set;
+using testing_support::step;
 
 TEST(PSizeModel, GrowsAfterBirthShrinksBeforeDeathAndTheShrinkWins)
 {
@@ -24,9 +26,9 @@ TEST(PSizeModel, GrowsAfterBirthShrinksBeforeDeathAndTheShrinkWins)
                           Case{0, 1.0f, 3.5f, 4.0f, 1.0f}, Case{0, 1.0f, 2.0f, 4.0f, 2.0f},
                           Case{1.0f, 1.0f, 0.25f, 1.0f, 1.5f}})
     {
-        FirstGenerationSystem system;
-        system.set("SizeGrowthTime", c.growth);
-        system.set("SizeFadeTime", c.fade);
+        PBillboardSystem system;
+        set(system, "SizeGrowthTime", c.growth);
+        set(system, "SizeFadeTime", c.fade);
         system.particles.resize(1);
         ps::SParticle& p = system.particles[0];
         p.baseSize = 2.0f;
@@ -43,10 +45,10 @@ TEST(PSizeModel, BaseSizesSpreadAroundTheTargetAndGrowingParticlesStartAtZero)
 {
     for (float growth : {0.0f, 0.5f})
     {
-        FirstGenerationSystem system;
-        system.set("TargetSize", 4.0f);
-        system.set("SizeVariation", 0.5f);
-        system.set("SizeGrowthTime", growth);
+        PBillboardSystem system;
+        set(system, "TargetSize", 4.0f);
+        set(system, "SizeVariation", 0.5f);
+        set(system, "SizeGrowthTime", growth);
         system.particles.resize(500);
         system.initPSize(system.particles.begin(), system.particles.end());
         float low = 10.0f;

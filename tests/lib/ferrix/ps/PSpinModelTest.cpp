@@ -1,19 +1,21 @@
 #include "ferrix/ps/PSpinModel.h"
 
-#include "ps/FirstGenerationSystem.h"
+#include "ps/particleSystemTesting.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 using namespace ferrix;
-using testing_support::FirstGenerationSystem;
+using ferrix::ps::PBillboardSystem;
+using testing_support::set;
+using testing_support::step;
 
 namespace
 {
 
 /// One particle moving along velocity, given its spin by system.
-ps::SParticle born(FirstGenerationSystem& system, const core::vector3df& velocity)
+ps::SParticle born(PBillboardSystem& system, const core::vector3df& velocity)
 {
     system.particles.resize(1);
     system.particles[0].velocity = velocity;
@@ -34,10 +36,10 @@ TEST(PSpinModel, TurnsOncePerPeriodAndAZeroPeriodKeepsTheAngle)
     for (const Case& c : {Case{2.0f, 0.5f, 0.5f + 6.2831855f / 4}, Case{0.0f, 0.5f, 0.5f},
                           Case{-1.0f, 0.0f, -6.2831855f / 2}})
     {
-        FirstGenerationSystem system;
-        system.set("SpinTime", c.period);
-        system.set("SpinPhase", c.phase);
-        system.set("SpinAxisType", 1);
+        PBillboardSystem system;
+        set(system, "SpinTime", c.period);
+        set(system, "SpinPhase", c.phase);
+        set(system, "SpinAxisType", 1);
         born(system, {0, 0, 0});
         system.deltaTime = 0.5f;
         system.applyPSpin(system.particles.begin(), system.particles.end());
@@ -47,21 +49,21 @@ TEST(PSpinModel, TurnsOncePerPeriodAndAZeroPeriodKeepsTheAngle)
 
 TEST(PSpinModel, AxesAreRandomTheVelocityOrTheGivenAxisNormalised)
 {
-    FirstGenerationSystem system;
-    system.set("SpinAxis", core::vector3df(0, 0, 5));
-    system.set("SpinAxisType", 1);
+    PBillboardSystem system;
+    set(system, "SpinAxis", core::vector3df(0, 0, 5));
+    set(system, "SpinAxisType", 1);
     EXPECT_EQ(born(system, {3, 0, 0}).spinAxis, core::vector3df(0, 0, 1));
-    system.set("SpinAxisType", 2);
+    set(system, "SpinAxisType", 2);
     EXPECT_EQ(born(system, {3, 0, 0}).spinAxis, core::vector3df(1, 0, 0));
     EXPECT_EQ(born(system, {0, 0, 0}).spinAxis, core::vector3df(0, 0, 0));
-    system.set("SpinAxisType", 0);
+    set(system, "SpinAxisType", 0);
     const core::vector3df random = born(system, {3, 0, 0}).spinAxis;
     EXPECT_NEAR(random.getLength(), 1.0f, 1e-5f);
     EXPECT_NE(random, born(system, {3, 0, 0}).spinAxis);
 
     // A cone turns the given axis off its line, keeping it a unit axis.
-    system.set("SpinAxisType", 1);
-    system.set("SpinAxisVariation", 0.2f);
+    set(system, "SpinAxisType", 1);
+    set(system, "SpinAxisVariation", 0.2f);
     const core::vector3df turned = born(system, {0, 0, 0}).spinAxis;
     EXPECT_NEAR(turned.getLength(), 1.0f, 1e-5f);
     EXPECT_LT(turned.z, 1.0f);
@@ -81,13 +83,13 @@ TEST(PSpinModel, DrawsOnlyWhereAVariationOrARandomAxisAsksForIt)
     for (const Case& c : {Case{0, 0, 1, 0, 0}, Case{0.5f, 0, 1, 0, 1}, Case{0.5f, 0.5f, 1, 0, 2},
                           Case{0, 0, 0, 0, 3}, Case{0, 0, 2, 0.3f, 3}})
     {
-        FirstGenerationSystem system;
-        system.set("SpinTime", 2.0f);
-        system.set("SpinPhase", 1.0f);
-        system.set("SpinVariation", c.spinVariation);
-        system.set("SpinPhaseVariation", c.phaseVariation);
-        system.set("SpinAxisType", c.axisType);
-        system.set("SpinAxisVariation", c.axisVariation);
+        PBillboardSystem system;
+        set(system, "SpinTime", 2.0f);
+        set(system, "SpinPhase", 1.0f);
+        set(system, "SpinVariation", c.spinVariation);
+        set(system, "SpinPhaseVariation", c.phaseVariation);
+        set(system, "SpinAxisType", c.axisType);
+        set(system, "SpinAxisVariation", c.axisVariation);
         born(system, {1, 0, 0});
         ps::PSRandom expected;
         for (int i = 0; i < c.draws; ++i)

@@ -6,13 +6,33 @@
 #include "ferrix/ps/PSRandom.h"
 #include "ferrix/video/SColor.h"
 
+#include <boost/intrusive_ptr.hpp>
+
 #include <functional>
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
+namespace ferrix::video
+{
+class CPrimitiveStream;
+class CVertexStreams;
+}  // namespace ferrix::video
+
 namespace ferrix::ps
 {
+
+template <class P>
+class PForce;
+
+/// What a system's baked particles are drawn from: its vertex streams and index stream, both
+/// owned by the system and valid until its next bake or init; null when nothing can be drawn.
+struct SParticleRenderData
+{
+    video::CVertexStreams* vertexStreams = nullptr;
+    const video::CPrimitiveStream* primitiveStream = nullptr;
+};
 
 /// The state a particle system shares with its models, over particle record P: the particles,
 /// the clock, the registry of named parameters and the billboard settings, and every model
@@ -32,6 +52,17 @@ public:
     IParticleContext(const IParticleContext&) = delete;
     IParticleContext& operator=(const IParticleContext&) = delete;
     virtual ~IParticleContext() = default;
+
+    /// Bakes the live particles and returns what to draw; empty before an init with a render
+    /// mesh and material. The argument is unused.
+    virtual SParticleRenderData getRenderData(int unused) = 0;
+    /// The streams particles are baked into (a new reference), or null before init.
+    virtual boost::intrusive_ptr<video::CVertexStreams> getRenderVertexStreams() = 0;
+    /// Bytes of vertex memory the maximum particle count needs.
+    virtual core::u32 getRenderBufferSizeNeeded() const = 0;
+    /// Hands the system size bytes at block for its vertices, not owned (a null block is
+    /// ignored); it must outlive the system's use of it.
+    virtual void setRenderBuffer(void* block, unsigned long size) = 0;
 
     /// The generator every model of the system draws from.
     virtual PSRandom& getPRand() = 0;
@@ -56,6 +87,12 @@ public:
     virtual void initPMotionModel() = 0;
     virtual void initPMotion(ParticleItt first, ParticleItt last) = 0;
     virtual void applyPMotion(ParticleItt first, ParticleItt last) = 0;
+    /// Takes a force; returns the number of forces held.
+    virtual core::s32 addPForce(std::unique_ptr<PForce<P>> force) = 0;
+    /// Deletes the held force with pattern's id (the pattern itself is untouched), or nothing.
+    virtual void removePForce(const PForce<P>* pattern) = 0;
+    /// Deletes the force at index (0 first), or nothing when index is out of range.
+    virtual void removePForce(core::s32 index) = 0;
     virtual void initPForcesModel() = 0;
     virtual void initPForces(ParticleItt first, ParticleItt last) = 0;
     virtual void applyPForces(ParticleItt first, ParticleItt last) = 0;

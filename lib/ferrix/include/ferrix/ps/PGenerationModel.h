@@ -4,6 +4,7 @@
 #include "ferrix/ps/truncate.h"
 
 #include <algorithm>
+#include <cstddef>
 
 namespace ferrix::ps
 {
@@ -28,6 +29,20 @@ typename Array::iterator appendBirths(Array& particles, core::s32 n, core::s32 m
     return total > count ? particles.begin() + count : particles.end();
 }
 
+/// Most particles whose room is reserved at init; a larger maximum (from a damaged or hostile
+/// scene file, say) grows the storage as particles are born instead of claiming it all at once.
+constexpr std::size_t MAX_RESERVED_PARTICLES = 1u << 16;
+
+/// Empties particles and reserves room for maximum of them (none for 0 or less), at most
+/// MAX_RESERVED_PARTICLES.
+template <class Array>
+void resetForBirths(Array& particles, core::s32 maximum)
+{
+    particles.clear();
+    particles.reserve(
+        std::min(static_cast<std::size_t>(std::max(maximum, 0)), MAX_RESERVED_PARTICLES));
+}
+
 /// Births of a first-generation system: "BirthRate" particles per second, the fractions carried
 /// from one update to the next, up to "MaxParticles" live particles (0, or a negative value, is
 /// no limit). Births the maximum refuses are lost.
@@ -48,8 +63,7 @@ public:
     void initGenerationModel() override
     {
         birthAccumulator = 0.0f;
-        this->particles.clear();
-        this->particles.reserve(static_cast<std::size_t>(std::max(maxParticles, 0)));
+        resetForBirths(this->particles, maxParticles);
     }
 
     ParticleItt generateParticles() override

@@ -30,6 +30,11 @@ public:
     /// Writes the colour at timeMs into color, interpolated between keys; the key search
     /// starts from keyHint and writes the key found back. Nothing when not bound.
     void getValue(core::s32 timeMs, video::SColor& color, core::s32& keyHint) const;
+    /// Milliseconds from the first key to the last; 0 when not bound.
+    core::s32 getLength() const
+    {
+        return m_track != nullptr ? collada::SAnimationAccessor(*m_parts).getLength(0) : 0;
+    }
 
 private:
     const collada::CAnimationTrackEx* m_track = nullptr;

@@ -17,6 +17,13 @@ inline core::f32 spread(core::f32 value, core::f32 variation, PSRandom& random)
     return width != 0.0f ? width * (random.frand() - 0.5f) : 0.0f;
 }
 
+/// variation x (2u - 1), uniform over (-variation, variation]; draws nothing and gives 0 when
+/// variation is 0.
+inline core::f32 absoluteSpread(core::f32 variation, PSRandom& random)
+{
+    return variation != 0.0f ? variation * (2.0f * random.frand() - 1.0f) : 0.0f;
+}
+
 /// v turned by three random angles of up to 90 x variation degrees either way, about z, x and
 /// then y, each drawn just before its turn; trigonometry in double precision.
 inline core::vector3df rotateInRandomCone(const core::vector3df& v, core::f32 variation,
