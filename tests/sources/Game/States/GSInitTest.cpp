@@ -10,7 +10,7 @@
 #include "Data/PyData/PyDataConstants.h"
 #include "Game/Menus/MenuBase.h"
 #include "Game/Menus/MenuManager.h"
-#include "Game/ObjectsSub/Random.h"
+#include "Utils/Random.h"
 #include "Game/SaveGames/SavegameManager.h"
 #include "Game/States/GSFlashMenu.h"
 #include "Game/States/GSLevel.h"

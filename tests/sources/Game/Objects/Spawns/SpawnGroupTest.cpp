@@ -3,12 +3,12 @@
 // and the one-second retry when no spot is usable.
 #include "Data/PyData/PyDataTables.h"
 #include "Data/PyData/WorldObjectRows.h"
-#include "Game/Objects/Character.h"
+#include "Game/Objects/Characters/Character.h"
 #include "Game/Objects/Spawns/SpawnGroupManager.h"
 #include "Game/Objects/Spawns/SpawnPoint.h"
 #include "Game/Objects/Spawns/SpawnSpot.h"
 #include "Game/Objects/Zones/RoomZone.h"
-#include "Game/ObjectsSub/Random.h"
+#include "Utils/Random.h"
 #include "Game/Scripts/ScriptManager.h"
 #include "support/SampleBundle.h"
 #include "support/ZoneWorld.h"
@@ -64,7 +64,6 @@ protected:
         return Arrays::GetMemberIDByString<Arrays::SpawnGroups>(name);
     }
 
-    const SampleArrays m_arrays;
 };
 
 TEST_F(SpawnGroupTest, AFiringSpawnsAnEntryOnePerSpotWithinTheGroupsCap)
