@@ -14,10 +14,10 @@
 #include "Game/Objects/Characters/Character.h"
 #include "Game/ObjectsSub/Anchors/AnchorBase.h"
 #include "Game/ObjectsSub/Physical/PhysicalObject.h"
-#include "Utils/Random.h"
 #include "Game/Scripts/LuaScript.h"
 #include "Modules/PathFinding/PFWorld.h"
 #include "Utils/Assert.h"
+#include "Utils/Random.h"
 #include "Utils/StreamReader.h"
 
 #include "Netlink/COnline.h"

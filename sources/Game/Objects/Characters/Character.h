@@ -228,7 +228,8 @@ public:
     void SG_Save() { ++m_saveCount; }
     /// Unlocks (or locks) the fast-travel destination name in the player's save; difficulty -1 is
     /// the current one.
-    void SG_SetFastTravelIdUnlocked(const std::string& name, bool unlocked, std::int32_t difficulty);
+    void SG_SetFastTravelIdUnlocked(const std::string& name, bool unlocked,
+                                    std::int32_t difficulty);
     /// Writes the character's checkpoint save.
     void SG_SaveCheckpoint() { ++m_checkpointSaveCount; }
     /// The difficulty of the character's game, 0 to 3.

@@ -1,9 +1,8 @@
-#include "Game/Objects/Characters/Character.h"
-
 #include "Core/Application/Application.h"
 #include "Core/ObjectManager/ObjectManager.h"
 #include "Data/PyData/PyDataTables.h"
 #include "Data/PyData/TableRow.h"
+#include "Game/Objects/Characters/Character.h"
 #include "Utils/ProfilingContext.h"
 #include "Utils/Singleton.h"
 
@@ -151,8 +150,8 @@ void Character::UnLoadScriptProcess(ConcurrentAIMap::iterator entry, bool flag)
 {
     if (entry == s_concurrentAI.end())
     {
-        entry = std::find_if(s_concurrentAI.begin(), s_concurrentAI.end(), [this](const auto& e)
-                             { return e.second.GetObject(false) == this; });
+        entry = std::find_if(s_concurrentAI.begin(), s_concurrentAI.end(),
+                             [this](const auto& e) { return e.second.GetObject(false) == this; });
     }
     if (entry != s_concurrentAI.end())
     {

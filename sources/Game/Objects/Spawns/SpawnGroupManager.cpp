@@ -9,8 +9,8 @@
 #include "Data/PyData/WorldObjectRows.h"
 #include "Game/Objects/Characters/Character.h"
 #include "Game/Objects/Spawns/SpawnSpot.h"
-#include "Utils/Random.h"
 #include "Utils/Assert.h"
+#include "Utils/Random.h"
 
 #include <algorithm>
 

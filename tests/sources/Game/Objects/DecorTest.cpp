@@ -4,9 +4,9 @@
 #include "Game/Objects/Decor.h"
 
 #include "Game/Helpers/VisualObject.h"
-#include "Utils/Random.h"
 #include "GameTestPaths.h"
 #include "Modules/PathFinding/PFWorld.h"
+#include "Utils/Random.h"
 #include "support/BundleModels.h"
 #include "support/CharacterRows.h"
 #include "support/PhysicsWorld.h"

@@ -152,9 +152,8 @@ void CharProperties::_AddProperty(PropertySheet& sheet, std::int32_t id, std::in
         return;
     }
     std::int32_t& slot = sheet[static_cast<std::size_t>(id)];
-    slot = slot == RowValue(DEFAULTS_ROW, id, 0)
-               ? value
-               : Wrap(static_cast<std::int64_t>(slot) + value);
+    slot = slot == RowValue(DEFAULTS_ROW, id, 0) ? value
+                                                 : Wrap(static_cast<std::int64_t>(slot) + value);
 }
 
 // ---- Reading and changing ----
@@ -508,8 +507,8 @@ void CharProperties::UpdateGearsProperties()
 
 float CharProperties::SpeedOf(std::int32_t id) const
 {
-    return std::max(0.0f, 1.0f + static_cast<float>(m_final[static_cast<std::size_t>(id)]) /
-                                     256.0f * 0.01f);
+    return std::max(
+        0.0f, 1.0f + static_cast<float>(m_final[static_cast<std::size_t>(id)]) / 256.0f * 0.01f);
 }
 
 float CharProperties::PROPS_GetOpacity() const

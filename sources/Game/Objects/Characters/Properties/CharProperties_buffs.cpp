@@ -1,8 +1,7 @@
-#include "Game/Objects/Characters/Properties/CharProperties.h"
-
 #include "Data/PyData/PyDataTables.h"
 #include "Game/Helpers/VisualFXManager.h"
 #include "Game/Objects/Characters/Character.h"
+#include "Game/Objects/Characters/Properties/CharProperties.h"
 #include "Utils/Assert.h"
 #include "Utils/Singleton.h"
 
@@ -23,7 +22,7 @@ constexpr const char* DOT_FIRE_ROW = "AUTO_DOT_01_FIRE";
 constexpr const char* SLOW_CLASS_ROW = "Debuff_Slow";
 constexpr const char* SLOW_EFFECT_ROW = "AUTO_DEBUFF_SLOW";
 /// Damage-over-time buff names by element + 1 (none, fire, water, lightning, earth, air).
-constexpr std::array<const char*, 6> DOT_NAMES = {"dot_normal", "dot_fire",  "dot_water",
+constexpr std::array<const char*, 6> DOT_NAMES = {"dot_normal",    "dot_fire",  "dot_water",
                                                   "dot_lightning", "dot_earth", "dot_air"};
 /// The speeds the slow debuff changes, recomputed in this order.
 constexpr std::array<std::int32_t, 3> SLOWED_SPEEDS = {48, 47, 46};
@@ -143,8 +142,9 @@ void CharProperties::PROPS_DelBuff(std::int32_t buffId, BuffInstance* instance)
     }
     else if (instance != nullptr)
     {
-        const auto it = std::find_if(entry.instances.begin(), entry.instances.end(),
-                                     [instance](const auto& held) { return held.get() == instance; });
+        const auto it =
+            std::find_if(entry.instances.begin(), entry.instances.end(),
+                         [instance](const auto& held) { return held.get() == instance; });
         if (it != entry.instances.end())
         {
             FreeInstance(**it);
@@ -239,10 +239,9 @@ void CharProperties::PROPS_DebuffSlow(std::uint32_t durationMs)
         return;
     }
     const std::int32_t classRow = Arrays::GetMemberIDByString<Arrays::ClassTable>(SLOW_CLASS_ROW);
-    BuffInstance* instance =
-        PROPS_AddBuff(classRow, durationMs, 1, 0,
-                      Arrays::GetMemberIDByString<Arrays::AnimatedEffectTable>(SLOW_EFFECT_ROW),
-                      "debuff_slow");
+    BuffInstance* instance = PROPS_AddBuff(
+        classRow, durationMs, 1, 0,
+        Arrays::GetMemberIDByString<Arrays::AnimatedEffectTable>(SLOW_EFFECT_ROW), "debuff_slow");
     if (instance == nullptr)
     {
         return;

@@ -1,7 +1,6 @@
-#include "Game/Objects/Characters/Properties/CharProperties.h"
-
 #include "Data/PyData/PyDataTables.h"
 #include "Data/PyData/ReadFileStream.h"
+#include "Game/Objects/Characters/Properties/CharProperties.h"
 #include "Utils/StreamReader.h"
 
 #include "ferrix/os/Printer.h"

@@ -76,7 +76,8 @@ TEST_F(CharacterTest, TheGalleryLevelMakesEveryClassAndMonsterThroughTheManager)
         EXPECT_EQ(ch->PROPS_Get(38), e.maxHP);
         EXPECT_TRUE(ch->IsUpdating());
     }
-    auto* skeleton = static_cast<Character*>(m_manager.GetObjectByName("Skeleton_Crypt", -1, false));
+    auto* skeleton =
+        static_cast<Character*>(m_manager.GetObjectByName("Skeleton_Crypt", -1, false));
     EXPECT_FALSE(skeleton->m_autoSpawn);
     EXPECT_EQ(skeleton->m_spawnDelay.x, 500);
     EXPECT_EQ(skeleton->m_spawnDelay.y, 1500);
@@ -215,7 +216,8 @@ TEST_F(CharacterTest, RowsOutOfRangeFallBackToTheFixedRows)
         EXPECT_TRUE(ch->IsMonster()) << "AI row 8 is a monster's";
     }
     Character* goblin = MakeCharacter("goblin", "Goblin");
-    EXPECT_EQ(goblin->GetCharAnimTableId(), Arrays::GetMemberIDByString<Arrays::CharAnimTable>("Goblin"));
+    EXPECT_EQ(goblin->GetCharAnimTableId(),
+              Arrays::GetMemberIDByString<Arrays::CharAnimTable>("Goblin"));
 }
 
 TEST_F(CharacterTest, KindsComeFromTheAIRecord)
@@ -223,13 +225,17 @@ TEST_F(CharacterTest, KindsComeFromTheAIRecord)
     const auto kinds = [](const Character& c)
     {
         std::string text;
-        const std::pair<bool, const char*> marks[] = {
-            {c.IsPlayer(), "player"},     {c.IsFollower(), "follower"},
-            {c.IsFaerie(), "faerie"},     {c.IsMonster(), "monster"},
-            {c.IsSummoned(), "summoned"}, {c.IsMerchant(), "merchant"},
-            {c.IsCleaner(), "cleaner"},   {c.IsNPC(), "npc"},
-            {c.IsInvisibleMan(), "invisible"}, {c.IsMiniBoss(), "miniboss"},
-            {c.IsBoss(), "boss"}};
+        const std::pair<bool, const char*> marks[] = {{c.IsPlayer(), "player"},
+                                                      {c.IsFollower(), "follower"},
+                                                      {c.IsFaerie(), "faerie"},
+                                                      {c.IsMonster(), "monster"},
+                                                      {c.IsSummoned(), "summoned"},
+                                                      {c.IsMerchant(), "merchant"},
+                                                      {c.IsCleaner(), "cleaner"},
+                                                      {c.IsNPC(), "npc"},
+                                                      {c.IsInvisibleMan(), "invisible"},
+                                                      {c.IsMiniBoss(), "miniboss"},
+                                                      {c.IsBoss(), "boss"}};
         for (const auto& [on, name] : marks)
         {
             text += on ? std::string(text.empty() ? "" : " ") + name : "";

@@ -8,8 +8,8 @@
 #include "Game/Objects/Spawns/SpawnPoint.h"
 #include "Game/Objects/Spawns/SpawnSpot.h"
 #include "Game/Objects/Zones/RoomZone.h"
-#include "Utils/Random.h"
 #include "Game/Scripts/ScriptManager.h"
+#include "Utils/Random.h"
 #include "support/SampleBundle.h"
 #include "support/ZoneWorld.h"
 
@@ -63,7 +63,6 @@ protected:
     {
         return Arrays::GetMemberIDByString<Arrays::SpawnGroups>(name);
     }
-
 };
 
 TEST_F(SpawnGroupTest, AFiringSpawnsAnEntryOnePerSpotWithinTheGroupsCap)

@@ -185,14 +185,14 @@ TEST_F(CharPropertiesTest, PlayerClassesBuildTheirSheetsFromTheSampleBundle)
         std::int32_t expected;
     };
     const Case cases[] = {
-        {"KnightPlayerBase", 38, 12800 + 5 * 10},   // Max_HP from endurance 10
-        {"KnightPlayerBase", 83, 512},               // warrior sword bonus
-        {"MagePlayerBase", 43, 5120 + 3 * 10 + 2560}, // Max_MP, then energy added
-        {"MagePlayerBase", 166, 512},                // fire spell bonus
-        {"RoguePlayerBase", 60, 1280},               // dodge clamped, then the rogue's 5.0
-        {"KnightPlayerBase_Berserker", 84, 768},     // berserker over warrior over player
+        {"KnightPlayerBase", 38, 12800 + 5 * 10},      // Max_HP from endurance 10
+        {"KnightPlayerBase", 83, 512},                 // warrior sword bonus
+        {"MagePlayerBase", 43, 5120 + 3 * 10 + 2560},  // Max_MP, then energy added
+        {"MagePlayerBase", 166, 512},                  // fire spell bonus
+        {"RoguePlayerBase", 60, 1280},                 // dodge clamped, then the rogue's 5.0
+        {"KnightPlayerBase_Berserker", 84, 768},       // berserker over warrior over player
         {"KnightPlayerBase_Berserker", 83, 512},
-        {"Skeleton", 38, 10240 + 8 * 2},             // monster health by level 2
+        {"Skeleton", 38, 10240 + 8 * 2},  // monster health by level 2
     };
     for (const Case& c : cases)
     {
@@ -295,7 +295,8 @@ TEST_F(PropertyNamesTest, DamagedNamesFilesAreRefusedWithinMemory)
         }
         else
         {
-            EXPECT_EQ(outcome.text.rfind("refused -1 1 names.bin: damaged ", 0), 0u) << outcome.text;
+            EXPECT_EQ(outcome.text.rfind("refused -1 1 names.bin: damaged ", 0), 0u)
+                << outcome.text;
             EXPECT_NE(outcome.text.find(c.field), std::string::npos) << outcome.text;
         }
     }

@@ -1,9 +1,8 @@
-#include "Game/Objects/Characters/Properties/CharProperties.h"
-
 #include "Core/Application/Application.h"
 #include "Data/PyData/PyDataTables.h"
 #include "Game/Helpers/VisualFXManager.h"
 #include "Game/Objects/Characters/Character.h"
+#include "Game/Objects/Characters/Properties/CharProperties.h"
 #include "support/CharacterWorld.h"
 
 #include <gtest/gtest.h>
