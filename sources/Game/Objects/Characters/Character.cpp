@@ -232,6 +232,18 @@ bool Character::CanRespawn() const
     return !m_isSpawned && PROPS_Get(PROP_RESPAWN_TIME) > 0;
 }
 
+bool Character::CSM_Spawn(int event, void* data, int currentState, int& nextState)
+{
+    (void)event;
+    (void)data;
+    (void)nextState;
+    if (currentState == STATE_LIMBUS)
+    {
+        return CanRespawn();
+    }
+    return currentState != STATE_PRESPAWN || m_autoSpawn;
+}
+
 // ---- Movement and presentation ----
 
 bool Character::IsUpdatingPath() const

@@ -121,6 +121,9 @@ public:
     virtual bool CanUpdate();
     /// False for a spawned character or without a respawn time; else true.
     bool CanRespawn() const;
+    /// Transition guard of the limbus and pre-spawn states: from limbus CanRespawn, from
+    /// pre-spawn "auto_spawn", from any other state true.
+    bool CSM_Spawn(int event, void* data, int currentState, int& nextState);
     /// Event 54 ends a buff; every other event goes to the AI.
     virtual void RaiseEvent(int id, void* data);
     /// Forgets the AI's and the character's objects that are gone or marked for deletion.

@@ -184,9 +184,16 @@ TEST_F(CharacterTest, DeadCharactersUpdateOnlyWhenSeenOrAbleToRespawn)
     }
     Character* skeleton = MakeCharacter("skeleton", "Skeleton");
     EXPECT_TRUE(skeleton->CanRespawn());
+    int next = 0;
+    EXPECT_TRUE(skeleton->CSM_Spawn(45, nullptr, CharStateMachine::STATE_LIMBUS, next));
+    skeleton->m_autoSpawn = false;
+    EXPECT_FALSE(skeleton->CSM_Spawn(45, nullptr, CharStateMachine::STATE_PRESPAWN, next))
+        << "without auto_spawn it keeps waiting";
+    EXPECT_TRUE(skeleton->CSM_Spawn(45, nullptr, CharStateMachine::STATE_IDLE, next));
     EXPECT_EQ(skeleton->GetRespawnDelay(), (7680000 >> 8) * 1000);
     skeleton->InitSpawned(Row("Skeleton"), {});
     EXPECT_FALSE(skeleton->CanRespawn()) << "spawned characters never respawn";
+    EXPECT_FALSE(skeleton->CSM_Spawn(45, nullptr, CharStateMachine::STATE_LIMBUS, next));
     EXPECT_EQ(skeleton->GetRespawnDelay(), 0);
 }
 
