@@ -4,10 +4,13 @@
 #include "Data/PyData/PyDataTables.h"
 #include "Data/PyData/TableRow.h"
 #include "Data/PyData/WorldObjectRows.h"
+#include "Data/Text/StringManager.h"
 #include "Game/Helpers/ObjectSearcher.h"
+#include "Game/Items/ItemObject.h"
 #include "Game/ObjectsSub/Anchors/AnchorForward.h"
 #include "Game/ObjectsSub/Physical/POCharacter.h"
 #include "Game/ObjectsSub/Physical/PODecor.h"
+#include "Modules/PathFinding/PFWorld.h"
 #include "Utils/Assert.h"
 #include "Utils/Random.h"
 #include "Utils/Singleton.h"
@@ -27,6 +30,7 @@ constexpr float ANCHOR_THRESHOLD = 0.5f;
 constexpr std::int32_t PROP_AI_FACTION = 0;
 constexpr std::int32_t PROP_AI = 1;
 constexpr std::int32_t PROP_ANIM_TABLE = 2;
+constexpr std::int32_t PROP_CLASS_STRING = 5;
 constexpr std::int32_t PROP_EFFECTS = 7;
 constexpr std::int32_t PROP_SOUNDS = 8;
 constexpr std::int32_t PROP_RESPAWN_TIME = 11;
@@ -225,6 +229,31 @@ std::int32_t Character::GetAttackDelay() const
 std::int32_t Character::GetRespawnDelay() const
 {
     return m_isSpawned ? 0 : (PROPS_Get(PROP_RESPAWN_TIME) >> 8) * 1000;
+}
+
+const char* Character::GetClassName() const
+{
+    StringManager* strings = Singleton<Application>::s_inst.m_stringManager;
+    const char* name =
+        strings != nullptr ? strings->getString(PROPS_Get(PROP_CLASS_STRING)) : nullptr;
+    return name != nullptr ? name : "";
+}
+
+bool Character::SetInitialPosition(const Point3D<float>& point)
+{
+    m_initialPosition = point;
+    float height = 0.0f;
+    if (Singleton<PFWorld>::s_inst.GetFloorHeightAt(point, height) == nullptr)
+    {
+        return false;
+    }
+    m_initialPosition.z = height;
+    return true;
+}
+
+ObjectHandle Character::DropLoot(GameObject* receiver)
+{
+    return ItemObject::DropLootTable(GetLoot(), this, receiver, -1, false);
 }
 
 bool Character::CanRespawn() const

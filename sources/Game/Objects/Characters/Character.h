@@ -108,6 +108,18 @@ public:
     std::int32_t GetAttackDelay() const;
     /// 0 for a spawned character, else the respawn time in milliseconds.
     std::int32_t GetRespawnDelay() const;
+    /// The localised class name of the final sheet's class-name text; "" without texts. Owned
+    /// by the string manager.
+    const char* GetClassName() const;
+
+    // ---- Placement and loot ----
+
+    /// Keeps point as the initial position, on the floor beneath it when the navigation world
+    /// has one there (answering true); does not move the character.
+    bool SetInitialPosition(const Point3D<float>& point);
+    /// Drops the character's loot row around it for receiver (not owned; may be null); the
+    /// drop's handle, or the empty handle when nothing dropped.
+    ObjectHandle DropLoot(GameObject* receiver);
 
     // ---- Lifecycle ----
 

@@ -3,7 +3,11 @@
 #include "Core/Application/Application.h"
 #include "Core/ObjectManager/ObjectManager.h"
 #include "Data/PyData/PyDataTables.h"
+#include "Data/Text/DesignDataSheetList.h"
+#include "Data/Text/StringManager.h"
+#include "Game/Items/ItemObject.h"
 #include "GameTestPaths.h"
+#include "Modules/PathFinding/PFWorld.h"
 #include "Utils/Random.h"
 #include "support/CharacterWorld.h"
 
@@ -296,6 +300,35 @@ TEST_F(CharacterTest, RandomSequencesMatchTheirIndependentComputation)
     EXPECT_EQ(Random::Draw(false), 11716394u);
     EXPECT_EQ(Random::Draw(false), 2153005u);
     EXPECT_EQ(Random::Draw(false), 420560u);
+}
+
+TEST_F(CharacterTest, ClassNamesInitialPlacesAndLootComeFromTheDesignData)
+{
+    DesignDataSheetList sheets;
+    StringManager strings(&sheets);
+    strings.SetResourceOpener(&OpenBundleFile);
+    Character* knight = MakeCharacter("knight", "KnightPlayerBase");
+    EXPECT_STREQ(knight->GetClassName(), "") << "no texts yet";
+    Singleton<Application>::s_inst.m_stringManager = &strings;
+    EXPECT_STREQ(knight->GetClassName(), "Warrior");
+    Singleton<Application>::s_inst.m_stringManager = nullptr;
+
+    PFRoom hall;
+    hall.m_maxX = hall.m_maxY = 100;
+    hall.m_floor.m_height = 25;
+    Singleton<PFWorld>::s_inst.AddRoom(hall);
+    EXPECT_TRUE(knight->SetInitialPosition({50, 50, 300}));
+    EXPECT_EQ(knight->m_initialPosition, Point3D<float>(50, 50, 25)) << "on the floor";
+    EXPECT_FALSE(knight->SetInitialPosition({500, 50, 300}));
+    EXPECT_EQ(knight->m_initialPosition, Point3D<float>(500, 50, 300)) << "kept as given";
+    EXPECT_EQ(knight->GetPosition(), Point3D<float>(0, 0, 0)) << "the knight did not move";
+    Singleton<PFWorld>::s_inst.ClearRooms();
+
+    Character* goblin = MakeCharacter("goblin", "Goblin");
+    const auto* drop = static_cast<const ItemObject*>(goblin->DropLoot(knight).GetObject());
+    ASSERT_NE(drop, nullptr);
+    EXPECT_EQ(drop->GetType(), ObjectBase::GO_ITEM);
+    EXPECT_EQ(drop->GetLootTable(), Arrays::CharacterTable::members[Row("Goblin")].Loot);
 }
 
 // ---- Bookkeeping ----
