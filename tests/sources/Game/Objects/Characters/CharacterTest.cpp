@@ -94,6 +94,14 @@ TEST_F(CharacterTest, TheGalleryLevelMakesEveryClassAndMonsterThroughTheManager)
     EXPECT_FALSE(spider->m_aiStateVisible);
     EXPECT_EQ(spider->m_startingWaypoint, "Skeleton_Crypt");
     EXPECT_EQ(m_manager.GetCharacters().size(), std::size(expected));
+    Singleton<Application>::s_inst.m_dt = 16;
+    Updates(2);
+    EXPECT_EQ(m_manager.m_charactersUpdated, static_cast<int>(std::size(expected)));
+    for (const Character* ch : m_manager.GetCharacters())
+    {
+        EXPECT_EQ(ch->SM_GetTimeInState(), 32u) << ch->GetName();
+        EXPECT_EQ(ch->ANIM_GetFrameCount(), 2u) << ch->GetName();
+    }
 }
 
 // ---- The frame ----
