@@ -14,10 +14,17 @@ public:
     static constexpr std::int32_t STATE_LIMBUS = 0;
     static constexpr std::int32_t STATE_DESPAWN = 2;
     static constexpr std::int32_t STATE_IDLE = 3;
+    static constexpr std::int32_t STATE_ATTACK = 5;
+    static constexpr std::int32_t STATE_SKILL = 6;
+    static constexpr std::int32_t STATE_KNOCKED_BACK = 10;
     static constexpr std::int32_t STATE_DEAD = 12;
     static constexpr std::int32_t STATE_REVIVING = 15;
     static constexpr std::int32_t STATE_REVIVED = 16;
     static constexpr std::int32_t STATE_PRESPAWN = 17;
+    static constexpr std::int32_t STATE_LIFTING_IDLE = 18;
+    /// Interaction kinds: carrying an object, and the other kind that cannot be broken off.
+    static constexpr std::int32_t INTERACTION_CARRY = 4;
+    static constexpr std::int32_t INTERACTION_HELD = 5;
     /// State flag bits the character reads.
     static constexpr std::uint32_t FLAG_POSITION_FROM_VISUAL = 1u << 0;
     static constexpr std::uint32_t FLAG_POSITION_FROM_PHYSICS = 1u << 1;
@@ -26,6 +33,8 @@ public:
     static constexpr std::uint32_t FLAG_NO_VISUAL_ROTATION = 1u << 4;
     static constexpr std::uint32_t FLAG_NO_TURNING = 1u << 5;
     static constexpr std::uint32_t FLAG_FOLLOWS_PATH = 1u << 7;
+    static constexpr std::uint32_t FLAG_SKILL_STOPS = 1u << 15;
+    static constexpr std::uint32_t FLAG_SKILL_INTERRUPTIBLE = 1u << 16;
 
     CharStateMachine() = default;
     virtual ~CharStateMachine() = default;
@@ -63,6 +72,12 @@ public:
     bool m_knockedBack = false;
     bool m_attacking = false;
     bool m_moving = false;
+    /// The attack delay runs: no new attack starts.
+    bool m_attackDelayRunning = false;
+    /// The current knock-back cannot be interrupted.
+    bool m_knockBackUninterruptible = false;
+    /// The kind of the current interaction, -1 for none.
+    std::int32_t m_interactionKind = -1;
 
 private:
     Character* m_owner = nullptr;

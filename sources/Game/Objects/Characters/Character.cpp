@@ -261,16 +261,64 @@ bool Character::CanRespawn() const
     return !m_isSpawned && PROPS_Get(PROP_RESPAWN_TIME) > 0;
 }
 
-bool Character::CSM_Spawn(int event, void* data, int currentState, int& nextState)
+// ---- State-machine guards ----
+
+bool Character::CSM_Attack(int, void*, int, int&)
 {
-    (void)event;
-    (void)data;
-    (void)nextState;
+    return !m_attackDelayRunning;
+}
+
+bool Character::CSM_Injured(int, void*, int, int&)
+{
+    return true;
+}
+
+bool Character::CSM_Interrupted(int, void*, int currentState, int&)
+{
+    switch (currentState)
+    {
+        case STATE_ATTACK:
+            return m_attackLocked;
+        case STATE_SKILL:
+            return (SM_GetCurrentStateFlags() & FLAG_SKILL_INTERRUPTIBLE) != 0;
+        case STATE_KNOCKED_BACK:
+            return !m_knockBackUninterruptible;
+        default:
+            return true;
+    }
+}
+
+bool Character::CSM_StoppedAttacking(int, void*, int currentState, int&)
+{
+    return currentState == STATE_ATTACK && m_attackLastStep;
+}
+
+bool Character::CSM_StopSkill(int, void*, int, int&)
+{
+    return (SM_GetCurrentStateFlags() & FLAG_SKILL_STOPS) != 0;
+}
+
+bool Character::CSM_AfterInteraction(int, void*, int, int& nextState)
+{
+    if (m_interactionKind == INTERACTION_CARRY)
+    {
+        nextState = STATE_LIFTING_IDLE;
+    }
+    return true;
+}
+
+bool Character::CSM_Spawn(int, void*, int currentState, int&)
+{
     if (currentState == STATE_LIMBUS)
     {
         return CanRespawn();
     }
     return currentState != STATE_PRESPAWN || m_autoSpawn;
+}
+
+bool Character::CSM_CanStopInteraction(int, void*, int, int&)
+{
+    return m_interactionKind != INTERACTION_CARRY && m_interactionKind != INTERACTION_HELD;
 }
 
 // ---- Movement and presentation ----

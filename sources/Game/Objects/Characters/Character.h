@@ -133,9 +133,23 @@ public:
     virtual bool CanUpdate();
     /// False for a spawned character or without a respawn time; else true.
     bool CanRespawn() const;
-    /// Transition guard of the limbus and pre-spawn states: from limbus CanRespawn, from
-    /// pre-spawn "auto_spawn", from any other state true.
+    /// Transition guards of the state machine, each given (event, data, current state, next
+    /// state by reference) and answering whether the transition may happen.
+    /// Unless the attack delay runs.
+    bool CSM_Attack(int event, void* data, int currentState, int& nextState);
+    bool CSM_Injured(int event, void* data, int currentState, int& nextState);
+    /// Attack: the AI's lock; skill: state flag 16; knock-back: unless uninterruptible.
+    bool CSM_Interrupted(int event, void* data, int currentState, int& nextState);
+    /// Attack: the AI's last step; otherwise false.
+    bool CSM_StoppedAttacking(int event, void* data, int currentState, int& nextState);
+    /// State flag 15.
+    bool CSM_StopSkill(int event, void* data, int currentState, int& nextState);
+    /// True; after carrying an object the next state is lifting idle.
+    bool CSM_AfterInteraction(int event, void* data, int currentState, int& nextState);
+    /// From limbus CanRespawn, from pre-spawn "auto_spawn", from any other state true.
     bool CSM_Spawn(int event, void* data, int currentState, int& nextState);
+    /// False while carrying or holding.
+    bool CSM_CanStopInteraction(int event, void* data, int currentState, int& nextState);
     /// Event 54 ends a buff; every other event goes to the AI.
     virtual void RaiseEvent(int id, void* data);
     /// Forgets the AI's and the character's objects that are gone or marked for deletion.

@@ -209,6 +209,64 @@ TEST_F(CharacterTest, DeadCharactersUpdateOnlyWhenSeenOrAbleToRespawn)
     EXPECT_EQ(skeleton->GetRespawnDelay(), 0);
 }
 
+TEST_F(CharacterTest, StateMachineGuardsReadTheStateTheAIAndTheCharacter)
+{
+    using SM = CharStateMachine;
+    using Guard = bool (Character::*)(int, void*, int, int&);
+    struct Case
+    {
+        const char* name;
+        Guard guard;
+        int state;
+        void (*set)(Character&);
+        bool allowed;
+        int next;
+    };
+    const auto none = [](Character&) {};
+    const Case cases[] = {
+        {"attack", &Character::CSM_Attack, SM::STATE_IDLE, none, true, -1},
+        {"attack in its delay", &Character::CSM_Attack, SM::STATE_IDLE,
+         [](Character& c) { c.m_attackDelayRunning = true; }, false, -1},
+        {"injured", &Character::CSM_Injured, SM::STATE_ATTACK, none, true, -1},
+        {"attack not locked", &Character::CSM_Interrupted, SM::STATE_ATTACK, none, false, -1},
+        {"attack locked", &Character::CSM_Interrupted, SM::STATE_ATTACK,
+         [](Character& c) { c.m_attackLocked = true; }, true, -1},
+        {"skill without flag 16", &Character::CSM_Interrupted, SM::STATE_SKILL, none, false, -1},
+        {"skill with flag 16", &Character::CSM_Interrupted, SM::STATE_SKILL,
+         [](Character& c) { c.m_stateFlags |= SM::FLAG_SKILL_INTERRUPTIBLE; }, true, -1},
+        {"knock-back", &Character::CSM_Interrupted, SM::STATE_KNOCKED_BACK, none, true, -1},
+        {"firm knock-back", &Character::CSM_Interrupted, SM::STATE_KNOCKED_BACK,
+         [](Character& c) { c.m_knockBackUninterruptible = true; }, false, -1},
+        {"other states", &Character::CSM_Interrupted, SM::STATE_IDLE, none, true, -1},
+        {"last attack step", &Character::CSM_StoppedAttacking, SM::STATE_ATTACK,
+         [](Character& c) { c.m_attackLastStep = true; }, true, -1},
+        {"last step outside attack", &Character::CSM_StoppedAttacking, SM::STATE_SKILL,
+         [](Character& c) { c.m_attackLastStep = true; }, false, -1},
+        {"skill stops on flag 15", &Character::CSM_StopSkill, SM::STATE_SKILL,
+         [](Character& c) { c.m_stateFlags |= SM::FLAG_SKILL_STOPS; }, true, -1},
+        {"skill goes on", &Character::CSM_StopSkill, SM::STATE_SKILL, none, false, -1},
+        {"after carrying", &Character::CSM_AfterInteraction, SM::STATE_IDLE,
+         [](Character& c) { c.m_interactionKind = SM::INTERACTION_CARRY; }, true,
+         SM::STATE_LIFTING_IDLE},
+        {"after talking", &Character::CSM_AfterInteraction, SM::STATE_IDLE, none, true, -1},
+        {"stop while carrying", &Character::CSM_CanStopInteraction, SM::STATE_IDLE,
+         [](Character& c) { c.m_interactionKind = SM::INTERACTION_CARRY; }, false, -1},
+        {"stop while holding", &Character::CSM_CanStopInteraction, SM::STATE_IDLE,
+         [](Character& c) { c.m_interactionKind = SM::INTERACTION_HELD; }, false, -1},
+        {"stop otherwise", &Character::CSM_CanStopInteraction, SM::STATE_IDLE, none, true, -1},
+    };
+    int made = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Character* ch = MakeCharacter(("guarded" + std::to_string(made++)).c_str(), "Goblin");
+        c.set(*ch);
+        int next = -1;
+        EXPECT_EQ((ch->*c.guard)(0, nullptr, c.state, next), c.allowed);
+        EXPECT_EQ(next, c.next);
+    }
+}
+
 // ---- Design rows and kinds ----
 
 TEST_F(CharacterTest, RowsOutOfRangeFallBackToTheFixedRows)
