@@ -295,4 +295,8 @@ void ObjectManager::FakeRemove(const ObjectHandle& handle)
     }
     object->Delete();
     Unlink(object);
+    if (object->IsCharacter())
+    {
+        static_cast<Character*>(object)->Clean();
+    }
 }

@@ -164,6 +164,9 @@ TEST_F(CharacterTest, AFrameRunsControllerImmunityTimersTimersThenAIStatesAnimat
     EXPECT_EQ(m_manager.m_gameObjectsUpdated, 1);
     EXPECT_EQ(m_manager.m_charactersUpdated, 1);
     EXPECT_EQ(ch->GetImmunityTimer(Character::DAMAGE_TYPE_COUNT), nullptr);
+    m_manager.FakeRemove(ch->GetHandle());
+    EXPECT_EQ(ch->GetImmunityTimer(2)->GetRemainingTime(), 0) << "cleaned when taken from play";
+    delete ch;
 }
 
 TEST_F(CharacterTest, DeadCharactersUpdateOnlyWhenSeenOrAbleToRespawn)
