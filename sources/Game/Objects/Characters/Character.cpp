@@ -363,6 +363,24 @@ bool Character::IsZonable() const
     return !IsPlayer() && !IsFaerie() && MeetCondition();
 }
 
+void Character::SetRelativeAABB(const ferrix::core::aabbox3d<float>& box, bool alreadyScaled)
+{
+    ferrix::core::aabbox3d<float> stored = box;
+    if (!alreadyScaled)
+    {
+        const float scale = static_cast<float>(PROPS_Get(PROP_COLLISION_SCALE)) * 0.01f;
+        stored.minEdge *= scale;
+        stored.maxEdge *= scale;
+    }
+    GameObject::SetRelativeAABB(stored, alreadyScaled);
+}
+
+Point3D<float> Character::GetFXScale() const
+{
+    const float scale = static_cast<float>(GetFXScaleValue()) * 0.01f;
+    return {scale, scale, scale};
+}
+
 void Character::InitPhysicalObject()
 {
     PhysicalWorld* world = Singleton<Application>::s_inst.m_physicalWorld;

@@ -196,6 +196,11 @@ public:
     float GetInteractionRadius() const override { return AI_GetMeleeRadius(); }
     /// False for players and faeries, else the object's condition.
     bool IsZonable() const override;
+    /// Unless alreadyScaled, scales box by the final Collision_Scale (percent) first.
+    void SetRelativeAABB(const ferrix::core::aabbox3d<float>& box, bool alreadyScaled) override;
+    /// The base sheet's FX_Scale (percent) on every axis as a factor, and its raw value.
+    Point3D<float> GetFXScale() const;
+    std::int32_t GetFXScaleValue() const { return _GetProperty(GetBaseSheet(), PROP_FX_SCALE); }
     /// The AI's target; not owned.
     GameObject* GetFocusObject() const { return AI_GetTarget(); }
 
@@ -331,6 +336,8 @@ private:
     static constexpr std::uint32_t AI_FLAG_BOSS = 4;
     static constexpr std::uint32_t AI_FLAG_SITTING = 8;
     static constexpr float OBSTACLE_RADIUS = 50.0f;
+    static constexpr std::int32_t PROP_COLLISION_SCALE = 16;
+    static constexpr std::int32_t PROP_FX_SCALE = 17;
     static constexpr float OBSTACLE_STRENGTH = 20.0f;
 
     /// The AI record's type and flags; -1 and 0 without design data.

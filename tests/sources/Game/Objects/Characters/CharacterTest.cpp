@@ -400,6 +400,20 @@ TEST_F(CharacterTest, ClassNamesInitialPlacesAndLootComeFromTheDesignData)
     EXPECT_EQ(drop->GetLootTable(), Arrays::CharacterTable::members[Row("Goblin")].Loot);
 }
 
+TEST_F(CharacterTest, BoxesAndEffectsFollowTheCollisionAndEffectScales)
+{
+    const ScopedRowValue collision(Row("Goblin"), 16, 150);
+    const ScopedRowValue effects(Row("Goblin"), 17, 200);
+    Character* ch = MakeCharacter("scaled", "Goblin");
+    const ferrix::core::aabbox3d<float> box(-20, -20, 0, 20, 20, 100);
+    ch->SetRelativeAABB(box, false);
+    EXPECT_EQ(ch->GetRelativeAABB(), ferrix::core::aabbox3d<float>(-30, -30, 0, 30, 30, 150));
+    ch->SetRelativeAABB(box, true);
+    EXPECT_EQ(ch->GetRelativeAABB(), box) << "already scaled";
+    EXPECT_EQ(ch->GetFXScaleValue(), 200);
+    EXPECT_EQ(ch->GetFXScale(), Point3D<float>(2, 2, 2));
+}
+
 // ---- Bookkeeping ----
 
 /// A real-time clock the test moves by hand.
