@@ -7,7 +7,9 @@ Input: one JSON file per data name, INPUT/<data>.json, of the form
 An optional "data": "<data>" names the data when it differs from the file's name.
 "tables" is written, in the schema's file order, to <data>_pyarray.bin (per table: u32 row
 count, then the rows) and <data>_pyarraynames.bin (per table: u32 count, then u32 length and
-bytes per row name); a table left out has 0 rows. "constants" is written to <data>_pycst.bin
+bytes per row name); a table left out has 0 rows. A data name whose schema entry carries
+"structNames": "<record type>" also gets <data>_pystructnames.bin, that record's member names in
+member order (u32 count, then u32 length and bytes per name). "constants" is written to <data>_pycst.bin
 (u32 group count; per group: string name, u32 count, then string name and i32 value per
 constant). All numbers little-endian; a string is a u32 length and its bytes, no terminator.
 
@@ -54,6 +56,8 @@ class Writer:
             for entry in types:
                 self.types[entry["name"]] = entry
         self.files = {f["data"]: f["tables"] for f in schema["files"]}
+        self.struct_names = {f["data"]: f["structNames"] for f in schema["files"]
+                             if "structNames" in f}
         self.row_names = row_names or {}
         self.sheet_names = sheet_names or []
 
@@ -142,6 +146,17 @@ class Writer:
         return bytes(rows_out), bytes(names_out)
 
 
+    def struct_names_file(self, data_name):
+        """The member names file of data_name's named record type, or None without one."""
+        type_name = self.struct_names.get(data_name)
+        if type_name is None:
+            return None
+        if type_name not in self.types:
+            raise DataError("%s: no record type %s for its member names" % (data_name, type_name))
+        names = [field["name"] for field in self.fields(type_name)]
+        return struct.pack("<I", len(names)) + b"".join(encode_string(n) for n in names)
+
+
 def constants_file(groups):
     out = bytearray(struct.pack("<I", len(groups)))
     for group, constants in groups:
@@ -178,6 +193,9 @@ def write_all(schema, inputs, output_dir):
             rows, names = writer.table_files(data_name, content["tables"])
             (output_dir / (data_name + "_pyarray.bin")).write_bytes(rows)
             (output_dir / (data_name + "_pyarraynames.bin")).write_bytes(names)
+            member_names = writer.struct_names_file(data_name)
+            if member_names is not None:
+                (output_dir / (data_name + "_pystructnames.bin")).write_bytes(member_names)
         if "constants" in content:
             (output_dir / (data_name + "_pycst.bin")).write_bytes(
                 constants_file(content["constants"]))

@@ -157,6 +157,22 @@ class FileEncodingTest(unittest.TestCase):
                          + b"\x01\x00\x00\x00a" + struct.pack("<i", -2)
                          + b"\x01\x00\x00\x00E" + struct.pack("<I", 0))
 
+    def test_member_names_of_the_named_record_in_member_order(self):
+        data = writer().struct_names_file("character_properties")
+        count, = struct.unpack_from("<I", data)
+        names, at = [], 4
+        for _ in range(count):
+            length, = struct.unpack_from("<I", data, at)
+            names.append(data[at + 4:at + 4 + length].decode())
+            at += 4 + length
+        self.assertEqual((count, at), (224, len(data)))
+        self.assertEqual(names[:3] + names[-1:],
+                         ["AIFaction", "AI", "AnimTable", "Achievement_PickUp_Count"])
+        self.assertIsNone(writer().struct_names_file("sounds"))
+        broken = dict(SCHEMA, files=[{"data": "x", "structNames": "Nope", "tables": []}])
+        with self.assertRaises(write_pydata.DataError):
+            write_pydata.Writer(broken).struct_names_file("x")
+
     def test_cli_writes_every_file_and_fails_on_bad_input(self):
         with tempfile.TemporaryDirectory() as temp:
             source, out = pathlib.Path(temp, "in"), pathlib.Path(temp, "out")

@@ -29,7 +29,7 @@
 #include "Game/Multiplayer/GameCenterGlue.h"
 #include "Game/Multiplayer/OnlineGameState.h"
 #include "Game/Multiplayer/OnlineSingleton.h"
-#include "Game/Objects/Character.h"
+#include "Game/Objects/Characters/Character.h"
 #include "Game/SaveGames/PlayerSavegame.h"
 #include "Game/SaveGames/SavegameManager.h"
 #include "Game/Scripts/LuaManager.h"

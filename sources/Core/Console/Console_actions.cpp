@@ -8,7 +8,7 @@
 #include "Game/Level/Level.h"
 #include "Game/Menus/MenuBase.h"
 #include "Game/Menus/MenuManager.h"
-#include "Game/Objects/Character.h"
+#include "Game/Objects/Characters/Character.h"
 #include "Game/SaveGames/PlayerSavegame.h"
 #include "Game/SaveGames/SavegameManager.h"
 #include "Game/Scripts/ScriptManager.h"

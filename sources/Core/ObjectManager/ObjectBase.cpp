@@ -5,7 +5,7 @@
 #include "Core/PlayerManager/PlayerManager.h"
 #include "Data/PyData/PyDataTables.h"
 #include "Game/Level/Level.h"
-#include "Game/Objects/Character.h"
+#include "Game/Objects/Characters/Character.h"
 #include "Game/Quests/ConditionList.h"
 #include "Game/SaveGames/PlayerSavegame.h"
 #include "Utils/Assert.h"
@@ -24,7 +24,7 @@ bool QuestStateReady()
     {
         return true;
     }
-    return character->m_playerSave != nullptr && character->m_playerSave->m_questSynced;
+    return character->m_playerSavegame != nullptr && character->m_playerSavegame->m_questSynced;
 }
 
 void WriteByte(IStreamBase* stream, bool value)

@@ -3,7 +3,7 @@
 #include "Game/Items/ItemObject.h"
 #include "Game/Level/LevelConfig.h"
 #include "Game/Lights/LightPoint.h"
-#include "Game/Objects/Character.h"
+#include "Game/Objects/Characters/Character.h"
 #include "Game/Objects/ColBox.h"
 #include "Game/Objects/Complex/LiftableObject.h"
 #include "Game/Objects/Containers/DestructibleContainer.h"

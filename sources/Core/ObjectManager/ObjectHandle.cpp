@@ -2,7 +2,7 @@
 
 #include "Core/ObjectManager/ObjectBase.h"
 #include "Core/ObjectManager/ObjectManager.h"
-#include "Game/Objects/Character.h"
+#include "Game/Objects/Characters/Character.h"
 #include "Utils/Assert.h"
 
 ObjectHandle::ObjectHandle(const ObjectBase* object)

@@ -5,7 +5,7 @@
 #include "Core/ObjectManager/ObjectCreationMap.h"
 #include "Core/PlayerManager/PlayerManager.h"
 #include "Game/Lights/LightBase.h"
-#include "Game/Objects/Character.h"
+#include "Game/Objects/Characters/Character.h"
 #include "Game/Objects/GameObject.h"
 #include "Game/Objects/Module.h"
 #include "Utils/Assert.h"

@@ -168,6 +168,8 @@ public:
 
     /// Game objects updated in the current pass; GameObject::Update adds one.
     int m_gameObjectsUpdated = 0;
+    /// Characters updated in the current pass; Character::Update adds one.
+    int m_charactersUpdated = 0;
     /// Reset at each update; counted by callers outside the manager.
     int m_secondUpdateCounter = 0;
     /// Room zones in view in the current room pass.

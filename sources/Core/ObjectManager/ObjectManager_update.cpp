@@ -2,7 +2,7 @@
 #include "Core/ObjectManager/ObjectBase.h"
 #include "Core/ObjectManager/ObjectManager.h"
 #include "Game/Level/Level.h"
-#include "Game/Objects/Character.h"
+#include "Game/Objects/Characters/Character.h"
 #include "Game/Objects/GameObject.h"
 #include "Game/Objects/Module.h"
 #include "Game/Objects/Zones/RoomZone.h"
@@ -137,7 +137,12 @@ void ObjectManager::Update(float step)
         }
     }
     m_gameObjectsUpdated = 0;
+    m_charactersUpdated = 0;
     m_secondUpdateCounter = 0;
+    for (Character* character : m_characters)
+    {
+        character->UpdateAIPointers();
+    }
     UpdateObjects();
 }
 
@@ -290,4 +295,8 @@ void ObjectManager::FakeRemove(const ObjectHandle& handle)
     }
     object->Delete();
     Unlink(object);
+    if (object->IsCharacter())
+    {
+        static_cast<Character*>(object)->Clean();
+    }
 }

@@ -2,7 +2,7 @@
 
 #include "Core/ObjectManager/ObjectHandle.h"
 #include "Core/PlayerManager/PlayerManager.h"
-#include "Game/Objects/Character.h"
+#include "Game/Objects/Characters/Character.h"
 #include "Utils/Assert.h"
 
 #include <algorithm>

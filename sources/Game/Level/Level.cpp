@@ -11,7 +11,7 @@
 #include "Data/PyData/TableRow.h"
 #include "Data/tinyxml/TinyXmlAdditions.h"
 #include "Game/Level/LevelConfig.h"
-#include "Game/Objects/Character.h"
+#include "Game/Objects/Characters/Character.h"
 #include "Game/Scripts/LuaScript.h"
 #include "Utils/Assert.h"
 #include "Utils/IStreamBase.h"

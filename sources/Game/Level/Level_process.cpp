@@ -16,7 +16,7 @@
 #include "Game/Level/LevelConfig.h"
 #include "Game/Menus/MenuBase.h"
 #include "Game/Menus/MenuManager.h"
-#include "Game/Objects/Character.h"
+#include "Game/Objects/Characters/Character.h"
 #include "Game/Objects/GameObject.h"
 #include "Game/Objects/Projectiles/ProjectileManager.h"
 #include "Game/Objects/Spawns/SpawnGroupManager.h"

@@ -4,9 +4,9 @@
 #include "Game/Helpers/VisualObject.h"
 #include "Game/ObjectsSub/Animations/AnimController.h"
 #include "Game/ObjectsSub/Physical/PODecor.h"
-#include "Game/ObjectsSub/Random.h"
 #include "Modules/PathFinding/PFWorld.h"
 #include "Utils/Assert.h"
+#include "Utils/Random.h"
 #include "Utils/Singleton.h"
 
 #include <memory>

@@ -6,9 +6,9 @@
 #include "Game/Helpers/VisualObject.h"
 #include "Game/Level/Level.h"
 #include "Game/Objects/Zones/RoomZone.h"
-#include "Game/ObjectsSub/Random.h"
 #include "Game/States/GSLevel.h"
 #include "Utils/Assert.h"
+#include "Utils/Random.h"
 #include "Utils/StreamReader.h"
 
 #include "ferrix/os/Printer.h"

@@ -1,6 +1,6 @@
 #include "Game/ObjectsSub/CharAI.h"
 
-#include "Game/Objects/Character.h"
+#include "Game/Objects/Characters/Character.h"
 
 namespace
 {
@@ -32,4 +32,38 @@ bool CharAI::AI_IsFriend(const GameObject* other) const
 {
     const int faction = FactionOf(other);
     return faction != FACTION_NEUTRAL && faction == m_faction;
+}
+
+bool CharAI::LoadNInitScriptProcess(bool init)
+{
+    (void)init;
+    if (!m_scriptLoaded)
+    {
+        m_scriptLoaded = true;
+        ++m_scriptLoads;
+    }
+    return true;
+}
+
+void CharAI::AIUnLoadScriptProcess(bool flag)
+{
+    (void)flag;
+    m_scriptLoaded = false;
+}
+
+void CharAI::UpdatePointers()
+{
+    const auto gone = [](const ObjectHandle& handle)
+    {
+        const ObjectBase* object = handle.GetObject(false);
+        return object == nullptr || object->IsMarkedForDeletion();
+    };
+    for (ObjectHandle* handle : {&m_highestAggro, &m_target, &m_master})
+    {
+        if (gone(*handle))
+        {
+            *handle = ObjectHandle();
+        }
+    }
+    std::erase_if(m_summons, gone);
 }

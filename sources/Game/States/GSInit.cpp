@@ -18,10 +18,10 @@
 #include "Game/Multiplayer/GameCenter.h"
 #include "Game/Multiplayer/OnlineGameState.h"
 #include "Game/Multiplayer/OnlineSingleton.h"
-#include "Game/ObjectsSub/Random.h"
 #include "Game/SaveGames/SavegameManager.h"
 #include "Game/States/GSFlashMenu.h"
 #include "Online/COrbnetManager.h"
+#include "Utils/Random.h"
 
 #include "ferrix/IDevice.h"
 #include "ferrix/io/CFileSystem.h"

@@ -5,9 +5,9 @@
 #include "Core/ObjectManager/ObjectManager.h"
 #include "Core/PlayerManager/PlayerManager.h"
 #include "Game/Level/Level.h"
-#include "Game/ObjectsSub/Random.h"
 #include "Game/Quests/ConditionList.h"
 #include "Game/States/GSLevel.h"
+#include "Utils/Random.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/PhysicalWorld/PhysicalWorld.h"
-#include "Game/Objects/Character.h"
+#include "Game/Objects/Characters/Character.h"
 #include "Game/Objects/GameObject.h"
 #include "Game/ObjectsSub/Physical/PhysicalObject.h"
 #include "Utils/memory/CustomAlloc.h"

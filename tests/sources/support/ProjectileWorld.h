@@ -42,7 +42,7 @@ protected:
     Character* Fighter(const char* name, float x, float y, int faction, float w = 60)
     {
         auto* character = Place<Character>(name, x, y, w, w);
-        character->m_isMonster = true;
+        SetAIRow(*character, SampleAI::MELEE);
         character->GetAI().m_faction = faction;
         character->SetRotation({0, 0, std::numbers::pi_v<float> / 2});
         character->InitPhysicalObject();
@@ -68,6 +68,5 @@ protected:
     }
 
     static constexpr std::uint32_t FRAME_MS = 16;
-    const SampleArrays m_arrays;
     ProjectileManager m_pool;
 };

@@ -60,6 +60,5 @@ protected:
         return ids;
     }
 
-    const SampleArrays m_arrays;
     EventLog<QE_InteractWith> m_quests;
 };

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "Core/EventManager/IEventReceiver.h"
-#include "Game/Objects/Character.h"
+#include "Game/Objects/Characters/Character.h"
 #include "Game/ObjectsSub/Physical/PhysicalObject.h"
 #include "Utils/memory/CustomAlloc.h"
+#include "support/CharacterRows.h"
 #include "support/PhysicsWorld.h"
+#include "support/SampleBundle.h"
 
 #include <vector>
 
@@ -32,8 +34,7 @@ protected:
     Character* Walker(const char* name, float x, float y, bool player)
     {
         auto* character = Place<Character>(name, x, y, 60, 60);
-        character->m_isPlayer = player;
-        character->m_isMonster = !player;
+        SetAIRow(*character, player ? SampleAI::PLAYER : SampleAI::MELEE);
         character->InitPhysicalObject();
         character->GetPhysicalObject()->unpin();
         return character;
@@ -59,4 +60,7 @@ protected:
     }
     /// Makes the local player's character c (null for none).
     void SetLocal(Character* c) { m_players.GetLocalPlayer(0, true)->m_character = c; }
+
+    /// The sample bundle's design data, which gives characters their kinds.
+    const SampleArrays m_arrays;
 };

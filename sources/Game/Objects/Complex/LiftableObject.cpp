@@ -6,7 +6,7 @@
 #include "Data/PyData/TableRow.h"
 #include "Game/Helpers/VisualObject.h"
 #include "Game/Level/Level.h"
-#include "Game/Objects/Character.h"
+#include "Game/Objects/Characters/Character.h"
 #include "Game/ObjectsSub/Animations/AnimController.h"
 #include "Game/ObjectsSub/Physical/PODecor.h"
 #include "Game/Quests/QuestEvents.h"

@@ -5,7 +5,7 @@
 #include "Core/TrophyManager/TrophyManager.h"
 #include "Data/PyData/PyDataTables.h"
 #include "Game/Level/Level.h"
-#include "Game/Objects/Character.h"
+#include "Game/Objects/Characters/Character.h"
 #include "Game/Objects/Containers/Container.h"
 #include "Game/Quests/QuestEvents.h"
 #include "Utils/Assert.h"

@@ -3,7 +3,7 @@
 #include "Core/Application/Application.h"
 #include "Core/PlayerManager/PlayerManager.h"
 #include "Game/Items/ItemInventory.h"
-#include "Game/Objects/Character.h"
+#include "Game/Objects/Characters/Character.h"
 #include "Game/Objects/Containers/ContainerRewards.h"
 #include "Game/Quests/QuestEvents.h"
 

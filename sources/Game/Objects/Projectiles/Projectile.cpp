@@ -11,7 +11,7 @@
 #include "Data/PyData/WorldObjectRows.h"
 #include "Game/Helpers/VisualFXManager.h"
 #include "Game/Helpers/VisualObject.h"
-#include "Game/Objects/Character.h"
+#include "Game/Objects/Characters/Character.h"
 #include "Game/Objects/Projectiles/ProjectileManager.h"
 #include "Game/ObjectsSub/Animations/AnimController.h"
 #include "Game/ObjectsSub/Physical/POProjectile.h"

@@ -7,10 +7,10 @@
 #include "Data/PyData/PyDataTables.h"
 #include "Data/PyData/TableRow.h"
 #include "Data/PyData/WorldObjectRows.h"
-#include "Game/Objects/Character.h"
+#include "Game/Objects/Characters/Character.h"
 #include "Game/Objects/Spawns/SpawnSpot.h"
-#include "Game/ObjectsSub/Random.h"
 #include "Utils/Assert.h"
+#include "Utils/Random.h"
 
 #include <algorithm>
 

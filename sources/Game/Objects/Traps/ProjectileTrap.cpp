@@ -1,7 +1,7 @@
 #include "Game/Objects/Traps/ProjectileTrap.h"
 
 #include "Game/Helpers/VisualObject.h"
-#include "Game/Objects/Character.h"
+#include "Game/Objects/Characters/Character.h"
 #include "Game/Objects/Projectiles/ProjectileManager.h"
 #include "Game/Objects/Traps/TrapRows.h"
 #include "Game/ObjectsSub/Animations/AnimController.h"

@@ -7,7 +7,7 @@
 #include "Core/ZELLSoundManager/ZellSoundManager.h"
 #include "Data/PyData/WorldObjectRows.h"
 #include "Game/Helpers/VisualObject.h"
-#include "Game/Objects/Character.h"
+#include "Game/Objects/Characters/Character.h"
 #include "Game/Objects/Traps/TrapRows.h"
 #include "Game/Objects/Zones/RoomZone.h"
 #include "Game/ObjectsSub/Animations/AnimController.h"

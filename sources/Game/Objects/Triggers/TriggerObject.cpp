@@ -8,7 +8,7 @@
 #include "Data/PyData/WorldObjectRows.h"
 #include "Game/Helpers/VisualObject.h"
 #include "Game/Level/Level.h"
-#include "Game/Objects/Character.h"
+#include "Game/Objects/Characters/Character.h"
 #include "Game/ObjectsSub/Physical/PODecor.h"
 #include "Game/Quests/ConditionList.h"
 #include "Game/Quests/QuestEvents.h"
@@ -79,7 +79,7 @@ bool TriggerObject::QuestStateWaiting()
     const Character* local =
         LocalPlayerCharacter(Singleton<Application>::s_inst.m_playerManager, true);
     return local != nullptr &&
-           (local->m_playerSave == nullptr || !local->m_playerSave->m_questSynced);
+           (local->m_playerSavegame == nullptr || !local->m_playerSavegame->m_questSynced);
 }
 
 void TriggerObject::EvaluateLock()

@@ -13,7 +13,7 @@
 #include "Game/Helpers/VisualFXManager.h"
 #include "Game/Level/Level.h"
 #include "Game/Menus/MenuManager.h"
-#include "Game/Objects/Character.h"
+#include "Game/Objects/Characters/Character.h"
 #include "Game/Objects/Doors/Door.h"
 #include "Game/Scripts/ScriptManager.h"
 #include "Utils/Assert.h"
@@ -106,7 +106,7 @@ void TriggerZone::setUpdating(bool updating)
 void TriggerZone::Update()
 {
     const Character* local = LocalCharacter();
-    if (local != nullptr && local->m_markedAsScripted)
+    if (local != nullptr && local->m_isScripted)
     {
         return;
     }

@@ -3,7 +3,7 @@
 #include "Core/Application/Application.h"
 #include "Core/PlayerManager/PlayerManager.h"
 #include "Game/Level/Level.h"
-#include "Game/Objects/Character.h"
+#include "Game/Objects/Characters/Character.h"
 #include "Utils/Assert.h"
 
 void CheckpointZone::OnCollisionBegins(GameObject* go)

@@ -7,7 +7,7 @@
 #include "Core/Application/Application.h"
 #include "Core/PlayerManager/PlayerManager.h"
 #include "Game/Level/Level.h"
-#include "Game/Objects/Character.h"
+#include "Game/Objects/Characters/Character.h"
 #include "Game/Objects/Module.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "Game/ObjectsSub/Anchors/AnchorForward.h"
 
-#include "Game/Objects/Character.h"
+#include "Game/Objects/Characters/Character.h"
 #include "Utils/Assert.h"
 
 #include <algorithm>

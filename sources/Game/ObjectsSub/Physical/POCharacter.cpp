@@ -1,7 +1,7 @@
 #include "Game/ObjectsSub/Physical/POCharacter.h"
 
 #include "Core/ObjectManager/ObjectHandle.h"
-#include "Game/Objects/Character.h"
+#include "Game/Objects/Characters/Character.h"
 
 namespace
 {

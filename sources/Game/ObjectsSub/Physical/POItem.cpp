@@ -2,7 +2,7 @@
 
 #include "Core/ObjectManager/ObjectHandle.h"
 #include "Game/Items/ItemObject.h"
-#include "Game/Objects/Character.h"
+#include "Game/Objects/Characters/Character.h"
 
 void POItem::onCollisionBegins(PhysicalBaseObject* other, Point2D<float>& position, bool facing)
 {

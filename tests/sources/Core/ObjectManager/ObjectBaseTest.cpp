@@ -1,6 +1,6 @@
 #include "Core/ObjectManager/ObjectBase.h"
 
-#include "Game/Objects/Character.h"
+#include "Game/Objects/Characters/Character.h"
 #include "Game/SaveGames/PlayerSavegame.h"
 #include "Utils/StreamBuffer.h"
 #include "Utils/memory/CustomAlloc.h"
@@ -100,7 +100,7 @@ TEST_F(ObjectBaseTest, ConditionsWaitForTheLocalPlayersQuestState)
     object->SetDemoOnly(true);
     Character character;
     PlayerSavegame save(0, 0, false);
-    character.m_playerSave = &save;
+    character.m_playerSavegame = &save;
     m_players.GetLocalPlayer(0, true)->m_character = &character;
     EXPECT_TRUE(object->TestEnableCondition(true));
     save.m_questSynced = true;

@@ -2,10 +2,12 @@
 
 #include "Core/ObjectManager/ObjectBase.h"
 #include "Game/Lights/LightBase.h"
-#include "Game/Objects/Character.h"
+#include "Game/Objects/Characters/Character.h"
 #include "Game/Objects/GameObject.h"
 #include "Utils/memory/CustomAlloc.h"
+#include "support/CharacterRows.h"
 #include "support/ObjectWorld.h"
+#include "support/SampleBundle.h"
 
 #include <gtest/gtest.h>
 
@@ -205,8 +207,9 @@ TEST_F(ObjectManagerTest, ARenamedObjectIsFoundUnderItsNewNameOnly)
 
 TEST_F(ObjectManagerTest, ARemovedPlayerStaysAliveAndOldHandlesFindItUntilTheNextRemoval)
 {
+    const SampleArrays arrays;
     auto* player = Make<Character>("Player", "PlayerCharacter_0");
-    player->m_isPlayer = true;
+    SetAIRow(*player, SampleAI::PLAYER);
     player->GetAI().m_group = 2;
     CountingObject* other = AddCounting("other");
     const ObjectHandle handle = player->GetHandle();

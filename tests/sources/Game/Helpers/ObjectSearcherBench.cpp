@@ -2,7 +2,9 @@
 
 #include "Core/Application/Application.h"
 #include "Core/ObjectManager/ObjectManager.h"
-#include "Game/Objects/Character.h"
+#include "Game/Objects/Characters/Character.h"
+#include "support/CharacterRows.h"
+#include "support/SampleBundle.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,7 +27,7 @@ public:
     {
         Singleton<Application>::s_inst.m_objectManager = &m_manager;
         m_player = Spawn("player", 1500, 1500, PLAYERS);
-        m_player->m_isPlayer = true;
+        SetAIRow(*m_player, SampleAI::PLAYER);
         for (int i = 0; i < OBJECT_COUNT; ++i)
         {
             Character* character =
@@ -56,6 +58,7 @@ public:
     }
 
     static constexpr int ROOM_COUNT = 10;
+    const SampleArrays m_arrays;
     ObjectManager m_manager;
     Character* m_player = nullptr;
     std::list<GameObject*> m_rooms[ROOM_COUNT];

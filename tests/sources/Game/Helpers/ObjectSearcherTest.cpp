@@ -1,6 +1,8 @@
 #include "Game/Helpers/ObjectSearcher.h"
 
+#include "support/CharacterRows.h"
 #include "support/PhysicsWorld.h"
+#include "support/SampleBundle.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +33,7 @@ protected:
     ObjectSearcherTest()
     {
         m_hero = Place<EventCharacter>("hero", 0, 0, 100, 100);
-        m_hero->m_isPlayer = true;
+        SetAIRow(*m_hero, SampleAI::PLAYER);
         m_hero->GetAI().m_faction = PLAYERS;
         m_room.push_back(m_hero);
         m_rooms.push_back(&m_room);
@@ -63,6 +65,7 @@ protected:
         return names;
     }
 
+    const SampleArrays m_arrays;
     EventCharacter* m_hero = nullptr;
     RoomObjectList::List m_room;
     std::list<RoomObjectList::List*> m_rooms;
@@ -129,7 +132,8 @@ TEST_F(ObjectSearcherTest, CharacterFilterBits)
                   [](EventCharacter& ch) { ch.GetAI().m_faction = MONSTERS, ch.m_isDead = true; },
                   0},
              Case{"enemy player",
-                  [](EventCharacter& ch) { ch.GetAI().m_faction = MONSTERS, ch.m_isPlayer = true; },
+                  [](EventCharacter& ch)
+                  { ch.GetAI().m_faction = MONSTERS, SetAIRow(ch, SampleAI::PLAYER); },
                   CHARACTER_FILTER_PLAYER},
              Case{"neutral",
                   [](EventCharacter& ch) { ch.GetAI().m_faction = CharAI::FACTION_NEUTRAL; },
@@ -148,10 +152,11 @@ TEST_F(ObjectSearcherTest, CharacterFilterBits)
                   CHARACTER_FILTER_FRIEND},
              Case{"merchant",
                   [](EventCharacter& ch)
-                  { ch.GetAI().m_faction = PLAYERS, ch.m_isMerchant = true; },
+                  { ch.GetAI().m_faction = PLAYERS, SetAIRow(ch, SampleAI::MERCHANT); },
                   CHARACTER_FILTER_FRIEND | CHARACTER_FILTER_MERCHANT},
              Case{"cleaner",
-                  [](EventCharacter& ch) { ch.GetAI().m_faction = PLAYERS, ch.m_isCleaner = true; },
+                  [](EventCharacter& ch)
+                  { ch.GetAI().m_faction = PLAYERS, SetAIRow(ch, SampleAI::CLEANER); },
                   CHARACTER_FILTER_FRIEND | CHARACTER_FILTER_CLEANER},
              Case{"quest giver",
                   [](EventCharacter& ch) {
@@ -161,7 +166,13 @@ TEST_F(ObjectSearcherTest, CharacterFilterBits)
                   CHARACTER_FILTER_NEUTRAL | CHARACTER_FILTER_QUEST_MARKER},
              Case{"outranked",
                   [](EventCharacter& ch)
-                  { ch.GetAI().m_faction = MONSTERS, ch.PROPS_SetInt(PROP_TARGET_RANK, 1); },
+                  {
+                      ch.GetAI().m_faction = MONSTERS;
+                      const ScopedRowValue rank(
+                          Arrays::GetMemberIDByString<Arrays::CharacterTable>("Goblin"),
+                          PROP_TARGET_RANK, 256);
+                      SetAIRow(ch, SampleAI::MELEE);
+                  },
                   -1},
          })
     {

@@ -4,11 +4,13 @@
 #include "Game/Objects/Decor.h"
 
 #include "Game/Helpers/VisualObject.h"
-#include "Game/ObjectsSub/Random.h"
 #include "GameTestPaths.h"
 #include "Modules/PathFinding/PFWorld.h"
+#include "Utils/Random.h"
 #include "support/BundleModels.h"
+#include "support/CharacterRows.h"
 #include "support/PhysicsWorld.h"
+#include "support/SampleBundle.h"
 
 #include "ferrix/collada/CColladaDatabase.h"
 #include "ferrix/collada/CResFileManager.h"
@@ -58,6 +60,7 @@ protected:
     boost::intrusive_ptr<ferrix::scene::CSceneManager> m_scene{
         new ferrix::scene::CSceneManager(m_driver.get(), nullptr, nullptr, nullptr, nullptr),
         false};
+    const SampleArrays m_arrays;
 };
 
 TEST_F(DecorTest, FloorMeshesGiveTheModelsRoomsAndTheWorldItsBox)
@@ -116,7 +119,7 @@ TEST_F(DecorTest, TheSampleScenesCollisionBoxShapesAHiddenSolidBody)
     EXPECT_FLOAT_EQ(square->m_vertices[2].y, 0.4f);
 
     auto* hero = Place<EventCharacter>("hero", -300, 0, 100, 100);
-    hero->m_isPlayer = true;
+    SetAIRow(*hero, SampleAI::PLAYER);
     hero->InitPhysicalObject();
     hero->GetPhysicalObject()->unpin();
     hero->GetPhysicalObject()->setLinearVelocity(10, 0);

@@ -2,7 +2,7 @@
 
 #include "Core/ZELLSoundManager/ZellSoundManager.h"
 #include "Game/Helpers/VisualObject.h"
-#include "Game/Objects/Character.h"
+#include "Game/Objects/Characters/Character.h"
 #include "Game/Objects/Zones/RoomZone.h"
 #include "Utils/StreamBuffer.h"
 #include "Utils/memory/CustomAlloc.h"

@@ -4,7 +4,9 @@
 #include "Game/Objects/GameObject.h"
 #include "Game/Scripts/LuaScript.h"
 #include "Utils/StreamBuffer.h"
+#include "support/CharacterRows.h"
 #include "support/PhysicsWorld.h"
+#include "support/SampleBundle.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +25,7 @@ protected:
     {
         // The hero faces -y (yaw 0).
         m_hero = Place<EventCharacter>("hero", 0, 0, 100, 100);
-        m_hero->m_isPlayer = true;
+        SetAIRow(*m_hero, SampleAI::PLAYER);
         m_hero->SetInVisibleZone(true);
         m_players.RemoveAllPlayers();
         m_players.AddPlayer(m_hero);
@@ -71,6 +73,7 @@ protected:
             "return table.concat(n, ',')");
     }
 
+    const SampleArrays m_arrays;
     EventCharacter* m_hero = nullptr;
     LuaScript m_script{false};
 };
@@ -141,7 +144,7 @@ TEST_F(GameObjectLuaTargetListsTest, CentresAndSourcesFollowTheArguments)
                    "return GetTargetListSize()"),
               "0")
         << "the hero is the reference and the only player";
-    near->m_isPlayer = true;
+    SetAIRow(*near, SampleAI::PLAYER);
     m_players.AddPlayer(near);
     EXPECT_EQ(Eval("TargetListSearch(2000) return GetTargetListSize()"), "1");
     m_hero->FlushTargetList();

@@ -149,7 +149,6 @@ TEST_F(ModuleTest, OverManyLevelsTheChoicesFollowTheWeights)
 
 TEST_F(ModuleTest, TheSampleModuleLoadsItsChosenFilesAtItsPlace)
 {
-    const SampleArrays arrays;
     struct Case
     {
         int roll;

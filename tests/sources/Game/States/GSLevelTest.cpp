@@ -13,7 +13,7 @@
 #include "Game/Level/LevelConfig.h"
 #include "Game/Menus/MenuLoading.h"
 #include "Game/Menus/MenuManager.h"
-#include "Game/Objects/Character.h"
+#include "Game/Objects/Characters/Character.h"
 #include "Game/Objects/Spawns/SpawnPoint.h"
 #include "Game/States/GSFlashMenu.h"
 #include "Shell/CragfallAppDelegate.h"

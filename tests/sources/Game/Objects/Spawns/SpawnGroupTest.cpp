@@ -3,13 +3,13 @@
 // and the one-second retry when no spot is usable.
 #include "Data/PyData/PyDataTables.h"
 #include "Data/PyData/WorldObjectRows.h"
-#include "Game/Objects/Character.h"
+#include "Game/Objects/Characters/Character.h"
 #include "Game/Objects/Spawns/SpawnGroupManager.h"
 #include "Game/Objects/Spawns/SpawnPoint.h"
 #include "Game/Objects/Spawns/SpawnSpot.h"
 #include "Game/Objects/Zones/RoomZone.h"
-#include "Game/ObjectsSub/Random.h"
 #include "Game/Scripts/ScriptManager.h"
+#include "Utils/Random.h"
 #include "support/SampleBundle.h"
 #include "support/ZoneWorld.h"
 
@@ -63,8 +63,6 @@ protected:
     {
         return Arrays::GetMemberIDByString<Arrays::SpawnGroups>(name);
     }
-
-    const SampleArrays m_arrays;
 };
 
 TEST_F(SpawnGroupTest, AFiringSpawnsAnEntryOnePerSpotWithinTheGroupsCap)

@@ -32,7 +32,7 @@ protected:
         m_level.Attach(QuestEvent::QE_TRIGGER_ON, &m_quests, 0);
         m_hero = Walker("hero", 0, 200, true);
         m_save.m_questSynced = true;
-        m_hero->m_playerSave = &m_save;
+        m_hero->m_playerSavegame = &m_save;
         SetLocal(m_hero);
     }
     ~TriggerObjectTest() override
@@ -63,7 +63,6 @@ protected:
         return true;
     }
 
-    const SampleArrays m_arrays;
     const BundleScripts m_scripts;
     Character* m_hero = nullptr;
     PlayerSavegame m_save{0, 0, false};

@@ -97,7 +97,6 @@ protected:
         return names;
     }
 
-    const SampleArrays m_arrays;
     std::map<std::string, GameObject*> m_things;
     EventLog<QE_InteractWith> m_quests;
 };

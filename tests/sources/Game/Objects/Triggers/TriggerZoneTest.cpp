@@ -99,7 +99,6 @@ protected:
         character->SetPosition({inside ? 0.0f : 5000.0f, 0, 0}, true);
         zone->Update();
     }
-    const SampleArrays m_arrays;
 };
 
 TEST_F(TriggerZoneTest, OnePlayerStartsTheEnterScriptInAndFiresOnTheWayOut)

@@ -13,6 +13,8 @@ protected:
     AnchorForwardTest()
     {
         m_hero = Place<EventCharacter>("hero", 0, 0, 100, 100);
+        // The hero faces its heading at once, as in a state that does not turn gradually.
+        m_hero->m_stateFlags |= CharStateMachine::FLAG_NO_TURNING;
         m_hero->InitCam();
         m_anchor = static_cast<AnchorForward*>(m_hero->GetCameraAnchorObject());
     }

@@ -4,7 +4,9 @@
 #include "Game/ObjectsSub/Physical/POCharacter.h"
 #include "Game/ObjectsSub/Physical/PODecor.h"
 #include "Game/ObjectsSub/Physical/POItem.h"
+#include "support/CharacterRows.h"
 #include "support/PhysicsWorld.h"
+#include "support/SampleBundle.h"
 
 #include <box2d/b2_body.h>
 #include <box2d/b2_circle_shape.h>
@@ -26,6 +28,8 @@ protected:
     {
         return Attach(Place(name, 0, 0, 100, 100), rule);
     }
+
+    const SampleArrays m_arrays;
 };
 
 TEST_F(PhysicalObjectTest, TheCollisionCategoryMatrix)
@@ -166,11 +170,11 @@ TEST_F(PhysicalObjectTest, InvisibleOwnersAndCharacterStatesNarrowTheTest)
     PhysicalObject* crate = Body("crate", Rules::DECOR);
     PhysicalObject* arrow = Body("arrow", Rules::PROJECTILE);
     EventCharacter* orc = Place<EventCharacter>("orc", 0, 0, 100, 100);
-    orc->m_isMonster = true;
+    SetAIRow(*orc, SampleAI::MELEE);
     orc->InitPhysicalObject();
     PhysicalObject* orcBody = orc->GetPhysicalObject();
     EventCharacter* troll = Place<EventCharacter>("troll", 0, 0, 100, 100);
-    troll->m_isMonster = true;
+    SetAIRow(*troll, SampleAI::MELEE);
     troll->InitPhysicalObject();
     PhysicalObject* trollBody = troll->GetPhysicalObject();
     struct Case
@@ -201,7 +205,7 @@ TEST_F(PhysicalObjectTest, InvisibleOwnersAndCharacterStatesNarrowTheTest)
 TEST_F(PhysicalObjectTest, CharacterContactsBecomeAIEvents)
 {
     EventCharacter* hero = Place<EventCharacter>("hero", 0, 0, 100, 100);
-    hero->m_isPlayer = true;
+    SetAIRow(*hero, SampleAI::PLAYER);
     hero->InitPhysicalObject();
     GameObject* pillar = Place("pillar", 100, 0, 100, 100);
     Attach(pillar, Rules::DECOR);
@@ -228,29 +232,25 @@ TEST_F(PhysicalObjectTest, CharactersGetTheBodyOfTheirFirstMatchingKind)
     struct Case
     {
         const char* name;
-        void (*mark)(Character&);
+        std::int32_t ai;
+        bool isStatic;
         std::uint16_t category;
     };
-    for (const Case& c :
-         {
-             Case{"invisible man player",
-                  [](Character& ch) { ch.m_isInvisibleMan = ch.m_isPlayer = true; },
-                  Rules::CAT_FAERIE},
-             Case{"static monster",
-                  [](Character& ch) { ch.SetStatic(true), ch.m_isMonster = true; },
-                  Rules::CAT_DECOR},
-             Case{"npc player", [](Character& ch) { ch.m_isNPC = ch.m_isPlayer = true; },
-                  Rules::CAT_VILLAGER},
-             Case{"player", [](Character& ch) { ch.m_isPlayer = true; }, Rules::CAT_PLAYER},
-             Case{"summoned monster",
-                  [](Character& ch) { ch.m_isSummoned = ch.m_isMonster = true; },
-                  Rules::CAT_FOLLOWER},
-             Case{"faerie", [](Character& ch) { ch.m_isFaerie = true; }, Rules::CAT_FAERIE},
-             Case{"monster", [](Character& ch) { ch.m_isMonster = true; }, Rules::CAT_MONSTER},
+    for (const Case& c : {
+             Case{"invisible man", SampleAI::INVISIBLE_MAN, false, Rules::CAT_FAERIE},
+             Case{"static monster", SampleAI::MELEE, true, Rules::CAT_DECOR},
+             Case{"villager", SampleAI::VILLAGER, false, Rules::CAT_VILLAGER},
+             Case{"merchant", SampleAI::MERCHANT, false, Rules::CAT_VILLAGER},
+             Case{"player", SampleAI::PLAYER, false, Rules::CAT_PLAYER},
+             Case{"summoned", SampleAI::SUMMONED, false, Rules::CAT_FOLLOWER},
+             Case{"follower", SampleAI::FOLLOWER, false, Rules::CAT_FOLLOWER},
+             Case{"faerie", SampleAI::FAIRY, false, Rules::CAT_FAERIE},
+             Case{"monster", SampleAI::MELEE, false, Rules::CAT_MONSTER},
          })
     {
         auto* character = Place<EventCharacter>(c.name, 0, 0, 100, 100);
-        c.mark(*character);
+        SetAIRow(*character, c.ai);
+        character->SetStatic(c.isStatic);
         character->InitPhysicalObject();
         PhysicalObject* body = character->GetPhysicalObject();
         ASSERT_NE(body, nullptr) << c.name;
@@ -258,6 +258,7 @@ TEST_F(PhysicalObjectTest, CharactersGetTheBodyOfTheirFirstMatchingKind)
         EXPECT_EQ(body->getBody()->GetMass(), 0.0f) << c.name << " is pinned";
     }
     auto* nobody = Place<EventCharacter>("nobody", 0, 0, 100, 100);
+    SetAIRow(*nobody, SampleAI::UNDECIDED);
     nobody->InitPhysicalObject();
     EXPECT_EQ(nobody->GetPhysicalObject(), nullptr);
 }
@@ -289,7 +290,7 @@ TEST_F(PhysicalObjectTest, AnItemDropHearsOfThePlayersWhoWalkOverIt)
     auto* item = Place<LoggingItem>("potion", 0, 0, 40, 40);
     item->SetPhysicalObject(std::make_unique<POItem>(&m_world, item), false);
     auto* hero = Place<EventCharacter>("hero", 200, 0, 100, 100);
-    hero->m_isPlayer = true;
+    SetAIRow(*hero, SampleAI::PLAYER);
     hero->InitPhysicalObject();
     hero->GetPhysicalObject()->unpin();
     hero->GetPhysicalObject()->setLinearVelocity(-10, 0);

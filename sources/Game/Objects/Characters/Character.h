@@ -1,0 +1,358 @@
+#pragma once
+
+#include "Core/ObjectManager/ObjectHandle.h"
+#include "Game/Controllers/v2Controllable.h"
+#include "Game/Items/ItemInventory.h"
+#include "Game/Objects/Characters/Animator/CharAnimator.h"
+#include "Game/Objects/Characters/Properties/CharProperties.h"
+#include "Game/Objects/Characters/Timers/CharTimers.h"
+#include "Game/Objects/GameObject.h"
+#include "Game/ObjectsSub/CharAI.h"
+#include "Game/ObjectsSub/CharStateMachine.h"
+#include "Utils/Point2D.h"
+#include "Utils/TimerUtil.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+class PlayerSavegame;
+
+namespace Structs
+{
+class AIProps;
+class CharAnim;
+class CharSounds;
+class CharEffect;
+}  // namespace Structs
+
+/// Every being of the game: the players, the fairy, followers, summons, villagers, merchants and
+/// monsters. One level object made of a controllable side, an inventory, timers, an AI, an
+/// animator, a state machine and a property sheet, updated each frame in that fixed order. Its
+/// kind and its design rows come from its final property sheet. Owned by the object manager;
+/// main thread only.
+class Character : public GameObject,
+                  public v2Controllable,
+                  public ItemInventory,
+                  public CharTimers,
+                  public CharAI,
+                  public CharAnimator,
+                  public CharStateMachine,
+                  public CharProperties
+{
+public:
+    /// Fallback rows of the design tables for rows out of range.
+    static constexpr std::int32_t DEFAULT_AI_ROW = 8;
+    static constexpr std::int32_t DEFAULT_FACTION_ROW = 10;
+    static constexpr std::int32_t DEFAULT_ANIM_ROW = 17;
+    static constexpr std::int32_t DEFAULT_SOUNDS_ROW = 2;
+    static constexpr std::int32_t DEFAULT_EFFECTS_ROW = 0;
+    /// On-demand monster AI scripts kept loaded at once.
+    static constexpr std::size_t CONCURRENT_AI_LIMIT = 9;
+    /// Damage types with an immunity timer: no element and the five elements.
+    static constexpr std::size_t DAMAGE_TYPE_COUNT = 6;
+    /// The character event that ends a buff.
+    static constexpr int EVENT_BUFF_EXPIRED = 54;
+
+    explicit Character(GO_IDS type = GO_CHARACTER);
+    /// Cleans the character (effects, immunity timers, its concurrent-AI entry).
+    ~Character() override;
+
+    // ---- Identity and kinds ----
+
+    const char* getUDTypeName() const override { return "Character"; }
+    bool IsCharacter() const override { return true; }
+    /// AI type 1, or type 0 with a name beginning "PlayerCharacter".
+    bool IsPlayer() const override;
+    bool IsFollower() const { return AIType() == AI_FOLLOWER; }
+    bool IsFaerie() const { return AIType() == AI_FAERY; }
+    bool IsMonster() const { return AIType() == AI_MONSTER; }
+    bool IsSummoned() const { return AIType() == AI_SUMMONED; }
+    bool IsMerchant() const { return AIType() == AI_MERCHANT; }
+    bool IsCleaner() const { return AIType() == AI_CLEANER; }
+    /// Villagers, merchants and cleaners.
+    bool IsNPC() const;
+    bool IsInvisibleMan() const { return AIType() == AI_INVISIBLE_MAN; }
+    bool IsMiniBoss() const { return (AIFlags() & AI_FLAG_MINI_BOSS) != 0; }
+    bool IsBoss() const { return (AIFlags() & AI_FLAG_BOSS) != 0; }
+    bool IsCharSitting() const { return (AIFlags() & AI_FLAG_SITTING) != 0; }
+    bool IsDead() const override { return m_isDead; }
+    /// The state "ai_state" presets: "Limbus" 0, "PreSpawn" 17, anything else 3.
+    int GetPreSetAIState() const;
+
+    // ---- Design rows ----
+
+    /// The AI row (property 1), DEFAULT_AI_ROW when out of range.
+    std::int32_t GetCharAIId() const;
+    /// That row's record, or null without design data; owned by the table.
+    const Structs::AIProps* GetCharAI() const;
+    std::int32_t GetCharAIFactionId() const;
+    std::int32_t GetCharAnimTableId() const;
+    const Structs::CharAnim* GetCharAnimTable() const;
+    /// (animation row × 256) or'ed with the skill-list row.
+    std::int32_t GetCharUniqueAnimSetId() const;
+    /// Whether the attack template of the animation row is a combo (type 1).
+    bool HasComboAttack() const;
+    const Structs::CharSounds* GetCharSounds() const;
+    /// The effect rows of the effects record; -1 without design data.
+    std::int32_t GetFXBlood() const;
+    std::int32_t GetFXBloodDeath() const;
+    std::int32_t GetFXFootprint() const;
+    /// The loot row (property 9), unchecked.
+    std::int32_t GetLoot() const { return PROPS_Get(9); }
+    /// The AI record's attack delay in milliseconds (0 without design data).
+    std::int32_t GetAttackDelay() const;
+    /// 0 for a spawned character, else the respawn time in milliseconds.
+    std::int32_t GetRespawnDelay() const;
+    /// The localised class name of the final sheet's class-name text; "" without texts. Owned
+    /// by the string manager.
+    const char* GetClassName() const;
+
+    // ---- Placement and loot ----
+
+    /// Keeps point as the initial position, on the floor beneath it when the navigation world
+    /// has one there (answering true); does not move the character.
+    bool SetInitialPosition(const Point3D<float>& point);
+    /// Drops the character's loot row around it for receiver (not owned; may be null); the
+    /// drop's handle, or the empty handle when nothing dropped.
+    ObjectHandle DropLoot(GameObject* receiver);
+
+    // ---- Lifecycle ----
+
+    /// Resolves the character row ("char_template" unused until templates arrive, else
+    /// "charpropsname") and builds the property sheet from it.
+    void InitPost() override;
+    /// The frame of the character: the update guard, the AI script cap, then controller,
+    /// immunity timers, timers, AI, state machine, animator and game-object part.
+    void Update() override;
+    /// Whether Update runs this frame.
+    virtual bool CanUpdate();
+    /// False for a spawned character or without a respawn time; else true.
+    bool CanRespawn() const;
+    /// Transition guards of the state machine, each given (event, data, current state, next
+    /// state by reference) and answering whether the transition may happen.
+    /// Unless the attack delay runs.
+    bool CSM_Attack(int event, void* data, int currentState, int& nextState);
+    bool CSM_Injured(int event, void* data, int currentState, int& nextState);
+    /// Attack: the AI's lock; skill: state flag 16; knock-back: unless uninterruptible.
+    bool CSM_Interrupted(int event, void* data, int currentState, int& nextState);
+    /// Attack: the AI's last step; otherwise false.
+    bool CSM_StoppedAttacking(int event, void* data, int currentState, int& nextState);
+    /// State flag 15.
+    bool CSM_StopSkill(int event, void* data, int currentState, int& nextState);
+    /// True; after carrying an object the next state is lifting idle.
+    bool CSM_AfterInteraction(int event, void* data, int currentState, int& nextState);
+    /// From limbus CanRespawn, from pre-spawn "auto_spawn", from any other state true.
+    bool CSM_Spawn(int event, void* data, int currentState, int& nextState);
+    /// False while carrying or holding.
+    bool CSM_CanStopInteraction(int event, void* data, int currentState, int& nextState);
+    /// Event 54 ends a buff; every other event goes to the AI.
+    virtual void RaiseEvent(int id, void* data);
+    /// Forgets the AI's and the character's objects that are gone or marked for deletion.
+    void UpdateAIPointers();
+    /// Releases the immunity timers and the concurrent-AI entry; for the object manager and the
+    /// destructor.
+    void Clean();
+    /// The immunity countdown against damageType, created on first request; null for a type
+    /// out of range. Owned by the character.
+    TimerUtil* GetImmunityTimer(int damageType);
+
+    // ---- AI script cap ----
+
+    /// The on-demand monster scripts by the real time their loading finished, oldest first. A
+    /// multimap: two loads in the same millisecond both stay counted.
+    using ConcurrentAIMap = std::multimap<std::uint32_t, ObjectHandle>;
+    /// Removes the character's entry (entry, or its own when given end) and unloads its script.
+    void UnLoadScriptProcess(ConcurrentAIMap::iterator entry, bool flag);
+    static void ClearConcurrentAI() { s_concurrentAI.clear(); }
+    static const ConcurrentAIMap& GetConcurrentAI() { return s_concurrentAI; }
+
+    // ---- Preload cache ----
+
+    /// Keeps the larger value per character row; rows outside the table are ignored.
+    static void AddCharOIDToCache(int row, unsigned long value);
+    /// The value stored for row, 0 when not cached.
+    static unsigned long HasCharOIDInCache(int row);
+    static void ClearCharOIDCache() { s_cachedCharOIDs.clear(); }
+
+    // ---- Movement and presentation ----
+
+    bool IsUpdatingPath() const override;
+    bool IsUpdatingPositionFromVisual() const override;
+    bool IsUpdatingPositionFromPhysics() const override;
+    bool IsUpdatingRotationFromVisual() const override;
+    bool IsUpdatingRotationFromPhysics() const override;
+    bool IsUpdatingVisualWithRotation() const override;
+    bool IsValidatingCameraLimits() const override { return IsPlayer(); }
+    bool IsAvoidingObstacles() const override { return SM_IsMoving(); }
+    float GetRotationSpeed() const override;
+    bool IsObstacle() const override { return true; }
+    float GetObstacleRadius() const override { return OBSTACLE_RADIUS; }
+    float GetObstacleStrength() const override { return OBSTACLE_STRENGTH; }
+    float GetInteractionRadius() const override { return AI_GetMeleeRadius(); }
+    /// False for players and faeries, else the object's condition.
+    bool IsZonable() const override;
+    /// Unless alreadyScaled, scales box by the final Collision_Scale (percent) first.
+    void SetRelativeAABB(const ferrix::core::aabbox3d<float>& box, bool alreadyScaled) override;
+    /// The base sheet's FX_Scale (percent) on every axis as a factor, and its raw value.
+    Point3D<float> GetFXScale() const;
+    std::int32_t GetFXScaleValue() const { return _GetProperty(GetBaseSheet(), PROP_FX_SCALE); }
+    /// The AI's target; not owned.
+    GameObject* GetFocusObject() const { return AI_GetTarget(); }
+
+    /// Creates the character's body by its kind (the first matching of invisible man, static,
+    /// non-player, player, follower or summoned, faerie, monster) and attaches it pinned; no body
+    /// for any other character or without a physics world.
+    void InitPhysicalObject();
+    /// Gives the character the camera anchor that leads ahead of it while it walks.
+    void InitCam();
+    /// Characters can always be acted on.
+    bool IsInteractive(GameObject* partner) const override
+    {
+        (void)partner;
+        return true;
+    }
+    /// Carries a talk-to-NPC quest marker.
+    bool HasTalkQuestMarker() const { return m_hasTalkQuestMarker; }
+
+    // ---- Combat ----
+
+    /// The outcome of one attack.
+    struct AttackResult
+    {
+        /// The row of Arrays::GameObjectDamager that did it, -1 for none.
+        int damager = -1;
+        int hurtChance = 0;
+        int damage = 0;
+        /// The element of damage over time, -1 for none.
+        int element = -1;
+        /// The attacker at the time of the attack; not owned, may be gone later.
+        const GameObject* attacker = nullptr;
+    };
+    /// Works out the attack of a world object (a trap) on victim with damager's damage range and
+    /// the hurt chance; a damager outside the table does no damage.
+    static void F_GOAttack(AttackResult& result, GameObject* attacker, Character* victim,
+                           int damager, int hurtChance);
+    /// One tick of damage over time of element dealt by the character to itself.
+    static void F_DotAttack(AttackResult& result, Character* self, int damage, int element);
+    /// Applies the result to victim; until combat arrives the character keeps the results.
+    static void F_ApplyResult(const AttackResult& result, GameObject* attacker, Character* victim,
+                              bool flag);
+    /// The attack results applied to the character, oldest first.
+    const std::vector<AttackResult>& GetAttacksTaken() const { return m_attacksTaken; }
+    /// Makes a character spawned at run time one of row characterRow, standing at position.
+    void InitSpawned(int characterRow, const Point3D<float>& position);
+    /// The row of the character table it was made of, -1 for none.
+    int GetCharacterRow() const { return m_charPropsId; }
+
+    CharAI& GetAI() { return *this; }
+    const CharAI& GetAI() const { return *this; }
+    CharStateMachine& GetStateMachine() { return *this; }
+    const CharStateMachine& GetStateMachine() const { return *this; }
+    /// The items the character carries.
+    ItemInventory& GetInventory() { return *this; }
+
+    // ---- Savegame ----
+
+    /// Saves the character's player savegame.
+    void SG_Save() { ++m_saveCount; }
+    /// Unlocks (or locks) the fast-travel destination name in the player's save; difficulty -1 is
+    /// the current one.
+    void SG_SetFastTravelIdUnlocked(const std::string& name, bool unlocked,
+                                    std::int32_t difficulty);
+    /// Writes the character's checkpoint save.
+    void SG_SaveCheckpoint() { ++m_checkpointSaveCount; }
+    /// The difficulty of the character's game, 0 to 3.
+    std::int32_t SG_GetGameDifficulty() const { return m_gameDifficulty; }
+
+    /// Property ids the application reads: the score waiting for the online leaderboard and the
+    /// score for Game Center.
+    static constexpr std::int32_t PROP_ONLINE_SCORE = 24;
+    static constexpr std::int32_t PROP_GAME_CENTER_SCORE = 23;
+    /// The replication kind of characters.
+    static constexpr std::uint8_t NET_KIND = 1;
+
+    // ---- Fields ----
+
+    bool m_initPostDone = false;
+    /// Level properties "char_template" and "charpropsname".
+    std::string m_charTemplate;
+    std::string m_charPropsName;
+    /// The character's row of Arrays::CharacterTable, -1 for none.
+    std::int16_t m_charPropsId = -1;
+    /// Level properties "ai_state", "ai_state_visible", "starting_waypoint", "char_group",
+    /// "char_group_role", "auto_spawn", "spawn_delay" (ms) and "spawn_view_radius".
+    std::string m_aiState;
+    bool m_aiStateVisible = true;
+    std::string m_startingWaypoint;
+    std::string m_charGroup;
+    std::string m_charGroupRole;
+    bool m_autoSpawn = true;
+    Point2D<int> m_spawnDelay;
+    float m_spawnViewRadius = 0.0f;
+    bool m_isDead = false;
+    /// The killer given to the last Kill.
+    ObjectHandle m_lastKiller;
+    Point3D<float> m_initialPosition;
+    Point3D<float> m_initialRotation;
+    /// Where the last checkpoint was taken, and where the character comes back after a death.
+    Point3D<float> m_checkpointPosition;
+    Point3D<float> m_respawnPosition;
+    /// Set by the level-script command that hands the character to a script.
+    bool m_isScripted = false;
+    /// Created by a spawner: never respawns.
+    bool m_isSpawned = false;
+    /// Milliseconds during which no dodge, block or injure reaction starts.
+    float m_reactionCooldown = -1.0f;
+    std::int32_t m_saveCount = 0;
+    std::int32_t m_checkpointSaveCount = 0;
+    /// The fast-travel destinations unlocked in the player's save.
+    std::set<std::string> m_fastTravelUnlocked;
+    std::int32_t m_gameDifficulty = 0;
+    /// The player's save, null for a character that is not a player's; not owned.
+    PlayerSavegame* m_playerSavegame = nullptr;
+    bool m_hasTalkQuestMarker = false;
+
+protected:
+    void DeclareProperties() override;
+
+private:
+    /// AI record types and flags.
+    static constexpr std::int32_t AI_UNDECIDED = 0;
+    static constexpr std::int32_t AI_PLAYER = 1;
+    static constexpr std::int32_t AI_FOLLOWER = 2;
+    static constexpr std::int32_t AI_FAERY = 3;
+    static constexpr std::int32_t AI_MONSTER = 4;
+    static constexpr std::int32_t AI_SUMMONED = 5;
+    static constexpr std::int32_t AI_VILLAGER = 6;
+    static constexpr std::int32_t AI_MERCHANT = 7;
+    static constexpr std::int32_t AI_CLEANER = 8;
+    static constexpr std::int32_t AI_INVISIBLE_MAN = 9;
+    static constexpr std::uint32_t AI_FLAG_MINI_BOSS = 2;
+    static constexpr std::uint32_t AI_FLAG_BOSS = 4;
+    static constexpr std::uint32_t AI_FLAG_SITTING = 8;
+    static constexpr float OBSTACLE_RADIUS = 50.0f;
+    static constexpr std::int32_t PROP_COLLISION_SCALE = 16;
+    static constexpr std::int32_t PROP_FX_SCALE = 17;
+    static constexpr float OBSTACLE_STRENGTH = 20.0f;
+
+    /// The AI record's type and flags; -1 and 0 without design data.
+    std::int32_t AIType() const;
+    std::uint32_t AIFlags() const;
+    /// Step 2 of Update: evicts the oldest on-demand script at the cap, then loads this one's.
+    void LoadNInitScript();
+    /// Takes the oldest on-demand monster out of play for its script slot: its script is
+    /// unloaded and it waits in limbus, without the loot, experience and quest events a kill
+    /// would give.
+    static void ParkOldestConcurrentAI();
+
+    static ConcurrentAIMap s_concurrentAI;
+    static std::map<int, unsigned long> s_cachedCharOIDs;
+
+    std::array<std::unique_ptr<TimerUtil>, DAMAGE_TYPE_COUNT> m_immunityTimers;
+    std::vector<AttackResult> m_attacksTaken;
+};

@@ -1,0 +1,79 @@
+#include "Game/Objects/Characters/Character.h"
+
+#include "Core/Application/Application.h"
+#include "Core/ObjectManager/ObjectManager.h"
+#include "Data/PropertyMap/PropertyMap.h"
+#include "Data/PyData/PyDataTables.h"
+#include "support/SampleBundle.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+namespace
+{
+
+constexpr int BUFF_COUNT = 20;
+constexpr int CHARACTER_COUNT = 100;
+constexpr std::uint32_t FRAME_MS = 16;
+/// The sample rows the level's characters are made of, in turn.
+constexpr const char* ROWS[] = {"KnightPlayerBase", "Goblin", "Skeleton", "Spider", "Fairy_Fire"};
+
+/// A buffed knight's whole sheet recomputed, class included, as after an equipment change.
+void BM_RecalcPropertiesWith20Buffs(benchmark::State& state)
+{
+    const SampleArrays arrays;
+    Character knight;
+    knight.UpdateBaseProperties(Arrays::GetMemberIDByString<Arrays::CharacterTable>(ROWS[0]));
+    for (int buff = 0; buff < BUFF_COUNT; ++buff)
+    {
+        CharProperties::BuffInstance* instance =
+            knight.PROPS_AddBuff(100 + buff, 0, 0, 1, -1, "bench");
+        instance->values[46] = -256 * buff;
+        instance->values[50] = 256 * buff;
+        instance->values[127] = 256;
+    }
+    for (auto _ : state)
+    {
+        knight.RecalcProperties(true);
+        benchmark::DoNotOptimize(knight.PROPS_Get(50));
+    }
+    state.SetItemsProcessed(state.iterations() * PROPERTY_COUNT);
+}
+BENCHMARK(BM_RecalcPropertiesWith20Buffs);
+
+/// One object-manager update of a level of 100 characters, each with a running timer.
+void BM_ObjectManagerUpdateWith100Characters(benchmark::State& state)
+{
+    const SampleArrays arrays;
+    ObjectManager manager;
+    Application& app = Singleton<Application>::s_inst;
+    app.m_objectManager = &manager;
+    app.m_dt = FRAME_MS;
+    for (int i = 0; i < CHARACTER_COUNT; ++i)
+    {
+        auto* character = static_cast<Character*>(
+            manager.Spawn("Character", ("character_" + std::to_string(i)).c_str(), true, false)
+                .GetObject());
+        character->m_charPropsName = ROWS[i % std::size(ROWS)];
+        character->InitPost();
+        (void)character->TMR_Start(1000, -1, -1, nullptr);
+    }
+    manager.Update(1.0f);
+    for (auto _ : state)
+    {
+        manager.Update(1.0f);
+    }
+    if (manager.m_charactersUpdated != CHARACTER_COUNT)
+    {
+        state.SkipWithError("not every character updated");
+    }
+    state.SetItemsProcessed(state.iterations() * CHARACTER_COUNT);
+    manager.Flush();
+    app.m_objectManager = nullptr;
+    app.m_dt = 0;
+    PropertyMap::DestroyPropertyMaps();
+}
+BENCHMARK(BM_ObjectManagerUpdateWith100Characters);
+
+}  // namespace

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "Data/PyData/PyDataTables.h"
+#include "Game/Objects/Characters/Character.h"
+#include "support/CharacterRows.h"
+#include "support/ObjectWorld.h"
+#include "support/SampleBundle.h"
+
+#include <cstdint>
+
+/// A running level with the sample bundle's design data, in which characters are made through
+/// the object manager from their character-table rows.
+class CharacterWorld : public ObjectWorld
+{
+protected:
+    /// The row of the character table named name (-1 when absent).
+    static std::int32_t Row(const char* name)
+    {
+        return Arrays::GetMemberIDByString<Arrays::CharacterTable>(name);
+    }
+    /// A character of row rowName, initialised as a level would; not owned.
+    Character* MakeCharacter(const char* name, const char* rowName)
+    {
+        auto* character = Make<Character>("Character", name);
+        character->m_charPropsName = rowName;
+        character->InitPost();
+        return character;
+    }
+    /// A character of the given AI row, whatever its character row; not owned.
+    Character* MakeOfAI(const char* name, std::int32_t ai)
+    {
+        Character* character = MakeCharacter(name, "Goblin");
+        SetAIRow(*character, ai);
+        return character;
+    }
+
+    const SampleArrays m_arrays;
+};
