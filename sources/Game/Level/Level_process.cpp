@@ -22,11 +22,11 @@
 #include "Game/Objects/Spawns/SpawnGroupManager.h"
 #include "Game/Objects/Spawns/SpawnPoint.h"
 #include "Game/ObjectsSub/CharAI.h"
-#include "Game/ObjectsSub/Random.h"
 #include "Game/Scripts/LuaManager.h"
 #include "Game/Scripts/LuaScript.h"
 #include "Game/Scripts/ScriptManager.h"
 #include "Utils/ProfilingContext.h"
+#include "Utils/Random.h"
 #include "Utils/Singleton.h"
 #include "Utils/memory/AllocationHooks.h"
 

@@ -8,9 +8,9 @@
 #include "Game/Objects/Doors/Door.h"
 #include "Game/Objects/Spawns/SpawnGroupManager.h"
 #include "Game/Objects/Traps/ProjectileTrap.h"
-#include "Game/ObjectsSub/Random.h"
 #include "Game/Scripts/ScriptManager.h"
 #include "Game/States/GSLevel.h"
+#include "Utils/Random.h"
 #include "support/BundleModels.h"
 #include "support/ProjectileWorld.h"
 
