@@ -37,7 +37,8 @@ header form and "length": n to declare a length other than its body's (for damag
   DefineSound {"id", "format", "rate", "size16", "stereo", "samples", "hex"}  StartSound {"id"}
   DoABC {"flags", "name", "hex"}
   Raw {"code", "hex"}
-Actions are [[code, "hex payload"], ...]; the end action is appended.
+Actions are [[code, "hex payload"] or "text" (an ActionPush of the text), ...]; the end action
+is appended.
 
   write_swf.py MOVIE.json OUT.swf [MOVIE.json OUT.swf ...] [--compressed | --plain]
 """

@@ -49,6 +49,8 @@ class RecordEncodingTest(unittest.TestCase):
              "6900401000"),
             ("actions", lambda w: swf_records.write_actions(w, [[7], [0x81, "0200"]]),
              "078102000200" "00"),
+            ("pushed text", lambda w: swf_records.write_actions(w, ["f2"]),
+             "96040000663200" "00"),
         ]
         for name, write, expected in cases:
             with self.subTest(name):

@@ -6,6 +6,7 @@
 
 #include "quire/asset_loaders.h"
 #include "quire/bitmap_loaders.h"
+#include "quire/button.h"
 #include "quire/execute_tag.h"
 #include "quire/hash.h"
 #include "quire/hash_functions.h"
@@ -19,6 +20,7 @@
 #include "quire/stream.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace quire
 {
@@ -53,6 +55,29 @@ void set_background_color_loader(stream* in, int, movie_definition_sub* def)
     auto* tag = new set_background_color;
     tag->read(in);
     def->add_execute_tag(tag);
+}
+
+// A block whose records run past its tag (logged by its reader) is dropped.
+void do_action_loader(stream* in, int, movie_definition_sub* def)
+{
+    std::unique_ptr<do_action> tag(new do_action);
+    if (tag->read(in))
+    {
+        def->add_execute_tag(tag.release());
+    }
+}
+
+// A button whose records or actions run past its tag (logged by its reader) is left out.
+void button_loader(stream* in, int tagType, movie_definition_sub* def)
+{
+    const int id = in->read_u16();
+    smart_ptr<button_character_definition> button(new button_character_definition);
+    button->set_id(id);
+    button->set_player(def->get_player());
+    if (button->read(in, tagType))
+    {
+        def->add_character(id, button.get());
+    }
 }
 
 void frame_label_loader(stream* in, int, movie_definition_sub* def)
@@ -234,7 +259,10 @@ void ensure_loaders_registered()
         {5, remove_object_2_loader},
         {28, remove_object_2_loader},
         {8, null_loader},
+        {7, button_loader},
+        {34, button_loader},
         {9, set_background_color_loader},
+        {12, do_action_loader},
         {18, sound_stream_head_loader},
         {19, null_loader},
         {45, sound_stream_head_loader},
