@@ -12,6 +12,7 @@ namespace quire
 {
 
 class action_buffer;
+class canvas;
 class root;
 
 /// The menu layer's answer for a clip without script mouse handlers: a clip whose name
@@ -113,6 +114,9 @@ public:
     /// A copy of this clip beside it, named newName at depth, with this clip's transforms and
     /// members; null (logged) for the root clip. Not owned.
     character* clone_display_object(const qu_string& newName, int depth) override;
+    /// The drawing canvas of the clip, made on first use above every child there is now; not
+    /// owned.
+    canvas* get_canvas();
     /// The clip's children; owned by the clip.
     display_list& get_display_list() { return m_display_list; }
 
@@ -174,6 +178,8 @@ private:
     array<action_buffer*> m_action_list;
     array<action_buffer*> m_goto_action_list;
     std::unique_ptr<as_environment> m_environment;
+    /// The generic character showing the drawing canvas, or null.
+    smart_ptr<character> m_canvas;
     std::int16_t m_current_frame = 0;
     play_state m_play_state = PLAY;
     bool m_has_enter_frame_handler = false;

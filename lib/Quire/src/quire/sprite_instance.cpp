@@ -78,6 +78,7 @@ void sprite_instance::recycle(character* parent, int id)
     m_constructed = false;
     m_first_advance_done = false;
     m_environment.reset();
+    m_canvas = nullptr;
     m_action_list.clear();
     m_goto_action_list.clear();
 }

@@ -1,5 +1,7 @@
 // The children a movie clip makes for scripts (attached exports, empty clips, duplicates), its
 // hit tests and bounds, mouse targeting and the members it shows to scripts.
+#include "quire/canvas.h"
+#include "quire/generic_character.h"
 #include "quire/log.h"
 #include "quire/player.h"
 #include "quire/sprite_definition.h"
@@ -97,7 +99,23 @@ character* sprite_instance::clone_display_object(const qu_string& newName, int d
     copy->set_matrix(get_matrix());
     copy->set_effect(get_effect());
     copy_to(copy.get());
+    if (m_canvas)
+    {
+        *copy->get_canvas() = *get_canvas();
+    }
     return copy.get();
+}
+
+canvas* sprite_instance::get_canvas()
+{
+    if (!m_canvas)
+    {
+        smart_ptr<canvas> drawing(new canvas(get_player()));
+        m_canvas = get_player()->create_generic_character(drawing.get(), this, -1);
+        m_display_list.add_display_object(m_canvas.get(), get_highest_depth(), true, nullptr,
+                                          nullptr, nullptr, 0.0f, 0);
+    }
+    return static_cast<canvas*>(m_canvas->get_character_def());
 }
 
 // ---- Hit tests and mouse ----
