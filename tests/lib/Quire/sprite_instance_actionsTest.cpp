@@ -2,6 +2,8 @@
 // gotos and their deferred actions, with every block recorded in the order it runs.
 #include "quire/sprite_instance.h"
 
+#include "quire/as_function.h"
+
 #include "support/ClipsMovie.h"
 #include "support/QuireTestSupport.h"
 
@@ -126,6 +128,37 @@ TEST(sprite_instance_actions, FrameNumbersOutsideTheDefinitionAreRefusedWithALog
               (std::vector<std::string>{
                   "sprite_instance::execute_frame_tags(): frame 6 outside 0..5\n",
                   "sprite_instance::execute_frame_tags_reverse(): frame -1 outside 0..5\n"}));
+}
+
+/// A frame script that notes each call among the recorded blocks.
+struct NotingScript : quire::as_function
+{
+    explicit NotingScript(Blocks* blocks) : quire::as_function(nullptr), m_blocks(blocks) {}
+    void operator()(const quire::fn_call&) override { m_blocks->push_back("script"); }
+    Blocks* m_blocks;
+};
+
+TEST(sprite_instance_actions, CalledFrameActionsRunAtOnceAndFrameScriptsAfterTheirFrame)
+{
+    quire_test::LogCapture log;
+    LoadedClipsMovie m;
+    m.Advance();
+    m.recorder.Take();
+    m.Clip()->call_frame_actions(quire::as_value("3"));
+    m.Clip()->call_frame_actions(quire::as_value(2.0));
+    m.Clip()->call_frame_actions(quire::as_value(7.0));
+    EXPECT_EQ(m.recorder.Take(), (Blocks{"f3@_root", "f1@_root"}));
+    EXPECT_EQ(log.Errors(), std::vector<std::string>{"error: call_frame('7') -- unknown frame\n"});
+
+    const quire::smart_ptr<NotingScript> script(new NotingScript(&m.recorder.blocks));
+    m.Clip()->add_script(2, script.get());
+    m.Clip()->add_script(9, script.get());
+    m.Advance();
+    EXPECT_EQ(m.recorder.Take(), (Blocks{"f1@_root", "enter@s1"}));
+    m.Advance();
+    EXPECT_EQ(m.recorder.Take(), (Blocks{"f2@_root", "script", "enter@s1"}));
+    m.Advance();
+    EXPECT_EQ(m.recorder.Take(), (Blocks{"f3@_root", "enter@s1"}));
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 
 #include "quire/as_environment.h"
 #include "quire/character.h"
+#include "quire/as_function.h"
 #include "quire/display_list.h"
+#include "quire/hash.h"
+#include "quire/hash_functions.h"
 #include "quire/movie_definition.h"
 
 #include <cstdint>
@@ -72,7 +75,7 @@ public:
 
     /// Queues actions (not owned) to run after the frame.
     void add_action_buffer(action_buffer* actions) override;
-    /// Runs the queued actions now.
+    /// Runs the queued actions now, then the pending frame script.
     void do_actions();
     /// Runs each of actions now, in order (a button's actions in its parent clip).
     void do_actions(const array<action_buffer*>& actions) override;
@@ -83,6 +86,12 @@ public:
     void notify_set_member(const qu_stringi& name, const as_value& value) override;
     /// The environment the clip's actions run in, made on first use with the clip as target.
     as_environment* get_environment();
+    /// Runs the action records of a frame now: a label or a 0-based number as text, any other
+    /// value a 1-based number. A frame outside the timeline is logged.
+    void call_frame_actions(const as_value& frame) override;
+    /// Makes function (held) the script of frame (ignored outside the timeline); it runs after
+    /// the frame's actions each time the frame runs, and now when frame is the current one.
+    void add_script(int frame, as_function* function);
     /// Whether onEnterFrame has been assigned (by script or a placing tag's clip event).
     bool has_enter_frame_handler() const { return m_has_enter_frame_handler; }
 
@@ -171,6 +180,10 @@ private:
     character* create_child(int id, const qu_string& name, const char* what);
     /// Runs the batches of actions collected by gotos, at most MAX_GOTO_BATCHES of them.
     void run_goto_actions();
+    /// Makes frame's script (if any) the one to run after the frame's actions.
+    void set_frame_script(int frame);
+    /// The frame call_frame_actions means by value, or -1.
+    int frame_of_value(const as_value& value);
 
     smart_ptr<movie_definition_sub> m_def;
     weak_ptr<root> m_root;
@@ -178,6 +191,8 @@ private:
     array<action_buffer*> m_action_list;
     array<action_buffer*> m_goto_action_list;
     std::unique_ptr<as_environment> m_environment;
+    std::unique_ptr<hash<int, smart_ptr<as_function>, fixed_size_hash<int>>> m_frame_scripts;
+    smart_ptr<as_function> m_pending_frame_script;
     /// The generic character showing the drawing canvas, or null.
     smart_ptr<character> m_canvas;
     std::int16_t m_current_frame = 0;

@@ -17,6 +17,7 @@
 #include "quire/root.h"
 
 #include <cassert>
+#include <cstdio>
 #include <cstring>
 
 namespace quire
@@ -79,6 +80,8 @@ void sprite_instance::recycle(character* parent, int id)
     m_first_advance_done = false;
     m_environment.reset();
     m_canvas = nullptr;
+    m_frame_scripts.reset();
+    m_pending_frame_script = nullptr;
     m_action_list.clear();
     m_goto_action_list.clear();
 }
@@ -152,11 +155,8 @@ void sprite_instance::advance(float deltaSeconds)
         }
         needAdvance = true;
     }
-    if (!m_action_list.empty())
-    {
-        needAdvance = true;
-        do_actions();
-    }
+    needAdvance = needAdvance || !m_action_list.empty();
+    do_actions();
     if (m_display_list.advance(deltaSeconds))
     {
         needAdvance = true;
@@ -193,6 +193,7 @@ void sprite_instance::execute_frame_tags(int frame, bool stateOnly)
     {
         stateOnly ? tags[i]->execute_state(this) : tags[i]->execute(this);
     }
+    set_frame_script(frame);
 }
 
 void sprite_instance::execute_frame_tags_reverse(int frame)
@@ -295,13 +296,97 @@ void sprite_instance::add_action_buffer(action_buffer* actions)
 
 void sprite_instance::do_actions()
 {
-    if (m_action_list.empty())
+    smart_ptr<sprite_instance> hold(this);
+    if (!m_action_list.empty())
+    {
+        set_need_advance(true);
+        run_and_empty(&m_action_list, get_environment());
+    }
+    if (m_pending_frame_script)
+    {
+        const smart_ptr<as_function> script = m_pending_frame_script;
+        m_pending_frame_script = nullptr;
+        as_environment* env = get_environment();
+        quire::call_method(as_value(script.get()), env, as_value(this), 0, env->get_top_index(),
+                           "???");
+    }
+}
+
+void sprite_instance::add_script(int frame, as_function* function)
+{
+    if (frame < 0 || frame >= get_frame_count())
     {
         return;
     }
-    set_need_advance(true);
+    if (!m_frame_scripts)
+    {
+        m_frame_scripts = std::make_unique<hash<int, smart_ptr<as_function>, fixed_size_hash<int>>>();
+    }
+    (*m_frame_scripts)[frame] = function;
+    if (frame == m_current_frame)
+    {
+        m_pending_frame_script = function;
+    }
+}
+
+void sprite_instance::set_frame_script(int frame)
+{
+    m_pending_frame_script = nullptr;
+    smart_ptr<as_function> script;
+    if (m_frame_scripts && m_frame_scripts->get(frame, &script))
+    {
+        m_pending_frame_script = script;
+    }
+}
+
+int sprite_instance::frame_of_value(const as_value& value)
+{
+    if (!value.is_string())
+    {
+        const double number = value.to_number();
+        return number >= 1.0 && number <= get_frame_count() ? static_cast<int>(number) - 1 : -1;
+    }
+    const int labelled = get_frameid_from_label(value.to_tu_string().c_str());
+    if (labelled >= 0)
+    {
+        return labelled;
+    }
+    const double number = value.to_number();
+    return number >= 0.0 && number < get_frame_count() ? static_cast<int>(number) : -1;
+}
+
+void sprite_instance::call_frame_actions(const as_value& frame)
+{
+    const int target = frame_of_value(frame);
+    if (target < 0)
+    {
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", frame.to_number());
+        log_error("error: call_frame('%s') -- unknown frame\n",
+                  frame.is_string() ? frame.to_tu_string().c_str() : text);
+        return;
+    }
     smart_ptr<sprite_instance> hold(this);
-    run_and_empty(&m_action_list, get_environment());
+    const int before = m_action_list.size();
+    const array<execute_tag*>& tags = m_def->get_playlist(target);
+    for (int i = 0; i < tags.size(); ++i)
+    {
+        if (tags[i]->is_action_tag())
+        {
+            tags[i]->execute(this);
+        }
+    }
+    // The blocks just queued run now, one by one, and leave the queue as it was.
+    while (m_action_list.size() > before)
+    {
+        action_buffer* actions = m_action_list[before];
+        for (int i = before; i + 1 < m_action_list.size(); ++i)
+        {
+            m_action_list[i] = m_action_list[i + 1];
+        }
+        m_action_list.pop_back();
+        actions->execute(get_environment());
+    }
 }
 
 void sprite_instance::do_actions(const array<action_buffer*>& actions)
