@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -32,6 +33,8 @@ void BM_AdvanceThousandClips(benchmark::State& state)
         return;
     }
     auto* clip = static_cast<quire::sprite_instance*>(movieRoot->get_root_movie());
+    // Stopped, so that looping to frame 0 never drops the groups.
+    clip->set_play_state(quire::character::STOP);
     int clips = 0;
     for (int g = 0; g < GROUPS; ++g)
     {
@@ -48,12 +51,36 @@ void BM_AdvanceThousandClips(benchmark::State& state)
             }
         }
     }
+    std::vector<quire::sprite_instance*> blinks;
+    for (int g = 0; g < GROUPS; ++g)
+    {
+        auto* group = static_cast<quire::sprite_instance*>(
+            clip->get_display_list().get_character_at_depth(1000 + g));
+        for (int i = 0; i < group->get_display_list().size(); ++i)
+        {
+            blinks.push_back(
+                static_cast<quire::sprite_instance*>(group->get_display_list().get_character(i)));
+        }
+    }
     for (auto _ : state)
     {
         clip->advance(1.0f / 30.0f);
         benchmark::DoNotOptimize(clip->get_current_frame());
     }
+    // How many clips one more advance steps: all the two-frame ones.
+    std::vector<int> frames;
+    for (quire::sprite_instance* blink : blinks)
+    {
+        frames.push_back(blink->get_current_frame());
+    }
+    clip->advance(1.0f / 30.0f);
+    int stepped = 0;
+    for (std::size_t i = 0; i < blinks.size(); ++i)
+    {
+        stepped += blinks[i]->get_current_frame() != frames[i] ? 1 : 0;
+    }
     state.counters["clips"] = static_cast<double>(clips);
+    state.counters["stepped"] = static_cast<double>(stepped);
     movieRoot = nullptr;
     owner->clear_unused_instances();
     owner->clear_heap();

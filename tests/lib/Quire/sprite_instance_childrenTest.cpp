@@ -92,6 +92,9 @@ TEST(sprite_instance_children, ScriptChildrenAttachDuplicateAndReplace)
     EXPECT_EQ(attached->get_id(), -1);
     EXPECT_EQ(m.Child("attached"), attached);
     EXPECT_EQ(clip->attach_movie(qu_string("nothing"), qu_string("x"), 81), nullptr);
+    // A sprite's clip finds the exports of the movie through its parents.
+    auto* s1Clip = quire::cast_to<sprite_instance>(m.Child("s1"));
+    EXPECT_NE(s1Clip->attach_movie(qu_string("leaf"), qu_string("inner"), 5), nullptr);
 
     // Duplicates copy transforms and members; the root clip cannot be duplicated.
     character* s1 = m.Child("s1");

@@ -165,6 +165,8 @@ public:
 
     movie_definition_sub* get_movie_definition() override { return m_def.get(); }
     character_def* get_character_def() override { return m_def.get(); }
+    /// The export of this clip's movie when the clip plays a whole movie, else its parent's
+    /// answer; null when none has it. Not owned.
     character_def* find_exported_resource(const qu_string& name) override;
     /// The root movie clip of the clip's root, or null once the root is gone; not owned.
     character* get_root_movie() override;

@@ -598,7 +598,15 @@ void sprite_instance::display()
 
 character_def* sprite_instance::find_exported_resource(const qu_string& name)
 {
-    return m_def->get_exported_resource(name);
+    // A whole movie answers its own exports; a sprite's clip asks up to the movie's clip.
+    auto* movie = cast_to<movie_def_impl>(m_def.get());
+    character_def* found = movie != nullptr ? movie->get_exported_resource(name) : nullptr;
+    if (found != nullptr)
+    {
+        return found;
+    }
+    character* parent = get_parent();
+    return parent != nullptr ? parent->find_exported_resource(name) : nullptr;
 }
 
 character* sprite_instance::get_root_movie()
