@@ -124,6 +124,7 @@ class MovieTest(unittest.TestCase):
              "samples": 1, "hex": "0102"},
             {"tag": "StartSound", "id": 4},
             {"tag": "DoABC", "name": "m", "hex": "10002e00"},
+            {"tag": "DoInitAction", "sprite": 9, "actions": ["i"]},
         ])
         self.assertEqual([(code, body.hex()) for code, body in tags_of(data[8:])], [
             (57, "612e73776600" "0100" "0500" "4600"),
@@ -132,6 +133,7 @@ class MovieTest(unittest.TestCase):
             (14, "0400" "37" "01000000" "0102"),
             (15, "0400" "00"),
             (82, "01000000" "6d00" "10002e00"),
+            (59, "0900" "9603000069" "00" "00"),
         ])
 
     def test_place_object_clip_events_by_version(self):

@@ -5,10 +5,10 @@
 #include "QuireTestPaths.h"
 #include "support/ClipsMovie.h"
 #include "support/CursorInput.h"
+#include "support/MemoryLimitedChild.h"
 #include "support/MovieWriter.h"
 #include "support/QuireTestSupport.h"
 #include "support/ShapeTestSupport.h"
-#include "support/MemoryLimitedChild.h"
 
 #include <gtest/gtest.h>
 
@@ -112,10 +112,9 @@ TEST(button, KeyConditionCode16AnswersThePageDownKey)
 std::string LoadInChild(const std::string& name)
 {
     quire_test::LogCapture log;
-    quire::smart_ptr<quire::movie_def_impl> movie =
-        quire_test::LoadMovieBytes(quire_test::ReadFileBytes(
-            std::string(QUIRE_FIXTURE_DIR) + "/" + quire_test::GENERATED_MOVIES + "/" + name +
-            ".swf"));
+    quire::smart_ptr<quire::movie_def_impl> movie = quire_test::LoadMovieBytes(
+        quire_test::ReadFileBytes(std::string(QUIRE_FIXTURE_DIR) + "/" +
+                                  quire_test::GENERATED_MOVIES + "/" + name + ".swf"));
     std::string text = movie->get_character_def(1) != nullptr ? "button" : "no button";
     text += " " + std::to_string(movie->get_playlist(0).size()) + " tags";
     for (const std::string& line : log.Errors())
@@ -135,20 +134,32 @@ TEST(button, DamagedButtonAndActionRecordsAreRefusedWithOneLogLine)
         const char* logged;
     };
     // A DefineButton2 of button 1: one up record of character 1, then condition entries.
-    const std::string records = "0100" "00" "0a00" "0101000100000000";
+    const std::string records =
+        "0100"
+        "00"
+        "0a00"
+        "0101000100000000";
     const std::string pushA = "96030000610000";
     const Hostile cases[] = {
         {"whole_button",
-         R"({"tags": [{"tag": "Raw", "code": 34, "hex": ")" + records + "0000" "0400" + pushA +
-             R"("}, {"tag": "ShowFrame"}]})",
+         R"({"tags": [{"tag": "Raw", "code": 34, "hex": ")" + records +
+             "0000"
+             "0400" +
+             pushA + R"("}, {"tag": "ShowFrame"}]})",
          "button 0 tags", ""},
         {"button_records_past_tag_end",
          R"({"tags": [{"tag": "Raw", "code": 34, "hex": "010000000001010001"},
             {"tag": "ShowFrame"}]})",
          "no button 0 tags", "quire: button 1: records run past their tag end"},
         {"button_entry_size_short_of_its_actions",
-         R"({"tags": [{"tag": "Raw", "code": 34, "hex": ")" + records + "0200" "0400" + pushA +
-             "0000" "0800" "00" R"("}, {"tag": "ShowFrame"}]})",
+         R"({"tags": [{"tag": "Raw", "code": 34, "hex": ")" + records +
+             "0200"
+             "0400" +
+             pushA +
+             "0000"
+             "0800"
+             "00"
+             R"("}, {"tag": "ShowFrame"}]})",
          "no button 0 tags", "quire: button 1: action entry at 36 declares 2 bytes but holds more"},
         {"button_offset_past_tag_end",
          R"({"tags": [{"tag": "Raw", "code": 34, "hex": "010000ff000101000100000000"},

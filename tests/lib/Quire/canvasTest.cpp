@@ -46,8 +46,8 @@ TEST(canvas, PathsStylesAndClosingFollowTheDrawingCalls)
         void (*draw)(canvas&);
         const char* paths;
     } cases[] = {
-        {"a line without a move starts at the origin",
-         [](canvas& c) { c.line_to(200, 0); }, "0,0:0,0: 10,0 "},
+        {"a line without a move starts at the origin", [](canvas& c) { c.line_to(200, 0); },
+         "0,0:0,0: 10,0 "},
         {"a move to the pen starts nothing",
          [](canvas& c)
          {

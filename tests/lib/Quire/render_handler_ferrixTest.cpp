@@ -385,8 +385,8 @@ TEST_F(render_handler_ferrix, WriterMadeShapesTessellateAndDrawThroughTheEngine)
 {
     // Read with the renderer set, so that gradient images become textures.
     const quire::smart_ptr<quire::movie_def_impl> movie(new quire::movie_def_impl(0, 1));
-    movie->read(quire_test::MakeMemoryFile(quire_test::ReadFileBytes(std::string(QUIRE_FIXTURE_DIR) +
-                                                                     "/shapes_movie.swf"))
+    movie->read(quire_test::MakeMemoryFile(
+                    quire_test::ReadFileBytes(std::string(QUIRE_FIXTURE_DIR) + "/shapes_movie.swf"))
                     .release());
     auto shape = [&movie](int id)
     { return dynamic_cast<quire::shape_character_def*>(movie->get_character_def(id)); };

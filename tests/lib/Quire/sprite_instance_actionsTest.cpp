@@ -1,10 +1,9 @@
 // The timeline of writer-made movies loaded by the player: queued action blocks, clip events,
 // gotos and their deferred actions, with every block recorded in the order it runs.
-#include "quire/sprite_instance.h"
-
 #include "quire/as_function.h"
-
+#include "quire/sprite_instance.h"
 #include "support/ClipsMovie.h"
+#include "support/MovieWriter.h"
 #include "support/QuireTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -128,6 +127,32 @@ TEST(sprite_instance_actions, FrameNumbersOutsideTheDefinitionAreRefusedWithALog
               (std::vector<std::string>{
                   "sprite_instance::execute_frame_tags(): frame 6 outside 0..5\n",
                   "sprite_instance::execute_frame_tags_reverse(): frame -1 outside 0..5\n"}));
+}
+
+TEST(sprite_instance_actions, InitActionsAreCollectedOncePerFrameAndRunWhenAsked)
+{
+    const std::vector<std::uint8_t> bytes =
+        quire_test::WriteMovie("init_actions_movie", R"({"version": 8, "tags": [
+        {"tag": "DefineSprite", "id": 10, "tags": [{"tag": "ShowFrame"}]},
+        {"tag": "DoAction", "actions": ["f0"]},
+        {"tag": "DoInitAction", "sprite": 10, "actions": ["init0"]}, {"tag": "ShowFrame"},
+        {"tag": "DoInitAction", "sprite": 10, "actions": ["init1"]},
+        {"tag": "DoAction", "actions": ["f1"]}, {"tag": "ShowFrame"}, {"tag": "End"}]})");
+    ASSERT_FALSE(bytes.empty());
+    LoadedClipsMovie m(
+        (std::string(quire_test::GENERATED_MOVIES) + "/init_actions_movie.swf").c_str());
+    ASSERT_NE(m.movieRoot.get(), nullptr);
+    // Frame 0's init block left the queue for the record; its own block stays queued.
+    m.Clip()->do_init_actions();
+    EXPECT_EQ(m.recorder.Take(), (Blocks{"init0@_root"}));
+    m.Advance();
+    m.Advance();
+    EXPECT_EQ(m.recorder.Take(), (Blocks{"f0@_root", "f1@_root"}));
+    // Frames run again collect nothing more.
+    EXPECT_TRUE(m.Clip()->goto_frame(0));
+    EXPECT_TRUE(m.Clip()->goto_frame(1));
+    m.Clip()->do_init_actions();
+    EXPECT_EQ(m.recorder.Take(), (Blocks{"init1@_root"}));
 }
 
 /// A frame script that notes each call among the recorded blocks.

@@ -1,6 +1,5 @@
 // Children made for scripts, hit tests, bounds and mouse targeting of the clips movie.
 #include "quire/sprite_instance.h"
-
 #include "support/ClipsMovie.h"
 #include "support/QuireTestSupport.h"
 
@@ -32,8 +31,8 @@ TEST(sprite_instance_children, BoundsIncludeTheirEdgesInBothHitTests)
     {
         float x, y;
         bool hit;
-    } points[] = {{2000, 2000, true}, {2800, 2800, true}, {2800.5f, 2400, false},
-                  {1999.5f, 2400, false}};
+    } points[] = {
+        {2000, 2000, true}, {2800, 2800, true}, {2800.5f, 2400, false}, {1999.5f, 2400, false}};
     for (const auto& p : points)
     {
         SCOPED_TRACE(p.x);

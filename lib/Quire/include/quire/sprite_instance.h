@@ -1,8 +1,8 @@
 #pragma once
 
 #include "quire/as_environment.h"
-#include "quire/character.h"
 #include "quire/as_function.h"
+#include "quire/character.h"
 #include "quire/display_list.h"
 #include "quire/hash.h"
 #include "quire/hash_functions.h"
@@ -77,6 +77,8 @@ public:
     void add_action_buffer(action_buffer* actions) override;
     /// Runs the queued actions now, then the pending frame script.
     void do_actions();
+    /// Runs the init actions the frames run so far have collected, and forgets them.
+    void do_init_actions();
     /// Runs each of actions now, in order (a button's actions in its parent clip).
     void do_actions(const array<action_buffer*>& actions) override;
     /// Calls the handler member named for the event with the clip as this; whether there was
@@ -182,6 +184,8 @@ private:
     character* create_child(int id, const qu_string& name, const char* what);
     /// Runs the batches of actions collected by gotos, at most MAX_GOTO_BATCHES of them.
     void run_goto_actions();
+    /// Collects the init actions of frame the first time it runs.
+    void collect_init_actions(int frame);
     /// Makes frame's script (if any) the one to run after the frame's actions.
     void set_frame_script(int frame);
     /// The frame call_frame_actions means by value, or -1.
@@ -193,6 +197,16 @@ private:
     array<action_buffer*> m_action_list;
     array<action_buffer*> m_goto_action_list;
     std::unique_ptr<as_environment> m_environment;
+    /// The init actions of a movie that has them: those collected and not yet run, and which
+    /// frames have had theirs collected.
+    struct init_actions
+    {
+        array<action_buffer*> m_buffers;
+        array<bool> m_done;
+    };
+    std::unique_ptr<init_actions> m_init_actions;
+    /// Makes the init-action record when the definition has init actions, else drops it.
+    void reset_init_actions();
     std::unique_ptr<hash<int, smart_ptr<as_function>, fixed_size_hash<int>>> m_frame_scripts;
     smart_ptr<as_function> m_pending_frame_script;
     /// The generic character showing the drawing canvas, or null.

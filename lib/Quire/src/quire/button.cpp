@@ -25,8 +25,8 @@ constexpr std::uint8_t FLAG_FILTERS = 0x10;
 constexpr std::uint8_t FLAG_BLEND_MODE = 0x20;
 
 /// The Key object's code of each SWF key code below 32; 0 never matches.
-constexpr int KEY_OF_SWF_CODE[32] = {0,  37, 39, 36, 35, 45, 46, 0,  8,  0, 0, 0, 0, 13, 38, 40,
-                                     34, 33, 9,  0,  0,  0,  0,  0,  0,  0, 0, 0, 0, 0,  0,  0};
+constexpr int KEY_OF_SWF_CODE[32] = {0,  37, 39, 36, 35, 45, 46, 0, 8, 0, 0, 0, 0, 13, 38, 40,
+                                     34, 33, 9,  0,  0,  0,  0,  0, 0, 0, 0, 0, 0, 0,  0,  0};
 
 /// The condition bit of each mouse event (ids 1 to 7), 0 for the others.
 std::uint32_t condition_of(event_id::id_code id)
@@ -139,8 +139,7 @@ bool button_character_definition::read_records(stream* in, int tagType)
     }
 }
 
-bool button_character_definition::read_condition_actions(stream* in, int offsetPosition,
-                                                         int offset)
+bool button_character_definition::read_condition_actions(stream* in, int offsetPosition, int offset)
 {
     const int tagEnd = in->get_tag_end_position();
     int entry = offsetPosition + offset;
@@ -148,8 +147,8 @@ bool button_character_definition::read_condition_actions(stream* in, int offsetP
     {
         if (entry < in->get_position() || entry + CONDITION_ENTRY_HEADER > tagEnd)
         {
-            log_error("quire: button %d: action entry at %d lies outside its tag (%d)\n",
-                      get_id(), entry, tagEnd);
+            log_error("quire: button %d: action entry at %d lies outside its tag (%d)\n", get_id(),
+                      entry, tagEnd);
             return false;
         }
         in->set_position(entry);
@@ -193,8 +192,8 @@ button_character_instance::button_character_instance(player* owner,
     {
         character_def* shown =
             movie != nullptr ? movie->get_character_def(records[i].m_character_id) : nullptr;
-        smart_ptr<character> instance(
-            shown != nullptr ? shown->create_character_instance(this, id) : nullptr);
+        smart_ptr<character> instance(shown != nullptr ? shown->create_character_instance(this, id)
+                                                       : nullptr);
         if (instance)
         {
             instance->set_matrix(records[i].m_matrix);

@@ -32,8 +32,8 @@ constexpr int MAX_GOTO_BATCHES = 12;
 constexpr int INLINE_ACTIONS = 32;
 
 /// The handler names that make a clip take mouse events when script assigns them.
-constexpr const char* MOUSE_HANDLER_NAMES[] = {"onKeyPress", "onRelease",        "onDragOver",
-                                               "onDragOut",  "onPress",          "onReleaseOutside",
+constexpr const char* MOUSE_HANDLER_NAMES[] = {"onKeyPress", "onRelease", "onDragOver",
+                                               "onDragOut",  "onPress",   "onReleaseOutside",
                                                "onRollout",  "onRollover"};
 
 /// Empties queue and runs what it held in env; the first INLINE_ACTIONS entries need no
@@ -63,6 +63,7 @@ sprite_instance::sprite_instance(player* owner, movie_definition_sub* definition
     : character(owner, parent, id, KIND_MOVIE_CLIP), m_def(definition), m_root(movieRoot)
 {
     assert(definition != nullptr && movieRoot != nullptr);
+    reset_init_actions();
 }
 
 sprite_instance::~sprite_instance() = default;
@@ -79,6 +80,7 @@ void sprite_instance::recycle(character* parent, int id)
     m_constructed = false;
     m_first_advance_done = false;
     m_environment.reset();
+    m_init_actions.reset();
     m_canvas = nullptr;
     m_frame_scripts.reset();
     m_pending_frame_script = nullptr;
@@ -91,6 +93,24 @@ void sprite_instance::set_definition(movie_definition_sub* definition, root* mov
     assert(definition != nullptr && movieRoot != nullptr);
     m_def = definition;
     m_root = movieRoot;
+    // A pooled clip reused for a movie with init actions needs their record as a new one has.
+    reset_init_actions();
+}
+
+void sprite_instance::reset_init_actions()
+{
+    auto* movie = cast_to<movie_def_impl>(m_def.get());
+    if (movie == nullptr || !movie->has_init_actions())
+    {
+        m_init_actions.reset();
+        return;
+    }
+    m_init_actions = std::make_unique<init_actions>();
+    m_init_actions->m_done.resize(movie->get_frame_count());
+    for (int i = 0; i < m_init_actions->m_done.size(); ++i)
+    {
+        m_init_actions->m_done[i] = false;
+    }
 }
 
 void sprite_instance::construct()
@@ -188,6 +208,7 @@ void sprite_instance::execute_frame_tags(int frame, bool stateOnly)
         return;
     }
     smart_ptr<sprite_instance> hold(this);
+    collect_init_actions(frame);
     const array<execute_tag*>& tags = m_def->get_playlist(frame);
     for (int i = 0; i < tags.size(); ++i)
     {
@@ -196,12 +217,39 @@ void sprite_instance::execute_frame_tags(int frame, bool stateOnly)
     set_frame_script(frame);
 }
 
+void sprite_instance::collect_init_actions(int frame)
+{
+    if (!m_init_actions || frame >= m_init_actions->m_done.size() || m_init_actions->m_done[frame])
+    {
+        return;
+    }
+    auto* movie = cast_to<movie_def_impl>(m_def.get());
+    const array<execute_tag*>& tags = movie->get_init_actions(frame);
+    // Only the blocks these tags queue move to the record; actions queued earlier stay.
+    const int before = m_action_list.size();
+    for (int i = 0; i < tags.size(); ++i)
+    {
+        tags[i]->execute(this);
+    }
+    m_init_actions->m_done[frame] = m_init_actions->m_done[frame] || tags.size() > 0;
+    m_init_actions->m_buffers.append(m_action_list.data() + before, m_action_list.size() - before);
+    m_action_list.resize(before);
+}
+
+void sprite_instance::do_init_actions()
+{
+    if (m_init_actions)
+    {
+        run_and_empty(&m_init_actions->m_buffers, get_environment());
+    }
+}
+
 void sprite_instance::execute_frame_tags_reverse(int frame)
 {
     if (frame < 0 || frame >= get_frame_count())
     {
-        log_error("sprite_instance::execute_frame_tags_reverse(): frame %d outside 0..%d\n",
-                  frame, get_frame_count() - 1);
+        log_error("sprite_instance::execute_frame_tags_reverse(): frame %d outside 0..%d\n", frame,
+                  get_frame_count() - 1);
         return;
     }
     smart_ptr<sprite_instance> hold(this);
@@ -320,7 +368,8 @@ void sprite_instance::add_script(int frame, as_function* function)
     }
     if (!m_frame_scripts)
     {
-        m_frame_scripts = std::make_unique<hash<int, smart_ptr<as_function>, fixed_size_hash<int>>>();
+        m_frame_scripts =
+            std::make_unique<hash<int, smart_ptr<as_function>, fixed_size_hash<int>>>();
     }
     (*m_frame_scripts)[frame] = function;
     if (frame == m_current_frame)
@@ -405,7 +454,8 @@ bool sprite_instance::on_event(const event_id& id)
         return false;
     }
     as_environment* env = get_environment();
-    quire::call_method(handler, env, as_value(this), 0, env->get_top_index(), id.get_function_name());
+    quire::call_method(handler, env, as_value(this), 0, env->get_top_index(),
+                       id.get_function_name());
     return true;
 }
 
@@ -457,9 +507,9 @@ character* sprite_instance::create_child(int id, const qu_string& name, const ch
 
 character* sprite_instance::add_display_object(int id, const qu_string& name,
                                                const array<swf_event>& events, int depth,
-                                               bool replace,
-                                               const cxform* colorXform, const matrix* mat,
-                                               const effect* eff, float ratio, int clipDepth)
+                                               bool replace, const cxform* colorXform,
+                                               const matrix* mat, const effect* eff, float ratio,
+                                               int clipDepth)
 {
     character* existing = m_display_list.get_character_at_depth(depth);
     if (existing != nullptr && existing->get_id() == id && existing->get_name() == name &&

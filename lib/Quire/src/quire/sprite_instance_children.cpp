@@ -77,8 +77,7 @@ character* sprite_instance::add_empty_movieclip(const qu_string& name, int depth
     smart_ptr<sprite_instance> clip(
         get_player()->create_sprite_instance(empty.get(), get_root(), this, 0));
     clip->set_name(name);
-    m_display_list.add_display_object(clip.get(), depth, true, nullptr, nullptr, nullptr, 0.0f,
-                                      0);
+    m_display_list.add_display_object(clip.get(), depth, true, nullptr, nullptr, nullptr, 0.0f, 0);
     return clip.get();
 }
 
@@ -125,8 +124,7 @@ bool sprite_instance::hit_test(float x, float y, bool shapeFlag)
     if (!shapeFlag)
     {
         const rect bound = stage_bound(this);
-        return x >= bound.m_x_min && x <= bound.m_x_max && y >= bound.m_y_min &&
-               y <= bound.m_y_max;
+        return x >= bound.m_x_min && x <= bound.m_x_max && y >= bound.m_y_min && y <= bound.m_y_max;
     }
     if (!get_visible())
     {

@@ -1,6 +1,6 @@
-// The process-wide table from tag number to loader, and the loaders of the control tags, labels,
-// shapes, morph shapes, sprites, symbol classes, scene data, debug ids and the tags read and dropped.
-// Entry lists (symbol classes, scenes) stop at the end of their tag whatever count they
+// The process-wide table from tag number to loader, and the loaders of the control tags, action
+// blocks, labels, shapes, morph shapes, buttons, sprites, symbol classes, scene data, debug ids
+// and the tags read and dropped. Entry lists (symbol classes, scenes) stop at the end of their tag whatever count they
 // declare.
 #include "quire/tag_loaders.h"
 
@@ -77,6 +77,18 @@ void button_loader(stream* in, int tagType, movie_definition_sub* def)
     if (button->read(in, tagType))
     {
         def->add_character(id, button.get());
+    }
+}
+
+// Init actions of a sprite: collected by the movie's clip when their frame first runs. A block
+// whose records run past its tag (logged by its reader) is dropped.
+void do_init_action_loader(stream* in, int, movie_definition_sub* def)
+{
+    const int spriteId = in->read_u16();
+    std::unique_ptr<do_action> tag(new do_action);
+    if (tag->read(in))
+    {
+        def->add_init_action(spriteId, tag.release());
     }
 }
 
@@ -263,6 +275,7 @@ void ensure_loaders_registered()
         {34, button_loader},
         {9, set_background_color_loader},
         {12, do_action_loader},
+        {59, do_init_action_loader},
         {18, sound_stream_head_loader},
         {19, null_loader},
         {45, sound_stream_head_loader},

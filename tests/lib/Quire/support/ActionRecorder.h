@@ -24,7 +24,7 @@ public:
     {
         const std::string text = PushedText(actions);
         auto* target = static_cast<quire::character*>(env->get_target());
-        const std::string name = target == nullptr                       ? "?"
+        const std::string name = target == nullptr                  ? "?"
                                  : target->get_name().length() == 0 ? "_root"
                                                                     : target->get_name().c_str();
         blocks.push_back(text + "@" + name);

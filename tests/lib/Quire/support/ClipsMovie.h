@@ -24,8 +24,8 @@ struct LoadedClipsMovie
     explicit LoadedClipsMovie(const char* file = "clips_movie.swf")
     {
         EXPECT_TRUE(MenuFileSystem::SetRoot(QUIRE_FIXTURE_DIR));
-        quire::register_file_opener_callback(
-            [](const char* path) { return new quire::qu_file(path, "rb"); });
+        quire::register_file_opener_callback([](const char* path)
+                                             { return new quire::qu_file(path, "rb"); });
         owner = new quire::player;
         owner->set_action_executor(&recorder);
         movieRoot = owner->load_file(file);
