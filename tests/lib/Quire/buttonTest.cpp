@@ -109,6 +109,44 @@ TEST(button, KeyConditionCode16AnswersThePageDownKey)
     }
 }
 
+TEST(button, ADefineButtonActionRunsOnReleaseOnlyAndARecordShowingItsButtonIsDropped)
+{
+    const std::vector<std::uint8_t> bytes =
+        quire_test::WriteMovie("define_button_movie", R"({"version": 8, "tags": [
+        {"tag": "DefineShape", "id": 1, "bounds": [0, 100, 0, 100], "fills": [{"solid": [1, 2, 3]}],
+         "records": [{"style": {"move_to": [0, 0], "fill1": 1}}, {"line": [100, 0]},
+         {"line": [0, 100]}, {"line": [-100, 0]}, {"line": [0, -100]}]},
+        {"tag": "DefineButton", "id": 3, "records": [{"states": ["up", "hit"], "id": 1,
+         "depth": 1}], "actions": ["clicked"]},
+        {"tag": "DefineButton", "id": 4, "records": [{"states": ["up"], "id": 4, "depth": 1}]},
+        {"tag": "PlaceObject2", "id": 3, "depth": 1, "name": "old"},
+        {"tag": "PlaceObject2", "id": 4, "depth": 2, "name": "itself"}, {"tag": "ShowFrame"},
+        {"tag": "End"}]})");
+    ASSERT_FALSE(bytes.empty());
+    quire_test::LogCapture log;
+    LoadedClipsMovie m(
+        (std::string(quire_test::GENERATED_MOVIES) + "/define_button_movie.swf").c_str());
+    ASSERT_NE(m.movieRoot.get(), nullptr);
+    // A button whose record shows the button itself shows nothing there instead of recursing.
+    EXPECT_NE(m.Child("itself"), nullptr);
+    EXPECT_EQ(log.Errors(), std::vector<std::string>{
+                                "quire: button 4: record 0 shows a character that contains it\n"});
+    quire::character* old = m.Child("old");
+    ASSERT_NE(old, nullptr);
+    const quire::event_id::id_code events[] = {quire::event_id::ROLL_OVER, quire::event_id::PRESS,
+                                               quire::event_id::DRAG_OUT, quire::event_id::RELEASE};
+    Blocks ran;
+    for (quire::event_id::id_code id : events)
+    {
+        old->on_event(quire::event_id{id, 0});
+        for (const std::string& block : m.recorder.Take())
+        {
+            ran.push_back(std::to_string(id) + ":" + block);
+        }
+    }
+    EXPECT_EQ(ran, Blocks{"2:clicked@_root"});
+}
+
 std::string LoadInChild(const std::string& name)
 {
     quire_test::LogCapture log;

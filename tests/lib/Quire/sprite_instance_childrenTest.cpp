@@ -1,6 +1,7 @@
 // Children made for scripts, hit tests, bounds and mouse targeting of the clips movie.
 #include "quire/sprite_instance.h"
 #include "support/ClipsMovie.h"
+#include "support/MovieWriter.h"
 #include "support/QuireTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -117,6 +118,26 @@ TEST(sprite_instance_children, ScriptChildrenAttachDuplicateAndReplace)
     EXPECT_EQ(found.to_object(), empty);
     ASSERT_TRUE(clip->get_member(qu_stringi("_totalframes"), &found));
     EXPECT_EQ(found.to_number(), 6.0);
+}
+
+TEST(sprite_instance_children, ASpritePlacingItselfIsRefusedInsteadOfRecursing)
+{
+    const std::vector<std::uint8_t> bytes =
+        quire_test::WriteMovie("self_placing_movie", R"({"version": 8, "tags": [
+        {"tag": "DefineSprite", "id": 10, "tags": [
+         {"tag": "PlaceObject2", "id": 10, "depth": 1, "name": "inner"}, {"tag": "ShowFrame"}]},
+        {"tag": "PlaceObject2", "id": 10, "depth": 1, "name": "outer"}, {"tag": "ShowFrame"},
+        {"tag": "End"}]})");
+    ASSERT_FALSE(bytes.empty());
+    quire_test::LogCapture log;
+    LoadedClipsMovie m(
+        (std::string(quire_test::GENERATED_MOVIES) + "/self_placing_movie.swf").c_str());
+    ASSERT_NE(m.movieRoot.get(), nullptr);
+    auto* outer = quire::cast_to<sprite_instance>(m.Child("outer"));
+    ASSERT_NE(outer, nullptr);
+    EXPECT_EQ(outer->get_display_list().size(), 0);
+    EXPECT_EQ(log.Errors(), std::vector<std::string>{
+                                "sprite::add_display_object(): cid = 10 would contain itself\n"});
 }
 
 }  // namespace

@@ -254,6 +254,9 @@ public:
 
     /// The path of the character from the root ("/", "/a/b").
     void get_target_path(qu_string* path);
+    /// Whether the character or one of its ancestors shows definition: an instance of it
+    /// below would contain itself without end.
+    bool is_or_is_inside(const character_def* definition);
 
 private:
     struct custom;

@@ -192,6 +192,12 @@ button_character_instance::button_character_instance(player* owner,
     {
         character_def* shown =
             movie != nullptr ? movie->get_character_def(records[i].m_character_id) : nullptr;
+        if (shown != nullptr && is_or_is_inside(shown))
+        {
+            log_error("quire: button %d: record %d shows a character that contains it\n",
+                      definition->get_id(), i);
+            shown = nullptr;
+        }
         smart_ptr<character> instance(shown != nullptr ? shown->create_character_instance(this, id)
                                                        : nullptr);
         if (instance)
@@ -219,6 +225,12 @@ bool button_character_instance::in_state(const button_record& record) const
 
 bool button_character_instance::on_event(const event_id& id)
 {
+    // Other events (unload and kill focus among them, sent while a parent is being destroyed)
+    // change nothing, so they take no reference.
+    if (id.m_id != event_id::KEY_PRESS && condition_of(id.m_id) == 0)
+    {
+        return false;
+    }
     smart_ptr<button_character_instance> hold(this);
     smart_ptr<character> parent(get_parent());
     if (!parent || !m_def)
@@ -241,10 +253,6 @@ bool button_character_instance::on_event(const event_id& id)
         return ran;
     }
     const std::uint32_t mask = condition_of(id.m_id);
-    if (mask == 0)
-    {
-        return false;
-    }
     switch (id.m_id)
     {
         case event_id::PRESS:

@@ -497,6 +497,11 @@ character* sprite_instance::create_child(int id, const qu_string& name, const ch
         log_error("sprite::%s(): unknown cid = %d\n", what, id);
         return nullptr;
     }
+    if (is_or_is_inside(definition))
+    {
+        log_error("sprite::%s(): cid = %d would contain itself\n", what, id);
+        return nullptr;
+    }
     character* child = definition->create_character_instance(this, id);
     if (child != nullptr && name.length() > 0)
     {
