@@ -118,6 +118,13 @@ TEST(sprite_instance_children, ScriptChildrenAttachDuplicateAndReplace)
     EXPECT_EQ(found.to_object(), empty);
     ASSERT_TRUE(clip->get_member(qu_stringi("_totalframes"), &found));
     EXPECT_EQ(found.to_number(), 6.0);
+    // A child named like a standard property is what reads of it answer; writes still reach
+    // the property.
+    character* alphaChild = clip->add_empty_movieclip(qu_string("_alpha"), 95);
+    ASSERT_TRUE(clip->get_member(qu_stringi("_alpha"), &found));
+    EXPECT_EQ(found.to_object(), alphaChild);
+    clip->set_member(qu_stringi("_alpha"), quire::as_value(50.0));
+    EXPECT_NEAR(clip->get_cxform().m_[3][0], 0.5f, 1e-3f);
 }
 
 TEST(sprite_instance_children, ASpritePlacingItselfIsRefusedInsteadOfRecursing)
