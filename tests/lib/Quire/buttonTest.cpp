@@ -153,7 +153,10 @@ std::string LoadInChild(const std::string& name)
     quire::smart_ptr<quire::movie_def_impl> movie = quire_test::LoadMovieBytes(
         quire_test::ReadFileBytes(std::string(QUIRE_FIXTURE_DIR) + "/" +
                                   quire_test::GENERATED_MOVIES + "/" + name + ".swf"));
-    std::string text = movie->get_character_def(1) != nullptr ? "button" : "no button";
+    auto* button = quire::cast_to<quire::button_character_definition>(movie->get_character_def(1));
+    std::string text =
+        button != nullptr ? "button with " + std::to_string(button->get_sounds().size()) + " sounds"
+                          : "no button";
     text += " " + std::to_string(movie->get_playlist(0).size()) + " tags";
     for (const std::string& line : log.Errors())
     {
@@ -184,7 +187,27 @@ TEST(button, DamagedButtonAndActionRecordsAreRefusedWithOneLogLine)
              "0000"
              "0400" +
              pushA + R"("}, {"tag": "ShowFrame"}]})",
-         "button 0 tags", ""},
+         "button with 0 sounds 0 tags", ""},
+        {"button_sounds",
+         R"({"tags": [{"tag": "Raw", "code": 34, "hex": ")" + records +
+             "0000"
+             "0400" +
+             pushA +
+             R"("}, {"tag": "Raw", "code": 17, "hex": "0100000000000500040300)"
+             "0000"
+             R"("},
+             {"tag": "ShowFrame"}]})",
+         "button with 4 sounds 0 tags", ""},
+        {"button_sound_past_tag_end",
+         R"({"tags": [{"tag": "Raw", "code": 34, "hex": ")" + records +
+             "0000"
+             "0400" +
+             pushA +
+             R"("}, {"tag": "Raw", "code": 17, "hex": "010000000000050009)"
+             "01000000"
+             R"("},
+             {"tag": "ShowFrame"}]})",
+         "button with 0 sounds 0 tags", "quire: button 1: sound 2 runs past its tag end"},
         {"button_records_past_tag_end",
          R"({"tags": [{"tag": "Raw", "code": 34, "hex": "010000000001010001"},
             {"tag": "ShowFrame"}]})",

@@ -4,12 +4,15 @@
 #include "quire/array.h"
 #include "quire/character.h"
 #include "quire/character_def.h"
+#include "quire/sound_sample.h"
 #include "quire/value_types.h"
 
 #include <cstdint>
 
 namespace quire
 {
+
+class movie_definition_sub;
 
 /// One layer of a button: the character it shows in which states, and where.
 struct button_record
@@ -33,6 +36,35 @@ struct button_action
     array<action_buffer*> m_actions;  ///< owned by the definition
 };
 
+/// How a button's sound plays (kept as read: no sound handler is registered to play it).
+struct button_sound_info
+{
+    struct envelope_point
+    {
+        std::uint32_t m_position = 0;
+        std::uint16_t m_left = 0;
+        std::uint16_t m_right = 0;
+    };
+    bool m_stop = false;
+    bool m_no_multiple = false;
+    bool m_has_envelope = false;
+    bool m_has_loops = false;
+    bool m_has_out_point = false;
+    bool m_has_in_point = false;
+    std::uint32_t m_in_point = 0;
+    std::uint32_t m_out_point = 0;
+    std::uint16_t m_loop_count = 0;
+    array<envelope_point> m_envelope;
+};
+
+/// The sound of one transition: OverUpToIdle, IdleToOverUp, OverUpToOverDown, OverDownToOverUp.
+struct button_sound
+{
+    int m_sound_id = 0;  ///< 0: none
+    smart_ptr<sound_sample> m_sample;
+    button_sound_info m_info;
+};
+
 /// A button read from a DefineButton (7) or DefineButton2 (34) tag. Main thread only.
 class button_character_definition : public character_def
 {
@@ -48,6 +80,11 @@ public:
     /// Reads the rest of a tag of tagType after the button's id. False (one log line naming
     /// the button and what is wrong) when the records or the action entries run past the tag.
     [[nodiscard]] bool read(stream* in, int tagType);
+    /// Reads the rest of a DefineButtonSound (17) tag after the button's id: four sounds, their
+    /// samples from movie. False (one log line, no sounds kept) when they run past the tag.
+    [[nodiscard]] bool read_sounds(stream* in, movie_definition_sub* movie);
+    /// The four transition sounds, or none when the movie gave the button no sounds.
+    const array<button_sound>& get_sounds() const { return m_sounds; }
     /// A new button instance under parent with id; the caller holds it.
     character* create_character_instance(character* parent, int id) override;
 
@@ -62,6 +99,7 @@ private:
     bool m_track_as_menu = false;
     array<button_record> m_records;
     array<button_action> m_actions;
+    array<button_sound> m_sounds;
 };
 
 /// A button placed on a timeline: shows the records of its mouse state, hit-tests with its

@@ -174,6 +174,50 @@ bool button_character_definition::read_condition_actions(stream* in, int offsetP
     }
 }
 
+bool button_character_definition::read_sounds(stream* in, movie_definition_sub* movie)
+{
+    constexpr int TRANSITIONS = 4;
+    array<button_sound> sounds;
+    for (int i = 0; i < TRANSITIONS; ++i)
+    {
+        button_sound sound;
+        sound.m_sound_id = in->read_u16();
+        if (sound.m_sound_id != 0)
+        {
+            sound.m_sample = movie->get_sound_sample(sound.m_sound_id);
+            button_sound_info& info = sound.m_info;
+            in->read_uint(2);
+            info.m_stop = in->read_bool();
+            info.m_no_multiple = in->read_bool();
+            info.m_has_envelope = in->read_bool();
+            info.m_has_loops = in->read_bool();
+            info.m_has_out_point = in->read_bool();
+            info.m_has_in_point = in->read_bool();
+            info.m_in_point = info.m_has_in_point ? in->read_u32() : 0;
+            info.m_out_point = info.m_has_out_point ? in->read_u32() : 0;
+            info.m_loop_count = info.m_has_loops ? in->read_u16() : 0;
+            const int points = info.m_has_envelope ? in->read_u8() : 0;
+            for (int p = 0; p < points && in->inside_tag(); ++p)
+            {
+                button_sound_info::envelope_point point;
+                point.m_position = in->read_u32();
+                point.m_left = in->read_u16();
+                point.m_right = in->read_u16();
+                info.m_envelope.push_back(point);
+            }
+        }
+        if (in->get_position() > in->get_tag_end_position() || in->read_failed())
+        {
+            log_error("quire: button %d: sound %d runs past its tag end %d\n", get_id(), i,
+                      in->get_tag_end_position());
+            return false;
+        }
+        sounds.push_back(sound);
+    }
+    m_sounds = sounds;
+    return true;
+}
+
 character* button_character_definition::create_character_instance(character* parent, int id)
 {
     return new button_character_instance(get_player(), this, parent, id);

@@ -1,7 +1,7 @@
 // The process-wide table from tag number to loader, and the loaders of the control tags, action
 // blocks, labels, shapes, morph shapes, buttons, sprites, symbol classes, scene data, debug ids
-// and the tags read and dropped. Entry lists (symbol classes, scenes) stop at the end of their tag whatever count they
-// declare.
+// and the tags read and dropped. Entry lists (symbol classes, scenes) stop at the end of their tag
+// whatever count they declare.
 #include "quire/tag_loaders.h"
 
 #include "quire/asset_loaders.h"
@@ -78,6 +78,19 @@ void button_loader(stream* in, int tagType, movie_definition_sub* def)
     {
         def->add_character(id, button.get());
     }
+}
+
+// Sounds of a button defined earlier; a damaged list (logged by its reader) gives it none.
+void button_sound_loader(stream* in, int, movie_definition_sub* def)
+{
+    const int id = in->read_u16();
+    auto* button = cast_to<button_character_definition>(def->get_character_def(id));
+    if (button == nullptr)
+    {
+        log_error("quire: DefineButtonSound for button %d, which is not a button\n", id);
+        return;
+    }
+    (void)button->read_sounds(in, def);
 }
 
 // Init actions of a sprite: collected by the movie's clip when their frame first runs. A block
@@ -273,6 +286,7 @@ void ensure_loaders_registered()
         {8, null_loader},
         {7, button_loader},
         {34, button_loader},
+        {17, button_sound_loader},
         {9, set_background_color_loader},
         {12, do_action_loader},
         {59, do_init_action_loader},
