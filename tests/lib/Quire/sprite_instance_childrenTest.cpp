@@ -106,6 +106,21 @@ TEST(sprite_instance_children, ScriptChildrenAttachDuplicateAndReplace)
     EXPECT_EQ(clip->clone_display_object(qu_string("root_copy"), 91), nullptr);
     EXPECT_EQ(log.Errors(), std::vector<std::string>{"can't clone _root\n"});
 
+    // A clip replaced by an instance of another definition passes on its place and name.
+    quire::character_def* leaf = clip->find_exported_resource(qu_string("leaf"));
+    character* replacement = copy->replace_me(leaf);
+    ASSERT_NE(replacement, nullptr);
+    EXPECT_EQ(m.Child("copy"), replacement);
+    EXPECT_EQ(replacement->get_depth(), 90);
+    EXPECT_EQ(replacement->get_matrix().m_[0][2], 2000.0f);
+    EXPECT_EQ(clip->replace_me(leaf), nullptr);
+    EXPECT_EQ(log.Errors().back(), "character can't replace _root\n");
+
+    character* field = clip->create_text_field(qu_string("label"), 96, 10, 20, 100, 30);
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(m.Child("label"), field);
+    EXPECT_EQ(field->get_matrix().m_[1][2], 400.0f);
+
     // An empty clip at an occupied depth replaces the child there.
     character* empty = clip->add_empty_movieclip(qu_string("empty"), 1);
     ASSERT_NE(empty, nullptr);

@@ -125,6 +125,13 @@ public:
     /// A copy of this clip beside it, named newName at depth, with this clip's transforms and
     /// members; null (logged) for the root clip. Not owned.
     character* clone_display_object(const qu_string& newName, int depth) override;
+    /// A text field named name at depth (replacing what is there), width by height pixels,
+    /// placed at (x, y) pixels; not owned.
+    character* create_text_field(const qu_string& name, int depth, float x, float y, float width,
+                                 float height);
+    /// An instance of definition in this clip's place, with its name, depth and transforms;
+    /// null (logged) for the root clip. Not owned.
+    character* replace_me(character_def* definition) override;
     /// The drawing canvas of the clip, made on first use above every child there is now; not
     /// owned.
     canvas* get_canvas();

@@ -1,6 +1,7 @@
 // The children a movie clip makes for scripts (attached exports, empty clips, duplicates), its
 // hit tests and bounds, mouse targeting and the members it shows to scripts.
 #include "quire/canvas.h"
+#include "quire/edit_text_character.h"
 #include "quire/generic_character.h"
 #include "quire/log.h"
 #include "quire/player.h"
@@ -14,6 +15,8 @@ namespace quire
 
 namespace
 {
+
+constexpr float TWIPS_PER_PIXEL = 20.0f;
 
 /// The rectangle no merged bounds have reached yet.
 rect empty_bound()
@@ -103,6 +106,44 @@ character* sprite_instance::clone_display_object(const qu_string& newName, int d
         *copy->get_canvas() = *get_canvas();
     }
     return copy.get();
+}
+
+character* sprite_instance::create_text_field(const qu_string& name, int depth, float x, float y,
+                                              float width, float height)
+{
+    smart_ptr<edit_text_character_def> definition(
+        new edit_text_character_def(get_player(), width, height));
+    smart_ptr<character> field(definition->create_character_instance(this, 0));
+    if (!field)
+    {
+        return nullptr;
+    }
+    field->set_name(name);
+    m_display_list.add_display_object(field.get(), depth, true, nullptr, nullptr, nullptr, 0.0f, 0);
+    matrix placed;
+    placed.m_[0][2] = x * TWIPS_PER_PIXEL;
+    placed.m_[1][2] = y * TWIPS_PER_PIXEL;
+    field->set_matrix(placed);
+    return field.get();
+}
+
+character* sprite_instance::replace_me(character_def* definition)
+{
+    character* parent = get_parent();
+    if (parent == nullptr)
+    {
+        log_error("character can't replace _root\n");
+        return nullptr;
+    }
+    smart_ptr<sprite_instance> hold(this);
+    smart_ptr<character> instance(definition->create_character_instance(parent, 0));
+    if (!instance)
+    {
+        return nullptr;
+    }
+    parent->replace_display_object(instance.get(), get_name(), get_depth(), nullptr, nullptr,
+                                   nullptr, get_ratio(), get_clip_depth());
+    return instance.get();
 }
 
 canvas* sprite_instance::get_canvas()
