@@ -157,9 +157,17 @@ def write_color(writer, color, with_alpha):
     return writer
 
 
+ACTION_PUSH = 0x96
+
+
 def write_actions(writer, actions):
-    """Action records [[code, "hex payload"], ...] and the end action."""
+    """Action records [[code, "hex payload"], ...] and the end action; a bare string is an
+    ActionPush of that string."""
     for action in actions or []:
+        if isinstance(action, str):
+            payload = b"\x00" + action.encode("utf-8") + b"\x00"
+            writer.u8(ACTION_PUSH).u16(len(payload)).raw(payload)
+            continue
         code = action[0]
         payload = bytes.fromhex(action[1]) if len(action) > 1 else b""
         writer.u8(code)

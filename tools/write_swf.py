@@ -9,6 +9,7 @@ Each tag is an object whose "tag" names it; any tag may add "long": true to forc
 header form and "length": n to declare a length other than its body's (for damaged files):
   SetBackgroundColor {"color"}          ShowFrame {}                End {}
   FrameLabel {"name", "anchor"}          DoAction {"actions"}        Protect {}
+  DoInitAction {"sprite", "actions"}
   PlaceObject {"id", "depth", "matrix", "cxform"}
   PlaceObject2 / PlaceObject3 {"depth", "id", "move", "matrix", "cxform", "ratio", "name",
       "clip_depth", "blend_mode", "events": [{"flags", "key", "actions"}]}
@@ -37,7 +38,8 @@ header form and "length": n to declare a length other than its body's (for damag
   DefineSound {"id", "format", "rate", "size16", "stereo", "samples", "hex"}  StartSound {"id"}
   DoABC {"flags", "name", "hex"}
   Raw {"code", "hex"}
-Actions are [[code, "hex payload"], ...]; the end action is appended.
+Actions are [[code, "hex payload"] or "text" (an ActionPush of the text), ...]; the end action
+is appended.
 
   write_swf.py MOVIE.json OUT.swf [MOVIE.json OUT.swf ...] [--compressed | --plain]
 """
@@ -58,7 +60,7 @@ TAG_CODES = {
     "DefineButton": 7, "SetBackgroundColor": 9, "DoAction": 12, "DefineBitsLossless": 20,
     "DefineShape2": 22, "Protect": 24, "PlaceObject2": 26, "RemoveObject2": 28,
     "DefineShape3": 32, "DefineButton2": 34, "DefineMorphShape2": 84, "DefineBitsLossless2": 36, "DefineSprite": 39,
-    "FrameLabel": 43, "DefineMorphShape": 46, "ExportAssets": 56, "PlaceObject3": 70,
+    "FrameLabel": 43, "DoInitAction": 59, "DefineMorphShape": 46, "ExportAssets": 56, "PlaceObject3": 70,
     "SymbolClass": 76, "DefineShape4": 83, "NativeImage": 200, "DefineSound": 14,
     "StartSound": 15, "DefineFont2": 48, "ImportAssets": 57, "DoABC": 82, "DefineFontName": 88,
 }
@@ -114,6 +116,9 @@ class Movie:
 
     def body_DoAction(self, tag):
         return write_actions(BitWriter(), tag.get("actions")).bytes()
+
+    def body_DoInitAction(self, tag):
+        return write_actions(BitWriter().u16(tag["sprite"]), tag.get("actions")).bytes()
 
     def body_PlaceObject(self, tag):
         writer = BitWriter().u16(tag["id"]).u16(tag["depth"])

@@ -49,6 +49,8 @@ class RecordEncodingTest(unittest.TestCase):
              "6900401000"),
             ("actions", lambda w: swf_records.write_actions(w, [[7], [0x81, "0200"]]),
              "078102000200" "00"),
+            ("pushed text", lambda w: swf_records.write_actions(w, ["f2"]),
+             "96040000663200" "00"),
         ]
         for name, write, expected in cases:
             with self.subTest(name):
@@ -122,6 +124,7 @@ class MovieTest(unittest.TestCase):
              "samples": 1, "hex": "0102"},
             {"tag": "StartSound", "id": 4},
             {"tag": "DoABC", "name": "m", "hex": "10002e00"},
+            {"tag": "DoInitAction", "sprite": 9, "actions": ["i"]},
         ])
         self.assertEqual([(code, body.hex()) for code, body in tags_of(data[8:])], [
             (57, "612e73776600" "0100" "0500" "4600"),
@@ -130,6 +133,7 @@ class MovieTest(unittest.TestCase):
             (14, "0400" "37" "01000000" "0102"),
             (15, "0400" "00"),
             (82, "01000000" "6d00" "10002e00"),
+            (59, "0900" "9603000069" "00" "00"),
         ])
 
     def test_place_object_clip_events_by_version(self):

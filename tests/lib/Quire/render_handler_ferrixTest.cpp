@@ -4,11 +4,13 @@
 
 #include "QuireTestPaths.h"
 #include "quire/bitmap_character.h"
+#include "quire/canvas.h"
 #include "quire/image.h"
 #include "quire/morph2_character_def.h"
 #include "quire/movie_def_impl.h"
 #include "quire/player.h"
 #include "quire/render_cache.h"
+#include "support/ClipsMovie.h"
 #include "support/DisplayDoubles.h"
 #include "support/QuireTestSupport.h"
 #include "support/video/ES2DriverFixture.h"
@@ -383,8 +385,8 @@ TEST_F(render_handler_ferrix, WriterMadeShapesTessellateAndDrawThroughTheEngine)
 {
     // Read with the renderer set, so that gradient images become textures.
     const quire::smart_ptr<quire::movie_def_impl> movie(new quire::movie_def_impl(0, 1));
-    movie->read(quire_test::MakeMemoryFile(quire_test::ReadFileBytes(std::string(QUIRE_FIXTURE_DIR) +
-                                                                     "/shapes_movie.swf"))
+    movie->read(quire_test::MakeMemoryFile(
+                    quire_test::ReadFileBytes(std::string(QUIRE_FIXTURE_DIR) + "/shapes_movie.swf"))
                     .release());
     auto shape = [&movie](int id)
     { return dynamic_cast<quire::shape_character_def*>(movie->get_character_def(id)); };
@@ -445,6 +447,40 @@ TEST_F(render_handler_ferrix, WriterMadeShapesTessellateAndDrawThroughTheEngine)
         shotFile.write(reinterpret_cast<const char*>(shot->getData() + y * shot->getPitch()),
                        SCREEN_PX * 3);
     }
+}
+
+TEST_F(render_handler_ferrix, AClipsDrawingCanvasTriangleClosesAndDrawsAboveItsChildren)
+{
+    // The clips movie's own children lie beyond this 64-pixel screen.
+    quire_test::LoadedClipsMovie m;
+    ASSERT_NE(m.movieRoot.get(), nullptr);
+    m.Advance();
+    quire::canvas* drawing = m.Clip()->get_canvas();
+    drawing->move_to(4 * TWIPS, 4 * TWIPS);
+    drawing->begin_fill(quire::rgba{255, 0, 0, 255});
+    drawing->line_to(60 * TWIPS, 4 * TWIPS);
+    drawing->line_to(4 * TWIPS, 60 * TWIPS);
+    drawing->end_fill();
+    m.Clip()->update_world_matrix();
+    m.Clip()->update_world_cxform();
+
+    Begin();
+    m.Clip()->display();
+    End();
+    EXPECT_EQ(Pixel(10, 10), RED);
+    EXPECT_EQ(Pixel(6, 50), RED);
+    EXPECT_EQ(Pixel(50, 50), BLACK);
+    EXPECT_EQ(Pixel(2, 2), BLACK);
+
+    // Drawn on, the canvas tessellates its new outline at the next display.
+    drawing->set_line_style(2 * TWIPS, quire::rgba{0, 0, 255, 255});
+    drawing->move_to(40 * TWIPS, 40 * TWIPS);
+    drawing->line_to(60 * TWIPS, 40 * TWIPS);
+    Begin();
+    m.Clip()->display();
+    End();
+    EXPECT_EQ(Pixel(50, 40), BLUE);
+    EXPECT_EQ(Pixel(10, 10), RED);
 }
 
 }  // namespace

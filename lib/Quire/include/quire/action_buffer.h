@@ -7,6 +7,7 @@
 namespace quire
 {
 
+class as_environment;
 class stream;
 
 /// ActionScript 1/2 byte code read from a tag: action records up to and including the end
@@ -24,10 +25,16 @@ public:
     const std::uint8_t* data() const { return m_buffer.data(); }
     /// Stream position the records were read from; -1 before reading.
     int get_action_offset() const { return m_actionOffset; }
+    /// Runs the records in env (its player's action executor); nothing when the player has
+    /// none.
+    void execute(as_environment* env) const;
 
 private:
     array<std::uint8_t> m_buffer;
     int m_actionOffset = -1;
 };
+
+/// Runs each buffer of actions in order in env.
+void execute_actions(as_environment* env, const array<action_buffer*>& actions);
 
 }  // namespace quire

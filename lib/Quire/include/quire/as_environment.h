@@ -1,6 +1,7 @@
 #pragma once
 
 #include "quire/array.h"
+#include "quire/as_object.h"
 #include "quire/as_value.h"
 #include "quire/ref_counted.h"
 
@@ -19,6 +20,9 @@ public:
 
     /// The player, or null once it is gone; not owned.
     player* get_player() const { return m_player.get(); }
+    /// The object the code runs in (a movie clip), or null once it is gone; not owned.
+    as_object* get_target() const { return m_target.get(); }
+    void set_target(as_object* target) { m_target = target; }
 
     void push(const as_value& value) { m_stack.push_back(value); }
     /// The stack size; the top is at index get_top_index().
@@ -31,6 +35,7 @@ public:
 private:
     array<as_value> m_stack;
     weak_ptr<player> m_player;
+    weak_ptr<as_object> m_target;
 };
 
 }  // namespace quire

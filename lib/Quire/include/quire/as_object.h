@@ -51,6 +51,8 @@ public:
     player* get_player() const { return m_player.get(); }
     /// Removes every own member.
     void clear_members() { m_members.clear(); }
+    /// Sets each own member on target too.
+    void copy_to(as_object* target);
 
 private:
     hash<qu_stringi, as_value, stringi_hash_functor> m_members;

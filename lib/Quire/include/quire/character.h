@@ -245,12 +245,18 @@ public:
     kind get_kind() const { return m_kind; }
     bool get_visible() const { return m_visible; }
     void set_visible(bool visible) { m_visible = visible; }
+    /// Whether script assigned a mouse handler (onPress, onRelease ...) to the character.
+    bool has_mouse_handlers() const { return m_has_mouse_handlers; }
+    void set_has_mouse_handlers(bool has) { m_has_mouse_handlers = has; }
     bool need_advance() const { return m_need_advance; }
     void set_need_advance(bool needed) { m_need_advance = needed; }
     bool is_world_matrix_dirty() const { return m_world_matrix_dirty; }
 
     /// The path of the character from the root ("/", "/a/b").
     void get_target_path(qu_string* path);
+    /// Whether the character or one of its ancestors shows definition: an instance of it
+    /// below would contain itself without end.
+    bool is_or_is_inside(const character_def* definition);
 
 private:
     struct custom;

@@ -40,6 +40,10 @@ struct event_id
         EVENT_COUNT
     };
 
+    /// The name of the ActionScript handler of the event ("onPress", "onEnterFrame" ...);
+    /// "INVALID" for an id outside the table.
+    const char* get_function_name() const;
+
     id_code m_id = INVALID;
     std::uint8_t m_key_code = 0;
 };

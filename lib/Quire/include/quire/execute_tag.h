@@ -111,6 +111,20 @@ public:
     int m_characterId = -1;
 };
 
+/// One DoAction tag: its block of actions, queued on the clip whose frame runs it.
+class do_action : public execute_tag
+{
+public:
+    /// Reads the block; false (logged by the block's reader) when it runs past its tag.
+    [[nodiscard]] bool read(stream* in) { return m_buffer.read(in); }
+    void execute(character* clip) override;
+    bool is_action_tag() const override { return true; }
+    int get_action_offset() const override { return m_buffer.get_action_offset(); }
+
+private:
+    action_buffer m_buffer;
+};
+
 /// One SetBackgroundColor tag.
 class set_background_color : public execute_tag
 {

@@ -10,6 +10,7 @@
 namespace quire
 {
 
+class action_executor;
 class as_object;
 class as_stage;
 class character;
@@ -95,6 +96,10 @@ public:
     int get_sprite_pool_size() const { return m_spritePool.size(); }
     int get_text_field_pool_size() const { return m_textFieldPool.size(); }
 
+    /// What runs the movie's action blocks (not owned; null: none, the blocks are not run).
+    action_executor* get_action_executor() const { return m_actionExecutor; }
+    void set_action_executor(action_executor* executor) { m_actionExecutor = executor; }
+
     /// The walks' shared stack of children (see display_list::advance).
     array<smart_ptr<character>>& get_work_stack() { return m_workStack; }
     /// The blend modes pushed by the display code; the top one is current.
@@ -126,6 +131,7 @@ private:
     array<smart_ptr<character>> m_spritePool;
     array<smart_ptr<character>> m_textFieldPool;
     const std::uint32_t* m_glyphGenerations[GLYPH_CACHE_COUNT] = {nullptr, nullptr};
+    action_executor* m_actionExecutor = nullptr;
 };
 
 }  // namespace quire

@@ -1,6 +1,9 @@
 #include "quire/action_buffer.h"
 
+#include "quire/action_executor.h"
+#include "quire/as_environment.h"
 #include "quire/log.h"
+#include "quire/player.h"
 #include "quire/stream.h"
 
 namespace quire
@@ -48,6 +51,24 @@ bool action_buffer::read(stream* in)
                 m_buffer.push_back(in->read_u8());
             }
         }
+    }
+}
+
+void action_buffer::execute(as_environment* env) const
+{
+    player* owner = env != nullptr ? env->get_player() : nullptr;
+    action_executor* executor = owner != nullptr ? owner->get_action_executor() : nullptr;
+    if (executor != nullptr)
+    {
+        executor->execute(*this, env);
+    }
+}
+
+void execute_actions(as_environment* env, const array<action_buffer*>& actions)
+{
+    for (int i = 0; i < actions.size(); ++i)
+    {
+        actions[i]->execute(env);
     }
 }
 

@@ -58,6 +58,14 @@ void as_object::clear_refs(as_object_set* visited, as_object* target)
     }
 }
 
+void as_object::copy_to(as_object* target)
+{
+    for (auto& member : m_members)
+    {
+        target->set_member(member.first, member.second);
+    }
+}
+
 root* as_object::get_root()
 {
     player* owner = get_player();

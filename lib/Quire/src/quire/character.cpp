@@ -347,6 +347,18 @@ character* character::get_world_cxform_root_change()
     return farthest_dirty(&character::m_world_cxform_dirty);
 }
 
+bool character::is_or_is_inside(const character_def* definition)
+{
+    for (character* c = this; c != nullptr; c = c->get_parent())
+    {
+        if (c->get_character_def() == definition)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
 void character::notify_need_advance()
 {
     for (character* c = this; c != nullptr; c = c->get_parent())

@@ -320,6 +320,13 @@ void remove_object_2::execute_state_reverse(character* clip, int frame)
     restore_previous(clip, frame, m_depth, m_characterId, "REMOVE");
 }
 
+// ---- do_action ----
+
+void do_action::execute(character* clip)
+{
+    clip->add_action_buffer(&m_buffer);
+}
+
 // ---- set_background_color ----
 
 void set_background_color::read(stream* in)

@@ -1,8 +1,13 @@
 // A movie clip plays its definition's playlists against its own display list. The timeline is
 // walked only through frame numbers checked against the definition's frame count, so a record
-// can never address a frame the definition does not have.
+// or a script can never address a frame the definition does not have. Action blocks queue on
+// the clip while a frame runs and run after it; a goto's target frame queues its blocks for the
+// start of the next advance, where at most MAX_GOTO_BATCHES batches run, so a chain of gotos
+// that never ends costs one frame each time instead of hanging the player.
 #include "quire/sprite_instance.h"
 
+#include "quire/as_s_function.h"
+#include "quire/call_method.h"
 #include "quire/event_id.h"
 #include "quire/execute_tag.h"
 #include "quire/log.h"
@@ -12,6 +17,8 @@
 #include "quire/root.h"
 
 #include <cassert>
+#include <cstdio>
+#include <cstring>
 
 namespace quire
 {
@@ -21,14 +28,42 @@ namespace
 
 constexpr int DEPTH_SHIFT = 16;
 constexpr unsigned ID_MASK = 0xFFFF;
+constexpr int MAX_GOTO_BATCHES = 12;
+constexpr int INLINE_ACTIONS = 32;
+
+/// The handler names that make a clip take mouse events when script assigns them.
+constexpr const char* MOUSE_HANDLER_NAMES[] = {"onKeyPress", "onRelease", "onDragOver",
+                                               "onDragOut",  "onPress",   "onReleaseOutside",
+                                               "onRollout",  "onRollover"};
+
+/// Empties queue and runs what it held in env; the first INLINE_ACTIONS entries need no
+/// allocation. The queue may grow again while its blocks run.
+void run_and_empty(array<action_buffer*>* queue, as_environment* env)
+{
+    action_buffer* inlineSlots[INLINE_ACTIONS];
+    array<action_buffer*> small(inlineSlots, INLINE_ACTIONS);
+    array<action_buffer*> large;
+    array<action_buffer*>& local = queue->size() <= INLINE_ACTIONS ? small : large;
+    local = *queue;
+    queue->clear();
+    execute_actions(env, local);
+}
 
 }  // namespace
+
+bool sprite_can_handle_mouse_event_callback(character* clip)
+{
+    auto* movieClip = cast_to<sprite_instance>(clip);
+    return movieClip != nullptr && std::strstr(clip->get_name().c_str(), "btn") != nullptr &&
+           movieClip->get_enabled();
+}
 
 sprite_instance::sprite_instance(player* owner, movie_definition_sub* definition, root* movieRoot,
                                  character* parent, int id)
     : character(owner, parent, id, KIND_MOVIE_CLIP), m_def(definition), m_root(movieRoot)
 {
     assert(definition != nullptr && movieRoot != nullptr);
+    reset_init_actions();
 }
 
 sprite_instance::~sprite_instance() = default;
@@ -40,8 +75,17 @@ void sprite_instance::recycle(character* parent, int id)
     character::recycle(parent, id);
     m_current_frame = 0;
     m_play_state = PLAY;
+    m_has_enter_frame_handler = false;
+    m_enabled = true;
     m_constructed = false;
     m_first_advance_done = false;
+    m_environment.reset();
+    m_init_actions.reset();
+    m_canvas = nullptr;
+    m_frame_scripts.reset();
+    m_pending_frame_script = nullptr;
+    m_action_list.clear();
+    m_goto_action_list.clear();
 }
 
 void sprite_instance::set_definition(movie_definition_sub* definition, root* movieRoot)
@@ -49,6 +93,24 @@ void sprite_instance::set_definition(movie_definition_sub* definition, root* mov
     assert(definition != nullptr && movieRoot != nullptr);
     m_def = definition;
     m_root = movieRoot;
+    // A pooled clip reused for a movie with init actions needs their record as a new one has.
+    reset_init_actions();
+}
+
+void sprite_instance::reset_init_actions()
+{
+    auto* movie = cast_to<movie_def_impl>(m_def.get());
+    if (movie == nullptr || !movie->has_init_actions())
+    {
+        m_init_actions.reset();
+        return;
+    }
+    m_init_actions = std::make_unique<init_actions>();
+    m_init_actions->m_done.resize(movie->get_frame_count());
+    for (int i = 0; i < m_init_actions->m_done.size(); ++i)
+    {
+        m_init_actions->m_done[i] = false;
+    }
 }
 
 void sprite_instance::construct()
@@ -74,12 +136,13 @@ void sprite_instance::advance(float deltaSeconds)
     {
         return;
     }
-    bool needAdvance = false;
+    bool needAdvance = !m_goto_action_list.empty();
     do_mouse_drag();
+    run_goto_actions();
     const int frameCount = get_frame_count();
     if (m_play_state == PLAY)
     {
-        needAdvance = frameCount > 1;
+        needAdvance = needAdvance || frameCount > 1;
         const int next = m_current_frame + 1 < frameCount ? m_current_frame + 1 : 0;
         if (m_first_advance_done && next != m_current_frame)
         {
@@ -101,8 +164,19 @@ void sprite_instance::advance(float deltaSeconds)
             }
             m_current_frame = static_cast<std::int16_t>(next);
             execute_frame_tags(next, false);
+            needAdvance = true;
         }
     }
+    if (m_has_enter_frame_handler)
+    {
+        if (m_first_advance_done)
+        {
+            on_event(event_id{event_id::ENTER_FRAME, 0});
+        }
+        needAdvance = true;
+    }
+    needAdvance = needAdvance || !m_action_list.empty();
+    do_actions();
     if (m_display_list.advance(deltaSeconds))
     {
         needAdvance = true;
@@ -111,26 +185,71 @@ void sprite_instance::advance(float deltaSeconds)
     set_need_advance(needAdvance);
 }
 
+void sprite_instance::run_goto_actions()
+{
+    for (int batch = 0; !m_goto_action_list.empty(); ++batch)
+    {
+        if (batch == MAX_GOTO_BATCHES)
+        {
+            // What the last batch queued waits for the next advance.
+            log_error("stop recursive loop gotoAndPlay/gotoAndStop (more than 10)\n");
+            return;
+        }
+        run_and_empty(&m_goto_action_list, get_environment());
+    }
+}
+
 void sprite_instance::execute_frame_tags(int frame, bool stateOnly)
 {
-    assert(frame >= 0 && frame < get_frame_count());
     if (frame < 0 || frame >= get_frame_count())
     {
+        log_error("sprite_instance::execute_frame_tags(): frame %d outside 0..%d\n", frame,
+                  get_frame_count() - 1);
         return;
     }
     smart_ptr<sprite_instance> hold(this);
+    collect_init_actions(frame);
     const array<execute_tag*>& tags = m_def->get_playlist(frame);
     for (int i = 0; i < tags.size(); ++i)
     {
         stateOnly ? tags[i]->execute_state(this) : tags[i]->execute(this);
     }
+    set_frame_script(frame);
+}
+
+void sprite_instance::collect_init_actions(int frame)
+{
+    if (!m_init_actions || frame >= m_init_actions->m_done.size() || m_init_actions->m_done[frame])
+    {
+        return;
+    }
+    auto* movie = cast_to<movie_def_impl>(m_def.get());
+    const array<execute_tag*>& tags = movie->get_init_actions(frame);
+    // Only the blocks these tags queue move to the record; actions queued earlier stay.
+    const int before = m_action_list.size();
+    for (int i = 0; i < tags.size(); ++i)
+    {
+        tags[i]->execute(this);
+    }
+    m_init_actions->m_done[frame] = m_init_actions->m_done[frame] || tags.size() > 0;
+    m_init_actions->m_buffers.append(m_action_list.data() + before, m_action_list.size() - before);
+    m_action_list.resize(before);
+}
+
+void sprite_instance::do_init_actions()
+{
+    if (m_init_actions)
+    {
+        run_and_empty(&m_init_actions->m_buffers, get_environment());
+    }
 }
 
 void sprite_instance::execute_frame_tags_reverse(int frame)
 {
-    assert(frame >= 0 && frame < get_frame_count());
     if (frame < 0 || frame >= get_frame_count())
     {
+        log_error("sprite_instance::execute_frame_tags_reverse(): frame %d outside 0..%d\n", frame,
+                  get_frame_count() - 1);
         return;
     }
     smart_ptr<sprite_instance> hold(this);
@@ -166,6 +285,8 @@ bool sprite_instance::goto_frame(int target)
         m_play_state = STOP;
         return false;
     }
+    m_goto_action_list = m_action_list;
+    m_action_list.clear();
     if (target < m_current_frame)
     {
         for (int frame = m_current_frame; frame > target; --frame)
@@ -180,9 +301,13 @@ bool sprite_instance::goto_frame(int target)
             execute_frame_tags(frame, true);
         }
     }
+    m_action_list.clear();
     execute_frame_tags(target, false);
     m_current_frame = static_cast<std::int16_t>(target);
     m_play_state = STOP;
+    // The target frame's actions run at the start of the next advance.
+    m_goto_action_list.append(m_action_list.data(), m_action_list.size());
+    m_action_list.clear();
     notify_need_advance();
     return true;
 }
@@ -210,6 +335,158 @@ void sprite_instance::set_play_state(play_state state)
     notify_need_advance();
 }
 
+// ---- Actions and events ----
+
+void sprite_instance::add_action_buffer(action_buffer* actions)
+{
+    m_action_list.push_back(actions);
+}
+
+void sprite_instance::do_actions()
+{
+    smart_ptr<sprite_instance> hold(this);
+    if (!m_action_list.empty())
+    {
+        set_need_advance(true);
+        run_and_empty(&m_action_list, get_environment());
+    }
+    if (m_pending_frame_script)
+    {
+        const smart_ptr<as_function> script = m_pending_frame_script;
+        m_pending_frame_script = nullptr;
+        as_environment* env = get_environment();
+        quire::call_method(as_value(script.get()), env, as_value(this), 0, env->get_top_index(),
+                           "???");
+    }
+}
+
+void sprite_instance::add_script(int frame, as_function* function)
+{
+    if (frame < 0 || frame >= get_frame_count())
+    {
+        return;
+    }
+    if (!m_frame_scripts)
+    {
+        m_frame_scripts =
+            std::make_unique<hash<int, smart_ptr<as_function>, fixed_size_hash<int>>>();
+    }
+    (*m_frame_scripts)[frame] = function;
+    if (frame == m_current_frame)
+    {
+        m_pending_frame_script = function;
+    }
+}
+
+void sprite_instance::set_frame_script(int frame)
+{
+    m_pending_frame_script = nullptr;
+    smart_ptr<as_function> script;
+    if (m_frame_scripts && m_frame_scripts->get(frame, &script))
+    {
+        m_pending_frame_script = script;
+    }
+}
+
+int sprite_instance::frame_of_value(const as_value& value)
+{
+    if (!value.is_string())
+    {
+        const double number = value.to_number();
+        return number >= 1.0 && number <= get_frame_count() ? static_cast<int>(number) - 1 : -1;
+    }
+    const int labelled = get_frameid_from_label(value.to_tu_string().c_str());
+    if (labelled >= 0)
+    {
+        return labelled;
+    }
+    const double number = value.to_number();
+    return number >= 0.0 && number < get_frame_count() ? static_cast<int>(number) : -1;
+}
+
+void sprite_instance::call_frame_actions(const as_value& frame)
+{
+    const int target = frame_of_value(frame);
+    if (target < 0)
+    {
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", frame.to_number());
+        log_error("error: call_frame('%s') -- unknown frame\n",
+                  frame.is_string() ? frame.to_tu_string().c_str() : text);
+        return;
+    }
+    smart_ptr<sprite_instance> hold(this);
+    const int before = m_action_list.size();
+    const array<execute_tag*>& tags = m_def->get_playlist(target);
+    for (int i = 0; i < tags.size(); ++i)
+    {
+        if (tags[i]->is_action_tag())
+        {
+            tags[i]->execute(this);
+        }
+    }
+    // The blocks just queued run now, one by one, and leave the queue as it was.
+    while (m_action_list.size() > before)
+    {
+        action_buffer* actions = m_action_list[before];
+        for (int i = before; i + 1 < m_action_list.size(); ++i)
+        {
+            m_action_list[i] = m_action_list[i + 1];
+        }
+        m_action_list.pop_back();
+        actions->execute(get_environment());
+    }
+}
+
+void sprite_instance::do_actions(const array<action_buffer*>& actions)
+{
+    smart_ptr<sprite_instance> hold(this);
+    execute_actions(get_environment(), actions);
+}
+
+bool sprite_instance::on_event(const event_id& id)
+{
+    smart_ptr<sprite_instance> hold(this);
+    as_value handler;
+    // Own members and built-ins only: a child or a standard property is no handler.
+    if (!as_object::get_member(qu_stringi(id.get_function_name()), &handler))
+    {
+        return false;
+    }
+    as_environment* env = get_environment();
+    quire::call_method(handler, env, as_value(this), 0, env->get_top_index(),
+                       id.get_function_name());
+    return true;
+}
+
+void sprite_instance::notify_set_member(const qu_stringi& name, const as_value&)
+{
+    if (name == qu_stringi("onEnterFrame"))
+    {
+        m_has_enter_frame_handler = true;
+        notify_need_advance();
+        return;
+    }
+    for (const char* handlerName : MOUSE_HANDLER_NAMES)
+    {
+        if (name == qu_stringi(handlerName))
+        {
+            set_has_mouse_handlers(true);
+            return;
+        }
+    }
+}
+
+as_environment* sprite_instance::get_environment()
+{
+    if (!m_environment)
+    {
+        m_environment = std::make_unique<as_environment>(get_player());
+        m_environment->set_target(this);
+    }
+    return m_environment.get();
+}
+
 // ---- Display list ----
 
 character* sprite_instance::create_child(int id, const qu_string& name, const char* what)
@@ -218,6 +495,11 @@ character* sprite_instance::create_child(int id, const qu_string& name, const ch
     if (definition == nullptr)
     {
         log_error("sprite::%s(): unknown cid = %d\n", what, id);
+        return nullptr;
+    }
+    if (is_or_is_inside(definition))
+    {
+        log_error("sprite::%s(): cid = %d would contain itself\n", what, id);
         return nullptr;
     }
     character* child = definition->create_character_instance(this, id);
@@ -229,9 +511,10 @@ character* sprite_instance::create_child(int id, const qu_string& name, const ch
 }
 
 character* sprite_instance::add_display_object(int id, const qu_string& name,
-                                               const array<swf_event>&, int depth, bool replace,
-                                               const cxform* colorXform, const matrix* mat,
-                                               const effect* eff, float ratio, int clipDepth)
+                                               const array<swf_event>& events, int depth,
+                                               bool replace, const cxform* colorXform,
+                                               const matrix* mat, const effect* eff, float ratio,
+                                               int clipDepth)
 {
     character* existing = m_display_list.get_character_at_depth(depth);
     if (existing != nullptr && existing->get_id() == id && existing->get_name() == name &&
@@ -244,6 +527,13 @@ character* sprite_instance::add_display_object(int id, const qu_string& name,
     if (!child)
     {
         return nullptr;
+    }
+    for (int i = 0; i < events.size(); ++i)
+    {
+        // The handler runs the event's block; the placing definition owns the block.
+        child->set_member(
+            qu_stringi(events[i].m_event.get_function_name()),
+            as_value(new as_s_function(get_player(), events[i].m_actions, m_def.get())));
     }
     m_display_list.add_display_object(child.get(), depth, replace, colorXform, mat, eff, ratio,
                                       clipDepth);
@@ -363,7 +653,15 @@ void sprite_instance::display()
 
 character_def* sprite_instance::find_exported_resource(const qu_string& name)
 {
-    return m_def->get_exported_resource(name);
+    // A whole movie answers its own exports; a sprite's clip asks up to the movie's clip.
+    auto* movie = cast_to<movie_def_impl>(m_def.get());
+    character_def* found = movie != nullptr ? movie->get_exported_resource(name) : nullptr;
+    if (found != nullptr)
+    {
+        return found;
+    }
+    character* parent = get_parent();
+    return parent != nullptr ? parent->find_exported_resource(name) : nullptr;
 }
 
 character* sprite_instance::get_root_movie()

@@ -1,11 +1,12 @@
-// The process-wide table from tag number to loader, and the loaders of the control tags, labels,
-// shapes, morph shapes, sprites, symbol classes, scene data, debug ids and the tags read and dropped.
-// Entry lists (symbol classes, scenes) stop at the end of their tag whatever count they
-// declare.
+// The process-wide table from tag number to loader, and the loaders of the control tags, action
+// blocks, labels, shapes, morph shapes, buttons, sprites, symbol classes, scene data, debug ids
+// and the tags read and dropped. Entry lists (symbol classes, scenes) stop at the end of their tag
+// whatever count they declare.
 #include "quire/tag_loaders.h"
 
 #include "quire/asset_loaders.h"
 #include "quire/bitmap_loaders.h"
+#include "quire/button.h"
 #include "quire/execute_tag.h"
 #include "quire/hash.h"
 #include "quire/hash_functions.h"
@@ -19,6 +20,7 @@
 #include "quire/stream.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace quire
 {
@@ -53,6 +55,54 @@ void set_background_color_loader(stream* in, int, movie_definition_sub* def)
     auto* tag = new set_background_color;
     tag->read(in);
     def->add_execute_tag(tag);
+}
+
+// A block whose records run past its tag (logged by its reader) is dropped.
+void do_action_loader(stream* in, int, movie_definition_sub* def)
+{
+    std::unique_ptr<do_action> tag(new do_action);
+    if (tag->read(in))
+    {
+        def->add_execute_tag(tag.release());
+    }
+}
+
+// A button whose records or actions run past its tag (logged by its reader) is left out.
+void button_loader(stream* in, int tagType, movie_definition_sub* def)
+{
+    const int id = in->read_u16();
+    smart_ptr<button_character_definition> button(new button_character_definition);
+    button->set_id(id);
+    button->set_player(def->get_player());
+    if (button->read(in, tagType))
+    {
+        def->add_character(id, button.get());
+    }
+}
+
+// Sounds of a button defined earlier; a damaged list (logged by its reader) gives it none.
+void button_sound_loader(stream* in, int, movie_definition_sub* def)
+{
+    const int id = in->read_u16();
+    auto* button = cast_to<button_character_definition>(def->get_character_def(id));
+    if (button == nullptr)
+    {
+        log_error("quire: DefineButtonSound for button %d, which is not a button\n", id);
+        return;
+    }
+    (void)button->read_sounds(in, def);
+}
+
+// Init actions of a sprite: collected by the movie's clip when their frame first runs. A block
+// whose records run past its tag (logged by its reader) is dropped.
+void do_init_action_loader(stream* in, int, movie_definition_sub* def)
+{
+    const int spriteId = in->read_u16();
+    std::unique_ptr<do_action> tag(new do_action);
+    if (tag->read(in))
+    {
+        def->add_init_action(spriteId, tag.release());
+    }
 }
 
 void frame_label_loader(stream* in, int, movie_definition_sub* def)
@@ -234,7 +284,12 @@ void ensure_loaders_registered()
         {5, remove_object_2_loader},
         {28, remove_object_2_loader},
         {8, null_loader},
+        {7, button_loader},
+        {34, button_loader},
+        {17, button_sound_loader},
         {9, set_background_color_loader},
+        {12, do_action_loader},
+        {59, do_init_action_loader},
         {18, sound_stream_head_loader},
         {19, null_loader},
         {45, sound_stream_head_loader},
