@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Game/Lights/LightSetManager.h"
+#include "Utils/Point3D.h"
 
 #include "ferrix/core/vector3d.h"
 #include "ferrix/scene/CSceneManager.h"
@@ -100,6 +101,29 @@ public:
     static void SetMaterialEffects(ferrix::video::CMaterial* material,
                                    const ferrix::core::vector3d<float>& colour, float saturation,
                                    float alpha);
+
+    /// Selects the technique of the material's renderer named name; false (nothing changed)
+    /// for a null name, a name the renderer lacks or the technique already current.
+    static bool ChangeTechnique(const boost::intrusive_ptr<ferrix::video::CMaterial>& material,
+                                const char* name);
+    /// On an "XR_" material: "XR_mask_xray_alpha" with mask, else "XR_draw_xray_alpha" (with
+    /// "_fog" when allowFog and the fog is on) for "XR_XRAY..." materials, the technique named ""
+    /// for the others.
+    void ChangeCustomXrayTechnique(const boost::intrusive_ptr<ferrix::video::CMaterial>& material,
+                                   bool mask, bool allowFog, bool unused);
+    /// On an "SH_" material: "SH_Draw_Shadow" (with "_Fg" when allowFog and the fog is on) for
+    /// "SH_SHADOW..." materials, the technique named "" for the others.
+    void ChangeCustomShadowProjectionTechnique(
+        const boost::intrusive_ptr<ferrix::video::CMaterial>& material, bool allowFog,
+        bool unused);
+    /// Turns the fog on with its distances and colour (components 0 to 255, each cut to its low
+    /// eight bits) in the driver's fog parameters of index 0.
+    void EnableFog(float start, float end, const Point3D<float>& colour,
+                   ferrix::scene::ISceneNode* unused);
+    /// Turns the fog off; the driver's fog parameters keep their values.
+    void DisableFog(ferrix::scene::ISceneNode* unused);
+    /// While the fog is on, moves its distances; the colour stays.
+    void UpdateFog(float start, float end, const Point3D<float>& unused);
 
 protected:
     /// One frame of drawing from start (null: the whole scene).

@@ -1,13 +1,17 @@
-// The scene manager's material operations: look-ups by name over a model's mesh nodes, and the
-// colour effects of the game's materials.
+// The scene manager's material operations: look-ups by name over a model's mesh nodes, the
+// colour effects and techniques of the game's materials, and the scene's fog.
 #include "Core/Verizude/SceneManager.h"
 
 #include "ferrix/collada/CMeshSceneNode.h"
 #include "ferrix/collada/CSceneNode.h"
 #include "ferrix/scene/ISceneNode.h"
 #include "ferrix/video/CMaterial.h"
+#include "ferrix/video/CGlobalMaterialParameterManager.h"
 #include "ferrix/video/CMaterialRenderer.h"
+#include "ferrix/video/IVideoDriver.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace
@@ -17,6 +21,42 @@ namespace
 constexpr ferrix::core::u16 NO_PARAMETER = 0xFFFF;
 /// Values at or below this leave their parameter unchanged.
 constexpr float UNCHANGED = -0.5f;
+/// The id a renderer gives for a technique it lacks.
+constexpr ferrix::core::u8 NO_TECHNIQUE = 255;
+
+/// A fog colour component: truncated, negatives to 0, its low eight bits.
+ferrix::core::u32 ColourByte(float component)
+{
+    if (!(component > 0.0f))
+    {
+        return 0;
+    }
+    const auto whole = static_cast<std::uint64_t>(std::min(component, 4294967295.0f));
+    return static_cast<ferrix::core::u32>(whole & 0xFFu);
+}
+
+/// The name of material; empty for none.
+const char* MaterialName(const boost::intrusive_ptr<ferrix::video::CMaterial>& material)
+{
+    return material ? material->getName().c_str() : "";
+}
+
+/// Sets the distances of fog index 0 among globals (may be null).
+void SetFogStartEnd(ferrix::video::CGlobalMaterialParameterManager* globals, float start,
+                    float end)
+{
+    if (globals != nullptr)
+    {
+        (void)globals->setParameter(globals->getId("FogStartEnd0"), 0,
+                                    ferrix::core::vector2df(start, end));
+    }
+}
+
+ferrix::video::CGlobalMaterialParameterManager* GlobalParameters(
+    const ferrix::video::IVideoDriver* driver)
+{
+    return driver != nullptr ? driver->getGlobalMaterialParameterManager() : nullptr;
+}
 
 bool BeginsWith(const char* text, const char* prefix)
 {
@@ -106,4 +146,89 @@ void SceneManager::SetMaterialEffects(ferrix::video::CMaterial* material,
     SetIfGiven(*material, "Object_Color", colour.x > UNCHANGED, colour);
     SetIfGiven(*material, "Object_Saturation", saturation > UNCHANGED, saturation);
     SetIfGiven(*material, "Object_Alpha", alpha > UNCHANGED, alpha);
+}
+
+// ---- Techniques ----
+
+bool SceneManager::ChangeTechnique(const boost::intrusive_ptr<ferrix::video::CMaterial>& material,
+                                   const char* name)
+{
+    if (!material || !material->getRenderer() || name == nullptr)
+    {
+        return false;
+    }
+    const ferrix::core::u8 id = material->getRenderer()->getTechniqueID(name);
+    if (id == NO_TECHNIQUE || id == material->getTechnique())
+    {
+        return false;
+    }
+    material->setTechnique(id);
+    return true;
+}
+
+void SceneManager::ChangeCustomXrayTechnique(
+    const boost::intrusive_ptr<ferrix::video::CMaterial>& material, bool mask, bool allowFog, bool)
+{
+    const char* name = MaterialName(material);
+    if (!BeginsWith(name, "XR_"))
+    {
+        return;
+    }
+    std::string technique;
+    if (BeginsWith(name, "XR_XRAY"))
+    {
+        technique = mask ? "XR_mask_xray_alpha" : "XR_draw_xray_alpha";
+        if (!mask && allowFog && m_lightSetManager.m_fogEnabled)
+        {
+            technique += "_fog";
+        }
+    }
+    (void)ChangeTechnique(material, technique.c_str());
+}
+
+void SceneManager::ChangeCustomShadowProjectionTechnique(
+    const boost::intrusive_ptr<ferrix::video::CMaterial>& material, bool allowFog, bool)
+{
+    const char* name = MaterialName(material);
+    if (!BeginsWith(name, "SH_"))
+    {
+        return;
+    }
+    std::string technique;
+    if (BeginsWith(name, "SH_SHADOW"))
+    {
+        technique = allowFog && m_lightSetManager.m_fogEnabled ? "SH_Draw_Shadow_Fg"
+                                                               : "SH_Draw_Shadow";
+    }
+    (void)ChangeTechnique(material, technique.c_str());
+}
+
+// ---- Fog ----
+
+void SceneManager::EnableFog(float start, float end, const Point3D<float>& colour,
+                             ferrix::scene::ISceneNode*)
+{
+    m_lightSetManager.m_fogEnabled = true;
+    ferrix::video::CGlobalMaterialParameterManager* globals = GlobalParameters(getVideoDriver());
+    if (globals == nullptr)
+    {
+        return;
+    }
+    SetFogStartEnd(globals, start, end);
+    (void)globals->setParameter(
+        globals->getId("FogColor0"), 0,
+        ferrix::video::SColor(0, ColourByte(colour.x), ColourByte(colour.y), ColourByte(colour.z)));
+}
+
+void SceneManager::DisableFog(ferrix::scene::ISceneNode*)
+{
+    m_lightSetManager.m_fogEnabled = false;
+}
+
+void SceneManager::UpdateFog(float start, float end, const Point3D<float>&)
+{
+    if (m_lightSetManager.m_fogEnabled)
+    {
+        SetFogStartEnd(GlobalParameters(getVideoDriver()), start, end);
+    }
 }

@@ -19,4 +19,6 @@ public:
     /// The engine light nodes of the level's lights, in the level's order; not owned (the scene
     /// tree holds them).
     std::vector<ferrix::scene::ISceneNode*> m_levelLights;
+    /// Whether the scene's fog is on; fog variants of techniques are chosen only then.
+    bool m_fogEnabled = false;
 };

@@ -11,6 +11,8 @@
 #include "support/video/RecordingDriver.h"
 
 #include "ferrix/io/CFileSystem.h"
+#include "ferrix/video/CGlobalMaterialParameterManager.h"
+#include "ferrix/video/CMaterialRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -239,6 +241,96 @@ TEST_F(SceneManagerTest, CustomListsDrawLastWithTheDepthBufferClearedBetweenTenA
     manager->renderCustomLists(driver);
     EXPECT_TRUE(seen.empty()) << "drawn lists are emptied";
     (void)Frame();
+}
+
+}  // namespace
+
+namespace
+{
+
+/// A material named name over a renderer of its own with one pass per technique named.
+boost::intrusive_ptr<ferrix::video::CMaterial> TechniqueMaterial(
+    const char* name, std::initializer_list<const char*> techniqueNames)
+{
+    using ferrix::video::CMaterialRenderer;
+    CMaterialRenderer::Array<CMaterialRenderer::STechnique> techniques;
+    for (const char* technique : techniqueNames)
+    {
+        techniques.emplace_back();
+        techniques.back().Name = technique;
+        techniques.back().Passes.resize(1);
+    }
+    boost::intrusive_ptr<CMaterialRenderer> renderer =
+        new CMaterialRenderer("HV_Xray", {}, std::move(techniques));
+    return ferrix::video::CMaterial::allocate(renderer, name, 0);
+}
+
+/// Whether the material's current technique is the one named name.
+bool Uses(const boost::intrusive_ptr<ferrix::video::CMaterial>& material, const char* name)
+{
+    return material->getTechnique() == material->getRenderer()->getTechniqueID(name);
+}
+
+TEST_F(SceneManagerTest, XrayAndShadowTechniquesFollowTheMaskAndTheFog)
+{
+    const auto xray = TechniqueMaterial(
+        "XR_XRAY_body", {"main", "XR_draw_xray_alpha", "XR_draw_xray_alpha_fog", "XR_mask_xray_alpha"});
+    const auto shadow =
+        TechniqueMaterial("SH_SHADOW_blob", {"main", "SH_Draw_Shadow", "SH_Draw_Shadow_Fg"});
+    const auto otherXray = TechniqueMaterial("XR_glass", {"main", ""});
+    const auto plain = TechniqueMaterial("HV_plain", {"main", "XR_draw_xray_alpha"});
+
+    manager->ChangeCustomXrayTechnique(xray, false, true, false);
+    EXPECT_TRUE(Uses(xray, "XR_draw_xray_alpha")) << "no fog yet";
+    manager->ChangeCustomShadowProjectionTechnique(shadow, true, false);
+    EXPECT_TRUE(Uses(shadow, "SH_Draw_Shadow"));
+    manager->EnableFog(10.0f, 50.0f, Point3D<float>(256.0f, 255.9f, -3.0f), nullptr);
+    manager->ChangeCustomXrayTechnique(xray, false, true, false);
+    EXPECT_TRUE(Uses(xray, "XR_draw_xray_alpha_fog"));
+    manager->ChangeCustomXrayTechnique(xray, false, false, false);
+    EXPECT_TRUE(Uses(xray, "XR_draw_xray_alpha")) << "fog not allowed";
+    manager->ChangeCustomXrayTechnique(xray, true, true, false);
+    EXPECT_TRUE(Uses(xray, "XR_mask_xray_alpha")) << "the mask has no fog form";
+    manager->ChangeCustomShadowProjectionTechnique(shadow, true, false);
+    EXPECT_TRUE(Uses(shadow, "SH_Draw_Shadow_Fg"));
+    manager->ChangeCustomXrayTechnique(otherXray, false, true, false);
+    EXPECT_TRUE(Uses(otherXray, "")) << "other x-ray materials: the unnamed one";
+    manager->ChangeCustomXrayTechnique(plain, false, true, false);
+    EXPECT_TRUE(Uses(plain, "main")) << "not an x-ray material";
+
+    EXPECT_FALSE(SceneManager::ChangeTechnique(shadow, "SH_Draw_Shadow_Fg")) << "already current";
+    EXPECT_FALSE(SceneManager::ChangeTechnique(shadow, "missing"));
+    EXPECT_FALSE(SceneManager::ChangeTechnique(shadow, nullptr));
+    EXPECT_TRUE(SceneManager::ChangeTechnique(shadow, "main"));
+}
+
+TEST_F(SceneManagerTest, TheFogSetsTheDriversFogParametersOfIndexZero)
+{
+    ferrix::video::CGlobalMaterialParameterManager* globals =
+        driver->getGlobalMaterialParameterManager();
+    ASSERT_NE(globals, nullptr);
+    const auto startEnd = [&]
+    {
+        ferrix::core::vector2df value;
+        EXPECT_TRUE(globals->getParameter(globals->getId("FogStartEnd0"), 0, value));
+        return std::make_pair(value.x, value.y);
+    };
+    manager->UpdateFog(1.0f, 2.0f, Point3D<float>());
+    EXPECT_EQ(startEnd(), std::make_pair(0.0f, 1.0f)) << "fog off: nothing moves";
+    manager->EnableFog(10.0f, 50.0f, Point3D<float>(256.0f, 255.9f, -3.0f), nullptr);
+    ferrix::video::SColor colour;
+    ASSERT_TRUE(globals->getParameter(globals->getId("FogColor0"), 0, colour));
+    EXPECT_EQ(colour, ferrix::video::SColor(0, 0, 255, 0));
+    EXPECT_EQ(startEnd(), std::make_pair(10.0f, 50.0f));
+    manager->UpdateFog(20.0f, 60.0f, Point3D<float>(1.0f, 1.0f, 1.0f));
+    EXPECT_EQ(startEnd(), std::make_pair(20.0f, 60.0f));
+    ASSERT_TRUE(globals->getParameter(globals->getId("FogColor0"), 0, colour));
+    EXPECT_EQ(colour, ferrix::video::SColor(0, 0, 255, 0)) << "the colour stays";
+    manager->DisableFog(nullptr);
+    manager->UpdateFog(5.0f, 6.0f, Point3D<float>());
+    EXPECT_EQ(startEnd(), std::make_pair(20.0f, 60.0f));
+    manager->clear();
+    EXPECT_FALSE(manager->GetLightSetManager().m_fogEnabled);
 }
 
 }  // namespace
