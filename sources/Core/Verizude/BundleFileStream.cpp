@@ -77,6 +77,6 @@ std::uint32_t BundleFileStream::tell() const
 
 void BundleFileStream::skip(std::uint32_t n)
 {
-    seek(static_cast<std::uint32_t>(
-        std::min<std::uint64_t>(std::uint64_t{tell()} + n, std::numeric_limits<std::uint32_t>::max())));
+    seek(static_cast<std::uint32_t>(std::min<std::uint64_t>(
+        std::uint64_t{tell()} + n, std::numeric_limits<std::uint32_t>::max())));
 }

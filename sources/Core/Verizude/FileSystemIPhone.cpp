@@ -6,7 +6,6 @@
 #include "Utils/Savegame.h"
 
 #include "ferrix/IDevice.h"
-
 #include "ferrix/os/Printer.h"
 
 #include <algorithm>
@@ -108,8 +107,8 @@ FileSystemIPhone::FileSystemIPhone()
 boost::intrusive_ptr<FileSystemIPhone> FileSystemIPhone::OfApplication()
 {
     const ferrix::IDevice* device = Singleton<Application>::s_inst.m_device.get();
-    if (auto* files = dynamic_cast<FileSystemIPhone*>(
-            device != nullptr ? device->getFileSystem() : nullptr))
+    if (auto* files =
+            dynamic_cast<FileSystemIPhone*>(device != nullptr ? device->getFileSystem() : nullptr))
     {
         return boost::intrusive_ptr<FileSystemIPhone>(files);
     }
@@ -151,7 +150,8 @@ std::unique_ptr<IStreamBase> FileSystemIPhone::_createHandle(const std::string& 
         return nullptr;
     }
     const char* mode = !write ? "rb" : append ? "a+b" : "w+b";
-    boost::intrusive_ptr<ferrix::io::CFile> file = ferrix::io::CFileSystem::open(path.c_str(), mode);
+    boost::intrusive_ptr<ferrix::io::CFile> file =
+        ferrix::io::CFileSystem::open(path.c_str(), mode);
     if (file == nullptr || file->getStream() == nullptr)
     {
         return nullptr;
@@ -203,8 +203,8 @@ bool FileSystemIPhone::copySavefile(const char* name) const
         // The player's own save is never replaced by the bundle's.
         const ScopedDescriptor folder(OpenFolder("copy a save"));
         struct stat info = {};
-        if (folder.get() < 0 ||
-            fstatat(folder.get(), name, &info, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT)
+        if (folder.get() < 0 || fstatat(folder.get(), name, &info, AT_SYMLINK_NOFOLLOW) == 0 ||
+            errno != ENOENT)
         {
             return false;
         }

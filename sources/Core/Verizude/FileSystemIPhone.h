@@ -96,6 +96,7 @@ public:
     /// extension ("<save folder>/*.savegame" or "*.savegame"), in ascending name order; a pattern
     /// naming another folder lists nothing (logged).
     void getFiles(const char* pattern, std::vector<std::string>& names) const;
+
 private:
     /// Opens the path (base + lower-cased name; a "#" name alone) through the engine's file-name
     /// map; null when it cannot be opened or leads outside the game's folders.

@@ -17,8 +17,7 @@ boost::intrusive_ptr<ferrix::scene::CSceneManager> IrrFactory::createSceneManage
     ferrix::video::IVideoDriver* driver, boost::intrusive_ptr<ferrix::io::IFileSystem> fileSystem,
     ferrix::gui::ICursorControl* cursorControl, ferrix::gui::CGUIEnvironment* guiEnvironment)
 {
-    return ferrix::adopt<ferrix::scene::CSceneManager>(new (ferrix::memory::EMH_DEFAULT)
-                                                           SceneManager(driver, fileSystem,
-                                                                        cursorControl,
-                                                                        guiEnvironment));
+    return ferrix::adopt<ferrix::scene::CSceneManager>(
+        new (ferrix::memory::EMH_DEFAULT)
+            SceneManager(driver, fileSystem, cursorControl, guiEnvironment));
 }

@@ -3,8 +3,8 @@
 #include "ferrix/CIrrFactory.h"
 
 /// The engine device's factory in the game: the device's file system and scene manager are the
-/// game's FileSystemIPhone and SceneManager. Its one instance, s_factory, is the engine's factory from static
-/// initialisation on.
+/// game's FileSystemIPhone and SceneManager. Its one instance, s_factory, is the engine's factory
+/// from static initialisation on.
 class IrrFactory : public ferrix::CIrrFactory
 {
 public:
@@ -12,7 +12,8 @@ public:
     [[nodiscard]] boost::intrusive_ptr<ferrix::io::CFileSystem> createFileSystem() override;
     /// A new SceneManager over the device's services.
     [[nodiscard]] boost::intrusive_ptr<ferrix::scene::CSceneManager> createSceneManager(
-        ferrix::video::IVideoDriver* driver, boost::intrusive_ptr<ferrix::io::IFileSystem> fileSystem,
+        ferrix::video::IVideoDriver* driver,
+        boost::intrusive_ptr<ferrix::io::IFileSystem> fileSystem,
         ferrix::gui::ICursorControl* cursorControl,
         ferrix::gui::CGUIEnvironment* guiEnvironment) override;
 

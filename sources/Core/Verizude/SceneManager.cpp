@@ -200,12 +200,13 @@ bool SceneManager::registerNodeForCustomRendering(
         case CUSTOM_RENDER_PASS_SOLID:
         case CUSTOM_RENDER_PASS_5:
         case CUSTOM_RENDER_PASS_6:
-            return registerNodeForRendering(node, material, renderData,
-                                            static_cast<ferrix::scene::E_SCENE_NODE_RENDER_PASS>(pass),
-                                            position, layer);
+            return registerNodeForRendering(
+                node, material, renderData,
+                static_cast<ferrix::scene::E_SCENE_NODE_RENDER_PASS>(pass), position, layer);
         case CUSTOM_RENDER_PASS_TRANSPARENT:
             return registerNodeForRendering(node, material, renderData,
-                                            ferrix::scene::RENDER_PASS_TRANSPARENT, position, layer);
+                                            ferrix::scene::RENDER_PASS_TRANSPARENT, position,
+                                            layer);
         case CUSTOM_RENDER_PASS_9:
         case CUSTOM_RENDER_PASS_10:
         {

@@ -114,8 +114,7 @@ public:
     /// On an "SH_" material: "SH_Draw_Shadow" (with "_Fg" when allowFog and the fog is on) for
     /// "SH_SHADOW..." materials, the technique named "" for the others.
     void ChangeCustomShadowProjectionTechnique(
-        const boost::intrusive_ptr<ferrix::video::CMaterial>& material, bool allowFog,
-        bool unused);
+        const boost::intrusive_ptr<ferrix::video::CMaterial>& material, bool allowFog, bool unused);
     /// Turns the fog on with its distances and colour (components 0 to 255, each cut to its low
     /// eight bits) in the driver's fog parameters of index 0.
     void EnableFog(float start, float end, const Point3D<float>& colour,

@@ -5,8 +5,8 @@
 #include "ferrix/collada/CMeshSceneNode.h"
 #include "ferrix/collada/CSceneNode.h"
 #include "ferrix/scene/ISceneNode.h"
-#include "ferrix/video/CMaterial.h"
 #include "ferrix/video/CGlobalMaterialParameterManager.h"
+#include "ferrix/video/CMaterial.h"
 #include "ferrix/video/CMaterialRenderer.h"
 #include "ferrix/video/IVideoDriver.h"
 
@@ -42,8 +42,7 @@ const char* MaterialName(const boost::intrusive_ptr<ferrix::video::CMaterial>& m
 }
 
 /// Sets the distances of fog index 0 among globals (may be null).
-void SetFogStartEnd(ferrix::video::CGlobalMaterialParameterManager* globals, float start,
-                    float end)
+void SetFogStartEnd(ferrix::video::CGlobalMaterialParameterManager* globals, float start, float end)
 {
     if (globals != nullptr)
     {
@@ -197,8 +196,8 @@ void SceneManager::ChangeCustomShadowProjectionTechnique(
     std::string technique;
     if (BeginsWith(name, "SH_SHADOW"))
     {
-        technique = allowFog && m_lightSetManager.m_fogEnabled ? "SH_Draw_Shadow_Fg"
-                                                               : "SH_Draw_Shadow";
+        technique =
+            allowFog && m_lightSetManager.m_fogEnabled ? "SH_Draw_Shadow_Fg" : "SH_Draw_Shadow";
     }
     (void)ChangeTechnique(material, technique.c_str());
 }

@@ -26,8 +26,7 @@ SkyBoxMeshSceneNode::SkyBoxMeshSceneNode(const boost::intrusive_ptr<ferrix::coll
     setAutomaticCulling(ferrix::scene::EAC_OFF);
     const boost::intrusive_ptr<ferrix::video::CMaterial> material =
         mesh && mesh->getMeshBufferCount() > 0 ? mesh->getMaterial(0) : nullptr;
-    ferrix::video::CMaterialRenderer* renderer =
-        material ? material->getRenderer().get() : nullptr;
+    ferrix::video::CMaterialRenderer* renderer = material ? material->getRenderer().get() : nullptr;
     const ferrix::video::SRenderPass* pass =
         renderer != nullptr ? renderer->getRenderPass(0, 0) : nullptr;
     if (pass != nullptr)

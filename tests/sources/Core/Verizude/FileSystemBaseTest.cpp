@@ -4,9 +4,8 @@
 #include "Core/Verizude/FileSystemIPhone.h"
 #include "support/CapturingLogger.h"
 
-#include "io/IoTestSupport.h"
-
 #include "ferrix/io/IReadFile.h"
+#include "io/IoTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -44,9 +43,9 @@ TEST(FileSystemBaseTest, ToLowerCaseLowersTheGivenRange)
         int last;
         const char* lowered;
     };
-    for (const Case& c : {Case{"ABC.TGA", 0, -1, "abc.tga"}, Case{"ABC.TGA", 1, 2, "Abc.TGA"},
-                          Case{"ABC", 1, 99, "Abc"}, Case{"ABC", 2, 1, "ABC"},
-                          Case{"a[Z]@", 0, -1, "a[z]@"}})
+    for (const Case& c :
+         {Case{"ABC.TGA", 0, -1, "abc.tga"}, Case{"ABC.TGA", 1, 2, "Abc.TGA"},
+          Case{"ABC", 1, 99, "Abc"}, Case{"ABC", 2, 1, "ABC"}, Case{"a[Z]@", 0, -1, "a[z]@"}})
     {
         std::string text = c.text;
         ToLowerCase(text.data(), c.first, c.last);
@@ -80,7 +79,8 @@ TEST(FileSystemBaseTest, NamesBelowTheWorkingDirectoryAreLowerCasedAndTexturesRe
              Case{"/Other" + w, "/Other" + w},
          })
     {
-        EXPECT_STREQ(files->ApplyFilenameHacks(c.name.c_str()).c_str(), c.rewritten.c_str()) << c.name;
+        EXPECT_STREQ(files->ApplyFilenameHacks(c.name.c_str()).c_str(), c.rewritten.c_str())
+            << c.name;
     }
     EXPECT_STREQ(files->getAbsolutePath(ferrix::core::stringc("Missing/Thing.BIN")).c_str(),
                  "missing/thing.bin");

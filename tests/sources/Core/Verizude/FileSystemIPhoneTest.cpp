@@ -168,7 +168,8 @@ TEST(FileSystemIPhoneTest, MappedFilesHaveTheirScrambledFirstBytesRestored)
     std::string scrambled = plain;
     for (std::size_t i = 0; i < ferrix::io::scrambler::SCRAMBLED_BYTE_COUNT; ++i)
     {
-        scrambled[i] = static_cast<char>(scrambled[i] + ferrix::io::scrambler::FIRST_BYTE_OFFSETS[i]);
+        scrambled[i] =
+            static_cast<char>(scrambled[i] + ferrix::io::scrambler::FIRST_BYTE_OFFSETS[i]);
     }
     writeBytes(folders / "App/file000001.dat", scrambled);
     writeBytes(folders / "App/data/plain.bin", scrambled);

@@ -6,13 +6,12 @@
 
 #include "Core/Verizude/Nodes/SkinnedMeshSceneNodeEx.h"
 #include "Game/Scripts/ScriptManager.h"
-
-#include "scene/SceneDrawSupport.h"
 #include "support/video/RecordingDriver.h"
 
 #include "ferrix/io/CFileSystem.h"
 #include "ferrix/video/CGlobalMaterialParameterManager.h"
 #include "ferrix/video/CMaterialRenderer.h"
+#include "scene/SceneDrawSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -169,9 +168,8 @@ TEST_F(SceneManagerTest, TheLevelsLightsAreTheFramesLightsCutToTheDriversMaximum
 
 TEST_F(SceneManagerTest, SkinsArePreparedOnTheFramesBetweenRegistrations)
 {
-    auto* skinned =
-        addNode<SkinnedDrawNode>(manager->getRootSceneNode(), log, "skinned",
-                                 ferrix::scene::RENDER_PASS_SOLID);
+    auto* skinned = addNode<SkinnedDrawNode>(manager->getRootSceneNode(), log, "skinned",
+                                             ferrix::scene::RENDER_PASS_SOLID);
     std::vector<int> preparations;
     for (int i = 0; i < 6; ++i)
     {
@@ -212,21 +210,28 @@ TEST_F(SceneManagerTest, CustomListsDrawLastWithTheDepthBufferClearedBetweenTenA
     underlay->onRender = note;
     solid->onRender = note;
     const boost::intrusive_ptr<ferrix::video::CMaterial> none;
-    EXPECT_TRUE(manager->registerNodeForCustomRendering(overlay, none, nullptr, CUSTOM_RENDER_PASS_9));
+    EXPECT_TRUE(
+        manager->registerNodeForCustomRendering(overlay, none, nullptr, CUSTOM_RENDER_PASS_9));
     EXPECT_TRUE(manager->registerNodeForCustomRendering(underlay, none, nullptr,
                                                         CUSTOM_RENDER_PASS_10, nullptr, 3));
-    EXPECT_TRUE(manager->registerNodeForCustomRendering(solid, none, nullptr, CUSTOM_RENDER_PASS_SOLID));
-    EXPECT_TRUE(manager->registerNodeForCustomRendering(masked, none, nullptr, CUSTOM_RENDER_PASS_5));
-    EXPECT_TRUE(manager->registerNodeForCustomRendering(camera, none, nullptr, CUSTOM_RENDER_PASS_CAMERA));
-    EXPECT_FALSE(manager->registerNodeForCustomRendering(camera, none, nullptr, CUSTOM_RENDER_PASS_CAMERA));
-    EXPECT_FALSE(manager->registerNodeForCustomRendering(solid, none, nullptr,
-                                                         static_cast<E_SCENE_NODE_CUSTOM_RENDER_PASS>(8)));
-    EXPECT_FALSE(manager->registerNodeForCustomRendering(solid, none, nullptr,
-                                                         static_cast<E_SCENE_NODE_CUSTOM_RENDER_PASS>(11)));
+    EXPECT_TRUE(
+        manager->registerNodeForCustomRendering(solid, none, nullptr, CUSTOM_RENDER_PASS_SOLID));
+    EXPECT_TRUE(
+        manager->registerNodeForCustomRendering(masked, none, nullptr, CUSTOM_RENDER_PASS_5));
+    EXPECT_TRUE(
+        manager->registerNodeForCustomRendering(camera, none, nullptr, CUSTOM_RENDER_PASS_CAMERA));
+    EXPECT_FALSE(
+        manager->registerNodeForCustomRendering(camera, none, nullptr, CUSTOM_RENDER_PASS_CAMERA));
+    EXPECT_FALSE(manager->registerNodeForCustomRendering(
+        solid, none, nullptr, static_cast<E_SCENE_NODE_CUSTOM_RENDER_PASS>(8)));
+    EXPECT_FALSE(manager->registerNodeForCustomRendering(
+        solid, none, nullptr, static_cast<E_SCENE_NODE_CUSTOM_RENDER_PASS>(11)));
 
     manager->clearRenderLists();
-    EXPECT_TRUE(manager->registerNodeForCustomRendering(solid, none, nullptr, CUSTOM_RENDER_PASS_SOLID));
-    EXPECT_TRUE(manager->registerNodeForCustomRendering(masked, none, nullptr, CUSTOM_RENDER_PASS_5));
+    EXPECT_TRUE(
+        manager->registerNodeForCustomRendering(solid, none, nullptr, CUSTOM_RENDER_PASS_SOLID));
+    EXPECT_TRUE(
+        manager->registerNodeForCustomRendering(masked, none, nullptr, CUSTOM_RENDER_PASS_5));
     log.clear();
     driverLog.clear();
     manager->renderCustomLists(driver);
@@ -274,7 +279,8 @@ bool Uses(const boost::intrusive_ptr<ferrix::video::CMaterial>& material, const 
 TEST_F(SceneManagerTest, XrayAndShadowTechniquesFollowTheMaskAndTheFog)
 {
     const auto xray = TechniqueMaterial(
-        "XR_XRAY_body", {"main", "XR_draw_xray_alpha", "XR_draw_xray_alpha_fog", "XR_mask_xray_alpha"});
+        "XR_XRAY_body",
+        {"main", "XR_draw_xray_alpha", "XR_draw_xray_alpha_fog", "XR_mask_xray_alpha"});
     const auto shadow =
         TechniqueMaterial("SH_SHADOW_blob", {"main", "SH_Draw_Shadow", "SH_Draw_Shadow_Fg"});
     const auto otherXray = TechniqueMaterial("XR_glass", {"main", ""});

@@ -1,7 +1,6 @@
 // Materials found by name over a model's mesh nodes, and the colour effects that only the game's
 // own materials take.
 #include "Core/Verizude/SceneManager.h"
-
 #include "support/GlowScene.h"
 
 #include "ferrix/scene/ISceneNode.h"

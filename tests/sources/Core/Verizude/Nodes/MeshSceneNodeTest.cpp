@@ -5,14 +5,13 @@
 
 #include "Core/Verizude/SceneManager.h"
 #include "GameTestPaths.h"
-
-#include "scene/SceneDrawSupport.h"
 #include "support/video/RecordingDriver.h"
 
 #include "ferrix/collada/CColladaDatabase.h"
 #include "ferrix/collada/CResFileManager.h"
 #include "ferrix/collada/CRootSceneNode.h"
 #include "ferrix/io/CFileSystem.h"
+#include "scene/SceneDrawSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -43,8 +42,8 @@ protected:
         : driver(new testing_support::RecordingDriver(driverLog, nullptr)),
           manager(new SceneManager(driver, new io::CFileSystem(), nullptr, nullptr))
     {
-        auto* camera =
-            testing_support::addNode<testing_support::CameraDouble>(manager->getRootSceneNode(), log);
+        auto* camera = testing_support::addNode<testing_support::CameraDouble>(
+            manager->getRootSceneNode(), log);
         camera->setBoxFrustum(1000.0f, -1000.0f, 1000.0f);
         manager->setActiveCamera(camera);
     }
@@ -92,7 +91,8 @@ protected:
 
 TEST_F(MeshSceneNodeTest, TheRenderSwitchStopsDrawingWhileTheNodeStaysRegistered)
 {
-    auto* crate = EngineNode<collada::CMeshSceneNode>("sample_scene.bdae", collada::ESNT_COLLADA_MESH);
+    auto* crate =
+        EngineNode<collada::CMeshSceneNode>("sample_scene.bdae", collada::ESNT_COLLADA_MESH);
     ASSERT_NE(crate, nullptr);
     MeshSceneNode* node = Add(new MeshSceneNode(crate->getColladaMesh()));
     EXPECT_EQ(node->getType(), collada::ESNT_COLLADA_MESH) << "found as the engine's meshes are";

@@ -41,8 +41,8 @@ protected:
         params.WindowSize = core::dimension2d<core::s32>(SIZE_PX, SIZE_PX);
         device = m_context ? createDeviceEx(params) : nullptr;
         driver = device != nullptr ? device->getVideoDriver() : nullptr;
-        manager = device != nullptr ? dynamic_cast<SceneManager*>(device->getSceneManager())
-                                    : nullptr;
+        manager =
+            device != nullptr ? dynamic_cast<SceneManager*>(device->getSceneManager()) : nullptr;
     }
     ~SkyBoxMeshSceneNodeTest() override
     {
@@ -70,10 +70,10 @@ protected:
         const boost::intrusive_ptr<collada::CRootSceneNode> sky =
             collada::CColladaDatabase::constructScene(driver, "data/3d/sky.bdae");
         EXPECT_NE(sky, nullptr);
-        auto* source = sky != nullptr ? dynamic_cast<collada::CMeshSceneNode*>(
-                                            manager->getSceneNodeFromType(
-                                                collada::ESNT_COLLADA_MESH, sky.get()))
-                                      : nullptr;
+        auto* source = sky != nullptr
+                           ? dynamic_cast<collada::CMeshSceneNode*>(manager->getSceneNodeFromType(
+                                 collada::ESNT_COLLADA_MESH, sky.get()))
+                           : nullptr;
         EXPECT_NE(source, nullptr);
         if (source == nullptr)
         {
