@@ -102,6 +102,19 @@ public:
                                    const ferrix::core::vector3d<float>& colour, float saturation,
                                    float alpha);
 
+    /// Copies the "Diffuse" texture of source into target when both renderers have it and
+    /// source holds one.
+    static void SetMaterialTexture(ferrix::video::CMaterial* target,
+                                   const ferrix::video::CMaterial* source);
+    /// On a rim-light material (renderer "HV_Diffuse" or "HV_Xray", material "HV_..." or
+    /// "XR_..."): "RimLight_Level" unless level is -0.5 or less, and "RimLight" to the texture
+    /// "data/3d/textures/" + textureFile unless that is empty or the current one is
+    /// "char_rim_light_off.tga".
+    void SetMaterialRimLightEffects(ferrix::video::CMaterial* material, float level,
+                                    const std::string& textureFile);
+    /// The same on every material of the mesh nodes under start (null: the scene root).
+    void SetMaterialRimLightEffects(ferrix::scene::ISceneNode* start, float level,
+                                    const std::string& textureFile);
     /// Selects the technique of the material's renderer named name; false (nothing changed)
     /// for a null name, a name the renderer lacks or the technique already current.
     static bool ChangeTechnique(const boost::intrusive_ptr<ferrix::video::CMaterial>& material,

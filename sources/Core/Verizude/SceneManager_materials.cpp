@@ -8,6 +8,8 @@
 #include "ferrix/video/CGlobalMaterialParameterManager.h"
 #include "ferrix/video/CMaterial.h"
 #include "ferrix/video/CMaterialRenderer.h"
+#include "ferrix/video/CTextureManager.h"
+#include "ferrix/video/ITexture.h"
 #include "ferrix/video/IVideoDriver.h"
 
 #include <algorithm>
@@ -57,6 +59,19 @@ ferrix::video::CGlobalMaterialParameterManager* GlobalParameters(
     return driver != nullptr ? driver->getGlobalMaterialParameterManager() : nullptr;
 }
 
+/// The mesh, then skinned, then modular skinned nodes at and below start, each depth first.
+ferrix::scene::ISceneNode::NodeArray MeshNodesUnder(ferrix::scene::ISceneNode* start)
+{
+    ferrix::scene::ISceneNode::NodeArray nodes;
+    for (const ferrix::scene::E_SCENE_NODE_TYPE type :
+         {ferrix::collada::ESNT_COLLADA_MESH, ferrix::collada::ESNT_COLLADA_SKINNED_MESH,
+          ferrix::collada::ESNT_COLLADA_MODULAR_SKINNED_MESH})
+    {
+        start->getSceneNodesFromType(type, nodes);
+    }
+    return nodes;
+}
+
 bool BeginsWith(const char* text, const char* prefix)
 {
     return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
@@ -94,14 +109,7 @@ boost::intrusive_ptr<ferrix::video::CMaterial> SceneManager::GetMaterial(
     {
         return nullptr;
     }
-    ferrix::scene::ISceneNode::NodeArray nodes;
-    for (const ferrix::scene::E_SCENE_NODE_TYPE type :
-         {ferrix::collada::ESNT_COLLADA_MESH, ferrix::collada::ESNT_COLLADA_SKINNED_MESH,
-          ferrix::collada::ESNT_COLLADA_MODULAR_SKINNED_MESH})
-    {
-        start->getSceneNodesFromType(type, nodes);
-    }
-    for (ferrix::scene::ISceneNode* node : nodes)
+    for (ferrix::scene::ISceneNode* node : MeshNodesUnder(start))
     {
         for (ferrix::core::u32 i = 0; i < node->getMaterialCount(); ++i)
         {
@@ -145,6 +153,69 @@ void SceneManager::SetMaterialEffects(ferrix::video::CMaterial* material,
     SetIfGiven(*material, "Object_Color", colour.x > UNCHANGED, colour);
     SetIfGiven(*material, "Object_Saturation", saturation > UNCHANGED, saturation);
     SetIfGiven(*material, "Object_Alpha", alpha > UNCHANGED, alpha);
+}
+
+void SceneManager::SetMaterialTexture(ferrix::video::CMaterial* target,
+                                      const ferrix::video::CMaterial* source)
+{
+    if (target == nullptr || source == nullptr || !target->getRenderer() || !source->getRenderer())
+    {
+        return;
+    }
+    const ferrix::core::u16 from = source->getRenderer()->getParameterID("Diffuse", 0);
+    const ferrix::core::u16 to = target->getRenderer()->getParameterID("Diffuse", 0);
+    boost::intrusive_ptr<ferrix::video::ITexture> texture;
+    if (from != NO_PARAMETER && to != NO_PARAMETER && source->getParameter(from, 0, texture) &&
+        texture)
+    {
+        (void)target->setParameter(to, 0, texture);
+    }
+}
+
+void SceneManager::SetMaterialRimLightEffects(ferrix::video::CMaterial* material, float level,
+                                              const std::string& textureFile)
+{
+    if (material == nullptr || !material->getRenderer())
+    {
+        return;
+    }
+    const ferrix::video::CMaterialRenderer& renderer = *material->getRenderer();
+    const char* name = material->getName().c_str();
+    if (!BeginsWithAny(renderer.getName().c_str(), {"HV_Diffuse", "HV_Xray"}) ||
+        std::strlen(name) <= 2 || !BeginsWithAny(name, {"HV_", "XR_"}))
+    {
+        return;
+    }
+    SetIfGiven(*material, "RimLight_Level", level > UNCHANGED, level);
+    const ferrix::core::u16 rim = renderer.getParameterID("RimLight", 0);
+    ferrix::video::IVideoDriver* driver = getVideoDriver();
+    if (rim == NO_PARAMETER || textureFile.empty() || driver == nullptr ||
+        driver->getTextureManager() == nullptr)
+    {
+        return;
+    }
+    boost::intrusive_ptr<ferrix::video::ITexture> current;
+    if (material->getParameter(rim, 0, current) && current &&
+        current->getName().find("char_rim_light_off.tga") != ferrix::core::stringc::npos)
+    {
+        // Rim light stays off for this material.
+        return;
+    }
+    const std::string path = "data/3d/textures/" + textureFile;
+    (void)material->setParameter(rim, 0, driver->getTextureManager()->getTexture(path.c_str()));
+}
+
+void SceneManager::SetMaterialRimLightEffects(ferrix::scene::ISceneNode* start, float level,
+                                              const std::string& textureFile)
+{
+    for (ferrix::scene::ISceneNode* node :
+         MeshNodesUnder(start != nullptr ? start : getRootSceneNode()))
+    {
+        for (ferrix::core::u32 i = 0; i < node->getMaterialCount(); ++i)
+        {
+            SetMaterialRimLightEffects(node->getMaterial(i).get(), level, textureFile);
+        }
+    }
 }
 
 // ---- Techniques ----

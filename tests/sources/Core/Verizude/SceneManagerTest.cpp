@@ -11,6 +11,7 @@
 #include "ferrix/io/CFileSystem.h"
 #include "ferrix/video/CGlobalMaterialParameterManager.h"
 #include "ferrix/video/CMaterialRenderer.h"
+#include "ferrix/video/CTextureManager.h"
 #include "scene/SceneDrawSupport.h"
 
 #include <gtest/gtest.h>
@@ -337,6 +338,77 @@ TEST_F(SceneManagerTest, TheFogSetsTheDriversFogParametersOfIndexZero)
     EXPECT_EQ(startEnd(), std::make_pair(20.0f, 60.0f));
     manager->clear();
     EXPECT_FALSE(manager->GetLightSetManager().m_fogEnabled);
+}
+
+}  // namespace
+
+namespace
+{
+
+/// A material named name over a renderer named renderer with the rim-light and diffuse
+/// parameters.
+boost::intrusive_ptr<ferrix::video::CMaterial> RimMaterial(const char* renderer, const char* name)
+{
+    using ferrix::video::CMaterialRenderer;
+    CMaterialRenderer::Array<ferrix::video::SShaderParameterDef> parameters(3);
+    parameters[0].Name = "RimLight_Level";
+    parameters[0].ValueType = ferrix::video::ESPVT_FLOAT;
+    parameters[1].Name = "RimLight";
+    parameters[1].ValueType = ferrix::video::ESPVT_SAMPLER2D;
+    parameters[2].Name = "Diffuse";
+    parameters[2].ValueType = ferrix::video::ESPVT_SAMPLER2D;
+    CMaterialRenderer::Array<CMaterialRenderer::STechnique> techniques(1);
+    techniques[0].Passes.resize(1);
+    return ferrix::video::CMaterial::allocate(
+        new CMaterialRenderer(renderer, std::move(parameters), std::move(techniques)), name, 0);
+}
+
+TEST_F(SceneManagerTest, RimLightAndDiffuseTexturesReachOnlyTheGamesMaterials)
+{
+    ferrix::video::CTextureManager* textures = driver->getTextureManager();
+    const auto texture = [&](const char* name) {
+        return textures->addTexture({4, 4}, name, ferrix::video::EPF_R8G8B8A8, true);
+    };
+    const auto rim = texture("data/3d/textures/rim.tga");
+    const auto off = texture("data/3d/textures/char_rim_light_off.tga");
+    ASSERT_NE(rim, nullptr);
+    const auto textureOf = [](const ferrix::video::CMaterial& material, const char* parameter)
+    {
+        boost::intrusive_ptr<ferrix::video::ITexture> value;
+        (void)material.getParameter(material.getRenderer()->getParameterID(parameter, 0), 0, value);
+        return value;
+    };
+    const auto levelOf = [](const ferrix::video::CMaterial& material)
+    {
+        float value = 0;
+        (void)material.getParameter(material.getRenderer()->getParameterID("RimLight_Level", 0), 0,
+                                    value);
+        return value;
+    };
+
+    const auto hero = RimMaterial("HV_Diffuse", "HV_hero");
+    manager->SetMaterialRimLightEffects(hero.get(), 0.75f, "rim.tga");
+    EXPECT_EQ(levelOf(*hero), 0.75f);
+    EXPECT_EQ(textureOf(*hero, "RimLight"), rim);
+    manager->SetMaterialRimLightEffects(hero.get(), -1.0f, "");
+    EXPECT_EQ(levelOf(*hero), 0.75f) << "-1 and no file leave both";
+    EXPECT_EQ(textureOf(*hero, "RimLight"), rim);
+
+    const auto dark = RimMaterial("HV_Xray", "XR_dark");
+    ASSERT_TRUE(dark->setParameter(dark->getRenderer()->getParameterID("RimLight", 0), 0, off));
+    manager->SetMaterialRimLightEffects(dark.get(), 0.5f, "rim.tga");
+    EXPECT_EQ(levelOf(*dark), 0.5f);
+    EXPECT_EQ(textureOf(*dark, "RimLight"), off) << "its rim light stays off";
+
+    const auto effect = RimMaterial("HV_ColorEffects", "HV_glow");
+    manager->SetMaterialRimLightEffects(effect.get(), 0.5f, "rim.tga");
+    EXPECT_EQ(levelOf(*effect), 0.0f) << "not a rim-light renderer";
+
+    ASSERT_TRUE(hero->setParameter(hero->getRenderer()->getParameterID("Diffuse", 0), 0, rim));
+    SceneManager::SetMaterialTexture(effect.get(), hero.get());
+    EXPECT_EQ(textureOf(*effect, "Diffuse"), rim);
+    SceneManager::SetMaterialTexture(effect.get(), dark.get());
+    EXPECT_EQ(textureOf(*effect, "Diffuse"), rim) << "a source without a texture changes nothing";
 }
 
 }  // namespace
