@@ -6,6 +6,7 @@
 
 #include "Core/Verizude/Nodes/SkinnedMeshSceneNodeEx.h"
 #include "Game/Scripts/ScriptManager.h"
+#include "support/GlowScene.h"
 #include "support/video/RecordingDriver.h"
 
 #include "ferrix/io/CFileSystem.h"
@@ -345,22 +346,13 @@ TEST_F(SceneManagerTest, TheFogSetsTheDriversFogParametersOfIndexZero)
 namespace
 {
 
-/// A material named name over a renderer named renderer with the rim-light and diffuse
-/// parameters.
+/// A rim-light and diffuse material named name over a renderer named renderer.
 boost::intrusive_ptr<ferrix::video::CMaterial> RimMaterial(const char* renderer, const char* name)
 {
-    using ferrix::video::CMaterialRenderer;
-    CMaterialRenderer::Array<ferrix::video::SShaderParameterDef> parameters(3);
-    parameters[0].Name = "RimLight_Level";
-    parameters[0].ValueType = ferrix::video::ESPVT_FLOAT;
-    parameters[1].Name = "RimLight";
-    parameters[1].ValueType = ferrix::video::ESPVT_SAMPLER2D;
-    parameters[2].Name = "Diffuse";
-    parameters[2].ValueType = ferrix::video::ESPVT_SAMPLER2D;
-    CMaterialRenderer::Array<CMaterialRenderer::STechnique> techniques(1);
-    techniques[0].Passes.resize(1);
-    return ferrix::video::CMaterial::allocate(
-        new CMaterialRenderer(renderer, std::move(parameters), std::move(techniques)), name, 0);
+    return ParameterMaterial(renderer, name,
+                             {{"RimLight_Level", ferrix::video::ESPVT_FLOAT},
+                              {"RimLight", ferrix::video::ESPVT_SAMPLER2D},
+                              {"Diffuse", ferrix::video::ESPVT_SAMPLER2D}});
 }
 
 TEST_F(SceneManagerTest, RimLightAndDiffuseTexturesReachOnlyTheGamesMaterials)
