@@ -250,16 +250,20 @@ bool FileSystemIPhone::IsPlainSaveName(const char* name)
 
 int FileSystemIPhone::OpenFolder(const char* forWhat) const
 {
-    if (m_folder.empty())
+    return OpenFolder(m_folder, forWhat);
+}
+
+int FileSystemIPhone::OpenFolder(const std::string& path, const char* forWhat)
+{
+    if (path.empty())
     {
         return -1;
     }
-    const int folder = ::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int folder = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0)
     {
-        ferrix::os::Printer::logf(ferrix::ELL_ERROR,
-                                  "save folder \"%s\": cannot be opened to %s: %s",
-                                  m_folder.c_str(), forWhat, std::strerror(errno));
+        ferrix::os::Printer::logf(ferrix::ELL_ERROR, "folder \"%s\": cannot be opened to %s: %s",
+                                  path.c_str(), forWhat, std::strerror(errno));
     }
     return folder;
 }
@@ -444,10 +448,10 @@ bool FileSystemIPhone::isFileNewerThan(const char* a, const char* b) const
     return infoA.st_mtim.tv_nsec > infoB.st_mtim.tv_nsec;
 }
 
-std::vector<std::string> FileSystemIPhone::ListFolder() const
+std::vector<std::string> FileSystemIPhone::ListFolder(const std::string& path)
 {
     std::vector<std::string> names;
-    const int folder = OpenFolder("list the saves");
+    const int folder = OpenFolder(path, "list its files");
     if (folder < 0)
     {
         return names;
@@ -477,7 +481,29 @@ void FileSystemIPhone::getFilesMatching(const char* text, std::vector<std::strin
     {
         return;
     }
-    for (std::string& name : ListFolder())
+    for (std::string& name : ListFolder(m_folder))
+    {
+        if (name.find(text) != std::string::npos)
+        {
+            names.push_back(std::move(name));
+        }
+    }
+}
+
+void FileSystemIPhone::getFilesMatching(const char* folder, const char* text,
+                                        std::vector<std::string>& names) const
+{
+    if (folder == nullptr || text == nullptr)
+    {
+        return;
+    }
+    if (!IsInsideGameFolders(folder))
+    {
+        ferrix::os::Printer::log("Folder outside the game's folders refused", folder,
+                                 ferrix::ELL_ERROR);
+        return;
+    }
+    for (std::string& name : ListFolder(folder))
     {
         if (name.find(text) != std::string::npos)
         {
@@ -507,7 +533,7 @@ void FileSystemIPhone::getFiles(const char* pattern, std::vector<std::string>& n
     }
     const char* dot = std::strrchr(star, '.');
     const std::string ending = dot != nullptr ? dot : "";
-    for (std::string& name : ListFolder())
+    for (std::string& name : ListFolder(m_folder))
     {
         if (name.size() > ending.size() &&
             name.compare(name.size() - ending.size(), ending.size(), ending) == 0)

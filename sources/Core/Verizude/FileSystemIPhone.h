@@ -92,6 +92,10 @@ public:
     /// Appends the name of every regular file of the save folder that contains text, in
     /// ascending name order.
     void getFilesMatching(const char* text, std::vector<std::string>& names) const;
+    /// Appends the name of every regular file of folder (inside the bundle or the save folder)
+    /// that contains text, in ascending name order; another folder lists nothing (logged).
+    void getFilesMatching(const char* folder, const char* text,
+                          std::vector<std::string>& names) const;
     /// Appends the name of every regular file of the save folder that ends with pattern's
     /// extension ("<save folder>/*.savegame" or "*.savegame"), in ascending name order; a pattern
     /// naming another folder lists nothing (logged).
@@ -105,8 +109,10 @@ private:
 
     /// The folder opened for the *at calls; -1 after a log line naming what for.
     int OpenFolder(const char* forWhat) const;
-    /// The names of the folder's regular files, sorted; empty after a log line.
-    std::vector<std::string> ListFolder() const;
+    /// The folder at path opened for the *at calls; -1 after a log line naming what for.
+    static int OpenFolder(const std::string& path, const char* forWhat);
+    /// The names of the regular files of the folder at path, sorted; empty after a log line.
+    static std::vector<std::string> ListFolder(const std::string& path);
 
     /// The save folder without its final "/".
     std::string m_folder;

@@ -201,6 +201,32 @@ TEST(FileSystemIPhoneTest, MappedFilesHaveTheirScrambledFirstBytesRestored)
     }
 }
 
+TEST(FileSystemIPhoneTest, BundleFoldersAreListedAndOthersRefused)
+{
+    const GameFolders folders;
+    const FileSystemIPhone& files = folders.Files();
+    for (const char* name : {"level_b.xml", "level_a.xml", "notes.txt"})
+    {
+        writeBytes(folders / (std::string("App/data/scene/") + name), "x");
+    }
+    std::filesystem::create_directory(folders / "App/data/scene/folder.xml");
+    std::filesystem::create_directory(folders / "elsewhere");
+    writeBytes(folders / "elsewhere/secret.xml", "x");
+    std::vector<std::string> names{"kept"};
+    files.getFilesMatching((std::string(files.getRootPath()) + "data/scene").c_str(), ".xml",
+                           names);
+    EXPECT_EQ(names, (std::vector<std::string>{"kept", "level_a.xml", "level_b.xml"}));
+    testing_support::CapturingLogger log;
+    for (const std::string& folder :
+         {folders / "elsewhere", std::string(files.getRootPath()) + "data/../../elsewhere"})
+    {
+        names.clear();
+        files.getFilesMatching(folder.c_str(), ".xml", names);
+        EXPECT_TRUE(names.empty()) << folder;
+    }
+    EXPECT_EQ(log.lines.size(), 2u) << log.text();
+}
+
 TEST(FileSystemIPhoneTest, ASaveIsCopiedFromTheBundleOnlyWhenThePlayerHasNone)
 {
     const GameFolders folders;
