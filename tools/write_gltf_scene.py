@@ -15,7 +15,9 @@ at 3 s). With --billboards it writes the crate mesh under two billboard nodes: "
 toward the camera and "tree" turning about Y only, 3 units along X. With --texture FILE.tga it
 also writes the crate's texture, wooden boards in a frame (uncompressed 24-bit TGA). With
 --material-light URL the sample scene's crate material is lit by the light of that URL through a
-light of its own (its extras "light") rather than the scene's first light.
+light of its own (its extras "light") rather than the scene's first light. With --sky it writes
+a level's sky instead: the mesh node "sky", a box of edge 10 seen from inside (double-sided),
+unlit in sky blue.
 """
 
 import argparse
@@ -186,6 +188,20 @@ def billboard_document(buffers):
     return document
 
 
+def sky_document(buffers):
+    return {
+        "asset": {"version": "2.0", "generator": "write_gltf_scene.py"},
+        "scene": 0,
+        "scenes": [{"name": "sky", "nodes": [0]}],
+        "nodes": [{"name": "sky", "mesh": 0}],
+        "meshes": [{"name": "sky", "primitives": [box_mesh(buffers, 10.0)]}],
+        "materials": [{"name": "sky", "doubleSided": True,
+                       "pbrMetallicRoughness": {"baseColorFactor": [0.2, 0.6, 1.0, 1.0]},
+                       "extensions": {"KHR_materials_unlit": {}}}],
+        "extensionsUsed": ["KHR_materials_unlit"],
+    }
+
+
 def grid_document(buffers, count, divisions):
     nodes, meshes = [], []
     for j in range(count):
@@ -277,6 +293,7 @@ def main(argv=None):
     parser.add_argument("--only", help="with --animated, keep only the animation of this name")
     parser.add_argument("--billboards", action="store_true",
                         help="write two billboard nodes with the crate mesh instead")
+    parser.add_argument("--sky", action="store_true", help="write a level's sky instead")
     parser.add_argument("--texture", help="also write the crate's texture to this .tga file")
     parser.add_argument("--material-light",
                         help="light the sample scene's material by the light of this URL")
@@ -297,6 +314,8 @@ def main(argv=None):
                                       if a["name"] == args.only]
     elif args.billboards:
         document = billboard_document(buffers)
+    elif args.sky:
+        document = sky_document(buffers)
     else:
         document = sample_document(buffers)
         if args.material_light:

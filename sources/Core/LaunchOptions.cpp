@@ -30,7 +30,7 @@ void LaunchOptions::PrintUsage(std::FILE* out, const char* program)
         "                           back to es1 when the machine has no ES 2.0)\n"
         "  --frames N               quit after N frames (30 a second); default: run until\n"
         "                           the window closes or Ctrl+C\n"
-        "  --data DIR               the game's data bundle (default: the current folder)\n"
+        "  --data DIR               the game's data bundle (default: the executable's folder)\n"
         "  --save-dir DIR           where saves and settings go, created when missing\n"
         "                           (default: $XDG_DATA_HOME/thornreach2)\n"
         "  --screenshot FILE.tga    write the screen after the last of --frames N\n"

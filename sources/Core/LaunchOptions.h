@@ -15,8 +15,9 @@ struct LaunchOptions
     int GlesVersion = 2;
     /// Frames to run before quitting; negative runs until the window closes or a signal comes.
     int Frames = -1;
-    /// The application bundle: the folder the game's data paths ("data/...") are relative to.
-    std::string DataDir = ".";
+    /// The application bundle: the folder the game's data paths ("data/...") are relative to;
+    /// empty: the executable's folder.
+    std::string DataDir;
     /// Where saves and settings go; empty until Parse chooses the default.
     std::string SaveDir;
     /// A JSON file holding the launch options (a remote notification under "remoteNotification").

@@ -4,6 +4,7 @@
 // out goes through the delegate's termination, so Application::Quit runs exactly once.
 #include "Core/Application/Application.h"
 #include "Core/StateMachine/StateMachine.h"
+#include "Core/Verizude/IrrFactory.h"
 #include "Game/Level/Level.h"
 #include "Game/Menus/MenuBase.h"
 #include "Game/States/GSFlashMenu.h"
@@ -73,6 +74,18 @@ std::string TopStateName(const Application& application)
         return std::string("GSFlashMenu, menu ") + (menu != nullptr ? menu->GetName() : "none");
     }
     return "other";
+}
+
+/// The bundle folder: the one named on the command line, else the folder of the executable.
+std::string BundleFolder(const LaunchOptions& options)
+{
+    if (!options.DataDir.empty())
+    {
+        return options.DataDir;
+    }
+    std::error_code error;
+    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string(".") : executable.parent_path().string();
 }
 
 /// A path as seen from where the program started: the game moves into its bundle.
@@ -213,12 +226,16 @@ int main(int argc, char** argv)
     const boost::intrusive_ptr<ferrix::ILogger> logger = ferrix::createLogger(ferrix::ELL_WARNING);
     ferrix::os::Printer::Logger = logger.get();
     const std::string saveFolder = AbsolutePath(options.SaveDir);
-    if (!CheckBundleFolder(options.DataDir) || !PrepareSaveFolder(saveFolder))
+    const std::string bundleFolder = AbsolutePath(BundleFolder(options));
+    if (!CheckBundleFolder(bundleFolder) || !PrepareSaveFolder(saveFolder))
     {
         ferrix::os::Printer::Logger = nullptr;
         return 1;
     }
     Singleton<Application>::s_inst.m_saveFolder = saveFolder;
+    Singleton<Application>::s_inst.m_bundleFolder = bundleFolder;
+    // The engine device made below takes its file system from the game's factory.
+    ferrix::CIrrFactory::s_instance = &IrrFactory::s_factory;
     if (!options.Level.empty())
     {
         // The start-up state starts this level instead of opening the first menu.
@@ -260,11 +277,8 @@ int main(int argc, char** argv)
             platform::FrameClock frameClock(clock);
             // The engine's file system keeps its own idea of the working directory, so the
             // bundle is named absolutely.
-            std::error_code pathError;
-            const std::string bundleDir =
-                std::filesystem::absolute(options.DataDir, pathError).string();
             EAGLViewConfig config;
-            config.bundleDir = pathError ? options.DataDir.c_str() : bundleDir.c_str();
+            config.bundleDir = bundleFolder.c_str();
             config.debuggerAddress = options.Debugger ? options.DebuggerAddress.c_str() : nullptr;
             config.debuggerSyncFolder =
                 options.Debugger && !options.SyncDir.empty() ? options.SyncDir.c_str() : nullptr;

@@ -1,6 +1,7 @@
 #include "Shell/SceneViewer.h"
 
 #include "Core/Application/Application.h"
+#include "Core/Verizude/SceneManager.h"
 
 #include "ferrix/IDevice.h"
 #include "ferrix/collada/CCameraSceneNode.h"
@@ -92,6 +93,13 @@ bool SceneViewer::Open(const char* bundleDir, const char* sceneFile)
     else
     {
         AddViewerCamera(*scene);
+    }
+    if (auto* gameScene = dynamic_cast<SceneManager*>(manager))
+    {
+        // The game's scene lights with the level's lights: here, every light of the scene.
+        ferrix::scene::ISceneNode::NodeArray lights;
+        manager->getSceneNodesFromType(ferrix::scene::ESNT_LIGHT, lights);
+        gameScene->GetLightSetManager().m_levelLights.assign(lights.begin(), lights.end());
     }
     ferrix::os::Printer::logf(ferrix::ELL_INFORMATION, "scene viewer: %s, %u top nodes", sceneFile,
                               static_cast<unsigned>(scene->getChildren().size()));

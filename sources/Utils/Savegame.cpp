@@ -88,7 +88,8 @@ void Savegame::_cacheFile(StreamBuffer* source)
     {
         info.cached = false;
     }
-    const FileSystemIPhone files = FileSystemIPhone::OfApplication();
+    const boost::intrusive_ptr<FileSystemIPhone> fileSystem = FileSystemIPhone::OfApplication();
+    const FileSystemIPhone& files = *fileSystem;
     if (source != nullptr)
     {
         source->seek(0);

@@ -73,8 +73,8 @@ void Savegame::EndJob()
 {
     if (filestream != nullptr)
     {
-        FileSystemIPhone::OfApplication().discardReplacement(filestream,
-                                                             s_currentJob.fileName.c_str());
+        FileSystemIPhone::OfApplication()->discardReplacement(filestream,
+                                                              s_currentJob.fileName.c_str());
     }
     s_currentJob.stream.reset();
 }
@@ -118,8 +118,8 @@ bool Savegame::WriteNextBlock()
                                   "save file \"%s\" not written: its section count failed", name);
         return false;
     }
-    const FileSystemIPhone files = FileSystemIPhone::OfApplication();
-    return files.commitReplacement(filestream, name, IsWholeSaveOnDisk(files, name));
+    const boost::intrusive_ptr<FileSystemIPhone> files = FileSystemIPhone::OfApplication();
+    return files->commitReplacement(filestream, name, IsWholeSaveOnDisk(*files, name));
 }
 
 int Savegame::UpdateJobs()
@@ -147,7 +147,7 @@ int Savegame::UpdateJobs()
         count = 0;
         max_count = size / BLOCK_BYTES + 1;
         filestream =
-            FileSystemIPhone::OfApplication().openReplacement(s_currentJob.fileName.c_str());
+            FileSystemIPhone::OfApplication()->openReplacement(s_currentJob.fileName.c_str());
         if (filestream == nullptr)
         {
             EndJob();

@@ -79,9 +79,9 @@ void Savegame::DeleteAllSlotFiles(int slot)
     }
     char prefix[24];
     std::snprintf(prefix, sizeof prefix, "%s%03u", "tr2_", static_cast<unsigned>(slot));
-    const FileSystemIPhone files = FileSystemIPhone::OfApplication();
+    const boost::intrusive_ptr<FileSystemIPhone> files = FileSystemIPhone::OfApplication();
     std::vector<std::string> names;
-    files.getFilesMatching(prefix, names);
+    files->getFilesMatching(prefix, names);
     const std::string_view prefixText = prefix;
     for (const std::string& name : names)
     {
@@ -89,7 +89,7 @@ void Savegame::DeleteAllSlotFiles(int slot)
         if (Take(rest, prefixText) && IsSlotFileKind(rest))
         {
             // A file already gone is no failure here.
-            static_cast<void>(files.deleteSavefile(name.c_str()));
+            static_cast<void>(files->deleteSavefile(name.c_str()));
         }
     }
 }

@@ -83,9 +83,13 @@ void Application::InitIPhone(ferrix::IDevice* device, float left, float top, flo
         m_fileMapInUse = fileSystem->addObfuscationFileMap(FILE_MAP_NAME, FILE_MAP_KEY,
                                                            ferrix::core::stringc(""));
     }
-    // With the map in use the logical name is translated to the stored one.
-    (void)fileSystem->addZipFileArchive(m_fileMapInUse ? "data/shaders.pak" : "shaders.pak", true,
-                                        false);
+    // With the map in use the logical name is translated to the stored one. A bundle without
+    // the archive is no error.
+    const char* shaderArchive = m_fileMapInUse ? "data/shaders.pak" : "shaders.pak";
+    if (fileSystem->existFile(shaderArchive))
+    {
+        (void)fileSystem->addZipFileArchive(shaderArchive, true, false);
+    }
 
     DrawGSInitBackground(true);
 }

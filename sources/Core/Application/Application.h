@@ -269,6 +269,8 @@ public:
     /// The folder saves and settings are written to; set by the program entry, which has made
     /// sure it is a writable folder. Nothing is written anywhere else.
     std::string m_saveFolder;
+    /// The bundle folder the game's data is read from; set by the program entry.
+    std::string m_bundleFolder;
     char m_joinUserName[32] = {};
     bool m_startFromInvitation = false;
 

@@ -6,10 +6,10 @@
 #include "Core/Application/Application.h"
 #include "Core/Device/InterfaceOrientation.h"
 #include "Core/MediaPlayer/MovieSubtitlesView.h"
+#include "Core/Verizude/FileSystemIPhone.h"
 #include "Shell/EAGLView.h"
 
 #include "ferrix/IDevice.h"
-#include "ferrix/io/CFileSystem.h"
 #include "ferrix/os/Printer.h"
 #include "platform/FrameClock.h"
 
@@ -53,14 +53,12 @@ platform::IMonotonicClock& GetMovieClock()
 
 std::string MovieBundlePath(const char* file)
 {
-    const ferrix::IDevice* device = Singleton<Application>::s_inst.m_device.get();
-    ferrix::io::CFileSystem* files = device != nullptr ? device->getFileSystem() : nullptr;
-    const char* folder = files != nullptr ? files->getWorkingDirectory() : "";
-    if (file[0] == '/' || folder[0] == '\0')
+    const std::string folder = FileSystemIPhone::OfApplication()->getRootPath();
+    if (file[0] == '/' || folder.empty())
     {
         return file;
     }
-    return std::string(folder) + "/" + file;
+    return folder + file;
 }
 
 // ---- LandscapeMoviePlayerViewController ----

@@ -1,22 +1,28 @@
 #include "Core/Verizude/FileSystemIPhone.h"
 
 #include "Core/Application/Application.h"
+#include "Core/Verizude/BundleFileStream.h"
 #include "Core/Verizude/SaveFileStream.h"
 #include "Utils/Savegame.h"
 
+#include "ferrix/IDevice.h"
 #include "ferrix/os/Printer.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-// Every operation works relative to a descriptor of the save folder (the *at calls) with
+// Saves: every operation works relative to a descriptor of the save folder (the *at calls) with
 // O_NOFOLLOW, so a name can only ever reach an entry of that folder itself: a link planted in the
 // folder is neither followed nor listed, and a FIFO or device is refused before it could block.
+// Bundle files open through the engine, which maps their names and unscrambles their first
+// bytes; their names are held to the bundle and save folders by the name rules' check.
 
 namespace
 {
@@ -25,6 +31,24 @@ namespace
 constexpr std::size_t MAX_SAVE_NAME_BYTES = 250;
 /// Permission bits of a new save file (before the umask).
 constexpr mode_t SAVE_FILE_MODE = 0644;
+/// Bytes moved per step when a save is copied from the bundle.
+constexpr std::uint32_t COPY_CHUNK_BYTES = 64 * 1024;
+
+/// path made absolute and resolved, with a final "/"; empty for an empty path.
+std::string FolderPath(const std::string& path)
+{
+    if (path.empty())
+    {
+        return std::string();
+    }
+    char resolved[PATH_MAX];
+    std::string folder = realpath(path.c_str(), resolved) != nullptr ? resolved : path;
+    if (folder.back() != '/')
+    {
+        folder += '/';
+    }
+    return folder;
+}
 
 void LogFileError(const char* name, const char* what)
 {
@@ -61,12 +85,157 @@ bool IsRegularEntry(int folder, const char* name)
 
 }  // namespace
 
-FileSystemIPhone::FileSystemIPhone(std::string saveFolder) : m_folder(std::move(saveFolder)) {}
-
-FileSystemIPhone FileSystemIPhone::OfApplication()
+FileSystemIPhone::FileSystemIPhone(const std::string& bundleRoot, const std::string& saveFolder)
+    : m_folder(saveFolder),
+      m_rootPath(FolderPath(bundleRoot)),
+      m_resourcesPath(m_rootPath.empty() ? std::string() : m_rootPath + "data/"),
+      m_scenePath(m_rootPath.empty() ? std::string() : m_rootPath + "data/scene/"),
+      m_savePath(FolderPath(saveFolder))
 {
-    return FileSystemIPhone(Singleton<Application>::s_inst.m_saveFolder);
+    while (m_folder.size() > 1 && m_folder.back() == '/')
+    {
+        m_folder.pop_back();
+    }
 }
+
+FileSystemIPhone::FileSystemIPhone()
+    : FileSystemIPhone(Singleton<Application>::s_inst.m_bundleFolder,
+                       Singleton<Application>::s_inst.m_saveFolder)
+{
+}
+
+boost::intrusive_ptr<FileSystemIPhone> FileSystemIPhone::OfApplication()
+{
+    const ferrix::IDevice* device = Singleton<Application>::s_inst.m_device.get();
+    if (auto* files =
+            dynamic_cast<FileSystemIPhone*>(device != nullptr ? device->getFileSystem() : nullptr))
+    {
+        return boost::intrusive_ptr<FileSystemIPhone>(files);
+    }
+    return boost::intrusive_ptr<FileSystemIPhone>(new FileSystemIPhone());
+}
+
+// ---- Bundle files ----
+
+std::unique_ptr<IStreamBase> FileSystemIPhone::_createHandle(const std::string& base,
+                                                             const char* name, bool write,
+                                                             bool append) const
+{
+    if (name == nullptr || name[0] == '\0')
+    {
+        return nullptr;
+    }
+    std::string path;
+    if (name[0] == '#')
+    {
+        path = name + 1;
+    }
+    else
+    {
+        if (base.empty())
+        {
+            return nullptr;
+        }
+        path = name;
+    }
+    ToLowerCase(path.data(), 0, -1);
+    if (name[0] != '#')
+    {
+        path = base + path;
+    }
+    if (!IsInsideGameFolders(path.c_str()))
+    {
+        ferrix::os::Printer::log("File outside the game's folders refused", path.c_str(),
+                                 ferrix::ELL_ERROR);
+        return nullptr;
+    }
+    const char* mode = !write ? "rb" : append ? "a+b" : "w+b";
+    boost::intrusive_ptr<ferrix::io::CFile> file =
+        ferrix::io::CFileSystem::open(path.c_str(), mode);
+    if (file == nullptr || file->getStream() == nullptr)
+    {
+        return nullptr;
+    }
+    return std::make_unique<BundleFileStream>(std::move(file), write);
+}
+
+std::unique_ptr<IStreamBase> FileSystemIPhone::openFile(const char* name, bool write,
+                                                        bool append) const
+{
+    return _createHandle(m_rootPath, name, write, append);
+}
+
+std::unique_ptr<IStreamBase> FileSystemIPhone::openResource(const char* name) const
+{
+    if (std::unique_ptr<IStreamBase> stream = _createHandle(m_resourcesPath, name, false, false))
+    {
+        return stream;
+    }
+    return _createHandle(m_scenePath, name, false, false);
+}
+
+std::unique_ptr<IStreamBase> FileSystemIPhone::openTraceFile(const char* name) const
+{
+    if (!IsPlainSaveName(name))
+    {
+        return nullptr;
+    }
+    return _createHandle(m_savePath, name, true, true);
+}
+
+bool FileSystemIPhone::doesFileExists(const char* name) const
+{
+    return openFile(name, false, false) != nullptr;
+}
+
+bool FileSystemIPhone::doesResourceExists(const char* name) const
+{
+    return openResource(name) != nullptr;
+}
+
+bool FileSystemIPhone::copySavefile(const char* name) const
+{
+    if (!IsPlainSaveName(name))
+    {
+        return false;
+    }
+    {
+        // The player's own save is never replaced by the bundle's.
+        const ScopedDescriptor folder(OpenFolder("copy a save"));
+        struct stat info = {};
+        if (folder.get() < 0 || fstatat(folder.get(), name, &info, AT_SYMLINK_NOFOLLOW) == 0 ||
+            errno != ENOENT)
+        {
+            return false;
+        }
+    }
+    const std::unique_ptr<IStreamBase> source = openFile(name, false, false);
+    if (source == nullptr)
+    {
+        return false;
+    }
+    std::unique_ptr<SaveFileStream> copy = openReplacement(name);
+    if (copy == nullptr)
+    {
+        return false;
+    }
+    std::uint32_t left = source->size();
+    std::vector<std::uint8_t> chunk(std::min(left, COPY_CHUNK_BYTES));
+    while (left > 0)
+    {
+        const std::uint32_t got = source->read(chunk.data(), std::min(left, COPY_CHUNK_BYTES));
+        if (got == 0 || copy->write(chunk.data(), got) != got)
+        {
+            LogFileError(name, "cannot be copied from the bundle");
+            discardReplacement(copy, name);
+            return false;
+        }
+        left -= got;
+    }
+    return commitReplacement(copy, name, false);
+}
+
+// ---- Saves ----
 
 bool FileSystemIPhone::IsPlainSaveName(const char* name)
 {
@@ -81,16 +250,20 @@ bool FileSystemIPhone::IsPlainSaveName(const char* name)
 
 int FileSystemIPhone::OpenFolder(const char* forWhat) const
 {
-    if (m_folder.empty())
+    return OpenFolder(m_folder, forWhat);
+}
+
+int FileSystemIPhone::OpenFolder(const std::string& path, const char* forWhat)
+{
+    if (path.empty())
     {
         return -1;
     }
-    const int folder = open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int folder = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0)
     {
-        ferrix::os::Printer::logf(ferrix::ELL_ERROR,
-                                  "save folder \"%s\": cannot be opened to %s: %s",
-                                  m_folder.c_str(), forWhat, std::strerror(errno));
+        ferrix::os::Printer::logf(ferrix::ELL_ERROR, "folder \"%s\": cannot be opened to %s: %s",
+                                  path.c_str(), forWhat, std::strerror(errno));
     }
     return folder;
 }
@@ -275,10 +448,10 @@ bool FileSystemIPhone::isFileNewerThan(const char* a, const char* b) const
     return infoA.st_mtim.tv_nsec > infoB.st_mtim.tv_nsec;
 }
 
-std::vector<std::string> FileSystemIPhone::ListFolder() const
+std::vector<std::string> FileSystemIPhone::ListFolder(const std::string& path)
 {
     std::vector<std::string> names;
-    const int folder = OpenFolder("list the saves");
+    const int folder = OpenFolder(path, "list its files");
     if (folder < 0)
     {
         return names;
@@ -308,7 +481,29 @@ void FileSystemIPhone::getFilesMatching(const char* text, std::vector<std::strin
     {
         return;
     }
-    for (std::string& name : ListFolder())
+    for (std::string& name : ListFolder(m_folder))
+    {
+        if (name.find(text) != std::string::npos)
+        {
+            names.push_back(std::move(name));
+        }
+    }
+}
+
+void FileSystemIPhone::getFilesMatching(const char* folder, const char* text,
+                                        std::vector<std::string>& names) const
+{
+    if (folder == nullptr || text == nullptr)
+    {
+        return;
+    }
+    if (!IsInsideGameFolders(folder))
+    {
+        ferrix::os::Printer::log("Folder outside the game's folders refused", folder,
+                                 ferrix::ELL_ERROR);
+        return;
+    }
+    for (std::string& name : ListFolder(folder))
     {
         if (name.find(text) != std::string::npos)
         {
@@ -338,7 +533,7 @@ void FileSystemIPhone::getFiles(const char* pattern, std::vector<std::string>& n
     }
     const char* dot = std::strrchr(star, '.');
     const std::string ending = dot != nullptr ? dot : "";
-    for (std::string& name : ListFolder())
+    for (std::string& name : ListFolder(m_folder))
     {
         if (name.size() > ending.size() &&
             name.compare(name.size() - ending.size(), ending.size(), ending) == 0)

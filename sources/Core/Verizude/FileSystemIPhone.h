@@ -1,17 +1,25 @@
 #pragma once
 
+#include "Core/Verizude/FileSystemBase.h"
+
+#include <boost/intrusive_ptr.hpp>
+
 #include <memory>
 #include <string>
 #include <vector>
 
+class IStreamBase;
 class SaveFileStream;
 
-/// The game's file system, here its save-folder part over POSIX: every name is a plain file name
-/// inside the save folder (no "/", not "." or "..", nothing containing ".."), links are never
-/// followed and only regular files are opened or listed. A value over the folder's path; an empty
-/// path is no file system (nothing opens, nothing is listed). Failures log one line naming the
-/// file. Main thread only.
-class FileSystemIPhone
+/// The game's file system over POSIX: the bundle folder with its "data/" and "data/scene/"
+/// folders, read through the engine (file-name map, scrambled first bytes), and the save folder.
+/// A save is named by a plain file name inside the save folder (no "/", not "." or "..",
+/// nothing containing ".."), links there are never followed and only regular files are opened
+/// or listed; a bundle file is named below the bundle folder, a "#" name is a whole path that
+/// must stay inside the two folders. An empty folder path is no such folder (nothing opens).
+/// Failures log one line naming the file. Reference counted; the engine device holds the game's
+/// one. Main thread only.
+class FileSystemIPhone : public FileSystemBase
 {
 public:
     /// The suffix of the file a replacing write goes to before it takes the name.
@@ -19,10 +27,37 @@ public:
     /// The suffix of the kept previous version of a save.
     static constexpr const char* BACKUP_SUFFIX = ".bak";
 
-    /// Over the folder saveFolder, which the program entry has created.
-    explicit FileSystemIPhone(std::string saveFolder);
-    /// Over the application's save folder (none before the program entry sets it).
-    static FileSystemIPhone OfApplication();
+    /// Over the bundle folder bundleRoot and the folder saveFolder, which the program entry has
+    /// created; either may be empty.
+    FileSystemIPhone(const std::string& bundleRoot, const std::string& saveFolder);
+    /// Over the application's bundle and save folders, as the program entry set them.
+    FileSystemIPhone();
+    /// The engine device's file system, or one over the application's folders when no device
+    /// runs.
+    static boost::intrusive_ptr<FileSystemIPhone> OfApplication();
+
+    const char* getRootPath() const override { return m_rootPath.c_str(); }
+    const char* getResourcesPath() const override { return m_resourcesPath.c_str(); }
+    const char* getSavefilesPath() const override { return m_savePath.c_str(); }
+
+    /// Opens the bundle's file name (lower-cased) for reading, or for writing (created or
+    /// emptied, or appended to); a "#" name is the whole path. Null when it cannot be opened or
+    /// leads outside the game's folders (logged). The caller owns the stream.
+    [[nodiscard]] std::unique_ptr<IStreamBase> openFile(const char* name, bool write,
+                                                        bool append) const;
+    /// Opens "data/" + name of the bundle for reading, else "data/scene/" + name; null when
+    /// neither opens. The caller owns the stream.
+    [[nodiscard]] std::unique_ptr<IStreamBase> openResource(const char* name) const;
+    /// Opens the save folder's name for appending; null when it cannot be opened.
+    [[nodiscard]] std::unique_ptr<IStreamBase> openTraceFile(const char* name) const;
+    /// True when openFile can read name.
+    [[nodiscard]] bool doesFileExists(const char* name) const;
+    /// True when openResource can read name.
+    [[nodiscard]] bool doesResourceExists(const char* name) const;
+    /// Copies the bundle's file name into the save folder when the save folder has no entry of
+    /// that name, through a replacement file that takes the name once complete. False when
+    /// nothing was copied (no source, a save already there, a failure: logged).
+    [[nodiscard]] bool copySavefile(const char* name) const;
 
     /// True when name may name a save: a plain file name short enough for the save's ".bak" and
     /// ".tmp" companions.
@@ -57,18 +92,32 @@ public:
     /// Appends the name of every regular file of the save folder that contains text, in
     /// ascending name order.
     void getFilesMatching(const char* text, std::vector<std::string>& names) const;
+    /// Appends the name of every regular file of folder (inside the bundle or the save folder)
+    /// that contains text, in ascending name order; another folder lists nothing (logged).
+    void getFilesMatching(const char* folder, const char* text,
+                          std::vector<std::string>& names) const;
     /// Appends the name of every regular file of the save folder that ends with pattern's
     /// extension ("<save folder>/*.savegame" or "*.savegame"), in ascending name order; a pattern
     /// naming another folder lists nothing (logged).
     void getFiles(const char* pattern, std::vector<std::string>& names) const;
-    /// The save folder's path.
-    const std::string& getSavefilesPath() const { return m_folder; }
 
 private:
+    /// Opens the path (base + lower-cased name; a "#" name alone) through the engine's file-name
+    /// map; null when it cannot be opened or leads outside the game's folders.
+    std::unique_ptr<IStreamBase> _createHandle(const std::string& base, const char* name,
+                                               bool write, bool append) const;
+
     /// The folder opened for the *at calls; -1 after a log line naming what for.
     int OpenFolder(const char* forWhat) const;
-    /// The names of the folder's regular files, sorted; empty after a log line.
-    std::vector<std::string> ListFolder() const;
+    /// The folder at path opened for the *at calls; -1 after a log line naming what for.
+    static int OpenFolder(const std::string& path, const char* forWhat);
+    /// The names of the regular files of the folder at path, sorted; empty after a log line.
+    static std::vector<std::string> ListFolder(const std::string& path);
 
+    /// The save folder without its final "/".
     std::string m_folder;
+    std::string m_rootPath;
+    std::string m_resourcesPath;
+    std::string m_scenePath;
+    std::string m_savePath;
 };

@@ -1,109 +1,265 @@
-// Material look-ups by name over a model's mesh nodes, and the colour effects of the game's
-// materials.
+// The game's frame over the engine's scene manager: registration every fourth frame with the
+// lists kept in between, the level's lights, the game's pass order and the custom lists.
 #include "Core/Verizude/SceneManager.h"
 
-#include "ferrix/collada/CMeshSceneNode.h"
-#include "ferrix/collada/CSceneNode.h"
-#include "ferrix/scene/ISceneNode.h"
-#include "ferrix/video/CMaterial.h"
-#include "ferrix/video/CMaterialRenderer.h"
+#include "Core/Verizude/Nodes/SkinnedMeshSceneNodeEx.h"
+#include "Game/Scripts/ScriptManager.h"
 
-#include <cstring>
+#include "ferrix/collada/CResFileManager.h"
+#include "ferrix/core/heapsort.h"
+#include "ferrix/video/CGlobalMaterialParameterManager.h"
+#include "ferrix/video/IVideoDriver.h"
 
 namespace
 {
 
-/// A parameter id the renderer does not have.
-constexpr ferrix::core::u16 NO_PARAMETER = 0xFFFF;
-/// Values at or below this leave their parameter unchanged.
-constexpr float UNCHANGED = -0.5f;
+/// The layer argument that asks for the node's own rendering layer.
+constexpr ferrix::core::s32 NODE_LAYER = 0x7FFFFFFF;
 
-bool BeginsWith(const char* text, const char* prefix)
+template <class List>
+void SortList(List& list)
 {
-    return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
-}
-
-bool BeginsWithAny(const char* text, std::initializer_list<const char*> prefixes)
-{
-    for (const char* prefix : prefixes)
+    if (list.size() >= 2)
     {
-        if (BeginsWith(text, prefix))
-        {
-            return true;
-        }
-    }
-    return false;
-}
-
-template <class Value>
-void SetIfGiven(ferrix::video::CMaterial& material, const char* name, bool given,
-                const Value& value)
-{
-    const ferrix::core::u16 id = material.getRenderer()->getParameterID(name, 0);
-    if (given && id != NO_PARAMETER)
-    {
-        (void)material.setParameter(id, 0, value);
+        ferrix::core::heapsort(list.data(), static_cast<ferrix::core::s32>(list.size()));
     }
 }
 
 }  // namespace
 
-boost::intrusive_ptr<ferrix::video::CMaterial> SceneManager::GetMaterial(
-    ferrix::scene::ISceneNode* start, const std::string& name, bool prefix)
+SceneManager::SceneManager(ferrix::video::IVideoDriver* driver,
+                           const boost::intrusive_ptr<ferrix::io::IFileSystem>& fileSystem,
+                           ferrix::gui::ICursorControl* cursorControl,
+                           ferrix::gui::CGUIEnvironment* guiEnvironment)
+    : CSceneManager(driver, fileSystem, cursorControl, nullptr, guiEnvironment)
 {
-    if (start == nullptr)
+}
+
+SceneManager::~SceneManager() = default;
+
+// ---- Frame ----
+
+void SceneManager::drawAll(ferrix::scene::ISceneNode* start)
+{
+    _drawAll(start);
+}
+
+void SceneManager::_drawAll(ferrix::scene::ISceneNode* start)
+{
+    ferrix::video::IVideoDriver* driver = getVideoDriver();
+    drawInit(driver);
+    if (start == nullptr && isHierarchyChanged())
     {
-        return nullptr;
+        collectAllNodes();
     }
-    ferrix::scene::ISceneNode::NodeArray nodes;
-    for (const ferrix::scene::E_SCENE_NODE_TYPE type :
-         {ferrix::collada::ESNT_COLLADA_MESH, ferrix::collada::ESNT_COLLADA_SKINNED_MESH,
-          ferrix::collada::ESNT_COLLADA_MODULAR_SKINNED_MESH})
+    setupCamera();
+    _registerSceneNodes(start);
+    // The level's lights stand for every light that registered itself.
+    m_lightList.clear();
+    for (std::size_t i = 0; i < m_lightSetManager.m_levelLights.size(); ++i)
     {
-        start->getSceneNodesFromType(type, nodes);
+        m_lightList.push_back(
+            {m_lightSetManager.m_levelLights[i], nullptr, static_cast<ferrix::core::f64>(i)});
     }
-    for (ferrix::scene::ISceneNode* node : nodes)
+    drawShadowReceivers();
+    _renderLists(driver);
+    finishFrame();
+}
+
+void SceneManager::_registerSceneNodes(ferrix::scene::ISceneNode* start)
+{
+    // Shared by every scene manager: the frame after a forced or cut-scene registration
+    // registers again.
+    static bool needRegister = false;
+    ++m_framesSinceRegistration;
+    const bool cutScene = ScriptManager::s_inst.IsCutSceneMode();
+    if (needRegister || cutScene)
     {
-        for (ferrix::core::u32 i = 0; i < node->getMaterialCount(); ++i)
+        m_framesSinceRegistration = 0;
+    }
+    needRegister = cutScene || m_forceRegistration;
+    if (isVisibilityChanged() || m_framesSinceRegistration % m_registrationPeriod == 0)
+    {
+        clearRenderLists();
+        m_registeredSkinnedMeshes.clear();
+        registerSceneNodes(start);
+        m_framesSinceRegistration = 0;
+        clearVisibilityChanged();
+        m_forceRegistration = false;
+        return;
+    }
+    for (SkinnedMeshSceneNodeEx* skinned : m_registeredSkinnedMeshes)
+    {
+        skinned->prepareSkinForRendering();
+    }
+}
+
+void SceneManager::sortAndCutLights(ferrix::video::IVideoDriver* driver)
+{
+    SortList(m_lightList);
+    const std::size_t maxLights = driver != nullptr ? driver->getMaxDynamicLights() : 0u;
+    if (m_lightList.size() > maxLights)
+    {
+        m_lightList.resize(maxLights);
+    }
+}
+
+void SceneManager::_renderLists(ferrix::video::IVideoDriver* driver)
+{
+    if (m_framesSinceRegistration == 0)
+    {
+        sortAndCutLights(driver);
+        SortList(m_solidList);
+        SortList(m_shadowList);
+        SortList(m_postShadowList);
+        SortList(m_transparentList);
+    }
+    // The camera's render sets the view and projection transforms.
+    renderList(ferrix::scene::RENDER_PASS_CAMERA, m_cameraList, m_clearLists, false);
+    if (driver != nullptr)
+    {
+        driver->deleteAllDynamicLights();
+        if (ferrix::video::CGlobalMaterialParameterManager* globals =
+                driver->getGlobalMaterialParameterManager())
         {
-            boost::intrusive_ptr<ferrix::video::CMaterial> material = node->getMaterial(i);
-            const char* materialName = material ? material->getName().c_str() : "";
-            if (prefix ? std::strncmp(materialName, name.c_str(), name.size()) == 0
-                       : name == materialName)
-            {
-                return material;
-            }
+            (void)globals->setParameter(driver->getSceneAmbientLightParameterId(), 0,
+                                        getAmbientLight());
         }
     }
-    return nullptr;
+    renderList(ferrix::scene::RENDER_PASS_LIGHT, m_lightList, m_clearLists, false);
+    renderList(ferrix::scene::RENDER_PASS_SKY_BOX, m_skyBoxList, m_clearLists, false);
+    renderListAutoBatching(ferrix::scene::RENDER_PASS_SOLID, m_solidList, m_clearLists, false);
+    if (driver != nullptr)
+    {
+        driver->setColorMask(false, false, false, false);
+    }
+    renderList(ferrix::scene::RENDER_PASS_SHADOW, m_shadowList, m_clearLists, false);
+    if (driver != nullptr)
+    {
+        driver->setColorMask(true, true, true, true);
+    }
+    renderList(ferrix::scene::RENDER_PASS_POST_SHADOW, m_postShadowList, m_clearLists, false);
+    renderListAutoBatching(ferrix::scene::RENDER_PASS_TRANSPARENT, m_transparentList, m_clearLists,
+                           false);
+    clearDeletionList();
 }
 
-boost::intrusive_ptr<ferrix::video::CMaterial> SceneManager::GetMaterial(
-    ferrix::scene::ISceneNode* start, const char* name, bool prefix)
+void SceneManager::clearRenderLists()
 {
-    if (start == nullptr || name == nullptr)
-    {
-        return nullptr;
-    }
-    return GetMaterial(start, std::string(name), prefix);
+    m_cameraList.clear();
+    m_lightList.clear();
+    m_skyBoxList.clear();
+    m_solidList.clear();
+    m_shadowList.clear();
+    m_postShadowList.clear();
+    m_transparentList.clear();
 }
 
-void SceneManager::SetMaterialEffects(ferrix::video::CMaterial* material,
-                                      const ferrix::core::vector3d<float>& colour, float saturation,
-                                      float alpha)
+void SceneManager::ForceRegister()
 {
-    if (material == nullptr || !material->getRenderer())
+    notifyVisibilityChanged();
+    m_forceRegistration = true;
+}
+
+void SceneManager::registerSkinnedMesh(SkinnedMeshSceneNodeEx* node)
+{
+    m_registeredSkinnedMeshes.push_back(node);
+}
+
+void SceneManager::clear()
+{
+    CSceneManager::clear();
+    m_lightSetManager = LightSetManager();
+    if (ferrix::collada::CResFileManager::Inst != nullptr)
     {
-        return;
+        (void)ferrix::collada::CResFileManager::Inst->unloadAll();
     }
-    const char* renderer = material->getRenderer()->getName().c_str();
-    const char* name = material->getName().c_str();
-    if (!BeginsWithAny(renderer, {"HV_Diffuse", "HV_ColorEffects", "HV_Xray"}) ||
-        std::strlen(name) <= 2 || !BeginsWithAny(name, {"HV_", "CE_", "XR_"}))
+    if (ferrix::video::IVideoDriver* driver = getVideoDriver())
     {
-        return;
+        driver->removeUnused();
     }
-    SetIfGiven(*material, "Object_Color", colour.x > UNCHANGED, colour);
-    SetIfGiven(*material, "Object_Saturation", saturation > UNCHANGED, saturation);
-    SetIfGiven(*material, "Object_Alpha", alpha > UNCHANGED, alpha);
+}
+
+// ---- Custom passes ----
+
+bool SceneManager::registerNodeForCustomRendering(
+    ferrix::scene::ISceneNode* node, const boost::intrusive_ptr<ferrix::video::CMaterial>& material,
+    void* renderData, E_SCENE_NODE_CUSTOM_RENDER_PASS pass, const ferrix::core::vector3df* position,
+    ferrix::core::s32 layer)
+{
+    if (node == nullptr)
+    {
+        return false;
+    }
+    switch (pass)
+    {
+        case CUSTOM_RENDER_PASS_CAMERA:
+        case CUSTOM_RENDER_PASS_LIGHT:
+        case CUSTOM_RENDER_PASS_SKY_BOX:
+        case CUSTOM_RENDER_PASS_AUTOMATIC:
+        case CUSTOM_RENDER_PASS_SOLID:
+        case CUSTOM_RENDER_PASS_5:
+        case CUSTOM_RENDER_PASS_6:
+            return registerNodeForRendering(
+                node, material, renderData,
+                static_cast<ferrix::scene::E_SCENE_NODE_RENDER_PASS>(pass), position, layer);
+        case CUSTOM_RENDER_PASS_TRANSPARENT:
+            return registerNodeForRendering(node, material, renderData,
+                                            ferrix::scene::RENDER_PASS_TRANSPARENT, position,
+                                            layer);
+        case CUSTOM_RENDER_PASS_9:
+        case CUSTOM_RENDER_PASS_10:
+        {
+            Array<SDefaultNodeEntry>& list =
+                pass == CUSTOM_RENDER_PASS_9 ? m_customList9 : m_customList10;
+            list.push_back({node, renderData, material,
+                            layer == NODE_LAYER ? node->getRenderingLayer() : layer,
+                            sortKeys(node, renderData, material)});
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+void SceneManager::renderCustomList(int pass, Array<SDefaultNodeEntry>& list)
+{
+    m_currentCustomPass = pass;
+    renderList(pass <= static_cast<int>(ferrix::scene::RENDER_PASS_TRANSPARENT)
+                   ? static_cast<ferrix::scene::E_SCENE_NODE_RENDER_PASS>(pass)
+                   : ferrix::scene::RENDER_PASS_NONE,
+               list, true, false);
+}
+
+void SceneManager::renderCustomLists(ferrix::video::IVideoDriver* driver)
+{
+    m_currentCustomPass = CUSTOM_RENDER_PASS_CAMERA;
+    renderList(ferrix::scene::RENDER_PASS_CAMERA, m_cameraList, true, false);
+    if (driver != nullptr)
+    {
+        driver->deleteAllDynamicLights();
+    }
+    sortAndCutLights(driver);
+    m_currentCustomPass = CUSTOM_RENDER_PASS_LIGHT;
+    renderList(ferrix::scene::RENDER_PASS_LIGHT, m_lightList, true, false);
+    m_currentCustomPass = CUSTOM_RENDER_PASS_SKY_BOX;
+    renderList(ferrix::scene::RENDER_PASS_SKY_BOX, m_skyBoxList, true, false);
+    SortList(m_solidList);
+    renderCustomList(CUSTOM_RENDER_PASS_SOLID, m_solidList);
+    SortList(m_postShadowList);
+    m_currentCustomPass = CUSTOM_RENDER_PASS_6;
+    renderList(ferrix::scene::RENDER_PASS_POST_SHADOW, m_postShadowList, true, false);
+    SortList(m_transparentList);
+    m_currentCustomPass = CUSTOM_RENDER_PASS_TRANSPARENT;
+    renderList(ferrix::scene::RENDER_PASS_TRANSPARENT, m_transparentList, true, false);
+    SortList(m_customList10);
+    renderCustomList(CUSTOM_RENDER_PASS_10, m_customList10);
+    if (driver != nullptr)
+    {
+        // What the last list draws is never hidden by what came before.
+        driver->clearBuffers(ferrix::video::ECB_DEPTH);
+    }
+    SortList(m_customList9);
+    renderCustomList(CUSTOM_RENDER_PASS_9, m_customList9);
+    clearDeletionList();
 }

@@ -6,6 +6,7 @@
 
 #include "Core/Application/Application.h"
 #include "Core/Device/Device.h"
+#include "Core/Verizude/FileSystemIPhone.h"
 #include "Data/PyData/PyDataTables.h"
 #include "Data/PyData/TableRow.h"
 #include "Game/Level/Level.h"
@@ -13,7 +14,6 @@
 
 #include "Netlink/COnline.h"
 #include "ferrix/IDevice.h"
-#include "ferrix/io/CFileSystem.h"
 #include "ferrix/os/Printer.h"
 #include "zell/FileSystemInterface.h"
 #include "zell/ZellIphone.h"
@@ -45,13 +45,12 @@ Application& App()
     return Singleton<Application>::s_inst;
 }
 
-// The bundle's data folder: the engine file system's working directory followed by "/data/".
+// The bundle's data folder as the game's file system knows it; without a bundle, the one below
+// the working directory.
 std::string GameResourcesPath()
 {
-    const ferrix::IDevice* device = App().m_device.get();
-    ferrix::io::CFileSystem* files = device != nullptr ? device->getFileSystem() : nullptr;
-    const char* folder = files != nullptr ? files->getWorkingDirectory() : ".";
-    return std::string(folder) + "/data/";
+    const std::string folder = FileSystemIPhone::OfApplication()->getResourcesPath();
+    return folder.empty() ? std::string("./data/") : folder;
 }
 
 bool OnlineMenuMutes()

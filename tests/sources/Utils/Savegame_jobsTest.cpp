@@ -131,7 +131,7 @@ TEST(Savegame_jobsTest, OpeningASaveFileFirstCompletesItsQueuedWrites)
     SaveFolder folder;
     OneSection owner(SLOT, "queued");
     owner.save.saveAll();
-    EXPECT_TRUE(FileSystemIPhone::OfApplication().doesSavefileExists(SLOT));
+    EXPECT_TRUE(FileSystemIPhone::OfApplication()->doesSavefileExists(SLOT));
     EXPECT_EQ(readBytes(folder / SLOT), SaveBytes({{"DATA", "queued"}}));
 }
 

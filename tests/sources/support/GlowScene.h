@@ -10,25 +10,40 @@
 #include "ferrix/video/CMaterialRenderer.h"
 #include "video/CNullDriver.h"
 
+#include <initializer_list>
 #include <string>
+#include <utility>
+
+/// A material named name over a one-technique renderer named renderer that has the named
+/// parameters of the given value types.
+inline boost::intrusive_ptr<ferrix::video::CMaterial> ParameterMaterial(
+    const char* renderer, const char* name,
+    std::initializer_list<std::pair<const char*, ferrix::video::E_SHADER_PARAMETER_VALUE_TYPE>>
+        parameterTypes)
+{
+    using ferrix::video::CMaterialRenderer;
+    CMaterialRenderer::Array<ferrix::video::SShaderParameterDef> parameters;
+    for (const auto& [parameter, type] : parameterTypes)
+    {
+        parameters.emplace_back();
+        parameters.back().Name = parameter;
+        parameters.back().ValueType = type;
+    }
+    CMaterialRenderer::Array<CMaterialRenderer::STechnique> techniques(1);
+    techniques[0].Passes.resize(1);
+    return ferrix::video::CMaterial::allocate(
+        new CMaterialRenderer(renderer, std::move(parameters), std::move(techniques)), name, 0);
+}
 
 /// A material of the game's colour-effect kind: renderer renderer with the parameters
 /// "Object_Color", "Object_Saturation" and "Object_Alpha", named name.
 inline boost::intrusive_ptr<ferrix::video::CMaterial> ColourEffectMaterial(const char* renderer,
                                                                            const char* name)
 {
-    using ferrix::video::CMaterialRenderer;
-    CMaterialRenderer::Array<ferrix::video::SShaderParameterDef> parameters(3);
-    parameters[0].Name = "Object_Color";
-    parameters[0].ValueType = ferrix::video::ESPVT_FLOAT3;
-    parameters[1].Name = "Object_Saturation";
-    parameters[1].ValueType = ferrix::video::ESPVT_FLOAT;
-    parameters[2].Name = "Object_Alpha";
-    parameters[2].ValueType = ferrix::video::ESPVT_FLOAT;
-    CMaterialRenderer::Array<CMaterialRenderer::STechnique> techniques(1);
-    techniques[0].Passes.resize(1);
-    return ferrix::video::CMaterial::allocate(
-        new CMaterialRenderer(renderer, std::move(parameters), std::move(techniques)), name, 0);
+    return ParameterMaterial(renderer, name,
+                             {{"Object_Color", ferrix::video::ESPVT_FLOAT3},
+                              {"Object_Saturation", ferrix::video::ESPVT_FLOAT},
+                              {"Object_Alpha", ferrix::video::ESPVT_FLOAT}});
 }
 
 /// The sample bundle's scene (the crate mesh under "crate" and "pillar_top") on the null driver,

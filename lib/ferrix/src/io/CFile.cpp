@@ -1,5 +1,7 @@
 #include "ferrix/io/CFile.h"
 
+#include "io/FileNameScrambler.h"
+
 namespace ferrix::io
 {
 
@@ -16,6 +18,14 @@ CFile::~CFile()
     if (m_stream != nullptr)
     {
         std::fclose(m_stream);
+    }
+}
+
+void CFile::restoreFirstBytes(void* buffer, long filePos, long count) const
+{
+    if (m_scrambled && buffer != nullptr)
+    {
+        scrambler::unscrambleFirstBytes(static_cast<core::u8*>(buffer), filePos, count);
     }
 }
 

@@ -15,11 +15,24 @@ namespace testing_support
 class TempDir
 {
 public:
-    TempDir()
+    /// With lowerCase, the folder's path holds no capital letter (for code that lower-cases
+    /// whole paths).
+    explicit TempDir(bool lowerCase = false)
     {
         char pattern[] = "/tmp/ferrix_io_XXXXXX";
         const char* made = mkdtemp(pattern);
         path = made != nullptr ? made : "";
+        std::string lowered = path;
+        for (char& c : lowered)
+        {
+            c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        }
+        std::error_code error;
+        if (lowerCase && lowered != path && !std::filesystem::exists(lowered, error))
+        {
+            std::filesystem::rename(path, lowered, error);
+            path = error ? path : lowered;
+        }
     }
     ~TempDir()
     {

@@ -27,6 +27,10 @@ public:
     const char* getNamePart() const { return m_path.c_str() + m_namePart; }
     /// True when the file was found through the file-name map (its first bytes are scrambled).
     bool isScrambled() const { return m_scrambled; }
+    /// Restores the scrambled first bytes of a file reached through the name map in buffer,
+    /// which holds count bytes read from file position filePos on; nothing for other files or
+    /// reads that start past the scrambled bytes.
+    void restoreFirstBytes(void* buffer, long filePos, long count) const;
 
     friend void intrusive_ptr_add_ref(CFile* file) { ++file->m_referenceCount; }
     friend void intrusive_ptr_release(CFile* file)

@@ -422,6 +422,10 @@ protected:
     virtual void renderLists(video::IVideoDriver* driver);
     /// Draws the shadow-caster list into each shadow-receiver target, then empties it.
     virtual void drawShadowReceivers();
+    /// Last step of a frame: pass back to none, statistics into the parameters.
+    void finishFrame();
+    /// A subclass that keeps its render lists across frames has rebuilt them.
+    void clearVisibilityChanged() { m_visibilityChanged = false; }
 
     /// Draws list in its present order with pass current; with cull, skips culled nodes.
     template <class Entry>
@@ -472,8 +476,6 @@ private:
     void drawShadowQuad();
     /// Brings camera up to date and applies it with projection mirrored in x.
     void applyShadowReceiverCamera(ICameraSceneNode* camera, const core::matrix4& projection);
-    /// Last step of drawAll: pass back to none, statistics into the parameters.
-    void finishFrame();
 
     void writeSceneNode(io::IXMLWriter* writer, ISceneNode* node,
                         ISceneUserDataSerializer* serializer);
