@@ -2,6 +2,7 @@
 // the file, and hostile files are refused or cut with one log line in a memory-limited child.
 #include "ferrix/gui/IGUIButton.h"
 #include "ferrix/gui/IGUICheckBox.h"
+#include "ferrix/gui/IGUIElementFactory.h"
 #include "ferrix/gui/IGUIListBox.h"
 #include "ferrix/gui/IGUISkin.h"
 #include "ferrix/gui/IGUIWindow.h"
@@ -144,6 +145,53 @@ TEST_F(CGUIEnvironment_filesTest, AnElementFileLoadsUnderTheGivenParent)
     ASSERT_TRUE(env().loadGUI(path.c_str(), host));
     ASSERT_EQ(typesOf(*host), (std::vector<EGUI_ELEMENT_TYPE>{EGUIET_WINDOW}));
     EXPECT_EQ(typesOf(*host->getChildren().front()).back(), EGUIET_CHECK_BOX);
+}
+
+/// An element whose type name has a byte above 0x7F, and the factory that makes it.
+struct LatinElement : IGUIElement
+{
+    LatinElement(IGUIEnvironment* env, IGUIElement* parent)
+        : IGUIElement(EGUIET_ELEMENT, env, parent, -1, {0, 0, 10, 10})
+    {
+    }
+    const char* getTypeName() const override { return NAME; }
+    static constexpr const char* NAME = "caf\xE9";
+};
+
+struct LatinFactory : IGUIElementFactory
+{
+    explicit LatinFactory(IGUIEnvironment* env) : environment(env) {}
+    IGUIElement* addGUIElement(EGUI_ELEMENT_TYPE, IGUIElement*) override { return nullptr; }
+    IGUIElement* addGUIElement(const char* typeName, IGUIElement* parent) override
+    {
+        if (std::string(typeName) != LatinElement::NAME)
+            return nullptr;
+        return boost::intrusive_ptr<LatinElement>(new LatinElement(environment, parent), false)
+            .get();
+    }
+    s32 getCreatableGUIElementTypeCount() const override { return 1; }
+    EGUI_ELEMENT_TYPE getCreateableGUIElementType(s32) const override { return EGUIET_ELEMENT; }
+    const char* getCreateableGUIElementTypeName(s32) const override { return LatinElement::NAME; }
+    const char* getCreateableGUIElementTypeName(EGUI_ELEMENT_TYPE) const override
+    {
+        return nullptr;
+    }
+
+    IGUIEnvironment* environment;
+};
+
+TEST_F(CGUIEnvironment_filesTest, TypeNamesTravelAsTheirBytes)
+{
+    const boost::intrusive_ptr<LatinFactory> factory = adopt(new LatinFactory(&env()));
+    env().registerGUIElementFactory(factory.get());
+    ASSERT_NE(env().addGUIElement(LatinElement::NAME), nullptr);
+    ASSERT_TRUE(env().saveGUI(path.c_str()));
+    EXPECT_EQ(std::system(("iconv -f UTF-32LE -t UTF-8 " + path + " > /dev/null").c_str()), 0)
+        << "every character is a valid code point";
+    env().clear();
+    ASSERT_TRUE(env().loadGUI(path.c_str()));
+    ASSERT_EQ(root()->getChildren().size(), 1u);
+    EXPECT_STREQ(root()->getChildren().front()->getTypeName(), LatinElement::NAME);
 }
 
 // ---- Hostile files ----

@@ -3,6 +3,7 @@
 #include "ferrix/gui/IGUIWindow.h"
 #include "gui/GUIEventLog.h"
 #include "gui/GUITestDevice.h"
+#include "support/CapturingLogger.h"
 
 #include <gtest/gtest.h>
 
@@ -57,8 +58,11 @@ TEST_F(CGUIWindowTest, WithoutASkinTheCloseButtonIsFifteenPixelsWideAndHasNoIcon
     EXPECT_EQ(window->getMinimizeButton()->getRelativePosition(), rect<s32>(147, 3, 162, 18));
     EXPECT_EQ(window->getMaximizeButton()->getToolTipText(), L"Restore");
     device->driver().quads.clear();
+    testing_support::CapturingLogger logger;
+    window->draw();
     window->draw();
     EXPECT_TRUE(device->driver().quads.empty()) << "nothing is drawn without a skin";
+    EXPECT_EQ(logger.text(), "GUI element drawn without a skin draws nothing: window\n");
 }
 
 TEST_F(CGUIWindowTest, DraggingOutsideTheParentWaitsAndCatchesUp)
