@@ -22,8 +22,8 @@ constexpr s32 CAPTION_GAP_PX = 5;
 
 }  // namespace
 
-CGUICheckBox::CGUICheckBox(bool checked, IGUIEnvironment* environment, IGUIElement* parent,
-                           s32 id, const core::rect<s32>& rectangle)
+CGUICheckBox::CGUICheckBox(bool checked, IGUIEnvironment* environment, IGUIElement* parent, s32 id,
+                           const core::rect<s32>& rectangle)
     : IGUICheckBox(EGUIET_CHECK_BOX, environment, parent, id, rectangle), m_checked(checked)
 {
     setTabStop(true);
@@ -34,8 +34,8 @@ bool CGUICheckBox::onEvent(const SEvent& event)
 {
     if (IsEnabled)
     {
-        if (event.EventType == EET_GUI_EVENT &&
-            event.GUIEvent.Kind == EGUI_EVENT_KIND::focusLost && event.GUIEvent.Caller == this)
+        if (event.EventType == EET_GUI_EVENT && event.GUIEvent.Kind == EGUI_EVENT_KIND::focusLost &&
+            event.GUIEvent.Caller == this)
             m_pressed = false;
         else if (event.EventType == EET_MOUSE_INPUT_EVENT && onMouse(event))
             return true;
@@ -115,10 +115,11 @@ void CGUICheckBox::draw()
         this, skin->getColor(m_pressed || !IsEnabled ? EGDC_3D_FACE : EGDC_ACTIVE_CAPTION), false,
         true, square, &AbsoluteClippingRect);
     if (m_checked)
-        skin->drawIcon(this, EGDI_CHECK_BOX_CHECKED,
-                       core::position2d<s32>((square.upperLeftCorner.x + square.lowerRightCorner.x) / 2,
-                                             (square.upperLeftCorner.y + square.lowerRightCorner.y) / 2),
-                       m_pressTimeMs, os::Timer::getTime(), false, &AbsoluteClippingRect);
+        skin->drawIcon(
+            this, EGDI_CHECK_BOX_CHECKED,
+            core::position2d<s32>((square.upperLeftCorner.x + square.lowerRightCorner.x) / 2,
+                                  (square.upperLeftCorner.y + square.lowerRightCorner.y) / 2),
+            m_pressTimeMs, os::Timer::getTime(), false, &AbsoluteClippingRect);
     IGUIFont* font = skin->getFont();
     if (!Text.empty() && font != nullptr)
     {

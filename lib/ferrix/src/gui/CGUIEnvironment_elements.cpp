@@ -119,9 +119,8 @@ IGUIElement* CGUIEnvironment::addModalScreen(IGUIElement* parent)
     return created<CGUIModalScreen>(this, parentOrRoot(parent), -1).get();
 }
 
-IGUIWindow* CGUIEnvironment::addMessageBox(const wchar_t* caption, const wchar_t* text,
-                                           bool modal, core::s32 flags, IGUIElement* parent,
-                                           core::s32 id)
+IGUIWindow* CGUIEnvironment::addMessageBox(const wchar_t* caption, const wchar_t* text, bool modal,
+                                           core::s32 flags, IGUIElement* parent, core::s32 id)
 {
     if (!m_skin)
         return nullptr;
@@ -138,8 +137,7 @@ IGUIWindow* CGUIEnvironment::addMessageBox(const wchar_t* caption, const wchar_t
 }
 
 IGUICheckBox* CGUIEnvironment::addCheckBox(bool checked, const core::rect<core::s32>& rectangle,
-                                           IGUIElement* parent, core::s32 id,
-                                           const wchar_t* text)
+                                           IGUIElement* parent, core::s32 id, const wchar_t* text)
 {
     const auto box = created<CGUICheckBox>(checked, this, parentOrRoot(parent), id, rectangle);
     if (text != nullptr)

@@ -81,8 +81,7 @@ struct CGUIEnvironment::SGUIFileRead
     void report(const char* problem, const char* field)
     {
         if (!Damaged)
-            os::Printer::logf(ELL_WARNING, "GUI file %s: %s: %s", FileName.c_str(), problem,
-                              field);
+            os::Printer::logf(ELL_WARNING, "GUI file %s: %s: %s", FileName.c_str(), problem, field);
         Damaged = true;
     }
 };
@@ -185,8 +184,7 @@ bool CGUIEnvironment::loadGUI(const char* fileName, IGUIElement* parent)
         m_fileSystem && fileName != nullptr ? m_fileSystem->createAndOpenFile(fileName) : nullptr;
     if (file == nullptr)
     {
-        os::Printer::log("Unable to open gui file", fileName != nullptr ? fileName : "",
-                         ELL_ERROR);
+        os::Printer::log("Unable to open gui file", fileName != nullptr ? fileName : "", ELL_ERROR);
         return false;
     }
     return loadGUI(file.get(), parent);
@@ -218,8 +216,8 @@ void CGUIEnvironment::readGUIElement(io::IXMLReader* reader, IGUIElement* node)
     readGUIElement(reader, node, read, 0);
 }
 
-void CGUIEnvironment::readGUIElement(io::IXMLReader* reader, IGUIElement* node,
-                                     SGUIFileRead& read, core::u32 depth)
+void CGUIEnvironment::readGUIElement(io::IXMLReader* reader, IGUIElement* node, SGUIFileRead& read,
+                                     core::u32 depth)
 {
     if (reader == nullptr)
         return;
@@ -316,10 +314,9 @@ void CGUIEnvironment::cutAttributes(io::IAttributes* attributes, SGUIFileRead& r
             case io::EAK_RECT:
             {
                 const core::recti value = attributes->getRect(i);
-                const core::recti cut(cutNumber(value.upperLeftCorner.x),
-                                      cutNumber(value.upperLeftCorner.y),
-                                      cutNumber(value.lowerRightCorner.x),
-                                      cutNumber(value.lowerRightCorner.y));
+                const core::recti cut(
+                    cutNumber(value.upperLeftCorner.x), cutNumber(value.upperLeftCorner.y),
+                    cutNumber(value.lowerRightCorner.x), cutNumber(value.lowerRightCorner.y));
                 if (cut != value)
                 {
                     read.report("rectangle out of range; cut", name);

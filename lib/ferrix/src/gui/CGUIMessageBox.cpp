@@ -90,7 +90,7 @@ void CGUIMessageBox::refreshControls()
     else
     {
         m_staticText = Environment->addStaticText(m_messageText.c_str(), textRect, false, false,
-                                                   this, -1, false);
+                                                  this, -1, false);
         m_staticText->setWordWrap(true);
         m_staticText->setSubElement(true);
     }
@@ -157,8 +157,7 @@ bool CGUIMessageBox::onEvent(const SEvent& event)
         const IGUIElement* caller = event.GUIEvent.Caller;
         if (caller != nullptr && caller == m_okButton.get())
             return answer(EGUI_EVENT_KIND::messageBoxOk);
-        if (caller != nullptr &&
-            (caller == m_cancelButton.get() || caller == getCloseButton()))
+        if (caller != nullptr && (caller == m_cancelButton.get() || caller == getCloseButton()))
             return answer(EGUI_EVENT_KIND::messageBoxCancel);
         if (caller != nullptr && caller == m_yesButton.get())
             return answer(EGUI_EVENT_KIND::messageBoxYes);

@@ -32,8 +32,8 @@ struct STitleButton
 
 constexpr STitleButton CLOSE{4, 0, EGDT_WINDOW_CLOSE, L"Close", true, EGDI_WINDOW_CLOSE};
 constexpr STitleButton RESTORE{6, 1, EGDT_WINDOW_RESTORE, L"Restore", false, EGDI_WINDOW_RESTORE};
-constexpr STitleButton MINIMIZE{8, 2, EGDT_WINDOW_MINIMIZE, L"Minimize", false,
-                                EGDI_WINDOW_MINIMIZE};
+constexpr STitleButton MINIMIZE{8,           2,     EGDT_WINDOW_MINIMIZE,
+                                L"Minimize", false, EGDI_WINDOW_MINIMIZE};
 
 /// A title-bar button of window, kept at its distance from the window's right edge.
 IGUIButton* addTitleButton(IGUIEnvironment* environment, IGUIElement* window,
@@ -68,8 +68,8 @@ CGUIWindow::CGUIWindow(IGUIEnvironment* environment, IGUIElement* parent, s32 id
     : IGUIWindow(EGUIET_WINDOW, environment, parent, id, rectangle)
 {
     IGUISkin* skin = environment->getSkin();
-    const s32 bw = skin != nullptr ? skin->getSize(EGDS_WINDOW_BUTTON_WIDTH)
-                                   : FALLBACK_BUTTON_WIDTH_PX;
+    const s32 bw =
+        skin != nullptr ? skin->getSize(EGDS_WINDOW_BUTTON_WIDTH) : FALLBACK_BUTTON_WIDTH_PX;
     m_closeButton = addTitleButton(environment, this, CLOSE, bw);
     m_restoreButton = addTitleButton(environment, this, RESTORE, bw);
     m_minimizeButton = addTitleButton(environment, this, MINIMIZE, bw);

@@ -93,8 +93,8 @@ TEST(CGUIDialogsDrawingTest, ASavedWindowIsReadBackDrawnDraggedAndAMessageBoxAns
     EXPECT_EQ(GUIGLDevice::red(*dragged, 130, 170), FACE_RED) << "background moved";
 
     // A modal box in the middle: a click beside it does nothing, its OK button answers.
-    IGUIWindow* box = env.addMessageBox(L"Quit?", L"Leave the level now?", true,
-                                        EMBF_OK | EMBF_CANCEL);
+    IGUIWindow* box =
+        env.addMessageBox(L"Quit?", L"Leave the level now?", true, EMBF_OK | EMBF_CANCEL);
     ASSERT_NE(box, nullptr);
     const rect<s32> boxRect = box->getAbsolutePosition();
     EXPECT_EQ(boxRect.upperLeftCorner.x, 60);
@@ -103,9 +103,9 @@ TEST(CGUIDialogsDrawingTest, ASavedWindowIsReadBackDrawnDraggedAndAMessageBoxAns
     EXPECT_TRUE(isTitleBar(
         GUIGLDevice::red(*asked, boxRect.upperLeftCorner.x + 3, boxRect.upperLeftCorner.y + 3)))
         << "box title bar";
-    EXPECT_EQ(GUIGLDevice::red(*asked, boxRect.lowerRightCorner.x - 4,
-                               boxRect.lowerRightCorner.y - 4),
-              FACE_RED)
+    EXPECT_EQ(
+        GUIGLDevice::red(*asked, boxRect.lowerRightCorner.x - 4, boxRect.lowerRightCorner.y - 4),
+        FACE_RED)
         << "box background";
 
     const rect<s32> windowRect = window->getAbsolutePosition();
@@ -129,9 +129,9 @@ TEST(CGUIDialogsDrawingTest, ASavedWindowIsReadBackDrawnDraggedAndAMessageBoxAns
     EXPECT_TRUE(answeredOk);
     EXPECT_EQ(env.getRootGUIElement()->getChildren().size(), 1u) << "box and modal screen gone";
     const auto answered = device->frame([&] { env.drawAll(); });
-    EXPECT_EQ(GUIGLDevice::red(*answered, boxRect.lowerRightCorner.x - 4,
-                               boxRect.lowerRightCorner.y - 4),
-              0u)
+    EXPECT_EQ(
+        GUIGLDevice::red(*answered, boxRect.lowerRightCorner.x - 4, boxRect.lowerRightCorner.y - 4),
+        0u)
         << "the box is no longer drawn";
 }
 

@@ -48,8 +48,8 @@ std::vector<EGUI_ELEMENT_TYPE> typesOf(const IGUIElement& element)
 /// Loads text as a GUI file named "hostile.gui" under the root.
 bool loadText(CGUIEnvironment& env, std::string text, IGUIElement* parent = nullptr)
 {
-    const boost::intrusive_ptr<io::IReadFile> file = io::createMemoryReadFile(
-        text.data(), static_cast<long>(text.size()), "hostile.gui", false);
+    const boost::intrusive_ptr<io::IReadFile> file =
+        io::createMemoryReadFile(text.data(), static_cast<long>(text.size()), "hostile.gui", false);
     return env.loadGUI(file.get(), parent);
 }
 
@@ -92,16 +92,15 @@ TEST_F(CGUIEnvironment_filesTest, SavedTreeAndSkinComeBackAndTheFileIsWellFormed
     EXPECT_EQ(env().getSkin()->getType(), EGST_WINDOWS_METALLIC);
     EXPECT_EQ(env().getSkin()->getSize(EGDS_BUTTON_HEIGHT), 31);
     EXPECT_STREQ(env().getSkin()->getDefaultText(EGDT_MSG_BOX_OK), L"Fine");
-    EXPECT_EQ(typesOf(*root()), (std::vector<EGUI_ELEMENT_TYPE>{EGUIET_WINDOW, EGUIET_LIST_BOX,
-                                                                 EGUIET_WINDOW}))
+    EXPECT_EQ(typesOf(*root()),
+              (std::vector<EGUI_ELEMENT_TYPE>{EGUIET_WINDOW, EGUIET_LIST_BOX, EGUIET_WINDOW}))
         << "the modal window comes back at the modal screen's level";
     auto* loaded = static_cast<IGUIWindow*>(root()->getChildren().front().get());
     EXPECT_STREQ(loaded->getText(), L"Stats");
     EXPECT_EQ(loaded->getID(), 7);
     EXPECT_EQ(loaded->getRelativePosition(), rect<s32>(10, 20, 210, 170));
-    EXPECT_EQ(typesOf(*loaded),
-              (std::vector<EGUI_ELEMENT_TYPE>{EGUIET_BUTTON, EGUIET_BUTTON, EGUIET_BUTTON,
-                                              EGUIET_CHECK_BOX}))
+    EXPECT_EQ(typesOf(*loaded), (std::vector<EGUI_ELEMENT_TYPE>{EGUIET_BUTTON, EGUIET_BUTTON,
+                                                                EGUIET_BUTTON, EGUIET_CHECK_BOX}))
         << "the title-bar buttons are made again, not read";
     auto* box = static_cast<IGUICheckBox*>(loaded->getChildren().back().get());
     EXPECT_TRUE(box->isChecked());
@@ -126,7 +125,8 @@ TEST_F(CGUIEnvironment_filesTest, UnknownTypeLogsOnceAndItsChildrenLandUnderTheR
 </element>)",
                           parent));
     ASSERT_EQ(logger.lines.size(), 1u) << logger.text();
-    EXPECT_NE(logger.text().find("GUI file hostile.gui: Could not create GUI element of unknown type: gizmo"),
+    EXPECT_NE(logger.text().find(
+                  "GUI file hostile.gui: Could not create GUI element of unknown type: gizmo"),
               std::string::npos)
         << logger.text();
     EXPECT_EQ(typesOf(*root()), (std::vector<EGUI_ELEMENT_TYPE>{EGUIET_BUTTON, EGUIET_BUTTON}));
@@ -220,14 +220,13 @@ const SHostileGUI HOSTILE[] = {
     {"unknown markup", [] { return std::string(R"(<element type="button"><gizmo/></element>)"); },
      "GUI file hostile.gui: Found unknown element in ferrix GUI file: gizmo"},
     {"nesting 20000 levels deep",
-     [] {
-         return repeat(R"(<element type="staticText">)", 20000) + repeat("</element>", 20000);
-     },
+     [] { return repeat(R"(<element type="staticText">)", 20000) + repeat("</element>", 20000); },
      "GUI file hostile.gui: elements nest too deeply; skipped: element"},
     {"5000 elements", [] { return repeat(R"(<element type="staticText"/>)", 5000); },
      "GUI file hostile.gui: too many elements; the rest is not read: element"},
     {"rectangle of two billion pixels",
-     [] {
+     []
+     {
          return std::string(R"(<element type="window"><attributes>
 <rect name="Rect" value="-2000000000, -2000000000, 2000000000, 2000000000"/>
 <position name="MinSize" value="2000000000, 2000000000"/><bool name="Visible" value="true"/>
@@ -235,21 +234,24 @@ const SHostileGUI HOSTILE[] = {
      },
      "GUI file hostile.gui: rectangle out of range; cut: Rect"},
     {"largest tab order",
-     [] {
+     []
+     {
          return std::string(R"(<element type="checkBox"><attributes>
 <int name="TabOrder" value="2147483647"/><bool name="TabStop" value="true"/></attributes></element>
 <element type="checkBox"/>)");
      },
      "GUI file hostile.gui: number out of range; cut: TabOrder"},
     {"caption of a million characters",
-     [] {
+     []
+     {
          return R"(<element type="messageBox"><attributes><string name="MessageText" value=")" +
                 repeat("word ", 200000) +
                 R"("/><bool name="OkayButton" value="true"/></attributes></element>)";
      },
      "GUI file hostile.gui: text too long; cut: MessageText"},
     {"string array of two billion values",
-     [] {
+     []
+     {
          return std::string(R"(<element type="button"><attributes>
 <stringwarray name="Items" count="2000000000" value0="a"/></attributes></element>)");
      },

@@ -92,12 +92,18 @@ TEST_F(CGUIMessageBoxTest, ButtonsAndKeysAnswerOnceAndTheBoxGoesAway)
         Kinds answer;
     };
     const Case cases[] = {
-        {"return", EMBF_OK, {{KEY_RETURN, true}, {KEY_RETURN, false}},
+        {"return",
+         EMBF_OK,
+         {{KEY_RETURN, true}, {KEY_RETURN, false}},
          {EGUI_EVENT_KIND::messageBoxOk}},
-        {"Y then N", EMBF_YES | EMBF_NO, {{'Y', true}, {'Y', false}},
+        {"Y then N",
+         EMBF_YES | EMBF_NO,
+         {{'Y', true}, {'Y', false}},
          {EGUI_EVENT_KIND::messageBoxYes}},
         {"N", EMBF_YES | EMBF_NO, {{'N', true}, {'N', false}}, {EGUI_EVENT_KIND::messageBoxNo}},
-        {"escape without buttons", 0, {{KEY_ESCAPE, true}, {KEY_ESCAPE, false}},
+        {"escape without buttons",
+         0,
+         {{KEY_ESCAPE, true}, {KEY_ESCAPE, false}},
          {EGUI_EVENT_KIND::messageBoxCancel}},
         {"Y, escape, Y up", EMBF_YES, {{'Y', true}, {KEY_ESCAPE, true}, {'Y', false}}, {}},
         {"return without OK", EMBF_YES, {{KEY_RETURN, true}, {KEY_RETURN, false}}, {}},

@@ -36,7 +36,8 @@ struct CGUIWindowTest : ::testing::Test
     /// Clicks the middle of the window's close button.
     void clickClose(IGUIWindow* window)
     {
-        const core::position2d<s32> at = window->getCloseButton()->getAbsolutePosition().getCenter();
+        const core::position2d<s32> at =
+            window->getCloseButton()->getAbsolutePosition().getCenter();
         (void)post(GUIEventLog::mouse(at.x, at.y, EMIE_LMOUSE_PRESSED_DOWN));
         (void)post(GUIEventLog::mouse(at.x, at.y, EMIE_LMOUSE_LEFT_UP));
     }

@@ -6,9 +6,8 @@
 #include "ferrix/video/IVideoDriver.h"
 #include "support/video/ES2Device.h"
 
-#include <gtest/gtest.h>
-
 #include <boost/intrusive_ptr.hpp>
+#include <gtest/gtest.h>
 
 namespace testing_support
 {

@@ -118,8 +118,8 @@ public:
                           core::s32 id = -1) override;
     IGUIElement* addModalScreen(IGUIElement* parent) override;
     IGUIWindow* addMessageBox(const wchar_t* caption, const wchar_t* text = nullptr,
-                              bool modal = true, core::s32 flags = 1,
-                              IGUIElement* parent = nullptr, core::s32 id = -1) override;
+                              bool modal = true, core::s32 flags = 1, IGUIElement* parent = nullptr,
+                              core::s32 id = -1) override;
     IGUICheckBox* addCheckBox(bool checked, const core::rect<core::s32>& rectangle,
                               IGUIElement* parent = nullptr, core::s32 id = -1,
                               const wchar_t* text = nullptr) override;
