@@ -233,6 +233,16 @@ const SHostileGUI HOSTILE[] = {
 </attributes></element>)");
      },
      "GUI file hostile.gui: rectangle out of range; cut: Rect"},
+    {"skin of two-million-pixel buttons under a message box",
+     [] {
+         return std::string(R"(<ferrix_gui><attributes><enum name="Skin" value="windowsClassic"/>
+<int name="ButtonWidth" value="2000000"/><int name="ButtonHeight" value="1048576"/>
+<int name="WindowButtonWidth" value="1048576"/></attributes>
+<element type="messageBox"><attributes><string name="MessageText" value="a b c d e f"/>
+<bool name="OkayButton" value="true"/><bool name="NoButton" value="true"/>
+<bool name="Visible" value="true"/></attributes></element></ferrix_gui>)");
+     },
+     "GUI file hostile.gui: number out of range; cut: ButtonWidth"},
     {"largest tab order",
      []
      {
