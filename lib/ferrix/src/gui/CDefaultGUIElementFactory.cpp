@@ -1,11 +1,14 @@
 #include "gui/CDefaultGUIElementFactory.h"
 
 #include "ferrix/gui/IGUIButton.h"
+#include "ferrix/gui/IGUICheckBox.h"
 #include "ferrix/gui/IGUIEnvironment.h"
 #include "ferrix/gui/IGUIImage.h"
 #include "ferrix/gui/IGUIListBox.h"
 #include "ferrix/gui/IGUIScrollBar.h"
 #include "ferrix/gui/IGUIStaticText.h"
+#include "ferrix/gui/IGUIWindow.h"
+#include "ferrix/os/Printer.h"
 #include "ferrix/video/ITexture.h"
 
 #include <cstring>
@@ -30,16 +33,27 @@ IGUIElement* CDefaultGUIElementFactory::addGUIElement(EGUI_ELEMENT_TYPE type, IG
     {
         case EGUIET_BUTTON:
             return m_environment->addButton(r, parent, -1);
+        case EGUIET_CHECK_BOX:
+            return m_environment->addCheckBox(false, r, parent, -1);
         case EGUIET_IMAGE:
             return m_environment->addImage(nullptr, core::position2d<core::s32>(0, 0), true, parent,
                                            -1);
         case EGUIET_LIST_BOX:
             return m_environment->addListBox(r, parent, -1, false);
+        case EGUIET_MESSAGE_BOX:
+            return m_environment->addMessageBox(nullptr, nullptr, false, 0, parent, -1);
+        case EGUIET_MODAL_SCREEN:
+            return m_environment->addModalScreen(parent);
         case EGUIET_SCROLL_BAR:
             return m_environment->addScrollBar(false, r, parent, -1);
         case EGUIET_STATIC_TEXT:
             return m_environment->addStaticText(nullptr, r, false, true, parent, -1, false);
+        case EGUIET_WINDOW:
+            return m_environment->addWindow(r, false, nullptr, parent, -1);
         default:
+            if (isNamedType(type))
+                os::Printer::log("GUI element type not available in this engine",
+                                 GUIElementTypeNames[type], ELL_INFORMATION);
             return nullptr;
     }
 }

@@ -9,7 +9,7 @@ class IGUIEnvironment;
 
 /// The factory every environment registers first: the named element types through the
 /// environment's add operations with default arguments. Types whose elements the engine does
-/// not have yet give null.
+/// not have yet give null and a log line.
 class CDefaultGUIElementFactory : public IGUIElementFactory
 {
 public:

@@ -29,6 +29,17 @@ public:
         setTabGroup(true);
     }
     bool onEvent(const SEvent& event) override { return m_environment->onRootEvent(event); }
+    /// The root stands for the environment: its attributes are the skin's.
+    void serializeAttributes(io::IAttributes* out,
+                             io::SAttributeReadWriteOptions* options) const override
+    {
+        m_environment->serializeAttributes(out, options);
+    }
+    void deserializeAttributes(io::IAttributes* in,
+                               io::SAttributeReadWriteOptions* options) override
+    {
+        m_environment->deserializeAttributes(in, options);
+    }
     void OnPostRender(core::u32 timeMs) override
     {
         m_environment->launchToolTip(timeMs);
@@ -39,15 +50,6 @@ private:
     CGUIEnvironment* m_environment;
 };
 
-/// (0, 0, width, height) of the driver's current render target, all 0 without one.
-core::rect<core::s32> screenRect(video::IVideoDriver* driver)
-{
-    const boost::intrusive_ptr<video::IRenderTarget> target =
-        driver != nullptr ? driver->getCurrentRenderTarget() : nullptr;
-    return target ? core::rect<core::s32>(core::position2d<core::s32>(0, 0), target->getSize())
-                  : core::rect<core::s32>();
-}
-
 }  // namespace
 
 CGUIEnvironment::CGUIEnvironment(boost::intrusive_ptr<io::IFileSystem> fileSystem,
@@ -55,7 +57,7 @@ CGUIEnvironment::CGUIEnvironment(boost::intrusive_ptr<io::IFileSystem> fileSyste
     : m_fileSystem(std::move(fileSystem)),
       m_driver(driver),
       m_osOperator(osOperator),
-      m_root(adopt(new CGUIRootElement(this, screenRect(driver))))
+      m_root(adopt(new CGUIRootElement(this, screenRect())))
 {
     m_factories.push_back(adopt(new CDefaultGUIElementFactory(this)));
     if (m_driver != nullptr)
@@ -78,6 +80,14 @@ CGUIEnvironment::~CGUIEnvironment()
     m_faces.clear();
     m_banks.clear();
     m_factories.clear();
+}
+
+core::rect<core::s32> CGUIEnvironment::screenRect() const
+{
+    const boost::intrusive_ptr<video::IRenderTarget> target =
+        m_driver != nullptr ? m_driver->getCurrentRenderTarget() : nullptr;
+    return target ? core::rect<core::s32>(core::position2d<core::s32>(0, 0), target->getSize())
+                  : core::rect<core::s32>();
 }
 
 // ---- Skin ----

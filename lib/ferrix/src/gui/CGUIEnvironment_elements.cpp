@@ -3,11 +3,15 @@
 #include "ferrix/gui/IGUISkin.h"
 #include "gui/CDefaultGUIElementFactory.h"
 #include "gui/CGUIButton.h"
+#include "gui/CGUICheckBox.h"
 #include "gui/CGUIFont.h"
 #include "gui/CGUIImage.h"
 #include "gui/CGUIListBox.h"
+#include "gui/CGUIMessageBox.h"
+#include "gui/CGUIModalScreen.h"
 #include "gui/CGUIScrollBar.h"
 #include "gui/CGUIStaticText.h"
+#include "gui/CGUIWindow.h"
 
 #include <utility>
 
@@ -95,6 +99,49 @@ IGUIListBox* CGUIEnvironment::addListBox(const core::rect<core::s32>& rectangle,
     if (bank == nullptr && builtIn != nullptr && builtIn->getType() == EGFT_BITMAP)
         bank = static_cast<CGUIFont*>(builtIn)->getSpriteBank();
     box->setSpriteBank(bank);
+    return box.get();
+}
+
+IGUIWindow* CGUIEnvironment::addWindow(const core::rect<core::s32>& rectangle, bool modal,
+                                       const wchar_t* text, IGUIElement* parent, core::s32 id)
+{
+    parent = parentOrRoot(parent);
+    if (modal)
+        parent = addModalScreen(parent);
+    const auto window = created<CGUIWindow>(this, parent, id, rectangle);
+    if (text != nullptr)
+        window->setText(text);
+    return window.get();
+}
+
+IGUIElement* CGUIEnvironment::addModalScreen(IGUIElement* parent)
+{
+    return created<CGUIModalScreen>(this, parentOrRoot(parent), -1).get();
+}
+
+IGUIWindow* CGUIEnvironment::addMessageBox(const wchar_t* caption, const wchar_t* text, bool modal,
+                                           core::s32 flags, IGUIElement* parent, core::s32 id)
+{
+    if (!m_skin)
+        return nullptr;
+    parent = parentOrRoot(parent);
+    if (modal)
+        parent = addModalScreen(parent);
+    const core::s32 w = m_skin->getSize(EGDS_MESSAGE_BOX_WIDTH);
+    const core::s32 h = m_skin->getSize(EGDS_MESSAGE_BOX_HEIGHT);
+    const core::s32 x = (parent->getAbsolutePosition().getWidth() - w) / 2;
+    const core::s32 y = (parent->getAbsolutePosition().getHeight() - h) / 2;
+    return created<CGUIMessageBox>(this, caption, text != nullptr ? text : L"", flags, parent, id,
+                                   core::rect<core::s32>(x, y, x + w, y + h))
+        .get();
+}
+
+IGUICheckBox* CGUIEnvironment::addCheckBox(bool checked, const core::rect<core::s32>& rectangle,
+                                           IGUIElement* parent, core::s32 id, const wchar_t* text)
+{
+    const auto box = created<CGUICheckBox>(checked, this, parentOrRoot(parent), id, rectangle);
+    if (text != nullptr)
+        box->setText(text);
     return box.get();
 }
 

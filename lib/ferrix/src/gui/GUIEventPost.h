@@ -7,18 +7,19 @@
 namespace ferrix::gui
 {
 
-/// Posts a GUI event of kind from caller (Element null) to its parent; nothing without one.
-inline void postToParent(IGUIElement* caller, EGUI_EVENT_KIND kind)
+/// Posts a GUI event of kind from caller (Element null) to its parent; the parent's answer,
+/// false without one.
+inline bool postToParent(IGUIElement* caller, EGUI_EVENT_KIND kind)
 {
     IGUIElement* parent = caller->getParent();
     if (parent == nullptr)
-        return;
+        return false;
     SEvent event{};
     event.EventType = EET_GUI_EVENT;
     event.GUIEvent.Caller = caller;
     event.GUIEvent.Element = nullptr;
     event.GUIEvent.Kind = kind;
-    (void)parent->onEvent(event);
+    return parent->onEvent(event);
 }
 
 }  // namespace ferrix::gui

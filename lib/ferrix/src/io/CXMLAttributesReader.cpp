@@ -1,5 +1,7 @@
 #include "CXMLAttributesReader.h"
 
+#include "ferrix/os/Printer.h"
+
 #include <charconv>
 #include <cwchar>
 
@@ -103,7 +105,13 @@ void CXMLAttributesReader::readEntry(IAttributes* attributes, int& depth)
     else if (element == L"stringwarray")
     {
         StringWArray strings;
-        const int count = m_reader->getAttributeValueAsInt(L"count");
+        // Each value is an XML attribute of the element, so no more can be present.
+        int count = m_reader->getAttributeValueAsInt(L"count");
+        if (count > m_reader->getAttributeCount())
+        {
+            os::Printer::log("String array count runs past its values; cut", n, ELL_WARNING);
+            count = m_reader->getAttributeCount();
+        }
         for (int i = 0; i < count; ++i)
         {
             const wchar_t* item = m_reader->getAttributeValue(numberedValueName(i).c_str());

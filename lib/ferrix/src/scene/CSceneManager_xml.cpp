@@ -12,6 +12,7 @@
 #include "ferrix/scene/ISceneUserDataSerializer.h"
 #include "io/CXMLAttributesReader.h"
 #include "io/CXMLAttributesWriter.h"
+#include "io/skipXMLElement.h"
 #include "scene/CSceneManagerRootNode.h"
 
 #include <cwchar>
@@ -29,28 +30,6 @@ bool isNamed(io::IXMLReader* reader, const wchar_t* name)
 {
     const wchar_t* nodeName = reader->getNodeName();
     return nodeName != nullptr && std::wcscmp(nodeName, name) == 0;
-}
-
-// Reads past the content of the element the reader stands on, however deep it nests. The
-// reader reports an end for empty elements too, so every start has its end.
-void skipElement(io::IXMLReader* reader)
-{
-    core::u32 depth = 0;
-    while (reader->read())
-    {
-        if (reader->getNodeType() == io::EXNT_ELEMENT)
-        {
-            ++depth;
-        }
-        else if (reader->getNodeType() == io::EXNT_ELEMENT_END)
-        {
-            if (depth == 0)
-            {
-                return;
-            }
-            --depth;
-        }
-    }
 }
 
 // The attribute list the reader stands on, in a new set.
@@ -276,7 +255,7 @@ void CSceneManager::readSceneNode(io::IXMLReader* reader, ISceneNode* parent,
             {
                 os::Printer::log("Scene file nests nodes too deeply; skipped",
                                  core::stringw2stringc(reader->getNodeName()).c_str(), ELL_WARNING);
-                skipElement(reader);
+                io::skipXMLElement(reader);
             }
             else
             {

@@ -1,6 +1,7 @@
 #include "ferrix/gui/IGUIButton.h"
 #include "ferrix/gui/IGUIElementFactory.h"
 #include "gui/GUITestDevice.h"
+#include "support/CapturingLogger.h"
 
 #include <gtest/gtest.h>
 
@@ -66,10 +67,13 @@ TEST_F(CDefaultGUIElementFactoryTest, DefaultFactoryMakesNamedTypesUnderTheParen
         rect<s32> relative;
     };
     for (const Case& c : {Case{"button", EGUIET_BUTTON, {0, 0, 100, 100}},
+                          Case{"checkBox", EGUIET_CHECK_BOX, {0, 0, 100, 100}},
                           Case{"image", EGUIET_IMAGE, {0, 0, 0, 0}},
                           Case{"listBox", EGUIET_LIST_BOX, {0, 0, 100, 100}},
                           Case{"scrollBar", EGUIET_SCROLL_BAR, {0, 0, 100, 100}},
-                          Case{"staticText", EGUIET_STATIC_TEXT, {0, 0, 100, 100}}})
+                          Case{"staticText", EGUIET_STATIC_TEXT, {0, 0, 100, 100}},
+                          Case{"window", EGUIET_WINDOW, {0, 0, 100, 100}},
+                          Case{"modalScreen", EGUIET_MODAL_SCREEN, {0, 0, 190, 190}}})
     {
         IGUIElement* element = env().addGUIElement(c.name, parent);
         ASSERT_NE(element, nullptr) << c.name;
@@ -78,6 +82,13 @@ TEST_F(CDefaultGUIElementFactoryTest, DefaultFactoryMakesNamedTypesUnderTheParen
         EXPECT_EQ(element->getRelativePosition(), c.relative) << c.name;
     }
     EXPECT_EQ(env().addGUIElement("Button"), nullptr) << "names are case-sensitive";
+    IGUIElement* box = env().addGUIElement("messageBox");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->getType(), EGUIET_MESSAGE_BOX);
+    EXPECT_EQ(box->getParent(), env().getRootGUIElement()) << "not modal";
+    testing_support::CapturingLogger logger;
+    EXPECT_EQ(env().addGUIElement("editBox"), nullptr);
+    EXPECT_EQ(logger.text(), "GUI element type not available in this engine: editBox\n");
     EXPECT_EQ(env().addGUIElement("scrollBar")->getParent(), env().getRootGUIElement());
 }
 

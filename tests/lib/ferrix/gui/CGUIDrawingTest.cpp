@@ -12,7 +12,7 @@
 #include "ferrix/gui/IGUIStaticText.h"
 #include "ferrix/io/CFileSystem.h"
 #include "ferrix/video/CImage.h"
-#include "support/video/ES2Device.h"
+#include "gui/GUIGLDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -29,42 +29,16 @@ using video::SColor;
 
 constexpr s32 SIZE_PX = 64;
 
-/// The ES 2.0 device with a GUI environment.
-class GLDevice : public testing_support::ES2Device
-{
-public:
-    GLDevice() : ES2Device(SIZE_PX, SIZE_PX)
-    {
-        if (m_videoDriver)
-        {
-            environment = adopt(new CGUIEnvironment(m_fileSystem, m_videoDriver.get(), nullptr));
-        }
-    }
-    ~GLDevice() override { environment.reset(); }
-
-    boost::intrusive_ptr<CGUIEnvironment> environment;
-};
-
 struct CGUIDrawingTest : ::testing::Test
 {
-    /// Clears to black, runs draw inside a 2D frame and returns the screen (R8G8B8, top row
-    /// first).
     template <class Draw>
     boost::intrusive_ptr<video::CImage> frame(const Draw& draw)
     {
-        video::IVideoDriver* driver = device->getVideoDriver();
-        driver->setClearColor(SColor(255, 0, 0, 0));
-        driver->clearBuffers(video::ECB_COLOR | video::ECB_DEPTH);
-        EXPECT_TRUE(driver->beginScene());
-        EXPECT_TRUE(driver->beginScene2D());
-        draw();
-        EXPECT_TRUE(driver->endScene2D());
-        EXPECT_TRUE(driver->endScene());
-        return driver->createScreenShot();
+        return device->frame(draw);
     }
     static core::u32 red(const video::CImage& image, s32 x, s32 y)
     {
-        return image.getData()[static_cast<size_t>(y) * image.getPitch() + x * 3];
+        return testing_support::GUIGLDevice::red(image, x, y);
     }
     /// The smallest rectangle (exclusive lower-right) holding every lit pixel.
     static rect<s32> inkBox(const video::CImage& image)
@@ -86,7 +60,8 @@ struct CGUIDrawingTest : ::testing::Test
         return box;
     }
 
-    boost::intrusive_ptr<GLDevice> device{new GLDevice(), false};
+    boost::intrusive_ptr<testing_support::GUIGLDevice> device{
+        new testing_support::GUIGLDevice(SIZE_PX, SIZE_PX), false};
 };
 
 TEST_F(CGUIDrawingTest, ClassicFaceBlendsOverBlackAtItsAlpha)

@@ -16,6 +16,14 @@ namespace ferrix
 {
 class IEventReceiver;
 struct SEvent;
+namespace io
+{
+class IAttributes;
+class IReadFile;
+class IWriteFile;
+class IXMLWriter;
+struct SAttributeReadWriteOptions;
+}  // namespace io
 
 namespace gui
 {
@@ -105,6 +113,16 @@ public:
                                 IGUIElement* parent = nullptr, core::s32 id = -1) override;
     IGUIListBox* addListBox(const core::rect<core::s32>& rectangle, IGUIElement* parent = nullptr,
                             core::s32 id = -1, bool drawBackground = false) override;
+    IGUIWindow* addWindow(const core::rect<core::s32>& rectangle, bool modal = false,
+                          const wchar_t* text = nullptr, IGUIElement* parent = nullptr,
+                          core::s32 id = -1) override;
+    IGUIElement* addModalScreen(IGUIElement* parent) override;
+    IGUIWindow* addMessageBox(const wchar_t* caption, const wchar_t* text = nullptr,
+                              bool modal = true, core::s32 flags = 1, IGUIElement* parent = nullptr,
+                              core::s32 id = -1) override;
+    IGUICheckBox* addCheckBox(bool checked, const core::rect<core::s32>& rectangle,
+                              IGUIElement* parent = nullptr, core::s32 id = -1,
+                              const wchar_t* text = nullptr) override;
 
     // ---- Element factories ----
     /// Appends factory (held); null is ignored. Later factories are asked after earlier ones.
@@ -124,7 +142,32 @@ public:
     /// the root); null when none does.
     virtual IGUIElement* addGUIElement(const char* typeName, IGUIElement* parent = nullptr);
 
+    // ---- GUI files ----
+    /// Writes start (null: the root) with its descendants that are not sub-elements as a GUI
+    /// file; false when the file or its writer cannot be made.
+    [[nodiscard]] virtual bool saveGUI(const char* fileName, IGUIElement* start = nullptr);
+    [[nodiscard]] virtual bool saveGUI(io::IWriteFile* file, IGUIElement* start = nullptr);
+    /// Adds the elements of a GUI file under parent (null: the root, and the file's skin block
+    /// applies). False when the file cannot be read or a part of it was refused or cut; the
+    /// first such problem is logged once with the file and the field.
+    [[nodiscard]] virtual bool loadGUI(const char* fileName, IGUIElement* parent = nullptr);
+    [[nodiscard]] virtual bool loadGUI(io::IReadFile* file, IGUIElement* parent = nullptr);
+    /// Writes element and its descendants that are not sub-elements; an element without
+    /// attributes writes no tag, its children appear at its level.
+    virtual void writeGUIElement(io::IXMLWriter* writer, IGUIElement* element);
+    /// Reads the element the reader stands on and its content under node (null: the root).
+    virtual void readGUIElement(io::IXMLReader* reader, IGUIElement* node);
+    /// The skin's type ("Skin") and attributes; nothing without a skin.
+    virtual void serializeAttributes(io::IAttributes* out,
+                                     io::SAttributeReadWriteOptions* options = nullptr) const;
+    /// Installs the skin a "Skin" entry names and reads its attributes, then fits the root to
+    /// the render target.
+    virtual void deserializeAttributes(io::IAttributes* in,
+                                       io::SAttributeReadWriteOptions* options = nullptr);
+
 private:
+    struct SGUIFileRead;
+
     struct SFont
     {
         core::stringc NamedPath;
@@ -148,6 +191,12 @@ private:
     };
 
     void loadBuiltInFont();
+    /// (0, 0, width, height) of the driver's current render target, all 0 without one.
+    core::rect<core::s32> screenRect() const;
+    void readGUIElement(io::IXMLReader* reader, IGUIElement* node, SGUIFileRead& read,
+                        core::u32 depth);
+    /// Cuts the numbers and texts of a block read from a file to what elements can lay out.
+    void cutAttributes(io::IAttributes* attributes, SGUIFileRead& read) const;
     /// parent, or the root for null.
     IGUIElement* parentOrRoot(IGUIElement* parent) const
     {

@@ -23,6 +23,7 @@ namespace gui
 {
 
 class IGUIButton;
+class IGUICheckBox;
 class IGUIElement;
 class IGUIImage;
 class IGUIListBox;
@@ -31,6 +32,7 @@ class IGUIFont;
 class IGUIStaticText;
 class IGUISkin;
 class IGUISpriteBank;
+class IGUIWindow;
 class CGUITTFont;
 
 /// The GUI's entry point: the services its elements use, and the registry that owns every font
@@ -95,6 +97,21 @@ public:
     virtual IGUIListBox* addListBox(const core::rect<core::s32>& rectangle,
                                     IGUIElement* parent = nullptr, core::s32 id = -1,
                                     bool drawBackground = false) = 0;
+    /// A window with the caption when given; modal: on a new modal screen under parent.
+    virtual IGUIWindow* addWindow(const core::rect<core::s32>& rectangle, bool modal = false,
+                                  const wchar_t* text = nullptr, IGUIElement* parent = nullptr,
+                                  core::s32 id = -1) = 0;
+    /// A modal screen (id -1) covering parent; it goes away with its last child.
+    virtual IGUIElement* addModalScreen(IGUIElement* parent) = 0;
+    /// A message box centred in parent with the answer buttons of flags (EMESSAGE_BOX_FLAG
+    /// bits); modal: on a new modal screen. Null without a skin.
+    virtual IGUIWindow* addMessageBox(const wchar_t* caption, const wchar_t* text = nullptr,
+                                      bool modal = true, core::s32 flags = 1,
+                                      IGUIElement* parent = nullptr, core::s32 id = -1) = 0;
+    /// A check box in the given state with the caption when given.
+    virtual IGUICheckBox* addCheckBox(bool checked, const core::rect<core::s32>& rectangle,
+                                      IGUIElement* parent = nullptr, core::s32 id = -1,
+                                      const wchar_t* text = nullptr) = 0;
 };
 
 }  // namespace gui

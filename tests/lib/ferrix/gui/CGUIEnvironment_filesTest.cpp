@@ -1,0 +1,299 @@
+// GUI files through the environment: a saved tree and skin come back, sub-elements stay out of
+// the file, and hostile files are refused or cut with one log line in a memory-limited child.
+#include "ferrix/gui/IGUIButton.h"
+#include "ferrix/gui/IGUICheckBox.h"
+#include "ferrix/gui/IGUIElementFactory.h"
+#include "ferrix/gui/IGUIListBox.h"
+#include "ferrix/gui/IGUISkin.h"
+#include "ferrix/gui/IGUIWindow.h"
+#include "ferrix/io/IReadFile.h"
+#include "gui/GUITestDevice.h"
+#include "support/CapturingLogger.h"
+#include "support/MemoryLimitedChild.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using namespace ferrix;
+using namespace ferrix::gui;
+using core::rect;
+using core::s32;
+
+std::string readText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<EGUI_ELEMENT_TYPE> typesOf(const IGUIElement& element)
+{
+    std::vector<EGUI_ELEMENT_TYPE> types;
+    for (const auto& child : element.getChildren())
+        types.push_back(child->getType());
+    return types;
+}
+
+/// Loads text as a GUI file named "hostile.gui" under the root.
+bool loadText(CGUIEnvironment& env, std::string text, IGUIElement* parent = nullptr)
+{
+    const boost::intrusive_ptr<io::IReadFile> file =
+        io::createMemoryReadFile(text.data(), static_cast<long>(text.size()), "hostile.gui", false);
+    return env.loadGUI(file.get(), parent);
+}
+
+struct CGUIEnvironment_filesTest : ::testing::Test
+{
+    CGUIEnvironment& env() { return *device->environment; }
+    IGUIElement* root() { return env().getRootGUIElement(); }
+
+    boost::intrusive_ptr<testing_support::GUITestDevice> device{
+        new testing_support::GUITestDevice(), false};
+    std::string path = ::testing::TempDir() + "h129_round_trip.gui";
+};
+
+TEST_F(CGUIEnvironment_filesTest, SavedTreeAndSkinComeBackAndTheFileIsWellFormedXML)
+{
+    env().getSkin()->setSize(EGDS_BUTTON_HEIGHT, 31);
+    env().getSkin()->setDefaultText(EGDT_MSG_BOX_OK, L"Fine");
+    IGUIWindow* window = env().addWindow({10, 20, 210, 170}, false, L"Stats", nullptr, 7);
+    IGUICheckBox* loud = env().addCheckBox(true, {10, 30, 150, 50}, window, 8, L"Loud");
+    ASSERT_NE(loud, nullptr);
+    IGUIListBox* list = env().addListBox({0, 200, 100, 300});
+    list->addItem(L"first");
+    env().addWindow({300, 10, 400, 100}, true, L"Modal");
+    ASSERT_TRUE(env().saveGUI(path.c_str()));
+
+    // The file: one header, no sub-elements, well-formed once converted for another reader.
+    const std::string utf8 = path + ".utf8";
+    ASSERT_EQ(std::system(("iconv -f UTF-32LE -t UTF-8 " + path + " > " + utf8).c_str()), 0);
+    const std::string text = readText(utf8);
+    EXPECT_EQ(text.find("<?xml"), text.rfind("<?xml")) << text;
+    EXPECT_EQ(text.find("scrollBar"), std::string::npos) << "the list's scroll bar is its own";
+    EXPECT_EQ(text.find("modalScreen"), std::string::npos);
+    EXPECT_EQ(std::system(("xmllint --noout " + utf8).c_str()), 0) << text;
+
+    env().clear();
+    const boost::intrusive_ptr<IGUISkin> classic = env().createSkin(EGST_WINDOWS_CLASSIC);
+    env().setSkin(classic.get());
+    ASSERT_TRUE(env().loadGUI(path.c_str()));
+
+    EXPECT_EQ(env().getSkin()->getType(), EGST_WINDOWS_METALLIC);
+    EXPECT_EQ(env().getSkin()->getSize(EGDS_BUTTON_HEIGHT), 31);
+    EXPECT_STREQ(env().getSkin()->getDefaultText(EGDT_MSG_BOX_OK), L"Fine");
+    EXPECT_EQ(typesOf(*root()),
+              (std::vector<EGUI_ELEMENT_TYPE>{EGUIET_WINDOW, EGUIET_LIST_BOX, EGUIET_WINDOW}))
+        << "the modal window comes back at the modal screen's level";
+    auto* loaded = static_cast<IGUIWindow*>(root()->getChildren().front().get());
+    EXPECT_STREQ(loaded->getText(), L"Stats");
+    EXPECT_EQ(loaded->getID(), 7);
+    EXPECT_EQ(loaded->getRelativePosition(), rect<s32>(10, 20, 210, 170));
+    EXPECT_EQ(typesOf(*loaded), (std::vector<EGUI_ELEMENT_TYPE>{EGUIET_BUTTON, EGUIET_BUTTON,
+                                                                EGUIET_BUTTON, EGUIET_CHECK_BOX}))
+        << "the title-bar buttons are made again, not read";
+    auto* box = static_cast<IGUICheckBox*>(loaded->getChildren().back().get());
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_STREQ(box->getText(), L"Loud");
+    auto* listBack = static_cast<IGUIListBox*>(std::next(root()->getChildren().begin())->get());
+    EXPECT_EQ(listBack->getItemCount(), 1u);
+}
+
+TEST_F(CGUIEnvironment_filesTest, UnknownTypeLogsOnceAndItsChildrenLandUnderTheRoot)
+{
+    IGUIElement* parent = env().addButton({5, 5, 50, 50});
+    testing_support::CapturingLogger logger;
+    EXPECT_FALSE(loadText(env(), R"(<?xml version="1.0"?>
+<element type="gizmo">
+  <attributes><string name="Caption" value="lost"/></attributes>
+  <element type="button">
+    <attributes><string name="Caption" value="kept"/><bool name="Visible" value="true"/></attributes>
+  </element>
+  <element type="gizmo"/>
+</element>
+<element type="staticText"><attributes><string name="Caption" value="hidden"/></attributes>
+</element>)",
+                          parent));
+    ASSERT_EQ(logger.lines.size(), 1u) << logger.text();
+    EXPECT_NE(logger.text().find(
+                  "GUI file hostile.gui: Could not create GUI element of unknown type: gizmo"),
+              std::string::npos)
+        << logger.text();
+    EXPECT_EQ(typesOf(*root()), (std::vector<EGUI_ELEMENT_TYPE>{EGUIET_BUTTON, EGUIET_BUTTON}));
+    EXPECT_STREQ(root()->getChildren().back()->getText(), L"kept")
+        << "the unknown element's child went to the root";
+    ASSERT_EQ(typesOf(*parent), (std::vector<EGUI_ELEMENT_TYPE>{EGUIET_STATIC_TEXT}));
+    EXPECT_FALSE(parent->getChildren().back()->isVisible()) << "a missing Visible reads false";
+}
+
+TEST_F(CGUIEnvironment_filesTest, AnElementFileLoadsUnderTheGivenParent)
+{
+    IGUIElement* window = env().addWindow({0, 0, 200, 200});
+    env().addCheckBox(false, {1, 2, 30, 40}, window);
+    ASSERT_TRUE(env().saveGUI(path.c_str(), window));
+    IGUIElement* host = env().addButton({300, 300, 400, 400});
+    ASSERT_TRUE(env().loadGUI(path.c_str(), host));
+    ASSERT_EQ(typesOf(*host), (std::vector<EGUI_ELEMENT_TYPE>{EGUIET_WINDOW}));
+    EXPECT_EQ(typesOf(*host->getChildren().front()).back(), EGUIET_CHECK_BOX);
+}
+
+/// An element whose type name has a byte above 0x7F, and the factory that makes it.
+struct LatinElement : IGUIElement
+{
+    LatinElement(IGUIEnvironment* env, IGUIElement* parent)
+        : IGUIElement(EGUIET_ELEMENT, env, parent, -1, {0, 0, 10, 10})
+    {
+    }
+    const char* getTypeName() const override { return NAME; }
+    static constexpr const char* NAME = "caf\xE9";
+};
+
+struct LatinFactory : IGUIElementFactory
+{
+    explicit LatinFactory(IGUIEnvironment* env) : environment(env) {}
+    IGUIElement* addGUIElement(EGUI_ELEMENT_TYPE, IGUIElement*) override { return nullptr; }
+    IGUIElement* addGUIElement(const char* typeName, IGUIElement* parent) override
+    {
+        if (std::string(typeName) != LatinElement::NAME)
+            return nullptr;
+        return boost::intrusive_ptr<LatinElement>(new LatinElement(environment, parent), false)
+            .get();
+    }
+    s32 getCreatableGUIElementTypeCount() const override { return 1; }
+    EGUI_ELEMENT_TYPE getCreateableGUIElementType(s32) const override { return EGUIET_ELEMENT; }
+    const char* getCreateableGUIElementTypeName(s32) const override { return LatinElement::NAME; }
+    const char* getCreateableGUIElementTypeName(EGUI_ELEMENT_TYPE) const override
+    {
+        return nullptr;
+    }
+
+    IGUIEnvironment* environment;
+};
+
+TEST_F(CGUIEnvironment_filesTest, TypeNamesTravelAsTheirBytes)
+{
+    const boost::intrusive_ptr<LatinFactory> factory = adopt(new LatinFactory(&env()));
+    env().registerGUIElementFactory(factory.get());
+    ASSERT_NE(env().addGUIElement(LatinElement::NAME), nullptr);
+    ASSERT_TRUE(env().saveGUI(path.c_str()));
+    EXPECT_EQ(std::system(("iconv -f UTF-32LE -t UTF-8 " + path + " > /dev/null").c_str()), 0)
+        << "every character is a valid code point";
+    env().clear();
+    ASSERT_TRUE(env().loadGUI(path.c_str()));
+    ASSERT_EQ(root()->getChildren().size(), 1u);
+    EXPECT_STREQ(root()->getChildren().front()->getTypeName(), LatinElement::NAME);
+}
+
+// ---- Hostile files ----
+
+constexpr std::size_t CHILD_MEMORY_BYTES = 256u << 20;
+
+std::string repeat(const std::string& part, int times)
+{
+    std::string text;
+    for (int i = 0; i < times; ++i)
+        text += part;
+    return text;
+}
+
+struct SHostileGUI
+{
+    const char* name;
+    std::function<std::string()> text;
+    /// What the one log line says.
+    const char* line;
+};
+
+const SHostileGUI HOSTILE[] = {
+    {"unknown type name", [] { return std::string(R"(<element type="gizmo"/>)"); },
+     "GUI file hostile.gui: Could not create GUI element of unknown type: gizmo"},
+    {"unknown markup", [] { return std::string(R"(<element type="button"><gizmo/></element>)"); },
+     "GUI file hostile.gui: Found unknown element in ferrix GUI file: gizmo"},
+    {"nesting 20000 levels deep",
+     [] { return repeat(R"(<element type="staticText">)", 20000) + repeat("</element>", 20000); },
+     "GUI file hostile.gui: elements nest too deeply; skipped: element"},
+    {"5000 elements", [] { return repeat(R"(<element type="staticText"/>)", 5000); },
+     "GUI file hostile.gui: too many elements; the rest is not read: element"},
+    {"rectangle of two billion pixels",
+     []
+     {
+         return std::string(R"(<element type="window"><attributes>
+<rect name="Rect" value="-2000000000, -2000000000, 2000000000, 2000000000"/>
+<position name="MinSize" value="2000000000, 2000000000"/><bool name="Visible" value="true"/>
+</attributes></element>)");
+     },
+     "GUI file hostile.gui: rectangle out of range; cut: Rect"},
+    {"skin of two-million-pixel buttons under a message box",
+     [] {
+         return std::string(R"(<ferrix_gui><attributes><enum name="Skin" value="windowsClassic"/>
+<int name="ButtonWidth" value="2000000"/><int name="ButtonHeight" value="1048576"/>
+<int name="WindowButtonWidth" value="1048576"/></attributes>
+<element type="messageBox"><attributes><string name="MessageText" value="a b c d e f"/>
+<bool name="OkayButton" value="true"/><bool name="NoButton" value="true"/>
+<bool name="Visible" value="true"/></attributes></element></ferrix_gui>)");
+     },
+     "GUI file hostile.gui: number out of range; cut: ButtonWidth"},
+    {"largest tab order",
+     []
+     {
+         return std::string(R"(<element type="checkBox"><attributes>
+<int name="TabOrder" value="2147483647"/><bool name="TabStop" value="true"/></attributes></element>
+<element type="checkBox"/>)");
+     },
+     "GUI file hostile.gui: number out of range; cut: TabOrder"},
+    {"caption of a million characters",
+     []
+     {
+         return R"(<element type="messageBox"><attributes><string name="MessageText" value=")" +
+                repeat("word ", 200000) +
+                R"("/><bool name="OkayButton" value="true"/></attributes></element>)";
+     },
+     "GUI file hostile.gui: text too long; cut: MessageText"},
+    {"string array of two billion values",
+     []
+     {
+         return std::string(R"(<element type="button"><attributes>
+<stringwarray name="Items" count="2000000000" value0="a"/></attributes></element>)");
+     },
+     "String array count runs past its values; cut: Items"},
+};
+
+TEST(CGUIEnvironment_hostileFilesTest, EachIsRefusedOrCutWithOneLogLine)
+{
+    for (const SHostileGUI& c : HOSTILE)
+    {
+        const testing_support::ChildOutcome outcome = testing_support::RunWithMemoryLimit(
+            CHILD_MEMORY_BYTES,
+            [&c]() -> std::string
+            {
+                const boost::intrusive_ptr<testing_support::GUITestDevice> device(
+                    new testing_support::GUITestDevice(), false);
+                std::string log;
+                bool loaded = false;
+                {
+                    testing_support::CapturingLogger logger;
+                    loaded = loadText(*device->environment, c.text());
+                    log = logger.text();
+                }
+                device->environment->drawAll();
+                return std::string(loaded ? "loaded\n" : "refused\n") + log;
+            },
+            60);
+        ASSERT_TRUE(outcome.returned) << c.name << ": " << outcome.ending;
+        const std::string expected = std::string(c.line) + "\n";
+        const bool refusedByGUI = std::string(c.line).find("GUI file") == 0;
+        EXPECT_EQ(outcome.text, (refusedByGUI ? "refused\n" : "loaded\n") + expected) << c.name;
+    }
+}
+
+}  // namespace
