@@ -138,9 +138,10 @@ void GameObject::_Unlock(const LuaArgs&, LuaResults&, void* object)
 
 void GameObject::_GetID(const LuaArgs&, LuaResults& results, void* object)
 {
-    if (FromUser(object) != nullptr)
+    // The object's id, never its address: it names the object only while the object lives.
+    if (GameObject* self = FromUser(object))
     {
-        results.add().setPointer(object);
+        results.add().setLuaId(self);
     }
 }
 

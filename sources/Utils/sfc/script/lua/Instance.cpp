@@ -3,6 +3,7 @@
 #include "Utils/Assert.h"
 #include "Utils/StreamBuffer.h"
 #include "Utils/memory/AllocationHooks.h"
+#include "Utils/sfc/script/lua/ChunkCheck.h"
 
 extern "C"
 {
@@ -11,6 +12,8 @@ extern "C"
 }
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace sfc::script::lua
 {
@@ -21,6 +24,8 @@ namespace
 constexpr std::uint32_t PIECE_BYTES = 1024;
 /// Lua's status for a memory error, reported when there is no state.
 constexpr int STATUS_MEMORY = 4;
+/// Lua's status for a chunk that does not load, reported for a refused precompiled chunk.
+constexpr int STATUS_SYNTAX = 3;
 constexpr const char* NO_STATE = "no Lua state";
 
 int panic(lua_State*)
@@ -108,6 +113,20 @@ Error Instance::loadFile(StreamBuffer& buffer)
     {
         error.set(STATUS_MEMORY, NO_STATE);
         return error;
+    }
+    // A precompiled chunk is walked first: Lua's loader allocates the counts it reads.
+    std::uint8_t first = 0;
+    if (buffer.peek(&first, 1) == 1 && IsPrecompiledChunk(&first, 1))
+    {
+        const std::uint32_t left = buffer.size() - buffer.tell();
+        std::vector<std::uint8_t> bytes(left);
+        (void)buffer.peek(bytes.data(), left);
+        std::string problem;
+        if (!CheckPrecompiledChunk(bytes.data(), left, problem))
+        {
+            error.set(STATUS_SYNTAX, ("precompiled chunk refused: " + problem).c_str());
+            return error;
+        }
     }
     ChunkReader reader{&buffer, {}};
     error.setError(m_state, lua_load(m_state, &_chunkReader, &reader, "loadFile()"));
