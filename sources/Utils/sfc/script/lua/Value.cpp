@@ -1,5 +1,6 @@
 #include "Utils/sfc/script/lua/Value.h"
 
+#include "Data/Text/TextNumberFormat.h"
 #include "Utils/Assert.h"
 #include "Utils/sfc/script/lua/Binder.h"
 #include "Utils/sfc/script/lua/UserData.h"
@@ -13,7 +14,6 @@ extern "C"
 #include <cmath>
 #include <cstdio>
 #include <deque>
-#include <limits>
 #include <list>
 
 namespace sfc::script::lua
@@ -198,13 +198,8 @@ const char* Value::getString() const
         case KIND_NUMBER:
             if (m_number == std::floor(m_number))
             {
-                constexpr float LOW = static_cast<float>(std::numeric_limits<std::int32_t>::min());
-                constexpr float HIGH = 2147483520.0f;  // the largest float below 2^31
-                const std::int32_t whole =
-                    m_number <= LOW   ? std::numeric_limits<std::int32_t>::min()
-                    : m_number > HIGH ? std::numeric_limits<std::int32_t>::max()
-                                      : static_cast<std::int32_t>(m_number);
-                std::snprintf(text, sizeof(text), "%d", whole);
+                std::snprintf(text, sizeof(text), "%d",
+                              TextNumberFormat::TruncateToInt32(m_number));
             }
             else
             {
