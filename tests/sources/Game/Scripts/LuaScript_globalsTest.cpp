@@ -201,6 +201,7 @@ TEST_F(LuaGlobalsTest, PlayersLevelAndObjectsComeFromTheRunningGame)
         {"GetGameObjectsByType(\"decor\")", ""},
         {"GetGameObjectsByType(1)", ""},
         {"OnTargetDied(GetHostPlayer())", "true"},
+        {"OnTargetDied(GetHostPlayer():GetID())", "true"},
         {"OnTargetDied(nil)", "false"},
         {"OnTargetDied()", ""},
         {"GetGameScript()", "\"\""},

@@ -57,6 +57,29 @@ const char* _chunkReader(lua_State*, void* data, std::size_t* size)
     return *size != 0 ? reader->piece : nullptr;
 }
 
+/// The base library's functions that reach files or load chunks through a reader, which scripts
+/// never need: they load files only through the game's file manager.
+constexpr const char* REMOVED_BASE_FUNCTIONS[] = {"dofile", "loadfile", "load"};
+
+/// "loadstring" for source text only: a precompiled chunk made inside a script would reach Lua's
+/// loader without the walk that the bundle's chunks get. Calls the library's own function (the
+/// upvalue) for everything else.
+int SourceOnlyLoadString(lua_State* state)
+{
+    std::size_t size = 0;
+    const char* text = lua_tolstring(state, 1, &size);
+    if (text != nullptr && IsPrecompiledChunk(reinterpret_cast<const std::uint8_t*>(text), size))
+    {
+        lua_pushnil(state);
+        lua_pushstring(state, "precompiled chunks load only from the bundle");
+        return 2;
+    }
+    lua_pushvalue(state, lua_upvalueindex(1));
+    lua_insert(state, 1);
+    lua_call(state, lua_gettop(state) - 1, LUA_MULTRET);
+    return lua_gettop(state);
+}
+
 }  // namespace
 
 Instance::Instance() : m_state(lua_newstate(&LuaAllocator, nullptr)), m_ownsState(true)
@@ -89,6 +112,18 @@ void Instance::open(CFunction library, const char* name)
 void Instance::includeBase()
 {
     open(&luaopen_base, "");
+    if (m_state == nullptr)
+    {
+        return;
+    }
+    for (const char* name : REMOVED_BASE_FUNCTIONS)
+    {
+        lua_pushnil(m_state);
+        lua_setfield(m_state, LUA_GLOBALSINDEX, name);
+    }
+    lua_getfield(m_state, LUA_GLOBALSINDEX, "loadstring");
+    lua_pushcclosure(m_state, &SourceOnlyLoadString, 1);
+    lua_setfield(m_state, LUA_GLOBALSINDEX, "loadstring");
 }
 
 void Instance::includeMath()
