@@ -12,13 +12,12 @@
 #include "Data/PyData/PyDataConstants.h"
 #include "Data/PyData/PyDataTables.h"
 #include "Data/PyData/TableRow.h"
+#include "Data/Text/TextNumberFormat.h"
 #include "Game/Level/Level.h"
-#include "Game/Level/LevelConfig.h"
 #include "Game/Objects/Character.h"
 #include "Game/ObjectsSub/Random.h"
 #include "Game/Scripts/LuaScript.h"
 #include "Game/Scripts/ScriptManager.h"
-#include "Data/Text/TextNumberFormat.h"
 #include "Utils/Singleton.h"
 
 #include <cstdint>
@@ -154,7 +153,8 @@ void RandF(const lua::Arguments& arguments, lua::ReturnValues& results, void*)
     if (arguments.size() >= 2)
     {
         const float lo = arguments.at(0)->getNumber();
-        const std::int32_t span = TextNumberFormat::TruncateToInt32(arguments.at(1)->getNumber() - lo);
+        const std::int32_t span =
+            TextNumberFormat::TruncateToInt32(arguments.at(1)->getNumber() - lo);
         const std::uint32_t offset = DrawOffset(static_cast<std::uint32_t>(span));
         results.add().setNumber(lo + static_cast<float>(offset));
     }
@@ -210,8 +210,8 @@ void GetPyCst(const lua::Arguments& arguments, lua::ReturnValues& results, void*
     const PyDataConstants* constants = App().m_constants;
     if (TwoStrings(arguments) && constants != nullptr)
     {
-        results.pushInteger(constants->getConstant(arguments.at(0)->getString(),
-                                                   arguments.at(1)->getString()));
+        results.pushInteger(
+            constants->getConstant(arguments.at(0)->getString(), arguments.at(1)->getString()));
     }
 }
 
@@ -283,8 +283,7 @@ void GetCurrentLevelRange(const lua::Arguments& arguments, lua::ReturnValues& re
         results.pushInteger(-1);
         return;
     }
-    const std::int32_t difficulty =
-        arguments.is(0, Kind::KIND_NUMBER) ? arguments.integerAt(0) : 0;
+    const std::int32_t difficulty = arguments.is(0, Kind::KIND_NUMBER) ? arguments.integerAt(0) : 0;
     switch (difficulty)
     {
         case 0:

@@ -7,11 +7,11 @@
 #include "Core/Application/Application.h"
 #include "Game/Scripts/LuaScript.h"
 #include "GameTestPaths.h"
+#include "Utils/Singleton.h"
+#include "Utils/StreamBuffer.h"
 #include "support/CapturingLogger.h"
 #include "support/MemoryLimitedChild.h"
 #include "support/SampleBundle.h"
-#include "Utils/Singleton.h"
-#include "Utils/StreamBuffer.h"
 
 #include "ferrix/io/IReadFile.h"
 
@@ -185,7 +185,8 @@ TEST_F(LuaManagerTest, DamagedPrecompiledChunksAreRefusedWithOneLineInLimitedMem
             CHILD_MEMORY_BYTES, [] { return LoadLogged("data/scripts/ai/", "hostile"); },
             CHILD_SECONDS);
         ASSERT_TRUE(outcome.returned) << outcome.ending;
-        const std::string line = "Lua file data/scripts/ai/hostile.luac: precompiled chunk refused: ";
+        const std::string line =
+            "Lua file data/scripts/ai/hostile.luac: precompiled chunk refused: ";
         EXPECT_EQ(outcome.text.rfind("refused\n" + line, 0), 0u) << outcome.text;
         EXPECT_NE(outcome.text.find(c.problem, line.size()), std::string::npos) << outcome.text;
         EXPECT_EQ(std::count(outcome.text.begin(), outcome.text.end(), '\n'), 2) << outcome.text;

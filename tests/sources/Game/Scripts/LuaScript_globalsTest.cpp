@@ -156,12 +156,11 @@ TEST_F(LuaGlobalsTest, RandomNumbersDrawFromTheGamesSequence)
         std::uint32_t draws;
     };
     // From seed 0 the sequence's next value is 177149.
-    for (const RandomCase& c : {RandomCase{"Rand(3, 3)", "3", 0, 1},
-                                RandomCase{"Rand(1, 7)", "6", 177149, 1},
-                                RandomCase{"Rand(7, 1)", "177156", 177149, 1},
-                                RandomCase{"Rand(1)", "", 0, 0},
-                                RandomCase{"RandF(0, 1)", "0", 177149, 1},
-                                RandomCase{"RandF(0.5, 3.7)", "2.5", 177149, 1}})
+    for (const RandomCase& c :
+         {RandomCase{"Rand(3, 3)", "3", 0, 1}, RandomCase{"Rand(1, 7)", "6", 177149, 1},
+          RandomCase{"Rand(7, 1)", "177156", 177149, 1}, RandomCase{"Rand(1)", "", 0, 0},
+          RandomCase{"RandF(0, 1)", "0", 177149, 1},
+          RandomCase{"RandF(0.5, 3.7)", "2.5", 177149, 1}})
     {
         Random::s_seed = 0;
         const std::uint32_t before = Random::s_debugRandomCounters[0];

@@ -266,7 +266,8 @@ TEST_F(GSLevelTest, TheConsolesLevelListStartsTheHubWhichLoadsStepByStepAndRuns)
         return shown;
     };
     EXPECT_EQ(answer("GetCurrentLevelRange", {}), "1,4");
-    EXPECT_EQ(answer("GetPyOID", {"LevelList", "hub_village"}), std::to_string(level->m_levelIndex));
+    EXPECT_EQ(answer("GetPyOID", {"LevelList", "hub_village"}),
+              std::to_string(level->m_levelIndex));
     EXPECT_EQ(answer("GetHostPlayerDifficulty", {}), "0");
     EXPECT_EQ(answer("GetGameScript", {}), "");
 

@@ -51,10 +51,14 @@ public:
             return Fail("signature");
         }
         static constexpr Field FIELDS[] = {
-            {"version", VERSION},         {"format", FORMAT},
-            {"byte order", BYTE_ORDER_LITTLE}, {"int size", INT_BYTES},
-            {"size_t size", SIZE_T_BYTES}, {"instruction size", INSTRUCTION_BYTES},
-            {"number size", NUMBER_BYTES}, {"number kind", NUMBER_INTEGRAL},
+            {"version", VERSION},
+            {"format", FORMAT},
+            {"byte order", BYTE_ORDER_LITTLE},
+            {"int size", INT_BYTES},
+            {"size_t size", SIZE_T_BYTES},
+            {"instruction size", INSTRUCTION_BYTES},
+            {"number size", NUMBER_BYTES},
+            {"number kind", NUMBER_INTEGRAL},
         };
         for (const Field& field : FIELDS)
         {
@@ -65,8 +69,8 @@ public:
             }
             if (value != field.expected)
             {
-                m_problem = std::string(field.name) + " " + std::to_string(value) + ", the game's Lua needs " +
-                            std::to_string(field.expected);
+                m_problem = std::string(field.name) + " " + std::to_string(value) +
+                            ", the game's Lua needs " + std::to_string(field.expected);
                 return false;
             }
         }
@@ -165,7 +169,8 @@ private:
         count = static_cast<std::uint32_t>(Little(INT_BYTES));
         if (count > static_cast<std::uint32_t>(INT32_MAX) || count > m_left / itemBytes)
         {
-            m_problem = std::string(field) + " " + std::to_string(count) + " exceeds the bytes left";
+            m_problem =
+                std::string(field) + " " + std::to_string(count) + " exceeds the bytes left";
             return false;
         }
         return true;
@@ -186,7 +191,8 @@ private:
         const std::uint64_t size = Little(SIZE_T_BYTES);
         if (size > m_left)
         {
-            m_problem = std::string(field) + " size " + std::to_string(size) + " exceeds the bytes left";
+            m_problem =
+                std::string(field) + " size " + std::to_string(size) + " exceeds the bytes left";
             return false;
         }
         return Take(static_cast<std::size_t>(size), field);
