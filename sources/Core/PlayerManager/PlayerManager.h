@@ -12,6 +12,8 @@ struct PlayerRecord
     Character* m_character = nullptr;
     /// The save slot, -1 when none.
     std::int32_t m_saveSlot = -1;
+    /// The player's level, replicated to every device; 1 until characters set it.
+    std::int32_t m_level = 1;
 };
 
 /// The players of the current game. Until sessions arrive there is one local player.
@@ -33,7 +35,7 @@ public:
     /// session's.
     PlayerRecord* GetPlayer(std::int32_t index, bool flag) { return GetLocalPlayer(index, flag); }
     /// Adds a player whose character is character (null for none).
-    void AddPlayer(Character* character) { m_players.push_back({character, -1}); }
+    void AddPlayer(Character* character) { m_players.push_back({character, -1, 1}); }
     /// Removes every player record.
     void RemoveAllPlayers() { m_players.clear(); }
     std::int32_t GetPlayerCount() const { return static_cast<std::int32_t>(m_players.size()); }

@@ -61,13 +61,10 @@ Level::Level(const char* name, int entryPoint, unsigned long slot, unsigned int 
 {
     m_levelScript = std::make_unique<LuaScript>(false);
     m_levelScript->SetFolder(LEVEL_SCRIPT_FOLDER);
+    // A file that does not run is logged by the Lua file manager; the level goes on without it.
     for (const char* file : LEVEL_LUA_FILES)
     {
-        if (!m_levelScript->Load(file))
-        {
-            ferrix::os::Printer::log("Level: cannot run the level's Lua file", file,
-                                     ferrix::ELL_WARNING);
-        }
+        (void)m_levelScript->Load(file);
     }
     m_levelIndex = FindLevelRow(m_name);
     const Structs::LevelDeclaration* row = Arrays::RowAt<Arrays::LevelList>(m_levelIndex);
@@ -126,6 +123,21 @@ void Level::SetLevelConfig(LevelConfig* config)
         m_safeZoneMusicId =
             Arrays::GetMemberIDByString<Arrays::Sounds>(config->m_safezoneMusic.c_str());
     }
+}
+
+void Level::SetGameType(std::uint32_t gt)
+{
+    if (gt >= Constants::GameTypes::COUNT)
+    {
+        ReportAssertFailure("gt < Constants::GameTypes::COUNT", __FILE__, __LINE__);
+        return;
+    }
+    m_gameType = gt;
+}
+
+const char* Level::GetMPGameScript() const
+{
+    return m_levelConfig != nullptr ? m_levelConfig->m_mpScript.c_str() : "";
 }
 
 std::string Level::BackupLevelName(std::string name)

@@ -20,6 +20,12 @@ class SpawnPoint;
 class TiXmlDocument;
 class TiXmlElement;
 
+namespace Constants::GameTypes
+{
+/// The number of multiplayer game types; a level's game type is below it.
+inline constexpr std::uint32_t COUNT = 4;
+}  // namespace Constants::GameTypes
+
 /// The running level; also the event manager of its quest events (it never updates itself).
 /// Until save files arrive its saves only count their calls.
 class Level : public EventManager
@@ -157,6 +163,14 @@ public:
         (void)flag;
         ++m_localPlayerSaves;
     }
+    /// Sets the multiplayer game type; a type not below Constants::GameTypes::COUNT fails the
+    /// check "gt < Constants::GameTypes::COUNT" and changes nothing.
+    void SetGameType(std::uint32_t gt);
+    std::uint32_t GetGameType() const { return m_gameType; }
+    /// The multiplayer game script's name of the level's settings; "" without settings. Owned by
+    /// the settings.
+    const char* GetMPGameScript() const;
+
     /// Clears the loaded flag and the load step.
     void ResetIsLoaded()
     {
@@ -254,6 +268,8 @@ private:
     bool LoadElement(const TiXmlElement& element, ObjectManager* manager);
 
     int m_objectModuleId = -1;
+    /// The multiplayer game type, below Constants::GameTypes::COUNT; 0 is the plain game.
+    std::uint32_t m_gameType = 0;
     /// The file LoadFile is walking, and the next element to load.
     std::string m_loadingPath;
     std::unique_ptr<TiXmlDocument> m_loadingDocument;

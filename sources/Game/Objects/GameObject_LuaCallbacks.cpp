@@ -8,18 +8,6 @@
 
 namespace lua = sfc::script::lua;
 
-namespace
-{
-
-/// The kind of a value, or nil past the end.
-bool Is(const lua::Arguments& arguments, std::size_t index, std::int32_t kind)
-{
-    const lua::Value* value = arguments.at(index);
-    return value != nullptr && value->getKind() == kind;
-}
-
-}  // namespace
-
 GameObject* GameObject::FromUser(void* user)
 {
     return dynamic_cast<GameObject*>(static_cast<lua::UserData*>(user));
@@ -138,9 +126,10 @@ void GameObject::_Unlock(const LuaArgs&, LuaResults&, void* object)
 
 void GameObject::_GetID(const LuaArgs&, LuaResults& results, void* object)
 {
-    if (FromUser(object) != nullptr)
+    // The object's id, never its address: it names the object only while the object lives.
+    if (GameObject* self = FromUser(object))
     {
-        results.add().setPointer(object);
+        results.add().setLuaId(self);
     }
 }
 
@@ -163,7 +152,7 @@ void GameObject::_GetSelf(const LuaArgs&, LuaResults& results, void* object)
 void GameObject::_GetObjectByName(const LuaArgs& arguments, LuaResults& results, void*)
 {
     ObjectManager* objects = ObjectManager::GetInstance();
-    if (arguments.size() != 1 || !Is(arguments, 0, lua::Value::KIND_STRING) || objects == nullptr)
+    if (arguments.size() != 1 || !arguments.is(0, lua::Value::KIND_STRING) || objects == nullptr)
     {
         return;
     }

@@ -21,20 +21,14 @@ constexpr float RADIANS_PER_DEGREE = 0.017453292f;
 constexpr float ALL_AROUND = 3.14159274f;
 constexpr std::size_t RELATIVE_CENTRE_ARGUMENTS = 6;
 
-bool Is(const lua::Arguments& arguments, std::size_t index, std::int32_t kind)
-{
-    const lua::Value* value = arguments.at(index);
-    return value != nullptr && value->getKind() == kind;
-}
-
 bool IsNumber(const lua::Arguments& arguments, std::size_t index)
 {
-    return Is(arguments, index, lua::Value::KIND_NUMBER);
+    return arguments.is(index, lua::Value::KIND_NUMBER);
 }
 
 int Integer(const lua::Arguments& arguments, std::size_t index)
 {
-    return static_cast<int>(arguments.at(index)->getNumber());
+    return arguments.integerAt(index);
 }
 
 /// Where a search starts and what it walks, read from the arguments after the first two.
@@ -55,7 +49,7 @@ SearchPlace PlaceSearch(GameObject& self, const lua::Arguments& arguments)
     std::size_t sourceIndex = count - 1;
     if (count >= 3)
     {
-        if (GameObject* other = Is(arguments, 2, lua::Value::KIND_USER_DATA)
+        if (GameObject* other = arguments.is(2, lua::Value::KIND_USER_DATA)
                                     ? GameObject::FromUser(arguments.at(2)->getPointer())
                                     : nullptr)
         {
@@ -198,7 +192,7 @@ void GameObject::_TargetListBackup(const LuaArgs& arguments, LuaResults&, void* 
 {
     if (GameObject* self = FromUser(object))
     {
-        self->GetTargetList().BackupResults(Is(arguments, 0, lua::Value::KIND_STRING)
+        self->GetTargetList().BackupResults(arguments.is(0, lua::Value::KIND_STRING)
                                                 ? arguments.at(0)->getString()
                                                 : ObjectSearcher::DEFAULT_BACKUP);
     }

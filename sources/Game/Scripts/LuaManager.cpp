@@ -32,6 +32,12 @@ std::string LuaManager::FullPath(const std::string& folder, const char* name)
     return path;
 }
 
+bool LuaManager::IsBundleName(const char* name)
+{
+    return name[0] != '/' && std::strstr(name, "..") == nullptr &&
+           std::strchr(name, '\\') == nullptr && std::strchr(name, ':') == nullptr;
+}
+
 bool LuaManager::AddFile(LuaScript* script, const char* name)
 {
     if (script == nullptr)
@@ -48,6 +54,14 @@ bool LuaManager::AddFile(LuaScript* script, const char* name)
     {
         return true;
     }
+    // Scripts name files inside their folder of the bundle: never an absolute path, a way up
+    // or a drive, whatever a script's text says.
+    if (!IsBundleName(name))
+    {
+        ferrix::os::Printer::logf(ferrix::ELL_ERROR, "Lua file %s: refused, outside the bundle",
+                                  path.c_str());
+        return false;
+    }
     std::unique_ptr<StreamBuffer>& buffer = m_cache[path];
     if (buffer)
     {
@@ -59,6 +73,7 @@ bool LuaManager::AddFile(LuaScript* script, const char* name)
         if (!file)
         {
             m_cache.erase(path);
+            ferrix::os::Printer::logf(ferrix::ELL_ERROR, "Lua file %s: not found", path.c_str());
             return false;
         }
         buffer = std::make_unique<StreamBuffer>(file.get());

@@ -24,13 +24,16 @@ public:
     LuaManager& operator=(const LuaManager&) = delete;
 
     /// Runs file name of script's folder in script; true when it ran now or had run before in
-    /// it; false for no name, no such file, or a chunk that fails to load or run.
+    /// it; false for no name, a name leading outside the folder, no such file, or a chunk that
+    /// fails to load or run (a refused precompiled chunk too): each logged once with the path.
     [[nodiscard]] bool AddFile(LuaScript* script, const char* name);
     /// Drops every cached file.
     void FlushBufferedFiles();
     /// Replaces where files come from (tests read the sample bundle directly).
     void SetFileOpener(FileOpener opener) { m_opener = opener; }
 
+    /// Whether name stays inside a script folder: not absolute, without "..", "\\" or ":".
+    static bool IsBundleName(const char* name);
     /// The path a name loads from folder: ".luac" is added, or "c" after a ".lua" name.
     static std::string FullPath(const std::string& folder, const char* name);
 

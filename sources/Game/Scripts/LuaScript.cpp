@@ -34,12 +34,7 @@ void LuaScript::BindFunction()
     m_instance.includeMath();
     m_instance.includeTable();
     m_instance.includeString();
-    m_binder.bindFunction("Include", &_Include, this);
-    m_binder.bindFunction("SetInt", &_SetInt, this);
-    m_binder.bindFunction("GetInt", &_GetInt, this);
-    m_binder.bindFunction("AddToVFTable", &_AddToVFTable, this);
-    m_binder.bindFunction("PushVFTable", &_PushVFTable, this);
-    m_binder.bindFunction("PopVFTable", &_PopVFTable, this);
+    BindGlobals();
 }
 
 bool LuaScript::Load(const char* name)

@@ -57,8 +57,13 @@ public:
 
     /// Lua calls made; shown by the developer HUD.
     static inline int s_numCalls = 0;
+    /// The number of global functions every script gets (LuaScript_globals.cpp).
+    static constexpr std::size_t GLOBAL_COUNT = 33;
 
 private:
+    /// Binds the global functions, in their fixed order, with this script as user pointer.
+    void BindGlobals();
+
     static void _SetInt(const sfc::script::lua::Arguments& arguments,
                         sfc::script::lua::ReturnValues& results, void* script);
     static void _GetInt(const sfc::script::lua::Arguments& arguments,

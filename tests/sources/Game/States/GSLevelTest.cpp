@@ -15,6 +15,7 @@
 #include "Game/Menus/MenuManager.h"
 #include "Game/Objects/Characters/Character.h"
 #include "Game/Objects/Spawns/SpawnPoint.h"
+#include "Game/Scripts/LuaScript.h"
 #include "Game/States/GSFlashMenu.h"
 #include "Shell/CragfallAppDelegate.h"
 #include "Shell/EAGLView.h"
@@ -244,6 +245,31 @@ TEST_F(GSLevelTest, TheConsolesLevelListStartsTheHubWhichLoadsStepByStepAndRuns)
     }
     EXPECT_EQ(GSLevel::s_inst.GetSubState(), GSLevel::RUNNING);
     EXPECT_TRUE(level->m_isLoaded);
+
+    // The hub's own Lua state, loaded from the bundle's compiled files, answers the global
+    // functions from the running game.
+    ASSERT_NE(level->m_levelScript, nullptr);
+    const auto answer = [&](const char* function, std::initializer_list<const char*> texts)
+    {
+        sfc::script::lua::Arguments arguments;
+        for (const char* text : texts)
+        {
+            arguments.add().setString(text);
+        }
+        sfc::script::lua::ReturnValues results;
+        level->m_levelScript->Call(function, arguments, results);
+        std::string shown = results.m_error.m_message;
+        for (std::size_t i = 0; i < results.size(); ++i)
+        {
+            shown += std::string(i > 0 ? "," : "") + results.at(i)->getString();
+        }
+        return shown;
+    };
+    EXPECT_EQ(answer("GetCurrentLevelRange", {}), "1,4");
+    EXPECT_EQ(answer("GetPyOID", {"LevelList", "hub_village"}),
+              std::to_string(level->m_levelIndex));
+    EXPECT_EQ(answer("GetHostPlayerDifficulty", {}), "0");
+    EXPECT_EQ(answer("GetGameScript", {}), "");
 
     // The dungeon from the running hub: the same loading, with the hub's objects gone.
     App().LoadLevel("dungeon_crypt.mlx", 1, 0, false, true, 0, false, 0, 0);

@@ -1,5 +1,7 @@
 #include "Utils/sfc/script/lua/Calls.h"
 
+#include "Data/Text/TextNumberFormat.h"
+
 extern "C"
 {
 #include <lua.h>
@@ -62,6 +64,18 @@ Value& Arguments::add()
 const Value* Arguments::at(std::size_t index) const
 {
     return index < m_values->size() ? &(*m_values)[index] : nullptr;
+}
+
+bool Arguments::is(std::size_t index, std::int32_t kind) const
+{
+    const Value* value = at(index);
+    return value != nullptr && value->getKind() == kind;
+}
+
+std::int32_t Arguments::integerAt(std::size_t index) const
+{
+    const Value* value = at(index);
+    return value != nullptr ? TextNumberFormat::TruncateToInt32(value->getNumber()) : 0;
 }
 
 ReturnValues::ReturnValues() : m_values(Value::allocValueList()) {}

@@ -42,6 +42,11 @@ public:
     /// The value at index, or null past the end.
     const Value* at(std::size_t index) const;
     ValueList& values() const { return *m_values; }
+    /// Whether there is a value at index and it is of kind (a Value::Kind).
+    bool is(std::size_t index, std::int32_t kind) const;
+    /// The number of the value at index truncated toward zero to 32 bits (beyond the range the
+    /// nearest bound); 0 past the end.
+    std::int32_t integerAt(std::size_t index) const;
 
 private:
     ValueList* m_values;

@@ -3,6 +3,7 @@
 #include "Utils/Assert.h"
 #include "Utils/StreamBuffer.h"
 #include "Utils/memory/AllocationHooks.h"
+#include "Utils/sfc/script/lua/ChunkCheck.h"
 
 extern "C"
 {
@@ -11,6 +12,8 @@ extern "C"
 }
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace sfc::script::lua
 {
@@ -21,6 +24,8 @@ namespace
 constexpr std::uint32_t PIECE_BYTES = 1024;
 /// Lua's status for a memory error, reported when there is no state.
 constexpr int STATUS_MEMORY = 4;
+/// Lua's status for a chunk that does not load, reported for a refused precompiled chunk.
+constexpr int STATUS_SYNTAX = 3;
 constexpr const char* NO_STATE = "no Lua state";
 
 int panic(lua_State*)
@@ -50,6 +55,29 @@ const char* _chunkReader(lua_State*, void* data, std::size_t* size)
     }
     *size = reader->buffer->read(reader->piece, PIECE_BYTES);
     return *size != 0 ? reader->piece : nullptr;
+}
+
+/// The base library's functions that reach files or load chunks through a reader, which scripts
+/// never need: they load files only through the game's file manager.
+constexpr const char* REMOVED_BASE_FUNCTIONS[] = {"dofile", "loadfile", "load"};
+
+/// "loadstring" for source text only: a precompiled chunk made inside a script would reach Lua's
+/// loader without the walk that the bundle's chunks get. Calls the library's own function (the
+/// upvalue) for everything else.
+int SourceOnlyLoadString(lua_State* state)
+{
+    std::size_t size = 0;
+    const char* text = lua_tolstring(state, 1, &size);
+    if (text != nullptr && IsPrecompiledChunk(reinterpret_cast<const std::uint8_t*>(text), size))
+    {
+        lua_pushnil(state);
+        lua_pushstring(state, "precompiled chunks load only from the bundle");
+        return 2;
+    }
+    lua_pushvalue(state, lua_upvalueindex(1));
+    lua_insert(state, 1);
+    lua_call(state, lua_gettop(state) - 1, LUA_MULTRET);
+    return lua_gettop(state);
 }
 
 }  // namespace
@@ -84,6 +112,18 @@ void Instance::open(CFunction library, const char* name)
 void Instance::includeBase()
 {
     open(&luaopen_base, "");
+    if (m_state == nullptr)
+    {
+        return;
+    }
+    for (const char* name : REMOVED_BASE_FUNCTIONS)
+    {
+        lua_pushnil(m_state);
+        lua_setfield(m_state, LUA_GLOBALSINDEX, name);
+    }
+    lua_getfield(m_state, LUA_GLOBALSINDEX, "loadstring");
+    lua_pushcclosure(m_state, &SourceOnlyLoadString, 1);
+    lua_setfield(m_state, LUA_GLOBALSINDEX, "loadstring");
 }
 
 void Instance::includeMath()
@@ -108,6 +148,20 @@ Error Instance::loadFile(StreamBuffer& buffer)
     {
         error.set(STATUS_MEMORY, NO_STATE);
         return error;
+    }
+    // A precompiled chunk is walked first: Lua's loader allocates the counts it reads.
+    std::uint8_t first = 0;
+    if (buffer.peek(&first, 1) == 1 && IsPrecompiledChunk(&first, 1))
+    {
+        const std::uint32_t left = buffer.size() - buffer.tell();
+        std::vector<std::uint8_t> bytes(left);
+        (void)buffer.peek(bytes.data(), left);
+        std::string problem;
+        if (!CheckPrecompiledChunk(bytes.data(), left, problem))
+        {
+            error.set(STATUS_SYNTAX, ("precompiled chunk refused: " + problem).c_str());
+            return error;
+        }
     }
     ChunkReader reader{&buffer, {}};
     error.setError(m_state, lua_load(m_state, &_chunkReader, &reader, "loadFile()"));

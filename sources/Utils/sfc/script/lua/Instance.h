@@ -23,6 +23,8 @@ public:
     Instance(const Instance&) = delete;
     Instance& operator=(const Instance&) = delete;
 
+    /// The base library (with coroutines) without "dofile", "loadfile" and "load", and with a
+    /// "loadstring" that refuses precompiled chunks.
     void includeBase();
     void includeMath();
     void includeTable();

@@ -1,5 +1,6 @@
 #include "Utils/sfc/script/lua/Value.h"
 
+#include "Data/Text/TextNumberFormat.h"
 #include "Utils/Assert.h"
 #include "Utils/sfc/script/lua/Binder.h"
 #include "Utils/sfc/script/lua/UserData.h"
@@ -13,7 +14,6 @@ extern "C"
 #include <cmath>
 #include <cstdio>
 #include <deque>
-#include <limits>
 #include <list>
 
 namespace sfc::script::lua
@@ -36,6 +36,52 @@ std::uint32_t AddressBits(const void* pointer)
 {
     return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(pointer));
 }
+
+/// An object id as Lua holds it: the bits of a light user data, which scripts cannot make.
+void* IdBits(std::uint64_t id)
+{
+    return reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
+}
+
+std::uint64_t IdOf(const void* bits)
+{
+    return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(bits));
+}
+
+/// The one Lua state that turns texts into numbers by Lua's own rules (hexadecimal, blanks,
+/// exponents), made on the first conversion and closed at exit: a conversion costs no state.
+class NumberState
+{
+public:
+    ~NumberState()
+    {
+        if (m_state != nullptr)
+        {
+            lua_close(m_state);
+        }
+    }
+    /// Lua's number of text; 0 when it is none or no state can be made.
+    float Convert(const char* text)
+    {
+        if (m_state == nullptr)
+        {
+            m_state = luaL_newstate();
+        }
+        if (m_state == nullptr)
+        {
+            return 0.0f;
+        }
+        lua_pushstring(m_state, text);
+        const float number = static_cast<float>(lua_tonumber(m_state, -1));
+        lua_settop(m_state, 0);
+        return number;
+    }
+
+private:
+    lua_State* m_state = nullptr;
+};
+
+NumberState s_numberState;
 
 }  // namespace
 
@@ -111,21 +157,11 @@ float Value::getNumber() const
         case KIND_NUMBER:
             return m_number;
         case KIND_POINTER:
-        case KIND_USER_DATA:
             return static_cast<float>(AddressBits(m_pointer));
+        case KIND_USER_DATA:
+            return static_cast<float>(IdNumber());
         case KIND_STRING:
-        {
-            // Lua's own conversion rules (hexadecimal, blanks, exponents) in a state of its own.
-            lua_State* state = luaL_newstate();
-            if (state == nullptr)
-            {
-                return 0.0f;
-            }
-            lua_pushstring(state, m_text.c_str());
-            const float number = static_cast<float>(lua_tonumber(state, -1));
-            lua_close(state);
-            return number;
-        }
+            return s_numberState.Convert(m_text.c_str());
         default:
             return 0.0f;
     }
@@ -162,18 +198,16 @@ const char* Value::getString() const
         case KIND_NUMBER:
             if (m_number == std::floor(m_number))
             {
-                constexpr float LOW = static_cast<float>(std::numeric_limits<std::int32_t>::min());
-                constexpr float HIGH = 2147483520.0f;  // the largest float below 2^31
-                const std::int32_t whole =
-                    m_number <= LOW   ? std::numeric_limits<std::int32_t>::min()
-                    : m_number > HIGH ? std::numeric_limits<std::int32_t>::max()
-                                      : static_cast<std::int32_t>(m_number);
-                std::snprintf(text, sizeof(text), "%d", whole);
+                std::snprintf(text, sizeof(text), "%d",
+                              TextNumberFormat::TruncateToInt32(m_number));
             }
             else
             {
                 std::snprintf(text, sizeof(text), "%f", static_cast<double>(m_number));
             }
+            break;
+        case KIND_USER_DATA:
+            std::snprintf(text, sizeof(text), "0x%0*x", 8, IdNumber());
             break;
         default:
             std::snprintf(text, sizeof(text), "0x%0*x", 8, AddressBits(m_pointer));
@@ -190,7 +224,27 @@ void* Value::getPointer() const
 
 UserData* Value::getUserData() const
 {
-    return static_cast<UserData*>(getPointer());
+    switch (m_kind)
+    {
+        case KIND_USER_DATA:
+            return static_cast<UserData*>(m_pointer);
+        case KIND_POINTER:
+            // A light pointer from Lua holds an object id (the id functions give one).
+            return UserData::FromLuaId(IdOf(m_pointer));
+        default:
+            return nullptr;
+    }
+}
+
+void Value::setLuaId(const UserData* object)
+{
+    setPointer(object != nullptr ? IdBits(object->getLuaId()) : nullptr);
+}
+
+std::uint32_t Value::IdNumber() const
+{
+    const UserData* object = getUserData();
+    return object != nullptr ? static_cast<std::uint32_t>(object->getLuaId()) : 0u;
 }
 
 // ---- Pool ----
@@ -259,10 +313,10 @@ void Value::_pushOnStack(lua_State* state) const
         lua_pushnil(state);
         return;
     }
-    // A new object table pointing back to the object, sharing its type's metatable, whose
+    // A new object table naming the object by its id, sharing its type's metatable, whose
     // method table is built from the first object of the type pushed into this state.
     lua_createtable(state, 0, 1);
-    lua_pushlightuserdata(state, object);
+    lua_pushlightuserdata(state, IdBits(object->getLuaId()));
     lua_setfield(state, -2, THIS_FIELD);
     const std::string metatable = std::string(METATABLE_PREFIX) + object->getUDTypeName();
     if (luaL_newmetatable(state, metatable.c_str()) != 0)
@@ -293,9 +347,10 @@ void Value::_setFromStack(lua_State* state, int index)
             return;
         case LUA_TTABLE:
             lua_getfield(state, index, THIS_FIELD);
-            // Only a light pointer names an object; anything else in "_this" names none.
+            // Only a light pointer holding a live object's id names an object; anything else in
+            // "_this", or the id of an object that is gone, names none.
             setUserData(lua_type(state, -1) == LUA_TLIGHTUSERDATA
-                            ? static_cast<UserData*>(lua_touserdata(state, -1))
+                            ? UserData::FromLuaId(IdOf(lua_touserdata(state, -1)))
                             : nullptr);
             lua_settop(state, -2);
             return;

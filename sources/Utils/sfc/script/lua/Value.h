@@ -44,6 +44,8 @@ public:
     void setPointer(void* pointer);
     /// Object may be null: it then reaches Lua as nil.
     void setUserData(UserData* object);
+    /// A light pointer holding object's id (null for null): how an object's id reaches Lua.
+    void setLuaId(const UserData* object);
     /// Copies text up to its first zero byte; null gives an empty text.
     void setString(const char* text);
 
@@ -52,7 +54,8 @@ public:
     bool isString() const { return m_kind == KIND_STRING; }
     bool isBool() const { return m_kind == KIND_BOOLEAN; }
     bool isUserData() const { return m_kind == KIND_USER_DATA; }
-    /// Texts convert by Lua's rules (0 when not a number); addresses as unsigned 32 bits.
+    /// Texts convert by Lua's rules (0 when not a number); objects give their id, light pointers
+    /// their low 32 bits.
     float getNumber() const;
     /// Lua's truth: nil and false are false, every text is true.
     bool getBool() const;
@@ -60,6 +63,7 @@ public:
     const char* getString() const;
     /// The address of a light pointer or user data, else null.
     void* getPointer() const;
+    /// The object of user data, or the live object whose id a light pointer holds; else null.
     UserData* getUserData() const;
 
     /// Takes a list from the pool; give it back with freeValueList.
@@ -72,6 +76,9 @@ public:
     void _setFromStack(lua_State* state, int index);
 
 private:
+    /// The low 32 bits of the id of the object named, 0 for none.
+    std::uint32_t IdNumber() const;
+
     std::int32_t m_kind = KIND_NIL;
     float m_number = 0.0f;
     /// Holds the formatted text of numbers and addresses once getString was asked.

@@ -83,7 +83,7 @@ TEST(LuaValueTest, ConversionsFollowTheKindOfTheValue)
     EXPECT_TRUE(v.getBool()) << "every text is true";
     v.setPointer(reinterpret_cast<void*>(0xabcdef));
     EXPECT_STREQ(v.getString(), "0x00abcdef");
-    EXPECT_EQ(v.getUserData(), reinterpret_cast<lua::UserData*>(0xabcdef));
+    EXPECT_EQ(v.getUserData(), nullptr) << "a light pointer names an object only by a live id";
     v.setString("x");
     EXPECT_EQ(v.getPointer(), nullptr);
 }
