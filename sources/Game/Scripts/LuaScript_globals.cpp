@@ -14,10 +14,10 @@
 #include "Data/PyData/TableRow.h"
 #include "Data/Text/TextNumberFormat.h"
 #include "Game/Level/Level.h"
-#include "Game/Objects/Character.h"
-#include "Game/ObjectsSub/Random.h"
+#include "Game/Objects/Characters/Character.h"
 #include "Game/Scripts/LuaScript.h"
 #include "Game/Scripts/ScriptManager.h"
+#include "Utils/Random.h"
 #include "Utils/Singleton.h"
 
 #include <cstdint>

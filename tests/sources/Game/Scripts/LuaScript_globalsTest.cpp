@@ -4,7 +4,7 @@
 #include "Core/ZELLSoundManager/ZellSoundManager.h"
 #include "Data/PyData/PyDataConstants.h"
 #include "Data/PyData/PyDataTables.h"
-#include "Game/Objects/Character.h"
+#include "Game/Objects/Characters/Character.h"
 #include "Game/Scripts/LuaManager.h"
 #include "Game/Scripts/LuaScript.h"
 #include "Game/Scripts/ScriptFile.h"
