@@ -27,7 +27,8 @@ void EdgeNodes(const PFFloor& floor, const ferrix::core::triangle3df& t, PFGInne
     out[2] = floor._GetNodeAt((b + c) * 0.5f);
 }
 
-/// The candidate nearest to point (an earlier one wins ties); null when any is missing.
+/// The candidate nearest to point (an earlier one wins ties; missing ones are skipped); null
+/// when the triangle has none.
 PFGInnerNode* Nearest(PFGInnerNode* const candidates[3], const Point3D<float>& point)
 {
     PFGInnerNode* best = nullptr;
@@ -36,7 +37,7 @@ PFGInnerNode* Nearest(PFGInnerNode* const candidates[3], const Point3D<float>& p
     {
         if (candidates[i] == nullptr)
         {
-            return nullptr;
+            continue;
         }
         const Point3D<float> d = candidates[i]->m_position - point;
         if (best == nullptr || d.dot(d) < bestDistance)
