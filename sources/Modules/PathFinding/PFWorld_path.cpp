@@ -53,6 +53,7 @@ PFGInnerNode* Nearest(PFGInnerNode* const candidates[3], const Point3D<float>& p
 
 bool PFWorld::FindPath(PFObject& agent, const Point3D<float>& goal, unsigned long stepLimit)
 {
+    ForgetStale(agent);
     DropPath(agent);
     agent.m_goal = goal;
     agent.m_lastSearchLimit = stepLimit;
@@ -197,6 +198,7 @@ void PFWorld::_CalcWaypointVec(PFObject& agent)
 
 bool PFWorld::MovePath(PFObject& agent, Point3D<float>& point)
 {
+    ForgetStale(agent);
     if (agent.m_path.empty())
     {
         point = agent.m_position;
@@ -245,6 +247,7 @@ void PFWorld::DropPath(PFObject& agent)
 
 void PFWorld::FlagFloorAsDeadEnd(PFObject& agent, bool deadEnd)
 {
+    ForgetStale(agent);
     if (agent.m_floor == nullptr)
     {
         return;
