@@ -84,9 +84,12 @@ def level_document(level):
 
 def main(argv=None):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("level", choices=sorted(LEVELS), help="the level whose floors to write")
+    parser.add_argument("level", help="the level whose floors to write: " + ", ".join(LEVELS))
     parser.add_argument("output", help="the .gltf to write (with a .bin beside it)")
     args = parser.parse_args(argv)
+    if args.level not in LEVELS:
+        print("%s: no such level (%s)" % (args.level, ", ".join(LEVELS)), file=sys.stderr)
+        return 1
     document, buffers = level_document(args.level)
     return write_reporting(document, buffers, args.output)
 

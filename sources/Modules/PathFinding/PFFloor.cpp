@@ -303,8 +303,8 @@ bool PFFloor::Ray(const Point3D<float>& start, const Point3D<float>& end, Point3
         return false;
     }
     const ferrix::core::line3df line(start.toVector(), end.toVector());
-    std::vector<ferrix::core::triangle3df> candidates(
-        static_cast<std::size_t>(std::max(0, m_selector->getTriangleCount())));
+    std::vector<ferrix::core::triangle3df>& candidates = m_scratch;
+    candidates.resize(static_cast<std::size_t>(std::max(0, m_selector->getTriangleCount())));
     ferrix::core::s32 count = 0;
     m_selector->getTriangles(candidates.data(), static_cast<ferrix::core::s32>(candidates.size()),
                              count, line, nullptr);

@@ -107,6 +107,8 @@ private:
              ferrix::core::triangle3df& triangle) const;
 
     boost::intrusive_ptr<ferrix::scene::ITriangleSelector> m_selector;
+    /// Room for the triangles a ray query may return, kept between queries (main thread only).
+    mutable std::vector<ferrix::core::triangle3df> m_scratch;
     std::map<Point3D<float>, PFGInnerNode*, CompPos> m_nodes;
     std::vector<InvalidNode> m_invalid;
     std::vector<std::pair<InvalidNode, PFGInnerNode*>> m_boundary;
