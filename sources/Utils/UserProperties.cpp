@@ -37,8 +37,8 @@ void UserProperties::_ParseProperties(const char* props)
     while (true)
     {
         const std::size_t end = text.find('\n', start);
-        const std::string_view line =
-            text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        const std::string_view line = text.substr(
+            start, end == std::string_view::npos ? std::string_view::npos : end - start);
         const std::size_t equals = line.find('=');
         if (equals == std::string_view::npos)
         {

@@ -117,8 +117,7 @@ void GameObject::PathTo(const Point3D<float>& point)
     }
     const int limit = m_pfObject.m_pathLengthLimit != 0 ? m_pfObject.m_pathLengthLimit
                                                         : PFObject::DEFAULT_PATH_LIMIT;
-    (void)Singleton<PFWorld>::s_inst.FindPath(m_pfObject, point,
-                                              static_cast<unsigned long>(limit));
+    (void)Singleton<PFWorld>::s_inst.FindPath(m_pfObject, point, static_cast<unsigned long>(limit));
 }
 
 void GameObject::Stop()

@@ -138,7 +138,8 @@ void PFFloor::_CreateNodes(const ferrix::core::triangle3df* triangles, std::size
         const Point3D<float> b(triangles[i].pointB);
         const Point3D<float> c(triangles[i].pointC);
         const Point3D<float> normal = Cross(c - a, b - a);
-        PFGInnerNode* nodes[3] = {_CreateNode(a, b, normal, false), _CreateNode(a, c, normal, false),
+        PFGInnerNode* nodes[3] = {_CreateNode(a, b, normal, false),
+                                  _CreateNode(a, c, normal, false),
                                   _CreateNode(b, c, normal, false)};
         for (int from = 0; from < 3; ++from)
         {
@@ -330,8 +331,7 @@ bool PFFloor::Ray(const Point3D<float>& start, const Point3D<float>& end, Point3
     return found;
 }
 
-bool PFFloor::GetFloorHeightAt(const Point3D<float>& p, float* height,
-                               Point3D<float>* normal) const
+bool PFFloor::GetFloorHeightAt(const Point3D<float>& p, float* height, Point3D<float>* normal) const
 {
     Point3D<float> hit;
     ferrix::core::triangle3df triangle;

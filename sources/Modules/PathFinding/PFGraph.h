@@ -11,10 +11,14 @@ class PFFloor;
 class PFGInnerNode : public sfc::math::graph::Node<unsigned long>
 {
 public:
-    PFGInnerNode(unsigned long id, const Point3D<float>& position,
-                 const Point3D<float>& direction, float length, PFFloor* floor)
-        : Node(id), m_position(position), m_direction(direction), m_length(length),
-          m_initialLength(length), m_floor(floor)
+    PFGInnerNode(unsigned long id, const Point3D<float>& position, const Point3D<float>& direction,
+                 float length, PFFloor* floor)
+        : Node(id),
+          m_position(position),
+          m_direction(direction),
+          m_length(length),
+          m_initialLength(length),
+          m_floor(floor)
     {
     }
 

@@ -31,10 +31,9 @@ public:
     bool GetFloorHeightAt(const Point3D<float>& p, float* height, Point3D<float>* normal,
                           PFFloor** floor, bool allFloors) const;
     bool GetCollisionAt(const Point3D<float>& p, Point3D<float>& hit,
-                        ferrix::core::triangle3df& triangle, PFFloor** floor,
+                        ferrix::core::triangle3df& triangle, PFFloor** floor, bool allFloors) const;
+    bool GetCollisionAt(const Point3D<float>& start, const Point3D<float>& end, Point3D<float>& hit,
                         bool allFloors) const;
-    bool GetCollisionAt(const Point3D<float>& start, const Point3D<float>& end,
-                        Point3D<float>& hit, bool allFloors) const;
     bool Contains(const Point3D<float>& p) const { return m_box.isPointInside(p.toVector()); }
 
     std::string m_name;

@@ -61,8 +61,7 @@ PFRoom* PFWorld::LoadRoom(ferrix::scene::ISceneNode* node, unsigned long id, con
     _Init();
     if (m_state != RS_LOADING || node == nullptr)
     {
-        ReportAssertFailure(node == nullptr ? "node" : "m_state == RS_LOADING", __FILE__,
-                            __LINE__);
+        ReportAssertFailure(node == nullptr ? "node" : "m_state == RS_LOADING", __FILE__, __LINE__);
         return nullptr;
     }
     const MemoryContext booked(MemoryContext::PF_LOAD_ROOM);
@@ -70,7 +69,8 @@ PFRoom* PFWorld::LoadRoom(ferrix::scene::ISceneNode* node, unsigned long id, con
     ferrix::scene::ISceneNode::NodeArray meshes;
     node->getSceneNodesFromType(ferrix::collada::ESNT_COLLADA_MESH, meshes);
     node->getSceneNodesFromType(ferrix::scene::ESNT_MESH, meshes);
-    auto room = std::make_unique<PFRoom>(name, static_cast<std::uint32_t>(id), this, m_iGraph.get());
+    auto room =
+        std::make_unique<PFRoom>(name, static_cast<std::uint32_t>(id), this, m_iGraph.get());
     std::vector<ferrix::scene::ISceneNode*> exits;
     for (ferrix::scene::ISceneNode* mesh : meshes)
     {

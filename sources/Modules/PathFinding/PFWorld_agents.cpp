@@ -115,7 +115,8 @@ bool PFWorld::ValidatePosition(Point3D<float>& pos, PFObject* agent)
     Point3D<float> normal;
     PFRoom* room = agent->m_room;
     PFFloor* floor = nullptr;
-    bool found = agent->m_floor != nullptr && agent->m_floor->GetFloorHeightAt(pos, &height, &normal);
+    bool found =
+        agent->m_floor != nullptr && agent->m_floor->GetFloorHeightAt(pos, &height, &normal);
     if (found)
     {
         floor = agent->m_floor;

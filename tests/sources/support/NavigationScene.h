@@ -2,11 +2,11 @@
 
 #include "Modules/PathFinding/PFWorld.h"
 #include "Utils/Singleton.h"
-#include "scene/TriangleMeshSupport.h"
 
 #include "ferrix/scene/CEmptySceneNode.h"
 #include "ferrix/scene/CSceneManager.h"
 #include "ferrix/scene/IMeshSceneNode.h"
+#include "scene/TriangleMeshSupport.h"
 #include "video/CNullDriver.h"
 
 #include <string>
@@ -81,7 +81,8 @@ public:
     }
 
     /// A room of one model holding the given floors.
-    PFRoom* Room(const char* name, const std::vector<std::pair<const char*, std::vector<FloorRect>>>& floors,
+    PFRoom* Room(const char* name,
+                 const std::vector<std::pair<const char*, std::vector<FloorRect>>>& floors,
                  const std::string& properties = "")
     {
         ferrix::scene::ISceneNode* model = Model();

@@ -39,8 +39,8 @@ protected:
         m_level.m_loadStep = Level::LOAD_STEP_DONE;
         Random::s_seed = 0;
         // The objects stand on one wide flat floor at height 0.
-        (void)m_openFloor.Room("open", {{"open_floor", {{-100000, -100000, 100000, 100000, 0,
-                                                         50000}}}});
+        (void)m_openFloor.Room("open",
+                               {{"open_floor", {{-100000, -100000, 100000, 100000, 0, 50000}}}});
         Singleton<PFWorld>::s_inst.PostLoad();
     }
     ~ObjectWorld() override

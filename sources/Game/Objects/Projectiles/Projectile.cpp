@@ -263,8 +263,8 @@ void Projectile::OnExpire(int type)
     if (row != nullptr && row->StayOnFloor)
     {
         float height = m_lastPosition.z;
-        (void)Singleton<PFWorld>::s_inst.GetFloorHeightAt(m_lastPosition, &height, nullptr,
-                                                          nullptr, nullptr, false);
+        (void)Singleton<PFWorld>::s_inst.GetFloorHeightAt(m_lastPosition, &height, nullptr, nullptr,
+                                                          nullptr, false);
         SetPosition({m_lastPosition.x, m_lastPosition.y, height}, true);
     }
     m_hitObject = ObjectHandle();

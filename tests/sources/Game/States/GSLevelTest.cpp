@@ -320,8 +320,8 @@ TEST_F(GSLevelTest, TheDungeonsFloorsBecomeTheNavigationWorldAndAMonsterWalksAro
     agent.m_pathLengthLimit = 1000;
     const Point3D<float> entry(0, -100, 0);
     king->PathTo(entry);
-    ASSERT_TRUE(agent.HasPath()) << "a path on the loaded floors for an agent "
-                                 << agent.m_size << " wide";
+    ASSERT_TRUE(agent.HasPath()) << "a path on the loaded floors for an agent " << agent.m_size
+                                 << " wide";
     bool passedTheWall = false;
     Point3D<float> target = agent.m_position;
     for (int frame = 0; frame < 200 && (agent.m_position - entry).length() > 1; ++frame)

@@ -1,6 +1,7 @@
 // Building the navigation world of a 10,000-triangle floor, and path searches on it.
-#include "Modules/PathFinding/PFObject.h"
 #include "Modules/PathFinding/PFWorld.h"
+
+#include "Modules/PathFinding/PFObject.h"
 #include "support/NavigationScene.h"
 
 #include <benchmark/benchmark.h>
@@ -40,8 +41,10 @@ void BM_PFWorldFindPath(benchmark::State& state)
     std::vector<std::pair<Point3D<float>, Point3D<float>>> pairs;
     for (int i = 0; i < 997; ++i)
     {
-        pairs.push_back({{30.0f + static_cast<float>(i * 37 % 50) * 100, 30.0f + static_cast<float>(i * 53 % 100) * 100, 0},
-                         {70.0f + static_cast<float>(i * 11 % 50) * 100, 70.0f + static_cast<float>(i * 71 % 100) * 100, 0}});
+        pairs.push_back({{30.0f + static_cast<float>(i * 37 % 50) * 100,
+                          30.0f + static_cast<float>(i * 53 % 100) * 100, 0},
+                         {70.0f + static_cast<float>(i * 11 % 50) * 100,
+                          70.0f + static_cast<float>(i * 71 % 100) * 100, 0}});
     }
     PFObject agent;
     std::size_t call = 0;
@@ -53,8 +56,9 @@ void BM_PFWorldFindPath(benchmark::State& state)
         found += world.FindPath(agent, to, static_cast<unsigned long>(state.range(0))) ? 1 : 0;
     }
     state.SetItemsProcessed(state.iterations());
-    state.counters["found%"] = 100.0 * static_cast<double>(found) /
-                               static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["found%"] =
+        100.0 * static_cast<double>(found) /
+        static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
 }
 BENCHMARK(BM_PFWorldFindPath)->Arg(30)->Arg(1000)->Arg(100000);
 

@@ -52,7 +52,6 @@ protected:
             Point3D<float> next = agent.m_position + d;
             (void)m_world.ValidatePosition(next, &agent);
             walked.push_back(agent.m_position);
-
         }
         return walked;
     }
@@ -195,8 +194,7 @@ TEST_F(PFWorldPathTest, WaterIsCrossedOnlyBySwimmersButMayHoldTheGoal)
 
 TEST_F(PFWorldPathTest, ALegHeadsForWhereTheStraightLineCrossesTheNextEdge)
 {
-    ASSERT_NE(m_scene.Room("corridor", {{"floor_corridor", {{0, 0, 1000, 200, 0, 200}}}}),
-              nullptr);
+    ASSERT_NE(m_scene.Room("corridor", {{"floor_corridor", {{0, 0, 1000, 200, 0, 200}}}}), nullptr);
     PFObject agent;
     Place(agent, {50, 100, 0}, 20);
     const Point3D<float> goal(950, 170, 0);

@@ -6,8 +6,8 @@
 #include "Data/PyData/PyDataTables.h"
 #include "Game/Helpers/VisualObject.h"
 #include "Game/ObjectsSub/Animations/AnimController.h"
-#include "support/NavigationScene.h"
 #include "support/BundleModels.h"
+#include "support/NavigationScene.h"
 #include "support/ProjectileWorld.h"
 
 #include "ferrix/scene/ISceneNode.h"
