@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <list>
+#include <memory>
 
 class PFFloor;
 class PFRoom;
@@ -42,6 +43,13 @@ public:
     bool CanPathOn(const PFFloor* floor) const;
     bool IsOverAHole() const;
     bool IsInWater() const;
+    /// Forgets every leg, the smoothed one too.
+    void ClearPath()
+    {
+        m_path.clear();
+        m_smoothedLeg.reset();
+        path_smoothIdx = 0;
+    }
     bool IsFlying() const { return (m_abilities & ABILITY_FLYING) != 0; }
     bool IsSwimming() const { return (m_abilities & ABILITY_SWIMMING) != 0; }
     void SetFlying(bool on) { SetAbility(ABILITY_FLYING, on); }
@@ -62,12 +70,15 @@ public:
     float m_obstacleRadius = 1.0f;
     float m_obstacleStrength = 0.0f;
 
-    /// Legs still ahead, the one walked first. The first path_smoothIdx legs are owned.
+    /// Legs still ahead, the one walked first (non-owning). The first path_smoothIdx (0 or 1)
+    /// legs are the smoothed leg below.
     std::list<PFGInnerEdge*> m_path;
     Point3D<float> m_goal;
     /// The leg used when start and goal share a triangle.
     PFGInnerDirectEdge m_directEdge;
     unsigned path_smoothIdx = 0;
+    /// The leg smoothing made in place of the path's first edge, owned while it leads.
+    std::unique_ptr<PFGInnerDirectEdge> m_smoothedLeg;
     /// The first leg's ground vector (destination − source, z = 0).
     Point3D<float> m_waypointVec;
 

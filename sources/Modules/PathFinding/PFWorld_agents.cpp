@@ -65,14 +65,8 @@ void PFWorld::ForgetStale(PFObject& agent) const
     agent.m_room = nullptr;
     agent.m_floor = nullptr;
     agent.m_flags &= ~PFObject::PFO_IS_OBSTACLE;
-    // The graph edges of the path went with the old world; owned legs are the agent's own.
-    for (; agent.path_smoothIdx > 0 && !agent.m_path.empty(); --agent.path_smoothIdx)
-    {
-        delete agent.m_path.front();
-        agent.m_path.pop_front();
-    }
-    agent.path_smoothIdx = 0;
-    agent.m_path.clear();
+    // The graph edges of the path went with the old world.
+    agent.ClearPath();
 }
 
 void PFWorld::InitObject(PFObject& agent, bool freeHeight, const Point3D<float>& position,

@@ -9,6 +9,7 @@
 #include "Utils/Point2D.h"
 
 #include <cmath>
+#include <memory>
 
 namespace
 {
@@ -157,7 +158,9 @@ void PFWorld::_SmoothPath(PFObject& agent)
     agent.path_smoothIdx = 1;
     PFGInnerEdge* first = agent.m_path.front();
     const PFGInnerNode* to = first->getToNode();
-    auto* smoothed = new PFGInnerDirectEdge(first->GetSource(), first->GetDestination());
+    agent.m_smoothedLeg =
+        std::make_unique<PFGInnerDirectEdge>(first->GetSource(), first->GetDestination());
+    PFGInnerDirectEdge* smoothed = agent.m_smoothedLeg.get();
     agent.m_path.front() = smoothed;
     if (to == nullptr)
     {
@@ -215,7 +218,7 @@ bool PFWorld::MovePath(PFObject& agent, Point3D<float>& point)
     if (agent.path_smoothIdx > 0)
     {
         --agent.path_smoothIdx;
-        delete first;
+        agent.m_smoothedLeg.reset();
     }
     if (agent.m_path.empty())
     {
@@ -235,13 +238,7 @@ void PFWorld::DropPath(PFObject& agent)
         return;
     }
     ASSERT(agent.path_smoothIdx <= agent.m_path.size());
-    for (; agent.path_smoothIdx > 0 && !agent.m_path.empty(); --agent.path_smoothIdx)
-    {
-        delete agent.m_path.front();
-        agent.m_path.pop_front();
-    }
-    agent.path_smoothIdx = 0;
-    agent.m_path.clear();
+    agent.ClearPath();
     agent.m_goal = agent.m_position;
 }
 
