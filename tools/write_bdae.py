@@ -9,7 +9,8 @@ default material, so instance material j is always primitive j's), geometries wi
 records (triangles without normals get flat ones),
 cameras, lights (KHR_lights_punctual), the first visual scene with its nodes and their mesh,
 camera and light instances (a camera node's extras "target" names the node it looks at; extras
-"billboard" makes a billboard node), and the animation library (see bdae_animations.py: node
+"billboard" makes a billboard node, extras "user_properties" gives the node its key=value text),
+and the animation library (see bdae_animations.py: node
 and material channels, clips, events, quantised keys, segments kept in the file or streamed
 from its trailing bytes). Skins and morph targets become skin and morph controllers, which the
 nodes of skinned or morphed meshes instantiate, and a node's extras "modular_skin" a character
@@ -573,7 +574,20 @@ class SceneCompiler:
             w.u32(record + 0x34, 1)
             self.nodes(record + 0x38, node.get("children", []), ancestors | {index})
             self.instances(record + 0x40, node)
+            self.user_properties(record + 0x48, node)
             self.billboard(record + 0x4C, node)
+
+    def user_properties(self, offset, node):
+        """A node's extras "user_properties" (text of key=value lines) become its user-property
+        record: a pointer to the text's pointer."""
+        text = node.get("extras", {}).get("user_properties")
+        if text is None:
+            return
+        if not isinstance(text, str):
+            raise CompileError("user_properties must be a text")
+        slot = self.w.alloc(4)
+        self.w.string_pointer(slot, text)
+        self.w.point(offset, slot)
 
     def billboard(self, offset, node):
         """A node's extras "billboard" ({"one_axis", "along_view": booleans, "facing", "up":

@@ -25,6 +25,7 @@
 #include "Game/Scripts/LuaManager.h"
 #include "Game/Scripts/LuaScript.h"
 #include "Game/Scripts/ScriptManager.h"
+#include "Modules/PathFinding/PFWorld.h"
 #include "Utils/ProfilingContext.h"
 #include "Utils/Random.h"
 #include "Utils/Singleton.h"
@@ -51,6 +52,7 @@ constexpr int STEP_LEVEL_FILE = 7;
 constexpr int STEP_CONFIGURATION = 8;
 constexpr int STEP_LIGHT_SET = 9;
 constexpr int STEP_INIT_POST = 10;
+constexpr int STEP_NAVIGATION = 11;
 constexpr int STEP_INIT_COMMANDS = 13;
 constexpr int STEP_PLAYERS = 14;
 constexpr int STEP_SOUND_ROUTING = 15;
@@ -102,6 +104,7 @@ Level::~Level()
     {
         app.m_physicalWorld->clear();
     }
+    Singleton<PFWorld>::s_inst.Flush();
     // The scripts of the next level read their files anew.
     if (app.m_luaManager != nullptr)
     {
@@ -210,6 +213,9 @@ bool Level::_LoadProcess()
             while (manager != nullptr && !manager->InitPost())
             {
             }
+            break;
+        case STEP_NAVIGATION:
+            Singleton<PFWorld>::s_inst.PostLoad();
             break;
         case STEP_INIT_COMMANDS:
             ScriptManager::s_inst.InitCommands();
@@ -399,6 +405,8 @@ void Level::_LoadWarmUp()
         app.m_device->getSceneManager()->setAmbientLight(
             ferrix::video::SColorf(ambient.x, ambient.y, ambient.z, 1.0f));
     }
+    PFWorld& world = Singleton<PFWorld>::s_inst;
+    world.SetWarmUp(true);
     if (app.m_objectManager != nullptr)
     {
         app.m_objectManager->Update(1.0f);
@@ -407,6 +415,7 @@ void Level::_LoadWarmUp()
     {
         app.m_physicalWorld->update();
     }
+    world.SetWarmUp(false);
 }
 
 void Level::_LoadCheckpoint()

@@ -158,7 +158,7 @@ void GameObject::Update()
 void GameObject::Enabled()
 {
     ObjectBase::Enabled();
-    m_pfObject.m_flags |= PFObject::FLAG_ENABLED;
+    m_pfObject.m_flags |= PFObject::PFO_BLOCKING;
     m_idleSoundMuted = false;
     if (m_physicalObject)
     {
@@ -169,7 +169,7 @@ void GameObject::Enabled()
 void GameObject::Disabled()
 {
     ObjectBase::Disabled();
-    m_pfObject.m_flags &= ~PFObject::FLAG_ENABLED;
+    m_pfObject.m_flags &= ~PFObject::PFO_BLOCKING;
     m_idleSoundMuted = true;
     if (m_physicalObject)
     {

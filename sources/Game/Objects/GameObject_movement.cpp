@@ -117,7 +117,7 @@ void GameObject::PathTo(const Point3D<float>& point)
     }
     const int limit = m_pfObject.m_pathLengthLimit != 0 ? m_pfObject.m_pathLengthLimit
                                                         : PFObject::DEFAULT_PATH_LIMIT;
-    Singleton<PFWorld>::s_inst.FindPath(m_pfObject, point, limit);
+    (void)Singleton<PFWorld>::s_inst.FindPath(m_pfObject, point, static_cast<unsigned long>(limit));
 }
 
 void GameObject::Stop()
@@ -223,7 +223,7 @@ void GameObject::UpdatePFObject()
 
 void GameObject::UpdatePath()
 {
-    m_pfObject.m_lastPosition = m_position;
+    m_pfObject.m_position = m_position;
     if (!IsUpdatingPath())
     {
         return;
@@ -231,7 +231,7 @@ void GameObject::UpdatePath()
     PFWorld& world = Singleton<PFWorld>::s_inst;
     if (m_pfObject.HasPath())
     {
-        world.MovePath(m_pfObject, m_destination);
+        (void)world.MovePath(m_pfObject, m_destination);
     }
     const Point3D<float>& reference = m_pfObject.HasPath() ? m_pfObject.GetGoal() : m_destination;
     if (GroundDistanceSquared(reference, m_position) >= AT_DESTINATION_SQUARED)
@@ -240,7 +240,7 @@ void GameObject::UpdatePath()
         SetHeadingDirection(m_destination - m_position, true);
         if (!m_headingValid)
         {
-            m_pfObject.m_flags &= ~PFObject::FLAG_WALKING;
+            m_pfObject.m_flags &= ~PFObject::PFO_AVOID_OBSTACLES;
             return;
         }
         if (IsAvoidingObstacles())
@@ -255,16 +255,16 @@ void GameObject::UpdatePath()
     }
     if (m_headingValid)
     {
-        m_pfObject.m_flags |= PFObject::FLAG_WALKING;
+        m_pfObject.m_flags |= PFObject::PFO_AVOID_OBSTACLES;
         if (m_validateHeading)
         {
-            world.ValidateDirection(m_heading, m_pfObject);
+            (void)world.ValidateDirection(m_heading, m_pfObject);
             SetHeadingDirection(m_heading, true);
         }
     }
     else
     {
-        m_pfObject.m_flags &= ~PFObject::FLAG_WALKING;
+        m_pfObject.m_flags &= ~PFObject::PFO_AVOID_OBSTACLES;
     }
 }
 

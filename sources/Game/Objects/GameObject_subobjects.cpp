@@ -181,7 +181,7 @@ void GameObject::UpdateSubObjects()
         }
         if (IsValidatingFloorPosition() == 1)
         {
-            movedByBody = world.ValidatePosition(m_position, m_pfObject);
+            movedByBody = world.ValidatePosition(m_position, &m_pfObject);
             if (!movedByBody)
             {
                 body->setPosition(m_position.x, m_position.y);
@@ -258,12 +258,12 @@ void GameObject::UpdateSubObjects()
         if (IsValidatingCameraLimits() && level != nullptr &&
             !level->CanMoveTowards(m_position, m_heading))
         {
-            m_position = m_pfObject.m_lastPosition;
+            m_position = m_pfObject.m_position;
             moveBody = true;
         }
         else
         {
-            moveBody = !world.ValidatePosition(m_position, m_pfObject);
+            moveBody = !world.ValidatePosition(m_position, &m_pfObject);
         }
         if (moveBody && body != nullptr)
         {

@@ -1,119 +1,221 @@
 #include "Modules/PathFinding/PFWorld.h"
 
-#include "Modules/PathFinding/PFObject.h"
 #include "Utils/Assert.h"
+#include "Utils/memory/MemoryContext.h"
+
+#include "ferrix/collada/CMeshSceneNode.h"
+#include "ferrix/scene/ISceneNode.h"
+
+#include <cstring>
 
 namespace
 {
 
-/// Squared ground distance within which a waypoint counts as reached.
-constexpr float REACHED_SQUARED = 6400.0f;
+/// Texts found in the names of a scene's meshes.
+constexpr const char* FLOOR_MARK = "floor";
+constexpr const char* EXIT_MARK = "_exit_";
+
+struct ExitWord
+{
+    const char* word;
+    PFWorld::ExitDirection direction;
+};
+constexpr ExitWord EXIT_WORDS[] = {{"_north", PFWorld::EXIT_NORTH},
+                                   {"_south", PFWorld::EXIT_SOUTH},
+                                   {"_east", PFWorld::EXIT_EAST},
+                                   {"_west", PFWorld::EXIT_WEST}};
+
+/// The node whose name counts: the node, or its parent when the node has no name.
+ferrix::scene::ISceneNode* NamedNode(ferrix::scene::ISceneNode* node)
+{
+    const char* name = node->getName();
+    if ((name == nullptr || name[0] == '\0') && node->getParent() != nullptr)
+    {
+        return node->getParent();
+    }
+    return node;
+}
+
+const char* NameOf(const ferrix::scene::ISceneNode* node)
+{
+    return node->getName() != nullptr ? node->getName() : "";
+}
 
 }  // namespace
 
-void PFWorld::InitObject(PFObject& agent, bool isStatic, const Point3D<float>& position, float size,
-                         const GameObject* owner)
-{
-    (void)isStatic;
-    (void)owner;
-    agent.m_registered = true;
-    agent.m_radius = size / 2;
-    agent.m_lastPosition = position;
-}
+// ---- Loading ----
 
-void PFWorld::FindPath(PFObject& agent, const Point3D<float>& target, int limit)
+void PFWorld::_Init()
 {
-    agent.m_path.assign(1, target);
-    agent.m_goal = target;
-    agent.m_lastSearchLimit = limit;
-}
-
-void PFWorld::DropPath(PFObject& agent)
-{
-    agent.m_path.clear();
-}
-
-void PFWorld::MovePath(PFObject& agent, Point3D<float>& point)
-{
-    while (!agent.m_path.empty())
+    if (m_state == RS_NONE)
     {
-        const Point3D<float>& next = agent.m_path.front();
-        const float dx = next.x - agent.m_lastPosition.x;
-        const float dy = next.y - agent.m_lastPosition.y;
-        if (dx * dx + dy * dy >= REACHED_SQUARED)
-        {
-            point = next;
-            return;
-        }
-        agent.m_path.erase(agent.m_path.begin());
+        ASSERT(m_iGraph == nullptr);
+        m_iGraph = std::make_unique<PFGInnerGraph>();
+        m_state = RS_LOADING;
     }
-    point = agent.m_lastPosition;
+    ASSERT(m_iGraph);
 }
 
-void PFWorld::ValidateDirection(Point3D<float>& direction, PFObject& agent)
+PFRoom* PFWorld::LoadRoom(ferrix::scene::ISceneNode* node, unsigned long id, const char* name)
 {
-    (void)direction;
-    (void)agent;
+    _Init();
+    if (m_state != RS_LOADING || node == nullptr)
+    {
+        ReportAssertFailure(node == nullptr ? "node" : "m_state == RS_LOADING", __FILE__, __LINE__);
+        return nullptr;
+    }
+    const MemoryContext booked(MemoryContext::PF_LOAD_ROOM);
+    node->updateAbsolutePosition(true);
+    ferrix::scene::ISceneNode::NodeArray meshes;
+    node->getSceneNodesFromType(ferrix::collada::ESNT_COLLADA_MESH, meshes);
+    node->getSceneNodesFromType(ferrix::scene::ESNT_MESH, meshes);
+    auto room =
+        std::make_unique<PFRoom>(name, static_cast<std::uint32_t>(id), this, m_iGraph.get());
+    std::vector<ferrix::scene::ISceneNode*> exits;
+    for (ferrix::scene::ISceneNode* mesh : meshes)
+    {
+        ferrix::scene::ISceneNode* named = NamedNode(mesh);
+        const char* meshName = NameOf(named);
+        if (std::strstr(meshName, FLOOR_MARK) != nullptr)
+        {
+            (void)room->_LoadFloor(mesh, meshName);
+        }
+        if (std::strstr(meshName, EXIT_MARK) != nullptr)
+        {
+            exits.push_back(named);
+        }
+    }
+    for (ferrix::scene::ISceneNode* exit : exits)
+    {
+        _AddExitPosition(exit, NameOf(exit));
+    }
+    if (room->m_floors.empty())
+    {
+        return nullptr;
+    }
+    if (m_rooms.empty())
+    {
+        m_box = room->m_box;
+    }
+    else
+    {
+        m_box.addInternalBox(room->m_box);
+    }
+    m_rooms.push_back(std::move(room));
+    return m_rooms.back().get();
 }
 
-void PFWorld::AvoidObstacles(PFObject& agent, Point3D<float>& direction)
+void PFWorld::_AddExitPosition(ferrix::scene::ISceneNode* node, const char* name)
 {
-    (void)agent;
-    (void)direction;
+    ExitDirection direction = EXIT_NORTH;
+    for (const ExitWord& word : EXIT_WORDS)
+    {
+        if (std::strstr(name, word.word) != nullptr)
+        {
+            direction = word.direction;
+            break;
+        }
+    }
+    m_exits.emplace_back(direction, Point3D<float>(node->getAbsolutePosition()));
+    node->remove();
 }
 
-void PFWorld::InitObstacle(PFObject& agent, bool on, float radius, float strength)
+void PFWorld::PostLoad()
 {
-    ASSERT(radius >= 0);
-    agent.m_obstacle = on;
-    agent.m_obstacleRadius = radius;
-    agent.m_obstacleStrength = strength;
+    const MemoryContext booked(MemoryContext::PF_POST_LOAD);
+    if (m_state != RS_LOADING)
+    {
+        return;
+    }
+    m_state = RS_LOADED;
+    constexpr float ROOM_LINK_MARGIN = 50.0f;
+    for (std::size_t i = 0; i < m_rooms.size(); ++i)
+    {
+        ferrix::core::aabbox3df widened = m_rooms[i]->m_box;
+        widened.minEdge -= ferrix::core::vector3df(ROOM_LINK_MARGIN);
+        widened.maxEdge += ferrix::core::vector3df(ROOM_LINK_MARGIN);
+        for (std::size_t k = i + 1; k < m_rooms.size(); ++k)
+        {
+            if (widened.intersectsWithBox(m_rooms[k]->m_box))
+            {
+                m_rooms[i]->_Link(*m_rooms[k]);
+            }
+        }
+        m_rooms[i]->_PostLoad();
+    }
 }
 
-bool PFWorld::ValidatePosition(Point3D<float>& position, PFObject& agent)
+void PFWorld::Flush()
 {
-    (void)position;
-    (void)agent;
-    return true;
+    m_rooms.clear();
+    m_box = ferrix::core::aabbox3df(0, 0, 0, 0, 0, 0);
+    m_obstacles.clear();
+    m_exits.clear();
+    // The cached failures point at nodes of the graph that goes now.
+    m_failCache.clear();
+    m_iGraph.reset();
+    m_state = RS_NONE;
+    ++m_generation;
 }
 
-bool PFRoom::GetFloorHeightAt(const Point3D<float>& position, float& height) const
+// ---- Queries ----
+
+bool PFWorld::InWorld(const Point3D<float>& point) const
 {
-    (void)position;
-    // A blocked room made by hand is a wall's volume; a loaded room keeps its floors whatever its
-    // solid bit says.
-    if ((m_flags & FLAG_BLOCKED) != 0 && !m_floorsLoaded)
+    return !m_rooms.empty() && m_box.isPointInside(point.toVector());
+}
+
+bool PFWorld::GetFloorHeightAt(const Point3D<float>& point, float* height, Point3D<float>* normal,
+                               PFRoom** room, PFFloor** floor, bool allFloors) const
+{
+    if (!InWorld(point))
     {
         return false;
     }
-    height = m_floor.m_height;
-    return true;
-}
-
-const PFFloor* PFWorld::GetFloorHeightAt(const Point3D<float>& position, float& height) const
-{
-    if (m_rooms.empty())
+    for (const auto& r : m_rooms)
     {
-        height = m_openFloor.m_height;
-        return &m_openFloor;
-    }
-    const PFRoom* room = GetRoomAt(position);
-    return room != nullptr && room->GetFloorHeightAt(position, height) ? &room->m_floor : nullptr;
-}
-
-const PFRoom* PFWorld::GetRoomAt(const Point3D<float>& position) const
-{
-    for (const PFRoom& room : m_rooms)
-    {
-        if (room.Contains(position))
+        if (r->GetFloorHeightAt(point, height, normal, floor, allFloors))
         {
-            return &room;
+            if (room != nullptr)
+            {
+                *room = r.get();
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+bool PFWorld::GetCollisionAt(const Point3D<float>& point, Point3D<float>& hit,
+                             ferrix::core::triangle3df& triangle, PFRoom** room, PFFloor** floor,
+                             bool allFloors) const
+{
+    if (!InWorld(point))
+    {
+        return false;
+    }
+    for (const auto& r : m_rooms)
+    {
+        if (r->GetCollisionAt(point, hit, triangle, floor, allFloors))
+        {
+            if (room != nullptr)
+            {
+                *room = r.get();
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+PFRoom* PFWorld::GetRoomAt(const Point3D<float>& point) const
+{
+    for (const auto& room : m_rooms)
+    {
+        if (room->Contains(point))
+        {
+            return room.get();
         }
     }
     return nullptr;
-}
-
-void PFWorld::FlagFloorAsDeadEnd(PFObject& agent, bool deadEnd)
-{
-    agent.m_deadEndFloor = deadEnd;
 }

@@ -1,110 +1,160 @@
 #pragma once
 
+#include "Modules/PathFinding/PFGraph.h"
+#include "Modules/PathFinding/PFRoom.h"
 #include "Utils/Point3D.h"
 
 #include "ferrix/core/aabbox3d.h"
 
 #include <cstdint>
 #include <deque>
-#include <string>
+#include <list>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace ferrix::scene
 {
 class ISceneNode;
 }
-class GameObject;
 class PFObject;
-class PFWorld;
 
-/// A walkable surface of the navigation world: its height and flag word.
-struct PFFloor
-{
-    /// Flag bit of a floor that stops nothing that flies over it.
-    static constexpr std::uint32_t FLAG_PASSABLE = 1u << 25;
-
-    float m_height = 0.0f;
-    std::uint32_t m_flags = 0;
-};
-
-/// A room of the navigation world: a ground rectangle with one floor, or none when blocked.
-struct PFRoom
-{
-    /// Flag bit of a room that nothing may enter (a wall's volume), and that stops projectiles.
-    static constexpr std::uint32_t FLAG_BLOCKED = 0x1;
-
-    bool Contains(const Point3D<float>& position) const
-    {
-        return position.x >= m_minX && position.x <= m_maxX && position.y >= m_minY &&
-               position.y <= m_maxY;
-    }
-    /// The room's floor height, or false for a blocked room without loaded floors.
-    bool GetFloorHeightAt(const Point3D<float>& position, float& height) const;
-
-    /// Grows the room's box (and its ground rectangle) to contain box.
-    void AddToBox(const ferrix::core::aabbox3d<float>& box);
-
-    float m_minX = 0, m_minY = 0, m_maxX = 0, m_maxY = 0;
-    std::uint32_t m_flags = 0;
-    PFFloor m_floor;
-    /// Set for rooms loaded from a model: its name and id, its floors' box and its world.
-    std::string m_name;
-    std::uint32_t m_id = 0;
-    ferrix::core::aabbox3d<float> m_box;
-    PFWorld* m_world = nullptr;
-    bool m_floorsLoaded = false;
-};
-
-/// The navigation world (one instance: Singleton<PFWorld>::s_inst). Until path finding arrives
-/// it plans straight paths over an open floor: a path is its goal, and every position and
-/// direction is accepted. Without rooms the floor (height 0) is everywhere; once rooms are
-/// added, only they have floors. Main thread only.
+/// The navigation world of the running level (one instance: Singleton<PFWorld>::s_inst): the
+/// rooms built from the floor meshes of the level's scene, the graph of triangle-edge midpoints,
+/// the obstacles on each floor and the cache of failed searches. Main thread only.
 class PFWorld
 {
 public:
-    /// Enters a game object's agent into the world at position with size (world units: the
-    /// larger of its footprint's sides); a static agent never moves. From then on the agent is
-    /// registered and its owner keeps its obstacle state and radius up to date. owner is not
-    /// kept.
-    void InitObject(PFObject& agent, bool isStatic, const Point3D<float>& position, float size,
-                    const GameObject* owner);
-    /// Plans the agent's path to target within limit steps (replacing any path).
-    void FindPath(PFObject& agent, const Point3D<float>& target, int limit);
+    enum State
+    {
+        RS_NONE = 0,
+        RS_LOADING = 1,
+        RS_LOADED = 2
+    };
+    enum ExitDirection
+    {
+        EXIT_NORTH = 0,
+        EXIT_SOUTH = 1,
+        EXIT_EAST = 2,
+        EXIT_WEST = 3
+    };
+    /// One remembered failed search.
+    struct SearchFailCache
+    {
+        struct Entry
+        {
+            const PFGInnerNode* start;
+            const PFGInnerNode* goal;
+            std::uint32_t limit;
+        };
+    };
+    /// One obstacle's push on an agent.
+    struct ObstacleForce
+    {
+        Point3D<float> force;
+        float falloff;
+        const PFObject* obstacle;
+    };
+    /// A failure that finds more than this many cached entries empties the cache first.
+    static constexpr std::size_t FAIL_CACHE_SIZE = 10;
+
+    PFWorld() = default;
+    PFWorld(const PFWorld&) = delete;
+    PFWorld& operator=(const PFWorld&) = delete;
+    ~PFWorld() { Flush(); }
+
+    // ---- Loading (PFWorld.cpp) ----
+
+    /// Builds a room from the mesh nodes named "floor" below node and records its "_exit_"
+    /// markers; null (world unchanged) when node holds no floor. The room is the world's.
+    PFRoom* LoadRoom(ferrix::scene::ISceneNode* node, unsigned long id, const char* name);
+    /// Once after the last LoadRoom: links floors across rooms and frees the build lists.
+    void PostLoad();
+    /// Empties the world for the next level, the fail cache too.
+    void Flush();
+    State GetState() const { return m_state; }
+    /// The union of the rooms' boxes.
+    ferrix::core::aabbox3df& GetBox() { return m_box; }
+    const std::vector<std::unique_ptr<PFRoom>>& GetRooms() const { return m_rooms; }
+    const std::vector<std::pair<ExitDirection, Point3D<float>>>& GetExits() const
+    {
+        return m_exits;
+    }
+    const PFGInnerGraph* GetGraph() const { return m_iGraph.get(); }
+    std::size_t GetFailCacheSize() const { return m_failCache.size(); }
+    /// While set, agents may step onto floors at any height (the level's warm-up frame).
+    void SetWarmUp(bool on) { m_warmUp = on; }
+
+    // ---- Queries (PFWorld.cpp) ----
+
+    /// The first room in load order that gives a height at point; false outside the world.
+    bool GetFloorHeightAt(const Point3D<float>& point, float* height, Point3D<float>* normal,
+                          PFRoom** room, PFFloor** floor, bool allFloors) const;
+    /// The downward ray at point, as GetFloorHeightAt, with the hit and its triangle.
+    bool GetCollisionAt(const Point3D<float>& point, Point3D<float>& hit,
+                        ferrix::core::triangle3df& triangle, PFRoom** room, PFFloor** floor,
+                        bool allFloors) const;
+    /// The first room whose box holds point, or null.
+    PFRoom* GetRoomAt(const Point3D<float>& point) const;
+
+    // ---- Paths (PFWorld_path.cpp) ----
+
+    /// Replaces the agent's path with one toward goal found within stepLimit expansions;
+    /// false (path empty, goal kept) when none is found.
+    bool FindPath(PFObject& agent, const Point3D<float>& goal, unsigned long stepLimit);
+    /// The point to head for; false once the path is done (point: the goal, or the agent's
+    /// position without a path).
+    bool MovePath(PFObject& agent, Point3D<float>& point);
     void DropPath(PFObject& agent);
-    /// Writes the next waypoint into point (the agent's last position without a path); a
-    /// waypoint reached (within 80 units on the ground) is passed, and the path ends with it.
-    void MovePath(PFObject& agent, Point3D<float>& point);
-    void ValidateDirection(Point3D<float>& direction, PFObject& agent);
-    void AvoidObstacles(PFObject& agent, Point3D<float>& direction);
-    /// Registers the agent as an obstacle (or not); radius >= 0 (check "radius >= 0").
-    void InitObstacle(PFObject& agent, bool on, float radius, float strength);
-    /// Keeps position on the agent's floors; false when it had to be corrected.
-    [[nodiscard]] bool ValidatePosition(Point3D<float>& position, PFObject& agent);
-    /// Marks the floor under the agent as a dead end for paths (a closed door), or clears it.
+    /// Sets or clears the dead-end bit of the floor under the agent.
     void FlagFloorAsDeadEnd(PFObject& agent, bool deadEnd);
 
-    /// The floor under position and its height there, or null (height untouched) when
-    /// position lies in no open room.
-    const PFFloor* GetFloorHeightAt(const Point3D<float>& position, float& height) const;
-    /// The room containing position (the first added), or null.
-    const PFRoom* GetRoomAt(const Point3D<float>& position) const;
-    void AddRoom(const PFRoom& room) { m_rooms.push_back(room); }
-    void ClearRooms()
-    {
-        m_rooms.clear();
-        m_box = ferrix::core::aabbox3d<float>();
-        m_hasBox = false;
-    }
-    /// Builds a room from the mesh nodes named "floor" below node (the model of a level object
-    /// of module id) and answers it, or null when the model holds no floor (or node is null).
-    /// The room is owned by the world and lives until ClearRooms.
-    PFRoom* LoadRoom(ferrix::scene::ISceneNode* node, std::uint32_t id, const char* name);
-    /// The union of the loaded rooms' boxes; rooms loaded later grow it.
-    ferrix::core::aabbox3d<float>& GetBox() { return m_box; }
+    // ---- Agents and obstacles (PFWorld_agents.cpp) ----
+
+    /// Places the agent at position (owner not owned); its size is at least 1.
+    void InitObject(PFObject& agent, bool freeHeight, const Point3D<float>& position, float size,
+                    const void* owner);
+    /// Lists the agent as an obstacle on its floor (on and strength not 0) or unlists it.
+    void InitObstacle(PFObject& agent, bool on, float radius, float strength);
+    /// Keeps position on floor the agent may use: refused moves reset it to the agent's
+    /// position. False when no floor lies under it (or, without agent, outside the world).
+    bool ValidatePosition(Point3D<float>& position, PFObject* agent);
+    /// Turns direction along the floor's border when it would leave usable floor; false when
+    /// the move must be refused (direction unchanged).
+    bool ValidateDirection(Point3D<float>& direction, const Point3D<float>& position, float size,
+                           unsigned long allowed);
+    bool ValidateDirection(Point3D<float>& direction, PFObject& agent);
+    /// Bends direction away from the obstacles that push the agent.
+    void AvoidObstacles(PFObject& agent, Point3D<float>& direction);
+    /// The summed push of the obstacles on the agent's floor; returns how many push.
+    int _CalcObstaclesForce(const PFObject& agent, Point3D<float>& force,
+                            std::vector<ObstacleForce>* details) const;
+    /// The number of agents listed as obstacles.
+    std::size_t DBG_ObstaclesInfo() const;
 
 private:
-    /// Rooms keep their address while others are added.
-    std::deque<PFRoom> m_rooms;
-    ferrix::core::aabbox3d<float> m_box;
-    bool m_hasBox = false;
-    PFFloor m_openFloor;
+    void _Init();
+    void _AddExitPosition(ferrix::scene::ISceneNode* node, const char* name);
+    void _ChangeObstacleParentList(PFObject& agent, PFFloor* floor);
+    bool _SearchGraph(PFObject* agent, const Point3D<float>& from, const Point3D<float>& to,
+                      unsigned long stepLimit, std::list<PFGInnerEdge*>* path);
+    void _SmoothPath(PFObject& agent);
+    void _CalcWaypointVec(PFObject& agent);
+    bool InWorld(const Point3D<float>& point) const;
+    /// Forgets the floor, room, obstacle entry and path an agent kept from a flushed world.
+    void ForgetStale(PFObject& agent) const;
+
+    State m_state = RS_NONE;
+    std::vector<std::unique_ptr<PFRoom>> m_rooms;
+    ferrix::core::aabbox3df m_box{0, 0, 0, 0, 0, 0};
+    std::map<const PFFloor*, std::deque<PFObject*>> m_obstacles;
+    std::unique_ptr<PFGInnerGraph> m_iGraph;
+    std::list<SearchFailCache::Entry> m_failCache;
+    std::vector<std::pair<ExitDirection, Point3D<float>>> m_exits;
+    /// Agents never step up or down this much or more, world units.
+    float m_maxStepHeight = 100.0f;
+    bool m_warmUp = false;
+    /// Counts flushes, so that agents can tell floors and paths of an older world.
+    std::uint32_t m_generation = 0;
 };

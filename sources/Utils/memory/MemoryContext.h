@@ -18,6 +18,7 @@ public:
     static constexpr char LUA_LOAD[] = "LuaLoad";
     static constexpr char NEW_LUABIND[] = "new_luabind";
     static constexpr char PF_LOAD_ROOM[] = "PFLoadRoom";
+    static constexpr char PF_POST_LOAD[] = "PFPostLoad";
 
 private:
     bool m_entered;

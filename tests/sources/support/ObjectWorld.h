@@ -8,6 +8,7 @@
 #include "Game/Quests/ConditionList.h"
 #include "Game/States/GSLevel.h"
 #include "Utils/Random.h"
+#include "support/NavigationScene.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,10 @@ protected:
         GSLevel::s_level = &m_level;
         m_level.m_loadStep = Level::LOAD_STEP_DONE;
         Random::s_seed = 0;
+        // The objects stand on one wide flat floor at height 0.
+        (void)m_openFloor.Room("open",
+                               {{"open_floor", {{-100000, -100000, 100000, 100000, 0, 50000}}}});
+        Singleton<PFWorld>::s_inst.PostLoad();
     }
     ~ObjectWorld() override
     {
@@ -76,6 +81,7 @@ protected:
         }
     }
 
+    testing_support::NavigationScene m_openFloor;
     ObjectManager m_manager;
     PlayerManager m_players;
     Level m_level;

@@ -3,7 +3,6 @@
 #include "Game/Helpers/VisualFXManager.h"
 #include "Game/Objects/Projectiles/Projectile.h"
 #include "Game/Objects/Projectiles/ProjectileManager.h"
-#include "Modules/PathFinding/PFWorld.h"
 #include "support/SampleBundle.h"
 #include "support/ZoneWorld.h"
 
@@ -29,13 +28,11 @@ protected:
     {
         Singleton<Application>::s_inst.m_dt = FRAME_MS;
         Singleton<VisualFXManager>::s_inst.ClearPlayedSets();
-        Singleton<PFWorld>::s_inst.ClearRooms();
     }
     ~ProjectileWorld() override
     {
         m_pool.Flush();
         Singleton<ProjectileManager>::s_inst.Flush();
-        Singleton<PFWorld>::s_inst.ClearRooms();
         Singleton<Application>::s_inst.m_dt = 0;
     }
     /// A character of faction at (x, y) facing +x, with a body w units wide; not owned.

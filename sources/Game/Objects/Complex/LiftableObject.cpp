@@ -217,7 +217,7 @@ void LiftableObject::Release()
     }
     SetPosition(position, true);
     m_scale = m_savedScale;
-    if (!Singleton<PFWorld>::s_inst.ValidatePosition(position, m_pfObject))
+    if (!Singleton<PFWorld>::s_inst.ValidatePosition(position, &m_pfObject))
     {
         SetPosition(position, true);
     }

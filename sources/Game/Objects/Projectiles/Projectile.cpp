@@ -263,7 +263,8 @@ void Projectile::OnExpire(int type)
     if (row != nullptr && row->StayOnFloor)
     {
         float height = m_lastPosition.z;
-        (void)Singleton<PFWorld>::s_inst.GetFloorHeightAt(m_lastPosition, height);
+        (void)Singleton<PFWorld>::s_inst.GetFloorHeightAt(m_lastPosition, &height, nullptr, nullptr,
+                                                          nullptr, false);
         SetPosition({m_lastPosition.x, m_lastPosition.y, height}, true);
     }
     m_hitObject = ObjectHandle();
@@ -375,9 +376,10 @@ bool Projectile::DecayAndTest()
     }
     const PFWorld& world = Singleton<PFWorld>::s_inst;
     float floorHeight = 0.0f;
-    if (const PFFloor* floor = world.GetFloorHeightAt(m_position, floorHeight))
+    PFFloor* floor = nullptr;
+    if (world.GetFloorHeightAt(m_position, &floorHeight, nullptr, nullptr, &floor, true))
     {
-        if ((!m_pfObject.CanPathOn(floor) && (floor->m_flags & PFFloor::FLAG_PASSABLE) == 0) ||
+        if ((!m_pfObject.CanPathOn(floor) && (floor->m_linkFlags & PFFloor::LINK_NO_EDGES) == 0) ||
             (m_launchNode != nullptr && m_startHeight <= floorHeight))
         {
             OnExpire(IMPACT_WORLD);

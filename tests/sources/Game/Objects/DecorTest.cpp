@@ -33,10 +33,12 @@ namespace
 class DecorTest : public PhysicsWorld
 {
 protected:
+    // The decors build the navigation world of their own.
+    DecorTest() { Singleton<PFWorld>::s_inst.Flush(); }
     ~DecorTest() override
     {
         m_manager.Flush();
-        Singleton<PFWorld>::s_inst.ClearRooms();
+        Singleton<PFWorld>::s_inst.Flush();
     }
     /// A decor of gameType whose model holds a 200-unit cube named meshName at (x, 0, 0).
     template <class T>
@@ -77,7 +79,8 @@ TEST_F(DecorTest, FloorMeshesGiveTheModelsRoomsAndTheWorldItsBox)
     EXPECT_EQ(hall->m_flags & PFRoom::FLAG_BLOCKED, PFRoom::FLAG_BLOCKED) << "solid by default";
     EXPECT_EQ(hall->m_box, ferrix::core::aabbox3d<float>(-100, -100, -1100, 100, 100, 1100));
     float height = 0.0f;
-    EXPECT_NE(world.GetFloorHeightAt({50, 50, 0}, height), nullptr) << "solid keeps its floor";
+    EXPECT_TRUE(world.GetFloorHeightAt({50, 50, 0}, &height, nullptr, nullptr, nullptr, false))
+        << "solid keeps its floor";
     EXPECT_EQ(height, 100.0f);
 
     const PFRoom* porch = world.GetRoomAt({1000, 0, 0});

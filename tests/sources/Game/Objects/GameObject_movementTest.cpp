@@ -129,14 +129,14 @@ TEST_F(GameObjectMovementTest, AWalkerDrivenByItsBodyStopsWithin80UnitsOfItsDest
     do
     {
         walker->Update();
-        walked = walked || (walker->m_pfObject.m_flags & PFObject::FLAG_WALKING) != 0;
+        walked = walked || (walker->m_pfObject.m_flags & PFObject::PFO_AVOID_OBSTACLES) != 0;
         m_world.update();
         ++updates;
     } while (walker->IsMoving() && updates < 200);
     EXPECT_TRUE(walked);
     EXPECT_FALSE(walker->IsMoving());
     EXPECT_FALSE(walker->IsHeadingValid());
-    EXPECT_EQ(walker->m_pfObject.m_flags & PFObject::FLAG_WALKING, 0u);
+    EXPECT_EQ(walker->m_pfObject.m_flags & PFObject::PFO_AVOID_OBSTACLES, 0u);
     // 400 units per second: some 520 units at 6.4 per 16 ms update.
     EXPECT_NEAR(updates, 82, 2);
     EXPECT_LT(600 - walker->GetPosition().x, 80.0f);

@@ -106,7 +106,8 @@ TEST_F(GameObjectSubObjectsTest, PositionRotationAndScaleReachTheVisualAndTheAnc
     EXPECT_EQ(Point3D<float>(node->getScale()), Point3D<float>(2, 2, 2));
 
     mover->SetCameraAnchorObject(nullptr);
-    EXPECT_EQ(mover->GetCameraAnchorPosition(), Point3D<float>(10, 20, 30));
+    EXPECT_EQ(mover->GetCameraAnchorPosition(), Point3D<float>(10, 20, 0))
+        << "the update put the object on the floor";
 }
 
 TEST_F(GameObjectSubObjectsTest, DisablingCollisionsSwitchesTheFilterAndTheObstacle)

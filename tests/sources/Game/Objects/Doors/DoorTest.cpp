@@ -8,6 +8,7 @@
 #include "Game/Scripts/LuaScript.h"
 #include "Game/Scripts/ScriptManager.h"
 #include "Utils/StreamBuffer.h"
+#include "support/NavigationScene.h"
 #include "support/WorldObjectWorld.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,27 @@ namespace
 class DoorTest : public WorldObjectWorld
 {
 protected:
+    DoorTest()
+    {
+        // Each door stands on a floor of its own, 1000 units apart.
+        ferrix::scene::ISceneNode* model = m_floors.Model();
+        for (int i = 0; i < 10; ++i)
+        {
+            const float x = static_cast<float>(i) * 1000.0f;
+            m_floors.AddFloor(model, ("floor_" + std::to_string(i)).c_str(),
+                              {{x - 400, -400, x + 400, 400, 0, 400}});
+        }
+        EXPECT_NE(Singleton<PFWorld>::s_inst.LoadRoom(model, 0, "doors"), nullptr);
+        Singleton<PFWorld>::s_inst.PostLoad();
+    }
+    /// Whether the floor under the door is marked a dead end for paths.
+    static bool DeadEnd(const Door* door)
+    {
+        const PFFloor* floor = door->m_pfObject.m_floor;
+        return floor != nullptr && (floor->m_linkFlags & PFFloor::LINK_DEAD_END) != 0;
+    }
+
+    testing_support::NavigationScene m_floors;
     /// A door of the row data; after UseModels it has the row's model, for "Crypt_Door" the
     /// bundle's door with its "IdleClosed", "Open", "IdleOpened" and "Close" clips.
     Door* MakeDoor(const char* name, const char* opened, const char* data = "Crypt_Door",
@@ -54,7 +76,7 @@ TEST_F(DoorTest, ClipsAndEventsCarryTheDoorBetweenItsStates)
     EXPECT_EQ(door->GetState(), Door::DOOR_CLOSED);
     EXPECT_EQ(Playing(door), "IdleClosed loop");
     EXPECT_TRUE(Blocks(door));
-    EXPECT_TRUE(door->m_pfObject.m_deadEndFloor);
+    EXPECT_TRUE(DeadEnd(door));
 
     door->Open(false);
     EXPECT_EQ(door->GetState(), Door::DOOR_OPENING);
@@ -71,7 +93,7 @@ TEST_F(DoorTest, ClipsAndEventsCarryTheDoorBetweenItsStates)
     EXPECT_EQ(door->GetState(), Door::DOOR_OPEN);
     EXPECT_TRUE(door->IsAnimating());
     EXPECT_FALSE(Blocks(door));
-    EXPECT_FALSE(door->m_pfObject.m_deadEndFloor);
+    EXPECT_FALSE(DeadEnd(door));
     Animate(200);
     EXPECT_FALSE(door->IsAnimating());
     EXPECT_TRUE(door->IsUpdating());
@@ -115,7 +137,7 @@ TEST_F(DoorTest, ImmediateHiddenAndModelLessDoorsJump)
     EXPECT_EQ(open->GetState(), Door::DOOR_OPEN);
     EXPECT_EQ(open->GetPhysicalObject(), nullptr) << "door_collision 0";
     open->Close(false);
-    EXPECT_TRUE(open->m_pfObject.m_deadEndFloor) << "the floor follows the state without a body";
+    EXPECT_TRUE(DeadEnd(open)) << "the floor follows the state without a body";
 }
 
 TEST_F(DoorTest, AClosedDoorStopsAWalkerAndAnOpenOneLetsItThrough)
@@ -145,13 +167,13 @@ TEST_F(DoorTest, DisablingAClosedDoorFreesThePath)
 {
     Door* closed = MakeDoor("closed", "0");
     closed->SetEnable(false);
-    EXPECT_FALSE(closed->m_pfObject.m_deadEndFloor);
+    EXPECT_FALSE(DeadEnd(closed));
     closed->SetEnable(true);
-    EXPECT_TRUE(closed->m_pfObject.m_deadEndFloor);
+    EXPECT_TRUE(DeadEnd(closed));
     Door* open = MakeDoor("open", "1");
     open->SetEnable(false);
     open->SetEnable(true);
-    EXPECT_FALSE(open->m_pfObject.m_deadEndFloor) << "an open door leaves the floor alone";
+    EXPECT_FALSE(DeadEnd(open)) << "an open door leaves the floor alone";
 }
 
 TEST_F(DoorTest, SavesAndFullUpdatesSettleWithoutClips)

@@ -7,6 +7,7 @@
 #include "Game/Helpers/VisualObject.h"
 #include "Game/ObjectsSub/Animations/AnimController.h"
 #include "support/BundleModels.h"
+#include "support/NavigationScene.h"
 #include "support/ProjectileWorld.h"
 
 #include "ferrix/scene/ISceneNode.h"
@@ -197,26 +198,17 @@ TEST_F(ProjectileTest, TheNavigationWorldStopsAFlight)
     m_friend->SetPosition({0, 3000, 0}, true);
     const Structs::Projectile& fireball =
         Arrays::ProjectileTable::members[SampleProjectiles::FIREBALL];
-    PFRoom hall;
-    hall.m_minX = -100;
-    hall.m_maxX = 400;
-    hall.m_minY = -100;
-    hall.m_maxY = 100;
-    PFRoom wall = hall;
-    wall.m_minX = 400;
-    wall.m_maxX = 600;
-    wall.m_flags = PFRoom::FLAG_BLOCKED;
     struct Case
     {
         const char* what;
-        std::vector<PFRoom> rooms;
+        bool wall;
         std::vector<int> effects;
         float endsBelowX;
     };
     const Case cases[] = {
-        {"leaving every room: no effect", {hall}, {}, 440},
+        {"leaving every room: no effect", false, {}, 440},
         {"a blocked room: the world-hit effect (the impact effect for this row)",
-         {hall, wall},
+         true,
          {fireball.ImpactFX},
          440},
     };
@@ -224,10 +216,16 @@ TEST_F(ProjectileTest, TheNavigationWorldStopsAFlight)
     {
         SCOPED_TRACE(c.what);
         Singleton<VisualFXManager>::s_inst.ClearPlayedSets();
-        Singleton<PFWorld>::s_inst.ClearRooms();
-        for (const PFRoom& room : c.rooms)
+        testing_support::NavigationScene floors;
+        ASSERT_NE(floors.Room("hall", {{"hall_floor", {{-100, -100, 400, 100, 0, 100}}}}), nullptr);
+        if (c.wall)
         {
-            Singleton<PFWorld>::s_inst.AddRoom(room);
+            // A solid decor's room: its box reaches over the flight, its floor lies aside.
+            PFRoom* wall = floors.Room("wall", {{"wall_floor", {{400, 1000, 600, 1200, 0, 200}}}});
+            ASSERT_NE(wall, nullptr);
+            wall->AddToBox({400, -100, -1000, 600, 100, 1000});
+            wall->m_flags = PFRoom::FLAG_BLOCKED;
+            Singleton<PFWorld>::s_inst.GetBox().addInternalBox(wall->m_box);
         }
         Flight flight;
         Shoot(flight, SampleProjectiles::FIREBALL);

@@ -1,0 +1,62 @@
+"""Tests of tools/write_gltf_floors.py: each level's floors as named nodes with the triangles of
+their cells, floor types in the nodes' user properties, and the floors compiled by
+write_bdae.py."""
+
+import json
+import os
+import struct
+import sys
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tools"))
+
+import write_bdae  # noqa: E402
+import write_gltf_floors  # noqa: E402
+from tool_case import ToolCase  # noqa: E402
+
+
+class WriteGltfFloorsTest(ToolCase):
+    def test_each_floor_is_a_named_node_of_two_triangles_a_cell(self):
+        # (level, {floor: (triangles, user properties)})
+        expected = {
+            "crypt": {"floor_corridor": (2 * (4 + 3), None),
+                      "floor_pool": (2, "floortypes=water"),
+                      "floor_hall": (2 * 14, None),
+                      "floor_wall": (4, "floortypes=wall"),
+                      "floor_door": (2, None),
+                      "floor_throne": (2 * 12, None)},
+            "hub": {"floor_square": (2 * 8 * 7, None)},
+        }
+        for level, floors in expected.items():
+            gltf = self.root / (level + ".gltf")
+            self.assertEqual(self.run_main(write_gltf_floors.main, level, gltf)[0], 0)
+            document = json.loads(gltf.read_text())
+            nodes = document["nodes"]
+            self.assertEqual([n["name"] for n in nodes], list(floors))
+            for node in nodes:
+                triangles, properties = floors[node["name"]]
+                primitive = document["meshes"][node["mesh"]]["primitives"][0]
+                indices = document["accessors"][primitive["indices"]]
+                self.assertEqual(indices["count"], 3 * triangles, node["name"])
+                positions = document["accessors"][primitive["attributes"]["POSITION"]]
+                self.assertEqual(positions["min"][2], positions["max"][2], "flat")
+                self.assertEqual(node.get("extras", {}).get("user_properties"), properties)
+            bdae = self.root / (level + ".bdae")
+            self.assertEqual(self.run_main(write_bdae.main, gltf, bdae)[0], 0, level)
+            data = bdae.read_bytes()
+            for _, _, properties in write_gltf_floors.LEVELS[level]:
+                if properties:
+                    self.assertIn(properties.encode(), data)
+
+    def test_a_cell_that_does_not_divide_its_rectangle_is_refused(self):
+        with self.assertRaises(ValueError):
+            write_gltf_floors.floor_triangles([(0, 0, 300, 200, 0, 200)])
+
+    def test_an_unknown_level_is_refused(self):
+        status, errors = self.run_main(write_gltf_floors.main, "moon", self.root / "x.gltf")
+        self.assertEqual(status, 1)
+        self.assertIn("moon", errors)
+
+
+if __name__ == "__main__":
+    unittest.main()

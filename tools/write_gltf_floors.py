@@ -1,0 +1,98 @@
+#!/usr/bin/env python3
+"""Writes the navigation floors of the sample levels as glTF 2.0 (.gltf with a .bin buffer).
+
+Each floor is a node named "floor_..." holding a flat mesh of square cells (two triangles each)
+laid out in level coordinates (z up, world units, so the level places it unscaled). A node's
+extras "user_properties" carry its "floortypes" line ("water", "wall", ...). The levels:
+  crypt  "floor_corridor"  an L-shaped corridor 200 wide from the entry (x -100..100,
+                           y -400..400) turning east (x 100..700, y -400..-200)
+         "floor_pool"      water at the corridor's east end (x 700..900)
+         "floor_hall"      the hall (x -400..400, y 400..1200) around a wall block
+         "floor_wall"      the wall block (x -200..200, y 800..1000), a wall floor
+         "floor_door"      a door of one 200-unit cell, half the rooms' width (y 1200..1400)
+         "floor_throne"    the throne room (x -400..400, y 1400..2000)
+The cells are 200 units, so agents up to 200 wide (the sample characters) pass everywhere.
+  hub    "floor_square"    the village square (x -600..1000, y -400..1000)
+"""
+
+import argparse
+import sys
+
+from write_gltf_scene import BufferBuilder, write_reporting
+
+# Rectangles (min x, min y, max x, max y, height, cell) of each floor, and its floor types.
+LEVELS = {
+    "crypt": [
+        ("floor_corridor", [(-100, -400, 100, 400, 0, 200), (100, -400, 700, -200, 0, 200)], None),
+        ("floor_pool", [(700, -400, 900, -200, 0, 200)], "floortypes=water"),
+        ("floor_hall", [(-400, 400, 400, 800, 0, 200), (-400, 800, -200, 1000, 0, 200),
+                        (200, 800, 400, 1000, 0, 200), (-400, 1000, 400, 1200, 0, 200)], None),
+        ("floor_wall", [(-200, 800, 200, 1000, 0, 200)], "floortypes=wall"),
+        ("floor_door", [(-100, 1200, 100, 1400, 0, 200)], None),
+        ("floor_throne", [(-400, 1400, 400, 2000, 0, 200)], None),
+    ],
+    "hub": [
+        ("floor_square", [(-600, -400, 1000, 1000, 0, 200)], None),
+    ],
+}
+
+
+def floor_triangles(rects):
+    """The cells of rects as triangles (a, b, c) and (a, c, d), corners counter-clockwise."""
+    triangles = []
+    for min_x, min_y, max_x, max_y, z, cell in rects:
+        if (max_x - min_x) % cell or (max_y - min_y) % cell:
+            raise ValueError("cell %d does not divide the rectangle" % cell)
+        for x in range(min_x, max_x, cell):
+            for y in range(min_y, max_y, cell):
+                a, b = (x, y, z), (x + cell, y, z)
+                c, d = (x + cell, y + cell, z), (x, y + cell, z)
+                triangles += [(a, b, c), (a, c, d)]
+    return triangles
+
+
+def floor_mesh(buffers, triangles):
+    """An indexed mesh of the triangles, corners shared between them."""
+    positions, indices, index_of = [], [], {}
+    for triangle in triangles:
+        for corner in triangle:
+            if corner not in index_of:
+                index_of[corner] = len(positions)
+                positions.append(tuple(float(v) for v in corner))
+            indices.append(index_of[corner])
+    return {"primitives": [{
+        "attributes": {"POSITION": buffers.add(positions, "f", 5126, "VEC3", 34962, bounds=True)},
+        "indices": buffers.add(indices, "H", 5123, "SCALAR", 34963),
+    }]}
+
+
+def level_document(level):
+    """The glTF document and buffer of one level's floors."""
+    buffers = BufferBuilder()
+    document = {"asset": {"version": "2.0", "generator": "write_gltf_floors.py"},
+                "scene": 0, "scenes": [{"name": level + "_floors", "nodes": []}],
+                "nodes": [], "meshes": []}
+    for name, rects, properties in LEVELS[level]:
+        document["meshes"].append(floor_mesh(buffers, floor_triangles(rects)))
+        node = {"name": name, "mesh": len(document["meshes"]) - 1}
+        if properties:
+            node["extras"] = {"user_properties": properties}
+        document["scenes"][0]["nodes"].append(len(document["nodes"]))
+        document["nodes"].append(node)
+    return document, buffers
+
+
+def main(argv=None):
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("level", help="the level whose floors to write: " + ", ".join(LEVELS))
+    parser.add_argument("output", help="the .gltf to write (with a .bin beside it)")
+    args = parser.parse_args(argv)
+    if args.level not in LEVELS:
+        print("%s: no such level (%s)" % (args.level, ", ".join(LEVELS)), file=sys.stderr)
+        return 1
+    document, buffers = level_document(args.level)
+    return write_reporting(document, buffers, args.output)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
