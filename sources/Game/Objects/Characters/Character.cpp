@@ -243,7 +243,8 @@ bool Character::SetInitialPosition(const Point3D<float>& point)
 {
     m_initialPosition = point;
     float height = 0.0f;
-    if (Singleton<PFWorld>::s_inst.GetFloorHeightAt(point, height) == nullptr)
+    if (!Singleton<PFWorld>::s_inst.GetFloorHeightAt(point, &height, nullptr, nullptr, nullptr,
+                                                     false))
     {
         return false;
     }

@@ -382,16 +382,15 @@ TEST_F(CharacterTest, ClassNamesInitialPlacesAndLootComeFromTheDesignData)
     EXPECT_STREQ(knight->GetClassName(), "Warrior");
     Singleton<Application>::s_inst.m_stringManager = nullptr;
 
-    PFRoom hall;
-    hall.m_maxX = hall.m_maxY = 100;
-    hall.m_floor.m_height = 25;
-    Singleton<PFWorld>::s_inst.AddRoom(hall);
+    // One hall floor at height 25 in place of the open floor.
+    Singleton<PFWorld>::s_inst.Flush();
+    (void)m_openFloor.Room("hall", {{"hall_floor", {{0, 0, 100, 100, 25, 50}}}});
+    Singleton<PFWorld>::s_inst.PostLoad();
     EXPECT_TRUE(knight->SetInitialPosition({50, 50, 300}));
     EXPECT_EQ(knight->m_initialPosition, Point3D<float>(50, 50, 25)) << "on the floor";
     EXPECT_FALSE(knight->SetInitialPosition({500, 50, 300}));
     EXPECT_EQ(knight->m_initialPosition, Point3D<float>(500, 50, 300)) << "kept as given";
     EXPECT_EQ(knight->GetPosition(), Point3D<float>(0, 0, 0)) << "the knight did not move";
-    Singleton<PFWorld>::s_inst.ClearRooms();
 
     Character* goblin = MakeCharacter("goblin", "Goblin");
     const auto* drop = static_cast<const ItemObject*>(goblin->DropLoot(knight).GetObject());
