@@ -55,6 +55,15 @@ std::string ReadAll(int fd)
 
 }  // namespace
 
+bool LimitAddressSpaceGrowth(std::size_t budgetBytes)
+{
+    const std::size_t limitBytes = MappedBytes() + budgetBytes;
+    rlimit limit{};
+    limit.rlim_cur = limitBytes;
+    limit.rlim_max = limitBytes;
+    return setrlimit(RLIMIT_AS, &limit) == 0;
+}
+
 ChildOutcome RunWithMemoryLimit(std::size_t budgetBytes, const std::function<std::string()>& body,
                                 unsigned timeoutSeconds)
 {
@@ -65,16 +74,12 @@ ChildOutcome RunWithMemoryLimit(std::size_t budgetBytes, const std::function<std
         outcome.ending = "no pipe";
         return outcome;
     }
-    const std::size_t limitBytes = MappedBytes() + budgetBytes;
     std::fflush(nullptr);
     const pid_t pid = fork();
     if (pid == 0)
     {
         close(fds[0]);
-        rlimit limit{};
-        limit.rlim_cur = limitBytes;
-        limit.rlim_max = limitBytes;
-        if (setrlimit(RLIMIT_AS, &limit) != 0)
+        if (!LimitAddressSpaceGrowth(budgetBytes))
         {
             _exit(2);
         }

@@ -19,6 +19,11 @@ struct ChildOutcome
     std::string ending;
 };
 
+/// Lets this process's address space grow by at most budgetBytes beyond what it maps now (a hard
+/// RLIMIT_AS), so a runaway allocation fails instead of swapping the machine; false when the limit
+/// cannot be set. For a child process that runs a case and exits.
+bool LimitAddressSpaceGrowth(std::size_t budgetBytes);
+
 /// Runs body in a forked child whose address space may grow by at most budgetBytes beyond what
 /// is mapped at the fork, so a runaway allocation fails there instead of in the test process,
 /// and which is ended after timeoutSeconds; body's text comes back through a pipe. Only for a

@@ -30,9 +30,8 @@ void CConnectionManager::PacketReceiverCallback(CNetworkId& from, char* data, in
             break;
         case CONNECTION_MSG_FINALIZE:
         {
-            CConnection* connection = FindByNetworkId(from);
-            if (connection != nullptr && !connection->m_dialled &&
-                connection->m_memberId == message.m_memberId)
+            CConnection* connection = ConnectionOf(from, message.m_memberId);
+            if (connection != nullptr && !connection->m_dialled)
             {
                 connection->ProcessConnectFinalize(from);
             }
@@ -97,8 +96,8 @@ void CConnectionManager::ProcessConnectRequest(CNetworkId& from, int senderId, s
 
 void CConnectionManager::ProcessConnectResponse(CNetworkId& from, int senderId, int assignedId)
 {
-    CConnection* connection = FindByNetworkId(from);
-    if (connection == nullptr || !connection->m_dialled || connection->m_memberId != senderId)
+    CConnection* connection = ConnectionOf(from, senderId);
+    if (connection == nullptr || !connection->m_dialled)
     {
         return;
     }
@@ -118,10 +117,10 @@ void CConnectionManager::ProcessDisconnectMember(CNetworkId& from, int memberId,
 {
     // Only the server removes members; a server hears of removals from no one.
     CMemberDirectory* directory = CMemberDirectory::Get();
-    CConnection* sender = FindByNetworkId(from);
-    if (directory == nullptr || directory->IsServer() || sender == nullptr ||
-        sender->m_state != CConnection::CONNECTION_STATE_CONNECTED ||
-        sender->m_memberId != directory->GetServerMemberId())
+    CConnection* sender =
+        directory != nullptr ? ConnectionOf(from, directory->GetServerMemberId()) : nullptr;
+    if (sender == nullptr || directory->IsServer() ||
+        sender->m_state != CConnection::CONNECTION_STATE_CONNECTED)
     {
         return;
     }
@@ -130,9 +129,8 @@ void CConnectionManager::ProcessDisconnectMember(CNetworkId& from, int memberId,
 
 void CConnectionManager::ProcessDisconnectPeer(CNetworkId& from, int memberId)
 {
-    CConnection* connection = FindByMember(memberId);
-    if (connection == nullptr || connection->m_state != CConnection::CONNECTION_STATE_CONNECTED ||
-        !connection->m_networkId.Matches(from))
+    CConnection* connection = ConnectionOf(from, memberId);
+    if (connection == nullptr || connection->m_state != CConnection::CONNECTION_STATE_CONNECTED)
     {
         return;
     }
@@ -214,9 +212,9 @@ void CConnectionManager::PingReceiverCallback(CNetworkId& from, char* data, int 
         }
         return;
     }
-    // A reply counts for the connection it came over, whatever member it names.
-    CConnection* connection = FindByNetworkId(from);
-    if (connection != nullptr && connection->m_memberId == ping.memberId)
+    // A reply counts only for the connection it came over, and only when it names that member.
+    CConnection* connection = ConnectionOf(from, ping.memberId);
+    if (connection != nullptr)
     {
         connection->ProcessPing(ping, m_lastPingSequence);
     }

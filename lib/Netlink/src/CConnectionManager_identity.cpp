@@ -29,11 +29,10 @@ CConnection* CConnectionManager::FindByNetworkId(const CNetworkId& from) const
     return nullptr;
 }
 
-int CConnectionManager::MemberAt(const CNetworkId& from)
+CConnection* CConnectionManager::ConnectionOf(const CNetworkId& from, int memberId) const
 {
-    CNetLock lock(m_connections_mutex);
-    const CConnection* connection = FindByNetworkId(from);
-    return connection != nullptr ? connection->m_memberId : -1;
+    CConnection* connection = FindByNetworkId(from);
+    return connection != nullptr && connection->m_memberId == memberId ? connection : nullptr;
 }
 
 bool CConnectionManager::MayClaimMember(int memberId, const CNetworkId& from, std::uint64_t key)

@@ -1,6 +1,7 @@
 // The network id member. An address part goes out as the 8-byte image of its port and address:
 // the port little-endian, two zero bytes, the address in network byte order (kept as it is in
 // memory).
+#include "Netlink/LittleEndian.h"
 #include "Netlink/NetStructMembers.h"
 
 #include <cstring>
@@ -16,7 +17,8 @@ constexpr std::uint32_t KNOWN_BITS = UDP_BIT | TCP_BIT | BT_UNRELIABLE_BIT | BT_
 
 void WriteAddress(NetBitStream& stream, std::uint16_t port, std::uint32_t address)
 {
-    std::uint8_t image[8] = {static_cast<std::uint8_t>(port), static_cast<std::uint8_t>(port >> 8)};
+    std::uint8_t image[8] = {};
+    WriteU16Le(image, port);
     std::memcpy(image + 4, &address, sizeof(address));
     stream.WriteByteArray(image, sizeof(image));
 }
@@ -26,7 +28,7 @@ void ReadAddress(NetBitStream& stream, std::uint16_t& port, std::uint32_t& addre
     std::uint8_t image[8] = {};
     if (stream.ReadByteArray(image, sizeof(image)))
     {
-        port = static_cast<std::uint16_t>(image[0] | image[1] << 8);
+        port = ReadU16Le(image);
         std::memcpy(&address, image + 4, sizeof(address));
     }
 }

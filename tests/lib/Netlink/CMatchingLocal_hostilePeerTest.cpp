@@ -11,6 +11,7 @@
 #include "Netlink/CTransportManager.h"
 #include "support/BridgeHosts.h"
 #include "support/HostChecks.h"
+#include "support/MemoryLimitedChild.h"
 #include "support/NetNamespace.h"
 #include "support/TestNote.h"
 
@@ -37,6 +38,8 @@ constexpr int SERVER_NOTE = 100;
 constexpr int HONEST_NOTE = 200;
 constexpr int FORGED_NOTE = 666;
 constexpr int OPEN_AND_CLOSE = 70;
+/// How far the server's and the honest member's address space may grow under the attack.
+constexpr std::size_t HOST_MEMORY_BYTES = std::size_t{1} << 30;
 
 /// Runs frames until the command arrives from the test or timeoutMs passed; true when it came.
 bool FramesUntil(MatchingDevice& device, int commands, char command, int timeoutMs,
@@ -71,6 +74,7 @@ bool Contains(const std::vector<std::pair<int, int>>& notes, int value, int send
 int RunServer(int toParent, int fromParent)
 {
     Checks check;
+    check(testing_support::LimitAddressSpaceGrowth(HOST_MEMORY_BYTES), "the memory limit is set");
     BridgeDevice device(check, 1, MAX_MEMBERS);
     CRoomAttributes attributes;
     attributes.SetAttributeInt(1, GAME_MODE);
@@ -105,6 +109,7 @@ int RunServer(int toParent, int fromParent)
 int RunHonest(int toParent, int fromParent)
 {
     Checks check;
+    check(testing_support::LimitAddressSpaceGrowth(HOST_MEMORY_BYTES), "the memory limit is set");
     BridgeDevice device(check, 2, MAX_MEMBERS);
     check(Await(fromParent, 'G', 20000), "the room exists");
     device.Join(GAME_MODE, BridgeAddress(1), 1);

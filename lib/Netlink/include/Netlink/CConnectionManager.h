@@ -139,9 +139,6 @@ public:
 
     // ---- Identity ----
 
-    /// The member whose open connection from is a transport of; -1 when none. Every rule of who
-    /// may send what asks this. Any thread.
-    [[nodiscard]] int MemberAt(const CNetworkId& from);
     /// A handshake request from may speak for the member: the member has no open connection,
     /// from is one of its known transports, or from is another transport of the same device
     /// (same host, and the connection's initiator key or this side's own dial). The local
@@ -172,6 +169,9 @@ private:
     /// The first open connection (started, not closed) whose peer id matches from; null when
     /// none. Mutex held.
     [[nodiscard]] CConnection* FindByNetworkId(const CNetworkId& from) const;
+    /// The open connection that from is a transport of, when it is member memberId's; null
+    /// otherwise. Every control frame that speaks for a member is checked here. Mutex held.
+    [[nodiscard]] CConnection* ConnectionOf(const CNetworkId& from, int memberId) const;
     [[nodiscard]] CConnection* FindByMember(int memberId) const;
     /// Creates the slot's connection when missing; null when the member has no slot.
     [[nodiscard]] CConnection* ObtainConnection(int memberId);

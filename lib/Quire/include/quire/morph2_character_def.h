@@ -39,7 +39,6 @@ private:
 
     smart_ptr<shape_character_def> m_shape1;
     smart_ptr<shape_character_def> m_shape2;
-    std::uint32_t m_end_edges_offset = 0;
     float m_last_ratio = -1.0f;
     std::unique_ptr<mesh_set> m_current_mesh;
 };

@@ -8,7 +8,6 @@
 #include "quire/movie_definition.h"
 #include "quire/stream.h"
 
-
 namespace quire
 {
 
@@ -195,7 +194,8 @@ bool morph2_character_def::read_morph(stream* in, int tagType, movie_definition_
         m_uses_non_scaling_strokes = in->read_bool();
         m_uses_scaling_strokes = in->read_bool();
     }
-    m_end_edges_offset = in->read_u32();
+    // The end shape's offset: its edges are read in order right after the start shape's.
+    static_cast<void>(in->read_u32());
     const char* why = nullptr;
     if (!read_styles(in, tagType, def, &why))
     {
@@ -283,7 +283,6 @@ void morph2_character_def::set_ratio(float t)
 void morph2_character_def::display(character* instance)
 {
     const float t = instance->get_ratio();
-    set_ratio(t);
     const matrix& m = instance->get_world_matrix();
     character* parent = instance->get_parent();
     const float needed = needed_tolerance(m, parent != nullptr ? parent->get_pixel_scale() : 1.0f);
@@ -291,8 +290,11 @@ void morph2_character_def::display(character* instance)
     {
         return;
     }
+    // The styles and outlines are blended again only when the ratio changes: a gradient fill
+    // blended anew also rebuilds its gradient image.
     if (m_last_ratio != t || !m_current_mesh)
     {
+        set_ratio(t);
         m_current_mesh.reset();
         m_last_ratio = t;
         m_current_mesh = std::make_unique<mesh_set>(this, needed * NEW_SET_TOLERANCE);

@@ -202,10 +202,7 @@ void sprite_instance::get_bound(rect* bound)
         if (child.m_x_max - child.m_x_min > 0.0f && child.m_y_max - child.m_y_min > 0.0f)
         {
             get_matrix().transform(&child);
-            bound->m_x_min = child.m_x_min < bound->m_x_min ? child.m_x_min : bound->m_x_min;
-            bound->m_y_min = child.m_y_min < bound->m_y_min ? child.m_y_min : bound->m_y_min;
-            bound->m_x_max = child.m_x_max > bound->m_x_max ? child.m_x_max : bound->m_x_max;
-            bound->m_y_max = child.m_y_max > bound->m_y_max ? child.m_y_max : bound->m_y_max;
+            bound->expand_to_rect(child);
         }
     }
 }

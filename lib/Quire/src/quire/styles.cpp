@@ -20,7 +20,6 @@ namespace quire
 namespace
 {
 
-constexpr int LAST_RGB_TAG = 22;
 constexpr int SHAPE4_TAG = 83;
 constexpr int EXTENDED_COUNT = 0xFF;
 /// Gradient space runs from -16384 to 16384 twips on each axis.
@@ -80,14 +79,7 @@ bool fill_style::read(stream* in, int tagType, movie_definition_sub* def)
     m_type = in->read_u8();
     if (m_type == SOLID)
     {
-        if (tagType <= LAST_RGB_TAG)
-        {
-            m_color.read_rgb(in);
-        }
-        else
-        {
-            m_color.read_rgba(in);
-        }
+        m_color.read(in, tagType);
     }
     else if (is_gradient())
     {
@@ -244,9 +236,9 @@ bitmap_info* fill_style::create_gradient_bitmap() const
             {
                 const float dx = (static_cast<float>(x) - centre) / centre;
                 const float dy = (static_cast<float>(y) - centre) / centre;
-                const int r = std::min(
-                    255, static_cast<int>(std::floor(static_cast<float>(
-                             std::sqrt(static_cast<double>(dx * dx + dy * dy)) * 255.5))));
+                const int r =
+                    std::min(255, static_cast<int>(std::floor(static_cast<float>(
+                                      std::sqrt(static_cast<double>(dx * dx + dy * dy)) * 255.5))));
                 const rgba colour = sample_gradient(r);
                 image->set_pixel(x, y, colour.m_r, colour.m_g, colour.m_b, colour.m_a);
             }

@@ -13,7 +13,6 @@ extern "C"
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 namespace sfc::script::lua
 {
@@ -154,10 +153,8 @@ Error Instance::loadFile(StreamBuffer& buffer)
     if (buffer.peek(&first, 1) == 1 && IsPrecompiledChunk(&first, 1))
     {
         const std::uint32_t left = buffer.size() - buffer.tell();
-        std::vector<std::uint8_t> bytes(left);
-        (void)buffer.peek(bytes.data(), left);
         std::string problem;
-        if (!CheckPrecompiledChunk(bytes.data(), left, problem))
+        if (!CheckPrecompiledChunk(buffer.data() + buffer.tell(), left, problem))
         {
             error.set(STATUS_SYNTAX, ("precompiled chunk refused: " + problem).c_str());
             return error;
