@@ -8,6 +8,7 @@
 #include "ferrix/gui/IGUIWindow.h"
 #include "ferrix/io/IReadFile.h"
 #include "gui/GUITestDevice.h"
+#include "io/IoTestSupport.h"
 #include "support/CapturingLogger.h"
 #include "support/MemoryLimitedChild.h"
 
@@ -60,7 +61,8 @@ struct CGUIEnvironment_filesTest : ::testing::Test
 
     boost::intrusive_ptr<testing_support::GUITestDevice> device{
         new testing_support::GUITestDevice(), false};
-    std::string path = ::testing::TempDir() + "h129_round_trip.gui";
+    testing_support::TempDir folder;
+    std::string path = folder / "round_trip.gui";
 };
 
 TEST_F(CGUIEnvironment_filesTest, SavedTreeAndSkinComeBackAndTheFileIsWellFormedXML)
