@@ -32,8 +32,9 @@ namespace
 constexpr int LISTEN_BACKLOG = 16;
 /// Bytes queued for one device before further messages to it are dropped.
 constexpr std::size_t MAX_QUEUED_BYTES = 1 << 20;
-/// Longest wait of the serving loop, so that queues filled by the driver are served.
-constexpr int SERVE_WAIT_MS = 20;
+/// What the wake pipe carries: the serving loop ends, or only looks at the queues again.
+constexpr char WAKE_STOP = 's';
+constexpr char WAKE_LOOK = 'w';
 /// Peer ids read the same as signed and unsigned decimal numbers, and never collide with the
 /// all-peers id.
 constexpr std::uint32_t MAX_PEER_ID = 0x7FFFFFFF;
@@ -95,8 +96,7 @@ void PeerHub::Stop()
 {
     if (m_thread.joinable())
     {
-        const char stop = 's';
-        static_cast<void>(write(m_wake[1], &stop, 1));
+        static_cast<void>(write(m_wake[1], &WAKE_STOP, 1));
         m_thread.join();
     }
     for (int* descriptor : {&m_listen, &m_wake[0], &m_wake[1]})
@@ -136,14 +136,19 @@ void PeerHub::Serve()
                 watched.push_back({socket, events, 0});
             }
         }
-        if (poll(watched.data(), watched.size(), SERVE_WAIT_MS) < 0 && errno != EINTR)
+        if (poll(watched.data(), watched.size(), -1) < 0 && errno != EINTR)
         {
             CNetLog::Error("peer hub: poll failed: %s", std::strerror(errno));
             return;
         }
         if (watched[0].revents != 0)
         {
-            return;
+            char wake[64];
+            const ssize_t count = read(m_wake[0], wake, sizeof(wake));
+            if (count <= 0 || std::memchr(wake, WAKE_STOP, static_cast<std::size_t>(count)) != nullptr)
+            {
+                return;
+            }
         }
         if (watched[1].revents != 0)
         {
@@ -512,6 +517,8 @@ bool PeerHub::CutConnection(std::uint32_t first, std::uint32_t second)
         return false;
     }
     Disconnect(*one, *other);
+    // What the cut queued for a slow device is sent by the serving loop.
+    static_cast<void>(write(m_wake[1], &WAKE_LOOK, 1));
     return true;
 }
 

@@ -272,7 +272,6 @@ int CConnectionManager::Update()
     if (transports != nullptr)
     {
         transports->Update();
-        transports->CloseDeadTransports();
     }
     for (CConnection*& connection : m_connections)
     {

@@ -96,6 +96,7 @@ void CTransportManager::TerminateInternal()
 void CTransportManager::Update()
 {
     m_lastUpdateTime = static_cast<std::uint64_t>(GetOnline()->GetAbsoluteTime());
+    CloseDeadTransports();
 }
 
 // ---- Transport table ----

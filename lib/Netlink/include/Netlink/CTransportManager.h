@@ -60,7 +60,9 @@ public:
     /// This device's host name; empty on failure.
     [[nodiscard]] virtual std::string GetLocalhostname() = 0;
 
-    /// Stamps the library time of the frame; once a frame.
+    /// Stamps the library time of the frame and closes the transports that ended or that no
+    /// connection claimed within UNCLAIMED_TRANSPORT_MS (library clock). Game thread, once a
+    /// frame.
     void Update();
     /// Opens the standing transports of one kind.
     int InitializeTransport(tTRANSPORT_TYPE type);
@@ -88,9 +90,6 @@ public:
     [[nodiscard]] CNetworkId PrepareConnectionNetworkId(CNetworkId& id);
     /// Deletes every transport that belongs to the peer. Game thread. Returns 0.
     int Disconnect(CNetworkId& id);
-    /// Deletes the transports that ended and the accepted ones no connection claimed within
-    /// UNCLAIMED_TRANSPORT_MS (library clock). Game thread, once a frame.
-    void CloseDeadTransports();
     /// The addresses of the listen transports of a kind (0: every kind).
     [[nodiscard]] CNetworkId GetListenNetworkId(tTRANSPORT_TYPE kind);
     /// Starts broadcasting on the first transport whose own address matches id.
@@ -123,6 +122,7 @@ protected:
     void DeleteTransport(int slot);
 
 private:
+    void CloseDeadTransports();
     [[nodiscard]] CTransport* FindConnected(tTRANSPORT_TYPE kind, const CNetworkId& to) const;
 };
 

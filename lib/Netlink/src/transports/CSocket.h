@@ -2,6 +2,8 @@
 
 #include "transports/CSocketAbstract.h"
 
+#include <atomic>
+
 /// A non-blocking IPv4 BSD socket.
 class CSocket : public CSocketAbstract
 {
@@ -39,7 +41,8 @@ public:
 
     /// The socket is readable within timeoutUs microseconds.
     [[nodiscard]] bool DataAvailable(int timeoutUs);
-    /// A stream socket whose peer closed it or that failed: nothing more will come.
+    /// A stream socket whose peer closed it or that failed: nothing more will come. Set by the
+    /// thread that receives, read by any.
     [[nodiscard]] bool HasEnded() const { return m_ended; }
 
 private:
@@ -52,5 +55,5 @@ private:
     int MakeNonBlocking();
     void LogError(const char* operation);
 
-    bool m_ended = false;
+    std::atomic<bool> m_ended{false};
 };

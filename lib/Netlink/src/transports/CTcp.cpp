@@ -141,7 +141,7 @@ int CTcp::Send(CNetworkId& to, const void* data, int length)
 
 int CTcp::Receive()
 {
-    if (!m_socket.IsOpen() || m_ended)
+    if (!m_socket.IsOpen() || m_socket.HasEnded())
     {
         return 0;
     }
@@ -220,7 +220,6 @@ int CTcp::ReceivePackets()
         if (m_socket.HasEnded())
         {
             // The transport manager deletes it on the game thread; until then it takes nothing.
-            m_ended = true;
             break;
         }
         if (count <= 0)
@@ -247,7 +246,7 @@ CNetworkId CTcp::GetPeerNetworkId()
 
 bool CTcp::IsConnectedTo(CNetworkId& id)
 {
-    if (m_ended)
+    if (m_socket.HasEnded())
     {
         return false;
     }

@@ -7,7 +7,6 @@
 
 #include "transports/CSocket.h"
 
-#include <atomic>
 #include <vector>
 
 /// A TCP transport: the listening socket, or one connected socket per peer. The byte stream is
@@ -46,7 +45,7 @@ public:
     [[nodiscard]] bool IsConnected() override { return m_socket.IsConnected(); }
     [[nodiscard]] bool IsConnectedTo(CNetworkId& id) override;
     [[nodiscard]] bool CanDisconnectFrom(CNetworkId& id) override { return IsConnectedTo(id); }
-    [[nodiscard]] bool HasEnded() override { return m_ended; }
+    [[nodiscard]] bool HasEnded() override { return m_socket.HasEnded(); }
 
     static bool s_initialized;
 
@@ -63,6 +62,4 @@ private:
     /// Received bytes not yet routed: at most one partial frame, then one read.
     char m_received[2 * CTransportManager::MAX_FRAME_BYTES];
     int m_receivedLength = 0;
-    /// Set by the receiver thread once the stream closed or failed.
-    std::atomic<bool> m_ended{false};
 };
