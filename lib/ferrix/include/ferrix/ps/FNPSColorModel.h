@@ -2,6 +2,7 @@
 
 #include "ferrix/ps/IParticleContext.h"
 #include "ferrix/ps/SColorTrackReader.h"
+#include "ferrix/ps/randomVariation.h"
 #include "ferrix/ps/truncate.h"
 
 #include <algorithm>
@@ -62,8 +63,6 @@ public:
         const core::s32 rows = std::max(textureSubDiviseV, 1);
         const core::s64 cells = static_cast<core::s64>(columns) * rows;
         const bool tracked = diffuseColorTrack != nullptr || textureTransformTrack != nullptr;
-        const core::f32 offsetWidth = animOffset * animOffsetVariation;
-        const core::f32 lengthWidth = animLength * animLengthVariation;
         for (ParticleItt p = first; p != last; ++p)
         {
             if (cells > 1)
@@ -99,12 +98,8 @@ public:
             }
             if (tracked)
             {
-                const core::f32 dO =
-                    offsetWidth != 0.0f ? offsetWidth * (random.frand() - 0.5f) : 0.0f;
-                const core::f32 dL =
-                    lengthWidth != 0.0f ? lengthWidth * (random.frand() - 0.5f) : 0.0f;
-                p->animOffset = animOffset + dO;
-                p->animLength = animLength + dL;
+                p->animOffset = animOffset + spread(animOffset, animOffsetVariation, random);
+                p->animLength = animLength + spread(animLength, animLengthVariation, random);
             }
         }
         if (randomColor != 0)
@@ -126,13 +121,7 @@ public:
         {
             return;
         }
-        if (diffuseColorTrack != m_readerTrack || this->animationDatabase != m_readerData)
-        {
-            m_readerTrack = diffuseColorTrack;
-            m_readerData = this->animationDatabase;
-            (void)m_reader.bind(m_readerTrack, m_readerData);
-        }
-        if (!m_reader.isBound())
+        if (!m_reader.follow(diffuseColorTrack, this->animationDatabase))
         {
             return;
         }
@@ -172,8 +161,6 @@ public:
 
 private:
     SColorTrackReader m_reader;
-    const collada::SAnimation* m_readerTrack = nullptr;
-    const void* m_readerData = nullptr;
 };
 
 }  // namespace ferrix::ps

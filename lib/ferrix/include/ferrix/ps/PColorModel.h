@@ -2,6 +2,7 @@
 
 #include "ferrix/ps/IParticleContext.h"
 #include "ferrix/ps/SColorTrackReader.h"
+#include "ferrix/ps/randomVariation.h"
 #include "ferrix/ps/truncate.h"
 
 namespace ferrix::collada
@@ -51,14 +52,10 @@ public:
             return;
         }
         PSRandom& random = this->getPRand();
-        const core::f32 offsetWidth = animOffset * animOffsetVariation;
-        const core::f32 lengthWidth = animLength * animLengthVariation;
         for (ParticleItt p = first; p != last; ++p)
         {
-            const core::f32 dO = offsetWidth != 0.0f ? offsetWidth * (random.frand() - 0.5f) : 0.0f;
-            const core::f32 dL = lengthWidth != 0.0f ? lengthWidth * (random.frand() - 0.5f) : 0.0f;
-            p->animOffset = animOffset + dO;
-            p->animLength = animLength + dL;
+            p->animOffset = animOffset + spread(animOffset, animOffsetVariation, random);
+            p->animLength = animLength + spread(animLength, animLengthVariation, random);
         }
     }
 
@@ -75,13 +72,7 @@ public:
             }
             return;
         }
-        if (diffuseColorTrack != m_readerTrack || this->animationDatabase != m_readerData)
-        {
-            m_readerTrack = diffuseColorTrack;
-            m_readerData = this->animationDatabase;
-            (void)m_reader.bind(m_readerTrack, m_readerData);
-        }
-        if (!m_reader.isBound())
+        if (!m_reader.follow(diffuseColorTrack, this->animationDatabase))
         {
             return;
         }
@@ -111,10 +102,7 @@ public:
     core::f32 animScaleMultiplierVariation = 0.0f;
 
 private:
-    /// The reader of the track and data it was last bound to, rebound when either changes.
     SColorTrackReader m_reader;
-    const collada::SAnimation* m_readerTrack = nullptr;
-    const void* m_readerData = nullptr;
 };
 
 }  // namespace ferrix::ps

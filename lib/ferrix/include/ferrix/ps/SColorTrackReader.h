@@ -25,6 +25,18 @@ public:
     /// track is not a record of the data's file, its keys did not check or its values are not
     /// a colour; the reader then reads nothing.
     [[nodiscard]] bool bind(const collada::SAnimation* track, const void* data);
+    /// Binds to track over data unless the last call named the same two (a refused pair is not
+    /// tried again, so it logs once); true when bound.
+    bool follow(const collada::SAnimation* track, const void* data)
+    {
+        if (track != m_followedTrack || data != m_followedData)
+        {
+            m_followedTrack = track;
+            m_followedData = data;
+            static_cast<void>(bind(track, data));
+        }
+        return isBound();
+    }
     /// True after a successful bind.
     bool isBound() const { return m_track != nullptr; }
     /// Writes the colour at timeMs into color, interpolated between keys; the key search
@@ -41,6 +53,8 @@ private:
     const collada::SAnimationAccessor::SParts* m_parts = nullptr;
     core::u32 m_components = 0;
     bool m_floats = false;
+    const collada::SAnimation* m_followedTrack = nullptr;
+    const void* m_followedData = nullptr;
 };
 
 }  // namespace ferrix::ps
