@@ -12,6 +12,7 @@
 #include "ferrix/os/Printer.h"
 #include "ferrix/os/Timer.h"
 #include "ferrix/video/IVideoDriver.h"
+#include "io/ByteOrder.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -41,12 +42,6 @@ constexpr core::u32 READ_BUDGET_MS = 50;
 constexpr core::u32 MAX_PAYLOAD_BYTES = 64u << 20;
 constexpr const char* ENGINE_VERSION = "0.1.0.2";
 constexpr const char* IDENTIFIER = "TR IPHONE";
-
-core::u32 littleEndian(const core::u8* bytes)
-{
-    return static_cast<core::u32>(bytes[0]) | static_cast<core::u32>(bytes[1]) << 8 |
-           static_cast<core::u32>(bytes[2]) << 16 | static_cast<core::u32>(bytes[3]) << 24;
-}
 
 }  // namespace
 
@@ -143,8 +138,8 @@ bool CDebugger::readMessage()
         os::Printer::log("debugger: client closed the connection", ELL_INFORMATION);
         return false;
     }
-    const core::u32 length = littleEndian(header);
-    const core::u32 type = littleEndian(header + 4);
+    const core::u32 length = io::byteorder::getU32(header);
+    const core::u32 type = io::byteorder::getU32(header + 4);
     if (length > MAX_PAYLOAD_BYTES)
     {
         os::Printer::logf(ELL_ERROR,

@@ -1,5 +1,7 @@
 #include "PacketReader.h"
 
+#include "io/ByteOrder.h"
+
 #include <cstring>
 
 namespace ferrix::debugger
@@ -11,8 +13,7 @@ bool PacketReader::read(core::u32& value)
     {
         return false;
     }
-    value = static_cast<core::u32>(Cursor[0]) | static_cast<core::u32>(Cursor[1]) << 8 |
-            static_cast<core::u32>(Cursor[2]) << 16 | static_cast<core::u32>(Cursor[3]) << 24;
+    value = io::byteorder::getU32(Cursor);
     Cursor += 4;
     return true;
 }

@@ -7,6 +7,7 @@
 // each pair; the extra high bits of the longer side follow.
 #include "video/PVRTCDecompress.h"
 
+#include "io/ByteOrder.h"
 #include "video/SExcessProcessBuffer.h"
 
 #include <algorithm>
@@ -206,8 +207,7 @@ private:
     u32 word(u32 bx, u32 by, u32 index) const
     {
         const u8* p = m_data + 8 * static_cast<core::u64>(blockIndex(bx, by)) + 4 * index;
-        return static_cast<u32>(p[0]) | static_cast<u32>(p[1]) << 8 | static_cast<u32>(p[2]) << 16 |
-               static_cast<u32>(p[3]) << 24;
+        return io::byteorder::getU32(p);
     }
 
     u32 blockIndex(u32 bx, u32 by) const
