@@ -25,12 +25,8 @@ bool CIPhoneSocket::GetHostByName(const char* name, OrbnetHostEntry& entry)
 
 bool CIPhoneSocket::CreateSocket()
 {
-    CloseSocket();
-    m_descriptor = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (m_descriptor < 0)
+    if (!Open(SOCK_STREAM, 0, 1))
     {
-        m_errorNumber = errno;
-        OB_DEBUG_OUT("CWin32Socket::CreateSocket() error [%d] \n", m_errorNumber);
         m_state = STATE_ERROR;
         return false;
     }

@@ -30,6 +30,19 @@ bool AskResolver(const char* name, OrbnetHostEntry& entry)
     return true;
 }
 
+/// The entry for name, or null; l_lock must be held.
+const OrbnetHostEntry* FindLocked(const char* name)
+{
+    for (int index = 0; index < l_count; ++index)
+    {
+        if (l_host[index].name == name)
+        {
+            return &l_host[index];
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 bool OrbnetHostCache::Resolve(const char* name, OrbnetHostEntry& entry)
@@ -39,13 +52,10 @@ bool OrbnetHostCache::Resolve(const char* name, OrbnetHostEntry& entry)
         return false;
     }
     const std::lock_guard<std::mutex> guard(l_lock);
-    for (int index = 0; index < l_count; ++index)
+    if (const OrbnetHostEntry* cached = FindLocked(name))
     {
-        if (l_host[index].name == name)
-        {
-            entry = l_host[index];
-            return true;
-        }
+        entry = *cached;
+        return true;
     }
     if (!AskResolver(name, entry))
     {
@@ -56,4 +66,10 @@ bool OrbnetHostCache::Resolve(const char* name, OrbnetHostEntry& entry)
         l_host[l_count++] = entry;
     }
     return true;
+}
+
+bool OrbnetHostCache::IsCached(const char* name)
+{
+    const std::lock_guard<std::mutex> guard(l_lock);
+    return name != nullptr && FindLocked(name) != nullptr;
 }

@@ -14,4 +14,6 @@ public:
     /// The cached entry for name, or the resolver's IPv4 answer (cached while there is room);
     /// false for a null, overlong or unresolvable name. Any thread.
     [[nodiscard]] static bool Resolve(const char* name, OrbnetHostEntry& entry);
+    /// Whether name has an entry of its own. Any thread.
+    [[nodiscard]] static bool IsCached(const char* name);
 };

@@ -95,6 +95,38 @@ public:
     [[nodiscard]] virtual long Send(const char* data, std::size_t count) = 0;
     [[nodiscard]] virtual long Recv(char* buffer, std::size_t size) = 0;
 
+    // ---- Datagrams, servers and addresses ----
+
+    /// Open an IPv4 stream, UDP or ICMP datagram socket (types 1, 2, 2); false on failure.
+    [[nodiscard]] virtual bool CreateTcpSocket() = 0;
+    [[nodiscard]] virtual bool CreateUdpSocket() = 0;
+    [[nodiscard]] virtual bool CreateIcmpSocket() = 0;
+    /// One datagram to a dotted IPv4 address; the count sent or -1.
+    [[nodiscard]] virtual long SendTo(const char* data, std::size_t count, const char* address,
+                                      int port) = 0;
+    /// One datagram; the count received or -1.
+    [[nodiscard]] virtual long RecvFrom(char* buffer, std::size_t size) = 0;
+    /// The same, with the sender's dotted address and port.
+    [[nodiscard]] virtual long RecvFromUnkownIP(char* buffer, std::size_t size,
+                                                std::string& address, int& port) = 0;
+    /// Binds to address (null: any) and port, trying the ports above it while they are taken;
+    /// the port bound, or -1 once the port range is exhausted.
+    [[nodiscard]] virtual int Bind(const char* address, int port) = 0;
+    [[nodiscard]] virtual bool Listen(int backlog) = 0;
+    /// An accepted connection as a socket of its own (no host, no observer), or null.
+    [[nodiscard]] virtual std::unique_ptr<OrbnetSocket> Accept() = 0;
+    /// The local port of the socket, or -1.
+    [[nodiscard]] virtual int GetSocketPort() const = 0;
+    /// The dotted address of the last IPv4 interface that is up and not 127.0.0.1; false when
+    /// there is none or the list cannot be read.
+    [[nodiscard]] virtual bool GetLocalIP(std::string& address) const = 0;
+    /// This machine's host name; false when unknown.
+    [[nodiscard]] virtual bool GetHostName(std::string& name) const = 0;
+
+    [[nodiscard]] int GetSocketType() const { return m_socketType; }
+    [[nodiscard]] const std::string& GetAcceptIP() const { return m_acceptAddress; }
+    [[nodiscard]] int GetAcceptPort() const { return m_acceptPort; }
+
 protected:
     void RunResolve();
     void RunConnect();
@@ -112,6 +144,10 @@ protected:
     bool m_hasHostName = false;
     OrbnetSocketObserver* m_observer = nullptr;
     std::array<char, STEP_BYTES> m_receiveBuffer = {};
+    /// 1 stream, 2 datagram.
+    int m_socketType = 0;
+    std::string m_acceptAddress;
+    int m_acceptPort = 0;
     std::unique_ptr<OrbnetHttpReply> m_reply;
     std::size_t m_bytesSent = 0;
     int m_sendPercentage = 0;
