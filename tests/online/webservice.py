@@ -6,8 +6,8 @@ decoded with the alphabet file given on the command line) and answers by the req
 
   /ope/ServerConfig.php   the server configuration (request 1); --config picks the variant:
                           ok, notype, e101, dup, silence
-  /ws/echo                success with the request as the server saw it:
-                          "f|ID|r|s|VERSION|HEADER NAMES|TARGET FORM|" and the decoded text
+  /ws/echo                success with the request (GET query or POST form) as the server saw
+                          it: "f|ID|r|s|VERSION|HEADER NAMES|TARGET FORM|" and the decoded text
   /ws/raw/TEXT            the percent-decoded TEXT as the reply body
   /fault/NAME             a misbehaving reply: split, upper, chunked, early, close, silence,
                           late/SECONDS
@@ -25,6 +25,7 @@ import time
 import urllib.parse
 
 MAX_REQUEST_BYTES = 64 * 1024
+MAX_BODY_BYTES = 4 * 1024 * 1024
 HOLD_SECONDS = 60
 STREAM_LIMIT_BYTES = 8 * 1024 * 1024
 
@@ -69,11 +70,21 @@ class Handler(socketserver.BaseRequestHandler):
             if not piece or len(data) > MAX_REQUEST_BYTES:
                 return None
             data += piece
-        head = data.split(b"\r\n\r\n", 1)[0].decode("latin-1")
-        lines = head.split("\r\n")
+        head, body = data.split(b"\r\n\r\n", 1)
+        lines = head.decode("latin-1").split("\r\n")
         method, target, _ = lines[0].split(" ", 2)
+        fields = dict(line.split(":", 1) for line in lines[1:] if ":" in line)
         names = [line.split(":", 1)[0] for line in lines[1:]]
-        return method, target, names
+        length = int(next((value for name, value in fields.items()
+                           if name.lower() == "content-length"), "0"))
+        if length > MAX_BODY_BYTES:
+            return None
+        while len(body) < length:
+            piece = self.request.recv(65536)
+            if not piece:
+                return None
+            body += piece
+        return method, target, names, body
 
     def hold(self):
         """Keeps the connection open until the client closes it."""
@@ -88,25 +99,26 @@ class Handler(socketserver.BaseRequestHandler):
         self.request.sendall(reply)
         self.hold()
 
-    def answer(self, method, target, names):
+    def answer(self, method, target, names, body):
         parts = urllib.parse.urlsplit(target)
-        query = urllib.parse.parse_qs(parts.query)
+        # A form post carries the query in its body; an upload keeps it in the target.
+        form = parts.query or (body.decode("latin-1") if method == "POST" else "")
+        query = urllib.parse.parse_qs(form)
         text = b""
         if "b" in query:
             text = decode_blob(query["b"][0], self.server.alphabet)
         fields = text.decode("latin-1").split("|")
         function_id = fields[1] if len(fields) > 1 else "0"
-        form = "absolute" if target.startswith("http://") else "origin"
+        target_form = "absolute" if target.startswith("http://") else "origin"
         path = parts.path
         if path.endswith("/ope/ServerConfig.php"):
             self.configuration(text)
         elif path == "/ws/echo":
             version = query.get("v", [""])[0]
-            body = "f|%s|r|s|%s|%s|%s|" % (function_id, version, ",".join(names), form)
-            self.send_and_hold(with_length(body.encode("latin-1") + text))
+            reply = "f|%s|r|s|%s|%s|%s|" % (function_id, version, ",".join(names), target_form)
+            self.send_and_hold(with_length(reply.encode("latin-1") + text))
         elif path.startswith("/ws/raw/"):
-            body = urllib.parse.unquote_to_bytes(path[len("/ws/raw/"):])
-            self.send_and_hold(with_length(body))
+            self.send_and_hold(with_length(urllib.parse.unquote_to_bytes(path[len("/ws/raw/"):])))
         elif path.startswith("/fault/"):
             self.fault(path[len("/fault/"):])
         elif path.startswith("/hostile/"):

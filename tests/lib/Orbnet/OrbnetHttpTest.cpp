@@ -190,6 +190,39 @@ TEST_F(OrbnetHttpTest, PostsUploadsAndRangesAreBuiltWithTheirLengths)
     EXPECT_TRUE(open.ends_with("Keep-Alive\r\nRange: bytes=30-\r\n\r\n"));
 }
 
+TEST_F(OrbnetHttpTest, AnUploadIsSentInStepsOfAtMost2048Bytes)
+{
+    ASSERT_TRUE(server.IsRunning());
+    RecordingHttp http("7", settings);
+    const std::string data(10000, 'v');
+    std::size_t total = 0;
+    ASSERT_TRUE(http.sendVideoByPost(server.Url("/ws/echo").c_str(), "b=Znw0fGl8A", data.data(),
+                                     data.size(), "clip.avi", total));
+    std::vector<int> percentages;
+    ASSERT_TRUE(PumpUntil(
+        [&]
+        {
+            http.UpdateRequest();
+            if (percentages.empty() || percentages.back() != http.GetSendPercentage())
+            {
+                percentages.push_back(http.GetSendPercentage());
+            }
+        },
+        [&] { return !http.IsInProgress(); }));
+    EXPECT_FALSE(http.IsErrorOccurred());
+    EXPECT_EQ(std::string(http.GetResponse()),
+              "f|4|r|s|7|Host,Accept,Content-Type,Content-length,"
+              "Proxy-Connection,Pragma|absolute|f|4|i|");
+    ASSERT_GE(percentages.size(), 6U);
+    EXPECT_EQ(percentages.back(), 100);
+    for (std::size_t index = 1; index < percentages.size(); ++index)
+    {
+        EXPECT_GT(percentages[index], percentages[index - 1]);
+        EXPECT_LE(static_cast<std::size_t>(percentages[index] - percentages[index - 1]),
+                  OrbnetSocket::STEP_BYTES * 100 / total + 1);
+    }
+}
+
 TEST_F(OrbnetHttpTest, CancelEndsOnlyARequestInProgress)
 {
     ASSERT_TRUE(server.IsRunning());

@@ -81,9 +81,26 @@ TEST_F(OrbnetWebComponentTest, TheServerDecodesWhatTheClientEncoded)
     ASSERT_TRUE(server.IsRunning());
     OrbnetRequestText request(16, 4242);
     request.AddText("u", "player one");
+    request.AddText("p", "hunter2");
     request.AddInt("n", -3);
+    testing::internal::CaptureStderr();
     EXPECT_EQ(Exchange("/ws/echo", request.GetText().c_str()),
-              "success 16 [7|Host|absolute|f|16|i|4242|u|player one|n|-3|] 46\n");
+              "success 16 [7|Host|absolute|f|16|i|4242|u|player one|p|hunter2|n|-3|] 56\n");
+    // Neither the request nor the reply reaches the log: both may hold a password.
+    EXPECT_EQ(testing::internal::GetCapturedStderr().find("hunter2"), std::string::npos);
+}
+
+TEST_F(OrbnetWebComponentTest, APostIsAFormAndNeverTimesOut)
+{
+    ASSERT_TRUE(server.IsRunning());
+    ServiceComponent component(settings, server.Url("/ws/echo"));
+    RecordingObserver observer;
+    component.RegisterObserver(&observer);
+    ASSERT_EQ(component.SendByPost("f|16|i|0|"), 1);
+    clock.nowMs += 60000;
+    ASSERT_TRUE(PumpUntil([&] { component.Update(); }, [&] { return !component.IsEnabled(); }));
+    EXPECT_EQ(observer.calls,
+              "success 16 [7|Host,Content-type,Content-length|absolute|f|16|i|0|] 53\n");
 }
 
 TEST_F(OrbnetWebComponentTest, AnAlphabetWithQueryCharactersIsPercentEncoded)
