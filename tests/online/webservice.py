@@ -5,7 +5,7 @@ Reads HTTP requests whose query carries "b=" (the request text in the client's 6
 decoded with the alphabet file given on the command line) and answers by the request's path:
 
   /ope/ServerConfig.php   the server configuration (request 1); --config picks the variant:
-                          ok, notype, e101, dup, silence
+                          ok, notype, e101, dup, long, silence
   /ws/echo                success with the request (GET query or POST form) as the server saw
                           it: "f|ID|r|s|VERSION|HEADER NAMES|TARGET FORM|" and the decoded text
   /ws/raw/TEXT            the percent-decoded TEXT as the reply body
@@ -138,6 +138,7 @@ class Handler(socketserver.BaseRequestHandler):
             "notype": "f|1|r|s|" + url + "OBPHPVerNo|7|",
             "e101": "f|1|r|e|101|" + url + "configured|1|",
             "dup": "f|1|r|s|" + url + "OrbnetURL|%s/ws/other|type|1|OBPHPVerNo|7|" % here,
+            "long": "f|1|r|s|" + url + "type|1|motd|" + "m" * 300 + "|OBPHPVerNo|7|",
         }
         self.send_and_hold(with_length(bodies[variant].encode()))
 
@@ -202,7 +203,7 @@ def main():
     parser.add_argument("--alphabet-file", required=True,
                         help="file holding the encoder's 64-character alphabet")
     parser.add_argument("--config", default="ok",
-                        choices=["ok", "notype", "e101", "dup", "silence"],
+                        choices=["ok", "notype", "e101", "dup", "long", "silence"],
                         help="the server-configuration reply")
     args = parser.parse_args()
     with open(args.alphabet_file, encoding="ascii") as handle:

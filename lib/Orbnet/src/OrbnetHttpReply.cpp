@@ -66,6 +66,8 @@ int HexValue(char c)
 
 }  // namespace
 
+// ---- Feeding ----
+
 OrbnetHttpReply::OrbnetHttpReply(const OrbnetReplyLimits& limits) : m_limits(limits) {}
 
 void OrbnetHttpReply::Reset()
@@ -155,6 +157,8 @@ ReplyStatus OrbnetHttpReply::Finish()
     return m_status;
 }
 
+// ---- Header ----
+
 ReplyStatus OrbnetHttpReply::ParseHeader(std::size_t headerEnd)
 {
     const std::string header = m_raw.substr(0, headerEnd);
@@ -238,6 +242,8 @@ ReplyStatus OrbnetHttpReply::ParseField(const std::string& name, const std::stri
     }
     return ReplyStatus::NEED_MORE;
 }
+
+// ---- Body ----
 
 ReplyStatus OrbnetHttpReply::TakeBody(const char* data, std::size_t count)
 {

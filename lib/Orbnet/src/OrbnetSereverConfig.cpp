@@ -37,6 +37,8 @@ std::string CacheLine(const std::string& key, const std::string& value)
 
 }  // namespace
 
+// ---- Set-up and request ----
+
 OrbnetSereverConfig::OrbnetSereverConfig(const char* gameVersion, const OrbnetSettings& settings)
     : OrbnetWebComponent(settings)
 {
@@ -154,6 +156,8 @@ void OrbnetSereverConfig::Update()
     ReportEnd(end, functionId);
 }
 
+// ---- Store and replies ----
+
 void OrbnetSereverConfig::Store(const std::string& key, const std::string& value)
 {
     if (key.empty() || value.empty() || s_urlMap.count(key) != 0)
@@ -235,6 +239,8 @@ int OrbnetSereverConfig::OnUpdateFailure(int functionId)
     }
     return 1;
 }
+
+// ---- Cache ----
 
 int OrbnetSereverConfig::SaveServerConfig()
 {

@@ -151,6 +151,24 @@ TEST_F(OrbnetSereverConfigTest, ADuplicateKeyKeepsItsFirstValue)
               "sent 1 result 0\nsuccess 1 [] 0\nloaded 1 url " + server.Url("/ws/echo") + "\n");
 }
 
+TEST_F(OrbnetSereverConfigTest, APairTooLongForOneCacheLineIsRefused)
+{
+    WebServiceProcess server(ORBNET_DEFAULT_ALPHABET, "long");
+    ASSERT_TRUE(server.IsRunning());
+    AimAt(server);
+    EXPECT_EQ(InChild(
+                  [&]
+                  {
+                      testing::internal::CaptureStderr();
+                      std::string text = RequestOnce();
+                      return text + testing::internal::GetCapturedStderr();
+                  }),
+              "sent 1 result 0\nsuccess 1 [] 0\nloaded 1 url " + server.Url("/ws/echo") +
+                  "\n[OrbnetSereverConfig] pair motd refused: not one cache line \n");
+    EXPECT_EQ(CacheText().find("motd"), std::string::npos);
+    EXPECT_NE(CacheText().find("OBPHPVerNo: 7\r\n"), std::string::npos);
+}
+
 TEST_F(OrbnetSereverConfigTest, AValidCacheStandsInForTheNetwork)
 {
     std::ofstream(root / "save" / "serverConfig.sav")

@@ -8,7 +8,7 @@
 class WebServiceProcess
 {
 public:
-    /// configVariant picks the server-configuration reply (ok, notype, e101, dup, silence).
+    /// configVariant picks the server-configuration reply (ok, notype, e101, dup, long, silence).
     WebServiceProcess(const std::string& alphabet, const std::string& configVariant = "ok");
     ~WebServiceProcess();
     WebServiceProcess(const WebServiceProcess&) = delete;
