@@ -45,7 +45,6 @@ int OrbnetWebComponent::LoadConfig()
 
 int OrbnetWebComponent::StartGet(const char* text, bool withVersion)
 {
-    m_enable = true;
     char functionId[OB_API_ITOA_BUFFER_BYTES] = {};
     const bool hasId =
         text != nullptr && OB_API_PARSE_DATA(text, functionId, sizeof(functionId), 1, '|') >= 0;
@@ -53,11 +52,12 @@ int OrbnetWebComponent::StartGet(const char* text, bool withVersion)
         !SSEncDec_IsValidAlphabet(m_settings.alphabet) || m_http == nullptr)
     {
         OB_DEBUG_OUT("[OrbnetWebComponent] request refused \n");
-        m_enable = false;
+        Cancel();
         return 0;
     }
     const std::string query =
         "b=" + OrbnetPercentEncode(SSEncDec_String2Blob(text, m_settings.alphabet));
+    m_enable = true;
     m_pendingFunctionId = OB_API_ATOI(functionId);
     m_sendTime = OrbnetNowMs(m_settings.clock);
     m_timed = true;
@@ -78,6 +78,8 @@ int OrbnetWebComponent::SendByPost(const char* text)
 {
     if (text == nullptr || m_http == nullptr || !SSEncDec_IsValidAlphabet(m_settings.alphabet))
     {
+        OB_DEBUG_OUT("[OrbnetWebComponent] post refused \n");
+        Cancel();
         return 0;
     }
     m_enable = true;

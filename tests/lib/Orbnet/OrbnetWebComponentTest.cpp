@@ -207,7 +207,18 @@ TEST_F(OrbnetWebComponentTest, ANewRequestReplacesTheOutstandingOne)
     ASSERT_EQ(component.SendByGet("f|17|i|0|"), 1);
     ASSERT_TRUE(PumpUntil([&] { component.Update(); }, [&] { return !component.IsEnabled(); }));
     EXPECT_EQ(observer.calls, "success 17 [7|Host|absolute|f|17|i|0|] 25\n");
-    component.Cancel();
+    // A refused text drops the outstanding request without a report.
+    ASSERT_EQ(component.SendByGet("f|18|i|0|"), 1);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(component.SendByGet("no function id"), 0);
+    EXPECT_NE(testing::internal::GetCapturedStderr(), "");
+    EXPECT_FALSE(component.IsEnabled());
+    for (int frame = 0; frame < 50; ++frame)
+    {
+        component.Update();
+        usleep(1000);
+    }
+    EXPECT_EQ(observer.calls, "success 17 [7|Host|absolute|f|17|i|0|] 25\n");
     EXPECT_EQ(OrbnetWebComponent::GetFunctionID('f', 15), 15);
     EXPECT_EQ(OrbnetWebComponent::GetFunctionID('g', 15), 515);
     EXPECT_EQ(OrbnetWebComponent::GetFunctionID('h', 15), -1);

@@ -25,7 +25,8 @@ public:
     void Update() override;
 
     /// Sends a request text (its second field is the function id), replacing one outstanding;
-    /// returns 1, or 0 when the text is refused (too long, no function id).
+    /// returns 1, or 0 when the text is refused (too long, no function id), which also drops
+    /// the outstanding request without an observer call.
     virtual int SendByGet(const char* text);
     /// Posts a request text; posted requests never time out. Returns 1, or 0 when refused.
     virtual int SendByPost(const char* text);
