@@ -9,6 +9,7 @@ decoded with the alphabet file given on the command line) and answers by the req
   /ws/echo                success with the request (GET query or POST form) as the server saw
                           it: "f|ID|r|s|VERSION|HEADER NAMES|TARGET FORM|" and the decoded text
   /ws/raw/TEXT            the percent-decoded TEXT as the reply body
+  /ws/big/N               a success reply body of N bytes
   /fault/NAME             a misbehaving reply: split, upper, chunked, early, close, silence,
                           late/SECONDS
   /hostile/NAME           a hostile reply: huge-length, endless-chunk-size, overlong-line,
@@ -117,6 +118,9 @@ class Handler(socketserver.BaseRequestHandler):
             version = query.get("v", [""])[0]
             reply = "f|%s|r|s|%s|%s|%s|" % (function_id, version, ",".join(names), target_form)
             self.send_and_hold(with_length(reply.encode("latin-1") + text))
+        elif path.startswith("/ws/big/"):
+            size = min(int(path[len("/ws/big/"):]), MAX_BODY_BYTES)
+            self.send_and_hold(with_length(b"f|1|r|s|" + b"x" * max(size - 8, 0)))
         elif path.startswith("/ws/raw/"):
             self.send_and_hold(with_length(urllib.parse.unquote_to_bytes(path[len("/ws/raw/"):])))
         elif path.startswith("/fault/"):

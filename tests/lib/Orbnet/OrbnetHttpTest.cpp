@@ -110,6 +110,34 @@ TEST_F(OrbnetHttpTest, ASplitReplyReportsFiveThenTwelveBytesAndCompletesByItsLen
     EXPECT_EQ(http.GetSendPercentage(), 100);
 }
 
+TEST_F(OrbnetHttpTest, BodiesArriveInStepsOfAtMost2048BytesUpToTheConfiguredLimit)
+{
+    ASSERT_TRUE(server.IsRunning());
+    settings.limits.maxBodyBytes = 10000;
+    struct Case
+    {
+        int bytes;
+        bool error;
+    };
+    const Case cases[] = {{10000, false}, {10001, true}};
+    for (const Case& c : cases)
+    {
+        RecordingHttp http("7", settings);
+        ASSERT_TRUE(
+            http.sendByGet(server.Url("/ws/big/" + std::to_string(c.bytes)).c_str(), "b=Zg"));
+        const Finished finished = RunRequest(http);
+        EXPECT_EQ(finished.error, c.error) << c.bytes;
+        EXPECT_EQ(finished.body.size(), c.error ? 0U : static_cast<std::size_t>(c.bytes));
+        std::size_t previous = 0;
+        for (const std::size_t length : http.lengths)
+        {
+            EXPECT_LE(length - previous, OrbnetSocket::STEP_BYTES);
+            previous = length;
+        }
+        EXPECT_GE(http.lengths.size(), c.error ? 0U : 5U);
+    }
+}
+
 TEST_F(OrbnetHttpTest, AGetCarriesTheAbsoluteTargetAndOnlyAHostField)
 {
     ASSERT_TRUE(server.IsRunning());
