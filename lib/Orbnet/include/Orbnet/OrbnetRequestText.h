@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+/// One request line of '|'-joined keys and values, each followed by '|', starting with the
+/// function id under "f" and the game id under "i". A value that could forge a field (holding
+/// '|' or '^'), a missing text value or a line above the size limit refuses the request.
+class OrbnetRequestText
+{
+public:
+    /// The longest request text, in bytes.
+    static constexpr std::size_t MAX_BYTES = 4095;
+
+    OrbnetRequestText(int functionId, int qgi);
+
+    void AddInt(const char* key, int value);
+    /// Adds key and value; value null or holding '|' or '^' refuses the request.
+    void AddText(const char* key, const char* value);
+
+    [[nodiscard]] bool IsRefused() const { return m_refused; }
+    [[nodiscard]] int GetFunctionId() const { return m_functionId; }
+    [[nodiscard]] const std::string& GetText() const { return m_text; }
+
+private:
+    void Append(const char* key, const std::string& value);
+
+    int m_functionId;
+    std::string m_text;
+    bool m_refused = false;
+};

@@ -1,0 +1,49 @@
+#include "Orbnet/OrbnetRequestText.h"
+
+#include "Orbnet/OrbnetPort.h"
+
+#include <cstring>
+
+OrbnetRequestText::OrbnetRequestText(int functionId, int qgi) : m_functionId(functionId)
+{
+    AddInt("f", functionId);
+    AddInt("i", qgi);
+}
+
+void OrbnetRequestText::AddInt(const char* key, int value)
+{
+    Append(key, std::to_string(value));
+}
+
+void OrbnetRequestText::AddText(const char* key, const char* value)
+{
+    if (value == nullptr || std::strpbrk(value, "|^") != nullptr)
+    {
+        // The value itself stays out of the log: it may be a password.
+        OB_DEBUG_OUT("[Orbnet] request %d refused: field %s is missing or holds a separator \n",
+                     m_functionId, key);
+        m_refused = true;
+        return;
+    }
+    Append(key, value);
+}
+
+void OrbnetRequestText::Append(const char* key, const std::string& value)
+{
+    if (m_refused)
+    {
+        return;
+    }
+    const std::size_t keyLength = std::strlen(key);
+    if (m_text.size() + keyLength + value.size() + 2 > MAX_BYTES)
+    {
+        OB_DEBUG_OUT("[Orbnet] request %d refused: longer than %d bytes \n", m_functionId,
+                     static_cast<int>(MAX_BYTES));
+        m_refused = true;
+        return;
+    }
+    m_text.append(key, keyLength);
+    m_text += '|';
+    m_text += value;
+    m_text += '|';
+}

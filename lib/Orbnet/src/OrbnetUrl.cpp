@@ -1,0 +1,107 @@
+#include "Orbnet/OrbnetUrl.h"
+
+#include "Orbnet/OrbnetSettings.h"
+
+namespace
+{
+
+constexpr std::string_view SCHEME = "http://";
+
+bool IsHostChar(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+           c == '-';
+}
+
+bool IsUnreserved(char c)
+{
+    return IsHostChar(c) || c == '_' || c == '~';
+}
+
+bool ParsePort(std::string_view text, std::uint16_t& port)
+{
+    if (text.empty() || text.size() > 5)
+    {
+        return false;
+    }
+    unsigned value = 0;
+    for (const char c : text)
+    {
+        if (c < '0' || c > '9')
+        {
+            return false;
+        }
+        value = value * 10 + static_cast<unsigned>(c - '0');
+    }
+    if (value == 0 || value > 65535)
+    {
+        return false;
+    }
+    port = static_cast<std::uint16_t>(value);
+    return true;
+}
+
+}  // namespace
+
+bool SplitServiceUrl(std::string_view url, OrbnetUrlParts& parts)
+{
+    parts = OrbnetUrlParts{};
+    if (url.substr(0, SCHEME.size()) != SCHEME || !IsSafeRequestText(url))
+    {
+        return false;
+    }
+    const std::string_view rest = url.substr(SCHEME.size());
+    const std::size_t slash = rest.find('/');
+    parts.authority = std::string(rest.substr(0, slash));
+    parts.path = slash == std::string_view::npos ? "/" : std::string(rest.substr(slash));
+    const std::size_t colon = parts.authority.find(':');
+    parts.host = parts.authority.substr(0, colon);
+    parts.port = ORBNET_DEFAULT_PORT;
+    bool valid = !parts.host.empty();
+    for (const char c : parts.host)
+    {
+        valid = valid && IsHostChar(c);
+    }
+    if (valid && colon != std::string::npos)
+    {
+        valid = ParsePort(std::string_view(parts.authority).substr(colon + 1), parts.port);
+    }
+    if (!valid)
+    {
+        parts = OrbnetUrlParts{};
+    }
+    return valid;
+}
+
+bool IsSafeRequestText(std::string_view text)
+{
+    for (const char c : text)
+    {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte <= ' ' || byte == 0x7F)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string OrbnetPercentEncode(std::string_view text)
+{
+    static constexpr char HEX[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text)
+    {
+        if (IsUnreserved(c))
+        {
+            out += c;
+            continue;
+        }
+        const auto byte = static_cast<unsigned char>(c);
+        out += '%';
+        out += HEX[byte >> 4];
+        out += HEX[byte & 0x0F];
+    }
+    return out;
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "Orbnet/OrbnetClock.h"
+#include "Orbnet/OrbnetObserver.h"
+
+#include <cstdint>
+#include <string>
+#include <unistd.h>
+
+/// A clock the test sets by hand.
+class ManualOrbnetClock : public OrbnetClock
+{
+public:
+    [[nodiscard]] std::uint32_t NowMs() const override { return nowMs; }
+    std::uint32_t nowMs = 1000;
+};
+
+/// Writes every observer call as one line of calls, e.g. "success 15 [ab|] 3".
+class RecordingObserver : public OrbnetObserver
+{
+public:
+    void OnNetworkError() override { calls += "network error\n"; }
+    void OnRequestTimeout(int functionId) override
+    {
+        calls += "timeout " + std::to_string(functionId) + "\n";
+    }
+    void OnRequestSuccess(int functionId, const char* data, int length) override
+    {
+        calls += "success " + std::to_string(functionId) + " [" +
+                 (data != nullptr ? std::string(data) : std::string("null")) + "] " +
+                 std::to_string(length) + "\n";
+    }
+    void OnRequestFailure(int functionId, int code) override
+    {
+        calls += "failure " + std::to_string(functionId) + " " + std::to_string(code) + "\n";
+    }
+
+    std::string calls;
+};
+
+/// Calls frame until done holds, sleeping a millisecond between frames so loopback data can
+/// arrive; false when it still does not hold after maxFrames.
+template <typename Frame, typename Done>
+bool PumpUntil(Frame frame, Done done, int maxFrames = 5000)
+{
+    for (int count = 0; count < maxFrames; ++count)
+    {
+        if (done())
+        {
+            return true;
+        }
+        frame();
+        usleep(1000);
+    }
+    return done();
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+/// The test web service (tests/online/webservice.py) on 127.0.0.1 and a free port, for the
+/// lifetime of the object; its alphabet file is written into a folder of its own.
+class WebServiceProcess
+{
+public:
+    /// configVariant picks the server-configuration reply (ok, notype, e101, dup, long, silence).
+    WebServiceProcess(const std::string& alphabet, const std::string& configVariant = "ok");
+    ~WebServiceProcess();
+    WebServiceProcess(const WebServiceProcess&) = delete;
+    WebServiceProcess& operator=(const WebServiceProcess&) = delete;
+
+    /// Whether the server is listening.
+    [[nodiscard]] bool IsRunning() const { return m_port != 0; }
+    [[nodiscard]] std::uint16_t Port() const { return m_port; }
+    /// "http://127.0.0.1:PORT" followed by path.
+    [[nodiscard]] std::string Url(const std::string& path) const;
+
+private:
+    int m_pid = -1;
+    std::uint16_t m_port = 0;
+    std::string m_folder;
+};

@@ -1,0 +1,230 @@
+#!/usr/bin/env python3
+"""A stand-in for the online service's web endpoint, for tests on loopback only.
+
+Reads HTTP requests whose query carries "b=" (the request text in the client's 6-bit encoding,
+decoded with the alphabet file given on the command line) and answers by the request's path:
+
+  /ope/ServerConfig.php   the server configuration (request 1); --config picks the variant:
+                          ok, notype, e101, dup, long, silence
+  /ws/echo                success with the request (GET query or POST form) as the server saw
+                          it: "f|ID|r|s|VERSION|HEADER NAMES|TARGET FORM|" and the decoded text
+  /ws/raw/TEXT            the percent-decoded TEXT as the reply body
+  /ws/big/N               a success reply body of N bytes
+  /fault/NAME             a misbehaving reply: split, upper, chunked, early, close, silence,
+                          late/SECONDS
+  /hostile/NAME           a hostile reply: huge-length, endless-chunk-size, overlong-line,
+                          nul-header, bad-chunk-hex, oversize-header, huge-chunk, endless-body
+
+Binds 127.0.0.1 only, on the port given (0: any free port), and prints "port N" once listening.
+Replies that do not close the connection keep it open until the client closes it.
+"""
+
+import argparse
+import socketserver
+import sys
+import time
+import urllib.parse
+
+MAX_REQUEST_BYTES = 64 * 1024
+MAX_BODY_BYTES = 4 * 1024 * 1024
+HOLD_SECONDS = 60
+STREAM_LIMIT_BYTES = 8 * 1024 * 1024
+
+
+def decode_blob(text, alphabet):
+    """Inverse of the client's encoder: 6-bit groups, most significant bit first."""
+    if len(text) % 4 == 1:
+        text = text[:-1]  # the filler after a multiple of 3 bytes
+    bits = 0
+    count = 0
+    out = bytearray()
+    for char in text:
+        index = alphabet.find(char)
+        if index < 0:
+            raise ValueError("character outside the alphabet: %r" % char)
+        bits = (bits << 6) | index
+        count += 6
+        if count >= 8:
+            count -= 8
+            out.append((bits >> count) & 0xFF)
+            bits &= (1 << count) - 1
+    return bytes(out)
+
+
+def with_length(body, name="Content-Length"):
+    return b"HTTP/1.1 200 OK\r\n%s: %d\r\n\r\n%s" % (name.encode(), len(body), body)
+
+
+class Handler(socketserver.BaseRequestHandler):
+    def handle(self):
+        try:
+            request = self.read_request()
+            if request is not None:
+                self.answer(*request)
+        except (BrokenPipeError, ConnectionResetError):
+            pass
+
+    def read_request(self):
+        data = b""
+        while b"\r\n\r\n" not in data:
+            piece = self.request.recv(4096)
+            if not piece or len(data) > MAX_REQUEST_BYTES:
+                return None
+            data += piece
+        head, body = data.split(b"\r\n\r\n", 1)
+        lines = head.decode("latin-1").split("\r\n")
+        method, target, _ = lines[0].split(" ", 2)
+        fields = dict(line.split(":", 1) for line in lines[1:] if ":" in line)
+        names = [line.split(":", 1)[0] for line in lines[1:]]
+        length = int(next((value for name, value in fields.items()
+                           if name.lower() == "content-length"), "0"))
+        if length > MAX_BODY_BYTES:
+            return None
+        while len(body) < length:
+            piece = self.request.recv(65536)
+            if not piece:
+                return None
+            body += piece
+        return method, target, names, body
+
+    def hold(self):
+        """Keeps the connection open until the client closes it."""
+        self.request.settimeout(HOLD_SECONDS)
+        try:
+            while self.request.recv(4096):
+                pass
+        except OSError:
+            pass
+
+    def send_and_hold(self, reply):
+        self.request.sendall(reply)
+        self.hold()
+
+    def answer(self, method, target, names, body):
+        parts = urllib.parse.urlsplit(target)
+        # A form post carries the query in its body; an upload keeps it in the target.
+        form = parts.query or (body.decode("latin-1") if method == "POST" else "")
+        query = urllib.parse.parse_qs(form)
+        text = b""
+        if "b" in query:
+            text = decode_blob(query["b"][0], self.server.alphabet)
+        fields = text.decode("latin-1").split("|")
+        function_id = fields[1] if len(fields) > 1 else "0"
+        target_form = "absolute" if target.startswith("http://") else "origin"
+        path = parts.path
+        if path.endswith("/ope/ServerConfig.php"):
+            self.configuration(text)
+        elif path == "/ws/echo":
+            version = query.get("v", [""])[0]
+            reply = "f|%s|r|s|%s|%s|%s|" % (function_id, version, ",".join(names), target_form)
+            self.send_and_hold(with_length(reply.encode("latin-1") + text))
+        elif path.startswith("/ws/big/"):
+            size = min(int(path[len("/ws/big/"):]), MAX_BODY_BYTES)
+            self.send_and_hold(with_length(b"f|1|r|s|" + b"x" * max(size - 8, 0)))
+        elif path.startswith("/ws/raw/"):
+            self.send_and_hold(with_length(urllib.parse.unquote_to_bytes(path[len("/ws/raw/"):])))
+        elif path.startswith("/fault/"):
+            self.fault(path[len("/fault/"):])
+        elif path.startswith("/hostile/"):
+            self.hostile(path[len("/hostile/"):])
+        else:
+            self.send_and_hold(b"HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n")
+
+    def configuration(self, text):
+        here = "http://127.0.0.1:%d" % self.server.server_address[1]
+        url = "OrbnetURL|%s/ws/echo|" % here
+        variant = self.server.config_variant
+        if not text.startswith(b"f|1|i|") or variant == "silence":
+            self.hold()
+            return
+        bodies = {
+            "ok": "f|1|r|s|" + url + "type|1|OBPHPVerNo|7|configured|1|",
+            "notype": "f|1|r|s|" + url + "OBPHPVerNo|7|",
+            "e101": "f|1|r|e|101|" + url + "configured|1|",
+            "dup": "f|1|r|s|" + url + "OrbnetURL|%s/ws/other|type|1|OBPHPVerNo|7|" % here,
+            "long": "f|1|r|s|" + url + "type|1|motd|" + "m" * 300 + "|OBPHPVerNo|7|",
+        }
+        self.send_and_hold(with_length(bodies[variant].encode()))
+
+    def fault(self, name):
+        body = b"f|15|r|s|ab|"
+        if name == "split":
+            self.request.sendall(b"HTTP/1.1 200 OK\r\nContent-Length: 12\r\n\r\n" + body[:5])
+            time.sleep(0.3)
+            self.send_and_hold(body[5:])
+        elif name == "upper":
+            self.send_and_hold(with_length(body, "CONTENT-LENGTH"))
+        elif name == "chunked":
+            self.send_and_hold(b"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                               b"5;name=value\r\nf|15|\r\n6 ; x=\"y\"\r\nr|s|ab\r\n0\r\n\r\n")
+        elif name == "early":
+            self.request.sendall(b"HTTP/1.1 200 OK\r\nContent-Length: 12\r\n\r\n" + body[:5])
+        elif name == "close":
+            self.request.sendall(b"HTTP/1.1 200 OK\r\n\r\n" + body)
+        elif name == "silence":
+            self.hold()
+        elif name.startswith("late/"):
+            time.sleep(float(name[len("late/"):]))
+            self.send_and_hold(with_length(body))
+
+    def stream(self, head, piece):
+        """Sends head, then piece over and over until the client stops reading."""
+        self.request.sendall(head)
+        sent = 0
+        while sent < STREAM_LIMIT_BYTES:
+            self.request.sendall(piece)
+            sent += len(piece)
+
+    def hostile(self, name):
+        ok = b"HTTP/1.1 200 OK\r\n"
+        chunked = ok + b"Transfer-Encoding: chunked\r\n\r\n"
+        if name == "huge-length":
+            self.send_and_hold(ok + b"Content-Length: 99999999999999999999999\r\n\r\nf|1|")
+        elif name == "endless-chunk-size":
+            self.stream(chunked, b"f" * 4096)
+        elif name == "overlong-line":
+            self.stream(ok + b"X-Long: ", b"a" * 4096)
+        elif name == "nul-header":
+            self.send_and_hold(ok + b"Content-Length: 4\r\nX-\x00: 1\r\n\r\nf|1|")
+        elif name == "bad-chunk-hex":
+            self.send_and_hold(chunked + b"zz\r\nf|1|\r\n0\r\n\r\n")
+        elif name == "oversize-header":
+            self.stream(ok, b"X-Field: " + b"v" * 100 + b"\r\n")
+        elif name == "huge-chunk":
+            self.send_and_hold(chunked + b"7fffffffffffffff\r\nf|1|")
+        elif name == "endless-body":
+            self.stream(ok + b"\r\n", b"f|1|" * 1024)
+
+
+class Server(socketserver.ThreadingTCPServer):
+    daemon_threads = True
+    allow_reuse_address = True
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--port", type=int, required=True, help="TCP port, 0 for any free one")
+    parser.add_argument("--alphabet-file", required=True,
+                        help="file holding the encoder's 64-character alphabet")
+    parser.add_argument("--config", default="ok",
+                        choices=["ok", "notype", "e101", "dup", "long", "silence"],
+                        help="the server-configuration reply")
+    args = parser.parse_args()
+    with open(args.alphabet_file, encoding="ascii") as handle:
+        alphabet = handle.read().strip()
+    if len(alphabet) != 64 or len(set(alphabet)) != 64:
+        print("webservice: the alphabet must hold 64 distinct characters", file=sys.stderr)
+        return 2
+    server = Server(("127.0.0.1", args.port), Handler)
+    server.alphabet = alphabet
+    server.config_variant = args.config
+    print("port %d" % server.server_address[1], flush=True)
+    try:
+        server.serve_forever()
+    except KeyboardInterrupt:
+        pass
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
