@@ -79,6 +79,33 @@ void player::clear_heap()
     m_heap.clear();
 }
 
+void player::set_as_garbage()
+{
+    ++m_garbageStamp;
+}
+
+void player::clear_garbage()
+{
+    m_global->this_alive();
+    m_stage->this_alive();
+    for (int i = m_heap.size() - 1; i >= 0; --i)
+    {
+        as_object* object = m_heap[i].get();
+        if (object == nullptr || object->get_garbage_stamp() == m_garbageStamp)
+        {
+            continue;
+        }
+        if (object->get_ref_count() > 1)
+        {
+            as_object_set visited;
+            object->clear_refs(&visited, object);
+        }
+        // Swap-removal: the order of the heap does not matter.
+        m_heap[i] = m_heap.back();
+        m_heap.pop_back();
+    }
+}
+
 character* player::reuse_pooled(array<smart_ptr<character>>* pool, character* parent, int id)
 {
     smart_ptr<character> reused = pool->back();
@@ -88,6 +115,7 @@ character* player::reuse_pooled(array<smart_ptr<character>>* pool, character* pa
     {
         add_to_heap(reused.get());
     }
+    reused->this_alive();
     return reused.get();
 }
 
