@@ -4,8 +4,11 @@
 #include "quire/display_list.h"
 #include "quire/edit_text_character.h"
 #include "quire/player_context.h"
+#include "support/QuireTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace
 {
@@ -67,6 +70,64 @@ TEST(player, PooledTextFieldsComeBackEmptyForTheirNewDefinition)
     EXPECT_STREQ(field->get_text_value().c_str(), "");
     EXPECT_FALSE(field->is_html());
     owner->clear_heap();
+}
+
+TEST(player, CollectionKeepsWhatTheGlobalsReachAndDropsTheRestWithItsCycles)
+{
+    const quire::smart_ptr<quire::player> owner(new quire::player);
+    quire::weak_ptr<as_object> kept;
+    quire::weak_ptr<as_object> lost;
+    {
+        const quire::smart_ptr<as_object> reached(new as_object(owner.get()));
+        const quire::smart_ptr<as_object> cycle(new as_object(owner.get()));
+        ASSERT_TRUE(owner->get_global()->set_member(qu_stringi("keep"), as_value(reached.get())));
+        ASSERT_TRUE(cycle->set_member(qu_stringi("self"), as_value(cycle.get())));
+        kept = reached.get();
+        lost = cycle.get();
+    }
+    owner->set_as_garbage();
+    owner->clear_garbage();
+    EXPECT_NE(kept.get(), nullptr);
+    EXPECT_EQ(lost.get(), nullptr);
+
+    // An object made during a pass carries the pass's stamp and survives it.
+    owner->set_as_garbage();
+    const quire::smart_ptr<as_object> fresh(new as_object(owner.get()));
+    const int heap = owner->get_heap_size();
+    owner->clear_garbage();
+    EXPECT_EQ(owner->get_heap_size(), heap);
+}
+
+TEST(player, PropertyNumbersNameMembersAndOutOfRangeOnesAreLoggedAndIgnored)
+{
+    const quire::smart_ptr<quire::player> owner(new quire::player);
+    const quire::smart_ptr<as_object> object(new as_object(owner.get()));
+    const struct
+    {
+        int number;
+        const char* name;
+    } named[] = {{0, "_x"}, {6, "_alpha"}, {13, "_name"}, {19, "@@ mystery"}, {21, "_ymouse"}};
+    for (const auto& entry : named)
+    {
+        quire::set_property(object.get(), entry.number, as_value(entry.number + 0.5));
+        as_value value;
+        ASSERT_TRUE(object->get_member(qu_stringi(entry.name), &value)) << entry.name;
+        EXPECT_EQ(value.to_number(), entry.number + 0.5);
+        EXPECT_EQ(quire::get_property(object.get(), entry.number).to_number(), entry.number + 0.5);
+    }
+    EXPECT_TRUE(quire::get_property(object.get(), 1).is_undefined());
+
+    for (const int number : {-1, 22, 1000})
+    {
+        quire_test::LogCapture log;
+        quire::set_property(object.get(), number, as_value(7.0));
+        EXPECT_TRUE(quire::get_property(object.get(), number).is_undefined());
+        ASSERT_EQ(log.Errors().size(), 2u) << number;
+        EXPECT_EQ(log.Errors()[0],
+                  "error: invalid set_property, property number " + std::to_string(number) + "\n");
+        EXPECT_EQ(log.Errors()[1], "error: invalid property query, property number " +
+                                       std::to_string(number) + "\n");
+    }
 }
 
 }  // namespace

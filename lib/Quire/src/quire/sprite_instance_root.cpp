@@ -67,7 +67,7 @@ void sprite_instance::set_drag_state(const drag_state& state)
 
 void sprite_instance::stop_drag()
 {
-    assert(get_parent() == nullptr);
+    // Scripts can ask any clip, so a child's call is refused rather than asserted.
     root* movieRoot = get_root();
     if (get_parent() != nullptr || movieRoot == nullptr)
     {
