@@ -16,10 +16,13 @@
 #include "Game/Menus/MenuFileSystem.h"
 #include "ferrix/os/IRealTimeClock.h"
 #include "ferrix/os/Timer.h"
+#include "support/MemoryLimitedChild.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -323,6 +326,95 @@ TEST(root, AMovieOfTheBundleLoadedIntoAClipPlaysThere)
     }
     EXPECT_EQ(log.Errors().size(), 5u);
     EXPECT_EQ(m.Child("s1"), badge.get());
+}
+
+/// Runs the movie in bytes as the game would (loaded, placed on the 960 x 640 screen in each
+/// scale mode, touched, advanced with catching up, drawn) and reports its frame time, whether
+/// every mapped point stayed finite, and the player's log.
+std::string RunHostileMovie(const std::vector<std::uint8_t>& bytes)
+{
+    quire_test::LogCapture log;
+    const quire::smart_ptr<quire::player> owner(new quire::player);
+    const quire::smart_ptr<quire::movie_def_impl> movie(new quire::movie_def_impl(0, 1));
+    movie->set_player(owner.get());
+    movie->read(quire_test::MakeMemoryFile(bytes).release());
+    quire::smart_ptr<quire::root> movieRoot(movie->create_instance());
+    if (!movieRoot)
+    {
+        return "no root";
+    }
+    bool finite = true;
+    movieRoot->set_display_viewport(0, 0, 960, 640);
+    for (const quire::scale_mode mode : {quire::SCALE_STRETCH, quire::SCALE_COVER, quire::SCALE_FIT})
+    {
+        movieRoot->set_display_bounds(0, 0, 960, 640, mode);
+        quire::point touch{480.0f, 320.0f};
+        movieRoot->screen_to_logical(&touch);
+        quire::point corner{100.0f, 100.0f};
+        movieRoot->logical_to_screen(&corner);
+        finite = finite && std::isfinite(touch.m_x) && std::isfinite(touch.m_y) &&
+                 std::isfinite(corner.m_x) && std::isfinite(corner.m_y);
+    }
+    for (int call = 0; call < 5; ++call)
+    {
+        movieRoot->advance(0.5f, true);
+        movieRoot->display();
+    }
+    std::ostringstream text;
+    text << movieRoot->get_frame_time() << " " << (finite ? "finite" : "not-finite");
+    for (const std::string& line : log.Errors())
+    {
+        text << " | " << line;
+    }
+    movieRoot = nullptr;
+    owner->clear_unused_instances();
+    owner->clear_heap();
+    return text.str();
+}
+
+TEST(root, HostileFrameRatesAndSizesArePacedAndMappedWithinBounds)
+{
+    constexpr std::size_t CHILD_BUDGET_BYTES = 256u << 20;
+    const struct
+    {
+        const char* name;
+        const char* header;
+        const char* frameTime;
+        const char* logged;
+    } cases[] = {
+        {"rate_zero", R"("frame_size": [0, 9600, 0, 7200], "frame_rate": 0)", "1",
+         "frame rate 0 of the movie is paced at 1"},
+        {"rate_max", R"("frame_size": [0, 9600, 0, 7200], "frame_rate": 255.99)", "0.00833333",
+         "frame rate 255.988 of the movie is paced at 120"},
+        {"size_zero", R"("frame_size": [0, 0, 0, 0], "frame_rate": 30)", "0.0333333", ""},
+        {"size_negative", R"("frame_size": [9600, 0, 7200, 0], "frame_rate": 30)", "0.0333333",
+         ""},
+        {"size_thin", R"("frame_size": [0, 20, 0, 1073741823], "frame_rate": 30)", "0.0333333",
+         ""},
+        {"size_huge", R"("frame_size": [-1073741824, 1073741823, -1073741824, 1073741823],
+                         "frame_rate": 30)",
+         "0.0333333", ""},
+    };
+    std::vector<quire_test::MovieSource> sources;
+    for (const auto& c : cases)
+    {
+        sources.push_back({std::string("root_hostile_") + c.name,
+                           std::string(R"({"version": 8, )") + c.header +
+                               R"(, "tags": [{"tag": "ShowFrame"}, {"tag": "End"}]})"});
+    }
+    const std::vector<std::vector<std::uint8_t>> movies = quire_test::WriteMovies(sources);
+    ASSERT_EQ(movies.size(), std::size(cases));
+    for (std::size_t i = 0; i < movies.size(); ++i)
+    {
+        ASSERT_FALSE(movies[i].empty()) << cases[i].name;
+        const testing_support::ChildOutcome outcome = testing_support::RunWithMemoryLimit(
+            CHILD_BUDGET_BYTES, [&movies, i] { return RunHostileMovie(movies[i]); });
+        ASSERT_TRUE(outcome.returned) << cases[i].name << ": " << outcome.ending;
+        EXPECT_EQ(outcome.text.rfind(std::string(cases[i].frameTime) + " finite", 0), 0u)
+            << cases[i].name << ": " << outcome.text;
+        EXPECT_NE(outcome.text.find(cases[i].logged), std::string::npos)
+            << cases[i].name << ": " << outcome.text;
+    }
 }
 
 }  // namespace

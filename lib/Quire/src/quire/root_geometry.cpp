@@ -19,6 +19,14 @@ namespace
 {
 
 constexpr float TWIPS_PER_PIXEL = 20.0f;
+/// The largest side a scale mode makes (pixels); a movie of extreme proportions stops there.
+constexpr float MAX_SIDE_PIXELS = 1 << 24;
+
+/// side truncated to int, kept within 0..MAX_SIDE_PIXELS.
+int clamped_side(float side)
+{
+    return static_cast<int>(std::clamp(side, 0.0f, MAX_SIDE_PIXELS));
+}
 
 }  // namespace
 
@@ -64,13 +72,13 @@ void root::set_display_bounds(int x, int y, int width, int height, scale_mode mo
         // Cover grows the short side, fit shrinks the long one; either stays centred.
         if ((mode == SCALE_COVER) == (ratio >= 1.0f))
         {
-            const int adjusted = static_cast<int>(width * ratio);
+            const int adjusted = clamped_side(width * ratio);
             x += (width - adjusted) / 2;
             width = adjusted;
         }
         else
         {
-            const int adjusted = static_cast<int>(height / ratio);
+            const int adjusted = clamped_side(height / ratio);
             y += (height - adjusted) / 2;
             height = adjusted;
         }
