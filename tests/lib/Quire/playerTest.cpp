@@ -3,7 +3,12 @@
 #include "quire/as_object.h"
 #include "quire/display_list.h"
 #include "quire/edit_text_character.h"
+#include "quire/call_method.h"
+#include "quire/fn_call.h"
+#include "quire/movie_def_impl.h"
 #include "quire/player_context.h"
+#include "quire/root.h"
+#include "quire/standard_method_map.h"
 #include "support/QuireTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -128,6 +133,70 @@ TEST(player, PropertyNumbersNameMembersAndOutOfRangeOnesAreLoggedAndIgnored)
         EXPECT_EQ(log.Errors()[1], "error: invalid property query, property number " +
                                        std::to_string(number) + "\n");
     }
+}
+
+void AnswerOne(const quire::fn_call& call)
+{
+    call.result->set_double(1.0);
+}
+
+void AnswerTwo(const quire::fn_call& call)
+{
+    call.result->set_double(2.0);
+}
+
+/// What calling the function value gives, called with this in env.
+double CallAnswer(const as_value& function, quire::as_environment* env, as_object* self)
+{
+    return quire::call_method(function, env, as_value(self), 0, env->get_top_index(), "test")
+        .to_number();
+}
+
+TEST(player, NativeFunctionsRegisteredByTheGameAreMethodsOfEveryObject)
+{
+    const quire::smart_ptr<quire::player> owner(new quire::player);
+    const quire::smart_ptr<as_object> object(new as_object(owner.get()));
+    quire::as_environment env(owner.get());
+    as_value value;
+    EXPECT_FALSE(object->get_member(qu_stringi("gameCall"), &value));
+
+    quire::register_as_native_function("gameCall", AnswerOne);
+    ASSERT_TRUE(object->get_member(qu_stringi("GAMECALL"), &value));
+    EXPECT_EQ(CallAnswer(value, &env, object.get()), 1.0);
+    // The same name again replaces the entry; the built-in comes before an own member.
+    quire::register_as_native_function("gameCall", AnswerTwo);
+    ASSERT_TRUE(object->set_member(qu_stringi("gameCall"), as_value(5.0)));
+    ASSERT_TRUE(object->get_member(qu_stringi("gameCall"), &value));
+    EXPECT_EQ(CallAnswer(value, &env, object.get()), 2.0);
+
+    // Movie clip methods belong to clips only; a kind out of range is logged.
+    quire_test::LogCapture log;
+    as_value method;
+    method.set_as_c_function(AnswerOne);
+    quire::set_builtin(quire::BUILTIN_SPRITE_METHOD, qu_stringi("play"), method);
+    quire::set_builtin(quire::BUILTIN_COUNT, qu_stringi("play"), method);
+    EXPECT_EQ(log.Errors(), std::vector<std::string>{"quire: no built-in methods of kind 8\n"});
+    EXPECT_FALSE(object->get_member(qu_stringi("play"), &value));
+    EXPECT_TRUE(quire::get_builtin(quire::BUILTIN_SPRITE_METHOD, qu_stringi("PLAY"), &value));
+
+    quire::clear_standard_method_map();
+    ASSERT_TRUE(object->get_member(qu_stringi("gameCall"), &value));
+    EXPECT_EQ(value.to_number(), 5.0);  // the own member shows again
+    EXPECT_FALSE(quire::get_builtin(quire::BUILTIN_SPRITE_METHOD, qu_stringi("play"), &value));
+}
+
+TEST(player, TheGlobalObjectAnswersTheVersionAndTheActiveController)
+{
+    const quire::smart_ptr<quire::player> owner(new quire::player);
+    const quire::smart_ptr<quire::movie_def_impl> movie(new quire::movie_def_impl(0, 1));
+    const quire::smart_ptr<quire::root> running(new quire::root(owner.get(), movie.get()));
+    as_value value;
+    ASSERT_TRUE(owner->get_global()->get_member(qu_stringi("$version"), &value));
+    EXPECT_STREQ(value.to_tu_string().c_str(), "quire");
+    running->set_raw_cursor(120.0f, 80.0f, 2);
+    ASSERT_TRUE(owner->get_global()->get_member(qu_stringi("getActiveController"), &value));
+    quire::as_environment env(owner.get());
+    EXPECT_EQ(CallAnswer(value, &env, owner->get_global()), 2.0);
 }
 
 }  // namespace

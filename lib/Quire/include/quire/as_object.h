@@ -31,7 +31,8 @@ public:
     virtual bool is(int classId) const { return classId == CLASS; }
     /// Stores value under name; true.
     virtual bool set_member(const qu_stringi& name, const as_value& value);
-    /// The own member under name into value; false when there is none.
+    /// The built-in method of every object under name, else the own member, into value; false
+    /// when there is neither.
     virtual bool get_member(const qu_stringi& name, as_value* value);
     /// Called by set_member before every store.
     virtual void notify_set_member(const qu_stringi& name, const as_value& value);

@@ -139,6 +139,9 @@ public:
     const std::uint32_t* get_glyph_cache_generations(int cache) const;
 
 private:
+    /// Fills the global object with the player's globals.
+    void action_init();
+
     smart_ptr<player_context> m_context;
     array<smart_ptr<as_object>> m_heap;
     qu_string m_workdir;

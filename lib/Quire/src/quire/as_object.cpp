@@ -3,6 +3,7 @@
 #include "quire/character.h"
 #include "quire/event_id.h"
 #include "quire/player.h"
+#include "quire/standard_method_map.h"
 
 #include <cstring>
 
@@ -27,7 +28,7 @@ bool as_object::set_member(const qu_stringi& name, const as_value& value)
 
 bool as_object::get_member(const qu_stringi& name, as_value* value)
 {
-    return m_members.get(name, value);
+    return get_builtin(BUILTIN_OBJECT_METHOD, name, value) || m_members.get(name, value);
 }
 
 void as_object::notify_set_member(const qu_stringi&, const as_value&) {}

@@ -3,6 +3,7 @@
 #include "quire/as_object.h"
 #include "quire/as_stage.h"
 #include "quire/edit_text_character.h"
+#include "quire/fn_call.h"
 #include "quire/generic_character.h"
 #include "quire/movie_def_impl.h"
 #include "quire/player_context.h"
@@ -14,6 +15,22 @@
 namespace quire
 {
 
+namespace
+{
+
+/// getActiveController(): the controller of the running movie's last cursor sample.
+void as_global_get_active_controller(const fn_call& call)
+{
+    player* owner = call.env != nullptr ? call.env->get_player() : nullptr;
+    root* movieRoot = owner != nullptr ? owner->get_root() : nullptr;
+    if (call.result != nullptr)
+    {
+        call.result->set_double(movieRoot != nullptr ? movieRoot->get_active_controller() : 0);
+    }
+}
+
+}  // namespace
+
 player::player(player_context* context) : m_context(context)
 {
     if (context != nullptr)
@@ -22,6 +39,16 @@ player::player(player_context* context) : m_context(context)
     }
     m_global = new as_object(this);
     m_stage = new as_stage(this);
+    action_init();
+}
+
+void player::action_init()
+{
+    // The globals the movie layer provides; the script layer adds its classes and functions.
+    m_global->set_member(qu_stringi("$version"), as_value("quire"));
+    as_value function;
+    function.set_as_c_function(as_global_get_active_controller);
+    m_global->set_member(qu_stringi("getActiveController"), function);
 }
 
 player::~player()
