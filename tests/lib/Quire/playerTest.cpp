@@ -8,6 +8,7 @@
 #include "quire/movie_def_impl.h"
 #include "quire/player_context.h"
 #include "quire/root.h"
+#include "quire/standard_member.h"
 #include "quire/standard_method_map.h"
 #include "support/QuireTestSupport.h"
 
@@ -197,6 +198,22 @@ TEST(player, TheGlobalObjectAnswersTheVersionAndTheActiveController)
     ASSERT_TRUE(owner->get_global()->get_member(qu_stringi("getActiveController"), &value));
     quire::as_environment env(owner.get());
     EXPECT_EQ(CallAnswer(value, &env, owner->get_global()), 2.0);
+}
+
+TEST(player, StandardMemberNumbersIgnoreLetterCase)
+{
+    const struct
+    {
+        const char* name;
+        int number;
+    } cases[] = {{"_X", 0},       {"_xMouse", 19},       {"_parent", 21}, {"backgroundColor", 31},
+                 {"THIS", 33},    {"..", 36},            {"_level0", 37}, {"Stage", 39},
+                 {"enabled", 40}, {"concatenatedColorTransform", 45},
+                 {"@@ mystery", -1}, {"score", -1},     {"", -1}};
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(quire::get_standard_member(qu_stringi(c.name)), c.number) << c.name;
+    }
 }
 
 }  // namespace
