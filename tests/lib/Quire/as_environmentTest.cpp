@@ -34,9 +34,9 @@ TEST(as_environment, PathsSplitIntoTargetAndVariable)
         const char* target;
         const char* variable;
     } cases[] = {
-        {"a.b.c", true, "a.b", "c"},    {"/clip:var", true, "/clip", "var"},
-        {"a:b.c", true, "a", "b.c"},    {"/a/b/:x", true, "/a/b", "x"},
-        {"/:x", true, "/", "x"},        {"_root.score", true, "_root", "score"},
+        {"a.b.c", true, "a.b", "c"}, {"/clip:var", true, "/clip", "var"},
+        {"a:b.c", true, "a", "b.c"}, {"/a/b/:x", true, "/a/b", "x"},
+        {"/:x", true, "/", "x"},     {"_root.score", true, "_root", "score"},
         {"score", false, "", ""},
     };
     for (const auto& c : cases)
@@ -71,11 +71,21 @@ TEST(as_environment, DottedAndSlashPathsResolveFromTheTarget)
         const char* path;
         quire::as_object* target;
     } targets[] = {
-        {"", panel},           {"ok", ok},           {".", panel},
-        {"..", clip},          {"_parent", clip},    {"_parent.panel.ok", ok},
-        {"/", clip},           {"/panel", panel},    {"/panel/ok", ok},
-        {"../panel/ok", ok},   {"_root.s1", m.Child("s1")}, {"_level0.panel", panel},
-        {"missing", nullptr},  {"ok.missing", nullptr}, {"/panel/missing/ok", nullptr},
+        {"", panel},
+        {"ok", ok},
+        {".", panel},
+        {"..", clip},
+        {"_parent", clip},
+        {"_parent.panel.ok", ok},
+        {"/", clip},
+        {"/panel", panel},
+        {"/panel/ok", ok},
+        {"../panel/ok", ok},
+        {"_root.s1", m.Child("s1")},
+        {"_level0.panel", panel},
+        {"missing", nullptr},
+        {"ok.missing", nullptr},
+        {"/panel/missing/ok", nullptr},
     };
     for (const auto& t : targets)
     {
@@ -87,16 +97,18 @@ TEST(as_environment, DottedAndSlashPathsResolveFromTheTarget)
         const char* path;
         const char* text;
     } reads[] = {
-        {"_root.score", "42"}, {"/:score", "42"},       {"_parent.score", "42"},
-        {"title", "Play"},     {"/panel:title", "Play"}, {"_root.panel.title", "Play"},
+        {"_root.score", "42"},          {"/:score", "42"},
+        {"_parent.score", "42"},        {"title", "Play"},
+        {"/panel:title", "Play"},       {"_root.panel.title", "Play"},
         {"nowhere.score", "undefined"}, {"/nowhere:score", "undefined"},
     };
     for (const auto& r : reads)
     {
         const as_value value = env->get_variable(qu_string(r.path), NO_WITH);
         const std::string text = value.is_undefined() ? "undefined"
-                                 : value.is_string()  ? value.to_tu_string().c_str()
-                                                      : std::to_string(static_cast<int>(value.to_number()));
+                                 : value.is_string()
+                                     ? value.to_tu_string().c_str()
+                                     : std::to_string(static_cast<int>(value.to_number()));
         EXPECT_EQ(text, r.text) << r.path;
     }
 
@@ -234,12 +246,11 @@ TEST(as_environment, LoadingImagesReplacesTheClipAndUnloadingRemovesIt)
     EXPECT_EQ(env->load_file(qu_string("ship.3ds"), as_value("panel")), nullptr);
     EXPECT_EQ(env->load_file(qu_string("menu.png"), as_value("")), nullptr);  // the root clip
     EXPECT_EQ(env->load_file(qu_string("missing.png"), as_value("panel")), nullptr);
-    EXPECT_EQ(log.Errors(),
-              (std::vector<std::string>{
-                  "quire is not linked to jpeglib -- can't load jpeg image data!\n",
-                  "quire is not linked to lib3ds -- can't load 3DS file\n",
-                  "character can't replace _root\n",
-                  "quire: can't load the image 'art/missing.png'\n"}));
+    EXPECT_EQ(log.Errors(), (std::vector<std::string>{
+                                "quire is not linked to jpeglib -- can't load jpeg image data!\n",
+                                "quire is not linked to lib3ds -- can't load 3DS file\n",
+                                "character can't replace _root\n",
+                                "quire: can't load the image 'art/missing.png'\n"}));
     EXPECT_NE(m.Child("panel"), nullptr);
 
     // An empty url unloads the clip from its parent.

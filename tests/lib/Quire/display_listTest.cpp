@@ -2,8 +2,8 @@
 
 #include "quire/effect.h"
 #include "quire/generic_character.h"
-#include "quire/player.h"
 #include "quire/movie_def_impl.h"
+#include "quire/player.h"
 #include "quire/root.h"
 #include "support/DisplayDoubles.h"
 #include "support/QuireTestSupport.h"

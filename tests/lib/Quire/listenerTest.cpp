@@ -5,9 +5,9 @@
 #include "quire/call_method.h"
 #include "quire/event_id.h"
 #include "quire/fn_call.h"
+#include "quire/movie_def_impl.h"
 #include "quire/player.h"
 #include "quire/qu_string.h"
-#include "quire/movie_def_impl.h"
 #include "quire/root.h"
 
 #include <gtest/gtest.h>

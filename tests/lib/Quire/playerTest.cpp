@@ -1,9 +1,9 @@
 #include "quire/player.h"
 
 #include "quire/as_object.h"
+#include "quire/call_method.h"
 #include "quire/display_list.h"
 #include "quire/edit_text_character.h"
-#include "quire/call_method.h"
 #include "quire/fn_call.h"
 #include "quire/movie_def_impl.h"
 #include "quire/player_context.h"
@@ -206,10 +206,19 @@ TEST(player, StandardMemberNumbersIgnoreLetterCase)
     {
         const char* name;
         int number;
-    } cases[] = {{"_X", 0},       {"_xMouse", 19},       {"_parent", 21}, {"backgroundColor", 31},
-                 {"THIS", 33},    {"..", 36},            {"_level0", 37}, {"Stage", 39},
-                 {"enabled", 40}, {"concatenatedColorTransform", 45},
-                 {"@@ mystery", -1}, {"score", -1},     {"", -1}};
+    } cases[] = {{"_X", 0},
+                 {"_xMouse", 19},
+                 {"_parent", 21},
+                 {"backgroundColor", 31},
+                 {"THIS", 33},
+                 {"..", 36},
+                 {"_level0", 37},
+                 {"Stage", 39},
+                 {"enabled", 40},
+                 {"concatenatedColorTransform", 45},
+                 {"@@ mystery", -1},
+                 {"score", -1},
+                 {"", -1}};
     for (const auto& c : cases)
     {
         EXPECT_EQ(quire::get_standard_member(qu_stringi(c.name)), c.number) << c.name;

@@ -10,13 +10,13 @@
 #include "quire/movie_def_impl.h"
 #include "quire/sprite_instance.h"
 #include "support/ClipsMovie.h"
+#include "support/MemoryLimitedChild.h"
 #include "support/MovieWriter.h"
 #include "support/QuireTestSupport.h"
 
 #include "Game/Menus/MenuFileSystem.h"
 #include "ferrix/os/IRealTimeClock.h"
 #include "ferrix/os/Timer.h"
-#include "support/MemoryLimitedChild.h"
 
 #include <gtest/gtest.h>
 
@@ -43,9 +43,10 @@ struct ManualClock : ferrix::os::IRealTimeClock
 /// The root clip's frame blocks ("fN@_root") among blocks.
 int FrameBlocks(const Blocks& blocks)
 {
-    return static_cast<int>(std::count_if(blocks.begin(), blocks.end(),
-                                           [](const std::string& b)
-                                           { return b.size() > 6 && b.compare(b.size() - 6, 6, "@_root") == 0 && b[0] == 'f'; }));
+    return static_cast<int>(std::count_if(
+        blocks.begin(), blocks.end(),
+        [](const std::string& b)
+        { return b.size() > 6 && b.compare(b.size() - 6, 6, "@_root") == 0 && b[0] == 'f'; }));
 }
 
 TEST(root, AWriterMovieAdvancesAtItsThirtyFramesASecondAgainstTheInjectedClock)
@@ -256,8 +257,9 @@ TEST(root, ADragFollowsTheMouseAndQueriesWithoutACharacterOrAnOutputAreRefused)
     EXPECT_FALSE(m.movieRoot->start_drag(nullptr, false, false, bound));
     EXPECT_FALSE(m.movieRoot->get_mouse_state(&x, nullptr, &buttons));
     EXPECT_EQ(m.movieRoot->get_drag_state().m_character, nullptr);
-    EXPECT_EQ(log.Errors(), (std::vector<std::string>{"quire: startDrag without a character to drag\n",
-                                                      "quire: mouse state asked without y\n"}));
+    EXPECT_EQ(log.Errors(),
+              (std::vector<std::string>{"quire: startDrag without a character to drag\n",
+                                        "quire: mouse state asked without y\n"}));
     // stop_drag belongs to the root clip; a child asking is logged and changes nothing.
     ASSERT_TRUE(m.movieRoot->start_drag(s1, false, false, bound));
     quire::cast_to<quire::sprite_instance>(s1)->stop_drag();
@@ -319,8 +321,8 @@ TEST(root, AMovieOfTheBundleLoadedIntoAClipPlaysThere)
 
     // Outside the folder nothing is opened.
     quire_test::LogCapture log;
-    for (const char* url : {"../badge.swf", "/etc/badge.swf", "data/../../x.swf", "c:badge.swf",
-                            "file://badge.swf"})
+    for (const char* url :
+         {"../badge.swf", "/etc/badge.swf", "data/../../x.swf", "c:badge.swf", "file://badge.swf"})
     {
         EXPECT_EQ(env->load_file(quire::qu_string(url), as_value("s1")), nullptr) << url;
     }
@@ -345,7 +347,8 @@ std::string RunHostileMovie(const std::vector<std::uint8_t>& bytes)
     }
     bool finite = true;
     movieRoot->set_display_viewport(0, 0, 960, 640);
-    for (const quire::scale_mode mode : {quire::SCALE_STRETCH, quire::SCALE_COVER, quire::SCALE_FIT})
+    for (const quire::scale_mode mode :
+         {quire::SCALE_STRETCH, quire::SCALE_COVER, quire::SCALE_FIT})
     {
         movieRoot->set_display_bounds(0, 0, 960, 640, mode);
         quire::point touch{480.0f, 320.0f};
@@ -387,10 +390,8 @@ TEST(root, HostileFrameRatesAndSizesArePacedAndMappedWithinBounds)
         {"rate_max", R"("frame_size": [0, 9600, 0, 7200], "frame_rate": 255.99)", "0.00833333",
          "frame rate 255.988 of the movie is paced at 120"},
         {"size_zero", R"("frame_size": [0, 0, 0, 0], "frame_rate": 30)", "0.0333333", ""},
-        {"size_negative", R"("frame_size": [9600, 0, 7200, 0], "frame_rate": 30)", "0.0333333",
-         ""},
-        {"size_thin", R"("frame_size": [0, 20, 0, 1073741823], "frame_rate": 30)", "0.0333333",
-         ""},
+        {"size_negative", R"("frame_size": [9600, 0, 7200, 0], "frame_rate": 30)", "0.0333333", ""},
+        {"size_thin", R"("frame_size": [0, 20, 0, 1073741823], "frame_rate": 30)", "0.0333333", ""},
         {"size_huge", R"("frame_size": [-1073741824, 1073741823, -1073741824, 1073741823],
                          "frame_rate": 30)",
          "0.0333333", ""},

@@ -211,8 +211,7 @@ public:
     /// The text of the variable at path; valid until the next call on any clip.
     const char* get_variable(const char* path) override;
     /// Draws engine content at the character the variable path names.
-    void attach_display_callback(const char* path, display_callback callback,
-                                 void* user) override;
+    void attach_display_callback(const char* path, display_callback callback, void* user) override;
     /// Calls the clip's script method name with count values; its text result, else empty.
     qu_string call_method(const char* name, as_value* values, int count) override;
     using character::call_method;

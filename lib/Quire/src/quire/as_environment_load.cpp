@@ -2,7 +2,6 @@
 // relative to the player's folder that stays inside it: absolute paths, drive or scheme prefixes
 // and ".." parts are refused before anything is opened.
 #include "quire/as_environment.h"
-
 #include "quire/bitmap_character.h"
 #include "quire/character.h"
 #include "quire/log.h"
@@ -93,8 +92,7 @@ character* load_image(player* owner, character* target, const qu_string& path)
     smart_ptr<bitmap_character> definition(new bitmap_character(bitmap.get(), nullptr));
     smart_ptr<character> image(owner->create_generic_character(definition.get(), parent, 0));
     parent->replace_display_object(image.get(), target->get_name(), target->get_depth(), nullptr,
-                                   nullptr, nullptr, target->get_ratio(),
-                                   target->get_clip_depth());
+                                   nullptr, nullptr, target->get_ratio(), target->get_clip_depth());
     return image.get();
 }
 
@@ -148,27 +146,28 @@ character* as_environment::load_file(const qu_string& url, const as_value& targe
     }
     if (!is_inside_folder(url))
     {
-        log_error("quire: refused to load '%s': only relative paths inside the movie's folder, "
-                  "without \"..\"\n",
-                  url.c_str());
+        log_error(
+            "quire: refused to load '%s': only relative paths inside the movie's folder, "
+            "without \"..\"\n",
+            url.c_str());
         return nullptr;
     }
     const qu_string path = get_full_url(owner->get_workdir(), url);
     switch (get_file_type(path))
     {
-    case FILE_MOVIE:
-    {
-        movie_def_impl* movie = owner->create_movie(path.c_str());
-        return movie != nullptr ? target->replace_me(movie) : nullptr;
-    }
-    case FILE_JPEG:
-        log_error("quire is not linked to jpeglib -- can't load jpeg image data!\n");
-        return nullptr;
-    case FILE_3DS:
-        log_error("quire is not linked to lib3ds -- can't load 3DS file\n");
-        return nullptr;
-    default:
-        return load_image(owner, target.get(), path);
+        case FILE_MOVIE:
+        {
+            movie_def_impl* movie = owner->create_movie(path.c_str());
+            return movie != nullptr ? target->replace_me(movie) : nullptr;
+        }
+        case FILE_JPEG:
+            log_error("quire is not linked to jpeglib -- can't load jpeg image data!\n");
+            return nullptr;
+        case FILE_3DS:
+            log_error("quire is not linked to lib3ds -- can't load 3DS file\n");
+            return nullptr;
+        default:
+            return load_image(owner, target.get(), path);
     }
 }
 

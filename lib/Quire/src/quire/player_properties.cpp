@@ -11,10 +11,11 @@ namespace
 {
 
 constexpr const char* PROPERTY_NAMES[PROPERTY_COUNT] = {
-    "_x",           "_y",           "_xscale",    "_yscale",       "_currentframe", "_totalframes",
-    "_alpha",       "_visible",     "_width",     "_height",       "_rotation",     "_target",
-    "_framesloaded", "_name",       "_droptarget", "_url",         "_highquality",  "_focusrect",
-    "_soundbuftime", "@@ mystery",  "_xmouse",    "_ymouse"};
+    "_x",           "_y",           "_xscale",       "_yscale",       "_currentframe",
+    "_totalframes", "_alpha",       "_visible",      "_width",        "_height",
+    "_rotation",    "_target",      "_framesloaded", "_name",         "_droptarget",
+    "_url",         "_highquality", "_focusrect",    "_soundbuftime", "@@ mystery",
+    "_xmouse",      "_ymouse"};
 
 }  // namespace
 
@@ -26,7 +27,8 @@ as_value get_property(as_object* object, int propertyNumber)
         return as_value();
     }
     as_value value;
-    if (object == nullptr || !object->get_member(qu_stringi(PROPERTY_NAMES[propertyNumber]), &value))
+    if (object == nullptr ||
+        !object->get_member(qu_stringi(PROPERTY_NAMES[propertyNumber]), &value))
     {
         return as_value();
     }

@@ -234,8 +234,9 @@ bool root::get_mouse_state(int* x, int* y, int* buttons) const
 {
     if (x == nullptr || y == nullptr || buttons == nullptr)
     {
-        log_error("quire: mouse state asked without %s\n",
-                  x == nullptr ? "x" : y == nullptr ? "y" : "buttons");
+        log_error("quire: mouse state asked without %s\n", x == nullptr   ? "x"
+                                                           : y == nullptr ? "y"
+                                                                          : "buttons");
         return false;
     }
     *x = m_mouse_x;

@@ -3,12 +3,11 @@
 // and the conversions between screen pixels and movie coordinates. A renderer turned a quarter
 // (orientations 1 and 3) swaps the movie's axes. Sizes of zero never divide: a movie without a
 // frame counts as one pixel, and an empty display rectangle leaves points where they are.
-#include "quire/root.h"
-
 #include "quire/as_object.h"
 #include "quire/movie_def_impl.h"
 #include "quire/player.h"
 #include "quire/render_handler.h"
+#include "quire/root.h"
 
 #include <algorithm>
 

@@ -1,12 +1,11 @@
 // The operations of a movie clip that go through its root (mouse, drag, frame rate, background),
 // the entry points through which the game reads and writes the root clip's variables and calls
 // its methods, and the clip's part in garbage collection.
-#include "quire/sprite_instance.h"
-
 #include "quire/call_method.h"
 #include "quire/log.h"
 #include "quire/player.h"
 #include "quire/root.h"
+#include "quire/sprite_instance.h"
 #include "quire/utf8.h"
 
 #include <cassert>
@@ -141,8 +140,8 @@ void sprite_instance::set_variable(const char* path, const wchar_t* value)
 const char* sprite_instance::get_variable(const char* path)
 {
     assert(get_parent() == nullptr);
-    const as_value value = get_environment()->get_variable(
-        qu_string(path != nullptr ? path : ""), array<with_stack_entry>());
+    const as_value value = get_environment()->get_variable(qu_string(path != nullptr ? path : ""),
+                                                           array<with_stack_entry>());
     m_variable_answer = value.is_string() ? value.to_tu_string() : qu_string();
     return m_variable_answer.c_str();
 }
@@ -150,8 +149,8 @@ const char* sprite_instance::get_variable(const char* path)
 void sprite_instance::attach_display_callback(const char* path, display_callback callback,
                                               void* user)
 {
-    const as_value value = get_environment()->get_variable(
-        qu_string(path != nullptr ? path : ""), array<with_stack_entry>());
+    const as_value value = get_environment()->get_variable(qu_string(path != nullptr ? path : ""),
+                                                           array<with_stack_entry>());
     if (character* target = cast_to<character>(value.to_object()))
     {
         target->set_display_callback(callback, user);
