@@ -134,7 +134,12 @@ TEST(root, GarbageCollectionFreesAClipNobodyReferencesOnceTwoSecondsHavePassed)
 {
     LoadedClipsMovie m;
     ASSERT_NE(m.movieRoot.get(), nullptr);
-    m.movieRoot->advance(1.0f / 30.0f);  // the first frame collects at once
+    // Everything the movie shows is marked alive, hidden button states included, so the
+    // collection of the first frame keeps the whole heap.
+    const int heap = m.owner->get_heap_size();
+    m.movieRoot->advance(1.0f / 30.0f);
+    EXPECT_EQ(m.owner->get_heap_size(), heap);
+
     quire::as_object* global = m.owner->get_global();
     quire::weak_ptr<quire::character> dropped;
     quire::weak_ptr<quire::character> kept;
