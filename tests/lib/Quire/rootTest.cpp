@@ -97,6 +97,15 @@ TEST(root, AWriterMovieAdvancesAtItsThirtyFramesASecondAgainstTheInjectedClock)
     EXPECT_LE(caughtUp, 31);
 }
 
+TEST(root, AFirstCallThatCatchesUpRunsOnlyTheFirstFrame)
+{
+    LoadedClipsMovie m;
+    ASSERT_NE(m.movieRoot.get(), nullptr);
+    m.movieRoot->advance(0.01f, true);
+    EXPECT_EQ(FrameBlocks(m.recorder.Take()), 1);
+    EXPECT_EQ(m.Clip()->get_current_frame(), 0);
+}
+
 TEST(root, FrameRatesOutsideOneToHundredTwentyAreIgnored)
 {
     LoadedClipsMovie m;

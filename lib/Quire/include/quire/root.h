@@ -179,7 +179,7 @@ private:
     bool m_text_buffering = false;
     bool m_flushing_text = false;
     smart_ptr<character> m_active_entity;
-    float m_time_remainder = 1.0f;  ///< seconds
+    float m_time_remainder = 0.0f;  ///< seconds
     float m_frame_time = 1.0f;      ///< seconds
     float m_garbage_timer = 0.0f;   ///< seconds until the next collection
     array<character*> m_buffered_texts;

@@ -41,6 +41,9 @@ root::root(player* owner, movie_def_impl* definition) : m_def(definition), m_pla
         definition->set_frame_rate(paced);
     }
     m_frame_time = 1.0f / definition->get_frame_rate();
+    // One frame's worth is waiting, so the first call runs the first frame at once; a whole
+    // second's worth would make a catching-up first call jump a second into the movie.
+    m_time_remainder = m_frame_time;
     m_viewport_width = definition->get_width_pixels();
     m_viewport_height = definition->get_height_pixels();
     set_display_bounds(0, 0, m_viewport_width, m_viewport_height, SCALE_STRETCH);
