@@ -13,6 +13,7 @@
 #include "support/MemoryLimitedChild.h"
 #include "support/MovieWriter.h"
 #include "support/QuireTestSupport.h"
+#include "support/RecordingRenderHandler.h"
 
 #include "Game/Menus/MenuFileSystem.h"
 #include "ferrix/os/IRealTimeClock.h"
@@ -222,6 +223,48 @@ TEST(root, EachScaleModeMapsATouchToItsStagePoint)
     EXPECT_NEAR(edge.to_number(), 26.67, 0.01);
     ASSERT_TRUE(viewport.to_object()->get_member(qu_stringi("xMax"), &edge));
     EXPECT_NEAR(edge.to_number(), 640.0, 0.01);
+}
+
+/// Keeps what each frame is begun with.
+struct FrameRecordingRenderHandler : quire_test::RecordingRenderHandler
+{
+    void begin_display(quire::rgba background, int x, int y, int width, int height, float x0,
+                       float x1, float y0, float y1) override
+    {
+        RecordingRenderHandler::begin_display(background, x, y, width, height, x0, x1, y0, y1);
+        viewport = {x, y, width, height};
+        frame = {x0, x1, y0, y1};
+        alpha = background.m_a;
+    }
+    std::vector<int> viewport;
+    std::vector<float> frame;
+    int alpha = 0;
+};
+
+TEST(root, TheRendererIsGivenTheFrameThatPutsTheMovieOnItsDisplayRectangle)
+{
+    LoadedClipsMovie m;
+    ASSERT_NE(m.movieRoot.get(), nullptr);
+    FrameRecordingRenderHandler renderer;
+    m.movieRoot->set_display_viewport(0, 0, 960, 640);
+    m.movieRoot->set_display_bounds(0, 0, 960, 640, quire::SCALE_FIT);
+    m.Clip()->set_background_color(quire::rgba{10, 20, 30, 128});
+    m.movieRoot->display();
+    ASSERT_FALSE(renderer.m_calls.empty());
+    EXPECT_EQ(renderer.m_calls.front(), "set_blend_mode 0");
+    EXPECT_EQ(renderer.m_calls.back(), "end_display");
+    EXPECT_EQ(renderer.viewport, (std::vector<int>{0, 0, 960, 640}));
+    EXPECT_EQ(renderer.alpha, 128);
+    EXPECT_FLOAT_EQ(m.Clip()->get_background_alpha(), 128.0f / 255.0f);
+    // The viewport shows the frame range given; the movie's edges (0 and 640 x 480 pixels in
+    // twips) land on the display rectangle 53, 0, 853 x 640.
+    ASSERT_EQ(renderer.frame.size(), 4u);
+    const auto toScreen = [](float twips, float low, float high, float side)
+    { return (twips - low) / (high - low) * side; };
+    EXPECT_NEAR(toScreen(0.0f, renderer.frame[0], renderer.frame[1], 960.0f), 53.0f, 0.01f);
+    EXPECT_NEAR(toScreen(12800.0f, renderer.frame[0], renderer.frame[1], 960.0f), 906.0f, 0.01f);
+    EXPECT_NEAR(toScreen(0.0f, renderer.frame[2], renderer.frame[3], 640.0f), 0.0f, 0.01f);
+    EXPECT_NEAR(toScreen(9600.0f, renderer.frame[2], renderer.frame[3], 640.0f), 640.0f, 0.01f);
 }
 
 TEST(root, FittingAFourToThreeMovieIntoAWiderRectangleCentresIt)
