@@ -5,6 +5,7 @@
 #include "quire/bitmap_info.h"
 #include "quire/effect.h"
 #include "quire/generic_character.h"
+#include "quire/movie_def_impl.h"
 #include "quire/player.h"
 #include "quire/root.h"
 #include "support/DisplayDoubles.h"
@@ -145,8 +146,9 @@ TEST(character, NamesTargetsAndOrdinaryMembers)
     EXPECT_FALSE(child->get_member(qu_stringi("_currentframe"), &value));
 
     // The Stage answers the root movie's size and nothing else.
-    const smart_ptr<quire::root> movieRoot(new quire::root(scene.root.get()));
-    scene.owner->set_root(movieRoot.get());
+    const smart_ptr<quire::movie_def_impl> movie(new quire::movie_def_impl(0, 1));
+    const smart_ptr<quire::root> movieRoot(new quire::root(scene.owner.get(), movie.get()));
+    movieRoot->set_root_movie(scene.root.get());
     ASSERT_TRUE(child->get_member(qu_stringi("Stage"), &value));
     quire::as_object* stage = value.to_object();
     ASSERT_NE(quire::cast_to<quire::as_stage>(stage), nullptr);

@@ -2,6 +2,7 @@
 
 #include "quire/effect.h"
 #include "quire/generic_character.h"
+#include "quire/movie_def_impl.h"
 #include "quire/player.h"
 #include "quire/root.h"
 #include "support/DisplayDoubles.h"
@@ -271,8 +272,8 @@ TEST(display_list, ChildrenHandlingKeyPressesListenToTheirRootWhilePlaced)
     early->m_keypress = true;
     f.list.add_display_object(early, 5, false, nullptr, nullptr, nullptr, 0.0f, 0);
 
-    const smart_ptr<quire::root> running(new quire::root(nullptr));
-    f.owner->set_root(running.get());
+    const smart_ptr<quire::movie_def_impl> movie(new quire::movie_def_impl(0, 1));
+    const smart_ptr<quire::root> running(new quire::root(f.owner.get(), movie.get()));
     quire::listener& keys = running->get_keypress_listener();
     EXPECT_EQ(keys.size(), 0);  // placed before the movie ran
 

@@ -5,6 +5,7 @@
 #include "quire/call_method.h"
 #include "quire/event_id.h"
 #include "quire/fn_call.h"
+#include "quire/movie_def_impl.h"
 #include "quire/player.h"
 #include "quire/qu_string.h"
 #include "quire/root.h"
@@ -181,8 +182,8 @@ TEST_F(ListenerTest, NotifyByNameCallsEachMemberOfThatNameWithTheFrameArguments)
     m_list.notify(quire::qu_stringi("ONCHANGED"), call);
     EXPECT_TRUE(s_calls.empty());  // no movie runs yet
 
-    const quire::smart_ptr<quire::root> running(new quire::root(nullptr));
-    owner->set_root(running.get());
+    const quire::smart_ptr<quire::movie_def_impl> movie(new quire::movie_def_impl(0, 1));
+    const quire::smart_ptr<quire::root> running(new quire::root(owner.get(), movie.get()));
     m_list.notify(quire::qu_stringi("ONCHANGED"), call);
     const std::vector<std::string> expected = {"a 10 20", "b 10 20"};
     EXPECT_EQ(s_calls, expected);

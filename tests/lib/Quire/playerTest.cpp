@@ -1,11 +1,20 @@
 #include "quire/player.h"
 
 #include "quire/as_object.h"
+#include "quire/call_method.h"
 #include "quire/display_list.h"
 #include "quire/edit_text_character.h"
+#include "quire/fn_call.h"
+#include "quire/movie_def_impl.h"
 #include "quire/player_context.h"
+#include "quire/root.h"
+#include "quire/standard_member.h"
+#include "quire/standard_method_map.h"
+#include "support/QuireTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace
 {
@@ -67,6 +76,153 @@ TEST(player, PooledTextFieldsComeBackEmptyForTheirNewDefinition)
     EXPECT_STREQ(field->get_text_value().c_str(), "");
     EXPECT_FALSE(field->is_html());
     owner->clear_heap();
+}
+
+TEST(player, CollectionKeepsWhatTheGlobalsReachAndDropsTheRestWithItsCycles)
+{
+    const quire::smart_ptr<quire::player> owner(new quire::player);
+    quire::weak_ptr<as_object> kept;
+    quire::weak_ptr<as_object> lost;
+    {
+        const quire::smart_ptr<as_object> reached(new as_object(owner.get()));
+        const quire::smart_ptr<as_object> cycle(new as_object(owner.get()));
+        ASSERT_TRUE(owner->get_global()->set_member(qu_stringi("keep"), as_value(reached.get())));
+        ASSERT_TRUE(cycle->set_member(qu_stringi("self"), as_value(cycle.get())));
+        kept = reached.get();
+        lost = cycle.get();
+    }
+    owner->set_as_garbage();
+    owner->clear_garbage();
+    EXPECT_NE(kept.get(), nullptr);
+    EXPECT_EQ(lost.get(), nullptr);
+
+    // An object made during a pass carries the pass's stamp and survives it.
+    owner->set_as_garbage();
+    const quire::smart_ptr<as_object> fresh(new as_object(owner.get()));
+    const int heap = owner->get_heap_size();
+    owner->clear_garbage();
+    EXPECT_EQ(owner->get_heap_size(), heap);
+}
+
+TEST(player, PropertyNumbersNameMembersAndOutOfRangeOnesAreLoggedAndIgnored)
+{
+    const quire::smart_ptr<quire::player> owner(new quire::player);
+    const quire::smart_ptr<as_object> object(new as_object(owner.get()));
+    const struct
+    {
+        int number;
+        const char* name;
+    } named[] = {{0, "_x"}, {6, "_alpha"}, {13, "_name"}, {19, "@@ mystery"}, {21, "_ymouse"}};
+    for (const auto& entry : named)
+    {
+        quire::set_property(object.get(), entry.number, as_value(entry.number + 0.5));
+        as_value value;
+        ASSERT_TRUE(object->get_member(qu_stringi(entry.name), &value)) << entry.name;
+        EXPECT_EQ(value.to_number(), entry.number + 0.5);
+        EXPECT_EQ(quire::get_property(object.get(), entry.number).to_number(), entry.number + 0.5);
+    }
+    EXPECT_TRUE(quire::get_property(object.get(), 1).is_undefined());
+
+    for (const int number : {-1, 22, 1000})
+    {
+        quire_test::LogCapture log;
+        quire::set_property(object.get(), number, as_value(7.0));
+        EXPECT_TRUE(quire::get_property(object.get(), number).is_undefined());
+        ASSERT_EQ(log.Errors().size(), 2u) << number;
+        EXPECT_EQ(log.Errors()[0],
+                  "error: invalid set_property, property number " + std::to_string(number) + "\n");
+        EXPECT_EQ(log.Errors()[1], "error: invalid property query, property number " +
+                                       std::to_string(number) + "\n");
+    }
+}
+
+void AnswerOne(const quire::fn_call& call)
+{
+    call.result->set_double(1.0);
+}
+
+void AnswerTwo(const quire::fn_call& call)
+{
+    call.result->set_double(2.0);
+}
+
+/// What calling the function value gives, called with this in env.
+double CallAnswer(const as_value& function, quire::as_environment* env, as_object* self)
+{
+    return quire::call_method(function, env, as_value(self), 0, env->get_top_index(), "test")
+        .to_number();
+}
+
+TEST(player, NativeFunctionsRegisteredByTheGameAreMethodsOfEveryObject)
+{
+    const quire::smart_ptr<quire::player> owner(new quire::player);
+    const quire::smart_ptr<as_object> object(new as_object(owner.get()));
+    quire::as_environment env(owner.get());
+    as_value value;
+    EXPECT_FALSE(object->get_member(qu_stringi("gameCall"), &value));
+
+    quire::register_as_native_function("gameCall", AnswerOne);
+    ASSERT_TRUE(object->get_member(qu_stringi("GAMECALL"), &value));
+    EXPECT_EQ(CallAnswer(value, &env, object.get()), 1.0);
+    // The same name again replaces the entry; the built-in comes before an own member.
+    quire::register_as_native_function("gameCall", AnswerTwo);
+    ASSERT_TRUE(object->set_member(qu_stringi("gameCall"), as_value(5.0)));
+    ASSERT_TRUE(object->get_member(qu_stringi("gameCall"), &value));
+    EXPECT_EQ(CallAnswer(value, &env, object.get()), 2.0);
+
+    // Movie clip methods belong to clips only; a kind out of range is logged.
+    quire_test::LogCapture log;
+    as_value method;
+    method.set_as_c_function(AnswerOne);
+    quire::set_builtin(quire::BUILTIN_SPRITE_METHOD, qu_stringi("play"), method);
+    quire::set_builtin(quire::BUILTIN_COUNT, qu_stringi("play"), method);
+    EXPECT_EQ(log.Errors(), std::vector<std::string>{"quire: no built-in methods of kind 8\n"});
+    EXPECT_FALSE(object->get_member(qu_stringi("play"), &value));
+    EXPECT_TRUE(quire::get_builtin(quire::BUILTIN_SPRITE_METHOD, qu_stringi("PLAY"), &value));
+
+    quire::clear_standard_method_map();
+    ASSERT_TRUE(object->get_member(qu_stringi("gameCall"), &value));
+    EXPECT_EQ(value.to_number(), 5.0);  // the own member shows again
+    EXPECT_FALSE(quire::get_builtin(quire::BUILTIN_SPRITE_METHOD, qu_stringi("play"), &value));
+}
+
+TEST(player, TheGlobalObjectAnswersTheVersionAndTheActiveController)
+{
+    const quire::smart_ptr<quire::player> owner(new quire::player);
+    const quire::smart_ptr<quire::movie_def_impl> movie(new quire::movie_def_impl(0, 1));
+    const quire::smart_ptr<quire::root> running(new quire::root(owner.get(), movie.get()));
+    as_value value;
+    ASSERT_TRUE(owner->get_global()->get_member(qu_stringi("$version"), &value));
+    EXPECT_STREQ(value.to_tu_string().c_str(), "quire");
+    running->set_raw_cursor(120.0f, 80.0f, 2);
+    ASSERT_TRUE(owner->get_global()->get_member(qu_stringi("getActiveController"), &value));
+    quire::as_environment env(owner.get());
+    EXPECT_EQ(CallAnswer(value, &env, owner->get_global()), 2.0);
+}
+
+TEST(player, StandardMemberNumbersIgnoreLetterCase)
+{
+    const struct
+    {
+        const char* name;
+        int number;
+    } cases[] = {{"_X", 0},
+                 {"_xMouse", 19},
+                 {"_parent", 21},
+                 {"backgroundColor", 31},
+                 {"THIS", 33},
+                 {"..", 36},
+                 {"_level0", 37},
+                 {"Stage", 39},
+                 {"enabled", 40},
+                 {"concatenatedColorTransform", 45},
+                 {"@@ mystery", -1},
+                 {"score", -1},
+                 {"", -1}};
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(quire::get_standard_member(qu_stringi(c.name)), c.number) << c.name;
+    }
 }
 
 }  // namespace

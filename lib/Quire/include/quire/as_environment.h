@@ -3,19 +3,32 @@
 #include "quire/array.h"
 #include "quire/as_object.h"
 #include "quire/as_value.h"
+#include "quire/qu_string.h"
 #include "quire/ref_counted.h"
+#include "quire/with_stack_entry.h"
 
 namespace quire
 {
 
+class character;
 class player;
 
-/// Where ActionScript runs: the value stack that carries call arguments and results, and the
-/// player the code belongs to. Main thread only.
+/// Where ActionScript runs: the value stack that carries call arguments and results, the local
+/// variables of the running functions, the target that unqualified names refer to, and the
+/// resolution of variable names and target paths ("a.b.c", "/a/b:c", "_root.x"). Main thread
+/// only.
 class as_environment
 {
 public:
-    /// An environment of owner (null: of no player) with an empty stack.
+    /// A local variable; a slot with an empty name is the barrier a function call pushes, above
+    /// which the running function's locals sit.
+    struct frame_slot
+    {
+        qu_string m_name;
+        as_value m_value;
+    };
+
+    /// An environment of owner (null: of no player) with an empty stack and no target.
     explicit as_environment(player* owner = nullptr);
 
     /// The player, or null once it is gone; not owned.
@@ -23,8 +36,17 @@ public:
     /// The object the code runs in (a movie clip), or null once it is gone; not owned.
     as_object* get_target() const { return m_target.get(); }
     void set_target(as_object* target) { m_target = target; }
+    /// SetTarget2: an empty string makes fallback the target, another string the character its
+    /// path names, a character value that character; anything else changes nothing.
+    void set_target(const as_value& target, character* fallback);
+    /// The object path names from the target (see as_object::find_target); null without a
+    /// target or when a part does not resolve. Not owned.
+    as_object* find_target(const qu_string& path) const;
+    as_object* find_target(const as_value& value) const;
 
     void push(const as_value& value) { m_stack.push_back(value); }
+    /// Pops count values (at most the whole stack).
+    void drop(int count);
     /// The stack size; the top is at index get_top_index().
     int size() const { return m_stack.size(); }
     int get_top_index() const { return m_stack.size() - 1; }
@@ -32,10 +54,70 @@ public:
     /// the stack.
     const as_value& bottom(int index) const;
 
+    // ---- Variables ----
+
+    /// The value of path ("a.b.c", "/clip:var", or a plain name), looked up as the player
+    /// does: with blocks, locals, the target, the standard names, then _global. Undefined when
+    /// nothing has it. foundIndex (may be null) gets the with-stack index that answered.
+    as_value get_variable(const qu_string& path, const array<with_stack_entry>& withStack,
+                          int* foundIndex = nullptr) const;
+    as_value get_variable_raw(const qu_string& name, const array<with_stack_entry>& withStack,
+                              int* foundIndex = nullptr) const;
+    /// Stores value at path: a target part must name a character (else nothing is stored);
+    /// a plain name goes to a with block or local that has it, else to the target.
+    void set_variable(const qu_string& path, const as_value& value,
+                      const array<with_stack_entry>& withStack);
+    void set_variable_raw(const qu_string& name, const as_value& value,
+                          const array<with_stack_entry>& withStack);
+    /// Splits path into its target part and variable name; false (nothing set) when it has
+    /// no target part.
+    static bool parse_path(const qu_string& path, qu_string* targetPath, qu_string* variable);
+
+    // ---- Locals ----
+
+    /// The slot index of local name, newest first; only the running function's unless
+    /// searchAllFrames; -1 when there is none. Names compare exactly.
+    int find_local(const qu_string& name, bool searchAllFrames) const;
+    /// Appends a local; an empty name is refused (it would read as a barrier).
+    void add_local(const qu_string& name, const as_value& value);
+    /// Appends an undefined local unless the running function has one of that name.
+    void declare_local(const qu_string& name);
+    /// Assigns the running function's local name, appending it when missing.
+    void set_local(const qu_string& name, const as_value& value);
+    /// Pushes the barrier that starts a function's locals; pop_frame drops them and it.
+    void push_frame_barrier();
+    void pop_frame();
+    int get_local_count() const { return m_local_frames.size(); }
+
+    // ---- Loading and collection ----
+
+    /// loadMovie and unloadMovie: an empty url unloads target (the character target names);
+    /// a movie or an image found relative to the player's folder takes target's place. The
+    /// character now in target's place, or null (logged) when the url is absolute, climbs out
+    /// with "..", or nothing was loaded.
+    character* load_file(const qu_string& url, const as_value& target);
+    /// Marks what the stack and the locals hold alive.
+    void this_alive() const;
+    /// Releases every reference to object held by the target, the stack and the locals; asks
+    /// the other objects held to do the same.
+    void clear_refs(as_object_set* visited, as_object* object);
+
 private:
+    /// The standard names of step 4 of a plain lookup; false for other names.
+    bool get_standard_variable(const qu_string& name, as_value* value) const;
+
     array<as_value> m_stack;
+    array<frame_slot> m_local_frames;
     weak_ptr<player> m_player;
     weak_ptr<as_object> m_target;
 };
+
+/// url as a file path: used as it is when absolute ("/x" or "c:x"), else after folder.
+qu_string get_full_url(const qu_string& folder, const qu_string& url);
+
+/// What a file name holds by its last four characters (letter case ignored): 1 a movie
+/// (".swf"), 2 a JPEG image (".jpg"), 3 a 3DS model (".3ds"), 0 anything else. Names shorter
+/// than 5 characters are 0.
+int get_file_type(const qu_string& name);
 
 }  // namespace quire

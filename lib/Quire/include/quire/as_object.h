@@ -31,7 +31,8 @@ public:
     virtual bool is(int classId) const { return classId == CLASS; }
     /// Stores value under name; true.
     virtual bool set_member(const qu_stringi& name, const as_value& value);
-    /// The own member under name into value; false when there is none.
+    /// The built-in method of every object under name, else the own member, into value; false
+    /// when there is neither.
     virtual bool get_member(const qu_stringi& name, as_value* value);
     /// Called by set_member before every store.
     virtual void notify_set_member(const qu_stringi& name, const as_value& value);
@@ -39,7 +40,8 @@ public:
     virtual bool on_event(const event_id& id);
     /// Advances the object by deltaSeconds of movie time.
     virtual void advance(float deltaSeconds);
-    /// Marks the object reachable for the player's garbage collection.
+    /// Marks the object and what its members reach with the player's current garbage stamp;
+    /// what a pass has marked already is not walked again.
     virtual void this_alive();
     /// Breaks reference cycles through target: members holding target become undefined, and
     /// every other object reached is asked in turn, once per pass (visited).
@@ -53,10 +55,26 @@ public:
     void clear_members() { m_members.clear(); }
     /// Sets each own member on target too.
     void copy_to(as_object* target);
+    /// The object path resolves to from this one: empty is this object, a leading '/' starts at
+    /// the root movie clip, and the parts between '/' (or, without one, between '.' that do not
+    /// start "..") are members naming objects; null when a part does not. Not owned.
+    as_object* find_target(const qu_string& path);
+    /// A string value resolved as a path, an object value itself; null for other values.
+    as_object* find_target(const as_value& value);
+    /// The garbage stamp the object was last marked with (or made with).
+    int get_garbage_stamp() const { return m_garbageStamp; }
+
+protected:
+    /// Stamps the object alive for the running pass; false when it was stamped already (or has
+    /// no player), so a walk stops there.
+    bool mark_alive();
+    /// this_alive of every object an own member holds.
+    void mark_members_alive();
 
 private:
     hash<qu_stringi, as_value, stringi_hash_functor> m_members;
     weak_ptr<player> m_player;
+    int m_garbageStamp = 0;
 };
 
 /// object as T when it answers T's class id, else null (also for null).

@@ -122,6 +122,8 @@ public:
     bool on_event(const event_id& id) override;
     /// Advances the records of the current state; a button always stays in the advance walk.
     void advance(float deltaSeconds) override;
+    /// Marks the button, its members and the instances of every state.
+    void this_alive() override;
     void display() override;
     void get_bound(rect* bound) override;
     /// The button when a hit-state record is under the point (twips, parent space), else null.

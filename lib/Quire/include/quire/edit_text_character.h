@@ -43,11 +43,17 @@ public:
     void set_text_value(const qu_string& text, bool html);
     const qu_string& get_text_value() const { return m_text; }
     bool is_html() const { return m_html; }
+    /// While the root buffers text, queues the field to be drawn after every shape; the glyphs
+    /// themselves are the text layer's.
+    void display() override;
+    /// How often the field was asked to draw itself outside the root's queue.
+    int get_draw_count() const { return m_draw_count; }
 
 private:
     smart_ptr<edit_text_character_def> m_def;
     qu_string m_text;
     bool m_html = false;
+    int m_draw_count = 0;
 };
 
 }  // namespace quire

@@ -12,6 +12,7 @@ namespace quire
 
 class action_executor;
 class as_object;
+class as_value;
 class as_stage;
 class character;
 class character_def;
@@ -33,6 +34,15 @@ using file_opener_function = qu_file* (*)(const char* path);
 /// Sets the opener through which every player opens movies (null: none).
 void register_file_opener_callback(file_opener_function opener);
 
+/// The number of properties the get-property and set-property actions address (0 to 21).
+inline constexpr int PROPERTY_COUNT = 22;
+/// object's member named by the movie format's property number; undefined when it has none.
+/// A number outside 0..21 is logged and answers undefined.
+as_value get_property(as_object* object, int propertyNumber);
+/// Sets object's member named by the property number; a number outside 0..21 is logged and
+/// changes nothing.
+void set_property(as_object* object, int propertyNumber, const as_value& value);
+
 /// The owner of a running movie's script objects: the heap of objects subject to collection,
 /// the work stack of display-list walks, the blend-mode stack and the pools of unused
 /// characters. Main thread only.
@@ -46,10 +56,26 @@ public:
     /// The context, or null; not owned.
     player_context* get_context() const { return m_context.get(); }
 
-    /// Keeps a reference to object until the heap is cleared.
+    /// Keeps a reference to object until the heap is cleared or a collection finds it
+    /// unreachable.
     void add_to_heap(as_object* object);
     /// Drops every heap reference.
     void clear_heap();
+    /// Objects on the heap.
+    int get_heap_size() const { return m_heap.size(); }
+
+    /// The stamp of the running collection pass; objects marked with another are garbage.
+    int get_garbage_stamp() const { return m_garbageStamp; }
+    /// Starts a collection pass: a new stamp, which no object carries yet.
+    void set_as_garbage();
+    /// Ends a pass: the global objects mark what they reach, then every heap object without the
+    /// pass's stamp leaves the heap, dropping what it holds first when something else still
+    /// holds it (so cycles through it break).
+    void clear_garbage();
+
+    /// The name=value pairs (separated by ',') given to the root clip before its first frame.
+    const qu_string& get_flash_vars() const { return m_flashVars; }
+    void set_flash_vars(const char* pairs) { m_flashVars = pairs; }
 
     /// The definition of the movie at path, read once and then kept in the player's library
     /// (letter case of the path ignored); null (logged) when it cannot be opened, its reading
@@ -113,10 +139,15 @@ public:
     const std::uint32_t* get_glyph_cache_generations(int cache) const;
 
 private:
+    /// Fills the global object with the player's globals.
+    void action_init();
+
     smart_ptr<player_context> m_context;
     array<smart_ptr<as_object>> m_heap;
     qu_string m_workdir;
     hash<qu_stringi, smart_ptr<movie_def_impl>, stringi_hash_functor> m_library;
+    qu_string m_flashVars;
+    int m_garbageStamp = 1;
     /// The paths being read, so an import cycle fails instead of recursing.
     array<qu_stringi> m_loading;
     smart_ptr<as_object> m_global;

@@ -185,6 +185,43 @@ public:
     int get_movie_width() override;
     int get_movie_height() override;
 
+    // ---- Through the root ----
+
+    /// The root's mouse sample (movie pixels); zeros without a root.
+    void get_mouse_state(int* x, int* y, int* buttons) override;
+    float get_pixel_scale() override;
+    void set_background_color(const rgba& color) override;
+    float get_background_alpha() override;
+    /// The root's single drag state; setting it also marks the dragged character for advance.
+    void get_drag_state(drag_state* state) override;
+    void set_drag_state(const drag_state& state) override;
+    /// Ends the movie's drag; only the root clip may be asked (logged and ignored otherwise).
+    void stop_drag() override;
+    /// The root's frame rate; rates outside 1..120 are ignored.
+    void set_fps(float rate);
+    /// A clip of movie in this clip's place below the parent (named and placed as this one);
+    /// null (logged) for the root clip. Not owned.
+    character* replace_me(movie_definition_sub* movie) override;
+
+    // ---- Entry points of the game, on the root clip only ----
+
+    /// Stores value as a string at the variable path; a null path or value is logged.
+    void set_variable(const char* path, const char* value) override;
+    void set_variable(const char* path, const wchar_t* value) override;
+    /// The text of the variable at path; valid until the next call on any clip.
+    const char* get_variable(const char* path) override;
+    /// Draws engine content at the character the variable path names.
+    void attach_display_callback(const char* path, display_callback callback, void* user) override;
+    /// Calls the clip's script method name with count values; its text result, else empty.
+    qu_string call_method(const char* name, as_value* values, int count) override;
+    using character::call_method;
+
+    // ---- Garbage collection ----
+
+    /// Marks the clip, its members, children, canvas, frame scripts and environment.
+    void this_alive() override;
+    void clear_refs(as_object_set* visited, as_object* target) override;
+
 private:
     /// Makes a child of the definition under id, named unless name is empty; null (logged as
     /// what) for an unknown id.
@@ -218,6 +255,8 @@ private:
     smart_ptr<as_function> m_pending_frame_script;
     /// The generic character showing the drawing canvas, or null.
     smart_ptr<character> m_canvas;
+    /// The last answer of get_variable.
+    qu_string m_variable_answer;
     std::int16_t m_current_frame = 0;
     play_state m_play_state = PLAY;
     bool m_has_enter_frame_handler = false;

@@ -18,6 +18,8 @@ using texture_loader_callback = ferrix::video::ITexture* (*)(const char* name, i
 
 /// Replaces the process-wide texture loader (null: none). Main thread only.
 void register_texture_loader_callback(texture_loader_callback callback);
+/// The registered texture loader, or null.
+texture_loader_callback get_texture_loader_callback();
 
 /// Asks the texture loader for a texture in place of definition's bitmap exported under name
 /// from movie; nothing without a loader or when it answers null.

@@ -1,6 +1,14 @@
+// Name and path resolution of ActionScript. A plain name is looked up in the with blocks, the
+// locals of every running function, the target, the standard names and _global, in that order;
+// a path's target part is resolved from the target and, when reading only, from _global.
 #include "quire/as_environment.h"
 
+#include "quire/as_stage.h"
+#include "quire/character.h"
 #include "quire/player.h"
+
+#include <cassert>
+#include <cstring>
 
 namespace quire
 {
@@ -10,6 +18,329 @@ as_environment::as_environment(player* owner) : m_player(owner) {}
 const as_value& as_environment::bottom(int index) const
 {
     return index >= 0 && index < m_stack.size() ? m_stack[index] : as_value::s_undefined;
+}
+
+void as_environment::drop(int count)
+{
+    for (int i = 0; i < count && !m_stack.empty(); ++i)
+    {
+        m_stack.pop_back();
+    }
+}
+
+// ---- Targets ----
+
+void as_environment::set_target(const as_value& target, character* fallback)
+{
+    if (target.is_string() && target.to_tu_string().length() == 0)
+    {
+        set_target(fallback);
+        return;
+    }
+    character* named = cast_to<character>(find_target(target));
+    if (named != nullptr)
+    {
+        set_target(named);
+    }
+}
+
+as_object* as_environment::find_target(const qu_string& path) const
+{
+    as_object* target = get_target();
+    return target != nullptr ? target->find_target(path) : nullptr;
+}
+
+as_object* as_environment::find_target(const as_value& value) const
+{
+    if (value.is_string())
+    {
+        return find_target(value.to_tu_string());
+    }
+    return value.get_type() == as_value::OBJECT ? value.to_object() : nullptr;
+}
+
+// ---- Variables ----
+
+bool as_environment::parse_path(const qu_string& path, qu_string* targetPath, qu_string* variable)
+{
+    const char* text = path.c_str();
+    const char* colon = std::strrchr(text, ':');
+    if (colon != nullptr)
+    {
+        int targetEnd = static_cast<int>(colon - text);
+        // "/a/b/:x" names the target "/a/b"; "/:x" keeps its "/".
+        if (targetEnd > 1 && text[targetEnd - 1] == '/')
+        {
+            --targetEnd;
+        }
+        *targetPath = qu_string(text, targetEnd);
+        *variable = qu_string(colon + 1);
+        return true;
+    }
+    const char* dot = std::strrchr(text, '.');
+    if (dot == nullptr)
+    {
+        return false;
+    }
+    *targetPath = qu_string(text, static_cast<int>(dot - text));
+    *variable = qu_string(dot + 1);
+    return true;
+}
+
+as_value as_environment::get_variable(const qu_string& path,
+                                      const array<with_stack_entry>& withStack,
+                                      int* foundIndex) const
+{
+    qu_string targetPath;
+    qu_string name;
+    if (!parse_path(path, &targetPath, &name))
+    {
+        return get_variable_raw(path, withStack, foundIndex);
+    }
+    as_object* target = find_target(targetPath);
+    if (target == nullptr)
+    {
+        player* owner = get_player();
+        target = owner != nullptr ? owner->get_global()->find_target(targetPath) : nullptr;
+    }
+    as_value value;
+    if (target == nullptr || !target->get_member(qu_stringi(name), &value))
+    {
+        return as_value();
+    }
+    return value;
+}
+
+as_value as_environment::get_variable_raw(const qu_string& name,
+                                          const array<with_stack_entry>& withStack,
+                                          int* foundIndex) const
+{
+    as_value value;
+    const qu_stringi key(name);
+    for (int i = withStack.size() - 1; i >= 0; --i)
+    {
+        as_object* object = withStack[i].m_object.get();
+        if (object != nullptr && object->get_member(key, &value))
+        {
+            if (foundIndex != nullptr)
+            {
+                *foundIndex = i;
+            }
+            return value;
+        }
+    }
+    const int local = find_local(name, true);
+    if (local >= 0)
+    {
+        return m_local_frames[local].m_value;
+    }
+    as_object* target = get_target();
+    if (target != nullptr && target->get_member(key, &value))
+    {
+        return value;
+    }
+    if (get_standard_variable(name, &value))
+    {
+        return value;
+    }
+    player* owner = get_player();
+    if (owner != nullptr && owner->get_global()->get_member(key, &value))
+    {
+        return value;
+    }
+    return as_value();
+}
+
+bool as_environment::get_standard_variable(const qu_string& name, as_value* value) const
+{
+    const qu_stringi key(name);
+    player* owner = get_player();
+    if (key == qu_stringi("this"))
+    {
+        value->set_as_object(cast_to<character>(get_target()));
+    }
+    else if (owner == nullptr)
+    {
+        return false;
+    }
+    else if (key == qu_stringi("_root") || key == qu_stringi("_level0"))
+    {
+        value->set_as_object(owner->get_root_movie());
+    }
+    else if (key == qu_stringi("_global"))
+    {
+        value->set_as_object(owner->get_global());
+    }
+    else if (key == qu_stringi("Stage"))
+    {
+        value->set_as_object(owner->get_stage());
+    }
+    else
+    {
+        return false;
+    }
+    return true;
+}
+
+void as_environment::set_variable(const qu_string& path, const as_value& value,
+                                  const array<with_stack_entry>& withStack)
+{
+    qu_string targetPath;
+    qu_string name;
+    if (!parse_path(path, &targetPath, &name))
+    {
+        set_variable_raw(path, value, withStack);
+        return;
+    }
+    // Writing has no _global fallback: a path that does not resolve stores nothing.
+    character* target = cast_to<character>(find_target(targetPath));
+    if (target != nullptr)
+    {
+        target->set_member(qu_stringi(name), value);
+    }
+}
+
+void as_environment::set_variable_raw(const qu_string& name, const as_value& value,
+                                      const array<with_stack_entry>& withStack)
+{
+    const qu_stringi key(name);
+    for (int i = withStack.size() - 1; i >= 0; --i)
+    {
+        as_object* object = withStack[i].m_object.get();
+        as_value existing;
+        if (object != nullptr && object->get_member(key, &existing))
+        {
+            object->set_member(key, value);
+            return;
+        }
+    }
+    const int local = find_local(name, true);
+    if (local >= 0)
+    {
+        m_local_frames[local].m_value = value;
+        return;
+    }
+    as_object* target = get_target();
+    if (target != nullptr)
+    {
+        target->set_member(key, value);
+        return;
+    }
+    add_local(name, value);
+}
+
+// ---- Locals ----
+
+int as_environment::find_local(const qu_string& name, bool searchAllFrames) const
+{
+    for (int i = m_local_frames.size() - 1; i >= 0; --i)
+    {
+        const qu_string& slotName = m_local_frames[i].m_name;
+        if (slotName.length() == 0 && !searchAllFrames)
+        {
+            return -1;
+        }
+        if (slotName.length() > 0 && std::strcmp(slotName.c_str(), name.c_str()) == 0)
+        {
+            return i;
+        }
+    }
+    return -1;
+}
+
+void as_environment::add_local(const qu_string& name, const as_value& value)
+{
+    assert(name.length() > 0 && "varname.length() > 0");
+    if (name.length() == 0)
+    {
+        return;
+    }
+    m_local_frames.push_back(frame_slot{name, value});
+}
+
+void as_environment::declare_local(const qu_string& name)
+{
+    if (find_local(name, false) < 0)
+    {
+        add_local(name, as_value());
+    }
+}
+
+void as_environment::set_local(const qu_string& name, const as_value& value)
+{
+    const int local = find_local(name, false);
+    if (local >= 0)
+    {
+        m_local_frames[local].m_value = value;
+        return;
+    }
+    add_local(name, value);
+}
+
+void as_environment::push_frame_barrier()
+{
+    m_local_frames.push_back(frame_slot{});
+}
+
+void as_environment::pop_frame()
+{
+    while (!m_local_frames.empty())
+    {
+        const bool barrier = m_local_frames.back().m_name.length() == 0;
+        m_local_frames.pop_back();
+        if (barrier)
+        {
+            return;
+        }
+    }
+}
+
+// ---- Collection ----
+
+void as_environment::this_alive() const
+{
+    for (int i = 0; i < m_stack.size(); ++i)
+    {
+        if (as_object* object = m_stack[i].to_object())
+        {
+            object->this_alive();
+        }
+    }
+    for (int i = 0; i < m_local_frames.size(); ++i)
+    {
+        if (as_object* object = m_local_frames[i].m_value.to_object())
+        {
+            object->this_alive();
+        }
+    }
+}
+
+void as_environment::clear_refs(as_object_set* visited, as_object* object)
+{
+    if (get_target() == object)
+    {
+        m_target = nullptr;
+    }
+    auto clear = [visited, object](as_value* value)
+    {
+        as_object* held = value->to_object();
+        if (held == object && held != nullptr)
+        {
+            value->set_undefined();
+        }
+        else if (held != nullptr)
+        {
+            held->clear_refs(visited, object);
+        }
+    };
+    for (int i = 0; i < m_stack.size(); ++i)
+    {
+        clear(&m_stack[i]);
+    }
+    for (int i = 0; i < m_local_frames.size(); ++i)
+    {
+        clear(&m_local_frames[i].m_value);
+    }
 }
 
 }  // namespace quire

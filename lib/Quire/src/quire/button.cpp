@@ -338,6 +338,22 @@ void button_character_instance::advance(float deltaSeconds)
     }
 }
 
+void button_character_instance::this_alive()
+{
+    if (!mark_alive())
+    {
+        return;
+    }
+    mark_members_alive();
+    for (int i = 0; i < m_record_characters.size(); ++i)
+    {
+        if (character* instance = m_record_characters[i].get())
+        {
+            instance->this_alive();
+        }
+    }
+}
+
 void button_character_instance::display()
 {
     const array<button_record>& records = m_def->get_records();

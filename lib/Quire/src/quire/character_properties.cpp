@@ -124,12 +124,15 @@ bool character::read_standard_member(int member, as_value* value)
             return true;
         }
         case M_PARENT:
+        case M_DOTDOT:
             value->set_as_object(get_parent());
             return true;
-        case M_THIS:
+        case M_UNDERSCORE_THIS:
+        case M_DOT:
             value->set_as_object(this);
             return true;
         case M_ROOT:
+        case M_LEVEL0:
             value->set_as_object(get_root_movie());
             return true;
         case M_GLOBAL:

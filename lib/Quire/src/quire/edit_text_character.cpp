@@ -1,6 +1,7 @@
 #include "quire/edit_text_character.h"
 
 #include "quire/player.h"
+#include "quire/root.h"
 
 #include <cassert>
 
@@ -42,6 +43,16 @@ void edit_text_character::set_text_value(const qu_string& text, bool html)
 {
     m_text = text;
     m_html = html;
+}
+
+void edit_text_character::display()
+{
+    root* movieRoot = get_root();
+    if (movieRoot != nullptr && movieRoot->queue_buffered_text(this))
+    {
+        return;
+    }
+    ++m_draw_count;
 }
 
 }  // namespace quire

@@ -55,7 +55,7 @@ root* movie_def_impl::create_root()
                   owner == nullptr ? "a player" : "frames");
         return nullptr;
     }
-    auto* movieRoot = new root(nullptr);
+    auto* movieRoot = new root(owner, this);
     sprite_instance* clip = owner->create_sprite_instance(this, movieRoot, nullptr, -1);
     clip->set_member(qu_stringi("$version"),
                      as_value(*s_static_strings.get(qu_string(s_quire_version))));

@@ -3,6 +3,7 @@
 #include "quire/as_object.h"
 #include "quire/as_stage.h"
 #include "quire/edit_text_character.h"
+#include "quire/fn_call.h"
 #include "quire/generic_character.h"
 #include "quire/movie_def_impl.h"
 #include "quire/player_context.h"
@@ -14,6 +15,22 @@
 namespace quire
 {
 
+namespace
+{
+
+/// getActiveController(): the controller of the running movie's last cursor sample.
+void as_global_get_active_controller(const fn_call& call)
+{
+    player* owner = call.env != nullptr ? call.env->get_player() : nullptr;
+    root* movieRoot = owner != nullptr ? owner->get_root() : nullptr;
+    if (call.result != nullptr)
+    {
+        call.result->set_double(movieRoot != nullptr ? movieRoot->get_active_controller() : 0);
+    }
+}
+
+}  // namespace
+
 player::player(player_context* context) : m_context(context)
 {
     if (context != nullptr)
@@ -22,6 +39,16 @@ player::player(player_context* context) : m_context(context)
     }
     m_global = new as_object(this);
     m_stage = new as_stage(this);
+    action_init();
+}
+
+void player::action_init()
+{
+    // The globals the movie layer provides; the script layer adds its classes and functions.
+    m_global->set_member(qu_stringi("$version"), as_value("quire"));
+    as_value function;
+    function.set_as_c_function(as_global_get_active_controller);
+    m_global->set_member(qu_stringi("getActiveController"), function);
 }
 
 player::~player()
@@ -79,6 +106,33 @@ void player::clear_heap()
     m_heap.clear();
 }
 
+void player::set_as_garbage()
+{
+    ++m_garbageStamp;
+}
+
+void player::clear_garbage()
+{
+    m_global->this_alive();
+    m_stage->this_alive();
+    for (int i = m_heap.size() - 1; i >= 0; --i)
+    {
+        as_object* object = m_heap[i].get();
+        if (object == nullptr || object->get_garbage_stamp() == m_garbageStamp)
+        {
+            continue;
+        }
+        if (object->get_ref_count() > 1)
+        {
+            as_object_set visited;
+            object->clear_refs(&visited, object);
+        }
+        // Swap-removal: the order of the heap does not matter.
+        m_heap[i] = m_heap.back();
+        m_heap.pop_back();
+    }
+}
+
 character* player::reuse_pooled(array<smart_ptr<character>>* pool, character* parent, int id)
 {
     smart_ptr<character> reused = pool->back();
@@ -88,6 +142,7 @@ character* player::reuse_pooled(array<smart_ptr<character>>* pool, character* pa
     {
         add_to_heap(reused.get());
     }
+    reused->this_alive();
     return reused.get();
 }
 

@@ -7,6 +7,7 @@
 #include "quire/player.h"
 #include "quire/sprite_definition.h"
 #include "quire/sprite_instance.h"
+#include "quire/standard_method_map.h"
 
 #include <cfloat>
 
@@ -284,7 +285,7 @@ bool sprite_instance::get_member(const qu_stringi& name, as_value* value)
         value->set_as_object(child);
         return true;
     }
-    if (character::get_member(name, value))
+    if (character::get_member(name, value) || get_builtin(BUILTIN_SPRITE_METHOD, name, value))
     {
         return true;
     }

@@ -10,53 +10,65 @@ namespace quire
 namespace
 {
 
-struct named_member
-{
-    const char* name;
-    standard_member member;
-};
-
-constexpr named_member STANDARD_MEMBERS[] = {
-    {"_x", M_X},
-    {"_y", M_Y},
-    {"_xscale", M_XSCALE},
-    {"_yscale", M_YSCALE},
-    {"_alpha", M_ALPHA},
-    {"_visible", M_VISIBLE},
-    {"_width", M_WIDTH},
-    {"_height", M_HEIGHT},
-    {"_rotation", M_ROTATION},
-    {"_target", M_TARGET},
-    {"_name", M_NAME},
-    {"_droptarget", M_DROPTARGET},
-    {"_url", M_URL},
-    {"_highquality", M_HIGHQUALITY},
-    {"_focusrect", M_FOCUSRECT},
-    {"_soundbuftime", M_SOUNDBUFTIME},
-    {"_xmouse", M_XMOUSE},
-    {"_ymouse", M_YMOUSE},
-    {"_parent", M_PARENT},
-    {"..", M_PARENT},
-    {"_this", M_THIS},
-    {".", M_THIS},
-    {"_root", M_ROOT},
-    {"_level0", M_ROOT},
-    {"_global", M_GLOBAL},
-    {"Stage", M_STAGE},
-    {"_currentframe", M_CURRENTFRAME},
-    {"_totalframes", M_TOTALFRAMES},
-    {"_framesloaded", M_FRAMESLOADED},
+/// The names by number.
+constexpr const char* STANDARD_MEMBER_NAMES[STANDARD_MEMBER_COUNT] = {
+    "_x",
+    "_y",
+    "_xscale",
+    "_yscale",
+    "_currentframe",
+    "_totalframes",
+    "_alpha",
+    "_visible",
+    "_width",
+    "_height",
+    "_rotation",
+    "_target",
+    "_framesloaded",
+    "_name",
+    "_droptarget",
+    "_url",
+    "_highquality",
+    "_focusrect",
+    "_soundbuftime",
+    "_xmouse",
+    "_ymouse",
+    "_parent",
+    "text",
+    "htmlText",
+    "textWidth",
+    "textHeight",
+    "textColor",
+    "border",
+    "multiline",
+    "wordWrap",
+    "type",
+    "backgroundColor",
+    "_this",
+    "this",
+    "_root",
+    ".",
+    "..",
+    "_level0",
+    "_global",
+    "Stage",
+    "enabled",
+    "transform",
+    "matrix",
+    "concatenatedMatrix",
+    "colorTransform",
+    "concatenatedColorTransform",
 };
 
 }  // namespace
 
 standard_member get_standard_member(const qu_stringi& name)
 {
-    for (const named_member& entry : STANDARD_MEMBERS)
+    for (int member = 0; member < STANDARD_MEMBER_COUNT; ++member)
     {
-        if (strcasecmp(entry.name, name.c_str()) == 0)
+        if (strcasecmp(STANDARD_MEMBER_NAMES[member], name.c_str()) == 0)
         {
-            return entry.member;
+            return static_cast<standard_member>(member);
         }
     }
     return M_INVALID;

@@ -19,6 +19,11 @@ void register_texture_loader_callback(texture_loader_callback callback)
     s_texture_loader = callback;
 }
 
+texture_loader_callback get_texture_loader_callback()
+{
+    return s_texture_loader;
+}
+
 void substitute_bitmap_character(const char* name, bitmap_character_def* definition,
                                  movie_definition_sub*)
 {

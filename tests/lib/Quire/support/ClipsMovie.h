@@ -35,6 +35,8 @@ struct LoadedClipsMovie
         movieRoot = nullptr;
         owner->clear_unused_instances();
         owner->clear_heap();
+        // Clips freed with the heap return to the pools holding their movies.
+        owner->clear_unused_instances();
         owner->clear_library();
         EXPECT_TRUE(MenuFileSystem::SetRoot(QUIRE_FIXTURE_DIR));
         quire::register_file_opener_callback(nullptr);

@@ -1,0 +1,63 @@
+// The process-wide tables of built-in methods, one per kind of object, made on first use. The
+// game registers its native functions in the table every object consults.
+#include "quire/standard_method_map.h"
+
+#include "quire/hash.h"
+#include "quire/hash_functions.h"
+#include "quire/log.h"
+#include "quire/qu_string.h"
+
+#include <memory>
+
+namespace quire
+{
+
+namespace
+{
+
+using method_table = hash<qu_stringi, as_value, stringi_hash_functor>;
+
+/// The tables by kind; null until a method of that kind is stored.
+std::unique_ptr<method_table> s_standard_method_map[BUILTIN_COUNT];
+
+}  // namespace
+
+bool get_builtin(int kind, const qu_stringi& name, as_value* value)
+{
+    if (kind < 0 || kind >= BUILTIN_COUNT || !s_standard_method_map[kind])
+    {
+        return false;
+    }
+    return s_standard_method_map[kind]->get(name, value);
+}
+
+void set_builtin(int kind, const qu_stringi& name, const as_value& value)
+{
+    if (kind < 0 || kind >= BUILTIN_COUNT)
+    {
+        log_error("quire: no built-in methods of kind %d\n", kind);
+        return;
+    }
+    if (!s_standard_method_map[kind])
+    {
+        s_standard_method_map[kind] = std::make_unique<method_table>();
+    }
+    (*s_standard_method_map[kind])[name] = value;
+}
+
+void register_as_native_function(const char* name, as_c_function_ptr function)
+{
+    as_value value;
+    value.set_as_c_function(function);
+    set_builtin(BUILTIN_OBJECT_METHOD, qu_stringi(name), value);
+}
+
+void clear_standard_method_map()
+{
+    for (std::unique_ptr<method_table>& table : s_standard_method_map)
+    {
+        table.reset();
+    }
+}
+
+}  // namespace quire
