@@ -9,6 +9,7 @@
 #include "ferrix/gui/IGUISkin.h"
 #include "ferrix/gui/IGUISpriteBank.h"
 #include "ferrix/io/IAttributes.h"
+#include "ferrix/os/Printer.h"
 #include "ferrix/os/Timer.h"
 #include "gui/GUIIndexedName.h"
 
@@ -468,9 +469,15 @@ void CGUIContextMenu::deserializeAttributes(io::IAttributes* in,
 {
     IGUIContextMenu::deserializeAttributes(in, options);
     Pos = in->getPosition2d("Position");
-    // An index out of range (a negative one included) is ignored by setSubMenu.
     if (auto* parent = dynamic_cast<CGUIContextMenu*>(Parent))
-        parent->setSubMenu(static_cast<u32>(in->getInt("ParentItem")), this);
+    {
+        const s32 item = in->getInt("ParentItem");
+        if (item < 0 || static_cast<u32>(item) >= parent->getItemCount())
+            os::Printer::log("Sub menu names no item of its menu; not attached", "ParentItem",
+                             ELL_WARNING);
+        else
+            parent->setSubMenu(static_cast<u32>(item), this);
+    }
     Items.clear();
     // The items are laid out once at the end; a long list from a file costs no more.
     const s32 count = readEntryCount(*in, "ItemCount", getTypeName());

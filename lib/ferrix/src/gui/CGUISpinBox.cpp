@@ -9,6 +9,7 @@
 #include "ferrix/gui/IGUIEnvironment.h"
 #include "ferrix/gui/IGUISkin.h"
 #include "ferrix/io/IAttributes.h"
+#include "ferrix/os/Printer.h"
 #include "gui/GUIEventPost.h"
 
 #include <algorithm>
@@ -259,7 +260,11 @@ void CGUISpinBox::deserializeAttributes(io::IAttributes* in,
     IGUISpinBox::deserializeAttributes(in, options);
     setRange(in->getFloat("Min"), in->getFloat("Max"));
     setStepSize(in->getFloat("Step"));
-    setDecimalPlaces(in->getInt("DecimalPlaces"));
+    const s32 places = in->getInt("DecimalPlaces");
+    if (places < -1 || places > MAX_DECIMAL_PLACES)
+        os::Printer::log("Spin box decimal places out of range; cut", "DecimalPlaces",
+                         ELL_WARNING);
+    setDecimalPlaces(places);
 }
 
 }  // namespace ferrix::gui
