@@ -52,7 +52,8 @@ CGUIComboBox::CGUIComboBox(IGUIEnvironment* environment, IGUIElement* parent, s3
     const s32 w = rectangle.getWidth();
     const s32 h = rectangle.getHeight();
     IGUISkin* skin = environment->getSkin();
-    const s32 bw = skin != nullptr ? skin->getSize(EGDS_WINDOW_BUTTON_WIDTH) : DEFAULT_BUTTON_WIDTH_PX;
+    const s32 bw =
+        skin != nullptr ? skin->getSize(EGDS_WINDOW_BUTTON_WIDTH) : DEFAULT_BUTTON_WIDTH_PX;
     m_dropButton = environment->addButton({w - bw - 2, 2, w - 2, h - 2}, this, -1, L"");
     if (IGUISpriteBank* bank = skin != nullptr ? skin->getSpriteBank() : nullptr)
     {
@@ -278,8 +279,7 @@ bool CGUIComboBox::onGUI(const SEvent& event)
     if (kind == EGUI_EVENT_KIND::focusLost)
     {
         const IGUIElement* next = event.GUIEvent.Element;
-        if (m_dropList != nullptr &&
-            (Environment->hasFocus(m_dropList) || isInsideList(caller)) &&
+        if (m_dropList != nullptr && (Environment->hasFocus(m_dropList) || isInsideList(caller)) &&
             (next == nullptr || (next != this && next != m_dropButton && !isInsideList(next))))
             openCloseMenu();
         return false;
@@ -352,7 +352,8 @@ void CGUIComboBox::deserializeAttributes(io::IAttributes* in,
     clear();
     const s32 count = readEntryCount(*in, "ItemCount", getTypeName());
     for (s32 i = 0; i < count; ++i)
-        (void)addItem(in->getStringW(indexedName("Item", static_cast<u32>(i), "Text").c_str()).c_str());
+        (void)addItem(
+            in->getStringW(indexedName("Item", static_cast<u32>(i), "Text").c_str()).c_str());
     setSelected(in->getInt("Selected"));
 }
 

@@ -41,8 +41,7 @@ constexpr s32 HIGHLIGHT_INSET_PX = 5;
 // ---- Construction ----
 
 CGUIContextMenu::CGUIContextMenu(IGUIEnvironment* environment, IGUIElement* parent, s32 id,
-                                 const core::rect<s32>& rectangle, bool getFocus,
-                                 bool allowFocus)
+                                 const core::rect<s32>& rectangle, bool getFocus, bool allowFocus)
     : IGUIContextMenu(EGUIET_CONTEXT_MENU, environment, parent, id, rectangle),
       Pos(rectangle.upperLeftCorner),
       AllowFocus(allowFocus)
@@ -174,8 +173,8 @@ void CGUIContextMenu::closeAllSubMenus()
 
 bool CGUIContextMenu::hasOpenSubMenu() const
 {
-    return std::any_of(Items.begin(), Items.end(), [](const SItem& item)
-                       { return item.SubMenu && item.SubMenu->isVisible(); });
+    return std::any_of(Items.begin(), Items.end(),
+                       [](const SItem& item) { return item.SubMenu && item.SubMenu->isVisible(); });
 }
 
 void CGUIContextMenu::setEventParent(IGUIElement* parent)
@@ -297,8 +296,9 @@ bool CGUIContextMenu::highlight(const core::position2d<s32>& p, bool canOpenSubM
 
 u32 CGUIContextMenu::sendClick(const core::position2d<s32>& p)
 {
-    const auto open = std::find_if(Items.begin(), Items.end(), [](const SItem& item)
-                                   { return item.SubMenu && item.SubMenu->isVisible(); });
+    const auto open =
+        std::find_if(Items.begin(), Items.end(),
+                     [](const SItem& item) { return item.SubMenu && item.SubMenu->isVisible(); });
     if (open != Items.end())
     {
         const u32 result = open->SubMenu->sendClick(p);
@@ -411,10 +411,10 @@ void CGUIContextMenu::draw()
         EGUI_DEFAULT_COLOR color = item.Enabled ? EGDC_BUTTON_TEXT : EGDC_GRAY_TEXT;
         if (highlighted)
         {
-            skin->draw2DRectangle(this, skin->getColor(EGDC_HIGH_LIGHT),
-                                  {a.upperLeftCorner.x + HIGHLIGHT_INSET_PX, r.upperLeftCorner.y,
-                                   a.lowerRightCorner.x - HIGHLIGHT_INSET_PX,
-                                   r.lowerRightCorner.y});
+            skin->draw2DRectangle(
+                this, skin->getColor(EGDC_HIGH_LIGHT),
+                {a.upperLeftCorner.x + HIGHLIGHT_INSET_PX, r.upperLeftCorner.y,
+                 a.lowerRightCorner.x - HIGHLIGHT_INSET_PX, r.lowerRightCorner.y});
             color = EGDC_HIGH_LIGHT_TEXT;
         }
         if (LastFont)

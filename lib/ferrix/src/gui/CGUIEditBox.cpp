@@ -274,8 +274,8 @@ void CGUIEditBox::copySelection() const
     if (m_passwordBox || !m_osOperator || !hasSelection())
         return;
     const s32 low = selectionLow();
-    const std::string utf8 = narrowToUTF8(Text.c_str() + low,
-                                          static_cast<std::size_t>(selectionHigh() - low));
+    const std::string utf8 =
+        narrowToUTF8(Text.c_str() + low, static_cast<std::size_t>(selectionHigh() - low));
     m_osOperator->copyToClipboard(utf8.c_str());
 }
 
@@ -367,8 +367,8 @@ void CGUIEditBox::inputChar(wchar_t c)
         if (hasSelection())
         {
             const s32 low = selectionLow();
-            Text.replace(static_cast<std::size_t>(low), static_cast<std::size_t>(selectionHigh() - low),
-                         1, c);
+            Text.replace(static_cast<std::size_t>(low),
+                         static_cast<std::size_t>(selectionHigh() - low), 1, c);
             m_cursorIndex = low + 1;
         }
         else

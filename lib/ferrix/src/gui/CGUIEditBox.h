@@ -20,8 +20,8 @@ class CGUIEditBox : public IGUIEditBox
 {
 public:
     /// text may be null (empty); a tab stop with the next free tab order.
-    CGUIEditBox(const wchar_t* text, bool border, IGUIEnvironment* environment,
-                IGUIElement* parent, core::s32 id, const core::rect<core::s32>& rectangle);
+    CGUIEditBox(const wchar_t* text, bool border, IGUIEnvironment* environment, IGUIElement* parent,
+                core::s32 id, const core::rect<core::s32>& rectangle);
     ~CGUIEditBox() override;
 
     bool onEvent(const SEvent& event) override;

@@ -248,8 +248,8 @@ s32 CGUIEditBox::getCursorPos(s32 x, s32 y)
             continue;
         s32 start = 0;
         const core::stringw text = isLaidOut() ? lineText(i, start) : core::stringw(Text);
-        s32 index = font->getCharacterFromPos(
-            text.c_str(), std::max(0, x + 3 - m_textRect.upperLeftCorner.x));
+        s32 index = font->getCharacterFromPos(text.c_str(),
+                                              std::max(0, x + 3 - m_textRect.upperLeftCorner.x));
         if (index == -1)
             index = static_cast<s32>(text.size());
         return start + index;
@@ -307,8 +307,7 @@ void CGUIEditBox::draw()
     IGUIEditBox::draw();
 }
 
-void CGUIEditBox::drawLines(IGUISkin& skin, IGUIFont& font, bool focus,
-                            const core::rect<s32>& clip)
+void CGUIEditBox::drawLines(IGUISkin& skin, IGUIFont& font, bool focus, const core::rect<s32>& clip)
 {
     const bool savedEnabled = m_overrideColorEnabled;
     const video::SColor savedColor = m_overrideColor;
@@ -336,8 +335,8 @@ void CGUIEditBox::drawLines(IGUISkin& skin, IGUIFont& font, bool focus,
         }
         s32 start = 0;
         const core::stringw text = m_passwordBox ? m_lines[0]
-                                   : laidOut      ? lineText(i, start)
-                                                  : core::stringw(Text);
+                                   : laidOut     ? lineText(i, start)
+                                                 : core::stringw(Text);
         font.draw(text.c_str(), m_textRect, textColor, false, true, &clip);
         if (!focus || !hasSelection() || i < firstMarked || i > lastMarked)
             continue;
@@ -354,10 +353,10 @@ void CGUIEditBox::drawLines(IGUISkin& skin, IGUIFont& font, bool focus,
         {
             const core::stringw marked =
                 text.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
-            font.draw(marked.c_str(), m_textRect,
-                      m_overrideColorEnabled ? m_overrideColor
-                                             : skin.getColor(EGDC_HIGH_LIGHT_TEXT),
-                      false, true, &clip);
+            font.draw(
+                marked.c_str(), m_textRect,
+                m_overrideColorEnabled ? m_overrideColor : skin.getColor(EGDC_HIGH_LIGHT_TEXT),
+                false, true, &clip);
         }
     }
     m_overrideColorEnabled = savedEnabled;

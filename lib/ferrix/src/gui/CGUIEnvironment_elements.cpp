@@ -188,8 +188,7 @@ IGUIContextMenu* CGUIEnvironment::addMenu(IGUIElement* parent, core::s32 id)
 
 IGUIToolBar* CGUIEnvironment::addToolBar(IGUIElement* parent, core::s32 id)
 {
-    return created<CGUIToolBar>(this, parentOrRoot(parent), id,
-                                core::rect<core::s32>(0, 0, 10, 10))
+    return created<CGUIToolBar>(this, parentOrRoot(parent), id, core::rect<core::s32>(0, 0, 10, 10))
         .get();
 }
 

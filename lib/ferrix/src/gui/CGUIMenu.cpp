@@ -36,8 +36,7 @@ void CGUIMenu::recalculateSize()
     if (font == nullptr)
     {
         if (Parent != nullptr)
-            RelativeRect = core::rect<s32>(0, 0,
-                                           Parent->getAbsolutePosition().lowerRightCorner.x,
+            RelativeRect = core::rect<s32>(0, 0, Parent->getAbsolutePosition().lowerRightCorner.x,
                                            skin != nullptr ? skin->getSize(EGDS_MENU_HEIGHT) : 0);
         return;
     }

@@ -36,8 +36,8 @@ constexpr s32 MAX_DECIMAL_PLACES = 30;
 /// Digits of a fraction that take part in the value; p(k) = 10^-k for k up to 15.
 constexpr std::size_t FRACTION_DIGITS = 15;
 constexpr std::array<double, FRACTION_DIGITS + 1> FRACTION_FACTORS = {
-    0.0,   1e-1,  1e-2,  1e-3,  1e-4,  1e-5,  1e-6,  1e-7,
-    1e-8,  1e-9,  1e-10, 1e-11, 1e-12, 1e-13, 1e-14, 1e-15};
+    0.0,  1e-1, 1e-2,  1e-3,  1e-4,  1e-5,  1e-6,  1e-7,
+    1e-8, 1e-9, 1e-10, 1e-11, 1e-12, 1e-13, 1e-14, 1e-15};
 /// An exponent beyond this already gives infinity or zero.
 constexpr double MAX_EXPONENT = 400.0;
 
@@ -262,8 +262,7 @@ void CGUISpinBox::deserializeAttributes(io::IAttributes* in,
     setStepSize(in->getFloat("Step"));
     const s32 places = in->getInt("DecimalPlaces");
     if (places < -1 || places > MAX_DECIMAL_PLACES)
-        os::Printer::log("Spin box decimal places out of range; cut", "DecimalPlaces",
-                         ELL_WARNING);
+        os::Printer::log("Spin box decimal places out of range; cut", "DecimalPlaces", ELL_WARNING);
     setDecimalPlaces(places);
 }
 

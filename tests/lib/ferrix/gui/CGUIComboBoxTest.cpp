@@ -1,8 +1,9 @@
+#include "gui/CGUIComboBox.h"
+
 #include "ferrix/SEvent.h"
 #include "ferrix/gui/IGUIButton.h"
 #include "ferrix/gui/IGUIListBox.h"
 #include "ferrix/io/IAttributes.h"
-#include "gui/CGUIComboBox.h"
 #include "gui/GUIEventLog.h"
 #include "gui/GUITestDevice.h"
 

@@ -1,8 +1,9 @@
 // The context menu and the menu bar with a fixed-width menu font (10 × 12 pixels a character).
+#include "gui/CGUIContextMenu.h"
+
 #include "ferrix/SEvent.h"
 #include "ferrix/gui/IGUISkin.h"
 #include "ferrix/io/IAttributes.h"
-#include "gui/CGUIContextMenu.h"
 #include "gui/CGUIMenu.h"
 #include "gui/FixedWidthFont.h"
 #include "gui/GUIEventLog.h"
@@ -30,7 +31,8 @@ struct MenuChoices : IEventReceiver
             event.GUIEvent.Kind == EGUI_EVENT_KIND::menuItemSelected)
         {
             auto* menu = static_cast<IGUIContextMenu*>(event.GUIEvent.Caller);
-            chosen.push_back(menu->getItemCommandId(static_cast<core::u32>(menu->getSelectedItem())));
+            chosen.push_back(
+                menu->getItemCommandId(static_cast<core::u32>(menu->getSelectedItem())));
         }
         return false;
     }

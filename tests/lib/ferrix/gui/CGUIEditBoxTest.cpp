@@ -1,11 +1,12 @@
 // The edit box driven by injected key, character and pointer events through the environment,
 // measured with a fixed-width font (10 × 12 pixels a character) and a clipboard in memory.
+#include "gui/CGUIEditBox.h"
+
 #include "ferrix/IOSOperator.h"
 #include "ferrix/SEvent.h"
 #include "ferrix/gui/IGUIEditBox.h"
 #include "ferrix/gui/IGUISkin.h"
 #include "ferrix/os/Timer.h"
-#include "gui/CGUIEditBox.h"
 #include "gui/FixedWidthFont.h"
 #include "gui/GUIEventLog.h"
 #include "gui/GUITestDevice.h"
@@ -193,8 +194,8 @@ TEST_F(CGUIEditBoxTest, TheCursorBlinksOnTheVirtualClock)
     {
         u32 timeMs;
         bool shown;
-    } cases[] = {{0, true},     {349, true},  {350, false},  {699, false},
-                 {700, true},   {1049, true}, {1050, false}};
+    } cases[] = {{0, true},   {349, true},  {350, false}, {699, false},
+                 {700, true}, {1049, true}, {1050, false}};
     for (const auto& c : cases)
     {
         os::Timer::setTime(c.timeMs);

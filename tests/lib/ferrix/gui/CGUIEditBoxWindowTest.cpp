@@ -6,6 +6,7 @@
 #include "ferrix/SEvent.h"
 #include "ferrix/gui/IGUIEditBox.h"
 #include "gui/GUITestDevice.h"
+
 #include "platform/GLView.h"
 #include "platform/ShellEvents.h"
 

@@ -287,7 +287,8 @@ const SHostileGUI HOSTILE[] = {
      },
      "GUI file hostile.gui: rectangle out of range; cut: Rect"},
     {"skin of two-million-pixel buttons under a message box",
-     [] {
+     []
+     {
          return std::string(R"(<ferrix_gui><attributes><enum name="Skin" value="windowsClassic"/>
 <int name="ButtonWidth" value="2000000"/><int name="ButtonHeight" value="1048576"/>
 <int name="WindowButtonWidth" value="1048576"/></attributes>
@@ -329,7 +330,8 @@ const SHostileGUI HOSTILE[] = {
     {"sub menu of an item its menu lacks",
      []
      {
-         return std::string(R"(<element type="contextMenu"><attributes><int name="ItemCount" value="1"/>
+         return std::string(
+             R"(<element type="contextMenu"><attributes><int name="ItemCount" value="1"/>
 <string name="Text0" value="a"/></attributes><element type="contextMenu"><attributes>
 <int name="ParentItem" value="99"/></attributes></element></element>)");
      },

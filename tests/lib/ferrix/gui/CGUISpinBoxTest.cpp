@@ -1,8 +1,9 @@
+#include "gui/CGUISpinBox.h"
+
 #include "ferrix/SEvent.h"
 #include "ferrix/gui/IGUIButton.h"
 #include "ferrix/gui/IGUIEditBox.h"
 #include "ferrix/gui/IGUISkin.h"
-#include "gui/CGUISpinBox.h"
 #include "gui/GUIEventLog.h"
 #include "gui/GUITestDevice.h"
 

@@ -46,7 +46,8 @@ TEST_F(CGUIToolBarTest, BarsStackBelowTheMenuBar)
     const s32 height = env().getSkin()->getSize(EGDS_MENU_HEIGHT);
     IGUIToolBar* first = env().addToolBar(window);
     IGUIToolBar* second = env().addToolBar(window);
-    EXPECT_EQ(first->getAbsolutePosition(), core::rect<s32>(0, menuBottom, 300, menuBottom + height));
+    EXPECT_EQ(first->getAbsolutePosition(),
+              core::rect<s32>(0, menuBottom, 300, menuBottom + height));
     EXPECT_EQ(second->getAbsolutePosition().upperLeftCorner.y, menuBottom + height);
 
     IGUIToolBar* alone = env().addToolBar(nullptr);

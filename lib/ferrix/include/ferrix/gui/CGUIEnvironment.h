@@ -128,8 +128,8 @@ public:
                             core::s32 id = -1) override;
     IGUISpinBox* addSpinBox(const wchar_t* text, const core::rect<core::s32>& rectangle,
                             IGUIElement* parent = nullptr, core::s32 id = -1) override;
-    IGUIComboBox* addComboBox(const core::rect<core::s32>& rectangle,
-                              IGUIElement* parent = nullptr, core::s32 id = -1) override;
+    IGUIComboBox* addComboBox(const core::rect<core::s32>& rectangle, IGUIElement* parent = nullptr,
+                              core::s32 id = -1) override;
     IGUIContextMenu* addContextMenu(const core::rect<core::s32>& rectangle,
                                     IGUIElement* parent = nullptr, core::s32 id = -1) override;
     IGUIContextMenu* addMenu(IGUIElement* parent = nullptr, core::s32 id = -1) override;

@@ -130,8 +130,7 @@ public:
     /// An empty context menu at the rectangle's corner that takes the focus and closes when it
     /// loses it.
     virtual IGUIContextMenu* addContextMenu(const core::rect<core::s32>& rectangle,
-                                            IGUIElement* parent = nullptr,
-                                            core::s32 id = -1) = 0;
+                                            IGUIElement* parent = nullptr, core::s32 id = -1) = 0;
     /// A menu bar along the top of parent, as wide as it.
     virtual IGUIContextMenu* addMenu(IGUIElement* parent = nullptr, core::s32 id = -1) = 0;
     /// A tool bar below the bars already at the top of parent.

@@ -25,11 +25,11 @@ public:
 
     /// A button after the last one, sized to image (texts and images may be null); it belongs
     /// to the tool bar, the returned pointer is not held.
-    virtual IGUIButton* addButton(core::s32 id = -1, const wchar_t* text = nullptr,
-                                  const wchar_t* toolTipText = nullptr,
-                                  const boost::intrusive_ptr<video::ITexture>& image = nullptr,
-                                  const boost::intrusive_ptr<video::ITexture>& pressedImage = nullptr,
-                                  bool isPushButton = false, bool useAlphaChannel = false) = 0;
+    virtual IGUIButton* addButton(
+        core::s32 id = -1, const wchar_t* text = nullptr, const wchar_t* toolTipText = nullptr,
+        const boost::intrusive_ptr<video::ITexture>& image = nullptr,
+        const boost::intrusive_ptr<video::ITexture>& pressedImage = nullptr,
+        bool isPushButton = false, bool useAlphaChannel = false) = 0;
 };
 
 }  // namespace gui
