@@ -240,6 +240,19 @@ TEST_F(CGUIEditBoxTest, MultiLineLinesAndVerticalMoves)
     ASSERT_EQ(box->getLines().size(), 1u) << "word wrap alone treats breaks as spaces";
 }
 
+TEST_F(CGUIEditBoxTest, WordWrapBreaksAtSpacesToFitTheWidth)
+{
+    // Words of 100 pixels in a box 200 wide (194 for text): one word a line.
+    box->setWordWrap(true);
+    box->setText(L"abcdefghij abcdefghij abcdefghij");
+    EXPECT_EQ(box->getLines(),
+              (std::vector<core::stringw>{L"abcdefghij", L"abcdefghij", L"abcdefghij"}));
+    EXPECT_EQ(box->getLineStarts(), (std::vector<s32>{0, 11, 22}));
+    press(KEY_DOWN);
+    EXPECT_EQ(box->getCursorIndex(), 11) << "word wrap with several lines moves by line";
+    EXPECT_EQ(box->getScrollX(), 0) << "a wrapped box never scrolls sideways";
+}
+
 TEST_F(CGUIEditBoxTest, ReturnInOneLinePostsEnterAndKeysItDoesNotUseClimb)
 {
     type(L"ok");
