@@ -5,6 +5,7 @@
 // that turned over the whole window and swaps; then the view context is current again.
 #include "platform/GLView.h"
 
+#include "SdlClipboard.h"
 #include "SdlEventTranslator.h"
 #include "platform/HeadlessGLContext.h"
 #include "platform/ShellEvents.h"
@@ -134,6 +135,7 @@ struct GLView::Impl
     SDL_GLContext context = nullptr;
     SDL_GameController* gamepad = nullptr;
     std::unique_ptr<SdlEventTranslator> translator;
+    SdlClipboard clipboard;
     float contentScale = 1.0f;
     int turn = 0;
     bool keepPresented = false;
@@ -401,6 +403,8 @@ bool GLView::Impl::openWindow()
     }
     translator = std::make_unique<SdlEventTranslator>(
         static_cast<float>(config.widthPt), static_cast<float>(config.heightPt), config.scale);
+    // SDL starts with text input on where there is no on-screen keyboard.
+    translator->setTextInputActive(SDL_IsTextInputActive() == SDL_TRUE);
 
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
@@ -668,6 +672,12 @@ void GLView::setTextInput(bool on)
     {
         SDL_StopTextInput();
     }
+    m_impl->translator->setTextInputActive(on);
+}
+
+ferrix::IClipboard* GLView::getClipboard()
+{
+    return m_impl->window != nullptr ? &m_impl->clipboard : nullptr;
 }
 
 void GLView::pollEvents(IShellListener& listener)

@@ -266,6 +266,10 @@ void SdlEventTranslator::translate(const SDL_Event& event, IShellListener& liste
             key.shift = (event.key.keysym.mod & KMOD_SHIFT) != 0;
             key.control = (event.key.keysym.mod & KMOD_CTRL) != 0;
             key.character = KeyCharacter(event.key.keysym.sym, key.shift);
+            if (m_textInputActive && key.character >= ' ')
+            {
+                key.character = 0;
+            }
             listener.onKey(key);
             break;
         }

@@ -14,7 +14,8 @@ namespace platform
 
 /// Turns SDL events into IShellListener calls: fingers and the left mouse button become touches
 /// in view points, keys get the engine's codes, the game controller's axes are scaled to -1..1,
-/// typed text is passed on as UTF-8.
+/// typed text is passed on as UTF-8. While text input is on, printable keys carry no
+/// character: their text arrives once, as onTextInput.
 /// Mouse events that SDL synthesises from touches are dropped, so a finger is never seen twice.
 class SdlEventTranslator
 {
@@ -24,6 +25,8 @@ public:
 
     /// Reports event to listener; events of no interest are ignored.
     void translate(const SDL_Event& event, IShellListener& listener);
+    /// Whether the window system's text input is on (off at construction).
+    void setTextInputActive(bool active) { m_textInputActive = active; }
 
 private:
     void translateMouse(const SDL_Event& event, IShellListener& listener);
@@ -33,6 +36,7 @@ private:
     float m_contentScale;
     /// The left button is down: mouse motion moves the emulated touch.
     bool m_mouseTouchDown = false;
+    bool m_textInputActive = false;
 };
 
 }  // namespace platform

@@ -635,6 +635,11 @@ void EAGLView::onTextInput(const char* utf8)
 {
     if (!m_mytextfield.isFirstResponder())
     {
+        // Without the game's text entry the text goes to the engine, whose GUI types it.
+        if (m_device != nullptr)
+        {
+            (void)m_device->postTextFromUser(utf8);
+        }
         return;
     }
     m_mytextfield.insertText(utf8);

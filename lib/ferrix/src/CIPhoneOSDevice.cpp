@@ -3,6 +3,7 @@
 
 #include "ferrix/CTimer.h"
 #include "ferrix/FerrixGLView.h"
+#include "ferrix/IGLLayer.h"
 #include "ferrix/IOSOperator.h"
 #include "ferrix/debugger/CDebugger.h"
 #include "ferrix/memory/allocHooks.h"
@@ -60,7 +61,10 @@ CIPhoneOSDevice::CIPhoneOSDevice(const SCreationParameters& params) : IDevice(pa
     {
         std::snprintf(version, sizeof(version), "%s %s", name.sysname, name.release);
     }
-    m_osOperator = createOSOperator(version);
+    // The view's layer offers the window system's clipboard where a display exists.
+    FerrixGLView* view = FerrixGLView::FerrixViewInstance();
+    IGLLayer* layer = view != nullptr ? view->getLayer() : nullptr;
+    m_osOperator = createOSOperator(version, layer != nullptr ? layer->getClipboard() : nullptr);
     os::Printer::log(version, ELL_INFORMATION);
 
     // There is no application bundle on this platform: the working directory stays the

@@ -22,6 +22,7 @@
 #include "ferrix/scene/CSceneManager.h"
 #include "ferrix/video/C2DDriver.h"
 #include "ferrix/video/IVideoDriver.h"
+#include "gui/GUITextCodec.h"
 #include "video/CVideoModeList.h"
 
 #include <cstring>
@@ -161,6 +162,21 @@ bool IDevice::postEventFromUser(const SEvent& event, bool queued)
         return true;
     }
     return m_sceneManager != nullptr && m_sceneManager->postEventFromUser(event);
+}
+
+bool IDevice::postTextFromUser(const char* utf8)
+{
+    bool consumed = false;
+    for (const wchar_t c : gui::widenExternalText(utf8))
+    {
+        SEvent event{};
+        event.EventType = EET_KEY_INPUT_EVENT;
+        event.KeyInput.Char = static_cast<core::u32>(c);
+        event.KeyInput.Key = 0;
+        event.KeyInput.PressedDown = true;
+        consumed = postEventFromUser(event, false) || consumed;
+    }
+    return consumed;
 }
 
 void IDevice::setEventReceiver(IEventReceiver* receiver)

@@ -90,6 +90,8 @@ public:
     /// Windowed: draws the renderbuffer turned into the window and swaps. Headless: finishes
     /// the frame (and keeps its picture when asked).
     bool presentRenderbuffer(unsigned int renderbuffer) override;
+    /// SDL's clipboard while windowed; null headless.
+    ferrix::IClipboard* getClipboard() override;
 
     struct Impl;
 

@@ -13,6 +13,9 @@
 #include "Shell/CragfallAppDelegate.h"
 #include "support/ShellFixture.h"
 
+#include "ferrix/IDevice.h"
+#include "ferrix/gui/CGUIEnvironment.h"
+#include "ferrix/gui/IGUIEditBox.h"
 #include "ferrix/video/IVideoDriver.h"
 #include "platform/FrameClock.h"
 #include "platform/LocalGameKit.h"
@@ -238,6 +241,23 @@ TEST_F(EAGLViewTest, TypedTextFillsTheEntryAndReturnEndsIt)
     EXPECT_TRUE(m_view.m_userInteractionEnabled);
     EXPECT_STREQ(GSKeyboard::GetLastString(), "Zo\xC3\xAB\xE2\x82\xAC");
     GSKeyboard::ClearString();
+}
+
+TEST_F(EAGLViewTest, TypedTextWithoutTheEntryGoesToTheEngineGUI)
+{
+    ASSERT_FALSE(m_view.GetTextField().isFirstResponder());
+    ferrix::IDevice* device = m_view.GetDevice();
+    ferrix::gui::CGUIEnvironment* gui = device->getGUIEnvironment();
+    ASSERT_NE(gui, nullptr);
+    // The game's receiver takes every key first; without it the text reaches the GUI.
+    ferrix::IEventReceiver* game = device->getEventReceiver();
+    device->setEventReceiver(nullptr);
+    ferrix::gui::IGUIEditBox* box = gui->addEditBox(L"", {0, 0, 100, 20});
+    ASSERT_TRUE(gui->setFocus(box));
+    m_view.onTextInput("Zo\xC3\xAB");
+    EXPECT_STREQ(box->getText(), L"Zo\u00EB");
+    box->remove();
+    device->setEventReceiver(game);
 }
 
 TEST_F(EAGLViewTest, GameCenterRequestsSignInFirstAndHoldTheFrame)

@@ -91,6 +91,10 @@ public:
     /// to the user receiver, then the GUI environment, then the scene manager; true when
     /// one consumed it.
     bool postEventFromUser(const SEvent& event, bool queued);
+    /// Offers each character of typed text (UTF-8; when it is none, each byte as an unsigned
+    /// character) as a pressed key event with key code 0, as postEventFromUser does unqueued;
+    /// true when any was consumed.
+    bool postTextFromUser(const char* utf8);
     /// The receiver that gets every event first (not owned, null detaches); passed on to the
     /// logger and the GUI environment.
     void setEventReceiver(IEventReceiver* receiver);

@@ -3,6 +3,8 @@
 namespace ferrix
 {
 
+class IClipboard;
+
 /// What the engine's view (FerrixGLView) needs of the platform beneath it: the GL context the
 /// platform made for the view, and the drawable surface whose pixels the view's colour buffer
 /// is presented into. Implemented by the platform; main thread only.
@@ -28,6 +30,9 @@ public:
     /// context, of the drawable's size) on the surface. Called with the view's context current;
     /// it is current again when this returns. False when nothing could be shown.
     [[nodiscard]] virtual bool presentRenderbuffer(unsigned int renderbuffer) = 0;
+    /// The window system's clipboard (owned by the layer, living as long as it), or null where
+    /// there is none.
+    virtual IClipboard* getClipboard() { return nullptr; }
 };
 
 }  // namespace ferrix

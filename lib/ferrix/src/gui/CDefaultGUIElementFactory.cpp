@@ -2,11 +2,16 @@
 
 #include "ferrix/gui/IGUIButton.h"
 #include "ferrix/gui/IGUICheckBox.h"
+#include "ferrix/gui/IGUIComboBox.h"
+#include "ferrix/gui/IGUIContextMenu.h"
+#include "ferrix/gui/IGUIEditBox.h"
 #include "ferrix/gui/IGUIEnvironment.h"
 #include "ferrix/gui/IGUIImage.h"
 #include "ferrix/gui/IGUIListBox.h"
 #include "ferrix/gui/IGUIScrollBar.h"
+#include "ferrix/gui/IGUISpinBox.h"
 #include "ferrix/gui/IGUIStaticText.h"
+#include "ferrix/gui/IGUIToolBar.h"
 #include "ferrix/gui/IGUIWindow.h"
 #include "ferrix/os/Printer.h"
 #include "ferrix/video/ITexture.h"
@@ -35,6 +40,14 @@ IGUIElement* CDefaultGUIElementFactory::addGUIElement(EGUI_ELEMENT_TYPE type, IG
             return m_environment->addButton(r, parent, -1);
         case EGUIET_CHECK_BOX:
             return m_environment->addCheckBox(false, r, parent, -1);
+        case EGUIET_COMBO_BOX:
+            return m_environment->addComboBox(r, parent, -1);
+        case EGUIET_CONTEXT_MENU:
+            return m_environment->addContextMenu(r, parent, -1);
+        case EGUIET_MENU:
+            return m_environment->addMenu(parent, -1);
+        case EGUIET_EDIT_BOX:
+            return m_environment->addEditBox(nullptr, r, true, parent, -1);
         case EGUIET_IMAGE:
             return m_environment->addImage(nullptr, core::position2d<core::s32>(0, 0), true, parent,
                                            -1);
@@ -46,8 +59,12 @@ IGUIElement* CDefaultGUIElementFactory::addGUIElement(EGUI_ELEMENT_TYPE type, IG
             return m_environment->addModalScreen(parent);
         case EGUIET_SCROLL_BAR:
             return m_environment->addScrollBar(false, r, parent, -1);
+        case EGUIET_SPIN_BOX:
+            return m_environment->addSpinBox(L"0.0", r, parent, -1);
         case EGUIET_STATIC_TEXT:
             return m_environment->addStaticText(nullptr, r, false, true, parent, -1, false);
+        case EGUIET_TOOL_BAR:
+            return m_environment->addToolBar(parent, -1);
         case EGUIET_WINDOW:
             return m_environment->addWindow(r, false, nullptr, parent, -1);
         default:

@@ -4,13 +4,19 @@
 #include "gui/CDefaultGUIElementFactory.h"
 #include "gui/CGUIButton.h"
 #include "gui/CGUICheckBox.h"
+#include "gui/CGUIComboBox.h"
+#include "gui/CGUIContextMenu.h"
+#include "gui/CGUIEditBox.h"
 #include "gui/CGUIFont.h"
 #include "gui/CGUIImage.h"
 #include "gui/CGUIListBox.h"
+#include "gui/CGUIMenu.h"
 #include "gui/CGUIMessageBox.h"
 #include "gui/CGUIModalScreen.h"
 #include "gui/CGUIScrollBar.h"
+#include "gui/CGUISpinBox.h"
 #include "gui/CGUIStaticText.h"
+#include "gui/CGUIToolBar.h"
 #include "gui/CGUIWindow.h"
 
 #include <utility>
@@ -143,6 +149,47 @@ IGUICheckBox* CGUIEnvironment::addCheckBox(bool checked, const core::rect<core::
     if (text != nullptr)
         box->setText(text);
     return box.get();
+}
+
+IGUIEditBox* CGUIEnvironment::addEditBox(const wchar_t* text,
+                                         const core::rect<core::s32>& rectangle, bool border,
+                                         IGUIElement* parent, core::s32 id)
+{
+    return created<CGUIEditBox>(text, border, this, parentOrRoot(parent), id, rectangle).get();
+}
+
+IGUISpinBox* CGUIEnvironment::addSpinBox(const wchar_t* text,
+                                         const core::rect<core::s32>& rectangle,
+                                         IGUIElement* parent, core::s32 id)
+{
+    return created<CGUISpinBox>(text, this, parentOrRoot(parent), id, rectangle).get();
+}
+
+IGUIComboBox* CGUIEnvironment::addComboBox(const core::rect<core::s32>& rectangle,
+                                           IGUIElement* parent, core::s32 id)
+{
+    return created<CGUIComboBox>(this, parentOrRoot(parent), id, rectangle).get();
+}
+
+IGUIContextMenu* CGUIEnvironment::addContextMenu(const core::rect<core::s32>& rectangle,
+                                                 IGUIElement* parent, core::s32 id)
+{
+    return created<CGUIContextMenu>(this, parentOrRoot(parent), id, rectangle, true, true).get();
+}
+
+IGUIContextMenu* CGUIEnvironment::addMenu(IGUIElement* parent, core::s32 id)
+{
+    parent = parentOrRoot(parent);
+    const core::rect<core::s32>& area = parent->getAbsolutePosition();
+    return created<CGUIMenu>(this, parent, id,
+                             core::rect<core::s32>(0, 0, area.getWidth(), area.getHeight()))
+        .get();
+}
+
+IGUIToolBar* CGUIEnvironment::addToolBar(IGUIElement* parent, core::s32 id)
+{
+    return created<CGUIToolBar>(this, parentOrRoot(parent), id, core::rect<core::s32>(0, 0, 10, 10))
+        .get();
 }
 
 void CGUIEnvironment::registerGUIElementFactory(IGUIElementFactory* factory)

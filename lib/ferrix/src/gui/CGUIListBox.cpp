@@ -8,6 +8,7 @@
 #include "ferrix/os/Printer.h"
 #include "ferrix/os/Timer.h"
 #include "gui/CGUIScrollBar.h"
+#include "gui/GUIIndexedName.h"
 
 #include <string>
 #include <utility>
@@ -34,12 +35,6 @@ constexpr SColorLabels COLOR_LABELS[EGUI_LBC_COUNT] = {{"UseColText", "ColText"}
 
 constexpr EGUI_DEFAULT_COLOR DEFAULT_COLORS[EGUI_LBC_COUNT] = {
     EGDC_BUTTON_TEXT, EGDC_HIGH_LIGHT_TEXT, EGDC_ICON, EGDC_ICON_HIGH_LIGHT};
-
-/// An indexed attribute name: label and index with nothing between them.
-std::string indexed(const char* label, u32 index)
-{
-    return std::string(label) + std::to_string(index);
-}
 
 }  // namespace
 
@@ -350,13 +345,13 @@ void CGUIListBox::serializeAttributes(io::IAttributes* out,
     out->addInt("ItemCount", static_cast<s32>(m_items.size()));
     for (u32 i = 0; i < m_items.size(); ++i)
     {
-        out->addString(indexed("text", i).c_str(), m_items[i].ItemText.c_str());
+        out->addString(indexedName("text", i).c_str(), m_items[i].ItemText.c_str());
         for (s32 kind = 0; kind < EGUI_LBC_COUNT; ++kind)
         {
             const ListItem::SOverrideColor& entry = m_items[i].OverrideColors[kind];
-            out->addBool(indexed(COLOR_LABELS[kind].Use, i).c_str(), entry.Use);
+            out->addBool(indexedName(COLOR_LABELS[kind].Use, i).c_str(), entry.Use);
             if (entry.Use)
-                out->addColor(indexed(COLOR_LABELS[kind].Color, i).c_str(), entry.Color);
+                out->addColor(indexedName(COLOR_LABELS[kind].Color, i).c_str(), entry.Color);
         }
     }
 }
@@ -369,24 +364,17 @@ void CGUIListBox::deserializeAttributes(io::IAttributes* in,
     m_moveOverSelect = in->getBool("MoveOverSelect");
     m_autoScroll = in->getBool("AutoScroll");
     IGUIListBox::deserializeAttributes(in, options);
-    // Each item brings at least its text attribute, so a larger count is a damaged file.
-    s32 count = in->getInt("ItemCount");
-    if (count > in->getAttributeCount())
-    {
-        os::Printer::log("List box item count exceeds its attributes; reading what is there",
-                         "ItemCount", ELL_WARNING);
-        count = in->getAttributeCount();
-    }
+    const s32 count = readEntryCount(*in, "ItemCount", getTypeName());
     for (s32 i = 0; i < count; ++i)
     {
         const u32 index = static_cast<u32>(i);
-        const u32 added = addItem(in->getStringW(indexed("text", index).c_str()).c_str(), -1);
+        const u32 added = addItem(in->getStringW(indexedName("text", index).c_str()).c_str(), -1);
         for (s32 kind = 0; kind < EGUI_LBC_COUNT; ++kind)
         {
-            if (in->getBool(indexed(COLOR_LABELS[kind].Use, index).c_str()))
+            if (in->getBool(indexedName(COLOR_LABELS[kind].Use, index).c_str()))
                 setItemOverrideColor(
                     added, static_cast<EGUI_LISTBOX_COLOR>(kind),
-                    in->getColor(indexed(COLOR_LABELS[kind].Color, index).c_str()));
+                    in->getColor(indexedName(COLOR_LABELS[kind].Color, index).c_str()));
         }
     }
 }

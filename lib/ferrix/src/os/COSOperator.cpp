@@ -54,7 +54,7 @@ bool readProcessorMHz(core::u32* mhz)
 
 }  // namespace
 
-COSOperator::COSOperator(const char* version)
+COSOperator::COSOperator(const char* version, IClipboard* clipboard) : m_clipboard(clipboard)
 {
     // Each byte widens sign-extended, as the version text is plain ASCII from uname.
     for (const char* c = version; c != nullptr && *c != '\0'; ++c)
@@ -77,9 +77,9 @@ bool COSOperator::getProcessorSpeedMHz(core::u32* mhz) const
     return true;
 }
 
-boost::intrusive_ptr<IOSOperator> createOSOperator(const char* version)
+boost::intrusive_ptr<IOSOperator> createOSOperator(const char* version, IClipboard* clipboard)
 {
-    return adopt<IOSOperator>(new (memory::EMH_DEFAULT) COSOperator(version));
+    return adopt<IOSOperator>(new (memory::EMH_DEFAULT) COSOperator(version, clipboard));
 }
 
 }  // namespace ferrix

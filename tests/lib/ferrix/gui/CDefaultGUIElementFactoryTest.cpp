@@ -68,6 +68,10 @@ TEST_F(CDefaultGUIElementFactoryTest, DefaultFactoryMakesNamedTypesUnderTheParen
     };
     for (const Case& c : {Case{"button", EGUIET_BUTTON, {0, 0, 100, 100}},
                           Case{"checkBox", EGUIET_CHECK_BOX, {0, 0, 100, 100}},
+                          Case{"comboBox", EGUIET_COMBO_BOX, {0, 0, 100, 100}},
+                          Case{"contextMenu", EGUIET_CONTEXT_MENU, {0, 0, 100, 10}},
+                          Case{"editBox", EGUIET_EDIT_BOX, {0, 0, 100, 100}},
+                          Case{"spinBox", EGUIET_SPIN_BOX, {0, 0, 100, 100}},
                           Case{"image", EGUIET_IMAGE, {0, 0, 0, 0}},
                           Case{"listBox", EGUIET_LIST_BOX, {0, 0, 100, 100}},
                           Case{"scrollBar", EGUIET_SCROLL_BAR, {0, 0, 100, 100}},
@@ -81,14 +85,23 @@ TEST_F(CDefaultGUIElementFactoryTest, DefaultFactoryMakesNamedTypesUnderTheParen
         EXPECT_EQ(element->getParent(), parent) << c.name;
         EXPECT_EQ(element->getRelativePosition(), c.relative) << c.name;
     }
+    // The bars span their parent's width.
+    for (const Case& c : {Case{"menu", EGUIET_MENU, {}}, Case{"toolBar", EGUIET_TOOL_BAR, {}}})
+    {
+        IGUIElement* element = env().addGUIElement(c.name, parent);
+        ASSERT_NE(element, nullptr) << c.name;
+        EXPECT_EQ(element->getType(), c.type) << c.name;
+        EXPECT_EQ(element->getRelativePosition().getWidth(), 190) << c.name;
+    }
+    EXPECT_STREQ(env().addGUIElement("spinBox")->getText(), L"0.0");
     EXPECT_EQ(env().addGUIElement("Button"), nullptr) << "names are case-sensitive";
     IGUIElement* box = env().addGUIElement("messageBox");
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->getType(), EGUIET_MESSAGE_BOX);
     EXPECT_EQ(box->getParent(), env().getRootGUIElement()) << "not modal";
     testing_support::CapturingLogger logger;
-    EXPECT_EQ(env().addGUIElement("editBox"), nullptr);
-    EXPECT_EQ(logger.text(), "GUI element type not available in this engine: editBox\n");
+    EXPECT_EQ(env().addGUIElement("tabControl"), nullptr);
+    EXPECT_EQ(logger.text(), "GUI element type not available in this engine: tabControl\n");
     EXPECT_EQ(env().addGUIElement("scrollBar")->getParent(), env().getRootGUIElement());
 }
 

@@ -2,9 +2,14 @@
 // the file, and hostile files are refused or cut with one log line in a memory-limited child.
 #include "ferrix/gui/IGUIButton.h"
 #include "ferrix/gui/IGUICheckBox.h"
+#include "ferrix/gui/IGUIComboBox.h"
+#include "ferrix/gui/IGUIContextMenu.h"
+#include "ferrix/gui/IGUIEditBox.h"
 #include "ferrix/gui/IGUIElementFactory.h"
 #include "ferrix/gui/IGUIListBox.h"
 #include "ferrix/gui/IGUISkin.h"
+#include "ferrix/gui/IGUISpinBox.h"
+#include "ferrix/gui/IGUIToolBar.h"
 #include "ferrix/gui/IGUIWindow.h"
 #include "ferrix/io/IReadFile.h"
 #include "gui/GUITestDevice.h"
@@ -196,6 +201,54 @@ TEST_F(CGUIEnvironment_filesTest, TypeNamesTravelAsTheirBytes)
     EXPECT_STREQ(root()->getChildren().front()->getTypeName(), LatinElement::NAME);
 }
 
+TEST_F(CGUIEnvironment_filesTest, TextEntryAndMenuElementsComeBack)
+{
+    IGUIEditBox* edit = env().addEditBox(L"secret", {0, 0, 100, 20}, true, nullptr, 1);
+    edit->setMax(12);
+    edit->setPasswordBox(true, L'#');
+    IGUISpinBox* spin = env().addSpinBox(L"4", {0, 30, 100, 50}, nullptr, 2);
+    spin->setDecimalPlaces(2);
+    spin->setRange(0.0f, 5.0f);
+    spin->setStepSize(0.5f);
+    IGUIComboBox* combo = env().addComboBox({0, 60, 100, 80}, nullptr, 3);
+    for (const wchar_t* item : {L"north", L"s\u00FCd"})
+        (void)combo->addItem(item);
+    combo->setSelected(1);
+    IGUIElement* window = env().addStaticText(L"", {200, 0, 500, 300}, false, true, nullptr, 4);
+    IGUIContextMenu* bar = env().addMenu(window, 5);
+    (void)bar->addItem(L"File", 50, true, true);
+    (void)bar->getSubMenu(0)->addItem(L"Quit", 51);
+    (void)env().addToolBar(window, 6)->addButton(60);
+    ASSERT_TRUE(env().saveGUI(path.c_str()));
+
+    env().clear();
+    ASSERT_TRUE(env().loadGUI(path.c_str()));
+    auto* editBack = static_cast<IGUIEditBox*>(env().getElementById(1));
+    ASSERT_NE(editBack, nullptr);
+    EXPECT_EQ(editBack->getMax(), 12u);
+    EXPECT_TRUE(editBack->isPasswordBox());
+    EXPECT_STREQ(editBack->getText(), L"secret");
+    auto* spinBack = static_cast<IGUISpinBox*>(env().getElementById(2));
+    ASSERT_NE(spinBack, nullptr);
+    EXPECT_STREQ(spinBack->getText(), L"4.00");
+    EXPECT_FLOAT_EQ(spinBack->getMax(), 5.0f);
+    EXPECT_FLOAT_EQ(spinBack->getStepSize(), 0.5f);
+    EXPECT_EQ(typesOf(*spinBack).size(), 3u) << "its parts are made again, not read";
+    auto* comboBack = static_cast<IGUIComboBox*>(env().getElementById(3));
+    ASSERT_NE(comboBack, nullptr);
+    ASSERT_EQ(comboBack->getItemCount(), 2u);
+    EXPECT_STREQ(comboBack->getItem(1), L"s\u00FCd");
+    EXPECT_EQ(comboBack->getSelected(), 1);
+    IGUIElement* windowBack = env().getElementById(4);
+    ASSERT_NE(windowBack, nullptr);
+    EXPECT_EQ(typesOf(*windowBack), (std::vector<EGUI_ELEMENT_TYPE>{EGUIET_MENU, EGUIET_TOOL_BAR}));
+    auto* barBack = static_cast<IGUIContextMenu*>(windowBack->getChildren().front().get());
+    ASSERT_NE(barBack->getSubMenu(0), nullptr) << "the sub menu finds its item again";
+    EXPECT_EQ(barBack->getSubMenu(0)->getItemCommandId(0), 51);
+    EXPECT_EQ(typesOf(*windowBack->getChildren().back()),
+              (std::vector<EGUI_ELEMENT_TYPE>{EGUIET_BUTTON}));
+}
+
 // ---- Hostile files ----
 
 constexpr std::size_t CHILD_MEMORY_BYTES = 256u << 20;
@@ -236,7 +289,8 @@ const SHostileGUI HOSTILE[] = {
      },
      "GUI file hostile.gui: rectangle out of range; cut: Rect"},
     {"skin of two-million-pixel buttons under a message box",
-     [] {
+     []
+     {
          return std::string(R"(<ferrix_gui><attributes><enum name="Skin" value="windowsClassic"/>
 <int name="ButtonWidth" value="2000000"/><int name="ButtonHeight" value="1048576"/>
 <int name="WindowButtonWidth" value="1048576"/></attributes>
@@ -261,6 +315,36 @@ const SHostileGUI HOSTILE[] = {
                 R"("/><bool name="OkayButton" value="true"/></attributes></element>)";
      },
      "GUI file hostile.gui: text too long; cut: MessageText"},
+    {"combo box of a million entries",
+     []
+     {
+         return std::string(R"(<element type="comboBox"><attributes>
+<int name="ItemCount" value="1000000"/><string name="Item0Text" value="a"/></attributes></element>)");
+     },
+     "GUI element entry count exceeds its attributes; reading what is there: comboBox"},
+    {"context menu of a million items",
+     []
+     {
+         return std::string(R"(<element type="contextMenu"><attributes>
+<int name="ItemCount" value="1048576"/></attributes></element>)");
+     },
+     "GUI element entry count exceeds its attributes; reading what is there: contextMenu"},
+    {"sub menu of an item its menu lacks",
+     []
+     {
+         return std::string(
+             R"(<element type="contextMenu"><attributes><int name="ItemCount" value="1"/>
+<string name="Text0" value="a"/></attributes><element type="contextMenu"><attributes>
+<int name="ParentItem" value="99"/></attributes></element></element>)");
+     },
+     "Sub menu names no item of its menu; not attached: ParentItem"},
+    {"spin box of a million decimal places",
+     []
+     {
+         return std::string(R"(<element type="spinBox"><attributes>
+<int name="DecimalPlaces" value="1000000"/></attributes></element>)");
+     },
+     "Spin box decimal places out of range; cut: DecimalPlaces"},
     {"string array of two billion values",
      []
      {

@@ -49,9 +49,11 @@ public:
     {
         return {static_cast<ferrix::core::s32>(std::char_traits<char>::length(text)) * 10, 12};
     }
-    ferrix::core::s32 getCharacterFromPos(const wchar_t*, ferrix::core::s32) const override
+    ferrix::core::s32 getCharacterFromPos(const wchar_t* text,
+                                          ferrix::core::s32 pixelX) const override
     {
-        return -1;
+        const auto index = pixelX / 10;
+        return index < static_cast<ferrix::core::s32>(std::wcslen(text)) ? index : -1;
     }
     void setKerningWidth(ferrix::core::s32) override {}
     void setKerningHeight(ferrix::core::s32) override {}

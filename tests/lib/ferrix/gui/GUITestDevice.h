@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ferrix/IOSOperator.h"
 #include "ferrix/gui/CGUIEnvironment.h"
 #include "ferrix/gui/IGUISkin.h"
 #include "ferrix/io/CFileSystem.h"
@@ -10,6 +11,8 @@
 
 #include <boost/intrusive_ptr.hpp>
 
+#include <utility>
+
 namespace testing_support
 {
 
@@ -18,12 +21,14 @@ namespace testing_support
 class GUITestDevice : public WindowlessDevice
 {
 public:
-    GUITestDevice()
+    /// osOperator (may be null) becomes the device's and the environment's.
+    explicit GUITestDevice(boost::intrusive_ptr<ferrix::IOSOperator> osOperator = nullptr)
     {
+        m_osOperator = std::move(osOperator);
         m_videoDriver = ferrix::adopt(new RecordingDriver(log, this));
         m_2DDriver = ferrix::adopt(new ferrix::video::C2DDriver(m_videoDriver.get()));
-        environment = ferrix::adopt(
-            new ferrix::gui::CGUIEnvironment(m_fileSystem, m_videoDriver.get(), nullptr));
+        environment = ferrix::adopt(new ferrix::gui::CGUIEnvironment(
+            m_fileSystem, m_videoDriver.get(), m_osOperator.get()));
     }
     ~GUITestDevice() override { environment.reset(); }
 

@@ -123,6 +123,17 @@ public:
     IGUICheckBox* addCheckBox(bool checked, const core::rect<core::s32>& rectangle,
                               IGUIElement* parent = nullptr, core::s32 id = -1,
                               const wchar_t* text = nullptr) override;
+    IGUIEditBox* addEditBox(const wchar_t* text, const core::rect<core::s32>& rectangle,
+                            bool border = true, IGUIElement* parent = nullptr,
+                            core::s32 id = -1) override;
+    IGUISpinBox* addSpinBox(const wchar_t* text, const core::rect<core::s32>& rectangle,
+                            IGUIElement* parent = nullptr, core::s32 id = -1) override;
+    IGUIComboBox* addComboBox(const core::rect<core::s32>& rectangle, IGUIElement* parent = nullptr,
+                              core::s32 id = -1) override;
+    IGUIContextMenu* addContextMenu(const core::rect<core::s32>& rectangle,
+                                    IGUIElement* parent = nullptr, core::s32 id = -1) override;
+    IGUIContextMenu* addMenu(IGUIElement* parent = nullptr, core::s32 id = -1) override;
+    IGUIToolBar* addToolBar(IGUIElement* parent = nullptr, core::s32 id = -1) override;
 
     // ---- Element factories ----
     /// Appends factory (held); null is ignored. Later factories are asked after earlier ones.

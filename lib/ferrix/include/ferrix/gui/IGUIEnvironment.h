@@ -24,14 +24,19 @@ namespace gui
 
 class IGUIButton;
 class IGUICheckBox;
+class IGUIComboBox;
+class IGUIContextMenu;
+class IGUIEditBox;
 class IGUIElement;
 class IGUIImage;
 class IGUIListBox;
 class IGUIScrollBar;
+class IGUISpinBox;
 class IGUIFont;
 class IGUIStaticText;
 class IGUISkin;
 class IGUISpriteBank;
+class IGUIToolBar;
 class IGUIWindow;
 class CGUITTFont;
 
@@ -112,6 +117,24 @@ public:
     virtual IGUICheckBox* addCheckBox(bool checked, const core::rect<core::s32>& rectangle,
                                       IGUIElement* parent = nullptr, core::s32 id = -1,
                                       const wchar_t* text = nullptr) = 0;
+    /// An edit box with text (null: empty), a sunken border when border is set.
+    virtual IGUIEditBox* addEditBox(const wchar_t* text, const core::rect<core::s32>& rectangle,
+                                    bool border = true, IGUIElement* parent = nullptr,
+                                    core::s32 id = -1) = 0;
+    /// A spin box showing text as given.
+    virtual IGUISpinBox* addSpinBox(const wchar_t* text, const core::rect<core::s32>& rectangle,
+                                    IGUIElement* parent = nullptr, core::s32 id = -1) = 0;
+    /// An empty combo box.
+    virtual IGUIComboBox* addComboBox(const core::rect<core::s32>& rectangle,
+                                      IGUIElement* parent = nullptr, core::s32 id = -1) = 0;
+    /// An empty context menu at the rectangle's corner that takes the focus and closes when it
+    /// loses it.
+    virtual IGUIContextMenu* addContextMenu(const core::rect<core::s32>& rectangle,
+                                            IGUIElement* parent = nullptr, core::s32 id = -1) = 0;
+    /// A menu bar along the top of parent, as wide as it.
+    virtual IGUIContextMenu* addMenu(IGUIElement* parent = nullptr, core::s32 id = -1) = 0;
+    /// A tool bar below the bars already at the top of parent.
+    virtual IGUIToolBar* addToolBar(IGUIElement* parent = nullptr, core::s32 id = -1) = 0;
 };
 
 }  // namespace gui
