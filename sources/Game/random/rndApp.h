@@ -106,8 +106,9 @@ public:
         std::uint32_t attempts;
         std::uint32_t milliseconds;
     };
-    /// Sized from the worst sample seeds (a few thousand attempts) with a wide margin.
-    static constexpr Budget DEFAULT_BUDGET{200000, 1500};
+    /// The sample crypt's slowest of 1,000 seeds takes 69 attempts and 10 ms in the sanitized
+    /// debug build; the budget leaves room for rule files far larger than that.
+    static constexpr Budget DEFAULT_BUDGET{20000, 500};
 
     /// Reads files through opener (the level loader's).
     explicit RandomGenerator(FileOpener opener);

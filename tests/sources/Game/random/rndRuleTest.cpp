@@ -126,6 +126,30 @@ TEST_F(RndRuleTest, APathBacksOutOfADeadEndAndTakesTheNextCandidate)
     EXPECT_TRUE(sawDeadEnd);
 }
 
+TEST_F(RndRuleTest, ASearchThatSpendsItsAttemptsUndoesEverythingAndFails)
+{
+    AddBlock("start", 1, 1, {NORTH});
+    AddBlock("straight", 1, 1, {SOUTH, NORTH});
+    AddBlock("cap", 1, 1, {SOUTH});
+    SetRules("<list name=\"s\"><elem name=\"straight\"/></list>"
+             "<RootRule name=\"start\"><path name=\"#s\" length=\"40\">"
+             "<forceblock name=\"cap\"/></path></RootRule>");
+    auto generator = Load();
+    ASSERT_TRUE(generator->Generate(2));
+    const std::uint32_t needed = generator->AttemptsMade();
+    generator->SetBudget({needed - 1, 60000});
+    EXPECT_FALSE(generator->Generate(2));
+    EXPECT_TRUE(generator->BudgetSpent());
+    EXPECT_EQ(generator->RootTile(), nullptr);
+    for (std::int32_t y = -41; y <= 0; ++y)
+    {
+        EXPECT_EQ(generator->Map()(0, y), nullptr) << "cell " << y;
+    }
+    generator->SetBudget({needed, 60000});
+    EXPECT_TRUE(generator->Generate(2));
+    EXPECT_EQ(Tiles(generator->RootTile()).size(), 42u);
+}
+
 TEST_F(RndRuleTest, PathsDrawTheirLengthWhenTheyAreMade)
 {
     AddBlock("a", 1, 1, {});
