@@ -1,7 +1,6 @@
 // The random level of a level-list row: its file is the rule file, and the generated level XML
 // is read by the loading steps as if it were the level's own file.
 #include "Game/Level/Level.h"
-
 #include "Game/random/rndApp.h"
 #include "Utils/StreamBuffer.h"
 

@@ -49,9 +49,10 @@ void ListRule::Take(const ListElem& elem)
     {
         return;
     }
-    const auto used = std::find_if(elements.begin(), elements.end(), [&elem](const ListElem& e) {
-        return e.gameplay == elem.gameplay && e.mBlockName == elem.mBlockName;
-    });
+    const auto used =
+        std::find_if(elements.begin(), elements.end(),
+                     [&elem](const ListElem& e)
+                     { return e.gameplay == elem.gameplay && e.mBlockName == elem.mBlockName; });
     if (used != elements.end())
     {
         elements.erase(used);
@@ -131,8 +132,8 @@ void RandomGenerator::UnloadRules()
 
 std::uint32_t RandomGenerator::operator()(std::uint32_t n)
 {
-    m_state = static_cast<std::uint32_t>(((static_cast<std::uint64_t>(m_state) + 1u) & 0xFFFFFFFFu) *
-                                         LCG_MULTIPLIER % LCG_MODULUS);
+    m_state = static_cast<std::uint32_t>(
+        ((static_cast<std::uint64_t>(m_state) + 1u) & 0xFFFFFFFFu) * LCG_MULTIPLIER % LCG_MODULUS);
     return m_state % std::max(n, 1u);
 }
 
@@ -209,9 +210,10 @@ bool RandomGenerator::SpendAttempt()
     if (m_attempts > m_budget.attempts || elapsedMs > m_budget.milliseconds)
     {
         m_budgetSpent = true;
-        ferrix::os::Printer::logf(ferrix::ELL_ERROR, "rnd: %s: generation of seed %u gave up "
-                                  "after %u attempts and %u ms", m_ruleFileName.c_str(), m_seed,
-                                  m_attempts - 1, elapsedMs);
+        ferrix::os::Printer::logf(ferrix::ELL_ERROR,
+                                  "rnd: %s: generation of seed %u gave up "
+                                  "after %u attempts and %u ms",
+                                  m_ruleFileName.c_str(), m_seed, m_attempts - 1, elapsedMs);
         return false;
     }
     return true;
@@ -226,7 +228,8 @@ bool RandomGenerator::LoadRuleFile(const char* path)
         return false;
     }
     const char* slash = std::strrchr(path, '/');
-    const std::string fileName = slash != nullptr ? std::string(path) : RULE_FOLDER + std::string(path);
+    const std::string fileName =
+        slash != nullptr ? std::string(path) : RULE_FOLDER + std::string(path);
     m_ruleFileName = slash != nullptr ? slash + 1 : path;
     std::unique_ptr<IStreamBase> file = m_opener != nullptr ? m_opener(fileName.c_str()) : nullptr;
     if (file == nullptr)
@@ -275,9 +278,10 @@ bool RandomGenerator::LoadRuleFile(const char* path)
     {
         if (!pool->IsFeasible())
         {
-            ferrix::os::Printer::logf(ferrix::ELL_ERROR, "rnd: %s: a pool of %d steps cannot be "
-                                      "shared within its paths' lengths", fileName.c_str(),
-                                      pool->size);
+            ferrix::os::Printer::logf(ferrix::ELL_ERROR,
+                                      "rnd: %s: a pool of %d steps cannot be "
+                                      "shared within its paths' lengths",
+                                      fileName.c_str(), pool->size);
         }
     }
     return loaded;
@@ -296,8 +300,8 @@ void RandomGenerator::LoadBlocks()
         {
             continue;
         }
-        std::unique_ptr<MgxBlock> block = MgxBlock::FromFilename(m_opener, m_folder, m_target,
-                                                                 entry);
+        std::unique_ptr<MgxBlock> block =
+            MgxBlock::FromFilename(m_opener, m_folder, m_target, entry);
         if (block != nullptr && m_blocks.find(block->m_name.c_str()) == m_blocks.end())
         {
             const char* key = block->m_name.c_str();
@@ -337,9 +341,10 @@ void RandomGenerator::LoadListRules(const TiXmlElement& rules)
             }
             if (!ValidBlock(elem.mBlockName))
             {
-                ferrix::os::Printer::logf(ferrix::ELL_WARNING, "rnd: line %d: list %s names no "
-                                          "block %s", item->Row(), list->name.c_str(),
-                                          elem.mBlockName.c_str());
+                ferrix::os::Printer::logf(ferrix::ELL_WARNING,
+                                          "rnd: line %d: list %s names no "
+                                          "block %s",
+                                          item->Row(), list->name.c_str(), elem.mBlockName.c_str());
             }
             list->elements.push_back(std::move(elem));
         }
@@ -360,9 +365,10 @@ void RandomGenerator::LoadRoomPools(const TiXmlElement& rules)
         if (element->QueryIntAttribute("size", &pool->size) != TIXML_SUCCESS || pool->size < 0 ||
             pool->size > RoomPool::MAX_SIZE)
         {
-            ferrix::os::Printer::logf(ferrix::ELL_ERROR, "rnd: line %d: pool size is not a "
-                                      "number from 0 to %d; the pool is left out", element->Row(),
-                                      RoomPool::MAX_SIZE);
+            ferrix::os::Printer::logf(ferrix::ELL_ERROR,
+                                      "rnd: line %d: pool size is not a "
+                                      "number from 0 to %d; the pool is left out",
+                                      element->Row(), RoomPool::MAX_SIZE);
             continue;
         }
         for (const TiXmlElement* item = element->FirstChildElement("elem"); item != nullptr;

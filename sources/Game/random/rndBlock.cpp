@@ -21,9 +21,11 @@
 namespace rnd
 {
 
-const Direction Direction::sDirections[5] = {
-    {0, "north", 0, -1}, {1, "east", 1, 0}, {2, "south", 0, 1}, {3, "west", -1, 0},
-    {4, "none", 0, 0}};
+const Direction Direction::sDirections[5] = {{0, "north", 0, -1},
+                                             {1, "east", 1, 0},
+                                             {2, "south", 0, 1},
+                                             {3, "west", -1, 0},
+                                             {4, "none", 0, 0}};
 
 namespace
 {
@@ -71,8 +73,10 @@ bool ReadXmlFile(IStreamBase& stream, const std::string& path, TiXmlDocument& do
     }
     if (MaxElementDepth(text.data(), text.size()) > MAX_ELEMENT_DEPTH)
     {
-        ferrix::os::Printer::logf(ferrix::ELL_ERROR, "rnd: %s is refused: elements nested deeper "
-                                  "than %zu", path.c_str(), MAX_ELEMENT_DEPTH);
+        ferrix::os::Printer::logf(ferrix::ELL_ERROR,
+                                  "rnd: %s is refused: elements nested deeper "
+                                  "than %zu",
+                                  path.c_str(), MAX_ELEMENT_DEPTH);
         return false;
     }
     if (!LoadFromBuffer(document, text.data(), text.size(), TIXML_ENCODING_UNKNOWN))
@@ -114,9 +118,10 @@ bool Exit::LoadFromXml(const TiXmlElement& element, Block& owner, std::int32_t e
     const char* directionText = element.Attribute("direction");
     if (linkTypes.size() > MAX_LINK_TYPES)
     {
-        ferrix::os::Printer::logf(ferrix::ELL_ERROR, "rnd: block %s line %d: more than %zu link "
-                                  "types; not an exit", owner.m_name.c_str(), element.Row(),
-                                  MAX_LINK_TYPES);
+        ferrix::os::Printer::logf(ferrix::ELL_ERROR,
+                                  "rnd: block %s line %d: more than %zu link "
+                                  "types; not an exit",
+                                  owner.m_name.c_str(), element.Row(), MAX_LINK_TYPES);
         return false;
     }
     if (directionText == nullptr || linkTypes.back().empty() || linkTypes.back() == "0")
@@ -315,13 +320,14 @@ bool MgxBlock::LoadFromXml(const TiXmlElement* module, const std::string& path)
     (void)module->QueryIntAttribute("block_height", &m_blockHeight);
     // A cell must have a size and a block a bounded number of cells: the tile map grows to
     // every cell a block covers.
-    if (!(m_unitWidth > 0.0f && m_unitWidth < 1e9f && m_unitHeight > 0.0f &&
-          m_unitHeight < 1e9f) ||
+    if (!(m_unitWidth > 0.0f && m_unitWidth < 1e9f && m_unitHeight > 0.0f && m_unitHeight < 1e9f) ||
         m_blockWidth < 1 || m_blockWidth > MAX_CELLS || m_blockHeight < 1 ||
         m_blockHeight > MAX_CELLS)
     {
-        ferrix::os::Printer::logf(ferrix::ELL_ERROR, "rnd: %s is refused: block size %d x %d "
-                                  "cells of %g x %g", path.c_str(), m_blockWidth, m_blockHeight,
+        ferrix::os::Printer::logf(ferrix::ELL_ERROR,
+                                  "rnd: %s is refused: block size %d x %d "
+                                  "cells of %g x %g",
+                                  path.c_str(), m_blockWidth, m_blockHeight,
                                   static_cast<double>(m_unitWidth),
                                   static_cast<double>(m_unitHeight));
         return false;

@@ -26,8 +26,7 @@ bool ReadLength(const char* text, std::int32_t& value)
     const char* end = text + std::strlen(text);
     std::int64_t read = 0;
     const auto result = std::from_chars(text, end, read);
-    if (result.ec != std::errc() || read > Rule::MAX_PATH_LENGTH ||
-        read < -Rule::MAX_PATH_LENGTH)
+    if (result.ec != std::errc() || read > Rule::MAX_PATH_LENGTH || read < -Rule::MAX_PATH_LENGTH)
     {
         return false;
     }
@@ -88,9 +87,10 @@ bool Rule::LoadFromXml(const TiXmlElement& element)
             listIndex = read.ec == std::errc() && index >= 0 ? index : -1;
             if (listIndex < 0)
             {
-                ferrix::os::Printer::logf(ferrix::ELL_WARNING, "rnd: line %d: list index of %s "
-                                          "is no number; any element is taken", element.Row(),
-                                          name);
+                ferrix::os::Printer::logf(ferrix::ELL_WARNING,
+                                          "rnd: line %d: list index of %s "
+                                          "is no number; any element is taken",
+                                          element.Row(), name);
             }
             listName.erase(bracket);
         }
@@ -105,10 +105,10 @@ bool Rule::LoadFromXml(const TiXmlElement& element)
     {
         const std::string names = name;
         std::size_t start = 0;
-        for (std::size_t comma = names.find(','); ; comma = names.find(',', start))
+        for (std::size_t comma = names.find(',');; comma = names.find(',', start))
         {
-            blockNames.push_back(names.substr(start, comma == std::string::npos ? comma
-                                                                              : comma - start));
+            blockNames.push_back(
+                names.substr(start, comma == std::string::npos ? comma : comma - start));
             if (!app.ValidBlock(blockNames.back()))
             {
                 ferrix::os::Printer::logf(ferrix::ELL_WARNING, "rnd: line %d: no block %s",
@@ -143,8 +143,10 @@ bool Rule::LoadFromXml(const TiXmlElement& element)
         }
         if (children.size() == MAX_CHILDREN)
         {
-            ferrix::os::Printer::logf(ferrix::ELL_ERROR, "rnd: line %d: rule %s has more than "
-                                      "%zu child rules", element.Row(), name, MAX_CHILDREN);
+            ferrix::os::Printer::logf(ferrix::ELL_ERROR,
+                                      "rnd: line %d: rule %s has more than "
+                                      "%zu child rules",
+                                      element.Row(), name, MAX_CHILDREN);
             return false;
         }
         ok = rule->LoadFromXml(*child) && ok;
@@ -182,9 +184,10 @@ bool Path::LoadFromXml(const TiXmlElement& element)
         if (!ReadLength(length, minLength) ||
             (comma != nullptr && !ReadLength(comma + 1, maxLength)))
         {
-            ferrix::os::Printer::logf(ferrix::ELL_ERROR, "rnd: line %d: path length \"%s\" is "
-                                      "not one or two numbers within +-%d", element.Row(), length,
-                                      MAX_PATH_LENGTH);
+            ferrix::os::Printer::logf(ferrix::ELL_ERROR,
+                                      "rnd: line %d: path length \"%s\" is "
+                                      "not one or two numbers within +-%d",
+                                      element.Row(), length, MAX_PATH_LENGTH);
             return false;
         }
         if (comma == nullptr)

@@ -36,8 +36,8 @@ void Choose(std::size_t n, std::size_t c, std::vector<std::int8_t>& row,
     for (std::size_t child = 0; child < c; ++child)
     {
         if (std::find(row.begin(), row.begin() + static_cast<std::ptrdiff_t>(depth),
-                      static_cast<std::int8_t>(child)) == row.begin() +
-                                                              static_cast<std::ptrdiff_t>(depth))
+                      static_cast<std::int8_t>(child)) ==
+            row.begin() + static_cast<std::ptrdiff_t>(depth))
         {
             row[depth] = static_cast<std::int8_t>(child);
             Choose(n, c, row, rows);
@@ -173,9 +173,10 @@ Rule::Impl::Candidates Rule::Impl::LinksOf(const Exit* exit)
 
 void Rule::Impl::RuleFilterExits(Candidates& candidates)
 {
-    const auto start = std::find_if(candidates.begin(), candidates.end(), [](const Candidate& c) {
-        return c.first->block->m_name.find("_start") != std::string::npos;
-    });
+    const auto start =
+        std::find_if(candidates.begin(), candidates.end(),
+                     [](const Candidate& c)
+                     { return c.first->block->m_name.find("_start") != std::string::npos; });
     if (start != candidates.end())
     {
         candidates.erase(start);
@@ -236,8 +237,8 @@ void Path::Impl::FilterExits(Candidates& candidates, const ListRule*& list)
     {
         const std::vector<ListElem>& elements = rule.list->elements;
         // An index outside the list stands for any element.
-        const bool one = rule.listIndex >= 0 &&
-                         static_cast<std::size_t>(rule.listIndex) < elements.size();
+        const bool one =
+            rule.listIndex >= 0 && static_cast<std::size_t>(rule.listIndex) < elements.size();
         const std::size_t first = one ? static_cast<std::size_t>(rule.listIndex) : 0;
         const std::size_t last = one ? first + 1 : elements.size();
         Candidates chosen;
@@ -292,7 +293,8 @@ bool Rule::Impl::Step(Tile& tile, const Exit* entry)
     const std::size_t n = free.size();
     if (n > MAX_ASSIGNED || rule.children.size() > MAX_ASSIGNED)
     {
-        ferrix::os::Printer::logf(ferrix::ELL_ERROR, "rnd: block %s: %zu free exits for %zu "
+        ferrix::os::Printer::logf(ferrix::ELL_ERROR,
+                                  "rnd: block %s: %zu free exits for %zu "
                                   "child rules; at most %zu of each can be assigned",
                                   tile.block->m_name.c_str(), n, rule.children.size(),
                                   MAX_ASSIGNED);

@@ -22,8 +22,8 @@ namespace
 {
 
 /// The module properties a ".mvx" file gives, in the order they are set.
-constexpr const char* MVX_PROPERTIES[] = {"scale", "xrefmax", "xrefobject", "dae", "fog_color",
-                                          "is_solid"};
+constexpr const char* MVX_PROPERTIES[] = {"scale", "xrefmax",   "xrefobject",
+                                          "dae",   "fog_color", "is_solid"};
 
 /// The folder the module files of block are written under: "data/" + target + "/" + the
 /// folder past its first "data/" (past its first five characters when it has none).
@@ -108,8 +108,9 @@ void Tile::Unspawn()
         return;
     }
     std::vector<std::unique_ptr<Tile>>& siblings = parent->children;
-    const auto at = std::find_if(siblings.begin(), siblings.end(),
-                                 [this](const std::unique_ptr<Tile>& t) { return t.get() == this; });
+    const auto at =
+        std::find_if(siblings.begin(), siblings.end(),
+                     [this](const std::unique_ptr<Tile>& t) { return t.get() == this; });
     if (at == siblings.end())
     {
         return;

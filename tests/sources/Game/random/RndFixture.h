@@ -98,7 +98,8 @@ protected:
     static std::vector<std::string> Tiles(const rnd::Tile* tile)
     {
         std::vector<std::string> out;
-        const std::function<void(const rnd::Tile&)> walk = [&](const rnd::Tile& t) {
+        const std::function<void(const rnd::Tile&)> walk = [&](const rnd::Tile& t)
+        {
             out.push_back(std::string(t.name) + "@" + std::to_string(t.x) + "," +
                           std::to_string(t.y));
             for (const auto& child : t.children)

@@ -1,6 +1,7 @@
 // Generation of the sample bundle's random crypt over 1,000 seeds: the slowest seed's time and
 // attempts size the generator's search budget.
 #include "Game/random/rndApp.h"
+
 #include "support/SampleBundle.h"
 
 #include <benchmark/benchmark.h>

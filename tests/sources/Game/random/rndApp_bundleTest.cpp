@@ -2,7 +2,6 @@
 // level, a seed gives the same level file in every process, and the file is well-formed XML
 // equal in canonical form to its authored twin.
 #include "Game/random/rndApp.h"
-
 #include "GameTestPaths.h"
 #include "Utils/StreamBuffer.h"
 #include "support/MemoryLimitedChild.h"

@@ -4,7 +4,6 @@
 #include "RndFixture.h"
 
 #include <gtest/gtest.h>
-
 #include <tinyxml.h>
 
 namespace
@@ -32,13 +31,13 @@ TEST_F(RndBlockTest, ExitsLieOnTheSideOfOneOfTheBlocksCells)
         float height;
     };
     const Case cases[] = {
-        {"block_width=\"2\"", "3000,0,0", 1, 0, 0.0f},    // ceil(6000 / 3000) - 1
-        {"block_width=\"2\"", "-3000,0,0", 0, 0, 0.0f},   // ceil(0) - 1 is -1, raised to 0
+        {"block_width=\"2\"", "3000,0,0", 1, 0, 0.0f},   // ceil(6000 / 3000) - 1
+        {"block_width=\"2\"", "-3000,0,0", 0, 0, 0.0f},  // ceil(0) - 1 is -1, raised to 0
         {"block_height=\"2\"", "0,-3000,250", 0, 1, 250.0f},
-        {"", " 1500, 1500, 7", 0, 0, 7.0f},                // blanks before numbers
-        {"", "9e30,-9e30,0", 0, 0, 0.0f},                  // far outside: kept on the block
+        {"", " 1500, 1500, 7", 0, 0, 7.0f},  // blanks before numbers
+        {"", "9e30,-9e30,0", 0, 0, 0.0f},    // far outside: kept on the block
         {"block_width=\"3\" block_height=\"3\"", "4500,-4500,0", 2, 2, 0.0f},
-        {"", "x,y,z", 0, 0, 0.0f},                          // nothing reads: all 0
+        {"", "x,y,z", 0, 0, 0.0f},  // nothing reads: all 0
     };
     for (const Case& c : cases)
     {
@@ -68,7 +67,8 @@ TEST_F(RndBlockTest, BlockFilesGiveSizesDirectionsAndLinkTypes)
     EXPECT_EQ(block->m_blockWidth, 1);
     EXPECT_EQ(block->m_blockHeight, 1);
     EXPECT_EQ(block->m_unitWidth, 3000.0f);
-    ASSERT_EQ(block->m_exits.size(), 2u) << "a last link type 0, an empty one, no direction: no exit";
+    ASSERT_EQ(block->m_exits.size(), 2u)
+        << "a last link type 0, an empty one, no direction: no exit";
     EXPECT_EQ(block->m_exits[0].direction->id, 0);
     EXPECT_EQ(block->m_exits[0].linkTypes, (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(block->m_exits[1].direction->id, rnd::DIRECTION_NONE);
@@ -129,10 +129,10 @@ TEST(RndArray2dTest, TheTileMapGrowsToEveryCellRead)
     };
     // Reads in order on one map; each row is the map after the read.
     const Case cases[] = {
-        {-2, 5, -2, 0, 2, 6},   // missing rows are added behind origin y = 0
-        {0, 0, -2, 0, 3, 6},    // x at origin + width: one column more
-        {-4, -3, -4, -3, 5, 9}, // columns in front, rows in front
-        {-4, -3, -4, -3, 5, 9}, // inside: nothing grows
+        {-2, 5, -2, 0, 2, 6},    // missing rows are added behind origin y = 0
+        {0, 0, -2, 0, 3, 6},     // x at origin + width: one column more
+        {-4, -3, -4, -3, 5, 9},  // columns in front, rows in front
+        {-4, -3, -4, -3, 5, 9},  // inside: nothing grows
         {3, 8, -4, -3, 8, 12},
     };
     Array2d<int> map;

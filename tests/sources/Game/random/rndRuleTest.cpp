@@ -46,8 +46,9 @@ TEST_F(RndRuleTest, ADeferredExitIsOfferedAgainUntilTheWorkListHoldsItsLimit)
     AddBlock("hub", 1, 1, {EAST, NORTH});
     AddBlock("cap_w", 1, 1, {WEST});
     AddBlock("cap_s", 1, 1, {SOUTH});
-    SetRules("<RootRule name=\"hub\"><forceblock exit=\"north\" name=\"cap_s\"/>"
-             "<forceblock name=\"cap_w,cap_s\"/></RootRule>");
+    SetRules(
+        "<RootRule name=\"hub\"><forceblock exit=\"north\" name=\"cap_s\"/>"
+        "<forceblock name=\"cap_w,cap_s\"/></RootRule>");
     auto generator = Load();
     // The free exits are shuffled (east, north in file order) and then the rows (0,1), (1,0).
     struct Case
@@ -103,9 +104,10 @@ TEST_F(RndRuleTest, APathBacksOutOfADeadEndAndTakesTheNextCandidate)
     AddBlock("straight", 1, 1, {SOUTH, NORTH});
     AddBlock("corner", 1, 1, {SOUTH, EAST});
     AddBlock("cap", 1, 1, {SOUTH});
-    SetRules("<list name=\"halls\"><elem name=\"straight\"/><elem name=\"corner\"/></list>"
-             "<RootRule name=\"start\"><path name=\"#halls\" length=\"1\">"
-             "<forceblock name=\"cap\"/></path></RootRule>");
+    SetRules(
+        "<list name=\"halls\"><elem name=\"straight\"/><elem name=\"corner\"/></list>"
+        "<RootRule name=\"start\"><path name=\"#halls\" length=\"1\">"
+        "<forceblock name=\"cap\"/></path></RootRule>");
     auto generator = Load();
     bool sawDeadEnd = false;
     for (std::uint32_t seed = 0; seed < 10; ++seed)
@@ -131,9 +133,10 @@ TEST_F(RndRuleTest, ASearchThatSpendsItsAttemptsUndoesEverythingAndFails)
     AddBlock("start", 1, 1, {NORTH});
     AddBlock("straight", 1, 1, {SOUTH, NORTH});
     AddBlock("cap", 1, 1, {SOUTH});
-    SetRules("<list name=\"s\"><elem name=\"straight\"/></list>"
-             "<RootRule name=\"start\"><path name=\"#s\" length=\"40\">"
-             "<forceblock name=\"cap\"/></path></RootRule>");
+    SetRules(
+        "<list name=\"s\"><elem name=\"straight\"/></list>"
+        "<RootRule name=\"start\"><path name=\"#s\" length=\"40\">"
+        "<forceblock name=\"cap\"/></path></RootRule>");
     auto generator = Load();
     ASSERT_TRUE(generator->Generate(2));
     const std::uint32_t needed = generator->AttemptsMade();
@@ -153,9 +156,10 @@ TEST_F(RndRuleTest, ASearchThatSpendsItsAttemptsUndoesEverythingAndFails)
 TEST_F(RndRuleTest, PathsDrawTheirLengthWhenTheyAreMade)
 {
     AddBlock("a", 1, 1, {});
-    SetRules("<RootRule name=\"a\"><path name=\"a\" length=\"3,6\"/><path name=\"a\" "
-             "length=\"4\"/><path name=\"a\" exit=\"North\"/><path name=\"a\" exit=\"north\"/>"
-             "</RootRule>");
+    SetRules(
+        "<RootRule name=\"a\"><path name=\"a\" length=\"3,6\"/><path name=\"a\" "
+        "length=\"4\"/><path name=\"a\" exit=\"North\"/><path name=\"a\" exit=\"north\"/>"
+        "</RootRule>");
     auto generator = Load();
     const rnd::RootRule& root = generator->GetRootRule();
     ASSERT_EQ(root.children.size(), 4u);
@@ -190,8 +194,8 @@ TEST_F(RndRuleTest, RuleFilesReadOnlyElementChildrenAndRefuseMalformedRules)
         {"<RootRule name=\"a\"><room name=\"a\"/><path name=\"a\"/></RootRule>", false, 1},
         {"<RootRule name=\"a\"><RootRule name=\"a\"/></RootRule>", false, 0},
         {"<RootRule><path name=\"a\"/></RootRule>", false, 0},
-        {"<RootRule name=\"a\"><PATH name=\"a\"><ForceBlock name=\"a\"/></PATH></RootRule>",
-         true, 1},
+        {"<RootRule name=\"a\"><PATH name=\"a\"><ForceBlock name=\"a\"/></PATH></RootRule>", true,
+         1},
         {"<RootRule name=\"a\"><path name=\"a\" length=\"99999\"/></RootRule>", false, 1},
     };
     for (const Case& c : cases)
@@ -261,10 +265,11 @@ TEST_F(RndRuleTest, APathWithoutGoingBackNeverTurnsTowardWhereItStarted)
     AddBlock("ws", 1, 1, {WEST, SOUTH});
     AddBlock("end_s", 1, 1, {SOUTH});
     AddBlock("end_w", 1, 1, {WEST});
-    SetRules("<list name=\"c\"><elem name=\"ns\"/><elem name=\"se\"/><elem name=\"we\"/>"
-             "<elem name=\"wn\"/><elem name=\"ws\"/><elem name=\"end_s\"/>"
-             "<elem name=\"end_w\"/></list>"
-             "<RootRule name=\"start\"><path name=\"#c\" length=\"6\"/></RootRule>");
+    SetRules(
+        "<list name=\"c\"><elem name=\"ns\"/><elem name=\"se\"/><elem name=\"we\"/>"
+        "<elem name=\"wn\"/><elem name=\"ws\"/><elem name=\"end_s\"/>"
+        "<elem name=\"end_w\"/></list>"
+        "<RootRule name=\"start\"><path name=\"#c\" length=\"6\"/></RootRule>");
     auto generator = Load();
     int grown = 0;
     for (std::uint32_t seed = 0; seed < 60; ++seed)
@@ -283,9 +288,9 @@ TEST_F(RndRuleTest, APathWithoutGoingBackNeverTurnsTowardWhereItStarted)
                                          : next->x < tile->x ? 3
                                          : next->y < tile->y ? 0
                                                              : 2;
-            const bool southExit = std::any_of(
-                next->block->m_exits.begin(), next->block->m_exits.end(),
-                [](const rnd::Exit& e) { return e.direction->id == 2; });
+            const bool southExit =
+                std::any_of(next->block->m_exits.begin(), next->block->m_exits.end(),
+                            [](const rnd::Exit& e) { return e.direction->id == 2; });
             EXPECT_FALSE(southExit && heading != 0) << "seed " << seed << " " << next->name;
             tile = next;
         }

@@ -5,7 +5,6 @@
 #include "RndFixture.h"
 
 #include <gtest/gtest.h>
-
 #include <tinyxml.h>
 
 namespace
@@ -22,9 +21,10 @@ protected:
         g_rndFiles["f/mgx/wide.mgx"] = "<Module block_width=\"2\" block_height=\"2\"/>";
         g_rndFiles["f/mgx/one.mgx"] = "<Module/>";
         g_rndFiles["f/mgx/mgxlist.txt"] += "wide.mgx\r\none.mgx\r\n";
-        SetRules("<list name=\"v\" replacement=\"false\"><elem name=\"l\" gameplay=\"x.xml\"/>"
-                 "<elem name=\"l\" gameplay=\"y.xml\"/><elem name=\"l\" gameplay=\"z.xml\"/>"
-                 "</list><RootRule name=\"e\"/>");
+        SetRules(
+            "<list name=\"v\" replacement=\"false\"><elem name=\"l\" gameplay=\"x.xml\"/>"
+            "<elem name=\"l\" gameplay=\"y.xml\"/><elem name=\"l\" gameplay=\"z.xml\"/>"
+            "</list><RootRule name=\"e\"/>");
         m_generator = Load();
     }
     rnd::Block& BlockNamed(const char* name) { return *m_generator->GetBlock(name); }
@@ -68,8 +68,7 @@ TEST_F(RndTileTest, ABlockIsPlacedSoThatItsExitMeetsTheTilesExit)
         << "occupied";
     one->Unspawn();
     EXPECT_EQ(m_generator->Map()(1, 0), nullptr);
-    rnd::Tile* tall =
-        root->TrySpawn(nullptr, east, BlockNamed("tall").m_exits[0], rnd::ListElem{});
+    rnd::Tile* tall = root->TrySpawn(nullptr, east, BlockNamed("tall").m_exits[0], rnd::ListElem{});
     ASSERT_NE(tall, nullptr);
     EXPECT_EQ(std::make_pair(tall->x, tall->y), std::make_pair(1, -1)) << "exit in row 1";
     EXPECT_EQ(m_generator->Map()(1, -1), tall);
@@ -92,8 +91,8 @@ TEST_F(RndTileTest, ModulesAreWrittenAtTheBlockCentreNumberedDepthFirst)
     (void)first->Spawn(BlockNamed("l"), 2, 0, 250.0f, rnd::ListElem{});
     const auto modules = Modules(*root);
     ASSERT_EQ(modules.size(), 4u);
-    const char* expected[][2] = {{"e_0", "0,-0,0"}, {"l_1", "1000,-0,0"},
-                                 {"l_2", "2000,-0,250"}, {"l_3", "-1000,-0,0"}};
+    const char* expected[][2] = {
+        {"e_0", "0,-0,0"}, {"l_1", "1000,-0,0"}, {"l_2", "2000,-0,250"}, {"l_3", "-1000,-0,0"}};
     for (std::size_t i = 0; i < 4; ++i)
     {
         EXPECT_EQ(modules[i].at("name"), expected[i][0]);
