@@ -30,7 +30,7 @@ inline std::unique_ptr<IStreamBase> OpenRndFile(const char* path)
 }
 
 /// One exit of a test block: its direction text and its position from the block's centre.
-struct ExitSpec
+struct ExitDesc
 {
     const char* direction;
     float x;
@@ -39,17 +39,17 @@ struct ExitSpec
 };
 
 /// Exits of a 1 x 1 block of 1000 units on each side.
-inline constexpr ExitSpec NORTH{"north", 0, 500};
-inline constexpr ExitSpec EAST{"east", 500, 0};
-inline constexpr ExitSpec SOUTH{"south", 0, -500};
-inline constexpr ExitSpec WEST{"west", -500, 0};
+inline constexpr ExitDesc NORTH{"north", 0, 500};
+inline constexpr ExitDesc EAST{"east", 500, 0};
+inline constexpr ExitDesc SOUTH{"south", 0, -500};
+inline constexpr ExitDesc WEST{"west", -500, 0};
 
 /// The text of a block file of w x h cells of 1000 units.
-inline std::string BlockXml(int w, int h, const std::vector<ExitSpec>& exits)
+inline std::string BlockXml(int w, int h, const std::vector<ExitDesc>& exits)
 {
     std::string text = "<Module unit_width=\"1000\" unit_height=\"1000\" block_width=\"" +
                        std::to_string(w) + "\" block_height=\"" + std::to_string(h) + "\">";
-    for (const ExitSpec& e : exits)
+    for (const ExitDesc& e : exits)
     {
         text += "<GameObject gametype=\"link\" direction=\"" + std::string(e.direction) +
                 "\" position=\"" + std::to_string(e.x) + "," + std::to_string(e.y) +
@@ -69,7 +69,7 @@ protected:
     }
 
     /// A block of the folder, listed in the block list.
-    void AddBlock(const std::string& name, int w, int h, const std::vector<ExitSpec>& exits)
+    void AddBlock(const std::string& name, int w, int h, const std::vector<ExitDesc>& exits)
     {
         g_rndFiles["f/mgx/" + name + ".mgx"] = BlockXml(w, h, exits);
         g_rndFiles["f/mgx/mgxlist.txt"] += name + ".mgx\r\n";

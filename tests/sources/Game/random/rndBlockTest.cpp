@@ -80,7 +80,7 @@ TEST_F(RndBlockTest, BlockFilesGiveSizesDirectionsAndLinkTypes)
 TEST_F(RndBlockTest, AnExitLinksEveryOppositeExitSharingALinkTypeOncePerSharedPair)
 {
     rnd::BlockMap blocks;
-    for (const auto& [name, exits] : std::vector<std::pair<std::string, std::vector<ExitSpec>>>{
+    for (const auto& [name, exits] : std::vector<std::pair<std::string, std::vector<ExitDesc>>>{
              {"a", {EAST, {"west", -500, 0, "a,b"}}},
              {"b", {{"west", -500, 0, "a,b"}, {"west", -500, 0, "c"}, {"north", 0, 500, "a"}}},
              {"c", {{"none", 0, 0, "a"}}},
