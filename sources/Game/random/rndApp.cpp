@@ -7,6 +7,7 @@
 #include "Game/Level/LevelConfig.h"
 #include "Game/random/rndTile.h"
 #include "Utils/IStreamBase.h"
+#include "Utils/memory/MemoryContext.h"
 
 #include "ferrix/os/Printer.h"
 #include "ferrix/os/Timer.h"
@@ -103,9 +104,10 @@ bool RoomPool::ComputeSizeOfRules()
 
 // ---- The generator ----
 
-RandomGenerator::RandomGenerator(FileOpener opener)
-    : m_rootRule(*this), m_levelConfig(std::make_unique<LevelConfig>()), m_opener(opener)
+RandomGenerator::RandomGenerator(FileOpener opener) : m_rootRule(*this), m_opener(opener)
 {
+    const MemoryContext booked(MemoryContext::RANDOM_MAP);
+    m_levelConfig = std::make_unique<LevelConfig>();
     m_levelConfig->SetThisClassName("LevelConfig");
     m_levelConfig->InitProperties();
     m_levelConfig->LoadDefaultProperties();
@@ -223,6 +225,7 @@ bool RandomGenerator::SpendAttempt()
 
 bool RandomGenerator::LoadRuleFile(const char* path)
 {
+    const MemoryContext booked(MemoryContext::RANDOM_MAP);
     if (path == nullptr)
     {
         return false;
@@ -390,6 +393,7 @@ void RandomGenerator::LoadRoomPools(const TiXmlElement& rules)
 
 bool RandomGenerator::Generate(std::uint32_t seed)
 {
+    const MemoryContext booked(MemoryContext::RANDOM_MAP);
     if (m_rootTile != nullptr)
     {
         m_rootTile->Dismantle();

@@ -95,7 +95,9 @@ public:
 };
 
 /// Builds a level out of building blocks from a rule file and a seed and writes it as level
-/// XML. The level loader makes one per generation. Main thread only.
+/// XML. The level loader makes one per generation. While the memory monitor is on, what its
+/// construction, reading, generation and writing allocate is booked under "RandomMap". Main
+/// thread only.
 class RandomGenerator
 {
 public:

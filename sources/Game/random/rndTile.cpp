@@ -8,6 +8,7 @@
 #include "Game/Objects/Module.h"
 #include "Utils/IStreamBase.h"
 #include "Utils/StreamBuffer.h"
+#include "Utils/memory/MemoryContext.h"
 
 #include <tinyxml.h>
 
@@ -210,6 +211,7 @@ std::int32_t Tile::SaveAsModuleXML(TiXmlElement& level, std::int32_t index) cons
 
 void RandomGenerator::SaveModularLevelToStream(StreamBuffer& stream)
 {
+    const MemoryContext booked(MemoryContext::RANDOM_MAP);
     TiXmlDocument document;
     WriteLevel(document);
     TiXmlPrinterTR printer;

@@ -3,6 +3,9 @@
 #include "Game/random/rndApp.h"
 
 #include "RndFixture.h"
+#include "Utils/memory/FerrixMemoryDebugger.h"
+
+#include "ferrix/debugger/CMemoryMonitor.h"
 
 #include <gtest/gtest.h>
 
@@ -181,4 +184,20 @@ TEST_F(RndAppTest, TheSettingsOfTheRulesElementAreWrittenAsTheLevelConfiguration
     EXPECT_NE(xml.find("\t\tgametype=\"LevelConfig\"\r\n"), std::string::npos);
     EXPECT_NE(xml.find("\t\tname=\"generated_levelconfig\"\r\n"), std::string::npos);
     EXPECT_NE(xml.find("\t\tname=\"a_0\"\r\n"), std::string::npos);
+}
+
+TEST_F(RndAppTest, WhatTheGeneratorAllocatesIsBookedUnderItsMemoryContext)
+{
+    AddBlock("a", 1, 1, {});
+    SetRules("<RootRule name=\"a\"/>");
+    ferrix::debugger::CMemoryMonitor& monitor = ferrix::debugger::CMemoryMonitor::getInstance();
+    const std::uint32_t before = monitor.getSharedStats("RandomMap", 0).PeakBytes;
+    FerrixMemoryDebugger::s_isUsingFerrixMemoryDebugger = true;
+    {
+        auto generator = Load();
+        EXPECT_TRUE(generator->Generate(0));
+        (void)Xml(*generator);
+    }
+    FerrixMemoryDebugger::s_isUsingFerrixMemoryDebugger = false;
+    EXPECT_GT(monitor.getSharedStats("RandomMap", 0).PeakBytes, before);
 }
