@@ -13,6 +13,9 @@ extras "user_properties" carry its "floortypes" line ("water", "wall", ...). The
          "floor_throne"    the throne room (x -400..400, y 1400..2000)
 The cells are 200 units, so agents up to 200 wide (the sample characters) pass everywhere.
   hub    "floor_square"    the village square (x -600..1000, y -400..1000)
+  rnd_cell "floor_cell"    one cell of the random crypt's blocks (x, y -500..500), centred on
+                           the block as its module places it
+  rnd_hall "floor_hall"    a hall of two by two cells (x, y -1000..1000)
 """
 
 import argparse
@@ -33,6 +36,12 @@ LEVELS = {
     ],
     "hub": [
         ("floor_square", [(-600, -400, 1000, 1000, 0, 200)], None),
+    ],
+    "rnd_cell": [
+        ("floor_cell", [(-500, -500, 500, 500, 0, 250)], None),
+    ],
+    "rnd_hall": [
+        ("floor_hall", [(-1000, -1000, 1000, 1000, 0, 250)], None),
     ],
 }
 

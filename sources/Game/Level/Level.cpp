@@ -250,7 +250,8 @@ bool Level::OpenLevelFile(const char* path, const char* root)
     m_loadingDocument.reset();
     m_container = nullptr;
     m_nextElement = nullptr;
-    const std::unique_ptr<IStreamBase> file = FindLevelFile(path);
+    const std::unique_ptr<IStreamBase> file =
+        m_loadData != nullptr ? std::move(m_loadData) : FindLevelFile(path);
     if (file == nullptr)
     {
         ferrix::os::Printer::logf(ferrix::ELL_ERROR, "Level: level file %s not found", path);

@@ -17,6 +17,7 @@ class LevelConfig;
 class LuaScript;
 class ObjectManager;
 class SpawnPoint;
+class StreamBuffer;
 class TiXmlDocument;
 class TiXmlElement;
 
@@ -106,6 +107,9 @@ public:
     /// The level a failed random level loads instead: the first character becomes 'x' and,
     /// from the first '.' on, the name ends in "_BACKUP.mlx" ("rndcave.xml": "xndcave_BACKUP.mlx").
     static std::string BackupLevelName(std::string name);
+    /// Grows the random level of the rule file m_name from seed and writes its level XML into
+    /// out (only the settings when it fails); false when no level was produced. Main thread.
+    [[nodiscard]] bool GenerateRandomLevel(StreamBuffer& out, unsigned int seed);
     /// Step 7: the seeds, then the whole level file.
     void _LoadLevelFile();
     /// Step 8: the uncompiled "LevelConfig.xml" when no configuration came with the level file,
@@ -245,6 +249,9 @@ public:
     bool m_hasLevelSave = true;
     /// Reads the files LoadFile loads; the game's file system by default.
     FileOpener m_fileOpener;
+    /// Level XML the next LoadFile reads instead of searching for its file (a generated level);
+    /// taken by it.
+    std::unique_ptr<IStreamBase> m_loadData;
 
     std::int32_t m_checkpointSaves = 0;
     std::int32_t m_playerSaves = 0;

@@ -29,6 +29,7 @@
 #include "Utils/ProfilingContext.h"
 #include "Utils/Random.h"
 #include "Utils/Singleton.h"
+#include "Utils/StreamBuffer.h"
 #include "Utils/memory/AllocationHooks.h"
 
 #include "ferrix/IDevice.h"
@@ -284,8 +285,15 @@ void Level::_LoadLevelFile()
     Random::s_syncedSeed = m_syncedSeed;
     if (m_isRandom)
     {
-        // Until the random level generator arrives every generated level is its backup level.
-        m_name = BackupLevelName(m_name);
+        auto generated = std::make_unique<StreamBuffer>();
+        if (GenerateRandomLevel(*generated, Random::s_seed))
+        {
+            m_loadData = std::move(generated);
+        }
+        else
+        {
+            m_name = BackupLevelName(m_name);
+        }
     }
     if (!m_name.empty())
     {

@@ -19,6 +19,7 @@ public:
     static constexpr char NEW_LUABIND[] = "new_luabind";
     static constexpr char PF_LOAD_ROOM[] = "PFLoadRoom";
     static constexpr char PF_POST_LOAD[] = "PFPostLoad";
+    static constexpr char RANDOM_MAP[] = "RandomMap";
 
 private:
     bool m_entered;
