@@ -19,6 +19,10 @@ public:
     static constexpr char NEW_LUABIND[] = "new_luabind";
     static constexpr char PF_LOAD_ROOM[] = "PFLoadRoom";
     static constexpr char PF_POST_LOAD[] = "PFPostLoad";
+    /// The contexts of the character animation sets: loading, compiling, animator creation.
+    static constexpr char ANIM_SET_ADD_ANIM[] = "AnimSetAddAnim";
+    static constexpr char ANIM_SET_COMPILE[] = "AnimSetCompile";
+    static constexpr char ANIM_SET_INSTANCE[] = "AnimSetInstance";
 
 private:
     bool m_entered;
