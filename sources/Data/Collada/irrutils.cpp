@@ -15,7 +15,9 @@
 #include "ferrix/scene/geometryCreator.h"
 #include "ferrix/video/IBuffer.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 using ferrix::scene::ISceneNode;
 
@@ -192,6 +194,17 @@ boost::intrusive_ptr<ferrix::scene::IMeshSceneNode> CopyMeshSceneNode(
 void FlushMeshBuffers(ferrix::scene::IMesh* mesh, bool vertexBuffers, bool indexBuffer,
                       bool includeRunTime)
 {
+    // Interleaved streams share one buffer: each buffer is treated once a call.
+    std::vector<ferrix::video::IBuffer*> treated;
+    const auto treat = [&treated](ferrix::video::IBuffer* buffer)
+    {
+        if (buffer != nullptr &&
+            std::find(treated.begin(), treated.end(), buffer) == treated.end())
+        {
+            treated.push_back(buffer);
+            FlushBuffer(*buffer);
+        }
+    };
     for (ferrix::core::u32 i = 0; mesh != nullptr && i < mesh->getMeshBufferCount(); ++i)
     {
         const boost::intrusive_ptr<ferrix::scene::CMeshBuffer> buffer = mesh->getMeshBuffer(i);
@@ -203,15 +216,12 @@ void FlushMeshBuffers(ferrix::scene::IMesh* mesh, bool vertexBuffers, bool index
         {
             for (ferrix::video::SVertexStream& stream : *buffer->Streams)
             {
-                if (stream.Buffer != nullptr)
-                {
-                    FlushBuffer(*stream.Buffer);
-                }
+                treat(stream.Buffer.get());
             }
         }
-        if (indexBuffer && buffer->Primitives.IndexBuffer != nullptr)
+        if (indexBuffer)
         {
-            FlushBuffer(*buffer->Primitives.IndexBuffer);
+            treat(buffer->Primitives.IndexBuffer.get());
         }
     }
 }

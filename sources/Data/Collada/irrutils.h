@@ -55,7 +55,8 @@ void OptimizeStatic(ferrix::scene::ISceneNode* node);
     ferrix::scene::IMeshSceneNode* node);
 /// Moves mesh's buffers into GPU storage: the vertex streams' buffers with vertexBuffers, the
 /// index buffers with indexBuffer; buffers made at run time only with includeRunTime. A buffer
-/// that has GPU storage already lets its CPU copy go.
+/// that has GPU storage already lets its CPU copy go; a buffer shared by several streams is
+/// treated once a call.
 void FlushMeshBuffers(ferrix::scene::IMesh* mesh, bool vertexBuffers, bool indexBuffer,
                       bool includeRunTime);
 /// The developer console's description of node: "Node Info : ", then its file and first
