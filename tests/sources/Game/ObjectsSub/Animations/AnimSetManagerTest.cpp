@@ -1,7 +1,7 @@
 // The animation set manager and its character animation sets over the sample bundle's character
 // clips, named by a stand-in animation dictionary: ids, loading on demand, the bounded cache
-// that replaces the least used idle animation in place, and sets that outlive a flush while
-// animator sets still play them.
+// that replaces the least used idle animation in place, sets that outlive a flush while
+// animator sets still play them, and damaged clip files refused in a child of limited memory.
 #include "Game/ObjectsSub/Animations/AnimSetManager.h"
 
 #include "Core/Verizude/Nodes/Animators/AnimatorSet.h"
@@ -9,12 +9,18 @@
 #include "support/AnimDictRows.h"
 #include "support/CapturingLogger.h"
 #include "support/CrateAnimators.h"
+#include "support/MemoryLimitedChild.h"
 
 #include "ferrix/os/IRealTimeClock.h"
 #include "ferrix/os/Timer.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -191,6 +197,66 @@ TEST_F(AnimSetManagerTest, AFlushedSetLivesOnWhileAnimatorSetsPlayIt)
     EXPECT_GE(animator->SetCurrentAnimation(IDLE), 0) << "the set is still whole";
     animator->animateNode(nullptr, 0);
     animator->animateNode(nullptr, 33);
+}
+
+TEST(AnimSetManagerHostileTest, DamagedClipFilesAreRefusedAsTheInvalidAnimation)
+{
+    const std::string walk = std::string(SAMPLE_BUNDLE_DIR) + "/data/3d/animations/walk.bdae";
+    std::ifstream in(walk, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 64u);
+    std::string noise(bytes.size(), '\0');
+    std::mt19937 random(102);
+    for (char& c : noise)
+    {
+        c = static_cast<char>(random());
+    }
+    std::string wrongCounts = bytes;
+    for (std::size_t at = 0x20; at < 0x60; ++at)
+    {
+        wrongCounts[at] = '\xff';
+    }
+    const struct
+    {
+        const char* name;
+        std::string content;
+    } cases[] = {
+        {"empty", ""},
+        {"header only", bytes.substr(0, 16)},
+        {"cut in half", bytes.substr(0, bytes.size() / 2)},
+        {"random bytes", noise},
+        {"records pointing past the end", wrongCounts},
+    };
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("hostile_clips_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string path = (folder / "clip.bdae").string();
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.content;
+        const testing_support::ChildOutcome outcome = testing_support::RunWithMemoryLimit(
+            256u << 20,
+            [&path]
+            {
+                AnimationFiles files;
+                AnimDictRows rows({path});
+                boost::intrusive_ptr<AnimationSet> set(new AnimationSet(), false);
+                set->CreateAnimSet();
+                set->SetLoadOnDemand(true);
+                testing_support::CapturingLogger log;
+                const Animation& loaded = set->GetAnimation(0);
+                return std::string(loaded.SetIndex == -1 ? "refused " : "loaded ") +
+                       std::to_string(set->GetCachedCount()) + " " + log.text();
+            });
+        ASSERT_TRUE(outcome.returned) << outcome.ending;
+        EXPECT_EQ(outcome.text.rfind("refused 0 ", 0), 0u) << outcome.text;
+        // The scene-file loader names the file and what is wrong; the set names the animation.
+        EXPECT_NE(outcome.text.find("scene file refused: "), std::string::npos) << outcome.text;
+        EXPECT_NE(outcome.text.find("animation 0: the scene file"), std::string::npos)
+            << outcome.text;
+    }
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
