@@ -32,8 +32,7 @@ const ferrix::IDevice* Device()
 ferrix::scene::ISceneCollisionManager* CollisionManager()
 {
     const ferrix::IDevice* device = Device();
-    ferrix::scene::CSceneManager* scene =
-        device != nullptr ? device->getSceneManager() : nullptr;
+    ferrix::scene::CSceneManager* scene = device != nullptr ? device->getSceneManager() : nullptr;
     return scene != nullptr ? scene->getSceneCollisionManager() : nullptr;
 }
 
@@ -65,7 +64,8 @@ void FlushBuffer(ferrix::video::IBuffer& buffer)
     }
     else if (!buffer.bind(false))
     {
-        ferrix::os::Printer::log("FlushMeshBuffers: a buffer could not be uploaded", ferrix::ELL_WARNING);
+        ferrix::os::Printer::log("FlushMeshBuffers: a buffer could not be uploaded",
+                                 ferrix::ELL_WARNING);
     }
 }
 
@@ -128,8 +128,7 @@ bool GetWorldPosFromScreenPos(const Point2D<float>& screen, Point3D<float>& out,
         return false;
     }
     const ferrix::core::line3df ray = collision->getRayFromScreenCoordinates(
-        ferrix::core::position2di(static_cast<int>(screen.x), static_cast<int>(screen.y)),
-        nullptr);
+        ferrix::core::position2di(static_cast<int>(screen.x), static_cast<int>(screen.y)), nullptr);
     ferrix::core::vector3df direction = ray.end - ray.start;
     const float lengthSq = direction.getLengthSQ();
     if (lengthSq != 0.0f)
@@ -149,23 +148,22 @@ bool GetWorldPosFromScreenPos(const Point2D<float>& screen, Point3D<float>& out,
 
 void OptimizeStatic(ISceneNode* node)
 {
-    VisitTree(node,
-              [](ISceneNode& visited)
-              {
-                  visited.updateAbsolutePosition(false);
-                  visited.setPosition(visited.getAbsolutePosition());
-                  visited.setRotation(
-                      ferrix::core::quaternion(visited.getAbsoluteTransformation()));
-                  visited.setAnimated(false);
-              });
+    VisitTree(
+        node,
+        [](ISceneNode& visited)
+        {
+            visited.updateAbsolutePosition(false);
+            visited.setPosition(visited.getAbsolutePosition());
+            visited.setRotation(ferrix::core::quaternion(visited.getAbsoluteTransformation()));
+            visited.setAnimated(false);
+        });
 }
 
 boost::intrusive_ptr<ferrix::scene::IMeshSceneNode> CopyMeshSceneNode(
     ferrix::scene::IMeshSceneNode* node)
 {
     const ferrix::IDevice* device = Device();
-    ferrix::scene::CSceneManager* scene =
-        device != nullptr ? device->getSceneManager() : nullptr;
+    ferrix::scene::CSceneManager* scene = device != nullptr ? device->getSceneManager() : nullptr;
     const boost::intrusive_ptr<ferrix::scene::IMesh> mesh =
         node != nullptr ? node->getMesh() : nullptr;
     if (mesh == nullptr || node->getParent() == nullptr || scene == nullptr)
@@ -198,8 +196,7 @@ void FlushMeshBuffers(ferrix::scene::IMesh* mesh, bool vertexBuffers, bool index
     std::vector<ferrix::video::IBuffer*> treated;
     const auto treat = [&treated](ferrix::video::IBuffer* buffer)
     {
-        if (buffer != nullptr &&
-            std::find(treated.begin(), treated.end(), buffer) == treated.end())
+        if (buffer != nullptr && std::find(treated.begin(), treated.end(), buffer) == treated.end())
         {
             treated.push_back(buffer);
             FlushBuffer(*buffer);

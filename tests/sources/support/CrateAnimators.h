@@ -58,7 +58,10 @@ public:
                                                                    true, &m_factory);
     }
 
-    static std::string Path() { return std::string(SAMPLE_BUNDLE_DIR) + "/data/3d/animated_crate.bdae"; }
+    static std::string Path()
+    {
+        return std::string(SAMPLE_BUNDLE_DIR) + "/data/3d/animated_crate.bdae";
+    }
 
     /// The file's game animator on the root (null when the file did not load).
     Animator* RootAnimator() const
@@ -70,7 +73,8 @@ public:
     /// Another game animator over the file, not bound to anything.
     boost::intrusive_ptr<Animator> NewAnimator()
     {
-        auto made = ferrix::collada::CColladaDatabase::constructAnimator(Path().c_str(), &m_factory);
+        auto made =
+            ferrix::collada::CColladaDatabase::constructAnimator(Path().c_str(), &m_factory);
         return boost::intrusive_ptr<Animator>(static_cast<Animator*>(made.get()));
     }
     ferrix::collada::CRootSceneNode* Root() const { return m_root.get(); }

@@ -103,8 +103,7 @@ CAnimationBlock* CSceneNodeAnimatorSet::getAnimationData(core::s32 time)
 
 void CSceneNodeAnimatorSet::evaluate(core::u32 timeMs, bool apply)
 {
-    if (!m_set || m_current < 0 ||
-        (m_set->getChannelCount() == 0 && getEventsManager() == nullptr))
+    if (!m_set || m_current < 0 || (m_set->getChannelCount() == 0 && getEventsManager() == nullptr))
     {
         return;
     }

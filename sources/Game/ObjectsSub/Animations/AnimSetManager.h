@@ -28,7 +28,9 @@ public:
     /// for a set that does not load on demand.
     void AddAnim(int setId, int animId);
     /// Makes sure the set exists, loads animId at once and makes its file the default
-    /// animation library (the values of channels an animation does not drive).
+    /// animation library (the values of channels an animation does not drive). The template
+    /// brings the channels every later animation of the set binds to: install it before the
+    /// first GetAnimator.
     void AddTemplateAnim(int setId, int animId);
     /// A new animator set over set setId (compiled first when needed; looping off) with the
     /// caller's reference; null when no set has the id.

@@ -17,7 +17,6 @@
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -186,9 +185,8 @@ TEST_F(irrutilsTest, MeshNodesCopyWithTheirParentsNameAndMoveToGpuStorage)
     const auto buffer = copy->getMesh()->getMeshBuffer(0);
     ASSERT_NE(buffer, nullptr);
     ferrix::video::IBuffer& vertices = *buffer->Streams->begin()->Buffer;
-    const auto onGpu = [&] {
-        return (vertices.getFlags() & ferrix::video::IBuffer::EF_HAS_DRIVER_OBJECT) != 0;
-    };
+    const auto onGpu = [&]
+    { return (vertices.getFlags() & ferrix::video::IBuffer::EF_HAS_DRIVER_OBJECT) != 0; };
     // Taken out of GPU storage first: the copy was drawn-ready already.
     vertices.unbind();
     ASSERT_FALSE(onGpu());

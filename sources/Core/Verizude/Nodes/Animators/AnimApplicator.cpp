@@ -23,8 +23,7 @@ constexpr float MS_PER_SECOND = 1000.0f;
 
 }  // namespace
 
-AnimApplicator::AnimApplicator(ferrix::collada::ISceneNodeAnimator* animator)
-    : m_animator(animator)
+AnimApplicator::AnimApplicator(ferrix::collada::ISceneNodeAnimator* animator) : m_animator(animator)
 {
 }
 
@@ -43,7 +42,8 @@ void AnimApplicator::SetRefNode(ferrix::scene::ISceneNode* node)
         const ferrix::collada::SChannel* channel = m_animator->getAnimationTrack(i);
         const char* target = m_animator->getBindURI(i);
         if (channel != nullptr && target != nullptr &&
-            channel->ChannelType == WHOLE_POSITION_CHANNEL && std::strcmp(target, node->getUID()) == 0)
+            channel->ChannelType == WHOLE_POSITION_CHANNEL &&
+            std::strcmp(target, node->getUID()) == 0)
         {
             m_positionChannel = i;
         }
@@ -157,13 +157,13 @@ AnimApplicator* GetApplicator(ferrix::scene::ISceneNodeAnimator* animator)
     }
     switch (static_cast<int>(animator->getType()))
     {
-    case GAME_ANIMATOR:
-        return &static_cast<Animator*>(animator)->GetApplicator();
-    case GAME_ANIMATOR_BLENDER:
-        return &static_cast<AnimatorBlender*>(animator)->GetApplicator();
-    case GAME_ANIMATOR_SET:
-        return &static_cast<AnimatorSet*>(animator)->GetApplicator();
-    default:
-        return nullptr;
+        case GAME_ANIMATOR:
+            return &static_cast<Animator*>(animator)->GetApplicator();
+        case GAME_ANIMATOR_BLENDER:
+            return &static_cast<AnimatorBlender*>(animator)->GetApplicator();
+        case GAME_ANIMATOR_SET:
+            return &static_cast<AnimatorSet*>(animator)->GetApplicator();
+        default:
+            return nullptr;
     }
 }

@@ -71,8 +71,8 @@ protected:
     void SetDelta(const ferrix::core::vector3df& delta) { m_delta = delta; }
     /// animator's value of target channel (a whole position) at timeMs into out; false, out
     /// untouched, when the channel is not a three-float value of that animator.
-    static bool ReadPosition(ferrix::collada::ISceneNodeAnimator& animator, int channel,
-                             int timeMs, ferrix::core::vector3df& out);
+    static bool ReadPosition(ferrix::collada::ISceneNodeAnimator& animator, int channel, int timeMs,
+                             ferrix::core::vector3df& out);
     /// The time the animator's values are read at: its timeline's current time, or fallback.
     static int CurrentTime(const ferrix::collada::ISceneNodeAnimator& animator,
                            ferrix::core::u32 fallback);

@@ -38,8 +38,9 @@ bool AnimationSet::OpenRecord(int id, Animation& out) const
     out.Database = ferrix::collada::CColladaDatabase(out.Name.c_str(), nullptr);
     if (out.Database.getFile() == nullptr)
     {
-        ferrix::os::Printer::logf(ferrix::ELL_WARNING, "animation %d: the scene file \"%s\" does not load",
-                                  id, out.Name.c_str());
+        ferrix::os::Printer::logf(ferrix::ELL_WARNING,
+                                  "animation %d: the scene file \"%s\" does not load", id,
+                                  out.Name.c_str());
         return false;
     }
     out.SetIndex = -1;
@@ -180,8 +181,8 @@ void AnimationSet::CreateAnimSet()
 
 void AnimationSet::CalculateCacheSize()
 {
-    m_cacheSize = static_cast<ferrix::core::u32>(m_cacheGrowth * (getReferenceCount() - 1)) +
-                  BASE_CACHE_SIZE;
+    m_cacheSize =
+        static_cast<ferrix::core::u32>(m_cacheGrowth * (getReferenceCount() - 1)) + BASE_CACHE_SIZE;
 }
 
 void AnimationSet::FreeAll()
@@ -191,7 +192,8 @@ void AnimationSet::FreeAll()
     {
         if (entry->second.Users > 0)
         {
-            ferrix::os::Printer::logf(ferrix::ELL_WARNING, "animation %d is still played; kept", entry->first);
+            ferrix::os::Printer::logf(ferrix::ELL_WARNING, "animation %d is still played; kept",
+                                      entry->first);
             ++entry;
         }
         else

@@ -22,8 +22,8 @@ void Animator::onUnbind(ferrix::scene::ISceneNode* node)
     ferrix::collada::CSceneNodeAnimator::onUnbind(node);
 }
 
-void Animator::SetCallbacks(AnimApplicator::EndCallback onEnd, void* endData,
-                            EventCallback onEvent, void* eventData)
+void Animator::SetCallbacks(AnimApplicator::EndCallback onEnd, void* endData, EventCallback onEvent,
+                            void* eventData)
 {
     InstallAnimatorCallbacks(*this, onEvent, eventData, &Animator::_CBAnim, this);
     m_applicator.SetCallback(onEnd, endData);

@@ -16,20 +16,19 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace
 {
 
 /// The clips of the bundle, in the stand-in dictionary's first rows.
-const char* const CLIPS[] = {"idle", "walk", "attack", "hit", "death", "spawn", "revive",
-                             "template"};
+const char* const CLIPS[] = {"idle",  "walk",  "attack", "hit",
+                             "death", "spawn", "revive", "template"};
 constexpr int IDLE = 0;
 constexpr int WALK = 1;
 constexpr int TEMPLATE = 7;
@@ -43,8 +42,8 @@ std::vector<std::string> DictionaryFiles()
     std::vector<std::string> files;
     for (int row = 0; row < ROWS - 1; ++row)
     {
-        files.push_back(std::string(SAMPLE_BUNDLE_DIR) + "/data/3d/animations/" +
-                        CLIPS[row % 8] + ".bdae");
+        files.push_back(std::string(SAMPLE_BUNDLE_DIR) + "/data/3d/animations/" + CLIPS[row % 8] +
+                        ".bdae");
     }
     files.push_back(std::string(SAMPLE_BUNDLE_DIR) + "/data/3d/animations/missing.bdae");
     return files;

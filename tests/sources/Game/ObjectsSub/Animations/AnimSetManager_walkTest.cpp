@@ -1,11 +1,10 @@
 // A sample character walks by its root motion: the bundle's design data name the clips, the
 // game's file system finds them, the manager's animator set plays "walk" on the character's
 // skeleton and its applicator measures where "Bip01" goes, frame by frame.
-#include "Game/ObjectsSub/Animations/AnimSetManager.h"
-
 #include "Core/Verizude/Nodes/Animators/AnimatorSet.h"
 #include "Data/Collada/irrutils.h"
 #include "Data/PyData/PyDataTables.h"
+#include "Game/ObjectsSub/Animations/AnimSetManager.h"
 #include "Utils/Singleton.h"
 #include "support/GameGLDevice.h"
 #include "support/SampleBundle.h"

@@ -12,7 +12,6 @@
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -30,8 +29,7 @@ void Ended(ferrix::scene::ITimelineController*, void* count)
 glm::vec3 WalkPosition(float seconds)
 {
     const float k = std::floor(seconds / 0.5f);
-    return glm::mix(glm::vec3(k, 0.0f, 0.0f), glm::vec3(k + 1.0f, 0.0f, 0.0f),
-                    seconds / 0.5f - k);
+    return glm::mix(glm::vec3(k, 0.0f, 0.0f), glm::vec3(k + 1.0f, 0.0f, 0.0f), seconds / 0.5f - k);
 }
 
 glm::quat WalkTurn(float seconds)
@@ -95,7 +93,8 @@ TEST(AnimApplicatorTest, TheEndRecordsItsOvershootAndCallsBackOnceAtTheNextCheck
     ASSERT_NE(animator, nullptr);
     int ends = 0;
     animator->SetCallbacks(&Ended, &ends, nullptr, nullptr);
-    auto* timeline = dynamic_cast<ferrix::collada::CTimelineController*>(animator->getTimelineCtrl());
+    auto* timeline =
+        dynamic_cast<ferrix::collada::CTimelineController*>(animator->getTimelineCtrl());
     ASSERT_NE(timeline, nullptr);
     ASSERT_GE(timeline->setClip("walk"), 0);
     timeline->setLoop(false);

@@ -2,6 +2,7 @@
 // seven-bone skeleton through an animator set of one shared animation set (the manager's), on
 // the null driver, with its root motion measured.
 #include "Core/Verizude/Nodes/Animators/AnimatorSet.h"
+
 #include "Data/Collada/irrutils.h"
 #include "Game/ObjectsSub/Animations/AnimSetManager.h"
 #include "support/AnimDictRows.h"
