@@ -152,20 +152,25 @@ TEST_F(AnimSetManagerTest, AFullCacheReplacesTheLeastUsedIdleAnimationInPlace)
         ASSERT_NE(set.GetAnimation(id).SetIndex, -1) << id;
     }
     ASSERT_EQ(set.GetCachedCount(), 10u);
-    // Every animation used once but walk and row 8; row 8 looked up longer ago.
+    // Every animation used once but walk and rows 8 and 9; row 8 looked up longer ago than
+    // walk, row 9 longest ago but played.
     for (int id = 0; id < 10; ++id)
     {
-        set.GetAnimation(id).UseCount = id == WALK || id == 8 ? 0 : 1;
+        set.GetAnimation(id).UseCount = id == WALK || id == 8 || id == 9 ? 0 : 1;
     }
-    set.GetAnimation(8).LastUse = 1;
     const int slots = set.GetDynamicSet()->getAnimationCount();
     const int slotOf8 = set.GetAnimation(8).SetIndex;
-    set.GetAnimation(8).LastUse = 1;
+    ++set.GetAnimation(9).Users;
+    // Set last: every lookup stamps the time.
+    set.GetAnimation(8).LastUse = 2;
+    set.GetAnimation(9).LastUse = 1;
     m_clock.Now += 50;
 
     const Animation& loaded = set.GetAnimation(10);
-    EXPECT_FALSE(set.IsCached(8)) << "the least used, the older of two, goes";
+    EXPECT_FALSE(set.IsCached(8)) << "the least used idle one, the older of two, goes";
     EXPECT_TRUE(set.IsCached(WALK));
+    EXPECT_TRUE(set.IsCached(9)) << "a played animation stays";
+    --set.GetAnimation(9).Users;
     EXPECT_EQ(loaded.SetIndex, slotOf8) << "its slot of the dynamic set is reused";
     EXPECT_EQ(set.GetDynamicSet()->getAnimationCount(), slots);
     EXPECT_EQ(set.GetCachedCount(), 10u);
