@@ -16,14 +16,14 @@ AnimatorBlender::~AnimatorBlender() = default;
 
 void AnimatorBlender::Blend(int durationMs)
 {
-    const int count = getAnimatorCount();
-    if (count == 0)
+    const int numAnimators = getAnimatorCount();
+    if (numAnimators == 0)
     {
         return;
     }
-    ASSERT(count == 2);
+    ASSERT(numAnimators == 2);
     m_previous = m_current;
-    m_current = (m_current + 1) % count;
+    m_current = (m_current + 1) % numAnimators;
     m_remaining = m_pendingBlendTime;
     if (m_remaining > 0)
     {
