@@ -17,9 +17,20 @@ chain: the category "body" holds the bar, the category "hat" the two plates "hat
 -0.5) and "hat_right" (x 0.5 to 1), both at y 2.5 to 3 on the tip joint, "hat_left" by default;
 one additional slot; with --columns C as well, the body is the bar of three joints with C
 vertices per row (6 rows).
+
+With --clip NAME it writes instead one clip of the sample characters' animations over their
+skeleton: "Bip01" (the root bone, which carries the root motion) with "Bip01 Spine" 1 above it,
+"Bip01 Head" 0.6 above the spine, "Bip01 L Arm" and "Bip01 R Arm" 0.4 to the sides of the spine
+and "Bip01 L Leg" and "Bip01 R Leg" 0.2 to the sides of the root. Every clip keys the
+translation and rotation of every bone (so any clip alone brings all the channels), from 0 s to
+its length: "idle" (1 s, the spine sways), "walk" (1 s, Bip01 moves from x 0 to x 1 at an even
+pace while the legs and arms swing), "attack" (0.8 s, the right arm strikes), "hit" (0.4 s, the
+spine bends back), "death" (1.2 s, Bip01 falls over backwards and sinks), "spawn" (0.8 s, Bip01
+rises from y -1), "revive" (1 s, the death backwards) and "template" (the rest pose, one key).
 """
 
 import argparse
+import math
 import sys
 
 import write_gltf_scene
@@ -195,6 +206,74 @@ def skin_document(buffers, influences=4):
     }
 
 
+# The sample characters' skeleton: (name, parent index or None, rest translation).
+CHARACTER_BONES = [("Bip01", None, (0.0, 0.0, 0.0)), ("Bip01 Spine", 0, (0.0, 1.0, 0.0)),
+                   ("Bip01 Head", 1, (0.0, 0.6, 0.0)), ("Bip01 L Arm", 1, (-0.4, 0.4, 0.0)),
+                   ("Bip01 R Arm", 1, (0.4, 0.4, 0.0)), ("Bip01 L Leg", 0, (-0.2, 0.0, 0.0)),
+                   ("Bip01 R Leg", 0, (0.2, 0.0, 0.0))]
+
+
+def turn(axis, angle):
+    """The glTF quaternion (x, y, z, w) of angle radians about a unit axis."""
+    half = math.sin(angle / 2)
+    return (axis[0] * half, axis[1] * half, axis[2] * half, math.cos(angle / 2))
+
+
+def clip_pose(clip, bone, phase):
+    """(translation, rotation) of bone at phase 0 to 1 of clip."""
+    name, _, rest = CHARACTER_BONES[bone]
+    translation, angle, axis = rest, 0.0, (1.0, 0.0, 0.0)
+    swing = math.sin(2 * math.pi * phase)
+    if clip == "walk" and name == "Bip01":
+        translation = (phase, 0.0, 0.0)
+    elif clip == "walk" and name != "Bip01 Spine" and name != "Bip01 Head":
+        angle = 0.5 * swing * (1 if name.endswith("L Leg") or name.endswith("R Arm") else -1)
+    elif clip == "idle" and name == "Bip01 Spine":
+        angle, axis = 0.05 * swing, (0.0, 0.0, 1.0)
+    elif clip == "attack" and name == "Bip01 R Arm":
+        angle = -1.5 * math.sin(math.pi * phase)
+    elif clip == "hit" and name == "Bip01 Spine":
+        angle = -0.4 * math.sin(math.pi * phase)
+    elif clip in ("death", "revive") and name == "Bip01":
+        fallen = phase if clip == "death" else 1.0 - phase
+        translation, angle = (0.0, -0.3 * fallen, 0.0), -math.pi / 2 * fallen
+    elif clip == "spawn" and name == "Bip01":
+        translation = (0.0, phase - 1.0, 0.0)
+    return translation, turn(axis, angle)
+
+
+# Clip name -> length in seconds (0 for the one-key rest pose).
+CLIP_LENGTHS = {"idle": 1.0, "walk": 1.0, "attack": 0.8, "hit": 0.4, "death": 1.2,
+                "spawn": 0.8, "revive": 1.0, "template": 0.0}
+CLIP_KEYS = 9
+
+
+def character_clip_document(buffers, clip):
+    """The skeleton with the one animation clip."""
+    nodes = [{"name": name, "translation": list(rest)} for name, _, rest in CHARACTER_BONES]
+    for index, (_, parent, _) in enumerate(CHARACTER_BONES):
+        if parent is not None:
+            nodes[parent].setdefault("children", []).append(index)
+    length = CLIP_LENGTHS[clip]
+    phases = [k / (CLIP_KEYS - 1) for k in range(CLIP_KEYS)] if length > 0 else [0.0]
+    times = buffers.add([(p * length,) for p in phases], "f", 5126, "SCALAR", bounds=True)
+    samplers, channels = [], []
+    for bone in range(len(CHARACTER_BONES)):
+        poses = [clip_pose(clip, bone, p) for p in phases]
+        for path, values, kind in (("translation", [t for t, _ in poses], "VEC3"),
+                                   ("rotation", [r for _, r in poses], "VEC4")):
+            samplers.append({"input": times, "output": buffers.add(values, "f", 5126, kind)})
+            channels.append({"sampler": len(samplers) - 1,
+                             "target": {"node": bone, "path": path}})
+    return {
+        "asset": {"version": "2.0", "generator": "write_gltf_skin.py"},
+        "scene": 0,
+        "scenes": [{"name": clip, "nodes": [0]}],
+        "nodes": nodes,
+        "animations": [{"name": clip, "samplers": samplers, "channels": channels}],
+    }
+
+
 def main(argv=None):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("output", help="the .gltf (with a .bin beside it) or .glb to write")
@@ -206,13 +285,17 @@ def main(argv=None):
                         help="vertices per row of the benchmark bar (at least 2)")
     parser.add_argument("--modular", action="store_true",
                         help="write the character assembled from modules")
+    parser.add_argument("--clip", choices=sorted(CLIP_LENGTHS),
+                        help="write this clip of the sample characters' animations")
     args = parser.parse_args(argv)
     if (args.joints is not None and args.joints < 1) or \
             (args.columns is not None and args.columns < 2):
         print("--joints must be positive and --columns at least 2", file=sys.stderr)
         return 1
     buffers = write_gltf_scene.BufferBuilder()
-    if args.modular:
+    if args.clip:
+        document = character_clip_document(buffers, args.clip)
+    elif args.modular:
         document = modular_document(buffers, args.columns)
     elif args.joints:
         document = chain_document(buffers, args.joints, args.columns or 2)

@@ -76,18 +76,11 @@ bool CSceneNodeAnimatorBlender::compile(std::vector<core::u8>* buffer)
 
 // ---- Evaluation ----
 
-void CSceneNodeAnimatorBlender::evaluate(core::u32 timeMs, bool apply)
+void CSceneNodeAnimatorBlender::normalizeWeights()
 {
-    if (!m_compiled)
+    if (Weights.empty())
     {
         return;
-    }
-    for (std::size_t k = 0; k < m_animators.size(); ++k)
-    {
-        if (Weights[k] != 0.0f)
-        {
-            m_animators[k]->computeAnimationValues(timeMs);
-        }
     }
     float sum = 0.0f;
     for (const float weight : Weights)
@@ -105,6 +98,22 @@ void CSceneNodeAnimatorBlender::evaluate(core::u32 timeMs, bool apply)
     {
         Weights[0] = 1.0f;
     }
+}
+
+void CSceneNodeAnimatorBlender::evaluate(core::u32 timeMs, bool apply)
+{
+    if (!m_compiled)
+    {
+        return;
+    }
+    for (std::size_t k = 0; k < m_animators.size(); ++k)
+    {
+        if (Weights[k] != 0.0f)
+        {
+            m_animators[k]->computeAnimationValues(timeMs);
+        }
+    }
+    normalizeWeights();
     const int count = getAnimatorCount();
     for (int j = 0; j < static_cast<int>(m_targets.Targets.size()); ++j)
     {

@@ -34,7 +34,11 @@ void CSceneNodeAnimatorSet::init(boost::intrusive_ptr<CAnimationSet> set)
     timeline->setLoop(true);
     setTimelineCtrl(timeline.get());
     m_current = -1;
-    setCurrentAnimation(0);
+    // A set still empty (animations loaded on demand) starts with none.
+    if (getAnimationCount() > 0)
+    {
+        setCurrentAnimation(0);
+    }
 }
 
 void CSceneNodeAnimatorSet::setCurrentAnimation(int index)
@@ -99,7 +103,7 @@ CAnimationBlock* CSceneNodeAnimatorSet::getAnimationData(core::s32 time)
 
 void CSceneNodeAnimatorSet::evaluate(core::u32 timeMs, bool apply)
 {
-    if (!m_set || (m_set->getChannelCount() == 0 && getEventsManager() == nullptr))
+    if (!m_set || m_current < 0 || (m_set->getChannelCount() == 0 && getEventsManager() == nullptr))
     {
         return;
     }

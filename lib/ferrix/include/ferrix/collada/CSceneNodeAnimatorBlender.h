@@ -50,6 +50,10 @@ public:
     void getAnimationValue(int i, int timeMs, void* out) override;
     const res::File* getBindingFile(int i) const override;
 
+    /// Divides the weights by their sum; a zero sum gives animator 0 the weight 1. Nothing
+    /// before compile.
+    void normalizeWeights();
+
     /// One weight per animator, written by the owner after compile; normalised in place at
     /// every evaluation (a zero sum gives animator 0 the weight 1).
     std::vector<float> Weights;

@@ -24,7 +24,8 @@ public:
     explicit CSceneNodeAnimatorSet(boost::intrusive_ptr<CAnimationSet> set);
     ~CSceneNodeAnimatorSet() override;
 
-    /// Attaches to set: unbound targets, a new looping timeline, animation 0.
+    /// Attaches to set: unbound targets, a new looping timeline, animation 0 (none, -1, while
+    /// the set is empty).
     void init(boost::intrusive_ptr<CAnimationSet> set);
     /// Switches to animation index: its length, range or clips and events. An index outside
     /// the set is ignored (logged).
