@@ -142,12 +142,15 @@ const char* Level::GetMPGameScript() const
 
 std::string Level::BackupLevelName(std::string name)
 {
-    if (name.empty())
+    // Only the file's own name changes; its folders stay as they are.
+    const std::size_t slash = name.rfind('/');
+    const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+    if (start >= name.size())
     {
         return name;
     }
-    name[0] = 'x';
-    const std::size_t dot = name.find('.');
+    name[start] = 'x';
+    const std::size_t dot = name.find('.', start);
     if (dot != std::string::npos)
     {
         name = name.substr(0, dot) + "_BACKUP.mlx";

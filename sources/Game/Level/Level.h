@@ -104,8 +104,9 @@ public:
     void SetLevelConfig(LevelConfig* config);
     /// The first row of Arrays::LevelList whose lower-cased "LevelFile" occurs in name; -1 none.
     static std::int32_t FindLevelRow(const std::string& name);
-    /// The level a failed random level loads instead: the first character becomes 'x' and,
-    /// from the first '.' on, the name ends in "_BACKUP.mlx" ("rndcave.xml": "xndcave_BACKUP.mlx").
+    /// The level a failed random level loads instead: the file name's first character becomes
+    /// 'x' and, from its first '.' on, it ends in "_BACKUP.mlx" ("data/rndcave.xml":
+    /// "data/xndcave_BACKUP.mlx"); the folders stay.
     static std::string BackupLevelName(std::string name);
     /// Grows the random level of the rule file m_name from seed and writes its level XML into
     /// out (only the settings when it fails); false when no level was produced. Main thread.

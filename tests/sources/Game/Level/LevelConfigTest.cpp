@@ -117,7 +117,8 @@ TEST_F(LevelRowTest, TheRowGivesTheHubAndTheHubEntryFollowsTheHubLeft)
 TEST(LevelBackupNameTest, AFailedRandomLevelLoadsItsBackup)
 {
     EXPECT_EQ(Level::BackupLevelName("rndcave.xml"), "xndcave_BACKUP.mlx");
-    EXPECT_EQ(Level::BackupLevelName("data/rnd.cave.xml"), "xata/rnd_BACKUP.mlx");
+    EXPECT_EQ(Level::BackupLevelName("data/rnd.cave.xml"), "data/xnd_BACKUP.mlx");
+    EXPECT_EQ(Level::BackupLevelName("data/scene/"), "data/scene/");
     EXPECT_EQ(Level::BackupLevelName("rndcave"), "xndcave");
     EXPECT_EQ(Level::BackupLevelName(""), "");
 }
