@@ -140,7 +140,8 @@ bool OrbnetLogin::ShouldSendKeepAlive() const
 
 void OrbnetLogin::KeepAlive()
 {
-    if (ShouldSendKeepAlive())
+    // Sending now would replace the outstanding request, whose reply would never be reported.
+    if (!IsEnabled() && ShouldSendKeepAlive())
     {
         (void)SendKeepAlive();
     }

@@ -51,6 +51,7 @@ public:
     int SendKeepAlive();
     /// Logged in and more than KEEP_ALIVE_MS since the last keep-alive or lobby request.
     [[nodiscard]] bool ShouldSendKeepAlive() const;
+    /// SendKeepAlive when it is due and no other request is outstanding.
     void KeepAlive();
     /// Function 107 for the user id; the reply body (the lobby's "host:port") goes to the
     /// observer unparsed.
