@@ -15,10 +15,39 @@ constexpr int HIGH_SCORE_ID = 110;
 constexpr int RANKING_LIST_ID = 111;
 constexpr int RANKING_AROUND_USER_ID = 112;
 
+/// count rows from field first on, each rank, name, [extra text], score and the extras.
+std::vector<OrbnetLeaderboard::Row> ReadRows(const OrbnetReplyFields& fields, std::size_t first,
+                                             long count, std::size_t extras, bool extraText)
+{
+    std::vector<OrbnetLeaderboard::Row> rows;
+    if (count <= 0)
+    {
+        return rows;
+    }
+    rows.reserve(static_cast<std::size_t>(count));
+    std::size_t field = first;
+    for (long index = 0; index < count; ++index)
+    {
+        OrbnetLeaderboard::Row row;
+        row.rank = fields.Int(field++);
+        row.name = fields.Text(field++);
+        if (extraText)
+        {
+            row.extraText = fields.Text(field++);
+        }
+        row.score = fields.Int(field++);
+        for (std::size_t column = 0; column < extras; ++column)
+        {
+            row.extras.push_back(fields.Int(field++));
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
 }  // namespace
 
-OrbnetLeaderboard::OrbnetLeaderboard(const OrbnetSettings& settings)
-    : OrbnetWebComponent(settings)
+OrbnetLeaderboard::OrbnetLeaderboard(const OrbnetSettings& settings) : OrbnetWebComponent(settings)
 {
     (void)LoadConfig();
     CreateHttp(m_version.c_str());
@@ -73,41 +102,6 @@ int OrbnetLeaderboard::OnUpdateSuccess(int functionId)
     }
     return OrbnetWebComponent::OnUpdateSuccess(functionId);
 }
-
-namespace
-{
-
-/// count rows of width fields each from field first on.
-std::vector<OrbnetLeaderboard::Row> ReadRows(const OrbnetReplyFields& fields, std::size_t first,
-                                             long count, std::size_t extras, bool extraText)
-{
-    std::vector<OrbnetLeaderboard::Row> rows;
-    if (count <= 0)
-    {
-        return rows;
-    }
-    rows.reserve(static_cast<std::size_t>(count));
-    std::size_t field = first;
-    for (long index = 0; index < count; ++index)
-    {
-        OrbnetLeaderboard::Row row;
-        row.rank = fields.Int(field++);
-        row.name = fields.Text(field++);
-        if (extraText)
-        {
-            row.extraText = fields.Text(field++);
-        }
-        row.score = fields.Int(field++);
-        for (std::size_t column = 0; column < extras; ++column)
-        {
-            row.extras.push_back(fields.Int(field++));
-        }
-        rows.push_back(std::move(row));
-    }
-    return rows;
-}
-
-}  // namespace
 
 void OrbnetLeaderboard::ReadRankingList()
 {

@@ -196,8 +196,8 @@ bool OrbnetLogin::ReadLogin()
     {
         const char* before = m_cursor;
         GetNextResponseToken(key);
-        std::string* target = key == "un" ? &m_userNumber
-                              : key == "n" ? &m_userName
+        std::string* target = key == "un"    ? &m_userNumber
+                              : key == "n"   ? &m_userName
                               : key == "gct" ? &m_gct
                                              : nullptr;
         if (target == nullptr)

@@ -104,33 +104,33 @@ int OrbnetMessage::OnUpdateSuccess(int functionId)
     const OrbnetReplyFields fields(RemainingReplyText(), '|');
     switch (functionId)
     {
-    case MESSAGE_COUNTS_ID:
-        for (int row = 0; row < COUNT_ROWS; ++row)
-        {
-            const OrbnetReplyFields counts(fields.Text(static_cast<std::size_t>(row)), '^');
-            for (int column = 0; column < COUNT_COLUMNS; ++column)
+        case MESSAGE_COUNTS_ID:
+            for (int row = 0; row < COUNT_ROWS; ++row)
             {
-                m_counts[row][column] = counts.Int(static_cast<std::size_t>(column) + 1);
+                const OrbnetReplyFields counts(fields.Text(static_cast<std::size_t>(row)), '^');
+                for (int column = 0; column < COUNT_COLUMNS; ++column)
+                {
+                    m_counts[row][column] = counts.Int(static_cast<std::size_t>(column) + 1);
+                }
             }
-        }
-        break;
-    case RECEIVED_HEADERS_ID:
-    case SENT_HEADERS_ID:
-        if (!ReadHeaders(functionId == RECEIVED_HEADERS_ID))
-        {
-            ReportFailure(functionId, MISSING_FIELDS_CODE);
-            return 1;
-        }
-        break;
-    case RECEIVED_TEXT_ID:
-    case SENT_TEXT_ID:
-        m_messageText = RemainingReplyText();
-        break;
-    case SINGLE_COUNT_ID:
-        m_singleCount = fields.Int(0);
-        break;
-    default:
-        break;
+            break;
+        case RECEIVED_HEADERS_ID:
+        case SENT_HEADERS_ID:
+            if (!ReadHeaders(functionId == RECEIVED_HEADERS_ID))
+            {
+                ReportFailure(functionId, MISSING_FIELDS_CODE);
+                return 1;
+            }
+            break;
+        case RECEIVED_TEXT_ID:
+        case SENT_TEXT_ID:
+            m_messageText = RemainingReplyText();
+            break;
+        case SINGLE_COUNT_ID:
+            m_singleCount = fields.Int(0);
+            break;
+        default:
+            break;
     }
     return OrbnetWebComponent::OnUpdateSuccess(functionId);
 }

@@ -83,23 +83,23 @@ void OrbnetPing::Kernel()
 {
     switch (m_step.load())
     {
-    case STEP_RESOLVE:
-        Resolve();
-        break;
-    case STEP_SEND:
-        Send();
-        break;
-    case STEP_WAIT:
-        Wait();
-        break;
-    case STEP_PAUSE:
-        if (OrbnetElapsedMs(m_pauseStartMs, OrbnetNowMs(m_clock)) >= PAUSE_MS)
-        {
-            m_step.store(m_address.empty() ? STEP_RESOLVE : STEP_SEND);
-        }
-        break;
-    default:
-        break;
+        case STEP_RESOLVE:
+            Resolve();
+            break;
+        case STEP_SEND:
+            Send();
+            break;
+        case STEP_WAIT:
+            Wait();
+            break;
+        case STEP_PAUSE:
+            if (OrbnetElapsedMs(m_pauseStartMs, OrbnetNowMs(m_clock)) >= PAUSE_MS)
+            {
+                m_step.store(m_address.empty() ? STEP_RESOLVE : STEP_SEND);
+            }
+            break;
+        default:
+            break;
     }
     usleep(STEP_SLEEP_US);
 }

@@ -29,7 +29,8 @@ int OrbnetReplyFields::Int(std::size_t index) const
     const std::string_view text = Text(index);
     int value = 0;
     // A value out of int's range reads as 0, like text that is not a number.
-    const std::from_chars_result result = std::from_chars(text.data(), text.data() + text.size(), value);
+    const std::from_chars_result result =
+        std::from_chars(text.data(), text.data() + text.size(), value);
     return result.ec == std::errc() ? value : 0;
 }
 
@@ -37,7 +38,8 @@ double OrbnetReplyFields::Real(std::size_t index) const
 {
     const std::string_view text = Text(index);
     double value = 0.0;
-    const std::from_chars_result result = std::from_chars(text.data(), text.data() + text.size(), value);
+    const std::from_chars_result result =
+        std::from_chars(text.data(), text.data() + text.size(), value);
     return result.ec == std::errc() ? value : 0.0;
 }
 

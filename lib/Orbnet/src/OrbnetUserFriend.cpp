@@ -107,7 +107,7 @@ int OrbnetUserFriend::OnUpdateSuccess(int functionId)
 const OrbnetUserFriend::Friend* OrbnetUserFriend::At(int index) const
 {
     return index >= 0 && static_cast<std::size_t>(index) < m_friends.size() ? &m_friends[index]
-                                                                              : nullptr;
+                                                                            : nullptr;
 }
 
 const char* OrbnetUserFriend::GetUserNumber(int index) const

@@ -32,8 +32,8 @@ std::string Take(const std::string& url, const char* request,
     component.RegisterObserver(&observer);
     testing::internal::CaptureStderr();
     (void)component.SendByGet(request);
-    const bool ended = PumpUntil([&] { component.Update(); },
-                                 [&] { return !component.IsEnabled(); }, 20000);
+    const bool ended =
+        PumpUntil([&] { component.Update(); }, [&] { return !component.IsEnabled(); }, 20000);
     (void)testing::internal::GetCapturedStderr();
     const std::string calls = observer.calls.substr(0, observer.calls.find(" ["));
     return (ended ? "" : "running ") + calls + " / " + holds(component);
@@ -61,28 +61,32 @@ TEST(OrbnetComponents_hostileRepliesTest, ListCountsAreBoundedByTheReply)
         {"header-count",
          [](const std::string& url)
          {
-             return Take<OrbnetMessage>(url, "f|75|i|0|", [](const OrbnetMessage& c)
+             return Take<OrbnetMessage>(url, "f|75|i|0|",
+                                        [](const OrbnetMessage& c)
                                         { return std::to_string(c.GetHeaders().size()); });
          },
          "failure 75 40\n / 0"},
         {"ranking-flood",
          [](const std::string& url)
          {
-             return Take<OrbnetLeaderboard>(url, "f|111|i|0|", [](const OrbnetLeaderboard& c)
+             return Take<OrbnetLeaderboard>(url, "f|111|i|0|",
+                                            [](const OrbnetLeaderboard& c)
                                             { return std::to_string(c.GetRowCount()); });
          },
          "success 111 / 300000"},
         {"product-flood",
          [](const std::string& url)
          {
-             return Take<OrbnetLogin>(url, "f|95|i|0|", [](const OrbnetLogin& c)
+             return Take<OrbnetLogin>(url, "f|95|i|0|",
+                                      [](const OrbnetLogin& c)
                                       { return std::to_string(c.GetProducts().size()); });
          },
          "success 95 / 900001"},
         {"login-no-user",
          [](const std::string& url)
          {
-             return Take<OrbnetLogin>(url, "f|15|i|0|", [](const OrbnetLogin& c)
+             return Take<OrbnetLogin>(url, "f|15|i|0|",
+                                      [](const OrbnetLogin& c)
                                       { return std::string(c.IsLoggedIn() ? "in" : "out"); });
          },
          "failure 15 40\n / out"},

@@ -111,8 +111,7 @@ TEST_F(OrbnetLoginTest, LoginRepliesAreParsedInOrder)
         {"f|15|r|s|u|77|n|Bob|", "failure 15 40\n", false, "77", 0, "", ""},
         // The name is kept whether or not the user number comes first.
         {"f|15|r|s|u|77|t|5|n|hero|", "success 15 [] 0\n", true, "77", 5, "", "hero"},
-        {"f|15|r|s|u|77|t|5|n|hero|un|12|gct|g|", "success 15 [] 0\n", true, "77", 5, "12",
-         "hero"},
+        {"f|15|r|s|u|77|t|5|n|hero|un|12|gct|g|", "success 15 [] 0\n", true, "77", 5, "12", "hero"},
         {"f|15|r|s|u|77|t|5|un|12|x|y|", "success 15 [x|y|] 4\n", true, "77", 5, "12", ""},
         // A reply without a user id is a failure and leaves the user id alone.
         {"f|15|r|s|u||t|5|", "failure 15 40\n", false, nullptr, 0, "", ""},
@@ -205,7 +204,8 @@ TEST_F(OrbnetLoginTest, GameCenterLobbyRequestAndSuggestedName)
     login.AimAt(server.Url("/ws/echo"));
     ASSERT_EQ(login.SendGetLobbyServerWithGameCenter("G:1", "second", "third"), 1);
     EXPECT_EQ(Finish(), "success 107 [|Host|absolute|f|107|i|0|u|G:1|ver|third|hu|second|] 51\n");
-    login.AimAt(server.Url("/ws/raw/" + OrbnetPercentEncode("f|11|r|e|48|u|averyveryverylongname|")));
+    login.AimAt(
+        server.Url("/ws/raw/" + OrbnetPercentEncode("f|11|r|e|48|u|averyveryverylongname|")));
     ASSERT_EQ(login.SendByGet("f|11|i|0|"), 1);
     EXPECT_EQ(Finish(), "failure 11 48\n");
     EXPECT_EQ(login.GetSuggestedName(), "averyveryverylo");

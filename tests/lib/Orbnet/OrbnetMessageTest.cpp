@@ -68,8 +68,8 @@ TEST_F(OrbnetMessageTest, TypeRules)
     };
     for (const Case& c : cases)
     {
-        const int sent = messages.SendOnlineMessage(c.recipient, c.type, c.title, c.text,
-                                                    c.byNumber);
+        const int sent =
+            messages.SendOnlineMessage(c.recipient, c.type, c.title, c.text, c.byNumber);
         const std::string calls = sent != 0 ? Finish() : observer.calls;
         observer.calls.clear();
         EXPECT_EQ(calls, c.calls) << c.type;

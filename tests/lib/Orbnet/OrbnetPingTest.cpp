@@ -5,6 +5,7 @@
 #include "Orbnet/OrbnetPing.h"
 
 #include "OrbnetTestPaths.h"
+
 #include "support/NetNamespace.h"
 #include "support/OrbnetTestDoubles.h"
 
@@ -134,8 +135,7 @@ int KernelRoundTrip(bool pingSocket)
 /// gives 30.
 int ForeignThenOwnEcho(bool pingSocket)
 {
-    if (!UsePingSocket(pingSocket) ||
-        !RunCommand("sysctl -q -w net.ipv4.icmp_echo_ignore_all=1"))
+    if (!UsePingSocket(pingSocket) || !RunCommand("sysctl -q -w net.ipv4.icmp_echo_ignore_all=1"))
     {
         return Fail("sysctl");
     }
@@ -159,8 +159,7 @@ int ForeignThenOwnEcho(bool pingSocket)
         return Fail("start or foreign echo");
     }
     usleep(200 * 1000);
-    if (ping.GetStep() != OrbnetPing::STEP_WAIT ||
-        ping.GetLastEchoTime() != OrbnetPing::ECHO_NONE)
+    if (ping.GetStep() != OrbnetPing::STEP_WAIT || ping.GetLastEchoTime() != OrbnetPing::ECHO_NONE)
     {
         return Fail("a foreign echo was taken");
     }
