@@ -14,6 +14,7 @@ decoded with the alphabet file given on the command line) and answers by the req
                           "o|n|" for the unranked form), ranking around the user (112), add
                           friend (59), friend list (61; "c|0|" for an empty one), online
                           message (77, answered with the request as the server read it)
+  /ws/feed                the feed document tests/lib/Orbnet/data/feed_two_channels.xml
   /ws/raw/TEXT            the percent-decoded TEXT as the reply body
   /ws/big/N               a success reply body of N bytes
   /fault/NAME             a misbehaving reply: split, upper, chunked, early, close, silence,
@@ -27,6 +28,7 @@ Replies that do not close the connection keep it open until the client closes it
 """
 
 import argparse
+import pathlib
 import socketserver
 import sys
 import time
@@ -62,6 +64,7 @@ def with_length(body, name="Content-Length"):
     return b"HTTP/1.1 200 OK\r\n%s: %d\r\n\r\n%s" % (name.encode(), len(body), body)
 
 
+FEED_FILE = pathlib.Path(__file__).resolve().parents[1] / "lib/Orbnet/data/feed_two_channels.xml"
 FLOOD = 60000
 # Lists whose counts lie or whose size is near the reply limit.
 HOSTILE_BODIES = {
@@ -167,6 +170,8 @@ class Handler(socketserver.BaseRequestHandler):
             self.send_and_hold(with_length(reply.encode("latin-1") + text))
         elif path == "/ws/game":
             self.send_and_hold(with_length(game_reply(text.decode("latin-1")).encode("latin-1")))
+        elif path == "/ws/feed":
+            self.send_and_hold(with_length(FEED_FILE.read_bytes()))
         elif path.startswith("/ws/big/"):
             size = min(int(path[len("/ws/big/"):]), MAX_BODY_BYTES)
             self.send_and_hold(with_length(b"f|1|r|s|" + b"x" * max(size - 8, 0)))
