@@ -14,6 +14,8 @@ decoded with the alphabet file given on the command line) and answers by the req
                           "o|n|" for the unranked form), ranking around the user (112), add
                           friend (59), friend list (61; "c|0|" for an empty one), online
                           message (77, answered with the request as the server read it)
+  /ws/user                user information by function id: best score (69), user state (64)
+                          and the advertisement and promotion feeds (88, 204)
   /ws/feed                the feed document tests/lib/Orbnet/data/feed_two_channels.xml
   /ws/raw/TEXT            the percent-decoded TEXT as the reply body
   /ws/big/N               a success reply body of N bytes
@@ -74,6 +76,9 @@ HOSTILE_BODIES = {
     "ranking-flood": b"f|111|r|s|n|" + b"|" * 900000,
     "product-flood": b"f|95|r|s|" + b"|" * 900000,
     "login-no-user": b"f|15|r|s|t|5|un|1|",
+    "live-feed-count": b"f|111|r|s|2147483647|a^b|",
+    "user-info-overlong": b"f|81|r|s|k|" + b"x" * 300 + b"|",
+    "feed-deep": b"f|88|r|s|<rss>" + b"<a>" * 100000,
 }
 FRIENDS = ("1001^ann^hi^1.5,2,3^4^1^x^7^en^a^b|"
            "1002^bob^yo^0.5,1,1^0^0^y^0^fr^c^d|")
@@ -103,6 +108,18 @@ def game_reply(text):
         "77": head + text,
     }
     return replies.get(function_id, "f|%s|r|e|404|" % function_id)
+
+
+def user_reply(function_id):
+    """The reply to a user-information request."""
+    head = b"f|%s|r|s|" % function_id.encode("latin-1")
+    replies = {
+        "64": head + b"t|3|x|online|a|2|",
+        "69": head + b"n|42|1500|",
+        "88": head + FEED_FILE.read_bytes(),
+        "204": head + FEED_FILE.read_bytes(),
+    }
+    return replies.get(function_id, b"f|%s|r|e|404|" % function_id.encode("latin-1"))
 
 
 class Handler(socketserver.BaseRequestHandler):
@@ -170,6 +187,8 @@ class Handler(socketserver.BaseRequestHandler):
             self.send_and_hold(with_length(reply.encode("latin-1") + text))
         elif path == "/ws/game":
             self.send_and_hold(with_length(game_reply(text.decode("latin-1")).encode("latin-1")))
+        elif path == "/ws/user":
+            self.send_and_hold(with_length(user_reply(function_id)))
         elif path == "/ws/feed":
             self.send_and_hold(with_length(FEED_FILE.read_bytes()))
         elif path.startswith("/ws/big/"):

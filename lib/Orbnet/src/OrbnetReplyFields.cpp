@@ -55,3 +55,15 @@ bool OrbnetReplyFields::ListCount(int& count) const
     return count >= 0 &&
            (count == 0 || static_cast<std::size_t>(count) <= CountFrom(LIST_FIRST_RECORD));
 }
+
+bool OrbnetReplyFields::Copy(std::size_t index, std::size_t maxChars, std::string& out) const
+{
+    const std::string_view text = Text(index);
+    if (text.size() > maxChars)
+    {
+        out.clear();
+        return false;
+    }
+    out = text;
+    return true;
+}

@@ -29,6 +29,9 @@ public:
     [[nodiscard]] std::string_view Text(std::size_t index) const;
     /// Field index cut to at most maxChars characters.
     [[nodiscard]] std::string Text(std::size_t index, std::size_t maxChars) const;
+    /// Field index into out when it holds at most maxChars characters; false (out emptied) for
+    /// a longer one, which the caller refuses rather than cuts.
+    [[nodiscard]] bool Copy(std::size_t index, std::size_t maxChars, std::string& out) const;
     /// The decimal value of field index's leading sign and digits; 0 when it holds none.
     [[nodiscard]] int Int(std::size_t index) const;
     /// The leading decimal number of the field as a real number; 0 when it holds none.

@@ -5,6 +5,7 @@
 #include "Orbnet/OrbnetLeaderboard.h"
 #include "Orbnet/OrbnetLogin.h"
 #include "Orbnet/OrbnetMessage.h"
+#include "Orbnet/OrbnetUser.h"
 #include "Orbnet/OrbnetUserFriend.h"
 #include "support/MemoryLimitedChild.h"
 #include "support/OrbnetTestDoubles.h"
@@ -90,6 +91,30 @@ TEST(OrbnetComponents_hostileRepliesTest, ListCountsAreBoundedByTheReply)
                                       { return std::string(c.IsLoggedIn() ? "in" : "out"); });
          },
          "failure 15 40\n / out"},
+        {"live-feed-count",
+         [](const std::string& url)
+         {
+             return Take<OrbnetUser>(url, "f|111|i|0|",
+                                     [](const OrbnetUser& c)
+                                     { return std::to_string(c.GetLiveFeedCount()); });
+         },
+         "failure 111 40\n / -1"},
+        {"user-info-overlong",
+         [](const std::string& url)
+         {
+             return Take<OrbnetUser>(url, "f|81|i|0|",
+                                     [](const OrbnetUser& c) { return c.GetUserInfo()[0].text; });
+         },
+         "failure 81 40\n / "},
+        {"feed-deep",
+         [](const std::string& url)
+         {
+             return Take<OrbnetUser>(url, "f|88|i|0|",
+                                     [](const OrbnetUser& c) {
+                                         return std::to_string(c.GetAdvertisementChannels().size());
+                                     });
+         },
+         "failure 88 40\n / 0"},
     };
     for (const Case& c : cases)
     {
