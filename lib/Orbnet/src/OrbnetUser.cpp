@@ -8,6 +8,8 @@
 #include "Orbnet/OrbnetPort.h"
 #include "Orbnet/XmlDocument.h"
 
+#include <algorithm>
+
 namespace
 {
 
@@ -305,7 +307,8 @@ bool OrbnetUser::Parse(int functionId)
             return true;
         case GAME_LIST:
             return DataStart(fields, start) &&
-                   ReadEntries(fields, start, fields.Separators() + 1 - start, TEXT_CHARS, m_games);
+                   ReadEntries(fields, start, fields.Count() - std::min(start, fields.Count()),
+                               TEXT_CHARS, m_games);
         case USER_STATE:
             return ReadUserState(fields);
         case USER_DATA:
@@ -368,7 +371,7 @@ bool OrbnetUser::Parse(int functionId)
             m_ownDownloaded = fields.Text(0);
             return true;
         case AVATAR_LIST:
-            return ReadEntries(fields, 0, fields.Separators() + 1, AVATAR_CHARS, m_avatars);
+            return ReadEntries(fields, 0, fields.Count(), AVATAR_CHARS, m_avatars);
         case LIVE_FEED:
             return ReadLiveFeed(fields);
         default:

@@ -79,6 +79,9 @@ TEST_F(OrbnetUserTest, LiveFeedListsAndTexts)
     ASSERT_EQ(user.GetGames().size(), 3U);
     EXPECT_EQ(user.GetGames()[1].second, "t2");
     EXPECT_EQ(user.GetGames()[1].number, 4);
+    // A prefix with no games after it.
+    EXPECT_EQ(Reply(63, "f|63|r|s|n"), "success 63");
+    EXPECT_TRUE(user.GetGames().empty());
     EXPECT_EQ(Reply(103, "f|103|r|s|a^b^1|" + std::string(32, 'x') + "^c^2|"), "failure 103 40\n");
     EXPECT_TRUE(user.GetAvatars().empty());
 
