@@ -26,10 +26,7 @@ protected:
     std::string Send(const char* text)
     {
         EXPECT_EQ(board.SendByGet(text), 1);
-        EXPECT_TRUE(PumpUntil([&] { board.Update(); }, [&] { return !board.IsEnabled(); }));
-        std::string calls = observer.calls;
-        observer.calls.clear();
-        return calls;
+        return FinishRequest(board, observer);
     }
 
     /// The rows as "rank name score extras;".
@@ -77,8 +74,7 @@ TEST_F(OrbnetLeaderboardTest, RankedAndUnrankedLists)
     // A score reply gives the own rank and leaves the list.
     board.AimAt(server.Url("/ws/game"));
     ASSERT_EQ(board.sendHighScore(650, -1, 2), 1);
-    EXPECT_TRUE(PumpUntil([&] { board.Update(); }, [&] { return !board.IsEnabled(); }));
-    EXPECT_EQ(observer.calls, "success 110 [ok|77|650|4|] 12\n");
+    EXPECT_EQ(FinishRequest(board, observer), "success 110 [ok|77|650|4|] 12\n");
     EXPECT_EQ(board.GetOwnRank(), 4);
     EXPECT_EQ(board.GetRowCount(), 2);
 
@@ -119,8 +115,8 @@ TEST_F(OrbnetLeaderboardTest, TheScoreRequestCarriesTheLevelWhenGiven)
     ASSERT_TRUE(server.IsRunning());
     board.AimAt(server.Url("/ws/echo"));
     ASSERT_EQ(board.sendHighScore(650, 3, 2), 1);
-    EXPECT_TRUE(PumpUntil([&] { board.Update(); }, [&] { return !board.IsEnabled(); }));
-    EXPECT_EQ(observer.calls, "success 110 [|Host|absolute|f|110|i|0|u|77|l|3|t|2|s|650|] 44\n");
+    EXPECT_EQ(FinishRequest(board, observer),
+              "success 110 [|Host|absolute|f|110|i|0|u|77|l|3|t|2|s|650|] 44\n");
 }
 
 }  // namespace

@@ -19,13 +19,7 @@ protected:
     OrbnetLoginTest() { login.RegisterObserver(&observer); }
 
     /// Updates until the outstanding request has ended; the observer's calls since the last one.
-    std::string Finish()
-    {
-        EXPECT_TRUE(PumpUntil([&] { login.Update(); }, [&] { return !login.IsEnabled(); }));
-        std::string calls = observer.calls;
-        observer.calls.clear();
-        return calls;
-    }
+    std::string Finish() { return FinishRequest(login, observer); }
 
     /// Logs in against a raw reply body.
     std::string LoginWithReply(const std::string& reply)
@@ -123,9 +117,7 @@ TEST_F(OrbnetLoginTest, LoginRepliesAreParsedInOrder)
         fresh.RegisterObserver(&observer);
         fresh.AimAt(server.Url("/ws/raw/" + OrbnetPercentEncode(c.reply)));
         ASSERT_EQ(fresh.SendLogin("bob", "secret", nullptr, 0, nullptr, nullptr, false), 1);
-        EXPECT_TRUE(PumpUntil([&] { fresh.Update(); }, [&] { return !fresh.IsEnabled(); }));
-        EXPECT_EQ(observer.calls, c.calls) << c.reply;
-        observer.calls.clear();
+        EXPECT_EQ(FinishRequest(fresh, observer), c.calls) << c.reply;
         EXPECT_EQ(fresh.IsLoggedIn(), c.loggedIn) << c.reply;
         EXPECT_STREQ(fresh.GetUID(), c.uid) << c.reply;
         EXPECT_EQ(fresh.GetLastT(), c.lastT) << c.reply;

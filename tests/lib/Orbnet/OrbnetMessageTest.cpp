@@ -21,13 +21,7 @@ protected:
         messages.SetUID("77");
     }
 
-    std::string Finish()
-    {
-        EXPECT_TRUE(PumpUntil([&] { messages.Update(); }, [&] { return !messages.IsEnabled(); }));
-        std::string calls = observer.calls;
-        observer.calls.clear();
-        return calls;
-    }
+    std::string Finish() { return FinishRequest(messages, observer); }
 
     /// Sends a request for function id and answers it with reply.
     std::string Reply(int functionId, const std::string& reply)

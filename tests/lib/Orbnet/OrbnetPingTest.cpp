@@ -196,29 +196,35 @@ int ForeignThenOwnEcho(bool pingSocket)
     return 0;
 }
 
-TEST(OrbnetPingTest, RoundTripToLoopbackOnBothSocketKinds)
+/// Runs body with a ping socket and with a raw socket, each in a namespace of its own; false
+/// when namespaces cannot be made here.
+bool OnBothSocketKinds(int (*body)(bool))
 {
     for (const bool pingSocket : {true, false})
     {
-        const int result = RunInNetworkNamespace([&] { return KernelRoundTrip(pingSocket); });
+        const int result = RunInNetworkNamespace([&] { return body(pingSocket); });
         if (result == NAMESPACE_UNAVAILABLE)
         {
-            GTEST_SKIP() << "network namespaces are not available";
+            return false;
         }
         EXPECT_EQ(result, 0) << (pingSocket ? "ping socket" : "raw socket");
+    }
+    return true;
+}
+
+TEST(OrbnetPingTest, RoundTripToLoopbackOnBothSocketKinds)
+{
+    if (!OnBothSocketKinds(&KernelRoundTrip))
+    {
+        GTEST_SKIP() << "network namespaces are not available";
     }
 }
 
 TEST(OrbnetPingTest, AForeignEchoLeavesThePingWaiting)
 {
-    for (const bool pingSocket : {true, false})
+    if (!OnBothSocketKinds(&ForeignThenOwnEcho))
     {
-        const int result = RunInNetworkNamespace([&] { return ForeignThenOwnEcho(pingSocket); });
-        if (result == NAMESPACE_UNAVAILABLE)
-        {
-            GTEST_SKIP() << "network namespaces are not available";
-        }
-        EXPECT_EQ(result, 0) << (pingSocket ? "ping socket" : "raw socket");
+        GTEST_SKIP() << "network namespaces are not available";
     }
 }
 

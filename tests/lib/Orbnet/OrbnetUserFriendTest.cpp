@@ -21,13 +21,7 @@ protected:
         friends.SetUID("77");
     }
 
-    std::string Finish()
-    {
-        EXPECT_TRUE(PumpUntil([&] { friends.Update(); }, [&] { return !friends.IsEnabled(); }));
-        std::string calls = observer.calls;
-        observer.calls.clear();
-        return calls;
-    }
+    std::string Finish() { return FinishRequest(friends, observer); }
 
     OrbnetSettings settings;
     WebServiceProcess server{ORBNET_DEFAULT_ALPHABET};

@@ -23,9 +23,7 @@ protected:
         user.AimAt(reply.empty() ? server.Url("/ws/user")
                                  : server.Url("/ws/raw/" + OrbnetPercentEncode(reply)));
         EXPECT_EQ(user.SendByGet(("f|" + std::to_string(functionId) + "|i|0|").c_str()), 1);
-        EXPECT_TRUE(PumpUntil([&] { user.Update(); }, [&] { return !user.IsEnabled(); }));
-        std::string calls = observer.calls;
-        observer.calls.clear();
+        const std::string calls = FinishRequest(user, observer);
         return calls.substr(0, calls.find(" ["));
     }
 

@@ -77,3 +77,15 @@ bool PumpUntil(Frame frame, Done done, int maxFrames = 5000)
     }
     return done();
 }
+
+/// Updates component until its request has ended; the observer's calls, which are then cleared
+/// (an unended request is marked "still running").
+template <typename Component>
+std::string FinishRequest(Component& component, RecordingObserver& observer)
+{
+    const bool ended =
+        PumpUntil([&] { component.Update(); }, [&] { return !component.IsEnabled(); });
+    std::string calls = observer.calls;
+    observer.calls.clear();
+    return ended ? calls : "still running\n" + calls;
+}
