@@ -2,6 +2,21 @@
 
 #include <charconv>
 
+namespace
+{
+
+/// The number at the start of text; 0 when there is none or it is out of Number's range.
+template <typename Number>
+Number LeadingNumber(std::string_view text)
+{
+    Number value = 0;
+    const std::from_chars_result result =
+        std::from_chars(text.data(), text.data() + text.size(), value);
+    return result.ec == std::errc() ? value : Number(0);
+}
+
+}  // namespace
+
 OrbnetReplyFields::OrbnetReplyFields(std::string_view body, char separator)
 {
     std::size_t start = 0;
@@ -26,21 +41,12 @@ std::string OrbnetReplyFields::Text(std::size_t index, std::size_t maxChars) con
 
 int OrbnetReplyFields::Int(std::size_t index) const
 {
-    const std::string_view text = Text(index);
-    int value = 0;
-    // A value out of int's range reads as 0, like text that is not a number.
-    const std::from_chars_result result =
-        std::from_chars(text.data(), text.data() + text.size(), value);
-    return result.ec == std::errc() ? value : 0;
+    return LeadingNumber<int>(Text(index));
 }
 
 double OrbnetReplyFields::Real(std::size_t index) const
 {
-    const std::string_view text = Text(index);
-    double value = 0.0;
-    const std::from_chars_result result =
-        std::from_chars(text.data(), text.data() + text.size(), value);
-    return result.ec == std::errc() ? value : 0.0;
+    return LeadingNumber<double>(Text(index));
 }
 
 std::size_t OrbnetReplyFields::CountFrom(std::size_t first) const
