@@ -8,18 +8,29 @@ decoded with the alphabet file given on the command line) and answers by the req
                           ok, notype, e101, dup, long, silence
   /ws/echo                success with the request (GET query or POST form) as the server saw
                           it: "f|ID|r|s|VERSION|HEADER NAMES|TARGET FORM|" and the decoded text
+  /ws/game                the game's requests by function id: login (15; password "secret",
+                          its reply sends u, t, un, n, gct in that order), keep-alive (16),
+                          logout (17), lobby address (107), score (110), ranking list (111,
+                          "o|n|" for the unranked form), ranking around the user (112), add
+                          friend (59), friend list (61; "c|0|" for an empty one), online
+                          message (77, answered with the request as the server read it)
+  /ws/user                user information by function id: best score (69), user state (64)
+                          and the advertisement and promotion feeds (88, 204)
+  /ws/feed                the feed document tests/lib/Orbnet/data/feed_two_channels.xml
   /ws/raw/TEXT            the percent-decoded TEXT as the reply body
   /ws/big/N               a success reply body of N bytes
   /fault/NAME             a misbehaving reply: split, upper, chunked, early, close, silence,
                           late/SECONDS
   /hostile/NAME           a hostile reply: huge-length, endless-chunk-size, overlong-line,
-                          nul-header, bad-chunk-hex, oversize-header, huge-chunk, endless-body
+                          nul-header, bad-chunk-hex, oversize-header, huge-chunk, endless-body,
+                          and the bodies of HOSTILE_BODIES for the components' lists
 
 Binds 127.0.0.1 only, on the port given (0: any free port), and prints "port N" once listening.
 Replies that do not close the connection keep it open until the client closes it.
 """
 
 import argparse
+import pathlib
 import socketserver
 import sys
 import time
@@ -53,6 +64,62 @@ def decode_blob(text, alphabet):
 
 def with_length(body, name="Content-Length"):
     return b"HTTP/1.1 200 OK\r\n%s: %d\r\n\r\n%s" % (name.encode(), len(body), body)
+
+
+FEED_FILE = pathlib.Path(__file__).resolve().parents[1] / "lib/Orbnet/data/feed_two_channels.xml"
+FLOOD = 60000
+# Lists whose counts lie or whose size is near the reply limit.
+HOSTILE_BODIES = {
+    "friend-count": b"f|61|r|s|0|2147483647|0|1^a|",
+    "friend-flood": b"f|61|r|s|0|%d|0|" % FLOOD + b"1^a^^1,2,3^0^1|" * FLOOD,
+    "header-count": b"f|75|r|s|0|99999|0|1^2^a|",
+    "ranking-flood": b"f|111|r|s|n|" + b"|" * 900000,
+    "product-flood": b"f|95|r|s|" + b"|" * 900000,
+    "login-no-user": b"f|15|r|s|t|5|un|1|",
+    "live-feed-count": b"f|111|r|s|2147483647|a^b|",
+    "user-info-overlong": b"f|81|r|s|k|" + b"x" * 300 + b"|",
+    "feed-deep": b"f|88|r|s|<rss>" + b"<a>" * 100000,
+}
+FRIENDS = ("1001^ann^hi^1.5,2,3^4^1^x^7^en^a^b|"
+           "1002^bob^yo^0.5,1,1^0^0^y^0^fr^c^d|")
+
+
+def game_reply(text):
+    """The reply to one of the game's requests: "f|ID|i|QGI|" and then key/value pairs."""
+    fields = text.split("|")
+    function_id = fields[1] if len(fields) > 1 else "0"
+    pairs = dict(zip(fields[4::2], fields[5::2]))
+    head = "f|%s|r|s|" % function_id
+    if function_id == "15":
+        if pairs.get("p") != "secret":
+            return "f|15|r|e|3|"
+        last_t = int(pairs.get("t", "0"))
+        return head + "u|77|t|%d|un|1001|n|%s|gct|gc1|" % (last_t + 1, pairs.get("u", ""))
+    replies = {
+        "16": head + "ok|9|",
+        "17": head + "bye|",
+        "107": head + "127.0.0.1:7777|",
+        "110": head + "ok|%s|%s|4|" % (pairs.get("u", ""), pairs.get("s", "")),
+        "111": head + ("n|" if pairs.get("o") == "n" else "y|5|me|700|3|") +
+               "1|ann|900|2|2|bob|800|1|",
+        "112": head + "4|me|700|3|5|zed|650|1|",
+        "59": head + "added|",
+        "61": head + ("0|0|" if pairs.get("c") == "0" else "0|2|0|" + FRIENDS),
+        "77": head + text,
+    }
+    return replies.get(function_id, "f|%s|r|e|404|" % function_id)
+
+
+def user_reply(function_id):
+    """The reply to a user-information request."""
+    head = b"f|%s|r|s|" % function_id.encode("latin-1")
+    replies = {
+        "64": head + b"t|3|x|online|a|2|",
+        "69": head + b"n|42|1500|",
+        "88": head + FEED_FILE.read_bytes(),
+        "204": head + FEED_FILE.read_bytes(),
+    }
+    return replies.get(function_id, b"f|%s|r|e|404|" % function_id.encode("latin-1"))
 
 
 class Handler(socketserver.BaseRequestHandler):
@@ -118,6 +185,12 @@ class Handler(socketserver.BaseRequestHandler):
             version = query.get("v", [""])[0]
             reply = "f|%s|r|s|%s|%s|%s|" % (function_id, version, ",".join(names), target_form)
             self.send_and_hold(with_length(reply.encode("latin-1") + text))
+        elif path == "/ws/game":
+            self.send_and_hold(with_length(game_reply(text.decode("latin-1")).encode("latin-1")))
+        elif path == "/ws/user":
+            self.send_and_hold(with_length(user_reply(function_id)))
+        elif path == "/ws/feed":
+            self.send_and_hold(with_length(FEED_FILE.read_bytes()))
         elif path.startswith("/ws/big/"):
             size = min(int(path[len("/ws/big/"):]), MAX_BODY_BYTES)
             self.send_and_hold(with_length(b"f|1|r|s|" + b"x" * max(size - 8, 0)))
@@ -194,6 +267,8 @@ class Handler(socketserver.BaseRequestHandler):
             self.send_and_hold(chunked + b"7fffffffffffffff\r\nf|1|")
         elif name == "endless-body":
             self.stream(ok + b"\r\n", b"f|1|" * 1024)
+        elif name in HOSTILE_BODIES:
+            self.send_and_hold(with_length(HOSTILE_BODIES[name]))
 
 
 class Server(socketserver.ThreadingTCPServer):

@@ -70,7 +70,17 @@ bool CIPhoneSocket::CreateUdpSocket()
 
 bool CIPhoneSocket::CreateIcmpSocket()
 {
-    return Open(SOCK_DGRAM, IPPROTO_ICMP, 2);
+    CloseSocket();
+    // A ping socket needs no privilege where net.ipv4.ping_group_range admits the group; a raw
+    // socket is the way left to root. Only the second failure is worth a log line.
+    m_descriptor = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_ICMP);
+    m_rawIcmp = m_descriptor < 0;
+    if (!m_rawIcmp)
+    {
+        m_socketType = 2;
+        return true;
+    }
+    return Open(SOCK_RAW, IPPROTO_ICMP, 2);
 }
 
 long CIPhoneSocket::SendTo(const char* data, std::size_t count, const char* address, int port)

@@ -194,6 +194,11 @@ void OrbnetHttp::UpdateRequest()
     {
         m_socket->Run();
     }
+    // A request may carry a password: it is wiped as soon as it has ended.
+    if (!m_request.empty() && !IsInProgress())
+    {
+        OB_API_WIPE(m_request);
+    }
 }
 
 void OrbnetHttp::Cancel()
@@ -202,7 +207,7 @@ void OrbnetHttp::Cancel()
     {
         m_socket->Cancel();
     }
-    m_request.clear();
+    OB_API_WIPE(m_request);
     m_response.clear();
     m_hasResponse = false;
     m_responseLength = 0;

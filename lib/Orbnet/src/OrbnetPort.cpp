@@ -155,6 +155,12 @@ int OB_API_GET_RANDOM(const char* text, const OrbnetClock* clock)
 
 // ---- Strings ----
 
+void OB_API_WIPE(std::string& text)
+{
+    explicit_bzero(text.data(), text.size());
+    text.clear();
+}
+
 int OB_API_ATOI(const char* text)
 {
     if (text == nullptr)

@@ -47,3 +47,8 @@ void OrbnetRequestText::Append(const char* key, const std::string& value)
     m_text += value;
     m_text += '|';
 }
+
+void OrbnetRequestText::Wipe()
+{
+    OB_API_WIPE(m_text);
+}

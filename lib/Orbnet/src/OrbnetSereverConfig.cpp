@@ -27,8 +27,6 @@ constexpr char CACHE_FILE[] = "serverConfig.sav";
 constexpr const char* REQUIRED_KEYS[] = {"OrbnetURL", "type", "OBPHPVerNo"};
 constexpr int CONFIG_FUNCTION_ID = 1;
 constexpr int CONFIG_ERROR_WITH_PAIRS = 101;
-constexpr int MISSING_FIELDS_CODE = 40;
-constexpr int REFUSED_CODE = -100;
 
 std::string CacheLine(const std::string& key, const std::string& value)
 {

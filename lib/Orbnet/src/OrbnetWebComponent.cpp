@@ -55,8 +55,9 @@ int OrbnetWebComponent::StartGet(const char* text, bool withVersion)
         Cancel();
         return 0;
     }
-    const std::string query =
-        "b=" + OrbnetPercentEncode(SSEncDec_String2Blob(text, m_settings.alphabet));
+    std::string blob = SSEncDec_String2Blob(text, m_settings.alphabet);
+    std::string query = "b=" + OrbnetPercentEncode(blob);
+    OB_API_WIPE(blob);
     m_enable = true;
     m_pendingFunctionId = OB_API_ATOI(functionId);
     m_sendTime = OrbnetNowMs(m_settings.clock);
@@ -66,6 +67,8 @@ int OrbnetWebComponent::StartGet(const char* text, bool withVersion)
     // A refused URL or query ends the request in the error state: the next Update reports it.
     (void)(withVersion ? m_http->sendByGet(m_url.c_str(), query.c_str())
                        : m_http->sendByGetWithNoVer(m_url.c_str(), query.c_str()));
+    // The request may carry a password; the HTTP client's copy is the only one kept.
+    OB_API_WIPE(query);
     return 1;
 }
 
@@ -96,10 +99,7 @@ int OrbnetWebComponent::SendRequest(const OrbnetRequestText& request)
 {
     if (request.IsRefused())
     {
-        if (m_observer != nullptr)
-        {
-            m_observer->OnRequestFailure(request.GetFunctionId(), -100);
-        }
+        ReportFailure(request.GetFunctionId(), REFUSED_CODE);
         return 0;
     }
     return SendByGet(request.GetText().c_str());
@@ -214,12 +214,21 @@ int OrbnetWebComponent::OnUpdateSuccess(int functionId)
 
 int OrbnetWebComponent::OnUpdateFailure(int functionId)
 {
-    const int code = GetNextResponseIntToken();
+    ReportFailure(functionId, GetNextResponseIntToken());
+    return 1;
+}
+
+void OrbnetWebComponent::ReportFailure(int functionId, int code)
+{
     if (m_observer != nullptr)
     {
         m_observer->OnRequestFailure(functionId, code);
     }
-    return 1;
+}
+
+std::string_view OrbnetWebComponent::RemainingReplyText() const
+{
+    return m_cursor != nullptr ? std::string_view(m_cursor, RemainingReply()) : std::string_view();
 }
 
 std::size_t OrbnetWebComponent::RemainingReply() const

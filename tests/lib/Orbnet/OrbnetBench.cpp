@@ -1,7 +1,9 @@
 // Frames from a request to its reply on loopback, and the request encoder over 1 MB.
 #include "Orbnet/OrbnetHttp.h"
 #include "Orbnet/OrbnetWebComponent.h"
+#include "Orbnet/Rss.h"
 #include "Orbnet/SSEncDec.h"
+#include "Orbnet/XmlDocument.h"
 #include "support/OrbnetTestDoubles.h"
 #include "support/WebServiceProcess.h"
 
@@ -68,5 +70,31 @@ void BM_EncodeOneMegabyte(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
 }
 BENCHMARK(BM_EncodeOneMegabyte)->Unit(benchmark::kMillisecond);
+
+void BM_ParseOneMegabyteFeed(benchmark::State& state)
+{
+    std::string feed = "<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><title>News</title>";
+    const std::string entry =
+        "<item><id>1</id><title>An item of the feed</title><description>"
+        "Text of the item &amp; more</description><link>http://127.0.0.1/"
+        "</link><width>320</width><height>480</height></item>";
+    while (feed.size() + entry.size() < 1024 * 1024 - 32)
+    {
+        feed += entry;
+    }
+    feed += "</channel></rss>";
+    for (auto _ : state)
+    {
+        slim::XmlDocument document;
+        rss records;
+        if (document.loadFromMemory(feed.data(), feed.size()))
+        {
+            records.read(*document.findChild("rss"));
+        }
+        benchmark::DoNotOptimize(records.channels.data());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(feed.size()));
+}
+BENCHMARK(BM_ParseOneMegabyteFeed)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -64,6 +64,9 @@ inline void* OB_API_MEMSET(void* to, int value, std::size_t count)
 {
     return std::memset(to, value, count);
 }
+/// Overwrites text's bytes with zeros in a way the compiler keeps, then empties it: for texts
+/// that held a password.
+void OB_API_WIPE(std::string& text);
 /// Decimal value of the text's leading digits; 0 for a null text or no digits.
 [[nodiscard]] int OB_API_ATOI(const char* text);
 /// Removes the spaces at the start of text in place; returns text.

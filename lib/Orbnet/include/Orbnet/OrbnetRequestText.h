@@ -18,6 +18,9 @@ public:
     /// Adds key and value; value null or holding '|' or '^' refuses the request.
     void AddText(const char* key, const char* value);
 
+    /// Zeroes and empties the text once it has been sent (it may hold a password).
+    void Wipe();
+
     [[nodiscard]] bool IsRefused() const { return m_refused; }
     [[nodiscard]] int GetFunctionId() const { return m_functionId; }
     [[nodiscard]] const std::string& GetText() const { return m_text; }

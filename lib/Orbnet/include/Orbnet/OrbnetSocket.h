@@ -97,7 +97,8 @@ public:
 
     // ---- Datagrams, servers and addresses ----
 
-    /// Open an IPv4 stream, UDP or ICMP datagram socket (types 1, 2, 2); false on failure.
+    /// Open an IPv4 stream, UDP or ICMP socket (types 1, 2, 2); false on failure. The ICMP
+    /// socket is a kernel ping socket where the group range allows it, else a raw one (root).
     [[nodiscard]] virtual bool CreateTcpSocket() = 0;
     [[nodiscard]] virtual bool CreateUdpSocket() = 0;
     [[nodiscard]] virtual bool CreateIcmpSocket() = 0;
@@ -124,6 +125,9 @@ public:
     [[nodiscard]] virtual bool GetHostName(std::string& name) const = 0;
 
     [[nodiscard]] int GetSocketType() const { return m_socketType; }
+    /// Whether the ICMP socket is raw: its datagrams arrive with their IP header and it keeps the
+    /// identifier it sends; a ping socket gets bare ICMP and the kernel's identifier.
+    [[nodiscard]] bool IsRawIcmp() const { return m_rawIcmp; }
     [[nodiscard]] const std::string& GetAcceptIP() const { return m_acceptAddress; }
     [[nodiscard]] int GetAcceptPort() const { return m_acceptPort; }
 
@@ -146,6 +150,7 @@ protected:
     std::array<char, STEP_BYTES> m_receiveBuffer = {};
     /// 1 stream, 2 datagram.
     int m_socketType = 0;
+    bool m_rawIcmp = false;
     std::string m_acceptAddress;
     int m_acceptPort = 0;
     std::unique_ptr<OrbnetHttpReply> m_reply;

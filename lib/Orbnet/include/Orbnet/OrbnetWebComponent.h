@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 class OrbnetHttp;
 class OrbnetRequestText;
@@ -17,6 +18,11 @@ class OrbnetRequestText;
 class OrbnetWebComponent : public OrbnetComponent
 {
 public:
+    /// The code of a request refused before sending, and of a success reply without the fields
+    /// the component needs.
+    static constexpr int REFUSED_CODE = -100;
+    static constexpr int MISSING_FIELDS_CODE = 40;
+
     /// Settings are copied; a derived constructor calls LoadConfig and then CreateHttp.
     explicit OrbnetWebComponent(const OrbnetSettings& settings);
     ~OrbnetWebComponent() override;
@@ -82,6 +88,10 @@ protected:
     void ReportEnd(RequestEnd end, int functionId);
     /// The unread bytes of the reply.
     [[nodiscard]] std::size_t RemainingReply() const;
+    /// The unread part of the reply; empty when there is none.
+    [[nodiscard]] std::string_view RemainingReplyText() const;
+    /// OnRequestFailure (functionId, code) when an observer is registered.
+    void ReportFailure(int functionId, int code);
 
     OrbnetSettings m_settings;
     std::string m_host;

@@ -2,7 +2,9 @@
 
 #include "Orbnet/OrbnetClock.h"
 #include "Orbnet/OrbnetObserver.h"
+#include "Orbnet/OrbnetSettings.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <unistd.h>
@@ -13,6 +15,27 @@ class ManualOrbnetClock : public OrbnetClock
 public:
     [[nodiscard]] std::uint32_t NowMs() const override { return nowMs; }
     std::uint32_t nowMs = 1000;
+};
+
+/// A clock the test sets by hand while another thread reads it.
+class SharedOrbnetClock : public OrbnetClock
+{
+public:
+    [[nodiscard]] std::uint32_t NowMs() const override { return nowMs.load(); }
+    std::atomic<std::uint32_t> nowMs{1000};
+};
+
+/// A component aimed straight at a service URL, as it is after LoadConfig on a configured
+/// service.
+template <typename Component>
+class AimedComponent : public Component
+{
+public:
+    AimedComponent(const OrbnetSettings& settings, const std::string& url) : Component(settings)
+    {
+        AimAt(url);
+    }
+    void AimAt(const std::string& url) { this->m_url = url; }
 };
 
 /// Writes every observer call as one line of calls, e.g. "success 15 [ab|] 3".
@@ -53,4 +76,16 @@ bool PumpUntil(Frame frame, Done done, int maxFrames = 5000)
         usleep(1000);
     }
     return done();
+}
+
+/// Updates component until its request has ended; the observer's calls, which are then cleared
+/// (an unended request is marked "still running").
+template <typename Component>
+std::string FinishRequest(Component& component, RecordingObserver& observer)
+{
+    const bool ended =
+        PumpUntil([&] { component.Update(); }, [&] { return !component.IsEnabled(); });
+    std::string calls = observer.calls;
+    observer.calls.clear();
+    return ended ? calls : "still running\n" + calls;
 }
