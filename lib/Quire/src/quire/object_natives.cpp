@@ -1,0 +1,56 @@
+#include "quire/object_natives.h"
+
+#include "quire/as_function.h"
+#include "quire/as_object.h"
+#include "quire/fn_call.h"
+
+namespace quire
+{
+
+namespace
+{
+
+void SetResult(const fn_call& call, bool value)
+{
+    if (call.result != nullptr)
+    {
+        call.result->set_bool(value);
+    }
+}
+
+}  // namespace
+
+void as_object_add_property(const fn_call& call)
+{
+    if (call.nargs != 3 || call.this_ptr == nullptr)
+    {
+        SetResult(call, false);
+        return;
+    }
+    call.this_ptr->builtin_member(qu_stringi(call.arg(0).to_tu_string()),
+                                  as_value(call.arg(1), call.arg(2)));
+    SetResult(call, true);
+}
+
+void as_object_has_own_property(const fn_call& call)
+{
+    SetResult(call, call.nargs == 1 && call.this_ptr != nullptr &&
+                        call.this_ptr->has_own_member(qu_stringi(call.arg(0).to_tu_string())));
+}
+
+void as_object_watch(const fn_call& call)
+{
+    SetResult(call, call.nargs >= 2 && call.this_ptr != nullptr &&
+                        call.this_ptr->watch(qu_stringi(call.arg(0).to_tu_string()),
+                                             call.arg(1).to_function(), call.arg(2)));
+}
+
+void as_object_unwatch(const fn_call& call)
+{
+    SetResult(call, call.nargs == 1 && call.this_ptr != nullptr &&
+                        call.this_ptr->unwatch(qu_stringi(call.arg(0).to_tu_string())));
+}
+
+void as_object_add_event_listener(const fn_call&) {}
+
+}  // namespace quire
