@@ -1,10 +1,9 @@
 // Functions: script functions' parameters, locals and DefineFunction2 register preloads, what a
 // call leaves behind, the timeline a function runs in, Function.call and function texts.
-#include "quire/as_s_function.h"
-
 #include "quire/action_buffer.h"
 #include "quire/action_executor.h"
 #include "quire/as_environment.h"
+#include "quire/as_s_function.h"
 #include "quire/call_method.h"
 #include "quire/fn_call.h"
 #include "quire/player.h"

@@ -42,9 +42,8 @@ struct ObjectFixture : ::testing::Test
         {
             env.push(*it);
         }
-        const as_value result = quire::call_method(method, &env, as_value(self),
-                                                   static_cast<int>(args.size()),
-                                                   env.get_top_index(), name);
+        const as_value result = quire::call_method(
+            method, &env, as_value(self), static_cast<int>(args.size()), env.get_top_index(), name);
         env.drop(static_cast<int>(args.size()));
         return result;
     }
@@ -64,11 +63,10 @@ void RecordingWatch(const quire::fn_call& call)
     qu_string a;
     qu_string b;
     qu_string c;
-    s_watchCalls.push_back(std::string(call.arg(0).to_string()) + ":" +
-                           call.arg(1).to_string(&a).c_str() + "->" +
-                           call.arg(2).to_string(&b).c_str() + "/" +
-                           call.arg(3).to_string(&c).c_str() +
-                           (call.this_ptr != nullptr ? "" : " no this"));
+    s_watchCalls.push_back(
+        std::string(call.arg(0).to_string()) + ":" + call.arg(1).to_string(&a).c_str() + "->" +
+        call.arg(2).to_string(&b).c_str() + "/" + call.arg(3).to_string(&c).c_str() +
+        (call.this_ptr != nullptr ? "" : " no this"));
     call.result->set_double(999);  // ignored: the assigned value is stored
 }
 
@@ -179,8 +177,8 @@ TEST_F(ObjectFixture, WatchPointsSeeOldAndNewValuesAndKeepTheirFunctionAlive)
     {
         as_value watcher;
         watcher.set_as_c_function(RecordingWatch);
-        EXPECT_TRUE(Call(object.get(), "watch", {as_value("Score"), watcher, as_value("u")})
-                        .to_bool());
+        EXPECT_TRUE(
+            Call(object.get(), "watch", {as_value("Score"), watcher, as_value("u")}).to_bool());
         // The script's only other reference to the function goes away here.
     }
     object->set_member(qu_stringi("score"), as_value(1));
@@ -297,8 +295,8 @@ TEST_F(ObjectFixture, PathsResolveStepByStep)
         const char* path;
         as_object* found;
     } cases[] = {
-        {"", object.get()}, {"a", a.get()},     {"a.b", b.get()},    {"A/B", b.get()},
-        {"a..b", b.get()},  {"a.c", nullptr},   {"c", nullptr},
+        {"", object.get()}, {"a", a.get()},   {"a.b", b.get()}, {"A/B", b.get()},
+        {"a..b", b.get()},  {"a.c", nullptr}, {"c", nullptr},
     };
     for (const auto& c : cases)
     {

@@ -60,9 +60,9 @@ TEST(as_value, ToNumberFollowsTheWholeText)
         const char* value;
         double number;
     } cases[] = {
-        {"'12'", 12},   {"' 12'", 12},   {"'1e3'", 1000}, {"'12 '", NaN}, {"'12px'", NaN},
-        {"''", NaN},    {"true", 1},     {"false", 0},    {"undefined", NaN},
-        {"null", NaN},  {"'-0.5'", -0.5}, {"7", 7},
+        {"'12'", 12},       {"' 12'", 12}, {"'1e3'", 1000},  {"'12 '", NaN},
+        {"'12px'", NaN},    {"''", NaN},   {"true", 1},      {"false", 0},
+        {"undefined", NaN}, {"null", NaN}, {"'-0.5'", -0.5}, {"7", 7},
     };
     for (const auto& c : cases)
     {
@@ -85,9 +85,8 @@ TEST(as_value, ToBoolTable)
         const char* value;
         bool truth;
     } cases[] = {
-        {"NaN", true},   {"0", false},     {"'0'", true},       {"'false'", true},
-        {"''", false},   {"null", false},  {"undefined", false}, {"-3", true},
-        {"true", true},  {"false", false},
+        {"NaN", true},   {"0", false},         {"'0'", true}, {"'false'", true}, {"''", false},
+        {"null", false}, {"undefined", false}, {"-3", true},  {"true", true},    {"false", false},
     };
     for (const auto& c : cases)
     {
@@ -181,8 +180,8 @@ TEST(as_value, EqualityTable)
         {as_value(static_cast<quire::as_object*>(nullptr)), as_value(), true},
         {as_value(), as_value(), true},
         {as_value(static_cast<quire::as_object*>(nullptr)), as_value(false), false},
-        {as_value(true), as_value(2), true},  // the number is read as a boolean
-        {as_value(2), as_value(true), false}, // the boolean is read as a number
+        {as_value(true), as_value(2), true},   // the number is read as a boolean
+        {as_value(2), as_value(true), false},  // the boolean is read as a number
         {as_value(1), as_value(true), true},
         {as_value("1"), as_value(1), true},
         {as_value(1), as_value("1"), true},

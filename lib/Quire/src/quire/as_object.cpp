@@ -4,8 +4,8 @@
 #include "quire/as_function.h"
 #include "quire/as_s_function.h"
 #include "quire/character.h"
-#include "quire/fn_call.h"
 #include "quire/event_id.h"
+#include "quire/fn_call.h"
 #include "quire/player.h"
 #include "quire/standard_method_map.h"
 
@@ -441,7 +441,8 @@ void as_global_object_ctor(const fn_call& call)
 {
     if (call.result != nullptr)
     {
-        call.result->set_as_object(new as_object(call.env != nullptr ? call.env->get_player() : nullptr));
+        call.result->set_as_object(
+            new as_object(call.env != nullptr ? call.env->get_player() : nullptr));
     }
 }
 

@@ -41,7 +41,8 @@ as_s_function::as_s_function(player* owner, const action_buffer* body, character
 
 bool as_s_function::get_member(const qu_stringi& name, as_value* value)
 {
-    return get_builtin(BUILTIN_FUNCTION_METHOD, name, value) || as_function::get_member(name, value);
+    return get_builtin(BUILTIN_FUNCTION_METHOD, name, value) ||
+           as_function::get_member(name, value);
 }
 
 void as_s_function::add_arg(int reg, const qu_string& name)
@@ -190,8 +191,7 @@ void as_s_function_call(const fn_call& call)
     {
         return;
     }
-    const smart_ptr<as_function> function =
-        cast_to<as_function>(call.this_ptr->get_this_alias());
+    const smart_ptr<as_function> function = cast_to<as_function>(call.this_ptr->get_this_alias());
     if (!function)
     {
         return;
@@ -202,8 +202,7 @@ void as_s_function_call(const fn_call& call)
         env.push(call.arg(i));
     }
     const as_value thisValue(call.arg(0).to_object());
-    (*function)(fn_call(call.result, thisValue, &env, call.nargs - 1, env.get_top_index(),
-                        "call"));
+    (*function)(fn_call(call.result, thisValue, &env, call.nargs - 1, env.get_top_index(), "call"));
 }
 
 }  // namespace quire

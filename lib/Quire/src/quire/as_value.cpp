@@ -467,7 +467,8 @@ bool as_value::operator==(const as_value& other) const
     switch (m_type)
     {
         case UNDEFINED:
-            return other.m_type == UNDEFINED || (other.m_type == OBJECT && other.m_object == nullptr);
+            return other.m_type == UNDEFINED ||
+                   (other.m_type == OBJECT && other.m_object == nullptr);
         case BOOLEAN:
             if (other.m_type == BOOLEAN)
             {

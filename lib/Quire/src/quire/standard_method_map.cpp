@@ -2,9 +2,9 @@
 // game registers its native functions in the table every object consults.
 #include "quire/standard_method_map.h"
 
+#include "quire/as_s_function.h"
 #include "quire/hash.h"
 #include "quire/hash_functions.h"
-#include "quire/as_s_function.h"
 #include "quire/log.h"
 #include "quire/object_natives.h"
 #include "quire/qu_string.h"
