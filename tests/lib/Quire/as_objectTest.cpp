@@ -8,7 +8,10 @@
 #include "quire/call_method.h"
 #include "quire/fn_call.h"
 #include "quire/player.h"
+#include "quire/sprite_instance.h"
 #include "quire/standard_method_map.h"
+#include "support/ClipsMovie.h"
+#include "support/QuireTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -321,6 +324,52 @@ TEST_F(ObjectFixture, CollectionCutsCyclesThroughPrototypeAndConstructor)
         loop->clear_refs(&visited, loop.get());
     }
     EXPECT_EQ(watched.get(), nullptr);
+}
+
+std::vector<as_object*> s_registered;
+
+void RecordRegistered(const quire::fn_call& call)
+{
+    s_registered.push_back(call.this_ptr);
+}
+
+TEST(as_object, RegisterClassGivesAnExportedSymbolItsClass)
+{
+    quire_test::LoadedClipsMovie m;
+    ASSERT_NE(m.movieRoot.get(), nullptr);
+    m.Advance();
+    quire::sprite_instance* clip = m.Clip();
+    as_value registerClass;
+    ASSERT_TRUE(clip->get_member(qu_stringi("registerClass"), &registerClass));
+    as_value constructor;
+    constructor.set_as_c_function(RecordRegistered);
+    quire::as_environment* env = clip->get_environment();
+    quire_test::LogCapture log;
+    const struct
+    {
+        const char* symbol;
+        as_value classValue;
+        bool registered;
+    } cases[] = {
+        {"nothing", constructor, false},
+        {"blink", as_value(3), false},
+        {"BLINK", constructor, true},
+    };
+    for (const auto& c : cases)
+    {
+        env->push(c.classValue);
+        env->push(as_value(c.symbol));
+        const as_value result = quire::call_method(registerClass, env, as_value(clip), 2,
+                                                   env->get_top_index(), "registerClass");
+        env->drop(2);
+        EXPECT_EQ(result.to_bool(), c.registered) << c.symbol;
+    }
+    EXPECT_EQ(log.Errors(), std::vector<std::string>{"can't find exported resource 'nothing'\n"});
+    s_registered.clear();
+    quire::character* attached = clip->attach_movie(qu_string("blink"), qu_string("attached"), 100);
+    ASSERT_NE(attached, nullptr);
+    EXPECT_EQ(s_registered, std::vector<as_object*>{attached});
+    quire::clear_standard_method_map();
 }
 
 }  // namespace

@@ -64,6 +64,7 @@ void standard_method_map_init()
     };
     static constexpr native NATIVES[] = {
         {BUILTIN_OBJECT_METHOD, "addProperty", as_object_add_property},
+        {BUILTIN_OBJECT_METHOD, "registerClass", as_object_register_class},
         {BUILTIN_OBJECT_METHOD, "hasOwnProperty", as_object_has_own_property},
         {BUILTIN_OBJECT_METHOD, "watch", as_object_watch},
         {BUILTIN_OBJECT_METHOD, "unwatch", as_object_unwatch},
