@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,62 @@ TEST_F(ObjectFixture, MembersSetToUndefinedStillExistAndIndexedMembersAreNotKept
     EXPECT_FALSE(object->get_member(1, &read));
     EXPECT_TRUE(object->set_member(qu_stringi("1"), as_value(4)));
     EXPECT_EQ(Get(object.get(), "1"), 4);
+}
+
+/// The names enumerate pushes for object, in order.
+std::vector<std::string> Enumerated(as_object* object, quire::as_environment* env)
+{
+    const int before = env->size();
+    object->enumerate(env);
+    std::vector<std::string> names;
+    for (int i = before; i < env->size(); ++i)
+    {
+        names.emplace_back(env->bottom(i).to_string());
+    }
+    env->drop(env->size() - before);
+    return names;
+}
+
+TEST_F(ObjectFixture, EnumerationFollowsTheTableNotTheInsertionOrder)
+{
+    smart_ptr<as_object> other(new as_object(owner.get()));
+    for (const char* name : {"alpha", "beta", "gamma"})
+    {
+        object->set_member(qu_stringi(name), as_value(1));
+    }
+    for (const char* name : {"gamma", "alpha", "beta"})
+    {
+        other->set_member(qu_stringi(name), as_value(1));
+    }
+    const std::vector<std::string> order = Enumerated(object.get(), &env);
+    EXPECT_EQ(order.size(), 3u);
+    EXPECT_EQ(Enumerated(other.get(), &env), order);
+}
+
+TEST_F(ObjectFixture, DumpListsMembersAndThePrototypeChain)
+{
+    smart_ptr<as_object> proto(new as_object(owner.get()));
+    object->set_proto(proto.get());
+    object->set_member(qu_stringi("text"), as_value("hello"));
+    object->set_member(qu_stringi("child"), as_value(proto.get()));
+    object->set_member(qu_stringi("number"), as_value(4));  // not a string: printed empty
+    ::testing::internal::CaptureStdout();
+    object->dump();
+    const std::string printed = ::testing::internal::GetCapturedStdout();
+    char header[64];
+    std::snprintf(header, sizeof(header), "  *** object 0x%p ***\n",
+                  static_cast<void*>(object.get()));
+    char child[64];
+    std::snprintf(child, sizeof(child), "  child: <as_object 0x%p>\n",
+                  static_cast<void*>(proto.get()));
+    char protoHeader[64];
+    std::snprintf(protoHeader, sizeof(protoHeader), "    *** object 0x%p ***\n",
+                  static_cast<void*>(proto.get()));
+    EXPECT_EQ(printed.find(header), 0u) << printed;
+    EXPECT_NE(printed.find("  text: hello\n"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("  number: \n"), std::string::npos) << printed;
+    EXPECT_NE(printed.find(child), std::string::npos) << printed;
+    EXPECT_NE(printed.find(protoHeader), std::string::npos) << printed;
 }
 
 TEST_F(ObjectFixture, FlagsTravelWithValues)
