@@ -76,4 +76,18 @@ TEST(QuStringTest, HashAndPermanentFlagOnCopyAndAssignment)
     EXPECT_EQ(target.get_hashi(), quire::qu_string("names").get_hashi());
 }
 
+TEST(QuStringTest, AppendingACharacterAndCountingUtf8Characters)
+{
+    quire::qu_string text("ab");
+    const unsigned int before = text.get_hashi();
+    text += 'c';
+    text += '\0';  // appends nothing
+    EXPECT_STREQ(text.c_str(), "abc");
+    EXPECT_NE(text.get_hashi(), before);  // the cached hash follows the new text
+    EXPECT_EQ(quire::qu_string("h\xC3\xA9llo \xE2\x82\xAC").utf8_length(), 7);
+    EXPECT_EQ(quire::qu_string("h\xC3\xA9llo \xE2\x82\xAC").length(), 10);
+    EXPECT_TRUE(quire::qu_string("b") > quire::qu_string("a"));
+    EXPECT_FALSE(quire::qu_string("B") > quire::qu_string("a"));
+}
+
 }  // namespace

@@ -15,7 +15,8 @@ enum MemHint
 }  // namespace swf
 
 /// The flash player's allocation hook, supplied by the program that links the player: a block of
-/// the system heap. Never returns null: memory exhaustion stops the program with a message.
+/// the system heap. The game's hook stops the program when memory runs out; should a hook give
+/// null all the same, the player logs it and stops rather than write to it.
 void* SwfAlloc(std::size_t size, swf::MemHint hint);
 
 /// The flash player's release hook; accepts null. Any block of the allocation hooks may be

@@ -88,6 +88,21 @@ public:
     void push_frame_barrier();
     void pop_frame();
     int get_local_count() const { return m_local_frames.size(); }
+    /// Drops the newest locals (and barriers) until count remain.
+    void cut_locals(int count);
+
+    // ---- Local registers ----
+
+    /// Adds count undefined registers on top for a function about to run; register 0 of the
+    /// running function is the topmost.
+    void grow_registers(int count);
+    /// Removes the count topmost registers (at most all).
+    void shrink_registers(int count);
+    int get_register_count() const { return m_local_register.size(); }
+    /// Register r of the running function; undefined outside the registers.
+    const as_value& get_register(int r) const;
+    /// Writes register r of the running function; an index outside the registers is ignored.
+    void set_register(int r, const as_value& value);
 
     // ---- Loading and collection ----
 
@@ -108,6 +123,7 @@ private:
 
     array<as_value> m_stack;
     array<frame_slot> m_local_frames;
+    array<as_value> m_local_register;
     weak_ptr<player> m_player;
     weak_ptr<as_object> m_target;
 };

@@ -1,29 +1,88 @@
 #pragma once
 
+#include "quire/array.h"
 #include "quire/as_function.h"
+#include "quire/qu_string.h"
+#include "quire/with_stack_entry.h"
+
+#include <cstdint>
 
 namespace quire
 {
 
 class action_buffer;
+class as_environment;
 class character_def;
 
-/// A script function whose body is a block of action records, run in the caller's environment
-/// (clip event handlers of a placing tag). Main thread only.
+/// A function written in the movie's ActionScript: its body of action records, the with blocks
+/// open where it was defined, its parameters (by name or, for DefineFunction2, in registers)
+/// and the timeline it was defined in, which it runs in while that timeline lives. Main thread
+/// only.
 class as_s_function : public as_function
 {
 public:
     static constexpr int CLASS = 6;
 
-    /// Runs body, which definition (held) owns through one of its tags.
+    /// DefineFunction2 flags: what goes to registers, which locals are left out.
+    enum function2_flag : std::uint16_t
+    {
+        PRELOAD_THIS = 0x001,
+        SUPPRESS_THIS = 0x002,
+        PRELOAD_ARGUMENTS = 0x004,
+        SUPPRESS_ARGUMENTS = 0x008,
+        PRELOAD_SUPER = 0x010,
+        SUPPRESS_SUPER = 0x020,
+        PRELOAD_ROOT = 0x040,
+        PRELOAD_PARENT = 0x080,
+        PRELOAD_GLOBAL = 0x100
+    };
+
+    /// A parameter: its register (0: none, it becomes a local) and its name.
+    struct arg_spec
+    {
+        int m_register = 0;
+        qu_string m_name;
+    };
+
+    /// Runs body, which definition (held) owns through one of its tags; the function is its
+    /// own this alias.
     as_s_function(player* owner, const action_buffer* body, character_def* definition);
 
     bool is(int classId) const override { return classId == CLASS || as_function::is(classId); }
+    /// The Function methods ("call") first, then the lookup of any function.
+    bool get_member(const qu_stringi& name, as_value* value) override;
+    /// Runs the body in the defining timeline while it lives (else in the caller's or the this
+    /// object's environment), with the parameters as locals or registers and, for
+    /// DefineFunction2, the preloaded registers; the stack, locals and registers the call added
+    /// are removed afterwards.
     void operator()(const fn_call& call) override;
 
+    /// Appends a parameter.
+    void add_arg(int reg, const qu_string& name);
+    /// Makes the function a DefineFunction2 one with registerCount registers and flags.
+    void set_function2(std::uint8_t registerCount, std::uint16_t flags);
+    /// The with blocks open where the function was defined.
+    void set_with_stack(const array<with_stack_entry>& withStack) { m_with_stack = withStack; }
+    /// The timeline the function was defined in (not held).
+    void set_target(as_object* target) { m_target = target; }
+
 private:
+    /// Sets up the DefineFunction2 registers and locals of a call in env.
+    void preload_function2(const fn_call& call, as_environment* env, const as_value& thisValue);
+    /// Sets up the locals of a DefineFunction call in env.
+    void declare_function1(const fn_call& call, as_environment* env, const as_value& thisValue);
+
     const action_buffer* m_body;
     smart_ptr<character_def> m_definition;
+    array<with_stack_entry> m_with_stack;
+    array<arg_spec> m_args;
+    bool m_is_function2 = false;
+    std::uint8_t m_local_register_count = 0;
+    std::uint16_t m_function2_flags = 0;
+    weak_ptr<as_object> m_target;
 };
+
+/// Function.call: calls the this function with argument 0 as `this` and the other arguments.
+void as_s_function_call(const fn_call& call);
 
 }  // namespace quire

@@ -9,10 +9,12 @@ namespace quire
 
 class as_function;
 class as_object;
+class as_property;
 struct fn_call;
 
 /// An ActionScript value: undefined, boolean, number, string (an interned string by pointer or
-/// an owned copy) or object (null is an object value without object). A value holds what it
+/// an owned copy), object (null is an object value without object) or property (a getter and
+/// setter pair, with the object they act on once a lookup has found it). A value holds what it
 /// refers to and releases it when overwritten or destroyed. Main thread only.
 class as_value
 {
@@ -24,19 +26,28 @@ public:
         NUMBER = 2,
         STRING_POINTER = 3,
         STRING = 4,
-        OBJECT = 5
+        OBJECT = 5,
+        PROPERTY = 6
     };
+
+    /// Member attributes that travel with the value.
+    static constexpr std::uint8_t DONT_ENUM = 0x01;
+    static constexpr std::uint8_t READ_ONLY = 0x04;
 
     as_value() = default;
     as_value(bool value) { set_bool(value); }
     as_value(int value) { set_double(value); }
+    as_value(float value) { set_double(value); }
     as_value(double value) { set_double(value); }
     as_value(const char* text) { set_string(text); }
     as_value(const qu_string& text) { set_tu_string(text); }
     as_value(as_object* object) { set_as_object(object); }
+    /// A property of getter and setter (each used only when it is a function), with no target.
+    as_value(const as_value& getter, const as_value& setter);
     as_value(const as_value& other) { *this = other; }
     ~as_value() { drop_refs(); }
 
+    /// Copies other; a property that has a target is read instead (its getter runs now).
     as_value& operator=(const as_value& other);
 
     void set_bool(bool value);
@@ -51,29 +62,92 @@ public:
     void set_undefined();
 
     type get_type() const { return m_type; }
+    std::uint8_t get_flags() const { return m_flags; }
+    void set_flags(std::uint8_t flags) { m_flags = flags; }
     bool is_undefined() const { return m_type == UNDEFINED; }
     bool is_string() const { return m_type == STRING_POINTER || m_type == STRING; }
+    bool is_object() const { return m_type == OBJECT; }
+    bool is_property() const { return m_type == PROPERTY; }
+    /// A number that is not NaN.
+    bool is_number() const;
+    bool is_function() const { return to_function() != nullptr; }
 
-    /// Booleans give 0 or 1, strings their leading number (NaN when there is none), undefined
-    /// and objects NaN.
+    /// Undefined and null give NaN, booleans 0 or 1, strings the number the whole text spells
+    /// (leading blanks and exponents allowed) or NaN, objects their own conversion; a property
+    /// converts its getter's value.
     double to_number() const;
+    /// Numbers are true unless 0 (NaN is true), strings unless empty, objects by their own
+    /// conversion, null and undefined false.
     bool to_bool() const;
-    /// The text of a string value; the empty string for every other kind. Lives as long as the
-    /// value is unchanged.
+    /// The converting text: a string value's own string, else the text of the value formatted
+    /// into buffer ("undefined", "true", "%.14g" numbers, "NaN", "null", an object's text).
+    const qu_string& to_string(qu_string* buffer) const;
+    /// The non-converting text: a string value's string; the empty string for every other
+    /// kind. Lives as long as the value is unchanged.
     const qu_string& to_tu_string() const;
+    const char* to_string() const { return to_tu_string().c_str(); }
+    /// An object value's address as "0x..." (in a buffer shared by all values, valid until
+    /// the next call), else the non-converting text.
+    const char* to_xstring() const;
+    /// "undefined", "boolean", "number", "string", "null", or the object's own type name.
+    const char* _typeof() const;
     /// The object of an object value, else null; not owned.
     as_object* to_object() const;
     /// The function of an object value that holds one, else null; not owned.
     as_function* to_function() const;
+    /// The property of a property value, else null; not owned.
+    as_property* to_property() const;
+    /// The object a property value acts on, else null; not owned.
+    as_object* get_property_target() const;
 
+    /// Runs the getter of a property value with its target into out.
+    void get_property(as_value* out) const;
+    /// Runs the getter of a property value with thisValue as `this` into out.
+    void get_property(const as_value& thisValue, as_value* out) const;
+    /// Runs the setter of a property value with its target.
+    void set_property(const as_value& value) const;
+    /// Makes target (held; null allowed) what a property value acts on.
+    void set_property_target(as_object* target);
+
+    /// A member of the value: the built-in methods of booleans, numbers and strings, an
+    /// object's own lookup; false for undefined, null and properties.
+    bool get_member(const qu_stringi& name, as_value* out) const;
+    /// Whether the value was made by the class of function.
+    bool is_instance_of(const as_function* function) const;
+
+    /// Loose equality: numbers, booleans and strings compare as numbers across kinds,
+    /// undefined equals null, strings compare byte for byte, objects by identity; NaN equals
+    /// nothing.
     bool operator==(const as_value& other) const;
     bool operator!=(const as_value& other) const { return !(*this == other); }
+
+    as_value& operator+=(double operand);
+    as_value& operator-=(double operand);
+    as_value& operator*=(double operand);
+    as_value& operator/=(double operand);
+    /// The value as a saturated 32-bit integer combined with operand.
+    as_value& operator&=(int operand);
+    as_value& operator|=(int operand);
+    as_value& operator^=(int operand);
+    /// Shifts by the low 8 bits of count: left, arithmetic right, logical right (the value
+    /// read as unsigned 32 bits, the result read back as signed).
+    void shl(int count);
+    void asr(int count);
+    void lsr(int count);
 
     /// A value that stays undefined, for answers by reference.
     static const as_value s_undefined;
 
 private:
     void drop_refs();
+    /// Converts the getter's value of a property value; undefined without a getter.
+    as_value resolved() const;
+
+    struct property_ref
+    {
+        as_property* property;
+        as_object* target;  ///< held; may be null
+    };
 
     std::uint8_t m_flags = 0;
     type m_type = UNDEFINED;
@@ -84,7 +158,15 @@ private:
         const qu_string* m_string;
         qu_string* m_owned;
         as_object* m_object;
+        property_ref m_prop;
     };
 };
+
+/// The number a whole text spells (leading blanks and exponents allowed); false otherwise.
+bool string_to_number(const char* text, double* value);
+/// value as a signed 32-bit integer: truncated toward zero, saturated, NaN 0.
+std::int32_t to_int32(double value);
+/// value as an unsigned 32-bit integer: truncated, negative and NaN 0, saturated above.
+std::uint32_t to_uint32(double value);
 
 }  // namespace quire

@@ -237,6 +237,8 @@ public:
     /// The parent, or null; not owned.
     character* get_parent() const { return m_parent.get(); }
     int get_depth() const { return m_depth; }
+    /// On a display list (a non-zero depth), or a root movie (no parent, id -1).
+    bool is_alive() const { return m_depth != 0 || (get_parent() == nullptr && m_id == -1); }
     void set_depth(int depth) { m_depth = static_cast<std::uint16_t>(depth); }
     int get_clip_depth() const { return m_clip_depth; }
     void set_clip_depth(int depth) { m_clip_depth = static_cast<std::uint16_t>(depth); }

@@ -122,6 +122,12 @@ public:
         return index < 0 ? nullptr : &entry_at(index)->second;
     }
 
+    V* find_value(const K& key)
+    {
+        const int index = find_index(key);
+        return index < 0 ? nullptr : &entry_at(index)->second;
+    }
+
     /// The value of key, inserted as a default value first when absent.
     V& operator[](const K& key)
     {

@@ -22,6 +22,8 @@ public:
     qu_string& operator=(const qu_string& other);
     qu_string& operator+=(const char* text);
     qu_string& operator+=(const qu_string& other);
+    /// Appends one byte; a zero byte appends nothing.
+    qu_string& operator+=(char c);
 
     /// Sets the length to length characters, keeping the leading ones; new bytes are unspecified
     /// until written, the terminator is always in place.
@@ -29,6 +31,8 @@ public:
 
     int length() const;
     int size() const { return length(); }
+    /// Characters of the UTF-8 text (an invalid sequence counts as one).
+    int utf8_length() const;
     /// Bytes in the heap buffer, 0 while the text is inline.
     int heap_capacity() const;
     const char* c_str() const;
@@ -39,6 +43,7 @@ public:
     bool operator==(const char* text) const;
     bool operator!=(const qu_string& other) const { return !(*this == other); }
     bool operator<(const qu_string& other) const;
+    bool operator>(const qu_string& other) const { return other < *this; }
 
     /// The case-insensitive hash of the text (24 bits), computed on first use and cached.
     unsigned int get_hashi() const;

@@ -87,7 +87,7 @@ public:
     /// Sees handler assignments: onEnterFrame, and the mouse handler names.
     void notify_set_member(const qu_stringi& name, const as_value& value) override;
     /// The environment the clip's actions run in, made on first use with the clip as target.
-    as_environment* get_environment();
+    as_environment* get_environment() override;
     /// Runs the action records of a frame now: a label or a 0-based number as text, any other
     /// value a 1-based number. A frame outside the timeline is logged.
     void call_frame_actions(const as_value& frame) override;

@@ -31,6 +31,9 @@ void set_builtin(int kind, const qu_stringi& name, const as_value& value);
 /// Makes function a built-in method of every object under name (replacing one of that name):
 /// how the game hands its native functions to scripts.
 void register_as_native_function(const char* name, as_c_function_ptr function);
+/// Fills the methods every object has (addProperty, registerClass, hasOwnProperty, watch,
+/// unwatch, addEventListener) and the Function methods (call); replaces entries of those names.
+void standard_method_map_init();
 /// Empties every table; the game does it when it stops the flash player.
 void clear_standard_method_map();
 

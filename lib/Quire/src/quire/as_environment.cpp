@@ -295,6 +295,45 @@ void as_environment::pop_frame()
     }
 }
 
+void as_environment::cut_locals(int count)
+{
+    while (m_local_frames.size() > count && count >= 0)
+    {
+        m_local_frames.pop_back();
+    }
+}
+
+// ---- Local registers ----
+
+void as_environment::grow_registers(int count)
+{
+    if (count > 0)
+    {
+        m_local_register.resize(m_local_register.size() + count);
+    }
+}
+
+void as_environment::shrink_registers(int count)
+{
+    const int remaining = m_local_register.size() - count;
+    m_local_register.resize(remaining < 0 ? 0 : remaining);
+}
+
+const as_value& as_environment::get_register(int r) const
+{
+    const int index = m_local_register.size() - r - 1;
+    return r >= 0 && index >= 0 ? m_local_register[index] : as_value::s_undefined;
+}
+
+void as_environment::set_register(int r, const as_value& value)
+{
+    const int index = m_local_register.size() - r - 1;
+    if (r >= 0 && index >= 0)
+    {
+        m_local_register[index] = value;
+    }
+}
+
 // ---- Collection ----
 
 void as_environment::this_alive() const
@@ -309,6 +348,13 @@ void as_environment::this_alive() const
     for (int i = 0; i < m_local_frames.size(); ++i)
     {
         if (as_object* object = m_local_frames[i].m_value.to_object())
+        {
+            object->this_alive();
+        }
+    }
+    for (int i = 0; i < m_local_register.size(); ++i)
+    {
+        if (as_object* object = m_local_register[i].to_object())
         {
             object->this_alive();
         }
@@ -340,6 +386,10 @@ void as_environment::clear_refs(as_object_set* visited, as_object* object)
     for (int i = 0; i < m_local_frames.size(); ++i)
     {
         clear(&m_local_frames[i].m_value);
+    }
+    for (int i = 0; i < m_local_register.size(); ++i)
+    {
+        clear(&m_local_register[i]);
     }
 }
 

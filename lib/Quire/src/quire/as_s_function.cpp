@@ -1,20 +1,208 @@
 #include "quire/as_s_function.h"
 
 #include "quire/action_buffer.h"
+#include "quire/as_environment.h"
+#include "quire/character.h"
 #include "quire/character_def.h"
 #include "quire/fn_call.h"
+#include "quire/player.h"
+#include "quire/standard_method_map.h"
+
+#include <cstdio>
 
 namespace quire
 {
 
+namespace
+{
+
+/// The arguments of call, argument j under the name "j", with their "length". Scripts index it
+/// like an array.
+smart_ptr<as_object> MakeArguments(const fn_call& call, player* owner)
+{
+    smart_ptr<as_object> arguments(new as_object(owner));
+    for (int j = 0; j < call.nargs; ++j)
+    {
+        char name[16];
+        std::snprintf(name, sizeof(name), "%d", j);
+        arguments->set_member(qu_stringi(name), call.arg(j));
+    }
+    arguments->builtin_member(qu_stringi("length"), as_value(call.nargs));
+    return arguments;
+}
+
+}  // namespace
+
 as_s_function::as_s_function(player* owner, const action_buffer* body, character_def* definition)
     : as_function(owner), m_body(body), m_definition(definition)
 {
+    set_this_alias(this);
+}
+
+bool as_s_function::get_member(const qu_stringi& name, as_value* value)
+{
+    return get_builtin(BUILTIN_FUNCTION_METHOD, name, value) ||
+           as_function::get_member(name, value);
+}
+
+void as_s_function::add_arg(int reg, const qu_string& name)
+{
+    m_args.push_back(arg_spec{reg, name});
+}
+
+void as_s_function::set_function2(std::uint8_t registerCount, std::uint16_t flags)
+{
+    m_is_function2 = true;
+    m_local_register_count = registerCount;
+    m_function2_flags = flags;
 }
 
 void as_s_function::operator()(const fn_call& call)
 {
-    m_body->execute(call.env);
+    // Held for the call: the body may drop the last other reference to the function.
+    const smart_ptr<as_s_function> self(this);
+    as_environment* env = call.env;
+    if (call.this_ptr != nullptr && call.this_ptr->get_environment() != nullptr)
+    {
+        env = call.this_ptr->get_environment();
+    }
+    as_value thisValue;
+    if (call.this_ptr != nullptr)
+    {
+        as_object* alias = call.this_ptr->get_this_alias();
+        thisValue.set_as_object(alias != nullptr ? alias : call.this_ptr);
+    }
+    else if (env != nullptr)
+    {
+        thisValue.set_as_object(env->get_target());
+    }
+    auto* home = cast_to<character>(m_target.get());
+    if (home != nullptr && home->is_alive() && home->get_environment() != nullptr)
+    {
+        env = home->get_environment();
+    }
+    if (env == nullptr)
+    {
+        return;
+    }
+    const int localCount = env->get_local_count();
+    env->push_frame_barrier();
+    if (m_is_function2)
+    {
+        preload_function2(call, env, thisValue);
+    }
+    else
+    {
+        declare_function1(call, env, thisValue);
+    }
+    const int stackSize = env->size();
+    m_body->execute(env);
+    env->drop(env->size() - stackSize);
+    env->cut_locals(localCount);
+    if (m_is_function2)
+    {
+        env->shrink_registers(m_local_register_count + 1);
+    }
+}
+
+void as_s_function::preload_function2(const fn_call& call, as_environment* env,
+                                      const as_value& thisValue)
+{
+    env->grow_registers(m_local_register_count + 1);
+    const int given = call.nargs < m_args.size() ? call.nargs : m_args.size();
+    for (int i = 0; i < given; ++i)
+    {
+        if (m_args[i].m_register != 0)
+        {
+            env->set_register(m_args[i].m_register, call.arg(i));
+        }
+        else
+        {
+            env->add_local(m_args[i].m_name, call.arg(i));
+        }
+    }
+    const std::uint16_t flags = m_function2_flags;
+    int reg = 1;
+    if ((flags & PRELOAD_THIS) != 0)
+    {
+        env->set_register(reg++, thisValue);
+    }
+    if ((flags & SUPPRESS_THIS) == 0)
+    {
+        env->add_local(qu_string("this"), thisValue);
+    }
+    smart_ptr<as_object> arguments;
+    const bool suppressedOnly =
+        (flags & SUPPRESS_ARGUMENTS) != 0 && (flags & PRELOAD_ARGUMENTS) == 0;
+    if (!suppressedOnly)
+    {
+        arguments = MakeArguments(call, env->get_player());
+    }
+    if ((flags & PRELOAD_ARGUMENTS) != 0)
+    {
+        env->set_register(reg++, as_value(arguments.get()));
+    }
+    if ((flags & SUPPRESS_ARGUMENTS) == 0)
+    {
+        env->add_local(qu_string("arguments"), as_value(arguments.get()));
+    }
+    as_object* super = call.this_ptr != nullptr ? call.this_ptr->get_proto() : nullptr;
+    if ((flags & PRELOAD_SUPER) != 0)
+    {
+        env->set_register(reg++, as_value(super));
+    }
+    if ((flags & SUPPRESS_SUPER) == 0)
+    {
+        env->add_local(qu_string("super"), as_value(super));
+    }
+    player* owner = env->get_player();
+    if ((flags & PRELOAD_ROOT) != 0)
+    {
+        env->set_register(reg++, as_value(owner != nullptr ? owner->get_root_movie() : nullptr));
+    }
+    if ((flags & PRELOAD_PARENT) != 0)
+    {
+        env->set_register(reg++, env->get_variable(qu_string("_parent"), m_with_stack));
+    }
+    if ((flags & PRELOAD_GLOBAL) != 0)
+    {
+        env->set_register(reg++, as_value(owner != nullptr ? owner->get_global() : nullptr));
+    }
+}
+
+void as_s_function::declare_function1(const fn_call& call, as_environment* env,
+                                      const as_value& thisValue)
+{
+    const int given = call.nargs < m_args.size() ? call.nargs : m_args.size();
+    for (int i = 0; i < given; ++i)
+    {
+        env->add_local(m_args[i].m_name, call.arg(i));
+    }
+    env->add_local(qu_string("this"), thisValue);
+    if (call.this_ptr != nullptr)
+    {
+        env->add_local(qu_string("super"), as_value(call.this_ptr->get_proto()));
+    }
+}
+
+void as_s_function_call(const fn_call& call)
+{
+    if (call.nargs < 1 || call.this_ptr == nullptr)
+    {
+        return;
+    }
+    const smart_ptr<as_function> function = cast_to<as_function>(call.this_ptr->get_this_alias());
+    if (!function)
+    {
+        return;
+    }
+    as_environment env(call.env != nullptr ? call.env->get_player() : nullptr);
+    for (int i = call.nargs - 1; i >= 1; --i)
+    {
+        env.push(call.arg(i));
+    }
+    const as_value thisValue(call.arg(0).to_object());
+    (*function)(fn_call(call.result, thisValue, &env, call.nargs - 1, env.get_top_index(), "call"));
 }
 
 }  // namespace quire

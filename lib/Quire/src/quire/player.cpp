@@ -9,6 +9,7 @@
 #include "quire/player_context.h"
 #include "quire/root.h"
 #include "quire/sprite_instance.h"
+#include "quire/standard_method_map.h"
 
 #include <cassert>
 
@@ -45,6 +46,7 @@ player::player(player_context* context) : m_context(context)
 void player::action_init()
 {
     // The globals the movie layer provides; the script layer adds its classes and functions.
+    standard_method_map_init();
     m_global->set_member(qu_stringi("$version"), as_value("quire"));
     as_value function;
     function.set_as_c_function(as_global_get_active_controller);

@@ -2,6 +2,7 @@
 
 #include "quire/allocator.h"
 #include "quire/hash_functions.h"
+#include "quire/utf8.h"
 
 #include <cstring>
 #include <strings.h>
@@ -85,6 +86,22 @@ qu_string& qu_string::operator+=(const char* text)
 qu_string& qu_string::operator+=(const qu_string& other)
 {
     return *this += other.c_str();
+}
+
+qu_string& qu_string::operator+=(char c)
+{
+    const char text[2] = {c, '\0'};
+    return *this += text;
+}
+
+int qu_string::utf8_length() const
+{
+    int count = 0;
+    for (const char* text = c_str(); decode_next_unicode_character(&text) != 0;)
+    {
+        ++count;
+    }
+    return count;
 }
 
 void qu_string::assign(const char* text, int length)

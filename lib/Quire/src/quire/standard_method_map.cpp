@@ -2,9 +2,11 @@
 // game registers its native functions in the table every object consults.
 #include "quire/standard_method_map.h"
 
+#include "quire/as_s_function.h"
 #include "quire/hash.h"
 #include "quire/hash_functions.h"
 #include "quire/log.h"
+#include "quire/object_natives.h"
 #include "quire/qu_string.h"
 
 #include <memory>
@@ -50,6 +52,31 @@ void register_as_native_function(const char* name, as_c_function_ptr function)
     as_value value;
     value.set_as_c_function(function);
     set_builtin(BUILTIN_OBJECT_METHOD, qu_stringi(name), value);
+}
+
+void standard_method_map_init()
+{
+    struct native
+    {
+        int kind;
+        const char* name;
+        as_c_function_ptr entry;
+    };
+    static constexpr native NATIVES[] = {
+        {BUILTIN_OBJECT_METHOD, "addProperty", as_object_add_property},
+        {BUILTIN_OBJECT_METHOD, "registerClass", as_object_register_class},
+        {BUILTIN_OBJECT_METHOD, "hasOwnProperty", as_object_has_own_property},
+        {BUILTIN_OBJECT_METHOD, "watch", as_object_watch},
+        {BUILTIN_OBJECT_METHOD, "unwatch", as_object_unwatch},
+        {BUILTIN_OBJECT_METHOD, "addEventListener", as_object_add_event_listener},
+        {BUILTIN_FUNCTION_METHOD, "call", as_s_function_call},
+    };
+    for (const native& entry : NATIVES)
+    {
+        as_value value;
+        value.set_as_c_function(entry.entry);
+        set_builtin(entry.kind, qu_stringi(entry.name), value);
+    }
 }
 
 void clear_standard_method_map()

@@ -20,6 +20,7 @@ namespace
 long s_liveBlocks = 0;
 std::size_t s_liveBytes = 0;
 std::size_t s_peakBytes = 0;
+bool s_failAllocations = false;
 std::vector<std::string> s_errors;
 std::vector<std::string> s_messages;
 
@@ -112,6 +113,11 @@ void ResetPeakBytes()
     s_peakBytes = s_liveBytes;
 }
 
+void FailAllocations()
+{
+    s_failAllocations = true;
+}
+
 std::unique_ptr<quire::qu_file> MakeMemoryFile(std::vector<std::uint8_t> bytes, int chunk)
 {
     auto* record = new MemoryRecord{std::move(bytes), chunk};
@@ -152,6 +158,10 @@ const std::vector<std::string>& LogCapture::Messages() const
 
 void* SwfAlloc(std::size_t size, swf::MemHint)
 {
+    if (quire_test::s_failAllocations)
+    {
+        return nullptr;
+    }
     void* block = std::malloc(size == 0 ? 1 : size);
     if (block == nullptr)
     {

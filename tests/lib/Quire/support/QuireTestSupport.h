@@ -17,6 +17,8 @@ long LiveBlocks();
 std::size_t PeakBytes();
 /// Starts PeakBytes afresh from the bytes held now.
 void ResetPeakBytes();
+/// Makes the player's allocation hook give null from now on, as an exhausted heap would.
+void FailAllocations();
 
 /// A player file over bytes in memory, standing in for the game's file callbacks. Reads are
 /// capped at chunk bytes a call when chunk is positive, like a file that delivers little.
