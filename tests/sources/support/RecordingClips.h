@@ -5,6 +5,7 @@
 #include "Game/Objects/Characters/Character.h"
 
 #include "ferrix/collada/IEventsManager.h"
+#include "ferrix/scene/ISceneNode.h"
 
 #include <memory>
 #include <string>
