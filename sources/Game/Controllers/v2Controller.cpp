@@ -33,6 +33,14 @@ void v2Controller::Cmd_HeadTowards(const Point3D<float>& direction)
     }
 }
 
+void v2Controller::Cmd_MoveTo(const Point3D<float>& point)
+{
+    if (!m_blocked && !m_controlled->IsDead())
+    {
+        m_controlled->PathTo(point);
+    }
+}
+
 void v2Controller::Cmd_LookAt(GameObject* object)
 {
     if (!m_blocked && object != nullptr)

@@ -28,6 +28,8 @@ public:
     /// order; a direction of squared length up to 0.0001 stops a heading character. Nothing
     /// while the character uses a skill or casts.
     void Cmd_HeadTowards(const Point3D<float>& direction);
+    /// Walks the character to point along a path of the navigation world.
+    void Cmd_MoveTo(const Point3D<float>& point);
     /// Turns the character toward object (not owned); nothing for null.
     void Cmd_LookAt(GameObject* object);
 

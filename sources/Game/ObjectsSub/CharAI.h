@@ -84,8 +84,9 @@ public:
     int m_group = NO_GROUP;
     /// The AI script loads on demand (the AI row's DelayedLoad).
     bool m_delayedLoad = false;
-    /// The running attack may not be interrupted; it is at its last step.
-    bool m_attackLocked = false;
+    /// The running attack is at the first or the last step of its sequence, where a hit may
+    /// break it; and whether it is at its last step.
+    bool m_attackBreakable = false;
     bool m_attackLastStep = false;
     ObjectHandle m_highestAggro;
     ObjectHandle m_target;

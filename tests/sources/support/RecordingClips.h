@@ -22,8 +22,8 @@ public:
     /// character's animator); the controller, not owned.
     static RecordingClips* Attach(Character& character)
     {
-        character.SetVisualObject(
-            std::make_unique<VisualObject>(&character, boost::intrusive_ptr<ferrix::scene::ISceneNode>()));
+        character.SetVisualObject(std::make_unique<VisualObject>(
+            &character, boost::intrusive_ptr<ferrix::scene::ISceneNode>()));
         auto clips = std::make_unique<RecordingClips>();
         RecordingClips* recording = clips.get();
         character.ANIM_SetClipController(std::move(clips));

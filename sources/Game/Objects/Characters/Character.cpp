@@ -299,7 +299,7 @@ bool Character::CSM_Interrupted(int, void*, int currentState, int&)
     switch (currentState)
     {
         case STATE_ATTACK:
-            return m_attackLocked;
+            return m_attackBreakable;
         case STATE_SKILL:
             return (m_stateFlags & FLAG_SKILL_INTERRUPTIBLE) != 0;
         case STATE_KNOCKED_BACK:
@@ -382,6 +382,14 @@ bool Character::IsUpdatingRotationFromPhysics() const
 bool Character::IsUpdatingVisualWithRotation() const
 {
     return (SM_GetCurrentStateFlags() & FLAG_NO_VISUAL_ROTATION) == 0;
+}
+
+int Character::IsValidatingFloorPosition() const
+{
+    constexpr int NEVER = 2;
+    return (SM_GetCurrentStateFlags() & FLAG_NO_FLOOR_CHECK) != 0
+               ? NEVER
+               : GameObject::IsValidatingFloorPosition();
 }
 
 float Character::GetRotationSpeed() const

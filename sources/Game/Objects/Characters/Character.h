@@ -204,6 +204,8 @@ public:
     bool IsUpdatingRotationFromVisual() const override;
     bool IsUpdatingRotationFromPhysics() const override;
     bool IsUpdatingVisualWithRotation() const override;
+    /// Never while the state lets the floor position go (a thrown or dead character).
+    int IsValidatingFloorPosition() const override;
     bool IsValidatingCameraLimits() const override { return IsPlayer(); }
     bool IsAvoidingObstacles() const override { return SM_IsMoving(); }
     float GetRotationSpeed() const override;

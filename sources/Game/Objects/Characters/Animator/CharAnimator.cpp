@@ -211,8 +211,7 @@ void CharAnimator::ANIM_Swap(std::int32_t newTemplate, std::int32_t oldTemplate)
             if (d < m_depth)
             {
                 const Structs::AnimStep& redirect = next->Steps[m_levels[d].step];
-                ASSERT(redirect.Redir == 1 &&
-                       "New anim sequence does not match in format (Depth)");
+                ASSERT(redirect.Redir == 1 && "New anim sequence does not match in format (Depth)");
                 if (redirect.Redir != 1)
                 {
                     return;

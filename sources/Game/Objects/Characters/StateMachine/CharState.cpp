@@ -15,17 +15,11 @@ void CharState::OnFocus(std::int32_t, Character*, CharStateMachine*, std::int32_
 {
 }
 
-void CharState::OnBlur(std::int32_t, Character*, CharStateMachine*, std::int32_t)
-{
-}
+void CharState::OnBlur(std::int32_t, Character*, CharStateMachine*, std::int32_t) {}
 
-void CharState::OnUpdate(std::int32_t, Character*, CharStateMachine*)
-{
-}
+void CharState::OnUpdate(std::int32_t, Character*, CharStateMachine*) {}
 
-void CharState::OnEvent(std::int32_t, Character*, CharStateMachine*, std::int32_t, void*)
-{
-}
+void CharState::OnEvent(std::int32_t, Character*, CharStateMachine*, std::int32_t, void*) {}
 
 namespace
 {

@@ -20,8 +20,8 @@ public:
     /// Once per character when the state is registered: fills the state's transitions.
     virtual void OnInit(std::int32_t id, Character* c, CharStateMachine* sm) = 0;
     /// The state is entered; cause is the state event, -1 for a direct request.
-    virtual void OnFocus(std::int32_t id, Character* c, CharStateMachine* sm,
-                         std::int32_t previous, std::int32_t cause, void* data);
+    virtual void OnFocus(std::int32_t id, Character* c, CharStateMachine* sm, std::int32_t previous,
+                         std::int32_t cause, void* data);
     /// The state is left for next.
     virtual void OnBlur(std::int32_t id, Character* c, CharStateMachine* sm, std::int32_t next);
     /// Once per machine update while current.

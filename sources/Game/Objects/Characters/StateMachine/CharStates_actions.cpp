@@ -67,8 +67,7 @@ void CSAttack::OnFocus(std::int32_t, Character* c, CharStateMachine* sm, std::in
     if (const Structs::CharAnim* row = c->GetCharAnimTable())
     {
         // The attack while moving leaves the body free; the standing attack pins it.
-        const bool moving =
-            c->IsPlayer() ? previous == SM::STATE_MOVE : row->AttackStatic == -1;
+        const bool moving = c->IsPlayer() ? previous == SM::STATE_MOVE : row->AttackStatic == -1;
         c->ANIM_Set(Stance(c, moving ? row->Attack : row->AttackStatic));
         if (moving)
         {
@@ -147,8 +146,8 @@ void CSSkill::OnInit(std::int32_t id, Character*, CharStateMachine* sm)
     RegisterInterruptions(sm, id);
 }
 
-void CSSkill::OnFocus(std::int32_t, Character* c, CharStateMachine* sm, std::int32_t,
-                      std::int32_t, void*)
+void CSSkill::OnFocus(std::int32_t, Character* c, CharStateMachine* sm, std::int32_t, std::int32_t,
+                      void*)
 {
     sm->m_stateFlags = FLAGS_SKILL;
     sm->m_conditionFlags &= ~SM::COND_DELAY_PIN;
@@ -202,8 +201,8 @@ void CSCast::OnInit(std::int32_t id, Character*, CharStateMachine* sm)
     Register(sm, id, {{SM::EVENT_ANIM_END, SM::STATE_IDLE}, {SM::SM_DEATH, SM::STATE_DEAD}});
 }
 
-void CSCast::OnFocus(std::int32_t, Character* c, CharStateMachine* sm, std::int32_t,
-                     std::int32_t, void*)
+void CSCast::OnFocus(std::int32_t, Character* c, CharStateMachine* sm, std::int32_t, std::int32_t,
+                     void*)
 {
     sm->m_stateFlags = FLAGS_CAST;
     c->RaiseEvent(SM::EVENT_SPELL_FOCUS, nullptr);
@@ -297,8 +296,8 @@ void CSAnim::OnInit(std::int32_t id, Character*, CharStateMachine* sm)
     Register(sm, id, {{SM::SM_MOVE, SM::STATE_MOVE}, {SM::SM_SKILL, SM::STATE_SKILL}});
 }
 
-void CSAnim::OnFocus(std::int32_t, Character* c, CharStateMachine* sm, std::int32_t,
-                     std::int32_t, void*)
+void CSAnim::OnFocus(std::int32_t, Character* c, CharStateMachine* sm, std::int32_t, std::int32_t,
+                     void*)
 {
     sm->m_stateFlags = sm->m_animHoldsState ? FLAGS_ANIM_HOLDS : FLAGS_ANIM;
     PlayPending(c, sm);

@@ -39,8 +39,8 @@ void CSLimbus::OnInit(std::int32_t id, Character*, CharStateMachine* sm)
     Register(sm, id, {{SM::EVENT_RESPAWN_TIMER, SM::STATE_SPAWN, &Character::CSM_Spawn}});
 }
 
-void CSLimbus::OnFocus(std::int32_t, Character* c, CharStateMachine* sm, std::int32_t,
-                       std::int32_t, void*)
+void CSLimbus::OnFocus(std::int32_t, Character* c, CharStateMachine* sm, std::int32_t, std::int32_t,
+                       void*)
 {
     sm->m_stateFlags = 0;
     c->SetVisible(false);

@@ -1,9 +1,15 @@
+#include "Core/Application/Application.h"
+#include "Core/PlayerManager/PlayerManager.h"
 #include "Data/PyData/PyDataTables.h"
 #include "Data/PyData/TableRow.h"
+#include "Game/Controllers/v2Controller.h"
 #include "Game/Objects/Characters/Character.h"
 #include "Game/Objects/Characters/StateMachine/CharStateSteps.h"
 #include "Game/Objects/Characters/StateMachine/CharStates.h"
 #include "Game/Objects/Complex/LiftableObject.h"
+#include "Utils/Singleton.h"
+
+#include <cmath>
 
 // The movement states: standing and walking, empty-handed or carrying an object. A heading
 // character moves; the end of the heading brings it back to standing.
@@ -80,13 +86,58 @@ void ChooseGait(Character* c, CharStateMachine* sm)
     }
 }
 
-/// The standing update: a heading character asks to move.
+/// Two players who stand still this long this close walk apart.
+constexpr std::int32_t CROWD_WAIT_MS = 1500;
+constexpr float CROWD_DISTANCE = 150.0f;
+/// Each walks this share of the overlap.
+constexpr float CROWD_SHARE = 0.75f;
+
+void MoveTo(Character* c, const Point3D<float>& point)
+{
+    if (v2Controller* controller = c->GetController())
+    {
+        controller->Cmd_MoveTo(point);
+    }
+}
+
+/// A player standing still next to another standing player: both walk apart.
+void MoveApart(Character* c)
+{
+    PlayerManager* players = Singleton<Application>::s_inst.m_playerManager;
+    if (players == nullptr || !c->IsPlayer() || c->SM_GetTimeInState() < CROWD_WAIT_MS)
+    {
+        return;
+    }
+    for (std::int32_t i = 0; i < players->GetPlayerCount(); ++i)
+    {
+        Character* other = players->GetPlayer(i, false)->m_character;
+        if (other == nullptr || other == c || other->SM_GetState() != SM::STATE_IDLE ||
+            other->SM_GetTimeInState() < CROWD_WAIT_MS)
+        {
+            continue;
+        }
+        const Point3D<float> apart = c->GetPosition() - other->GetPosition();
+        const float squared = apart.dot(apart);
+        if (squared <= 0.0f || squared >= CROWD_DISTANCE * CROWD_DISTANCE)
+        {
+            continue;
+        }
+        const float distance = std::sqrt(squared);
+        const float share = (CROWD_DISTANCE - distance) * CROWD_SHARE / distance;
+        MoveTo(c, c->GetPosition() + apart * share);
+        MoveTo(other, other->GetPosition() - apart * share);
+    }
+}
+
+/// The standing update: a heading character asks to move; standing players make room.
 void StandingUpdate(Character* c)
 {
     if (c->IsHeadingValid())
     {
         c->RaiseEvent(SM::EVENT_HEADING, nullptr);
+        return;
     }
+    MoveApart(c);
 }
 
 /// The end of a walk: no heading, or a non-player without a target at its destination.
@@ -149,8 +200,8 @@ void CSIdle::OnInit(std::int32_t id, Character*, CharStateMachine* sm)
     RegisterHarm(sm, id);
 }
 
-void CSIdle::OnFocus(std::int32_t, Character* c, CharStateMachine* sm, std::int32_t,
-                     std::int32_t, void*)
+void CSIdle::OnFocus(std::int32_t, Character* c, CharStateMachine* sm, std::int32_t, std::int32_t,
+                     void*)
 {
     if (sm->m_keepAnimation)
     {
@@ -182,8 +233,8 @@ void CSMove::OnInit(std::int32_t id, Character*, CharStateMachine* sm)
     RegisterHarm(sm, id);
 }
 
-void CSMove::OnFocus(std::int32_t, Character* c, CharStateMachine* sm, std::int32_t,
-                     std::int32_t, void*)
+void CSMove::OnFocus(std::int32_t, Character* c, CharStateMachine* sm, std::int32_t, std::int32_t,
+                     void*)
 {
     sm->m_stateFlags = FLAGS_MOVE;
     sm->m_moveMode = MOVE_NONE;

@@ -112,8 +112,8 @@ void CSScared::OnInit(std::int32_t id, Character*, CharStateMachine* sm)
               {SM::SM_STUN, SM::STATE_STUNNED, &Character::CSM_Interrupted}});
 }
 
-void CSScared::OnFocus(std::int32_t, Character* c, CharStateMachine* sm, std::int32_t,
-                       std::int32_t, void*)
+void CSScared::OnFocus(std::int32_t, Character* c, CharStateMachine* sm, std::int32_t, std::int32_t,
+                       void*)
 {
     sm->m_stateFlags = FLAGS_SCARED;
     c->ANIM_Set(RowAnim(c, &Structs::CharAnim::Scared));
@@ -214,8 +214,8 @@ void CSKnockedBack::OnFocus(std::int32_t, Character* c, CharStateMachine* sm, st
     Unpin(c);
 }
 
-void CSKnockedBack::OnEvent(std::int32_t, Character* c, CharStateMachine* sm,
-                            std::int32_t event, void*)
+void CSKnockedBack::OnEvent(std::int32_t, Character* c, CharStateMachine* sm, std::int32_t event,
+                            void*)
 {
     if (event == SM::EVENT_ANIM_STEP_END)
     {
@@ -271,8 +271,8 @@ void CSDead::OnInit(std::int32_t id, Character*, CharStateMachine* sm)
              {{SM::EVENT_DEAD_TIMER, SM::STATE_DESPAWN}, {SM::SM_REVIVED, SM::STATE_REVIVED}});
 }
 
-void CSDead::OnFocus(std::int32_t, Character* c, CharStateMachine* sm, std::int32_t,
-                     std::int32_t, void* data)
+void CSDead::OnFocus(std::int32_t, Character* c, CharStateMachine* sm, std::int32_t, std::int32_t,
+                     void* data)
 {
     // A dead player can be interacted with: the other players revive it.
     sm->m_stateFlags = FLAGS_DEAD | (c->IsPlayer() ? SM::FLAG_INTERACTIVE : 0u);
@@ -336,8 +336,7 @@ void CSReviving::OnFocus(std::int32_t, Character* c, CharStateMachine* sm, std::
     PlayPendingOr(c, sm, RowAnim(c, &Structs::CharAnim::Reviving));
 }
 
-void CSReviving::OnEvent(std::int32_t, Character*, CharStateMachine* sm, std::int32_t event,
-                         void*)
+void CSReviving::OnEvent(std::int32_t, Character*, CharStateMachine* sm, std::int32_t event, void*)
 {
     // Only a revive animation that played to its end brings the other character back; an
     // interrupted one leaves it dead.

@@ -107,8 +107,7 @@ TEST_F(CharAnimatorTest, EachTemplateKindRaisesItsEventSequence)
          "39 35 38 play walk | 39 35 38 play run | 39 37 34"},
         {"a redirect plays a sequence one level deeper, then its own level moves on", 2, 3,
          "36 38 36 38 play walk | 39 35 38 play run | 39 37 39 35 38 play attack | 39 37 34"},
-        {"a random step per pass (seed 0 draws 177149, step 2)", 3, 1,
-         "36 38 play run | 39 37 34"},
+        {"a random step per pass (seed 0 draws 177149, step 2)", 3, 1, "36 38 play run | 39 37 34"},
         {"any other kind plays its first step per pass", 4, 2,
          "36 38 play idle | 39 37 35 36 38 play idle | 39 37 34"},
     };
@@ -126,8 +125,9 @@ TEST_F(CharAnimatorTest, EachTemplateKindRaisesItsEventSequence)
 TEST_F(CharAnimatorTest, EndlessLoopsEndOnlyWhenAsked)
 {
     const ScopedAnimTable table({{0, -1, {{IDLE}}}});
-    EXPECT_EQ(Play(0, 3), "36 38 play idle | 39 37 35 36 38 play idle | 39 37 35 36 38 play idle | "
-                          "39 37 35 36 38 play idle");
+    EXPECT_EQ(Play(0, 3),
+              "36 38 play idle | 39 37 35 36 38 play idle | 39 37 35 36 38 play idle | "
+              "39 37 35 36 38 play idle");
     m_ch->ANIM_StopLoop(false);
     m_ch->CharAnimator::Update();
     EXPECT_EQ(Take(), "") << "the current pass plays to its end";
@@ -184,7 +184,8 @@ TEST_F(CharAnimatorTest, SwappingKeepsTheStepAndStopsAndSpeedsFollowTheControlle
 
 TEST_F(CharAnimatorTest, NamedEventsEffectsAndTheSetUsers)
 {
-    const ScopedAnimTable table({{0, 0, {{IDLE, 0, 1.0f, -1, 7, true}}}, {0, 0, {{WALK, 0, 1.0f, -1, 9}}}});
+    const ScopedAnimTable table(
+        {{0, 0, {{IDLE, 0, 1.0f, -1, 7, true}}}, {0, 0, {{WALK, 0, 1.0f, -1, 9}}}});
     VisualFXManager& fx = Singleton<VisualFXManager>::s_inst;
     fx.ClearPlayedSets();
     (void)Play(0, 0);

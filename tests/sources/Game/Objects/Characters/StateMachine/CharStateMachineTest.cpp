@@ -37,11 +37,14 @@ protected:
 /// interaction, P spawn.
 std::string Transitions(const CharStateMachine& sm, std::int32_t state)
 {
-    const std::pair<SM::Guard, char> guards[] = {
-        {&Character::CSM_Attack, 'A'},           {&Character::CSM_Injured, 'I'},
-        {&Character::CSM_Interrupted, 'X'},      {&Character::CSM_StoppedAttacking, 'S'},
-        {&Character::CSM_StopSkill, 'K'},        {&Character::CSM_AfterInteraction, 'F'},
-        {&Character::CSM_CanStopInteraction, 'C'}, {&Character::CSM_Spawn, 'P'}};
+    const std::pair<SM::Guard, char> guards[] = {{&Character::CSM_Attack, 'A'},
+                                                 {&Character::CSM_Injured, 'I'},
+                                                 {&Character::CSM_Interrupted, 'X'},
+                                                 {&Character::CSM_StoppedAttacking, 'S'},
+                                                 {&Character::CSM_StopSkill, 'K'},
+                                                 {&Character::CSM_AfterInteraction, 'F'},
+                                                 {&Character::CSM_CanStopInteraction, 'C'},
+                                                 {&Character::CSM_Spawn, 'P'}};
     std::string text;
     for (const auto& [event, transition] : sm._GetStateInfo(state)->events)
     {
@@ -61,28 +64,34 @@ TEST_F(CharStateMachineTest, EveryStateRegistersItsTransitionTable)
         {"CSLimbus", "47>1P"},
         {"CSSpawn", "34>3 50008>12 50010>11I 50011>10X 50012>9X"},
         {"CSDespawn", "34>0"},
-        {"CSIdle", "34>3 35>3 50001>4 50002>3 50003>13 50004>5A 50005>6 50006>7 50007>15 50008>12 "
-                   "50010>11I 50011>10X 50012>9X 50013>8X"},
-        {"CSMove", "63>3 50003>13 50004>5A 50005>6 50006>7 50007>15 50008>12 50010>11I 50011>10X "
-                   "50012>9X 50013>8X"},
-        {"CSAttack", "34>3 50001>4S 50005>6 50006>7 50007>15 50008>12 50010>11I 50011>10X "
-                     "50012>9X 50013>8X"},
-        {"CSSkill", "34>3 50001>4K 50004>5K 50005>6K 50008>12 50010>11X 50011>10X 50012>9X "
-                    "50013>8X"},
+        {"CSIdle",
+         "34>3 35>3 50001>4 50002>3 50003>13 50004>5A 50005>6 50006>7 50007>15 50008>12 "
+         "50010>11I 50011>10X 50012>9X 50013>8X"},
+        {"CSMove",
+         "63>3 50003>13 50004>5A 50005>6 50006>7 50007>15 50008>12 50010>11I 50011>10X "
+         "50012>9X 50013>8X"},
+        {"CSAttack",
+         "34>3 50001>4S 50005>6 50006>7 50007>15 50008>12 50010>11I 50011>10X "
+         "50012>9X 50013>8X"},
+        {"CSSkill",
+         "34>3 50001>4K 50004>5K 50005>6K 50008>12 50010>11X 50011>10X 50012>9X "
+         "50013>8X"},
         {"CSCast", "34>3 50008>12"},
         {"CSScared", "34>3 44>3 50008>12 50010>11I 50011>10X 50012>9X"},
         {"CSStunned", "50008>12 50010>11I 50011>10X"},
         {"CSKnockedBack", "34>3 50008>12X"},
         {"CSInjured", "34>3 50005>6 50008>12 50010>11 50011>10"},
         {"CSDead", "46>2 50009>16"},
-        {"CSInteract", "34>3F 50001>4C 50002>3C 50005>6C 50007>15C 50008>12 50010>11 50011>10 "
-                       "50012>9 50013>8"},
+        {"CSInteract",
+         "34>3F 50001>4C 50002>3C 50005>6C 50007>15C 50008>12 50010>11 50011>10 "
+         "50012>9 50013>8"},
         {"CSAnim", "50001>4 50005>6"},
         {"CSReviving", "34>3 50001>4 50005>6 50008>12 50010>11I 50011>10X 50012>9X 50013>8X"},
         {"CSRevived", "34>3"},
         {"CSPreSpawn", "45>1"},
-        {"CSLiftingIdle", "34>18 35>18 50001>19 50002>18 50008>12 50010>11I 50011>10X 50012>9X "
-                          "50013>8X"},
+        {"CSLiftingIdle",
+         "34>18 35>18 50001>19 50002>18 50008>12 50010>11I 50011>10X 50012>9X "
+         "50013>8X"},
         {"CSLiftingMove", "63>18 50008>12 50010>11I 50011>10X 50012>9X 50013>8X"},
     };
     const Character* ch = MakeCharacter("tables", "Goblin");
@@ -117,11 +126,11 @@ TEST_F(CharStateMachineTest, WithoutAStateEventsAreDroppedAndQueriesAnswerNo)
 TEST_F(CharStateMachineTest, AStunRefusedByTheAttackWaitsAndKeepsItsFirstTimer)
 {
     Character* goblin = Goblin("stunned");
-    goblin->m_attackLocked = false;
+    goblin->m_attackBreakable = false;
     goblin->SM_SetAttackState(nullptr, false);
     ASSERT_EQ(goblin->SM_GetState(), SM::STATE_ATTACK);
     goblin->SM_SetStunState(1000, true, nullptr, false);
-    EXPECT_EQ(goblin->SM_GetState(), SM::STATE_ATTACK) << "refused: the attack is not locked";
+    EXPECT_EQ(goblin->SM_GetState(), SM::STATE_ATTACK) << "refused: the attack is in its middle";
     EXPECT_TRUE(goblin->SM_IsStunned(true));
     EXPECT_FALSE(goblin->SM_IsStunned(false));
     EXPECT_NE(goblin->SM_GetCurrentStateFlags() & SM::FLAG_STUN_EFFECT, 0u);
@@ -208,7 +217,8 @@ TEST_F(CharStateMachineTest, SpawnDelaysAndTheLimbusShortcut)
         goblin->m_spawnDelay = {c.minimum, c.maximum};
         goblin->SM_SetSpawnState(true, false);
         Updates(c.updatesToSpawn > 0 ? c.updatesToSpawn - 1 : 0);
-        EXPECT_EQ(goblin->SM_GetState(), c.updatesToSpawn > 0 ? SM::STATE_PRESPAWN : SM::STATE_SPAWN);
+        EXPECT_EQ(goblin->SM_GetState(),
+                  c.updatesToSpawn > 0 ? SM::STATE_PRESPAWN : SM::STATE_SPAWN);
         Updates(c.updatesToSpawn > 0 ? 1 : 0);
         EXPECT_EQ(goblin->SM_GetState(), SM::STATE_SPAWN);
         m_manager.Remove(goblin->GetHandle());

@@ -109,7 +109,8 @@ TEST_F(CharStatesTest, AnInterruptedReviverLeavesItsTargetDead)
 
     mage->AI_SetTarget(knight, false);
     mage->SM_SetInteractState(SM::INTERACTION_REVIVE, false, knight, false);
-    EXPECT_EQ(Look({mage, knight}), "mage CSReviving [play idle, play revive]; knight CSDead [play death]");
+    EXPECT_EQ(Look({mage, knight}),
+              "mage CSReviving [play idle, play revive]; knight CSDead [play death]");
     EXPECT_EQ(mage->AI_GetTarget(), nullptr) << "the target became the revive target";
     mage->SM_SetInjureState(nullptr, false);
     EXPECT_EQ(Look({mage, knight}), "mage CSInjured [play hit]; knight CSDead []");
@@ -126,6 +127,28 @@ TEST_F(CharStatesTest, AnInterruptedReviverLeavesItsTargetDead)
     EXPECT_EQ(Look({knight}), "knight CSIdle [play idle]");
     EXPECT_FALSE(knight->IsDead());
     EXPECT_FALSE(knight->GetController()->IsBlocked());
+}
+
+TEST_F(CharStatesTest, TwoPlayersStandingCloseWalkApartByThreeQuartersOfTheOverlap)
+{
+    Character* knight = MakeCharacter("knight", "KnightPlayerBase");
+    Character* mage = MakeCharacter("mage", "MagePlayerBase");
+    Character* goblin = MakeCharacter("goblin", "Goblin");
+    knight->SetPosition({0, 0, 0}, true);
+    mage->SetPosition({100, 0, 0}, true);
+    goblin->SetPosition({50, 50, 0}, true);
+    m_players.AddPlayer(knight);
+    m_players.AddPlayer(mage);
+    for (Character* c : {knight, mage, goblin})
+    {
+        c->SM_SetIdleState(false);
+    }
+    Updates(14);
+    EXPECT_FALSE(knight->m_pfObject.HasPath()) << "not yet 1500 ms";
+    Updates(1);
+    EXPECT_NEAR(knight->m_pfObject.GetGoal().x, -37.5f, 1e-3f);
+    EXPECT_NEAR(mage->m_pfObject.GetGoal().x, 137.5f, 1e-3f);
+    EXPECT_FALSE(goblin->m_pfObject.HasPath()) << "only players make room";
 }
 
 TEST_F(CharStatesTest, AHeroAndAMonsterOfALevelWalkAttackAreHitDieAndRevive)
@@ -154,8 +177,9 @@ TEST_F(CharStatesTest, AHeroAndAMonsterOfALevelWalkAttackAreHitDieAndRevive)
     EXPECT_FALSE(byName.at("Spider_Nest")->IsVisible()) << "ai_state_visible false";
 
     std::vector<std::string> story;
-    const auto look = [&](const char* what)
-    { story.push_back(std::string(what) + ": " + Look({knight, goblin, mage})); };
+    const auto look = [&](const char* what) {
+        story.push_back(std::string(what) + ": " + Look({knight, goblin, mage}));
+    };
     look("placed");
     knight->GetController()->Cmd_HeadTowards({1, 0, 0});
     Updates(2);
