@@ -2,6 +2,7 @@
 
 #include "Core/Application/Application.h"
 #include "Game/Objects/Characters/StateMachine/CharState.h"
+#include "Utils/Random.h"
 #include "support/CharacterWorld.h"
 #include "support/RecordingClips.h"
 
@@ -152,12 +153,15 @@ TEST_F(CharStateMachineTest, AStunRefusedByTheAttackWaitsAndKeepsItsFirstTimer)
 TEST_F(CharStateMachineTest, FearRunsAwayUntilItsTimerAndAGreatKnockBackClearsThePendingMarks)
 {
     Character* goblin = Goblin("scared");
+    // Directions worked with Python's integers from four draws each (see the random test).
+    Random::s_seed = 12345;
     goblin->SM_SetScareState(500, false, nullptr, false);
     EXPECT_EQ(goblin->SM_GetState(), SM::STATE_SCARED);
-    EXPECT_TRUE(goblin->IsHeadingValid()) << "running in a random direction";
-    const Point3D<float> heading = goblin->GetHeading();
-    EXPECT_GE(std::abs(heading.x), 0.0002f);
-    EXPECT_LT(std::abs(heading.x), 1.0f);
+    EXPECT_NEAR(goblin->GetHeading().x, 0.8738f, 1e-5f);
+    EXPECT_NEAR(goblin->GetHeading().y, 0.3437f, 1e-5f);
+    goblin->RaiseStateEvent(SM::EVENT_ANIM_SECTION, nullptr);
+    EXPECT_NEAR(goblin->GetHeading().x, -0.5902f, 1e-5f) << "a new direction each loop";
+    EXPECT_NEAR(goblin->GetHeading().y, -0.2432f, 1e-5f);
     m_clips->TakeLog();
     Updates(4);
     EXPECT_EQ(goblin->SM_GetState(), SM::STATE_SCARED);
