@@ -127,6 +127,7 @@ void CharStateMachine::RaiseStateEvent(std::int32_t event, void* data)
 void CharStateMachine::_SetState(std::int32_t id, std::int32_t cause, void* data)
 {
     const std::int32_t previous = SM_GetState();
+    ++m_stateChanges;
     if (m_current != nullptr)
     {
         m_current->state->OnBlur(previous, m_owner, this, id);
@@ -173,10 +174,14 @@ void CharStateMachine::Request(std::int32_t state, std::int32_t event, void* dat
     if (force)
     {
         _SetState(state, event, data);
+        return;
     }
-    else
+    const std::uint32_t changes = m_stateChanges;
+    RaiseStateEvent(event, data);
+    if (m_stateChanges == changes)
     {
-        RaiseStateEvent(event, data);
+        // Refused: its animation is not left for whichever state gains the focus next.
+        m_pendingAnim = -1;
     }
 }
 

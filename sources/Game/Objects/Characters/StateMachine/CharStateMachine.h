@@ -247,4 +247,6 @@ private:
     void Reaction(std::int32_t animation, bool mayBeNone, void* data, bool force);
 
     Character* m_owner = nullptr;
+    /// State changes so far, to tell a refused request from an accepted one.
+    std::uint32_t m_stateChanges = 0;
 };

@@ -116,6 +116,9 @@ void CSScared::OnFocus(std::int32_t, Character* c, CharStateMachine* sm, std::in
                        void*)
 {
     sm->m_stateFlags = FLAGS_SCARED;
+    // The row's own animation plays; the request's copy is used up so that no later state
+    // plays it in place of its own.
+    sm->m_pendingAnim = -1;
     c->ANIM_Set(RowAnim(c, &Structs::CharAnim::Scared));
     HeadTowards(c, FlightDirection());
     Unpin(c);
@@ -157,6 +160,7 @@ void CSStunned::OnFocus(std::int32_t, Character* c, CharStateMachine* sm, std::i
                         std::int32_t, void*)
 {
     sm->m_stateFlags = FLAGS_STUNNED;
+    sm->m_pendingAnim = -1;
     c->ANIM_Set(RowAnim(c, &Structs::CharAnim::Stunned));
     if (c->IsPlayer())
     {
@@ -278,7 +282,12 @@ void CSDead::OnFocus(std::int32_t, Character* c, CharStateMachine* sm, std::int3
     sm->m_stateFlags = FLAGS_DEAD | (c->IsPlayer() ? SM::FLAG_INTERACTIVE : 0u);
     LookAt(c, static_cast<GameObject*>(data));
     Block(c, true);
-    if (!sm->m_skipDeathAnimation)
+    if (sm->m_skipDeathAnimation)
+    {
+        // The unplayed death animation must not become the get-up animation of a revival.
+        sm->m_pendingAnim = -1;
+    }
+    else
     {
         PlayPending(c, sm);
     }

@@ -148,6 +148,7 @@ TEST_F(CharStateMachineTest, AStunRefusedByTheAttackWaitsAndKeepsItsFirstTimer)
     Updates(1);
     EXPECT_EQ(goblin->SM_GetState(), SM::STATE_IDLE) << "the first 1000 ms timer ended it";
     EXPECT_FALSE(goblin->SM_IsStunned(true));
+    EXPECT_EQ(goblin->m_pendingAnim, -1) << "no animation is left by the refused second stun";
 }
 
 TEST_F(CharStateMachineTest, FearRunsAwayUntilItsTimerAndAGreatKnockBackClearsThePendingMarks)
@@ -180,6 +181,9 @@ TEST_F(CharStateMachineTest, FearRunsAwayUntilItsTimerAndAGreatKnockBackClearsTh
     goblin->RaiseStateEvent(SM::EVENT_ANIM_SECTION, nullptr);
     EXPECT_EQ(goblin->SM_GetState(), SM::STATE_DEAD) << "dies lying in its knock-back pose";
     EXPECT_EQ(m_clips->TakeLog(), std::vector<std::string>{"stop"}) << "no death animation";
+    goblin->RaiseStateEvent(SM::SM_REVIVED, nullptr);
+    EXPECT_EQ(m_clips->TakeLog(), std::vector<std::string>{"play revive"})
+        << "the unplayed death animation is not left for the revival";
 }
 
 TEST_F(CharStateMachineTest, ReactionsHaveACooldownAndIdleRestartsItsAnimation)
