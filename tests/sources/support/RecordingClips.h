@@ -54,13 +54,22 @@ public:
     void AddAnimSetUsers(int delta) override { m_users += delta; }
     void PurgeAnimSet() override { m_log.push_back("purge"); }
 
-    /// The playing clip reaches its end.
-    void EndClip() const { m_onEnd(nullptr, m_endContext); }
-    /// The playing clip fires its event name.
+    /// The playing clip reaches its end; nothing before the animator installed its callbacks.
+    void EndClip() const
+    {
+        if (m_onEnd != nullptr)
+        {
+            m_onEnd(nullptr, m_endContext);
+        }
+    }
+    /// The playing clip fires its event name; nothing before the callbacks are installed.
     void Fire(const char* name) const
     {
         const ferrix::collada::STriggeredEvent event{0, name};
-        m_onEvent(event, m_eventContext);
+        if (m_onEvent != nullptr)
+        {
+            m_onEvent(event, m_eventContext);
+        }
     }
     /// The clips played since the last call, oldest first.
     std::vector<std::string> TakeLog() { return std::exchange(m_log, {}); }

@@ -105,6 +105,10 @@ void BM_StateMachineAndAnimatorOf100Characters(benchmark::State& state)
         }
         characters.push_back(character);
     }
+    if (Arrays::AnimTable::size == 0)
+    {
+        state.SkipWithError("no animation templates in the sample bundle");
+    }
     for (auto _ : state)
     {
         for (std::size_t i = 0; i < characters.size(); ++i)
