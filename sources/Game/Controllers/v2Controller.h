@@ -1,9 +1,13 @@
 #pragma once
 
+#include "Utils/Point3D.h"
+
 class Character;
+class GameObject;
 
 /// What drives a character. The plain controller does nothing of its own each frame; the HUD,
-/// gamepad, AI and network controllers derive from it. Owned by the character it drives.
+/// gamepad, AI and network controllers derive from it. While blocked, its commands do not reach
+/// the character. Owned by the character it drives.
 class v2Controller
 {
 public:
@@ -16,7 +20,20 @@ public:
     /// The controller's share of the character's frame, first of its parts.
     virtual void Update() {}
     Character* GetControlled() const { return m_controlled; }
+    /// The states block the controller while the character may not be steered.
+    void SetBlocked(bool blocked) { m_blocked = blocked; }
+    bool IsBlocked() const { return m_blocked; }
+
+    /// Heads the character along direction (its length is the stick deflection), a move
+    /// order; a direction of squared length up to 0.0001 stops a heading character. Nothing
+    /// while the character uses a skill or casts.
+    void Cmd_HeadTowards(const Point3D<float>& direction);
+    /// Walks the character to point along a path of the navigation world.
+    void Cmd_MoveTo(const Point3D<float>& point);
+    /// Turns the character toward object (not owned); nothing for null.
+    void Cmd_LookAt(GameObject* object);
 
 private:
     Character* m_controlled;
+    bool m_blocked = false;
 };

@@ -67,3 +67,29 @@ void CharAI::UpdatePointers()
     }
     std::erase_if(m_summons, gone);
 }
+
+void CharAI::RaiseAIEvent(int id, void* data)
+{
+    constexpr int EVENT_MOVE_ORDER = 0;
+    constexpr int EVENT_STOP_ORDER = 1;
+    int stateEvent = id;
+    if (id == EVENT_MOVE_ORDER)
+    {
+        stateEvent = CharStateMachine::SM_MOVE;
+    }
+    else if (id == EVENT_STOP_ORDER)
+    {
+        stateEvent = CharStateMachine::SM_STOP;
+    }
+    else if (id == CharStateMachine::EVENT_MOVEMENT_STOPPED)
+    {
+        m_owner->EnableCollisions();
+    }
+    m_owner->RaiseStateEvent(stateEvent, data);
+}
+
+void CharAI::AI_SetTarget(GameObject* target, bool flag)
+{
+    (void)flag;
+    m_target = target != nullptr ? target->GetHandle() : ObjectHandle();
+}

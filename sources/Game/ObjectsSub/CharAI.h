@@ -53,12 +53,17 @@ public:
     Character* AI_GetMaster() const { return m_master; }
     /// Leaves the character's AI group; nothing when it is in none.
     void RemoveFromGroup() { m_group = NO_GROUP; }
-    /// Hands an AI event with its data to the character's script.
-    void RaiseAIEvent(int id, void* data) const
-    {
-        (void)id;
-        (void)data;
-    }
+    /// Dispatches a character event: the move (0) and stop (1) orders become the state
+    /// machine's move and stop requests, the end of a movement (63) makes the character solid
+    /// again, and every event then reaches the state machine. Until AI scripts arrive there is
+    /// no script or built-in reaction before it.
+    void RaiseAIEvent(int id, void* data);
+    /// Takes target (null: none) as the AI's target; flag is the sticky mark.
+    void AI_SetTarget(GameObject* target, bool flag);
+    /// Remembers the current target as the last one.
+    void AI_SyncLastTarget() { m_lastTarget = m_target; }
+    /// Forgets every aggro entry.
+    void AI_ClearAllAggro() { m_highestAggro = ObjectHandle(); }
 
     // ---- Script loading ----
 
@@ -79,11 +84,15 @@ public:
     int m_group = NO_GROUP;
     /// The AI script loads on demand (the AI row's DelayedLoad).
     bool m_delayedLoad = false;
-    /// The running attack may not be interrupted; it is at its last step.
-    bool m_attackLocked = false;
+    /// The running attack is at the first or the last step of its sequence, where a hit may
+    /// break it; and whether it is at its last step.
+    bool m_attackBreakable = false;
     bool m_attackLastStep = false;
     ObjectHandle m_highestAggro;
     ObjectHandle m_target;
+    ObjectHandle m_lastTarget;
+    /// The AI looks for targets by itself.
+    bool m_targetSeeking = true;
     ObjectHandle m_master;
     /// The characters this one summoned.
     std::vector<ObjectHandle> m_summons;

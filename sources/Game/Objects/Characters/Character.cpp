@@ -35,6 +35,8 @@ constexpr std::int32_t PROP_EFFECTS = 7;
 constexpr std::int32_t PROP_SOUNDS = 8;
 constexpr std::int32_t PROP_RESPAWN_TIME = 11;
 constexpr std::int32_t PROP_SKILL_TREE = 28;
+constexpr std::int32_t PROP_HP = 36;
+constexpr std::int32_t PROP_MAX_HP = 38;
 /// The name that makes an undecided character a player.
 constexpr const char* PLAYER_NAME_PREFIX = "PlayerCharacter";
 /// Combo animation templates have this type.
@@ -62,6 +64,10 @@ Character::Character(GO_IDS type) : GameObject(type)
     CharAnimator::SetCharacter(this);
     CharStateMachine::SetCharacter(this);
     CharProperties::SetCharacter(this);
+    for (std::int32_t id = 0; id < STATE_COUNT; ++id)
+    {
+        RegisterState(id);
+    }
 }
 
 Character::~Character()
@@ -106,6 +112,20 @@ void Character::InitPost()
     }
     m_initialPosition = m_position;
     m_initPostDone = true;
+}
+
+void Character::InitFinal()
+{
+    GameObject::InitFinal();
+    const int preset = GetPreSetAIState();
+    if (preset == STATE_LIMBUS || preset == STATE_PRESPAWN)
+    {
+        SM_SetPreSpawnState();
+    }
+    else
+    {
+        SM_SetIdleState(false);
+    }
 }
 
 // ---- Kinds ----
@@ -266,7 +286,7 @@ bool Character::CanRespawn() const
 
 bool Character::CSM_Attack(int, void*, int, int&)
 {
-    return !m_attackDelayRunning;
+    return (m_conditionFlags & COND_ATTACK_DELAY) == 0;
 }
 
 bool Character::CSM_Injured(int, void*, int, int&)
@@ -279,11 +299,11 @@ bool Character::CSM_Interrupted(int, void*, int currentState, int&)
     switch (currentState)
     {
         case STATE_ATTACK:
-            return m_attackLocked;
+            return m_attackBreakable;
         case STATE_SKILL:
-            return (SM_GetCurrentStateFlags() & FLAG_SKILL_INTERRUPTIBLE) != 0;
+            return (m_stateFlags & FLAG_SKILL_INTERRUPTIBLE) != 0;
         case STATE_KNOCKED_BACK:
-            return !m_knockBackUninterruptible;
+            return (m_conditionFlags & COND_UNINTERRUPTIBLE) == 0;
         default:
             return true;
     }
@@ -296,12 +316,12 @@ bool Character::CSM_StoppedAttacking(int, void*, int currentState, int&)
 
 bool Character::CSM_StopSkill(int, void*, int, int&)
 {
-    return (SM_GetCurrentStateFlags() & FLAG_SKILL_STOPS) != 0;
+    return (m_stateFlags & FLAG_SKILL_STOPS) != 0;
 }
 
 bool Character::CSM_AfterInteraction(int, void*, int, int& nextState)
 {
-    if (m_interactionKind == INTERACTION_CARRY)
+    if (m_interactionType == INTERACTION_CARRY)
     {
         nextState = STATE_LIFTING_IDLE;
     }
@@ -319,7 +339,17 @@ bool Character::CSM_Spawn(int, void*, int currentState, int&)
 
 bool Character::CSM_CanStopInteraction(int, void*, int, int&)
 {
-    return m_interactionKind != INTERACTION_CARRY && m_interactionKind != INTERACTION_HELD;
+    return m_interactionType != INTERACTION_CARRY && m_interactionType != INTERACTION_HELD;
+}
+
+void Character::Revive(GameObject* reviver, bool full)
+{
+    (void)reviver;
+    m_isDead = false;
+    if (full)
+    {
+        PROPS_Set(PROP_HP, PROPS_Get(PROP_MAX_HP));
+    }
 }
 
 // ---- Movement and presentation ----
@@ -352,6 +382,14 @@ bool Character::IsUpdatingRotationFromPhysics() const
 bool Character::IsUpdatingVisualWithRotation() const
 {
     return (SM_GetCurrentStateFlags() & FLAG_NO_VISUAL_ROTATION) == 0;
+}
+
+int Character::IsValidatingFloorPosition() const
+{
+    constexpr int NEVER = 2;
+    return (SM_GetCurrentStateFlags() & FLAG_NO_FLOOR_CHECK) != 0
+               ? NEVER
+               : GameObject::IsValidatingFloorPosition();
 }
 
 float Character::GetRotationSpeed() const

@@ -5,10 +5,10 @@
 #include "Game/Items/ItemInventory.h"
 #include "Game/Objects/Characters/Animator/CharAnimator.h"
 #include "Game/Objects/Characters/Properties/CharProperties.h"
+#include "Game/Objects/Characters/StateMachine/CharStateMachine.h"
 #include "Game/Objects/Characters/Timers/CharTimers.h"
 #include "Game/Objects/GameObject.h"
 #include "Game/ObjectsSub/CharAI.h"
-#include "Game/ObjectsSub/CharStateMachine.h"
 #include "Utils/Point2D.h"
 #include "Utils/TimerUtil.h"
 
@@ -126,6 +126,9 @@ public:
     /// Resolves the character row ("char_template" unused until templates arrive, else
     /// "charpropsname") and builds the property sheet from it.
     void InitPost() override;
+    /// Puts the character into its preset state: pre-spawn for "Limbus" and "PreSpawn", idle
+    /// otherwise.
+    void InitFinal() override;
     /// The frame of the character: the update guard, the AI script cap, then controller,
     /// immunity timers, timers, AI, state machine, animator and game-object part.
     void Update() override;
@@ -138,18 +141,30 @@ public:
     /// Unless the attack delay runs.
     bool CSM_Attack(int event, void* data, int currentState, int& nextState);
     bool CSM_Injured(int event, void* data, int currentState, int& nextState);
-    /// Attack: the AI's lock; skill: state flag 16; knock-back: unless uninterruptible.
+    /// Attack: the AI's mark that the attack is at its first or last step; skill: its
+    /// interruptible flag; knock-back: unless uninterruptible; elsewhere true.
     bool CSM_Interrupted(int event, void* data, int currentState, int& nextState);
     /// Attack: the AI's last step; otherwise false.
     bool CSM_StoppedAttacking(int event, void* data, int currentState, int& nextState);
-    /// State flag 15.
+    /// The skill's stoppable flag.
     bool CSM_StopSkill(int event, void* data, int currentState, int& nextState);
-    /// True; after carrying an object the next state is lifting idle.
+    /// True; after picking an object up (interaction 4) the next state is lifting idle.
     bool CSM_AfterInteraction(int event, void* data, int currentState, int& nextState);
     /// From limbus CanRespawn, from pre-spawn "auto_spawn", from any other state true.
     bool CSM_Spawn(int event, void* data, int currentState, int& nextState);
-    /// False while carrying or holding.
+    /// False while picking up or putting down (interactions 4 and 5).
     bool CSM_CanStopInteraction(int event, void* data, int currentState, int& nextState);
+    /// Alive again (reviver may be null, not owned); full also restores the health to its
+    /// maximum.
+    void Revive(GameObject* reviver, bool full);
+    /// The weapon stance added to the stance-dependent animation rows; 0 empty-handed.
+    std::int32_t GetAnimStance() const { return 0; }
+    /// The animation template of the skill in slot; -1 while the character has no skill list.
+    std::int32_t GetCharSkillAnimation(std::uint32_t slot) const
+    {
+        (void)slot;
+        return -1;
+    }
     /// Event 54 ends a buff; every other event goes to the AI.
     virtual void RaiseEvent(int id, void* data);
     /// Forgets the AI's and the character's objects that are gone or marked for deletion.
@@ -168,6 +183,8 @@ public:
     using ConcurrentAIMap = std::multimap<std::uint32_t, ObjectHandle>;
     /// Removes the character's entry (entry, or its own when given end) and unloads its script.
     void UnLoadScriptProcess(ConcurrentAIMap::iterator entry, bool flag);
+    /// The same for the character's own entry.
+    void UnLoadScriptProcess(bool flag) { UnLoadScriptProcess(s_concurrentAI.end(), flag); }
     static void ClearConcurrentAI() { s_concurrentAI.clear(); }
     static const ConcurrentAIMap& GetConcurrentAI() { return s_concurrentAI; }
 
@@ -187,6 +204,8 @@ public:
     bool IsUpdatingRotationFromVisual() const override;
     bool IsUpdatingRotationFromPhysics() const override;
     bool IsUpdatingVisualWithRotation() const override;
+    /// Never while the state lets the floor position go (a thrown or dead character).
+    int IsValidatingFloorPosition() const override;
     bool IsValidatingCameraLimits() const override { return IsPlayer(); }
     bool IsAvoidingObstacles() const override { return SM_IsMoving(); }
     float GetRotationSpeed() const override;
@@ -252,6 +271,7 @@ public:
     CharAI& GetAI() { return *this; }
     const CharAI& GetAI() const { return *this; }
     CharStateMachine& GetStateMachine() { return *this; }
+    CharAnimator& GetAnimator() { return *this; }
     const CharStateMachine& GetStateMachine() const { return *this; }
     /// The items the character carries.
     ItemInventory& GetInventory() { return *this; }

@@ -147,7 +147,7 @@ TEST_F(ObjectSearcherTest, CharacterFilterBits)
                   [](EventCharacter& ch)
                   {
                       ch.GetAI().m_faction = PLAYERS, ch.m_isDead = true;
-                      ch.GetStateMachine().m_state = CharStateMachine::STATE_REVIVED;
+                      ch.GetStateMachine()._SetState(CharStateMachine::STATE_REVIVED, -1, nullptr);
                   },
                   CHARACTER_FILTER_FRIEND},
              Case{"merchant",

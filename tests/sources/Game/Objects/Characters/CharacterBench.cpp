@@ -4,11 +4,13 @@
 #include "Core/ObjectManager/ObjectManager.h"
 #include "Data/PropertyMap/PropertyMap.h"
 #include "Data/PyData/PyDataTables.h"
+#include "support/RecordingClips.h"
 #include "support/SampleBundle.h"
 
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -75,5 +77,54 @@ void BM_ObjectManagerUpdateWith100Characters(benchmark::State& state)
     PropertyMap::DestroyPropertyMaps();
 }
 BENCHMARK(BM_ObjectManagerUpdateWith100Characters);
+
+/// The state machines and animators of 100 characters for one frame: half of them stand, half
+/// walk, and every clip ends each frame, so that every animator advances its template and its
+/// state reacts to the events.
+void BM_StateMachineAndAnimatorOf100Characters(benchmark::State& state)
+{
+    const SampleArrays arrays;
+    ObjectManager manager;
+    Application& app = Singleton<Application>::s_inst;
+    app.m_objectManager = &manager;
+    app.m_dt = FRAME_MS;
+    std::vector<Character*> characters;
+    std::vector<RecordingClips*> clips;
+    for (int i = 0; i < CHARACTER_COUNT; ++i)
+    {
+        auto* character = static_cast<Character*>(
+            manager.Spawn("Character", ("character_" + std::to_string(i)).c_str(), true, false)
+                .GetObject());
+        character->m_charPropsName = ROWS[i % std::size(ROWS)];
+        character->InitPost();
+        clips.push_back(RecordingClips::Attach(*character));
+        character->SM_SetIdleState(false);
+        if (i % 2 == 1)
+        {
+            character->SetHeadingDirection({1, 0, 0}, true);
+        }
+        characters.push_back(character);
+    }
+    if (Arrays::AnimTable::size == 0)
+    {
+        state.SkipWithError("no animation templates in the sample bundle");
+    }
+    for (auto _ : state)
+    {
+        for (std::size_t i = 0; i < characters.size(); ++i)
+        {
+            characters[i]->CharStateMachine::Update();
+            characters[i]->CharAnimator::Update();
+            clips[i]->m_log.clear();
+            clips[i]->EndClip();
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * CHARACTER_COUNT);
+    manager.Flush();
+    app.m_objectManager = nullptr;
+    app.m_dt = 0;
+    PropertyMap::DestroyPropertyMaps();
+}
+BENCHMARK(BM_StateMachineAndAnimatorOf100Characters);
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "Modules/PathFinding/PFWorld.h"
 #include "Utils/Random.h"
 #include "support/CharacterWorld.h"
+#include "support/RecordingClips.h"
 
 #include "ferrix/os/IRealTimeClock.h"
 #include "ferrix/os/Timer.h"
@@ -99,8 +100,7 @@ TEST_F(CharacterTest, TheGalleryLevelMakesEveryClassAndMonsterThroughTheManager)
     EXPECT_EQ(m_manager.m_charactersUpdated, static_cast<int>(std::size(expected)));
     for (const Character* ch : m_manager.GetCharacters())
     {
-        EXPECT_EQ(ch->SM_GetTimeInState(), 32u) << ch->GetName();
-        EXPECT_EQ(ch->ANIM_GetFrameCount(), 2u) << ch->GetName();
+        EXPECT_EQ(ch->SM_GetTimeInState(), 32) << ch->GetName();
     }
 }
 
@@ -111,8 +111,8 @@ struct Snapshot
 {
     std::string part;
     std::uint32_t ai;
-    std::uint32_t animator;
-    std::uint32_t stateMs;
+    int animSetUsers;
+    std::int32_t stateMs;
     int objectUpdates;
     int immunityMs;
     bool operator==(const Snapshot&) const = default;
@@ -124,7 +124,7 @@ class OrderCharacter : public Character
 public:
     void Snap(const char* part)
     {
-        m_log.push_back({part, AI_GetThinkFrames(), ANIM_GetFrameCount(), SM_GetTimeInState(),
+        m_log.push_back({part, AI_GetThinkFrames(), m_clips->m_users, SM_GetTimeInState(),
                          ObjectManager::GetInstance()->m_gameObjectsUpdated,
                          GetImmunityTimer(2)->GetRemainingTime()});
     }
@@ -134,6 +134,7 @@ public:
         Snap(id == 41 ? "timers" : "other");
     }
     std::vector<Snapshot> m_log;
+    RecordingClips* m_clips = nullptr;
 };
 
 class OrderController : public v2Controller
@@ -152,6 +153,9 @@ TEST_F(CharacterTest, AFrameRunsControllerImmunityTimersTimersThenAIStatesAnimat
     m_manager.Add(ch, "ordered", "Character", -1, false);
     InitLevel();
     ch->AttachController(std::make_unique<OrderController>(ch));
+    ch->m_clips = RecordingClips::Attach(*ch);
+    ch->SM_SetIdleState(false);
+    ch->m_log.clear();
     ch->GetImmunityTimer(2)->Start(1000);
     (void)ch->TMR_Start(16, -1, -1, nullptr);
     Singleton<Application>::s_inst.m_dt = 16;
@@ -159,8 +163,8 @@ TEST_F(CharacterTest, AFrameRunsControllerImmunityTimersTimersThenAIStatesAnimat
     EXPECT_EQ(ch->m_log, (std::vector<Snapshot>{{"controller", 0, 0, 0, 0, 1000},
                                                 {"timers", 0, 0, 0, 0, 984}}));
     EXPECT_EQ(ch->AI_GetThinkFrames(), 1u);
-    EXPECT_EQ(ch->ANIM_GetFrameCount(), 1u);
-    EXPECT_EQ(ch->SM_GetTimeInState(), 16u);
+    EXPECT_EQ(ch->m_clips->m_users, 1) << "the animator ran";
+    EXPECT_EQ(ch->SM_GetTimeInState(), 16);
     EXPECT_EQ(m_manager.m_gameObjectsUpdated, 1);
     EXPECT_EQ(m_manager.m_charactersUpdated, 1);
     EXPECT_EQ(ch->GetImmunityTimer(Character::DAMAGE_TYPE_COUNT), nullptr);
@@ -229,17 +233,18 @@ TEST_F(CharacterTest, StateMachineGuardsReadTheStateTheAIAndTheCharacter)
     const Case cases[] = {
         {"attack", &Character::CSM_Attack, SM::STATE_IDLE, none, true, -1},
         {"attack in its delay", &Character::CSM_Attack, SM::STATE_IDLE,
-         [](Character& c) { c.m_attackDelayRunning = true; }, false, -1},
+         [](Character& c) { c.m_conditionFlags |= SM::COND_ATTACK_DELAY; }, false, -1},
         {"injured", &Character::CSM_Injured, SM::STATE_ATTACK, none, true, -1},
-        {"attack not locked", &Character::CSM_Interrupted, SM::STATE_ATTACK, none, false, -1},
-        {"attack locked", &Character::CSM_Interrupted, SM::STATE_ATTACK,
-         [](Character& c) { c.m_attackLocked = true; }, true, -1},
+        {"attack in its middle steps", &Character::CSM_Interrupted, SM::STATE_ATTACK, none, false,
+         -1},
+        {"attack at an edge step", &Character::CSM_Interrupted, SM::STATE_ATTACK,
+         [](Character& c) { c.m_attackBreakable = true; }, true, -1},
         {"skill without flag 16", &Character::CSM_Interrupted, SM::STATE_SKILL, none, false, -1},
         {"skill with flag 16", &Character::CSM_Interrupted, SM::STATE_SKILL,
          [](Character& c) { c.m_stateFlags |= SM::FLAG_SKILL_INTERRUPTIBLE; }, true, -1},
         {"knock-back", &Character::CSM_Interrupted, SM::STATE_KNOCKED_BACK, none, true, -1},
         {"firm knock-back", &Character::CSM_Interrupted, SM::STATE_KNOCKED_BACK,
-         [](Character& c) { c.m_knockBackUninterruptible = true; }, false, -1},
+         [](Character& c) { c.m_conditionFlags |= SM::COND_UNINTERRUPTIBLE; }, false, -1},
         {"other states", &Character::CSM_Interrupted, SM::STATE_IDLE, none, true, -1},
         {"last attack step", &Character::CSM_StoppedAttacking, SM::STATE_ATTACK,
          [](Character& c) { c.m_attackLastStep = true; }, true, -1},
@@ -249,13 +254,13 @@ TEST_F(CharacterTest, StateMachineGuardsReadTheStateTheAIAndTheCharacter)
          [](Character& c) { c.m_stateFlags |= SM::FLAG_SKILL_STOPS; }, true, -1},
         {"skill goes on", &Character::CSM_StopSkill, SM::STATE_SKILL, none, false, -1},
         {"after carrying", &Character::CSM_AfterInteraction, SM::STATE_IDLE,
-         [](Character& c) { c.m_interactionKind = SM::INTERACTION_CARRY; }, true,
+         [](Character& c) { c.m_interactionType = SM::INTERACTION_CARRY; }, true,
          SM::STATE_LIFTING_IDLE},
         {"after talking", &Character::CSM_AfterInteraction, SM::STATE_IDLE, none, true, -1},
         {"stop while carrying", &Character::CSM_CanStopInteraction, SM::STATE_IDLE,
-         [](Character& c) { c.m_interactionKind = SM::INTERACTION_CARRY; }, false, -1},
+         [](Character& c) { c.m_interactionType = SM::INTERACTION_CARRY; }, false, -1},
         {"stop while holding", &Character::CSM_CanStopInteraction, SM::STATE_IDLE,
-         [](Character& c) { c.m_interactionKind = SM::INTERACTION_HELD; }, false, -1},
+         [](Character& c) { c.m_interactionType = SM::INTERACTION_HELD; }, false, -1},
         {"stop otherwise", &Character::CSM_CanStopInteraction, SM::STATE_IDLE, none, true, -1},
     };
     int made = 0;
@@ -432,10 +437,10 @@ TEST_F(CharacterTest, TheAICapParksTheEarliestLoadedMonsterWithoutKillingIt)
     for (int i = 0; i < 11; ++i)
     {
         goblins.push_back(MakeCharacter(("goblin_" + std::to_string(i)).c_str(), "Goblin"));
-        goblins.back()->m_state = CharStateMachine::STATE_IDLE;
+        goblins.back()->SM_SetIdleState(false);
     }
     Character* king = MakeCharacter("king", "Skeleton_King");
-    king->m_state = CharStateMachine::STATE_IDLE;
+    king->SM_SetIdleState(false);
     for (int i = 0; i < 9; ++i)
     {
         clock.m_us += i == 8 ? 0 : 1000;  // the last two load in the same millisecond

@@ -13,15 +13,22 @@ protected:
     AnchorForwardTest()
     {
         m_hero = Place<EventCharacter>("hero", 0, 0, 100, 100);
-        // The hero faces its heading at once, as in a state that does not turn gradually.
-        m_hero->m_stateFlags |= CharStateMachine::FLAG_NO_TURNING;
+        SetMoving(false);
         m_hero->InitCam();
         m_anchor = static_cast<AnchorForward*>(m_hero->GetCameraAnchorObject());
+    }
+    /// The hero walks or stands; it faces its heading at once, as in a state that does not
+    /// turn gradually.
+    void SetMoving(bool moving)
+    {
+        m_hero->_SetState(moving ? CharStateMachine::STATE_MOVE : CharStateMachine::STATE_IDLE, -1,
+                          nullptr);
+        m_hero->m_stateFlags |= CharStateMachine::FLAG_NO_TURNING;
     }
     /// The hero walks 10 units along direction and faces it, then its update runs the anchor.
     void Walk(const Point3D<float>& direction)
     {
-        m_hero->GetStateMachine().m_moving = true;
+        SetMoving(true);
         m_hero->SetHeadingDirection(direction, true);
         m_hero->UpdateRotation();
         m_hero->SetPosition(m_hero->GetPosition() + direction * 10.0f, true);
@@ -56,7 +63,7 @@ TEST_F(AnchorForwardTest, TheAnchorLeadsAWalkingCharacterAndFallsBackWhenItTurns
     EXPECT_FLOAT_EQ(m_anchor->GetOffset(), 631.5f);
 
     // Stopped: at most 256 units in front of the character.
-    m_hero->GetStateMachine().m_moving = false;
+    SetMoving(false);
     m_anchor->Update();
     EXPECT_FLOAT_EQ(m_anchor->GetOffset(), 256.0f);
     EXPECT_NEAR(m_anchor->GetPosition().y - m_hero->GetPosition().y, -256.0f, 1e-3f);

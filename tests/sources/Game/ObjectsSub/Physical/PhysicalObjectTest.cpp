@@ -191,8 +191,10 @@ TEST_F(PhysicalObjectTest, InvisibleOwnersAndCharacterStatesNarrowTheTest)
                           Case{"knocked back", false, true, true, true, false, false},
                           Case{"in limbus", true, false, false, false, false, false}})
     {
-        orc->GetStateMachine().m_inLimbus = c.limbus;
-        orc->GetStateMachine().m_knockedBack = c.knockedBack;
+        orc->GetStateMachine()._SetState(c.limbus        ? CharStateMachine::STATE_LIMBUS
+                                         : c.knockedBack ? CharStateMachine::STATE_KNOCKED_BACK
+                                                         : CharStateMachine::STATE_IDLE,
+                                         -1, nullptr);
         EXPECT_EQ(orcBody->canCollide(wall), c.meetsWall) << c.name;
         EXPECT_EQ(orcBody->canCollide(crate), c.meetsCrate) << c.name;
         EXPECT_EQ(orcBody->canCollide(arrow), c.meetsArrow) << c.name;

@@ -1,0 +1,382 @@
+#include "Game/Objects/Characters/Animator/CharAnimator.h"
+
+#include "Core/ZELLSoundManager/ZellSoundManager.h"
+#include "Data/PyData/PyDataTables.h"
+#include "Data/PyData/TableRow.h"
+#include "Game/Helpers/VisualFXManager.h"
+#include "Game/Objects/Characters/Character.h"
+#include "Utils/Assert.h"
+#include "Utils/ProfilingContext.h"
+#include "Utils/Random.h"
+#include "Utils/Singleton.h"
+
+#include "ferrix/collada/IEventsManager.h"
+
+// Design note. An animation is a template of steps; a step plays one clip or redirects to a
+// deeper template (at most two levels below the one asked for). The clip controller only reports
+// that a clip ended; the frame's Update then walks the template stack: the next step of a
+// sequence, the next pass of a looping template, or the end of a level, in which case the level
+// above moves on past its redirecting step. Every move is reported to the character as an event,
+// and the states react to those events from inside the walk; a template they ask for meanwhile
+// starts once the walk is over. The user count of the animation set is taken and given back in
+// turn, so that the animator never holds it twice nor gives it back twice.
+
+void CharAnimator::SetCharacter(Character* owner)
+{
+    ASSERT(owner != nullptr && "c");
+    m_owner = owner;
+}
+
+void CharAnimator::Raise(int event, void* data)
+{
+    m_owner->RaiseEvent(event, data);
+}
+
+const Structs::AnimTpl* CharAnimator::CurrentTemplate() const
+{
+    return Arrays::RowAt<Arrays::AnimTable>(m_levels[m_depth].templateId);
+}
+
+// ---- Clip controller ----
+
+void CharAnimator::ANIM_SetClipController(std::unique_ptr<CharClipController> controller)
+{
+    m_clips = std::move(controller);
+}
+
+void CharAnimator::ANIM_AddSetToRenderObject()
+{
+    if (m_owner->GetVisualObject() == nullptr)
+    {
+        return;
+    }
+    if (!m_clips)
+    {
+        m_clips = CharClipController::Create(m_owner, !m_owner->IsFaerie());
+    }
+    m_clips->SetCallbacks(&CharAnimator::__Callback, this, &CharAnimator::__CallbackEvent, this);
+}
+
+void CharAnimator::__Callback(ferrix::scene::ITimelineController*, void* animator)
+{
+    static_cast<CharAnimator*>(animator)->m_clipEnded = true;
+}
+
+void CharAnimator::__CallbackEvent(const ferrix::collada::STriggeredEvent& event, void* animator)
+{
+    static_cast<CharAnimator*>(animator)->Raise(EVENT_NAMED, const_cast<char*>(event.Name));
+}
+
+void CharAnimator::IncAnimSetUsers()
+{
+    if (!m_setInUse && m_clips)
+    {
+        m_setInUse = true;
+        m_clips->AddAnimSetUsers(1);
+    }
+}
+
+void CharAnimator::DecAnimSetUsers()
+{
+    if (m_setInUse && m_clips)
+    {
+        m_clips->AddAnimSetUsers(-1);
+    }
+    m_setInUse = false;
+}
+
+void CharAnimator::RequestAnimPurge()
+{
+    if (m_clips)
+    {
+        m_clips->PurgeAnimSet();
+    }
+}
+
+// ---- Playing ----
+
+void CharAnimator::ANIM_Set(std::int32_t templateId)
+{
+    if (m_clipEnded)
+    {
+        m_requestedTemplate = templateId;
+        return;
+    }
+    m_speed = 1.0f;
+    _SetAnim(templateId, 0);
+}
+
+void CharAnimator::_SetAnim(std::int32_t templateId, std::uint32_t depth)
+{
+    const Structs::AnimTpl* tpl = Arrays::RowAt<Arrays::AnimTable>(templateId);
+    if (tpl == nullptr || depth > MAX_DEPTH)
+    {
+        return;
+    }
+    m_depth = depth;
+    m_levels[depth] = Level{templateId, tpl->Loop, 0};
+    Raise(EVENT_TEMPLATE);
+    std::uint32_t first = 0;
+    if (tpl->Type == TYPE_RANDOM)
+    {
+        const std::uint32_t r = Random::Draw(false);
+        first = tpl->StepsSize != 0 ? r % tpl->StepsSize : 0;
+    }
+    _SetAnimStep(first);
+}
+
+void CharAnimator::_SetAnimStep(std::uint32_t step)
+{
+    const Structs::AnimTpl* tpl = CurrentTemplate();
+    if (tpl == nullptr || step >= tpl->StepsSize)
+    {
+        return;
+    }
+    m_levels[m_depth].step = step;
+    Raise(EVENT_STEP);
+    const Structs::AnimStep& s = tpl->Steps[step];
+    if (s.Redir == 1)
+    {
+        _SetAnim(s.Anim, m_depth + 1);
+        return;
+    }
+    PlaySoundAndEffect(s);
+    m_stepSpeed = s.Speed;
+    const bool visual = m_owner->GetVisualObject() != nullptr;
+    if (visual && s.Anim != -1)
+    {
+        m_finished = false;
+        if (!m_setAttached)
+        {
+            m_setAttached = true;
+            ANIM_AddSetToRenderObject();
+        }
+        if (m_clips)
+        {
+            m_clips->SetNextClip(s.MoveGO, m_clipEnded || m_endRequested ? 0 : s.BlendOut);
+            m_clips->PlayClip(s.Anim, false, 0, 0);
+            m_clips->SetScale(m_speed * m_stepSpeed, 0);
+        }
+        return;
+    }
+    m_depth = 0;
+    if (visual)
+    {
+        ANIM_Stop();
+    }
+}
+
+void CharAnimator::PlaySoundAndEffect(const Structs::AnimStep& step)
+{
+    const Point3D<float> position = m_owner->GetTargetPosition();
+    ZellSoundManager* sounds = ZellSoundManager::GetInstance();
+    if (step.Sound >= 0 && sounds != nullptr)
+    {
+        (void)sounds->Play3D(step.Sound, position.toVector(), false, 1, -1.0f, -1.0f);
+    }
+    if (step.FX >= 0)
+    {
+        Singleton<VisualFXManager>::s_inst.PlayAnimFXSet(
+            step.FX, position, step.AnchorFX ? m_owner : nullptr, nullptr);
+    }
+}
+
+void CharAnimator::ANIM_Swap(std::int32_t newTemplate, std::int32_t oldTemplate)
+{
+    if (newTemplate == -1)
+    {
+        return;
+    }
+    if (oldTemplate == -1 || m_levels[0].templateId == oldTemplate)
+    {
+        // Rewritten in place: the steps, loops and clip go on from the new templates.
+        std::int32_t replacement = newTemplate;
+        for (std::uint32_t d = 0; d <= m_depth; ++d)
+        {
+            const Structs::AnimTpl* next = Arrays::RowAt<Arrays::AnimTable>(replacement);
+            const Structs::AnimTpl* now = Arrays::RowAt<Arrays::AnimTable>(m_levels[d].templateId);
+            if (next == nullptr || now == nullptr)
+            {
+                return;
+            }
+            ASSERT(next->Loop == now->Loop && "New anim sequence does not match in format (Loop)");
+            ASSERT(next->StepsSize == now->StepsSize &&
+                   "New anim sequence does not match in format (Length)");
+            if (next->Loop != now->Loop || next->StepsSize != now->StepsSize ||
+                m_levels[d].step >= next->StepsSize)
+            {
+                return;
+            }
+            m_levels[d].templateId = replacement;
+            if (d < m_depth)
+            {
+                const Structs::AnimStep& redirect = next->Steps[m_levels[d].step];
+                ASSERT(redirect.Redir == 1 && "New anim sequence does not match in format (Depth)");
+                if (redirect.Redir != 1)
+                {
+                    return;
+                }
+                replacement = redirect.Anim;
+            }
+        }
+        return;
+    }
+    if (m_levels[0].templateId == newTemplate && !m_finished)
+    {
+        return;
+    }
+    if (m_clipEnded)
+    {
+        m_requestedTemplate = newTemplate;
+        return;
+    }
+    _SetAnim(newTemplate, 0);
+}
+
+void CharAnimator::ANIM_Stop()
+{
+    m_depth = 0;
+    if (m_owner->GetVisualObject() != nullptr && m_clips)
+    {
+        m_clips->StopClip(true, 0);
+    }
+    if (!m_finished)
+    {
+        m_finished = true;
+        Raise(EVENT_END);
+    }
+}
+
+void CharAnimator::ANIM_StopLoop(bool endNow)
+{
+    if (m_finished)
+    {
+        return;
+    }
+    m_levels[m_depth].loopsLeft = 0;
+    m_endRequested = m_endRequested || endNow;
+}
+
+void CharAnimator::ANIM_SetSpeed(float speed)
+{
+    m_speed = speed;
+    if (m_owner->GetVisualObject() != nullptr && m_clips)
+    {
+        m_clips->SetScale(m_speed * m_stepSpeed, 0);
+    }
+}
+
+std::int32_t CharAnimator::ANIM_GetStepIndex() const
+{
+    return m_finished ? -1 : static_cast<std::int32_t>(m_levels[m_depth].step);
+}
+
+std::uint32_t CharAnimator::ANIM_GetStepCount() const
+{
+    const Structs::AnimTpl* tpl = CurrentTemplate();
+    return m_finished || tpl == nullptr ? 0 : tpl->StepsSize;
+}
+
+void CharAnimator::ANIM_SetStep(std::uint32_t step)
+{
+    if (!m_finished)
+    {
+        m_levels[m_depth].step = step;
+    }
+}
+
+void CharAnimator::ANIM_SkipNextStep()
+{
+    if (!m_finished)
+    {
+        ++m_levels[m_depth].step;
+    }
+}
+
+// ---- Frame ----
+
+void CharAnimator::Update()
+{
+    const ProfilingScope scope("CharAnimator::Update");
+    if ((m_owner->SM_GetCurrentStateFlags() & CharStateMachine::FLAG_ANIMATES) == 0)
+    {
+        DecAnimSetUsers();
+        return;
+    }
+    IncAnimSetUsers();
+    if (m_endRequested)
+    {
+        m_endRequested = false;
+        m_clipEnded = true;
+    }
+    if (m_clipEnded)
+    {
+        Advance();
+        m_clipEnded = false;
+    }
+    if (m_requestedTemplate != -1)
+    {
+        const std::int32_t requested = m_requestedTemplate;
+        m_requestedTemplate = -1;
+        if (!m_clipEnded)
+        {
+            m_speed = 1.0f;
+            _SetAnim(requested, 0);
+        }
+    }
+}
+
+void CharAnimator::Advance()
+{
+    for (;;)
+    {
+        const std::uint32_t depth = m_depth;
+        Level& level = m_levels[depth];
+        const std::int32_t templateId = level.templateId;
+        const Structs::AnimTpl* tpl = Arrays::RowAt<Arrays::AnimTable>(templateId);
+        if (tpl == nullptr)
+        {
+            return;
+        }
+        Raise(EVENT_STEP_END);
+        const bool sequence = tpl->Type == TYPE_SEQUENCE;
+        if (!sequence || level.step + 1 >= tpl->StepsSize)
+        {
+            Raise(EVENT_SEQUENCE);
+        }
+        // A handler of the section's end may stop the animation: then it does not go on.
+        if (sequence && ++level.step < tpl->StepsSize)
+        {
+            Raise(EVENT_SECTION);
+            if (!m_finished)
+            {
+                _SetAnimStep(level.step);
+            }
+            return;
+        }
+        if (level.loopsLeft != 0)
+        {
+            const std::int32_t left = level.loopsLeft > 0 ? level.loopsLeft - 1 : -1;
+            level.loopsLeft = left;
+            Raise(EVENT_SECTION);
+            if (m_requestedTemplate == -1 && !m_finished)
+            {
+                _SetAnim(templateId, depth);
+                m_levels[depth].loopsLeft = left;
+            }
+            return;
+        }
+        if (depth > 0)
+        {
+            // The redirecting step of the level above has ended: that level moves on.
+            m_depth = depth - 1;
+            continue;
+        }
+        if (!m_finished)
+        {
+            m_finished = true;
+            Raise(EVENT_END);
+        }
+        return;
+    }
+}

@@ -1,0 +1,195 @@
+#include "Data/PyData/PyDataTables.h"
+#include "Game/Objects/Characters/Character.h"
+#include "Game/Objects/Characters/StateMachine/CharStateSteps.h"
+#include "Game/Objects/Characters/StateMachine/CharStates.h"
+#include "Game/ObjectsSub/Physical/PhysicalObject.h"
+#include "Utils/Assert.h"
+
+// The life-cycle states: out of the world (limbus), waiting to appear (pre-spawn), appearing
+// (spawn) and disappearing after death (despawn).
+
+using SM = CharStateMachine;
+using namespace CharStateSteps;
+
+namespace
+{
+
+constexpr std::uint32_t FLAGS_PRESPAWN = 0x1300;
+constexpr std::uint32_t FLAGS_SPAWN = 0x241;
+constexpr std::uint32_t FLAGS_DESPAWN = 0x200;
+/// The named clip event that makes a waiting or appearing character solid.
+constexpr const char* EVENT_IS_INTERACTIVE = "is_interactive";
+
+/// The "is_interactive" event: the character becomes interactive and gets its body.
+void BecomeInteractive(Character* c, CharStateMachine* sm, std::int32_t event, void* data)
+{
+    if (IsNamedEvent(event, data, EVENT_IS_INTERACTIVE))
+    {
+        sm->m_stateFlags |= SM::FLAG_INTERACTIVE;
+        c->InitPhysicalObject();
+    }
+}
+
+}  // namespace
+
+// ---- Limbus ----
+
+void CSLimbus::OnInit(std::int32_t id, Character*, CharStateMachine* sm)
+{
+    Register(sm, id, {{SM::EVENT_RESPAWN_TIMER, SM::STATE_SPAWN, &Character::CSM_Spawn}});
+}
+
+void CSLimbus::OnFocus(std::int32_t, Character* c, CharStateMachine* sm, std::int32_t, std::int32_t,
+                       void*)
+{
+    sm->m_stateFlags = 0;
+    c->SetVisible(false);
+    const std::int32_t delayMs = c->GetRespawnDelay();
+    if (sm->m_respawnRequested && delayMs > 0)
+    {
+        (void)c->TMR_Start(static_cast<std::uint32_t>(delayMs), 0, SM::EVENT_RESPAWN_TIMER,
+                           nullptr);
+    }
+    c->AI_ClearAllAggro();
+}
+
+void CSLimbus::OnBlur(std::int32_t, Character* c, CharStateMachine*, std::int32_t)
+{
+    Block(c, false);
+    c->SetVisible(true);
+    c->SetPosition(c->m_initialPosition, true);
+    c->SetRotation(c->m_initialRotation);
+    c->Revive(nullptr, false);
+}
+
+// ---- Pre-spawn ----
+
+void CSPreSpawn::OnInit(std::int32_t id, Character*, CharStateMachine* sm)
+{
+    Register(sm, id, {{SM::EVENT_SPAWN_TIMER, SM::STATE_SPAWN}});
+}
+
+void CSPreSpawn::OnFocus(std::int32_t, Character* c, CharStateMachine* sm, std::int32_t,
+                         std::int32_t, void*)
+{
+    sm->m_stateFlags = FLAGS_PRESPAWN;
+    if (const Structs::CharAnim* row = c->GetCharAnimTable())
+    {
+        if (row->PreSpawn != -1)
+        {
+            c->ANIM_Set(row->PreSpawn);
+        }
+        else
+        {
+            // Frozen at the start of the spawn animation.
+            c->ANIM_Set(row->Spawn);
+            c->ANIM_SetSpeed(0.0f);
+        }
+    }
+    c->SetPhysicalObject(nullptr, false);
+    if (!c->m_aiStateVisible)
+    {
+        c->SetVisible(false);
+    }
+    c->DisableCollisions();
+}
+
+void CSPreSpawn::OnEvent(std::int32_t id, Character* c, CharStateMachine* sm, std::int32_t event,
+                         void* data)
+{
+    BecomeInteractive(c, sm, event, data);
+    if (event != SM::EVENT_ENEMY_SPOTTED)
+    {
+        return;
+    }
+    std::int32_t next = SM::STATE_SPAWN;
+    if (!c->CSM_Spawn(event, data, id, next))
+    {
+        return;
+    }
+    if (next != SM::STATE_SPAWN)
+    {
+        ASSERT(false && "CSM_Spawn() changed the next state... needs to decide what");
+        return;
+    }
+    sm->SM_SetSpawnState(false, false);
+}
+
+void CSPreSpawn::OnBlur(std::int32_t, Character* c, CharStateMachine*, std::int32_t)
+{
+    c->SetVisible(true);
+    c->Revive(nullptr, false);
+    c->EnableCollisions();
+}
+
+// ---- Spawn ----
+
+void CSSpawn::OnInit(std::int32_t id, Character*, CharStateMachine* sm)
+{
+    Register(sm, id,
+             {{SM::EVENT_ANIM_END, SM::STATE_IDLE},
+              {SM::SM_DEATH, SM::STATE_DEAD},
+              {SM::SM_HURT, SM::STATE_INJURED, &Character::CSM_Injured},
+              {SM::SM_KNOCK_BACK, SM::STATE_KNOCKED_BACK, &Character::CSM_Interrupted},
+              {SM::SM_STUN, SM::STATE_STUNNED, &Character::CSM_Interrupted}});
+}
+
+void CSSpawn::OnFocus(std::int32_t, Character* c, CharStateMachine* sm, std::int32_t previous,
+                      std::int32_t, void*)
+{
+    const bool wasInteractive =
+        previous == SM::STATE_PRESPAWN && (sm->m_stateFlags & SM::FLAG_INTERACTIVE) != 0;
+    sm->m_stateFlags = FLAGS_SPAWN;
+    if (const Structs::CharAnim* row = c->GetCharAnimTable())
+    {
+        c->ANIM_Set(row->Spawn);
+    }
+    DropTarget(c);
+    if (wasInteractive)
+    {
+        sm->m_stateFlags |= SM::FLAG_INTERACTIVE;
+    }
+}
+
+void CSSpawn::OnEvent(std::int32_t, Character* c, CharStateMachine* sm, std::int32_t event,
+                      void* data)
+{
+    BecomeInteractive(c, sm, event, data);
+}
+
+void CSSpawn::OnBlur(std::int32_t, Character* c, CharStateMachine* sm, std::int32_t)
+{
+    if ((sm->m_stateFlags & SM::FLAG_INTERACTIVE) == 0)
+    {
+        c->InitPhysicalObject();
+    }
+}
+
+// ---- Despawn ----
+
+void CSDespawn::OnInit(std::int32_t id, Character*, CharStateMachine* sm)
+{
+    Register(sm, id, {{SM::EVENT_ANIM_END, SM::STATE_LIMBUS}});
+}
+
+void CSDespawn::OnFocus(std::int32_t, Character* c, CharStateMachine* sm, std::int32_t,
+                        std::int32_t, void*)
+{
+    sm->m_stateFlags = FLAGS_DESPAWN;
+    sm->m_pendingAnim = -1;
+    c->ANIM_Set(sm->m_despawnAnim);
+}
+
+void CSDespawn::OnBlur(std::int32_t, Character* c, CharStateMachine* sm, std::int32_t)
+{
+    Block(c, false);
+    sm->m_respawnRequested = true;
+    if (!c->CanRespawn() && (c->m_isSpawned || c->IsSummoned()))
+    {
+        c->Delete();
+    }
+    sm->m_stateFlags = 0;
+    c->DecAnimSetUsers();
+    c->RequestAnimPurge();
+    c->UnLoadScriptProcess(false);
+}
