@@ -21,7 +21,6 @@
 #include "Netlink/COnline.h"
 #include "Netlink/NetBitStream.h"
 #include "Netlink/NetStruct.h"
-
 #include "ferrix/os/Printer.h"
 
 #include <algorithm>
@@ -42,6 +41,8 @@ constexpr std::uint32_t MIN_OBJECT_BITS = 1 + KIND_BITS + 1;
 /// What follows the objects without the request ids: the last-packet bit with its count and
 /// the request bit with its count.
 constexpr std::uint32_t TRAILER_BITS = 1 + SEQUENCE_BITS + 1 + COUNT_BITS;
+/// A write of up to a byte needs more than a byte free, so the last one needs this slack.
+constexpr std::uint32_t WRITE_SLACK_BITS = 8;
 /// Full-update sequences travel in 8 bits: a newer one is at most half the range ahead.
 constexpr int SEQUENCE_HALF_RANGE = 128;
 
@@ -122,8 +123,8 @@ void ObjectManager::SerializeGameObjectNetData(int memberId, int packetId, NetBi
     // The objects get what is left of the slot's budget and of the packet, less the trailer.
     const std::uint32_t usedBytes = (stream.GetWriteBits() + 7) / 8;
     const std::uint32_t freeBits = stream.GetCapacity() * 8 - stream.GetWriteBits();
-    const std::uint32_t reservedBits =
-        COUNT_BITS + TRAILER_BITS + ID_BITS * static_cast<std::uint32_t>(requests.size());
+    const std::uint32_t reservedBits = COUNT_BITS + TRAILER_BITS + WRITE_SLACK_BITS +
+                                       ID_BITS * static_cast<std::uint32_t>(requests.size());
     std::uint32_t budgetBytes = freeBits > reservedBits ? (freeBits - reservedBits) / 8 : 0;
     const auto slotBudget = static_cast<std::uint32_t>(NET_SLOT_BUDGET_BYTES);
     budgetBytes = usedBytes < slotBudget ? std::min(budgetBytes, slotBudget - usedBytes) : 0;
@@ -241,7 +242,10 @@ void ObjectManager::LoadGameObjectNetData(int memberId, int packetId, NetBitStre
     {
         return;
     }
-    const bool apply = IsPacketValid(memberId, packetId) && currentFullUpdate;
+    // The packets of one full update carry different objects, and each one counts towards the
+    // announced total: one of the current update is applied even when a later one came first.
+    const bool valid = IsPacketValid(memberId, packetId);
+    const bool apply = full ? currentFullUpdate : valid;
     if (!LoadObjects(memberId, packetId, apply, full, stream))
     {
         DropRest(stream);
@@ -306,11 +310,12 @@ bool ObjectManager::LoadObjects(int memberId, int packetId, bool apply, bool ful
     const std::set<std::int16_t> alreadyAsked = m_requestsToPeer[memberId];
     std::set<std::int16_t>& explicitRequests = m_explicitRequests[memberId];
     std::set<std::int16_t> collected;
+    std::set<std::int16_t> completed;
     int previousId = 0;
     for (std::uint32_t i = 0; i < count; ++i)
     {
-        const int id = stream.ReadBit() == 0 ? previousId + 1
-                                             : static_cast<int>(stream.ReadU32(ID_BITS));
+        const int id =
+            stream.ReadBit() == 0 ? previousId + 1 : static_cast<int>(stream.ReadU32(ID_BITS));
         previousId = id;
         const std::uint32_t kind = stream.ReadU32(KIND_BITS);
         if (stream.GetErrorFlags() != 0)
@@ -354,14 +359,26 @@ bool ObjectManager::LoadObjects(int memberId, int packetId, bool apply, bool ful
             object->m_senderTimer = 0.0f;
             object->m_senderPeer = memberId;
         }
-        if (loaded != NetStruct::ALL && alreadyAsked.count(id16) != 0)
+        if (loaded == NetStruct::ALL)
+        {
+            completed.insert(id16);
+        }
+        else if (alreadyAsked.count(id16) != 0)
         {
             collected.insert(id16);
         }
     }
     if (apply)
     {
-        // Explicit requests are asked for whether or not this packet named the object.
+        // An object this device has stays asked for until its whole state came, whether or not
+        // this packet named it; so do explicit requests.
+        for (const std::int16_t id : alreadyAsked)
+        {
+            if (completed.count(id) == 0 && FindReplicated(id) != nullptr)
+            {
+                collected.insert(id);
+            }
+        }
         collected.insert(explicitRequests.begin(), explicitRequests.end());
         explicitRequests.clear();
         m_requestsToPeer[memberId] = std::move(collected);

@@ -267,8 +267,8 @@ std::list<ObjectBase*> ObjectManager::BuildSendList(int memberId, bool fullUpdat
         NetStruct* record = object->GetOutgoingNetStruct();
         if (fullUpdate)
         {
-            const bool foreignPlayer = object->IsCharacter() && object->IsPlayer() &&
-                                       !IsLocalPlayerCharacter(object);
+            const bool foreignPlayer =
+                object->IsCharacter() && object->IsPlayer() && !IsLocalPlayerCharacter(object);
             const bool merchant =
                 object->IsCharacter() && static_cast<Character*>(object)->IsMerchant();
             if (record != nullptr && !foreignPlayer && !merchant)
@@ -418,8 +418,7 @@ bool ObjectManager::sWritePacketData(int memberId, int packetId, NetBitStream& s
 {
     ObjectManager* manager = GetInstance();
     const Level* level = Singleton<Application>::s_inst.GetCurrentLevel();
-    if (manager == nullptr || level == nullptr ||
-        level->m_loadStep <= LAST_SILENT_LOADING_STEP)
+    if (manager == nullptr || level == nullptr || level->m_loadStep <= LAST_SILENT_LOADING_STEP)
     {
         stream.WriteBit(0);
         return false;

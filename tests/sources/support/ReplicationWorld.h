@@ -45,13 +45,14 @@ protected:
     }
     ObjectManager& Manager(int member) { return member == HOST ? m_manager : m_client; }
 
-    /// A level object of device member with a network id, at (x, 0) with the given properties,
-    /// through InitPost and InitFinal; not owned.
+    /// A level object with a network id in the manager of device member, at (x, 0) with the
+    /// given properties, through InitPost and InitFinal; not owned. Only the application's
+    /// manager changes.
     template <class T>
     T* Place(int member, const char* gameType, const std::string& name,
              std::initializer_list<std::pair<const char*, const char*>> properties, float x)
     {
-        Use(member);
+        Singleton<Application>::s_inst.m_objectManager = &Manager(member);
         auto* object = static_cast<T*>(
             Manager(member).GetNewObject(gameType, name.c_str(), -1, true).GetObject(false));
         object->InitProperties();
@@ -81,6 +82,7 @@ protected:
         Use(from);
         NetBitStream stream(capacityBytes);
         Manager(from).SerializeGameObjectNetData(to, packetId, stream);
+        EXPECT_EQ(stream.GetErrorFlags(), 0u) << "the section fits its stream";
         return stream;
     }
     /// Reads a written packet on device to as sent by member from; true when the reader ended

@@ -2,7 +2,6 @@
 // several packets with their loss, unknown ids and their requests, stale packets, who may drive
 // an object, and damaged packets in a child of limited memory.
 #include "Core/ObjectManager/ObjectManager.h"
-
 #include "Game/Objects/Characters/Character.h"
 #include "Game/Objects/Doors/Door.h"
 #include "Utils/Random.h"
@@ -94,7 +93,7 @@ TEST_F(ObjectManagerNetworkTest, AFullUpdateSpreadOverPacketsCompletesWithItsCou
     PlaceDoors(12);
     OpenOnHost(9);
     // Streams this small take four doors each: the update takes three packets.
-    constexpr std::uint32_t SMALL_PACKET_BYTES = 17;
+    constexpr std::uint32_t SMALL_PACKET_BYTES = 18;
     EXPECT_TRUE(Deliver(HOST, CLIENT, 1, SMALL_PACKET_BYTES));
     EXPECT_TRUE(Deliver(HOST, CLIENT, 2, SMALL_PACKET_BYTES));
     EXPECT_FALSE(m_client.IsFullUpdateReceived()) << "the count is not announced yet";
@@ -179,18 +178,20 @@ TEST_F(ObjectManagerNetworkTest, AClientTakesAnObjectOnlyFromTheHostOrTheMemberT
     EXPECT_EQ(m_hostDoors[0]->m_senderPeer, -1);
 }
 
-/// One damaged slot section: level 3, no full update, then the bits of the case.
+/// One damaged slot section: level 3, no full update, then the bits of the case; whether the
+/// packet is dropped and how many ids the reader then asks the sender for.
 struct HostileCase
 {
     const char* name;
     std::function<void(NetBitStream&)> body;
+    const char* expected;
 };
 
 TEST_F(ObjectManagerNetworkTest, DamagedPacketsAreReadWithinTheirBitsAndDropped)
 {
     PlaceDoors(3);
     const HostileCase cases[] = {
-        {"count beyond the bits left", [](NetBitStream& s) { s.WriteU32(60000, 16); }},
+        {"count beyond the bits left", [](NetBitStream& s) { s.WriteU32(60000, 16); }, "dropped 0"},
         {"net kind 0",
          [](NetBitStream& s)
          {
@@ -198,7 +199,8 @@ TEST_F(ObjectManagerNetworkTest, DamagedPacketsAreReadWithinTheirBitsAndDropped)
              s.WriteBit(0);
              s.WriteU32(0, 8);
              s.WriteU32(0, 32);
-         }},
+         },
+         "dropped 0"},
         {"net kind 9",
          [](NetBitStream& s)
          {
@@ -207,7 +209,8 @@ TEST_F(ObjectManagerNetworkTest, DamagedPacketsAreReadWithinTheirBitsAndDropped)
              s.WriteU32(5, 16);
              s.WriteU32(9, 8);
              s.WriteU32(~0u, 32);
-         }},
+         },
+         "dropped 0"},
         {"character without a record",
          [](NetBitStream& s)
          {
@@ -215,7 +218,8 @@ TEST_F(ObjectManagerNetworkTest, DamagedPacketsAreReadWithinTheirBitsAndDropped)
              s.WriteBit(0);
              s.WriteU32(1, 8);
              s.WriteU32(~0u, 32);
-         }},
+         },
+         "dropped 0"},
         {"unknown ids of every kind",
          [](NetBitStream& s)
          {
@@ -223,17 +227,14 @@ TEST_F(ObjectManagerNetworkTest, DamagedPacketsAreReadWithinTheirBitsAndDropped)
              for (const std::uint32_t kind : {2u, 3u, 4u})
              {
                  s.WriteBit(1);
-                 s.WriteU32(40000 + kind, 16);
+                 s.WriteU32(20000 + kind, 16);
                  s.WriteU32(kind, 8);
-                 s.WriteBit(1);
-                 for (int i = 0; i < 4; ++i)
-                 {
-                     s.WriteU32(~0u, 32);
-                 }
+                 s.WriteBit(0);
              }
              s.WriteBit(0);
              s.WriteBit(0);
-         }},
+         },
+         "read 3"},
         {"huge request list",
          [](NetBitStream& s)
          {
@@ -245,7 +246,8 @@ TEST_F(ObjectManagerNetworkTest, DamagedPacketsAreReadWithinTheirBitsAndDropped)
              {
                  s.WriteU32(5, 16);
              }
-         }},
+         },
+         "dropped 0"},
         {"request list cut short",
          [](NetBitStream& s)
          {
@@ -254,8 +256,9 @@ TEST_F(ObjectManagerNetworkTest, DamagedPacketsAreReadWithinTheirBitsAndDropped)
              s.WriteBit(1);
              s.WriteU32(3, 16);
              s.WriteU32(5, 16);
-         }},
-        {"cut after the count", [](NetBitStream& s) { s.WriteU32(2, 16); }},
+         },
+         "dropped 0"},
+        {"cut after the count", [](NetBitStream& s) { s.WriteU32(2, 16); }, "dropped 0"},
     };
     for (const HostileCase& c : cases)
     {
@@ -270,13 +273,13 @@ TEST_F(ObjectManagerNetworkTest, DamagedPacketsAreReadWithinTheirBitsAndDropped)
                 Use(CLIENT);
                 m_client.LoadGameObjectNetData(HOST, 1, stream);
                 const bool untouched = !IsOpen(m_clientDoors[0]) && !IsOpen(m_clientDoors[2]);
-                return std::string(untouched ? "untouched " : "changed ") +
-                       std::to_string(m_client.GetRequestsByPeer(HOST).size()) + " " +
-                       std::to_string(stream.GetReadBits() <= stream.GetWriteBits() + 32);
+                return std::string(untouched ? "" : "changed ") +
+                       (stream.GetErrorFlags() != 0 ? "dropped " : "read ") +
+                       std::to_string(m_client.GetRequestsToPeer(HOST).size());
             },
             30);
         EXPECT_TRUE(outcome.returned) << c.name << ": " << outcome.ending;
-        EXPECT_EQ(outcome.text.substr(0, 10), "untouched ") << c.name;
+        EXPECT_EQ(outcome.text, c.expected) << c.name;
     }
 }
 
