@@ -200,6 +200,8 @@ public:
     std::set<std::int16_t> GetRequestsByPeer(int memberId) const;
     /// The member's full-update sequence; -1 when none.
     int GetFullUpdateSequence(int memberId) const;
+    /// True while a full update to memberId has objects left to send.
+    bool IsFullUpdatePending(int memberId) const;
 
     // ---- Fog ----
 

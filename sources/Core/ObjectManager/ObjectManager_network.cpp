@@ -412,6 +412,12 @@ int ObjectManager::GetFullUpdateSequence(int memberId) const
     return found != m_fullUpdateSequence.end() ? found->second : -1;
 }
 
+bool ObjectManager::IsFullUpdatePending(int memberId) const
+{
+    return std::find(m_fullUpdateRequests.begin(), m_fullUpdateRequests.end(), memberId) !=
+           m_fullUpdateRequests.end();
+}
+
 // ---- Slot callbacks ----
 
 bool ObjectManager::sWritePacketData(int memberId, int packetId, NetBitStream& stream)
