@@ -4,6 +4,7 @@
 #include "Core/ObjectManager/ObjectManager.h"
 #include "Game/Objects/Characters/Character.h"
 #include "Game/Objects/Doors/Door.h"
+#include "Game/Objects/Triggers/TriggerObject.h"
 #include "Utils/Random.h"
 #include "Utils/memory/CustomAlloc.h"
 #include "support/MemoryLimitedChild.h"
@@ -12,6 +13,7 @@
 #include "Netlink/NetBitStream.h"
 
 #include <gtest/gtest.h>
+#include <tinyxml.h>
 
 #include <cstdint>
 #include <functional>
@@ -79,6 +81,18 @@ TEST_F(ObjectManagerNetworkTest, NetworkIdsFollowNamesKindsAndTheOrderOfCreation
         EXPECT_EQ(manager.GetObjectHandleByNetworkId(10001).GetObject(), summoned);
         EXPECT_EQ(manager.GetNetworkIdByObjectBase(summoned), 10001);
     }
+    // The developer command never picks one of the first four.
+    Use(HOST);
+    m_manager.DeleteRandomOnlineObject();
+    int marked = 0;
+    int position = 0;
+    for (const ObjectBase* object : m_manager.GetReplicatedObjects())
+    {
+        EXPECT_TRUE(!object->IsMarkedForDeletion() || position >= 4) << object->GetName();
+        marked += object->IsMarkedForDeletion() ? 1 : 0;
+        ++position;
+    }
+    EXPECT_EQ(marked, 1);
 
     GetOnline()->SetIsOnlineGame(false);
     Use(HOST);
@@ -176,6 +190,51 @@ TEST_F(ObjectManagerNetworkTest, AClientTakesAnObjectOnlyFromTheHostOrTheMemberT
     m_clientDoors[0]->m_needsSending = true;
     EXPECT_TRUE(Deliver(CLIENT, HOST, 2));
     EXPECT_EQ(m_hostDoors[0]->m_senderPeer, -1);
+}
+
+TEST_F(ObjectManagerNetworkTest, TheSampleVaultNumbersItsTenObjectsAlikeAndReplicatesThem)
+{
+    std::vector<int> expected;
+    for (int id = 5; id <= 14; ++id)
+    {
+        expected.push_back(id);
+    }
+    for (const int member : {HOST, CLIENT})
+    {
+        Use(member);
+        TiXmlDocument document(
+            (std::string(SAMPLE_BUNDLE_DIR) + "/data/scene/online_vault.xml").c_str());
+        ASSERT_TRUE(document.LoadFile()) << document.ErrorDesc();
+        for (const TiXmlElement* element = document.RootElement()->FirstChildElement();
+             element != nullptr; element = element->NextSiblingElement())
+        {
+            ASSERT_EQ(Manager(member).LoadFromXML(element, nullptr, {}, -1),
+                      ObjectManager::XmlLoad::LOADED);
+        }
+        while (!Manager(member).InitPost())
+        {
+        }
+        std::vector<int> ids;
+        for (ObjectBase* object : Manager(member).GetReplicatedObjects())
+        {
+            static_cast<GameObject*>(object)->InitFinal();
+            ids.push_back(object->m_networkId);
+            EXPECT_NE(object->GetOutgoingNetStruct(), nullptr) << object->GetName();
+        }
+        EXPECT_EQ(ids, expected) << "member " << member;
+    }
+    const auto find = [this](int member, const char* name)
+    { return Manager(member).GetObjectByName(name, -1, false).GetObject(false); };
+    Use(HOST);
+    static_cast<Door*>(find(HOST, "vault_gate"))->Open(true);
+    static_cast<TriggerObject*>(find(HOST, "vault_lever"))->Activate();
+    m_manager.QueueFullUpdate(CLIENT);
+    EXPECT_TRUE(Deliver(HOST, CLIENT, 1));
+    EXPECT_TRUE(IsOpen(static_cast<Door*>(find(CLIENT, "vault_gate"))));
+    EXPECT_TRUE(IsOpen(static_cast<Door*>(find(CLIENT, "vault_back_door"))));
+    EXPECT_FALSE(IsOpen(static_cast<Door*>(find(CLIENT, "vault_side_door"))));
+    EXPECT_EQ(static_cast<TriggerObject*>(find(CLIENT, "vault_lever"))->GetActivationCount(), 1);
+    EXPECT_TRUE(m_client.IsFullUpdateReceived());
 }
 
 /// One damaged slot section: level 3, no full update, then the bits of the case; whether the
