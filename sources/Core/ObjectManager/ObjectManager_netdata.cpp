@@ -3,7 +3,8 @@
 //   | bit last packet [u8 packets of the full update] | bit requests [u16 count, u16 ids...]
 // and each object: bit 0 when its id is the previous one's plus 1, else bit 1 and the u16 id;
 // the u8 net kind; its record. The trailer is always written and always read, also after a
-// count of 0 and for packets that are not applied, so the stream stays aligned.
+// count of 0 and for packets that are not applied, so the stream stays aligned. A packet of
+// another level is dropped whole.
 // Packets come from other devices: the object and request counts are checked against the bits
 // left before anything is looped over, a net kind without a record drops the rest of the packet
 // with one log line, and a stream that runs dry stops the reading (the packet manager then
@@ -217,6 +218,9 @@ void ObjectManager::LoadGameObjectNetData(int memberId, int packetId, NetBitStre
     if (Singleton<Application>::s_inst.GetCurrentLevel() == nullptr ||
         stream.ReadU32(LEVEL_BITS) != RunningLevelIndex())
     {
+        // The rest cannot be read without the sender's objects; left unread it would throw the
+        // packet's later sections out of step.
+        DropRest(stream);
         return;
     }
     const bool full = stream.ReadBit() == 1;

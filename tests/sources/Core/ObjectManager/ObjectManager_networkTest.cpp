@@ -170,6 +170,16 @@ TEST_F(ObjectManagerNetworkTest, AnOlderPacketChangesNothingButIsReadToItsEnd)
     ASSERT_TRUE(IsOpen(m_clientDoors[0]));
     EXPECT_TRUE(Read(CLIENT, HOST, 10, closed));
     EXPECT_TRUE(IsOpen(m_clientDoors[0])) << "packet 10 is older than 11";
+
+    // A packet of another level is dropped whole, so the packet's later sections stay in step.
+    Use(HOST);
+    m_hostDoors[0]->Close(true);
+    m_manager.QueueFullUpdate(CLIENT);
+    NetBitStream otherLevel = Write(HOST, CLIENT, 12);
+    m_level.m_levelIndex = 4;
+    EXPECT_FALSE(Read(CLIENT, HOST, 12, otherLevel));
+    EXPECT_TRUE(IsOpen(m_clientDoors[0]));
+    m_level.m_levelIndex = 3;
 }
 
 TEST_F(ObjectManagerNetworkTest, AClientTakesAnObjectOnlyFromTheHostOrTheMemberThatDrivesIt)
