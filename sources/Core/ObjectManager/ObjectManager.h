@@ -278,6 +278,8 @@ private:
 
     /// The objects of the next packet to memberId, and the full-update bookkeeping.
     std::list<ObjectBase*> BuildSendList(int memberId, bool fullUpdate);
+    /// Tells memberId, which a full update starts for, which level scripts run.
+    void SendRunningScripts(int memberId) const;
     /// Whether the update of object from memberId is taken.
     bool AcceptsUpdate(ObjectBase* object, int memberId) const;
     /// Reads the slot's object list; false when the rest of the packet cannot be read.

@@ -117,6 +117,10 @@ void ObjectManager::SerializeGameObjectNetData(int memberId, int packetId, NetBi
         ++m_fullUpdateCount[memberId];
     }
     std::list<ObjectBase*>& pending = m_pendingObjects[memberId];
+    if (full && pending.empty())
+    {
+        SendRunningScripts(memberId);
+    }
     std::list<ObjectBase*> list = pending.empty() ? BuildSendList(memberId, full) : pending;
     pending.clear();
     const std::set<std::int16_t>& requests = m_requestsToPeer[memberId];

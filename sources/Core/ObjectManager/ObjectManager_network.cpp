@@ -8,10 +8,13 @@
 #include "Core/PlayerManager/PlayerManager.h"
 #include "Game/Level/Level.h"
 #include "Game/Objects/Characters/Character.h"
+#include "Game/Scripts/ScriptManager.h"
+#include "Online/messages/GameMessages.h"
 #include "Utils/Random.h"
 
 #include "Netlink/CConnectionManager.h"
 #include "Netlink/CMemberDirectory.h"
+#include "Netlink/CMessaging.h"
 #include "Netlink/COnline.h"
 #include "Netlink/CPacketManager.h"
 #include "Netlink/NetBitStream.h"
@@ -295,6 +298,28 @@ std::list<ObjectBase*> ObjectManager::BuildSendList(int memberId, bool fullUpdat
 }
 
 // ---- Full updates ----
+
+void ObjectManager::SendRunningScripts(int memberId) const
+{
+    CMessaging* messaging = CMessaging::Get();
+    const ScriptManager& scripts = ScriptManager::s_inst;
+    for (int script = 0; messaging != nullptr && script < scripts.GetNumScripts(); ++script)
+    {
+        if (!scripts.IsScriptRunning(script))
+        {
+            continue;
+        }
+        auto* message = static_cast<CMsgScriptCmd*>(CMessage::CreateMessage("CMsgScriptCmd", true));
+        if (message == nullptr)
+        {
+            return;
+        }
+        message->m_scriptIndex = script;
+        message->m_command = CMsgScriptCmd::COMMAND_RUNNING;
+        message->m_module = scripts.GetScriptModule(script);
+        messaging->SendMsgTo(message, memberId);
+    }
+}
 
 void ObjectManager::QueueFullUpdate(int memberId)
 {

@@ -8,11 +8,14 @@
 #include "Game/Objects/Characters/Character.h"
 #include "Game/Objects/Doors/Door.h"
 #include "Game/Objects/Triggers/TriggerZone.h"
+#include "Game/Scripts/ScriptManager.h"
+#include "Online/messages/GameMessages.h"
 #include "Utils/memory/CustomAlloc.h"
 #include "support/HostChecks.h"
 #include "support/ReplicationWorld.h"
 
 #include "Netlink/CConnectionManager.h"
+#include "Netlink/CMessaging.h"
 #include "Netlink/CNetworkEmulation.h"
 #include "Netlink/COnline.h"
 #include "Netlink/CPacketManager.h"
@@ -34,6 +37,7 @@ namespace
 constexpr std::uint32_t LOOPBACK = 0x0100007F;
 constexpr int FRAME_MS = 5;
 constexpr int LEVER_COUNT = 200;
+constexpr int VAULT_MODULE = 7;
 /// How long the host loses every packet after it starts the large full update.
 constexpr int BLACKOUT_FRAMES = 30;
 constexpr char HOST_FAULTS[] = "seed=11,drop=0.1,duplicate=0.1,reorder=0.1";
@@ -131,7 +135,8 @@ protected:
         COnline* online = GetOnline();
         static_cast<void>(online->Initialize());
         online->SetIsOnlineGame(true);
-        if (CConnectionManager::Initialize() < 0 || CPacketManager::Initialize() < 0)
+        if (CConnectionManager::Initialize() < 0 || CPacketManager::Initialize() < 0 ||
+            !RegisterGameMessages() || CMessaging::Initialize() < 0)
         {
             return false;
         }
@@ -142,6 +147,7 @@ protected:
     void StopDevice()
     {
         m_manager.NetworkUnInitLevel();
+        CMessaging::Terminate();
         CPacketManager::Terminate();
         CConnectionManager::Terminate();
         GetOnline()->Terminate();
@@ -183,6 +189,10 @@ int ObjectManagerOnlineTest::RunHost(int toClient, int fromClient)
     m_directory.m_roomMask = 0b11;
     check(BuildLevel(), "the host numbers its objects");
     check(StartDevice(HOST, HOST_FAULTS), "the host starts");
+    // One level script runs on the host, in module 7.
+    ScriptManager::s_inst.Clear();
+    ScriptManager::s_inst.StartScript(ScriptManager::s_inst.AddScript("vault_intro", false),
+                                      VAULT_MODULE, false);
     if (check.Result() != 0)
     {
         return check.Result();
@@ -290,6 +300,24 @@ int ObjectManagerOnlineTest::RunClient()
                           4000),
               "the door the host opened opens here");
         check(!IsOpen(m_doors[2]) && !IsOpen(m_doors[4]), "only that door");
+        CMsgScriptCmd* running = nullptr;
+        check(FramesUntil(
+                  [&]
+                  {
+                      running = static_cast<CMsgScriptCmd*>(
+                          CMessaging::Get()->GetMessageFromQueue("CMsgScriptCmd"));
+                      return running != nullptr;
+                  },
+                  2000),
+              "the full update told which level script runs");
+        check(running != nullptr && running->m_scriptIndex == 0 &&
+                  running->m_command == CMsgScriptCmd::COMMAND_RUNNING &&
+                  running->m_module == VAULT_MODULE,
+              "script 0 runs in module 7");
+        if (running != nullptr)
+        {
+            running->done = true;
+        }
 
         const int before = m_manager.GetFullUpdateSequence(HOST);
         const int sectionsBefore = SlotWatch::s_sections;
