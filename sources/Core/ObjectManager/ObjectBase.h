@@ -164,8 +164,12 @@ public:
     bool m_previousUpdateFlag = false;
     ConditionData m_activateCondition;
     ConditionData m_deactivateCondition;
+    /// The id that names the object on every device of an online game; -1 offline.
+    int m_networkId = -1;
     /// The member whose updates drive the object; -1 for none.
     int m_senderPeer = -1;
+    /// Object-manager updates since the sender peer's last accepted update.
+    float m_senderTimer = 0.0f;
     /// IsRemotelyUpdated while there is no sender peer.
     bool m_remotelyUpdated = false;
     /// The object changed and must be sent in the frame's packets.

@@ -76,7 +76,6 @@ ObjectHandle ObjectManager::GetNewObject(const char* gameType, const char* name,
 ObjectHandle ObjectManager::Add(ObjectBase* object, const char* name, const char* gameType,
                                 int moduleIndex, bool assignNetworkId)
 {
-    (void)assignNetworkId;
     if (object == nullptr || name == nullptr)
     {
         ReportAssertFailure(object == nullptr ? "obj" : "name", __FILE__, __LINE__);
@@ -103,6 +102,10 @@ ObjectHandle ObjectManager::Add(ObjectBase* object, const char* name, const char
     {
         m_modules.push_back(static_cast<Module*>(object));
     }
+    if (assignNetworkId)
+    {
+        AssignObjectNetworkId(object);
+    }
     return object->GetHandle();
 }
 
@@ -110,7 +113,9 @@ ObjectHandle ObjectManager::Spawn(const char* gameType, const char* name, bool d
                                   bool assignNetworkId)
 {
     const std::string uniqueName = UniqueName(name);
+    m_spawningAtRunTime = true;
     const ObjectHandle handle = GetNewObject(gameType, uniqueName.c_str(), -1, assignNetworkId);
+    m_spawningAtRunTime = false;
     ObjectBase* object = handle.GetObject(false);
     if (object == nullptr)
     {
@@ -263,14 +268,13 @@ const ObjectManager::ObjectListItem* ObjectManager::GetEntry(int id) const
 
 int ObjectManager::GetNetworkIdByObjectBase(const ObjectBase* object) const
 {
-    return object != nullptr ? object->GetId() : -1;
+    return object != nullptr ? object->m_networkId : -1;
 }
 
 ObjectHandle ObjectManager::GetObjectHandleByNetworkId(int networkId) const
 {
-    const ObjectListItem* entry = GetEntry(networkId);
-    return entry != nullptr && entry->object != nullptr ? entry->object->GetHandle()
-                                                        : ObjectHandle();
+    const ObjectBase* object = FindReplicated(networkId);
+    return object != nullptr ? object->GetHandle() : ObjectHandle();
 }
 
 void ObjectManager::RenameEntry(int id, const std::string& name)
@@ -330,6 +334,24 @@ void ObjectManager::Flush()
         delete object;
     }
     m_keptObjects.clear();
+    m_replicatedObjects.clear();
+    m_removedIds.clear();
+    m_fullUpdateRequests.clear();
+    m_fullUpdatePackets.clear();
+    m_fullUpdateSequence.clear();
+    m_fullUpdateTotal.clear();
+    m_fullUpdateCount.clear();
+    m_pendingObjects.clear();
+    m_lastValidPacket.clear();
+    m_requestedByPeer.clear();
+    m_requestsToPeer.clear();
+    m_explicitRequests.clear();
+    m_playerNetCounter = 0;
+    m_objectNetCounter = 0;
+    m_characterNetCounter = 0;
+    m_replicatedWithStructCount = 0;
+    m_fullUpdateReceived = false;
+    m_clearSending = false;
     // Ids start again at 1: handles taken before this point must never find the new objects.
     ++m_changeCounter;
     ++m_generation;

@@ -3,6 +3,7 @@
 #include "Core/ObjectManager/ObjectHandle.h"
 #include "Utils/Point3D.h"
 
+#include <cstdint>
 #include <list>
 #include <map>
 #include <set>
@@ -14,6 +15,7 @@ class Character;
 class GameObject;
 class LightBase;
 class Module;
+class NetBitStream;
 class ObjectBase;
 class TiXmlElement;
 
@@ -96,10 +98,9 @@ public:
     void GetLightBaseList(std::list<LightBase*>& lights) const;
     /// The entry of id, or null; not owned.
     const ObjectListItem* GetEntry(int id) const;
-    /// The id that names object to the other peers, -1 for null. Until replication arrives it
-    /// is the object's id.
+    /// The id that names object to the other peers: -1 for null and offline.
     int GetNetworkIdByObjectBase(const ObjectBase* object) const;
-    /// The object a peer named by networkId; the empty handle when it is unknown here.
+    /// The first replicated object of networkId; the empty handle when it is unknown here.
     ObjectHandle GetObjectHandleByNetworkId(int networkId) const;
     /// Renames the entry of id; an unknown id does nothing.
     void RenameEntry(int id, const std::string& name);
@@ -141,6 +142,66 @@ public:
     /// Clears both tested-once flags of every object in the update list so that their
     /// conditions are tested again.
     void ObjectReInit();
+
+    // ---- Replication (ObjectManager_network.cpp, ObjectManager_netdata.cpp) ----
+
+    /// The packet slot of the objects' states.
+    static constexpr int OBJECTS_PACKET_SLOT = 3;
+    /// Slot data one packet carries at most, in bytes.
+    static constexpr int NET_SLOT_BUDGET_BYTES = 1392;
+    /// Updates without a word from the sender peer after which it is forgotten.
+    static constexpr float SENDER_TIMEOUT_UPDATES = 50.0f;
+
+    /// Online, registers the objects' packet slot; sets the registered flag in every case. While
+    /// a level loads.
+    void NetworkInitLevel();
+    /// Unregisters the slot and clears the flag. When the level unloads.
+    void NetworkUnInitLevel();
+    bool IsNetworkRegistered() const { return m_netRegistered; }
+    /// Online only: players 1-4 by name, run-time characters from 10001, other objects from 5
+    /// (with a synced seed); the object joins the replicated objects.
+    void AssignObjectNetworkId(ObjectBase* object);
+    /// True while object waits in a member's pending objects (its removal waits too).
+    bool IsOnlineDeferred(const ObjectBase* object) const;
+    /// Whether this device may send the object's state.
+    bool CanSendUpdate(ObjectBase* object) const;
+    /// Whether the object goes into the next packet to memberId.
+    bool IsObjectSerializable(ObjectBase* object, int memberId);
+    /// True, and recorded, when packetId is newer than the last packet applied from memberId.
+    bool IsPacketValid(int memberId, int packetId);
+    /// Online only: queues a complete snapshot for every other connected member.
+    void ForceFullUpdate();
+    /// Queues a complete snapshot for memberId under its next full-update sequence.
+    void QueueFullUpdate(int memberId);
+    /// Asks the sender peer of the replicated object networkId for its complete state.
+    void AskNetResendByObjectId(int networkId);
+    /// Developer command: marks one replicated object after the first four for deletion.
+    void DeleteRandomOnlineObject();
+    /// The packet slot's acknowledgement and loss reports for packetId to memberId.
+    void ProcessAcknowledgedPacket(int memberId, int packetId);
+    void ProcessLostPacket(int memberId, int packetId);
+    /// Writes the slot's data of one packet to memberId.
+    void SerializeGameObjectNetData(int memberId, int packetId, NetBitStream& stream);
+    /// Reads what SerializeGameObjectNetData wrote; memberId is the sender the networking
+    /// library authenticated, never a value read from the packet.
+    void LoadGameObjectNetData(int memberId, int packetId, NetBitStream& stream);
+    /// The slot callbacks: they forward to the application's manager; nothing without one.
+    static bool sWritePacketData(int memberId, int packetId, NetBitStream& stream);
+    static void sReadPacketData(int memberId, int packetId, NetBitStream& stream);
+    static void sProcessAcknowledgedPacket(int memberId, int packetId);
+    static void sProcessLostPacket(int memberId, int packetId);
+
+    /// Replication state read by tests and the developer console.
+    const std::list<ObjectBase*>& GetReplicatedObjects() const { return m_replicatedObjects; }
+    const std::list<std::int16_t>& GetRemovedIds() const { return m_removedIds; }
+    bool IsFullUpdateReceived() const { return m_fullUpdateReceived; }
+    /// The ids this device asks memberId for, and those memberId asked this device for.
+    std::set<std::int16_t> GetRequestsToPeer(int memberId) const;
+    std::set<std::int16_t> GetRequestsByPeer(int memberId) const;
+    /// The member's full-update sequence; -1 when none.
+    int GetFullUpdateSequence(int memberId) const;
+    /// True while a full update to memberId has objects left to send.
+    bool IsFullUpdatePending(int memberId) const;
 
     // ---- Fog ----
 
@@ -212,4 +273,40 @@ private:
     std::list<RoomObjectList*> m_roomObjectsList;
     RoomObjectList m_noRoomList;
     std::list<GameObject*> m_zoneEnteredQueue;
+
+    // ---- Replication state, emptied by Flush ----
+
+    /// The objects of the next packet to memberId, and the full-update bookkeeping.
+    std::list<ObjectBase*> BuildSendList(int memberId, bool fullUpdate);
+    /// Tells memberId, which a full update starts for, which level scripts run.
+    void SendRunningScripts(int memberId) const;
+    /// Whether the update of object from memberId is taken.
+    bool AcceptsUpdate(ObjectBase* object, int memberId) const;
+    /// Reads the slot's object list; false when the rest of the packet cannot be read.
+    bool LoadObjects(int memberId, int packetId, bool apply, bool fullUpdate, NetBitStream& stream);
+    ObjectBase* FindReplicated(int networkId) const;
+    /// Takes object out of the replicated and pending lists.
+    void ForgetReplicated(ObjectBase* object);
+
+    std::list<ObjectBase*> m_replicatedObjects;
+    std::list<std::int16_t> m_removedIds;
+    std::list<int> m_fullUpdateRequests;
+    std::map<int, std::list<int>> m_fullUpdatePackets;
+    std::map<int, std::int16_t> m_fullUpdateSequence;
+    std::map<int, std::int16_t> m_fullUpdateTotal;
+    std::map<int, std::int16_t> m_fullUpdateCount;
+    std::map<int, std::list<ObjectBase*>> m_pendingObjects;
+    std::map<int, int> m_lastValidPacket;
+    std::map<int, std::set<std::int16_t>> m_requestedByPeer;
+    std::map<int, std::set<std::int16_t>> m_requestsToPeer;
+    std::map<int, std::set<std::int16_t>> m_explicitRequests;
+    int m_playerNetCounter = 0;
+    int m_objectNetCounter = 0;
+    int m_characterNetCounter = 0;
+    int m_replicatedWithStructCount = 0;
+    bool m_fullUpdateReceived = false;
+    bool m_clearSending = false;
+    bool m_netRegistered = false;
+    /// Set while Spawn registers its object: a character made then was spawned at run time.
+    bool m_spawningAtRunTime = false;
 };

@@ -8,6 +8,8 @@
 #include "Game/Objects/Zones/RoomZone.h"
 #include "Utils/ProfilingContext.h"
 
+#include "Netlink/COnline.h"
+
 #include <algorithm>
 #include <strings.h>
 
@@ -113,13 +115,33 @@ bool ObjectManager::InitPost()
 void ObjectManager::Update(float step)
 {
     const ProfilingScope scope("ObjectManager::Update");
-    (void)step;
+    const bool online = GetOnline()->m_isOnlineGame;
+    if (online)
+    {
+        m_clearSending = true;
+    }
     const Level* level = Singleton<Application>::s_inst.GetCurrentLevel();
-    if (level != nullptr && level->m_objectFreeze && !level->m_objectFreezeOverride)
+    if (level != nullptr && level->m_objectFreeze && !level->m_objectFreezeOverride && !online)
     {
         return;
     }
     UpdateRooms();
+    for (ObjectBase* object : m_replicatedObjects)
+    {
+        if (!object->IsRemotelyUpdated())
+        {
+            continue;
+        }
+        if (object->m_senderTimer < SENDER_TIMEOUT_UPDATES)
+        {
+            object->m_senderTimer += step;
+        }
+        else
+        {
+            object->m_senderPeer = -1;
+            object->m_senderTimer = 0.0f;
+        }
+    }
     if (!m_zoneEnteredQueue.empty())
     {
         GameObject* object = m_zoneEnteredQueue.front();
@@ -218,7 +240,7 @@ void ObjectManager::RunDeletionPass()
             ++it;
             continue;
         }
-        if (object->IsLocked())
+        if (object->IsLocked() || IsOnlineDeferred(object))
         {
             ++it;
             continue;
@@ -263,6 +285,7 @@ void ObjectManager::Unlink(ObjectBase* object)
     {
         m_modules.remove(static_cast<Module*>(object));
     }
+    ForgetReplicated(object);
     EraseEntry(object->GetId());
 }
 

@@ -99,6 +99,7 @@ Level::~Level()
     Application& app = App();
     if (app.m_objectManager != nullptr)
     {
+        app.m_objectManager->NetworkUnInitLevel();
         app.m_objectManager->Flush();
     }
     if (app.m_physicalWorld != nullptr)
@@ -211,6 +212,10 @@ bool Level::_LoadProcess()
             _LoadLightSet();
             break;
         case STEP_INIT_POST:
+            if (manager != nullptr)
+            {
+                manager->NetworkInitLevel();
+            }
             while (manager != nullptr && !manager->InitPost())
             {
             }

@@ -66,6 +66,28 @@ void CMsgStartGame::ReadData(NetBitStream& stream)
     m_last = static_cast<std::int32_t>(stream.ReadU32(32));
 }
 
+void CMsgScriptCmd::ResetData()
+{
+    m_scriptIndex = -1;
+    m_command = 0;
+    m_module = -1;
+}
+
+void CMsgScriptCmd::WriteData(NetBitStream& stream)
+{
+    for (const std::int32_t value : {m_scriptIndex, m_command, m_module})
+    {
+        stream.WriteU32(static_cast<std::uint32_t>(value), 32);
+    }
+}
+
+void CMsgScriptCmd::ReadData(NetBitStream& stream)
+{
+    m_scriptIndex = static_cast<std::int32_t>(stream.ReadU32(32));
+    m_command = static_cast<std::int32_t>(stream.ReadU32(32));
+    m_module = static_cast<std::int32_t>(stream.ReadU32(32));
+}
+
 bool RegisterGameMessages()
 {
     bool allInPlace = true;

@@ -74,11 +74,23 @@ public:
     explicit CMsgMenuReady(bool assignSerial) : CGameMessage("CMsgMenuReady", assignSerial) {}
 };
 
-/// The game message "CMsgScriptCmd".
+/// The game message "CMsgScriptCmd": a command about one level script for another device.
 class CMsgScriptCmd : public CGameMessage
 {
 public:
+    /// The command that tells a device receiving a full update that the script runs.
+    static constexpr std::int32_t COMMAND_RUNNING = 4;
+
     explicit CMsgScriptCmd(bool assignSerial) : CGameMessage("CMsgScriptCmd", assignSerial) {}
+
+    void ResetData() override;
+    /// Three 32-bit fields: script index, command, script module.
+    void WriteData(NetBitStream& stream) override;
+    void ReadData(NetBitStream& stream) override;
+
+    std::int32_t m_scriptIndex = -1;
+    std::int32_t m_command = 0;
+    std::int32_t m_module = -1;
 };
 
 /// The game message "CMsgInitialSetup".

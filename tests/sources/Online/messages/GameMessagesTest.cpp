@@ -1,5 +1,7 @@
 #include "Online/messages/GameMessages.h"
 
+#include "Netlink/NetBitStream.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -38,6 +40,22 @@ TEST(GameMessagesTest, ANameRegisteredAgainKeepsItsIdAndTakesTheNewFactory)
     ASSERT_TRUE(RegisterGameMessages());
     const std::unique_ptr<CMessage> restored(CMessage::CreateMessage("CMsgStartGame", false));
     EXPECT_STREQ(restored->GetTypeName(), "CMsgStartGame");
+}
+
+TEST(GameMessagesTest, AScriptCommandCarriesItsScriptCommandAndModule)
+{
+    CMsgScriptCmd sent(false);
+    sent.m_scriptIndex = 3;
+    sent.m_command = CMsgScriptCmd::COMMAND_RUNNING;
+    sent.m_module = -1;
+    NetBitStream stream(64);
+    sent.WriteData(stream);
+    CMsgScriptCmd received(false);
+    received.ReadData(stream);
+    EXPECT_EQ(received.m_scriptIndex, 3);
+    EXPECT_EQ(received.m_command, CMsgScriptCmd::COMMAND_RUNNING);
+    EXPECT_EQ(received.m_module, -1);
+    EXPECT_EQ(stream.GetReadBits(), 96u);
 }
 
 }  // namespace

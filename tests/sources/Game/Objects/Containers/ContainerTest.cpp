@@ -11,6 +11,8 @@
 #include "Utils/StreamBuffer.h"
 #include "support/WorldObjectWorld.h"
 
+#include "Netlink/COnline.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -182,13 +184,17 @@ TEST_F(ContainerTest, TheLevelSaveRestoresOpeningAsOpenUnlessACheckpointReloads)
 TEST_F(ContainerTest, AReceivedOpeningReplaysTheInteractionWhenTheOpenerIsKnown)
 {
     UseModels();
+    // The hero gets a network id as it would in an online game.
+    GetOnline()->SetIsOnlineGame(true);
+    m_manager.AssignObjectNetworkId(m_hero);
+    GetOnline()->SetIsOnlineGame(false);
     OpenableContainer* sender = Chest("sender");
     sender->Interact(m_hero);
     sender->m_syncedSeed = 77;
     sender->PopulateOutgoingNetStruct(true);
     const Container::NetStructContainer& out = sender->GetOutgoingRecord();
     EXPECT_EQ(out.m_opened.GetValue(), 1u);
-    EXPECT_EQ(out.m_openerNetworkId.GetValue(), m_hero->GetId());
+    EXPECT_EQ(out.m_openerNetworkId.GetValue(), m_hero->m_networkId);
     EXPECT_EQ(out.m_syncedSeed.GetValue(), 77u);
 
     const struct
@@ -200,9 +206,9 @@ TEST_F(ContainerTest, AReceivedOpeningReplaysTheInteractionWhenTheOpenerIsKnown)
         const char* clip;
         std::size_t quests;
     } cases[] = {
-        {"known", m_hero->GetId(), false, Container::CONTAINER_OPENING, "activate", 1},
+        {"known", m_hero->m_networkId, false, Container::CONTAINER_OPENING, "activate", 1},
         {"unknown", 9999, false, Container::CONTAINER_OPENING, "activate", 0},
-        {"full", m_hero->GetId(), true, Container::CONTAINER_OPEN, "idleactive", 0},
+        {"full", m_hero->m_networkId, true, Container::CONTAINER_OPEN, "idleactive", 0},
     };
     float x = 300;
     for (const auto& c : cases)
