@@ -3,9 +3,9 @@
 
 The world is z-up. The node "PlayerCamera_Default" (the name the level configuration gives as
 "camera_name") stands at the origin, the point the camera follows; below it:
-  camera_arm     behind and above the origin, turned so that its +z axis points at the origin;
-                 the camera moves along its -z when it zooms out
-  camera         the perspective camera, on the arm, looking at "camera_target"
+  camera_arm     behind and above the origin, turned so that its -z axis points at the origin,
+                 holding the perspective camera, which looks at "camera_target" and moves along
+                 the arm's -z, towards the origin, when it zooms in
   camera_target  the followed point
   upvector       a node above the followed point
 The clips, in the order the camera's animation set names them: "cam_idle" (the arm at rest),
@@ -23,9 +23,9 @@ GAP_SECONDS = 0.5
 
 
 def arm_rotation():
-    """The quaternion (x, y, z, w) turning +z onto the direction from the arm to the origin."""
+    """The quaternion (x, y, z, w) turning +z onto the direction from the origin to the arm."""
     length = math.sqrt(sum(c * c for c in ARM))
-    d = [-c / length for c in ARM]
+    d = [c / length for c in ARM]
     # axis = z x d, angle = acos(z . d)
     axis = (-d[1], d[0], 0.0)
     axis_length = math.sqrt(axis[0] ** 2 + axis[1] ** 2)
@@ -62,10 +62,9 @@ def camera_document(buffers):
         "scene": 0,
         "scenes": [{"name": "level_camera", "nodes": [0]}],
         "nodes": [
-            {"name": "PlayerCamera_Default", "children": [1, 3, 4]},
+            {"name": "PlayerCamera_Default", "children": [1, 2, 3]},
             {"name": "camera_arm", "translation": list(ARM), "rotation": list(arm_rotation()),
-             "children": [2]},
-            {"name": "camera", "camera": 0, "extras": {"target": "camera_target"}},
+             "camera": 0, "extras": {"target": "camera_target"}},
             {"name": "camera_target"},
             {"name": "upvector", "translation": [0.0, 0.0, 100.0]},
         ],

@@ -118,7 +118,7 @@ Level::~Level()
     {
         app.m_objectManager->Flush();
     }
-    if (app.m_zoomHandler != nullptr && app.m_zoomHandler->getCamera() == m_camera.get())
+    if (app.m_zoomHandler != nullptr)
     {
         app.m_zoomHandler->setCamera(nullptr);
     }

@@ -6,6 +6,7 @@
 #include "Core/ZELLSoundManager/ZellSoundManager.h"
 #include "Game/Cameras/CameraLevel.h"
 #include "Game/Cameras/CameraOverview.h"
+#include "Game/Cameras/ZoomHandler.h"
 #include "Game/Level/Level.h"
 #include "Game/Menus/MenuBase.h"
 #include "Game/Menus/MenuManager.h"
@@ -139,6 +140,10 @@ void Level::Unload()
         menus->PushMenu("menu_Loading");
     }
     step("push menu_Loading");
+    if (app.m_zoomHandler != nullptr && app.m_zoomHandler->getCamera() == m_camera.get())
+    {
+        app.m_zoomHandler->setCamera(nullptr);
+    }
     m_camera.reset();
     m_overviewCamera.reset();
     m_hasCamera = false;

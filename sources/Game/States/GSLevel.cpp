@@ -56,6 +56,7 @@ void GSLevel::Dtor(const StateMachine* machine)
     if (m_level != nullptr)
     {
         m_level->Unload();
+        m_lastUnloadSteps = m_level->m_unloadSteps;
         if (MenuBase* hud = menus != nullptr ? menus->GetMenuByName("menu_HUD_0") : nullptr)
         {
             hud->Hide();
