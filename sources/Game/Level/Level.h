@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/EventManager/EventManager.h"
+#include "Core/ObjectManager/ObjectHandle.h"
 #include "Utils/Point3D.h"
 
 #include "ferrix/core/plane3d.h"
@@ -170,6 +171,13 @@ public:
     void SG_BlockLevel(bool block);
     /// Loads the level again at the same entry point and slot, without its level save.
     void Restart();
+    /// The multiplayer referee: the first character whose name begins with "referee", kept once
+    /// found; null when there is none. Not owned.
+    Character* GetMPReferee();
+    /// Places every fairy and follower just ahead of anchor (null: local player 0's character;
+    /// without one they stay); followers stop zoning. The fairies' masters come with the
+    /// fairies' skills.
+    void PlaceFaeryAndFollowers(Character* anchor);
     /// Leaves the level, in order: the quick save, the loading screen, the cameras, the player
     /// saves, the sounds, the loading screen taken away, the load step, the players' loading
     /// flag and the random seeds. The steps are recorded in m_unloadSteps.
@@ -260,6 +268,8 @@ public:
     std::unique_ptr<LevelSavegame> m_levelSavegame;
     /// What Unload did, in order.
     std::vector<std::string> m_unloadSteps;
+    /// The referee GetMPReferee found.
+    ObjectHandle m_referee;
 
     /// The level file the loading steps read (root element "Level"); empty for none.
     std::string m_name;

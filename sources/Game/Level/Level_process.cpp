@@ -286,6 +286,7 @@ bool Level::_LoadProcess()
                 }
             }
             ShowMemoryStats("After Level Loading");
+            PlaceFaeryAndFollowers(nullptr);
             m_isLoaded = true;
             break;
         default:

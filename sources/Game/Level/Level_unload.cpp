@@ -19,6 +19,9 @@
 #include "ferrix/os/Printer.h"
 #include "ferrix/os/Timer.h"
 
+#include <list>
+#include <string_view>
+
 namespace
 {
 
@@ -125,6 +128,54 @@ void Level::Restart()
 {
     App().LoadLevel(m_name.c_str(), m_entryPoint, static_cast<std::uint32_t>(m_slot), false,
                     true, 0, false, 0, 0);
+}
+
+Character* Level::GetMPReferee()
+{
+    if (Character* referee = m_referee)
+    {
+        return referee;
+    }
+    static constexpr std::string_view REFEREE_PREFIX = "referee";
+    ObjectManager* objects = App().m_objectManager;
+    for (Character* character :
+         objects != nullptr ? objects->GetCharacters() : std::list<Character*>{})
+    {
+        if (character->GetName().compare(0, REFEREE_PREFIX.size(), REFEREE_PREFIX) == 0)
+        {
+            m_referee = ObjectHandle(character);
+            return character;
+        }
+    }
+    return nullptr;
+}
+
+void Level::PlaceFaeryAndFollowers(Character* anchor)
+{
+    ObjectManager* objects = App().m_objectManager;
+    if (anchor == nullptr)
+    {
+        anchor = LocalPlayerCharacter(App().m_playerManager, true);
+    }
+    if (objects == nullptr || anchor == nullptr)
+    {
+        return;
+    }
+    Point3D<float> ahead;
+    anchor->GetLookAtVec(ahead);
+    for (Character* character : objects->GetCharacters())
+    {
+        if (!character->IsFaerie() && !character->IsFollower())
+        {
+            continue;
+        }
+        character->SetPosition(anchor->GetTargetPosition() + ahead, true);
+        character->ForceUpdatePosition();
+        if (character->IsFollower())
+        {
+            character->DisableZoning();
+        }
+    }
 }
 
 void Level::Unload()

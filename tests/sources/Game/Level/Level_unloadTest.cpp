@@ -93,4 +93,27 @@ TEST_F(LevelSaveTest, ACheckpointIsSavedFromStep34AndReloaded)
     EXPECT_FALSE(m_level.m_loadingCheckpoint);
 }
 
+TEST_F(LevelSaveTest, TheRefereeIsFoundOnceAndTheFairyComesAheadOfTheHero)
+{
+    EXPECT_EQ(m_level.GetMPReferee(), nullptr);
+    auto* referee = Make<Character>("Character", "referee_1");
+    EXPECT_EQ(m_level.GetMPReferee(), referee);
+    (void)Make<Character>("Character", "referee_0");
+    EXPECT_EQ(m_level.GetMPReferee(), referee) << "kept once found";
+
+    auto* fairy = Make<Character>("Character", "fairy");
+    fairy->SetProperty("charpropsname", "Fairy_Fire");
+    fairy->InitPost();
+    ASSERT_TRUE(fairy->IsFaerie());
+    fairy->SetPosition({0, 0, 0}, true);
+    m_level.PlaceFaeryAndFollowers(nullptr);
+    EXPECT_EQ(fairy->GetPosition(), Point3D<float>(0, 0, 0)) << "no local hero: it stays";
+    m_players.GetLocalPlayer(0, true)->m_character = m_hero;
+    m_hero->SetPosition({300, 100, 0}, true);
+    Point3D<float> ahead;
+    m_hero->GetLookAtVec(ahead);
+    m_level.PlaceFaeryAndFollowers(nullptr);
+    EXPECT_EQ(fairy->GetPosition(), m_hero->GetTargetPosition() + ahead);
+}
+
 }  // namespace
