@@ -210,6 +210,17 @@ TEST_F(LevelRunningTest, TwoLocalHeroesAreHeldOnOneScreenByTheCoopLimits)
     second->m_isDead = true;
     EXPECT_TRUE(m_level->CanMoveTowards(secondAt, secondAt - pivot));
     second->m_isDead = false;
+
+    // The second player's HUD panel open: the view slides right by half the screen, so that
+    // the free left half is centred on the followed hero.
+    second->SetPosition(spawn + Point3D<float>(60, 0, 0), true);
+    m_camera->EnableDamping(false);
+    m_level->m_hudOpen[1] = true;
+    Frames(10);
+    EXPECT_NEAR(OnScreen(m_hero->GetCameraAnchorPosition()).x, -0.5f, 0.02f);
+    m_level->m_hudOpen[1] = false;
+    Frames(2);
+    EXPECT_NEAR(OnScreen(m_hero->GetCameraAnchorPosition()).x, 0.0f, 0.02f);
     App().m_playerManager->RemoveAllPlayers();
     App().m_playerManager->AddPlayer(m_hero);
 }
