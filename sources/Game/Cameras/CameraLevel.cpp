@@ -78,8 +78,7 @@ CameraLevel::~CameraLevel()
     if (m_visual != nullptr && m_visual->GetAnimController() != nullptr)
     {
         m_visual->GetAnimController()->SetCallbacks(&AnimController::_CBAnim_DoNothing, nullptr,
-                                                    &AnimController::_CBEvent_DoNothing,
-                                                    nullptr);
+                                                    &AnimController::_CBEvent_DoNothing, nullptr);
     }
 }
 
@@ -217,8 +216,8 @@ void CameraLevel::HandleCentering(Point3D<float>& point) const
         ReportAssertFailure("level", __FILE__, __LINE__);
         return;
     }
-    const std::int32_t n = app.m_playerManager != nullptr ? app.m_playerManager->GetPlayerCount()
-                                                          : 0;
+    const std::int32_t n =
+        app.m_playerManager != nullptr ? app.m_playerManager->GetPlayerCount() : 0;
     float shift = 0.0f;
     if (n == 2)
     {
@@ -247,9 +246,8 @@ void CameraLevel::UpdateZoom()
 {
     if (m_playing && !m_shake)
     {
-        m_effectiveZoom = std::fabs(m_effectiveZoom) < ZOOM_EASE_END
-                              ? 0.0f
-                              : m_effectiveZoom * ZOOM_EASE_FACTOR;
+        m_effectiveZoom =
+            std::fabs(m_effectiveZoom) < ZOOM_EASE_END ? 0.0f : m_effectiveZoom * ZOOM_EASE_FACTOR;
         return;
     }
     if (m_zoomLocked)

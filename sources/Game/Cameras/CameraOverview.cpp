@@ -81,8 +81,7 @@ CameraOverview::CameraOverview()
     m_camera->setUpVector({0.0f, 1.0f, 0.0f});
     m_camera->setTarget({0.0f, 0.0f, 0.0f});
     // The angle is 45 taken as radians, as the camera has always been set up.
-    m_camera->setRotation(
-        ferrix::core::quaternion(0.0f, std::sin(45.0f), 0.0f, std::cos(45.0f)));
+    m_camera->setRotation(ferrix::core::quaternion(0.0f, std::sin(45.0f), 0.0f, std::cos(45.0f)));
     m_camera->setPosition({0.0f, 0.0f, OVERVIEW_HEIGHT});
 }
 
@@ -228,6 +227,6 @@ void CameraOverview::Update()
     const ferrix::core::vector3df& at = m_pivot->getPosition();
     const ferrix::core::vector3df target = m_camera->getTarget();
     MovePivot({m_playerPosition.x + m_panX, m_playerPosition.y + m_panY, at.z + m_heightSpeed});
-    m_camera->setTarget({m_playerPosition.x + m_panX, m_playerPosition.y + m_panY,
-                         target.z + m_heightSpeed});
+    m_camera->setTarget(
+        {m_playerPosition.x + m_panX, m_playerPosition.y + m_panY, target.z + m_heightSpeed});
 }

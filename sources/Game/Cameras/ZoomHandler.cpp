@@ -127,8 +127,8 @@ bool ZoomHandler::OnMove(short a, short b, long id)
         // The two lowest touch ids drive the pinch.
         const Touch& first = m_fingers.begin()->second;
         const Touch& second = std::next(m_fingers.begin())->second;
-        const float now = Distance(first.currentA, first.currentB, second.currentA,
-                                   second.currentB);
+        const float now =
+            Distance(first.currentA, first.currentB, second.currentA, second.currentB);
         const float before = Distance(first.lastA, first.lastB, second.lastA, second.lastB);
         m_camera->m_zoom += (now - before) * m_scale;
         consumed = true;

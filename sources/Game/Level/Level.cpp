@@ -348,12 +348,11 @@ void Level::CheckpointSave(const Point3D<float>& position, bool asRespawn)
     if (!m_hasLevelSave || m_loadStep <= CHECKPOINT_MIN_LOAD_STEP || local == nullptr ||
         local->IsDead())
     {
-        ferrix::os::Printer::logf(ferrix::ELL_INFORMATION,
-                                  "Level: %s: no checkpoint saved (%s)", m_name.c_str(),
-                                  !m_hasLevelSave ? "the level has no save"
-                                  : m_loadStep <= CHECKPOINT_MIN_LOAD_STEP
-                                      ? "the level is not loaded yet"
-                                      : "no living local character");
+        ferrix::os::Printer::logf(
+            ferrix::ELL_INFORMATION, "Level: %s: no checkpoint saved (%s)", m_name.c_str(),
+            !m_hasLevelSave                          ? "the level has no save"
+            : m_loadStep <= CHECKPOINT_MIN_LOAD_STEP ? "the level is not loaded yet"
+                                                     : "no living local character");
         return;
     }
     local->m_checkpointPosition = position;

@@ -12,6 +12,7 @@
 #include "Core/PhysicalWorld/PhysicalWorld.h"
 #include "Core/PlayerManager/PlayerManager.h"
 #include "Core/ZELLSoundManager/ZellSoundManager.h"
+#include "Data/PyData/PyDataTables.h"
 #include "Game/Cameras/CameraLevel.h"
 #include "Game/Cameras/CameraOverview.h"
 #include "Game/Cameras/ZoomHandler.h"
@@ -25,11 +26,10 @@
 #include "Game/Objects/Spawns/SpawnGroupManager.h"
 #include "Game/Objects/Spawns/SpawnPoint.h"
 #include "Game/ObjectsSub/CharAI.h"
+#include "Game/SaveGames/LevelSavegame.h"
 #include "Game/Scripts/LuaManager.h"
 #include "Game/Scripts/LuaScript.h"
-#include "Game/SaveGames/LevelSavegame.h"
 #include "Game/Scripts/ScriptManager.h"
-#include "Data/PyData/PyDataTables.h"
 #include "Modules/PathFinding/PFWorld.h"
 #include "Utils/ProfilingContext.h"
 #include "Utils/Random.h"
@@ -124,6 +124,10 @@ Level::~Level()
     }
     m_camera.reset();
     m_overviewCamera.reset();
+    if (app.m_device != nullptr)
+    {
+        app.m_device->getSceneManager()->setActiveCamera(nullptr);
+    }
     if (app.m_physicalWorld != nullptr)
     {
         app.m_physicalWorld->clear();

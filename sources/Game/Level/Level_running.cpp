@@ -11,8 +11,8 @@
 #include "Data/PyData/TableRow.h"
 #include "Game/Cameras/CameraLevel.h"
 #include "Game/Cameras/CameraOverview.h"
-#include "Game/Level/Level.h"
 #include "Game/Helpers/VisualObject.h"
+#include "Game/Level/Level.h"
 #include "Game/Level/LevelConfig.h"
 #include "Game/Objects/Characters/Character.h"
 #include "Game/Objects/Spawns/SpawnGroupManager.h"
@@ -152,8 +152,7 @@ void Level::UpdateRunning()
                                              Point3D<float>(parent->getAbsolutePosition()) -
                                              m_cameraOffset;
                 const Point3D<float>& mask = m_levelConfig->m_fogDirectionMask;
-                const Point3D<float> weighted(moved.x * mask.x, moved.y * mask.y,
-                                              moved.z * mask.z);
+                const Point3D<float> weighted(moved.x * mask.x, moved.y * mask.y, moved.z * mask.z);
                 const float shift = moved.z < 0.0f ? -weighted.length() : weighted.length();
                 gameScene->UpdateFog(static_cast<float>(m_levelConfig->m_fogStart) + shift,
                                      static_cast<float>(m_levelConfig->m_fogEnd) + shift,
@@ -184,8 +183,8 @@ void Level::UpdateRunning()
 
 void Level::CaptureViewFrustum()
 {
-    ferrix::scene::ICameraSceneNode* node = m_camera != nullptr ? m_camera->GetCameraNode()
-                                                                : nullptr;
+    ferrix::scene::ICameraSceneNode* node =
+        m_camera != nullptr ? m_camera->GetCameraNode() : nullptr;
     if (node == nullptr)
     {
         return;
@@ -341,8 +340,8 @@ void Level::UpdateListener()
             local->GetVisualObject()->GetSceneNode()->getAbsoluteTransformation();
         up = Point3D<float>(m[8], m[9], m[10]);
     }
-    sound->SetListenerPos(position.toVector(), look.toVector(), up.toVector(),
-                          row->RefDistance, row->MaxDistance, row->RolloffFactor);
+    sound->SetListenerPos(position.toVector(), look.toVector(), up.toVector(), row->RefDistance,
+                          row->MaxDistance, row->RolloffFactor);
 }
 
 void Level::UpdateDynamicFog()

@@ -40,11 +40,11 @@ void Level::QuickSave(bool unblock)
     ++m_quickSaves;
     PlayerManager* players = App().m_playerManager;
     Character* local = LocalPlayerCharacter(players, true);
-    const char* reason = m_levelSavegame == nullptr         ? "the level has no save"
-                         : m_loadStep != LOAD_STEP_DONE     ? "the level is not running"
+    const char* reason = m_levelSavegame == nullptr            ? "the level has no save"
+                         : m_loadStep != LOAD_STEP_DONE        ? "the level is not running"
                          : local == nullptr || local->IsDead() ? "no living local character"
-                         : !players->IsLocalPlayerHosting() ? "this device does not host"
-                                                            : nullptr;
+                         : !players->IsLocalPlayerHosting()    ? "this device does not host"
+                                                               : nullptr;
     if (reason != nullptr)
     {
         ferrix::os::Printer::logf(ferrix::ELL_INFORMATION, "Level: %s: no quick save (%s)",
@@ -126,8 +126,8 @@ void Level::SG_BlockLevel(bool block)
 
 void Level::Restart()
 {
-    App().LoadLevel(m_name.c_str(), m_entryPoint, static_cast<std::uint32_t>(m_slot), false,
-                    true, 0, false, 0, 0);
+    App().LoadLevel(m_name.c_str(), m_entryPoint, static_cast<std::uint32_t>(m_slot), false, true,
+                    0, false, 0, 0);
 }
 
 Character* Level::GetMPReferee()
@@ -199,9 +199,8 @@ void Level::Unload()
     m_overviewCamera.reset();
     m_hasCamera = false;
     step("delete cameras");
-    for (std::int32_t id = 0; app.m_playerManager != nullptr &&
-                              id < app.m_playerManager->GetPlayerCount();
-         ++id)
+    for (std::int32_t id = 0;
+         app.m_playerManager != nullptr && id < app.m_playerManager->GetPlayerCount(); ++id)
     {
         SG_SavePlayer(id, m_unloadForNextLevel);
     }

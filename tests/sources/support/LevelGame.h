@@ -82,8 +82,7 @@ protected:
         {
             return false;
         }
-        for (int frames = 0; Top() != &GSFlashMenu::s_inst && frames < MAX_STARTUP_FRAMES;
-             ++frames)
+        for (int frames = 0; Top() != &GSFlashMenu::s_inst && frames < MAX_STARTUP_FRAMES; ++frames)
         {
             Frame();
         }
@@ -110,8 +109,7 @@ protected:
     {
         App().LoadLevel(name, 0, 0, false, true, 0, false, 0, 0);
         (void)RunLoading();
-        return GSLevel::s_level != nullptr &&
-               GSLevel::s_level->m_loadStep == Level::LOAD_STEP_DONE;
+        return GSLevel::s_level != nullptr && GSLevel::s_level->m_loadStep == Level::LOAD_STEP_DONE;
     }
 
     const std::string m_bundleDir = std::filesystem::current_path().string();

@@ -12,9 +12,8 @@
 
 #include "ferrix/scene/CCameraSceneNode.h"
 
-#include <gtest/gtest.h>
-
 #include <boost/intrusive_ptr.hpp>
+#include <gtest/gtest.h>
 
 namespace
 {
@@ -107,11 +106,10 @@ TEST_F(CameraLevelTest, ZoomAndLimitAreClampedToTheLevelOrMapLimitsTheMaximumLas
         float zoom, limit;
         float zoomAfter, limitAfter, effective;
     };
-    for (const Case& c : {Case{-1, 2, 0, 0, false, 5, 1.0f, 2, 1.0f, 1.0f},
-                          Case{-1, 2, 0, 0, false, -4, 1.0f, -1, 1.0f, -1},
-                          Case{2, 1, 0, 0, false, 0, 0, 1, 1, 1},
-                          Case{-1, 2, 3, 6, true, 1, 1.0f, 3, 3, 3},
-                          Case{-1, 2, 3, 6, true, 5, 9, 5, 6, 5}})
+    for (const Case& c :
+         {Case{-1, 2, 0, 0, false, 5, 1.0f, 2, 1.0f, 1.0f},
+          Case{-1, 2, 0, 0, false, -4, 1.0f, -1, 1.0f, -1}, Case{2, 1, 0, 0, false, 0, 0, 1, 1, 1},
+          Case{-1, 2, 3, 6, true, 1, 1.0f, 3, 3, 3}, Case{-1, 2, 3, 6, true, 5, 9, 5, 6, 5}})
     {
         settings.ZoomMinLimit = c.lo;
         settings.ZoomMaxLimit = c.hi;
@@ -186,8 +184,8 @@ TEST_F(CameraLevelTest, TheOverviewCameraPansOnItsKeysAndStopsOnX)
     };
     for (const Step& s : {Step{65, true, true, -100, 0, 0}, Step{87, true, true, -100, 100, 0},
                           Step{69, true, true, -100, 100, 100}, Step{69, false, true, -100, 100, 0},
-                          Step{81, true, true, -100, 100, -100}, Step{66, true, false, -100, 100, -100},
-                          Step{88, true, true, 0, 0, 0}})
+                          Step{81, true, true, -100, 100, -100},
+                          Step{66, true, false, -100, 100, -100}, Step{88, true, true, 0, 0, 0}})
     {
         const EvKeyboard key(0, s.key, s.pressed, false, false);
         EXPECT_EQ(overview.onEvent(&key, nullptr), s.consumed) << s.key;

@@ -147,8 +147,8 @@ TEST_F(LevelRunningTest, ZoomAndZoomLimitAreClampedAndMoveTheCamera)
 TEST_F(LevelRunningTest, TwoLocalHeroesAreHeldOnOneScreenByTheCoopLimits)
 {
     const Structs::DesignSettings& settings = Arrays::DesignSettingsTable::members[0];
-    auto* second = static_cast<Character*>(static_cast<GameObject*>(
-        App().m_objectManager->GetObjectByName("merchant", -1, false)));
+    auto* second = static_cast<Character*>(
+        static_cast<GameObject*>(App().m_objectManager->GetObjectByName("merchant", -1, false)));
     ASSERT_NE(second, nullptr);
     const Point3D<float> spawn = m_hero->GetPosition();
     // One player: no limit and no auto zoom.
@@ -167,8 +167,8 @@ TEST_F(LevelRunningTest, TwoLocalHeroesAreHeldOnOneScreenByTheCoopLimits)
     const auto margin = [&]
     {
         float m = 3.4e38f;
-        for (const Character* c : {static_cast<const Character*>(m_hero),
-                                   static_cast<const Character*>(second)})
+        for (const Character* c :
+             {static_cast<const Character*>(m_hero), static_cast<const Character*>(second)})
         {
             const Point2D<float> s = OnScreen(c->GetPosition());
             m = std::min({m, settings.CoopCamLimits_Sides - std::fabs(s.x),
@@ -258,9 +258,10 @@ TEST_F(LevelRunningTest, BenchmarkWholeLevelFramesWithFiftyCharacters)
         cpuMs += static_cast<double>(end.tv_sec - start.tv_sec) * 1000.0 +
                  static_cast<double>(end.tv_nsec - start.tv_nsec) / 1e6;
     }
-    std::printf("whole level frame (update + draw), dungeon with 50 characters: %.2f ms CPU of "
-                "the game thread, %.2f ms wall, per frame over %d frames\n",
-                cpuMs / FRAMES, wallMs / FRAMES, FRAMES);
+    std::printf(
+        "whole level frame (update + draw), dungeon with 50 characters: %.2f ms CPU of "
+        "the game thread, %.2f ms wall, per frame over %d frames\n",
+        cpuMs / FRAMES, wallMs / FRAMES, FRAMES);
     EXPECT_EQ(GSLevel::s_level->m_loadStep, Level::LOAD_STEP_DONE);
 }
 
