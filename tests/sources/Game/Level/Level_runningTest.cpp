@@ -4,6 +4,7 @@
 // benchmark measures whole level frames with 50 characters.
 #include "Core/ObjectManager/ObjectManager.h"
 #include "Core/PlayerManager/PlayerManager.h"
+#include "Core/ZELLSoundManager/ZellSoundManager.h"
 #include "Data/PyData/PyDataTables.h"
 #include "Game/Cameras/CameraLevel.h"
 #include "Game/Level/Level.h"
@@ -73,6 +74,12 @@ TEST_F(LevelRunningTest, TheLevelCameraFollowsTheHeroWithDampingAndCentresIt)
                 m_hero->GetPosition().y, atSpawn.x, atSpawn.y);
     EXPECT_NEAR(atSpawn.x, 0.0f, 0.02f);
     EXPECT_NEAR(atSpawn.y, 0.0f, 0.02f);
+    // The sound listener of the level's row stands on the ground under the middle of the screen,
+    // where the hero is.
+    ferrix::core::vector3df listener;
+    ASSERT_TRUE(ZellSoundManager::GetInstance()->GetListenerPos(listener));
+    EXPECT_LT((Point3D<float>(listener) - m_hero->GetPosition()).length(), 2.0f)
+        << listener.x << ", " << listener.y << ", " << listener.z;
     const float aspect = m_camera->GetCameraNode()->getAspectRatio();
     EXPECT_FLOAT_EQ(aspect, 1.5f) << "the window's shape, 960 x 640";
 
