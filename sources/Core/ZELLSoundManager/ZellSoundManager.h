@@ -120,6 +120,9 @@ public:
                         const ferrix::core::vector3d<float>& up, std::int32_t minDistance,
                         std::int32_t maxDistance, float rollOff);
 
+    /// The listener position the engine holds; false (out untouched) without an engine.
+    bool GetListenerPos(ferrix::core::vector3d<float>& out) const;
+
     /// Hands the bus routing file of levelRow (a row of Arrays::LevelList) to the engine; false
     /// for -1 or a row outside the table.
     bool SetLevelRouting(std::int32_t levelRow);

@@ -215,6 +215,16 @@ void ZellSoundManager::SetListenerPos(const ferrix::core::vector3d<float>& posit
     m_defaultRollOff = rollOff;
 }
 
+bool ZellSoundManager::GetListenerPos(ferrix::core::vector3d<float>& out) const
+{
+    if (m_engine == nullptr)
+    {
+        return false;
+    }
+    m_engine->Get3DListenerPosition(out.x, out.y, out.z);
+    return true;
+}
+
 bool ZellSoundManager::SetLevelRouting(std::int32_t levelRow)
 {
     const Structs::LevelDeclaration* level = Arrays::RowAt<Arrays::LevelList>(levelRow);

@@ -10,8 +10,11 @@
 #include "Data/PyData/ReadFileStream.h"
 #include "Data/PyData/TableRow.h"
 #include "Data/tinyxml/TinyXmlAdditions.h"
+#include "Game/Cameras/CameraLevel.h"
+#include "Game/Cameras/CameraOverview.h"
 #include "Game/Level/LevelConfig.h"
 #include "Game/Objects/Characters/Character.h"
+#include "Game/SaveGames/LevelSavegame.h"
 #include "Game/Scripts/LuaScript.h"
 #include "Utils/Assert.h"
 #include "Utils/IStreamBase.h"
@@ -81,6 +84,7 @@ Level::Level(const char* name, int entryPoint, unsigned long slot, unsigned int 
         m_forceCheckpointSave = true;
         m_hubChanged = (previousHub == 0 && m_hub == 0) || (previousHub != m_hub && m_hub != 0);
     }
+    m_levelSavegame = std::make_unique<LevelSavegame>(m_slot, m_hub, m_levelIndex, m_difficulty);
 }
 
 std::int32_t Level::FindLevelRow(const std::string& name)
@@ -348,10 +352,19 @@ void Level::CheckpointSave(const Point3D<float>& position, bool asRespawn)
     if (!m_hasLevelSave || m_loadStep <= CHECKPOINT_MIN_LOAD_STEP || local == nullptr ||
         local->IsDead())
     {
+        ferrix::os::Printer::logf(
+            ferrix::ELL_INFORMATION, "Level: %s: no checkpoint saved (%s)", m_name.c_str(),
+            !m_hasLevelSave                          ? "the level has no save"
+            : m_loadStep <= CHECKPOINT_MIN_LOAD_STEP ? "the level is not loaded yet"
+                                                     : "no living local character");
         return;
     }
     local->m_checkpointPosition = position;
     local->m_respawnPosition = asRespawn ? position : local->GetPosition();
     local->SG_SaveCheckpoint();
+    if (m_levelSavegame != nullptr)
+    {
+        m_levelSavegame->SaveCheckPoint(m_slot, m_hub, m_levelIndex);
+    }
     ++m_checkpointSaves;
 }

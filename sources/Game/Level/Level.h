@@ -1,18 +1,21 @@
 #pragma once
 
 #include "Core/EventManager/EventManager.h"
+#include "Core/ObjectManager/ObjectHandle.h"
 #include "Utils/Point3D.h"
 
 #include "ferrix/core/plane3d.h"
-#include "ferrix/scene/ICameraSceneNode.h"
-
-#include <boost/intrusive_ptr.hpp>
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
+class CameraLevel;
+class CameraOverview;
+class Character;
 class IStreamBase;
+class LevelSavegame;
 class LevelConfig;
 class LuaScript;
 class ObjectManager;
@@ -67,14 +70,20 @@ public:
         return m_hasCamera ? m_viewFrustum : nullptr;
     }
 
-    /// False when the camera limits forbid a move from position along heading. Until cameras
-    /// arrive there are no limits.
-    bool CanMoveTowards(const Point3D<float>& position, const Point3D<float>& heading) const
-    {
-        (void)position;
-        (void)heading;
-        return true;
-    }
+    /// Local players of one device.
+    static constexpr int MAX_LOCAL_PLAYERS = 4;
+
+    /// False when the co-op limits forbid a move from from along direction: with several local
+    /// players a move away from the camera's pivot is refused while a living player stands on
+    /// or beyond the edge of the co-op screen box.
+    bool CanMoveTowards(const Point3D<float>& from, const Point3D<float>& direction) const;
+    /// With several local players, narrows or widens the level camera's zoom limit so that
+    /// the players keep the design settings' margin to the screen edges.
+    void UpdateCameraZoom();
+    /// Hands the sound engine the listener of the chosen Arrays::Listeners row.
+    void UpdateListener();
+    /// With dynamic fog colours: the fog and clear colour of the camera's position.
+    void UpdateDynamicFog();
     /// Restarts the loading at step 0 with the next Update.
     void Load() { m_loadStep = 0; }
     /// While loading, one loading step and its progress report; from LOAD_STEP_DONE on (or with
@@ -120,15 +129,17 @@ public:
     void _LoadLightSet();
     /// Places each local player's character at the spawn point of m_entryPoint.
     void _LoadPlayer();
-    /// Until the level cameras arrive: an engine camera looking down at the spawn point.
+    /// Step 20: the overview and level cameras, the level camera loaded from the configuration's
+    /// camera file, made active, following local player 0 and given to the zoom handler.
     void _LoadCamera();
     /// Step 32: the ambient light, one update of the objects and the physics world.
     void _LoadWarmUp();
     /// Step 34: the camera becomes active, the objects outside rooms are listed and the first
     /// checkpoint is written at the spawn point.
     void _LoadCheckpoint();
-    /// The running frame, in this order: the level scripts, the physics step, the spawn
-    /// groups, the AI groups and the objects (step 1).
+    /// The running frame, in this order: the level scripts, ambient light, the physics step,
+    /// the spawn and AI groups, the objects, the co-op zoom, the cameras, the fog shift, the
+    /// level's sound on the first frame, the listener and the dynamic fog.
     void UpdateRunning();
     /// Loads one object element of the level-format file path per call: the children of its
     /// top-level elements named root, placed by the placement offset and given the object module
@@ -146,28 +157,39 @@ public:
     int GetObjectModuleId() const { return m_objectModuleId; }
     /// With a level save past loading step 33 and a living local character: position becomes
     /// its checkpoint, its respawn point is position (asRespawn) or where it stands, and the
-    /// character's and the level's checkpoint saves are written.
+    /// character's and the level's checkpoint saves are written. Otherwise logged.
     void CheckpointSave(const Point3D<float>& position, bool asRespawn);
+    /// Reloads the level's and local player 0's checkpoint.
+    void LoadCheckpoint();
+    /// With a level save, while running, a living local character and this device hosting:
+    /// stores the character's position and writes the level save (unblocked first with
+    /// unblock). Otherwise logged. Every call is counted in m_quickSaves.
+    void QuickSave(bool unblock);
+    /// Saves character's player save when it is a player (unblocked first with unblock).
+    void SG_SavePlayer(Character* character, bool unblock);
+    /// Saves player id's character; an id outside the players fails the internal checks.
+    void SG_SavePlayer(std::int32_t playerId, bool unblock);
+    void SG_SaveAllPlayer(bool unblock);
+    /// Saves local player 0's character. Every call is counted in m_localPlayerSaves.
+    void SG_SaveLocalPlayer(bool unblock);
+    /// Blocks or unblocks the level save.
+    void SG_BlockLevel(bool block);
+    /// Loads the level again at the same entry point and slot, without its level save.
+    void Restart();
+    /// The multiplayer referee: the first character whose name begins with "referee", kept once
+    /// found; null when there is none. Not owned.
+    Character* GetMPReferee();
+    /// Places every fairy and follower just ahead of anchor (null: local player 0's character;
+    /// without one they stay); followers stop zoning. The fairies' masters come with the
+    /// fairies' skills.
+    void PlaceFaeryAndFollowers(Character* anchor);
+    /// Leaves the level, in order: the quick save, the loading screen, the cameras, the player
+    /// saves, the sounds, the loading screen taken away, the load step, the players' loading
+    /// flag and the random seeds. The steps are recorded in m_unloadSteps.
+    void Unload();
+    void UpdateLightSet(bool, int) {}
+    void Draw2D() {}
 
-    /// Saves player index's savegame.
-    void SG_SavePlayer(std::int32_t player, bool flag)
-    {
-        (void)player;
-        (void)flag;
-        ++m_playerSaves;
-    }
-    /// Saves the level state and the local player to the level savegame.
-    void QuickSave(bool flag)
-    {
-        (void)flag;
-        ++m_quickSaves;
-    }
-    /// Saves the local player.
-    void SG_SaveLocalPlayer(bool flag)
-    {
-        (void)flag;
-        ++m_localPlayerSaves;
-    }
     /// Sets the multiplayer game type; a type not below Constants::GameTypes::COUNT fails the
     /// check "gt < Constants::GameTypes::COUNT" and changes nothing.
     void SetGameType(std::uint32_t gt);
@@ -234,8 +256,25 @@ public:
     bool m_hasCamera = false;
     /// The level's settings, or null before they are read; not owned.
     LevelConfig* m_levelConfig = nullptr;
-    /// The level camera from step 20 on, or null; a node of the engine's scene.
-    boost::intrusive_ptr<ferrix::scene::ICameraSceneNode> m_camera;
+    /// The level camera and the overview camera from step 20 on, or null.
+    std::unique_ptr<CameraLevel> m_camera;
+    std::unique_ptr<CameraOverview> m_overviewCamera;
+    /// The level camera node's position relative to its parent, taken at step 34.
+    Point3D<float> m_cameraOffset;
+    /// The first running frame has been done.
+    bool m_started = false;
+    /// Per local player: its HUD panel is open (the camera centres the rest of the screen).
+    bool m_hudOpen[MAX_LOCAL_PLAYERS] = {};
+    /// The row of Arrays::Listeners the first level of the process chooses.
+    std::int32_t m_listenerRow = 1;
+    /// The listener row chosen for the process, -1 before the first listener update.
+    inline static std::int32_t s_curListener = -1;
+    /// The level save while the level has a row of the level list; null otherwise.
+    std::unique_ptr<LevelSavegame> m_levelSavegame;
+    /// What Unload did, in order.
+    std::vector<std::string> m_unloadSteps;
+    /// The referee GetMPReferee found.
+    ObjectHandle m_referee;
 
     /// The level file the loading steps read (root element "Level"); empty for none.
     std::string m_name;
@@ -255,11 +294,17 @@ public:
     std::unique_ptr<IStreamBase> m_loadData;
 
     std::int32_t m_checkpointSaves = 0;
+    /// Calls of SG_SavePlayer by player id.
     std::int32_t m_playerSaves = 0;
     std::int32_t m_quickSaves = 0;
     std::int32_t m_localPlayerSaves = 0;
 
 private:
+    /// The view frustum of the level camera's node, for the objects' visibility.
+    void CaptureViewFrustum();
+    /// Whether a living character of a local player lies outside the co-op box; the margin to
+    /// its edges is lowered to the nearest player's.
+    bool AnyPlayerOutside(float& margin) const;
     /// Finds, reads and parses path for LoadFile; false (logged) when nothing of it can be
     /// loaded.
     bool OpenLevelFile(const char* path, const char* root);

@@ -12,6 +12,10 @@
 #include "Core/PhysicalWorld/PhysicalWorld.h"
 #include "Core/PlayerManager/PlayerManager.h"
 #include "Core/ZELLSoundManager/ZellSoundManager.h"
+#include "Data/PyData/PyDataTables.h"
+#include "Game/Cameras/CameraLevel.h"
+#include "Game/Cameras/CameraOverview.h"
+#include "Game/Cameras/ZoomHandler.h"
 #include "Game/Level/Level.h"
 #include "Game/Level/LevelConfig.h"
 #include "Game/Menus/MenuBase.h"
@@ -22,6 +26,7 @@
 #include "Game/Objects/Spawns/SpawnGroupManager.h"
 #include "Game/Objects/Spawns/SpawnPoint.h"
 #include "Game/ObjectsSub/CharAI.h"
+#include "Game/SaveGames/LevelSavegame.h"
 #include "Game/Scripts/LuaManager.h"
 #include "Game/Scripts/LuaScript.h"
 #include "Game/Scripts/ScriptManager.h"
@@ -33,9 +38,9 @@
 #include "Utils/memory/AllocationHooks.h"
 
 #include "ferrix/IDevice.h"
-#include "ferrix/scene/CCameraSceneNode.h"
 #include "ferrix/scene/CSceneManager.h"
 #include "ferrix/scene/ICameraSceneNode.h"
+#include "ferrix/video/IVideoDriver.h"
 
 #include <tinyxml.h>
 
@@ -71,11 +76,9 @@ constexpr float WORLD_MIN = -2000.0f;
 constexpr float WORLD_MAX = 2000.0f;
 /// The fade of the sounds stopped when loading starts.
 constexpr std::int32_t STOP_SOUNDS_FADE_MS = 500;
-/// The stand-in level camera: its view, and where it stands from the spawn point (z is up).
+/// The level camera's view while loading: the handset's 480 x 320 screen.
 constexpr float CAMERA_FOV_RAD = 0.42963001f;
 constexpr float CAMERA_ASPECT = 1.5f;
-constexpr float CAMERA_BACK = 1600.0f;
-constexpr float CAMERA_UP = 2000.0f;
 constexpr std::int32_t PERCENT = 100;
 
 Application& App()
@@ -95,32 +98,49 @@ void LoadWhole(Level& level, const std::string& name, const char* root)
 
 Level::~Level()
 {
-    Singleton<ProjectileManager>::s_inst.Flush();
     Application& app = App();
+    // The players' records forget the level's characters before the objects go.
+    if (app.m_playerManager != nullptr && app.m_objectManager != nullptr)
+    {
+        const auto& characters = app.m_objectManager->GetCharacters();
+        for (std::int32_t id = 0; id < app.m_playerManager->GetPlayerCount(); ++id)
+        {
+            PlayerRecord* player = app.m_playerManager->GetPlayer(id, false);
+            if (std::find(characters.begin(), characters.end(), player->m_character) !=
+                characters.end())
+            {
+                player->m_character = nullptr;
+            }
+        }
+    }
+    ScriptManager::s_inst.Clear();
+    Singleton<ProjectileManager>::s_inst.Flush();
     if (app.m_objectManager != nullptr)
     {
         app.m_objectManager->NetworkUnInitLevel();
         app.m_objectManager->Flush();
+    }
+    if (app.m_zoomHandler != nullptr)
+    {
+        app.m_zoomHandler->setCamera(nullptr);
+    }
+    m_camera.reset();
+    m_overviewCamera.reset();
+    if (app.m_device != nullptr)
+    {
+        app.m_device->getSceneManager()->setActiveCamera(nullptr);
     }
     if (app.m_physicalWorld != nullptr)
     {
         app.m_physicalWorld->clear();
     }
     Singleton<PFWorld>::s_inst.Flush();
+    Flush();
+    m_levelSavegame.reset();
     // The scripts of the next level read their files anew.
     if (app.m_luaManager != nullptr)
     {
         app.m_luaManager->FlushBufferedFiles();
-    }
-    ScriptManager::s_inst.Clear();
-    if (m_camera != nullptr)
-    {
-        if (app.m_device != nullptr &&
-            app.m_device->getSceneManager()->getActiveCamera() == m_camera.get())
-        {
-            app.m_device->getSceneManager()->setActiveCamera(nullptr);
-        }
-        m_camera->remove();
     }
 }
 
@@ -187,6 +207,7 @@ bool Level::_LoadProcess()
             }
             app.m_musicAllowed = true;
             m_isLoaded = false;
+            m_started = false;
             break;
         case STEP_PHYSICS:
             if (app.m_physicalWorld != nullptr)
@@ -275,6 +296,7 @@ bool Level::_LoadProcess()
                 }
             }
             ShowMemoryStats("After Level Loading");
+            PlaceFaeryAndFollowers(nullptr);
             m_isLoaded = true;
             break;
         default:
@@ -366,10 +388,38 @@ SpawnPoint* Level::GetSpawnPoint() const
 
 void Level::_LoadPlayer()
 {
-    PlayerManager* players = App().m_playerManager;
+    Application& app = App();
+    PlayerManager* players = app.m_playerManager;
+    if (players == nullptr)
+    {
+        return;
+    }
+    // Until players create their characters, a local player without one takes the level's
+    // first player character that no player holds.
+    std::vector<Character*> taken;
+    for (std::int32_t index = 0; index < players->GetPlayerCount(); ++index)
+    {
+        taken.push_back(players->GetLocalPlayer(index, true)->m_character);
+    }
+    for (std::int32_t index = 0; index < players->GetPlayerCount(); ++index)
+    {
+        PlayerRecord* player = players->GetLocalPlayer(index, true);
+        if (app.m_objectManager == nullptr)
+        {
+            break;
+        }
+        for (Character* character : app.m_objectManager->GetCharacters())
+        {
+            if (player->m_character == nullptr && character->IsPlayer() &&
+                std::find(taken.begin(), taken.end(), character) == taken.end())
+            {
+                player->m_character = character;
+                taken.push_back(character);
+            }
+        }
+    }
     SpawnPoint* spawn = GetSpawnPoint();
-    for (std::int32_t index = 0;
-         players != nullptr && spawn != nullptr && index < players->GetPlayerCount(); ++index)
+    for (std::int32_t index = 0; spawn != nullptr && index < players->GetPlayerCount(); ++index)
     {
         const PlayerRecord* player = players->GetLocalPlayer(index, true);
         if (player != nullptr && player->m_character != nullptr)
@@ -382,31 +432,32 @@ void Level::_LoadPlayer()
 void Level::_LoadCamera()
 {
     Application& app = App();
-    if (app.m_device == nullptr)
+    m_overviewCamera = std::make_unique<CameraOverview>();
+    m_camera = std::make_unique<CameraLevel>();
+    if (m_levelConfig == nullptr)
     {
+        ReportAssertFailure("m_levelConfig != 0", __FILE__, __LINE__);
         return;
     }
-    Point3D<float> target;
-    if (const SpawnPoint* spawn = GetSpawnPoint())
+    m_camera->Load(m_levelConfig->m_cameraFile.c_str(),
+                   Arrays::GetMemberIDByString<Arrays::CamAnimSetTable>(
+                       m_levelConfig->m_cameraAnimset.c_str()),
+                   m_levelConfig->m_cameraName.c_str());
+    m_camera->SetData(CAMERA_FOV_RAD, CAMERA_ASPECT,
+                      static_cast<float>(m_levelConfig->m_cameraZNear),
+                      static_cast<float>(m_levelConfig->m_cameraZFar), true);
+    m_camera->SetActive();
+    m_camera->PlayAnim(m_camera->GetIdleAnim(), 0, false);
+    if (GameObject* local = LocalPlayerCharacter(app.m_playerManager, true))
     {
-        target = spawn->GetPosition();
+        m_camera->SetTarget(local, 0);
     }
-    ferrix::scene::CSceneManager* scene = app.m_device->getSceneManager();
-    const ferrix::core::vector3df at(target.x, target.y, target.z);
-    m_camera = scene->addCameraSceneNode(
-        nullptr, ferrix::core::vector3df(at.x, at.y - CAMERA_BACK, at.z + CAMERA_UP), at);
-    if (m_camera == nullptr)
+    if (app.m_zoomHandler != nullptr)
     {
-        return;
+        app.m_zoomHandler->setCamera(m_camera.get());
     }
-    m_camera->setUpVector(ferrix::core::vector3df(0.0f, 0.0f, 1.0f));
-    m_camera->setFOV(CAMERA_FOV_RAD);
-    m_camera->setAspectRatio(CAMERA_ASPECT);
-    if (m_levelConfig != nullptr)
-    {
-        m_camera->setNearValue(static_cast<float>(m_levelConfig->m_cameraZNear));
-        m_camera->setFarValue(static_cast<float>(m_levelConfig->m_cameraZFar));
-    }
+    m_camera->m_zoomLimit = 1.0f;
+    m_camera->m_zoom = 0.0f;
 }
 
 void Level::_LoadWarmUp()
@@ -429,6 +480,10 @@ void Level::_LoadWarmUp()
         app.m_physicalWorld->update();
     }
     world.SetWarmUp(false);
+    if (m_camera != nullptr)
+    {
+        m_camera->Update();
+    }
 }
 
 void Level::_LoadCheckpoint()
@@ -436,17 +491,26 @@ void Level::_LoadCheckpoint()
     Application& app = App();
     if (m_camera != nullptr)
     {
-        app.m_device->getSceneManager()->setActiveCamera(m_camera.get());
-        m_camera->updateAbsolutePosition(false);
-        if (auto* camera = dynamic_cast<ferrix::scene::CCameraSceneNode*>(m_camera.get()))
+        if (GameObject* local = LocalPlayerCharacter(app.m_playerManager, true))
         {
-            camera->recalculateMatrices();
-            for (int i = 0; i < FRUSTUM_PLANE_COUNT; ++i)
-            {
-                m_viewFrustum[i] = camera->getViewFrustum()->Planes[i];
-            }
-            m_hasCamera = true;
+            m_camera->SetTarget(local, 0);
         }
+        m_camera->SetActive();
+        if (app.m_device != nullptr)
+        {
+            app.m_device->getSceneManager()->update(0.0f, false);
+        }
+        m_camera->Update();
+        if (ferrix::scene::ICameraSceneNode* node = m_camera->GetCameraNode())
+        {
+            node->updateAbsolutePosition(true);
+            if (const ferrix::scene::ISceneNode* parent = node->getParent())
+            {
+                m_cameraOffset = Point3D<float>(node->getAbsolutePosition()) -
+                                 Point3D<float>(parent->getAbsolutePosition());
+            }
+        }
+        CaptureViewFrustum();
     }
     if (app.m_objectManager != nullptr)
     {
@@ -488,21 +552,5 @@ void Level::_LoadFinalInit()
         {
             static_cast<GameObject*>(entry->object)->InitFinal();
         }
-    }
-}
-
-void Level::UpdateRunning()
-{
-    Application& app = App();
-    (void)ScriptManager::s_inst.ExecuteAllScripts();
-    if (app.m_physicalWorld != nullptr)
-    {
-        app.m_physicalWorld->update();
-    }
-    SpawnGroupManager::GetInstance().update(0.0);
-    CharAI::HandleGroups();
-    if (app.m_objectManager != nullptr)
-    {
-        app.m_objectManager->Update(1.0f);
     }
 }

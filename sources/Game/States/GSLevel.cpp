@@ -52,10 +52,19 @@ void GSLevel::Ctor(const StateMachine* machine)
 void GSLevel::Dtor(const StateMachine* machine)
 {
     (void)machine;
+    MenuManager* menus = MenuManager::GetInstance();
+    if (m_level != nullptr)
+    {
+        m_level->Unload();
+        m_lastUnloadSteps = m_level->m_unloadSteps;
+        if (MenuBase* hud = menus != nullptr ? menus->GetMenuByName("menu_HUD_0") : nullptr)
+        {
+            hud->Hide();
+        }
+    }
     m_level.reset();
     s_level = nullptr;
     // A level left while it loads leaves no loading screen behind.
-    MenuManager* menus = MenuManager::GetInstance();
     const MenuBase* loading = menus != nullptr ? menus->GetMenuByName("menu_Loading") : nullptr;
     if (loading != nullptr && loading->IsVisible())
     {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class Level;
 
@@ -39,7 +40,8 @@ public:
 
     /// Creates the level of the kept arguments and shows the loading screen at 0%.
     void Ctor(const StateMachine* machine) override;
-    /// Deletes the level and takes the loading screen away if it still shows.
+    /// Unloads and deletes the level, hides the HUD and takes the loading screen away if it
+    /// still shows.
     void Dtor(const StateMachine* machine) override;
     /// One idle frame, Level::Load, then Level::Update every frame; then the menus, except
     /// while the level loads in steps 2 to 26 (its menu movies are being replaced). Nothing
@@ -56,6 +58,8 @@ public:
         RUNNING = 4,
     };
     SubState GetSubState() const { return m_subState; }
+    /// What the unload of the last level left did, in order (Level::m_unloadSteps).
+    const std::vector<std::string>& GetLastUnloadSteps() const { return m_lastUnloadSteps; }
 
     /// The one level state, never owned by the state machine.
     static GSLevel s_inst;
@@ -69,4 +73,5 @@ public:
 private:
     std::unique_ptr<Level> m_level;
     SubState m_subState = CREATED;
+    std::vector<std::string> m_lastUnloadSteps;
 };

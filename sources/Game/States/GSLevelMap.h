@@ -1,21 +1,44 @@
 #pragma once
 
+#include "Core/StateMachine/StateBase.h"
+
 #include <cstdint>
+#include <memory>
 
-class StateBase;
-
-/// The world-map state. Until the world map arrives there is no state to switch to.
-class GSLevelMap
+/// The world map shown by its menu. Holds only its map id. Main thread only.
+class LevelMap
 {
 public:
-    /// The world-map state of map, to be switched to (not owned); null while none exists.
-    static StateBase* Inst(std::int32_t map)
-    {
-        s_lastMap = map;
-        return s_state;
-    }
+    explicit LevelMap(std::int32_t mapId) : m_mapId(mapId) {}
+    virtual ~LevelMap() = default;
 
-    /// The state Inst gives; not owned.
-    inline static StateBase* s_state = nullptr;
-    inline static std::int32_t s_lastMap = -1;
+    /// Hides every menu and shows the world-map menu when it exists.
+    void Load();
+    /// Takes the world-map menu away when it exists.
+    void Unload();
+    void Update() {}
+    void Draw() {}
+
+    std::int32_t m_mapId;
+};
+
+/// The game state of the world map: a LevelMap while it is on the state stack, the menus
+/// updated and drawn. Main thread only.
+class GSLevelMap : public StateBase
+{
+public:
+    /// The one world-map state (created on first use) with its map id set to mapId; not owned.
+    static GSLevelMap* Inst(std::int32_t mapId);
+
+    void Ctor(const StateMachine* machine) override;
+    void Dtor(const StateMachine* machine) override;
+    void Update(StateMachine* machine, double dtMs) override;
+    void Draw(const StateMachine* machine) override;
+
+    std::int32_t m_mapId = -1;
+    /// The map while the state runs, or null.
+    std::unique_ptr<LevelMap> m_levelMap;
+
+private:
+    inline static std::unique_ptr<GSLevelMap> s_instance;
 };

@@ -8,7 +8,10 @@
 #include "Core/Application/Application.h"
 #include "Core/Console/Console.h"
 #include "Core/ObjectManager/ObjectManager.h"
+#include "Core/PlayerManager/PlayerManager.h"
 #include "Core/StateMachine/StateMachine.h"
+#include "Game/Cameras/CameraLevel.h"
+#include "Game/Cameras/ZoomHandler.h"
 #include "Game/Level/Level.h"
 #include "Game/Level/LevelConfig.h"
 #include "Game/Menus/MenuLoading.h"
@@ -22,7 +25,7 @@
 #include "Shell/CragfallAppDelegate.h"
 #include "Shell/EAGLView.h"
 #include "Utils/Singleton.h"
-#include "support/RecordingDevice.h"
+#include "support/LevelGame.h"
 
 #include "ferrix/SEvent.h"
 #include "ferrix/gui/IGUIListBox.h"
@@ -45,66 +48,16 @@
 namespace
 {
 
-/// Game time of one frame.
-constexpr ferrix::core::u64 FRAME_MS = 33;
-/// Frames the start-up (logo, intro stand-ins, splash) may take at most.
-constexpr int MAX_STARTUP_FRAMES = 1200;
 /// The frame budget of the game at 20 frames a second and more.
 constexpr double FRAME_BUDGET_MS = 49.0;
 
-Application& App()
-{
-    return Singleton<Application>::s_inst;
-}
-
-class GSLevelTest : public ::testing::Test
+class GSLevelTest : public LevelGame
 {
 protected:
-    GSLevelTest()
-    {
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        ferrix::os::Timer::setRealTimeClock(&m_clock);
-        platform::GLViewConfig viewConfig;
-        viewConfig.headless = true;
-        m_glView = platform::GLView::create(viewConfig);
-        if (m_glView != nullptr)
-        {
-            // The test runs in the sample bundle's folder.
-            EAGLViewConfig config;
-            config.bundleDir = m_bundleDir.c_str();
-            m_view = std::make_unique<EAGLView>(m_glView.get(), m_frameClock, config);
-            m_delegate = std::make_unique<CragfallAppDelegate>(*m_view, NetworkSettings{});
-        }
-    }
-    ~GSLevelTest() override
-    {
-        if (m_delegate != nullptr)
-        {
-            m_delegate->applicationWillTerminate();
-        }
-        m_delegate.reset();
-        m_view.reset();
-        m_glView.reset();
-        ferrix::os::Timer::setRealTimeClock(nullptr);
-    }
-
-    /// One frame of the game; the wall time it took, in milliseconds.
-    double Frame()
-    {
-        m_clock.advanceMs(FRAME_MS);
-        const auto start = std::chrono::steady_clock::now();
-        EXPECT_TRUE(m_view->drawView());
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-            .count();
-    }
     void Key(std::uint32_t code)
     {
         m_view->onKey({code, 0, true, false, false});
         m_view->onKey({code, 0, false, false, false});
-    }
-    static const StateBase* Top()
-    {
-        return App().m_stateMachine != nullptr ? App().m_stateMachine->GetCurrentState() : nullptr;
     }
     static MenuLoading* LoadingMenu()
     {
@@ -120,7 +73,7 @@ protected:
         /// The step the longest frame did (the step it started at).
         int longestStep = -1;
     };
-    LoadRecord RunLoading()
+    LoadRecord RunTimedLoading()
     {
         LoadRecord record;
         for (int frame = 0; frame < 100 && (GSLevel::s_level == nullptr ||
@@ -141,14 +94,6 @@ protected:
         }
         return record;
     }
-
-    const std::string m_bundleDir = std::filesystem::current_path().string();
-    ManualClock m_clock;
-    platform::SteadyClock m_steady;
-    platform::FrameClock m_frameClock{m_steady};
-    std::unique_ptr<platform::GLView> m_glView;
-    std::unique_ptr<EAGLView> m_view;
-    std::unique_ptr<CragfallAppDelegate> m_delegate;
 };
 
 /// The steps after each frame: two frames at 0 (the state's idle frame, Level::Load), then one
@@ -209,7 +154,7 @@ TEST_F(GSLevelTest, TheConsolesLevelListStartsTheHubWhichLoadsStepByStepAndRuns)
     }
     Key(ferrix::KEY_RETURN);
 
-    const LoadRecord hubLoad = RunLoading();
+    const LoadRecord hubLoad = RunTimedLoading();
     EXPECT_EQ(Top(), &GSLevel::s_inst);
     EXPECT_FALSE(console->IsOpen()) << "the level state closed the console";
     EXPECT_EQ(hubLoad.steps, ExpectedSteps());
@@ -234,13 +179,18 @@ TEST_F(GSLevelTest, TheConsolesLevelListStartsTheHubWhichLoadsStepByStepAndRuns)
         characters.push_back(character->GetName());
     }
     std::sort(characters.begin(), characters.end());
-    EXPECT_EQ(characters, (std::vector<std::string>{"elder", "goblin_scout", "merchant"}));
+    EXPECT_EQ(characters,
+              (std::vector<std::string>{"Hero_Knight", "elder", "goblin_scout", "merchant"}));
+    ASSERT_NE(LocalPlayerCharacter(App().m_playerManager, true), nullptr);
+    EXPECT_EQ(LocalPlayerCharacter(App().m_playerManager, true)->GetName(), "Hero_Knight")
+        << "the local player takes the level's hero";
     for (const char* name : {"well", "crate_stack", "chest_square", "exit_to_crypt", "sun_hub"})
     {
         EXPECT_NE(objects->GetObjectByName(name, -1, false).GetObject(), nullptr) << name;
     }
-    EXPECT_EQ(objects->GetObjectByName("Player", -1, false).GetObject(), nullptr)
-        << "players come from the player manager";
+    EXPECT_EQ(objects->GetObjectByName("Player", -1, false).GetObject(),
+              LocalPlayerCharacter(App().m_playerManager, true))
+        << "\"Player\" names the local player's character; the level's Player element makes none";
     for (int frame = 0; frame < 10; ++frame)
     {
         Frame();
@@ -275,7 +225,7 @@ TEST_F(GSLevelTest, TheConsolesLevelListStartsTheHubWhichLoadsStepByStepAndRuns)
 
     // The dungeon from the running hub: the same loading, with the hub's objects gone.
     App().LoadLevel("dungeon_crypt.mlx", 1, 0, false, true, 0, false, 0, 0);
-    const LoadRecord dungeonLoad = RunLoading();
+    const LoadRecord dungeonLoad = RunTimedLoading();
     EXPECT_EQ(dungeonLoad.steps, ExpectedSteps());
     ASSERT_NE(GSLevel::s_level, nullptr);
     EXPECT_EQ(GSLevel::s_level->m_hub, 2);
@@ -283,7 +233,7 @@ TEST_F(GSLevelTest, TheConsolesLevelListStartsTheHubWhichLoadsStepByStepAndRuns)
     EXPECT_EQ(GSLevel::s_level->GetSpawnPoint()->GetName(), "spawn_throne");
     EXPECT_EQ(objects->GetObjectByName("well", -1, false).GetObject(), nullptr);
     EXPECT_NE(objects->GetObjectByName("skeleton_king", -1, false).GetObject(), nullptr);
-    EXPECT_EQ(objects->GetCharacters().size(), 4u);
+    EXPECT_EQ(objects->GetCharacters().size(), 5u);
 
     std::printf(
         "longest loading frame: hub %.1f ms (step %d), dungeon %.1f ms (step %d); "
@@ -373,6 +323,50 @@ TEST_F(GSLevelTest, TheDungeonsFloorsBecomeTheNavigationWorldAndAMonsterWalksAro
     }
     EXPECT_TRUE(passedTheWall);
     EXPECT_LT((agent.m_position - entry).length(), 1.0f);
+}
+
+TEST_F(GSLevelTest, TheStatePassesThroughItsSubStatesAndLeavingUnloadsInOrder)
+{
+    ASSERT_TRUE(StartToFirstMenu());
+    App().LoadLevel("hub_village.mlx", 0, 0, false, true, 0, false, 0, 0);
+    std::vector<GSLevel::SubState> seen;
+    for (int frame = 0; frame < 60; ++frame)
+    {
+        Frame();
+        if (Top() == &GSLevel::s_inst &&
+            (seen.empty() || seen.back() != GSLevel::s_inst.GetSubState()))
+        {
+            seen.push_back(GSLevel::s_inst.GetSubState());
+        }
+    }
+    // The frame that switches to the state creates the level and spends its idle update.
+    EXPECT_EQ(seen, (std::vector<GSLevel::SubState>{GSLevel::LOAD_REQUESTED, GSLevel::LOADING,
+                                                    GSLevel::RUNNING}));
+    Level* hub = GSLevel::s_level;
+    ASSERT_NE(hub, nullptr);
+    ASSERT_NE(hub->m_camera, nullptr);
+    EXPECT_EQ(App().m_zoomHandler->getCamera(), hub->m_camera.get());
+    EXPECT_EQ(CameraBase::s_activeCamera, hub->m_camera.get());
+    ASSERT_NE(LocalPlayerCharacter(App().m_playerManager, true), nullptr);
+
+    // Leaving for the dungeon unloads the hub in its order, and its cameras and characters
+    // are let go by those that held them.
+    App().LoadLevel("dungeon_crypt.mlx", 0, 0, false, true, 0, false, 0, 0);
+    Frame();
+    EXPECT_EQ(GSLevel::s_inst.GetLastUnloadSteps(),
+              (std::vector<std::string>{"quick save", "push menu_Loading", "delete cameras",
+                                        "save players", "stop sounds", "pop menu_Loading",
+                                        "load step 0", "players not loading", "random seeds"}));
+    EXPECT_NE(GSLevel::s_level, hub);
+    EXPECT_EQ(App().m_zoomHandler->getCamera(), nullptr);
+    EXPECT_EQ(CameraBase::s_activeCamera, nullptr);
+    EXPECT_EQ(LocalPlayerCharacter(App().m_playerManager, true), nullptr)
+        << "the hub's hero is gone with the hub; step " << GSLevel::s_level->m_loadStep;
+    (void)RunLoading();
+    ASSERT_NE(GSLevel::s_level, nullptr);
+    ASSERT_EQ(GSLevel::s_level->m_loadStep, Level::LOAD_STEP_DONE);
+    ASSERT_NE(LocalPlayerCharacter(App().m_playerManager, true), nullptr);
+    EXPECT_EQ(LocalPlayerCharacter(App().m_playerManager, true)->GetName(), "Hero_Knight");
 }
 
 }  // namespace

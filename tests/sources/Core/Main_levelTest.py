@@ -1,0 +1,75 @@
+"""The whole program in a window started on the sample hub with --level: the picture it writes
+after its last frame shows the hub from the level camera, which follows the local hero standing
+at the spawn point under the well's crate: the crate fills the middle of the screen and the
+hub's clear colour the corners.
+
+  Main_levelTest.py --program CRAGFALL --data BUNDLE --out SHOT.tga [--xvfb-run XVFB_RUN]
+                    [--frames N]
+"""
+
+import argparse
+import pathlib
+import subprocess
+import sys
+import tempfile
+
+from MainTest import read_tga
+
+TOLERANCE = 12
+# The hub configuration's "clear_color".
+CLEAR = (40, 60, 90)
+
+
+def check_picture(path):
+    """Messages for every place where the picture is not the hub seen over the hero."""
+    width, height, rows = read_tga(path)
+    problems = []
+    for name, x, y in (("top left", 8, 8), ("bottom left", 8, height - 8),
+                       ("bottom right", width - 8, height - 8)):
+        seen = rows[y][x]
+        if any(abs(a - b) > TOLERANCE for a, b in zip(seen, CLEAR)):
+            problems.append("%s corner (%d, %d): %s, expected the clear colour %s"
+                            % (name, x, y, seen, CLEAR))
+    red, green, blue = rows[height // 2][width // 2]
+    if not red > blue + 40 and red > green:
+        problems.append("the middle (%d, %d) is %s, not the wooden crate over the hero"
+                        % (width // 2, height // 2, (red, green, blue)))
+    return problems
+
+
+def main(argv=None):
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--data", required=True)
+    parser.add_argument("--out", required=True)
+    parser.add_argument("--xvfb-run")
+    parser.add_argument("--frames", type=int, default=330)
+    args = parser.parse_args(argv)
+    out = pathlib.Path(args.out)
+    if out.exists():
+        out.unlink()
+    command = []
+    if args.xvfb_run:
+        command += [args.xvfb_run, "-a", "-s", "-screen 0 1280x800x24"]
+    with tempfile.TemporaryDirectory() as save_dir:
+        command += [args.program, "--frames", str(args.frames), "--data", args.data,
+                    "--save-dir", save_dir, "--level", "data/scene/hub_village.mlx",
+                    "--screenshot", str(out)]
+        result = subprocess.run(command, capture_output=True, text=True)
+    ran = "state GSLevel, step 38" in result.stdout + result.stderr
+    if result.returncode != 0 or not out.exists() or not ran:
+        print("the game failed (%d), did not run the level or kept no picture:\n%s\n%s"
+              % (result.returncode, result.stdout[-2000:], result.stderr[-4000:]),
+              file=sys.stderr)
+        return 1
+    problems = check_picture(out)
+    for problem in problems:
+        print(problem, file=sys.stderr)
+    if problems:
+        return 1
+    print("the picture %s shows the hub from the level camera" % out)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
