@@ -460,14 +460,16 @@ bool OrbnetMPLobby::mpProcessIncomingMessages()
     return true;
 }
 
-bool OrbnetMPLobby::AcceptReply(const char* functionName)
+bool OrbnetMPLobby::AcceptReply(std::int32_t type, const char* functionName)
 {
     m_LobbyStatus = PENDING_NONE;
     m_waiting = false;
     std::int32_t code = 0;
     if (!m_heldPacket->getInt(code))
     {
-        OB_DEBUG_OUT("Msg error 2\n");
+        OB_DEBUG_OUT(type == REPLY_LAUNCHED          ? "Msg error\n"
+                     : type == REPLY_PREDEFINED_ROOM ? "Join Predefined Room Error 2\n"
+                                                     : "Msg error 2\n");
         m_heldPacket.reset();
         m_resultCode = RESULT_MALFORMED_REPLY;
         m_observer->OnMPNetworkError(RESULT_MALFORMED_REPLY);
@@ -528,7 +530,7 @@ void OrbnetMPLobby::Dispatch(std::int32_t type)
     }
     if (type == REPLY_PREDEFINED_ROOM)
     {
-        if (AcceptReply("mpSendJoinPreDefinedRoom"))
+        if (AcceptReply(type, "mpSendJoinPreDefinedRoom"))
         {
             m_observer->OnMPJoinPreDefinedRoomSessionSuccess(packet);
         }
@@ -562,7 +564,7 @@ void OrbnetMPLobby::Dispatch(std::int32_t type)
         m_lobbyState = LOBBY_IN_ROOM;
         m_master = true;
     }
-    if (!AcceptReply(reply->functionName))
+    if (!AcceptReply(type, reply->functionName))
     {
         return;
     }

@@ -143,6 +143,14 @@ TEST_F(OrbnetMPLobbyTest, LoginAndTheStatesAroundIt)
     EXPECT_EQ(lobby->GetResultCode(), 0);
     ASSERT_TRUE(ServerReceived(2));
     EXPECT_EQ(Received()[1], "00120102000000050000002a0005616c69636501");
+
+    // The finish reply ends the connection; later frames report it lost.
+    observer.calls.clear();
+    lobby->mpSendDisconnect();
+    ASSERT_TRUE(UpdateUntil(*lobby, observer, "disconnected"));
+    EXPECT_EQ(lobby->GetLobbyState(), OrbnetMPLobby::LOBBY_DISCONNECTED);
+    lobby->Update();
+    EXPECT_EQ(observer.calls, "disconnected\nnetwork-error -2\n");
 }
 
 TEST_F(OrbnetMPLobbyTest, ServerErrorsAndMalformedReplies)

@@ -111,7 +111,7 @@ private:
     void Dispatch(std::int32_t type);
     /// Accepts a reply with a result code: clears the pending kind, reads the code; false after
     /// reporting a missing (40) or nonzero code.
-    [[nodiscard]] bool AcceptReply(const char* functionName);
+    [[nodiscard]] bool AcceptReply(std::int32_t type, const char* functionName);
 
     const OrbnetSettings& m_settings;
     std::uint8_t m_lobbyState = LOBBY_DISCONNECTED;
