@@ -1,8 +1,9 @@
 #include "Orbnet/CLobbyParameterAndQuery.h"
 
+#include "OrbnetKeyValueFile.h"
+
 #include "Orbnet/OrbnetPort.h"
 #include "Orbnet/OrbnetSettings.h"
-#include "OrbnetKeyValueFile.h"
 
 #include <charconv>
 #include <cstring>
@@ -25,13 +26,15 @@ int ParseNumber(const std::string& text)
     std::from_chars(first, last, value);
     return value;
 }
-} // namespace
+}  // namespace
 
 CLobbyParameterAndQuery::CLobbyParameterAndQuery(const OrbnetSettings& settings)
 {
     const std::string path = GetConfigFilePath(settings, "oconf.bar");
     const bool read = ReadKeyValueFile(
-        path, MAX_LINE_BYTES, [this](const std::string& key, const std::string& value) {
+        path, MAX_LINE_BYTES,
+        [this](const std::string& key, const std::string& value)
+        {
             if (key == "GAME_PARAM_COUNT")
             {
                 const int count = ParseNumber(value);

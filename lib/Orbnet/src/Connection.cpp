@@ -6,15 +6,23 @@
 #include "Orbnet/OrbnetSocket.h"
 
 Connection::Connection(const char* host, int port, const OrbnetSettings& settings)
-    : m_host(host != nullptr ? host : ""), m_hasHost(host != nullptr), m_port(port),
+    : m_host(host != nullptr ? host : ""),
+      m_hasHost(host != nullptr),
+      m_port(port),
       m_settings(settings)
 {
     m_socket = OrbnetSocketFactory::GetSocket(host, port, nullptr, settings);
 }
 
-Connection::~Connection() { disconnect(); }
+Connection::~Connection()
+{
+    disconnect();
+}
 
-std::uint32_t Connection::Now() const { return OrbnetNowMs(m_settings.clock); }
+std::uint32_t Connection::Now() const
+{
+    return OrbnetNowMs(m_settings.clock);
+}
 
 bool Connection::connect()
 {

@@ -57,7 +57,7 @@ void AddParameterBlock(DataPacketLobby& message, const CLobbyParameterAndQuery* 
     static_cast<void>(message.addQueryString(reinterpret_cast<const char*>(block.data()),
                                              static_cast<int>(block.size())));
 }
-} // namespace
+}  // namespace
 
 ConnectionLobby::ConnectionLobby(const char* host, int port, const OrbnetSettings& settings)
     : Connection(host, port, settings)
@@ -161,9 +161,10 @@ void ConnectionLobby::receiveDataLen()
         }
         else
         {
-            OB_DEBUG_OUT("ConnectionLobby::receiveDataLen-- more data, step1: m_iNeedRecvDataLen "
-                         "= %d, m_iRecvDataBufLen = %d\n",
-                         m_iNeedRecvDataLen, m_iRecvDataBufLen);
+            OB_DEBUG_OUT(
+                "ConnectionLobby::receiveDataLen-- more data, step1: m_iNeedRecvDataLen "
+                "= %d, m_iRecvDataBufLen = %d\n",
+                m_iNeedRecvDataLen, m_iRecvDataBufLen);
         }
         disconnect();
         return;
@@ -181,9 +182,10 @@ void ConnectionLobby::FinishReceiveStep()
         m_iNeedRecvDataLen = (m_receiveBuffer[0] << 8) | m_receiveBuffer[1];
         if (m_iNeedRecvDataLen > DataPacket::MAX_BODY_BYTES)
         {
-            OB_DEBUG_OUT("ConnectionLobby::receiveDataLen-- error,more than %d "
-                         "ONLINE_MAX_PACKET_SIZE\n",
-                         DataPacket::MAX_BODY_BYTES);
+            OB_DEBUG_OUT(
+                "ConnectionLobby::receiveDataLen-- error,more than %d "
+                "ONLINE_MAX_PACKET_SIZE\n",
+                DataPacket::MAX_BODY_BYTES);
             disconnect();
             return;
         }
@@ -240,9 +242,11 @@ void ConnectionLobby::sendLobbyLoginPackage(std::int32_t gameId, const char* use
     Queue(std::move(message));
 }
 
-void ConnectionLobby::sendLobbyLoginPackageWithGameCenter(
-    std::int32_t gameId, const char* userId, int userIdLength, std::uint8_t loginFlag,
-    std::uint8_t gameCenterFlag, const char* playerId, const char* playerAlias)
+void ConnectionLobby::sendLobbyLoginPackageWithGameCenter(std::int32_t gameId, const char* userId,
+                                                          int userIdLength, std::uint8_t loginFlag,
+                                                          std::uint8_t gameCenterFlag,
+                                                          const char* playerId,
+                                                          const char* playerAlias)
 {
     auto message = NewMessage(MSG_LOGIN);
     static_cast<void>(message->addInt(gameId));
@@ -291,7 +295,10 @@ void ConnectionLobby::sendJoinLobbyPackage(std::int32_t roomId, std::uint8_t opt
     Queue(std::move(message));
 }
 
-void ConnectionLobby::sendLeaveLobbyPackage() { Queue(NewMessage(MSG_LEAVE)); }
+void ConnectionLobby::sendLeaveLobbyPackage()
+{
+    Queue(NewMessage(MSG_LEAVE));
+}
 
 void ConnectionLobby::sendKickOutPackage(const char* memberName)
 {
@@ -328,7 +335,10 @@ void ConnectionLobby::sendSetPlayerStatusPackage(std::uint8_t status)
     Queue(std::move(message));
 }
 
-void ConnectionLobby::sendLunchLobbyGamePackage() { Queue(NewMessage(MSG_LAUNCH)); }
+void ConnectionLobby::sendLunchLobbyGamePackage()
+{
+    Queue(NewMessage(MSG_LAUNCH));
+}
 
 void ConnectionLobby::sendGetLobbyForName(const char* roomName)
 {
@@ -340,10 +350,9 @@ void ConnectionLobby::sendGetLobbyForName(const char* roomName)
     Queue(std::move(message));
 }
 
-void ConnectionLobby::sendGetLobbyListPackageWithGameParam(std::int32_t listKey,
-                                                           std::int32_t start, std::uint8_t count,
-                                                           const CLobbyParameterAndQuery* conditions,
-                                                           std::uint8_t option)
+void ConnectionLobby::sendGetLobbyListPackageWithGameParam(
+    std::int32_t listKey, std::int32_t start, std::uint8_t count,
+    const CLobbyParameterAndQuery* conditions, std::uint8_t option)
 {
     auto message = NewMessage(MSG_ROOM_LIST);
     static_cast<void>(message->addInt(listKey));

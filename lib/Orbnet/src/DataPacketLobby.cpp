@@ -1,5 +1,4 @@
 #include "Orbnet/DataPacket.h"
-
 #include "Orbnet/OrbnetPort.h"
 
 #include <cstring>
@@ -16,7 +15,7 @@ constexpr int HEADER_FIRST = 1;
 constexpr int HEADER_SECOND = 2;
 /// Refuses growth beyond what any 16-bit-framed message could need.
 constexpr std::size_t MAX_CAPACITY = 1U << 20;
-} // namespace
+}  // namespace
 
 DataPacketLobby::DataPacketLobby() : m_buffer(INITIAL_CAPACITY, 0) {}
 
@@ -63,7 +62,10 @@ bool DataPacketLobby::Read(void* out, std::size_t count)
     return true;
 }
 
-bool DataPacketLobby::addByte(std::uint8_t value) { return Write(&value, 1); }
+bool DataPacketLobby::addByte(std::uint8_t value)
+{
+    return Write(&value, 1);
+}
 
 bool DataPacketLobby::getByte(std::uint8_t& value)
 {
@@ -311,7 +313,10 @@ std::int32_t DataPacketLobby::GetMessageType()
     return type;
 }
 
-void DataPacketLobby::InitMMOMessage(std::int16_t type) { static_cast<void>(addShort(type)); }
+void DataPacketLobby::InitMMOMessage(std::int16_t type)
+{
+    static_cast<void>(addShort(type));
+}
 
 std::int16_t DataPacketLobby::GetMMOMessageType()
 {

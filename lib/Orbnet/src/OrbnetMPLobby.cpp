@@ -1,12 +1,13 @@
 #include "Orbnet/OrbnetMPLobby.h"
 
+#include "OrbnetKeyValueFile.h"
+
 #include "Orbnet/ConnectionLobby.h"
 #include "Orbnet/DataPacket.h"
 #include "Orbnet/OrbnetClock.h"
 #include "Orbnet/OrbnetMPBaseObserver.h"
 #include "Orbnet/OrbnetPing.h"
 #include "Orbnet/OrbnetPort.h"
-#include "OrbnetKeyValueFile.h"
 
 #include <charconv>
 
@@ -46,10 +47,18 @@ bool IsPlainPush(std::int32_t type)
 {
     switch (type)
     {
-    case 17: case 18: case 21: case 32: case 35: case 38: case 41: case 47: case 80:
-        return true;
-    default:
-        return false;
+        case 17:
+        case 18:
+        case 21:
+        case 32:
+        case 35:
+        case 38:
+        case 41:
+        case 47:
+        case 80:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -86,7 +95,7 @@ const PendingReply* FindReply(std::int32_t type)
     }
     return nullptr;
 }
-} // namespace
+}  // namespace
 
 OrbnetMPLobby::OrbnetMPLobby(OrbnetMPBaseObserver* observer, const char* address,
                              const OrbnetSettings& settings)
@@ -113,7 +122,8 @@ void OrbnetMPLobby::LoadAddress(const char* address)
     {
         const std::string path = GetConfigFilePath(m_settings, "oconf.bar");
         const bool read = ReadKeyValueFile(path, MAX_LINE_BYTES,
-                                           [this](const std::string& key, const std::string& value) {
+                                           [this](const std::string& key, const std::string& value)
+                                           {
                                                if (key == "OrbnetMPURL")
                                                {
                                                    m_address = value;
@@ -320,11 +330,13 @@ void OrbnetMPLobby::mpSendCreateLobby(const char* roomName, std::uint8_t option1
     StartRequest(PENDING_CREATE);
 }
 
-void OrbnetMPLobby::mpSendCreateLobbyWithGameCenter(
-    const char* roomName, std::uint8_t option1, std::uint8_t option2, int option3,
-    const char* attributes, int attributesLength, const char* userParameter,
-    int userParameterLength, const CLobbyParameterAndQuery* parameters,
-    const std::vector<std::string>& texts)
+void OrbnetMPLobby::mpSendCreateLobbyWithGameCenter(const char* roomName, std::uint8_t option1,
+                                                    std::uint8_t option2, int option3,
+                                                    const char* attributes, int attributesLength,
+                                                    const char* userParameter,
+                                                    int userParameterLength,
+                                                    const CLobbyParameterAndQuery* parameters,
+                                                    const std::vector<std::string>& texts)
 {
     if (!RequireLogin())
     {
@@ -428,8 +440,7 @@ void OrbnetMPLobby::mpSendGetLobbyListWithGameParam(std::int32_t listKey, std::i
         return;
     }
     m_connection->sendGetLobbyListPackageWithGameParam(listKey, start < 0 ? 0 : start,
-                                                       count == 0 ? 1 : count, conditions,
-                                                       option);
+                                                       count == 0 ? 1 : count, conditions, option);
     StartRequest(PENDING_ROOM_LIST);
 }
 
@@ -570,25 +581,35 @@ void OrbnetMPLobby::Dispatch(std::int32_t type)
     }
     switch (type)
     {
-    case REPLY_LOGIN: m_observer->OnMPLoginSuccess(packet); break;
-    case REPLY_CREATED: m_observer->OnMPCreateSessionSuccess(packet); break;
-    case REPLY_JOINED:
-        m_lobbyState = LOBBY_IN_ROOM;
-        m_master = false;
-        m_observer->OnMPJoinSessionSuccess(packet);
-        break;
-    case REPLY_LEFT:
-        m_lobbyState = LOBBY_LOGGED_IN;
-        m_observer->OnMPLeaveSessionSuccess();
-        break;
-    case REPLY_KICKED: m_observer->OnMPKickOutPlayerSuccess(); break;
-    case REPLY_GAME_PARAMETER:
-    case REPLY_USER_PARAMETER:
-    case REPLY_STATUS: m_observer->OnMPSetParamSuccess(type); break;
-    case REPLY_LAUNCHED:
-        m_lobbyState = LOBBY_IN_GAME;
-        m_observer->OnMPStartGameSuccess(packet);
-        break;
-    default: m_observer->OnMPListSessionSuccess(packet); break;
+        case REPLY_LOGIN:
+            m_observer->OnMPLoginSuccess(packet);
+            break;
+        case REPLY_CREATED:
+            m_observer->OnMPCreateSessionSuccess(packet);
+            break;
+        case REPLY_JOINED:
+            m_lobbyState = LOBBY_IN_ROOM;
+            m_master = false;
+            m_observer->OnMPJoinSessionSuccess(packet);
+            break;
+        case REPLY_LEFT:
+            m_lobbyState = LOBBY_LOGGED_IN;
+            m_observer->OnMPLeaveSessionSuccess();
+            break;
+        case REPLY_KICKED:
+            m_observer->OnMPKickOutPlayerSuccess();
+            break;
+        case REPLY_GAME_PARAMETER:
+        case REPLY_USER_PARAMETER:
+        case REPLY_STATUS:
+            m_observer->OnMPSetParamSuccess(type);
+            break;
+        case REPLY_LAUNCHED:
+            m_lobbyState = LOBBY_IN_GAME;
+            m_observer->OnMPStartGameSuccess(packet);
+            break;
+        default:
+            m_observer->OnMPListSessionSuccess(packet);
+            break;
     }
 }

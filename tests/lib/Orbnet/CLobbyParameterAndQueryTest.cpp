@@ -60,7 +60,11 @@ TEST_F(CLobbyParameterAndQueryTest, PacksTheSetEntriesUnderTheirTypes)
     EXPECT_EQ(block.size(), 7U);
 
     parameters.AddQueryCondition(0, 4, "x");
-    EXPECT_EQ(Hex(parameters.PackParameter()), "02" "0004000178" "0107000261" "62");
+    EXPECT_EQ(Hex(parameters.PackParameter()),
+              "02"
+              "0004000178"
+              "0107000261"
+              "62");
 }
 
 TEST_F(CLobbyParameterAndQueryTest, CountIsBoundedAndMissingFileGivesNoEntries)

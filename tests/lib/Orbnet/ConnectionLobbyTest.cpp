@@ -3,9 +3,10 @@
 #include "Orbnet/ConnectionLobby.h"
 
 #include "CIPhoneSocket.h"
+#include "OrbnetTestPaths.h"
+
 #include "Orbnet/DataPacket.h"
 #include "Orbnet/OrbnetMPLobby.h"
-#include "OrbnetTestPaths.h"
 #include "support/MemoryLimitedChild.h"
 #include "support/OrbnetTestDoubles.h"
 #include "support/RecordingLobbyObserver.h"
@@ -79,8 +80,8 @@ TEST(ConnectionLobbyTest, PartialSendKeepsTheRestForTheNextCall)
         // The establish message went out in part; its rest waits at the head of the queue.
         EXPECT_TRUE(connection.hasOutgoing());
         connection.sendLobbyLoginPackage(42, "alice", 5, 1);
-        ASSERT_TRUE(PumpUntil([&] { connection.sendData(); },
-                              [&] { return !connection.hasOutgoing(); }));
+        ASSERT_TRUE(
+            PumpUntil([&] { connection.sendData(); }, [&] { return !connection.hasOutgoing(); }));
         ASSERT_TRUE(PumpUntil([] {}, [&] { return ReadLines(file).size() >= 2; }, 2000));
         const std::vector<std::string> received = ReadLines(file);
         EXPECT_EQ(received[0].substr(0, 12), "000a01020000");
@@ -159,28 +160,64 @@ TEST(ConnectionLobbyTest, HostileRepliesFailTheirFieldsUnderAMemoryLimit)
         const char* outcome;
     };
     const Case cases[] = {
-        {"room count far above the entries", "000e" "010200000061" "00000000" "7fffffff",
+        {"room count far above the entries",
+         "000e"
+         "010200000061"
+         "00000000"
+         "7fffffff",
          OrbnetMPLobby::PENDING_ROOM_LIST, "list 2147483647 !\n"},
         {"room name longer than the message",
-         "0014" "010200000061" "00000000" "00000001" "00000001" "7fff6162",
+         "0014"
+         "010200000061"
+         "00000000"
+         "00000001"
+         "00000001"
+         "7fff6162",
          OrbnetMPLobby::PENDING_ROOM_LIST, "list 1 !\n"},
         {"parameter blob of negative length",
-         "0024" "010200000061" "00000000" "00000001" "00000001" "000161" "000162" "01020304"
-         "00000000" "00000000" "8000",
+         "0024"
+         "010200000061"
+         "00000000"
+         "00000001"
+         "00000001"
+         "000161"
+         "000162"
+         "01020304"
+         "00000000"
+         "00000000"
+         "8000",
          OrbnetMPLobby::PENDING_ROOM_LIST, "list 1 a b !\n"},
-        {"reply without its code", "0006" "010200000061", OrbnetMPLobby::PENDING_ROOM_LIST,
-         "network-error 40\n"},
+        {"reply without its code",
+         "0006"
+         "010200000061",
+         OrbnetMPLobby::PENDING_ROOM_LIST, "network-error 40\n"},
         {"member name longer than the message",
-         "0010" "010200000010" "00000000" "00000003" "1000",
+         "0010"
+         "010200000010"
+         "00000000"
+         "00000003"
+         "1000",
          OrbnetMPLobby::PENDING_JOIN, "joined !\n"},
-        {"negative member count", "000e" "010200000010" "00000000" "ffffffff",
+        {"negative member count",
+         "000e"
+         "010200000010"
+         "00000000"
+         "ffffffff",
          OrbnetMPLobby::PENDING_JOIN, "joined\n"},
-        {"game-server host cut short", "000b" "010200000032" "0009313237",
+        {"game-server host cut short",
+         "000b"
+         "010200000032"
+         "0009313237",
          OrbnetMPLobby::PENDING_NONE, "push 50 !\n"},
         {"empty body", "0000", OrbnetMPLobby::PENDING_NONE, ""},
-        {"header cut short", "0003" "010200", OrbnetMPLobby::PENDING_NONE, ""},
-        {"length far above the limit", "ffff" "0102", OrbnetMPLobby::PENDING_NONE,
-         "network-error -2\n"},
+        {"header cut short",
+         "0003"
+         "010200",
+         OrbnetMPLobby::PENDING_NONE, ""},
+        {"length far above the limit",
+         "ffff"
+         "0102",
+         OrbnetMPLobby::PENDING_NONE, "network-error -2\n"},
     };
     for (const Case& c : cases)
     {

@@ -1,10 +1,10 @@
 // Lobby packets against the independent encoder of the lobby test server, and the bounds of
 // every read.
-#include "Orbnet/DataPacket.h"
+#include "OrbnetTestPaths.h"
 
 #include "Orbnet/CLobbyParameterAndQuery.h"
+#include "Orbnet/DataPacket.h"
 #include "Orbnet/OrbnetSettings.h"
-#include "OrbnetTestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -79,18 +79,19 @@ TEST(DataPacketLobbyTest, FieldsMatchTheIndependentEncoder)
         {"float1", Hex(*Build(0, [](DataPacketLobby& p) { ASSERT_TRUE(p.addFloat(1.0F)); }))},
         {"int1", Hex(*Build(0, [](DataPacketLobby& p) { ASSERT_TRUE(p.addInt(1)); }))},
         {"floatmix", Hex(*Build(7,
-                               [](DataPacketLobby& p) {
-                                   ASSERT_TRUE(p.addFloat(-2.5F) && p.addInt(-2) &&
-                                               p.addShort(-3) && p.addByte(255));
-                               }))},
+                                [](DataPacketLobby& p) {
+                                    ASSERT_TRUE(p.addFloat(-2.5F) && p.addInt(-2) &&
+                                                p.addShort(-3) && p.addByte(255));
+                                }))},
         {"strings", Hex(*Build(11,
-                              [](DataPacketLobby& p) {
-                                  EXPECT_TRUE(p.addShortLenString("room", 4));
-                                  // An empty text writes nothing at all; a null blob writes 00 00.
-                                  EXPECT_FALSE(p.addShortLenString("", 0));
-                                  EXPECT_TRUE(p.addBlob(nullptr, 5));
-                                  EXPECT_TRUE(p.addBlob("ab", 2));
-                              }))},
+                               [](DataPacketLobby& p)
+                               {
+                                   EXPECT_TRUE(p.addShortLenString("room", 4));
+                                   // An empty text writes nothing at all; a null blob writes 00 00.
+                                   EXPECT_FALSE(p.addShortLenString("", 0));
+                                   EXPECT_TRUE(p.addBlob(nullptr, 5));
+                                   EXPECT_TRUE(p.addBlob("ab", 2));
+                               }))},
     };
     EXPECT_EQ(reference.at("type9"), "0006010200000009");
     for (const auto& [name, hex] : built)
@@ -101,10 +102,13 @@ TEST(DataPacketLobbyTest, FieldsMatchTheIndependentEncoder)
 
 TEST(DataPacketLobbyTest, ReadsBackWhatWasWritten)
 {
-    const std::unique_ptr<DataPacketLobby> sent = Build(7, [](DataPacketLobby& p) {
-        ASSERT_TRUE(p.addFloat(-2.5F) && p.addInt(-2) && p.addShort(-3) && p.addByte(255) &&
-                    p.addShortLenString("hall", 4) && p.addBlob("", 0));
-    });
+    const std::unique_ptr<DataPacketLobby> sent =
+        Build(7,
+              [](DataPacketLobby& p)
+              {
+                  ASSERT_TRUE(p.addFloat(-2.5F) && p.addInt(-2) && p.addShort(-3) &&
+                              p.addByte(255) && p.addShortLenString("hall", 4) && p.addBlob("", 0));
+              });
     const std::unique_ptr<DataPacketLobby> receivedPacket = Received(*sent);
     DataPacketLobby& received = *receivedPacket;
     std::uint8_t header = 0;
@@ -139,14 +143,19 @@ TEST(DataPacketLobbyTest, ReadsNeverPassTheMessage)
     };
     const Case cases[] = {
         {"int of 3 bytes", std::string("\0\0\1", 3),
-         [](DataPacketLobby& p) {
+         [](DataPacketLobby& p)
+         {
              std::int32_t v = 7;
              const bool ok = p.getInt(v);
              return std::to_string(ok) + " " + std::to_string(v) + " " +
                     std::to_string(p.GetCursor());
          }},
-        {"string longer than the rest", std::string("\0\x09" "abc", 5),
-         [](DataPacketLobby& p) {
+        {"string longer than the rest",
+         std::string("\0\x09"
+                     "abc",
+                     5),
+         [](DataPacketLobby& p)
+         {
              std::unique_ptr<char[]> text;
              std::int16_t n = 0;
              const bool ok = p.getShortLenString(text, n);
@@ -154,51 +163,66 @@ TEST(DataPacketLobbyTest, ReadsNeverPassTheMessage)
                     std::to_string(p.GetCursor());
          }},
         {"zero-length string", std::string("\0\0", 2),
-         [](DataPacketLobby& p) {
+         [](DataPacketLobby& p)
+         {
              std::unique_ptr<char[]> text;
              std::int16_t n = 0;
              const bool ok = p.getShortLenString(text, n);
              return std::to_string(ok) + " " + std::to_string(text == nullptr) + " " +
                     std::to_string(p.GetCursor());
          }},
-        {"negative blob", std::string("\xff\xfe" "ab", 4),
-         [](DataPacketLobby& p) {
+        {"negative blob",
+         std::string("\xff\xfe"
+                     "ab",
+                     4),
+         [](DataPacketLobby& p)
+         {
              std::unique_ptr<char[]> bytes;
              std::int16_t n = 5;
              const bool ok = p.getBlob(bytes, n);
              return std::to_string(ok) + " " + std::to_string(bytes == nullptr) + " " +
                     std::to_string(n);
          }},
-        {"blob past the end", std::string("\x7f\xff" "ab", 4),
-         [](DataPacketLobby& p) {
+        {"blob past the end",
+         std::string("\x7f\xff"
+                     "ab",
+                     4),
+         [](DataPacketLobby& p)
+         {
              std::unique_ptr<char[]> bytes;
              std::int16_t n = 5;
              const bool ok = p.getBlob(bytes, n);
              return std::to_string(ok) + " " + std::to_string(bytes == nullptr) + " " +
                     std::to_string(n);
          }},
-        {"nested packet past the end", std::string("\x01\x00" "ab", 4),
-         [](DataPacketLobby& p) {
+        {"nested packet past the end",
+         std::string("\x01\x00"
+                     "ab",
+                     4),
+         [](DataPacketLobby& p)
+         {
              std::unique_ptr<DataPacket> nested;
              const bool ok = p.getPacket(nested);
              return std::to_string(ok) + " " + std::to_string(nested == nullptr) + " " +
                     std::to_string(p.GetCursor());
          }},
-        {"nested packet", std::string("\x00\x02" "ab", 4),
-         [](DataPacketLobby& p) {
+        {"nested packet",
+         std::string("\x00\x02"
+                     "ab",
+                     4),
+         [](DataPacketLobby& p)
+         {
              std::unique_ptr<DataPacket> nested;
              const bool ok = p.getPacket(nested);
-             return std::to_string(ok) + " " + Hex(nested->getMessageBody(), nested->getMessageLen()) +
-                    " " + std::to_string(p.GetCursor());
+             return std::to_string(ok) + " " +
+                    Hex(nested->getMessageBody(), nested->getMessageLen()) + " " +
+                    std::to_string(p.GetCursor());
          }},
     };
     const std::map<std::string, std::string> expected = {
-        {"int of 3 bytes", "0 0 0"},
-        {"string longer than the rest", "0 1 2"},
-        {"zero-length string", "0 1 2"},
-        {"negative blob", "0 1 0"},
-        {"blob past the end", "0 1 0"},
-        {"nested packet past the end", "0 1 2"},
+        {"int of 3 bytes", "0 0 0"},     {"string longer than the rest", "0 1 2"},
+        {"zero-length string", "0 1 2"}, {"negative blob", "0 1 0"},
+        {"blob past the end", "0 1 0"},  {"nested packet past the end", "0 1 2"},
         {"nested packet", "1 6162 4"},
     };
     for (const Case& c : cases)
@@ -237,7 +261,10 @@ TEST(DataPacketLobbyTest, NestedPacketAndStringForm)
     const std::unique_ptr<DataPacketLobby> outerPacket =
         Build(1, [&](DataPacketLobby& p) { ASSERT_TRUE(p.addPacket(*inner)); });
     const DataPacketLobby& outer = *outerPacket;
-    EXPECT_EQ(Hex(outer), "0010010200000001" "0008" "0006010200000009");
+    EXPECT_EQ(Hex(outer),
+              "0010010200000001"
+              "0008"
+              "0006010200000009");
 
     std::vector<std::uint8_t> text;
     outer.Packet2String(text);

@@ -1,5 +1,7 @@
 // Frames from a request to its reply on loopback (web service and socket lobby), the request
 // encoder over 1 MB, and lobby packets encoded and decoded.
+#include "OrbnetTestPaths.h"
+
 #include "Orbnet/DataPacket.h"
 #include "Orbnet/OrbnetHttp.h"
 #include "Orbnet/OrbnetMPLobby.h"
@@ -7,7 +9,6 @@
 #include "Orbnet/Rss.h"
 #include "Orbnet/SSEncDec.h"
 #include "Orbnet/XmlDocument.h"
-#include "OrbnetTestPaths.h"
 #include "support/OrbnetTestDoubles.h"
 #include "support/RecordingLobbyObserver.h"
 #include "support/TestServerProcess.h"
@@ -150,13 +151,14 @@ void BM_LobbyRequestToReplyFrames(benchmark::State& state)
     const std::string address = "socket://127.0.0.1:" + std::to_string(server.Port());
     OrbnetMPLobby lobby(&observer, address.c_str(), settings);
     lobby.mpSendEstablishConnection();
-    const bool connected = PumpUntil([&] { lobby.Update(); },
-                                     [&] { return lobby.GetLobbyState() == 1; });
+    const bool connected =
+        PumpUntil([&] { lobby.Update(); }, [&] { return lobby.GetLobbyState() == 1; });
     if (connected)
     {
         lobby.mpSendLobbyLogin(42, "bench", 5, 1);
     }
-    if (!connected || !PumpUntil([&] { lobby.Update(); }, [&] { return lobby.GetLobbyState() == 2; }))
+    if (!connected ||
+        !PumpUntil([&] { lobby.Update(); }, [&] { return lobby.GetLobbyState() == 2; }))
     {
         state.SkipWithError("no lobby test server");
         return;

@@ -2,9 +2,10 @@
 // processes, the time-outs on the injected clock, and the replies the client must not accept.
 #include "Orbnet/OrbnetMPLobby.h"
 
+#include "OrbnetTestPaths.h"
+
 #include "Orbnet/ConnectionLobby.h"
 #include "Orbnet/DataPacket.h"
-#include "OrbnetTestPaths.h"
 #include "support/OrbnetTestDoubles.h"
 #include "support/RecordingLobbyObserver.h"
 #include "support/TestServerProcess.h"
@@ -67,8 +68,8 @@ protected:
         close(descriptor);
         record = file;
         server = std::make_unique<TestServerProcess>(
-            LOBBY_SCRIPT, std::vector<std::string>{"--port", "0", "--fault", fault, "--record",
-                                                   record});
+            LOBBY_SCRIPT,
+            std::vector<std::string>{"--port", "0", "--fault", fault, "--record", record});
         ASSERT_NE(server->Port(), 0);
         settings.clock = &clock;
         lobby = std::make_unique<OrbnetMPLobby>(&observer, Address(*server).c_str(), settings);
@@ -271,7 +272,9 @@ TEST_F(OrbnetMPLobbyTest, RoomListBoundsCountAndStart)
     lobby->mpSendGetLobbyListWithGameParam(3, -5, 0, nullptr, 2);
     ASSERT_TRUE(UpdateUntil(*lobby, observer, "list"));
     EXPECT_EQ(observer.calls, "login\nlist 0\n");
-    EXPECT_EQ(Received()[2], "0011010200000060000000030100000000" "0002");
+    EXPECT_EQ(Received()[2],
+              "0011010200000060000000030100000000"
+              "0002");
 }
 
 TEST_F(OrbnetMPLobbyTest, BodiesUpTo4096BytesAndSplitSegments)
@@ -388,10 +391,12 @@ TEST_F(OrbnetMPLobbyTest, TwoClientProcessesMeetInARoom)
         int status = 0;
         waitpid(children[i], &status, 0);
     }
-    EXPECT_EQ(calls[0], "established\nlogin\ncreated 100\npush 17 guest\nlaunched\n"
-                        "push 50 127.0.0.1 27015 27016\nin game\n");
-    EXPECT_EQ(calls[1], "established\nlogin\nlist 1 hall x #100\njoined host x param-host guest x "
-                        "param-guest\npush 44\npush 50 127.0.0.1 27015 27016\nin game\n");
+    EXPECT_EQ(calls[0],
+              "established\nlogin\ncreated 100\npush 17 guest\nlaunched\n"
+              "push 50 127.0.0.1 27015 27016\nin game\n");
+    EXPECT_EQ(calls[1],
+              "established\nlogin\nlist 1 hall x #100\njoined host x param-host guest x "
+              "param-guest\npush 44\npush 50 127.0.0.1 27015 27016\nin game\n");
 }
 
 }  // namespace

@@ -28,7 +28,8 @@ public:
     [[nodiscard]] virtual bool addShortLenString(const char* text, int n) = 0;
     /// The text NUL-terminated and owned by the caller; false (text untouched) for a zero,
     /// negative or over-long length, the cursor then after the length.
-    [[nodiscard]] virtual bool getShortLenString(std::unique_ptr<char[]>& text, std::int16_t& n) = 0;
+    [[nodiscard]] virtual bool getShortLenString(std::unique_ptr<char[]>& text,
+                                                 std::int16_t& n) = 0;
     /// A 16-bit length and n bytes; null bytes or a negative n write the length 0.
     [[nodiscard]] virtual bool addBlob(const char* bytes, int n) = 0;
     /// n bytes and a trailing 0, owned by the caller; a zero length gives an empty array.

@@ -73,9 +73,9 @@ public:
                            const char* userParameter, int userParameterLength,
                            const CLobbyParameterAndQuery* parameters);
     void mpSendCreateLobbyWithGameCenter(const char* roomName, std::uint8_t option1,
-                                         std::uint8_t option2, int option3,
-                                         const char* attributes, int attributesLength,
-                                         const char* userParameter, int userParameterLength,
+                                         std::uint8_t option2, int option3, const char* attributes,
+                                         int attributesLength, const char* userParameter,
+                                         int userParameterLength,
                                          const CLobbyParameterAndQuery* parameters,
                                          const std::vector<std::string>& texts);
     void mpSendJoinLobby(std::int32_t roomId, std::uint8_t option, const char* userParameter,
