@@ -1,10 +1,9 @@
 // Lobby packets against the independent encoder of the lobby test server, and the bounds of
 // every read.
-#include "OrbnetTestPaths.h"
-
 #include "Orbnet/CLobbyParameterAndQuery.h"
 #include "Orbnet/DataPacket.h"
 #include "Orbnet/OrbnetSettings.h"
+#include "support/LobbyReferenceEncodings.h"
 
 #include <gtest/gtest.h>
 
@@ -30,26 +29,6 @@ std::string Hex(const std::uint8_t* bytes, int count)
 std::string Hex(const DataPacket& packet)
 {
     return Hex(packet.getMessageBody(), packet.getMessageLen());
-}
-
-/// The reference encodings printed by the lobby test server, by case name.
-std::map<std::string, std::string> ReferenceEncodings()
-{
-    std::map<std::string, std::string> cases;
-    const std::string command = std::string(PYTHON_PROGRAM) + " " + LOBBY_SCRIPT + " --encode";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-    {
-        return cases;
-    }
-    char name[64] = {};
-    char hex[8192] = {};
-    while (std::fscanf(pipe, "%63s %8191s", name, hex) == 2)
-    {
-        cases[name] = hex;
-    }
-    pclose(pipe);
-    return cases;
 }
 
 /// A message of type with fields written by fill, packed.

@@ -4,8 +4,10 @@
 
 #include "OrbnetTestPaths.h"
 
+#include "Orbnet/CLobbyParameterAndQuery.h"
 #include "Orbnet/ConnectionLobby.h"
 #include "Orbnet/DataPacket.h"
+#include "support/LobbyReferenceEncodings.h"
 #include "support/OrbnetTestDoubles.h"
 #include "support/RecordingLobbyObserver.h"
 #include "support/TestServerProcess.h"
@@ -272,9 +274,8 @@ TEST_F(OrbnetMPLobbyTest, RoomListBoundsCountAndStart)
     lobby->mpSendGetLobbyListWithGameParam(3, -5, 0, nullptr, 2);
     ASSERT_TRUE(UpdateUntil(*lobby, observer, "list"));
     EXPECT_EQ(observer.calls, "login\nlist 0\n");
-    EXPECT_EQ(Received()[2],
-              "0011010200000060000000030100000000"
-              "0002");
+    // The server's encoder writes count 1 and start 0.
+    EXPECT_EQ(Received()[2], ReferenceEncodings().at("list"));
 }
 
 TEST_F(OrbnetMPLobbyTest, BodiesUpTo4096BytesAndSplitSegments)
@@ -311,6 +312,37 @@ TEST_F(OrbnetMPLobbyTest, BodiesUpTo4096BytesAndSplitSegments)
     lobby->mpSendCreateLobby("hall", 1, 2, 3, "at", 2, nullptr, 0, nullptr);
     ASSERT_TRUE(UpdateUntil(*lobby, observer, "created"));
     EXPECT_TRUE(lobby->mpIsMaster());
+}
+
+TEST_F(OrbnetMPLobbyTest, RequestsMatchTheIndependentEncoder)
+{
+    Start("silence:2");
+    char folder[] = "/tmp/orbnet_lobby_conf_XXXXXX";
+    settings.configFolder = mkdtemp(folder);
+    std::ofstream(settings.configFolder + "/oconf.bar")
+        << "GAME_PARAM_COUNT: 2\nGAME_PARAM_TYPE: 3|7\n";
+    CLobbyParameterAndQuery empty(settings);
+    CLobbyParameterAndQuery parameters(settings);
+    parameters.SetParameterValue(1, "ab");
+    std::filesystem::remove_all(settings.configFolder);
+
+    Login();
+    // Without a set the block is the byte 0; a set with no entry adds no block at all.
+    lobby->mpSendCreateLobby("r", 1, 2, 3, "at", 2, nullptr, 0, nullptr);
+    lobby->mpSendCreateLobby("r", 1, 2, 3, "at", 2, nullptr, 0, &empty);
+    lobby->mpSendCreateLobby("r", 1, 2, 3, "at", 2, nullptr, 0, &parameters);
+    lobby->mpSendJoinLobby(77, 4, "pp", 2);
+    lobby->mpSendGetLobbyForName("hall");
+    ASSERT_TRUE(ServerReceived(7));
+    const std::map<std::string, std::string> reference = ReferenceEncodings();
+    ASSERT_FALSE(reference.empty());
+    const std::vector<std::string> received = Received();
+    const char* names[] = {"login",         "create", "create_emptyset",
+                           "create_params", "join",   "room_for_name"};
+    for (std::size_t i = 0; i < std::size(names); ++i)
+    {
+        EXPECT_EQ(received[i + 1], reference.at(names[i])) << names[i];
+    }
 }
 
 /// One client process's part of the two-client scenario; its observer's calls.
