@@ -166,6 +166,10 @@ bool DataPacketLobby::getShortLenString(std::unique_ptr<char[]>& text, std::int1
 {
     if (!getShort(n) || n <= 0 || Remaining() < n)
     {
+        if (n == 0)
+        {
+            text.reset();
+        }
         return false;
     }
     auto copy = std::unique_ptr<char[]>(new (std::nothrow) char[static_cast<std::size_t>(n) + 1]);

@@ -135,7 +135,7 @@ TEST(DataPacketLobbyTest, ReadsNeverPassTheMessage)
                      5),
          [](DataPacketLobby& p)
          {
-             std::unique_ptr<char[]> text;
+             auto text = std::make_unique<char[]>(1);
              std::int16_t n = 0;
              const bool ok = p.getShortLenString(text, n);
              return std::to_string(ok) + " " + std::to_string(text == nullptr) + " " +
@@ -144,7 +144,7 @@ TEST(DataPacketLobbyTest, ReadsNeverPassTheMessage)
         {"zero-length string", std::string("\0\0", 2),
          [](DataPacketLobby& p)
          {
-             std::unique_ptr<char[]> text;
+             auto text = std::make_unique<char[]>(1);
              std::int16_t n = 0;
              const bool ok = p.getShortLenString(text, n);
              return std::to_string(ok) + " " + std::to_string(text == nullptr) + " " +
@@ -199,7 +199,7 @@ TEST(DataPacketLobbyTest, ReadsNeverPassTheMessage)
          }},
     };
     const std::map<std::string, std::string> expected = {
-        {"int of 3 bytes", "0 0 0"},     {"string longer than the rest", "0 1 2"},
+        {"int of 3 bytes", "0 0 0"},     {"string longer than the rest", "0 0 2"},
         {"zero-length string", "0 1 2"}, {"negative blob", "0 1 0"},
         {"blob past the end", "0 1 0"},  {"nested packet past the end", "0 1 2"},
         {"nested packet", "1 6162 4"},

@@ -26,8 +26,8 @@ public:
     [[nodiscard]] virtual bool addQueryString(const char* bytes, int n) = 0;
     /// A 16-bit length and n bytes; false with nothing written for a null text or n <= 0.
     [[nodiscard]] virtual bool addShortLenString(const char* text, int n) = 0;
-    /// The text NUL-terminated and owned by the caller; false (text untouched) for a zero,
-    /// negative or over-long length, the cursor then after the length.
+    /// The text NUL-terminated and owned by the caller; false for a zero length (text null) or
+    /// a negative or over-long one (text untouched), the cursor then after the length.
     [[nodiscard]] virtual bool getShortLenString(std::unique_ptr<char[]>& text,
                                                  std::int16_t& n) = 0;
     /// A 16-bit length and n bytes; null bytes or a negative n write the length 0.
