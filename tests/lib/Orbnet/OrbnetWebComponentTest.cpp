@@ -15,18 +15,6 @@
 namespace
 {
 
-/// A component aimed straight at one service URL, as a derived component is after LoadConfig.
-class ServiceComponent : public OrbnetWebComponent
-{
-public:
-    ServiceComponent(const OrbnetSettings& settings, const std::string& url)
-        : OrbnetWebComponent(settings)
-    {
-        m_url = url;
-        CreateHttp("7");
-    }
-};
-
 class OrbnetWebComponentTest : public testing::Test
 {
 protected:
@@ -35,7 +23,7 @@ protected:
     /// Sends text to path and updates until the request ends; the observer's calls.
     std::string Exchange(const std::string& path, const char* text)
     {
-        ServiceComponent component(settings, server.Url(path));
+        AimedWebComponent component(settings, server.Url(path));
         RecordingObserver observer;
         component.RegisterObserver(&observer);
         EXPECT_EQ(component.SendByGet(text), 1);
@@ -93,7 +81,7 @@ TEST_F(OrbnetWebComponentTest, TheServerDecodesWhatTheClientEncoded)
 TEST_F(OrbnetWebComponentTest, APostIsAFormAndNeverTimesOut)
 {
     ASSERT_TRUE(server.IsRunning());
-    ServiceComponent component(settings, server.Url("/ws/echo"));
+    AimedWebComponent component(settings, server.Url("/ws/echo"));
     RecordingObserver observer;
     component.RegisterObserver(&observer);
     ASSERT_EQ(component.SendByPost("f|16|i|0|"), 1);
@@ -110,7 +98,7 @@ TEST_F(OrbnetWebComponentTest, AnAlphabetWithQueryCharactersIsPercentEncoded)
     WebServiceProcess plusServer(alphabet);
     ASSERT_TRUE(plusServer.IsRunning());
     settings.alphabet = alphabet;
-    ServiceComponent component(settings, plusServer.Url("/ws/echo"));
+    AimedWebComponent component(settings, plusServer.Url("/ws/echo"));
     RecordingObserver observer;
     component.RegisterObserver(&observer);
     // "f|1|i|~?>" encodes to groups that use the last two characters.
@@ -122,7 +110,7 @@ TEST_F(OrbnetWebComponentTest, AnAlphabetWithQueryCharactersIsPercentEncoded)
 TEST_F(OrbnetWebComponentTest, AGetTimesOutAfterMoreThan18000Ms)
 {
     ASSERT_TRUE(server.IsRunning());
-    ServiceComponent component(settings, server.Url("/fault/silence"));
+    AimedWebComponent component(settings, server.Url("/fault/silence"));
     RecordingObserver observer;
     component.RegisterObserver(&observer);
     const std::uint32_t sentAt = clock.nowMs;
@@ -146,7 +134,7 @@ TEST_F(OrbnetWebComponentTest, AGetTimesOutAfterMoreThan18000Ms)
 TEST_F(OrbnetWebComponentTest, TheClockWrapsWithoutAnEarlyTimeOut)
 {
     ASSERT_TRUE(server.IsRunning());
-    ServiceComponent component(settings, server.Url("/fault/silence"));
+    AimedWebComponent component(settings, server.Url("/fault/silence"));
     RecordingObserver observer;
     component.RegisterObserver(&observer);
     clock.nowMs = 0xFFFFFF00U;
@@ -161,7 +149,7 @@ TEST_F(OrbnetWebComponentTest, TheClockWrapsWithoutAnEarlyTimeOut)
 
 TEST_F(OrbnetWebComponentTest, ForgeableOrMissingFieldsAreRefusedBeforeSending)
 {
-    ServiceComponent component(settings, server.Url("/ws/echo"));
+    AimedWebComponent component(settings, server.Url("/ws/echo"));
     RecordingObserver observer;
     component.RegisterObserver(&observer);
     const char* values[] = {"a|p|b", "a^b", nullptr};
@@ -186,7 +174,7 @@ TEST_F(OrbnetWebComponentTest, ForgeableOrMissingFieldsAreRefusedBeforeSending)
 
 TEST_F(OrbnetWebComponentTest, AClosedPortIsANetworkError)
 {
-    ServiceComponent component(settings, "http://127.0.0.1:1/ws/echo");
+    AimedWebComponent component(settings, "http://127.0.0.1:1/ws/echo");
     RecordingObserver observer;
     component.RegisterObserver(&observer);
     testing::internal::CaptureStderr();
@@ -199,7 +187,7 @@ TEST_F(OrbnetWebComponentTest, AClosedPortIsANetworkError)
 TEST_F(OrbnetWebComponentTest, ANewRequestReplacesTheOutstandingOne)
 {
     ASSERT_TRUE(server.IsRunning());
-    ServiceComponent component(settings, server.Url("/ws/echo"));
+    AimedWebComponent component(settings, server.Url("/ws/echo"));
     RecordingObserver observer;
     component.RegisterObserver(&observer);
     ASSERT_EQ(component.SendByGet("f|16|i|0|"), 1);

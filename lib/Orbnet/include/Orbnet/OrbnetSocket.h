@@ -73,6 +73,8 @@ public:
     /// Ends the request in the error state without touching the network.
     void Refuse();
     [[nodiscard]] int GetState() const { return m_state; }
+    /// The CONNECT_ value of the connection under way.
+    [[nodiscard]] int GetConnectStatus() const { return m_connectStatus; }
 
     // ---- Platform operations ----
 

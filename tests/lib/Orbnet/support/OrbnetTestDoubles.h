@@ -3,6 +3,7 @@
 #include "Orbnet/OrbnetClock.h"
 #include "Orbnet/OrbnetObserver.h"
 #include "Orbnet/OrbnetSettings.h"
+#include "Orbnet/OrbnetWebComponent.h"
 
 #include <atomic>
 #include <cstdint>
@@ -36,6 +37,17 @@ public:
         AimAt(url);
     }
     void AimAt(const std::string& url) { this->m_url = url; }
+};
+
+/// The bare web component aimed at a service URL, with its HTTP client made (version "7").
+class AimedWebComponent : public AimedComponent<OrbnetWebComponent>
+{
+public:
+    AimedWebComponent(const OrbnetSettings& settings, const std::string& url)
+        : AimedComponent<OrbnetWebComponent>(settings, url)
+    {
+        CreateHttp("7");
+    }
 };
 
 /// Writes every observer call as one line of calls, e.g. "success 15 [ab|] 3".

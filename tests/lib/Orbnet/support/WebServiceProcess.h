@@ -1,6 +1,9 @@
 #pragma once
 
+#include "support/TestServerProcess.h"
+
 #include <cstdint>
+#include <memory>
 #include <string>
 
 /// The test web service (tests/online/webservice.py) on 127.0.0.1 and a free port, for the
@@ -15,13 +18,12 @@ public:
     WebServiceProcess& operator=(const WebServiceProcess&) = delete;
 
     /// Whether the server is listening.
-    [[nodiscard]] bool IsRunning() const { return m_port != 0; }
-    [[nodiscard]] std::uint16_t Port() const { return m_port; }
+    [[nodiscard]] bool IsRunning() const { return Port() != 0; }
+    [[nodiscard]] std::uint16_t Port() const { return m_server != nullptr ? m_server->Port() : 0; }
     /// "http://127.0.0.1:PORT" followed by path.
     [[nodiscard]] std::string Url(const std::string& path) const;
 
 private:
-    int m_pid = -1;
-    std::uint16_t m_port = 0;
     std::string m_folder;
+    std::unique_ptr<TestServerProcess> m_server;
 };
