@@ -76,6 +76,13 @@ void CGUIFileOpenDialog::fillListBox()
     m_fileNameText->setText(widenExternalText(m_directory.c_str()).c_str());
 }
 
+void CGUIFileOpenDialog::openDirectory(const char* directory)
+{
+    m_directory = directory != nullptr ? directory : "";
+    m_fileName.clear();
+    fillListBox();
+}
+
 s32 CGUIFileOpenDialog::selectedEntry(bool& isFolder) const
 {
     const s32 selected = m_fileBox->getSelected();

@@ -27,6 +27,7 @@ public:
     void draw() override;
     const wchar_t* getFileName() const override { return m_fileName.c_str(); }
     const char* getDirectoryName() const override { return m_directory.c_str(); }
+    void openDirectory(const char* directory) override;
 
 private:
     /// Lists m_directory in the list box (skin icons for folders and files) and shows it.

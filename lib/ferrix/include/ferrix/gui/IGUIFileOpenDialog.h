@@ -19,6 +19,9 @@ public:
     /// The directory listed now (as the file system gave it, joined with the folders entered),
     /// "" when there is none.
     virtual const char* getDirectoryName() const = 0;
+    /// Lists directory (absolute, or relative to the working directory) from now on and
+    /// forgets the chosen file.
+    virtual void openDirectory(const char* directory) = 0;
 };
 
 }  // namespace ferrix::gui
