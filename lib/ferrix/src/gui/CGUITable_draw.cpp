@@ -199,15 +199,9 @@ void CGUITable::deserializeAttributes(io::IAttributes* in, io::SAttributeReadWri
         column.OrderingMode = mode < 1 ? EGCO_NONE : static_cast<EGUI_COLUMN_ORDERING>(mode);
         m_columns.push_back(column);
     }
-    // Each row brings at least one attribute per cell; a row count beyond them is cut.
+    // Each row brings at least one attribute per cell.
     m_rows.clear();
-    s32 rowCount = readEntryCount(*in, "RowCount", getTypeName());
-    if (columnCount > 0 && rowCount > in->getAttributeCount() / columnCount)
-    {
-        os::Printer::log("GUI table row count exceeds its cells; reading what is there",
-                         getTypeName(), ELL_WARNING);
-        rowCount = in->getAttributeCount() / columnCount;
-    }
+    const s32 rowCount = readEntryCount(*in, "RowCount", getTypeName(), columnCount);
     m_rows.resize(static_cast<std::size_t>(rowCount));
     for (u32 r = 0; r < m_rows.size(); ++r)
     {
