@@ -66,18 +66,24 @@ TEST_F(CDefaultGUIElementFactoryTest, DefaultFactoryMakesNamedTypesUnderTheParen
         EGUI_ELEMENT_TYPE type;
         rect<s32> relative;
     };
-    for (const Case& c : {Case{"button", EGUIET_BUTTON, {0, 0, 100, 100}},
-                          Case{"checkBox", EGUIET_CHECK_BOX, {0, 0, 100, 100}},
-                          Case{"comboBox", EGUIET_COMBO_BOX, {0, 0, 100, 100}},
-                          Case{"contextMenu", EGUIET_CONTEXT_MENU, {0, 0, 100, 10}},
-                          Case{"editBox", EGUIET_EDIT_BOX, {0, 0, 100, 100}},
-                          Case{"spinBox", EGUIET_SPIN_BOX, {0, 0, 100, 100}},
-                          Case{"image", EGUIET_IMAGE, {0, 0, 0, 0}},
-                          Case{"listBox", EGUIET_LIST_BOX, {0, 0, 100, 100}},
-                          Case{"scrollBar", EGUIET_SCROLL_BAR, {0, 0, 100, 100}},
-                          Case{"staticText", EGUIET_STATIC_TEXT, {0, 0, 100, 100}},
-                          Case{"window", EGUIET_WINDOW, {0, 0, 100, 100}},
-                          Case{"modalScreen", EGUIET_MODAL_SCREEN, {0, 0, 190, 190}}})
+    for (const Case& c :
+         {Case{"button", EGUIET_BUTTON, {0, 0, 100, 100}},
+          Case{"checkBox", EGUIET_CHECK_BOX, {0, 0, 100, 100}},
+          Case{"comboBox", EGUIET_COMBO_BOX, {0, 0, 100, 100}},
+          Case{"contextMenu", EGUIET_CONTEXT_MENU, {0, 0, 100, 10}},
+          Case{"editBox", EGUIET_EDIT_BOX, {0, 0, 100, 100}},
+          Case{"spinBox", EGUIET_SPIN_BOX, {0, 0, 100, 100}},
+          Case{"image", EGUIET_IMAGE, {0, 0, 0, 0}},
+          Case{"listBox", EGUIET_LIST_BOX, {0, 0, 100, 100}},
+          Case{"scrollBar", EGUIET_SCROLL_BAR, {0, 0, 100, 100}},
+          Case{"staticText", EGUIET_STATIC_TEXT, {0, 0, 100, 100}},
+          Case{"window", EGUIET_WINDOW, {0, 0, 100, 100}},
+          Case{"table", EGUIET_TABLE, {0, 0, 100, 100}},
+          Case{"inOutFader", EGUIET_IN_OUT_FADER, {0, 0, 100, 100}},
+          Case{"meshViewer", EGUIET_MESH_VIEWER, {0, 0, 100, 100}},
+          Case{"fileOpenDialog", EGUIET_FILE_OPEN_DIALOG, {-80, -30, 270, 220}},
+          Case{"colorSelectDialog", EGUIET_COLOR_SELECT_DIALOG, {-80, -55, 270, 245}},
+          Case{"modalScreen", EGUIET_MODAL_SCREEN, {0, 0, 190, 190}}})
     {
         IGUIElement* element = env().addGUIElement(c.name, parent);
         ASSERT_NE(element, nullptr) << c.name;
