@@ -15,10 +15,11 @@
 #include "ferrix/gui/IGUIScrollBar.h"
 #include "ferrix/gui/IGUISpinBox.h"
 #include "ferrix/gui/IGUIStaticText.h"
+#include "ferrix/gui/IGUITab.h"
+#include "ferrix/gui/IGUITabControl.h"
 #include "ferrix/gui/IGUITable.h"
 #include "ferrix/gui/IGUIToolBar.h"
 #include "ferrix/gui/IGUIWindow.h"
-#include "ferrix/os/Printer.h"
 #include "ferrix/video/ITexture.h"
 
 #include <cstring>
@@ -59,6 +60,10 @@ IGUIElement* CDefaultGUIElementFactory::addGUIElement(EGUI_ELEMENT_TYPE type, IG
             return m_environment->addInOutFader(&r, parent, -1);
         case EGUIET_MESH_VIEWER:
             return m_environment->addMeshViewer(r, parent, -1);
+        case EGUIET_TAB:
+            return m_environment->addTab(r, parent, -1);
+        case EGUIET_TAB_CONTROL:
+            return m_environment->addTabControl(r, parent, false, true, -1);
         case EGUIET_TABLE:
             return m_environment->addTable(r, parent, -1, false);
         case EGUIET_EDIT_BOX:
@@ -83,9 +88,6 @@ IGUIElement* CDefaultGUIElementFactory::addGUIElement(EGUI_ELEMENT_TYPE type, IG
         case EGUIET_WINDOW:
             return m_environment->addWindow(r, false, nullptr, parent, -1);
         default:
-            if (isNamedType(type))
-                os::Printer::log("GUI element type not available in this engine",
-                                 GUIElementTypeNames[type], ELL_INFORMATION);
             return nullptr;
     }
 }

@@ -20,6 +20,8 @@
 #include "gui/CGUIScrollBar.h"
 #include "gui/CGUISpinBox.h"
 #include "gui/CGUIStaticText.h"
+#include "gui/CGUITab.h"
+#include "gui/CGUITabControl.h"
 #include "gui/CGUITable.h"
 #include "gui/CGUIToolBar.h"
 #include "gui/CGUIWindow.h"
@@ -229,6 +231,21 @@ IGUIInOutFader* CGUIEnvironment::addInOutFader(const core::rect<core::s32>* rect
     const core::rect<core::s32> r =
         rectangle != nullptr ? *rectangle : m_root->getAbsolutePosition();
     return created<CGUIInOutFader>(this, parentOrRoot(parent), id, r).get();
+}
+
+IGUITabControl* CGUIEnvironment::addTabControl(const core::rect<core::s32>& rectangle,
+                                               IGUIElement* parent, bool fillBackground,
+                                               bool border, core::s32 id)
+{
+    return created<CGUITabControl>(this, parentOrRoot(parent), rectangle, fillBackground, border,
+                                   id)
+        .get();
+}
+
+IGUITab* CGUIEnvironment::addTab(const core::rect<core::s32>& rectangle, IGUIElement* parent,
+                                 core::s32 id)
+{
+    return created<CGUITab>(-1, this, parentOrRoot(parent), rectangle, id).get();
 }
 
 IGUIMeshViewer* CGUIEnvironment::addMeshViewer(const core::rect<core::s32>& rectangle,

@@ -144,6 +144,11 @@ public:
                         core::s32 id = -1, bool drawBackground = false) override;
     IGUIInOutFader* addInOutFader(const core::rect<core::s32>* rectangle = nullptr,
                                   IGUIElement* parent = nullptr, core::s32 id = -1) override;
+    IGUITabControl* addTabControl(const core::rect<core::s32>& rectangle,
+                                  IGUIElement* parent = nullptr, bool fillBackground = false,
+                                  bool border = true, core::s32 id = -1) override;
+    IGUITab* addTab(const core::rect<core::s32>& rectangle, IGUIElement* parent = nullptr,
+                    core::s32 id = -1) override;
     IGUIMeshViewer* addMeshViewer(const core::rect<core::s32>& rectangle,
                                   IGUIElement* parent = nullptr, core::s32 id = -1) override;
 

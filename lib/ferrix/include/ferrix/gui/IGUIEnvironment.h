@@ -27,6 +27,8 @@ class IGUIColorSelectDialog;
 class IGUIFileOpenDialog;
 class IGUIInOutFader;
 class IGUIMeshViewer;
+class IGUITab;
+class IGUITabControl;
 class IGUITable;
 class IGUICheckBox;
 class IGUIComboBox;
@@ -158,6 +160,14 @@ public:
     /// A fader over rectangle (null: the whole root), no fade running.
     virtual IGUIInOutFader* addInOutFader(const core::rect<core::s32>* rectangle = nullptr,
                                           IGUIElement* parent = nullptr, core::s32 id = -1) = 0;
+    /// An empty tab control; its tabs come from its addTab.
+    virtual IGUITabControl* addTabControl(const core::rect<core::s32>& rectangle,
+                                          IGUIElement* parent = nullptr,
+                                          bool fillBackground = false, bool border = true,
+                                          core::s32 id = -1) = 0;
+    /// A tab page outside any control's list (number -1).
+    virtual IGUITab* addTab(const core::rect<core::s32>& rectangle, IGUIElement* parent = nullptr,
+                            core::s32 id = -1) = 0;
     /// A mesh viewer without a mesh.
     virtual IGUIMeshViewer* addMeshViewer(const core::rect<core::s32>& rectangle,
                                           IGUIElement* parent = nullptr, core::s32 id = -1) = 0;
