@@ -1,7 +1,6 @@
 #include "ferrix/gui/IGUIButton.h"
 #include "ferrix/gui/IGUIElementFactory.h"
 #include "gui/GUITestDevice.h"
-#include "support/CapturingLogger.h"
 
 #include <gtest/gtest.h>
 

@@ -358,6 +358,13 @@ const SHostileGUI HOSTILE[] = {
 <int name="Column0width" value="-5"/><int name="RowCount" value="0"/></attributes></element>)");
      },
      "GUI table width or padding out of range; kept within limits: table"},
+    {"tab numbered far past its control's tabs",
+     []
+     {
+         return std::string(R"(<element type="tabControl"><element type="tab"><attributes>
+<int name="TabNumber" value="1000000"/></attributes></element></element>)");
+     },
+     "Tab number beyond the control's tabs; appended instead: tabControl"},
     {"string array of two billion values",
      []
      {
