@@ -2,18 +2,24 @@
 
 #include "ferrix/gui/IGUIButton.h"
 #include "ferrix/gui/IGUICheckBox.h"
+#include "ferrix/gui/IGUIColorSelectDialog.h"
 #include "ferrix/gui/IGUIComboBox.h"
 #include "ferrix/gui/IGUIContextMenu.h"
 #include "ferrix/gui/IGUIEditBox.h"
 #include "ferrix/gui/IGUIEnvironment.h"
+#include "ferrix/gui/IGUIFileOpenDialog.h"
 #include "ferrix/gui/IGUIImage.h"
+#include "ferrix/gui/IGUIInOutFader.h"
 #include "ferrix/gui/IGUIListBox.h"
+#include "ferrix/gui/IGUIMeshViewer.h"
 #include "ferrix/gui/IGUIScrollBar.h"
 #include "ferrix/gui/IGUISpinBox.h"
 #include "ferrix/gui/IGUIStaticText.h"
+#include "ferrix/gui/IGUITab.h"
+#include "ferrix/gui/IGUITabControl.h"
+#include "ferrix/gui/IGUITable.h"
 #include "ferrix/gui/IGUIToolBar.h"
 #include "ferrix/gui/IGUIWindow.h"
-#include "ferrix/os/Printer.h"
 #include "ferrix/video/ITexture.h"
 
 #include <cstring>
@@ -46,6 +52,20 @@ IGUIElement* CDefaultGUIElementFactory::addGUIElement(EGUI_ELEMENT_TYPE type, IG
             return m_environment->addContextMenu(r, parent, -1);
         case EGUIET_MENU:
             return m_environment->addMenu(parent, -1);
+        case EGUIET_FILE_OPEN_DIALOG:
+            return m_environment->addFileOpenDialog(nullptr, false, parent, -1);
+        case EGUIET_COLOR_SELECT_DIALOG:
+            return m_environment->addColorSelectDialog(nullptr, false, parent, -1);
+        case EGUIET_IN_OUT_FADER:
+            return m_environment->addInOutFader(&r, parent, -1);
+        case EGUIET_MESH_VIEWER:
+            return m_environment->addMeshViewer(r, parent, -1);
+        case EGUIET_TAB:
+            return m_environment->addTab(r, parent, -1);
+        case EGUIET_TAB_CONTROL:
+            return m_environment->addTabControl(r, parent, false, true, -1);
+        case EGUIET_TABLE:
+            return m_environment->addTable(r, parent, -1, false);
         case EGUIET_EDIT_BOX:
             return m_environment->addEditBox(nullptr, r, true, parent, -1);
         case EGUIET_IMAGE:
@@ -68,9 +88,6 @@ IGUIElement* CDefaultGUIElementFactory::addGUIElement(EGUI_ELEMENT_TYPE type, IG
         case EGUIET_WINDOW:
             return m_environment->addWindow(r, false, nullptr, parent, -1);
         default:
-            if (isNamedType(type))
-                os::Printer::log("GUI element type not available in this engine",
-                                 GUIElementTypeNames[type], ELL_INFORMATION);
             return nullptr;
     }
 }

@@ -10,6 +10,7 @@
 #include "ferrix/gui/IGUIStaticText.h"
 #include "ferrix/io/IAttributes.h"
 #include "gui/CGUIListBox.h"
+#include "gui/GUIElementTree.h"
 #include "gui/GUIEventPost.h"
 #include "gui/GUIIndexedName.h"
 #include "gui/GUISkinCheck.h"
@@ -29,17 +30,6 @@ constexpr s32 DEFAULT_BUTTON_WIDTH_PX = 15;
 /// The open list shows at most this many entries at once.
 constexpr s32 MAX_VISIBLE_ENTRIES = 5;
 constexpr s32 ENTRY_PADDING_PX = 4;
-
-/// True when element is ancestor or one of its descendants.
-bool isWithin(const IGUIElement* element, const IGUIElement* ancestor)
-{
-    for (; element != nullptr; element = element->getParent())
-    {
-        if (element == ancestor)
-            return true;
-    }
-    return false;
-}
 
 }  // namespace
 
@@ -169,7 +159,7 @@ void CGUIComboBox::openCloseMenu()
 
 bool CGUIComboBox::isInsideList(const IGUIElement* element) const
 {
-    return m_dropList != nullptr && isWithin(element, m_dropList);
+    return m_dropList != nullptr && isSelfOrDescendant(element, m_dropList);
 }
 
 // ---- Events ----
@@ -317,7 +307,7 @@ void CGUIComboBox::draw()
     IGUIElement* focus = Environment->getFocus();
     if (focus != m_lastSeenFocus)
     {
-        m_focusInside = isWithin(focus, this);
+        m_focusInside = isSelfOrDescendant(focus, this);
         m_lastSeenFocus = focus;
         m_valueText->setBackgroundColor(skin->getColor(EGDC_HIGH_LIGHT));
         m_valueText->setDrawBackground(m_focusInside);

@@ -11,6 +11,7 @@
 #include "ferrix/io/IAttributes.h"
 #include "ferrix/os/Printer.h"
 #include "ferrix/os/Timer.h"
+#include "gui/GUIElementTree.h"
 #include "gui/GUIIndexedName.h"
 
 #include <algorithm>
@@ -326,14 +327,7 @@ u32 CGUIContextMenu::sendClick(const core::position2d<s32>& p)
 
 bool CGUIContextMenu::isDescendant(const IGUIElement* element) const
 {
-    if (element == nullptr)
-        return false;
-    for (const IGUIElement* up = element->getParent(); up != nullptr; up = up->getParent())
-    {
-        if (up == this)
-            return true;
-    }
-    return false;
+    return element != nullptr && isSelfOrDescendant(element->getParent(), this);
 }
 
 // ---- Events ----

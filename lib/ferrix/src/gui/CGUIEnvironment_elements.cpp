@@ -4,18 +4,25 @@
 #include "gui/CDefaultGUIElementFactory.h"
 #include "gui/CGUIButton.h"
 #include "gui/CGUICheckBox.h"
+#include "gui/CGUIColorSelectDialog.h"
 #include "gui/CGUIComboBox.h"
 #include "gui/CGUIContextMenu.h"
 #include "gui/CGUIEditBox.h"
+#include "gui/CGUIFileOpenDialog.h"
 #include "gui/CGUIFont.h"
 #include "gui/CGUIImage.h"
+#include "gui/CGUIInOutFader.h"
 #include "gui/CGUIListBox.h"
 #include "gui/CGUIMenu.h"
+#include "gui/CGUIMeshViewer.h"
 #include "gui/CGUIMessageBox.h"
 #include "gui/CGUIModalScreen.h"
 #include "gui/CGUIScrollBar.h"
 #include "gui/CGUISpinBox.h"
 #include "gui/CGUIStaticText.h"
+#include "gui/CGUITab.h"
+#include "gui/CGUITabControl.h"
+#include "gui/CGUITable.h"
 #include "gui/CGUIToolBar.h"
 #include "gui/CGUIWindow.h"
 
@@ -190,6 +197,61 @@ IGUIToolBar* CGUIEnvironment::addToolBar(IGUIElement* parent, core::s32 id)
 {
     return created<CGUIToolBar>(this, parentOrRoot(parent), id, core::rect<core::s32>(0, 0, 10, 10))
         .get();
+}
+
+IGUIFileOpenDialog* CGUIEnvironment::addFileOpenDialog(const wchar_t* title, bool modal,
+                                                       IGUIElement* parent, core::s32 id)
+{
+    parent = parentOrRoot(parent);
+    if (modal)
+        parent = addModalScreen(parent);
+    return created<CGUIFileOpenDialog>(title, this, parent, id).get();
+}
+
+IGUIColorSelectDialog* CGUIEnvironment::addColorSelectDialog(const wchar_t* title, bool modal,
+                                                             IGUIElement* parent, core::s32 id)
+{
+    parent = parentOrRoot(parent);
+    if (modal)
+        parent = addModalScreen(parent);
+    return created<CGUIColorSelectDialog>(title, this, parent, id).get();
+}
+
+IGUITable* CGUIEnvironment::addTable(const core::rect<core::s32>& rectangle, IGUIElement* parent,
+                                     core::s32 id, bool drawBackground)
+{
+    return created<CGUITable>(this, parentOrRoot(parent), id, rectangle, true, drawBackground,
+                              false)
+        .get();
+}
+
+IGUIInOutFader* CGUIEnvironment::addInOutFader(const core::rect<core::s32>* rectangle,
+                                               IGUIElement* parent, core::s32 id)
+{
+    const core::rect<core::s32> r =
+        rectangle != nullptr ? *rectangle : m_root->getAbsolutePosition();
+    return created<CGUIInOutFader>(this, parentOrRoot(parent), id, r).get();
+}
+
+IGUITabControl* CGUIEnvironment::addTabControl(const core::rect<core::s32>& rectangle,
+                                               IGUIElement* parent, bool fillBackground,
+                                               bool border, core::s32 id)
+{
+    return created<CGUITabControl>(this, parentOrRoot(parent), rectangle, fillBackground, border,
+                                   id)
+        .get();
+}
+
+IGUITab* CGUIEnvironment::addTab(const core::rect<core::s32>& rectangle, IGUIElement* parent,
+                                 core::s32 id)
+{
+    return created<CGUITab>(-1, this, parentOrRoot(parent), rectangle, id).get();
+}
+
+IGUIMeshViewer* CGUIEnvironment::addMeshViewer(const core::rect<core::s32>& rectangle,
+                                               IGUIElement* parent, core::s32 id)
+{
+    return created<CGUIMeshViewer>(this, parentOrRoot(parent), id, rectangle).get();
 }
 
 void CGUIEnvironment::registerGUIElementFactory(IGUIElementFactory* factory)

@@ -4,6 +4,7 @@
 #include "ferrix/gui/IGUIEnvironment.h"
 #include "ferrix/gui/IGUISkin.h"
 #include "ferrix/os/Timer.h"
+#include "gui/GUIElementTree.h"
 #include "gui/GUISkinCheck.h"
 
 namespace ferrix::gui
@@ -36,16 +37,6 @@ CGUIModalScreen::CGUIModalScreen(IGUIEnvironment* environment, IGUIElement* pare
     setTabGroup(true);
 }
 
-bool CGUIModalScreen::isInside(const IGUIElement* element) const
-{
-    for (const IGUIElement* walk = element; walk != nullptr; walk = walk->getParent())
-    {
-        if (walk == this)
-            return true;
-    }
-    return false;
-}
-
 bool CGUIModalScreen::passToParent(const SEvent& event) const
 {
     return Parent != nullptr && Parent->onEvent(event);
@@ -59,14 +50,14 @@ bool CGUIModalScreen::onEvent(const SEvent& event)
         {
             case EGUI_EVENT_KIND::focusLost:
                 // A modal child lets the focus go only to something under the layer.
-                if (!isInside(event.GUIEvent.Element))
+                if (!isSelfOrDescendant(event.GUIEvent.Element, this))
                 {
                     m_mouseDownTimeMs = os::Timer::getTime();
                     return true;
                 }
                 return passToParent(event);
             case EGUI_EVENT_KIND::focused:
-                if (!isInside(event.GUIEvent.Caller))
+                if (!isSelfOrDescendant(event.GUIEvent.Caller, this))
                     (void)Environment->setFocus(this);
                 return false;
             case EGUI_EVENT_KIND::closeRequested:

@@ -28,8 +28,6 @@ public:
                                io::SAttributeReadWriteOptions* options = nullptr) override;
 
 private:
-    /// element is the layer or lies under it.
-    bool isInside(const IGUIElement* element) const;
     bool passToParent(const SEvent& event) const;
 
     /// Engine time (ms) of the last blocked click or focus change; the blink starts there.

@@ -4,6 +4,8 @@
 #include "ferrix/gui/IGUIEnvironment.h"
 #include "ferrix/gui/IGUIFont.h"
 #include "ferrix/gui/IGUISkin.h"
+#include "gui/GUIDialogParts.h"
+#include "gui/GUIElementTree.h"
 #include "gui/GUIEventPost.h"
 #include "gui/GUISkinCheck.h"
 
@@ -15,51 +17,9 @@ using core::s32;
 namespace
 {
 
-/// Button width and symbol colour without a skin.
-constexpr s32 FALLBACK_BUTTON_WIDTH_PX = 15;
-
-struct STitleButton
-{
-    /// Distance of the right edge from the window's right edge, without the button widths.
-    s32 rightInsetPx;
-    /// How many button widths lie between the right edge and the window's right edge.
-    s32 widthsRight;
-    EGUI_DEFAULT_TEXT toolTip;
-    const wchar_t* fallbackToolTip;
-    bool visible;
-    EGUI_DEFAULT_ICON icon;
-};
-
-constexpr STitleButton CLOSE{4, 0, EGDT_WINDOW_CLOSE, L"Close", true, EGDI_WINDOW_CLOSE};
 constexpr STitleButton RESTORE{6, 1, EGDT_WINDOW_RESTORE, L"Restore", false, EGDI_WINDOW_RESTORE};
 constexpr STitleButton MINIMIZE{8,           2,     EGDT_WINDOW_MINIMIZE,
                                 L"Minimize", false, EGDI_WINDOW_MINIMIZE};
-
-/// A title-bar button of window, kept at its distance from the window's right edge.
-IGUIButton* addTitleButton(IGUIEnvironment* environment, IGUIElement* window,
-                           const STitleButton& kind, s32 buttonWidthPx)
-{
-    IGUISkin* skin = environment->getSkin();
-    const s32 w = window->getRelativePosition().getWidth();
-    const s32 right = w - kind.rightInsetPx - kind.widthsRight * buttonWidthPx;
-    IGUIButton* button = environment->addButton(
-        core::rect<s32>(right - buttonWidthPx, 3, right, buttonWidthPx + 3), window, -1, L"",
-        skin != nullptr ? skin->getDefaultText(kind.toolTip) : kind.fallbackToolTip);
-    button->setVisible(kind.visible);
-    button->setSubElement(true);
-    button->setTabStop(false);
-    button->setAlignment(EGUI_ALIGNMENT::lowerRight, EGUI_ALIGNMENT::lowerRight,
-                         EGUI_ALIGNMENT::upperLeft, EGUI_ALIGNMENT::upperLeft);
-    if (skin != nullptr && skin->getSpriteBank() != nullptr)
-    {
-        const video::SColor symbol = skin->getColor(EGDC_WINDOW_SYMBOL);
-        const auto sprite = static_cast<s32>(skin->getIcon(kind.icon));
-        button->setSpriteBank(skin->getSpriteBank());
-        button->setSprite(EGBS_BUTTON_UP, sprite, symbol);
-        button->setSprite(EGBS_BUTTON_DOWN, sprite, symbol);
-    }
-    return button;
-}
 
 }  // namespace
 
@@ -67,10 +27,8 @@ CGUIWindow::CGUIWindow(IGUIEnvironment* environment, IGUIElement* parent, s32 id
                        const core::rect<s32>& rectangle)
     : IGUIWindow(EGUIET_WINDOW, environment, parent, id, rectangle)
 {
-    IGUISkin* skin = environment->getSkin();
-    const s32 bw =
-        skin != nullptr ? skin->getSize(EGDS_WINDOW_BUTTON_WIDTH) : FALLBACK_BUTTON_WIDTH_PX;
-    m_closeButton = addTitleButton(environment, this, CLOSE, bw);
+    const s32 bw = titleButtonWidth(environment);
+    m_closeButton = addTitleButton(environment, this, CLOSE_TITLE_BUTTON, bw);
     m_restoreButton = addTitleButton(environment, this, RESTORE, bw);
     m_minimizeButton = addTitleButton(environment, this, MINIMIZE, bw);
     setTabStop(true);
@@ -79,14 +37,6 @@ CGUIWindow::CGUIWindow(IGUIEnvironment* environment, IGUIElement* parent, s32 id
 }
 
 CGUIWindow::~CGUIWindow() = default;
-
-bool CGUIWindow::isDescendant(const IGUIElement* element) const
-{
-    const IGUIElement* walk = element != nullptr ? element->getParent() : nullptr;
-    while (walk != nullptr && walk != this && walk->getParent() != nullptr)
-        walk = walk->getParent();
-    return walk == this;
-}
 
 bool CGUIWindow::onEvent(const SEvent& event)
 {
@@ -100,7 +50,7 @@ bool CGUIWindow::onEvent(const SEvent& event)
             case EGUI_EVENT_KIND::focused:
                 if (Parent == nullptr)
                     return false;
-                if (event.GUIEvent.Caller == this || isDescendant(event.GUIEvent.Caller))
+                if (isSelfOrDescendant(event.GUIEvent.Caller, this))
                     (void)Parent->bringToFront(this);
                 break;
             case EGUI_EVENT_KIND::buttonClicked:
@@ -144,14 +94,9 @@ bool CGUIWindow::onEvent(const SEvent& event)
 
 void CGUIWindow::dragTo(core::position2d<s32> point)
 {
-    if (Parent != nullptr)
-    {
-        const core::rect<s32>& area = Parent->getAbsolutePosition();
-        // Outside the parent the window waits, and catches up once the pointer is back.
-        if (point.x < area.upperLeftCorner.x + 1 || point.y < area.upperLeftCorner.y + 1 ||
-            point.x > area.lowerRightCorner.x - 1 || point.y > area.lowerRightCorner.y - 1)
-            return;
-    }
+    // Outside the parent the window waits, and catches up once the pointer is back.
+    if (!dragFollows(*this, point))
+        return;
     move(point - m_dragStart);
     m_dragStart = point;
 }

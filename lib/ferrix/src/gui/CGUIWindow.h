@@ -35,7 +35,6 @@ private:
     void close();
     /// One step of a drag with the pointer at point.
     void dragTo(core::position2d<core::s32> point);
-    bool isDescendant(const IGUIElement* element) const;
 
     core::position2d<core::s32> m_dragStart{0, 0};
     bool m_dragging = false;

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
+#include <limits>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,10 +43,19 @@ core::stringc currentDirectory()
 
 }  // namespace
 
-CFileList::CFileList()
+CFileList::CFileList() : m_path(currentDirectory())
+{
+    list();
+}
+
+CFileList::CFileList(const core::stringc& directory) : m_path(directory)
+{
+    list();
+}
+
+void CFileList::list()
 {
     m_entries.push_back(FileEntry{"..", "", 0, true});
-    m_path = currentDirectory();
     DIR* directory = m_path.empty() ? nullptr : opendir(m_path.c_str());
     if (directory != nullptr)
     {
@@ -58,9 +68,11 @@ CFileList::CFileList()
             FileEntry entry;
             entry.name = item->d_name;
             struct stat info;
-            if (stat(item->d_name, &info) == 0)
+            const core::stringc path = m_path + "/" + entry.name;
+            if (stat(path.c_str(), &info) == 0)
             {
-                entry.size = static_cast<core::s32>(info.st_size);
+                entry.size = static_cast<core::s32>(
+                    std::min<off_t>(info.st_size, std::numeric_limits<core::s32>::max()));
                 entry.isDirectory = S_ISDIR(info.st_mode);
             }
             else
@@ -103,7 +115,7 @@ const char* CFileList::getFullFileName(core::u32 index)
     if (entry.fullName.empty())
     {
         entry.fullName = m_path;
-        if (m_path.size() > 3)
+        if (m_path.empty() || m_path.back() != '/')
         {
             entry.fullName += '/';
         }

@@ -26,6 +26,9 @@ public:
     /// Lists the current directory: "..", then directories, then files, each by name ignoring
     /// case. An unreadable directory lists only "..".
     CFileList();
+    /// Lists directory the same way, leaving the current directory alone; entries are
+    /// examined through paths joined to it.
+    explicit CFileList(const core::stringc& directory);
 
     core::u32 getFileCount() const override;
     const char* getFileName(core::u32 index) const override;
@@ -36,6 +39,8 @@ public:
     const core::stringc& getPath() const { return m_path; }
 
 private:
+    void list();
+
     core::stringc m_path;
     std::vector<FileEntry, core::SAllocator<FileEntry>> m_entries;
 };

@@ -506,4 +506,10 @@ boost::intrusive_ptr<IFileList> CFileSystem::createFileList() const
     return adopt<IFileList>(new (memory::EMH_DEFAULT) CFileList());
 }
 
+boost::intrusive_ptr<IFileList> CFileSystem::createFileList(const char* directory) const
+{
+    return adopt<IFileList>(new (memory::EMH_DEFAULT)
+                                CFileList(core::stringc(directory != nullptr ? directory : "")));
+}
+
 }  // namespace ferrix::io

@@ -1,7 +1,6 @@
 #include "ferrix/gui/IGUIButton.h"
 #include "ferrix/gui/IGUIElementFactory.h"
 #include "gui/GUITestDevice.h"
-#include "support/CapturingLogger.h"
 
 #include <gtest/gtest.h>
 
@@ -66,18 +65,24 @@ TEST_F(CDefaultGUIElementFactoryTest, DefaultFactoryMakesNamedTypesUnderTheParen
         EGUI_ELEMENT_TYPE type;
         rect<s32> relative;
     };
-    for (const Case& c : {Case{"button", EGUIET_BUTTON, {0, 0, 100, 100}},
-                          Case{"checkBox", EGUIET_CHECK_BOX, {0, 0, 100, 100}},
-                          Case{"comboBox", EGUIET_COMBO_BOX, {0, 0, 100, 100}},
-                          Case{"contextMenu", EGUIET_CONTEXT_MENU, {0, 0, 100, 10}},
-                          Case{"editBox", EGUIET_EDIT_BOX, {0, 0, 100, 100}},
-                          Case{"spinBox", EGUIET_SPIN_BOX, {0, 0, 100, 100}},
-                          Case{"image", EGUIET_IMAGE, {0, 0, 0, 0}},
-                          Case{"listBox", EGUIET_LIST_BOX, {0, 0, 100, 100}},
-                          Case{"scrollBar", EGUIET_SCROLL_BAR, {0, 0, 100, 100}},
-                          Case{"staticText", EGUIET_STATIC_TEXT, {0, 0, 100, 100}},
-                          Case{"window", EGUIET_WINDOW, {0, 0, 100, 100}},
-                          Case{"modalScreen", EGUIET_MODAL_SCREEN, {0, 0, 190, 190}}})
+    for (const Case& c :
+         {Case{"button", EGUIET_BUTTON, {0, 0, 100, 100}},
+          Case{"checkBox", EGUIET_CHECK_BOX, {0, 0, 100, 100}},
+          Case{"comboBox", EGUIET_COMBO_BOX, {0, 0, 100, 100}},
+          Case{"contextMenu", EGUIET_CONTEXT_MENU, {0, 0, 100, 10}},
+          Case{"editBox", EGUIET_EDIT_BOX, {0, 0, 100, 100}},
+          Case{"spinBox", EGUIET_SPIN_BOX, {0, 0, 100, 100}},
+          Case{"image", EGUIET_IMAGE, {0, 0, 0, 0}},
+          Case{"listBox", EGUIET_LIST_BOX, {0, 0, 100, 100}},
+          Case{"scrollBar", EGUIET_SCROLL_BAR, {0, 0, 100, 100}},
+          Case{"staticText", EGUIET_STATIC_TEXT, {0, 0, 100, 100}},
+          Case{"window", EGUIET_WINDOW, {0, 0, 100, 100}},
+          Case{"table", EGUIET_TABLE, {0, 0, 100, 100}},
+          Case{"inOutFader", EGUIET_IN_OUT_FADER, {0, 0, 100, 100}},
+          Case{"meshViewer", EGUIET_MESH_VIEWER, {0, 0, 100, 100}},
+          Case{"fileOpenDialog", EGUIET_FILE_OPEN_DIALOG, {-80, -30, 270, 220}},
+          Case{"colorSelectDialog", EGUIET_COLOR_SELECT_DIALOG, {-80, -55, 270, 245}},
+          Case{"modalScreen", EGUIET_MODAL_SCREEN, {0, 0, 190, 190}}})
     {
         IGUIElement* element = env().addGUIElement(c.name, parent);
         ASSERT_NE(element, nullptr) << c.name;
@@ -99,9 +104,7 @@ TEST_F(CDefaultGUIElementFactoryTest, DefaultFactoryMakesNamedTypesUnderTheParen
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->getType(), EGUIET_MESSAGE_BOX);
     EXPECT_EQ(box->getParent(), env().getRootGUIElement()) << "not modal";
-    testing_support::CapturingLogger logger;
-    EXPECT_EQ(env().addGUIElement("tabControl"), nullptr);
-    EXPECT_EQ(logger.text(), "GUI element type not available in this engine: tabControl\n");
+    EXPECT_EQ(env().addGUIElement("gizmo"), nullptr);
     EXPECT_EQ(env().addGUIElement("scrollBar")->getParent(), env().getRootGUIElement());
 }
 

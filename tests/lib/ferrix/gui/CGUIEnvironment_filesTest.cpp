@@ -345,6 +345,28 @@ const SHostileGUI HOSTILE[] = {
 <int name="DecimalPlaces" value="1000000"/></attributes></element>)");
      },
      "Spin box decimal places out of range; cut: DecimalPlaces"},
+    {"table of a million rows",
+     []
+     {
+         return std::string(R"(<element type="table"><attributes><int name="ColumnCount" value="2"/>
+<int name="RowCount" value="1000000"/><string name="Row0cell0text" value="a"/></attributes>
+</element>)");
+     },
+     "GUI element entry count exceeds its attributes; reading what is there: table"},
+    {"table column of negative width",
+     []
+     {
+         return std::string(R"(<element type="table"><attributes><int name="ColumnCount" value="1"/>
+<int name="Column0width" value="-5"/><int name="RowCount" value="0"/></attributes></element>)");
+     },
+     "GUI table width or padding out of range; kept within limits: table"},
+    {"tab numbered far past its control's tabs",
+     []
+     {
+         return std::string(R"(<element type="tabControl"><element type="tab"><attributes>
+<int name="TabNumber" value="1000000"/></attributes></element></element>)");
+     },
+     "Tab number beyond the control's tabs; appended instead: tabControl"},
     {"string array of two billion values",
      []
      {

@@ -41,3 +41,27 @@ TEST(CFileListTest, ListsParentThenDirectoriesThenFilesIgnoringCase)
     EXPECT_STREQ(list->getFullFileName(4), (dir / "b.txt").c_str());
     EXPECT_STREQ(static_cast<CFileList*>(list.get())->getPath().c_str(), dir.path.c_str());
 }
+
+TEST(CFileListTest, ADirectoryIsListedByPathWithoutChangingTheCurrentOne)
+{
+    testing_support::TempDir dir;
+    testing_support::writeBytes(dir / "sub/f.txt", "1");
+    testing_support::writeBytes(dir / "g.txt", "12");
+    char before[1024];
+    ASSERT_NE(getcwd(before, sizeof(before)), nullptr);
+    boost::intrusive_ptr<CFileSystem> fs(new CFileSystem());
+    boost::intrusive_ptr<IFileList> list = fs->createFileList(dir.path.c_str());
+    char after[1024];
+    ASSERT_NE(getcwd(after, sizeof(after)), nullptr);
+    EXPECT_STREQ(after, before);
+    ASSERT_EQ(list->getFileCount(), 3u);
+    EXPECT_STREQ(list->getFileName(1), "sub");
+    EXPECT_TRUE(list->isDirectory(1)) << "examined through the joined path";
+    EXPECT_STREQ(list->getFullFileName(2), (dir / "g.txt").c_str());
+
+    const boost::intrusive_ptr<IFileList> root = fs->createFileList("/");
+    ASSERT_GT(root->getFileCount(), 1u);
+    EXPECT_EQ(std::string(root->getFullFileName(1)), std::string("/") + root->getFileName(1))
+        << "one separator after the root";
+    EXPECT_EQ(fs->createFileList("/no/such/folder")->getFileCount(), 1u) << "only \"..\"";
+}

@@ -134,6 +134,23 @@ public:
                                     IGUIElement* parent = nullptr, core::s32 id = -1) override;
     IGUIContextMenu* addMenu(IGUIElement* parent = nullptr, core::s32 id = -1) override;
     IGUIToolBar* addToolBar(IGUIElement* parent = nullptr, core::s32 id = -1) override;
+    IGUIFileOpenDialog* addFileOpenDialog(const wchar_t* title = nullptr, bool modal = true,
+                                          IGUIElement* parent = nullptr,
+                                          core::s32 id = -1) override;
+    IGUIColorSelectDialog* addColorSelectDialog(const wchar_t* title = nullptr, bool modal = true,
+                                                IGUIElement* parent = nullptr,
+                                                core::s32 id = -1) override;
+    IGUITable* addTable(const core::rect<core::s32>& rectangle, IGUIElement* parent = nullptr,
+                        core::s32 id = -1, bool drawBackground = false) override;
+    IGUIInOutFader* addInOutFader(const core::rect<core::s32>* rectangle = nullptr,
+                                  IGUIElement* parent = nullptr, core::s32 id = -1) override;
+    IGUITabControl* addTabControl(const core::rect<core::s32>& rectangle,
+                                  IGUIElement* parent = nullptr, bool fillBackground = false,
+                                  bool border = true, core::s32 id = -1) override;
+    IGUITab* addTab(const core::rect<core::s32>& rectangle, IGUIElement* parent = nullptr,
+                    core::s32 id = -1) override;
+    IGUIMeshViewer* addMeshViewer(const core::rect<core::s32>& rectangle,
+                                  IGUIElement* parent = nullptr, core::s32 id = -1) override;
 
     // ---- Element factories ----
     /// Appends factory (held); null is ignored. Later factories are asked after earlier ones.

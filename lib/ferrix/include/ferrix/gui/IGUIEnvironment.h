@@ -23,6 +23,13 @@ namespace gui
 {
 
 class IGUIButton;
+class IGUIColorSelectDialog;
+class IGUIFileOpenDialog;
+class IGUIInOutFader;
+class IGUIMeshViewer;
+class IGUITab;
+class IGUITabControl;
+class IGUITable;
 class IGUICheckBox;
 class IGUIComboBox;
 class IGUIContextMenu;
@@ -135,6 +142,35 @@ public:
     virtual IGUIContextMenu* addMenu(IGUIElement* parent = nullptr, core::s32 id = -1) = 0;
     /// A tool bar below the bars already at the top of parent.
     virtual IGUIToolBar* addToolBar(IGUIElement* parent = nullptr, core::s32 id = -1) = 0;
+    /// A file-open dialog (title may be null) centred in parent, starting in the file
+    /// system's working directory; modal: on a new modal screen.
+    virtual IGUIFileOpenDialog* addFileOpenDialog(const wchar_t* title = nullptr, bool modal = true,
+                                                  IGUIElement* parent = nullptr,
+                                                  core::s32 id = -1) = 0;
+    /// A colour-select dialog (title may be null) centred in parent; modal: on a new modal
+    /// screen.
+    virtual IGUIColorSelectDialog* addColorSelectDialog(const wchar_t* title = nullptr,
+                                                        bool modal = true,
+                                                        IGUIElement* parent = nullptr,
+                                                        core::s32 id = -1) = 0;
+    /// An empty clipped table, the background filled when drawBackground.
+    virtual IGUITable* addTable(const core::rect<core::s32>& rectangle,
+                                IGUIElement* parent = nullptr, core::s32 id = -1,
+                                bool drawBackground = false) = 0;
+    /// A fader over rectangle (null: the whole root), no fade running.
+    virtual IGUIInOutFader* addInOutFader(const core::rect<core::s32>* rectangle = nullptr,
+                                          IGUIElement* parent = nullptr, core::s32 id = -1) = 0;
+    /// An empty tab control; its tabs come from its addTab.
+    virtual IGUITabControl* addTabControl(const core::rect<core::s32>& rectangle,
+                                          IGUIElement* parent = nullptr,
+                                          bool fillBackground = false, bool border = true,
+                                          core::s32 id = -1) = 0;
+    /// A tab page outside any control's list (number -1).
+    virtual IGUITab* addTab(const core::rect<core::s32>& rectangle, IGUIElement* parent = nullptr,
+                            core::s32 id = -1) = 0;
+    /// A mesh viewer without a mesh.
+    virtual IGUIMeshViewer* addMeshViewer(const core::rect<core::s32>& rectangle,
+                                          IGUIElement* parent = nullptr, core::s32 id = -1) = 0;
 };
 
 }  // namespace gui

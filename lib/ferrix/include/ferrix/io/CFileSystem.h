@@ -46,6 +46,8 @@ public:
     core::stringc getFileBasename(const core::stringc& fileName,
                                   bool keepExtension = true) const override;
     [[nodiscard]] boost::intrusive_ptr<IFileList> createFileList() const override;
+    [[nodiscard]] boost::intrusive_ptr<IFileList> createFileList(
+        const char* directory) const override;
     bool existFile(const char* fileName) const override;
     bool existFile(const core::stringc& fileName) const override;
     void clear() override;

@@ -71,6 +71,10 @@ public:
                                           bool keepExtension = true) const = 0;
     /// A listing of the current directory.
     [[nodiscard]] virtual boost::intrusive_ptr<IFileList> createFileList() const = 0;
+    /// A listing of directory (absolute, or relative to the current directory, which stays
+    /// where it is); only ".." when it cannot be read.
+    [[nodiscard]] virtual boost::intrusive_ptr<IFileList> createFileList(
+        const char* directory) const = 0;
     /// True when an archive holds the name or the disk file opens.
     virtual bool existFile(const char* fileName) const = 0;
     /// As existFile on the string's characters.
