@@ -35,6 +35,14 @@ void CPacketWriter::write(const char* text)
     write(value, static_cast<core::u32>(std::strlen(value)) + 1);
 }
 
+void CPacketWriter::write(const core::matrix4& matrix)
+{
+    for (core::u32 i = 0; i < 16; ++i)
+    {
+        write(matrix[i]);
+    }
+}
+
 void CPacketWriter::write(core::f32 value)
 {
     core::u32 bits = 0;
