@@ -6,7 +6,8 @@ reads its device text and clock, captures its frames (with the game's own nested
 Chrome trace and stops it at its first scope and at a swap; that a stop at a draw saves the draw's
 mesh as OBJ and its render states, and that the buffer, scene and material-renderer lists and a
 renderer's attributes come back; that the textures come with thumbnails, a mip level is saved
-and replacing them by the 1x1 texture flattens the next frame;
+and replacing them by the 1x1 texture flattens the next frame (in a second run, on its start-up
+screen);
 that it lists, reads and sets the video driver's tweakables, reports a fresh memory monitor, and
 pushes and removes files in its synchronisation folder while refusing paths outside it and links
 planted in it; that a malformed request is refused with a log line while the game keeps running;
@@ -315,8 +316,12 @@ def check_textures(args, work):
         return "the saved level does not have the texture's width"
     before = os.path.join(work, "before.png")
     after = os.path.join(work, "after.png")
-    if fxdbg(args, "break", "3", before, timeout_ms=15000).returncode != 0:
-        return "no frame before the override"
+    # The first frames are black until the start-up screen is loaded: wait for a textured one.
+    for attempt in range(40):
+        if fxdbg(args, "break", "3", before, timeout_ms=15000).returncode != 0:
+            return "no frame before the override"
+        if distinct_colours(before) > 16:
+            break
     for texture_id, _, _, _ in ids:
         if fxdbg(args, "override", texture_id, "2").returncode != 0:
             return "override is refused"
@@ -401,6 +406,29 @@ def menu_scope_captured(args):
     return False
 
 
+def inspect_startup(args, work):
+    """A fresh game's start-up screen, the one stretch drawn through the video driver's draws
+    and textures (the menus that follow are not): its draws and textures are inspected. An
+    error text or None."""
+    out_path = os.path.join(work, "inspect_out.txt")
+    with open(out_path, "w") as out, open(os.path.join(work, "inspect_err.txt"), "w") as err:
+        game = subprocess.Popen([args.program, "--headless", "--frames", "100000", "--data",
+                                 args.data, "--save-dir", os.path.join(work, "saves"),
+                                 "--debugger"], stdout=out, stderr=err)
+    try:
+        if not wait_for(out_path, r"debugger listening: .*:7940 ", game, 120):
+            return "the second game does not announce its debugger"
+        failure = check_inspection(args, work) or check_textures(args, work)
+        game.terminate()
+        if failure is None and game.wait(timeout=60) != 0:
+            return "the second game did not end cleanly"
+        return failure
+    finally:
+        if game.poll() is None:
+            game.kill()
+            game.wait()
+
+
 def run_game(args):
     for command in ("ip link set lo up", "ip link set lo multicast on",
                     "ip route add 224.0.0.0/4 dev lo"):
@@ -468,9 +496,6 @@ def run_game(args):
             return fail("break does not stop the game at a swap")
         if fxdbg(args, "time").returncode != 0:
             return fail("the game does not run on after the break")
-        failure = check_inspection(args, work) or check_textures(args, work)
-        if failure:
-            return fail(failure)
         failure = (check_tools(args, work) or check_links(args, work)
                    or check_dropped_reader(args, err_path, game))
         if failure:
@@ -490,7 +515,8 @@ def run_game(args):
         game.terminate()
         if game.wait(timeout=60) != 0:
             return fail("the game did not end cleanly")
-        failure = check_pushed_texture(args, work) or check_foreign_address(args, work)
+        failure = (inspect_startup(args, work) or check_pushed_texture(args, work)
+                   or check_foreign_address(args, work))
         if failure:
             return fail(failure)
         return 0
