@@ -285,6 +285,9 @@ def check_inspection(args, work):
             return "the renderer document lacks its techniques"
     if fxdbg(args, "renderers", "65534", document).returncode != 1:
         return "a renderer id naming nothing is answered"
+    references = fxdbg(args, "raw", "31", "")
+    if "160 8 0000000000000000" not in references.stdout.splitlines():
+        return "the reference table is not two empty lists"
     return None
 
 

@@ -184,6 +184,13 @@ void CDebugger::parsePacket(core::u32 type, PacketReader& reader)
         case EDMT_GET_MATERIAL_RENDERER:
             sendMaterialRenderer(reader);
             break;
+        case EDMT_GET_REFERENCES:
+            // Nothing in this system registers monitored smart pointers: both lists are empty.
+            beginReply(EDMT_REFERENCES);
+            m_writer.write(0u);
+            m_writer.write(0u);
+            sendReply();
+            break;
         case EDMT_GET_DEVICE_INFO:
             sendDeviceInfo();
             break;

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 namespace ferrix::debugger
 {
@@ -19,6 +20,14 @@ void CPacketWriter::write(const void* bytes, core::u32 count)
 {
     if (count == 0)
     {
+        return;
+    }
+    // A message longer than its 32-bit length field can say is cut (and refused by the
+    // client) rather than written past the buffer.
+    if (count > std::numeric_limits<core::u32>::max() - Length)
+    {
+        os::Printer::logf(ELL_ERROR, "debugger: message type %u outgrows 4 GiB; %u bytes dropped",
+                          Type, count);
         return;
     }
     if (Length + count > Buffer.size())
