@@ -3,7 +3,11 @@
 Runs itself again inside a new user and network namespace (unshare), where loopback carries
 the discovery group, starts a headless game with --debugger and checks that fxdbg discovers it,
 reads its device text and clock, captures its frames (with the game's own nested scopes) as a
-Chrome trace and stops it at its first scope and at a swap;
+Chrome trace and stops it at its first scope and at a swap; that a stop at a draw saves the draw's
+mesh as OBJ and its render states, and that the buffer, scene and material-renderer lists and a
+renderer's attributes come back; that the textures come with thumbnails, a mip level is saved
+and replacing them by the 1x1 texture flattens the next frame (in a second run, on its start-up
+screen);
 that it lists, reads and sets the video driver's tweakables, reports a fresh memory monitor, and
 pushes and removes files in its synchronisation folder while refusing paths outside it and links
 planted in it; that a malformed request is refused with a log line while the game keeps running;
@@ -239,6 +243,103 @@ def check_saved_frame(args, work):
     return None
 
 
+def check_inspection(args, work):
+    """A stop at the first draw of a frame leaves the draw's mesh as OBJ and its render states
+    as documents, and the buffer list names the game's buffers; an error text or None."""
+    folder = os.path.join(work, "inspect")
+    os.makedirs(folder, exist_ok=True)
+    stopped = fxdbg(args, "break", "4", os.path.join(work, "draw.png"), folder,
+                    timeout_ms=15000)
+    if stopped.returncode != 0 or not re.search(r"mesh of event \d+: \d+ vertices", stopped.stdout):
+        return "break at a draw does not save its mesh"
+    timing = re.search(r"colour and depth images received in ([0-9.]+) ms", stopped.stdout)
+    if timing:
+        print("stopped frame's images: %s ms" % timing.group(1))
+    with open(os.path.join(folder, "mesh.obj")) as obj:
+        lines = obj.read().splitlines()
+    if not any(line.startswith("v ") for line in lines) or not any(
+            line.startswith(("f ", "l ", "p ")) for line in lines):
+        return "the mesh OBJ holds no vertices or elements"
+    for name, key in (("driver.xml", 'name="RedMask"'), ("lights.xml", "<attributes")):
+        with open(os.path.join(folder, name), encoding="utf-8") as state:
+            if key not in state.read():
+                return "the state document %s lacks %s" % (name, key)
+    listed = fxdbg(args, "buffers")
+    found = re.match(r"(\d+) buffers\n", listed.stdout)
+    if listed.returncode != 0 or not found or int(found.group(1)) == 0:
+        return "buffers lists no buffer"
+    if len(listed.stdout.splitlines()) != int(found.group(1)) + 1:
+        return "buffers does not print one line per buffer"
+    tree = fxdbg(args, "scene")
+    if tree.returncode != 0 or not tree.stdout.strip():
+        return "scene prints no tree"
+    renderers = fxdbg(args, "renderers")
+    first = re.match(r"(\d+) ", renderers.stdout)
+    if renderers.returncode != 0 or not first:
+        return "renderers lists no renderer"
+    document = os.path.join(work, "renderer.xml")
+    if fxdbg(args, "renderers", first.group(1), document).returncode != 0:
+        return "the first renderer's attributes are not saved"
+    with open(document, encoding="utf-8") as saved:
+        if 'name="Techniques"' not in saved.read():
+            return "the renderer document lacks its techniques"
+    if fxdbg(args, "renderers", "65534", document).returncode != 1:
+        return "a renderer id naming nothing is answered"
+    references = fxdbg(args, "raw", "31", "")
+    if "160 8 0000000000000000" not in references.stdout.splitlines():
+        return "the reference table is not two empty lists"
+    return None
+
+
+def distinct_colours(path):
+    """The number of distinct RGB colours of a saved frame."""
+    width, height, rows = read_png_rgba(path)
+    return len({bytes(row[4 * x:4 * x + 3]) for row in rows for x in range(width)})
+
+
+def check_textures(args, work):
+    """The texture list comes with a thumbnail per texture, one mip level comes back as a PNG
+    file, and replacing every texture by the 1x1 texture flattens the next frames until the
+    textures are given back; an error text or None."""
+    folder = os.path.join(work, "thumbnails")
+    os.makedirs(folder, exist_ok=True)
+    listed = fxdbg(args, "textures", folder, timeout_ms=15000)
+    ids = re.findall(r"^(\d+) (\S+) (\d+)x(\d+) ", listed.stdout, re.M)
+    if listed.returncode != 0 or not ids:
+        return "textures lists nothing"
+    for texture_id, _, _, _ in ids:
+        width, height, rows = read_png_rgba(os.path.join(folder, texture_id + ".png"))
+        if (width, height) != (128, 128) or not rows:
+            return "texture %s has no 128x128 thumbnail" % texture_id
+    texture_id, _, width, _ = max(ids, key=lambda found: int(found[2]) * int(found[3]))
+    level = os.path.join(work, "level0.png")
+    if fxdbg(args, "mipmap", texture_id, "0", level, timeout_ms=15000).returncode != 0:
+        return "mipmap does not save level 0 of texture " + texture_id
+    if read_png_rgba(level)[0] != int(width):
+        return "the saved level does not have the texture's width"
+    before = os.path.join(work, "before.png")
+    after = os.path.join(work, "after.png")
+    # The first frames are black until the start-up screen is loaded: wait for a textured one.
+    for attempt in range(40):
+        if fxdbg(args, "break", "3", before, timeout_ms=15000).returncode != 0:
+            return "no frame before the override"
+        if distinct_colours(before) > 16:
+            break
+    for texture_id, _, _, _ in ids:
+        if fxdbg(args, "override", texture_id, "2").returncode != 0:
+            return "override is refused"
+    stopped = fxdbg(args, "break", "3", after, timeout_ms=15000)
+    for texture_id, _, _, _ in ids:
+        fxdbg(args, "override", texture_id, "0")
+    if stopped.returncode != 0:
+        return "no frame after the override"
+    colours = (distinct_colours(before), distinct_colours(after))
+    print("distinct colours before and after the override: %d, %d" % colours)
+    if colours[1] * 2 > colours[0]:
+        return "the 1x1 texture does not flatten the frame"
+    return None
+
+
 def solid_tga(path, like, rgb):
     """Writes an uncompressed 24-bit TGA of the size of the TGA at like, filled with rgb."""
     with open(like, "rb") as original:
@@ -306,6 +407,29 @@ def menu_scope_captured(args):
             return True
         time.sleep(1)
     return False
+
+
+def inspect_startup(args, work):
+    """A fresh game's start-up screen, the one stretch drawn through the video driver's draws
+    and textures (the menus that follow are not): its draws and textures are inspected. An
+    error text or None."""
+    out_path = os.path.join(work, "inspect_out.txt")
+    with open(out_path, "w") as out, open(os.path.join(work, "inspect_err.txt"), "w") as err:
+        game = subprocess.Popen([args.program, "--headless", "--frames", "100000", "--data",
+                                 args.data, "--save-dir", os.path.join(work, "saves"),
+                                 "--debugger"], stdout=out, stderr=err)
+    try:
+        if not wait_for(out_path, r"debugger listening: .*:7940 ", game, 120):
+            return "the second game does not announce its debugger"
+        failure = check_inspection(args, work) or check_textures(args, work)
+        game.terminate()
+        if failure is None and game.wait(timeout=60) != 0:
+            return "the second game did not end cleanly"
+        return failure
+    finally:
+        if game.poll() is None:
+            game.kill()
+            game.wait()
 
 
 def run_game(args):
@@ -394,7 +518,8 @@ def run_game(args):
         game.terminate()
         if game.wait(timeout=60) != 0:
             return fail("the game did not end cleanly")
-        failure = check_pushed_texture(args, work) or check_foreign_address(args, work)
+        failure = (inspect_startup(args, work) or check_pushed_texture(args, work)
+                   or check_foreign_address(args, work))
         if failure:
             return fail(failure)
         return 0

@@ -3,6 +3,7 @@
 #include "fxdbg/Decode.h"
 
 #include <cstdio>
+#include <cstring>
 #include <sstream>
 
 namespace fxdbg
@@ -38,6 +39,62 @@ bool PayloadReader::u32(std::uint32_t& value)
         value = value << 8 | m_payload[m_position + static_cast<std::size_t>(i)];
     }
     m_position += 4;
+    return true;
+}
+
+bool PayloadReader::u16(std::uint16_t& value)
+{
+    if (m_payload.size() - m_position < 2)
+    {
+        return false;
+    }
+    value = static_cast<std::uint16_t>(m_payload[m_position] | m_payload[m_position + 1] << 8);
+    m_position += 2;
+    return true;
+}
+
+bool PayloadReader::i32(std::int32_t& value)
+{
+    std::uint32_t bits = 0;
+    if (!u32(bits))
+    {
+        return false;
+    }
+    value = static_cast<std::int32_t>(bits);
+    return true;
+}
+
+bool PayloadReader::f32(float& value)
+{
+    std::uint32_t bits = 0;
+    if (!u32(bits))
+    {
+        return false;
+    }
+    std::memcpy(&value, &bits, sizeof(value));
+    return true;
+}
+
+bool PayloadReader::flag(bool& value)
+{
+    std::uint8_t byte = 0;
+    if (!u8(byte))
+    {
+        return false;
+    }
+    value = byte != 0;
+    return true;
+}
+
+bool PayloadReader::bytes(std::size_t count, std::vector<std::uint8_t>& value)
+{
+    if (m_payload.size() - m_position < count)
+    {
+        return false;
+    }
+    const auto from = m_payload.begin() + static_cast<std::ptrdiff_t>(m_position);
+    value.assign(from, from + static_cast<std::ptrdiff_t>(count));
+    m_position += count;
     return true;
 }
 

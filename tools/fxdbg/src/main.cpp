@@ -32,10 +32,21 @@ void printUsage(std::FILE* out)
         "  time                         print the game's clock (seconds since 1970)\n"
         "  capture [--duration MS]      record every frame for MS (default 1000) and print\n"
         "                               them as Chrome trace JSON\n"
-        "  break KIND [FILE.png]        stop the game at the next event of KIND (0 scope,\n"
+        "  break KIND [FILE.png [DIR]]  stop the game at the next event of KIND (0 scope,\n"
         "                               1 run, 2 clear, 3 swap, 4 draw, ...), print the\n"
         "                               frame's events so far, save the stopped frame's\n"
-        "                               image to FILE.png when named, and resume it\n"
+        "                               image to FILE.png when named, the draw's mesh\n"
+        "                               (mesh.obj) and render states (*.xml) into DIR\n"
+        "                               when named, and resume it\n"
+        "  buffers                      list the game's GPU buffers\n"
+        "  scene [UID FILE.xml]         print the scene tree, or save the attributes of the\n"
+        "                               node UID to FILE.xml\n"
+        "  renderers [ID FILE.xml]      list the material renderers, or save the attributes\n"
+        "                               of renderer ID to FILE.xml\n"
+        "  textures [DIR]               list the textures, saving their thumbnails into DIR\n"
+        "                               as ID.png when named\n"
+        "  mipmap ID LEVEL FILE.png     save mip level LEVEL of texture ID\n"
+        "  override ID MODE             draw texture ID as itself (0) or as the 1x1 texture (2)\n"
         "  raw TYPE HEX                 send a request of TYPE with the payload HEX and print\n"
         "                               every message that arrives within the time-out\n"
         "  tweak                        list the game's tweakables and their variables\n"
@@ -124,8 +135,10 @@ bool argumentsFit(const Options& options)
 {
     static const std::map<std::string, std::pair<std::size_t, std::size_t>> COUNTS = {
         {"discover", {0, 0}}, {"info", {0, 0}},  {"time", {0, 0}},
-        {"capture", {0, 0}},  {"break", {1, 2}}, {"raw", {2, 2}},
-        {"tweak", {0, 4}},    {"mem", {0, 0}},   {"sync", {1, 3}}};
+        {"capture", {0, 0}},  {"break", {1, 3}}, {"raw", {2, 2}},
+        {"tweak", {0, 4}},    {"mem", {0, 0}},   {"sync", {1, 3}}, {"buffers", {0, 0}},
+        {"scene", {0, 2}},    {"renderers", {0, 2}}, {"textures", {0, 1}},
+        {"mipmap", {3, 3}},   {"override", {2, 2}}};
     const auto found = COUNTS.find(options.command);
     return found != COUNTS.end() && options.arguments.size() >= found->second.first &&
            options.arguments.size() <= found->second.second;
@@ -211,23 +224,30 @@ int breakAt(fxdbg::Connection& connection, const Options& options)
     kinds[static_cast<std::size_t>(kind)] = 1;
     fxdbg::Message message;
     fxdbg::BreakpointHit hit;
+    std::vector<fxdbg::Message> inspection;
     const bool stopped =
         connection.send(fxdbg::SET_PROFILING, fxdbg::u32Payload({1, 0, 0, 0})) &&
         connection.send(fxdbg::SET_EVENT_BREAKPOINTS, kinds) &&
-        connection.receiveType(fxdbg::BREAKPOINT_HIT, message, options.timeoutMs) &&
+        fxdbg::receiveHit(connection, options.timeoutMs, inspection, message) &&
         fxdbg::decodeBreakpointHit(message, hit);
+    // Both images follow the report: the time from it to the depth image is their transfer.
+    const auto reported = std::chrono::steady_clock::now();
     // The stopped frame's colour image follows the report, before the game is resumed.
     fxdbg::FrameImage image;
-    const bool saved =
-        !stopped || options.arguments.size() < 2 ||
-        (connection.receiveType(fxdbg::COLOR_BUFFER, message, options.timeoutMs) &&
-         fxdbg::decodeColorBuffer(message, image) && fxdbg::writePng(options.arguments[1], image));
+    const bool wanted = stopped && options.arguments.size() >= 2;
+    const bool colour =
+        !wanted || (connection.receiveType(fxdbg::COLOR_BUFFER, message, options.timeoutMs) &&
+                    fxdbg::decodeColorBuffer(message, image));
     // Its depth image follows when the game can read depth back.
     std::uint32_t depthWidth = 0;
     std::uint32_t depthHeight = 0;
-    const bool depth = saved && !image.rgba.empty() &&
+    const bool depth = colour && !image.rgba.empty() &&
                        connection.receiveType(fxdbg::DEPTH_BUFFER, message, options.timeoutMs) &&
                        fxdbg::decodeDepthBuffer(message, depthWidth, depthHeight);
+    const auto received = std::chrono::steady_clock::now();
+    const bool saved = colour && (!wanted || fxdbg::writePng(options.arguments[1], image));
+    const bool inspected = !stopped || options.arguments.size() < 3 ||
+                           fxdbg::saveInspection(options.arguments[2], inspection);
     // Whatever happened, the game must not stay stopped.
     const bool resumed =
         connection.send(fxdbg::SET_EVENT_BREAKPOINTS, std::vector<std::uint8_t>(16, 0)) &&
@@ -254,6 +274,12 @@ int breakAt(fxdbg::Connection& connection, const Options& options)
     if (depth)
     {
         std::printf("depth %ux%u\n", depthWidth, depthHeight);
+        std::printf("colour and depth images received in %.1f ms\n",
+                    std::chrono::duration<double, std::milli>(received - reported).count());
+    }
+    if (!inspected)
+    {
+        return 1;
     }
     for (const fxdbg::ProfilerEvent& event : hit.events)
     {
@@ -324,6 +350,30 @@ int main(int argc, char** argv)
     if (options.command == "tweak")
     {
         return fxdbg::runTweak(*connection, options.arguments, options.timeoutMs);
+    }
+    if (options.command == "textures")
+    {
+        return fxdbg::runTextures(*connection, options.arguments, options.timeoutMs);
+    }
+    if (options.command == "mipmap")
+    {
+        return fxdbg::runMipmap(*connection, options.arguments, options.timeoutMs);
+    }
+    if (options.command == "override")
+    {
+        return fxdbg::runOverride(*connection, options.arguments);
+    }
+    if (options.command == "scene")
+    {
+        return fxdbg::runScene(*connection, options.arguments, options.timeoutMs);
+    }
+    if (options.command == "renderers")
+    {
+        return fxdbg::runRenderers(*connection, options.arguments, options.timeoutMs);
+    }
+    if (options.command == "buffers")
+    {
+        return fxdbg::runBuffers(*connection, options.timeoutMs);
     }
     if (options.command == "mem")
     {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 namespace ferrix::debugger
 {
@@ -65,25 +66,25 @@ void CDebugger::init(IDevice* device)
 
 void CDebugger::registerBuffer(video::IBuffer* buffer)
 {
-    if (buffer != nullptr && !isBufferRegistered(buffer))
+    const auto at = std::lower_bound(m_buffers.begin(), m_buffers.end(), buffer, std::less<>());
+    if (buffer != nullptr && (at == m_buffers.end() || *at != buffer))
     {
-        m_buffers.push_back(buffer);
+        m_buffers.insert(at, buffer);
     }
 }
 
 void CDebugger::unregisterBuffer(video::IBuffer* buffer)
 {
-    const auto found = std::find(m_buffers.begin(), m_buffers.end(), buffer);
-    if (found != m_buffers.end())
+    const auto at = std::lower_bound(m_buffers.begin(), m_buffers.end(), buffer, std::less<>());
+    if (at != m_buffers.end() && *at == buffer)
     {
-        *found = m_buffers.back();
-        m_buffers.pop_back();
+        m_buffers.erase(at);
     }
 }
 
 bool CDebugger::isBufferRegistered(const video::IBuffer* buffer) const
 {
-    return std::find(m_buffers.begin(), m_buffers.end(), buffer) != m_buffers.end();
+    return std::binary_search(m_buffers.begin(), m_buffers.end(), buffer, std::less<>());
 }
 
 }  // namespace ferrix::debugger

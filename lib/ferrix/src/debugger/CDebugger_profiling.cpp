@@ -118,7 +118,7 @@ void CDebugger::beginEvent(const SEventRecord& event, const void* drawData)
     ++collector.OpenCount;
     const bool hit = (event.Kind < EEK_COUNT && m_eventBreakpoints[event.Kind]) ||
                      (!ConditionalBreakpoints.empty() && checkConditionalBreakpoints(event.Kind));
-    if (!hit)
+    if (!hit && !m_sendMeshes && !m_sendStates)
     {
         return;
     }
@@ -128,7 +128,15 @@ void CDebugger::beginEvent(const SEventRecord& event, const void* drawData)
         sendReply();
         m_frameStartPending = false;
     }
-    if (!m_breakAtEnd)
+    if ((hit || m_sendMeshes) && draw != nullptr)
+    {
+        sendMesh(*draw, index);
+    }
+    if (hit || m_sendStates)
+    {
+        sendEventStates(index);
+    }
+    if (hit && !m_breakAtEnd)
     {
         stopFrame(index);
     }

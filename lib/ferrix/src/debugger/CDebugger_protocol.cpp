@@ -15,6 +15,7 @@ namespace
 {
 
 constexpr core::u32 VIEW_MATRIX_FLOATS = 16;
+constexpr core::u32 MAX_ID = 0xFFFF;
 
 void refuse(core::u32 type, const char* why)
 {
@@ -149,6 +150,46 @@ void CDebugger::parsePacket(core::u32 type, PacketReader& reader)
         case EDMT_COPY_SYNC_FILES:
         case EDMT_REQUEST_SYNC:
             handleSyncRequest(type, reader);
+            break;
+        case EDMT_GET_BUFFERS:
+            sendBuffers();
+            break;
+        case EDMT_GET_TEXTURES:
+            sendTextures();
+            break;
+        case EDMT_GET_TEXTURE_MIPMAP:
+        {
+            core::u32 id = 0;
+            core::u32 level = 0;
+            if (!reader.read(id) || !reader.read(level) || id >= MAX_ID || level > MAX_ID)
+            {
+                refuse(type, "needs a texture id below 65535 and a level");
+                break;
+            }
+            sendTextureMipmap(static_cast<core::u16>(id), static_cast<core::u16>(level));
+            break;
+        }
+        case EDMT_SET_TEXTURE_OVERRIDE:
+            setTextureOverride(reader);
+            break;
+        case EDMT_GET_SCENE_HIERARCHY:
+            sendSceneHierarchy();
+            break;
+        case EDMT_GET_NODE_ATTRIBUTES:
+            sendNodeAttributes(reader);
+            break;
+        case EDMT_GET_MATERIAL_RENDERERS:
+            sendMaterialRenderers();
+            break;
+        case EDMT_GET_MATERIAL_RENDERER:
+            sendMaterialRenderer(reader);
+            break;
+        case EDMT_GET_REFERENCES:
+            // Nothing in this system registers monitored smart pointers: both lists are empty.
+            beginReply(EDMT_REFERENCES);
+            m_writer.write(0u);
+            m_writer.write(0u);
+            sendReply();
             break;
         case EDMT_GET_DEVICE_INFO:
             sendDeviceInfo();

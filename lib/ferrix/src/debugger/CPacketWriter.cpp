@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 namespace ferrix::debugger
 {
@@ -21,6 +22,14 @@ void CPacketWriter::write(const void* bytes, core::u32 count)
     {
         return;
     }
+    // A message longer than its 32-bit length field can say is cut (and refused by the
+    // client) rather than written past the buffer.
+    if (count > std::numeric_limits<core::u32>::max() - Length)
+    {
+        os::Printer::logf(ELL_ERROR, "debugger: message type %u outgrows 4 GiB; %u bytes dropped",
+                          Type, count);
+        return;
+    }
     if (Length + count > Buffer.size())
     {
         Buffer.resize(Length + count);
@@ -33,6 +42,14 @@ void CPacketWriter::write(const char* text)
 {
     const char* value = text != nullptr ? text : "";
     write(value, static_cast<core::u32>(std::strlen(value)) + 1);
+}
+
+void CPacketWriter::write(const core::matrix4& matrix)
+{
+    for (core::u32 i = 0; i < 16; ++i)
+    {
+        write(matrix[i]);
+    }
 }
 
 void CPacketWriter::write(core::f32 value)

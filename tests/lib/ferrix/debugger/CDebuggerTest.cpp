@@ -102,6 +102,17 @@ TEST(CDebuggerTest, KeepsEachLiveBufferOnce)
     EXPECT_EQ(debugger.getBufferCount(), 1u);
 }
 
+TEST(CDebuggerTest, AMessageNeverOutgrowsItsLengthField)
+{
+    ferrix::debugger::CPacketWriter writer;
+    const std::uint8_t bytes[8] = {};
+    writer.write(bytes, sizeof(bytes));
+    writer.Length = 0xFFFFFFFCu;
+    writer.write(bytes, sizeof(bytes));
+    EXPECT_EQ(writer.Length, 0xFFFFFFFCu);
+    EXPECT_EQ(writer.Buffer.size(), sizeof(bytes));
+}
+
 TEST(CDebuggerTest, TweakablesJoinTheRunningDebuggerForTheirLifetime)
 {
     Named before("Before");

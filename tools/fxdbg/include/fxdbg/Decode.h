@@ -23,6 +23,14 @@ enum MessageType : std::uint32_t
     SET_TWEAKABLE_VALUES = 13,
     START_CAPTURE = 14,
     STOP_CAPTURE = 15,
+    GET_TEXTURES = 0,
+    GET_SCENE_HIERARCHY = 1,
+    GET_NODE_ATTRIBUTES = 2,
+    GET_BUFFERS = 9,
+    GET_TEXTURE_MIPMAP = 17,
+    GET_MATERIAL_RENDERERS = 18,
+    GET_MATERIAL_RENDERER = 19,
+    SET_TEXTURE_OVERRIDE = 21,
     SET_RENDER_OPTIONS = 22,
     START_GPU_ANALYSIS = 24,
     GET_MEMORY_REFRESH = 25,
@@ -33,14 +41,28 @@ enum MessageType : std::uint32_t
     END_SYNC = 37,
     REMOVE_SYNC_FILE = 38,
     REQUEST_SYNC = 40,
+    TEXTURES_BEGIN = 127,
+    TEXTURE = 128,
+    SCENE_HIERARCHY = 129,
+    NODE_ATTRIBUTES = 130,
     BREAKPOINT_HIT = 131,
+    MESH = 133,
     COLOR_BUFFER = 134,
     DEPTH_BUFFER = 135,
+    DRIVER_STATE = 136,
+    MATERIAL_RENDERER_STATE = 137,
+    MATERIAL_STATE = 138,
+    BUFFERS = 140,
     COUNTERS = 141,
     TWEAKABLE_ADDED = 142,
     TWEAKABLE_REMOVED = 143,
     TWEAKABLE_VALUES = 144,
+    LIGHTS_STATE = 146,
+    EVENT_STATES = 147,
     PROFILER_EVENTS = 148,
+    TEXTURE_MIPMAP = 150,
+    MATERIAL_RENDERERS = 151,
+    MATERIAL_RENDERER = 152,
     GPU_ANALYSIS = 154,
     MEMORY_REFRESH = 156,
     DEVICE_INFO = 161,
@@ -56,12 +78,21 @@ class PayloadReader
 public:
     explicit PayloadReader(const std::vector<std::uint8_t>& payload) : m_payload(payload) {}
     [[nodiscard]] bool u8(std::uint8_t& value);
+    [[nodiscard]] bool u16(std::uint16_t& value);
     [[nodiscard]] bool u32(std::uint32_t& value);
+    [[nodiscard]] bool i32(std::int32_t& value);
+    [[nodiscard]] bool f32(float& value);
+    /// A one-byte switch.
+    [[nodiscard]] bool flag(bool& value);
+    /// The next count bytes, when the payload holds them.
+    [[nodiscard]] bool bytes(std::size_t count, std::vector<std::uint8_t>& value);
     [[nodiscard]] bool u64(std::uint64_t& value);
     [[nodiscard]] bool i64(std::int64_t& value);
     /// A text ended by a zero byte inside the payload.
     [[nodiscard]] bool str(std::string& value);
     bool atEnd() const { return m_position == m_payload.size(); }
+    /// Bytes not read yet.
+    std::size_t left() const { return m_payload.size() - m_position; }
     /// The bytes not read yet, which are then read.
     std::vector<std::uint8_t> rest();
 

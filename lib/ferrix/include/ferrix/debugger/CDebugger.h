@@ -2,8 +2,11 @@
 
 #include "ferrix/core/CMatrix4.h"
 #include "ferrix/core/SAllocator.h"
+#include "ferrix/core/dimension2d.h"
+#include "ferrix/core/rect.h"
 #include "ferrix/core/types.h"
 #include "ferrix/debugger/CPacketWriter.h"
+#include "ferrix/io/IAttributeExchangingObject.h"
 #include "ferrix/video/ITexture.h"
 
 #include <boost/intrusive_ptr.hpp>
@@ -19,6 +22,14 @@
 namespace ferrix
 {
 class IDevice;
+namespace io
+{
+class IAttributes;
+}  // namespace io
+namespace scene
+{
+class ISceneNode;
+}  // namespace scene
 namespace video
 {
 class CPrimitiveStream;
@@ -258,7 +269,8 @@ public:
     /// The client's render options and draw range, all off at construction.
     SGPUAnalysisFrame& getRenderOptions() { return m_defaultFrame; }
 
-    /// Adds buffer (not held) to the list of live buffers; null and repeats are ignored.
+    /// Adds buffer (not held) to the live buffers, kept in address order; null and repeats are
+    /// ignored.
     void registerBuffer(video::IBuffer* buffer);
     /// Removes buffer from the list; ignored when it is not there.
     void unregisterBuffer(video::IBuffer* buffer);
@@ -345,6 +357,51 @@ private:
     /// Sends the current render target's colour image (reply 134) or, with depth, its depth
     /// image (reply 135); nothing when it cannot be read back or the view is singular.
     void sendFrameBuffer(bool depth);
+    /// Appends one buffer record (reply 140 and the mesh) for buffer or null; with withData,
+    /// the buffer's bytes when they can be read. Records no profiling events while it maps.
+    void sendBuffer(const video::IBuffer* buffer, bool withData);
+    void writeBufferData(const video::IBuffer& buffer, bool withData);
+    /// Sends every registered buffer, in address order, without data (reply 140).
+    void sendBuffers();
+    /// Sends the mesh of the draw recorded as event index (reply 133).
+    void sendMesh(const SDrawEventData& draw, core::u32 index);
+    /// Sends the event-states header (147) for event index and the states after it (136, 137
+    /// and 138 when the driver has a material and renderer, 146).
+    void sendEventStates(core::u32 index);
+    /// Sends the scene tree below the scene manager's root (reply 129).
+    void sendSceneHierarchy();
+    /// Appends node's record and, depth first, those of its subtree.
+    void sendHierarchy(const scene::ISceneNode& node, core::u32 depth);
+    /// Sends the attributes of the node with the UID at the reader (reply 130); nothing when
+    /// no node has it.
+    void sendNodeAttributes(PacketReader& reader);
+    /// Sends every material renderer in name order (reply 151).
+    void sendMaterialRenderers();
+    /// Sends the attributes of the renderer with the id at the reader (reply 152); nothing for
+    /// an id naming no renderer.
+    void sendMaterialRenderer(PacketReader& reader);
+    /// Sends the texture list: reply 127, then reply 128 per cached texture in name order.
+    void sendTextures();
+    /// Sends texture id's record with its 128 × 128 thumbnail (reply 128); nothing while the
+    /// frame is held or for an id naming no texture.
+    void sendTexture(core::u16 id);
+    /// Sends level of texture id in tiles of at most 256 × 256 pixels (one reply 150 each);
+    /// nothing while the frame is held, for an id naming no texture or a level it lacks.
+    void sendTextureMipmap(core::u16 id, core::u16 level);
+    /// Sets or clears the replacement of a texture (request 21).
+    void setTextureOverride(PacketReader& reader);
+    /// Draws source of texture scaled into (0, 0)-(width, height) over a grey clear with the
+    /// 2D driver, leaving the driver's state as it was, and reads the frame back into
+    /// m_screenBuffer (its size in screen). False when it cannot be read back.
+    bool drawTextureRegion(video::ITexture& texture, const core::rect<core::s32>& source,
+                           core::s32 width, core::s32 height,
+                           core::dimension2d<core::u32>& screen);
+    /// Appends the top-left width × height pixels of the last read-back (screen wide), rows of
+    /// pixels the read-back lacks written grey.
+    void writeCaptureRegion(const core::dimension2d<core::u32>& screen, core::u32 width,
+                            core::u32 height);
+    /// Sends attributes as an attribute document in a reply of type.
+    void sendAttributes(core::u32 type, io::IAttributes& attributes);
     void sendProfilerEvents();
     void sendPerformanceCounters();
     void sendEventKinds();
@@ -421,7 +478,10 @@ private:
     /// bytes.
     core::u32 m_memoryFrameCounts[4] = {};
     core::u32 m_sampleIndex = 0;
+    /// Live buffers in address order.
     Array<video::IBuffer*> m_buffers;
+    /// How attribute documents are written for the client.
+    io::SAttributeReadWriteOptions m_attributeOptions;
     /// Live tweakables by id (ids count up from 1, so the order is that of registration),
     /// those the client has not been told about, and the ids of those gone since it was.
     std::map<core::u32, CTweakable*> m_tweakables;

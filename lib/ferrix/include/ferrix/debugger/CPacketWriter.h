@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ferrix/core/CMatrix4.h"
 #include "ferrix/core/types.h"
 
 #include <vector>
@@ -19,9 +20,14 @@ public:
     void write(const void* bytes, core::u32 count);
     /// Appends the text and its terminating zero byte; null appends an empty text.
     void write(const char* text);
+    void write(core::u16 value) { writeLittleEndian(value, 2); }
     void write(core::s32 value) { writeLittleEndian(static_cast<core::u32>(value), 4); }
     void write(core::u32 value) { writeLittleEndian(value, 4); }
     void write(core::f32 value);
+    /// Appends one byte, 1 for true.
+    void writeBool(bool value) { writeLittleEndian(value ? 1 : 0, 1); }
+    /// Appends the sixteen floats of a matrix in storage order.
+    void write(const core::matrix4& matrix);
     void write(core::u64 value) { writeLittleEndian(value, 8); }
     /// Sends the header (Length, Type) and the first Length bytes with a 1-second time-out
     /// each. False when the message did not go out whole (logged; the socket is left failed,
