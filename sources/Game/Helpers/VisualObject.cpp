@@ -1,6 +1,7 @@
 #include "Game/Helpers/VisualObject.h"
 
 #include "Core/Application/Application.h"
+#include "Core/Verizude/ColladaFactory.h"
 #include "Game/Objects/GameObject.h"
 #include "Game/ObjectsSub/Animations/AnimController.h"
 #include "Utils/memory/MemoryContext.h"
@@ -50,17 +51,17 @@ boost::intrusive_ptr<ferrix::scene::ISceneNode> LoadScene(ferrix::video::IVideoD
     using ferrix::collada::CColladaDatabase;
     if (node == nullptr || *node == '\0')
     {
-        return CColladaDatabase::constructScene(driver, file, true);
+        return CColladaDatabase::constructScene(driver, file, true, &ColladaFactory::s_factory);
     }
     const std::string nodeId = std::string(node) + "-node";
     boost::intrusive_ptr<ferrix::collada::CRootSceneNode> built = CColladaDatabase::constructNode(
-        driver, file, nodeId.c_str(), &CColladaDatabase::DefaultFactory);
+        driver, file, nodeId.c_str(), &ColladaFactory::s_factory);
     if (!built)
     {
         return nullptr;
     }
     if (boost::intrusive_ptr<ferrix::collada::CSceneNodeAnimator> animator =
-            CColladaDatabase::constructAnimator(file))
+            CColladaDatabase::constructAnimator(file, &ColladaFactory::s_factory))
     {
         built->addAnimator(animator.get());
     }
