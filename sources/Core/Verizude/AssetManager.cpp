@@ -42,8 +42,7 @@ boost::intrusive_ptr<ferrix::scene::ISceneNode> AssetManager::loadSceneNode(cons
                             : nullptr;
 }
 
-void AssetManager::preloadSceneNode(const char* file, const char* node, bool unused,
-                                    int unusedHint)
+void AssetManager::preloadSceneNode(const char* file, const char* node, bool unused, int unusedHint)
 {
     (void)unused;
     (void)unusedHint;

@@ -19,10 +19,9 @@ ferrix::collada::IMesh* MeshOfType(const ferrix::collada::CColladaDatabase& data
                                    ferrix::scene::IMesh* mesh, bool modularOnly)
 {
     auto* built = static_cast<ferrix::collada::IMesh*>(mesh);
-    const bool fits =
-        built != nullptr &&
-        (built->getType() == ferrix::collada::IMesh::ET_MODULAR_SKINNED ||
-         (!modularOnly && built->getType() == ferrix::collada::IMesh::ET_SKINNED));
+    const bool fits = built != nullptr &&
+                      (built->getType() == ferrix::collada::IMesh::ET_MODULAR_SKINNED ||
+                       (!modularOnly && built->getType() == ferrix::collada::IMesh::ET_SKINNED));
     if (!fits)
     {
         const ferrix::collada::CResFile* file = database.getResFile();
@@ -72,8 +71,8 @@ boost::intrusive_ptr<ferrix::scene::ISceneNode> ColladaFactory::createSkinNode(
         return nullptr;
     }
     return ferrix::adopt<ferrix::scene::ISceneNode>(
-        new (ferrix::memory::EMH_DEFAULT) SkinnedMeshSceneNode(
-            static_cast<ferrix::collada::ISkinnedMesh*>(skinned)));
+        new (ferrix::memory::EMH_DEFAULT)
+            SkinnedMeshSceneNode(static_cast<ferrix::collada::ISkinnedMesh*>(skinned)));
 }
 
 boost::intrusive_ptr<ferrix::scene::ISceneNode> ColladaFactory::createModularSkinNode(

@@ -138,7 +138,6 @@ public:
     /// While the fog is on, moves its distances; the colour stays.
     void UpdateFog(float start, float end, const Point3D<float>& unused);
 
-
     // ---- Scene loading and node search ----
 
     /// Builds the scene file (or, with a node name, the node whose id is the name followed by

@@ -76,11 +76,10 @@ boost::intrusive_ptr<ferrix::scene::ISceneNode> SceneManager::LoadScene(
     }
     if (!built)
     {
-        ferrix::os::Printer::log("LoadScene: cannot build", node != nullptr && *node != '\0'
-                                                                 ? (std::string(file) + " node " +
-                                                                    node).c_str()
-                                                                 : file,
-                                 ferrix::ELL_WARNING);
+        ferrix::os::Printer::log(
+            "LoadScene: cannot build",
+            node != nullptr && *node != '\0' ? (std::string(file) + " node " + node).c_str() : file,
+            ferrix::ELL_WARNING);
         return nullptr;
     }
     if (resetPosition)
@@ -120,7 +119,8 @@ void SceneManager::PreloadScene(const char* file, const char* node)
 
 void SceneManager::AddSkyBoxSceneNode(const char* file, const char* node)
 {
-    const boost::intrusive_ptr<ferrix::scene::ISceneNode> loaded = LoadScene(file, node, false, true);
+    const boost::intrusive_ptr<ferrix::scene::ISceneNode> loaded =
+        LoadScene(file, node, false, true);
     if (!loaded)
     {
         return;

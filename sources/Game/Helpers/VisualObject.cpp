@@ -2,7 +2,6 @@
 
 #include "Core/Application/Application.h"
 #include "Core/Verizude/AssetManager.h"
-#include "Core/Verizude/ColladaFactory.h"
 #include "Core/Verizude/Nodes/RootSceneNode.h"
 #include "Core/Verizude/SceneManager.h"
 #include "Game/Objects/GameObject.h"
@@ -15,7 +14,6 @@
 #include "ferrix/scene/IMeshSceneNode.h"
 
 #include <cstring>
-#include <string>
 
 namespace
 {

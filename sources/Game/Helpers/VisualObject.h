@@ -2,11 +2,11 @@
 
 #include "Utils/Point3D.h"
 
+#include "ferrix/core/aabbox3d.h"
+
 #include <boost/intrusive_ptr.hpp>
 
 #include <memory>
-
-#include "ferrix/core/aabbox3d.h"
 
 namespace ferrix::collada
 {

@@ -140,8 +140,8 @@ void VisualObject::SetModularSkin(int category, int module)
     }
     if (!m_modular->setCategoryModule(static_cast<ferrix::core::u32>(category), module))
     {
-        ferrix::os::Printer::log("VisualObject: no such module", GetModularModuleName(category, module),
-                                 ferrix::ELL_WARNING);
+        ferrix::os::Printer::log("VisualObject: no such module",
+                                 GetModularModuleName(category, module), ferrix::ELL_WARNING);
         return;
     }
     if (ferrix::scene::CSceneManager* scene = m_node->getSceneManager())
@@ -168,7 +168,8 @@ void VisualObject::SetWeaponSkin(const char* name, int hand, int slot)
                                      ferrix::ELL_WARNING);
         }
     }
-    boost::intrusive_ptr<ferrix::scene::ISceneNode>& held = hand == 1 ? m_weaponHand1 : m_weaponOther;
+    boost::intrusive_ptr<ferrix::scene::ISceneNode>& held =
+        hand == 1 ? m_weaponHand1 : m_weaponOther;
     if (held)
     {
         Release(*held);

@@ -32,9 +32,9 @@ public:
         sets.AddAnim(SET, walk);
         sets.AddTemplateAnim(SET, pose);
         const boost::intrusive_ptr<ferrix::collada::CRootSceneNode> built =
-            ferrix::collada::CColladaDatabase::constructScene(
-                gl.device->getVideoDriver(), Arrays::AnimDict::members[pose].Name, false,
-                &ColladaFactory::s_factory);
+            ferrix::collada::CColladaDatabase::constructScene(gl.device->getVideoDriver(),
+                                                              Arrays::AnimDict::members[pose].Name,
+                                                              false, &ColladaFactory::s_factory);
         root = boost::intrusive_ptr<RootSceneNode>(dynamic_cast<RootSceneNode*>(built.get()));
     }
     ~SampleCharacter()

@@ -34,9 +34,10 @@ bool OutsideVolume(const ferrix::core::aabbox3df& box, const ferrix::scene::SVie
     for (const ferrix::core::plane3df& plane : volume.Planes)
     {
         // The corner nearest the inside of the plane.
-        const ferrix::core::vector3df corner(plane.normal.x >= 0.0f ? box.minEdge.x : box.maxEdge.x,
-                                             plane.normal.y >= 0.0f ? box.minEdge.y : box.maxEdge.y,
-                                             plane.normal.z >= 0.0f ? box.minEdge.z : box.maxEdge.z);
+        const ferrix::core::vector3df corner(
+            plane.normal.x >= 0.0f ? box.minEdge.x : box.maxEdge.x,
+            plane.normal.y >= 0.0f ? box.minEdge.y : box.maxEdge.y,
+            plane.normal.z >= 0.0f ? box.minEdge.z : box.maxEdge.z);
         if (plane.normal.dotProduct(corner) + plane.d > 0.0f)
         {
             return true;
@@ -324,7 +325,8 @@ void RootSceneNode::ForwardAnim(ferrix::core::u32 stepMs)
 {
     for (const auto& animator : getAnimators())
     {
-        const auto* keyed = dynamic_cast<const ferrix::collada::ISceneNodeAnimator*>(animator.get());
+        const auto* keyed =
+            dynamic_cast<const ferrix::collada::ISceneNodeAnimator*>(animator.get());
         if (ferrix::scene::ITimelineController* timeline =
                 keyed != nullptr ? keyed->getTimelineCtrl() : nullptr)
         {

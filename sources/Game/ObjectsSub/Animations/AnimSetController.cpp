@@ -6,14 +6,13 @@
 
 #include "ferrix/scene/ISceneNode.h"
 
-AnimSetController::AnimSetController(ferrix::scene::ISceneNode* node, int setId, bool noAnimatorSet)
+AnimSetController::AnimSetController(ferrix::scene::ISceneNode* node, int setId, WithoutAnimators)
     : AnimController(node, true), m_setId(setId)
 {
-    (void)noAnimatorSet;
 }
 
 AnimSetController::AnimSetController(ferrix::scene::ISceneNode* node, int setId)
-    : AnimSetController(node, setId, true)
+    : AnimSetController(node, setId, WithoutAnimators{})
 {
     if (node == nullptr)
     {

@@ -35,8 +35,12 @@ public:
     bool m_displacement = true;
 
 protected:
-    /// Constructs the base only (the node loses its animators).
-    AnimSetController(ferrix::scene::ISceneNode* node, int setId, bool noAnimatorSet);
+    /// Selects the constructor that leaves the node without animators.
+    struct WithoutAnimators
+    {
+    };
+    /// The node loses its animators; no animator set is added.
+    AnimSetController(ferrix::scene::ISceneNode* node, int setId, WithoutAnimators);
     /// Switches set to animation id and ends the play: false, nothing changed, when the set
     /// cannot provide it.
     bool PlayOn(AnimatorSet& set, unsigned id, bool loop);

@@ -10,7 +10,7 @@
 #include "ferrix/scene/ISceneNode.h"
 
 BlendedAnimSetController::BlendedAnimSetController(ferrix::scene::ISceneNode* node, int setId)
-    : AnimSetController(node, setId, true)
+    : AnimSetController(node, setId, WithoutAnimators{})
 {
     if (node == nullptr)
     {
@@ -112,8 +112,8 @@ void BlendedAnimSetController::SetScale(float speed, unsigned anim)
     }
 }
 
-void BlendedAnimSetController::SetCallbacks(EndCallback onEnd, void* endData,
-                                            EventCallback onEvent, void* eventData)
+void BlendedAnimSetController::SetCallbacks(EndCallback onEnd, void* endData, EventCallback onEvent,
+                                            void* eventData)
 {
     if (AnimatorBlender* blender = GetBlender(0))
     {

@@ -88,7 +88,8 @@ TEST_F(SceneManager_loadingTest, AParkedNodeKeepsItsWorldPositionOutOfSight)
     ASSERT_NE(room, nullptr);
     room->setPosition({10.0f, 0.0f, 0.0f});
     room->updateAbsolutePosition(true);
-    ferrix::scene::ISceneNode* mesh = SceneManager::SearchByName(room.get(), "crypt_room_mesh", false);
+    ferrix::scene::ISceneNode* mesh =
+        SceneManager::SearchByName(room.get(), "crypt_room_mesh", false);
     ASSERT_NE(mesh, nullptr);
     const ferrix::core::vector3df world = mesh->getAbsolutePosition();
     scene->AddNodeToMap(mesh);

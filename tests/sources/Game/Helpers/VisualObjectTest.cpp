@@ -2,6 +2,7 @@
 // shows the owner, turns follow the game's angle convention, zones hide it, and what the model
 // lacks (a modular skin, a weapon file) answers neutrally.
 #include "Game/Helpers/VisualObject.h"
+
 #include "Game/Objects/GameObject.h"
 #include "Game/ObjectsSub/Animations/AnimController.h"
 #include "support/SampleCharacter.h"

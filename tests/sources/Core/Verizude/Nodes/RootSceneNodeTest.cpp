@@ -33,8 +33,8 @@ TEST(RootSceneNodeTest, TheGameFactoryBuildsTheGameClasses)
     EXPECT_NE(dynamic_cast<Animator*>(game->getAnimators().front().get()), nullptr);
 
     const char* scene = "data/3d/sample_scene.bdae";
-    const auto meshes = CColladaDatabase::constructScene(driver, scene, false,
-                                                         &ColladaFactory::s_factory);
+    const auto meshes =
+        CColladaDatabase::constructScene(driver, scene, false, &ColladaFactory::s_factory);
     ASSERT_NE(meshes, nullptr);
     ferrix::scene::ISceneNode* mesh = gl.device->getSceneManager()->getSceneNodeFromType(
         ferrix::collada::ESNT_COLLADA_MESH, meshes.get());
