@@ -202,6 +202,29 @@ def sky_document(buffers):
     }
 
 
+def module_document(buffers):
+    """A level room: its module node holds a floor, a mesh, an exit and props; loaded by the
+    module's node name ("crypt_room_module", its node id followed by "-node") the props are
+    pruned."""
+    return {
+        "asset": {"version": "2.0", "generator": "write_gltf_scene.py"},
+        "scene": 0,
+        "scenes": [{"name": "crypt_room", "nodes": [0]}],
+        "nodes": [
+            {"name": "crypt_room", "children": [1]},
+            {"name": "crypt_room_module-node", "children": [2, 3, 4, 5]},
+            {"name": "crypt_room_floor", "mesh": 0, "scale": [4.0, 0.1, 4.0]},
+            {"name": "crypt_room_mesh", "mesh": 0, "translation": [0.0, 1.0, 2.0]},
+            {"name": "crypt_room_exit", "translation": [0.0, 0.0, -2.0]},
+            {"name": "crypt_room_props", "mesh": 0, "translation": [1.5, 0.5, 0.0],
+             "scale": [0.5, 0.5, 0.5]},
+        ],
+        "meshes": [{"name": "stone", "primitives": [box_mesh(buffers, 1.0)]}],
+        "materials": [{"name": "stone",
+                       "pbrMetallicRoughness": {"baseColorFactor": [0.5, 0.5, 0.55, 1.0]}}],
+    }
+
+
 def grid_document(buffers, count, divisions):
     nodes, meshes = [], []
     for j in range(count):
@@ -294,6 +317,8 @@ def main(argv=None):
     parser.add_argument("--billboards", action="store_true",
                         help="write two billboard nodes with the crate mesh instead")
     parser.add_argument("--sky", action="store_true", help="write a level's sky instead")
+    parser.add_argument("--module", action="store_true",
+                        help="write a level room with its module's parts instead")
     parser.add_argument("--texture", help="also write the crate's texture to this .tga file")
     parser.add_argument("--material-light",
                         help="light the sample scene's material by the light of this URL")
@@ -316,6 +341,8 @@ def main(argv=None):
         document = billboard_document(buffers)
     elif args.sky:
         document = sky_document(buffers)
+    elif args.module:
+        document = module_document(buffers)
     else:
         document = sample_document(buffers)
         if args.material_light:

@@ -5,6 +5,7 @@
 #include "Core/IO/TouchScreenBase.h"
 #include "Core/PlayerManager/PlayerManager.h"
 #include "Core/StateMachine/StateMachine.h"
+#include "Core/Verizude/Nodes/RootSceneNode.h"
 #include "Core/ZELLSoundManager/ZellSoundManager.h"
 #include "Game/Level/Level.h"
 #include "Game/Level/LevelConfig.h"
@@ -187,6 +188,10 @@ void Application::UpdateScene(std::int32_t dtMs)
     const ferrix::debugger::CProfileScope scope("UpdateScene");
     ferrix::scene::CSceneManager* sceneManager = m_device->getSceneManager();
     sceneManager->setCullingEnabled(true);
+    // The root nodes count their steps per frame and test their objects against the camera's
+    // view, enlarged, as it is before the update.
+    RootSceneNode::ResetDebugCounters();
+    RootSceneNode::UpdateEnlargedViewFrustum(sceneManager);
     sceneManager->update(static_cast<float>(dtMs), false);
     m_sceneUpdated = true;
 }

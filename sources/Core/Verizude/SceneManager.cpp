@@ -3,6 +3,7 @@
 #include "Core/Verizude/SceneManager.h"
 
 #include "Core/Verizude/Nodes/SkinnedMeshSceneNodeEx.h"
+#include "Core/Verizude/Nodes/SkyBoxMeshSceneNode.h"
 #include "Game/Scripts/ScriptManager.h"
 
 #include "ferrix/collada/CResFileManager.h"
@@ -168,6 +169,9 @@ void SceneManager::registerSkinnedMesh(SkinnedMeshSceneNodeEx* node)
 
 void SceneManager::clear()
 {
+    m_preloadedScenes.clear();
+    m_skyBox = nullptr;
+    m_mapHolder = nullptr;
     CSceneManager::clear();
     m_lightSetManager = LightSetManager();
     if (ferrix::collada::CResFileManager::Inst != nullptr)

@@ -12,6 +12,7 @@
 #include <vector>
 
 class SkinnedMeshSceneNodeEx;
+class SkyBoxMeshSceneNode;
 
 namespace ferrix::scene
 {
@@ -137,6 +138,43 @@ public:
     /// While the fog is on, moves its distances; the colour stays.
     void UpdateFog(float start, float end, const Point3D<float>& unused);
 
+    // ---- Scene loading and node search ----
+
+    /// Builds the scene file (or, with a node name, the node whose id is the name followed by
+    /// "-node", with the file's animator) with the game's scene factory; a level node whose
+    /// first child is a "_module" keeps only its "_floor", "_mesh" and "_exit" parts. The
+    /// caller receives the creation reference; null (logged with the file's name) when nothing
+    /// can be built.
+    [[nodiscard]] boost::intrusive_ptr<ferrix::scene::ISceneNode> LoadScene(const char* file,
+                                                                            const char* node,
+                                                                            bool addToScene,
+                                                                            bool resetPosition)
+    {
+        return LoadScene(*this, file, node, addToScene, resetPosition);
+    }
+    /// The same into any engine scene (the game's device has the game's).
+    [[nodiscard]] static boost::intrusive_ptr<ferrix::scene::ISceneNode> LoadScene(
+        ferrix::scene::CSceneManager& scene, const char* file, const char* node, bool addToScene,
+        bool resetPosition);
+    /// Loads a scene and keeps it loaded until clear.
+    void PreloadScene(const char* file, const char* node);
+    /// The first mesh of the scene file becomes the scene's one sky box (replacing the last).
+    void AddSkyBoxSceneNode(const char* file, const char* node);
+    /// Parks node, keeping its world position, under a hidden holder: kept alive, frozen, not
+    /// drawn, not animated.
+    void AddNodeToMap(ferrix::scene::ISceneNode* node);
+    /// The first node, start first and depth first, whose name equals name (or with prefix
+    /// begins with it); null when none or start is null.
+    static ferrix::scene::ISceneNode* SearchByName(ferrix::scene::ISceneNode* start,
+                                                   const std::string& name, bool prefix);
+    static ferrix::scene::ISceneNode* SearchByName(ferrix::scene::ISceneNode* start,
+                                                   const char* name, bool prefix);
+    /// Appends every node of type below and including start (nothing for a null start).
+    void SearchByType(ferrix::scene::ISceneNode* start,
+                      std::vector<ferrix::scene::ISceneNode*>& result,
+                      ferrix::scene::E_SCENE_NODE_TYPE type);
+    SkyBoxMeshSceneNode* GetSkyBox() const { return m_skyBox.get(); }
+
 protected:
     /// One frame of drawing from start (null: the whole scene).
     void _drawAll(ferrix::scene::ISceneNode* start);
@@ -161,4 +199,8 @@ private:
     Array<SDefaultNodeEntry> m_customList10;
     std::vector<SkinnedMeshSceneNodeEx*> m_registeredSkinnedMeshes;
     int m_currentCustomPass = 0;
+    /// The hidden holder of the map's nodes; owned by the scene tree.
+    ferrix::scene::ISceneNode* m_mapHolder = nullptr;
+    boost::intrusive_ptr<SkyBoxMeshSceneNode> m_skyBox;
+    std::vector<boost::intrusive_ptr<ferrix::scene::ISceneNode>> m_preloadedScenes;
 };

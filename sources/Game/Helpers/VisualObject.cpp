@@ -1,22 +1,19 @@
 #include "Game/Helpers/VisualObject.h"
 
 #include "Core/Application/Application.h"
+#include "Core/Verizude/AssetManager.h"
+#include "Core/Verizude/Nodes/RootSceneNode.h"
+#include "Core/Verizude/SceneManager.h"
 #include "Game/Objects/GameObject.h"
 #include "Game/ObjectsSub/Animations/AnimController.h"
-#include "Utils/memory/MemoryContext.h"
 
 #include "ferrix/IDevice.h"
-#include "ferrix/collada/CColladaDatabase.h"
 #include "ferrix/collada/CMeshSceneNode.h"
-#include "ferrix/collada/CRootSceneNode.h"
-#include "ferrix/collada/CSceneNodeAnimator.h"
-#include "ferrix/os/Printer.h"
+#include "ferrix/collada/CModularSkinnedMeshSceneNode.h"
 #include "ferrix/scene/CSceneManager.h"
 #include "ferrix/scene/IMeshSceneNode.h"
 
-#include <cmath>
 #include <cstring>
-#include <string>
 
 namespace
 {
@@ -42,35 +39,19 @@ ferrix::scene::ISceneNode* FindBelow(ferrix::scene::ISceneNode* root, const Matc
     return nullptr;
 }
 
-/// The scene of file, or with a node name only that node's subtree with the file's animator;
-/// null when nothing loads.
-boost::intrusive_ptr<ferrix::scene::ISceneNode> LoadScene(ferrix::video::IVideoDriver* driver,
-                                                          const char* file, const char* node)
-{
-    using ferrix::collada::CColladaDatabase;
-    if (node == nullptr || *node == '\0')
-    {
-        return CColladaDatabase::constructScene(driver, file, true);
-    }
-    const std::string nodeId = std::string(node) + "-node";
-    boost::intrusive_ptr<ferrix::collada::CRootSceneNode> built = CColladaDatabase::constructNode(
-        driver, file, nodeId.c_str(), &CColladaDatabase::DefaultFactory);
-    if (!built)
-    {
-        return nullptr;
-    }
-    if (boost::intrusive_ptr<ferrix::collada::CSceneNodeAnimator> animator =
-            CColladaDatabase::constructAnimator(file))
-    {
-        built->addAnimator(animator.get());
-    }
-    return built;
-}
-
 ferrix::scene::CSceneManager* CurrentSceneManager()
 {
     const ferrix::IDevice* device = Singleton<Application>::s_inst.m_device.get();
     return device != nullptr ? device->getSceneManager() : nullptr;
+}
+
+/// Makes the next render registration a full one.
+void ForceRegister()
+{
+    if (auto* scene = dynamic_cast<SceneManager*>(CurrentSceneManager()))
+    {
+        scene->ForceRegister();
+    }
 }
 
 }  // namespace
@@ -78,23 +59,28 @@ ferrix::scene::CSceneManager* CurrentSceneManager()
 VisualObject::VisualObject(GameObject* owner, const char* file, const char* node)
     : m_owner(owner), m_parent(owner), m_animController(std::make_unique<AnimController>(nullptr))
 {
-    ferrix::scene::CSceneManager* scene = CurrentSceneManager();
-    if (scene == nullptr || file == nullptr)
-    {
-        ferrix::os::Printer::log("VisualObject: no scene to load", file != nullptr ? file : "",
-                                 ferrix::ELL_WARNING);
-        return;
-    }
-    const MemoryContext booked(MemoryContext::LOAD_SCENE);
-    m_node = LoadScene(scene->getVideoDriver(), file, node);
+    m_node = AssetManager::GetAssetManager()->loadSceneNode(
+        file, node != nullptr && *node != '\0' ? node : nullptr, false, 0);
     if (!m_node)
     {
-        ferrix::os::Printer::log("VisualObject: cannot load", file, ferrix::ELL_WARNING);
         return;
     }
-    scene->getRootSceneNode()->addChild(m_node.get());
+    SetGameObject(owner);
+    SyncPosition();
+    SyncRotation();
+    SyncScaling();
+    if (auto* root = dynamic_cast<RootSceneNode*>(m_node.get()))
+    {
+        root->RefreshBoundingBox();
+    }
+    if (ferrix::scene::CSceneManager* scene = CurrentSceneManager())
+    {
+        scene->getRootSceneNode()->addChild(m_node.get());
+    }
+    ForceRegister();
     m_animController = std::make_unique<AnimController>(m_node.get());
-    FindCollisionBox();
+    Register();
+    ApplyMeshBox();
 }
 
 VisualObject::VisualObject(GameObject* owner, boost::intrusive_ptr<ferrix::scene::ISceneNode> node)
@@ -103,7 +89,36 @@ VisualObject::VisualObject(GameObject* owner, boost::intrusive_ptr<ferrix::scene
       m_node(std::move(node)),
       m_animController(std::make_unique<AnimController>(m_node.get()))
 {
+    Register();
+}
+
+void VisualObject::Register()
+{
+    if (!m_node)
+    {
+        return;
+    }
+    ferrix::scene::ISceneNode::NodeArray modular;
+    if (ferrix::scene::CSceneManager* scene = CurrentSceneManager())
+    {
+        scene->getSceneNodesFromType(ferrix::collada::ESNT_COLLADA_MODULAR_SKINNED_MESH, modular,
+                                     m_node.get());
+    }
+    if (!modular.empty())
+    {
+        m_modular = static_cast<ferrix::collada::CModularSkinnedMeshSceneNode*>(modular.back());
+    }
     FindCollisionBox();
+    CalcMeshBox();
+}
+
+void VisualObject::SetGameObject(GameObject* owner)
+{
+    m_owner = m_parent = owner;
+    if (auto* root = dynamic_cast<RootSceneNode*>(m_node.get()))
+    {
+        root->SetGameObject(owner);
+    }
 }
 
 void VisualObject::FindCollisionBox()
@@ -140,12 +155,24 @@ void VisualObject::SetAnimController(std::unique_ptr<AnimController> controller)
     }
 }
 
+void VisualObject::Release(ferrix::scene::ISceneNode& node)
+{
+    node.removeAnimators();
+    node.remove();
+}
+
 VisualObject::~VisualObject()
 {
-    if (m_node)
+    m_animController.reset();
+    for (const boost::intrusive_ptr<ferrix::scene::ISceneNode>& node :
+         {m_node, m_weaponHand1, m_weaponOther})
     {
-        m_node->remove();
+        if (node)
+        {
+            Release(*node);
+        }
     }
+    ForceRegister();
 }
 
 void VisualObject::SyncPosition()
@@ -158,26 +185,65 @@ void VisualObject::SyncPosition()
 
 void VisualObject::SyncRotation()
 {
-    if (m_node && m_parent != nullptr)
+    if (m_parent != nullptr)
     {
-        m_node->setRotation(ferrix::core::quaternion(m_parent->GetRotation().toVector()));
+        SetRotation(m_parent->GetRotation());
     }
 }
 
 void VisualObject::SyncScaling()
 {
-    if (m_node && m_parent != nullptr)
+    if (m_parent != nullptr)
     {
-        m_node->setScale(m_parent->GetScale().toVector());
+        SetScaling(m_parent->GetScale());
+    }
+}
+
+void VisualObject::SetRotation(const Point3D<float>& angles)
+{
+    if (!m_node)
+    {
+        return;
+    }
+    // The game's angles are the engine's with x and y swapped and x and z turned the other way.
+    const ferrix::core::quaternion rotation(angles.y, -angles.x, -angles.z);
+    const ferrix::core::quaternion& current = m_node->getRotation();
+    if (rotation.x == current.x && rotation.y == current.y && rotation.z == current.z &&
+        rotation.w == current.w)
+    {
+        return;
+    }
+    m_node->setRotation(rotation);
+    CalcMeshBox();
+    if (m_hasMeshes || m_hasCollisionBox)
+    {
+        ApplyMeshBox();
+    }
+}
+
+void VisualObject::SetScaling(const Point3D<float>& scale)
+{
+    if (!m_node || m_node->getScale() == scale.toVector())
+    {
+        return;
+    }
+    m_node->setScale(scale.toVector());
+    CalcMeshBox();
+    if (m_hasMeshes || m_hasCollisionBox)
+    {
+        ApplyMeshBox();
     }
 }
 
 void VisualObject::SyncVisibility()
 {
-    if (m_node && m_owner != nullptr)
+    if (m_owner == nullptr)
     {
-        m_node->setVisible(m_owner->IsVisible());
+        return;
     }
+    const bool zonedAway =
+        m_owner->IsZonable() && m_owner->IsZoningEnabled() && !m_owner->IsInVisibleZone();
+    SetVisible(m_owner->IsVisible() && !zonedAway);
 }
 
 void VisualObject::ApplyPosition()
@@ -190,10 +256,15 @@ void VisualObject::ApplyPosition()
 
 void VisualObject::SetVisible(bool visible)
 {
-    if (m_node)
+    if (!m_node)
     {
-        m_node->setVisible(visible);
+        return;
     }
+    if (m_node->isVisible() != visible)
+    {
+        ForceRegister();
+    }
+    m_node->setVisible(visible);
 }
 
 void VisualObject::SetPosition(const Point3D<float>& position)
@@ -206,7 +277,11 @@ void VisualObject::SetPosition(const Point3D<float>& position)
 
 void VisualObject::ForceUpdatePosition()
 {
-    if (m_node)
+    if (auto* root = dynamic_cast<RootSceneNode*>(m_node.get()))
+    {
+        root->RequestPositionUpdate();
+    }
+    else if (m_node)
     {
         m_node->updateAbsolutePosition(false);
     }
@@ -214,31 +289,10 @@ void VisualObject::ForceUpdatePosition()
 
 void VisualObject::ApplyMeshBox()
 {
-    if (!m_node || m_owner == nullptr)
+    if (m_owner != nullptr)
     {
-        return;
+        m_owner->SetRelativeAABB(m_meshBox, m_hasCollisionBox);
     }
-    if (!m_collisionBoxMesh)
-    {
-        m_owner->SetRelativeAABB(m_node->getBoundingBox(), false);
-        return;
-    }
-    // The mesh's box in its parent's scale, turned and scaled as the model's root (only the two
-    // corners), centred on the origin.
-    const ferrix::core::aabbox3df& box = m_collisionBoxMesh->getBoundingBox();
-    const ferrix::scene::ISceneNode* parent = m_collisionBoxMesh->getParent();
-    const ferrix::core::vector3df scale =
-        parent != nullptr ? parent->getScale() : ferrix::core::vector3df(1.0f, 1.0f, 1.0f);
-    ferrix::core::matrix4 root = m_node->getRelativeTransformation();
-    root.setTranslation({0.0f, 0.0f, 0.0f});
-    ferrix::core::vector3df low = box.minEdge * scale;
-    ferrix::core::vector3df high = box.maxEdge * scale;
-    root.transformVect(low);
-    root.transformVect(high);
-    const ferrix::core::vector3df extent(std::abs(high.x - low.x) * 0.5f,
-                                         std::abs(high.y - low.y) * 0.5f,
-                                         std::abs(high.z - low.z) * 0.5f);
-    m_owner->SetRelativeAABB(ferrix::core::aabbox3df(-extent, extent), true);
 }
 
 ferrix::scene::ISceneNode* VisualObject::GetSpecificNode(const char* name) const

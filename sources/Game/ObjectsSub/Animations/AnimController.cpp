@@ -1,5 +1,9 @@
 #include "Game/ObjectsSub/Animations/AnimController.h"
 
+#include "Core/Verizude/Nodes/Animators/AnimApplicator.h"
+#include "Core/Verizude/Nodes/Animators/AnimationSet.h"
+#include "Core/Verizude/Nodes/RootSceneNode.h"
+
 #include "ferrix/collada/ISceneNodeAnimator.h"
 #include "ferrix/scene/ISceneNode.h"
 #include "ferrix/scene/ITimelineController.h"
@@ -72,13 +76,34 @@ int AnimController::GetClipDuration(unsigned anim) const
     return timeline != nullptr ? timeline->getCurrentClipLength() : -1;
 }
 
+boost::intrusive_ptr<AnimationSet> AnimController::GetAnimationSet() const
+{
+    return nullptr;
+}
+
 void AnimController::Start(ferrix::collada::ISceneNodeAnimator& animator, int clip, bool loop)
 {
-    ferrix::scene::ITimelineController* timeline = animator.getTimelineCtrl();
+    const bool same = animator.getTimelineCtrl()->getCurrentClipIndex() == clip;
     animator.setAnimationClip(clip);
-    // Selecting a clip moves to its start, so a finished clip played again restarts.
+    Started(animator, same, loop, false);
+}
+
+void AnimController::Started(ferrix::collada::ISceneNodeAnimator& animator, bool sameAnimation,
+                             bool loop, bool displacement)
+{
+    ferrix::scene::ITimelineController* timeline = animator.getTimelineCtrl();
+    if (sameAnimation && !timeline->getLoop())
+    {
+        const AnimApplicator* applicator = GetApplicator(&animator);
+        timeline->jumpTo(timeline->RangeStart +
+                         (applicator != nullptr ? applicator->GetEndOvershoot() : 0));
+    }
     timeline->setLoop(loop);
     timeline->setScale(1.0f);
+    if (auto* root = dynamic_cast<RootSceneNode*>(m_node.get()))
+    {
+        root->NewAnim(displacement);
+    }
     m_node->setAnimated(true);
 }
 

@@ -2,6 +2,8 @@
 
 #include <boost/intrusive_ptr.hpp>
 
+class AnimationSet;
+
 namespace ferrix::collada
 {
 class ISceneNodeAnimator;
@@ -31,6 +33,8 @@ public:
     AnimController(const AnimController&) = delete;
     AnimController& operator=(const AnimController&) = delete;
 
+    /// The character animation set played; null for the scene file's own animators.
+    virtual boost::intrusive_ptr<AnimationSet> GetAnimationSet() const;
     /// Entries of the node's animator list.
     virtual int GetNumAnim() const;
     /// Clips of the animator's timeline; 0 when it is missing.
@@ -59,6 +63,14 @@ public:
     static void _CBEvent_DoNothing(const ferrix::collada::STriggeredEvent& event, void* userData);
 
 protected:
+    /// The node driven (null allowed); held by this controller.
+    ferrix::scene::ISceneNode* GetNode() const { return m_node.get(); }
+    /// Ends a play on animator, whose timeline exists: a finished animation played again
+    /// restarts at its start plus the overshoot its last step went past the end; then looping,
+    /// speed 1, the root node's new-animation step (root motion with displacement) and the
+    /// node's animation switched on.
+    void Started(ferrix::collada::ISceneNodeAnimator& animator, bool sameAnimation, bool loop,
+                 bool displacement);
     /// The scene-file animator at position anim, or null; owned by the node.
     ferrix::collada::ISceneNodeAnimator* GetAnim(unsigned anim) const;
     /// Its timeline, or null; owned by the animator.

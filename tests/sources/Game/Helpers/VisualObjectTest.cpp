@@ -1,0 +1,105 @@
+// The visual object over the sample character loaded through the scene asset loader: its root
+// shows the owner, turns follow the game's angle convention, zones hide it, and what the model
+// lacks (a modular skin, a weapon file) answers neutrally.
+#include "Game/Helpers/VisualObject.h"
+
+#include "Game/Objects/GameObject.h"
+#include "Game/ObjectsSub/Animations/AnimController.h"
+#include "support/SampleCharacter.h"
+
+#include "ferrix/scene/CSceneManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+namespace
+{
+
+class VisualObjectTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(character.gl.device, nullptr);
+        const int pose = SampleCharacter::Id("template");
+        visual = std::make_unique<VisualObject>(&owner, Arrays::AnimDict::members[pose].Name, "");
+        ASSERT_NE(visual->GetSceneNode(), nullptr);
+        root = dynamic_cast<RootSceneNode*>(visual->GetSceneNode());
+        ASSERT_NE(root, nullptr);
+    }
+
+    SampleCharacter character;
+    GameObject owner{ObjectBase::GO_OTHER};
+    std::unique_ptr<VisualObject> visual;
+    RootSceneNode* root = nullptr;
+};
+
+TEST_F(VisualObjectTest, TheRootShowsTheOwnerInTheScene)
+{
+    EXPECT_EQ(root->GetGameObject(), &owner);
+    EXPECT_EQ(root->getParent(), character.gl.device->getSceneManager()->getRootSceneNode());
+    EXPECT_NE(visual->GetAnimController(), nullptr);
+    EXPECT_NE(visual->GetSpecificNode("Bip01"), nullptr);
+}
+
+TEST_F(VisualObjectTest, TurnsFollowTheGamesAngles)
+{
+    struct Case
+    {
+        Point3D<float> angles;
+        ferrix::core::quaternion expected;
+    };
+    const float half = std::numbers::sqrt2_v<float> / 2.0f;
+    const float quarter = std::numbers::pi_v<float> / 2.0f;
+    const Case cases[] = {
+        {{0, 0, 0}, {0, 0, 0, 1}},
+        // A yaw turns about z the other way round, a pitch about y, a roll about x.
+        {{0, 0, quarter}, {0, 0, -half, half}},
+        {{quarter, 0, 0}, {0, -half, 0, half}},
+        {{0, quarter, 0}, {half, 0, 0, half}},
+    };
+    for (const Case& c : cases)
+    {
+        visual->SetRotation(c.angles);
+        const ferrix::core::quaternion& got = root->getRotation();
+        EXPECT_NEAR(got.x, c.expected.x, 1e-6f);
+        EXPECT_NEAR(got.y, c.expected.y, 1e-6f);
+        EXPECT_NEAR(got.z, c.expected.z, 1e-6f);
+        EXPECT_NEAR(got.w, c.expected.w, 1e-6f);
+    }
+}
+
+TEST_F(VisualObjectTest, AZonedOwnerOutsideTheVisibleZoneIsHidden)
+{
+    owner.SetInVisibleZone(false);
+    visual->SyncVisibility();
+    EXPECT_FALSE(root->isVisible());
+    owner.SetInVisibleZone(true);
+    visual->SyncVisibility();
+    EXPECT_FALSE(root->isVisible()) << "shown at the next animation step";
+    root->onAnimate(33);
+    EXPECT_TRUE(root->isVisible());
+    owner.DisableZoning();
+    owner.SetInVisibleZone(false);
+    visual->SyncVisibility();
+    root->onAnimate(66);
+    EXPECT_TRUE(root->isVisible()) << "zoning off";
+}
+
+TEST_F(VisualObjectTest, WhatTheModelLacksAnswersNeutrally)
+{
+    EXPECT_EQ(visual->GetModularCategoryCount(), 0);
+    EXPECT_EQ(visual->GetModularCategoryId("body"), -1);
+    EXPECT_STREQ(visual->GetModularModuleName(0, 0), "???");
+    EXPECT_EQ(visual->GetModularModuleId(0, "body__naked"), -1);
+    visual->SetModularSkin(0, 0);
+
+    visual->SetWeaponSkin("No_Such_Sword", 1, 1);
+    EXPECT_EQ(visual->GetWeapon(1), nullptr) << "logged with its file name, the hand stays empty";
+    visual->SetWeaponSkin(nullptr, 2, 2);
+    EXPECT_EQ(visual->GetWeapon(2), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "Core/Verizude/ColladaFactory.h"
+#include "Core/Verizude/Nodes/RootSceneNode.h"
+#include "Data/PyData/PyDataTables.h"
+#include "Game/ObjectsSub/Animations/AnimSetManager.h"
+#include "Utils/Singleton.h"
+#include "support/GameGLDevice.h"
+#include "support/SampleBundle.h"
+
+#include "ferrix/collada/CColladaDatabase.h"
+
+/// The sample character on a headless ES 2.0 device: its skeleton and skin built by the game's
+/// scene factory from the template clip's file, and a character animation set of the sample
+/// clips (flushed at the end).
+class SampleCharacter
+{
+public:
+    static constexpr int SET = 7;
+
+    SampleCharacter()
+    {
+        if (gl.device == nullptr)
+        {
+            return;
+        }
+        idle = Id("idle");
+        walk = Id("walk");
+        const int pose = Id("template");
+        AnimSetManager& sets = Singleton<AnimSetManager>::s_inst;
+        sets.AddAnim(SET, idle);
+        sets.AddAnim(SET, walk);
+        sets.AddTemplateAnim(SET, pose);
+        const boost::intrusive_ptr<ferrix::collada::CRootSceneNode> built =
+            ferrix::collada::CColladaDatabase::constructScene(gl.device->getVideoDriver(),
+                                                              Arrays::AnimDict::members[pose].Name,
+                                                              false, &ColladaFactory::s_factory);
+        root = boost::intrusive_ptr<RootSceneNode>(dynamic_cast<RootSceneNode*>(built.get()));
+    }
+    ~SampleCharacter()
+    {
+        if (root)
+        {
+            root->removeAnimators();
+        }
+        root = nullptr;
+        Singleton<AnimSetManager>::s_inst.Flush();
+    }
+    SampleCharacter(const SampleCharacter&) = delete;
+    SampleCharacter& operator=(const SampleCharacter&) = delete;
+
+    static int Id(const char* clip) { return Arrays::GetMemberIDByString<Arrays::AnimDict>(clip); }
+
+    GameGLDevice gl{64};
+    SampleArrays arrays;
+    int idle = -1;
+    int walk = -1;
+    /// The character's root, a RootSceneNode (null when not built so).
+    boost::intrusive_ptr<RootSceneNode> root;
+};
