@@ -3,7 +3,6 @@
 #include "quire/action_buffer.h"
 #include "quire/as_environment.h"
 #include "quire/character.h"
-#include "quire/character_def.h"
 #include "quire/fn_call.h"
 #include "quire/player.h"
 #include "quire/standard_method_map.h"
@@ -13,12 +12,7 @@
 namespace quire
 {
 
-namespace
-{
-
-/// The arguments of call, argument j under the name "j", with their "length". Scripts index it
-/// like an array.
-smart_ptr<as_object> MakeArguments(const fn_call& call, player* owner)
+smart_ptr<as_object> make_arguments_object(const fn_call& call, player* owner)
 {
     smart_ptr<as_object> arguments(new as_object(owner));
     for (int j = 0; j < call.nargs; ++j)
@@ -31,10 +25,8 @@ smart_ptr<as_object> MakeArguments(const fn_call& call, player* owner)
     return arguments;
 }
 
-}  // namespace
-
-as_s_function::as_s_function(player* owner, const action_buffer* body, character_def* definition)
-    : as_function(owner), m_body(body), m_definition(definition)
+as_s_function::as_s_function(player* owner, const action_buffer& body, int start, int length)
+    : as_function(owner), m_body(body), m_start(start), m_length(length)
 {
     set_this_alias(this);
 }
@@ -96,7 +88,8 @@ void as_s_function::operator()(const fn_call& call)
         declare_function1(call, env, thisValue);
     }
     const int stackSize = env->size();
-    m_body->execute(env);
+    m_body.execute(env, m_start, m_length, call.result, m_with_stack,
+                   m_is_function2 ? m_local_register_count : -1);
     env->drop(env->size() - stackSize);
     env->cut_locals(localCount);
     if (m_is_function2)
@@ -136,7 +129,7 @@ void as_s_function::preload_function2(const fn_call& call, as_environment* env,
         (flags & SUPPRESS_ARGUMENTS) != 0 && (flags & PRELOAD_ARGUMENTS) == 0;
     if (!suppressedOnly)
     {
-        arguments = MakeArguments(call, env->get_player());
+        arguments = make_arguments_object(call, env->get_player());
     }
     if ((flags & PRELOAD_ARGUMENTS) != 0)
     {

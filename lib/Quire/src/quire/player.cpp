@@ -1,5 +1,7 @@
 #include "quire/player.h"
 
+#include "quire/qu_timer.h"
+
 #include "quire/as_object.h"
 #include "quire/as_stage.h"
 #include "quire/edit_text_character.h"
@@ -32,7 +34,7 @@ void as_global_get_active_controller(const fn_call& call)
 
 }  // namespace
 
-player::player(player_context* context) : m_context(context)
+player::player(player_context* context) : m_context(context), m_startTicks(qu_timer::get_ticks())
 {
     if (context != nullptr)
     {
