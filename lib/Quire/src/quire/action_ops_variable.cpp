@@ -93,7 +93,7 @@ void delete_variable(action_run& run)
     const qu_string name = slot.to_tu_string();
     as_environment* env = run.m_env;
     bool deleted = false;
-    if (!env->get_variable_raw(name, run.m_with_stack).is_undefined())
+    if (name.length() > 0 && !env->get_variable_raw(name, run.m_with_stack).is_undefined())
     {
         const int local = env->find_local(name, true);
         as_object* target = env->get_target();
@@ -156,15 +156,25 @@ bool run_variable_action(action_run& run, std::uint8_t code)
         return true;
     }
     case 0x1D:
-        env->set_variable(run.top(1).to_tu_string(), run.top(0), run.m_with_stack);
+        if (run.top(1).to_tu_string().length() > 0)
+        {
+            env->set_variable(run.top(1).to_tu_string(), run.top(0), run.m_with_stack);
+        }
         run.pop(2);
         return true;
     case 0x3C:
-        env->set_local(run.top(1).to_tu_string(), run.top(0));
+        // A local needs a name: an empty one would read as a call's barrier.
+        if (run.top(1).to_tu_string().length() > 0)
+        {
+            env->set_local(run.top(1).to_tu_string(), run.top(0));
+        }
         run.pop(2);
         return true;
     case 0x41:
-        env->declare_local(run.top(0).to_tu_string());
+        if (run.top(0).to_tu_string().length() > 0)
+        {
+            env->declare_local(run.top(0).to_tu_string());
+        }
         run.pop(1);
         return true;
     case 0x4E:

@@ -109,7 +109,7 @@ void as_s_function::preload_function2(const fn_call& call, as_environment* env,
         {
             env->set_register(m_args[i].m_register, call.arg(i));
         }
-        else
+        else if (m_args[i].m_name.length() > 0)
         {
             env->add_local(m_args[i].m_name, call.arg(i));
         }
@@ -169,7 +169,11 @@ void as_s_function::declare_function1(const fn_call& call, as_environment* env,
     const int given = call.nargs < m_args.size() ? call.nargs : m_args.size();
     for (int i = 0; i < given; ++i)
     {
-        env->add_local(m_args[i].m_name, call.arg(i));
+        // A movie's parameter without a name has no local: an empty one reads as a barrier.
+        if (m_args[i].m_name.length() > 0)
+        {
+            env->add_local(m_args[i].m_name, call.arg(i));
+        }
     }
     env->add_local(qu_string("this"), thisValue);
     if (call.this_ptr != nullptr)
