@@ -112,9 +112,9 @@ bool as_object::get_member(int, as_value*)
 
 void as_object::notify_set_member(const qu_stringi&, const as_value&) {}
 
-bool as_object::on_event(const event_id&)
+bool as_object::on_event(const event_id& id)
 {
-    return false;
+    return id.call_handler(this);
 }
 
 void as_object::enumerate(as_environment* env)
