@@ -18,9 +18,10 @@ constexpr int ACTIONS_PER_TURN = 9;
 constexpr int CALLS_PER_BLOCK = 100;
 
 /// Register 0 counts to 10000: push, less2, not, if, push, increment, store, pop, jump a turn.
-const char* const COUNTING_LOOP = "96 05 00 07 00 00 00 00 87 01 00 00 17 "
-                                  "96 07 00 04 00 07 10 27 00 00 48 12 9D 02 00 10 00 "
-                                  "96 02 00 04 00 50 87 01 00 00 17 99 02 00 DF FF";
+const char* const COUNTING_LOOP =
+    "96 05 00 07 00 00 00 00 87 01 00 00 17 "
+    "96 07 00 04 00 07 10 27 00 00 48 12 9D 02 00 10 00 "
+    "96 02 00 04 00 50 87 01 00 00 17 99 02 00 DF FF";
 
 void Nothing(const quire::fn_call& call)
 {

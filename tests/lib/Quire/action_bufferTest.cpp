@@ -146,9 +146,10 @@ TEST(action_buffer, RunawayLoopsAndRecursionEndWithALogLine)
     // function f() { f(); }  f();
     BlockRunner deep;
     quire_test::LogCapture depthLog;
-    deep("9B 06 00 66 00 00 00 0C 00 "          // DefineFunction f, body 12 bytes
-         "96 08 00 07 00 00 00 00 00 66 00 3D "  // f()  (push 0, "f"; CallFunction) -- 12
-         "96 08 00 07 00 00 00 00 00 66 00 3D");
+    deep(
+        "9B 06 00 66 00 00 00 0C 00 "           // DefineFunction f, body 12 bytes
+        "96 08 00 07 00 00 00 00 00 66 00 3D "  // f()  (push 0, "f"; CallFunction) -- 12
+        "96 08 00 07 00 00 00 00 00 66 00 3D");
     ASSERT_FALSE(depthLog.Errors().empty());
     EXPECT_NE(depthLog.Errors()[0].find("nest deeper"), std::string::npos);
     EXPECT_EQ(deep.owner->get_action_limits().m_depth, 0);
@@ -160,10 +161,10 @@ TEST(action_buffer, Function2RegistersBeyondTheCountAreRefused)
     quire_test::LogCapture log;
     // function2 f() regs=2 { push 5; storeregister 1; storeregister 7; push r:7; pop;
     // push r:1; return }  then push 0, "f"; CallFunction
-    const std::string body = "96 05 00 07 05 00 00 00 87 01 00 01 87 01 00 07 "
-                             "96 02 00 04 07 17 96 02 00 04 01 3E";  // 28 bytes
-    run("8E 09 00 66 00 00 00 02 00 00 1C 00 " + body +
-        " 96 08 00 07 00 00 00 00 00 66 00 3D");
+    const std::string body =
+        "96 05 00 07 05 00 00 00 87 01 00 01 87 01 00 07 "
+        "96 02 00 04 07 17 96 02 00 04 01 3E";  // 28 bytes
+    run("8E 09 00 66 00 00 00 02 00 00 1C 00 " + body + " 96 08 00 07 00 00 00 00 00 66 00 3D");
     EXPECT_EQ(StackText(run.env), "n:5");
     EXPECT_EQ(log.Errors().size(), 2u) << "one store and one push refused";
 }

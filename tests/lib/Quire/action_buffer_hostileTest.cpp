@@ -1,7 +1,6 @@
 // Hostile action blocks run in a memory-limited child under the sanitizers: each ends with a
 // stack the test can read, never with a crash, a read outside the block or a runaway.
 #include "quire/action_buffer.h"
-
 #include "quire/as_environment.h"
 #include "quire/player.h"
 #include "support/ActionBlocks.h"

@@ -25,9 +25,7 @@ using quire::qu_stringi;
 class Recorder : public quire::as_function
 {
 public:
-    Recorder(quire::player* owner, const as_value& answer) : as_function(owner), m_answer(answer)
-    {
-    }
+    Recorder(quire::player* owner, const as_value& answer) : as_function(owner), m_answer(answer) {}
     void operator()(const quire::fn_call& call) override
     {
         seen.clear();
@@ -61,8 +59,8 @@ struct CallFixture : ::testing::Test
     {
         va_list args;
         va_start(args, format);
-        const char* text = quire::call_method_parsed(&env, target.get(), name, format, args,
-                                                     &buffer);
+        const char* text =
+            quire::call_method_parsed(&env, target.get(), name, format, args, &buffer);
         va_end(args);
         return text;
     }
@@ -97,8 +95,7 @@ TEST_F(CallFixture, CallsByNameGiveStringResultsOnly)
     const as_value values[] = {as_value(1), as_value("two")};
     EXPECT_EQ(quire::call_method(&env, target.get(), "count", values, 2), quire::qu_string());
     EXPECT_EQ(number->seen, "1|two");
-    EXPECT_EQ(quire::call_method(&env, target.get(), "name", values, 0),
-              quire::qu_string("panel"));
+    EXPECT_EQ(quire::call_method(&env, target.get(), "name", values, 0), quire::qu_string("panel"));
     EXPECT_EQ(quire::call_method(&env, target.get(), "missing", values, 2), quire::qu_string());
     EXPECT_STREQ(Parsed("missing", "%d", 1), "");
     EXPECT_EQ(env.size(), 0);

@@ -133,8 +133,8 @@ void action_buffer::process_decl_dict(int start, int stop) const
             }
             return;
         }
-        dictionary[i] = s_static_strings.get(
-            qu_string(reinterpret_cast<const char*>(bytes + cursor), length));
+        dictionary[i] =
+            s_static_strings.get(qu_string(reinterpret_cast<const char*>(bytes + cursor), length));
         cursor += length + 1;
     }
 }

@@ -1,6 +1,5 @@
 // Calls, object construction, function definitions, returns, urls, trace and extends.
 #include "action_run.h"
-
 #include "quire/as_s_function.h"
 #include "quire/call_method.h"
 #include "quire/fscommand.h"
@@ -140,9 +139,8 @@ smart_ptr<as_object> construct(action_run& run, const as_value& constructor, int
 smart_ptr<as_object> construct_native(action_run& run, const as_value& constructor, int nargs,
                                       int firstArg, const char* name)
 {
-    const as_value made = call_method(constructor, run.m_env,
-                                      as_value(static_cast<as_object*>(nullptr)), nargs, firstArg,
-                                      name);
+    const as_value made = call_method(
+        constructor, run.m_env, as_value(static_cast<as_object*>(nullptr)), nargs, firstArg, name);
     return smart_ptr<as_object>(made.to_object());
 }
 
@@ -247,8 +245,7 @@ void define_function(action_run& run, bool function2)
     run.m_next = start + bodySize;
     as_object* target = run.m_env->get_target();
     as_value existing;
-    if (name.length() > 0 && target != nullptr &&
-        target->get_member(qu_stringi(name), &existing))
+    if (name.length() > 0 && target != nullptr && target->get_member(qu_stringi(name), &existing))
     {
         const auto* found = cast_to<as_s_function>(existing.to_function());
         if (found != nullptr && found->runs(run.m_buffer, start))
@@ -335,56 +332,56 @@ bool run_call_action(action_run& run, std::uint8_t code)
 {
     switch (code)
     {
-    case 0x3D:
-        call_function(run);
-        return true;
-    case 0x52:
-        call_method_action(run);
-        return true;
-    case 0x40:
-        new_object(run);
-        return true;
-    case 0x53:
-        new_method(run);
-        return true;
-    case 0x3E:
-        if (run.m_result != nullptr)
+        case 0x3D:
+            call_function(run);
+            return true;
+        case 0x52:
+            call_method_action(run);
+            return true;
+        case 0x40:
+            new_object(run);
+            return true;
+        case 0x53:
+            new_method(run);
+            return true;
+        case 0x3E:
+            if (run.m_result != nullptr)
+            {
+                *run.m_result = run.top(0);
+            }
+            run.pop(1);
+            run.m_returned = true;
+            return true;
+        case 0x9B:
+        case 0x8E:
+            define_function(run, code == 0x8E);
+            return true;
+        case 0x83:
         {
-            *run.m_result = run.top(0);
+            int urlUsed = 0;
+            const qu_string url = read_data_string(run, 0, &urlUsed);
+            int targetUsed = 0;
+            const qu_string target = read_data_string(run, urlUsed, &targetUsed);
+            get_url(run, url, as_value(target));
+            return true;
         }
-        run.pop(1);
-        run.m_returned = true;
-        return true;
-    case 0x9B:
-    case 0x8E:
-        define_function(run, code == 0x8E);
-        return true;
-    case 0x83:
-    {
-        int urlUsed = 0;
-        const qu_string url = read_data_string(run, 0, &urlUsed);
-        int targetUsed = 0;
-        const qu_string target = read_data_string(run, urlUsed, &targetUsed);
-        get_url(run, url, as_value(target));
-        return true;
-    }
-    case 0x9A:
-    {
-        qu_string buffer;
-        const qu_string url = run.top(1).to_string(&buffer);
-        const as_value target = run.top(0);
-        run.pop(2);
-        get_url(run, url, target);
-        return true;
-    }
-    case 0x26:
-        trace(run);
-        return true;
-    case 0x69:
-        extends(run);
-        return true;
-    default:
-        return false;
+        case 0x9A:
+        {
+            qu_string buffer;
+            const qu_string url = run.top(1).to_string(&buffer);
+            const as_value target = run.top(0);
+            run.pop(2);
+            get_url(run, url, target);
+            return true;
+        }
+        case 0x26:
+            trace(run);
+            return true;
+        case 0x69:
+            extends(run);
+            return true;
+        default:
+            return false;
     }
 }
 

@@ -1,6 +1,5 @@
 // Jumps and branches.
 #include "action_run.h"
-
 #include "quire/log.h"
 
 namespace quire
@@ -21,27 +20,27 @@ bool run_control_action(action_run& run, std::uint8_t code)
 {
     switch (code)
     {
-    case 0x99:
-        run.m_next += read_offset(run);
-        return true;
-    case 0x9D:
-    {
-        const bool taken = run.top(0).to_bool();
-        run.pop(1);
-        if (taken)
-        {
+        case 0x99:
             run.m_next += read_offset(run);
-            if (run.m_next > run.m_end)
+            return true;
+        case 0x9D:
+        {
+            const bool taken = run.top(0).to_bool();
+            run.pop(1);
+            if (taken)
             {
-                log_error("branch to offset %d -- this section only runs to %d\n", run.m_next,
-                          run.m_end);
-                run.m_returned = true;
+                run.m_next += read_offset(run);
+                if (run.m_next > run.m_end)
+                {
+                    log_error("branch to offset %d -- this section only runs to %d\n", run.m_next,
+                              run.m_end);
+                    run.m_returned = true;
+                }
             }
+            return true;
         }
-        return true;
-    }
-    default:
-        return false;
+        default:
+            return false;
     }
 }
 

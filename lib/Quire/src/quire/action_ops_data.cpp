@@ -1,6 +1,5 @@
 // Push, registers, the constant pool and with blocks.
 #include "action_run.h"
-
 #include "quire/log.h"
 #include "quire/permanent_string.h"
 
@@ -52,8 +51,8 @@ int push_string(action_run& run, int offset)
         const int index = run.m_buffer.add_pushed(interned);
         if (index >= 0)
         {
-            std::uint8_t* item = run.m_buffer.mutable_bytes() + (run.m_data - run.m_buffer.data()) +
-                                 offset - 1;
+            std::uint8_t* item =
+                run.m_buffer.mutable_bytes() + (run.m_data - run.m_buffer.data()) + offset - 1;
             item[0] = 10;
             item[1] = static_cast<std::uint8_t>(index);
             item[2] = static_cast<std::uint8_t>(index >> 8);
@@ -86,92 +85,92 @@ void push_items(action_run& run)
         const int left = length - i;
         switch (type)
         {
-        case 0:
-            i += push_string(run, i);
-            break;
-        case 1:
-            if (left >= 4)
+            case 0:
+                i += push_string(run, i);
+                break;
+            case 1:
+                if (left >= 4)
+                {
+                    float number = 0.0f;
+                    std::memcpy(&number, data + i, 4);
+                    run.push(as_value(number));
+                }
+                i += 4;
+                break;
+            case 2:
+                run.push(as_value(static_cast<as_object*>(nullptr)));
+                break;
+            case 3:
+                run.push(as_value());
+                break;
+            case 4:
+                if (left >= 1)
+                {
+                    run.push(read_register(run, data[i]));
+                }
+                i += 1;
+                break;
+            case 5:
+                if (left >= 1)
+                {
+                    run.push(as_value(data[i] != 0));
+                }
+                i += 1;
+                break;
+            case 6:
+                if (left >= 8)
+                {
+                    std::uint8_t swapped[8];
+                    std::memcpy(swapped, data + i + 4, 4);
+                    std::memcpy(swapped + 4, data + i, 4);
+                    double number = 0.0;
+                    std::memcpy(&number, swapped, 8);
+                    run.push(as_value(number));
+                }
+                i += 8;
+                break;
+            case 7:
+                if (left >= 4)
+                {
+                    std::int32_t number = 0;
+                    std::memcpy(&number, data + i, 4);
+                    run.push(as_value(static_cast<double>(number)));
+                }
+                i += 4;
+                break;
+            case 8:
+                if (left >= 1)
+                {
+                    push_dictionary(run, data[i]);
+                }
+                i += 1;
+                break;
+            case 9:
+                if (left >= 2)
+                {
+                    push_dictionary(run, data[i] | (data[i + 1] << 8));
+                }
+                i += 2;
+                break;
+            case 10:
             {
-                float number = 0.0f;
-                std::memcpy(&number, data + i, 4);
-                run.push(as_value(number));
-            }
-            i += 4;
-            break;
-        case 2:
-            run.push(as_value(static_cast<as_object*>(nullptr)));
-            break;
-        case 3:
-            run.push(as_value());
-            break;
-        case 4:
-            if (left >= 1)
-            {
-                run.push(read_register(run, data[i]));
-            }
-            i += 1;
-            break;
-        case 5:
-            if (left >= 1)
-            {
-                run.push(as_value(data[i] != 0));
-            }
-            i += 1;
-            break;
-        case 6:
-            if (left >= 8)
-            {
-                std::uint8_t swapped[8];
-                std::memcpy(swapped, data + i + 4, 4);
-                std::memcpy(swapped + 4, data + i, 4);
-                double number = 0.0;
-                std::memcpy(&number, swapped, 8);
-                run.push(as_value(number));
-            }
-            i += 8;
-            break;
-        case 7:
-            if (left >= 4)
-            {
-                std::int32_t number = 0;
-                std::memcpy(&number, data + i, 4);
-                run.push(as_value(static_cast<double>(number)));
-            }
-            i += 4;
-            break;
-        case 8:
-            if (left >= 1)
-            {
-                push_dictionary(run, data[i]);
-            }
-            i += 1;
-            break;
-        case 9:
-            if (left >= 2)
-            {
-                push_dictionary(run, data[i] | (data[i + 1] << 8));
-            }
-            i += 2;
-            break;
-        case 10:
-        {
-            // A rewritten string item keeps its old length: index plus filler.
-            const qu_string* text =
-                left >= 2 ? run.m_buffer.pushed_lookup(data[i] | (data[i + 1] << 8)) : nullptr;
-            if (text == nullptr)
-            {
-                log_error("quire: push of an unknown string at %d\n", run.m_pc);
-                i = length;
+                // A rewritten string item keeps its old length: index plus filler.
+                const qu_string* text =
+                    left >= 2 ? run.m_buffer.pushed_lookup(data[i] | (data[i + 1] << 8)) : nullptr;
+                if (text == nullptr)
+                {
+                    log_error("quire: push of an unknown string at %d\n", run.m_pc);
+                    i = length;
+                    break;
+                }
+                as_value value;
+                value.set_tu_string(*text);
+                run.push(value);
+                i += text->length() + 1;
                 break;
             }
-            as_value value;
-            value.set_tu_string(*text);
-            run.push(value);
-            i += text->length() + 1;
-            break;
-        }
-        default:
-            break;
+            default:
+                break;
         }
     }
 }
@@ -207,8 +206,8 @@ void with_block(action_run& run)
         return;
     }
     const int size = run.m_data[0] | (run.m_data[1] << 8);
-    run.m_with_stack.push_back(with_stack_entry{smart_ptr<as_object>(value.to_object()),
-                                                run.m_next + size});
+    run.m_with_stack.push_back(
+        with_stack_entry{smart_ptr<as_object>(value.to_object()), run.m_next + size});
 }
 
 }  // namespace
@@ -217,20 +216,20 @@ bool run_data_action(action_run& run, std::uint8_t code)
 {
     switch (code)
     {
-    case 0x96:
-        push_items(run);
-        return true;
-    case 0x87:
-        store_register(run);
-        return true;
-    case 0x88:
-        run.m_buffer.process_decl_dict(run.m_pc, run.m_next);
-        return true;
-    case 0x94:
-        with_block(run);
-        return true;
-    default:
-        return false;
+        case 0x96:
+            push_items(run);
+            return true;
+        case 0x87:
+            store_register(run);
+            return true;
+        case 0x88:
+            run.m_buffer.process_decl_dict(run.m_pc, run.m_next);
+            return true;
+        case 0x94:
+            with_block(run);
+            return true;
+        default:
+            return false;
     }
 }
 

@@ -1,6 +1,5 @@
 // Actions on variables, members, locals and the stack itself.
 #include "action_run.h"
-
 #include "quire/as_s_function.h"
 #include "quire/call_method.h"
 #include "quire/fn_call.h"
@@ -146,85 +145,86 @@ bool run_variable_action(action_run& run, std::uint8_t code)
     as_environment* env = run.m_env;
     switch (code)
     {
-    case 0x17:
-        run.pop(1);
-        return true;
-    case 0x1C:
-    {
-        as_value& slot = run.top(0);
-        slot = env->get_variable(slot.to_tu_string(), run.m_with_stack);
-        return true;
-    }
-    case 0x1D:
-        if (run.top(1).to_tu_string().length() > 0)
+        case 0x17:
+            run.pop(1);
+            return true;
+        case 0x1C:
         {
-            env->set_variable(run.top(1).to_tu_string(), run.top(0), run.m_with_stack);
+            as_value& slot = run.top(0);
+            slot = env->get_variable(slot.to_tu_string(), run.m_with_stack);
+            return true;
         }
-        run.pop(2);
-        return true;
-    case 0x3C:
-        // A local needs a name: an empty one would read as a call's barrier.
-        if (run.top(1).to_tu_string().length() > 0)
+        case 0x1D:
+            if (run.top(1).to_tu_string().length() > 0)
+            {
+                env->set_variable(run.top(1).to_tu_string(), run.top(0), run.m_with_stack);
+            }
+            run.pop(2);
+            return true;
+        case 0x3C:
+            // A local needs a name: an empty one would read as a call's barrier.
+            if (run.top(1).to_tu_string().length() > 0)
+            {
+                env->set_local(run.top(1).to_tu_string(), run.top(0));
+            }
+            run.pop(2);
+            return true;
+        case 0x41:
+            if (run.top(0).to_tu_string().length() > 0)
+            {
+                env->declare_local(run.top(0).to_tu_string());
+            }
+            run.pop(1);
+            return true;
+        case 0x4E:
+            get_member(run);
+            return true;
+        case 0x4F:
+            set_member(run);
+            return true;
+        case 0x3A:
+            delete_member(run);
+            return true;
+        case 0x3B:
+            delete_variable(run);
+            return true;
+        case 0x46:
         {
-            env->set_local(run.top(1).to_tu_string(), run.top(0));
+            const as_value variable =
+                env->get_variable(run.top(0).to_tu_string(), run.m_with_stack);
+            run.pop(1);
+            action_buffer::enumerate(env, variable.to_object());
+            return true;
         }
-        run.pop(2);
-        return true;
-    case 0x41:
-        if (run.top(0).to_tu_string().length() > 0)
+        case 0x55:
         {
-            env->declare_local(run.top(0).to_tu_string());
+            const as_value object = run.top(0);
+            run.pop(1);
+            action_buffer::enumerate(env, object.to_object());
+            return true;
         }
-        run.pop(1);
-        return true;
-    case 0x4E:
-        get_member(run);
-        return true;
-    case 0x4F:
-        set_member(run);
-        return true;
-    case 0x3A:
-        delete_member(run);
-        return true;
-    case 0x3B:
-        delete_variable(run);
-        return true;
-    case 0x46:
-    {
-        const as_value variable = env->get_variable(run.top(0).to_tu_string(), run.m_with_stack);
-        run.pop(1);
-        action_buffer::enumerate(env, variable.to_object());
-        return true;
-    }
-    case 0x55:
-    {
-        const as_value object = run.top(0);
-        run.pop(1);
-        action_buffer::enumerate(env, object.to_object());
-        return true;
-    }
-    case 0x43:
-        init_object(run);
-        return true;
-    case 0x42:
-        init_array(run);
-        return true;
-    case 0x4C:
-    {
-        const as_value copy = run.top(0);
-        run.push(copy);
-        return true;
-    }
-    case 0x4D:
-    {
-        as_value& below = run.top(1);
-        const as_value top = run.top(0);
-        run.top(0) = below;
-        run.top(1) = top;
-        return true;
-    }
-    default:
-        return false;
+        case 0x43:
+            init_object(run);
+            return true;
+        case 0x42:
+            init_array(run);
+            return true;
+        case 0x4C:
+        {
+            const as_value copy = run.top(0);
+            run.push(copy);
+            return true;
+        }
+        case 0x4D:
+        {
+            as_value& below = run.top(1);
+            const as_value top = run.top(0);
+            run.top(0) = below;
+            run.top(1) = top;
+            return true;
+        }
+        default:
+            return false;
     }
 }
 

@@ -21,16 +21,16 @@ bool is_todo_opcode(std::uint8_t code)
 {
     switch (code)
     {
-    case 0x08:
-    case 0x2A:
-    case 0x2C:
-    case 0x31:
-    case 0x35:
-    case 0x37:
-    case 0x45:
-        return true;
-    default:
-        return false;
+        case 0x08:
+        case 0x2A:
+        case 0x2C:
+        case 0x31:
+        case 0x35:
+        case 0x37:
+        case 0x45:
+            return true;
+        default:
+            return false;
     }
 }
 

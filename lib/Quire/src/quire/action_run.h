@@ -39,8 +39,8 @@ public:
     int m_function2_registers;  ///< -1: the global registers
     weak_ptr<as_object> m_start_target;
     int m_base;
-    int m_pc = 0;     ///< start of the action running
-    int m_next = 0;   ///< where the run goes on
+    int m_pc = 0;    ///< start of the action running
+    int m_next = 0;  ///< where the run goes on
     int m_end = 0;
     bool m_returned = false;
 

@@ -27,12 +27,12 @@ void reverse_above(as_environment* env, int base)
 
 /// Calls the function methodName leads to with the count values on top of env's stack (argument
 /// 0 on top) and pops them; the result's string, or the empty string.
-qu_string call_pushed(as_environment* env, as_object* thisObject, const char* methodName,
-                      int count, const char* callName)
+qu_string call_pushed(as_environment* env, as_object* thisObject, const char* methodName, int count,
+                      const char* callName)
 {
     const as_value method = env->get_variable(qu_string(methodName), array<with_stack_entry>());
-    const as_value result = call_method(method, env, as_value(thisObject), count,
-                                        env->get_top_index(), callName);
+    const as_value result =
+        call_method(method, env, as_value(thisObject), count, env->get_top_index(), callName);
     env->drop(count);
     return result.is_string() ? result.to_tu_string() : qu_string();
 }
@@ -134,8 +134,8 @@ const char* call_method_parsed(as_environment* env, as_object* thisObject, const
         }
         else if (*p == 'l')
         {
-            log_error("call_method_parsed('%s','%s') -- invalid fmt '%%l%c'\n", methodName,
-                      format, p[1]);
+            log_error("call_method_parsed('%s','%s') -- invalid fmt '%%l%c'\n", methodName, format,
+                      p[1]);
             if (p[1] != 0)
             {
                 ++p;

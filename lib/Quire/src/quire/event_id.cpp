@@ -24,18 +24,18 @@ const char* event_id::get_function_alias() const
 {
     switch (m_id)
     {
-    case RELEASE_OUTSIDE:
-        return "onReleaseOutside";
-    case ROLL_OVER:
-        return "onRollOver";
-    case ROLL_OUT:
-        return "onRollOut";
-    case DRAG_OVER:
-        return "onDragOver";
-    case DRAG_OUT:
-        return "onDragOut";
-    default:
-        return nullptr;
+        case RELEASE_OUTSIDE:
+            return "onReleaseOutside";
+        case ROLL_OVER:
+            return "onRollOver";
+        case ROLL_OUT:
+            return "onRollOut";
+        case DRAG_OVER:
+            return "onDragOver";
+        case DRAG_OUT:
+            return "onDragOut";
+        default:
+            return nullptr;
     }
 }
 

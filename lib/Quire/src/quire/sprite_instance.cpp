@@ -522,10 +522,9 @@ character* sprite_instance::add_display_object(int id, const qu_string& name,
     for (int i = 0; i < events.size(); ++i)
     {
         // The handler runs the event's block; the placing definition owns the block.
-        child->set_member(
-            qu_stringi(events[i].m_event.get_function_name()),
-            as_value(new as_s_function(get_player(), *events[i].m_actions, 0,
-                                         events[i].m_actions->get_length())));
+        child->set_member(qu_stringi(events[i].m_event.get_function_name()),
+                          as_value(new as_s_function(get_player(), *events[i].m_actions, 0,
+                                                     events[i].m_actions->get_length())));
     }
     m_display_list.add_display_object(child.get(), depth, replace, colorXform, mat, eff, ratio,
                                       clipDepth);

@@ -46,8 +46,8 @@ inline quire::action_buffer ActionsFromHex(const std::string& hex)
     }
     for (std::size_t i = 0; i + 1 < digits.size(); i += 2)
     {
-        bytes.push_back(static_cast<std::uint8_t>(std::strtoul(digits.substr(i, 2).c_str(),
-                                                               nullptr, 16)));
+        bytes.push_back(
+            static_cast<std::uint8_t>(std::strtoul(digits.substr(i, 2).c_str(), nullptr, 16)));
     }
     quire::action_buffer actions;
     actions.assign(bytes.data(), static_cast<int>(bytes.size()));
