@@ -39,7 +39,8 @@ TEST(action_buffer, AnAssembledMovieCallsNativesFscommandsAndFunctionsWithRegist
     quire::register_fscommand_callback(NoteFscommand);
     m.Advance();
     quire::register_fscommand_callback(nullptr);
-    EXPECT_EQ(note->notes, (std::vector<std::string>{"start", "42", "10", "7", "42", "abcd"}));
+    EXPECT_EQ(note->notes,
+              (std::vector<std::string>{"start", "42", "10", "7", "42", "abcd", "a-b-c", "3"}));
     EXPECT_EQ(s_fscommands, (std::vector<std::string>{"movie Ping|pong", "movie Done|"}));
 }
 

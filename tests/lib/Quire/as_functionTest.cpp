@@ -112,19 +112,19 @@ TEST_F(FunctionFixture, RegisterPreloadsFollowTheFlagsInTheirOrder)
     const struct
     {
         std::uint16_t flags;
-        std::vector<std::string> registers;  // registers 1 and up
+        std::vector<std::string> registers;  // registers 1 and up; no arguments read as ""
         std::vector<std::string> locals;     // which of this, arguments, super exist
     } cases[] = {
         {0, {}, {"this", "arguments", "super"}},
         {F::PRELOAD_THIS | F::SUPPRESS_THIS, {"self"}, {"arguments", "super"}},
-        {F::PRELOAD_ARGUMENTS | F::SUPPRESS_ARGUMENTS, {"[object Object]"}, {"this", "super"}},
+        {F::PRELOAD_ARGUMENTS | F::SUPPRESS_ARGUMENTS, {""}, {"this", "super"}},
         {F::SUPPRESS_ARGUMENTS, {}, {"this", "super"}},
         {F::PRELOAD_SUPER | F::SUPPRESS_SUPER, {"proto"}, {"this", "arguments"}},
         {F::PRELOAD_GLOBAL | F::PRELOAD_THIS, {"self", "global"}, {"this", "arguments", "super"}},
         {F::PRELOAD_THIS | F::PRELOAD_ARGUMENTS | F::PRELOAD_SUPER | F::PRELOAD_ROOT |
              F::PRELOAD_PARENT | F::PRELOAD_GLOBAL | F::SUPPRESS_THIS | F::SUPPRESS_ARGUMENTS |
              F::SUPPRESS_SUPER,
-         {"self", "[object Object]", "proto", "null", "undefined", "global"},
+         {"self", "", "proto", "null", "undefined", "global"},
          {}},
     };
     for (const auto& c : cases)

@@ -89,8 +89,7 @@ private:
     weak_ptr<as_object> m_target;
 };
 
-/// The arguments of call, argument j under the name "j", with their "length"; scripts index
-/// it like an array.
+/// The arguments of call as an Array.
 smart_ptr<as_object> make_arguments_object(const fn_call& call, player* owner);
 
 /// Function.call: calls the this function with argument 0 as `this` and the other arguments.

@@ -1,6 +1,6 @@
 // Actions on variables, members, locals and the stack itself.
 #include "action_run.h"
-#include "quire/as_s_function.h"
+#include "quire/as_array.h"
 #include "quire/call_method.h"
 #include "quire/fn_call.h"
 #include "quire/player.h"
@@ -131,11 +131,11 @@ void init_array(action_run& run)
     run.pop(1);
     const int available = run.m_env->size() - run.m_base;
     const int count = wanted < 0 ? 0 : (wanted < available ? wanted : available);
-    const smart_ptr<as_object> list = make_arguments_object(
-        fn_call(nullptr, as_value(), run.m_env, count, run.m_env->get_top_index(), "Array"),
-        run.m_env->get_player());
-    run.pop(count);
-    run.push(as_value(list.get()));
+    // The constructor's InitArray form pops the count and the values: only the run's own.
+    run.push(as_value(count));
+    as_value made;
+    as_global_array_ctor(fn_call(&made, as_value(), run.m_env, -1, -1, "Array"));
+    run.push(made);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "quire/as_global.h"
 
+#include "quire/as_array.h"
 #include "quire/as_environment.h"
 #include "quire/as_object.h"
 #include "quire/character.h"
@@ -161,10 +162,11 @@ void as_global_get_active_controller(const fn_call& call)
     set_result(call, as_value(movieRoot != nullptr ? movieRoot->get_active_controller() : 0));
 }
 
-void install_globals(player*, as_object* global)
+void install_globals(player* owner, as_object* global)
 {
     add(global, "trace", as_global_trace);
     add(global, "Object", as_global_object_ctor);
+    global->builtin_member(qu_stringi("Array"), as_value(array_init(owner).get()));
     add(global, "ASSetPropFlags", as_global_assetpropflags);
     add(global, "NetStream", as_global_netstream_ctor);
     add(global, "NetConnection", as_global_netconnection_ctor);

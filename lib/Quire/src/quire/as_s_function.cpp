@@ -1,28 +1,25 @@
 #include "quire/as_s_function.h"
 
 #include "quire/action_buffer.h"
+#include "quire/as_array.h"
 #include "quire/as_environment.h"
 #include "quire/character.h"
 #include "quire/fn_call.h"
 #include "quire/player.h"
 #include "quire/standard_method_map.h"
 
-#include <cstdio>
-
 namespace quire
 {
 
 smart_ptr<as_object> make_arguments_object(const fn_call& call, player* owner)
 {
-    smart_ptr<as_object> arguments(new as_object(owner));
+    auto* arguments = new as_array(owner);
+    smart_ptr<as_object> held(arguments);
     for (int j = 0; j < call.nargs; ++j)
     {
-        char name[16];
-        std::snprintf(name, sizeof(name), "%d", j);
-        arguments->set_member(qu_stringi(name), call.arg(j));
+        arguments->push(call.arg(j));
     }
-    arguments->builtin_member(qu_stringi("length"), as_value(call.nargs));
-    return arguments;
+    return held;
 }
 
 as_s_function::as_s_function(player* owner, const action_buffer& body, int start, int length)
