@@ -3,6 +3,7 @@
 #include "quire/as_array.h"
 #include "quire/as_environment.h"
 #include "quire/as_object.h"
+#include "quire/as_primitives.h"
 #include "quire/character.h"
 #include "quire/fn_call.h"
 #include "quire/log.h"
@@ -167,6 +168,9 @@ void install_globals(player* owner, as_object* global)
     add(global, "trace", as_global_trace);
     add(global, "Object", as_global_object_ctor);
     global->builtin_member(qu_stringi("Array"), as_value(array_init(owner).get()));
+    add(global, "String", as_global_string_ctor);
+    add(global, "Number", as_global_number_ctor);
+    add(global, "Boolean", as_global_boolean_ctor);
     add(global, "ASSetPropFlags", as_global_assetpropflags);
     add(global, "NetStream", as_global_netstream_ctor);
     add(global, "NetConnection", as_global_netconnection_ctor);

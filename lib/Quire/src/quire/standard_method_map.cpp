@@ -3,7 +3,7 @@
 #include "quire/standard_method_map.h"
 
 #include "quire/as_array.h"
-
+#include "quire/as_primitives.h"
 #include "quire/as_s_function.h"
 #include "quire/hash.h"
 #include "quire/hash_functions.h"
@@ -80,6 +80,7 @@ void standard_method_map_init()
         set_builtin(entry.kind, qu_stringi(entry.name), value);
     }
     array_methods_init();
+    primitive_methods_init();
 }
 
 void clear_standard_method_map()
