@@ -111,6 +111,16 @@ TEST(action_buffer, BlocksLeaveTheStacksTheirActionsMake)
         {"constant out of range", "88 04 00 01 00 61 00 96 02 00 08 07", "n:0"},
         // push true; If +1 over a Stop... lands past the end: the run ends
         {"if beyond the end ends the run", "96 02 00 05 01 9D 02 00 20 00 96 02 00 05 00", ""},
+        // with ({k: 5}) { k }: the block's lookups see the object's members
+        {"with block",
+         "96 0D 00 00 6B 00 07 05 00 00 00 07 01 00 00 00 43 94 02 00 07 00 "
+         "96 03 00 00 6B 00 1C",
+         "n:5"},
+        // the same lookup after the block has ended finds nothing
+        {"with block ended",
+         "96 0D 00 00 6B 00 07 05 00 00 00 07 01 00 00 00 43 94 02 00 00 00 "
+         "96 03 00 00 6B 00 1C",
+         "u:undefined"},
         // push 1, 2, 3, 2; InitArray
         {"init array", "96 14 00 07 01 00 00 00 07 02 00 00 00 07 03 00 00 00 07 02 00 00 00 42",
          "n:1,o:obj"},
