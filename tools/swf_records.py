@@ -8,6 +8,8 @@ hold.
 
 import struct
 
+import swf_actions
+
 
 class SwfError(ValueError):
     """A movie description that cannot be written as SWF."""
@@ -161,8 +163,13 @@ ACTION_PUSH = 0x96
 
 
 def write_actions(writer, actions):
-    """Action records [[code, "hex payload"], ...] and the end action; a bare string is an
-    ActionPush of that string."""
+    """Action records and the end action: assembly text (tools/swf_actions.py), or a list of
+    [code, "hex payload"] records where a bare string is an ActionPush of that string."""
+    if isinstance(actions, str):
+        try:
+            return writer.raw(swf_actions.assemble(actions)).u8(0)
+        except (swf_actions.AsmError, ValueError, IndexError) as error:
+            raise SwfError(f"actions: {error}") from error
     for action in actions or []:
         if isinstance(action, str):
             payload = b"\x00" + action.encode("utf-8") + b"\x00"

@@ -38,8 +38,9 @@ header form and "length": n to declare a length other than its body's (for damag
   DefineSound {"id", "format", "rate", "size16", "stereo", "samples", "hex"}  StartSound {"id"}
   DoABC {"flags", "name", "hex"}
   Raw {"code", "hex"}
-Actions are [[code, "hex payload"] or "text" (an ActionPush of the text), ...]; the end action
-is appended.
+Actions are [[code, "hex payload"] or "text" (an ActionPush of the text), ...], or a string of
+assembly text (tools/swf_actions.py); "actions_file" instead names a file of assembly text
+(relative to the description). The end action is appended.
 
   write_swf.py MOVIE.json OUT.swf [MOVIE.json OUT.swf ...] [--compressed | --plain]
 """
@@ -83,6 +84,13 @@ class Movie:
         self.version = version
         self.folder = folder
 
+    def actions(self, holder):
+        """The actions of a tag, event or condition: "actions" as given, or the assembly text
+        of the file "actions_file" names (relative to the description)."""
+        if "actions_file" in holder:
+            return (self.folder / holder["actions_file"]).read_text(encoding="utf-8")
+        return holder.get("actions")
+
     # ---- Tags ----
 
     def tag(self, tag):
@@ -115,10 +123,10 @@ class Movie:
         return writer.bytes()
 
     def body_DoAction(self, tag):
-        return write_actions(BitWriter(), tag.get("actions")).bytes()
+        return write_actions(BitWriter(), self.actions(tag)).bytes()
 
     def body_DoInitAction(self, tag):
-        return write_actions(BitWriter().u16(tag["sprite"]), tag.get("actions")).bytes()
+        return write_actions(BitWriter().u16(tag["sprite"]), self.actions(tag)).bytes()
 
     def body_PlaceObject(self, tag):
         writer = BitWriter().u16(tag["id"]).u16(tag["depth"])
@@ -166,7 +174,7 @@ class Movie:
         writer.u16(0)
         put_flags(all_flags)
         for event in events:
-            actions = write_actions(BitWriter(), event.get("actions")).bytes()
+            actions = write_actions(BitWriter(), self.actions(event)).bytes()
             put_flags(event["flags"])
             key = event["flags"] & KEY_PRESS_FLAG
             writer.u32(event.get("length", len(actions) + (1 if key else 0)))
@@ -238,7 +246,7 @@ class Movie:
     def body_DefineButton(self, tag):
         writer = BitWriter().u16(tag["id"])
         self.button_records(writer, tag.get("records", []), False)
-        return write_actions(writer, tag.get("actions")).bytes()
+        return write_actions(writer, self.actions(tag)).bytes()
 
     def body_DefineButton2(self, tag):
         records = BitWriter()
@@ -248,7 +256,7 @@ class Movie:
         # The offset counts from the offset field itself to the first condition.
         writer.u16(2 + len(records.data) if conditions else 0).raw(records.bytes())
         for index, condition in enumerate(conditions):
-            actions = write_actions(BitWriter(), condition.get("actions")).bytes()
+            actions = write_actions(BitWriter(), self.actions(condition)).bytes()
             last = index == len(conditions) - 1
             writer.u16(0 if last else 4 + len(actions)).u16(condition["flags"]).raw(actions)
         return writer.bytes()

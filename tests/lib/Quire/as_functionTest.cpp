@@ -112,25 +112,25 @@ TEST_F(FunctionFixture, RegisterPreloadsFollowTheFlagsInTheirOrder)
     const struct
     {
         std::uint16_t flags;
-        std::vector<std::string> registers;  // registers 1 and up
+        std::vector<std::string> registers;  // registers 1 and up; no arguments read as ""
         std::vector<std::string> locals;     // which of this, arguments, super exist
     } cases[] = {
         {0, {}, {"this", "arguments", "super"}},
         {F::PRELOAD_THIS | F::SUPPRESS_THIS, {"self"}, {"arguments", "super"}},
-        {F::PRELOAD_ARGUMENTS | F::SUPPRESS_ARGUMENTS, {"[object Object]"}, {"this", "super"}},
+        {F::PRELOAD_ARGUMENTS | F::SUPPRESS_ARGUMENTS, {""}, {"this", "super"}},
         {F::SUPPRESS_ARGUMENTS, {}, {"this", "super"}},
         {F::PRELOAD_SUPER | F::SUPPRESS_SUPER, {"proto"}, {"this", "arguments"}},
         {F::PRELOAD_GLOBAL | F::PRELOAD_THIS, {"self", "global"}, {"this", "arguments", "super"}},
         {F::PRELOAD_THIS | F::PRELOAD_ARGUMENTS | F::PRELOAD_SUPER | F::PRELOAD_ROOT |
              F::PRELOAD_PARENT | F::PRELOAD_GLOBAL | F::SUPPRESS_THIS | F::SUPPRESS_ARGUMENTS |
              F::SUPPRESS_SUPER,
-         {"self", "[object Object]", "proto", "null", "undefined", "global"},
+         {"self", "", "proto", "null", "undefined", "global"},
          {}},
     };
     for (const auto& c : cases)
     {
         const int registerCount = 7;
-        smart_ptr<as_s_function> function(new as_s_function(owner.get(), &body, nullptr));
+        smart_ptr<as_s_function> function(new as_s_function(owner.get(), body, 0, body.get_length()));
         function->set_function2(registerCount, c.flags);
         Call(function.get(), {});
         ASSERT_EQ(snapshot.registers.size(), static_cast<std::size_t>(registerCount + 1));
@@ -155,7 +155,7 @@ TEST_F(FunctionFixture, RegisterPreloadsFollowTheFlagsInTheirOrder)
 
 TEST_F(FunctionFixture, ParametersGoToRegistersOrLocalsAndMissingOnesStayAbsent)
 {
-    smart_ptr<as_s_function> function(new as_s_function(owner.get(), &body, nullptr));
+    smart_ptr<as_s_function> function(new as_s_function(owner.get(), body, 0, body.get_length()));
     function->add_arg(3, qu_string("inRegister"));
     function->add_arg(0, qu_string("a"));
     function->add_arg(0, qu_string("b"));
@@ -174,7 +174,7 @@ TEST_F(FunctionFixture, ParametersGoToRegistersOrLocalsAndMissingOnesStayAbsent)
 
 TEST_F(FunctionFixture, DefineFunctionPutsParametersThisAndSuperInLocals)
 {
-    smart_ptr<as_s_function> function(new as_s_function(owner.get(), &body, nullptr));
+    smart_ptr<as_s_function> function(new as_s_function(owner.get(), body, 0, body.get_length()));
     function->add_arg(0, qu_string("a"));
     function->add_arg(0, qu_string("b"));
     Call(function.get(), {as_value("x")});
@@ -186,7 +186,7 @@ TEST_F(FunctionFixture, DefineFunctionPutsParametersThisAndSuperInLocals)
 TEST_F(FunctionFixture, CallRunsWithAnExplicitThisAndOnlyScriptFunctionsHaveIt)
 {
     quire::standard_method_map_init();
-    smart_ptr<as_s_function> function(new as_s_function(owner.get(), &body, nullptr));
+    smart_ptr<as_s_function> function(new as_s_function(owner.get(), body, 0, body.get_length()));
     function->add_arg(0, qu_string("a"));
     function->add_arg(0, qu_string("b"));
     as_value call;
@@ -209,8 +209,8 @@ TEST_F(FunctionFixture, CallRunsWithAnExplicitThisAndOnlyScriptFunctionsHaveIt)
 
 TEST_F(FunctionFixture, FunctionTextsShowTheAddressInOneSharedBuffer)
 {
-    smart_ptr<as_s_function> first(new as_s_function(owner.get(), &body, nullptr));
-    smart_ptr<as_s_function> second(new as_s_function(owner.get(), &body, nullptr));
+    smart_ptr<as_s_function> first(new as_s_function(owner.get(), body, 0, body.get_length()));
+    smart_ptr<as_s_function> second(new as_s_function(owner.get(), body, 0, body.get_length()));
     char expected[64];
     std::snprintf(expected, sizeof(expected), "<function 0x%p>", static_cast<void*>(first.get()));
     const char* text = first->to_string();
@@ -236,7 +236,7 @@ TEST(as_s_function, RunsInItsDefiningClipWhileItLives)
     ASSERT_NE(panel, nullptr);
     // A block whose first push names it, so the recorder can tell the call.
     quire::action_buffer body;
-    smart_ptr<as_s_function> function(new as_s_function(m.owner.get(), &body, nullptr));
+    smart_ptr<as_s_function> function(new as_s_function(m.owner.get(), body, 0, body.get_length()));
     function->set_target(panel);
     quire::as_environment* rootEnv = m.Clip()->get_environment();
     quire::call_method(as_value(function.get()), rootEnv, as_value(), 0, rootEnv->get_top_index(),

@@ -372,9 +372,10 @@ quire::qu_file* OpenForReading(const char* path)
 TEST(MovieDefImplTest, HostileMoviesAreRefusedOrCutWithinALimitedChild)
 {
     constexpr std::size_t CHILD_BUDGET_BYTES = 256u << 20;
-    // The player's fixed working buffers (read-ahead, inflater, tables), then a small multiple
-    // of the file: nothing a movie declares is allocated before its bytes are seen.
-    constexpr std::size_t FIXED_BYTES = 16u << 10;
+    // The player's fixed working buffers (read-ahead, inflater, tables, the built-in method
+    // tables and classes of the script library), then a small multiple of the file: nothing a
+    // movie declares is allocated before its bytes are seen.
+    constexpr std::size_t FIXED_BYTES = 20u << 10;
     constexpr std::size_t BYTES_PER_FILE_BYTE = 16;
     const std::string showEnd = R"({"tag": "ShowFrame"}, {"tag": "End"})";
     const HostileMovie cases[] = {

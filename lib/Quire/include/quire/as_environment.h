@@ -45,6 +45,11 @@ public:
     as_object* find_target(const as_value& value) const;
 
     void push(const as_value& value) { m_stack.push_back(value); }
+    /// The value at index counted from the bottom, for the interpreter that rewrites slots in
+    /// place; index must lie inside the stack.
+    as_value& at(int index) { return m_stack[index]; }
+    /// Inserts count undefined values at index (values above move up).
+    void insert_undefined(int index, int count);
     /// Pops count values (at most the whole stack).
     void drop(int count);
     /// The stack size; the top is at index get_top_index().
@@ -91,7 +96,12 @@ public:
     /// Drops the newest locals (and barriers) until count remain.
     void cut_locals(int count);
 
-    // ---- Local registers ----
+    // ---- Registers ----
+
+    static constexpr int GLOBAL_REGISTER_COUNT = 4;
+    /// Global register r (0 to 3) of the code outside DefineFunction2 bodies.
+    const as_value& get_global_register(int r) const { return m_global_register[r]; }
+    void set_global_register(int r, const as_value& value) { m_global_register[r] = value; }
 
     /// Adds count undefined registers on top for a function about to run; register 0 of the
     /// running function is the topmost.
@@ -122,6 +132,7 @@ private:
     bool get_standard_variable(const qu_string& name, as_value* value) const;
 
     array<as_value> m_stack;
+    as_value m_global_register[GLOBAL_REGISTER_COUNT];
     array<frame_slot> m_local_frames;
     array<as_value> m_local_register;
     weak_ptr<player> m_player;

@@ -115,6 +115,9 @@ public:
     as_object* get_global() const;
     /// Removes every own member.
     void clear_members() { m_members.clear(); }
+    /// Replaces the flags f of own members by (f & ~clear) | set: of every one when names is
+    /// null, else of those named by the string values among names' own members.
+    void update_member_flags(const as_object* names, int set, int clear);
     /// Sets each own member on target too, in table order; nothing for null.
     void copy_to(as_object* target);
     /// The object path resolves to from this one: empty is this object, a leading '/' starts at

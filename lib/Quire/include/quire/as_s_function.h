@@ -1,5 +1,6 @@
 #pragma once
 
+#include "quire/action_buffer.h"
 #include "quire/array.h"
 #include "quire/as_function.h"
 #include "quire/qu_string.h"
@@ -10,9 +11,9 @@
 namespace quire
 {
 
-class action_buffer;
 class as_environment;
-class character_def;
+class player;
+struct fn_call;
 
 /// A function written in the movie's ActionScript: its body of action records, the with blocks
 /// open where it was defined, its parameters (by name or, for DefineFunction2, in registers)
@@ -44,9 +45,9 @@ public:
         qu_string m_name;
     };
 
-    /// Runs body, which definition (held) owns through one of its tags; the function is its
-    /// own this alias.
-    as_s_function(player* owner, const action_buffer* body, character_def* definition);
+    /// Runs length bytes of body's records from start (body's bytes are shared, so they live
+    /// as long as the function); the function is its own this alias.
+    as_s_function(player* owner, const action_buffer& body, int start, int length);
 
     bool is(int classId) const override { return classId == CLASS || as_function::is(classId); }
     /// The Function methods ("call") first, then the lookup of any function.
@@ -65,6 +66,11 @@ public:
     void set_with_stack(const array<with_stack_entry>& withStack) { m_with_stack = withStack; }
     /// The timeline the function was defined in (not held).
     void set_target(as_object* target) { m_target = target; }
+    /// Whether the function runs the records of body from start.
+    bool runs(const action_buffer& body, int start) const
+    {
+        return m_body.shares_bytes(body) && m_start == start;
+    }
 
 private:
     /// Sets up the DefineFunction2 registers and locals of a call in env.
@@ -72,8 +78,9 @@ private:
     /// Sets up the locals of a DefineFunction call in env.
     void declare_function1(const fn_call& call, as_environment* env, const as_value& thisValue);
 
-    const action_buffer* m_body;
-    smart_ptr<character_def> m_definition;
+    action_buffer m_body;
+    int m_start;
+    int m_length;
     array<with_stack_entry> m_with_stack;
     array<arg_spec> m_args;
     bool m_is_function2 = false;
@@ -81,6 +88,9 @@ private:
     std::uint16_t m_function2_flags = 0;
     weak_ptr<as_object> m_target;
 };
+
+/// The arguments of call as an Array.
+smart_ptr<as_object> make_arguments_object(const fn_call& call, player* owner);
 
 /// Function.call: calls the this function with argument 0 as `this` and the other arguments.
 void as_s_function_call(const fn_call& call);

@@ -254,6 +254,11 @@ public:
     void set_need_advance(bool needed) { m_need_advance = needed; }
     bool is_world_matrix_dirty() const { return m_world_matrix_dirty; }
 
+    /// The standard member numbered member (GetProperty and SetProperty); false for a number
+    /// that names none.
+    bool read_standard_member(int member, as_value* value);
+    bool write_standard_member(int member, const as_value& value);
+
     /// The path of the character from the root ("/", "/a/b").
     void get_target_path(qu_string* path);
     /// Whether the character or one of its ancestors shows definition: an instance of it
@@ -267,8 +272,6 @@ private:
     /// The farthest ancestor-or-self whose flag is set, or null.
     character* farthest_dirty(bool character::*dirtyFlag);
     void get_mouse_position(float* x, float* y);
-    bool read_standard_member(int member, as_value* value);
-    bool write_standard_member(int member, const as_value& value);
 
     int m_id;
     weak_ptr<character> m_parent;

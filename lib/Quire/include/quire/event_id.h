@@ -1,9 +1,14 @@
 #pragma once
 
+#include "quire/array.h"
+
 #include <cstdint>
 
 namespace quire
 {
+
+class as_object;
+class as_value;
 
 /// An event delivered to ActionScript objects: its kind and, for key events, the key code.
 struct event_id
@@ -43,9 +48,20 @@ struct event_id
     /// The name of the ActionScript handler of the event ("onPress", "onEnterFrame" ...);
     /// "INVALID" for an id outside the table.
     const char* get_function_name() const;
+    /// The spelling without the underscore the menus also use ("onRollOver" for
+    /// "onRoll_Over"); null for the kinds whose name has none.
+    const char* get_function_alias() const;
+    /// The handler member of object under either spelling (own members, built-ins and
+    /// prototypes; not the children of a clip); false when it has none.
+    bool find_handler(as_object* object, as_value* handler) const;
+    /// Calls object's handler with the event's arguments (argument 0 first) in object's
+    /// environment, or a fresh one; true when the member exists, function or not.
+    bool call_handler(as_object* object) const;
 
     id_code m_id = INVALID;
     std::uint8_t m_key_code = 0;
+    /// The handler's arguments, or null for none; not owned.
+    const array<as_value>* m_args = nullptr;
 };
 
 }  // namespace quire

@@ -122,9 +122,23 @@ public:
     int get_sprite_pool_size() const { return m_spritePool.size(); }
     int get_text_field_pool_size() const { return m_textFieldPool.size(); }
 
-    /// What runs the movie's action blocks (not owned; null: none, the blocks are not run).
+    /// What watches the movie's action blocks as they start to run (not owned; null: none).
     action_executor* get_action_executor() const { return m_actionExecutor; }
     void set_action_executor(action_executor* executor) { m_actionExecutor = executor; }
+
+    /// How many action runs nest now (calls inside calls), and the actions the outermost run
+    /// may still execute; the interpreter ends runs that go past either.
+    struct action_limits
+    {
+        static constexpr int MAX_DEPTH = 96;
+        int m_depth = 0;
+        std::int64_t m_actions_left = 0;
+        /// The actions an outermost run (with every call it makes) may execute.
+        std::int64_t m_budget = 10000000;
+    };
+    action_limits& get_action_limits() { return m_actionLimits; }
+    /// The clock reading (milliseconds) when the player was made; GetTime counts from it.
+    std::uint64_t get_start_ticks() const { return m_startTicks; }
 
     /// The walks' shared stack of children (see display_list::advance).
     array<smart_ptr<character>>& get_work_stack() { return m_workStack; }
@@ -163,6 +177,8 @@ private:
     array<smart_ptr<character>> m_textFieldPool;
     const std::uint32_t* m_glyphGenerations[GLYPH_CACHE_COUNT] = {nullptr, nullptr};
     action_executor* m_actionExecutor = nullptr;
+    action_limits m_actionLimits;
+    std::uint64_t m_startTicks = 0;
 };
 
 }  // namespace quire

@@ -214,6 +214,8 @@ public:
     void attach_display_callback(const char* path, display_callback callback, void* user) override;
     /// Calls the clip's script method name with count values; its text result, else empty.
     qu_string call_method(const char* name, as_value* values, int count) override;
+    /// The text lives until the clip's next call by format.
+    const char* call_method_args(const char* name, const char* format, va_list args) override;
     using character::call_method;
 
     // ---- Garbage collection ----
@@ -253,6 +255,7 @@ private:
     void reset_init_actions();
     std::unique_ptr<hash<int, smart_ptr<as_function>, fixed_size_hash<int>>> m_frame_scripts;
     smart_ptr<as_function> m_pending_frame_script;
+    qu_string m_call_result;
     /// The generic character showing the drawing canvas, or null.
     smart_ptr<character> m_canvas;
     /// The last answer of get_variable.

@@ -20,6 +20,20 @@ const as_value& as_environment::bottom(int index) const
     return index >= 0 && index < m_stack.size() ? m_stack[index] : as_value::s_undefined;
 }
 
+void as_environment::insert_undefined(int index, int count)
+{
+    const int oldSize = m_stack.size();
+    m_stack.resize(oldSize + count);
+    for (int i = oldSize - 1; i >= index; --i)
+    {
+        m_stack[i + count] = m_stack[i];
+    }
+    for (int i = index; i < index + count && i < oldSize; ++i)
+    {
+        m_stack[i].set_undefined();
+    }
+}
+
 void as_environment::drop(int count)
 {
     for (int i = 0; i < count && !m_stack.empty(); ++i)
@@ -355,6 +369,13 @@ void as_environment::this_alive() const
     for (int i = 0; i < m_local_register.size(); ++i)
     {
         if (as_object* object = m_local_register[i].to_object())
+        {
+            object->this_alive();
+        }
+    }
+    for (const as_value& value : m_global_register)
+    {
+        if (as_object* object = value.to_object())
         {
             object->this_alive();
         }

@@ -112,9 +112,37 @@ bool as_object::get_member(int, as_value*)
 
 void as_object::notify_set_member(const qu_stringi&, const as_value&) {}
 
-bool as_object::on_event(const event_id&)
+bool as_object::on_event(const event_id& id)
 {
-    return false;
+    return id.call_handler(this);
+}
+
+void as_object::update_member_flags(const as_object* names, int set, int clear)
+{
+    const auto update = [set, clear](as_value& value)
+    { value.set_flags(static_cast<std::uint8_t>((value.get_flags() & ~clear) | set)); };
+    if (names == nullptr)
+    {
+        for (auto& member : m_members)
+        {
+            update(member.second);
+        }
+        return;
+    }
+    for (const auto& named : names->m_members)
+    {
+        if (!named.second.is_string())
+        {
+            continue;
+        }
+        for (auto& member : m_members)
+        {
+            if (member.first == qu_stringi(named.second.to_tu_string()))
+            {
+                update(member.second);
+            }
+        }
+    }
 }
 
 void as_object::enumerate(as_environment* env)

@@ -1,40 +1,29 @@
 #include "quire/as_s_function.h"
 
 #include "quire/action_buffer.h"
+#include "quire/as_array.h"
 #include "quire/as_environment.h"
 #include "quire/character.h"
-#include "quire/character_def.h"
 #include "quire/fn_call.h"
 #include "quire/player.h"
 #include "quire/standard_method_map.h"
 
-#include <cstdio>
-
 namespace quire
 {
 
-namespace
+smart_ptr<as_object> make_arguments_object(const fn_call& call, player* owner)
 {
-
-/// The arguments of call, argument j under the name "j", with their "length". Scripts index it
-/// like an array.
-smart_ptr<as_object> MakeArguments(const fn_call& call, player* owner)
-{
-    smart_ptr<as_object> arguments(new as_object(owner));
+    auto* arguments = new as_array(owner);
+    smart_ptr<as_object> held(arguments);
     for (int j = 0; j < call.nargs; ++j)
     {
-        char name[16];
-        std::snprintf(name, sizeof(name), "%d", j);
-        arguments->set_member(qu_stringi(name), call.arg(j));
+        arguments->push(call.arg(j));
     }
-    arguments->builtin_member(qu_stringi("length"), as_value(call.nargs));
-    return arguments;
+    return held;
 }
 
-}  // namespace
-
-as_s_function::as_s_function(player* owner, const action_buffer* body, character_def* definition)
-    : as_function(owner), m_body(body), m_definition(definition)
+as_s_function::as_s_function(player* owner, const action_buffer& body, int start, int length)
+    : as_function(owner), m_body(body), m_start(start), m_length(length)
 {
     set_this_alias(this);
 }
@@ -96,7 +85,8 @@ void as_s_function::operator()(const fn_call& call)
         declare_function1(call, env, thisValue);
     }
     const int stackSize = env->size();
-    m_body->execute(env);
+    m_body.execute(env, m_start, m_length, call.result, m_with_stack,
+                   m_is_function2 ? m_local_register_count : -1);
     env->drop(env->size() - stackSize);
     env->cut_locals(localCount);
     if (m_is_function2)
@@ -116,7 +106,7 @@ void as_s_function::preload_function2(const fn_call& call, as_environment* env,
         {
             env->set_register(m_args[i].m_register, call.arg(i));
         }
-        else
+        else if (m_args[i].m_name.length() > 0)
         {
             env->add_local(m_args[i].m_name, call.arg(i));
         }
@@ -136,7 +126,7 @@ void as_s_function::preload_function2(const fn_call& call, as_environment* env,
         (flags & SUPPRESS_ARGUMENTS) != 0 && (flags & PRELOAD_ARGUMENTS) == 0;
     if (!suppressedOnly)
     {
-        arguments = MakeArguments(call, env->get_player());
+        arguments = make_arguments_object(call, env->get_player());
     }
     if ((flags & PRELOAD_ARGUMENTS) != 0)
     {
@@ -176,7 +166,11 @@ void as_s_function::declare_function1(const fn_call& call, as_environment* env,
     const int given = call.nargs < m_args.size() ? call.nargs : m_args.size();
     for (int i = 0; i < given; ++i)
     {
-        env->add_local(m_args[i].m_name, call.arg(i));
+        // A movie's parameter without a name has no local: an empty one reads as a barrier.
+        if (m_args[i].m_name.length() > 0)
+        {
+            env->add_local(m_args[i].m_name, call.arg(i));
+        }
     }
     env->add_local(qu_string("this"), thisValue);
     if (call.this_ptr != nullptr)

@@ -1,5 +1,6 @@
 #include "quire/player.h"
 
+#include "quire/as_global.h"
 #include "quire/as_object.h"
 #include "quire/as_stage.h"
 #include "quire/edit_text_character.h"
@@ -7,6 +8,7 @@
 #include "quire/generic_character.h"
 #include "quire/movie_def_impl.h"
 #include "quire/player_context.h"
+#include "quire/qu_timer.h"
 #include "quire/root.h"
 #include "quire/sprite_instance.h"
 #include "quire/standard_method_map.h"
@@ -16,23 +18,7 @@
 namespace quire
 {
 
-namespace
-{
-
-/// getActiveController(): the controller of the running movie's last cursor sample.
-void as_global_get_active_controller(const fn_call& call)
-{
-    player* owner = call.env != nullptr ? call.env->get_player() : nullptr;
-    root* movieRoot = owner != nullptr ? owner->get_root() : nullptr;
-    if (call.result != nullptr)
-    {
-        call.result->set_double(movieRoot != nullptr ? movieRoot->get_active_controller() : 0);
-    }
-}
-
-}  // namespace
-
-player::player(player_context* context) : m_context(context)
+player::player(player_context* context) : m_context(context), m_startTicks(qu_timer::get_ticks())
 {
     if (context != nullptr)
     {
@@ -45,12 +31,8 @@ player::player(player_context* context) : m_context(context)
 
 void player::action_init()
 {
-    // The globals the movie layer provides; the script layer adds its classes and functions.
     standard_method_map_init();
-    m_global->set_member(qu_stringi("$version"), as_value("quire"));
-    as_value function;
-    function.set_as_c_function(as_global_get_active_controller);
-    m_global->set_member(qu_stringi("getActiveController"), function);
+    install_globals(this, m_global.get());
 }
 
 player::~player()

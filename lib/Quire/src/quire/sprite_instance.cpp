@@ -446,17 +446,8 @@ void sprite_instance::do_actions(const array<action_buffer*>& actions)
 
 bool sprite_instance::on_event(const event_id& id)
 {
-    smart_ptr<sprite_instance> hold(this);
-    as_value handler;
     // Own members and built-ins only: a child or a standard property is no handler.
-    if (!as_object::get_member(qu_stringi(id.get_function_name()), &handler))
-    {
-        return false;
-    }
-    as_environment* env = get_environment();
-    quire::call_method(handler, env, as_value(this), 0, env->get_top_index(),
-                       id.get_function_name());
-    return true;
+    return id.call_handler(this);
 }
 
 void sprite_instance::notify_set_member(const qu_stringi& name, const as_value&)
@@ -531,9 +522,9 @@ character* sprite_instance::add_display_object(int id, const qu_string& name,
     for (int i = 0; i < events.size(); ++i)
     {
         // The handler runs the event's block; the placing definition owns the block.
-        child->set_member(
-            qu_stringi(events[i].m_event.get_function_name()),
-            as_value(new as_s_function(get_player(), events[i].m_actions, m_def.get())));
+        child->set_member(qu_stringi(events[i].m_event.get_function_name()),
+                          as_value(new as_s_function(get_player(), *events[i].m_actions, 0,
+                                                     events[i].m_actions->get_length())));
     }
     m_display_list.add_display_object(child.get(), depth, replace, colorXform, mat, eff, ratio,
                                       clipDepth);

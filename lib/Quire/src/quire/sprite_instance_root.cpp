@@ -160,21 +160,13 @@ void sprite_instance::attach_display_callback(const char* path, display_callback
 qu_string sprite_instance::call_method(const char* name, as_value* values, int count)
 {
     smart_ptr<sprite_instance> hold(this);
-    as_value method;
-    if (name == nullptr || count < 0 || !get_member(qu_stringi(name), &method))
-    {
-        return qu_string();
-    }
-    // Arguments go on the stack last first, so argument 0 ends up on top.
-    as_environment* env = get_environment();
-    for (int i = count - 1; i >= 0; --i)
-    {
-        env->push(values[i]);
-    }
-    const as_value result =
-        quire::call_method(method, env, as_value(this), count, env->get_top_index(), name);
-    env->drop(count);
-    return result.is_string() ? result.to_tu_string() : qu_string();
+    return quire::call_method(get_environment(), this, name, values, count);
+}
+
+const char* sprite_instance::call_method_args(const char* name, const char* format, va_list args)
+{
+    smart_ptr<sprite_instance> hold(this);
+    return call_method_parsed(get_environment(), this, name, format, args, &m_call_result);
 }
 
 // ---- Garbage collection ----

@@ -2,6 +2,8 @@
 // game registers its native functions in the table every object consults.
 #include "quire/standard_method_map.h"
 
+#include "quire/as_array.h"
+#include "quire/as_primitives.h"
 #include "quire/as_s_function.h"
 #include "quire/hash.h"
 #include "quire/hash_functions.h"
@@ -77,6 +79,8 @@ void standard_method_map_init()
         value.set_as_c_function(entry.entry);
         set_builtin(entry.kind, qu_stringi(entry.name), value);
     }
+    array_methods_init();
+    primitive_methods_init();
 }
 
 void clear_standard_method_map()

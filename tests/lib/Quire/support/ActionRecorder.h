@@ -6,7 +6,6 @@
 #include "quire/character.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -28,10 +27,6 @@ public:
                                  : target->get_name().length() == 0 ? "_root"
                                                                     : target->get_name().c_str();
         blocks.push_back(text + "@" + name);
-        if (target != nullptr && text.rfind("goto ", 0) == 0)
-        {
-            (void)target->goto_frame(std::atoi(text.c_str() + 5));
-        }
     }
 
     /// The recorded blocks since the last call, and forgets them.
@@ -45,11 +40,17 @@ public:
     std::vector<std::string> blocks;
 
 private:
-    /// The string of an ActionPush (0x96) of one string opening the block; "" otherwise.
+    /// The string of an ActionPush (0x96) of one string opening the block (as written, or as
+    /// the interpreter rewrote it once it ran); "" otherwise.
     static std::string PushedText(const quire::action_buffer& actions)
     {
         const std::uint8_t* data = actions.data();
         const int length = actions.get_length();
+        if (length >= 6 && data[0] == 0x96 && data[3] == 10)
+        {
+            const quire::qu_string* text = actions.pushed_lookup(data[4] | (data[5] << 8));
+            return text != nullptr ? text->c_str() : "";
+        }
         if (length < 5 || data[0] != 0x96 || data[3] != 0)
         {
             return "";

@@ -1,0 +1,236 @@
+// Push, registers, the constant pool and with blocks.
+#include "action_run.h"
+#include "quire/log.h"
+#include "quire/permanent_string.h"
+
+#include <cstring>
+
+namespace quire
+{
+
+namespace
+{
+
+constexpr int MAX_WITH_DEPTH = 8;
+
+/// Register r as the running code sees it; false (logged) for a number it may not use.
+bool register_allowed(const action_run& run, int r, const char* format)
+{
+    const int count = run.m_function2_registers < 0 ? as_environment::GLOBAL_REGISTER_COUNT
+                                                    : run.m_function2_registers;
+    if (r < count)
+    {
+        return true;
+    }
+    log_error(format, r);
+    return false;
+}
+
+as_value read_register(const action_run& run, int r)
+{
+    if (!register_allowed(run, r, "push register[%d] -- register out of bounds!\n"))
+    {
+        return as_value();
+    }
+    return run.m_function2_registers < 0 ? run.m_env->get_global_register(r)
+                                         : run.m_env->get_register(r);
+}
+
+/// A string item at offset: pushes the interned string and rewrites a non-empty one to a
+/// dictionary index (type 10), so the next run neither scans nor hashes it. The bytes used.
+int push_string(action_run& run, int offset)
+{
+    int used = 0;
+    const qu_string text = read_data_string(run, offset, &used);
+    const qu_string* interned = s_static_strings.get(text);
+    as_value value;
+    value.set_tu_string(*interned);
+    run.push(value);
+    if (text.length() > 0 && used == text.length() + 1)
+    {
+        const int index = run.m_buffer.add_pushed(interned);
+        if (index >= 0)
+        {
+            std::uint8_t* item =
+                run.m_buffer.mutable_bytes() + (run.m_data - run.m_buffer.data()) + offset - 1;
+            item[0] = 10;
+            item[1] = static_cast<std::uint8_t>(index);
+            item[2] = static_cast<std::uint8_t>(index >> 8);
+        }
+    }
+    return used;
+}
+
+void push_dictionary(action_run& run, int index)
+{
+    const qu_string* text = run.m_buffer.dict_lookup(index);
+    if (text == nullptr)
+    {
+        run.push(as_value(0));
+        return;
+    }
+    as_value value;
+    value.set_tu_string(*text);
+    run.push(value);
+}
+
+void push_items(action_run& run)
+{
+    const std::uint8_t* data = run.m_data;
+    const int length = run.m_data_length;
+    int i = 0;
+    while (i < length)
+    {
+        const std::uint8_t type = data[i++];
+        const int left = length - i;
+        switch (type)
+        {
+            case 0:
+                i += push_string(run, i);
+                break;
+            case 1:
+                if (left >= 4)
+                {
+                    float number = 0.0f;
+                    std::memcpy(&number, data + i, 4);
+                    run.push(as_value(number));
+                }
+                i += 4;
+                break;
+            case 2:
+                run.push(as_value(static_cast<as_object*>(nullptr)));
+                break;
+            case 3:
+                run.push(as_value());
+                break;
+            case 4:
+                if (left >= 1)
+                {
+                    run.push(read_register(run, data[i]));
+                }
+                i += 1;
+                break;
+            case 5:
+                if (left >= 1)
+                {
+                    run.push(as_value(data[i] != 0));
+                }
+                i += 1;
+                break;
+            case 6:
+                if (left >= 8)
+                {
+                    std::uint8_t swapped[8];
+                    std::memcpy(swapped, data + i + 4, 4);
+                    std::memcpy(swapped + 4, data + i, 4);
+                    double number = 0.0;
+                    std::memcpy(&number, swapped, 8);
+                    run.push(as_value(number));
+                }
+                i += 8;
+                break;
+            case 7:
+                if (left >= 4)
+                {
+                    std::int32_t number = 0;
+                    std::memcpy(&number, data + i, 4);
+                    run.push(as_value(static_cast<double>(number)));
+                }
+                i += 4;
+                break;
+            case 8:
+                if (left >= 1)
+                {
+                    push_dictionary(run, data[i]);
+                }
+                i += 1;
+                break;
+            case 9:
+                if (left >= 2)
+                {
+                    push_dictionary(run, data[i] | (data[i + 1] << 8));
+                }
+                i += 2;
+                break;
+            case 10:
+            {
+                // A rewritten string item keeps its old length: index plus filler.
+                const qu_string* text =
+                    left >= 2 ? run.m_buffer.pushed_lookup(data[i] | (data[i + 1] << 8)) : nullptr;
+                if (text == nullptr)
+                {
+                    log_error("quire: push of an unknown string at %d\n", run.m_pc);
+                    i = length;
+                    break;
+                }
+                as_value value;
+                value.set_tu_string(*text);
+                run.push(value);
+                i += text->length() + 1;
+                break;
+            }
+            default:
+                break;
+        }
+    }
+}
+
+void store_register(action_run& run)
+{
+    if (run.m_data_length < 1)
+    {
+        return;
+    }
+    const int r = run.m_data[0];
+    if (!register_allowed(run, r, "store_register[%d] -- register out of bounds!\n"))
+    {
+        return;
+    }
+    const as_value value = run.top(0);
+    if (run.m_function2_registers < 0)
+    {
+        run.m_env->set_global_register(r, value);
+    }
+    else
+    {
+        run.m_env->set_register(r, value);
+    }
+}
+
+void with_block(action_run& run)
+{
+    const as_value value = run.top(0);
+    run.pop(1);
+    if (run.m_data_length < 2 || run.m_with_stack.size() >= MAX_WITH_DEPTH)
+    {
+        return;
+    }
+    const int size = run.m_data[0] | (run.m_data[1] << 8);
+    run.m_with_stack.push_back(
+        with_stack_entry{smart_ptr<as_object>(value.to_object()), run.m_next + size});
+}
+
+}  // namespace
+
+bool run_data_action(action_run& run, std::uint8_t code)
+{
+    switch (code)
+    {
+        case 0x96:
+            push_items(run);
+            return true;
+        case 0x87:
+            store_register(run);
+            return true;
+        case 0x88:
+            run.m_buffer.process_decl_dict(run.m_pc, run.m_next);
+            return true;
+        case 0x94:
+            with_block(run);
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace quire

@@ -1,0 +1,231 @@
+// Actions on variables, members, locals and the stack itself.
+#include "action_run.h"
+#include "quire/as_array.h"
+#include "quire/call_method.h"
+#include "quire/fn_call.h"
+#include "quire/player.h"
+
+namespace quire
+{
+
+namespace
+{
+
+void get_member(action_run& run)
+{
+    as_value& objectSlot = run.top(1);
+    const as_value name = run.top(0);
+    as_value result;
+    as_object* object = objectSlot.to_object();
+    if (object != nullptr)
+    {
+        const smart_ptr<as_object> held(object);
+        qu_string buffer;
+        const bool found = name.is_number()
+                               ? object->get_member(to_int32(name.to_number()), &result)
+                               : object->get_member(qu_stringi(name.to_string(&buffer)), &result);
+        as_value resolver;
+        if (!found && object->get_member(qu_stringi("__resolve"), &resolver) &&
+            resolver.is_function())
+        {
+            run.push(name);
+            result = call_method(resolver, run.m_env, as_value(object), 1,
+                                 run.m_env->get_top_index(), "__resolve");
+            run.pop(1);
+        }
+    }
+    else
+    {
+        as_value found;
+        if (objectSlot.get_member(qu_stringi(name.to_tu_string()), &found))
+        {
+            if (found.is_property())
+            {
+                found.get_property(objectSlot, &result);
+            }
+            else
+            {
+                result = found;
+            }
+        }
+    }
+    run.pop(1);
+    run.top(0) = result;
+}
+
+void set_member(action_run& run)
+{
+    as_object* object = run.top(2).to_object();
+    if (object != nullptr)
+    {
+        const as_value& name = run.top(1);
+        if (name.is_number())
+        {
+            (void)object->set_member(to_int32(name.to_number()), run.top(0));
+        }
+        else
+        {
+            (void)object->set_member(qu_stringi(name.to_tu_string()), run.top(0));
+        }
+    }
+    run.pop(3);
+}
+
+void delete_member(action_run& run)
+{
+    const qu_stringi name(run.top(0).to_tu_string());
+    as_value& slot = run.top(1);
+    as_object* object = slot.to_object();
+    as_value found;
+    const bool deleted = object != nullptr && object->get_member(name, &found);
+    if (deleted)
+    {
+        (void)object->set_member(name, as_value());
+    }
+    run.pop(1);
+    run.top(0).set_bool(deleted);
+}
+
+void delete_variable(action_run& run)
+{
+    as_value& slot = run.top(0);
+    const qu_string name = slot.to_tu_string();
+    as_environment* env = run.m_env;
+    bool deleted = false;
+    if (name.length() > 0 && !env->get_variable_raw(name, run.m_with_stack).is_undefined())
+    {
+        const int local = env->find_local(name, true);
+        as_object* target = env->get_target();
+        as_value found;
+        if (local >= 0)
+        {
+            env->set_local(name, as_value());
+            deleted = true;
+        }
+        else if (target != nullptr && target->get_member(qu_stringi(name), &found))
+        {
+            (void)target->set_member(qu_stringi(name), as_value());
+            deleted = true;
+        }
+    }
+    slot.set_bool(deleted);
+}
+
+void init_object(action_run& run)
+{
+    const int count = to_int32(run.top(0).to_number());
+    run.pop(1);
+    const smart_ptr<as_object> object(new as_object(run.m_env->get_player()));
+    for (int i = 0; i < count && run.m_env->size() > run.m_base; ++i)
+    {
+        const as_value value = run.top(0);
+        (void)object->set_member(qu_stringi(run.top(1).to_tu_string()), value);
+        run.pop(2);
+    }
+    run.push(as_value(object.get()));
+}
+
+void init_array(action_run& run)
+{
+    const int wanted = to_int32(run.top(0).to_number());
+    run.pop(1);
+    const int available = run.m_env->size() - run.m_base;
+    const int count = wanted < 0 ? 0 : (wanted < available ? wanted : available);
+    // The constructor's InitArray form pops the count and the values: only the run's own.
+    run.push(as_value(count));
+    as_value made;
+    as_global_array_ctor(fn_call(&made, as_value(), run.m_env, -1, -1, "Array"));
+    run.push(made);
+}
+
+}  // namespace
+
+bool run_variable_action(action_run& run, std::uint8_t code)
+{
+    as_environment* env = run.m_env;
+    switch (code)
+    {
+        case 0x17:
+            run.pop(1);
+            return true;
+        case 0x1C:
+        {
+            as_value& slot = run.top(0);
+            slot = env->get_variable(slot.to_tu_string(), run.m_with_stack);
+            return true;
+        }
+        case 0x1D:
+            if (run.top(1).to_tu_string().length() > 0)
+            {
+                env->set_variable(run.top(1).to_tu_string(), run.top(0), run.m_with_stack);
+            }
+            run.pop(2);
+            return true;
+        case 0x3C:
+            // A local needs a name: an empty one would read as a call's barrier.
+            if (run.top(1).to_tu_string().length() > 0)
+            {
+                env->set_local(run.top(1).to_tu_string(), run.top(0));
+            }
+            run.pop(2);
+            return true;
+        case 0x41:
+            if (run.top(0).to_tu_string().length() > 0)
+            {
+                env->declare_local(run.top(0).to_tu_string());
+            }
+            run.pop(1);
+            return true;
+        case 0x4E:
+            get_member(run);
+            return true;
+        case 0x4F:
+            set_member(run);
+            return true;
+        case 0x3A:
+            delete_member(run);
+            return true;
+        case 0x3B:
+            delete_variable(run);
+            return true;
+        case 0x46:
+        {
+            const as_value variable =
+                env->get_variable(run.top(0).to_tu_string(), run.m_with_stack);
+            run.pop(1);
+            action_buffer::enumerate(env, variable.to_object());
+            return true;
+        }
+        case 0x55:
+        {
+            const as_value object = run.top(0);
+            run.pop(1);
+            action_buffer::enumerate(env, object.to_object());
+            return true;
+        }
+        case 0x43:
+            init_object(run);
+            return true;
+        case 0x42:
+            init_array(run);
+            return true;
+        case 0x4C:
+        {
+            const as_value copy = run.top(0);
+            run.push(copy);
+            return true;
+        }
+        case 0x4D:
+        {
+            as_value& below = run.top(1);
+            const as_value top = run.top(0);
+            run.top(0) = below;
+            run.top(1) = top;
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+}  // namespace quire

@@ -1,0 +1,183 @@
+// The ActionScript 1/2 interpreter: an assembled movie calling natives, fscommands and
+// functions with registers, and tables of action blocks with the stacks they leave.
+#include "quire/action_buffer.h"
+
+#include "quire/as_environment.h"
+#include "quire/fscommand.h"
+#include "quire/player.h"
+#include "support/ActionBlocks.h"
+#include "support/ClipsMovie.h"
+#include "support/QuireTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using quire_test::ActionsFromHex;
+using quire_test::StackText;
+
+std::vector<std::string> s_fscommands;
+
+void NoteFscommand(quire::character* movie, const char* command, const char* argument)
+{
+    s_fscommands.push_back(std::string(movie != nullptr ? "movie " : "none ") + command + "|" +
+                           argument);
+}
+
+TEST(action_buffer, AnAssembledMovieCallsNativesFscommandsAndFunctionsWithRegisters)
+{
+    quire_test::LoadedClipsMovie m("interpreter_movie.swf");
+    ASSERT_NE(m.movieRoot.get(), nullptr);
+    const quire::smart_ptr<quire_test::NoteFunction> note(
+        new quire_test::NoteFunction(m.owner.get()));
+    m.owner->get_global()->set_member(quire::qu_stringi("note"), quire::as_value(note.get()));
+    s_fscommands.clear();
+    quire::register_fscommand_callback(NoteFscommand);
+    m.Advance();
+    quire::register_fscommand_callback(nullptr);
+    EXPECT_EQ(note->notes,
+              (std::vector<std::string>{"start", "42", "10", "7", "42", "abcd", "a-b-c", "3"}));
+    EXPECT_EQ(s_fscommands, (std::vector<std::string>{"movie Ping|pong", "movie Done|"}));
+}
+
+/// Runs blocks in an environment whose target is a plain object (where named functions go).
+struct BlockRunner
+{
+    BlockRunner() { env.set_target(target.get()); }
+
+    quire::smart_ptr<quire::player> owner{new quire::player};
+    quire::smart_ptr<quire::as_object> target{new quire::as_object(owner.get())};
+    quire::as_environment env{owner.get()};
+
+    std::string operator()(const std::string& hex)
+    {
+        const quire::action_buffer actions = ActionsFromHex(hex);
+        actions.execute(&env);
+        return StackText(env);
+    }
+};
+
+TEST(action_buffer, BlocksLeaveTheStacksTheirActionsMake)
+{
+    const struct
+    {
+        const char* what;
+        const char* hex;
+        const char* stack;
+    } cases[] = {
+        // push "1", 1 then Equals / Equals2 / StrictEquals
+        {"equals across kinds", "96 08 00 00 31 00 07 01 00 00 00 0E", "b:true"},
+        {"equals2", "96 08 00 00 31 00 07 01 00 00 00 49", "b:true"},
+        {"strict equals converts too", "96 08 00 00 31 00 07 01 00 00 00 66", "b:true"},
+        // push 5, 6; StringEquals: both count as empty strings
+        {"string equals of numbers", "96 0A 00 07 05 00 00 00 07 06 00 00 00 13", "b:true"},
+        // push 5, "x"; Add2 and StringAdd
+        {"add2 joins", "96 08 00 07 05 00 00 00 00 78 00 47", "s:5x"},
+        {"string add of a number", "96 08 00 07 05 00 00 00 00 78 00 21", "s:x"},
+        // push 7, 0; Modulo
+        {"modulo by zero", "96 0A 00 07 07 00 00 00 07 00 00 00 00 3F", "u:undefined"},
+        {"subtract", "96 0A 00 07 07 00 00 00 07 02 00 00 00 0B", "n:5"},
+        {"divide", "96 0A 00 07 07 00 00 00 07 02 00 00 00 0D", "n:3.5"},
+        // stack underflow: Add on an empty stack reads undefined values
+        {"underflow gives undefined", "0A", "n:NaN"},
+        {"pop of nothing", "17 17", ""},
+        // push "abc", 2, 5; StringExtract clamps the count to the end
+        {"string extract", "96 0F 00 00 61 62 63 00 07 02 00 00 00 07 05 00 00 00 15", "s:bc"},
+        {"string extract negative count",
+         "96 0F 00 00 61 62 63 00 07 02 00 00 00 07 FF FF FF FF 15", "s:"},
+        // push "h\xC3\xA9"; StringLength counts characters
+        {"string length in characters", "96 05 00 00 68 C3 A9 00 14", "n:2"},
+        // push 65; AsciiToChar; push "A"; CharToAscii
+        {"ascii to char", "96 05 00 07 41 00 00 00 33", "s:A"},
+        {"char to ascii", "96 03 00 00 41 00 32", "n:65"},
+        // push -2.5 as a double; ToInteger floors
+        {"to integer floors", "96 09 00 06 00 00 04 C0 00 00 00 00 18", "n:-3"},
+        // push register 5 outside a function: refused
+        {"global register out of range", "96 02 00 04 05", "u:undefined"},
+        // push 9; StoreRegister 1; Pop; push register 1
+        {"global register", "96 05 00 07 09 00 00 00 87 01 00 01 17 96 02 00 04 01", "n:9"},
+        // push "Nope", 0; NewObject
+        {"new object of an unknown class", "96 0B 00 00 4E 6F 70 65 00 07 00 00 00 00 40",
+         "u:undefined"},
+        // push "k", 3, 1; InitObject; push "k"; GetMember
+        {"object member", "96 0D 00 00 6B 00 07 03 00 00 00 07 01 00 00 00 43 96 03 00 00 6B 00 4E",
+         "n:3"},
+        // constants "a", "b"; push c:1
+        {"constant pool", "88 06 00 02 00 61 00 62 00 96 02 00 08 01", "s:b"},
+        {"constant out of range", "88 04 00 01 00 61 00 96 02 00 08 07", "n:0"},
+        // push true; If +1 over a Stop... lands past the end: the run ends
+        {"if beyond the end ends the run", "96 02 00 05 01 9D 02 00 20 00 96 02 00 05 00", ""},
+        // with ({k: 5}) { k }: the block's lookups see the object's members
+        {"with block",
+         "96 0D 00 00 6B 00 07 05 00 00 00 07 01 00 00 00 43 94 02 00 07 00 "
+         "96 03 00 00 6B 00 1C",
+         "n:5"},
+        // the same lookup after the block has ended finds nothing
+        {"with block ended",
+         "96 0D 00 00 6B 00 07 05 00 00 00 07 01 00 00 00 43 94 02 00 00 00 "
+         "96 03 00 00 6B 00 1C",
+         "u:undefined"},
+        // push 1, 2, 3, 2; InitArray
+        {"init array", "96 14 00 07 01 00 00 00 07 02 00 00 00 07 03 00 00 00 07 02 00 00 00 42",
+         "n:1,o:obj"},
+    };
+    for (const auto& c : cases)
+    {
+        BlockRunner run;
+        quire_test::LogCapture log;
+        EXPECT_EQ(run(c.hex), c.stack) << c.what;
+    }
+}
+
+TEST(action_buffer, RepeatedStringPushesAreInternedOnceAndRewritten)
+{
+    BlockRunner run;
+    const quire::action_buffer actions = ActionsFromHex("96 05 00 00 61 62 63 00");
+    actions.execute(&run.env);
+    EXPECT_EQ(actions.data()[3], 10) << "the item becomes a rewritten string";
+    actions.execute(&run.env);
+    ASSERT_EQ(StackText(run.env), "s:abc,s:abc");
+    EXPECT_EQ(&run.env.bottom(0).to_tu_string(), &run.env.bottom(1).to_tu_string());
+}
+
+TEST(action_buffer, RunawayLoopsAndRecursionEndWithALogLine)
+{
+    BlockRunner run;
+    run.owner->get_action_limits().m_budget = 5000;
+    quire_test::LogCapture log;
+    // A Jump to itself.
+    run("99 02 00 FB FF");
+    ASSERT_EQ(log.Errors().size(), 1u);
+    EXPECT_NE(log.Errors()[0].find("budget of 5000 actions"), std::string::npos);
+
+    // function f() { f(); }  f();
+    BlockRunner deep;
+    quire_test::LogCapture depthLog;
+    deep(
+        "9B 06 00 66 00 00 00 0C 00 "           // DefineFunction f, body 12 bytes
+        "96 08 00 07 00 00 00 00 00 66 00 3D "  // f()  (push 0, "f"; CallFunction) -- 12
+        "96 08 00 07 00 00 00 00 00 66 00 3D");
+    ASSERT_FALSE(depthLog.Errors().empty());
+    EXPECT_NE(depthLog.Errors()[0].find("nest deeper"), std::string::npos);
+    EXPECT_EQ(deep.owner->get_action_limits().m_depth, 0);
+}
+
+TEST(action_buffer, Function2RegistersBeyondTheCountAreRefused)
+{
+    BlockRunner run;
+    quire_test::LogCapture log;
+    // function2 f() regs=2 { push 5; storeregister 1; storeregister 7; push r:7; pop;
+    // push r:1; return }  then push 0, "f"; CallFunction
+    const std::string body =
+        "96 05 00 07 05 00 00 00 87 01 00 01 87 01 00 07 "
+        "96 02 00 04 07 17 96 02 00 04 01 3E";  // 28 bytes
+    run("8E 09 00 66 00 00 00 02 00 00 1C 00 " + body + " 96 08 00 07 00 00 00 00 00 66 00 3D");
+    EXPECT_EQ(StackText(run.env), "n:5");
+    EXPECT_EQ(log.Errors().size(), 2u) << "one store and one push refused";
+}
+
+}  // namespace
