@@ -29,7 +29,8 @@ bool ToAddress(const char* dotted, int port, sockaddr_in& address)
     address.sin_port = htons(static_cast<std::uint16_t>(port));
     if (dotted == nullptr)
     {
-        address.sin_addr.s_addr = htonl(INADDR_ANY);
+        // No address names this machine only: nothing is reachable from outside unless asked.
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         return true;
     }
     return inet_pton(AF_INET, dotted, &address.sin_addr) == 1;

@@ -104,9 +104,9 @@ void OrbnetPing::Kernel()
     usleep(STEP_SLEEP_US);
 }
 
-void OrbnetPing::Pause()
+void OrbnetPing::Pause(std::uint32_t startMs)
 {
-    m_pauseStartMs = OrbnetNowMs(m_clock);
+    m_pauseStartMs = startMs;
     m_step.store(STEP_PAUSE);
 }
 
@@ -120,13 +120,13 @@ void OrbnetPing::Resolve()
             OB_DEBUG_OUT("[OrbnetPing] cannot resolve %s \n", m_hostName.c_str());
             m_resolveLogged = true;
         }
-        Pause();
+        Pause(OrbnetNowMs(m_clock));
         return;
     }
     char dotted[INET_ADDRSTRLEN] = {};
     if (inet_ntop(AF_INET, entry.address.data(), dotted, sizeof(dotted)) == nullptr)
     {
-        Pause();
+        Pause(OrbnetNowMs(m_clock));
         return;
     }
     m_address = dotted;
@@ -153,8 +153,8 @@ void OrbnetPing::Send()
     if (m_socket->SendTo(reinterpret_cast<const char*>(packet.data()), packet.size(),
                          m_address.c_str(), m_port) != static_cast<long>(packet.size()))
     {
+        Pause(OrbnetNowMs(m_clock));
         m_lastEchoTime.store(ECHO_NONE);
-        Pause();
         return;
     }
     // A ping socket replaces the identifier with its own number, which it reports as its port.
@@ -204,8 +204,8 @@ void OrbnetPing::Wait()
     const int ready = m_socket->Select(false);
     if (ready < 0)
     {
+        Pause(OrbnetNowMs(m_clock));
         m_lastEchoTime.store(ECHO_NONE);
-        Pause();
         return;
     }
     const std::uint32_t nowMs = OrbnetNowMs(m_clock);
@@ -227,7 +227,10 @@ void OrbnetPing::Wait()
     {
         // The reply carries the last request's own send time, so the time is below the reply
         // limit and fits an int.
-        m_lastEchoTime.store(static_cast<int>(OrbnetElapsedMs(sentAtMs, OrbnetNowMs(m_clock))));
-        Pause();
+        // The pause starts at the reply before its time is shown, so a reader who sees the
+        // time also sees the pause.
+        const std::uint32_t repliedMs = OrbnetNowMs(m_clock);
+        Pause(repliedMs);
+        m_lastEchoTime.store(static_cast<int>(OrbnetElapsedMs(sentAtMs, repliedMs)));
     }
 }

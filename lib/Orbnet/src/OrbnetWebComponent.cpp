@@ -11,6 +11,7 @@
 #include "Orbnet/OrbnetUrl.h"
 #include "Orbnet/SSEncDec.h"
 
+#include <climits>
 #include <cstring>
 
 OrbnetWebComponent::OrbnetWebComponent(const OrbnetSettings& settings) : m_settings(settings) {}
@@ -269,5 +270,6 @@ int OrbnetWebComponent::GetFunctionID(char marker, int id)
     {
         return id;
     }
-    return marker == 'g' ? id + 500 : -1;
+    // The id comes from a reply: one that cannot be moved past 500 names no function.
+    return marker == 'g' && id <= INT_MAX - 500 ? id + 500 : -1;
 }

@@ -346,7 +346,8 @@ TEST_F(OrbnetMPLobbyTest, RequestsMatchTheIndependentEncoder)
 }
 
 /// One client process's part of the two-client scenario; its observer's calls.
-std::string RunClient(std::uint16_t port, bool master)
+/// One client's session; the master writes a byte to roomReady once its room exists.
+std::string RunClient(std::uint16_t port, bool master, int roomReady)
 {
     OrbnetSettings settings;
     RecordingLobbyObserver observer;
@@ -366,7 +367,10 @@ std::string RunClient(std::uint16_t port, bool master)
     if (master)
     {
         lobby.mpSendCreateLobby("hall", 1, 2, 3, nullptr, 0, nullptr, 0, nullptr);
-        if (UpdateUntil(lobby, observer, "created") && UpdateUntil(lobby, observer, "push 17"))
+        const bool created = UpdateUntil(lobby, observer, "created");
+        const char ready = 'r';
+        static_cast<void>(write(roomReady, &ready, 1));
+        if (created && UpdateUntil(lobby, observer, "push 17"))
         {
             lobby.mpSendLaunchLobbyGame();
         }
@@ -393,6 +397,8 @@ TEST_F(OrbnetMPLobbyTest, TwoClientProcessesMeetInARoom)
     Start("none");
     const std::uint16_t port = server->Port();
     int pipes[2][2] = {};
+    int roomReady[2] = {};
+    ASSERT_EQ(pipe(roomReady), 0);
     pid_t children[2] = {};
     for (int i = 0; i < 2; ++i)
     {
@@ -400,17 +406,21 @@ TEST_F(OrbnetMPLobbyTest, TwoClientProcessesMeetInARoom)
         children[i] = fork();
         if (children[i] == 0)
         {
-            // The guest starts once the host's room exists.
+            // The guest starts once the host's room exists (or the host has gone).
             if (i == 1)
             {
-                usleep(300000);
+                close(roomReady[1]);
+                char ready = 0;
+                static_cast<void>(read(roomReady[0], &ready, 1));
             }
-            const std::string calls = RunClient(port, i == 0);
+            const std::string calls = RunClient(port, i == 0, roomReady[1]);
             const ssize_t written = write(pipes[i][1], calls.data(), calls.size());
             _exit(written == static_cast<ssize_t>(calls.size()) ? 0 : 1);
         }
         close(pipes[i][1]);
     }
+    close(roomReady[0]);
+    close(roomReady[1]);
     std::string calls[2];
     for (int i = 0; i < 2; ++i)
     {

@@ -172,6 +172,25 @@ TEST_F(FunctionFixture, ParametersGoToRegistersOrLocalsAndMissingOnesStayAbsent)
     EXPECT_EQ(snapshot.locals["b"], "3");
 }
 
+TEST_F(FunctionFixture, RegistersPastTheFunctionsOwnCountLeaveTheCallersAlone)
+{
+    env.grow_registers(3);
+    for (int r = 0; r < 3; ++r)
+    {
+        env.set_register(r, as_value("caller"));
+    }
+    smart_ptr<as_s_function> function(new as_s_function(owner.get(), body, 0, body.get_length()));
+    function->add_arg(9, qu_string("far"));
+    function->set_function2(1, as_s_function::PRELOAD_THIS | as_s_function::PRELOAD_GLOBAL);
+    Call(function.get(), {as_value(10)});
+    EXPECT_EQ(snapshot.registers[1], "self") << "the one register of its own is preloaded";
+    for (int r = 0; r < 3; ++r)
+    {
+        EXPECT_EQ(Snapshot::Text(env.get_register(r)), "caller") << "caller's register " << r;
+    }
+    env.shrink_registers(3);
+}
+
 TEST_F(FunctionFixture, DefineFunctionPutsParametersThisAndSuperInLocals)
 {
     smart_ptr<as_s_function> function(new as_s_function(owner.get(), body, 0, body.get_length()));

@@ -59,7 +59,8 @@ private:
     void Resolve();
     void Send();
     void Wait();
-    void Pause();
+    /// The wait before the next request, counted from startMs.
+    void Pause(std::uint32_t startMs);
     /// Whether packet (count bytes as received) is the echo reply to the last request.
     [[nodiscard]] bool IsOwnReply(const unsigned char* packet, long count,
                                   std::uint32_t& sentAtMs) const;

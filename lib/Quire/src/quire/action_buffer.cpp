@@ -44,6 +44,12 @@ bool action_buffer::read(stream* in)
         }
         if (code >= FIRST_ACTION_WITH_LENGTH)
         {
+            if (in->get_position() + 2 > end)
+            {
+                log_error("quire: action_buffer: action 0x%02X has no room for its length\n",
+                          code);
+                return false;
+            }
             const std::uint16_t length = in->read_u16();
             bytes.push_back(static_cast<std::uint8_t>(length));
             bytes.push_back(static_cast<std::uint8_t>(length >> 8));

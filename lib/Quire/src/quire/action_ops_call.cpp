@@ -320,8 +320,10 @@ void trace(action_run& run)
     run.top(0);
     if (global != nullptr && global->get_member(qu_stringi("trace"), &function))
     {
-        as_value& slot = run.top(0);
-        slot = call_method(function, run.m_env, as_value(), 1, run.index_of(0), "trace");
+        // The call may grow the stack: the result is written once it returns.
+        const as_value result =
+            call_method(function, run.m_env, as_value(), 1, run.index_of(0), "trace");
+        run.top(0) = result;
     }
     run.pop(1);
 }

@@ -58,14 +58,16 @@ void set_member(action_run& run)
     as_object* object = run.top(2).to_object();
     if (object != nullptr)
     {
-        const as_value& name = run.top(1);
+        // Copies: a watch or setter that runs may grow the stack under references.
+        const as_value name = run.top(1);
+        const as_value value = run.top(0);
         if (name.is_number())
         {
-            (void)object->set_member(to_int32(name.to_number()), run.top(0));
+            (void)object->set_member(to_int32(name.to_number()), value);
         }
         else
         {
-            (void)object->set_member(qu_stringi(name.to_tu_string()), run.top(0));
+            (void)object->set_member(qu_stringi(name.to_tu_string()), value);
         }
     }
     run.pop(3);
@@ -88,8 +90,7 @@ void delete_member(action_run& run)
 
 void delete_variable(action_run& run)
 {
-    as_value& slot = run.top(0);
-    const qu_string name = slot.to_tu_string();
+    const qu_string name = run.top(0).to_tu_string();
     as_environment* env = run.m_env;
     bool deleted = false;
     if (name.length() > 0 && !env->get_variable_raw(name, run.m_with_stack).is_undefined())
@@ -108,7 +109,8 @@ void delete_variable(action_run& run)
             deleted = true;
         }
     }
-    slot.set_bool(deleted);
+    // Fetched again: a watch that ran may have grown the stack.
+    run.top(0).set_bool(deleted);
 }
 
 void init_object(action_run& run)
@@ -150,14 +152,16 @@ bool run_variable_action(action_run& run, std::uint8_t code)
             return true;
         case 0x1C:
         {
-            as_value& slot = run.top(0);
-            slot = env->get_variable(slot.to_tu_string(), run.m_with_stack);
+            // A getter that runs may grow the stack: the value is written once it is read.
+            const as_value value = env->get_variable(run.top(0).to_tu_string(), run.m_with_stack);
+            run.top(0) = value;
             return true;
         }
         case 0x1D:
             if (run.top(1).to_tu_string().length() > 0)
             {
-                env->set_variable(run.top(1).to_tu_string(), run.top(0), run.m_with_stack);
+                const as_value value = run.top(0);
+                env->set_variable(run.top(1).to_tu_string(), value, run.m_with_stack);
             }
             run.pop(2);
             return true;

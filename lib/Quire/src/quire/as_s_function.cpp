@@ -99,12 +99,20 @@ void as_s_function::preload_function2(const fn_call& call, as_environment* env,
                                       const as_value& thisValue)
 {
     env->grow_registers(m_local_register_count + 1);
+    // A register number past this function's own frame would reach its caller's registers.
+    const auto preload = [&](int r, const as_value& value)
+    {
+        if (r <= static_cast<int>(m_local_register_count))
+        {
+            env->set_register(r, value);
+        }
+    };
     const int given = call.nargs < m_args.size() ? call.nargs : m_args.size();
     for (int i = 0; i < given; ++i)
     {
         if (m_args[i].m_register != 0)
         {
-            env->set_register(m_args[i].m_register, call.arg(i));
+            preload(m_args[i].m_register, call.arg(i));
         }
         else if (m_args[i].m_name.length() > 0)
         {
@@ -115,7 +123,7 @@ void as_s_function::preload_function2(const fn_call& call, as_environment* env,
     int reg = 1;
     if ((flags & PRELOAD_THIS) != 0)
     {
-        env->set_register(reg++, thisValue);
+        preload(reg++, thisValue);
     }
     if ((flags & SUPPRESS_THIS) == 0)
     {
@@ -130,7 +138,7 @@ void as_s_function::preload_function2(const fn_call& call, as_environment* env,
     }
     if ((flags & PRELOAD_ARGUMENTS) != 0)
     {
-        env->set_register(reg++, as_value(arguments.get()));
+        preload(reg++, as_value(arguments.get()));
     }
     if ((flags & SUPPRESS_ARGUMENTS) == 0)
     {
@@ -139,7 +147,7 @@ void as_s_function::preload_function2(const fn_call& call, as_environment* env,
     as_object* super = call.this_ptr != nullptr ? call.this_ptr->get_proto() : nullptr;
     if ((flags & PRELOAD_SUPER) != 0)
     {
-        env->set_register(reg++, as_value(super));
+        preload(reg++, as_value(super));
     }
     if ((flags & SUPPRESS_SUPER) == 0)
     {
@@ -148,15 +156,15 @@ void as_s_function::preload_function2(const fn_call& call, as_environment* env,
     player* owner = env->get_player();
     if ((flags & PRELOAD_ROOT) != 0)
     {
-        env->set_register(reg++, as_value(owner != nullptr ? owner->get_root_movie() : nullptr));
+        preload(reg++, as_value(owner != nullptr ? owner->get_root_movie() : nullptr));
     }
     if ((flags & PRELOAD_PARENT) != 0)
     {
-        env->set_register(reg++, env->get_variable(qu_string("_parent"), m_with_stack));
+        preload(reg++, env->get_variable(qu_string("_parent"), m_with_stack));
     }
     if ((flags & PRELOAD_GLOBAL) != 0)
     {
-        env->set_register(reg++, as_value(owner != nullptr ? owner->get_global() : nullptr));
+        preload(reg++, as_value(owner != nullptr ? owner->get_global() : nullptr));
     }
 }
 

@@ -99,7 +99,14 @@ void CGUIEditBox::setMax(u32 max)
 {
     m_maxChars = max;
     if (max != 0 && max < Text.size())
+    {
         Text.resize(max);
+        // The cursor and the selection stay inside the shorter text.
+        m_cursorIndex = std::min(m_cursorIndex, textLength());
+        m_selectStart = std::min(m_selectStart, textLength());
+        m_selectEnd = std::min(m_selectEnd, textLength());
+        breakText();
+    }
 }
 
 void CGUIEditBox::setText(const wchar_t* text)

@@ -194,6 +194,7 @@ void CGUITable::removeRow(u32 rowIndex)
 void CGUITable::clearRows()
 {
     m_rows.clear();
+    m_selected = -1;
     m_verticalBar->setPos(0);
     recalculateHeights();
 }
@@ -278,6 +279,7 @@ void* CGUITable::getCellData(u32 row, u32 column) const
 void CGUITable::clear()
 {
     m_rows.clear();
+    m_selected = -1;
     m_columns.clear();
     m_verticalBar->setPos(0);
     m_horizontalBar->setPos(0);

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -124,8 +126,15 @@ TEST_F(CGUIEditBoxTest, ControlHomeAndEndWithShiftMarkToTheEnds)
 TEST_F(CGUIEditBoxTest, MaxCharsDropsTypingAndPastesThatDoNotFit)
 {
     box->setText(L"abcdef");
+    press(KEY_END);
+    press(KEY_HOME, true);
     box->setMax(3);
     EXPECT_EQ(text(), L"abc") << "a longer text is cut";
+    EXPECT_EQ(box->getCursorIndex(), 0);
+    EXPECT_EQ(std::max(box->getSelectStart(), box->getSelectEnd()), 3)
+        << "the selection ends inside the cut text";
+    press(KEY_C, false, true);
+    EXPECT_EQ(clipboard.contents, "abc");
     type(L"z");
     press(KEY_A, false, true);
     type(L"z");
