@@ -11,6 +11,7 @@
 #include "Utils/Singleton.h"
 
 #include "ferrix/collada/IEventsManager.h"
+#include "ferrix/os/Printer.h"
 
 // Design note. An animation is a template of steps; a step plays one clip or redirects to a
 // deeper template (at most two levels below the one asked for). The clip controller only reports
@@ -189,35 +190,34 @@ void CharAnimator::ANIM_Swap(std::int32_t newTemplate, std::int32_t oldTemplate)
     }
     if (oldTemplate == -1 || m_levels[0].templateId == oldTemplate)
     {
-        // Rewritten in place: the steps, loops and clip go on from the new templates.
+        // Rewritten in place: the steps, loops and clip go on from the new templates. Every
+        // depth is checked before any changes, so a template that does not fit leaves the
+        // animation as it was.
+        std::array<std::int32_t, MAX_DEPTH + 1> replacements{};
         std::int32_t replacement = newTemplate;
         for (std::uint32_t d = 0; d <= m_depth; ++d)
         {
             const Structs::AnimTpl* next = Arrays::RowAt<Arrays::AnimTable>(replacement);
             const Structs::AnimTpl* now = Arrays::RowAt<Arrays::AnimTable>(m_levels[d].templateId);
-            if (next == nullptr || now == nullptr)
+            if (next == nullptr || now == nullptr || next->Loop != now->Loop ||
+                next->StepsSize != now->StepsSize || m_levels[d].step >= next->StepsSize ||
+                (d < m_depth && next->Steps[m_levels[d].step].Redir != 1))
             {
+                ferrix::os::Printer::logf(ferrix::ELL_WARNING,
+                                          "animation template %d does not match the playing "
+                                          "template %d at depth %u; not swapped",
+                                          replacement, m_levels[d].templateId, d);
                 return;
             }
-            ASSERT(next->Loop == now->Loop && "New anim sequence does not match in format (Loop)");
-            ASSERT(next->StepsSize == now->StepsSize &&
-                   "New anim sequence does not match in format (Length)");
-            if (next->Loop != now->Loop || next->StepsSize != now->StepsSize ||
-                m_levels[d].step >= next->StepsSize)
-            {
-                return;
-            }
-            m_levels[d].templateId = replacement;
+            replacements[d] = replacement;
             if (d < m_depth)
             {
-                const Structs::AnimStep& redirect = next->Steps[m_levels[d].step];
-                ASSERT(redirect.Redir == 1 && "New anim sequence does not match in format (Depth)");
-                if (redirect.Redir != 1)
-                {
-                    return;
-                }
-                replacement = redirect.Anim;
+                replacement = next->Steps[m_levels[d].step].Anim;
             }
+        }
+        for (std::uint32_t d = 0; d <= m_depth; ++d)
+        {
+            m_levels[d].templateId = replacements[d];
         }
         return;
     }

@@ -182,6 +182,21 @@ TEST_F(CharAnimatorTest, SwappingKeepsTheStepAndStopsAndSpeedsFollowTheControlle
     EXPECT_EQ(Play(2, 0), "36 38") << "without a visual nothing ends";
 }
 
+TEST_F(CharAnimatorTest, ASwapThatDoesNotFitAtADeeperLevelChangesNothing)
+{
+    const ScopedAnimTable table({
+        /* 0 */ {1, 0, {{1, 1}, {ATTACK}}},
+        /* 1 */ {1, 0, {{WALK}, {RUN}}},
+        /* 2 */ {1, 0, {{3, 1}, {IDLE}}},
+        /* 3 */ {1, 0, {{WALK}}},
+    });
+    (void)Play(0, 0);
+    ASSERT_EQ(m_ch->ANIM_GetDepth(), 1u);
+    m_ch->ANIM_Swap(2, 0);
+    EXPECT_EQ(m_ch->ANIM_GetLevel(0).templateId, 0) << "the top level is not half swapped";
+    EXPECT_EQ(m_ch->ANIM_GetLevel(1).templateId, 1);
+}
+
 TEST_F(CharAnimatorTest, NamedEventsEffectsAndTheSetUsers)
 {
     const ScopedAnimTable table(
