@@ -108,6 +108,8 @@ TEST(as_value, ConvertingAndNonConvertingTexts)
         {as_value(1e21), "1e+21"},
         {as_value(-0.0), "-0"},
         {as_value(NaN), "NaN"},
+        {as_value(HUGE_VAL), "Infinity"},
+        {as_value(-HUGE_VAL), "-Infinity"},
         {as_value(5), "5"},
         {as_value(true), "true"},
         {as_value(), "undefined"},

@@ -287,16 +287,9 @@ void as_number_to_string(const fn_call& call)
     const double x = call.this_value.to_number();
     if (call.nargs == 0)
     {
-        char buffer[50];
-        if (std::isnan(x))
-        {
-            std::snprintf(buffer, sizeof(buffer), "NaN");
-        }
-        else
-        {
-            std::snprintf(buffer, sizeof(buffer), "%.14g", x);
-        }
-        set_result(call, as_value(buffer));
+        // The same text as any number converted to a string.
+        qu_string text;
+        set_result(call, as_value(as_value(x).to_string(&text).c_str()));
         return;
     }
     const int radix = int_arg(call, 0);

@@ -289,6 +289,10 @@ const qu_string& as_value::to_string(qu_string* buffer) const
             {
                 *buffer = "NaN";
             }
+            else if (std::isinf(m_number))
+            {
+                *buffer = m_number > 0 ? "Infinity" : "-Infinity";
+            }
             else
             {
                 char text[NUMBER_TEXT_BYTES];
