@@ -1,6 +1,8 @@
 #include "quire/player.h"
 
+#include "quire/action_buffer.h"
 #include "quire/as_object.h"
+#include "quire/as_s_function.h"
 #include "quire/call_method.h"
 #include "quire/display_list.h"
 #include "quire/edit_text_character.h"
@@ -10,6 +12,7 @@
 #include "quire/root.h"
 #include "quire/standard_member.h"
 #include "quire/standard_method_map.h"
+#include "quire/with_stack_entry.h"
 #include "support/QuireTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -102,6 +105,43 @@ TEST(player, CollectionKeepsWhatTheGlobalsReachAndDropsTheRestWithItsCycles)
     const int heap = owner->get_heap_size();
     owner->clear_garbage();
     EXPECT_EQ(owner->get_heap_size(), heap);
+}
+
+TEST(player, AFunctionsWithBlocksKeepTheirObjectsAndTheirCyclesAreCollected)
+{
+    const quire::smart_ptr<quire::player> owner(new quire::player);
+    const quire::action_buffer body;
+    quire::weak_ptr<as_object> held;
+    quire::weak_ptr<as_object> lost;
+    {
+        // Reached only through a kept function's with block; it refers to itself.
+        const quire::smart_ptr<as_object> scope(new as_object(owner.get()));
+        ASSERT_TRUE(scope->set_member(qu_stringi("self"), as_value(scope.get())));
+        const quire::smart_ptr<quire::as_s_function> kept(
+            new quire::as_s_function(owner.get(), body, 0, 0));
+        quire::array<quire::with_stack_entry> blocks;
+        blocks.push_back(quire::with_stack_entry{scope, 0});
+        kept->set_with_stack(blocks);
+        ASSERT_TRUE(owner->get_global()->set_member(qu_stringi("f"), as_value(kept.get())));
+        held = scope.get();
+
+        // Unreached: an object holding a function whose with block holds the object.
+        const quire::smart_ptr<as_object> loop(new as_object(owner.get()));
+        const quire::smart_ptr<quire::as_s_function> inner(
+            new quire::as_s_function(owner.get(), body, 0, 0));
+        quire::array<quire::with_stack_entry> innerBlocks;
+        innerBlocks.push_back(quire::with_stack_entry{loop, 0});
+        inner->set_with_stack(innerBlocks);
+        ASSERT_TRUE(loop->set_member(qu_stringi("f"), as_value(inner.get())));
+        lost = loop.get();
+    }
+    owner->set_as_garbage();
+    owner->clear_garbage();
+    ASSERT_NE(held.get(), nullptr);
+    as_value self;
+    EXPECT_TRUE(held.get()->get_member(qu_stringi("self"), &self) && self.to_object() == held.get())
+        << "a living object keeps its own members";
+    EXPECT_EQ(lost.get(), nullptr) << "the cycle through the with block is broken";
 }
 
 TEST(player, PropertyNumbersNameMembersAndOutOfRangeOnesAreLoggedAndIgnored)

@@ -57,6 +57,10 @@ public:
     /// DefineFunction2, the preloaded registers; the stack, locals and registers the call added
     /// are removed afterwards.
     void operator()(const fn_call& call) override;
+    /// The objects of the function's with blocks are kept alive by it, and take part in the
+    /// breaking of cycles.
+    void this_alive() override;
+    void clear_refs(as_object_set* visited, as_object* target) override;
 
     /// Appends a parameter.
     void add_arg(int reg, const qu_string& name);

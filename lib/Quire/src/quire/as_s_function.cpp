@@ -95,6 +95,40 @@ void as_s_function::operator()(const fn_call& call)
     }
 }
 
+void as_s_function::this_alive()
+{
+    as_function::this_alive();
+    for (int i = 0; i < m_with_stack.size(); ++i)
+    {
+        if (m_with_stack[i].m_object)
+        {
+            m_with_stack[i].m_object->this_alive();
+        }
+    }
+}
+
+void as_s_function::clear_refs(as_object_set* visited, as_object* target)
+{
+    const bool seen = visited->find_index(this) >= 0;
+    as_function::clear_refs(visited, target);
+    if (seen)
+    {
+        return;
+    }
+    for (int i = 0; i < m_with_stack.size(); ++i)
+    {
+        smart_ptr<as_object>& object = m_with_stack[i].m_object;
+        if (object == target && target != nullptr)
+        {
+            object = nullptr;
+        }
+        else if (object)
+        {
+            object->clear_refs(visited, target);
+        }
+    }
+}
+
 void as_s_function::preload_function2(const fn_call& call, as_environment* env,
                                       const as_value& thisValue)
 {
