@@ -29,6 +29,8 @@ public:
         array<std::uint8_t> m_bytes;
         array<const qu_string*> m_dictionary;
         array<const qu_string*> m_pushed;
+        /// Where the constant pool that filled the dictionary starts; -1 before one ran.
+        int m_constant_pool_position = -1;
     };
 
     action_buffer();
@@ -75,7 +77,6 @@ public:
 
 private:
     smart_ptr<shared_bytes> m_shared;
-    mutable int m_constant_pool_position = -1;
     int m_actionOffset = -1;
 };
 

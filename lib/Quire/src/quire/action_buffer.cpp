@@ -71,7 +71,6 @@ void action_buffer::assign(const std::uint8_t* bytes, int count)
 {
     m_shared = new shared_bytes;
     m_shared->m_bytes.append(bytes, count);
-    m_constant_pool_position = -1;
 }
 
 void action_buffer::execute(as_environment* env) const
@@ -99,17 +98,19 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 
 void action_buffer::process_decl_dict(int start, int stop) const
 {
-    if (m_constant_pool_position == start)
+    // Every copy of the buffer shares the dictionary, so the pool's position is shared too.
+    int& position = m_shared->m_constant_pool_position;
+    if (position == start)
     {
         return;
     }
-    if (m_constant_pool_position != -1)
+    if (position != -1)
     {
         log_error("error: process_decl_dict(%d, %d): decl_dict was already processed at %d\n",
-                  start, stop, m_constant_pool_position);
+                  start, stop, position);
         return;
     }
-    m_constant_pool_position = start;
+    position = start;
     const std::uint8_t* bytes = data();
     int cursor = start + 3;
     if (cursor + 2 > stop)
