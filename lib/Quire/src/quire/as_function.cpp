@@ -3,7 +3,6 @@
 #include "quire/fn_call.h"
 
 #include <cstdio>
-#include <strings.h>
 
 namespace quire
 {
@@ -13,7 +12,7 @@ namespace
 
 bool IsPrototypeName(const qu_stringi& name)
 {
-    return strcasecmp(name.c_str(), "prototype") == 0;
+    return name == qu_stringi("prototype");
 }
 
 }  // namespace
