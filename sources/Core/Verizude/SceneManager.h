@@ -199,8 +199,8 @@ private:
     Array<SDefaultNodeEntry> m_customList10;
     std::vector<SkinnedMeshSceneNodeEx*> m_registeredSkinnedMeshes;
     int m_currentCustomPass = 0;
-    /// The hidden holder of the map's nodes; owned by the scene tree.
-    ferrix::scene::ISceneNode* m_mapHolder = nullptr;
+    /// The hidden holder of the map's nodes, a child of the root.
+    boost::intrusive_ptr<ferrix::scene::ISceneNode> m_mapHolder;
     boost::intrusive_ptr<SkyBoxMeshSceneNode> m_skyBox;
     std::vector<boost::intrusive_ptr<ferrix::scene::ISceneNode>> m_preloadedScenes;
 };

@@ -149,11 +149,13 @@ void SceneManager::AddNodeToMap(ferrix::scene::ISceneNode* node)
     }
     if (m_mapHolder == nullptr)
     {
-        const auto holder = ferrix::adopt<ferrix::scene::ISceneNode>(
+        m_mapHolder = ferrix::adopt<ferrix::scene::ISceneNode>(
             new (ferrix::memory::EMH_DEFAULT) ferrix::scene::CEmptySceneNode(-1));
-        getRootSceneNode()->addChild(holder.get());
-        holder->setVisible(false);
-        m_mapHolder = holder.get();
+        m_mapHolder->setVisible(false);
+    }
+    if (m_mapHolder->getParent() == nullptr)
+    {
+        getRootSceneNode()->addChild(m_mapHolder.get());
     }
     const boost::intrusive_ptr<ferrix::scene::ISceneNode> held(node);
     if (node->getParent() != nullptr)
