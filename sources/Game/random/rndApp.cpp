@@ -115,6 +115,11 @@ RandomGenerator::RandomGenerator(FileOpener opener) : m_rootRule(*this), m_opene
 
 RandomGenerator::~RandomGenerator()
 {
+    Reset();
+}
+
+void RandomGenerator::Reset()
+{
     if (m_rootTile != nullptr)
     {
         m_rootTile->Dismantle();
@@ -230,6 +235,8 @@ bool RandomGenerator::LoadRuleFile(const char* path)
     {
         return false;
     }
+    // A second rule file replaces the first: nothing of the first stays linked.
+    Reset();
     const char* slash = std::strrchr(path, '/');
     const std::string fileName =
         slash != nullptr ? std::string(path) : RULE_FOLDER + std::string(path);

@@ -172,6 +172,8 @@ public:
     FileOpener Opener() const { return m_opener; }
 
 private:
+    /// Drops the grown level, the rules, blocks, lists and room pools.
+    void Reset();
     void LoadBlocks();
     void LoadListRules(const TiXmlElement& rules);
     void LoadRoomPools(const TiXmlElement& rules);

@@ -134,6 +134,10 @@ TEST_F(RndAppTest, ARulePathWithoutSlashIsReadFromTheSceneFolder)
     EXPECT_EQ(g_rndOpened.front(), "levels/deep/other.xml");
     ASSERT_TRUE(nested.Generate(0));
     EXPECT_NE(Xml(nested).find("<!-- Source file: other.xml -->"), std::string::npos);
+    const std::string once = Xml(nested);
+    EXPECT_TRUE(nested.LoadRuleFile("levels/deep/other.xml"));
+    ASSERT_TRUE(nested.Generate(0));
+    EXPECT_EQ(Xml(nested), once) << "a rule file loaded again replaces the first, links and all";
     rnd::RandomGenerator missing(&OpenRndFile);
     EXPECT_FALSE(missing.LoadRuleFile("none.xml"));
     EXPECT_FALSE(missing.Generate(0)) << "no block to start from";
