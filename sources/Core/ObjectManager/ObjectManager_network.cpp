@@ -19,6 +19,7 @@
 #include "Netlink/CPacketManager.h"
 #include "Netlink/NetBitStream.h"
 #include "Netlink/NetStruct.h"
+#include "ferrix/os/Printer.h"
 
 #include <algorithm>
 #include <charconv>
@@ -33,6 +34,8 @@ constexpr std::string_view PLAYER_PREFIX = "PlayerCharacter_";
 /// First network id of each range.
 constexpr int FIRST_OBJECT_NETWORK_ID = 5;
 constexpr int FIRST_RUNTIME_CHARACTER_NETWORK_ID = 10001;
+/// Ids travel in 16 bits.
+constexpr int LAST_NETWORK_ID = 0xFFFF;
 /// The last level loading step during which no object state is sent.
 constexpr int LAST_SILENT_LOADING_STEP = 35;
 /// Replicated objects that DeleteRandomOnlineObject never picks (the players' slots).
@@ -105,18 +108,32 @@ void ObjectManager::AssignObjectNetworkId(ObjectBase* object)
             playerIndex = -1;
         }
     }
+    const bool runtimeCharacter = playerIndex < 0 && object->IsCharacter() && m_spawningAtRunTime;
+    const int next = playerIndex >= 0    ? playerIndex + 1
+                     : runtimeCharacter ? FIRST_RUNTIME_CHARACTER_NETWORK_ID + m_characterNetCounter
+                                        : FIRST_OBJECT_NETWORK_ID + m_objectNetCounter;
+    const int last = runtimeCharacter || playerIndex >= 0 ? LAST_NETWORK_ID
+                                                          : FIRST_RUNTIME_CHARACTER_NETWORK_ID - 1;
+    if (next > last)
+    {
+        // Past its range an id would name another kind of object, or wrap on the wire.
+        ferrix::os::Printer::logf(ferrix::ELL_ERROR,
+                                  "object %s: no network id left in its range; not replicated",
+                                  name.c_str());
+        return;
+    }
+    object->m_networkId = next;
     if (playerIndex >= 0)
     {
-        object->m_networkId = playerIndex + 1;
         ++m_playerNetCounter;
     }
-    else if (object->IsCharacter() && m_spawningAtRunTime)
+    else if (runtimeCharacter)
     {
-        object->m_networkId = FIRST_RUNTIME_CHARACTER_NETWORK_ID + m_characterNetCounter++;
+        ++m_characterNetCounter;
     }
     else
     {
-        object->m_networkId = FIRST_OBJECT_NETWORK_ID + m_objectNetCounter++;
+        ++m_objectNetCounter;
     }
     if (object->m_networkId >= FIRST_OBJECT_NETWORK_ID)
     {
