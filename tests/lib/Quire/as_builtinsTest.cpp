@@ -1,0 +1,197 @@
+// Math, Key, Selection, Date, interval timers and broadcasters, driven by an assembled movie
+// whose results go to a native, and called directly where a case needs an odd this.
+#include "quire/as_date.h"
+#include "quire/as_environment.h"
+#include "quire/as_key.h"
+#include "quire/call_method.h"
+#include "quire/qu_timer.h"
+#include "support/ActionBlocks.h"
+#include "support/ClipsMovie.h"
+#include "support/QuireTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using quire::as_value;
+using quire::qu_stringi;
+
+constexpr std::int64_t FIXED_TIME = 1266000000;  // 2010-02-12 18:40 UTC
+
+std::int64_t FixedClock()
+{
+    return FIXED_TIME;
+}
+
+/// The builtins movie after its first frame, with a fixed clock and a fixed time zone.
+struct BuiltinsMovie : ::testing::Test
+{
+    BuiltinsMovie()
+    {
+        setenv("TZ", "EST5EDT", 1);
+        tzset();
+        quire::qu_timer::set_systime_source(FixedClock);
+        m.owner->get_global()->set_member(qu_stringi("note"), as_value(note.get()));
+        Advance(0.0f);
+    }
+    ~BuiltinsMovie() override
+    {
+        quire::qu_timer::set_systime_source(nullptr);
+        unsetenv("TZ");
+        tzset();
+    }
+
+    void Advance(float seconds) { m.movieRoot->advance(seconds); }
+    /// The notes made since the last call.
+    std::vector<std::string> Take()
+    {
+        std::vector<std::string> taken(note->notes.begin() + static_cast<long>(seen),
+                                       note->notes.end());
+        seen = note->notes.size();
+        return taken;
+    }
+    /// The global or root variable name called with args (argument 0 first) and this.
+    as_value Call(const as_value& function, const as_value& thisValue,
+                  const std::vector<as_value>& args)
+    {
+        quire::as_environment env(m.owner.get());
+        for (auto it = args.rbegin(); it != args.rend(); ++it)
+        {
+            env.push(*it);
+        }
+        return quire::call_method(function, &env, thisValue, static_cast<int>(args.size()),
+                                  env.get_top_index(), "test");
+    }
+    as_value Global(const char* name)
+    {
+        as_value value;
+        EXPECT_TRUE(m.owner->get_global()->get_member(qu_stringi(name), &value)) << name;
+        return value;
+    }
+    as_value Member(const as_value& object, const char* name)
+    {
+        as_value value;
+        EXPECT_TRUE(object.to_object()->get_member(qu_stringi(name), &value)) << name;
+        return value;
+    }
+
+    quire_test::LoadedClipsMovie m{"builtins_movie.swf"};
+    quire::smart_ptr<quire_test::NoteFunction> note{new quire_test::NoteFunction(m.owner.get())};
+    std::size_t seen = 0;
+};
+
+bool IsNull(const as_value& value)
+{
+    return value.is_object() && value.to_object() == nullptr;
+}
+
+std::string Number(int value)
+{
+    return std::to_string(value);
+}
+
+TEST_F(BuiltinsMovie, TheFirstFrameCallsTheLibrary)
+{
+    time_t fixed = static_cast<time_t>(FIXED_TIME);
+    struct tm local
+    {
+    };
+    localtime_r(&fixed, &local);
+    const std::vector<std::string> expected = {
+        // Math.round(-2.5), round(2.5), min(1, NaN), min(NaN, 1), max(1, 2, 3), abs(-0),
+        // max(4), PI
+        "-2", "3", "NaN", "1", "2", "0", "NaN", "3.1415926535898",
+        // Key.PGDN, isDown(LEFT), getCode(), getAscii()
+        "33", "false", "0", "undefined",
+        // the root's onSetFocus, setFocus("_root"), setFocus("nowhere")
+        "focus", "true", "false",
+        // the Date against the C library in the test's time zone
+        "1266000000000", Number(local.tm_year + 1900), Number(local.tm_mon), Number(local.tm_mday),
+        Number(local.tm_hour), Number(local.tm_wday), "0",
+        // setInterval(tick) without an interval
+        "null",
+        // two listeners (one added twice); a broadcast from a handler waits its turn
+        "2", "3", "two", "8", "two"};
+    EXPECT_EQ(Take(), expected);
+    EXPECT_EQ(local.tm_hour, 13) << "EST5EDT in February is five hours behind";
+}
+
+TEST_F(BuiltinsMovie, IntervalsFollowTheFrames)
+{
+    Take();
+    for (int frame = 1; frame <= 8; ++frame)
+    {
+        Advance(0.033f);
+        const std::vector<std::string> expected =
+            frame % 4 == 0 ? std::vector<std::string>{"ba"} : std::vector<std::string>{};
+        EXPECT_EQ(Take(), expected) << "frame " << frame << ": the extra arguments come reversed";
+    }
+    Advance(0.25f);
+    Advance(0.25f);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"ba", "ba"})) << "at most one call a frame";
+
+    as_value timer;
+    ASSERT_TRUE(m.Clip()->get_member(qu_stringi("timer"), &timer));
+    ASSERT_TRUE(timer.is_object());
+    (void)m.Clip()->set_member(qu_stringi("timer"), as_value());
+    for (int frame = 0; frame < 9; ++frame)
+    {
+        Advance(0.25f);  // past the collection every 2 s of movie time
+    }
+    EXPECT_EQ(Take(), std::vector<std::string>(9, "ba")) << "a dropped timer keeps running";
+
+    Call(Global("clearInterval"), as_value(), {as_value(3)});
+    Call(Global("clearInterval"), as_value(), {timer});
+    Advance(0.25f);
+    EXPECT_TRUE(Take().empty()) << "a cleared timer is never called again";
+}
+
+TEST_F(BuiltinsMovie, IntervalsOnAMethodKeepTheFunctionReadAtTheStart)
+{
+    Take();
+    const as_value object(new quire::as_object(m.owner.get()));
+    (void)object.to_object()->set_member(qu_stringi("tick"), as_value(note.get()));
+    const as_value timer = Call(Global("setInterval"), as_value(),
+                                {object, as_value("tick"), as_value(50), as_value("x")});
+    ASSERT_TRUE(timer.is_object());
+    (void)object.to_object()->set_member(qu_stringi("tick"), as_value());
+    Advance(0.05f);
+    EXPECT_EQ(Take(), std::vector<std::string>{"x"}) << "the movie's own 100 ms timer is not due";
+    EXPECT_TRUE(IsNull(Call(Global("setInterval"), as_value(), {as_value(4), as_value(100)})));
+}
+
+TEST_F(BuiltinsMovie, NativesCheckTheirThis)
+{
+    quire::qu_string buffer;
+    const as_value math = Global("Math");
+    const as_value date = Call(Global("Date"), as_value(), {});
+    EXPECT_TRUE(Call(Member(date, "getHours"), math, {}).is_undefined())
+        << "a Date getter on another object";
+    EXPECT_TRUE(Call(Member(Global("Key"), "getCode"), math, {}).is_undefined());
+    EXPECT_FALSE(
+        Call(Member(Global("Selection"), "setFocus"), math, {as_value("_root")}).to_bool());
+    EXPECT_STREQ(Call(Member(math, "atan2"), math, {as_value(1)}).to_string(&buffer).c_str(), "NaN")
+        << "a missing argument is undefined";
+    quire_test::LogCapture log;
+    (void)Call(Global("Date"), as_value(), {as_value(2010), as_value(1)});
+    EXPECT_TRUE(Call(Member(Global("Key"), "isDown"), Global("Key"), {}).is_undefined());
+    EXPECT_EQ(log.Errors(),
+              (std::vector<std::string>{"Additional parameters are not supported yet\n",
+                                        "key_is_down needs one argument (the key code)\n"}));
+    EXPECT_EQ(Call(Member(date, "getYear"), date, {}).to_number(), 110);
+}
+
+TEST_F(BuiltinsMovie, ForInOverKeyListsTheCodesOnly)
+{
+    quire::as_environment listing(m.owner.get());
+    Global("Key").to_object()->enumerate(&listing);
+    EXPECT_EQ(listing.size(), 18);
+}
+
+}  // namespace
