@@ -56,11 +56,12 @@ struct BuiltinsMovie : ::testing::Test
         seen = note->notes.size();
         return taken;
     }
-    /// The global or root variable name called with args (argument 0 first) and this.
+    /// function called from the root clip with thisValue and args (argument 0 first).
     as_value Call(const as_value& function, const as_value& thisValue,
                   const std::vector<as_value>& args)
     {
         quire::as_environment env(m.owner.get());
+        env.set_target(m.Clip());
         for (auto it = args.rbegin(); it != args.rend(); ++it)
         {
             env.push(*it);
@@ -192,6 +193,83 @@ TEST_F(BuiltinsMovie, ForInOverKeyListsTheCodesOnly)
     quire::as_environment listing(m.owner.get());
     Global("Key").to_object()->enumerate(&listing);
     EXPECT_EQ(listing.size(), 18);
+}
+
+}  // namespace
+
+namespace
+{
+
+/// A handler that logs "tag(argument, ...)".
+class EventNote : public quire::as_function
+{
+public:
+    EventNote(quire::player* owner, const char* tag, std::vector<std::string>* log)
+        : quire::as_function(owner), m_tag(tag), m_log(log)
+    {
+    }
+    void operator()(const quire::fn_call& call) override
+    {
+        std::string text = m_tag + "(";
+        for (int i = 0; i < call.nargs; ++i)
+        {
+            quire::qu_string buffer;
+            text += (i > 0 ? ", " : "") + std::string(call.arg(i).to_string(&buffer).c_str());
+        }
+        m_log->push_back(text + ")");
+    }
+
+private:
+    std::string m_tag;
+    std::vector<std::string>* m_log;
+};
+
+TEST_F(BuiltinsMovie, TheLoaderReportsWithTheFrames)
+{
+    std::vector<std::string> events;
+    const as_value ear(new quire::as_object(m.owner.get()));
+    for (const char* name :
+         {"onLoadStart", "onLoadError", "onLoadInit", "onLoadProgress", "onLoadComplete"})
+    {
+        (void)ear.to_object()->set_member(
+            qu_stringi(name), as_value(new EventNote(m.owner.get(), name + 6, &events)));
+    }
+    const as_value loader = Call(Global("MovieClipLoader"), as_value(), {});
+    const auto method = [&](const char* name, const std::vector<as_value>& args)
+    { return Call(Member(loader, name), loader, args).to_bool(); };
+    EXPECT_TRUE(method("addListener", {ear}));
+    EXPECT_FALSE(method("loadClip", {as_value("shapes_movie.swf")}));
+    EXPECT_TRUE(events.empty()) << "one argument sends nothing";
+    {
+        quire_test::LogCapture log;
+        EXPECT_FALSE(method("loadClip", {as_value("missing.swf"), as_value("slot")}));
+        EXPECT_FALSE(method("loadClip", {as_value("../shapes_movie.swf"), as_value("slot")}));
+        EXPECT_EQ(log.Errors().size(), 2u) << "the failed open and the refused path";
+    }
+    EXPECT_EQ(events, (std::vector<std::string>{"Error(undefined, URLNotFound)",
+                                                "Error(undefined, URLNotFound)"}));
+    events.clear();
+    quire::movie_definition_sub* slotDefinition = m.Child("slot")->get_movie_definition();
+    EXPECT_TRUE(method("loadClip", {as_value("shapes_movie.swf"), as_value("slot")}));
+    EXPECT_EQ(events, std::vector<std::string>{"Start(undefined)"});
+    events.clear();
+    Advance(0.0f);
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0], "Init(null)");
+    EXPECT_EQ(events[1].rfind("Progress(null, ", 0), 0u) << events[1];
+    EXPECT_EQ(events[2].substr(8), events[1].substr(8)) << "Complete with the same bytes";
+    ASSERT_NE(m.Child("slot"), nullptr);
+    EXPECT_NE(m.Child("slot")->get_movie_definition(), slotDefinition)
+        << "the movie took the clip's place";
+    const as_value progress =
+        Call(Member(loader, "getProgress"), loader, {as_value(m.Child("slot"))});
+    ASSERT_NE(progress.to_object(), nullptr);
+    EXPECT_GT(Member(progress, "bytesTotal").to_number(), 0);
+    events.clear();
+    Advance(0.0f);
+    EXPECT_TRUE(events.empty());
+    EXPECT_TRUE(method("unloadClip", {as_value("slot")}));
+    EXPECT_EQ(m.Child("slot"), nullptr);
 }
 
 }  // namespace

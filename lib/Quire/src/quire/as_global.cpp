@@ -6,6 +6,7 @@
 #include "quire/as_environment.h"
 #include "quire/as_key.h"
 #include "quire/as_math.h"
+#include "quire/as_mcloader.h"
 #include "quire/as_object.h"
 #include "quire/as_primitives.h"
 #include "quire/as_timer.h"
@@ -184,6 +185,7 @@ void install_globals(player* owner, as_object* global)
     global->builtin_member(qu_stringi("math"), as_value(math_init(owner).get()));
     global->builtin_member(qu_stringi("Key"), as_value(key_init(owner).get()));
     global->builtin_member(qu_stringi("AsBroadcaster"), as_value(broadcaster_init(owner).get()));
+    add(global, "MovieClipLoader", as_global_mcloader_ctor);
     add(global, "setInterval", as_global_setinterval);
     add(global, "clearInterval", as_global_clearinterval);
     add(global, "getVersion", as_global_get_version);
