@@ -118,9 +118,16 @@ TEST_F(BuiltinsMovie, TheFirstFrameCallsTheLibrary)
         // setInterval(tick) without an interval
         "null",
         // two listeners (one added twice); a broadcast from a handler waits its turn
-        "2", "3", "two", "8", "two"};
+        "2", "3", "two", "8", "two",
+        // copy's depth and init member; box after swapDepths(7); box.hitTest at (110, 60) and
+        // (10, 10) pixels; box.getBounds(_root) xMin and yMax; made's depth; the next free
+        // depth; att's depth
+        "10", "1", "7", "true", "false", "100", "90", "30", "31", "40"};
     EXPECT_EQ(Take(), expected);
     EXPECT_EQ(local.tm_hour, 13) << "EST5EDT in February is five hours behind";
+    EXPECT_EQ(m.Child("copy"), nullptr) << "removeMovieClip took the copy away";
+    ASSERT_NE(m.Child("made"), nullptr);
+    EXPECT_NE(m.Child("att"), nullptr);
 }
 
 TEST_F(BuiltinsMovie, IntervalsFollowTheFrames)

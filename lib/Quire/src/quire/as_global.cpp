@@ -9,6 +9,7 @@
 #include "quire/as_mcloader.h"
 #include "quire/as_object.h"
 #include "quire/as_primitives.h"
+#include "quire/as_sprite_methods.h"
 #include "quire/as_timer.h"
 #include "quire/character.h"
 #include "quire/fn_call.h"
@@ -185,6 +186,7 @@ void install_globals(player* owner, as_object* global)
     global->builtin_member(qu_stringi("math"), as_value(math_init(owner).get()));
     global->builtin_member(qu_stringi("Key"), as_value(key_init(owner).get()));
     global->builtin_member(qu_stringi("AsBroadcaster"), as_value(broadcaster_init(owner).get()));
+    add(global, "MovieClip", as_global_movieclip_ctor);
     add(global, "MovieClipLoader", as_global_mcloader_ctor);
     add(global, "setInterval", as_global_setinterval);
     add(global, "clearInterval", as_global_clearinterval);
