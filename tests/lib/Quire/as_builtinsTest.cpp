@@ -280,3 +280,83 @@ TEST_F(BuiltinsMovie, TheLoaderReportsWithTheFrames)
 }
 
 }  // namespace
+
+namespace
+{
+
+TEST_F(BuiltinsMovie, ClipTimelinesFollowTheirMethods)
+{
+    auto* reel = static_cast<quire::sprite_instance*>(m.Child("reel"));
+    ASSERT_NE(reel, nullptr);
+    const as_value clip(reel);
+    const auto call = [&](const char* name, const std::vector<as_value>& args)
+    { return Call(Member(clip, name), clip, args); };
+    const struct
+    {
+        const char* method;
+        std::vector<as_value> args;
+        int frame;
+        quire::character::play_state state;
+    } cases[] = {
+        {"gotoAndStop", {as_value("3")}, 2, quire::character::STOP},
+        {"gotoAndStop", {as_value("INTRO")}, 1, quire::character::STOP},
+        {"play", {}, 1, quire::character::PLAY},
+        {"gotoAndStop", {as_value()}, 1, quire::character::PLAY},
+        {"stop", {}, 1, quire::character::STOP},
+        {"gotoAndPlay", {as_value("nowhere")}, 1, quire::character::STOP},
+        {"gotoAndPlay", {as_value(1)}, 0, quire::character::PLAY},
+        {"nextFrame", {}, 1, quire::character::STOP},
+        {"nextFrame", {}, 2, quire::character::STOP},
+        {"play", {}, 2, quire::character::PLAY},
+        {"nextFrame", {}, 2, quire::character::STOP},
+        {"prevFrame", {}, 1, quire::character::STOP},
+    };
+    for (const auto& c : cases)
+    {
+        (void)call(c.method, c.args);
+        EXPECT_EQ(reel->get_current_frame(), c.frame) << c.method;
+        EXPECT_EQ(reel->get_play_state(), c.state) << c.method;
+    }
+    EXPECT_EQ(call("getNextHighestDepth", {}).to_number(), 0) << "an empty clip";
+    (void)call("createEmptyMovieClip", {as_value("inner"), as_value(3)});
+    EXPECT_EQ(call("getNextHighestDepth", {}).to_number(), 4);
+    EXPECT_NE(call("getInstanceAtDepth", {as_value(3)}).to_object(), nullptr);
+
+    quire_test::LogCapture log;
+    (void)call("gotoAndStop", {});
+    EXPECT_FALSE(call("hitTest", {as_value("nothing")}).to_bool());
+    EXPECT_TRUE(IsNull(call("createTextField",
+                            {as_value("t"), as_value(1), as_value(0), as_value(0), as_value(10)})));
+    (void)call("swapDepths", {as_value(m.Child("inner", reel))});
+    EXPECT_EQ(log.Errors(),
+              (std::vector<std::string>{"error: sprite_goto_and_stop needs one arg\n",
+                                        "hitTest: can't find target\n",
+                                        "createTextField: the number of arguments must be 6\n",
+                                        "MovieClips should have the same parent\n"}));
+}
+
+TEST_F(BuiltinsMovie, ClipPointsAndFrameRates)
+{
+    const as_value box(m.Child("box"));
+    const as_value point(new quire::as_object(m.owner.get()));
+    (void)point.to_object()->set_member(qu_stringi("x"), as_value(0));
+    (void)point.to_object()->set_member(qu_stringi("y"), as_value(0));
+    (void)Call(Member(box, "localToGlobal"), box, {point});
+    EXPECT_EQ(Member(point, "x").to_number(), 100);
+    EXPECT_EQ(Member(point, "y").to_number(), 50);
+    (void)Call(Member(box, "globalToLocal"), box, {point});
+    EXPECT_EQ(Member(point, "x").to_number(), 0);
+
+    const as_value bounds = Call(Member(box, "getBounds"), box, {});
+    EXPECT_EQ(Member(bounds, "xMin").to_number(), 0);
+    EXPECT_EQ(Member(bounds, "xMax").to_number(), 40) << "its own space, in pixels";
+
+    const float frameTime = m.movieRoot->get_frame_time();
+    (void)Call(Member(box, "setFPS"), box, {as_value(0)});
+    (void)Call(Member(box, "setFPS"), box, {as_value(200)});
+    EXPECT_EQ(m.movieRoot->get_frame_time(), frameTime) << "outside 1 to 120";
+    (void)Call(Member(box, "setFPS"), box, {as_value(24)});
+    EXPECT_FLOAT_EQ(m.movieRoot->get_frame_time(), 1.0f / 24.0f) << "the whole movie's rate";
+}
+
+}  // namespace
