@@ -3,11 +3,15 @@
 namespace quire
 {
 
+class sprite_instance;
 struct fn_call;
 
 // The movie-clip methods of standard method map 1. Scripts give positions in pixels and
 // depths from 0; the clip works in twips and stores depth + 16384. Each acts on this when it
 // is a movie clip, else on the environment's target when that is one, else does nothing.
+
+/// The clip a method acts on: this, else the environment's target, when a movie clip; else null.
+sprite_instance* sprite_getptr(const fn_call& call);
 
 /// Fills method map 1.
 void sprite_methods_init();
@@ -49,6 +53,19 @@ void sprite_create_text_field(const fn_call& call);
 /// attachMovie(export name, new name, depth[, init object]): the new clip, or null.
 void sprite_attach_movie(const fn_call& call);
 void sprite_set_fps(const fn_call& call);
+
+// The drawing interface on the clip's canvas (made on first use).
+
+/// beginFill(0xRRGGBB[, alpha 0 to 100]).
+void sprite_begin_fill(const fn_call& call);
+void sprite_end_fill(const fn_call& call);
+void sprite_line_to(const fn_call& call);
+void sprite_move_to(const fn_call& call);
+void sprite_curve_to(const fn_call& call);
+/// Takes the canvas away.
+void sprite_clear(const fn_call& call);
+/// lineStyle([thickness, colour, alpha]): no argument draws no stroke.
+void sprite_line_style(const fn_call& call);
 void sprite_add_script(const fn_call& call);
 
 }  // namespace quire

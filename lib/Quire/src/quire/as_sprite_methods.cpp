@@ -25,16 +25,6 @@ constexpr int DEPTH_OFFSET = 16384;
 constexpr float TWIPS = 20.0f;
 constexpr float DRAG_LIMIT = 199980.0f;
 
-/// The clip acted on: this, else the environment's target, when a movie clip; else null.
-sprite_instance* sprite_getptr(const fn_call& call)
-{
-    if (sprite_instance* clip = cast_to<sprite_instance>(call.this_ptr))
-    {
-        return clip;
-    }
-    return call.env != nullptr ? cast_to<sprite_instance>(call.env->get_target()) : nullptr;
-}
-
 void set_result(const fn_call& call, const as_value& value)
 {
     if (call.result != nullptr)
@@ -118,6 +108,15 @@ void copy_init_object(const fn_call& call, int n, character* clip)
 }
 
 }  // namespace
+
+sprite_instance* sprite_getptr(const fn_call& call)
+{
+    if (sprite_instance* clip = cast_to<sprite_instance>(call.this_ptr))
+    {
+        return clip;
+    }
+    return call.env != nullptr ? cast_to<sprite_instance>(call.env->get_target()) : nullptr;
+}
 
 void as_global_movieclip_ctor(const fn_call& call)
 {
@@ -599,6 +598,13 @@ void sprite_methods_init()
         {"getInstanceAtDepth", sprite_instance_at_depth},
         {"createTextField", sprite_create_text_field},
         {"attachMovie", sprite_attach_movie},
+        {"beginFill", sprite_begin_fill},
+        {"endFill", sprite_end_fill},
+        {"lineTo", sprite_line_to},
+        {"moveTo", sprite_move_to},
+        {"curveTo", sprite_curve_to},
+        {"clear", sprite_clear},
+        {"lineStyle", sprite_line_style},
         {"setFPS", sprite_set_fps},
         {"addFrameScript", sprite_add_script},
     };
