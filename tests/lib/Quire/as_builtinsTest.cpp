@@ -360,3 +360,44 @@ TEST_F(BuiltinsMovie, ClipPointsAndFrameRates)
 }
 
 }  // namespace
+
+namespace
+{
+
+TEST_F(BuiltinsMovie, GeometryPointsAndMatrices)
+{
+    const as_value geom = Member(Global("flash"), "geom");
+    const auto make = [&](const char* ctor, const std::vector<as_value>& args)
+    { return Call(Member(geom, ctor), as_value(), args); };
+    const auto xy = [&](const as_value& p)
+    {
+        return std::to_string(Member(p, "x").to_number()).substr(0, 4) + "," +
+               std::to_string(Member(p, "y").to_number()).substr(0, 4);
+    };
+    const as_value m1 = make(
+        "Matrix", {as_value(1), as_value(2), as_value(3), as_value(4), as_value(5), as_value(6)});
+    const as_value one = make("Point", {as_value(1), as_value(1)});
+    EXPECT_EQ(xy(Call(Member(m1, "transformPoint"), m1, {one})), "8.00,13.0");
+
+    const as_value m2 = make("Matrix", {});
+    (void)Call(Member(m2, "scale"), m2, {as_value(2), as_value(2)});
+    (void)Call(Member(m2, "translate"), m2, {as_value(10), as_value(0)});
+    const as_value unit = make("Point", {as_value(1), as_value(0)});
+    EXPECT_EQ(xy(Call(Member(m2, "transformPoint"), m2, {unit})), "12.0,0.00")
+        << "the translation applies after the scaling";
+    (void)Call(Member(m2, "invert"), m2, {});
+    EXPECT_EQ(
+        xy(Call(Member(m2, "transformPoint"), m2, {make("Point", {as_value(12), as_value(0)})})),
+        "1.00,0.00");
+
+    const as_value p = make("Point", {as_value(3), as_value(4)});
+    EXPECT_EQ(Member(p, "length").to_number(), 5);
+    EXPECT_EQ(xy(make("Point", {as_value(3)})), "0.00,0.00") << "one argument is the origin";
+    EXPECT_EQ(xy(Call(Member(p, "add"), p, {one})), "4.00,5.00");
+    EXPECT_EQ(xy(Call(Member(p, "subtract"), p, {one})), "2.00,3.00");
+    (void)Call(Member(p, "normalize"), p, {as_value(1)});
+    EXPECT_EQ(xy(p), "0.60,0.80");
+    EXPECT_TRUE(Call(Member(p, "add"), p, {as_value(3)}).is_undefined()) << "not a Point";
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 #include "quire/as_broadcaster.h"
 #include "quire/as_date.h"
 #include "quire/as_environment.h"
+#include "quire/as_geom.h"
 #include "quire/as_key.h"
 #include "quire/as_math.h"
 #include "quire/as_mcloader.h"
@@ -188,6 +189,7 @@ void install_globals(player* owner, as_object* global)
     global->builtin_member(qu_stringi("AsBroadcaster"), as_value(broadcaster_init(owner).get()));
     add(global, "MovieClip", as_global_movieclip_ctor);
     add(global, "MovieClipLoader", as_global_mcloader_ctor);
+    global->builtin_member(qu_stringi("flash"), as_value(flash_init(owner).get()));
     add(global, "setInterval", as_global_setinterval);
     add(global, "clearInterval", as_global_clearinterval);
     add(global, "getVersion", as_global_get_version);

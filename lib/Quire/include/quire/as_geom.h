@@ -1,0 +1,44 @@
+#pragma once
+
+#include "quire/as_object.h"
+#include "quire/value_types.h"
+
+namespace quire
+{
+
+/// A Point of the flash.geom package: x, y and the derived length.
+class as_point : public as_object
+{
+public:
+    static constexpr int CLASS = 25;
+    as_point(player* owner, float x, float y);
+    bool is(int classId) const override { return classId == CLASS || as_object::is(classId); }
+    /// "x", "y" and "length" read from the point; other names as any object.
+    bool get_member(const qu_stringi& name, as_value* value) override;
+    /// "x" and "y" write the point; other names (even "length") are ordinary members.
+    bool set_member(const qu_stringi& name, const as_value& value) override;
+
+    point m_point;
+};
+
+/// A Matrix of the flash.geom package: a 2D affine transform, copied from and to characters.
+class as_matrix : public as_object
+{
+public:
+    static constexpr int CLASS = 26;
+    as_matrix(player* owner, const matrix& value);
+    bool is(int classId) const override { return classId == CLASS || as_object::is(classId); }
+
+    matrix m_matrix;
+};
+
+/// The "flash" package object: "geom" with the Point and Matrix constructors.
+smart_ptr<as_object> flash_init(player* owner);
+smart_ptr<as_object> geom_init(player* owner);
+
+/// new Point(x, y): (0, 0) unless given exactly two arguments.
+void as_global_point_ctor(const fn_call& call);
+/// new Matrix(a, b, c, d, tx, ty): the identity with the given values set in that order.
+void as_global_matrix_ctor(const fn_call& call);
+
+}  // namespace quire
