@@ -401,3 +401,52 @@ TEST_F(BuiltinsMovie, GeometryPointsAndMatrices)
 }
 
 }  // namespace
+
+namespace
+{
+
+TEST_F(BuiltinsMovie, ColoursOfAClipAndColourTransforms)
+{
+    const as_value box(m.Child("box"));
+    EXPECT_TRUE(Call(Global("Color"), as_value(), {as_value("box")}).is_undefined())
+        << "a path is not resolved";
+    const as_value color = Call(Global("Color"), as_value(), {box});
+    const auto method = [&](const char* name, const std::vector<as_value>& args)
+    { return Call(Member(color, name), color, args); };
+    EXPECT_EQ(method("getRGB", {}).to_number(), 16777215);
+    const as_value untinted = method("getTransform", {});
+    EXPECT_EQ(Member(untinted, "ra").to_number(), 100);
+    EXPECT_EQ(Member(untinted, "rb").to_number(), 255);
+
+    quire::cxform tinted = m.Child("box")->get_cxform();
+    tinted.m_[0][1] = 7.0f;
+    m.Child("box")->set_cxform(tinted);
+    (void)method("setRGB", {as_value(16711680)});
+    const quire::cxform& red = m.Child("box")->get_cxform();
+    EXPECT_EQ(red.m_[0][0], 1.0f);
+    EXPECT_EQ(red.m_[1][0], 0.0f);
+    EXPECT_EQ(red.m_[0][1], 7.0f) << "offsets stay";
+    EXPECT_EQ(method("getRGB", {}).to_number(), 16711680);
+
+    const as_value only(new quire::as_object(m.owner.get()));
+    (void)only.to_object()->set_member(qu_stringi("rb"), as_value(128));
+    (void)method("setTransform", {only});
+    EXPECT_FLOAT_EQ(m.Child("box")->get_cxform().m_[0][0], 128.0f / 255.0f);
+    EXPECT_EQ(m.Child("box")->get_cxform().m_[1][0], 1.0f) << "from the stored transform";
+
+    const as_value geom = Member(Global("flash"), "geom");
+    const as_value half = Call(Member(geom, "ColorTransform"), as_value(), {as_value(0.5)});
+    EXPECT_EQ(Member(half, "redMultiplier").to_number(), 0.5);
+    EXPECT_EQ(Member(half, "greenMultiplier").to_number(), 1);
+    std::vector<as_value> nine(9, as_value(0.25));
+    const as_value identity = Call(Member(geom, "ColorTransform"), as_value(), nine);
+    EXPECT_EQ(Member(identity, "blueMultiplier").to_number(), 1) << "nine arguments set nothing";
+    (void)half.to_object()->set_member(qu_stringi("RGB"), as_value(0x102030));
+    EXPECT_EQ(Member(half, "redMultiplier").to_number(), 0);
+    EXPECT_EQ(Member(half, "greenOffset").to_number(), 32);
+    EXPECT_EQ(Member(half, "blueOffset").to_number(), 48);
+    EXPECT_EQ(Member(half, "alphaOffset").to_number(), 255);
+    EXPECT_TRUE(Member(half, "rgb").is_undefined());
+}
+
+}  // namespace

@@ -32,7 +32,7 @@ public:
     matrix m_matrix;
 };
 
-/// The "flash" package object: "geom" with the Point and Matrix constructors.
+/// The "flash" package object: "geom" with the Point, Matrix and ColorTransform constructors.
 smart_ptr<as_object> flash_init(player* owner);
 smart_ptr<as_object> geom_init(player* owner);
 

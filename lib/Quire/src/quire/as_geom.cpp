@@ -1,6 +1,7 @@
 // The flash.geom package's Point and Matrix.
 #include "quire/as_geom.h"
 
+#include "quire/as_color.h"
 #include "quire/as_environment.h"
 #include "quire/fn_call.h"
 
@@ -261,7 +262,9 @@ void as_global_matrix_ctor(const fn_call& call)
 smart_ptr<as_object> geom_init(player* owner)
 {
     smart_ptr<as_object> geom(new as_object(owner));
-    add_natives(geom.get(), {{"Point", as_global_point_ctor}, {"Matrix", as_global_matrix_ctor}});
+    add_natives(geom.get(), {{"Point", as_global_point_ctor},
+                             {"Matrix", as_global_matrix_ctor},
+                             {"ColorTransform", as_global_color_transform_ctor}});
     return geom;
 }
 

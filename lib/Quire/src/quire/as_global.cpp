@@ -2,6 +2,7 @@
 
 #include "quire/as_array.h"
 #include "quire/as_broadcaster.h"
+#include "quire/as_color.h"
 #include "quire/as_date.h"
 #include "quire/as_environment.h"
 #include "quire/as_geom.h"
@@ -182,6 +183,7 @@ void install_globals(player* owner, as_object* global)
     add(global, "ASSetPropFlags", as_global_assetpropflags);
     add(global, "NetStream", as_global_netstream_ctor);
     add(global, "NetConnection", as_global_netconnection_ctor);
+    add(global, "Color", as_global_color_ctor);
     add(global, "Date", as_global_date_ctor);
     global->builtin_member(qu_stringi("Selection"), as_value(selection_init(owner).get()));
     global->builtin_member(qu_stringi("math"), as_value(math_init(owner).get()));
