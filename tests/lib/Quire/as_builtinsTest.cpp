@@ -450,3 +450,38 @@ TEST_F(BuiltinsMovie, ColoursOfAClipAndColourTransforms)
 }
 
 }  // namespace
+
+namespace
+{
+
+TEST_F(BuiltinsMovie, TransformsCopyAndHandBackAClipsPlacement)
+{
+    const as_value geom = Member(Global("flash"), "geom");
+    EXPECT_TRUE(IsNull(Call(Member(geom, "Transform"), as_value(), {as_value("box")})));
+    const as_value box(m.Child("box"));
+    const as_value transform = Member(box, "transform");
+    const as_value placed = Member(transform, "matrix");
+    const as_value origin = Call(Member(geom, "Point"), as_value(), {as_value(0), as_value(0)});
+    EXPECT_EQ(Member(Call(Member(placed, "transformPoint"), placed, {origin}), "x").to_number(),
+              2000)
+        << "a copy of the clip's matrix, in twips";
+
+    const as_value half = Call(Member(geom, "ColorTransform"), as_value(), {as_value(0.5)});
+    (void)half.to_object()->set_member(qu_stringi("greenMultiplier"), as_value(0.25));
+    EXPECT_EQ(m.Child("box")->get_cxform().m_[1][0], 1.0f) << "a copy changes nothing";
+    (void)transform.to_object()->set_member(qu_stringi("colorTransform"), half);
+    EXPECT_EQ(m.Child("box")->get_cxform().m_[0][0], 0.5f);
+    EXPECT_EQ(m.Child("box")->get_cxform().m_[1][0], 0.25f);
+
+    const as_value moved =
+        Call(Member(geom, "Matrix"), as_value(),
+             {as_value(1), as_value(0), as_value(0), as_value(1), as_value(100), as_value(40)});
+    (void)transform.to_object()->set_member(qu_stringi("matrix"), moved);
+    EXPECT_EQ(m.Child("box")->get_matrix().m_[0][2], 100.0f);
+    (void)transform.to_object()->set_member(qu_stringi("matrix"), as_value(3));
+    EXPECT_EQ(m.Child("box")->get_matrix().m_[1][2], 40.0f) << "not a Matrix: ignored";
+    const as_value world = Member(Member(box, "transform"), "concatenatedColorTransform");
+    EXPECT_EQ(Member(world, "redMultiplier").to_number(), 0.5);
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "quire/as_object.h"
+#include "quire/character.h"
 #include "quire/value_types.h"
 
 namespace quire
@@ -32,6 +33,26 @@ public:
     matrix m_matrix;
 };
 
+/// A Transform of the flash.geom package: copies of a character's colour transforms and
+/// matrices as members; writing "matrix" or "colorTransform" hands the value to the character.
+class as_transform : public as_object
+{
+public:
+    static constexpr int CLASS = 27;
+    as_transform(player* owner, character* target);
+    bool is(int classId) const override { return classId == CLASS || as_object::is(classId); }
+    bool get_member(const qu_stringi& name, as_value* value) override;
+    bool set_member(const qu_stringi& name, const as_value& value) override;
+    /// Sets the four members to fresh copies of the target's transforms.
+    void init();
+
+private:
+    /// Keeps value as a hidden member without handing it to the target.
+    void store(const qu_stringi& name, const as_value& value);
+
+    weak_ptr<character> m_target;
+};
+
 /// The "flash" package object: "geom" with the Point, Matrix and ColorTransform constructors.
 smart_ptr<as_object> flash_init(player* owner);
 smart_ptr<as_object> geom_init(player* owner);
@@ -40,5 +61,7 @@ smart_ptr<as_object> geom_init(player* owner);
 void as_global_point_ctor(const fn_call& call);
 /// new Matrix(a, b, c, d, tx, ty): the identity with the given values set in that order.
 void as_global_matrix_ctor(const fn_call& call);
+/// new Transform(character): its Transform; null for anything else.
+void as_global_transform_ctor(const fn_call& call);
 
 }  // namespace quire

@@ -4,6 +4,7 @@
 #include "quire/as_color.h"
 #include "quire/as_environment.h"
 #include "quire/fn_call.h"
+#include "quire/standard_member.h"
 
 #include <cmath>
 #include <initializer_list>
@@ -259,11 +260,112 @@ void as_global_matrix_ctor(const fn_call& call)
     set_result(call, as_value(created.get()));
 }
 
+as_transform::as_transform(player* owner, character* target) : as_object(owner), m_target(target)
+{
+    init();
+}
+
+void as_transform::store(const qu_stringi& name, const as_value& value)
+{
+    as_value hidden(value);
+    hidden.set_flags(static_cast<std::uint8_t>(hidden.get_flags() | as_value::DONT_ENUM));
+    (void)as_object::set_member(name, hidden);
+}
+
+void as_transform::init()
+{
+    character* target = m_target.get();
+    if (target == nullptr)
+    {
+        return;
+    }
+    player* owner = get_player();
+    store(
+        qu_stringi("colorTransform"),
+        as_value(smart_ptr<as_color_transform>(new as_color_transform(owner, target->get_cxform()))
+                     .get()));
+    store(qu_stringi("concatenatedColorTransform"),
+          as_value(smart_ptr<as_color_transform>(
+                       new as_color_transform(owner, target->get_world_cxform()))
+                       .get()));
+    store(qu_stringi("matrix"),
+          as_value(smart_ptr<as_matrix>(new as_matrix(owner, target->get_matrix())).get()));
+    store(qu_stringi("concatenatedMatrix"),
+          as_value(smart_ptr<as_matrix>(new as_matrix(owner, target->get_world_matrix())).get()));
+}
+
+bool as_transform::get_member(const qu_stringi& name, as_value* value)
+{
+    const int member = get_standard_member(name);
+    if (member == M_CONCATENATEDCOLORTRANSFORM || member == M_CONCATENATEDMATRIX)
+    {
+        (void)as_object::get_member(name, value);
+        character* target = m_target.get();
+        as_color_transform* colours = cast_to<as_color_transform>(value->to_object());
+        if (member == M_CONCATENATEDCOLORTRANSFORM && colours != nullptr && target != nullptr)
+        {
+            colours->m_cxform = target->get_world_cxform();
+        }
+        return true;
+    }
+    return as_object::get_member(name, value);
+}
+
+bool as_transform::set_member(const qu_stringi& name, const as_value& value)
+{
+    const int member = get_standard_member(name);
+    character* target = m_target.get();
+    if (member == M_MATRIX)
+    {
+        if (const as_matrix* given = cast_to<as_matrix>(value.to_object()))
+        {
+            store(name, value);
+            if (target != nullptr)
+            {
+                target->set_matrix(given->m_matrix);
+            }
+        }
+        return true;
+    }
+    if (member == M_COLORTRANSFORM)
+    {
+        if (const as_color_transform* given = cast_to<as_color_transform>(value.to_object()))
+        {
+            store(name, value);
+            if (target != nullptr)
+            {
+                target->set_cxform(given->m_cxform);
+            }
+        }
+        return true;
+    }
+    if (member == M_CONCATENATEDMATRIX || member == M_CONCATENATEDCOLORTRANSFORM)
+    {
+        return true;
+    }
+    return as_object::set_member(name, value);
+}
+
+void as_global_transform_ctor(const fn_call& call)
+{
+    character* target = call.nargs == 1 ? cast_to<character>(call.arg(0).to_object()) : nullptr;
+    if (target == nullptr)
+    {
+        as_value null;
+        null.set_as_object(nullptr);
+        set_result(call, null);
+        return;
+    }
+    const smart_ptr<as_transform> created(new as_transform(player_of(call), target));
+    set_result(call, as_value(created.get()));
+}
+
 smart_ptr<as_object> geom_init(player* owner)
 {
     smart_ptr<as_object> geom(new as_object(owner));
     add_natives(geom.get(), {{"Point", as_global_point_ctor},
                              {"Matrix", as_global_matrix_ctor},
+                             {"Transform", as_global_transform_ctor},
                              {"ColorTransform", as_global_color_transform_ctor}});
     return geom;
 }
