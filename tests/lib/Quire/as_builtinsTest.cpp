@@ -485,3 +485,35 @@ TEST_F(BuiltinsMovie, TransformsCopyAndHandBackAClipsPlacement)
 }
 
 }  // namespace
+
+namespace
+{
+
+TEST_F(BuiltinsMovie, SoundsKeepBookAndTextFormatsHoldTheirArguments)
+{
+    const as_value sound = Call(Global("Sound"), as_value(), {as_value("box")});
+    const auto method = [&](const char* name, const std::vector<as_value>& args)
+    { return Call(Member(sound, name), sound, args); };
+    quire_test::LogCapture log;
+    (void)method("start", {});
+    (void)method("setVolume", {as_value(50)});
+    (void)method("setVolume", {as_value(150)});
+    EXPECT_TRUE(Member(sound, "position").is_undefined()) << "no sound handler";
+    (void)method("setVolume", {});
+    (void)method("attachSound", {});
+    (void)method("attachSound", {as_value("missing")});
+    (void)method("attachSound", {as_value("leaf")});
+    EXPECT_EQ(log.Errors(), (std::vector<std::string>{"set volume of sound needs one argument\n",
+                                                      "attach sound needs one argument\n",
+                                                      "sound sample is NULL\n"}));
+
+    const as_value format =
+        Call(Global("TextFormat"), as_value(), {as_value("Arial"), as_value(12), as_value(255)});
+    quire::as_environment listing(m.owner.get());
+    format.to_object()->enumerate(&listing);
+    EXPECT_EQ(listing.size(), 3);
+    EXPECT_EQ(Member(format, "color").to_number(), 255);
+    EXPECT_STREQ(Member(format, "FONT").to_string(), "Arial");
+}
+
+}  // namespace

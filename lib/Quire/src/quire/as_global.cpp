@@ -11,6 +11,7 @@
 #include "quire/as_mcloader.h"
 #include "quire/as_object.h"
 #include "quire/as_primitives.h"
+#include "quire/as_sound.h"
 #include "quire/as_sprite_methods.h"
 #include "quire/as_timer.h"
 #include "quire/character.h"
@@ -176,6 +177,7 @@ void install_globals(player* owner, as_object* global)
 {
     add(global, "trace", as_global_trace);
     add(global, "Object", as_global_object_ctor);
+    add(global, "Sound", as_global_sound_ctor);
     global->builtin_member(qu_stringi("Array"), as_value(array_init(owner).get()));
     add(global, "String", as_global_string_ctor);
     add(global, "Number", as_global_number_ctor);
@@ -190,6 +192,7 @@ void install_globals(player* owner, as_object* global)
     global->builtin_member(qu_stringi("Key"), as_value(key_init(owner).get()));
     global->builtin_member(qu_stringi("AsBroadcaster"), as_value(broadcaster_init(owner).get()));
     add(global, "MovieClip", as_global_movieclip_ctor);
+    add(global, "TextFormat", as_global_textformat_ctor);
     add(global, "MovieClipLoader", as_global_mcloader_ctor);
     global->builtin_member(qu_stringi("flash"), as_value(flash_init(owner).get()));
     add(global, "setInterval", as_global_setinterval);
