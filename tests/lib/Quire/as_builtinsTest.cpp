@@ -398,6 +398,9 @@ TEST_F(BuiltinsMovie, GeometryPointsAndMatrices)
     (void)Call(Member(p, "normalize"), p, {as_value(1)});
     EXPECT_EQ(xy(p), "0.60,0.80");
     EXPECT_TRUE(Call(Member(p, "add"), p, {as_value(3)}).is_undefined()) << "not a Point";
+    EXPECT_STREQ(
+        Member(Member(Member(Global("flash"), "Events"), "MouseEvent"), "CLICK").to_string(),
+        "click");
 }
 
 }  // namespace

@@ -53,7 +53,26 @@ private:
     weak_ptr<character> m_target;
 };
 
-/// The "flash" package object: "geom" with the Point, Matrix and ColorTransform constructors.
+/// The "Events" object of the flash package; "MouseEvent" is one too.
+class as_event : public as_object
+{
+public:
+    static constexpr int CLASS = 39;
+    explicit as_event(player* owner) : as_object(owner) {}
+    bool is(int classId) const override { return classId == CLASS || as_object::is(classId); }
+};
+
+/// "MouseEvent", whose "CLICK" is "click".
+class as_mouse_event : public as_event
+{
+public:
+    static constexpr int CLASS = 40;
+    explicit as_mouse_event(player* owner) : as_event(owner) {}
+    bool is(int classId) const override { return classId == CLASS || as_event::is(classId); }
+};
+
+/// The "flash" package object: "geom" with the Point, Matrix, Transform and ColorTransform
+/// constructors, and "Events".
 smart_ptr<as_object> flash_init(player* owner);
 smart_ptr<as_object> geom_init(player* owner);
 

@@ -1,4 +1,4 @@
-// The flash.geom package's Point and Matrix.
+// The flash package: geom's Point, Matrix and Transform, and the Events constants.
 #include "quire/as_geom.h"
 
 #include "quire/as_color.h"
@@ -374,6 +374,11 @@ smart_ptr<as_object> flash_init(player* owner)
 {
     smart_ptr<as_object> flash(new as_object(owner));
     flash->builtin_member(qu_stringi("geom"), as_value(geom_init(owner).get()));
+    const smart_ptr<as_event> events(new as_event(owner));
+    const smart_ptr<as_mouse_event> mouse(new as_mouse_event(owner));
+    mouse->builtin_member(qu_stringi("CLICK"), as_value("click"));
+    events->builtin_member(qu_stringi("MouseEvent"), as_value(mouse.get()));
+    flash->builtin_member(qu_stringi("Events"), as_value(events.get()));
     return flash;
 }
 
