@@ -375,7 +375,7 @@ TEST(MovieDefImplTest, HostileMoviesAreRefusedOrCutWithinALimitedChild)
     // The player's fixed working buffers (read-ahead, inflater, tables, the built-in method
     // tables and classes of the script library), then a small multiple of the file: nothing a
     // movie declares is allocated before its bytes are seen.
-    constexpr std::size_t FIXED_BYTES = 20u << 10;
+    constexpr std::size_t FIXED_BYTES = 40u << 10;
     constexpr std::size_t BYTES_PER_FILE_BYTE = 16;
     const std::string showEnd = R"({"tag": "ShowFrame"}, {"tag": "End"})";
     const HostileMovie cases[] = {

@@ -139,6 +139,10 @@ private:
     weak_ptr<as_object> m_target;
 };
 
+/// Whether url (from a movie's script) is a relative path without a ".." part, a drive or a
+/// scheme: the only kind a script may load.
+bool is_inside_folder(const qu_string& url);
+
 /// url as a file path: used as it is when absolute ("/x" or "c:x"), else after folder.
 qu_string get_full_url(const qu_string& folder, const qu_string& url);
 

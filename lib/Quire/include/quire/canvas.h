@@ -35,6 +35,8 @@ public:
     void end_fill();
     /// A stroke of width (twips) and color for the paths that follow, starting one at the pen.
     void set_line_style(std::uint16_t width, const rgba& color);
+    /// No stroke for the paths that follow, starting one at the pen.
+    void clear_line_style();
     /// Starts a path at the pen with the current styles, closing a filled one first; newShape
     /// puts it in a new group of styles drawn above the earlier ones.
     void add_path(bool newShape);

@@ -9,8 +9,10 @@ namespace qu_timer
 
 /// Milliseconds since the epoch from the system clock.
 std::uint64_t get_ticks();
-/// Seconds since the epoch.
+/// Seconds since the epoch: the C library's time, or the installed source.
 std::int64_t get_systime();
+/// Replaces the source of get_systime (tests install a fixed one); null restores the C library.
+void set_systime_source(std::int64_t (*source)());
 
 /// The calendar fields of t (seconds since the epoch) in the local time zone.
 double get_time(std::int64_t t);  ///< t in milliseconds

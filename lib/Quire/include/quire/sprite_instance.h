@@ -135,6 +135,8 @@ public:
     /// The drawing canvas of the clip, made on first use above every child there is now; not
     /// owned.
     canvas* get_canvas();
+    /// Takes the drawing canvas away; the next drawing call makes a new one.
+    void clear_canvas();
     /// The clip's children; owned by the clip.
     display_list& get_display_list() { return m_display_list; }
 

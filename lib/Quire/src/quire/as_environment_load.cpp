@@ -29,27 +29,6 @@ constexpr int FILE_MOVIE = 1;
 constexpr int FILE_JPEG = 2;
 constexpr int FILE_3DS = 3;
 
-/// Whether url is a relative path without a ".." part, a drive or a scheme.
-bool is_inside_folder(const qu_string& url)
-{
-    const char* text = url.c_str();
-    if (text[0] == '/' || text[0] == '\\' || std::strchr(text, ':') != nullptr)
-    {
-        return false;
-    }
-    for (const char* part = text; *part != '\0';)
-    {
-        const std::size_t length = std::strcspn(part, "/\\");
-        if (length == 2 && part[0] == '.' && part[1] == '.')
-        {
-            return false;
-        }
-        part += length;
-        part += *part != '\0' ? 1 : 0;
-    }
-    return true;
-}
-
 /// The texture of the image at path: the game's texture loader's, else the engine's texture
 /// manager's (which keeps it); null when neither has one. Not owned.
 ferrix::video::ITexture* find_texture(player* owner, const qu_string& path)
@@ -97,6 +76,26 @@ character* load_image(player* owner, character* target, const qu_string& path)
 }
 
 }  // namespace
+
+bool is_inside_folder(const qu_string& url)
+{
+    const char* text = url.c_str();
+    if (text[0] == '/' || text[0] == '\\' || std::strchr(text, ':') != nullptr)
+    {
+        return false;
+    }
+    for (const char* part = text; *part != '\0';)
+    {
+        const std::size_t length = std::strcspn(part, "/\\");
+        if (length == 2 && part[0] == '.' && part[1] == '.')
+        {
+            return false;
+        }
+        part += length;
+        part += *part != '\0' ? 1 : 0;
+    }
+    return true;
+}
 
 qu_string get_full_url(const qu_string& folder, const qu_string& url)
 {

@@ -1,9 +1,19 @@
 #include "quire/as_global.h"
 
 #include "quire/as_array.h"
+#include "quire/as_broadcaster.h"
+#include "quire/as_color.h"
+#include "quire/as_date.h"
 #include "quire/as_environment.h"
+#include "quire/as_geom.h"
+#include "quire/as_key.h"
+#include "quire/as_math.h"
+#include "quire/as_mcloader.h"
 #include "quire/as_object.h"
 #include "quire/as_primitives.h"
+#include "quire/as_sound.h"
+#include "quire/as_sprite_methods.h"
+#include "quire/as_timer.h"
 #include "quire/character.h"
 #include "quire/fn_call.h"
 #include "quire/log.h"
@@ -167,6 +177,7 @@ void install_globals(player* owner, as_object* global)
 {
     add(global, "trace", as_global_trace);
     add(global, "Object", as_global_object_ctor);
+    add(global, "Sound", as_global_sound_ctor);
     global->builtin_member(qu_stringi("Array"), as_value(array_init(owner).get()));
     add(global, "String", as_global_string_ctor);
     add(global, "Number", as_global_number_ctor);
@@ -174,6 +185,18 @@ void install_globals(player* owner, as_object* global)
     add(global, "ASSetPropFlags", as_global_assetpropflags);
     add(global, "NetStream", as_global_netstream_ctor);
     add(global, "NetConnection", as_global_netconnection_ctor);
+    add(global, "Color", as_global_color_ctor);
+    add(global, "Date", as_global_date_ctor);
+    global->builtin_member(qu_stringi("Selection"), as_value(selection_init(owner).get()));
+    global->builtin_member(qu_stringi("math"), as_value(math_init(owner).get()));
+    global->builtin_member(qu_stringi("Key"), as_value(key_init(owner).get()));
+    global->builtin_member(qu_stringi("AsBroadcaster"), as_value(broadcaster_init(owner).get()));
+    add(global, "MovieClip", as_global_movieclip_ctor);
+    add(global, "TextFormat", as_global_textformat_ctor);
+    add(global, "MovieClipLoader", as_global_mcloader_ctor);
+    global->builtin_member(qu_stringi("flash"), as_value(flash_init(owner).get()));
+    add(global, "setInterval", as_global_setinterval);
+    add(global, "clearInterval", as_global_clearinterval);
     add(global, "getVersion", as_global_get_version);
     add(global, "parseFloat", as_global_parse_float);
     add(global, "parseInt", as_global_parse_int);

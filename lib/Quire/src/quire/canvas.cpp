@@ -110,6 +110,12 @@ void canvas::set_line_style(std::uint16_t width, const rgba& color)
     add_path(false);
 }
 
+void canvas::clear_line_style()
+{
+    m_current_line = 0;
+    add_path(false);
+}
+
 void canvas::include_in_bound(float x, float y)
 {
     if (!m_bound_set)

@@ -11,6 +11,8 @@ namespace qu_timer
 namespace
 {
 
+std::int64_t (*s_systime_source)() = nullptr;
+
 struct tm Local(std::int64_t t)
 {
     const time_t seconds = static_cast<time_t>(t);
@@ -33,8 +35,17 @@ std::uint64_t get_ticks()
            static_cast<std::uint64_t>(now.tv_usec) / 1000u;
 }
 
+void set_systime_source(std::int64_t (*source)())
+{
+    s_systime_source = source;
+}
+
 std::int64_t get_systime()
 {
+    if (s_systime_source != nullptr)
+    {
+        return s_systime_source();
+    }
     return static_cast<std::int64_t>(::time(nullptr));
 }
 

@@ -159,6 +159,15 @@ canvas* sprite_instance::get_canvas()
     return static_cast<canvas*>(m_canvas->get_character_def());
 }
 
+void sprite_instance::clear_canvas()
+{
+    if (m_canvas)
+    {
+        m_display_list.remove_display_object(m_canvas.get());
+        m_canvas = nullptr;
+    }
+}
+
 // ---- Hit tests and mouse ----
 
 bool sprite_instance::hit_test(float x, float y, bool shapeFlag)

@@ -5,6 +5,7 @@
 #include "quire/as_array.h"
 #include "quire/as_primitives.h"
 #include "quire/as_s_function.h"
+#include "quire/as_sprite_methods.h"
 #include "quire/hash.h"
 #include "quire/hash_functions.h"
 #include "quire/log.h"
@@ -81,6 +82,7 @@ void standard_method_map_init()
     }
     array_methods_init();
     primitive_methods_init();
+    sprite_methods_init();
 }
 
 void clear_standard_method_map()
