@@ -2,6 +2,8 @@
 
 #include "Data/PyData/PyDataTables.h"
 #include "Game/Objects/Characters/Character.h"
+#include "Game/ObjectsSub/Animations/AnimSetManager.h"
+#include "Utils/Singleton.h"
 #include "support/CharacterRows.h"
 #include "support/ObjectWorld.h"
 #include "support/SampleBundle.h"
@@ -13,6 +15,9 @@
 class CharacterWorld : public ObjectWorld
 {
 protected:
+    /// The characters' animation sets go with the world.
+    ~CharacterWorld() override { Singleton<AnimSetManager>::s_inst.Flush(); }
+
     /// The row of the character table named name (-1 when absent).
     static std::int32_t Row(const char* name)
     {

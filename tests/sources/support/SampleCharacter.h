@@ -31,11 +31,7 @@ public:
         sets.AddAnim(SET, idle);
         sets.AddAnim(SET, walk);
         sets.AddTemplateAnim(SET, pose);
-        const boost::intrusive_ptr<ferrix::collada::CRootSceneNode> built =
-            ferrix::collada::CColladaDatabase::constructScene(gl.device->getVideoDriver(),
-                                                              Arrays::AnimDict::members[pose].Name,
-                                                              false, &ColladaFactory::s_factory);
-        root = boost::intrusive_ptr<RootSceneNode>(dynamic_cast<RootSceneNode*>(built.get()));
+        root = BuildScene(gl);
     }
     ~SampleCharacter()
     {
@@ -50,6 +46,16 @@ public:
     SampleCharacter& operator=(const SampleCharacter&) = delete;
 
     static int Id(const char* clip) { return Arrays::GetMemberIDByString<Arrays::AnimDict>(clip); }
+    /// The sample character's skeleton and skin from the template clip's file, built by the
+    /// game's scene factory on gl's device (null when not built as a RootSceneNode).
+    static boost::intrusive_ptr<RootSceneNode> BuildScene(const GameGLDevice& gl)
+    {
+        const boost::intrusive_ptr<ferrix::collada::CRootSceneNode> built =
+            ferrix::collada::CColladaDatabase::constructScene(
+                gl.device->getVideoDriver(), Arrays::AnimDict::members[Id("template")].Name,
+                false, &ColladaFactory::s_factory);
+        return boost::intrusive_ptr<RootSceneNode>(dynamic_cast<RootSceneNode*>(built.get()));
+    }
 
     GameGLDevice gl{64};
     SampleArrays arrays;

@@ -110,6 +110,7 @@ void Character::InitPost()
     {
         m_delayedLoad = ai->DelayedLoad;
     }
+    CharAnimator::SetAnimationSet();
     m_initialPosition = m_position;
     m_initPostDone = true;
 }

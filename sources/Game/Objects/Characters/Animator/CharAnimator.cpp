@@ -5,6 +5,7 @@
 #include "Data/PyData/TableRow.h"
 #include "Game/Helpers/VisualFXManager.h"
 #include "Game/Objects/Characters/Character.h"
+#include "Game/ObjectsSub/Animations/AnimSetManager.h"
 #include "Utils/Assert.h"
 #include "Utils/ProfilingContext.h"
 #include "Utils/Random.h"
@@ -43,6 +44,7 @@ const Structs::AnimTpl* CharAnimator::CurrentTemplate() const
 void CharAnimator::ANIM_SetClipController(std::unique_ptr<CharClipController> controller)
 {
     m_clips = std::move(controller);
+    m_clipsGiven = m_clips != nullptr;
 }
 
 void CharAnimator::ANIM_AddSetToRenderObject()
@@ -51,9 +53,9 @@ void CharAnimator::ANIM_AddSetToRenderObject()
     {
         return;
     }
-    if (!m_clips)
+    if (!m_clipsGiven)
     {
-        m_clips = CharClipController::Create(m_owner, !m_owner->IsFaerie());
+        m_clips = CharClipController::Create(m_owner, FetchAnimSetId(), !m_owner->IsFaerie());
     }
     m_clips->SetCallbacks(&CharAnimator::__Callback, this, &CharAnimator::__CallbackEvent, this);
 }
@@ -91,6 +93,112 @@ void CharAnimator::RequestAnimPurge()
     if (m_clips)
     {
         m_clips->PurgeAnimSet();
+    }
+}
+
+// ---- Animation set ----
+
+std::int32_t CharAnimator::FetchAnimSetId()
+{
+    if (m_animSetId == -1)
+    {
+        m_animSetId = m_owner->GetCharUniqueAnimSetId();
+    }
+    return m_animSetId;
+}
+
+void CharAnimator::ANIM_AddAnimDictToSet(std::int32_t clip)
+{
+    if (clip >= 0 && !m_setAttached)
+    {
+        Singleton<AnimSetManager>::s_inst.AddAnim(FetchAnimSetId(), clip);
+    }
+}
+
+void CharAnimator::AddAnimTable(std::int32_t t, std::int32_t stance, bool stanceDependent,
+                                std::uint32_t depth)
+{
+    if (t < 0 || (stance > 0 && !stanceDependent))
+    {
+        return;
+    }
+    const Structs::AnimTpl* tpl = Arrays::RowAt<Arrays::AnimTable>(t + stance);
+    if (tpl == nullptr)
+    {
+        return;
+    }
+    ZellSoundManager* sounds = ZellSoundManager::GetInstance();
+    for (std::uint32_t i = 0; i < tpl->StepsSize; ++i)
+    {
+        const Structs::AnimStep& step = tpl->Steps[i];
+        if (step.Redir == 1)
+        {
+            // Only as deep as the template stack plays, so that a redirect cycle ends.
+            if (depth < MAX_DEPTH)
+            {
+                AddAnimTable(step.Anim, 0, false, depth + 1);
+            }
+            continue;
+        }
+        ANIM_AddAnimDictToSet(step.Anim);
+        if (sounds != nullptr && step.Sound >= 0)
+        {
+            sounds->LoadSound(step.Sound);
+        }
+        if (step.FX >= 0)
+        {
+            Singleton<VisualFXManager>::s_inst.RegisterFXSetToLoad(step.FX);
+        }
+    }
+}
+
+void CharAnimator::SetAnimationSet()
+{
+    m_animSetId = m_owner->GetCharUniqueAnimSetId();
+    AnimSetManager& sets = Singleton<AnimSetManager>::s_inst;
+    if (sets.Exists(m_animSetId))
+    {
+        return;
+    }
+    const Structs::CharAnim* row = m_owner->GetCharAnimTable();
+    if (row == nullptr)
+    {
+        return;
+    }
+    const Structs::AnimTpl* pose = Arrays::RowAt<Arrays::AnimTable>(row->Template);
+    ASSERT((pose == nullptr || pose->StepsSize == 1) && "anim.StepsSize == 1");
+    if (pose != nullptr && pose->StepsSize >= 1 && pose->Steps[0].Redir != 1)
+    {
+        sets.AddTemplateAnim(m_animSetId, pose->Steps[0].Anim);
+    }
+    for (const std::int32_t once : {row->Limbus, row->PreSpawn, row->Spawn, row->MenuIdle})
+    {
+        AddAnimTable(once, 0, false, 0);
+    }
+    const std::int32_t stances = m_owner->IsPlayer() ? 5 : 1;
+    for (std::int32_t k = 0; k < stances; ++k)
+    {
+        for (const std::int32_t dependent : {row->Idle, row->Walk, row->Attack, row->AttackStatic})
+        {
+            AddAnimTable(dependent, k, true, 0);
+        }
+        for (const std::int32_t t :
+             {row->Run, row->Scared, row->Stunned, row->KnockedBack, row->GreatKnockedBack,
+              row->Injured, row->Blocking, row->Dodging, row->Died, row->Despawn,
+              row->DeadlyGreatKB, row->DespawnGreatKB, row->Revived, row->Reviving, row->Walk180,
+              row->Run180, row->IdleFromOOC, row->IdleOOC, row->IdleSneak, row->IdleToOOC,
+              row->WalkSneak, row->RunSneak, row->LiftIdle, row->LiftMove})
+        {
+            AddAnimTable(t, k, false, 0);
+        }
+        for (std::uint32_t i = 0; i < row->InteractSize; ++i)
+        {
+            AddAnimTable(row->Interact[i], k, false, 0);
+        }
+        for (std::uint32_t i = 0; i < row->SpellsSize; ++i)
+        {
+            AddAnimTable(row->Spells[i], k, false, 0);
+        }
     }
 }
 
@@ -149,6 +257,7 @@ void CharAnimator::_SetAnimStep(std::uint32_t step)
         m_finished = false;
         if (!m_setAttached)
         {
+            (void)FetchAnimSetId();
             m_setAttached = true;
             ANIM_AddSetToRenderObject();
         }

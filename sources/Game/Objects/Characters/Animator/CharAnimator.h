@@ -52,11 +52,21 @@ public:
     /// Sets the animated character (not owned); once, during its construction.
     void SetCharacter(Character* owner);
     /// Installs the clip controller before the first clip plays (a controller given later
-    /// replaces the one in use); the animator owns it.
+    /// replaces the one in use); the animator owns it and attaching the set keeps it.
     void ANIM_SetClipController(std::unique_ptr<CharClipController> controller);
-    /// Attaches the animation set: makes the clip controller (unless one was given) and hands
-    /// it the two callbacks. Nothing without a visual object.
+    /// Builds the character's animation set in AnimSetManager: the template clip and every clip
+    /// of the character's animation rows (stance variants for players). Characters of one kind
+    /// share the set: a set that exists already is left as it is.
+    void SetAnimationSet();
+    /// Before the set is attached, adds clip (a row of Arrays::AnimDict) to the character's
+    /// set; negative clips and calls after attachment are ignored.
+    void ANIM_AddAnimDictToSet(std::int32_t clip);
+    /// Attaches the animation set to the visual object: unless a clip controller was given, a
+    /// blended set controller (a plain one for a faery) becomes the visual's animation
+    /// controller; the clip controller gets the two callbacks. Nothing without a visual object.
     void ANIM_AddSetToRenderObject();
+    /// The character's animation set id, -1 until it is fetched.
+    std::int32_t ANIM_GetAnimSetId() const { return m_animSetId; }
     /// Plays template from its start at level 0 (after the clip end being handled, when called
     /// from inside that handling).
     void ANIM_Set(std::int32_t templateId);
@@ -102,13 +112,23 @@ private:
     /// Plays the step's sound and effect (the weapons' for a swing step).
     void PlaySoundAndEffect(const Structs::AnimStep& step);
     void Raise(int event, void* data = nullptr);
+    /// The character's animation set id, fetched when still -1.
+    std::int32_t FetchAnimSetId();
+    /// Adds the clips of template t + stance to the set, and those of the templates its steps
+    /// redirect to (at stance 0, down to the stack's depth); stance variants only for the
+    /// stance-dependent templates.
+    void AddAnimTable(std::int32_t t, std::int32_t stance, bool stanceDependent,
+                      std::uint32_t depth);
 
     Character* m_owner = nullptr;
     std::unique_ptr<CharClipController> m_clips;
+    /// The clip controller was given by ANIM_SetClipController.
+    bool m_clipsGiven = false;
     std::array<Level, MAX_DEPTH + 1> m_levels{};
     std::uint32_t m_depth = 0;
     float m_stepSpeed = 1.0f;
     bool m_setAttached = false;
+    std::int32_t m_animSetId = -1;
     float m_speed = 1.0f;
     bool m_finished = true;
     bool m_clipEnded = false;

@@ -1,44 +1,56 @@
 #include "Game/Objects/Characters/Animator/CharClipController.h"
 
+#include "Core/Verizude/Nodes/Animators/AnimationSet.h"
 #include "Data/PyData/PyDataTables.h"
 #include "Data/PyData/TableRow.h"
 #include "Game/Helpers/VisualObject.h"
 #include "Game/Objects/GameObject.h"
-#include "Game/ObjectsSub/Animations/AnimController.h"
+#include "Game/ObjectsSub/Animations/BlendedAnimSetController.h"
 
 #include <string>
 
 namespace
 {
 
-/// Plays a character's clips by name on the visual's own animation controller: a clip row of
-/// Arrays::AnimDict names a clip file, and the file's stem is the clip's name in the character's
-/// scene. There is no shared animation set here, so blending and set users are not kept.
-class VisualClipController : public CharClipController
+/// Plays a character's clips by animation id (a row of Arrays::AnimDict) on the animation-set
+/// controller of its visual: the parameters of the next clip are written into the controller
+/// before each play. The animation set keeps no user count of its own (its cache is bounded by
+/// itself), so the users asked for are not kept.
+class AnimSetClips : public CharClipController
 {
 public:
-    explicit VisualClipController(GameObject* owner) : m_owner(owner) {}
+    explicit AnimSetClips(GameObject* owner) : m_owner(owner) {}
 
-    void SetNextClip(bool, std::int32_t) override {}
+    void SetNextClip(bool moveObject, std::int32_t blendMs) override
+    {
+        m_moveObject = moveObject;
+        m_blendMs = blendMs;
+    }
     void PlayClip(std::int32_t clip, bool loop, int unused, unsigned layer) override
     {
-        const std::string name = ClipName(clip);
-        AnimController* controller = Controller();
-        if (!name.empty() && controller != nullptr)
+        AnimSetController* controller = Controller();
+        if (clip < 0 || controller == nullptr)
         {
-            (void)controller->PlayClip(name.c_str(), loop, unused, layer);
+            return;
         }
+        controller->m_clip = 0;
+        controller->m_displacement = m_moveObject;
+        if (auto* blended = dynamic_cast<BlendedAnimSetController*>(controller))
+        {
+            blended->m_blendTime = m_blendMs;
+        }
+        (void)controller->PlayClip(static_cast<unsigned>(clip), loop, unused, layer);
     }
     void StopClip(bool immediate, unsigned layer) override
     {
-        if (AnimController* controller = Controller())
+        if (AnimSetController* controller = Controller())
         {
             controller->StopClip(immediate, layer);
         }
     }
     void SetScale(float speed, unsigned layer) override
     {
-        if (AnimController* controller = Controller())
+        if (AnimSetController* controller = Controller())
         {
             controller->SetScale(speed, layer);
         }
@@ -46,21 +58,33 @@ public:
     void SetCallbacks(EndCallback onEnd, void* endContext, EventCallback onEvent,
                       void* eventContext) override
     {
-        if (AnimController* controller = Controller())
+        if (AnimSetController* controller = Controller())
         {
             controller->SetCallbacks(onEnd, endContext, onEvent, eventContext);
         }
     }
     void AddAnimSetUsers(int) override {}
-    void PurgeAnimSet() override {}
+    void PurgeAnimSet() override
+    {
+        const AnimSetController* controller = Controller();
+        if (const boost::intrusive_ptr<AnimationSet> set =
+                controller != nullptr ? controller->GetAnimationSet() : nullptr)
+        {
+            set->Purge();
+        }
+    }
 
 private:
-    AnimController* Controller() const
+    AnimSetController* Controller() const
     {
         VisualObject* visual = m_owner->GetVisualObject();
-        return visual != nullptr ? visual->GetAnimController() : nullptr;
+        return visual != nullptr ? dynamic_cast<AnimSetController*>(visual->GetAnimController())
+                                 : nullptr;
     }
+
     GameObject* m_owner;
+    bool m_moveObject = false;
+    std::int32_t m_blendMs = 0;
 };
 
 }  // namespace
@@ -81,8 +105,20 @@ std::string CharClipController::ClipName(std::int32_t clip)
     return name.substr(0, name.find('.'));
 }
 
-std::unique_ptr<CharClipController> CharClipController::Create(GameObject* owner, bool blended)
+std::unique_ptr<CharClipController> CharClipController::Create(GameObject* owner,
+                                                                std::int32_t setId, bool blended)
 {
-    (void)blended;
-    return std::make_unique<VisualClipController>(owner);
+    if (VisualObject* visual = owner->GetVisualObject())
+    {
+        ferrix::scene::ISceneNode* node = visual->GetSceneNode();
+        if (blended)
+        {
+            visual->SetAnimController(std::make_unique<BlendedAnimSetController>(node, setId));
+        }
+        else
+        {
+            visual->SetAnimController(std::make_unique<AnimSetController>(node, setId));
+        }
+    }
+    return std::make_unique<AnimSetClips>(owner);
 }

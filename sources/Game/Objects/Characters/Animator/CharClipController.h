@@ -46,7 +46,10 @@ public:
     /// The name of clip (a row of Arrays::AnimDict) in a character's scene: the stem of its
     /// file ("data/3D/animations/walk.bdae" gives "walk"); empty for a row out of range.
     static std::string ClipName(std::int32_t clip);
-    /// The controller over the clips of owner's visual object (looked up at each call, so a
-    /// replaced visual is followed); never null. owner is not owned and outlives the controller.
-    static std::unique_ptr<CharClipController> Create(GameObject* owner, bool blended);
+    /// Gives owner's visual object (if any) a controller of animation set setId, cross-fading
+    /// when blended, and returns the clip controller that plays through it (looked up at each
+    /// call, so a replaced visual or controller is never touched); never null. owner is not
+    /// owned and outlives the controller.
+    static std::unique_ptr<CharClipController> Create(GameObject* owner, std::int32_t setId,
+                                                      bool blended);
 };

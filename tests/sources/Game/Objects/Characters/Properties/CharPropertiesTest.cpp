@@ -164,6 +164,8 @@ TEST_F(CharPropertiesTest, ClassFunctionsOfEveryKind)
 
 TEST_F(CharPropertiesTest, ACyclicClassGroupStopsWithOneLogLine)
 {
+    // A goblin before builds the goblins' animation set, which the one below then shares.
+    (void)MakeCharacter("first", "Goblin");
     const std::int32_t player = ClassRow("Class_Player");
     const ScopedRowValue classId(Row("Goblin"), 26, player);
     const ScopedClassRow row(player, {{190, 7, 5, 0, 0}, {0, 0, player, player, player}});
