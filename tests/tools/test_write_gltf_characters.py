@@ -1,0 +1,119 @@
+"""Tests of tools/write_gltf_characters.py: the sample characters' skinned bodies."""
+
+import json
+import os
+import struct
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tools"))
+
+import write_bdae  # noqa: E402
+import write_gltf_characters  # noqa: E402
+import write_gltf_skin  # noqa: E402
+from tool_case import ToolCase  # noqa: E402
+
+FORMATS = {5126: ("f", 4), 5121: ("B", 1), 5123: ("H", 2)}
+WIDTHS = {"SCALAR": 1, "VEC3": 3, "VEC4": 4, "MAT4": 16}
+
+
+def rotate(quaternion, point):
+    """point turned by the unit quaternion (x, y, z, w)."""
+    x, y, z, w = quaternion
+    px, py, pz = point
+    # t = 2 (q.xyz x p); p' = p + w t + q.xyz x t
+    tx, ty, tz = 2 * (y * pz - z * py), 2 * (z * px - x * pz), 2 * (x * py - y * px)
+    return (px + w * tx + y * tz - z * ty, py + w * ty + z * tx - x * tz,
+            pz + w * tz + x * ty - y * tx)
+
+
+class CharacterModelTest(ToolCase):
+    def character(self, name):
+        """(document, accessor reader) of the character name."""
+        path = self.root / (name + ".gltf")
+        status, errors = self.run_main(write_gltf_characters.main, name, path)
+        self.assertEqual((status, errors), (0, ""))
+        document = json.loads(path.read_text(encoding="utf-8"))
+        data = (self.root / (name + ".bin")).read_bytes()
+
+        def read(index):
+            accessor = document["accessors"][index]
+            view = document["bufferViews"][accessor["bufferView"]]
+            code, _ = FORMATS[accessor["componentType"]]
+            width = WIDTHS[accessor["type"]]
+            values = struct.unpack_from("<%d%s" % (width * accessor["count"], code), data,
+                                        view["byteOffset"])
+            return [values[i:i + width] for i in range(0, len(values), width)]
+        return document, read
+
+    def test_the_skin_joints_are_the_clips_bones_by_name_and_order(self):
+        document, _ = self.character("knight")
+        skin, = document["skins"]
+        names = [document["nodes"][j]["name"] for j in skin["joints"]]
+        self.assertEqual(names, [name for name, _, _ in write_gltf_skin.CHARACTER_BONES])
+        self.assertEqual(document["nodes"][skin["skeleton"]]["name"], "Bip01")
+
+    def test_every_box_follows_its_own_bone_wholly(self):
+        document, read = self.character("knight")
+        attributes = document["meshes"][0]["primitives"][0]["attributes"]
+        joints, weights = read(attributes["JOINTS_0"]), read(attributes["WEIGHTS_0"])
+        names = [name for name, _, _ in write_gltf_skin.CHARACTER_BONES]
+        boxes = [names.index(bone) for bone, _, _ in write_gltf_characters.BODY]
+        self.assertEqual([j[0] for j in joints[::24]], boxes)
+        self.assertEqual({w for w in weights}, {(1.0, 0.0, 0.0, 0.0)})
+
+    def test_every_triangle_faces_along_its_normal(self):
+        document, read = self.character("goblin")
+        primitive = document["meshes"][0]["primitives"][0]
+        positions, normals = read(primitive["attributes"]["POSITION"]), \
+            read(primitive["attributes"]["NORMAL"])
+        indices = [i for (i,) in read(primitive["indices"])]
+        for t in range(0, len(indices), 3):
+            a, b, c = (positions[i] for i in indices[t:t + 3])
+            u = [b[k] - a[k] for k in range(3)]
+            v = [c[k] - a[k] for k in range(3)]
+            cross = (u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2],
+                     u[0] * v[1] - u[1] * v[0])
+            self.assertGreater(sum(n * c for n, c in zip(normals[indices[t]], cross)), 0)
+
+    def test_the_body_stands_upright_on_its_origin_at_its_height(self):
+        for name, (_, height) in write_gltf_characters.CHARACTERS.items():
+            with self.subTest(name):
+                document, read = self.character(name)
+                top = document["nodes"][0]
+                self.assertEqual(top["name"], name)
+                positions = read(document["meshes"][0]["primitives"][0]["attributes"]
+                                 ["POSITION"])
+                placed = [tuple(t + s for t, s in zip(
+                    top["translation"],
+                    rotate(top["rotation"], [c * k for c, k in zip(p, top["scale"])])))
+                    for p in positions]
+                self.assertAlmostEqual(min(p[2] for p in placed), 0.0, places=3)
+                self.assertAlmostEqual(max(p[2] for p in placed), height, places=3)
+                # The head's box is the highest: the skeleton's Y went up.
+                head = write_gltf_characters.BODY.index(
+                    next(b for b in write_gltf_characters.BODY if b[0] == "Bip01 Head"))
+                self.assertAlmostEqual(max(p[2] for p in placed[24 * head:24 * head + 24]),
+                                       height, places=3)
+
+    def test_the_inverse_binds_undo_each_bones_rest_position(self):
+        document, read = self.character("mage")
+        binds = read(document["skins"][0]["inverseBindMatrices"])
+        for bind, rest in zip(binds, write_gltf_characters.bone_rest_positions()):
+            self.assertEqual([round(v, 5) for v in bind[12:15]],
+                             [round(-v, 5) for v in rest])
+        self.assertEqual(write_gltf_characters.bone_rest_positions()[2], (0.0, 1.6, 0.0))
+
+    def test_the_scene_compiler_takes_every_character(self):
+        for name in write_gltf_characters.CHARACTERS:
+            with self.subTest(name):
+                self.character(name)
+                status, errors = self.run_main(write_bdae.main, self.root / (name + ".gltf"),
+                                               self.root / (name + ".bdae"))
+                self.assertEqual((status, errors), (0, ""))
+
+    def test_an_unknown_character_is_refused(self):
+        status, errors = self.run_main(write_gltf_characters.main, "dragon",
+                                       self.root / "dragon.gltf")
+        self.assertEqual(status, 1)
+        self.assertIn("dragon: no such character", errors)
+        self.assertFalse((self.root / "dragon.gltf").exists())

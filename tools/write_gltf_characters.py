@@ -1,0 +1,143 @@
+#!/usr/bin/env python3
+"""Writes a sample character's drawable model as glTF 2.0 (.gltf with a .bin buffer).
+
+A character is a low-poly body of boxes, each box following one bone of the sample characters'
+skeleton of write_gltf_skin.py ("Bip01" and its six children), so the clips written there by
+--clip animate it. The model's top node, named after the character, stands the Y-up skeleton
+upright in the game's Z-up world, scales it to the game's units and lifts it so that the feet
+rest on the node's origin; below it the skinned body node "<character>_body" and the skeleton.
+The body's material carries the character's colour:
+  knight, rogue, mage  the heroes (steel, leather green, robe purple), HERO_HEIGHT units tall
+  goblin, skeleton,    the sample monsters (green and shorter, bone white, black and low)
+  spider
+  merchant             the village's trader (brown)
+"""
+
+import argparse
+import math
+import sys
+
+from write_gltf_scene import BufferBuilder, write_reporting
+from write_gltf_skin import CHARACTER_BONES
+
+# Boxes of the humanoid body: (bone name, low corner, high corner) in the rest pose, in the
+# skeleton's units (Bip01 at the hips, the feet 1 below it, the head's top 2 above).
+BODY = [("Bip01", (-0.3, -0.1, -0.15), (0.3, 1.0, 0.15)),
+        ("Bip01 Spine", (-0.35, 1.0, -0.2), (0.35, 1.55, 0.2)),
+        ("Bip01 Head", (-0.18, 1.6, -0.18), (0.18, 2.0, 0.18)),
+        ("Bip01 L Arm", (-0.6, 0.6, -0.1), (-0.4, 1.45, 0.1)),
+        ("Bip01 R Arm", (0.4, 0.6, -0.1), (0.6, 1.45, 0.1)),
+        ("Bip01 L Leg", (-0.35, -1.0, -0.12), (-0.05, -0.1, 0.12)),
+        ("Bip01 R Leg", (0.05, -1.0, -0.12), (0.35, -0.1, 0.12))]
+FEET = -1.0
+BODY_HEIGHT = 3.0
+HERO_HEIGHT = 180.0
+
+# Character -> (body colour, height in game units).
+CHARACTERS = {"knight": ((0.75, 0.78, 0.85, 1.0), HERO_HEIGHT),
+              "rogue": ((0.25, 0.55, 0.2, 1.0), HERO_HEIGHT),
+              "mage": ((0.55, 0.25, 0.75, 1.0), HERO_HEIGHT),
+              "goblin": ((0.35, 0.75, 0.2, 1.0), 0.7 * HERO_HEIGHT),
+              "skeleton": ((0.92, 0.9, 0.8, 1.0), HERO_HEIGHT),
+              "spider": ((0.2, 0.15, 0.15, 1.0), 0.5 * HERO_HEIGHT),
+              "merchant": ((0.6, 0.4, 0.2, 1.0), HERO_HEIGHT)}
+
+# The six faces of a box: (normal axis, normal sign); each face's corners are listed so that
+# its two triangles face outward.
+FACES = [(0, 1), (0, -1), (1, 1), (1, -1), (2, 1), (2, -1)]
+
+
+def bone_rest_positions():
+    """Bone index -> its position in the rest pose, summed along its parents."""
+    positions = []
+    for _, parent, rest in CHARACTER_BONES:
+        base = positions[parent] if parent is not None else (0.0, 0.0, 0.0)
+        positions.append(tuple(b + r for b, r in zip(base, rest)))
+    return positions
+
+
+def box_faces(low, high):
+    """(positions, normals, indices from 0) of the box from low to high, faces outward."""
+    positions, normals, indices = [], [], []
+    for axis, sign in FACES:
+        u, v = (axis + 1) % 3, (axis + 2) % 3
+        if sign < 0:
+            u, v = v, u
+        base = len(positions)
+        for a, b in ((0, 0), (1, 0), (1, 1), (0, 1)):
+            corner = [0.0, 0.0, 0.0]
+            corner[axis] = high[axis] if sign > 0 else low[axis]
+            corner[u] = high[u] if a else low[u]
+            corner[v] = high[v] if b else low[v]
+            positions.append(tuple(corner))
+            normals.append(tuple(float(sign) if k == axis else 0.0 for k in range(3)))
+        indices += [base, base + 1, base + 2, base, base + 2, base + 3]
+    return positions, normals, indices
+
+
+def body_primitive(buffers):
+    """The boxes of BODY, every vertex weighted wholly to its box's bone."""
+    names = [name for name, _, _ in CHARACTER_BONES]
+    positions, normals, joints, weights, indices = [], [], [], [], []
+    for bone, low, high in BODY:
+        box_positions, box_normals, box_indices = box_faces(low, high)
+        indices += [len(positions) + i for i in box_indices]
+        positions += box_positions
+        normals += box_normals
+        joints += [(names.index(bone), 0, 0, 0)] * len(box_positions)
+        weights += [(1.0, 0.0, 0.0, 0.0)] * len(box_positions)
+    return {"attributes": {
+        "POSITION": buffers.add(positions, "f", 5126, "VEC3", 34962, bounds=True),
+        "NORMAL": buffers.add(normals, "f", 5126, "VEC3", 34962),
+        "JOINTS_0": buffers.add(joints, "B", 5121, "VEC4"),
+        "WEIGHTS_0": buffers.add(weights, "f", 5126, "VEC4")},
+        "indices": buffers.add(indices, "H", 5123, "SCALAR", 34963),
+        "material": 0}
+
+
+def character_document(buffers, character):
+    """The top node standing the skinned body upright, the body and the skeleton."""
+    colour, height = CHARACTERS[character]
+    scale = height / BODY_HEIGHT
+    upright = (math.sin(math.pi / 4), 0.0, 0.0, math.cos(math.pi / 4))
+    first_bone = 2
+    nodes = [{"name": character, "rotation": list(upright), "scale": [scale] * 3,
+              "translation": [0.0, 0.0, -FEET * scale], "children": [1, first_bone]},
+             {"name": character + "_body", "mesh": 0, "skin": 0}]
+    for name, _, rest in CHARACTER_BONES:
+        nodes.append({"name": name, "translation": list(rest)})
+    for index, (_, parent, _) in enumerate(CHARACTER_BONES):
+        if parent is not None:
+            nodes[first_bone + parent].setdefault("children", []).append(first_bone + index)
+    inverse_binds = [(1.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0,
+                      -x, -y, -z, 1.0) for x, y, z in bone_rest_positions()]
+    return {
+        "asset": {"version": "2.0", "generator": "write_gltf_characters.py"},
+        "scene": 0,
+        "scenes": [{"name": character, "nodes": [0]}],
+        "nodes": nodes,
+        "meshes": [{"name": character + "_body", "primitives": [body_primitive(buffers)]}],
+        "skins": [{"name": character + "_bones",
+                   "joints": list(range(first_bone, first_bone + len(CHARACTER_BONES))),
+                   "skeleton": first_bone,
+                   "inverseBindMatrices": buffers.add(inverse_binds, "f", 5126, "MAT4")}],
+        "materials": [{"name": character + "_skin",
+                       "pbrMetallicRoughness": {"baseColorFactor": list(colour)}}],
+    }
+
+
+def main(argv=None):
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("character", help="the character to write: " + ", ".join(CHARACTERS))
+    parser.add_argument("output", help="the .gltf (with a .bin beside it) to write")
+    args = parser.parse_args(argv)
+    if args.character not in CHARACTERS:
+        print("%s: no such character (known: %s)" % (args.character, ", ".join(CHARACTERS)),
+              file=sys.stderr)
+        return 1
+    buffers = BufferBuilder()
+    return write_reporting(character_document(buffers, args.character), buffers, args.output)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
