@@ -6,18 +6,21 @@ skeleton of write_gltf_skin.py ("Bip01" and its six children), so the clips writ
 --clip animate it. The model's top node, named after the character, stands the Y-up skeleton
 upright in the game's Z-up world, scales it to the game's units and lifts it so that the feet
 rest on the node's origin; below it the skinned body node "<character>_body" and the skeleton.
-The body's material carries the character's colour:
+Each arm bone holds a weapon anchor at its hand: "anchor_weapon_right_offset" on the right arm,
+"anchor_shield_left_offset" on the left. The body's material carries the character's colour:
   knight, rogue, mage  the heroes (steel, leather green, robe purple), HERO_HEIGHT units tall
   goblin, skeleton,    the sample monsters (green and shorter, bone white, black and low)
   spider
   merchant             the village's trader (brown)
+The weapons are models of their own, hung at an anchor in the skeleton's units:
+  sword                a steel blade from the hand down, 1.2 long
 """
 
 import argparse
 import math
 import sys
 
-from write_gltf_scene import BufferBuilder, write_reporting
+from write_gltf_scene import BufferBuilder, box_mesh, write_reporting
 from write_gltf_skin import CHARACTER_BONES
 
 # Boxes of the humanoid body: (bone name, low corner, high corner) in the rest pose, in the
@@ -41,6 +44,13 @@ CHARACTERS = {"knight": ((0.75, 0.78, 0.85, 1.0), HERO_HEIGHT),
               "skeleton": ((0.92, 0.9, 0.8, 1.0), HERO_HEIGHT),
               "spider": ((0.2, 0.15, 0.15, 1.0), 0.5 * HERO_HEIGHT),
               "merchant": ((0.6, 0.4, 0.2, 1.0), HERO_HEIGHT)}
+
+# Anchor name -> (arm bone, position in the bone's frame: the hand at the arm box's bottom).
+ANCHORS = {"anchor_weapon_right_offset": ("Bip01 R Arm", (0.1, -0.8, 0.0)),
+           "anchor_shield_left_offset": ("Bip01 L Arm", (-0.1, -0.8, 0.0))}
+
+# Weapon -> (colour, the blade's centre below the anchor, its size).
+WEAPONS = {"sword": ((0.85, 0.85, 0.95, 1.0), (0.0, -0.6, 0.0), (0.06, 1.2, 0.06))}
 
 # The six faces of a box: (normal axis, normal sign); each face's corners are listed so that
 # its two triangles face outward.
@@ -75,15 +85,28 @@ def box_faces(low, high):
     return positions, normals, indices
 
 
-def body_primitive(buffers):
-    """The boxes of BODY, every vertex weighted wholly to its box's bone."""
+def turned(vector):
+    """A vector of the Y-up skeleton's frame in the model's Z-up game frame."""
+    x, y, z = vector
+    return (x, -z, y)
+
+
+def upright(point, scale):
+    """A point of the skeleton's frame in the game frame at scale, the feet at 0."""
+    x, y, z = turned(point)
+    return (x * scale, y * scale, (z - FEET) * scale)
+
+
+def body_primitive(buffers, scale):
+    """The boxes of BODY stood upright at scale, every vertex weighted wholly to its box's
+    bone."""
     names = [name for name, _, _ in CHARACTER_BONES]
     positions, normals, joints, weights, indices = [], [], [], [], []
     for bone, low, high in BODY:
         box_positions, box_normals, box_indices = box_faces(low, high)
         indices += [len(positions) + i for i in box_indices]
-        positions += box_positions
-        normals += box_normals
+        positions += [upright(p, scale) for p in box_positions]
+        normals += [turned(n) for n in box_normals]
         joints += [(names.index(bone), 0, 0, 0)] * len(box_positions)
         weights += [(1.0, 0.0, 0.0, 0.0)] * len(box_positions)
     return {"attributes": {
@@ -95,28 +118,41 @@ def body_primitive(buffers):
         "material": 0}
 
 
+def inverse_bind(rest, scale):
+    """The column-major matrix taking a point of the upright body to the frame of the bone at
+    rest: the upright turn, scale and lift undone, then the bone's rest position."""
+    k = 1.0 / scale
+    x, y, z = rest
+    return (k, 0.0, 0.0, 0.0, 0.0, 0.0, -k, 0.0, 0.0, k, 0.0, 0.0, -x, FEET - y, -z, 1.0)
+
+
 def character_document(buffers, character):
-    """The top node standing the skinned body upright, the body and the skeleton."""
+    """The skinned body in the game's frame and the skeleton below the node that stands it
+    upright."""
     colour, height = CHARACTERS[character]
     scale = height / BODY_HEIGHT
-    upright = (math.sin(math.pi / 4), 0.0, 0.0, math.cos(math.pi / 4))
+    turn = (math.sin(math.pi / 4), 0.0, 0.0, math.cos(math.pi / 4))
     first_bone = 2
-    nodes = [{"name": character, "rotation": list(upright), "scale": [scale] * 3,
-              "translation": [0.0, 0.0, -FEET * scale], "children": [1, first_bone]},
-             {"name": character + "_body", "mesh": 0, "skin": 0}]
+    nodes = [{"name": character + "_body", "mesh": 0, "skin": 0},
+             {"name": character, "rotation": list(turn), "scale": [scale] * 3,
+              "translation": [0.0, 0.0, -FEET * scale], "children": [first_bone]}]
     for name, _, rest in CHARACTER_BONES:
         nodes.append({"name": name, "translation": list(rest)})
     for index, (_, parent, _) in enumerate(CHARACTER_BONES):
         if parent is not None:
             nodes[first_bone + parent].setdefault("children", []).append(first_bone + index)
-    inverse_binds = [(1.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0,
-                      -x, -y, -z, 1.0) for x, y, z in bone_rest_positions()]
+    bones = [name for name, _, _ in CHARACTER_BONES]
+    for anchor, (bone, place) in ANCHORS.items():
+        nodes[first_bone + bones.index(bone)].setdefault("children", []).append(len(nodes))
+        nodes.append({"name": anchor, "translation": list(place)})
+    inverse_binds = [inverse_bind(rest, scale) for rest in bone_rest_positions()]
     return {
         "asset": {"version": "2.0", "generator": "write_gltf_characters.py"},
         "scene": 0,
-        "scenes": [{"name": character, "nodes": [0]}],
+        "scenes": [{"name": character, "nodes": [0, 1]}],
         "nodes": nodes,
-        "meshes": [{"name": character + "_body", "primitives": [body_primitive(buffers)]}],
+        "meshes": [{"name": character + "_body",
+                    "primitives": [body_primitive(buffers, scale)]}],
         "skins": [{"name": character + "_bones",
                    "joints": list(range(first_bone, first_bone + len(CHARACTER_BONES))),
                    "skeleton": first_bone,
@@ -126,17 +162,38 @@ def character_document(buffers, character):
     }
 
 
+def weapon_document(buffers, weapon):
+    """The weapon's node under its name: one box of its size below the anchor."""
+    colour, centre, size = WEAPONS[weapon]
+    return {
+        "asset": {"version": "2.0", "generator": "write_gltf_characters.py"},
+        "scene": 0,
+        "scenes": [{"name": weapon, "nodes": [0]}],
+        "nodes": [{"name": weapon, "children": [1]},
+                  {"name": weapon + "_blade", "mesh": 0, "translation": list(centre),
+                   "scale": list(size)}],
+        "meshes": [{"name": weapon + "_blade", "primitives": [box_mesh(buffers, 1.0)]}],
+        "materials": [{"name": weapon + "_steel",
+                       "pbrMetallicRoughness": {"baseColorFactor": list(colour)}}],
+    }
+
+
 def main(argv=None):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("character", help="the character to write: " + ", ".join(CHARACTERS))
+    parser.add_argument("character", help="the character or weapon to write: " +
+                        ", ".join(list(CHARACTERS) + list(WEAPONS)))
     parser.add_argument("output", help="the .gltf (with a .bin beside it) to write")
     args = parser.parse_args(argv)
-    if args.character not in CHARACTERS:
-        print("%s: no such character (known: %s)" % (args.character, ", ".join(CHARACTERS)),
-              file=sys.stderr)
-        return 1
     buffers = BufferBuilder()
-    return write_reporting(character_document(buffers, args.character), buffers, args.output)
+    if args.character in CHARACTERS:
+        document = character_document(buffers, args.character)
+    elif args.character in WEAPONS:
+        document = weapon_document(buffers, args.character)
+    else:
+        print("%s: no such character or weapon (known: %s)"
+              % (args.character, ", ".join(list(CHARACTERS) + list(WEAPONS))), file=sys.stderr)
+        return 1
+    return write_reporting(document, buffers, args.output)
 
 
 if __name__ == "__main__":

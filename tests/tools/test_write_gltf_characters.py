@@ -16,14 +16,10 @@ FORMATS = {5126: ("f", 4), 5121: ("B", 1), 5123: ("H", 2)}
 WIDTHS = {"SCALAR": 1, "VEC3": 3, "VEC4": 4, "MAT4": 16}
 
 
-def rotate(quaternion, point):
-    """point turned by the unit quaternion (x, y, z, w)."""
-    x, y, z, w = quaternion
-    px, py, pz = point
-    # t = 2 (q.xyz x p); p' = p + w t + q.xyz x t
-    tx, ty, tz = 2 * (y * pz - z * py), 2 * (z * px - x * pz), 2 * (x * py - y * px)
-    return (px + w * tx + y * tz - z * ty, py + w * ty + z * tx - x * tz,
-            pz + w * tz + x * ty - y * tx)
+def transform(matrix, point):
+    """point taken through the column-major 4x4 matrix."""
+    return tuple(sum(matrix[4 * c + r] * v for c, v in enumerate(point + (1.0,)))
+                 for r in range(3))
 
 
 class CharacterModelTest(ToolCase):
@@ -76,35 +72,40 @@ class CharacterModelTest(ToolCase):
             self.assertGreater(sum(n * c for n, c in zip(normals[indices[t]], cross)), 0)
 
     def test_the_body_stands_upright_on_its_origin_at_its_height(self):
+        head = [b[0] for b in write_gltf_characters.BODY].index("Bip01 Head")
         for name, (_, height) in write_gltf_characters.CHARACTERS.items():
             with self.subTest(name):
                 document, read = self.character(name)
-                top = document["nodes"][0]
-                self.assertEqual(top["name"], name)
-                positions = read(document["meshes"][0]["primitives"][0]["attributes"]
-                                 ["POSITION"])
-                placed = [tuple(t + s for t, s in zip(
-                    top["translation"],
-                    rotate(top["rotation"], [c * k for c, k in zip(p, top["scale"])])))
-                    for p in positions]
+                self.assertEqual(document["nodes"][1]["name"], name)
+                placed = read(document["meshes"][0]["primitives"][0]["attributes"]
+                              ["POSITION"])
                 self.assertAlmostEqual(min(p[2] for p in placed), 0.0, places=3)
                 self.assertAlmostEqual(max(p[2] for p in placed), height, places=3)
                 # The head's box is the highest: the skeleton's Y went up.
-                head = write_gltf_characters.BODY.index(
-                    next(b for b in write_gltf_characters.BODY if b[0] == "Bip01 Head"))
                 self.assertAlmostEqual(max(p[2] for p in placed[24 * head:24 * head + 24]),
                                        height, places=3)
 
-    def test_the_inverse_binds_undo_each_bones_rest_position(self):
+    def test_the_inverse_binds_take_the_upright_body_to_each_bones_frame(self):
         document, read = self.character("mage")
         binds = read(document["skins"][0]["inverseBindMatrices"])
+        scale = write_gltf_characters.CHARACTERS["mage"][1] / write_gltf_characters.BODY_HEIGHT
         for bind, rest in zip(binds, write_gltf_characters.bone_rest_positions()):
-            self.assertEqual([round(v, 5) for v in bind[12:15]],
-                             [round(-v, 5) for v in rest])
+            for offset in ((0.0, 0.0, 0.0), (1.0, 0.0, 0.0), (0.0, 1.0, 0.0), (0.0, 0.0, 1.0)):
+                point = tuple(r + o for r, o in zip(rest, offset))
+                local = transform(bind, write_gltf_characters.upright(point, scale))
+                self.assertEqual([round(v, 4) for v in local], list(offset))
         self.assertEqual(write_gltf_characters.bone_rest_positions()[2], (0.0, 1.6, 0.0))
 
+    def test_the_anchors_hang_from_the_arms(self):
+        document, _ = self.character("knight")
+        for anchor, (bone, _) in write_gltf_characters.ANCHORS.items():
+            with self.subTest(anchor):
+                index = next(i for i, n in enumerate(document["nodes"]) if n["name"] == anchor)
+                parent = next(n for n in document["nodes"] if index in n.get("children", []))
+                self.assertEqual(parent["name"], bone)
+
     def test_the_scene_compiler_takes_every_character(self):
-        for name in write_gltf_characters.CHARACTERS:
+        for name in list(write_gltf_characters.CHARACTERS) + list(write_gltf_characters.WEAPONS):
             with self.subTest(name):
                 self.character(name)
                 status, errors = self.run_main(write_bdae.main, self.root / (name + ".gltf"),
@@ -115,5 +116,5 @@ class CharacterModelTest(ToolCase):
         status, errors = self.run_main(write_gltf_characters.main, "dragon",
                                        self.root / "dragon.gltf")
         self.assertEqual(status, 1)
-        self.assertIn("dragon: no such character", errors)
+        self.assertIn("dragon: no such character or weapon", errors)
         self.assertFalse((self.root / "dragon.gltf").exists())

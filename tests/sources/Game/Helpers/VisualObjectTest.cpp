@@ -1,12 +1,14 @@
 // The visual object over the sample character loaded through the scene asset loader: its root
 // shows the owner, turns follow the game's angle convention, zones hide it, and what the model
-// lacks (a modular skin, a weapon file) answers neutrally.
+// lacks (a modular skin, a weapon file) answers neutrally; the sample knight's skinned body over the
+// clips' skeleton holds its sword at the right hand's anchor.
 #include "Game/Helpers/VisualObject.h"
 
 #include "Game/Objects/GameObject.h"
 #include "Game/ObjectsSub/Animations/AnimController.h"
 #include "support/SampleCharacter.h"
 
+#include "ferrix/collada/CSceneNode.h"
 #include "ferrix/scene/CSceneManager.h"
 
 #include <gtest/gtest.h>
@@ -100,6 +102,23 @@ TEST_F(VisualObjectTest, WhatTheModelLacksAnswersNeutrally)
     EXPECT_EQ(visual->GetWeapon(1), nullptr) << "logged with its file name, the hand stays empty";
     visual->SetWeaponSkin(nullptr, 2, 2);
     EXPECT_EQ(visual->GetWeapon(2), nullptr);
+}
+
+TEST_F(VisualObjectTest, TheKnightsSkinnedBodyHoldsItsSwordInTheRightHand)
+{
+    GameObject hero{ObjectBase::GO_OTHER};
+    VisualObject knight(&hero, "data/3D/characters/knight/knight.bdae", nullptr);
+    ASSERT_NE(knight.GetSceneNode(), nullptr);
+    EXPECT_NE(knight.GetSpecificNode(ferrix::collada::ESNT_COLLADA_SKINNED_MESH), nullptr);
+    EXPECT_NE(knight.GetSpecificNode("Bip01"), nullptr) << "the clips' skeleton";
+
+    knight.SetWeaponSkin("sword", 1, 1);
+    ASSERT_NE(knight.GetWeapon(1), nullptr);
+    const ferrix::scene::ISceneNode* anchor = knight.GetWeapon(1)->getParent();
+    ASSERT_EQ(anchor, knight.GetSpecificNode("anchor_weapon_right_offset"));
+    EXPECT_STREQ(anchor->getParent()->getName(), "Bip01 R Arm");
+    knight.SetWeaponSkin(nullptr, 1, 1);
+    EXPECT_EQ(knight.GetWeapon(1), nullptr);
 }
 
 }  // namespace
