@@ -3,11 +3,15 @@
 
 A character is a low-poly body of boxes, each box following one bone of the sample characters'
 skeleton of write_gltf_skin.py ("Bip01" and its six children), so the clips written there by
---clip animate it. The model's top node, named after the character, stands the Y-up skeleton
-upright in the game's Z-up world, scales it to the game's units and lifts it so that the feet
-rest on the node's origin; below it the skinned body node "<character>_body" and the skeleton.
+--clip animate it. The model's node named after the character stands the Y-up skeleton upright
+in the game's Z-up world, scales it to the game's units and lifts it so that the feet rest on
+the origin; beside it the skinned body node "<character>_body" holds the body already so placed,
+its inverse binds taking it back to the skeleton's frame.
 Each arm bone holds a weapon anchor at its hand: "anchor_weapon_right_offset" on the right arm,
-"anchor_shield_left_offset" on the left. The body's material carries the character's colour:
+"anchor_shield_left_offset" on the left. The knight is assembled from modules in the
+categories "body" and "head", each with its armoured module ("knight_body", "knight_head")
+shown by default and a bare one ("body__naked", "head__naked"). The body's material carries the
+character's colour:
   knight, rogue, mage  the heroes (steel, leather green, robe purple), HERO_HEIGHT units tall
   goblin, skeleton,    the sample monsters (green and shorter, bone white, black and low)
   spider
@@ -44,6 +48,14 @@ CHARACTERS = {"knight": ((0.75, 0.78, 0.85, 1.0), HERO_HEIGHT),
               "skeleton": ((0.92, 0.9, 0.8, 1.0), HERO_HEIGHT),
               "spider": ((0.2, 0.15, 0.15, 1.0), 0.5 * HERO_HEIGHT),
               "merchant": ((0.6, 0.4, 0.2, 1.0), HERO_HEIGHT)}
+
+# The knight is assembled from modules: per category the bones its boxes follow. A module is
+# found by name as "#<mesh>-<skin>-skin", so the modules' skin is named MODULE_SKIN.
+MODULAR_CHARACTER = "knight"
+MODULAR_CATEGORIES = [("body", [name for name, _, _ in BODY if name != "Bip01 Head"]),
+                      ("head", ["Bip01 Head"])]
+MODULE_SKIN = "mesh"
+BARE_SKIN = (0.9, 0.7, 0.55, 1.0)
 
 # Anchor name -> (arm bone, position in the bone's frame: the hand at the arm box's bottom).
 ANCHORS = {"anchor_weapon_right_offset": ("Bip01 R Arm", (0.1, -0.8, 0.0)),
@@ -97,12 +109,14 @@ def upright(point, scale):
     return (x * scale, y * scale, (z - FEET) * scale)
 
 
-def body_primitive(buffers, scale):
-    """The boxes of BODY stood upright at scale, every vertex weighted wholly to its box's
-    bone."""
+def body_primitive(buffers, scale, bones=None, material=0):
+    """The boxes of BODY (those of bones only, when given) stood upright at scale, every vertex
+    weighted wholly to its box's bone."""
     names = [name for name, _, _ in CHARACTER_BONES]
     positions, normals, joints, weights, indices = [], [], [], [], []
     for bone, low, high in BODY:
+        if bones is not None and bone not in bones:
+            continue
         box_positions, box_normals, box_indices = box_faces(low, high)
         indices += [len(positions) + i for i in box_indices]
         positions += [upright(p, scale) for p in box_positions]
@@ -115,7 +129,7 @@ def body_primitive(buffers, scale):
         "JOINTS_0": buffers.add(joints, "B", 5121, "VEC4"),
         "WEIGHTS_0": buffers.add(weights, "f", 5126, "VEC4")},
         "indices": buffers.add(indices, "H", 5123, "SCALAR", 34963),
-        "material": 0}
+        "material": material}
 
 
 def inverse_bind(rest, scale):
@@ -124,6 +138,20 @@ def inverse_bind(rest, scale):
     k = 1.0 / scale
     x, y, z = rest
     return (k, 0.0, 0.0, 0.0, 0.0, 0.0, -k, 0.0, 0.0, k, 0.0, 0.0, -x, FEET - y, -z, 1.0)
+
+
+def modular_meshes(buffers, scale):
+    """The knight's modules: per category its armoured mesh (steel, material 0) and its bare
+    "<category>__naked" one (skin, material 1)."""
+    meshes, categories = [], []
+    for category, bones in MODULAR_CATEGORIES:
+        modules = []
+        for name, material in (("knight_" + category, 0), (category + "__naked", 1)):
+            modules.append(len(meshes))
+            meshes.append({"name": name, "primitives": [
+                body_primitive(buffers, scale, bones, material)]})
+        categories.append({"name": category, "modules": modules, "default": 0})
+    return meshes, categories
 
 
 def character_document(buffers, character):
@@ -146,19 +174,26 @@ def character_document(buffers, character):
         nodes[first_bone + bones.index(bone)].setdefault("children", []).append(len(nodes))
         nodes.append({"name": anchor, "translation": list(place)})
     inverse_binds = [inverse_bind(rest, scale) for rest in bone_rest_positions()]
+    materials = [{"name": character + "_skin",
+                  "pbrMetallicRoughness": {"baseColorFactor": list(colour)}}]
+    meshes = [{"name": character + "_body", "primitives": [body_primitive(buffers, scale)]}]
+    if character == MODULAR_CHARACTER:
+        meshes, categories = modular_meshes(buffers, scale)
+        nodes[0] = {"name": character + "_body", "extras": {"modular_skin": {
+            "skin": 0, "additional_slots": 0, "categories": categories}}}
+        materials.append({"name": "bare_skin",
+                          "pbrMetallicRoughness": {"baseColorFactor": list(BARE_SKIN)}})
     return {
         "asset": {"version": "2.0", "generator": "write_gltf_characters.py"},
         "scene": 0,
         "scenes": [{"name": character, "nodes": [0, 1]}],
         "nodes": nodes,
-        "meshes": [{"name": character + "_body",
-                    "primitives": [body_primitive(buffers, scale)]}],
-        "skins": [{"name": character + "_bones",
+        "meshes": meshes,
+        "skins": [{"name": MODULE_SKIN if character == MODULAR_CHARACTER else character + "_bones",
                    "joints": list(range(first_bone, first_bone + len(CHARACTER_BONES))),
                    "skeleton": first_bone,
                    "inverseBindMatrices": buffers.add(inverse_binds, "f", 5126, "MAT4")}],
-        "materials": [{"name": character + "_skin",
-                       "pbrMetallicRoughness": {"baseColorFactor": list(colour)}}],
+        "materials": materials,
     }
 
 

@@ -49,7 +49,7 @@ class CharacterModelTest(ToolCase):
         self.assertEqual(document["nodes"][skin["skeleton"]]["name"], "Bip01")
 
     def test_every_box_follows_its_own_bone_wholly(self):
-        document, read = self.character("knight")
+        document, read = self.character("goblin")
         attributes = document["meshes"][0]["primitives"][0]["attributes"]
         joints, weights = read(attributes["JOINTS_0"]), read(attributes["WEIGHTS_0"])
         names = [name for name, _, _ in write_gltf_skin.CHARACTER_BONES]
@@ -72,18 +72,37 @@ class CharacterModelTest(ToolCase):
             self.assertGreater(sum(n * c for n, c in zip(normals[indices[t]], cross)), 0)
 
     def test_the_body_stands_upright_on_its_origin_at_its_height(self):
-        head = [b[0] for b in write_gltf_characters.BODY].index("Bip01 Head")
+        head = [name for name, _, _ in write_gltf_skin.CHARACTER_BONES].index("Bip01 Head")
         for name, (_, height) in write_gltf_characters.CHARACTERS.items():
             with self.subTest(name):
                 document, read = self.character(name)
                 self.assertEqual(document["nodes"][1]["name"], name)
-                placed = read(document["meshes"][0]["primitives"][0]["attributes"]
-                              ["POSITION"])
-                self.assertAlmostEqual(min(p[2] for p in placed), 0.0, places=3)
-                self.assertAlmostEqual(max(p[2] for p in placed), height, places=3)
-                # The head's box is the highest: the skeleton's Y went up.
-                self.assertAlmostEqual(max(p[2] for p in placed[24 * head:24 * head + 24]),
-                                       height, places=3)
+                placed = []
+                for mesh in document["meshes"]:
+                    if mesh["name"].endswith("__naked"):
+                        continue
+                    attributes = mesh["primitives"][0]["attributes"]
+                    placed += zip(read(attributes["POSITION"]), read(attributes["JOINTS_0"]))
+                self.assertAlmostEqual(min(p[2] for p, _ in placed), 0.0, places=3)
+                top, joints = max(placed, key=lambda entry: entry[0][2])
+                self.assertAlmostEqual(top[2], height, places=3)
+                self.assertEqual(joints[0], head, "the head is highest: the skeleton's Y went up")
+
+    def test_the_knight_is_assembled_from_armoured_and_bare_modules(self):
+        document, read = self.character("knight")
+        modular = document["nodes"][0]["extras"]["modular_skin"]
+        self.assertEqual(document["skins"][modular["skin"]]["name"], "mesh")
+        names = {c["name"]: [document["meshes"][m]["name"] for m in c["modules"]]
+                 for c in modular["categories"]}
+        self.assertEqual(names, {"body": ["knight_body", "body__naked"],
+                                 "head": ["knight_head", "head__naked"]})
+        self.assertEqual({c["default"] for c in modular["categories"]}, {0})
+        # Each look covers every box once: 24 vertices a box.
+        for look in (0, 1):
+            count = sum(document["accessors"][document["meshes"][c["modules"][look]]
+                                              ["primitives"][0]["attributes"]["POSITION"]]
+                        ["count"] for c in modular["categories"])
+            self.assertEqual(count, 24 * len(write_gltf_characters.BODY))
 
     def test_the_inverse_binds_take_the_upright_body_to_each_bones_frame(self):
         document, read = self.character("mage")
