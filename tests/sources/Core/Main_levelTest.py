@@ -1,7 +1,8 @@
 """The whole program in a window started on the sample hub with --level: the picture it writes
 after its last frame shows the hub from the level camera, which follows the local hero standing
-at the spawn point under the well's crate: the crate fills the middle of the screen and the
-hub's clear colour the corners.
+at the spawn point: the knight's steel-grey body stands upright on the middle of the screen,
+its feet at the point the camera follows, the green goblin scout stands on the left, level with
+it, and the hub's clear colour fills the corners.
 
   Main_levelTest.py --program CRAGFALL --data BUNDLE --out SHOT.tga [--xvfb-run XVFB_RUN]
                     [--frames N]
@@ -18,6 +19,25 @@ from MainTest import read_tga
 TOLERANCE = 12
 # The hub configuration's "clear_color".
 CLEAR = (40, 60, 90)
+# The knight stands above the screen's middle, from its head to its hips, as fractions of the
+# picture's height; its body is grey: channels this close together and this bright.
+HERO_ROWS = (0.3, 0.35, 0.4, 0.45)
+GREY_SPREAD = 24
+GREY_LEAST = 100
+# The goblin's place: the left third of the picture between these fractions of its height,
+# where at least GOBLIN_LEAST pixels are green: the green channel this far above the others.
+GOBLIN_ROWS = (0.3, 0.55)
+GREEN_MARGIN = 40
+GOBLIN_LEAST = 200
+
+
+def is_steel(colour):
+    return max(colour) - min(colour) <= GREY_SPREAD and min(colour) >= GREY_LEAST
+
+
+def is_green(colour):
+    red, green, blue = colour
+    return green > red + GREEN_MARGIN and green > blue + GREEN_MARGIN
 
 
 def check_picture(path):
@@ -30,10 +50,17 @@ def check_picture(path):
         if any(abs(a - b) > TOLERANCE for a, b in zip(seen, CLEAR)):
             problems.append("%s corner (%d, %d): %s, expected the clear colour %s"
                             % (name, x, y, seen, CLEAR))
-    red, green, blue = rows[height // 2][width // 2]
-    if not red > blue + 40 and red > green:
-        problems.append("the middle (%d, %d) is %s, not the wooden crate over the hero"
-                        % (width // 2, height // 2, (red, green, blue)))
+    for fraction in HERO_ROWS:
+        y = int(height * fraction)
+        seen = rows[y][width // 2]
+        if not is_steel(seen):
+            problems.append("(%d, %d) above the middle is %s, not the knight's steel body"
+                            % (width // 2, y, seen))
+    band = rows[int(height * GOBLIN_ROWS[0]):int(height * GOBLIN_ROWS[1])]
+    green = sum(1 for row in band for colour in row[:width // 3] if is_green(colour))
+    if green < GOBLIN_LEAST:
+        problems.append("%d green pixels on the left, fewer than the goblin's %d"
+                        % (green, GOBLIN_LEAST))
     return problems
 
 

@@ -1,12 +1,15 @@
 // The visual object over the sample character loaded through the scene asset loader: its root
 // shows the owner, turns follow the game's angle convention, zones hide it, and what the model
-// lacks (a modular skin, a weapon file) answers neutrally.
+// lacks (a modular skin, a weapon file) answers neutrally; the sample knight, modular over the clips'
+// skeleton, names its armoured and bare modules and holds its sword at the right hand's anchor.
 #include "Game/Helpers/VisualObject.h"
 
 #include "Game/Objects/GameObject.h"
 #include "Game/ObjectsSub/Animations/AnimController.h"
 #include "support/SampleCharacter.h"
 
+#include "ferrix/collada/CModularSkinnedMeshSceneNode.h"
+#include "ferrix/collada/CSceneNode.h"
 #include "ferrix/scene/CSceneManager.h"
 
 #include <gtest/gtest.h>
@@ -100,6 +103,36 @@ TEST_F(VisualObjectTest, WhatTheModelLacksAnswersNeutrally)
     EXPECT_EQ(visual->GetWeapon(1), nullptr) << "logged with its file name, the hand stays empty";
     visual->SetWeaponSkin(nullptr, 2, 2);
     EXPECT_EQ(visual->GetWeapon(2), nullptr);
+}
+
+TEST_F(VisualObjectTest, TheModularKnightChangesModulesAndHoldsItsSwordInTheRightHand)
+{
+    GameObject hero{ObjectBase::GO_OTHER};
+    VisualObject knight(&hero, "data/3D/characters/knight/knight.bdae", nullptr);
+    ASSERT_NE(knight.GetSceneNode(), nullptr);
+    EXPECT_NE(knight.GetSpecificNode("Bip01"), nullptr) << "the clips' skeleton";
+
+    ASSERT_EQ(knight.GetModularCategoryCount(), 2);
+    const int head = knight.GetModularCategoryId("head");
+    ASSERT_EQ(head, 1);
+    EXPECT_STREQ(knight.GetModularModuleName(head, 0), "#knight_head-mesh-skin");
+    EXPECT_EQ(knight.GetModularModuleId(head, "head__naked"), 1);
+    const auto* modular = static_cast<const ferrix::collada::CModularSkinnedMeshSceneNode*>(
+        knight.GetSpecificNode(ferrix::collada::ESNT_COLLADA_MODULAR_SKINNED_MESH));
+    ASSERT_NE(modular, nullptr);
+    EXPECT_EQ(modular->getModularMesh()->getCurrentModuleId(1), 0) << "armoured by default";
+    knight.SetModularSkin(head, 1);
+    EXPECT_EQ(modular->getModularMesh()->getCurrentModuleId(1), 1);
+    knight.SetModularSkin(head, -1);
+    EXPECT_EQ(modular->getModularMesh()->getCurrentModuleId(1), -1) << "bare of the category";
+
+    knight.SetWeaponSkin("sword", 1, 1);
+    ASSERT_NE(knight.GetWeapon(1), nullptr);
+    const ferrix::scene::ISceneNode* anchor = knight.GetWeapon(1)->getParent();
+    ASSERT_EQ(anchor, knight.GetSpecificNode("anchor_weapon_right_offset"));
+    EXPECT_STREQ(anchor->getParent()->getName(), "Bip01 R Arm");
+    knight.SetWeaponSkin(nullptr, 1, 1);
+    EXPECT_EQ(knight.GetWeapon(1), nullptr);
 }
 
 }  // namespace
