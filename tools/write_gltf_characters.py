@@ -47,7 +47,12 @@ CHARACTERS = {"knight": ((0.75, 0.78, 0.85, 1.0), HERO_HEIGHT),
               "goblin": ((0.35, 0.75, 0.2, 1.0), 0.7 * HERO_HEIGHT),
               "skeleton": ((0.92, 0.9, 0.8, 1.0), HERO_HEIGHT),
               "spider": ((0.2, 0.15, 0.15, 1.0), 0.5 * HERO_HEIGHT),
-              "merchant": ((0.6, 0.4, 0.2, 1.0), HERO_HEIGHT)}
+              "merchant": ((0.6, 0.4, 0.2, 1.0), HERO_HEIGHT),
+              "fairy_fire": ((0.95, 0.35, 0.1, 1.0), 0.3 * HERO_HEIGHT),
+              "fairy_water": ((0.2, 0.45, 0.95, 1.0), 0.3 * HERO_HEIGHT),
+              "fairy_lightning": ((0.95, 0.9, 0.3, 1.0), 0.3 * HERO_HEIGHT),
+              "fairy_earth": ((0.5, 0.35, 0.15, 1.0), 0.3 * HERO_HEIGHT),
+              "fairy_air": ((0.8, 0.95, 0.95, 1.0), 0.3 * HERO_HEIGHT)}
 
 # The knight is assembled from modules: per category the bones its boxes follow. A module is
 # found by name as "#<mesh>-<skin>-skin", so the modules' skin is named MODULE_SKIN.

@@ -30,6 +30,7 @@ constexpr float ANCHOR_THRESHOLD = 0.5f;
 constexpr std::int32_t PROP_AI_FACTION = 0;
 constexpr std::int32_t PROP_AI = 1;
 constexpr std::int32_t PROP_ANIM_TABLE = 2;
+constexpr std::int32_t PROP_MODEL_FILE = 3;
 constexpr std::int32_t PROP_CLASS_STRING = 5;
 constexpr std::int32_t PROP_EFFECTS = 7;
 constexpr std::int32_t PROP_SOUNDS = 8;
@@ -92,7 +93,10 @@ void Character::DeclareProperties()
 
 void Character::InitPost()
 {
-    GameObject::InitPost();
+    if (CheckSpawnProbability() != SPAWN_KEPT)
+    {
+        return;
+    }
     if (m_charPropsId < 0 && !m_charPropsName.empty())
     {
         const std::int32_t row =
@@ -106,6 +110,12 @@ void Character::InitPost()
         m_charPropsId = static_cast<std::int16_t>(row);
     }
     UpdateBaseProperties(m_charPropsId);
+    // The design row names the body; the level's "dae" stays only for a row that names none.
+    if (const char* model = GetCharModelName())
+    {
+        m_modelFile = model;
+    }
+    GameObject::InitPost();
     if (const Structs::AIProps* ai = GetCharAI())
     {
         m_delayedLoad = ai->DelayedLoad;
@@ -191,6 +201,12 @@ std::int32_t Character::GetCharAnimTableId() const
 const Structs::CharAnim* Character::GetCharAnimTable() const
 {
     return Arrays::RowAt<Arrays::CharAnimTable>(GetCharAnimTableId());
+}
+
+const char* Character::GetCharModelName() const
+{
+    const Structs::ColladaFile* file = Arrays::RowAt<Arrays::ModelDict>(PROPS_Get(PROP_MODEL_FILE));
+    return file != nullptr ? file->Name : nullptr;
 }
 
 std::int32_t Character::GetCharUniqueAnimSetId() const

@@ -93,6 +93,9 @@ public:
     std::int32_t GetCharAIFactionId() const;
     std::int32_t GetCharAnimTableId() const;
     const Structs::CharAnim* GetCharAnimTable() const;
+    /// The scene file of the model row (property 3) in the character models dictionary, or
+    /// null when the row lies outside it; owned by the table.
+    const char* GetCharModelName() const;
     /// (animation row × 256) or'ed with the skill-list row.
     std::int32_t GetCharUniqueAnimSetId() const;
     /// Whether the attack template of the animation row is a combo (type 1).
@@ -123,8 +126,9 @@ public:
 
     // ---- Lifecycle ----
 
-    /// Resolves the character row ("char_template" unused until templates arrive, else
-    /// "charpropsname") and builds the property sheet from it.
+    /// After the spawn roll, resolves the character row ("char_template" unused until templates
+    /// arrive, else "charpropsname"), builds the property sheet from it and loads the model the
+    /// row names (the level's "dae" only when it names none) with the game-object part.
     void InitPost() override;
     /// Puts the character into its preset state: pre-spawn for "Limbus" and "PreSpawn", idle
     /// otherwise.

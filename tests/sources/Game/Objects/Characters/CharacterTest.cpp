@@ -57,15 +57,23 @@ TEST_F(CharacterTest, TheGalleryLevelMakesEveryClassAndMonsterThroughTheManager)
         bool monster;
         int preset;
         std::int32_t maxHP;
+        const char* model;
     };
     const Expected expected[] = {
-        {"Hero_Knight", "KnightPlayerBase", true, false, false, 3, 12850},
-        {"Hero_Mage", "MagePlayerBase", true, false, false, 3, 12850},
-        {"Hero_Rogue", "RoguePlayerBase", true, false, false, 3, 12850},
-        {"Fairy", "Fairy_Fire", false, true, false, 3, 12800},
-        {"Skeleton_Crypt", "Skeleton", false, false, true, 17, 10256},
-        {"Goblin_Camp", "Goblin", false, false, true, 3, 7688},
-        {"Spider_Nest", "Spider", false, false, true, 0, 8976},
+        {"Hero_Knight", "KnightPlayerBase", true, false, false, 3, 12850,
+         "data/3D/characters/knight/knight.bdae"},
+        {"Hero_Mage", "MagePlayerBase", true, false, false, 3, 12850,
+         "data/3D/characters/mage/mage.bdae"},
+        {"Hero_Rogue", "RoguePlayerBase", true, false, false, 3, 12850,
+         "data/3D/characters/rogue/rogue.bdae"},
+        {"Fairy", "Fairy_Fire", false, true, false, 3, 12800,
+         "data/3D/characters/fairy/fairy_fire.bdae"},
+        {"Skeleton_Crypt", "Skeleton", false, false, true, 17, 10256,
+         "data/3D/characters/skeleton/skeleton.bdae"},
+        {"Goblin_Camp", "Goblin", false, false, true, 3, 7688,
+         "data/3D/characters/goblin/goblin.bdae"},
+        {"Spider_Nest", "Spider", false, false, true, 0, 8976,
+         "data/3D/characters/spider/spider.bdae"},
     };
     for (const Expected& e : expected)
     {
@@ -79,6 +87,7 @@ TEST_F(CharacterTest, TheGalleryLevelMakesEveryClassAndMonsterThroughTheManager)
         EXPECT_EQ(ch->IsMonster(), e.monster);
         EXPECT_EQ(ch->GetPreSetAIState(), e.preset);
         EXPECT_EQ(ch->PROPS_Get(38), e.maxHP);
+        EXPECT_STREQ(ch->GetCharModelName(), e.model);
         EXPECT_TRUE(ch->IsUpdating());
     }
     auto* skeleton =
@@ -102,6 +111,11 @@ TEST_F(CharacterTest, TheGalleryLevelMakesEveryClassAndMonsterThroughTheManager)
     {
         EXPECT_EQ(ch->SM_GetTimeInState(), 32) << ch->GetName();
     }
+}
+
+TEST_F(CharacterTest, ARowWithoutAModelNamesNone)
+{
+    EXPECT_EQ(MakeCharacter("nobody", "")->GetCharModelName(), nullptr) << "the defaults";
 }
 
 // ---- The frame ----

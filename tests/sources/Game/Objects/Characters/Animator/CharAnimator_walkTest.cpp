@@ -31,13 +31,13 @@ class CharAnimator_walkTest : public CharacterWorld
 {
 protected:
     CharAnimator_walkTest() { Singleton<Application>::s_inst.m_dt = FRAME_MS; }
-    /// The scene goes before the device that made it.
+    /// The scene goes before the device that made it: every character drops its visual.
     ~CharAnimator_walkTest() override
     {
         Singleton<Application>::s_inst.m_dt = 0;
-        if (m_hero != nullptr)
+        for (Character* c : m_manager.GetCharacters())
         {
-            m_hero->SetVisualObject(std::unique_ptr<VisualObject>());
+            c->SetVisualObject(std::unique_ptr<VisualObject>());
         }
     }
 

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
@@ -171,9 +172,12 @@ TEST_F(CharPropertiesTest, ACyclicClassGroupStopsWithOneLogLine)
     const ScopedClassRow row(player, {{190, 7, 5, 0, 0}, {0, 0, player, player, player}});
     testing_support::CapturingLogger log;
     Character* ch = MakeCharacter("looping", "Goblin");
-    ASSERT_EQ(log.lines.size(), 1u) << log.text();
-    EXPECT_NE(log.lines[0].text.find("class groups nest deeper than 16"), std::string::npos)
-        << log.text();
+    // Without a device the goblin's model cannot load either; that line is not the class's.
+    const auto classLines = std::count_if(
+        log.lines.begin(), log.lines.end(),
+        [](const auto& line) { return line.text.find("ClassTable") != std::string::npos; });
+    ASSERT_EQ(classLines, 1) << log.text();
+    EXPECT_NE(log.text().find("class groups nest deeper than 16"), std::string::npos) << log.text();
     EXPECT_EQ(ch->PROPS_Get(190), 5 * (CharProperties::MAX_CLASS_DEPTH + 1))
         << "each level added its value before the group that went too deep";
 }
