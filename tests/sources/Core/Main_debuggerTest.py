@@ -243,10 +243,10 @@ def check_saved_frame(args, work):
     return None
 
 
-def check_inspection(args, work):
+def check_stop_records(args, work):
     """A stop at the first draw of a frame leaves the draw's mesh as OBJ and its render states
     as documents, and the buffer list names the game's buffers; an error text or None."""
-    folder = os.path.join(work, "inspect")
+    folder = os.path.join(work, "stop")
     os.makedirs(folder, exist_ok=True)
     stopped = fxdbg(args, "break", "4", os.path.join(work, "draw.png"), folder,
                     timeout_ms=15000)
@@ -409,19 +409,19 @@ def menu_scope_captured(args):
     return False
 
 
-def inspect_startup(args, work):
+def examine_startup(args, work):
     """A fresh game's start-up screen, the one stretch drawn through the video driver's draws
-    and textures (the menus that follow are not): its draws and textures are inspected. An
+    and textures (the menus that follow are not): its draws and textures are examined. An
     error text or None."""
-    out_path = os.path.join(work, "inspect_out.txt")
-    with open(out_path, "w") as out, open(os.path.join(work, "inspect_err.txt"), "w") as err:
+    out_path = os.path.join(work, "startup_out.txt")
+    with open(out_path, "w") as out, open(os.path.join(work, "startup_err.txt"), "w") as err:
         game = subprocess.Popen([args.program, "--headless", "--frames", "100000", "--data",
                                  args.data, "--save-dir", os.path.join(work, "saves"),
                                  "--debugger"], stdout=out, stderr=err)
     try:
         if not wait_for(out_path, r"debugger listening: .*:7940 ", game, 120):
             return "the second game does not announce its debugger"
-        failure = check_inspection(args, work) or check_textures(args, work)
+        failure = check_stop_records(args, work) or check_textures(args, work)
         game.terminate()
         if failure is None and game.wait(timeout=60) != 0:
             return "the second game did not end cleanly"
@@ -518,7 +518,7 @@ def run_game(args):
         game.terminate()
         if game.wait(timeout=60) != 0:
             return fail("the game did not end cleanly")
-        failure = (inspect_startup(args, work) or check_pushed_texture(args, work)
+        failure = (examine_startup(args, work) or check_pushed_texture(args, work)
                    or check_foreign_address(args, work))
         if failure:
             return fail(failure)

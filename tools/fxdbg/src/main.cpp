@@ -224,11 +224,11 @@ int breakAt(fxdbg::Connection& connection, const Options& options)
     kinds[static_cast<std::size_t>(kind)] = 1;
     fxdbg::Message message;
     fxdbg::BreakpointHit hit;
-    std::vector<fxdbg::Message> inspection;
+    std::vector<fxdbg::Message> records;
     const bool stopped =
         connection.send(fxdbg::SET_PROFILING, fxdbg::u32Payload({1, 0, 0, 0})) &&
         connection.send(fxdbg::SET_EVENT_BREAKPOINTS, kinds) &&
-        fxdbg::receiveHit(connection, options.timeoutMs, inspection, message) &&
+        fxdbg::receiveHit(connection, options.timeoutMs, records, message) &&
         fxdbg::decodeBreakpointHit(message, hit);
     // Both images follow the report: the time from it to the depth image is their transfer.
     const auto reported = std::chrono::steady_clock::now();
@@ -246,8 +246,8 @@ int breakAt(fxdbg::Connection& connection, const Options& options)
                        fxdbg::decodeDepthBuffer(message, depthWidth, depthHeight);
     const auto received = std::chrono::steady_clock::now();
     const bool saved = colour && (!wanted || fxdbg::writePng(options.arguments[1], image));
-    const bool inspected = !stopped || options.arguments.size() < 3 ||
-                           fxdbg::saveInspection(options.arguments[2], inspection);
+    const bool recordsSaved = !stopped || options.arguments.size() < 3 ||
+                              fxdbg::saveStopRecords(options.arguments[2], records);
     // Whatever happened, the game must not stay stopped.
     const bool resumed =
         connection.send(fxdbg::SET_EVENT_BREAKPOINTS, std::vector<std::uint8_t>(16, 0)) &&
@@ -277,7 +277,7 @@ int breakAt(fxdbg::Connection& connection, const Options& options)
         std::printf("colour and depth images received in %.1f ms\n",
                     std::chrono::duration<double, std::milli>(received - reported).count());
     }
-    if (!inspected)
+    if (!recordsSaved)
     {
         return 1;
     }

@@ -1,4 +1,4 @@
-// What a draw hands the GPU, as the client inspects it: the buffer records (reply 140 and
+// What a draw hands the GPU, as the client reads it: the buffer records (reply 140 and
 // inside the mesh), and the mesh of a draw with the camera and transformations in force
 // (reply 133).
 #include "ferrix/IDevice.h"

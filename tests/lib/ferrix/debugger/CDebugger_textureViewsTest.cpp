@@ -108,7 +108,7 @@ bool centreIs(const fxdbg::FrameImage& image, const std::array<core::u8, 4>& col
            image.rgba[at + 1] == colour[1] && image.rgba[at + 2] == colour[2];
 }
 
-TEST(CDebugger_textureInspectionTest, LevelsTilesThumbnailsAndOverrides)
+TEST(CDebugger_textureViewsTest, LevelsTilesThumbnailsAndOverrides)
 {
     const int result = RunInNetworkNamespace(
         []

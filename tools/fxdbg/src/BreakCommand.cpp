@@ -19,7 +19,7 @@ namespace fxdbg
 namespace
 {
 
-/// The file each kind of inspection message is saved to.
+/// The file each kind of stop record is saved to.
 const std::map<std::uint32_t, const char*> STATE_FILES = {{DRIVER_STATE, "driver.xml"},
                                                           {MATERIAL_RENDERER_STATE, "renderer.xml"},
                                                           {MATERIAL_STATE, "material.xml"},
@@ -70,7 +70,7 @@ bool readNumber(const std::string& text, std::uint32_t max, std::uint32_t& value
     return error == std::errc() && at == end && value <= max;
 }
 
-bool receiveHit(Connection& connection, int timeoutMs, std::vector<Message>& inspection,
+bool receiveHit(Connection& connection, int timeoutMs, std::vector<Message>& records,
                 Message& hit)
 {
     const auto deadline =
@@ -89,15 +89,15 @@ bool receiveHit(Connection& connection, int timeoutMs, std::vector<Message>& ins
         }
         if (hit.type == MESH || STATE_FILES.count(hit.type) != 0)
         {
-            inspection.push_back(std::move(hit));
+            records.push_back(std::move(hit));
         }
     }
 }
 
-bool saveInspection(const std::string& folder, const std::vector<Message>& inspection)
+bool saveStopRecords(const std::string& folder, const std::vector<Message>& records)
 {
     bool saved = true;
-    for (const Message& message : inspection)
+    for (const Message& message : records)
     {
         if (message.type == MESH)
         {
