@@ -3,6 +3,7 @@
 #include "Data/PyData/PyDataRecord.h"
 #include "Data/PyData/PyDataTables.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <vector>
@@ -21,6 +22,9 @@ public:
         std::int32_t sound = -1;
         std::int32_t fx = -1;
         bool anchorFX = false;
+        /// The camera shake, or -1 for a random one of randomCam (none when that is empty).
+        std::int32_t cam = -1;
+        std::vector<std::int32_t> randomCam = {};
     };
     struct Template
     {
@@ -52,7 +56,14 @@ public:
                 step.Sound = from.sound;
                 step.FX = from.fx;
                 step.AnchorFX = from.anchorFX;
-                step.Cam = -1;
+                step.Cam = from.cam;
+                step.RandomCamSize = static_cast<std::uint32_t>(from.randomCam.size());
+                if (!from.randomCam.empty())
+                {
+                    step.RandomCam = static_cast<std::int32_t*>(operator new[](
+                        from.randomCam.size() * sizeof(std::int32_t), RECORD_MEMORY_HINT));
+                    std::copy(from.randomCam.begin(), from.randomCam.end(), step.RandomCam);
+                }
                 step.BlendOut = 200;
             }
         }

@@ -9,7 +9,9 @@
 #include "Game/Cameras/CameraLevel.h"
 #include "Game/Level/Level.h"
 #include "Game/Objects/Characters/Character.h"
+#include "Utils/Random.h"
 #include "support/LevelGame.h"
+#include "support/ScopedAnimTable.h"
 
 #include "ferrix/scene/ICameraSceneNode.h"
 
@@ -230,6 +232,34 @@ TEST_F(LevelRunningTest, TwoLocalHeroesAreHeldOnOneScreenByTheCoopLimits)
     EXPECT_NEAR(OnScreen(m_hero->GetCameraAnchorPosition()).x, 0.0f, 0.02f);
     App().m_playerManager->RemoveAllPlayers();
     App().m_playerManager->AddPlayer(m_hero);
+}
+
+TEST_F(LevelRunningTest, AnAnimationStepShakesTheLevelCameraWithItsOwnOrARandomShake)
+{
+    Frames(40);
+    ASSERT_FALSE(m_camera->IsPlaying()) << "the level's idle animation has ended";
+    const std::int32_t shake = m_camera->GetShakeAnim();
+    ASSERT_NE(m_camera->ClipOf(shake), -1);
+    const ScopedAnimTable table({{0, 0, {{0}}},
+                                 {0, 0, {{0, 0, 1.0f, -1, -1, false, shake}}},
+                                 {0, 0, {{0, 0, 1.0f, -1, -1, false, -1, {shake, shake}}}}});
+    struct Case
+    {
+        std::int32_t templateId;
+        bool shakes;
+        std::uint32_t draws;
+    };
+    for (const Case& c : {Case{0, false, 0}, Case{1, true, 0}, Case{2, true, 1}})
+    {
+        m_camera->m_zoom = 0.3f;
+        const std::uint32_t drawn = Random::s_debugRandomCounters[0];
+        m_hero->ANIM_Set(c.templateId);
+        EXPECT_EQ(m_camera->IsPlaying(), c.shakes) << "template " << c.templateId;
+        EXPECT_EQ(Random::s_debugRandomCounters[0] - drawn, c.draws) << "template " << c.templateId;
+        EXPECT_FLOAT_EQ(m_camera->m_zoom, 0.3f) << "a shake keeps the player's zoom";
+        Frames(40);
+        ASSERT_FALSE(m_camera->IsPlaying());
+    }
 }
 
 TEST_F(LevelRunningTest, BenchmarkWholeLevelFramesWithFiftyCharacters)

@@ -1,9 +1,12 @@
 #include "Game/Objects/Characters/Animator/CharAnimator.h"
 
+#include "Core/Application/Application.h"
 #include "Core/ZELLSoundManager/ZellSoundManager.h"
 #include "Data/PyData/PyDataTables.h"
 #include "Data/PyData/TableRow.h"
+#include "Game/Cameras/CameraLevel.h"
 #include "Game/Helpers/VisualFXManager.h"
+#include "Game/Level/Level.h"
 #include "Game/Objects/Characters/Character.h"
 #include "Game/ObjectsSub/Animations/AnimSetManager.h"
 #include "Utils/Assert.h"
@@ -249,6 +252,7 @@ void CharAnimator::_SetAnimStep(std::uint32_t step)
         _SetAnim(s.Anim, m_depth + 1);
         return;
     }
+    PlayCameraShake(s);
     PlaySoundAndEffect(s);
     m_stepSpeed = s.Speed;
     const bool visual = m_owner->GetVisualObject() != nullptr;
@@ -274,6 +278,26 @@ void CharAnimator::_SetAnimStep(std::uint32_t step)
     {
         ANIM_Stop();
     }
+}
+
+void CharAnimator::PlayCameraShake(const Structs::AnimStep& step)
+{
+    if (step.Cam == -1 && step.RandomCamSize == 0)
+    {
+        return;
+    }
+    const ::Level* level = Singleton<Application>::s_inst.GetCurrentLevel();
+    CameraLevel* camera = level != nullptr ? level->m_camera.get() : nullptr;
+    if (camera == nullptr || !camera->CanPlayShakeAnim(m_owner))
+    {
+        return;
+    }
+    std::int32_t animation = step.Cam;
+    if (animation == -1)
+    {
+        animation = step.RandomCam[Random::Draw(false) % step.RandomCamSize];
+    }
+    camera->PlayAnim(animation, 0, true);
 }
 
 void CharAnimator::PlaySoundAndEffect(const Structs::AnimStep& step)

@@ -110,6 +110,9 @@ private:
     /// Steps 4 to 7 of the update: the clip ended, the stack advances.
     void Advance();
     /// Plays the step's sound and effect (the weapons' for a swing step).
+    /// The step's camera shake (its own or one of its random ones), when the current level's
+    /// camera lets this character shake it.
+    void PlayCameraShake(const Structs::AnimStep& step);
     void PlaySoundAndEffect(const Structs::AnimStep& step);
     void Raise(int event, void* data = nullptr);
     /// The character's animation set id, fetched when still -1.
