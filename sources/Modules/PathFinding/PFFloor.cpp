@@ -288,6 +288,11 @@ void PFFloor::_PostLoad()
     m_boundary.shrink_to_fit();
 }
 
+std::size_t PFFloor::GetTriangleCount() const
+{
+    return m_selector ? static_cast<std::size_t>(std::max(0, m_selector->getTriangleCount())) : 0;
+}
+
 PFGInnerNode* PFFloor::_GetNodeAt(const Point3D<float>& point) const
 {
     const auto it = m_nodes.find(point);

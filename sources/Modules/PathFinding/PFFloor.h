@@ -88,6 +88,8 @@ public:
     /// Void and wall floors answer queries only when asked for all floors.
     bool IsSolidOrVoid() const { return (m_type & (TYPE_VOID | TYPE_WALL)) != 0; }
     std::size_t GetNodeCount() const { return m_nodes.size(); }
+    /// The number of triangles the floor answers queries with.
+    std::size_t GetTriangleCount() const;
 
     std::string m_name;
     PFRoom* m_room;

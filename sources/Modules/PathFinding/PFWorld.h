@@ -130,8 +130,16 @@ public:
     /// The summed push of the obstacles on the agent's floor; returns how many push.
     int _CalcObstaclesForce(const PFObject& agent, Point3D<float>& force,
                             std::vector<ObstacleForce>* details) const;
+    // ---- Debug counters (PFWorld_debug.cpp) ----
+
     /// The number of agents listed as obstacles.
     std::size_t DBG_ObstaclesInfo() const;
+    /// How many obstacles push the agent, and their summed push.
+    int DBG_ObstacleInfo(const PFObject& agent, Point3D<float>& force) const;
+    /// Bytes booked for the navigation graph (0 without one).
+    std::size_t DBG_MemInfo() const;
+    /// The number of rooms and of floors in them.
+    void DBG_WorldInfo(std::size_t& rooms, std::size_t& floors) const;
 
 private:
     void _Init();

@@ -338,13 +338,3 @@ void PFWorld::AvoidObstacles(PFObject& agent, Point3D<float>& dir)
         dir = candidate;
     }
 }
-
-std::size_t PFWorld::DBG_ObstaclesInfo() const
-{
-    std::size_t count = 0;
-    for (const auto& [floor, list] : m_obstacles)
-    {
-        count += list.size();
-    }
-    return count;
-}

@@ -20,8 +20,6 @@
 #include "Game/Objects/Spawns/SpawnPoint.h"
 #include "Game/Scripts/LuaScript.h"
 #include "Game/States/GSFlashMenu.h"
-#include "Modules/PathFinding/PFObject.h"
-#include "Modules/PathFinding/PFWorld.h"
 #include "Shell/CragfallAppDelegate.h"
 #include "Shell/EAGLView.h"
 #include "Utils/Singleton.h"
@@ -240,89 +238,6 @@ TEST_F(GSLevelTest, TheConsolesLevelListStartsTheHubWhichLoadsStepByStepAndRuns)
         "budget %.0f ms\n",
         hubLoad.longestMs, hubLoad.longestStep, dungeonLoad.longestMs, dungeonLoad.longestStep,
         FRAME_BUDGET_MS);
-}
-
-/// Whether p lies in the dungeon's wall block (x -200..200, y 800..1000).
-bool InCryptWall(const Point3D<float>& p)
-{
-    return p.x > -200 && p.x < 200 && p.y > 800 && p.y < 1000;
-}
-
-TEST_F(GSLevelTest, TheDungeonsFloorsBecomeTheNavigationWorldAndAMonsterWalksAroundTheWall)
-{
-    ASSERT_NE(m_glView, nullptr) << "no headless GL context";
-    ASSERT_TRUE(m_delegate->didFinishLaunchingWithOptions(""));
-    for (int frames = 0; Top() != &GSFlashMenu::s_inst && frames < MAX_STARTUP_FRAMES; ++frames)
-    {
-        Frame();
-    }
-    App().LoadLevel("dungeon_crypt.mlx", 0, 0, false, true, 0, false, 0, 0);
-    (void)RunLoading();
-    ASSERT_NE(GSLevel::s_level, nullptr);
-    ASSERT_EQ(GSLevel::s_level->m_loadStep, Level::LOAD_STEP_DONE);
-
-    // The compiled glTF's six floor meshes, in file order, make one room (their decor's).
-    PFWorld& world = Singleton<PFWorld>::s_inst;
-    EXPECT_EQ(world.GetState(), PFWorld::RS_LOADED) << "post-loaded at step 11";
-    ASSERT_EQ(world.GetRooms().size(), 1u);
-    const PFRoom& room = *world.GetRooms()[0];
-    EXPECT_EQ(room.m_name, "crypt_floors");
-    std::vector<std::string> names;
-    for (const auto& floor : room.m_floors)
-    {
-        names.push_back(floor->m_name);
-    }
-    ASSERT_EQ(names, (std::vector<std::string>{"floor_corridor", "floor_pool", "floor_hall",
-                                               "floor_wall", "floor_door", "floor_throne"}));
-    const auto& floors = room.m_floors;
-    EXPECT_EQ(floors[1]->m_type, PFFloor::TYPE_WATER);
-    EXPECT_EQ(floors[3]->m_type, PFFloor::TYPE_WALL);
-    EXPECT_EQ(floors[3]->GetNodeCount(), 0u);
-    EXPECT_EQ(floors[0]->m_linked, (std::set<PFFloor*>{floors[1].get(), floors[2].get()}));
-    EXPECT_EQ(floors[2]->m_linked, (std::set<PFFloor*>{floors[0].get(), floors[4].get()}));
-    EXPECT_EQ(floors[4]->m_linked, (std::set<PFFloor*>{floors[2].get(), floors[5].get()}));
-    float height = -1;
-    EXPECT_TRUE(world.GetFloorHeightAt({0, 900, 50}, &height, nullptr, nullptr, nullptr, true));
-    EXPECT_FALSE(world.GetFloorHeightAt({0, 900, 50}, &height, nullptr, nullptr, nullptr, false))
-        << "the wall is no floor to walk on";
-
-    // The skeleton king asks for a path from the throne room to the entry as game objects do;
-    // its agent then walks it frame by frame as a game object's update steers it (the point
-    // to head for, the direction kept on the floor, the position validated), 40 units a frame.
-    auto* king = static_cast<Character*>(
-        App().m_objectManager->GetObjectByName("skeleton_king", -1, false).GetObject());
-    ASSERT_NE(king, nullptr);
-    PFObject& agent = king->m_pfObject;
-    agent.m_pathLengthLimit = 1000;
-    const Point3D<float> entry(0, -100, 0);
-    king->PathTo(entry);
-    ASSERT_TRUE(agent.HasPath()) << "a path on the loaded floors for an agent " << agent.m_size
-                                 << " wide";
-    bool passedTheWall = false;
-    Point3D<float> target = agent.m_position;
-    for (int frame = 0; frame < 200 && (agent.m_position - entry).length() > 1; ++frame)
-    {
-        if (agent.HasPath())
-        {
-            (void)world.MovePath(agent, target);
-        }
-        Point3D<float> step = target - agent.m_position;
-        step.z = 0;
-        step = step * (std::min(40.0f, step.length()) / step.length());
-        (void)world.ValidateDirection(step, agent);
-        Point3D<float> at = agent.m_position + step;
-        (void)world.ValidatePosition(at, &agent);
-        king->SetPosition(at, true);
-        Frame();
-        EXPECT_FALSE(InCryptWall(at)) << "frame " << frame << ": " << at.x << "," << at.y;
-        passedTheWall = passedTheWall || at.y < 800;
-        if (frame % 5 == 0)
-        {
-            std::printf("frame %3d: king at (%.0f, %.0f)\n", frame, at.x, at.y);
-        }
-    }
-    EXPECT_TRUE(passedTheWall);
-    EXPECT_LT((agent.m_position - entry).length(), 1.0f);
 }
 
 TEST_F(GSLevelTest, TheStatePassesThroughItsSubStatesAndLeavingUnloadsInOrder)

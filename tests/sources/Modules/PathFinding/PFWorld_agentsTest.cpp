@@ -149,6 +149,9 @@ TEST_F(PFWorldObstaclesTest, PushesBendTheDirectionAndSeveralTurnItByFiveDegrees
         Point3D<float> force;
         EXPECT_EQ(m_world._CalcObstaclesForce(agent, force, nullptr), c.pushing) << c.what;
         EXPECT_FALSE(std::isnan(force.x) || std::isnan(force.y)) << c.what;
+        Point3D<float> shown;
+        EXPECT_EQ(m_world.DBG_ObstacleInfo(agent, shown), c.pushing) << c.what;
+        EXPECT_EQ(shown, force) << c.what;
         Point3D<float> direction(10, 0, 0);
         m_world.AvoidObstacles(agent, direction);
         const float turnDeg = std::atan2(direction.y, direction.x) * 180.0f / 3.14159265f;
