@@ -1,7 +1,6 @@
 #pragma once
 
 #include "folio/Vellum.h"
-
 #include "quire/array.h"
 #include "quire/ref_counted.h"
 
@@ -20,9 +19,9 @@ public:
         {
             STATUS_REGISTERED = 0,
             STATUS_SHOWN = 1,
-            STATUS_HIDING = 2,        ///< made invisible once its clip stops
-            STATUS_SHOWN_AGAIN = 3,   ///< top again after the state above was popped
-            STATUS_COVERED = 4        ///< below a pushed state, "focus_out" played
+            STATUS_HIDING = 2,       ///< made invisible once its clip stops
+            STATUS_SHOWN_AGAIN = 3,  ///< top again after the state above was popped
+            STATUS_COVERED = 4       ///< below a pushed state, "focus_out" played
         };
         static constexpr int NAME_SIZE = 64;
 

@@ -39,8 +39,8 @@ public:
     struct InitializationParameters
     {
         ferrix::video::IVideoDriver* driver = nullptr;  ///< not owned; null: no render handler
-        ferrix::video::ITexture* (*textureLoader)(const char* name, int width, int height) =
-            nullptr;
+        ferrix::video::ITexture* (*textureLoader)(const char* name, int width,
+                                                  int height) = nullptr;
         std::uint32_t reserved = 0;
         int glyphCacheWidth = 0;  ///< pixels
         int glyphCacheHeight = 0;

@@ -189,8 +189,10 @@ void Vellum::SetWireFrame(bool on)
 // ---- Life of a movie ----
 
 Vellum::Event::Event(EventType eventType, quire::character* target, int controller)
-    : character(target), name(target != nullptr ? target->get_name().c_str() : ""),
-      type(eventType), controllerID(controller)
+    : character(target),
+      name(target != nullptr ? target->get_name().c_str() : ""),
+      type(eventType),
+      controllerID(controller)
 {
 }
 
@@ -383,8 +385,8 @@ bool Vellum::InvokeASCallback(quire::character* target, const char* name,
     {
         env->push(args[i]);
     }
-    (void)quire::call_method(method, env, quire::as_value(target), count,
-                             env->get_top_index(), name);
+    (void)quire::call_method(method, env, quire::as_value(target), count, env->get_top_index(),
+                             name);
     env->drop(count);
     return true;
 }
@@ -445,8 +447,8 @@ void Vellum::DoFormatHTML(quire::character* target, const char* format, va_list 
     }
     if (written >= s_stringBufferSize)
     {
-        quire::log_error("error: FormatHTML text of %d bytes cut to %d (format '%.64s')\n",
-                         written, s_stringBufferSize - 1, format);
+        quire::log_error("error: FormatHTML text of %d bytes cut to %d (format '%.64s')\n", written,
+                         s_stringBufferSize - 1, format);
     }
     SetText(target, s_stringBuffer, true);
 }
@@ -544,8 +546,7 @@ void Vellum::SetPosition(quire::character* target, float xPx, float yPx)
     target->set_matrix(placed);
 }
 
-void Vellum::SetColorTransform(quire::character* target, std::uint32_t multiply,
-                               std::uint32_t add)
+void Vellum::SetColorTransform(quire::character* target, std::uint32_t multiply, std::uint32_t add)
 {
     if (target == nullptr)
     {
@@ -574,8 +575,7 @@ bool Vellum::RegisterDisplayCallback(quire::character* target, quire::display_ca
     return true;
 }
 
-bool Vellum::RegisterDisplayCallback(const char* path, quire::display_callback callback,
-                                     void* user)
+bool Vellum::RegisterDisplayCallback(const char* path, quire::display_callback callback, void* user)
 {
     return RegisterDisplayCallback(Find(path), callback, user);
 }

@@ -2,7 +2,6 @@
 // release, drag and click events and the buttons' small state animations. Every event goes to
 // the listener first and then, unless handled, to the character's ActionScript handler.
 #include "folio/Vellum.h"
-
 #include "quire/as_value.h"
 #include "quire/sprite_instance.h"
 
@@ -332,8 +331,7 @@ void Vellum::DeliverClicks()
     for (int controller = 0; controller < CONTROLLER_COUNT; ++controller)
     {
         Controller& state = m_controllers[controller];
-        if (state.pendingClick &&
-            state.pendingClick->get_play_state() == quire::character::STOP)
+        if (state.pendingClick && state.pendingClick->get_play_state() == quire::character::STOP)
         {
             const quire::smart_ptr<quire::character> clicked(state.pendingClick);
             state.pendingClick = nullptr;

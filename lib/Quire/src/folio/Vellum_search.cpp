@@ -5,7 +5,6 @@
 // and query segments that would not fit their fixed fields are cut and logged, and every walk of
 // the display tree runs on an explicit work list rather than the call stack.
 #include "folio/Vellum.h"
-
 #include "quire/log.h"
 #include "quire/sprite_instance.h"
 
@@ -79,8 +78,9 @@ quire::character* Vellum::DepthSearch(int level)
         {
             const DepthSearchEntry entry = data.entries[i];
             const char* dot = std::strchr(entry.rest, '.');
-            const std::size_t segmentLength =
-                dot != nullptr ? static_cast<std::size_t>(dot - entry.rest) : std::strlen(entry.rest);
+            const std::size_t segmentLength = dot != nullptr
+                                                  ? static_cast<std::size_t>(dot - entry.rest)
+                                                  : std::strlen(entry.rest);
             const char* childRest = entry.rest;
             const quire::qu_string& name = entry.character->get_name();
             if (static_cast<std::size_t>(name.length()) == segmentLength &&
@@ -217,9 +217,10 @@ void Vellum::SearchIndex::Init(Vellum* owner)
         entry.path[used] = '\0';
         if (tooDeep || cut)
         {
-            quire::log_error("error: search index: the path of '%.64s' is deeper than %d names or "
-                             "longer than %d bytes; indexed as '%.64s'\n",
-                             names[0], MAX_DEPTH, PATH_SIZE - 1, entry.path);
+            quire::log_error(
+                "error: search index: the path of '%.64s' is deeper than %d names or "
+                "longer than %d bytes; indexed as '%.64s'\n",
+                names[0], MAX_DEPTH, PATH_SIZE - 1, entry.path);
         }
         m_byName[quire::qu_string(names[0])].push_back(entry);
     }
@@ -254,9 +255,10 @@ quire::character* Vellum::SearchIndex::Find(const char* path) const
             {
                 if (!loggedCut)
                 {
-                    quire::log_error("error: search index: a segment of '%.64s' is longer than %d "
-                                     "bytes and is cut\n",
-                                     path, SEGMENT_SIZE - 1);
+                    quire::log_error(
+                        "error: search index: a segment of '%.64s' is longer than %d "
+                        "bytes and is cut\n",
+                        path, SEGMENT_SIZE - 1);
                     loggedCut = true;
                 }
                 length = SEGMENT_SIZE - 1;

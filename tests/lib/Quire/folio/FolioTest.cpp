@@ -119,17 +119,21 @@ TEST_F(FolioTest, EventsGoToTheStateOfTheirClipAndFSCommandsToTheTop)
                                         "options.press:btn_back"}));
 }
 
-TEST_F(FolioTest, StickyFocusIsRememberedAcrossPushAndPop)
+TEST_F(FolioTest, StickyFocusIsRememberedAndCoveredMenusAreDisabled)
 {
-    folio.SetInputBehavior(0x01 | 0x04);
+    folio.SetInputBehavior(0x01 | 0x04 | 0x08);
     ASSERT_TRUE(folio.PushMenu("menu_main"));
     // The default focus is the first visible, enabled button of the menu.
     EXPECT_EQ(folio.GetController(0).focus.get(), folio.Find("menu_main.btn_play"));
     folio.SetFocus("menu_main.btn_quit", 0);
     ASSERT_TRUE(folio.PushMenu("options"));
     EXPECT_EQ(folio.GetController(0).focus.get(), folio.Find("menu_options.btn_back"));
+    EXPECT_FALSE(Clip("menu_main")->get_enabled()) << "covered";
+    EXPECT_TRUE(Clip("menu_options")->get_enabled());
     ASSERT_TRUE(folio.PopMenu());
     EXPECT_EQ(folio.GetController(0).focus.get(), folio.Find("menu_main.btn_quit"));
+    EXPECT_TRUE(Clip("menu_main")->get_enabled());
+    EXPECT_FALSE(Clip("menu_options")->get_enabled());
 }
 
 TEST_F(FolioTest, AHidingClipWaitsForAPendingClick)

@@ -18,9 +18,9 @@ namespace folio_test
 /// The short name of an event type, as the tests write their expected call orders.
 inline std::string EventName(Vellum::EventType type)
 {
-    static const char* const NAMES[] = {"focus_in", "focus_out", "clicked",    "3",
-                                        "press",    "drag",      "release",    "release_outside",
-                                        "roll_over", "roll_out", "drag_over",  "drag_out"};
+    static const char* const NAMES[] = {"focus_in",  "focus_out", "clicked",   "3",
+                                        "press",     "drag",      "release",   "release_outside",
+                                        "roll_over", "roll_out",  "drag_over", "drag_out"};
     return NAMES[static_cast<int>(type)];
 }
 
@@ -76,17 +76,17 @@ public:
     void LostFocus() override { Note("LostFocus"); }
     void Update(int) override { Note("Update"); }
     void UpdateBackground(int) override { Note("UpdateBackground"); }
-    void OnEvent(Vellum::Event& event) override
-    {
-        Note(EventName(event.type) + ":" + event.name);
-    }
+    void OnEvent(Vellum::Event& event) override { Note(EventName(event.type) + ":" + event.name); }
     void OnFSCommand(const char* command, const char* args) override
     {
         Note(std::string("fs:") + command + ":" + args);
     }
 
 private:
-    void Note(const std::string& call) { m_log.calls.push_back(std::string(GetName()) + "." + call); }
+    void Note(const std::string& call)
+    {
+        m_log.calls.push_back(std::string(GetName()) + "." + call);
+    }
 
     CallLog& m_log;
 };

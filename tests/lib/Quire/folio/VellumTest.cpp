@@ -28,6 +28,11 @@ TEST_F(FacadeTest, InitializeOnceLoadsWithTheWorkingFolderAndRefusesMissingMovie
     EXPECT_EQ(folio.GetPlayer()->get_vellum(), &folio);
     EXPECT_EQ(folio.GetContext(), folio.GetFlashRoot());
     EXPECT_STREQ(folio.GetPlayer()->get_workdir().c_str(), "") << "a bare name sets no folder";
+    // Without a render handler the frame still runs and draws nothing.
+    folio.Update(MenuMovieTest::FRAME_MS, false);
+    folio.Render();
+    folio.BeginDisplay();
+    folio.EndDisplay();
 
     Vellum inFolder;
     ASSERT_TRUE(inFolder.Load("imports/library_movie.swf", nullptr));

@@ -2,15 +2,14 @@
 // memory limit: Load refuses what yields no root, and whatever loads is searched, indexed and
 // touched without reading or writing out of bounds; paths too deep or too long for the index are
 // cut with a log line.
-#include "folio/Vellum.h"
-
 #include "QuireTestPaths.h"
-#include "io/IoTestSupport.h"
+#include "folio/Vellum.h"
 #include "support/MemoryLimitedChild.h"
 #include "support/MovieWriter.h"
 #include "support/QuireTestSupport.h"
 
 #include "Game/Menus/MenuFileSystem.h"
+#include "io/IoTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -18,23 +18,6 @@ class InputTest : public MenuMovieTest
 protected:
     InputTest() { folio.SetEventListener(&listener); }
 
-    /// Frames until the play button's click arrives (at most 5); the frames it took.
-    int UpdateUntilClicked()
-    {
-        for (int frame = 1; frame <= 5; ++frame)
-        {
-            folio.Update(FRAME_MS, false);
-            for (const std::string& call : log.calls)
-            {
-                if (call == "clicked:btn_play")
-                {
-                    return frame;
-                }
-            }
-        }
-        return 0;
-    }
-
     RecordingListener listener{log};
 };
 
@@ -59,9 +42,12 @@ TEST_F(InputTest, MenuFlagsPressReleaseAndTheClickInALaterUpdate)
     EXPECT_EQ(folio.GetController(0).pendingClick.get(), button);
     EXPECT_EQ(folio.GetController(0).pressed.get(), nullptr);
 
-    // The click waits for the "released" animation to stop; its script handler sends the
-    // fscommand.
-    EXPECT_GE(UpdateUntilClicked(), 1);
+    // The click waits for the two frames of the "released" animation; its script handler sends
+    // the fscommand.
+    folio.Update(FRAME_MS, false);
+    EXPECT_TRUE(log.Take().empty()) << "still playing";
+    EXPECT_EQ(button->get_play_state(), quire::character::PLAY);
+    folio.Update(FRAME_MS, false);
     EXPECT_EQ(log.Take(), (std::vector<std::string>{"clicked:btn_play", "fs:play:btn_play"}));
     EXPECT_EQ(folio.GetController(0).pendingClick.get(), nullptr);
 }
@@ -99,13 +85,11 @@ TEST_F(InputTest, ReleaseOutsideDragsAndStickyFocus)
         // Dragged off and lifted outside: the release is outside and the focus goes.
         {0x84,
          {"focus_in:btn_play", "roll_over:btn_play", "drag_over:btn_play", "press:btn_play",
-          "drag_out:btn_play",
-          "drag:btn_play", "release_outside:btn_play", "focus_out:btn_play"}},
+          "drag_out:btn_play", "drag:btn_play", "release_outside:btn_play", "focus_out:btn_play"}},
         // Sticky focus: an ordinary release and click wherever the finger is lifted.
         {0x85,
          {"focus_in:btn_play", "roll_over:btn_play", "drag_over:btn_play", "press:btn_play",
-          "drag_out:btn_play",
-          "drag:btn_play", "release:btn_play"}},
+          "drag_out:btn_play", "drag:btn_play", "release:btn_play"}},
     };
     for (const Case& c : cases)
     {

@@ -2,9 +2,8 @@
 // panels of ten buttons), breadth first through the display lists and through the search index.
 // The paths name the last button of the last panel of the last menu, which the breadth-first
 // search reaches last, and one in the middle.
-#include "folio/Vellum.h"
-
 #include "QuireTestPaths.h"
+#include "folio/Vellum.h"
 
 #include "Game/Menus/MenuFileSystem.h"
 
@@ -46,8 +45,8 @@ void BM_FindByPath(benchmark::State& state)
         state.SkipWithError("search_movie.swf is missing or damaged");
         return;
     }
-    state.counters["clips"] =
-        static_cast<double>(search.movie.FindCharacters(search.movie.GetFlashRoot(), nullptr, 0).size());
+    state.counters["clips"] = static_cast<double>(
+        search.movie.FindCharacters(search.movie.GetFlashRoot(), nullptr, 0).size());
     for (auto _ : state)
     {
         benchmark::DoNotOptimize(search.movie.Find(path));

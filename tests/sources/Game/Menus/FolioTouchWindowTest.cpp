@@ -2,8 +2,6 @@
 // queue go through the platform's event loop, the view and the touch screen, reach the menu's
 // Folio as cursor samples, press and release its play button, and the fscommand of the button's
 // click reaches the game's menu state.
-#include "folio/Folio.h"
-
 #include "Core/EventManager/EventManager.h"
 #include "Core/EventManager/IEventReceiver.h"
 #include "Core/IO/IOEvents.h"
@@ -11,6 +9,7 @@
 #include "support/LevelGame.h"
 
 #include "ferrix/IDevice.h"
+#include "folio/Folio.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
