@@ -1,5 +1,9 @@
 #pragma once
 
+// The game's facade over one flash movie. Sections: program set-up, events and input records,
+// search records, then the per-movie operations (life, search, actions, input). Search is in
+// Vellum_search.cpp, input in Vellum_input.cpp.
+
 #include "quire/array.h"
 #include "quire/character.h"
 #include "quire/hash.h"
