@@ -157,14 +157,18 @@ TEST_F(InputTest, ListenerRefusalsHandledEventsAndDisabledControllers)
         Touch(420.0f, 270.0f, 0);
     }
 
-    // A disabled controller records its cursor but makes no events.
+    // A disabled controller records its cursor and moves its cursor clip, but makes no events.
     folio.ResetFocus(1);
     (void)log.Take();
+    quire::character* pointer = folio.Find("menu_main.title");
+    folio.GetController(1).cursorClip = pointer;
     folio.GetController(1).enabled = false;
     Touch(60.0f, 60.0f, 1, 1);
     EXPECT_TRUE(log.Take().empty());
     EXPECT_EQ(folio.GetController(1).cursor.state, 1);
     EXPECT_EQ(folio.GetRoot()->get_active_controller(), 1);
+    EXPECT_FLOAT_EQ(pointer->get_matrix().m_[0][2], 1200.0f) << "twips";
+    EXPECT_FLOAT_EQ(pointer->get_matrix().m_[1][2], 1200.0f);
 }
 
 TEST_F(InputTest, EnablingPlaysItsLabelsAndDisabledButtonsTakeNoInput)
