@@ -164,6 +164,11 @@ int fs_read_func(void* destination, int count, void* record)
     {
         count = available;
     }
+    // An empty file has no bytes to point at.
+    if (count <= 0)
+    {
+        return 0;
+    }
     std::memcpy(destination, file->data.data() + file->position, static_cast<std::size_t>(count));
     file->position += count;
     return count;

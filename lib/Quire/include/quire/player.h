@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+class Vellum;
+
 namespace quire
 {
 
@@ -137,6 +139,10 @@ public:
         std::int64_t m_budget = 10000000;
     };
     action_limits& get_action_limits() { return m_actionLimits; }
+    /// The game's facade running this player's movie (not owned; null: none), to which its
+    /// fscommands are routed.
+    Vellum* get_vellum() const { return m_vellum; }
+    void set_vellum(Vellum* facade) { m_vellum = facade; }
     /// The clock reading (milliseconds) when the player was made; GetTime counts from it.
     std::uint64_t get_start_ticks() const { return m_startTicks; }
 
@@ -177,6 +183,7 @@ private:
     array<smart_ptr<character>> m_textFieldPool;
     const std::uint32_t* m_glyphGenerations[GLYPH_CACHE_COUNT] = {nullptr, nullptr};
     action_executor* m_actionExecutor = nullptr;
+    Vellum* m_vellum = nullptr;
     action_limits m_actionLimits;
     std::uint64_t m_startTicks = 0;
 };
