@@ -160,8 +160,9 @@ TEST_F(sprite_drawing, ColourTransformsOfScriptsShowInTheFrame)
     const as_value blue = Call(Member(geom, "ColorTransform"), as_value(),
                                {as_value(0), as_value(0), as_value(0), as_value(1), as_value(0),
                                 as_value(0), as_value(255), as_value(0)});
-    (void)Member(att, "transform").to_object()->set_member(quire::qu_stringi("colorTransform"),
-                                                           blue);
+    (void)Member(att, "transform")
+        .to_object()
+        ->set_member(quire::qu_stringi("colorTransform"), blue);
     Shoot();
     EXPECT_EQ(Pixel(20, 20), (Rgb{0, 0, 255})) << "a blue offset through the clip's transform";
     EXPECT_EQ(Pixel(50, 10), (Rgb{0, 0, 0}));

@@ -177,6 +177,9 @@ public:
     bool set_member(const qu_stringi& name, const as_value& value) override;
     /// The clip's Transform object, made on first use; owned by the clip, never null.
     as_transform* get_transform();
+    /// Pushes the names of the clip's own members, then those of its named children in
+    /// ascending depth order, onto env (never null).
+    void enumerate(as_environment* env) override;
 
     // ---- Movie ----
 

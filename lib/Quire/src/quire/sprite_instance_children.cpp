@@ -13,6 +13,7 @@
 #include "quire/standard_member.h"
 #include "quire/standard_method_map.h"
 
+#include <cassert>
 #include <cfloat>
 
 namespace quire
@@ -373,6 +374,24 @@ bool sprite_instance::set_member(const qu_stringi& name, const as_value& value)
         return true;
     }
     return character::set_member(name, value);
+}
+
+void sprite_instance::enumerate(as_environment* env)
+{
+    assert(env != nullptr);
+    if (env == nullptr)
+    {
+        return;
+    }
+    character::enumerate(env);
+    for (int i = 0; i < m_display_list.size(); ++i)
+    {
+        const qu_string& name = m_display_list.get_character(i)->get_name();
+        if (name.length() > 0)
+        {
+            env->push(as_value(name));
+        }
+    }
 }
 
 as_transform* sprite_instance::get_transform()
