@@ -1,6 +1,6 @@
 // Movie-clip methods and the MovieClip class driven by an assembled movie whose results go to a
 // native: registered classes, the MovieClip constructor, the clip's Transform object, byte
-// counts, frame scripts and dragging against injected mouse samples.
+// counts, frame scripts, loading and dragging against injected mouse samples.
 #include "quire/as_environment.h"
 #include "quire/call_method.h"
 #include "support/ActionBlocks.h"
@@ -56,8 +56,11 @@ struct ClipMethodsMovie : ::testing::Test
 
 TEST_F(ClipMethodsMovie, TheFirstFrameUsesClassesTransformsAndByteCounts)
 {
-    const std::string fileBytes = std::to_string(
-        std::filesystem::file_size(std::string(QUIRE_FIXTURE_DIR) + "/clip_methods_movie.swf"));
+    const auto bytes = [](const char* file) {
+        return std::to_string(
+            std::filesystem::file_size(std::string(QUIRE_FIXTURE_DIR) + "/" + file));
+    };
+    const std::string fileBytes = bytes("clip_methods_movie.swf");
     const std::vector<std::string> expected = {
         // registerClass; pet.greet() from Leaf.prototype; the constructor's member
         "true", "hi pet", "1",
@@ -69,10 +72,14 @@ TEST_F(ClipMethodsMovie, TheFirstFrameUsesClassesTransformsAndByteCounts)
         "true", "false", "100",
         // the root's file size twice; a sprite's clip counts none
         fileBytes, fileBytes, "0",
+        // slot after loading the shapes movie into it
+        bytes("shapes_movie.swf"),
         // reel's script for its current frame runs after its first advance's actions
         "frame 1"};
     EXPECT_EQ(Take(), expected);
-    ASSERT_NE(m.Child("pet"), nullptr);
+    EXPECT_EQ(m.Child("pet"), nullptr) << "unloaded";
+    ASSERT_NE(m.Child("slot"), nullptr);
+    EXPECT_EQ(m.Child("slot")->get_depth(), 1) << "the loaded movie took the slot's place";
 }
 
 TEST_F(ClipMethodsMovie, FrameScriptsRunAfterTheirFramesEachTimeTheyRun)
