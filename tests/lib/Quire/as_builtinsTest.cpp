@@ -485,6 +485,25 @@ TEST_F(BuiltinsMovie, TransformsCopyAndHandBackAClipsPlacement)
     EXPECT_EQ(m.Child("box")->get_matrix().m_[1][2], 40.0f) << "not a Matrix: ignored";
     const as_value world = Member(Member(box, "transform"), "concatenatedColorTransform");
     EXPECT_EQ(Member(world, "redMultiplier").to_number(), 0.5);
+
+    // The world matrix is copied when the clip's transform is read, its colours on every read.
+    const as_value kept = Member(box, "transform");
+    const as_value before = Member(kept, "concatenatedMatrix");
+    quire::cxform tint;
+    tint.m_[0][0] = 0.5f;
+    m.Clip()->set_cxform(tint);
+    quire::matrix shifted;
+    shifted.m_[0][2] = 400.0f;
+    m.Clip()->set_matrix(shifted);
+    EXPECT_EQ(Member(Member(kept, "concatenatedColorTransform"), "redMultiplier").to_number(), 0.25)
+        << "the parent's tint shows at once";
+    EXPECT_EQ(Member(kept, "concatenatedMatrix").to_object(), before.to_object())
+        << "not refreshed until the next read of transform";
+    const as_value again = Member(box, "transform");
+    EXPECT_EQ(again.to_object(), kept.to_object()) << "one Transform object per clip";
+    const as_value after = Member(again, "concatenatedMatrix");
+    EXPECT_EQ(Member(Call(Member(after, "transformPoint"), after, {origin}), "x").to_number(), 500)
+        << "the parent's move and the clip's own, in twips";
 }
 
 }  // namespace

@@ -51,6 +51,25 @@ protected:
         (void)quire::call_method(function, &env, clip, static_cast<int>(args.size()),
                                  env.get_top_index(), method);
     }
+    /// Calls function with thisValue and args (argument 0 first) from the root clip.
+    as_value Call(const as_value& function, const as_value& thisValue,
+                  const std::vector<as_value>& args)
+    {
+        quire::as_environment env(m.owner.get());
+        env.set_target(m.Clip());
+        for (auto it = args.rbegin(); it != args.rend(); ++it)
+        {
+            env.push(*it);
+        }
+        return quire::call_method(function, &env, thisValue, static_cast<int>(args.size()),
+                                  env.get_top_index(), "test");
+    }
+    static as_value Member(const as_value& object, const char* name)
+    {
+        as_value value;
+        EXPECT_TRUE(object.to_object()->get_member(quire::qu_stringi(name), &value)) << name;
+        return value;
+    }
     /// The movie's root clip drawn on a black screen, one pixel per 20 twips.
     void Shoot()
     {
@@ -122,6 +141,31 @@ TEST_F(sprite_drawing, FillsAndClearsShowInTheFrame)
     EXPECT_EQ(Pixel(54, 58), (Rgb{0, 0, 0})) << "no line style draws no stroke";
     const Rgb half = Pixel(54, 10);
     EXPECT_NEAR(half[0], 127, 2) << "alpha 50 is 127 of 255 over black";
+}
+
+TEST_F(sprite_drawing, ColourTransformsOfScriptsShowInTheFrame)
+{
+    const as_value att(m.Child("att"));
+    ASSERT_NE(att.to_object(), nullptr) << "the leaf attached over the slot, red at 0-40 px";
+    Shoot();
+    EXPECT_EQ(Pixel(20, 20), (Rgb{255, 0, 0}));
+
+    const as_value global(m.owner->get_global());
+    const as_value color = Call(Member(global, "Color"), as_value(), {att});
+    (void)Call(Member(color, "setRGB"), color, {as_value(0x00FF00)});
+    Shoot();
+    EXPECT_EQ(Pixel(20, 20), (Rgb{0, 0, 0})) << "setRGB sets multipliers: no red is left";
+
+    const as_value geom = Member(Member(global, "flash"), "geom");
+    const as_value blue = Call(Member(geom, "ColorTransform"), as_value(),
+                               {as_value(0), as_value(0), as_value(0), as_value(1), as_value(0),
+                                as_value(0), as_value(255), as_value(0)});
+    (void)Member(att, "transform")
+        .to_object()
+        ->set_member(quire::qu_stringi("colorTransform"), blue);
+    Shoot();
+    EXPECT_EQ(Pixel(20, 20), (Rgb{0, 0, 255})) << "a blue offset through the clip's transform";
+    EXPECT_EQ(Pixel(50, 10), (Rgb{0, 0, 0}));
 }
 
 }  // namespace

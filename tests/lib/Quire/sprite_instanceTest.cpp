@@ -270,8 +270,11 @@ TEST(sprite_instance, ARegisteredClassConstructsEachClipOnceWhileItsFunctionLive
     f.Clip()->advance(0.1f);
     spinner->advance(0.1f);
     EXPECT_EQ(s_constructed, std::vector<quire::as_object*>{spinner});
+    EXPECT_TRUE(spinner->is_instance_of(constructor.get())) << "an object of its class";
 
-    // Once the function is gone, new clips of the symbol are plain clips.
+    // Once the function is gone (the constructed clip holds it as its constructor too), new
+    // clips of the symbol are plain clips.
+    spinner->set_ctor(quire::as_value());
     constructor = nullptr;
     const smart_ptr<character> another(symbol->create_character_instance(f.Clip(), 99));
     ASSERT_NE(another.get(), nullptr);

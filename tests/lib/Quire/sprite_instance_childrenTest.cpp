@@ -1,4 +1,5 @@
 // Children made for scripts, hit tests, bounds and mouse targeting of the clips movie.
+#include "quire/as_environment.h"
 #include "quire/sprite_instance.h"
 #include "support/ClipsMovie.h"
 #include "support/MovieWriter.h"
@@ -160,6 +161,24 @@ TEST(sprite_instance_children, ASpritePlacingItselfIsRefusedInsteadOfRecursing)
     EXPECT_EQ(outer->get_display_list().size(), 0);
     EXPECT_EQ(log.Errors(), std::vector<std::string>{
                                 "sprite::add_display_object(): cid = 10 would contain itself\n"});
+}
+
+TEST(sprite_instance_children, ForInListsTheOwnMembersThenTheNamedChildrenByDepth)
+{
+    LoadedClipsMovie m;
+    sprite_instance* clip = m.Clip();
+    (void)clip->set_member(qu_stringi("score"), quire::as_value(3));
+    (void)clip->add_empty_movieclip(qu_string(""), 70);
+    quire::as_environment listing(m.owner.get());
+    clip->enumerate(&listing);
+    std::vector<std::string> names;
+    for (int i = 0; i < listing.size(); ++i)
+    {
+        names.push_back(listing.bottom(i).to_string());
+    }
+    // $version is the root clip's own member, set when the movie was loaded.
+    EXPECT_EQ(names, (std::vector<std::string>{"$version", "score", "s1", "panel", "hitzone"}))
+        << "an unnamed child is not listed";
 }
 
 }  // namespace

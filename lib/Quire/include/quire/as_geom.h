@@ -45,6 +45,8 @@ public:
     bool set_member(const qu_stringi& name, const as_value& value) override;
     /// Sets the four members to fresh copies of the target's transforms.
     void init();
+    /// Makes the object refer (weakly) to target instead.
+    void set_target(character* target) { m_target = target; }
 
 private:
     /// Keeps value as a hidden member without handing it to the target.

@@ -13,6 +13,7 @@ namespace quire
 {
 
 class action_executor;
+class as_function;
 class as_object;
 class as_value;
 class as_stage;
@@ -97,6 +98,9 @@ public:
 
     /// The ActionScript _global object; never null.
     as_object* get_global() const { return m_global.get(); }
+    /// The MovieClip constructor, the constructor every movie clip of the player has (its
+    /// global "MovieClip"); never null, owned by the player.
+    as_function* get_movieclip_class() const;
     /// The ActionScript Stage object; never null.
     as_stage* get_stage() const;
     /// The running movie, or null before one is loaded; not owned (its owner keeps it).
@@ -171,6 +175,7 @@ private:
     /// The paths being read, so an import cycle fails instead of recursing.
     array<qu_stringi> m_loading;
     smart_ptr<as_object> m_global;
+    smart_ptr<as_function> m_movieclipClass;
     smart_ptr<as_stage> m_stage;
     weak_ptr<root> m_root;
     array<smart_ptr<character>> m_workStack;

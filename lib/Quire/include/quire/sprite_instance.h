@@ -15,6 +15,7 @@ namespace quire
 {
 
 class action_buffer;
+class as_transform;
 class canvas;
 class root;
 
@@ -167,14 +168,26 @@ public:
     void set_enabled(bool enabled) { m_enabled = enabled; }
     bool has_keypress_event() override;
     /// A child named so (letter case ignored) first; then the character's members and
-    /// properties, and the timeline's _currentframe, _totalframes, _framesloaded, enabled.
+    /// properties, and the timeline's _currentframe, _totalframes, _framesloaded, enabled, and
+    /// transform (the clip's own Transform, refreshed on every read).
     bool get_member(const qu_stringi& name, as_value* value) override;
-    /// enabled sets the enabled flag; every other name is the character's.
+    /// enabled sets the enabled flag; a Transform written to transform is copied into the
+    /// clip's own and applied (any other value is ignored); every other name is the
+    /// character's.
     bool set_member(const qu_stringi& name, const as_value& value) override;
+    /// The clip's Transform object, made on first use; owned by the clip, never null.
+    as_transform* get_transform();
+    /// Pushes the names of the clip's own members, then those of its named children in
+    /// ascending depth order, onto env (never null).
+    void enumerate(as_environment* env) override;
 
     // ---- Movie ----
 
     movie_definition_sub* get_movie_definition() override { return m_def.get(); }
+    /// The size and the bytes read so far of the movie file the clip plays; 0 when it plays a
+    /// sprite of a movie rather than a whole one.
+    int get_file_bytes();
+    int get_loaded_bytes();
     character_def* get_character_def() override { return m_def.get(); }
     /// The export of this clip's movie when the clip plays a whole movie, else its parent's
     /// answer; null when none has it. Not owned.
@@ -260,6 +273,8 @@ private:
     qu_string m_call_result;
     /// The generic character showing the drawing canvas, or null.
     smart_ptr<character> m_canvas;
+    /// The Transform object scripts read as the clip's transform, or null until first asked.
+    smart_ptr<as_transform> m_transform;
     /// The last answer of get_variable.
     qu_string m_variable_answer;
     std::int16_t m_current_frame = 0;

@@ -5,6 +5,7 @@
 #include "quire/as_color.h"
 #include "quire/as_date.h"
 #include "quire/as_environment.h"
+#include "quire/as_function.h"
 #include "quire/as_geom.h"
 #include "quire/as_key.h"
 #include "quire/as_math.h"
@@ -191,7 +192,7 @@ void install_globals(player* owner, as_object* global)
     global->builtin_member(qu_stringi("math"), as_value(math_init(owner).get()));
     global->builtin_member(qu_stringi("Key"), as_value(key_init(owner).get()));
     global->builtin_member(qu_stringi("AsBroadcaster"), as_value(broadcaster_init(owner).get()));
-    add(global, "MovieClip", as_global_movieclip_ctor);
+    global->builtin_member(qu_stringi("MovieClip"), as_value(owner->get_movieclip_class()));
     add(global, "TextFormat", as_global_textformat_ctor);
     add(global, "MovieClipLoader", as_global_mcloader_ctor);
     global->builtin_member(qu_stringi("flash"), as_value(flash_init(owner).get()));

@@ -195,18 +195,16 @@ void as_mcloader_getprogress(const fn_call& call)
 {
     sprite_instance* clip =
         call.nargs == 1 ? cast_to<sprite_instance>(call.arg(0).to_object()) : nullptr;
-    movie_def_impl* definition =
-        clip != nullptr ? dynamic_cast<movie_def_impl*>(clip->get_movie_definition()) : nullptr;
-    if (definition == nullptr)
+    if (clip == nullptr)
     {
         as_value null;
         null.set_as_object(nullptr);
         set_result(call, null);
         return;
     }
-    const smart_ptr<as_object> progress(new as_object(call.env->get_player()));
-    (void)progress->set_member(qu_stringi("bytesLoaded"), as_value(definition->get_loaded_bytes()));
-    (void)progress->set_member(qu_stringi("bytesTotal"), as_value(definition->get_file_bytes()));
+    const smart_ptr<as_object> progress(new as_object(clip->get_player()));
+    (void)progress->set_member(qu_stringi("bytesLoaded"), as_value(clip->get_loaded_bytes()));
+    (void)progress->set_member(qu_stringi("bytesTotal"), as_value(clip->get_file_bytes()));
     set_result(call, as_value(progress.get()));
 }
 

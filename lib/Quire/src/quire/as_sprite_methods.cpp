@@ -5,7 +5,6 @@
 #include "quire/as_environment.h"
 #include "quire/fn_call.h"
 #include "quire/log.h"
-#include "quire/movie_def_impl.h"
 #include "quire/player.h"
 #include "quire/root.h"
 #include "quire/sprite_definition.h"
@@ -193,40 +192,19 @@ void sprite_prev_frame(const fn_call& call)
     }
 }
 
-namespace
-{
-
-/// The movie file behind a clip's timeline (its own when it is a loaded movie, else the
-/// root's), or null.
-movie_def_impl* movie_of(sprite_instance* clip)
-{
-    if (auto* own = dynamic_cast<movie_def_impl*>(clip->get_movie_definition()))
-    {
-        return own;
-    }
-    root* movieRoot = clip->get_root();
-    return movieRoot != nullptr ? movieRoot->get_movie_definition() : nullptr;
-}
-
-}  // namespace
-
 void sprite_get_bytes_loaded(const fn_call& call)
 {
-    sprite_instance* clip = sprite_getptr(call);
-    movie_def_impl* movie = clip != nullptr ? movie_of(clip) : nullptr;
-    if (movie != nullptr)
+    if (sprite_instance* clip = sprite_getptr(call))
     {
-        set_result(call, as_value(movie->get_loaded_bytes()));
+        set_result(call, as_value(clip->get_loaded_bytes()));
     }
 }
 
 void sprite_get_bytes_total(const fn_call& call)
 {
-    sprite_instance* clip = sprite_getptr(call);
-    movie_def_impl* movie = clip != nullptr ? movie_of(clip) : nullptr;
-    if (movie != nullptr)
+    if (sprite_instance* clip = sprite_getptr(call))
     {
-        set_result(call, as_value(movie->get_file_bytes()));
+        set_result(call, as_value(clip->get_file_bytes()));
     }
 }
 

@@ -48,6 +48,10 @@ void character_def::instanciate_registered_class(character* instance)
     {
         return;
     }
+    // The instance becomes an object of the class: the class prototype's members are copied
+    // onto it and its constructor is the class, so methods and instanceof see the class.
+    instance->set_this_alias(instance);
+    (void)instance->create_proto(as_value(constructor));
     as_environment env(get_player());
     (void)call_method(as_value(constructor), &env, as_value(instance), 0, env.get_top_index(),
                       "???");

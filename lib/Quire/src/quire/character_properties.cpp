@@ -1,7 +1,6 @@
 // The standard script properties of a display character: read after the ordinary members,
 // written before them. Script units are pixels, percent and degrees; the character keeps twips,
 // fractions and radians. Numbers that are NaN or beyond the float range are stored as 0.
-#include "quire/as_geom.h"
 #include "quire/as_stage.h"
 #include "quire/character.h"
 #include "quire/player.h"
@@ -98,10 +97,6 @@ bool character::read_standard_member(int member, as_value* value)
         }
         case M_NAME:
             value->set_tu_string(get_name());
-            return true;
-        case M_TRANSFORM:
-            value->set_as_object(
-                smart_ptr<as_transform>(new as_transform(get_player(), this)).get());
             return true;
         case M_DROPTARGET:
             value->set_string("/_root");

@@ -1,7 +1,9 @@
 #include "quire/player.h"
 
+#include "quire/as_function.h"
 #include "quire/as_global.h"
 #include "quire/as_object.h"
+#include "quire/as_sprite_methods.h"
 #include "quire/as_stage.h"
 #include "quire/edit_text_character.h"
 #include "quire/fn_call.h"
@@ -25,6 +27,7 @@ player::player(player_context* context) : m_context(context), m_startTicks(qu_ti
         context->add_player(this);
     }
     m_global = new as_object(this);
+    m_movieclipClass = new as_c_function(nullptr, as_global_movieclip_ctor);
     m_stage = new as_stage(this);
     action_init();
 }
@@ -47,6 +50,11 @@ player::~player()
     m_stage = nullptr;
     clear_heap();
     clear_library();
+}
+
+as_function* player::get_movieclip_class() const
+{
+    return m_movieclipClass.get();
 }
 
 as_stage* player::get_stage() const

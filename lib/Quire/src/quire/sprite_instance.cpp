@@ -6,6 +6,7 @@
 // that never ends costs one frame each time instead of hanging the player.
 #include "quire/sprite_instance.h"
 
+#include "quire/as_geom.h"
 #include "quire/as_s_function.h"
 #include "quire/call_method.h"
 #include "quire/event_id.h"
@@ -64,6 +65,10 @@ sprite_instance::sprite_instance(player* owner, movie_definition_sub* definition
 {
     assert(definition != nullptr && movieRoot != nullptr);
     reset_init_actions();
+    if (owner != nullptr)
+    {
+        set_ctor(as_value(owner->get_movieclip_class()));
+    }
 }
 
 sprite_instance::~sprite_instance() = default;
@@ -79,9 +84,16 @@ void sprite_instance::recycle(character* parent, int id)
     m_enabled = true;
     m_constructed = false;
     m_first_advance_done = false;
+    // A reused clip is a plain MovieClip again, whatever class its last use had.
+    set_proto(nullptr);
+    if (player* owner = get_player())
+    {
+        set_ctor(as_value(owner->get_movieclip_class()));
+    }
     m_environment.reset();
     m_init_actions.reset();
     m_canvas = nullptr;
+    m_transform = nullptr;
     m_frame_scripts.reset();
     m_pending_frame_script = nullptr;
     m_action_list.clear();
@@ -136,13 +148,18 @@ void sprite_instance::advance(float deltaSeconds)
     {
         return;
     }
-    bool needAdvance = !m_goto_action_list.empty();
+    // The flag is the clip's own, not a local: the drag step, scripts run below (a goto or
+    // play from a child's handler) and children may raise it while this advance runs.
+    set_need_advance(!m_goto_action_list.empty());
     do_mouse_drag();
     run_goto_actions();
     const int frameCount = get_frame_count();
     if (m_play_state == PLAY)
     {
-        needAdvance = needAdvance || frameCount > 1;
+        if (frameCount > 1)
+        {
+            set_need_advance(true);
+        }
         const int next = m_current_frame + 1 < frameCount ? m_current_frame + 1 : 0;
         if (m_first_advance_done && next != m_current_frame)
         {
@@ -164,7 +181,7 @@ void sprite_instance::advance(float deltaSeconds)
             }
             m_current_frame = static_cast<std::int16_t>(next);
             execute_frame_tags(next, false);
-            needAdvance = true;
+            set_need_advance(true);
         }
     }
     if (m_has_enter_frame_handler)
@@ -173,16 +190,14 @@ void sprite_instance::advance(float deltaSeconds)
         {
             on_event(event_id{event_id::ENTER_FRAME, 0});
         }
-        needAdvance = true;
+        set_need_advance(true);
     }
-    needAdvance = needAdvance || !m_action_list.empty();
     do_actions();
     if (m_display_list.advance(deltaSeconds))
     {
-        needAdvance = true;
+        set_need_advance(true);
     }
     m_first_advance_done = true;
-    set_need_advance(needAdvance);
 }
 
 void sprite_instance::run_goto_actions()

@@ -1,14 +1,19 @@
 // The children a movie clip makes for scripts (attached exports, empty clips, duplicates), its
 // hit tests and bounds, mouse targeting and the members it shows to scripts.
+#include "quire/as_color.h"
+#include "quire/as_geom.h"
 #include "quire/canvas.h"
 #include "quire/edit_text_character.h"
 #include "quire/generic_character.h"
 #include "quire/log.h"
+#include "quire/movie_def_impl.h"
 #include "quire/player.h"
 #include "quire/sprite_definition.h"
 #include "quire/sprite_instance.h"
+#include "quire/standard_member.h"
 #include "quire/standard_method_map.h"
 
+#include <cassert>
 #include <cfloat>
 
 namespace quire
@@ -319,6 +324,13 @@ bool sprite_instance::get_member(const qu_stringi& name, as_value* value)
         value->set_bool(m_enabled);
         return true;
     }
+    if (get_standard_member(name) == M_TRANSFORM)
+    {
+        as_transform* transform = get_transform();
+        transform->init();
+        value->set_as_object(transform);
+        return true;
+    }
     return false;
 }
 
@@ -329,7 +341,78 @@ bool sprite_instance::set_member(const qu_stringi& name, const as_value& value)
         m_enabled = value.to_bool();
         return true;
     }
+    if (get_standard_member(name) == M_TRANSFORM)
+    {
+        as_transform* given = cast_to<as_transform>(value.to_object());
+        if (given == nullptr)
+        {
+            return true;
+        }
+        // Hold the given object: copying into our own may drop the last other reference to it.
+        const smart_ptr<as_transform> source(given);
+        as_transform* own = get_transform();
+        if (source.get() != own)
+        {
+            source->copy_to(own);
+        }
+        own->set_target(this);
+        as_value member;
+        if (own->get_member(qu_stringi("matrix"), &member))
+        {
+            if (const as_matrix* placement = cast_to<as_matrix>(member.to_object()))
+            {
+                set_matrix(placement->m_matrix);
+            }
+        }
+        if (own->get_member(qu_stringi("colorTransform"), &member))
+        {
+            if (const as_color_transform* colours = cast_to<as_color_transform>(member.to_object()))
+            {
+                set_cxform(colours->m_cxform);
+            }
+        }
+        return true;
+    }
     return character::set_member(name, value);
+}
+
+void sprite_instance::enumerate(as_environment* env)
+{
+    assert(env != nullptr);
+    if (env == nullptr)
+    {
+        return;
+    }
+    character::enumerate(env);
+    for (int i = 0; i < m_display_list.size(); ++i)
+    {
+        const qu_string& name = m_display_list.get_character(i)->get_name();
+        if (name.length() > 0)
+        {
+            env->push(as_value(name));
+        }
+    }
+}
+
+as_transform* sprite_instance::get_transform()
+{
+    if (!m_transform)
+    {
+        m_transform = new as_transform(get_player(), this);
+    }
+    return m_transform.get();
+}
+
+int sprite_instance::get_file_bytes()
+{
+    const auto* movie = dynamic_cast<const movie_def_impl*>(m_def.get());
+    return movie != nullptr ? movie->get_file_bytes() : 0;
+}
+
+int sprite_instance::get_loaded_bytes()
+{
+    const auto* movie = dynamic_cast<const movie_def_impl*>(m_def.get());
+    return movie != nullptr ? movie->get_loaded_bytes() : 0;
 }
 
 }  // namespace quire

@@ -1,6 +1,7 @@
 // The operations of a movie clip that go through its root (mouse, drag, frame rate, background),
 // the entry points through which the game reads and writes the root clip's variables and calls
 // its methods, and the clip's part in garbage collection.
+#include "quire/as_geom.h"
 #include "quire/call_method.h"
 #include "quire/log.h"
 #include "quire/player.h"
@@ -186,6 +187,10 @@ void sprite_instance::this_alive()
     {
         m_canvas->this_alive();
     }
+    if (m_transform)
+    {
+        m_transform->this_alive();
+    }
     if (m_pending_frame_script)
     {
         m_pending_frame_script->this_alive();
@@ -211,6 +216,10 @@ void sprite_instance::clear_refs(as_object_set* visited, as_object* target)
     }
     character::clear_refs(visited, target);
     m_display_list.clear_refs(visited, target);
+    if (m_transform)
+    {
+        m_transform->clear_refs(visited, target);
+    }
     if (m_environment)
     {
         m_environment->clear_refs(visited, target);
