@@ -99,7 +99,7 @@ render_handler_ferrix::render_handler_ferrix(IVideoDriver* driver)
     ensure_scratch(SCRATCH_CAPACITY);
     const unsigned char white[16] = {255, 255, 255, 255, 255, 255, 255, 255,
                                      255, 255, 255, 255, 255, 255, 255, 255};
-    m_blank_bitmap = new bitmap_info_ogl(driver, 4, 4, white);
+    m_blank_bitmap = new bitmap_info_ogl(driver, 4, 4, white, ++m_bitmap_serial);
     load_effects();
 }
 
@@ -148,23 +148,23 @@ bitmap_info* render_handler_ferrix::create_bitmap_info_empty()
 bitmap_info* render_handler_ferrix::create_bitmap_info_alpha(int width, int height,
                                                              const unsigned char* data)
 {
-    return new bitmap_info_ogl(m_driver.get(), width, height, data);
+    return new bitmap_info_ogl(m_driver.get(), width, height, data, ++m_bitmap_serial);
 }
 
 bitmap_info* render_handler_ferrix::create_bitmap_info_rgb(image_rgb* image)
 {
-    return new bitmap_info_ogl(m_driver.get(), *image);
+    return new bitmap_info_ogl(m_driver.get(), *image, ++m_bitmap_serial);
 }
 
 bitmap_info* render_handler_ferrix::create_bitmap_info_rgba(image_rgba* image)
 {
-    return new bitmap_info_ogl(m_driver.get(), *image);
+    return new bitmap_info_ogl(m_driver.get(), *image, ++m_bitmap_serial);
 }
 
 bitmap_info* render_handler_ferrix::create_bitmap_info_native(int width, int height,
                                                               const membuf& data)
 {
-    return new bitmap_info_ogl(m_driver.get(), width, height, data);
+    return new bitmap_info_ogl(m_driver.get(), width, height, data, ++m_bitmap_serial);
 }
 
 bitmap_info* render_handler_ferrix::create_bitmap_info_texture(ITexture* texture)

@@ -136,6 +136,8 @@ private:
     void render_mask_intersection();
     ferrix::video::ITexture* blank_texture();
 
+    /// Names the textures of the bitmaps made here, one number each.
+    std::uint32_t m_bitmap_serial = 0;
     render_cache* m_render_cache = nullptr;  ///< not owned
     player_context* m_context = nullptr;     ///< not owned
     boost::intrusive_ptr<ferrix::video::IVideoDriver> m_driver;
