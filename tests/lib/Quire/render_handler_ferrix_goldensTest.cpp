@@ -3,18 +3,16 @@
 // pictures read back are compared with the goldens under fixtures/goldens by ImageMagick, which
 // leaves a difference picture beside the render when they part. A counting driver shows what the
 // batching leaves of the draws.
-#include "quire/render_handler_ferrix.h"
-
 #include "QuireTestPaths.h"
 #include "quire/bitmap_info.h"
+#include "quire/render_handler_ferrix.h"
 #include "support/ClipsMovie.h"
 #include "support/video/RecordingES2Driver.h"
-#include "video/COpenGLES2Driver.h"
-#include "video/COpenGLESDriver.h"
 
 #include "ferrix/video/CImage.h"
-
 #include "platform/HeadlessGLContext.h"
+#include "video/COpenGLES2Driver.h"
+#include "video/COpenGLESDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -68,10 +66,9 @@ long differingPixels(const std::filesystem::path& golden, const std::filesystem:
 {
     std::filesystem::path metric = diff;
     metric.replace_extension(".txt");
-    const std::string command = std::string(IMAGEMAGICK_COMPARE_COMMAND) +
-                                " -metric AE -fuzz " + FUZZ + " '" + golden.string() + "' '" +
-                                render.string() + "' '" + diff.string() + "' 2> '" +
-                                metric.string() + "'";
+    const std::string command = std::string(IMAGEMAGICK_COMPARE_COMMAND) + " -metric AE -fuzz " +
+                                FUZZ + " '" + golden.string() + "' '" + render.string() + "' '" +
+                                diff.string() + "' 2> '" + metric.string() + "'";
     const int status = std::system(command.c_str());
     std::ifstream in(metric);
     double count = -1.0;

@@ -2,9 +2,8 @@
 // (run under xvfb-run): the window's picture is written beside the test for a look, the driver's
 // state after the flash pass is the state before it, and the scene drawn again afterwards is the
 // picture it was before any flash was drawn.
-#include "quire/render_handler_ferrix.h"
-
 #include "QuireTestPaths.h"
+#include "quire/render_handler_ferrix.h"
 #include "support/ClipsMovie.h"
 
 #include "ferrix/FerrixGLView.h"
@@ -24,8 +23,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,7 +48,8 @@ struct DriverState
           target(driver.getCurrentRenderTarget().get())
     {
         driver.getRenderState(renderState);
-        viewport = target != nullptr ? target->getViewport() : ferrix::core::rect<ferrix::core::s32>{};
+        viewport =
+            target != nullptr ? target->getViewport() : ferrix::core::rect<ferrix::core::s32>{};
     }
     bool operator==(const DriverState& other) const
     {
@@ -119,8 +119,7 @@ protected:
         const float extent = std::max((box.maxEdge - box.minEdge).getLength(), 1.0f);
         const ferrix::core::vector3df eye =
             centre + ferrix::core::vector3df(0.6f, 0.5f, 1.0f) * extent;
-        ferrix::scene::ICameraSceneNode* camera =
-            manager->addCameraSceneNode(nullptr, eye, centre);
+        ferrix::scene::ICameraSceneNode* camera = manager->addCameraSceneNode(nullptr, eye, centre);
         manager->addLightSceneNode(camera, {0.0f, 0.0f, 0.0f}, SColorf(1.0f, 1.0f, 1.0f, 1.0f),
                                    extent * 6.0f);
     }

@@ -82,7 +82,10 @@ bitmap_info_ogl::bitmap_info_ogl(IVideoDriver* driver) : m_driver(driver) {}
 
 bitmap_info_ogl::bitmap_info_ogl(IVideoDriver* driver, int width, int height, const membuf& data,
                                  std::uint32_t serial)
-    : m_native_data(new membuf), m_width(width), m_height(height), m_serial(serial),
+    : m_native_data(new membuf),
+      m_width(width),
+      m_height(height),
+      m_serial(serial),
       m_driver(driver)
 {
     // Exactly the image's bytes, not a whole step more.
@@ -108,8 +111,7 @@ bitmap_info_ogl::bitmap_info_ogl(IVideoDriver* driver, const image_rgba& image,
 {
 }
 
-bitmap_info_ogl::bitmap_info_ogl(IVideoDriver* driver, const image_rgb& image,
-                                 std::uint32_t serial)
+bitmap_info_ogl::bitmap_info_ogl(IVideoDriver* driver, const image_rgb& image, std::uint32_t serial)
     : m_image(copy_to_argb(driver, image, 3)),
       m_width(image.m_width),
       m_height(image.m_height),
