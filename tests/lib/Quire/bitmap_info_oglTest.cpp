@@ -8,6 +8,7 @@
 #include "quire/membuf.h"
 #include "quire/movie_def_impl.h"
 #include "quire/render_handler.h"
+#include "support/CapturingLogger.h"
 #include "support/QuireTestSupport.h"
 #include "support/video/ES2DriverFixture.h"
 
@@ -144,6 +145,24 @@ TEST_F(bitmap_info_ogl, EncodedImagesDecodeThroughTheTextureManager)
     EXPECT_FALSE(bitmap->is_layout());
     EXPECT_EQ(quadrants(*bitmap), RED_GREEN_BLUE_WHITE);
     EXPECT_EQ(bitmap->get_internal_width(), 16);
+}
+
+TEST_F(bitmap_info_ogl, ADamagedEncodedImageIsTriedOnceAndShowsNothing)
+{
+    std::vector<std::uint8_t> png =
+        quire_test::ReadFileBytes(std::string(QUIRE_FIXTURE_DIR) + "/sample_tile.png");
+    ASSERT_GT(png.size(), 40u);
+    png.resize(40);  // the header and a cut-off first chunk
+    const quire::membuf file(png.data(), static_cast<int>(png.size()));
+    const quire::smart_ptr<quire::bitmap_info_ogl> bitmap(
+        new quire::bitmap_info_ogl(gl.driver.get(), 16, 16, file, 7));
+    testing_support::CapturingLogger logger;
+    bitmap->layout();
+    const std::size_t lines = logger.lines.size();
+    EXPECT_GE(lines, 1u) << "the refusal is logged";
+    bitmap->layout();
+    EXPECT_FALSE(bitmap->is_layout());
+    EXPECT_EQ(logger.lines.size(), lines) << "and not tried again:\n" << logger.text();
 }
 
 TEST_F(bitmap_info_ogl, TexturesGivenFromOutsideStayInTheManager)

@@ -157,7 +157,7 @@ bitmap_info_ogl::~bitmap_info_ogl()
 
 void bitmap_info_ogl::layout()
 {
-    if (m_texture)
+    if (m_texture || m_damaged)
     {
         return;
     }
@@ -178,6 +178,8 @@ void bitmap_info_ogl::layout()
             m_native_data->data(), m_native_data->size(), name, false);
         m_texture = textures->getTexture(file.get(), name, false);
         m_native_data.reset();
+        // The texture manager has said why; the bitmap stays empty and is not tried again.
+        m_damaged = !m_texture;
     }
     else
     {

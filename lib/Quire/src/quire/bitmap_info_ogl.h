@@ -76,6 +76,8 @@ private:
 
     bool m_writable = false;
     bool m_owns_texture = false;
+    /// Set when the encoded image could not be decoded: the bitmap shows nothing.
+    bool m_damaged = false;
     boost::intrusive_ptr<ferrix::video::ITexture> m_texture;
     boost::intrusive_ptr<ferrix::video::IRenderTarget> m_render_target;
     boost::intrusive_ptr<ferrix::video::CImage> m_image;

@@ -50,8 +50,9 @@ public:
         float m_width = 0.0f;
 
         /// Texture, texture coordinates (from the vertices' untransformed positions) and colour
-        /// of vertices; the style must be enabled.
-        void apply(BufferedRenderer& batcher, Vertex* vertices, int count) const;
+        /// of vertices; the style must be enabled. False, with nothing set, when the style's
+        /// bitmap cannot become a texture (its image was damaged): nothing is to be drawn.
+        [[nodiscard]] bool apply(BufferedRenderer& batcher, Vertex* vertices, int count) const;
     };
 
     explicit render_handler_ferrix(ferrix::video::IVideoDriver* driver);
