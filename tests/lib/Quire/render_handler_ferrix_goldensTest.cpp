@@ -1,12 +1,14 @@
 // The engine renderer drawing a writer-made movie (fills, gradients, bitmaps, a native image,
 // nested masks, multiply and lines) into a headless framebuffer on OpenGL ES 2.0 and ES 1.1; the
 // pictures read back are compared with the goldens under fixtures/goldens by ImageMagick, which
-// leaves a difference picture beside the render when they part. A counting driver shows what the
-// batching leaves of the draws.
+// leaves a difference picture beside the render when they part; the driver's state after the
+// flash pass is the state before it. A counting driver shows what the batching leaves of the
+// draws.
 #include "QuireTestPaths.h"
 #include "quire/bitmap_info.h"
 #include "quire/render_handler_ferrix.h"
 #include "support/ClipsMovie.h"
+#include "support/DriverStateSnapshot.h"
 #include "support/video/RecordingES2Driver.h"
 
 #include "ferrix/video/CImage.h"
@@ -116,7 +118,10 @@ boost::intrusive_ptr<CImage> drawRenderingMovie(IVideoDriver& driver)
             driver.clearBuffers(ECB_COLOR | ECB_DEPTH);
             if (driver.beginScene())
             {
+                const quire_test::DriverStateSnapshot before(driver);
                 movie.movieRoot->display();
+                EXPECT_TRUE(quire_test::DriverStateSnapshot(driver) == before)
+                    << "the flash pass left the driver changed";
                 (void)driver.endScene();
                 shot = driver.createScreenShot();
             }

@@ -5,6 +5,7 @@
 #include "QuireTestPaths.h"
 #include "quire/render_handler_ferrix.h"
 #include "support/ClipsMovie.h"
+#include "support/DriverStateSnapshot.h"
 
 #include "ferrix/FerrixGLView.h"
 #include "ferrix/IDevice.h"
@@ -14,7 +15,6 @@
 #include "ferrix/io/CFileSystem.h"
 #include "ferrix/scene/CSceneManager.h"
 #include "ferrix/scene/ICameraSceneNode.h"
-#include "ferrix/video/IRenderTarget.h"
 #include "ferrix/video/IVideoDriver.h"
 #include "platform/GLView.h"
 
@@ -36,36 +36,6 @@ using namespace ferrix::video;
 constexpr int WINDOW_WIDTH_PX = 320;
 constexpr int WINDOW_HEIGHT_PX = 240;
 const SColor SCENE_BACKGROUND(255, 40, 48, 64);
-
-/// What of the driver the scene's draws depend on.
-struct DriverState
-{
-    explicit DriverState(IVideoDriver& driver)
-        : projection(driver.getTransform(ETS_PROJECTION)),
-          view(driver.getTransform(ETS_VIEW)),
-          world(driver.getTransform(ETS_WORLD)),
-          options(driver.getOptions()),
-          target(driver.getCurrentRenderTarget().get())
-    {
-        driver.getRenderState(renderState);
-        viewport =
-            target != nullptr ? target->getViewport() : ferrix::core::rect<ferrix::core::s32>{};
-    }
-    bool operator==(const DriverState& other) const
-    {
-        return projection == other.projection && view == other.view && world == other.world &&
-               options == other.options && target == other.target && viewport == other.viewport &&
-               std::memcmp(&renderState, &other.renderState, sizeof(renderState)) == 0;
-    }
-
-    ferrix::core::matrix4 projection;
-    ferrix::core::matrix4 view;
-    ferrix::core::matrix4 world;
-    ferrix::core::u32 options;
-    IRenderTarget* target;
-    ferrix::core::rect<ferrix::core::s32> viewport;
-    detail::driver::SRenderState renderState;
-};
 
 /// The engine's view of the test window.
 class WindowView : public ferrix::FerrixGLView
@@ -198,9 +168,9 @@ TEST_F(FlashOverScene, TheMovieDrawsOverTheSceneAndLeavesTheDriverAsItFoundIt)
         withFlash = Frame(
             [&]()
             {
-                const DriverState before(*driver);
+                const quire_test::DriverStateSnapshot before(*driver);
                 movie.movieRoot->display();
-                unchanged = DriverState(*driver) == before;
+                unchanged = quire_test::DriverStateSnapshot(*driver) == before;
             });
         EXPECT_TRUE(unchanged) << "the flash pass left the driver changed";
     }
