@@ -27,3 +27,7 @@ bool fs_get_eof_func(void* record);
 
 /// Frees the record and its data (null is ignored); returns 0.
 int fs_close_func(void* record);
+
+/// The font file of a movie font name and style, written to file (fileSize bytes, a 256-byte
+/// buffer in practice); false when the name maps to no existing file.
+bool get_fontfile(const char* name, bool bold, bool italic, char* file, int fileSize);
