@@ -25,6 +25,12 @@ class TrueTypeFace:
     """The glyph data of one TrueType face."""
 
     def __init__(self, data):
+        try:
+            self._read(data)
+        except (struct.error, IndexError) as error:
+            raise SwfError(f"damaged TrueType face: {error}") from error
+
+    def _read(self, data):
         self.data = data
         base = 0
         if data[:4] == b"ttcf":
@@ -108,6 +114,12 @@ class TrueTypeFace:
 
     def contours(self, glyph, depth=0):
         """The glyph's contours: lists of (x, y, on curve) in font units, y up."""
+        try:
+            return self._contours(glyph, depth)
+        except (struct.error, IndexError) as error:
+            raise SwfError(f"damaged TrueType glyph {glyph}: {error}") from error
+
+    def _contours(self, glyph, depth):
         if depth > 8 or not 0 <= glyph < self.glyph_count:
             return []
         start, end = self.loca[glyph], self.loca[glyph + 1]
@@ -175,7 +187,7 @@ class TrueTypeFace:
             elif flags & TWO_BY_TWO:
                 a, b, c, d = (v / 16384 for v in struct.unpack_from(">hhhh", self.data, at))
                 at += 8
-            for contour in self.contours(glyph, depth + 1):
+            for contour in self._contours(glyph, depth + 1):
                 result.append([(x * a + y * c + dx, x * b + y * d + dy, on)
                                for x, y, on in contour])
             if not flags & MORE:

@@ -1,6 +1,9 @@
 // Filter lists and the Gaussian blur of glyph images.
 #include "quire/filter_engine.h"
 
+#include "quire/button.h"
+#include "quire/execute_tag.h"
+#include "quire/movie_def_impl.h"
 #include "quire/qu_file.h"
 #include "quire/stream.h"
 #include "support/QuireTestSupport.h"
@@ -68,6 +71,66 @@ TEST(filter_engine, ListKeepsGlowAndBlurAroundABevel)
     EXPECT_FLOAT_EQ(filters[1].m_blur_x, 2.5f);
     EXPECT_FLOAT_EQ(filters[1].m_blur_y, 3.0f);
     EXPECT_EQ(filters[1].m_passes, 2);
+}
+
+/// A list of one blur of 5 x 5, one pass.
+std::vector<std::uint8_t> OneBlur()
+{
+    std::vector<std::uint8_t> bytes = {1, 1};
+    Fixed(bytes, 5.0f);
+    Fixed(bytes, 5.0f);
+    bytes.push_back(1 << 3);
+    return bytes;
+}
+
+/// Runs read on a stream opened on one tag of type tagType holding body.
+template <class Read>
+void InTag(int tagType, const std::vector<std::uint8_t>& body, Read read)
+{
+    std::vector<std::uint8_t> bytes = {static_cast<std::uint8_t>((tagType << 6) | 0x3F),
+                                       static_cast<std::uint8_t>(tagType >> 2)};
+    for (int i = 0; i < 4; ++i)
+    {
+        bytes.push_back(static_cast<std::uint8_t>(body.size() >> (8 * i)));
+    }
+    bytes.insert(bytes.end(), body.begin(), body.end());
+    const std::unique_ptr<quire::qu_file> file = quire_test::MakeMemoryFile(bytes);
+    quire::stream in(file.get());
+    ASSERT_EQ(in.open_tag(), tagType);
+    read(&in);
+    EXPECT_FALSE(in.read_failed());
+    EXPECT_EQ(in.get_position(), in.get_tag_end_position());
+}
+
+TEST(filter_engine, PlacedObjectsAndButtonRecordsKeepTheirFiltersAndBlendModes)
+{
+    constexpr int PLACE_OBJECT_3 = 70;
+    // Move at depth 3, then blend mode and filter list flags; the list, then blend mode 8.
+    std::vector<std::uint8_t> place = {0x01, 0x03, 3, 0};
+    const std::vector<std::uint8_t> list = OneBlur();
+    place.insert(place.end(), list.begin(), list.end());
+    place.push_back(8);
+    const quire::smart_ptr<quire::movie_def_impl> movie(new quire::movie_def_impl(0, 1));
+    quire::place_object_2 placed;
+    InTag(PLACE_OBJECT_3, place,
+          [&](quire::stream* in) { placed.read(in, PLACE_OBJECT_3, 10, movie.get()); });
+    EXPECT_TRUE(placed.m_hasEffect);
+    EXPECT_EQ(placed.m_effect.m_blend_mode, 8);
+    ASSERT_EQ(placed.m_effect.m_filters.size(), 1u);
+    EXPECT_FLOAT_EQ(placed.m_effect.m_filters[0].m_blur_x, 5.0f);
+
+    constexpr int DEFINE_BUTTON_2 = 34;
+    // No menu tracking, no actions; one up-state record with filters and blend mode 3.
+    std::vector<std::uint8_t> button = {0, 0, 0, 0x31, 1, 0, 1, 0, 0x00, 0x00};
+    button.insert(button.end(), list.begin(), list.end());
+    button.insert(button.end(), {3, 0});
+    const quire::smart_ptr<quire::button_character_definition> definition(
+        new quire::button_character_definition);
+    InTag(DEFINE_BUTTON_2, button,
+          [&](quire::stream* in) { EXPECT_TRUE(definition->read(in, DEFINE_BUTTON_2)); });
+    ASSERT_EQ(definition->get_records().size(), 1);
+    EXPECT_EQ(definition->get_records()[0].m_blend_mode, 3);
+    EXPECT_EQ(definition->get_records()[0].m_filters.size(), 1u);
 }
 
 TEST(filter_engine, KernelIsNormalisedAndSymmetric)
