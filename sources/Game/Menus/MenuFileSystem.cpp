@@ -277,7 +277,8 @@ std::string FontFileOf(const char* name, bool bold, bool italic)
     {
         if (std::strcmp(name, device.name) == 0)
         {
-            return std::string(DEVICE_FONT_FOLDER) + device.files[(bold ? 2 : 0) + (italic ? 1 : 0)];
+            return std::string(DEVICE_FONT_FOLDER) +
+                   device.files[(bold ? 2 : 0) + (italic ? 1 : 0)];
         }
     }
     if (std::strcmp(name, "Arial") == 0)
@@ -286,10 +287,14 @@ std::string FontFileOf(const char* name, bool bold, bool italic)
     }
     switch (MenuFileSystem::GetLanguage())
     {
-    case LANGUAGE_JAPANESE: return "data/japanese.ttf";
-    case LANGUAGE_KOREAN: return "data/nanumgothic.ttf";
-    case LANGUAGE_CHINESE: return ARIAL_FONT;
-    default: return "data/" + std::string(name) + ".ttf";
+        case LANGUAGE_JAPANESE:
+            return "data/japanese.ttf";
+        case LANGUAGE_KOREAN:
+            return "data/nanumgothic.ttf";
+        case LANGUAGE_CHINESE:
+            return ARIAL_FONT;
+        default:
+            return "data/" + std::string(name) + ".ttf";
     }
 }
 

@@ -1,13 +1,14 @@
 // Bitmap fonts: the sample bundle's "Symbol" font, hand-made ".fnt" files and damaged ones.
 #include "quire/bitmap_glyph_provider.h"
 
-#include "Game/Menus/MenuFileSystem.h"
 #include "QuireTestPaths.h"
-#include "io/IoTestSupport.h"
 #include "quire/value_types.h"
 #include "support/AtlasRenderHandler.h"
 #include "support/MemoryLimitedChild.h"
 #include "support/QuireTestSupport.h"
+
+#include "Game/Menus/MenuFileSystem.h"
+#include "io/IoTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -76,10 +77,9 @@ struct FntFile
 std::vector<std::uint8_t> Record(std::uint16_t left, std::uint16_t right,
                                  std::vector<std::uint8_t> packets)
 {
-    std::vector<std::uint8_t> out = {static_cast<std::uint8_t>(left >> 8),
-                                     static_cast<std::uint8_t>(left),
-                                     static_cast<std::uint8_t>(right >> 8),
-                                     static_cast<std::uint8_t>(right)};
+    std::vector<std::uint8_t> out = {
+        static_cast<std::uint8_t>(left >> 8), static_cast<std::uint8_t>(left),
+        static_cast<std::uint8_t>(right >> 8), static_cast<std::uint8_t>(right)};
     out.insert(out.end(), packets.begin(), packets.end());
     return out;
 }
@@ -178,7 +178,8 @@ TEST_F(bitmap_fonts, GlyphsGoIntoTheColourAtlas)
     ASSERT_NE(symbol, nullptr);
     quire::rect bounds;
     float advance = 0.0f;
-    ASSERT_EQ(symbol->get_char_image('"', 16, &bounds, &advance), provider.get_texture_cache()->get_bitmap());
+    ASSERT_EQ(symbol->get_char_image('"', 16, &bounds, &advance),
+              provider.get_texture_cache()->get_bitmap());
     EXPECT_GT(advance, 0.0f);
     EXPECT_GT(bounds.m_x_max, 0.5f);
     quire::rect region{-1, -1, -1, -1};
@@ -191,7 +192,8 @@ TEST_F(bitmap_fonts, GlyphsGoIntoTheColourAtlas)
 
 TEST_F(bitmap_fonts, DamagedFilesAreRefusedWithOneLine)
 {
-    const FntFile good = [] {
+    const FntFile good = []
+    {
         FntFile f;
         f.records.push_back(Record(0, 1, {0x83, 1, 2, 3, 4}));
         return f;

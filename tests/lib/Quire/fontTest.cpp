@@ -2,7 +2,6 @@
 // glyph providers' order, hand-made tag bodies and damaged ones.
 #include "quire/font.h"
 
-#include "Game/Menus/MenuFileSystem.h"
 #include "QuireTestPaths.h"
 #include "quire/bitmap_glyph_provider.h"
 #include "quire/glyph_provider.h"
@@ -15,6 +14,8 @@
 #include "support/AtlasRenderHandler.h"
 #include "support/MemoryLimitedChild.h"
 #include "support/QuireTestSupport.h"
+
+#include "Game/Menus/MenuFileSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -287,14 +288,28 @@ TEST_F(font_test, DamagedFontTagsAreRefusedWithOneLine)
     };
     std::vector<Case> cases;
     cases.push_back({"DefineFont count past its tag", 10, Body().u16(0xFFFE), 1});
-    cases.push_back({"DefineFont2 count past its tag", 48, Body().u8(0).u8(0).name("x").u16(0xFFFF).u16(0), 1});
+    cases.push_back(
+        {"DefineFont2 count past its tag", 48, Body().u8(0).u8(0).name("x").u16(0xFFFF).u16(0), 1});
     cases.push_back({"wide offsets past its tag", 48,
                      Body().u8(0x88).u8(0).name("x").u16(1).u32(0x7FFFFFF0).u32(0x7FFFFFF0), 0});
     cases.push_back({"code table past its tag", 48,
-                     Body().u8(0x04).u8(0).name("x").u16(3).u16(8).u16(8).u16(8).u16(8).u16('A'), 1});
+                     Body().u8(0x04).u8(0).name("x").u16(3).u16(8).u16(8).u16(8).u16(8).u16('A'),
+                     1});
     cases.push_back({"kerning count past its tag", 48,
-                     Body().u8(0x80).u8(0).name("k").u16(1).u16(4).u16(4).u8('A').u16(0).u16(0)
-                         .u16(0).u16(100).u8(0).u16(0xFFFF),
+                     Body()
+                         .u8(0x80)
+                         .u8(0)
+                         .name("k")
+                         .u16(1)
+                         .u16(4)
+                         .u16(4)
+                         .u8('A')
+                         .u16(0)
+                         .u16(0)
+                         .u16(0)
+                         .u16(100)
+                         .u8(0)
+                         .u16(0xFFFF),
                      0});
     for (const Case& c : cases)
     {
@@ -305,7 +320,8 @@ TEST_F(font_test, DamagedFontTagsAreRefusedWithOneLine)
                 const smart_ptr<quire::player> owner(new quire::player);
                 quire_test::LogCapture log;
                 smart_ptr<font> f(new font(owner.get()));
-                ReadTag(c.tagType, c.body, [&](quire::stream* in) { f->read(in, c.tagType, nullptr); });
+                ReadTag(c.tagType, c.body,
+                        [&](quire::stream* in) { f->read(in, c.tagType, nullptr); });
                 return std::to_string(log.Errors().size()) + " " +
                        (log.Errors().empty() ? "" : log.Errors().front());
             });

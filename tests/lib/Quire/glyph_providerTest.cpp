@@ -2,13 +2,14 @@
 // FreeType into memory-backed atlases.
 #include "quire/glyph_provider.h"
 
-#include "Game/Menus/MenuFileSystem.h"
 #include "QuireTestPaths.h"
 #include "quire/bitmap_info.h"
 #include "quire/utf8.h"
 #include "quire/value_types.h"
 #include "support/AtlasRenderHandler.h"
 #include "support/QuireTestSupport.h"
+
+#include "Game/Menus/MenuFileSystem.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -125,7 +126,8 @@ TEST_F(glyph_provider_test, OutlinesAndBlursAreSeparateWiderGlyphs)
         int w = pitch + 1 + c.padX;
         int h = rows + 1 + c.padY;
         quire::texture_cache::get_region_size_requirement(w, h);
-        EXPECT_EQ(region.m_x_max - region.m_x_min, static_cast<float>(w)) << int(c.filter.m_outline);
+        EXPECT_EQ(region.m_x_max - region.m_x_min, static_cast<float>(w))
+            << int(c.filter.m_outline);
         EXPECT_EQ(region.m_y_max - region.m_y_min, static_cast<float>(h));
         const int ink = renderer.m_atlases.at(0)->inked(
             static_cast<int>(region.m_x_min), static_cast<int>(region.m_y_min),

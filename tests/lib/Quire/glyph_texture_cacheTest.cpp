@@ -1,14 +1,13 @@
 // TrueType glyphs rendered into the atlas texture of the OpenGL ES 2.0 driver on a headless
 // context, and read back by drawing the atlas over the screen.
-#include "quire/glyph_provider.h"
-
-#include "Game/Menus/MenuFileSystem.h"
 #include "QuireTestPaths.h"
+#include "quire/glyph_provider.h"
 #include "quire/player_context.h"
 #include "quire/render_handler_ferrix.h"
 #include "quire/value_types.h"
 #include "support/video/ES2DriverFixture.h"
 
+#include "Game/Menus/MenuFileSystem.h"
 #include "ferrix/video/CImage.h"
 
 #include <gtest/gtest.h>
@@ -48,8 +47,8 @@ TEST(glyph_texture_cache, FreeTypeGlyphsReachTheAtlasTexture)
     gl.driver->setClearColor(SColor(255, 0, 0, 0));
     gl.driver->clearBuffers(ECB_COLOR | ECB_DEPTH);
     ASSERT_TRUE(gl.driver->beginScene());
-    renderer->begin_display(quire::rgba{}, 0, 0, SCREEN_PX, SCREEN_PX, 0.0f, SCREEN_PX * TWIPS, 0.0f,
-                            SCREEN_PX * TWIPS);
+    renderer->begin_display(quire::rgba{}, 0, 0, SCREEN_PX, SCREEN_PX, 0.0f, SCREEN_PX * TWIPS,
+                            0.0f, SCREEN_PX * TWIPS);
     const quire::rect screen{0.0f, SCREEN_PX * TWIPS, 0.0f, SCREEN_PX * TWIPS};
     const quire::rect whole{0.0f, 1.0f, 0.0f, 1.0f};
     renderer->draw_bitmap(quire::matrix{}, atlas->get_bitmap(), screen, whole,

@@ -2,11 +2,12 @@
 // and TrueType glyphs rendered by FreeType into it.
 #include "quire/texture_cache.h"
 
-#include "Game/Menus/MenuFileSystem.h"
 #include "QuireTestPaths.h"
 #include "quire/glyph_provider.h"
 #include "quire/value_types.h"
 #include "support/AtlasRenderHandler.h"
+
+#include "Game/Menus/MenuFileSystem.h"
 
 #include <benchmark/benchmark.h>
 
@@ -58,8 +59,8 @@ void BM_AtlasInsertsAndEvictions(benchmark::State& state)
         const int h = 8 + static_cast<int>(code * 13 % 33);
         evictions += atlas.Insert(code++, w, h) ? 1 : 0;
     }
-    state.counters["inserts"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                   benchmark::Counter::kIsRate);
+    state.counters["inserts"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["evictions"] =
         benchmark::Counter(static_cast<double>(evictions), benchmark::Counter::kIsRate);
 }
@@ -92,8 +93,8 @@ void BM_GlyphsRendered(benchmark::State& state)
         atlas->get_glyph_region(code, face, size, {}, region);
         benchmark::DoNotOptimize(region);
     }
-    state.counters["glyphs"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                  benchmark::Counter::kIsRate);
+    state.counters["glyphs"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_GlyphsRendered);
 

@@ -73,8 +73,8 @@ TEST(texture_cache, SizesRoundToWholeBlocks)
     struct Case
     {
         int w, h, roundedW, roundedH;
-    } cases[] = {{17, 1, 32, 16}, {0, 0, 16, 16}, {-5, 16, 16, 16}, {16, 33, 16, 48},
-                 {512, 513, 512, 528}, {0x7FFFFFFF, 1, 0x7FFFFFF0, 16}};
+    } cases[] = {{17, 1, 32, 16},  {0, 0, 16, 16},       {-5, 16, 16, 16},
+                 {16, 33, 16, 48}, {512, 513, 512, 528}, {0x7FFFFFFF, 1, 0x7FFFFFF0, 16}};
     for (const Case& c : cases)
     {
         int w = c.w;

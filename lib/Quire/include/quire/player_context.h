@@ -46,7 +46,6 @@ public:
 private:
     void watch_glyph_generations(player* member) const;
 
-
     array<player*> m_players;
     ferrix::video::IVideoDriver* m_driver;
     std::unique_ptr<bitmap_glyph_provider> m_bitmap_glyphs;

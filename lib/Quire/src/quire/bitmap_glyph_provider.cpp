@@ -26,7 +26,7 @@ namespace
 
 constexpr int HEADER_BYTES = 40;
 constexpr int COUNT_AT = 12;
-constexpr int RECORD_HEAD_BYTES = 4;     // left and right ink columns
+constexpr int RECORD_HEAD_BYTES = 4;         // left and right ink columns
 constexpr std::uint32_t MAX_CELL_PX = 1024;  // each way
 constexpr int FONT_FILE_BUFFER = 256;
 constexpr int TWIPS_PER_PIXEL = 20;
@@ -34,7 +34,8 @@ constexpr float EM_UNITS = 1024.0f;
 
 std::uint32_t be32(const std::uint8_t* bytes)
 {
-    return (static_cast<std::uint32_t>(bytes[0]) << 24) | (static_cast<std::uint32_t>(bytes[1]) << 16) |
+    return (static_cast<std::uint32_t>(bytes[0]) << 24) |
+           (static_cast<std::uint32_t>(bytes[1]) << 16) |
            (static_cast<std::uint32_t>(bytes[2]) << 8) | bytes[3];
 }
 
@@ -52,12 +53,18 @@ const char* status_field(fnt_status status)
 {
     switch (status)
     {
-    case fnt_status::TRUNCATED_HEADER: return "header";
-    case fnt_status::BAD_COUNT: return "glyph count";
-    case fnt_status::BAD_CELL: return "cell size";
-    case fnt_status::ZERO_LINE_HEIGHT: return "line height";
-    case fnt_status::BAD_OFFSETS: return "offset table";
-    default: return "file";
+        case fnt_status::TRUNCATED_HEADER:
+            return "header";
+        case fnt_status::BAD_COUNT:
+            return "glyph count";
+        case fnt_status::BAD_CELL:
+            return "cell size";
+        case fnt_status::ZERO_LINE_HEIGHT:
+            return "line height";
+        case fnt_status::BAD_OFFSETS:
+            return "offset table";
+        default:
+            return "file";
     }
 }
 
@@ -338,7 +345,8 @@ bool default_bitmap_font_entity::get_char_image(bitmap_glyph_data* data, std::ui
                 return false;
             }
             const std::uint8_t packet = record[at++];
-            const std::size_t count = std::min<std::size_t>((packet & 0x7F) + 1u, cellPixels - produced);
+            const std::size_t count =
+                std::min<std::size_t>((packet & 0x7F) + 1u, cellPixels - produced);
             const bool repeated = (packet & 0x80) != 0;
             const std::size_t bytes = repeated ? 4 : 4 * count;
             if (length - at < bytes)

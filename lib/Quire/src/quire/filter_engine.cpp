@@ -63,80 +63,80 @@ void read_filter_list(stream* in, std::vector<filter>& filters)
         f.m_kind = in->read_u8();
         switch (f.m_kind)
         {
-        case filter::DROP_SHADOW:
-        {
-            f.m_color = read_argb(in);
-            f.m_blur_x = in->read_fixed();
-            f.m_blur_y = in->read_fixed();
-            f.m_angle = in->read_fixed();
-            f.m_distance = in->read_fixed();
-            f.m_strength = read_fixed8(in);
-            const std::uint8_t bits = in->read_u8();
-            f.m_inner = (bits & 0x80) != 0;
-            f.m_knockout = (bits & 0x40) != 0;
-            f.m_composite_source = (bits & 0x20) != 0;
-            f.m_passes = bits & 0x1F;
-            filters.push_back(f);
-            break;
-        }
-        case filter::BLUR:
-            f.m_blur_x = in->read_fixed();
-            f.m_blur_y = in->read_fixed();
-            f.m_passes = in->read_u8() >> 3;
-            filters.push_back(f);
-            break;
-        case filter::GLOW:
-        {
-            f.m_color = read_argb(in);
-            f.m_blur_x = in->read_fixed();
-            f.m_blur_y = in->read_fixed();
-            f.m_strength = read_fixed8(in);
-            const std::uint8_t bits = in->read_u8();
-            f.m_inner = (bits & 0x80) != 0;
-            f.m_knockout = (bits & 0x40) != 0;
-            f.m_composite_source = (bits & 0x20) != 0;
-            f.m_passes = 1;
-            filters.push_back(f);
-            break;
-        }
-        case filter::BEVEL:
-            read_argb(in);
-            read_argb(in);
-            skip_fixed(in, 4);
-            in->read_u16();
-            in->read_u8();
-            break;
-        case filter::GRADIENT_GLOW:
-        case filter::GRADIENT_BEVEL:
-        {
-            const int colors = in->read_u8();
-            for (int c = 0; c < colors * 5 && !in->read_failed(); ++c)
+            case filter::DROP_SHADOW:
             {
-                in->read_u8();  // four bytes of colour and one ratio per stop
+                f.m_color = read_argb(in);
+                f.m_blur_x = in->read_fixed();
+                f.m_blur_y = in->read_fixed();
+                f.m_angle = in->read_fixed();
+                f.m_distance = in->read_fixed();
+                f.m_strength = read_fixed8(in);
+                const std::uint8_t bits = in->read_u8();
+                f.m_inner = (bits & 0x80) != 0;
+                f.m_knockout = (bits & 0x40) != 0;
+                f.m_composite_source = (bits & 0x20) != 0;
+                f.m_passes = bits & 0x1F;
+                filters.push_back(f);
+                break;
             }
-            skip_fixed(in, 4);
-            in->read_u16();
-            in->read_u8();
-            break;
-        }
-        case filter::CONVOLUTION:
-        {
-            const int width = in->read_u8();
-            const int height = in->read_u8();
-            skip_fixed(in, 2);
-            for (int c = 0; c < width * height && !in->read_failed(); ++c)
+            case filter::BLUR:
+                f.m_blur_x = in->read_fixed();
+                f.m_blur_y = in->read_fixed();
+                f.m_passes = in->read_u8() >> 3;
+                filters.push_back(f);
+                break;
+            case filter::GLOW:
             {
-                in->read_u32();
+                f.m_color = read_argb(in);
+                f.m_blur_x = in->read_fixed();
+                f.m_blur_y = in->read_fixed();
+                f.m_strength = read_fixed8(in);
+                const std::uint8_t bits = in->read_u8();
+                f.m_inner = (bits & 0x80) != 0;
+                f.m_knockout = (bits & 0x40) != 0;
+                f.m_composite_source = (bits & 0x20) != 0;
+                f.m_passes = 1;
+                filters.push_back(f);
+                break;
             }
-            read_argb(in);
-            in->read_u8();
-            break;
-        }
-        case filter::COLOR_MATRIX:
-            skip_fixed(in, 20);
-            break;
-        default:
-            break;
+            case filter::BEVEL:
+                read_argb(in);
+                read_argb(in);
+                skip_fixed(in, 4);
+                in->read_u16();
+                in->read_u8();
+                break;
+            case filter::GRADIENT_GLOW:
+            case filter::GRADIENT_BEVEL:
+            {
+                const int colors = in->read_u8();
+                for (int c = 0; c < colors * 5 && !in->read_failed(); ++c)
+                {
+                    in->read_u8();  // four bytes of colour and one ratio per stop
+                }
+                skip_fixed(in, 4);
+                in->read_u16();
+                in->read_u8();
+                break;
+            }
+            case filter::CONVOLUTION:
+            {
+                const int width = in->read_u8();
+                const int height = in->read_u8();
+                skip_fixed(in, 2);
+                for (int c = 0; c < width * height && !in->read_failed(); ++c)
+                {
+                    in->read_u32();
+                }
+                read_argb(in);
+                in->read_u8();
+                break;
+            }
+            case filter::COLOR_MATRIX:
+                skip_fixed(in, 20);
+                break;
+            default:
+                break;
         }
     }
 }
@@ -175,28 +175,28 @@ void filter_engine::apply(params& p) const
     }
     switch (p.m_filter->m_kind)
     {
-    case filter::BLUR:
-        if (p.m_filter->m_blur_x > 0.0f)
-        {
-            apply_blur_h(p);
+        case filter::BLUR:
+            if (p.m_filter->m_blur_x > 0.0f)
+            {
+                apply_blur_h(p);
+                std::swap(p.m_source, p.m_destination);
+            }
+            if (p.m_filter->m_blur_y > 0.0f)
+            {
+                apply_blur_v(p);
+                std::swap(p.m_source, p.m_destination);
+            }
             std::swap(p.m_source, p.m_destination);
-        }
-        if (p.m_filter->m_blur_y > 0.0f)
-        {
-            apply_blur_v(p);
+            break;
+        case filter::GLOW:
             std::swap(p.m_source, p.m_destination);
-        }
-        std::swap(p.m_source, p.m_destination);
-        break;
-    case filter::GLOW:
-        std::swap(p.m_source, p.m_destination);
-        clear(p.m_destination);
-        break;
-    case filter::DROP_SHADOW:
-        copy(p.m_source, p.m_destination);
-        break;
-    default:
-        break;
+            clear(p.m_destination);
+            break;
+        case filter::DROP_SHADOW:
+            copy(p.m_source, p.m_destination);
+            break;
+        default:
+            break;
     }
 }
 
@@ -276,39 +276,43 @@ void filter_engine::apply_blur_h(params& p) const
 {
     const raster& s = p.m_source;
     const raster& d = p.m_destination;
-    run_blur(s, d, {s.m_height, s.m_width, s.m_pitch, s.m_bytes_per_pixel, d.m_pitch,
-                    d.m_bytes_per_pixel},
-             p.m_filter->m_blur_x);
+    run_blur(
+        s, d,
+        {s.m_height, s.m_width, s.m_pitch, s.m_bytes_per_pixel, d.m_pitch, d.m_bytes_per_pixel},
+        p.m_filter->m_blur_x);
 }
 
 void filter_engine::apply_blur_v(params& p) const
 {
     const raster& s = p.m_source;
     const raster& d = p.m_destination;
-    run_blur(s, d, {s.m_width, s.m_height, s.m_bytes_per_pixel, s.m_pitch,
-                    d.m_bytes_per_pixel, d.m_pitch},
-             p.m_filter->m_blur_y);
+    run_blur(
+        s, d,
+        {s.m_width, s.m_height, s.m_bytes_per_pixel, s.m_pitch, d.m_bytes_per_pixel, d.m_pitch},
+        p.m_filter->m_blur_y);
 }
 
 void filter_engine::copy(const raster& source, const raster& destination)
 {
-    const std::size_t rowBytes =
-        static_cast<std::size_t>(source.m_width) * static_cast<std::size_t>(source.m_bytes_per_pixel);
+    const std::size_t rowBytes = static_cast<std::size_t>(source.m_width) *
+                                 static_cast<std::size_t>(source.m_bytes_per_pixel);
     for (int y = 0; y < source.m_height; ++y)
     {
-        std::memcpy(destination.m_data +
-                        static_cast<std::ptrdiff_t>(destination.m_y + y) * destination.m_pitch +
-                        static_cast<std::ptrdiff_t>(destination.m_x) * destination.m_bytes_per_pixel,
-                    source.m_data + static_cast<std::ptrdiff_t>(source.m_y + y) * source.m_pitch +
-                        static_cast<std::ptrdiff_t>(source.m_x) * source.m_bytes_per_pixel,
-                    rowBytes);
+        std::memcpy(
+            destination.m_data +
+                static_cast<std::ptrdiff_t>(destination.m_y + y) * destination.m_pitch +
+                static_cast<std::ptrdiff_t>(destination.m_x) * destination.m_bytes_per_pixel,
+            source.m_data + static_cast<std::ptrdiff_t>(source.m_y + y) * source.m_pitch +
+                static_cast<std::ptrdiff_t>(source.m_x) * source.m_bytes_per_pixel,
+            rowBytes);
     }
 }
 
 void filter_engine::clear(const raster& target)
 {
-    std::memset(target.m_data, 0,
-                static_cast<std::size_t>(target.m_height) * static_cast<std::size_t>(target.m_pitch));
+    std::memset(
+        target.m_data, 0,
+        static_cast<std::size_t>(target.m_height) * static_cast<std::size_t>(target.m_pitch));
 }
 
 }  // namespace quire

@@ -388,10 +388,10 @@ int font::get_units_per_em() const
     {
         return BITMAP_UNITS_PER_EM;
     }
-    face_entity* face = context->get_glyph_provider() != nullptr
-                            ? context->get_glyph_provider()->get_face_entity(m_name.c_str(),
-                                                                             m_bold, m_italic)
-                            : nullptr;
+    face_entity* face =
+        context->get_glyph_provider() != nullptr
+            ? context->get_glyph_provider()->get_face_entity(m_name.c_str(), m_bold, m_italic)
+            : nullptr;
     return face != nullptr ? face->get_face()->units_per_EM : 1;
 }
 
@@ -410,10 +410,10 @@ float font::get_height() const
             return entity->get_height() * TWIPS_PER_PIXEL;
         }
     }
-    face_entity* face = context->get_glyph_provider() != nullptr
-                            ? context->get_glyph_provider()->get_face_entity(m_name.c_str(),
-                                                                             m_bold, m_italic)
-                            : nullptr;
+    face_entity* face =
+        context->get_glyph_provider() != nullptr
+            ? context->get_glyph_provider()->get_face_entity(m_name.c_str(), m_bold, m_italic)
+            : nullptr;
     return face != nullptr
                ? static_cast<float>(face->get_face()->ascender - face->get_face()->descender)
                : 0.0f;

@@ -201,8 +201,7 @@ face_entity* glyph_provider::get_face_entity(const char* name, bool bold, bool i
 }
 
 bitmap_info* glyph_provider::get_char_image(std::uint16_t code, const char* name, bool bold,
-                                            bool italic, int fontSize, rect* bounds,
-                                            float* advance)
+                                            bool italic, int fontSize, rect* bounds, float* advance)
 {
     face_entity* entity = get_face_entity(name, bold, italic);
     const int pixelSize = static_cast<int>(static_cast<float>(fontSize) * m_scale);

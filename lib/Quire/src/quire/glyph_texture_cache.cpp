@@ -1,9 +1,8 @@
 // TrueType glyphs in the one-byte atlas, plain, with a soft outline or blurred. Every size is
 // bounded before use: the rectangle is found first (so a glyph larger than the atlas never gets
 // a scratch buffer), and the scratch images are sized from the rectangle's padded dimensions.
-#include "quire/glyph_provider.h"
-
 #include "quire/filter_engine.h"
+#include "quire/glyph_provider.h"
 #include "quire/render_handler.h"
 #include "quire/value_types.h"
 
@@ -50,7 +49,8 @@ struct coverage
 };
 
 /// Spreads the glyph over a (2o + 2)-wide square of offsets, each weighted by its distance.
-coverage outline_image(const FT_Bitmap& glyph, int o, int w, int h, std::vector<std::uint8_t>& scratch)
+coverage outline_image(const FT_Bitmap& glyph, int o, int w, int h,
+                       std::vector<std::uint8_t>& scratch)
 {
     scratch.assign(static_cast<std::size_t>(w) * h, 0);
     for (int q = 0; q <= 2 * o + 1; ++q)
@@ -58,18 +58,19 @@ coverage outline_image(const FT_Bitmap& glyph, int o, int w, int h, std::vector<
         for (int p = 0; p <= 2 * o + 1; ++p)
         {
             const int d = std::abs(p - o) + std::abs(q - o);
-            const float t =
-                std::clamp(static_cast<float>(2 * o - d) / static_cast<float>(2 * o) * 255.0f,
-                           0.0f, 255.0f);
+            const float t = std::clamp(
+                static_cast<float>(2 * o - d) / static_cast<float>(2 * o) * 255.0f, 0.0f, 255.0f);
             const float weight =
                 static_cast<float>(SQRT_TABLE[SQRT_TABLE[static_cast<std::size_t>(t)]]) / 255.0f;
             for (unsigned y = 0; y < glyph.rows; ++y)
             {
-                const std::uint8_t* row = glyph.buffer + static_cast<std::ptrdiff_t>(y) * glyph.pitch;
+                const std::uint8_t* row =
+                    glyph.buffer + static_cast<std::ptrdiff_t>(y) * glyph.pitch;
                 std::uint8_t* out = scratch.data() + static_cast<std::size_t>(q + y) * w + p;
                 for (unsigned x = 0; x < glyph.width; ++x)
                 {
-                    const int v = std::min(255, static_cast<int>(static_cast<float>(row[x]) * weight));
+                    const int v =
+                        std::min(255, static_cast<int>(static_cast<float>(row[x]) * weight));
                     out[x] = std::max<std::uint8_t>(out[x], static_cast<std::uint8_t>(v));
                 }
             }
@@ -200,7 +201,8 @@ bool glyph_texture_cache::add_glyph_region(std::uint16_t code, face_entity* face
         if (target != nullptr)
         {
             int pitch = 0;
-            std::uint8_t* topLeft = claim_region(target, make_key(code, face, fontSize, filter), &pitch);
+            std::uint8_t* topLeft =
+                claim_region(target, make_key(code, face, fontSize, filter), &pitch);
             coverage source{glyph->buffer, static_cast<int>(glyph->width),
                             static_cast<int>(glyph->rows), glyph->pitch};
             if (o > 0)
@@ -214,7 +216,8 @@ bool glyph_texture_cache::add_glyph_region(std::uint16_t code, face_entity* face
             const int bpp = get_bytes_per_pixel();
             for (int y = 0; topLeft != nullptr && y < source.m_height; ++y)
             {
-                const std::uint8_t* in = source.m_data + static_cast<std::ptrdiff_t>(y) * source.m_pitch;
+                const std::uint8_t* in =
+                    source.m_data + static_cast<std::ptrdiff_t>(y) * source.m_pitch;
                 std::uint8_t* out = topLeft + static_cast<std::ptrdiff_t>(y) * pitch;
                 if (bpp == 1)
                 {

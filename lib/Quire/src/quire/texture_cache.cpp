@@ -158,7 +158,7 @@ void texture_cache::get_region_size_requirement(int& width, int& height)
     {
         // Sizes past the largest block multiple cannot fit any atlas; they stay too large.
         constexpr int LARGEST = std::numeric_limits<int>::max() / BLOCK_PX * BLOCK_PX;
-        *value = *value < BLOCK_PX   ? BLOCK_PX
+        *value = *value < BLOCK_PX  ? BLOCK_PX
                  : *value > LARGEST ? LARGEST
                                     : (*value + BLOCK_PX - 1) / BLOCK_PX * BLOCK_PX;
     }
@@ -292,8 +292,9 @@ std::uint8_t* texture_cache::claim_region(region* target, const key& k, int* pit
     }
     const int columns = blocks_of(m_width);
     const int index = index_of(target);
-    std::uint8_t* topLeft = pixels + static_cast<std::size_t>(index / columns * BLOCK_PX) * *pitch +
-                            static_cast<std::size_t>(index % columns * BLOCK_PX) * m_bytes_per_pixel;
+    std::uint8_t* topLeft =
+        pixels + static_cast<std::size_t>(index / columns * BLOCK_PX) * *pitch +
+        static_cast<std::size_t>(index % columns * BLOCK_PX) * m_bytes_per_pixel;
     const std::size_t rowBytes =
         static_cast<std::size_t>(target->m_width) * BLOCK_PX * m_bytes_per_pixel;
     for (int y = 0; y < target->m_height * BLOCK_PX; ++y)

@@ -14,7 +14,9 @@ class LockableBitmap : public quire::bitmap_info
 {
 public:
     LockableBitmap(int width, int height, int bytesPerPixel)
-        : m_width(width), m_height(height), m_bytes_per_pixel(bytesPerPixel),
+        : m_width(width),
+          m_height(height),
+          m_bytes_per_pixel(bytesPerPixel),
           m_pixels(static_cast<std::size_t>(width) * height * bytesPerPixel, 0xAB)
     {
     }
@@ -66,7 +68,10 @@ public:
     {
         return Keep(new LockableBitmap(image->m_width, image->m_height, 4));
     }
-    int Flushes() const { return static_cast<int>(std::count(m_calls.begin(), m_calls.end(), "flush")); }
+    int Flushes() const
+    {
+        return static_cast<int>(std::count(m_calls.begin(), m_calls.end(), "flush"));
+    }
 
     std::vector<LockableBitmap*> m_atlases;  ///< not owned
 

@@ -116,9 +116,8 @@ TEST_F(MenuFileSystemTest, MapsFontNamesToBundleFiles)
     std::filesystem::create_directories(bundle / "data");
     for (const char* file : {"System/Library/Fonts/Cache/Helvetica.ttf",
                              "System/Library/Fonts/Cache/HelveticaBoldOblique.ttf",
-                             "System/Library/Fonts/Cache/CourierOblique.ttf",
-                             "data/wqy-zenhei.ttf", "data/nanumgothic.ttf",
-                             "data/Caption.ttf"})
+                             "System/Library/Fonts/Cache/CourierOblique.ttf", "data/wqy-zenhei.ttf",
+                             "data/nanumgothic.ttf", "data/Caption.ttf"})
     {
         std::ofstream(bundle / file) << "face";
     }
