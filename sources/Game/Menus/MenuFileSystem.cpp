@@ -1,7 +1,8 @@
 // The flash player's files, served from memory. Names come from movies (hostile input): each is
 // resolved with every link and ".." taken into account and must land inside the bundle folder;
 // only regular files are read, whole, and a file that does not read back at its full size is
-// refused rather than handed over short.
+// refused rather than handed over short. Writes and seeks outside a file report failure rather
+// than success without acting. Font names map to font files of the bundle the same way.
 #include "Game/Menus/MenuFileSystem.h"
 
 #include "ferrix/os/Printer.h"
@@ -23,6 +24,8 @@ namespace
 {
 
 constexpr int SEEK_NULL_RECORD = 4;
+// A seek outside the file is refused (the position stays) and said to the caller.
+constexpr int SEEK_REFUSED = -1;
 
 // The game languages whose text every movie font draws with one font of the language.
 constexpr std::int32_t LANGUAGE_JAPANESE = 4;
@@ -217,9 +220,10 @@ int fs_read_func(void* destination, int count, void* record)
     return count;
 }
 
-int fs_write_func(const void*, int count, void*)
+// The player's files are read-only: nothing is written, and the caller is told so.
+int fs_write_func(const void*, int, void*)
 {
-    return count;
+    return 0;
 }
 
 int fs_seek_func(int position, void* record)
@@ -229,10 +233,11 @@ int fs_seek_func(int position, void* record)
     {
         return SEEK_NULL_RECORD;
     }
-    if (position >= 0 && position <= file->Size())
+    if (position < 0 || position > file->Size())
     {
-        file->position = position;
+        return SEEK_REFUSED;
     }
+    file->position = position;
     return 0;
 }
 

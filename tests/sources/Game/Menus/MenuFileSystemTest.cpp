@@ -43,15 +43,15 @@ TEST_F(MenuFileSystemTest, ReadsAndSeeksWithinTheFile)
     EXPECT_EQ(fs_tell_func(record), 10);
     EXPECT_TRUE(fs_get_eof_func(record));
     EXPECT_EQ(fs_read_func(bytes, 10, record), 0);
-    // Seeks outside the file are ignored, still with result 0; the end itself is allowed.
+    // Seeks outside the file are refused and leave the position; the end itself is allowed.
     for (int outside : {-1, 11})
     {
-        EXPECT_EQ(fs_seek_func(outside, record), 0);
+        EXPECT_EQ(fs_seek_func(outside, record), -1);
         EXPECT_EQ(fs_tell_func(record), 10);
     }
     EXPECT_EQ(fs_seek_func(0, record), 0);
     EXPECT_FALSE(fs_get_eof_func(record));
-    EXPECT_EQ(fs_write_func("xy", 2, record), 2);
+    EXPECT_EQ(fs_write_func("xy", 2, record), 0);  // read-only: nothing written
     EXPECT_EQ(fs_close_func(record), 0);
 }
 
