@@ -190,6 +190,31 @@ TEST_F(bitmap_fonts, GlyphsGoIntoTheColourAtlas)
     EXPECT_EQ(atlas.at(2, 1, 0), 120);  // the heart's dark red rim, copied as stored
 }
 
+TEST_F(bitmap_fonts, AFullColourAtlasFlushesAndStartsAgain)
+{
+    ASSERT_TRUE(MenuFileSystem::SetRoot(QUIRE_BUNDLE_DIR));
+    default_bitmap_glyph_provider provider(32, 32, true);  // room for four 12 x 12 cells
+    quire::bitmap_font_entity* symbol = provider.get_font_entity("Symbol", false, false);
+    ASSERT_NE(symbol, nullptr);
+    quire::bitmap_glyph_texture_cache* atlas = provider.get_texture_cache();
+    quire::rect region;
+    for (std::uint16_t code : {'!', '"', '#', '%'})
+    {
+        atlas->get_glyph_region(code, symbol, 16, region);
+    }
+    ASSERT_EQ(atlas->get_used_count(), 4);
+    const std::uint64_t generation = atlas->get_generation();
+    atlas->get_glyph_region('!', symbol, 20, region);  // another size: another key
+    EXPECT_EQ(renderer.Flushes(), 1);
+    EXPECT_NE(atlas->get_generation(), generation);
+    EXPECT_EQ(atlas->get_used_count(), 1);
+    EXPECT_EQ(region.m_x_min, 0.0f);
+    // A code without a glyph leaves the rectangle as it was.
+    quire::rect untouched{-1, -1, -1, -1};
+    atlas->get_glyph_region('$', symbol, 16, untouched);
+    EXPECT_EQ(untouched.m_x_min, -1.0f);
+}
+
 TEST_F(bitmap_fonts, DamagedFilesAreRefusedWithOneLine)
 {
     const FntFile good = []
