@@ -33,7 +33,9 @@ header form and "length": n to declare a length other than its body's (for damag
       or "hex", "data_size"}
   ExportAssets {"assets": [[id, name], ...]}  SymbolClass {"symbols": [[id, name], ...]}
   ImportAssets {"url", "assets": [[id, name], ...]}
-  DefineFont2 {"id", "name", "italic", "bold"} (no glyphs)
+  DefineFont2 / DefineFont3 {"id", "name", "italic", "bold"; with "face" (a TrueType file,
+      relative to the description) and "characters", the glyph outlines, codes and layout of
+      those characters (tools/swf_fonts.py); without, no glyphs}
   DefineFontName {"id", "name", "notice"}
   DefineSound {"id", "format", "rate", "size16", "stereo", "samples", "hex"}  StartSound {"id"}
   DoABC {"flags", "name", "hex"}
@@ -54,6 +56,7 @@ import zlib
 
 from swf_records import (BitWriter, SwfError, write_actions, write_color, write_cxform,
                          write_matrix, write_rect)
+from swf_fonts import define_font_body
 from swf_shapes import morph_body, write_shape_with_style
 
 TAG_CODES = {
@@ -63,7 +66,7 @@ TAG_CODES = {
     "DefineShape3": 32, "DefineButton2": 34, "DefineMorphShape2": 84, "DefineBitsLossless2": 36, "DefineSprite": 39,
     "FrameLabel": 43, "DoInitAction": 59, "DefineMorphShape": 46, "ExportAssets": 56, "PlaceObject3": 70,
     "SymbolClass": 76, "DefineShape4": 83, "NativeImage": 200, "DefineSound": 14,
-    "StartSound": 15, "DefineFont2": 48, "ImportAssets": 57, "DoABC": 82, "DefineFontName": 88,
+    "StartSound": 15, "DefineFont2": 48, "DefineFont3": 75, "ImportAssets": 57, "DoABC": 82, "DefineFontName": 88,
 }
 SHAPE_VERSIONS = {"DefineShape": 1, "DefineShape2": 2, "DefineShape3": 3, "DefineShape4": 4}
 BUTTON_STATES = {"up": 0x01, "over": 0x02, "down": 0x04, "hit": 0x08}
@@ -321,10 +324,10 @@ class Movie:
         return BitWriter().string(tag["url"]).raw(self.id_names(tag["assets"])).bytes()
 
     def body_DefineFont2(self, tag):
-        flags = (0x02 if tag.get("italic") else 0) | (0x01 if tag.get("bold") else 0)
-        name = tag.get("name", "").encode("utf-8")
-        writer = BitWriter().u16(tag["id"]).u8(flags).u8(0).u8(len(name)).raw(name)
-        return writer.u16(0).u16(0).bytes()
+        return define_font_body(tag, self.folder, font3=False)
+
+    def body_DefineFont3(self, tag):
+        return define_font_body(tag, self.folder, font3=True)
 
     def body_DefineFontName(self, tag):
         return BitWriter().u16(tag["id"]).string(tag["name"]).string(tag.get("notice", "")).bytes()

@@ -1,7 +1,8 @@
 // The flash player's files, served from memory. Names come from movies (hostile input): each is
 // resolved with every link and ".." taken into account and must land inside the bundle folder;
 // only regular files are read, whole, and a file that does not read back at its full size is
-// refused rather than handed over short.
+// refused rather than handed over short. Writes and seeks outside a file report failure rather
+// than success without acting. Font names map to font files of the bundle the same way.
 #include "Game/Menus/MenuFileSystem.h"
 
 #include "ferrix/os/Printer.h"
@@ -17,11 +18,40 @@
 #include <vector>
 
 std::string MenuFileSystem::s_root;
+std::function<std::int32_t()> MenuFileSystem::s_language;
 
 namespace
 {
 
 constexpr int SEEK_NULL_RECORD = 4;
+// A seek outside the file is refused (the position stays) and said to the caller.
+constexpr int SEEK_REFUSED = -1;
+
+// The game languages whose text every movie font draws with one font of the language.
+constexpr std::int32_t LANGUAGE_JAPANESE = 4;
+constexpr std::int32_t LANGUAGE_KOREAN = 5;
+constexpr std::int32_t LANGUAGE_CHINESE = 6;
+
+/// The device fonts a movie may name, by style (plain, italic, bold, bold italic); the bundle
+/// holds metric-compatible faces under these names.
+struct DeviceFont
+{
+    const char* name;
+    const char* files[4];
+};
+
+constexpr DeviceFont DEVICE_FONTS[] = {
+    {"_sans",
+     {"Helvetica.ttf", "HelveticaOblique.ttf", "HelveticaBold.ttf", "HelveticaBoldOblique.ttf"}},
+    {"_serif",
+     {"TimesNewRoman.ttf", "TimesNewRomanItalic.ttf", "TimesNewRomanBold.ttf",
+      "TimesNewRomanBoldItalic.ttf"}},
+    {"_typewriter",
+     {"Courier.ttf", "CourierOblique.ttf", "CourierBold.ttf", "CourierBoldOblique.ttf"}},
+};
+constexpr char DEVICE_FONT_FOLDER[] = "System/Library/Fonts/Cache/";
+constexpr char SYMBOL_FONT[] = "data/menus/SCT_Font_3.fnt";
+constexpr char ARIAL_FONT[] = "data/wqy-zenhei.ttf";
 
 /// One open file: its whole contents and the read position, 0 to the size.
 struct MenuFile
@@ -120,20 +150,41 @@ std::string MenuFileSystem::Resolve(const char* name)
                                   s_root.empty() ? ": no bundle folder set" : "");
         return std::string();
     }
-    const std::string path = Canonical(name[0] == '/' ? std::string(name) : s_root + "/" + name);
+    const std::string path = Locate(name);
     if (path.empty())
     {
-        ferrix::os::Printer::logf(ferrix::ELL_ERROR, "MenuFileSystem: no file \"%s\"", name);
+        const bool exists =
+            !Canonical(name[0] == '/' ? std::string(name) : s_root + "/" + name).empty();
+        ferrix::os::Printer::logf(ferrix::ELL_ERROR, "MenuFileSystem: %s \"%s\"%s",
+                                  exists ? "file" : "no file", name,
+                                  exists ? " lies outside the bundle, refused" : "");
+    }
+    return path;
+}
+
+std::string MenuFileSystem::Locate(const char* name)
+{
+    if (name == nullptr || *name == '\0' || s_root.empty())
+    {
         return std::string();
     }
-    if (path.compare(0, s_root.size(), s_root) != 0 || path.size() <= s_root.size() ||
-        path[s_root.size()] != '/')
+    const std::string path = Canonical(name[0] == '/' ? std::string(name) : s_root + "/" + name);
+    if (path.empty() || path.compare(0, s_root.size(), s_root) != 0 ||
+        path.size() <= s_root.size() || path[s_root.size()] != '/')
     {
-        ferrix::os::Printer::logf(ferrix::ELL_ERROR,
-                                  "MenuFileSystem: \"%s\" lies outside the bundle, refused", name);
         return std::string();
     }
     return path;
+}
+
+void MenuFileSystem::SetLanguageSource(std::function<std::int32_t()> source)
+{
+    s_language = std::move(source);
+}
+
+std::int32_t MenuFileSystem::GetLanguage()
+{
+    return s_language ? s_language() : 0;
 }
 
 void* fs_open_func(const char* name, const char*)
@@ -174,9 +225,10 @@ int fs_read_func(void* destination, int count, void* record)
     return count;
 }
 
-int fs_write_func(const void*, int count, void*)
+// The player's files are read-only: nothing is written, and the caller is told so.
+int fs_write_func(const void*, int, void*)
 {
-    return count;
+    return 0;
 }
 
 int fs_seek_func(int position, void* record)
@@ -186,10 +238,11 @@ int fs_seek_func(int position, void* record)
     {
         return SEEK_NULL_RECORD;
     }
-    if (position >= 0 && position <= file->Size())
+    if (position < 0 || position > file->Size())
     {
-        file->position = position;
+        return SEEK_REFUSED;
     }
+    file->position = position;
     return 0;
 }
 
@@ -220,4 +273,64 @@ int fs_close_func(void* record)
 {
     delete AsFile(record);
     return 0;
+}
+
+// ---- Font mapping ----
+
+namespace
+{
+
+/// The bundle file of a movie font name and style (relative), or empty.
+std::string FontFileOf(const char* name, bool bold, bool italic)
+{
+    for (const DeviceFont& device : DEVICE_FONTS)
+    {
+        if (std::strcmp(name, device.name) == 0)
+        {
+            return std::string(DEVICE_FONT_FOLDER) +
+                   device.files[(bold ? 2 : 0) + (italic ? 1 : 0)];
+        }
+    }
+    if (std::strcmp(name, "Arial") == 0)
+    {
+        return ARIAL_FONT;
+    }
+    switch (MenuFileSystem::GetLanguage())
+    {
+        case LANGUAGE_JAPANESE:
+            return "data/japanese.ttf";
+        case LANGUAGE_KOREAN:
+            return "data/nanumgothic.ttf";
+        case LANGUAGE_CHINESE:
+            return ARIAL_FONT;
+        default:
+            return "data/" + std::string(name) + ".ttf";
+    }
+}
+
+}  // namespace
+
+bool get_fontfile(const char* name, bool bold, bool italic, char* file, int fileSize)
+{
+    if (name == nullptr || file == nullptr || fileSize <= 0)
+    {
+        return false;
+    }
+    std::string path;
+    if (std::strcmp(name, "Symbol") == 0)
+    {
+        // The bitmap font is named even when absent: its provider logs the failed open.
+        path = MenuFileSystem::GetRoot() + "/" + SYMBOL_FONT;
+    }
+    else
+    {
+        path = MenuFileSystem::Locate(FontFileOf(name, bold, italic).c_str());
+    }
+    if (path.empty() || MenuFileSystem::GetRoot().empty() ||
+        path.size() >= static_cast<std::size_t>(fileSize))
+    {
+        return false;
+    }
+    std::memcpy(file, path.c_str(), path.size() + 1);
+    return true;
 }

@@ -4,10 +4,12 @@
 #include "quire/array.h"
 #include "quire/character.h"
 #include "quire/character_def.h"
+#include "quire/filter_engine.h"
 #include "quire/sound_sample.h"
 #include "quire/value_types.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace quire
 {
@@ -25,6 +27,8 @@ struct button_record
     int m_layer = 0;
     matrix m_matrix;
     cxform m_cxform;
+    /// The drop shadows, blurs and glows of the record's filter list.
+    std::vector<filter> m_filters;
     int m_blend_mode = 0;
 };
 

@@ -10,10 +10,11 @@ void* fs_open_func(const char* name, const char* mode);
 /// Copies at most count bytes from the current position; returns the bytes copied (0 for null).
 int fs_read_func(void* destination, int count, void* record);
 
-/// Writes nothing; returns count.
+/// Writes nothing (the files are read-only); returns 0.
 int fs_write_func(const void* source, int count, void* record);
 
-/// Moves to position when it lies from 0 to the size; returns 0, or 4 for a null record.
+/// Moves to position when it lies from 0 to the size and returns 0; a position outside leaves
+/// the record unchanged and returns -1; 4 for a null record.
 int fs_seek_func(int position, void* record);
 
 /// Moves to the end; returns 0, or 4 for a null record.
@@ -27,3 +28,7 @@ bool fs_get_eof_func(void* record);
 
 /// Frees the record and its data (null is ignored); returns 0.
 int fs_close_func(void* record);
+
+/// The font file of a movie font name and style, written to file (fileSize bytes, a 256-byte
+/// buffer in practice); false when the name maps to no existing file.
+bool get_fontfile(const char* name, bool bold, bool italic, char* file, int fileSize);

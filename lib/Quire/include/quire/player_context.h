@@ -3,6 +3,8 @@
 #include "quire/array.h"
 #include "quire/ref_counted.h"
 
+#include <memory>
+
 namespace ferrix::video
 {
 class IVideoDriver;
@@ -11,15 +13,17 @@ class IVideoDriver;
 namespace quire
 {
 
+class bitmap_glyph_provider;
+class glyph_provider;
 class player;
 
-/// What several players share: the engine driver they draw with and the list of the players
-/// made in the context. Main thread only.
+/// What several players share: the engine driver they draw with, the list of the players made
+/// in the context and the two glyph providers text is drawn from. Main thread only.
 class player_context : public ref_counted
 {
 public:
     /// A context drawing with driver (not owned; may be null).
-    explicit player_context(ferrix::video::IVideoDriver* driver = nullptr) : m_driver(driver) {}
+    explicit player_context(ferrix::video::IVideoDriver* driver = nullptr);
     ~player_context() override;
 
     /// The players of the context, in creation order; not owned.
@@ -30,9 +34,22 @@ public:
     /// The engine driver, or null; not owned.
     ferrix::video::IVideoDriver* get_driver() const { return m_driver; }
 
+    /// Makes the bitmap-font provider (atlas bitmapWidth x bitmapHeight, none when either is 0)
+    /// and the TrueType provider (atlas trueTypeWidth x trueTypeHeight), replacing earlier ones;
+    /// every player of the context then watches their atlas generations.
+    void create_glyph_providers(int trueTypeWidth, int trueTypeHeight, int bitmapWidth,
+                                int bitmapHeight);
+    /// The providers, null until made; owned by the context.
+    glyph_provider* get_glyph_provider() const { return m_glyphs.get(); }
+    bitmap_glyph_provider* get_bitmap_glyph_provider() const { return m_bitmap_glyphs.get(); }
+
 private:
+    void watch_glyph_generations(player* member) const;
+
     array<player*> m_players;
     ferrix::video::IVideoDriver* m_driver;
+    std::unique_ptr<bitmap_glyph_provider> m_bitmap_glyphs;
+    std::unique_ptr<glyph_provider> m_glyphs;
 };
 
 }  // namespace quire

@@ -100,6 +100,27 @@ void define_font_loader(stream* in, int tagType, movie_definition_sub* def)
     def->add_font(id, definition.get());
 }
 
+/// DefineFontInfo, DefineFontInfo2 and DefineFontAlignZones: read into the font of their id.
+void font_addition_loader(stream* in, int tagType, movie_definition_sub* def)
+{
+    constexpr int DEFINE_FONT_ALIGN_ZONES = 73;
+    const int id = in->read_u16();
+    font* target = def->get_font(id);
+    if (target == nullptr)
+    {
+        log_error("tag %d: no font %d\n", tagType, id);
+        return;
+    }
+    if (tagType == DEFINE_FONT_ALIGN_ZONES)
+    {
+        target->read_font_alignzones(in, tagType);
+    }
+    else
+    {
+        target->read_font_info(in, tagType);
+    }
+}
+
 void define_font_name(stream* in, int, movie_definition_sub* def)
 {
     const int id = in->read_u16();
@@ -151,11 +172,14 @@ int get_sample_rate(int code)
 void register_asset_loaders()
 {
     register_tag_loader(10, define_font_loader);
+    register_tag_loader(13, font_addition_loader);
     register_tag_loader(14, define_sound_loader);
     register_tag_loader(15, start_sound_loader);
     register_tag_loader(48, define_font_loader);
     register_tag_loader(56, export_loader);
     register_tag_loader(57, import_loader);
+    register_tag_loader(62, font_addition_loader);
+    register_tag_loader(73, font_addition_loader);
     register_tag_loader(75, define_font_loader);
     register_tag_loader(82, define_abc_loader);
     register_tag_loader(88, define_font_name);

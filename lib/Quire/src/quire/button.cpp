@@ -109,11 +109,6 @@ bool button_character_definition::read_records(stream* in, int tagType)
         {
             return true;
         }
-        if ((flags & FLAG_FILTERS) != 0)
-        {
-            log_error("quire: button %d: a record's filter list cannot be read\n", get_id());
-            return false;
-        }
         button_record record;
         record.m_hit_test = (flags & 0x08) != 0;
         record.m_down = (flags & 0x04) != 0;
@@ -125,6 +120,10 @@ bool button_character_definition::read_records(stream* in, int tagType)
         if (tagType != TAG_DEFINE_BUTTON)
         {
             record.m_cxform.read_rgba(in);
+            if ((flags & FLAG_FILTERS) != 0)
+            {
+                read_filter_list(in, record.m_filters);
+            }
             if ((flags & FLAG_BLEND_MODE) != 0)
             {
                 record.m_blend_mode = in->read_u8();

@@ -146,12 +146,14 @@ void place_object_2::read_place_object_2(stream* in, int tagType)
     const bool hasCharacter = in->read_bool();
     const bool move = in->read_bool();
     bool hasFilters = false;
+    bool hasBlendMode = false;
     if (tagType == TAG_PLACE_OBJECT_3)
     {
         // Reserved bits, image, class name and cache-as-bitmap are not used.
         in->read_uint(6);
-        m_hasEffect = in->read_bool();
+        hasBlendMode = in->read_bool();
         hasFilters = in->read_bool();
+        m_hasEffect = hasBlendMode || hasFilters;
     }
     m_depth = in->read_u16();
     if (hasCharacter)
@@ -182,12 +184,9 @@ void place_object_2::read_place_object_2(stream* in, int tagType)
     }
     if (hasFilters)
     {
-        // The blend mode follows the filter list, which is not read: neither is taken.
-        log_error("quire: PlaceObject3 at depth %d: filter list not read, blend mode ignored\n",
-                  m_depth);
-        m_hasEffect = false;
+        read_filter_list(in, m_effect.m_filters);
     }
-    if (m_hasEffect)
+    if (hasBlendMode)
     {
         m_effect.m_blend_mode = in->read_u8();
     }

@@ -43,15 +43,15 @@ TEST_F(MenuFileSystemTest, ReadsAndSeeksWithinTheFile)
     EXPECT_EQ(fs_tell_func(record), 10);
     EXPECT_TRUE(fs_get_eof_func(record));
     EXPECT_EQ(fs_read_func(bytes, 10, record), 0);
-    // Seeks outside the file are ignored, still with result 0; the end itself is allowed.
+    // Seeks outside the file are refused and leave the position; the end itself is allowed.
     for (int outside : {-1, 11})
     {
-        EXPECT_EQ(fs_seek_func(outside, record), 0);
+        EXPECT_EQ(fs_seek_func(outside, record), -1);
         EXPECT_EQ(fs_tell_func(record), 10);
     }
     EXPECT_EQ(fs_seek_func(0, record), 0);
     EXPECT_FALSE(fs_get_eof_func(record));
-    EXPECT_EQ(fs_write_func("xy", 2, record), 2);
+    EXPECT_EQ(fs_write_func("xy", 2, record), 0);  // read-only: nothing written
     EXPECT_EQ(fs_close_func(record), 0);
 }
 
@@ -107,6 +107,62 @@ TEST_F(MenuFileSystemTest, PlayerFileOpensThroughTheCallbacks)
     quire::qu_file missing("../secret.txt", "rb");
     EXPECT_TRUE(missing.get_error());
     EXPECT_EQ(missing.read(bytes, 3), 0);
+}
+
+TEST_F(MenuFileSystemTest, MapsFontNamesToBundleFiles)
+{
+    const std::filesystem::path bundle = m_dir / "bundle";
+    std::filesystem::create_directories(bundle / "System/Library/Fonts/Cache");
+    std::filesystem::create_directories(bundle / "data");
+    for (const char* file : {"System/Library/Fonts/Cache/Helvetica.ttf",
+                             "System/Library/Fonts/Cache/HelveticaBoldOblique.ttf",
+                             "System/Library/Fonts/Cache/CourierOblique.ttf", "data/wqy-zenhei.ttf",
+                             "data/nanumgothic.ttf", "data/Caption.ttf"})
+    {
+        std::ofstream(bundle / file) << "face";
+    }
+    const std::string root = MenuFileSystem::GetRoot() + "/";
+    std::int32_t language = 0;
+    MenuFileSystem::SetLanguageSource([&language] { return language; });
+    struct Case
+    {
+        const char* name;
+        bool bold;
+        bool italic;
+        std::int32_t language;
+        const char* file;  ///< null: no file
+    } cases[] = {
+        {"_sans", false, false, 0, "System/Library/Fonts/Cache/Helvetica.ttf"},
+        {"_sans", true, true, 5, "System/Library/Fonts/Cache/HelveticaBoldOblique.ttf"},
+        {"_sans", true, false, 0, nullptr},  // the bold face is not in this bundle
+        {"_typewriter", false, true, 0, "System/Library/Fonts/Cache/CourierOblique.ttf"},
+        {"Symbol", true, false, 0, "data/menus/SCT_Font_3.fnt"},  // named even when absent
+        {"symbol", false, false, 0, nullptr},  // letter case counts: data/symbol.ttf is absent
+        {"Arial", false, true, 0, "data/wqy-zenhei.ttf"},
+        {"Caption", false, false, 0, "data/Caption.ttf"},
+        {"Times New Roman", false, false, 0, nullptr},
+        {"Times New Roman", false, false, 5, "data/nanumgothic.ttf"},
+        {"Times New Roman", false, false, 6, "data/wqy-zenhei.ttf"},
+        {"Times New Roman", false, false, 4, nullptr},  // data/japanese.ttf is absent
+        {"../../secret", false, false, 0, nullptr},
+        {"../Caption", false, false, 0, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        language = c.language;
+        char file[256] = "unchanged";
+        const bool found = get_fontfile(c.name, c.bold, c.italic, file, sizeof file);
+        EXPECT_EQ(found, c.file != nullptr) << c.name << " language " << c.language;
+        if (found && c.file != nullptr)
+        {
+            EXPECT_EQ(std::string(file), root + c.file) << c.name;
+        }
+    }
+    // A path longer than the caller's buffer is not written.
+    char tiny[8] = "";
+    EXPECT_FALSE(get_fontfile("Arial", false, false, tiny, sizeof tiny));
+    MenuFileSystem::SetLanguageSource(nullptr);
+    EXPECT_EQ(MenuFileSystem::GetLanguage(), 0);
 }
 
 TEST(MenuFileSystemRootTest, RefusesAMissingFolder)
