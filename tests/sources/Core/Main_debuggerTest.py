@@ -319,11 +319,13 @@ def check_textures(args, work):
         return "the saved level does not have the texture's width"
     before = os.path.join(work, "before.png")
     after = os.path.join(work, "after.png")
-    # The first frames are black until the start-up screen is loaded: wait for a textured one.
-    for attempt in range(40):
+    # The first frames are black until the start-up screen is loaded, which takes long on a
+    # loaded machine: wait for a textured one by time, not by a count of frames.
+    deadline = time.monotonic() + 90
+    while True:
         if fxdbg(args, "break", "3", before, timeout_ms=15000).returncode != 0:
             return "no frame before the override"
-        if distinct_colours(before) > 16:
+        if distinct_colours(before) > 16 or time.monotonic() > deadline:
             break
     for texture_id, _, _, _ in ids:
         if fxdbg(args, "override", texture_id, "2").returncode != 0:
