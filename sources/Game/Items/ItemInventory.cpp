@@ -48,7 +48,8 @@ bool ItemInventory::TryConsuming(int itemId, int quantity)
 
 ItemInstance* ItemInventory::GetItem(int index)
 {
-    return index >= 0 && index < GetNumItems() ? &m_items[static_cast<std::size_t>(index)] : nullptr;
+    return index >= 0 && index < GetNumItems() ? &m_items[static_cast<std::size_t>(index)]
+                                               : nullptr;
 }
 
 bool ItemInventory::EquipItemAuto(int index)

@@ -404,9 +404,9 @@ void Level::_LoadPlayer()
         if (player != nullptr && player->m_character == nullptr)
         {
             const std::string name = std::string(PLAYER_CHARACTER_NAME) + std::to_string(index);
-            player->m_character = Character::CreatePlayer(
-                static_cast<unsigned long>(std::max(player->m_saveSlot, 0)), 0, 0, name.c_str(),
-                player->m_saveSlot < 0, false);
+            player->m_character =
+                Character::CreatePlayer(static_cast<unsigned long>(std::max(player->m_saveSlot, 0)),
+                                        0, 0, name.c_str(), player->m_saveSlot < 0, false);
             if (player->m_character != nullptr)
             {
                 player->m_character->InitCam();

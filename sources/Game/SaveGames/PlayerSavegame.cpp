@@ -11,6 +11,10 @@ PlayerSavegame::PlayerSavegame(std::int32_t slot, std::int32_t mode, bool flag) 
 {
     (void)mode;
     (void)flag;
+}
+
+void PlayerSavegame::SG_StartNewGame()
+{
     if (!s_newGameClass.empty())
     {
         m_playerClass = Arrays::GetMemberIDByString<Arrays::CharacterTable>(s_newGameClass.c_str());
@@ -108,7 +112,8 @@ std::int32_t PlayerSavegame::SG_GetFaerieCount(std::int32_t difficulty) const
 
 void PlayerSavegame::SG_SetFaerieCount(std::int32_t difficulty, std::int32_t count)
 {
-    if (DifficultySave* save = At(difficulty); save != nullptr && count >= 0 && count <= FAERY_COUNT)
+    if (DifficultySave* save = At(difficulty);
+        save != nullptr && count >= 0 && count <= FAERY_COUNT)
     {
         save->faeryCount = count;
     }

@@ -7,8 +7,8 @@
 class Character;
 
 /// One player's save: class, level, difficulties, skill levels and slots, fairies. Until save
-/// files arrive it lives in memory only: a new save holds a new game of the class named by
-/// s_newGameClass, its loads and saves are counted. Main thread only.
+/// files arrive it lives in memory only (a character's save starts a new game) and its loads
+/// and saves are counted. Main thread only.
 class PlayerSavegame
 {
 public:
@@ -27,6 +27,9 @@ public:
 
     // ---- Binding and sections ----
 
+    /// Makes the save a new game of the class s_newGameClass names (none when it names no
+    /// row, logged).
+    void SG_StartNewGame();
     /// Binds the save to its character (not owned; may be null).
     void SG_SetPlayer(Character* player) { m_player = player; }
     Character* SG_GetPlayer() const { return m_player; }

@@ -320,8 +320,8 @@ public:
     /// A non-player of template (isTemplate) or row name rowOrTemplate, named objectName or,
     /// for null, "NPC_%04u" with the next number from 1; both stages run, idle. Null when the
     /// object manager makes none; owned by the object manager.
-    static Character* CreateNPC(const char* rowOrTemplate, const char* objectName,
-                                bool isTemplate, bool assignNetworkId);
+    static Character* CreateNPC(const char* rowOrTemplate, const char* objectName, bool isTemplate,
+                                bool assignNetworkId);
     /// The same for character-table row charPropsRow; null for a row outside the table.
     static Character* CreateNPC(int charPropsRow, const char* objectName, bool assignNetworkId);
 

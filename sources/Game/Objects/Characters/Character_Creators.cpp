@@ -1,9 +1,8 @@
-#include "Game/Objects/Characters/Character.h"
-
 #include "Core/Application/Application.h"
 #include "Core/ObjectManager/ObjectManager.h"
 #include "Data/PyData/PyDataTables.h"
 #include "Data/PyData/TableRow.h"
+#include "Game/Objects/Characters/Character.h"
 #include "Game/SaveGames/PlayerSavegame.h"
 #include "Utils/Singleton.h"
 
@@ -48,8 +47,8 @@ Character* Character::CreatePlayer(unsigned long slot, unsigned long, unsigned l
     return character;
 }
 
-Character* Character::CreateNPC(const char* rowOrTemplate, const char* objectName,
-                                bool isTemplate, bool assignNetworkId)
+Character* Character::CreateNPC(const char* rowOrTemplate, const char* objectName, bool isTemplate,
+                                bool assignNetworkId)
 {
     char generated[sizeof("NPC_") + 10];
     if (objectName == nullptr)

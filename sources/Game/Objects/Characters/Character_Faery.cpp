@@ -1,8 +1,7 @@
-#include "Game/Objects/Characters/Character.h"
-
 #include "Core/TrophyManager/TrophyManager.h"
 #include "Data/PyData/PyDataTables.h"
 #include "Data/PyData/TableRow.h"
+#include "Game/Objects/Characters/Character.h"
 #include "Game/SaveGames/PlayerSavegame.h"
 #include "Utils/Assert.h"
 
@@ -28,7 +27,8 @@ const Structs::FaeryList* Character::GetCharFaeryList() const
 
 const Structs::Faery* Character::GetCharFaery(std::int32_t type) const
 {
-    ASSERT(type >= 0 && type < FAERY_TYPES && "faeryId >= 0 && faeryId < Constants::FaeryTypes::COUNT");
+    ASSERT(type >= 0 && type < FAERY_TYPES &&
+           "faeryId >= 0 && faeryId < Constants::FaeryTypes::COUNT");
     const Structs::FaeryList* list = GetCharFaeryList();
     if (type < 0 || type >= FAERY_TYPES || list == nullptr ||
         list->ListSize != static_cast<std::uint32_t>(FAERY_TYPES))
@@ -83,7 +83,8 @@ bool Character::SetFaeryState(std::int32_t faery, std::int32_t state)
 
 void Character::IncAllFaeriesLevel()
 {
-    const std::int32_t count = m_playerSavegame != nullptr ? m_playerSavegame->SG_GetFaerieCount(-1) : 0;
+    const std::int32_t count =
+        m_playerSavegame != nullptr ? m_playerSavegame->SG_GetFaerieCount(-1) : 0;
     for (std::int32_t faery = 0; faery < count; ++faery)
     {
         (void)SetFaeryState(faery, 1);

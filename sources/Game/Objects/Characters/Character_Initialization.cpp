@@ -1,5 +1,3 @@
-#include "Game/Objects/Characters/Character.h"
-
 #include "Core/Application/Application.h"
 #include "Core/ObjectManager/ObjectManager.h"
 #include "Core/PlayerManager/PlayerManager.h"
@@ -10,6 +8,7 @@
 #include "Game/Helpers/VisualObject.h"
 #include "Game/Level/Level.h"
 #include "Game/Lights/LightSetManager.h"
+#include "Game/Objects/Characters/Character.h"
 #include "Game/SaveGames/PlayerSavegame.h"
 #include "Game/States/GSLevel.h"
 #include "Utils/Assert.h"
@@ -114,8 +113,8 @@ std::int16_t Character::SafeGetCharPropsTemplateId()
         if (row < 0)
         {
             ferrix::os::Printer::logf(ferrix::ELL_WARNING,
-                                      "Character %s: no character template \"%s\"",
-                                      m_name.c_str(), m_charTemplate.c_str());
+                                      "Character %s: no character template \"%s\"", m_name.c_str(),
+                                      m_charTemplate.c_str());
         }
         m_charTemplateId = static_cast<std::int16_t>(row);
     }
@@ -243,7 +242,8 @@ void Character::InitFinal()
     GameObject::InitFinal();
     if (IsFaerie() || IsFollower())
     {
-        if (const Character* hero = LocalPlayerCharacter(Singleton<Application>::s_inst.m_playerManager, true))
+        if (const Character* hero =
+                LocalPlayerCharacter(Singleton<Application>::s_inst.m_playerManager, true))
         {
             Point3D<float> facing;
             hero->GetLookAtVec(facing);
@@ -315,10 +315,10 @@ void Character::_InitSounds()
     {
         return;
     }
-    for (const auto& [list, size] : {std::pair{row->Hurt, row->HurtSize},
-                                     std::pair{row->Die, row->DieSize},
-                                     std::pair{row->ImpactVsFlesh, row->ImpactVsFleshSize},
-                                     std::pair{row->ImpactVsMetal, row->ImpactVsMetalSize}})
+    for (const auto& [list, size] :
+         {std::pair{row->Hurt, row->HurtSize}, std::pair{row->Die, row->DieSize},
+          std::pair{row->ImpactVsFlesh, row->ImpactVsFleshSize},
+          std::pair{row->ImpactVsMetal, row->ImpactVsMetalSize}})
     {
         for (std::uint32_t i = 0; i < size; ++i)
         {
@@ -362,6 +362,7 @@ void Character::InitializePlayerSavegame()
 {
     m_ownedSavegame = std::make_unique<PlayerSavegame>(0, 0, false);
     m_playerSavegame = m_ownedSavegame.get();
+    m_playerSavegame->SG_StartNewGame();
     m_playerSavegame->SG_SetPlayer(this);
 }
 

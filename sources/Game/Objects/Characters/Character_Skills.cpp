@@ -1,7 +1,6 @@
-#include "Game/Objects/Characters/Character.h"
-
 #include "Data/PyData/PyDataTables.h"
 #include "Data/PyData/TableRow.h"
+#include "Game/Objects/Characters/Character.h"
 #include "Game/SaveGames/PlayerSavegame.h"
 #include "Utils/Assert.h"
 
@@ -36,8 +35,8 @@ const Structs::SkillList* Character::GetCharSkillList() const
 const Structs::Skill* Character::GetCharSkill(std::int32_t skillId) const
 {
     const Structs::SkillList* list = GetCharSkillList();
-    const bool inRange = list != nullptr && skillId >= 0 &&
-                         static_cast<std::uint32_t>(skillId) < list->ListSize;
+    const bool inRange =
+        list != nullptr && skillId >= 0 && static_cast<std::uint32_t>(skillId) < list->ListSize;
     ASSERT(inRange && "skillId >= 0 && skillId < (int)charSkillList.ListSize");
     return inRange ? Arrays::RowAt<Arrays::SkillTable>(list->List[skillId]) : nullptr;
 }

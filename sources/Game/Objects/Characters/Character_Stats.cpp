@@ -1,5 +1,3 @@
-#include "Game/Objects/Characters/Character.h"
-
 #include "Core/Application/Application.h"
 #include "Core/PlayerManager/PlayerManager.h"
 #include "Core/TrophyManager/TrophyManager.h"
@@ -7,6 +5,7 @@
 #include "Data/PyData/TableRow.h"
 #include "Game/Helpers/VisualFXManager.h"
 #include "Game/Level/Level.h"
+#include "Game/Objects/Characters/Character.h"
 #include "Game/SaveGames/PlayerSavegame.h"
 #include "Game/SaveGames/SavegameManager.h"
 #include "Game/Scripts/ScriptManager.h"
@@ -279,8 +278,9 @@ bool Character::_GiveXP(std::int32_t amount, bool countStat)
     }
     if (amount < 0)
     {
-        ferrix::os::Printer::logf(ferrix::ELL_WARNING, "Character %s: negative experience %d refused",
-                                  m_name.c_str(), amount);
+        ferrix::os::Printer::logf(ferrix::ELL_WARNING,
+                                  "Character %s: negative experience %d refused", m_name.c_str(),
+                                  amount);
         return false;
     }
     const std::int32_t difficulty = level != nullptr ? level->m_difficulty : SG_GetGameDifficulty();
@@ -380,11 +380,13 @@ void Character::DistributeXP(GameObject* killer, Character* killed)
         float percent = 100.0f;
         if (d > 0)
         {
-            percent = static_cast<float>(100 + static_cast<int>(design->XP_LevelBonusScaleFactorPerLevelPct) * d);
+            percent = static_cast<float>(
+                100 + static_cast<int>(design->XP_LevelBonusScaleFactorPerLevelPct) * d);
         }
         else if (d < 0)
         {
-            percent = static_cast<float>(100 + static_cast<int>(design->XP_LevelMalusScaleFactorPerLevelPct) * d);
+            percent = static_cast<float>(
+                100 + static_cast<int>(design->XP_LevelMalusScaleFactorPerLevelPct) * d);
         }
         percent = std::min(std::max(percent, design->XP_LevelScaleFactorMinPct),
                            design->XP_LevelScaleFactorMaxPct);

@@ -1,11 +1,10 @@
 // Characters made the way the game makes them: the hero of each class in the sample hub, the
 // hub's other characters from the level file, and run-time characters from rows and templates.
-#include "Game/Objects/Characters/Character.h"
-
 #include "Data/PyData/PyDataTables.h"
 #include "Game/Helpers/VisualObject.h"
 #include "Game/Items/ItemInstance.h"
 #include "Game/Lights/LightSetManager.h"
+#include "Game/Objects/Characters/Character.h"
 #include "Game/ObjectsSub/Physical/PhysicalObject.h"
 #include "Game/SaveGames/PlayerSavegame.h"
 #include "Utils/Random.h"
@@ -50,9 +49,9 @@ TEST_F(Character_InitializationTest, TheHubMakesTheHeroOfTheChosenClassAtItsSpaw
         const char* row;
         const char* worn;
     };
-    for (const Case& c : {Case{"KnightPlayerBase", "Sword_Rusty Shield_Wood"},
-                          Case{"MagePlayerBase", "Staff_Oak"},
-                          Case{"RoguePlayerBase", "Dagger_Bone Bow_Short"}})
+    for (const Case& c :
+         {Case{"KnightPlayerBase", "Sword_Rusty Shield_Wood"}, Case{"MagePlayerBase", "Staff_Oak"},
+          Case{"RoguePlayerBase", "Dagger_Bone Bow_Short"}})
     {
         SCOPED_TRACE(c.row);
         m_players.GetLocalPlayer(0, true)->m_character = nullptr;
@@ -141,11 +140,11 @@ TEST_F(Character_InitializationTest, UnnamedCharactersAreNumberedAndTemplatesDra
     for (const std::uint32_t seed : {12345u, 7u, 99u, 4242u, 31337u, 5u})
     {
         Random::s_seed = seed;
-        const auto step = [](std::uint32_t value) { return (value * 59051u + 177149u) % 14348907u; };
+        const auto step = [](std::uint32_t value)
+        { return (value * 59051u + 177149u) % 14348907u; };
         const std::uint32_t next = step(step(seed));
-        Character* member =
-            Character::CreateNPC("Goblin_Band", ("band_" + std::to_string(seed)).c_str(), true,
-                                 false);
+        Character* member = Character::CreateNPC(
+            "Goblin_Band", ("band_" + std::to_string(seed)).c_str(), true, false);
         ASSERT_NE(member, nullptr);
         EXPECT_EQ(member->GetCharacterRow(), entries[next % 3]) << seed;
         EXPECT_EQ(member->SafeGetCharPropsTemplateId(),

@@ -1,9 +1,8 @@
 // Skill levels bought with skill points, their reset, and the player's fairies, on heroes of
 // the sample rows; ids from outside (scripts, the network) are refused without a change.
-#include "Game/Objects/Characters/Character.h"
-
 #include "Core/TrophyManager/TrophyManager.h"
 #include "Data/PyData/PyDataTables.h"
+#include "Game/Objects/Characters/Character.h"
 #include "Game/SaveGames/PlayerSavegame.h"
 #include "support/CharacterWorld.h"
 

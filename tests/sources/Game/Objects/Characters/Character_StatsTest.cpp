@@ -1,10 +1,9 @@
 // Stat points, health and mana, experience and levels of characters made from the sample rows;
 // the kills of the sample dungeon's monsters level the hero up through the experience share.
-#include "Game/Objects/Characters/Character.h"
-
 #include "Core/TrophyManager/TrophyManager.h"
 #include "Data/PyData/PyDataTables.h"
 #include "Game/Helpers/VisualFXManager.h"
+#include "Game/Objects/Characters/Character.h"
 #include "Game/SaveGames/PlayerSavegame.h"
 #include "support/CharacterWorld.h"
 #include "support/SampleLevelWorld.h"
@@ -130,9 +129,9 @@ TEST_F(Character_StatsTest, ExperienceLevelsUpWithACarryThatNeverChains)
         std::int32_t xpPoints;
     };
     // Level 1 needs 50 points, level 2 needs 100.
-    for (const Case& c : {Case{"below", 49, 1, 49}, Case{"exactly the requirement", 50, 2, 0},
-                          Case{"carry kept", 70, 2, 20},
-                          Case{"carry past the next requirement", 250, 2, 99}})
+    for (const Case& c :
+         {Case{"below", 49, 1, 49}, Case{"exactly the requirement", 50, 2, 0},
+          Case{"carry kept", 70, 2, 20}, Case{"carry past the next requirement", 250, 2, 99}})
     {
         Character* hero = Character::CreatePlayer(0, 0, 0, "PlayerCharacter9", false, false);
         ASSERT_EQ(hero->GetLevel(), 1) << c.name;
@@ -186,7 +185,8 @@ TEST_F(Character_StatsTest, ALevelUpRebuildsTheSheetRefillsSavesAndRewards)
     EXPECT_EQ(Points(*m_hero), 7);
     EXPECT_EQ(m_hero->PROPS_GetInt(MAX_XP), 100);
     EXPECT_EQ(m_hero->PROPS_GetInt(STAT_POINTS), 15);
-    EXPECT_EQ(m_hero->PROPS_GetInt(SKILL_POINTS), 2) << "1 from the row, 2 for level 2, less skill 0";
+    EXPECT_EQ(m_hero->PROPS_GetInt(SKILL_POINTS), 2)
+        << "1 from the row, 2 for level 2, less skill 0";
     EXPECT_EQ(m_hero->PROPS_Get(HP), m_hero->PROPS_Get(MAX_HP));
     EXPECT_EQ(m_hero->m_playerSavegame->SG_GetPlayerLevel(), 2);
     EXPECT_EQ(m_hero->m_saveCount, saves + 1);
