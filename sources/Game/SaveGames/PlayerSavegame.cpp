@@ -119,38 +119,44 @@ void PlayerSavegame::SG_SetFaerieCount(std::int32_t difficulty, std::int32_t cou
     }
 }
 
-std::int32_t PlayerSavegame::SG_GetFaerieLevel(std::int32_t faery, std::int32_t difficulty) const
+std::int32_t PlayerSavegame::GetFaeryField(std::int32_t faery, std::int32_t difficulty,
+                                           std::int32_t FaerySave::*field) const
 {
     const DifficultySave* save = At(difficulty);
     return save != nullptr && faery >= 0 && faery < FAERY_COUNT
-               ? save->faeries[static_cast<std::size_t>(faery)].level
+               ? save->faeries[static_cast<std::size_t>(faery)].*field
                : 0;
+}
+
+void PlayerSavegame::SetFaeryField(std::int32_t faery, std::int32_t difficulty,
+                                   std::int32_t FaerySave::*field, std::int32_t value)
+{
+    if (DifficultySave* save = At(difficulty); save != nullptr && faery >= 0 && faery < FAERY_COUNT)
+    {
+        save->faeries[static_cast<std::size_t>(faery)].*field = value;
+    }
+}
+
+std::int32_t PlayerSavegame::SG_GetFaerieLevel(std::int32_t faery, std::int32_t difficulty) const
+{
+    return GetFaeryField(faery, difficulty, &FaerySave::level);
 }
 
 void PlayerSavegame::SG_SetFaerieLevel(std::int32_t faery, std::int32_t level,
                                        std::int32_t difficulty)
 {
-    if (DifficultySave* save = At(difficulty); save != nullptr && faery >= 0 && faery < FAERY_COUNT)
-    {
-        save->faeries[static_cast<std::size_t>(faery)].level = level;
-    }
+    SetFaeryField(faery, difficulty, &FaerySave::level, level);
 }
 
 std::int32_t PlayerSavegame::SG_GetFaerieState(std::int32_t faery, std::int32_t difficulty) const
 {
-    const DifficultySave* save = At(difficulty);
-    return save != nullptr && faery >= 0 && faery < FAERY_COUNT
-               ? save->faeries[static_cast<std::size_t>(faery)].state
-               : 0;
+    return GetFaeryField(faery, difficulty, &FaerySave::state);
 }
 
 void PlayerSavegame::SG_SetFaerieState(std::int32_t faery, std::int32_t state,
                                        std::int32_t difficulty)
 {
-    if (DifficultySave* save = At(difficulty); save != nullptr && faery >= 0 && faery < FAERY_COUNT)
-    {
-        save->faeries[static_cast<std::size_t>(faery)].state = state;
-    }
+    SetFaeryField(faery, difficulty, &FaerySave::state, state);
 }
 
 std::uint32_t PlayerSavegame::SG_GetCurrentFaerieId(std::int32_t difficulty) const

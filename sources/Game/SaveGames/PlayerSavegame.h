@@ -123,6 +123,11 @@ private:
     /// The record of difficulty (-1 current), null out of range.
     const DifficultySave* At(std::int32_t difficulty) const;
     DifficultySave* At(std::int32_t difficulty);
+    /// A field of fairy at difficulty (-1 current); 0, or nothing written, out of range.
+    std::int32_t GetFaeryField(std::int32_t faery, std::int32_t difficulty,
+                               std::int32_t FaerySave::*field) const;
+    void SetFaeryField(std::int32_t faery, std::int32_t difficulty, std::int32_t FaerySave::*field,
+                       std::int32_t value);
 
     Character* m_player = nullptr;
     std::int32_t m_playerClass = -1;

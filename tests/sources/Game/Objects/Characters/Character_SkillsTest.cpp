@@ -21,8 +21,7 @@ class Character_SkillsTest : public CharacterWorld
 protected:
     Character_SkillsTest()
     {
-        m_hero = Character::CreatePlayer(0, 0, 0, "PlayerCharacter0", false, false);
-        m_players.GetLocalPlayer(0, true)->m_character = m_hero;
+        m_hero = MakeLocalHero();
         m_save = m_hero->m_playerSavegame;
     }
     /// Raises the hero by levels and gives it points skill points to spend.

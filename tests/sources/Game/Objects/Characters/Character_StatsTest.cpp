@@ -34,11 +34,7 @@ constexpr std::int32_t BONUS_XP = 200;
 class Character_StatsTest : public CharacterWorld
 {
 protected:
-    Character_StatsTest()
-    {
-        m_hero = Character::CreatePlayer(0, 0, 0, "PlayerCharacter0", false, false);
-        m_players.GetLocalPlayer(0, true)->m_character = m_hero;
-    }
+    Character_StatsTest() { m_hero = MakeLocalHero(); }
     /// Experience in whole points.
     static std::int32_t Points(const Character& c) { return c.PROPS_Get(XP) >> 8; }
 
