@@ -31,8 +31,10 @@ public:
     /// Adds amount (may be negative) to the gold, kept between 0 and the gold cap.
     void AddGold(long long amount);
 
+    /// The most gold a character carries.
+    static constexpr long long GOLD_CAP = 999999999;
     long long m_gold = 0;
-    long long m_goldCap = 0;
+    long long m_goldCap = GOLD_CAP;
     /// Potions the inventory may hold; 0 refuses them.
     int m_potionCap = 0;
 

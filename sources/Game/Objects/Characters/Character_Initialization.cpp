@@ -33,7 +33,6 @@ constexpr std::int32_t PROP_SCALE_X = 12;
 constexpr std::int32_t PROP_FADE_IN = 210;
 constexpr std::int32_t PROP_FADE_OUT = 211;
 constexpr std::int32_t PROP_MAX_POTIONS = 194;
-constexpr long long GOLD_CAP = 999999999;
 /// Save sections read during initialisation.
 constexpr std::int32_t SECTION_CLASS = 1;
 constexpr std::int32_t SECTION_BODY = 2;
