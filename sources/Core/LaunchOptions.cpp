@@ -39,6 +39,8 @@ void LaunchOptions::PrintUsage(std::FILE* out, const char* program)
         "  --scene FILE.bdae        show this scene file of the bundle instead of the game\n"
         "  --level FILE             start this level file of the bundle once the game is up,\n"
         "                           with the folder's LevelConfig.xml (developer data)\n"
+        "  --class ROW              the hero of a new game: its character-table row\n"
+        "                           (KnightPlayerBase, MagePlayerBase, RoguePlayerBase)\n"
         "  --launch-payload FILE    start as if launched by a notification (a JSON file)\n"
         "  --service-host HOST      the online service's host for the internet test\n"
         "  --service-port PORT      its TCP port (no host: never online)\n"
@@ -161,6 +163,10 @@ bool LaunchOptions::Parse(int argc, const char* const* argv)
         else if (std::strcmp(arg, "--level") == 0 && hasValue)
         {
             Level = argv[++i];
+        }
+        else if (std::strcmp(arg, "--class") == 0 && hasValue)
+        {
+            PlayerClass = argv[++i];
         }
         else
         {

@@ -43,6 +43,9 @@ struct LaunchOptions
     /// A level file (relative to the data bundle) started as soon as the game is up, read as
     /// developer data with the LevelConfig.xml of its folder. Empty: the first menu shows.
     std::string Level;
+    /// The character-table row a new game's hero is made of ("MagePlayerBase"); empty: the
+    /// default class.
+    std::string PlayerClass;
 
     /// Parses argv; false (after printing the usage on stderr) on an unknown or malformed
     /// argument. Without --save-dir the save folder is DefaultSaveDir().

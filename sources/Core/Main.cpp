@@ -7,6 +7,7 @@
 #include "Core/Verizude/IrrFactory.h"
 #include "Game/Level/Level.h"
 #include "Game/Menus/MenuBase.h"
+#include "Game/SaveGames/PlayerSavegame.h"
 #include "Game/States/GSFlashMenu.h"
 #include "Game/States/GSInit.h"
 #include "Game/States/GSLevel.h"
@@ -244,6 +245,7 @@ int main(int argc, char** argv)
         Singleton<Application>::s_inst.m_debugLevelFolder =
             slash == std::string::npos ? "" : options.Level.substr(0, slash + 1);
     }
+    PlayerSavegame::s_newGameClass = options.PlayerClass;
     ferrix::init();
     ferrix::os::Timer::initTimer();
     const ferrix::core::u32 startMs = ferrix::os::Timer::getRealTime();

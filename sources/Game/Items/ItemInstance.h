@@ -15,4 +15,6 @@ public:
 
     int m_itemId;
     int m_stackCount;
+    /// Worn in an equipment slot.
+    bool m_equipped = false;
 };

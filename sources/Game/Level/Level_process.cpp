@@ -45,12 +45,15 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace
 {
 
 /// The loading steps that do work here.
+/// Player characters are named this with the player index appended.
+constexpr const char* PLAYER_CHARACTER_NAME = "PlayerCharacter";
 constexpr int STEP_START = 0;
 constexpr int STEP_PHYSICS = 5;
 constexpr int STEP_PLAYERS_LOADING = 6;
@@ -394,27 +397,19 @@ void Level::_LoadPlayer()
     {
         return;
     }
-    // Until players create their characters, a local player without one takes the level's
-    // first player character that no player holds.
-    std::vector<Character*> taken;
-    for (std::int32_t index = 0; index < players->GetPlayerCount(); ++index)
-    {
-        taken.push_back(players->GetLocalPlayer(index, true)->m_character);
-    }
+    // A local player without a character gets a new hero of the class its save holds.
     for (std::int32_t index = 0; index < players->GetPlayerCount(); ++index)
     {
         PlayerRecord* player = players->GetLocalPlayer(index, true);
-        if (app.m_objectManager == nullptr)
+        if (player != nullptr && player->m_character == nullptr)
         {
-            break;
-        }
-        for (Character* character : app.m_objectManager->GetCharacters())
-        {
-            if (player->m_character == nullptr && character->IsPlayer() &&
-                std::find(taken.begin(), taken.end(), character) == taken.end())
+            const std::string name = std::string(PLAYER_CHARACTER_NAME) + std::to_string(index);
+            player->m_character =
+                Character::CreatePlayer(static_cast<unsigned long>(std::max(player->m_saveSlot, 0)),
+                                        0, 0, name.c_str(), player->m_saveSlot < 0, false);
+            if (player->m_character != nullptr)
             {
-                player->m_character = character;
-                taken.push_back(character);
+                player->m_character->InitCam();
             }
         }
     }

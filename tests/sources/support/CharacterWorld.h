@@ -31,6 +31,13 @@ protected:
         character->InitPost();
         return character;
     }
+    /// A hero made as the game makes a player's, taken by local player 0; not owned.
+    Character* MakeLocalHero()
+    {
+        Character* hero = Character::CreatePlayer(0, 0, 0, "PlayerCharacter0", false, false);
+        m_players.GetLocalPlayer(0, true)->m_character = hero;
+        return hero;
+    }
     /// A character of the given AI row, whatever its character row; not owned.
     Character* MakeOfAI(const char* name, std::int32_t ai)
     {

@@ -10,6 +10,7 @@
 #include "Game/ObjectsSub/Anchors/AnchorForward.h"
 #include "Game/ObjectsSub/Physical/POCharacter.h"
 #include "Game/ObjectsSub/Physical/PODecor.h"
+#include "Game/SaveGames/PlayerSavegame.h"
 #include "Modules/PathFinding/PFWorld.h"
 #include "Utils/Assert.h"
 #include "Utils/Random.h"
@@ -89,54 +90,6 @@ void Character::DeclareProperties()
     AddProperty("auto_spawn", m_autoSpawn, true);
     AddProperty("spawn_delay", m_spawnDelay, Point2D<int>(0, 0));
     AddProperty("spawn_view_radius", m_spawnViewRadius, 0.0f);
-}
-
-void Character::InitPost()
-{
-    if (CheckSpawnProbability() != SPAWN_KEPT)
-    {
-        return;
-    }
-    if (m_charPropsId < 0 && !m_charPropsName.empty())
-    {
-        const std::int32_t row =
-            Arrays::GetMemberIDByString<Arrays::CharacterTable>(m_charPropsName.c_str());
-        if (row < 0)
-        {
-            ferrix::os::Printer::logf(ferrix::ELL_WARNING,
-                                      "Character %s: no character row \"%s\"; default values",
-                                      m_name.c_str(), m_charPropsName.c_str());
-        }
-        m_charPropsId = static_cast<std::int16_t>(row);
-    }
-    UpdateBaseProperties(m_charPropsId);
-    // The design row names the body; the level's "dae" stays only for a row that names none.
-    if (const char* model = GetCharModelName())
-    {
-        m_modelFile = model;
-    }
-    GameObject::InitPost();
-    if (const Structs::AIProps* ai = GetCharAI())
-    {
-        m_delayedLoad = ai->DelayedLoad;
-    }
-    CharAnimator::SetAnimationSet();
-    m_initialPosition = m_position;
-    m_initPostDone = true;
-}
-
-void Character::InitFinal()
-{
-    GameObject::InitFinal();
-    const int preset = GetPreSetAIState();
-    if (preset == STATE_LIMBUS || preset == STATE_PRESPAWN)
-    {
-        SM_SetPreSpawnState();
-    }
-    else
-    {
-        SM_SetIdleState(false);
-    }
 }
 
 // ---- Kinds ----
@@ -512,14 +465,6 @@ void Character::F_ApplyResult(const AttackResult& result, GameObject* attacker, 
     {
         victim->m_attacksTaken.push_back(result);
     }
-}
-
-void Character::InitSpawned(int characterRow, const Point3D<float>& position)
-{
-    m_charPropsId = static_cast<std::int16_t>(characterRow);
-    m_isSpawned = true;
-    UpdateBaseProperties(characterRow);
-    SetPosition(position, true);
 }
 
 // ---- Savegame ----

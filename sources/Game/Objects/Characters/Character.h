@@ -25,6 +25,10 @@ class PlayerSavegame;
 namespace Structs
 {
 class AIProps;
+class Faery;
+class FaeryList;
+class Skill;
+class SkillList;
 class CharAnim;
 class CharSounds;
 class CharEffect;
@@ -126,13 +130,17 @@ public:
 
     // ---- Lifecycle ----
 
-    /// After the spawn roll, resolves the character row ("char_template" unused until templates
-    /// arrive, else "charpropsname"), builds the property sheet from it and loads the model the
-    /// row names (the level's "dae" only when it names none) with the game-object part.
+    /// Once, after the spawn roll: resolves the row, builds the sheet, loads the model the row
+    /// names (the level's "dae" only when it names none) with the game-object part; a player
+    /// also gets its save sections, starting equipment and skill bar. Then it is placed, gets its
+    /// body and full health and mana.
     void InitPost() override;
-    /// Puts the character into its preset state: pre-spawn for "Limbus" and "PreSpawn", idle
-    /// otherwise.
+    /// Once: the game-object part, a fairy or follower beside local player 0, the light set,
+    /// the preset state (pre-spawn for "Limbus" and "PreSpawn", idle otherwise); a local player
+    /// is recomputed and saved.
     void InitFinal() override;
+    /// InitPost then InitFinal.
+    void InitAll();
     /// The frame of the character: the update guard, the AI script cap, then controller,
     /// immunity timers, timers, AI, state machine, animator and game-object part.
     void Update() override;
@@ -267,7 +275,8 @@ public:
                               bool flag);
     /// The attack results applied to the character, oldest first.
     const std::vector<AttackResult>& GetAttacksTaken() const { return m_attacksTaken; }
-    /// Makes a character spawned at run time one of row characterRow, standing at position.
+    /// Brings a spawner's character of row characterRow into play at position: both stages,
+    /// shown, in its spawn state.
     void InitSpawned(int characterRow, const Point3D<float>& position);
     /// The row of the character table it was made of, -1 for none.
     int GetCharacterRow() const { return m_charPropsId; }
@@ -279,6 +288,122 @@ public:
     const CharStateMachine& GetStateMachine() const { return *this; }
     /// The items the character carries.
     ItemInventory& GetInventory() { return *this; }
+
+    // ---- Initialisation and creation ----
+
+    /// The character-table row, resolved on the first call: a player's from its save (the
+    /// "KnightPlayerBase" row when the save holds none, stored back), else one entry of
+    /// "char_template" drawn from Random::s_seed, else "charpropsname"; -1 when none resolves.
+    std::int16_t SafeGetCharPropsId();
+    /// The row of "char_template" in Arrays::Charater_Templates, -1 for none.
+    std::int16_t SafeGetCharPropsTemplateId();
+    /// A player driven by this device (not remotely updated).
+    bool IsLocalPlayer() const;
+    /// Queues the footprint, blood and death-blood effect sets of the effects row for loading.
+    void RegisterCharacterFXTable();
+    /// Full health and mana.
+    void _InitHpMp();
+    /// Loads the sounds of the sounds row: hurt, die, impact on flesh, impact on metal.
+    void _InitSounds();
+    /// A local player with an empty inventory and no gold takes the loot of its loot row and
+    /// wears what it can; anything else keeps what it holds.
+    void _InitEquipment();
+    /// A save without skill slots gets skill 0 in slot 0, learnt when it has no level.
+    void _InitSkillsSlots();
+    /// Creates the character's own player save and binds it.
+    void InitializePlayerSavegame();
+    /// A "Character" named name made a player (a name beginning "PlayerCharacter") with its save
+    /// in slot (-1 with noSlot), both stages run, idle unless keepState. Null when the object
+    /// manager makes none; owned by the object manager. The two numbers are not used.
+    static Character* CreatePlayer(unsigned long slot, unsigned long, unsigned long,
+                                   const char* name, bool noSlot, bool keepState);
+    /// A non-player of template (isTemplate) or row name rowOrTemplate, named objectName or,
+    /// for null, "NPC_%04u" with the next number from 1; both stages run, idle. Null when the
+    /// object manager makes none; owned by the object manager.
+    static Character* CreateNPC(const char* rowOrTemplate, const char* objectName, bool isTemplate,
+                                bool assignNetworkId);
+    /// The same for character-table row charPropsRow; null for a row outside the table.
+    static Character* CreateNPC(int charPropsRow, const char* objectName, bool assignNetworkId);
+
+    // ---- Stats, experience and levels ----
+
+    /// Players sharing one kill's experience at most.
+    static constexpr std::int32_t MAX_PLAYERS = 4;
+    /// Property 19 as an integer.
+    std::int32_t GetLevel() const;
+    /// 50, or 80 and 100 once difficulty 1 and 2 are unlocked.
+    std::int32_t GetMaxLevel() const;
+    /// One unspent stat point into strength, dexterity, endurance or energy; false without one.
+    bool IncStatStr();
+    bool IncStatDex();
+    bool IncStatEnd();
+    bool IncStatNrg();
+    /// Gives the amounts spent on the four stats back as points; false, nothing changed, for an
+    /// amount below 0 or above what was spent.
+    bool ResetStatsChange(std::int32_t str, std::int32_t dex, std::int32_t end, std::int32_t nrg);
+    /// Gives every point spent on the four stats back.
+    void ResetStats();
+    /// Players only: adds amount (24.8, not below 0) to property id; false when refused.
+    bool ModifyCharProps(std::int32_t id, std::int32_t amount);
+    /// Health and mana down to their maximums.
+    void ValidateHPMP();
+    /// Current over maximum; 0 for a maximum of 0.
+    float GetHPPercent() const;
+    float GetMPPercent() const;
+    float GetEffectiveThreatPerDamage() const;
+    /// Adds amount (24.8) up to the maximum; a negative amount refills.
+    void RegenHP(std::int32_t amount);
+    void RegenMP(std::int32_t amount);
+    /// One regeneration tick, with the combat rates when inCombat.
+    void RegenTick(bool inCombat);
+    /// Whether mana covers amount (24.8); true for a remotely updated character.
+    bool HasMana(std::int32_t amount) const;
+    /// Spends amount of mana; false, nothing spent, when it is short or amount is negative.
+    bool UseMana(std::int32_t amount);
+    /// Grants amount (24.8, with the experience bonus) to a local, running player below the
+    /// maximum level in the plain game type, levelling it up when it reaches property 34;
+    /// false when refused (also for a negative amount).
+    bool _GiveXP(std::int32_t amount, bool countStat);
+    /// One level up, with carry points (fewer than the new requirement) kept as experience.
+    void LevelUp(std::int32_t carry);
+    /// Shares the experience of killed (not null) between up to MAX_PLAYERS players near killer
+    /// (null: near killed). The combat kill calls it.
+    static void DistributeXP(GameObject* killer, Character* killed);
+    /// The highest difficulty the player's save has unlocked, 0 without a save.
+    std::int32_t SG_GetGameDifficultyUnlocked() const;
+
+    // ---- Skills and fairies ----
+
+    /// The skill-list row (property 28), 3 when out of range.
+    std::int32_t GetCharSkillListId() const;
+    /// The skill list, or null without design data; owned by the table.
+    const Structs::SkillList* GetCharSkillList() const;
+    /// The skill record of skillId, null for an id outside the list; owned by the table.
+    const Structs::Skill* GetCharSkill(std::int32_t skillId) const;
+    /// The index in the list of skill-table row skillRow, or -1.
+    std::int32_t GetSkillIDFromOID(std::int32_t skillRow) const;
+    /// 10, or 15 and 20 once difficulty 1 and 2 are unlocked.
+    std::int32_t GetMaxSkillLevel() const;
+    bool CanIncrementSkill(std::int32_t skillId) const;
+    bool IsSkillEquippable(std::int32_t skillId) const;
+    /// Buys one level of skillId with a skill point (only checks with dryRun); false, nothing
+    /// changed, without a save, a point, the character level, or past the maximum.
+    bool IncSkill(std::int32_t skillId, bool dryRun);
+    /// Refunds every skill level but skill 0's first, empties the slots but skill 0's, reloads
+    /// the AI script and saves; false without a save.
+    bool ResetSkills();
+    /// The fairy-list row (property 29), row 0 when out of range; owned by the table.
+    const Structs::FaeryList* GetCharFaeryList() const;
+    /// The fairy of type 0 to 4, null out of range or for a list that breaks the type order.
+    const Structs::Faery* GetCharFaery(std::int32_t type) const;
+    /// Each false, nothing changed, for a fairy the save does not own at this difficulty.
+    bool IncFaeryLevel(std::int32_t faery);
+    bool SetFaeryState(std::int32_t faery, std::int32_t state);
+    bool ChangeFaery(std::int32_t faery);
+    /// State 1 and one more level for every fairy owned.
+    void IncAllFaeriesLevel();
+    /// The current fairy at difficulty (-1 the current one), 0 without a save.
+    std::uint32_t SG_GetCurrentFaerieId(std::int32_t difficulty) const;
 
     // ---- Savegame ----
 
@@ -292,6 +417,8 @@ public:
     void SG_SaveCheckpoint() { ++m_checkpointSaveCount; }
     /// The difficulty of the character's game, 0 to 3.
     std::int32_t SG_GetGameDifficulty() const { return m_gameDifficulty; }
+    /// Sets it, in the player's save too.
+    void SG_SetGameDifficulty(std::int32_t difficulty);
 
     /// Property ids the application reads: the score waiting for the online leaderboard and the
     /// score for Game Center.
@@ -303,6 +430,18 @@ public:
     // ---- Fields ----
 
     bool m_initPostDone = false;
+    bool m_initFinalDone = false;
+    /// The row of "char_template" in the templates, -1 for none.
+    std::int16_t m_charTemplateId = -1;
+    /// Final properties 210 and 211 (raw) taken at InitPost.
+    float m_fadeInTime = 0.0f;
+    float m_fadeOutTime = 0.0f;
+    /// The last experience granted (24.8, after the bonus), and the points counted for the
+    /// player statistics.
+    std::int32_t m_lastXPGain = 0;
+    std::int32_t m_xpStatistic = 0;
+    /// The developer console's god mode: spells cost no mana.
+    bool m_godMode = false;
     /// Level properties "char_template" and "charpropsname".
     std::string m_charTemplate;
     std::string m_charPropsName;
@@ -337,8 +476,10 @@ public:
     /// The fast-travel destinations unlocked in the player's save.
     std::set<std::string> m_fastTravelUnlocked;
     std::int32_t m_gameDifficulty = 0;
-    /// The player's save, null for a character that is not a player's; not owned.
+    /// The player's save, null for a character that is not a player's; not owned (it is
+    /// m_ownedSavegame once InitializePlayerSavegame ran).
     PlayerSavegame* m_playerSavegame = nullptr;
+    std::unique_ptr<PlayerSavegame> m_ownedSavegame;
     bool m_hasTalkQuestMarker = false;
 
 protected:
@@ -374,6 +515,19 @@ private:
     /// would give.
     static void ParkOldestConcurrentAI();
 
+    /// The player-only steps of InitPost for row.
+    void InitPostPlayer(std::int16_t row);
+    /// Moves a stat point into stat 0 to 3.
+    bool IncStat(std::int32_t stat);
+    /// Rebuilds the base, validates health and mana and saves after stat points came back.
+    void AfterStatReset();
+    /// Regeneration of id up to maxId.
+    void Regen(std::int32_t id, std::int32_t maxId, std::int32_t amount);
+    /// Whether faery indexes a fairy owned at the current difficulty.
+    bool IsOwnedFaery(std::int32_t faery) const;
+
+    /// The number of the last unnamed character CreateNPC made; never reset.
+    inline static std::uint32_t s_npcCounter = 0;
     static ConcurrentAIMap s_concurrentAI;
     static std::map<int, unsigned long> s_cachedCharOIDs;
 

@@ -178,10 +178,10 @@ TEST_F(GSLevelTest, TheConsolesLevelListStartsTheHubWhichLoadsStepByStepAndRuns)
     }
     std::sort(characters.begin(), characters.end());
     EXPECT_EQ(characters,
-              (std::vector<std::string>{"Hero_Knight", "elder", "goblin_scout", "merchant"}));
+              (std::vector<std::string>{"PlayerCharacter0", "elder", "goblin_scout", "merchant"}));
     ASSERT_NE(LocalPlayerCharacter(App().m_playerManager, true), nullptr);
-    EXPECT_EQ(LocalPlayerCharacter(App().m_playerManager, true)->GetName(), "Hero_Knight")
-        << "the local player takes the level's hero";
+    EXPECT_EQ(LocalPlayerCharacter(App().m_playerManager, true)->GetName(), "PlayerCharacter0")
+        << "the level creates the local player's hero";
     for (const char* name : {"well", "crate_stack", "chest_square", "exit_to_crypt", "sun_hub"})
     {
         EXPECT_NE(objects->GetObjectByName(name, -1, false).GetObject(), nullptr) << name;
@@ -281,7 +281,7 @@ TEST_F(GSLevelTest, TheStatePassesThroughItsSubStatesAndLeavingUnloadsInOrder)
     ASSERT_NE(GSLevel::s_level, nullptr);
     ASSERT_EQ(GSLevel::s_level->m_loadStep, Level::LOAD_STEP_DONE);
     ASSERT_NE(LocalPlayerCharacter(App().m_playerManager, true), nullptr);
-    EXPECT_EQ(LocalPlayerCharacter(App().m_playerManager, true)->GetName(), "Hero_Knight");
+    EXPECT_EQ(LocalPlayerCharacter(App().m_playerManager, true)->GetName(), "PlayerCharacter0");
 }
 
 }  // namespace

@@ -127,4 +127,36 @@ void BM_StateMachineAndAnimatorOf100Characters(benchmark::State& state)
 }
 BENCHMARK(BM_StateMachineAndAnimatorOf100Characters);
 
+/// 100 characters created at run time from the sample templates and rows, both initialisation
+/// stages each (row draw, sheet and class, model, sounds and effects, placement, health), then
+/// removed again.
+void BM_Create100CharactersFromTemplates(benchmark::State& state)
+{
+    const SampleArrays arrays;
+    ObjectManager manager;
+    Application& app = Singleton<Application>::s_inst;
+    app.m_objectManager = &manager;
+    constexpr const char* TEMPLATES[] = {"Goblin_Band", "Crypt_Dwellers"};
+    for (auto _ : state)
+    {
+        for (int i = 0; i < CHARACTER_COUNT; ++i)
+        {
+            const Character* character =
+                Character::CreateNPC(TEMPLATES[i % std::size(TEMPLATES)],
+                                     ("made_" + std::to_string(i)).c_str(), true, false);
+            if (character == nullptr || character->GetCharacterRow() < 0)
+            {
+                state.SkipWithError("a character without its row");
+            }
+        }
+        state.PauseTiming();
+        manager.Flush();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * CHARACTER_COUNT);
+    app.m_objectManager = nullptr;
+    PropertyMap::DestroyPropertyMaps();
+}
+BENCHMARK(BM_Create100CharactersFromTemplates);
+
 }  // namespace

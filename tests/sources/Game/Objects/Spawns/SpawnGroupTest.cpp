@@ -130,7 +130,8 @@ TEST_F(SpawnGroupTest, TheDrawFollowsTheWeightsOfTheSeededSequence)
         const std::size_t made = Spawned().size() - before;
         EXPECT_EQ(made, static_cast<std::size_t>(goblins.Spawns[expected].Qty))
             << "firing " << firing;
-        for (std::size_t n = 0; n < made; ++n)
+        // Each character made takes two draws: its spot, then its own spawn roll.
+        for (std::size_t n = 0; n < 2 * made; ++n)
         {
             seed = (seed * 59051 + 177149) % 14348907;
         }

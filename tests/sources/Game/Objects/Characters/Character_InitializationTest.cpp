@@ -1,0 +1,181 @@
+// Characters made the way the game makes them: the hero of each class in the sample hub, the
+// hub's other characters from the level file, and run-time characters from rows and templates.
+#include "Data/PyData/PyDataTables.h"
+#include "Game/Helpers/VisualObject.h"
+#include "Game/Items/ItemInstance.h"
+#include "Game/Lights/LightSetManager.h"
+#include "Game/Objects/Characters/Character.h"
+#include "Game/ObjectsSub/Physical/PhysicalObject.h"
+#include "Game/SaveGames/PlayerSavegame.h"
+#include "Utils/Random.h"
+#include "support/SampleLevelWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace
+{
+
+class Character_InitializationTest : public SampleLevelWorld
+{
+protected:
+    static std::int32_t Row(const char* name)
+    {
+        return Arrays::GetMemberIDByString<Arrays::CharacterTable>(name);
+    }
+    /// The item names of the character's stacks that are worn, and of those that are not.
+    static std::string Items(Character& character, bool equipped)
+    {
+        std::string names;
+        for (int i = 0; i < character.GetNumItems(); ++i)
+        {
+            const ItemInstance* item = character.GetItem(i);
+            if (item->m_equipped == equipped)
+            {
+                names += std::string(names.empty() ? "" : " ") +
+                         Arrays::ItemTable::m_memberNames[item->m_itemId];
+            }
+        }
+        return names;
+    }
+};
+
+TEST_F(Character_InitializationTest, TheHubMakesTheHeroOfTheChosenClassAtItsSpawnPoint)
+{
+    struct Case
+    {
+        const char* row;
+        const char* worn;
+    };
+    for (const Case& c :
+         {Case{"KnightPlayerBase", "Sword_Rusty Shield_Wood"}, Case{"MagePlayerBase", "Staff_Oak"},
+          Case{"RoguePlayerBase", "Dagger_Bone Bow_Short"}})
+    {
+        SCOPED_TRACE(c.row);
+        m_players.GetLocalPlayer(0, true)->m_character = nullptr;
+        ASSERT_TRUE(LoadLevel("data/scene/hub_village.mlx", c.row));
+        Character* hero = Hero();
+        ASSERT_NE(hero, nullptr);
+        EXPECT_EQ(hero->GetName(), std::string("PlayerCharacter0"));
+        EXPECT_TRUE(hero->IsPlayer());
+        EXPECT_TRUE(hero->IsLocalPlayer());
+        EXPECT_EQ(hero->GetCharacterRow(), Row(c.row));
+        EXPECT_EQ(hero->m_playerSavegame->SG_GetPlayerClass(), Row(c.row));
+        const Point3D<float> gate = Named("spawn_gate")->GetPosition();
+        EXPECT_FLOAT_EQ(hero->GetPosition().x, gate.x);
+        EXPECT_FLOAT_EQ(hero->GetPosition().y, gate.y);
+        const PhysicalObject* body = hero->GetPhysicalObject();
+        ASSERT_NE(body, nullptr);
+        EXPECT_EQ(body->getShape()->GetFilterData().categoryBits, 0x4);
+        EXPECT_EQ(body->getShape()->GetFilterData().maskBits, 0xD7F);
+        EXPECT_EQ(Items(*hero, true), c.worn);
+        EXPECT_EQ(Items(*hero, false), "Potion0") << "potions are carried, not worn";
+        EXPECT_EQ(hero->m_potionCap, 5);
+        EXPECT_EQ(hero->m_goldCap, 999999999);
+        EXPECT_EQ(hero->GetHPPercent(), 1.0f);
+        EXPECT_EQ(hero->GetMPPercent(), 1.0f);
+        EXPECT_EQ(hero->m_playerSavegame->SG_GetSkillInSlot(0), 0) << "skill 0 on the bar";
+        EXPECT_EQ(hero->m_playerSavegame->SG_GetSkillLevel(0), 1) << "and learnt";
+        if (const VisualObject* visual = hero->GetVisualObject())
+        {
+            EXPECT_EQ(visual->GetLightSet(), LightSetManager::GetLightSetIdFromName("SceneLight"));
+        }
+        EXPECT_GT(hero->m_saveCount, 0) << "InitFinal saves the new hero";
+    }
+}
+
+TEST_F(Character_InitializationTest, EachKindOfCharacterGetsItsBodyGroupCategoryAndMask)
+{
+    ASSERT_TRUE(LoadLevel("data/scene/hub_village.mlx", ""));
+    struct Case
+    {
+        const char* name;
+        std::int16_t group;
+        std::uint16_t category;
+        std::uint16_t mask;
+    };
+    Character* fairy = Character::CreateNPC("Fairy_Fire", "fairy", false, false);
+    ASSERT_NE(fairy, nullptr);
+    for (const Case& c : {Case{"PlayerCharacter0", -1, 0x4, 0xD7F},
+                          Case{"merchant", -4, 0x400, 0xD1F}, Case{"elder", -4, 0x400, 0xD1F},
+                          Case{"goblin_scout", 2, 0x10, 0xD3F}, Case{"fairy", 0, 0x100, 0}})
+    {
+        const auto* character = Named<Character>(c.name);
+        ASSERT_NE(character, nullptr) << c.name;
+        const PhysicalObject* body = character->GetPhysicalObject();
+        ASSERT_NE(body, nullptr) << c.name;
+        const b2Filter filter = body->getShape()->GetFilterData();
+        EXPECT_EQ(filter.groupIndex, c.group) << c.name;
+        EXPECT_EQ(filter.categoryBits, c.category) << c.name;
+        EXPECT_EQ(filter.maskBits, c.mask) << c.name;
+        EXPECT_EQ(body->getBody()->GetMass(), 0.0f) << c.name << " is pinned";
+    }
+    EXPECT_EQ(Named<Character>("PlayerCharacter0")->GetCharacterRow(), Row("KnightPlayerBase"))
+        << "a save without a class takes the default class";
+    EXPECT_EQ(Hero()->m_playerSavegame->SG_GetPlayerClass(), Row("KnightPlayerBase"))
+        << "and keeps it";
+    EXPECT_EQ(Named<Character>("goblin_scout")->GetNumItems(), 0)
+        << "only local players are equipped";
+}
+
+TEST_F(Character_InitializationTest, UnnamedCharactersAreNumberedAndTemplatesDrawTheirRow)
+{
+    ASSERT_TRUE(LoadLevel("data/scene/hub_village.mlx", ""));
+    Character* first = Character::CreateNPC("Goblin", nullptr, false, false);
+    Character* second = Character::CreateNPC(Row("Skeleton"), nullptr, false);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->GetName(), std::string("NPC_0001"));
+    EXPECT_EQ(second->GetName(), std::string("NPC_0002"));
+    EXPECT_EQ(second->GetCharacterRow(), Row("Skeleton"));
+    EXPECT_EQ(first->SM_GetState(), CharStateMachine::STATE_IDLE);
+    EXPECT_EQ(Character::CreateNPC(-1, "none", false), nullptr);
+
+    // A template character's row is its draw of the shared sequence after its spawn roll,
+    // modulo the template's three entries (Goblin, Goblin, Goblin_Slinger).
+    const std::int32_t entries[] = {Row("Goblin"), Row("Goblin"), Row("Goblin_Slinger")};
+    std::set<std::int32_t> drawn;
+    for (const std::uint32_t seed : {12345u, 7u, 99u, 4242u, 31337u, 5u})
+    {
+        Random::s_seed = seed;
+        const auto step = [](std::uint32_t value)
+        { return (value * 59051u + 177149u) % 14348907u; };
+        const std::uint32_t next = step(step(seed));
+        Character* member = Character::CreateNPC(
+            "Goblin_Band", ("band_" + std::to_string(seed)).c_str(), true, false);
+        ASSERT_NE(member, nullptr);
+        EXPECT_EQ(member->GetCharacterRow(), entries[next % 3]) << seed;
+        EXPECT_EQ(member->SafeGetCharPropsTemplateId(),
+                  Arrays::GetMemberIDByString<Arrays::Charater_Templates>("Goblin_Band"));
+        drawn.insert(member->GetCharacterRow());
+    }
+    EXPECT_EQ(drawn.size(), 2u) << "both rows of the template come up";
+    Character* nobody = Character::CreateNPC("No_Such_Template", "nobody", true, false);
+    ASSERT_NE(nobody, nullptr);
+    EXPECT_EQ(nobody->GetCharacterRow(), -1);
+    EXPECT_EQ(nobody->SafeGetCharPropsTemplateId(), -1);
+}
+
+TEST_F(Character_InitializationTest, BothStagesRunOnceAndAHeldInventoryIsKept)
+{
+    ASSERT_TRUE(LoadLevel("data/scene/hub_village.mlx", ""));
+    Character* goblin = Named<Character>("goblin_scout");
+    goblin->m_charPropsName = "Skeleton";
+    goblin->m_charPropsId = -1;
+    goblin->InitPost();
+    goblin->InitFinal();
+    EXPECT_EQ(goblin->GetCharacterRow(), -1) << "the second InitPost resolves nothing";
+
+    // A hero whose save brought an inventory (gold here) keeps it: no starting loot.
+    auto* hero = Make<Character>("Character", "PlayerCharacter7");
+    hero->InitializePlayerSavegame();
+    hero->m_goldCap = 100;
+    hero->AddGold(40);
+    hero->InitAll();
+    EXPECT_EQ(hero->GetNumItems(), 0);
+    EXPECT_EQ(hero->m_gold, 40);
+}
+
+}  // namespace

@@ -1,0 +1,272 @@
+// Stat points, health and mana, experience and levels of characters made from the sample rows;
+// the kills of the sample dungeon's monsters level the hero up through the experience share.
+#include "Core/TrophyManager/TrophyManager.h"
+#include "Data/PyData/PyDataTables.h"
+#include "Game/Helpers/VisualFXManager.h"
+#include "Game/Objects/Characters/Character.h"
+#include "Game/SaveGames/PlayerSavegame.h"
+#include "support/CharacterWorld.h"
+#include "support/SampleLevelWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+constexpr std::int32_t LEVEL = 19;
+constexpr std::int32_t XP = 33;
+constexpr std::int32_t MAX_XP = 34;
+constexpr std::int32_t HP = 36;
+constexpr std::int32_t MAX_HP = 38;
+constexpr std::int32_t REGEN_HP = 39;
+constexpr std::int32_t REGEN_MP = 44;
+constexpr std::int32_t MP = 41;
+constexpr std::int32_t MAX_MP = 43;
+constexpr std::int32_t STAT_POINTS = 148;
+constexpr std::int32_t ENDURANCE = 151;
+constexpr std::int32_t SKILL_POINTS = 157;
+constexpr std::int32_t BONUS_XP = 200;
+
+class Character_StatsTest : public CharacterWorld
+{
+protected:
+    Character_StatsTest() { m_hero = MakeLocalHero(); }
+    /// Experience in whole points.
+    static std::int32_t Points(const Character& c) { return c.PROPS_Get(XP) >> 8; }
+
+    Character* m_hero = nullptr;
+};
+
+TEST_F(Character_StatsTest, StatPointsAreSpentOneAtATimeAndComeBackOnlyAsSpent)
+{
+    ASSERT_NE(m_hero, nullptr);
+    ASSERT_EQ(m_hero->PROPS_GetInt(STAT_POINTS), 10) << "5 from the row, 5 for level 1";
+    const std::int32_t maxHP = m_hero->PROPS_Get(MAX_HP);
+    const std::int32_t endurance = m_hero->PROPS_GetInt(ENDURANCE);
+    for (int i = 0; i < 10; ++i)
+    {
+        EXPECT_TRUE(m_hero->IncStatEnd());
+    }
+    EXPECT_FALSE(m_hero->IncStatEnd()) << "no point left";
+    EXPECT_FALSE(m_hero->IncStatStr());
+    EXPECT_EQ(m_hero->PROPS_GetInt(STAT_POINTS), 0);
+    EXPECT_EQ(m_hero->PROPS_GetInt(ENDURANCE), endurance + 10);
+    EXPECT_EQ(m_hero->PROPS_Get(MAX_HP), maxHP + 10 * 5) << "endurance raises the maximum";
+
+    const std::int32_t saves = m_hero->m_saveCount;
+    EXPECT_FALSE(m_hero->ResetStatsChange(0, 0, -1, 0)) << "a negative amount";
+    EXPECT_FALSE(m_hero->ResetStatsChange(1, 0, 0, 0)) << "more than was spent";
+    EXPECT_EQ(m_hero->PROPS_GetInt(STAT_POINTS), 0);
+    EXPECT_EQ(m_hero->m_saveCount, saves);
+    EXPECT_TRUE(m_hero->ResetStatsChange(0, 0, 4, 0));
+    EXPECT_EQ(m_hero->PROPS_GetInt(STAT_POINTS), 4);
+    EXPECT_EQ(m_hero->PROPS_GetInt(ENDURANCE), endurance + 6);
+    m_hero->ResetStats();
+    EXPECT_EQ(m_hero->PROPS_GetInt(STAT_POINTS), 10);
+    EXPECT_EQ(m_hero->PROPS_GetInt(ENDURANCE), endurance);
+    EXPECT_EQ(m_hero->PROPS_Get(MAX_HP), maxHP);
+    EXPECT_EQ(m_hero->m_saveCount, saves + 2);
+    EXPECT_FALSE(MakeCharacter("goblin", "Goblin")->ModifyCharProps(ENDURANCE, 256))
+        << "players only";
+    EXPECT_FALSE(m_hero->ModifyCharProps(ENDURANCE, -256));
+    EXPECT_TRUE(m_hero->ModifyCharProps(ENDURANCE, 512));
+    EXPECT_EQ(m_hero->PROPS_GetInt(ENDURANCE), endurance + 2);
+}
+
+TEST_F(Character_StatsTest, RegenerationStopsAtTheMaximumAndPercentagesSurviveAZeroMaximum)
+{
+    const std::int32_t maxHP = m_hero->PROPS_Get(MAX_HP);
+    m_hero->PROPS_Set(HP, 1000);
+    m_hero->RegenHP(500);
+    EXPECT_EQ(m_hero->PROPS_Get(HP), 1500);
+    m_hero->RegenHP(0x7FFFFFFF);
+    EXPECT_EQ(m_hero->PROPS_Get(HP), maxHP) << "capped, without overflow";
+    m_hero->PROPS_Set(HP, 1000);
+    m_hero->RegenHP(-1);
+    EXPECT_EQ(m_hero->PROPS_Get(HP), maxHP);
+    EXPECT_FLOAT_EQ(m_hero->GetHPPercent(), 1.0f);
+
+    {
+        // A negative regeneration refills at the next tick.
+        const ScopedRowValue hpRegen(m_hero->GetCharacterRow(), REGEN_HP, -256);
+        const ScopedRowValue mpRegen(m_hero->GetCharacterRow(), REGEN_MP, -256);
+        m_hero->UpdateBaseProperties(m_hero->GetCharacterRow());
+        m_hero->PROPS_Set(HP, 10);
+        m_hero->PROPS_Set(MP, 10);
+        m_hero->RegenTick(false);
+        EXPECT_EQ(m_hero->PROPS_Get(HP), maxHP);
+        EXPECT_EQ(m_hero->PROPS_Get(MP), m_hero->PROPS_Get(MAX_MP));
+    }
+    const ScopedRowValue noMana(Row("Goblin"), MAX_MP, 0);
+    Character* goblin = MakeCharacter("goblin", "Goblin");
+    ASSERT_EQ(goblin->PROPS_Get(MAX_MP), 0);
+    EXPECT_EQ(goblin->GetMPPercent(), 0.0f) << "not a division by zero";
+
+    m_hero->PROPS_Set(MP, 1000);
+    EXPECT_FALSE(m_hero->HasMana(-1));
+    EXPECT_FALSE(m_hero->UseMana(-256)) << "a negative cost would give mana";
+    EXPECT_FALSE(m_hero->UseMana(1001));
+    EXPECT_TRUE(m_hero->HasMana(1000));
+    EXPECT_TRUE(m_hero->UseMana(600));
+    EXPECT_EQ(m_hero->PROPS_Get(MP), 400);
+}
+
+TEST_F(Character_StatsTest, ExperienceLevelsUpWithACarryThatNeverChains)
+{
+    struct Case
+    {
+        const char* name;
+        std::int32_t grantPoints;
+        std::int32_t level;
+        std::int32_t xpPoints;
+    };
+    // Level 1 needs 50 points, level 2 needs 100.
+    for (const Case& c :
+         {Case{"below", 49, 1, 49}, Case{"exactly the requirement", 50, 2, 0},
+          Case{"carry kept", 70, 2, 20}, Case{"carry past the next requirement", 250, 2, 99}})
+    {
+        Character* hero = Character::CreatePlayer(0, 0, 0, "PlayerCharacter9", false, false);
+        ASSERT_EQ(hero->GetLevel(), 1) << c.name;
+        ASSERT_EQ(hero->PROPS_GetInt(MAX_XP), 50) << c.name;
+        EXPECT_TRUE(hero->_GiveXP(c.grantPoints * 256, true)) << c.name;
+        EXPECT_EQ(hero->GetLevel(), c.level) << c.name;
+        EXPECT_EQ(Points(*hero), c.xpPoints) << c.name;
+        EXPECT_EQ(hero->m_xpStatistic, c.grantPoints) << c.name;
+        hero->Delete();
+        m_manager.Update(1.0f);
+    }
+}
+
+TEST_F(Character_StatsTest, ExperienceIsRefusedWhereTheGameGivesNone)
+{
+    Character* goblin = MakeCharacter("goblin", "Goblin");
+    EXPECT_FALSE(goblin->_GiveXP(256, false)) << "not a player";
+    EXPECT_FALSE(m_hero->_GiveXP(-256, false)) << "negative";
+    m_level.SetGameType(1);
+    EXPECT_FALSE(m_hero->_GiveXP(256, false)) << "another game type";
+    m_level.SetGameType(0);
+    EXPECT_EQ(Points(*m_hero), 0);
+
+    m_level.m_difficulty = 1;
+    EXPECT_TRUE(m_hero->_GiveXP(40 * 256, false));
+    EXPECT_EQ(Points(*m_hero), 1) << "a difficulty not unlocked gives one point";
+    m_level.m_difficulty = 0;
+
+    {
+        const ScopedRowValue bonus(m_hero->GetCharacterRow(), BONUS_XP, 10 * 256);
+        m_hero->UpdateBaseProperties(m_hero->GetCharacterRow());
+        EXPECT_TRUE(m_hero->_GiveXP(100, false));
+        EXPECT_EQ(m_hero->m_lastXPGain, 109) << "the bonus of property 200";
+    }
+
+    m_hero->PROPS_AddInt(LEVEL, 49);
+    ASSERT_EQ(m_hero->GetLevel(), 50);
+    EXPECT_FALSE(m_hero->_GiveXP(256, false)) << "the maximum level";
+    m_hero->LevelUp(0);
+    EXPECT_EQ(m_hero->GetLevel(), 50);
+}
+
+TEST_F(Character_StatsTest, ALevelUpRebuildsTheSheetRefillsSavesAndRewards)
+{
+    TrophyManager::CreateInstance();
+    Singleton<VisualFXManager>::s_inst.ClearPlayedSets();
+    m_hero->PROPS_Set(HP, 100);
+    const std::int32_t saves = m_hero->m_saveCount;
+    m_hero->LevelUp(7);
+    EXPECT_EQ(m_hero->GetLevel(), 2);
+    EXPECT_EQ(Points(*m_hero), 7);
+    EXPECT_EQ(m_hero->PROPS_GetInt(MAX_XP), 100);
+    EXPECT_EQ(m_hero->PROPS_GetInt(STAT_POINTS), 15);
+    EXPECT_EQ(m_hero->PROPS_GetInt(SKILL_POINTS), 2)
+        << "1 from the row, 2 for level 2, less skill 0";
+    EXPECT_EQ(m_hero->PROPS_Get(HP), m_hero->PROPS_Get(MAX_HP));
+    EXPECT_EQ(m_hero->m_playerSavegame->SG_GetPlayerLevel(), 2);
+    EXPECT_EQ(m_hero->m_saveCount, saves + 1);
+    ASSERT_FALSE(Singleton<VisualFXManager>::s_inst.GetPlayedSets().empty());
+    EXPECT_EQ(Singleton<VisualFXManager>::s_inst.GetPlayedSets().back().set, 135);
+
+    m_hero->PROPS_AddInt(LEVEL, 7);
+    EXPECT_TRUE(TrophyManager::s_instance->m_unlocked.empty());
+    m_hero->LevelUp(0);
+    EXPECT_EQ(TrophyManager::s_instance->m_unlocked,
+              std::set<int>{Arrays::GetMemberIDByString<Arrays::TrophyTable>("epic_lvl10")});
+    TrophyManager::DeleteInstance();
+}
+
+TEST_F(Character_StatsTest, AKillIsSharedBetweenThePlayersNearTheKiller)
+{
+    // A skeleton (level 2, worth 20) killed by level-1 heroes: 110 percent, 22 points, less 10
+    // percent per extra sharer; the integer part plus one each.
+    struct Case
+    {
+        const char* name;
+        std::vector<float> distances;
+        std::vector<std::int32_t> points;
+    };
+    const std::vector<Case> cases = {
+        {"one player", {0}, {23}},
+        {"two players", {0, 30}, {20, 20}},
+        {"three players", {0, 30, 30}, {18, 18, 18}},
+        {"four players", {0, 30, 30, 30}, {16, 16, 16, 16}},
+        {"one of two too far", {0, 500}, {23, 1}},
+        {"five players", {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}},
+    };
+    Character* skeleton = MakeCharacter("skeleton", "Skeleton");
+    for (const Case& c : cases)
+    {
+        m_players.RemoveAllPlayers();
+        std::vector<Character*> heroes;
+        for (std::size_t i = 0; i < c.distances.size(); ++i)
+        {
+            Character* hero = Character::CreatePlayer(
+                0, 0, 0, ("PlayerCharacter" + std::to_string(i + 1)).c_str(), false, false);
+            hero->SetPosition({c.distances[i], 0, 0}, true);
+            m_players.AddPlayer(hero);
+            heroes.push_back(hero);
+        }
+        Character::DistributeXP(heroes.front(), skeleton);
+        for (std::size_t i = 0; i < heroes.size(); ++i)
+        {
+            EXPECT_EQ(Points(*heroes[i]), c.points[i]) << c.name << ", player " << i;
+            heroes[i]->Delete();
+        }
+        m_manager.Update(1.0f);
+    }
+    m_players.RemoveAllPlayers();
+}
+
+class Character_StatsDungeonTest : public SampleLevelWorld
+{
+};
+
+TEST_F(Character_StatsDungeonTest, KillingTheDungeonsMonstersRaisesTheHerosLevel)
+{
+    ASSERT_TRUE(LoadLevel("data/scene/dungeon_crypt.mlx", "MagePlayerBase"));
+    Character* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    const std::int32_t maxHP = hero->PROPS_Get(MAX_HP);
+    // Each monster of level 2 is worth 20 points, 23 for a level-1 hero; 50 make level 2.
+    for (const char* monster : {"skeleton_01", "skeleton_02"})
+    {
+        Character::DistributeXP(hero, Named<Character>(monster));
+        EXPECT_EQ(hero->GetLevel(), 1) << monster;
+    }
+    EXPECT_EQ(hero->PROPS_Get(XP) >> 8, 46);
+    Character::DistributeXP(hero, Named<Character>("spider_01"));
+    EXPECT_EQ(hero->GetLevel(), 2);
+    EXPECT_EQ(hero->PROPS_Get(XP) >> 8, 19);
+    EXPECT_EQ(hero->PROPS_GetInt(MAX_XP), 100);
+    EXPECT_EQ(hero->PROPS_GetInt(STAT_POINTS), 15);
+    EXPECT_TRUE(hero->IncStatEnd());
+    EXPECT_GT(hero->PROPS_Get(MAX_HP), maxHP);
+    // The king (level 5, worth 200) is one level-up only, whatever its worth.
+    Character::DistributeXP(hero, Named<Character>("skeleton_king"));
+    EXPECT_EQ(hero->GetLevel(), 3);
+    EXPECT_EQ(hero->PROPS_Get(XP) >> 8, 149);
+}
+
+}  // namespace
