@@ -40,9 +40,10 @@ protected:
     {
         auto* character = Place<Character>(name, x, y, w, w);
         SetAIRow(*character, SampleAI::MELEE);
-        character->GetAI().m_faction = faction;
+        SetFaction(*character, faction);
         character->SetRotation({0, 0, std::numbers::pi_v<float> / 2});
         character->InitPhysicalObject();
+        character->LoadScriptProcess();
         return character;
     }
     /// n frames of the level: a world step, then one update of every object.
@@ -50,6 +51,7 @@ protected:
     {
         for (int i = 0; i < n; ++i)
         {
+            CharAI::StepResetAvailableStep();
             m_level.UpdateRunning();
         }
     }

@@ -469,7 +469,7 @@ TEST_F(CharacterTest, TheAICapParksTheEarliestLoadedMonsterWithoutKillingIt)
     EXPECT_FALSE(goblins[0]->AI_HasActiveScript()) << "its script is unloaded";
     EXPECT_EQ(goblins[0]->SM_GetState(), CharStateMachine::STATE_LIMBUS) << "parked";
     EXPECT_FALSE(goblins[0]->IsDead()) << "not killed: no loot, experience or quest event";
-    EXPECT_TRUE(goblins[0]->GetAttacksTaken().empty());
+    EXPECT_EQ(goblins[0]->PROPS_Get(36), goblins[0]->PROPS_Get(38)) << "and not hurt";
     EXPECT_TRUE(goblins[9]->AI_HasActiveScript());
     ASSERT_EQ(Character::GetConcurrentAI().size(), 9u);
     EXPECT_EQ(static_cast<Character*>(Character::GetConcurrentAI().begin()->second), goblins[1]);
@@ -504,9 +504,9 @@ TEST_F(CharacterTest, RelationsToOthersAreDroppedOnceTheyAreMarkedForDeletion)
     Character* target = MakeCharacter("target", "Goblin");
     Character* summon = MakeCharacter("summon", "Goblin");
     Character* keeper = MakeCharacter("keeper", "Goblin");
-    hero->m_target = target->GetHandle();
-    hero->m_master = target->GetHandle();
-    hero->m_highestAggro = target->GetHandle();
+    hero->AI_SetTarget(target, false);
+    hero->AI_SetMaster(target);
+    ASSERT_EQ(keeper->AI_SetAggro(target, 5.0f), 5.0f);
     hero->m_lastKiller = target->GetHandle();
     hero->m_summons = {summon->GetHandle(), keeper->GetHandle()};
     EXPECT_EQ(hero->GetFocusObject(), target);
@@ -516,7 +516,8 @@ TEST_F(CharacterTest, RelationsToOthersAreDroppedOnceTheyAreMarkedForDeletion)
     Updates(1);
     EXPECT_EQ(hero->AI_GetTarget(), nullptr);
     EXPECT_EQ(hero->AI_GetMaster(), nullptr);
-    EXPECT_EQ(hero->AI_GetHighestAggro(), nullptr);
+    EXPECT_EQ(keeper->AI_GetHighestAggro(), nullptr);
+    EXPECT_FALSE(keeper->AI_HasAggro()) << "its aggro entry went with it";
     EXPECT_EQ(hero->m_lastKiller.GetObject(false), nullptr);
     ASSERT_EQ(hero->m_summons.size(), 1u);
     EXPECT_EQ(static_cast<Character*>(hero->m_summons[0]), keeper);
