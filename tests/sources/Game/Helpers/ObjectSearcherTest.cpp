@@ -43,6 +43,8 @@ protected:
     {
         auto* character = Place<EventCharacter>(name, x, y, 100, 100);
         SetFaction(*character, faction);
+        // Standing idle: a state in which others may act on it.
+        character->SM_SetIdleState(false);
         return Join(character);
     }
     template <class T>
@@ -129,9 +131,10 @@ TEST_F(ObjectSearcherTest, CharacterFilterBits)
          {
              Case{"enemy", [](EventCharacter& ch) { SetFaction(ch, MONSTERS); },
                   CHARACTER_FILTER_ENEMY},
+             // A dead monster is no longer interactive: nothing finds it.
              Case{"dead enemy",
                   [](EventCharacter& ch) { SetFaction(ch, MONSTERS), ch.m_isDead = true; },
-                  0},
+                  -1},
              Case{"enemy player",
                   [](EventCharacter& ch)
                   { SetAIRow(ch, SampleAI::PLAYER), SetFaction(ch, MONSTERS); },
@@ -141,13 +144,15 @@ TEST_F(ObjectSearcherTest, CharacterFilterBits)
                   CHARACTER_FILTER_NEUTRAL},
              Case{"friend", [](EventCharacter& ch) { SetFaction(ch, PLAYERS); },
                   CHARACTER_FILTER_FRIEND},
+             // A dead villager stays interactive for its friends.
              Case{"dead friend",
-                  [](EventCharacter& ch) { SetFaction(ch, PLAYERS), ch.m_isDead = true; },
+                  [](EventCharacter& ch)
+                  { SetAIRow(ch, SampleAI::VILLAGER), SetFaction(ch, PLAYERS), ch.m_isDead = true; },
                   CHARACTER_FILTER_FRIEND | CHARACTER_FILTER_DEAD_FRIEND},
              Case{"revived friend",
                   [](EventCharacter& ch)
                   {
-                      SetFaction(ch, PLAYERS), ch.m_isDead = true;
+                      SetAIRow(ch, SampleAI::VILLAGER), SetFaction(ch, PLAYERS), ch.m_isDead = true;
                       ch.GetStateMachine()._SetState(CharStateMachine::STATE_REVIVED, -1, nullptr);
                   },
                   CHARACTER_FILTER_FRIEND},
