@@ -35,7 +35,7 @@ protected:
         Singleton<ProjectileManager>::s_inst.Flush();
         Singleton<Application>::s_inst.m_dt = 0;
     }
-    /// A character of faction at (x, y) facing +x, with a body w units wide; not owned.
+    /// A character of faction (a row of the AI faction table) at (x, y) facing +x, with a body w units wide; not owned.
     Character* Fighter(const char* name, float x, float y, int faction, float w = 60)
     {
         auto* character = Place<Character>(name, x, y, w, w);
@@ -44,6 +44,7 @@ protected:
         character->SetRotation({0, 0, std::numbers::pi_v<float> / 2});
         character->InitPhysicalObject();
         character->LoadScriptProcess();
+        character->SM_SetIdleState(false);
         return character;
     }
     /// n frames of the level: a world step, then one update of every object.
