@@ -141,8 +141,8 @@ void CharAI::RaiseAIEvent(int id, void* data)
     {
         case EV_MOVE:
         case EV_WARP:
-            c->RaiseStateEvent(id == EV_MOVE ? CharStateMachine::SM_MOVE : CharStateMachine::SM_STOP,
-                               data);
+            c->RaiseStateEvent(
+                id == EV_MOVE ? CharStateMachine::SM_MOVE : CharStateMachine::SM_STOP, data);
             return;
         case EV_KILLED:
             OnDied(static_cast<GameObject*>(data));
@@ -257,7 +257,7 @@ void CharAI::ForwardToScript(int id, void* data)
         case FEAR_EXPIRED_EVENT:
             if (s != nullptr)
             {
-                id == ATTACK_DELAY_EVENT  ? s->OnAttackDelayExpired()
+                id == ATTACK_DELAY_EVENT   ? s->OnAttackDelayExpired()
                 : id == STUN_EXPIRED_EVENT ? s->OnStunExpired()
                                            : s->OnFearExpired();
             }
@@ -295,10 +295,10 @@ void CharAI::ForwardToScript(int id, void* data)
         }
         using Report = void (CharAIScript::*)();
         static constexpr Report TARGET[] = {
-            &CharAIScript::OnTargetDied,          &CharAIScript::OnTargetRevived,
-            &CharAIScript::OnTargetOutOfSight,    &CharAIScript::OnTargetInSight,
-            &CharAIScript::OnTargetOutOfRange,    &CharAIScript::OnTargetInRangedRange,
-            &CharAIScript::OnTargetInCloseRange,  &CharAIScript::OnTargetInMeleeRange};
+            &CharAIScript::OnTargetDied,         &CharAIScript::OnTargetRevived,
+            &CharAIScript::OnTargetOutOfSight,   &CharAIScript::OnTargetInSight,
+            &CharAIScript::OnTargetOutOfRange,   &CharAIScript::OnTargetInRangedRange,
+            &CharAIScript::OnTargetInCloseRange, &CharAIScript::OnTargetInMeleeRange};
         static constexpr Report MASTER[] = {
             &CharAIScript::OnMasterDied,         &CharAIScript::OnMasterRevived,
             &CharAIScript::OnMasterOutOfSight,   &CharAIScript::OnMasterInSight,
@@ -630,7 +630,8 @@ bool CharAI::OnPreAttack(int attack)
 
 bool CharAI::OnAttack(int attack, int step, bool offHand)
 {
-    return m_script != nullptr && AI_CanAttack(nullptr) && m_script->OnAttack(attack, step, offHand);
+    return m_script != nullptr && AI_CanAttack(nullptr) &&
+           m_script->OnAttack(attack, step, offHand);
 }
 
 bool CharAI::OnPreInteract()

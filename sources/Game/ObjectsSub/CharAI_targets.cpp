@@ -443,9 +443,8 @@ void CharAI::_UpdateAggro()
                 return;
             }
         }
-        m_aggroCountdownMs =
-            static_cast<std::int32_t>(Random::Draw(false) % AGGRO_SCAN_SPREAD_MS) +
-            AGGRO_SCAN_MIN_MS;
+        m_aggroCountdownMs = static_cast<std::int32_t>(Random::Draw(false) % AGGRO_SCAN_SPREAD_MS) +
+                             AGGRO_SCAN_MIN_MS;
     }
     if (c->IsNPC())
     {

@@ -35,7 +35,8 @@ protected:
         Singleton<ProjectileManager>::s_inst.Flush();
         Singleton<Application>::s_inst.m_dt = 0;
     }
-    /// A character of faction (a row of the AI faction table) at (x, y) facing +x, with a body w units wide; not owned.
+    /// A character of faction (a row of the AI faction table) at (x, y) facing +x, with a body w
+    /// units wide; not owned.
     Character* Fighter(const char* name, float x, float y, int faction, float w = 60)
     {
         auto* character = Place<Character>(name, x, y, w, w);

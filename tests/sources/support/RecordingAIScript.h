@@ -39,9 +39,8 @@ public:
         std::vector<Entry> taken;
         for (const Entry& e : s_log)
         {
-            if (e.owner == defender &&
-                ((e.event == "OnCombatResults" && e.second == defender) ||
-                 e.event == "OnObjectCombatResults"))
+            if (e.owner == defender && ((e.event == "OnCombatResults" && e.second == defender) ||
+                                        e.event == "OnObjectCombatResults"))
             {
                 taken.push_back(e);
             }

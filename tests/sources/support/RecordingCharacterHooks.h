@@ -25,14 +25,18 @@ public:
     RecordingCharacterHooks(const RecordingCharacterHooks&) = delete;
     RecordingCharacterHooks& operator=(const RecordingCharacterHooks&) = delete;
 
-    void InitHpMp(Character& character) override { m_calls.push_back({"InitHpMp", "", 0, &character, 0}); }
+    void InitHpMp(Character& character) override
+    {
+        m_calls.push_back({"InitHpMp", "", 0, &character, 0});
+    }
     void RegenTick(Character& character, bool inCombat) override
     {
         m_calls.push_back({"RegenTick", "", inCombat ? 1 : 0, &character, 0});
     }
     void DistributeXP(Character* killer, Character& victim) override
     {
-        m_calls.push_back({"DistributeXP", "", reinterpret_cast<std::intptr_t>(killer), &victim, 0});
+        m_calls.push_back(
+            {"DistributeXP", "", reinterpret_cast<std::intptr_t>(killer), &victim, 0});
     }
     void PlayScrollingCombatText(const char* style, const Point3D<float>&, std::int32_t stringId,
                                  std::uint32_t argb) override

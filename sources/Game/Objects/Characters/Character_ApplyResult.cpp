@@ -16,7 +16,6 @@
 
 #include "Netlink/CMessaging.h"
 #include "Netlink/COnline.h"
-
 #include "ferrix/os/Printer.h"
 
 #include <algorithm>
@@ -157,8 +156,8 @@ void PlayBlood(Character& defender, const Character::AttackResult& result)
                                   : defender.GetFXBlood();
     if (set >= 0)
     {
-        Singleton<VisualFXManager>::s_inst.PlayAnimFXSet(set, defender.GetTargetPosition(),
-                                                         nullptr, nullptr);
+        Singleton<VisualFXManager>::s_inst.PlayAnimFXSet(set, defender.GetTargetPosition(), nullptr,
+                                                         nullptr);
     }
 }
 
@@ -173,10 +172,10 @@ void Regen(Character& c, std::int32_t id, std::int32_t maxId, std::int32_t amoun
 {
     if (amount > 0)
     {
-        c.PROPS_Set(id, std::min(c.PROPS_Get(maxId),
-                                 static_cast<std::int32_t>(std::min<std::int64_t>(
-                                     static_cast<std::int64_t>(c.PROPS_Get(id)) + amount,
-                                     INT32_MAX))));
+        c.PROPS_Set(id,
+                    std::min(c.PROPS_Get(maxId),
+                             static_cast<std::int32_t>(std::min<std::int64_t>(
+                                 static_cast<std::int64_t>(c.PROPS_Get(id)) + amount, INT32_MAX))));
     }
 }
 
@@ -207,9 +206,8 @@ void SendResult(const Character::AttackResult& result, const GameObject& attacke
     message->m_levelId = level != nullptr ? level->m_levelIndex : -1;
     std::memcpy(message->m_words, &result, sizeof(message->m_words));
     message->m_attackerId = static_cast<std::uint16_t>(attacker.m_networkId);
-    message->m_defenderId =
-        defender != nullptr ? static_cast<std::uint16_t>(defender->m_networkId)
-                            : CMsgAttackResult::NO_DEFENDER;
+    message->m_defenderId = defender != nullptr ? static_cast<std::uint16_t>(defender->m_networkId)
+                                                : CMsgAttackResult::NO_DEFENDER;
     message->m_characterAttacker = characterAttacker ? 1 : 0;
     messaging->SendMsg(message);
 }
@@ -222,9 +220,8 @@ bool InRange(const Character::AttackResult& r)
     return within(r.damage, -1, MAX_NET_DAMAGE) && within(r.dotElement, -1, ELEMENT_COUNT - 1) &&
            within(r.dotDuration, -1, MAX_NET_DURATION) && within(r.dotDamage, -1, MAX_NET_DAMAGE) &&
            within(r.leechHP, 0, MAX_NET_DAMAGE) && within(r.leechMP, 0, MAX_NET_DAMAGE) &&
-           (r.moreResults & ~Character::MORE_SLOW) == 0 && r.padding[0] == 0 &&
-           r.padding[1] == 0 && within(r.element, -1, ELEMENT_COUNT - 1) &&
-           (r.attackFlags & A_GOLD) == 0;
+           (r.moreResults & ~Character::MORE_SLOW) == 0 && r.padding[0] == 0 && r.padding[1] == 0 &&
+           within(r.element, -1, ELEMENT_COUNT - 1) && (r.attackFlags & A_GOLD) == 0;
 }
 
 bool Refuse(int sender, const char* why)
@@ -340,7 +337,8 @@ void Character::F_ApplyResult(AttackResult& result, Character* attacker, Charact
         SendResult(result, *attacker, defender, true);
     }
     const bool missed = result.Has(RESULT_MISS) || result.Has(RESULT_DODGE);
-    attacker->m_consecutiveHits = missed ? 0 : static_cast<std::uint16_t>(attacker->m_consecutiveHits + 1);
+    attacker->m_consecutiveHits =
+        missed ? 0 : static_cast<std::uint16_t>(attacker->m_consecutiveHits + 1);
     const bool godOption =
         Singleton<Application>::s_inst.IsSavedOptionOn("GOD") && defender->IsPlayer();
     if (!godOption && !defender->m_godMode)
@@ -362,9 +360,10 @@ void Character::F_ApplyResult(AttackResult& result, Character* attacker, Charact
                 if (attacker->IsMonster())
                 {
                     result.damage = static_cast<std::int32_t>(std::min<std::int64_t>(
-                        result.damage * static_cast<std::int64_t>(
-                                            1.0f + static_cast<float>(count - 1) *
-                                                       settings->ExtraMonsterDamageMultiplyerPerPlayer),
+                        result.damage *
+                            static_cast<std::int64_t>(
+                                1.0f + static_cast<float>(count - 1) *
+                                           settings->ExtraMonsterDamageMultiplyerPerPlayer),
                         INT32_MAX));
                     healthDamage = result.damage;
                 }
@@ -421,9 +420,9 @@ void Character::F_ApplyResult(AttackResult& result, Character* attacker, Charact
         }
         if (result.Has(RESULT_HURT))
         {
-            defender->SM_SetInjureState(
-                reinterpret_cast<void*>(static_cast<std::intptr_t>((flags & (A_SKILL | A_SPELL)) != 0)),
-                false);
+            defender->SM_SetInjureState(reinterpret_cast<void*>(static_cast<std::intptr_t>(
+                                            (flags & (A_SKILL | A_SPELL)) != 0)),
+                                        false);
         }
         if (result.Has(RESULT_PUSH))
         {
@@ -433,7 +432,8 @@ void Character::F_ApplyResult(AttackResult& result, Character* attacker, Charact
         {
             defender->SM_SetStunState(
                 static_cast<std::uint32_t>(
-                    DurationOf(*attacker, flags, A_STUN0, P_STUN_DURATION, P_SKILL_STUN_DURATION) >> 8),
+                    DurationOf(*attacker, flags, A_STUN0, P_STUN_DURATION, P_SKILL_STUN_DURATION) >>
+                    8),
                 true, nullptr, false);
         }
         const std::int32_t fear =
@@ -445,7 +445,8 @@ void Character::F_ApplyResult(AttackResult& result, Character* attacker, Charact
         if ((result.moreResults & MORE_SLOW) != 0)
         {
             defender->PROPS_DebuffSlow(static_cast<std::uint32_t>(
-                DurationOf(*attacker, flags, 1u << 15, P_SLOW_DURATION, P_SKILL_SLOW_DURATION) >> 8));
+                DurationOf(*attacker, flags, 1u << 15, P_SLOW_DURATION, P_SKILL_SLOW_DURATION) >>
+                8));
         }
         if (defender->IsPlayer())
         {
@@ -551,10 +552,10 @@ bool Character::ApplyNetworkResult(const void* received, int sender)
         return Refuse(sender, "not for the running level");
     }
     GameObject* attacker = manager->GetObjectHandleByNetworkId(message->m_attackerId);
-    Character* defender = message->m_defenderId != CMsgAttackResult::NO_DEFENDER
-                              ? static_cast<Character*>(
-                                    manager->GetObjectHandleByNetworkId(message->m_defenderId))
-                              : nullptr;
+    Character* defender =
+        message->m_defenderId != CMsgAttackResult::NO_DEFENDER
+            ? static_cast<Character*>(manager->GetObjectHandleByNetworkId(message->m_defenderId))
+            : nullptr;
     if (attacker == nullptr || defender == nullptr)
     {
         return Refuse(sender, "unknown attacker or defender");

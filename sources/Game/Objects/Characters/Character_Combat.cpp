@@ -127,8 +127,7 @@ struct Resolution
 
 std::int32_t Narrow(std::int64_t value)
 {
-    return static_cast<std::int32_t>(
-        std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
 }
 
 std::uint32_t PercentRoll()
@@ -180,11 +179,14 @@ void MissOrDodge(Resolution& r, int kind, std::int64_t roll, std::int32_t elemen
     if (kind == 0)
     {
         toHit += (static_cast<std::int64_t>(std::max(r.A(P_RATING_ATTACK), ONE)) -
-                  r.D(P_RATING_DEFENSE)) * 51 >> 8;
+                  r.D(P_RATING_DEFENSE)) *
+                     51 >>
+                 8;
     }
     else
     {
-        std::int64_t rating = r.A(P_SPELL_RATING_ATTACK) - static_cast<std::int64_t>(r.D(P_SPELL_RATING_DODGE));
+        std::int64_t rating =
+            r.A(P_SPELL_RATING_ATTACK) - static_cast<std::int64_t>(r.D(P_SPELL_RATING_DODGE));
         if (ValidElement(element))
         {
             rating += r.A(P_SPELL_RATING_ELEMENT_FIRST + element);
@@ -195,9 +197,8 @@ void MissOrDodge(Resolution& r, int kind, std::int64_t roll, std::int32_t elemen
     {
         r.result.results |= Character::RESULT_MISS;
     }
-    else if (kind == 0 &&
-             static_cast<std::int64_t>(dodgeRoll) * ONE <
-                 static_cast<std::int64_t>(r.D(P_RATING_DODGE)) - r.dlevel)
+    else if (kind == 0 && static_cast<std::int64_t>(dodgeRoll) * ONE <
+                              static_cast<std::int64_t>(r.D(P_RATING_DODGE)) - r.dlevel)
     {
         r.result.results |= Character::RESULT_DODGE;
     }
@@ -290,7 +291,8 @@ void WeaponDamage(Resolution& r, const Character& defender)
 {
     std::int32_t min = r.offHand ? r.A(P_DAMAGE_MIN_OFF) : r.A(P_DAMAGE_MIN_MAIN);
     std::int32_t max = r.offHand ? r.A(P_DAMAGE_MAX_OFF) : r.A(P_DAMAGE_MAX_MAIN);
-    const std::int32_t element = (r.offHand ? r.A(P_ELEMENT_TYPE_OFF) : r.A(P_ELEMENT_TYPE_MAIN)) >> 8;
+    const std::int32_t element =
+        (r.offHand ? r.A(P_ELEMENT_TYPE_OFF) : r.A(P_ELEMENT_TYPE_MAIN)) >> 8;
     if (r.skill)
     {
         min = r.A(P_SKILL_MIN);
@@ -407,8 +409,8 @@ void Character::F_SpellAttack(AttackResult& result, Character* attacker, Charact
 {
     ASSERT(attacker != nullptr && "attacker");
     ASSERT(defender != nullptr && "defender");
-    _F_CalculateResult(result, attacker, defender, extraFlags | MASK_RANGED | A_SPELL, -1,
-                       element, 0);
+    _F_CalculateResult(result, attacker, defender, extraFlags | MASK_RANGED | A_SPELL, -1, element,
+                       0);
 }
 
 void Character::F_SkillAttack(AttackResult& result, Character* attacker, Character* defender,
@@ -417,9 +419,8 @@ void Character::F_SkillAttack(AttackResult& result, Character* attacker, Charact
     ASSERT(attacker != nullptr && "attacker");
     ASSERT(defender != nullptr && "defender");
     const std::int32_t weaponType =
-        attacker != nullptr
-            ? attacker->GetEquippedWeaponCategory((flags & A_OFF_HAND) != 0 ? 2 : 1)
-            : -1;
+        attacker != nullptr ? attacker->GetEquippedWeaponCategory((flags & A_OFF_HAND) != 0 ? 2 : 1)
+                            : -1;
     _F_CalculateResult(result, attacker, defender, flags | A_SKILL, weaponType, element, 0);
 }
 
@@ -456,7 +457,8 @@ void Character::F_GOAttack(AttackResult& result, GameObject* object, Character* 
             immunity->Start(row->ImmunityDelay);
         }
     }
-    result.damage = Narrow(static_cast<std::int64_t>(WorldObjectRows::DamageOfHit(*row, draw)) * ONE);
+    result.damage =
+        Narrow(static_cast<std::int64_t>(WorldObjectRows::DamageOfHit(*row, draw)) * ONE);
     if (result.damage > 0 &&
         WorldObjectRows::CausesHurtReaction(hurtPower, defender->PROPS_Get(HURT.resist)))
     {

@@ -145,9 +145,12 @@ void Character::HitFor(unsigned long damage, GameObject* attacker)
                                   : nullptr;
     if (hitter != nullptr && hitter != this && hitter->IsPlayer() && IsLocal(*hitter))
     {
-        const std::int32_t whole = static_cast<std::int32_t>(std::min<unsigned long>(damage, INT32_MAX) >> 8);
-        static constexpr std::pair<std::int32_t, const char*> POWER[] = {
-            {199, "power_200dam"}, {149, "power_150dam"}, {99, "power_100dam"}, {49, "power_50dam"}};
+        const std::int32_t whole =
+            static_cast<std::int32_t>(std::min<unsigned long>(damage, INT32_MAX) >> 8);
+        static constexpr std::pair<std::int32_t, const char*> POWER[] = {{199, "power_200dam"},
+                                                                         {149, "power_150dam"},
+                                                                         {99, "power_100dam"},
+                                                                         {49, "power_50dam"}};
         for (const auto& [threshold, trophy] : POWER)
         {
             if (whole > threshold)
@@ -227,7 +230,9 @@ void Character::Kill(GameObject* killer, bool silent)
             if (IsLocal(*entry))
             {
                 static constexpr std::pair<std::int32_t, const char*> KILLS[] = {
-                    {100, "killed_100"}, {500, "killed_500"}, {1000, "killed_1000"},
+                    {100, "killed_100"},
+                    {500, "killed_500"},
+                    {1000, "killed_1000"},
                     {2000, "killed_2000"}};
                 UnlockAtCount(entry->PROPS_Get(P_KILL_COUNT), KILLS);
             }
@@ -248,8 +253,10 @@ void Character::Kill(GameObject* killer, bool silent)
     {
         return;
     }
-    level->RaiseAsync(QE_CharacterEvent(QuestEvent::QE_KILL_ENEMIES, killer, GetId(), m_charPropsId));
-    level->RaiseAsync(QE_CharacterEvent(QuestEvent::QE_CLEAR_ENEMIES, killer, GetId(), m_charPropsId));
+    level->RaiseAsync(
+        QE_CharacterEvent(QuestEvent::QE_KILL_ENEMIES, killer, GetId(), m_charPropsId));
+    level->RaiseAsync(
+        QE_CharacterEvent(QuestEvent::QE_CLEAR_ENEMIES, killer, GetId(), m_charPropsId));
     if (m_charTemplateId != -1)
     {
         level->RaiseAsync(QE_CharacterEvent(QuestEvent::QE_KILL_ENEMY_TEMPLATE, killer, GetId(),
@@ -330,8 +337,8 @@ void Character::Interact(GameObject* interactor)
     ASSERT(level != nullptr && "level");
     if (!SM_IsInteracting() && level != nullptr)
     {
-        level->RaiseAsync(QE_CharacterEvent(QuestEvent::QE_TALK_TO_NPC, interactor, GetId(),
-                                            m_charPropsId));
+        level->RaiseAsync(
+            QE_CharacterEvent(QuestEvent::QE_TALK_TO_NPC, interactor, GetId(), m_charPropsId));
     }
     SM_SetInteractState(INTERACTION_TALK, true, interactor, false);
     if (m_hasTalkQuestMarker)

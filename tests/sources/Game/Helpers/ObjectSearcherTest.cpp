@@ -133,21 +133,20 @@ TEST_F(ObjectSearcherTest, CharacterFilterBits)
                   CHARACTER_FILTER_ENEMY},
              // A dead monster is no longer interactive: nothing finds it.
              Case{"dead enemy",
-                  [](EventCharacter& ch) { SetFaction(ch, MONSTERS), ch.m_isDead = true; },
-                  -1},
+                  [](EventCharacter& ch) { SetFaction(ch, MONSTERS), ch.m_isDead = true; }, -1},
              Case{"enemy player",
                   [](EventCharacter& ch)
                   { SetAIRow(ch, SampleAI::PLAYER), SetFaction(ch, MONSTERS); },
                   CHARACTER_FILTER_PLAYER},
-             Case{"neutral",
-                  [](EventCharacter& ch) { SetFaction(ch, SampleFaction::NEUTRAL); },
+             Case{"neutral", [](EventCharacter& ch) { SetFaction(ch, SampleFaction::NEUTRAL); },
                   CHARACTER_FILTER_NEUTRAL},
              Case{"friend", [](EventCharacter& ch) { SetFaction(ch, PLAYERS); },
                   CHARACTER_FILTER_FRIEND},
              // A dead villager stays interactive for its friends.
              Case{"dead friend",
-                  [](EventCharacter& ch)
-                  { SetAIRow(ch, SampleAI::VILLAGER), SetFaction(ch, PLAYERS), ch.m_isDead = true; },
+                  [](EventCharacter& ch) {
+                      SetAIRow(ch, SampleAI::VILLAGER), SetFaction(ch, PLAYERS), ch.m_isDead = true;
+                  },
                   CHARACTER_FILTER_FRIEND | CHARACTER_FILTER_DEAD_FRIEND},
              Case{"revived friend",
                   [](EventCharacter& ch)
@@ -165,10 +164,8 @@ TEST_F(ObjectSearcherTest, CharacterFilterBits)
                   { SetAIRow(ch, SampleAI::CLEANER), SetFaction(ch, PLAYERS); },
                   CHARACTER_FILTER_FRIEND | CHARACTER_FILTER_CLEANER},
              Case{"quest giver",
-                  [](EventCharacter& ch) {
-                      SetFaction(ch, SampleFaction::NEUTRAL),
-                      ch.m_hasTalkQuestMarker = true;
-                  },
+                  [](EventCharacter& ch)
+                  { SetFaction(ch, SampleFaction::NEUTRAL), ch.m_hasTalkQuestMarker = true; },
                   CHARACTER_FILTER_NEUTRAL | CHARACTER_FILTER_QUEST_MARKER},
              Case{"outranked",
                   [](EventCharacter& ch)

@@ -39,8 +39,8 @@ protected:
     {
         m_player = Place<Character>(member, "Character", "PlayerCharacter_1",
                                     {{"charpropsname", "KnightPlayerBase"}}, 0);
-        m_goblin = Place<Character>(member, "Character", "goblin", {{"charpropsname", "Goblin"}},
-                                    100);
+        m_goblin =
+            Place<Character>(member, "Character", "goblin", {{"charpropsname", "Goblin"}}, 100);
         (member == HOST ? m_player : m_goblin)->m_senderPeer = member == HOST ? CLIENT : HOST;
     }
     /// A fixed hit of HIT by the goblin on the player.
@@ -78,26 +78,33 @@ TEST_F(CharacterApplyResultTest, AResultAppliesOnlyFromTheAttackersOwnerAndInRan
         int sender;
         bool applied;
     };
-    for (const Case& c : {
+    for (const Case& c :
+         {
              Case{"from the owner", [](CMsgAttackResult&, Character::AttackResult&) {}, HOST, true},
-             Case{"from a bystander", [](CMsgAttackResult&, Character::AttackResult&) {},
-                  BYSTANDER, false},
-             Case{"negative damage heals", [](CMsgAttackResult&, Character::AttackResult& r)
-                  { r.damage = -50 * 256; }, HOST, false},
-             Case{"huge damage", [](CMsgAttackResult&, Character::AttackResult& r)
-                  { r.damage = 0x7FFFFFFF; }, HOST, false},
-             Case{"negative leech", [](CMsgAttackResult&, Character::AttackResult& r)
-                  { r.leechHP = -256; }, HOST, false},
-             Case{"unknown element", [](CMsgAttackResult&, Character::AttackResult& r)
-                  { r.element = 9; }, HOST, false},
-             Case{"another level", [](CMsgAttackResult& m, Character::AttackResult&)
-                  { ++m.m_levelId; }, HOST, false},
-             Case{"unknown attacker", [](CMsgAttackResult& m, Character::AttackResult&)
-                  { m.m_attackerId = 999; }, HOST, false},
-             Case{"object kind for a character", [](CMsgAttackResult& m, Character::AttackResult&)
-                  { m.m_characterAttacker = 0; }, HOST, false},
-             Case{"short record", [](CMsgAttackResult& m, Character::AttackResult&)
-                  { m.m_intact = false; }, HOST, false},
+             Case{"from a bystander", [](CMsgAttackResult&, Character::AttackResult&) {}, BYSTANDER,
+                  false},
+             Case{"negative damage heals",
+                  [](CMsgAttackResult&, Character::AttackResult&r) { r.damage = -50 * 256; }, HOST,
+                  false},
+             Case{"huge damage",
+                  [](CMsgAttackResult&, Character::AttackResult&r) { r.damage = 0x7FFFFFFF; }, HOST,
+                  false},
+             Case{"negative leech",
+                  [](CMsgAttackResult&, Character::AttackResult&r) { r.leechHP = -256; }, HOST,
+                  false},
+             Case{"unknown element",
+                  [](CMsgAttackResult&, Character::AttackResult&r) { r.element = 9; }, HOST, false},
+             Case{"another level",
+                  [](CMsgAttackResult&m, Character::AttackResult&) { ++m.m_levelId; }, HOST, false},
+             Case{"unknown attacker",
+                  [](CMsgAttackResult&m, Character::AttackResult&) { m.m_attackerId = 999; }, HOST,
+                  false},
+             Case{"object kind for a character",
+                  [](CMsgAttackResult&m, Character::AttackResult&) { m.m_characterAttacker = 0; },
+                  HOST, false},
+             Case{"short record",
+                  [](CMsgAttackResult&m, Character::AttackResult&) { m.m_intact = false; }, HOST,
+                  false},
          })
     {
         m_player->PROPS_Set(HP, 40 * 256);
@@ -159,7 +166,8 @@ int CharacterApplyResultTest::RunHost(int toClient, int fromClient)
     const auto heard = [fromClient](char what)
     {
         bool got = false;
-        return [fromClient, what, got]() mutable { return got = got || Await(fromClient, what, 0); };
+        return [fromClient, what, got]() mutable
+        { return got = got || Await(fromClient, what, 0); };
     };
     check(FramesUntil(heard(CONNECTED), 4000), "the client joins");
     const std::int32_t before = m_player->PROPS_Get(HP);

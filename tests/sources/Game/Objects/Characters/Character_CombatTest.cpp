@@ -90,9 +90,9 @@ TEST_F(CharacterCombatTest, ToHitCapsAndTheDrawsTheyTake)
     // 98 and 99 always miss and end after the dodge draw; below 50 never dodges; between, a
     // dodge rating of 100 % dodges. A hit draws block, critical, hurt, push, stun, fear,
     // slow and the damage range (1 to 2 points).
-    for (const Case& c : {Case{98, true, false, 2}, Case{99, true, false, 2},
-                          Case{0, false, false, 9}, Case{49, false, false, 9},
-                          Case{50, false, true, 2}, Case{97, false, true, 2}})
+    for (const Case& c :
+         {Case{98, true, false, 2}, Case{99, true, false, 2}, Case{0, false, false, 9},
+          Case{49, false, false, 9}, Case{50, false, true, 2}, Case{97, false, true, 2}})
     {
         Character::AttackResult r;
         EXPECT_EQ(Blow(hero, goblin, c.roll, r), c.draws) << c.roll;
@@ -187,8 +187,8 @@ TEST_F(CharacterCombatTest, DamageOverTimeRollsAfterTheBlowAndLevelsShiftTheChan
     EXPECT_EQ(r.dotElement, -1) << "a weapon's damage over time has no element";
 
     // Ten levels above the defender: a dodge rating of 9 % minus the difference never dodges.
-    Character* veteran = Fighter("veteran", "KnightPlayerBase",
-                                 {{RATING_ATTACK, 100000 * 256}, {LEVEL, 11 * 256}});
+    Character* veteran =
+        Fighter("veteran", "KnightPlayerBase", {{RATING_ATTACK, 100000 * 256}, {LEVEL, 11 * 256}});
     Character* nimble = Fighter("nimble", "Goblin", {{RATING_DODGE, 9 * 256}});
     int dodges = 0;
     for (std::uint32_t roll = 50; roll < 98; ++roll)

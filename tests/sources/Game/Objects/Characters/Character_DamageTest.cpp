@@ -110,9 +110,8 @@ TEST_F(CharacterDamageTest, AHeroAndASkeletonOfTheDungeonFightToAKill)
             Hit(skeleton, hero);
         }
     }
-    ASSERT_TRUE(skeleton->IsDead()) << "after " << rounds << " rounds, hero "
-                                     << hero->PROPS_Get(HP) << ", skeleton "
-                                     << skeleton->PROPS_Get(HP);
+    ASSERT_TRUE(skeleton->IsDead()) << "after " << rounds << " rounds, hero " << hero->PROPS_Get(HP)
+                                    << ", skeleton " << skeleton->PROPS_Get(HP);
     EXPECT_FALSE(hero->IsDead());
     EXPECT_LT(hero->PROPS_Get(HP), hero->PROPS_Get(MAX_HP)) << "the skeleton struck back";
     EXPECT_TRUE(skeleton->SM_IsDead()) << "the death event reached its state machine";

@@ -4,7 +4,6 @@
 #include "Game/Objects/Characters/Character.h"
 #include "Game/Objects/Characters/Properties/CharProperties.h"
 #include "support/CharacterWorld.h"
-
 #include "support/RecordingCharacterHooks.h"
 
 #include <gtest/gtest.h>
