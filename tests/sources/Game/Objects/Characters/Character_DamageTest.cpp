@@ -206,4 +206,47 @@ TEST_F(CharacterDamageTest, TrophiesAlarmAndCounts)
     EXPECT_TRUE(m_hooks.Of("DistributeXP").empty());
 }
 
+TEST_F(CharacterDamageTest, AppliedResultsShowTextCountAndReact)
+{
+    Character* hero = MakeCharacter("hero", "KnightPlayerBase");
+    Character* goblin = MakeCharacter("goblin", "Goblin");
+    m_players.GetLocalPlayer(0, true)->m_character = hero;
+    hero->SM_SetIdleState(false);
+    constexpr std::int32_t SCT_SHEET = 23 * 65536;
+    constexpr std::uint32_t ORANGE = 0xFFFF7F00u;
+    constexpr std::int32_t DODGE_COUNT = 215;
+
+    // A miss shows its text and nothing more.
+    Character::AttackResult miss;
+    miss.results = Character::RESULT_MISS;
+    Character::F_ApplyResult(miss, hero, goblin, false);
+    auto texts = m_hooks.Of("Text");
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].value, SCT_SHEET + 8);
+    EXPECT_EQ(texts[0].style, "anim_sct_block");
+    EXPECT_EQ(texts[0].argb, ORANGE);
+    EXPECT_TRUE(m_hooks.Of("Value").empty());
+    EXPECT_EQ(hero->m_consecutiveHits, 0);
+
+    // A critical hit shows its number in yellow and chains the hit count.
+    Character::AttackResult critical;
+    critical.damage = 3 * 256;
+    critical.results = Character::RESULT_CRITICAL;
+    Character::F_ApplyResult(critical, hero, goblin, false);
+    const auto values = m_hooks.Of("Value");
+    ASSERT_EQ(values.size(), 1u);
+    EXPECT_EQ(values[0].value, 3);
+    EXPECT_EQ(values[0].style, "anim_sct_crit");
+    EXPECT_EQ(values[0].argb, 0xFFFFFF00u);
+    EXPECT_EQ(hero->m_consecutiveHits, 1);
+    EXPECT_GT(goblin->AI_GetAggro(hero), 0.0f) << "the damage angered the goblin";
+    EXPECT_EQ(m_hooks.Of("Stat1").back().value, 3) << "the damage statistic";
+
+    // An idle player who takes no damage still reacts: it dodges, and counts the dodge.
+    Character::AttackResult nothing;
+    nothing.damage = 0;
+    Character::F_ApplyResult(nothing, goblin, hero, false);
+    EXPECT_EQ(hero->PROPS_Get(DODGE_COUNT), 1);
+}
+
 }  // namespace
