@@ -9,8 +9,9 @@
 #include "Netlink/COnline.h"
 #include "Netlink/CPacketManager.h"
 
-#include <ctime>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 /// Two devices of an online game in two processes: the fixture's level runs as one device of
 /// the real networking library (its standing transports, the fault injector, the game messages
@@ -63,8 +64,7 @@ protected:
             m_manager.Update(1.0f);
         }
         online->SendPackets();
-        struct timespec pause = {0, FRAME_MS * 1000000};
-        nanosleep(&pause, nullptr);
+        std::this_thread::sleep_for(std::chrono::milliseconds(FRAME_MS));
     }
     bool FramesUntil(const std::function<bool()>& done, int maxFrames,
                      const std::function<void()>& levelUpdate = nullptr)

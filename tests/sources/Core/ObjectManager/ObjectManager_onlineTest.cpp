@@ -24,7 +24,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <ctime>
 #include <functional>
 #include <string>
 #include <sys/wait.h>
