@@ -223,6 +223,8 @@ public:
     const std::list<ObjectBase*>& GetUpdateList() const { return m_updateList; }
     const std::list<ObjectBase*>& GetDeletionList() const { return m_deletionList; }
     const std::list<Character*>& GetCharacters() const { return m_characters; }
+    /// The characters whose AI thought in their last update.
+    const std::list<Character*>& GetActiveAICharacters() const { return m_activeAICharacters; }
     const std::list<Module*>& GetModules() const { return m_modules; }
     const std::list<RoomObjectList*>& GetRoomObjectsList() const { return m_roomObjectsList; }
     const RoomObjectList& GetNoRoomList() const { return m_noRoomList; }

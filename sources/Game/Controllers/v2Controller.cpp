@@ -48,3 +48,21 @@ void v2Controller::Cmd_LookAt(GameObject* object)
         m_controlled->LookAt(object);
     }
 }
+
+void v2Controller::Cmd_Stop()
+{
+    if (PassesCommandGate())
+    {
+        m_controlled->Stop();
+        m_controlled->RaiseEvent(CharStateMachine::EVENT_MOVEMENT_STOPPED, nullptr);
+    }
+}
+
+void v2Controller::Cmd_Kill(GameObject* killer)
+{
+    if (PassesCommandGate())
+    {
+        m_controlled->Kill(killer, false);
+        m_controlled->RaiseEvent(CharAI::EV_KILLED, killer);
+    }
+}

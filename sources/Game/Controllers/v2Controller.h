@@ -32,6 +32,17 @@ public:
     void Cmd_MoveTo(const Point3D<float>& point);
     /// Turns the character toward object (not owned); nothing for null.
     void Cmd_LookAt(GameObject* object);
+    /// Stops the character where it stands.
+    void Cmd_Stop();
+    /// Kills the character (killer not owned, may be null), then raises the death event.
+    void Cmd_Kill(GameObject* killer);
+    /// Commands pass when forced, or when neither every controller nor this one is blocked.
+    bool PassesCommandGate() const { return m_forced || (!s_blocked && !m_blocked); }
+
+    /// Blocks every controller (the menus' "All" lock).
+    inline static bool s_blocked = false;
+    /// Lets the one command a level script issues through a blocked controller.
+    bool m_forced = false;
 
 private:
     Character* m_controlled;

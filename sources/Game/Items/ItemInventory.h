@@ -2,6 +2,7 @@
 
 #include "Game/Items/ItemInstance.h"
 
+#include <cstdint>
 #include <vector>
 
 /// The items a character carries, one stack per item row, and its gold. Until items arrive it
@@ -38,6 +39,26 @@ public:
     /// Potions the inventory may hold; 0 refuses them.
     int m_potionCap = 0;
 
+    // ---- Combat queries; until equipment arrives the character fights bare-handed ----
+
+    /// Whether the character can strike in melee; writes the weapon reach (world units).
+    bool CanMeleeAttack(int& reach) const
+    {
+        reach = 0;
+        return true;
+    }
+    /// The weapon category of the item in equipment slot (1 main hand, 2 off hand), -1 none.
+    int GetEquippedWeaponCategory(int slot) const
+    {
+        (void)slot;
+        return -1;
+    }
+    bool HasShield() const { return false; }
+    bool IsDualWielding() const { return false; }
+    /// Gold carried.
+    long long GetGold() const { return m_gold; }
+
 private:
     std::vector<ItemInstance> m_items;
+    std::int32_t m_gold = 0;
 };

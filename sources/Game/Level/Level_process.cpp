@@ -102,6 +102,7 @@ void LoadWhole(Level& level, const std::string& name, const char* root)
 Level::~Level()
 {
     Application& app = App();
+    CharAI::ClearAllAggro();
     // The players' records forget the level's characters before the objects go.
     if (app.m_playerManager != nullptr && app.m_objectManager != nullptr)
     {

@@ -119,10 +119,12 @@ void Level::UpdateRunning()
     }
     SpawnGroupManager::GetInstance().update(0.0);
     CharAI::HandleGroups();
+    Character::ProcessAttackResults();
     if (app.m_objectManager != nullptr)
     {
         app.m_objectManager->Update(1.0f);
     }
+    CharAI::IncUpdateQueue();
     UpdateCameraZoom();
     if (m_overviewCamera != nullptr && CameraBase::s_activeCamera == m_overviewCamera.get())
     {

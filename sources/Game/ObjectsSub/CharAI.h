@@ -1,105 +1,285 @@
 #pragma once
 
 #include "Core/ObjectManager/ObjectHandle.h"
+#include "Game/Objects/Characters/AI/CharAIScript.h"
 
 #include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
 #include <vector>
 
 class Character;
 class GameObject;
 
-/// A character's AI. Until the AI arrives it holds the character's faction, melee radius,
-/// group, the objects it relates to (target, master, summons and highest aggro, all as handles
-/// so that none is kept past its removal) and the loading state of its AI script: characters of
-/// one faction are friends, the neutral faction is neutral to everyone and different factions
-/// are enemies. Main thread only.
+/// The thinking part of a character: it receives every character event but a buff expiry and
+/// hands it, in a fixed order per event, to its AI script, to a built-in reaction and to the
+/// character's state machine. It keeps the target, the master, the faction relations and the
+/// aggro tables, and thinks in turn with every other AI through a shared queue. Objects it
+/// relates to are held by handle, so none is kept past its removal. Main thread only.
 class CharAI
 {
 public:
-    /// The faction neutral to every other.
-    static constexpr int FACTION_NEUTRAL = 0;
     /// The group of an AI that belongs to none.
     static constexpr int NO_GROUP = -1;
+    /// Milliseconds between two rotations of the think queue.
+    static constexpr std::int32_t QUEUE_PERIOD_MS = 180;
+    /// Script-loading steps all deferred AIs may take in one frame.
+    static constexpr std::int32_t LOAD_STEPS_PER_FRAME = 3;
+    /// The load step of a loaded script.
+    static constexpr std::int32_t LOADED_STEP = 7;
 
-    CharAI() = default;
-    virtual ~CharAI() = default;
+    /// Character events (Character::RaiseEvent numbers) this part raises or reacts to.
+    static constexpr int EV_MOVE = 0;
+    static constexpr int EV_WARP = 1;
+    static constexpr int EV_KILLED = 2;
+    static constexpr int EV_REVIVED = 3;
+    static constexpr int EV_KILL = 4;
+    static constexpr int EV_INTERACTION = 5;
+    static constexpr int EV_FRIEND_SPOTTED = 7;
+    static constexpr int EV_NEUTRAL_SPOTTED = 8;
+    static constexpr int EV_ENEMY_SPOTTED = 9;
+    /// 10 to 17 report the target, 18 to 25 the master, in this order.
+    static constexpr int EV_TARGET_DIED = 10;
+    static constexpr int EV_TARGET_REVIVED = 11;
+    static constexpr int EV_TARGET_OUT_OF_SIGHT = 12;
+    static constexpr int EV_TARGET_IN_SIGHT = 13;
+    static constexpr int EV_TARGET_OUT_OF_RANGE = 14;
+    static constexpr int EV_TARGET_IN_RANGED_RANGE = 15;
+    static constexpr int EV_TARGET_IN_CLOSE_RANGE = 16;
+    static constexpr int EV_TARGET_IN_MELEE_RANGE = 17;
+    static constexpr int EV_MASTER_FIRST = 18;
+    static constexpr int EV_STATE_CHANGED = 29;
+    static constexpr int EV_REGEN_TICK = 51;
+    static constexpr int EV_DOT_TICK = 52;
+    static constexpr int EV_AI_PAUSE_OVER = 49;
+
+    CharAI();
+    /// Leaves the think queue and frees the script; the owner runs OnTerminate before.
+    virtual ~CharAI();
     CharAI(const CharAI&) = delete;
     CharAI& operator=(const CharAI&) = delete;
 
-    /// Gives the AI scheduler its per-frame step budget; once a frame before the states update.
-    static void StepResetAvailableStep() {}
-    /// The level's per-frame pass over AI groups; there is nothing to do in it.
+    // ---- Scheduler ----
+
+    /// Gives deferred script loading its budget of LOAD_STEPS_PER_FRAME; once a frame.
+    static void StepResetAvailableStep() { s_stepAvailableStep = LOAD_STEPS_PER_FRAME; }
+    /// Advances the think turn by the frame time; the level calls it after its object update.
+    static void IncUpdateQueue();
+    /// The level's per-frame pass over AI groups; groups have nothing to do yet.
     static void HandleGroups() {}
+    /// Empties both aggro tables of every AI; the level's destructor calls it.
+    static void ClearAllAggro();
+    /// The AIs in think order; for the level's tools and tests.
+    static const std::deque<CharAI*>& GetUpdateQueue() { return s_updateQueue; }
+    static std::int32_t GetUpdateTimer() { return s_updateTimer; }
+    static std::int32_t GetAvailableSteps() { return s_stepAvailableStep; }
+    /// Sets the think-queue countdown (the level does at its start; tests too).
+    static void SetUpdateTimer(std::int32_t ms) { s_updateTimer = ms; }
+    /// Whether this AI may think now: the front of the queue once the countdown ran out, or a
+    /// follower, faery or player at any time.
+    bool IsMyTurn() const;
 
-    /// Sets the thinking character (not owned); once, during its construction.
-    void SetCharacter(Character* owner) { m_owner = owner; }
-    /// The AI's share of the character's frame: counts the frames it thought.
-    void Update() { ++m_thinkFrames; }
+    // ---- Events and think ----
+
+    /// Sets the thinking character (not owned; check "c" on null); once, at construction.
+    void SetCharacter(Character* owner);
+    /// Dispatches a character event (every number but 54) to the script, the built-in
+    /// reaction and the state machine, in the order fixed per number.
+    void RaiseAIEvent(int id, void* data);
+    /// One think: target watch, master watch, aggro scan and the script's update, when the
+    /// controller passes the gate, the state lets the character think and zoning does not cull
+    /// it. Once per character update.
+    void Update();
+    /// Thinks done so far.
     std::uint32_t AI_GetThinkFrames() const { return m_thinkFrames; }
-
-    /// Faction relations of this character toward other (a character; anything else is
-    /// neutral).
-    bool AI_IsEnemy(const GameObject* other) const;
-    bool AI_IsNeutral(const GameObject* other) const;
-    bool AI_IsFriend(const GameObject* other) const;
-    /// World units.
-    float AI_GetMeleeRadius() const { return m_meleeRadius; }
-    /// The object with the highest aggro toward this character, or null (none, or removed).
-    /// Until aggro tables arrive it is the one recorded in m_highestAggro. Not owned.
-    GameObject* AI_GetHighestAggro() const { return m_highestAggro; }
-    /// The target, or null once it is gone; not owned.
-    GameObject* AI_GetTarget() const { return m_target; }
-    /// The master (of a summon or follower), or null once it is gone; not owned.
-    Character* AI_GetMaster() const { return m_master; }
+    /// Stops thinking for ms milliseconds (timer event 49 ends the pause).
+    void AI_PauseUpdate(unsigned long ms);
+    bool AI_IsPaused() const { return m_paused; }
+    /// Restarts the periodic timers (unless dead) and runs the script's three init reports.
+    void AI_ScriptInit();
+    /// Stops the periodic timers and terminates the script.
+    void AI_ScriptCleanUp();
+    /// The death of the character: no target, the dead state, no timers, no aggro either way.
+    void AI_SetDead();
+    /// Forgets the objects that are gone or marked for deletion; before each frame's updates.
+    void UpdatePointers();
     /// Leaves the character's AI group; nothing when it is in none.
     void RemoveFromGroup() { m_group = NO_GROUP; }
-    /// Dispatches a character event: the move (0) and stop (1) orders become the state
-    /// machine's move and stop requests, the end of a movement (63) makes the character solid
-    /// again, and every event then reaches the state machine. Until AI scripts arrive there is
-    /// no script or built-in reaction before it.
-    void RaiseAIEvent(int id, void* data);
-    /// Takes target (null: none) as the AI's target; flag is the sticky mark.
-    void AI_SetTarget(GameObject* target, bool flag);
-    /// Remembers the current target as the last one.
-    void AI_SyncLastTarget() { m_lastTarget = m_target; }
-    /// Forgets every aggro entry.
-    void AI_ClearAllAggro() { m_highestAggro = ObjectHandle(); }
+
+    // ---- The forwarding reports with their built-in reactions ----
+
+    void OnInit();
+    void OnTerminate();
+    void OnUpdate();
+    void OnDied(GameObject* killer);
+    void OnRevived(GameObject* reviver);
+    void OnEnemySpotted(Character* enemy);
+    void OnAggro(Character* other);
+    void OnDeAggro(Character* other);
+    void OnKill(Character* victim);
+    /// False without a script, or when the target cannot be attacked.
+    bool OnPreAttack(int attack);
+    bool OnAttack(int attack, int step, bool offHand);
+    bool OnPreInteract();
+    void OnCombatResults(Character* attacker, Character* victim, void* result);
+    void OnCombatResults(GameObject* object, void* result);
 
     // ---- Script loading ----
 
-    /// Whether the AI script is loaded and running.
-    bool AI_HasActiveScript() const { return m_scriptLoaded; }
-    /// One step of loading the AI script; true once it is ready. The script loads in one step.
-    bool LoadNInitScriptProcess(bool init);
-    /// Unloads the AI script.
-    void AIUnLoadScriptProcess(bool flag);
-    /// Loads of the AI script so far.
-    std::uint32_t AI_GetScriptLoads() const { return m_scriptLoads; }
-    /// Forgets the objects that are marked for deletion; before each frame's updates.
-    void UpdatePointers();
+    /// Selects the script by name: "__monster__", "__player__", "__faery__", "__npc__" (any
+    /// other "__" name: the default script), or a Lua file name.
+    void SetScriptByName(const char* name);
+    /// Step 0: the AI row's script, else the player's or the default one.
+    void StepCreateScript();
+    /// Runs the loading steps: all at once, or under the shared budget when deferred.
+    void LoadScriptProcess();
+    /// Finishes a deferred load: false while the script is missing; once it exists sets up
+    /// health, skills and the init reports and answers true (false again afterwards).
+    bool LoadNInitScriptProcess(bool final);
+    /// The set-up that follows an immediate load.
+    void InitScriptProcess(bool final);
+    /// Unloads the script when one is being built and force or deferred loading is set.
+    void AIUnLoadScriptProcess(bool force);
+    bool IsScriptProcessLoaded() const { return m_loadStep >= LOADED_STEP; }
+    /// Whether the AI finished loading (it may run without a script until scripts arrive).
+    bool AI_HasActiveScript() const { return IsScriptProcessLoaded(); }
+    std::int32_t AI_GetLoadStep() const { return m_loadStep; }
+    /// The running script, or null (loading, or no script class installed); owned here.
+    CharAIScript* AI_GetScript() const { return m_script; }
 
-    int m_faction = FACTION_NEUTRAL;
-    float m_meleeRadius = 0.0f;
+    // ---- Relations, distances, target and aggro (CharAI_targets.cpp) ----
+
+    /// Faction relations toward other (null: the target). A character: two players are never
+    /// enemies, else the faction row's entry; anything else: enemy when attackable, neutral.
+    bool AI_IsEnemy(const GameObject* other) const;
+    bool AI_IsNeutral(const GameObject* other) const;
+    bool AI_IsFriend(const GameObject* other) const;
+    /// Weapon reach plus the AI row's melee radius, world units.
+    float AI_GetMeleeRadius() const;
+    float AI_GetMeleeRadiusSq() const;
+    bool AI_IsInSight(const GameObject* other) const;
+    bool AI_IsInRange(const GameObject* other) const;
+    bool AI_IsInCloseRange(const GameObject* other) const;
+    bool AI_IsInMeleeRange(const GameObject* other) const;
+    bool AI_IsInInteractionRange(const GameObject* other) const;
+    bool AI_CanAttack(const GameObject* other) const;
+
+    /// Sets the target (raw: only that); otherwise resets the hit chain on a change and records
+    /// the target's life and sight.
+    void AI_SetTarget(GameObject* target, bool raw);
+    void AI_SyncLastTarget() { m_lastTarget = m_target; }
+    /// The target, last target and master, or null once gone; not owned.
+    GameObject* AI_GetTarget() const { return m_target; }
+    GameObject* AI_GetLastTarget() const { return m_lastTarget; }
+    Character* AI_GetTargetAsCharacter() const { return m_target; }
+    bool AI_IsTargetACharacter() const { return AI_GetTargetAsCharacter() != nullptr; }
+    bool AI_IsTargetSeeking() const;
+    void AI_SetMaster(Character* master);
+    Character* AI_GetMaster() const { return m_master; }
+    /// Drops a target that was not picked by tapping on it.
+    void _ClearNonStickyTarget();
+
+    /// Aggro toward c (not null). Set and add refuse players and the dead (answering 0) and
+    /// keep the mirror in c; a new entry first reports OnAggro to c.
+    float AI_SetAggro(Character* c, float value);
+    float AI_AddAggro(Character* c, float amount);
+    float AI_GetAggro(const Character* c) const;
+    /// The character with the largest aggro above 0 (ties: lowest object id), or null.
+    Character* AI_GetHighestAggro() const;
+    bool AI_HasAggro() const { return !m_aggro.empty(); }
+    int AI_GetAggroCount() const { return static_cast<int>(m_aggro.size()); }
+    /// Entry n in ascending aggro (ties by object id); a null character past the end.
+    void AI_GetAggroEntry(int n, Character*& c, float& value) const;
+    /// Removes c's entry and mirror (OnDeAggro to c), then makes c drop this character as its
+    /// target and stop. Nothing for null.
+    void AI_ClearAggro(Character* c);
+    void AI_ClearAllAggro();
+    /// Leaves the aggro table of every character that holds this one (resetTargets: they also
+    /// drop it as target) and reports OnDeAggro for each.
+    void AI_ClearAllAggroTowardMe(bool resetTargets);
+    /// Characters holding this one in their aggro table.
+    int AI_GetAggroTowardMeCount() const { return static_cast<int>(m_aggroTowardMe.size()); }
+    bool AI_IsInCombat() const;
+
+    // ---- Fields read by the states and the character ----
+
     /// The AI group the character fights in, NO_GROUP for none.
     int m_group = NO_GROUP;
-    /// The AI script loads on demand (the AI row's DelayedLoad).
+    /// The AI script loads step by step under the shared budget.
     bool m_delayedLoad = false;
     /// The running attack is at the first or the last step of its sequence, where a hit may
     /// break it; and whether it is at its last step.
     bool m_attackBreakable = false;
     bool m_attackLastStep = false;
-    ObjectHandle m_highestAggro;
-    ObjectHandle m_target;
-    ObjectHandle m_lastTarget;
-    /// The AI looks for targets by itself.
+    bool m_comboRequested = false;
+    /// The AI looks for targets by itself; a picked target stays.
     bool m_targetSeeking = true;
-    ObjectHandle m_master;
+    bool m_stickyTarget = true;
+    bool m_interacting = false;
+    /// Read by Character::IsInteractive.
+    bool m_interactable = true;
+    ObjectHandle m_faery;
     /// The characters this one summoned.
     std::vector<ObjectHandle> m_summons;
 
+protected:
+    /// The aggro scan (CharAI_targets.cpp).
+    void _UpdateAggro();
+
 private:
+    /// One aggro entry: the other character and the value.
+    struct AggroEntry
+    {
+        ObjectHandle who;
+        float value = 0.0f;
+    };
+    /// Keyed by object id, so ties order alike on every device and run.
+    using AggroMap = std::map<int, AggroEntry>;
+
+    bool PassesCommandGate() const;
+    bool IsCulledByZoning() const;
+    /// Replaces the script under construction by a new one of kind (file: "" for none).
+    void SetScript(CharAIScript::Kind kind, const char* file);
+    void ForwardToScript(int id, void* data);
+    void _UpdateTarget();
+    void _UpdateMaster();
+    void StartPeriodicTimers();
+    void StopPeriodicTimers();
+    void LoadStep();
+    /// The distance from this character's target position to other's, squared.
+    float DistanceSq(const GameObject* other) const;
+    /// The resolved object: other, or the target for null.
+    const GameObject* OrTarget(const GameObject* other) const;
+    /// The faction relation toward a character: > 0 friend, 0 neutral, < 0 enemy.
+    int Relation(const Character* other) const;
+
     Character* m_owner = nullptr;
+    std::int32_t m_aggroCountdownMs = 0;
+    std::int32_t m_waitingMs = 0;
+    std::uint32_t m_regenTimer = 0xFFFFFFFFu;
+    std::uint32_t m_dotTimer = 0xFFFFFFFFu;
+    bool m_paused = false;
+    CharAIScript* m_script = nullptr;
+    std::unique_ptr<CharAIScript> m_scriptUnderConstruction;
+    std::int32_t m_loadStep = 0;
+    bool m_usesCommons = false;
+    std::string m_scriptFile;
+    CharAIScript::Kind m_scriptKind{};
+    ObjectHandle m_requestedTarget;
+    ObjectHandle m_target;
+    ObjectHandle m_lastTarget;
+    bool m_targetAlive = false;
+    bool m_targetInSight = false;
+    ObjectHandle m_master;
+    bool m_masterAlive = true;
+    bool m_masterInSight = true;
+    AggroMap m_aggro;
+    AggroMap m_aggroTowardMe;
     std::uint32_t m_thinkFrames = 0;
-    bool m_scriptLoaded = false;
-    std::uint32_t m_scriptLoads = 0;
+
+    static std::deque<CharAI*> s_updateQueue;
+    static std::int32_t s_updateTimer;
+    static std::int32_t s_stepAvailableStep;
 };

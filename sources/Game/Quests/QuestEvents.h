@@ -10,6 +10,12 @@ class QuestEvent : public IEvent
 {
 public:
     /// Event ids of the world objects' quest events.
+    /// Event ids of the characters' quest events.
+    static constexpr int QE_KILL_ENEMIES = 0;
+    static constexpr int QE_CLEAR_ENEMIES = 1;
+    static constexpr int QE_TALK_TO_NPC = 5;
+    static constexpr int QE_KILL_ENEMY_TEMPLATE = 10;
+    static constexpr int QE_CLEAR_ENEMY_TEMPLATE = 11;
     static constexpr int QE_TRIGGER_PLATE = 2;
     static constexpr int QE_DESTROY_GAME_OBJECT = 3;
     static constexpr int QE_MOVE_IN_ZONE = 4;
@@ -75,4 +81,19 @@ public:
 
     int m_moduleIndex;
     int m_dataId;
+};
+
+/// A kill or a talk: the killer or interactor (not owned), the character's object id and its
+/// character row (or template row for the template events).
+class QE_CharacterEvent : public QuestEvent
+{
+public:
+    QE_CharacterEvent(int eventId, GameObject* actor, int objectId, int row)
+        : QuestEvent(eventId), m_actor(actor), m_objectId(objectId), m_row(row)
+    {
+    }
+
+    GameObject* m_actor;
+    int m_objectId;
+    int m_row;
 };

@@ -2,6 +2,9 @@
 
 #include "Netlink/NetBitStream.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace
 {
 
@@ -101,4 +104,40 @@ bool RegisterGameMessages()
     }
     CMessage::TerminateMessageRegistration();
     return allInPlace;
+}
+
+void CMsgAttackResult::ResetData()
+{
+    m_levelId = -1;
+    std::fill(std::begin(m_words), std::end(m_words), 0u);
+    m_attackerId = 0;
+    m_defenderId = NO_DEFENDER;
+    m_characterAttacker = 0;
+    m_intact = false;
+}
+
+void CMsgAttackResult::WriteData(NetBitStream& stream)
+{
+    stream.WriteU32(static_cast<std::uint32_t>(m_levelId), 32);
+    for (const std::uint32_t word : m_words)
+    {
+        stream.WriteU32(word, 32);
+    }
+    stream.WriteU32(m_attackerId, 16);
+    stream.WriteU32(m_defenderId, 16);
+    stream.WriteU32(m_characterAttacker, 8);
+}
+
+void CMsgAttackResult::ReadData(NetBitStream& stream)
+{
+    const std::uint32_t errorsBefore = stream.GetErrorFlags();
+    m_levelId = static_cast<std::int32_t>(stream.ReadU32(32));
+    for (std::uint32_t& word : m_words)
+    {
+        word = stream.ReadU32(32);
+    }
+    m_attackerId = static_cast<std::uint16_t>(stream.ReadU32(16));
+    m_defenderId = static_cast<std::uint16_t>(stream.ReadU32(16));
+    m_characterAttacker = static_cast<std::uint8_t>(stream.ReadU32(8));
+    m_intact = stream.GetErrorFlags() == errorsBefore;
 }

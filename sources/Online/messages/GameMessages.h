@@ -57,7 +57,26 @@ public:
 class CMsgAttackResult : public CGameMessage
 {
 public:
+    /// The defender id of a result without defender.
+    static constexpr std::uint16_t NO_DEFENDER = 0xFFFF;
+    static constexpr int WORD_COUNT = 10;
+
     explicit CMsgAttackResult(bool assignSerial) : CGameMessage("CMsgAttackResult", assignSerial) {}
+
+    void ResetData() override;
+    /// The level id, the ten result words, the attacker's and defender's network ids (16 bits
+    /// each) and the attacker kind (1 character, 0 object).
+    void WriteData(NetBitStream& stream) override;
+    /// A short record leaves m_intact false.
+    void ReadData(NetBitStream& stream) override;
+
+    std::int32_t m_levelId = -1;
+    std::uint32_t m_words[WORD_COUNT] = {};
+    std::uint16_t m_attackerId = 0;
+    std::uint16_t m_defenderId = NO_DEFENDER;
+    std::uint8_t m_characterAttacker = 0;
+    /// Every field was present.
+    bool m_intact = false;
 };
 
 /// The game message "CMsgRaisedEvent".

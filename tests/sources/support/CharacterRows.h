@@ -53,3 +53,20 @@ inline void SetAIRow(Character& character, std::int32_t ai)
     const ScopedRowValue kind(goblin, 1, ai);
     character.UpdateBaseProperties(goblin);
 }
+
+/// Rows of the sample bundle's AI faction table.
+namespace SampleFaction
+{
+constexpr std::int32_t PLAYERS = 0;
+constexpr std::int32_t MONSTERS = 1;
+constexpr std::int32_t NEUTRAL = 2;
+}  // namespace SampleFaction
+
+/// Puts the character into faction (a row of the AI faction table), keeping its AI row.
+inline void SetFaction(Character& character, std::int32_t faction)
+{
+    const std::int32_t goblin = Arrays::GetMemberIDByString<Arrays::CharacterTable>("Goblin");
+    const ScopedRowValue kind(goblin, 1, character.PROPS_Get(1));
+    const ScopedRowValue side(goblin, 0, faction);
+    character.UpdateBaseProperties(goblin);
+}

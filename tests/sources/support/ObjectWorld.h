@@ -5,6 +5,7 @@
 #include "Core/ObjectManager/ObjectManager.h"
 #include "Core/PlayerManager/PlayerManager.h"
 #include "Game/Level/Level.h"
+#include "Game/ObjectsSub/CharAI.h"
 #include "Game/Quests/ConditionList.h"
 #include "Game/States/GSLevel.h"
 #include "Utils/Random.h"
@@ -38,6 +39,8 @@ protected:
         GSLevel::s_level = &m_level;
         m_level.m_loadStep = Level::LOAD_STEP_DONE;
         Random::s_seed = 0;
+        CharAI::SetUpdateTimer(-1);
+        CharAI::StepResetAvailableStep();
         // The objects stand on one wide flat floor at height 0.
         (void)m_openFloor.Room("open",
                                {{"open_floor", {{-100000, -100000, 100000, 100000, 0, 50000}}}});
@@ -77,6 +80,7 @@ protected:
     {
         for (int i = 0; i < n; ++i)
         {
+            CharAI::StepResetAvailableStep();
             m_manager.Update(1.0f);
         }
     }

@@ -35,14 +35,17 @@ protected:
         Singleton<ProjectileManager>::s_inst.Flush();
         Singleton<Application>::s_inst.m_dt = 0;
     }
-    /// A character of faction at (x, y) facing +x, with a body w units wide; not owned.
+    /// A character of faction (a row of the AI faction table) at (x, y) facing +x, with a body w
+    /// units wide; not owned.
     Character* Fighter(const char* name, float x, float y, int faction, float w = 60)
     {
         auto* character = Place<Character>(name, x, y, w, w);
         SetAIRow(*character, SampleAI::MELEE);
-        character->GetAI().m_faction = faction;
+        SetFaction(*character, faction);
         character->SetRotation({0, 0, std::numbers::pi_v<float> / 2});
         character->InitPhysicalObject();
+        character->LoadScriptProcess();
+        character->SM_SetIdleState(false);
         return character;
     }
     /// n frames of the level: a world step, then one update of every object.
@@ -50,6 +53,7 @@ protected:
     {
         for (int i = 0; i < n; ++i)
         {
+            CharAI::StepResetAvailableStep();
             m_level.UpdateRunning();
         }
     }

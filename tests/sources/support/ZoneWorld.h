@@ -37,6 +37,7 @@ protected:
         SetAIRow(*character, player ? SampleAI::PLAYER : SampleAI::MELEE);
         character->InitPhysicalObject();
         character->GetPhysicalObject()->unpin();
+        character->LoadScriptProcess();
         return character;
     }
     /// Moves object to (x, y) and lets the world see it.

@@ -74,6 +74,9 @@ Character::Character(GO_IDS type) : GameObject(type)
 
 Character::~Character()
 {
+    // While every part of the character still exists: the script's end and the aggro of
+    // others toward it.
+    OnTerminate();
     Clean();
 }
 
@@ -312,16 +315,6 @@ bool Character::CSM_CanStopInteraction(int, void*, int, int&)
     return m_interactionType != INTERACTION_CARRY && m_interactionType != INTERACTION_HELD;
 }
 
-void Character::Revive(GameObject* reviver, bool full)
-{
-    (void)reviver;
-    m_isDead = false;
-    if (full)
-    {
-        PROPS_Set(PROP_HP, PROPS_Get(PROP_MAX_HP));
-    }
-}
-
 // ---- Movement and presentation ----
 
 bool Character::IsUpdatingPath() const
@@ -433,38 +426,6 @@ void Character::InitCam()
 {
     SetCameraAnchorObject(std::make_unique<AnchorForward>(
         this, ANCHOR_MAX_DISTANCE, ANCHOR_STEP, ANCHOR_THRESHOLD, AnchorBase::AnchorType));
-}
-
-// ---- Combat ----
-
-void Character::F_GOAttack(AttackResult& result, GameObject* attacker, Character* victim,
-                           int damager, int hurtChance)
-{
-    (void)victim;
-    result = AttackResult{damager, hurtChance, 0, -1, attacker};
-    if (const Structs::GameObjectDamage* source = Arrays::RowAt<Arrays::GameObjectDamager>(damager))
-    {
-        const std::uint32_t draw =
-            WorldObjectRows::DamageTakesDraw(*source) ? Random::Draw(false) : 0;
-        result.damage = WorldObjectRows::DamageOfHit(*source, draw);
-    }
-}
-
-void Character::F_DotAttack(AttackResult& result, Character* self, int damage, int element)
-{
-    result = AttackResult{-1, 0, damage, element, self};
-}
-
-void Character::F_ApplyResult(const AttackResult& result, GameObject* attacker, Character* victim,
-                              bool flag)
-{
-    (void)attacker;
-    (void)flag;
-    ASSERT(victim != nullptr && "victim");
-    if (victim != nullptr)
-    {
-        victim->m_attacksTaken.push_back(result);
-    }
 }
 
 // ---- Savegame ----

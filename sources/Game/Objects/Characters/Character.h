@@ -166,9 +166,6 @@ public:
     bool CSM_Spawn(int event, void* data, int currentState, int& nextState);
     /// False while picking up or putting down (interactions 4 and 5).
     bool CSM_CanStopInteraction(int event, void* data, int currentState, int& nextState);
-    /// Alive again (reviver may be null, not owned); full also restores the health to its
-    /// maximum.
-    void Revive(GameObject* reviver, bool full);
     /// The weapon stance added to the stance-dependent animation rows; 0 empty-handed.
     std::int32_t GetAnimStance() const { return 0; }
     /// The animation template of the skill in slot; -1 while the character has no skill list.
@@ -241,40 +238,98 @@ public:
     void InitPhysicalObject();
     /// Gives the character the camera anchor that leads ahead of it while it walks.
     void InitCam();
-    /// Characters can always be acted on.
-    bool IsInteractive(GameObject* partner) const override
-    {
-        (void)partner;
-        return true;
-    }
+    // ---- Damage, death, revival and interaction (Character_Damage.cpp) ----
+
+    /// Takes damage (24.8 fixed point) from attacker (not owned, may be null); kills through
+    /// the controller at 0 health. Nothing for the dead.
+    void HitFor(unsigned long damage, GameObject* attacker);
+    /// The death: loot, kill counts, experience and quest events (silent: loot only). Nothing
+    /// for the dead.
+    void Kill(GameObject* killer, bool silent);
+    /// Alive again with full health and mana (reviver not used); newBody builds a new body.
+    void Revive(GameObject* reviver, bool newBody);
+    /// A dead non-monster for its friends; else alive, enabled, not a faery or summon, in an
+    /// interactive state and marked interactable by its AI.
+    bool IsInteractive(GameObject* partner) const override;
+    /// 8 (attack) for an enemy that is not a player, -1 for a summon or the dead, 8 for a
+    /// monster, else 3.
+    int GetInteractionType(GameObject* partner) const override;
+    /// Talks to or trades with interactor (not owned).
+    void Interact(GameObject* interactor) override;
     /// Carries a talk-to-NPC quest marker.
     bool HasTalkQuestMarker() const { return m_hasTalkQuestMarker; }
 
     // ---- Combat ----
 
-    /// The outcome of one attack.
+    /// The outcome of one attack: ten 32-bit words, also the payload of "CMsgAttackResult".
     struct AttackResult
     {
-        /// The row of Arrays::GameObjectDamager that did it, -1 for none.
-        int damager = -1;
-        int hurtChance = 0;
-        int damage = 0;
-        /// The element of damage over time, -1 for none.
-        int element = -1;
-        /// The attacker at the time of the attack; not owned, may be gone later.
-        const GameObject* attacker = nullptr;
+        /// 24.8 fixed point; -1 until a damage step sets it.
+        std::int32_t damage = -1;
+        std::int32_t dotElement = -1;
+        /// Milliseconds, 24.8 fixed point; at most 0 means none.
+        std::int32_t dotDuration = -1;
+        std::int32_t dotDamage = -1;
+        std::int32_t leechHP = 0;
+        std::int32_t leechMP = 0;
+        /// Outcome bits (RESULT_…), then the more-results bits (MORE_SLOW), two padding bytes.
+        std::uint8_t results = 0;
+        std::uint8_t moreResults = 0;
+        std::uint8_t padding[2] = {};
+        /// The request bits (ATTACK_…).
+        std::uint32_t attackFlags = 0;
+        std::int32_t weaponType = -1;
+        std::int32_t element = -1;
+
+        bool Has(std::uint8_t bit) const { return (results & bit) != 0; }
     };
-    /// Works out the attack of a world object (a trap) on victim with damager's damage range and
-    /// the hurt chance; a damager outside the table does no damage.
-    static void F_GOAttack(AttackResult& result, GameObject* attacker, Character* victim,
-                           int damager, int hurtChance);
-    /// One tick of damage over time of element dealt by the character to itself.
-    static void F_DotAttack(AttackResult& result, Character* self, int damage, int element);
-    /// Applies the result to victim; until combat arrives the character keeps the results.
-    static void F_ApplyResult(const AttackResult& result, GameObject* attacker, Character* victim,
-                              bool flag);
-    /// The attack results applied to the character, oldest first.
-    const std::vector<AttackResult>& GetAttacksTaken() const { return m_attacksTaken; }
+    static_assert(sizeof(AttackResult) == 40, "ten words on the wire");
+    static constexpr std::uint8_t RESULT_MISS = 0x01;
+    static constexpr std::uint8_t RESULT_DODGE = 0x02;
+    static constexpr std::uint8_t RESULT_BLOCK = 0x04;
+    static constexpr std::uint8_t RESULT_CRITICAL = 0x08;
+    static constexpr std::uint8_t RESULT_HURT = 0x10;
+    static constexpr std::uint8_t RESULT_FEAR = 0x20;
+    static constexpr std::uint8_t RESULT_STUN = 0x40;
+    static constexpr std::uint8_t RESULT_PUSH = 0x80;
+    static constexpr std::uint8_t MORE_SLOW = 0x01;
+
+    // ---- Combat resolution (Character_Combat.cpp, Character_ApplyResult.cpp) ----
+
+    /// A weapon blow of attacker's hand (melee or ranged form) on defender.
+    static void F_MeleeAttack(AttackResult& result, Character* attacker, Character* defender,
+                              bool offHand, bool ranged);
+    static void F_SpellAttack(AttackResult& result, Character* attacker, Character* defender,
+                              std::int32_t element, std::uint32_t extraFlags);
+    static void F_SkillAttack(AttackResult& result, Character* attacker, Character* defender,
+                              std::uint32_t flags, std::int32_t element);
+    /// One tick of damage over time (24.8) of element.
+    static void F_DotAttack(AttackResult& result, Character* attacker, Character* defender,
+                            std::int32_t damage, std::int32_t element);
+    /// The hit of a trap or object with a row of Arrays::GameObjectDamager; a row outside the
+    /// table deals no damage.
+    static void F_GOAttack(AttackResult& result, GameObject* object, Character* defender,
+                           std::int32_t damagerRow, std::int32_t hurtPower);
+    /// The roll sequence from Random::s_seed.
+    static void _F_CalculateResult(AttackResult& result, Character* attacker, Character* defender,
+                                   std::uint32_t attackFlags, std::int32_t weaponType,
+                                   std::int32_t element, std::int32_t fixedValue);
+    /// Applies result to defender: network, aggro, damage, effects, text, sound, reactions.
+    /// fromNetwork: the result came from the attacker's owner.
+    static void F_ApplyResult(AttackResult& result, Character* attacker, Character* defender,
+                              bool fromNetwork);
+    static void F_ApplyResult(AttackResult& result, GameObject* attacker, Character* defender,
+                              bool fromNetwork);
+    /// Applies a received "CMsgAttackResult" from member sender, once checked: the level
+    /// matches, the attacker exists and is driven by sender, the defender exists and the
+    /// words are in range. False, nothing applied, otherwise.
+    [[nodiscard]] static bool ApplyNetworkResult(const void* message, int sender);
+    /// Applies every waiting "CMsgAttackResult" (each once); the running level, once a frame.
+    static void ProcessAttackResults();
+    /// Whether the character can shoot, and its range (world units).
+    bool CanRangeAttack() const;
+    bool CanRangeAttack(int& min, int& max) const;
+
     /// Brings a spawner's character of row characterRow into play at position: both stages,
     /// shown, in its spawn state.
     void InitSpawned(int characterRow, const Point3D<float>& position);
@@ -481,6 +536,17 @@ public:
     PlayerSavegame* m_playerSavegame = nullptr;
     std::unique_ptr<PlayerSavegame> m_ownedSavegame;
     bool m_hasTalkQuestMarker = false;
+    /// Hits landed in a row on the same target.
+    std::uint16_t m_consecutiveHits = 0;
+    /// The developer console's no-damage switch.
+    bool m_godMode = false;
+    /// Set on the defender by a push: the knock-back variant bit.
+    std::uint32_t m_knockBackVariant = 0;
+    bool m_lowHPAlarmArmed = true;
+    /// Where an offline player comes back.
+    Point3D<float> m_revivePosition;
+    /// The template row it was made from, -1 for none.
+    std::int32_t m_charTemplateId = -1;
 
 protected:
     void DeclareProperties() override;
@@ -532,5 +598,4 @@ private:
     static std::map<int, unsigned long> s_cachedCharOIDs;
 
     std::array<std::unique_ptr<TimerUtil>, DAMAGE_TYPE_COUNT> m_immunityTimers;
-    std::vector<AttackResult> m_attacksTaken;
 };

@@ -172,7 +172,14 @@ void Character::InitPost()
         m_playerSavegame->SG_Load(SECTION_BODY);
     }
     const Structs::AIProps* ai = GetCharAI();
+    // A remote player and a monster row that asks for it load their script step by step
+    // later; every other character loads it now.
     m_delayedLoad = IsPlayer() ? !IsLocalPlayer() : (ai != nullptr && ai->DelayedLoad);
+    if (!m_delayedLoad)
+    {
+        LoadScriptProcess();
+        InitScriptProcess(false);
+    }
     RegisterCharacterFXTable();
     CharAnimator::SetAnimationSet();
     _InitSounds();
@@ -189,11 +196,9 @@ void Character::InitPost()
     {
         visual->ApplyMeshBox();
     }
+    // An offline player revives where it came into the level until a checkpoint moves it.
+    m_revivePosition = m_initialPosition;
     Revive(nullptr, true);
-    if (GetPhysicalObject() == nullptr)
-    {
-        InitPhysicalObject();
-    }
     _InitHpMp();
 }
 

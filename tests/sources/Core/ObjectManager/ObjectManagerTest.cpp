@@ -169,7 +169,7 @@ TEST_F(ObjectManagerTest, HighestThreatPlayerIsTheReferencesHighestAggro)
     const auto threat = [&](const char* reference)
     { return m_manager.GetObjectByName("HighestThreatPlayer", -1, false, reference).GetObject(); };
     EXPECT_EQ(threat("orc"), nullptr) << "no aggro yet";
-    orc->GetAI().m_highestAggro = ObjectHandle(hero);
+    ASSERT_EQ(orc->AI_SetAggro(hero, 5.0f), 5.0f);
     EXPECT_EQ(threat("orc"), hero);
     EXPECT_EQ(m_manager.GetHighestThreatPlayer("orc", -1, false).GetObject(), hero);
     for (const char* reference : {"rock", "nobody", "HighestThreatPlayer"})

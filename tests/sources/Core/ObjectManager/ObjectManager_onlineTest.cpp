@@ -12,7 +12,7 @@
 #include "Online/messages/GameMessages.h"
 #include "Utils/memory/CustomAlloc.h"
 #include "support/HostChecks.h"
-#include "support/ReplicationWorld.h"
+#include "support/OnlineDevices.h"
 
 #include "Netlink/CConnectionManager.h"
 #include "Netlink/CMessaging.h"
@@ -24,7 +24,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <ctime>
 #include <functional>
 #include <string>
 #include <sys/wait.h>
@@ -34,8 +33,6 @@
 namespace
 {
 
-constexpr std::uint32_t LOOPBACK = 0x0100007F;
-constexpr int FRAME_MS = 5;
 constexpr int LEVER_COUNT = 200;
 constexpr int VAULT_MODULE = 7;
 /// How long the host loses every packet after it starts the large full update.
@@ -87,7 +84,7 @@ struct SlotWatch
     }
 };
 
-class ObjectManagerOnlineTest : public ReplicationWorld
+class ObjectManagerOnlineTest : public OnlineDevices
 {
 protected:
     /// The level both devices build in this order, each in the fixture's manager (the host's
@@ -125,52 +122,6 @@ protected:
     {
         return Place<TriggerZone>(HOST, "TriggerZone", name, {{"triggercount", "-1"}},
                                   static_cast<float>(i % 20) * 1000.0f);
-    }
-    /// The fixture's level becomes device memberId's: the networking library runs with its
-    /// standing transports, the fault injector and the objects' slot.
-    bool StartDevice(int memberId, const char* faults)
-    {
-        m_directory.m_memberId = memberId;
-        m_players.m_localHosting = memberId == HOST;
-        COnline* online = GetOnline();
-        static_cast<void>(online->Initialize());
-        online->SetIsOnlineGame(true);
-        if (CConnectionManager::Initialize() < 0 || CPacketManager::Initialize() < 0 ||
-            !RegisterGameMessages() || CMessaging::Initialize() < 0)
-        {
-            return false;
-        }
-        m_manager.NetworkInitLevel();
-        CNetworkEmulation* emulation = CNetworkEmulation::Get();
-        return emulation != nullptr && emulation->Configure(faults);
-    }
-    void StopDevice()
-    {
-        m_manager.NetworkUnInitLevel();
-        CMessaging::Terminate();
-        CPacketManager::Terminate();
-        CConnectionManager::Terminate();
-        GetOnline()->Terminate();
-    }
-    /// One frame in the order the application runs it.
-    void Frame()
-    {
-        COnline* online = GetOnline();
-        online->ReceivePackets();
-        static_cast<void>(GetConnectionMgr()->Update());
-        online->Update(static_cast<float>(FRAME_MS));
-        m_manager.Update(1.0f);
-        online->SendPackets();
-        struct timespec pause = {0, FRAME_MS * 1000000};
-        nanosleep(&pause, nullptr);
-    }
-    bool FramesUntil(const std::function<bool()>& done, int maxFrames)
-    {
-        for (int frame = 0; frame < maxFrames && !done(); ++frame)
-        {
-            Frame();
-        }
-        return done();
     }
     static bool IsOpen(const Door* door) { return door->GetState() == Door::DOOR_OPEN; }
     /// The activations the host gives lever i.

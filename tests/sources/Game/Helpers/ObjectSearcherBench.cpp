@@ -15,8 +15,8 @@ namespace
 {
 
 constexpr int OBJECT_COUNT = 1000;
-constexpr int PLAYERS = 1;
-constexpr int MONSTERS = 2;
+constexpr int PLAYERS = SampleFaction::PLAYERS;
+constexpr int MONSTERS = SampleFaction::MONSTERS;
 
 /// A thousand characters of two factions spread over a 3000 by 3000 area in ten rooms, and a
 /// player in the middle searching them.
@@ -53,7 +53,7 @@ public:
         auto* character = static_cast<Character*>(
             m_manager.Spawn("Character", name.c_str(), true, false).GetObject());
         character->SetPosition({x, y, 0}, true);
-        character->GetAI().m_faction = faction;
+        SetFaction(*character, faction);
         return character;
     }
 

@@ -24,8 +24,8 @@ public:
     int m_interactionType = INTERACTION_ATTACKABLE;
 };
 
-constexpr int PLAYERS = 1;
-constexpr int MONSTERS = 2;
+constexpr int PLAYERS = SampleFaction::PLAYERS;
+constexpr int MONSTERS = SampleFaction::MONSTERS;
 
 class ObjectSearcherTest : public PhysicsWorld
 {
@@ -34,7 +34,7 @@ protected:
     {
         m_hero = Place<EventCharacter>("hero", 0, 0, 100, 100);
         SetAIRow(*m_hero, SampleAI::PLAYER);
-        m_hero->GetAI().m_faction = PLAYERS;
+        SetFaction(*m_hero, PLAYERS);
         m_room.push_back(m_hero);
         m_rooms.push_back(&m_room);
     }
@@ -42,7 +42,9 @@ protected:
     EventCharacter* Add(const char* name, float x, float y, int faction)
     {
         auto* character = Place<EventCharacter>(name, x, y, 100, 100);
-        character->GetAI().m_faction = faction;
+        SetFaction(*character, faction);
+        // Standing idle: a state in which others may act on it.
+        character->SM_SetIdleState(false);
         return Join(character);
     }
     template <class T>
@@ -90,9 +92,10 @@ TEST_F(ObjectSearcherTest, ClosestPutsCharactersFirstAndFrontalSortsByAngle)
 
 TEST_F(ObjectSearcherTest, RangeCountsTheInteractionAndMeleeRadiiAndTheConeItsAngle)
 {
-    m_hero->GetAI().m_meleeRadius = 6;
-    // Interaction radius 5 at 10 units: 10 − 5 − 6 = −1.
-    Chest* chest = Join(Place<Chest>("chest", 10, 0, 10, 10));
+    // Interaction radius 5 at 4 units beyond the hero's melee radius: −1.
+    const float melee = m_hero->AI_GetMeleeRadius();
+    ASSERT_GT(melee, 0.0f);
+    Chest* chest = Join(Place<Chest>("chest", 4 + melee, 0, 10, 10));
     RoomObjectList candidates(m_rooms);
     TargetList list(m_hero, CHARACTER_FILTER_ENEMY, OBJECT_FILTER_ATTACKABLE, SORT_CLOSEST);
     list.Search({0, 0, 0}, 0, {1, 0, 0}, 0.1f, candidates);
@@ -126,48 +129,48 @@ TEST_F(ObjectSearcherTest, CharacterFilterBits)
     const int allBits = 0xFF;
     for (const Case& c :
          {
-             Case{"enemy", [](EventCharacter& ch) { ch.GetAI().m_faction = MONSTERS; },
+             Case{"enemy", [](EventCharacter& ch) { SetFaction(ch, MONSTERS); },
                   CHARACTER_FILTER_ENEMY},
+             // A dead monster is no longer interactive: nothing finds it.
              Case{"dead enemy",
-                  [](EventCharacter& ch) { ch.GetAI().m_faction = MONSTERS, ch.m_isDead = true; },
-                  0},
+                  [](EventCharacter& ch) { SetFaction(ch, MONSTERS), ch.m_isDead = true; }, -1},
              Case{"enemy player",
                   [](EventCharacter& ch)
-                  { ch.GetAI().m_faction = MONSTERS, SetAIRow(ch, SampleAI::PLAYER); },
+                  { SetAIRow(ch, SampleAI::PLAYER), SetFaction(ch, MONSTERS); },
                   CHARACTER_FILTER_PLAYER},
-             Case{"neutral",
-                  [](EventCharacter& ch) { ch.GetAI().m_faction = CharAI::FACTION_NEUTRAL; },
+             Case{"neutral", [](EventCharacter& ch) { SetFaction(ch, SampleFaction::NEUTRAL); },
                   CHARACTER_FILTER_NEUTRAL},
-             Case{"friend", [](EventCharacter& ch) { ch.GetAI().m_faction = PLAYERS; },
+             Case{"friend", [](EventCharacter& ch) { SetFaction(ch, PLAYERS); },
                   CHARACTER_FILTER_FRIEND},
+             // A dead villager stays interactive for its friends.
              Case{"dead friend",
-                  [](EventCharacter& ch) { ch.GetAI().m_faction = PLAYERS, ch.m_isDead = true; },
+                  [](EventCharacter& ch) {
+                      SetAIRow(ch, SampleAI::VILLAGER), SetFaction(ch, PLAYERS), ch.m_isDead = true;
+                  },
                   CHARACTER_FILTER_FRIEND | CHARACTER_FILTER_DEAD_FRIEND},
              Case{"revived friend",
                   [](EventCharacter& ch)
                   {
-                      ch.GetAI().m_faction = PLAYERS, ch.m_isDead = true;
+                      SetAIRow(ch, SampleAI::VILLAGER), SetFaction(ch, PLAYERS), ch.m_isDead = true;
                       ch.GetStateMachine()._SetState(CharStateMachine::STATE_REVIVED, -1, nullptr);
                   },
                   CHARACTER_FILTER_FRIEND},
              Case{"merchant",
                   [](EventCharacter& ch)
-                  { ch.GetAI().m_faction = PLAYERS, SetAIRow(ch, SampleAI::MERCHANT); },
+                  { SetAIRow(ch, SampleAI::MERCHANT), SetFaction(ch, PLAYERS); },
                   CHARACTER_FILTER_FRIEND | CHARACTER_FILTER_MERCHANT},
              Case{"cleaner",
                   [](EventCharacter& ch)
-                  { ch.GetAI().m_faction = PLAYERS, SetAIRow(ch, SampleAI::CLEANER); },
+                  { SetAIRow(ch, SampleAI::CLEANER), SetFaction(ch, PLAYERS); },
                   CHARACTER_FILTER_FRIEND | CHARACTER_FILTER_CLEANER},
              Case{"quest giver",
-                  [](EventCharacter& ch) {
-                      ch.GetAI().m_faction = CharAI::FACTION_NEUTRAL,
-                      ch.m_hasTalkQuestMarker = true;
-                  },
+                  [](EventCharacter& ch)
+                  { SetFaction(ch, SampleFaction::NEUTRAL), ch.m_hasTalkQuestMarker = true; },
                   CHARACTER_FILTER_NEUTRAL | CHARACTER_FILTER_QUEST_MARKER},
              Case{"outranked",
                   [](EventCharacter& ch)
                   {
-                      ch.GetAI().m_faction = MONSTERS;
+                      SetFaction(ch, MONSTERS);
                       const ScopedRowValue rank(
                           Arrays::GetMemberIDByString<Arrays::CharacterTable>("Goblin"),
                           PROP_TARGET_RANK, 256);

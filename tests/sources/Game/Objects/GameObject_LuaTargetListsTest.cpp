@@ -27,6 +27,7 @@ protected:
         m_hero = Place<EventCharacter>("hero", 0, 0, 100, 100);
         SetAIRow(*m_hero, SampleAI::PLAYER);
         m_hero->SetInVisibleZone(true);
+        m_hero->SM_SetIdleState(false);
         m_players.RemoveAllPlayers();
         m_players.AddPlayer(m_hero);
         m_script.SetFolder("");
@@ -36,6 +37,7 @@ protected:
     {
         auto* character = Place<EventCharacter>(name, x, y, 100, 100);
         character->SetInVisibleZone(true);
+        character->SM_SetIdleState(false);
         return character;
     }
     /// Runs body as a function of the hero's script; its results as text, space-separated.

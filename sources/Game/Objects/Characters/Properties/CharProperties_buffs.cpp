@@ -267,7 +267,7 @@ void CharProperties::HandleDots()
             continue;
         }
         Character::AttackResult result;
-        Character::F_DotAttack(result, m_owner, damage, id - PROP_DOT_TICK_FIRE);
+        Character::F_DotAttack(result, m_owner, m_owner, damage, id - PROP_DOT_TICK_FIRE);
         Character::F_ApplyResult(result, m_owner, m_owner, false);
     }
 }

@@ -339,7 +339,7 @@ void CSReviving::OnFocus(std::int32_t, Character* c, CharStateMachine* sm, std::
 {
     sm->m_stateFlags = FLAGS_REVIVAL;
     Block(c, true);
-    const Character* target = c->m_target;
+    const GameObject* target = c->AI_GetTarget();
     sm->m_reviveTarget = target != nullptr ? target->GetHandle() : ObjectHandle();
     DropTarget(c);
     PlayPendingOr(c, sm, RowAnim(c, &Structs::CharAnim::Reviving));

@@ -168,6 +168,7 @@ TEST_F(CharacterTest, AFrameRunsControllerImmunityTimersTimersThenAIStatesAnimat
     InitLevel();
     ch->AttachController(std::make_unique<OrderController>(ch));
     ch->m_clips = RecordingClips::Attach(*ch);
+    ch->DisableZoning();
     ch->SM_SetIdleState(false);
     ch->m_log.clear();
     ch->GetImmunityTimer(2)->Start(1000);
@@ -455,21 +456,29 @@ TEST_F(CharacterTest, TheAICapParksTheEarliestLoadedMonsterWithoutKillingIt)
     }
     Character* king = MakeCharacter("king", "Skeleton_King");
     king->SM_SetIdleState(false);
+    // The frames a monster's on-demand script takes under the shared loading budget.
+    const auto load = [](Character* c)
+    {
+        for (int frame = 0; frame < 3; ++frame)
+        {
+            CharAI::StepResetAvailableStep();
+            c->Update();
+        }
+    };
     for (int i = 0; i < 9; ++i)
     {
         clock.m_us += i == 8 ? 0 : 1000;  // the last two load in the same millisecond
-        goblins[static_cast<std::size_t>(i)]->Update();
+        load(goblins[static_cast<std::size_t>(i)]);
     }
-    king->Update();
+    load(king);
     EXPECT_TRUE(king->AI_HasActiveScript());
     EXPECT_EQ(Character::GetConcurrentAI().size(), 9u) << "a boss is outside the cap";
 
     clock.m_us += 1000;
-    goblins[9]->Update();
+    load(goblins[9]);
     EXPECT_FALSE(goblins[0]->AI_HasActiveScript()) << "its script is unloaded";
     EXPECT_EQ(goblins[0]->SM_GetState(), CharStateMachine::STATE_LIMBUS) << "parked";
     EXPECT_FALSE(goblins[0]->IsDead()) << "not killed: no loot, experience or quest event";
-    EXPECT_TRUE(goblins[0]->GetAttacksTaken().empty());
     EXPECT_TRUE(goblins[9]->AI_HasActiveScript());
     ASSERT_EQ(Character::GetConcurrentAI().size(), 9u);
     EXPECT_EQ(static_cast<Character*>(Character::GetConcurrentAI().begin()->second), goblins[1]);
@@ -478,7 +487,7 @@ TEST_F(CharacterTest, TheAICapParksTheEarliestLoadedMonsterWithoutKillingIt)
 
     m_manager.Remove(goblins[1]->GetHandle());
     EXPECT_EQ(Character::GetConcurrentAI().size(), 8u) << "a removed monster leaves the map";
-    goblins[10]->Update();
+    load(goblins[10]);
     EXPECT_EQ(Character::GetConcurrentAI().size(), 9u);
     EXPECT_TRUE(goblins[2]->AI_HasActiveScript()) << "room was left: nobody parked";
     EXPECT_TRUE(king->AI_HasActiveScript());
@@ -504,9 +513,9 @@ TEST_F(CharacterTest, RelationsToOthersAreDroppedOnceTheyAreMarkedForDeletion)
     Character* target = MakeCharacter("target", "Goblin");
     Character* summon = MakeCharacter("summon", "Goblin");
     Character* keeper = MakeCharacter("keeper", "Goblin");
-    hero->m_target = target->GetHandle();
-    hero->m_master = target->GetHandle();
-    hero->m_highestAggro = target->GetHandle();
+    hero->AI_SetTarget(target, false);
+    hero->AI_SetMaster(target);
+    ASSERT_EQ(keeper->AI_SetAggro(target, 5.0f), 5.0f);
     hero->m_lastKiller = target->GetHandle();
     hero->m_summons = {summon->GetHandle(), keeper->GetHandle()};
     EXPECT_EQ(hero->GetFocusObject(), target);
@@ -516,7 +525,8 @@ TEST_F(CharacterTest, RelationsToOthersAreDroppedOnceTheyAreMarkedForDeletion)
     Updates(1);
     EXPECT_EQ(hero->AI_GetTarget(), nullptr);
     EXPECT_EQ(hero->AI_GetMaster(), nullptr);
-    EXPECT_EQ(hero->AI_GetHighestAggro(), nullptr);
+    EXPECT_EQ(keeper->AI_GetHighestAggro(), nullptr);
+    EXPECT_FALSE(keeper->AI_HasAggro()) << "its aggro entry went with it";
     EXPECT_EQ(hero->m_lastKiller.GetObject(false), nullptr);
     ASSERT_EQ(hero->m_summons.size(), 1u);
     EXPECT_EQ(static_cast<Character*>(hero->m_summons[0]), keeper);

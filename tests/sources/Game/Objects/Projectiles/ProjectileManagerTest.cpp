@@ -28,7 +28,7 @@ std::vector<std::string> Names(const std::vector<Projectile*>& objects)
 
 TEST_F(ProjectileManagerTest, PoolsHoldFiveAfterPreCacheAndGrowOnlyWhenFull)
 {
-    Character* archer = Fighter("archer", 0, 0, 1);
+    Character* archer = Fighter("archer", 0, 0, SampleFaction::PLAYERS);
     m_pool.PreCache();
     for (const bool laser : {false, true})
     {
@@ -90,7 +90,7 @@ TEST_F(ProjectileManagerTest, APooledObjectRemovedByTheObjectManagerIsDroppedFro
 {
     // A level object may be removed behind the pool's back: the pool never hands it out again,
     // returns nothing through it, and flushes without touching it.
-    Character* archer = Fighter("archer", 0, 0, 1);
+    Character* archer = Fighter("archer", 0, 0, SampleFaction::PLAYERS);
     m_pool.PreCache();
     Projectile* first =
         m_pool.Spawn(SampleProjectiles::ARROW, archer, nullptr, nullptr, nullptr, nullptr, false);
@@ -120,7 +120,7 @@ TEST_F(ProjectileManagerTest, APooledObjectRemovedByTheObjectManagerIsDroppedFro
 
 TEST_F(ProjectileManagerTest, AnAngledLaunchTurnsTheOwnersFacing)
 {
-    Character* archer = Fighter("archer", 0, 0, 1);
+    Character* archer = Fighter("archer", 0, 0, SampleFaction::PLAYERS);
     Projectile* p =
         m_pool.Spawn(SampleProjectiles::ARROW, archer, nullptr, nullptr, nullptr, nullptr, 90.0f);
     ASSERT_NE(p, nullptr);
@@ -150,9 +150,9 @@ TEST_F(ProjectileManagerTest, ALaserHurtsOncePerIntervalWhileInContactUntilItsLi
         Arrays::ProjectileTable::members[SampleProjectiles::FROST_BEAM];
     ASSERT_FALSE(row.DisappearOnHit);
     ASSERT_EQ(row.TimeBetweenHit, 500);
-    Character* mage = Fighter("mage", 0, 0, 1);
+    Character* mage = Fighter("mage", 0, 0, SampleFaction::PLAYERS);
     // A golem so wide that the beam stays inside it for over a second.
-    Fighter("golem", 1000, 0, 2, 1600);
+    Fighter("golem", 1000, 0, SampleFaction::MONSTERS, 1600);
     std::uint32_t clock = 0;
     Beam beam{&clock, {}};
     Projectile* p = m_pool.Spawn(SampleProjectiles::FROST_BEAM, mage, nullptr, nullptr,

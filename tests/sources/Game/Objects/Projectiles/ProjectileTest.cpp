@@ -55,10 +55,10 @@ class ProjectileTest : public ProjectileWorld
 protected:
     ProjectileTest()
     {
-        m_archer = Fighter("archer", 0, 0, 1);
-        m_friend = Fighter("friend", 150, 0, 1);
-        m_wolf = Fighter("wolf", 300, 0, 2);
-        m_bear = Fighter("bear", 600, 0, 2);
+        m_archer = Fighter("archer", 0, 0, SampleFaction::PLAYERS);
+        m_friend = Fighter("friend", 150, 0, SampleFaction::PLAYERS);
+        m_wolf = Fighter("wolf", 300, 0, SampleFaction::MONSTERS);
+        m_bear = Fighter("bear", 600, 0, SampleFaction::MONSTERS);
     }
     /// Launches an arrow of the archer along its facing, then runs frames until the flight is
     /// over or max frames have passed; answers the frames run.
@@ -269,7 +269,7 @@ protected:
     ProjectileVisualTest()
     {
         UseModels();
-        m_archer = Fighter("archer", 0, 0, 1);
+        m_archer = Fighter("archer", 0, 0, SampleFaction::PLAYERS);
         Structs::ColladaFile& file = Arrays::ProjectileDict::members[ArrowModel()];
         m_savedName = file.Name;
         file.Name = m_chest.data();

@@ -7,6 +7,7 @@
 #include "support/BundleModels.h"
 #include "support/BundleScripts.h"
 #include "support/ProjectileWorld.h"
+#include "support/RecordingAIScript.h"
 
 #include <gtest/gtest.h>
 
@@ -33,9 +34,13 @@ protected:
         trap->InitPost();
         return trap;
     }
-    static std::size_t Hits(const Character* c) { return c->GetAttacksTaken().size(); }
+    static std::size_t Hits(const Character* c)
+    {
+        return RecordingAIScript::ResultsTaken(c).size();
+    }
 
     const BundleScripts m_scripts;
+    const ScopedRecordingScripts m_aiScripts;
 };
 
 TEST_F(TrapTest, ACharacterInsideIsHitOncePerSpringing)
@@ -47,12 +52,14 @@ TEST_F(TrapTest, ACharacterInsideIsHitOncePerSpringing)
     Move(hero, 0, 0);
     Frames(10);
     ASSERT_EQ(Hits(hero), 1u);
-    const Character::AttackResult& hit = hero->GetAttacksTaken()[0];
-    EXPECT_EQ(hit.damager, trap->GetDamagerId());
-    EXPECT_EQ(hit.hurtChance, 40);
-    EXPECT_GE(hit.damage, 6);
-    EXPECT_LE(hit.damage, 12);
-    EXPECT_EQ(hit.attacker, trap);
+    const RecordingAIScript::Entry hit = RecordingAIScript::ResultsTaken(hero)[0];
+    // The spikes' damager row: 6 to 12 points, no element; a hurt chance of 40 beats the
+    // hero's resistance of 0.
+    EXPECT_GE(hit.result.damage, 6 * 256);
+    EXPECT_LE(hit.result.damage, 12 * 256);
+    EXPECT_EQ(hit.result.element, -1);
+    EXPECT_TRUE(hit.result.Has(Character::RESULT_HURT));
+    EXPECT_EQ(hit.first, trap);
 }
 
 TEST_F(TrapTest, ASprungTrapHitsAgainAfterItsClipEnds)
@@ -162,7 +169,7 @@ TEST_F(TrapTest, AProjectileTrapFiresWhileOnAndHurtsWhatItsArrowsHit)
     EXPECT_EQ(pool.GetPoolSize(false), 1u) << "one arrow after the 2000 ms delay";
     Frames(40);
     ASSERT_EQ(Hits(hero), 1u);
-    EXPECT_EQ(hero->GetAttacksTaken()[0].attacker, slit);
+    EXPECT_EQ(RecordingAIScript::ResultsTaken(hero)[0].first, slit);
     // Switched off, it stops firing and resumes at its old countdown.
     slit->SetActive(false);
     const int countdown = slit->GetCountdown();

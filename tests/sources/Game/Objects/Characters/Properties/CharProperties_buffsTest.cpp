@@ -4,6 +4,7 @@
 #include "Game/Objects/Characters/Character.h"
 #include "Game/Objects/Characters/Properties/CharProperties.h"
 #include "support/CharacterWorld.h"
+#include "support/RecordingCharacterHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -130,23 +131,30 @@ TEST_F(CharPropertiesBuffsTest, DamageOverTimeTicksReplacesAndStops)
     EXPECT_EQ(m_goblin->GetBuffs().size(), 2u);
     EXPECT_EQ(m_goblin->GetBuffs().begin()->second.name, "dot_normal") << "the row before fire";
 
+    // The ticks are damage-over-time results of the goblin on itself: their numbers show.
+    const RecordingCharacterHooks hooks;
+    const auto ticks = [&hooks]
+    {
+        std::vector<std::int64_t> values;
+        for (const RecordingCharacterHooks::Call& call : hooks.Of("Value"))
+        {
+            EXPECT_EQ(call.style, "anim_sct_dot");
+            values.push_back(call.value);
+        }
+        return values;
+    };
     m_goblin->HandleDots();
-    ASSERT_EQ(m_goblin->GetAttacksTaken().size(), 2u);
-    EXPECT_EQ(m_goblin->GetAttacksTaken()[0].damage, 256);
-    EXPECT_EQ(m_goblin->GetAttacksTaken()[0].element, -1);
-    EXPECT_EQ(m_goblin->GetAttacksTaken()[1].damage, 7 * 256);
-    EXPECT_EQ(m_goblin->GetAttacksTaken()[1].element, 0);
-    EXPECT_EQ(m_goblin->GetAttacksTaken()[1].attacker, m_goblin);
+    EXPECT_EQ(ticks(), (std::vector<std::int64_t>{1, 7}));
 
     m_goblin->PROPS_AddDot(1000, 256, 9);
     EXPECT_EQ(m_goblin->GetBuffs().size(), 2u) << "an unknown element is refused";
     m_goblin->m_isDead = true;
     m_goblin->HandleDots();
-    EXPECT_EQ(m_goblin->GetAttacksTaken().size(), 2u) << "no tick for the dead";
+    EXPECT_EQ(ticks().size(), 2u) << "no tick for the dead";
     m_goblin->m_isDead = false;
     m_goblin->PROPS_RemoveAllBuffs();
     m_goblin->HandleDots();
-    EXPECT_EQ(m_goblin->GetAttacksTaken().size(), 2u) << "nothing once the value is back at 0";
+    EXPECT_EQ(ticks().size(), 2u) << "nothing once the value is back at 0";
     EXPECT_EQ(Singleton<VisualFXManager>::s_inst.GetEffectCount(), effects) << "effects dropped";
 }
 
