@@ -60,5 +60,4 @@ public:
 
 private:
     std::vector<ItemInstance> m_items;
-    std::int32_t m_gold = 0;
 };

@@ -495,7 +495,7 @@ public:
     /// player statistics.
     std::int32_t m_lastXPGain = 0;
     std::int32_t m_xpStatistic = 0;
-    /// The developer console's god mode: spells cost no mana.
+    /// The developer console's god mode: no damage taken and spells cost no mana.
     bool m_godMode = false;
     /// Level properties "char_template" and "charpropsname".
     std::string m_charTemplate;
@@ -538,15 +538,11 @@ public:
     bool m_hasTalkQuestMarker = false;
     /// Hits landed in a row on the same target.
     std::uint16_t m_consecutiveHits = 0;
-    /// The developer console's no-damage switch.
-    bool m_godMode = false;
     /// Set on the defender by a push: the knock-back variant bit.
     std::uint32_t m_knockBackVariant = 0;
     bool m_lowHPAlarmArmed = true;
     /// Where an offline player comes back.
     Point3D<float> m_revivePosition;
-    /// The template row it was made from, -1 for none.
-    std::int32_t m_charTemplateId = -1;
 
 protected:
     void DeclareProperties() override;

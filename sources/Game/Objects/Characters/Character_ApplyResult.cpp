@@ -167,18 +167,6 @@ std::int32_t DurationOf(const Character& attacker, std::uint32_t flags, std::uin
     return attacker.PROPS_Get((flags & kind0Bit) != 0 ? kind0 : kind2);
 }
 
-/// Gives health or mana back (24.8), no further than the maximum.
-void Regen(Character& c, std::int32_t id, std::int32_t maxId, std::int32_t amount)
-{
-    if (amount > 0)
-    {
-        c.PROPS_Set(id,
-                    std::min(c.PROPS_Get(maxId),
-                             static_cast<std::int32_t>(std::min<std::int64_t>(
-                                 static_cast<std::int64_t>(c.PROPS_Get(id)) + amount, INT32_MAX))));
-    }
-}
-
 void CountAndUnlock(Character& defender, std::int32_t id, std::int32_t threshold,
                     const char* trophy)
 {
@@ -395,8 +383,15 @@ void Character::F_ApplyResult(AttackResult& result, Character* attacker, Charact
             }
         }
     }
-    Regen(*attacker, P_HP, P_MAX_HP, result.leechHP);
-    Regen(*attacker, P_MP, P_MAX_MP, result.leechMP);
+    // Leech gives health and mana back (24.8), no further than the maximum.
+    if (result.leechHP > 0)
+    {
+        attacker->RegenHP(result.leechHP);
+    }
+    if (result.leechMP > 0)
+    {
+        attacker->RegenMP(result.leechMP);
+    }
     if (!defender->IsDead())
     {
         if (result.dotDuration > 0 && result.dotDamage > 0)
