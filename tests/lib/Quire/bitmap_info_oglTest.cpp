@@ -8,6 +8,7 @@
 #include "quire/membuf.h"
 #include "quire/movie_def_impl.h"
 #include "quire/render_handler.h"
+#include "support/CapturingLogger.h"
 #include "support/QuireTestSupport.h"
 #include "support/video/ES2DriverFixture.h"
 
@@ -101,9 +102,9 @@ TEST_F(bitmap_info_ogl, PixelsBecomeATextureOnlyWhenFirstDrawn)
     quire::image_rgb rgb(4, 4);
     paint_quadrants(rgb, 3);
     const quire::smart_ptr<quire::bitmap_info_ogl> fromRgba(
-        new quire::bitmap_info_ogl(gl.driver.get(), rgba));
+        new quire::bitmap_info_ogl(gl.driver.get(), rgba, 1));
     const quire::smart_ptr<quire::bitmap_info_ogl> fromRgb(
-        new quire::bitmap_info_ogl(gl.driver.get(), rgb));
+        new quire::bitmap_info_ogl(gl.driver.get(), rgb, 2));
     const auto cached = textures()->getTextureCount();
     EXPECT_FALSE(fromRgba->is_layout());
     EXPECT_EQ(fromRgba->get_internal_width(), 4);
@@ -118,8 +119,9 @@ TEST_F(bitmap_info_ogl, PixelsBecomeATextureOnlyWhenFirstDrawn)
               EPF_A8R8G8B8);
     EXPECT_EQ(textures()->getTextureCount(), cached + 2);
     const std::string name = fromRgba->get_texture()->getName().c_str();
-    EXPECT_EQ(name.rfind("bitmap_info_ogl_0x", 0), 0u) << name;
-    EXPECT_NE(name, fromRgb->get_texture()->getName().c_str());
+    // Named by the serial the maker gives, never by an address that may repeat.
+    EXPECT_EQ(name, "bitmap_info_ogl_1");
+    EXPECT_STREQ(fromRgb->get_texture()->getName().c_str(), "bitmap_info_ogl_2");
 
     // A filter set once laid out applies at once.
     fromRgba->set_mag_filter(quire::bitmap_info::FILTER_LINEAR_MIPMAP_LINEAR);
@@ -138,17 +140,35 @@ TEST_F(bitmap_info_ogl, EncodedImagesDecodeThroughTheTextureManager)
     ASSERT_FALSE(png.empty());
     const quire::membuf file(png.data(), static_cast<int>(png.size()));
     const quire::smart_ptr<quire::bitmap_info_ogl> bitmap(
-        new quire::bitmap_info_ogl(gl.driver.get(), 16, 16, file));
+        new quire::bitmap_info_ogl(gl.driver.get(), 16, 16, file, 3));
     EXPECT_EQ(bitmap->get_width(), 16);
     EXPECT_FALSE(bitmap->is_layout());
     EXPECT_EQ(quadrants(*bitmap), RED_GREEN_BLUE_WHITE);
     EXPECT_EQ(bitmap->get_internal_width(), 16);
 }
 
+TEST_F(bitmap_info_ogl, ADamagedEncodedImageIsTriedOnceAndShowsNothing)
+{
+    std::vector<std::uint8_t> png =
+        quire_test::ReadFileBytes(std::string(QUIRE_FIXTURE_DIR) + "/sample_tile.png");
+    ASSERT_GT(png.size(), 40u);
+    png.resize(40);  // the header and a cut-off first chunk
+    const quire::membuf file(png.data(), static_cast<int>(png.size()));
+    const quire::smart_ptr<quire::bitmap_info_ogl> bitmap(
+        new quire::bitmap_info_ogl(gl.driver.get(), 16, 16, file, 7));
+    testing_support::CapturingLogger logger;
+    bitmap->layout();
+    const std::size_t lines = logger.lines.size();
+    EXPECT_GE(lines, 1u) << "the refusal is logged";
+    bitmap->layout();
+    EXPECT_FALSE(bitmap->is_layout());
+    EXPECT_EQ(logger.lines.size(), lines) << "and not tried again:\n" << logger.text();
+}
+
 TEST_F(bitmap_info_ogl, TexturesGivenFromOutsideStayInTheManager)
 {
     const quire::smart_ptr<quire::bitmap_info_ogl> alpha(
-        new quire::bitmap_info_ogl(gl.driver.get(), 8, 2, nullptr));
+        new quire::bitmap_info_ogl(gl.driver.get(), 8, 2, nullptr, 4));
     alpha->layout();
     ASSERT_TRUE(alpha->is_layout());
     EXPECT_EQ(textures()->getProperties(alpha->get_texture()->getId())->PixelFormat, EPF_A8);

@@ -483,4 +483,27 @@ TEST_F(render_handler_ferrix, AClipsDrawingCanvasTriangleClosesAndDrawsAboveItsC
     EXPECT_EQ(Pixel(10, 10), RED);
 }
 
+TEST_F(render_handler_ferrix, WhatIsDrawnIntoATargetBitmapShowsWhereTheBitmapIsDrawn)
+{
+    const quire::smart_ptr<quire::bitmap_info> target(renderer->create_bitmap_info_target(16, 16));
+    ASSERT_TRUE(target->is_layout());
+    ASSERT_TRUE(gl.driver->beginScene());
+    renderer->set_target(target.get());
+    renderer->begin_display(quire::rgba{}, 0, 0, 16, 16, 0.0f, 16 * TWIPS, 0.0f, 16 * TWIPS);
+    FillRect(0, 0, 8, 16, quire::rgba{255, 0, 0, 255});
+    FillRect(8, 0, 16, 16, quire::rgba{0, 255, 0, 255});
+    renderer->end_display();
+    renderer->set_target(nullptr);
+    ASSERT_TRUE(gl.driver->endScene());
+
+    Begin();
+    renderer->draw_bitmap(quire::matrix{}, target.get(),
+                          quire::rect{0.0f, 64 * TWIPS, 0.0f, 32 * TWIPS},
+                          quire::rect{0.0f, 1.0f, 0.0f, 1.0f}, quire::rgba{});
+    End();
+    EXPECT_EQ(Pixel(16, 16), RED);
+    EXPECT_EQ(Pixel(48, 16), GREEN);
+    EXPECT_EQ(Pixel(32, 48), BLACK);
+}
+
 }  // namespace

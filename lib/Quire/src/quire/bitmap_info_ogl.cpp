@@ -80,8 +80,13 @@ private:
 
 bitmap_info_ogl::bitmap_info_ogl(IVideoDriver* driver) : m_driver(driver) {}
 
-bitmap_info_ogl::bitmap_info_ogl(IVideoDriver* driver, int width, int height, const membuf& data)
-    : m_native_data(new membuf), m_width(width), m_height(height), m_driver(driver)
+bitmap_info_ogl::bitmap_info_ogl(IVideoDriver* driver, int width, int height, const membuf& data,
+                                 std::uint32_t serial)
+    : m_native_data(new membuf),
+      m_width(width),
+      m_height(height),
+      m_serial(serial),
+      m_driver(driver)
 {
     // Exactly the image's bytes, not a whole step more.
     if (m_native_data->reserve(data.size()) && m_native_data->resize(data.size()) &&
@@ -96,25 +101,28 @@ bitmap_info_ogl::bitmap_info_ogl(IVideoDriver* driver, ITexture* texture) : m_dr
     set_texture(texture);
 }
 
-bitmap_info_ogl::bitmap_info_ogl(IVideoDriver* driver, const image_rgba& image)
+bitmap_info_ogl::bitmap_info_ogl(IVideoDriver* driver, const image_rgba& image,
+                                 std::uint32_t serial)
     : m_image(copy_to_argb(driver, image, 4)),
       m_width(image.m_width),
       m_height(image.m_height),
+      m_serial(serial),
       m_driver(driver)
 {
 }
 
-bitmap_info_ogl::bitmap_info_ogl(IVideoDriver* driver, const image_rgb& image)
+bitmap_info_ogl::bitmap_info_ogl(IVideoDriver* driver, const image_rgb& image, std::uint32_t serial)
     : m_image(copy_to_argb(driver, image, 3)),
       m_width(image.m_width),
       m_height(image.m_height),
+      m_serial(serial),
       m_driver(driver)
 {
 }
 
 bitmap_info_ogl::bitmap_info_ogl(IVideoDriver* driver, int width, int height,
-                                 const unsigned char* alpha)
-    : m_width(width), m_height(height), m_driver(driver)
+                                 const unsigned char* alpha, std::uint32_t serial)
+    : m_width(width), m_height(height), m_serial(serial), m_driver(driver)
 {
     assert(width > 0 && height > 0);
     if (width <= 0 || height <= 0)
@@ -149,7 +157,7 @@ bitmap_info_ogl::~bitmap_info_ogl()
 
 void bitmap_info_ogl::layout()
 {
-    if (m_texture)
+    if (m_texture || m_damaged)
     {
         return;
     }
@@ -158,9 +166,10 @@ void bitmap_info_ogl::layout()
         assert(!"layout of a bitmap with neither pixels nor an encoded image");
         return;
     }
+    // Named by serial, not by address: an address cut to 32 bits can repeat, and a cached
+    // texture of the same name would then be shown for the wrong bitmap.
     char name[40];
-    std::snprintf(name, sizeof(name), "bitmap_info_ogl_0x%x",
-                  static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(this)));
+    std::snprintf(name, sizeof(name), "bitmap_info_ogl_%u", static_cast<unsigned>(m_serial));
     CTextureManager* textures = m_driver->getTextureManager();
     const upload_scope upload(m_driver.get(), m_writable);
     if (!m_image)
@@ -169,6 +178,8 @@ void bitmap_info_ogl::layout()
             m_native_data->data(), m_native_data->size(), name, false);
         m_texture = textures->getTexture(file.get(), name, false);
         m_native_data.reset();
+        // The texture manager has said why; the bitmap stays empty and is not tried again.
+        m_damaged = !m_texture;
     }
     else
     {

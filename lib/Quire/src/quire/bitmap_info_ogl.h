@@ -4,6 +4,7 @@
 
 #include <boost/intrusive_ptr.hpp>
 
+#include <cstdint>
 #include <memory>
 
 namespace ferrix::video
@@ -30,15 +31,19 @@ public:
     /// An empty 0 x 0 bitmap.
     explicit bitmap_info_ogl(ferrix::video::IVideoDriver* driver);
     /// A width x height bitmap decoded at layout from a copy of the encoded image file data.
-    bitmap_info_ogl(ferrix::video::IVideoDriver* driver, int width, int height, const membuf& data);
+    /// Bitmaps that become textures carry a serial, unique per renderer, that names the texture.
+    bitmap_info_ogl(ferrix::video::IVideoDriver* driver, int width, int height, const membuf& data,
+                    std::uint32_t serial);
     /// Shows texture (not owned) at its size.
     bitmap_info_ogl(ferrix::video::IVideoDriver* driver, ferrix::video::ITexture* texture);
     /// Copies of the image's pixels; the image stays the caller's.
-    bitmap_info_ogl(ferrix::video::IVideoDriver* driver, const image_rgba& image);
-    bitmap_info_ogl(ferrix::video::IVideoDriver* driver, const image_rgb& image);
+    bitmap_info_ogl(ferrix::video::IVideoDriver* driver, const image_rgba& image,
+                    std::uint32_t serial);
+    bitmap_info_ogl(ferrix::video::IVideoDriver* driver, const image_rgb& image,
+                    std::uint32_t serial);
     /// A width x height alpha bitmap (both above 0), filled from data when it is not null.
     bitmap_info_ogl(ferrix::video::IVideoDriver* driver, int width, int height,
-                    const unsigned char* alpha);
+                    const unsigned char* alpha, std::uint32_t serial);
     /// A width x height bitmap to draw into: a texture "quire_target" with a render target.
     bitmap_info_ogl(ferrix::video::IVideoDriver* driver, int width, int height);
     ~bitmap_info_ogl() override;
@@ -71,12 +76,15 @@ private:
 
     bool m_writable = false;
     bool m_owns_texture = false;
+    /// Set when the encoded image could not be decoded: the bitmap shows nothing.
+    bool m_damaged = false;
     boost::intrusive_ptr<ferrix::video::ITexture> m_texture;
     boost::intrusive_ptr<ferrix::video::IRenderTarget> m_render_target;
     boost::intrusive_ptr<ferrix::video::CImage> m_image;
     std::unique_ptr<membuf> m_native_data;
     int m_width = 0;
     int m_height = 0;
+    std::uint32_t m_serial = 0;
     boost::intrusive_ptr<ferrix::video::IVideoDriver> m_driver;
     filter_mode m_min_filter = FILTER_LINEAR;
     filter_mode m_mag_filter = FILTER_LINEAR;

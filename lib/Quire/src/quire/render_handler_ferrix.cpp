@@ -99,7 +99,7 @@ render_handler_ferrix::render_handler_ferrix(IVideoDriver* driver)
     ensure_scratch(SCRATCH_CAPACITY);
     const unsigned char white[16] = {255, 255, 255, 255, 255, 255, 255, 255,
                                      255, 255, 255, 255, 255, 255, 255, 255};
-    m_blank_bitmap = new bitmap_info_ogl(driver, 4, 4, white);
+    m_blank_bitmap = new bitmap_info_ogl(driver, 4, 4, white, ++m_bitmap_serial);
     load_effects();
 }
 
@@ -148,23 +148,23 @@ bitmap_info* render_handler_ferrix::create_bitmap_info_empty()
 bitmap_info* render_handler_ferrix::create_bitmap_info_alpha(int width, int height,
                                                              const unsigned char* data)
 {
-    return new bitmap_info_ogl(m_driver.get(), width, height, data);
+    return new bitmap_info_ogl(m_driver.get(), width, height, data, ++m_bitmap_serial);
 }
 
 bitmap_info* render_handler_ferrix::create_bitmap_info_rgb(image_rgb* image)
 {
-    return new bitmap_info_ogl(m_driver.get(), *image);
+    return new bitmap_info_ogl(m_driver.get(), *image, ++m_bitmap_serial);
 }
 
 bitmap_info* render_handler_ferrix::create_bitmap_info_rgba(image_rgba* image)
 {
-    return new bitmap_info_ogl(m_driver.get(), *image);
+    return new bitmap_info_ogl(m_driver.get(), *image, ++m_bitmap_serial);
 }
 
 bitmap_info* render_handler_ferrix::create_bitmap_info_native(int width, int height,
                                                               const membuf& data)
 {
-    return new bitmap_info_ogl(m_driver.get(), width, height, data);
+    return new bitmap_info_ogl(m_driver.get(), width, height, data, ++m_bitmap_serial);
 }
 
 bitmap_info* render_handler_ferrix::create_bitmap_info_texture(ITexture* texture)
@@ -327,19 +327,20 @@ void render_handler_ferrix::set_blend_mode(int blendMode)
 
 // ---- Styles ----
 
-void render_handler_ferrix::fill_style::apply(BufferedRenderer& batcher, Vertex* vertices,
+bool render_handler_ferrix::fill_style::apply(BufferedRenderer& batcher, Vertex* vertices,
                                               int count) const
 {
     assert(m_mode != INVALID && "m_mode != INVALID");
     m_bitmap->layout();
     ITexture* texture = m_bitmap->get_texture();
+    if (texture == nullptr)
+    {
+        return false;
+    }
     batcher.setTexture(texture);
     if (m_mode == BITMAP_WRAP || m_mode == BITMAP_CLAMP)
     {
-        if (texture != nullptr)
-        {
-            texture->setWrap(m_mode == BITMAP_WRAP ? ETC_REPEAT : ETC_CLAMP_TO_EDGE);
-        }
+        texture->setWrap(m_mode == BITMAP_WRAP ? ETC_REPEAT : ETC_CLAMP_TO_EDGE);
         const float w = static_cast<float>(std::max(1, m_bitmap->get_width()));
         const float h = static_cast<float>(std::max(1, m_bitmap->get_height()));
         const auto& m = m_bitmap_matrix.m_;
@@ -359,6 +360,7 @@ void render_handler_ferrix::fill_style::apply(BufferedRenderer& batcher, Vertex*
         }
         setColor(vertices[i], m_color);
     }
+    return true;
 }
 
 void render_handler_ferrix::fill_style_disable(int fillSide)
@@ -447,7 +449,10 @@ void render_handler_ferrix::draw_mesh_primitive(const void* coords, int vertexCo
         m_scratch[i].m_y = xy[2 * i + 1];
         m_scratch[i].m_z = m_mask_depth;
     }
-    style.apply(m_batcher, m_scratch.data(), vertexCount);
+    if (!style.apply(m_batcher, m_scratch.data(), vertexCount))
+    {
+        return;
+    }
     for (int i = 0; i < vertexCount; ++i)
     {
         transformPosition(m_matrix, m_scratch[i]);
@@ -535,10 +540,11 @@ void render_handler_ferrix::draw_bitmap(const matrix& m, bitmap_info* bitmap, co
 
     bitmap->layout();
     ITexture* texture = bitmap->get_texture();
-    if (texture != nullptr)
+    if (texture == nullptr)
     {
-        texture->setWrap(ETC_CLAMP_TO_EDGE);
+        return;  // a damaged image: nothing to show
     }
+    texture->setWrap(ETC_CLAMP_TO_EDGE);
     m_batcher.setTexture(texture);
 
     const point corners[4] = {a, b, d, e};
@@ -580,6 +586,10 @@ void render_handler_ferrix::draw(const render_cache& cache)
             continue;
         }
         entry.m_bitmap->layout();
+        if (entry.m_bitmap->get_texture() == nullptr)
+        {
+            continue;
+        }
         m_batcher.setTexture(entry.m_bitmap->get_texture());
         ensure_scratch(entry.m_vertex_count);
         for (int v = 0; v < entry.m_vertex_count; ++v)

@@ -50,8 +50,9 @@ public:
         float m_width = 0.0f;
 
         /// Texture, texture coordinates (from the vertices' untransformed positions) and colour
-        /// of vertices; the style must be enabled.
-        void apply(BufferedRenderer& batcher, Vertex* vertices, int count) const;
+        /// of vertices; the style must be enabled. False, with nothing set, when the style's
+        /// bitmap cannot become a texture (its image was damaged): nothing is to be drawn.
+        [[nodiscard]] bool apply(BufferedRenderer& batcher, Vertex* vertices, int count) const;
     };
 
     explicit render_handler_ferrix(ferrix::video::IVideoDriver* driver);
@@ -136,6 +137,8 @@ private:
     void render_mask_intersection();
     ferrix::video::ITexture* blank_texture();
 
+    /// Names the textures of the bitmaps made here, one number each.
+    std::uint32_t m_bitmap_serial = 0;
     render_cache* m_render_cache = nullptr;  ///< not owned
     player_context* m_context = nullptr;     ///< not owned
     boost::intrusive_ptr<ferrix::video::IVideoDriver> m_driver;

@@ -6,6 +6,7 @@
 #include "quire/render_handler_ferrix.h"
 #include "triangle_intersector.h"
 
+#include <algorithm>
 #include <cassert>
 
 namespace quire
@@ -23,6 +24,21 @@ constexpr int CHUNK_VERTICES = 255;
 point at(const Vertex& v)
 {
     return point{v.m_x, v.m_y};
+}
+
+/// Whether the boxes around two triangles are apart: then they share no area, and the costly
+/// intersection is not tried.
+bool apart(const point* a, const point* b)
+{
+    const auto [aLeft, aRight] = std::minmax({a[0].m_x, a[1].m_x, a[2].m_x});
+    const auto [bLeft, bRight] = std::minmax({b[0].m_x, b[1].m_x, b[2].m_x});
+    if (aRight < bLeft || bRight < aLeft)
+    {
+        return true;
+    }
+    const auto [aTop, aBottom] = std::minmax({a[0].m_y, a[1].m_y, a[2].m_y});
+    const auto [bTop, bBottom] = std::minmax({b[0].m_y, b[1].m_y, b[2].m_y});
+    return aBottom < bTop || bBottom < aTop;
 }
 
 }  // namespace
@@ -126,6 +142,10 @@ bool render_handler_ferrix::process_mask_intersection(const Vertex* vertices, in
     {
         for (std::size_t o = 0; o + 2 < outer.size(); o += 3)
         {
+            if (apart(&m_scratch_points[t], &outer[o]))
+            {
+                continue;
+            }
             intersect_triangles(&m_scratch_points[t], &outer[o], &common);
             for (std::size_t p = 0; p + 2 < common.size(); ++p)
             {
