@@ -45,4 +45,10 @@ function () {
   setmember
 }
 setmember
+push "menu_Loading"
+getvariable
+push "onProgress"
+function () {
+}
+setmember
 stop

@@ -121,11 +121,11 @@ void MultiMenuManager::PushMenu(MenuBase* menu)
         return;
     }
     Folio* movie = menu->GetMovie();
-    if (movie != nullptr && movie->GetState(menu->GetName().c_str()) != menu)
+    quire::character* clip = menu->GetCharacter();
+    if (movie != nullptr && (movie->GetState(menu->GetName().c_str()) != menu || clip == nullptr))
     {
         return;
     }
-    quire::character* clip = menu->GetCharacter();
     if (TopHasState() && m_order.back().movie != nullptr)
     {
         Folio* below = m_order.back().movie;
