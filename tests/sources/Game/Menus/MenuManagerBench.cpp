@@ -61,7 +61,8 @@ void BM_MenuFrameWithTheFourMovies(benchmark::State& state)
         (void)driver->endScene();
         glFinish();
     }
-    state.counters["draw_calls"] = menus.m_drawStatsAfter[0] - menus.m_drawStatsBefore[0];
+    // The driver's counters are those of the last whole frame, which only the menus drew.
+    state.counters["draw_calls"] = driver->getDrawCallCount();
     state.counters["startup_ms"] = startUpMs;
     state.counters["slowest_stage_ms"] = slowestStageMs;
 }
