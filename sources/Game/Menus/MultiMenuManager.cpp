@@ -266,7 +266,9 @@ void MultiMenuManager::PopMenu(const char* name, bool popAbove)
     }
     for (std::size_t i = m_order.size(); i-- > 0;)
     {
-        if (i >= m_order.size() || m_order[i].menu->GetName() != name)
+        // An entry whose movie's own stack was emptied no longer holds its menu.
+        if (i >= m_order.size() || m_order[i].menu->GetName() != name ||
+            (m_order[i].movie != nullptr && !m_order[i].movie->IsStateInStack(m_order[i].menu)))
         {
             continue;
         }
