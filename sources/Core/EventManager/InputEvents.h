@@ -83,3 +83,17 @@ public:
 
     std::int32_t m_wheel;
 };
+
+/// A gamepad button: its id and the two values the pad reports with it.
+class EvGamepad : public IEvent
+{
+public:
+    EvGamepad(std::int32_t button, std::int32_t value0, std::int32_t value1)
+        : IEvent(EV_GAMEPAD), m_button(button), m_value0(value0), m_value1(value1)
+    {
+    }
+
+    std::int32_t m_button;
+    std::int32_t m_value0;
+    std::int32_t m_value1;
+};

@@ -1,7 +1,11 @@
 #include "Game/Menus/MenuBase.h"
 
 #include "Core/Application/Application.h"
+#include "Game/Menus/MenuManager.h"
+#include "Game/States/GSFlashMenu.h"
 #include "Game/States/GSInit.h"
+
+#include <cstring>
 
 namespace
 {
@@ -9,6 +13,35 @@ namespace
 constexpr const char* VERIFICATION_MENU = "menu_VerificationLoading";
 
 }  // namespace
+
+void MenuBase::SetVisible(bool visible)
+{
+    if (quire::character* clip = GetCharacter())
+    {
+        clip->set_visible(visible);
+    }
+    m_visible = visible;
+}
+
+void MenuBase::InvokeASCallback(const char* function)
+{
+    if (Folio* movie = GetOwner())
+    {
+        (void)movie->InvokeASCallback(GetCharacter(), function, nullptr, 0);
+    }
+}
+
+void MenuBase::OnFSCommand(const char* command, const char* args)
+{
+    MenuManager* menus = MenuManager::GetInstance();
+    if (command != nullptr && std::strcmp(command, "next_menu") == 0 && menus != nullptr)
+    {
+        if (MenuBase* next = menus->GetMenuByName(args))
+        {
+            GSFlashMenu::s_inst.m_nextMenu = next;
+        }
+    }
+}
 
 void MenuBase::Show()
 {

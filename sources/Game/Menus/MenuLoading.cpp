@@ -22,6 +22,7 @@ void MenuLoading::Show()
 
 void MenuLoading::InvokeASCallback(const char* function)
 {
+    MenuBase::InvokeASCallback(function);
     const Level* level = Singleton<Application>::s_inst.GetCurrentLevel();
     if (function != nullptr && std::strcmp(function, "onProgress") == 0 && level != nullptr)
     {

@@ -1,94 +1,112 @@
 #include "Game/Menus/MenuManager.h"
 
+#include "Core/Application/Application.h"
+#include "Core/EventManager/EventManager.h"
+#include "Core/EventManager/InputEvents.h"
 #include "Game/Menus/MenuBase.h"
+#include "Game/Menus/MenuFileSystem.h"
 #include "Game/Menus/MenuLoading.h"
+#include "Utils/Singleton.h"
 
+#include "ferrix/IDevice.h"
+#include "folio/Folio.h"
+#include "quire/root.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
 #include <string_view>
 
 namespace
 {
 
-/// The menus of the front-end and in-game movies that the game opens by name.
-constexpr const char* MOVIE_MENUS[] = {
-    "menu_language",
-    "menu_splash",
-    "menu_Ingame",
-    "menu_CharacterMenu",
-    "menu_About",
-    "menu_FadeToBlackScreen",
-    "menu_FadeFromBlackScreen",
-    "menu_VerificationLoading",
-    "menu_Loading",
+/// The menus the game opens by name. When no movie holds one it stays a movie-less screen, so
+/// the game's flow does not depend on which movies a bundle carries.
+constexpr const char* GAME_MENUS[] = {
+    "menu_language",           "menu_splash",         "menu_Ingame",
+    "menu_CharacterMenu",      "menu_About",          "menu_FadeToBlackScreen",
+    "menu_FadeFromBlackScreen", "menu_VerificationLoading", "menu_Loading",
 };
+
+bool IsGameMenu(const std::string& name)
+{
+    for (const char* gameMenu : GAME_MENUS)
+    {
+        if (name == gameMenu)
+        {
+            return true;
+        }
+    }
+    return false;
+}
 
 }  // namespace
 
 MenuManager::MenuManager()
 {
     s_instance = this;
+    Application& app = Singleton<Application>::s_inst;
+    if (MenuFileSystem::GetRoot().empty() && !app.m_bundleFolder.empty())
+    {
+        (void)MenuFileSystem::SetRoot(app.m_bundleFolder);
+    }
+    Vellum::InitializationParameters params;
+    params.driver = app.m_device != nullptr ? app.m_device->getVideoDriver() : nullptr;
+    params.glyphCacheWidth = 512;
+    params.glyphCacheHeight = 512;
+    params.glyphFlag = false;
+    params.glyphScale = 1.0f;
+    (void)Vellum::Initialize(params);
 }
 
 MenuManager::~MenuManager()
 {
+    if (EventManager* events = Singleton<Application>::s_inst.m_eventManager)
+    {
+        for (int id : ROUTED_EVENTS)
+        {
+            (void)events->Detach(id, this);
+        }
+    }
+    for (MenuBase* menu : m_menus)
+    {
+        menu->Unbind();
+    }
+    m_multiMenuManager.Clear();
+    for (int slot = 0; slot < MultiMenuManager::MOVIE_COUNT; ++slot)
+    {
+        m_multiMenuManager.UnloadSWFFile(slot);
+    }
+    m_menus.clear();
+    m_owned.clear();
+    Vellum::Finalize();
     if (s_instance == this)
     {
         s_instance = nullptr;
     }
 }
 
-bool MenuManager::Init()
-{
-    if (m_initStage == 0)
-    {
-        for (const char* name : MOVIE_MENUS)
-        {
-            Register(name);
-        }
-        ++m_initStage;
-    }
-    return true;
-}
+// ---- Registry ----
 
-void MenuManager::Reset()
+void MenuManager::RegisterMenu(MenuBase* menu)
 {
-    while (m_multiMenuManager.GetCount() > 0)
-    {
-        m_multiMenuManager.PopMenu(true);
-    }
-    HideAll();
-}
-
-void MenuManager::LoadMainMenu()
-{
-    Register("menu_MainMenu");
-    m_mainMenuLoaded = true;
-}
-
-void MenuManager::Register(const char* name)
-{
-    if (GetMenuByName(name) != nullptr)
+    if (menu == nullptr || GetMenuByName(menu->GetName().c_str()) == menu)
     {
         return;
     }
-    if (std::string_view(name) == MenuLoading::NAME)
+    for (int slot = 0; slot < MultiMenuManager::MOVIE_COUNT; ++slot)
     {
-        m_menus.push_back(std::make_unique<MenuLoading>());
-    }
-    else
-    {
-        m_menus.push_back(std::make_unique<MenuBase>(name));
-    }
-}
-
-void MenuManager::Update(bool hudOnly)
-{
-    (void)hudOnly;
-    for (const std::unique_ptr<MenuBase>& menu : m_menus)
-    {
-        if (menu->IsVisible())
+        Folio* movie = m_multiMenuManager.GetMovie(slot);
+        if (movie != nullptr && movie->Find(menu->GetName().c_str()) != nullptr &&
+            movie->RegisterState(menu, nullptr))
         {
-            menu->Update();
+            m_menus.push_back(menu);
+            return;
         }
+    }
+    if (IsGameMenu(menu->GetName()))
+    {
+        m_menus.push_back(menu);
     }
 }
 
@@ -98,11 +116,11 @@ MenuBase* MenuManager::GetMenuByName(const char* name) const
     {
         return nullptr;
     }
-    for (const std::unique_ptr<MenuBase>& menu : m_menus)
+    for (MenuBase* menu : m_menus)
     {
         if (menu->GetName() == name)
         {
-            return menu.get();
+            return menu;
         }
     }
     return nullptr;
@@ -114,12 +132,32 @@ MenuBase* MenuManager::GetMenuByID(std::int32_t index) const
     {
         return nullptr;
     }
-    return m_menus[static_cast<std::size_t>(index)].get();
+    return m_menus[static_cast<std::size_t>(index)];
 }
+
+std::string MenuManager::GetMenuName(std::int32_t index) const
+{
+    const MenuBase* menu = GetMenuByID(index);
+    return menu != nullptr ? menu->GetName() : "unknown";
+}
+
+MenuBase* MenuManager::GetMenuBelow(const char* name) const
+{
+    for (std::size_t i = 1; name != nullptr && i < m_menus.size(); ++i)
+    {
+        if (m_menus[i]->GetName() == name)
+        {
+            return m_menus[i - 1];
+        }
+    }
+    return nullptr;
+}
+
+// ---- Stack ----
 
 void MenuManager::HideAll()
 {
-    for (const std::unique_ptr<MenuBase>& menu : m_menus)
+    for (MenuBase* menu : m_menus)
     {
         if (menu->IsVisible())
         {
@@ -128,12 +166,301 @@ void MenuManager::HideAll()
     }
 }
 
+void MenuManager::Reset()
+{
+    for (int slot = 0; slot < MultiMenuManager::MOVIE_COUNT; ++slot)
+    {
+        if (Folio* movie = m_multiMenuManager.GetMovie(slot))
+        {
+            movie->PopAll();
+        }
+    }
+    // The movie-less menus have no movie stack to empty; they leave the whole stack here.
+    while (m_multiMenuManager.GetCount() > 0 && m_multiMenuManager.GetTop()->GetMovie() == nullptr)
+    {
+        m_multiMenuManager.PopMenu(false);
+    }
+    HideAll();
+    m_resetPending = true;
+}
+
+void MenuManager::PushMenu(MenuBase* menu)
+{
+    if (menu == nullptr)
+    {
+        return;
+    }
+    if (!m_multiMenuManager.IsStateInStack(menu))
+    {
+        Application& app = Singleton<Application>::s_inst;
+        if (app.m_touchScreen != nullptr)
+        {
+            app.ResetTouch();
+        }
+        m_multiMenuManager.PushMenu(menu);
+    }
+    if (menu->GetMovie() != nullptr && menu->GetMovie() == GetHUDRoot())
+    {
+        RegisterListener(menu);
+    }
+}
+
 void MenuManager::PushMenu(const char* name)
 {
-    m_multiMenuManager.PushMenu(GetMenuByName(name));
+    PushMenu(GetMenuByName(name));
+}
+
+void MenuManager::PopMenu(MenuBase* menu)
+{
+    if (menu == nullptr)
+    {
+        return;
+    }
+    if (m_multiMenuManager.IsStateInStack(menu))
+    {
+        Application& app = Singleton<Application>::s_inst;
+        if (app.m_touchScreen != nullptr)
+        {
+            app.ResetTouch();
+        }
+        // A movie-less menu leaves by name: it has no movie stack whose top is popped.
+        if (menu->GetMovie() == nullptr)
+        {
+            m_multiMenuManager.PopMenu(menu->GetName().c_str(), false);
+        }
+        else
+        {
+            m_multiMenuManager.PopMenu(false);
+        }
+    }
+    if (menu->GetMovie() != nullptr && menu->GetMovie() == GetHUDRoot())
+    {
+        UnRegisterListener(menu);
+    }
 }
 
 void MenuManager::PopMenu(const char* name)
 {
-    m_multiMenuManager.PopMenu(name, false);
+    PopMenu(GetMenuByName(name));
+}
+
+void MenuManager::UnRegisterListener(MenuBase* menu)
+{
+    auto found = m_listening.find(menu);
+    if (found != m_listening.end())
+    {
+        found->second = false;
+    }
+}
+
+// ---- Movie files ----
+
+void MenuManager::LoadMovieFile(int slot)
+{
+    const std::string& root = MenuFileSystem::GetRoot();
+    std::error_code error;
+    if (root.empty() ||
+        !std::filesystem::is_regular_file(std::filesystem::path(root) / s_SWFfileToLoad[slot],
+                                          error))
+    {
+        return;
+    }
+    if (Folio* movie = m_multiMenuManager.LoadSWFFile(s_SWFfileToLoad[slot], slot))
+    {
+        movie->SetInputBehavior(slot == MOVIE_HUD ? Vellum::INPUT_HIT_FROM_ROOT
+                                                  : Vellum::INPUT_HIT_FROM_ROOT |
+                                                        Vellum::INPUT_ROLLOVER_FOCUS);
+    }
+}
+
+void MenuManager::BindGameMenus()
+{
+    for (const char* name : GAME_MENUS)
+    {
+        MenuBase* menu = GetMenuByName(name);
+        if (menu != nullptr && menu->IsValidMenu())
+        {
+            continue;
+        }
+        if (menu == nullptr)
+        {
+            std::unique_ptr<MenuBase> made;
+            if (std::string_view(name) == MenuLoading::NAME)
+            {
+                made = std::make_unique<MenuLoading>();
+            }
+            else
+            {
+                made = std::make_unique<MenuBase>(name);
+            }
+            made->m_autoCreated = true;
+            menu = made.get();
+            m_owned.push_back(std::move(made));
+        }
+        else
+        {
+            // Movie-less so far: bind it when a movie now holds it.
+            std::erase(m_menus, menu);
+        }
+        RegisterMenu(menu);
+    }
+}
+
+void MenuManager::ReadyMenusFrom(std::size_t first)
+{
+    for (std::size_t i = first; i < m_menus.size(); ++i)
+    {
+        m_menus[i]->Hide();
+        m_menus[i]->SetVisible(false);
+    }
+}
+
+void MenuManager::LoadMenu(int slot)
+{
+    if (slot < 0 || slot >= MultiMenuManager::MOVIE_COUNT)
+    {
+        return;
+    }
+    LoadMovieFile(slot);
+    Folio* movie = m_multiMenuManager.GetMovie(slot);
+    if (movie == nullptr)
+    {
+        return;
+    }
+    if (slot == MOVIE_HUD)
+    {
+        movie->SetEventListener(this);
+    }
+    movie->Update(1, false);
+    const std::size_t before = m_menus.size();
+    BindGameMenus();
+    PostLoad();
+    ReadyMenusFrom(before);
+}
+
+void MenuManager::LoadMainMenu()
+{
+    LoadMenu(MOVIE_MAIN_MENUS);
+    if (GetMenuByName("menu_MainMenu") == nullptr)
+    {
+        auto made = std::make_unique<MenuBase>("menu_MainMenu");
+        made->m_autoCreated = true;
+        m_menus.push_back(made.get());
+        m_owned.push_back(std::move(made));
+    }
+    m_mainMenuLoaded = true;
+}
+
+void MenuManager::UnloadMenu(int slot)
+{
+    Folio* movie = m_multiMenuManager.GetMovie(slot);
+    if (movie != nullptr)
+    {
+        for (std::size_t i = m_menus.size(); i-- > 0;)
+        {
+            MenuBase* menu = m_menus[i];
+            if (menu->GetMovie() != movie)
+            {
+                continue;
+            }
+            menu->Unbind();
+            m_menus.erase(m_menus.begin() + static_cast<std::ptrdiff_t>(i));
+            m_listening.erase(menu);
+            if (menu->m_autoCreated)
+            {
+                std::erase_if(m_owned, [menu](const std::unique_ptr<MenuBase>& owned)
+                              { return owned.get() == menu; });
+            }
+        }
+        m_inputRoots[slot] = nullptr;
+    }
+    m_multiMenuManager.UnloadSWFFile(slot);
+}
+
+void MenuManager::PostLoad()
+{
+    for (int slot = 0; slot < MultiMenuManager::MOVIE_COUNT; ++slot)
+    {
+        Folio* movie = m_multiMenuManager.GetMovie(slot);
+        if (movie == nullptr)
+        {
+            continue;
+        }
+        // FindCharacters reuses its array: copy the names out before registering.
+        std::vector<std::string> names;
+        const quire::array<quire::character*>& menus =
+            movie->FindCharacters(movie->GetFlashRoot(), "menu_", 0);
+        for (int i = 0; i < menus.size(); ++i)
+        {
+            names.emplace_back(menus[i]->get_name().c_str());
+        }
+        for (const std::string& name : names)
+        {
+            if (GetMenuByName(name.c_str()) != nullptr)
+            {
+                continue;
+            }
+            auto made = std::make_unique<MenuBase>(name.c_str());
+            made->m_autoCreated = true;
+            RegisterMenu(made.get());
+            if (GetMenuByName(name.c_str()) == made.get())
+            {
+                m_owned.push_back(std::move(made));
+            }
+        }
+        const quire::array<quire::character*>& found =
+            movie->FindCharacters(movie->GetFlashRoot(), "flush_text", 0);
+        std::vector<quire::character*> flushPoints;
+        for (int i = 0; i < found.size(); ++i)
+        {
+            flushPoints.push_back(found[i]);
+        }
+        for (quire::character* clip : flushPoints)
+        {
+            (void)movie->RegisterDisplayCallback(clip, FlushTextCallback, movie->GetRoot());
+        }
+    }
+}
+
+void FlushTextCallback(const quire::render_state&, void* user)
+{
+    if (user != nullptr)
+    {
+        static_cast<quire::root*>(user)->flush_buffered_text();
+    }
+}
+
+// ---- HUD ----
+
+void MenuManager::InvokeHUDCallback(const char* function, const quire::as_value* args, int count)
+{
+    if (Folio* hud = GetHUDRoot(); hud != nullptr && hud->GetRoot() != nullptr)
+    {
+        (void)hud->InvokeASCallback(hud->GetRoot()->get_root_movie(), function, args, count);
+    }
+}
+
+void MenuManager::InvokeHUDClipCallback(const char* path, const char* function,
+                                        const quire::as_value* args, int count)
+{
+    if (Folio* hud = GetHUDRoot())
+    {
+        (void)hud->InvokeASCallback(path, function, args, count);
+    }
+}
+
+void MenuManager::OnEvent(Vellum::Event& event)
+{
+    if (Folio* hud = GetHUDRoot())
+    {
+        hud->OnEvent(event);
+    }
+}
+
+void MenuManager::OnFSCommand(const char* command, const char* args)
+{
+    if (MenuBase* hud = GetMenuByName("menu_HUD_0"))
+    {
+        hud->OnFSCommand(command, args);
+    }
 }

@@ -1,84 +1,167 @@
 #pragma once
 
+#include "Core/EventManager/IEventReceiver.h"
+#include "Core/EventManager/InputEvents.h"
 #include "Game/Menus/MultiMenuManager.h"
 
+#include "folio/Vellum.h"
+
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 class MenuBase;
+class Folio;
 namespace quire
 {
 class as_value;
-}
+struct render_state;
+}  // namespace quire
 
-/// The owner of the menus; created last by the application's start-up. Until the flash menus
-/// arrive it registers plain named menus for the screens the game opens by name. Main thread.
-class MenuManager
+/// The owner of the four menu movies (shared, character menu, main menus, HUD): loads them,
+/// keeps the registry of game menus bound to their clips, runs the one menu stack over them,
+/// updates and draws them each frame and routes touches and gamepad buttons into them. Created
+/// last by the application's start-up and brought up over frames by Init. Main thread.
+class MenuManager : public IEventReceiver, public Vellum::EventListener
 {
 public:
+    static constexpr int MOVIE_SHARED = 0;
+    static constexpr int MOVIE_CHARACTER_MENU = 1;
+    static constexpr int MOVIE_MAIN_MENUS = 2;
+    static constexpr int MOVIE_HUD = 3;
+    /// The movie files by slot, relative to the bundle.
+    static constexpr const char* s_SWFfileToLoad[MultiMenuManager::MOVIE_COUNT] = {
+        "data/menus/cfshared.swf", "data/menus/cfcharmenu.swf", "data/menus/cfmenus.swf",
+        "data/menus/cfhud.swf"};
+    /// The events routed into the movies, in attach order, and their priority.
+    static constexpr int ROUTED_EVENTS[] = {EV_TOUCH_SCREEN_MOVE, EV_TOUCH_SCREEN_PRESS,
+                                            EV_GAMEPAD};
+    static constexpr int ROUTED_PRIORITY = 10;
+    /// The stages of Init; the last one answers true.
+    static constexpr std::int32_t INIT_STAGE_COUNT = 27;
+
     MenuManager();
-    virtual ~MenuManager();
+    ~MenuManager() override;
     MenuManager(const MenuManager&) = delete;
     MenuManager& operator=(const MenuManager&) = delete;
 
     /// The single instance, or null before it is created; not owned.
     static MenuManager* GetInstance() { return s_instance; }
 
-    /// One stage of the menu initialisation per call; true when done.
+    /// One stage of the menu start-up per call; true at the last stage.
     bool Init();
-    /// Pops every menu of the menu stack and hides every visible registered menu.
+    /// Empties every movie's own stack, hides every visible registered menu and forgets the
+    /// listening flags at the next update.
     void Reset();
+    /// Loads movie slot (0..3) and binds its menus.
+    void LoadMenu(int slot);
+    /// Unbinds and drops the menus of movie slot, then unloads it.
+    void UnloadMenu(int slot);
     /// Loads the main menus movie and registers its menus.
     void LoadMainMenu();
-    /// The registered menu named name, or null; owned by the manager.
+    /// A generic menu for every "menu_" clip of the loaded movies not registered yet, and the
+    /// text flush points.
+    void PostLoad();
+
+    /// Binds menu to its clip in the first loaded movie holding it; a menu no movie holds is
+    /// registered without a movie when it is one the game opens by name, else not at all.
+    void RegisterMenu(MenuBase* menu);
+    /// The registered menu named name, or null.
     MenuBase* GetMenuByName(const char* name) const;
     std::int32_t GetNumMenus() const { return static_cast<std::int32_t>(m_menus.size()); }
     /// The menu at index, or null when out of range.
     MenuBase* GetMenuByID(std::int32_t index) const;
+    /// The clip name of the menu at index, or "unknown".
+    std::string GetMenuName(std::int32_t index) const;
+    /// The menu registered just before name, or null.
+    MenuBase* GetMenuBelow(const char* name) const;
+    /// The main menus and HUD movies, null when not loaded.
+    Folio* GetRoot() const { return m_multiMenuManager.GetMovie(MOVIE_MAIN_MENUS); }
+    Folio* GetHUDRoot() const { return m_multiMenuManager.GetMovie(MOVIE_HUD); }
+
     /// Hides every visible registered menu.
     void HideAll();
-    /// Finds the registered menu name and pushes it on the menu stack.
+    /// Pushes menu on the menu stack unless it is there already; null is ignored.
+    void PushMenu(MenuBase* menu);
     void PushMenu(const char* name);
-    /// Pops the menu name from the menu stack.
+    /// Removes the top menu when menu is on the stack.
+    void PopMenu(MenuBase* menu);
     void PopMenu(const char* name);
-    /// Per-frame update of the shown menus; the game states pass false, the level state true.
-    void Update(bool hudOnly);
-    /// Per-frame drawing of the menu movies; nothing until they arrive.
-    void Draw(bool flag) { (void)flag; }
-    /// Draws the menus' debug overlay; once a frame inside the 2D drawing.
-    void DBG_Draw() {}
-    /// Calls the ActionScript function on the HUD's root movie with count arguments. Until the
-    /// HUD movie arrives there is no movie to call and nothing happens.
-    virtual void InvokeHUDCallback(const char* function, const quire::as_value* args, int count)
-    {
-        (void)function;
-        (void)args;
-        (void)count;
-    }
-    /// Whether the HUD movie is loaded; false until it arrives.
-    virtual bool HasHUD() const { return false; }
-    /// Calls the ActionScript function on the HUD movie's clip at path ("_root.menu_HUD_1")
-    /// with count arguments; nothing while no HUD movie is loaded.
-    virtual void InvokeHUDClipCallback(const char* path, const char* function,
-                                       const quire::as_value* args, int count)
-    {
-        (void)path;
-        (void)function;
-        (void)args;
-        (void)count;
-    }
+    void RegisterListener(MenuBase* menu) { m_listening[menu] = true; }
+    void UnRegisterListener(MenuBase* menu);
+    void ResetFonts() { m_multiMenuManager.ResetFonts(); }
 
-    /// The stack of shown menus.
+    /// Per-frame update of the movies and the shown menus; hudOnly updates the HUD movie only.
+    void Update(bool hudOnly);
+    /// Per-frame drawing of the movies: the HUD first, the shared movie last on top.
+    void Draw(bool flag);
+    /// Draws the menus' debug overlay; nothing.
+    void DBG_Draw() {}
+
+    /// Routes a touch or gamepad event into the movies; true when a menu consumed it.
+    bool onEvent(const IEvent* event, const EventManager* manager) override;
+    /// Marks the event being routed as consumed.
+    void consumeEvent() { m_consumed = 1; }
+    /// The routed event's landscape position; (0, 0) for a non-touch event, untouched outside.
+    void GetRawCurrentEventPosition(int& x, int& y) const;
+    /// Blocks the fingers other than the first from the movies.
+    void SetMultitouchBlocked(bool blocked) { m_extraFingerBlock = blocked; }
+
+    /// The HUD movie's listener entries.
+    void OnEvent(Vellum::Event& event) override;
+    void OnFSCommand(const char* command, const char* args) override;
+    bool CanHandleEvent(Vellum::Event&) override { return true; }
+
+    /// Calls the ActionScript function on the HUD's root movie with count arguments; nothing
+    /// while the HUD movie is not loaded.
+    virtual void InvokeHUDCallback(const char* function, const quire::as_value* args, int count);
+    /// Whether the HUD movie is loaded.
+    virtual bool HasHUD() const { return GetHUDRoot() != nullptr; }
+    /// Calls the ActionScript function on the HUD movie's clip at path with count arguments.
+    virtual void InvokeHUDClipCallback(const char* path, const char* function,
+                                       const quire::as_value* args, int count);
+
+    /// The driver's draw calls, the counter after them and the primitives, before and after
+    /// the menus drew.
+    std::uint32_t m_drawStatsBefore[3] = {};
+    std::uint32_t m_drawStatsAfter[3] = {};
+    /// The one menu stack and the movies.
     MultiMenuManager m_multiMenuManager;
     /// Init stages done so far.
     std::int32_t m_initStage = 0;
     bool m_mainMenuLoaded = false;
+    /// The preload font clips the start-up found in the main menus movie; their glyphs are
+    /// drawn ahead once the flash fonts arrive.
+    int m_preloadFontsFound = 0;
 
 private:
-    void Register(const char* name);
+    /// Stage 0, 2, 3: the movie file of slot, when the bundle has it.
+    void LoadMovieFile(int slot);
+    /// Binds every menu the game opens by name (and that is not registered) to its clip.
+    void BindGameMenus();
+    /// Registers, hides and readies the menus added from index first on.
+    void ReadyMenusFrom(std::size_t first);
+    /// The gamepad path of onEvent: "onInputEvent" on each movie's root clip.
+    void SendInputEvent(const IEvent& event);
+    /// The preload font clips of the main menus movie.
+    int FindPreloadFonts();
+    /// Whether the HUD movie neither draws nor takes input this frame.
+    bool HudCovered() const;
 
-    std::vector<std::unique_ptr<MenuBase>> m_menus;
+    std::vector<MenuBase*> m_menus;
+    /// The menus the manager made (auto-created); the others belong to their classes.
+    std::vector<std::unique_ptr<MenuBase>> m_owned;
+    std::map<MenuBase*, bool> m_listening;
+    bool m_resetPending = false;
+    int m_consumed = 0;
+    const IEvent* m_currentEvent = nullptr;
+    bool m_extraFingerBlock = false;
+    /// Each movie's "_root" clip for the gamepad path; cleared with its movie.
+    quire::weak_ptr<quire::character> m_inputRoots[MultiMenuManager::MOVIE_COUNT];
     inline static MenuManager* s_instance = nullptr;
 };
+
+/// Draws the text fields a movie queued so far; the display callback of "flush_text" clips.
+void FlushTextCallback(const quire::render_state& state, void* user);

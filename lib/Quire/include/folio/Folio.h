@@ -50,6 +50,19 @@ public:
         /// The menu's clip, null once it is gone; not owned.
         quire::character* GetCharacter() const { return m_character.get(); }
         int GetStatus() const { return m_status; }
+        /// For a stack that spans several movies.
+        void SetStatus(int status) { m_status = status; }
+        /// Controller 0's saved focus, null once it is gone; not owned.
+        quire::character* GetLastFocus() const { return m_lastFocus.get(); }
+        void SetLastFocus(quire::character* focus) { m_lastFocus = focus; }
+        /// Forgets the movie and the clips, as when the movie goes away.
+        void Unbind()
+        {
+            m_owner = nullptr;
+            m_character = nullptr;
+            m_lastFocus = nullptr;
+            m_status = STATUS_REGISTERED;
+        }
 
     private:
         friend class Folio;
@@ -81,6 +94,13 @@ public:
     /// False (logged) on an empty stack.
     virtual bool PopMenu();
     void PopAll();
+    /// The stacked states, bottom first; for a stack that spans several movies.
+    int GetStackCount() const { return m_stack.size(); }
+    State* GetStackedState(int position) const { return m_stack[position]; }
+    /// Appends state to the stack without showing it.
+    void AppendToStack(State* state) { m_stack.push_back(state); }
+    /// Removes state from the stack without hiding it; its former position, or -1.
+    int RemoveFromStack(const State* state);
     bool SetMenu(const char* name, bool push);
     /// Gives controller 0 the first visible, enabled "btn" below the context, or no focus.
     virtual void SetFocusDefault();

@@ -269,6 +269,23 @@ void Folio::PopAll()
     SetContext(GetFlashRoot());
 }
 
+int Folio::RemoveFromStack(const State* state)
+{
+    for (int i = m_stack.size() - 1; i >= 0; --i)
+    {
+        if (m_stack[i] == state)
+        {
+            for (int j = i + 1; j < m_stack.size(); ++j)
+            {
+                m_stack[j - 1] = m_stack[j];
+            }
+            m_stack.pop_back();
+            return i;
+        }
+    }
+    return -1;
+}
+
 void Folio::SetFocusDefault()
 {
     const quire::array<quire::character*>& buttons =

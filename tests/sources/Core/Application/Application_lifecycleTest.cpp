@@ -78,7 +78,9 @@ protected:
         m_app.m_stateMachine = new StateMachine();
         m_app.m_settings = new SavegameManager();
         m_app.m_playerManager = new PlayerManager();
-        m_menus.Init();
+        while (!m_menus.Init())
+        {
+        }
     }
     ~ApplicationLifecycleTest() override
     {

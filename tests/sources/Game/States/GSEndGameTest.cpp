@@ -17,7 +17,9 @@ TEST(GSEndGameTest, ShowsTheAboutMenuThenReturnsToAnEmptyMainMenu)
 {
     Application& app = Singleton<Application>::s_inst;
     MenuManager menus;
-    menus.Init();
+    while (!menus.Init())
+    {
+    }
     app.m_stateMachine = new StateMachine();
     app.m_playerManager = new PlayerManager();
     auto& dialogs = Singleton<MenuMessageManager<DialogMsg, 1>>::s_inst;

@@ -31,7 +31,9 @@ protected:
     GSFlashMenuTest()
     {
         ResetFlashMenuState();
-        m_menus.Init();
+        while (!m_menus.Init())
+        {
+        }
     }
     ~GSFlashMenuTest() override
     {

@@ -1,0 +1,92 @@
+// The menu manager's start-up in stages, one per call of Init.
+#include "Core/Application/Application.h"
+#include "Core/EventManager/EventManager.h"
+#include "Game/Menus/MenuBase.h"
+#include "Game/Menus/MenuManager.h"
+#include "Game/Menus/MenuNatives.h"
+#include "Utils/Singleton.h"
+
+#include "folio/Folio.h"
+
+#include <cstdio>
+
+namespace
+{
+
+/// The stages and what they do; the game menus of the stages in between are made by their own
+/// classes and register themselves.
+enum InitStage
+{
+    STAGE_LOAD_SHARED = 0,
+    STAGE_NO_CHARACTER_MENU = 1,
+    STAGE_LOAD_MAIN_MENUS = 2,
+    STAGE_LOAD_HUD = 3,
+    STAGE_BIND_MENUS = 23,
+    STAGE_HIDE_MENUS = 24,
+    STAGE_NATIVES = 25,
+    STAGE_ATTACH = 26
+};
+
+/// The font clips whose glyphs are drawn once at start-up.
+constexpr int PRELOAD_FONT_COUNT = 5;
+
+}  // namespace
+
+int MenuManager::FindPreloadFonts()
+{
+    Folio* mainMenus = GetRoot();
+    int found = 0;
+    for (int n = 1; mainMenus != nullptr && n <= PRELOAD_FONT_COUNT; ++n)
+    {
+        char path[32];
+        std::snprintf(path, sizeof(path), "preload_font.preload_font%1d", n);
+        found += mainMenus->Find(path, mainMenus->GetContext()) != nullptr ? 1 : 0;
+    }
+    return found;
+}
+
+bool MenuManager::Init()
+{
+    switch (m_initStage)
+    {
+        case STAGE_LOAD_SHARED:
+            LoadMovieFile(MOVIE_SHARED);
+            break;
+        case STAGE_NO_CHARACTER_MENU:
+            break;
+        case STAGE_LOAD_MAIN_MENUS:
+            LoadMovieFile(MOVIE_MAIN_MENUS);
+            break;
+        case STAGE_LOAD_HUD:
+            LoadMovieFile(MOVIE_HUD);
+            break;
+        case STAGE_BIND_MENUS:
+            BindGameMenus();
+            PostLoad();
+            if (Folio* hud = GetHUDRoot())
+            {
+                hud->SetEventListener(this);
+            }
+            m_preloadFontsFound = FindPreloadFonts();
+            break;
+        case STAGE_HIDE_MENUS:
+            ReadyMenusFrom(0);
+            break;
+        case STAGE_NATIVES:
+            MenuNatives::RegisterAll();
+            break;
+        case STAGE_ATTACH:
+            if (EventManager* events = Singleton<Application>::s_inst.m_eventManager)
+            {
+                for (int id : ROUTED_EVENTS)
+                {
+                    (void)events->Attach(id, this, ROUTED_PRIORITY);
+                }
+            }
+            return true;
+        default:
+            break;
+    }
+    ++m_initStage;
+    return false;
+}

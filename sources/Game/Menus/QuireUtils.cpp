@@ -1,0 +1,42 @@
+#include "Game/Menus/QuireUtils.h"
+
+#include "folio/Folio.h"
+#include "quire/as_value.h"
+#include "quire/sprite_instance.h"
+
+bool QuireUtils::GotoFrame(quire::character* clip, const char* label)
+{
+    auto* movieClip = quire::cast_to<quire::sprite_instance>(clip);
+    if (movieClip == nullptr || label == nullptr)
+    {
+        return false;
+    }
+    const int frame = movieClip->get_frameid_from_label(label);
+    if (frame < 0)
+    {
+        return false;
+    }
+    (void)movieClip->goto_frame(frame);
+    movieClip->set_play_state(quire::character::STOP);
+    return true;
+}
+
+bool QuireUtils::PlayAnim(Folio* movie, quire::character* clip, const char* name)
+{
+    if (movie == nullptr || clip == nullptr || name == nullptr)
+    {
+        return false;
+    }
+    if (movie->PlayAnim(clip, name))
+    {
+        return true;
+    }
+    quire::as_value member;
+    return clip->get_member(quire::qu_stringi(name), &member) && member.is_function() &&
+           movie->InvokeASCallback(clip, name, nullptr, 0);
+}
+
+bool QuireUtils::PlayAnim(Folio* movie, const char* path, const char* name)
+{
+    return movie != nullptr && PlayAnim(movie, movie->Find(path), name);
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+class Folio;
+namespace quire
+{
+class character;
+}  // namespace quire
+
+/// The operations the menus use on flash clips: frame jumps by label, animations played as a labelled frame or an ActionScript function, and the character
+/// sets whose glyphs the start-up preloads. Main thread.
+class QuireUtils
+{
+public:
+    static constexpr const char* CACHE_CHARS_a_TO_z = "abcdefghijklmnopqrstuvwxyz";
+    static constexpr const char* CACHE_CHARS_A_TO_Z = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    /// Digits, space and punctuation, with the cedilla and registered-sign bytes.
+    static constexpr const char* CACHE_CHARS_NUMBERS = "0123456789 :/%()!.,_-+[]\xB8?'=@\xAE";
+
+    /// Sends a movie clip to the frame of label and stops it there; false for a null clip, a
+    /// clip that is no movie clip or a missing label.
+    static bool GotoFrame(quire::character* clip, const char* label);
+    /// Plays clip from the frame labelled name, or else calls its ActionScript member name
+    /// without arguments; false when neither happens (or movie or clip is null).
+    static bool PlayAnim(Folio* movie, quire::character* clip, const char* name);
+    static bool PlayAnim(Folio* movie, const char* path, const char* name);
+};

@@ -1,0 +1,89 @@
+"""The whole program in a window shows its menus from the sample bundle's menu movies: after the
+splash the main menu's background, and with a locale the game has no language for, the
+language menu with its flags. Each run's last picture is checked at places its movie fixes.
+
+  Main_menusTest.py --program CRAGFALL --data BUNDLE --out-dir DIR [--xvfb-run XVFB_RUN]
+"""
+
+import argparse
+import os
+import pathlib
+import re
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+
+from MainTest import TOLERANCE, read_tga  # noqa: E402
+
+# (menu, locale, places as (name, x, y in parts of the picture, colour)) of each run; the
+# colours are those of data/menus/cfmenus.json.
+RUNS = [
+    ("menu_MainMenu", None, [
+        ("top sky band", 0.02, 0.03, (30, 44, 90)),
+        ("title plate", 0.5, 0.13, (200, 170, 110)),
+        ("snow cap", 0.48, 0.30, (230, 230, 240)),
+        ("ground", 0.5, 0.9, (40, 62, 38)),
+    ]),
+    ("menu_language", "zz_ZZ", [
+        ("background", 0.02, 0.6, (22, 36, 66)),
+        ("first flag, top stripe", 0.21, 0.40, (200, 30, 40)),
+        ("second flag, left stripe", 0.42, 0.5, (30, 60, 160)),
+        ("third flag, bottom stripe", 0.8, 0.58, (240, 190, 30)),
+    ]),
+]
+FRAMES = 330
+
+
+def run(args, menu, locale, places, out):
+    command = []
+    if args.xvfb_run:
+        command += [args.xvfb_run, "-a", "-s", "-screen 0 1280x800x24"]
+    environment = dict(os.environ)
+    if locale:
+        environment["LC_ALL"] = locale
+        environment["LANG"] = locale
+    with tempfile.TemporaryDirectory() as save_dir:
+        command += [args.program, "--frames", str(FRAMES), "--data", args.data,
+                    "--save-dir", save_dir, "--screenshot", str(out)]
+        result = subprocess.run(command, capture_output=True, text=True, env=environment)
+    summary = re.search(r"window run: \d+ frames, \d+ ms, state (.*)", result.stdout + result.stderr)
+    if result.returncode != 0 or not out.exists() or summary is None:
+        return ["the game failed (%d) or kept no picture:\n%s"
+                % (result.returncode, result.stderr[-4000:])]
+    if summary.group(1) != "GSFlashMenu, menu " + menu:
+        return ["the game ended in %s, not %s" % (summary.group(1), menu)]
+    width, height, rows = read_tga(out)
+    problems = []
+    for name, x, y, colour in places:
+        px, py = int(x * width), int(y * height)
+        seen = rows[py][px]
+        if any(abs(a - b) > TOLERANCE for a, b in zip(seen, colour)):
+            problems.append("%s: %s at (%d, %d): %s, expected %s" % (menu, name, px, py, seen,
+                                                                     colour))
+    return problems
+
+
+def main(argv=None):
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--data", required=True)
+    parser.add_argument("--out-dir", required=True)
+    parser.add_argument("--xvfb-run")
+    args = parser.parse_args(argv)
+    problems = []
+    for menu, locale, places in RUNS:
+        out = pathlib.Path(args.out_dir) / ("window_%s.tga" % menu)
+        if out.exists():
+            out.unlink()
+        problems += run(args, menu, locale, places, out)
+    for problem in problems:
+        print(problem, file=sys.stderr)
+    if not problems:
+        print("the window showed the main menu and the language menu from the menu movies")
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,71 @@
+// The menu manager on llvmpipe (a headless OpenGL ES 2.0 context) with the sample bundle's four
+// menu movies loaded: one frame's update and draw with the main menu and the character menu
+// shown, and the times of the start-up stages.
+#include "Game/Menus/MenuManager.h"
+
+#include "Game/Menus/MenuFileSystem.h"
+#include "GameTestPaths.h"
+#include "support/GameGLDevice.h"
+
+#include "ferrix/video/IVideoDriver.h"
+
+#include <GLES2/gl2.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <unistd.h>
+
+namespace
+{
+
+constexpr int SCREEN_PX = 640;
+
+void BM_MenuFrameWithTheFourMovies(benchmark::State& state)
+{
+    if (chdir(SAMPLE_BUNDLE_DIR) != 0 || !MenuFileSystem::SetRoot(SAMPLE_BUNDLE_DIR))
+    {
+        state.SkipWithError("no sample bundle");
+        return;
+    }
+    GameGLDevice gl(SCREEN_PX);
+    if (gl.device == nullptr)
+    {
+        state.SkipWithError("no OpenGL ES 2.0 device");
+        return;
+    }
+    ferrix::video::IVideoDriver* driver = gl.device->getVideoDriver();
+    MenuManager menus;
+    double slowestStageMs = 0.0;
+    double startUpMs = 0.0;
+    bool done = false;
+    while (!done)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        done = menus.Init();
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count();
+        slowestStageMs = std::max(slowestStageMs, ms);
+        startUpMs += ms;
+    }
+    menus.LoadMenu(MenuManager::MOVIE_CHARACTER_MENU);
+    menus.PushMenu("menu_MainMenu");
+    menus.PushMenu("menu_CharacterMenu");
+    for (auto _ : state)
+    {
+        (void)driver->beginScene();
+        driver->clearBuffers(ferrix::video::ECB_COLOR | ferrix::video::ECB_DEPTH);
+        menus.Update(false);
+        menus.Draw(false);
+        (void)driver->endScene();
+        glFinish();
+    }
+    // The driver's counters are those of the last whole frame, which only the menus drew.
+    state.counters["draw_calls"] = driver->getDrawCallCount();
+    state.counters["startup_ms"] = startUpMs;
+    state.counters["slowest_stage_ms"] = slowestStageMs;
+}
+BENCHMARK(BM_MenuFrameWithTheFourMovies)->Unit(benchmark::kMillisecond);
+
+}  // namespace
