@@ -19,6 +19,8 @@ login reply ends after its type), silence:N (only the first N requests are answe
 reply, a message announcing N bytes of body), flood:N (N pushes at once after the establish
 reply), hostile:HEX (after the login reply, the given bytes as they stand).
 
+--game-server HOST:TCP:UDP names the game server of push 50 (default 127.0.0.1:27015:27016).
+
 --record FILE appends every received message, hex, one per line. --encode prints the reference
 encodings of the packet tests, "name hex" per line, and exits.
 
@@ -236,7 +238,7 @@ class Handler(socketserver.BaseRequestHandler):
             room["launched"] = True
             self.send(message(43, i32(0)))
             self.push_room(room, message(44), skip=self)
-            host, port, port2, tail = GAME_SERVER
+            host, port, port2, tail = self.server.game_server
             self.push_room(room, message(50, sls(host), i16(port), i16(port2), i32(tail)))
         elif msg_type == 52:
             reader.i32(), reader.byte(), reader.i32()
@@ -302,6 +304,7 @@ def main():
     parser.add_argument("--fault", default="none")
     parser.add_argument("--record", default="")
     parser.add_argument("--encode", action="store_true")
+    parser.add_argument("--game-server", default="%s:%d:%d" % GAME_SERVER[:3])
     args = parser.parse_args()
     if args.encode:
         for name, data in reference_encodings().items():
@@ -311,6 +314,8 @@ def main():
     server.fault = args.fault
     server.record = args.record
     server.lobby = Lobby()
+    host, port, port2 = args.game_server.split(":")
+    server.game_server = (host, int(port), int(port2), GAME_SERVER[3])
     print("port %d" % server.server_address[1], flush=True)
     server.serve_forever()
     return 0
