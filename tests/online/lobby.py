@@ -10,7 +10,8 @@ code 7), keep-alive 9 -> 10, create 11 -> 12 (room id), join 15 -> 16 (members) 
 the others, leave 19 -> 20 with push 21, kick 24 -> 25 with push 32, game parameter 33 -> 34,
 user parameter 36 -> 37 with push 38, status 39 -> 40, launch 42 -> 43 with push 44 to the others
 and push 50 (game-server host, port, port2, int) to every member, room for name 52 -> 53, room
-list 96 -> 97 (count, then id, name, extra, four bytes, two ints, parameter blob per room). Pushes
+list 96 -> 97 (count, then id, name, extra, four bytes, two ints, parameter blob per room; the
+blob is the one the room was created with or last given by request 33). Pushes
 18 (join a launched room) and 47 (rejoin) go to the members of a launched room. Rooms are shared
 by every client of the server.
 
@@ -183,8 +184,9 @@ class Handler(socketserver.BaseRequestHandler):
             self.send(message(10, i32(0)))
         elif msg_type == 11:
             name = reader.sls()
-            reader.byte(), reader.byte(), reader.i16(), reader.blob(), reader.blob()
-            params = reader.rest()
+            reader.byte(), reader.byte(), reader.i16()
+            params = reader.blob()
+            reader.blob(), reader.rest()
             with lobby.lock:
                 room_id = lobby.next_room
                 lobby.next_room += 1
@@ -221,6 +223,8 @@ class Handler(socketserver.BaseRequestHandler):
             if self.room is not None:
                 self.push_room(self.room, message(32, sls(self.user), sls(name)))
         elif msg_type == 33:
+            if self.room is not None:
+                self.room["params"] = reader.blob()
             self.send(message(34, i32(0)))
         elif msg_type == 36:
             data = reader.blob()
@@ -239,7 +243,7 @@ class Handler(socketserver.BaseRequestHandler):
             self.send(message(43, i32(0)))
             self.push_room(room, message(44), skip=self)
             host, port, port2, tail = self.server.game_server
-            self.push_room(room, message(50, sls(host), i16(port), i16(port2), i32(tail)))
+            self.push_room(room, message(50, sls(host), struct.pack(">HH", port, port2), i32(tail)))
         elif msg_type == 52:
             reader.i32(), reader.byte(), reader.i32()
             name = reader.blob().decode(errors="replace")

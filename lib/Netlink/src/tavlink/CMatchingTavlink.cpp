@@ -54,6 +54,11 @@ CMatchingTavlink::CMatchingTavlink(bool gameCenter)
       m_messageObserver(std::make_unique<CMatchingTavlinkMessageObserver>()),
       m_gameCenter(gameCenter)
 {
+    // Which records a device writes is decided per packet (its own, or all on the server).
+    for (MemberInfoNetStruct& info : m_memberInfo)
+    {
+        info.SetEnabled(true);
+    }
     static_cast<void>(LoadTavlinkProfile());
 }
 

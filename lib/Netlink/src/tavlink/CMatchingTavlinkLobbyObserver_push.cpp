@@ -242,6 +242,11 @@ void CMatchingTavlinkLobbyObserver::OnMPProcessPushGameserverAddr(DataPacket* pa
         return;
     }
     CMatchingTavlink::s_IsGameStarting = true;
+    if (CMatchingTavlink* provider = CMatchingTavlink::GetIfTavlink())
+    {
+        // From here the game server keeps the room's member list.
+        provider->m_memberList.SetEnabled(false);
+    }
     CNetworkId server = CNetworkId::Make(TRANSPORT_TCP, info.ip, info.port);
     server.CopyPart(CNetworkId::Make(TRANSPORT_UDP, info.ip, info.port2), TRANSPORT_UDP);
     CConnectionManager* connections = GetConnectionMgr();

@@ -190,7 +190,10 @@ bool CMatchingTavlink::WritePacketData(int member, int packet, NetBitStream& str
 void CMatchingTavlink::ReadPacketData(int member, int packet, NetBitStream& stream)
 {
     GetRoomAttributes().Unserialize(member, stream);
-    static_cast<void>(m_memberList.Load(stream, member, NetStructMember::GetFrameTime(), packet));
+    // Ids and names may arrive in different packets: either completes the match.
+    const bool idsChanged =
+        m_memberList.Load(stream, member, NetStructMember::GetFrameTime(), packet);
+    bool namesChanged = false;
     const int ownSlot = GetMemberIndex(m_memberId);
     for (int slot = 0; slot < MAX_MEMBER_SLOTS; ++slot)
     {
@@ -198,8 +201,12 @@ void CMatchingTavlink::ReadPacketData(int member, int packet, NetBitStream& stre
                                                NetStructMember::GetFrameTime(),
                                                packet) != NetStruct::NONE)
         {
-            SyncMemberId();
+            namesChanged = true;
         }
+    }
+    if (idsChanged || namesChanged)
+    {
+        SyncMemberId();
     }
 }
 
