@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,6 +28,7 @@ std::vector<std::string> Steps(PeerProcess& device)
     for (std::string line = device.ReadLine(); !line.empty(); line = device.ReadLine())
     {
         lines.push_back(line);
+        std::fprintf(stderr, "device: %s\n", line.c_str());
         if (line == "signed-out" || line.rfind("stuck", 0) == 0)
         {
             break;
@@ -59,19 +62,21 @@ TEST(CMatchingTavlinkTwoDevicesTest, TwoDevicesMeetInTheLobbyAndPlayOverTheGameS
     ASSERT_EQ(word, "game-server");
     ASSERT_NE(udpPort, 0u);
 
-    TestServerProcess lobby(LOBBY_SCRIPT,
-                            {"--port", "0", "--game-server",
-                             "127.0.0.1:" + std::to_string(tcpPort) + ":" + std::to_string(udpPort)});
-    ASSERT_NE(lobby.Port(), 0);
-    WebServiceProcess web(ORBNET_DEFAULT_ALPHABET, "game",
-                          {"--lobby", "127.0.0.1:" + std::to_string(lobby.Port())});
-    ASSERT_TRUE(web.IsRunning());
+    auto lobby = std::make_unique<TestServerProcess>(
+        LOBBY_SCRIPT, std::vector<std::string>{"--port", "0", "--game-server",
+                                               "127.0.0.1:" + std::to_string(tcpPort) + ":" +
+                                                   std::to_string(udpPort)});
+    ASSERT_NE(lobby->Port(), 0);
+    auto web = std::make_unique<WebServiceProcess>(
+        ORBNET_DEFAULT_ALPHABET, "game",
+        std::vector<std::string>{"--lobby", "127.0.0.1:" + std::to_string(lobby->Port())});
+    ASSERT_TRUE(web->IsRunning());
 
     testing_support::TempDir hostFolder;
     testing_support::TempDir guestFolder;
     PeerProcess host;
     PeerProcess guest;
-    const std::string webPort = std::to_string(web.Port());
+    const std::string webPort = std::to_string(web->Port());
     ASSERT_TRUE(host.Start("netlink_lobby_peer", {"host", webPort, hostFolder.path, "ann"}));
     ASSERT_TRUE(guest.Start("netlink_lobby_peer", {"guest", webPort, guestFolder.path, "cid"}));
 
@@ -106,8 +111,11 @@ TEST(CMatchingTavlinkTwoDevicesTest, TwoDevicesMeetInTheLobbyAndPlayOverTheGameS
     };
     EXPECT_EQ(hostSteps, hostExpected);
     EXPECT_EQ(guestSteps, guestExpected);
-    EXPECT_EQ(host.Stop(), 0);
+    // Each program holds the input pipes of those started before it: stop the last one first.
     EXPECT_EQ(guest.Stop(), 0);
+    EXPECT_EQ(host.Stop(), 0);
+    web.reset();
+    lobby.reset();
     EXPECT_EQ(gameServer.Stop(), 0);
 }
 
