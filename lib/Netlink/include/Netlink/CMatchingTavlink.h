@@ -2,6 +2,7 @@
 
 #include "Netlink/CMatching.h"
 #include "Netlink/CNetMutex.h"
+
 #include "Orbnet/OrbnetSettings.h"
 
 #include <atomic>

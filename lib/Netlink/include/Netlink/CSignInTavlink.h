@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Netlink/CSignIn.h"
+
 #include "Orbnet/OrbnetObserver.h"
 
 #include <string>

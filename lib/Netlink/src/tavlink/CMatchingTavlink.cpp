@@ -5,16 +5,16 @@
 #include "Netlink/CMatchingTavlink.h"
 
 #include "CMatchingTavlinkObservers.h"
-
 #include "Netlink/CConnectionManager.h"
 #include "Netlink/CMatchingTavlinkLobbyObserver.h"
 #include "Netlink/CNetLog.h"
 #include "Netlink/COnline.h"
 #include "Netlink/CSignInTavlink.h"
+
 #include "Orbnet/CLobbyParameterAndQuery.h"
+#include "Orbnet/DataPacket.h"
 #include "Orbnet/OrbnetLeaderboard.h"
 #include "Orbnet/OrbnetLogin.h"
-#include "Orbnet/DataPacket.h"
 #include "Orbnet/OrbnetMPLobby.h"
 #include "Orbnet/OrbnetMessage.h"
 #include "Orbnet/OrbnetSereverConfig.h"
@@ -287,7 +287,8 @@ int CMatchingTavlink::UpdateRoom()
         return -1;
     }
     CMatchingTavlinkLobbyObserver* lobby = GetOrbnetMPLobbyObserver();
-    if (lobby->m_roomId >= 0 && s_eventQueueTavlinkInternal.ConsumeEvent(TAVLINK_INTERNAL_ROOM_CREATED))
+    if (lobby->m_roomId >= 0 &&
+        s_eventQueueTavlinkInternal.ConsumeEvent(TAVLINK_INTERNAL_ROOM_CREATED))
     {
         m_roomId = lobby->m_roomId;
         GetOrbnetMPLobby()->mpSendSetPlayerStatus(STATUS_IN_ROOM);
@@ -423,16 +424,15 @@ int CMatchingTavlink::CreateJoinRoomInternal(bool visible, CRoomAttributes& attr
     if (!m_gameCenter)
     {
         const std::string userName = GetOrbnetLogin()->GetUserName();
-        GetOrbnetMPLobby()->mpSendCreateLobby(userName.c_str(), visible ? CREATE_VISIBLE : 0,
-                                              closed ? 1 : 0, m_maxMembers, blob,
-                                              GAME_PARAMETER_BYTES, m_playerParam.c_str(),
-                                              paramLength, m_lobbyQuery.get());
+        GetOrbnetMPLobby()->mpSendCreateLobby(
+            userName.c_str(), visible ? CREATE_VISIBLE : 0, closed ? 1 : 0, m_maxMembers, blob,
+            GAME_PARAMETER_BYTES, m_playerParam.c_str(), paramLength, m_lobbyQuery.get());
     }
     else
     {
         GetOrbnetMPLobby()->mpSendCreateLobbyWithGameCenter(
-            s_GameCenterInfo.hostUid.c_str(), 0, closed ? 1 : 0, s_GameCenterInfo.playerCount,
-            blob, GAME_PARAMETER_BYTES, m_playerParam.c_str(), paramLength, m_lobbyQuery.get(),
+            s_GameCenterInfo.hostUid.c_str(), 0, closed ? 1 : 0, s_GameCenterInfo.playerCount, blob,
+            GAME_PARAMETER_BYTES, m_playerParam.c_str(), paramLength, m_lobbyQuery.get(),
             s_GameCenterInfo.playerIds);
     }
     m_request = REQUEST_CREATE;

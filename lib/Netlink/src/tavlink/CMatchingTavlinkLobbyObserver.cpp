@@ -5,9 +5,9 @@
 #include "Netlink/CMatchingTavlinkLobbyObserver.h"
 
 #include "LobbyPacketText.h"
-
 #include "Netlink/CMatchingTavlink.h"
 #include "Netlink/CNetLog.h"
+
 #include "Orbnet/DataPacket.h"
 #include "Orbnet/OrbnetLogin.h"
 
@@ -46,8 +46,8 @@ void CMatchingTavlinkLobbyObserver::OnMPNetworkError(int code)
     m_inRoom = false;
     if (code == CONNECTION_LOST)
     {
-        CMatchingTavlink::s_eventQueueTavlinkInternal.AddEvent(TAVLINK_INTERNAL_LOBBY_LOST,
-                                                                nullptr, 0);
+        CMatchingTavlink::s_eventQueueTavlinkInternal.AddEvent(TAVLINK_INTERNAL_LOBBY_LOST, nullptr,
+                                                               0);
     }
 }
 
@@ -109,7 +109,7 @@ void CMatchingTavlinkLobbyObserver::OnMPCreateSessionSuccess(DataPacket* packet)
     m_ownIndex = 0;
     SetGCState(6);
     CMatchingTavlink::s_eventQueueTavlinkInternal.AddEvent(TAVLINK_INTERNAL_ROOM_CREATED, nullptr,
-                                                            0);
+                                                           0);
 }
 
 void CMatchingTavlinkLobbyObserver::OnMPListSessionSuccess(DataPacket* packet)
@@ -164,15 +164,16 @@ void CMatchingTavlinkLobbyObserver::OnMPListSessionSuccess(DataPacket* packet)
         }
         room.gameParams.assign(blob.get(), blob.get() + length);
         CRoomAttributes attributes;
-        const auto size = static_cast<unsigned>(std::min<std::size_t>(
-            room.gameParams.size(), CMatchingTavlink::GAME_PARAMETER_BYTES));
+        const auto size = static_cast<unsigned>(
+            std::min<std::size_t>(room.gameParams.size(), CMatchingTavlink::GAME_PARAMETER_BYTES));
         if (!attributes.Unserialize(room.gameParams.data(), size) ||
             !filter.TestRoomAttributes(attributes))
         {
             continue;
         }
-        auto same = std::find_if(m_roomList.begin(), m_roomList.end(),
-                                 [&](const tHVRoomInfo& listed) { return listed.name == room.name; });
+        auto same =
+            std::find_if(m_roomList.begin(), m_roomList.end(),
+                         [&](const tHVRoomInfo& listed) { return listed.name == room.name; });
         if (same != m_roomList.end())
         {
             *same = std::move(room);

@@ -2,19 +2,18 @@
 // the game launch and the game server's address. The member list never grows beyond
 // MAX_MEMBERS, whichever push tries; the game server is taken only as a dotted IPv4 address, so
 // a push never makes the game thread wait on a name lookup.
-#include "Netlink/CMatchingTavlinkLobbyObserver.h"
-
 #include "LobbyPacketText.h"
-#include "transports/CSocket.h"
-
 #include "Netlink/CConnectionManager.h"
 #include "Netlink/CMatchingTavlink.h"
+#include "Netlink/CMatchingTavlinkLobbyObserver.h"
 #include "Netlink/CNetLog.h"
 #include "Netlink/CNetworkId.h"
 #include "Netlink/CSignIn.h"
-#include "Orbnet/OrbnetLogin.h"
+
 #include "Orbnet/DataPacket.h"
+#include "Orbnet/OrbnetLogin.h"
 #include "Orbnet/OrbnetMPLobby.h"
+#include "transports/CSocket.h"
 
 #include <algorithm>
 #include <cctype>
@@ -36,10 +35,9 @@ enum : int
 
 bool SameIgnoringCase(const std::string& a, const std::string& b)
 {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(),
-                      [](unsigned char x, unsigned char y)
-                      { return std::tolower(x) == std::tolower(y); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](unsigned char x, unsigned char y)
+                                              { return std::tolower(x) == std::tolower(y); });
 }
 }  // namespace
 
@@ -69,8 +67,8 @@ void CMatchingTavlinkLobbyObserver::OnMPProcessPushMessages(DataPacket* packet, 
         case PUSH_GAME_LAUNCH:
             if (m_inRoom)
             {
-                CMatchingTavlink::s_eventQueueTavlinkInternal.AddEvent(
-                    TAVLINK_INTERNAL_GAME_LAUNCH, nullptr, 0);
+                CMatchingTavlink::s_eventQueueTavlinkInternal.AddEvent(TAVLINK_INTERNAL_GAME_LAUNCH,
+                                                                       nullptr, 0);
             }
             break;
         case PUSH_REJOIN:
@@ -130,7 +128,7 @@ void CMatchingTavlinkLobbyObserver::OnMPProcessPushLeaveLobby(DataPacket* packet
     {
         lobby->mpSetMaster(true);
         CMatchingTavlink::s_eventQueueTavlinkInternal.AddEvent(TAVLINK_INTERNAL_BECAME_MASTER,
-                                                                nullptr, 0);
+                                                               nullptr, 0);
     }
     const std::string leaver = ReadLobbyText(*packet, ok);
     const int index = leaver.empty() ? -1 : FindMember(CutMemberName(leaver));

@@ -7,6 +7,7 @@
 #include "Netlink/CMatchingTavlinkLobbyObserver.h"
 #include "Netlink/CNetLog.h"
 #include "Netlink/LittleEndian.h"
+
 #include "Orbnet/DataPacket.h"
 #include "Orbnet/OrbnetMPLobby.h"
 

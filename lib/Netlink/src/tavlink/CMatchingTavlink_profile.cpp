@@ -3,11 +3,10 @@
 // temporary file renamed over the old one (a crash never leaves half a profile), and the
 // password goes into it only when the player asked to keep it. A profile read back is checked
 // field by field; a damaged one is refused whole.
-#include "Netlink/CMatchingTavlink.h"
-
 #include "CMatchingTavlinkObservers.h"
-
+#include "Netlink/CMatchingTavlink.h"
 #include "Netlink/CNetLog.h"
+
 #include "Orbnet/OrbnetLogin.h"
 #include "Orbnet/OrbnetMessage.h"
 #include "Orbnet/OrbnetPort.h"
@@ -204,9 +203,8 @@ void CMatchingTavlink::SendInvitation(const char* title, const char* text, bool)
     }
     for (const std::string& name : GetFriendsList(false))
     {
-        static_cast<void>(
-            m_message->SendOnlineMessage(name.c_str(), OrbnetMessage::INVITATION_TYPE, title, text,
-                                         false));
+        static_cast<void>(m_message->SendOnlineMessage(name.c_str(), OrbnetMessage::INVITATION_TYPE,
+                                                       title, text, false));
     }
     m_eventQueueInternal.AddEvent(MATCHING_INTERNAL_INVITATION_SENT, nullptr, 0);
 }

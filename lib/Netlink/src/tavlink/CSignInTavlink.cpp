@@ -6,8 +6,9 @@
 
 #include "Netlink/CMatchingTavlink.h"
 #include "Netlink/CMatchingTavlinkLobbyObserver.h"
-#include "Orbnet/OrbnetLogin.h"
+
 #include "Orbnet/DataPacket.h"
+#include "Orbnet/OrbnetLogin.h"
 #include "Orbnet/OrbnetMPLobby.h"
 
 #include <cstring>
@@ -57,11 +58,9 @@ int CSignInTavlink::SignIn(CSignInCredentials& credentials)
     // The record's pointers are the caller's; the chain outlives the call, so keep copies.
     m_userNameCopy = credentials.m_userName != nullptr ? credentials.m_userName : "";
     m_passwordCopy = credentials.m_password != nullptr ? credentials.m_password : "";
-    m_credentials = CSignInCredentials(credentials.m_userName != nullptr ? m_userNameCopy.data()
-                                                                          : nullptr,
-                                       credentials.m_password != nullptr ? m_passwordCopy.data()
-                                                                          : nullptr,
-                                       credentials.m_extra);
+    m_credentials = CSignInCredentials(
+        credentials.m_userName != nullptr ? m_userNameCopy.data() : nullptr,
+        credentials.m_password != nullptr ? m_passwordCopy.data() : nullptr, credentials.m_extra);
     static_cast<void>(CMatchingTavlink::GetOrbnetLogin()->SendLogin(
         m_credentials.m_userName, m_credentials.m_password, nullptr, LOGIN_NUMBER,
         static_cast<const char*>(m_credentials.m_extra), LOGIN_LANGUAGE, true));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Netlink/CMatchingTavlinkLobbyObserver.h"
+
 #include "Orbnet/DataPacket.h"
 
 #include <memory>

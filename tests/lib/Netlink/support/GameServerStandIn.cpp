@@ -2,9 +2,10 @@
 // member 1 of the room, listening on an ephemeral UDP port and TCP port (printed as
 // "game-server <udp> <tcp>"). It accepts the connection handshake of every device, gives each
 // the first member id of a free 16-id slot (17, 33, …), forwards the devices' messages to one
-// another, keeps the room's member list and the matching slot of the online lobby provider: it reads the devices'
-// member names and replicates them to every device. Runs a frame every 5 ms until its standard
-// input closes. Built only from the library's own connection, packet and message layers.
+// another, keeps the room's member list and the matching slot of the online lobby provider: it
+// reads the devices' member names and replicates them to every device. Runs a frame every 5 ms
+// until its standard input closes. Built only from the library's own connection, packet and message
+// layers.
 #include "Netlink/CConnectionManager.h"
 #include "Netlink/CMatching.h"
 #include "Netlink/CMatchingTavlink.h"

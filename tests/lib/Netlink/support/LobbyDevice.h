@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Netlink/CMatchingTavlink.h"
+
 #include "Orbnet/OrbnetSettings.h"
 
 #include <functional>

@@ -8,10 +8,11 @@
 #include "Netlink/CMatchingTavlinkLobbyObserver.h"
 #include "Netlink/CMessaging.h"
 #include "Netlink/CSignIn.h"
-#include "Orbnet/DataPacket.h"
-#include "Orbnet/OrbnetMPLobby.h"
 #include "support/LobbyDevice.h"
 #include "support/TestNote.h"
+
+#include "Orbnet/DataPacket.h"
+#include "Orbnet/OrbnetMPLobby.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -71,7 +72,8 @@ bool InGame(LobbyDevice& device)
 {
     CConnectionManager* connections = GetConnectionMgr();
     return CMatchingTavlink::s_IsGameStarting && device.m_provider->GetMemberId() > 0 &&
-           connections != nullptr && connections->IsConnected(CMatchingTavlink::GAME_SERVER_MEMBER_ID);
+           connections != nullptr &&
+           connections->IsConnected(CMatchingTavlink::GAME_SERVER_MEMBER_ID);
 }
 
 bool SawAndForget(LobbyDevice& device, int code)
@@ -87,8 +89,9 @@ bool SawAndForget(LobbyDevice& device, int code)
 bool SignOut(LobbyDevice& device)
 {
     CSignIn::s_SignIn->SignOut();
-    const bool out = Step(device, "sign-out",
-                          [&] { return device.Saw(LobbyDevice::SIGNIN_BASE + SIGNIN_EVENT_SIGNED_OUT); });
+    const bool out =
+        Step(device, "sign-out",
+             [&] { return device.Saw(LobbyDevice::SIGNIN_BASE + SIGNIN_EVENT_SIGNED_OUT); });
     return out;
 }
 
@@ -136,10 +139,12 @@ bool RunHost(LobbyDevice& device)
     if (!Step(device, "guest id",
               [&]
               {
-                  for (const tMemberInfo& member : CMatchingTavlink::GetOrbnetMPLobbyObserver()->m_members)
+                  for (const tMemberInfo& member :
+                       CMatchingTavlink::GetOrbnetMPLobbyObserver()->m_members)
                   {
-                      guestId = member.name != CMatchingTavlink::GetSignInUserName() ? member.memberId
-                                                                                     : guestId;
+                      guestId = member.name != CMatchingTavlink::GetSignInUserName()
+                                    ? member.memberId
+                                    : guestId;
                   }
                   return guestId > CMatchingTavlink::GAME_SERVER_MEMBER_ID;
               }))
@@ -154,14 +159,14 @@ bool RunHost(LobbyDevice& device)
         return false;
     }
     // Back in the lobby room once the lobby lists the guest again.
-    if (!Step(device, "rejoin", [&] { return CMatchingTavlink::GetOrbnetMPLobbyObserver()->m_members.size() == 2; }))
+    if (!Step(device, "rejoin",
+              [&] { return CMatchingTavlink::GetOrbnetMPLobbyObserver()->m_members.size() == 2; }))
     {
         return false;
     }
     Say("member-rejoined");
     static_cast<void>(provider->LeaveRoom());
-    if (!Step(device, "leave",
-              [&] { return !CMatchingTavlink::GetOrbnetMPLobby()->mpIsInRoom(); }))
+    if (!Step(device, "leave", [&] { return !CMatchingTavlink::GetOrbnetMPLobby()->mpIsInRoom(); }))
     {
         return false;
     }
@@ -238,8 +243,8 @@ bool RunGuest(LobbyDevice& device)
     }
     Say("rejoined");
     if (!Step(device, "master",
-              [&] {
-                  return device.Saw(LobbyDevice::TAVLINK_BASE + TAVLINK_INTERNAL_BECAME_MASTER); }))
+              [&]
+              { return device.Saw(LobbyDevice::TAVLINK_BASE + TAVLINK_INTERNAL_BECAME_MASTER); }))
     {
         return false;
     }

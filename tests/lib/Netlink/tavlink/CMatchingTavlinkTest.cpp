@@ -7,14 +7,16 @@
 
 #include "Netlink/CMatchingTavlinkLobbyObserver.h"
 #include "Netlink/CSignInTavlink.h"
+#include "OrbnetTestPaths.h"
+#include "support/LobbyDevice.h"
+#include "support/MemoryLimitedChild.h"
+#include "support/TestServerProcess.h"
+#include "support/WebServiceProcess.h"
+
 #include "Orbnet/DataPacket.h"
 #include "Orbnet/OrbnetMPLobby.h"
 #include "Orbnet/OrbnetUserFriend.h"
-#include "OrbnetTestPaths.h"
 #include "lib/ferrix/io/IoTestSupport.h"
-#include "support/LobbyDevice.h"
-#include "support/TestServerProcess.h"
-#include "support/WebServiceProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -197,7 +199,8 @@ TEST_F(CMatchingTavlinkTest, SignInRunsTheFourStepsAndRefusalsLeaveItSignedOut)
         // The refusal's own event, if any, follows the start.
         {"refuse-67", false, {base + SIGNIN_EVENT_LOGIN_STARTED, base + SIGNIN_EVENT_LOGIN_FAILED}},
         {"refuse-1", false, {base + SIGNIN_EVENT_LOGIN_STARTED, base + SIGNIN_EVENT_LOGIN_FAILED}},
-        {"refuse-49", false,
+        {"refuse-49",
+         false,
          {base + SIGNIN_EVENT_LOGIN_STARTED, base + SIGNIN_EVENT_LOGIN_REFUSED}},
         {"refuse-2", false, {base + SIGNIN_EVENT_LOGIN_STARTED}},
     };
@@ -232,8 +235,9 @@ TEST_F(CMatchingTavlinkTest, RoomIdIsMinusOneWheneverSignedOut)
     Lobby().m_roomId = 5;
     EXPECT_EQ(device->m_provider->GetRoomId(), static_cast<std::uint64_t>(-1));
     EXPECT_EQ(device->m_provider->GetTavlinkMemberId(), -1);
-    EXPECT_EQ(device->m_provider->CreateJoinRoomInternal(true, device->m_provider->m_gcRoomAttributes),
-              -1);
+    EXPECT_EQ(
+        device->m_provider->CreateJoinRoomInternal(true, device->m_provider->m_gcRoomAttributes),
+        -1);
 }
 
 // ---- Member rules ----
@@ -288,8 +292,10 @@ TEST_F(CMatchingTavlinkTest, RoomListsKeepTheLaterOfTwoNamesAndCountZeroEmpties)
     char blob[CMatchingTavlink::GAME_PARAMETER_BYTES] = {};
     ASSERT_GT(attributes.Serialize(blob, sizeof(blob), 15), 0);
     const std::string params(blob, sizeof(blob));
-    const auto room = [&](LobbyMessage& list, int id, const std::string& name)
-    { list.Int(id).Text(name).Text("x").Byte(1).Byte(4).Byte(0).Byte(0).Int(1).Int(0).Blob(params); };
+    const auto room = [&](LobbyMessage& list, int id, const std::string& name) {
+        list.Int(id).Text(name).Text("x").Byte(1).Byte(4).Byte(0).Byte(0).Int(1).Int(0).Blob(
+            params);
+    };
 
     LobbyMessage list(true);
     list.Int(3);
@@ -337,11 +343,14 @@ TEST_F(CMatchingTavlinkTest, MemberPushesKeepTheListBoundedAndNumbered)
     const Case cases[] = {
         {"kick of this device", {"ann", "bo", "cy"}, 32, {"bo", "ann"}, "", {KICKED}},
         {"kick of nobody listed", {"ann", "bo"}, 32, {"bo", "zed"}, "ann:0 bo:1", {}},
-        {"kick of a member", {"ann", "bo", "cy"}, 32, {"ann", "bo"}, "ann:0 cy:1",
-         {MEMBER_KICKED}},
+        {"kick of a member", {"ann", "bo", "cy"}, 32, {"ann", "bo"}, "ann:0 cy:1", {MEMBER_KICKED}},
         {"leave renumbers", {"ann", "bo", "cy", "di"}, 21, {"cy", "bo"}, "ann:0 cy:1 di:2", {}},
         {"leave of nobody", {"ann", "bo"}, 21, {"bo", "zed"}, "ann:0 bo:1", {}},
-        {"leave names this device master", {"bo", "ann"}, 21, {"ANN", "bo"}, "ann:0",
+        {"leave names this device master",
+         {"bo", "ann"},
+         21,
+         {"ANN", "bo"},
+         "ann:0",
          {BECAME_MASTER}},
         {"join of a long name", {"ann"}, 17, {forty}, "ann:0 " + n31 + ":1", {MEMBER_JOINED}},
         {"join into a full list", sixteen, 17, {"r"}, sixteenText, {}},
@@ -511,6 +520,98 @@ TEST_F(CMatchingTavlinkTest, FriendsArriveAfterSignInAndInvitationsWaitForThem)
     provider->SendInvitation("t", "x", false);
     device->Frame();
     EXPECT_TRUE(device->Saw(CMatching::MATCHING_EVENT_INVITATION_SENT));
+}
+
+// ---- Hostile lobby messages ----
+
+TEST(CMatchingTavlinkHostileTest, LyingCountsAndLengthsAreBoundedByTheMessage)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(CMatchingTavlinkLobbyObserver&)> feed;
+        std::string expected;
+    };
+    const auto list = [](LobbyMessage& m) { return m.Received(); };
+    const Case cases[] = {
+        {"room list claiming 2^31-1 rooms",
+         [&](CMatchingTavlinkLobbyObserver& o)
+         {
+             LobbyMessage m(true);
+             m.Int(0x7fffffff).Int(1).Text("a");
+             o.OnMPListSessionSuccess(list(m));
+         },
+         "rooms 0 members 0"},
+        {"join reply claiming 2^31-1 members",
+         [&](CMatchingTavlinkLobbyObserver& o)
+         {
+             LobbyMessage m(true);
+             m.Int(0x7fffffff).Member("a").Member("b");
+             o.OnMPJoinSessionSuccess(list(m));
+         },
+         "rooms 0 members 2"},
+        {"member name with a negative length",
+         [&](CMatchingTavlinkLobbyObserver& o)
+         {
+             LobbyMessage m(true);
+             m.Int(1).Int(static_cast<std::int32_t>(0x8000ffff));
+             o.OnMPJoinSessionSuccess(list(m));
+         },
+         "rooms 0 members 0"},
+        {"game server named by a host name",
+         [&](CMatchingTavlinkLobbyObserver& o)
+         {
+             LobbyMessage m(false);
+             m.Text("example.com").Int(0x10001000).Int(0);
+             o.OnMPProcessPushMessages(list(m), 50);
+         },
+         "rooms 0 members 0 starting 0"},
+        {"game server push cut after the host",
+         [&](CMatchingTavlinkLobbyObserver& o)
+         {
+             LobbyMessage m(false);
+             m.Text("127.0.0.1");
+             o.OnMPProcessPushMessages(list(m), 50);
+         },
+         "rooms 0 members 0 starting 0"},
+        {"user parameter blob longer than the message",
+         [&](CMatchingTavlinkLobbyObserver& o)
+         {
+             LobbyMessage join(true);
+             join.Int(1).Member("a");
+             o.OnMPJoinSessionSuccess(join.Received());
+             LobbyMessage m(false);
+             m.Text("a").Text("x").Int(0x7fff0000);
+             o.OnMPProcessPushMessages(list(m), 38);
+         },
+         "rooms 0 members 1 param param-a"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const testing_support::ChildOutcome outcome = testing_support::RunWithMemoryLimit(
+            256u << 20,
+            [&]
+            {
+                CMatchingTavlinkLobbyObserver observer;
+                c.feed(observer);
+                std::string text = "rooms " + std::to_string(observer.m_roomList.size()) +
+                                   " members " + std::to_string(observer.m_members.size());
+                if (c.expected.find("starting") != std::string::npos)
+                {
+                    text +=
+                        " starting " + std::to_string(CMatchingTavlink::s_IsGameStarting.load());
+                }
+                if (c.expected.find("param") != std::string::npos && !observer.m_members.empty())
+                {
+                    text += " param " + observer.m_members[0].playerParam;
+                }
+                return text;
+            },
+            30);
+        EXPECT_TRUE(outcome.returned) << outcome.ending;
+        EXPECT_EQ(outcome.text, c.expected);
+    }
 }
 
 }  // namespace

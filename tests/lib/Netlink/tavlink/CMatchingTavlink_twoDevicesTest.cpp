@@ -3,12 +3,12 @@
 // create, list, join, launch, the game server's address (push 50), both connected to member 1
 // exchanging a reliable message through it, a kick, a master change and sign-out.
 #include "OrbnetTestPaths.h"
-#include "lib/ferrix/io/IoTestSupport.h"
 #include "support/PeerProcess.h"
 #include "support/TestServerProcess.h"
 #include "support/WebServiceProcess.h"
 
 #include "Orbnet/OrbnetSettings.h"
+#include "lib/ferrix/io/IoTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -63,9 +63,9 @@ TEST(CMatchingTavlinkTwoDevicesTest, TwoDevicesMeetInTheLobbyAndPlayOverTheGameS
     ASSERT_NE(udpPort, 0u);
 
     auto lobby = std::make_unique<TestServerProcess>(
-        LOBBY_SCRIPT, std::vector<std::string>{"--port", "0", "--game-server",
-                                               "127.0.0.1:" + std::to_string(tcpPort) + ":" +
-                                                   std::to_string(udpPort)});
+        LOBBY_SCRIPT, std::vector<std::string>{
+                          "--port", "0", "--game-server",
+                          "127.0.0.1:" + std::to_string(tcpPort) + ":" + std::to_string(udpPort)});
     ASSERT_NE(lobby->Port(), 0);
     auto web = std::make_unique<WebServiceProcess>(
         ORBNET_DEFAULT_ALPHABET, "game",
@@ -100,14 +100,9 @@ TEST(CMatchingTavlinkTwoDevicesTest, TwoDevicesMeetInTheLobbyAndPlayOverTheGameS
         "signed-out",
     };
     const std::vector<std::string> guestExpected = {
-        "signed-in",
-        "joined 2",
-        "connected " + std::to_string(guestId),
-        "note 7",
-        "kicked 0",
-        "rejoined",
-        "master 1",
-        "signed-out",
+        "signed-in", "joined 2",   "connected " + std::to_string(guestId),
+        "note 7",    "kicked 0",   "rejoined",
+        "master 1",  "signed-out",
     };
     EXPECT_EQ(hostSteps, hostExpected);
     EXPECT_EQ(guestSteps, guestExpected);

@@ -17,7 +17,7 @@ WebServiceProcess::WebServiceProcess(const std::string& alphabet, const std::str
     m_folder = folder;
     const std::string alphabetFile = m_folder + "/alphabet.txt";
     std::ofstream(alphabetFile) << alphabet;
-    std::vector<std::string> arguments = {"--port",   "0",          "--alphabet-file",
+    std::vector<std::string> arguments = {"--port",     "0",        "--alphabet-file",
                                           alphabetFile, "--config", configVariant};
     arguments.insert(arguments.end(), extra.begin(), extra.end());
     m_server = std::make_unique<TestServerProcess>(WEBSERVICE_SCRIPT, arguments);
