@@ -10,7 +10,8 @@ code 7), keep-alive 9 -> 10, create 11 -> 12 (room id), join 15 -> 16 (members) 
 the others, leave 19 -> 20 with push 21, kick 24 -> 25 with push 32, game parameter 33 -> 34,
 user parameter 36 -> 37 with push 38, status 39 -> 40, launch 42 -> 43 with push 44 to the others
 and push 50 (game-server host, port, port2, int) to every member, room for name 52 -> 53, room
-list 96 -> 97 (count, then id, name, extra, four bytes, two ints, parameter blob per room). Pushes
+list 96 -> 97 (count, then id, name, extra, four bytes, two ints, parameter blob per room; the
+blob is the one the room was created with or last given by request 33). Pushes
 18 (join a launched room) and 47 (rejoin) go to the members of a launched room. Rooms are shared
 by every client of the server.
 
@@ -18,6 +19,8 @@ by every client of the server.
 login reply ends after its type), silence:N (only the first N requests are answered), length:N (after the establish
 reply, a message announcing N bytes of body), flood:N (N pushes at once after the establish
 reply), hostile:HEX (after the login reply, the given bytes as they stand).
+
+--game-server HOST:TCP:UDP names the game server of push 50 (default 127.0.0.1:27015:27016).
 
 --record FILE appends every received message, hex, one per line. --encode prints the reference
 encodings of the packet tests, "name hex" per line, and exits.
@@ -181,8 +184,9 @@ class Handler(socketserver.BaseRequestHandler):
             self.send(message(10, i32(0)))
         elif msg_type == 11:
             name = reader.sls()
-            reader.byte(), reader.byte(), reader.i16(), reader.blob(), reader.blob()
-            params = reader.rest()
+            reader.byte(), reader.byte(), reader.i16()
+            params = reader.blob()
+            reader.blob(), reader.rest()
             with lobby.lock:
                 room_id = lobby.next_room
                 lobby.next_room += 1
@@ -219,6 +223,8 @@ class Handler(socketserver.BaseRequestHandler):
             if self.room is not None:
                 self.push_room(self.room, message(32, sls(self.user), sls(name)))
         elif msg_type == 33:
+            if self.room is not None:
+                self.room["params"] = reader.blob()
             self.send(message(34, i32(0)))
         elif msg_type == 36:
             data = reader.blob()
@@ -236,8 +242,8 @@ class Handler(socketserver.BaseRequestHandler):
             room["launched"] = True
             self.send(message(43, i32(0)))
             self.push_room(room, message(44), skip=self)
-            host, port, port2, tail = GAME_SERVER
-            self.push_room(room, message(50, sls(host), i16(port), i16(port2), i32(tail)))
+            host, port, port2, tail = self.server.game_server
+            self.push_room(room, message(50, sls(host), struct.pack(">HH", port, port2), i32(tail)))
         elif msg_type == 52:
             reader.i32(), reader.byte(), reader.i32()
             name = reader.blob().decode(errors="replace")
@@ -302,6 +308,7 @@ def main():
     parser.add_argument("--fault", default="none")
     parser.add_argument("--record", default="")
     parser.add_argument("--encode", action="store_true")
+    parser.add_argument("--game-server", default="%s:%d:%d" % GAME_SERVER[:3])
     args = parser.parse_args()
     if args.encode:
         for name, data in reference_encodings().items():
@@ -311,6 +318,8 @@ def main():
     server.fault = args.fault
     server.record = args.record
     server.lobby = Lobby()
+    host, port, port2 = args.game_server.split(":")
+    server.game_server = (host, int(port), int(port2), GAME_SERVER[3])
     print("port %d" % server.server_address[1], flush=True)
     server.serve_forever()
     return 0

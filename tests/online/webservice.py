@@ -5,14 +5,15 @@ Reads HTTP requests whose query carries "b=" (the request text in the client's 6
 decoded with the alphabet file given on the command line) and answers by the request's path:
 
   /ope/ServerConfig.php   the server configuration (request 1); --config picks the variant:
-                          ok, notype, e101, dup, long, silence
+                          ok, notype, e101, dup, long, silence, and game (whose service
+                          address is /ws/game, for the game's own sign-in)
   /ws/echo                success with the request (GET query or POST form) as the server saw
                           it: "f|ID|r|s|VERSION|HEADER NAMES|TARGET FORM|" and the decoded text
   /ws/game                the game's requests by function id: login (15; password "secret",
                           its reply sends u, t, un, n, gct in that order), keep-alive (16),
                           logout (17), lobby address (107), score (110), ranking list (111,
                           "o|n|" for the unranked form), ranking around the user (112), add
-                          friend (59), friend list (61; "c|0|" for an empty one), online
+                          friend (59), friend list (61; "c|-1|" for an empty one, "c|0|" for the whole list), online
                           message (77, answered with the request as the server read it)
   /ws/user                user information by function id: best score (69), user state (64)
                           and the advertisement and promotion feeds (88, 204)
@@ -84,27 +85,32 @@ FRIENDS = ("1001^ann^hi^1.5,2,3^4^1^x^7^en^a^b|"
            "1002^bob^yo^0.5,1,1^0^0^y^0^fr^c^d|")
 
 
-def game_reply(text):
+def game_reply(text, lobby):
     """The reply to one of the game's requests: "f|ID|i|QGI|" and then key/value pairs."""
     fields = text.split("|")
     function_id = fields[1] if len(fields) > 1 else "0"
     pairs = dict(zip(fields[4::2], fields[5::2]))
     head = "f|%s|r|s|" % function_id
     if function_id == "15":
-        if pairs.get("p") != "secret":
+        password = pairs.get("p", "")
+        if password.startswith("refuse-"):
+            return "f|15|r|e|%s|" % password[len("refuse-"):]
+        if password != "secret":
             return "f|15|r|e|3|"
         last_t = int(pairs.get("t", "0"))
-        return head + "u|77|t|%d|un|1001|n|%s|gct|gc1|" % (last_t + 1, pairs.get("u", ""))
+        name = pairs.get("u", "")
+        user_id = "77" if name == "bob" else name
+        return head + "u|%s|t|%d|un|1001|n|%s|gct|gc1|" % (user_id, last_t + 1, name)
     replies = {
         "16": head + "ok|9|",
         "17": head + "bye|",
-        "107": head + "127.0.0.1:7777|",
+        "107": head + lobby + "|",
         "110": head + "ok|%s|%s|4|" % (pairs.get("u", ""), pairs.get("s", "")),
         "111": head + ("n|" if pairs.get("o") == "n" else "y|5|me|700|3|") +
                "1|ann|900|2|2|bob|800|1|",
         "112": head + "4|me|700|3|5|zed|650|1|",
         "59": head + "added|",
-        "61": head + ("0|0|" if pairs.get("c") == "0" else "0|2|0|" + FRIENDS),
+        "61": head + ("0|0|" if pairs.get("c") == "-1" else "0|2|0|" + FRIENDS),
         "77": head + text,
     }
     return replies.get(function_id, "f|%s|r|e|404|" % function_id)
@@ -186,7 +192,7 @@ class Handler(socketserver.BaseRequestHandler):
             reply = "f|%s|r|s|%s|%s|%s|" % (function_id, version, ",".join(names), target_form)
             self.send_and_hold(with_length(reply.encode("latin-1") + text))
         elif path == "/ws/game":
-            self.send_and_hold(with_length(game_reply(text.decode("latin-1")).encode("latin-1")))
+            self.send_and_hold(with_length(game_reply(text.decode("latin-1"), self.server.lobby).encode("latin-1")))
         elif path == "/ws/user":
             self.send_and_hold(with_length(user_reply(function_id)))
         elif path == "/ws/feed":
@@ -205,13 +211,14 @@ class Handler(socketserver.BaseRequestHandler):
 
     def configuration(self, text):
         here = "http://127.0.0.1:%d" % self.server.server_address[1]
-        url = "OrbnetURL|%s/ws/echo|" % here
         variant = self.server.config_variant
+        url = "OrbnetURL|%s/ws/%s|" % (here, "game" if variant == "game" else "echo")
         if not text.startswith(b"f|1|i|") or variant == "silence":
             self.hold()
             return
         bodies = {
             "ok": "f|1|r|s|" + url + "type|1|OBPHPVerNo|7|configured|1|",
+            "game": "f|1|r|s|" + url + "type|1|OBPHPVerNo|7|configured|1|",
             "notype": "f|1|r|s|" + url + "OBPHPVerNo|7|",
             "e101": "f|1|r|e|101|" + url + "configured|1|",
             "dup": "f|1|r|s|" + url + "OrbnetURL|%s/ws/other|type|1|OBPHPVerNo|7|" % here,
@@ -282,8 +289,10 @@ def main():
     parser.add_argument("--alphabet-file", required=True,
                         help="file holding the encoder's 64-character alphabet")
     parser.add_argument("--config", default="ok",
-                        choices=["ok", "notype", "e101", "dup", "long", "silence"],
+                        choices=["ok", "notype", "e101", "dup", "long", "silence", "game"],
                         help="the server-configuration reply")
+    parser.add_argument("--lobby", default="127.0.0.1:7777",
+                        help="the socket lobby's host:port that request 107 answers")
     args = parser.parse_args()
     with open(args.alphabet_file, encoding="ascii") as handle:
         alphabet = handle.read().strip()
@@ -293,6 +302,7 @@ def main():
     server = Server(("127.0.0.1", args.port), Handler)
     server.alphabet = alphabet
     server.config_variant = args.config
+    server.lobby = args.lobby
     print("port %d" % server.server_address[1], flush=True)
     try:
         server.serve_forever()

@@ -6,6 +6,7 @@
 #include "Netlink/CConnectionManager.h"
 #include "Netlink/CMatchingBluetooth.h"
 #include "Netlink/CMatchingLocal.h"
+#include "Netlink/CMatchingTavlink.h"
 #include "Netlink/CMessaging.h"
 #include "Netlink/CNetLog.h"
 #include "Netlink/CNetPlayerManager.h"
@@ -42,6 +43,11 @@ CMatching* CMatching::Get()
         else if (s_matchingProvider == MATCHING_PROVIDER_BLUETOOTH)
         {
             s_Matching = new CMatchingBluetooth();
+        }
+        else if (s_matchingProvider == MATCHING_PROVIDER_TAVLINK ||
+                 s_matchingProvider == MATCHING_PROVIDER_GAMECENTER)
+        {
+            s_Matching = new CMatchingTavlink(s_matchingProvider == MATCHING_PROVIDER_GAMECENTER);
         }
         else
         {

@@ -2,6 +2,7 @@
 
 #include "CSignInDummy.h"
 #include "Netlink/CNetLog.h"
+#include "Netlink/CSignInTavlink.h"
 
 int CSignIn::s_SignInProvider = 1;
 CSignIn* CSignIn::s_SignIn = nullptr;
@@ -46,9 +47,12 @@ CSignIn* CSignIn::Get()
     {
         s_SignIn = new CSignInDummy();
     }
+    else if (s_SignInProvider == 1)
+    {
+        s_SignIn = new CSignInTavlink();
+    }
     else
     {
-        // The online lobby's provider is not part of this build yet.
         CNetLog::Error("sign-in provider %d is not available", s_SignInProvider);
     }
     return s_SignIn;

@@ -44,7 +44,7 @@ TEST_F(OrbnetUserFriendTest, AListOfTwoAndAnEmptyList)
     EXPECT_EQ(friends.GetName(-1), nullptr);
     EXPECT_EQ(friends.GetUserNumber(2), nullptr);
 
-    ASSERT_EQ(friends.sendGetUserFriends(0, 0), 1);
+    ASSERT_EQ(friends.sendGetUserFriends(0, -1), 1);
     EXPECT_EQ(Finish(), "success 61 [0|0|] 4\n");
     EXPECT_EQ(friends.GetFriendsCount(), 0);
     EXPECT_EQ(friends.GetState(0), -1);

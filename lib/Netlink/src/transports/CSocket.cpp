@@ -399,3 +399,14 @@ std::uint32_t CSocket::GetLocalAddress()
     freeifaddrs(interfaces);
     return found != 0 ? found : last;
 }
+
+bool ParseIpv4Address(const char* text, std::uint32_t& networkAddress)
+{
+    in_addr parsed{};
+    if (text == nullptr || inet_pton(AF_INET, text, &parsed) != 1)
+    {
+        return false;
+    }
+    networkAddress = parsed.s_addr;
+    return true;
+}

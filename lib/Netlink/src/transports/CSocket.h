@@ -57,3 +57,7 @@ private:
 
     std::atomic<bool> m_ended{false};
 };
+
+/// Reads a dotted IPv4 address (never a host name: no lookup is made) into networkAddress,
+/// network byte order; false when text is not one.
+[[nodiscard]] bool ParseIpv4Address(const char* text, std::uint32_t& networkAddress);

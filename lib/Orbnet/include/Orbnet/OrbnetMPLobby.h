@@ -62,6 +62,8 @@ public:
     [[nodiscard]] bool mpIsInRoom() const override { return m_lobbyState > LOBBY_LOGGED_IN; }
     [[nodiscard]] bool mpIsInGame() const override { return m_lobbyState > 4; }
     [[nodiscard]] bool mpIsMaster() const override { return m_master; }
+    /// Marks this device as the room's owner, when a leave push names it the new master.
+    void mpSetMaster(bool master) { m_master = master; }
 
     void mpSendLobbyLogin(std::int32_t gameId, const char* userId, int userIdLength,
                           std::uint8_t loginFlag);

@@ -6,7 +6,8 @@
 #include <fstream>
 #include <unistd.h>
 
-WebServiceProcess::WebServiceProcess(const std::string& alphabet, const std::string& configVariant)
+WebServiceProcess::WebServiceProcess(const std::string& alphabet, const std::string& configVariant,
+                                     const std::vector<std::string>& extra)
 {
     char folder[] = "/tmp/orbnet_ws_XXXXXX";
     if (mkdtemp(folder) == nullptr)
@@ -16,9 +17,10 @@ WebServiceProcess::WebServiceProcess(const std::string& alphabet, const std::str
     m_folder = folder;
     const std::string alphabetFile = m_folder + "/alphabet.txt";
     std::ofstream(alphabetFile) << alphabet;
-    m_server = std::make_unique<TestServerProcess>(
-        WEBSERVICE_SCRIPT, std::vector<std::string>{"--port", "0", "--alphabet-file", alphabetFile,
-                                                    "--config", configVariant});
+    std::vector<std::string> arguments = {"--port",     "0",        "--alphabet-file",
+                                          alphabetFile, "--config", configVariant};
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
+    m_server = std::make_unique<TestServerProcess>(WEBSERVICE_SCRIPT, arguments);
 }
 
 WebServiceProcess::~WebServiceProcess()

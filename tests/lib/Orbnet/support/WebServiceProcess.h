@@ -5,14 +5,17 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 /// The test web service (tests/online/webservice.py) on 127.0.0.1 and a free port, for the
 /// lifetime of the object; its alphabet file is written into a folder of its own.
 class WebServiceProcess
 {
 public:
-    /// configVariant picks the server-configuration reply (ok, notype, e101, dup, long, silence).
-    WebServiceProcess(const std::string& alphabet, const std::string& configVariant = "ok");
+    /// configVariant picks the server-configuration reply (ok, notype, e101, dup, long, silence,
+    /// game); extra arguments go to the server as they stand.
+    WebServiceProcess(const std::string& alphabet, const std::string& configVariant = "ok",
+                      const std::vector<std::string>& extra = {});
     ~WebServiceProcess();
     WebServiceProcess(const WebServiceProcess&) = delete;
     WebServiceProcess& operator=(const WebServiceProcess&) = delete;
