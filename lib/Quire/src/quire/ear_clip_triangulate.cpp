@@ -98,6 +98,12 @@ private:
     int choose_third_vertex(int p, int v) const;
     bool any_reflex_vertex_inside(const point& p, const point& v, const point& r) const;
     bool active(int i) const { return m_verts[i].state == ACTIVE; }
+    /// Makes b follow a.
+    void link(std::int32_t a, std::int32_t b)
+    {
+        m_verts[a].next = b;
+        m_verts[b].prev = a;
+    }
     const point& at(int i) const { return m_verts[i].pos; }
 
     std::vector<float>* m_results;
@@ -241,14 +247,10 @@ void tristate::join_paths_into_one_polygon()
         const std::int32_t tNext = m_verts[t].next;
         m_verts.push_back(m_verts[v]);
         m_verts.push_back(m_verts[t]);
-        m_verts[v].prev = t;
-        m_verts[t].next = v;
-        m_verts[vCopy].next = tCopy;
-        m_verts[tCopy].prev = vCopy;
-        m_verts[vPrev].next = vCopy;
-        m_verts[vCopy].prev = vPrev;
-        m_verts[tCopy].next = tNext;
-        m_verts[tNext].prev = tCopy;
+        link(t, v);
+        link(vCopy, tCopy);
+        link(vPrev, vCopy);
+        link(tCopy, tNext);
         edges.add(at(v), at(t));
     }
 }
@@ -289,18 +291,12 @@ bool tristate::find_and_clip_ear()
         }
         if (r != m_verts[v].next)
         {
-            const std::int32_t rPrev = m_verts[r].prev;
-            const std::int32_t vNext = m_verts[v].next;
-            m_verts[rPrev].next = vNext;
-            m_verts[vNext].prev = rPrev;
-            m_verts[v].next = r;
-            m_verts[r].prev = v;
+            link(m_verts[r].prev, m_verts[v].next);
+            link(v, r);
         }
         m_verts[v].state = CLIPPED;
-        m_verts[v].next = v;
-        m_verts[v].prev = v;
-        m_verts[p].next = r;
-        m_verts[r].prev = p;
+        link(v, v);
+        link(p, r);
         m_ear_search_start = std::min({m_ear_search_start, p, v, r});
         while (m_ear_search_start > 0 &&
                same_position(at(m_ear_search_start - 1), at(m_ear_search_start)))
