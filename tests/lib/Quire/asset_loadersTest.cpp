@@ -3,6 +3,7 @@
 #include "quire/font.h"
 #include "quire/movie_def_impl.h"
 #include "quire/player.h"
+#include "quire/root.h"
 #include "quire/shape_character_def.h"
 #include "quire/sound_sample.h"
 #include "quire/stream.h"
@@ -64,6 +65,26 @@ TEST(AssetLoadersTest, FontNamesByteCodeAndSoundsLoadWithOneLineForTheByteCode)
     // Without a sound handler a defined sound makes no sample.
     EXPECT_EQ(movie->get_sound_sample(4), nullptr);
     EXPECT_EQ(quire::get_sample_rate(2), 22050);
+}
+
+TEST(AssetLoadersTest, AHaxeMoviesEmbeddedSoundIsSkippedSilently)
+{
+    const smart_ptr<quire::player> owner(new quire::player);
+    quire_test::LogCapture log;
+    const smart_ptr<movie_def_impl> movie = LoadFixture("haxe_sound_movie.swf", owner.get());
+    ASSERT_TRUE(movie->has_frames());
+    // The sound's data (a few kilobytes) are stepped over: every byte of the file is read and
+    // the byte code after the sound is kept.
+    EXPECT_EQ(movie->get_loaded_bytes(), movie->get_file_bytes());
+    ASSERT_NE(movie->get_abc(), nullptr);
+    for (int id = 0; id < 16; ++id)
+    {
+        EXPECT_EQ(movie->get_sound_sample(id), nullptr) << id;
+    }
+    const smart_ptr<quire::root> movieRoot(movie->create_instance());
+    ASSERT_NE(movieRoot.get(), nullptr);
+    movieRoot->get_root_movie()->advance(0.1f);
+    EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
 }
 
 /// An ExportAssets tag of (id, name) entries, header included.

@@ -250,19 +250,25 @@ TEST(display_list, MasksCoverTheirClipDepthsAndNest)
         "display under",    "begin_submit_mask", "display mask",     "end_submit_mask",
         "set_blend_mode 3", "display six",       "display faded",    "begin_submit_mask",
         "display inner",    "end_submit_mask",   "set_blend_mode 3", "display ten",
-        "disable_mask",     "display eleven"};
+        // Both levels end at eleven, the inner one first.
+        "disable_mask",     "disable_mask",      "display eleven"};
     EXPECT_EQ(f.renderer.m_calls, expected);
 
-    // A mask still open at the end of the list is closed there.
+    // Every mask level still open at the end of the list is closed there.
     f.renderer.m_calls.clear();
     f.owner->get_blend_mode_stack().clear();
     quire::display_list last;
     last.add_display_object(
         new LoggedCharacter(f.owner.get(), nullptr, 1, &f.renderer.m_calls, "m"), 1, false, nullptr,
         nullptr, nullptr, 0.0f, 5);
+    last.add_display_object(
+        new LoggedCharacter(f.owner.get(), nullptr, 2, &f.renderer.m_calls, "n"), 2, false, nullptr,
+        nullptr, nullptr, 0.0f, 4);
     last.display();
-    EXPECT_EQ(f.renderer.m_calls, (std::vector<std::string>{"begin_submit_mask", "display m",
-                                                            "end_submit_mask", "disable_mask"}));
+    EXPECT_EQ(f.renderer.m_calls,
+              (std::vector<std::string>{"begin_submit_mask", "display m", "end_submit_mask",
+                                        "begin_submit_mask", "display n", "end_submit_mask",
+                                        "disable_mask", "disable_mask"}));
 }
 
 TEST(display_list, ChildrenHandlingKeyPressesListenToTheirRootWhilePlaced)

@@ -285,6 +285,33 @@ TEST_F(render_handler_ferrix, NestedMasksShowOnlyTheCommonAreaAndTheOuterOneCome
     EXPECT_EQ(Pixel(56, 56), BLACK);
 }
 
+TEST_F(render_handler_ferrix, TwoMasksInOneClipBothEndWithItsList)
+{
+    // The masks movie's clip masks its children with a left strip (x 0..40, up to depth 10) and
+    // inside it a top-right block (x 24..64, y 0..32, up to depth 5): red at depth 3 shows where
+    // both cover, blue at depth 7 where the strip does. The root's green bar (y 40..44) is drawn
+    // after the clip, free of both masks.
+    const quire_test::LoadedClipsMovie movie("masks_movie.swf");
+    ASSERT_NE(movie.movieRoot.get(), nullptr);
+    movie.movieRoot->set_display_viewport(0, 0, SCREEN_PX, SCREEN_PX);
+    gl.driver->setClearColor(SColor(255, 0, 0, 0));
+    gl.driver->clearBuffers(ECB_COLOR | ECB_DEPTH);
+    ASSERT_TRUE(gl.driver->beginScene());
+    movie.movieRoot->display();
+    ASSERT_TRUE(gl.driver->endScene());
+    shot = gl.driver->createScreenShot();
+    ASSERT_TRUE(shot);
+
+    EXPECT_EQ(Pixel(32, 16), RED);
+    EXPECT_EQ(Pixel(16, 16), BLACK);  // the strip only
+    EXPECT_EQ(Pixel(48, 16), BLACK);  // the block only
+    EXPECT_EQ(Pixel(16, 56), BLUE);
+    EXPECT_EQ(Pixel(56, 56), BLACK);
+    EXPECT_EQ(Pixel(16, 42), GREEN);
+    EXPECT_EQ(Pixel(56, 42), GREEN);  // right of the strip: no mask is left on after the clip
+    EXPECT_EQ(renderer->get_mask_level(), 0);
+}
+
 TEST_F(render_handler_ferrix, BitmapsSnapToPixelsAndLinesKeepAMinimumWidth)
 {
     const unsigned char opaque[4] = {255, 255, 255, 255};

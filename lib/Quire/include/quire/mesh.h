@@ -59,6 +59,8 @@ public:
     mesh_set& operator=(const mesh_set&) = delete;
 
     float get_error_tolerance() const { return m_error_tolerance; }
+    /// For a set restored from a movie's cached-data file.
+    void set_error_tolerance(float tolerance) { m_error_tolerance = tolerance; }
     const std::vector<layer>& get_layers() const { return m_layers; }
 
     void new_layer();

@@ -24,6 +24,11 @@ class root;
 
 /// The loaded definition of one SWF file: header, timeline, labels and dictionary. Filled once
 /// by read, then only read. Main thread only.
+/// What a movie's cached-data file is written with; no option is defined yet.
+struct cache_options
+{
+};
+
 class movie_def_impl : public movie_definition_sub
 {
 public:
@@ -56,6 +61,16 @@ public:
     /// a tag running past the data cuts it there. Either is logged once, and get_load_status
     /// tells the caller.
     void read(qu_file* file, const char* name = "(unnamed)");
+
+    /// Writes the cached-data file of the movie (the movie's path with ".gsc"): "gsc", version
+    /// 6, then per character its id and its cached data (a shape's mesh sets), then 0xFFFF.
+    /// Nothing in the player writes or reads it; false when writing failed.
+    [[nodiscard]] bool output_cached_data(qu_file* out, const cache_options& options) const;
+    /// Reads a cached-data file into the loaded characters. A wrong header, a character the
+    /// movie does not define, or a file that ends early stops the reading with a log line;
+    /// what came before stays applied. A shape's record that is damaged is dropped whole (its
+    /// meshes are computed when drawn). False when the reading stopped before the end marker.
+    [[nodiscard]] bool input_cached_data(qu_file* in);
     load_status get_load_status() const { return m_loadStatus; }
     /// Why loading was not complete; empty when it was.
     const qu_string& get_load_reason() const { return m_loadReason; }

@@ -74,6 +74,8 @@ public:
     /// The screen rectangle (pixels) the movie is drawn into; a new one also becomes the
     /// display rectangle, stretched.
     void set_display_viewport(int x, int y, int width, int height);
+    int get_viewport_width() const { return m_viewport_width; }
+    int get_viewport_height() const { return m_viewport_height; }
     /// The screen rectangle the movie frame is mapped onto, adjusted by mode to the movie's
     /// aspect ratio; publishes the visible movie area as _global.Viewport.
     void set_display_bounds(int x, int y, int width, int height, scale_mode mode);

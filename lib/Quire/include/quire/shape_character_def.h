@@ -83,6 +83,12 @@ public:
 
     /// Deletes every cached mesh set.
     void flush_cache() { m_cached_meshes.clear(); }
+    /// Adds a mesh set made elsewhere (restored from a cached-data file) to the cache.
+    void add_cached_meshes(std::unique_ptr<mesh_set> set)
+    {
+        m_cached_meshes.push_back(std::move(set));
+        sort_and_clean_meshes();
+    }
     /// Orders the cache coarsest (largest tolerance) first.
     void sort_and_clean_meshes();
 

@@ -1,7 +1,8 @@
 // The display list. Children are kept sorted by depth for binary search; the advance and
 // construct walks run over a snapshot on the player's work stack, so scripts that add or remove
 // children during a walk neither skip nor free a child under it. Masks: a child with a clip depth
-// is drawn into a mask level that stays active until a child deeper than its clip depth.
+// is drawn into a mask level that stays active until a child deeper than its clip depth; levels
+// nest, and every level still open at the end of the list is turned off there.
 #include "quire/display_list.h"
 
 #include "quire/character.h"
@@ -15,6 +16,9 @@
 #include "quire/value_types.h"
 
 #include <strings.h>
+
+#include <cstddef>
+#include <vector>
 
 namespace quire
 {
@@ -408,8 +412,9 @@ void display_list::construct()
 
 void display_list::display()
 {
-    bool maskActive = false;
-    int maskDepth = 0;
+    // Clip depths of the mask levels this list has opened, innermost last. A level ends at the
+    // first drawn child deeper than its clip depth, or at the end of the list.
+    std::vector<int> openClipDepths;
     for (int i = 0; i < size(); ++i)
     {
         character* child = get_character(i);
@@ -418,10 +423,10 @@ void display_list::display()
         {
             continue;
         }
-        if (maskActive && child->get_depth() > maskDepth)
+        while (!openClipDepths.empty() && child->get_depth() > openClipDepths.back())
         {
             render::disable_mask();
-            maskActive = false;
+            openClipDepths.pop_back();
         }
         const bool isMask = child->get_clip_depth() > 0;
         int restoreBlendMode = 0;
@@ -438,15 +443,14 @@ void display_list::display()
         if (isMask)
         {
             render::end_submit_mask();
-            maskDepth = child->get_clip_depth();
-            maskActive = true;
+            openClipDepths.push_back(child->get_clip_depth());
             if (restoreBlendMode != 0)
             {
                 render::set_blend_mode(restoreBlendMode);
             }
         }
     }
-    if (maskActive)
+    for (std::size_t level = 0; level < openClipDepths.size(); ++level)
     {
         render::disable_mask();
     }

@@ -4,6 +4,8 @@
 // styles become line strips without GLU.
 #include "tesselate.h"
 
+#include "curve_flattening.h"
+
 #include "quire/log.h"
 #include "quire/mesh.h"
 #include "quire/shape_character_def.h"
@@ -46,23 +48,8 @@ void final_shape::add_line_segment(float x, float y)
 
 void final_shape::add_curve(float ax, float ay, float cx, float cy, float bx, float by)
 {
-    add_curve_at(ax, ay, cx, cy, bx, by, 0);
-}
-
-void final_shape::add_curve_at(float ax, float ay, float cx, float cy, float bx, float by,
-                               int depth)
-{
-    const float mx = (ax + bx) * 0.5f;
-    const float my = (ay + by) * 0.5f;
-    const float qx = (mx + cx) * 0.5f;
-    const float qy = (my + cy) * 0.5f;
-    if (std::fabs(mx - qx) + std::fabs(my - qy) < m_tolerance || depth >= MAX_CURVE_DEPTH)
-    {
-        add_line_segment(bx, by);
-        return;
-    }
-    add_curve_at(ax, ay, (ax + cx) * 0.5f, (ay + cy) * 0.5f, qx, qy, depth + 1);
-    add_curve_at(qx, qy, (cx + bx) * 0.5f, (cy + by) * 0.5f, bx, by, depth + 1);
+    flatten_curve(ax, ay, cx, cy, bx, by, m_tolerance,
+                  [this](float x, float y) { add_line_segment(x, y); });
 }
 
 void final_shape::end_path()

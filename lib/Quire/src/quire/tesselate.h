@@ -45,11 +45,7 @@ public:
         m_last_y = y;
     }
 
-    static constexpr int MAX_CURVE_DEPTH = 16;
-
 private:
-    void add_curve_at(float ax, float ay, float cx, float cy, float bx, float by, int depth);
-
     bool m_is_line;
     int m_style;
     float m_tolerance;

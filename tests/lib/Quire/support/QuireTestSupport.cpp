@@ -125,6 +125,22 @@ std::unique_ptr<quire::qu_file> MakeMemoryFile(std::vector<std::uint8_t> bytes, 
                                             MemorySeekToEnd, MemoryTell, MemoryEof, MemoryClose);
 }
 
+std::unique_ptr<quire::qu_file> MakeMemorySink(std::vector<std::uint8_t>* bytes)
+{
+    auto append = [](const void* source, int count, void* data)
+    {
+        const auto* from = static_cast<const std::uint8_t*>(source);
+        static_cast<std::vector<std::uint8_t>*>(data)->insert(
+            static_cast<std::vector<std::uint8_t>*>(data)->end(), from, from + count);
+        return count;
+    };
+    auto tell = [](const void* data)
+    { return static_cast<int>(static_cast<const std::vector<std::uint8_t>*>(data)->size()); };
+    return std::make_unique<quire::qu_file>(
+        bytes, [](void*, int, void*) { return 0; }, append, [](int, void*) { return 0; },
+        [](void*) { return 0; }, tell, [](void*) { return true; }, [](void*) { return 0; });
+}
+
 std::vector<std::uint8_t> ReadFileBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);

@@ -24,6 +24,10 @@ void FailAllocations();
 /// capped at chunk bytes a call when chunk is positive, like a file that delivers little.
 std::unique_ptr<quire::qu_file> MakeMemoryFile(std::vector<std::uint8_t> bytes, int chunk = 0);
 
+/// A player file that appends what is written to it to *bytes (which must outlive it) and
+/// reads nothing.
+std::unique_ptr<quire::qu_file> MakeMemorySink(std::vector<std::uint8_t>* bytes);
+
 /// The whole contents of a file on disk; empty when it cannot be read.
 std::vector<std::uint8_t> ReadFileBytes(const std::string& path);
 
