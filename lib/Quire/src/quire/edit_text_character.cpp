@@ -1,22 +1,185 @@
+// Text fields: the DefineEditText definition, the instance's state and lifecycle, the binding to
+// a script variable (pulled every frame, pushed on every script change of the text), the script
+// properties, input focus and hit testing. Layout lives in edit_text_character_layout.cpp, the
+// HTML subset in html_reader.cpp.
 #include "quire/edit_text_character.h"
 
+#include "quire/as_environment.h"
+#include "quire/bitmap_info.h"
+#include "quire/event_id.h"
+#include "quire/log.h"
+#include "quire/movie_definition.h"
 #include "quire/player.h"
 #include "quire/root.h"
+#include "quire/standard_member.h"
+#include "quire/stream.h"
 
+#include <algorithm>
 #include <cassert>
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace quire
 {
 
-edit_text_character_def::edit_text_character_def(player* owner, float width, float height)
+namespace
+{
+
+constexpr float TWIPS_PER_PIXEL = 20.0f;
+
+/// A colour from the low 24 bits of a script number, opaque.
+rgba color_from_number(const as_value& value)
+{
+    const auto bits = static_cast<std::uint32_t>(static_cast<std::int64_t>(value.to_number()));
+    return rgba{static_cast<std::uint8_t>(bits >> 16), static_cast<std::uint8_t>(bits >> 8),
+                static_cast<std::uint8_t>(bits), 255};
+}
+
+int color_to_number(const rgba& c)
+{
+    return (c.m_r << 16) + (c.m_g << 8) + c.m_b;
+}
+
+bool equals_ignoring_case(const char* a, const char* b)
+{
+    for (; *a != '\0' && *b != '\0'; ++a, ++b)
+    {
+        if (std::tolower(static_cast<unsigned char>(*a)) !=
+            std::tolower(static_cast<unsigned char>(*b)))
+        {
+            return false;
+        }
+    }
+    return *a == *b;
+}
+
+}  // namespace
+
+// ---- Definition ----
+
+void text_render_settings::read(stream* in)
+{
+    m_use_flash_type = in->read_uint(2) != 0;
+    m_grid_fit = static_cast<int>(in->read_uint(3));
+    in->read_uint(3);
+    m_thickness = in->read_fixed();
+    m_sharpness = in->read_fixed();
+    in->read_u8();
+}
+
+qu_string removeHTML(const qu_string& text)
+{
+    const char* start = text.c_str();
+    const char* close = std::strstr(start, "</");
+    if (close == nullptr)
+    {
+        return text;
+    }
+    const char* open = close;
+    while (open > start && open[-1] != '>')
+    {
+        --open;
+    }
+    if (open == start)
+    {
+        return text;
+    }
+    // The extracted run is kept to the size of the player's text buffers.
+    const auto length = std::min(static_cast<std::size_t>(close - open), TEXT_BUFFER_BYTES - 1);
+    return qu_string(open, static_cast<int>(length));
+}
+
+edit_text_character_def::edit_text_character_def(player* owner, float widthPx, float heightPx)
 {
     set_player(owner);
-    m_rect.m_x_max = width;
-    m_rect.m_y_max = height;
+    m_rect.m_x_max = widthPx * TWIPS_PER_PIXEL;
+    m_rect.m_y_max = heightPx * TWIPS_PER_PIXEL;
+    m_font = new font(owner);
+}
+
+edit_text_character_def::edit_text_character_def(player* owner, movie_definition_sub* movie)
+    : m_root_def(movie)
+{
+    set_player(owner);
+}
+
+void edit_text_character_def::read(stream* in, int, movie_definition_sub*)
+{
+    m_rect.read(in);
+    in->align();
+    const bool hasText = in->read_bool();
+    m_word_wrap = in->read_bool();
+    m_multiline = in->read_bool();
+    m_password = in->read_bool();
+    m_readonly = in->read_bool();
+    const bool hasColor = in->read_bool();
+    const bool hasMaxLength = in->read_bool();
+    const bool hasFont = in->read_bool();
+    in->read_bool();  // has font class
+    m_auto_size = in->read_bool();
+    const bool hasLayout = in->read_bool();
+    m_no_select = in->read_bool();
+    m_border = in->read_bool();
+    in->read_bool();  // was static
+    m_html = in->read_bool();
+    m_use_outlines = in->read_bool();
+    if (hasFont)
+    {
+        m_font_id = in->read_u16();
+        m_text_height = in->read_u16();
+    }
+    if (hasColor)
+    {
+        m_color.read_rgba(in);
+    }
+    if (hasMaxLength)
+    {
+        m_max_length = in->read_u16();
+    }
+    if (hasLayout)
+    {
+        m_alignment = in->read_u8();
+        m_left_margin = in->read_u16();
+        m_right_margin = in->read_u16();
+        m_indent = in->read_s16();
+        m_leading = in->read_s16();
+    }
+    in->read_string(&m_variable_name);
+    if (hasText)
+    {
+        qu_string text;
+        in->read_string(&text);
+        m_default_text = removeHTML(text);
+    }
+    if (in->read_failed() || in->get_position() > in->get_tag_end_position())
+    {
+        log_error(
+            "DefineEditText: variable name or text past the end of the tag; the field "
+            "keeps what was read\n");
+    }
+}
+
+void define_edit_text_loader(stream* in, int tagType, movie_definition_sub* movie)
+{
+    const int id = in->read_u16();
+    smart_ptr<edit_text_character_def> definition(
+        new edit_text_character_def(movie->get_player(), movie));
+    definition->read(in, tagType, movie);
+    movie->add_character(id, definition.get());
 }
 
 character* edit_text_character_def::create_character_instance(character* parent, int id)
 {
+    if (!m_font && m_root_def != nullptr)
+    {
+        m_font = m_root_def->get_font(m_font_id);
+        if (!m_font)
+        {
+            log_error("error: text style with undefined font; font_id = %d\n", m_font_id);
+        }
+    }
     player* owner = get_player();
     if (owner != nullptr)
     {
@@ -25,12 +188,19 @@ character* edit_text_character_def::create_character_instance(character* parent,
     return new edit_text_character(nullptr, this, parent, id);
 }
 
+void edit_text_character_def::csm_textsetting(stream* in, int)
+{
+    m_settings.read(in);
+}
+
+// ---- Instance state ----
+
 edit_text_character::edit_text_character(player* owner, edit_text_character_def* definition,
                                          character* parent, int id)
     : character(owner, parent, id, KIND_TEXT_FIELD), m_def(definition)
 {
     assert(definition != nullptr);
-    set_need_advance(false);
+    init();
 }
 
 void edit_text_character::set_definition(edit_text_character_def* definition)
@@ -39,11 +209,273 @@ void edit_text_character::set_definition(edit_text_character_def* definition)
     m_def = definition;
 }
 
+void edit_text_character::recycle(character* parent, int id)
+{
+    character::recycle(parent, id);
+    m_text = qu_string();
+    m_html = false;
+    init();
+}
+
+void edit_text_character::init()
+{
+    m_focused = false;
+    m_cursor = 0;
+    m_cursor_x = m_cursor_y = 0.0f;
+    m_run_x = m_run_y = 0.0f;
+    m_line_start_record = m_last_space_record = 0;
+    m_last_space_glyph = -1;
+    m_color = m_def->m_color;
+    m_text_height = m_def->m_text_height;
+    m_font = m_def->m_font;
+    m_alignment = m_def->m_alignment;
+    m_left_margin = m_def->m_left_margin;
+    m_right_margin = m_def->m_right_margin;
+    m_indent = m_def->m_indent;
+    m_leading = m_def->m_leading;
+    m_letter_spacing = 0.0f;
+    m_background_color = rgba{255, 255, 255, 255};
+    set_text(m_def->m_default_text, false);
+    set_text_value(qu_string(to_string()), false);
+    set_need_advance(m_def->m_variable_name.size() > 0);
+}
+
+void edit_text_character::set_text(const qu_string& text, bool html)
+{
+    m_html = html;
+    if (text == m_text)
+    {
+        return;
+    }
+    m_text = text;
+    if (m_def->m_max_length > 0 && m_text.size() > m_def->m_max_length)
+    {
+        m_text.resize(m_def->m_max_length);
+    }
+    format_text(html);
+}
+
+// ---- Binding ----
+
+as_object* edit_text_character::find_variable_target(qu_string* variable)
+{
+    const qu_string& name = m_def->m_variable_name;
+    if (name.size() == 0)
+    {
+        return nullptr;
+    }
+    as_object* target = get_parent();
+    qu_string path;
+    *variable = name;
+    if (as_environment::parse_path(name, &path, variable) && target != nullptr)
+    {
+        target = target->find_target(path);
+    }
+    return target;
+}
+
 void edit_text_character::set_text_value(const qu_string& text, bool html)
 {
-    m_text = text;
-    m_html = html;
+    set_text(text, html);
+    qu_string variable;
+    if (as_object* target = find_variable_target(&variable))
+    {
+        target->set_member(qu_stringi(variable), as_value(m_text));
+    }
 }
+
+const char* edit_text_character::to_string()
+{
+    qu_string variable;
+    if (as_object* target = find_variable_target(&variable))
+    {
+        as_value value;
+        if (target->get_member(qu_stringi(variable), &value) && value.to_object() != this)
+        {
+            qu_string buffer;
+            const qu_string& current = value.to_string(&buffer);
+            if (current != m_text)
+            {
+                set_text(current, false);
+            }
+        }
+    }
+    return m_text.c_str();
+}
+
+void edit_text_character::advance(float)
+{
+    (void)to_string();
+}
+
+// ---- Script properties ----
+
+bool edit_text_character::get_member(const qu_stringi& name, as_value* value)
+{
+    const rect& b = m_text_bounds;
+    switch (get_standard_member(name))
+    {
+        case M_TEXT:
+        case M_HTMLTEXT:
+            value->set_tu_string(m_text);
+            break;
+        case M_TEXTWIDTH:
+            value->set_double((b.m_x_max - b.m_x_min) / TWIPS_PER_PIXEL);
+            break;
+        case M_TEXTHEIGHT:
+            value->set_double((b.m_y_max - b.m_y_min) / TWIPS_PER_PIXEL);
+            break;
+        case M_TEXTCOLOR:
+            value->set_double(color_to_number(m_color));
+            break;
+        case M_BACKGROUNDCOLOR:
+            value->set_double(color_to_number(m_background_color));
+            break;
+        case M_BORDER:
+            value->set_bool(m_def->m_border);
+            break;
+        case M_MULTILINE:
+            value->set_bool(m_def->m_multiline);
+            break;
+        case M_WORDWRAP:
+            value->set_bool(m_def->m_word_wrap);
+            break;
+        case M_TYPE:
+            value->set_string(m_def->m_readonly ? "dynamic" : "input");
+            break;
+        default:
+            break;
+    }
+    // The filled value stands unless an ordinary member of the name exists.
+    as_value member;
+    if (!character::get_member(name, &member))
+    {
+        return false;
+    }
+    *value = member;
+    return true;
+}
+
+bool edit_text_character::set_member(const qu_stringi& name, const as_value& value)
+{
+    qu_string buffer;
+    const char* text = value.to_string(&buffer).c_str();
+    switch (get_standard_member(name))
+    {
+        case M_TEXT:
+            set_text_value(qu_string(text), false);
+            break;
+        case M_HTMLTEXT:
+            set_text_value(qu_string(text), true);
+            break;
+        case M_TEXTCOLOR:
+            m_color = color_from_number(value);
+            format_text(false);
+            break;
+        case M_BACKGROUNDCOLOR:
+            m_background_color = color_from_number(value);
+            format_text(false);
+            break;
+        case M_BORDER:
+            m_def->m_border = value.to_bool();
+            format_text(false);
+            break;
+        case M_MULTILINE:
+            m_def->m_multiline = value.to_bool();
+            format_text(false);
+            break;
+        case M_WORDWRAP:
+            m_def->m_word_wrap = value.to_bool();
+            format_text(false);
+            break;
+        case M_TYPE:
+            if (equals_ignoring_case(text, "input"))
+            {
+                m_def->m_readonly = false;
+            }
+            else if (equals_ignoring_case(text, "dynamic"))
+            {
+                m_def->m_readonly = true;
+            }
+            break;
+        default:
+            break;
+    }
+    return character::set_member(name, value);
+}
+
+// ---- Focus and hit testing ----
+
+void edit_text_character::set_focus(bool focused)
+{
+    m_focused = focused;
+    if (root* movieRoot = get_root())
+    {
+        if (focused)
+        {
+            movieRoot->get_keypress_listener().add(this);
+        }
+        else
+        {
+            movieRoot->get_keypress_listener().remove(this);
+        }
+    }
+    if (focused)
+    {
+        m_cursor = m_text.size();
+    }
+    format_text(false);
+}
+
+bool edit_text_character::on_event(const event_id& id)
+{
+    if (m_def->m_readonly)
+    {
+        return false;
+    }
+    if (id.m_id == event_id::SETFOCUS)
+    {
+        if (root* movieRoot = get_root())
+        {
+            movieRoot->set_active_entity(this);
+        }
+        if (!m_focused)
+        {
+            set_focus(true);
+        }
+        return true;
+    }
+    if (id.m_id == event_id::KILLFOCUS)
+    {
+        if (m_focused)
+        {
+            set_focus(false);
+        }
+        return true;
+    }
+    return false;
+}
+
+character* edit_text_character::get_topmost_mouse_entity(float x, float y)
+{
+    if (!get_visible())
+    {
+        return nullptr;
+    }
+    point local;
+    get_matrix().transform_by_inverse(&local, point{x, y});
+    const rect& b = m_def->m_rect;
+    const bool inside = local.m_x >= b.m_x_min && local.m_x <= b.m_x_max &&
+                        local.m_y >= b.m_y_min && local.m_y <= b.m_y_max;
+    return inside ? this : nullptr;
+}
+
+bool edit_text_character::hit_test(float x, float y)
+{
+    return get_topmost_mouse_entity(x, y) == this;
+}
+
+// ---- Drawing ----
 
 void edit_text_character::display()
 {
