@@ -32,8 +32,8 @@ void BM_LayoutOf4KbHtml(benchmark::State& state)
     const quire::smart_ptr<quire::player> owner(new quire::player);
     const quire::smart_ptr<quire::movie_def_impl> movie(new quire::movie_def_impl(0, 1));
     movie->set_player(owner.get());
-    movie->read(quire_test::MakeMemoryFile(quire_test::ReadFileBytes(std::string(QUIRE_FIXTURE_DIR) +
-                                                                      "/text_movie.swf"))
+    movie->read(quire_test::MakeMemoryFile(
+                    quire_test::ReadFileBytes(std::string(QUIRE_FIXTURE_DIR) + "/text_movie.swf"))
                     .release());
     const quire::smart_ptr<quire::edit_text_character_def> def(
         new quire::edit_text_character_def(owner.get(), 600.0f, 400.0f));

@@ -163,8 +163,11 @@ public:
 
     // ---- Drawing ----
 
-    /// While the root buffers text, queues the field to be drawn after every shape.
+    /// While the root buffers text, queues the field to be drawn after every shape; otherwise
+    /// draws border and background, filter passes, the glyphs and, when focused, the cursor.
     void display() override;
+    /// Draws the input cursor at the laid-out cursor position.
+    void show_cursor();
     /// How often the field was asked to draw itself outside the root's queue.
     int get_draw_count() const { return m_draw_count; }
 
@@ -180,6 +183,9 @@ private:
     /// unresolved.
     as_object* find_variable_target(qu_string* variable);
     void set_focus(bool focused);
+    /// Draws the glow, drop shadow and blur passes of the nearest filtered character; true
+    /// when a blur pass replaced the plain one.
+    bool display_filter_passes();
 
     smart_ptr<edit_text_character_def> m_def;
     std::vector<text_glyph_record> m_records;

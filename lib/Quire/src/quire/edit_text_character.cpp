@@ -6,13 +6,16 @@
 
 #include "quire/as_environment.h"
 #include "quire/bitmap_info.h"
+#include "quire/effect.h"
 #include "quire/event_id.h"
 #include "quire/log.h"
 #include "quire/movie_definition.h"
 #include "quire/player.h"
+#include "quire/render_handler.h"
 #include "quire/root.h"
 #include "quire/standard_member.h"
 #include "quire/stream.h"
+#include "quire/text_character_def.h"
 
 #include <algorithm>
 #include <cassert>
@@ -28,6 +31,8 @@ namespace
 {
 
 constexpr float TWIPS_PER_PIXEL = 20.0f;
+/// The input cursor's line width (twips).
+constexpr float CURSOR_WIDTH = 40.0f;
 
 /// A colour from the low 24 bits of a script number, opaque.
 rgba color_from_number(const as_value& value)
@@ -485,6 +490,98 @@ void edit_text_character::display()
         return;
     }
     ++m_draw_count;
+    if (render_handler* handler = get_render_handler())
+    {
+        if (m_def->m_border)
+        {
+            const rect& b = m_def->m_rect;
+            const float box[] = {b.m_x_min, b.m_y_min, b.m_x_max, b.m_y_min,
+                                 b.m_x_min, b.m_y_max, b.m_x_max, b.m_y_max};
+            const float outline[] = {b.m_x_min, b.m_y_min, b.m_x_max, b.m_y_min, b.m_x_max,
+                                     b.m_y_max, b.m_x_min, b.m_y_max, b.m_x_min, b.m_y_min};
+            handler->set_matrix(get_world_matrix());
+            handler->fill_style_color(0, m_background_color);
+            handler->draw_mesh_strip(box, 4);
+            handler->line_style_color(rgba{0, 0, 0, 255});
+            handler->line_style_width(0.0f);
+            handler->draw_line_strip(outline, 5);
+        }
+        const bool blurred = display_filter_passes();
+        if (!blurred && !m_records.empty())
+        {
+            display_glyph_records(nullptr, this, m_records, m_def->m_root_def, nullptr, 0, 0, 0);
+        }
+        if (m_focused)
+        {
+            show_cursor();
+        }
+    }
+    if (has_display_callback())
+    {
+        do_display_callback();
+    }
+}
+
+bool edit_text_character::display_filter_passes()
+{
+    const std::vector<filter>* filters = nullptr;
+    for (character* c = this; c != nullptr && filters == nullptr; c = c->get_parent())
+    {
+        filters = c->get_effect().m_filters.empty() ? nullptr : &c->get_effect().m_filters;
+    }
+    bool blurred = false;
+    if (filters == nullptr)
+    {
+        return false;
+    }
+    for (auto it = filters->rbegin(); it != filters->rend(); ++it)
+    {
+        const filter& f = *it;
+        const auto bx = static_cast<std::uint8_t>(std::clamp(f.m_blur_x, 0.0f, 255.0f));
+        const auto by = static_cast<std::uint8_t>(std::clamp(f.m_blur_y, 0.0f, 255.0f));
+        rgba color{static_cast<std::uint8_t>(f.m_color >> 16),
+                   static_cast<std::uint8_t>(f.m_color >> 8), static_cast<std::uint8_t>(f.m_color),
+                   static_cast<std::uint8_t>(f.m_color >> 24)};
+        matrix m;
+        m.m_[0][2] = -bx * TWIPS_PER_PIXEL;
+        m.m_[1][2] = -by * TWIPS_PER_PIXEL;
+        if (f.m_kind == filter::GLOW)
+        {
+            const float alpha = std::trunc(color.m_a * f.m_strength / 10.0f);
+            color.m_a = alpha > 254.0f ? 255 : static_cast<std::uint8_t>(std::max(alpha, 0.0f));
+            if (color.m_a != 0)
+            {
+                display_glyph_records(&m, this, m_records, m_def->m_root_def, &color,
+                                      std::max(bx, by), 0, 0);
+            }
+        }
+        else if (f.m_kind == filter::DROP_SHADOW)
+        {
+            m.m_[0][2] = (-bx + f.m_distance * std::cos(f.m_angle)) * TWIPS_PER_PIXEL;
+            m.m_[1][2] = (-by + f.m_distance * std::sin(f.m_angle)) * TWIPS_PER_PIXEL;
+            display_glyph_records(&m, this, m_records, m_def->m_root_def, &color, 0, bx, by);
+        }
+        else if (f.m_kind == filter::BLUR && (bx != 0 || by != 0))
+        {
+            display_glyph_records(&m, this, m_records, m_def->m_root_def, nullptr, 0, bx, by);
+            blurred = true;
+        }
+    }
+    return blurred;
+}
+
+void edit_text_character::show_cursor()
+{
+    render_handler* handler = get_render_handler();
+    if (handler == nullptr)
+    {
+        return;
+    }
+    const float line[] = {m_cursor_x, m_cursor_y, m_cursor_x, m_cursor_y + m_text_height};
+    handler->set_matrix(get_world_matrix());
+    handler->line_style_color(rgba{255, 0, 0, 255});
+    handler->line_style_width(CURSOR_WIDTH);
+    handler->draw_line_strip(line, 2);
 }
 
 }  // namespace quire

@@ -19,6 +19,7 @@
 #include "quire/shape_character_def.h"
 #include "quire/sprite_definition.h"
 #include "quire/stream.h"
+#include "quire/text_character_def.h"
 
 #include <cstdint>
 #include <memory>
@@ -295,6 +296,8 @@ void ensure_loaders_registered()
         {19, null_loader},
         {45, sound_stream_head_loader},
         {24, null_loader},
+        {11, define_text_loader},
+        {33, define_text_loader},
         {37, define_edit_text_loader},
         {39, sprite_loader},
         {43, frame_label_loader},
