@@ -6,6 +6,7 @@
 #include "quire/event_id.h"
 #include "quire/font.h"
 #include "quire/player.h"
+#include "support/ActionBlocks.h"
 #include "support/ClipsMovie.h"
 #include "support/MemoryLimitedChild.h"
 #include "support/QuireTestSupport.h"
@@ -231,6 +232,68 @@ TEST(edit_text_character, InputFieldsTakeAndLoseFocusReadOnlyOnesIgnoreIt)
     EXPECT_FALSE(f.field->on_event(quire::event_id(quire::event_id::PRESS)));
     EXPECT_TRUE(f.field->hit_test(4000.0f, 800.0f));
     EXPECT_FALSE(f.field->hit_test(4001.0f, 10.0f));
+}
+
+TEST(edit_text_character, TextFormatsReadAndChangeTheFieldsFormat)
+{
+    FixedField f(4000.0f);
+    f.field->set_text_value(qu_string("AB"), false);
+    const smart_ptr<quire::as_object> format(new quire::as_object(f.owner.get()));
+    f.field->fill_text_format(format.get());
+    const auto member = [&](const char* name)
+    {
+        quire::as_value v;
+        (void)format->get_member(quire::qu_stringi(name), &v);
+        quire::qu_string buffer;
+        return std::string(v.to_string(&buffer).c_str());
+    };
+    EXPECT_EQ(member("size"), "12");
+    EXPECT_EQ(member("color"), "-16777216");  // opaque black as a signed ARGB number
+    EXPECT_EQ(member("align"), "left");
+    EXPECT_EQ(member("font"), "Fixed");
+    EXPECT_EQ(member("bold"), "false");
+
+    const struct
+    {
+        const char* align;
+        int alignment;
+    } cases[] = {{"center", 2}, {"Center", 2}, {"right", 1}, {"justify", 3}, {"middle", 3}};
+    const smart_ptr<quire::as_object> change(new quire::as_object(f.owner.get()));
+    for (const auto& c : cases)
+    {
+        (void)change->set_member(quire::qu_stringi("align"), quire::as_value(c.align));
+        f.field->reset_format(change.get());
+        quire::as_value v;
+        const smart_ptr<quire::as_object> now(new quire::as_object(f.owner.get()));
+        f.field->fill_text_format(now.get());
+        (void)now->get_member(quire::qu_stringi("align"), &v);
+        quire::qu_string buffer;
+        const char* names[] = {"left", "right", "center", "justify"};
+        EXPECT_STREQ(v.to_string(&buffer).c_str(), names[c.alignment]) << c.align;
+    }
+    (void)change->set_member(quire::qu_stringi("size"), quire::as_value(24));
+    (void)change->set_member(quire::qu_stringi("leftMargin"), quire::as_value(5));
+    (void)change->set_member(quire::qu_stringi("bold"), quire::as_value(true));
+    f.field->reset_format(change.get());
+    const quire::text_style& style = f.field->get_glyph_records()[0].m_style;
+    EXPECT_FLOAT_EQ(style.m_text_height, 480.0f);
+    EXPECT_FLOAT_EQ(style.m_x_offset, 100.0f);
+    EXPECT_TRUE(style.m_font->is_bold());
+    EXPECT_EQ(style.m_font->get_name(), qu_string("Fixed"));
+    EXPECT_FALSE(f.def->m_font->is_bold());  // a new font, not the definition's
+}
+
+TEST(edit_text_character, FocusHandlersRunOnceForEachChange)
+{
+    FixedField f(4000.0f);
+    const smart_ptr<quire_test::NoteFunction> note(new quire_test::NoteFunction(f.owner.get()));
+    f.field->set_member(quire::qu_stringi("onSetFocus"), quire::as_value(note.get()));
+    f.field->set_member(quire::qu_stringi("onKillFocus"), quire::as_value(note.get()));
+    ASSERT_TRUE(f.field->on_event(quire::event_id(quire::event_id::SETFOCUS)));
+    ASSERT_TRUE(f.field->on_event(quire::event_id(quire::event_id::SETFOCUS)));
+    ASSERT_TRUE(f.field->on_event(quire::event_id(quire::event_id::KILLFOCUS)));
+    ASSERT_TRUE(f.field->on_event(quire::event_id(quire::event_id::KILLFOCUS)));
+    EXPECT_EQ(note->notes, (std::vector<std::string>{"undefined", "undefined"}));
 }
 
 // ---- Layout ----

@@ -11,6 +11,9 @@
 #include "quire/player.h"
 #include "quire/player_context.h"
 #include "quire/render_handler_ferrix.h"
+#include "support/ClipsMovie.h"
+#include "support/QuireTestSupport.h"
+#include "support/RecordingRenderHandler.h"
 #include "support/video/ES2DriverFixture.h"
 
 #include "Game/Menus/MenuFileSystem.h"
@@ -18,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -44,6 +48,8 @@ struct Ink
     int red = 0;          ///< mostly red (the cursor)
     int partial = 0;      ///< grey between dark and bright (soft edges)
     int belowGlyphs = 0;  ///< lit in the rows under the letters' baseline
+    int whiteRight = -1;  ///< the rightmost white column
+    int redRight = -1;    ///< the rightmost red column
 };
 
 class text_drawing : public ::testing::Test
@@ -116,6 +122,10 @@ protected:
                 (inBox ? ink.inside : ink.outside) += lit ? 1 : 0;
                 ink.green += g > 100 && r < 60 && b < 60 ? 1 : 0;
                 ink.red += r > 150 && g < 60 && b < 60 ? 1 : 0;
+                ink.redRight =
+                    r > 150 && g < 60 && b < 60 ? std::max(ink.redRight, x) : ink.redRight;
+                ink.whiteRight =
+                    r > 200 && g > 200 && b > 200 ? std::max(ink.whiteRight, x) : ink.whiteRight;
                 const bool grey = std::abs(r - g) < 16 && std::abs(g - b) < 16;
                 ink.partial += grey && r > 30 && r < 200 ? 1 : 0;
                 const int belowTop = y - BOX_Y;
@@ -125,10 +135,11 @@ protected:
         return ink;
     }
 
-    void SetFilter(int kind, std::uint32_t argb, float blur, float strength)
+    void SetFilter(int kind, std::uint32_t argb, float blur, float strength, float distance = 0.0f)
     {
         quire::effect e;
         quire::filter f;
+        f.m_distance = distance;
         f.m_kind = kind;
         f.m_color = argb;
         f.m_blur_x = f.m_blur_y = blur;
@@ -191,6 +202,19 @@ TEST_F(text_drawing, AGlowSurroundsTheGlyphsAndABlurSoftensThem)
     EXPECT_EQ(blurred.outside, 0);
 }
 
+TEST_F(text_drawing, ADropShadowFallsToTheRightBeneathTheText)
+{
+    field->set_text_value(quire::qu_string("HIH"), false);
+    const Ink plain = Draw();
+    SetFilter(quire::filter::DROP_SHADOW, 0xFFFF0000, 0.0f, 1.0f, 4.0f);
+    const Ink shadowed = Draw();
+    EXPECT_EQ(plain.red, 0);
+    // Four pixels (80 twips) to the right; drawn first, so the white text covers it.
+    EXPECT_EQ(shadowed.redRight, plain.whiteRight + 4);
+    EXPECT_EQ(shadowed.whiteRight, plain.whiteRight);
+    EXPECT_EQ(shadowed.outside, 0);
+}
+
 TEST_F(text_drawing, AFocusedInputFieldShowsItsCursor)
 {
     def->m_readonly = false;
@@ -200,6 +224,56 @@ TEST_F(text_drawing, AFocusedInputFieldShowsItsCursor)
     const Ink focused = Draw();
     EXPECT_GT(focused.red, 15);  // a red line the height of the text, two pixels wide
     EXPECT_EQ(focused.outside, 0);
+}
+
+TEST(text_character_def, StaticTextReadsItsRecordsAndLogsAnUndefinedFontAtEveryDraw)
+{
+    quire_test::RecordingRenderHandler recorder;
+    quire_test::LoadedClipsMovie m("text_movie.swf");
+    ASSERT_NE(m.movieRoot.get(), nullptr);
+    quire::character* caption = m.Child("caption");
+    ASSERT_NE(caption, nullptr);
+    auto* def = quire::cast_to<quire::text_character_def>(caption->get_character_def());
+    ASSERT_NE(def, nullptr);
+    ASSERT_EQ(def->get_records().size(), 2u);
+    const quire::text_style& first = def->get_records()[0].m_style;
+    EXPECT_EQ(first.m_font_id, 1);
+    EXPECT_FLOAT_EQ(first.m_y_offset, 200.0f);
+    EXPECT_TRUE(first.m_has_y_offset);
+    EXPECT_EQ(def->get_records()[0].m_glyphs[1].m_glyph_index, 30);
+    EXPECT_FLOAT_EQ(def->get_records()[0].m_glyphs[1].m_advance, 150.0f);
+    EXPECT_EQ(def->get_records()[1].m_style.m_font_id, 9);
+    EXPECT_FALSE(def->get_records()[1].m_style.m_has_x_offset);
+
+    for (int draw = 1; draw <= 2; ++draw)
+    {
+        quire_test::LogCapture log;
+        recorder.m_calls.clear();
+        caption->display();
+        ASSERT_EQ(log.Errors().size(), 1u) << draw;
+        EXPECT_NE(log.Errors()[0].find("font_id = 9"), std::string::npos);
+    }
+}
+
+TEST(text_character_def, UnderlinesAndMissingGlyphBoxesAreLines)
+{
+    quire_test::RecordingRenderHandler recorder;
+    const quire::smart_ptr<quire::player> owner(new quire::player);
+    quire::smart_ptr<quire::font> plain(new quire::font(owner.get()));
+    quire::smart_ptr<quire::edit_text_character_def> def(
+        new quire::edit_text_character_def(owner.get(), 400.0f, 40.0f));
+    def->m_font = plain;
+    quire::smart_ptr<quire::edit_text_character> field(
+        static_cast<quire::edit_text_character*>(def->create_character_instance(nullptr, 0)));
+    quire_test::LogCapture log;  // the empty font has no glyphs
+    field->set_text_value(quire::qu_string("<u>AB</u>"), true);
+    recorder.m_calls.clear();
+    field->display();
+    // A glyph the font cannot show draws the closed empty box; the underline needs a glyph.
+    EXPECT_EQ(std::count(recorder.m_calls.begin(), recorder.m_calls.end(), "draw_line_strip 5"), 2);
+    EXPECT_EQ(std::count(recorder.m_calls.begin(), recorder.m_calls.end(), "draw_line_strip 2"), 0);
+    field = nullptr;
+    owner->clear_heap();
 }
 
 }  // namespace

@@ -133,6 +133,12 @@ public:
 
     bool get_member(const qu_stringi& name, as_value* value) override;
     bool set_member(const qu_stringi& name, const as_value& value) override;
+    /// Sets the paragraph format, colour, size and font of the members format holds, then
+    /// re-lays the text.
+    void reset_format(as_object* format);
+    /// Writes the field's format into format (a TextFormat): margins, indent, leading and
+    /// letter spacing in pixels, colour, size, alignment name, font name, bold and italic.
+    void fill_text_format(as_object* format) const;
     /// Set and kill focus for input fields; everything else is unhandled.
     bool on_event(const event_id& id) override;
     character* get_topmost_mouse_entity(float x, float y) override;
@@ -183,6 +189,8 @@ private:
     /// unresolved.
     as_object* find_variable_target(qu_string* variable);
     void set_focus(bool focused);
+    /// Calls the member name (when it is a function) with this field and one undefined value.
+    void call_focus_handler(const char* name);
     /// Draws the glow, drop shadow and blur passes of the nearest filtered character; true
     /// when a blur pass replaced the plain one.
     bool display_filter_passes();

@@ -13,6 +13,7 @@
 #include "quire/as_primitives.h"
 #include "quire/as_sound.h"
 #include "quire/as_sprite_methods.h"
+#include "quire/as_textfield.h"
 #include "quire/as_timer.h"
 #include "quire/character.h"
 #include "quire/fn_call.h"
@@ -193,6 +194,7 @@ void install_globals(player* owner, as_object* global)
     global->builtin_member(qu_stringi("AsBroadcaster"), as_value(broadcaster_init(owner).get()));
     add(global, "MovieClip", as_global_movieclip_ctor);
     add(global, "TextFormat", as_global_textformat_ctor);
+    add(global, "TextField", as_global_textfield_ctor);
     add(global, "MovieClipLoader", as_global_mcloader_ctor);
     global->builtin_member(qu_stringi("flash"), as_value(flash_init(owner).get()));
     add(global, "setInterval", as_global_setinterval);

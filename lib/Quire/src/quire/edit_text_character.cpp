@@ -6,6 +6,7 @@
 
 #include "quire/as_environment.h"
 #include "quire/bitmap_info.h"
+#include "quire/call_method.h"
 #include "quire/effect.h"
 #include "quire/event_id.h"
 #include "quire/log.h"
@@ -14,6 +15,7 @@
 #include "quire/render_handler.h"
 #include "quire/root.h"
 #include "quire/standard_member.h"
+#include "quire/standard_method_map.h"
 #include "quire/stream.h"
 #include "quire/text_character_def.h"
 
@@ -351,6 +353,10 @@ bool edit_text_character::get_member(const qu_stringi& name, as_value* value)
         default:
             break;
     }
+    if (get_builtin(BUILTIN_EDIT_TEXT_METHOD, name, value))
+    {
+        return true;
+    }
     // The filled value stands unless an ordinary member of the name exists.
     as_value member;
     if (!character::get_member(name, &member))
@@ -409,6 +415,97 @@ bool edit_text_character::set_member(const qu_stringi& name, const as_value& val
     return character::set_member(name, value);
 }
 
+// ---- Text formats ----
+
+namespace
+{
+
+constexpr const char* ALIGNMENT_NAMES[] = {"left", "right", "center", "justify"};
+
+}  // namespace
+
+void edit_text_character::fill_text_format(as_object* format) const
+{
+    const struct
+    {
+        const char* name;
+        float twips;
+    } lengths[] = {{"leftMargin", m_left_margin},
+                   {"indent", m_indent},
+                   {"rightMargin", m_right_margin},
+                   {"leading", m_leading},
+                   {"letterSpacing", m_letter_spacing}};
+    for (const auto& length : lengths)
+    {
+        (void)format->set_member(qu_stringi(length.name), as_value(length.twips / TWIPS_PER_PIXEL));
+    }
+    const auto argb =
+        static_cast<std::int32_t>((static_cast<std::uint32_t>(m_color.m_a) << 24) |
+                                  (m_color.m_r << 16) | (m_color.m_g << 8) | m_color.m_b);
+    (void)format->set_member(qu_stringi("color"), as_value(argb));
+    (void)format->set_member(qu_stringi("size"), as_value(m_text_height / TWIPS_PER_PIXEL));
+    if (m_alignment >= 0 && m_alignment < 4)
+    {
+        (void)format->set_member(qu_stringi("align"), as_value(ALIGNMENT_NAMES[m_alignment]));
+    }
+    if (m_font)
+    {
+        (void)format->set_member(qu_stringi("font"), as_value(m_font->get_name()));
+        (void)format->set_member(qu_stringi("bold"), as_value(m_font->is_bold()));
+        (void)format->set_member(qu_stringi("italic"), as_value(m_font->is_italic()));
+    }
+}
+
+void edit_text_character::reset_format(as_object* format)
+{
+    as_value v;
+    const auto read = [&](const char* name) { return format->get_member(qu_stringi(name), &v); };
+    float* const lengths[] = {&m_left_margin, &m_indent,         &m_right_margin,
+                              &m_leading,     &m_letter_spacing, &m_text_height};
+    const char* const lengthNames[] = {"leftMargin", "indent",        "rightMargin",
+                                       "leading",    "letterSpacing", "size"};
+    for (std::size_t i = 0; i < std::size(lengths); ++i)
+    {
+        if (read(lengthNames[i]))
+        {
+            *lengths[i] = static_cast<float>(v.to_number()) * TWIPS_PER_PIXEL;
+        }
+    }
+    if (read("color"))
+    {
+        m_color = color_from_number(v);
+    }
+    if (read("align"))
+    {
+        qu_string buffer;
+        const qu_string& name = v.to_string(&buffer);
+        for (std::size_t i = 0; i < std::size(ALIGNMENT_NAMES); ++i)
+        {
+            m_alignment = name == ALIGNMENT_NAMES[i] ? static_cast<int>(i) : m_alignment;
+        }
+    }
+    qu_string wantedName = m_font ? m_font->get_name() : qu_string();
+    bool wantedBold = m_font && m_font->is_bold();
+    bool wantedItalic = m_font && m_font->is_italic();
+    if (read("font"))
+    {
+        qu_string buffer;
+        wantedName = v.to_string(&buffer);
+    }
+    wantedBold = read("bold") ? v.to_bool() : wantedBold;
+    wantedItalic = read("italic") ? v.to_bool() : wantedItalic;
+    if (!m_font || wantedName != m_font->get_name() || wantedBold != m_font->is_bold() ||
+        wantedItalic != m_font->is_italic())
+    {
+        font* found = cast_to<font>(find_exported_resource(wantedName));
+        m_font = found != nullptr ? found : new font(get_player());
+        m_font->set_name(wantedName);
+        m_font->set_bold(wantedBold);
+        m_font->set_italic(wantedItalic);
+    }
+    format_text(false);
+}
+
 // ---- Focus and hit testing ----
 
 void edit_text_character::set_focus(bool focused)
@@ -432,6 +529,20 @@ void edit_text_character::set_focus(bool focused)
     format_text(false);
 }
 
+void edit_text_character::call_focus_handler(const char* name)
+{
+    as_value handler;
+    if (!get_member(qu_stringi(name), &handler) || !handler.is_function())
+    {
+        return;
+    }
+    // Held: the handler may remove the field.
+    const smart_ptr<edit_text_character> self(this);
+    as_environment env(get_player());
+    env.push(as_value());
+    (void)quire::call_method(handler, &env, as_value(this), 1, env.get_top_index(), name);
+}
+
 bool edit_text_character::on_event(const event_id& id)
 {
     if (m_def->m_readonly)
@@ -446,6 +557,7 @@ bool edit_text_character::on_event(const event_id& id)
         }
         if (!m_focused)
         {
+            call_focus_handler("onSetFocus");
             set_focus(true);
         }
         return true;
@@ -454,6 +566,7 @@ bool edit_text_character::on_event(const event_id& id)
     {
         if (m_focused)
         {
+            call_focus_handler("onKillFocus");
             set_focus(false);
         }
         return true;
