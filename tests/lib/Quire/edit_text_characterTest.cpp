@@ -6,6 +6,7 @@
 #include "quire/event_id.h"
 #include "quire/font.h"
 #include "quire/player.h"
+#include "quire/text_character_def.h"
 #include "support/ActionBlocks.h"
 #include "support/ClipsMovie.h"
 #include "support/MemoryLimitedChild.h"
@@ -434,18 +435,28 @@ TEST(edit_text_character, HtmlFontsUnderlinesAndSharedBaselines)
 
 // ---- Damaged tags ----
 
-TEST(edit_text_character, DamagedEditTextTagsKeepWhatWasReadWithOneLine)
+TEST(edit_text_character, DamagedTextTagsKeepWhatWasReadWithOneLine)
 {
+    constexpr int EDIT_TEXT = 37;
+    constexpr int TEXT = 11;
     const struct
     {
         const char* name;
+        int tagType;
         Body body;
         int errors;
     } cases[] = {
-        {"only the id", Body().u16(3), 1},
-        {"flags without their fields", Body().u16(3).u8(0).u8(0xFF).u8(0xFF), 1},
-        {"an unterminated variable name", Body().u16(3).u8(0).u8(0).u8(0).u8('v').u8('a'), 1},
-        {"a whole minimal tag", Body().u16(3).u8(0).u8(0).u8(0).u8(0), 0},
+        {"edit text: only the id", EDIT_TEXT, Body().u16(3), 1},
+        {"edit text: flags without their fields", EDIT_TEXT, Body().u16(3).u8(0).u8(0xFF).u8(0xFF),
+         1},
+        {"edit text: an unterminated variable name", EDIT_TEXT,
+         Body().u16(3).u8(0).u8(0).u8(0).u8('v').u8('a'), 1},
+        {"edit text: a whole minimal tag", EDIT_TEXT, Body().u16(3).u8(0).u8(0).u8(0).u8(0), 0},
+        {"static text: glyph bits above 32", TEXT, Body().u16(3).u8(0).u8(0).u8(200).u8(8), 1},
+        {"static text: a glyph count past the tag", TEXT,
+         Body().u16(3).u8(0).u8(0).u8(8).u8(8).u8(0x80).u8(255).u8(1), 1},
+        {"static text: records without an end", TEXT,
+         Body().u16(3).u8(0).u8(0).u8(8).u8(8).u8(0x80).u8(1).u8(1).u8(1), 0},
     };
     for (const auto& c : cases)
     {
@@ -455,14 +466,24 @@ TEST(edit_text_character, DamagedEditTextTagsKeepWhatWasReadWithOneLine)
             {
                 const smart_ptr<quire::player> owner(new quire::player);
                 quire_test::LogCapture log;
-                smart_ptr<edit_text_character_def> def(
-                    new edit_text_character_def(owner.get(), nullptr));
-                quire_test::ReadTag(37, c.body,
-                                    [&](quire::stream* in)
-                                    {
-                                        in->read_u16();
-                                        def->read(in, 37, nullptr);
-                                    });
+                quire_test::ReadTag(
+                    c.tagType, c.body,
+                    [&](quire::stream* in)
+                    {
+                        in->read_u16();
+                        if (c.tagType == EDIT_TEXT)
+                        {
+                            smart_ptr<edit_text_character_def> def(
+                                new edit_text_character_def(owner.get(), nullptr));
+                            def->read(in, c.tagType, nullptr);
+                        }
+                        else
+                        {
+                            smart_ptr<quire::text_character_def> def(
+                                new quire::text_character_def(owner.get(), nullptr));
+                            def->read(in, c.tagType, nullptr);
+                        }
+                    });
                 return std::to_string(log.Errors().size());
             });
         ASSERT_TRUE(outcome.returned) << c.name << ": " << outcome.ending;

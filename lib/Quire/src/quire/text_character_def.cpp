@@ -208,7 +208,19 @@ void text_character_def::read(stream* in, int tagType, movie_definition_sub*)
             record.m_glyphs.push_back(g);
         }
         in->align();
+        const int kept = static_cast<int>(record.m_glyphs.size());
         m_records.push_back(std::move(record));
+        if (kept < count)
+        {
+            log_error("DefineText: glyph count %d past the end of the tag; %d glyphs kept\n",
+                      count, kept);
+            return;
+        }
+    }
+    if (in->read_failed())
+    {
+        log_error("DefineText: records past the end of the tag; %d records kept\n",
+                  static_cast<int>(m_records.size()));
     }
 }
 
