@@ -167,6 +167,13 @@ TEST(edit_text_character, AMovieFieldReadsItsTagAndFollowsItsBoundVariable)
     m.Clip()->set_member(quire::qu_stringi("score"), quire::as_value(field));
     m.Advance();
     EXPECT_STREQ(field->get_text_value().c_str(), "77");
+
+    // A removed field is pooled empty; the variable keeps its value.
+    m.Clip()->set_member(quire::qu_stringi("score"), quire::as_value("kept"));
+    m.Clip()->remove_display_object(field);
+    EXPECT_STREQ(field->get_text_value().c_str(), "");
+    ASSERT_TRUE(m.Clip()->get_member(quire::qu_stringi("score"), &score));
+    EXPECT_STREQ(score.to_string(&buffer).c_str(), "kept");
 }
 
 TEST(edit_text_character, PropertiesReadAndChangeTheFieldAndItsDefinition)
