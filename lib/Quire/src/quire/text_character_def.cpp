@@ -212,8 +212,8 @@ void text_character_def::read(stream* in, int tagType, movie_definition_sub*)
         m_records.push_back(std::move(record));
         if (kept < count)
         {
-            log_error("DefineText: glyph count %d past the end of the tag; %d glyphs kept\n",
-                      count, kept);
+            log_error("DefineText: glyph count %d past the end of the tag; %d glyphs kept\n", count,
+                      kept);
             return;
         }
     }
