@@ -37,6 +37,7 @@ header form and "length": n to declare a length other than its body's (for damag
       relative to the description) and "characters", the glyph outlines, codes and layout of
       those characters (tools/swf_fonts.py); without, no glyphs}
   DefineFontName {"id", "name", "notice"}
+  DefineEditText, DefineText, DefineText2, CSMTextSettings: see tools/swf_text.py
   DefineSound {"id", "format", "rate", "size16", "stereo", "samples", "hex"}  StartSound {"id"}
   DoABC {"flags", "name", "hex"}
   Raw {"code", "hex"}
@@ -58,6 +59,7 @@ from swf_records import (BitWriter, SwfError, write_actions, write_color, write_
                          write_matrix, write_rect)
 from swf_fonts import define_font_body
 from swf_shapes import morph_body, write_shape_with_style
+from swf_text import csm_text_settings_body, edit_text_body, text_body
 
 TAG_CODES = {
     "End": 0, "ShowFrame": 1, "DefineShape": 2, "PlaceObject": 4, "RemoveObject": 5,
@@ -67,6 +69,7 @@ TAG_CODES = {
     "FrameLabel": 43, "DoInitAction": 59, "DefineMorphShape": 46, "ExportAssets": 56, "PlaceObject3": 70,
     "SymbolClass": 76, "DefineShape4": 83, "NativeImage": 200, "DefineSound": 14,
     "StartSound": 15, "DefineFont2": 48, "DefineFont3": 75, "ImportAssets": 57, "DoABC": 82, "DefineFontName": 88,
+    "DefineText": 11, "DefineText2": 33, "DefineEditText": 37, "CSMTextSettings": 74,
 }
 SHAPE_VERSIONS = {"DefineShape": 1, "DefineShape2": 2, "DefineShape3": 3, "DefineShape4": 4}
 BUTTON_STATES = {"up": 0x01, "over": 0x02, "down": 0x04, "hit": 0x08}
@@ -331,6 +334,18 @@ class Movie:
 
     def body_DefineFontName(self, tag):
         return BitWriter().u16(tag["id"]).string(tag["name"]).string(tag.get("notice", "")).bytes()
+
+    def body_DefineEditText(self, tag):
+        return edit_text_body(tag)
+
+    def body_DefineText(self, tag):
+        return text_body(tag, with_alpha=False)
+
+    def body_DefineText2(self, tag):
+        return text_body(tag, with_alpha=True)
+
+    def body_CSMTextSettings(self, tag):
+        return csm_text_settings_body(tag)
 
     def body_DefineSound(self, tag):
         writer = BitWriter().u16(tag["id"]).ub(tag.get("format", 3), 4).ub(tag.get("rate", 2), 2)

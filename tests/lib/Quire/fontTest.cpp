@@ -14,6 +14,7 @@
 #include "support/AtlasRenderHandler.h"
 #include "support/MemoryLimitedChild.h"
 #include "support/QuireTestSupport.h"
+#include "support/TagBody.h"
 
 #include "Game/Menus/MenuFileSystem.h"
 
@@ -41,44 +42,8 @@ smart_ptr<movie_def_impl> Load(const std::string& name, quire::player* owner, in
     return movie;
 }
 
-/// Little-endian bytes of a tag body.
-struct Body
-{
-    std::vector<std::uint8_t> bytes;
-    Body& u8(std::uint32_t v)
-    {
-        bytes.push_back(static_cast<std::uint8_t>(v));
-        return *this;
-    }
-    Body& u16(std::uint32_t v) { return u8(v).u8(v >> 8); }
-    Body& u32(std::uint32_t v) { return u16(v).u16(v >> 16); }
-    Body& name(const std::string& text)
-    {
-        u8(static_cast<std::uint32_t>(text.size()));
-        bytes.insert(bytes.end(), text.begin(), text.end());
-        return *this;
-    }
-};
-
-/// Feeds body to read_fn as the contents of one tag of type tagType (long header).
-template <class ReadFn>
-void ReadTag(int tagType, const Body& body, ReadFn read_fn)
-{
-    std::vector<std::uint8_t> bytes = {static_cast<std::uint8_t>((tagType << 6) | 0x3F),
-                                       static_cast<std::uint8_t>(tagType >> 2)};
-    const auto length = static_cast<std::uint32_t>(body.bytes.size());
-    for (int i = 0; i < 4; ++i)
-    {
-        bytes.push_back(static_cast<std::uint8_t>(length >> (8 * i)));
-    }
-    bytes.insert(bytes.end(), body.bytes.begin(), body.bytes.end());
-    bytes.insert(bytes.end(), 16, 0xEE);  // what follows the tag is never read
-    const std::unique_ptr<quire::qu_file> file = quire_test::MakeMemoryFile(bytes);
-    quire::stream in(file.get());
-    EXPECT_EQ(in.open_tag(), tagType);
-    read_fn(&in);
-    in.close_tag();
-}
+using quire_test::Body;
+using quire_test::ReadTag;
 
 /// A DefineFont2 body without outlines: two glyphs with codes 65 and 66, layout when asked
 /// (advances 300 and 400, one kerning pair A, B of -50).

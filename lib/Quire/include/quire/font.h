@@ -89,6 +89,10 @@ public:
     bool is_bold() const { return m_bold; }
     /// Names the font plainly (DefineFontName): neither italic nor bold.
     void set_plain_name(const qu_string& name);
+    /// The style under which the glyph providers are asked, as text formats change it.
+    void set_name(const qu_string& name) { m_name = name; }
+    void set_bold(bool bold) { m_bold = bold; }
+    void set_italic(bool italic) { m_italic = italic; }
 
     int get_glyph_count() const { return static_cast<int>(m_glyphs.size()); }
     /// The glyph index of code, or -1.

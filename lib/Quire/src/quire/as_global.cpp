@@ -14,6 +14,7 @@
 #include "quire/as_primitives.h"
 #include "quire/as_sound.h"
 #include "quire/as_sprite_methods.h"
+#include "quire/as_textfield.h"
 #include "quire/as_timer.h"
 #include "quire/character.h"
 #include "quire/fn_call.h"
@@ -194,6 +195,7 @@ void install_globals(player* owner, as_object* global)
     global->builtin_member(qu_stringi("AsBroadcaster"), as_value(broadcaster_init(owner).get()));
     global->builtin_member(qu_stringi("MovieClip"), as_value(owner->get_movieclip_class()));
     add(global, "TextFormat", as_global_textformat_ctor);
+    add(global, "TextField", as_global_textfield_ctor);
     add(global, "MovieClipLoader", as_global_mcloader_ctor);
     global->builtin_member(qu_stringi("flash"), as_value(flash_init(owner).get()));
     add(global, "setInterval", as_global_setinterval);

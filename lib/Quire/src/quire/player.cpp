@@ -184,7 +184,8 @@ void player::notify_unused_instance(character* instance)
     }
     else if (instance->is(CLASS_EDIT_TEXT_CHARACTER))
     {
-        static_cast<edit_text_character*>(instance)->set_text_value(qu_string(""), false);
+        // Only the field is emptied: the variable it was bound to keeps its value.
+        static_cast<edit_text_character*>(instance)->set_text(qu_string(""), false);
         m_textFieldPool.push_back(instance);
     }
     else

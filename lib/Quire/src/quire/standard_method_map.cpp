@@ -6,6 +6,7 @@
 #include "quire/as_primitives.h"
 #include "quire/as_s_function.h"
 #include "quire/as_sprite_methods.h"
+#include "quire/as_textfield.h"
 #include "quire/hash.h"
 #include "quire/hash_functions.h"
 #include "quire/log.h"
@@ -83,6 +84,7 @@ void standard_method_map_init()
     array_methods_init();
     primitive_methods_init();
     sprite_methods_init();
+    edit_text_methods_init();
 }
 
 void clear_standard_method_map()

@@ -7,6 +7,7 @@
 #include "quire/asset_loaders.h"
 #include "quire/bitmap_loaders.h"
 #include "quire/button.h"
+#include "quire/edit_text_character.h"
 #include "quire/execute_tag.h"
 #include "quire/hash.h"
 #include "quire/hash_functions.h"
@@ -18,6 +19,7 @@
 #include "quire/shape_character_def.h"
 #include "quire/sprite_definition.h"
 #include "quire/stream.h"
+#include "quire/text_character_def.h"
 
 #include <cstdint>
 #include <memory>
@@ -294,6 +296,9 @@ void ensure_loaders_registered()
         {19, null_loader},
         {45, sound_stream_head_loader},
         {24, null_loader},
+        {11, define_text_loader},
+        {33, define_text_loader},
+        {37, define_edit_text_loader},
         {39, sprite_loader},
         {43, frame_label_loader},
         {58, define_enable_debugger_loader},
