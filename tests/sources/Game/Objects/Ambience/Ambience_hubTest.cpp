@@ -9,6 +9,7 @@
 #include "Game/Cameras/CameraOverview.h"
 #include "Game/Objects/Ambience/Billboard.h"
 #include "Game/Objects/Ambience/SoundEmitter.h"
+#include "Game/Helpers/VisualObject.h"
 #include "Game/Objects/Characters/Character.h"
 #include "Shell/Screenshot.h"
 #include "support/LevelGame.h"
@@ -123,6 +124,24 @@ TEST_F(AmbienceHubTest, TheTorchDrawsItsFlameAndTheLanternGoesWithTheActiveCamer
     level.m_camera->SetActive();
     Frame();
     EXPECT_EQ(lantern->GetNode()->getParent(), level.m_camera->GetCameraNode());
+
+    // Attached to the elder, the flame hangs under the elder's model; attached to an object
+    // without a model, it stays under the scene root.
+    const auto attached = [this](const char* name, const char* to)
+    {
+        auto* billboard = static_cast<Billboard*>(
+            App().m_objectManager->Spawn("Billboard", name, true, false).GetObject());
+        billboard->SetProperty("tga", "data/3d/textures/torch_flame.tga");
+        billboard->SetProperty("AttachTo", to);
+        billboard->InitPost();
+        return billboard->GetNode() != nullptr ? billboard->GetNode()->getParent() : nullptr;
+    };
+    auto* elder = Named<GameObject>("elder");
+    ASSERT_NE(elder, nullptr);
+    ASSERT_NE(elder->GetVisualObject(), nullptr);
+    EXPECT_EQ(attached("elder_candle", "elder"), elder->GetVisualObject()->GetSceneNode());
+    EXPECT_EQ(attached("spawn_candle", "spawn_gate"), Scene()->getRootSceneNode());
+    EXPECT_EQ(attached("lost_candle", "nobody_here"), Scene()->getRootSceneNode());
 
     // A texture that is not in the bundle leaves the billboard without a node.
     auto* broken = static_cast<Billboard*>(
