@@ -3,6 +3,8 @@
 #include "Game/Items/ItemObject.h"
 #include "Game/Level/LevelConfig.h"
 #include "Game/Lights/LightPoint.h"
+#include "Game/Objects/Ambience/Billboard.h"
+#include "Game/Objects/Ambience/SoundEmitter.h"
 #include "Game/Objects/Characters/Character.h"
 #include "Game/Objects/ColBox.h"
 #include "Game/Objects/Complex/LiftableObject.h"
@@ -38,21 +40,6 @@ ObjectBase* Make()
     return new (MEMORY_HINT_DEFAULT) T();
 }
 
-/// World objects whose own classes are not in the game yet are placed game objects of their
-/// type id; the ones that never move are static.
-template <ObjectBase::GO_IDS TYPE, bool STATIC>
-ObjectBase* MakePlaced()
-{
-    auto* object = new (MEMORY_HINT_DEFAULT) GameObject(TYPE);
-    if (STATIC)
-    {
-        object->SetStatic(true);
-    }
-    return object;
-}
-
-using B = ObjectBase;
-
 constexpr std::array<ObjectCreationEntry, 33> OBJECT_CREATION_MAP = {{
     {"Decor", Make<Decor>},
     {"AnimatedDecor", Make<AnimatedDecor>},
@@ -60,7 +47,7 @@ constexpr std::array<ObjectCreationEntry, 33> OBJECT_CREATION_MAP = {{
     {"Floor", Make<Floor>},
     {"LightPoint", Make<LightPoint>},
     {"ColBox", Make<ColBox>},
-    {"Billboard", MakePlaced<B::GO_OTHER, false>},
+    {"Billboard", Make<Billboard>},
     {"Module", Make<Module>},
     {"Block", Make<Module>},
     {"Character", Make<Character>},
@@ -85,7 +72,7 @@ constexpr std::array<ObjectCreationEntry, 33> OBJECT_CREATION_MAP = {{
     {"Item", Make<ItemObject>},
     {"Projectile", Make<Projectile>},
     {"LaserTypeProjectile", Make<LaserTypeProjectile>},
-    {"SoundEmitter", MakePlaced<B::GO_OTHER, false>},
+    {"SoundEmitter", Make<SoundEmitter>},
     {"LevelConfig", Make<LevelConfig>},
 }};
 

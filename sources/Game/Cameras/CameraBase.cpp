@@ -84,6 +84,16 @@ void CameraBase::SetData(float fovRad, float aspect, float nearValue, float farV
     m_camera->setUpVector(ferrix::core::vector3df(0.0f, 0.0f, 1.0f));
 }
 
+void CameraBase::UpdateView()
+{
+    if (!m_camera)
+    {
+        return;
+    }
+    (m_pivot ? m_pivot.get() : m_camera.get())->updateAbsolutePosition(true);
+    m_camera->updateMatrices();
+}
+
 void CameraBase::GetWorldCoord(const Point2D<int>& screen, Point3D<float>& out, float z)
 {
     ferrix::scene::CSceneManager* scene = Scene();

@@ -34,6 +34,10 @@ public:
     /// Field of view (radians), aspect ratio and clip planes of the camera node, up (0, 0, 1);
     /// nothing without a node. flag is not used.
     void SetData(float fovRad, float aspect, float nearValue, float farValue, bool flag);
+    /// Brings the world positions below the pivot and the camera node's view and frustum up to
+    /// where the camera stands now, so that screen rays and the frustum follow a camera moved
+    /// in this frame before it is drawn; nothing without a camera node.
+    void UpdateView();
     /// Where the ray through screen pixel screen from the active camera meets the plane at
     /// height z; out stays as it is when the ray runs parallel to the plane.
     static void GetWorldCoord(const Point2D<int>& screen, Point3D<float>& out, float z);

@@ -497,9 +497,11 @@ void Level::_LoadCheckpoint()
             app.m_device->getSceneManager()->update(0.0f, false);
         }
         m_camera->Update();
+        // The first frustum of the level comes from where the camera stands now, not from the
+        // first drawn frame.
+        m_camera->UpdateView();
         if (ferrix::scene::ICameraSceneNode* node = m_camera->GetCameraNode())
         {
-            node->updateAbsolutePosition(true);
             if (const ferrix::scene::ISceneNode* parent = node->getParent())
             {
                 m_cameraOffset = Point3D<float>(node->getAbsolutePosition()) -

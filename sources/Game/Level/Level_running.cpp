@@ -129,6 +129,7 @@ void Level::UpdateRunning()
     if (m_overviewCamera != nullptr && CameraBase::s_activeCamera == m_overviewCamera.get())
     {
         m_overviewCamera->Update();
+        m_overviewCamera->UpdateView();
     }
     if (m_camera != nullptr)
     {
@@ -144,7 +145,8 @@ void Level::UpdateRunning()
                 node->setAspectRatio(static_cast<float>(target->getSize().width) /
                                      static_cast<float>(target->getSize().height));
             }
-            node->updateAbsolutePosition(true);
+            // Rays and the frustum follow the camera before the frame draws it.
+            m_camera->UpdateView();
             // The camera-distance fog: the shift of the camera from where step 34 found it.
             const ferrix::scene::ISceneNode* parent = node->getParent();
             if (auto* gameScene = dynamic_cast<SceneManager*>(scene);

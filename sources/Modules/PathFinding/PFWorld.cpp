@@ -1,9 +1,14 @@
 #include "Modules/PathFinding/PFWorld.h"
 
+#include "Core/Application/Application.h"
 #include "Utils/Assert.h"
+#include "Utils/Singleton.h"
 #include "Utils/memory/MemoryContext.h"
 
+#include "ferrix/IDevice.h"
 #include "ferrix/collada/CMeshSceneNode.h"
+#include "ferrix/scene/CSceneManager.h"
+#include "ferrix/scene/ISceneCollisionManager.h"
 #include "ferrix/scene/ISceneNode.h"
 
 #include <cstring>
@@ -218,4 +223,27 @@ PFRoom* PFWorld::GetRoomAt(const Point3D<float>& point) const
         }
     }
     return nullptr;
+}
+
+bool PFWorld::TranslateScreenToWorld(const Point2D<float>& screen, Point3D<float>& out) const
+{
+    const ferrix::IDevice* device = Singleton<Application>::s_inst.m_device.get();
+    ferrix::scene::CSceneManager* scene = device != nullptr ? device->getSceneManager() : nullptr;
+    ferrix::scene::ISceneCollisionManager* collision =
+        scene != nullptr ? scene->getSceneCollisionManager() : nullptr;
+    if (collision == nullptr)
+    {
+        return false;
+    }
+    const ferrix::core::line3df ray = collision->getRayFromScreenCoordinates(
+        ferrix::core::position2di(static_cast<int>(screen.x), static_cast<int>(screen.y)),
+        nullptr);
+    for (const auto& room : m_rooms)
+    {
+        if (room->GetCollisionAt(Point3D<float>(ray.start), Point3D<float>(ray.end), out, false))
+        {
+            return true;
+        }
+    }
+    return false;
 }

@@ -2,6 +2,7 @@
 
 #include "Modules/PathFinding/PFGraph.h"
 #include "Modules/PathFinding/PFRoom.h"
+#include "Utils/Point2D.h"
 #include "Utils/Point3D.h"
 
 #include "ferrix/core/aabbox3d.h"
@@ -97,6 +98,9 @@ public:
                         bool allFloors) const;
     /// The first room whose box holds point, or null.
     PFRoom* GetRoomAt(const Point3D<float>& point) const;
+    /// The first walkable floor, rooms in load order, hit by the ray of the scene's active
+    /// camera through the screen pixel (coordinates truncated toward zero); false when none.
+    bool TranslateScreenToWorld(const Point2D<float>& screen, Point3D<float>& out) const;
 
     // ---- Paths (PFWorld_path.cpp) ----
 

@@ -79,7 +79,7 @@ const char* CCameraSceneNode::getTargetURL() const
     return url != nullptr ? url : "";
 }
 
-bool CCameraSceneNode::onRegisterSceneNode()
+void CCameraSceneNode::updateMatrices()
 {
     if (m_targetNode)
     {
@@ -96,7 +96,7 @@ bool CCameraSceneNode::onRegisterSceneNode()
         getAbsoluteTransformation().transformVect(ahead);
         setTarget(ahead);
     }
-    return scene::CCameraSceneNode::onRegisterSceneNode();
+    scene::CCameraSceneNode::updateMatrices();
 }
 
 }  // namespace ferrix::collada

@@ -76,8 +76,7 @@ public:
     void deserializeAttributes(io::IAttributes* in,
                                io::SAttributeReadWriteOptions* options = nullptr) override;
 
-    /// Holds material (may be null) and releases the previous one.
-    void setMaterial(const boost::intrusive_ptr<video::CMaterial>& material)
+    void setMaterial(const boost::intrusive_ptr<video::CMaterial>& material) override
     {
         m_material = material;
     }

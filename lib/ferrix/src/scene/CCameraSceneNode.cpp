@@ -147,7 +147,7 @@ void CCameraSceneNode::recalculateViewArea()
 
 bool CCameraSceneNode::onRegisterSceneNode()
 {
-    recalculateMatrices();
+    updateMatrices();
     CSceneManager* sceneManager = getSceneManager();
     if (sceneManager != nullptr && sceneManager->getActiveCamera() == this)
     {
@@ -224,7 +224,9 @@ void CCameraSceneNode::onChangedSceneManager()
 {
     m_aspectRatio = getScreenAspectRatio();
     recalculateProjectionMatrix();
-    recalculateViewArea();
+    // The view-projection matrix may never have been computed yet: a frustum taken from it
+    // alone would be the unit cube around the origin, whatever the camera looks at.
+    recalculateMatrices();
 }
 
 void CCameraSceneNode::serializeAttributes(io::IAttributes* out,

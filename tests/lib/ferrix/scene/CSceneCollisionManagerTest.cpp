@@ -125,6 +125,28 @@ TEST_F(CSceneCollisionManagerTest, ScreenRaysAndPositions)
     EXPECT_GT(std::fabs(b.start.x - a.start.x), 1.0f);
 }
 
+TEST_F(CSceneCollisionManagerTest, ScreenRaysFollowTheCameraBeforeItIsFirstDrawn)
+{
+    // Added to the scene and made active, never registered: the centre ray already runs from
+    // the camera through its target, not from a frustum around the origin.
+    ICameraSceneNode* camera = smgr->addCameraSceneNode(nullptr, {100, 50, 0}, {100, 50, 100});
+    smgr->setActiveCamera(camera);
+    line3df centre = collision->getRayFromScreenCoordinates({240, 160}, nullptr);
+    expectNear(centre.start, {100, 50, 0});
+    expectNear(centre.end, {100, 50, 3000}, 0.5f);
+
+    // Moved and turned in the same frame: updateMatrices brings the rays along at once.
+    camera->setPosition({-20, 0, 0});
+    camera->setTarget({-20, 100, 0});
+    camera->updateAbsolutePosition(false);
+    camera->updateMatrices();
+    centre = collision->getRayFromScreenCoordinates({240, 160}, nullptr);
+    expectNear(centre.start, {-20, 0, 0});
+    expectNear(centre.end, {-20, 3000, 0}, 0.5f);
+    EXPECT_EQ(collision->getScreenCoordinatesFrom3DPosition({-20, 500, 0}, nullptr),
+              position2di(240, 160));
+}
+
 TEST_F(CSceneCollisionManagerTest, PickingRules)
 {
     const line3df ray(0, 0, -10, 0, 0, 100);

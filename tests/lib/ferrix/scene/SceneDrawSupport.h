@@ -138,6 +138,7 @@ public:
     void setFOV(ferrix::core::f32) override {}
     void setFarToInifinity(bool) override {}
     const ferrix::scene::SViewVolume* getViewFrustum() const override { return &frustum; }
+    void updateMatrices() override {}
     void setInputReceiverEnabled(bool) override {}
     bool isInputReceiverEnabled() const override { return true; }
 

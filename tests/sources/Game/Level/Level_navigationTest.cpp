@@ -5,10 +5,17 @@
 // loading step 11; and a monster of the dungeon walks a path around the hall's wall to the hero.
 #include "Core/ObjectManager/ObjectManager.h"
 #include "Core/PlayerManager/PlayerManager.h"
+#include "Game/Cameras/CameraBase.h"
 #include "Game/Objects/Characters/Character.h"
 #include "Modules/PathFinding/PFObject.h"
 #include "Modules/PathFinding/PFWorld.h"
 #include "support/LevelGame.h"
+
+#include "ferrix/IDevice.h"
+#include "ferrix/scene/CSceneManager.h"
+#include "ferrix/scene/ICameraSceneNode.h"
+#include "ferrix/scene/ISceneCollisionManager.h"
+#include "ferrix/video/IVideoDriver.h"
 
 #include <nlohmann/json.hpp>
 
@@ -326,6 +333,65 @@ TEST_F(LevelNavigationTest, AMonsterWalksAPathAroundTheWallToTheHero)
                 agent.m_position.y);
     EXPECT_TRUE(passedTheWall);
     EXPECT_LE((hero->GetPosition() - agent.m_position).length(), reach);
+}
+
+TEST_F(LevelNavigationTest, ScreenPixelsTranslateToTheFloorsTheCameraShowsOnceTheLevelIsLoaded)
+{
+    // Loaded, not yet drawn: the camera has only been placed by the loader's camera step.
+    ASSERT_TRUE(StartToFirstMenu());
+    ASSERT_TRUE(StartLevel("dungeon_crypt.mlx"));
+    ferrix::scene::CSceneManager* scene = App().m_device->getSceneManager();
+    ferrix::scene::ICameraSceneNode* camera = scene->getActiveCamera();
+    ASSERT_NE(camera, nullptr);
+    ASSERT_EQ(camera, CameraBase::s_activeCamera->GetCameraNode());
+    ASSERT_NE(camera->getTargetNode(), nullptr);
+    const Point3D<float> lookAt(camera->getTargetNode()->getAbsolutePosition());
+    const Point3D<float> eye(camera->getAbsolutePosition());
+    std::printf("camera at (%.0f, %.0f, %.0f) looks at (%.0f, %.0f, %.0f)\n", eye.x, eye.y, eye.z,
+                lookAt.x, lookAt.y, lookAt.z);
+    PFWorld& world = Singleton<PFWorld>::s_inst;
+    float floorHeight = -1;
+    ASSERT_TRUE(world.GetFloorHeightAt(lookAt, &floorHeight, nullptr, nullptr, nullptr, false));
+    ASSERT_NEAR(floorHeight, lookAt.z, 1.0f) << "the camera looks at a point on the floor";
+
+    // The centre pixel's ray reaches the floor under the look-at point, through the navigation
+    // world and through the camera's own ground plane.
+    const auto size = App().m_device->getVideoDriver()->getCurrentRenderTarget()->getSize();
+    const Point2D<float> centre(size.width / 2.0f, size.height / 2.0f);
+    Point3D<float> hit;
+    ASSERT_TRUE(world.TranslateScreenToWorld(centre, hit));
+    EXPECT_LT((hit - lookAt).length(), 3.0f) << hit.x << "," << hit.y << "," << hit.z;
+    Point3D<float> ground(-1, -1, -1);
+    CameraBase::GetWorldCoord(Point2D<float>(0.0f, 0.0f), ground, lookAt.z);
+    EXPECT_LT((ground - lookAt).length(), 3.0f) << ground.x << "," << ground.y;
+
+    // Across the screen, every pixel that translates lands on walkable floor and shows at that
+    // pixel again; pixels past the floors translate to nothing.
+    int hits = 0, misses = 0;
+    for (const float fx : {0.05f, 0.3f, 0.5f, 0.7f, 0.95f})
+    {
+        for (const float fy : {0.02f, 0.25f, 0.5f, 0.75f, 0.98f})
+        {
+            const Point2D<float> pixel(fx * size.width, fy * size.height);
+            if (!world.TranslateScreenToWorld(pixel, hit))
+            {
+                ++misses;
+                continue;
+            }
+            ++hits;
+            float height = -1;
+            EXPECT_TRUE(world.GetFloorHeightAt(hit, &height, nullptr, nullptr, nullptr, false));
+            EXPECT_NEAR(height, hit.z, 1.0f);
+            const ferrix::core::position2di back =
+                scene->getSceneCollisionManager()->getScreenCoordinatesFrom3DPosition(
+                    hit.toVector(), nullptr);
+            EXPECT_NEAR(back.x, static_cast<int>(pixel.x), 2) << fx << "," << fy;
+            EXPECT_NEAR(back.y, static_cast<int>(pixel.y), 2) << fx << "," << fy;
+        }
+    }
+    std::printf("%d of 25 pixels on the floors\n", hits);
+    EXPECT_GT(hits, 5);
+    EXPECT_GT(misses, 0);
 }
 
 }  // namespace

@@ -23,8 +23,9 @@ public:
     CCameraSceneNode(const CColladaDatabase& database, const SCamera* record);
     ~CCameraSceneNode() override;
 
-    /// Aims at the target (or straight ahead), then registers as a scene-graph camera.
-    bool onRegisterSceneNode() override;
+    /// Aims at the target node's world position (or 100 units straight ahead), then recomputes
+    /// view and frustum; the registration runs it too.
+    void updateMatrices() override;
     /// The record's id.
     const char* getUID() const override;
     scene::E_SCENE_NODE_TYPE getType() const override { return ESNT_COLLADA_CAMERA; }

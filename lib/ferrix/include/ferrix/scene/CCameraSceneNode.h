@@ -46,6 +46,8 @@ public:
     void setFOV(core::f32 fovyRadians) override;
     void setFarToInifinity(bool farToInfinity) override;
     const SViewVolume* getViewFrustum() const override { return &m_viewArea; }
+    /// recalculateMatrices.
+    void updateMatrices() override { recalculateMatrices(); }
     void setInputReceiverEnabled(bool enabled) override { m_inputReceiverEnabled = enabled; }
     bool isInputReceiverEnabled() const override { return m_inputReceiverEnabled; }
 
@@ -57,8 +59,8 @@ public:
 
     // ---- ISceneNode ----
 
-    /// Recomputes view, view-projection and frustum; registers for pass 0 when this is the
-    /// active camera. Always true.
+    /// updateMatrices (virtual); registers for pass 0 when this is the active camera. Always
+    /// true.
     bool onRegisterSceneNode() override;
     /// Hands projection and view (with the debugger's camera override) to the scene manager's
     /// driver; nothing without one.
@@ -68,7 +70,8 @@ public:
     /// Clears the scene manager's active camera first when it is this camera.
     void remove() override;
     E_SCENE_NODE_TYPE getType() const override { return ESNT_CAMERA; }
-    /// Takes the aspect ratio from the current render target and rebuilds projection and frustum.
+    /// Takes the aspect ratio from the current render target and rebuilds projection, view and
+    /// frustum.
     void onChangedSceneManager() override;
     /// The base attributes, "Target", "UpVector", "Fovy", "Aspect", "ZNear", "ZFar".
     void serializeAttributes(io::IAttributes* out,

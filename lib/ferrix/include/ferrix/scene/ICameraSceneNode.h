@@ -51,6 +51,10 @@ public:
     virtual void setFarToInifinity(bool farToInfinity) = 0;
     /// The frustum of the last recalculation; owned by the camera, never null.
     virtual const SViewVolume* getViewFrustum() const = 0;
+    /// Recomputes view matrix and frustum now from the camera's world position (as of its last
+    /// updateAbsolutePosition), target and projection, without waiting for the next
+    /// registration: for callers that move the camera and ask for rays in the same frame.
+    virtual void updateMatrices() = 0;
     /// Switches the offering of input events to the animators.
     virtual void setInputReceiverEnabled(bool enabled) = 0;
     virtual bool isInputReceiverEnabled() const = 0;

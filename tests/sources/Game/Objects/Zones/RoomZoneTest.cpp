@@ -27,7 +27,8 @@ protected:
     }
     GameObject* Lamp(const char* name, float x, float y, float z = 0)
     {
-        GameObject* lamp = Make<GameObject>("Billboard", name);
+        // Any zoned object will do; a sound emitter sounds nothing outside a running level.
+        GameObject* lamp = Make<GameObject>("SoundEmitter", name);
         lamp->SetProperty(
             "position",
             (std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(z)).c_str());
