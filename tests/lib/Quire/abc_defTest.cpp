@@ -210,6 +210,10 @@ TEST(abc_def, DamagedBlocksAreRefusedWithOneLine)
 
 TEST(abc_def, EveryPrefixOfTheHaxeBlockIsRefusedQuietlyAndTheWholeLoads)
 {
+    if (!QUIRE_HAVE_HAXE)
+    {
+        GTEST_SKIP() << "haxe was not found when the build was configured";
+    }
     const Bytes block = quire_test::FixtureAbcBlock("haxe_abc_movie.swf");
     ASSERT_GT(block.size(), 100u);
     const testing_support::ChildOutcome outcome = testing_support::RunWithMemoryLimit(

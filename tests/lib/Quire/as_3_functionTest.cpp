@@ -150,6 +150,10 @@ TEST_F(as_3_function_test, EachInstructionOfTheSubsetDoesItsPart)
 
 TEST_F(as_3_function_test, AHaxeClassReachesTheRegisteredNativeFromItsConstructor)
 {
+    if (!QUIRE_HAVE_HAXE)
+    {
+        GTEST_SKIP() << "haxe was not found when the build was configured";
+    }
     quire_test::LogCapture log;
     const smart_ptr<quire::movie_def_impl> movie =
         quire_test::LoadAbcMovie("haxe_abc_movie.swf", m_player.get());

@@ -171,6 +171,10 @@ TEST(MovieDefImplTest, WriterAndHaxeMoviesLoad)
     for (const char* name : {"writer_movie.swf", "writer_movie_cws.swf", "haxe_movie.swf"})
     {
         SCOPED_TRACE(name);
+        if (!QUIRE_HAVE_HAXE && std::string(name) == "haxe_movie.swf")
+        {
+            continue;  // haxe was not found when the build was configured
+        }
         quire_test::LogCapture log;
         const smart_ptr<quire::player> owner(new quire::player);
         smart_ptr<movie_def_impl> movie = LoadBytes(MovieBytes(name), owner.get());
