@@ -89,7 +89,7 @@ protected:
     smart_ptr<quire::player> m_player{new quire::player};
 };
 
-TEST_F(as_3_function_test, TheRootMovieIsConstructedAsItsSymbolClassAndReachesTheNative)
+TEST_F(as_3_function_test, ClipsAreConstructedAsTheirSymbolClassesAndReachTheNative)
 {
     quire_test::LogCapture log;
     const smart_ptr<quire::movie_def_impl> movie =
@@ -104,6 +104,10 @@ TEST_F(as_3_function_test, TheRootMovieIsConstructedAsItsSymbolClassAndReachesTh
     ASSERT_EQ(g_calls.args.size(), 1u);
     EXPECT_EQ(g_calls.args[0], (std::vector<std::string>{"hi", "-1", "300", "2.5"}));
     EXPECT_EQ(g_calls.self[0], clip);
+    // A clip of a symbol bound to a class is constructed as that class.
+    as_object* child = Member(clip, "child").to_object();
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(qu_string(Member(child, "seen").to_string()), qu_string("Named"));
     EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
 }
 
