@@ -2,11 +2,13 @@
 #include "quire/as_3_function.h"
 #include "quire/as_environment.h"
 #include "quire/call_method.h"
+#include "quire/stream.h"
 #include "support/AbcTestSupport.h"
 #include "support/MemoryLimitedChild.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -206,6 +208,50 @@ TEST(abc_def, DamagedBlocksAreRefusedWithOneLine)
     {
         EXPECT_EQ(ReadInChild(c.bytes), c.expected) << c.what;
     }
+}
+
+TEST(abc_def, ATagClaimingMoreBytesThanTheMovieHasIsRefusedWithoutTakingThem)
+{
+    // A movie of one DoABC tag whose long length claims almost 2 GB: the movie is cut before
+    // it, with one line.
+    const Bytes movie = Join({{'F', 'W', 'S', 10, 40, 0, 0, 0, 0x00, 0, 30, 1, 0, 0xBF, 0x14,
+                               0xF0, 0xFF, 0xFF, 0x7F, 1, 0, 0, 0, 0},
+                              VERSION, NO_NUMBERS, {0}, NO_NAMES, NOTHING_AFTER_POOLS});
+    const testing_support::ChildOutcome outcome = testing_support::RunWithMemoryLimit(
+        256u << 20,
+        [&movie]
+        {
+            quire_test::LogCapture log;
+            const smart_ptr<quire::player> owner(new quire::player);
+            smart_ptr<quire::movie_def_impl> definition(new quire::movie_def_impl(0, 1));
+            definition->set_player(owner.get());
+            definition->read(quire_test::MakeMemoryFile(movie).release());
+            const abc_def* block = definition->get_abc();
+            return std::string(block == nullptr ? "no block " : "kept ") +
+                   std::to_string(log.Errors().size());
+        },
+        60);
+    ASSERT_TRUE(outcome.returned) << outcome.ending;
+    EXPECT_EQ(outcome.text, "no block 1");
+
+    // Read from such a tag directly, the block takes only the bytes present and is refused.
+    const testing_support::ChildOutcome direct = testing_support::RunWithMemoryLimit(
+        256u << 20,
+        []
+        {
+            quire_test::LogCapture log;
+            const Bytes tag = Join({{0xBF, 0x14, 0xF0, 0xFF, 0xFF, 0x7F}, VERSION, NO_NUMBERS});
+            std::unique_ptr<quire::qu_file> file = quire_test::MakeMemoryFile(tag);
+            quire::stream in(file.get());
+            (void)in.open_tag();
+            smart_ptr<abc_def> block(new abc_def(nullptr));
+            block->read(&in, nullptr);
+            return std::string(block->is_loaded() ? "kept " : "refused ") +
+                   std::to_string(log.Errors().size());
+        },
+        60);
+    ASSERT_TRUE(direct.returned) << direct.ending;
+    EXPECT_EQ(direct.text, "refused 1");
 }
 
 TEST(abc_def, EveryPrefixOfTheHaxeBlockIsRefusedQuietlyAndTheWholeLoads)

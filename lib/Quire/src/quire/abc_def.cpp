@@ -9,6 +9,7 @@
 #include "quire/player.h"
 #include "quire/stream.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace quire
@@ -21,6 +22,7 @@ constexpr int VU30_MAX_BYTES = 5;
 constexpr std::uint32_t MORE = 0x80;
 constexpr int DOUBLE_BYTES = 8;
 constexpr int NAMESPACE_BYTES = 2;
+constexpr int READ_CHUNK = 1 << 16;
 
 // Multiname kinds and the fields each reads.
 constexpr int QNAME = 0x07;
@@ -48,11 +50,15 @@ void abc_def::read(stream* in, movie_definition_sub* movie)
 {
     const movie_def_impl* named = cast_to<movie_def_impl>(movie);
     const char* source = named != nullptr ? named->get_source_name().c_str() : "(unnamed)";
+    // The tag's length is only a claim: the bytes grow as they arrive, a chunk at a time.
     const int length = in->get_tag_end_position() - in->get_position();
-    std::vector<std::uint8_t> bytes(length > 0 ? static_cast<std::size_t>(length) : 0);
-    for (std::uint8_t& byte : bytes)
+    std::vector<std::uint8_t> bytes;
+    while (static_cast<int>(bytes.size()) < length && !in->read_failed())
     {
-        byte = in->read_u8();
+        const int chunk = std::min(READ_CHUNK, length - static_cast<int>(bytes.size()));
+        const std::size_t at = bytes.size();
+        bytes.resize(at + static_cast<std::size_t>(chunk));
+        in->read_bytes(bytes.data() + at, chunk);
     }
     if (in->read_failed())
     {
