@@ -57,12 +57,12 @@ TEST(abc_def, TheHandAssembledBlockKeepsItsPoolsMethodsAndClasses)
     ASSERT_EQ(block->get_double_count(), 2);
     EXPECT_EQ(block->get_double(1), 2.5);
     EXPECT_EQ(block->get_uint_count(), 0);
-    ASSERT_EQ(block->get_string_count(), 24);
+    ASSERT_EQ(block->get_string_count(), 27);
     EXPECT_EQ(block->get_string(0), qu_string(""));
     EXPECT_EQ(block->get_string(23), qu_string("Scopes"));
     EXPECT_EQ(block->get_namespace_count(), 3);
     EXPECT_EQ(block->get_ns_set_count(), 2);
-    ASSERT_EQ(block->get_multiname_count(), 23);
+    ASSERT_EQ(block->get_multiname_count(), 26);
     EXPECT_EQ(block->get_multiname(1), qu_string("AbcMain"));
     // A multiname of kind 0x09 names the string at its name index.
     EXPECT_EQ(block->get_multiname_entry(19).kind, 0x09);
@@ -71,7 +71,7 @@ TEST(abc_def, TheHandAssembledBlockKeepsItsPoolsMethodsAndClasses)
     // A kind that reads nothing keeps the fields of the entry before.
     EXPECT_EQ(block->get_multiname(22), qu_string("Scopes"));
     EXPECT_EQ(block->get_qualified_name(18), qu_string("pkg.Named"));
-    EXPECT_EQ(block->get_multiname(23), qu_string(""));  // outside the pool
+    EXPECT_EQ(block->get_multiname(26), qu_string(""));  // outside the pool
 
     // Parameter names after the optional values are read past: the next method is intact.
     ASSERT_EQ(block->get_method_count(), 7);

@@ -118,11 +118,13 @@ TEST_F(as_3_function_test, EachInstructionOfTheSubsetDoesItsPart)
     const quire::abc_def& block = *movie->get_abc();
     quire_test::LogCapture log;
 
-    // getlex finds a global; returnvoid leaves the caller's result undefined.
+    // getlex finds a global and, in the second scope, flash.Events.MouseEvent; returnvoid
+    // leaves the caller's result undefined.
     (void)m_player->get_global()->set_member(qu_stringi(qu_string("answer")), as_value(42));
     as_value result(5);
     smart_ptr<as_object> probe = Construct(block, "Probe", 0, &result);
     EXPECT_EQ(Member(probe.get(), "seen").to_number(), 42.0);
+    EXPECT_EQ(qu_string(Member(probe.get(), "click").to_string()), qu_string("click"));
     EXPECT_TRUE(result.is_undefined());
 
     // The arguments are not locals: getlocal_1 to getlocal_3 push undefined.
@@ -138,6 +140,8 @@ TEST_F(as_3_function_test, EachInstructionOfTheSubsetDoesItsPart)
               qu_string("Named"));
     smart_ptr<as_object> scopes = Construct(block, "Scopes");
     EXPECT_EQ(qu_string(Member(scopes.get(), "copy").to_string()), qu_string("hi"));
+    // pushscope takes its value off the stack and constructsuper its receiver and arguments.
+    EXPECT_EQ(Member(scopes.get(), "after").to_number(), 9.0);
 
     // Stack underflow gives undefined; an unknown name finds null; a method the object does
     // not have is not called and its operands are popped; a branch ends the method.
