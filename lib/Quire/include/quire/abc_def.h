@@ -2,7 +2,6 @@
 
 #include "quire/abc_records.h"
 #include "quire/array.h"
-#include "quire/membuf.h"
 #include "quire/qu_string.h"
 #include "quire/ref_counted.h"
 
