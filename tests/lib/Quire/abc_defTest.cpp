@@ -1,4 +1,5 @@
 #include "quire/abc_def.h"
+
 #include "quire/as_3_function.h"
 #include "quire/as_environment.h"
 #include "quire/call_method.h"
@@ -45,7 +46,8 @@ TEST(abc_def, TheHandAssembledBlockKeepsItsPoolsMethodsAndClasses)
 {
     const smart_ptr<quire::player> owner(new quire::player);
     quire_test::LogCapture log;
-    const smart_ptr<quire::movie_def_impl> movie = quire_test::LoadAbcMovie("abc_movie.swf", owner.get());
+    const smart_ptr<quire::movie_def_impl> movie =
+        quire_test::LoadAbcMovie("abc_movie.swf", owner.get());
     const abc_def* block = movie->get_abc();
     ASSERT_NE(block, nullptr);
     ASSERT_TRUE(block->is_loaded());
@@ -128,7 +130,8 @@ std::string ReadInChild(const Bytes& bytes)
             quire_test::LogCapture log;
             const smart_ptr<quire::player> owner(new quire::player);
             smart_ptr<abc_def> block(new abc_def(owner.get()));
-            const bool loaded = block->read_bytes(bytes.data(), static_cast<int>(bytes.size()), "hostile");
+            const bool loaded =
+                block->read_bytes(bytes.data(), static_cast<int>(bytes.size()), "hostile");
             if (loaded)
             {
                 // Whatever loads runs each method without harm.
@@ -137,7 +140,8 @@ std::string ReadInChild(const Bytes& bytes)
                 for (int i = 0; i < block->get_method_count(); ++i)
                 {
                     (void)quire::call_method(quire::as_value(block->get_method(i)), &env,
-                                             quire::as_value(self.get()), 0, env.get_top_index(), "m");
+                                             quire::as_value(self.get()), 0, env.get_top_index(),
+                                             "m");
                 }
                 return std::string("loaded");
             }
@@ -176,7 +180,12 @@ TEST(abc_def, DamagedBlocksAreRefusedWithOneLine)
         {"method count past the bytes",
          Join({VERSION, NO_NUMBERS, {0}, NO_NAMES, {0xFF, 0xFF, 0x03}}), "refused 1 0"},
         {"method body names a method past the methods",
-         Join({VERSION, NO_NUMBERS, {0}, NO_NAMES, ONE_METHOD, {0, 0, 1, 4, 1, 1, 0, 0, 1, 0x47, 0, 0}}),
+         Join({VERSION,
+               NO_NUMBERS,
+               {0},
+               NO_NAMES,
+               ONE_METHOD,
+               {0, 0, 1, 4, 1, 1, 0, 0, 1, 0x47, 0, 0}}),
          "refused 1 0"},
         {"instance initialiser past the methods",
          Join({VERSION, NO_NUMBERS, {0}, NO_NAMES, ONE_METHOD, {1, 0, 0, 0, 0, 3, 0, 0, 0, 0, 0}}),
@@ -185,23 +194,44 @@ TEST(abc_def, DamagedBlocksAreRefusedWithOneLine)
          Join({VERSION, NO_NUMBERS, {0}, NO_NAMES, ONE_METHOD, {0, 1, 0, 1, 0, 0x04, 0, 6, 0}}),
          "refused 1 0"},
         {"method body code longer than the bytes",
-         Join({VERSION, NO_NUMBERS, {0}, NO_NAMES, ONE_METHOD, {0, 0, 1, 0, 1, 1, 0, 0, 40, 0xD0, 0x47}}),
+         Join({VERSION,
+               NO_NUMBERS,
+               {0},
+               NO_NAMES,
+               ONE_METHOD,
+               {0, 0, 1, 0, 1, 1, 0, 0, 40, 0xD0, 0x47}}),
          "refused 1 0"},
         {"method body cut before its traits",
-         Join({VERSION, NO_NUMBERS, {0}, NO_NAMES, ONE_METHOD, {0, 0, 1, 0, 1, 1, 0, 0, 1, 0x47, 0}}),
+         Join({VERSION,
+               NO_NUMBERS,
+               {0},
+               NO_NAMES,
+               ONE_METHOD,
+               {0, 0, 1, 0, 1, 1, 0, 0, 1, 0x47, 0}}),
          "refused 1 0"},
         {"exception count past the bytes",
-         Join({VERSION, NO_NUMBERS, {0}, NO_NAMES, ONE_METHOD, {0, 0, 1, 0, 1, 1, 0, 0, 1, 0x47, 0x7F, 0}}),
+         Join({VERSION,
+               NO_NUMBERS,
+               {0},
+               NO_NAMES,
+               ONE_METHOD,
+               {0, 0, 1, 0, 1, 1, 0, 0, 1, 0x47, 0x7F, 0}}),
          "refused 1 0"},
         // Sound blocks whose code names entries past the pools, underflows its stacks, or
         // asks for more locals than exist still load, and their methods run.
         {"code with operands past the pools and a huge local count",
-         Join({VERSION, NO_NUMBERS, {0}, NO_NAMES, ONE_METHOD,
-               {0, 0, 1, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0x0F, 0, 0, 8, 0xD3, 0x30, 0x49, 0x00, 0x24,
-                0x00, 0x2C, 9, 0, 0}}),
+         Join({VERSION, NO_NUMBERS, {0}, NO_NAMES, ONE_METHOD, {0,    0,    1,    0,    0,    0xFF,
+                                                                0xFF, 0xFF, 0xFF, 0x0F, 0,    0,
+                                                                8,    0xD3, 0x30, 0x49, 0x00, 0x24,
+                                                                0x00, 0x2C, 9,    0,    0}}),
          "loaded"},
         {"code cut inside an operand",
-         Join({VERSION, NO_NUMBERS, {0}, NO_NAMES, ONE_METHOD, {0, 0, 1, 0, 1, 1, 0, 0, 2, 0x49, 0x80, 0, 0}}),
+         Join({VERSION,
+               NO_NUMBERS,
+               {0},
+               NO_NAMES,
+               ONE_METHOD,
+               {0, 0, 1, 0, 1, 1, 0, 0, 2, 0x49, 0x80, 0, 0}}),
          "loaded"},
     };
     for (const auto& c : cases)
@@ -214,9 +244,13 @@ TEST(abc_def, ATagClaimingMoreBytesThanTheMovieHasIsRefusedWithoutTakingThem)
 {
     // A movie of one DoABC tag whose long length claims almost 2 GB: the movie is cut before
     // it, with one line.
-    const Bytes movie = Join({{'F', 'W', 'S', 10, 40, 0, 0, 0, 0x00, 0, 30, 1, 0, 0xBF, 0x14,
-                               0xF0, 0xFF, 0xFF, 0x7F, 1, 0, 0, 0, 0},
-                              VERSION, NO_NUMBERS, {0}, NO_NAMES, NOTHING_AFTER_POOLS});
+    const Bytes movie = Join({{'F', 'W',  'S',  10,   40,   0,    0,    0, 0x00, 0, 30, 1,
+                               0,   0xBF, 0x14, 0xF0, 0xFF, 0xFF, 0x7F, 1, 0,    0, 0,  0},
+                              VERSION,
+                              NO_NUMBERS,
+                              {0},
+                              NO_NAMES,
+                              NOTHING_AFTER_POOLS});
     const testing_support::ChildOutcome outcome = testing_support::RunWithMemoryLimit(
         256u << 20,
         [&movie]
@@ -272,7 +306,8 @@ TEST(abc_def, EveryPrefixOfTheHaxeBlockIsRefusedQuietlyAndTheWholeLoads)
             for (std::size_t length = 0; length <= block.size(); ++length)
             {
                 smart_ptr<abc_def> prefix(new abc_def(owner.get()));
-                loaded += prefix->read_bytes(block.data(), static_cast<int>(length), "haxe") ? 1 : 0;
+                loaded +=
+                    prefix->read_bytes(block.data(), static_cast<int>(length), "haxe") ? 1 : 0;
             }
             return std::to_string(loaded) + " " + std::to_string(log.Errors().size());
         },

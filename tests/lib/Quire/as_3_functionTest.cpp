@@ -1,10 +1,11 @@
-#include "quire/abc_def.h"
 #include "quire/as_3_function.h"
+
+#include "quire/abc_def.h"
 #include "quire/as_environment.h"
 #include "quire/call_method.h"
+#include "quire/character.h"
 #include "quire/fn_call.h"
 #include "quire/root.h"
-#include "quire/character.h"
 #include "quire/standard_method_map.h"
 #include "support/AbcTestSupport.h"
 

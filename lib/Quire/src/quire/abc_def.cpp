@@ -76,8 +76,8 @@ bool abc_def::read_bytes(const std::uint8_t* bytes, int size, const char* source
     read_block(&in);
     if (in.failed())
     {
-        log_error("abc_def: movie '%s': damaged byte code at byte %d of %d (%s); refused\n",
-                  source, in.failed_at(), size, in.failed_field());
+        log_error("abc_def: movie '%s': damaged byte code at byte %d of %d (%s); refused\n", source,
+                  in.failed_at(), size, in.failed_field());
         clear();
         return false;
     }

@@ -38,7 +38,10 @@ class as_3_run
 public:
     as_3_run(const abc_def& block, const as_3_function& method, array<as_value>* stack,
              array<as_value>* scope)
-        : m_block(block), m_method(method), m_code(method.get_code()), m_stack(*stack),
+        : m_block(block),
+          m_method(method),
+          m_code(method.get_code()),
+          m_stack(*stack),
           m_scope(*scope)
     {
     }

@@ -19,7 +19,8 @@ inline quire::smart_ptr<quire::movie_def_impl> LoadAbcMovie(const std::string& n
 {
     quire::smart_ptr<quire::movie_def_impl> movie(new quire::movie_def_impl(0, 1));
     movie->set_player(owner);
-    movie->read(MakeMemoryFile(ReadFileBytes(std::string(QUIRE_FIXTURE_DIR) + "/" + name)).release());
+    movie->read(
+        MakeMemoryFile(ReadFileBytes(std::string(QUIRE_FIXTURE_DIR) + "/" + name)).release());
     return movie;
 }
 
