@@ -106,6 +106,11 @@ public:
     /// The last DoABC block and its name; null and empty without one.
     abc_def* get_abc() const { return m_abc.get(); }
     const qu_string& get_abc_name() const { return m_abcName; }
+    /// The name the movie was read under, for messages.
+    const qu_string& get_source_name() const { return m_sourceName; }
+    /// The constructor of the class SymbolClass binds to instance's id (the root movie's id
+    /// counting as 0), from the movie's byte code; null without one.
+    as_object* instanciate_class(character* instance) override;
 
     void add_character(int id, character_def* definition) override;
     void add_bitmap_character(int id, bitmap_character_def* definition) override;

@@ -7,7 +7,9 @@
 // count are dropped (see playlist).
 #include "quire/movie_def_impl.h"
 
+#include "quire/as_function.h"
 #include "quire/as_value.h"
+#include "quire/character.h"
 #include "quire/execute_tag.h"
 #include "quire/log.h"
 #include "quire/permanent_string.h"
@@ -308,15 +310,19 @@ void movie_def_impl::add_sound_sample(int id, sound_sample* definition)
     m_soundSamples[id] = definition;
 }
 
+as_object* movie_def_impl::instanciate_class(character* instance)
+{
+    const int id = instance->get_id() < 0 ? 0 : instance->get_id();
+    const qu_string* className = get_symbol_class(id);
+    if (m_abc == nullptr || className == nullptr)
+    {
+        return nullptr;
+    }
+    return m_abc->get_class_constructor(*className);
+}
+
 void movie_def_impl::add_abc(const qu_string& name, abc_def* block)
 {
-    if (m_abc == nullptr)
-    {
-        log_msg(
-            "quire: movie '%s': ActionScript 3 byte code ('%s', %d bytes) is kept but not "
-            "run\n",
-            m_sourceName.c_str(), name.c_str(), block->get_code().size());
-    }
     m_abcName = name;
     m_abc = block;
 }
