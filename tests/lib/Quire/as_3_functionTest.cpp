@@ -5,6 +5,7 @@
 #include "quire/call_method.h"
 #include "quire/character.h"
 #include "quire/fn_call.h"
+#include "quire/player.h"
 #include "quire/root.h"
 #include "quire/standard_method_map.h"
 #include "support/AbcTestSupport.h"
@@ -155,6 +156,120 @@ TEST_F(as_3_function_test, EachInstructionOfTheSubsetDoesItsPart)
     EXPECT_TRUE(g_calls.args.empty());
     EXPECT_EQ(log.Messages(), std::vector<std::string>{"TODO opcode 0x10\n"});
     EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
+}
+
+TEST_F(as_3_function_test, RunsKeepToThePlayersNestingAndActionBudget)
+{
+    const smart_ptr<quire::movie_def_impl> movie =
+        quire_test::LoadAbcMovie("abc_movie.swf", m_player.get());
+    const quire::abc_def& block = *movie->get_abc();
+    (void)m_player->get_global()->set_member(qu_stringi(qu_string("answer")), as_value(42));
+    quire::player::action_limits& limits = m_player->get_action_limits();
+    struct Case
+    {
+        const char* what;
+        int depth;
+        std::int64_t budget;
+        bool runs;
+        const char* logged;  // start of the one error line, null for none
+    };
+    const Case cases[] = {
+        {"room for the run", 0, 1000, true, nullptr},
+        {"nested to the limit", quire::player::action_limits::MAX_DEPTH, 1000, false,
+         "as_3_function: calls nest deeper"},
+        {"budget of two actions", 0, 2, false, "as_3_function: the script spent its budget"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        limits.m_depth = c.depth;
+        limits.m_budget = c.budget;
+        quire_test::LogCapture log;
+        smart_ptr<as_object> probe = Construct(block, "Probe");
+        as_value seen;
+        EXPECT_EQ(probe->get_member(qu_stringi(qu_string("seen")), &seen), c.runs);
+        EXPECT_EQ(limits.m_depth, c.depth) << "the nesting is given back";
+        ASSERT_EQ(log.Errors().size(), c.logged != nullptr ? 1u : 0u);
+        if (c.logged != nullptr)
+        {
+            EXPECT_EQ(log.Errors()[0].rfind(c.logged, 0), 0u) << log.Errors()[0];
+        }
+    }
+    limits = quire::player::action_limits{};
+}
+
+TEST_F(as_3_function_test, InstanceTraitsBecomeMembersBeforeTheConstructorRuns)
+{
+    const smart_ptr<quire::movie_def_impl> movie =
+        quire_test::LoadAbcMovie("abc_movie.swf", m_player.get());
+    const quire::abc_def& block = *movie->get_abc();
+    const smart_ptr<quire::root> root(movie->create_instance());
+    ASSERT_NE(root.get(), nullptr);
+    root->advance(0.01f);
+    // The child's class pkg.Named has a slot, a method, a getter, a function and a const.
+    as_object* child = Member(root->get_root_movie(), "child").to_object();
+    ASSERT_NE(child, nullptr);
+    EXPECT_TRUE(Member(child, "copy").is_number());
+    EXPECT_EQ(Member(child, "copy").to_number(), 0.0);
+    EXPECT_EQ(Member(child, "after").to_number(), 0.0);
+    EXPECT_EQ(Member(child, "first").to_function(), block.get_method(2));
+    EXPECT_EQ(Member(child, "second").to_function(), block.get_method(4));
+    EXPECT_TRUE(Member(child, "third").is_undefined());
+    // The constructor runs after them.
+    EXPECT_EQ(qu_string(Member(child, "seen").to_string()), qu_string("Named"));
+}
+
+/// The movie's bytes with a DoABC tag of a damaged block right after its first tag, and the
+/// header's file length grown to match.
+std::vector<std::uint8_t> WithRefusedBlockAfterTheFirstTag(std::vector<std::uint8_t> movie)
+{
+    constexpr int HEADER = 8;
+    constexpr int DO_ABC = 82;
+    const int rectBits = 5 + 4 * (movie[HEADER] >> 3);
+    std::size_t at = HEADER + (rectBits + 7) / 8 + 4;
+    const int header = movie[at] | (movie[at + 1] << 8);
+    std::size_t length = header & 0x3F;
+    std::size_t body = at + 2;
+    if (length == 0x3F)
+    {
+        length = movie[body] | (movie[body + 1] << 8) | (movie[body + 2] << 16) |
+                 (static_cast<std::size_t>(movie[body + 3]) << 24);
+        body += 4;
+    }
+    // Flags, the name "x", the versions and an integer pool count far beyond the tag.
+    const std::vector<std::uint8_t> damaged = {0,    0, 0,    0,    'x',  0,    0x10, 0,
+                                               0x2E, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0x0F};
+    std::vector<std::uint8_t> tag = {static_cast<std::uint8_t>((DO_ABC << 6) | damaged.size()),
+                                     static_cast<std::uint8_t>(DO_ABC >> 2)};
+    tag.insert(tag.end(), damaged.begin(), damaged.end());
+    movie.insert(movie.begin() + static_cast<long>(body + length), tag.begin(), tag.end());
+    const std::size_t total = movie.size();
+    for (int i = 0; i < 4; ++i)
+    {
+        movie[4 + i] = static_cast<std::uint8_t>(total >> (8 * i));
+    }
+    return movie;
+}
+
+TEST_F(as_3_function_test, ARefusedLaterBlockLeavesTheClassesOfTheEarlierOne)
+{
+    quire_test::LogCapture log;
+    smart_ptr<quire::movie_def_impl> movie(new quire::movie_def_impl(0, 1));
+    movie->set_player(m_player.get());
+    movie->read(
+        quire_test::MakeMemoryFile(WithRefusedBlockAfterTheFirstTag(quire_test::ReadFileBytes(
+                                       std::string(QUIRE_FIXTURE_DIR) + "/abc_movie.swf")))
+            .release());
+    ASSERT_NE(movie->get_abc(), nullptr);
+    EXPECT_FALSE(movie->get_abc()->is_loaded()) << "the last block is the damaged one";
+    EXPECT_EQ(log.Errors().size(), 1u);
+    const smart_ptr<quire::root> root(movie->create_instance());
+    ASSERT_NE(root.get(), nullptr);
+    root->advance(0.01f);
+    EXPECT_EQ(qu_string(Member(root->get_root_movie(), "greeting").to_string()), qu_string("hi"));
+    as_object* child = Member(root->get_root_movie(), "child").to_object();
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(qu_string(Member(child, "seen").to_string()), qu_string("Named"));
 }
 
 TEST_F(as_3_function_test, AHaxeClassReachesTheRegisteredNativeFromItsConstructor)

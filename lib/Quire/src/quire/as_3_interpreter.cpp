@@ -6,6 +6,7 @@
 #include "quire/as_environment.h"
 #include "quire/call_method.h"
 #include "quire/log.h"
+#include "quire/player.h"
 
 namespace quire
 {
@@ -47,6 +48,7 @@ public:
     }
 
     bool at_end() const { return m_pc >= m_code.size(); }
+    int get_pc() const { return m_pc; }
     std::uint8_t next_opcode() { return m_code[m_pc++]; }
 
     /// The next variable-length operand; false (logged) when the code ends inside it.
@@ -146,6 +148,66 @@ private:
     int m_pc = 0;
 };
 
+/// The player's nesting and action budget held by one run: entered when the nesting allows,
+/// each opcode spends one action, and the nesting is released when the run ends.
+class as_3_limits
+{
+public:
+    as_3_limits(player* owner, int methodIndex)
+        : m_limits(owner != nullptr ? &owner->get_action_limits() : nullptr)
+    {
+        if (m_limits == nullptr)
+        {
+            return;
+        }
+        if (m_limits->m_depth >= player::action_limits::MAX_DEPTH)
+        {
+            log_error("as_3_function: calls nest deeper than %d; method %d is not run\n",
+                      player::action_limits::MAX_DEPTH, methodIndex);
+            m_limits = nullptr;
+            return;
+        }
+        if (m_limits->m_depth == 0)
+        {
+            m_limits->m_actions_left = m_limits->m_budget;
+        }
+        ++m_limits->m_depth;
+    }
+    ~as_3_limits()
+    {
+        if (m_limits != nullptr)
+        {
+            --m_limits->m_depth;
+        }
+    }
+    as_3_limits(const as_3_limits&) = delete;
+    as_3_limits& operator=(const as_3_limits&) = delete;
+
+    /// Whether the run may go on (a player, nesting allowed, a budget left).
+    bool entered() const { return m_limits != nullptr; }
+    /// Spends one action; false (logged once per outermost run) when the budget is gone.
+    bool spend(int methodIndex, int pc)
+    {
+        if (m_limits->m_actions_left <= 0)
+        {
+            if (m_limits->m_actions_left == 0)
+            {
+                log_error(
+                    "as_3_function: the script spent its budget of %lld actions; method %d "
+                    "ends at %d\n",
+                    static_cast<long long>(m_limits->m_budget), methodIndex, pc);
+                m_limits->m_actions_left = -1;
+            }
+            return false;
+        }
+        --m_limits->m_actions_left;
+        return true;
+    }
+
+private:
+    player::action_limits* m_limits;
+};
+
 void as_3_run::call_property(const qu_stringi& name, int argCount)
 {
     as_environment env(m_block.get_player());
@@ -173,8 +235,13 @@ void as_3_function::execute(const as_value* locals, int localCount, array<as_val
     {
         return;
     }
+    as_3_limits limits(block->get_player(), get_method_index());
+    if (!limits.entered())
+    {
+        return;
+    }
     as_3_run run(*block, *this, stack, scope);
-    while (!run.at_end())
+    while (!run.at_end() && limits.spend(get_method_index(), run.get_pc()))
     {
         const std::uint8_t op = run.next_opcode();
         qu_stringi name;
