@@ -141,6 +141,8 @@ quire::point Vellum::GetLocalPosition(quire::character* target, float x, float y
 void Vellum::SendPositioned(EventType type, quire::character* target, int controller,
                             const quire::point& p, bool ask)
 {
+    // Held from before the listener is asked, which may already drop the movie.
+    const quire::smart_ptr<quire::character> held(target);
     Event event(type, target, controller);
     const quire::point local = GetLocalPosition(target, p.m_x, p.m_y);
     event.localX = local.m_x;
