@@ -39,7 +39,7 @@ header form and "length": n to declare a length other than its body's (for damag
   DefineFontName {"id", "name", "notice"}
   DefineEditText, DefineText, DefineText2, CSMTextSettings: see tools/swf_text.py
   DefineSound {"id", "format", "rate", "size16", "stereo", "samples", "hex"}  StartSound {"id"}
-  DoABC {"flags", "name", "hex"}
+  DoABC {"flags", "name", and "hex" or "abc" (a block description of tools/swf_abc.py)}
   Raw {"code", "hex"}
 Actions are [[code, "hex payload"] or "text" (an ActionPush of the text), ...], or a string of
 assembly text (tools/swf_actions.py); "actions_file" instead names a file of assembly text
@@ -57,6 +57,7 @@ import zlib
 
 from swf_records import (BitWriter, SwfError, write_actions, write_color, write_cxform,
                          write_matrix, write_rect)
+from swf_abc import abc_block
 from swf_fonts import define_font_body
 from swf_shapes import morph_body, write_shape_with_style
 from swf_text import csm_text_settings_body, edit_text_body, text_body
@@ -357,7 +358,8 @@ class Movie:
 
     def body_DoABC(self, tag):
         writer = BitWriter().u32(tag.get("flags", 1)).string(tag.get("name", ""))
-        return writer.raw(bytes.fromhex(tag.get("hex", ""))).bytes()
+        block = abc_block(tag["abc"]) if "abc" in tag else bytes.fromhex(tag.get("hex", ""))
+        return writer.raw(block).bytes()
 
     def id_names(self, entries):
         writer = BitWriter().u16(len(entries))

@@ -164,10 +164,11 @@ TEST_F(bitmap_fonts, SymbolOfTheBundleNeedsAnAtlasToDraw)
     quire_test::LogCapture log;
     quire::rect bounds;
     float advance = 0.0f;
+    // Every later glyph, every frame, fails as quietly: the missing atlas is told once.
     EXPECT_EQ(symbol->get_char_image('!', 16, &bounds, &advance), nullptr);
     EXPECT_EQ(symbol->get_char_image('!', 16, &bounds, &advance), nullptr);
-    EXPECT_EQ(log.Errors(), (std::vector<std::string>{"bitmap texture cache not initialized\n",
-                                                      "bitmap texture cache not initialized\n"}));
+    EXPECT_EQ(symbol->get_char_image('"', 24, &bounds, &advance), nullptr);
+    EXPECT_EQ(log.Errors(), (std::vector<std::string>{"bitmap texture cache not initialized\n"}));
 }
 
 TEST_F(bitmap_fonts, GlyphsGoIntoTheColourAtlas)

@@ -191,31 +191,37 @@ TEST(filter_engine, HorizontalBlurSpreadsADotOverFiveColumnsDarkeningAtEdges)
 TEST(filter_engine, BlurEndsInTheDestinationWithOnlyThePassesAsked)
 {
     constexpr int SIDE = 9;
-    std::vector<std::uint8_t> source = Dot(SIDE, SIDE, 4, 4);
-    std::vector<std::uint8_t> destination(SIDE * SIDE, 0);
-    filter blur;
-    blur.m_blur_x = 0.0f;
-    blur.m_blur_y = 3.0f;
-    filter_engine::params p;
-    p.m_filter = &blur;
-    p.m_source = {source.data(), 0, 0, SIDE, SIDE, SIDE, 1};
-    p.m_destination = {destination.data(), 0, 0, SIDE, SIDE, SIDE, 1};
-    filter_engine::s_instance.apply(p);
-    ASSERT_EQ(p.m_destination.m_data, destination.data());
-    for (int y = 0; y < SIDE; ++y)
+    // A horizontal blur under half a pixel makes no pass, like none at all.
+    for (const float blurX : {0.0f, 0.4f})
     {
-        for (int x = 0; x < SIDE; ++x)
+        SCOPED_TRACE(blurX);
+        std::vector<std::uint8_t> source = Dot(SIDE, SIDE, 4, 4);
+        std::vector<std::uint8_t> destination(SIDE * SIDE, 0);
+        filter blur;
+        blur.m_blur_x = blurX;
+        blur.m_blur_y = 3.0f;
+        filter_engine::params p;
+        p.m_filter = &blur;
+        p.m_source = {source.data(), 0, 0, SIDE, SIDE, SIDE, 1};
+        p.m_destination = {destination.data(), 0, 0, SIDE, SIDE, SIDE, 1};
+        filter_engine::s_instance.apply(p);
+        ASSERT_EQ(p.m_destination.m_data, destination.data());
+        for (int y = 0; y < SIDE; ++y)
         {
-            const bool blurred = destination[static_cast<std::size_t>(y * SIDE + x)] != 0;
-            EXPECT_EQ(blurred, x == 4 && y >= 1 && y <= 7) << x << "," << y;
+            for (int x = 0; x < SIDE; ++x)
+            {
+                const bool blurred = destination[static_cast<std::size_t>(y * SIDE + x)] != 0;
+                EXPECT_EQ(blurred, x == 4 && y >= 1 && y <= 7) << x << "," << y;
+            }
         }
+        // Neither pass: the destination describes the unchanged source.
+        blur.m_blur_y = blurX == 0.0f ? 0.0f : 0.3f;
+        p.m_source = {source.data(), 0, 0, SIDE, SIDE, SIDE, 1};
+        p.m_destination = {destination.data(), 0, 0, SIDE, SIDE, SIDE, 1};
+        filter_engine::s_instance.apply(p);
+        EXPECT_EQ(p.m_destination.m_data, source.data());
+        EXPECT_EQ(source, Dot(SIDE, SIDE, 4, 4));
     }
-    // Neither pass: the destination describes the unchanged source.
-    blur.m_blur_y = 0.0f;
-    p.m_source = {source.data(), 0, 0, SIDE, SIDE, SIDE, 1};
-    p.m_destination = {destination.data(), 0, 0, SIDE, SIDE, SIDE, 1};
-    filter_engine::s_instance.apply(p);
-    EXPECT_EQ(p.m_destination.m_data, source.data());
 }
 
 TEST(filter_engine, RadiiPastTheKernelBufferAreClamped)

@@ -3,6 +3,7 @@
 #include "quire/glyph_provider.h"
 
 #include "QuireTestPaths.h"
+#include "quire/bitmap_glyph_provider.h"
 #include "quire/bitmap_info.h"
 #include "quire/utf8.h"
 #include "quire/value_types.h"
@@ -67,6 +68,25 @@ TEST_F(glyph_provider_test, StyleKeysShareTheFaceOfOneFileAndMissingFontsAreLogg
     EXPECT_EQ(provider.get_char_image('A', "No Such Font", false, false, 12, nullptr, nullptr),
               nullptr);
     EXPECT_EQ(log.Errors(), std::vector<std::string>{"can't find font file 'No Such Font'\n"});
+}
+
+TEST_F(glyph_provider_test, AFaceThatCannotBeOpenedIsRememberedAndLoggedOnce)
+{
+    // "Times New Roman" falls back to a system file this machine lacks: read from disk or
+    // through the players' files, the face is refused once and not tried again.
+    for (const bool inMemory : {false, true})
+    {
+        SCOPED_TRACE(inMemory);
+        glyph_provider provider(512, 512, inMemory, 1.0f);
+        quire_test::LogCapture log;
+        EXPECT_EQ(provider.get_face_entity("Times New Roman", false, false), nullptr);
+        EXPECT_EQ(provider.get_face_entity("Times New Roman", false, false), nullptr);
+        EXPECT_EQ(
+            provider.get_char_image('A', "Times New Roman", false, false, 12, nullptr, nullptr),
+            nullptr);
+        ASSERT_EQ(log.Errors().size(), 1u);
+        EXPECT_NE(log.Errors()[0].find("times.ttf"), std::string::npos) << log.Errors()[0];
+    }
 }
 
 TEST_F(glyph_provider_test, GlyphsLandInTheAtlasWithTheirPlacement)
@@ -175,11 +195,13 @@ TEST_F(glyph_provider_test, AFullAtlasFlushesThenEvictsTheOldestThenResets)
     EXPECT_EQ(atlas->get_used_count(), 0);
 }
 
-TEST_F(glyph_provider_test, SizesDifferingBy256ShareAKey)
+TEST_F(glyph_provider_test, SizesDifferingBy256HaveKeysOfTheirOwn)
 {
     const glyph_texture_cache::filter_info plain{};
-    EXPECT_TRUE(glyph_texture_cache::make_key('a', nullptr, 12, plain) ==
-                glyph_texture_cache::make_key('a', nullptr, 268, plain));
+    EXPECT_FALSE(glyph_texture_cache::make_key('a', nullptr, 12, plain) ==
+                 glyph_texture_cache::make_key('a', nullptr, 268, plain));
+    EXPECT_FALSE(quire::bitmap_glyph_texture_cache::make_key('a', nullptr, 12) ==
+                 quire::bitmap_glyph_texture_cache::make_key('a', nullptr, 268));
     EXPECT_FALSE(glyph_texture_cache::make_key('a', nullptr, 12, plain) ==
                  glyph_texture_cache::make_key('a', nullptr, 12, {1, 0, 0}));
 }

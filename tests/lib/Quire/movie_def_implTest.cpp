@@ -171,6 +171,10 @@ TEST(MovieDefImplTest, WriterAndHaxeMoviesLoad)
     for (const char* name : {"writer_movie.swf", "writer_movie_cws.swf", "haxe_movie.swf"})
     {
         SCOPED_TRACE(name);
+        if (!QUIRE_HAVE_HAXE && std::string(name) == "haxe_movie.swf")
+        {
+            continue;  // haxe was not found when the build was configured
+        }
         quire_test::LogCapture log;
         const smart_ptr<quire::player> owner(new quire::player);
         smart_ptr<movie_def_impl> movie = LoadBytes(MovieBytes(name), owner.get());
@@ -186,9 +190,10 @@ TEST(MovieDefImplTest, WriterAndHaxeMoviesLoad)
         {
             EXPECT_NE(movie->get_symbol_class(0), nullptr);
             EXPECT_NE(movie->get_scene(0), nullptr);
-            // Its ActionScript 3 byte code is kept for the interpreter.
+            // Its ActionScript 3 byte code is read.
             ASSERT_NE(movie->get_abc(), nullptr);
-            EXPECT_GT(movie->get_abc()->get_code().size(), 0);
+            EXPECT_TRUE(movie->get_abc()->is_loaded());
+            EXPECT_GT(movie->get_abc()->get_method_count(), 0);
             EXPECT_EQ(CountContaining(log.Messages(), "no tag loader"), 0);
             EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
             continue;

@@ -217,6 +217,10 @@ TEST_F(ShapesMovie, PointsInsideOutsideAndInTheHole)
 
 TEST_F(ShapesMovie, TheShapesAsHaxeWritesThemAgainLoadAlike)
 {
+    if (!QUIRE_HAVE_HAXE)
+    {
+        GTEST_SKIP() << "haxe was not found when the build was configured";
+    }
     smart_ptr<quire::movie_def_impl> haxe = quire_test::LoadMovieBytes(
         quire_test::ReadFileBytes(std::string(QUIRE_FIXTURE_DIR) + "/haxe_shapes_movie.swf"));
     for (int id : {1, 2, 3, 4, 8})

@@ -210,6 +210,10 @@ TEST(StreamMoviesTest, WriterMoviesPlainAndCompressed)
 
 TEST(StreamMoviesTest, HaxeMovieInflatesAndParses)
 {
+    if (!QUIRE_HAVE_HAXE)
+    {
+        GTEST_SKIP() << "haxe was not found when the build was configured";
+    }
     MovieBody movie("haxe_movie.swf");
     ASSERT_NE(movie.in, nullptr);
     EXPECT_EQ(movie.signature, "CWS");

@@ -247,9 +247,9 @@ public:
     quire::character* GetFlashRoot() const;
     quire::player* GetPlayer() const { return m_player.get(); }
     const quire::qu_string& GetFileName() const { return m_fileName; }
-    /// The character under which Find searches first; borrowed.
+    /// The character under which Find searches first; not kept alive (reads null once freed).
     void SetContext(quire::character* context) { m_context = context; }
-    quire::character* GetContext() const { return m_context; }
+    quire::character* GetContext() const { return m_context.get(); }
 
     // ---- Search ----
 
@@ -354,7 +354,7 @@ private:
     DepthSearchData m_depthSearch;
     quire::smart_ptr<quire::player> m_player;
     quire::smart_ptr<quire::root> m_root;
-    quire::character* m_context = nullptr;
+    quire::weak_ptr<quire::character> m_context;
     quire::qu_string m_fileName;
     Controller m_controllers[CONTROLLER_COUNT];
     int m_inputFlags = 0;

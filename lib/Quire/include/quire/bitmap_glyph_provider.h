@@ -144,7 +144,11 @@ public:
     /// Owned by the provider.
     bitmap_font_entity* get_font_entity(const char* name, bool bold, bool italic);
     bitmap_glyph_texture_cache* get_texture_cache() const { return m_atlas.get(); }
+    /// The atlas, or null (logged once per provider) when it was made without one.
+    bitmap_glyph_texture_cache* require_texture_cache();
     bool is_in_memory() const { return m_in_memory_fonts; }
+    /// Drops every font and empties the atlas.
+    void reset();
 
 protected:
     /// A new font entity for file.
@@ -153,6 +157,7 @@ protected:
 private:
     std::unordered_map<std::string, smart_ptr<bitmap_font_entity>> m_fonts;
     bool m_in_memory_fonts;
+    bool m_reported_no_atlas = false;
     std::unique_ptr<bitmap_glyph_texture_cache> m_atlas;
 };
 

@@ -119,8 +119,17 @@ public:
     const qu_string* get_scene(int frame) const;
     const qu_string* get_frame_label(int frame) const;
     /// The last DoABC block and its name; null and empty without one.
-    abc_def* get_abc() const { return m_abc.get(); }
+    abc_def* get_abc() const
+    {
+        return m_abcBlocks.empty() ? nullptr : m_abcBlocks[m_abcBlocks.size() - 1].get();
+    }
     const qu_string& get_abc_name() const { return m_abcName; }
+    /// The name the movie was read under, for messages.
+    const qu_string& get_source_name() const { return m_sourceName; }
+    /// The constructor of the class SymbolClass binds to instance's id (the root movie's id
+    /// counting as 0), from the first DoABC block defining it, after giving instance the members
+    /// of that class's instance traits; null without one.
+    as_object* instanciate_class(character* instance) override;
 
     void add_character(int id, character_def* definition) override;
     void add_bitmap_character(int id, bitmap_character_def* definition) override;
@@ -180,7 +189,7 @@ private:
     bool m_hasInitActions = false;
     debug_id m_debugId{};
     qu_string m_abcName;
-    smart_ptr<abc_def> m_abc;
+    array<smart_ptr<abc_def>> m_abcBlocks;
     qu_string m_sourceName;
     load_status m_loadStatus = load_status::REFUSED;
     qu_string m_loadReason = "not read";

@@ -54,6 +54,8 @@ public:
     void add_frame_name(const char* name) override;
     void export_resource(const qu_string& name, character_def* definition) override;
     void add_symbol_class(int, const qu_string&) override {}
+    /// The class the owning movie binds to instance's id, as the movie makes it.
+    as_object* instanciate_class(character* instance) override;
     void add_scene(int, const qu_string&) override {}
     void add_frame_label(int, const qu_string&) override {}
 

@@ -333,8 +333,13 @@ void Folio::Update(int elapsedMs, bool catchUp)
     {
         m_stack.back()->Update(elapsedMs);
     }
+    // A background update may pop menus, so the stack size is checked on every step.
     for (int i = m_stack.size() - 2; i >= 0; --i)
     {
+        if (i >= m_stack.size() - 1)
+        {
+            continue;
+        }
         quire::character* clip = m_stack[i]->GetCharacter();
         if (clip != nullptr && clip->get_visible())
         {

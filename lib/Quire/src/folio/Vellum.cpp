@@ -8,9 +8,11 @@
 
 #include "quire/as_environment.h"
 #include "quire/as_value.h"
+#include "quire/bitmap_glyph_provider.h"
 #include "quire/call_method.h"
 #include "quire/edit_text_character.h"
 #include "quire/fscommand.h"
+#include "quire/glyph_provider.h"
 #include "quire/log.h"
 #include "quire/player.h"
 #include "quire/player_context.h"
@@ -145,6 +147,8 @@ quire::player_context* Vellum::CreateContext(const InitializationParameters& par
 {
     auto* context = new quire::player_context(params.driver);
     context->add_ref();
+    context->create_glyph_providers(params.glyphCacheWidth, params.glyphCacheHeight,
+                                    params.bitmapGlyphCacheWidth, params.bitmapGlyphCacheHeight);
     return context;
 }
 
@@ -175,6 +179,15 @@ void Vellum::ClearFonts(quire::player_context* context)
         {
             ClearTextFields(*facade, players[i]->get_root_movie());
         }
+    }
+    // The fields hold no glyphs now; faces, bitmap fonts and both atlases start again.
+    if (quire::glyph_provider* glyphs = context->get_glyph_provider())
+    {
+        glyphs->reset();
+    }
+    if (quire::bitmap_glyph_provider* bitmaps = context->get_bitmap_glyph_provider())
+    {
+        bitmaps->reset();
     }
 }
 
@@ -360,15 +373,14 @@ bool Vellum::InvokeASCallback(quire::character* target, const char* name,
     {
         return false;
     }
-    quire::as_environment* env = nullptr;
-    if (auto* clip = quire::cast_to<quire::sprite_instance>(target))
+    // The clip owning the environment is held for the whole call: a callback may remove it.
+    quire::smart_ptr<quire::sprite_instance> envClip =
+        quire::cast_to<quire::sprite_instance>(target);
+    if (!envClip)
     {
-        env = clip->get_environment();
+        envClip = quire::cast_to<quire::sprite_instance>(target->get_parent());
     }
-    else if (auto* parentClip = quire::cast_to<quire::sprite_instance>(target->get_parent()))
-    {
-        env = parentClip->get_environment();
-    }
+    quire::as_environment* env = envClip ? envClip->get_environment() : nullptr;
     if (env == nullptr)
     {
         return false;

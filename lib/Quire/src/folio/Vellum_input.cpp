@@ -35,6 +35,9 @@ Vellum::Controller& Vellum::GetController(int controller)
 
 void Vellum::SendEvent(Event& event)
 {
+    // The listener may drop the movie; the character (and the name the event points into)
+    // stays alive until the handler has run.
+    const quire::smart_ptr<quire::character> held(event.character);
     assert(m_listener != nullptr);
     if (m_listener != nullptr)
     {
@@ -138,6 +141,8 @@ quire::point Vellum::GetLocalPosition(quire::character* target, float x, float y
 void Vellum::SendPositioned(EventType type, quire::character* target, int controller,
                             const quire::point& p, bool ask)
 {
+    // Held from before the listener is asked, which may already drop the movie.
+    const quire::smart_ptr<quire::character> held(target);
     Event event(type, target, controller);
     const quire::point local = GetLocalPosition(target, p.m_x, p.m_y);
     event.localX = local.m_x;
@@ -172,8 +177,7 @@ void Vellum::UpdateCursor(const Cursor& cursor, int controller)
         placed.set_scale_rotation(1.0f, 1.0f, cursor.rotation);
         state.cursorClip->set_matrix(placed);
     }
-    if (!state.enabled || m_context == nullptr ||
-        (HasFlag(INPUT_LOCK_WHILE_CLICKING) && state.pendingClick))
+    if (!state.enabled || !m_context || (HasFlag(INPUT_LOCK_WHILE_CLICKING) && state.pendingClick))
     {
         return;
     }
@@ -184,10 +188,10 @@ void Vellum::UpdateCursor(const Cursor& cursor, int controller)
     const bool released = !contact && previous.state != 0;
     const bool moved = contact && (cursor.x != previous.x || cursor.y != previous.y);
 
-    quire::character* hitFrom = HasFlag(INPUT_HIT_FROM_ROOT) ? GetFlashRoot() : m_context;
+    const quire::smart_ptr<quire::character> hitFrom(
+        HasFlag(INPUT_HIT_FROM_ROOT) ? GetFlashRoot() : m_context.get());
     const quire::smart_ptr<quire::character> hit(
-        hitFrom != nullptr ? hitFrom->get_topmost_mouse_entity(p.m_x * 20.0f, p.m_y * 20.0f)
-                           : nullptr);
+        hitFrom ? hitFrom->get_topmost_mouse_entity(p.m_x * 20.0f, p.m_y * 20.0f) : nullptr);
     const quire::smart_ptr<quire::character> oldFocus(state.focus);
 
     // The focus follows the cursor.

@@ -31,7 +31,7 @@ quire::character* Vellum::Find(const char* path)
     {
         return nullptr;
     }
-    if (quire::character* found = Find(path, m_context))
+    if (quire::character* found = Find(path, m_context.get()))
     {
         return found;
     }

@@ -83,7 +83,8 @@ texture_cache::key bitmap_glyph_texture_cache::make_key(std::uint16_t code,
 {
     key k;
     k.m_entity = entity;
-    k.m_code_size = code | ((static_cast<std::uint32_t>(fontSize) & 0xFF) << 16);
+    // The whole 16-bit size takes part, so sizes 256 apart get glyphs of their own.
+    k.m_code_size = glyph_key(code, fontSize & 0xFFFF);
     return k;
 }
 
@@ -161,15 +162,15 @@ bitmap_info* bitmap_font_entity::get_char_image(std::uint16_t code, int fontSize
     auto cached = m_glyphs.find(glyph_key(code, fontSize));
     if (cached == m_glyphs.end())
     {
+        // Without an atlas no glyph can be drawn: the cell is not decoded at all.
+        if (m_provider->require_texture_cache() == nullptr)
+        {
+            return nullptr;
+        }
         bitmap_glyph_data data;
         bitmap_glyph_metrics metrics;
         if (!get_char_image(&data, code, fontSize, &metrics))
         {
-            return nullptr;
-        }
-        if (m_provider->get_texture_cache() == nullptr)
-        {
-            log_error("bitmap texture cache not initialized\n");
             return nullptr;
         }
         int w = metrics.m_width + 1;
@@ -393,11 +394,27 @@ bitmap_glyph_provider::bitmap_glyph_provider(int atlasWidth, int atlasHeight, bo
 
 bitmap_glyph_provider::~bitmap_glyph_provider()
 {
+    reset();
+}
+
+void bitmap_glyph_provider::reset()
+{
+    // Atlas keys name fonts by address: they go before the fonts do.
     if (m_atlas != nullptr)
     {
         m_atlas->reset();
     }
     m_fonts.clear();
+}
+
+bitmap_glyph_texture_cache* bitmap_glyph_provider::require_texture_cache()
+{
+    if (m_atlas == nullptr && !m_reported_no_atlas)
+    {
+        m_reported_no_atlas = true;
+        log_error("bitmap texture cache not initialized\n");
+    }
+    return m_atlas.get();
 }
 
 bitmap_font_entity* bitmap_glyph_provider::get_font_entity(const char* name, bool bold, bool italic)

@@ -49,6 +49,12 @@ int radius_of(float blur)
     return std::clamp(static_cast<int>(blur), 0, filter_engine::MAX_RADIUS);
 }
 
+/// Whether a blur amount makes a pass at all: under half a pixel it leaves the raster alone.
+bool blurs(float blur)
+{
+    return static_cast<int>(blur * 2.0f) >= 1;
+}
+
 }  // namespace
 
 // ---- Filter lists ----
@@ -176,12 +182,12 @@ void filter_engine::apply(params& p) const
     switch (p.m_filter->m_kind)
     {
         case filter::BLUR:
-            if (p.m_filter->m_blur_x > 0.0f)
+            if (blurs(p.m_filter->m_blur_x))
             {
                 apply_blur_h(p);
                 std::swap(p.m_source, p.m_destination);
             }
-            if (p.m_filter->m_blur_y > 0.0f)
+            if (blurs(p.m_filter->m_blur_y))
             {
                 apply_blur_v(p);
                 std::swap(p.m_source, p.m_destination);
@@ -218,7 +224,7 @@ struct blur_pass
 void run_blur(const filter_engine::raster& source, const filter_engine::raster& destination,
               const blur_pass& pass, float blur)
 {
-    if (static_cast<int>(blur * 2.0f) < 1)
+    if (!blurs(blur))
     {
         return;
     }

@@ -187,12 +187,14 @@ face_entity* glyph_provider::get_face_entity(const char* name, bool bold, bool i
             FT_New_Memory_Face(m_library, data->data(), data->size(), 0, &face) != 0)
         {
             log_error("some error opening font '%s'\n", file.c_str());
+            m_faces[key] = nullptr;
             return nullptr;
         }
     }
     else if (FT_New_Face(m_library, file.c_str(), 0, &face) != 0)
     {
         log_error("some error opening font '%s'\n", file.c_str());
+        m_faces[key] = nullptr;
         return nullptr;
     }
     smart_ptr<face_entity> entity(new face_entity(file.c_str(), face, std::move(data)));

@@ -115,7 +115,8 @@ texture_cache::key glyph_texture_cache::make_key(std::uint16_t code, const face_
 {
     key k;
     k.m_entity = face;
-    k.m_code_size = code | ((static_cast<std::uint32_t>(fontSize) & 0xFF) << 16);
+    // The whole 16-bit size takes part, so sizes 256 apart get glyphs of their own.
+    k.m_code_size = code | ((static_cast<std::uint32_t>(fontSize) & 0xFFFF) << 16);
     k.m_filter = filter.m_outline | (static_cast<std::uint32_t>(filter.m_blur_y) << 8) |
                  (static_cast<std::uint32_t>(filter.m_blur_x) << 16);
     return k;

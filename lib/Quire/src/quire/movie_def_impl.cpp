@@ -7,7 +7,10 @@
 // count are dropped (see playlist).
 #include "quire/movie_def_impl.h"
 
+#include "quire/as_3_function.h"
+#include "quire/as_function.h"
 #include "quire/as_value.h"
+#include "quire/character.h"
 #include "quire/execute_tag.h"
 #include "quire/log.h"
 #include "quire/permanent_string.h"
@@ -33,6 +36,36 @@ namespace
 constexpr int HEADER_BYTES = 8;
 constexpr int REASON_BYTES = 160;
 constexpr float TWIPS_PER_PIXEL = 20.0f;
+
+/// Gives instance a member for each trait of its class's instance record: slots and constants
+/// start at 0, methods and accessors are the block's method objects, classes and functions
+/// are undefined.
+void set_instance_traits(const abc_def& block, const instance_info& record, character* instance)
+{
+    for (int i = 0; i < record.m_trait.size(); ++i)
+    {
+        const traits_info& trait = *record.m_trait[i];
+        as_value value;
+        switch (trait.m_kind)
+        {
+            case traits_info::KIND_SLOT:
+            case traits_info::KIND_CONST:
+                value = as_value(0);
+                break;
+            case traits_info::KIND_METHOD:
+            case traits_info::KIND_GETTER:
+            case traits_info::KIND_SETTER:
+                value = as_value(block.get_method(trait.m_index));
+                break;
+            case traits_info::KIND_CLASS:
+            case traits_info::KIND_FUNCTION:
+                break;
+            default:
+                continue;
+        }
+        (void)instance->set_member(qu_stringi(block.get_multiname(trait.m_name)), value);
+    }
+}
 
 }  // namespace
 
@@ -308,17 +341,31 @@ void movie_def_impl::add_sound_sample(int id, sound_sample* definition)
     m_soundSamples[id] = definition;
 }
 
+as_object* movie_def_impl::instanciate_class(character* instance)
+{
+    const int id = instance->get_id() < 0 ? 0 : instance->get_id();
+    const qu_string* className = get_symbol_class(id);
+    if (className == nullptr)
+    {
+        return nullptr;
+    }
+    // The blocks in the order the movie gave them; a refused block holds no class.
+    for (int i = 0; i < m_abcBlocks.size(); ++i)
+    {
+        const abc_def& block = *m_abcBlocks[i];
+        if (const instance_info* record = block.find_instance(*className))
+        {
+            set_instance_traits(block, *record, instance);
+            return block.get_class_constructor(*className);
+        }
+    }
+    return nullptr;
+}
+
 void movie_def_impl::add_abc(const qu_string& name, abc_def* block)
 {
-    if (m_abc == nullptr)
-    {
-        log_msg(
-            "quire: movie '%s': ActionScript 3 byte code ('%s', %d bytes) is kept but not "
-            "run\n",
-            m_sourceName.c_str(), name.c_str(), block->get_code().size());
-    }
     m_abcName = name;
-    m_abc = block;
+    m_abcBlocks.push_back(smart_ptr<abc_def>(block));
 }
 
 void movie_def_impl::add_import(const qu_string& url, int id, const qu_string& name)

@@ -131,6 +131,11 @@ void sprite_definition::add_sound_sample(int, sound_sample* definition)
     log_error("add sam appears in sprite tags!\n");
 }
 
+as_object* sprite_definition::instanciate_class(character* instance)
+{
+    return m_owner != nullptr ? m_owner->instanciate_class(instance) : nullptr;
+}
+
 void sprite_definition::add_abc(const qu_string&, abc_def* block)
 {
     smart_ptr<abc_def> refused(block);

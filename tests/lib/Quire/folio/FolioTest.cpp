@@ -162,5 +162,36 @@ TEST_F(FolioTest, AHidingClipWaitsForAPendingClick)
         << "routed to the top state, as btn_back is in no stacked clip";
 }
 
+/// A state that empties the whole stack from its background update.
+class PopAllInBackground : public RecordingState
+{
+public:
+    using RecordingState::RecordingState;
+    void UpdateBackground(int elapsedMs) override
+    {
+        RecordingState::UpdateBackground(elapsedMs);
+        GetOwner()->PopAll();
+    }
+};
+
+TEST_F(FolioTest, ABackgroundUpdateMayEmptyTheStack)
+{
+    PopAllInBackground popper("btn_quit", log);
+    ASSERT_TRUE(folio.RegisterState(&popper, nullptr));
+    ASSERT_TRUE(folio.PushMenu("menu_main"));
+    ASSERT_TRUE(folio.PushMenu("btn_quit"));
+    ASSERT_TRUE(folio.PushMenu("options"));
+    ASSERT_TRUE(popper.GetCharacter()->get_visible());
+    (void)log.Take();
+    folio.Update(FRAME_MS, false);
+    const std::vector<std::string> calls = log.Take();
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls[0], "options.Update");
+    EXPECT_EQ(calls[1], "btn_quit.UpdateBackground");
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "menu_main.UpdateBackground"), 0)
+        << "popped before its turn";
+    EXPECT_EQ(folio.GetCurrentState(), nullptr);
+}
+
 }  // namespace
 }  // namespace folio_test

@@ -2,10 +2,17 @@
 // set-up, loading with its working folder, fscommands reaching the listener, and the actions on
 // characters (frames, colour, position, text, ActionScript calls).
 #include "folio/MenuMovie.h"
+#include "quire/as_function.h"
 #include "quire/as_value.h"
+#include "quire/bitmap_glyph_provider.h"
 #include "quire/edit_text_character.h"
+#include "quire/fn_call.h"
+#include "quire/generic_character.h"
+#include "quire/glyph_provider.h"
 #include "quire/player.h"
+#include "quire/player_context.h"
 #include "quire/render_handler.h"
+#include "support/AtlasRenderHandler.h"
 #include "support/QuireTestSupport.h"
 
 #include <cmath>
@@ -160,6 +167,109 @@ TEST_F(FacadeTest, FormatHTMLSetsHtmlTextAndCutsOverLongResults)
     EXPECT_FALSE(field->is_html());
     Vellum::ClearFonts(nullptr);
     EXPECT_STREQ(field->get_text_value().c_str(), "");
+}
+
+TEST_F(FacadeTest, ContextsGetTheGlyphProvidersAskedForAndClearFontsEmptiesThem)
+{
+    ASSERT_TRUE(MenuFileSystem::SetRoot(QUIRE_BUNDLE_DIR));
+    quire_test::AtlasRenderHandler renderer;
+    Vellum::InitializationParameters params;
+    params.glyphCacheWidth = 128;
+    params.glyphCacheHeight = 64;
+    params.bitmapGlyphCacheWidth = 32;
+    params.bitmapGlyphCacheHeight = 16;
+    quire::player_context* context = Vellum::CreateContext(params);
+    quire::glyph_provider* glyphs = context->get_glyph_provider();
+    quire::bitmap_glyph_provider* bitmaps = context->get_bitmap_glyph_provider();
+    ASSERT_NE(glyphs, nullptr);
+    ASSERT_NE(bitmaps, nullptr);
+    ASSERT_NE(glyphs->get_texture_cache(), nullptr);
+    ASSERT_NE(bitmaps->get_texture_cache(), nullptr);
+    EXPECT_EQ(glyphs->get_texture_cache()->get_width(), 128);
+    EXPECT_EQ(glyphs->get_texture_cache()->get_height(), 64);
+    EXPECT_EQ(bitmaps->get_texture_cache()->get_width(), 32);
+    EXPECT_EQ(bitmaps->get_texture_cache()->get_height(), 16);
+
+    // A TrueType and a bitmap glyph in the atlases; ClearFonts empties both.
+    quire::rect bounds;
+    quire::face_entity* sans = glyphs->get_face_entity("_sans", false, false);
+    ASSERT_NE(sans, nullptr);
+    glyphs->get_texture_cache()->get_glyph_region('A', sans, 12, {}, bounds);
+    quire::bitmap_font_entity* symbol = bitmaps->get_font_entity("Symbol", false, false);
+    ASSERT_NE(symbol, nullptr);
+    bitmaps->get_texture_cache()->get_glyph_region('!', symbol, 8, bounds);
+    EXPECT_GT(glyphs->get_texture_cache()->get_used_count(), 0);
+    EXPECT_GT(bitmaps->get_texture_cache()->get_used_count(), 0);
+    Vellum::ClearFonts(context);
+    EXPECT_EQ(glyphs->get_texture_cache()->get_used_count(), 0);
+    EXPECT_EQ(bitmaps->get_texture_cache()->get_used_count(), 0);
+    Vellum::DestroyContext(context);
+
+    // The defaults make providers without atlases.
+    quire::player_context* plain = folio.GetPlayer()->get_context();
+    ASSERT_NE(plain->get_glyph_provider(), nullptr);
+    EXPECT_EQ(plain->get_glyph_provider()->get_texture_cache(), nullptr);
+    EXPECT_EQ(plain->get_bitmap_glyph_provider()->get_texture_cache(), nullptr);
+    ASSERT_TRUE(MenuFileSystem::SetRoot(QUIRE_FIXTURE_DIR));
+}
+
+TEST_F(FacadeTest, AContextCharacterThatDiesIsForgotten)
+{
+    quire::smart_ptr<quire::character> loose(
+        new quire::generic_character(nullptr, nullptr, folio.Find("menu_main"), 99));
+    folio.SetContext(loose.get());
+    EXPECT_EQ(folio.GetContext(), loose.get());
+    loose = nullptr;
+    EXPECT_EQ(folio.GetContext(), nullptr);
+    // Lookups fall back to the root clip; cursor samples are ignored without a context.
+    EXPECT_NE(folio.Find("btn_play"), nullptr);
+    RecordingListener listener(log);
+    folio.SetEventListener(&listener);
+    Touch(100.0f, 100.0f, 1);
+    Touch(100.0f, 100.0f, 0);
+    EXPECT_TRUE(log.Take().empty());
+}
+
+/// The facade the native below unloads.
+Folio* g_unloaded = nullptr;
+
+void UnloadTheMovie(const quire::fn_call&)
+{
+    g_unloaded->Unload();
+}
+
+/// A listener that unloads the movie on the first event it sees.
+class UnloadingListener : public Vellum::EventListener
+{
+public:
+    void OnEvent(Vellum::Event&) override { g_unloaded->Unload(); }
+    void OnFSCommand(const char*, const char*) override {}
+    bool CanHandleEvent(Vellum::Event&) override { return true; }
+};
+
+TEST_F(FacadeTest, ScriptsAndListenersMayUnloadTheMovieUnderTheirOwnCall)
+{
+    g_unloaded = &folio;
+    // A text field's method whose parent clip (supplying the environment) goes with the movie.
+    quire::character* field = folio.Find("menu_main.label");
+    ASSERT_NE(field, nullptr);
+    (void)field->set_member(quire::qu_stringi("unload"), quire::as_value(new quire::as_c_function(
+                                                             folio.GetPlayer(), UnloadTheMovie)));
+    const quire::as_value args[] = {quire::as_value(1)};
+    EXPECT_TRUE(folio.InvokeASCallback(field, "unload", args, 1));
+    EXPECT_EQ(folio.GetRoot(), nullptr);
+
+    // A listener unloading the movie while the click of a button is being sent.
+    ASSERT_TRUE(folio.Load("folio_menu_movie.swf", nullptr));
+    folio.Update(FRAME_MS, false);
+    UnloadingListener listener;
+    folio.SetEventListener(&listener);
+    Vellum::Event click(Vellum::EVENT_CLICKED, folio.Find("menu_main.btn_play"), 0);
+    ASSERT_NE(click.character, nullptr);
+    folio.SendEvent(click);
+    EXPECT_EQ(folio.GetRoot(), nullptr);
+    folio.SetEventListener(nullptr);
+    g_unloaded = nullptr;
 }
 
 }  // namespace
