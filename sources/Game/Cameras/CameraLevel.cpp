@@ -207,6 +207,13 @@ bool CameraLevel::CanPlayShakeAnim(const Character* requester) const
            LocalPlayerCharacter(players, false) == requester;
 }
 
+CameraLevel* CameraLevel::ShakeableBy(const Character* requester)
+{
+    const Level* level = Singleton<Application>::s_inst.GetCurrentLevel();
+    CameraLevel* camera = level != nullptr ? level->m_camera.get() : nullptr;
+    return camera != nullptr && camera->CanPlayShakeAnim(requester) ? camera : nullptr;
+}
+
 void CameraLevel::HandleCentering(Point3D<float>& point) const
 {
     const Application& app = Singleton<Application>::s_inst;

@@ -35,6 +35,8 @@ public:
     /// Whether requester (not null) may shake the camera: a non-player always, a player only as
     /// the one local player.
     bool CanPlayShakeAnim(const Character* requester) const;
+    /// The current level's camera when requester (not null) may shake it; null otherwise.
+    static CameraLevel* ShakeableBy(const Character* requester);
     /// The distance between the camera's parent and its target node, as loaded.
     void CalculateDefaultTargetDistance();
     /// Slides point so that the screen part not covered by open HUD panels is centred.

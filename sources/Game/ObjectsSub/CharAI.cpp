@@ -836,6 +836,14 @@ void CharAI::InitScriptProcess(bool final)
     }
 }
 
+void CharAI::AI_InitFinal()
+{
+    if (m_script != nullptr)
+    {
+        m_script->OnInitFinal();
+    }
+}
+
 void CharAI::AIUnLoadScriptProcess(bool force)
 {
     if (m_loadStep == 0 || !(force || m_delayedLoad))

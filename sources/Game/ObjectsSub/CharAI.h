@@ -140,6 +140,8 @@ public:
     bool LoadNInitScriptProcess(bool final);
     /// The set-up that follows an immediate load.
     void InitScriptProcess(bool final);
+    /// The script's final initialisation, when the character has a script.
+    void AI_InitFinal();
     /// Unloads the script when one is being built and force or deferred loading is set.
     void AIUnLoadScriptProcess(bool force);
     bool IsScriptProcessLoaded() const { return m_loadStep >= LOADED_STEP; }

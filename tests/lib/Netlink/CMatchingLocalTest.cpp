@@ -2,6 +2,7 @@
 // room list fed with announcements as the receiver thread would deliver them, on a clock the
 // test moves. No socket is opened here.
 #include "Netlink/CMatchingLocal.h"
+#include "Netlink/CMatchingTavlink.h"
 
 #include "Netlink/COnline.h"
 #include "Netlink/CTransportManager.h"
@@ -345,7 +346,11 @@ TEST(MatchingTest, ChoosingTheProviderOpensNoSocket)
     EXPECT_EQ(CMemberDirectory::Get(), matching);
     CMatching::Destroy();
     EXPECT_EQ(CMemberDirectory::Get(), nullptr);
-    EXPECT_EQ(CMatching::Get(), nullptr) << "the online lobby provider does not exist here";
+    CMatching* lobby = CMatching::Get();
+    EXPECT_NE(dynamic_cast<CMatchingTavlink*>(lobby), nullptr) << "the online lobby provider";
+    GetOnline()->Update(5.0f);
+    EXPECT_EQ(GetTransportMgr(), nullptr);
+    CMatching::Destroy();
     CMatching::SetMatchingProvider(CMatching::MATCHING_PROVIDER_LOCAL);
 }
 

@@ -26,6 +26,7 @@ class as_value;
 class player;
 class player_context;
 class render_handler;
+struct filter;
 }  // namespace quire
 
 /// The game's door into the flash player: one loaded movie with its player and root, a context
@@ -250,6 +251,17 @@ public:
     /// The character under which Find searches first; not kept alive (reads null once freed).
     void SetContext(quire::character* context) { m_context = context; }
     quire::character* GetContext() const { return m_context.get(); }
+
+    // ---- Fonts ----
+
+    /// Renders the glyphs of codes in the font named fontName (bold, italic) at size pixels,
+    /// with the images glyphFilter needs (none when null), into the atlases of the player's
+    /// context ahead of their first use; the number of codes handled, 0 without a movie.
+    int PreloadGlyphs(const std::uint16_t* codes, int count, const char* fontName, int size,
+                      bool bold, bool italic, const quire::filter* glyphFilter);
+    /// The same for the characters of a UTF-8 text; 0 for an empty text.
+    int PreloadGlyphs(const char* text, const char* fontName, int size, bool bold, bool italic,
+                      const quire::filter* glyphFilter);
 
     // ---- Search ----
 

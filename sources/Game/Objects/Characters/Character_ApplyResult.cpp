@@ -5,6 +5,7 @@
 #include "Core/ZELLSoundManager/ZellSoundManager.h"
 #include "Data/PyData/PyDataTables.h"
 #include "Data/PyData/TableRow.h"
+#include "Game/Cameras/CameraLevel.h"
 #include "Game/Helpers/VisualFXManager.h"
 #include "Game/Level/Level.h"
 #include "Game/Objects/Characters/Character.h"
@@ -380,6 +381,13 @@ void Character::F_ApplyResult(AttackResult& result, Character* attacker, Charact
             {
                 result.results &= static_cast<std::uint8_t>(~(RESULT_FEAR | RESULT_STUN));
                 result.moreResults &= static_cast<std::uint8_t>(~MORE_SLOW);
+            }
+            if (result.Has(RESULT_CRITICAL) && attacker->IsPlayer())
+            {
+                if (CameraLevel* camera = CameraLevel::ShakeableBy(attacker))
+                {
+                    camera->PlayAnim(camera->GetCritAnim(), 0, true);
+                }
             }
         }
     }

@@ -173,13 +173,8 @@ void Character::InitPost()
     }
     const Structs::AIProps* ai = GetCharAI();
     // A remote player and a monster row that asks for it load their script step by step
-    // later; every other character loads it now.
+    // later; every other character loads it at the end of this stage.
     m_delayedLoad = IsPlayer() ? !IsLocalPlayer() : (ai != nullptr && ai->DelayedLoad);
-    if (!m_delayedLoad)
-    {
-        LoadScriptProcess();
-        InitScriptProcess(false);
-    }
     RegisterCharacterFXTable();
     CharAnimator::SetAnimationSet();
     _InitSounds();
@@ -200,6 +195,11 @@ void Character::InitPost()
     m_revivePosition = m_initialPosition;
     Revive(nullptr, true);
     _InitHpMp();
+    if (!m_delayedLoad)
+    {
+        LoadScriptProcess();
+        InitScriptProcess(false);
+    }
 }
 
 void Character::InitPostPlayer(std::int16_t row)
@@ -259,6 +259,7 @@ void Character::InitFinal()
         visual->SetLightSet(
             LightSetManager::GetLightSetIdFromName(IsPlayer() ? "SceneLight" : "MonsterLight"));
     }
+    AI_InitFinal();
     const int preset = GetPreSetAIState();
     if (preset == STATE_LIMBUS || preset == STATE_PRESPAWN)
     {

@@ -15,6 +15,7 @@
 #include "support/AtlasRenderHandler.h"
 #include "support/QuireTestSupport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -158,8 +159,12 @@ TEST_F(FacadeTest, FormatHTMLSetsHtmlTextAndCutsOverLongResults)
     const std::string huge(Vellum::s_stringBufferSize + 100, 'x');
     folio.FormatHTML(field, "%s", huge.c_str());
     EXPECT_EQ(field->get_text_value().length(), Vellum::s_stringBufferSize - 1);
-    ASSERT_EQ(capture.Errors().size(), 1u);
-    EXPECT_NE(capture.Errors()[0].find("cut"), std::string::npos);
+    // One line tells of the cut (the field's device font, missing here, logs apart).
+    const std::vector<std::string> errors = capture.Errors();
+    EXPECT_EQ(std::count_if(errors.begin(), errors.end(),
+                            [](const std::string& line)
+                            { return line.find("cut") != std::string::npos; }),
+              1);
 
     // Only text fields take text; ClearFonts empties every field of the context's movies.
     folio.SetText("menu_main.title", "ignored", false);
@@ -200,6 +205,17 @@ TEST_F(FacadeTest, ContextsGetTheGlyphProvidersAskedForAndClearFontsEmptiesThem)
     bitmaps->get_texture_cache()->get_glyph_region('!', symbol, 8, bounds);
     EXPECT_GT(glyphs->get_texture_cache()->get_used_count(), 0);
     EXPECT_GT(bitmaps->get_texture_cache()->get_used_count(), 0);
+    {
+        // Glyphs preloaded through a movie on the context land in the context's atlas.
+        Vellum preloader;
+        EXPECT_EQ(preloader.PreloadGlyphs("xy", "_sans", 14, false, false, nullptr), 0)
+            << "no movie";
+        ASSERT_TRUE(preloader.Load("data/flash/badge.swf", context));
+        const int before = glyphs->get_texture_cache()->get_used_count();
+        EXPECT_EQ(preloader.PreloadGlyphs("x\xC3\xA9", "_sans", 14, false, false, nullptr), 2);
+        EXPECT_EQ(glyphs->get_texture_cache()->get_used_count(), before + 2);
+        EXPECT_EQ(preloader.PreloadGlyphs("", "_sans", 14, false, false, nullptr), 0);
+    }
     Vellum::ClearFonts(context);
     EXPECT_EQ(glyphs->get_texture_cache()->get_used_count(), 0);
     EXPECT_EQ(bitmaps->get_texture_cache()->get_used_count(), 0);

@@ -260,6 +260,25 @@ TEST_F(LevelRunningTest, AnAnimationStepShakesTheLevelCameraWithItsOwnOrARandomS
         Frames(40);
         ASSERT_FALSE(m_camera->IsPlaying());
     }
+
+    // A critical hit shakes the camera when a player lands it, not when a monster does.
+    Character* goblin = nullptr;
+    for (Character* c : App().m_objectManager->GetCharacters())
+    {
+        goblin = c != m_hero && !c->IsPlayer() ? c : goblin;
+    }
+    ASSERT_NE(goblin, nullptr);
+    ASSERT_NE(m_camera->ClipOf(m_camera->GetCritAnim()), -1);
+    for (const bool byHero : {false, true})
+    {
+        Character::AttackResult critical;
+        critical.damage = 256;
+        critical.results = Character::RESULT_CRITICAL;
+        Character::F_ApplyResult(critical, byHero ? m_hero : goblin, byHero ? goblin : m_hero,
+                                 false);
+        EXPECT_EQ(m_camera->IsPlaying(), byHero) << (byHero ? "the hero's" : "a monster's");
+        Frames(40);
+    }
 }
 
 TEST_F(LevelRunningTest, BenchmarkWholeLevelFramesWithFiftyCharacters)

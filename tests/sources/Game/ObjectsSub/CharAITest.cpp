@@ -102,9 +102,11 @@ TEST_F(CharAITest, ScriptNamesSelectTheKindsAndLoadingTakesSevenSteps)
     // The sample hero's row names "__player__": commons, no file; the order of the steps.
     RecordingAIScript::s_log.clear();
     Character* hero = Loaded("hero", "KnightPlayerBase");
+    hero->InitFinal();
     EXPECT_EQ(RecordingAIScript::EventsOf(hero),
               (std::vector<std::string>{"SetCharacter", "Load _commons", "OnInit", "OnInitPost",
-                                        "OnInitFinal"}));
+                                        "OnInitFinal", "OnStateChanged"}))
+        << "the final stage ends in the idle state";
     ASSERT_NE(hero->AI_GetScript(), nullptr);
     hero->AIUnLoadScriptProcess(true);
     EXPECT_EQ(hero->AI_GetScript(), nullptr);

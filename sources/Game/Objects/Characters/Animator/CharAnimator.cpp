@@ -1,12 +1,10 @@
 #include "Game/Objects/Characters/Animator/CharAnimator.h"
 
-#include "Core/Application/Application.h"
 #include "Core/ZELLSoundManager/ZellSoundManager.h"
 #include "Data/PyData/PyDataTables.h"
 #include "Data/PyData/TableRow.h"
 #include "Game/Cameras/CameraLevel.h"
 #include "Game/Helpers/VisualFXManager.h"
-#include "Game/Level/Level.h"
 #include "Game/Objects/Characters/Character.h"
 #include "Game/ObjectsSub/Animations/AnimSetManager.h"
 #include "Utils/Assert.h"
@@ -286,9 +284,8 @@ void CharAnimator::PlayCameraShake(const Structs::AnimStep& step)
     {
         return;
     }
-    const ::Level* level = Singleton<Application>::s_inst.GetCurrentLevel();
-    CameraLevel* camera = level != nullptr ? level->m_camera.get() : nullptr;
-    if (camera == nullptr || !camera->CanPlayShakeAnim(m_owner))
+    CameraLevel* camera = CameraLevel::ShakeableBy(m_owner);
+    if (camera == nullptr)
     {
         return;
     }
