@@ -175,11 +175,8 @@ void MenuManager::Reset()
             movie->PopAll();
         }
     }
-    // The movie-less menus have no movie stack to empty; they leave the whole stack here.
-    while (m_multiMenuManager.GetCount() > 0 && m_multiMenuManager.GetTop()->GetMovie() == nullptr)
-    {
-        m_multiMenuManager.PopMenu(false);
-    }
+    // Every movie stack is empty now, and the movie-less menus have none: the whole stack goes.
+    m_multiMenuManager.Clear();
     HideAll();
     m_resetPending = true;
 }
@@ -299,8 +296,10 @@ void MenuManager::BindGameMenus()
         }
         else
         {
-            // Movie-less so far: bind it when a movie now holds it.
+            // Movie-less so far: bind it when a movie now holds it; its movie-less stack entry
+            // goes with its old form.
             std::erase(m_menus, menu);
+            m_multiMenuManager.Forget(menu);
         }
         RegisterMenu(menu);
     }
@@ -364,6 +363,7 @@ void MenuManager::UnloadMenu(int slot)
                 continue;
             }
             menu->Unbind();
+            m_multiMenuManager.Forget(menu);
             m_menus.erase(m_menus.begin() + static_cast<std::ptrdiff_t>(i));
             m_listening.erase(menu);
             if (menu->m_autoCreated)

@@ -42,6 +42,11 @@ public:
     void PopMenu(const char* name, bool popAbove);
     /// Forgets every entry without hiding it.
     void Clear() { m_order.clear(); }
+    /// Drops every stack entry of menu (it is going away or moving to a movie).
+    void Forget(const MenuBase* menu)
+    {
+        std::erase_if(m_order, [menu](const Entry& entry) { return entry.menu == menu; });
+    }
     /// Empties the text fields of every loaded movie.
     void ResetFonts();
     /// Lifts every controller of every loaded movie off the screen.

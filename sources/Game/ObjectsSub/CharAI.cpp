@@ -714,6 +714,8 @@ void CharAI::SetScript(CharAIScript::Kind kind, const char* file)
     if (m_scriptUnderConstruction)
     {
         m_scriptUnderConstruction->OnTerminate();
+        // The running script is the one being replaced.
+        m_script = nullptr;
         m_scriptUnderConstruction.reset();
     }
     m_scriptKind = kind;

@@ -88,6 +88,11 @@ void CSignInTavlink::CancelLogin()
     m_lobbyActive = false;
     m_events.Clear();
     m_internalEvents.Clear();
+    // A retry starts from the web login again, not from the last attempt's answers.
+    if (CSignInTavlinkObserver* observer = CMatchingTavlink::GetOrbnetLoginObserver())
+    {
+        observer->Terminate();
+    }
 }
 
 void CSignInTavlink::Terminate()

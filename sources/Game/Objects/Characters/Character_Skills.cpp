@@ -135,7 +135,7 @@ bool Character::ResetSkills()
         refund -= firstLevel;
     }
     PROPS_AddInt(PROP_SKILL_POINTS, refund);
-    AIUnLoadScriptProcess(false);
+    AIUnLoadScriptProcess(true);
     (void)LoadNInitScriptProcess(true);
     SG_Save();
     return true;
