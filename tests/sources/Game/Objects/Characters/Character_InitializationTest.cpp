@@ -32,10 +32,10 @@ protected:
         for (int i = 0; i < character.GetNumItems(); ++i)
         {
             const ItemInstance* item = character.GetItem(i);
-            if (item->m_equipped == equipped)
+            if (character.IsItemEquipped(i) == equipped)
             {
                 names += std::string(names.empty() ? "" : " ") +
-                         Arrays::ItemTable::m_memberNames[item->m_itemId];
+                         Arrays::ItemTable::m_memberNames[item->GetItemId()];
             }
         }
         return names;
