@@ -8,14 +8,14 @@
 
 ItemInstance* ItemInventory::GetItem(int index)
 {
-    return index >= 0 && index < GetNumItems() ? m_items[static_cast<std::size_t>(index)].item.get()
+    return index >= 0 && index < GetNumItems() ? m_items[static_cast<std::size_t>(index)]->item.get()
                                                : nullptr;
 }
 
 int ItemInventory::GetItemIndex(const ItemInstance* item) const
 {
     const auto found = std::find_if(m_items.begin(), m_items.end(),
-                                    [item](const ItemSlot& slot) { return slot.item.get() == item; });
+                                    [item](const auto& slot) { return slot->item.get() == item; });
     return found != m_items.end() && item != nullptr ? static_cast<int>(found - m_items.begin())
                                                      : -1;
 }
@@ -28,8 +28,8 @@ ItemInstance* ItemInventory::FindItem(int itemId)
     }
     const auto found =
         std::find_if(m_items.begin(), m_items.end(),
-                     [itemId](const ItemSlot& slot) { return slot.item->GetItemId() == itemId; });
-    return found != m_items.end() ? found->item.get() : nullptr;
+                     [itemId](const auto& slot) { return slot->item->GetItemId() == itemId; });
+    return found != m_items.end() ? (*found)->item.get() : nullptr;
 }
 
 int ItemInventory::PotionRoom(int held) const
@@ -43,8 +43,8 @@ int ItemInventory::MergeIntoStack(std::unique_ptr<ItemInstance>& item)
 {
     for (std::size_t i = 0; i < m_items.size(); ++i)
     {
-        ItemInstance& stack = *m_items[i].item;
-        if (m_items[i].equipped || !(stack == *item))
+        ItemInstance& stack = *m_items[i]->item;
+        if (m_items[i]->IsEquipped() || !(stack == *item))
         {
             continue;
         }
@@ -111,7 +111,8 @@ int ItemInventory::AddItemInstance(std::unique_ptr<ItemInstance>& item, bool noS
         excess = item->Split(item->GetQty() - PotionRoom(0));
         m_potionStack = item.get();
     }
-    m_items.push_back({std::move(item), false});
+    m_items.push_back(std::make_unique<ItemSlot>());
+    m_items.back()->item = std::move(item);
     if (excess != nullptr)
     {
         item = std::move(excess);
@@ -127,7 +128,8 @@ std::unique_ptr<ItemInstance> ItemInventory::TakeItem(int index)
         return nullptr;
     }
     const auto at = m_items.begin() + index;
-    std::unique_ptr<ItemInstance> item = std::move(at->item);
+    ClearSlots(**at);
+    std::unique_ptr<ItemInstance> item = std::move((*at)->item);
     m_items.erase(at);
     if (m_potionStack == item.get())
     {
@@ -179,17 +181,17 @@ int ItemInventory::TransferItemTo(int index, ItemInventory& destination, int qua
         }
         return result;
     }
-    m_items[static_cast<std::size_t>(index)].equipped = false;
     std::unique_ptr<ItemInstance> whole = TakeItem(index);
     const int result = destination.AddItemInstance(whole, noStack, goldAsGold);
     if (whole != nullptr)
     {
-        const bool potions = whole->IsPotion() && m_potionStack == nullptr;
-        m_items.insert(m_items.begin() + index, {std::move(whole), false});
-        if (potions)
+        auto holder = std::make_unique<ItemSlot>();
+        holder->item = std::move(whole);
+        if (holder->item->IsPotion() && m_potionStack == nullptr)
         {
-            m_potionStack = m_items[static_cast<std::size_t>(index)].item.get();
+            m_potionStack = holder->item.get();
         }
+        m_items.insert(m_items.begin() + index, std::move(holder));
     }
     return result;
 }
@@ -203,22 +205,6 @@ void ItemInventory::TransferInventoryTo(ItemInventory& destination, bool noStack
         index += GetNumItems() == before ? 1 : 0;
     }
     AddGold(-destination.AddGold(m_gold));
-}
-
-bool ItemInventory::IsItemEquipped(int index) const
-{
-    return index >= 0 && index < GetNumItems() && m_items[static_cast<std::size_t>(index)].equipped;
-}
-
-bool ItemInventory::EquipItemAuto(int index)
-{
-    ItemInstance* item = GetItem(index);
-    if (item == nullptr || !item->IsEquippable())
-    {
-        return false;
-    }
-    m_items[static_cast<std::size_t>(index)].equipped = true;
-    return true;
 }
 
 bool ItemInventory::SetGold(long long amount)

@@ -2,6 +2,8 @@
 
 #include "Game/Items/ItemInstance.h"
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -71,10 +73,61 @@ public:
     /// item layer's. A row outside the table adds nothing.
     void AddLoot(int lootRow, int param1, int param2, int param3, bool flag);
 
-    /// Whether the stack at index is worn.
+    // ---- Equipment: two sets of EQUIPMENT_SLOTS slots; the hands (slots 1 and 2) belong to
+    // the current set, every other slot to set 0 and so to both. ----
+
+    static constexpr int EQUIPMENT_SLOTS = 9;
+    static constexpr int SLOT_MAIN_HAND = 1;
+    static constexpr int SLOT_OFF_HAND = 2;
+
+    /// Whether the stack at index is worn in the set its slotting type uses.
     bool IsItemEquipped(int index) const;
-    /// Wears the stack at index when its item goes into an equipment slot; false otherwise.
-    bool EquipItemAuto(int index);
+    /// Whether the stack at index may go into slot.
+    bool IsItemEquippable(int index, int slot) const;
+    /// Puts the stack at index into slot by the placement rules (one piece of a larger stack;
+    /// a two-hander empties the off hand unless keepOffHand). Nothing for a bad index or slot or
+    /// an item the slot does not take.
+    void EquipItemToSlot(int slot, int index, bool keepOffHand = false);
+    /// Puts the stack at index into the slot its slotting type names or the free one of its
+    /// family; false, nothing changed, when it cannot be equipped or finds no free place.
+    virtual bool EquipItemAuto(int index);
+    /// Empties slot of set (-1: the slot's current set); an unworn stack merges back into an
+    /// equal unworn stack.
+    virtual void UnEquipItemFromSlot(int slot, int set = -1);
+    /// Takes the stack at index out of the slot it holds in the set of its slotting type.
+    void UnEquipItemAuto(int index);
+    /// The stack in slot of the slot's current set; null when empty or out of range.
+    ItemInstance* GetEquippedItem(int slot) const;
+    bool IsEquipmentSlotTaken(int slot) const { return GetEquippedItem(slot) != nullptr; }
+    /// The set a slot lives in: the current one for the hands and negative slots, else 0.
+    int GetCurrentEquipSet(int slot) const;
+    /// Switches the hands between the two sets.
+    void SwapEquipmentSet() { m_currentEquipSet = m_currentEquipSet == 0 ? 1 : 0; }
+
+    bool HasMainHandWeapon() const { return IsEquipmentSlotTaken(SLOT_MAIN_HAND); }
+    /// The off hand holds something that is not a shield.
+    bool HasOffHandWeapon() const;
+    bool IsDualWielding() const { return HasOffHandWeapon(); }
+    bool HasShield() const;
+    bool HasRangedWeapon() const;
+    bool HasBow() const;
+    bool HasStaff() const;
+    /// The main hand holds a two-hander that (unless considerAll) also blocks the off hand.
+    bool HasTwoHander(bool considerAll) const;
+    /// The main hand holds a ranged weapon.
+    virtual bool CanRangeAttack() const { return HasRangedWeapon(); }
+    /// The same, with the ranged weapon's three attack values.
+    bool CanRangeAttack(int& first, int& second, int& third) const;
+    bool CanMeleeAttack() const { return !CanRangeAttack(); }
+    /// The same, with the main-hand weapon's reach (0 with an empty hand).
+    bool CanMeleeAttack(int& reach) const;
+    /// The modular mesh category that shows slot, or null.
+    static const char* GetModularCategoryName(int slot);
+
+    /// The owner may hold a main-hand melee weapon in the off hand too.
+    virtual bool CanDualWield() const { return false; }
+    /// The owner holds melee two-handers in one hand.
+    virtual bool CanWieldTwoHandersInOneHand() const { return false; }
 
     long long GetGold() const { return m_gold; }
     /// Sets the gold, cut to the gold cap; false, nothing changed, for a negative amount.
@@ -95,18 +148,32 @@ public:
     bool m_unlimited = false;
 
 private:
+    /// One held stack and the slot it takes in set 0 and set 1 (-1: none).
     struct ItemSlot
     {
         std::unique_ptr<ItemInstance> item;
-        bool equipped = false;
+        std::int8_t slot[2] = {-1, -1};
+        bool IsEquipped() const { return slot[0] != -1 || slot[1] != -1; }
     };
+    using EquipmentSet = std::array<ItemSlot*, EQUIPMENT_SLOTS>;
+
+    /// The set an item of this slotting type is worn in.
+    int GetItemEquipSet(const ItemInstance& item) const;
+    /// The slotting type that rules item for this owner (a one-handed two-hander counts as 1).
+    int EffectiveSlotting(const ItemInstance& item) const;
+    /// The main hand holds a two-hander that keeps the off hand empty.
+    bool MainHandBlocksOffHand() const;
+    /// Takes holder out of every slot of both sets.
+    void ClearSlots(const ItemSlot& holder);
 
     /// Joins item into the first unworn stack equal to it; the index, or -1 when there is none.
     int MergeIntoStack(std::unique_ptr<ItemInstance>& item);
     /// How many more potions fit besides held.
     int PotionRoom(int held) const;
 
-    std::vector<ItemSlot> m_items;
+    std::vector<std::unique_ptr<ItemSlot>> m_items;
+    std::array<EquipmentSet, 2> m_equipmentSlots{};
+    std::int8_t m_currentEquipSet = 0;
     /// The stack of potions among m_items, or null.
     ItemInstance* m_potionStack = nullptr;
     Status m_status = Status::Ok;
