@@ -1,8 +1,5 @@
 #include "Game/Items/ItemInventory.h"
 
-#include "Data/PyData/PyDataTables.h"
-#include "Data/PyData/TableRow.h"
-
 #include <algorithm>
 #include <limits>
 
@@ -232,33 +229,4 @@ bool ItemInventory::RemoveOnePotion()
         return false;
     }
     return TryConsuming(m_potionStack->GetItemId(), 1);
-}
-
-void ItemInventory::AddLoot(int lootRow, int param1, int param2, int param3, bool flag)
-{
-    (void)param1;
-    (void)param2;
-    (void)param3;
-    (void)flag;
-    const Structs::Loot* loot = Arrays::RowAt<Arrays::LootTable>(lootRow);
-    if (loot == nullptr)
-    {
-        return;
-    }
-    for (std::uint32_t e = 0; e < loot->FixedLootEntriesSize; ++e)
-    {
-        const Structs::ItemListEntryList* list =
-            Arrays::RowAt<Arrays::ItemList>(loot->FixedLootEntries[e].ItemListID);
-        for (std::uint32_t i = 0; list != nullptr && i < list->list_entriesSize; ++i)
-        {
-            const Structs::ItemListEntry& entry = list->list_entries[i];
-            std::unique_ptr<ItemInstance> item =
-                ItemInstance::Create(entry.ItemID, std::max<int>(entry.Qty, 1));
-            if (item != nullptr && item->IsGold())
-            {
-                item->SetValue(entry.Qty);
-            }
-            (void)AddItemInstance(item, false, true);
-        }
-    }
 }

@@ -68,10 +68,17 @@ public:
     /// Moves every stack and then the gold into destination; what it cannot take stays here.
     void TransferInventoryTo(ItemInventory& destination, bool noStack, bool goldAsGold);
 
-    /// Adds the fixed entries of loot row lootRow (Arrays::LootTable): every entry of each of
-    /// their item lists with its quantity, gold items as gold. The other arguments are the
-    /// item layer's. A row outside the table adds nothing.
-    void AddLoot(int lootRow, int param1, int param2, int param3, bool flag);
+    /// Makes the loot of loot row lootRow (Arrays::LootTable) into new stacks, drawing from
+    /// Random::s_seed: the fixed entries, the drawn and percentage random entries and those of
+    /// its sub-loots; one item of each entry's item list with its quantity, difficulty variant
+    /// (unless ignoreDifficulty), powers (numPowers each, or drawn per item with -1, pushed up by
+    /// powerLuck in 24.8) and value (gold scaled by goldBonus, a percentage in 24.8). Every item
+    /// is its own stack and gold stays an item. A row outside the table adds nothing.
+    void AddLoot(int lootRow, int goldBonus, int powerLuck, int numPowers, bool ignoreDifficulty);
+    /// Sets the value of a freshly made loot item (a drawn amount for gold).
+    static void CalcLootItemValue(ItemInstance& item, int goldBonus);
+    /// Makes every item of every entry instead of one drawn item per entry (debug).
+    bool m_allItems = false;
 
     // ---- Equipment: two sets of EQUIPMENT_SLOTS slots; the hands (slots 1 and 2) belong to
     // the current set, every other slot to set 0 and so to both. ----
