@@ -1,7 +1,23 @@
 #include "Game/Items/ItemInventory.h"
 
+#include "Core/TrophyManager/TrophyManager.h"
+#include "Data/PyData/PyDataTables.h"
+
 #include <algorithm>
-#include <limits>
+
+namespace
+{
+
+void UnlockTrophyNamed(const char* name)
+{
+    if (TrophyManager::s_instance != nullptr)
+    {
+        TrophyManager::s_instance->UnlockTrophy(
+            Arrays::GetMemberIDByString<Arrays::TrophyTable>(name));
+    }
+}
+
+}  // namespace
 
 ItemInstance* ItemInventory::GetItem(int index)
 {
@@ -110,6 +126,10 @@ int ItemInventory::AddItemInstance(std::unique_ptr<ItemInstance>& item, bool noS
     }
     m_items.push_back(std::make_unique<ItemSlot>());
     m_items.back()->item = std::move(item);
+    if (!m_unlimited && GetNumItems() >= MAX_STACKS && AwardsTrophies())
+    {
+        UnlockTrophyNamed("full_inventory");
+    }
     if (excess != nullptr)
     {
         item = std::move(excess);
@@ -211,6 +231,18 @@ bool ItemInventory::SetGold(long long amount)
         return false;
     }
     m_gold = std::min(amount, std::max(m_goldCap, 0LL));
+    if (AwardsTrophies())
+    {
+        const std::pair<long long, const char*> steps[] = {
+            {10000, "gear_10kgold"}, {100000, "gear_100kgold"}, {1000000, "gear_1mgold"}};
+        for (const auto& [least, trophy] : steps)
+        {
+            if (m_gold >= least)
+            {
+                UnlockTrophyNamed(trophy);
+            }
+        }
+    }
     return true;
 }
 

@@ -131,6 +131,8 @@ public:
     /// The modular mesh category that shows slot, or null.
     static const char* GetModularCategoryName(int slot);
 
+    /// The owner is the local player, whose gold and full inventory unlock achievements.
+    virtual bool AwardsTrophies() const { return false; }
     /// The owner may hold a main-hand melee weapon in the off hand too.
     virtual bool CanDualWield() const { return false; }
     /// The owner holds melee two-handers in one hand.

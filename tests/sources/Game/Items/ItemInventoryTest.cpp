@@ -2,6 +2,7 @@
 // limits that leave what does not fit with the caller.
 #include "Game/Items/ItemInventory.h"
 
+#include "Core/TrophyManager/TrophyManager.h"
 #include "ItemWorld.h"
 
 #include <gtest/gtest.h>
@@ -170,6 +171,46 @@ TEST_F(ItemInventoryTest, ConsumingTakesFromTheStackAndRemovesItWhenEmpty)
     EXPECT_TRUE(m_bag.TryConsuming(Row("Gem_Ruby"), 1));
     EXPECT_EQ(m_bag.GetNumItems(), 0);
     EXPECT_FALSE(m_bag.RemoveItem(0));
+}
+
+}  // namespace
+
+namespace
+{
+
+/// The inventory of the local player.
+class LocalPlayersInventory : public ItemInventory
+{
+public:
+    bool AwardsTrophies() const override { return true; }
+};
+
+int TrophyRow(const char* name)
+{
+    return Arrays::GetMemberIDByString<Arrays::TrophyTable>(name);
+}
+
+TEST_F(ItemInventoryTest, TheLocalPlayersGoldAndFullInventoryUnlockAchievements)
+{
+    TrophyManager::CreateInstance();
+    std::set<int>& unlocked = TrophyManager::s_instance->m_unlocked;
+    ASSERT_TRUE(m_bag.SetGold(2000000));
+    EXPECT_TRUE(unlocked.empty()) << "not the local player's";
+    LocalPlayersInventory mine;
+    ASSERT_TRUE(mine.SetGold(9999));
+    EXPECT_TRUE(unlocked.empty());
+    ASSERT_TRUE(mine.SetGold(100000));
+    EXPECT_EQ(unlocked, (std::set<int>{TrophyRow("gear_10kgold"), TrophyRow("gear_100kgold")}));
+    ASSERT_TRUE(mine.SetGold(1000000));
+    EXPECT_EQ(unlocked.count(TrophyRow("gear_1mgold")), 1u);
+    for (int i = 0; i < ItemInventory::MAX_STACKS - 1; ++i)
+    {
+        ASSERT_EQ(Add(mine, "Sword_Rusty", 1), i);
+    }
+    EXPECT_EQ(unlocked.count(TrophyRow("full_inventory")), 0u);
+    ASSERT_EQ(Add(mine, "Sword_Rusty", 1), ItemInventory::MAX_STACKS - 1);
+    EXPECT_EQ(unlocked.count(TrophyRow("full_inventory")), 1u);
+    TrophyManager::DeleteInstance();
 }
 
 }  // namespace
