@@ -35,6 +35,8 @@ SCALARS = {
 LANGUAGE_PACKS = 9
 SHEETS_PER_PACK = 37
 PROPERTY_COUNT = 224
+MAX_TROPHIES = 128
+MAX_TROPHY_NAME = 43
 BUILT_IN_AI_SCRIPTS = ("__monster__", "__player__", "__faery__", "__npc__")
 SCENE_PATH = re.compile(r"data/[^\\]+\.bdae")
 # The script folders whose files the game loads after the folder's shared file.
@@ -452,6 +454,19 @@ class Bundle:
                 if problem:
                     self.report("fixed texts: %s" % problem)
 
+    def check_trophies(self):
+        """The achievements file holds 128 trophies; Game Center takes names of 43 bytes."""
+        if "TrophyTable" not in self.tables:
+            return
+        data_name, _, _, names = self.tables["TrophyTable"]
+        if len(names) > MAX_TROPHIES:
+            self.report("%s: TrophyTable has %d rows, at most %d fit the achievements file"
+                        % (data_name, len(names), MAX_TROPHIES))
+        for index, name in enumerate(names):
+            if len(name.encode("utf-8")) > MAX_TROPHY_NAME:
+                self.report("%s: TrophyTable row %d: the name %r is longer than %d bytes"
+                            % (data_name, index, name, MAX_TROPHY_NAME))
+
     def check(self):
         self.load_tables()
         self.load_constants()
@@ -460,6 +475,7 @@ class Bundle:
         self.check_references()
         self.check_rows()
         self.check_texts()
+        self.check_trophies()
         return self.problems
 
 

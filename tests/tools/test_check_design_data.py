@@ -95,6 +95,17 @@ class CheckDesignDataTest(unittest.TestCase):
         self.assertIn("LevelList: rows 45 to 45 are needed, the table has 42 rows", errors)
         self.assertIn("ClassTable: no row named 'Debuff_Slow'", errors)
 
+    def test_trophies_fit_the_achievements_file_and_game_center(self):
+        def change(tables):
+            rows = tables["TrophyTable"]
+            rows[0]["name"] = "x" * 44
+            rows.extend(dict(rows[-1], name="extra_%d" % n) for n in range(129 - len(rows)))
+        self.rewrite_tables(trophies=change)
+        code, errors = self.check()
+        self.assertEqual(code, 1)
+        self.assertIn("TrophyTable has 129 rows, at most 128", errors)
+        self.assertIn("TrophyTable row 0: the name '%s' is longer than 43 bytes" % ("x" * 44), errors)
+
     def test_sheet_twenty_needs_the_number_separators(self):
         path = self.bundle / "text" / "fr" / "save.txt"
         strings = write_text_sheet.decode_sheet(path.read_bytes())

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <set>
+#include <string>
 
 /// The achievements; the single instance s_instance exists between CreateInstance and
-/// DeleteInstance. Until the achievements file arrives nothing is read. Main thread.
+/// DeleteInstance. With a file path set, the unlocked set is read from and written to the
+/// achievements file there. Main thread.
 class TrophyManager
 {
 public:
@@ -25,18 +27,18 @@ public:
     /// Returns true and does nothing else.
     virtual bool Init() { return true; }
     /// Reads the achievements file and unlocks each achievement it holds.
-    void LoadTrophies() { m_loaded = true; }
+    void LoadTrophies();
     /// Reports every unlocked achievement to Game Center.
     void UnlockTrophiesGameCenter() { ++m_gameCenterReports; }
 
-    /// Unlocks the achievement of a row of Arrays::TrophyTable; -1 does nothing.
-    void UnlockTrophy(int row)
-    {
-        if (row != -1)
-        {
-            m_unlocked.insert(row);
-        }
-    }
+    /// Unlocks the achievement of a row of Arrays::TrophyTable once and writes the file;
+    /// negative rows do nothing.
+    void UnlockTrophy(int row);
+    /// Writes the unlocked set to the file; false (logged) when that fails or no path is set.
+    [[nodiscard]] bool SaveTrophies() const;
+
+    /// The achievements file ("achievements.savegame" in the save folder); empty: none.
+    std::string m_filePath;
 
     bool m_loaded = false;
     /// The rows unlocked this run.

@@ -1,102 +1,264 @@
 #include "Game/Items/ItemInventory.h"
 
+#include "Core/TrophyManager/TrophyManager.h"
 #include "Data/PyData/PyDataTables.h"
-#include "Data/PyData/TableRow.h"
 
 #include <algorithm>
 
 namespace
 {
 
-/// The item kind of gold.
-constexpr int ITEM_TYPE_GOLD = 13;
+void UnlockTrophyNamed(const char* name)
+{
+    if (TrophyManager::s_instance != nullptr)
+    {
+        TrophyManager::s_instance->UnlockTrophy(
+            Arrays::GetMemberIDByString<Arrays::TrophyTable>(name));
+    }
+}
 
 }  // namespace
 
-ItemInstance* ItemInventory::FindItem(int itemId)
+ItemInstance* ItemInventory::GetItem(int index)
 {
-    const auto found =
-        std::find_if(m_items.begin(), m_items.end(),
-                     [itemId](const ItemInstance& item) { return item.m_itemId == itemId; });
-    return found != m_items.end() ? &*found : nullptr;
+    return index >= 0 && index < GetNumItems() ? m_items[static_cast<std::size_t>(index)]->item.get()
+                                               : nullptr;
 }
 
-void ItemInventory::AddItem(int itemId, int count)
+int ItemInventory::GetItemIndex(const ItemInstance* item) const
 {
-    if (ItemInstance* item = FindItem(itemId))
+    const auto found = std::find_if(m_items.begin(), m_items.end(),
+                                    [item](const auto& slot) { return slot->item.get() == item; });
+    return found != m_items.end() && item != nullptr ? static_cast<int>(found - m_items.begin())
+                                                     : -1;
+}
+
+ItemInstance* ItemInventory::FindItem(int itemId)
+{
+    if (m_potionStack != nullptr && m_potionStack->GetItemId() == itemId)
     {
-        item->m_stackCount += count;
-        return;
+        return m_potionStack;
     }
-    m_items.emplace_back(itemId, count);
+    const auto found =
+        std::find_if(m_items.begin(), m_items.end(),
+                     [itemId](const auto& slot) { return slot->item->GetItemId() == itemId; });
+    return found != m_items.end() ? (*found)->item.get() : nullptr;
+}
+
+int ItemInventory::PotionRoom(int held) const
+{
+    const int limit = m_potionCap < 0 ? ItemInstance::MAX_QUANTITY
+                                      : std::min(m_potionCap, ItemInstance::MAX_QUANTITY);
+    return std::max(limit - held, 0);
+}
+
+int ItemInventory::MergeIntoStack(std::unique_ptr<ItemInstance>& item)
+{
+    for (std::size_t i = 0; i < m_items.size(); ++i)
+    {
+        ItemInstance& stack = *m_items[i]->item;
+        if (m_items[i]->IsEquipped() || !(stack == *item))
+        {
+            continue;
+        }
+        const int room = item->IsPotion()
+                             ? PotionRoom(stack.GetQty())
+                             : ItemInstance::MAX_QUANTITY - stack.GetQty();
+        const int moved = std::min(item->GetQty(), room);
+        (void)stack.AddQty(moved);
+        (void)item->AddQty(-moved);
+        if (item->GetQty() == 0)
+        {
+            item.reset();
+        }
+        else
+        {
+            m_status = item->IsPotion() ? Status::PotionsFull : Status::InventoryFull;
+        }
+        return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int ItemInventory::AddItemInstance(std::unique_ptr<ItemInstance>& item, bool noStack,
+                                   bool goldAsGold)
+{
+    m_status = Status::Ok;
+    if (item == nullptr)
+    {
+        return -1;
+    }
+    if (item->IsPotion() && m_potionCap == 0)
+    {
+        m_status = Status::PotionsFull;
+        return -1;
+    }
+    if (item->IsGold() && goldAsGold)
+    {
+        const long long added = AddGold(item->GetValue());
+        item->SetValue(static_cast<int>(item->GetValue() - added));
+        if (item->GetValue() > 0)
+        {
+            m_status = Status::GoldFull;
+            return -1;
+        }
+        item.reset();
+        return -1;
+    }
+    if (item->IsStackable() && !noStack)
+    {
+        const int merged = MergeIntoStack(item);
+        if (merged >= 0)
+        {
+            return merged;
+        }
+    }
+    if (IsInventoryFull())
+    {
+        m_status = Status::InventoryFull;
+        return -1;
+    }
+    std::unique_ptr<ItemInstance> excess;
+    if (item->IsPotion() && m_potionStack == nullptr)
+    {
+        excess = item->Split(item->GetQty() - PotionRoom(0));
+        m_potionStack = item.get();
+    }
+    m_items.push_back(std::make_unique<ItemSlot>());
+    m_items.back()->item = std::move(item);
+    if (!m_unlimited && GetNumItems() >= MAX_STACKS && AwardsTrophies())
+    {
+        UnlockTrophyNamed("full_inventory");
+    }
+    if (excess != nullptr)
+    {
+        item = std::move(excess);
+        m_status = Status::PotionsFull;
+    }
+    return GetNumItems() - 1;
+}
+
+std::unique_ptr<ItemInstance> ItemInventory::TakeItem(int index)
+{
+    if (index < 0 || index >= GetNumItems())
+    {
+        return nullptr;
+    }
+    const auto at = m_items.begin() + index;
+    ClearSlots(**at);
+    std::unique_ptr<ItemInstance> item = std::move((*at)->item);
+    m_items.erase(at);
+    if (m_potionStack == item.get())
+    {
+        m_potionStack = nullptr;
+    }
+    return item;
+}
+
+bool ItemInventory::RemoveItem(int index)
+{
+    return TakeItem(index) != nullptr;
 }
 
 bool ItemInventory::TryConsuming(int itemId, int quantity)
 {
     ItemInstance* item = FindItem(itemId);
-    if (item == nullptr || quantity < 0 || item->m_stackCount < quantity)
+    if (item == nullptr || quantity < 0 || item->GetQty() < quantity)
     {
         return false;
     }
-    item->m_stackCount -= quantity;
-    if (item->m_stackCount == 0)
+    (void)item->AddQty(-quantity);
+    if (item->GetQty() == 0)
     {
-        m_items.erase(m_items.begin() + (item - m_items.data()));
+        (void)RemoveItem(GetItemIndex(item));
     }
     return true;
 }
 
-ItemInstance* ItemInventory::GetItem(int index)
+int ItemInventory::TransferItemTo(int index, ItemInventory& destination, int quantity,
+                                  bool noStack, bool goldAsGold)
 {
-    return index >= 0 && index < GetNumItems() ? &m_items[static_cast<std::size_t>(index)]
-                                               : nullptr;
-}
-
-bool ItemInventory::EquipItemAuto(int index)
-{
-    ItemInstance* item = GetItem(index);
-    const Structs::Item* row =
-        item != nullptr ? Arrays::RowAt<Arrays::ItemTable>(item->m_itemId) : nullptr;
-    if (row == nullptr || row->EquipmentSlottingType < 0)
+    ItemInstance* stack = GetItem(index);
+    if (stack == nullptr || quantity < 1 || &destination == this)
     {
-        return false;
+        return -1;
     }
-    item->m_equipped = true;
-    return true;
-}
-
-void ItemInventory::AddGold(long long amount)
-{
-    m_gold = std::clamp(m_gold + amount, 0LL, std::max(m_goldCap, 0LL));
-}
-
-void ItemInventory::AddLoot(int lootRow, int param1, int param2, int param3, bool flag)
-{
-    (void)param1;
-    (void)param2;
-    (void)param3;
-    (void)flag;
-    const Structs::Loot* loot = Arrays::RowAt<Arrays::LootTable>(lootRow);
-    if (loot == nullptr)
+    const int count = std::min(quantity, static_cast<int>(stack->GetQty()));
+    if (count == 0)
     {
-        return;
+        return 0;
     }
-    for (std::uint32_t e = 0; e < loot->FixedLootEntriesSize; ++e)
+    if (count < stack->GetQty())
     {
-        const Structs::ItemListEntryList* list =
-            Arrays::RowAt<Arrays::ItemList>(loot->FixedLootEntries[e].ItemListID);
-        for (std::uint32_t i = 0; list != nullptr && i < list->list_entriesSize; ++i)
+        std::unique_ptr<ItemInstance> piece = stack->Split(count);
+        const int result = destination.AddItemInstance(piece, noStack, goldAsGold);
+        if (piece != nullptr)
         {
-            const Structs::ItemListEntry& entry = list->list_entries[i];
-            const Structs::Item* item = Arrays::RowAt<Arrays::ItemTable>(entry.ItemID);
-            if (item != nullptr && item->Type == ITEM_TYPE_GOLD)
+            (void)stack->AddQty(piece->GetQty());
+        }
+        return result;
+    }
+    std::unique_ptr<ItemInstance> whole = TakeItem(index);
+    const int result = destination.AddItemInstance(whole, noStack, goldAsGold);
+    if (whole != nullptr)
+    {
+        auto holder = std::make_unique<ItemSlot>();
+        holder->item = std::move(whole);
+        if (holder->item->IsPotion() && m_potionStack == nullptr)
+        {
+            m_potionStack = holder->item.get();
+        }
+        m_items.insert(m_items.begin() + index, std::move(holder));
+    }
+    return result;
+}
+
+void ItemInventory::TransferInventoryTo(ItemInventory& destination, bool noStack, bool goldAsGold)
+{
+    for (int index = 0; index < GetNumItems();)
+    {
+        const int before = GetNumItems();
+        (void)TransferItemTo(index, destination, GetItem(index)->GetQty(), noStack, goldAsGold);
+        index += GetNumItems() == before ? 1 : 0;
+    }
+    AddGold(-destination.AddGold(m_gold));
+}
+
+bool ItemInventory::SetGold(long long amount)
+{
+    if (amount < 0)
+    {
+        return false;
+    }
+    m_gold = std::min(amount, std::max(m_goldCap, 0LL));
+    if (AwardsTrophies())
+    {
+        const std::pair<long long, const char*> steps[] = {
+            {10000, "gear_10kgold"}, {100000, "gear_100kgold"}, {1000000, "gear_1mgold"}};
+        for (const auto& [least, trophy] : steps)
+        {
+            if (m_gold >= least)
             {
-                AddGold(entry.Qty);
-            }
-            else if (item != nullptr)
-            {
-                AddItem(entry.ItemID, std::max<int>(entry.Qty, 1));
+                UnlockTrophyNamed(trophy);
             }
         }
     }
+    return true;
+}
+
+long long ItemInventory::AddGold(long long amount)
+{
+    const long long before = m_gold;
+    const long long room = std::max(m_goldCap - m_gold, 0LL);
+    (void)SetGold(m_gold + std::clamp(amount, -m_gold, room));
+    return m_gold - before;
+}
+
+bool ItemInventory::RemoveOnePotion()
+{
+    if (m_potionStack == nullptr)
+    {
+        return false;
+    }
+    return TryConsuming(m_potionStack->GetItemId(), 1);
 }

@@ -210,6 +210,10 @@ void GSInit::Update(StateMachine*, double)
         case 10:
             TrophyManager::CreateInstance();
             (void)TrophyManager::s_instance->Init();
+            if (!app.m_saveFolder.empty())
+            {
+                TrophyManager::s_instance->m_filePath = app.m_saveFolder + "/achievements.savegame";
+            }
             TrophyManager::s_instance->LoadTrophies();
             break;
         case 11:

@@ -354,6 +354,7 @@ public:
     std::int16_t SafeGetCharPropsTemplateId();
     /// A player driven by this device (not remotely updated).
     bool IsLocalPlayer() const;
+    bool AwardsTrophies() const override { return IsLocalPlayer(); }
     /// Queues the footprint, blood and death-blood effect sets of the effects row for loading.
     void RegisterCharacterFXTable();
     /// Full health and mana.

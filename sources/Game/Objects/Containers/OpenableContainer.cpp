@@ -44,7 +44,7 @@ bool OpenableContainer::Unlock(GameObject* who)
     }
     ItemInventory& inventory = static_cast<Character*>(who)->GetInventory();
     const ItemInstance* key = inventory.FindItem(m_keyItemId);
-    if (key == nullptr || key->m_stackCount < m_keyQuantity)
+    if (key == nullptr || key->GetQty() < m_keyQuantity)
     {
         return false;
     }

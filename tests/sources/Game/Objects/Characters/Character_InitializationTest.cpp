@@ -32,10 +32,10 @@ protected:
         for (int i = 0; i < character.GetNumItems(); ++i)
         {
             const ItemInstance* item = character.GetItem(i);
-            if (item->m_equipped == equipped)
+            if (character.IsItemEquipped(i) == equipped)
             {
                 names += std::string(names.empty() ? "" : " ") +
-                         Arrays::ItemTable::m_memberNames[item->m_itemId];
+                         Arrays::ItemTable::m_memberNames[item->GetItemId()];
             }
         }
         return names;
@@ -48,10 +48,13 @@ TEST_F(Character_InitializationTest, TheHubMakesTheHeroOfTheChosenClassAtItsSpaw
     {
         const char* row;
         const char* worn;
+        const char* carried;
     };
     for (const Case& c :
-         {Case{"KnightPlayerBase", "Sword_Rusty Shield_Wood"}, Case{"MagePlayerBase", "Staff_Oak"},
-          Case{"RoguePlayerBase", "Dagger_Bone Bow_Short"}})
+         {Case{"KnightPlayerBase", "Sword_Rusty Shield_Wood", "Potion0"},
+          Case{"MagePlayerBase", "Staff_Oak", "Potion0"},
+          // The bow takes both hands.
+          Case{"RoguePlayerBase", "Bow_Short", "Dagger_Bone Potion0"}})
     {
         SCOPED_TRACE(c.row);
         m_players.GetLocalPlayer(0, true)->m_character = nullptr;
@@ -71,7 +74,7 @@ TEST_F(Character_InitializationTest, TheHubMakesTheHeroOfTheChosenClassAtItsSpaw
         EXPECT_EQ(body->getShape()->GetFilterData().categoryBits, 0x4);
         EXPECT_EQ(body->getShape()->GetFilterData().maskBits, 0xD7F);
         EXPECT_EQ(Items(*hero, true), c.worn);
-        EXPECT_EQ(Items(*hero, false), "Potion0") << "potions are carried, not worn";
+        EXPECT_EQ(Items(*hero, false), c.carried) << "potions are carried, not worn";
         EXPECT_EQ(hero->m_potionCap, 5);
         EXPECT_EQ(hero->m_goldCap, 999999999);
         EXPECT_EQ(hero->GetHPPercent(), 1.0f);

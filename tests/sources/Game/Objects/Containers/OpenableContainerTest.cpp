@@ -42,7 +42,7 @@ protected:
     int Keys()
     {
         const ItemInstance* keys = m_hero->GetInventory().FindItem(m_key);
-        return keys != nullptr ? keys->m_stackCount : 0;
+        return keys != nullptr ? keys->GetQty() : 0;
     }
 
     Character* m_hero = nullptr;
@@ -80,7 +80,8 @@ TEST_F(OpenableContainerTest, KeysOpenLockedChests)
         }
         if (c.keysCarried > 0)
         {
-            m_hero->GetInventory().AddItem(m_key, c.keysCarried);
+            std::unique_ptr<ItemInstance> keys = ItemInstance::Create(m_key, c.keysCarried);
+            ASSERT_GE(m_hero->GetInventory().AddItemInstance(keys, false, false), 0);
         }
         m_quests.m_events.clear();
         OpenableContainer* chest =

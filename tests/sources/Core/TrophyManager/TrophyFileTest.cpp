@@ -1,0 +1,87 @@
+// The 16-byte achievements file and the manager that keeps it.
+#include "Core/TrophyManager/TrophyFile.h"
+
+#include "Core/TrophyManager/TrophyManager.h"
+#include "Data/PyData/PyDataTables.h"
+#include "io/IoTestSupport.h"
+#include "support/SampleBundle.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+namespace
+{
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(TrophyFileTest, RowsAreBitsOfSixteenBytesLeastSignificantFirst)
+{
+    testing_support::TempDir folder;
+    const std::string path = folder / "achievements.savegame";
+    // Rows 0, 9, 31, 32 and 127; 130 lies beyond the file, 64 beyond a 60-row table.
+    ASSERT_TRUE(TrophyFile::Write(path, TrophyFile::Encode({0, 9, 31, 32, 64, 127, 130}, 60 + 68)));
+    const std::string dump = path + ".xxd";
+    ASSERT_EQ(std::system(("xxd " + path + " > " + dump).c_str()), 0);
+    EXPECT_EQ(ReadAll(dump),
+              "00000000: 0102 0080 0100 0000 0100 0000 0000 0080  ................\n");
+    EXPECT_EQ(TrophyFile::Encode({64}, 60)[8], 0) << "rows beyond the table are written as 0";
+    TrophyFile::Bytes bytes{};
+    ASSERT_TRUE(TrophyFile::Read(path, bytes));
+    EXPECT_EQ(TrophyFile::Decode(bytes, 40), (std::set<int>{0, 9, 31, 32}));
+}
+
+TEST(TrophyFileTest, DamagedFilesAreIgnoredAndAFailedWriteKeepsTheOldFile)
+{
+    testing_support::TempDir folder;
+    const std::string path = folder / "achievements.savegame";
+    TrophyFile::Bytes bytes{};
+    EXPECT_FALSE(TrophyFile::Read(path, bytes)) << "missing";
+    for (const std::string& content : {std::string(15, '\xff'), std::string(17, '\xff'), std::string()})
+    {
+        std::ofstream(path, std::ios::binary) << content;
+        EXPECT_FALSE(TrophyFile::Read(path, bytes)) << content.size();
+    }
+    ASSERT_TRUE(TrophyFile::Write(path, TrophyFile::Encode({3}, 128)));
+    // The temporary file cannot be made: a folder stands in its place.
+    ASSERT_EQ(std::system(("mkdir " + path + ".tmp").c_str()), 0);
+    EXPECT_FALSE(TrophyFile::Write(path, TrophyFile::Encode({4}, 128)));
+    ASSERT_TRUE(TrophyFile::Read(path, bytes));
+    EXPECT_EQ(TrophyFile::Decode(bytes, 128), std::set<int>{3});
+    EXPECT_FALSE(TrophyFile::Write(folder / "missing/achievements.savegame", bytes));
+}
+
+TEST(TrophyFileTest, TheManagerUnlocksOnceWritesTheFileAndReadsItBack)
+{
+    SampleArrays arrays;
+    ASSERT_GT(Arrays::TrophyTable::size, 3u);
+    testing_support::TempDir folder;
+    const std::string path = folder / "achievements.savegame";
+    {
+        TrophyManager trophies;
+        trophies.m_filePath = path;
+        trophies.LoadTrophies();
+        EXPECT_TRUE(trophies.m_unlocked.empty());
+        trophies.UnlockTrophy(-1);
+        EXPECT_FALSE(std::ifstream(path).good()) << "nothing unlocked, nothing written";
+        trophies.UnlockTrophy(2);
+        EXPECT_EQ(ReadAll(path), std::string("\x04") + std::string(15, '\0'));
+        std::remove(path.c_str());
+        trophies.UnlockTrophy(2);
+        EXPECT_FALSE(std::ifstream(path).good()) << "a second unlock writes nothing";
+        trophies.UnlockTrophy(3);
+    }
+    TrophyManager again;
+    again.m_filePath = path;
+    again.LoadTrophies();
+    EXPECT_EQ(again.m_unlocked, (std::set<int>{2, 3}));
+}
+
+}  // namespace
