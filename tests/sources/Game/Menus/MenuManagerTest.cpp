@@ -280,8 +280,10 @@ TEST_F(MenuManagerTest, ResetEmptiesTheMovieStacksAndHidesTheShownMenus)
     EXPECT_FALSE(mainMenu->IsVisible());
     EXPECT_FALSE(about->IsVisible());
     EXPECT_EQ(menus.GetRoot()->GetStackCount(), 0);
-    // The main menus movie's entry stays without a state: a pop does nothing.
-    menus.m_multiMenuManager.PopMenu(true);
+    // The whole stack goes, so a menu pushed again after the reset shows again.
+    EXPECT_EQ(menus.m_multiMenuManager.GetCount(), 0);
+    menus.PushMenu(about);
+    EXPECT_TRUE(about->IsVisible());
     EXPECT_EQ(menus.m_multiMenuManager.GetCount(), 1);
 }
 
