@@ -8,10 +8,15 @@
 #include "Netlink/CNetworkEmulation.h"
 #include "Netlink/COnline.h"
 #include "Netlink/CPacketManager.h"
+#include "Netlink/CTransportManager.h"
 
 #include <chrono>
+#include <cstdio>
 #include <functional>
+#include <string>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 /// Two devices of an online game in two processes: the fixture's level runs as one device of
 /// the real networking library (its standing transports, the fault injector, the game messages
@@ -66,6 +71,74 @@ protected:
         online->SendPackets();
         std::this_thread::sleep_for(std::chrono::milliseconds(FRAME_MS));
     }
+    /// The host process of a two-device test and the client's ends of the pipes between them.
+    struct HostProcess
+    {
+        pid_t pid = -1;
+        int toHost = -1;
+        int fromHost = -1;
+    };
+    /// Forks the host, which runs run (its ends: to the client, from the client) and exits with
+    /// its result; pid -1 when the pipes or the fork fail.
+    static HostProcess ForkHost(const std::function<int(int toClient, int fromClient)>& run)
+    {
+        HostProcess host;
+        int toHost[2];
+        int toClient[2];
+        if (pipe(toHost) != 0 || pipe(toClient) != 0)
+        {
+            return host;
+        }
+        host.pid = fork();
+        if (host.pid == 0)
+        {
+            close(toHost[1]);
+            close(toClient[0]);
+            _exit(run(toClient[1], toHost[0]));
+        }
+        close(toHost[0]);
+        close(toClient[1]);
+        host.toHost = toHost[1];
+        host.fromHost = toClient[0];
+        return host;
+    }
+    /// Ends the client's side (the host reads the end of its pipe) and waits for the host; true
+    /// when its checks held.
+    static bool WaitHost(HostProcess& host)
+    {
+        close(host.toHost);
+        int status = 0;
+        const bool held = host.pid > 0 && waitpid(host.pid, &status, 0) == host.pid &&
+                          WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        close(host.fromHost);
+        return held;
+    }
+    /// The host tells the client the ports it listens on.
+    static void SendListenPorts(int toClient)
+    {
+        const CNetworkId listen = GetTransportMgr()->GetListenNetworkId(TRANSPORT_NONE);
+        const std::string ports =
+            std::to_string(listen.m_udpPort) + " " + std::to_string(listen.m_tcpPort) + "\n";
+        static_cast<void>(write(toClient, ports.data(), ports.size()));
+    }
+    /// The client reads them into the host's network id on loopback; false when unreadable.
+    static bool ReadServerId(int fromHost, CNetworkId& server)
+    {
+        char line[64] = {};
+        unsigned udpPort = 0;
+        unsigned tcpPort = 0;
+        if (read(fromHost, line, sizeof(line) - 1) <= 0 ||
+            std::sscanf(line, "%u %u", &udpPort, &tcpPort) != 2)
+        {
+            return false;
+        }
+        server = CNetworkId::Make(TRANSPORT_UDP, LOOPBACK, static_cast<std::uint16_t>(udpPort));
+        server.CopyPart(
+            CNetworkId::Make(TRANSPORT_TCP, LOOPBACK, static_cast<std::uint16_t>(tcpPort)),
+            TRANSPORT_TCP);
+        return true;
+    }
+
     bool FramesUntil(const std::function<bool()>& done, int maxFrames,
                      const std::function<void()>& levelUpdate = nullptr)
     {

@@ -22,8 +22,8 @@ int Vellum::PreloadGlyphs(const std::uint16_t* codes, int count, const char* fon
                                       size, glyphFilter);
 }
 
-int Vellum::PreloadGlyphs(const char* text, const char* fontName, int size, bool bold,
-                          bool italic, const quire::filter* glyphFilter)
+int Vellum::PreloadGlyphs(const char* text, const char* fontName, int size, bool bold, bool italic,
+                          const quire::filter* glyphFilter)
 {
     if (text == nullptr)
     {
@@ -42,6 +42,6 @@ int Vellum::PreloadGlyphs(const char* text, const char* fontName, int size, bool
     {
         return 0;
     }
-    return PreloadGlyphs(codes.data(), static_cast<int>(codes.size()), fontName, size, bold,
-                         italic, glyphFilter);
+    return PreloadGlyphs(codes.data(), static_cast<int>(codes.size()), fontName, size, bold, italic,
+                         glyphFilter);
 }

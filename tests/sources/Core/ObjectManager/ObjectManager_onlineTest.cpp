@@ -148,10 +148,7 @@ int ObjectManagerOnlineTest::RunHost(int toClient, int fromClient)
     {
         return check.Result();
     }
-    const CNetworkId listen = GetTransportMgr()->GetListenNetworkId(TRANSPORT_NONE);
-    const std::string ports =
-        std::to_string(listen.m_udpPort) + " " + std::to_string(listen.m_tcpPort) + "\n";
-    static_cast<void>(write(toClient, ports.data(), ports.size()));
+    SendListenPorts(toClient);
     int blackout = 0;
     for (;;)
     {
@@ -204,41 +201,20 @@ int ObjectManagerOnlineTest::RunHost(int toClient, int fromClient)
 
 int ObjectManagerOnlineTest::RunClient()
 {
-    int toHost[2];
-    int toClient[2];
-    if (pipe(toHost) != 0 || pipe(toClient) != 0)
-    {
-        return 1;
-    }
-    const pid_t host = fork();
-    if (host == 0)
-    {
-        close(toHost[1]);
-        close(toClient[0]);
-        _exit(RunHost(toClient[1], toHost[0]));
-    }
-    close(toHost[0]);
-    close(toClient[1]);
+    HostProcess host =
+        ForkHost([this](int toClient, int fromClient) { return RunHost(toClient, fromClient); });
     Checks check;
-    check(host > 0, "the host process starts");
+    check(host.pid > 0, "the host process starts");
     m_directory.m_roomMask = 0b11;
     check(BuildLevel(), "the client numbers its objects as the host does");
     m_players.m_localHosting = false;
-    char line[64] = {};
-    unsigned udpPort = 0;
-    unsigned tcpPort = 0;
-    check(read(toClient[0], line, sizeof(line) - 1) > 0 &&
-              std::sscanf(line, "%u %u", &udpPort, &tcpPort) == 2,
-          "the host's ports");
+    CNetworkId server;
+    check(ReadServerId(host.fromHost, server), "the host's ports");
     check(StartDevice(-1, CLIENT_FAULTS), "the client starts");
     CPacketManager::UnregisterPacketSlot(PACKET_SLOT_OBJECTS);
     CPacketManager::RegisterPacketSlot(PACKET_SLOT_OBJECTS, &ObjectManager::sWritePacketData,
                                        &SlotWatch::Read, &ObjectManager::sProcessAcknowledgedPacket,
                                        &ObjectManager::sProcessLostPacket);
-    CNetworkId server =
-        CNetworkId::Make(TRANSPORT_UDP, LOOPBACK, static_cast<std::uint16_t>(udpPort));
-    server.CopyPart(CNetworkId::Make(TRANSPORT_TCP, LOOPBACK, static_cast<std::uint16_t>(tcpPort)),
-                    TRANSPORT_TCP);
     check(check.Result() == 0 && GetConnectionMgr()->Connect(HOST, server) == 0, "connect starts");
     check(FramesUntil([] { return GetConnectionMgr()->IsConnected(HOST); }, 2000),
           "the client joins the host");
@@ -246,7 +222,7 @@ int ObjectManagerOnlineTest::RunClient()
 
     if (check.Result() == 0)
     {
-        Report(toHost[1], OPEN_DOOR);
+        Report(host.toHost, OPEN_DOOR);
         check(FramesUntil([&] { return IsOpen(m_doors[3]) && m_manager.IsFullUpdateReceived(); },
                           4000),
               "the door the host opened opens here");
@@ -272,7 +248,7 @@ int ObjectManagerOnlineTest::RunClient()
 
         const int before = m_manager.GetFullUpdateSequence(HOST);
         const int sectionsBefore = SlotWatch::s_sections;
-        Report(toHost[1], FULL_UPDATE);
+        Report(host.toHost, FULL_UPDATE);
         const auto leversAgree = [&]
         {
             for (int i = 0; i < LEVER_COUNT; ++i)
@@ -296,7 +272,7 @@ int ObjectManagerOnlineTest::RunClient()
 
         const int lateId = 15 + LEVER_COUNT;
         SlotWatch::s_watchedId = lateId;
-        Report(toHost[1], LATE_LEVER);
+        Report(host.toHost, LATE_LEVER);
         check(FramesUntil([] { return SlotWatch::s_watchedAsked; }, 4000),
               "the unknown lever is skipped and asked for");
         TriggerZone* late = Lever("late_lever", 0);
@@ -312,12 +288,7 @@ int ObjectManagerOnlineTest::RunClient()
                  SlotWatch::s_older, SlotWatch::s_misaligned);
     check(SlotWatch::s_misaligned == 0, "every section was read to its end");
     StopDevice();
-    close(toHost[1]);
-    int status = 0;
-    check(host > 0 && waitpid(host, &status, 0) == host && WIFEXITED(status) &&
-              WEXITSTATUS(status) == 0,
-          "the host's checks held");
-    close(toClient[0]);
+    check(WaitHost(host), "the host's checks held");
     return check.Result();
 }
 

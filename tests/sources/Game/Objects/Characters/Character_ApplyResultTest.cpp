@@ -158,10 +158,7 @@ int CharacterApplyResultTest::RunHost(int toClient, int fromClient)
     {
         return check.Result();
     }
-    const CNetworkId listen = GetTransportMgr()->GetListenNetworkId(TRANSPORT_NONE);
-    const std::string ports =
-        std::to_string(listen.m_udpPort) + " " + std::to_string(listen.m_tcpPort) + "\n";
-    static_cast<void>(write(toClient, ports.data(), ports.size()));
+    SendListenPorts(toClient);
     // A report is read once: the frames stop at the first.
     const auto heard = [fromClient](char what)
     {
@@ -181,60 +178,34 @@ int CharacterApplyResultTest::RunHost(int toClient, int fromClient)
 
 int CharacterApplyResultTest::RunClient()
 {
-    int toHost[2];
-    int toClient[2];
-    if (pipe(toHost) != 0 || pipe(toClient) != 0)
-    {
-        return 1;
-    }
-    const pid_t host = fork();
-    if (host == 0)
-    {
-        close(toHost[1]);
-        close(toClient[0]);
-        _exit(RunHost(toClient[1], toHost[0]));
-    }
-    close(toHost[0]);
-    close(toClient[1]);
+    HostProcess host =
+        ForkHost([this](int toClient, int fromClient) { return RunHost(toClient, fromClient); });
     Checks check;
-    check(host > 0, "the host process starts");
+    check(host.pid > 0, "the host process starts");
     m_directory.m_roomMask = 0b11;
     Use(CLIENT);
     Build(CLIENT);
     m_players.m_localHosting = false;
-    char line[64] = {};
-    unsigned udpPort = 0;
-    unsigned tcpPort = 0;
-    check(read(toClient[0], line, sizeof(line) - 1) > 0 &&
-              std::sscanf(line, "%u %u", &udpPort, &tcpPort) == 2,
-          "the host's ports");
+    CNetworkId server;
+    check(ReadServerId(host.fromHost, server), "the host's ports");
     check(StartDevice(-1, FAULTS), "the client starts");
-    CNetworkId server =
-        CNetworkId::Make(TRANSPORT_UDP, LOOPBACK, static_cast<std::uint16_t>(udpPort));
-    server.CopyPart(CNetworkId::Make(TRANSPORT_TCP, LOOPBACK, static_cast<std::uint16_t>(tcpPort)),
-                    TRANSPORT_TCP);
     check(check.Result() == 0 && GetConnectionMgr()->Connect(HOST, server) == 0, "connect starts");
     check(FramesUntil([] { return GetConnectionMgr()->IsConnected(HOST); }, 2000),
           "the client joins the host");
     check(m_directory.GetMemberId() == CLIENT, "the host gave member id 1");
     const std::int32_t before = m_player->PROPS_Get(HP);
-    Report(toHost[1], CONNECTED);
+    Report(host.toHost, CONNECTED);
     check(FramesUntil([&] { return m_player->PROPS_Get(HP) == before - HIT; }, 4000,
                       [] { Character::ProcessAttackResults(); }),
           "the host's result hurt the player here");
-    Report(toHost[1], DONE);
+    Report(host.toHost, DONE);
     for (int frame = 0; frame < 40; ++frame)
     {
         Frame([] { Character::ProcessAttackResults(); });
     }
     check(m_player->PROPS_Get(HP) == before - HIT, "applied once, duplicates or not");
     StopDevice();
-    close(toHost[1]);
-    int status = 0;
-    check(host > 0 && waitpid(host, &status, 0) == host && WIFEXITED(status) &&
-              WEXITSTATUS(status) == 0,
-          "the host's checks held");
-    close(toClient[0]);
+    check(WaitHost(host), "the host's checks held");
     return check.Result();
 }
 
