@@ -20,6 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -523,6 +526,68 @@ TEST_F(CMatchingTavlinkTest, FriendsArriveAfterSignInAndInvitationsWaitForThem)
 }
 
 // ---- Hostile lobby messages ----
+
+TEST_F(CMatchingTavlinkTest, OnlyTheGameServerSpeaksForTheRoomAndOnlyWithinItsPacket)
+{
+    auto device = Device();
+    // A packet of the game server's kinds: kind, then little-endian words (cut to length).
+    const auto packet = [](std::uint8_t kind, std::initializer_list<std::int32_t> words,
+                           std::size_t length = SIZE_MAX)
+    {
+        std::vector<char> bytes{static_cast<char>(kind)};
+        for (const std::int32_t word : words)
+        {
+            for (int shift = 0; shift < 32; shift += 8)
+            {
+                bytes.push_back(
+                    static_cast<char>((static_cast<std::uint32_t>(word) >> shift) & 0xff));
+            }
+        }
+        bytes.resize(std::min(length, bytes.size()));
+        return bytes;
+    };
+    // A member list: kind, a one-byte count, then 32-byte entries holding the member id first.
+    const auto members = [](std::int8_t count, int entries)
+    {
+        std::vector<char> bytes{static_cast<char>(CMatchingTavlink::SERVER_MEMBER_JOIN_LIST),
+                                static_cast<char>(count)};
+        bytes.resize(2 +
+                     static_cast<std::size_t>(entries) * CMatchingTavlink::MEMBER_JOIN_ENTRY_BYTES);
+        return bytes;
+    };
+    struct Case
+    {
+        const char* what;
+        int sender;
+        std::vector<char> bytes;
+        int server;
+    };
+    const Case cases[] = {
+        {"a member claims the server moved", 17, packet(CMatchingTavlink::SERVER_CHANGE, {33}), 1},
+        {"the game server moves it", 1, packet(CMatchingTavlink::SERVER_CHANGE, {33}), 33},
+        {"a server change cut short", 1, packet(CMatchingTavlink::SERVER_CHANGE, {33}, 3), 1},
+        {"a member list claiming 127 entries holding one", 1, members(127, 1), 1},
+        {"a member list with a negative count", 1, members(-1, 0), 1},
+        {"an empty packet", 1, {}, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const testing_support::ChildOutcome outcome = testing_support::RunWithMemoryLimit(
+            256u << 20,
+            [&]
+            {
+                CMatchingTavlink::s_IsGameStarting = true;
+                std::vector<char> bytes = c.bytes;
+                device->m_provider->PacketReceiverCallback(c.sender, bytes.data(),
+                                                           static_cast<int>(bytes.size()));
+                return std::to_string(device->m_provider->GetServerMemberId());
+            },
+            30);
+        EXPECT_TRUE(outcome.returned) << outcome.ending;
+        EXPECT_EQ(outcome.text, std::to_string(c.server));
+    }
+}
 
 TEST(CMatchingTavlinkHostileTest, LyingCountsAndLengthsAreBoundedByTheMessage)
 {
