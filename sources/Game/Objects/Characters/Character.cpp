@@ -7,6 +7,7 @@
 #include "Data/Text/StringManager.h"
 #include "Game/Helpers/ObjectSearcher.h"
 #include "Game/Items/ItemObject.h"
+#include "Game/Objects/Characters/Properties/CharPropertyIds.h"
 #include "Game/ObjectsSub/Anchors/AnchorForward.h"
 #include "Game/ObjectsSub/Physical/POCharacter.h"
 #include "Game/ObjectsSub/Physical/PODecor.h"
@@ -27,18 +28,6 @@ namespace
 constexpr float ANCHOR_MAX_DISTANCE = 640.0f;
 constexpr float ANCHOR_STEP = 17.0f;
 constexpr float ANCHOR_THRESHOLD = 0.5f;
-/// Final-sheet ids of the design rows.
-constexpr std::int32_t PROP_AI_FACTION = 0;
-constexpr std::int32_t PROP_AI = 1;
-constexpr std::int32_t PROP_ANIM_TABLE = 2;
-constexpr std::int32_t PROP_MODEL_FILE = 3;
-constexpr std::int32_t PROP_CLASS_STRING = 5;
-constexpr std::int32_t PROP_EFFECTS = 7;
-constexpr std::int32_t PROP_SOUNDS = 8;
-constexpr std::int32_t PROP_RESPAWN_TIME = 11;
-constexpr std::int32_t PROP_SKILL_TREE = 28;
-constexpr std::int32_t PROP_HP = 36;
-constexpr std::int32_t PROP_MAX_HP = 38;
 /// The name that makes an undecided character a player.
 constexpr const char* PLAYER_NAME_PREFIX = "PlayerCharacter";
 /// Combo animation templates have this type.

@@ -10,6 +10,7 @@
 #include "Game/Level/Level.h"
 #include "Game/Objects/Characters/Character.h"
 #include "Game/Objects/Characters/CharacterHooks.h"
+#include "Game/Objects/Characters/Properties/CharPropertyIds.h"
 #include "Online/messages/GameMessages.h"
 #include "Utils/Assert.h"
 #include "Utils/Random.h"
@@ -31,21 +32,6 @@
 
 namespace
 {
-
-constexpr std::int32_t P_HP = 36;
-constexpr std::int32_t P_MAX_HP = 38;
-constexpr std::int32_t P_MP = 41;
-constexpr std::int32_t P_MAX_MP = 43;
-constexpr std::int32_t P_STUN_DURATION = 140;
-constexpr std::int32_t P_FEAR_DURATION = 143;
-constexpr std::int32_t P_SLOW_DURATION = 146;
-constexpr std::int32_t P_SKILL_STUN_DURATION = 185;
-constexpr std::int32_t P_SKILL_FEAR_DURATION = 187;
-constexpr std::int32_t P_SKILL_SLOW_DURATION = 189;
-constexpr std::int32_t P_THREAT_PER_DAMAGE = 204;
-constexpr std::int32_t P_BLOCK_COUNT = 214;
-constexpr std::int32_t P_DODGE_COUNT = 215;
-constexpr std::int32_t P_KNOCKED_DOWN_COUNT = 222;
 
 constexpr std::uint32_t A_KIND2_SLOW = 1u << 16;
 constexpr std::uint32_t A_KNOCK_BACK_VARIANT = 1u << 20;
@@ -249,12 +235,12 @@ void ScrollingCombatText(const Character& attacker, const Character& defender,
     }
     const bool kind2 = (r.attackFlags & A_KIND2_SLOW) != 0;
     if (r.Has(Character::RESULT_FEAR) &&
-        attacker.PROPS_Get(kind2 ? P_SKILL_FEAR_DURATION : P_FEAR_DURATION) != 0)
+        attacker.PROPS_Get(kind2 ? PROP_SKILL_FEAR_DURATION : PROP_FEAR_DURATION) != 0)
     {
         text(TEXT_FEARED, "anim_sct_stun");
     }
     else if ((r.moreResults & Character::MORE_SLOW) != 0 &&
-             attacker.PROPS_Get(kind2 ? P_SKILL_SLOW_DURATION : P_SLOW_DURATION) != 0)
+             attacker.PROPS_Get(kind2 ? PROP_SKILL_SLOW_DURATION : PROP_SLOW_DURATION) != 0)
     {
         text(TEXT_SLOWED, "anim_sct_stun");
     }
@@ -365,7 +351,7 @@ void Character::F_ApplyResult(AttackResult& result, Character* attacker, Charact
                 }
             }
             (void)defender->AI_AddAggro(
-                attacker, static_cast<float>(attacker->PROPS_Get(P_THREAT_PER_DAMAGE)) *
+                attacker, static_cast<float>(attacker->PROPS_Get(PROP_THREAT_PER_DAMAGE)) *
                               static_cast<float>(result.damage) / 256.0f);
             defender->m_knockBackVariant =
                 result.Has(RESULT_PUSH) ? (result.attackFlags & A_KNOCK_BACK_VARIANT) : 0;
@@ -434,13 +420,14 @@ void Character::F_ApplyResult(AttackResult& result, Character* attacker, Charact
         if (result.Has(RESULT_STUN))
         {
             defender->SM_SetStunState(
-                static_cast<std::uint32_t>(
-                    DurationOf(*attacker, flags, A_STUN0, P_STUN_DURATION, P_SKILL_STUN_DURATION) >>
-                    8),
+                static_cast<std::uint32_t>(DurationOf(*attacker, flags, A_STUN0, PROP_STUN_DURATION,
+                                                      PROP_SKILL_STUN_DURATION) >>
+                                           8),
                 true, nullptr, false);
         }
         const std::int32_t fear =
-            DurationOf(*attacker, flags, A_FEAR0, P_FEAR_DURATION, P_SKILL_FEAR_DURATION) >> 8;
+            DurationOf(*attacker, flags, A_FEAR0, PROP_FEAR_DURATION, PROP_SKILL_FEAR_DURATION) >>
+            8;
         if (result.Has(RESULT_FEAR) && fear != 0)
         {
             defender->SM_SetScareState(static_cast<std::uint32_t>(fear), true, nullptr, false);
@@ -448,22 +435,23 @@ void Character::F_ApplyResult(AttackResult& result, Character* attacker, Charact
         if ((result.moreResults & MORE_SLOW) != 0)
         {
             defender->PROPS_DebuffSlow(static_cast<std::uint32_t>(
-                DurationOf(*attacker, flags, 1u << 15, P_SLOW_DURATION, P_SKILL_SLOW_DURATION) >>
+                DurationOf(*attacker, flags, 1u << 15, PROP_SLOW_DURATION,
+                           PROP_SKILL_SLOW_DURATION) >>
                 8));
         }
         if (defender->IsPlayer())
         {
             if (result.Has(RESULT_DODGE))
             {
-                CountAndUnlock(*defender, P_DODGE_COUNT, TROPHY_COUNT_DODGES, "epic_invisible");
+                CountAndUnlock(*defender, PROP_DODGE_COUNT, TROPHY_COUNT_DODGES, "epic_invisible");
             }
             if (result.Has(RESULT_BLOCK))
             {
-                CountAndUnlock(*defender, P_BLOCK_COUNT, TROPHY_COUNT_BLOCKS, "epic_invincible");
+                CountAndUnlock(*defender, PROP_BLOCK_COUNT, TROPHY_COUNT_BLOCKS, "epic_invincible");
             }
             if (result.Has(RESULT_PUSH))
             {
-                CountAndUnlock(*defender, P_KNOCKED_DOWN_COUNT, TROPHY_COUNT_KNOCKED,
+                CountAndUnlock(*defender, PROP_KNOCKED_DOWN_COUNT, TROPHY_COUNT_KNOCKED,
                                "knocked_down_50_times");
             }
         }

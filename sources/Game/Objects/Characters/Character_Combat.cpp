@@ -2,6 +2,7 @@
 #include "Data/PyData/TableRow.h"
 #include "Data/PyData/WorldObjectRows.h"
 #include "Game/Objects/Characters/Character.h"
+#include "Game/Objects/Characters/Properties/CharPropertyIds.h"
 #include "Utils/Assert.h"
 #include "Utils/ProfilingContext.h"
 #include "Utils/Random.h"
@@ -18,53 +19,6 @@
 
 namespace
 {
-
-// Property ids of the sheet (24.8 fixed point unless noted).
-constexpr std::int32_t P_LEVEL = 19;
-constexpr std::int32_t P_RANGE_MIN = 30;
-constexpr std::int32_t P_RANGE_MAX = 31;
-constexpr std::int32_t P_RANGE_PROJECTILE = 32;
-constexpr std::int32_t P_RATING_ATTACK = 50;
-constexpr std::int32_t P_RATING_DEFENSE = 59;
-constexpr std::int32_t P_RATING_DODGE = 60;
-constexpr std::int32_t P_RATING_BLOCK = 61;
-constexpr std::int32_t P_RATING_BLOCK_SHIELD = 62;
-constexpr std::int32_t P_RATING_CRITICAL = 63;
-constexpr std::int32_t P_PHYSICAL_ARMOR = 71;
-constexpr std::int32_t P_MAGICAL_ARMOR = 73;
-constexpr std::int32_t P_RESISTANCE_FIRST = 74;
-constexpr std::int32_t P_DAMAGE_MIN_MAIN = 79;
-constexpr std::int32_t P_DAMAGE_MAX_MAIN = 80;
-constexpr std::int32_t P_DAMAGE_MIN_OFF = 81;
-constexpr std::int32_t P_DAMAGE_MAX_OFF = 82;
-constexpr std::int32_t P_BONUS_STUNNED = 92;
-constexpr std::int32_t P_BONUS_SNEAKING = 93;
-constexpr std::int32_t P_BONUS_COMBO = 94;
-constexpr std::int32_t P_ELEMENT_MIN_MAIN = 95;
-constexpr std::int32_t P_ELEMENT_MAX_MAIN = 96;
-constexpr std::int32_t P_ELEMENT_TYPE_MAIN = 97;
-constexpr std::int32_t P_ELEMENT_MIN_OFF = 98;
-constexpr std::int32_t P_ELEMENT_MAX_OFF = 99;
-constexpr std::int32_t P_ELEMENT_TYPE_OFF = 100;
-constexpr std::int32_t P_BLOCK_MITIGATION = 121;
-constexpr std::int32_t P_DOT_MIN = 123;
-constexpr std::int32_t P_DOT_MAX = 124;
-constexpr std::int32_t P_DOT_DURATION = 125;
-constexpr std::int32_t P_LEECH_HP = 132;
-constexpr std::int32_t P_LEECH_MP = 133;
-constexpr std::int32_t P_SPELL_RATING_ATTACK = 158;
-constexpr std::int32_t P_SPELL_RATING_ELEMENT_FIRST = 159;
-constexpr std::int32_t P_SPELL_RATING_DODGE = 164;
-constexpr std::int32_t P_SPELL_RATING_CRITICAL = 165;
-constexpr std::int32_t P_SPELL_DAMAGE_ELEMENT_FIRST = 166;
-constexpr std::int32_t P_SKILL_MIN = 174;
-constexpr std::int32_t P_SKILL_MAX = 175;
-constexpr std::int32_t P_SKILL_DOT_ELEMENT = 178;
-constexpr std::int32_t P_SKILL_DOT_MIN = 179;
-constexpr std::int32_t P_SKILL_DOT_MAX = 180;
-constexpr std::int32_t P_SKILL_DOT_DURATION = 181;
-constexpr std::int32_t P_TARGET_RANK = 198;
-constexpr std::int32_t P_TARGET_RANK_LIMIT = 199;
 
 constexpr std::int32_t ONE = 256;
 constexpr std::int32_t ELEMENT_COUNT = 5;
@@ -150,7 +104,7 @@ std::int32_t RangeRoll(std::int32_t min, std::int32_t max)
 /// Proportional, so every resistance counts, not only whole hundreds.
 std::int64_t ResistanceShare(const Resolution& r, std::int32_t element)
 {
-    return 100 - std::clamp<std::int64_t>(r.D(P_RESISTANCE_FIRST + element) >> 8, 0, 100);
+    return 100 - std::clamp<std::int64_t>(r.D(PROP_RESISTANCE_FIRST + element) >> 8, 0, 100);
 }
 
 bool ValidElement(std::int32_t element)
@@ -178,18 +132,18 @@ void MissOrDodge(Resolution& r, int kind, std::int64_t roll, std::int32_t elemen
     std::int64_t toHit = 75LL * ONE + 2LL * r.dlevel;
     if (kind == 0)
     {
-        toHit += (static_cast<std::int64_t>(std::max(r.A(P_RATING_ATTACK), ONE)) -
-                  r.D(P_RATING_DEFENSE)) *
+        toHit += (static_cast<std::int64_t>(std::max(r.A(PROP_RATING_ATTACK), ONE)) -
+                  r.D(PROP_RATING_DEFENSE)) *
                      51 >>
                  8;
     }
     else
     {
         std::int64_t rating =
-            r.A(P_SPELL_RATING_ATTACK) - static_cast<std::int64_t>(r.D(P_SPELL_RATING_DODGE));
+            r.A(PROP_SPELL_RATING_ATTACK) - static_cast<std::int64_t>(r.D(PROP_SPELL_RATING_DODGE));
         if (ValidElement(element))
         {
-            rating += r.A(P_SPELL_RATING_ELEMENT_FIRST + element);
+            rating += r.A(PROP_SPELL_RATING_ELEMENT_FIRST + element);
         }
         toHit += 2 * rating;
     }
@@ -198,7 +152,7 @@ void MissOrDodge(Resolution& r, int kind, std::int64_t roll, std::int32_t elemen
         r.result.results |= Character::RESULT_MISS;
     }
     else if (kind == 0 && static_cast<std::int64_t>(dodgeRoll) * ONE <
-                              static_cast<std::int64_t>(r.D(P_RATING_DODGE)) - r.dlevel)
+                              static_cast<std::int64_t>(r.D(PROP_RATING_DODGE)) - r.dlevel)
     {
         r.result.results |= Character::RESULT_DODGE;
     }
@@ -226,13 +180,13 @@ bool PassesChance(const Resolution& r, const ChanceTest& test, int kind, std::ui
     if (test.slow)
     {
         const auto first = static_cast<std::int64_t>(static_cast<float>(chance) +
-                                                     0.125f * static_cast<float>(r.A(P_LEVEL)));
+                                                     0.125f * static_cast<float>(r.A(PROP_LEVEL)));
         threshold = static_cast<std::int64_t>(static_cast<float>(first - resist) -
-                                              0.125f * static_cast<float>(r.D(P_LEVEL)));
+                                              0.125f * static_cast<float>(r.D(PROP_LEVEL)));
     }
     else
     {
-        threshold = chance + 5LL * r.A(P_LEVEL) - resist - 5LL * r.D(P_LEVEL);
+        threshold = chance + 5LL * r.A(PROP_LEVEL) - resist - 5LL * r.D(PROP_LEVEL);
     }
     return static_cast<std::int64_t>(roll) * ONE < threshold;
 }
@@ -259,21 +213,21 @@ std::int32_t AtLeastOnePoint(std::int64_t damage)
 
 void DamageOverTime(Resolution& r)
 {
-    const std::int32_t duration = r.A(r.skill ? P_SKILL_DOT_DURATION : P_DOT_DURATION);
+    const std::int32_t duration = r.A(r.skill ? PROP_SKILL_DOT_DURATION : PROP_DOT_DURATION);
     if (duration <= 0)
     {
         return;
     }
-    const std::int32_t min = r.A(r.skill ? P_SKILL_DOT_MIN : P_DOT_MIN);
-    const std::int32_t max = r.A(r.skill ? P_SKILL_DOT_MAX : P_DOT_MAX);
+    const std::int32_t min = r.A(r.skill ? PROP_SKILL_DOT_MIN : PROP_DOT_MIN);
+    const std::int32_t max = r.A(r.skill ? PROP_SKILL_DOT_MAX : PROP_DOT_MAX);
     std::int64_t dmg = static_cast<std::int64_t>(min) + RangeRoll(min, max);
     std::int32_t element = -1;
     if (r.skill)
     {
-        element = r.A(P_SKILL_DOT_ELEMENT) >> 8;
+        element = r.A(PROP_SKILL_DOT_ELEMENT) >> 8;
         if (ValidElement(element))
         {
-            dmg = std::max<std::int64_t>(dmg - r.D(P_RESISTANCE_FIRST + element), 0);
+            dmg = std::max<std::int64_t>(dmg - r.D(PROP_RESISTANCE_FIRST + element), 0);
         }
     }
     r.result.dotDuration = duration;
@@ -283,42 +237,42 @@ void DamageOverTime(Resolution& r)
 
 void Leech(Resolution& r, std::int64_t damage)
 {
-    r.result.leechHP = Narrow((damage * r.A(P_LEECH_HP) >> 8) / 100);
-    r.result.leechMP = Narrow((damage * r.A(P_LEECH_MP) >> 8) / 100);
+    r.result.leechHP = Narrow((damage * r.A(PROP_LEECH_HP) >> 8) / 100);
+    r.result.leechMP = Narrow((damage * r.A(PROP_LEECH_MP) >> 8) / 100);
 }
 
 void WeaponDamage(Resolution& r, const Character& defender)
 {
-    std::int32_t min = r.offHand ? r.A(P_DAMAGE_MIN_OFF) : r.A(P_DAMAGE_MIN_MAIN);
-    std::int32_t max = r.offHand ? r.A(P_DAMAGE_MAX_OFF) : r.A(P_DAMAGE_MAX_MAIN);
+    std::int32_t min = r.offHand ? r.A(PROP_DAMAGE_MIN_OFF) : r.A(PROP_DAMAGE_MIN_MAIN);
+    std::int32_t max = r.offHand ? r.A(PROP_DAMAGE_MAX_OFF) : r.A(PROP_DAMAGE_MAX_MAIN);
     const std::int32_t element =
-        (r.offHand ? r.A(P_ELEMENT_TYPE_OFF) : r.A(P_ELEMENT_TYPE_MAIN)) >> 8;
+        (r.offHand ? r.A(PROP_ELEMENT_TYPE_OFF) : r.A(PROP_ELEMENT_TYPE_MAIN)) >> 8;
     if (r.skill)
     {
-        min = r.A(P_SKILL_MIN);
-        max = r.A(P_SKILL_MAX);
+        min = r.A(PROP_SKILL_MIN);
+        max = r.A(PROP_SKILL_MAX);
     }
     min = std::max(min, 0);
     max = std::max(max, 0);
     std::int64_t damage = static_cast<std::int64_t>(RangeRoll(min, max)) + min;
     if (defender.SM_GetState() == STATE_STUNNED)
     {
-        damage += r.A(P_BONUS_STUNNED);
+        damage += r.A(PROP_BONUS_STUNNED);
     }
-    if (r.D(P_TARGET_RANK_LIMIT) < r.A(P_TARGET_RANK))
+    if (r.D(PROP_TARGET_RANK_LIMIT) < r.A(PROP_TARGET_RANK))
     {
-        damage += r.A(P_BONUS_SNEAKING);
+        damage += r.A(PROP_BONUS_SNEAKING);
     }
-    damage += static_cast<std::int64_t>(r.a.m_consecutiveHits) * r.A(P_BONUS_COMBO);
+    damage += static_cast<std::int64_t>(r.a.m_consecutiveHits) * r.A(PROP_BONUS_COMBO);
     if (r.blocked)
     {
-        damage = damage * r.D(P_BLOCK_MITIGATION) >> 8;
+        damage = damage * r.D(PROP_BLOCK_MITIGATION) >> 8;
     }
     if (r.critical)
     {
         damage += max;
     }
-    damage -= static_cast<std::int64_t>(r.D(P_PHYSICAL_ARMOR)) * 25 >> 8;
+    damage -= static_cast<std::int64_t>(r.D(PROP_PHYSICAL_ARMOR)) * 25 >> 8;
     damage = AtLeastOnePoint(damage);
     if (!r.skill)
     {
@@ -327,8 +281,10 @@ void WeaponDamage(Resolution& r, const Character& defender)
     r.result.element = element;
     if (ValidElement(element))
     {
-        const std::int32_t emin = r.offHand ? r.A(P_ELEMENT_MIN_OFF) : r.A(P_ELEMENT_MIN_MAIN);
-        const std::int32_t emax = r.offHand ? r.A(P_ELEMENT_MAX_OFF) : r.A(P_ELEMENT_MAX_MAIN);
+        const std::int32_t emin =
+            r.offHand ? r.A(PROP_ELEMENT_MIN_OFF) : r.A(PROP_ELEMENT_MIN_MAIN);
+        const std::int32_t emax =
+            r.offHand ? r.A(PROP_ELEMENT_MAX_OFF) : r.A(PROP_ELEMENT_MAX_MAIN);
         if (emin >= 0 && emax >= 0)
         {
             const std::int64_t roll = RangeRoll(emin, emax);
@@ -342,9 +298,9 @@ void WeaponDamage(Resolution& r, const Character& defender)
 
 void SpellDamage(Resolution& r)
 {
-    std::int32_t min = r.skill ? r.A(P_SKILL_MIN) : r.A(P_DAMAGE_MIN_MAIN);
-    std::int32_t max = r.skill ? r.A(P_SKILL_MAX) : r.A(P_DAMAGE_MAX_MAIN);
-    const std::int32_t element = r.skill ? r.result.element : r.A(P_ELEMENT_TYPE_MAIN) >> 8;
+    std::int32_t min = r.skill ? r.A(PROP_SKILL_MIN) : r.A(PROP_DAMAGE_MIN_MAIN);
+    std::int32_t max = r.skill ? r.A(PROP_SKILL_MAX) : r.A(PROP_DAMAGE_MAX_MAIN);
+    const std::int32_t element = r.skill ? r.result.element : r.A(PROP_ELEMENT_TYPE_MAIN) >> 8;
     r.result.element = element;
     std::int64_t damage = 0;
     if (min != 0 || max != 0)
@@ -355,16 +311,17 @@ void SpellDamage(Resolution& r)
         if (ValidElement(element))
         {
             const std::int64_t share = ResistanceShare(r, element);
-            damage = share <= 0
-                         ? ONE
-                         : AtLeastOnePoint((r.A(P_SPELL_DAMAGE_ELEMENT_FIRST + element) + damage) *
-                                           share / 100);
+            damage =
+                share <= 0
+                    ? ONE
+                    : AtLeastOnePoint((r.A(PROP_SPELL_DAMAGE_ELEMENT_FIRST + element) + damage) *
+                                      share / 100);
         }
         if (r.critical)
         {
             damage += max;
         }
-        damage -= static_cast<std::int64_t>(r.D(P_MAGICAL_ARMOR)) * 51 >> 8;
+        damage -= static_cast<std::int64_t>(r.D(PROP_MAGICAL_ARMOR)) * 51 >> 8;
         damage = AtLeastOnePoint(damage);
     }
     r.result.damage = Narrow(damage);
@@ -482,8 +439,8 @@ void Character::_F_CalculateResult(AttackResult& result, Character* attacker, Ch
         return;
     }
     Resolution r{result, *attacker, *defender,
-                 Narrow(static_cast<std::int64_t>(attacker->PROPS_Get(P_LEVEL)) -
-                        defender->PROPS_Get(P_LEVEL))};
+                 Narrow(static_cast<std::int64_t>(attacker->PROPS_Get(PROP_LEVEL)) -
+                        defender->PROPS_Get(PROP_LEVEL))};
     r.offHand = (attackFlags & A_OFF_HAND) != 0;
     r.skill = (attackFlags & A_SKILL) != 0;
 
@@ -502,10 +459,10 @@ void Character::_F_CalculateResult(AttackResult& result, Character* attacker, Ch
     if ((attackFlags & A_BLOCK) != 0)
     {
         const std::uint32_t roll = PercentRoll();
-        std::int64_t chance = static_cast<std::int64_t>(r.D(P_RATING_BLOCK)) - r.dlevel;
+        std::int64_t chance = static_cast<std::int64_t>(r.D(PROP_RATING_BLOCK)) - r.dlevel;
         if (defender->HasShield())
         {
-            chance += r.D(P_RATING_BLOCK_SHIELD);
+            chance += r.D(PROP_RATING_BLOCK_SHIELD);
         }
         if (roll < NO_HIT_ROLL && static_cast<std::int64_t>(roll) * ONE < chance)
         {
@@ -521,14 +478,14 @@ void Character::_F_CalculateResult(AttackResult& result, Character* attacker, Ch
         critRolled = true;
         r.critical = critRoll < NO_HIT_ROLL &&
                      static_cast<std::int64_t>(critRoll) * ONE <
-                         static_cast<std::int64_t>(r.A(P_RATING_CRITICAL)) + r.dlevel;
+                         static_cast<std::int64_t>(r.A(PROP_RATING_CRITICAL)) + r.dlevel;
     }
     else if ((attackFlags & A_SPELL_CRIT) != 0)
     {
         critRoll = PercentRoll();
         critRolled = true;
         r.critical = static_cast<std::int64_t>(critRoll) * ONE <
-                     static_cast<std::int64_t>(r.A(P_SPELL_RATING_CRITICAL)) + r.dlevel;
+                     static_cast<std::int64_t>(r.A(PROP_SPELL_RATING_CRITICAL)) + r.dlevel;
     }
     if (r.critical)
     {
@@ -563,12 +520,12 @@ void Character::_F_CalculateResult(AttackResult& result, Character* attacker, Ch
 
 bool Character::CanRangeAttack(int& min, int& max) const
 {
-    if (PROPS_Get(P_RANGE_PROJECTILE) < 0 || PROPS_Get(P_RANGE_MAX) <= 0)
+    if (PROPS_Get(PROP_RANGE_PROJECTILE) < 0 || PROPS_Get(PROP_RANGE_MAX) <= 0)
     {
         return false;
     }
-    min = PROPS_Get(P_RANGE_MIN) >> 8;
-    max = PROPS_Get(P_RANGE_MAX) >> 8;
+    min = PROPS_Get(PROP_RANGE_MIN) >> 8;
+    max = PROPS_Get(PROP_RANGE_MAX) >> 8;
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "Game/Level/Level.h"
 #include "Game/Objects/Characters/Character.h"
 #include "Game/Objects/Characters/CharacterHooks.h"
+#include "Game/Objects/Characters/Properties/CharPropertyIds.h"
 #include "Game/Quests/QuestEvents.h"
 #include "Modules/PathFinding/PFWorld.h"
 #include "Utils/Assert.h"
@@ -23,13 +24,6 @@
 namespace
 {
 
-constexpr std::int32_t P_KILL_COUNT = 23;
-constexpr std::int32_t P_MP_LEVEL_KILL_COUNT = 24;
-constexpr std::int32_t P_DEATH_COUNT = 25;
-constexpr std::int32_t P_HP = 36;
-constexpr std::int32_t P_MAX_HP = 38;
-constexpr std::int32_t P_MP = 41;
-constexpr std::int32_t P_MAX_MP = 43;
 constexpr int INTERACTION_ATTACK = 8;
 constexpr int INTERACTION_NONE = -1;
 constexpr int INTERACTION_TALK = 3;
@@ -89,21 +83,21 @@ void Character::HitFor(unsigned long damage, GameObject* attacker)
     {
         return;
     }
-    const std::int32_t before = PROPS_Get(P_HP);
-    const std::int32_t max = PROPS_Get(P_MAX_HP);
+    const std::int32_t before = PROPS_Get(PROP_HP);
+    const std::int32_t max = PROPS_Get(PROP_MAX_HP);
     const std::int32_t taken =
         DamageCounts() ? static_cast<std::int32_t>(std::min<unsigned long>(damage, INT32_MAX)) : 0;
-    PROPS_Add(P_HP, -taken);
+    PROPS_Add(PROP_HP, -taken);
     const Application& app = Singleton<Application>::s_inst;
     if (app.IsSavedOptionOn("OneShotKill") &&
         (!IsPlayer() || (AI_GetMaster() != nullptr && !AI_GetMaster()->IsPlayer())))
     {
-        PROPS_Set(P_HP, 0);
+        PROPS_Set(PROP_HP, 0);
     }
     bool killed = false;
-    if (PROPS_Get(P_HP) <= 0)
+    if (PROPS_Get(PROP_HP) <= 0)
     {
-        PROPS_Set(P_HP, 0);
+        PROPS_Set(PROP_HP, 0);
         if (v2Controller* controller = GetController())
         {
             controller->Cmd_Kill(attacker);
@@ -121,7 +115,7 @@ void Character::HitFor(unsigned long damage, GameObject* attacker)
     }
     if (IsPlayer())
     {
-        const std::int32_t hp = PROPS_Get(P_HP);
+        const std::int32_t hp = PROPS_Get(PROP_HP);
         if (hp <= max / 2)
         {
             if (m_lowHPAlarmArmed)
@@ -174,19 +168,19 @@ void Character::Kill(GameObject* killer, bool silent)
         return;
     }
     m_isDead = true;
-    PROPS_Set(P_HP, 0);
+    PROPS_Set(PROP_HP, 0);
     if (IsPlayer())
     {
         if (!silent)
         {
-            PROPS_Add(P_DEATH_COUNT, 1);
+            PROPS_Add(PROP_DEATH_COUNT, 1);
             if (IsLocal(*this))
             {
                 static constexpr std::pair<std::int32_t, const char*> DEATHS[] = {
                     {10, "quest_died_10_times"},
                     {50, "quest_died_50_times"},
                     {100, "quest_died_100_times"}};
-                UnlockAtCount(PROPS_Get(P_DEATH_COUNT), DEATHS);
+                UnlockAtCount(PROPS_Get(PROP_DEATH_COUNT), DEATHS);
             }
         }
         return;
@@ -225,8 +219,8 @@ void Character::Kill(GameObject* killer, bool silent)
                 continue;
             }
             counts = counts || entry == killer;
-            entry->PROPS_Add(P_KILL_COUNT, 1);
-            entry->PROPS_Add(P_MP_LEVEL_KILL_COUNT, 1);
+            entry->PROPS_Add(PROP_KILL_COUNT, 1);
+            entry->PROPS_Add(PROP_MP_LEVEL_KILL_COUNT, 1);
             if (IsLocal(*entry))
             {
                 static constexpr std::pair<std::int32_t, const char*> KILLS[] = {
@@ -234,7 +228,7 @@ void Character::Kill(GameObject* killer, bool silent)
                     {500, "killed_500"},
                     {1000, "killed_1000"},
                     {2000, "killed_2000"}};
-                UnlockAtCount(entry->PROPS_Get(P_KILL_COUNT), KILLS);
+                UnlockAtCount(entry->PROPS_Get(PROP_KILL_COUNT), KILLS);
             }
         }
         if (counts)
@@ -276,8 +270,8 @@ void Character::Revive(GameObject* reviver, bool newBody)
     }
     m_isDead = false;
     m_lowHPAlarmArmed = true;
-    PROPS_Set(P_HP, PROPS_Get(P_MAX_HP));
-    PROPS_Set(P_MP, PROPS_Get(P_MAX_MP));
+    PROPS_Set(PROP_HP, PROPS_Get(PROP_MAX_HP));
+    PROPS_Set(PROP_MP, PROPS_Get(PROP_MAX_MP));
     m_remotelyUpdated = false;
     if (GetOnline()->m_isOnlineGame)
     {

@@ -2,6 +2,7 @@
 #include "Data/PyData/PyDataTables.h"
 #include "Data/PyData/TableRow.h"
 #include "Game/Objects/Characters/Character.h"
+#include "Game/Objects/Characters/Properties/CharPropertyIds.h"
 #include "Game/SaveGames/PlayerSavegame.h"
 #include "Utils/Assert.h"
 
@@ -12,7 +13,6 @@
 namespace
 {
 
-constexpr std::int32_t PROP_FAERY_LIST = 29;
 constexpr std::int32_t FAERY_TYPES = 5;
 constexpr const char* ALL_CHARGED_TROPHY = "faery_charged";
 

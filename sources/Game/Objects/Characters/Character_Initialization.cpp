@@ -9,6 +9,7 @@
 #include "Game/Level/Level.h"
 #include "Game/Lights/LightSetManager.h"
 #include "Game/Objects/Characters/Character.h"
+#include "Game/Objects/Characters/Properties/CharPropertyIds.h"
 #include "Game/SaveGames/PlayerSavegame.h"
 #include "Game/States/GSLevel.h"
 #include "Utils/Assert.h"
@@ -28,11 +29,6 @@ namespace
 
 /// The class a player gets while the save holds none.
 constexpr const char* DEFAULT_PLAYER_CLASS = "KnightPlayerBase";
-/// Base-sheet scale properties (percent, raw) and the final fade times (raw, as float).
-constexpr std::int32_t PROP_SCALE_X = 12;
-constexpr std::int32_t PROP_FADE_IN = 210;
-constexpr std::int32_t PROP_FADE_OUT = 211;
-constexpr std::int32_t PROP_MAX_POTIONS = 194;
 /// Save sections read during initialisation.
 constexpr std::int32_t SECTION_CLASS = 1;
 constexpr std::int32_t SECTION_BODY = 2;

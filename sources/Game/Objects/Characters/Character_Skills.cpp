@@ -1,6 +1,7 @@
 #include "Data/PyData/PyDataTables.h"
 #include "Data/PyData/TableRow.h"
 #include "Game/Objects/Characters/Character.h"
+#include "Game/Objects/Characters/Properties/CharPropertyIds.h"
 #include "Game/SaveGames/PlayerSavegame.h"
 #include "Utils/Assert.h"
 
@@ -13,9 +14,6 @@
 namespace
 {
 
-constexpr std::int32_t PROP_SKILL_TREE = 28;
-constexpr std::int32_t PROP_SKILL_POINTS = 157;
-constexpr std::int32_t PROP_MAX_POTIONS = 194;
 /// The skill list of a character whose list id lies outside the table.
 constexpr std::int32_t DEFAULT_SKILL_LIST = 3;
 

@@ -6,6 +6,7 @@
 #include "Game/Helpers/VisualFXManager.h"
 #include "Game/Level/Level.h"
 #include "Game/Objects/Characters/Character.h"
+#include "Game/Objects/Characters/Properties/CharPropertyIds.h"
 #include "Game/SaveGames/PlayerSavegame.h"
 #include "Game/SaveGames/SavegameManager.h"
 #include "Game/Scripts/ScriptManager.h"
@@ -27,22 +28,7 @@
 namespace
 {
 
-constexpr std::int32_t PROP_LEVEL = 19;
-constexpr std::int32_t PROP_XP = 33;
-constexpr std::int32_t PROP_MAX_XP = 34;
-constexpr std::int32_t PROP_VALUE_XP = 35;
-constexpr std::int32_t PROP_HP = 36;
-constexpr std::int32_t PROP_MAX_HP = 38;
-constexpr std::int32_t PROP_REGEN_HP = 39;
-constexpr std::int32_t PROP_COMBAT_REGEN_HP = 40;
-constexpr std::int32_t PROP_MP = 41;
-constexpr std::int32_t PROP_MAX_MP = 43;
-constexpr std::int32_t PROP_REGEN_MP = 44;
-constexpr std::int32_t PROP_COMBAT_REGEN_MP = 45;
-constexpr std::int32_t PROP_STAT_POINTS = 148;
-constexpr std::int32_t PROP_FIRST_STAT = 149;
 constexpr std::int32_t STAT_COUNT = 4;
-constexpr std::int32_t PROP_THREAT_PER_DAMAGE = 204;
 /// One experience point, 24.8.
 constexpr std::int32_t ONE_POINT = 256;
 /// The effect set played on a levelled-up player.

@@ -3,6 +3,7 @@
 #include "Data/PyData/PyDataTables.h"
 #include "Data/PyData/TableRow.h"
 #include "Game/Objects/Characters/Character.h"
+#include "Game/Objects/Characters/Properties/CharPropertyIds.h"
 #include "Utils/Assert.h"
 
 #include "ferrix/os/Printer.h"
@@ -21,7 +22,6 @@ namespace
 
 constexpr std::int32_t DEFAULTS_ROW = 0;
 constexpr std::int32_t TYPES_ROW = 1;
-constexpr std::int32_t PROP_CLASS_ID = 26;
 /// Class function kinds.
 constexpr std::int32_t CLASS_GROUP = 0;
 constexpr std::int32_t CLASS_LINEAR = 1;

@@ -2,6 +2,7 @@
 #include "Game/Helpers/VisualFXManager.h"
 #include "Game/Objects/Characters/Character.h"
 #include "Game/Objects/Characters/Properties/CharProperties.h"
+#include "Game/Objects/Characters/Properties/CharPropertyIds.h"
 #include "Utils/Assert.h"
 #include "Utils/Singleton.h"
 
@@ -13,9 +14,6 @@ namespace
 
 constexpr std::int32_t MAX_STACK = 128;
 constexpr std::int32_t BUFF_EXPIRED_EVENT = 54;
-constexpr std::int32_t PROP_SNS_LEVEL = 172;
-constexpr std::int32_t PROP_DOT_TICK_NORMAL = 126;
-constexpr std::int32_t PROP_DOT_TICK_FIRE = 127;
 constexpr std::int32_t ELEMENT_NONE = -1;
 constexpr std::int32_t ELEMENT_AIR = 4;
 constexpr const char* DOT_FIRE_ROW = "AUTO_DOT_01_FIRE";
