@@ -270,8 +270,7 @@ void Character::Revive(GameObject* reviver, bool newBody)
     }
     m_isDead = false;
     m_lowHPAlarmArmed = true;
-    PROPS_Set(PROP_HP, PROPS_Get(PROP_MAX_HP));
-    PROPS_Set(PROP_MP, PROPS_Get(PROP_MAX_MP));
+    _InitHpMp();
     m_remotelyUpdated = false;
     if (GetOnline()->m_isOnlineGame)
     {
