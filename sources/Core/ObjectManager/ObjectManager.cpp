@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <cstring>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -306,9 +308,21 @@ void ObjectManager::Flush()
             static_cast<GameObject*>(entry.object)->FlushTargetList();
         }
     }
+    // Take every object out of its entry first: a destructor that resolves a handle must find
+    // nothing rather than an object already deleted.
+    std::vector<ObjectBase*> going;
+    going.reserve(m_objects.size());
     for (auto& [id, entry] : m_objects)
     {
-        delete entry.object;
+        if (entry.object != nullptr)
+        {
+            going.push_back(std::exchange(entry.object, nullptr));
+        }
+    }
+    ++m_changeCounter;
+    for (ObjectBase* object : going)
+    {
+        delete object;
     }
     m_zoneEnteredQueue.clear();
     m_objects.clear();

@@ -119,6 +119,34 @@ TEST_F(ObjectManagerTest, HandlesTakenBeforeAFlushNeverFindTheObjectsMadeAfterIt
     EXPECT_EQ(ObjectHandle().GetObject(), nullptr);
 }
 
+TEST_F(ObjectManagerTest, AnObjectGoingInAFlushFindsNoObjectThatWentBeforeIt)
+{
+    /// On destruction, resolves a handle to another object, as an owner releasing what it holds.
+    class Holder : public GameObject
+    {
+    public:
+        explicit Holder(int* resolved) : GameObject(GO_OTHER), m_resolved(resolved) {}
+        ~Holder() override
+        {
+            if (ObjectBase* held = m_held.GetObject())
+            {
+                *m_resolved += held->GetId() > 0 ? 1 : 0;
+            }
+        }
+        ObjectHandle m_held;
+        int* m_resolved;
+    };
+    int resolved = 0;
+    auto* first = new (MEMORY_HINT_DEFAULT) Holder(&resolved);
+    auto* second = new (MEMORY_HINT_DEFAULT) Holder(&resolved);
+    m_manager.Add(first, "first", "Holder", -1, false);
+    m_manager.Add(second, "second", "Holder", -1, false);
+    first->m_held = second->GetHandle();
+    second->m_held = first->GetHandle();
+    m_manager.Flush();
+    EXPECT_EQ(resolved, 0) << "objects being flushed are no longer found";
+}
+
 TEST_F(ObjectManagerTest, NamesAreUniquePerModuleAndGlobalObjectsAreFoundFromAnyModule)
 {
     const ObjectHandle first = m_manager.GetNewObject("Dummy", "torch", 0, false);
