@@ -1,6 +1,7 @@
 #include "support/PeerProcess.h"
 
 #include <climits>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,11 +30,11 @@ bool PeerProcess::Start(const std::string& program, const std::vector<std::strin
 {
     int toChild[2];
     int fromChild[2];
-    if (pipe(toChild) != 0)
+    if (pipe2(toChild, O_CLOEXEC) != 0)
     {
         return false;
     }
-    if (pipe(fromChild) != 0)
+    if (pipe2(fromChild, O_CLOEXEC) != 0)
     {
         close(toChild[0]);
         close(toChild[1]);
