@@ -14,22 +14,33 @@
 
 RoomZone::~RoomZone()
 {
-    if (m_module != nullptr)
+    if (Module* module = GetModule())
     {
-        m_module->ForgetRoomZone();
+        module->ForgetRoomZone();
     }
+}
+
+void RoomZone::SetModule(Module* module)
+{
+    m_module = module != nullptr ? module->GetHandle() : ObjectHandle();
+}
+
+Module* RoomZone::GetModule() const
+{
+    return static_cast<Module*>(m_module.GetObject(false));
 }
 
 bool RoomZone::HasBeenVisited() const
 {
-    return m_module == nullptr || m_module->IsVisited();
+    const Module* module = GetModule();
+    return module == nullptr || module->IsVisited();
 }
 
 void RoomZone::SetVisited(bool visited)
 {
-    if (m_module != nullptr)
+    if (Module* module = GetModule())
     {
-        m_module->SetVisited(visited);
+        module->SetVisited(visited);
     }
 }
 
@@ -147,9 +158,10 @@ void RoomZone::Update()
     }
     const Character* local =
         LocalPlayerCharacter(Singleton<Application>::s_inst.m_playerManager, true);
-    if (m_module != nullptr && !m_module->IsVisited() && local != nullptr &&
+    Module* module = GetModule();
+    if (module != nullptr && !module->IsVisited() && local != nullptr &&
         HasInside(local->GetPosition()))
     {
-        m_module->SetVisited(true);
+        module->SetVisited(true);
     }
 }

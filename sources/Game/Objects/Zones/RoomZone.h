@@ -37,10 +37,10 @@ public:
     void Draw() const override {}
     bool IsZonable() const override { return false; }
 
-    /// The level block that made the room (not owned), or null; the module clears it when it
-    /// goes.
-    void SetModule(Module* module) { m_module = module; }
-    Module* GetModule() const { return m_module; }
+    /// The level block that made the room (not owned), or null once it has gone; held by handle,
+    /// so the two can go in either order.
+    void SetModule(Module* module);
+    Module* GetModule() const;
     bool IsRoomVisible() const { return m_roomVisible; }
     const ObjectManager::RoomObjectList& GetObjects() const { return m_objects; }
 
@@ -55,7 +55,7 @@ private:
     void HandOver(bool shown);
 
     bool m_refresh = true;
-    Module* m_module = nullptr;
+    ObjectHandle m_module;
     bool m_objectListBuilt = false;
     ObjectManager::RoomObjectList m_objects;
 };
