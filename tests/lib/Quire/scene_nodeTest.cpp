@@ -1,6 +1,7 @@
 // A movie on a quad of a 3D scene over the ES 2.0 driver on a headless context: the cursor's
 // ray through an explicitly updated camera meets the quad, and the hit becomes movie
-// coordinates; a miss, a hit beyond the ray's end and the caching of the ray.
+// coordinates; a miss, a hit beyond the ray's end and the caching of the ray; the mouse members
+// of clips shown on the quad.
 #include "quire/scene_node.h"
 
 #include "quire/player.h"
@@ -106,6 +107,40 @@ TEST_F(SceneNode, TheCursorOverTheQuadsCentreIsTheMoviesCentreAndAMissIsFarAway)
     node.get_world_mouse(&x, &y);
     EXPECT_EQ(node.get_ray_count(), rays + 1);
     EXPECT_EQ(x, -100000);
+}
+
+TEST_F(SceneNode, TheClipsOfAMovieOnTheQuadReadTheirMouseThroughIt)
+{
+    const quire_test::LoadedClipsMovie movie;
+    ASSERT_NE(movie.movieRoot.get(), nullptr);
+    quire::root* movieRoot = movie.owner->get_root();
+    movieRoot->set_display_viewport(0, 0, movieRoot->get_movie_width(),
+                                    movieRoot->get_movie_height());
+    quire::scene_node node(carrier.get(), smgr->getSceneCollisionManager(), movie.owner.get(),
+                           corners);
+    quire::character* panel = movie.Child("panel");  // placed at (300, 100) pixels
+    ASSERT_NE(panel, nullptr);
+    const auto mouse = [panel](const char* member)
+    {
+        quire::as_value value;
+        EXPECT_TRUE(panel->get_member(quire::qu_stringi(member), &value)) << member;
+        return value.to_number();
+    };
+
+    movie.Clip()->set_scene_node(&node);
+    Cursor(movieRoot, 120.0f, 90.0f);
+    int x = 0;
+    int y = 0;
+    node.get_world_mouse(&x, &y);
+    EXPECT_DOUBLE_EQ(mouse("_xmouse"), x - 300.0);
+    EXPECT_DOUBLE_EQ(mouse("_ymouse"), y - 100.0);
+
+    // Taken off the quad, the same clip follows the stage cursor again.
+    movie.Clip()->set_scene_node(nullptr);
+    int buttons = 0;
+    ASSERT_TRUE(movieRoot->get_mouse_state(&x, &y, &buttons));
+    EXPECT_DOUBLE_EQ(mouse("_xmouse"), x - 300.0);
+    EXPECT_DOUBLE_EQ(mouse("_ymouse"), y - 100.0);
 }
 
 }  // namespace

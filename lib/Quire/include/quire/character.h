@@ -14,6 +14,7 @@ class action_buffer;
 class character;
 class character_def;
 class execute_tag;
+class scene_node;
 class movie_definition_sub;
 struct effect;
 struct swf_event;
@@ -120,6 +121,10 @@ public:
     virtual float get_movie_fps() { return 0.0f; }
     /// Stores callback and user, called after the character draws itself.
     virtual void set_display_callback(display_callback callback, void* user);
+    /// Shows the character (and what it contains) on a quad of the 3D scene: the mouse of the
+    /// character and its descendants comes from node's ray instead of the stage. Not owned;
+    /// null takes it back to the stage.
+    void set_scene_node(scene_node* node);
 
     // ---- Movie clip operations: a plain character has no timeline, list or script ----
 

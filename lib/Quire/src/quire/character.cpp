@@ -8,6 +8,7 @@
 #include "quire/effect.h"
 #include "quire/permanent_string.h"
 #include "quire/render_handler.h"
+#include "quire/scene_node.h"
 
 #include <cassert>
 #include <cfloat>
@@ -28,6 +29,7 @@ struct character::custom
     qu_string m_name;
     display_callback m_display_callback = nullptr;
     void* m_user = nullptr;
+    scene_node* m_scene_node = nullptr;
 };
 
 namespace
@@ -64,6 +66,14 @@ character::custom* character::get_custom()
         m_custom = std::make_unique<custom>();
     }
     return m_custom.get();
+}
+
+void character::set_scene_node(scene_node* node)
+{
+    if (node != nullptr || m_custom)
+    {
+        get_custom()->m_scene_node = node;
+    }
 }
 
 void character::advance(float)
@@ -372,8 +382,17 @@ void character::get_mouse_position(float* x, float* y)
     int mouseX = 0;
     int mouseY = 0;
     int buttons = 0;
-    character* root = get_root_movie();
-    if (root != nullptr)
+    character* shownOnQuad = this;
+    while (shownOnQuad != nullptr &&
+           (!shownOnQuad->m_custom || shownOnQuad->m_custom->m_scene_node == nullptr))
+    {
+        shownOnQuad = shownOnQuad->get_parent();
+    }
+    if (shownOnQuad != nullptr)
+    {
+        shownOnQuad->m_custom->m_scene_node->get_world_mouse(&mouseX, &mouseY);
+    }
+    else if (character* root = get_root_movie())
     {
         root->get_mouse_state(&mouseX, &mouseY, &buttons);
     }
