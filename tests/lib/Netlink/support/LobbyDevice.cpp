@@ -9,7 +9,8 @@
 #include <ctime>
 #include <fstream>
 
-LobbyDevice::LobbyDevice(std::uint16_t webPort, const std::string& folder, int maxMembers)
+LobbyDevice::LobbyDevice(std::uint16_t webPort, const std::string& folder, int maxMembers,
+                         CMatching::MATCHING_PROVIDERS provider)
 {
     std::ofstream(folder + "/oconf.bar") << "QGI: 4242\r\n";
     m_settings.configHost = "127.0.0.1";
@@ -22,7 +23,7 @@ LobbyDevice::LobbyDevice(std::uint16_t webPort, const std::string& folder, int m
     static_cast<void>(GetOnline()->Initialize());
     GetOnline()->SetIsOnlineGame(true);
     static_cast<void>(TestNote::Register());
-    CMatching::SetMatchingProvider(CMatching::MATCHING_PROVIDER_TAVLINK);
+    CMatching::SetMatchingProvider(provider);
     m_provider = static_cast<CMatchingTavlink*>(CMatching::Get());
     if (m_provider != nullptr && m_provider->Initialize(maxMembers) >= 0)
     {

@@ -19,8 +19,10 @@ public:
     static constexpr int FRAME_MS = 5;
 
     /// webPort: the test web service's port; folder: a folder of this device's own, where its
-    /// "oconf.bar" and its save files go. Starts the provider and waits for it to be ready.
-    LobbyDevice(std::uint16_t webPort, const std::string& folder, int maxMembers = 4);
+    /// "oconf.bar" and its save files go; provider: the online lobby or its Game Center path.
+    /// Starts the provider and waits for it to be ready.
+    LobbyDevice(std::uint16_t webPort, const std::string& folder, int maxMembers = 4,
+                CMatching::MATCHING_PROVIDERS provider = CMatching::MATCHING_PROVIDER_TAVLINK);
     /// Destroys the facade, the provider and the sign-in provider.
     ~LobbyDevice();
     LobbyDevice(const LobbyDevice&) = delete;

@@ -1,9 +1,10 @@
-// One device of the two-device online lobby test, run as a process of its own with the real
-// library: "netlink_lobby_peer host|guest WEB_PORT FOLDER USER". It plays its side of a session
-// through the online lobby provider and prints one line per step reached ("signed-in",
-// "created", "joined 2", "connected 17", "note 8", …); a step that does not come within its
-// time prints "stuck <step>" and ends the program. After the last step it waits for its
-// standard input to close.
+// One device of the two-device online lobby tests, run as a process of its own with the real
+// library: "netlink_lobby_peer host|guest|gchost|gcguest WEB_PORT FOLDER USER". It plays its side
+// of a session through the online lobby provider, or through its Game Center path (the players
+// already chosen, USER being the device's Game Center id and "gc-host" the host's), and prints
+// one line per step reached ("signed-in", "created", "joined 2", "connected 17", "note 8", …);
+// a step that does not come within its time prints "stuck <step>" and ends the program. After
+// the last step it waits for its standard input to close.
 #include "Netlink/CConnectionManager.h"
 #include "Netlink/CMatchingTavlinkLobbyObserver.h"
 #include "Netlink/CMessaging.h"
@@ -252,6 +253,46 @@ bool RunGuest(LobbyDevice& device)
     return SignOut(device);
 }
 
+/// The Game Center path: signed in without a web login, the host's room made and joined by
+/// itself, the game launched once both players are in.
+bool RunGameCenter(LobbyDevice& device, bool host)
+{
+    CMatchingTavlink* provider = device.m_provider;
+    if (!Step(device, host ? "create" : "join",
+              [&] { return SawAndForget(device, CMatching::MATCHING_EVENT_LOCAL_PLAYER_ADDED); }))
+    {
+        return false;
+    }
+    Say(host ? "created" : "joined " + std::to_string(provider->GetMemberCount()));
+    if (!Step(device, "connect", [&] { return InGame(device); }))
+    {
+        return false;
+    }
+    Say("connected " + std::to_string(provider->GetMemberId()));
+    const int own = host ? HOST_NOTE : GUEST_NOTE;
+    const int other = host ? GUEST_NOTE : HOST_NOTE;
+    int frames = 0;
+    if (!Step(device, "note",
+              [&]
+              {
+                  if (frames++ % NOTE_RESEND_FRAMES == 0)
+                  {
+                      SendNote(own);
+                  }
+                  return TookNote(other);
+              }))
+    {
+        return false;
+    }
+    Say("note " + std::to_string(other));
+    // Let the other side take a last copy of the note before this device goes.
+    frames = 0;
+    static_cast<void>(device.RunUntil([&] { return ++frames > NOTE_RESEND_FRAMES; }));
+    return SignOut(device);
+}
+
+constexpr const char* GAME_CENTER_HOST = "gc-host";
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -262,20 +303,38 @@ int main(int argc, char** argv)
     }
     const std::string role = argv[1];
     const auto webPort = static_cast<std::uint16_t>(std::atoi(argv[2]));
+    const bool gameCenter = role.rfind("gc", 0) == 0;
+    if (gameCenter)
     {
-        LobbyDevice device(webPort, argv[3]);
+        CMatchingTavlink::GameCenterInfo& match = CMatchingTavlink::s_GameCenterInfo;
+        match.isHost = role == "gchost";
+        match.userUid = argv[4];
+        match.hostUid = GAME_CENTER_HOST;
+        match.playerCount = 2;
+        match.playerIds = {GAME_CENTER_HOST, "gc-guest"};
+    }
+    {
+        LobbyDevice device(webPort, argv[3], 4,
+                           gameCenter ? CMatching::MATCHING_PROVIDER_GAMECENTER
+                                      : CMatching::MATCHING_PROVIDER_TAVLINK);
         if (!device.IsReady())
         {
             Say("stuck ready");
             return 1;
         }
-        if (!device.SignIn(argv[4], "secret"))
+        const bool signedIn =
+            gameCenter ? Step(device, "sign-in",
+                              [] { return CSignIn::s_SignIn != nullptr && CSignIn::s_SignIn->m_signedIn; })
+                       : device.SignIn(argv[4], "secret");
+        if (!signedIn)
         {
             Say("stuck sign-in");
             return 1;
         }
         Say("signed-in");
-        const bool done = role == "host" ? RunHost(device) : RunGuest(device);
+        const bool done = gameCenter     ? RunGameCenter(device, role == "gchost")
+                          : role == "host" ? RunHost(device)
+                                           : RunGuest(device);
         if (!done)
         {
             return 1;

@@ -1,7 +1,8 @@
 // Two devices, each a process of its own running the real library, meet through the test web
 // service and the test lobby on loopback and play over the game-server stand-in: sign-in,
 // create, list, join, launch, the game server's address (push 50), both connected to member 1
-// exchanging a reliable message through it, a kick, a master change and sign-out.
+// exchanging a reliable message through it, a kick, a master change and sign-out; and the same
+// meeting on the Game Center path, where the players are already chosen.
 #include "OrbnetTestPaths.h"
 #include "support/PeerProcess.h"
 #include "support/TestServerProcess.h"
@@ -12,10 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -50,33 +54,68 @@ int Number(const std::vector<std::string>& lines, const std::string& step)
     return -1;
 }
 
-TEST(CMatchingTavlinkTwoDevicesTest, TwoDevicesMeetInTheLobbyAndPlayOverTheGameServer)
+/// The game-server stand-in, the test lobby (recording what it receives) and the test web
+/// service naming that lobby, all on loopback.
+class CMatchingTavlinkTwoDevicesTest : public ::testing::Test
 {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(gameServer.Start("netlink_game_server", {}));
+        std::istringstream announced(gameServer.ReadLine());
+        std::string word;
+        unsigned udpPort = 0;
+        unsigned tcpPort = 0;
+        announced >> word >> udpPort >> tcpPort;
+        ASSERT_EQ(word, "game-server");
+        ASSERT_NE(udpPort, 0u);
+        lobby = std::make_unique<TestServerProcess>(
+            LOBBY_SCRIPT,
+            std::vector<std::string>{"--port", "0", "--record", lobbyRecord.path + "/received",
+                                     "--game-server",
+                                     "127.0.0.1:" + std::to_string(tcpPort) + ":" +
+                                         std::to_string(udpPort)});
+        ASSERT_NE(lobby->Port(), 0);
+        web = std::make_unique<WebServiceProcess>(
+            ORBNET_DEFAULT_ALPHABET, "game",
+            std::vector<std::string>{"--lobby", "127.0.0.1:" + std::to_string(lobby->Port())});
+        ASSERT_TRUE(web->IsRunning());
+        webPort = std::to_string(web->Port());
+    }
+    void TearDown() override
+    {
+        web.reset();
+        lobby.reset();
+        EXPECT_EQ(gameServer.Stop(), 0);
+    }
+    /// The lobby messages of type received so far.
+    int LobbyReceived(int type) const
+    {
+        std::ifstream in(lobbyRecord.path + "/received");
+        char wanted[9];
+        std::snprintf(wanted, sizeof(wanted), "%08x", type);
+        int count = 0;
+        for (std::string line; std::getline(in, line);)
+        {
+            // The framing: two bytes of length, the bytes 1 and 2, then the 32-bit type.
+            count += line.compare(8, 8, wanted) == 0 ? 1 : 0;
+        }
+        return count;
+    }
+
+    testing_support::TempDir lobbyRecord;
     PeerProcess gameServer;
-    ASSERT_TRUE(gameServer.Start("netlink_game_server", {}));
-    std::istringstream announced(gameServer.ReadLine());
-    std::string word;
-    unsigned udpPort = 0;
-    unsigned tcpPort = 0;
-    announced >> word >> udpPort >> tcpPort;
-    ASSERT_EQ(word, "game-server");
-    ASSERT_NE(udpPort, 0u);
+    std::unique_ptr<TestServerProcess> lobby;
+    std::unique_ptr<WebServiceProcess> web;
+    std::string webPort;
+};
 
-    auto lobby = std::make_unique<TestServerProcess>(
-        LOBBY_SCRIPT, std::vector<std::string>{
-                          "--port", "0", "--game-server",
-                          "127.0.0.1:" + std::to_string(tcpPort) + ":" + std::to_string(udpPort)});
-    ASSERT_NE(lobby->Port(), 0);
-    auto web = std::make_unique<WebServiceProcess>(
-        ORBNET_DEFAULT_ALPHABET, "game",
-        std::vector<std::string>{"--lobby", "127.0.0.1:" + std::to_string(lobby->Port())});
-    ASSERT_TRUE(web->IsRunning());
-
+TEST_F(CMatchingTavlinkTwoDevicesTest, TwoDevicesMeetInTheLobbyAndPlayOverTheGameServer)
+{
     testing_support::TempDir hostFolder;
     testing_support::TempDir guestFolder;
     PeerProcess host;
     PeerProcess guest;
-    const std::string webPort = std::to_string(web->Port());
     ASSERT_TRUE(host.Start("netlink_lobby_peer", {"host", webPort, hostFolder.path, "ann"}));
     ASSERT_TRUE(guest.Start("netlink_lobby_peer", {"guest", webPort, guestFolder.path, "cid"}));
 
@@ -106,12 +145,42 @@ TEST(CMatchingTavlinkTwoDevicesTest, TwoDevicesMeetInTheLobbyAndPlayOverTheGameS
     };
     EXPECT_EQ(hostSteps, hostExpected);
     EXPECT_EQ(guestSteps, guestExpected);
-    // Each program holds the input pipes of those started before it: stop the last one first.
     EXPECT_EQ(guest.Stop(), 0);
     EXPECT_EQ(host.Stop(), 0);
-    web.reset();
-    lobby.reset();
-    EXPECT_EQ(gameServer.Stop(), 0);
+}
+
+TEST_F(CMatchingTavlinkTwoDevicesTest, OnTheGameCenterPathTheGuestFindsTheHostsRoomByItsName)
+{
+    testing_support::TempDir hostFolder;
+    testing_support::TempDir guestFolder;
+    PeerProcess host;
+    PeerProcess guest;
+    // The guest comes first and asks the lobby for the host's room until the host has made it.
+    ASSERT_TRUE(guest.Start("netlink_lobby_peer", {"gcguest", webPort, guestFolder.path, "gc-guest"}));
+    const auto started = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    ASSERT_TRUE(host.Start("netlink_lobby_peer", {"gchost", webPort, hostFolder.path, "gc-host"}));
+
+    const std::vector<std::string> hostSteps = Steps(host);
+    const std::vector<std::string> guestSteps = Steps(guest);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const int hostId = Number(hostSteps, "connected");
+    const int guestId = Number(guestSteps, "connected");
+    EXPECT_TRUE((hostId == 17 && guestId == 33) || (hostId == 33 && guestId == 17))
+        << hostId << " " << guestId;
+    EXPECT_EQ(hostSteps, (std::vector<std::string>{"signed-in", "created",
+                                                   "connected " + std::to_string(hostId),
+                                                   "note 8", "signed-out"}));
+    EXPECT_EQ(guestSteps, (std::vector<std::string>{"signed-in", "joined 2",
+                                                    "connected " + std::to_string(guestId),
+                                                    "note 7", "signed-out"}));
+    // One room-by-name request a second at most while the guest waited for the room.
+    const int byName = LobbyReceived(52);
+    EXPECT_GE(byName, 2);
+    EXPECT_LE(byName, static_cast<int>(seconds) + 1);
+    EXPECT_EQ(guest.Stop(), 0);
+    EXPECT_EQ(host.Stop(), 0);
 }
 
 }  // namespace
