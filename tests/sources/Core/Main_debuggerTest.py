@@ -4,8 +4,8 @@ Runs itself again inside a new user and network namespace (unshare), where loopb
 the discovery group, starts a headless game with --debugger and checks that fxdbg discovers it,
 reads its device text and clock, captures its frames (with the game's own nested scopes) as a
 Chrome trace and stops it at its first scope and at a swap; that a stop at a draw saves the draw's
-mesh as OBJ and its render states, and that the buffer, scene and material-renderer lists and a
-renderer's attributes come back; that the textures come with thumbnails, a mip level is saved
+mesh as OBJ and its render states, and that the buffer, scene, scene-file and material-renderer
+lists and a renderer's attributes come back; that the textures come with thumbnails, a mip level is saved
 and replacing them by the 1x1 texture flattens the next frame (in a second run, on its start-up
 screen);
 that it lists, reads and sets the video driver's tweakables, reports a fresh memory monitor, and
@@ -273,6 +273,14 @@ def check_stop_records(args, work):
     tree = fxdbg(args, "scene")
     if tree.returncode != 0 or not tree.stdout.strip():
         return "scene prints no tree"
+    files = fxdbg(args, "files")
+    counted = re.match(r"(\d+) scene files\n", files.stdout)
+    listed_files = re.findall(r"^\S+ (?:not )?loaded (\d+) bytes, (\d+) resident "
+                              r"\(\d+ references\)$", files.stdout, re.M)
+    if files.returncode != 0 or not counted or int(counted.group(1)) != len(listed_files):
+        return "files does not list the cached scene files"
+    if any(int(resident) > int(size) for size, resident in listed_files):
+        return "a scene file is more resident than its size"
     renderers = fxdbg(args, "renderers")
     first = re.match(r"(\d+) ", renderers.stdout)
     if renderers.returncode != 0 or not first:

@@ -7,10 +7,10 @@
 #include "fxdbg/Scene.h"
 #include "fxdbg/Tweak.h"
 
+#include <charconv>
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
-#include <charconv>
 #include <fstream>
 #include <map>
 
@@ -70,11 +70,9 @@ bool readNumber(const std::string& text, std::uint32_t max, std::uint32_t& value
     return error == std::errc() && at == end && value <= max;
 }
 
-bool receiveHit(Connection& connection, int timeoutMs, std::vector<Message>& records,
-                Message& hit)
+bool receiveHit(Connection& connection, int timeoutMs, std::vector<Message>& records, Message& hit)
 {
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;)
     {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -139,8 +137,8 @@ int runBuffers(Connection& connection, int timeoutMs)
 {
     Message message;
     std::vector<BufferRecord> buffers;
-    if (!connection.send(GET_BUFFERS, {}) ||
-        !connection.receiveType(BUFFERS, message, timeoutMs) || !decodeBuffers(message, buffers))
+    if (!connection.send(GET_BUFFERS, {}) || !connection.receiveType(BUFFERS, message, timeoutMs) ||
+        !decodeBuffers(message, buffers))
     {
         std::fprintf(stderr, "fxdbg: no buffer list came back\n");
         return 1;
@@ -188,8 +186,7 @@ int runScene(Connection& connection, const std::vector<std::string>& arguments, 
     return 0;
 }
 
-int runRenderers(Connection& connection, const std::vector<std::string>& arguments,
-                 int timeoutMs)
+int runRenderers(Connection& connection, const std::vector<std::string>& arguments, int timeoutMs)
 {
     if (arguments.size() == 1)
     {
@@ -204,8 +201,8 @@ int runRenderers(Connection& connection, const std::vector<std::string>& argumen
             std::fprintf(stderr, "fxdbg: renderers needs a decimal renderer id\n");
             return 2;
         }
-        return saveDocument(connection, GET_MATERIAL_RENDERER, u32Payload({id}),
-                            MATERIAL_RENDERER, arguments[1], timeoutMs);
+        return saveDocument(connection, GET_MATERIAL_RENDERER, u32Payload({id}), MATERIAL_RENDERER,
+                            arguments[1], timeoutMs);
     }
     Message message;
     std::vector<RendererRecord> renderers;
@@ -220,6 +217,35 @@ int runRenderers(Connection& connection, const std::vector<std::string>& argumen
     {
         std::printf("%u %s (%u references)\n", renderer.id, renderer.name.c_str(),
                     renderer.references);
+    }
+    return 0;
+}
+
+int runFiles(Connection& connection, int timeoutMs)
+{
+    std::vector<Message> messages;
+    if (!collectUntilAnswered(connection, GET_RES_FILES, {}, RES_FILES, messages, timeoutMs))
+    {
+        std::fprintf(stderr, "fxdbg: the game did not answer\n");
+        return 1;
+    }
+    if (messages.empty())
+    {
+        std::printf("no scene-file manager\n");
+        return 0;
+    }
+    std::vector<SceneFileRecord> files;
+    if (!decodeSceneFiles(messages.back(), files))
+    {
+        std::fprintf(stderr, "fxdbg: the scene-file list is malformed\n");
+        return 1;
+    }
+    std::printf("%zu scene files\n", files.size());
+    for (const SceneFileRecord& file : files)
+    {
+        std::printf("%s %s %u bytes, %u resident (%u references)\n", file.name.c_str(),
+                    file.loaded ? "loaded" : "not loaded", file.fileSize, file.residentSize,
+                    file.references);
     }
     return 0;
 }

@@ -16,10 +16,9 @@ int runMem(Connection& connection, int timeoutMs);
 int runSync(Connection& connection, const std::vector<std::string>& arguments, int timeoutMs);
 int runBuffers(Connection& connection, int timeoutMs);
 int runScene(Connection& connection, const std::vector<std::string>& arguments, int timeoutMs);
-int runRenderers(Connection& connection, const std::vector<std::string>& arguments,
-                 int timeoutMs);
-int runTextures(Connection& connection, const std::vector<std::string>& arguments,
-                int timeoutMs);
+int runFiles(Connection& connection, int timeoutMs);
+int runRenderers(Connection& connection, const std::vector<std::string>& arguments, int timeoutMs);
+int runTextures(Connection& connection, const std::vector<std::string>& arguments, int timeoutMs);
 int runMipmap(Connection& connection, const std::vector<std::string>& arguments, int timeoutMs);
 int runOverride(Connection& connection, const std::vector<std::string>& arguments);
 
@@ -28,12 +27,11 @@ int runOverride(Connection& connection, const std::vector<std::string>& argument
 
 /// Waits for the breakpoint report, keeping the mesh and state messages of the stopped event,
 /// which come before it; false without a report within timeoutMs.
-[[nodiscard]] bool receiveHit(Connection& connection, int timeoutMs,
-                              std::vector<Message>& records, Message& hit);
+[[nodiscard]] bool receiveHit(Connection& connection, int timeoutMs, std::vector<Message>& records,
+                              Message& hit);
 /// Writes the kept messages into folder: the mesh as "mesh.obj", the states as "driver.xml",
 /// "renderer.xml", "material.xml" and "lights.xml"; false when one cannot be decoded or written.
-[[nodiscard]] bool saveStopRecords(const std::string& folder,
-                                  const std::vector<Message>& records);
+[[nodiscard]] bool saveStopRecords(const std::string& folder, const std::vector<Message>& records);
 
 /// Sends request (with payload) followed by a clock request, and collects every message of
 /// type that arrives before the clock's answer; false when the answer does not come.

@@ -66,4 +66,27 @@ bool decodeRenderers(const Message& message, std::vector<RendererRecord>& render
     return reader.atEnd();
 }
 
+bool decodeSceneFiles(const Message& message, std::vector<SceneFileRecord>& files)
+{
+    PayloadReader reader(message.payload);
+    std::uint32_t count = 0;
+    // A record is at least 14 bytes: an empty name, the status byte and three words.
+    if (message.type != RES_FILES || !reader.u32(count) || count > reader.left() / 14)
+    {
+        return false;
+    }
+    files.resize(count);
+    for (SceneFileRecord& file : files)
+    {
+        std::uint8_t status = 0;
+        if (!reader.str(file.name) || !reader.u8(status) || !reader.u32(file.fileSize) ||
+            !reader.u32(file.residentSize) || !reader.u32(file.references))
+        {
+            return false;
+        }
+        file.loaded = status != 0;
+    }
+    return reader.atEnd();
+}
+
 }  // namespace fxdbg

@@ -41,12 +41,14 @@ void printUsage(std::FILE* out)
         "  buffers                      list the game's GPU buffers\n"
         "  scene [UID FILE.xml]         print the scene tree, or save the attributes of the\n"
         "                               node UID to FILE.xml\n"
+        "  files                        list the cached scene files with their sizes\n"
         "  renderers [ID FILE.xml]      list the material renderers, or save the attributes\n"
         "                               of renderer ID to FILE.xml\n"
         "  textures [DIR]               list the textures, saving their thumbnails into DIR\n"
         "                               as ID.png when named\n"
         "  mipmap ID LEVEL FILE.png     save mip level LEVEL of texture ID\n"
-        "  override ID MODE             draw texture ID as itself (0) or as the 1x1 texture (2)\n"
+        "  override ID MODE             draw texture ID as itself (0), as a texture whose mip\n"
+        "                               levels show their number (1), or as the 1x1 texture (2)\n"
         "  raw TYPE HEX                 send a request of TYPE with the payload HEX and print\n"
         "                               every message that arrives within the time-out\n"
         "  tweak                        list the game's tweakables and their variables\n"
@@ -134,11 +136,10 @@ bool parse(int argc, char** argv, Options& options)
 bool argumentsFit(const Options& options)
 {
     static const std::map<std::string, std::pair<std::size_t, std::size_t>> COUNTS = {
-        {"discover", {0, 0}}, {"info", {0, 0}},  {"time", {0, 0}},
-        {"capture", {0, 0}},  {"break", {1, 3}}, {"raw", {2, 2}},
-        {"tweak", {0, 4}},    {"mem", {0, 0}},   {"sync", {1, 3}}, {"buffers", {0, 0}},
-        {"scene", {0, 2}},    {"renderers", {0, 2}}, {"textures", {0, 1}},
-        {"mipmap", {3, 3}},   {"override", {2, 2}}};
+        {"discover", {0, 0}},  {"info", {0, 0}},     {"time", {0, 0}},   {"capture", {0, 0}},
+        {"break", {1, 3}},     {"raw", {2, 2}},      {"tweak", {0, 4}},  {"mem", {0, 0}},
+        {"sync", {1, 3}},      {"buffers", {0, 0}},  {"files", {0, 0}},  {"scene", {0, 2}},
+        {"renderers", {0, 2}}, {"textures", {0, 1}}, {"mipmap", {3, 3}}, {"override", {2, 2}}};
     const auto found = COUNTS.find(options.command);
     return found != COUNTS.end() && options.arguments.size() >= found->second.first &&
            options.arguments.size() <= found->second.second;
@@ -225,11 +226,10 @@ int breakAt(fxdbg::Connection& connection, const Options& options)
     fxdbg::Message message;
     fxdbg::BreakpointHit hit;
     std::vector<fxdbg::Message> records;
-    const bool stopped =
-        connection.send(fxdbg::SET_PROFILING, fxdbg::u32Payload({1, 0, 0, 0})) &&
-        connection.send(fxdbg::SET_EVENT_BREAKPOINTS, kinds) &&
-        fxdbg::receiveHit(connection, options.timeoutMs, records, message) &&
-        fxdbg::decodeBreakpointHit(message, hit);
+    const bool stopped = connection.send(fxdbg::SET_PROFILING, fxdbg::u32Payload({1, 0, 0, 0})) &&
+                         connection.send(fxdbg::SET_EVENT_BREAKPOINTS, kinds) &&
+                         fxdbg::receiveHit(connection, options.timeoutMs, records, message) &&
+                         fxdbg::decodeBreakpointHit(message, hit);
     // Both images follow the report: the time from it to the depth image is their transfer.
     const auto reported = std::chrono::steady_clock::now();
     // The stopped frame's colour image follows the report, before the game is resumed.
@@ -366,6 +366,10 @@ int main(int argc, char** argv)
     if (options.command == "scene")
     {
         return fxdbg::runScene(*connection, options.arguments, options.timeoutMs);
+    }
+    if (options.command == "files")
+    {
+        return fxdbg::runFiles(*connection, options.timeoutMs);
     }
     if (options.command == "renderers")
     {

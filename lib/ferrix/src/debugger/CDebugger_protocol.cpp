@@ -178,6 +178,9 @@ void CDebugger::parsePacket(core::u32 type, PacketReader& reader)
         case EDMT_GET_NODE_ATTRIBUTES:
             sendNodeAttributes(reader);
             break;
+        case EDMT_GET_RES_FILES:
+            sendResFiles();
+            break;
         case EDMT_GET_MATERIAL_RENDERERS:
             sendMaterialRenderers();
             break;

@@ -1,7 +1,10 @@
 // The scene as the client browses it: the node tree below the root (reply 129) and one node's
-// attributes (reply 130); and the material renderers (replies 151 and 152).
+// attributes (reply 130); the cached scene files (reply 139); and the material renderers
+// (replies 151 and 152).
 #include "PacketReader.h"
 #include "ferrix/IDevice.h"
+#include "ferrix/collada/CResFile.h"
+#include "ferrix/collada/CResFileManager.h"
 #include "ferrix/debugger/CDebugger.h"
 #include "ferrix/debugger/E_DEBUGGER_MESSAGE_TYPE.h"
 #include "ferrix/memory/allocHooks.h"
@@ -81,10 +84,39 @@ void CDebugger::sendNodeAttributes(PacketReader& reader)
     {
         return;
     }
-    const auto attributes = adopt<io::IAttributes>(
-        new (memory::EMH_DEFAULT) io::CAttributes(m_device->getVideoDriver()));
+    const auto attributes = adopt<io::IAttributes>(new (memory::EMH_DEFAULT)
+                                                       io::CAttributes(m_device->getVideoDriver()));
     node->serializeAttributes(attributes.get(), &m_attributeOptions);
     sendAttributes(EDMT_NODE_ATTRIBUTES, *attributes);
+}
+
+void CDebugger::sendResFiles()
+{
+    const collada::CResFileManager* manager =
+        m_device != nullptr ? m_device->getResFileManager() : nullptr;
+    if (manager == nullptr)
+    {
+        return;
+    }
+    beginReply(EDMT_RES_FILES);
+    m_writer.write(static_cast<core::u32>(manager->getFiles().size()));
+    for (const auto& [name, file] : manager->getFiles())
+    {
+        const res::File& image = file->getFile();
+        // What stays in memory: the file less its trailing bytes, and less its section data
+        // when the sections were not kept.
+        const bool sectionsKept =
+            image.getSectionCount() == 0 || image.getSectionBlock(0) != nullptr;
+        const core::u64 dropped = static_cast<core::u64>(image.getTrailingByteCount()) +
+                                  (sectionsKept ? 0u : image.getSectionPartSize());
+        const core::u32 stored = image.getStoredSize();
+        m_writer.write(name.c_str());
+        m_writer.writeBool(file->isLoaded());
+        m_writer.write(stored);
+        m_writer.write(static_cast<core::u32>(dropped < stored ? stored - dropped : 0));
+        m_writer.write(static_cast<core::u32>(file->getReferenceCount()));
+    }
+    sendReply();
 }
 
 void CDebugger::sendMaterialRenderers()

@@ -100,16 +100,15 @@ void CDebugger::sendTexture(core::u16 id)
         return;
     }
     const boost::intrusive_ptr<video::ITexture>& substitute = texture->getSubstitute();
-    const core::u32 kind = !substitute ? EOK_NONE
-                           : texture->getType() < video::ETT_COUNT &&
-                                   substitute == m_textures1x1[texture->getType()]
-                               ? EOK_1X1
-                               : EOK_OTHER;
+    const core::u32 kind =
+        !substitute ? EOK_NONE
+        : texture->getType() < video::ETT_COUNT && substitute == m_textures1x1[texture->getType()]
+            ? EOK_1X1
+            : EOK_OTHER;
     const video::detail::texturemanager::STextureProperties* properties =
         manager->getProperties(id);
-    const char* source = properties != nullptr && !properties->Path.empty()
-                             ? properties->Path.c_str()
-                             : "?";
+    const char* source =
+        properties != nullptr && !properties->Path.empty() ? properties->Path.c_str() : "?";
     core::dimension2d<core::u32> screen;
     if (!drawTextureRegion(*texture,
                            core::rect<core::s32>(0, 0, texture->getWidth(), texture->getHeight()),
@@ -166,11 +165,11 @@ void CDebugger::sendTextureMipmap(core::u16 id, core::u16 level)
             const core::s32 tileWidth = std::min(TILE_PX, width - x);
             const core::s32 tileHeight = std::min(TILE_PX, height - y);
             core::dimension2d<core::u32> screen;
-            if (!drawTextureRegion(*texture,
-                                   core::rect<core::s32>(x * scaleX, y * scaleY,
-                                                         (x + tileWidth) * scaleX,
-                                                         (y + tileHeight) * scaleY),
-                                   tileWidth, tileHeight, screen))
+            if (!drawTextureRegion(
+                    *texture,
+                    core::rect<core::s32>(x * scaleX, y * scaleY, (x + tileWidth) * scaleX,
+                                          (y + tileHeight) * scaleY),
+                    tileWidth, tileHeight, screen))
             {
                 screen = core::dimension2d<core::u32>(0, 0);
             }
@@ -218,8 +217,8 @@ bool CDebugger::drawTextureRegion(video::ITexture& texture, const core::rect<cor
         driver->setClearColor(video::SColor(GREY, GREY, GREY, GREY));
         driver->clearBuffers(video::ECB_COLOR);
         video::C2DDriver::draw2DImage(driver, boost::intrusive_ptr<video::ITexture>(&texture),
-                                      core::rect<core::s32>(0, 0, width, height), source,
-                                      nullptr, nullptr, true);
+                                      core::rect<core::s32>(0, 0, width, height), source, nullptr,
+                                      nullptr, true);
         (void)driver->endScene2D();
     }
     driver->flush();
@@ -281,6 +280,21 @@ void CDebugger::setTextureOverride(PacketReader& reader)
     if (mode == 0)
     {
         texture->setSubstitute(nullptr);
+    }
+    else if (mode == 1)
+    {
+        const core::u32 type = texture->getType();
+        if (type == video::ETT_3D || type >= video::ETT_COUNT)
+        {
+            return;
+        }
+        boost::intrusive_ptr<video::ITexture> levels =
+            m_mipmapTextures[type][{texture->getWidth(), texture->getHeight()}];
+        if (!levels)
+        {
+            levels = createMipmapTexture(type, texture->getWidth(), texture->getHeight(), *driver);
+        }
+        texture->setSubstitute(levels);
     }
     else if (mode == 2)
     {

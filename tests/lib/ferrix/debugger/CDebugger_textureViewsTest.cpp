@@ -1,14 +1,16 @@
 // Textures as the project's client sees them on a real OpenGL ES 2.0 context: mip levels come
 // in tiles of at most 256 × 256 drawn from the level asked for, a level beyond the last is
-// refused, thumbnails show the texture, the override to the 1 × 1 texture is reported and
-// undone, and the 1 × 1 cube map has all six faces filled.
+// refused, thumbnails show the texture, the overrides to the 1 × 1 texture and to the mip-level
+// texture are reported and undone, and the 1 × 1 cube map has all six faces filled.
 #include "ferrix/debugger/CDebugger.h"
 #include "ferrix/video/CTextureManager.h"
 #include "ferrix/video/IVideoDriver.h"
+#include "io/IoTestSupport.h"
 #include "support/DebuggerSession.h"
 #include "support/HostChecks.h"
 #include "support/NetNamespace.h"
 #include "support/video/ES2Device.h"
+#include "support/video/ImageFixtures.h"
 
 #include "fxdbg/Connection.h"
 #include "fxdbg/Decode.h"
@@ -17,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,14 +32,32 @@ using namespace ferrix;
 
 /// One colour per level of the mipmapped texture.
 constexpr std::array<std::array<core::u8, 4>, 9> LEVEL_COLOURS = {{{255, 0, 0, 255},
-                                                                    {0, 255, 0, 255},
-                                                                    {0, 0, 255, 255},
-                                                                    {255, 255, 0, 255},
-                                                                    {0, 255, 255, 255},
-                                                                    {255, 0, 255, 255},
-                                                                    {255, 255, 255, 255},
-                                                                    {128, 0, 0, 255},
-                                                                    {0, 128, 0, 255}}};
+                                                                   {0, 255, 0, 255},
+                                                                   {0, 0, 255, 255},
+                                                                   {255, 255, 0, 255},
+                                                                   {0, 255, 255, 255},
+                                                                   {255, 0, 255, 255},
+                                                                   {255, 255, 255, 255},
+                                                                   {128, 0, 0, 255},
+                                                                   {0, 128, 0, 255}}};
+
+/// Writes the mip-level templates 0 to count - 1 into folder: 32 × 32 images of the colours
+/// LEVEL_COLOURS gives levels count and deeper, so that they differ from the textures' own.
+void writeLevelTemplates(const std::string& folder, std::size_t count)
+{
+    for (std::size_t number = 0; number < count; ++number)
+    {
+        const std::array<core::u8, 4>& rgba = LEVEL_COLOURS[LEVEL_COLOURS.size() - 1 - number];
+        std::string bytes = testing_support::tgaHeader(2, 32, 32, 32, 0x28);
+        for (int pixel = 0; pixel < 32 * 32; ++pixel)
+        {
+            bytes += {static_cast<char>(rgba[2]), static_cast<char>(rgba[1]),
+                      static_cast<char>(rgba[0]), static_cast<char>(rgba[3])};
+        }
+        std::ofstream(folder + "/lod_" + std::to_string(number) + "_32x32.tga", std::ios::binary)
+            << bytes;
+    }
+}
 
 /// A texture of the manager filled level by level with the colours given.
 boost::intrusive_ptr<video::ITexture> filledTexture(video::CTextureManager& manager,
@@ -144,14 +165,14 @@ TEST(CDebugger_textureViewsTest, LevelsTilesThumbnailsAndOverrides)
             const auto level = [&](std::uint32_t id, std::uint32_t number)
             {
                 std::vector<fxdbg::Message> messages;
-                const bool answered = whileServing(
-                    *debugger,
-                    [&]
-                    {
-                        return collect(connection, fxdbg::GET_TEXTURE_MIPMAP,
-                                       fxdbg::u32Payload({id, number}), fxdbg::TEXTURE_MIPMAP,
-                                       messages);
-                    });
+                const bool answered =
+                    whileServing(*debugger,
+                                 [&]
+                                 {
+                                     return collect(connection, fxdbg::GET_TEXTURE_MIPMAP,
+                                                    fxdbg::u32Payload({id, number}),
+                                                    fxdbg::TEXTURE_MIPMAP, messages);
+                                 });
                 return answered ? tiles(messages) : std::vector<fxdbg::MipTile>{};
             };
 
@@ -165,8 +186,7 @@ TEST(CDebugger_textureViewsTest, LevelsTilesThumbnailsAndOverrides)
                           got[0].pixels.width == side && got[0].pixels.height == side &&
                           got[0].levelWidth == static_cast<std::int32_t>(side),
                       "one tile of the level's size");
-                check(fxdbg::assembleLevel(got, image) &&
-                          centreIs(image, LEVEL_COLOURS[number]),
+                check(fxdbg::assembleLevel(got, image) && centreIs(image, LEVEL_COLOURS[number]),
                       "the tile shows the level asked for");
             }
             check(level(levelsId, 9).empty(), "a level beyond the last sends nothing");
@@ -194,12 +214,12 @@ TEST(CDebugger_textureViewsTest, LevelsTilesThumbnailsAndOverrides)
             {
                 std::vector<fxdbg::Message> messages;
                 bool found = false;
-                const bool answered = whileServing(
-                    *debugger,
-                    [&] {
-                        return collect(connection, fxdbg::GET_TEXTURES, {}, fxdbg::TEXTURE,
-                                       messages);
-                    });
+                const bool answered =
+                    whileServing(*debugger,
+                                 [&] {
+                                     return collect(connection, fxdbg::GET_TEXTURES, {},
+                                                    fxdbg::TEXTURE, messages);
+                                 });
                 for (const fxdbg::Message& message : messages)
                 {
                     fxdbg::TextureRecord decoded;
@@ -218,29 +238,50 @@ TEST(CDebugger_textureViewsTest, LevelsTilesThumbnailsAndOverrides)
                   "the list describes the texture");
             check(record.thumbnail.width == 128 && centreIs(record.thumbnail, LEVEL_COLOURS[2]),
                   "its thumbnail shows it");
-            const auto override = [&](std::uint32_t mode)
+            const auto override = [&](std::uint32_t mode, std::uint32_t id)
             {
                 std::vector<fxdbg::Message> none;
                 return whileServing(*debugger,
                                     [&]
                                     {
                                         return collect(connection, fxdbg::SET_TEXTURE_OVERRIDE,
-                                                       fxdbg::u32Payload({wideId, mode}),
+                                                       fxdbg::u32Payload({id, mode}),
                                                        fxdbg::TEXTURE, none);
                                     });
             };
-            check(override(2), "override to the 1x1 texture");
+            check(override(2, wideId), "override to the 1x1 texture");
             check(wide->getSubstitute() != nullptr &&
-                      wide->getSubstitute() ==
-                          debugger->getTexture1x1(video::ETT_2D, *driver),
+                      wide->getSubstitute() == debugger->getTexture1x1(video::ETT_2D, *driver),
                   "mode 2 puts the 1x1 texture in its place");
             check(listed(wideId, record) && record.overrideKind == 2 &&
                       centreIs(record.thumbnail, LEVEL_COLOURS[2]),
                   "reported as replaced; the thumbnail still shows the texture itself");
-            check(override(0), "override back");
+            check(override(0, wideId), "override back");
             check(listed(wideId, record) && record.overrideKind == 0 &&
                       wide->getSubstitute() == nullptr,
                   "mode 0 gives the texture back");
+
+            // Mode 1: a texture of the same size whose levels show the templates. Templates 0
+            // to 2 exist: levels 0 to 2 show them, level 3 and deeper stay as made.
+            testing_support::TempDir templates(true);
+            writeLevelTemplates(templates.path, 3);
+            debugger->setLodTemplateFolder(templates.path);
+            check(override(1, levelsId), "override to the mip-level texture");
+            const boost::intrusive_ptr<video::ITexture> lod = levels->getSubstitute();
+            check(
+                lod != nullptr && lod->getName() == "lod_tex_256x256" && lod->getLevelCount() == 9,
+                "mode 1 puts a mip-level texture of the same size in its place");
+            for (std::uint32_t number = 0; lod != nullptr && number < 4; ++number)
+            {
+                fxdbg::FrameImage image;
+                const bool shown = fxdbg::assembleLevel(level(lod->getId(), number), image);
+                const auto& templateColour = LEVEL_COLOURS[LEVEL_COLOURS.size() - 1 - number];
+                check(shown && centreIs(image, templateColour) == (number < 3),
+                      "a level shows its template while there is one");
+            }
+            check(override(0, levelsId) && override(1, levelsId) && levels->getSubstitute() == lod,
+                  "the mip-level texture of a size is made once");
+            check(override(0, levelsId) && levels->getSubstitute() == nullptr, "and taken back");
 
             // The 1x1 cube map: all six faces white with alpha 64.
             const auto cube = debugger->getTexture1x1(video::ETT_CUBE_MAP, *driver);
@@ -249,8 +290,8 @@ TEST(CDebugger_textureViewsTest, LevelsTilesThumbnailsAndOverrides)
             {
                 const auto* texel = static_cast<const core::u8*>(
                     cube->map(5, static_cast<video::E_TEXTURE_CUBE_MAP_FACE>(face), 0));
-                faces = texel != nullptr && texel[0] == 255 && texel[1] == 255 &&
-                        texel[2] == 255 && texel[3] == 64;
+                faces = texel != nullptr && texel[0] == 255 && texel[1] == 255 && texel[2] == 255 &&
+                        texel[3] == 64;
                 if (texel != nullptr)
                 {
                     cube->unmap();

@@ -28,11 +28,24 @@ struct RendererRecord
     std::string name;
 };
 
+/// One cached scene file of a RES_FILES message.
+struct SceneFileRecord
+{
+    std::string name;
+    bool loaded = false;
+    std::uint32_t fileSize = 0;
+    std::uint32_t residentSize = 0;
+    std::uint32_t references = 0;
+};
+
 /// The nodes of a SCENE_HIERARCHY message in depth-first order; false when it is not one or is
 /// malformed (a negative child count, more children announced than bytes left, bytes left
 /// over).
 [[nodiscard]] bool decodeHierarchy(const Message& message, std::vector<SceneNodeRecord>& nodes);
 /// The renderers of a MATERIAL_RENDERERS message; false when it is not one or is malformed.
 [[nodiscard]] bool decodeRenderers(const Message& message, std::vector<RendererRecord>& renderers);
+
+/// The files of a RES_FILES message; false when it is not one or is malformed.
+[[nodiscard]] bool decodeSceneFiles(const Message& message, std::vector<SceneFileRecord>& files);
 
 }  // namespace fxdbg

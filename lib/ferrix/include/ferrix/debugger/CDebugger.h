@@ -17,6 +17,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace ferrix
@@ -323,6 +324,16 @@ public:
     /// nearest filtering. Made on first use and kept; null, logged, when it cannot be made.
     boost::intrusive_ptr<video::ITexture> getTexture1x1(core::u32 type,
                                                         video::IVideoDriver& driver);
+    /// A 2D texture of width × height whose every mip level is tiled with a template image of
+    /// its own, so that the level sampled on screen shows ("lod_tex_%dx%d", kept for the size,
+    /// replacing an earlier one). Null for other types, or when the level-0 template cannot be
+    /// loaded; a missing deeper template leaves its level as made and the next level takes it.
+    boost::intrusive_ptr<video::ITexture> createMipmapTexture(core::u32 type, core::s32 width,
+                                                              core::s32 height,
+                                                              video::IVideoDriver& driver);
+    /// The folder of the engine's file system holding the mip-level templates
+    /// "lod_<level>_32x32.tga"; "LodTemplates" unless set.
+    void setLodTemplateFolder(std::string folder) { m_lodTemplateFolder = std::move(folder); }
 
     /// The camera override: while enabled, cameras hand the driver matrix × their view matrix.
     /// Off, with the identity matrix, at construction.
@@ -375,6 +386,9 @@ private:
     /// Sends the attributes of the node with the UID at the reader (reply 130); nothing when
     /// no node has it.
     void sendNodeAttributes(PacketReader& reader);
+    /// Sends every cached scene file in name order (reply 139); nothing without the scene-file
+    /// manager.
+    void sendResFiles();
     /// Sends every material renderer in name order (reply 151).
     void sendMaterialRenderers();
     /// Sends the attributes of the renderer with the id at the reader (reply 152); nothing for
@@ -394,8 +408,7 @@ private:
     /// 2D driver, leaving the driver's state as it was, and reads the frame back into
     /// m_screenBuffer (its size in screen). False when it cannot be read back.
     bool drawTextureRegion(video::ITexture& texture, const core::rect<core::s32>& source,
-                           core::s32 width, core::s32 height,
-                           core::dimension2d<core::u32>& screen);
+                           core::s32 width, core::s32 height, core::dimension2d<core::u32>& screen);
     /// Appends the top-left width × height pixels of the last read-back (screen wide), rows of
     /// pixels the read-back lacks written grey.
     void writeCaptureRegion(const core::dimension2d<core::u32>& screen, core::u32 width,
@@ -501,6 +514,10 @@ private:
     core::u32 SyncState = ESS_IDLE;
     core::matrix4 m_cameraOverrideMatrix;
     boost::intrusive_ptr<video::ITexture> m_textures1x1[video::ETT_COUNT];
+    /// Mip-level textures by texture type and (width, height); an entry may be empty.
+    std::map<std::pair<core::s32, core::s32>, boost::intrusive_ptr<video::ITexture>>
+        m_mipmapTextures[video::ETT_COUNT];
+    std::string m_lodTemplateFolder = "LodTemplates";
     bool m_cameraOverrideEnabled = false;
 };
 
