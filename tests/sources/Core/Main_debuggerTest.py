@@ -347,6 +347,14 @@ def check_textures(args, work):
     print("distinct colours before and after the override: %d, %d" % colours)
     if colours[1] * 2 > colours[0]:
         return "the 1x1 texture does not flatten the frame"
+    # Mode 1 makes a texture of the same size from the bundle's level templates.
+    texture_id, _, width, height = max(ids, key=lambda found: int(found[2]) * int(found[3]))
+    if fxdbg(args, "override", texture_id, "1").returncode != 0:
+        return "the mip-level override is refused"
+    relisted = fxdbg(args, "textures", timeout_ms=15000)
+    fxdbg(args, "override", texture_id, "0")
+    if "lod_tex_%sx%s" % (width, height) not in relisted.stdout:
+        return "the mip-level override makes no texture from the level templates"
     return None
 
 

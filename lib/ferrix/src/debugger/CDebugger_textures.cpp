@@ -2,7 +2,10 @@
 // in place of every texture when the render options ask for it, to measure texture fetches;
 // and mip-level textures, whose levels each show a template of their own, put in place of a
 // texture to see which level is sampled where.
+#include "ferrix/IDevice.h"
 #include "ferrix/debugger/CDebugger.h"
+#include "ferrix/io/CFileSystem.h"
+#include "ferrix/io/IReadFile.h"
 #include "ferrix/memory/allocHooks.h"
 #include "ferrix/os/Printer.h"
 #include "ferrix/video/CImage.h"
@@ -101,11 +104,15 @@ boost::intrusive_ptr<video::ITexture> CDebugger::createMipmapTexture(core::u32 t
     {
         return nullptr;
     }
-    const auto load = [&](core::u32 number)
+    io::IFileSystem* files = m_device != nullptr ? m_device->getFileSystem() : nullptr;
+    const auto load = [&](core::u32 number) -> boost::intrusive_ptr<video::CImage>
     {
-        char path[64];
-        std::snprintf(path, sizeof(path), "/lod_%u_32x32.tga", number);
-        return manager->createImageFromFile((m_lodTemplateFolder + path).c_str());
+        char name[64];
+        std::snprintf(name, sizeof(name), "/lod_%u_32x32.tga", number);
+        const boost::intrusive_ptr<io::IReadFile> file =
+            files != nullptr ? files->createAndOpenFile((m_lodTemplateFolder + name).c_str())
+                             : nullptr;
+        return file ? manager->createImageFromFile(file.get()) : nullptr;
     };
     const boost::intrusive_ptr<video::CImage> first = load(0);
     if (!first)
