@@ -243,6 +243,51 @@ def check_saved_frame(args, work):
     return None
 
 
+def tga_rows(path):
+    """Width, height and RGB rows, top row first, of an uncompressed 24- or 32-bit TGA."""
+    with open(path, "rb") as image:
+        data = image.read()
+    id_length, image_type = data[0], data[2]
+    width, height, bits, descriptor = struct.unpack("<HHBB", data[12:18])
+    if image_type != 2 or bits not in (24, 32):
+        return 0, 0, []
+    step = bits // 8
+    start = 18 + id_length
+    rows = []
+    for y in range(height):
+        row = data[start + y * width * step:start + (y + 1) * width * step]
+        rows.append(bytes(v for i in range(0, len(row), step)
+                          for v in (row[i + 2], row[i + 1], row[i])))
+    return width, height, rows if descriptor & 0x20 else rows[::-1]
+
+
+def share_alike(png_path, tga_path):
+    """The share of the pixels of a saved PNG frame and a TGA screenshot that are alike (each
+    channel within 24), sampled every other pixel. The debugger saves the frame buffer as the
+    driver holds it, upright for the device; the screenshot is turned to the game's landscape
+    view, so a frame of the turned size is compared both ways round and the better counts."""
+    width, height, png = read_png_rgba(png_path)
+    tga_width, tga_height, tga = tga_rows(tga_path)
+    if not png or not tga:
+        return 0.0
+    if (width, height) == (tga_width, tga_height):
+        turns = [lambda x, y: (x, y)]
+    elif (width, height) == (tga_height, tga_width):
+        turns = [lambda x, y: (y, width - 1 - x), lambda x, y: (height - 1 - y, x)]
+    else:
+        print("the frame is %dx%d, the screenshot %dx%d" % (width, height, tga_width, tga_height))
+        return 0.0
+    samples = [(x, y) for y in range(0, height, 2) for x in range(0, width, 2)]
+    best = 0
+    for turn in turns:
+        alike = 0
+        for x, y in samples:
+            tx, ty = turn(x, y)
+            alike += all(abs(png[y][4 * x + k] - tga[ty][3 * tx + k]) <= 24 for k in range(3))
+        best = max(best, alike)
+    return best / len(samples)
+
+
 def check_stop_records(args, work):
     """A stop at the first draw of a frame leaves the draw's mesh as OBJ and its render states
     as documents, and the buffer list names the game's buffers; an error text or None."""
@@ -380,6 +425,46 @@ def share_of_colour(path, rgb):
     close = sum(1 for i in range(0, len(pixels), step)
                 if all(abs(pixels[i + k] - rgb[2 - k]) < 40 for k in range(3)))
     return close / max(1, width * height)
+
+
+def check_frame_against_screenshot(args, work):
+    """Frames the debugger stops at swaps while the start-up screen shows, against the
+    screenshot the shell writes of the start-up screen's last frame: one of them matches it.
+    The start-up screen shows two pictures one after the other, so frames are stopped until
+    the screenshot is written. An error text or None."""
+    shot = os.path.join(work, "startup_screen.tga")
+    out_path = os.path.join(work, "shot_out.txt")
+    with open(out_path, "w") as out, open(os.path.join(work, "shot_err.txt"), "w") as err:
+        game = subprocess.Popen([args.program, "--headless", "--frames", "100000", "--data",
+                                 args.data, "--save-dir", os.path.join(work, "saves"),
+                                 "--debugger", "--startup-screenshot", shot],
+                                stdout=out, stderr=err)
+    try:
+        if not wait_for(out_path, r"debugger listening: .*:7940 ", game, 120):
+            return "the screenshot game does not announce its debugger"
+        stopped = []
+        deadline = time.monotonic() + 180
+        while not os.path.exists(shot) and time.monotonic() < deadline:
+            png = os.path.join(work, "startup%d.png" % len(stopped))
+            if fxdbg(args, "break", "3", png, timeout_ms=15000).returncode == 0:
+                stopped.append(png)
+            time.sleep(0.5)
+        game.terminate()
+        game.wait(timeout=60)
+    finally:
+        if game.poll() is None:
+            game.kill()
+            game.wait()
+    if not os.path.exists(shot) or not stopped:
+        return "no start-up screenshot or no stopped frame"
+    if os.environ.get("FXDBG_KEEP_FRAME"):
+        shutil.copy(shot, os.environ["FXDBG_KEEP_FRAME"] + ".tga")
+    alike = max(share_alike(png, shot) for png in stopped)
+    print("best of %d stopped frames and the start-up screenshot alike: %.1f%%"
+          % (len(stopped), 100 * alike))
+    if alike < 0.9:
+        return "no stopped frame matches the start-up screenshot"
+    return None
 
 
 def check_pushed_texture(args, work):
@@ -536,7 +621,8 @@ def run_game(args):
         game.terminate()
         if game.wait(timeout=60) != 0:
             return fail("the game did not end cleanly")
-        failure = (examine_startup(args, work) or check_pushed_texture(args, work)
+        failure = (examine_startup(args, work) or check_frame_against_screenshot(args, work)
+                   or check_pushed_texture(args, work)
                    or check_foreign_address(args, work))
         if failure:
             return fail(failure)
