@@ -1,5 +1,7 @@
 #include "support/FakeMusicPlayer.h"
 
+#include "ZelliPodController.h"
+
 #include <chrono>
 #include <utility>
 
@@ -244,6 +246,20 @@ void FakeMusicPlayer::NotifyLibraryChanged()
     if (callback != nullptr)
     {
         callback();
+    }
+}
+
+ScriptedDeviceMusic::ScriptedDeviceMusic()
+    : player(zell::ZellNew<FakeMusicPlayer>()),
+      controller(zell::ZelliPodController::CreateiPodController(player, false))
+{
+}
+
+void ScriptedDeviceMusic::Passes(int count) const
+{
+    for (int pass = 0; pass < count; ++pass)
+    {
+        controller->ProcessQueue();
     }
 }
 

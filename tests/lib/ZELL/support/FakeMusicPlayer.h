@@ -2,6 +2,11 @@
 
 #include "zell/ZellMusicPlayerBackend.h"
 
+namespace zell
+{
+class ZelliPodController;
+}
+
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -80,6 +85,21 @@ private:
     void (*m_stateChanged)(int) = nullptr;
     void (*m_songChanged)() = nullptr;
     void (*m_libraryChanged)() = nullptr;
+};
+
+/// A device music controller over a FakeMusicPlayer, made before the engine starts so that the
+/// device facade takes it over (and ends it with the engine). It has no command thread: the test
+/// runs its passes.
+struct ScriptedDeviceMusic
+{
+    ScriptedDeviceMusic();
+    /// Runs count passes of the command thread.
+    void Passes(int count) const;
+
+    /// Owned by the controller.
+    FakeMusicPlayer* player;
+    /// Owned by the engine once it has started.
+    zell::ZelliPodController* controller;
 };
 
 }  // namespace zell_test
