@@ -1,4 +1,4 @@
-#include "support/FakeMusicPlayer.h"
+#include "FakeMusicPlayer.h"
 
 #include "ZelliPodController.h"
 
@@ -29,7 +29,14 @@ void FakeMusicPlayer::Note(std::string call)
 
 void FakeMusicPlayer::ChangeState(int state)
 {
-    SetState(state);
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_state == state)
+        {
+            return;
+        }
+        m_state = state;
+    }
     NotifyStateChanged();
 }
 
