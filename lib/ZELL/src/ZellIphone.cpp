@@ -165,8 +165,7 @@ int ZellIphone::iPod_GetPlaylistCount()
 
 std::string ZellIphone::iPod_GetPlaylistName(int playlist)
 {
-    return UnderEngineGuard(std::string(),
-                            [playlist](ZelliPodController& controller)
+    return UnderEngineGuard(std::string(), [playlist](ZelliPodController& controller)
                             { return std::string(controller.GetPlaylistName(playlist).c_str()); });
 }
 

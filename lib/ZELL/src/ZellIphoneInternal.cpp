@@ -8,7 +8,6 @@
 #include "ZellIphoneInternal.h"
 
 #include "ZelliPodController.h"
-
 #include "zell/DriverInterface.h"
 #include "zell/EmitterObj.h"
 

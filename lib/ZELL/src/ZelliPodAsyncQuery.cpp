@@ -56,8 +56,7 @@ void* ZelliPodAsyncQuery::_QueryPlaylists(void* query)
 {
     const ZellIpodControllerQueryData target = static_cast<ZelliPodAsyncQuery*>(query)->m_target;
     auto* found = ZellNew<ZellVector<ZellPlaylist>>();
-    const bool answered =
-        found != nullptr && target.player->QueryPlaylists(*found, m_dropResult);
+    const bool answered = found != nullptr && target.player->QueryPlaylists(*found, m_dropResult);
     {
         MutexLock lock(*target.lock);
         if (answered && !m_dropResult.load())

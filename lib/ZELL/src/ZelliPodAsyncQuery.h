@@ -3,9 +3,8 @@
 #include "zell/Mutex.h"
 #include "zell/ZellMusicPlayerBackend.h"
 
-#include <pthread.h>
-
 #include <atomic>
+#include <pthread.h>
 
 namespace zell
 {
@@ -32,7 +31,8 @@ public:
 
     /// Starts the query into target; false while a query runs or when no thread can start.
     [[nodiscard]] bool GetPlaylists(const ZellIpodControllerQueryData& target);
-    /// Stops a running query (Stop). a running query through the drop flag, discarding its result, and joins its thread.
+    /// Stops a running query through the drop flag, discarding its result, and joins its
+    /// thread.
     void Stop();
 
     /// A query thread is running.

@@ -447,9 +447,9 @@ void ZelliPodController::_PollIpod()
         }
         return;
     }
-    const bool changed = !m_hasRetainedItem ||
-                         (item.hasPersistentId && m_retainedItem.hasPersistentId &&
-                          item.persistentId != m_retainedItem.persistentId);
+    const bool changed =
+        !m_hasRetainedItem || (item.hasPersistentId && m_retainedItem.hasPersistentId &&
+                               item.persistentId != m_retainedItem.persistentId);
     if (changed)
     {
         m_hasRetainedItem = true;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "ZelliPodAsyncQuery.h"
-
 #include "zell/Mutex.h"
 #include "zell/ZellMemory.h"
 #include "zell/ZellMusicPlayerBackend.h"

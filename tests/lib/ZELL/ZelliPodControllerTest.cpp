@@ -4,7 +4,6 @@
 #include "ZelliPodController.h"
 
 #include "support/FakeMusicPlayer.h"
-
 #include "zell/ZellTime.h"
 
 #include <gtest/gtest.h>

@@ -18,8 +18,8 @@ namespace zell_test
 /// A device music player and library scripted by the test: its playback state, playlists and
 /// now-playing item, the notifications it sends while observed, and queries that wait until
 /// the test lets them answer. Play, pause and stop change the state and notify a change like a
-/// device's player. Every call is noted in order ("play", "shuffle 2", "playlist Road", "all songs"...).
-/// Thread-safe.
+/// device's player. Every call is noted in order ("play", "shuffle 2", "playlist Road", "all
+/// songs"...). Thread-safe.
 class FakeMusicPlayer final : public zell::ZellMusicPlayerBackend
 {
 public:

@@ -2,29 +2,28 @@
 // from the player's answers to the HUD movie: first as the product runs on a platform without a
 // music player, then over the engine's device music controller on a scripted player, whose
 // command-thread passes the test runs between the game's frames.
-#include "Core/ZELLSoundManager/ZellSoundManager.h"
-
 #include "Core/Application/Application.h"
 #include "Core/MediaPlayer/MoviePlayer.h"
 #include "Core/StateMachine/StateBase.h"
 #include "Core/StateMachine/StateMachine.h"
+#include "Core/ZELLSoundManager/ZellSoundManager.h"
 #include "Game/Menus/MenuManager.h"
 #include "ZelliPodController.h"
-#include "lib/ZELL/support/FakeMusicPlayer.h"
 #include "support/ManualMonotonicClock.h"
 #include "support/SoundOutput.h"
 
+#include "lib/ZELL/support/FakeMusicPlayer.h"
 #include "quire/as_value.h"
+#include "zell/ZellIphone.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -84,6 +83,7 @@ TEST(ZellSoundManagerDeviceTest, WithoutADeviceMusicPlayerTheHudIsToldOnceAndThe
     SoundOutput output;
     HudMenus hud;
     ZellSoundManager* sound = ZellSoundManager::GetInstance();
+    EXPECT_FALSE(zell::ZellIphone::GetZellEngine()->HasiPodController()) << "no thread, no queue";
     sound->UpdateIPodAsync();
     sound->UpdateIPodAsync();
     EXPECT_EQ(hud.Take(), Calls{Clip() + " PlaybackStateUpdated 4.000000"});
@@ -217,14 +217,15 @@ TEST_F(ZellSoundManagerDeviceMusicTest, ASearchFindingNoPlaylistQueuesEverySongW
     EXPECT_EQ(player->TakeCalls(), (Calls{"playlist Calm", "repeat 3", "play", "shuffle 2"}));
 }
 
-TEST_F(ZellSoundManagerDeviceMusicTest, TheUsersMusicStartingDuringTheIntroMovieIsPausedAndTheMovieGoesOn)
+TEST_F(ZellSoundManagerDeviceMusicTest,
+       TheUsersMusicStartingDuringTheIntroMovieIsPausedAndTheMovieGoesOn)
 {
     ManualMonotonicClock clock(1000000);
     MoviePlatform moviePlatform;
     moviePlatform.clock = &clock;
     SetMoviePlatform(moviePlatform);
-    const std::filesystem::path dir =
-        std::filesystem::path(::testing::TempDir()) / ("device_music_intro_" + std::to_string(getpid()));
+    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) /
+                                      ("device_music_intro_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     const std::string movie = (dir / "intro.m4v").string();
     std::ofstream(movie) << "movie";
