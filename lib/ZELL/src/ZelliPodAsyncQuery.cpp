@@ -19,9 +19,10 @@ void ZelliPodAsyncQuery::Stop()
     {
         m_dropResult.store(true);
         Join();
-        // Nothing is left to drop: the next controller's first query counts.
-        m_dropResult.store(false);
     }
+    // Nothing is left to drop, not even by a library change that came while no query ran: the
+    // next controller's first query counts.
+    m_dropResult.store(false);
 }
 
 void ZelliPodAsyncQuery::Join()

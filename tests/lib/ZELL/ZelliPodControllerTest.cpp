@@ -247,6 +247,11 @@ TEST_F(ZelliPodControllerTest, AfterALibraryChangeAPollOnceASecondReportsStateAn
         s_nowSec += 1.0;
         EXPECT_EQ(Passes(2), item.reported ? Seen{"song"} : Seen{}) << item.id;
     }
+
+    // The change came while no query ran: a controller made later still gets its answers.
+    zell::ZellDelete(m_controller);
+    Start(false);
+    EXPECT_EQ(CountAfterQuery(), 0);
 }
 
 TEST_F(ZelliPodControllerTest, TheCommandThreadRunsTheQueueAndEndsWithAQueryStillHeld)
