@@ -1,6 +1,7 @@
 #include "zell/ZellIphone.h"
 
 #include "ZellIphoneInternal.h"
+#include "ZelliPodController.h"
 
 namespace zell
 {
@@ -11,6 +12,36 @@ namespace
 ZellIphoneInternal* Device()
 {
     return dynamic_cast<ZellIphoneInternal*>(ZellEngine::m_internal);
+}
+
+// The device music controller, or null when there is none.
+ZelliPodController* Controller()
+{
+    ZellIphoneInternal* device = Device();
+    return device != nullptr ? device->GetiPodController() : nullptr;
+}
+
+template <typename... Args>
+void Forward(void (ZelliPodController::*command)(Args...), Args... args)
+{
+    if (ZelliPodController* controller = Controller())
+    {
+        (controller->*command)(args...);
+    }
+}
+
+// The operation's answer on the controller under the engine guard; fallback without one.
+template <typename Result, typename Operation>
+Result UnderEngineGuard(Result fallback, Operation operation)
+{
+    ZellIphoneInternal* device = Device();
+    ZelliPodController* controller = Controller();
+    if (controller == nullptr)
+    {
+        return fallback;
+    }
+    MutexLock lock(device->GetEngineGuard());
+    return operation(*controller);
 }
 
 }  // namespace
@@ -52,7 +83,7 @@ void ZellIphone::SetiPodLibraryChangedCallback(void (*callback)())
 {
     if (ZellIphoneInternal* device = Device())
     {
-        device->m_libraryChangedCallback = callback;
+        device->m_libraryChangedCallback.store(callback);
     }
 }
 
@@ -60,7 +91,7 @@ void ZellIphone::SetiPodPlayerNowPlayingChangedCallback(void (*callback)())
 {
     if (ZellIphoneInternal* device = Device())
     {
-        device->m_nowPlayingChangedCallback = callback;
+        device->m_nowPlayingChangedCallback.store(callback);
     }
 }
 
@@ -68,40 +99,91 @@ void ZellIphone::SetiPodPlayerStateChangedCallback(void (*callback)(int))
 {
     if (ZellIphoneInternal* device = Device())
     {
-        device->m_stateChangedCallback = callback;
+        device->m_stateChangedCallback.store(callback);
     }
 }
 
 // ---- Device music ----
-// This platform has no device music library: the commands do nothing and the queries answer
-// what they answer without a controller.
+// Commands go to the device music controller; without one (no music player on the platform)
+// they do nothing and the queries answer "no controller".
 
-void ZellIphone::iPod_Play() {}
-void ZellIphone::iPod_Pause() {}
-void ZellIphone::iPod_Stop() {}
-void ZellIphone::iPod_Next() {}
-void ZellIphone::iPod_Previous() {}
-void ZellIphone::iPod_SetRepeat(int) {}
-void ZellIphone::iPod_SetShuffle(int) {}
-void ZellIphone::iPod_SetPlaylist(int) {}
+bool ZellIphone::HasiPodController()
+{
+    return Controller() != nullptr;
+}
+
+void ZellIphone::iPod_Play()
+{
+    Forward(&ZelliPodController::Play);
+}
+
+void ZellIphone::iPod_Pause()
+{
+    Forward(&ZelliPodController::Pause);
+}
+
+void ZellIphone::iPod_Stop()
+{
+    Forward(&ZelliPodController::Stop);
+}
+
+void ZellIphone::iPod_Next()
+{
+    Forward(&ZelliPodController::Next);
+}
+
+void ZellIphone::iPod_Previous()
+{
+    Forward(&ZelliPodController::Previous);
+}
+
+void ZellIphone::iPod_SetRepeat(int mode)
+{
+    Forward(&ZelliPodController::SetRepeatMode, mode);
+}
+
+void ZellIphone::iPod_SetShuffle(int mode)
+{
+    Forward(&ZelliPodController::SetShuffleMode, mode);
+}
+
+void ZellIphone::iPod_SetPlaylist(int playlist)
+{
+    UnderEngineGuard(0,
+                     [playlist](ZelliPodController& controller)
+                     {
+                         controller.SetPlaylist(playlist);
+                         return 0;
+                     });
+}
 
 int ZellIphone::iPod_GetPlaylistCount()
 {
-    return 0;
+    return UnderEngineGuard(
+        0, [](ZelliPodController& controller) { return controller.GetPlaylistCount(); });
 }
 
-std::string ZellIphone::iPod_GetPlaylistName(int)
+std::string ZellIphone::iPod_GetPlaylistName(int playlist)
 {
-    return {};
+    return UnderEngineGuard(std::string(), [playlist](ZelliPodController& controller)
+                            { return std::string(controller.GetPlaylistName(playlist).c_str()); });
 }
 
 std::string ZellIphone::iPod_GetNowPlayingItemTitle()
 {
+    if (ZelliPodController* controller = Controller())
+    {
+        return std::string(controller->GetNowPlayingItemTitle().c_str());
+    }
     return {};
 }
 
 int ZellIphone::iPod_GetPlaybackStateAsync()
 {
+    if (ZelliPodController* controller = Controller())
+    {
+        return ZellIphoneInternal::MapPlayerState(controller->GetPlaybackStateAsync());
+    }
     return -1;
 }
 

@@ -7,6 +7,7 @@
 // it is kept under the engine guard so that it is given back exactly once.
 #include "ZellIphoneInternal.h"
 
+#include "ZelliPodController.h"
 #include "zell/DriverInterface.h"
 #include "zell/EmitterObj.h"
 
@@ -25,6 +26,12 @@ constexpr float MAX_STEP_SEC = 0.1f;
 constexpr float COMPLETE_FADES_SEC = 100.0f;
 constexpr float MASTER_FADE_IN_SEC = 0.5f;
 
+// The device internal object for the controller's callbacks, or null once it has gone.
+ZellIphoneInternal* TheDevice()
+{
+    return dynamic_cast<ZellIphoneInternal*>(ZellEngineInternal::s_zellEngineInternal);
+}
+
 }  // namespace
 
 ZellIphoneInternal::ZellIphoneInternal()
@@ -34,7 +41,12 @@ ZellIphoneInternal::ZellIphoneInternal()
     SetSessionActiveLocked(true);
 }
 
-ZellIphoneInternal::~ZellIphoneInternal() = default;
+ZellIphoneInternal::~ZellIphoneInternal()
+{
+    // Its thread calls back into this object: it ends while the object is whole.
+    ZellDelete(m_iPodController);
+    m_iPodController = nullptr;
+}
 
 ZellEngineInternal* ZellIphoneInternal::GetZellEngineInternal()
 {
@@ -43,6 +55,16 @@ ZellEngineInternal* ZellIphoneInternal::GetZellEngineInternal()
         (void)ZellNew<ZellIphoneInternal>();
     }
     return s_zellEngineInternal;
+}
+
+void ZellIphoneInternal::Initialize()
+{
+    m_iPodController = ZelliPodController::GetiPodController();
+    if (m_iPodController != nullptr)
+    {
+        m_iPodController->Init(&iPodStateChanged, &iPodSongChanged, &iPodLibraryChanged);
+    }
+    ZellEngineInternal::Initialize();
 }
 
 // ---- Audio session ----
@@ -306,6 +328,14 @@ void ZellIphoneInternal::Suspend()
         }
         ++m_suspendCount;
     }
+    if (m_iPodController != nullptr)
+    {
+        if (m_iPodSuspendCount == 0)
+        {
+            m_iPodController->Suspend();
+        }
+        ++m_iPodSuspendCount;
+    }
 }
 
 void ZellIphoneInternal::Resume()
@@ -318,6 +348,14 @@ void ZellIphoneInternal::Resume()
             m_driver->RampIn();
         }
         --m_suspendCount;
+    }
+    if (m_iPodController != nullptr && m_iPodSuspendCount > 0)
+    {
+        if (m_iPodSuspendCount == 1)
+        {
+            m_iPodController->Resume();
+        }
+        --m_iPodSuspendCount;
     }
     m_inInterruption = false;
 }
@@ -348,8 +386,78 @@ void ZellIphoneInternal::SetDeviceMusicState(int playerState)
     }
 }
 
+int ZellIphoneInternal::MapPlayerState(int playerState)
+{
+    switch (playerState)
+    {
+        case 1:
+        case 4:
+        case 5:
+            return 0;
+        case 2:
+        case 3:
+            return 1;
+        case 0:
+            return 2;
+        case -2:
+            return -2;
+        default:
+            return 3;
+    }
+}
+
+void ZellIphoneInternal::iPodStateChanged(int playerState)
+{
+    ZellIphoneInternal* device = TheDevice();
+    if (device == nullptr)
+    {
+        return;
+    }
+    device->SetDeviceMusicState(playerState);
+    if (void (*callback)(int) = device->m_stateChangedCallback.load())
+    {
+        callback(MapPlayerState(playerState));
+    }
+}
+
+void ZellIphoneInternal::iPodSongChanged()
+{
+    ZellIphoneInternal* device = TheDevice();
+    if (device == nullptr)
+    {
+        return;
+    }
+    if (void (*callback)() = device->m_nowPlayingChangedCallback.load())
+    {
+        callback();
+    }
+}
+
+void ZellIphoneInternal::iPodLibraryChanged()
+{
+    ZellIphoneInternal* device = TheDevice();
+    if (device == nullptr)
+    {
+        return;
+    }
+    if (void (*callback)() = device->m_libraryChangedCallback.load())
+    {
+        callback();
+    }
+}
+
 void ZellIphoneInternal::SetGroupGain(std::uint32_t groupMask, float gain, float fadeSec)
 {
+    std::uint32_t interruptable = 0;
+    {
+        MutexLock lock(m_engineGuard);
+        interruptable = m_interruptableMask;
+    }
+    // Raising the game's music over the user's music stops the user's music.
+    if ((groupMask & interruptable) != 0 && gain > 0.0f && m_iPodController != nullptr)
+    {
+        m_iPodController->Pause();
+    }
     if (!m_groupMuted.load())
     {
         ZellEngineInternal::SetGroupGain(groupMask, gain, fadeSec);

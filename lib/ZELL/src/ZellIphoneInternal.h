@@ -9,6 +9,8 @@
 namespace zell
 {
 
+class ZelliPodController;
+
 /// The engine's internal object on the device: audio session interruptions, suspension as a
 /// fade of the output, and muting of the interruptable group while the device's music plays.
 /// The interruption listener runs on the platform's thread, the emitter update on the engine's,
@@ -24,6 +26,7 @@ public:
 
     /// Initialises and activates the audio session with the ambient category.
     ZellIphoneInternal();
+    /// Ends the device music controller first.
     ~ZellIphoneInternal() override;
 
     /// The single internal object, a device one when it is created here; null when out of
@@ -34,6 +37,10 @@ public:
     /// anything else is ignored. userData is the internal object. Any thread.
     static void interruptionListenerCallback(void* userData, unsigned long state);
 
+    /// Starts the device music controller (when the platform has a music player), then the
+    /// engine.
+    void Initialize() override;
+    /// Nested, counted separately for the output and the device music controller.
     void Suspend() override;
     void Resume() override;
     bool IsSuspended() override;
@@ -51,6 +58,21 @@ public:
     /// The device player's state changed (controller thread): playing (1) and seeking (4, 5)
     /// mute the interruptable group, paused, interrupted and stopped (0, 2, 3) restore it.
     void SetDeviceMusicState(int playerState);
+    /// The player's playback state as the game sees it: 0 playing or seeking, 1 paused or
+    /// interrupted, 2 stopped, -2 pending, 3 anything else.
+    [[nodiscard]] static int MapPlayerState(int playerState);
+
+    // ---- Device music controller callbacks (controller thread) ----
+
+    /// Updates the device-music-playing flag and tells the game the mapped state.
+    static void iPodStateChanged(int playerState);
+    static void iPodSongChanged();
+    static void iPodLibraryChanged();
+
+    /// The device music controller; null where the platform has none. Owned here.
+    [[nodiscard]] ZelliPodController* GetiPodController() const { return m_iPodController; }
+    /// The guard of the engine's state, for the facade's locked forwarding.
+    [[nodiscard]] Mutex& GetEngineGuard() { return m_engineGuard; }
 
     /// Whether the audio session is active now, and how often it was activated.
     [[nodiscard]] bool IsSessionActive();
@@ -60,9 +82,10 @@ public:
     /// The interruption nesting count; -1 while an ended interruption waits to be completed.
     [[nodiscard]] int GetInterruptionCount();
 
-    void (*m_stateChangedCallback)(int) = nullptr;
-    void (*m_nowPlayingChangedCallback)() = nullptr;
-    void (*m_libraryChangedCallback)() = nullptr;
+    /// The game's device music callbacks; set on the game thread, called on the controller's.
+    std::atomic<void (*)(int)> m_stateChangedCallback{nullptr};
+    std::atomic<void (*)()> m_nowPlayingChangedCallback{nullptr};
+    std::atomic<void (*)()> m_libraryChangedCallback{nullptr};
 
 private:
     void BeginInterruption();
@@ -88,6 +111,8 @@ private:
     std::atomic<bool> m_interruptionLock{false};
     /// Whether the interruption, rather than an emitter pass, holds the interruption lock.
     bool m_interruptionHoldsLock = false;
+    int m_iPodSuspendCount = 0;
+    ZelliPodController* m_iPodController = nullptr;
     /// Written by the device music controller's thread, read by the emitter update.
     std::atomic<bool> m_deviceMusicPlaying{false};
     /// Read by the game thread's gain changes, written by the emitter update.

@@ -74,8 +74,9 @@ void ZellSoundManager::CreateInstance(const char* resourcesPath)
 
 void ZellSoundManager::DeleteInstance()
 {
-    delete s_instance;
-    s_instance = nullptr;
+    // The device music handlers may still run while the engine ends inside the destructor.
+    delete s_instance.load();
+    s_instance.store(nullptr);
 }
 
 ZellSoundManager::ZellSoundManager(const std::string& resourcesPath)

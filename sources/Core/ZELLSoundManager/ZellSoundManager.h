@@ -34,7 +34,7 @@ public:
     };
 
     /// The instance, or null while none exists; not owned.
-    static ZellSoundManager* GetInstance() { return s_instance; }
+    static ZellSoundManager* GetInstance() { return s_instance.load(); }
     /// Creates the single instance: reads the pack from resourcesPath + "sounds/" (null: the
     /// game's resources path, the bundle's "data/" folder) and starts the sound engine. A pack
     /// that does not load leaves a manager that plays nothing (logged). Nothing when one exists.
@@ -146,8 +146,8 @@ public:
     void ShowPlayingMusicTitle();
     /// title as the HUD shows it: longer than 15 bytes, its first 12 bytes and "...".
     [[nodiscard]] static std::string ShortMusicTitle(const std::string& title);
-    /// The device player's state changed; any thread. Playing is not allowed over the intro
-    /// movie: the device music is paused and the movie goes on.
+    /// The device player's state changed; any thread. The next UpdateIPodAsync shows the title
+    /// of music that started, or, while the intro movie runs, pauses it and resumes the movie.
     static void iPodStateChanged_handler(int state);
     static void iPodCurrentItemChanged_handler();
     static void iPodLibraryChanged_handler();
@@ -195,6 +195,8 @@ private:
     [[nodiscard]] std::uint32_t MaskOfType(std::int32_t type) const;
     [[nodiscard]] std::uint32_t Mask(const char* label) const;
     void SetGroupGainPercent(std::uint32_t mask, float percent);
+    /// The game-thread side of the device player having started.
+    void OnDevicePlayerStarted();
     /// Applies the pitched-group random gain of a 3D sound of group.
     void VaryPitchedGroupGain(int group);
     /// Stops the voices of sound, or only those farther than distance from point.
@@ -217,7 +219,10 @@ private:
     /// play; -2 until then.
     int m_pitchedGroups[2] = {-2, -2};
     bool m_playlistStarted = false;
+    /// Set by the state handler (any thread) when the device player started playing.
+    std::atomic<bool> m_iPodPlayingReported{false};
     zell::ZellSoundPackXML m_pack;
 
-    inline static ZellSoundManager* s_instance = nullptr;
+    /// Read by the device music handlers on the controller's thread.
+    inline static std::atomic<ZellSoundManager*> s_instance{nullptr};
 };

@@ -1,7 +1,10 @@
 // The device's music player behind the HUD's small player: commands go to the engine's device
 // music side, its asynchronous answers are polled once a frame and shown on the HUD movie.
-// Without a device music controller (Linux) the queries answer their "no controller" values,
-// so the HUD is told once that there is no player.
+// Without a device music controller (a platform without a music player) the queries answer
+// their "no controller" values, so the HUD is told once that there is no player.
+// The player's state changes arrive on the controller's thread, while the HUD movie and the
+// movie player belong to the game thread: the handler only records the change, and the next
+// frame's UpdateIPodAsync acts on it.
 #include "Core/Application/Application.h"
 #include "Core/MediaPlayer/MoviePlayer.h"
 #include "Core/ZELLSoundManager/ZellSoundManager.h"
@@ -49,7 +52,17 @@ std::string HudClipPath()
 
 std::string ZellSoundManager::ShortMusicTitle(const std::string& title)
 {
-    return title.size() > TITLE_MAX_BYTES ? title.substr(0, TITLE_CUT_BYTES) + "..." : title;
+    if (title.size() <= TITLE_MAX_BYTES)
+    {
+        return title;
+    }
+    // The cut never splits a UTF-8 character: it backs off over continuation bytes.
+    std::size_t cut = TITLE_CUT_BYTES;
+    while (cut > 0 && (static_cast<unsigned char>(title[cut]) & 0xC0U) == 0x80U)
+    {
+        --cut;
+    }
+    return title.substr(0, cut) + "...";
 }
 
 std::int32_t ZellSoundManager::GetIPodPlaylistCount() const
@@ -90,6 +103,10 @@ void ZellSoundManager::UpdateIPodAsync()
     if (m_engine == nullptr)
     {
         return;
+    }
+    if (m_iPodPlayingReported.exchange(false))
+    {
+        OnDevicePlayerStarted();
     }
     MenuManager* hud = Hud();
     if (m_iPodQuery[0] == ANSWER_PENDING)
@@ -156,9 +173,9 @@ void ZellSoundManager::IPodControl(const char* command)
     {
         return;
     }
-    // Without a device music library nothing reports the player's state back, so the manager
-    // keeps the state it commanded.
-    const bool noController = m_engine->iPod_GetPlaybackStateAsync() == NO_CONTROLLER;
+    // Without a device music controller nothing reports the player's state back, so the
+    // manager keeps the state it commanded.
+    const bool noController = !m_engine->HasiPodController();
     if (std::strcmp(command, "Play") == 0)
     {
         if (!m_playlistStarted)
@@ -200,22 +217,27 @@ void ZellSoundManager::IPodControl(const char* command)
 
 void ZellSoundManager::iPodStateChanged_handler(int state)
 {
-    if (s_instance == nullptr)
+    ZellSoundManager* sound = s_instance.load();
+    if (sound == nullptr)
     {
         return;
     }
-    s_instance->m_iPodState = state;
-    if (state != IPOD_PLAYING)
+    sound->m_iPodState = state;
+    if (state == IPOD_PLAYING)
     {
-        return;
+        sound->m_iPodPlayingReported.store(true);
     }
+}
+
+void ZellSoundManager::OnDevicePlayerStarted()
+{
     if (!App().m_introMoviesRunning)
     {
-        s_instance->ShowPlayingMusicTitle();
+        ShowPlayingMusicTitle();
         return;
     }
     // The device music may not play over the intro movie.
-    s_instance->IPodControl("Pause");
+    IPodControl("Pause");
     PlayMovie();
 }
 

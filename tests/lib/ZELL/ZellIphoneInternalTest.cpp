@@ -5,10 +5,12 @@
 
 #include "ZellTestPaths.h"
 #include "support/EngineScene.h"
+#include "support/FakeMusicPlayer.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -146,6 +148,97 @@ TEST_F(ZellIphoneInternalTest, SuspensionStopsTheEmitterPassesAndIsCounted)
     m_scene.Run(0.3, STEP_FRAMES);
     EXPECT_EQ(engine->GetEmitterHandles(m_data, found, 4), 2);
     EXPECT_GT(m_scene.TailRms(0.1), 0.1);
+}
+
+std::vector<int> s_gameStates;
+
+void RecordGameState(int state)
+{
+    s_gameStates.push_back(state);
+}
+
+/// The facade over a device music controller on a scripted player.
+class ZellIphoneDeviceMusicTest : protected zell_test::ScriptedDeviceMusic,
+                                  public ZellIphoneInternalTest
+{
+protected:
+    ZellIphoneDeviceMusicTest()
+    {
+        m_facade = zell::ZellIphone::GetZellEngine();
+        m_facade->SetiPodPlayerStateChangedCallback(&RecordGameState);
+        s_gameStates.clear();
+    }
+
+    zell::ZellIphone* m_facade = nullptr;
+};
+
+TEST_F(ZellIphoneDeviceMusicTest, ThePlayersStatesReachTheGameMappedToFourValues)
+{
+    ASSERT_EQ(m_device->GetiPodController(), controller);
+    const struct
+    {
+        int player;
+        int game;
+    } states[] = {{0, 2}, {1, 0}, {2, 1}, {3, 1}, {4, 0}, {5, 0}, {-1, 3}, {9, 3}};
+    for (const auto& state : states)
+    {
+        player->SetState(state.player);
+        EXPECT_EQ(m_facade->iPod_GetPlaybackStateAsync(), -2);
+        Passes(1);
+        EXPECT_EQ(m_facade->iPod_GetPlaybackStateAsync(), state.game) << state.player;
+        player->NotifyStateChanged();
+        Passes(1);
+        ASSERT_FALSE(s_gameStates.empty());
+        EXPECT_EQ(s_gameStates.back(), state.game) << state.player;
+    }
+    m_facade->iPod_SetShuffle(2);
+    m_facade->iPod_SetRepeat(3);
+    (void)player->TakeCalls();
+    Passes(2);
+    EXPECT_EQ(player->TakeCalls(), (std::vector<std::string>{"shuffle 2", "repeat 3"}));
+}
+
+TEST_F(ZellIphoneDeviceMusicTest, TheUsersMusicMutesTheInterruptableGroupUntilTheGameRaisesIt)
+{
+    m_facade->SetInterruptableGroup(1U);
+    PlayTone();
+    player->Play();  // the user starts their music
+    Passes(1);
+    EXPECT_EQ(s_gameStates, std::vector<int>{0});
+    m_scene.Run(1.0, STEP_FRAMES);
+    EXPECT_LT(m_scene.TailRms(0.3), 0.001) << "muted over 0.5 s";
+
+    // The game's music raised while muted: the user's music pauses and the gain comes back.
+    m_facade->SetGroupGain(1U, 0.5f, 0.0f);
+    m_scene.Run(0.2, STEP_FRAMES);
+    EXPECT_LT(m_scene.TailRms(0.1), 0.001) << "remembered, not applied, while muted";
+    Passes(2);
+    EXPECT_EQ(player->TakeCalls(), (std::vector<std::string>{"play", "pause"}));
+    EXPECT_EQ(s_gameStates, (std::vector<int>{0, 1}));
+    m_scene.Run(1.0, STEP_FRAMES);
+    const double restored = m_scene.TailRms(0.3);
+    EXPECT_GT(restored, 0.05);
+    m_facade->SetGroupGain(1U, 1.0f, 0.0f);
+    m_scene.Run(0.3, STEP_FRAMES);
+    EXPECT_GT(m_scene.TailRms(0.1), restored * 1.5) << "the remembered gain was 0.5";
+}
+
+TEST_F(ZellIphoneDeviceMusicTest, TheControllerIsSuspendedOnceAndResumedByTheLastResume)
+{
+    m_facade->ApplicationWillResignActive();
+    m_facade->ApplicationWillResignActive();
+    m_facade->iPod_Play();
+    m_facade->ApplicationDidBecomeActive();
+    m_facade->iPod_Next();
+    Passes(3);
+    EXPECT_TRUE(player->TakeCalls().empty()) << "suspended until the second resume";
+    EXPECT_TRUE(s_gameStates.empty());
+    player->SetState(2);
+    m_facade->ApplicationDidBecomeActive();
+    m_facade->iPod_Next();
+    Passes(3);
+    EXPECT_EQ(s_gameStates, std::vector<int>{1}) << "the state refreshed first";
+    EXPECT_EQ(player->TakeCalls(), std::vector<std::string>{"next"});
 }
 
 }  // namespace

@@ -33,6 +33,9 @@ public:
 
     // ---- Device music ----
 
+    /// Whether a device music controller exists (the platform has a music player).
+    [[nodiscard]] bool HasiPodController();
+
     void iPod_Play();
     void iPod_Pause();
     void iPod_Stop();

@@ -1,14 +1,12 @@
 // The game's sound manager on the sample bundle's sound pack and design data, playing through
 // SDL's disk audio driver into a file: rows sound in 2D, in 3D and as music, every copy of a
-// sound stops, and rows and sounds outside the tables play nothing. The device music side
-// answers as a machine without a device music player does.
+// sound stops, and rows and sounds outside the tables play nothing.
 #include "Core/ZELLSoundManager/ZellSoundManager.h"
 
 #include "Core/Application/Application.h"
 #include "Data/PyData/PyDataArrays.h"
 #include "Data/PyData/PyDataTables.h"
 #include "Data/PyData/ReadFileStream.h"
-#include "Game/Menus/MenuManager.h"
 #include "Game/SaveGames/SavegameManager.h"
 #include "GameTestPaths.h"
 #include "ZellEngineInternal.h"
@@ -17,7 +15,6 @@
 #include "support/SoundOutput.h"
 
 #include "ferrix/io/IReadFile.h"
-#include "quire/as_value.h"
 #include "zell/EmitterObj.h"
 #include "zell/ZellEngine.h"
 
@@ -372,63 +369,3 @@ TEST_F(ZellSoundManagerTest, TheSafeZoneSwitchesBetweenTheLevelsTracksAndRouting
 }
 
 }  // namespace
-
-/// The menus with a HUD movie, recording what the sound manager asks it to call.
-class HudMenus : public MenuManager
-{
-public:
-    bool HasHUD() const override { return true; }
-    void InvokeHUDCallback(const char* function, const quire::as_value*, int count) override
-    {
-        m_calls.push_back(std::string("_root ") + function + " " + std::to_string(count));
-    }
-    void InvokeHUDClipCallback(const char* path, const char* function, const quire::as_value* args,
-                               int count) override
-    {
-        std::string call = std::string(path) + " " + function;
-        if (count > 0)
-        {
-            call += " " + (args[0].is_string() ? std::string(args[0].to_tu_string().c_str())
-                                               : std::to_string(args[0].to_number()));
-        }
-        m_calls.push_back(call);
-    }
-    std::vector<std::string> m_calls;
-};
-
-TEST_F(ZellSoundManagerTest, WithoutADeviceMusicPlayerTheHudIsToldOnceAndTheIntroStaysQuiet)
-{
-    HudMenus hud;
-    const std::string clip =
-        "_root.menu_HUD_" +
-        std::to_string(Singleton<Application>::s_inst.GetSavedOption("HUDStyle"));
-    m_sound->UpdateIPodAsync();
-    m_sound->UpdateIPodAsync();
-    EXPECT_EQ(hud.m_calls, std::vector<std::string>{clip + " PlaybackStateUpdated 4.000000"});
-
-    hud.m_calls.clear();
-    m_sound->IPodControl("Open");
-    EXPECT_EQ(m_sound->GetIPodPlaylistCount(), -2);
-    m_sound->UpdateIPodAsync();
-    EXPECT_EQ(hud.m_calls, std::vector<std::string>{"_root PlaylistSearchFinished 0"});
-    EXPECT_EQ(m_sound->GetIPodPlaylistCount(), 0);
-    EXPECT_EQ(m_sound->GetIPodPlaylistName(0), "");
-
-    Singleton<Application>::s_inst.m_introMoviesRunning = true;
-    ZellSoundManager::iPodStateChanged_handler(ZellSoundManager::IPOD_PLAYING);
-    Singleton<Application>::s_inst.m_introMoviesRunning = false;
-    EXPECT_EQ(m_sound->m_iPodState, ZellSoundManager::IPOD_PAUSED);
-
-    const struct
-    {
-        const char* title;
-        const char* shown;
-    } titles[] = {{"", ""},
-                  {"fifteen bytes.!", "fifteen bytes.!"},
-                  {"sixteen bytes..!", "sixteen byte..."},
-                  {"abcdefghijk\xc3\xa9xyz", "abcdefghijk\xc3..."}};
-    for (const auto& t : titles)
-    {
-        EXPECT_EQ(ZellSoundManager::ShortMusicTitle(t.title), t.shown) << t.title;
-    }
-}
