@@ -33,7 +33,7 @@ void Script_FlashCmd::Init()
     const char* name = Name();
     const MenuManager* menus = MenuManager::GetInstance();
     m_menu = name != nullptr && !NamesHUD(name) && menus != nullptr ? menus->GetMenuByName(name)
-                                                                     : nullptr;
+                                                                    : nullptr;
 }
 
 void Script_FlashCmd::Execute(bool skip, int module)

@@ -34,9 +34,9 @@ void Script_ExecScript::Execute(bool skip, int module)
         static_cast<long long>(number) + (record->IsGlobal ? 0 : scripts.GetGlobalScriptCount());
     if (index < 0 || index >= scripts.GetNumScripts())
     {
-        ferrix::os::Printer::logf(ferrix::ELL_WARNING,
-                                  "Level scripts: ExecScript: script %d (%s) is not loaded; skipped",
-                                  number, record->IsGlobal ? "global" : "level");
+        ferrix::os::Printer::logf(
+            ferrix::ELL_WARNING, "Level scripts: ExecScript: script %d (%s) is not loaded; skipped",
+            number, record->IsGlobal ? "global" : "level");
         return;
     }
     m_script = static_cast<int>(index);

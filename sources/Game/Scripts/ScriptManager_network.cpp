@@ -2,7 +2,6 @@
 // skipped here, and what it does with the commands other players send. A peer's message is
 // outside input: its command and script index are checked before they reach the scripts.
 #include "Game/Scripts/ScriptManager.h"
-
 #include "Online/messages/GameMessages.h"
 
 #include "Netlink/CMessaging.h"
@@ -36,8 +35,8 @@ void ScriptManager::HandleScriptCmd(const CMsgScriptCmd& message)
     const int script = message.m_scriptIndex;
     // A skip names the script that asked, or -2 for the menus' skip of any cut scene; every
     // other command needs a loaded script.
-    const bool known = IsValid(script) || (message.m_command == CMsgScriptCmd::COMMAND_SKIP &&
-                                           script == -2);
+    const bool known =
+        IsValid(script) || (message.m_command == CMsgScriptCmd::COMMAND_SKIP && script == -2);
     if (!known && message.m_command != CMsgScriptCmd::COMMAND_DIALOGUE)
     {
         ferrix::os::Printer::logf(ferrix::ELL_WARNING,

@@ -7,8 +7,8 @@
 #include "Game/Cameras/CameraLevel.h"
 #include "Game/Controllers/v2Controller.h"
 #include "Game/Level/Level.h"
-#include "Game/ObjectsSub/Animations/AnimController.h"
 #include "Game/Objects/Characters/Character.h"
+#include "Game/ObjectsSub/Animations/AnimController.h"
 #include "Game/Scripts/ScriptManager.h"
 #include "support/LevelGame.h"
 

@@ -128,18 +128,32 @@ TEST_F(ScriptCmdFlowTest, APassStepsInIndexOrderAndWaitsCountFrameTime)
         std::vector<bool> afterOne;
         std::vector<bool> afterTwo;
     } cases[] = {
-        {"a script without a blocking command ends in its first pass", {QUICK}, {QUICK},
-         {false}, {false}},
+        {"a script without a blocking command ends in its first pass",
+         {QUICK},
+         {QUICK},
+         {false},
+         {false}},
         {"a child of a lower script runs in the same pass; one of a higher waits a frame",
-         {STARTS_EARLIER, STARTS_LATER}, {QUICK2, QUICK, STARTS_EARLIER}, {false, true, false},
+         {STARTS_EARLIER, STARTS_LATER},
+         {QUICK2, QUICK, STARTS_EARLIER},
+         {false, true, false},
          {false, false, false}},
         {"a wait of 0 does not hold", {WAIT_ZERO}, {WAIT_ZERO}, {false}, {false}},
-        {"100 ms at 40 ms a frame hold two frames and more", {WAIT_SHORT}, {WAIT_SHORT},
-         {true}, {true}},
+        {"100 ms at 40 ms a frame hold two frames and more",
+         {WAIT_SHORT},
+         {WAIT_SHORT},
+         {true},
+         {true}},
         {"the level's script 0 follows the global ones and runs in the pass of its start",
-         {LEVEL_FIRST}, {LEVEL_FIRST, CASE_COUNT + QUICK}, {true, false}, {false, false}},
-        {"a parent waits for its child, which starts at the next pass", {PARENT},
-         {PARENT, WAIT_SHORT}, {true, true}, {true, true}},
+         {LEVEL_FIRST},
+         {LEVEL_FIRST, CASE_COUNT + QUICK},
+         {true, false},
+         {false, false}},
+        {"a parent waits for its child, which starts at the next pass",
+         {PARENT},
+         {PARENT, WAIT_SHORT},
+         {true, true},
+         {true, true}},
     };
     for (const auto& test : cases)
     {
@@ -253,7 +267,6 @@ TEST_F(ScriptCmdFlowTest, FlashCommandsRefreshOrHideTheHudAndIgnoreUnknownMenus)
     EXPECT_EQ(menus.m_calls,
               (std::vector<std::string>{"DisplayOfCurrentHud false", "DisplayRightHud",
                                         "FillActionIcon 0", "DisplayOfCurrentHud true"}));
-
 }
 
 }  // namespace

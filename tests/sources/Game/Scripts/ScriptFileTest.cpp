@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -269,8 +269,7 @@ TEST(ScriptFileTest, HostileSetsAreRefusedWithinTheMemoryLimit)
                                   scripts.readNames(&nameStream, "hostile_pyscriptnames.bin") &&
                                   ScriptManager::s_inst.LoadScripts(scripts, false, "hostile");
                 return std::string(read ? "read" : "refused") + " " +
-                       std::to_string(ScriptManager::s_inst.GetNumScripts()) + "\n" +
-                       logger.text();
+                       std::to_string(ScriptManager::s_inst.GetNumScripts()) + "\n" + logger.text();
             });
         ASSERT_TRUE(outcome.returned) << test.what << ": " << outcome.ending;
         EXPECT_EQ(outcome.text.rfind("refused 0\n", 0), 0u) << test.what << outcome.text;
