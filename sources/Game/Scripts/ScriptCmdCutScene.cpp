@@ -15,8 +15,9 @@
 namespace
 {
 
-/// Online: shows or hides the characters of the players of other devices.
-void ShowRemotePlayers(bool visible)
+/// Online: marks the local players as watching a cut scene or not, and hides or shows the
+/// characters of the players of other devices.
+void ShareCutScene(bool cutScene)
 {
     PlayerManager* players = Singleton<Application>::s_inst.m_playerManager;
     if (players == nullptr || !GetOnline()->m_isOnlineGame)
@@ -25,11 +26,19 @@ void ShowRemotePlayers(bool visible)
     }
     for (std::int32_t index = 0; index < players->GetPlayerCount(); ++index)
     {
-        const PlayerRecord* player = players->GetPlayer(index, true);
+        PlayerRecord* player = players->GetPlayer(index, true);
         Character* character = player != nullptr ? player->m_character : nullptr;
-        if (character != nullptr && !players->IsLocalPlayer(character))
+        if (character == nullptr)
         {
-            character->SetVisible(visible);
+            continue;
+        }
+        if (players->IsLocalPlayer(character))
+        {
+            player->m_cutScene = cutScene;
+        }
+        else
+        {
+            character->SetVisible(!cutScene);
         }
     }
 }
@@ -61,5 +70,5 @@ void Script_CutSceneCmd::Execute(bool skip, int module)
         // Whoever is still in the cut scene skips to its end.
         ScriptManager::SendScriptCmd(CMsgScriptCmd::COMMAND_SKIP, -2, -1);
     }
-    ShowRemotePlayers(!m_enter);
+    ShareCutScene(m_enter);
 }

@@ -7,6 +7,7 @@
 #include "Core/Application/Application.h"
 #include "Data/PyData/RecordBytes.h"
 #include "Game/Controllers/v2Controller.h"
+#include "Game/ObjectsSub/Animations/AnimController.h"
 #include "Game/Scripts/ScriptFile.h"
 #include "Game/Scripts/ScriptManager.h"
 #include "GameTestPaths.h"
@@ -14,6 +15,8 @@
 #include "Utils/Singleton.h"
 #include "support/CapturingLogger.h"
 #include "support/RecordingMenus.h"
+
+#include "Netlink/COnline.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +51,7 @@ enum Case
     LEVEL_FIRST,
     HOLD,
     HIDE_HUD,
+    CUT_SCENE,
     CASE_COUNT
 };
 
@@ -267,6 +271,51 @@ TEST_F(ScriptCmdFlowTest, FlashCommandsRefreshOrHideTheHudAndIgnoreUnknownMenus)
     EXPECT_EQ(menus.m_calls,
               (std::vector<std::string>{"DisplayOfCurrentHud false", "DisplayRightHud",
                                         "FillActionIcon 0", "DisplayOfCurrentHud true"}));
+}
+
+TEST_F(ScriptCmdFlowTest, ACutSceneTellsTheHudAndFixesAnimationSpeedsUntilItEnds)
+{
+    RecordingMenus menus;
+    Start(CUT_SCENE);
+    EXPECT_TRUE(Scripts().ExecuteAllScripts());
+    EXPECT_TRUE(Scripts().IsCutSceneMode());
+    EXPECT_FALSE(AnimController::s_scalingEnabled);
+    EXPECT_EQ(menus.m_calls, (std::vector<std::string>{"StartCutscene"}));
+    EXPECT_FALSE(Scripts().ExecuteAllScripts());
+    EXPECT_FALSE(Scripts().IsCutSceneMode());
+    EXPECT_TRUE(AnimController::s_scalingEnabled);
+    EXPECT_EQ(menus.m_calls, (std::vector<std::string>{"StartCutscene", "StopCutscene"}));
+}
+
+TEST_F(ScriptCmdFlowTest, OnlineAStartFromTheNetworkLeavesARunningScriptAlone)
+{
+    const struct
+    {
+        const char* what;
+        bool online;
+        bool fromNetwork;
+        /// The module the script runs for after the second start, and whether it starts over.
+        int module;
+        bool restarted;
+    } cases[] = {
+        {"offline a start restarts", false, false, 9, true},
+        {"offline even one from the network", false, true, 9, true},
+        {"online a local start restarts", true, false, 9, true},
+        {"online one from the network does not", true, true, MODULE, false},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.what);
+        GetOnline()->SetIsOnlineGame(test.online);
+        Start(WAIT_SHORT);
+        EXPECT_EQ(RunningAfter(2, {WAIT_SHORT}), (std::vector<bool>{true})) << "80 ms of 100";
+        Scripts().StartScript(WAIT_SHORT, 9, test.fromNetwork);
+        EXPECT_EQ(Scripts().GetScriptModule(WAIT_SHORT), test.module);
+        // Two more passes end the first run (120 ms) but not a second one (80 ms).
+        EXPECT_EQ(RunningAfter(2, {WAIT_SHORT}), (std::vector<bool>{test.restarted}));
+        Scripts().StopScript(WAIT_SHORT);
+    }
+    GetOnline()->SetIsOnlineGame(false);
 }
 
 }  // namespace
