@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+
 namespace
 {
 
@@ -49,9 +52,12 @@ TEST_F(LevelScriptsTest, TheHubsIntroGlidesTheCameraToTheWellWhileTheHeroIsLocke
 {
     EXPECT_TRUE(ScriptManager::s_inst.IsScriptRunning(m_intro)) << "started by the spawn point";
     const Point3D<float> start = Pivot();
+    ASSERT_NE(m_hero->GetController(), nullptr);
+    EXPECT_TRUE(m_hero->GetController()->PassesCommandGate());
     Frame();
     EXPECT_TRUE(InCutScene());
     EXPECT_TRUE(v2Controller::s_blocked);
+    EXPECT_FALSE(m_hero->GetController()->PassesCommandGate()) << "the hero takes no command";
     EXPECT_EQ(m_camera->GetTarget(), m_well);
     EXPECT_GT(m_camera->GetTransitionLeftMs(), 0.0f) << "a glide, not a jump";
 
@@ -71,7 +77,8 @@ TEST_F(LevelScriptsTest, TheHubsIntroGlidesTheCameraToTheWellWhileTheHeroIsLocke
     EXPECT_GT(farthest, 200.0f) << "the well stands 290 units from the gate";
     EXPECT_FALSE(ScriptManager::s_inst.IsCutSceneMode());
     EXPECT_TRUE(AnimController::s_scalingEnabled);
-    EXPECT_FALSE(v2Controller::s_blocked) << "the hero is released";
+    EXPECT_FALSE(v2Controller::s_blocked);
+    EXPECT_TRUE(m_hero->GetController()->PassesCommandGate()) << "the hero is released";
     EXPECT_EQ(m_camera->GetTarget(), m_hero);
 }
 
