@@ -14,6 +14,8 @@ struct PlayerRecord
     std::int32_t m_saveSlot = -1;
     /// The player's level, replicated to every device; 1 until characters set it.
     std::int32_t m_level = 1;
+    /// Set while the player watches a cut scene; replicated to every device.
+    bool m_cutScene = false;
 };
 
 /// The players of the current game. Until sessions arrive there is one local player.

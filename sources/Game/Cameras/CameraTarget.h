@@ -20,6 +20,8 @@ public:
     void SetTarget(const char* name, std::int32_t ms);
     /// The followed object, or null (also once it is gone); not owned.
     GameObject* GetTarget() const { return m_target; }
+    /// Milliseconds left of the glide to the current target; 0 or less when none runs.
+    float GetTransitionLeftMs() const { return m_transitionLeftMs; }
     /// The target's camera anchor position; (0, 0, 0) without a target.
     Point3D<float> GetTargetPosition() const;
     /// Switches damping and forgets its velocity.

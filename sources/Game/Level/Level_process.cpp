@@ -117,7 +117,7 @@ Level::~Level()
             }
         }
     }
-    ScriptManager::s_inst.Clear();
+    ScriptManager::s_inst.Flush();
     Singleton<ProjectileManager>::s_inst.Flush();
     if (app.m_objectManager != nullptr)
     {

@@ -107,6 +107,7 @@ void Level::UpdateRunning()
     {
         app.m_playerManager->Update();
     }
+    ScriptManager::s_inst.ProcessScriptCmds();
     (void)ScriptManager::s_inst.ExecuteAllScripts();
     if (scene != nullptr && m_levelConfig != nullptr)
     {

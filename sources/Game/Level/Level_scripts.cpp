@@ -57,7 +57,7 @@ constexpr std::string_view SCRIPT_SOURCE = ".pyscript";
 
 void Level::_LoadScripts()
 {
-    ScriptManager::s_inst.Clear();
+    ScriptManager::s_inst.UnLoadAllScripts();
     if (m_fileOpener == nullptr)
     {
         return;

@@ -2,8 +2,11 @@
 
 #include "Game/Scripts/ScriptCmdImpl.h"
 
-/// EnterCutSceneMode (enter) and ExitCutSceneMode: sets or clears the script manager's cut-scene
-/// flag and switches the scaling of animation speeds off or on again.
+/// EnterCutSceneMode (enter) and ExitCutSceneMode. Entering closes the in-game menu, tells the
+/// HUD movie "StartCutscene", sets the script manager's cut-scene flag, switches the scaling of
+/// animation speeds off and online hides the other players' characters. Leaving tells the HUD
+/// "StopCutscene", clears the flag, switches the scaling on and online makes the other players
+/// skip to the cut scene's end and shows their characters again. Alike in skip mode.
 class Script_CutSceneCmd : public ScriptCmdImpl
 {
 public:

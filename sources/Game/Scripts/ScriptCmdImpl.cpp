@@ -1,6 +1,9 @@
 #include "Game/Scripts/ScriptCmdImpl.h"
 
+#include "Game/Scripts/ScriptCmdCamera.h"
 #include "Game/Scripts/ScriptCmdCutScene.h"
+#include "Game/Scripts/ScriptCmdFlash.h"
+#include "Game/Scripts/ScriptCmdFlow.h"
 #include "Game/Scripts/ScriptCmdWorldObjects.h"
 
 #include <utility>
@@ -19,6 +22,26 @@ std::unique_ptr<ScriptCmdImpl> CreateScriptCmdImpl(int id)
     }
     switch (id)
     {
+        case Structs::ExecScript::kCommandId:
+            return std::make_unique<Script_ExecScript>();
+        case Structs::PlayCamera::kCommandId:
+            return std::make_unique<Script_PlayCamera>();
+        case Structs::SetCameraClip::kCommandId:
+            return std::make_unique<Script_SetCameraClip>();
+        case Structs::WaitCamera::kCommandId:
+            return std::make_unique<Script_WaitCamera>();
+        case Structs::SetCameraTarget::kCommandId:
+            return std::make_unique<Script_SetCameraTarget>();
+        case Structs::ShowFlash::kCommandId:
+            return std::make_unique<Script_FlashCmd>(true);
+        case Structs::HideFlash::kCommandId:
+            return std::make_unique<Script_FlashCmd>(false);
+        case Structs::LockCharacter::kCommandId:
+            return std::make_unique<Script_LockCharacterCmd>(true);
+        case Structs::UnlockCharacter::kCommandId:
+            return std::make_unique<Script_LockCharacterCmd>(false);
+        case Structs::Wait::kCommandId:
+            return std::make_unique<Script_Wait>();
         case Structs::EnterCutSceneMode::kCommandId:
             return std::make_unique<Script_CutSceneCmd>(true);
         case Structs::ExitCutSceneMode::kCommandId:

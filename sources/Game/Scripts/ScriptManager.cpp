@@ -1,8 +1,13 @@
 #include "Game/Scripts/ScriptManager.h"
 
+#include "Game/Controllers/v2Controller.h"
+#include "Game/Menus/MenuMessageManager.h"
 #include "Game/Scripts/ScriptFile.h"
+#include "Online/messages/GameMessages.h"
 #include "Utils/ProfilingContext.h"
+#include "Utils/Singleton.h"
 
+#include "Netlink/COnline.h"
 #include "ferrix/os/Printer.h"
 
 #include <strings.h>
@@ -63,14 +68,20 @@ int ScriptManager::AddScript(const char* name, bool local)
     return static_cast<int>(m_scripts.size()) - 1;
 }
 
-void ScriptManager::Clear()
+void ScriptManager::UnLoadAllScripts()
 {
     m_scripts.clear();
-    m_starts.clear();
     m_pendingSkip = -1;
-    m_runningCount = 0;
     m_globalCount = 0;
+}
+
+void ScriptManager::Flush()
+{
+    m_runningCount = 0;
     m_cutScene = false;
+    UnLoadAllScripts();
+    m_starts.clear();
+    v2Controller::s_blocked = false;
 }
 
 // ---- Queries ----
@@ -110,12 +121,22 @@ bool ScriptManager::IsScriptLocal(int id) const
 
 void ScriptManager::StartScript(int id, int module, bool fromNetwork)
 {
-    (void)fromNetwork;
     if (!IsValid(id))
     {
         return;
     }
     Script& script = m_scripts[id];
+    if (GetOnline()->m_isOnlineGame)
+    {
+        if (fromNetwork && script.state != STOPPED)
+        {
+            return;
+        }
+        if (!fromNetwork && !script.local)
+        {
+            SendScriptCmd(CMsgScriptCmd::COMMAND_START, id, module);
+        }
+    }
     script.current = 0;
     script.state = EXECUTE_NEXT;
     script.module = module;
@@ -134,7 +155,11 @@ void ScriptManager::StopScript(int id)
 
 void ScriptManager::SkipScript(int id, bool fromNetwork)
 {
-    (void)fromNetwork;
+    Singleton<MenuMessageManager<DialogMsg, 1>>::s_inst.FlushEnqueuedMessages(0);
+    if (!fromNetwork && GetOnline()->m_isOnlineGame)
+    {
+        SendScriptCmd(CMsgScriptCmd::COMMAND_SKIP, id, -1);
+    }
     if (m_pendingSkip == -1)
     {
         m_pendingSkip = id;

@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
+class CMsgScriptCmd;
 class ScriptFile;
 
 /// The level-script interpreter (the one static object ScriptManager::s_inst): it holds the
 /// loaded scripts (the global set first, then the level's), starts and stops them by index and
 /// steps every running script once a frame, one command after another until a command blocks.
+/// In an online game starts and skips are mirrored to the other players as "CMsgScriptCmd".
 /// Command kinds whose game side is not built yet do nothing and never block. Main thread only.
 class ScriptManager
 {
@@ -33,7 +35,9 @@ public:
     /// allNames only the level's own scripts (those after the global ones) are searched.
     int GetIDFromName(const char* name, bool allNames) const;
     /// Starts script id at its first command for module, restarting it when it runs; fromNetwork
-    /// is set for a start sent by another player. An unknown id does nothing.
+    /// is set for a start sent by another player, which online leaves a running script alone.
+    /// Online, a local start of a script that is not local is sent to the other players first.
+    /// An unknown id does nothing.
     void StartScript(int id, int module, bool fromNetwork);
     /// Whether script id is not stopped; false for an unknown id.
     bool IsScriptRunning(int id) const;
@@ -44,8 +48,11 @@ public:
     /// Stops script id at once; an unknown id does nothing.
     void StopScript(int id);
     /// Asks every running script to run to its end in skip mode; id is the script that asked
-    /// (-2 from the menus).
+    /// (-2 from the menus). Empties the dialogue queue; online, a local skip is sent to the other
+    /// players. An earlier pending skip stays in force.
     void SkipScript(int id, bool fromNetwork);
+    /// The script index of the skip in force; -1 when none is pending.
+    int GetPendingSkip() const { return m_pendingSkip; }
     /// Runs script id for this frame; true while it is held on a command.
     bool ExecuteScript(int id);
     /// Runs every script for this frame, in index order; true while any is held on a command.
@@ -55,13 +62,29 @@ public:
     bool IsCutSceneMode() const { return m_cutScene; }
     void SetCutScene(bool cutScene) { m_cutScene = cutScene; }
 
+    /// Applies a script command another player sent: start, skip, stop, or start-and-skip on a
+    /// device that is not the server. Messages of this device, unknown commands and script
+    /// indices out of range are dropped (the last two logged).
+    void HandleScriptCmd(const CMsgScriptCmd& message);
+    /// Sends "CMsgScriptCmd" command about script (with module) to the other players; nothing
+    /// when the networking library is not started.
+    static void SendScriptCmd(int command, int script, int module);
+    /// Handles every "CMsgScriptCmd" the networking library has received; once a frame.
+    void ProcessScriptCmds();
+
     /// Registers a script without commands (for objects' tests of starts); answers its index.
     int AddScript(const char* name, bool local);
-    /// Forgets every script, start and skip, and leaves cut-scene mode: the level has ended.
-    void Clear();
+    /// Destroys every script, command and name; the pending skip ends. The running count, the
+    /// cut-scene flag and the controllers' block stay.
+    void UnLoadAllScripts();
+    /// Resets the manager when a level ends: unloads every script, forgets the starts, leaves
+    /// cut-scene mode and lifts the block of every controller.
+    void Flush();
 
     const std::vector<Start>& GetStarts() const { return m_starts; }
     int GetNumScripts() const { return static_cast<int>(m_scripts.size()); }
+    /// The number of global scripts; the level's own scripts follow them.
+    int GetGlobalScriptCount() const { return static_cast<int>(m_globalCount); }
     /// The name of script id, or null for an unknown id.
     const char* GetNameFromID(int id) const
     {

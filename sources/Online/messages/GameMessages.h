@@ -97,7 +97,13 @@ public:
 class CMsgScriptCmd : public CGameMessage
 {
 public:
-    /// The command that tells a device receiving a full update that the script runs.
+    /// The commands: start, skip (every running script to its end), stop, advance the
+    /// dialogue, and start-and-skip, which tells a device receiving a full update that the
+    /// script runs.
+    static constexpr std::int32_t COMMAND_START = 0;
+    static constexpr std::int32_t COMMAND_SKIP = 1;
+    static constexpr std::int32_t COMMAND_STOP = 2;
+    static constexpr std::int32_t COMMAND_DIALOGUE = 3;
     static constexpr std::int32_t COMMAND_RUNNING = 4;
 
     explicit CMsgScriptCmd(bool assignSerial) : CGameMessage("CMsgScriptCmd", assignSerial) {}

@@ -49,7 +49,7 @@ protected:
         App().m_eventManager = nullptr;
         App().m_stateMachine = nullptr;
         GSLevel::s_level = nullptr;
-        ScriptManager::s_inst.Clear();
+        ScriptManager::s_inst.Flush();
     }
     static Application& App() { return Singleton<Application>::s_inst; }
 

@@ -141,8 +141,8 @@ int ObjectManagerOnlineTest::RunHost(int toClient, int fromClient)
     check(BuildLevel(), "the host numbers its objects");
     check(StartDevice(HOST, HOST_FAULTS), "the host starts");
     // One level script runs on the host, in module 7.
-    ScriptManager::s_inst.Clear();
-    ScriptManager::s_inst.StartScript(ScriptManager::s_inst.AddScript("vault_intro", false),
+    ScriptManager::s_inst.Flush();
+    ScriptManager::s_inst.StartScript(ScriptManager::s_inst.AddScript("vault_intro", true),
                                       VAULT_MODULE, false);
     if (check.Result() != 0)
     {

@@ -9,6 +9,7 @@
 #include "Game/Cameras/CameraLevel.h"
 #include "Game/Level/Level.h"
 #include "Game/Objects/Characters/Character.h"
+#include "Game/Scripts/ScriptManager.h"
 #include "Utils/Random.h"
 #include "support/LevelGame.h"
 #include "support/ScopedAnimTable.h"
@@ -31,6 +32,8 @@ protected:
     {
         ASSERT_TRUE(StartToFirstMenu());
         ASSERT_TRUE(StartLevel("hub_village.mlx"));
+        // The camera is under test: the hub's intro cut scene is skipped, as the menus skip it.
+        ScriptManager::s_inst.SkipScript(-2, false);
         m_level = GSLevel::s_level;
         m_camera = m_level->m_camera.get();
         m_hero = LocalPlayerCharacter(App().m_playerManager, true);

@@ -62,14 +62,14 @@ protected:
         app.m_dataArrays = &m_arrays;
         app.m_luaManager = &m_files;
         m_files.SetFileOpener(&OpenByPath);
-        ScriptManager::s_inst.Clear();
+        ScriptManager::s_inst.Flush();
         EXPECT_TRUE(LoadScriptSet("scripts", true));
         m_script.SetFolder((std::string(LUA_FIXTURE_DIR) + "/").c_str());
         EXPECT_TRUE(m_script.Load("globals_cases"));
     }
     ~LuaGlobalsTest() override
     {
-        ScriptManager::s_inst.Clear();
+        ScriptManager::s_inst.Flush();
         Application& app = Singleton<Application>::s_inst;
         app.m_constants = nullptr;
         app.m_dataArrays = nullptr;

@@ -1,14 +1,18 @@
 #include "Game/Scripts/ScriptFile.h"
 
 #include "Data/PyData/RecordBytes.h"
+#include "Game/Scripts/ScriptManager.h"
 #include "GameTestPaths.h"
 #include "support/CapturingLogger.h"
+#include "support/MemoryLimitedChild.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,11 +24,16 @@ using RecordBytes::AppendString;
 using RecordBytes::Bytes;
 using RecordBytes::BytesStream;
 
+Bytes ReadFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    EXPECT_TRUE(file.good()) << path;
+    return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
 Bytes ReadFixture(const char* name)
 {
-    std::ifstream file(std::string(SCRIPT_FIXTURE_DIR) + "/" + name, std::ios::binary);
-    EXPECT_TRUE(file.good()) << name;
-    return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return ReadFile(std::string(SCRIPT_FIXTURE_DIR) + "/" + name);
 }
 
 template <class T>
@@ -192,6 +201,84 @@ TEST(ScriptFileTest, TrailingBytesAndMismatchedNamesAreReportedButKept)
 
     scripts.clear();
     EXPECT_EQ(scripts.scriptCount(), 0u);
+}
+
+// The build reads the bundle's sets back with tools/read_level_scripts.py into one line per
+// script: its index, its name and its command ids. The game must read the same.
+TEST(ScriptFileTest, TheBundlesSetsReadAsThePythonReaderReadsThem)
+{
+    for (const char* set : {"scripts", "cragfall_outskirts", "hub_village"})
+    {
+        SCOPED_TRACE(set);
+        const std::string base = std::string(SAMPLE_BUNDLE_DIR) + "/data/pydata/" + set;
+        const Bytes scriptBytes = ReadFile(base + "_pyscripts.bin");
+        const Bytes nameBytes = ReadFile(base + "_pyscriptnames.bin");
+        BytesStream scriptStream(scriptBytes);
+        BytesStream nameStream(nameBytes);
+        ScriptFile scripts;
+        ASSERT_TRUE(scripts.readScripts(&scriptStream, set));
+        ASSERT_TRUE(scripts.readNames(&nameStream, set));
+        std::ostringstream game;
+        for (std::uint32_t script = 0; script < scripts.scriptCount(); ++script)
+        {
+            game << script << " " << scripts.name(script) << ":";
+            for (const ScriptCmdDataPtr& command : scripts.commands(script))
+            {
+                game << " " << command->ID;
+            }
+            game << "\n";
+        }
+        const Bytes python = ReadFixture((std::string(set) + "_summary.txt").c_str());
+        EXPECT_EQ(game.str(), std::string(python.begin(), python.end()));
+        EXPECT_GT(scripts.scriptCount(), 0u);
+    }
+}
+
+// Damaged sets whose counts and lengths claim gigabytes, in a child that may not allocate more
+// than 64 MiB: each is refused with one line naming the file, and no script is loaded.
+TEST(ScriptFileTest, HostileSetsAreRefusedWithinTheMemoryLimit)
+{
+    const Bytes names = Join({U32(1), U32(1), {'S'}});
+    const struct
+    {
+        const char* what;
+        Bytes scripts;
+        const char* logged;
+    } cases[] = {
+        {"four billion scripts", Join({U32(0xFFFFFFFF), U32(0)}), "script count"},
+        {"four billion commands", Join({U32(1), U32(0xFFFFFFFF), U32(9)}), "command count"},
+        {"a command id of 80", Join({U32(1), U32(1), U32(80)}), "unknown command id 80"},
+        {"a huge command id", Join({U32(1), U32(1), U32(0x7FFFFFFF)}), "unknown command id"},
+        {"a four-gigabyte target name", Join({U32(1), U32(1), U32(24), U32(0xFFFFFFF0), {'H'}}),
+         "command 24"},
+        {"a list of a billion alternatives",
+         Join({U32(1), U32(1), U32(0), {0}, U32(0), U32(0x40000000), U32(1)}), "command 0"},
+    };
+    for (const auto& test : cases)
+    {
+        const testing_support::ChildOutcome outcome = testing_support::RunWithMemoryLimit(
+            64u << 20,
+            [&test, &names]
+            {
+                testing_support::CapturingLogger logger;
+                ScriptManager::s_inst.Flush();
+                BytesStream scriptStream(test.scripts);
+                BytesStream nameStream(names);
+                ScriptFile scripts;
+                const bool read = scripts.readScripts(&scriptStream, "hostile_pyscripts.bin") &&
+                                  scripts.readNames(&nameStream, "hostile_pyscriptnames.bin") &&
+                                  ScriptManager::s_inst.LoadScripts(scripts, false, "hostile");
+                return std::string(read ? "read" : "refused") + " " +
+                       std::to_string(ScriptManager::s_inst.GetNumScripts()) + "\n" + logger.text();
+            });
+        ASSERT_TRUE(outcome.returned) << test.what << ": " << outcome.ending;
+        EXPECT_EQ(outcome.text.rfind("refused 0\n", 0), 0u) << test.what << outcome.text;
+        EXPECT_NE(outcome.text.find("hostile_pyscripts.bin"), std::string::npos) << test.what;
+        EXPECT_NE(outcome.text.find(test.logged), std::string::npos) << test.what << outcome.text;
+        EXPECT_EQ(std::count(outcome.text.begin(), outcome.text.end(), '\n'), 2)
+            << test.what << ": one line only\n"
+            << outcome.text;
+    }
 }
 
 }  // namespace

@@ -28,14 +28,14 @@ class ScriptManagerTest : public WorldObjectWorld
 protected:
     ScriptManagerTest()
     {
-        ScriptManager::s_inst.Clear();
+        ScriptManager::s_inst.Flush();
         UseModels();
         EXPECT_TRUE(Load("scripts", true));
         EXPECT_TRUE(Load("cragfall_outskirts", false));
     }
     ~ScriptManagerTest() override
     {
-        ScriptManager::s_inst.Clear();
+        ScriptManager::s_inst.Flush();
         AnimController::s_scalingEnabled = true;
     }
 

@@ -23,7 +23,7 @@ class LiftableObjectTest : public WorldObjectWorld
 protected:
     LiftableObjectTest()
     {
-        ScriptManager::s_inst.Clear();
+        ScriptManager::s_inst.Flush();
         ScriptManager::s_inst.AddScript("on", false);
         ScriptManager::s_inst.AddScript("off", false);
         m_level.Attach(QuestEvent::QE_PICKED_UP_LIFTABLE, &m_pickUps, 0);
@@ -52,7 +52,7 @@ protected:
     {
         m_level.Detach(QuestEvent::QE_PICKED_UP_LIFTABLE, &m_pickUps);
         m_level.Detach(QuestEvent::QE_TRIGGER_PLATE, &m_plateEvents);
-        ScriptManager::s_inst.Clear();
+        ScriptManager::s_inst.Flush();
     }
     /// Gives a character a visual of its own: an empty node in the scene, for its hand.
     void GiveBody(Character* character)

@@ -215,7 +215,7 @@ TEST_F(DoorTest, SavesAndFullUpdatesSettleWithoutClips)
 
 TEST_F(DoorTest, ATriggerZoneWorksOnlyWhileItsDoorIsClosed)
 {
-    ScriptManager::s_inst.Clear();
+    ScriptManager::s_inst.Flush();
     ScriptManager::s_inst.AddScript("enter", false);
     Door* door = MakeDoor("gate", "0");
     auto* zone = Make<TriggerZone>("TriggerZone", "zone");
@@ -235,7 +235,7 @@ TEST_F(DoorTest, ATriggerZoneWorksOnlyWhileItsDoorIsClosed)
     door->Close(true);
     zone->Update();
     EXPECT_EQ(ScriptManager::s_inst.GetStarts().size(), 1u);
-    ScriptManager::s_inst.Clear();
+    ScriptManager::s_inst.Flush();
 }
 
 TEST_F(DoorTest, ItsOwnScriptOpensAndClosesItThroughItsBoundFunctions)

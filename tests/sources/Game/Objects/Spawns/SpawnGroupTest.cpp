@@ -183,7 +183,7 @@ TEST_F(SpawnGroupTest, ASpotRemovedAfterItsGroupNameChangedIsNeverUsed)
 
 TEST_F(SpawnGroupTest, ASpawnPointPlacesThePlayerAndStartsItsScript)
 {
-    ScriptManager::s_inst.Clear();
+    ScriptManager::s_inst.Flush();
     ScriptManager::s_inst.AddScript("intro", false);
     auto* point = Make<SpawnPoint>("SpawnPoint", "entry");
     point->SetProperty("entrypointID", "3");
@@ -198,7 +198,7 @@ TEST_F(SpawnGroupTest, ASpawnPointPlacesThePlayerAndStartsItsScript)
     EXPECT_EQ(hero->GetRotation(), point->GetRotation());
     ASSERT_EQ(ScriptManager::s_inst.GetStarts().size(), 1u);
     EXPECT_EQ(ScriptManager::s_inst.GetStarts()[0].script, 0);
-    ScriptManager::s_inst.Clear();
+    ScriptManager::s_inst.Flush();
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ class TriggerObjectTest : public ZoneWorld
 protected:
     TriggerObjectTest()
     {
-        ScriptManager::s_inst.Clear();
+        ScriptManager::s_inst.Flush();
         ScriptManager::s_inst.AddScript("open_gate", false);
         ScriptManager::s_inst.AddScript("close_gate", false);
         Singleton<Application>::s_inst.m_dt = 100;
@@ -38,7 +38,7 @@ protected:
     ~TriggerObjectTest() override
     {
         m_level.Detach(QuestEvent::QE_TRIGGER_ON, &m_quests);
-        ScriptManager::s_inst.Clear();
+        ScriptManager::s_inst.Flush();
         Singleton<Application>::s_inst.m_dt = 0;
     }
     /// The script names started so far.

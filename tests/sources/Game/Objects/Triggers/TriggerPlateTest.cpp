@@ -24,7 +24,7 @@ class TriggerPlateTest : public ZoneWorld
 protected:
     TriggerPlateTest()
     {
-        ScriptManager::s_inst.Clear();
+        ScriptManager::s_inst.Flush();
         ScriptManager::s_inst.AddScript("on", false);
         ScriptManager::s_inst.AddScript("off", false);
         Singleton<Application>::s_inst.m_dt = 100;
@@ -59,7 +59,7 @@ protected:
     ~TriggerPlateTest() override
     {
         m_level.Detach(QuestEvent::QE_TRIGGER_PLATE, &m_quests);
-        ScriptManager::s_inst.Clear();
+        ScriptManager::s_inst.Flush();
         Singleton<Application>::s_inst.m_dt = 0;
     }
     TriggerPlate* AddPlate(const char* row, const char* count, const char* delayMs = "0")

@@ -7,11 +7,9 @@
 #include "Game/Helpers/VisualFXManager.h"
 #include "Game/Menus/MenuManager.h"
 #include "Game/Scripts/ScriptManager.h"
+#include "support/RecordingMenus.h"
 #include "support/SampleBundle.h"
 #include "support/ZoneWorld.h"
-
-#include "quire/as_value.h"
-#include "quire/qu_string.h"
 
 #include <gtest/gtest.h>
 
@@ -21,41 +19,12 @@
 namespace
 {
 
-/// The menus, recording what the game asks the HUD movie to call.
-class RecordingMenus : public MenuManager
-{
-public:
-    void InvokeHUDCallback(const char* function, const quire::as_value* args, int count) override
-    {
-        std::string call = function;
-        for (int i = 0; i < count; ++i)
-        {
-            const quire::as_value& arg = args[i];
-            call += " ";
-            if (arg.get_type() == quire::as_value::BOOLEAN)
-            {
-                call += arg.to_bool() ? "true" : "false";
-            }
-            else if (arg.is_string())
-            {
-                call += arg.to_tu_string().c_str();
-            }
-            else
-            {
-                call += std::to_string(static_cast<int>(arg.to_number()));
-            }
-        }
-        m_calls.push_back(call);
-    }
-    std::vector<std::string> m_calls;
-};
-
 class TriggerZoneTest : public ZoneWorld
 {
 protected:
     TriggerZoneTest()
     {
-        ScriptManager::s_inst.Clear();
+        ScriptManager::s_inst.Flush();
         for (const char* name : {"script", "script_out", "all_in", "cinematic"})
         {
             ScriptManager::s_inst.AddScript(name, std::string(name) == "cinematic");
@@ -64,7 +33,7 @@ protected:
     }
     ~TriggerZoneTest() override
     {
-        ScriptManager::s_inst.Clear();
+        ScriptManager::s_inst.Flush();
         Singleton<Application>::s_inst.m_dt = 0;
     }
     /// The names of the scripts started so far, in order.

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "Game/Scripts/ScriptCmdImpl.h"
+
+class MenuBase;
+
+/// ShowFlash (show) and HideFlash: shows or hides the menu registered under Name, or, for a Name
+/// containing "HUD", refreshes the HUD movie's display (show) or hides its current display
+/// (hide). A name no menu has does nothing. The menu is looked up by Init.
+class Script_FlashCmd : public ScriptCmdImpl
+{
+public:
+    explicit Script_FlashCmd(bool show) : m_show(show) {}
+    void Init() override;
+    void Execute(bool skip, int module) override;
+    /// Menus do not count their finished animations yet: a shown or hidden menu never holds the
+    /// script.
+    bool IsBlocking() const override { return false; }
+
+private:
+    /// The record's Name; null without a record.
+    const char* Name() const;
+
+    bool m_show;
+    /// The menu named Name; null for the HUD or a name no menu has. Owned by the menu manager.
+    MenuBase* m_menu = nullptr;
+};

@@ -1,0 +1,93 @@
+// The script manager's share of an online game: what it sends when a script starts or is
+// skipped here, and what it does with the commands other players send. A peer's message is
+// outside input: its command and script index are checked before they reach the scripts.
+#include "Game/Scripts/ScriptManager.h"
+#include "Online/messages/GameMessages.h"
+
+#include "Netlink/CMessaging.h"
+#include "Netlink/COnline.h"
+#include "ferrix/os/Printer.h"
+
+void ScriptManager::SendScriptCmd(int command, int script, int module)
+{
+    CMessaging* messaging = CMessaging::IsInitialized() ? CMessaging::Get() : nullptr;
+    if (messaging == nullptr)
+    {
+        return;
+    }
+    auto* message = static_cast<CMsgScriptCmd*>(CMessage::CreateMessage("CMsgScriptCmd", true));
+    if (message == nullptr)
+    {
+        return;
+    }
+    message->m_command = command;
+    message->m_scriptIndex = script;
+    message->m_module = module;
+    messaging->SendMsg(message);
+}
+
+void ScriptManager::HandleScriptCmd(const CMsgScriptCmd& message)
+{
+    if (message.IsFromMe())
+    {
+        return;
+    }
+    const int script = message.m_scriptIndex;
+    // A skip names the script that asked, or -2 for the menus' skip of any cut scene; every
+    // other command needs a loaded script.
+    const bool known =
+        IsValid(script) || (message.m_command == CMsgScriptCmd::COMMAND_SKIP && script == -2);
+    if (!known && message.m_command != CMsgScriptCmd::COMMAND_DIALOGUE)
+    {
+        ferrix::os::Printer::logf(ferrix::ELL_WARNING,
+                                  "Level scripts: CMsgScriptCmd from member %d: script %d of %d "
+                                  "dropped",
+                                  static_cast<int>(message.senderMemberId), script,
+                                  GetNumScripts());
+        return;
+    }
+    switch (message.m_command)
+    {
+        case CMsgScriptCmd::COMMAND_START:
+            StartScript(script, message.m_module, true);
+            break;
+        case CMsgScriptCmd::COMMAND_SKIP:
+            SkipScript(script, true);
+            break;
+        case CMsgScriptCmd::COMMAND_STOP:
+            StopScript(script);
+            break;
+        case CMsgScriptCmd::COMMAND_DIALOGUE:
+            // The dialogue lines are advanced by the dialogue commands' queue.
+            break;
+        case CMsgScriptCmd::COMMAND_RUNNING:
+            if (!GetOnline()->IsServer())
+            {
+                StartScript(script, message.m_module, true);
+                SkipScript(script, true);
+            }
+            break;
+        default:
+            ferrix::os::Printer::logf(ferrix::ELL_WARNING,
+                                      "Level scripts: CMsgScriptCmd from member %d: unknown "
+                                      "command %d dropped",
+                                      static_cast<int>(message.senderMemberId),
+                                      static_cast<int>(message.m_command));
+            break;
+    }
+}
+
+void ScriptManager::ProcessScriptCmds()
+{
+    // Offline the library is not started; asking for its queue would create it.
+    CMessaging* messaging = CMessaging::IsInitialized() ? CMessaging::Get() : nullptr;
+    if (messaging == nullptr)
+    {
+        return;
+    }
+    while (CMessage* message = messaging->GetMessageFromQueue("CMsgScriptCmd"))
+    {
+        HandleScriptCmd(*static_cast<CMsgScriptCmd*>(message));
+        message->done = true;
+    }
+}

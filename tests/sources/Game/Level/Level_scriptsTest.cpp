@@ -1,0 +1,101 @@
+// The whole game over the sample bundle: arriving in the hub by its gate starts the hub's intro
+// cut scene from the spawn point. The intro enters cut-scene mode, locks every controller, glides
+// the level camera to the well and back to the hero, then releases the hero; the menus' skip
+// ends it within one frame.
+#include "Core/ObjectManager/ObjectManager.h"
+#include "Core/PlayerManager/PlayerManager.h"
+#include "Game/Cameras/CameraLevel.h"
+#include "Game/Controllers/v2Controller.h"
+#include "Game/Level/Level.h"
+#include "Game/Objects/Characters/Character.h"
+#include "Game/ObjectsSub/Animations/AnimController.h"
+#include "Game/Scripts/ScriptManager.h"
+#include "support/LevelGame.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace
+{
+
+class LevelScriptsTest : public LevelGame
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(StartToFirstMenu());
+        ASSERT_TRUE(StartLevel("hub_village.mlx"));
+        m_camera = GSLevel::s_level->m_camera.get();
+        m_hero = LocalPlayerCharacter(App().m_playerManager, true);
+        m_intro = ScriptManager::s_inst.GetIDFromName("Intro", false);
+        m_well = App().m_objectManager->GetObjectByName("well", -1, false).GetObject();
+        ASSERT_NE(m_camera, nullptr);
+        ASSERT_NE(m_hero, nullptr);
+        ASSERT_NE(m_well, nullptr);
+        ASSERT_GE(m_intro, ScriptManager::s_inst.GetGlobalScriptCount()) << "a level script";
+    }
+    static bool InCutScene()
+    {
+        return ScriptManager::s_inst.IsCutSceneMode() && !AnimController::s_scalingEnabled;
+    }
+    Point3D<float> Pivot() const { return Point3D<float>(m_camera->GetPivot()->getPosition()); }
+
+    CameraLevel* m_camera = nullptr;
+    Character* m_hero = nullptr;
+    ObjectBase* m_well = nullptr;
+    int m_intro = -1;
+};
+
+TEST_F(LevelScriptsTest, TheHubsIntroGlidesTheCameraToTheWellWhileTheHeroIsLocked)
+{
+    EXPECT_TRUE(ScriptManager::s_inst.IsScriptRunning(m_intro)) << "started by the spawn point";
+    const Point3D<float> start = Pivot();
+    ASSERT_NE(m_hero->GetController(), nullptr);
+    EXPECT_TRUE(m_hero->GetController()->PassesCommandGate());
+    Frame();
+    EXPECT_TRUE(InCutScene());
+    EXPECT_TRUE(v2Controller::s_blocked);
+    EXPECT_FALSE(m_hero->GetController()->PassesCommandGate()) << "the hero takes no command";
+    EXPECT_EQ(m_camera->GetTarget(), m_well);
+    EXPECT_GT(m_camera->GetTransitionLeftMs(), 0.0f) << "a glide, not a jump";
+
+    int frames = 1;
+    float farthest = 0.0f;
+    while (ScriptManager::s_inst.IsScriptRunning(m_intro) && frames < 200)
+    {
+        EXPECT_TRUE(v2Controller::s_blocked) << "frame " << frames;
+        Frame();
+        ++frames;
+        farthest = std::max(farthest, (Pivot() - start).length());
+    }
+    std::printf("the intro took %d frames; the camera went %.0f units away\n", frames, farthest);
+    // 800 ms there, 600 ms at the well, 400 ms back at 33 ms a frame.
+    EXPECT_GE(frames, 1800 / 33);
+    EXPECT_LT(frames, 1800 / 33 + 8);
+    EXPECT_GT(farthest, 200.0f) << "the well stands 290 units from the gate";
+    EXPECT_FALSE(ScriptManager::s_inst.IsCutSceneMode());
+    EXPECT_TRUE(AnimController::s_scalingEnabled);
+    EXPECT_FALSE(v2Controller::s_blocked);
+    EXPECT_TRUE(m_hero->GetController()->PassesCommandGate()) << "the hero is released";
+    EXPECT_EQ(m_camera->GetTarget(), m_hero);
+}
+
+TEST_F(LevelScriptsTest, TheMenusSkipEndsTheIntroInOneFrame)
+{
+    Frame();
+    Frame();
+    ASSERT_TRUE(InCutScene());
+    ASSERT_EQ(m_camera->GetTarget(), m_well);
+    ScriptManager::s_inst.SkipScript(-2, false);
+    Frame();
+    EXPECT_FALSE(ScriptManager::s_inst.IsScriptRunning(m_intro));
+    EXPECT_FALSE(InCutScene());
+    EXPECT_FALSE(v2Controller::s_blocked);
+    EXPECT_EQ(m_camera->GetTarget(), m_hero);
+    EXPECT_LE(m_camera->GetTransitionLeftMs(), 0.0f) << "no glide in skip mode";
+    EXPECT_EQ(ScriptManager::s_inst.GetPendingSkip(), -1) << "nothing runs any longer";
+}
+
+}  // namespace

@@ -1,0 +1,184 @@
+// Level-script commands between two processes over the real networking library, in a network
+// namespace the test makes, with the fault injector dropping and duplicating frames: a start on
+// the host starts the script on the client, a skip on the client ends it on the host, and
+// commands naming scripts the client does not have are dropped there with a log line.
+#include "Core/Application/Application.h"
+#include "Data/PyData/RecordBytes.h"
+#include "Game/Scripts/ScriptFile.h"
+#include "Game/Scripts/ScriptManager.h"
+#include "GameTestPaths.h"
+#include "Online/messages/GameMessages.h"
+#include "Utils/Singleton.h"
+#include "support/CapturingLogger.h"
+#include "support/HostChecks.h"
+#include "support/OnlineDevices.h"
+
+#include "Netlink/CConnectionManager.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace
+{
+
+using RecordBytes::Bytes;
+using RecordBytes::BytesStream;
+
+constexpr char HOST_FAULTS[] = "seed=5,drop=0.1,duplicate=0.1";
+constexpr char CLIENT_FAULTS[] = "seed=9,drop=0.1,duplicate=0.1";
+/// Scripts of the flow case set (fixtures/flow_cases.pyscript).
+constexpr int HOLD = 15;
+constexpr int QUICK = 0;
+constexpr int MODULE = 7;
+/// Commands of the client to the host, and the host's reports.
+constexpr char START_HOLD = 'S';
+constexpr char SEND_HOSTILE = 'X';
+constexpr char HOLD_SKIPPED = 'E';
+
+class ScriptManagerNetworkTest : public OnlineDevices
+{
+protected:
+    ScriptManagerNetworkTest() { Singleton<Application>::s_inst.m_dt = FRAME_MS; }
+    ~ScriptManagerNetworkTest() override
+    {
+        ScriptManager::s_inst.Flush();
+        Singleton<Application>::s_inst.m_dt = 0;
+    }
+
+    /// Both devices load the case set as their global scripts.
+    static bool LoadScripts()
+    {
+        ScriptManager::s_inst.Flush();
+        const std::string base = std::string(SCRIPT_FIXTURE_DIR) + "/flow_cases";
+        const Bytes scripts = Read(base + "_pyscripts.bin");
+        const Bytes names = Read(base + "_pyscriptnames.bin");
+        BytesStream scriptStream(scripts);
+        BytesStream nameStream(names);
+        ScriptFile file;
+        return file.readScripts(&scriptStream, "flow_cases") &&
+               file.readNames(&nameStream, "flow_cases") &&
+               ScriptManager::s_inst.LoadScripts(file, true, "flow_cases");
+    }
+    static Bytes Read(const std::string& path)
+    {
+        std::ifstream file(path, std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+    /// The level's share of a frame: the received commands, then the scripts.
+    static void Scripts()
+    {
+        ScriptManager::s_inst.ProcessScriptCmds();
+        (void)ScriptManager::s_inst.ExecuteAllScripts();
+    }
+    bool Until(const std::function<bool()>& done, int maxFrames)
+    {
+        return FramesUntil(done, maxFrames, &Scripts);
+    }
+
+    int RunHost(int toClient, int fromClient);
+    int RunClient();
+};
+
+int ScriptManagerNetworkTest::RunHost(int toClient, int fromClient)
+{
+    Checks check;
+    check(LoadScripts(), "the host loads the scripts");
+    check(StartDevice(HOST, HOST_FAULTS), "the host starts");
+    if (check.Result() != 0)
+    {
+        return check.Result();
+    }
+    SendListenPorts(toClient);
+    bool reported = false;
+    for (;;)
+    {
+        pollfd input{fromClient, POLLIN, 0};
+        char command = 0;
+        if (poll(&input, 1, 0) > 0 && read(fromClient, &command, 1) != 1)
+        {
+            break;
+        }
+        if (command == START_HOLD)
+        {
+            ScriptManager::s_inst.StartScript(HOLD, MODULE, false);
+            reported = false;
+        }
+        else if (command == SEND_HOSTILE)
+        {
+            // Indices the client has no script for, and a command no device sends.
+            ScriptManager::SendScriptCmd(CMsgScriptCmd::COMMAND_STOP, 5000, -1);
+            ScriptManager::SendScriptCmd(CMsgScriptCmd::COMMAND_SKIP, -99, -1);
+            ScriptManager::SendScriptCmd(CMsgScriptCmd::COMMAND_START, -7, MODULE);
+            ScriptManager::SendScriptCmd(17, QUICK, -1);
+        }
+        Frame(&Scripts);
+        if (!reported && command == 0 && ScriptManager::s_inst.GetStarts().size() == 1 &&
+            !ScriptManager::s_inst.IsScriptRunning(HOLD))
+        {
+            Report(toClient, HOLD_SKIPPED);
+            reported = true;
+        }
+    }
+    StopDevice();
+    return check.Result();
+}
+
+int ScriptManagerNetworkTest::RunClient()
+{
+    HostProcess host =
+        ForkHost([this](int toClient, int fromClient) { return RunHost(toClient, fromClient); });
+    Checks check;
+    check(host.pid > 0, "the host process starts");
+    check(LoadScripts(), "the client loads the scripts");
+    m_players.m_localHosting = false;
+    CNetworkId server;
+    check(ReadServerId(host.fromHost, server), "the host's ports");
+    check(StartDevice(-1, CLIENT_FAULTS), "the client starts");
+    check(check.Result() == 0 && GetConnectionMgr()->Connect(HOST, server) == 0, "connect starts");
+    check(Until([] { return GetConnectionMgr()->IsConnected(HOST); }, 2000),
+          "the client joins the host");
+
+    if (check.Result() == 0)
+    {
+        Report(host.toHost, START_HOLD);
+        check(Until([] { return ScriptManager::s_inst.IsScriptRunning(HOLD); }, 2000),
+              "the host's start starts the script here");
+        check(ScriptManager::s_inst.GetScriptModule(HOLD) == MODULE, "in the host's module");
+
+        ScriptManager::s_inst.SkipScript(-2, false);
+        check(Until([] { return !ScriptManager::s_inst.IsScriptRunning(HOLD); }, 10),
+              "the local skip ends it here");
+        bool hostSkipped = false;
+        check(Until([&]
+                    { return hostSkipped = hostSkipped || Await(host.fromHost, HOLD_SKIPPED, 0); },
+                    2000),
+              "and on the host");
+
+        testing_support::CapturingLogger logger;
+        Report(host.toHost, SEND_HOSTILE);
+        const auto dropped = [&logger]
+        {
+            return std::count_if(logger.lines.begin(), logger.lines.end(),
+                                 [](const auto& line)
+                                 { return line.text.find("dropped") != std::string::npos; });
+        };
+        check(Until([&] { return dropped() == 4; }, 2000), "four hostile commands dropped");
+        check(!ScriptManager::s_inst.IsScriptRunning(QUICK) &&
+                  ScriptManager::s_inst.GetPendingSkip() == -1,
+              "and nothing started or skipped");
+    }
+    StopDevice();
+    check(WaitHost(host), "the host's checks held");
+    return check.Result();
+}
+
+TEST_F(ScriptManagerNetworkTest, StartsAndSkipsReachTheOtherDeviceAndBadIndicesAreDropped)
+{
+    ExpectHostsSucceeded(RunInNetworkNamespace([this] { return RunClient(); }));
+}
+
+}  // namespace
