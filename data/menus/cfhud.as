@@ -53,4 +53,39 @@ function () {
   setmember
 }
 setmember
+; The status line: each announced record is read, logged and shown for a second, then stopped,
+; which announces the next one.
+push "_root"
+getvariable
+push "statusLog"
+push ""
+setmember
+function onStatusMessage(queue) {
+  push "line"
+  call NativeGetNextStatusMessage()
+  definelocal
+  push "_root"
+  getvariable
+  push "statusLog"
+  push "_root"
+  getvariable
+  push "statusLog"
+  getmember
+  push "line"
+  getvariable
+  add2
+  push ";"
+  add2
+  setmember
+  push "status_line"
+  getvariable
+  push "status_text"
+  getmember
+  push "htmlText"
+  push "line"
+  getvariable
+  setmember
+  callmethod status_line.gotoAndPlay(2)
+  pop
+}
 stop
