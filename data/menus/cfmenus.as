@@ -229,6 +229,33 @@ function (text) {
   setmember
 }
 setmember
+push "menu_MainMenu"
+getvariable
+push "btn_options"
+getmember
+push "on_clicked"
+function () {
+  fscommand "PushMenu", "menu_options"
+}
+setmember
+push "menu_MainMenu"
+getvariable
+push "btn_quit"
+getmember
+push "on_clicked"
+function () {
+  fscommand "PushMenu", "menu_confirm"
+}
+setmember
+push "menu_options"
+getvariable
+push "btn_back"
+getmember
+push "on_clicked"
+function () {
+  fscommand "PopMenu", ""
+}
+setmember
 function openConfirm() {
   fscommand "PushMenu", "menu_confirm"
 }
