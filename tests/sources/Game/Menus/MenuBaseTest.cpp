@@ -15,6 +15,7 @@
 #include "Game/Menus/MenuMessageManager.h"
 #include "Game/SaveGames/SavegameManager.h"
 #include "Utils/Singleton.h"
+#include "support/MemoryLimitedChild.h"
 #include "support/SampleBundle.h"
 
 #include "folio/Folio.h"
@@ -144,6 +145,10 @@ TEST_F(MenuBaseTest, TheCommandTableAnswersThroughRetvalAndRefusesBadArguments)
     ASSERT_NE(toggle, nullptr);
     EXPECT_EQ(m_settings.getOption("VolumeFX"), 0) << "two toggles leave the option as it was";
     EXPECT_EQ(Top(), mainMenu) << "PopAllAbove with the top's own name pops nothing";
+    // The movie still holds the main menu while the whole stack forgot it: nothing more pops,
+    // and the command ends.
+    m_menus.m_multiMenuManager.Clear();
+    EXPECT_FALSE(mainMenu->MyFSCommand("PopAllAbove", MenuConfirm::NAME));
 }
 
 TEST_F(MenuBaseTest, TheOptionsMenuStepsTheLanguageAndItsLocalisedFieldsFollow)
@@ -235,6 +240,15 @@ TEST_F(MenuBaseTest, QueuedStatusMessagesShowOneAfterAnotherOnTheHud)
     }
     EXPECT_TRUE(queue.IsEmpty(0));
     EXPECT_EQ(RootText(hud, "statusLog"), expected) << "nothing after the last";
+
+    // A new HUD movie: the clip found in the old one is gone, and the new one is called.
+    m_menus.UnloadMenu(MenuManager::MOVIE_HUD);
+    m_menus.LoadMenu(MenuManager::MOVIE_HUD);
+    hud = m_menus.GetHUDRoot();
+    ASSERT_NE(hud, nullptr);
+    queue.EnqueueMessage(StatusMsg{"Again"}, 0, true);
+    EXPECT_EQ(RootText(hud, "statusLog"), "Again;");
+    queue.FlushEnqueuedMessages(0);
 }
 
 TEST_F(MenuBaseTest, AGemDraggedOntoItsSlotIsDroppedThereAndGoesBack)
@@ -287,6 +301,62 @@ TEST_F(MenuBaseTest, ADeadZoneSwallowsTouchesOnItsEdgesAndNotOutside)
         const EvTouchScreenPress lift(Point2D<short>(c.y, c.x), 0, false);
         (void)m_menus.onEvent(&lift, nullptr);
     }
+}
+
+TEST_F(MenuBaseTest, ARollOverOnAnEnabledButtonGivesItTheFocusOfTheFirstController)
+{
+    Folio* movie = m_menus.GetRoot();
+    m_menus.PushMenu("menu_options");
+    MenuBase* options = m_menus.GetMenuByName("menu_options");
+    quire::character* next = movie->Find("menu_options.btn_next");
+    quire::character* slot = movie->Find("menu_options.drop_slot");
+    ASSERT_NE(next, nullptr);
+    ASSERT_NE(slot, nullptr);
+    movie->ResetFocus(0);
+    Vellum::Event onSlot(Vellum::EVENT_ROLL_OVER, slot, 0);
+    options->OnEvent(onSlot);
+    EXPECT_EQ(movie->GetController(0).focus.get(), nullptr) << "no button";
+    Vellum::Event onNext(Vellum::EVENT_ROLL_OVER, next, 0);
+    options->OnEvent(onNext);
+    EXPECT_EQ(movie->GetController(0).focus.get(), next);
+}
+
+TEST_F(MenuBaseTest, HostileCommandArgumentsAreRefusedWithinAMemoryLimit)
+{
+    MenuBase* mainMenu = m_menus.GetMenuByName("menu_MainMenu");
+    const std::string huge(1 << 20, 'x');
+    const std::string hugeTwoPart = huge + "|" + huge;
+    struct Case
+    {
+        const char* command;
+        const char* args;
+        bool result;
+    };
+    const Case cases[] = {
+        {"GotoFrame", hugeTwoPart.c_str(), false},  {"SetText", hugeTwoPart.c_str(), false},
+        {"SetText2", "|", false},                   {"PlayAnim", nullptr, false},
+        {"SetOption", "", false},                   {"GetOption", "1234567", false},
+        {"ToggleOption", huge.c_str(), false},      {"SetLanguage", "-1", false},
+        {"SetLanguage", "99999999999999999999", false},
+        {"GetString", "2147483648", true},          {"PushMenu", huge.c_str(), true},
+        {"PopAllAbove", huge.c_str(), false},        {"GetString2", nullptr, false},
+    };
+    const testing_support::ChildOutcome outcome = testing_support::RunWithMemoryLimit(
+        std::size_t{512} << 20,
+        [&]()
+        {
+            std::string failures;
+            for (const Case& c : cases)
+            {
+                if (mainMenu->MyFSCommand(c.command, c.args) != c.result)
+                {
+                    failures += std::string(c.command) + ";";
+                }
+            }
+            return failures;
+        });
+    EXPECT_TRUE(outcome.returned) << outcome.ending;
+    EXPECT_EQ(outcome.text, "");
 }
 
 }  // namespace

@@ -3,9 +3,11 @@
 #include "Game/Menus/MenuMessageManager.h"
 
 #include "Core/Application/Application.h"
+#include "Core/PlayerManager/PlayerManager.h"
 #include "Data/PyData/PyDataTables.h"
 #include "Data/Text/DesignDataSheetList.h"
 #include "Data/Text/StringManager.h"
+#include "Game/Objects/Characters/Character.h"
 #include "support/SampleBundle.h"
 
 #include <gtest/gtest.h>
@@ -92,6 +94,17 @@ TEST(MenuMessageManagerTest, DialogListsComeFromTheDialogTablesWithTheirActors)
     EXPECT_EQ(named.actorName, "") << "an actor past the table has no name";
     EXPECT_EQ(ParsePlayerName("Hail, $player!"), "Hail, $player!") << "no local character";
 
+    // The local character's name takes the first token's place; one without a name yet gives
+    // an empty name.
+    PlayerManager players;
+    Character hero;
+    players.GetLocalPlayer(0, true)->m_character = &hero;
+    Singleton<Application>::s_inst.m_playerManager = &players;
+    EXPECT_EQ(ParsePlayerName("Hail $player and $player"), "Hail  and $player");
+    hero.SG_SetPlayerName("Ayla");
+    EXPECT_EQ(ParsePlayerName("Hail $player and $player"), "Hail Ayla and $player");
+    EXPECT_EQ(DialogMsg("$player", "", -1, -1).title, "Ayla");
+    Singleton<Application>::s_inst.m_playerManager = nullptr;
     Singleton<Application>::s_inst.m_stringManager = nullptr;
 }
 
