@@ -38,34 +38,34 @@ bool DragAndDrop::Dragable::OnEvent(Vellum::Event& event)
     }
     switch (event.type)
     {
-    case Vellum::EVENT_RELEASE:
-        return true;
-    case Vellum::EVENT_RELEASE_OUTSIDE:
-        ResetPosition();
-        if (MenuManager* menus = MenuManager::GetInstance())
+        case Vellum::EVENT_RELEASE:
+            return true;
+        case Vellum::EVENT_RELEASE_OUTSIDE:
+            ResetPosition();
+            if (MenuManager* menus = MenuManager::GetInstance())
+            {
+                menus->consumeEvent();
+            }
+            return false;
+        case Vellum::EVENT_DRAG:
         {
-            menus->consumeEvent();
+            quire::rect bound;
+            target->get_bound(&bound);
+            const float width = bound.m_x_max - bound.m_x_min;
+            const float height = bound.m_y_max - bound.m_y_min;
+            // The event's position is local to the clip: centre the clip under it.
+            const int x =
+                static_cast<int>((bound.m_x_min + event.localX - width / 2.0f) / TWIPS_PER_PIXEL);
+            const int y =
+                static_cast<int>((bound.m_y_min + event.localY - height / 2.0f) / TWIPS_PER_PIXEL);
+            if (movie != nullptr)
+            {
+                movie->SetPosition(target, static_cast<float>(x), static_cast<float>(y));
+            }
+            return true;
         }
-        return false;
-    case Vellum::EVENT_DRAG:
-    {
-        quire::rect bound;
-        target->get_bound(&bound);
-        const float width = bound.m_x_max - bound.m_x_min;
-        const float height = bound.m_y_max - bound.m_y_min;
-        // The event's position is local to the clip: centre the clip under it.
-        const int x = static_cast<int>((bound.m_x_min + event.localX - width / 2.0f) /
-                                       TWIPS_PER_PIXEL);
-        const int y = static_cast<int>((bound.m_y_min + event.localY - height / 2.0f) /
-                                       TWIPS_PER_PIXEL);
-        if (movie != nullptr)
-        {
-            movie->SetPosition(target, static_cast<float>(x), static_cast<float>(y));
-        }
-        return true;
-    }
-    default:
-        return false;
+        default:
+            return false;
     }
 }
 

@@ -72,8 +72,7 @@ std::vector<quire::character*> CopyFound(const quire::array<quire::character*>& 
 
 }  // namespace
 
-MenuBase::MenuBase(const char* name)
-    : Folio::State(name), m_name(name != nullptr ? name : "")
+MenuBase::MenuBase(const char* name) : Folio::State(name), m_name(name != nullptr ? name : "")
 {
     if (m_name.size() >= NAME_SIZE)
     {

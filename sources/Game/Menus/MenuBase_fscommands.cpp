@@ -85,8 +85,8 @@ bool SplitArgs(const char* args, std::string& first, std::string& second)
 /// null when the argument is shorter.
 const char* OptionName(const char* args)
 {
-    if (args == nullptr || ::strnlen(args, MenuBase::OPTION_PREFIX_LENGTH + 1) <=
-                               MenuBase::OPTION_PREFIX_LENGTH)
+    if (args == nullptr ||
+        ::strnlen(args, MenuBase::OPTION_PREFIX_LENGTH + 1) <= MenuBase::OPTION_PREFIX_LENGTH)
     {
         return nullptr;
     }
@@ -164,7 +164,7 @@ bool MenuBase::FS_PopMenu(char const*, char const* args, void* menu)
     if (Menus() != nullptr)
     {
         Menus()->PopMenu(args == nullptr || *args == '\0' ? Receiver(menu)->GetName().c_str()
-                                                         : args);
+                                                          : args);
     }
     return true;
 }
@@ -359,8 +359,8 @@ bool MenuBase::FS_GetString(char const*, char const* args, void* menu)
         return false;
     }
     int id = 0;
-    const char* text = Strings() != nullptr && ParseInt(args, id) ? Strings()->getString(id)
-                                                                  : nullptr;
+    const char* text =
+        Strings() != nullptr && ParseInt(args, id) ? Strings()->getString(id) : nullptr;
     if (text != nullptr)
     {
         SetRetval(menu, quire::as_value(text));
@@ -394,9 +394,9 @@ bool MenuBase::FS_GetParsedString2(char const*, char const* args, void* menu)
     std::vector<std::string> texts;
     VarArgs list;
     quire::as_value member;
-    quire::character* rootMovie =
-        movie != nullptr && movie->GetRoot() != nullptr ? movie->GetRoot()->get_root_movie()
-                                                        : nullptr;
+    quire::character* rootMovie = movie != nullptr && movie->GetRoot() != nullptr
+                                      ? movie->GetRoot()->get_root_movie()
+                                      : nullptr;
     if (rootMovie != nullptr &&
         rootMovie->get_member(quire::qu_stringi("ParsedStringArgs"), &member))
     {
@@ -461,7 +461,8 @@ bool MenuBase::FS_PlayMusic(char const*, char const* args, void*)
 bool MenuBase::FS_StopMusic(char const*, char const*, void*)
 {
     MenuBase* mainMenu = Menus() != nullptr ? Menus()->GetMenuByName("menu_MainMenu") : nullptr;
-    if (mainMenu != nullptr && mainMenu->GetMovie() != nullptr && mainMenu->GetCharacter() != nullptr)
+    if (mainMenu != nullptr && mainMenu->GetMovie() != nullptr &&
+        mainMenu->GetCharacter() != nullptr)
     {
         Folio* movie = mainMenu->GetMovie();
         Folio::State* handler = movie->GetStateHandler(mainMenu->GetCharacter());

@@ -78,8 +78,7 @@ struct AchievementMsg
     AchievementMsg() = default;
     AchievementMsg(const std::string& nameText, const std::string& descText, int trophy,
                    int gradeValue, int labelValue)
-        : name(nameText), desc(descText), trophyType(trophy), grade(gradeValue),
-          label(labelValue)
+        : name(nameText), desc(descText), trophyType(trophy), grade(gradeValue), label(labelValue)
     {
     }
     std::string name;

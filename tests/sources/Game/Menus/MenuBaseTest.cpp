@@ -333,13 +333,19 @@ TEST_F(MenuBaseTest, HostileCommandArgumentsAreRefusedWithinAMemoryLimit)
         bool result;
     };
     const Case cases[] = {
-        {"GotoFrame", hugeTwoPart.c_str(), false},  {"SetText", hugeTwoPart.c_str(), false},
-        {"SetText2", "|", false},                   {"PlayAnim", nullptr, false},
-        {"SetOption", "", false},                   {"GetOption", "1234567", false},
-        {"ToggleOption", huge.c_str(), false},      {"SetLanguage", "-1", false},
+        {"GotoFrame", hugeTwoPart.c_str(), false},
+        {"SetText", hugeTwoPart.c_str(), false},
+        {"SetText2", "|", false},
+        {"PlayAnim", nullptr, false},
+        {"SetOption", "", false},
+        {"GetOption", "1234567", false},
+        {"ToggleOption", huge.c_str(), false},
+        {"SetLanguage", "-1", false},
         {"SetLanguage", "99999999999999999999", false},
-        {"GetString", "2147483648", true},          {"PushMenu", huge.c_str(), true},
-        {"PopAllAbove", huge.c_str(), false},        {"GetString2", nullptr, false},
+        {"GetString", "2147483648", true},
+        {"PushMenu", huge.c_str(), true},
+        {"PopAllAbove", huge.c_str(), false},
+        {"GetString2", nullptr, false},
     };
     const testing_support::ChildOutcome outcome = testing_support::RunWithMemoryLimit(
         std::size_t{512} << 20,

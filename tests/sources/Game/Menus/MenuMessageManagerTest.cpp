@@ -28,8 +28,7 @@ TEST(MenuMessageManagerTest, QueuesKeepOrderAreCappedAndIgnoreIndicesOutOfRange)
     {
         queues.EnqueueMessage(StatusMsg{std::to_string(i)}, 0, true);
     }
-    EXPECT_EQ(queues.GetCount(0),
-              static_cast<int>(MenuMessageManager<StatusMsg, 4>::MAX_QUEUED));
+    EXPECT_EQ(queues.GetCount(0), static_cast<int>(MenuMessageManager<StatusMsg, 4>::MAX_QUEUED));
     ASSERT_TRUE(queues.GetNextEnqueuedMessage(front, 0));
     EXPECT_EQ(front.text, "0");
     ASSERT_TRUE(queues.GetNextEnqueuedMessage(front, 0));
@@ -73,8 +72,7 @@ TEST(MenuMessageManagerTest, DialogListsComeFromTheDialogTablesWithTheirActors)
     ASSERT_TRUE(GetDialogMsgListById(intro, list));
     ASSERT_EQ(list.size(), 2u);
     const int elder = Arrays::GetMemberIDByString<Arrays::DialogActors>("Elder");
-    EXPECT_EQ(list[0].actorName,
-              strings.getString(Arrays::DialogActors::members[elder].Name));
+    EXPECT_EQ(list[0].actorName, strings.getString(Arrays::DialogActors::members[elder].Name));
     EXPECT_EQ(list[0].message, strings.getString(Arrays::Dialogs::members[intro].steps[0].Text));
     ASSERT_TRUE(GetDialogMsgListById(intro, list));
     EXPECT_EQ(list.size(), 4u) << "appended behind the first";
