@@ -88,4 +88,44 @@ function onStatusMessage(queue) {
   callmethod status_line.gotoAndPlay(2)
   pop
 }
+; The dialog line: each announced record is read into an object and its title and style are
+; logged.
+push "_root"
+getvariable
+push "dialogLog"
+push ""
+setmember
+function StartDialog(queue) {
+  push "record"
+  push 0, "Object"
+  newobject
+  definelocal
+  push "record"
+  getvariable
+  push 1, "NativeGetNextDialogMessage"
+  callfunction
+  pop
+  push "_root"
+  getvariable
+  push "dialogLog"
+  push "_root"
+  getvariable
+  push "dialogLog"
+  getmember
+  push "record"
+  getvariable
+  push "DialogTitle"
+  getmember
+  add2
+  push "|"
+  add2
+  push "record"
+  getvariable
+  push "DialogStyleStr"
+  getmember
+  add2
+  push ";"
+  add2
+  setmember
+}
 stop

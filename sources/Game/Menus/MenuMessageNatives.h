@@ -1,11 +1,11 @@
 #pragma once
 
-/// The native commands through which the HUD movie reads and removes the front status and
-/// online status records and stops a message of any kind ("NativeGetNextStatusMessage",
-/// "NativeGetNextOnlineStatusMessage", "NativeStopMessage"). Main thread.
+/// The native commands through which the HUD movie reads the front record of each message queue
+/// (as the result text, or as members of the object it passes) and removes it, announcing the
+/// next one. Main thread.
 class MenuMessageNatives
 {
 public:
-    /// Registers the three natives with the flash player, over any earlier entry of the name.
+    /// Registers the natives with the flash player, over any earlier entry of the name.
     static void Register();
 };

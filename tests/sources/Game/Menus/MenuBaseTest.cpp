@@ -6,6 +6,7 @@
 #include "Core/Application/Application.h"
 #include "Core/EventManager/InputEvents.h"
 #include "Core/IO/IOEvents.h"
+#include "Data/PyData/PyDataConstants.h"
 #include "Data/Text/DesignDataSheetList.h"
 #include "Data/Text/StringManager.h"
 #include "Game/Menus/DragAndDrop.h"
@@ -363,6 +364,30 @@ TEST_F(MenuBaseTest, HostileCommandArgumentsAreRefusedWithinAMemoryLimit)
         });
     EXPECT_TRUE(outcome.returned) << outcome.ending;
     EXPECT_EQ(outcome.text, "");
+}
+
+TEST_F(MenuBaseTest, ADialogListReachesTheHudOneLineAtATimeAndStopDialogGoesOn)
+{
+    Folio* hud = m_menus.GetHUDRoot();
+    PyDataConstants constants(nullptr);
+    constants.SetResourceOpener(&OpenBundleFile);
+    while (!constants.Load())
+    {
+    }
+    Singleton<Application>::s_inst.m_constants = &constants;
+    auto& dialogs = Singleton<MenuMessageManager<DialogMsg, 1>>::s_inst;
+    dialogs.FlushEnqueuedMessages(0);
+    MenuMessageManager<DialogMsg, 1>::ClearCachedNode();
+    dialogs.EnqueueMessageList({DialogMsg("Quest", "Find the elder", 5, -1),
+                                DialogMsg("Reward", "Gold", 19, -1)},
+                               0);
+    EXPECT_EQ(RootText(hud, "dialogLog"), "Quest|QuestActivated;");
+    // The movie's stop command removes the line on screen and announces the next.
+    EXPECT_TRUE(m_menus.GetMenuByName("menu_HUD_0")->MyFSCommand("StopDialog", ""));
+    EXPECT_EQ(RootText(hud, "dialogLog"), "Quest|QuestActivated;Reward|QuestRewards;");
+    EXPECT_TRUE(m_menus.GetMenuByName("menu_HUD_0")->MyFSCommand("StopDialog", ""));
+    EXPECT_TRUE(dialogs.IsEmpty(0));
+    Singleton<Application>::s_inst.m_constants = nullptr;
 }
 
 }  // namespace
