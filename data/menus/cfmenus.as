@@ -256,6 +256,14 @@ function () {
   fscommand "PopMenu", ""
 }
 setmember
+function setParsedArgs() {
+  push "_root"
+  getvariable
+  push "ParsedStringArgs"
+  push 5, 2, 2, "Array"
+  newobject
+  setmember
+}
 function openConfirm() {
   fscommand "PushMenu", "menu_confirm"
 }

@@ -142,6 +142,12 @@ TEST_F(MenuBaseTest, TheCommandTableAnswersThroughRetvalAndRefusesBadArguments)
             EXPECT_EQ(RootText(movie, "retval"), c.retval);
         }
     }
+    // A template's placeholders take the movie's "ParsedStringArgs" in order, or nothing.
+    EXPECT_TRUE(mainMenu->MyFSCommand("GetParsedString2", "MENUS_PROGRESS"));
+    EXPECT_EQ(RootText(movie, "retval"), "Step  of ");
+    ASSERT_TRUE(movie->InvokeASCallback(movie->GetFlashRoot(), "setParsedArgs", nullptr, 0));
+    EXPECT_TRUE(mainMenu->MyFSCommand("GetParsedString2", "MENUS_PROGRESS"));
+    EXPECT_EQ(RootText(movie, "retval"), "Step 2 of 5");
     quire::character* toggle = movie->Find("menu_options.option_VolumeFX");
     ASSERT_NE(toggle, nullptr);
     EXPECT_EQ(m_settings.getOption("VolumeFX"), 0) << "two toggles leave the option as it was";
