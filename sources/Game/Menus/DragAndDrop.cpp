@@ -6,6 +6,8 @@
 #include "folio/Folio.h"
 #include "quire/as_value.h"
 #include "quire/character.h"
+#include "quire/display_list.h"
+#include "quire/sprite_instance.h"
 
 #include <cstring>
 
@@ -13,6 +15,15 @@ namespace
 {
 
 constexpr float TWIPS_PER_PIXEL = 20.0f;
+
+/// Moves clip to depth in its parent's display list; nothing when the parent is no movie clip.
+void MoveToDepth(quire::character* clip, int depth)
+{
+    if (auto* parent = quire::cast_to<quire::sprite_instance>(clip->get_parent()))
+    {
+        parent->get_display_list().change_character_depth(clip, depth);
+    }
+}
 
 /// The dragged clip as the value "_root.dropped_clip" receives.
 quire::as_value ClipValue(quire::character* clip)
@@ -62,6 +73,13 @@ bool DragAndDrop::Dragable::OnEvent(Vellum::Event& event)
             {
                 movie->SetPosition(target, static_cast<float>(x), static_cast<float>(y));
             }
+            auto* parent = quire::cast_to<quire::sprite_instance>(target->get_parent());
+            if (parent != nullptr &&
+                std::strncmp(target->get_name().c_str(), "btn_skill", 9) == 0 &&
+                parent->get_highest_depth() != target->get_depth() + 1)
+            {
+                MoveToDepth(target, parent->get_highest_depth());
+            }
             return true;
         }
         default:
@@ -74,6 +92,10 @@ void DragAndDrop::Dragable::ResetPosition()
     if (quire::character* target = clip.get())
     {
         target->set_matrix(matrix);
+        if (target->get_depth() != depth)
+        {
+            MoveToDepth(target, depth);
+        }
     }
 }
 
@@ -132,6 +154,7 @@ void DragAndDrop::AddDragable(Folio* movie, quire::character* clip, quire::chara
         Dragable dragable;
         dragable.movie = movie;
         dragable.clip = clip;
+        dragable.depth = clip->get_depth();
         dragable.matrix = clip->get_matrix();
         m_dragables.push_back(dragable);
     }

@@ -23,13 +23,16 @@ public:
     struct Dragable
     {
         /// False when the event is not for this clip or the clip is locked ("drag_locked");
-        /// moves the clip under the finger on a drag.
+        /// moves the clip under the finger on a drag, a "btn_skill" clip in front of its
+        /// siblings.
         bool OnEvent(Vellum::Event& event);
-        /// Restores the recorded transform.
+        /// Restores the recorded transform and depth.
         void ResetPosition();
 
         Folio* movie = nullptr;  ///< not owned
         quire::weak_ptr<quire::character> clip;
+        /// The clip's depth in its parent at registration.
+        int depth = 0;
         quire::matrix matrix;
     };
 

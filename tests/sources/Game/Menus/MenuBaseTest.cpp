@@ -282,6 +282,17 @@ TEST_F(MenuBaseTest, AGemDraggedOntoItsSlotIsDroppedThereAndGoesBack)
     EXPECT_EQ(RootText(movie, "dropLog"), "btn_dragable_gem");
     EXPECT_EQ(gem->get_matrix().m_[0][2], start.m_[0][2]) << "back in its place";
     EXPECT_EQ(gem->get_matrix().m_[1][2], start.m_[1][2]);
+
+    // A skill button is drawn in front of its siblings while dragged, and goes back behind.
+    quire::character* skill = movie->Find("menu_options.btn_skill_dragable");
+    ASSERT_NE(skill, nullptr);
+    const int depth = skill->get_depth();
+    Vellum::Event dragSkill(Vellum::EVENT_DRAG, skill, 0);
+    options->OnEvent(dragSkill);
+    EXPECT_GT(skill->get_depth(), depth);
+    Vellum::Event releaseSkill(Vellum::EVENT_RELEASE, skill, 0);
+    options->OnEvent(releaseSkill);
+    EXPECT_EQ(skill->get_depth(), depth);
 }
 
 TEST_F(MenuBaseTest, ADeadZoneSwallowsTouchesOnItsEdgesAndNotOutside)
