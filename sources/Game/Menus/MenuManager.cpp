@@ -363,6 +363,8 @@ void MenuManager::UnloadMenu(int slot)
             {
                 continue;
             }
+            // Its clip goes with the movie: a movie loaded again gets its texts filled anew.
+            menu->SetIsLocalised(false);
             menu->Unbind();
             m_multiMenuManager.Forget(menu);
             m_menus.erase(m_menus.begin() + static_cast<std::ptrdiff_t>(i));

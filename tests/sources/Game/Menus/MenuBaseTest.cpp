@@ -192,6 +192,13 @@ TEST_F(MenuBaseTest, TheOptionsMenuStepsTheLanguageAndItsLocalisedFieldsFollow)
     }
     // A hidden menu is localised again at its next show.
     EXPECT_FALSE(m_menus.GetMenuByName("menu_confirm")->IsLocalised());
+    // So is a game menu whose movie was unloaded and loaded again.
+    MenuConfirm* confirm = MenuConfirm::GetInstance();
+    m_menus.PushMenu(confirm);
+    EXPECT_TRUE(confirm->IsLocalised());
+    m_menus.PopMenu(confirm);
+    m_menus.UnloadMenu(MenuManager::MOVIE_MAIN_MENUS);
+    EXPECT_FALSE(confirm->IsLocalised());
 }
 
 TEST_F(MenuBaseTest, AConfirmDialogOpensOverTheMainMenuAndBothAnswersCloseIt)
