@@ -53,4 +53,79 @@ function () {
   setmember
 }
 setmember
+; The status line: each announced record is read, logged and shown for a second, then stopped,
+; which announces the next one.
+push "_root"
+getvariable
+push "statusLog"
+push ""
+setmember
+function onStatusMessage(queue) {
+  push "line"
+  call NativeGetNextStatusMessage()
+  definelocal
+  push "_root"
+  getvariable
+  push "statusLog"
+  push "_root"
+  getvariable
+  push "statusLog"
+  getmember
+  push "line"
+  getvariable
+  add2
+  push ";"
+  add2
+  setmember
+  push "status_line"
+  getvariable
+  push "status_text"
+  getmember
+  push "htmlText"
+  push "line"
+  getvariable
+  setmember
+  callmethod status_line.gotoAndPlay(2)
+  pop
+}
+; The dialog line: each announced record is read into an object and its title and style are
+; logged.
+push "_root"
+getvariable
+push "dialogLog"
+push ""
+setmember
+function StartDialog(queue) {
+  push "record"
+  push 0, "Object"
+  newobject
+  definelocal
+  push "record"
+  getvariable
+  push 1, "NativeGetNextDialogMessage"
+  callfunction
+  pop
+  push "_root"
+  getvariable
+  push "dialogLog"
+  push "_root"
+  getvariable
+  push "dialogLog"
+  getmember
+  push "record"
+  getvariable
+  push "DialogTitle"
+  getmember
+  add2
+  push "|"
+  add2
+  push "record"
+  getvariable
+  push "DialogStyleStr"
+  getmember
+  add2
+  push ";"
+  add2
+  setmember
+}
 stop

@@ -136,4 +136,138 @@ function () {
   fscommand "next_menu", "menu_MainMenu"
 }
 setmember
+; The confirm dialog's answers, the options menu's language steps and the language menu's
+; display text.
+push "_root"
+getvariable
+push "confirmLog"
+push ""
+setmember
+push "menu_confirm"
+getvariable
+push "btn_yes"
+getmember
+push "on_clicked"
+function () {
+  push "_root"
+  getvariable
+  push "confirmLog"
+  push "_root"
+  getvariable
+  push "confirmLog"
+  getmember
+  push "yes;"
+  add2
+  setmember
+  fscommand "PopMenu", ""
+}
+setmember
+push "menu_confirm"
+getvariable
+push "btn_no"
+getmember
+push "on_clicked"
+function () {
+  push "_root"
+  getvariable
+  push "confirmLog"
+  push "_root"
+  getvariable
+  push "confirmLog"
+  getmember
+  push "no;"
+  add2
+  setmember
+  fscommand "PopMenu", ""
+}
+setmember
+push "menu_options"
+getvariable
+push "btn_prev"
+getmember
+push "on_clicked"
+function () {
+  fscommand "DecOption", ""
+}
+setmember
+push "menu_options"
+getvariable
+push "btn_next"
+getmember
+push "on_clicked"
+function () {
+  fscommand "IncOption", ""
+}
+setmember
+push "menu_options"
+getvariable
+push "drop_slot"
+getmember
+push "OnDragNDropSucceed"
+function () {
+  push "_root"
+  getvariable
+  push "dropLog"
+  push "_root"
+  getvariable
+  push "dropped_clip"
+  getmember
+  push "_name"
+  getmember
+  setmember
+}
+setmember
+push "menu_language"
+getvariable
+push "currentLanguageText"
+function (text) {
+  push "_root"
+  getvariable
+  push "languageText"
+  push "text"
+  getvariable
+  setmember
+}
+setmember
+push "menu_MainMenu"
+getvariable
+push "btn_options"
+getmember
+push "on_clicked"
+function () {
+  fscommand "PushMenu", "menu_options"
+}
+setmember
+push "menu_MainMenu"
+getvariable
+push "btn_quit"
+getmember
+push "on_clicked"
+function () {
+  fscommand "PushMenu", "menu_confirm"
+}
+setmember
+push "menu_options"
+getvariable
+push "btn_back"
+getmember
+push "on_clicked"
+function () {
+  fscommand "PopMenu", ""
+}
+setmember
+function setParsedArgs() {
+  push "_root"
+  getvariable
+  push "ParsedStringArgs"
+  push 5, 2, 2, "Array"
+  newobject
+  setmember
+}
+function openConfirm() {
+  fscommand "PushMenu", "menu_confirm"
+}
+function openOptions() {
+  fscommand "PushMenu", "menu_options"
+}
 stop

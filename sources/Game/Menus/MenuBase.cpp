@@ -1,18 +1,89 @@
+// The menu base: showing and hiding with the per-menu side effects, localisation of the
+// symbol-named text fields, dead zones, roll-over focus, the menu's drag and drop and the
+// dispatch of the movies' fscommands. The handlers are in MenuBase_fscommands.cpp.
 #include "Game/Menus/MenuBase.h"
 
 #include "Core/Application/Application.h"
+#include "Data/Text/StringManager.h"
+#include "Game/Menus/DragAndDrop.h"
 #include "Game/Menus/MenuManager.h"
-#include "Game/States/GSFlashMenu.h"
+#include "Game/Menus/QuireUtils.h"
+#include "Game/SaveGames/SavegameManager.h"
 #include "Game/States/GSInit.h"
+#include "Utils/Singleton.h"
 
+#include "quire/as_object.h"
+#include "quire/character.h"
+#include "quire/character_def.h"
+
+#include <cstdio>
 #include <cstring>
+#include <string_view>
 
 namespace
 {
 
 constexpr const char* VERIFICATION_MENU = "menu_VerificationLoading";
+/// Named levels a roll-over path collects at most.
+constexpr int MAX_ROLL_OVER_DEPTH = 32;
+/// Bytes of a roll-over path, terminator included.
+constexpr std::size_t ROLL_OVER_PATH_SIZE = Vellum::SearchIndex::PATH_SIZE;
+
+bool IsInGameMenu(const std::string& name)
+{
+    return name == "menu_Ingame" || name == "menu_playlist" || name == "menu_Merchant";
+}
+
+/// The names from the root down to target, joined by "."; empty when they do not fit.
+std::string RollOverPath(quire::character* target)
+{
+    const quire::character* names[MAX_ROLL_OVER_DEPTH] = {};
+    int count = 0;
+    for (quire::character* at = target; at != nullptr && count < MAX_ROLL_OVER_DEPTH;
+         at = at->get_parent())
+    {
+        if (at->get_name().length() > 0)
+        {
+            names[count++] = at;
+        }
+    }
+    std::string path;
+    for (int i = count; i-- > 0;)
+    {
+        if (!path.empty())
+        {
+            path += '.';
+        }
+        path += names[i]->get_name().c_str();
+    }
+    return path.size() < ROLL_OVER_PATH_SIZE ? path : std::string();
+}
+
+/// A copy of a search result, which the movie's next search overwrites.
+std::vector<quire::character*> CopyFound(const quire::array<quire::character*>& found)
+{
+    std::vector<quire::character*> copy;
+    for (int i = 0; i < found.size(); ++i)
+    {
+        copy.push_back(found[i]);
+    }
+    return copy;
+}
 
 }  // namespace
+
+MenuBase::MenuBase(const char* name) : Folio::State(name), m_name(name != nullptr ? name : "")
+{
+    if (m_name.size() >= NAME_SIZE)
+    {
+        m_name.resize(NAME_SIZE - 1);
+    }
+    RegisterCommands();
+}
+
+MenuBase::~MenuBase() = default;
+
+// ---- Showing ----
 
 void MenuBase::SetVisible(bool visible)
 {
@@ -20,55 +91,299 @@ void MenuBase::SetVisible(bool visible)
     {
         clip->set_visible(visible);
     }
-    m_visible = visible;
+    m_isVisible = visible;
 }
 
 void MenuBase::InvokeASCallback(const char* function)
 {
-    if (Folio* movie = GetOwner())
+    if (Folio* movie = GetOwner(); movie != nullptr && GetCharacter() != nullptr)
     {
         (void)movie->InvokeASCallback(GetCharacter(), function, nullptr, 0);
     }
 }
 
-void MenuBase::OnFSCommand(const char* command, const char* args)
-{
-    MenuManager* menus = MenuManager::GetInstance();
-    if (command != nullptr && std::strcmp(command, "next_menu") == 0 && menus != nullptr)
-    {
-        if (MenuBase* next = menus->GetMenuByName(args))
-        {
-            GSFlashMenu::s_inst.m_nextMenu = next;
-        }
-    }
-}
-
 void MenuBase::Show()
 {
-    m_visible = true;
-    if (m_name == VERIFICATION_MENU)
+    if (IsValidMenu())
     {
-        Singleton<Application>::s_inst.m_verificationShown = true;
+        if (!m_isLocalised)
+        {
+            ProcessLocalization();
+        }
+        GetCharacter()->set_visible(true);
     }
+    m_isVisible = true;
+    InvokeASCallback("onPush");
+    m_animEndCount = 0;
+    Singleton<Application>::s_inst.m_verificationShown = m_name == VERIFICATION_MENU;
     if (m_name == "menu_language" || m_name == "menu_splash")
     {
         GSInit::ClearLoadingScreen();
     }
-    if (m_name == "menu_Ingame")
+    if (IsInGameMenu(m_name))
     {
         s_igmOpened = true;
     }
+    RegisterDeadZones();
 }
 
 void MenuBase::Hide()
 {
-    m_visible = false;
+    if (m_dragAndDrop != nullptr)
+    {
+        m_dragAndDrop->ResetPositions();
+    }
+    SavegameManager* settings = Singleton<Application>::s_inst.m_settings;
+    if (m_name == "menu_language" && settings != nullptr && settings->m_language < 0 &&
+        !settings->hasOption("Language"))
+    {
+        // No language was chosen: the game goes on in the first one.
+        (void)settings->setLanguage(0);
+        settings->saveSettings();
+    }
+    if (IsInGameMenu(m_name))
+    {
+        s_igmOpened = false;
+    }
     if (m_name == VERIFICATION_MENU)
     {
         Singleton<Application>::s_inst.m_verificationShown = false;
     }
-    if (m_name == "menu_Ingame")
+    m_isVisible = false;
+    if (MenuManager* menus = MenuManager::GetInstance())
     {
-        s_igmOpened = false;
+        menus->UnRegisterListener(this);
+    }
+    InvokeASCallback("onPop");
+}
+
+void MenuBase::Update()
+{
+    if (Folio* movie = GetOwner(); movie != nullptr && movie->IsAnimOver(GetCharacter()))
+    {
+        ++m_animEndCount;
+    }
+}
+
+// ---- Input ----
+
+void MenuBase::OnEvent(Vellum::Event& event)
+{
+    if (m_dragAndDrop != nullptr)
+    {
+        (void)m_dragAndDrop->OnEvent(event);
+    }
+    quire::character* target = event.character;
+    if (event.type == Vellum::EVENT_ROLL_OVER && target != nullptr && GetOwner() != nullptr &&
+        std::strncmp(target->get_name().c_str(), "btn", 3) == 0 && target->is_enabled())
+    {
+        const std::string path = RollOverPath(target);
+        if (!path.empty())
+        {
+            GetOwner()->SetFocus(path.c_str(), 0);
+        }
+    }
+    PostOnEvent(event);
+}
+
+void MenuBase::PostOnEvent(Vellum::Event&)
+{
+    MenuManager* menus = MenuManager::GetInstance();
+    if (menus == nullptr || !menus->IsRoutingEvent())
+    {
+        return;
+    }
+    int x = 0;
+    int y = 0;
+    menus->GetRawCurrentEventPosition(x, y);
+    const float fx = static_cast<float>(x);
+    const float fy = static_cast<float>(y);
+    for (const quire::rect& zone : m_deadZones)
+    {
+        if (zone.m_x_min <= fx && fx <= zone.m_x_max && zone.m_y_min <= fy && fy <= zone.m_y_max)
+        {
+            menus->consumeEvent();
+            return;
+        }
+    }
+}
+
+void MenuBase::RegisterDeadZones()
+{
+    Folio* movie = GetOwner();
+    quire::character* clip = GetCharacter();
+    if (m_deadZonesRegistered || movie == nullptr || clip == nullptr)
+    {
+        return;
+    }
+    m_deadZonesRegistered = true;
+    const quire::array<quire::character*>& zones = movie->FindCharacters(clip, "deadzone_", 0);
+    for (int i = 0; i < zones.size(); ++i)
+    {
+        quire::rect zone;
+        if (QuireUtils::GetAbsoluteBoundingRect(zones[i], zone))
+        {
+            m_deadZones.push_back(zone);
+        }
+    }
+}
+
+void MenuBase::RegisterDragAndDrops(int (*filter)(quire::character const*))
+{
+    m_dragAndDrop.reset();
+    Folio* movie = GetOwner();
+    quire::character* clip = GetCharacter();
+    if (movie == nullptr || clip == nullptr)
+    {
+        return;
+    }
+    auto dragAndDrop = std::make_unique<DragAndDrop>();
+    // Each search reuses the movie's result array: copy the lists out first.
+    const quire::array<quire::character*>& foundDragables =
+        movie->FindCharacters(clip, "dragable", 0);
+    const std::vector<quire::character*> dragables = CopyFound(foundDragables);
+    for (quire::character* dragable : dragables)
+    {
+        const quire::array<quire::character*>& limits =
+            movie->FindCharacters(dragable, "draglimits", 0);
+        quire::character* limit = limits.empty() ? nullptr : limits[0];
+        if (filter == nullptr || filter(dragable) != 0)
+        {
+            dragAndDrop->AddDragable(movie, dragable, limit);
+        }
+    }
+    const quire::array<quire::character*>& foundDrops = movie->FindCharacters(clip, "drop", 0);
+    const std::vector<quire::character*> drops = CopyFound(foundDrops);
+    for (quire::character* drop : drops)
+    {
+        dragAndDrop->AddDropable(movie, drop);
+    }
+    if (!dragAndDrop->IsEmpty())
+    {
+        m_dragAndDrop = std::move(dragAndDrop);
+    }
+}
+
+// ---- Localisation ----
+
+void MenuBase::ProcessLocalization()
+{
+    Folio* movie = GetOwner();
+    quire::character* clip = GetCharacter();
+    StringManager* strings = Singleton<Application>::s_inst.m_stringManager;
+    if (movie == nullptr || clip == nullptr || strings == nullptr)
+    {
+        return;
+    }
+    const std::uint32_t symbols = strings->getSymbolPack();
+    for (int sheet : LOCALISED_SHEETS)
+    {
+        (void)strings->getStringIdx(sheet, 0, symbols);
+        movie->SetContext(clip);
+        const Vellum::SearchIndex& index = movie->GetSearchIndex();
+        const int count = strings->getNumberOfStrings(sheet, symbols);
+        for (int i = 0; i < count; ++i)
+        {
+            const char* symbol = strings->getStringIdx(sheet, i, symbols);
+            const char* formats[] = {"%s.btn_%s.%s", "%s.%s.%s", "%s.%s"};
+            quire::character* hit = nullptr;
+            for (const char* format : formats)
+            {
+                char path[PATH_BUFFER_SIZE];
+                const int written =
+                    std::snprintf(path, sizeof(path), format, m_name.c_str(), symbol, "text");
+                // A path that does not fit is no path of this menu.
+                if (written > 0 && static_cast<std::size_t>(written) < sizeof(path))
+                {
+                    hit = index.Find(path);
+                }
+                if (hit != nullptr)
+                {
+                    break;
+                }
+            }
+            if (hit != nullptr && hit->is(quire::CLASS_EDIT_TEXT_CHARACTER))
+            {
+                movie->FormatHTML(hit, "%s", strings->getStringIdx(sheet, i));
+            }
+        }
+    }
+    m_isLocalised = true;
+}
+
+// ---- fscommands ----
+
+bool MenuBase::RegisterFSCommand(const char* command, FSCommandHandler handler)
+{
+    if (command == nullptr || handler == nullptr)
+    {
+        return false;
+    }
+    return m_FSCommandMap.emplace(command, handler).second;
+}
+
+void MenuBase::OnFSCommand(const char* command, const char* args)
+{
+    (void)MyFSCommand(command, args);
+}
+
+bool MenuBase::MyFSCommand(const char* command, const char* args)
+{
+    if (command == nullptr)
+    {
+        return true;
+    }
+    const auto found = m_FSCommandMap.find(command);
+    if (found == m_FSCommandMap.end())
+    {
+        return false;
+    }
+    return found->second(command, args, this);
+}
+
+void MenuBase::RegisterCommands()
+{
+    if (!m_FSCommandMap.empty())
+    {
+        return;
+    }
+    static constexpr std::pair<const char*, FSCommandHandler> COMMANDS[] = {
+        {"PushMenu", FS_PushMenu},
+        {"PopMenu", FS_PopMenu},
+        {"PopAllAbove", FS_PopAllAbove},
+        {"PopAllMenu", FS_PopAllMenu},
+        {"SwitchMenu", FS_SwitchMenu},
+        {"PushState", FS_PushState},
+        {"SetFocus", FS_SetFocus},
+        {"PlaySoundFX", FS_PlaySoundFX},
+        {"PlayMusic", FS_PlayMusic},
+        {"StopMusic", FS_StopMusic},
+        {"SkipScript", FS_SkipScript},
+        {"ExitGame", FS_ExitGame},
+        {"SetBtnImage", FS_SetBtnImage},
+        {"SetText", FS_SetText},
+        {"SetText2", FS_SetText2},
+        {"GetString", FS_GetString},
+        {"GetString2", FS_GetString2},
+        {"GetParsedString2", FS_GetParsedString2},
+        {"ResetDraggablePosition", FS_ResetDraggablePosition},
+        {"IncOption", FS_IncOption},
+        {"DecOption", FS_DecOption},
+        {"ToggleOption", FS_ToggleOption},
+        {"SetOption", FS_SetOption},
+        {"GetOption", FS_GetOption},
+        {"SetLanguage", FS_SetLanguage},
+        {"SaveOptions", FS_SaveOptions},
+        {"LoadOptions", FS_LoadOptions},
+        {"PlayAnim", FS_PlayAnim},
+        {"GotoFrame", FS_GotoFrame},
+        {"PauseGameplay", FS_PauseGameplay},
+        {"ResumeGameplay", FS_ResumeGameplay},
+        {"StopDialog", FS_StopDialog},
+        {"next_menu", FS_next_menu},
+    };
+    for (const auto& [command, handler] : COMMANDS)
+    {
+        (void)RegisterFSCommand(command, handler);
     }
 }

@@ -290,7 +290,7 @@ void MenuManager::BindGameMenus()
             {
                 made = std::make_unique<MenuBase>(name);
             }
-            made->m_autoCreated = true;
+            made->m_isAutoCreated = true;
             menu = made.get();
             m_owned.push_back(std::move(made));
         }
@@ -311,6 +311,7 @@ void MenuManager::ReadyMenusFrom(std::size_t first)
     {
         m_menus[i]->Hide();
         m_menus[i]->SetVisible(false);
+        m_menus[i]->RegisterDragAndDrops(nullptr);
     }
 }
 
@@ -343,7 +344,7 @@ void MenuManager::LoadMainMenu()
     if (GetMenuByName("menu_MainMenu") == nullptr)
     {
         auto made = std::make_unique<MenuBase>("menu_MainMenu");
-        made->m_autoCreated = true;
+        made->m_isAutoCreated = true;
         m_menus.push_back(made.get());
         m_owned.push_back(std::move(made));
     }
@@ -362,11 +363,13 @@ void MenuManager::UnloadMenu(int slot)
             {
                 continue;
             }
+            // Its clip goes with the movie: a movie loaded again gets its texts filled anew.
+            menu->SetIsLocalised(false);
             menu->Unbind();
             m_multiMenuManager.Forget(menu);
             m_menus.erase(m_menus.begin() + static_cast<std::ptrdiff_t>(i));
             m_listening.erase(menu);
-            if (menu->m_autoCreated)
+            if (menu->m_isAutoCreated)
             {
                 std::erase_if(m_owned, [menu](const std::unique_ptr<MenuBase>& owned)
                               { return owned.get() == menu; });
@@ -401,7 +404,7 @@ void MenuManager::PostLoad()
                 continue;
             }
             auto made = std::make_unique<MenuBase>(name.c_str());
-            made->m_autoCreated = true;
+            made->m_isAutoCreated = true;
             RegisterMenu(made.get());
             if (GetMenuByName(name.c_str()) == made.get())
             {

@@ -102,6 +102,8 @@ public:
 
     /// Routes a touch or gamepad event into the movies; true when a menu consumed it.
     bool onEvent(const IEvent* event, const EventManager* manager) override;
+    /// True while a touch or gamepad event is being routed into the movies.
+    bool IsRoutingEvent() const { return m_currentEvent != nullptr; }
     /// Marks the event being routed as consumed.
     void consumeEvent() { m_consumed = 1; }
     /// The routed event's landscape position; (0, 0) for a non-touch event, untouched outside.

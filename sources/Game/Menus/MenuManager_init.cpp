@@ -2,6 +2,7 @@
 #include "Core/Application/Application.h"
 #include "Core/EventManager/EventManager.h"
 #include "Game/Menus/MenuBase.h"
+#include "Game/Menus/MenuDialogText.h"
 #include "Game/Menus/MenuManager.h"
 #include "Game/Menus/MenuNatives.h"
 #include "Utils/Singleton.h"
@@ -21,6 +22,8 @@ enum InitStage
     STAGE_NO_CHARACTER_MENU = 1,
     STAGE_LOAD_MAIN_MENUS = 2,
     STAGE_LOAD_HUD = 3,
+    STAGE_CONFIRM = 19,
+    STAGE_HUD_CONFIRM = 20,
     STAGE_BIND_MENUS = 23,
     STAGE_HIDE_MENUS = 24,
     STAGE_NATIVES = 25,
@@ -59,6 +62,12 @@ bool MenuManager::Init()
             break;
         case STAGE_LOAD_HUD:
             LoadMovieFile(MOVIE_HUD);
+            break;
+        case STAGE_CONFIRM:
+            RegisterMenu(MenuConfirm::GetInstance());
+            break;
+        case STAGE_HUD_CONFIRM:
+            RegisterMenu(MenuHUDConfirm::GetInstance());
             break;
         case STAGE_BIND_MENUS:
             BindGameMenus();

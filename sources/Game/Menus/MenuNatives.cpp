@@ -1,5 +1,7 @@
 #include "Game/Menus/MenuNatives.h"
 
+#include "Game/Menus/MenuMessageNatives.h"
+
 #include "quire/as_function.h"
 #include "quire/fn_call.h"
 #include "quire/log.h"
@@ -216,6 +218,7 @@ void MenuNatives::RegisterAll()
     {
         quire::register_as_native_function(NAMES[i], UNBUILT[i]);
     }
+    MenuMessageNatives::Register();
 }
 
 std::size_t MenuNatives::GetUnbuiltCalls(std::size_t index)

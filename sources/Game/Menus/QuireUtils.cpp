@@ -3,6 +3,7 @@
 #include "folio/Folio.h"
 #include "quire/as_value.h"
 #include "quire/sprite_instance.h"
+#include "quire/value_types.h"
 
 bool QuireUtils::GotoFrame(quire::character* clip, const char* label)
 {
@@ -39,4 +40,28 @@ bool QuireUtils::PlayAnim(Folio* movie, quire::character* clip, const char* name
 bool QuireUtils::PlayAnim(Folio* movie, const char* path, const char* name)
 {
     return movie != nullptr && PlayAnim(movie, movie->Find(path), name);
+}
+
+bool QuireUtils::GetAbsoluteBoundingRect(quire::character* clip, quire::rect& out)
+{
+    if (clip == nullptr)
+    {
+        return false;
+    }
+    float offsetX = 0.0f;
+    float offsetY = 0.0f;
+    for (quire::character* parent = clip->get_parent(); parent != nullptr;
+         parent = parent->get_parent())
+    {
+        offsetX += parent->get_matrix().m_[0][2];
+        offsetY += parent->get_matrix().m_[1][2];
+    }
+    quire::rect bound;
+    clip->get_bound(&bound);
+    constexpr float TWIPS_PER_PIXEL = 20.0f;
+    out.m_x_min = (bound.m_x_min + offsetX) / TWIPS_PER_PIXEL;
+    out.m_x_max = (bound.m_x_max + offsetX) / TWIPS_PER_PIXEL;
+    out.m_y_min = (bound.m_y_min + offsetY) / TWIPS_PER_PIXEL;
+    out.m_y_max = (bound.m_y_max + offsetY) / TWIPS_PER_PIXEL;
+    return true;
 }

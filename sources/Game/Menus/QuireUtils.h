@@ -4,6 +4,7 @@ class Folio;
 namespace quire
 {
 class character;
+struct rect;
 }  // namespace quire
 
 /// The operations the menus use on flash clips: frame jumps by label, animations played as a labelled frame or an ActionScript function, and the character
@@ -23,4 +24,8 @@ public:
     /// without arguments; false when neither happens (or movie or clip is null).
     static bool PlayAnim(Folio* movie, quire::character* clip, const char* name);
     static bool PlayAnim(Folio* movie, const char* path, const char* name);
+    /// The clip's bounds in movie pixels: its bounds in its parent plus the translations of
+    /// every ancestor (their rotation and scale are not applied). False (out untouched) for a
+    /// null clip.
+    static bool GetAbsoluteBoundingRect(quire::character* clip, quire::rect& out);
 };

@@ -74,3 +74,14 @@ void SavegameManager::setOption(const char* name, std::int32_t value)
         m_options[name] = value;
     }
 }
+
+bool SavegameManager::setLanguage(std::int32_t language)
+{
+    if (language < 0 || language >= GAME_LANGUAGE_COUNT)
+    {
+        return false;
+    }
+    m_language = language;
+    m_options["Language"] = language;
+    return true;
+}

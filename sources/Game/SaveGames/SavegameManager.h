@@ -30,6 +30,9 @@ public:
     bool isOptionToggled(const char* name) const { return getOption(name) != 0; }
     /// Nonzero: automatic screen re-orientation is on.
     std::int32_t getAutoReorientation() const { return getOption("AutoOrientation"); }
+    /// Makes language (0 to 7) the game language (the "Language" option); false and no change
+    /// outside that range.
+    [[nodiscard]] bool setLanguage(std::int32_t language);
     /// Sets or adds an option.
     void setOption(const char* name, std::int32_t value);
 

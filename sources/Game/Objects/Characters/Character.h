@@ -473,6 +473,9 @@ public:
     void SG_SaveCheckpoint() { ++m_checkpointSaveCount; }
     /// The difficulty of the character's game, 0 to 3.
     std::int32_t SG_GetGameDifficulty() const { return m_gameDifficulty; }
+    /// The player name kept in the character's save; empty while none was given.
+    const std::string& SG_GetPlayerName() const { return m_playerName; }
+    void SG_SetPlayerName(const std::string& name) { m_playerName = name; }
     /// Sets it, in the player's save too.
     void SG_SetGameDifficulty(std::int32_t difficulty);
 
@@ -501,6 +504,8 @@ public:
     /// Level properties "char_template" and "charpropsname".
     std::string m_charTemplate;
     std::string m_charPropsName;
+    /// The player name of the save (SG_GetPlayerName).
+    std::string m_playerName;
     /// The character's row of Arrays::CharacterTable, -1 for none.
     std::int16_t m_charPropsId = -1;
     /// Level properties "ai_state", "ai_state_visible", "starting_waypoint", "char_group",

@@ -3,9 +3,11 @@
 // touch screen and the menu manager, leads to the main menu's background.
 #include "Game/Menus/MenuBase.h"
 #include "Game/Menus/MenuManager.h"
+#include "Game/SaveGames/SavegameManager.h"
 #include "support/LevelGame.h"
 
 #include "folio/Folio.h"
+#include "quire/edit_text_character.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -40,6 +42,23 @@ protected:
         m_glView->pollEvents(*m_view);
         Frame();
     }
+    /// A tap at movie pixel (x, y) of the 480 x 320 movie, then a few frames.
+    void Tap(float x, float y)
+    {
+        Finger(SDL_FINGERDOWN, x / 480.0f, y / 320.0f);
+        Finger(SDL_FINGERUP, x / 480.0f, y / 320.0f);
+        for (int frame = 0; frame < 5; ++frame)
+        {
+            Frame();
+        }
+    }
+    /// The text of the edit-text field at path of the main-menus movie.
+    static std::string FieldText(const char* path)
+    {
+        auto* field = quire::cast_to<quire::edit_text_character>(
+            MenuManager::GetInstance()->GetRoot()->Find(path));
+        return field != nullptr ? field->get_text_value().c_str() : "<no field>";
+    }
 };
 
 TEST_F(MenuWindowTest, ATapOnALanguageFlagLeadsFromTheLanguageMenuToTheMainMenu)
@@ -73,6 +92,57 @@ TEST_F(MenuWindowTest, ATapOnALanguageFlagLeadsFromTheLanguageMenuToTheMainMenu)
     const MenuBase* language = menus->GetMenuByName("menu_language");
     EXPECT_FALSE(language->IsVisible());
     EXPECT_TRUE(menus->GetMenuByName("menu_MainMenu")->GetCharacter()->get_visible());
+    unsetenv("LC_ALL");
+    unsetenv("LANG");
+}
+
+TEST_F(MenuWindowTest, TheOptionsMenuSwitchesTheLanguageAndAConfirmDialogAnswersOverTheMainMenu)
+{
+    ASSERT_NE(m_glView, nullptr) << "no window (run under xvfb-run)";
+    setenv("LC_ALL", "en_US.UTF-8", 1);
+    setenv("LANG", "en_US.UTF-8", 1);
+    App().m_bundleFolder = m_bundleDir;
+    ASSERT_TRUE(StartToFirstMenu());
+    for (int frame = 0; frame < 60 && CurrentMenu() != "menu_MainMenu"; ++frame)
+    {
+        Frame();
+    }
+    ASSERT_EQ(CurrentMenu(), "menu_MainMenu");
+    MenuManager* menus = MenuManager::GetInstance();
+    Folio* movie = menus->GetRoot();
+
+    // The options button (movie pixels 410..470, 15..45) opens the options menu.
+    Tap(440.0f, 30.0f);
+    ASSERT_EQ(movie->GetCurrentState(), menus->GetMenuByName("menu_options"));
+    EXPECT_EQ(FieldText("menu_options.MENUS_LANGUAGE"), "Language");
+    // The next-language button (100..160, 115..145): French, and the field follows.
+    Tap(130.0f, 130.0f);
+    EXPECT_EQ(App().m_settings->getLanguage(), 1);
+    EXPECT_EQ(FieldText("menu_options.MENUS_LANGUAGE"), "Langue");
+    Tap(130.0f, 130.0f);
+    EXPECT_EQ(FieldText("menu_options.MENUS_LANGUAGE"), "Sprache");
+    // The previous-language button (20..80, 115..145) twice: English again.
+    Tap(50.0f, 130.0f);
+    Tap(50.0f, 130.0f);
+    EXPECT_EQ(App().m_settings->getLanguage(), 0);
+    EXPECT_EQ(FieldText("menu_options.MENUS_LANGUAGE"), "Language");
+    // Back (410..470, 15..45) to the main menu.
+    Tap(440.0f, 30.0f);
+    ASSERT_EQ(movie->GetCurrentState(), menus->GetMenuByName("menu_MainMenu"));
+
+    // The quit button (410..470, 55..85) opens the confirm dialog over the main menu; its "no"
+    // (260..340, 180..215) and then its "yes" (140..220, 180..215) close it.
+    for (const float answerX : {300.0f, 180.0f})
+    {
+        Tap(440.0f, 70.0f);
+        ASSERT_EQ(movie->GetCurrentState(), menus->GetMenuByName("menu_confirm"));
+        EXPECT_TRUE(menus->GetMenuByName("menu_MainMenu")->GetCharacter()->get_visible());
+        Tap(answerX, 197.0f);
+        EXPECT_EQ(movie->GetCurrentState(), menus->GetMenuByName("menu_MainMenu"));
+    }
+    quire::as_value log;
+    ASSERT_TRUE(movie->GetFlashRoot()->get_member(quire::qu_stringi("confirmLog"), &log));
+    EXPECT_STREQ(log.to_string(), "no;yes;");
     unsetenv("LC_ALL");
     unsetenv("LANG");
 }

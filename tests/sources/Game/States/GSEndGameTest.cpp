@@ -24,8 +24,8 @@ TEST(GSEndGameTest, ShowsTheAboutMenuThenReturnsToAnEmptyMainMenu)
     app.m_playerManager = new PlayerManager();
     auto& dialogs = Singleton<MenuMessageManager<DialogMsg, 1>>::s_inst;
     auto& statuses = Singleton<MenuMessageManager<StatusMsg, 4>>::s_inst;
-    dialogs.Enqueue(0, DialogMsg());
-    statuses.Enqueue(0, StatusMsg());
+    dialogs.EnqueueMessage(DialogMsg(), 0, false);
+    statuses.EnqueueMessage(StatusMsg(), 0, false);
 
     app.m_stateMachine->SwitchState(&GSEndGame::s_inst, false);
     app.m_stateMachine->Update(33.0);

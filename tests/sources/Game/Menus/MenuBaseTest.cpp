@@ -1,0 +1,417 @@
+// The menu base over the sample bundle's movies, design data and texts: the fscommand table
+// and its "retval" answers, the options menu's language steps and localised fields, the
+// confirm dialog over the main menu, the HUD's status line, drag and drop and dead zones.
+#include "Game/Menus/MenuBase.h"
+
+#include "Core/Application/Application.h"
+#include "Core/EventManager/InputEvents.h"
+#include "Core/IO/IOEvents.h"
+#include "Data/PyData/PyDataConstants.h"
+#include "Data/Text/DesignDataSheetList.h"
+#include "Data/Text/StringManager.h"
+#include "Game/Menus/DragAndDrop.h"
+#include "Game/Menus/MenuDialogText.h"
+#include "Game/Menus/MenuFileSystem.h"
+#include "Game/Menus/MenuManager.h"
+#include "Game/Menus/MenuMessageManager.h"
+#include "Game/SaveGames/SavegameManager.h"
+#include "Utils/Singleton.h"
+#include "support/MemoryLimitedChild.h"
+#include "support/SampleBundle.h"
+
+#include "folio/Folio.h"
+#include "quire/as_value.h"
+#include "quire/edit_text_character.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+
+class MenuBaseTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(MenuFileSystem::SetRoot(MENU_BUNDLE_DIR));
+        m_strings.SetResourceOpener(&OpenBundleFile);
+        (void)m_strings.switchPack(0, false);
+        Application& app = Singleton<Application>::s_inst;
+        app.m_stringManager = &m_strings;
+        app.m_settings = &m_settings;
+        while (!m_menus.Init())
+        {
+        }
+        for (int slot = 0; slot < MultiMenuManager::MOVIE_COUNT; ++slot)
+        {
+            if (Folio* movie = m_menus.m_multiMenuManager.GetMovie(slot))
+            {
+                movie->Update(1, false);
+            }
+        }
+        m_menus.PushMenu("menu_MainMenu");
+    }
+
+    void TearDown() override
+    {
+        Application& app = Singleton<Application>::s_inst;
+        app.m_stringManager = nullptr;
+        app.m_settings = nullptr;
+    }
+
+    /// A member of a movie's "_root" as text ("" when unset).
+    static std::string RootText(Folio* movie, const char* name)
+    {
+        quire::as_value value;
+        if (movie == nullptr || movie->GetFlashRoot() == nullptr ||
+            !movie->GetFlashRoot()->get_member(quire::qu_stringi(name), &value))
+        {
+            return "";
+        }
+        quire::qu_string text;
+        return value.to_string(&text).c_str();
+    }
+
+    /// The text of the edit-text field at path of the main-menus movie.
+    std::string FieldText(const char* path)
+    {
+        auto* field = quire::cast_to<quire::edit_text_character>(m_menus.GetRoot()->Find(path));
+        return field != nullptr ? field->get_text_value().c_str() : "<no field>";
+    }
+
+    MenuBase* Top() { return m_menus.m_multiMenuManager.GetTop(); }
+
+    SampleArrays m_arrays;
+    DesignDataSheetList m_sheets;
+    StringManager m_strings{&m_sheets};
+    SavegameManager m_settings;
+    MenuManager m_menus;
+};
+
+TEST_F(MenuBaseTest, TheCommandTableAnswersThroughRetvalAndRefusesBadArguments)
+{
+    MenuBase* mainMenu = m_menus.GetMenuByName("menu_MainMenu");
+    ASSERT_NE(mainMenu, nullptr);
+    ASSERT_EQ(Top(), mainMenu);
+    Folio* movie = m_menus.GetRoot();
+
+    const std::size_t commands = MenuBase::GetFSCommandCount();
+    MenuBase another("menu_another");
+    EXPECT_EQ(MenuBase::GetFSCommandCount(), commands) << "a second menu adds nothing";
+    EXPECT_FALSE(MenuBase::RegisterFSCommand("PushMenu", &MenuBase::FS_PopMenu));
+    EXPECT_TRUE(mainMenu->MyFSCommand(nullptr, "x"));
+    EXPECT_FALSE(mainMenu->MyFSCommand("NoSuchCommand", "x"));
+
+    const std::string longPath(70, 'a');
+    struct Case
+    {
+        const char* command;
+        std::string args;
+        bool result;
+        const char* retval;  ///< null: not checked
+    };
+    const Case cases[] = {
+        {"GetString2", "MENUS_LANGUAGE", true, "Language"},
+        {"GetString", std::to_string(StringManager::MakeStringId(20, 41)), true, "Français"},
+        {"SetOption", "option_VolumeFX", true, nullptr},
+        {"GetOption", "option_VolumeFX", true, "0"},
+        {"ToggleOption", "option_VolumeFX", true, "true"},
+        {"GetOption", "abcdefgVolumeFX", true, "1"},
+        {"ToggleOption", "option_VolumeFX", true, "false"},
+        {"GetOption", "short", false, nullptr},
+        {"GotoFrame", "menu_options.option_VolumeFX", false, nullptr},
+        {"GotoFrame", "menu_options.option_VolumeFX|true", true, nullptr},
+        {"GotoFrame", longPath + "|true", false, nullptr},
+        {"SetBtnImage", "no_such_clip|true", false, nullptr},
+        {"SetText", "menu_options.MENUS_OPTIONS_TITLE|notanumber", false, nullptr},
+        {"PlaySoundFX", "", false, nullptr},
+        {"PlaySoundFX", "NoSuchSound", false, nullptr},
+        {"PauseGameplay", "", false, nullptr},
+        {"PopAllAbove", "menu_MainMenu", true, nullptr},
+        {"SetLanguage", "9", false, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.command + (" " + c.args));
+        movie->SetMember("_root", "retval", "unset");
+        EXPECT_EQ(mainMenu->MyFSCommand(c.command, c.args.c_str()), c.result);
+        if (c.retval != nullptr)
+        {
+            EXPECT_EQ(RootText(movie, "retval"), c.retval);
+        }
+    }
+    // A template's placeholders take the movie's "ParsedStringArgs" in order, or nothing.
+    EXPECT_TRUE(mainMenu->MyFSCommand("GetParsedString2", "MENUS_PROGRESS"));
+    EXPECT_EQ(RootText(movie, "retval"), "Step  of ");
+    ASSERT_TRUE(movie->InvokeASCallback(movie->GetFlashRoot(), "setParsedArgs", nullptr, 0));
+    EXPECT_TRUE(mainMenu->MyFSCommand("GetParsedString2", "MENUS_PROGRESS"));
+    EXPECT_EQ(RootText(movie, "retval"), "Step 2 of 5");
+    quire::character* toggle = movie->Find("menu_options.option_VolumeFX");
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_EQ(m_settings.getOption("VolumeFX"), 0) << "two toggles leave the option as it was";
+    EXPECT_EQ(Top(), mainMenu) << "PopAllAbove with the top's own name pops nothing";
+    // The movie still holds the main menu while the whole stack forgot it: nothing more pops,
+    // and the command ends.
+    m_menus.m_multiMenuManager.Clear();
+    EXPECT_FALSE(mainMenu->MyFSCommand("PopAllAbove", MenuConfirm::NAME));
+}
+
+TEST_F(MenuBaseTest, TheOptionsMenuStepsTheLanguageAndItsLocalisedFieldsFollow)
+{
+    Folio* movie = m_menus.GetRoot();
+    // The movie's own function sends the fscommand, which reaches the menu on top.
+    ASSERT_TRUE(movie->InvokeASCallback(movie->GetFlashRoot(), "openOptions", nullptr, 0));
+    MenuBase* options = m_menus.GetMenuByName("menu_options");
+    ASSERT_EQ(Top(), options);
+    EXPECT_TRUE(options->IsLocalised());
+    EXPECT_EQ(FieldText("menu_options.MENUS_LANGUAGE"), "Language");
+    EXPECT_EQ(FieldText("menu_options.MENUS_OPTIONS_TITLE"), "Options");
+
+    struct Step
+    {
+        const char* button;
+        int language;
+        const char* field;
+        const char* name;
+    };
+    const Step steps[] = {{"menu_options.btn_next", 1, "Langue", "Français"},
+                          {"menu_options.btn_next", 2, "Sprache", "Deutsch"},
+                          {"menu_options.btn_prev", 1, "Langue", "Français"},
+                          {"menu_options.btn_prev", 0, "Language", "English"},
+                          {"menu_options.btn_prev", 7, "Idioma", "Español"},
+                          {"menu_options.btn_next", 0, "Language", "English"}};
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.language);
+        ASSERT_TRUE(movie->InvokeASCallback(step.button, "on_clicked", nullptr, 0));
+        EXPECT_EQ(m_settings.getLanguage(), step.language);
+        EXPECT_EQ(FieldText("menu_options.MENUS_LANGUAGE"), step.field);
+        EXPECT_EQ(RootText(movie, "languageText"), step.name);
+    }
+    // A hidden menu is localised again at its next show.
+    EXPECT_FALSE(m_menus.GetMenuByName("menu_confirm")->IsLocalised());
+    // So is a game menu whose movie was unloaded and loaded again.
+    MenuConfirm* confirm = MenuConfirm::GetInstance();
+    m_menus.PushMenu(confirm);
+    EXPECT_TRUE(confirm->IsLocalised());
+    m_menus.PopMenu(confirm);
+    m_menus.UnloadMenu(MenuManager::MOVIE_MAIN_MENUS);
+    EXPECT_FALSE(confirm->IsLocalised());
+}
+
+TEST_F(MenuBaseTest, AConfirmDialogOpensOverTheMainMenuAndBothAnswersCloseIt)
+{
+    Folio* movie = m_menus.GetRoot();
+    MenuBase* mainMenu = m_menus.GetMenuByName("menu_MainMenu");
+    MenuConfirm* confirm = MenuConfirm::GetInstance();
+    ASSERT_EQ(m_menus.GetMenuByName(MenuConfirm::NAME), confirm);
+    ASSERT_TRUE(confirm->IsValidMenu());
+    ASSERT_EQ(m_menus.GetMenuByName(MenuHUDConfirm::NAME), MenuHUDConfirm::GetInstance());
+    for (const char* answer : {"btn_yes", "btn_no"})
+    {
+        SCOPED_TRACE(answer);
+        ASSERT_TRUE(movie->InvokeASCallback(movie->GetFlashRoot(), "openConfirm", nullptr, 0));
+        ASSERT_EQ(Top(), confirm);
+        EXPECT_TRUE(confirm->IsVisible());
+        EXPECT_TRUE(mainMenu->GetCharacter()->get_visible()) << "the main menu stays below";
+        EXPECT_EQ(FieldText("menu_confirm.MENUS_CONFIRM_QUESTION"), "Leave the game?");
+        ASSERT_TRUE(movie->InvokeASCallback((std::string("menu_confirm.") + answer).c_str(),
+                                            "on_clicked", nullptr, 0));
+        EXPECT_EQ(Top(), mainMenu);
+        EXPECT_FALSE(confirm->IsVisible());
+    }
+    EXPECT_EQ(RootText(movie, "confirmLog"), "yes;no;");
+}
+
+TEST_F(MenuBaseTest, QueuedStatusMessagesShowOneAfterAnotherOnTheHud)
+{
+    Folio* hud = m_menus.GetHUDRoot();
+    ASSERT_NE(hud, nullptr);
+    auto& queue = Singleton<MenuMessageManager<StatusMsg, 4>>::s_inst;
+    queue.FlushEnqueuedMessages(0);
+    MenuMessageManager<StatusMsg, 4>::ClearCachedNode();
+    for (const char* text : {"Level up", "Gold found", "Inventory full"})
+    {
+        queue.EnqueueMessage(StatusMsg{text}, 0, true);
+    }
+    EXPECT_EQ(RootText(hud, "statusLog"), "Level up;") << "one start call, at the first";
+    EXPECT_EQ(queue.GetCount(0), 3);
+    std::string expected = "Level up;";
+    for (const char* next : {"Gold found;", "Inventory full;"})
+    {
+        for (int frame = 0; frame < 30; ++frame)
+        {
+            hud->Update(34, false);
+        }
+        expected += next;
+        EXPECT_EQ(RootText(hud, "statusLog"), expected);
+    }
+    for (int frame = 0; frame < 30; ++frame)
+    {
+        hud->Update(34, false);
+    }
+    EXPECT_TRUE(queue.IsEmpty(0));
+    EXPECT_EQ(RootText(hud, "statusLog"), expected) << "nothing after the last";
+
+    // A new HUD movie: the clip found in the old one is gone, and the new one is called.
+    m_menus.UnloadMenu(MenuManager::MOVIE_HUD);
+    m_menus.LoadMenu(MenuManager::MOVIE_HUD);
+    hud = m_menus.GetHUDRoot();
+    ASSERT_NE(hud, nullptr);
+    queue.EnqueueMessage(StatusMsg{"Again"}, 0, true);
+    EXPECT_EQ(RootText(hud, "statusLog"), "Again;");
+    queue.FlushEnqueuedMessages(0);
+}
+
+TEST_F(MenuBaseTest, AGemDraggedOntoItsSlotIsDroppedThereAndGoesBack)
+{
+    Folio* movie = m_menus.GetRoot();
+    m_menus.PushMenu("menu_options");
+    MenuBase* options = m_menus.GetMenuByName("menu_options");
+    ASSERT_NE(options->GetDragAndDrop(), nullptr);
+    quire::character* gem = movie->Find("menu_options.btn_dragable_gem");
+    ASSERT_NE(gem, nullptr);
+    const quire::matrix start = gem->get_matrix();
+
+    // The gem (30 x 30 px at 30, 180) is dragged so that its centre lands in the slot
+    // (50 x 50 px at 300, 170): the drag position is local to the gem, in twips.
+    Vellum::Event drag(Vellum::EVENT_DRAG, gem, 0);
+    drag.localX = (325.0f - 30.0f) * 20.0f;
+    drag.localY = (195.0f - 180.0f) * 20.0f;
+    options->OnEvent(drag);
+    EXPECT_NE(gem->get_matrix().m_[0][2], start.m_[0][2]) << "the gem follows the finger";
+    EXPECT_TRUE(options->GetDragAndDrop()->GetDropables()[0].hover);
+
+    Vellum::Event release(Vellum::EVENT_RELEASE, gem, 0);
+    options->OnEvent(release);
+    EXPECT_EQ(RootText(movie, "dropLog"), "btn_dragable_gem");
+    EXPECT_EQ(gem->get_matrix().m_[0][2], start.m_[0][2]) << "back in its place";
+    EXPECT_EQ(gem->get_matrix().m_[1][2], start.m_[1][2]);
+
+    // A skill button is drawn in front of its siblings while dragged, and goes back behind.
+    quire::character* skill = movie->Find("menu_options.btn_skill_dragable");
+    ASSERT_NE(skill, nullptr);
+    const int depth = skill->get_depth();
+    Vellum::Event dragSkill(Vellum::EVENT_DRAG, skill, 0);
+    options->OnEvent(dragSkill);
+    EXPECT_GT(skill->get_depth(), depth);
+    Vellum::Event releaseSkill(Vellum::EVENT_RELEASE, skill, 0);
+    options->OnEvent(releaseSkill);
+    EXPECT_EQ(skill->get_depth(), depth);
+}
+
+TEST_F(MenuBaseTest, ADeadZoneSwallowsTouchesOnItsEdgesAndNotOutside)
+{
+    m_menus.PushMenu("menu_options");
+    MenuBase* options = m_menus.GetMenuByName("menu_options");
+    ASSERT_EQ(options->GetDeadZones().size(), 1u);
+    const quire::rect zone = options->GetDeadZones()[0];
+    EXPECT_EQ(zone.m_y_min, 290.0f);
+    EXPECT_EQ(zone.m_y_max, 320.0f);
+    // The touch screen's coordinates are the landscape movie's swapped.
+    struct Case
+    {
+        short x;
+        short y;
+        bool swallowed;
+    };
+    const Case cases[] = {{100, 300, true}, {0, 290, true}, {479, 319, true}, {100, 200, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+        const EvTouchScreenPress press(Point2D<short>(c.y, c.x), 0, true);
+        EXPECT_EQ(m_menus.onEvent(&press, nullptr), c.swallowed);
+        const EvTouchScreenPress lift(Point2D<short>(c.y, c.x), 0, false);
+        (void)m_menus.onEvent(&lift, nullptr);
+    }
+}
+
+TEST_F(MenuBaseTest, ARollOverOnAnEnabledButtonGivesItTheFocusOfTheFirstController)
+{
+    Folio* movie = m_menus.GetRoot();
+    m_menus.PushMenu("menu_options");
+    MenuBase* options = m_menus.GetMenuByName("menu_options");
+    quire::character* next = movie->Find("menu_options.btn_next");
+    quire::character* slot = movie->Find("menu_options.drop_slot");
+    ASSERT_NE(next, nullptr);
+    ASSERT_NE(slot, nullptr);
+    movie->ResetFocus(0);
+    Vellum::Event onSlot(Vellum::EVENT_ROLL_OVER, slot, 0);
+    options->OnEvent(onSlot);
+    EXPECT_EQ(movie->GetController(0).focus.get(), nullptr) << "no button";
+    Vellum::Event onNext(Vellum::EVENT_ROLL_OVER, next, 0);
+    options->OnEvent(onNext);
+    EXPECT_EQ(movie->GetController(0).focus.get(), next);
+}
+
+TEST_F(MenuBaseTest, HostileCommandArgumentsAreRefusedWithinAMemoryLimit)
+{
+    MenuBase* mainMenu = m_menus.GetMenuByName("menu_MainMenu");
+    const std::string huge(1 << 20, 'x');
+    const std::string hugeTwoPart = huge + "|" + huge;
+    struct Case
+    {
+        const char* command;
+        const char* args;
+        bool result;
+    };
+    const Case cases[] = {
+        {"GotoFrame", hugeTwoPart.c_str(), false},
+        {"SetText", hugeTwoPart.c_str(), false},
+        {"SetText2", "|", false},
+        {"PlayAnim", nullptr, false},
+        {"SetOption", "", false},
+        {"GetOption", "1234567", false},
+        {"ToggleOption", huge.c_str(), false},
+        {"SetLanguage", "-1", false},
+        {"SetLanguage", "99999999999999999999", false},
+        {"GetString", "2147483648", true},
+        {"PushMenu", huge.c_str(), true},
+        {"PopAllAbove", huge.c_str(), false},
+        {"GetString2", nullptr, false},
+    };
+    const testing_support::ChildOutcome outcome = testing_support::RunWithMemoryLimit(
+        std::size_t{512} << 20,
+        [&]()
+        {
+            std::string failures;
+            for (const Case& c : cases)
+            {
+                if (mainMenu->MyFSCommand(c.command, c.args) != c.result)
+                {
+                    failures += std::string(c.command) + ";";
+                }
+            }
+            return failures;
+        });
+    EXPECT_TRUE(outcome.returned) << outcome.ending;
+    EXPECT_EQ(outcome.text, "");
+}
+
+TEST_F(MenuBaseTest, ADialogListReachesTheHudOneLineAtATimeAndStopDialogGoesOn)
+{
+    Folio* hud = m_menus.GetHUDRoot();
+    PyDataConstants constants(nullptr);
+    constants.SetResourceOpener(&OpenBundleFile);
+    while (!constants.Load())
+    {
+    }
+    Singleton<Application>::s_inst.m_constants = &constants;
+    auto& dialogs = Singleton<MenuMessageManager<DialogMsg, 1>>::s_inst;
+    dialogs.FlushEnqueuedMessages(0);
+    MenuMessageManager<DialogMsg, 1>::ClearCachedNode();
+    dialogs.EnqueueMessageList({DialogMsg("Quest", "Find the elder", 5, -1),
+                                DialogMsg("Reward", "Gold", 19, -1)},
+                               0);
+    EXPECT_EQ(RootText(hud, "dialogLog"), "Quest|QuestActivated;");
+    // The movie's stop command removes the line on screen and announces the next.
+    EXPECT_TRUE(m_menus.GetMenuByName("menu_HUD_0")->MyFSCommand("StopDialog", ""));
+    EXPECT_EQ(RootText(hud, "dialogLog"), "Quest|QuestActivated;Reward|QuestRewards;");
+    EXPECT_TRUE(m_menus.GetMenuByName("menu_HUD_0")->MyFSCommand("StopDialog", ""));
+    EXPECT_TRUE(dialogs.IsEmpty(0));
+    Singleton<Application>::s_inst.m_constants = nullptr;
+}
+
+}  // namespace
