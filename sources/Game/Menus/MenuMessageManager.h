@@ -2,10 +2,13 @@
 
 #include <array>
 #include <deque>
+#include <string>
 
 /// Kinds of queued menu messages.
 struct StatusMsg
 {
+    /// The text shown, with its font markup.
+    std::string m_text;
 };
 struct OnlineStatusMsg
 {
@@ -49,6 +52,14 @@ public:
     int GetCount(int queue) const
     {
         return queue >= 0 && queue < N ? static_cast<int>(m_queues[queue].size()) : 0;
+    }
+
+    /// The message at index of queue (0 the oldest); null out of range. Owned by the queue.
+    const T* GetMessage(int queue, int index) const
+    {
+        return queue >= 0 && queue < N && index >= 0 && index < GetCount(queue)
+                   ? &m_queues[queue][static_cast<std::size_t>(index)]
+                   : nullptr;
     }
 
 private:
