@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes the item drops' scene as glTF 2.0 (.gltf with a .bin buffer): one node per drop model,
 each a box in the game's units with its own coloured material, resting on the ground at the
-origin. A drop takes the node its audio-visual row names;
-"dummy_itemdrop_bag" is the model of a drop whose row is missing.
+origin. A drop takes the node its audio-visual row names (node "<model>-node", the id the game
+looks a model up by); "dummy_itemdrop_bag" is the model of a drop whose row is missing.
 """
 
 import argparse
@@ -29,7 +29,7 @@ def document(buffers):
         materials.append({"name": name + "_material",
                           "pbrMetallicRoughness": {"baseColorFactor": list(colour)}})
         meshes.append({"name": name, "primitives": [primitive]})
-        nodes.append({"name": name, "mesh": index,
+        nodes.append({"name": name + "-node", "mesh": index,
                       "translation": [0.0, 0.0, size / 2.0]})
     return {
         "asset": {"version": "2.0", "generator": "write_gltf_itemdrops.py"},

@@ -19,8 +19,9 @@ class WriteGltfItemdropsTest(ToolCase):
         self.assertEqual(self.run_main(write_gltf_itemdrops.main, gltf)[0], 0)
         document = json.loads(gltf.read_text())
         nodes = document["nodes"]
-        self.assertEqual([n["name"] for n in nodes], list(write_gltf_itemdrops.MODELS))
-        self.assertIn("dummy_itemdrop_bag", [n["name"] for n in nodes])
+        self.assertEqual([n["name"] for n in nodes],
+                         [model + "-node" for model in write_gltf_itemdrops.MODELS])
+        self.assertIn("dummy_itemdrop_bag-node", [n["name"] for n in nodes])
         for node in nodes:
             position = document["accessors"][
                 document["meshes"][node["mesh"]]["primitives"][0]["attributes"]["POSITION"]]

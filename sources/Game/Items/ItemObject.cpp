@@ -40,8 +40,9 @@ void ItemObject::InitOnce(int category)
     m_speed = POOLED_SPEED;
     const Structs::ItemAudioVisual* row = Arrays::RowAt<Arrays::ItemAudioVisualTable>(category);
     const char* visual = row != nullptr && row->Visual != nullptr ? row->Visual : DEFAULT_VISUAL;
-    SetVisualObject(VISUAL_FILE, visual, true);
+    // The object's own start first: it would replace the model by its (empty) level property.
     GameObject::InitPost();
+    SetVisualObject(VISUAL_FILE, visual, true);
     if (VisualObject* shown = GetVisualObject())
     {
         shown->CalcMeshBox();
