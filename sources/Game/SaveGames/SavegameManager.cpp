@@ -383,6 +383,11 @@ void SavegameManager::setLanguage(std::int32_t language)
     }
     setOption(LANGUAGE, language);
     Application& app = Singleton<Application>::s_inst;
+    // The pack first: the names rebuilt below are looked up in the current pack.
+    if (app.m_stringManager != nullptr)
+    {
+        (void)app.m_stringManager->switchPack(static_cast<std::uint32_t>(language), true);
+    }
     if (const ObjectManager* objects = app.m_objectManager)
     {
         for (Character* character : objects->GetCharacters())
@@ -408,10 +413,6 @@ void SavegameManager::setLanguage(std::int32_t language)
                 static_cast<TriggerZoneExitLevel*>(object)->ResetPrompt();
             }
         }
-    }
-    if (app.m_stringManager != nullptr)
-    {
-        (void)app.m_stringManager->switchPack(static_cast<std::uint32_t>(language), true);
     }
 }
 

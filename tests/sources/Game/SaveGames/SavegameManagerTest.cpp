@@ -8,11 +8,14 @@
 #include "Data/PyData/PyDataTables.h"
 #include "Data/Text/DesignDataSheetList.h"
 #include "Data/Text/StringManager.h"
+#include "Game/Objects/Characters/Character.h"
 #include "Utils/StreamReader.h"
 #include "support/FakeDevicePlatform.h"
+#include "support/ItemDrops.h"
 #include "support/MemoryLimitedChild.h"
 #include "support/SampleBundle.h"
 #include "support/SaveFolder.h"
+#include "support/ZoneWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +31,8 @@ namespace
 {
 
 using Record = std::pair<std::string, std::int32_t>;
+
+constexpr std::int32_t GERMAN = 2;
 
 std::string Word(std::uint32_t value)
 {
@@ -274,6 +279,65 @@ TEST_F(SavegameManagerTest, DamagedFilesAreReadUpToTheirDamage)
         EXPECT_TRUE(outcome.returned) << c.name << ": " << outcome.ending;
         EXPECT_EQ(outcome.text, c.expected) << c.name;
     }
+}
+
+}  // namespace
+
+namespace
+{
+
+/// The settings beside a level's objects: the local hero and an item drop.
+class SavegameManagerWorldTest : public ZoneWorld
+{
+protected:
+    SavegameManagerWorldTest()
+    {
+        m_settings._initSettings(false);
+        m_hero = Walker("hero", 0, 0, true);
+        m_hero->m_charPropsId = static_cast<std::int16_t>(
+            Arrays::GetMemberIDByString<Arrays::CharacterTable>("KnightPlayerBase"));
+        SetLocal(m_hero);
+    }
+
+    SavegameManager m_settings;
+    Character* m_hero = nullptr;
+};
+
+TEST_F(SavegameManagerWorldTest, TogglingLevelUpOrGiveGoldActsBothWays)
+{
+    const std::int32_t level = m_hero->GetLevel();
+    m_settings.toggleOption("LevelUp");
+    EXPECT_TRUE(m_settings.isOptionToggled("LevelUp"));
+    m_settings.toggleOption("LevelUp");
+    EXPECT_FALSE(m_settings.isOptionToggled("LevelUp"));
+    EXPECT_EQ(m_hero->GetLevel(), level + 2) << "switching it off levels up once more";
+    m_settings.toggleOption("GiveGold");
+    m_settings.toggleOption("GiveGold");
+    EXPECT_EQ(m_hero->GetGold(), 2 * 2097152);
+}
+
+TEST_F(SavegameManagerWorldTest, ALanguageSwitchRenamesTheDropsItems)
+{
+    DesignDataSheetList sheets;
+    StringManager strings(&sheets);
+    strings.SetResourceOpener(&OpenBundleFile);
+    Singleton<Application>::s_inst.m_stringManager = &strings;
+    const testing_support::ScopedDropPool pool;
+    m_settings.setLanguage(0);
+    ItemInventory loot;
+    (void)testing_support::AddStack(loot, "Potion0");
+    ItemObject* drop = pool.Pool().Spawn(loot, 0, m_hero, {0, 0, 0}, {0, 0, 0}, nullptr);
+    ASSERT_NE(drop, nullptr);
+    (void)testing_support::AddStack(*m_hero, "Potion0");
+    const std::string english = drop->GetItem(0)->GetName();
+    m_settings.setLanguage(GERMAN);
+    EXPECT_EQ(strings.GetCurrentPack(), GERMAN);
+    EXPECT_EQ(m_settings.getOption("Language"), GERMAN);
+    EXPECT_NE(drop->GetItem(0)->GetName(), english);
+    EXPECT_EQ(drop->GetItem(0)->GetName(), m_hero->GetItem(0)->GetName()) << "the hero's too";
+    m_settings.setLanguage(99);
+    EXPECT_EQ(strings.GetCurrentPack(), GERMAN) << "no such language";
+    Singleton<Application>::s_inst.m_stringManager = nullptr;
 }
 
 }  // namespace
