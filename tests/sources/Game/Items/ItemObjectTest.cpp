@@ -7,10 +7,14 @@
 #include "Game/Items/ItemManager.h"
 #include "Game/ObjectsSub/Physical/PhysicalObject.h"
 #include "Game/SaveGames/SavegameManager.h"
+#include "Online/messages/GameMessages.h"
 #include "Utils/Random.h"
 #include "support/CharacterRows.h"
 #include "support/ItemDrops.h"
 #include "support/ZoneWorld.h"
+
+#include "Netlink/CMessaging.h"
+#include "Netlink/COnline.h"
 
 #include <gtest/gtest.h>
 
@@ -204,6 +208,28 @@ TEST_F(ItemObjectTest, TheLocalPlayersStatusNamesTheItemInItsQualityColour)
     EXPECT_EQ(texts[0], "<font color=\"#" + std::string(hex) + "\">" + name + "</font>");
     EXPECT_EQ(m_hero->PROPS_Get(223), 1) << "picked-up drops counted";
     EXPECT_EQ(m_hero->GetNumItems(), 1);
+}
+
+TEST_F(ItemObjectTest, OnlineAPickUpTellsTheOthersWhichDropWasTaken)
+{
+    ASSERT_TRUE(RegisterGameMessages());
+    CMessaging::Get()->ResetQueues(true);
+    ItemObject* drop = Drop("Sword_Rusty", 1, 0, 40, nullptr, m_goblin);
+    ASSERT_NE(drop, nullptr);
+    drop->m_networkId = 321;
+    m_hero->m_networkId = 0x103;
+    GetOnline()->SetIsOnlineGame(true);
+    drop->Interact(m_hero);
+    GetOnline()->SetIsOnlineGame(false);
+    EXPECT_EQ(drop->GetNumItems(), 0);
+    ASSERT_EQ(CMessaging::Get()->GetSendQueueSize(), 1u);
+    const auto* sent =
+        static_cast<const CMsgControllerAction*>(CMessaging::Get()->GetQueuedMessage(0));
+    EXPECT_STREQ(sent->GetTypeName(), "CMsgControllerAction");
+    EXPECT_EQ(sent->m_action, CMsgControllerAction::ACTION_USE);
+    EXPECT_EQ(sent->m_argument, 321) << "the drop's network id";
+    EXPECT_EQ(sent->m_actor, 0x03) << "the picker's, low 8 bits";
+    CMessaging::Get()->ResetQueues(true);
 }
 
 TEST_F(ItemObjectTest, WalkingOverADropPicksItUp)
