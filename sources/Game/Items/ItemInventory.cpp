@@ -21,8 +21,9 @@ void UnlockTrophyNamed(const char* name)
 
 ItemInstance* ItemInventory::GetItem(int index)
 {
-    return index >= 0 && index < GetNumItems() ? m_items[static_cast<std::size_t>(index)]->item.get()
-                                               : nullptr;
+    return index >= 0 && index < GetNumItems()
+               ? m_items[static_cast<std::size_t>(index)]->item.get()
+               : nullptr;
 }
 
 int ItemInventory::GetItemIndex(const ItemInstance* item) const
@@ -61,9 +62,8 @@ int ItemInventory::MergeIntoStack(std::unique_ptr<ItemInstance>& item)
         {
             continue;
         }
-        const int room = item->IsPotion()
-                             ? PotionRoom(stack.GetQty())
-                             : ItemInstance::MAX_QUANTITY - stack.GetQty();
+        const int room = item->IsPotion() ? PotionRoom(stack.GetQty())
+                                          : ItemInstance::MAX_QUANTITY - stack.GetQty();
         const int moved = std::min(item->GetQty(), room);
         (void)stack.AddQty(moved);
         (void)item->AddQty(-moved);
@@ -160,6 +160,22 @@ bool ItemInventory::RemoveItem(int index)
     return TakeItem(index) != nullptr;
 }
 
+void ItemInventory::RemoveAllItems()
+{
+    while (RemoveItem(0))
+    {
+    }
+    m_gold = 0;
+}
+
+void ItemInventory::UpdateInventoryLocalization()
+{
+    for (const auto& slot : m_items)
+    {
+        slot->item->UpdateLocalization();
+    }
+}
+
 bool ItemInventory::TryConsuming(int itemId, int quantity)
 {
     ItemInstance* item = FindItem(itemId);
@@ -175,8 +191,8 @@ bool ItemInventory::TryConsuming(int itemId, int quantity)
     return true;
 }
 
-int ItemInventory::TransferItemTo(int index, ItemInventory& destination, int quantity,
-                                  bool noStack, bool goldAsGold)
+int ItemInventory::TransferItemTo(int index, ItemInventory& destination, int quantity, bool noStack,
+                                  bool goldAsGold)
 {
     ItemInstance* stack = GetItem(index);
     if (stack == nullptr || quantity < 1 || &destination == this)

@@ -53,6 +53,10 @@ public:
     Status GetStatus() const { return m_status; }
     /// Removes and deletes the stack at index; false for an index out of range.
     [[nodiscard]] bool RemoveItem(int index);
+    /// Deletes every stack (worn ones too) and the gold.
+    void RemoveAllItems();
+    /// Renames every stack in the current language.
+    void UpdateInventoryLocalization();
     /// Takes the stack at index out of the inventory (null for an index out of range).
     std::unique_ptr<ItemInstance> TakeItem(int index);
     /// Takes quantity from the stack FindItem gives (removing an emptied stack); false, nothing

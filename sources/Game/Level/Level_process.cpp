@@ -16,6 +16,7 @@
 #include "Game/Cameras/CameraLevel.h"
 #include "Game/Cameras/CameraOverview.h"
 #include "Game/Cameras/ZoomHandler.h"
+#include "Game/Items/ItemManager.h"
 #include "Game/Level/Level.h"
 #include "Game/Level/LevelConfig.h"
 #include "Game/Menus/MenuBase.h"
@@ -119,6 +120,7 @@ Level::~Level()
     }
     ScriptManager::s_inst.Flush();
     Singleton<ProjectileManager>::s_inst.Flush();
+    Singleton<ItemManager>::s_inst.Flush();
     if (app.m_objectManager != nullptr)
     {
         app.m_objectManager->NetworkUnInitLevel();
@@ -277,6 +279,7 @@ bool Level::_LoadProcess()
             break;
         case STEP_PRECACHE:
             Singleton<ProjectileManager>::s_inst.PreCache();
+            Singleton<ItemManager>::s_inst.PreCache();
             break;
         case STEP_WARM_UP:
             _LoadWarmUp();

@@ -134,8 +134,7 @@ void MenuBase::Hide()
         m_dragAndDrop->ResetPositions();
     }
     SavegameManager* settings = Singleton<Application>::s_inst.m_settings;
-    if (m_name == "menu_language" && settings != nullptr && settings->m_language < 0 &&
-        !settings->hasOption("Language"))
+    if (m_name == "menu_language" && settings != nullptr && settings->m_askLanguage)
     {
         // No language was chosen: the game goes on in the first one.
         (void)settings->setLanguage(0);

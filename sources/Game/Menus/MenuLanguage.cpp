@@ -1,7 +1,6 @@
 #include "Game/Menus/MenuLanguage.h"
 
 #include "Core/Application/Application.h"
-#include "Data/Text/StringManager.h"
 #include "Game/Menus/MenuBase.h"
 #include "Game/Menus/MenuManager.h"
 #include "Game/SaveGames/SavegameManager.h"
@@ -13,10 +12,6 @@ bool MenuLanguage::Apply(int language)
     if (app.m_settings == nullptr || !app.m_settings->setLanguage(language))
     {
         return false;
-    }
-    if (app.m_stringManager != nullptr)
-    {
-        (void)app.m_stringManager->switchPack(static_cast<std::uint32_t>(language), true);
     }
     MenuManager* menus = MenuManager::GetInstance();
     if (menus == nullptr)

@@ -239,6 +239,13 @@ public:
     {
         return InRange(numQueue) ? static_cast<int>(m_queues[numQueue].size()) : 0;
     }
+    /// The record at index of queue (0 the oldest), or null out of range. Owned by the queue.
+    const T* GetMessage(int numQueue, int index) const
+    {
+        return index >= 0 && index < GetCount(numQueue)
+                   ? &m_queues[numQueue][static_cast<std::size_t>(index)]
+                   : nullptr;
+    }
     /// Forgets the HUD clip found so far, so that the next call looks its path up again.
     static void ClearCachedNode() { s_NodeCachedChar = nullptr; }
 

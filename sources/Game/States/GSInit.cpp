@@ -261,7 +261,7 @@ void GSInit::OpenFirstMenu()
             return;
         }
     }
-    else if (app.m_settings != nullptr && app.m_settings->m_noLanguage)
+    else if (app.m_settings != nullptr && app.m_settings->m_askLanguage)
     {
         firstMenu = "menu_language";
     }

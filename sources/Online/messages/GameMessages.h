@@ -47,10 +47,24 @@ public:
 class CMsgControllerAction : public CGameMessage
 {
 public:
+    /// The action of using the object of interest (an item drop's pick-up too).
+    static constexpr std::uint8_t ACTION_USE = 5;
+
     explicit CMsgControllerAction(bool assignSerial)
         : CGameMessage("CMsgControllerAction", assignSerial)
     {
     }
+
+    void ResetData() override;
+    /// The action (8 bits), its argument (16 bits) and the actor's network id (8 bits).
+    void WriteData(NetBitStream& stream) override;
+    void ReadData(NetBitStream& stream) override;
+
+    std::uint8_t m_action = 0;
+    /// For a use: the used object's network id.
+    std::int16_t m_argument = 0;
+    /// The acting character's network id, low 8 bits.
+    std::uint8_t m_actor = 0;
 };
 
 /// The game message "CMsgAttackResult".

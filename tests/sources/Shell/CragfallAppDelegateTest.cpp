@@ -234,7 +234,7 @@ TEST_F(CragfallAppDelegateTest, TurningTheDeviceTurnsTheGameAndTouchesStillLandW
     EXPECT_EQ(App().m_currentOrientation, 3);
     const int previousModel = Device::m_model;
     Device::m_model = Device::MODEL_IPAD_1_1;  // the tablet turns at once with it on
-    App().m_settings->setOption("AutoOrientation", 1);
+    App().m_settings->m_options["AutoOrientation"].value = 1;
     m_delegate.m_znp = true;
     m_view.onDeviceOrientation(platform::DEVICE_ORIENTATION_LANDSCAPE_RIGHT);
     EXPECT_EQ(App().m_currentOrientation, 3);
@@ -256,7 +256,7 @@ TEST_F(CragfallAppDelegateTest, TurningTheDeviceTurnsTheGameAndTouchesStillLandW
                                                       "press 40 20"}));
 
     (void)App().m_eventManager->Detach(EV_TOUCH_SCREEN_PRESS, &recorder);
-    App().m_settings->setOption("AutoOrientation", 0);
+    App().m_settings->m_options["AutoOrientation"].value = 0;
     Device::m_model = previousModel;
 }
 
@@ -269,7 +269,7 @@ TEST_F(CragfallAppDelegateTest, ATurnReopensTheKeyboardWithItsText)
     App().m_keyboardRequested = true;
     const int previousModel = Device::m_model;
     Device::m_model = Device::MODEL_IPAD_1_1;
-    App().m_settings->setOption("AutoOrientation", 1);
+    App().m_settings->m_options["AutoOrientation"].value = 1;
     m_view.onDeviceOrientation(platform::DEVICE_ORIENTATION_LANDSCAPE_RIGHT);
     EXPECT_TRUE(field.isFirstResponder());
     EXPECT_EQ(field.text(), "Zo\xC3\xAB");
@@ -279,7 +279,7 @@ TEST_F(CragfallAppDelegateTest, ATurnReopensTheKeyboardWithItsText)
     EXPECT_TRUE(field.text().empty());
     EXPECT_FALSE(App().m_keyboardRequested);
     m_view.onDeviceOrientation(platform::DEVICE_ORIENTATION_LANDSCAPE_LEFT);
-    App().m_settings->setOption("AutoOrientation", 0);
+    App().m_settings->m_options["AutoOrientation"].value = 0;
     Device::m_model = previousModel;
 }
 

@@ -234,9 +234,9 @@ bool Character::SetInitialPosition(const Point3D<float>& point)
     return true;
 }
 
-ObjectHandle Character::DropLoot(GameObject* receiver)
+void Character::DropLoot(GameObject* receiver)
 {
-    return ItemObject::DropLootTable(GetLoot(), this, receiver, -1, false);
+    ItemObject::DropLootTable(GetLoot(), this, receiver, -1, false);
 }
 
 bool Character::CanRespawn() const

@@ -124,9 +124,9 @@ public:
     /// Keeps point as the initial position, on the floor beneath it when the navigation world
     /// has one there (answering true); does not move the character.
     bool SetInitialPosition(const Point3D<float>& point);
-    /// Drops the character's loot row around it for receiver (not owned; may be null); the
-    /// drop's handle, or the empty handle when nothing dropped.
-    ObjectHandle DropLoot(GameObject* receiver);
+    /// Drops the character's loot row around it as item drops, for receiver (not owned; may be
+    /// null) when it is a player.
+    void DropLoot(GameObject* receiver);
 
     // ---- Lifecycle ----
 

@@ -185,7 +185,7 @@ void Character::Kill(GameObject* killer, bool silent)
         }
         return;
     }
-    (void)ItemObject::DropLootTable(GetLoot(), this, killer, -1, false);
+    ItemObject::DropLootTable(GetLoot(), this, killer, -1, false);
     if (silent)
     {
         return;

@@ -234,7 +234,7 @@ void Container::Interact(GameObject* opener)
 
 void Container::DoOpen()
 {
-    (void)ItemObject::DropLootTable(GetLoot(), this, m_opener, GetLootFixedNumPowers(), false);
+    ItemObject::DropLootTable(GetLoot(), this, m_opener, GetLootFixedNumPowers(), false);
     (void)CallExternalScript("OnOpen", m_opener);
 }
 

@@ -68,6 +68,8 @@ public:
     /// The unlock and the prompt (see the .cpp); no scripts, count or cool-down.
     void Update() override;
     bool IsPromptShown() const { return m_promptShown; }
+    /// Shows the prompt again, in the current language, at the next update inside the zone.
+    void ResetPrompt() { m_promptShown = false; }
 
 protected:
     void DeclareProperties() override;

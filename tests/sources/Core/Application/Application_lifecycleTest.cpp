@@ -27,6 +27,7 @@
 #include "Online/messages/GameMessages.h"
 #include "support/FlashMenuStateReset.h"
 #include "support/RecordingDevice.h"
+#include "support/SaveFolder.h"
 
 #include "Netlink/CMatching.h"
 #include "Netlink/CMessaging.h"
@@ -35,6 +36,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -125,18 +127,23 @@ protected:
 
 TEST_F(ApplicationLifecycleTest, PauseWithoutLevelDeviceOrSoundOnlySavesSleepsAndPushesNothing)
 {
+    const testing_support::SaveFolder folder;
+    const std::string file = folder / SavegameManager::FILE_NAME;
+    m_app.m_settings->loadSettings(false);
     m_app.m_settings->m_loaded = true;
     m_app.Pause();
     EXPECT_EQ(m_app.m_pauseTime, 0);
     EXPECT_TRUE(m_app.m_paused);
-    EXPECT_EQ(m_app.m_settings->m_saveCount, 1);
+    EXPECT_TRUE(std::filesystem::exists(file)) << "the settings are saved";
     m_app.m_stateMachine->Update(0.0);
     EXPECT_EQ(m_app.m_stateMachine->GetCurrentState(), nullptr);
 
     // Settings that were never loaded are not saved.
+    std::filesystem::remove(file);
     m_app.m_settings->m_loaded = false;
     m_app.Pause();
-    EXPECT_EQ(m_app.m_settings->m_saveCount, 1);
+    EXPECT_FALSE(std::filesystem::exists(file));
+    m_app.m_settings->m_settingsFile.reset();
 }
 
 TEST_F(ApplicationLifecycleTest, PauseInTheActionPhaseOpensTheInGameMenuOnceAndResumeKeepsSounds)

@@ -2,6 +2,7 @@
 #include "Core/Device/Device.h"
 #include "Core/StateMachine/StateBase.h"
 #include "Core/StateMachine/StateMachine.h"
+#include "Data/PyData/PyDataTables.h"
 #include "Game/Level/Level.h"
 #include "Game/Multiplayer/GCSingleton.h"
 #include "Game/Multiplayer/GameCenter.h"
@@ -100,7 +101,7 @@ TEST_F(ApplicationServicesTest, OrientationDecisionTable)
                      << " tablet " << c.tablet << " top " << c.top);
         m_platform.m_machine = c.tablet ? "iPad1,1" : "iPhone3,1";
         Device::SetPlatform(&m_platform);
-        m_app.m_settings->setOption("AutoOrientation", c.autoReorientation ? 1 : 0);
+        m_app.m_settings->m_options["AutoOrientation"].value = c.autoReorientation ? 1 : 0;
         m_app.m_requestedOrientation = 3;
         m_app.m_currentOrientation = 3;
         m_app.m_keptOrientation = 3;
@@ -217,7 +218,7 @@ TEST_F(ApplicationServicesTest, DeviceLanguageMapsTheEightCodesAndRecordsSupport
 
 TEST_F(ApplicationServicesTest, TitleIsLiteralInJapaneseAndZeroPadded)
 {
-    m_app.m_settings->setOption("Language", 4);
+    m_app.m_settings->m_options["Language"].value = 4;
     char title[16];
     std::memset(title, 'x', sizeof(title));
     m_app.GetTitleString(title, sizeof(title));
@@ -233,7 +234,10 @@ TEST_F(ApplicationServicesTest, OptionsAndUncompiledData)
 {
     EXPECT_EQ(m_app.GetSavedOption("DPad"), 0);
     EXPECT_FALSE(m_app.IsUsingDPad());
-    m_app.m_settings->setOption("DPad", 2);
+    // An on/off row whose "on" value is 2.
+    Structs::GameOption row;
+    row.Max = 2;
+    m_app.m_settings->m_options["DPad"] = {&row, 2};
     EXPECT_EQ(m_app.GetSavedOption("DPad"), 2);
     EXPECT_TRUE(m_app.IsUsingDPad());
     EXPECT_TRUE(m_app.IsSavedOptionOn("DPad"));

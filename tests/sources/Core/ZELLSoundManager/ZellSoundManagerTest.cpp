@@ -323,7 +323,7 @@ TEST_F(ZellSoundManagerTest, PitchedSoundsSetTheirVolumeGroupNearTheEffectsOptio
     Application& app = Singleton<Application>::s_inst;
     SavegameManager* saved = app.m_settings;
     SavegameManager settings;
-    settings.setOption("VolumeFX", 50);
+    settings.m_options["VolumeFX"].value = 50;
     app.m_settings = &settings;
     // The pitched group's number, 3, is taken as a volume type: the "VFX" group.
     std::uint32_t mask = 0;

@@ -276,12 +276,15 @@ TEST_F(GSInitTest, DeviceMusicPausedForTheMoviesResumesOnlyWithoutMusicVolume)
     for (const Case& c : cases)
     {
         StartUp();
-        if (c.setVolume)
-        {
-            App().m_settings->setOption("VolumeMusic", c.volume);
-        }
         Frame();  // step 0: the sound manager
         ZellSoundManager::GetInstance()->m_iPodState = ZellSoundManager::IPOD_PLAYING;
+        Frame();  // step 1: the language and the orientation
+        if (c.setVolume)
+        {
+            // Settings fully loaded before: the start-up keeps them.
+            App().m_settings->m_options["VolumeMusic"].value = c.volume;
+            App().m_settings->m_loaded = true;
+        }
         ASSERT_GT(RunToFirstMenu(), 0);
         EXPECT_TRUE(GSInit::s_inst.m_restartDeviceMusic);
         EXPECT_EQ(ZellSoundManager::GetInstance()->m_iPodState, c.iPodState) << c.volume;
@@ -299,7 +302,7 @@ TEST_F(GSInitTest, BackgroundsFollowTheLanguageAndThePubKeepsTheSplash)
         return boost::intrusive_ptr<ferrix::video::ITexture>(new ferrix::video::ITexture());
     };
     App().m_settings = new SavegameManager();
-    App().m_settings->setOption("Language", 5);
+    App().m_settings->m_options["Language"].value = 5;
 
     GSInit::ShowPub();
     EXPECT_EQ(GSInit::s_inst.m_spinner, 0);
@@ -315,7 +318,7 @@ TEST_F(GSInitTest, BackgroundsFollowTheLanguageAndThePubKeepsTheSplash)
     EXPECT_EQ(loaded, koreanPaths);
 
     // Japanese takes the plain images; a texture that cannot load leaves no background.
-    App().m_settings->setOption("Language", 4);
+    App().m_settings->m_options["Language"].value = 4;
     GSInit::s_inst.m_textureLoader = [](const char*) { return nullptr; };
     GSInit::SwitchBackground();
     EXPECT_EQ(GSInit::s_inst.m_lastTexturePath, "data/3d/textures/splash_final.tga");

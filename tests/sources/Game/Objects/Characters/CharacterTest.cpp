@@ -10,6 +10,7 @@
 #include "Modules/PathFinding/PFWorld.h"
 #include "Utils/Random.h"
 #include "support/CharacterWorld.h"
+#include "support/ItemDrops.h"
 #include "support/RecordingClips.h"
 
 #include "ferrix/os/IRealTimeClock.h"
@@ -412,11 +413,12 @@ TEST_F(CharacterTest, ClassNamesInitialPlacesAndLootComeFromTheDesignData)
     EXPECT_EQ(knight->m_initialPosition, Point3D<float>(500, 50, 300)) << "kept as given";
     EXPECT_EQ(knight->GetPosition(), Point3D<float>(0, 0, 0)) << "the knight did not move";
 
+    // The goblin's loot row: its fixed gold goes to the knight at once.
+    const testing_support::ScopedDropPool pool;
     Character* goblin = MakeCharacter("goblin", "Goblin");
-    const auto* drop = static_cast<const ItemObject*>(goblin->DropLoot(knight).GetObject());
-    ASSERT_NE(drop, nullptr);
-    EXPECT_EQ(drop->GetType(), ObjectBase::GO_ITEM);
-    EXPECT_EQ(drop->GetLootTable(), Arrays::CharacterTable::members[Row("Goblin")].Loot);
+    const long long gold = knight->GetGold();
+    goblin->DropLoot(knight);
+    EXPECT_GT(knight->GetGold(), gold);
 }
 
 TEST_F(CharacterTest, BoxesAndEffectsFollowTheCollisionAndEffectScales)

@@ -7,6 +7,7 @@
 #include "Game/Quests/QuestEvents.h"
 #include "GameTestPaths.h"
 #include "support/CharacterWorld.h"
+#include "support/ItemDrops.h"
 #include "support/RecordingAIScript.h"
 #include "support/RecordingCharacterHooks.h"
 #include "support/ZoneWorld.h"
@@ -60,14 +61,11 @@ protected:
     {
         return static_cast<Character*>(m_manager.GetObjectByName(name, -1, false).GetObject());
     }
-    int Drops() const
+    /// Whether a kill's loot came out since the hero held goldBefore: drops lying around, or
+    /// gold the hero took at once.
+    static bool Looted(const Character& hero, long long goldBefore)
     {
-        int drops = 0;
-        for (const auto& [id, entry] : m_manager.GetObjects())
-        {
-            drops += entry.object != nullptr && entry.object->GetName() == "loot" ? 1 : 0;
-        }
-        return drops;
+        return !testing_support::ScopedDropPool::Active().empty() || hero.GetGold() > goldBefore;
     }
     static bool Unlocked(const char* trophy)
     {
@@ -83,6 +81,7 @@ protected:
 
     const ScopedRecordingScripts m_scripts;
     RecordingCharacterHooks m_hooks;
+    const testing_support::ScopedDropPool m_drops;
 };
 
 TEST_F(CharacterDamageTest, AHeroAndASkeletonOfTheDungeonFightToAKill)
@@ -98,7 +97,7 @@ TEST_F(CharacterDamageTest, AHeroAndASkeletonOfTheDungeonFightToAKill)
     {
         ASSERT_TRUE(m_level.Attach(id, &quests, 0));
     }
-    const int dropsBefore = Drops();
+    const long long goldBefore = hero->GetGold();
     const std::int32_t xpBefore = hero->PROPS_Get(XP);
     int rounds = 0;
     // The knight strikes twice for each blow of the skeleton.
@@ -122,7 +121,7 @@ TEST_F(CharacterDamageTest, AHeroAndASkeletonOfTheDungeonFightToAKill)
     {
         Hit(hero, skeleton);
     }
-    EXPECT_EQ(Drops(), dropsBefore + 1) << "one loot drop";
+    EXPECT_TRUE(Looted(*hero, goldBefore)) << "the loot came out";
     EXPECT_GT(hero->PROPS_Get(XP), xpBefore) << "the hero's share of the experience";
     ASSERT_EQ(quests.m_events.size(), 2u) << "the skeleton row has no template";
     EXPECT_EQ(quests.m_events[0].getEventID(), QuestEvent::QE_KILL_ENEMIES);
@@ -198,10 +197,10 @@ TEST_F(CharacterDamageTest, TrophiesAlarmAndCounts)
     hero->PROPS_Add(DEATH_COUNT, 9);
     hero->Kill(goblin, false);
     EXPECT_TRUE(Unlocked("quest_died_10_times"));
-    const int before = Drops();
+    const long long gold = hero->GetGold();
     const std::int32_t xp = hero->PROPS_Get(XP);
     goblin->Kill(hero, true);
-    EXPECT_EQ(Drops(), before + 1);
+    EXPECT_TRUE(Looted(*hero, gold));
     EXPECT_EQ(hero->PROPS_Get(XP), xp);
 }
 

@@ -3,7 +3,9 @@
 
 #include "Core/ObjectManager/ObjectManager.h"
 #include "Game/Items/ItemObject.h"
+#include "Utils/Random.h"
 #include "support/GlowScene.h"
+#include "support/ItemDrops.h"
 #include "support/WorldObjectWorld.h"
 
 #include "ferrix/video/CMaterialRenderer.h"
@@ -68,13 +70,19 @@ TEST_F(SlotContainerTest, TheSlotCurrentWhenOpenedDecidesTheLoot)
     }
     EXPECT_EQ(current, (std::vector<int>{0, 1, 0, 0, 1}));
     ASSERT_EQ(chest->GetLootFixedNumPowers(), 5);
-    chest->Interact(nullptr);
+    const testing_support::ScopedDropPool pool;
+    Character* hero = Walker("hero", 0, 3000, true);
+    Random::s_seed = 3;
+    chest->Interact(hero);
     chest->Update();
     EXPECT_EQ(chest->GetCurrentSlot(), 1) << "an open chest stops cycling";
-    const auto* loot = static_cast<const ItemObject*>(
-        ObjectManager::GetInstance()->GetObjectByName("loot", -1, false).GetObject());
-    ASSERT_NE(loot, nullptr);
-    EXPECT_EQ(loot->GetFixedNumPowers(), 5);
+    const std::vector<ItemObject*> drops = testing_support::ScopedDropPool::Active();
+    ASSERT_FALSE(drops.empty());
+    for (ItemObject* drop : drops)
+    {
+        // Five powers asked for; the chest's power list holds three.
+        EXPECT_EQ(drop->GetItem(0)->GetNumPowers(), 3) << "the slot's number of powers";
+    }
 }
 
 TEST_F(SlotContainerTest, TheModelsGlowMaterialTakesTheColourOfEachNewSlot)

@@ -1,0 +1,198 @@
+#include "Core/Application/Application.h"
+#include "Core/PlayerManager/PlayerManager.h"
+#include "Core/PlayerManager/PlayerStatManager.h"
+#include "Core/TrophyManager/TrophyManager.h"
+#include "Data/PyData/PyDataTables.h"
+#include "Data/PyData/TableRow.h"
+#include "Data/Text/StringManager.h"
+#include "Data/Text/VarArgs.h"
+#include "Game/Helpers/VisualFXManager.h"
+#include "Game/Items/ItemManager.h"
+#include "Game/Items/ItemObject.h"
+#include "Game/Menus/MenuMessageManager.h"
+#include "Game/Objects/Characters/Character.h"
+#include "Game/Objects/Characters/Properties/CharPropertyIds.h"
+#include "Game/SaveGames/SavegameManager.h"
+#include "Game/Scripts/ScriptManager.h"
+#include "Online/messages/GameMessages.h"
+#include "Utils/Singleton.h"
+
+#include "Netlink/CMessaging.h"
+#include "Netlink/COnline.h"
+
+#include <cstdio>
+#include <string>
+
+// Picking a drop up: the rules that refuse the picker, the first item's transmutation into
+// gold or the full-inventory refusal, the potion limit, then everything moves over and an
+// emptied drop goes back to the pool with its sound, effect, message and statistic.
+
+namespace
+{
+
+constexpr int STATUS_QUEUE = 0;
+constexpr std::int32_t TRANSMUTED_SHEET = 24;
+constexpr std::int32_t TRANSMUTED_INDEX = 295;
+constexpr std::int32_t INVENTORY_FULL_SHEET = 19;
+constexpr std::int32_t INVENTORY_FULL_INDEX = 106;
+constexpr std::size_t TUTORIAL_INVENTORY = 1;
+constexpr const char* TUTORIAL_INVENTORY_SCRIPT = "cinematic_Tuto_menuInvSheet";
+constexpr const char* PICKED_UP_TROPHY = "picked_up_300_drops";
+constexpr std::int32_t PICKED_UP_TROPHY_COUNT = 300;
+constexpr const char* PICK_UP_EFFECT = "loot_orb_fx";
+constexpr int STAT_PICKED_UP = 4;
+constexpr std::uint32_t RGB_MASK = 0xFFFFFF;
+
+Application& App()
+{
+    return Singleton<Application>::s_inst;
+}
+
+void QueueStatus(std::string text)
+{
+    Singleton<MenuMessageManager<StatusMsg, 4>>::s_inst.EnqueueMessage(StatusMsg{std::move(text)},
+                                                                       STATUS_QUEUE, true);
+}
+
+/// The text colour of the item's quality (0xAARRGGBB as the palette holds it).
+std::uint32_t QualityColour(const ItemInstance& item)
+{
+    const Structs::FontColorDef* row = Arrays::RowAt<Arrays::FontPalette>(item.GetFontDef());
+    return row != nullptr ? row->textcolor : RGB_MASK;
+}
+
+/// The gold an item turns into.
+long long TransmutedGold(const ItemInstance& item)
+{
+    return static_cast<long long>(item.GetValue()) * item.GetQty();
+}
+
+bool IsOnline()
+{
+    return GetOnline()->m_isOnlineGame;
+}
+
+}  // namespace
+
+void ItemObject::Interact(GameObject* picker)
+{
+    if (GetNumItems() == 0 || picker == nullptr || !picker->IsCharacter())
+    {
+        return;
+    }
+    auto* character = static_cast<Character*>(picker);
+    const Character* owner = GetOwner();
+    if ((owner != nullptr && owner != character) || !character->IsPlayer())
+    {
+        return;
+    }
+    if (m_droppingPlayer != -1 && m_droppingPlayer == PlayerIndexOf(*character) &&
+        m_pickUpDelayMs > 0)
+    {
+        return;
+    }
+    if (!TakeFirstItem(*character) || GetNumItems() > 0)
+    {
+        return;
+    }
+    FinishPickUp(*character);
+}
+
+bool ItemObject::TakeFirstItem(Character& picker)
+{
+    ItemInstance* item = GetItem(0);
+    const std::string name = item->GetName();
+    const std::uint32_t colour = QualityColour(*item);
+    const bool isGold = item->IsGold();
+    StringManager* strings = App().m_stringManager;
+    if (item->GetItem().EquipmentSlottingType != -1)
+    {
+        if (item->GetNumPowers() < App().GetSavedOption("AutoTransmute"))
+        {
+            const long long gold = TransmutedGold(*item);
+            char colourText[16];
+            std::snprintf(colourText, sizeof(colourText), "#%06X",
+                          static_cast<unsigned>(colour & RGB_MASK));
+            std::string text;
+            if (strings != nullptr)
+            {
+                VarArgs args;
+                args.AddText(colourText);
+                args.AddText(name.c_str());
+                args.AddNumber(static_cast<float>(gold));
+                (void)strings->parseEx(
+                    text, strings->getStringIdx(TRANSMUTED_SHEET, TRANSMUTED_INDEX), args);
+            }
+            QueueStatus(std::move(text));
+            // The item becomes gold even where the inventory could not hold it.
+            (void)RemoveItem(0);
+            (void)picker.AddGold(gold);
+        }
+        else if (picker.IsInventoryFull())
+        {
+            QueueStatus(strings != nullptr
+                            ? strings->getStringIdx(INVENTORY_FULL_SHEET, INVENTORY_FULL_INDEX)
+                            : "");
+            return false;
+        }
+    }
+    item = GetItem(0);
+    if (item != nullptr && item->IsPotion() && picker.m_potionCap >= 0 &&
+        picker.GetNumPotions() >= picker.m_potionCap)
+    {
+        return false;
+    }
+    if (App().m_playerManager != nullptr && App().m_playerManager->IsLocalPlayer(&picker))
+    {
+        char colourText[16];
+        std::snprintf(colourText, sizeof(colourText), "%x", static_cast<unsigned>(colour));
+        QueueStatus("<font color=\"#" + std::string(colourText) + "\">" + name + "</font>");
+    }
+    const SavegameManager* settings = App().m_settings;
+    if (!isGold && !IsOnline() && picker.SG_GetGameDifficulty() == 0 && settings != nullptr &&
+        settings->m_tutorialFlags[TUTORIAL_INVENTORY] != 0)
+    {
+        ScriptManager::s_inst.StartScript(
+            ScriptManager::s_inst.GetIDFromName(TUTORIAL_INVENTORY_SCRIPT, true), -1, false);
+    }
+    TransferInventoryTo(picker, false, true);
+    picker.PROPS_Add(PROP_PICKED_UP_DROPS, 1);
+    if (picker.PROPS_Get(PROP_PICKED_UP_DROPS) >= PICKED_UP_TROPHY_COUNT &&
+        picker.IsLocalPlayer() && TrophyManager::s_instance != nullptr)
+    {
+        TrophyManager::s_instance->UnlockTrophy(
+            Arrays::GetMemberIDByString<Arrays::TrophyTable>(PICKED_UP_TROPHY));
+    }
+    return true;
+}
+
+void ItemObject::FinishPickUp(Character& picker)
+{
+    if (IsOnline() && picker.IsLocalPlayer())
+    {
+        auto* message = static_cast<CMsgControllerAction*>(
+            CMessage::CreateMessage("CMsgControllerAction", true));
+        CMessaging* messaging = CMessaging::Get();
+        if (message != nullptr && messaging != nullptr)
+        {
+            message->m_action = CMsgControllerAction::ACTION_USE;
+            message->m_argument = static_cast<std::int16_t>(m_networkId);
+            message->m_actor = static_cast<std::uint8_t>(picker.m_networkId & 0xFF);
+            messaging->SendMsg(message);
+        }
+        else
+        {
+            delete message;
+        }
+    }
+    PlayHere(m_pickUpSound);
+    if (picker.GetFocusObject() == this)
+    {
+        picker.AI_SetTarget(nullptr, true);
+    }
+    Singleton<VisualFXManager>::s_inst.PlayAnimFXSet(
+        Arrays::GetMemberIDByString<Arrays::AnimatedEffectTable>(PICK_UP_EFFECT),
+        picker.GetPosition(), nullptr, nullptr);
+    Singleton<ItemManager>::s_inst.DeSpawn(this);
+    Singleton<PlayerStatManager>::s_inst.IncrementStat(PlayerIndexOf(picker), STAT_PICKED_UP);
+}

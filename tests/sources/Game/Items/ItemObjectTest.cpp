@@ -1,0 +1,310 @@
+// Item drops over the sample bundle's rows in a physics world: the pool and its recycling, the
+// pick-up rules, walking over a drop, and the loot of a kill.
+#include "Game/Items/ItemObject.h"
+
+#include "Core/Application/Application.h"
+#include "Core/ObjectManager/ObjectManager.h"
+#include "Game/Items/ItemManager.h"
+#include "Game/ObjectsSub/Physical/PhysicalObject.h"
+#include "Game/SaveGames/SavegameManager.h"
+#include "Online/messages/GameMessages.h"
+#include "Utils/Random.h"
+#include "support/CharacterRows.h"
+#include "support/ItemDrops.h"
+#include "support/ZoneWorld.h"
+
+#include "Netlink/CMessaging.h"
+#include "Netlink/COnline.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using testing_support::AddStack;
+using testing_support::ScopedDropPool;
+
+class ItemObjectTest : public ZoneWorld
+{
+protected:
+    ItemObjectTest()
+    {
+        Application& app = Singleton<Application>::s_inst;
+        app.m_dt = 16;
+        m_savedSettings = app.m_settings;
+        app.m_settings = &m_settings;
+        m_settings._initSettings(false);
+        m_hero = Walker("hero", 0, 0, true);
+        m_ally = Walker("ally", 0, 500, true);
+        m_goblin = Walker("goblin", 0, -500, false);
+        SetLocal(m_hero);
+        m_players.AddPlayer(m_ally);
+    }
+    ~ItemObjectTest() override
+    {
+        Application& app = Singleton<Application>::s_inst;
+        app.m_settings = m_savedSettings;
+        app.m_dt = 0;
+    }
+
+    /// One stack put into a drop at (300, 0) by dropper (a character's drop: its delay runs).
+    ItemObject* Drop(const char* item, int quantity, int powers, int value, Character* owner,
+                     GameObject* dropper)
+    {
+        ItemInventory stack;
+        (void)AddStack(stack, item, quantity, powers, value);
+        ItemObject* drop = m_pool.Pool().Spawn(stack, 0, dropper, {300, 0, 0}, {300, 0, 0}, owner);
+        if (drop != nullptr && dropper->IsCharacter())
+        {
+            drop->m_droppingPlayer = ItemObject::PlayerIndexOf(*static_cast<Character*>(dropper));
+            drop->m_pickUpDelayMs = ItemObject::DROPPER_DELAY_MS;
+        }
+        return drop;
+    }
+
+    SavegameManager m_settings;
+    SavegameManager* m_savedSettings = nullptr;
+    Character* m_hero = nullptr;
+    Character* m_ally = nullptr;
+    Character* m_goblin = nullptr;
+    ScopedDropPool m_pool;
+};
+
+TEST_F(ItemObjectTest, ThePoolHoldsFiveHiddenDropsPerCategoryAndASixthMergesTheOldest)
+{
+    const auto& categories = m_pool.Pool().GetCategories();
+    ASSERT_EQ(categories.size(), Arrays::ItemAudioVisualTable::size);
+    EXPECT_EQ(categories[2].drops[4].object.GetObject()->GetName(), "ItemObject_02_04");
+    EXPECT_TRUE(ScopedDropPool::Active().empty());
+    const auto* first = static_cast<ItemObject*>(categories[2].drops[0].object.GetObject());
+    EXPECT_FALSE(first->IsVisible());
+    EXPECT_EQ(first->GetCategory(), 2);
+    EXPECT_EQ(first->GetSpeed(), ItemObject::POOLED_SPEED);
+
+    // Six potion stacks of 1 to 6 pieces: the sixth takes the first drop and its potion.
+    ItemInventory potions;
+    potions.m_unlimited = true;
+    for (int quantity = 1; quantity <= 6; ++quantity)
+    {
+        (void)AddStack(potions, "Potion0", quantity);
+    }
+    std::vector<ItemObject*> spawned;
+    while (potions.GetNumItems() > 0)
+    {
+        spawned.push_back(m_pool.Pool().Spawn(potions, 0, m_goblin, {0, 0, 0}, {0, 0, 0}, nullptr));
+        ASSERT_NE(spawned.back(), nullptr);
+    }
+    EXPECT_EQ(spawned[5], spawned[0]) << "the oldest drop is recycled";
+    EXPECT_EQ(ScopedDropPool::Active().size(), 5u);
+    int pieces = 0;
+    for (int i = 0; i < spawned[5]->GetNumItems(); ++i)
+    {
+        pieces += spawned[5]->GetItem(i)->GetQty();
+    }
+    EXPECT_EQ(pieces, 7) << "the first drop's potion joined the sixth instead of vanishing";
+    EXPECT_TRUE(spawned[1]->IsVisible());
+    ASSERT_NE(spawned[1]->GetPhysicalObject(), nullptr) << "a sensor while it lies";
+
+    m_pool.Pool().DeSpawn(spawned[1]);
+    EXPECT_FALSE(spawned[1]->IsVisible());
+    EXPECT_EQ(spawned[1]->GetNumItems(), 0);
+    EXPECT_EQ(spawned[1]->GetPhysicalObject(), nullptr);
+    EXPECT_EQ(ScopedDropPool::Active().size(), 4u);
+}
+
+TEST_F(ItemObjectTest, PickUpRules)
+{
+    const long long keyStacks = ItemInventory::MAX_STACKS;
+    const struct
+    {
+        const char* name;
+        const char* item;
+        int quantity;
+        int powers;
+        const char* picker;
+        const char* owner;
+        const char* dropper;
+        int delayLeftMs;
+        int autoTransmute;
+        bool fullInventory;
+        int potionCap;
+        // Outcome: the drop emptied, the picker's gold gained, the status texts queued.
+        bool taken;
+        long long gold;
+        int statuses;
+    } cases[] = {
+        {"anybody's sword", "Sword_Rusty", 1, 0, "hero", "", "goblin", 0, 0, false, -1, true, 0, 1},
+        {"the ally's sword, for the hero", "Sword_Rusty", 1, 0, "hero", "ally", "goblin", 0, 0,
+         false, -1, false, 0, 0},
+        {"the hero's sword, for the hero", "Sword_Rusty", 1, 0, "hero", "hero", "goblin", 0, 0,
+         false, -1, true, 0, 1},
+        {"a monster", "Sword_Rusty", 1, 0, "goblin", "", "goblin", 0, 0, false, -1, false, 0, 0},
+        {"its dropper within 5000 ms", "Sword_Rusty", 1, 0, "hero", "", "hero", 4000, 0, false, -1,
+         false, 0, 0},
+        {"another player at once", "Sword_Rusty", 1, 0, "ally", "", "hero", 4000, 0, false, -1,
+         true, 0, 0},
+        {"its dropper after 5000 ms", "Sword_Rusty", 1, 0, "hero", "", "hero", 0, 0, false, -1,
+         true, 0, 1},
+        {"1 power under AutoTransmute 2, full", "Sword_Rusty", 1, 1, "hero", "", "goblin", 0, 2,
+         true, -1, true, 40, 2},
+        {"1 power under AutoTransmute 1, full", "Sword_Rusty", 1, 1, "hero", "", "goblin", 0, 1,
+         true, -1, false, 0, 1},
+        {"gold with a full inventory", "Gold", 25, 0, "hero", "", "goblin", 0, 0, true, -1, true,
+         40, 1},
+        {"a potion at the potion limit", "Potion0", 1, 0, "hero", "", "goblin", 0, 0, false, 3,
+         false, 0, 0},
+        {"a potion below the limit", "Potion0", 1, 0, "hero", "", "goblin", 0, 0, false, 4, true, 0,
+         1},
+    };
+    for (const auto& c : cases)
+    {
+        auto* picker =
+            static_cast<Character*>(m_manager.GetObjectByName(c.picker, -1, false).GetObject());
+        picker->RemoveAllItems();
+        picker->m_potionCap = c.potionCap;
+        (void)AddStack(*picker, "Potion0", 3);
+        for (long long n = c.fullInventory ? picker->GetNumItems() : keyStacks; n < keyStacks; ++n)
+        {
+            (void)AddStack(*picker, "Key_Cellar");
+        }
+        ASSERT_EQ(picker->IsInventoryFull(), c.fullInventory) << c.name;
+        m_settings.setOption("AutoTransmute", c.autoTransmute);
+        ScopedDropPool::Statuses().FlushEnqueuedMessages(0);
+        auto* owner =
+            c.owner[0] != '\0'
+                ? static_cast<Character*>(m_manager.GetObjectByName(c.owner, -1, false).GetObject())
+                : nullptr;
+        auto* dropper =
+            static_cast<GameObject*>(m_manager.GetObjectByName(c.dropper, -1, false).GetObject());
+        ItemObject* drop = Drop(c.item, c.quantity, c.powers, 40, owner, dropper);
+        ASSERT_NE(drop, nullptr) << c.name;
+        drop->m_pickUpDelayMs = c.dropper == std::string("hero") ? c.delayLeftMs : -1;
+        const long long goldBefore = picker->GetGold();
+
+        drop->Interact(picker);
+        EXPECT_EQ(drop->GetNumItems() == 0, c.taken) << c.name;
+        EXPECT_EQ(drop->IsVisible(), !c.taken) << c.name << ": an emptied drop goes back";
+        EXPECT_EQ(picker->GetGold() - goldBefore, c.gold) << c.name;
+        EXPECT_EQ(ScopedDropPool::Statuses().GetCount(0), c.statuses) << c.name;
+        m_pool.Pool().DeSpawn(drop);
+    }
+}
+
+TEST_F(ItemObjectTest, TheLocalPlayersStatusNamesTheItemInItsQualityColour)
+{
+    ItemObject* drop = Drop("Sword_Rusty", 1, 0, 40, nullptr, m_goblin);
+    ASSERT_NE(drop, nullptr);
+    const std::string name = drop->GetItem(0)->GetName();
+    drop->Interact(m_hero);
+    const std::vector<std::string> texts = ScopedDropPool::StatusTexts();
+    ASSERT_EQ(texts.size(), 1u);
+    const std::uint32_t colour =
+        Arrays::FontPalette::members[ItemInstance::GetFontDef(0)].textcolor;
+    char hex[16];
+    std::snprintf(hex, sizeof(hex), "%x", static_cast<unsigned>(colour));
+    EXPECT_EQ(texts[0], "<font color=\"#" + std::string(hex) + "\">" + name + "</font>");
+    EXPECT_EQ(m_hero->PROPS_Get(223), 1) << "picked-up drops counted";
+    EXPECT_EQ(m_hero->GetNumItems(), 1);
+}
+
+TEST_F(ItemObjectTest, OnlineAPickUpTellsTheOthersWhichDropWasTaken)
+{
+    ASSERT_TRUE(RegisterGameMessages());
+    CMessaging::Get()->ResetQueues(true);
+    ItemObject* drop = Drop("Sword_Rusty", 1, 0, 40, nullptr, m_goblin);
+    ASSERT_NE(drop, nullptr);
+    drop->m_networkId = 321;
+    m_hero->m_networkId = 0x103;
+    GetOnline()->SetIsOnlineGame(true);
+    drop->Interact(m_hero);
+    GetOnline()->SetIsOnlineGame(false);
+    EXPECT_EQ(drop->GetNumItems(), 0);
+    ASSERT_EQ(CMessaging::Get()->GetSendQueueSize(), 1u);
+    const auto* sent =
+        static_cast<const CMsgControllerAction*>(CMessaging::Get()->GetQueuedMessage(0));
+    EXPECT_STREQ(sent->GetTypeName(), "CMsgControllerAction");
+    EXPECT_EQ(sent->m_action, CMsgControllerAction::ACTION_USE);
+    EXPECT_EQ(sent->m_argument, 321) << "the drop's network id";
+    EXPECT_EQ(sent->m_actor, 0x03) << "the picker's, low 8 bits";
+    CMessaging::Get()->ResetQueues(true);
+}
+
+TEST_F(ItemObjectTest, WalkingOverADropPicksItUp)
+{
+    ItemObject* drop = Drop("Sword_Rusty", 1, 0, 40, nullptr, m_goblin);
+    ASSERT_NE(drop, nullptr);
+    // Idle, the hero follows its destination; this world does not run characters' own updates,
+    // so each frame refreshes its walking as that update would.
+    m_hero->SM_SetIdleState(false);
+    EXPECT_TRUE(testing_support::WalkOver(
+        *m_hero, drop->GetPosition(),
+        [this]
+        {
+            m_hero->UpdatePath();
+            m_level.UpdateRunning();
+        },
+        [drop] { return drop->GetNumItems() == 0; }));
+    EXPECT_EQ(m_hero->GetNumItems(), 1) << "the sword is the hero's";
+    EXPECT_FALSE(drop->IsVisible());
+}
+
+TEST_F(ItemObjectTest, AKillDropsLootOnlyForPlayersAndBosses)
+{
+    const int loot = Arrays::GetMemberIDByString<Arrays::LootTable>("Quest_Reward");
+    const struct
+    {
+        const char* name;
+        int dropperAI;
+        Character* killer;
+        bool drops;
+    } cases[] = {
+        {"a monster killed by the hero", SampleAI::MELEE, m_hero, true},
+        {"a monster killed by a monster", SampleAI::MELEE, m_goblin, false},
+        {"a monster killed by nobody", SampleAI::MELEE, nullptr, false},
+        {"a boss killed by a monster", SampleAI::BOSS, m_goblin, true},
+        {"a mini-boss killed by nobody", SampleAI::MINI_BOSS, nullptr, true},
+    };
+    for (const auto& c : cases)
+    {
+        Character* dropper = Walker(c.name, 1000, 1000, false);
+        SetAIRow(*dropper, c.dropperAI);
+        Random::s_seed = 7;
+        ItemObject::DropLootTable(loot, dropper, c.killer, -1, false);
+        EXPECT_EQ(!ScopedDropPool::Active().empty(), c.drops) << c.name;
+        for (ItemObject* drop : ScopedDropPool::Active())
+        {
+            m_pool.Pool().DeSpawn(drop);
+        }
+        dropper->Delete();
+        m_manager.Update(1.0f);
+    }
+}
+
+TEST_F(ItemObjectTest, DroppingAnInventoryEndsAtAStackWithoutADrop)
+{
+    ItemInventory bag;
+    (void)AddStack(bag, "Sword_Rusty");
+    (void)AddStack(bag, "Gem_Ruby");
+    (void)AddStack(bag, "Helm_Iron");
+    const int gem = Arrays::GetMemberIDByString<Arrays::ItemTable>("Gem_Ruby");
+    std::int32_t& category = Arrays::ItemTable::members[gem].AudioVisualID;
+    const std::int32_t saved = category;
+    category = 99;
+    ItemObject::DropInventory(bag, m_hero, m_goblin, nullptr);
+    category = saved;
+    ASSERT_EQ(bag.GetNumItems(), 2) << "the sword dropped, the gem and what follows stay";
+    EXPECT_EQ(bag.GetItem(0)->GetItemId(), gem);
+    ASSERT_EQ(ScopedDropPool::Active().size(), 1u);
+    const ItemObject* sword = ScopedDropPool::Active().front();
+    EXPECT_EQ(sword->m_droppingPlayer, 0);
+    EXPECT_EQ(sword->m_pickUpDelayMs, ItemObject::DROPPER_DELAY_MS);
+
+    m_pool.Pool().Flush();
+    ItemObject::DropInventory(bag, m_hero, nullptr, nullptr);
+    EXPECT_EQ(bag.GetNumItems(), 2) << "no pool: nothing dropped, the loop ends";
+}
+
+}  // namespace

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "Data/PyData/PyDataTables.h"
+#include "Game/Items/ItemInstance.h"
+#include "Game/Items/ItemInventory.h"
+#include "Game/Items/ItemManager.h"
+#include "Game/Items/ItemObject.h"
+#include "Game/Menus/MenuMessageManager.h"
+#include "Game/Objects/Characters/Character.h"
+#include "Utils/Singleton.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace testing_support
+{
+
+/// The level's pool of item drops built for the life of the object (the object manager, the
+/// physics world and the design data must exist first), with an empty status-message queue.
+class ScopedDropPool
+{
+public:
+    ScopedDropPool()
+    {
+        Statuses().FlushEnqueuedMessages(0);
+        Pool().PreCache();
+    }
+    ~ScopedDropPool()
+    {
+        Pool().Flush();
+        Statuses().FlushEnqueuedMessages(0);
+    }
+    ScopedDropPool(const ScopedDropPool&) = delete;
+    ScopedDropPool& operator=(const ScopedDropPool&) = delete;
+
+    static ItemManager& Pool() { return Singleton<ItemManager>::s_inst; }
+    static MenuMessageManager<StatusMsg, 4>& Statuses()
+    {
+        return Singleton<MenuMessageManager<StatusMsg, 4>>::s_inst;
+    }
+    /// The drops lying in the level, category by category; not owned.
+    static std::vector<ItemObject*> Active()
+    {
+        std::vector<ItemObject*> drops;
+        for (const ItemManager::CategoryInfo& category : Pool().GetCategories())
+        {
+            for (const ItemManager::ObjectInfo& info : category.drops)
+            {
+                if (info.active)
+                {
+                    drops.push_back(static_cast<ItemObject*>(info.object.GetObject()));
+                }
+            }
+        }
+        return drops;
+    }
+    /// The queued status texts, oldest first.
+    static std::vector<std::string> StatusTexts()
+    {
+        std::vector<std::string> texts;
+        for (int i = 0; i < Statuses().GetCount(0); ++i)
+        {
+            texts.push_back(Statuses().GetMessage(0, i)->text);
+        }
+        return texts;
+    }
+};
+
+/// Walks character across target as its controller would move it, stepUnits a step: the
+/// position moves and the destination lies 300 units past target, so it is moving when it gets
+/// there. frame() runs after each step, until done() holds or the far point is reached; whether
+/// done() held.
+template <class Frame, class Done>
+bool WalkOver(Character& character, const Point3D<float>& target, Frame frame, Done done,
+              float stepUnits = 20.0f)
+{
+    Point3D<float> direction = target - character.GetPosition();
+    direction.z = 0.0f;
+    const float length = direction.length();
+    direction = length > 0.0f ? direction * (1.0f / length) : Point3D<float>(1.0f, 0.0f, 0.0f);
+    const Point3D<float> beyond = target + direction * 300.0f;
+    for (float walked = 0.0f; walked < length + 300.0f && !done(); walked += stepUnits)
+    {
+        character.SetPosition(character.GetPosition() + direction * stepUnits, false);
+        character.SetDestination(beyond);
+        frame();
+    }
+    return done();
+}
+
+/// Adds quantity pieces of the item row named item to inventory as a stack of its own, with
+/// powers item powers (rows 0, 1, ...) and value in gold; the stack's index, -1 when refused.
+inline int AddStack(ItemInventory& inventory, const char* item, int quantity = 1, int powers = 0,
+                    int value = 0)
+{
+    std::unique_ptr<ItemInstance> stack =
+        ItemInstance::Create(Arrays::GetMemberIDByString<Arrays::ItemTable>(item), quantity);
+    for (int power = 0; power < powers; ++power)
+    {
+        (void)stack->AddPower(power % static_cast<int>(Arrays::ItemPowerTable::size), 0);
+    }
+    stack->SetValue(value);
+    return inventory.AddItemInstance(stack, true, false);
+}
+
+}  // namespace testing_support
