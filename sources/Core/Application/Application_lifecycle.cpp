@@ -53,6 +53,7 @@
 #include "ferrix/video/IVideoDriver.h"
 
 #include <strings.h>
+#include <utility>
 
 namespace
 {
@@ -282,7 +283,11 @@ void Application::Quit()
     }
     if (m_stateMachine != nullptr)
     {
+        // The settings were saved above. A menu the leaving states hide decides nothing for
+        // the player: a language menu closed by quitting asks again at the next start.
+        SavegameManager* settings = std::exchange(m_settings, nullptr);
         m_stateMachine->__clear();
+        m_settings = settings;
     }
 
     DeleteAndClear(m_zoomHandler);

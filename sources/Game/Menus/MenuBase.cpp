@@ -134,9 +134,10 @@ void MenuBase::Hide()
         m_dragAndDrop->ResetPositions();
     }
     SavegameManager* settings = Singleton<Application>::s_inst.m_settings;
-    if (m_name == "menu_language" && settings != nullptr && settings->m_askLanguage)
+    // Leaving the language menu while the settings still ask for a language: the game goes on
+    // in the first one. (A menu hidden without having been shown has asked nothing.)
+    if (m_name == "menu_language" && settings != nullptr && settings->m_askLanguage && IsVisible())
     {
-        // No language was chosen: the game goes on in the first one.
         (void)settings->setLanguage(0);
         settings->saveSettings();
     }

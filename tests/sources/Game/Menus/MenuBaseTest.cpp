@@ -41,6 +41,7 @@ protected:
         Application& app = Singleton<Application>::s_inst;
         app.m_stringManager = &m_strings;
         app.m_settings = &m_settings;
+        m_settings._initSettings(false);
         while (!m_menus.Init())
         {
         }
@@ -86,7 +87,7 @@ protected:
     SampleArrays m_arrays;
     DesignDataSheetList m_sheets;
     StringManager m_strings{&m_sheets};
-    SavegameManager m_settings;
+    SavegameManager m_settings{true};
     MenuManager m_menus;
 };
 
@@ -115,11 +116,11 @@ TEST_F(MenuBaseTest, TheCommandTableAnswersThroughRetvalAndRefusesBadArguments)
     const Case cases[] = {
         {"GetString2", "MENUS_LANGUAGE", true, "Language"},
         {"GetString", std::to_string(StringManager::MakeStringId(20, 41)), true, "Français"},
-        {"SetOption", "option_VolumeFX", true, nullptr},
-        {"GetOption", "option_VolumeFX", true, "0"},
-        {"ToggleOption", "option_VolumeFX", true, "true"},
-        {"GetOption", "abcdefgVolumeFX", true, "1"},
-        {"ToggleOption", "option_VolumeFX", true, "false"},
+        {"SetOption", "option_OneShotKill", true, nullptr},
+        {"GetOption", "option_OneShotKill", true, "0"},
+        {"ToggleOption", "option_OneShotKill", true, "true"},
+        {"GetOption", "abcdefgOneShotKill", true, "1"},
+        {"ToggleOption", "option_OneShotKill", true, "false"},
         {"GetOption", "short", false, nullptr},
         {"GotoFrame", "menu_options.option_VolumeFX", false, nullptr},
         {"GotoFrame", "menu_options.option_VolumeFX|true", true, nullptr},
@@ -150,7 +151,7 @@ TEST_F(MenuBaseTest, TheCommandTableAnswersThroughRetvalAndRefusesBadArguments)
     EXPECT_EQ(RootText(movie, "retval"), "Step 2 of 5");
     quire::character* toggle = movie->Find("menu_options.option_VolumeFX");
     ASSERT_NE(toggle, nullptr);
-    EXPECT_EQ(m_settings.getOption("VolumeFX"), 0) << "two toggles leave the option as it was";
+    EXPECT_EQ(m_settings.getOption("OneShotKill"), 0) << "two toggles leave the option as it was";
     EXPECT_EQ(Top(), mainMenu) << "PopAllAbove with the top's own name pops nothing";
     // The movie still holds the main menu while the whole stack forgot it: nothing more pops,
     // and the command ends.
