@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -91,8 +92,8 @@ protected:
         quire::set_render_handler(nullptr);
     }
 
-    /// Draws the field over a black screen and counts its ink.
-    Ink Draw()
+    /// Draws the field over a black screen; the picture.
+    boost::intrusive_ptr<CImage> Shot()
     {
         gl.driver->setClearColor(SColor(255, 0, 0, 0));
         gl.driver->clearBuffers(ECB_COLOR | ECB_DEPTH);
@@ -102,7 +103,13 @@ protected:
         field->display();
         renderer->end_display();
         EXPECT_TRUE(gl.driver->endScene());
-        const boost::intrusive_ptr<CImage> shot = gl.driver->createScreenShot();
+        return gl.driver->createScreenShot();
+    }
+
+    /// Draws the field over a black screen and counts its ink.
+    Ink Draw()
+    {
+        const boost::intrusive_ptr<CImage> shot = Shot();
         Ink ink;
         if (!shot)
         {
@@ -224,6 +231,33 @@ TEST_F(text_drawing, AFocusedInputFieldShowsItsCursor)
     const Ink focused = Draw();
     EXPECT_GT(focused.red, 15);  // a red line the height of the text, two pixels wide
     EXPECT_EQ(focused.outside, 0);
+}
+
+TEST_F(text_drawing, GridFittedTextLandsOnWholePixels)
+{
+    field->set_text_value(quire::qu_string("HIH"), false);
+    /// The field's picture with its left edge moved right by shift twips.
+    const auto shifted = [&](float shift)
+    {
+        quire::matrix placed;
+        placed.m_[0][2] = BOX_X * TWIPS + shift;
+        placed.m_[1][2] = BOX_Y * TWIPS;
+        field->set_matrix(placed);
+        field->update_world_matrix();
+        const boost::intrusive_ptr<CImage> shot = Shot();
+        const std::size_t size = static_cast<std::size_t>(shot->getPitch()) * SCREEN_H;
+        return std::vector<std::uint8_t>(shot->getData(), shot->getData() + size);
+    };
+    // A third of a pixel moves nothing of grid-fitted text; without grid fitting the glyphs'
+    // edges blend into the next pixels.
+    def->m_settings.m_grid_fit = 1;
+    const std::vector<std::uint8_t> onPixel = shifted(0.0f);
+    EXPECT_EQ(shifted(7.0f), onPixel);
+    EXPECT_TRUE(renderer->get_pixel_snapping());
+    def->m_settings.m_grid_fit = 0;
+    EXPECT_EQ(shifted(0.0f), onPixel);
+    EXPECT_NE(shifted(7.0f), onPixel);
+    EXPECT_FALSE(renderer->get_pixel_snapping());
 }
 
 TEST(text_character_def, StaticTextReadsItsRecordsAndLogsAnUndefinedFontAtEveryDraw)
