@@ -440,6 +440,16 @@ TEST(edit_text_character, HtmlFontsUnderlinesAndSharedBaselines)
     EXPECT_FLOAT_EQ(mixed[0].m_style.m_y_offset, mixed[1].m_style.m_y_offset);
     EXPECT_FLOAT_EQ(mixed[2].m_style.m_y_offset, mixed[1].m_style.m_y_offset);
     EXPECT_FLOAT_EQ(mixed[1].m_style.m_y_offset, 480.0f - 200.0f * 480.0f / 1024.0f);
+
+    // A tag longer than the reader's 512-byte buffer is read from its first 511 bytes: the
+    // colour before the cut counts, the size after it does not.
+    const std::string longTag =
+        "<font color=\"#FF0000\"" + std::string(600, ' ') + "size=\"24\">A</font>";
+    f.field->set_text_value(qu_string(longTag.c_str()), true);
+    const auto& cut = f.field->get_glyph_records();
+    ASSERT_EQ(cut.size(), 1u);
+    EXPECT_EQ(cut[0].m_style.m_color.m_r, 255);
+    EXPECT_EQ(static_cast<int>(cut[0].m_style.m_text_height), 240);
 }
 
 /// The host's image loader of the image test: a texture for "portrait" only, every name asked.
