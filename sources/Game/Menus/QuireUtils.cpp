@@ -2,6 +2,9 @@
 
 #include "folio/Folio.h"
 #include "quire/as_value.h"
+#include "quire/edit_text_character.h"
+#include "quire/effect.h"
+#include "quire/font.h"
 #include "quire/sprite_instance.h"
 
 bool QuireUtils::GotoFrame(quire::character* clip, const char* label)
@@ -39,4 +42,28 @@ bool QuireUtils::PlayAnim(Folio* movie, quire::character* clip, const char* name
 bool QuireUtils::PlayAnim(Folio* movie, const char* path, const char* name)
 {
     return movie != nullptr && PlayAnim(movie, movie->Find(path), name);
+}
+
+int QuireUtils::PreloadGlyph(const char* text, quire::character* field, Folio* movie)
+{
+    auto* textField = quire::cast_to<quire::edit_text_character>(field);
+    quire::font* font = textField != nullptr ? textField->get_font() : nullptr;
+    if (textField == nullptr || movie == nullptr || font == nullptr)
+    {
+        return 0;
+    }
+    if (text == nullptr)
+    {
+        text = textField->get_text_value().c_str();
+    }
+    const int size = static_cast<int>(textField->get_text_height() / 20.0f);
+    const char* name = font->get_name().c_str();
+    int preloaded = 0;
+    for (const quire::filter& glyphFilter : textField->get_effect().m_filters)
+    {
+        preloaded += movie->PreloadGlyphs(text, name, size, font->is_bold(), font->is_italic(),
+                                          &glyphFilter);
+    }
+    return preloaded +
+           movie->PreloadGlyphs(text, name, size, font->is_bold(), font->is_italic(), nullptr);
 }

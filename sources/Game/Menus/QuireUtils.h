@@ -23,4 +23,8 @@ public:
     /// without arguments; false when neither happens (or movie or clip is null).
     static bool PlayAnim(Folio* movie, quire::character* clip, const char* name);
     static bool PlayAnim(Folio* movie, const char* path, const char* name);
+    /// Draws the glyphs of text (the field's own text when null) into the glyph atlas in the
+    /// font and size of field, once with each filter of its effect and once plain; the number
+    /// of glyphs preloaded, 0 for a null field or a clip that is no text field.
+    static int PreloadGlyph(const char* text, quire::character* field, Folio* movie);
 };

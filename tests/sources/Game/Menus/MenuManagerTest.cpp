@@ -121,6 +121,9 @@ TEST_F(MenuManagerTest, StartUpLoadsTheMoviesBindsTheMenusAndRegistersTheNatives
     ASSERT_NE(about, nullptr);
     EXPECT_EQ(about->GetMovie(), nullptr);
     EXPECT_EQ(menus.m_preloadFontsFound, 5);
+    // Two of the five are text fields (the buttons' and the titles' sizes): digits and
+    // punctuation (30 codes), capitals and small letters, plain, for each.
+    EXPECT_EQ(menus.m_preloadedGlyphs, 2 * (30 + 26 + 26));
 
     for (const char* name : MenuNatives::NAMES)
     {

@@ -9,6 +9,10 @@
 
 #include "folio/Folio.h"
 #include "quire/edit_text_character.h"
+#include "quire/glyph_provider.h"
+#include "quire/player.h"
+#include "quire/player_context.h"
+#include "quire/texture_cache.h"
 #include "ferrix/video/CImage.h"
 #include "ferrix/video/IVideoDriver.h"
 
@@ -112,6 +116,16 @@ TEST_F(MenuManagerTextTest, TheMainMenuShowsItsTitleAndButtonLabelsInTheirBoxes)
     ASSERT_TRUE(emptied);
     EXPECT_EQ(InkIn(*emptied, title, titleInk), 0);
     EXPECT_GT(InkIn(*emptied, newHero, labelInk), 60);
+}
+
+TEST_F(MenuManagerTextTest, TheStartUpDrawsThePreloadFontsGlyphsIntoTheAtlasBeforeAnyFrame)
+{
+    quire::player_context* context = menus->GetRoot()->GetPlayer()->get_context();
+    ASSERT_NE(context, nullptr);
+    ASSERT_NE(context->get_glyph_provider(), nullptr);
+    // The letters of both preload fonts' sizes at least, before the menus drew anything.
+    EXPECT_GE(context->get_glyph_provider()->get_texture_cache()->get_used_count(),
+              2 * (26 + 26));
 }
 
 }  // namespace
