@@ -47,9 +47,9 @@ int MenuManager::PreloadFonts()
             continue;
         }
         ++found;
-        for (const char* characters : {QuireUtils::CACHE_CHARS_NUMBERS,
-                                       QuireUtils::CACHE_CHARS_A_TO_Z,
-                                       QuireUtils::CACHE_CHARS_a_TO_z})
+        for (const char* characters :
+             {QuireUtils::CACHE_CHARS_NUMBERS, QuireUtils::CACHE_CHARS_A_TO_Z,
+              QuireUtils::CACHE_CHARS_a_TO_z})
         {
             m_preloadedGlyphs += QuireUtils::PreloadGlyph(characters, clip, mainMenus);
         }

@@ -269,8 +269,8 @@ TEST_F(text_drawing, StaticTextDrawsItsGlyphOutlinesInsideItsBox)
     // undefined font, which draws nothing.
     const quire::smart_ptr<quire::movie_def_impl> movie(new quire::movie_def_impl(0, 0));
     movie->set_player(owner.get());
-    movie->read(quire_test::MakeMemoryFile(quire_test::ReadFileBytes(std::string(QUIRE_FIXTURE_DIR) +
-                                                                      "/text_movie.swf"))
+    movie->read(quire_test::MakeMemoryFile(
+                    quire_test::ReadFileBytes(std::string(QUIRE_FIXTURE_DIR) + "/text_movie.swf"))
                     .release());
     quire::character_def* def3 = movie->get_character_def(3);
     ASSERT_NE(quire::cast_to<quire::text_character_def>(def3), nullptr);

@@ -387,7 +387,8 @@ TEST(QuireUtilsTest, AGlyphPreloadTakesTheFieldsFontOnceWithEachFilterAndOncePla
     ASSERT_NE(Vellum::Initialize(Vellum::InitializationParameters()), nullptr);
     {
         Folio movie;
-        ASSERT_TRUE(movie.Load(MenuManager::s_SWFfileToLoad[MenuManager::MOVIE_MAIN_MENUS], nullptr));
+        ASSERT_TRUE(
+            movie.Load(MenuManager::s_SWFfileToLoad[MenuManager::MOVIE_MAIN_MENUS], nullptr));
         movie.Update(1, false);
         quire::character* field = movie.Find("preload_font.preload_font1");
         ASSERT_NE(quire::cast_to<quire::edit_text_character>(field), nullptr);

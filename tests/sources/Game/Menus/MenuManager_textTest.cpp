@@ -7,14 +7,14 @@
 #include "GameTestPaths.h"
 #include "support/GameGLDevice.h"
 
+#include "ferrix/video/CImage.h"
+#include "ferrix/video/IVideoDriver.h"
 #include "folio/Folio.h"
 #include "quire/edit_text_character.h"
 #include "quire/glyph_provider.h"
 #include "quire/player.h"
 #include "quire/player_context.h"
 #include "quire/texture_cache.h"
-#include "ferrix/video/CImage.h"
-#include "ferrix/video/IVideoDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -108,8 +108,8 @@ TEST_F(MenuManagerTextTest, TheMainMenuShowsItsTitleAndButtonLabelsInTheirBoxes)
     EXPECT_EQ(InkIn(*shot, Box{3360, 6240, 3160, 3320}, labelInk), 0);
 
     // The ink is the field's: emptied, the plate shows none.
-    auto* field =
-        quire::cast_to<quire::edit_text_character>(menus->GetRoot()->Find("menu_MainMenu.MENUS_234"));
+    auto* field = quire::cast_to<quire::edit_text_character>(
+        menus->GetRoot()->Find("menu_MainMenu.MENUS_234"));
     ASSERT_NE(field, nullptr);
     field->set_text_value(quire::qu_string(""), false);
     const boost::intrusive_ptr<ferrix::video::CImage> emptied = DrawFrame();
@@ -124,8 +124,7 @@ TEST_F(MenuManagerTextTest, TheStartUpDrawsThePreloadFontsGlyphsIntoTheAtlasBefo
     ASSERT_NE(context, nullptr);
     ASSERT_NE(context->get_glyph_provider(), nullptr);
     // The letters of both preload fonts' sizes at least, before the menus drew anything.
-    EXPECT_GE(context->get_glyph_provider()->get_texture_cache()->get_used_count(),
-              2 * (26 + 26));
+    EXPECT_GE(context->get_glyph_provider()->get_texture_cache()->get_used_count(), 2 * (26 + 26));
 }
 
 }  // namespace
