@@ -27,9 +27,9 @@ RUNS = [
         ("snow cap", 0.48, 0.30, (230, 230, 240)),
         ("ground", 0.5, 0.9, (40, 62, 38)),
     ], [
-        ("title", (2800, 6800, 600, 1100), (70, 24, 18)),
-        ("first button's label", (3360, 6240, 2560, 3080), (48, 28, 18)),
-        ("second button's label", (3360, 6240, 3400, 3920), (48, 28, 18)),
+        ("title", (2800, 6800, 600, 1100), (200, 170, 110)),
+        ("first button's label", (3360, 6240, 2560, 3080), (214, 190, 140)),
+        ("second button's label", (3360, 6240, 3400, 3920), (214, 190, 140)),
     ]),
     ("menu_language", "zz_ZZ", [
         ("background", 0.02, 0.6, (22, 36, 66)),
@@ -37,24 +37,25 @@ RUNS = [
         ("second flag, left stripe", 0.42, 0.5, (30, 60, 160)),
         ("third flag, bottom stripe", 0.8, 0.58, (240, 190, 30)),
     ], [
-        ("first flag's name", (900, 3300, 4100, 4520), (235, 235, 240)),
-        ("third flag's name", (6500, 8900, 4100, 4520), (235, 235, 240)),
+        ("first flag's name", (900, 3300, 4100, 4520), (22, 36, 66)),
+        ("third flag's name", (6500, 8900, 4100, 4520), (22, 36, 66)),
     ]),
 ]
-# The movies' size in twips, and the least count of a text's pixels in its box (without its
-# text a box holds none of that colour; a short word leaves some dozens at full strength).
+# The movies' size in twips; a pixel of a text's box is ink when its channels differ from the
+# box's background by more than INK_DISTANCE in all, and a text leaves at least LEAST_INK such
+# pixels (without its text a box is background only).
 MOVIE_W, MOVIE_H = 9600, 6400
-LEAST_INK = 20
-INK_TOLERANCE = 24
+LEAST_INK = 60
+INK_DISTANCE = 90
 FRAMES = 330
 
 
-def ink_in(rows, width, height, box, colour):
-    """The pixels of colour (within the ink tolerance) inside box (twips of the movie)."""
+def ink_in(rows, width, height, box, background):
+    """The pixels inside box (twips of the movie) far from its background colour."""
     x0, x1, y0, y1 = box
     return sum(1 for y in range(y0 * height // MOVIE_H, y1 * height // MOVIE_H)
                for x in range(x0 * width // MOVIE_W, x1 * width // MOVIE_W)
-               if all(abs(a - b) <= INK_TOLERANCE for a, b in zip(rows[y][x], colour)))
+               if sum(abs(a - b) for a, b in zip(rows[y][x], background)) > INK_DISTANCE)
 
 
 def run(args, menu, locale, places, texts, out):
@@ -83,8 +84,8 @@ def run(args, menu, locale, places, texts, out):
         if any(abs(a - b) > TOLERANCE for a, b in zip(seen, colour)):
             problems.append("%s: %s at (%d, %d): %s, expected %s" % (menu, name, px, py, seen,
                                                                      colour))
-    for name, box, colour in texts:
-        ink = ink_in(rows, width, height, box, colour)
+    for name, box, background in texts:
+        ink = ink_in(rows, width, height, box, background)
         if ink < LEAST_INK:
             problems.append("%s: %s: %d pixels of its text, expected %d or more"
                             % (menu, name, ink, LEAST_INK))
