@@ -137,6 +137,8 @@ public:
     /// The preload font clips the start-up found in the main menus movie; their glyphs are
     /// drawn ahead once the flash fonts arrive.
     int m_preloadFontsFound = 0;
+    /// The glyphs those clips' fonts drew into the glyph atlas.
+    int m_preloadedGlyphs = 0;
 
 private:
     /// Stage 0, 2, 3: the movie file of slot, when the bundle has it.
@@ -147,8 +149,9 @@ private:
     void ReadyMenusFrom(std::size_t first);
     /// The gamepad path of onEvent: "onInputEvent" on each movie's root clip.
     void SendInputEvent(const IEvent& event);
-    /// The preload font clips of the main menus movie.
-    int FindPreloadFonts();
+    /// Finds the preload font clips of the main menus movie and draws the digits, punctuation
+    /// and letters of each one's font into the glyph atlas; the number of clips found.
+    int PreloadFonts();
     /// Whether the HUD movie neither draws nor takes input this frame.
     bool HudCovered() const;
 

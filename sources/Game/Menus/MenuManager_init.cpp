@@ -5,6 +5,7 @@
 #include "Game/Menus/MenuDialogText.h"
 #include "Game/Menus/MenuManager.h"
 #include "Game/Menus/MenuNatives.h"
+#include "Game/Menus/QuireUtils.h"
 #include "Utils/Singleton.h"
 
 #include "folio/Folio.h"
@@ -35,7 +36,7 @@ constexpr int PRELOAD_FONT_COUNT = 5;
 
 }  // namespace
 
-int MenuManager::FindPreloadFonts()
+int MenuManager::PreloadFonts()
 {
     Folio* mainMenus = GetRoot();
     int found = 0;
@@ -43,7 +44,18 @@ int MenuManager::FindPreloadFonts()
     {
         char path[32];
         std::snprintf(path, sizeof(path), "preload_font.preload_font%1d", n);
-        found += mainMenus->Find(path, mainMenus->GetContext()) != nullptr ? 1 : 0;
+        quire::character* clip = mainMenus->Find(path, mainMenus->GetContext());
+        if (clip == nullptr)
+        {
+            continue;
+        }
+        ++found;
+        for (const char* characters :
+             {QuireUtils::CACHE_CHARS_NUMBERS, QuireUtils::CACHE_CHARS_A_TO_Z,
+              QuireUtils::CACHE_CHARS_a_TO_z})
+        {
+            m_preloadedGlyphs += QuireUtils::PreloadGlyph(characters, clip, mainMenus);
+        }
     }
     return found;
 }
@@ -76,7 +88,7 @@ bool MenuManager::Init()
             {
                 hud->SetEventListener(this);
             }
-            m_preloadFontsFound = FindPreloadFonts();
+            m_preloadFontsFound = PreloadFonts();
             break;
         case STAGE_HIDE_MENUS:
             ReadyMenusFrom(0);

@@ -2,6 +2,9 @@
 
 #include "folio/Folio.h"
 #include "quire/as_value.h"
+#include "quire/edit_text_character.h"
+#include "quire/effect.h"
+#include "quire/font.h"
 #include "quire/sprite_instance.h"
 #include "quire/value_types.h"
 
@@ -64,4 +67,28 @@ bool QuireUtils::GetAbsoluteBoundingRect(quire::character* clip, quire::rect& ou
     out.m_y_min = (bound.m_y_min + offsetY) / TWIPS_PER_PIXEL;
     out.m_y_max = (bound.m_y_max + offsetY) / TWIPS_PER_PIXEL;
     return true;
+}
+
+int QuireUtils::PreloadGlyph(const char* text, quire::character* field, Folio* movie)
+{
+    auto* textField = quire::cast_to<quire::edit_text_character>(field);
+    quire::font* font = textField != nullptr ? textField->get_font() : nullptr;
+    if (textField == nullptr || movie == nullptr || font == nullptr)
+    {
+        return 0;
+    }
+    if (text == nullptr)
+    {
+        text = textField->get_text_value().c_str();
+    }
+    const int size = static_cast<int>(textField->get_text_height() / 20.0f);
+    const char* name = font->get_name().c_str();
+    int preloaded = 0;
+    for (const quire::filter& glyphFilter : textField->get_effect().m_filters)
+    {
+        preloaded += movie->PreloadGlyphs(text, name, size, font->is_bold(), font->is_italic(),
+                                          &glyphFilter);
+    }
+    return preloaded +
+           movie->PreloadGlyphs(text, name, size, font->is_bold(), font->is_italic(), nullptr);
 }

@@ -133,6 +133,23 @@ TEST_F(bitmap_info_ogl, PixelsBecomeATextureOnlyWhenFirstDrawn)
     EXPECT_EQ(textures()->getId(name.c_str()), CTextureManager::INVALID_ID);
 }
 
+TEST_F(bitmap_info_ogl, AWritableBitmapKeepsItsClientCopyForLaterWrites)
+{
+    // The game's manager keeps no client copies; a glyph atlas written after its upload needs
+    // one, and writing into it must not make the engine reallocate one with a warning.
+    textures()->setFlags(CTextureManager::EF_KEEP_IMAGE_DATA, false);
+    const std::vector<std::uint8_t> clear(16 * 16, 0);
+    const quire::smart_ptr<quire::bitmap_info_ogl> atlas(
+        new quire::bitmap_info_ogl(gl.driver.get(), 16, 16, clear.data(), 1));
+    atlas->set_writable(true);
+    testing_support::CapturingLogger logger;
+    std::uint8_t* pixels = atlas->lock();
+    ASSERT_NE(pixels, nullptr);
+    atlas->unlock();
+    EXPECT_TRUE(logger.lines.empty()) << logger.text();
+    EXPECT_EQ(textures()->getFlags() & CTextureManager::EF_KEEP_IMAGE_DATA, 0u);
+}
+
 TEST_F(bitmap_info_ogl, EncodedImagesDecodeThroughTheTextureManager)
 {
     const std::vector<std::uint8_t> png =

@@ -7,10 +7,12 @@
 #include "quire/font.h"
 #include "quire/player.h"
 #include "quire/text_character_def.h"
+#include "quire/texture_loader.h"
 #include "support/ActionBlocks.h"
 #include "support/ClipsMovie.h"
 #include "support/MemoryLimitedChild.h"
 #include "support/QuireTestSupport.h"
+#include "support/RecordingRenderHandler.h"
 #include "support/TagBody.h"
 
 #include <gtest/gtest.h>
@@ -438,6 +440,58 @@ TEST(edit_text_character, HtmlFontsUnderlinesAndSharedBaselines)
     EXPECT_FLOAT_EQ(mixed[0].m_style.m_y_offset, mixed[1].m_style.m_y_offset);
     EXPECT_FLOAT_EQ(mixed[2].m_style.m_y_offset, mixed[1].m_style.m_y_offset);
     EXPECT_FLOAT_EQ(mixed[1].m_style.m_y_offset, 480.0f - 200.0f * 480.0f / 1024.0f);
+
+    // A tag longer than the reader's 512-byte buffer is read from its first 511 bytes: the
+    // colour before the cut counts, the size after it does not.
+    const std::string longTag =
+        "<font color=\"#FF0000\"" + std::string(600, ' ') + "size=\"24\">A</font>";
+    f.field->set_text_value(qu_string(longTag.c_str()), true);
+    const auto& cut = f.field->get_glyph_records();
+    ASSERT_EQ(cut.size(), 1u);
+    EXPECT_EQ(cut[0].m_style.m_color.m_r, 255);
+    EXPECT_EQ(static_cast<int>(cut[0].m_style.m_text_height), 240);
+}
+
+/// The host's image loader of the image test: a texture for "portrait" only, every name asked.
+std::vector<std::string> s_imageNames;
+ferrix::video::ITexture* const PORTRAIT = reinterpret_cast<ferrix::video::ITexture*>(0x1000);
+
+ferrix::video::ITexture* LoadImage(const char* name, int width, int height)
+{
+    s_imageNames.push_back(std::string(name) + " " + std::to_string(width) + "x" +
+                           std::to_string(height));
+    return std::string(name) == "portrait" ? PORTRAIT : nullptr;
+}
+
+TEST(edit_text_character, AnHtmlImageTheMovieDoesNotExportComesFromTheImageLoader)
+{
+    quire_test::RecordingRenderHandler renderer;
+    FixedField f(8000);
+    const char* html = "A<img src='portrait' width='16' height='8'>B<img src='missing'>";
+    // Without a loader neither image is shown.
+    f.field->set_text_value(qu_string(html), true);
+    EXPECT_EQ(f.Lines(), "AB");
+
+    quire::register_texture_loader_callback(LoadImage);
+    s_imageNames.clear();
+    f.field->set_text_value(qu_string(""), true);  // the same text again is not laid out anew
+    f.field->set_text_value(qu_string(html), true);
+    quire::register_texture_loader_callback(nullptr);
+    EXPECT_EQ(s_imageNames, (std::vector<std::string>{"portrait 16x8", "missing 0x0"}));
+    const quire::glyph* image = nullptr;
+    for (const quire::text_glyph_record& r : f.field->get_glyph_records())
+    {
+        for (const quire::glyph& g : r.m_glyphs)
+        {
+            image = g.m_bitmap != nullptr ? &g : image;
+        }
+    }
+    ASSERT_NE(image, nullptr);
+    // The renderer turned the loader's texture into the glyph's bitmap, 16 x 8 pixels wide.
+    EXPECT_EQ(static_cast<quire_test::RecordedBitmap*>(image->m_bitmap.get())->m_texture, PORTRAIT);
+    EXPECT_FLOAT_EQ(image->m_advance, 320.0f);
+    EXPECT_FLOAT_EQ(image->m_bounds.m_y_max, 160.0f);
+    EXPECT_EQ(f.Lines().size(), 3u);  // A, the picture and B; the missing picture is left out
 }
 
 // ---- Damaged tags ----

@@ -8,6 +8,7 @@
 #include "quire/edit_text_character.h"
 #include "quire/effect.h"
 #include "quire/event_id.h"
+#include "quire/movie_def_impl.h"
 #include "quire/player.h"
 #include "quire/player_context.h"
 #include "quire/render_handler_ferrix.h"
@@ -24,6 +25,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -91,18 +94,24 @@ protected:
         quire::set_render_handler(nullptr);
     }
 
-    /// Draws the field over a black screen and counts its ink.
-    Ink Draw()
+    /// Draws shown (the field when null) over a black screen; the picture.
+    boost::intrusive_ptr<CImage> Shot(quire::character* shown = nullptr)
     {
         gl.driver->setClearColor(SColor(255, 0, 0, 0));
         gl.driver->clearBuffers(ECB_COLOR | ECB_DEPTH);
         EXPECT_TRUE(gl.driver->beginScene());
         renderer->begin_display(quire::rgba{}, 0, 0, SCREEN_W, SCREEN_H, 0.0f, SCREEN_W * TWIPS,
                                 0.0f, SCREEN_H * TWIPS);
-        field->display();
+        (shown != nullptr ? shown : field.get())->display();
         renderer->end_display();
         EXPECT_TRUE(gl.driver->endScene());
-        const boost::intrusive_ptr<CImage> shot = gl.driver->createScreenShot();
+        return gl.driver->createScreenShot();
+    }
+
+    /// Draws shown (the field when null) over a black screen and counts its ink.
+    Ink Draw(quire::character* shown = nullptr)
+    {
+        const boost::intrusive_ptr<CImage> shot = Shot(shown);
         Ink ink;
         if (!shot)
         {
@@ -224,6 +233,62 @@ TEST_F(text_drawing, AFocusedInputFieldShowsItsCursor)
     const Ink focused = Draw();
     EXPECT_GT(focused.red, 15);  // a red line the height of the text, two pixels wide
     EXPECT_EQ(focused.outside, 0);
+}
+
+TEST_F(text_drawing, GridFittedTextLandsOnWholePixels)
+{
+    field->set_text_value(quire::qu_string("HIH"), false);
+    /// The field's picture with its left edge moved right by shift twips.
+    const auto shifted = [&](float shift)
+    {
+        quire::matrix placed;
+        placed.m_[0][2] = BOX_X * TWIPS + shift;
+        placed.m_[1][2] = BOX_Y * TWIPS;
+        field->set_matrix(placed);
+        field->update_world_matrix();
+        const boost::intrusive_ptr<CImage> shot = Shot();
+        const std::size_t size = static_cast<std::size_t>(shot->getPitch()) * SCREEN_H;
+        return std::vector<std::uint8_t>(shot->getData(), shot->getData() + size);
+    };
+    // A third of a pixel moves nothing of grid-fitted text; without grid fitting the glyphs'
+    // edges blend into the next pixels.
+    def->m_settings.m_grid_fit = 1;
+    const std::vector<std::uint8_t> onPixel = shifted(0.0f);
+    EXPECT_EQ(shifted(7.0f), onPixel);
+    EXPECT_TRUE(renderer->get_pixel_snapping());
+    def->m_settings.m_grid_fit = 0;
+    EXPECT_EQ(shifted(0.0f), onPixel);
+    EXPECT_NE(shifted(7.0f), onPixel);
+    EXPECT_FALSE(renderer->get_pixel_snapping());
+}
+
+TEST_F(text_drawing, StaticTextDrawsItsGlyphOutlinesInsideItsBox)
+{
+    // The text movie's DefineText2, read with the outlines of its embedded face (the player's
+    // own movies leave them out for the glyph atlas): "HR" in white, and a record of an
+    // undefined font, which draws nothing.
+    const quire::smart_ptr<quire::movie_def_impl> movie(new quire::movie_def_impl(0, 0));
+    movie->set_player(owner.get());
+    movie->read(quire_test::MakeMemoryFile(
+                    quire_test::ReadFileBytes(std::string(QUIRE_FIXTURE_DIR) + "/text_movie.swf"))
+                    .release());
+    quire::character_def* def3 = movie->get_character_def(3);
+    ASSERT_NE(quire::cast_to<quire::text_character_def>(def3), nullptr);
+    const quire::smart_ptr<quire::character> caption(def3->create_character_instance(nullptr, 3));
+    quire::matrix placed;
+    placed.m_[0][2] = BOX_X * TWIPS;
+    placed.m_[1][2] = BOX_Y * TWIPS;
+    caption->set_matrix(placed);
+    caption->update_world_matrix();
+    quire_test::LogCapture log;
+    const Ink ink = Draw(caption.get());
+    EXPECT_GT(ink.inside, 30);
+    EXPECT_EQ(ink.outside, 0);
+    EXPECT_GT(ink.whiteRight, BOX_X);
+    // Two glyphs of 150 twips' advance from the box's left edge: 15 pixels.
+    EXPECT_LE(ink.whiteRight, BOX_X + 15);
+    EXPECT_EQ(ink.green + ink.red, 0);
+    EXPECT_EQ(log.Errors().size(), 1u);  // the undefined font
 }
 
 TEST(text_character_def, StaticTextReadsItsRecordsAndLogsAnUndefinedFontAtEveryDraw)

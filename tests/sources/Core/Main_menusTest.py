@@ -1,6 +1,7 @@
 """The whole program in a window shows its menus from the sample bundle's menu movies: after the
-splash the main menu's background, and with a locale the game has no language for, the
-language menu with its flags. Each run's last picture is checked at places its movie fixes.
+splash the main menu's background with its title and button labels, and with a locale the game
+has no language for, the language menu with its flags and their names. Each run's last picture
+is checked at places its movie fixes, and each text's box holds ink of the text's colour.
 
   Main_menusTest.py --program CRAGFALL --data BUNDLE --out-dir DIR [--xvfb-run XVFB_RUN]
 """
@@ -22,21 +23,42 @@ from MainTest import TOLERANCE, read_tga  # noqa: E402
 RUNS = [
     ("menu_MainMenu", None, [
         ("top sky band", 0.02, 0.03, (30, 44, 90)),
-        ("title plate", 0.5, 0.13, (200, 170, 110)),
+        ("title plate", 0.31, 0.13, (200, 170, 110)),
         ("snow cap", 0.48, 0.30, (230, 230, 240)),
         ("ground", 0.5, 0.9, (40, 62, 38)),
+    ], [
+        ("title", (2800, 6800, 600, 1100), (200, 170, 110)),
+        ("first button's label", (3360, 6240, 2560, 3080), (214, 190, 140)),
+        ("second button's label", (3360, 6240, 3400, 3920), (214, 190, 140)),
     ]),
     ("menu_language", "zz_ZZ", [
         ("background", 0.02, 0.6, (22, 36, 66)),
         ("first flag, top stripe", 0.21, 0.40, (200, 30, 40)),
         ("second flag, left stripe", 0.42, 0.5, (30, 60, 160)),
         ("third flag, bottom stripe", 0.8, 0.58, (240, 190, 30)),
+    ], [
+        ("first flag's name", (900, 3300, 4100, 4520), (22, 36, 66)),
+        ("third flag's name", (6500, 8900, 4100, 4520), (22, 36, 66)),
     ]),
 ]
+# The movies' size in twips; a pixel of a text's box is ink when its channels differ from the
+# box's background by more than INK_DISTANCE in all, and a text leaves at least LEAST_INK such
+# pixels (without its text a box is background only).
+MOVIE_W, MOVIE_H = 9600, 6400
+LEAST_INK = 60
+INK_DISTANCE = 90
 FRAMES = 330
 
 
-def run(args, menu, locale, places, out):
+def ink_in(rows, width, height, box, background):
+    """The pixels inside box (twips of the movie) far from its background colour."""
+    x0, x1, y0, y1 = box
+    return sum(1 for y in range(y0 * height // MOVIE_H, y1 * height // MOVIE_H)
+               for x in range(x0 * width // MOVIE_W, x1 * width // MOVIE_W)
+               if sum(abs(a - b) for a, b in zip(rows[y][x], background)) > INK_DISTANCE)
+
+
+def run(args, menu, locale, places, texts, out):
     command = []
     if args.xvfb_run:
         command += [args.xvfb_run, "-a", "-s", "-screen 0 1280x800x24"]
@@ -62,6 +84,11 @@ def run(args, menu, locale, places, out):
         if any(abs(a - b) > TOLERANCE for a, b in zip(seen, colour)):
             problems.append("%s: %s at (%d, %d): %s, expected %s" % (menu, name, px, py, seen,
                                                                      colour))
+    for name, box, background in texts:
+        ink = ink_in(rows, width, height, box, background)
+        if ink < LEAST_INK:
+            problems.append("%s: %s: %d pixels of its text, expected %d or more"
+                            % (menu, name, ink, LEAST_INK))
     return problems
 
 
@@ -73,15 +100,16 @@ def main(argv=None):
     parser.add_argument("--xvfb-run")
     args = parser.parse_args(argv)
     problems = []
-    for menu, locale, places in RUNS:
+    for menu, locale, places, texts in RUNS:
         out = pathlib.Path(args.out_dir) / ("window_%s.tga" % menu)
         if out.exists():
             out.unlink()
-        problems += run(args, menu, locale, places, out)
+        problems += run(args, menu, locale, places, texts, out)
     for problem in problems:
         print(problem, file=sys.stderr)
     if not problems:
-        print("the window showed the main menu and the language menu from the menu movies")
+        print("the window showed the main menu and the language menu from the menu movies, "
+              "with their texts")
     return 1 if problems else 0
 
 

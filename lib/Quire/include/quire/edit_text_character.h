@@ -122,6 +122,9 @@ public:
     /// set_text, then writes the text into the bound variable.
     void set_text_value(const qu_string& text, bool html);
     const qu_string& get_text_value() const { return m_text; }
+    /// The field's current font (null without one) and text height in twips.
+    font* get_font() const { return m_font.get(); }
+    float get_text_height() const { return m_text_height; }
     /// Whether the text was last set as HTML.
     bool is_html() const { return m_html; }
     /// Re-reads the bound variable and answers the current text.

@@ -142,6 +142,14 @@ public:
     /// Bracket the engine drawing of a character's display callback.
     virtual void begin_display_callback() = 0;
     virtual void end_display_callback() = 0;
+
+    /// Whether draw_bitmap moves each quad corner to the nearest whole pixel; text fields set
+    /// it from their grid fit.
+    void set_pixel_snapping(bool on) { m_pixel_snapping = on; }
+    bool get_pixel_snapping() const { return m_pixel_snapping; }
+
+protected:
+    bool m_pixel_snapping = true;
 };
 
 /// A new renderer drawing through driver (held); the caller owns it. Its materials come from

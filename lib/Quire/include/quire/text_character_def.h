@@ -54,6 +54,9 @@ void display_glyph_records(const matrix* extra, character* instance,
                            const rgba* color, std::uint8_t outline, std::uint8_t blurX,
                            std::uint8_t blurY);
 
+/// The TrueType glyph provider's scale of context; 1 without a provider.
+float provider_scale(player_context* context);
+
 /// Renders the glyphs of codes at sizePx into the atlases with the images filter needs (none
 /// when null); returns count.
 int preload_glyph_codes(player_context* context, const std::uint16_t* codes, int count, font* f,

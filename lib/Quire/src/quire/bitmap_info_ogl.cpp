@@ -54,15 +54,18 @@ boost::intrusive_ptr<CImage> copy_to_argb(IVideoDriver* driver, const image_base
     return copy;
 }
 
-// Switches the driver's texture option off and the manager's uniform-pitch hint to writable
-// while a texture is made, and puts both back.
+// Switches the driver's texture option off and the manager's uniform-pitch hint to writable,
+// keeps the client copy of a writable texture while it is made, and puts all back.
 class upload_scope
 {
 public:
     upload_scope(IVideoDriver* driver, bool writable)
         : m_driver(driver),
           m_option((driver->getOptions() & EDO_TEXTURE_OPTION) != 0),
-          m_hint(driver->getTextureManager(), CTextureManager::EF_UNIFORM_PITCH_HINT, writable)
+          m_hint(driver->getTextureManager(), CTextureManager::EF_UNIFORM_PITCH_HINT, writable),
+          m_keep(driver->getTextureManager(), CTextureManager::EF_KEEP_IMAGE_DATA,
+                 writable || (driver->getTextureManager()->getFlags() &
+                              CTextureManager::EF_KEEP_IMAGE_DATA) != 0)
     {
         m_driver->setOption(EDO_TEXTURE_OPTION, false);
     }
@@ -74,6 +77,8 @@ private:
     IVideoDriver* m_driver;
     bool m_option;
     SScopedTextureManagerFlag m_hint;
+    /// A writable bitmap (a glyph atlas) keeps its client copy, which later writes go to.
+    SScopedTextureManagerFlag m_keep;
 };
 
 }  // namespace

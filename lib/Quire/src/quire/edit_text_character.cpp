@@ -619,6 +619,12 @@ void edit_text_character::display()
             handler->line_style_width(0.0f);
             handler->draw_line_strip(outline, 5);
         }
+        // Glyph quads land on whole pixels when the text asks for grid fitting and the atlas
+        // holds glyphs at their drawn size.
+        player* owner = get_player();
+        handler->set_pixel_snapping(
+            provider_scale(owner != nullptr ? owner->get_context() : nullptr) == 1.0f &&
+            m_def->m_settings.m_grid_fit != 0);
         const bool blurred = display_filter_passes();
         if (!blurred && !m_records.empty())
         {

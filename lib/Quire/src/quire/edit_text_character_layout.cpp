@@ -11,6 +11,8 @@
 #include "quire/log.h"
 #include "quire/player.h"
 #include "quire/player_context.h"
+#include "quire/render_handler.h"
+#include "quire/texture_loader.h"
 #include "quire/utf8.h"
 
 #include <algorithm>
@@ -366,7 +368,17 @@ void edit_text_character::break_line(text_glyph_record& run, const text_attribut
 void edit_text_character::append_image(const qu_string& name, int widthPx, int heightPx)
 {
     auto* image = cast_to<bitmap_character_def>(find_exported_resource(name));
-    bitmap_info* bitmap = image != nullptr ? image->get_bitmap_info() : nullptr;
+    smart_ptr<bitmap_info> bitmap = image != nullptr ? image->get_bitmap_info() : nullptr;
+    // A picture the movie does not export comes from the host's image loader.
+    texture_loader_callback loader = get_texture_loader_callback();
+    render_handler* handler = get_render_handler();
+    if (bitmap == nullptr && loader != nullptr && handler != nullptr)
+    {
+        if (ferrix::video::ITexture* texture = loader(name.c_str(), widthPx, heightPx))
+        {
+            bitmap = handler->create_bitmap_info_texture(texture);
+        }
+    }
     if (bitmap == nullptr)
     {
         return;

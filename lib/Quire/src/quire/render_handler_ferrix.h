@@ -108,9 +108,6 @@ public:
     void begin_display_callback() override { m_batcher.flush(); }
     void end_display_callback() override;
 
-    /// Whether draw_bitmap snaps corners to whole pixels; the text display sets it.
-    bool m_pixel_snapping = true;
-
     BufferedRenderer& get_batcher() { return m_batcher; }
     int get_mask_level() const { return m_mask_level; }
     float get_mask_depth() const { return m_mask_depth; }

@@ -36,12 +36,6 @@ constexpr float EMPTY_BOX[] = {32, 32, 480, 32, 480, -656, 32, -656, 32, 32};
 constexpr float UNDERLINE_Y = 60.0f;
 constexpr std::uint8_t GLYPH_KIND_IMAGE = 2;
 
-float provider_scale(player_context* context)
-{
-    glyph_provider* provider = context != nullptr ? context->get_glyph_provider() : nullptr;
-    return provider != nullptr ? provider->get_scale() : 1.0f;
-}
-
 /// Everything one draw of records shares.
 struct draw_state
 {
@@ -140,6 +134,12 @@ void draw_textured_glyph(const draw_state& st, const glyph& g, const matrix& m, 
 }
 
 }  // namespace
+
+float provider_scale(player_context* context)
+{
+    glyph_provider* provider = context != nullptr ? context->get_glyph_provider() : nullptr;
+    return provider != nullptr ? provider->get_scale() : 1.0f;
+}
 
 // ---- Static text ----
 

@@ -12,6 +12,8 @@
 
 #include "folio/Folio.h"
 #include "quire/as_value.h"
+#include "quire/edit_text_character.h"
+#include "quire/effect.h"
 #include "quire/standard_method_map.h"
 
 #include <gtest/gtest.h>
@@ -121,6 +123,9 @@ TEST_F(MenuManagerTest, StartUpLoadsTheMoviesBindsTheMenusAndRegistersTheNatives
     ASSERT_NE(about, nullptr);
     EXPECT_EQ(about->GetMovie(), nullptr);
     EXPECT_EQ(menus.m_preloadFontsFound, 5);
+    // Two of the five are text fields (the buttons' and the titles' sizes): digits and
+    // punctuation (30 codes), capitals and small letters, plain, for each.
+    EXPECT_EQ(menus.m_preloadedGlyphs, 2 * (30 + 26 + 26));
 
     for (const char* name : MenuNatives::NAMES)
     {
@@ -371,6 +376,35 @@ TEST(QuireUtilsTest, AnAnimationIsALabelledFrameOrElseAFunctionOfTheClip)
         EXPECT_EQ(splash->get_play_state(), quire::character::STOP);
         EXPECT_FALSE(QuireUtils::GotoFrame(splash, "no_such_label"));
         EXPECT_FALSE(QuireUtils::GotoFrame(nullptr, "show"));
+        movie.Unload();
+    }
+    Vellum::Finalize();
+}
+
+TEST(QuireUtilsTest, AGlyphPreloadTakesTheFieldsFontOnceWithEachFilterAndOncePlain)
+{
+    ASSERT_TRUE(MenuFileSystem::SetRoot(MENU_BUNDLE_DIR));
+    ASSERT_NE(Vellum::Initialize(Vellum::InitializationParameters()), nullptr);
+    {
+        Folio movie;
+        ASSERT_TRUE(
+            movie.Load(MenuManager::s_SWFfileToLoad[MenuManager::MOVIE_MAIN_MENUS], nullptr));
+        movie.Update(1, false);
+        quire::character* field = movie.Find("preload_font.preload_font1");
+        ASSERT_NE(quire::cast_to<quire::edit_text_character>(field), nullptr);
+        EXPECT_EQ(QuireUtils::PreloadGlyph("AB", field, &movie), 2);
+        quire::effect glowing;
+        glowing.m_filters.resize(2);
+        glowing.m_filters[0].m_kind = quire::filter::GLOW;
+        glowing.m_filters[1].m_kind = quire::filter::BLUR;
+        field->set_effect(glowing);
+        EXPECT_EQ(QuireUtils::PreloadGlyph("AB", field, &movie), 6);
+        // Without a text, the field's own (empty) one.
+        EXPECT_EQ(QuireUtils::PreloadGlyph(nullptr, field, &movie), 0);
+        // A clip that is no text field, and no clip.
+        EXPECT_EQ(QuireUtils::PreloadGlyph("AB", movie.Find("preload_font.preload_font3"), &movie),
+                  0);
+        EXPECT_EQ(QuireUtils::PreloadGlyph("AB", nullptr, &movie), 0);
         movie.Unload();
     }
     Vellum::Finalize();
