@@ -4,7 +4,7 @@
 // A level loads in 39 steps, one per frame, so that the loading screen keeps moving: only the
 // steps that read a whole file (7, 8 and 9) and the objects' initialisation (10) do much work.
 // Step 36 waits until the loading screen says it has ended. The steps of parts of the game that
-// are not built yet (menu movies, effect libraries, level events, navigation, batching, the
+// are not built yet (menu movies, level events, navigation, batching, the
 // level savegame and the players' characters) only advance.
 #include "Core/Application/Application.h"
 #include "Core/Device/Device.h"
@@ -16,6 +16,7 @@
 #include "Game/Cameras/CameraLevel.h"
 #include "Game/Cameras/CameraOverview.h"
 #include "Game/Cameras/ZoomHandler.h"
+#include "Game/Helpers/VisualFXManager.h"
 #include "Game/Level/Level.h"
 #include "Game/Level/LevelConfig.h"
 #include "Game/Menus/MenuBase.h"
@@ -55,6 +56,7 @@ namespace
 /// Player characters are named this with the player index appended.
 constexpr const char* PLAYER_CHARACTER_NAME = "PlayerCharacter";
 constexpr int STEP_START = 0;
+constexpr int STEP_EFFECT_LIBRARIES = 4;
 constexpr int STEP_PHYSICS = 5;
 constexpr int STEP_PLAYERS_LOADING = 6;
 constexpr int STEP_LEVEL_FILE = 7;
@@ -70,6 +72,7 @@ constexpr int STEP_CAMERA = 20;
 constexpr int STEP_SCENE_UPDATE = 21;
 constexpr int STEP_CLEAN_ENGINE = 25;
 constexpr int STEP_PRECACHE = 29;
+constexpr int STEP_EFFECT_PRECACHE = 30;
 constexpr int STEP_WARM_UP = 32;
 constexpr int STEP_LEVEL_SAVE = 33;
 constexpr int STEP_CHECKPOINT = 34;
@@ -119,6 +122,7 @@ Level::~Level()
     }
     ScriptManager::s_inst.Clear();
     Singleton<ProjectileManager>::s_inst.Flush();
+    Singleton<VisualFXManager>::s_inst.FlushLibraries();
     if (app.m_objectManager != nullptr)
     {
         app.m_objectManager->NetworkUnInitLevel();
@@ -213,6 +217,9 @@ bool Level::_LoadProcess()
             m_isLoaded = false;
             m_started = false;
             break;
+        case STEP_EFFECT_LIBRARIES:
+            Singleton<VisualFXManager>::s_inst.BuildLibraries();
+            break;
         case STEP_PHYSICS:
             if (app.m_physicalWorld != nullptr)
             {
@@ -277,6 +284,9 @@ bool Level::_LoadProcess()
             break;
         case STEP_PRECACHE:
             Singleton<ProjectileManager>::s_inst.PreCache();
+            break;
+        case STEP_EFFECT_PRECACHE:
+            Singleton<VisualFXManager>::s_inst.PreCacheLibraries();
             break;
         case STEP_WARM_UP:
             _LoadWarmUp();
