@@ -4,7 +4,7 @@
 // A level loads in 39 steps, one per frame, so that the loading screen keeps moving: only the
 // steps that read a whole file (7, 8 and 9) and the objects' initialisation (10) do much work.
 // Step 36 waits until the loading screen says it has ended. The steps of parts of the game that
-// are not built yet (menu movies, level events, navigation, batching, the
+// are not built yet (menu movies, level events, navigation, the
 // level savegame and the players' characters) only advance.
 #include "Core/Application/Application.h"
 #include "Core/Device/Device.h"
@@ -12,6 +12,7 @@
 #include "Core/PhysicalWorld/PhysicalWorld.h"
 #include "Core/PlayerManager/PlayerManager.h"
 #include "Core/ZELLSoundManager/ZellSoundManager.h"
+#include "Data/Collada/BatchNodeCompiler.h"
 #include "Data/PyData/PyDataTables.h"
 #include "Game/Cameras/CameraLevel.h"
 #include "Game/Cameras/CameraOverview.h"
@@ -70,6 +71,9 @@ constexpr int STEP_SOUND_ROUTING = 15;
 constexpr int STEP_INIT_FINAL = 17;
 constexpr int STEP_CAMERA = 20;
 constexpr int STEP_SCENE_UPDATE = 21;
+constexpr int STEP_BATCH_LIST = 22;
+constexpr int STEP_BATCH_MAP = 23;
+constexpr int STEP_BATCHING = 24;
 constexpr int STEP_CLEAN_ENGINE = 25;
 constexpr int STEP_PRECACHE = 29;
 constexpr int STEP_EFFECT_PRECACHE = 30;
@@ -121,6 +125,8 @@ Level::~Level()
         }
     }
     ScriptManager::s_inst.Clear();
+    // The batch keeps pointers to the objects: it goes before them.
+    m_batchCompiler.reset();
     Singleton<ProjectileManager>::s_inst.Flush();
     Singleton<VisualFXManager>::s_inst.FlushLibraries();
     if (app.m_objectManager != nullptr)
@@ -278,6 +284,16 @@ bool Level::_LoadProcess()
             {
                 app.m_device->getSceneManager()->update(0.0f, false);
             }
+            m_batchCompiler = std::make_unique<batch::BatchNodeCompiler>();
+            break;
+        case STEP_BATCH_LIST:
+            _LoadBatchList();
+            break;
+        case STEP_BATCH_MAP:
+            _MapBatchNodes();
+            break;
+        case STEP_BATCHING:
+            _LoadBatching();
             break;
         case STEP_CLEAN_ENGINE:
             app.CleanFerrix();
