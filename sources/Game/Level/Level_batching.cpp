@@ -3,6 +3,7 @@
 #include "Core/Application/Application.h"
 #include "Core/Device/Device.h"
 #include "Core/ObjectManager/ObjectManager.h"
+#include "Core/Verizude/SceneManager.h"
 #include "Data/Collada/BatchNodeCompiler.h"
 #include "Game/Helpers/VisualObject.h"
 #include "Game/Level/Level.h"
@@ -90,8 +91,20 @@ void Level::_LoadBatching()
     const bool quantize =
         config != nullptr &&
         (Device::IsHighPerformance() ? config->m_progQuantize : config->m_fixQuantize);
-    m_batchCompiler->Compile(quantize);
     const ferrix::IDevice* device = Singleton<Application>::s_inst.m_device.get();
+    // The compile draws the listed nodes: no list of an earlier frame may hold a node since
+    // freed.
+    auto* scene =
+        device != nullptr ? dynamic_cast<SceneManager*>(device->getSceneManager()) : nullptr;
+    if (scene != nullptr)
+    {
+        scene->clearRenderLists();
+    }
+    m_batchCompiler->Compile(quantize);
+    if (scene != nullptr)
+    {
+        scene->ForceRegister();
+    }
     batch::GOBatchSceneNode* node = m_batchCompiler->GetBatchNode();
     if (node != nullptr && m_batchCompiler->IsCompiled() && device != nullptr)
     {
