@@ -98,6 +98,8 @@ public:
     bool IsEnabled() const { return m_enabled; }
     bool IsGlobal() const { return m_global; }
     bool IsStatic() const { return m_static; }
+    /// Drawn under the level ("isUnderlay"): never batched.
+    bool IsUnderlay() const { return m_underlay; }
     /// For classes that never move; before the properties are declared.
     void SetStatic(bool isStatic) { m_static = isStatic; }
     /// True while the lock counter is non-zero.

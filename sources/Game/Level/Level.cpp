@@ -6,6 +6,7 @@
 #include "Core/Application/Application.h"
 #include "Core/ObjectManager/ObjectManager.h"
 #include "Core/PlayerManager/PlayerManager.h"
+#include "Data/Collada/BatchNodeCompiler.h"
 #include "Data/PyData/PyDataTables.h"
 #include "Data/PyData/ReadFileStream.h"
 #include "Data/PyData/TableRow.h"

@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+namespace batch
+{
+class BatchNodeCompiler;
+}  // namespace batch
 class CameraLevel;
 class CameraOverview;
 class Character;
@@ -132,6 +136,10 @@ public:
     /// Step 20: the overview and level cameras, the level camera loaded from the configuration's
     /// camera file, made active, following local player 0 and given to the zoom handler.
     void _LoadCamera();
+    /// Steps 22 to 24: the static objects listed for batching, their nodes mapped, compiled.
+    void _LoadBatchList();
+    void _MapBatchNodes();
+    void _LoadBatching();
     /// Step 32: the ambient light, one update of the objects and the physics world.
     void _LoadWarmUp();
     /// Step 34: the camera becomes active, the objects outside rooms are listed and the first
@@ -271,6 +279,8 @@ public:
     inline static std::int32_t s_curListener = -1;
     /// The level save while the level has a row of the level list; null otherwise.
     std::unique_ptr<LevelSavegame> m_levelSavegame;
+    /// Made at step 21; batches the static objects at step 24.
+    std::unique_ptr<batch::BatchNodeCompiler> m_batchCompiler;
     /// What Unload did, in order.
     std::vector<std::string> m_unloadSteps;
     /// The referee GetMPReferee found.

@@ -4,7 +4,7 @@
 // A level loads in 39 steps, one per frame, so that the loading screen keeps moving: only the
 // steps that read a whole file (7, 8 and 9) and the objects' initialisation (10) do much work.
 // Step 36 waits until the loading screen says it has ended. The steps of parts of the game that
-// are not built yet (menu movies, effect libraries, level events, navigation, batching, the
+// are not built yet (menu movies, level events, navigation, the
 // level savegame and the players' characters) only advance.
 #include "Core/Application/Application.h"
 #include "Core/Device/Device.h"
@@ -12,11 +12,13 @@
 #include "Core/PhysicalWorld/PhysicalWorld.h"
 #include "Core/PlayerManager/PlayerManager.h"
 #include "Core/ZELLSoundManager/ZellSoundManager.h"
+#include "Data/Collada/BatchNodeCompiler.h"
 #include "Data/PyData/PyDataTables.h"
 #include "Game/Cameras/CameraLevel.h"
 #include "Game/Cameras/CameraOverview.h"
 #include "Game/Cameras/ZoomHandler.h"
 #include "Game/Items/ItemManager.h"
+#include "Game/Helpers/VisualFXManager.h"
 #include "Game/Level/Level.h"
 #include "Game/Level/LevelConfig.h"
 #include "Game/Menus/MenuBase.h"
@@ -56,6 +58,7 @@ namespace
 /// Player characters are named this with the player index appended.
 constexpr const char* PLAYER_CHARACTER_NAME = "PlayerCharacter";
 constexpr int STEP_START = 0;
+constexpr int STEP_EFFECT_LIBRARIES = 4;
 constexpr int STEP_PHYSICS = 5;
 constexpr int STEP_PLAYERS_LOADING = 6;
 constexpr int STEP_LEVEL_FILE = 7;
@@ -69,8 +72,12 @@ constexpr int STEP_SOUND_ROUTING = 15;
 constexpr int STEP_INIT_FINAL = 17;
 constexpr int STEP_CAMERA = 20;
 constexpr int STEP_SCENE_UPDATE = 21;
+constexpr int STEP_BATCH_LIST = 22;
+constexpr int STEP_BATCH_MAP = 23;
+constexpr int STEP_BATCHING = 24;
 constexpr int STEP_CLEAN_ENGINE = 25;
 constexpr int STEP_PRECACHE = 29;
+constexpr int STEP_EFFECT_PRECACHE = 30;
 constexpr int STEP_WARM_UP = 32;
 constexpr int STEP_LEVEL_SAVE = 33;
 constexpr int STEP_CHECKPOINT = 34;
@@ -119,8 +126,11 @@ Level::~Level()
         }
     }
     ScriptManager::s_inst.Flush();
+    // The batch keeps pointers to the objects: it goes before them.
+    m_batchCompiler.reset();
     Singleton<ProjectileManager>::s_inst.Flush();
     Singleton<ItemManager>::s_inst.Flush();
+    Singleton<VisualFXManager>::s_inst.FlushLibraries();
     if (app.m_objectManager != nullptr)
     {
         app.m_objectManager->NetworkUnInitLevel();
@@ -215,6 +225,9 @@ bool Level::_LoadProcess()
             m_isLoaded = false;
             m_started = false;
             break;
+        case STEP_EFFECT_LIBRARIES:
+            Singleton<VisualFXManager>::s_inst.BuildLibraries();
+            break;
         case STEP_PHYSICS:
             if (app.m_physicalWorld != nullptr)
             {
@@ -273,6 +286,16 @@ bool Level::_LoadProcess()
             {
                 app.m_device->getSceneManager()->update(0.0f, false);
             }
+            m_batchCompiler = std::make_unique<batch::BatchNodeCompiler>();
+            break;
+        case STEP_BATCH_LIST:
+            _LoadBatchList();
+            break;
+        case STEP_BATCH_MAP:
+            _MapBatchNodes();
+            break;
+        case STEP_BATCHING:
+            _LoadBatching();
             break;
         case STEP_CLEAN_ENGINE:
             app.CleanFerrix();
@@ -280,6 +303,9 @@ bool Level::_LoadProcess()
         case STEP_PRECACHE:
             Singleton<ProjectileManager>::s_inst.PreCache();
             Singleton<ItemManager>::s_inst.PreCache();
+            break;
+        case STEP_EFFECT_PRECACHE:
+            Singleton<VisualFXManager>::s_inst.PreCacheLibraries();
             break;
         case STEP_WARM_UP:
             _LoadWarmUp();

@@ -11,6 +11,7 @@
 #include "Data/PyData/TableRow.h"
 #include "Game/Cameras/CameraLevel.h"
 #include "Game/Cameras/CameraOverview.h"
+#include "Game/Helpers/VisualFXManager.h"
 #include "Game/Helpers/VisualObject.h"
 #include "Game/Level/Level.h"
 #include "Game/Level/LevelConfig.h"
@@ -126,6 +127,7 @@ void Level::UpdateRunning()
         app.m_objectManager->Update(1.0f);
     }
     CharAI::IncUpdateQueue();
+    Singleton<VisualFXManager>::s_inst.Update();
     UpdateCameraZoom();
     if (m_overviewCamera != nullptr && CameraBase::s_activeCamera == m_overviewCamera.get())
     {

@@ -38,8 +38,8 @@ TEST_F(ProfilingContextTest, EachSubsystemOfALevelFrameOpensItsScope)
         {"scripts", [] { (void)ScriptManager::s_inst.ExecuteAllScripts(); }, 1},
         {"physics step", [this] { m_world.update(16); }, 1},
         {"object update with its rooms", [this] { m_manager.Update(1.0f); }, 2},
-        {"level frame: the level, scripts, physics, objects and rooms",
-         [this] { m_level.Update(); }, 5},
+        {"level frame: the level, scripts, physics, objects, rooms and effects",
+         [this] { m_level.Update(); }, 6},
     };
     Place("crate", 0, 0, 60, 60);
     for (const Case& c : cases)

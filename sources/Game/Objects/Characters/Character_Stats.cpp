@@ -312,8 +312,8 @@ void Character::LevelUp(std::int32_t carry)
     if (IsPlayer())
     {
         StartLevelScript(LEVEL_UP_SCRIPT);
-        Singleton<VisualFXManager>::s_inst.PlayAnimFXSet(LEVEL_UP_EFFECT_SET, m_position, this,
-                                                         nullptr);
+        // The glow rises on the hero: with an owner the position is an offset from it.
+        Singleton<VisualFXManager>::s_inst.PlayAnimFXSet(LEVEL_UP_EFFECT_SET, this, nullptr);
         if (IsLocalPlayer() && newLevel % 10 == 0 && newLevel <= 100 &&
             TrophyManager::s_instance != nullptr)
         {

@@ -192,25 +192,14 @@ void TriggerZone::ShowMarker()
         ReportAssertFailure("m_effectOnePlayerFX == 0", __FILE__, __LINE__);
         return;
     }
-    m_marker = Singleton<VisualFXManager>::s_inst.GrabAnimFX(m_markerEffect, nullptr);
-    if (m_marker != nullptr)
-    {
-        m_marker->m_owner = this;
-        m_marker->SyncIrrData(true);
-        m_marker->SetVisible(true);
-        m_marker->SetLoop(true);
-    }
+    // The marker loops on the zone, shown, until it is dropped.
+    m_marker = Singleton<VisualFXManager>::s_inst.GrabAnimFX(m_markerEffect, this);
 }
 
 void TriggerZone::HideMarker()
 {
-    if (m_marker != nullptr)
-    {
-        m_marker->m_owner = nullptr;
-        m_marker->SyncIrrData(true);
-        m_marker->SetVisible(false);
-        Singleton<VisualFXManager>::s_inst.DropAnimatedFX(m_marker);
-    }
+    // Dropping detaches and hides it.
+    Singleton<VisualFXManager>::s_inst.DropAnimatedFX(m_marker);
 }
 
 // ---- TriggerZoneExitLevel ----

@@ -59,6 +59,11 @@ public:
     /// Speed changes are ignored while false (cut-scenes switch it off).
     inline static bool s_scalingEnabled = true;
 
+    /// The scene-file animator at position anim, or null; owned by the node.
+    ferrix::collada::ISceneNodeAnimator* GetAnim(unsigned anim) const;
+    /// Its timeline, or null; owned by the animator.
+    ferrix::scene::ITimelineController* GetTimeline(unsigned anim) const;
+
     static void _CBAnim_DoNothing(ferrix::scene::ITimelineController* timeline, void* userData);
     static void _CBEvent_DoNothing(const ferrix::collada::STriggeredEvent& event, void* userData);
 
@@ -71,10 +76,6 @@ protected:
     /// node's animation switched on.
     void Started(ferrix::collada::ISceneNodeAnimator& animator, bool sameAnimation, bool loop,
                  bool displacement);
-    /// The scene-file animator at position anim, or null; owned by the node.
-    ferrix::collada::ISceneNodeAnimator* GetAnim(unsigned anim) const;
-    /// Its timeline, or null; owned by the animator.
-    ferrix::scene::ITimelineController* GetTimeline(unsigned anim) const;
 
 private:
     /// Starts clip, a valid index of the animator's timeline.

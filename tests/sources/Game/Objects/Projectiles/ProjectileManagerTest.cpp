@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -35,9 +36,13 @@ TEST_F(ProjectileManagerTest, PoolsHoldFiveAfterPreCacheAndGrowOnlyWhenFull)
         EXPECT_EQ(m_pool.GetPoolSize(laser), 5u);
         EXPECT_EQ(m_pool.GetInUseCount(laser), 0u);
     }
-    EXPECT_EQ(Singleton<VisualFXManager>::s_inst.GetSetsToLoad().count(
-                  Arrays::ProjectileTable::members[SampleProjectiles::ARROW].ImpactFX),
-              1u)
+    const std::vector<std::int32_t>& toLoad = Singleton<VisualFXManager>::s_inst.GetFXToLoad();
+    const std::int32_t impact =
+        Arrays::AnimatedEffectTable::members
+            [Arrays::ProjectileTable::members[SampleProjectiles::ARROW].ImpactFX]
+                .Steps[0]
+                .File;
+    EXPECT_EQ(std::count(toLoad.begin(), toLoad.end(), impact), 1)
         << "impact effects are queued for loading";
 
     std::vector<Projectile*> arrows;

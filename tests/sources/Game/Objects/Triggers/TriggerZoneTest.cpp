@@ -7,6 +7,7 @@
 #include "Game/Helpers/VisualFXManager.h"
 #include "Game/Menus/MenuManager.h"
 #include "Game/Scripts/ScriptManager.h"
+#include "support/EffectLibraries.h"
 #include "support/RecordingMenus.h"
 #include "support/SampleBundle.h"
 #include "support/ZoneWorld.h"
@@ -91,6 +92,7 @@ TEST_F(TriggerZoneTest, OnePlayerStartsTheEnterScriptInAndFiresOnTheWayOut)
 
 TEST_F(TriggerZoneTest, ThreePlayersGetThePartialScriptAndMarkerThenTheAllPlayersScript)
 {
+    const EffectLibraries effects;
     const std::vector<Character*> players = Players(3);
     auto* zone = Init<TriggerZone>("TriggerZone", "gate",
                                    {{"script_all_player", "all_in"},

@@ -1,9 +1,11 @@
 #include "Core/Application/Application.h"
 #include "Data/PyData/PyDataTables.h"
+#include "Game/Helpers/AnimatedFX.h"
 #include "Game/Helpers/VisualFXManager.h"
 #include "Game/Objects/Characters/Character.h"
 #include "Game/Objects/Characters/Properties/CharProperties.h"
 #include "support/CharacterWorld.h"
+#include "support/EffectLibraries.h"
 #include "support/RecordingCharacterHooks.h"
 
 #include <gtest/gtest.h>
@@ -114,6 +116,7 @@ TEST_F(CharPropertiesBuffsTest, DeletingALoneInstanceRemovesTheEntryWhateverIsNa
 
 TEST_F(CharPropertiesBuffsTest, DamageOverTimeTicksReplacesAndStops)
 {
+    const EffectLibraries libraries;
     const std::size_t effects = Singleton<VisualFXManager>::s_inst.GetEffectCount();
     m_goblin->PROPS_AddDot(3000, 5 * 256, 0);
     EXPECT_EQ(m_goblin->PROPS_Get(DOT_FIRE), 5 * 256);
@@ -121,8 +124,8 @@ TEST_F(CharPropertiesBuffsTest, DamageOverTimeTicksReplacesAndStops)
     EXPECT_EQ(fire.name, "dot_fire");
     EXPECT_EQ(fire.id, Arrays::GetMemberIDByString<Arrays::ClassTable>("AUTO_DOT_01_FIRE"));
     ASSERT_NE(fire.effect, nullptr);
-    EXPECT_EQ(fire.effect->m_effect,
-              Arrays::GetMemberIDByString<Arrays::AnimatedEffectTable>("AUTO_DOT_01_FIRE"));
+    EXPECT_EQ(fire.effect->GetEffectId(), Arrays::GetMemberIDByString<Arrays::EffectDict>("fire"))
+        << "the burning set's effect";
     m_goblin->PROPS_AddDot(3000, 2 * 256, 0);
     EXPECT_EQ(m_goblin->PROPS_Get(DOT_FIRE), 5 * 256) << "a weaker burn is ignored";
     m_goblin->PROPS_AddDot(1000, 7 * 256, 0);

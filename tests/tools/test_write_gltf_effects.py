@@ -1,0 +1,41 @@
+"""Tests of tools/write_gltf_effects.py: each effect is one unlit node with its one clip "play"
+of the effect's length, and compiles with write_bdae.py."""
+
+import json
+import os
+import sys
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tools"))
+
+import write_bdae  # noqa: E402
+import write_gltf_effects  # noqa: E402
+from tool_case import ToolCase  # noqa: E402
+
+
+class WriteGltfEffectsTest(ToolCase):
+    def test_each_effect_has_one_unlit_node_and_one_clip_of_its_length(self):
+        for effect, (colour, _size, seconds, _motion) in write_gltf_effects.EFFECTS.items():
+            gltf = self.root / (effect + ".gltf")
+            self.assertEqual(self.run_main(write_gltf_effects.main, effect, gltf)[0], 0)
+            document = json.loads(gltf.read_text())
+            self.assertEqual([n["name"] for n in document["nodes"]], [effect])
+            material = document["materials"][0]
+            self.assertIn("KHR_materials_unlit", material["extensions"])
+            self.assertEqual(material["pbrMetallicRoughness"]["baseColorFactor"], list(colour))
+            self.assertEqual([a["name"] for a in document["animations"]], ["play"])
+            times = document["accessors"][document["animations"][0]["samplers"][0]["input"]]
+            self.assertEqual((times["min"][0], times["max"][0]), (0.0, seconds), effect)
+            bdae = self.root / (effect + ".bdae")
+            self.assertEqual(self.run_main(write_bdae.main, gltf, bdae)[0], 0, effect)
+            self.assertGreater(bdae.stat().st_size, 0)
+
+    def test_an_unknown_effect_is_refused(self):
+        status, errors = self.run_main(write_gltf_effects.main, "smoke", self.root / "x.gltf")
+        self.assertEqual(status, 1)
+        self.assertIn("smoke", errors)
+        self.assertFalse((self.root / "x.gltf").exists())
+
+
+if __name__ == "__main__":
+    unittest.main()
