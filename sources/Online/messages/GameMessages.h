@@ -43,14 +43,41 @@ public:
     std::int32_t m_last = -1;
 };
 
-/// The game message "CMsgControllerAction".
+/// The game message "CMsgControllerAction": one command of a player that the other devices
+/// replay, carried as a fixed 20-byte little-endian record.
 class CMsgControllerAction : public CGameMessage
 {
 public:
+    /// The action types.
+    static constexpr std::uint8_t ACTION_ATTACK = 0;
+    static constexpr std::uint8_t ACTION_BEGIN_SKILL = 1;
+    static constexpr std::uint8_t ACTION_END_SKILL = 2;
+    static constexpr std::uint8_t ACTION_BEGIN_SPELL = 3;
+    static constexpr std::uint8_t ACTION_END_SPELL = 4;
+    static constexpr std::uint8_t ACTION_USE_OOI = 5;
+
+    /// The record: type, parameter, the sender character's network id (low byte) and a point
+    /// nobody writes or reads.
+    struct ActionRecord
+    {
+        std::uint8_t type = 0;
+        std::uint8_t padding0 = 0;
+        std::uint16_t parameter = 0;
+        std::uint8_t sender = 0;
+        std::uint8_t padding1[3] = {};
+        float point[3] = {};
+    };
+    static_assert(sizeof(ActionRecord) == 20, "twenty bytes on the wire");
+
     explicit CMsgControllerAction(bool assignSerial)
         : CGameMessage("CMsgControllerAction", assignSerial)
     {
     }
+
+    void* GetDataPtr() override { return &m_record; }
+    std::uint32_t GetDataSize() const override { return sizeof(m_record); }
+
+    ActionRecord m_record;
 };
 
 /// The game message "CMsgAttackResult".
