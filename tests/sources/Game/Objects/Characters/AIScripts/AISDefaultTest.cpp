@@ -25,6 +25,7 @@ namespace
 constexpr std::int32_t XP = 33;
 constexpr std::int32_t HP = 36;
 constexpr int ANIM_EVENT = 40;
+constexpr int ATTACK_DELAY_OVER = 42;
 constexpr std::uint32_t FRAME_MS = 33;
 
 class AISDefaultTest : public CharacterWorld
@@ -301,6 +302,25 @@ TEST_F(AISDefaultTest, AnObjectAnimationEventNamesAtMost63Characters)
     EXPECT_NE(longer->ANIM_GetLevel(0).templateId, attack) << "64: refused";
     Blow(goblin, "an_no_slash");
     Blow(goblin, "sfx_no_such_sound");
+}
+
+TEST_F(AISDefaultTest, TheGoblinsBlowsWoundTheLocalHero)
+{
+    Character* goblin = Placed("goblin_scout", "Goblin", {-300, 0, 0});
+    Character* hero = Placed("PlayerCharacter0", "KnightPlayerBase", {-210, 0, 0});
+    // Damage counts while the local hero lives.
+    m_players.GetLocalPlayer(0, true)->m_character = hero;
+    m_manager.HandleNoRoomObjects();
+    const std::int32_t hp = hero->PROPS_Get(HP);
+    for (int blows = 0; blows < 20 && hero->PROPS_Get(HP) == hp; ++blows)
+    {
+        goblin->GetController()->Cmd_Attack(hero);
+        ASSERT_TRUE(goblin->SM_IsAttacking()) << blows;
+        Blow(goblin, "attack_mainhand");
+        goblin->SM_SetIdleState(false);
+        goblin->RaiseEvent(ATTACK_DELAY_OVER, nullptr);
+    }
+    EXPECT_LT(hero->PROPS_Get(HP), hp);
 }
 
 }  // namespace
