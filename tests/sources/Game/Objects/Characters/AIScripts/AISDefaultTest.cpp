@@ -15,7 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -321,6 +323,44 @@ TEST_F(AISDefaultTest, TheGoblinsBlowsWoundTheLocalHero)
         goblin->RaiseEvent(ATTACK_DELAY_OVER, nullptr);
     }
     EXPECT_LT(hero->PROPS_Get(HP), hp);
+}
+
+TEST_F(AISDefaultTest, BenchmarkTheThinkingAndCommandsOfFiftyCharactersFighting)
+{
+    // A hero in a ring of 49 goblins that spot it and attack it through their own AI (no clip
+    // raises its blow here: the figure is the thinking, the commands and the states).
+    Character* hero = Placed("PlayerCharacter0", "KnightPlayerBase", {0, 0, 0});
+    m_players.GetLocalPlayer(0, true)->m_character = hero;
+    constexpr int GOBLINS = 49;
+    for (int i = 0; i < GOBLINS; ++i)
+    {
+        const float angle = 2.0f * 3.14159265f * static_cast<float>(i) / GOBLINS;
+        (void)Placed(("goblin" + std::to_string(i)).c_str(), "Goblin",
+                     Around(100.0f + 10.0f * static_cast<float>(i % 5), angle));
+    }
+    m_manager.HandleNoRoomObjects();
+    constexpr int FRAMES = 300;
+    double cpuMs = 0.0;
+    int attacking = 0;
+    for (int frame = 0; frame < FRAMES; ++frame)
+    {
+        timespec start{};
+        timespec end{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+        Frame();
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
+        cpuMs += static_cast<double>(end.tv_sec - start.tv_sec) * 1e3 +
+                 static_cast<double>(end.tv_nsec - start.tv_nsec) / 1e6;
+    }
+    for (const auto& [id, entry] : m_manager.GetObjects())
+    {
+        const auto* c = dynamic_cast<const Character*>(entry.object);
+        attacking += c != nullptr && c != hero && c->AI_GetTarget() == hero ? 1 : 0;
+    }
+    std::printf("50 characters fighting: %.3f ms CPU per frame (AI, commands, states, "
+                "animation; %d goblins on the hero)\n",
+                cpuMs / FRAMES, attacking);
+    EXPECT_GT(attacking, GOBLINS / 2) << "they fight";
 }
 
 }  // namespace
