@@ -24,7 +24,8 @@ skeleton: "Bip01" (the root bone, which carries the root motion) with "Bip01 Spi
 and "Bip01 L Leg" and "Bip01 R Leg" 0.2 to the sides of the root. Every clip keys the
 translation and rotation of every bone (so any clip alone brings all the channels), from 0 s to
 its length: "idle" (1 s, the spine sways), "walk" (1 s, Bip01 moves from x 0 to x 1 at an even
-pace while the legs and arms swing), "attack" (0.8 s, the right arm strikes), "hit" (0.4 s, the
+pace while the legs and arms swing), "attack" (0.8 s, the right arm strikes; the event
+"attack_mainhand" at 0.4 s), "hit" (0.4 s, the
 spine bends back), "death" (1.2 s, Bip01 falls over backwards and sinks), "spawn" (0.8 s, Bip01
 rises from y -1), "revive" (1 s, the death backwards) and "template" (the rest pose, one key).
 """
@@ -248,6 +249,16 @@ CLIP_LENGTHS = {"idle": 1.0, "walk": 1.0, "attack": 0.8, "hit": 0.4, "death": 1.
 CLIP_KEYS = 9
 
 
+# The events a clip raises, at seconds into it: the blow of "attack" lands half-way.
+CLIP_EVENTS = {"attack": [(0.4, "attack_mainhand")]}
+
+
+def clip_events(clip):
+    """The glTF "extras" of clip's events, or nothing."""
+    marks = [{"time": time, "names": [name]} for time, name in CLIP_EVENTS.get(clip, [])]
+    return {"extras": {"events": marks}} if marks else {}
+
+
 def character_clip_document(buffers, clip):
     """The skeleton with the one animation clip."""
     nodes = [{"name": name, "translation": list(rest)} for name, _, rest in CHARACTER_BONES]
@@ -270,7 +281,8 @@ def character_clip_document(buffers, clip):
         "scene": 0,
         "scenes": [{"name": clip, "nodes": [0]}],
         "nodes": nodes,
-        "animations": [{"name": clip, "samplers": samplers, "channels": channels}],
+        "animations": [dict({"name": clip, "samplers": samplers, "channels": channels},
+                            **clip_events(clip))],
     }
 
 

@@ -20,6 +20,7 @@
 #include "Game/Lights/PlayerLightTweaker.h"
 #include "Game/Menus/MenuBase.h"
 #include "Game/Menus/MenuManager.h"
+#include "Game/Objects/Characters/AIScripts/AISDefault.h"
 #include "Game/SaveGames/SavegameManager.h"
 #include "Game/Scripts/LuaManager.h"
 #include "Game/States/GSConsole.h"
@@ -114,6 +115,11 @@ void Application::Init(ferrix::IDevice* device)
     driver->setOption(ferrix::video::EDO_DYNAMIC_BATCHING, true);
     driver->setOption(ferrix::video::EDO_TEXTURE_OPTION, false);
     ConfigureAnimationCache(device);
+    // The built-in AI scripts, unless a maker was installed before.
+    if (CharAIScript::s_maker == nullptr)
+    {
+        CharAIScript::s_maker = &AISDefault::MakeBuiltIn;
+    }
     if (ferrix::video::CTextureManager* textures = driver->getTextureManager())
     {
         // Textures are named by their absolute path and keep no CPU copy after upload.

@@ -444,7 +444,10 @@ void ObjectManager::HandleNoRoomObjects()
             auto* object = static_cast<GameObject*>(entry.object);
             if (object->GetRoomZone() == nullptr)
             {
+                // Outside every room the object is always in view of the level, as a spawned
+                // one placed outside the rooms is; a room that later takes it in decides anew.
                 AddNoRoomObject(object);
+                object->ZoneEntered();
             }
         }
     }

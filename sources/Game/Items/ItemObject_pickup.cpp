@@ -175,9 +175,9 @@ void ItemObject::FinishPickUp(Character& picker)
         CMessaging* messaging = CMessaging::Get();
         if (message != nullptr && messaging != nullptr)
         {
-            message->m_action = CMsgControllerAction::ACTION_USE;
-            message->m_argument = static_cast<std::int16_t>(m_networkId);
-            message->m_actor = static_cast<std::uint8_t>(picker.m_networkId & 0xFF);
+            message->m_record.type = CMsgControllerAction::ACTION_USE_OOI;
+            message->m_record.parameter = static_cast<std::uint16_t>(m_networkId);
+            message->m_record.sender = static_cast<std::uint8_t>(picker.m_networkId & 0xFF);
             messaging->SendMsg(message);
         }
         else

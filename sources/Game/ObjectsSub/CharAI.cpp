@@ -40,11 +40,12 @@ constexpr int SKILL_STATE_LEFT_EVENT = 48;
 constexpr int TARGET_SEEKING_EVENT = 50;
 constexpr int ANIM_END_EVENT = 34;
 constexpr int ANIM_SECTION_END_EVENT = 35;
+constexpr int ANIM_STEP_EVENT = 38;
+constexpr int ANIM_STEP_END_EVENT = 39;
 constexpr int ANIM_EVENT = 40;
 constexpr int COLLISION_FIRST = 55;
 constexpr int COLLISION_LAST = 62;
 constexpr int LAST_AI_EVENT = 63;
-constexpr char ANIM_EVENT_PREFIX[] = "ev_";
 
 }  // namespace
 
@@ -160,16 +161,23 @@ void CharAI::RaiseAIEvent(int id, void* data)
             c->RaiseStateEvent(id, data);
             return;
         case ANIM_EVENT:
-        {
-            const char* name = static_cast<const char*>(data);
-            if (m_script != nullptr && name != nullptr &&
-                std::strncmp(name, ANIM_EVENT_PREFIX, sizeof(ANIM_EVENT_PREFIX) - 1) == 0)
+            if (_OnAnimEvent(static_cast<const char*>(data)))
             {
-                m_script->OnAnimEvent(name + sizeof(ANIM_EVENT_PREFIX) - 1);
+                c->RaiseStateEvent(id, data);
             }
-            c->RaiseStateEvent(id, data);
             return;
-        }
+        case ANIM_STEP_EVENT:
+            if (_OnAnimStepBegin())
+            {
+                c->RaiseStateEvent(id, data);
+            }
+            return;
+        case ANIM_STEP_END_EVENT:
+            if (_OnAnimStepEnd())
+            {
+                c->RaiseStateEvent(id, data);
+            }
+            return;
         case TIMER_EVENT:
             if (m_script != nullptr)
             {

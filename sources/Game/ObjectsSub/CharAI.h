@@ -12,6 +12,7 @@
 
 class Character;
 class GameObject;
+class Projectile;
 
 /// The thinking part of a character: it receives every character event but a buff expiry and
 /// hands it, in a fixed order per event, to its AI script, to a built-in reaction and to the
@@ -205,6 +206,36 @@ public:
     int AI_GetAggroTowardMeCount() const { return static_cast<int>(m_aggroTowardMe.size()); }
     bool AI_IsInCombat() const;
 
+    // ---- Attacks, interaction and animation events (CharAI_commands.cpp) ----
+
+    /// Object names of object animation events ("an_" name "/" animation) are shorter.
+    static constexpr std::size_t MAX_ANIM_OBJECT_NAME = 64;
+    /// Chooses a target (the given one, else a search) and, unless selectOnly, enters the
+    /// attack state once it is in melee range; during an attack asks for the next combo step.
+    /// A character that shoots does AI_DoRangeAttack instead.
+    void AI_DoMeleeAttack(GameObject* target, bool selectOnly);
+    /// The same for a shooter: a given target is only looked at; the shot comes from the
+    /// animation event.
+    void AI_DoRangeAttack(GameObject* target, bool selectOnly);
+    /// Interacts with object (not owned; null: the target).
+    void AI_InteractWith(GameObject* object);
+    /// Hit callback of the character's own projectiles: 1 lets a missed or dodged projectile
+    /// fly on, 0 ends it.
+    static int _HandleProjectile(Projectile* p, void* userData);
+    /// The reactions to the animator's notifications; each answers whether the state machine
+    /// receives the event too (always true).
+    bool _OnAnimEvent(const char* name);
+    void _ParseObjectAnimEvent(const char* text);
+    bool _OnAnimStepBegin();
+    bool _OnAnimStepEnd();
+    /// The skill and spell commands: usable when alive and neither casting nor using a skill.
+    bool AI_IsSkillUsable(unsigned long skill) const;
+    void AI_BeginSkill(unsigned long skill);
+    void AI_EndSkill(unsigned long skill);
+    /// Unless replayed, reports the spell to the other devices.
+    void AI_BeginSpell(bool replayed);
+    void AI_EndSpell(bool replayed);
+
     // ---- Fields read by the states and the character ----
 
     /// The AI group the character fights in, NO_GROUP for none.
@@ -216,6 +247,11 @@ public:
     bool m_attackBreakable = false;
     bool m_attackLastStep = false;
     bool m_comboRequested = false;
+    /// The attack template's step at depth 0 that the running blow belongs to.
+    std::int32_t m_attackStep = 0;
+    /// A looping skill or spell reached its loop; its release asks the loop to stop.
+    bool m_loopReached = false;
+    bool m_loopStopRequested = false;
     /// The AI looks for targets by itself; a picked target stays.
     bool m_targetSeeking = true;
     bool m_stickyTarget = true;
@@ -241,6 +277,14 @@ private:
     using AggroMap = std::map<int, AggroEntry>;
 
     bool PassesCommandGate() const;
+    /// The first living enemy or attackable object the attack search finds within radius
+    /// beyond the melee radius, or null.
+    GameObject* SearchAttackTarget(float radius) const;
+    /// Dead, or the attack delay still runs.
+    bool AttackDelayPending() const;
+    void _OnAnimStepBegin_Move();
+    void _OnAnimStepBegin_Attack();
+    void _OnAnimStepEnd_Attack();
     bool IsCulledByZoning() const;
     /// Replaces the script under construction by a new one of kind (file: "" for none).
     void SetScript(CharAIScript::Kind kind, const char* file);

@@ -69,27 +69,6 @@ void CMsgStartGame::ReadData(NetBitStream& stream)
     m_last = static_cast<std::int32_t>(stream.ReadU32(32));
 }
 
-void CMsgControllerAction::ResetData()
-{
-    m_action = 0;
-    m_argument = 0;
-    m_actor = 0;
-}
-
-void CMsgControllerAction::WriteData(NetBitStream& stream)
-{
-    stream.WriteU32(m_action, 8);
-    stream.WriteU32(static_cast<std::uint16_t>(m_argument), 16);
-    stream.WriteU32(m_actor, 8);
-}
-
-void CMsgControllerAction::ReadData(NetBitStream& stream)
-{
-    m_action = static_cast<std::uint8_t>(stream.ReadU32(8));
-    m_argument = static_cast<std::int16_t>(static_cast<std::uint16_t>(stream.ReadU32(16)));
-    m_actor = static_cast<std::uint8_t>(stream.ReadU32(8));
-}
-
 void CMsgScriptCmd::ResetData()
 {
     m_scriptIndex = -1;

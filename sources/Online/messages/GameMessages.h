@@ -43,28 +43,41 @@ public:
     std::int32_t m_last = -1;
 };
 
-/// The game message "CMsgControllerAction".
+/// The game message "CMsgControllerAction": one command of a player that the other devices
+/// replay, carried as a fixed 20-byte little-endian record.
 class CMsgControllerAction : public CGameMessage
 {
 public:
-    /// The action of using the object of interest (an item drop's pick-up too).
-    static constexpr std::uint8_t ACTION_USE = 5;
+    /// The action types.
+    static constexpr std::uint8_t ACTION_ATTACK = 0;
+    static constexpr std::uint8_t ACTION_BEGIN_SKILL = 1;
+    static constexpr std::uint8_t ACTION_END_SKILL = 2;
+    static constexpr std::uint8_t ACTION_BEGIN_SPELL = 3;
+    static constexpr std::uint8_t ACTION_END_SPELL = 4;
+    static constexpr std::uint8_t ACTION_USE_OOI = 5;
+
+    /// The record: type, parameter, the sender character's network id (low byte) and a point
+    /// nobody writes or reads.
+    struct ActionRecord
+    {
+        std::uint8_t type = 0;
+        std::uint8_t padding0 = 0;
+        std::uint16_t parameter = 0;
+        std::uint8_t sender = 0;
+        std::uint8_t padding1[3] = {};
+        float point[3] = {};
+    };
+    static_assert(sizeof(ActionRecord) == 20, "twenty bytes on the wire");
 
     explicit CMsgControllerAction(bool assignSerial)
         : CGameMessage("CMsgControllerAction", assignSerial)
     {
     }
 
-    void ResetData() override;
-    /// The action (8 bits), its argument (16 bits) and the actor's network id (8 bits).
-    void WriteData(NetBitStream& stream) override;
-    void ReadData(NetBitStream& stream) override;
+    void* GetDataPtr() override { return &m_record; }
+    std::uint32_t GetDataSize() const override { return sizeof(m_record); }
 
-    std::uint8_t m_action = 0;
-    /// For a use: the used object's network id.
-    std::int16_t m_argument = 0;
-    /// The acting character's network id, low 8 bits.
-    std::uint8_t m_actor = 0;
+    ActionRecord m_record;
 };
 
 /// The game message "CMsgAttackResult".

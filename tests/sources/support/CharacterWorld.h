@@ -8,7 +8,10 @@
 #include "support/ObjectWorld.h"
 #include "support/SampleBundle.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 /// A running level with the sample bundle's design data, in which characters are made through
 /// the object manager from their character-table rows.
@@ -38,6 +41,32 @@ protected:
         m_players.GetLocalPlayer(0, true)->m_character = hero;
         return hero;
     }
+    /// Level updates that remove the characters deleted; a player's character that the
+    /// manager lets go rather than frees (its player keeps it) is freed here in the player's
+    /// place, so no character outlives the test.
+    void RemoveDeleted(const std::vector<Character*>& deleted)
+    {
+        std::vector<int> ids;
+        for (const Character* c : deleted)
+        {
+            ids.push_back(c->GetId());
+        }
+        const auto removed = [&] {
+            return std::none_of(ids.begin(), ids.end(),
+                                [&](int id) { return m_manager.GetObjects().count(id) != 0; });
+        };
+        for (int update = 0; update < MAX_REMOVAL_UPDATES && !removed(); ++update)
+        {
+            m_manager.Update(1.0f);
+        }
+        for (std::size_t i = 0; i < deleted.size(); ++i)
+        {
+            if (m_manager.GetObjects().count(ids[i]) == 0)
+            {
+                const std::unique_ptr<Character> letGo(deleted[i]);
+            }
+        }
+    }
     /// A character of the given AI row, whatever its character row; not owned.
     Character* MakeOfAI(const char* name, std::int32_t ai)
     {
@@ -45,6 +74,9 @@ protected:
         SetAIRow(*character, ai);
         return character;
     }
+
+    /// The removal waits out each object's deletion countdown.
+    static constexpr int MAX_REMOVAL_UPDATES = 8;
 
     const SampleArrays m_arrays;
 };

@@ -329,6 +329,44 @@ public:
     /// Whether the character can shoot, and its range (world units).
     bool CanRangeAttack() const;
     bool CanRangeAttack(int& min, int& max) const;
+    /// The same with the projectile row the character shoots.
+    bool CanRangeAttack(int& min, int& max, int& projectile) const;
+
+    // ---- Control commands (Character_CTRL.cpp) ----
+
+    /// False while fear or a stun is pending; the HUD asks before it turns touches into
+    /// commands.
+    bool CTRLIsAllowed() const;
+    void Ctrl_Click(const Point3D<float>& point, bool flag) override;
+    void Ctrl_RotateBy(float angleRad) override;
+    void Ctrl_LookAt(const Point3D<float>& point) override;
+    void Ctrl_LookAt(GameObject* object) override;
+    /// Only onto the navigation world; a point it cannot place the character on is ignored.
+    void Ctrl_WarpTo(const Point3D<float>& point) override;
+    void Ctrl_HeadTowards(const Point3D<float>& direction) override;
+    void Ctrl_HeadTowards(GameObject* object) override;
+    void Ctrl_HeadTo(const Point3D<float>& point) override;
+    void Ctrl_HeadTo(GameObject* object) override;
+    void Ctrl_MoveTo(const Point3D<float>& point) override;
+    void Ctrl_MoveTo(GameObject* object) override;
+    void Ctrl_Stop() override;
+    void Ctrl_Attack(GameObject* target) override;
+    void Ctrl_BeginSkill(unsigned long skill) override;
+    void Ctrl_EndSkill(unsigned long skill) override;
+    void Ctrl_BeginCast(bool replayed) override;
+    void Ctrl_EndCast(bool replayed) override;
+    void Ctrl_UsePotion() override;
+    void Ctrl_UseOOI(GameObject* object) override;
+    void Ctrl_DropObject() override;
+    void Ctrl_Kill(GameObject* killer, bool flag) override;
+    void Ctrl_OpenIGM() override;
+    /// The object the character stands by and may use, or null; not owned.
+    GameObject* GetObjectOfInterest() const;
+    ObjectHandle m_objectOfInterest;
+    /// Ground aiming of a skill or spell: on, its two points and its index (0xFFFF: none).
+    bool m_spotTargeting = false;
+    Point3D<float> m_spotTarget[2];
+    std::uint16_t m_spotTargetIndex = 0xFFFF;
 
     /// Brings a spawner's character of row characterRow into play at position: both stages,
     /// shown, in its spawn state.

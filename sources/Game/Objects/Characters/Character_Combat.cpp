@@ -529,6 +529,16 @@ bool Character::CanRangeAttack(int& min, int& max) const
     return true;
 }
 
+bool Character::CanRangeAttack(int& min, int& max, int& projectile) const
+{
+    if (!CanRangeAttack(min, max))
+    {
+        return false;
+    }
+    projectile = PROPS_Get(PROP_RANGE_PROJECTILE);
+    return true;
+}
+
 bool Character::CanRangeAttack() const
 {
     int min = 0;

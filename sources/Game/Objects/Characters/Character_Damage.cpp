@@ -100,7 +100,7 @@ void Character::HitFor(unsigned long damage, GameObject* attacker)
         PROPS_Set(PROP_HP, 0);
         if (v2Controller* controller = GetController())
         {
-            controller->Cmd_Kill(attacker);
+            controller->Cmd_Kill(attacker, false);
         }
         else
         {

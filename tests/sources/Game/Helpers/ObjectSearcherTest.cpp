@@ -244,7 +244,7 @@ TEST_F(ObjectSearcherTest, BackupsLockTheirObjectsAndCanBeSearchedAgain)
     list.Search({0, 0, 0}, 1000, {0, 1, 0}, 4, candidates);
     list.BackupResults("first");
     EXPECT_TRUE(a->IsLocked() && b->IsLocked());
-    list.Search({0, 0, 0}, 150, {0, 1, 0}, 4, candidates);
+    list.Search({0, 0, 0}, 80, {0, 1, 0}, 4, candidates);
     list.BackupResults("first");
     EXPECT_TRUE(a->IsLocked());
     EXPECT_FALSE(b->IsLocked()) << "the second copy released the first";

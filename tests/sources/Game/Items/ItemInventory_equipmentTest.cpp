@@ -160,7 +160,7 @@ TEST_F(ItemInventory_equipmentTest, WeaponQueriesReadTheMainAndOffHand)
     EXPECT_FALSE(m_hero.HasOffHandWeapon());
     EXPECT_FALSE(m_hero.IsDualWielding());
     EXPECT_TRUE(m_hero.CanMeleeAttack(reach));
-    EXPECT_EQ(reach, 384);
+    EXPECT_EQ(reach, 40) << "the rusty sword's Param5";
     int a = 0;
     int b = 0;
     int c = 0;

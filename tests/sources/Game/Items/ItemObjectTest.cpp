@@ -226,9 +226,9 @@ TEST_F(ItemObjectTest, OnlineAPickUpTellsTheOthersWhichDropWasTaken)
     const auto* sent =
         static_cast<const CMsgControllerAction*>(CMessaging::Get()->GetQueuedMessage(0));
     EXPECT_STREQ(sent->GetTypeName(), "CMsgControllerAction");
-    EXPECT_EQ(sent->m_action, CMsgControllerAction::ACTION_USE);
-    EXPECT_EQ(sent->m_argument, 321) << "the drop's network id";
-    EXPECT_EQ(sent->m_actor, 0x03) << "the picker's, low 8 bits";
+    EXPECT_EQ(sent->m_record.type, CMsgControllerAction::ACTION_USE_OOI);
+    EXPECT_EQ(sent->m_record.parameter, 321) << "the drop's network id";
+    EXPECT_EQ(sent->m_record.sender, 0x03) << "the picker's, low 8 bits";
     CMessaging::Get()->ResetQueues(true);
 }
 

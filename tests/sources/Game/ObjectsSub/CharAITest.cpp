@@ -217,7 +217,7 @@ TEST_F(CharAITest, FactionsPlayersAndAggroMirrors)
     EXPECT_FLOAT_EQ(goblin->AI_SetAggro(hero, 3.0f), 0.0f) << "no aggro toward the dead";
     // Removal: the removed one leaves the tables at the next pointer update.
     m_manager.MarkForDeletion(mage);
-    Updates(1);
+    RemoveDeleted({mage});
     EXPECT_EQ(goblin->AI_GetAggroCount(), 0);
     EXPECT_FALSE(goblin->AI_IsInCombat());
 }

@@ -137,7 +137,7 @@ TEST_F(Character_StatsTest, ExperienceLevelsUpWithACarryThatNeverChains)
         EXPECT_EQ(Points(*hero), c.xpPoints) << c.name;
         EXPECT_EQ(hero->m_xpStatistic, c.grantPoints) << c.name;
         hero->Delete();
-        m_manager.Update(1.0f);
+        RemoveDeleted({hero});
     }
 }
 
@@ -234,7 +234,7 @@ TEST_F(Character_StatsTest, AKillIsSharedBetweenThePlayersNearTheKiller)
             EXPECT_EQ(Points(*heroes[i]), c.points[i]) << c.name << ", player " << i;
             heroes[i]->Delete();
         }
-        m_manager.Update(1.0f);
+        RemoveDeleted(heroes);
     }
     m_players.RemoveAllPlayers();
 }

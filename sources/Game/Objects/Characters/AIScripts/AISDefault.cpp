@@ -1,0 +1,233 @@
+#include "Game/Objects/Characters/AIScripts/AISDefault.h"
+
+#include "Core/Application/Application.h"
+#include "Game/Controllers/v2Controller.h"
+#include "Game/Objects/Characters/AIScripts/AISFaery.h"
+#include "Game/Objects/Characters/AIScripts/AISMonster.h"
+#include "Game/Objects/Characters/AIScripts/AISPlayer.h"
+#include "Game/Objects/Characters/Character.h"
+#include "Utils/Singleton.h"
+
+std::unique_ptr<CharAIScript> AISDefault::MakeBuiltIn(Kind kind, const char*)
+{
+    switch (kind)
+    {
+        case Kind::MONSTER:
+            return std::make_unique<AISMonster>();
+        case Kind::FAERY:
+            return std::make_unique<AISFaery>();
+        case Kind::PLAYER:
+            return std::make_unique<AISPlayer>();
+        case Kind::PLAYER_TOUCH:
+            return std::make_unique<AISPlayerIPhone>();
+        default:
+            // A Lua-driven script keeps every reaction of the default one it does not replace;
+            // until the Lua scripts are installed it is the default script.
+            return std::make_unique<AISDefault>();
+    }
+}
+
+// ---- Helpers ----
+
+v2Controller* AISDefault::Controller() const
+{
+    return m_character != nullptr ? m_character->GetController() : nullptr;
+}
+
+void AISDefault::DropTarget()
+{
+    m_character->AI_SetTarget(nullptr, false);
+    m_character->AI_SyncLastTarget();
+    m_character->m_targetSeeking = false;
+}
+
+bool AISDefault::HasNoPath() const
+{
+    return !m_character->m_pfObject.HasPath();
+}
+
+void AISDefault::WalkOrDrop(const Point3D<float>& point)
+{
+    Character* c = m_character;
+    if (!(c->SM_IsIdle(false) || c->SM_IsAttacking() || HasNoPath()))
+    {
+        return;
+    }
+    if (v2Controller* controller = Controller())
+    {
+        controller->Cmd_MoveTo(point);
+    }
+    if (HasNoPath() && !c->IsMoving())
+    {
+        DropTarget();
+    }
+}
+
+void AISDefault::Approach()
+{
+    GameObject* target = m_character->AI_GetTarget();
+    if (target != nullptr && m_character->AI_IsTargetSeeking())
+    {
+        WalkOrDrop(target->GetTargetPosition());
+    }
+}
+
+// ---- Events ----
+
+void AISDefault::OnUpdate()
+{
+    if (m_stuckTimeMs < STUCK_LIMIT_MS)
+    {
+        return;
+    }
+    m_stuckTimeMs = 0;
+    m_character->AI_PauseUpdate(STUCK_PAUSE_MS);
+    if (v2Controller* controller = Controller())
+    {
+        controller->Cmd_Stop();
+    }
+}
+
+void AISDefault::OnCollisionBegin(GameObject* other, bool first)
+{
+    ++s_collisionCount;
+    OnCollisionPersist(other, first);
+}
+
+void AISDefault::OnCollisionEnd(GameObject*, bool)
+{
+    --s_collisionCount;
+}
+
+void AISDefault::OnCollisionPersist(GameObject* other, bool first)
+{
+    Character* c = m_character;
+    if (other == nullptr || !c->SM_IsMoving(false) || other == c->AI_GetTarget())
+    {
+        return;
+    }
+    if (other->IsCharacter() && !c->IsPlayer())
+    {
+        GameObject* target = c->AI_GetTarget();
+        Character* master = c->AI_GetMaster();
+        if ((master == nullptr || target != master) && c->AI_IsEnemy(other))
+        {
+            c->AI_SetTarget(other, false);
+            return;
+        }
+    }
+    const bool pushable = other->IsCharacter() || other->GetType() == ObjectBase::GO_DOOR;
+    const Application& app = Singleton<Application>::s_inst;
+    if (first && pushable && !c->AI_IsPaused() && app.m_frameCount != m_stuckFrame)
+    {
+        m_stuckFrame = app.m_frameCount;
+        m_stuckTimeMs += static_cast<std::int32_t>(app.GetDt());
+    }
+}
+
+void AISDefault::OnTargetInMeleeRange()
+{
+    Character* c = m_character;
+    v2Controller* controller = Controller();
+    if (controller == nullptr)
+    {
+        return;
+    }
+    if (c->AI_IsEnemy(nullptr))
+    {
+        controller->Cmd_Stop();
+        controller->Cmd_Attack(c->AI_GetTarget());
+    }
+    else if (c->AI_IsInInteractionRange(nullptr))
+    {
+        controller->Cmd_Stop();
+        c->AI_InteractWith(nullptr);
+    }
+}
+
+void AISDefault::OnTargetInRangedRange()
+{
+    Character* c = m_character;
+    v2Controller* controller = Controller();
+    if (controller != nullptr && c->AI_IsEnemy(nullptr))
+    {
+        controller->Cmd_Stop();
+        controller->Cmd_Attack(c->AI_GetTarget());
+        return;
+    }
+    Approach();
+}
+
+void AISDefault::OnTargetOutOfRange()
+{
+    Approach();
+}
+
+void AISDefault::OnTargetInCloseRange()
+{
+    Character* c = m_character;
+    GameObject* target = c->AI_GetTarget();
+    if (target == nullptr)
+    {
+        return;
+    }
+    if (c->AI_IsEnemy(nullptr))
+    {
+        if (c->AI_IsTargetSeeking())
+        {
+            // A step straight away from the target, as far as it stands.
+            const Point3D<float> own = c->GetTargetPosition();
+            WalkOrDrop(own + (own - target->GetTargetPosition()));
+        }
+        return;
+    }
+    if (c->AI_IsInInteractionRange(nullptr))
+    {
+        if (v2Controller* controller = Controller())
+        {
+            controller->Cmd_Stop();
+        }
+        c->AI_InteractWith(nullptr);
+    }
+    else if (HasNoPath())
+    {
+        WalkOrDrop(target->GetTargetPosition());
+    }
+}
+
+void AISDefault::OnInteract()
+{
+    Character* c = m_character;
+    GameObject* target = c->AI_GetTarget();
+    if (target == nullptr ||
+        (target->IsCharacter() && static_cast<Character*>(target)->IsMonster()))
+    {
+        return;
+    }
+    target->Interact(c);
+    const bool keeps = target->IsCharacter() &&
+                       (static_cast<Character*>(target)->HasTalkQuestMarker() ||
+                        static_cast<Character*>(target)->IsMerchant());
+    if (!keeps)
+    {
+        c->AI_SetTarget(nullptr, false);
+        c->AI_SyncLastTarget();
+    }
+}
+
+bool AISDefault::OnAttack(int, int, bool offHand)
+{
+    Character* c = m_character;
+    if (Character* target = c->AI_GetTargetAsCharacter())
+    {
+        Character::AttackResult result;
+        Character::F_MeleeAttack(result, c, target, offHand, false);
+        Character::F_ApplyResult(result, c, target, false);
+        return true;
+    }
+    if (GameObject* object = c->AI_GetTarget())
+    {
+        object->Interact(c);
+    }
+    return true;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Game/Objects/Characters/AIScripts/AISDefault.h"
+
+#include <cstdint>
+
+/// The players' built-in script: blows on the hit event, the walk to a tapped target, and the
+/// count and weight of the monsters that hold the player in their aggro tables, which switch the
+/// music between ambient and combat.
+class AISPlayer : public AISDefault
+{
+public:
+    void OnTargetInMeleeRange() override;
+    void OnTargetDied() override;
+    void OnAggro(Character* other) override;
+    void OnDeAggro(Character* other) override;
+
+    std::int32_t GetAggroCount() const { return m_aggroCount; }
+    std::int32_t GetAggroWeight() const { return m_aggroWeight; }
+
+private:
+    /// Online, only a local player counts the weight.
+    bool CountsWeight() const;
+
+    std::int32_t m_aggroCount = 0;
+    std::int32_t m_aggroWeight = 0;
+};
+
+/// The script players use: the ranges react as the default script does.
+class AISPlayerIPhone : public AISPlayer
+{
+public:
+    void OnTargetInMeleeRange() override { AISDefault::OnTargetInMeleeRange(); }
+    void OnTargetInCloseRange() override { AISDefault::OnTargetInCloseRange(); }
+    void OnTargetInRangedRange() override { AISDefault::OnTargetInRangedRange(); }
+    void OnTargetOutOfRange() override { AISDefault::OnTargetOutOfRange(); }
+};

@@ -1,0 +1,96 @@
+// The fight of the sample hub as the level file places it, in the running game on a real
+// OpenGL ES 2.0 context: the goblin of the square (outside every room of the hub) notices the
+// hero who came up to it and strikes it by its own AI, and the hero's controller kills it for
+// loot and experience.
+#include "Core/ObjectManager/ObjectManager.h"
+#include "Core/PlayerManager/PlayerManager.h"
+#include "Game/Controllers/v2Controller.h"
+#include "Game/Objects/Characters/Character.h"
+#include "Game/Objects/Characters/Properties/CharPropertyIds.h"
+#include "support/LevelGame.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+
+namespace
+{
+
+class LevelFightTest : public LevelGame
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(StartToFirstMenu());
+        ASSERT_TRUE(StartLevel("hub_village.mlx"));
+        m_hero = LocalPlayerCharacter(App().m_playerManager, true);
+        ASSERT_NE(m_hero, nullptr);
+        for (Character* c : ObjectManager::GetInstance()->GetCharacters())
+        {
+            if (c->GetName() == "goblin_scout")
+            {
+                m_goblin = c;
+            }
+        }
+        ASSERT_NE(m_goblin, nullptr);
+        // The hero walks up to the goblin.
+        m_hero->SetPosition(m_goblin->GetPosition() + Point3D<float>(90.0f, 0.0f, 0.0f), true);
+    }
+    int Drops() const
+    {
+        int drops = 0;
+        for (const auto& [id, entry] : ObjectManager::GetInstance()->GetObjects())
+        {
+            drops += entry.object != nullptr && entry.object->GetName() == "loot" ? 1 : 0;
+        }
+        return drops;
+    }
+
+    Character* m_hero = nullptr;
+    Character* m_goblin = nullptr;
+};
+
+TEST_F(LevelFightTest, TheGoblinOfTheSquareNoticesTheHeroAndStrikesIt)
+{
+    const std::int32_t hp = m_hero->PROPS_Get(PROP_HP);
+    bool attacked = false;
+    int frame = 0;
+    for (; frame < 600 && m_hero->PROPS_Get(PROP_HP) == hp; ++frame)
+    {
+        Frame();
+        attacked = attacked || m_goblin->SM_IsAttacking();
+    }
+    const Point3D<float> apart = m_goblin->GetPosition() - m_hero->GetPosition();
+    std::printf("hero hit after %d frames, the goblin %.0f away (melee reach %.0f): %d -> %d hp\n",
+                frame, std::hypot(apart.x, apart.y),
+                m_goblin->AI_GetMeleeRadius() + m_hero->AI_GetMeleeRadius(), hp,
+                m_hero->PROPS_Get(PROP_HP));
+    EXPECT_EQ(m_goblin->AI_GetTarget(), m_hero) << "the goblin spotted the hero";
+    EXPECT_TRUE(attacked) << "and attacked it";
+    EXPECT_LT(m_hero->PROPS_Get(PROP_HP), hp) << "its blows land";
+}
+
+TEST_F(LevelFightTest, TheHerosControllerKillsTheGoblinForLootAndExperience)
+{
+    const int drops = Drops();
+    const std::int32_t xp = m_hero->PROPS_Get(PROP_XP);
+    v2Controller* controller = m_hero->GetController();
+    ASSERT_NE(controller, nullptr);
+    int frame = 0;
+    for (; frame < 1800 && !m_goblin->IsDead(); ++frame)
+    {
+        controller->Cmd_Attack(nullptr);
+        Frame();
+    }
+    std::printf("goblin dead after %d frames\n", frame);
+    ASSERT_TRUE(m_goblin->IsDead());
+    for (int more = 0; more < 60 && Drops() == drops; ++more)
+    {
+        Frame();
+    }
+    EXPECT_EQ(Drops(), drops + 1) << "the loot";
+    EXPECT_GT(m_hero->PROPS_Get(PROP_XP), xp) << "the experience";
+}
+
+}  // namespace
