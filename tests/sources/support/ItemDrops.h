@@ -16,6 +16,22 @@
 namespace testing_support
 {
 
+/// What a kill left the killer: the drops lying in the level plus the gold it was given at once
+/// (gold of pick-up type 0 goes straight to the killer, the rest falls as drops).
+inline long long LootOf(const Character& killer)
+{
+    long long lying = 0;
+    for (const ItemManager::CategoryInfo& category :
+         Singleton<ItemManager>::s_inst.GetCategories())
+    {
+        for (const ItemManager::ObjectInfo& info : category.drops)
+        {
+            lying += info.active ? 1 : 0;
+        }
+    }
+    return lying + killer.GetGold();
+}
+
 /// The level's pool of item drops built for the life of the object (the object manager, the
 /// physics world and the design data must exist first), with an empty status-message queue.
 class ScopedDropPool

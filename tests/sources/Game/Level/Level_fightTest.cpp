@@ -7,6 +7,7 @@
 #include "Game/Controllers/v2Controller.h"
 #include "Game/Objects/Characters/Character.h"
 #include "Game/Objects/Characters/Properties/CharPropertyIds.h"
+#include "support/ItemDrops.h"
 #include "support/LevelGame.h"
 
 #include <gtest/gtest.h>
@@ -37,16 +38,6 @@ protected:
         // The hero walks up to the goblin.
         m_hero->SetPosition(m_goblin->GetPosition() + Point3D<float>(90.0f, 0.0f, 0.0f), true);
     }
-    int Drops() const
-    {
-        int drops = 0;
-        for (const auto& [id, entry] : ObjectManager::GetInstance()->GetObjects())
-        {
-            drops += entry.object != nullptr && entry.object->GetName() == "loot" ? 1 : 0;
-        }
-        return drops;
-    }
-
     Character* m_hero = nullptr;
     Character* m_goblin = nullptr;
 };
@@ -73,7 +64,7 @@ TEST_F(LevelFightTest, TheGoblinOfTheSquareNoticesTheHeroAndStrikesIt)
 
 TEST_F(LevelFightTest, TheHerosControllerKillsTheGoblinForLootAndExperience)
 {
-    const int drops = Drops();
+    const long long loot = testing_support::LootOf(*m_hero);
     const std::int32_t xp = m_hero->PROPS_Get(PROP_XP);
     v2Controller* controller = m_hero->GetController();
     ASSERT_NE(controller, nullptr);
@@ -85,11 +76,11 @@ TEST_F(LevelFightTest, TheHerosControllerKillsTheGoblinForLootAndExperience)
     }
     std::printf("goblin dead after %d frames\n", frame);
     ASSERT_TRUE(m_goblin->IsDead());
-    for (int more = 0; more < 60 && Drops() == drops; ++more)
+    for (int more = 0; more < 60 && testing_support::LootOf(*m_hero) == loot; ++more)
     {
         Frame();
     }
-    EXPECT_EQ(Drops(), drops + 1) << "the loot";
+    EXPECT_GT(testing_support::LootOf(*m_hero), loot) << "the loot";
     EXPECT_GT(m_hero->PROPS_Get(PROP_XP), xp) << "the experience";
 }
 

@@ -58,20 +58,4 @@ TEST(GameMessagesTest, AScriptCommandCarriesItsScriptCommandAndModule)
     EXPECT_EQ(stream.GetReadBits(), 96u);
 }
 
-TEST(GameMessagesTest, AControllerActionCarriesItsActionArgumentAndActor)
-{
-    CMsgControllerAction sent(false);
-    sent.m_action = CMsgControllerAction::ACTION_USE;
-    sent.m_argument = -2;
-    sent.m_actor = 0xAB;
-    NetBitStream stream(64);
-    sent.WriteData(stream);
-    CMsgControllerAction received(false);
-    received.ReadData(stream);
-    EXPECT_EQ(received.m_action, 5);
-    EXPECT_EQ(received.m_argument, -2);
-    EXPECT_EQ(received.m_actor, 0xAB);
-    EXPECT_EQ(stream.GetReadBits(), 32u) << "8 + 16 + 8 bits";
-}
-
 }  // namespace

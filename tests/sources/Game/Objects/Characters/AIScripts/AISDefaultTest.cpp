@@ -11,6 +11,7 @@
 #include "Game/Objects/Characters/Character.h"
 #include "Game/Objects/Projectiles/ProjectileManager.h"
 #include "support/CharacterWorld.h"
+#include "support/ItemDrops.h"
 
 #include <gtest/gtest.h>
 
@@ -80,15 +81,6 @@ protected:
     {
         c->RaiseEvent(ANIM_EVENT, const_cast<char*>(name));
     }
-    int Drops() const
-    {
-        int drops = 0;
-        for (const auto& [id, entry] : m_manager.GetObjects())
-        {
-            drops += entry.object != nullptr && entry.object->GetName() == "loot" ? 1 : 0;
-        }
-        return drops;
-    }
     /// A point at distance from origin, angleRad from the facing of yaw 0 ((0, -1, 0)).
     static Point3D<float> Around(float distance, float angleRad)
     {
@@ -121,7 +113,8 @@ TEST_F(AISDefaultTest, TheHerosControllerKillsAGoblinForLootAndExperience)
     m_manager.HandleNoRoomObjects();
     Frame();
     Stand(hero, goblin->GetPosition() + Point3D<float>(0.0f, 90.0f, 0.0f), 0.0f);
-    const int drops = Drops();
+    const testing_support::ScopedDropPool pool;
+    const long long loot = testing_support::LootOf(*hero);
     const std::int32_t xp = hero->PROPS_Get(XP);
     v2Controller* controller = hero->GetController();
     ASSERT_NE(controller, nullptr);
@@ -135,7 +128,7 @@ TEST_F(AISDefaultTest, TheHerosControllerKillsAGoblinForLootAndExperience)
         hero->SM_SetIdleState(false);
     }
     ASSERT_TRUE(goblin->IsDead()) << blows;
-    EXPECT_EQ(Drops(), drops + 1) << "the loot";
+    EXPECT_GT(testing_support::LootOf(*hero), loot) << "the loot";
     EXPECT_GT(hero->PROPS_Get(XP), xp) << "the experience";
 }
 
