@@ -1,19 +1,19 @@
 // A movie on a quad of a 3D scene over the ES 2.0 driver on a headless context: the cursor's
 // ray through an explicitly updated camera meets the quad, and the hit becomes movie
 // coordinates; a miss, a hit beyond the ray's end and the caching of the ray; the mouse members
-// of clips shown on the quad.
+// of clips shown on the quad, and a touch on the quad finding what lies under it.
 #include "quire/scene_node.h"
 
 #include "quire/player.h"
 #include "quire/render_handler_ferrix.h"
 #include "quire/root.h"
-#include "ferrix/scene/CSceneManager.h"
-#include "scene/SceneTestSupport.h"
 #include "support/ClipsMovie.h"
 #include "support/video/ES2DriverFixture.h"
 
+#include "ferrix/scene/CSceneManager.h"
 #include "ferrix/scene/ICameraSceneNode.h"
 #include "ferrix/scene/ISceneCollisionManager.h"
+#include "scene/SceneTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -31,8 +31,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(gl.ready());
-        smgr = ferrix::adopt(new ferrix::scene::CSceneManager(gl.driver.get(), nullptr, nullptr,
-                                                               nullptr, nullptr));
+        smgr = ferrix::adopt(
+            new ferrix::scene::CSceneManager(gl.driver.get(), nullptr, nullptr, nullptr, nullptr));
         // The camera's matrices are brought up to date here, not by a draw of the scene.
         ferrix::scene::ICameraSceneNode* camera =
             smgr->addCameraSceneNode(nullptr, {0, 0, -10}, {0, 0, 0});
@@ -45,7 +45,10 @@ protected:
     }
 
     /// The cursor at screen pixel (x, y), as Vellum::UpdateCursor leaves it.
-    static void Cursor(quire::root* movieRoot, float x, float y) { movieRoot->set_raw_cursor(x, y, 0); }
+    static void Cursor(quire::root* movieRoot, float x, float y)
+    {
+        movieRoot->set_raw_cursor(x, y, 0);
+    }
 
     testing_support::ES2DriverFixture gl{SCREEN_WIDTH_PX, SCREEN_HEIGHT_PX};
     boost::intrusive_ptr<ferrix::scene::CSceneManager> smgr;
@@ -141,6 +144,38 @@ TEST_F(SceneNode, TheClipsOfAMovieOnTheQuadReadTheirMouseThroughIt)
     ASSERT_TRUE(movieRoot->get_mouse_state(&x, &y, &buttons));
     EXPECT_DOUBLE_EQ(mouse("_xmouse"), x - 300.0);
     EXPECT_DOUBLE_EQ(mouse("_ymouse"), y - 100.0);
+}
+
+TEST_F(SceneNode, ATouchOnTheQuadFindsWhatLiesUnderItInTheMovie)
+{
+    const quire_test::LoadedClipsMovie movie;
+    ASSERT_NE(movie.movieRoot.get(), nullptr);
+    quire::root* movieRoot = movie.owner->get_root();
+    movieRoot->set_display_viewport(0, 0, movieRoot->get_movie_width(),
+                                    movieRoot->get_movie_height());
+    quire::scene_node node(carrier.get(), smgr->getSceneCollisionManager(), movie.owner.get(),
+                           corners);
+    quire::sprite_instance* clip = movie.Clip();
+    // A screen point whose place on the quad lies over something of the movie.
+    quire::character* underCursor = nullptr;
+    for (int sy = 0; sy < SCREEN_HEIGHT_PX && underCursor == nullptr; sy += 4)
+    {
+        for (int sx = 0; sx < SCREEN_WIDTH_PX && underCursor == nullptr; sx += 4)
+        {
+            Cursor(movieRoot, static_cast<float>(sx), static_cast<float>(sy));
+            int x = 0;
+            int y = 0;
+            node.get_world_mouse(&x, &y);
+            underCursor = clip->get_topmost_mouse_entity(x * 20.0f, y * 20.0f);
+        }
+    }
+    ASSERT_NE(underCursor, nullptr);
+    // The stage point given is far from everything; on the quad only the ray counts.
+    constexpr float FAR_AWAY = -1.0e6f;
+    EXPECT_EQ(clip->get_topmost_mouse_entity(FAR_AWAY, FAR_AWAY), nullptr);
+    clip->set_scene_node(&node);
+    EXPECT_EQ(clip->get_topmost_mouse_entity(FAR_AWAY, FAR_AWAY), underCursor);
+    clip->set_scene_node(nullptr);
 }
 
 }  // namespace

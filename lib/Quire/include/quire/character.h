@@ -125,6 +125,8 @@ public:
     /// character and its descendants comes from node's ray instead of the stage. Not owned;
     /// null takes it back to the stage.
     void set_scene_node(scene_node* node);
+    /// The quad the character is shown on, or null (then its mouse is the stage's).
+    scene_node* get_scene_node() const;
 
     // ---- Movie clip operations: a plain character has no timeline, list or script ----
 

@@ -76,6 +76,11 @@ void character::set_scene_node(scene_node* node)
     }
 }
 
+scene_node* character::get_scene_node() const
+{
+    return m_custom ? m_custom->m_scene_node : nullptr;
+}
+
 void character::advance(float)
 {
     m_need_advance = false;
@@ -383,14 +388,13 @@ void character::get_mouse_position(float* x, float* y)
     int mouseY = 0;
     int buttons = 0;
     character* shownOnQuad = this;
-    while (shownOnQuad != nullptr &&
-           (!shownOnQuad->m_custom || shownOnQuad->m_custom->m_scene_node == nullptr))
+    while (shownOnQuad != nullptr && shownOnQuad->get_scene_node() == nullptr)
     {
         shownOnQuad = shownOnQuad->get_parent();
     }
     if (shownOnQuad != nullptr)
     {
-        shownOnQuad->m_custom->m_scene_node->get_world_mouse(&mouseX, &mouseY);
+        shownOnQuad->get_scene_node()->get_world_mouse(&mouseX, &mouseY);
     }
     else if (character* root = get_root_movie())
     {

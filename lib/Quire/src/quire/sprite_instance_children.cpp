@@ -8,6 +8,7 @@
 #include "quire/log.h"
 #include "quire/movie_def_impl.h"
 #include "quire/player.h"
+#include "quire/scene_node.h"
 #include "quire/sprite_definition.h"
 #include "quire/sprite_instance.h"
 #include "quire/standard_member.h"
@@ -228,8 +229,14 @@ character* sprite_instance::get_topmost_mouse_entity(float x, float y)
     {
         return nullptr;
     }
+    // Shown on a quad of the 3D scene, the clip takes the mouse from the quad's ray.
+    point mouse{x, y};
+    if (scene_node* node = get_scene_node())
+    {
+        node->get_local_mouse(this, &mouse.m_x, &mouse.m_y);
+    }
     point local;
-    get_matrix().transform_by_inverse(&local, point{x, y});
+    get_matrix().transform_by_inverse(&local, mouse);
     character* candidate = nullptr;
     character* lastAnswer = nullptr;
     bool hit = false;
