@@ -388,6 +388,9 @@ TEST_F(CMatchingTavlinkTest, MemberPushesKeepTheListBoundedAndNumbered)
             }
         }
         EXPECT_EQ(seen, c.events);
+        // What the case set going (the leave after a kick) is answered before the next lists.
+        static_cast<void>(device->RunUntil(
+            [] { return !CMatchingTavlink::GetOrbnetMPLobby()->IsWaiting(); }, 2000));
     }
     // A device that already is master is not told again.
     ListMembers({"bo", "ann"});
