@@ -139,6 +139,16 @@ protected:
         return true;
     }
 
+    /// The client's start: reads the host's ports, starts this device with faults and runs
+    /// until it is connected to the host; false at the first step that fails.
+    bool JoinHost(int fromHost, const char* faults)
+    {
+        CNetworkId server;
+        return ReadServerId(fromHost, server) && StartDevice(-1, faults) &&
+               GetConnectionMgr()->Connect(HOST, server) == 0 &&
+               FramesUntil([] { return GetConnectionMgr()->IsConnected(HOST); }, 2000);
+    }
+
     bool FramesUntil(const std::function<bool()>& done, int maxFrames,
                      const std::function<void()>& levelUpdate = nullptr)
     {

@@ -1,9 +1,12 @@
-// The client's reading of mesh and buffer-list messages from a game it does not trust: every
-// count and size is held to the bytes present, and an OBJ is refused when the positions or
-// indices lie outside what was sent. Hostile messages run in a child with a hard memory limit.
+// The client's reading of mesh, buffer-list and scene-file-list messages from a game it does not
+// trust: every count and size is held to the bytes present, and an OBJ is refused when the
+// positions or indices lie outside what was sent. Hostile messages run in a child with a hard
+// memory limit.
+#include "support/MemoryLimitedChild.h"
+
 #include "fxdbg/Decode.h"
 #include "fxdbg/Mesh.h"
-#include "support/MemoryLimitedChild.h"
+#include "fxdbg/Scene.h"
 
 #include <gtest/gtest.h>
 
@@ -114,6 +117,22 @@ TEST(fxdbg_meshDecodeTest, HostileMessagesAreRefusedWithinTheirBytes)
     unindexedBeyond.indexCount = 4;
     Bytes manyBuffers;
     u32(manyBuffers, 0xFFFFFFFFu);
+    // One scene file: its name, loaded, file size, resident size, references.
+    Bytes oneFile;
+    u32(oneFile, 1);
+    for (const char c : std::string("crypt.bdae"))
+    {
+        oneFile.push_back(static_cast<std::uint8_t>(c));
+    }
+    oneFile.push_back(0);
+    oneFile.push_back(1);
+    for (std::uint32_t field : {900u, 800u, 2u})
+    {
+        u32(oneFile, field);
+    }
+    Bytes manyFiles = oneFile;
+    manyFiles[3] = 0xFF;
+    const Bytes cutFile(oneFile.begin(), oneFile.end() - 2);
     const std::vector<Case> cases = {
         {"a sound mesh", mesh(SMeshFields()), "decoded obj"},
         {"a stream count beyond the payload", mesh(manyStreams), "refused"},
@@ -123,6 +142,9 @@ TEST(fxdbg_meshDecodeTest, HostileMessagesAreRefusedWithinTheirBytes)
         {"draw indices beyond the vertices", mesh(unindexedBeyond), "decoded no obj"},
         {"a buffer list counting past its payload", {fxdbg::BUFFERS, manyBuffers}, "refused"},
         {"an empty mesh message", {fxdbg::MESH, {}}, "refused"},
+        {"a sound scene-file list", {fxdbg::RES_FILES, oneFile}, "decoded"},
+        {"a scene-file list counting past its payload", {fxdbg::RES_FILES, manyFiles}, "refused"},
+        {"a scene-file record cut short", {fxdbg::RES_FILES, cutFile}, "refused"},
     };
     for (const Case& c : cases)
     {
@@ -130,6 +152,11 @@ TEST(fxdbg_meshDecodeTest, HostileMessagesAreRefusedWithinTheirBytes)
             64u << 20,
             [&c]() -> std::string
             {
+                if (c.message.type == fxdbg::RES_FILES)
+                {
+                    std::vector<fxdbg::SceneFileRecord> files;
+                    return fxdbg::decodeSceneFiles(c.message, files) ? "decoded" : "refused";
+                }
                 if (c.message.type == fxdbg::BUFFERS)
                 {
                     std::vector<fxdbg::BufferRecord> buffers;

@@ -7,9 +7,10 @@
 #include "Game/Objects/Characters/Character.h"
 #include "GameTestPaths.h"
 #include "Online/messages/GameMessages.h"
-#include "io/IoTestSupport.h"
 #include "support/HostChecks.h"
 #include "support/OnlineDevices.h"
+
+#include "io/IoTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -92,10 +93,8 @@ int v2ControllerOnlineTest::RunHost(int toClient, int fromClient)
     }
     SendListenPorts(toClient);
     std::vector<std::string> reports;
-    const auto heard = [&](char what)
-    {
-        return [&, what, got = false]() mutable
-        { return got = got || Await(fromClient, what, 0); };
+    const auto heard = [&](char what) {
+        return [&, what, got = false]() mutable { return got = got || Await(fromClient, what, 0); };
     };
     check(FramesUntil(heard(CONNECTED), 4000), "the client joins");
     check(FramesUntil(heard(DONE), 4000, [&] { Collect(reports); }), "the client pressed");
@@ -130,12 +129,7 @@ int v2ControllerOnlineTest::RunClient()
     Use(CLIENT);
     Build(CLIENT);
     m_players.m_localHosting = false;
-    CNetworkId server;
-    check(ReadServerId(host.fromHost, server), "the host's ports");
-    check(StartDevice(-1, FAULTS), "the client starts");
-    check(check.Result() == 0 && GetConnectionMgr()->Connect(HOST, server) == 0, "connect starts");
-    check(FramesUntil([] { return GetConnectionMgr()->IsConnected(HOST); }, 2000),
-          "the client joins the host");
+    check(JoinHost(host.fromHost, FAULTS), "the client joins the host");
     Report(host.toHost, CONNECTED);
     // The local player's controller reports, as the game sets it up for an online game.
     v2Controller* controller = m_player->GetController();

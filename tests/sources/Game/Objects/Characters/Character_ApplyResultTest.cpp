@@ -186,12 +186,7 @@ int CharacterApplyResultTest::RunClient()
     Use(CLIENT);
     Build(CLIENT);
     m_players.m_localHosting = false;
-    CNetworkId server;
-    check(ReadServerId(host.fromHost, server), "the host's ports");
-    check(StartDevice(-1, FAULTS), "the client starts");
-    check(check.Result() == 0 && GetConnectionMgr()->Connect(HOST, server) == 0, "connect starts");
-    check(FramesUntil([] { return GetConnectionMgr()->IsConnected(HOST); }, 2000),
-          "the client joins the host");
+    check(JoinHost(host.fromHost, FAULTS), "the client joins the host");
     check(m_directory.GetMemberId() == CLIENT, "the host gave member id 1");
     const std::int32_t before = m_player->PROPS_Get(HP);
     Report(host.toHost, CONNECTED);
