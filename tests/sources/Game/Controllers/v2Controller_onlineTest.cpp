@@ -22,9 +22,8 @@
 namespace
 {
 
-// Loss-free: with 10 % loss the three reports of one frame sometimes never reach the host, for a
-// reason not yet found; the record's road is what this test shows.
-constexpr char FAULTS[] = "seed=9";
+// Lossy both ways: a tenth of the packets dropped and a tenth duplicated.
+constexpr char FAULTS[] = "seed=9,drop=0.1,duplicate=0.1";
 constexpr char CONNECTED = 'C';
 constexpr char DONE = 'D';
 constexpr int ATTACK_DELAY_OVER = 42;
