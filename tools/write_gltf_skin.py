@@ -23,11 +23,11 @@ skeleton: "Bip01" (the root bone, which carries the root motion) with "Bip01 Spi
 "Bip01 Head" 0.6 above the spine, "Bip01 L Arm" and "Bip01 R Arm" 0.4 to the sides of the spine
 and "Bip01 L Leg" and "Bip01 R Leg" 0.2 to the sides of the root. Every clip keys the
 translation and rotation of every bone (so any clip alone brings all the channels), from 0 s to
-its length: "idle" (1 s, the spine sways), "walk" (1 s, Bip01 moves from x 0 to x 1 at an even
-pace while the legs and arms swing), "attack" (0.8 s, the right arm strikes; the event
-"attack_mainhand" at 0.4 s), "hit" (0.4 s, the
-spine bends back), "death" (1.2 s, Bip01 falls over backwards and sinks), "spawn" (0.8 s, Bip01
-rises from y -1), "revive" (1 s, the death backwards) and "template" (the rest pose, one key).
+its length: "idle" (1 s, the spine sways), "walk" (1 s, Bip01 moves forward from z 0 to z 2.5
+at an even pace while the legs and arms swing; +z is the game's facing), "attack" (0.8 s, the
+right arm strikes; the event "attack_mainhand" at 0.4 s), "hit" (0.4 s, the spine bends back),
+"death" (1.2 s, Bip01 falls over backwards and sinks), "spawn" (0.8 s, Bip01 rises from y -1),
+"revive" (1 s, the death backwards) and "template" (the rest pose, one key).
 """
 
 import argparse
@@ -226,7 +226,7 @@ def clip_pose(clip, bone, phase):
     translation, angle, axis = rest, 0.0, (1.0, 0.0, 0.0)
     swing = math.sin(2 * math.pi * phase)
     if clip == "walk" and name == "Bip01":
-        translation = (phase, 0.0, 0.0)
+        translation = (0.0, 0.0, WALK_STRIDE * phase)
     elif clip == "walk" and name != "Bip01 Spine" and name != "Bip01 Head":
         angle = 0.5 * swing * (1 if name.endswith("L Leg") or name.endswith("R Arm") else -1)
     elif clip == "idle" and name == "Bip01 Spine":
@@ -242,6 +242,9 @@ def clip_pose(clip, bone, phase):
         translation = (0.0, phase - 1.0, 0.0)
     return translation, turn(axis, angle)
 
+
+# How far the walk carries Bip01 in one loop, in the skeleton's units (a hero's 150 game units).
+WALK_STRIDE = 2.5
 
 # Clip name -> length in seconds (0 for the one-key rest pose).
 CLIP_LENGTHS = {"idle": 1.0, "walk": 1.0, "attack": 0.8, "hit": 0.4, "death": 1.2,

@@ -53,14 +53,14 @@ class CharacterClipTest(unittest.TestCase):
                            for c in animation["channels"]}
                 self.assertEqual(len(targets), 2 * len(write_gltf_skin.CHARACTER_BONES))
 
-    def test_the_walk_moves_bip01_along_x_at_an_even_pace(self):
+    def test_the_walk_moves_bip01_forward_at_an_even_pace(self):
         document, read = self.clip("walk")
         channel = next(c for c in document["animations"][0]["channels"]
                        if c["target"] == {"node": 0, "path": "translation"})
         sampler = document["animations"][0]["samplers"][channel["sampler"]]
         for (time,), (x, y, z) in zip(read(sampler["input"]), read(sampler["output"])):
-            self.assertAlmostEqual(x, time, places=5)
-            self.assertEqual((y, z), (0.0, 0.0))
+            self.assertAlmostEqual(z, write_gltf_skin.WALK_STRIDE * time, places=5)
+            self.assertEqual((x, y), (0.0, 0.0))
         self.assertAlmostEqual(read(sampler["input"])[-1][0], 1.0, places=5)
 
     def test_an_unknown_clip_is_refused(self):

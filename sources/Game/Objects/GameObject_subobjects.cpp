@@ -178,7 +178,10 @@ void GameObject::UpdateSubObjects()
         {
             m_position.x = bodyPosition.x;
             m_position.y = bodyPosition.y;
+            movedByBody = true;
         }
+        // Only a body that moved the object overrides the animation's root motion: a body that
+        // stayed where the object is (a walking character's) leaves the visual in charge.
         if (IsValidatingFloorPosition() == 1)
         {
             movedByBody = world.ValidatePosition(m_position, &m_pfObject);
@@ -186,10 +189,6 @@ void GameObject::UpdateSubObjects()
             {
                 body->setPosition(m_position.x, m_position.y);
             }
-        }
-        else
-        {
-            movedByBody = true;
         }
 
         if (fromPhysics)

@@ -9,6 +9,10 @@
 #include "support/SampleBundle.h"
 
 #include "ferrix/collada/CColladaDatabase.h"
+#include "ferrix/memory/allocHooks.h"
+#include "ferrix/scene/CEmptySceneNode.h"
+
+#include <vector>
 
 /// The sample character on a headless ES 2.0 device: its skeleton and skin built by the game's
 /// scene factory from the template clip's file, and a character animation set of the sample
@@ -55,6 +59,26 @@ public:
                 gl.device->getVideoDriver(), Arrays::AnimDict::members[Id("template")].Name,
                 false, &ColladaFactory::s_factory);
         return boost::intrusive_ptr<RootSceneNode>(dynamic_cast<RootSceneNode*>(built.get()));
+    }
+
+    /// As a model file does: a node between the root and the skeleton stands the Y-up skeleton
+    /// upright (a quarter turn about x, the walk's forward +z becoming +y) at scale.
+    void StandUpright(float scale)
+    {
+        const boost::intrusive_ptr<ferrix::scene::ISceneNode> stand(
+            new (ferrix::memory::EMH_DEFAULT) ferrix::scene::CEmptySceneNode(-1), false);
+        std::vector<boost::intrusive_ptr<ferrix::scene::ISceneNode>> skeleton;
+        for (ferrix::scene::ISceneNode& child : root->getChildren())
+        {
+            skeleton.emplace_back(&child);
+        }
+        for (const auto& child : skeleton)
+        {
+            stand->addChild(child.get());
+        }
+        stand->setRotation(ferrix::core::quaternion(0.70710678f, 0.0f, 0.0f, 0.70710678f));
+        stand->setScale({scale, scale, scale});
+        root->addChild(stand.get());
     }
 
     GameGLDevice gl{64};

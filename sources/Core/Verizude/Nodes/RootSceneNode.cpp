@@ -278,26 +278,39 @@ void RootSceneNode::_EnableDisplacement(bool enable)
     m_displacementEnabled = enable;
 }
 
+ferrix::core::matrix4 RootSceneNode::SkeletonPlacement() const
+{
+    ferrix::core::matrix4 placement;
+    for (const ferrix::scene::ISceneNode* node = m_displacementNode->getParent();
+         node != nullptr && node != m_holder.get() && node != this; node = node->getParent())
+    {
+        placement = node->getRelativeTransformation() * placement;
+    }
+    return placement;
+}
+
 bool RootSceneNode::_HandleDisplacement(ferrix::core::u32 timeMs)
 {
     (void)timeMs;
-    const ferrix::core::vector3df bone = m_displacementNode->getPosition();
-    float dx = 0.0f;
-    float dy = 0.0f;
+    ferrix::core::vector3df bone = m_displacementNode->getPosition();
+    ferrix::core::vector3df delta(0.0f, 0.0f, 0.0f);
     for (const auto& animator : getAnimators())
     {
         if (const AnimApplicator* applicator = GetApplicator(animator.get()))
         {
-            dx += applicator->GetDelta().x;
-            dy += applicator->GetDelta().y;
+            delta += applicator->GetDelta();
         }
     }
+    // The bone moves in its parent's frame; a model that stands, turns or scales its skeleton
+    // under the holder brings both into this node's frame first.
+    const ferrix::core::matrix4 placement = SkeletonPlacement();
+    placement.rotateVect(bone);
+    placement.rotateVect(delta);
+
     const ferrix::core::vector3df scale = getScale();
-    const ferrix::core::quaternion& rotation = getRotation();
-    const ferrix::core::vector3df v(dx * scale.x, dy * scale.y, 0.0f);
-    const ferrix::core::vector3df q(rotation.x, rotation.y, rotation.z);
-    const ferrix::core::vector3df c = v.crossProduct(q);
-    const ferrix::core::vector3df r = v + c * (2.0f * rotation.w) + c.crossProduct(q) * 2.0f;
+    // Turned as the node draws its model, so the model walks the way it faces.
+    const ferrix::core::vector3df r =
+        getRotation() * ferrix::core::vector3df(delta.x * scale.x, delta.y * scale.y, 0.0f);
     setPosition(getPosition() + r);
     m_holder->setPosition(-bone);
     m_holder->updateAbsolutePosition(false);

@@ -70,6 +70,9 @@ private:
     bool IsOutsideEnlargedView() const;
     void FullStep(ferrix::core::u32 timeMs);
     void CheapStep(ferrix::core::u32 timeMs);
+    /// How the nodes between the holder and the root bone place the skeleton (identity for a
+    /// skeleton authored in this node's frame).
+    ferrix::core::matrix4 SkeletonPlacement() const;
 
     bool m_displacementEnabled = false;
     boost::intrusive_ptr<ferrix::scene::ISceneNode> m_displacementNode;

@@ -1,7 +1,7 @@
 // The fight of the sample hub as the level file places it, in the running game on a real
 // OpenGL ES 2.0 context: the goblin of the square (outside every room of the hub) notices the
-// hero who came up to it and strikes it by its own AI, and the hero's controller kills it for
-// loot and experience.
+// hero who came up to it and strikes it by its own AI, walks up to a hero beyond its reach, and
+// the hero's controller kills it for loot and experience.
 #include "Core/ObjectManager/ObjectManager.h"
 #include "Core/PlayerManager/PlayerManager.h"
 #include "Game/Controllers/v2Controller.h"
@@ -82,6 +82,22 @@ TEST_F(LevelFightTest, TheHerosControllerKillsTheGoblinForLootAndExperience)
     }
     EXPECT_GT(testing_support::LootOf(*m_hero), loot) << "the loot";
     EXPECT_GT(m_hero->PROPS_Get(PROP_XP), xp) << "the experience";
+}
+
+TEST_F(LevelFightTest, TheGoblinWalksUpToAHeroBeyondItsReach)
+{
+    const Point3D<float> start = m_goblin->GetPosition();
+    m_hero->SetPosition(start + Point3D<float>(300.0f, 0.0f, 0.0f), true);
+    int frame = 0;
+    for (; frame < 300 && !m_goblin->SM_IsAttacking(); ++frame)
+    {
+        Frame();
+    }
+    const Point3D<float> walked = m_goblin->GetPosition() - start;
+    std::printf("the goblin attacks after %d frames, having walked %.0f, %.0f\n", frame, walked.x,
+                walked.y);
+    EXPECT_TRUE(m_goblin->SM_IsAttacking()) << "it reached the hero";
+    EXPECT_GT(walked.x, 100.0f) << "by walking towards him";
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Root scene nodes built by the game's scene factory: the game's classes in the tree, full
-// animation steps inside the enlarged view and time-only steps outside it, root motion turned
-// and scaled with the node.
+// animation steps inside the enlarged view and time-only steps outside it, root motion placed
+// by the model, scaled and turned with the node.
 #include "Core/Verizude/Nodes/Animators/Animator.h"
 #include "Core/Verizude/Nodes/MeshSceneNode.h"
 #include "Game/Objects/GameObject.h"
@@ -122,18 +122,22 @@ TEST_F(RootSceneNodeCullingTest, AShowRequestWaitsForTheNextStepWhichIsFull)
     EXPECT_TRUE(character.root->isVisible());
 }
 
-TEST_F(RootSceneNodeCullingTest, RootMotionIsScaledAndTurnedWithTheNode)
+TEST_F(RootSceneNodeCullingTest, RootMotionIsPlacedScaledAndTurnedWithTheModel)
 {
     object.SetPosition({0.0f, 0.0f, 50.0f}, false);
-    AnimSetController controller(character.root.get(), SampleCharacter::SET);
     RootSceneNode& root = *character.root;
+    character.StandUpright(10.0f);
+    AnimSetController controller(&root, SampleCharacter::SET);
     root.setScale({2.0f, 2.0f, 2.0f});
-    // A quarter turn about z: x becomes y.
+    // A quarter turn about z: y becomes x.
     root.setRotation(ferrix::core::quaternion(0.0f, 0.0f, 0.70710678f, 0.70710678f));
+    const float height = root.getPosition().z;
     ASSERT_TRUE(controller.PlayClip(static_cast<unsigned>(character.walk), false, 0, 0));
     Steps(40);
-    EXPECT_NEAR(root.getPosition().x, 0.0f, 1e-3f);
-    EXPECT_NEAR(std::abs(root.getPosition().y), 2.0f, 0.01f) << "the one-unit walk, doubled";
+    EXPECT_NEAR(std::abs(root.getPosition().x), 50.0f, 0.1f)
+        << "the stride of 2.5 forward, ten times by the model, doubled by the node";
+    EXPECT_NEAR(root.getPosition().y, 0.0f, 1e-2f);
+    EXPECT_EQ(root.getPosition().z, height) << "root motion stays on the ground";
 }
 
 }  // namespace

@@ -28,6 +28,8 @@ void Ended(ferrix::scene::ITimelineController*, void* count)
 /// The set id a kind of character would use.
 constexpr int CHARACTER_SET = 7;
 constexpr unsigned FRAME_MS = 33;
+/// How far the sample walk carries Bip01 forward (along the skeleton's z) in its one second.
+constexpr float STRIDE = 2.5f;
 
 TEST(AnimSetManager_walkTest, ASampleCharacterWalksByItsRootMotion)
 {
@@ -72,13 +74,13 @@ TEST(AnimSetManager_walkTest, ASampleCharacterWalksByItsRootMotion)
         const unsigned clock = frame * FRAME_MS;
         animator->animateNode(character.get(), clock);
         position += applicator.GetDelta();
-        const float walked = static_cast<float>(std::min(clock, 1000u)) / 1000.0f;
-        EXPECT_NEAR(position.x, walked, 2e-3f) << "frame " << frame;
-        EXPECT_NEAR(position.y, 0.0f, 1e-4f);
-        EXPECT_NEAR(bip->getPosition().x, position.x, 2e-3f) << "the skeleton shows the walk";
+        const float walked = STRIDE * static_cast<float>(std::min(clock, 1000u)) / 1000.0f;
+        EXPECT_NEAR(position.z, walked, 5e-3f) << "frame " << frame;
+        EXPECT_NEAR(position.x, 0.0f, 1e-4f);
+        EXPECT_NEAR(bip->getPosition().z, position.z, 5e-3f) << "the skeleton shows the walk";
         if (frame % 6 == 0)
         {
-            std::printf("frame %2u at %4u ms: Bip01 walked x %.3f\n", frame, clock, position.x);
+            std::printf("frame %2u at %4u ms: Bip01 walked z %.3f\n", frame, clock, position.z);
         }
     }
     EXPECT_EQ(ends, 1) << "the end of the walk is reported once";

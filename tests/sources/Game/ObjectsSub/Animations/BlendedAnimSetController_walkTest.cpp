@@ -20,6 +20,7 @@ TEST(BlendedAnimSetController_walkTest, ACharacterCrossFadesByIdAndWalksByItsRoo
     SampleCharacter character;
     ASSERT_NE(character.gl.device, nullptr) << "no device on a headless context";
     ASSERT_NE(character.root, nullptr) << "the game's factory builds a RootSceneNode";
+    character.StandUpright(1.0f);
     RootSceneNode& root = *character.root;
     ferrix::scene::ISceneNode* bip = findSceneNodeRef(&root, "Bip01");
     ASSERT_NE(bip, nullptr);
@@ -59,28 +60,28 @@ TEST(BlendedAnimSetController_walkTest, ACharacterCrossFadesByIdAndWalksByItsRoo
     ASSERT_TRUE(root.IsDisplacementEnabled()) << "Bip01 carries the root motion";
     ASSERT_NE(root.GetDisplacementHolder(), nullptr);
 
-    float lastX = root.getPosition().x;
+    float lastY = root.getPosition().y;
     for (int frame = 0; frame < 40; ++frame)
     {
         clock += FRAME_MS;
         root.onAnimate(clock);
-        const float x = root.getPosition().x;
-        EXPECT_GE(x, lastX - 1e-4f) << "frame " << frame << ": the node walks forwards";
-        lastX = x;
-        EXPECT_NEAR(bip->getAbsolutePosition().x, x, 1e-3f)
+        const float y = root.getPosition().y;
+        EXPECT_GE(y, lastY - 1e-4f) << "frame " << frame << ": the node walks forwards";
+        lastY = y;
+        EXPECT_NEAR(bip->getAbsolutePosition().y, y, 1e-3f)
             << "frame " << frame << ": the model stays centred on the node";
     }
     EXPECT_LE(blender->GetRemaining(), 0) << "the fade is over";
-    // The walk moves Bip01 by one unit; the first 200 ms were shared with the idle.
-    EXPECT_GT(lastX, 0.8f);
-    EXPECT_LT(lastX, 1.01f);
+    // The walk moves Bip01 by 2.5 units; the first 200 ms were shared with the idle.
+    EXPECT_GT(lastY, 2.0f);
+    EXPECT_LT(lastY, 2.51f);
 
     // Stopped at its end, the walk holds still; a new play restores the speed.
     controller.StopClip(true, 0);
-    const float stoppedX = root.getPosition().x;
+    const float stoppedY = root.getPosition().y;
     clock += FRAME_MS;
     root.onAnimate(clock);
-    EXPECT_NEAR(root.getPosition().x, stoppedX, 1e-4f);
+    EXPECT_NEAR(root.getPosition().y, stoppedY, 1e-4f);
 }
 
 TEST(BlendedAnimSetController_walkTest, AnUnknownSetLeavesTheNodeWithoutAnimators)
