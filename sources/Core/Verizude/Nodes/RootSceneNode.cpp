@@ -225,6 +225,13 @@ void RootSceneNode::_EnableDisplacement(bool enable)
 {
     if (!enable || m_displacementNode)
     {
+        if (!enable && m_displacementEnabled && m_holder)
+        {
+            // A clip without root motion is drawn where it puts the model, not where the last
+            // step of the walk left the holder.
+            m_holder->setPosition(ferrix::core::vector3df(0.0f, 0.0f, 0.0f));
+            m_holder->updateAbsolutePosition(false);
+        }
         m_displacementEnabled = enable;
         return;
     }

@@ -138,6 +138,11 @@ TEST_F(RootSceneNodeCullingTest, RootMotionIsPlacedScaledAndTurnedWithTheModel)
         << "the stride of 2.5 forward, ten times by the model, doubled by the node";
     EXPECT_NEAR(root.getPosition().y, 0.0f, 1e-2f);
     EXPECT_EQ(root.getPosition().z, height) << "root motion stays on the ground";
+    EXPECT_NE(root.GetDisplacementHolder()->getPosition(), ferrix::core::vector3df(0, 0, 0));
+
+    root.NewAnim(false);
+    EXPECT_EQ(root.GetDisplacementHolder()->getPosition(), ferrix::core::vector3df(0, 0, 0))
+        << "a clip without root motion draws the model where the clip puts it";
 }
 
 }  // namespace
