@@ -1,7 +1,8 @@
 // The fight of the sample hub as the level file places it, in the running game on a real
 // OpenGL ES 2.0 context: the goblin of the square (outside every room of the hub) notices the
 // hero who came up to it and strikes it by its own AI, walks up to a hero beyond its reach, and
-// the hero's controller kills it for loot and experience.
+// the hero's controller kills it for loot and experience, chaining its swings while the attack
+// is pressed.
 #include "Core/ObjectManager/ObjectManager.h"
 #include "Core/PlayerManager/PlayerManager.h"
 #include "Game/Controllers/v2Controller.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -98,6 +100,35 @@ TEST_F(LevelFightTest, TheGoblinWalksUpToAHeroBeyondItsReach)
                 walked.y);
     EXPECT_TRUE(m_goblin->SM_IsAttacking()) << "it reached the hero";
     EXPECT_GT(walked.x, 100.0f) << "by walking towards him";
+}
+
+TEST_F(LevelFightTest, AttackPressedDuringTheHerosSwingChainsTheNextOne)
+{
+    v2Controller* controller = m_hero->GetController();
+    ASSERT_NE(controller, nullptr);
+    ASSERT_TRUE(m_hero->HasComboAttack()) << "the hero's attack is a chain of three swings";
+    // One press: a single swing, then the hero stands again.
+    controller->Cmd_Attack(nullptr);
+    std::int32_t furthest = 0;
+    int frame = 0;
+    for (; frame < 120 && (frame == 0 || m_hero->SM_IsAttacking()); ++frame)
+    {
+        Frame();
+        furthest = std::max(furthest, m_hero->ANIM_GetStepIndex());
+    }
+    EXPECT_FALSE(m_hero->SM_IsAttacking());
+    EXPECT_EQ(furthest, 0) << "no chain without a second press";
+
+    // Pressing on through the swings chains them.
+    furthest = 0;
+    for (frame = 0; frame < 240 && furthest < 2; ++frame)
+    {
+        controller->Cmd_Attack(nullptr);
+        Frame();
+        furthest = std::max(furthest, m_hero->ANIM_GetStepIndex());
+    }
+    std::printf("the third swing after %d frames\n", frame);
+    EXPECT_EQ(furthest, 2) << "the second and third swings followed";
 }
 
 }  // namespace
