@@ -4,6 +4,17 @@
 
 #include "folio/Folio.h"
 
+#include <map>
+#include <string>
+
+namespace
+{
+
+/// The HUD clips the native commands call into, by path; each looked up once per HUD movie.
+std::map<std::string, CachedCharacter> s_hudClips;
+
+}  // namespace
+
 void CachedCharacter::RefreshCache(const char* path, Folio* movie, quire::character* root)
 {
     if (movie == nullptr || path == nullptr)
@@ -29,4 +40,10 @@ bool InvokeHudCallback(CachedCharacter& cache, const char* path, const char* fun
     }
     return cache.GetChar() != nullptr &&
            hud->InvokeASCallback(cache.GetChar(), function, args, count);
+}
+
+bool InvokeHudCallback(const char* path, const char* function, const quire::as_value* args,
+                       int count)
+{
+    return path != nullptr && InvokeHudCallback(s_hudClips[path], path, function, args, count);
 }

@@ -32,3 +32,7 @@ private:
 /// without a menu manager, a HUD movie, function, path or the clip.
 bool InvokeHudCallback(CachedCharacter& cache, const char* path, const char* function,
                        const quire::as_value* args, int count);
+/// The same with the clip kept in the CachedCharacter of its path, one for each path the game
+/// calls into (how the native commands notify the HUD).
+bool InvokeHudCallback(const char* path, const char* function, const quire::as_value* args,
+                       int count);

@@ -5,6 +5,7 @@
 #include "Core/PlayerManager/PlayerManager.h"
 #include "Data/PyData/ReadFileStream.h"
 #include "Data/Text/TextSheetFixture.h"
+#include "Game/Menus/CachedCharacter.h"
 #include "Game/Menus/MenuFileSystem.h"
 #include "Game/Menus/MenuManager.h"
 #include "Game/Menus/MenuMessageManager.h"
@@ -276,6 +277,26 @@ TEST_F(NativeCommandsMessagesTest, GettersFillThePassedObjectFromTheFrontRecord)
     EXPECT_FALSE(Call("NativeGetNextDialogMessage", {dialog.get()}).to_bool());
     EXPECT_EQ(Member(*dialog, "DialogStyle"), "-1");
     EXPECT_EQ(TakeCalls(), "") << "getters announce nothing";
+}
+
+TEST_F(NativeCommandsMessagesTest, HudCallbacksReachTheClipOfTheirPathInTheCurrentHudMovie)
+{
+    const quire::as_value seven(7);
+    for (int load = 0; load < 2; ++load)
+    {
+        SCOPED_TRACE(load);
+        EXPECT_TRUE(InvokeHudCallback("_root", "onStatusMessage", &seven, 1));
+        EXPECT_TRUE(InvokeHudCallback("_root.tutorials_dialog", "onTutorialMessage", &seven, 1));
+        EXPECT_TRUE(InvokeHudCallback("_root", "onStatusMessage", &seven, 1));
+        EXPECT_EQ(TakeCalls(), "onStatusMessage 7;onTutorialMessage 7;onStatusMessage 7;");
+        EXPECT_FALSE(InvokeHudCallback("_root.no_such_clip", "onStatusMessage", &seven, 1));
+        EXPECT_FALSE(InvokeHudCallback(nullptr, "onStatusMessage", &seven, 1));
+        // A HUD movie loaded anew: the clips found in the old one are looked up again.
+        m_menus.UnloadMenu(MenuManager::MOVIE_HUD);
+        EXPECT_FALSE(InvokeHudCallback("_root", "onStatusMessage", &seven, 1)) << "no HUD";
+        m_menus.LoadMenu(MenuManager::MOVIE_HUD);
+        ASSERT_NE(Hud(), nullptr);
+    }
 }
 
 TEST_F(NativeCommandsMessagesTest, OnlineOnlyTheHostSkipsADialogLineAndTellsTheOthers)
