@@ -6,6 +6,7 @@
 
 #include "Game/Menus/MenuFileSystem.h"
 #include "Game/Menus/MenuManager.h"
+#include "support/CapturingLogger.h"
 #include "support/MemoryLimitedChild.h"
 #include "support/NativeCalls.h"
 
@@ -141,6 +142,7 @@ TEST(NativeCommandsTest, EveryNativeSurvivesShortAndWrongFramesWithoutAGameRunni
                 {"booleans", {true, false, true, false, true}, -1},
                 {"more claimed than held", {1}, 8},
             };
+            testing_support::CapturingLogger log;
             std::string faults;
             for (std::size_t index = 0; index < NativeCommands::COUNT; ++index)
             {
@@ -157,6 +159,22 @@ TEST(NativeCommandsTest, EveryNativeSurvivesShortAndWrongFramesWithoutAGameRunni
                     {
                         faults += std::string(name) + " answered without a body;";
                     }
+                }
+            }
+            // A native without a body says so once, however often it is called.
+            const std::string lines = log.text();
+            for (std::size_t index = 0; index < NativeCommands::COUNT; ++index)
+            {
+                const std::string quoted = "'" + std::string(NativeCommands::NAMES[index]) + "'";
+                std::size_t mentions = 0;
+                for (std::size_t at = lines.find(quoted); at != std::string::npos;
+                     at = lines.find(quoted, at + 1))
+                {
+                    ++mentions;
+                }
+                if (mentions != (NativeCommands::GetUnbuiltCalls(index) > 0 ? 1u : 0u))
+                {
+                    faults += quoted + " logged " + std::to_string(mentions) + " times;";
                 }
             }
             return faults;
