@@ -1,9 +1,11 @@
 #include "LaunchOptions.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace
 {
@@ -16,6 +18,42 @@ bool ReadNumber(const char* text, T& out)
     const char* end = text + std::strlen(text);
     const auto [ptr, error] = std::from_chars(text, end, out);
     return error == std::errc() && ptr == end;
+}
+
+/// "FRAME:KEY[,FRAME:KEY...]" with decimal frames and key codes (decimal, or hexadecimal after
+/// "0x") into keys; false for an empty or malformed list.
+bool ReadKeys(const char* text, std::vector<LaunchOptions::InjectedKey>& keys)
+{
+    std::vector<LaunchOptions::InjectedKey> read;
+    const char* end = text + std::strlen(text);
+    const char* at = text;
+    while (true)
+    {
+        const char* comma = std::find(at, end, ',');
+        const char* colon = std::find(at, comma, ':');
+        LaunchOptions::InjectedKey key;
+        const auto [frameEnd, frameError] = std::from_chars(at, colon, key.Frame);
+        if (colon == comma || frameError != std::errc() || frameEnd != colon || key.Frame < 0)
+        {
+            return false;
+        }
+        const char* code = colon + 1;
+        const bool hex = comma - code > 2 && code[0] == '0' && (code[1] == 'x' || code[1] == 'X');
+        const auto [codeEnd, codeError] =
+            std::from_chars(hex ? code + 2 : code, comma, key.KeyCode, hex ? 16 : 10);
+        if (codeError != std::errc() || codeEnd != comma || code == comma)
+        {
+            return false;
+        }
+        read.push_back(key);
+        if (comma == end)
+        {
+            break;
+        }
+        at = comma + 1;
+    }
+    keys = std::move(read);
+    return true;
 }
 
 }  // namespace
@@ -41,6 +79,8 @@ void LaunchOptions::PrintUsage(std::FILE* out, const char* program)
         "                           with the folder's LevelConfig.xml (developer data)\n"
         "  --class ROW              the hero of a new game: its character-table row\n"
         "                           (KnightPlayerBase, MagePlayerBase, RoguePlayerBase)\n"
+        "  --keys F:KEY[,F:KEY...]  press and release engine key code KEY (decimal or 0x..)\n"
+        "                           before frame F (0 the first), as a window key would\n"
         "  --launch-payload FILE    start as if launched by a notification (a JSON file)\n"
         "  --service-host HOST      the online service's host for the internet test\n"
         "  --service-port PORT      its TCP port (no host: never online)\n"
@@ -167,6 +207,17 @@ bool LaunchOptions::Parse(int argc, const char* const* argv)
         else if (std::strcmp(arg, "--class") == 0 && hasValue)
         {
             PlayerClass = argv[++i];
+        }
+        else if (std::strcmp(arg, "--keys") == 0 && hasValue)
+        {
+            const char* value = argv[++i];
+            if (!ReadKeys(value, Keys))
+            {
+                std::fprintf(stderr, "--keys needs FRAME:KEY pairs split by commas, not \"%s\"\n",
+                             value);
+                PrintUsage(stderr, argv[0]);
+                return false;
+            }
         }
         else
         {

@@ -3,10 +3,19 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 /// The command line of the game on Linux.
 struct LaunchOptions
 {
+    /// A key pressed and released before a frame is drawn: the frame's number (0 the first)
+    /// and the engine key code.
+    struct InjectedKey
+    {
+        int Frame = 0;
+        std::uint32_t KeyCode = 0;
+    };
+
     /// --help was given: the caller prints the usage and exits; the rest is not read.
     bool Help = false;
     /// No window: the headless GL context, no input.
@@ -46,6 +55,8 @@ struct LaunchOptions
     /// The character-table row a new game's hero is made of ("MagePlayerBase"); empty: the
     /// default class.
     std::string PlayerClass;
+    /// Keys the run presses, in the order given (--keys); they take the path of window keys.
+    std::vector<InjectedKey> Keys;
 
     /// Parses argv; false (after printing the usage on stderr) on an unknown or malformed
     /// argument. Without --save-dir the save folder is DefaultSaveDir().

@@ -28,6 +28,7 @@
 #include "platform/FrameClock.h"
 #include "platform/GLView.h"
 #include "platform/Reachability.h"
+#include "platform/ShellEvents.h"
 #include "platform/TerminationSignals.h"
 
 #include <boost/intrusive_ptr.hpp>
@@ -49,6 +50,17 @@ constexpr float SCREEN_SCALE = 2.0f;
 constexpr std::uint64_t STOPPED_NAP_US = 10000;
 /// The scene viewer draws at the game's pace: a frame every second display refresh.
 constexpr int SCENE_VIEWER_FRAME_INTERVAL_REFRESHES = 2;
+
+/// A key pressed and released through the view, as the window reports one.
+void PressKey(platform::IShellListener& view, std::uint32_t keyCode)
+{
+    platform::KeyInput key;
+    key.keyCode = keyCode;
+    key.pressed = true;
+    view.onKey(key);
+    key.pressed = false;
+    view.onKey(key);
+}
 
 /// The state on top of the stack for the summary line, with the menu a menu state shows.
 std::string TopStateName(const Application& application)
@@ -323,6 +335,13 @@ int main(int argc, char** argv)
                     {
                         clock.sleepUs(STOPPED_NAP_US);
                         continue;
+                    }
+                    for (const LaunchOptions::InjectedKey& key : options.Keys)
+                    {
+                        if (key.Frame == frames)
+                        {
+                            PressKey(view, key.KeyCode);
+                        }
                     }
                     if (!view.drawView())
                     {

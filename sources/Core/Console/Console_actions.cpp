@@ -30,6 +30,7 @@ constexpr std::uint32_t MAX_DIFFICULTY = 3;
 enum Command : std::uint32_t
 {
     RELOAD_LEVEL = 0,
+    LEVEL_UP = 4,
     CHECKPOINT = 8,
 };
 
@@ -130,6 +131,13 @@ void Console::_runCommand(std::uint32_t index)
                 app.LoadLevel(level->m_name.c_str(), 0, 0, false, true, 0, false, 0, 0);
             }
             app.ShowStatubBar(false);
+            return;
+        case LEVEL_UP:
+            if (Character* character = LocalPlayerCharacter(app.m_playerManager, false);
+                level != nullptr && character != nullptr)
+            {
+                character->LevelUp(0);
+            }
             return;
         case CHECKPOINT:
             if (level != nullptr)

@@ -4,7 +4,7 @@
 #include "Game/Menus/MenuBase.h"
 #include "Game/Menus/MenuDialogText.h"
 #include "Game/Menus/MenuManager.h"
-#include "Game/Menus/MenuNatives.h"
+#include "Game/Menus/NativeCommands.h"
 #include "Game/Menus/QuireUtils.h"
 #include "Utils/Singleton.h"
 
@@ -94,7 +94,7 @@ bool MenuManager::Init()
             ReadyMenusFrom(0);
             break;
         case STAGE_NATIVES:
-            MenuNatives::RegisterAll();
+            NativeCommands::RegisterAll();
             break;
         case STAGE_ATTACH:
             if (EventManager* events = Singleton<Application>::s_inst.m_eventManager)

@@ -5,13 +5,11 @@
 // the kind's ActionScript function on its clip of the HUD movie, which reads the front record
 // through a native command and removes it through another, which announces the next one.
 
-#include "Game/Menus/MenuManager.h"
+#include "Game/Menus/CachedCharacter.h"
 #include "Utils/Assert.h"
 #include "Utils/Singleton.h"
 
-#include "folio/Folio.h"
 #include "quire/as_value.h"
-#include "quire/ref_counted.h"
 
 #include <array>
 #include <cstddef>
@@ -247,7 +245,7 @@ public:
                    : nullptr;
     }
     /// Forgets the HUD clip found so far, so that the next call looks its path up again.
-    static void ClearCachedNode() { s_NodeCachedChar = nullptr; }
+    static void ClearCachedNode() { s_NodeCachedChar.Clear(); }
 
 private:
     static bool InRange(int numQueue) { return numQueue >= 0 && numQueue < N; }
@@ -273,26 +271,15 @@ private:
     }
 
     /// Calls function on the kind's HUD clip with the queue index; nothing without a function,
-    /// a HUD movie or the clip. The clip is a weak reference: it reads null once its movie is
-    /// unloaded and is then looked up again.
+    /// a HUD movie or the clip.
     static void CallMovie(const char* function, int numQueue)
     {
-        const char* path = MenuMessageTarget<T>::s_NodeName;
-        MenuManager* menus = MenuManager::GetInstance();
-        Folio* hud = menus != nullptr ? menus->GetHUDRoot() : nullptr;
-        if (function == nullptr || path == nullptr || hud == nullptr)
-        {
-            return;
-        }
-        if (s_NodeCachedChar.get() == nullptr)
-        {
-            s_NodeCachedChar = hud->Find(path);
-        }
         const quire::as_value argument(numQueue);
-        (void)hud->InvokeASCallback(s_NodeCachedChar.get(), function, &argument, 1);
+        (void)InvokeHudCallback(s_NodeCachedChar, MenuMessageTarget<T>::s_NodeName, function,
+                                &argument, 1);
     }
 
     std::array<std::deque<T>, N> m_queues;
     std::array<bool, N> m_fullReported{};
-    inline static quire::weak_ptr<quire::character> s_NodeCachedChar;
+    inline static CachedCharacter s_NodeCachedChar;
 };

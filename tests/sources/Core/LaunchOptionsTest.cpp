@@ -16,10 +16,32 @@ bool Parse(LaunchOptions& options, std::vector<const char*> args)
 TEST(LaunchOptionsTest, ReadsEveryOption)
 {
     LaunchOptions options;
-    ASSERT_TRUE(Parse(
-        options, {"--headless", "--frames", "12", "--data", "d", "--save-dir", "s", "--screenshot",
-                  "shot.tga", "--startup-screenshot", "s.tga", "--driver", "es1", "--scene",
-                  "data/3d/a.bdae", "--debugger", "--debugger-address", "10.0.0.2"}));
+    ASSERT_TRUE(Parse(options, {"--headless",
+                                "--frames",
+                                "12",
+                                "--data",
+                                "d",
+                                "--save-dir",
+                                "s",
+                                "--screenshot",
+                                "shot.tga",
+                                "--startup-screenshot",
+                                "s.tga",
+                                "--driver",
+                                "es1",
+                                "--scene",
+                                "data/3d/a.bdae",
+                                "--debugger",
+                                "--debugger-address",
+                                "10.0.0.2",
+                                "--keys",
+                                "300:9,302:0x27,302:13"}));
+    ASSERT_EQ(options.Keys.size(), 3u);
+    EXPECT_EQ(options.Keys[0].Frame, 300);
+    EXPECT_EQ(options.Keys[0].KeyCode, 9u);
+    EXPECT_EQ(options.Keys[1].KeyCode, 0x27u) << "hexadecimal";
+    EXPECT_EQ(options.Keys[2].Frame, 302);
+    EXPECT_EQ(options.Keys[2].KeyCode, 13u);
     EXPECT_EQ(options.Scene, "data/3d/a.bdae");
     EXPECT_TRUE(options.Debugger);
     EXPECT_EQ(options.DebuggerAddress, "10.0.0.2");
@@ -43,7 +65,17 @@ TEST(LaunchOptionsTest, RejectsMalformedArguments)
                                                          {"--screenshot", "shot.tga"},
                                                          {"--driver", "es3"},
                                                          {"--scene"},
-                                                         {"--debugger-address"}};
+                                                         {"--debugger-address"},
+                                                         {"--keys"},
+                                                         {"--keys", ""},
+                                                         {"--keys", "3"},
+                                                         {"--keys", "3:"},
+                                                         {"--keys", ":9"},
+                                                         {"--keys", "-1:9"},
+                                                         {"--keys", "3:9,"},
+                                                         {"--keys", "3:0x"},
+                                                         {"--keys", "3:9x"},
+                                                         {"--keys", "3:99999999999"}};
     for (const auto& args : cases)
     {
         LaunchOptions options;

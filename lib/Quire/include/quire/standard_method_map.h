@@ -2,6 +2,9 @@
 
 #include "quire/as_function.h"
 #include "quire/as_value.h"
+#include "quire/qu_string.h"
+
+#include <vector>
 
 namespace quire
 {
@@ -25,6 +28,8 @@ enum builtin_object
 /// The built-in method of kind called name (letter case ignored) into value; false when the
 /// kind has no such method (or kind is out of range). Main thread only.
 bool get_builtin(int kind, const qu_stringi& name, as_value* value);
+/// The names of kind's built-in methods, in no set order; empty for a kind out of range.
+std::vector<qu_string> get_builtin_names(int kind);
 /// Stores value as the built-in method name of kind (replacing one of that name); a kind out of
 /// range is logged and ignored.
 void set_builtin(int kind, const qu_stringi& name, const as_value& value);

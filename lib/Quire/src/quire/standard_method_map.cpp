@@ -37,6 +37,20 @@ bool get_builtin(int kind, const qu_stringi& name, as_value* value)
     return s_standard_method_map[kind]->get(name, value);
 }
 
+std::vector<qu_string> get_builtin_names(int kind)
+{
+    std::vector<qu_string> names;
+    if (kind >= 0 && kind < BUILTIN_COUNT && s_standard_method_map[kind])
+    {
+        for (auto it = s_standard_method_map[kind]->begin();
+             it != s_standard_method_map[kind]->end(); ++it)
+        {
+            names.push_back(it->first);
+        }
+    }
+    return names;
+}
+
 void set_builtin(int kind, const qu_stringi& name, const as_value& value)
 {
     if (kind < 0 || kind >= BUILTIN_COUNT)

@@ -3,8 +3,10 @@
 #include "Core/TrophyManager/TrophyManager.h"
 #include "Data/PyData/PyDataTables.h"
 #include "Data/PyData/TableRow.h"
+#include "Data/Text/StringManager.h"
 #include "Game/Helpers/VisualFXManager.h"
 #include "Game/Level/Level.h"
+#include "Game/Menus/MenuMessageManager.h"
 #include "Game/Objects/Characters/Character.h"
 #include "Game/Objects/Characters/Properties/CharPropertyIds.h"
 #include "Game/SaveGames/PlayerSavegame.h"
@@ -34,6 +36,8 @@ constexpr std::int32_t ONE_POINT = 256;
 /// The effect set played on a levelled-up player.
 constexpr int LEVEL_UP_EFFECT_SET = 135;
 constexpr const char* LEVEL_UP_SCRIPT = "PlayerLevelUp";
+/// The level-up notice of the HUD's status line: string 48 of the menus sheet.
+constexpr std::int32_t LEVEL_UP_NOTICE_ID = StringManager::MakeStringId(28, 48);
 constexpr const char* GOD_MANA_OPTION = "GOD_MANA";
 
 /// The running level, or null.
@@ -311,6 +315,10 @@ void Character::LevelUp(std::int32_t carry)
     SG_Save();
     if (IsPlayer())
     {
+        StringManager* strings = Singleton<Application>::s_inst.m_stringManager;
+        const char* notice = strings != nullptr ? strings->getString(LEVEL_UP_NOTICE_ID) : nullptr;
+        Singleton<MenuMessageManager<StatusMsg, 4>>::s_inst.EnqueueMessage(
+            StatusMsg{notice != nullptr ? notice : ""}, 0, true);
         StartLevelScript(LEVEL_UP_SCRIPT);
         // The glow rises on the hero: with an owner the position is an offset from it.
         Singleton<VisualFXManager>::s_inst.PlayAnimFXSet(LEVEL_UP_EFFECT_SET, this, nullptr);

@@ -6,11 +6,11 @@
 #include "Core/IO/IOEvents.h"
 #include "Game/Menus/MenuBase.h"
 #include "Game/Menus/MenuFileSystem.h"
-#include "Game/Menus/MenuNatives.h"
+#include "Game/Menus/NativeCommands.h"
 #include "Game/Menus/QuireUtils.h"
-#include "io/IoTestSupport.h"
 
 #include "folio/Folio.h"
+#include "io/IoTestSupport.h"
 #include "quire/as_value.h"
 #include "quire/edit_text_character.h"
 #include "quire/effect.h"
@@ -104,11 +104,11 @@ TEST_F(MenuManagerTest, StartUpLoadsTheMoviesBindsTheMenusAndRegistersTheNatives
         const char* name;
         Folio* movie;
     };
-    for (const Bound& bound : {Bound{"menu_splash", menus.GetRoot()},
-                               Bound{"menu_language", menus.GetRoot()},
-                               Bound{"menu_MainMenu", menus.GetRoot()},
-                               Bound{"menu_Loading", stack.GetMovie(MenuManager::MOVIE_SHARED)},
-                               Bound{"menu_HUD_0", menus.GetHUDRoot()}})
+    for (const Bound& bound :
+         {Bound{"menu_splash", menus.GetRoot()}, Bound{"menu_language", menus.GetRoot()},
+          Bound{"menu_MainMenu", menus.GetRoot()},
+          Bound{"menu_Loading", stack.GetMovie(MenuManager::MOVIE_SHARED)},
+          Bound{"menu_HUD_0", menus.GetHUDRoot()}})
     {
         SCOPED_TRACE(bound.name);
         const MenuBase* menu = menus.GetMenuByName(bound.name);
@@ -127,11 +127,11 @@ TEST_F(MenuManagerTest, StartUpLoadsTheMoviesBindsTheMenusAndRegistersTheNatives
     // punctuation (30 codes), capitals and small letters, plain, for each.
     EXPECT_EQ(menus.m_preloadedGlyphs, 2 * (30 + 26 + 26));
 
-    for (const char* name : MenuNatives::NAMES)
+    for (const char* name : NativeCommands::NAMES)
     {
         quire::as_value native;
-        EXPECT_TRUE(quire::get_builtin(quire::BUILTIN_OBJECT_METHOD, quire::qu_stringi(name),
-                                       &native))
+        EXPECT_TRUE(
+            quire::get_builtin(quire::BUILTIN_OBJECT_METHOD, quire::qu_stringi(name), &native))
             << name;
     }
     EXPECT_EQ(menus.GetMenuName(-1), "unknown");
@@ -255,14 +255,14 @@ TEST_F(MenuManagerTest, AGamepadButtonCallsOnInputEventOnEveryMovieRoot)
         std::int32_t button;
         const char* name;
     };
-    for (const Case& c : {Case{14, "BTN_START"}, Case{44, "BTN_AR_RIGHT"}, Case{19, "BTN_LEFT_CLICK"},
-                          Case{16, ""}})
+    for (const Case& c : {Case{14, "BTN_START"}, Case{44, "BTN_AR_RIGHT"},
+                          Case{19, "BTN_LEFT_CLICK"}, Case{16, ""}})
     {
         SCOPED_TRACE(c.button);
         const EvGamepad pad(c.button, 1, 0);
         EXPECT_FALSE(menus.onEvent(&pad, nullptr));
-        for (Folio* movie : {menus.m_multiMenuManager.GetMovie(0), menus.GetRoot(),
-                             menus.GetHUDRoot()})
+        for (Folio* movie :
+             {menus.m_multiMenuManager.GetMovie(0), menus.GetRoot(), menus.GetHUDRoot()})
         {
             EXPECT_EQ(RootVariable(movie, "lastInput"), c.name);
         }
@@ -320,13 +320,14 @@ TEST(MenuMoviesManifestTest, EveryClipLabelMethodAndNativeTheMenuCodeUsesIsInThe
             ASSERT_NE(clip, nullptr) << clipPath;
             for (const std::string label : labels)
             {
-                EXPECT_TRUE(movie.GotoFrame(clip, label.c_str(), false)) << clipPath << " " << label;
+                EXPECT_TRUE(movie.GotoFrame(clip, label.c_str(), false))
+                    << clipPath << " " << label;
             }
         }
         for (const auto& [clipPath, methods] : entry["methods"].items())
         {
-            quire::character* clip = clipPath == "_root" ? movie.GetFlashRoot()
-                                                         : movie.Find(clipPath.c_str());
+            quire::character* clip =
+                clipPath == "_root" ? movie.GetFlashRoot() : movie.Find(clipPath.c_str());
             ASSERT_NE(clip, nullptr) << clipPath;
             for (const std::string method : methods)
             {
@@ -340,8 +341,8 @@ TEST(MenuMoviesManifestTest, EveryClipLabelMethodAndNativeTheMenuCodeUsesIsInThe
     }
     for (const std::string native : manifest["natives"])
     {
-        EXPECT_NE(std::find(MenuNatives::NAMES.begin(), MenuNatives::NAMES.end(), native),
-                  MenuNatives::NAMES.end())
+        EXPECT_NE(std::find(NativeCommands::NAMES.begin(), NativeCommands::NAMES.end(), native),
+                  NativeCommands::NAMES.end())
             << native;
     }
     Vellum::Finalize();
@@ -358,7 +359,8 @@ TEST(QuireUtilsTest, AnAnimationIsALabelledFrameOrElseAFunctionOfTheClip)
     ASSERT_NE(Vellum::Initialize(Vellum::InitializationParameters()), nullptr);
     {
         Folio movie;
-        ASSERT_TRUE(movie.Load(MenuManager::s_SWFfileToLoad[MenuManager::MOVIE_MAIN_MENUS], nullptr));
+        ASSERT_TRUE(
+            movie.Load(MenuManager::s_SWFfileToLoad[MenuManager::MOVIE_MAIN_MENUS], nullptr));
         movie.Update(1, false);
         quire::character* splash = movie.Find("menu_splash");
         ASSERT_NE(splash, nullptr);
