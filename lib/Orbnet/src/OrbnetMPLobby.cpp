@@ -1,6 +1,6 @@
 #include "Orbnet/OrbnetMPLobby.h"
 
-#include "OrbnetKeyValueFile.h"
+#include "Orbnet/OrbnetKeyValueFile.h"
 
 #include "Orbnet/ConnectionLobby.h"
 #include "Orbnet/DataPacket.h"

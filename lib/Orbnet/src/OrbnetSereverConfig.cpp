@@ -3,7 +3,7 @@
 // cache's line size) is refused with a log line instead of being cut or split.
 #include "Orbnet/OrbnetSereverConfig.h"
 
-#include "OrbnetKeyValueFile.h"
+#include "Orbnet/OrbnetKeyValueFile.h"
 
 #include "Orbnet/OrbnetHttp.h"
 #include "Orbnet/OrbnetObserver.h"

@@ -9,6 +9,7 @@
 #include <string>
 
 class OrbnetClock;
+class OrbnetHostCache;
 class OrbnetHttpReply;
 class OrbnetSocketObserver;
 
@@ -78,7 +79,8 @@ public:
 
     // ---- Platform operations ----
 
-    /// Resolves name through the shared host cache; false when it does not resolve.
+    /// Resolves name through the host cache; false while it has not resolved (with look-ups on a
+    /// thread, until that thread has cached the host).
     [[nodiscard]] virtual bool GetHostByName(const char* name, OrbnetHostEntry& entry) = 0;
     /// Opens an IPv4 stream socket; false (state 7) on failure.
     [[nodiscard]] virtual bool CreateSocket() = 0;
@@ -163,6 +165,8 @@ protected:
     std::uint32_t m_resolveStartMs = 0;
     bool m_resolveStarted = false;
     const OrbnetClock* m_clock = nullptr;
+    OrbnetHostCache* m_hostCache = nullptr;
+    bool m_resolveOnThread = false;
 };
 
 /// Makes the platform's socket.
