@@ -21,8 +21,7 @@ decoded with the alphabet file given on the command line) and answers by the req
   /ws/social              the social library's requests by function id: the trophy list (86,
                           SOCIAL_TROPHIES), an award (85), a photo (71), and one store entry per
                           user and key (66 sets "d", 65 gets it: "n|USER|DATA|" with "un",
-                          "DATA|" without, error 64 when there is none); with --request-log each
-                          request's text is appended to that file as one line
+                          "DATA|" without, error 64 when there is none)
   /ws/feed                the feed document tests/lib/Orbnet/data/feed_two_channels.xml
   /ws/raw/TEXT            the percent-decoded TEXT as the reply body
   /ws/big/N               a success reply body of N bytes
@@ -32,6 +31,7 @@ decoded with the alphabet file given on the command line) and answers by the req
                           nul-header, bad-chunk-hex, oversize-header, huge-chunk, endless-body,
                           and the bodies of HOSTILE_BODIES for the components' lists
 
+With --request-log, the text of every request is appended to that file as one line.
 Binds 127.0.0.1 only, on the port given (0: any free port), and prints "port N" once listening.
 Replies that do not close the connection keep it open until the client closes it.
 """
@@ -150,10 +150,7 @@ def user_reply(function_id):
 
 
 def social_reply(server, text):
-    """The reply to one of the social library's requests; logs the request first."""
-    if server.request_log:
-        with server.store_lock, open(server.request_log, "a", encoding="latin-1") as log:
-            log.write(text + "\n")
+    """The reply to one of the social library's requests."""
     fields = text.split("|")
     function_id = fields[1] if len(fields) > 1 else "0"
     pairs = dict(zip(fields[4::2], fields[5::2]))
@@ -231,6 +228,9 @@ class Handler(socketserver.BaseRequestHandler):
             text = decode_blob(query["b"][0], self.server.alphabet)
         fields = text.decode("latin-1").split("|")
         function_id = fields[1] if len(fields) > 1 else "0"
+        if text and self.server.request_log:
+            with self.server.store_lock, open(self.server.request_log, "ab") as log:
+                log.write(text + b"\n")
         target_form = "absolute" if target.startswith("http://") else "origin"
         path = parts.path
         if path.endswith("/ope/ServerConfig.php"):
@@ -349,7 +349,7 @@ def main():
     parser.add_argument("--lobby", default="127.0.0.1:7777",
                         help="the socket lobby's host:port that request 107 answers")
     parser.add_argument("--request-log", default="",
-                        help="file that gets each social request's text as one line")
+                        help="file that gets each request's text as one line")
     args = parser.parse_args()
     with open(args.alphabet_file, encoding="ascii") as handle:
         alphabet = handle.read().strip()

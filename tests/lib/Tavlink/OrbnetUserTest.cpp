@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -91,11 +92,11 @@ TEST_F(OrbnetUserTest, RequestsCarryTheirFieldsAndRefusedOnesSendNothing)
          "sent 0\nfailure 85 -100\nserver "},
         {"trophy list", [](auto& u) { return u.sendGetGameTrophyList(-1); },
          "sent 1\nsuccess 86 [3^Slayer^Slay^30^i3|0^First^Begin^5^i0|4^Hoard^Gold^40^i4|"
-         "1^Walker^Walk^10^i1|2^Sage^Read^20^i2|] 102\n" +
+         "1^Walker^Walk^10^i1|2^Sage^Read^20^i2|] 96\n" +
              server("86", "")},
         {"trophy list page", [](auto& u) { return u.sendGetGameTrophyList(2); },
          "sent 1\nsuccess 86 [3^Slayer^Slay^30^i3|0^First^Begin^5^i0|4^Hoard^Gold^40^i4|"
-         "1^Walker^Walk^10^i1|2^Sage^Read^20^i2|] 102\n" +
+         "1^Walker^Walk^10^i1|2^Sage^Read^20^i2|] 96\n" +
              server("86", "p|2|")},
         {"stock avatar", [](auto& u) { return u.sendUploadUserPhoto("s12-knight"); },
          "sent 1\nsuccess 71 [] 0\n" + server("71", "d|s12|")},
@@ -115,7 +116,7 @@ TEST_F(OrbnetUserTest, RequestsCarryTheirFieldsAndRefusedOnesSendNothing)
         // A text without its closing '|' gets one.
         {"open text", [](auto& u) { return u.SendByGet("f|86|i|4242|u|u77"); },
          "sent 1\nsuccess 86 [3^Slayer^Slay^30^i3|0^First^Begin^5^i0|4^Hoard^Gold^40^i4|"
-         "1^Walker^Walk^10^i1|2^Sage^Read^20^i2|] 102\n" +
+         "1^Walker^Walk^10^i1|2^Sage^Read^20^i2|] 96\n" +
              server("86", "")},
     };
     for (const Case& c : cases)
@@ -146,17 +147,16 @@ TEST_F(OrbnetUserTest, AStoreEntryOfAnotherUserComesWithItsNumber)
 
 TEST_F(OrbnetUserTest, AReplyFieldAbove1023CharactersFailsTheReply)
 {
-    for (const char* name : {"social-field-1023", "social-field-1024"})
+    const std::pair<const char*, std::string> cases[] = {
+        {"social-field-1023", "success 86 [1^" + std::string(1021, 'x') + "|] 1024\n"},
+        {"social-field-1024", "failure 86 40\n"},
+    };
+    for (const auto& [name, expected] : cases)
     {
         rig.WriteConfig(std::string("/hostile/") + name);
         std::unique_ptr<tavlink::OrbnetUser> user = MakeUser(rig.BaseSettings());
         ASSERT_EQ(user->sendGetGameTrophyList(-1), 1);
-        const std::string calls = FinishRequest(*user, observer);
-        EXPECT_EQ(calls.substr(0, 11), name[15] == '3' ? "success 86 " : "failure 86 ") << name;
-        if (name[15] == '4')
-        {
-            EXPECT_EQ(calls, "failure 86 40\n");
-        }
+        EXPECT_EQ(FinishRequest(*user, observer), expected) << name;
     }
 }
 
@@ -177,7 +177,7 @@ TEST_F(OrbnetUserTest, APostWithoutReplyTimesOutAfter18Seconds)
     EXPECT_EQ(observer.calls, "timeout 66\n");
 }
 
-TEST_F(OrbnetUserTest, AnUnresolvableHostEndsTheRequestAfter10SecondsWithOneLookUp)
+TEST_F(OrbnetUserTest, AnUnresolvableHostEndsTheRequestAt10SecondsWithOneLookUp)
 {
     std::atomic<int> lookUps{0};
     OrbnetHostCache cache(
@@ -194,7 +194,7 @@ TEST_F(OrbnetUserTest, AnUnresolvableHostEndsTheRequestAfter10SecondsWithOneLook
     ASSERT_EQ(user.sendGetGameTrophyList(-1), 1);
     user.Update();
     ASSERT_TRUE(PumpUntil([&] { user.Update(); }, [&] { return lookUps.load() == 1; }));
-    rig.clock.nowMs += 10000;
+    rig.clock.nowMs += 9999;
     user.Update();
     EXPECT_TRUE(user.IsEnabled());
     EXPECT_EQ(user.GetHttp()->GetSocketState(), OrbnetSocket::STATE_RESOLVING);
