@@ -151,7 +151,7 @@ bool CIPhoneSocket::Connect()
 
 bool CIPhoneSocket::ConnectByName(const char* name, int port)
 {
-    const std::uint32_t now = OrbnetNowMs(m_clock);
+    const std::uint64_t now = OrbnetNowMs(m_clock);
     if (m_connectStatus == CONNECT_NOT_STARTED && !m_hasHost)
     {
         if (!m_resolveStarted)

@@ -147,7 +147,7 @@ char* OB_API_ITOA(int value, char* buffer, int radix)
 
 int OB_API_GET_RANDOM(const char* text, const OrbnetClock* clock)
 {
-    std::srand(OrbnetNowMs(clock) / 1000U);
+    std::srand(static_cast<unsigned>(OrbnetNowMs(clock) / 1000U));
     int sum = 0;
     for (const char* at = text; at != nullptr && *at != '\0'; ++at)
     {
@@ -328,16 +328,16 @@ bool OB_API_FILE_READ_ALL(const std::string& path, std::size_t maxBytes, std::st
 
 // ---- Clock, log and paths ----
 
-std::uint32_t OB_API_GET_TIME()
+std::uint64_t OB_API_GET_TIME()
 {
     timespec now = {};
     clock_gettime(CLOCK_MONOTONIC, &now);
     const std::uint64_t ms = static_cast<std::uint64_t>(now.tv_sec) * 1000U +
                              static_cast<std::uint64_t>(now.tv_nsec) / 1000000U;
-    return static_cast<std::uint32_t>(ms & 0xFFFFFFFFU);
+    return ms;
 }
 
-std::uint32_t OrbnetNowMs(const OrbnetClock* clock)
+std::uint64_t OrbnetNowMs(const OrbnetClock* clock)
 {
     return clock != nullptr ? clock->NowMs() : OB_API_GET_TIME();
 }

@@ -106,7 +106,7 @@ void OrbnetSocket::Fail(const char* what)
 
 void OrbnetSocket::RunResolve()
 {
-    const std::uint32_t now = OrbnetNowMs(m_clock);
+    const std::uint64_t now = OrbnetNowMs(m_clock);
     if (!m_resolveStarted)
     {
         m_resolveStarted = true;

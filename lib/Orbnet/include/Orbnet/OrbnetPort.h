@@ -101,8 +101,8 @@ int OB_API_FILE_CLOSE(int handle);
 
 // ---- Clock, log and paths ----
 
-/// The monotonic clock in milliseconds, wrapping at 32 bits. Any thread.
-[[nodiscard]] std::uint32_t OB_API_GET_TIME();
+/// The monotonic clock in milliseconds. Any thread.
+[[nodiscard]] std::uint64_t OB_API_GET_TIME();
 /// Writes one line to the standard error: "%d" takes an int, "%s" a text (null: nothing); any
 /// other '%' is dropped. Lines are cut at 81920 bytes. Any thread.
 void OB_DEBUG_OUT(const char* format, ...);

@@ -161,8 +161,8 @@ protected:
     std::size_t m_bytesSent = 0;
     int m_sendPercentage = 0;
     int m_connectStatus = CONNECT_NOT_STARTED;
-    std::uint32_t m_connectStartMs = 0;
-    std::uint32_t m_resolveStartMs = 0;
+    std::uint64_t m_connectStartMs = 0;
+    std::uint64_t m_resolveStartMs = 0;
     bool m_resolveStarted = false;
     const OrbnetClock* m_clock = nullptr;
     OrbnetHostCache* m_hostCache = nullptr;

@@ -106,7 +106,7 @@ protected:
     const char* m_cursor = nullptr;
     const char* m_replyEnd = nullptr;
     bool m_enable = false;
-    std::uint32_t m_sendTime = 0;
+    std::uint64_t m_sendTime = 0;
     bool m_timed = false;
     int m_pendingFunctionId = -1;
 };

@@ -68,8 +68,8 @@ public:
 class SteppedClock : public OrbnetClock
 {
 public:
-    [[nodiscard]] std::uint32_t NowMs() const override { return nowMs.load(); }
-    std::atomic<std::uint32_t> nowMs{1000};
+    [[nodiscard]] std::uint64_t NowMs() const override { return nowMs.load(); }
+    std::atomic<std::uint64_t> nowMs{1000};
 };
 
 /// The social library's folders in a temporary root ("bundle/TAVLINK_RES" and "documents"), set
