@@ -1,10 +1,9 @@
 #include "Orbnet/OrbnetMPLobby.h"
 
-#include "Orbnet/OrbnetKeyValueFile.h"
-
 #include "Orbnet/ConnectionLobby.h"
 #include "Orbnet/DataPacket.h"
 #include "Orbnet/OrbnetClock.h"
+#include "Orbnet/OrbnetKeyValueFile.h"
 #include "Orbnet/OrbnetMPBaseObserver.h"
 #include "Orbnet/OrbnetPing.h"
 #include "Orbnet/OrbnetPort.h"

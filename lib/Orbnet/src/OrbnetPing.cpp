@@ -232,7 +232,6 @@ void OrbnetPing::Wait()
         // time also sees the pause.
         const std::uint64_t repliedMs = OrbnetNowMs(m_clock);
         Pause(repliedMs);
-        m_lastEchoTime.store(
-            static_cast<int>(static_cast<std::uint32_t>(repliedMs) - sentAtMs));
+        m_lastEchoTime.store(static_cast<int>(static_cast<std::uint32_t>(repliedMs) - sentAtMs));
     }
 }

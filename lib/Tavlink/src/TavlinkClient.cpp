@@ -1,12 +1,11 @@
 #include "Tavlink/TavlinkClient.h"
 
-#include "Tavlink/TavlinkPaths.h"
-
 #include "Orbnet/OrbnetHostCache.h"
 #include "Orbnet/OrbnetKeyValueFile.h"
 #include "Orbnet/OrbnetPort.h"
 #include "Orbnet/OrbnetUrl.h"
 #include "Orbnet/SSEncDec.h"
+#include "Tavlink/TavlinkPaths.h"
 
 namespace tavlink
 {

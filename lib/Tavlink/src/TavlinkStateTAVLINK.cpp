@@ -4,13 +4,11 @@
 // about to wait still wakes it.
 #include "Tavlink/TavlinkStateTAVLINK.h"
 
+#include "Orbnet/OrbnetPort.h"
 #include "Tavlink/Base64.h"
 #include "Tavlink/OrbnetUser.h"
 #include "Tavlink/TavlinkMainThreadQueue.h"
 #include "Tavlink/TavlinkPortal.h"
-
-#include "Orbnet/OrbnetPort.h"
-
 #include "platform/GameKit.h"
 
 #include <utility>
@@ -251,8 +249,7 @@ bool TavlinkStateTAVLINK::NotifyTrophyGameCenterWithoutReconnect(const char* ide
     const std::string name = identifier != nullptr ? identifier : "";
     if (gameKit == nullptr || m_environment.mainThread == nullptr)
     {
-        OB_DEBUG_OUT("[TavlinkState] Game Center is unavailable: %s not reported \n",
-                     name.c_str());
+        OB_DEBUG_OUT("[TavlinkState] Game Center is unavailable: %s not reported \n", name.c_str());
         return true;
     }
     m_environment.mainThread->Post(

@@ -1,11 +1,9 @@
 // The social state's files. Each is replaced whole through a temporary file and a rename, the
 // login file with mode 0600; a file of the wrong size or header is treated as absent (with one
 // log line naming it), never read past its end.
-#include "Tavlink/TavlinkStateTAVLINK.h"
-
-#include "Tavlink/TavlinkPaths.h"
-
 #include "Orbnet/OrbnetPort.h"
+#include "Tavlink/TavlinkPaths.h"
+#include "Tavlink/TavlinkStateTAVLINK.h"
 
 #include <algorithm>
 #include <cstring>
@@ -220,7 +218,8 @@ bool TavlinkStateTAVLINK::BindTrophyAccount(int userNumber)
     return WriteTrophyFile(file);
 }
 
-std::unique_ptr<TavlinkStateTAVLINK::TrophyBytes> TavlinkStateTAVLINK::LoadTrophyData(int userNumber)
+std::unique_ptr<TavlinkStateTAVLINK::TrophyBytes> TavlinkStateTAVLINK::LoadTrophyData(
+    int userNumber)
 {
     const std::lock_guard<std::mutex> guard(m_fileLock);
     const std::optional<TrophyFile> file = ReadTrophyFile();
@@ -264,10 +263,10 @@ std::vector<TrophyInfo> TavlinkStateTAVLINK::processTrophyList(const char* reply
             continue;
         }
         const std::vector<std::string_view> fields = Split(item, '^');
-        const bool tooLong =
-            item.size() > MAX_TROPHY_ITEM_CHARS ||
-            std::any_of(fields.begin(), fields.end(),
-                        [](std::string_view field) { return field.size() > MAX_TROPHY_FIELD_CHARS; });
+        const bool tooLong = item.size() > MAX_TROPHY_ITEM_CHARS ||
+                             std::any_of(fields.begin(), fields.end(),
+                                         [](std::string_view field)
+                                         { return field.size() > MAX_TROPHY_FIELD_CHARS; });
         if (tooLong || list.size() == static_cast<std::size_t>(TROPHY_COUNT))
         {
             OB_DEBUG_OUT("[TavlinkState] trophy list refused: %s \n",

@@ -1,13 +1,11 @@
 // The social state's requests and their outcomes, all on the loop thread with m_lock held (the
 // outcomes arrive inside the user component's Update).
-#include "Tavlink/TavlinkStateTAVLINK.h"
-
+#include "Orbnet/OrbnetPort.h"
 #include "Tavlink/Base64.h"
 #include "Tavlink/OrbnetUser.h"
 #include "Tavlink/TavlinkMainThreadQueue.h"
 #include "Tavlink/TavlinkPortal.h"
-
-#include "Orbnet/OrbnetPort.h"
+#include "Tavlink/TavlinkStateTAVLINK.h"
 
 #include <algorithm>
 #include <climits>
@@ -86,9 +84,9 @@ void TavlinkStateTAVLINK::OnRequestSuccess(int functionId, const char* reply, in
         case tavlink::OrbnetUser::FUNCTION_GET_STORE_DATA:
         {
             std::string data;
-            const bool saved = tavlink::Base64Decode(m_user->GetUserData(), data) &&
-                               SaveFileToLocal(m_fileName.c_str(), data.data(),
-                                               static_cast<int>(data.size()));
+            const bool saved =
+                tavlink::Base64Decode(m_user->GetUserData(), data) &&
+                SaveFileToLocal(m_fileName.c_str(), data.data(), static_cast<int>(data.size()));
             Alert(saved ? "Download done" : "Download failed");
             break;
         }

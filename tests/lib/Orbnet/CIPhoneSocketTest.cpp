@@ -3,7 +3,6 @@
 #include "CIPhoneSocket.h"
 
 #include "Orbnet/OrbnetHostCache.h"
-
 #include "support/MemoryLimitedChild.h"
 #include "support/OrbnetTestDoubles.h"
 
@@ -61,7 +60,8 @@ TEST_F(CIPhoneSocketTest, TheFirstFourHostsStayCachedAndAFifthIsResolvedEachTime
                 }
             }
             OrbnetHostEntry entry;
-            text += std::to_string(OrbnetHostCache::Shared().Resolve(std::string(1025, 'a').c_str(), entry));
+            text += std::to_string(
+                OrbnetHostCache::Shared().Resolve(std::string(1025, 'a').c_str(), entry));
             return text;
         });
     ASSERT_TRUE(outcome.returned) << outcome.ending;

@@ -85,8 +85,7 @@ TEST_F(OrbnetUserTest, RequestsCarryTheirFieldsAndRefusedOnesSendNothing)
         {"award of 899 characters",
          [&](auto& u) { return u.sendAwardTrophy(longList.data(), 180); },
          "sent 1\nsuccess 85 [] 0\n" + server("85", "t|" + longText + "|")},
-        {"award of 900 characters",
-         [&](auto& u) { return u.sendAwardTrophy(tooLong.data(), 180); },
+        {"award of 900 characters", [&](auto& u) { return u.sendAwardTrophy(tooLong.data(), 180); },
          "sent 0\nfailure 85 -100\nserver "},
         {"award of none", [&](auto& u) { return u.sendAwardTrophy(three, 0); },
          "sent 0\nfailure 85 -100\nserver "},
@@ -104,7 +103,8 @@ TEST_F(OrbnetUserTest, RequestsCarryTheirFieldsAndRefusedOnesSendNothing)
          "sent 1\nsuccess 71 [] 0\n" + server("71", "d|\"AQID-x|")},
         {"no picture", [](auto& u) { return u.sendUploadUserPhoto(nullptr); },
          "sent 0\nfailure 71 -100\nserver "},
-        {"own store entry missing", [](auto& u) { return u.sendGetUserStoreData("saveFile", nullptr); },
+        {"own store entry missing",
+         [](auto& u) { return u.sendGetUserStoreData("saveFile", nullptr); },
          "sent 1\nfailure 65 64\n" + server("65", "k|saveFile|")},
         {"no key", [](auto& u) { return u.sendGetUserStoreData(nullptr, "bob"); },
          "sent 0\nfailure 65 -100\nserver "},
@@ -165,9 +165,9 @@ TEST_F(OrbnetUserTest, APostWithoutReplyTimesOutAfter18Seconds)
     rig.WriteConfig("/fault/silence");
     std::unique_ptr<tavlink::OrbnetUser> user = MakeUser(rig.BaseSettings());
     ASSERT_EQ(user->sendSetUserStoreData("saveFile", "AQID"), 1);
-    ASSERT_TRUE(PumpUntil([&] { user->Update(); },
-                          [&]
-                          { return user->GetHttp()->GetSocketState() == OrbnetSocket::STATE_RECEIVING; }));
+    ASSERT_TRUE(
+        PumpUntil([&] { user->Update(); }, [&]
+                  { return user->GetHttp()->GetSocketState() == OrbnetSocket::STATE_RECEIVING; }));
     rig.clock.nowMs += 18000;
     user->Update();
     EXPECT_TRUE(user->IsEnabled());

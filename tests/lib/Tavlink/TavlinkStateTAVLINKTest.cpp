@@ -47,8 +47,8 @@ TEST_F(TavlinkStateTAVLINKTest, TheLoginFileHoldsThePasswordOnlyWithAutomaticLog
         EXPECT_EQ(status.st_mode & 0777, 0600U);
         char user[16] = "x";
         char password[16] = "x";
-        ASSERT_TRUE(TavlinkStateTAVLINK::ReadUserInfo(user, sizeof(user), password,
-                                                      sizeof(password)));
+        ASSERT_TRUE(
+            TavlinkStateTAVLINK::ReadUserInfo(user, sizeof(user), password, sizeof(password)));
         EXPECT_STREQ(user, "ann");
         EXPECT_STREQ(password, c.password) << c.fixture;
     }
@@ -71,8 +71,8 @@ TEST_F(TavlinkStateTAVLINKTest, AForeignShortOrMissingLoginFileIsRefusedAndTheBu
         std::ofstream(rig.SavePath("profile.sav"), std::ios::binary) << bytes;
         char user[16] = "keep";
         char password[16] = "keep";
-        EXPECT_FALSE(TavlinkStateTAVLINK::ReadUserInfo(user, sizeof(user), password,
-                                                       sizeof(password)));
+        EXPECT_FALSE(
+            TavlinkStateTAVLINK::ReadUserInfo(user, sizeof(user), password, sizeof(password)));
         EXPECT_STREQ(user, "keep");
         EXPECT_STREQ(password, "keep");
     }

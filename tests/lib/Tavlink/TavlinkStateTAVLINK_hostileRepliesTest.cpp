@@ -1,7 +1,6 @@
 // Hostile replies to the social state's requests, each run in a child process under a hard
 // memory limit: every one ends in a refusal or a bounded result, never a crash or a cut file.
 #include "Tavlink/TavlinkStateTAVLINK.h"
-
 #include "support/MemoryLimitedChild.h"
 #include "support/TavlinkTestRig.h"
 

@@ -1,7 +1,6 @@
 // The social state's background loop against the test web service, with a recording portal and
 // Game Center on the test's (main) thread. Also built under ThreadSanitizer.
 #include "Tavlink/TavlinkStateTAVLINK.h"
-
 #include "support/TavlinkTestRig.h"
 
 #include <gtest/gtest.h>

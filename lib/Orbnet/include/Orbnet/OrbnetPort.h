@@ -93,7 +93,8 @@ int OB_API_FILE_CLOSE(int handle);
 /// Replaces the file at path with count bytes of data: written to a new file (mode 0600) beside
 /// it, flushed to the disk and renamed over path, so a crash leaves the old or the new file,
 /// never a cut one. False (nothing replaced) on any failure. Any thread.
-[[nodiscard]] bool OB_API_FILE_REPLACE(const std::string& path, const void* data, std::size_t count);
+[[nodiscard]] bool OB_API_FILE_REPLACE(const std::string& path, const void* data,
+                                       std::size_t count);
 /// Reads the whole file at path into bytes; false when it cannot be read or holds more than
 /// maxBytes (bytes then empty). Any thread.
 [[nodiscard]] bool OB_API_FILE_READ_ALL(const std::string& path, std::size_t maxBytes,

@@ -114,8 +114,8 @@ public:
     /// The same, with the sender's dotted address and port.
     [[nodiscard]] virtual long RecvFromUnkownIP(char* buffer, std::size_t size,
                                                 std::string& address, int& port) = 0;
-    /// Binds to address (null: loopback only) and port, trying the ports above it while they are taken;
-    /// the port bound, or -1 once the port range is exhausted.
+    /// Binds to address (null: loopback only) and port, trying the ports above it while they are
+    /// taken; the port bound, or -1 once the port range is exhausted.
     [[nodiscard]] virtual int Bind(const char* address, int port) = 0;
     [[nodiscard]] virtual bool Listen(int backlog) = 0;
     /// An accepted connection as a socket of its own (no host, no observer), or null.

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "Tavlink/TavlinkClient.h"
-
 #include "Orbnet/OrbnetSereverConfig.h"
+#include "Tavlink/TavlinkClient.h"
 
 #include <string>
 

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "Tavlink/TavlinkClient.h"
-
 #include "Orbnet/OrbnetSettings.h"
+#include "Tavlink/TavlinkClient.h"
 
 #include <array>
 #include <atomic>
@@ -66,7 +65,8 @@ public:
     /// The header of "profile.sav" (written with its terminating zero).
     static constexpr char PROFILE_HEADER[] = "_Tavlink_Profile_Head_V_0.0.0.1";
     static constexpr std::size_t PROFILE_TEXT_BYTES = 16;
-    static constexpr std::size_t PROFILE_BYTES = sizeof(PROFILE_HEADER) + 1 + 2 * PROFILE_TEXT_BYTES;
+    static constexpr std::size_t PROFILE_BYTES =
+        sizeof(PROFILE_HEADER) + 1 + 2 * PROFILE_TEXT_BYTES;
     /// The header of "trophy.sav" (no terminator), the trophy count and the file's size.
     static constexpr char TROPHY_HEADER[] = "_Trophy_Header_";
     static constexpr std::size_t TROPHY_HEADER_BYTES = sizeof(TROPHY_HEADER) - 1;

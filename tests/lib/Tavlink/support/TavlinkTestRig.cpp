@@ -1,9 +1,9 @@
 #include "support/TavlinkTestRig.h"
 
-#include "Tavlink/TavlinkPaths.h"
-
 #include "OrbnetTestPaths.h"
 #include "TavlinkTestPaths.h"
+
+#include "Tavlink/TavlinkPaths.h"
 
 #include <chrono>
 #include <cstdlib>

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "Tavlink/TavlinkMainThreadQueue.h"
-#include "Tavlink/TavlinkPortal.h"
-
 #include "Orbnet/OrbnetClock.h"
 #include "Orbnet/OrbnetSettings.h"
+#include "Tavlink/TavlinkMainThreadQueue.h"
+#include "Tavlink/TavlinkPortal.h"
 #include "lib/ferrix/io/IoTestSupport.h"
 #include "platform/GameKit.h"
 #include "support/WebServiceProcess.h"
