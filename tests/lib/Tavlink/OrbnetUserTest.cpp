@@ -19,10 +19,10 @@
 namespace
 {
 
-class OrbnetUserTest : public testing::Test
+class TavlinkOrbnetUserTest : public testing::Test
 {
 protected:
-    OrbnetUserTest() { rig.WriteConfig("/ws/social"); }
+    TavlinkOrbnetUserTest() { rig.WriteConfig("/ws/social"); }
 
     /// A user component of the rig's configuration, uid "u77", with the observer registered.
     std::unique_ptr<tavlink::OrbnetUser> MakeUser(const OrbnetSettings& settings)
@@ -46,7 +46,7 @@ protected:
     RecordingObserver observer;
 };
 
-TEST_F(OrbnetUserTest, RequestsCarryTheirFieldsAndRefusedOnesSendNothing)
+TEST_F(TavlinkOrbnetUserTest, RequestsCarryTheirFieldsAndRefusedOnesSendNothing)
 {
     struct Case
     {
@@ -126,7 +126,7 @@ TEST_F(OrbnetUserTest, RequestsCarryTheirFieldsAndRefusedOnesSendNothing)
     }
 }
 
-TEST_F(OrbnetUserTest, AStoreEntryOfAnotherUserComesWithItsNumber)
+TEST_F(TavlinkOrbnetUserTest, AStoreEntryOfAnotherUserComesWithItsNumber)
 {
     std::unique_ptr<tavlink::OrbnetUser> user = MakeUser(rig.BaseSettings());
     ASSERT_EQ(user->sendSetUserStoreData("saveFile", "AAEC"), 1);
@@ -145,7 +145,7 @@ TEST_F(OrbnetUserTest, AStoreEntryOfAnotherUserComesWithItsNumber)
               "f|65|i|4242|u|u77|k|saveFile|\n");
 }
 
-TEST_F(OrbnetUserTest, AReplyFieldAbove1023CharactersFailsTheReply)
+TEST_F(TavlinkOrbnetUserTest, AReplyFieldAbove1023CharactersFailsTheReply)
 {
     const std::pair<const char*, std::string> cases[] = {
         {"social-field-1023", "success 86 [1^" + std::string(1021, 'x') + "|] 1024\n"},
@@ -160,7 +160,7 @@ TEST_F(OrbnetUserTest, AReplyFieldAbove1023CharactersFailsTheReply)
     }
 }
 
-TEST_F(OrbnetUserTest, APostWithoutReplyTimesOutAfter18Seconds)
+TEST_F(TavlinkOrbnetUserTest, APostWithoutReplyTimesOutAfter18Seconds)
 {
     rig.WriteConfig("/fault/silence");
     std::unique_ptr<tavlink::OrbnetUser> user = MakeUser(rig.BaseSettings());
@@ -177,7 +177,7 @@ TEST_F(OrbnetUserTest, APostWithoutReplyTimesOutAfter18Seconds)
     EXPECT_EQ(observer.calls, "timeout 66\n");
 }
 
-TEST_F(OrbnetUserTest, AnUnresolvableHostEndsTheRequestAt10SecondsWithOneLookUp)
+TEST_F(TavlinkOrbnetUserTest, AnUnresolvableHostEndsTheRequestAt10SecondsWithOneLookUp)
 {
     std::atomic<int> lookUps{0};
     OrbnetHostCache cache(
