@@ -5,8 +5,9 @@ Reads HTTP requests whose query carries "b=" (the request text in the client's 6
 decoded with the alphabet file given on the command line) and answers by the request's path:
 
   /ope/ServerConfig.php   the server configuration (request 1); --config picks the variant:
-                          ok, notype, e101, dup, long, silence, and game (whose service
-                          address is /ws/game, for the game's own sign-in)
+                          ok, notype, e101, dup, long, silence, game (whose service
+                          address is /ws/game, for the game's own sign-in), and social and
+                          nochatroom (the social library's keys, all or without ChatRoomDomain)
   /ws/echo                success with the request (GET query or POST form) as the server saw
                           it: "f|ID|r|s|VERSION|HEADER NAMES|TARGET FORM|" and the decoded text
   /ws/game                the game's requests by function id: login (15; password "secret",
@@ -17,6 +18,10 @@ decoded with the alphabet file given on the command line) and answers by the req
                           message (77, answered with the request as the server read it)
   /ws/user                user information by function id: best score (69), user state (64)
                           and the advertisement and promotion feeds (88, 204)
+  /ws/social              the social library's requests by function id: the trophy list (86,
+                          SOCIAL_TROPHIES), an award (85), a photo (71), and one store entry per
+                          user and key (66 sets "d", 65 gets it: "n|USER|DATA|" with "un",
+                          "DATA|" without, error 64 when there is none)
   /ws/feed                the feed document tests/lib/Orbnet/data/feed_two_channels.xml
   /ws/raw/TEXT            the percent-decoded TEXT as the reply body
   /ws/big/N               a success reply body of N bytes
@@ -26,6 +31,7 @@ decoded with the alphabet file given on the command line) and answers by the req
                           nul-header, bad-chunk-hex, oversize-header, huge-chunk, endless-body,
                           and the bodies of HOSTILE_BODIES for the components' lists
 
+With --request-log, the text of every request is appended to that file as one line.
 Binds 127.0.0.1 only, on the port given (0: any free port), and prints "port N" once listening.
 Replies that do not close the connection keep it open until the client closes it.
 """
@@ -34,6 +40,7 @@ import argparse
 import pathlib
 import socketserver
 import sys
+import threading
 import time
 import urllib.parse
 
@@ -80,7 +87,21 @@ HOSTILE_BODIES = {
     "live-feed-count": b"f|111|r|s|2147483647|a^b|",
     "user-info-overlong": b"f|81|r|s|k|" + b"x" * 300 + b"|",
     "feed-deep": b"f|88|r|s|<rss>" + b"<a>" * 100000,
+    "social-field-1023": b"f|86|r|s|1^" + b"x" * 1021 + b"|",
+    "social-field-1024": b"f|86|r|s|1^" + b"x" * 1022 + b"|",
+    "social-long-item": b"f|86|r|s|1^" + b"a" * 127 + b"^" + b"b" * 127 + b"|",
+    "social-long-token": b"f|86|r|s|1^" + b"x" * 128 + b"|",
+    "social-flood": b"f|86|r|s|" + b"1|" * 1006,
+    "social-empty-items": b"f|86|r|s|" + b"|" * 900000 + b"1^a^b^10^c|",
+    "social-bad-ids": b"f|86|r|s|-1^a^b^5^c|1005^a^b^5^c|99999999999^a^b^5^c|x^a|",
+    "social-store-not-base64": b"f|65|r|s|A*B=|",
+    "social-store-padding": b"f|65|r|s|QQ==QQ==|",
+    "social-store-long-number": b"f|65|r|s|n|1234567890123456|AQID|",
+    "social-store-empty": b"f|65|r|s|",
 }
+# The social trophy list: id^name^description^value^icon, not in id order.
+SOCIAL_TROPHIES = ("3^Slayer^Slay^30^i3|0^First^Begin^5^i0|4^Hoard^Gold^40^i4|"
+                   "1^Walker^Walk^10^i1|2^Sage^Read^20^i2|")
 FRIENDS = ("1001^ann^hi^1.5,2,3^4^1^x^7^en^a^b|"
            "1002^bob^yo^0.5,1,1^0^0^y^0^fr^c^d|")
 
@@ -126,6 +147,30 @@ def user_reply(function_id):
         "204": head + FEED_FILE.read_bytes(),
     }
     return replies.get(function_id, b"f|%s|r|e|404|" % function_id.encode("latin-1"))
+
+
+def social_reply(server, text):
+    """The reply to one of the social library's requests."""
+    fields = text.split("|")
+    function_id = fields[1] if len(fields) > 1 else "0"
+    pairs = dict(zip(fields[4::2], fields[5::2]))
+    head = "f|%s|r|s|" % function_id
+    if function_id == "86":
+        return head + SOCIAL_TROPHIES
+    if function_id in ("85", "71"):
+        return head
+    if function_id == "66":
+        with server.store_lock:
+            server.store[(pairs.get("u", ""), pairs.get("k", ""))] = pairs.get("d", "")
+        return head
+    if function_id == "65":
+        owner = pairs.get("un", pairs.get("u", ""))
+        with server.store_lock:
+            data = server.store.get((owner, pairs.get("k", "")))
+        if data is None:
+            return "f|65|r|e|64|"
+        return head + ("n|%s|%s|" % (owner, data) if "un" in pairs else data + "|")
+    return "f|%s|r|e|404|" % function_id
 
 
 class Handler(socketserver.BaseRequestHandler):
@@ -183,6 +228,9 @@ class Handler(socketserver.BaseRequestHandler):
             text = decode_blob(query["b"][0], self.server.alphabet)
         fields = text.decode("latin-1").split("|")
         function_id = fields[1] if len(fields) > 1 else "0"
+        if text and self.server.request_log:
+            with self.server.store_lock, open(self.server.request_log, "ab") as log:
+                log.write(text + b"\n")
         target_form = "absolute" if target.startswith("http://") else "origin"
         path = parts.path
         if path.endswith("/ope/ServerConfig.php"):
@@ -193,6 +241,9 @@ class Handler(socketserver.BaseRequestHandler):
             self.send_and_hold(with_length(reply.encode("latin-1") + text))
         elif path == "/ws/game":
             self.send_and_hold(with_length(game_reply(text.decode("latin-1"), self.server.lobby).encode("latin-1")))
+        elif path == "/ws/social":
+            reply = social_reply(self.server, text.decode("latin-1"))
+            self.send_and_hold(with_length(reply.encode("latin-1")))
         elif path == "/ws/user":
             self.send_and_hold(with_length(user_reply(function_id)))
         elif path == "/ws/feed":
@@ -213,6 +264,7 @@ class Handler(socketserver.BaseRequestHandler):
         here = "http://127.0.0.1:%d" % self.server.server_address[1]
         variant = self.server.config_variant
         url = "OrbnetURL|%s/ws/%s|" % (here, "game" if variant == "game" else "echo")
+        chat = "ChatServer|127.0.0.1:5222|ChatDomain|chat.test|"
         if not text.startswith(b"f|1|i|") or variant == "silence":
             self.hold()
             return
@@ -223,6 +275,8 @@ class Handler(socketserver.BaseRequestHandler):
             "e101": "f|1|r|e|101|" + url + "configured|1|",
             "dup": "f|1|r|s|" + url + "OrbnetURL|%s/ws/other|type|1|OBPHPVerNo|7|" % here,
             "long": "f|1|r|s|" + url + "type|1|motd|" + "m" * 300 + "|OBPHPVerNo|7|",
+            "social": "f|1|r|s|" + url + "type|1|OBPHPVerNo|7|" + chat + "ChatRoomDomain|rooms|",
+            "nochatroom": "f|1|r|s|" + url + "type|1|OBPHPVerNo|7|" + chat,
         }
         self.send_and_hold(with_length(bodies[variant].encode()))
 
@@ -289,10 +343,13 @@ def main():
     parser.add_argument("--alphabet-file", required=True,
                         help="file holding the encoder's 64-character alphabet")
     parser.add_argument("--config", default="ok",
-                        choices=["ok", "notype", "e101", "dup", "long", "silence", "game"],
+                        choices=["ok", "notype", "e101", "dup", "long", "silence", "game",
+                                 "social", "nochatroom"],
                         help="the server-configuration reply")
     parser.add_argument("--lobby", default="127.0.0.1:7777",
                         help="the socket lobby's host:port that request 107 answers")
+    parser.add_argument("--request-log", default="",
+                        help="file that gets each request's text as one line")
     args = parser.parse_args()
     with open(args.alphabet_file, encoding="ascii") as handle:
         alphabet = handle.read().strip()
@@ -303,6 +360,9 @@ def main():
     server.alphabet = alphabet
     server.config_variant = args.config
     server.lobby = args.lobby
+    server.request_log = args.request_log
+    server.store = {}
+    server.store_lock = threading.Lock()
     print("port %d" % server.server_address[1], flush=True)
     try:
         server.serve_forever()

@@ -1,8 +1,9 @@
 #include "CIPhoneSocket.h"
 
-#include "OrbnetHostCache.h"
+#include "OrbnetHostLookup.h"
 
 #include "Orbnet/OrbnetClock.h"
+#include "Orbnet/OrbnetHostCache.h"
 #include "Orbnet/OrbnetPort.h"
 
 #include <arpa/inet.h>
@@ -20,7 +21,26 @@ CIPhoneSocket::~CIPhoneSocket()
 
 bool CIPhoneSocket::GetHostByName(const char* name, OrbnetHostEntry& entry)
 {
-    return OrbnetHostCache::Resolve(name, entry);
+    if (!m_resolveOnThread)
+    {
+        return m_hostCache->Resolve(name, entry);
+    }
+    if (name == nullptr)
+    {
+        return false;
+    }
+    if (m_lookup != nullptr)
+    {
+        // One look-up per socket: a name that failed is not asked again, so the resolve limit
+        // ends the connect.
+        return m_lookup->GetAnswer(entry);
+    }
+    if (m_hostCache->Find(name, entry))
+    {
+        return true;
+    }
+    m_lookup = std::make_unique<OrbnetHostLookup>(*m_hostCache, name);
+    return false;
 }
 
 bool CIPhoneSocket::CreateSocket()
@@ -131,7 +151,7 @@ bool CIPhoneSocket::Connect()
 
 bool CIPhoneSocket::ConnectByName(const char* name, int port)
 {
-    const std::uint32_t now = OrbnetNowMs(m_clock);
+    const std::uint64_t now = OrbnetNowMs(m_clock);
     if (m_connectStatus == CONNECT_NOT_STARTED && !m_hasHost)
     {
         if (!m_resolveStarted)

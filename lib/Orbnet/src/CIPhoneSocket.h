@@ -1,7 +1,10 @@
 #pragma once
 
+#include "OrbnetHostLookup.h"
+
 #include "Orbnet/OrbnetSocket.h"
 
+#include <memory>
 #include <sys/select.h>
 
 /// The socket over POSIX: a non-blocking connect watched with zero-time select, then blocking
@@ -46,6 +49,8 @@ private:
     /// Opens a socket of the kind; type is the socket type it stands for.
     bool Open(int kind, int protocol, int type);
 
+    /// The look-up thread of this socket's host, when names resolve on threads.
+    std::unique_ptr<OrbnetHostLookup> m_lookup;
     fd_set m_set = {};
     int m_errorNumber = 0;
 };

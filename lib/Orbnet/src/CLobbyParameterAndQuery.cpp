@@ -1,7 +1,6 @@
 #include "Orbnet/CLobbyParameterAndQuery.h"
 
-#include "OrbnetKeyValueFile.h"
-
+#include "Orbnet/OrbnetKeyValueFile.h"
 #include "Orbnet/OrbnetPort.h"
 #include "Orbnet/OrbnetSettings.h"
 

@@ -19,7 +19,7 @@ Connection::~Connection()
     disconnect();
 }
 
-std::uint32_t Connection::Now() const
+std::uint64_t Connection::Now() const
 {
     return OrbnetNowMs(m_settings.clock);
 }

@@ -1,7 +1,6 @@
-#include "OrbnetHostCache.h"
+#include "Orbnet/OrbnetHostCache.h"
 
 #include <cstring>
-#include <mutex>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -9,11 +8,7 @@
 namespace
 {
 
-std::mutex l_lock;
-std::array<OrbnetHostEntry, OrbnetHostCache::CAPACITY> l_host;
-int l_count = 0;
-
-bool AskResolver(const char* name, OrbnetHostEntry& entry)
+bool AskSystemResolver(const char* name, std::array<std::uint8_t, 4>& address)
 {
     addrinfo hints = {};
     hints.ai_family = AF_INET;
@@ -24,26 +19,35 @@ bool AskResolver(const char* name, OrbnetHostEntry& entry)
         return false;
     }
     const auto* v4 = reinterpret_cast<const sockaddr_in*>(results->ai_addr);
-    entry.name = name;
-    std::memcpy(entry.address.data(), &v4->sin_addr, entry.address.size());
+    std::memcpy(address.data(), &v4->sin_addr, address.size());
     freeaddrinfo(results);
     return true;
 }
 
-/// The entry for name, or null; l_lock must be held.
-const OrbnetHostEntry* FindLocked(const char* name)
+}  // namespace
+
+OrbnetHostCache::OrbnetHostCache(Resolver resolver)
+    : m_resolver(resolver != nullptr ? std::move(resolver) : Resolver(AskSystemResolver))
 {
-    for (int index = 0; index < l_count; ++index)
+}
+
+OrbnetHostCache& OrbnetHostCache::Shared()
+{
+    static OrbnetHostCache s_shared;
+    return s_shared;
+}
+
+const OrbnetHostEntry* OrbnetHostCache::FindLocked(const char* name) const
+{
+    for (int index = 0; index < m_count; ++index)
     {
-        if (l_host[index].name == name)
+        if (m_host[index].name == name)
         {
-            return &l_host[index];
+            return &m_host[index];
         }
     }
     return nullptr;
 }
-
-}  // namespace
 
 bool OrbnetHostCache::Resolve(const char* name, OrbnetHostEntry& entry)
 {
@@ -51,25 +55,51 @@ bool OrbnetHostCache::Resolve(const char* name, OrbnetHostEntry& entry)
     {
         return false;
     }
-    const std::lock_guard<std::mutex> guard(l_lock);
+    if (Find(name, entry))
+    {
+        return true;
+    }
+    // The resolver may wait for seconds: readers of the cache must not wait with it.
+    std::array<std::uint8_t, 4> address = {};
+    if (!m_resolver(name, address))
+    {
+        return false;
+    }
+    const std::lock_guard<std::mutex> guard(m_lock);
     if (const OrbnetHostEntry* cached = FindLocked(name))
     {
         entry = *cached;
         return true;
     }
-    if (!AskResolver(name, entry))
+    entry.name = name;
+    entry.address = address;
+    if (m_count < CAPACITY)
     {
-        return false;
-    }
-    if (l_count < CAPACITY)
-    {
-        l_host[l_count++] = entry;
+        m_host[m_count++] = entry;
     }
     return true;
 }
 
-bool OrbnetHostCache::IsCached(const char* name)
+bool OrbnetHostCache::Find(const char* name, OrbnetHostEntry& entry) const
 {
-    const std::lock_guard<std::mutex> guard(l_lock);
+    const std::lock_guard<std::mutex> guard(m_lock);
+    const OrbnetHostEntry* cached = name != nullptr ? FindLocked(name) : nullptr;
+    if (cached != nullptr)
+    {
+        entry = *cached;
+    }
+    return cached != nullptr;
+}
+
+bool OrbnetHostCache::IsCached(const char* name) const
+{
+    const std::lock_guard<std::mutex> guard(m_lock);
     return name != nullptr && FindLocked(name) != nullptr;
+}
+
+void OrbnetHostCache::Clear()
+{
+    const std::lock_guard<std::mutex> guard(m_lock);
+    m_host = {};
+    m_count = 0;
 }

@@ -76,7 +76,7 @@ bool OrbnetHttp::SendGet(const char* url, const char* query, bool withVersion)
     request += parts.authority;
     request += "\r\n\r\n";
     m_requestHost = parts.authority;
-    if (request.size() > MAX_GET_REQUEST_BYTES)
+    if (request.size() > m_settings.maxGetRequestBytes)
     {
         OB_DEBUG_OUT("OrbnetHttp::sendByGet() request of %d bytes is too long \n",
                      static_cast<int>(request.size()));

@@ -1,4 +1,4 @@
-#include "OrbnetKeyValueFile.h"
+#include "Orbnet/OrbnetKeyValueFile.h"
 
 #include "Orbnet/OrbnetPort.h"
 

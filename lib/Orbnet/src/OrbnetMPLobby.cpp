@@ -1,10 +1,9 @@
 #include "Orbnet/OrbnetMPLobby.h"
 
-#include "OrbnetKeyValueFile.h"
-
 #include "Orbnet/ConnectionLobby.h"
 #include "Orbnet/DataPacket.h"
 #include "Orbnet/OrbnetClock.h"
+#include "Orbnet/OrbnetKeyValueFile.h"
 #include "Orbnet/OrbnetMPBaseObserver.h"
 #include "Orbnet/OrbnetPing.h"
 #include "Orbnet/OrbnetPort.h"
@@ -222,7 +221,7 @@ void OrbnetMPLobby::Update()
     m_connection->sendData();
     m_connection->receiveDataLen();
     m_pingTime = m_ping != nullptr ? m_ping->GetLastEchoTime() : -1;
-    const std::uint32_t now = OrbnetNowMs(m_settings.clock);
+    const std::uint64_t now = OrbnetNowMs(m_settings.clock);
     if (m_waiting && OrbnetElapsedMs(m_connection->getRequestTime(), now) > REPLY_LIMIT_MS)
     {
         m_waiting = false;

@@ -104,7 +104,7 @@ void OrbnetPing::Kernel()
     usleep(STEP_SLEEP_US);
 }
 
-void OrbnetPing::Pause(std::uint32_t startMs)
+void OrbnetPing::Pause(std::uint64_t startMs)
 {
     m_pauseStartMs = startMs;
     m_step.store(STEP_PAUSE);
@@ -140,7 +140,8 @@ void OrbnetPing::Send()
     packet[0] = ECHO_REQUEST;
     ++m_sequence;
     const std::uint16_t identifier = IDENTIFIER;
-    const std::uint32_t sentAtMs = OrbnetNowMs(m_clock);
+    // The request carries the low 32 bits of its send time.
+    const auto sentAtMs = static_cast<std::uint32_t>(OrbnetNowMs(m_clock));
     OB_API_MEMCPY(&packet[4], &identifier, sizeof(identifier));
     OB_API_MEMCPY(&packet[6], &m_sequence, sizeof(m_sequence));
     OB_API_MEMCPY(&packet[12], &sentAtMs, sizeof(sentAtMs));
@@ -208,7 +209,7 @@ void OrbnetPing::Wait()
         m_lastEchoTime.store(ECHO_NONE);
         return;
     }
-    const std::uint32_t nowMs = OrbnetNowMs(m_clock);
+    const std::uint64_t nowMs = OrbnetNowMs(m_clock);
     if (ready == 0)
     {
         if (OrbnetElapsedMs(m_replyStartMs, nowMs) >= REPLY_LIMIT_MS)
@@ -229,8 +230,8 @@ void OrbnetPing::Wait()
         // limit and fits an int.
         // The pause starts at the reply before its time is shown, so a reader who sees the
         // time also sees the pause.
-        const std::uint32_t repliedMs = OrbnetNowMs(m_clock);
+        const std::uint64_t repliedMs = OrbnetNowMs(m_clock);
         Pause(repliedMs);
-        m_lastEchoTime.store(static_cast<int>(OrbnetElapsedMs(sentAtMs, repliedMs)));
+        m_lastEchoTime.store(static_cast<int>(static_cast<std::uint32_t>(repliedMs) - sentAtMs));
     }
 }

@@ -9,7 +9,10 @@
 #include <array>
 #include <cstdarg>
 #include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/utsname.h>
+#include <unistd.h>
 
 namespace
 {
@@ -144,7 +147,7 @@ char* OB_API_ITOA(int value, char* buffer, int radix)
 
 int OB_API_GET_RANDOM(const char* text, const OrbnetClock* clock)
 {
-    std::srand(OrbnetNowMs(clock) / 1000U);
+    std::srand(static_cast<unsigned>(OrbnetNowMs(clock) / 1000U));
     int sum = 0;
     for (const char* at = text; at != nullptr && *at != '\0'; ++at)
     {
@@ -260,18 +263,81 @@ std::int64_t OB_API_FILE_GET_LENGTH(int handle)
     return length;
 }
 
+bool OB_API_FILE_REPLACE(const std::string& path, const void* data, std::size_t count)
+{
+    if (path.empty() || (data == nullptr && count > 0))
+    {
+        return false;
+    }
+    std::string temporary = path + ".XXXXXX";
+    // mkstemp creates the file with mode 0600.
+    const int fd = mkstemp(temporary.data());
+    if (fd < 0)
+    {
+        return false;
+    }
+    const auto* bytes = static_cast<const char*>(data);
+    std::size_t written = 0;
+    while (written < count)
+    {
+        const ssize_t step = write(fd, bytes + written, count - written);
+        if (step <= 0)
+        {
+            break;
+        }
+        written += static_cast<std::size_t>(step);
+    }
+    bool saved = written == count && fsync(fd) == 0;
+    saved = close(fd) == 0 && saved;
+    saved = saved && std::rename(temporary.c_str(), path.c_str()) == 0;
+    if (!saved)
+    {
+        (void)std::remove(temporary.c_str());
+    }
+    return saved;
+}
+
+bool OB_API_FILE_READ_ALL(const std::string& path, std::size_t maxBytes, std::string& bytes)
+{
+    bytes.clear();
+    const int fd = path.empty() ? -1 : open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+    {
+        return false;
+    }
+    struct stat status = {};
+    bool read = fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size >= 0 &&
+                static_cast<std::uint64_t>(status.st_size) <= maxBytes;
+    if (read)
+    {
+        // One byte more than allowed shows a file that grew since fstat.
+        bytes.resize(static_cast<std::size_t>(status.st_size) + 1);
+        std::size_t have = 0;
+        for (ssize_t step = 1; step > 0 && have < bytes.size();)
+        {
+            step = ::read(fd, bytes.data() + have, bytes.size() - have);
+            have += step > 0 ? static_cast<std::size_t>(step) : 0;
+            read = read && step >= 0;
+        }
+        read = read && have <= maxBytes;
+        bytes.resize(read ? have : 0);
+    }
+    close(fd);
+    return read;
+}
+
 // ---- Clock, log and paths ----
 
-std::uint32_t OB_API_GET_TIME()
+std::uint64_t OB_API_GET_TIME()
 {
     timespec now = {};
     clock_gettime(CLOCK_MONOTONIC, &now);
     const std::uint64_t ms = static_cast<std::uint64_t>(now.tv_sec) * 1000U +
                              static_cast<std::uint64_t>(now.tv_nsec) / 1000000U;
-    return static_cast<std::uint32_t>(ms & 0xFFFFFFFFU);
+    return ms;
 }
 
-std::uint32_t OrbnetNowMs(const OrbnetClock* clock)
+std::uint64_t OrbnetNowMs(const OrbnetClock* clock)
 {
     return clock != nullptr ? clock->NowMs() : OB_API_GET_TIME();
 }

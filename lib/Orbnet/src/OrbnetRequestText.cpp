@@ -4,7 +4,8 @@
 
 #include <cstring>
 
-OrbnetRequestText::OrbnetRequestText(int functionId, int qgi) : m_functionId(functionId)
+OrbnetRequestText::OrbnetRequestText(int functionId, int qgi, std::size_t maxBytes)
+    : m_functionId(functionId), m_maxBytes(maxBytes)
 {
     AddInt("f", functionId);
     AddInt("i", qgi);
@@ -35,10 +36,10 @@ void OrbnetRequestText::Append(const char* key, const std::string& value)
         return;
     }
     const std::size_t keyLength = std::strlen(key);
-    if (m_text.size() + keyLength + value.size() + 2 > MAX_BYTES)
+    if (m_text.size() + keyLength + value.size() + 2 > m_maxBytes)
     {
         OB_DEBUG_OUT("[Orbnet] request %d refused: longer than %d bytes \n", m_functionId,
-                     static_cast<int>(MAX_BYTES));
+                     static_cast<int>(m_maxBytes));
         m_refused = true;
         return;
     }

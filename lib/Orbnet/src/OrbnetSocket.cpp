@@ -5,6 +5,7 @@
 #include "OrbnetHttpReply.h"
 
 #include "Orbnet/OrbnetClock.h"
+#include "Orbnet/OrbnetHostCache.h"
 #include "Orbnet/OrbnetPort.h"
 #include "Orbnet/OrbnetSocketObserver.h"
 
@@ -17,7 +18,9 @@ OrbnetSocket::OrbnetSocket(const char* hostName, int port, OrbnetSocketObserver*
       m_hasHostName(hostName != nullptr),
       m_observer(observer),
       m_reply(std::make_unique<OrbnetHttpReply>(settings.limits)),
-      m_clock(settings.clock)
+      m_clock(settings.clock),
+      m_hostCache(settings.hostCache != nullptr ? settings.hostCache : &OrbnetHostCache::Shared()),
+      m_resolveOnThread(settings.resolveOnThread)
 {
 }
 
@@ -103,7 +106,7 @@ void OrbnetSocket::Fail(const char* what)
 
 void OrbnetSocket::RunResolve()
 {
-    const std::uint32_t now = OrbnetNowMs(m_clock);
+    const std::uint64_t now = OrbnetNowMs(m_clock);
     if (!m_resolveStarted)
     {
         m_resolveStarted = true;

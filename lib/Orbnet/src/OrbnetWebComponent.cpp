@@ -75,6 +75,11 @@ int OrbnetWebComponent::StartGet(const char* text, bool withVersion)
 
 int OrbnetWebComponent::SendByGet(const char* text)
 {
+    if (m_settings.closeRequestWithBar && text != nullptr && *text != '\0' &&
+        text[std::strlen(text) - 1] != '|')
+    {
+        return StartGet((std::string(text) + '|').c_str(), true);
+    }
     return StartGet(text, true);
 }
 
@@ -86,8 +91,12 @@ int OrbnetWebComponent::SendByPost(const char* text)
         Cancel();
         return 0;
     }
+    char functionId[OB_API_ITOA_BUFFER_BYTES] = {};
+    const bool hasId = OB_API_PARSE_DATA(text, functionId, sizeof(functionId), 1, '|') >= 0;
     m_enable = true;
-    m_timed = false;
+    m_timed = m_settings.timeOutPosts;
+    m_sendTime = OrbnetNowMs(m_settings.clock);
+    m_pendingFunctionId = hasId ? OB_API_ATOI(functionId) : -1;
     m_cursor = nullptr;
     m_replyEnd = nullptr;
     const std::string body =
@@ -130,7 +139,7 @@ OrbnetWebComponent::RequestEnd OrbnetWebComponent::AdvanceRequest(int& functionI
     m_http->UpdateRequest();
     if (m_http->IsInProgress())
     {
-        if (!m_http->IsSendByPost() && m_timed &&
+        if ((!m_http->IsSendByPost() || m_settings.timeOutPosts) && m_timed &&
             OrbnetElapsedMs(m_sendTime, OrbnetNowMs(m_settings.clock)) > ORBNET_REQUEST_TIMEOUT_MS)
         {
             Cancel();
@@ -180,6 +189,13 @@ int OrbnetWebComponent::OnUpdateParse()
         ReportEnd(RequestEnd::NETWORK_ERROR, -1);
         return 1;
     }
+    if (HasOverlongField(std::string_view(reply, length)))
+    {
+        OB_DEBUG_OUT("[OrbnetWebComponent] reply %d refused: a field is longer than %d \n",
+                     m_pendingFunctionId, static_cast<int>(m_settings.maxReplyFieldChars));
+        ReportFailure(m_pendingFunctionId, MISSING_FIELDS_CODE);
+        return 1;
+    }
     m_cursor = reply;
     m_replyEnd = reply + length;
     std::string token;
@@ -225,6 +241,27 @@ void OrbnetWebComponent::ReportFailure(int functionId, int code)
     {
         m_observer->OnRequestFailure(functionId, code);
     }
+}
+
+bool OrbnetWebComponent::HasOverlongField(std::string_view reply) const
+{
+    const std::size_t limit = m_settings.maxReplyFieldChars;
+    if (limit == 0)
+    {
+        return false;
+    }
+    std::size_t start = 0;
+    while (start <= reply.size())
+    {
+        const std::size_t bar = reply.find('|', start);
+        const std::size_t end = bar != std::string_view::npos ? bar : reply.size();
+        if (end - start > limit)
+        {
+            return true;
+        }
+        start = end + 1;
+    }
+    return false;
 }
 
 std::string_view OrbnetWebComponent::RemainingReplyText() const

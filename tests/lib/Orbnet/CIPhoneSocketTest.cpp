@@ -2,8 +2,7 @@
 // clock, servers, and datagrams. Cases that touch the process-wide host cache run in a child.
 #include "CIPhoneSocket.h"
 
-#include "OrbnetHostCache.h"
-
+#include "Orbnet/OrbnetHostCache.h"
 #include "support/MemoryLimitedChild.h"
 #include "support/OrbnetTestDoubles.h"
 
@@ -55,13 +54,14 @@ TEST_F(CIPhoneSocketTest, TheFirstFourHostsStayCachedAndAFifthIsResolvedEachTime
                 for (const char* name : names)
                 {
                     OrbnetHostEntry entry;
-                    const bool resolved = OrbnetHostCache::Resolve(name, entry);
+                    const bool resolved = OrbnetHostCache::Shared().Resolve(name, entry);
                     text += std::to_string(resolved) + std::to_string(entry.address[3]) +
-                            std::to_string(OrbnetHostCache::IsCached(name)) + " ";
+                            std::to_string(OrbnetHostCache::Shared().IsCached(name)) + " ";
                 }
             }
             OrbnetHostEntry entry;
-            text += std::to_string(OrbnetHostCache::Resolve(std::string(1025, 'a').c_str(), entry));
+            text += std::to_string(
+                OrbnetHostCache::Shared().Resolve(std::string(1025, 'a').c_str(), entry));
             return text;
         });
     ASSERT_TRUE(outcome.returned) << outcome.ending;

@@ -155,7 +155,7 @@ TEST_F(OrbnetHttpTest, AGetCarriesTheAbsoluteTargetAndOnlyAHostField)
 TEST_F(OrbnetHttpTest, UnsafeOrOversizeRequestsFailWithoutTheNetwork)
 {
     RecordingHttp http("7", settings);
-    const std::string longQuery = "b=" + std::string(OrbnetHttp::MAX_GET_REQUEST_BYTES, 'A');
+    const std::string longQuery = "b=" + std::string(OrbnetSettings().maxGetRequestBytes, 'A');
     struct Case
     {
         const char* url;

@@ -131,18 +131,18 @@ TEST_F(OrbnetWebComponentTest, AGetTimesOutAfterMoreThan18000Ms)
     EXPECT_EQ(observer.calls, "timeout 61\n");
 }
 
-TEST_F(OrbnetWebComponentTest, TheClockWrapsWithoutAnEarlyTimeOut)
+TEST_F(OrbnetWebComponentTest, PassingTwoToThe32MillisecondsGivesNoEarlyTimeOut)
 {
     ASSERT_TRUE(server.IsRunning());
     AimedWebComponent component(settings, server.Url("/fault/silence"));
     RecordingObserver observer;
     component.RegisterObserver(&observer);
-    clock.nowMs = 0xFFFFFF00U;
+    clock.nowMs = 0xFFFFFF00ULL;
     ASSERT_EQ(component.SendByGet("f|61|i|0|"), 1);
-    clock.nowMs = 0xFFFFFF00U + 18000U;
+    clock.nowMs = 0xFFFFFF00ULL + 18000U;
     component.Update();
     EXPECT_EQ(observer.calls, "");
-    clock.nowMs = 0xFFFFFF00U + 18001U;
+    clock.nowMs = 0xFFFFFF00ULL + 18001U;
     component.Update();
     EXPECT_EQ(observer.calls, "timeout 61\n");
 }

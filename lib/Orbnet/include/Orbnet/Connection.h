@@ -59,10 +59,10 @@ public:
     [[nodiscard]] int getIncomingCount() const { return m_incomingCount; }
     [[nodiscard]] bool hasOutgoing() const { return m_outgoingHead != nullptr; }
     void setName(const char* name) { m_name = name != nullptr ? name : ""; }
-    [[nodiscard]] std::uint32_t getLastSendTime() const { return m_lastSendTimeMs; }
+    [[nodiscard]] std::uint64_t getLastSendTime() const { return m_lastSendTimeMs; }
 
 protected:
-    [[nodiscard]] std::uint32_t Now() const;
+    [[nodiscard]] std::uint64_t Now() const;
 
     int m_connectState = CONNECT_NONE;
     bool m_connected = false;
@@ -78,7 +78,7 @@ protected:
     std::unique_ptr<DataPacket> m_incomingHead;
     DataPacket* m_incomingTail = nullptr;
     int m_incomingCount = 0;
-    std::uint32_t m_lastSendTimeMs = 0;
+    std::uint64_t m_lastSendTimeMs = 0;
     std::string m_name;
     std::array<std::uint8_t, 4097> m_receiveBuffer = {};
     int m_iRecvDataBufLen = 0;

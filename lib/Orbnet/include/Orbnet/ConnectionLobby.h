@@ -55,7 +55,7 @@ public:
                                               const CLobbyParameterAndQuery* conditions,
                                               std::uint8_t option);
 
-    [[nodiscard]] std::uint32_t getRequestTime() const { return m_requestTimeMs; }
+    [[nodiscard]] std::uint64_t getRequestTime() const { return m_requestTimeMs; }
     void setRequestTime() { m_requestTimeMs = Now(); }
 
 private:
@@ -63,5 +63,5 @@ private:
     void Queue(std::unique_ptr<DataPacketLobby> message);
     void FinishReceiveStep();
 
-    std::uint32_t m_requestTimeMs = 0;
+    std::uint64_t m_requestTimeMs = 0;
 };

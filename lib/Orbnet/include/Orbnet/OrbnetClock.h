@@ -8,15 +8,16 @@ class OrbnetClock
 public:
     virtual ~OrbnetClock() = default;
 
-    /// Milliseconds from an arbitrary origin, wrapping at 32 bits; only differences are used.
-    [[nodiscard]] virtual std::uint32_t NowMs() const = 0;
+    /// Milliseconds from an arbitrary origin, never decreasing (64 bits: no wrap in practice);
+    /// only differences are used.
+    [[nodiscard]] virtual std::uint64_t NowMs() const = 0;
 };
 
 /// The reading of clock, or of the system's monotonic clock when clock is null.
-[[nodiscard]] std::uint32_t OrbnetNowMs(const OrbnetClock* clock);
+[[nodiscard]] std::uint64_t OrbnetNowMs(const OrbnetClock* clock);
 
-/// Milliseconds from an earlier reading to a later one, correct across the 32-bit wrap.
-[[nodiscard]] inline std::uint32_t OrbnetElapsedMs(std::uint32_t earlierMs, std::uint32_t laterMs)
+/// Milliseconds from an earlier reading to a later one; 0 when the later one is not later.
+[[nodiscard]] inline std::uint64_t OrbnetElapsedMs(std::uint64_t earlierMs, std::uint64_t laterMs)
 {
-    return laterMs - earlierMs;
+    return laterMs > earlierMs ? laterMs - earlierMs : 0;
 }

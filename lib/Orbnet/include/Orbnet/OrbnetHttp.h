@@ -16,9 +16,6 @@ class OrbnetSocket;
 class OrbnetHttp : public OrbnetSocketObserver
 {
 public:
-    /// The largest GET request (request line, Host field, empty line), in bytes.
-    static constexpr std::size_t MAX_GET_REQUEST_BYTES = 1024;
-
     /// version (sent as "&v=") may be null; settings give the limits and the clock.
     OrbnetHttp(const char* version, const OrbnetSettings& settings);
     virtual ~OrbnetHttp();
@@ -32,7 +29,8 @@ public:
 
     /// GET url?query, with "&v=" and the percent-encoded version appended by sendByGet. The
     /// request line carries the absolute URL and the only header field is Host. False when a
-    /// text is null or unsafe, the URL is not a service URL or the request is too long.
+    /// text is null or unsafe, the URL is not a service URL or the request is longer than the
+    /// settings allow.
     [[nodiscard]] bool sendByGetWithNoVer(const char* url, const char* query);
     [[nodiscard]] bool sendByGet(const char* url, const char* query);
     /// POST of body with "&v=" and the version, as a form.

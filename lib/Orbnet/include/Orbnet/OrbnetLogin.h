@@ -84,7 +84,7 @@ private:
 
     int m_lastT = 0;
     bool m_loggedIn = false;
-    std::uint32_t m_lastActivityMs = 0;
+    std::uint64_t m_lastActivityMs = 0;
     bool m_hasActivity = false;
     PushSettings m_push;
     std::vector<Product> m_products;

@@ -60,7 +60,7 @@ private:
     void Send();
     void Wait();
     /// The wait before the next request, counted from startMs.
-    void Pause(std::uint32_t startMs);
+    void Pause(std::uint64_t startMs);
     /// Whether packet (count bytes as received) is the echo reply to the last request.
     [[nodiscard]] bool IsOwnReply(const unsigned char* packet, long count,
                                   std::uint32_t& sentAtMs) const;
@@ -72,8 +72,8 @@ private:
     std::unique_ptr<OrbnetSocket> m_socket;
     std::atomic<int> m_lastEchoTime{ECHO_NONE};
     std::atomic<int> m_step{STEP_IDLE};
-    std::uint32_t m_replyStartMs = 0;
-    std::uint32_t m_pauseStartMs = 0;
+    std::uint64_t m_replyStartMs = 0;
+    std::uint64_t m_pauseStartMs = 0;
     std::uint16_t m_sequence = 0;
     /// The identifier and sequence number of the last request, in the bytes the reply carries.
     std::uint16_t m_sentIdentifier = 0;

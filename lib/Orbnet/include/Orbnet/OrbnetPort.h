@@ -90,10 +90,20 @@ int OB_API_FILE_CLOSE(int handle);
 /// The file's length in bytes with the position back at the start; -1 for a bad handle.
 [[nodiscard]] std::int64_t OB_API_FILE_GET_LENGTH(int handle);
 
+/// Replaces the file at path with count bytes of data: written to a new file (mode 0600) beside
+/// it, flushed to the disk and renamed over path, so a crash leaves the old or the new file,
+/// never a cut one. False (nothing replaced) on any failure. Any thread.
+[[nodiscard]] bool OB_API_FILE_REPLACE(const std::string& path, const void* data,
+                                       std::size_t count);
+/// Reads the whole file at path into bytes; false when it cannot be read or holds more than
+/// maxBytes (bytes then empty). Any thread.
+[[nodiscard]] bool OB_API_FILE_READ_ALL(const std::string& path, std::size_t maxBytes,
+                                        std::string& bytes);
+
 // ---- Clock, log and paths ----
 
-/// The monotonic clock in milliseconds, wrapping at 32 bits. Any thread.
-[[nodiscard]] std::uint32_t OB_API_GET_TIME();
+/// The monotonic clock in milliseconds. Any thread.
+[[nodiscard]] std::uint64_t OB_API_GET_TIME();
 /// Writes one line to the standard error: "%d" takes an int, "%s" a text (null: nothing); any
 /// other '%' is dropped. Lines are cut at 81920 bytes. Any thread.
 void OB_DEBUG_OUT(const char* format, ...);

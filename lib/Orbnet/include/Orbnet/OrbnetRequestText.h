@@ -9,10 +9,11 @@
 class OrbnetRequestText
 {
 public:
-    /// The longest request text, in bytes.
+    /// The longest request text sent by GET, in bytes.
     static constexpr std::size_t MAX_BYTES = 4095;
 
-    OrbnetRequestText(int functionId, int qgi);
+    /// maxBytes bounds the whole text (a posted upload may allow more than a GET).
+    OrbnetRequestText(int functionId, int qgi, std::size_t maxBytes = MAX_BYTES);
 
     void AddInt(const char* key, int value);
     /// Adds key and value; value null or holding '|' or '^' refuses the request.
@@ -29,6 +30,7 @@ private:
     void Append(const char* key, const std::string& value);
 
     int m_functionId;
+    std::size_t m_maxBytes;
     std::string m_text;
     bool m_refused = false;
 };

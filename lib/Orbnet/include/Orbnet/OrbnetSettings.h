@@ -5,6 +5,7 @@
 #include <string>
 
 class OrbnetClock;
+class OrbnetHostCache;
 
 /// The alphabet of the request encoder: 64 distinct characters that need no escaping in a URL
 /// query; the service's decoder uses the same order.
@@ -46,4 +47,21 @@ struct OrbnetSettings
     OrbnetReplyLimits limits;
     /// Not owned; must outlive every component given these settings. Null: the monotonic clock.
     const OrbnetClock* clock = nullptr;
+
+    // ---- Variants of the client (the game's client keeps the defaults) ----
+
+    /// The largest GET request (request line, Host field, empty line), in bytes.
+    std::size_t maxGetRequestBytes = 1024;
+    /// A request text sent by GET that does not end with '|' gets one appended.
+    bool closeRequestWithBar = false;
+    /// Posted requests time out like GET requests.
+    bool timeOutPosts = false;
+    /// The longest reply field, in characters; a reply with a longer one fails with code 40.
+    /// 0: no limit beyond the reply's own.
+    std::size_t maxReplyFieldChars = 0;
+    /// The cache of resolved hosts (not owned, must outlive the sockets); null: the process-wide
+    /// one.
+    OrbnetHostCache* hostCache = nullptr;
+    /// Host names are resolved on a thread of their own, so no step waits for the resolver.
+    bool resolveOnThread = false;
 };

@@ -9,6 +9,7 @@
 #include <string>
 
 class OrbnetClock;
+class OrbnetHostCache;
 class OrbnetHttpReply;
 class OrbnetSocketObserver;
 
@@ -78,7 +79,8 @@ public:
 
     // ---- Platform operations ----
 
-    /// Resolves name through the shared host cache; false when it does not resolve.
+    /// Resolves name through the host cache; false while it has not resolved (with look-ups on a
+    /// thread, until that thread has cached the host).
     [[nodiscard]] virtual bool GetHostByName(const char* name, OrbnetHostEntry& entry) = 0;
     /// Opens an IPv4 stream socket; false (state 7) on failure.
     [[nodiscard]] virtual bool CreateSocket() = 0;
@@ -112,8 +114,8 @@ public:
     /// The same, with the sender's dotted address and port.
     [[nodiscard]] virtual long RecvFromUnkownIP(char* buffer, std::size_t size,
                                                 std::string& address, int& port) = 0;
-    /// Binds to address (null: loopback only) and port, trying the ports above it while they are taken;
-    /// the port bound, or -1 once the port range is exhausted.
+    /// Binds to address (null: loopback only) and port, trying the ports above it while they are
+    /// taken; the port bound, or -1 once the port range is exhausted.
     [[nodiscard]] virtual int Bind(const char* address, int port) = 0;
     [[nodiscard]] virtual bool Listen(int backlog) = 0;
     /// An accepted connection as a socket of its own (no host, no observer), or null.
@@ -159,10 +161,12 @@ protected:
     std::size_t m_bytesSent = 0;
     int m_sendPercentage = 0;
     int m_connectStatus = CONNECT_NOT_STARTED;
-    std::uint32_t m_connectStartMs = 0;
-    std::uint32_t m_resolveStartMs = 0;
+    std::uint64_t m_connectStartMs = 0;
+    std::uint64_t m_resolveStartMs = 0;
     bool m_resolveStarted = false;
     const OrbnetClock* m_clock = nullptr;
+    OrbnetHostCache* m_hostCache = nullptr;
+    bool m_resolveOnThread = false;
 };
 
 /// Makes the platform's socket.

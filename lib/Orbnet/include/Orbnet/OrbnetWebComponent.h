@@ -30,11 +30,13 @@ public:
     /// Once a frame: advances the request and reports its end.
     void Update() override;
 
-    /// Sends a request text (its second field is the function id), replacing one outstanding;
+    /// Sends a request text (its second field is the function id), replacing one outstanding,
+    /// with a closing '|' added when the settings' closeRequestWithBar asks for it;
     /// returns 1, or 0 when the text is refused (too long, no function id), which also drops
     /// the outstanding request without an observer call.
     virtual int SendByGet(const char* text);
-    /// Posts a request text; posted requests never time out. Returns 1, or 0 when refused.
+    /// Posts a request text; posted requests time out only with the settings' timeOutPosts.
+    /// Returns 1, or 0 when refused.
     virtual int SendByPost(const char* text);
     /// Drops the outstanding request without any observer call.
     virtual void Cancel();
@@ -90,6 +92,8 @@ protected:
     [[nodiscard]] std::size_t RemainingReply() const;
     /// The unread part of the reply; empty when there is none.
     [[nodiscard]] std::string_view RemainingReplyText() const;
+    /// Whether a field of reply is longer than the settings' maxReplyFieldChars.
+    [[nodiscard]] bool HasOverlongField(std::string_view reply) const;
     /// OnRequestFailure (functionId, code) when an observer is registered.
     void ReportFailure(int functionId, int code);
 
@@ -102,7 +106,7 @@ protected:
     const char* m_cursor = nullptr;
     const char* m_replyEnd = nullptr;
     bool m_enable = false;
-    std::uint32_t m_sendTime = 0;
+    std::uint64_t m_sendTime = 0;
     bool m_timed = false;
     int m_pendingFunctionId = -1;
 };

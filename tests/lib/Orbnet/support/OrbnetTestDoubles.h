@@ -14,16 +14,16 @@
 class ManualOrbnetClock : public OrbnetClock
 {
 public:
-    [[nodiscard]] std::uint32_t NowMs() const override { return nowMs; }
-    std::uint32_t nowMs = 1000;
+    [[nodiscard]] std::uint64_t NowMs() const override { return nowMs; }
+    std::uint64_t nowMs = 1000;
 };
 
 /// A clock the test sets by hand while another thread reads it.
 class SharedOrbnetClock : public OrbnetClock
 {
 public:
-    [[nodiscard]] std::uint32_t NowMs() const override { return nowMs.load(); }
-    std::atomic<std::uint32_t> nowMs{1000};
+    [[nodiscard]] std::uint64_t NowMs() const override { return nowMs.load(); }
+    std::atomic<std::uint64_t> nowMs{1000};
 };
 
 /// A component aimed straight at a service URL, as it is after LoadConfig on a configured

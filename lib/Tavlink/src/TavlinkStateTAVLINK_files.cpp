@@ -1,0 +1,313 @@
+// The social state's files. Each is replaced whole through a temporary file and a rename, the
+// login file with mode 0600; a file of the wrong size or header is treated as absent (with one
+// log line naming it), never read past its end.
+#include "Orbnet/OrbnetPort.h"
+#include "Tavlink/TavlinkPaths.h"
+#include "Tavlink/TavlinkStateTAVLINK.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+namespace
+{
+
+constexpr char PROFILE_FILE[] = "profile.sav";
+constexpr char TROPHY_FILE[] = "trophy.sav";
+constexpr std::size_t PROFILE_HEADER_BYTES = sizeof(TavlinkStateTAVLINK::PROFILE_HEADER);
+constexpr std::size_t TROPHY_ACCOUNT_OFFSET = TavlinkStateTAVLINK::TROPHY_HEADER_BYTES;
+constexpr std::size_t TROPHY_BYTES_OFFSET = TROPHY_ACCOUNT_OFFSET + 4;
+/// The longest trophy-list item and record field, in characters.
+constexpr std::size_t MAX_TROPHY_ITEM_CHARS = 255;
+constexpr std::size_t MAX_TROPHY_FIELD_CHARS = 127;
+
+using TrophyFile = std::array<std::uint8_t, TavlinkStateTAVLINK::TROPHY_FILE_BYTES>;
+
+/// Copies at most limit characters of text (null: none) into a zero-filled field.
+void PutText(char* field, std::size_t limit, const char* text)
+{
+    if (text != nullptr)
+    {
+        std::memcpy(field, text, strnlen(text, limit));
+    }
+}
+
+/// Copies a profile field (at most PROFILE_TEXT_BYTES - 1 characters) into an out-buffer of
+/// size bytes, already zeroed.
+void TakeText(char* out, int size, const char* field)
+{
+    const std::size_t length = std::min(strnlen(field, TavlinkStateTAVLINK::PROFILE_TEXT_BYTES - 1),
+                                        static_cast<std::size_t>(size) - 1);
+    std::memcpy(out, field, length);
+}
+
+/// Lower-cases 'A' to 'Z' only.
+std::string ToLower(const char* name)
+{
+    std::string lowered = name != nullptr ? name : "";
+    for (char& character : lowered)
+    {
+        if (character >= 'A' && character <= 'Z')
+        {
+            character = static_cast<char>(character - 'A' + 'a');
+        }
+    }
+    return lowered;
+}
+
+bool HasTrophyHeader(const TrophyFile& bytes)
+{
+    return std::memcmp(bytes.data(), TavlinkStateTAVLINK::TROPHY_HEADER,
+                       TavlinkStateTAVLINK::TROPHY_HEADER_BYTES) == 0;
+}
+
+std::int32_t ReadAccount(const TrophyFile& bytes)
+{
+    std::uint32_t value = 0;
+    for (std::size_t index = 0; index < 4; ++index)
+    {
+        value |= static_cast<std::uint32_t>(bytes[TROPHY_ACCOUNT_OFFSET + index]) << (8 * index);
+    }
+    return static_cast<std::int32_t>(value);
+}
+
+void PutHeaderAndAccount(TrophyFile& bytes, std::int32_t account)
+{
+    std::memcpy(bytes.data(), TavlinkStateTAVLINK::TROPHY_HEADER,
+                TavlinkStateTAVLINK::TROPHY_HEADER_BYTES);
+    const auto value = static_cast<std::uint32_t>(account);
+    for (std::size_t index = 0; index < 4; ++index)
+    {
+        bytes[TROPHY_ACCOUNT_OFFSET + index] = static_cast<std::uint8_t>(value >> (8 * index));
+    }
+}
+
+/// The trophy file, or nothing when it is missing or not exactly its size (logged).
+std::optional<TrophyFile> ReadTrophyFile()
+{
+    std::string bytes;
+    if (!OB_API_FILE_READ_ALL(TavlinkGetSaveFilePath(TROPHY_FILE), 64 * 1024, bytes))
+    {
+        return std::nullopt;
+    }
+    if (bytes.size() != TavlinkStateTAVLINK::TROPHY_FILE_BYTES)
+    {
+        OB_DEBUG_OUT("[TavlinkState] %s refused: size %d, not 1024 \n", TROPHY_FILE,
+                     static_cast<int>(bytes.size()));
+        return std::nullopt;
+    }
+    TrophyFile file = {};
+    std::memcpy(file.data(), bytes.data(), file.size());
+    return file;
+}
+
+bool WriteTrophyFile(const TrophyFile& bytes)
+{
+    if (!OB_API_FILE_REPLACE(TavlinkGetSaveFilePath(TROPHY_FILE), bytes.data(), bytes.size()))
+    {
+        OB_DEBUG_OUT("SaveTrophyData(), Error creating file %s \n", TROPHY_FILE);
+        return false;
+    }
+    return true;
+}
+
+/// Splits text at separator into views.
+std::vector<std::string_view> Split(std::string_view text, char separator)
+{
+    std::vector<std::string_view> parts;
+    std::size_t start = 0;
+    for (std::size_t end = text.find(separator); end != std::string_view::npos;
+         end = text.find(separator, start))
+    {
+        parts.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    parts.push_back(text.substr(start));
+    return parts;
+}
+
+}  // namespace
+
+// ---- Login file ----
+
+bool TavlinkStateTAVLINK::SaveUserInfo(bool autoLogin, const char* user, const char* password)
+{
+    char bytes[PROFILE_BYTES] = {};
+    std::memcpy(bytes, PROFILE_HEADER, PROFILE_HEADER_BYTES);
+    bytes[PROFILE_HEADER_BYTES] = autoLogin ? 1 : 0;
+    PutText(bytes + PROFILE_HEADER_BYTES + 1, PROFILE_TEXT_BYTES - 1, user);
+    if (autoLogin)
+    {
+        PutText(bytes + PROFILE_HEADER_BYTES + 1 + PROFILE_TEXT_BYTES, PROFILE_TEXT_BYTES - 1,
+                password);
+    }
+    const bool saved =
+        OB_API_FILE_REPLACE(TavlinkGetSaveFilePath(PROFILE_FILE), bytes, sizeof(bytes));
+    OB_API_MEMSET(bytes, 0, sizeof(bytes));
+    if (!saved)
+    {
+        OB_DEBUG_OUT("SaveProfile(), Error   file %s \n", PROFILE_FILE);
+    }
+    return saved;
+}
+
+bool TavlinkStateTAVLINK::ReadUserInfo(char* user, int userSize, char* password, int passwordSize)
+{
+    if (user == nullptr || password == nullptr || userSize <= 0 || passwordSize <= 0)
+    {
+        return false;
+    }
+    std::string bytes;
+    if (!OB_API_FILE_READ_ALL(TavlinkGetSaveFilePath(PROFILE_FILE), 4096, bytes))
+    {
+        OB_DEBUG_OUT("LoadProfile(), File %s not found \n", PROFILE_FILE);
+        return false;
+    }
+    const bool usable = bytes.size() >= PROFILE_BYTES &&
+                        std::memcmp(bytes.data(), PROFILE_HEADER, PROFILE_HEADER_BYTES) == 0;
+    if (usable)
+    {
+        std::memset(user, 0, static_cast<std::size_t>(userSize));
+        std::memset(password, 0, static_cast<std::size_t>(passwordSize));
+        TakeText(user, userSize, bytes.data() + PROFILE_HEADER_BYTES + 1);
+        if (bytes[PROFILE_HEADER_BYTES] == 1)
+        {
+            TakeText(password, passwordSize,
+                     bytes.data() + PROFILE_HEADER_BYTES + 1 + PROFILE_TEXT_BYTES);
+        }
+    }
+    else
+    {
+        OB_DEBUG_OUT("LoadProfile(), File %s refused: header or size \n", PROFILE_FILE);
+    }
+    OB_API_WIPE(bytes);
+    return usable;
+}
+
+// ---- Trophy file ----
+
+bool TavlinkStateTAVLINK::NotifyTrophy(int index)
+{
+    if (index < 0 || index >= TROPHY_COUNT)
+    {
+        return false;
+    }
+    const std::lock_guard<std::mutex> guard(m_fileLock);
+    std::optional<TrophyFile> file = ReadTrophyFile();
+    if (!file.has_value())
+    {
+        OB_DEBUG_OUT("[NotifyTrophy] No trophy profile, Create a new profile!\n");
+        file = TrophyFile{};
+    }
+    if (!HasTrophyHeader(*file))
+    {
+        OB_DEBUG_OUT("[NotifyTrophy] Header check failed! Clear ALL RECORD!\n");
+        file = TrophyFile{};
+        PutHeaderAndAccount(*file, -1);
+    }
+    std::uint8_t& earned = (*file)[TROPHY_BYTES_OFFSET + static_cast<std::size_t>(index)];
+    earned = earned == 0 ? TROPHY_EARNED : earned;
+    return WriteTrophyFile(*file);
+}
+
+bool TavlinkStateTAVLINK::BindTrophyAccount(int userNumber)
+{
+    const std::lock_guard<std::mutex> guard(m_fileLock);
+    TrophyFile file = ReadTrophyFile().value_or(TrophyFile{});
+    PutHeaderAndAccount(file, userNumber);
+    return WriteTrophyFile(file);
+}
+
+std::unique_ptr<TavlinkStateTAVLINK::TrophyBytes> TavlinkStateTAVLINK::LoadTrophyData(
+    int userNumber)
+{
+    const std::lock_guard<std::mutex> guard(m_fileLock);
+    const std::optional<TrophyFile> file = ReadTrophyFile();
+    if (!file.has_value() || !HasTrophyHeader(*file) || ReadAccount(*file) != userNumber)
+    {
+        return nullptr;
+    }
+    auto bytes = std::make_unique<TrophyBytes>();
+    std::memcpy(bytes->data(), file->data() + TROPHY_BYTES_OFFSET, bytes->size());
+    return bytes;
+}
+
+void TavlinkStateTAVLINK::ConfirmAwards()
+{
+    const std::lock_guard<std::mutex> guard(m_fileLock);
+    std::optional<TrophyFile> file = ReadTrophyFile();
+    if (!file.has_value() || !HasTrophyHeader(*file))
+    {
+        return;
+    }
+    for (const int id : m_awardsInFlight)
+    {
+        std::uint8_t& earned = (*file)[TROPHY_BYTES_OFFSET + static_cast<std::size_t>(id)];
+        earned = earned == TROPHY_EARNED ? TROPHY_SENT : earned;
+    }
+    (void)WriteTrophyFile(*file);
+}
+
+std::vector<TrophyInfo> TavlinkStateTAVLINK::processTrophyList(const char* reply, int length)
+{
+    std::vector<TrophyInfo> list;
+    if (reply == nullptr || length <= 0)
+    {
+        return list;
+    }
+    for (const std::string_view item :
+         Split(std::string_view(reply, static_cast<std::size_t>(length)), '|'))
+    {
+        if (item.empty())
+        {
+            continue;
+        }
+        const std::vector<std::string_view> fields = Split(item, '^');
+        const bool tooLong = item.size() > MAX_TROPHY_ITEM_CHARS ||
+                             std::any_of(fields.begin(), fields.end(),
+                                         [](std::string_view field)
+                                         { return field.size() > MAX_TROPHY_FIELD_CHARS; });
+        if (tooLong || list.size() == static_cast<std::size_t>(TROPHY_COUNT))
+        {
+            OB_DEBUG_OUT("[TavlinkState] trophy list refused: %s \n",
+                         tooLong ? "an entry is too long" : "more than 1005 entries");
+            return {};
+        }
+        const auto field = [&fields](std::size_t index)
+        { return index < fields.size() ? std::string(fields[index]) : std::string(); };
+        TrophyInfo entry;
+        entry.trophyId = OB_API_ATOI(field(0).c_str());
+        entry.name = field(1);
+        entry.description = field(2);
+        entry.value = OB_API_ATOI(field(3).c_str());
+        entry.icon = field(4);
+        list.push_back(std::move(entry));
+    }
+    return list;
+}
+
+// ---- Store files ----
+
+bool TavlinkStateTAVLINK::SaveFileToLocal(const char* name, const char* data, int length)
+{
+    if (data == nullptr || length < 1)
+    {
+        OB_DEBUG_OUT("[TavlinkState]SaveFile(), Error data!\n");
+        return false;
+    }
+    const std::string lowered = ToLower(name);
+    const std::string path = TavlinkGetSaveFilePath(lowered.c_str());
+    if (!OB_API_FILE_REPLACE(path, data, static_cast<std::size_t>(length)))
+    {
+        OB_DEBUG_OUT("[TavlinkState]SaveFile(), Error writing %s \n", lowered.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool TavlinkStateTAVLINK::LoadFileFromLocal(const char* name, std::string& data)
+{
+    const std::string lowered = ToLower(name);
+    return OB_API_FILE_READ_ALL(TavlinkGetSaveFilePath(lowered.c_str()), MAX_STORE_FILE_BYTES,
+                                data);
+}
