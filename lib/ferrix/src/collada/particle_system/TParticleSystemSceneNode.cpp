@@ -10,6 +10,7 @@
 #include "ferrix/memory/allocHooks.h"
 #include "ferrix/os/Printer.h"
 #include "ferrix/ps/psCompositions.h"
+#include "ferrix/res/File.h"
 #include "ferrix/scene/CMeshBuffer.h"
 #include "ferrix/scene/CSceneManager.h"
 #include "ferrix/scene/ESceneNodeRenderPass.h"
@@ -196,10 +197,11 @@ core::s32 TParticleSystemSceneNode<P>::capParticles(core::s64 particles, core::s
 {
     if (particles > limit)
     {
+        const res::File* file = getDatabase().getFile();
         os::Printer::logf(ELL_WARNING,
-                          "particle system %s: %lld particles, 16-bit indices address %lld",
-                          getUID(), static_cast<long long>(particles),
-                          static_cast<long long>(limit));
+                          "%s: particle system %s: %lld particles, 16-bit indices address %lld",
+                          file != nullptr ? file->getName().c_str() : "(no file)", getUID(),
+                          static_cast<long long>(particles), static_cast<long long>(limit));
         return static_cast<core::s32>(limit);
     }
     return static_cast<core::s32>(std::max<core::s64>(particles, 0));
