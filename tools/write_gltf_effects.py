@@ -31,23 +31,24 @@ EFFECTS = {
              ("scale", (0.5, 0.5, 0.5), (1.0, 1.5, 1.0))),
 }
 # The particles of the effects drawn by particles: which list of the document's "particles"
-# extras the emitter goes to, and the emitter (its id is the effect's name).
+# extras the emitter goes to, and the emitter (its id is the effect's name). Variations are
+# shares of their value; a first-generation direction's spread is a share of 90 degrees.
 PARTICLES = {
     "spark": ("emitters", {
         "domain": {"type": "sphere", "values": [8.0]}, "birth_rate": 120, "max_particles": 48,
-        "life": 0.5, "life_variation": 0.2, "target_size": 14.0, "size_variation": 4.0,
-        "size_fade_time": 0.2, "speed": 260.0, "speed_variation": 80.0,
-        "direction": [0, 1, 0, 70], "shape": {"kind": "sprite"}}),
+        "life": 0.5, "life_variation": 0.4, "target_size": 12.0, "size_variation": 0.5,
+        "size_fade_time": 0.2, "speed": 220.0, "speed_variation": 0.5,
+        "direction": [0, 1, 0, 0.6], "shape": {"kind": "sprite"}}),
     "smoke": ("fnps_emitters", {
         "render": "sprites", "domain": {"type": "box", "values": [40.0, 40.0, 10.0]},
         "birth_rate": 12, "max_particles": 30, "max_particles_variation": 6, "life": 2.0,
-        "life_variation": 0.5, "target_size": 45.0, "size_variation": 10.0, "speed": 40.0,
-        "speed_variation": 10.0, "direction": [0, 1, 0], "direction_variation": [0.3, 0, 0.3],
+        "life_variation": 0.3, "target_size": 45.0, "size_variation": 0.3, "speed": 40.0,
+        "speed_variation": 0.3, "direction": [0, 1, 0], "direction_variation": [0.3, 0, 0.3],
         "size_scale_curve": [[0.0, 0.6], [1.0, 1.8]]}),
     "portal": ("fnps_emitters", {
         "render": "sprites", "domain": {"type": "cylinder", "values": [70.0, 4.0]},
         "birth_rate": 60, "max_particles": 90, "life": 1.4, "life_variation": 0.3,
-        "target_size": 16.0, "size_variation": 4.0, "speed": 70.0, "speed_variation": 20.0,
+        "target_size": 16.0, "size_variation": 0.4, "speed": 70.0, "speed_variation": 0.3,
         "direction": [0, 1, 0], "motion_random": 20.0, "spin_time": 2.0}),
 }
 
