@@ -36,7 +36,7 @@ EFFECTS = {
 PARTICLES = {
     "spark": ("emitters", {
         "domain": {"type": "sphere", "values": [8.0]}, "birth_rate": 120, "max_particles": 48,
-        "life": 0.5, "life_variation": 0.4, "target_size": 12.0, "size_variation": 0.5,
+        "life": 0.35, "life_variation": 0.3, "target_size": 12.0, "size_variation": 0.5,
         "size_fade_time": 0.2, "speed": 220.0, "speed_variation": 0.5,
         "direction": [0, 1, 0, 0.6], "shape": {"kind": "sprite"}}),
     "smoke": ("fnps_emitters", {
