@@ -220,7 +220,12 @@ def collect(compiler):
             events.setdefault(seconds_to_ms(float(event.get("time", 0.0))), []).extend(names)
         if start <= end:
             clips.append((name, start, end))
-    return channels, clips, sorted(events.items())
+    particles = getattr(compiler, "particles", None)
+    curves = particles.curve_channels() if particles is not None else []
+    if curves and not clips:
+        # The curves' keys must lie in an animation segment for the engine to read them.
+        clips.append(("particle_curves", 0, max(c.times[-1] for c in curves)))
+    return channels + curves, clips, sorted(events.items())
 
 
 def segment_ranges(start, end, length):

@@ -18,8 +18,19 @@ inheritVelocity, width, length); missing settings are 0. An emitter's domain typ
 "direction" is x, y, z and a spread in degrees. A first-generation emitter's particles are a
 built-in "shape" (kind "cube", "cross", "sprite" or "sphere"; sprites take the turning mode 1,
 2 or 3 and the axes given) or the geometry that the node named by "geometry_node" instantiates
-first. A second-generation emitter renders "sprites" (with an optional "orientation": mode 0,
-1 or 2, local axes, axes given) or "meshes".
+first; it may set its colour-track playback ("anim_offset", "anim_key_mapping_type",
+"anim_length", "anim_scale_multiplier", each but the mapping with a "_variation") and its spin
+("spin_time", "spin_phase", each with a "_variation", and "spin_axis": x, y, z and a
+variation). A second-generation emitter renders "sprites" (with an optional "orientation":
+mode 0, 1 or 2, local axes, axes given) or "meshes"; besides birth, life, size and speed it
+takes "max_particles_variation", spin ("start_angle_type", "keep_aligned_to_motion",
+"spin_phase", "spin_time" with variations, "spin_scale", "spin_axis_type", "spin_axis",
+"spin_axis_variation", "spin_pivot"), random motion ("motion_random", its variation and
+scale), an atlas ("atlas_columns", "atlas_rows", "atlas_random") and scale curves over each
+life ("size_scale_curve", "speed_scale_curve", "spin_scale_curve",
+"motion_random_scale_curve": [fraction of life, value] keys), written as animations named
+after the emitter id and "_particle_size_scale", "_particle_speed_scale", "_spin_scale" and
+"_motion_random_scale".
 
 A node's extras place them: "emitter" or "fnps_emitter" ({"id": emitter id, "materials":
 [glTF material indices], "forces": [ids of nodes holding forces], "layer": rendering layer})
@@ -41,6 +52,12 @@ DOMAINS = {"box": (0, 3), "sphere": (1, 1), "cylinder": (2, 2), "point": (3, 0)}
 SHAPES = {"cube": 1, "cross": 2, "sprite": 3, "sphere": 7}
 SOURCE_SHAPE, SOURCE_GEOMETRY = 0, 2
 RENDERS = {"sprites": 0, "meshes": 1}
+# Second-generation scales that may follow a curve over each life: the record offset of the
+# over-life byte and the suffix of the curve's animation id.
+SCALE_CURVES = {"size_scale": (0x3C, "_particle_size_scale"),
+                "speed_scale": (0x4C, "_particle_speed_scale"),
+                "spin_scale": (0x80, "_spin_scale"),
+                "motion_random_scale": (0xC0, "_motion_random_scale")}
 ROOT_EMITTERS, ROOT_FNPS, ROOT_FORCES = 0x78, 0x80, 0x88
 
 
@@ -99,7 +116,11 @@ class Particles:
         values = floats(settings, len(settings), what) + [0.0] * (count - len(settings))
         w.string_pointer(record, force["id"])
         w.u32(record + 8, kind)
-        w.pointer(record + 12, w.array(struct.pack("<%df" % count, *values)))
+        # The field type of gravity and wind is an integer word.
+        fmt = "<2fi%df" % (count - 3) if kind in (0, 1) else "<%df" % count
+        if kind in (0, 1):
+            values[2] = int(values[2])
+        w.pointer(record + 12, w.array(struct.pack(fmt, *values)))
 
     def domain(self, record, emitter, what):
         """Writes the emitter type at +8 and its domain values at +12."""
@@ -127,6 +148,17 @@ class Particles:
             w.u32(record + 0x48, 1)
             values = floats(emitter["direction"], 4, what + " direction")
             w.pointer(record + 0x4C, w.array(struct.pack("<4f", *values)))
+        w.f32(record + 0x5C, number(emitter, "anim_offset", what),
+              number(emitter, "anim_offset_variation", what))
+        w.s32(record + 0x64, int(number(emitter, "anim_key_mapping_type", what)))
+        w.f32(record + 0x68, *[number(emitter, key, what, default) for key, default in (
+            ("anim_length", 0.0), ("anim_length_variation", 0.0), ("anim_scale_multiplier", 1.0),
+            ("anim_scale_multiplier_variation", 0.0), ("spin_time", 0.0),
+            ("spin_variation", 0.0), ("spin_phase", 0.0), ("spin_phase_variation", 0.0))])
+        if "spin_axis" in emitter:
+            w.s32(record + 0x88, 1)
+            values = floats(emitter["spin_axis"], 4, what + " spin_axis")
+            w.pointer(record + 0x8C, w.array(struct.pack("<4f", *values)))
         if "geometry_node" in emitter:
             node = emitter["geometry_node"]
             if node not in self.compiler.node_ids:
@@ -151,7 +183,8 @@ class Particles:
         self.domain(record, emitter, what)
         w.f32(record + 0x10, number(emitter, "birth_rate", what, 10),
               number(emitter, "birth_rate_variation", what))
-        w.u32(record + 0x18, int(number(emitter, "max_particles", what, 100)))
+        w.u32(record + 0x18, int(number(emitter, "max_particles", what, 100)),
+              int(number(emitter, "max_particles_variation", what)))
         w.f32(record + 0x20, number(emitter, "life", what, 1), number(emitter, "life_variation", what))
         if emitter.get("render", "sprites") not in RENDERS:
             raise CompileError("%s: render is not one of %s" % (what, ", ".join(RENDERS)))
@@ -163,6 +196,26 @@ class Particles:
         w.f32(record + 0x50, *floats(emitter.get("direction", [0, 1, 0]), 3, what + " direction"),
               *floats(emitter.get("direction_variation", [0, 0, 0]), 3,
                       what + " direction_variation"))
+        struct.pack_into("<2B", w.main, record + 0x68,
+                         int(number(emitter, "start_angle_type", what)),
+                         1 if emitter.get("keep_aligned_to_motion") else 0)
+        w.f32(record + 0x6C, *[number(emitter, key, what, default) for key, default in (
+            ("spin_phase", 0.0), ("spin_phase_variation", 0.0), ("spin_time", 0.0),
+            ("spin_variation", 0.0), ("spin_scale", 1.0))])
+        struct.pack_into("<B", w.main, record + 0x84, int(number(emitter, "spin_axis_type", what)))
+        w.f32(record + 0x88, *floats(emitter.get("spin_axis", [0, 1, 0]), 3, what + " spin_axis"),
+              *floats(emitter.get("spin_axis_variation", [0, 0, 0]), 3,
+                      what + " spin_axis_variation"))
+        w.f32(record + 0xA4, *floats(emitter.get("spin_pivot", [0, 0, 0]), 3, what + " spin_pivot"),
+              number(emitter, "motion_random", what),
+              number(emitter, "motion_random_variation", what),
+              number(emitter, "motion_random_scale", what, 1))
+        struct.pack_into("<3B", w.main, record + 0xC4, int(number(emitter, "atlas_columns", what, 1)),
+                         int(number(emitter, "atlas_rows", what, 1)),
+                         1 if emitter.get("atlas_random") else 0)
+        for scale, (offset, _) in SCALE_CURVES.items():
+            if scale + "_curve" in emitter:
+                struct.pack_into("<B", w.main, record + offset, 1)
         orientation = emitter.get("orientation")
         if orientation is not None:
             block = w.alloc(32)
@@ -173,6 +226,27 @@ class Particles:
             w.f32(block + 8, *floats(orientation.get("axis_a", [0, 0, 0]), 3, what + " axis_a"),
                   *floats(orientation.get("axis_b", [0, 0, 0]), 3, what + " axis_b"))
             w.point(record + 0x2C, block)
+
+    def curve_channels(self):
+        """The animation records of the second-generation scale curves: one float a key, keys
+        at fractions of a life (0 to 1, as milliseconds of one second)."""
+        channels = []
+        for emitter in self.fnps:
+            for scale, (_, suffix) in SCALE_CURVES.items():
+                keys = emitter.get(scale + "_curve")
+                if keys is None:
+                    continue
+                what = "second-generation emitter %s %s_curve" % (emitter["id"], scale)
+                if not isinstance(keys, list) or not keys:
+                    raise CompileError("%s needs [fraction, value] keys" % what)
+                pairs = [floats(key, 2, what) for key in keys]
+                times = [round(fraction * 1000) for fraction, _ in pairs]
+                if times != sorted(times) or not 0 <= times[0] <= times[-1] <= 1000:
+                    raise CompileError("%s: fractions must rise from 0 to 1" % what)
+                channels.append(bdae_animations.Channel(
+                    emitter["id"] + suffix, bdae_animations.MATERIAL_CHANNEL, emitter["id"],
+                    scale, False, times, [(value,) for _, value in pairs]))
+        return channels
 
     # ---- Instances ----
 

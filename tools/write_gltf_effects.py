@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """Writes the sample bundle's visual-effect scenes as glTF 2.0 (.gltf with a .bin buffer).
 
-Each effect is one unlit, brightly coloured box under one animated node with a single clip
-"play" that the effect manager loops:
-  spark   hit sparks: a small orange burst growing from nothing, 0.3 s
-  portal  a violet portal turning a quarter turn about the vertical, 1 s, meant to loop
-  glow    the level-up glow: a pale gold column rising and growing around the hero, 0.8 s
+Each effect is one animated node with a single clip "play" that the effect manager loops,
+drawn by an unlit, brightly coloured box or by particles:
+  spark   hit sparks: orange sparks bursting from a point while the node grows, 0.3 s
+  smoke   grey puffs rising and swelling over their life, 1 s, meant to loop
+  portal  violet motes rising from a ring turning a quarter turn about the vertical, 1 s,
+          meant to loop
+  glow    the level-up glow: a pale gold box column rising and growing around the hero, 0.8 s
 Sizes are in world units, where a hero is 180 units tall.
 """
 
@@ -15,15 +17,39 @@ import sys
 
 from write_gltf_scene import BufferBuilder, box_mesh, write_reporting
 
-# Per effect: (colour, box edge, clip seconds, (glTF path, first value, last value)).
+# Per effect: (colour, box edge or None for particles, clip seconds, (glTF path, first value,
+# last value)).
 TURNED = (0.0, math.sin(math.pi / 4), 0.0, math.cos(math.pi / 4))
 EFFECTS = {
-    "spark": ((1.0, 0.55, 0.05, 1.0), 60.0, 0.3,
-              ("scale", (0.05, 0.05, 0.05), (1.0, 1.0, 1.0))),
-    "portal": ((0.6, 0.2, 1.0, 1.0), 120.0, 1.0,
+    "spark": ((1.0, 0.55, 0.05, 1.0), None, 0.3,
+              ("scale", (0.5, 0.5, 0.5), (1.0, 1.0, 1.0))),
+    "smoke": ((0.45, 0.45, 0.45, 1.0), None, 1.0,
+              ("translation", (0.0, 0.0, 0.0), (0.0, 10.0, 0.0))),
+    "portal": ((0.6, 0.2, 1.0, 1.0), None, 1.0,
                ("rotation", (0.0, 0.0, 0.0, 1.0), TURNED)),
     "glow": ((1.0, 0.95, 0.55, 1.0), 150.0, 0.8,
              ("scale", (0.5, 0.5, 0.5), (1.0, 1.5, 1.0))),
+}
+# The particles of the effects drawn by particles: which list of the document's "particles"
+# extras the emitter goes to, and the emitter (its id is the effect's name). Variations are
+# shares of their value; a first-generation direction's spread is a share of 90 degrees.
+PARTICLES = {
+    "spark": ("emitters", {
+        "domain": {"type": "sphere", "values": [8.0]}, "birth_rate": 120, "max_particles": 48,
+        "life": 0.35, "life_variation": 0.3, "target_size": 12.0, "size_variation": 0.5,
+        "size_fade_time": 0.2, "speed": 220.0, "speed_variation": 0.5,
+        "direction": [0, 1, 0, 0.6], "shape": {"kind": "sprite"}}),
+    "smoke": ("fnps_emitters", {
+        "render": "sprites", "domain": {"type": "box", "values": [40.0, 40.0, 10.0]},
+        "birth_rate": 12, "max_particles": 30, "max_particles_variation": 6, "life": 2.0,
+        "life_variation": 0.3, "target_size": 45.0, "size_variation": 0.3, "speed": 40.0,
+        "speed_variation": 0.3, "direction": [0, 1, 0], "direction_variation": [0.3, 0, 0.3],
+        "size_scale_curve": [[0.0, 0.6], [1.0, 1.8]]}),
+    "portal": ("fnps_emitters", {
+        "render": "sprites", "domain": {"type": "cylinder", "values": [70.0, 4.0]},
+        "birth_rate": 60, "max_particles": 90, "life": 1.4, "life_variation": 0.3,
+        "target_size": 16.0, "size_variation": 0.4, "speed": 70.0, "speed_variation": 0.3,
+        "direction": [0, 1, 0], "motion_random": 20.0, "spin_time": 2.0}),
 }
 
 
@@ -33,19 +59,27 @@ def effect_document(buffers, effect):
     times = buffers.add([(0.0,), (seconds,)], "f", 5126, "SCALAR", bounds=True)
     kind = "VEC4" if len(first) == 4 else "VEC3"
     values = buffers.add([first, last], "f", 5126, kind)
-    return {
+    document = {
         "asset": {"version": "2.0", "generator": "write_gltf_effects.py"},
         "extensionsUsed": ["KHR_materials_unlit"],
         "scene": 0,
         "scenes": [{"name": effect, "nodes": [0]}],
         "nodes": [{"name": effect, "mesh": 0}],
-        "meshes": [{"name": effect, "primitives": [box_mesh(buffers, size)]}],
+        "meshes": [{"name": effect, "primitives": [box_mesh(buffers, size)]}] if size else [],
         "materials": [{"name": effect + "_material", "doubleSided": True,
                        "extensions": {"KHR_materials_unlit": {}},
                        "pbrMetallicRoughness": {"baseColorFactor": list(colour)}}],
         "animations": [{"name": "play", "samplers": [{"input": times, "output": values}],
                         "channels": [{"sampler": 0, "target": {"node": 0, "path": path}}]}],
     }
+    if size is None:
+        library, emitter = PARTICLES[effect]
+        del document["nodes"][0]["mesh"], document["meshes"]
+        document["nodes"][0]["extras"] = {
+            ("emitter" if library == "emitters" else "fnps_emitter"): {"id": effect,
+                                                                      "materials": [0]}}
+        document["extras"] = {"particles": {library: [dict(emitter, id=effect)]}}
+    return document
 
 
 def main(argv=None):

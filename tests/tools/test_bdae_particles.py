@@ -47,13 +47,23 @@ class BdaeParticlesTest(ToolCase):
         data, root, errors = self.compile(self.document)
         self.assertEqual(errors, "")
         count, force = words(data, root + 0x88, 2)
-        self.assertEqual(count, 1)
+        self.assertEqual(count, 3)
         self.assertEqual(text(data, words(data, force, 1)[0]), "rise")
         self.assertEqual(words(data, force + 8, 1), (0,))
-        self.assertEqual(words(data, words(data, force + 12, 1)[0], 3, "f"), (-2.0, 0.5, 0.0))
+        settings = words(data, force + 12, 1)[0]
+        self.assertAlmostEqual(words(data, settings, 1, "f")[0], 0.0005, places=7)
+        self.assertEqual(words(data, settings + 4, 1, "f") + words(data, settings + 8, 1, "i"),
+                         (0.5, 0))  # the field type is an integer word
+        self.assertEqual(words(data, force + 16 + 8, 1), (1,))  # wind
+        self.assertEqual(words(data, force + 32 + 8, 1), (2,))  # deflector
 
         count, emitter = words(data, root + 0x78, 2)
-        self.assertEqual(count, 1)
+        self.assertEqual(count, 2)
+        embers = emitter + 144
+        self.assertEqual(words(data, embers + 0x78, 1, "f"), (4.0,))  # spin time
+        self.assertEqual(words(data, embers + 0x88, 1), (1,))  # spin axis given
+        self.assertEqual(words(data, words(data, embers + 0x8C, 1)[0], 4, "f"), (0, 1, 0, 0))
+        self.assertEqual(words(data, embers + 0x70, 1, "f"), (1.0,))  # anim scale multiplier
         self.assertEqual(words(data, emitter + 8, 1), (1,))  # sphere
         self.assertAlmostEqual(words(data, words(data, emitter + 0x0C, 1)[0], 1, "f")[0], 0.1,
                                places=6)
@@ -70,6 +80,13 @@ class BdaeParticlesTest(ToolCase):
         count, fnps = words(data, root + 0x80, 2)
         self.assertEqual(count, 1)
         self.assertEqual(data[fnps + 0x28], 0)  # sprites
+        self.assertEqual(words(data, fnps + 0x18, 2), (32, 8))
+        self.assertEqual((data[fnps + 0x3C], data[fnps + 0x4C]), (1, 0))  # size curve only
+        self.assertEqual(tuple(data[fnps + 0xC4:fnps + 0xC7]), (1, 1, 0))
+        count, animations = words(data, root + 0x24, 2)
+        ids = [text(data, words(data, animations + 32 * i, 1)[0]) for i in range(count)]
+        self.assertEqual(ids, ["smoke_particle_size_scale"])
+        self.assertEqual(words(data, root + 0x34, 1), (1,))  # a clip holding the curve
         orientation = words(data, fnps + 0x2C, 1)[0]
         self.assertEqual(tuple(data[orientation:orientation + 5]), (1, 2, 1, 1, 0))
         self.assertEqual(words(data, orientation + 8, 3, "f"), (3.0, 0.0, 0.0))
@@ -80,7 +97,8 @@ class BdaeParticlesTest(ToolCase):
         count, material = words(data, instance + 0x0C, 2)
         self.assertEqual((count, words(data, material + 8, 1)[0]), (1, 0))
         count, forces = words(data, instance + 0x18, 2)
-        self.assertEqual([text(data, p) for p in words(data, forces, count)], ["#updraft"])
+        self.assertEqual([text(data, p) for p in words(data, forces, count)],
+                         ["#updraft", "#gusts", "#floor"])
         (kind, instance), = self.node_instances(data, root, 1)
         self.assertEqual((kind, text(data, words(data, instance + 4, 1)[0])), (12, "#rise"))
         (kind, instance), = self.node_instances(data, root, 2)
@@ -113,7 +131,10 @@ class BdaeParticlesTest(ToolCase):
             ("unknown emitter", lambda d: d["nodes"][0]["extras"]["emitter"].update(id="nope"),
              "emitter nope is no such emitter"),
             ("material index", lambda d: d["nodes"][2]["extras"]["fnps_emitter"].update(
-                materials=[7]), "fnps_emitter smoke: material 7 is not one of the 2 materials"),
+                materials=[7]), "fnps_emitter smoke: material 7 is not one of the 3 materials"),
+            ("curve fractions", lambda d: particles(d)["fnps_emitters"][0].update(
+                size_scale_curve=[[0.5, 1.0], [0.2, 1.0]]),
+             "smoke size_scale_curve: fractions must rise from 0 to 1"),
             ("force holder", lambda d: d["nodes"][0]["extras"]["emitter"].update(
                 forces=["nowhere"]), "force holder nowhere is no node"),
             ("unknown force", lambda d: d["nodes"][1]["extras"].update(force="fall"),

@@ -1,5 +1,6 @@
 """Tests of tools/write_gltf_effects.py: each effect is one unlit node with its one clip "play"
-of the effect's length, and compiles with write_bdae.py."""
+of the effect's length, drawn by a box or by the particles its node places, and compiles with
+write_bdae.py."""
 
 import json
 import os
@@ -26,14 +27,24 @@ class WriteGltfEffectsTest(ToolCase):
             self.assertEqual([a["name"] for a in document["animations"]], ["play"])
             times = document["accessors"][document["animations"][0]["samplers"][0]["input"]]
             self.assertEqual((times["min"][0], times["max"][0]), (0.0, seconds), effect)
+            placed = document["nodes"][0].get("extras", {})
+            emitters = document.get("extras", {}).get("particles", {})
+            if _size is None:
+                self.assertNotIn("mesh", document["nodes"][0])
+                (key, instance), = placed.items()
+                self.assertEqual(instance, {"id": effect, "materials": [0]})
+                library = "emitters" if key == "emitter" else "fnps_emitters"
+                self.assertEqual([e["id"] for e in emitters[library]], [effect])
+            else:
+                self.assertEqual((placed, emitters), ({}, {}))
             bdae = self.root / (effect + ".bdae")
             self.assertEqual(self.run_main(write_bdae.main, gltf, bdae)[0], 0, effect)
             self.assertGreater(bdae.stat().st_size, 0)
 
     def test_an_unknown_effect_is_refused(self):
-        status, errors = self.run_main(write_gltf_effects.main, "smoke", self.root / "x.gltf")
+        status, errors = self.run_main(write_gltf_effects.main, "fog", self.root / "x.gltf")
         self.assertEqual(status, 1)
-        self.assertIn("smoke", errors)
+        self.assertIn("fog", errors)
         self.assertFalse((self.root / "x.gltf").exists())
 
 

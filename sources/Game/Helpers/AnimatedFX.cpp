@@ -56,6 +56,20 @@ ferrix::collada::IParticleSystemSceneNode* ParticlesBelow(ferrix::scene::ISceneN
     return nullptr;
 }
 
+/// Lets the first-generation particles below node be born at their record's rate, or stops
+/// their births so that the living ones play out.
+void SetBirths(ferrix::scene::ISceneNode* node, bool born)
+{
+    auto* particles = static_cast<ferrix::collada::CParticleSystemSceneNode*>(ParticlesBelow(node));
+    auto* rate = particles != nullptr
+                     ? static_cast<float*>(particles->getParticleSystemParameter("BirthRate"))
+                     : nullptr;
+    if (rate != nullptr)
+    {
+        *rate = born ? particles->getEmitter()->BirthRate : 0.0f;
+    }
+}
+
 }  // namespace
 
 AnimatedFX::AnimatedFX(std::int32_t effect) : m_effect(effect) {}
@@ -144,6 +158,7 @@ void AnimatedFX::SetStart()
     {
         timeline->jumpTo(timeline->getCurrentClipStart());
     }
+    SetBirths(m_visualObject != nullptr ? m_visualObject->GetSceneNode() : nullptr, true);
 }
 
 void AnimatedFX::SetEnd()
@@ -350,6 +365,8 @@ void AnimatedFX::_HandleLoopEnd()
         timeline->setLoop(false);
     }
     m_playing = false;
+    // Played out: its particles live their lives, and none is born.
+    SetBirths(m_visualObject != nullptr ? m_visualObject->GetSceneNode() : nullptr, false);
     if (m_setData != nullptr)
     {
         m_setData->finished = true;

@@ -20,8 +20,8 @@ namespace ferrix::collada
 namespace
 {
 
-/// Position, texture coordinates 0, normal and colour 0.
-constexpr core::u32 PARTICLE_MESH_ATTRIBUTES = 0x60003;
+/// Position, texture coordinates 0 and normal: mesh particles take the material's colour.
+constexpr core::u32 PARTICLE_MESH_ATTRIBUTES = 0x20003;
 
 enum E_PARTICLE_SOURCE : core::u32
 {
@@ -226,7 +226,9 @@ boost::intrusive_ptr<scene::ISceneNode> CColladaFactory::createFerrixNewParticle
         const SParticleOrientation* orientation = file->get(emitter->Orientation);
         if (orientation != nullptr)
         {
-            turnSprites(node->getAxes(), *orientation);
+            SParticleAxes axes = node->getBillboardAxes();
+            turnSprites(axes, *orientation);
+            node->setBillboardAxes(axes);
         }
         else if (!emitter->Orientation.isNull())
         {
@@ -288,9 +290,13 @@ boost::intrusive_ptr<scene::ISceneNode> CColladaFactory::createParticleSystem(
             break;
         case EPSH_SPRITE:
         case EPSH_SPRITE_TOO:
+        {
             node->initParticleSystem(driver, true);
-            turnSprites(node->getAxes(), *shape);
+            SParticleAxes axes = node->getBillboardAxes();
+            turnSprites(axes, *shape);
+            node->setBillboardAxes(axes);
             break;
+        }
         default:
             break;
     }

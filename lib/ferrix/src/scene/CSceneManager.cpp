@@ -3,6 +3,8 @@
 // Scene XML files are in CSceneManager_xml.cpp; drawing belongs to the render side.
 #include "ferrix/scene/CSceneManager.h"
 
+#include "ferrix/collada/CFerrixNewParticleSystemSceneNode.h"
+#include "ferrix/collada/CParticleSystemSceneNode.h"
 #include "ferrix/IEventReceiver.h"
 #include "ferrix/gui/CGUIEnvironment.h"
 #include "ferrix/gui/ICursorControl.h"
@@ -107,6 +109,8 @@ CSceneManager::~CSceneManager()
     m_animatorFactories.clear();
     m_rootList.clear();
     m_root.reset();
+    collada::CParticleSystemSceneNode::deleteSharedBuffer();
+    collada::CFerrixNewParticleSystemSceneNode::deleteSharedBuffer();
     m_renderCandidates.clear();
     m_animatedNodes.clear();
     m_driver.reset();

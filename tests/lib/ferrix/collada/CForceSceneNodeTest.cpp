@@ -68,7 +68,8 @@ private:
 struct SForceCase
 {
     core::u32 kind;
-    std::vector<std::string> names;  // "" for a setting without an attribute
+    /// The float settings with attributes, with their index in the record.
+    std::vector<std::pair<std::string, core::u32>> names;
 };
 
 }  // namespace
@@ -77,9 +78,16 @@ TEST_F(CForceSceneNodeTest, EachKindCopiesItsSettingsInOrderUnderItsAttributeNam
 {
     ASSERT_NE(database.getFile(), nullptr);
     const SForceCase cases[] = {
-        {0, {"strength", "decay", "type"}},
-        {1, {"strength", "decay", "", "turbulence", "frequency", "scale"}},
-        {2, {"bounce", "variation", "chaos", "friction", "inheritVelocity", "width", "length"}},
+        {0, {{"strength", 0}, {"decay", 1}}},
+        {1, {{"strength", 0}, {"decay", 1}, {"turbulence", 3}, {"frequency", 4}, {"scale", 5}}},
+        {2,
+         {{"bounce", 0},
+          {"variation", 1},
+          {"chaos", 2},
+          {"friction", 3},
+          {"inheritVelocity", 4},
+          {"width", 5},
+          {"length", 6}}},
     };
     for (const SForceCase& c : cases)
     {
@@ -97,37 +105,41 @@ TEST_F(CForceSceneNodeTest, EachKindCopiesItsSettingsInOrderUnderItsAttributeNam
 
         const auto attributes = adopt(new io::CAttributes());
         forceNode->serializeAttributes(attributes.get());
-        for (std::size_t i = 0; i < c.names.size(); ++i)
+        for (const auto& [name, index] : c.names)
         {
-            EXPECT_EQ(forceNode->getParameter(i), static_cast<core::f32>(i + 1));
-            if (!c.names[i].empty())
-            {
-                EXPECT_EQ(attributes->getFloat(c.names[i].c_str()), static_cast<core::f32>(i + 1))
-                    << c.names[i];
-            }
+            EXPECT_EQ(forceNode->getParameter(name.c_str()), static_cast<core::f32>(index + 1))
+                << name;
+            EXPECT_EQ(attributes->getFloat(name.c_str()), static_cast<core::f32>(index + 1))
+                << name;
         }
-        // Settings past the kind's count are not read from the file.
-        EXPECT_EQ(forceNode->getParameter(c.names.size()), 0.0f);
-
-        attributes->setAttribute(c.names[0].c_str(), 9.5f);
+        // The field type is an integer word: only gravity writes it, nobody reads it back.
+        EXPECT_EQ(attributes->existsAttribute("type"), c.kind == 0);
+        attributes->setAttribute(c.names[0].first.c_str(), 9.5f);
         forceNode->deserializeAttributes(attributes.get());
-        EXPECT_EQ(forceNode->getParameter(c.names[0].c_str()), 9.5f);
+        EXPECT_EQ(forceNode->getParameter(c.names[0].first.c_str()), 9.5f);
     }
 }
 
-TEST_F(CForceSceneNodeTest, TheWindsRadialFlagHasNoAttributeAndUnknownNamesAreRefused)
+TEST_F(CForceSceneNodeTest, BlocksHoldTheRecordAndTheNodesTransformation)
 {
-    const SForce force = record(1);
-    const auto node = factory.createParticleSystemWindForce(database, &force);
-    auto* wind = dynamic_cast<CWindForceSceneNode*>(node.get());
-    ASSERT_NE(wind, nullptr);
-    EXPECT_TRUE(wind->isRadial());
-    const auto attributes = adopt(new io::CAttributes());
-    wind->serializeAttributes(attributes.get());
-    EXPECT_FALSE(attributes->existsAttribute(""));
+    const SForce gravityRecord = record(0);
+    const auto gravityNode = factory.createParticleSystemGravityForce(database, &gravityRecord);
+    const auto& gravity = dynamic_cast<CGravityForceSceneNode&>(*gravityNode);
+    core::s32 typeBits = 0;
+    const core::f32 three = 3.0f;
+    std::memcpy(&typeBits, &three, 4);
+    EXPECT_EQ(gravity.getParameters().type, typeBits) << "the type word is read as an integer";
+    EXPECT_EQ(gravity.getParameters().transform, &gravity.getAbsoluteTransformation());
+    EXPECT_EQ(gravity.getForceId(), &gravity.getParameters());
+
+    const SForce windRecord = record(1);
+    const auto windNode = factory.createParticleSystemWindForce(database, &windRecord);
+    const auto& wind = dynamic_cast<CWindForceSceneNode&>(*windNode);
+    EXPECT_EQ(wind.getParameters().scale, 6.0f);
+    EXPECT_EQ(wind.getParameters().type, typeBits);
     CapturingLogger logger;
-    EXPECT_FALSE(wind->setParameter("bounce", 1.0f));
-    EXPECT_EQ(wind->getParameter("bounce"), 0.0f);
+    EXPECT_FALSE(dynamic_cast<CWindForceSceneNode&>(*windNode).setParameter("bounce", 1.0f));
+    EXPECT_EQ(wind.getParameter("bounce"), 0.0f);
     EXPECT_NE(logger.text().find("no setting named: bounce"), std::string::npos) << logger.text();
 }
 

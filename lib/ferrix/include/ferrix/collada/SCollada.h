@@ -367,7 +367,23 @@ struct SEmitter
     /// The shape record, or for source 2 the node URL.
     core::u32 Shape;
     core::u32 RuntimeNode;
-    core::u32 Reserved4[13];
+    /// Colour-track playback: offset, key mapping and length in seconds, and the scale of the
+    /// track's speed, each with its variation.
+    core::f32 AnimOffset;
+    core::f32 AnimOffsetVariation;
+    core::s32 AnimKeyMappingType;
+    core::f32 AnimLength;
+    core::f32 AnimLengthVariation;
+    core::f32 AnimScaleMultiplier;
+    core::f32 AnimScaleMultiplierVariation;
+    /// Seconds per turn and its variation, start angle and its variation.
+    core::f32 SpinTime;
+    core::f32 SpinVariation;
+    core::f32 SpinPhase;
+    core::f32 SpinPhaseVariation;
+    /// 1: SpinAxis holds x, y, z and a variation; other values as the spin model reads them.
+    core::s32 SpinAxisType;
+    pointer<core::f32> SpinAxis;
 };
 
 /// The particle shape of a first-generation emitter with a built-in shape.
@@ -420,15 +436,44 @@ struct SFNPSEmitter
     core::f32 TargetSize;
     core::f32 SizeVariation;
     core::f32 SizeScale;
-    core::u32 Reserved2;
+    /// Non-zero: the scale follows the curve "<id>_particle_size_scale" over each life.
+    core::u8 SizeScaleOverLife;
+    core::u8 Reserved2[3];
     /// Units per second.
     core::f32 Speed;
     core::f32 SpeedVariation;
     core::f32 SpeedScale;
-    core::u32 Reserved3;
+    core::u8 SpeedScaleOverLife;
+    core::u8 Reserved3[3];
     core::f32 Direction[3];
     core::f32 DirectionVariation[3];
-    core::u32 Reserved4[32];
+    core::u8 StartAngleType;
+    core::u8 SpinKeepAlignedToMotion;
+    core::u8 Reserved4[2];
+    core::f32 SpinPhase;
+    core::f32 SpinPhaseVariation;
+    core::f32 SpinTime;
+    core::f32 SpinVariation;
+    core::f32 SpinScale;
+    core::u8 SpinScaleOverLife;
+    core::u8 Reserved5[3];
+    core::u8 SpinAxisType;
+    core::u8 Reserved6[3];
+    core::f32 SpinAxis[3];
+    core::f32 SpinAxisVariation[3];
+    core::u32 Reserved7;
+    core::f32 SpinPivotPoint[3];
+    core::u32 Reserved8;
+    core::f32 MotionRandom;
+    core::f32 MotionRandomVariation;
+    core::f32 MotionRandomScale;
+    core::u8 MotionRandomScaleOverLife;
+    core::u8 Reserved10[3];
+    /// Atlas cells across and down, and whether a particle picks its cell at random.
+    core::u8 TextureColumns;
+    core::u8 TextureRows;
+    core::u8 TextureRandomPick;
+    core::u8 Reserved9[33];
 };
 
 struct SForce
@@ -619,5 +664,13 @@ static_assert(offsetof(SEmitter, MaxParticles) == 0x18 && offsetof(SEmitter, Dir
 static_assert(offsetof(SEmitter, Shape) == 0x54 && sizeof(SParticleShape) == 36);
 static_assert(offsetof(SFNPSEmitter, RenderKind) == 0x28 && offsetof(SFNPSEmitter, Speed) == 0x40);
 static_assert(offsetof(SFNPSEmitter, Direction) == 0x50 && sizeof(SParticleOrientation) == 32);
+static_assert(offsetof(SEmitter, AnimOffset) == 0x5c && offsetof(SEmitter, SpinAxis) == 0x8c);
+static_assert(offsetof(SFNPSEmitter, SizeScaleOverLife) == 0x3c &&
+              offsetof(SFNPSEmitter, StartAngleType) == 0x68);
+static_assert(offsetof(SFNPSEmitter, SpinScaleOverLife) == 0x80 &&
+              offsetof(SFNPSEmitter, SpinAxis) == 0x88 && offsetof(SFNPSEmitter, SpinPivotPoint) == 0xa4);
+static_assert(offsetof(SFNPSEmitter, MotionRandom) == 0xb4 &&
+              offsetof(SFNPSEmitter, TextureColumns) == 0xc4 &&
+              offsetof(SFNPSEmitter, TextureRandomPick) == 0xc6);
 
 }  // namespace ferrix::collada

@@ -1,28 +1,102 @@
 #include "ferrix/collada/particle_system/CForceSceneNode.h"
 
+#include "ferrix/collada/CFerrixNewParticleSystemSceneNode.h"
+#include "ferrix/collada/CParticleSystemSceneNode.h"
 #include "ferrix/io/IAttributes.h"
+#include "ferrix/memory/allocHooks.h"
 #include "ferrix/os/Printer.h"
+#include "ferrix/ps/PDeflector.h"
+#include "ferrix/ps/PForce.h"
+#include "ferrix/ps/PGravity.h"
+#include "ferrix/ps/PWind.h"
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace ferrix::collada::particle_system
 {
 
-CForceSceneNode::CForceSceneNode(const CColladaDatabase& database, const SForce* record,
-                                 const Names& names, const core::f32* values, std::size_t count)
-    : scene::CEmptySceneNode(-1), m_database(database), m_record(record), m_names(names)
+namespace
 {
-    for (std::size_t i = 0; values != nullptr && i < count && i < MAX_PARAMETERS; ++i)
+
+/// Record index of the field type of gravity and wind, an integer word.
+constexpr std::size_t TYPE_WORD = 2;
+
+core::s32 typeWord(const core::f32* values, std::size_t count)
+{
+    core::s32 type = 0;
+    if (values != nullptr && count > TYPE_WORD)
     {
-        m_values[i] = values[i];
+        std::memcpy(&type, &values[TYPE_WORD], sizeof(type));
     }
+    return type;
+}
+
+}  // namespace
+
+CForceSceneNode::CForceSceneNode(const CColladaDatabase& database, const SForce* record,
+                                 const Names& names, const Slots& slots, const void* block)
+    : scene::CEmptySceneNode(-1),
+      m_database(database),
+      m_record(record),
+      m_names(names),
+      m_slots(slots),
+      m_block(block)
+{
+}
+
+CForceSceneNode::~CForceSceneNode()
+{
+    // Each entry stands for one proxy; unbinding removes the entry.
+    while (!m_bound.empty())
+    {
+        IParticleSystemSceneNode* node = m_bound.back();
+        m_bound.pop_back();
+        node->unbindForce(*this);
+    }
+}
+
+void CForceSceneNode::load(const core::f32* values, std::size_t count)
+{
+    for (std::size_t i = 0; i < MAX_PARAMETERS; ++i)
+    {
+        if (m_slots[i] != nullptr)
+        {
+            *m_slots[i] = values != nullptr && i < count ? values[i] : 0.0f;
+        }
+    }
+}
+
+void CForceSceneNode::bind(CParticleSystemSceneNode*) {}
+
+void CForceSceneNode::bind(CFerrixNewParticleSystemSceneNode*) {}
+
+template <class Kernel, class Node>
+void CForceSceneNode::bindKernel(Node* node, core::s32 priority, const Kernel& kernel)
+{
+    auto* system = node != nullptr ? node->getParticleSystem() : nullptr;
+    if (system == nullptr)
+    {
+        return;
+    }
+    using Particle = typename std::remove_pointer_t<decltype(system)>::ParticleArray::value_type;
+    system->addPForce(std::unique_ptr<ps::PForce<Particle>>(
+        new (memory::EMH_DEFAULT) ps::PForceProxy<Particle, Kernel>(priority, kernel)));
+    m_bound.push_back(node);
+    node->noteForce(this);
+}
+
+void CForceSceneNode::forgetSystem(const IParticleSystemSceneNode* node)
+{
+    m_bound.erase(std::remove(m_bound.begin(), m_bound.end(), node), m_bound.end());
 }
 
 std::size_t CForceSceneNode::indexOf(const char* name) const
 {
     for (std::size_t i = 0; name != nullptr && i < MAX_PARAMETERS; ++i)
     {
-        if (m_names[i] != nullptr && m_names[i][0] != '\0' && std::strcmp(m_names[i], name) == 0)
+        if (m_names[i] != nullptr && std::strcmp(m_names[i], name) == 0)
         {
             return i;
         }
@@ -38,7 +112,7 @@ core::f32 CForceSceneNode::getParameter(const char* name) const
         os::Printer::log("force: no setting named", name != nullptr ? name : "(null)", ELL_WARNING);
         return 0.0f;
     }
-    return m_values[i];
+    return *m_slots[i];
 }
 
 bool CForceSceneNode::setParameter(const char* name, core::f32 value)
@@ -49,13 +123,8 @@ bool CForceSceneNode::setParameter(const char* name, core::f32 value)
         os::Printer::log("force: no setting named", name != nullptr ? name : "(null)", ELL_WARNING);
         return false;
     }
-    m_values[i] = value;
+    *m_slots[i] = value;
     return true;
-}
-
-core::f32 CForceSceneNode::getParameter(std::size_t index) const
-{
-    return index < MAX_PARAMETERS ? m_values[index] : 0.0f;
 }
 
 void CForceSceneNode::serializeAttributes(io::IAttributes* out,
@@ -68,9 +137,9 @@ void CForceSceneNode::serializeAttributes(io::IAttributes* out,
     scene::CEmptySceneNode::serializeAttributes(out, options);
     for (std::size_t i = 0; i < MAX_PARAMETERS; ++i)
     {
-        if (m_names[i] != nullptr && m_names[i][0] != '\0')
+        if (m_names[i] != nullptr)
         {
-            out->addFloat(m_names[i], m_values[i]);
+            out->addFloat(m_names[i], *m_slots[i]);
         }
     }
 }
@@ -85,26 +154,72 @@ void CForceSceneNode::deserializeAttributes(io::IAttributes* in,
     scene::CEmptySceneNode::deserializeAttributes(in, options);
     for (std::size_t i = 0; i < MAX_PARAMETERS; ++i)
     {
-        if (m_names[i] != nullptr && m_names[i][0] != '\0' && in->existsAttribute(m_names[i]))
+        if (m_names[i] != nullptr && in->existsAttribute(m_names[i]))
         {
-            m_values[i] = in->getFloat(m_names[i]);
+            *m_slots[i] = in->getFloat(m_names[i]);
         }
     }
 }
 
+// ---- Gravity ----
+
 CGravityForceSceneNode::CGravityForceSceneNode(const CColladaDatabase& database,
                                                const SForce* record, const core::f32* values,
                                                std::size_t count)
-    : CForceSceneNode(database, record, {"strength", "decay", "type"}, values, count)
+    : CForceSceneNode(database, record, {"strength", "decay"},
+                      {&m_parameters.strength, &m_parameters.decay}, &m_parameters)
 {
+    load(values, count);
+    m_parameters.type = typeWord(values, count);
+    m_parameters.transform = &getAbsoluteTransformation();
 }
+
+void CGravityForceSceneNode::bind(CParticleSystemSceneNode* node)
+{
+    bindKernel(node, ps::EFP_FIELD, ps::PGravity<ps::SParticle>{&m_parameters});
+}
+
+void CGravityForceSceneNode::bind(CFerrixNewParticleSystemSceneNode* node)
+{
+    bindKernel(node, ps::EFP_FIELD, ps::PGravity<ps::FNPSParticle>{&m_parameters});
+}
+
+void CGravityForceSceneNode::serializeAttributes(io::IAttributes* out,
+                                                 io::SAttributeReadWriteOptions* options) const
+{
+    CForceSceneNode::serializeAttributes(out, options);
+    if (out != nullptr)
+    {
+        out->addInt("type", m_parameters.type);
+    }
+}
+
+// ---- Wind ----
 
 CWindForceSceneNode::CWindForceSceneNode(const CColladaDatabase& database, const SForce* record,
                                          const core::f32* values, std::size_t count)
     : CForceSceneNode(database, record,
-                      {"strength", "decay", "", "turbulence", "frequency", "scale"}, values, count)
+                      {"strength", "decay", nullptr, "turbulence", "frequency", "scale"},
+                      {&m_parameters.strength, &m_parameters.decay, nullptr,
+                       &m_parameters.turbulence, &m_parameters.frequency, &m_parameters.scale},
+                      &m_parameters)
 {
+    load(values, count);
+    m_parameters.type = typeWord(values, count);
+    m_parameters.transform = &getAbsoluteTransformation();
 }
+
+void CWindForceSceneNode::bind(CParticleSystemSceneNode* node)
+{
+    bindKernel(node, ps::EFP_FIELD, ps::PWind<ps::SParticle>{&m_parameters});
+}
+
+void CWindForceSceneNode::bind(CFerrixNewParticleSystemSceneNode* node)
+{
+    bindKernel(node, ps::EFP_FIELD, ps::PWind<ps::FNPSParticle>{&m_parameters});
+}
+
+// ---- Deflector ----
 
 CDeflectorForceSceneNode::CDeflectorForceSceneNode(const CColladaDatabase& database,
                                                    const SForce* record, const core::f32* values,
@@ -112,8 +227,25 @@ CDeflectorForceSceneNode::CDeflectorForceSceneNode(const CColladaDatabase& datab
     : CForceSceneNode(
           database, record,
           {"bounce", "variation", "chaos", "friction", "inheritVelocity", "width", "length"},
-          values, count)
+          {&m_parameters.bounce, &m_parameters.variation, &m_parameters.chaos,
+           &m_parameters.friction, &m_parameters.inheritVelocity, &m_parameters.width,
+           &m_parameters.length},
+          &m_parameters)
 {
+    load(values, count);
+    m_parameters.transform = &getAbsoluteTransformation();
+}
+
+void CDeflectorForceSceneNode::bind(CParticleSystemSceneNode* node)
+{
+    bindKernel(node, ps::EFP_DEFLECTOR,
+               ps::PDeflector<ps::SParticle>{&m_parameters, getAbsoluteTransformation()});
+}
+
+void CDeflectorForceSceneNode::bind(CFerrixNewParticleSystemSceneNode* node)
+{
+    bindKernel(node, ps::EFP_DEFLECTOR,
+               ps::PDeflector<ps::FNPSParticle>{&m_parameters, getAbsoluteTransformation()});
 }
 
 }  // namespace ferrix::collada::particle_system
