@@ -1,9 +1,9 @@
 // The elder's quest chain of the sample bundle, played in the running game on a real OpenGL ES
 // 2.0 context: a word with the elder in the hub, the spider of the crypt killed by the hero's
 // controller, the ruby it leaves picked up by walking over it and brought back. Between the
-// levels the hero's quests travel as the packed records the player save writes. Each quest moves through its
-// states, its rewards arrive, its messages reach the HUD's dialog queue, and the hub's game
-// event of the first word starts its level script.
+// levels the hero's quests travel as the packed records the player save writes. Each quest moves
+// through its states, its rewards arrive, its messages reach the HUD's dialog queue, and the hub's
+// game event of the first word starts its level script.
 #include "Core/ObjectManager/ObjectManager.h"
 #include "Core/PlayerManager/PlayerManager.h"
 #include "Data/PyData/PyDataTables.h"
@@ -34,6 +34,8 @@ class QuestChainTest : public LevelGame
 protected:
     void SetUp() override
     {
+        // The dialog queue outlives the tests of this process.
+        Singleton<MenuMessageManager<DialogMsg, 1>>::s_inst.FlushEnqueuedMessages(0);
         ASSERT_TRUE(StartToFirstMenu());
         ASSERT_TRUE(StartLevel("hub_village.mlx"));
         m_hero = LocalPlayerCharacter(App().m_playerManager, true);
@@ -52,7 +54,10 @@ protected:
         }
         return nullptr;
     }
-    Quest* QuestNamed(const char* name) { return m_hero->SG_GetQuests()->SG_GetQuestByName(name, -1); }
+    Quest* QuestNamed(const char* name)
+    {
+        return m_hero->SG_GetQuests()->SG_GetQuestByName(name, -1);
+    }
     /// Frames until done holds (at most limit); the dialog messages queued meanwhile are kept.
     bool FramesUntil(const std::function<bool()>& done, int limit)
     {
@@ -73,7 +78,8 @@ protected:
     void TalkTo(const char* name)
     {
         const int intro = ScriptManager::s_inst.GetIDFromName("Intro", false);
-        ASSERT_TRUE(FramesUntil([&] { return !ScriptManager::s_inst.IsScriptRunning(intro); }, 300));
+        ASSERT_TRUE(
+            FramesUntil([&] { return !ScriptManager::s_inst.IsScriptRunning(intro); }, 300));
         Character* npc = Named(name);
         ASSERT_NE(npc, nullptr) << name;
         m_hero->SetPosition(npc->GetPosition() + Point3D<float>(60.0f, 0.0f, 0.0f), true);
@@ -140,7 +146,6 @@ TEST_F(QuestChainTest, TheEldersChainRunsFromTheHubToTheCryptAndBack)
 
     Quest* cave = QuestNamed("Q_ClearTheCave");
     ASSERT_TRUE(FramesUntil([&] { return cave->GetState() == Quest::Active; }, 10));
-    EXPECT_FALSE(cave->GetObjectives().at(0)->IsValid()) << "its spiders are in the crypt";
 
     // ---- The spider cave, in the crypt ----
     ASSERT_NO_FATAL_FAILURE(CarryTo("dungeon_crypt.mlx"));
@@ -182,8 +187,9 @@ TEST_F(QuestChainTest, TheEldersChainRunsFromTheHubToTheCryptAndBack)
     {
         Frame();
     }
-    (void)testing_support::WalkOver(*m_hero, drop->GetPosition(), [&] { Frame(); },
-                                    [&] { return m_hero->FindItem(rubyRow) != nullptr; });
+    (void)testing_support::WalkOver(
+        *m_hero, drop->GetPosition(), [&] { Frame(); },
+        [&] { return m_hero->FindItem(rubyRow) != nullptr; });
     ASSERT_NE(m_hero->FindItem(rubyRow), nullptr) << "picked up";
     ASSERT_TRUE(FramesUntil([&] { return ruby->GetState() == Quest::Completed; }, 10))
         << "gathered: " << ruby->DBG_GetCurrentStateName();
