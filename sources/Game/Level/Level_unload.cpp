@@ -11,6 +11,8 @@
 #include "Game/Menus/MenuBase.h"
 #include "Game/Menus/MenuManager.h"
 #include "Game/Objects/Characters/Character.h"
+#include "Game/Quests/GameEvent.h"
+#include "Game/Quests/QuestSavegame.h"
 #include "Game/SaveGames/LevelSavegame.h"
 #include "Utils/Assert.h"
 #include "Utils/Random.h"
@@ -70,6 +72,14 @@ void Level::LoadCheckpoint()
     if (Character* local = LocalPlayerCharacter(App().m_playerManager, true))
     {
         local->SetPosition(local->m_checkpointPosition, true);
+        if (QuestSavegame* quests = local->SG_GetQuests())
+        {
+            quests->CompileQuests(true);
+        }
+    }
+    if (m_gameEvents != nullptr)
+    {
+        m_gameEvents->ReInit();
     }
     m_loadingCheckpoint = false;
 }

@@ -25,6 +25,8 @@ void PlayerSavegame::SG_StartNewGame()
                                       s_newGameClass.c_str());
         }
     }
+    m_questsSingle.InitQuests();
+    m_questsOnline.InitQuests();
 }
 
 // ---- Skills ----

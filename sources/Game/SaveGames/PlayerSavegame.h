@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Game/Quests/QuestSavegame.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -30,8 +32,18 @@ public:
     /// Makes the save a new game of the class s_newGameClass names (none when it names no
     /// row, logged).
     void SG_StartNewGame();
-    /// Binds the save to its character (not owned; may be null).
-    void SG_SetPlayer(Character* player) { m_player = player; }
+    /// Binds the save and its quest records to its character (not owned; may be null).
+    void SG_SetPlayer(Character* player)
+    {
+        m_player = player;
+        m_questsSingle.SetOwner(player);
+        m_questsOnline.SetOwner(player);
+    }
+    /// The quest record in use: the online one in an online game, else the single-play one.
+    QuestSavegame& SG_GetQuests(bool onlineGame)
+    {
+        return onlineGame ? m_questsOnline : m_questsSingle;
+    }
     Character* SG_GetPlayer() const { return m_player; }
     /// Reads a section (1 class, 2 body, 4 difficulty, 8 skills, 32 inventory); counted only.
     void SG_Load(std::int32_t section) { m_sectionsLoaded |= section; }
@@ -96,8 +108,12 @@ public:
     /// falls back to the default class). Set by the launch options.
     inline static std::string s_newGameClass;
     std::uint32_t m_levelSeeds[DIFFICULTY_COUNT] = {};
-    /// Set once the save's quest state is synchronised; until then object conditions wait.
+    /// Set once the save's quest state is synchronised (in single play at the first quest
+    /// update); until then quests and object conditions wait.
     bool m_questSynced = false;
+    /// The quests of single play and of online play, for the three difficulties.
+    QuestSavegame m_questsSingle;
+    QuestSavegame m_questsOnline;
     std::int32_t m_slot;
     std::int32_t m_sectionsLoaded = 0;
     std::int32_t m_saveCount = 0;

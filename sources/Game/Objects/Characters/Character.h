@@ -21,6 +21,8 @@
 #include <vector>
 
 class PlayerSavegame;
+class Quest;
+class QuestSavegame;
 
 namespace Structs
 {
@@ -516,6 +518,25 @@ public:
     void SG_SetPlayerName(const std::string& name) { m_playerName = name; }
     /// Sets it, in the player's save too.
     void SG_SetGameDifficulty(std::int32_t difficulty);
+
+    // ---- Quests (Character_SGQuests.cpp) ----
+
+    /// The quest record in use (online or single play); null without a player save. Owned by
+    /// the save.
+    QuestSavegame* SG_GetQuests() const;
+    /// The quest of row at difficulty (-1 the current one), whose quests are compiled first;
+    /// null without a save or for a row outside the quest table.
+    Quest* SG_GetQuestByID(std::int32_t row, std::int32_t difficulty);
+    void SG_SetCurrentQuest(std::int32_t row, std::int32_t difficulty);
+    void SG_SetCurrentPrimaryQuest(std::int32_t row, std::int32_t difficulty);
+    /// The act of the story reached; it only grows.
+    void SG_SetCurrentAct(std::int32_t act, std::int32_t difficulty);
+    /// Once a frame while the level runs: steps the quests of the record in use (single play
+    /// marks them synchronised at the first call).
+    void SG_UpdateQuests();
+    /// The last quest rewards: gold, and experience in 24.8.
+    std::int32_t m_lastQuestGold = 0;
+    std::int32_t m_lastQuestXP = 0;
 
     /// Property ids the application reads: the score waiting for the online leaderboard and the
     /// score for Game Center.

@@ -1,0 +1,81 @@
+// Quest rewards given to a hero of the sample bundle: the list stops at the first reward that
+// gives nothing, and taking items answers whether it took them, so that the rewards after it
+// are given once the items were handed over.
+#include "Game/Quests/RewardList.h"
+
+#include "Data/PyData/PyDataStructs_quests.h"
+#include "support/CharacterWorld.h"
+#include "support/ItemDrops.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+namespace
+{
+
+class RewardListTest : public CharacterWorld
+{
+};
+
+TEST_F(RewardListTest, TheListStopsAtTheFirstRewardThatGivesNothing)
+{
+    Character* hero = MakeLocalHero();
+    ASSERT_NE(hero, nullptr);
+    const int ruby = Arrays::GetMemberIDByString<Arrays::ItemTable>("Gem_Ruby");
+    ASSERT_GE(ruby, 0);
+    using Triple = std::array<int, 3>;
+    const Triple gold = {0, 100, 0};
+    const Triple takeRuby = {4, 1, ruby};
+    struct Case
+    {
+        const char* what;
+        std::vector<Triple> records;
+        int rubiesHeld;
+        bool compile;
+        bool given;
+        long long goldGained;
+        int rubiesLeft;
+    };
+    const Case cases[] = {
+        {"gold", {gold}, 0, true, true, 100, 0},
+        {"gold, not compiled", {gold}, 0, false, false, 0, 0},
+        {"a ruby not held, then gold", {takeRuby, gold}, 0, true, false, 0, 0},
+        {"a ruby held, then gold", {takeRuby, gold}, 1, true, true, 100, 0},
+        {"a ruby of two held, then gold", {takeRuby, gold}, 2, true, true, 100, 1},
+    };
+    for (const Case& c : cases)
+    {
+        while (const ItemInstance* held = hero->FindItem(ruby))
+        {
+            ASSERT_TRUE(hero->TryConsuming(ruby, held->GetQty()));
+        }
+        if (c.rubiesHeld > 0)
+        {
+            ASSERT_GE(testing_support::AddStack(*hero, "Gem_Ruby", c.rubiesHeld), 0);
+        }
+        Structs::v2QuestRewardStub records[2];
+        for (std::size_t i = 0; i < c.records.size(); ++i)
+        {
+            records[i].Type = c.records[i][0];
+            records[i].Param1 = c.records[i][1];
+            records[i].Param2 = c.records[i][2];
+        }
+        RewardList rewards;
+        ASSERT_TRUE(
+            rewards.AssignPyData(records, static_cast<std::uint32_t>(c.records.size()), "test"));
+        rewards.SetOwner(hero);
+        if (c.compile)
+        {
+            rewards.Compile();
+        }
+        const long long before = hero->GetGold();
+        EXPECT_EQ(rewards.Give(), c.given) << c.what;
+        EXPECT_EQ(hero->GetGold() - before, c.goldGained) << c.what;
+        const ItemInstance* left = hero->FindItem(ruby);
+        EXPECT_EQ(left != nullptr ? left->GetQty() : 0, c.rubiesLeft) << c.what;
+    }
+}
+
+}  // namespace
