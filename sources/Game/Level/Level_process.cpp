@@ -17,8 +17,8 @@
 #include "Game/Cameras/CameraLevel.h"
 #include "Game/Cameras/CameraOverview.h"
 #include "Game/Cameras/ZoomHandler.h"
-#include "Game/Items/ItemManager.h"
 #include "Game/Helpers/VisualFXManager.h"
+#include "Game/Items/ItemManager.h"
 #include "Game/Level/Level.h"
 #include "Game/Level/LevelConfig.h"
 #include "Game/Menus/MenuBase.h"
@@ -30,6 +30,7 @@
 #include "Game/Objects/Spawns/SpawnPoint.h"
 #include "Game/ObjectsSub/CharAI.h"
 #include "Game/SaveGames/LevelSavegame.h"
+#include "Game/SaveGames/PlayerSavegame.h"
 #include "Game/Scripts/LuaManager.h"
 #include "Game/Scripts/LuaScript.h"
 #include "Game/Scripts/ScriptManager.h"
@@ -311,6 +312,10 @@ bool Level::_LoadProcess()
             _LoadWarmUp();
             break;
         case STEP_LEVEL_SAVE:
+            if (m_loadLevelSave && m_levelSavegame != nullptr)
+            {
+                m_levelSavegame->Load();
+            }
             m_hubChanged = false;
             break;
         case STEP_CHECKPOINT:
@@ -543,7 +548,11 @@ void Level::_LoadCheckpoint()
     {
         app.m_objectManager->HandleNoRoomObjects();
     }
-    if (m_hasLevelSave || m_forceCheckpointSave)
+    const bool checkpointValid =
+        m_levelSavegame != nullptr && m_levelSavegame->ValidateCheckpoint(
+                                          static_cast<std::uint32_t>(m_slot), m_hub, m_levelIndex);
+    if (PlayerSavegame::IsGuestMode() || (m_hasLevelSave && !checkpointValid) ||
+        m_forceCheckpointSave)
     {
         Point3D<float> position;
         if (const SpawnPoint* spawn = GetSpawnPoint())
