@@ -109,6 +109,11 @@ void Level::UpdateRunning()
         app.m_playerManager->Update();
     }
     ScriptManager::s_inst.ProcessScriptCmds();
+    // The local player's quests step before the scripts they may start.
+    if (Character* local = LocalPlayerCharacter(app.m_playerManager, true))
+    {
+        local->SG_Update(false);
+    }
     (void)ScriptManager::s_inst.ExecuteAllScripts();
     if (scene != nullptr && m_levelConfig != nullptr)
     {

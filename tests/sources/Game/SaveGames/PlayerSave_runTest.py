@@ -2,7 +2,8 @@
 slot 0 and leaves the slot file, its checkpoint and the level's save behind when it quits; the
 test then changes the hero in the slot file as play would (gold, a name, a skill level, a
 difficulty unlocked) and a second run continues the slot: the hero comes back as the file holds
-it and the slot keeps its seeds.
+it and the slot keeps its seeds. (A level started from the command line starts afresh, without
+its level save; LevelSavegame_sampleLevelTest restores one.)
 
   PlayerSave_runTest.py --program CRAGFALL --data BUNDLE --tools TOOLS_DIR
 """
@@ -71,6 +72,22 @@ def edit_slot(path):
     path.write_bytes(pack(sorted(found.items())))
 
 
+def objects(data):
+    """(game type, name, state bytes) of the records of a level save's "OBJS" section."""
+    payload = dict(sections(data))["OBJS"]
+    (count,), at, records = struct.unpack_from("<I", payload, 0), 4, []
+    for _ in range(count):
+        texts = []
+        for _ in range(2):
+            (length,) = struct.unpack_from("<I", payload, at)
+            texts.append(payload[at + 4:at + 3 + length].decode())
+            at += 4 + length
+        (_, length) = struct.unpack_from("<iI", payload, at)
+        records.append((texts[0], texts[1], payload[at + 8:at + 8 + length]))
+        at += 8 + length
+    return records
+
+
 def check(condition, message, failures):
     print(("ok   " if condition else "FAIL ") + message)
     if not condition:
@@ -100,6 +117,11 @@ def main(argv=None):
               failures)
         level_saves = sorted(p.name for p in saves.glob("tr2_000_0_*_level.savegame"))
         check(len(level_saves) == 1, f"one level save ({level_saves})", failures)
+        if not level_saves:
+            return 1
+        level_save = saves / level_saves[0]
+        check(any(name == "barrel_stairs" for _, name, _ in objects(level_save.read_bytes())),
+              "the level save holds the barrel", failures)
         edit_slot(slot)
 
         second = run(args.program, args.data, saves)
@@ -119,6 +141,7 @@ def main(argv=None):
               [level["seed"] for level in before["LNAM"]["levels"]],
               "the slot keeps its seeds", failures)
         check("refused" not in second.stderr, "no save is refused", failures)
+        check(level_save.exists(), "the level save is written again", failures)
     return 1 if failures else 0
 
 
