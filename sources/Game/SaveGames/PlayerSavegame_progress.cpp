@@ -13,20 +13,50 @@
 namespace
 {
 
-/// Level states 0 and 1; map-location states 0 to 2.
-constexpr std::int32_t LEVEL_STATE_COUNT = 2;
-constexpr std::int32_t MAP_STATE_COUNT = 3;
-
-/// The entry of row in the per-difficulty table (after the internal checks), null outside.
-template <class Table>
-auto StateAt(Table& table, std::int32_t row, const char* check) -> decltype(table.data())
+/// One kind of per-difficulty state table: level states (0 and 1) or map-location states
+/// (0 to 2), one entry per row of its design-data table.
+struct StateKind
 {
-    if (row < 0 || static_cast<std::size_t>(row) >= table.size())
+    std::array<std::vector<std::int32_t>, PlayerSavegame::DIFFICULTY_COUNT> PlayerSavegame::*tables;
+    const char* rowCheck;
+    std::int32_t stateCount;
+};
+constexpr StateKind LEVEL_STATES{&PlayerSavegame::m_levelStates,
+                                 "levelId < (int)Arrays::LevelList::size", 2};
+constexpr StateKind MAP_STATES{&PlayerSavegame::m_mapLocStates,
+                               "mapLocId < (int)Arrays::WorldMap::size", 3};
+
+/// The entry of row at difficulty (-1 the one played); null after the internal check outside.
+std::int32_t* StateAt(PlayerSavegame& save, const StateKind& kind, std::int32_t row,
+                      std::int32_t difficulty)
+{
+    const std::int32_t d = PlayerSavegame::Difficulty(difficulty);
+    std::vector<std::int32_t>* table =
+        d >= 0 ? &(save.*kind.tables)[static_cast<std::size_t>(d)] : nullptr;
+    if (table == nullptr || row < 0 || static_cast<std::size_t>(row) >= table->size())
     {
-        ReportAssertFailure(check, __FILE__, __LINE__);
+        ReportAssertFailure(kind.rowCheck, __FILE__, __LINE__);
         return nullptr;
     }
-    return &table[static_cast<std::size_t>(row)];
+    return &(*table)[static_cast<std::size_t>(row)];
+}
+
+/// Stores state (reported, and stored all the same, when it is no state of the kind).
+void SetState(PlayerSavegame& save, const StateKind& kind, std::int32_t row, std::int32_t state,
+              std::int32_t difficulty)
+{
+    if (std::int32_t* entry = StateAt(save, kind, row, difficulty))
+    {
+        ASSERT(state >= 0 && state < kind.stateCount);
+        *entry = state;
+    }
+}
+
+std::int32_t GetState(const PlayerSavegame& save, const StateKind& kind, std::int32_t row,
+                      std::int32_t difficulty)
+{
+    const std::int32_t* entry = StateAt(const_cast<PlayerSavegame&>(save), kind, row, difficulty);
+    return entry != nullptr ? *entry : -1;
 }
 
 }  // namespace
@@ -272,47 +302,23 @@ void PlayerSavegame::SG_ReloadSkills()
 
 void PlayerSavegame::SG_SetLevelState(std::int32_t row, std::int32_t state, std::int32_t difficulty)
 {
-    const std::int32_t d = Difficulty(difficulty);
-    std::int32_t* entry = d >= 0 ? StateAt(m_levelStates[static_cast<std::size_t>(d)], row,
-                                           "levelId < (int)Arrays::LevelList::size")
-                                 : nullptr;
-    if (entry != nullptr)
-    {
-        ASSERT(state >= 0 && state < LEVEL_STATE_COUNT);
-        *entry = state;
-    }
+    SetState(*this, LEVEL_STATES, row, state, difficulty);
 }
 
 std::int32_t PlayerSavegame::SG_GetLevelState(std::int32_t row, std::int32_t difficulty) const
 {
-    const std::int32_t d = Difficulty(difficulty);
-    const std::int32_t* entry = d >= 0 ? StateAt(m_levelStates[static_cast<std::size_t>(d)], row,
-                                                 "levelId < (int)Arrays::LevelList::size")
-                                       : nullptr;
-    return entry != nullptr ? *entry : -1;
+    return GetState(*this, LEVEL_STATES, row, difficulty);
 }
 
 void PlayerSavegame::SG_SetMapLocState(std::int32_t row, std::int32_t state,
                                        std::int32_t difficulty)
 {
-    const std::int32_t d = Difficulty(difficulty);
-    std::int32_t* entry = d >= 0 ? StateAt(m_mapLocStates[static_cast<std::size_t>(d)], row,
-                                           "mapLocId < (int)Arrays::WorldMap::size")
-                                 : nullptr;
-    if (entry != nullptr)
-    {
-        ASSERT(state >= 0 && state < MAP_STATE_COUNT);
-        *entry = state;
-    }
+    SetState(*this, MAP_STATES, row, state, difficulty);
 }
 
 std::int32_t PlayerSavegame::SG_GetMapLocState(std::int32_t row, std::int32_t difficulty) const
 {
-    const std::int32_t d = Difficulty(difficulty);
-    const std::int32_t* entry = d >= 0 ? StateAt(m_mapLocStates[static_cast<std::size_t>(d)], row,
-                                                 "mapLocId < (int)Arrays::WorldMap::size")
-                                       : nullptr;
-    return entry != nullptr ? *entry : -1;
+    return GetState(*this, MAP_STATES, row, difficulty);
 }
 
 bool PlayerSavegame::SG_IsMapLocLocked(std::int32_t row, std::int32_t difficulty) const
