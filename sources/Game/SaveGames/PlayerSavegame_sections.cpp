@@ -363,13 +363,31 @@ void __SaveFaeries(IStreamBase* s, void* u)
         }
     }
 }
+/// Reads the current faerie of difficulty d; false (the save refused when it names no faerie)
+/// when it cannot be taken.
+bool ReadCurrentFaerie(IStreamBase* s, PlayerSavegame& save, std::size_t d)
+{
+    std::int32_t current = 0;
+    if (!StreamReader::read(s, current))
+    {
+        return false;
+    }
+    if (current < 0 || static_cast<std::size_t>(current) >= save.m_faeries[d].size())
+    {
+        save.Refuse("current faerie");
+        return false;
+    }
+    save.m_currentFaery[d] = current;
+    return true;
+}
+
 void __LoadFaeries(IStreamBase* s, void* u)
 {
     PlayerSavegame& save = Save(u);
     for (std::size_t d = 0; d < PlayerSavegame::DIFFICULTY_COUNT; ++d)
     {
         std::uint32_t count = 0;
-        if (save.m_faeries[d].empty() || !StreamReader::read(s, save.m_currentFaery[d]) ||
+        if (save.m_faeries[d].empty() || !ReadCurrentFaerie(s, save, d) ||
             !StreamReader::read(s, count) || count != save.m_faeries[d].size())
         {
             return;
@@ -397,7 +415,7 @@ void __LoadCurrentFaery(IStreamBase* s, void* u)
     PlayerSavegame& save = Save(u);
     for (std::size_t d = 0; d < PlayerSavegame::DIFFICULTY_COUNT && !save.m_faeries[d].empty(); ++d)
     {
-        if (!StreamReader::read(s, save.m_currentFaery[d]))
+        if (!ReadCurrentFaerie(s, save, d))
         {
             return;
         }

@@ -51,6 +51,8 @@ TEST_F(PlayerSavegame_hostileFilesTest, EachHostileSectionIsCutOrRefusedWithinIt
          Word(10) + Word(0) + Word(1) + Text("Sword_Rusty") + Word(44) + Word(0xFFFFFFFFu) +
              Word(1) + Word(5) + std::string(1, '\1') + Word(0),
          "GEAR equipment slot"},
+        {"current faerie 5 of 5", "FAES", Word(5) + Word(5) + std::string(15, '\0'),
+         "current faerie"},
         {"stack count past the section", "GEAR", Word(10) + Word(0) + huge, nullptr},
         {"power count past the section", "GEAR",
          Word(10) + Word(0) + Word(1) + Text("Sword_Rusty") + Word(0xFFFFFFFFu) +
