@@ -105,12 +105,19 @@ def read_faeries(r):
 
 
 def read_quests(r):
+    """The three packed quest records. Their quests' data have no lengths of their own, but the
+    three records share one quest table, so each is a third of the section: the quest count, the
+    quests (kept as hex) and the current quest, current primary quest and act."""
+    size = len(r.data)
+    if size % DIFFICULTIES != 0 or size // DIFFICULTIES < 16:
+        raise SectionError(f"{size} bytes are no three quest records")
     records = []
     for _ in range(DIFFICULTIES):
         count = r.u32()
-        if count != 0:
-            raise SectionError(f"{count} quests: quest data has no reader here")
-        records.append({"current": r.i32(), "primary": r.i32(), "act": r.i32()})
+        quests = r.data[r.pos:r.pos + size // DIFFICULTIES - 16]
+        r.pos += len(quests)
+        records.append({"count": count, "quests": quests.hex(), "current": r.i32(),
+                        "primary": r.i32(), "act": r.i32()})
     return records
 
 

@@ -40,7 +40,7 @@ class ReadPlayerSaveTest(ToolCase):
             (b"LUSP", b"\x01\x00\x01"),
             (b"PCLS", b""),
             (b"PNAM", text("Abcdefghij")),
-            (b"QEST", words(0, 4, 5, 2) * 3),
+            (b"QEST", (words(1) + b"\x07\x00" + words(4, 5, 2)) * 3),
             (b"SKIL", words(1) + text("Slash") + struct.pack("<H", 3) + words(1, 2, 0, 0)),
         ])
         decoded = read_player_save.decode(data)
@@ -52,7 +52,8 @@ class ReadPlayerSaveTest(ToolCase):
         self.assertEqual(decoded["LUSP"], [1, 0, 1])
         self.assertIsNone(decoded["PCLS"])
         self.assertEqual(decoded["PNAM"], "Abcdefghij")
-        self.assertEqual(decoded["QEST"][2], {"current": 4, "primary": 5, "act": 2})
+        self.assertEqual(decoded["QEST"][2],
+                         {"count": 1, "quests": "0700", "current": 4, "primary": 5, "act": 2})
         self.assertEqual(decoded["SKIL"], {"skills": [["Slash", 3]], "slots": [[[2, 0]], []]})
 
     def test_a_section_that_runs_short_or_long_is_refused_naming_it(self):

@@ -21,7 +21,7 @@ void ConditionData::Init()
     }
     const Structs::v2CondAnd& conditions = Arrays::v2Conditions::members[row];
     auto* list = new (MEMORY_HINT_DEFAULT) ConditionList();
-    list->AssignPyData(conditions.Conds, conditions.CondsSize);
+    (void)list->AssignPyData(conditions.Conds, conditions.CondsSize, m_name.c_str());
     SetList(list);
 }
 

@@ -1,7 +1,12 @@
 #include "Game/Items/ItemInventory.h"
 
+#include "Core/Application/Application.h"
 #include "Core/TrophyManager/TrophyManager.h"
 #include "Data/PyData/PyDataTables.h"
+#include "Game/Level/Level.h"
+#include "Game/Objects/GameObject.h"
+#include "Game/Quests/QuestEvents.h"
+#include "Utils/Singleton.h"
 
 #include <algorithm>
 
@@ -231,13 +236,30 @@ int ItemInventory::TransferItemTo(int index, ItemInventory& destination, int qua
 
 void ItemInventory::TransferInventoryTo(ItemInventory& destination, bool noStack, bool goldAsGold)
 {
+    std::vector<int> gathered;
     for (int index = 0; index < GetNumItems();)
     {
         const int before = GetNumItems();
-        (void)TransferItemTo(index, destination, GetItem(index)->GetQty(), noStack, goldAsGold);
+        const int row = GetItem(index)->GetItemId();
+        const int quantity = GetItem(index)->GetQty();
+        (void)TransferItemTo(index, destination, quantity, noStack, goldAsGold);
+        const bool moved = GetNumItems() != before || GetItem(index)->GetQty() != quantity;
+        if (moved && destination.m_activeQuestGatheredItemIds.count(row) != 0)
+        {
+            gathered.push_back(row);
+        }
         index += GetNumItems() == before ? 1 : 0;
     }
     AddGold(-destination.AddGold(m_gold));
+    auto* owner = dynamic_cast<GameObject*>(&destination);
+    Level* level = Singleton<Application>::s_inst.GetCurrentLevel();
+    for (const int row : gathered)
+    {
+        if (level != nullptr)
+        {
+            level->RaiseAsync(QE_GatherLoot(owner, row));
+        }
+    }
 }
 
 bool ItemInventory::SetGold(long long amount)

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -70,6 +71,8 @@ public:
     int TransferItemTo(int index, ItemInventory& destination, int quantity, bool noStack,
                        bool goldAsGold);
     /// Moves every stack and then the gold into destination; what it cannot take stays here.
+    /// Each moved row on destination's gathered-item watch list raises the gather quest event
+    /// for destination's owner on the running level.
     void TransferInventoryTo(ItemInventory& destination, bool noStack, bool goldAsGold);
 
     /// Makes the loot of loot row lootRow (Arrays::LootTable) into new stacks, drawing from
@@ -166,6 +169,10 @@ public:
 
     long long m_gold = 0;
     long long m_goldCap = GOLD_CAP;
+    /// Item rows that gather objectives of the owner's active quests wait for, each with the
+    /// number of objectives waiting; items of these rows arriving by TransferInventoryTo raise
+    /// the gather quest event.
+    std::map<int, std::uint8_t> m_activeQuestGatheredItemIds;
     /// Potions the inventory may hold; 0 refuses them, negative means no limit.
     int m_potionCap = -1;
     /// Never full.

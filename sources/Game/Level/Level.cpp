@@ -15,6 +15,7 @@
 #include "Game/Cameras/CameraOverview.h"
 #include "Game/Level/LevelConfig.h"
 #include "Game/Objects/Characters/Character.h"
+#include "Game/Quests/GameEvent.h"
 #include "Game/SaveGames/LevelSavegame.h"
 #include "Game/Scripts/LuaScript.h"
 #include "Utils/Assert.h"

@@ -18,6 +18,7 @@ class BatchNodeCompiler;
 class CameraLevel;
 class CameraOverview;
 class Character;
+class GameEventManager;
 class IStreamBase;
 class LevelSavegame;
 class LevelConfig;
@@ -112,6 +113,10 @@ public:
     void _LoadScriptFile(std::string name);
     /// InitFinal of every game object of the object manager, in id order.
     void _LoadFinalInit();
+    /// The level's game events, one per row of the event table, loaded and compiled.
+    void _LoadGameEvents();
+    /// The local player's quests of the current difficulty, compiled for this level.
+    void _CompileQuests();
     /// Installs the level's settings (null: none) and takes its music, ambient sound and
     /// safe-zone music rows from them.
     void SetLevelConfig(LevelConfig* config);
@@ -145,9 +150,10 @@ public:
     /// Step 34: the camera becomes active, the objects outside rooms are listed and the first
     /// checkpoint is written at the spawn point.
     void _LoadCheckpoint();
-    /// The running frame, in this order: the level scripts, ambient light, the physics step,
-    /// the spawn and AI groups, the objects, the co-op zoom, the cameras, the fog shift, the
-    /// level's sound on the first frame, the listener and the dynamic fog.
+    /// The running frame, in this order: the local player's quests, the quest events of other
+    /// players, the level scripts, the game events, the delayed detaches of quest events, ambient
+    /// light, the physics step, the spawn and AI groups, the objects, the co-op zoom, the cameras,
+    /// the fog shift, the level's sound on the first frame, the listener and the dynamic fog.
     void UpdateRunning();
     /// Loads one object element of the level-format file path per call: the children of its
     /// top-level elements named root, placed by the placement offset and given the object module
@@ -167,7 +173,8 @@ public:
     /// its checkpoint, its respawn point is position (asRespawn) or where it stands, and the
     /// character's and the level's checkpoint saves are written. Otherwise logged.
     void CheckpointSave(const Point3D<float>& position, bool asRespawn);
-    /// Reloads the level's and local player 0's checkpoint.
+    /// Reloads the level's and local player 0's checkpoint; the game events start again and the
+    /// quests are compiled again.
     void LoadCheckpoint();
     /// With a level save, while running, a living local character and this device hosting:
     /// stores the character's position and writes the level save (unblocked first with
@@ -277,6 +284,8 @@ public:
     std::int32_t m_listenerRow = 1;
     /// The listener row chosen for the process, -1 before the first listener update.
     inline static std::int32_t s_curListener = -1;
+    /// The level's game events from step 17 on; null before.
+    std::unique_ptr<GameEventManager> m_gameEvents;
     /// The level save while the level has a row of the level list; null otherwise.
     std::unique_ptr<LevelSavegame> m_levelSavegame;
     /// Made at step 21; batches the static objects at step 24.

@@ -29,6 +29,8 @@
 #include "Game/Objects/Spawns/SpawnGroupManager.h"
 #include "Game/Objects/Spawns/SpawnPoint.h"
 #include "Game/ObjectsSub/CharAI.h"
+#include "Game/Quests/GameEvent.h"
+#include "Game/Quests/QuestSavegame.h"
 #include "Game/SaveGames/LevelSavegame.h"
 #include "Game/SaveGames/PlayerSavegame.h"
 #include "Game/Scripts/LuaManager.h"
@@ -278,6 +280,8 @@ bool Level::_LoadProcess()
             break;
         case STEP_INIT_FINAL:
             _LoadFinalInit();
+            _LoadGameEvents();
+            _CompileQuests();
             break;
         case STEP_CAMERA:
             _LoadCamera();
@@ -565,6 +569,23 @@ void Level::_LoadCheckpoint()
         }
         CheckpointSave(position, m_forceCheckpointSave);
         m_forceCheckpointSave = false;
+    }
+}
+
+void Level::_LoadGameEvents()
+{
+    m_gameEvents = std::make_unique<GameEventManager>();
+    m_gameEvents->Load();
+    m_gameEvents->Compile();
+}
+
+void Level::_CompileQuests()
+{
+    // A player's save outlives the levels it plays, so each level compiles its quests anew.
+    Character* local = LocalPlayerCharacter(App().m_playerManager, true);
+    if (QuestSavegame* quests = local != nullptr ? local->SG_GetQuests() : nullptr)
+    {
+        quests->CompileQuests(true);
     }
 }
 

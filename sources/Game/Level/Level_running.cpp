@@ -18,6 +18,8 @@
 #include "Game/Objects/Characters/Character.h"
 #include "Game/Objects/Spawns/SpawnGroupManager.h"
 #include "Game/ObjectsSub/CharAI.h"
+#include "Game/Quests/GameEvent.h"
+#include "Game/Quests/QuestNetwork.h"
 #include "Game/Scripts/ScriptManager.h"
 #include "Utils/Assert.h"
 #include "Utils/Singleton.h"
@@ -108,13 +110,20 @@ void Level::UpdateRunning()
     {
         app.m_playerManager->Update();
     }
-    ScriptManager::s_inst.ProcessScriptCmds();
     // The local player's quests step before the scripts they may start.
     if (Character* local = LocalPlayerCharacter(app.m_playerManager, true))
     {
         local->SG_Update(false);
     }
+    QuestNetwork::ProcessRaisedEvents();
+    ScriptManager::s_inst.ProcessScriptCmds();
     (void)ScriptManager::s_inst.ExecuteAllScripts();
+    if (m_gameEvents != nullptr)
+    {
+        m_gameEvents->Update();
+    }
+    // Objectives that completed this frame stop hearing quest events from here on.
+    EventManager::Update(0.0);
     if (scene != nullptr && m_levelConfig != nullptr)
     {
         const Point3D<float>& ambient = m_levelConfig->m_ambientColor;

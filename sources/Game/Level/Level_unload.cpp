@@ -11,6 +11,8 @@
 #include "Game/Menus/MenuBase.h"
 #include "Game/Menus/MenuManager.h"
 #include "Game/Objects/Characters/Character.h"
+#include "Game/Quests/GameEvent.h"
+#include "Game/Quests/QuestSavegame.h"
 #include "Game/SaveGames/LevelSavegame.h"
 #include "Game/SaveGames/PlayerSavegame.h"
 #include "Utils/Assert.h"
@@ -73,6 +75,14 @@ void Level::LoadCheckpoint()
         local->SG_LoadCheckpoint(PlayerSavegame::LOAD_QUESTS);
         local->SG_Update(true);
         local->SetPosition(local->m_checkpointPosition, true);
+        if (QuestSavegame* quests = local->SG_GetQuests())
+        {
+            quests->CompileQuests(true);
+        }
+    }
+    if (m_gameEvents != nullptr)
+    {
+        m_gameEvents->ReInit();
     }
     m_loadingCheckpoint = false;
 }

@@ -53,8 +53,8 @@ bool PlayerSavegame::IsGuestMode()
 void PlayerSavegame::SG_SetPlayer(Character* player)
 {
     m_player = player;
-    m_questsSingle.m_owner = player;
-    m_questsOnline.m_owner = player;
+    m_questsSingle.SetOwner(player);
+    m_questsOnline.SetOwner(player);
 }
 
 std::int32_t PlayerSavegame::Difficulty(std::int32_t difficulty)
@@ -159,7 +159,7 @@ void PlayerSavegame::LoadVolatileQuests(std::int32_t flags)
     log.write(players->m_questSyncLog.data(),
               static_cast<std::uint32_t>(players->m_questSyncLog.size()));
     log.seek(0);
-    m_questsOnline.UnpackQuests(m_difficultyLevel, &log, false);
+    static_cast<void>(m_questsOnline.UnpackQuests(m_difficultyLevel, &log, false));
 }
 
 void PlayerSavegame::SG_ApplySavedDifficulty() const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Game/SaveGames/PlayerQuestRecord.h"
+#include "Game/Quests/QuestSavegame.h"
 
 #include <array>
 #include <cstdint>
@@ -148,8 +148,8 @@ public:
     void SG_UnlockAllFastTravels();
 
     /// The quest record in use: the online one while an online game runs.
-    PlayerQuestRecord& SG_GetQuestSG();
-    const PlayerQuestRecord& SG_GetQuestSG() const;
+    QuestSavegame& SG_GetQuestSG();
+    const QuestSavegame& SG_GetQuestSG() const;
     /// Not online: done at once. Online host: packs the online record for the guests once.
     void SG_TryQuestSync();
     /// A guest takes the host's packed quests.
@@ -192,8 +192,8 @@ public:
     std::vector<SkillSlotTable> m_skillSlots;
     std::array<std::vector<FaerieRecord>, DIFFICULTY_COUNT> m_faeries;
     std::array<std::int32_t, DIFFICULTY_COUNT> m_currentFaery{};
-    PlayerQuestRecord m_questsSingle;
-    PlayerQuestRecord m_questsOnline;
+    QuestSavegame m_questsSingle;
+    QuestSavegame m_questsOnline;
     /// 1: the quests section takes the single-play record; 2: the online record.
     std::int32_t m_savedQuestRecord = 1;
     std::array<std::uint64_t, DIFFICULTY_COUNT> m_fastTravels{};

@@ -371,12 +371,12 @@ void PlayerSavegame::SG_UnlockAllFastTravels()
 
 // ---- Quests ----
 
-PlayerQuestRecord& PlayerSavegame::SG_GetQuestSG()
+QuestSavegame& PlayerSavegame::SG_GetQuestSG()
 {
     return IsOnlineGame() ? m_questsOnline : m_questsSingle;
 }
 
-const PlayerQuestRecord& PlayerSavegame::SG_GetQuestSG() const
+const QuestSavegame& PlayerSavegame::SG_GetQuestSG() const
 {
     return IsOnlineGame() ? m_questsOnline : m_questsSingle;
 }
@@ -415,7 +415,7 @@ void PlayerSavegame::SG_UnpackQuestSync(StreamBuffer& stream)
 {
     m_questsOnline.InitQuests();
     stream.seek(0);
-    m_questsOnline.UnpackQuests(m_difficultyLevel, &stream, true);
+    static_cast<void>(m_questsOnline.UnpackQuests(m_difficultyLevel, &stream, true));
     m_questsOnline.CompileQuests(true);
     m_questSyncDone = true;
 }

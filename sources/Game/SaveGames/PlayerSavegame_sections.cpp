@@ -151,7 +151,8 @@ void __SaveLevelName(IStreamBase* s, void* u)
     {
         StreamReader::write(s, save.m_levelId[d]);
         StreamReader::write(s, save.m_seeds[d]);
-        StreamReader::write(s, save.m_questsSingle.m_progress[d].act);
+        StreamReader::write(
+            s, static_cast<std::int32_t>(save.m_questsSingle.GetAct(static_cast<int>(d))));
     }
 }
 void __LoadLevelName(IStreamBase* s, void* u)
@@ -166,8 +167,8 @@ void __LoadLevelName(IStreamBase* s, void* u)
         {
             return;
         }
-        save.m_questsSingle.m_progress[d].act = act;
-        save.m_questsOnline.m_progress[d].act = act;
+        save.m_questsSingle.SG_SetCurrentAct(act, static_cast<int>(d));
+        save.m_questsOnline.SG_SetCurrentAct(act, static_cast<int>(d));
     }
 }
 
@@ -431,9 +432,9 @@ void __LoadQuests(IStreamBase* s, void* u)
 {
     PlayerSavegame& save = Save(u);
     const std::uint32_t start = s->tell();
-    save.m_questsSingle.LoadQuests(s);
+    static_cast<void>(save.m_questsSingle.LoadQuests(s));
     s->seek(start);
-    save.m_questsOnline.LoadQuests(s);
+    static_cast<void>(save.m_questsOnline.LoadQuests(s));
 }
 
 void __SaveProperties(IStreamBase* s, void* u)

@@ -91,6 +91,24 @@ void CMsgScriptCmd::ReadData(NetBitStream& stream)
     m_module = static_cast<std::int32_t>(stream.ReadU32(32));
 }
 
+void CMsgRaisedEvent::WriteData(NetBitStream& stream)
+{
+    for (const std::int32_t value :
+         {m_data.eventId, m_data.object, m_data.moduleId, m_data.count, m_data.subject})
+    {
+        stream.WriteU32(static_cast<std::uint32_t>(value), 32);
+    }
+}
+
+void CMsgRaisedEvent::ReadData(NetBitStream& stream)
+{
+    for (std::int32_t* value :
+         {&m_data.eventId, &m_data.object, &m_data.moduleId, &m_data.count, &m_data.subject})
+    {
+        *value = static_cast<std::int32_t>(stream.ReadU32(32));
+    }
+}
+
 bool RegisterGameMessages()
 {
     bool allInPlace = true;

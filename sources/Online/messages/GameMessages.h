@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Game/Quests/QuestEvents.h"
+
 #include "Netlink/CMessage.h"
 
 #include <cstdint>
@@ -106,11 +108,18 @@ public:
     bool m_intact = false;
 };
 
-/// The game message "CMsgRaisedEvent".
+/// The game message "CMsgRaisedEvent": a quest event counted on another device.
 class CMsgRaisedEvent : public CGameMessage
 {
 public:
     explicit CMsgRaisedEvent(bool assignSerial) : CGameMessage("CMsgRaisedEvent", assignSerial) {}
+
+    void ResetData() override { m_data = tMsgRaisedEventData(); }
+    /// Five 32-bit fields: event id, object, module id, count, subject.
+    void WriteData(NetBitStream& stream) override;
+    void ReadData(NetBitStream& stream) override;
+
+    tMsgRaisedEventData m_data;
 };
 
 /// The game message "CMsgMenuReady".

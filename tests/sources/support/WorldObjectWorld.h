@@ -55,7 +55,7 @@ protected:
         std::vector<std::pair<int, bool>> ids;
         for (const QE_InteractWith& event : m_quests.m_events)
         {
-            ids.emplace_back(event.getEventID(), event.m_actor != nullptr);
+            ids.emplace_back(event.getEventID(), event.m_object != nullptr);
         }
         return ids;
     }

@@ -21,6 +21,8 @@
 #include <vector>
 
 class PlayerSavegame;
+class Quest;
+class QuestSavegame;
 
 namespace Structs
 {
@@ -556,16 +558,28 @@ public:
     void SG_SetGameDifficultyUnlocked(std::int32_t difficulty);
     void SG_SetLevelId(std::int32_t id, std::int32_t difficulty);
     void SG_SetLevelEntryPoint(std::int32_t entryPoint, std::int32_t difficulty);
-    void SG_SetCurrentQuest(std::int32_t quest, std::int32_t difficulty);
-    void SG_SetCurrentPrimaryQuest(std::int32_t quest, std::int32_t difficulty);
-    /// Raises the act of difficulty in the quest record in use, never lowers it.
-    void SG_SetCurrentAct(std::int32_t act, std::int32_t difficulty);
     std::int32_t SG_GetCurrentQuest(std::int32_t difficulty) const;
     std::int32_t SG_GetNumQuests(std::int32_t difficulty) const;
     /// The quest synchronisation runs again.
     void SG_RedoQuestSync();
     /// The host sends its quest synchronisation again at the next update.
     void SG_NeedToResendQuestSyncMsg();
+
+    // ---- Quests (Character_SGQuests.cpp) ----
+
+    /// The quest record in use (online or single play); null without a player save. Owned by
+    /// the save.
+    QuestSavegame* SG_GetQuests() const;
+    /// The quest of row at difficulty (-1 the current one), whose quests are compiled first;
+    /// null without a save or for a row outside the quest table.
+    Quest* SG_GetQuestByID(std::int32_t row, std::int32_t difficulty);
+    void SG_SetCurrentQuest(std::int32_t row, std::int32_t difficulty);
+    void SG_SetCurrentPrimaryQuest(std::int32_t row, std::int32_t difficulty);
+    /// The act of the story reached; it only grows.
+    void SG_SetCurrentAct(std::int32_t act, std::int32_t difficulty);
+    /// The last quest rewards: gold, and experience in 24.8.
+    std::int32_t m_lastQuestGold = 0;
+    std::int32_t m_lastQuestXP = 0;
 
     /// Property ids the application reads: the score waiting for the online leaderboard and the
     /// score for Game Center.

@@ -365,55 +365,18 @@ std::uint32_t Character::SG_GetCurrentFaerieId(std::int32_t difficulty) const
 
 // ---- Quests ----
 
-void Character::SG_SetCurrentQuest(std::int32_t quest, std::int32_t difficulty)
-{
-    if (m_playerSavegame != nullptr)
-    {
-        if (PlayerQuestRecord::Progress* progress =
-                m_playerSavegame->SG_GetQuestSG().At(Played(difficulty)))
-        {
-            progress->currentQuest = quest;
-        }
-    }
-}
-
-void Character::SG_SetCurrentPrimaryQuest(std::int32_t quest, std::int32_t difficulty)
-{
-    if (m_playerSavegame != nullptr)
-    {
-        if (PlayerQuestRecord::Progress* progress =
-                m_playerSavegame->SG_GetQuestSG().At(Played(difficulty)))
-        {
-            progress->currentPrimaryQuest = quest;
-        }
-    }
-}
-
-void Character::SG_SetCurrentAct(std::int32_t act, std::int32_t difficulty)
-{
-    if (m_playerSavegame != nullptr)
-    {
-        PlayerQuestRecord::Progress* progress =
-            m_playerSavegame->SG_GetQuestSG().At(Played(difficulty));
-        if (progress != nullptr && act > progress->act)
-        {
-            progress->act = act;
-        }
-    }
-}
-
 std::int32_t Character::SG_GetCurrentQuest(std::int32_t difficulty) const
 {
-    const PlayerQuestRecord::Progress* progress =
-        m_playerSavegame != nullptr ? m_playerSavegame->SG_GetQuestSG().At(Played(difficulty))
-                                    : nullptr;
-    return progress != nullptr ? progress->currentQuest : -1;
+    return m_playerSavegame != nullptr
+               ? m_playerSavegame->SG_GetQuestSG().SG_GetCurrentQuest(Played(difficulty))
+               : -1;
 }
 
 std::int32_t Character::SG_GetNumQuests(std::int32_t difficulty) const
 {
     return m_playerSavegame != nullptr
-               ? m_playerSavegame->SG_GetQuestSG().GetNumQuests(Played(difficulty))
+               ? static_cast<std::int32_t>(
+                     m_playerSavegame->SG_GetQuestSG().GetQuests(Played(difficulty)).size())
                : -1;
 }
 

@@ -116,8 +116,8 @@ TEST_F(LevelSavegameTest, AfterADeathTheCheckpointBringsBackTheHeroAndTheLevel)
     ASSERT_TRUE(hero != nullptr && door != nullptr);
     m_level.m_levelSavegame = std::make_unique<LevelSavegame>(0, 2, 5, 0);
     m_level.m_hasLevelSave = true;
-    PlayerQuestRecord::Progress& progress = hero->m_playerSavegame->m_questsSingle.m_progress[0];
-    progress.act = 2;
+    QuestSavegame& quests = hero->m_playerSavegame->m_questsSingle;
+    quests.SG_SetCurrentAct(2, 0);
     m_level.CheckpointSave({10, 20, 0}, true);
     Flush();
     ASSERT_TRUE(std::filesystem::exists(m_folder / "tr2_000_single.checkpoint"));
@@ -125,12 +125,12 @@ TEST_F(LevelSavegameTest, AfterADeathTheCheckpointBringsBackTheHeroAndTheLevel)
 
     // The hero goes on, opens the door's way, reaches act 4 and dies far away.
     door->SetVisible(false);
-    progress.act = 4;
+    quests.SG_SetCurrentAct(4, 0);
     hero->SetPosition({500, 500, 0}, true);
     hero->m_isDead = true;
     m_level.LoadCheckpoint();
     EXPECT_TRUE(door->IsVisible()) << "the level's objects as the checkpoint saw them";
-    EXPECT_EQ(progress.act, 2) << "the quests as the checkpoint saw them";
+    EXPECT_EQ(quests.GetAct(0), 2) << "the quests as the checkpoint saw them";
     EXPECT_EQ(hero->GetPosition(), Point3D<float>(10, 20, 0));
     EXPECT_EQ(hero->m_playerSavegame->m_savegame->m_fileName, "tr2_000.savegame");
     m_level.m_levelSavegame.reset();

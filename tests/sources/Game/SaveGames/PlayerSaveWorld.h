@@ -54,7 +54,7 @@ protected:
             save.SG_SetFaerieState(d, 1, d);
             save.SG_SetFaerieLevel(d, 3 + d, d);
             save.SG_SetCurrentFaerie(static_cast<std::uint32_t>(d), d);
-            save.m_questsSingle.m_progress[static_cast<std::size_t>(d)] = {4, 5, 2 + d, 1, false};
+            save.m_questsSingle.SG_SetCurrentAct(2 + d, d);
         }
         save.SG_SetFastTravelIdUnlocked(Arrays::FastTravelList::m_memberNames[0], true, 1);
         static_cast<void>(save.SG_SetSkillLevel(0, 4));

@@ -176,8 +176,8 @@ TEST_F(PlayerSavegame_sectionsTest, CheckpointsAreNamedByModeAndHoldTheirQuestRe
     Character* hero = MakeLocalHero();
     ASSERT_NE(hero, nullptr);
     PlayerSavegame& save = *hero->m_playerSavegame;
-    save.m_questsSingle.m_progress[0].act = 3;
-    save.m_questsOnline.m_progress[0].act = 5;
+    save.m_questsSingle.SG_SetCurrentAct(3, 0);
+    save.m_questsOnline.SG_SetCurrentAct(5, 0);
     hero->SG_SaveCheckpoint();
     Flush();
     GetOnline()->SetIsOnlineGame(true);
@@ -192,9 +192,9 @@ TEST_F(PlayerSavegame_sectionsTest, CheckpointsAreNamedByModeAndHoldTheirQuestRe
     EXPECT_EQ(save.m_savegame->m_fileName, "tr2_000.savegame") << "named back after the write";
 
     // Reloaded from the online checkpoint, both records start from what it holds.
-    save.m_questsOnline.m_progress[0].act = 1;
+    save.m_questsOnline.SG_SetCurrentAct(7, 0);
     hero->SG_LoadCheckpoint(PlayerSavegame::LOAD_QUESTS);
-    EXPECT_EQ(save.m_questsOnline.m_progress[0].act, 5);
+    EXPECT_EQ(save.m_questsOnline.GetAct(0), 5);
 }
 
 TEST_F(PlayerSavegame_sectionsTest, ReadersDropWhatTheDesignDataNoLongerHas)

@@ -126,8 +126,8 @@ TEST_F(CharacterDamageTest, AHeroAndASkeletonOfTheDungeonFightToAKill)
     ASSERT_EQ(quests.m_events.size(), 2u) << "the skeleton row has no template";
     EXPECT_EQ(quests.m_events[0].getEventID(), QuestEvent::QE_KILL_ENEMIES);
     EXPECT_EQ(quests.m_events[1].getEventID(), QuestEvent::QE_CLEAR_ENEMIES);
-    EXPECT_EQ(quests.m_events[0].m_actor, hero);
-    EXPECT_EQ(quests.m_events[0].m_row, skeleton->GetCharacterRow());
+    EXPECT_EQ(quests.m_events[0].m_object, hero);
+    EXPECT_EQ(quests.m_events[0].m_subject, skeleton->GetCharacterRow());
     EXPECT_EQ(hero->PROPS_Get(KILL_COUNT), 1);
     const auto count = [](const Character* c, const char* event)
     {

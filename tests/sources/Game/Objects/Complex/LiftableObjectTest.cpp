@@ -97,7 +97,7 @@ TEST_F(LiftableObjectTest, ACarriedIdolFollowsTheHandAndAnswersOnlyItsCarrier)
 
     ASSERT_TRUE(m_idol->PickUp(m_hero));
     ASSERT_EQ(m_pickUps.m_events.size(), 1u);
-    EXPECT_EQ(m_pickUps.m_events[0].m_dataId, 1);
+    EXPECT_EQ(m_pickUps.m_events[0].m_subject, 1);
     EXPECT_EQ(m_idol->GetInteractionType(m_hero), LiftableObject::INTERACTION_DROP);
     EXPECT_EQ(m_idol->GetInteractionType(m_other), -1);
     EXPECT_FALSE(m_idol->IsInteractive(m_other));

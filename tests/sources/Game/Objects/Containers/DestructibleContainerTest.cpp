@@ -93,7 +93,7 @@ TEST_F(DestructibleContainerTest, ABreakableRaisesItsQuestEventOnce)
     AnimateUntilOpen(barrel);
     EXPECT_EQ(Quests(),
               (std::vector<std::pair<int, bool>>{{QuestEvent::QE_DESTROY_GAME_OBJECT, true}}));
-    EXPECT_EQ(m_quests.m_events[0].m_dataId,
+    EXPECT_EQ(m_quests.m_events[0].m_subject,
               Arrays::GetMemberIDByString<Arrays::DestructibleContainers>("Barrel"));
 
     // Opened by a peer whose player is unknown here: the clip's "opened" event announces it

@@ -2,6 +2,8 @@
 // the lock behind the quest state and the cool-down.
 #include "Game/Objects/Triggers/TriggerObject.h"
 
+#include "Data/PyData/PyDataTables.h"
+#include "Game/Quests/Quest.h"
 #include "Game/Quests/QuestEvents.h"
 #include "Game/SaveGames/PlayerSavegame.h"
 #include "Game/Scripts/LuaScript.h"
@@ -34,6 +36,11 @@ protected:
         m_save.m_questSyncDone = true;
         m_hero->m_playerSavegame = &m_save;
         SetLocal(m_hero);
+        // The levers' unlock condition: the crypt quest is active in the hero's save.
+        m_save.m_questsSingle.InitQuests();
+        m_save.m_questsSingle
+            .SG_GetQuestByID(Arrays::GetMemberIDByString<Arrays::v2Quests>("Q_Crypt"), 0, false)
+            ->SetState(Quest::Active);
     }
     ~TriggerObjectTest() override
     {
@@ -86,8 +93,8 @@ TEST_F(TriggerObjectTest, ScriptOffAndScriptAlternateAndOnlyScriptTellsTheQuests
     EXPECT_EQ(Starts(), (std::vector<std::string>{"close_gate", "open_gate"}));
     ASSERT_EQ(m_quests.m_events.size(), 1u);
     EXPECT_EQ(m_quests.m_events[0].getEventID(), QuestEvent::QE_TRIGGER_ON);
-    EXPECT_EQ(m_quests.m_events[0].m_objectId, lever->GetId());
-    EXPECT_EQ(m_quests.m_events[0].m_dataId, 0);
+    EXPECT_EQ(m_quests.m_events[0].m_moduleId, lever->GetId());
+    EXPECT_EQ(m_quests.m_events[0].m_subject, 0);
     EXPECT_FALSE(Use(lever)) << "trigger count 2 reached";
 }
 

@@ -150,8 +150,8 @@ TEST_F(TriggerPlateTest, AReleaseWaitsForTheDelayWhileUnderPressed)
     ASSERT_TRUE(plate->IsPressed());
     ASSERT_EQ(m_quests.m_events.size(), 1u);
     EXPECT_EQ(m_quests.m_events[0].getEventID(), QuestEvent::QE_TRIGGER_PLATE);
-    EXPECT_EQ(m_quests.m_events[0].m_objectId, plate->GetId());
-    EXPECT_EQ(m_quests.m_events[0].m_dataId, 0) << "the plate's row";
+    EXPECT_EQ(m_quests.m_events[0].m_moduleId, plate->GetId());
+    EXPECT_EQ(m_quests.m_events[0].m_subject, 0) << "the plate's row";
     for (int i = 0; i < 4; ++i)
     {
         OnPlate(plate, {});

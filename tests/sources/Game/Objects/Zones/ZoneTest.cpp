@@ -170,8 +170,8 @@ TEST_F(ZoneTest, AQuestZoneRaisesOneEventPerEntryOfAnyCharacter)
     Move(wolf, 0, 0);
     Move(crate, 0, 0);
     ASSERT_EQ(log.m_events.size(), 1u) << "a crate is no character";
-    EXPECT_EQ(log.m_events[0].m_character, wolf);
-    EXPECT_EQ(log.m_events[0].m_zoneId, zone->GetId());
+    EXPECT_EQ(log.m_events[0].m_object, wolf);
+    EXPECT_EQ(log.m_events[0].m_moduleId, zone->GetId());
     EXPECT_EQ(log.m_events[0].m_zone, zone);
     for (int visit = 0; visit < 3; ++visit)
     {
