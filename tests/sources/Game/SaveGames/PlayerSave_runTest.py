@@ -1,7 +1,7 @@
 """The whole program on the sample dungeon and its player save: a first run starts a new game in
 slot 0 and leaves the slot file, its checkpoint and the level's save behind when it quits; the
 test then changes the hero in the slot file as play would (gold, a name, a skill level, a
-difficulty unlocked) and a second run continues the slot: the hero comes back as the file holds
+difficulty unlocked, the act of the story) and a second run continues the slot: the hero comes back as the file holds
 it and the slot keeps its seeds. (A level started from the command line starts afresh, without
 its level save; LevelSavegame_sampleLevelTest restores one.)
 
@@ -59,7 +59,7 @@ def text(value):
 
 
 def edit_slot(path):
-    """Gives the hero 4321 gold, a name, skill 0 at level 3 and difficulty 1 unlocked."""
+    """Gives the hero 4321 gold, a name, skill 0 at level 3, difficulty 1 unlocked and act 3."""
     found = dict(sections(path.read_bytes()))
     gear = found["GEAR"]
     found["GEAR"] = struct.pack("<i", 4321) + gear[4:]
@@ -69,6 +69,10 @@ def edit_slot(path):
     (name_length,) = struct.unpack_from("<I", skills, 4)
     level_at = 8 + name_length
     found["SKIL"] = skills[:level_at] + struct.pack("<H", 3) + skills[level_at + 2:]
+    # The story of difficulty 0 at act 3: the last word of the first of three quest records.
+    quests = found["QEST"]
+    act_at = len(quests) // 3 - 4
+    found["QEST"] = quests[:act_at] + struct.pack("<i", 3) + quests[act_at + 4:]
     path.write_bytes(pack(sorted(found.items())))
 
 
@@ -135,6 +139,9 @@ def main(argv=None):
               "the bag comes back, not a second starting kit", failures)
         check(after["SKIL"]["skills"][0][1] == 3, "the skill level comes back", failures)
         check(after["PDFL"]["unlocked"] == 1, "the unlocked difficulty comes back", failures)
+        check(after["QEST"][0]["count"] > 0 and after["QEST"][0]["act"] == 3,
+              f"the quests come back ({after['QEST'][0]['count']} quests, act "
+              f"{after['QEST'][0]['act']})", failures)
         check(after["PROP"]["values"] == before["PROP"]["values"], "the hero's values come back",
               failures)
         check([level["seed"] for level in after["LNAM"]["levels"]] ==
