@@ -1,8 +1,8 @@
 """The whole program on the sample dungeon and its player save: a first run starts a new game in
 slot 0 and leaves the slot file, its checkpoint and the level's save behind when it quits; the
 test then changes the hero in the slot file as play would (gold, a name, a skill level, a
-difficulty unlocked, the act of the story) and a second run continues the slot: the hero comes back as the file holds
-it and the slot keeps its seeds. (A level started from the command line starts afresh, without
+difficulty unlocked, the act of the story) and a second run continues the slot: the hero comes
+back as the file holds it and the slot keeps its seeds. (A level started from the command line starts afresh, without
 its level save; LevelSavegame_sampleLevelTest restores one.)
 
   PlayerSave_runTest.py --program CRAGFALL --data BUNDLE --tools TOOLS_DIR
