@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 class SaveFileStream;
 
@@ -84,6 +85,9 @@ public:
     /// checkpoints, its level saves and level checkpoints, each with its ".bak" or unfinished
     /// ".tmp". The caller flushes the queue first.
     static void DeleteAllSlotFiles(int slot);
+    /// The slot a save-folder file belongs to (any of the kinds DeleteAllSlotFiles deletes);
+    /// -1 for a name of no slot.
+    static int SlotOfFile(std::string_view name);
 
     /// The file's plain name in the save folder; owners may point it at another file.
     std::string m_fileName;

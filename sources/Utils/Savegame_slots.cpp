@@ -70,6 +70,31 @@ bool IsSlotFileKind(std::string_view rest)
 
 }  // namespace
 
+int Savegame::SlotOfFile(std::string_view name)
+{
+    std::string_view rest = name;
+    if (!Take(rest, "tr2_"))
+    {
+        return -1;
+    }
+    const std::string_view afterPrefix = rest;
+    if (!TakeDigits(rest))
+    {
+        return -1;
+    }
+    const std::string_view digits = afterPrefix.substr(0, afterPrefix.size() - rest.size());
+    if (digits.size() > 9 || !IsSlotFileKind(rest))
+    {
+        return -1;
+    }
+    int slot = 0;
+    for (const char digit : digits)
+    {
+        slot = slot * 10 + (digit - '0');
+    }
+    return slot;
+}
+
 void Savegame::DeleteAllSlotFiles(int slot)
 {
     ASSERT(slot >= 0);

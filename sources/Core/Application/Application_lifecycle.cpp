@@ -460,7 +460,8 @@ void Application::LoadLevel(const char* name, std::int32_t entry, std::uint32_t 
 
     if (!fromNetwork)
     {
-        const PlayerSavegame save(static_cast<std::int32_t>(slot), 1, false);
+        const PlayerSavegame save(static_cast<std::uint32_t>(slot), PlayerSavegame::LOAD_HEADER,
+                                  false);
         std::uint32_t levelSeed = save.GetLevelSeed(PlayerSavegame::m_difficultyLevel);
         if (levelSeed == 0)
         {

@@ -24,7 +24,7 @@ bool QuestStateReady()
     {
         return true;
     }
-    return character->m_playerSavegame != nullptr && character->m_playerSavegame->m_questSynced;
+    return character->m_playerSavegame != nullptr && character->m_playerSavegame->m_questSyncDone;
 }
 
 void WriteByte(IStreamBase* stream, bool value)

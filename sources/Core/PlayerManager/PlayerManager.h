@@ -57,6 +57,15 @@ public:
     std::int32_t m_updateCount = 0;
     /// Cleared on a client that joined another device's online game.
     bool m_localHosting = true;
+    /// Set when the local player took over as host during an online game.
+    bool m_hostChanged = false;
+    /// Set while a level change is being set up; the save then takes its current faeries from
+    /// the faerie records.
+    bool m_levelChanging = false;
+    /// A guest's online quest record between levels, and a received host quest record (packed).
+    std::vector<std::uint8_t> m_questSyncLog;
+    /// m_questSyncLog holds a received host quest record not applied yet.
+    bool m_questSyncPending = false;
 
 private:
     std::vector<PlayerRecord> m_players;

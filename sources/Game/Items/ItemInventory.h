@@ -117,6 +117,17 @@ public:
     int GetCurrentEquipSet(int slot) const;
     /// Switches the hands between the two sets.
     void SwapEquipmentSet() { m_currentEquipSet = m_currentEquipSet == 0 ? 1 : 0; }
+    /// The current equipment set, 0 or 1.
+    int GetEquipSet() const { return m_currentEquipSet; }
+    /// Makes set (its lowest bit) the current equipment set.
+    void SetEquipSet(int set) { m_currentEquipSet = static_cast<std::int8_t>(set & 1); }
+    /// The slot the stack at index takes in equipment set (0 or 1); -1 when none or out of range.
+    int GetItemSlot(int index, int set) const
+    {
+        return index >= 0 && index < GetNumItems()
+                   ? m_items[static_cast<std::size_t>(index)]->slot[set & 1]
+                   : -1;
+    }
 
     bool HasMainHandWeapon() const { return IsEquipmentSlotTaken(SLOT_MAIN_HAND); }
     /// The off hand holds something that is not a shield.

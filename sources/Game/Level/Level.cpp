@@ -86,7 +86,8 @@ Level::Level(const char* name, int entryPoint, unsigned long slot, unsigned int 
         m_forceCheckpointSave = true;
         m_hubChanged = (previousHub == 0 && m_hub == 0) || (previousHub != m_hub && m_hub != 0);
     }
-    m_levelSavegame = std::make_unique<LevelSavegame>(m_slot, m_hub, m_levelIndex, m_difficulty);
+    m_levelSavegame = std::make_unique<LevelSavegame>(static_cast<std::uint32_t>(m_slot), m_hub,
+                                                      m_levelIndex, m_difficulty);
 }
 
 std::int32_t Level::FindLevelRow(const std::string& name)
@@ -366,7 +367,7 @@ void Level::CheckpointSave(const Point3D<float>& position, bool asRespawn)
     local->SG_SaveCheckpoint();
     if (m_levelSavegame != nullptr)
     {
-        m_levelSavegame->SaveCheckPoint(m_slot, m_hub, m_levelIndex);
+        m_levelSavegame->SaveCheckPoint(static_cast<std::uint32_t>(m_slot), m_hub, m_levelIndex);
     }
     ++m_checkpointSaves;
 }

@@ -32,6 +32,7 @@
 #include "Game/Quests/GameEvent.h"
 #include "Game/Quests/QuestSavegame.h"
 #include "Game/SaveGames/LevelSavegame.h"
+#include "Game/SaveGames/PlayerSavegame.h"
 #include "Game/Scripts/LuaManager.h"
 #include "Game/Scripts/LuaScript.h"
 #include "Game/Scripts/ScriptManager.h"
@@ -315,6 +316,10 @@ bool Level::_LoadProcess()
             _LoadWarmUp();
             break;
         case STEP_LEVEL_SAVE:
+            if (m_loadLevelSave && m_levelSavegame != nullptr)
+            {
+                m_levelSavegame->Load();
+            }
             m_hubChanged = false;
             break;
         case STEP_CHECKPOINT:
@@ -547,7 +552,11 @@ void Level::_LoadCheckpoint()
     {
         app.m_objectManager->HandleNoRoomObjects();
     }
-    if (m_hasLevelSave || m_forceCheckpointSave)
+    const bool checkpointValid =
+        m_levelSavegame != nullptr && m_levelSavegame->ValidateCheckpoint(
+                                          static_cast<std::uint32_t>(m_slot), m_hub, m_levelIndex);
+    if (PlayerSavegame::IsGuestMode() || (m_hasLevelSave && !checkpointValid) ||
+        m_forceCheckpointSave)
     {
         Point3D<float> position;
         if (const SpawnPoint* spawn = GetSpawnPoint())

@@ -110,9 +110,10 @@ void Level::UpdateRunning()
     {
         app.m_playerManager->Update();
     }
+    // The local player's quests step before the scripts they may start.
     if (Character* local = LocalPlayerCharacter(app.m_playerManager, true))
     {
-        local->SG_UpdateQuests();
+        local->SG_Update(false);
     }
     QuestNetwork::ProcessRaisedEvents();
     ScriptManager::s_inst.ProcessScriptCmds();

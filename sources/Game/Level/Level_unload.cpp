@@ -14,6 +14,7 @@
 #include "Game/Quests/GameEvent.h"
 #include "Game/Quests/QuestSavegame.h"
 #include "Game/SaveGames/LevelSavegame.h"
+#include "Game/SaveGames/PlayerSavegame.h"
 #include "Utils/Assert.h"
 #include "Utils/Random.h"
 #include "Utils/Singleton.h"
@@ -67,10 +68,12 @@ void Level::LoadCheckpoint()
     m_loadingCheckpoint = true;
     if (m_levelSavegame != nullptr)
     {
-        m_levelSavegame->LoadCheckPoint(m_slot, m_hub, m_levelIndex);
+        m_levelSavegame->LoadCheckPoint(static_cast<std::uint32_t>(m_slot), m_hub, m_levelIndex);
     }
     if (Character* local = LocalPlayerCharacter(App().m_playerManager, true))
     {
+        local->SG_LoadCheckpoint(PlayerSavegame::LOAD_QUESTS);
+        local->SG_Update(true);
         local->SetPosition(local->m_checkpointPosition, true);
         if (QuestSavegame* quests = local->SG_GetQuests())
         {
@@ -90,8 +93,13 @@ void Level::SG_SavePlayer(Character* character, bool unblock)
     {
         return;
     }
-    (void)unblock;
+    const bool blocked = character->SG_IsBlocked();
+    if (unblock)
+    {
+        character->SG_Block(false);
+    }
     character->SG_Save();
+    character->SG_Block(blocked);
 }
 
 void Level::SG_SavePlayer(std::int32_t playerId, bool unblock)

@@ -42,8 +42,9 @@ std::string ParsePlayerName(const std::string& text)
         return text;
     }
     std::string parsed;
+    const char* name = character->SG_GetPlayerName();
     (void)app.m_stringManager->parse(parsed, "^$", text.c_str(), "$player",
-                                     character->SG_GetPlayerName().c_str());
+                                     name != nullptr ? name : "");
     return parsed;
 }
 

@@ -421,7 +421,7 @@ void Quest::Update()
     if (Character* local = QuestSupport::LocalCharacter())
     {
         const PlayerSavegame* save = local->m_playerSavegame;
-        if (save == nullptr || !save->m_questSynced)
+        if (save == nullptr || !save->m_questSyncDone)
         {
             return;
         }

@@ -1,52 +1,62 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
 
-/// The level's save: which objects changed and the level's checkpoint. Until level saves are
-/// written to the save folder it only keeps its blocked flag and counts what would be written.
-/// Main thread only.
+class IStreamBase;
+class Savegame;
+
+/// The state of the objects of one level for one slot and difficulty, in the sectioned file
+/// "tr2_SSS_D_NNN_RRR_level.savegame" (sections "INFO": the level row, "OBJS": one record per
+/// saved object), and the one level checkpoint of the slot and difficulty,
+/// "tr2_SSS_D_single_level.checkpoint" or "_multi". Owned by the level. Main thread only.
 class LevelSavegame
 {
 public:
-    /// The save of slot, hub, level row and difficulty.
-    LevelSavegame(unsigned long slot, std::int32_t hub, std::int32_t levelIndex,
-                  std::int32_t difficulty)
-        : m_slot(slot), m_hub(hub), m_levelIndex(levelIndex), m_difficulty(difficulty)
-    {
-    }
+    /// Names the file of slot, level number, level row and difficulty (the checkpoint's with
+    /// checkpoint) and reads it, or its ".bak", into the container at once.
+    LevelSavegame(std::uint32_t slot, std::int32_t levelNumber, std::int32_t levelRow,
+                  std::int32_t difficulty, bool checkpoint = false);
+    virtual ~LevelSavegame();
+    LevelSavegame(const LevelSavegame&) = delete;
+    LevelSavegame& operator=(const LevelSavegame&) = delete;
 
-    /// Writes the level state; nothing while blocked.
-    void Save()
-    {
-        if (!m_blocked)
-        {
-            ++m_saves;
-        }
-    }
-    /// Writes and reads the checkpoint of slot, hub and level.
-    void SaveCheckPoint(unsigned long slot, std::int32_t hub, std::int32_t levelIndex)
-    {
-        (void)slot;
-        (void)hub;
-        (void)levelIndex;
-        ++m_checkpointSaves;
-    }
-    void LoadCheckPoint(unsigned long slot, std::int32_t hub, std::int32_t levelIndex)
-    {
-        (void)slot;
-        (void)hub;
-        (void)levelIndex;
-        ++m_checkpointLoads;
-    }
-    /// Whether a checkpoint of this level exists.
-    bool ValidateCheckpoint() const { return m_checkpointSaves > 0; }
+    /// Reads "INFO" and then "OBJS" into the level's objects.
+    void Load();
+    /// Writes both sections; nothing while blocked or in an online game's guest mode.
+    void Save();
+    /// Writes, reads and checks the level checkpoint of slot and this save's difficulty.
+    void SaveCheckPoint(std::uint32_t slot, std::int32_t levelNumber, std::int32_t levelRow);
+    void LoadCheckPoint(std::uint32_t slot, std::int32_t levelNumber, std::int32_t levelRow);
+    /// Whether the checkpoint (or its ".bak") exists and belongs to levelRow.
+    [[nodiscard]] bool ValidateCheckpoint(std::uint32_t slot, std::int32_t levelNumber,
+                                          std::int32_t levelRow);
 
-    bool m_blocked = false;
-    std::int32_t m_saves = 0;
-    std::int32_t m_checkpointSaves = 0;
-    std::int32_t m_checkpointLoads = 0;
-    unsigned long m_slot;
-    std::int32_t m_hub;
-    std::int32_t m_levelIndex;
+    /// Deletes the level save (or with checkpoint the level checkpoint of the mode multi) and
+    /// its ".bak"; true when either went.
+    static bool Delete(std::uint32_t slot, std::int32_t levelNumber, std::int32_t levelRow,
+                       std::int32_t difficulty, bool checkpoint, bool multi);
+    /// Deletes every "_level.savegame" file of slot. Always true.
+    static bool DeleteAllLevelSave(std::uint32_t slot);
+    static std::string LevelFileName(std::uint32_t slot, std::int32_t difficulty,
+                                     std::int32_t levelNumber, std::int32_t levelRow);
+    static std::string CheckpointFileName(std::uint32_t slot, std::int32_t difficulty, bool multi);
+
+    /// Section functions; userData is the LevelSavegame.
+    static void __SaveInfo(IStreamBase* stream, void* userData);
+    static void __LoadInfo(IStreamBase* stream, void* userData);
+    static void __SaveObjects(IStreamBase* stream, void* userData);
+    static void __LoadObjects(IStreamBase* stream, void* userData);
+
+    std::unique_ptr<Savegame> m_savegame;
     std::int32_t m_difficulty;
+    std::int32_t m_levelRow;
+    /// The row "INFO" held at the last load; -1 until read.
+    std::int32_t m_loadedLevelRow = -1;
+    bool m_blocked = false;
+
+private:
+    /// Points the container at fileName and reads that file (or its ".bak").
+    void Recache(const std::string& fileName);
 };

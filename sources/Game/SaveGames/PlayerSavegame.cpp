@@ -1,177 +1,279 @@
 #include "Game/SaveGames/PlayerSavegame.h"
 
+#include "Core/Application/Application.h"
+#include "Core/PlayerManager/PlayerManager.h"
 #include "Data/PyData/PyDataTables.h"
+#include "Game/SaveGames/LevelSavegame.h"
+#include "Utils/ProfilingContext.h"
+#include "Utils/Savegame.h"
+#include "Utils/Singleton.h"
+#include "Utils/StreamBuffer.h"
 
+#include "Netlink/COnline.h"
 #include "ferrix/os/Printer.h"
+#include "ferrix/os/Timer.h"
 
-#include <cstdint>
-#include <utility>
+#include <ctime>
 
-PlayerSavegame::PlayerSavegame(std::int32_t slot, std::int32_t mode, bool flag) : m_slot(slot)
+namespace
 {
-    (void)mode;
-    (void)flag;
+
+constexpr const char* HEADER_TAGS[] = {"PNAM", "PLVL", "PCLS", "PDFL", "LNAM", "LEPT", "LUSP"};
+
+PlayerManager* Players()
+{
+    return Singleton<Application>::s_inst.m_playerManager;
+}
+
+}  // namespace
+
+PlayerSavegame::PlayerSavegame() : m_skillSlots(2) {}
+
+PlayerSavegame::PlayerSavegame(std::uint32_t slot, std::int32_t flags, bool unused)
+    : m_slot(slot), m_playerLevel(1)
+{
+    (void)unused;
+    SG_Load(flags);
+}
+
+PlayerSavegame::~PlayerSavegame() = default;
+
+bool PlayerSavegame::IsOnlineGame()
+{
+    return GetOnline()->m_isOnlineGame;
+}
+
+bool PlayerSavegame::IsGuestMode()
+{
+    const PlayerManager* players = Players();
+    return IsOnlineGame() &&
+           (players == nullptr || !players->IsLocalPlayerHosting() || players->m_hostChanged);
+}
+
+void PlayerSavegame::SG_SetPlayer(Character* player)
+{
+    m_player = player;
+    m_questsSingle.SetOwner(player);
+    m_questsOnline.SetOwner(player);
+}
+
+std::int32_t PlayerSavegame::Difficulty(std::int32_t difficulty)
+{
+    const std::int32_t d = difficulty == -1 ? m_difficultyLevel : difficulty;
+    return d >= 0 && d < DIFFICULTY_COUNT ? d : -1;
+}
+
+std::uint32_t PlayerSavegame::GetLevelSeed(std::int32_t difficulty) const
+{
+    const std::int32_t d = Difficulty(difficulty);
+    return d >= 0 ? m_seeds[static_cast<std::size_t>(d)] : 0;
+}
+
+// ---- Loading ----
+
+void PlayerSavegame::Recache(const std::string& fileName)
+{
+    m_savegame->m_fileName = fileName;
+    m_savegame->_cacheFile(nullptr);
+}
+
+void PlayerSavegame::LoadSteps(std::int32_t flags)
+{
+    if ((flags & LOAD_HEADER) != 0)
+    {
+        for (const char* tag : HEADER_TAGS)
+        {
+            LoadSection(tag);
+        }
+    }
+    if ((flags & LOAD_INIT) != 0)
+    {
+        _InitLevelStates();
+        _InitSkills();
+        _InitFaeries();
+        m_questsSingle.InitQuests();
+        m_questsOnline.InitQuests();
+    }
+    if ((flags & LOAD_PROGRESS) != 0)
+    {
+        const PlayerManager* players = Players();
+        const bool currentFaeryRead =
+            IsOnlineGame() && (players == nullptr || !players->m_levelChanging);
+        LoadSection("LVLS");
+        LoadSection("SKIL");
+        LoadSection("FAES");
+        LoadSection("CFEE", currentFaeryRead);
+        LoadSection("QEST");
+        LoadSection("PROP");
+        LoadSection("GEAR");
+        LoadSection("FTVL");
+    }
+    if ((flags & LOAD_SKILLS) != 0)
+    {
+        LoadSection("SKIL");
+    }
+    if ((flags & LOAD_PROPERTIES) != 0)
+    {
+        LoadSection("PROP");
+    }
+    if ((flags & LOAD_QUESTS) != 0)
+    {
+        m_questsSingle.InitQuests();
+        m_questsOnline.InitQuests();
+        LoadSection("QEST");
+    }
+}
+
+void PlayerSavegame::SG_Load(std::int32_t flags)
+{
+    if (m_savegame == nullptr && m_slot != NO_SLOT)
+    {
+        m_savegame = std::make_unique<Savegame>(SlotFileName(m_slot).c_str(), false);
+    }
+    LoadSteps(flags);
+    LoadVolatileQuests(flags);
+}
+
+void PlayerSavegame::SG_LoadCheckpoint(std::int32_t flags)
+{
+    if (m_savegame == nullptr)
+    {
+        SG_Load(flags);
+        return;
+    }
+    Recache(CheckpointFileName(m_slot, IsGuestMode()));
+    LoadSteps(flags);
+    LoadVolatileQuests(flags);
+    m_savegame->m_fileName = SlotFileName(m_slot);
+}
+
+void PlayerSavegame::LoadVolatileQuests(std::int32_t flags)
+{
+    PlayerManager* players = Players();
+    if ((flags & (LOAD_PROGRESS | LOAD_QUESTS)) == 0 || !IsGuestMode() || players == nullptr ||
+        players->m_questSyncLog.empty())
+    {
+        return;
+    }
+    StreamBuffer log;
+    log.write(players->m_questSyncLog.data(),
+              static_cast<std::uint32_t>(players->m_questSyncLog.size()));
+    log.seek(0);
+    static_cast<void>(m_questsOnline.UnpackQuests(m_difficultyLevel, &log, false));
+}
+
+void PlayerSavegame::SG_ApplySavedDifficulty() const
+{
+    if (Difficulty(m_savedDifficulty) >= 0)
+    {
+        m_difficultyLevel = m_savedDifficulty;
+    }
+}
+
+// ---- Saving ----
+
+void PlayerSavegame::SaveVolatileQuests()
+{
+    PlayerManager* players = Players();
+    if (!IsGuestMode() || players == nullptr)
+    {
+        return;
+    }
+    StreamBuffer log;
+    m_questsOnline.PackQuests(m_difficultyLevel, &log);
+    players->m_questSyncLog.resize(log.size());
+    log.seek(0);
+    players->m_questSyncLog.resize(
+        log.read(players->m_questSyncLog.data(), static_cast<std::uint32_t>(log.size())));
+}
+
+void PlayerSavegame::SG_Save()
+{
+    if (m_savegame == nullptr || m_blocked)
+    {
+        return;
+    }
+    const ProfilingScope scope("PlayerSavegame::SG_Save");
+    const bool guest = IsGuestMode();
+    m_savedQuestRecord = IsOnlineGame() && !guest ? 2 : 1;
+    if (!guest)
+    {
+        m_savegame->saveAll();
+    }
+    else
+    {
+        const bool synced = m_difficultyUnlocked >= m_difficultyLevel &&
+                            m_questsSingle.Synchronize(m_questsOnline, true);
+        _SetupSavedSections(true, synced);
+        if (m_savegame->m_cache == nullptr)
+        {
+            m_savegame->_cacheFile(nullptr);
+        }
+        m_savegame->saveAll();
+        _SetupSavedSections(false, synced);
+        if (synced)
+        {
+            static_cast<void>(LevelSavegame::Delete(m_slot, 0, 0, m_difficultyLevel, true, false));
+            static_cast<void>(SG_DeleteCheckpoint(m_slot, false));
+        }
+    }
+    SaveVolatileQuests();
+}
+
+void PlayerSavegame::SG_SaveCheckpoint()
+{
+    if (m_savegame == nullptr || m_blocked)
+    {
+        return;
+    }
+    m_savegame->m_fileName = CheckpointFileName(m_slot, IsGuestMode());
+    if (!IsOnlineGame())
+    {
+        m_savedQuestRecord = 1;
+        m_savegame->saveAll();
+    }
+    else
+    {
+        m_savedQuestRecord = 2;
+        _SetupSavedSections(true, false);
+        if (m_savegame->m_cache == nullptr)
+        {
+            m_savegame->_cacheFile(nullptr);
+        }
+        m_savegame->saveAll();
+        _SetupSavedSections(false, false);
+    }
+    m_savegame->m_fileName = SlotFileName(m_slot);
+}
+
+void PlayerSavegame::SG_Update(bool force)
+{
+    SG_TryQuestSync();
+    SG_GetQuestSG().UpdateQuests(force);
+}
+
+void PlayerSavegame::SG_SetSaveDate()
+{
+    m_saveDate = static_cast<std::int32_t>(std::time(nullptr));
+}
+
+void PlayerSavegame::SG_GenerateSeeds()
+{
+    const std::uint32_t now = ferrix::os::Timer::getRealTime();
+    m_seeds = {now, now + 21371u, now + 86186u};
 }
 
 void PlayerSavegame::SG_StartNewGame()
 {
-    if (!s_newGameClass.empty())
+    if (s_newGameClass.empty())
     {
-        m_playerClass = Arrays::GetMemberIDByString<Arrays::CharacterTable>(s_newGameClass.c_str());
-        if (m_playerClass < 0)
-        {
-            ferrix::os::Printer::logf(ferrix::ELL_WARNING,
-                                      "PlayerSavegame: no class row \"%s\"; default class",
-                                      s_newGameClass.c_str());
-        }
+        return;
     }
-    m_questsSingle.InitQuests();
-    m_questsOnline.InitQuests();
-}
-
-// ---- Skills ----
-
-std::int32_t PlayerSavegame::SG_GetSkillLevel(std::int32_t id) const
-{
-    return id >= 0 && id < SKILL_CAPACITY ? m_skills[static_cast<std::size_t>(id)].level : 0;
-}
-
-bool PlayerSavegame::SG_SetSkillLevel(std::int32_t id, std::int32_t level)
-{
-    if (id < 0 || id >= SKILL_CAPACITY || level < 0 || level > INT16_MAX)
+    m_playerClass = Arrays::GetMemberIDByString<Arrays::CharacterTable>(s_newGameClass.c_str());
+    if (m_playerClass < 0)
     {
-        return false;
-    }
-    m_skills[static_cast<std::size_t>(id)].level = static_cast<std::int16_t>(level);
-    return true;
-}
-
-std::int32_t PlayerSavegame::SG_GetSkillSlot(std::int32_t id) const
-{
-    return id >= 0 && id < SKILL_CAPACITY ? m_skills[static_cast<std::size_t>(id)].slot : -1;
-}
-
-std::int32_t PlayerSavegame::SG_GetSkillInSlot(std::int32_t slot) const
-{
-    for (std::int32_t id = 0; id < SKILL_CAPACITY; ++id)
-    {
-        if (slot >= 0 && m_skills[static_cast<std::size_t>(id)].slot == slot)
-        {
-            return id;
-        }
-    }
-    return -1;
-}
-
-bool PlayerSavegame::SG_SetSkillInSlot(std::int32_t slot, std::int32_t id)
-{
-    if (slot < 0 || slot >= SKILL_SLOTS || id < -1 || id >= SKILL_CAPACITY)
-    {
-        return false;
-    }
-    const std::int32_t previous = SG_GetSkillInSlot(slot);
-    if (previous >= 0)
-    {
-        m_skills[static_cast<std::size_t>(previous)].slot = -1;
-    }
-    if (id >= 0)
-    {
-        m_skills[static_cast<std::size_t>(id)].slot = static_cast<std::int8_t>(slot);
-    }
-    return true;
-}
-
-bool PlayerSavegame::SG_HasSkillSlots() const
-{
-    for (const SkillSave& skill : m_skills)
-    {
-        if (skill.slot >= 0)
-        {
-            return true;
-        }
-    }
-    return false;
-}
-
-// ---- Fairies ----
-
-const PlayerSavegame::DifficultySave* PlayerSavegame::At(std::int32_t difficulty) const
-{
-    const std::int32_t d = difficulty == -1 ? m_gameDifficulty : difficulty;
-    return d >= 0 && d < DIFFICULTY_COUNT ? &m_difficulties[static_cast<std::size_t>(d)] : nullptr;
-}
-
-PlayerSavegame::DifficultySave* PlayerSavegame::At(std::int32_t difficulty)
-{
-    return const_cast<DifficultySave*>(std::as_const(*this).At(difficulty));
-}
-
-std::int32_t PlayerSavegame::SG_GetFaerieCount(std::int32_t difficulty) const
-{
-    const DifficultySave* save = At(difficulty);
-    return save != nullptr ? save->faeryCount : 0;
-}
-
-void PlayerSavegame::SG_SetFaerieCount(std::int32_t difficulty, std::int32_t count)
-{
-    if (DifficultySave* save = At(difficulty);
-        save != nullptr && count >= 0 && count <= FAERY_COUNT)
-    {
-        save->faeryCount = count;
-    }
-}
-
-std::int32_t PlayerSavegame::GetFaeryField(std::int32_t faery, std::int32_t difficulty,
-                                           std::int32_t FaerySave::*field) const
-{
-    const DifficultySave* save = At(difficulty);
-    return save != nullptr && faery >= 0 && faery < FAERY_COUNT
-               ? save->faeries[static_cast<std::size_t>(faery)].*field
-               : 0;
-}
-
-void PlayerSavegame::SetFaeryField(std::int32_t faery, std::int32_t difficulty,
-                                   std::int32_t FaerySave::*field, std::int32_t value)
-{
-    if (DifficultySave* save = At(difficulty); save != nullptr && faery >= 0 && faery < FAERY_COUNT)
-    {
-        save->faeries[static_cast<std::size_t>(faery)].*field = value;
-    }
-}
-
-std::int32_t PlayerSavegame::SG_GetFaerieLevel(std::int32_t faery, std::int32_t difficulty) const
-{
-    return GetFaeryField(faery, difficulty, &FaerySave::level);
-}
-
-void PlayerSavegame::SG_SetFaerieLevel(std::int32_t faery, std::int32_t level,
-                                       std::int32_t difficulty)
-{
-    SetFaeryField(faery, difficulty, &FaerySave::level, level);
-}
-
-std::int32_t PlayerSavegame::SG_GetFaerieState(std::int32_t faery, std::int32_t difficulty) const
-{
-    return GetFaeryField(faery, difficulty, &FaerySave::state);
-}
-
-void PlayerSavegame::SG_SetFaerieState(std::int32_t faery, std::int32_t state,
-                                       std::int32_t difficulty)
-{
-    SetFaeryField(faery, difficulty, &FaerySave::state, state);
-}
-
-std::uint32_t PlayerSavegame::SG_GetCurrentFaerieId(std::int32_t difficulty) const
-{
-    const DifficultySave* save = At(difficulty);
-    return save != nullptr ? save->currentFaery : 0;
-}
-
-void PlayerSavegame::SG_SetCurrentFaerie(std::uint32_t faery, std::int32_t difficulty)
-{
-    if (DifficultySave* save = At(difficulty);
-        save != nullptr && faery < static_cast<std::uint32_t>(FAERY_COUNT))
-    {
-        save->currentFaery = faery;
+        ferrix::os::Printer::logf(ferrix::ELL_WARNING,
+                                  "PlayerSavegame: no class row \"%s\"; default class",
+                                  s_newGameClass.c_str());
     }
 }

@@ -4,151 +4,237 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 class Character;
+class IStreamBase;
+class Savegame;
+class StreamBuffer;
 
-/// One player's save: class, level, difficulties, skill levels and slots, fairies. Until save
-/// files arrive it lives in memory only (a character's save starts a new game) and its loads
-/// and saves are counted. Main thread only.
+/// The persistent state of one player in one save slot: name, class, level, difficulties,
+/// property values, inventory, skills and skill slots, faeries, level and world-map states, fast
+/// travels, where to re-enter the world and the quests. It lives in the sectioned slot file
+/// "tr2_NNN.savegame" and its checkpoints "tr2_NNN_single.checkpoint" / "_multi.checkpoint". The
+/// player character owns one (m_player set); the menus build short-lived ones for one slot.
+/// Main thread only.
 class PlayerSavegame
 {
 public:
-    /// Opens the save of slot; mode and flag are the save layer's.
-    PlayerSavegame(std::int32_t slot, std::int32_t mode, bool flag);
-
-    /// The stored level seed of a difficulty, 0 when none is stored.
-    std::uint32_t GetLevelSeed(std::int32_t difficulty) const
-    {
-        return difficulty >= 0 && difficulty < DIFFICULTY_COUNT ? m_levelSeeds[difficulty] : 0;
-    }
-
-    /// The slot of the first save file listed, -1 when there is none. Until save files arrive
-    /// the list holds the first slot of a new game, 0.
-    static std::int32_t SG_GetFirstSavegameSlot() { return 0; }
-
-    // ---- Binding and sections ----
-
-    /// Makes the save a new game of the class s_newGameClass names (none when it names no
-    /// row, logged).
-    void SG_StartNewGame();
-    /// Binds the save and its quest records to its character (not owned; may be null).
-    void SG_SetPlayer(Character* player)
-    {
-        m_player = player;
-        m_questsSingle.SetOwner(player);
-        m_questsOnline.SetOwner(player);
-    }
-    /// The quest record in use: the online one in an online game, else the single-play one.
-    QuestSavegame& SG_GetQuests(bool onlineGame)
-    {
-        return onlineGame ? m_questsOnline : m_questsSingle;
-    }
-    Character* SG_GetPlayer() const { return m_player; }
-    /// Reads a section (1 class, 2 body, 4 difficulty, 8 skills, 32 inventory); counted only.
-    void SG_Load(std::int32_t section) { m_sectionsLoaded |= section; }
-    /// Queues a save; counted only.
-    void SG_Save() { ++m_saveCount; }
-    void SG_SetSlot(std::int32_t slot) { m_slot = slot; }
-    /// Marks the quests synchronised with the host.
-    void SG_TryQuestSync() { m_questSynced = true; }
-
-    // ---- Class, level, difficulty ----
-
-    /// The class row, -1 while the save holds none.
-    std::int32_t SG_GetPlayerClass() const { return m_playerClass; }
-    void SG_SetPlayerClass(std::int32_t row) { m_playerClass = row; }
-    std::int32_t SG_GetPlayerLevel() const { return m_playerLevel; }
-    void SG_SetPlayerLevel(std::int32_t level) { m_playerLevel = level; }
-    std::int32_t SG_GetGameDifficulty() const { return m_gameDifficulty; }
-    void SG_SetGameDifficulty(std::int32_t difficulty) { m_gameDifficulty = difficulty; }
-    /// The highest difficulty unlocked, 0 at the start.
-    std::int32_t SG_GetGameDifficultyUnlocked() const { return m_difficultyUnlocked; }
-
-    // ---- Skills ----
-
-    /// Skill ids a save keeps; ids past it have no saved level.
-    static constexpr std::int32_t SKILL_CAPACITY = 32;
-    /// Skill slots of the skill bar.
-    static constexpr std::int32_t SKILL_SLOTS = 3;
-    /// Whether the save holds skill data (always, in memory).
-    bool SG_GetSkills() const { return true; }
-    /// The level of skill id; 0 for an id outside the save.
-    std::int32_t SG_GetSkillLevel(std::int32_t id) const;
-    /// False, nothing stored, for an id outside the save or a negative level.
-    [[nodiscard]] bool SG_SetSkillLevel(std::int32_t id, std::int32_t level);
-    /// The slot skill id occupies, -1 none (also for an id outside the save).
-    std::int32_t SG_GetSkillSlot(std::int32_t id) const;
-    /// The skill in slot 0 to 2, or -1.
-    std::int32_t SG_GetSkillInSlot(std::int32_t slot) const;
-    /// Puts skill id into slot (taking it from the skill there); -1 as id empties the slot.
-    /// False, nothing changed, for a slot or id out of range.
-    [[nodiscard]] bool SG_SetSkillInSlot(std::int32_t slot, std::int32_t id);
-    /// Whether any skill sits in a slot.
-    bool SG_HasSkillSlots() const;
-
-    // ---- Fairies ----
-
+    static constexpr std::int32_t DIFFICULTY_COUNT = 3;
+    static constexpr std::uint32_t NO_SLOT = 0xFFFFFFFFu;
     static constexpr std::int32_t FAERY_COUNT = 5;
-    /// The fairies owned at difficulty (-1 the current one); 0 out of range.
-    std::int32_t SG_GetFaerieCount(std::int32_t difficulty) const;
-    void SG_SetFaerieCount(std::int32_t difficulty, std::int32_t count);
-    /// The level and state of fairy at difficulty (-1 current); 0 out of range.
-    std::int32_t SG_GetFaerieLevel(std::int32_t faery, std::int32_t difficulty) const;
-    void SG_SetFaerieLevel(std::int32_t faery, std::int32_t level, std::int32_t difficulty);
-    std::int32_t SG_GetFaerieState(std::int32_t faery, std::int32_t difficulty) const;
-    void SG_SetFaerieState(std::int32_t faery, std::int32_t state, std::int32_t difficulty);
-    std::uint32_t SG_GetCurrentFaerieId(std::int32_t difficulty) const;
-    void SG_SetCurrentFaerie(std::uint32_t faery, std::int32_t difficulty);
+    /// Fast-travel rows one difficulty can store.
+    static constexpr std::int32_t FAST_TRAVEL_BITS = 64;
+    /// The class's skills a save keeps at most (a class lists far fewer).
+    static constexpr std::uint32_t MAX_SKILLS = 256;
 
-    static constexpr std::int32_t DIFFICULTY_COUNT = 4;
-    /// The difficulty the level seeds are read for.
-    inline static std::int32_t m_difficultyLevel = 0;
-    /// The character-table row a new save takes as its class ("" keeps none, so the character
-    /// falls back to the default class). Set by the launch options.
-    inline static std::string s_newGameClass;
-    std::uint32_t m_levelSeeds[DIFFICULTY_COUNT] = {};
-    /// Set once the save's quest state is synchronised (in single play at the first quest
-    /// update); until then quests and object conditions wait.
-    bool m_questSynced = false;
-    /// The quests of single play and of online play, for the three difficulties.
+    /// Load flags (bits, any combination; handled in the order 1, 2, 4, 8, 32, 16).
+    static constexpr std::int32_t LOAD_HEADER = 1;
+    static constexpr std::int32_t LOAD_INIT = 2;
+    static constexpr std::int32_t LOAD_PROGRESS = 4;
+    static constexpr std::int32_t LOAD_SKILLS = 8;
+    static constexpr std::int32_t LOAD_QUESTS = 16;
+    static constexpr std::int32_t LOAD_PROPERTIES = 32;
+
+    struct SkillRecord
+    {
+        /// Row of Arrays::SkillTable.
+        std::int32_t id = -1;
+        std::uint16_t level = 0;
+    };
+    struct FaerieRecord
+    {
+        /// 1: unlocked.
+        std::uint8_t state = 0;
+        std::uint16_t level = 0;
+    };
+    /// Slot number to skill index, ascending slots.
+    using SkillSlotTable = std::map<std::int32_t, std::uint32_t>;
+    /// The callback of SG_TellSlots: (slot, skill index, context).
+    using SlotCallback = void (*)(std::int32_t slot, std::uint32_t skillIndex, void* context);
+
+    /// The player's own save: no slot, no file, level 0, two empty skill-slot tables.
+    PlayerSavegame();
+    /// A temporary save of slot for the menus (level 1, no skill-slot tables), loaded with
+    /// flags at once. The third argument is not used.
+    PlayerSavegame(std::uint32_t slot, std::int32_t flags, bool unused);
+    virtual ~PlayerSavegame();
+    PlayerSavegame(const PlayerSavegame&) = delete;
+    PlayerSavegame& operator=(const PlayerSavegame&) = delete;
+
+    // ---- Slots (PlayerSavegame_slots.cpp) ----
+
+    /// The slot file names of the save folder; sorted: newest first.
+    static std::vector<std::string> SG_GetSavegameList(bool sorted);
+    /// The number after "tr2_" as atoi reads it.
+    static std::int32_t SG_GetSlotFromFilename(const std::string& fileName);
+    /// The lowest slot number of which the save folder holds no file at all (slot file, its
+    /// ".bak", checkpoints, level saves).
+    static std::int32_t SG_GetNextFreeSlot();
+    /// The slot file or its ".bak" exists.
+    static bool SG_Exists(std::uint32_t slot);
+    /// Deletes every file of the slot: slot file, checkpoints, level saves and level
+    /// checkpoints, each with its ".bak"; true when the slot existed.
+    static bool SG_Delete(std::uint32_t slot);
+    /// Deletes the slot's single-play or online checkpoint and its ".bak"; true when either went.
+    static bool SG_DeleteCheckpoint(std::uint32_t slot, bool multi);
+    /// The slot a game started without one continues: the newest slot file's, else a new slot.
+    static std::int32_t SG_GetFirstSavegameSlot();
+    /// The name stored in slot (valid until the next call), null when the slot does not exist.
+    static const char* SG_GetPlayerName(std::uint32_t slot);
+    static std::string SlotFileName(std::uint32_t slot);
+    static std::string CheckpointFileName(std::uint32_t slot, bool multi);
+    /// An online game runs.
+    static bool IsOnlineGame();
+    /// Online, and the local player does not host or took over after a change of host.
+    static bool IsGuestMode();
+
+    // ---- Loading and saving (PlayerSavegame.cpp) ----
+
+    /// A new game takes the class s_newGameClass names (none when it names no row, logged).
+    void SG_StartNewGame();
+
+    void SG_Load(std::int32_t flags);
+    void SG_LoadCheckpoint(std::int32_t flags);
+    void SG_Save();
+    void SG_SaveCheckpoint();
+    /// Quest synchronisation, then the quest record in use steps its quests.
+    void SG_Update(bool force);
+    void SG_SetSaveDate();
+    /// Seeds of difficulties 0, 1, 2 from the engine's real-time clock.
+    void SG_GenerateSeeds();
+    /// Makes the difficulty stored in the slot the difficulty being played (when a slot is
+    /// played, never while slots are only listed).
+    void SG_ApplySavedDifficulty() const;
+    /// A section read from the file held a value out of range; the slot is not to be played.
+    bool SG_IsDamaged() const { return m_damaged; }
+
+    // ---- Progress data (PlayerSavegame_progress.cpp); -1 as difficulty is the one played ----
+
+    void SG_SetFaerieState(std::int32_t id, std::int32_t state, std::int32_t difficulty);
+    bool SG_IsFaerieUnlocked(std::int32_t id, std::int32_t difficulty) const;
+    void SG_SetFaerieLevel(std::int32_t id, std::int32_t level, std::int32_t difficulty);
+    std::int32_t SG_GetFaerieLevel(std::int32_t id, std::int32_t difficulty) const;
+    /// The faerie count of the difficulty (5 once initialised, 0 before).
+    std::int32_t SG_GetFaerieCount(std::int32_t difficulty) const;
+    void SG_SetCurrentFaerie(std::uint32_t id, std::int32_t difficulty);
+    std::uint32_t SG_GetCurrentFaerieId(std::int32_t difficulty) const;
+
+    /// False, nothing changed, for an index outside the skills or without skills.
+    [[nodiscard]] bool SG_SetSkillLevel(std::uint32_t index, std::int32_t level);
+    /// -1 for an index outside the skills or without skills.
+    std::int32_t SG_GetSkillLevel(std::uint32_t index) const;
+    std::int32_t SG_GetSkillId(std::uint32_t index) const;
+    /// False, nothing changed, for a negative slot or an index outside the skills (-1 empties).
+    [[nodiscard]] bool SG_SetSkillInSlot(std::int32_t slot, std::int32_t index);
+    std::int32_t SG_GetSkillInSlot(std::int32_t slot) const;
+    std::int32_t SG_GetSkillSlot(std::int32_t index) const;
+    bool SG_HasSkillSlots() const;
+    void SG_TellSlots(SlotCallback callback, void* context) const;
+    void SG_ReloadSkills();
+    std::uint32_t SG_GetSkillCount() const { return static_cast<std::uint32_t>(m_skills.size()); }
+
+    void SG_SetLevelState(std::int32_t row, std::int32_t state, std::int32_t difficulty);
+    std::int32_t SG_GetLevelState(std::int32_t row, std::int32_t difficulty) const;
+    void SG_SetMapLocState(std::int32_t row, std::int32_t state, std::int32_t difficulty);
+    std::int32_t SG_GetMapLocState(std::int32_t row, std::int32_t difficulty) const;
+    bool SG_IsMapLocLocked(std::int32_t row, std::int32_t difficulty) const;
+
+    void SG_SetFastTravelIdUnlocked(const char* name, bool unlocked, std::int32_t difficulty);
+    bool SG_GetFastTravelIdUnlocked(std::int32_t row, std::int32_t difficulty) const;
+    void SG_UnlockAllFastTravels();
+
+    /// The quest record in use: the online one while an online game runs.
+    QuestSavegame& SG_GetQuestSG();
+    const QuestSavegame& SG_GetQuestSG() const;
+    /// Not online: done at once. Online host: packs the online record for the guests once.
+    void SG_TryQuestSync();
+    /// A guest takes the host's packed quests.
+    void SG_UnpackQuestSync(StreamBuffer& stream);
+
+    // ---- Fields (Part of the save's own data; the character reaches them by SG_ calls) ----
+
+    void SG_SetSlot(std::uint32_t slot) { m_slot = slot; }
+    std::uint32_t SG_GetSlot() const { return m_slot; }
+    /// Sets the player and the owner of both quest records.
+    void SG_SetPlayer(Character* player);
+    Character* SG_GetPlayer() const { return m_player; }
+    std::uint32_t GetLevelSeed(std::int32_t difficulty) const;
+    /// The difficulty index (0 to 2) of difficulty (-1: the one played), -1 out of range.
+    static std::int32_t Difficulty(std::int32_t difficulty);
+
+    std::uint32_t m_slot = NO_SLOT;
+    std::unique_ptr<Savegame> m_savegame;
+    bool m_blocked = false;
+    Character* m_player = nullptr;
+    bool m_questSyncDone = false;
+    std::string m_playerName;
+    std::int32_t m_playerLevel = 0;
+    std::int32_t m_playerClass = -1;
+    std::int32_t m_saveDate = 0;
+    std::int32_t m_difficultyUnlocked = 0;
+    /// The difficulty stored in the slot (PDFL); the program-wide one follows it only when the
+    /// slot is played.
+    std::int32_t m_savedDifficulty = 0;
+    std::array<std::int32_t, DIFFICULTY_COUNT> m_levelEntryPoint{};
+    std::array<std::uint8_t, DIFFICULTY_COUNT> m_useSpawnPoint{};
+    std::array<std::int32_t, DIFFICULTY_COUNT> m_levelId{};
+    std::array<std::uint32_t, DIFFICULTY_COUNT> m_seeds{};
+    /// Per difficulty; empty until initialised.
+    std::array<std::vector<std::int32_t>, DIFFICULTY_COUNT> m_levelStates;
+    std::array<std::vector<std::int32_t>, DIFFICULTY_COUNT> m_mapLocStates;
+    std::vector<SkillRecord> m_skills;
+    /// False until the class's skills were read (an empty class list still counts).
+    bool m_hasSkills = false;
+    std::vector<SkillSlotTable> m_skillSlots;
+    std::array<std::vector<FaerieRecord>, DIFFICULTY_COUNT> m_faeries;
+    std::array<std::int32_t, DIFFICULTY_COUNT> m_currentFaery{};
     QuestSavegame m_questsSingle;
     QuestSavegame m_questsOnline;
-    std::int32_t m_slot;
-    std::int32_t m_sectionsLoaded = 0;
-    std::int32_t m_saveCount = 0;
-    std::int32_t m_difficultyUnlocked = 0;
+    /// 1: the quests section takes the single-play record; 2: the online record.
+    std::int32_t m_savedQuestRecord = 1;
+    std::array<std::uint64_t, DIFFICULTY_COUNT> m_fastTravels{};
+    std::uint8_t m_propFlag = 0;
+    /// A reader found a value out of range (logged once, naming the file and the field).
+    bool m_damaged = false;
+
+    /// The difficulty being played, one value for the whole program.
+    inline static std::int32_t m_difficultyLevel = 0;
+    /// What SG_GetPlayerName (slot) returns.
+    inline static std::string s_playerNameTemp;
+    /// The character-table row a new game takes as its class ("" keeps the default class). Set
+    /// by the launch options.
+    inline static std::string s_newGameClass;
+
+    // ---- Helpers of the sections (PlayerSavegame_sections.cpp) ----
+
+    /// Registers tag with the container, reading it when the cached file holds it.
+    void LoadSection(const char* tag, bool withReader = true);
+    /// Registers every host-owned section with its reader and, with keepFromFile, no writer.
+    void _SetupSavedSections(bool keepFromFile, bool synced);
+    /// Marks the save damaged after one log line naming the file and the field.
+    void Refuse(const char* field);
+
+    // Progress initialisation (load bit 2).
+    void _InitLevelStates();
+    void _InitSkills();
+    void _InitFaeries();
 
 private:
-    struct SkillSave
-    {
-        std::int16_t level = 0;
-        std::int8_t slot = -1;
-    };
-    struct FaerySave
-    {
-        std::int32_t level = 0;
-        std::int32_t state = 0;
-    };
-    struct DifficultySave
-    {
-        std::int32_t faeryCount = 1;
-        std::uint32_t currentFaery = 0;
-        std::array<FaerySave, FAERY_COUNT> faeries{};
-    };
-    /// The record of difficulty (-1 current), null out of range.
-    const DifficultySave* At(std::int32_t difficulty) const;
-    DifficultySave* At(std::int32_t difficulty);
-    /// A field of fairy at difficulty (-1 current); 0, or nothing written, out of range.
-    std::int32_t GetFaeryField(std::int32_t faery, std::int32_t difficulty,
-                               std::int32_t FaerySave::*field) const;
-    void SetFaeryField(std::int32_t faery, std::int32_t difficulty, std::int32_t FaerySave::*field,
-                       std::int32_t value);
-
-    Character* m_player = nullptr;
-    std::int32_t m_playerClass = -1;
-    std::int32_t m_playerLevel = 1;
-    std::int32_t m_gameDifficulty = 0;
-    std::array<SkillSave, SKILL_CAPACITY> m_skills{};
-    std::array<DifficultySave, DIFFICULTY_COUNT> m_difficulties{};
+    /// The skill-slot table of the player's current skill set; null without one.
+    SkillSlotTable* SlotTable();
+    const SkillSlotTable* SlotTable() const;
+    /// The faerie record of id at difficulty d, null (after the internal check) outside.
+    FaerieRecord* Faerie(std::int32_t id, std::int32_t difficulty);
+    const FaerieRecord* Faerie(std::int32_t id, std::int32_t difficulty) const;
+    /// Runs the load steps of flags on the container's cache.
+    void LoadSteps(std::int32_t flags);
+    /// Guest mode: the online quest record kept in the player manager's stream.
+    void LoadVolatileQuests(std::int32_t flags);
+    void SaveVolatileQuests();
+    /// Points the container at fileName and reads that file (or its ".bak").
+    void Recache(const std::string& fileName);
 };

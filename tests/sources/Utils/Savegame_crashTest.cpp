@@ -1,14 +1,12 @@
 // A save being written is killed with SIGKILL after each of its steps in turn; each time the save
 // that loads afterwards is the old one or the new one, whole, never a mix of the two.
 #include "Utils/Savegame.h"
+#include "support/KilledSave.h"
 #include "support/SaveFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace
 {
@@ -48,50 +46,6 @@ struct Version
     SectionDouble extra;
 };
 
-/// Forks a child that saves the new version and takes one step of the queue each time it is told
-/// to, reporting each step done; the child is killed with SIGKILL once it has done steps steps.
-void SaveAndKillAfter(int steps)
-{
-    int go[2];
-    int done[2];
-    ASSERT_EQ(pipe(go), 0);
-    ASSERT_EQ(pipe(done), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0)
-    {
-        Version next('n');
-        Savegame save(SLOT, false);
-        next.Register(save);
-        save.saveAll();
-        char signal = 0;
-        while (read(go[0], &signal, 1) == 1 && Savegame::UpdateJobs() != 0)
-        {
-            if (write(done[1], &signal, 1) != 1)
-            {
-                _exit(1);
-            }
-        }
-        _exit(0);
-    }
-    for (int i = 0; i < steps; ++i)
-    {
-        const char step = 's';
-        ASSERT_EQ(write(go[1], &step, 1), 1);
-        char reply = 0;
-        ASSERT_EQ(read(done[0], &reply, 1), 1) << "step " << i;
-    }
-    // The child now waits for its next step: it dies between two blocks.
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
-    for (int end : {go[0], go[1], done[0], done[1]})
-    {
-        close(end);
-    }
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "after step " << steps;
-}
-
 TEST(Savegame_crashTest, AKilledWriteLeavesTheOldSaveOrTheNewOneNeverAMix)
 {
     const Version old('o');
@@ -108,7 +62,14 @@ TEST(Savegame_crashTest, AKilledWriteLeavesTheOldSaveOrTheNewOneNeverAMix)
             save.saveAll();
             SaveFolder::RunQueue();
         }
-        SaveAndKillAfter(steps);
+        testing_support::SaveAndKillAfter(steps,
+                                          []
+                                          {
+                                              Version next('n');
+                                              Savegame save(SLOT, false);
+                                              next.Register(save);
+                                              save.saveAll();
+                                          });
 
         Version loaded('?');
         Savegame save(SLOT, false);

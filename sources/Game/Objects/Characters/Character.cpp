@@ -416,19 +416,3 @@ void Character::InitCam()
     SetCameraAnchorObject(std::make_unique<AnchorForward>(
         this, ANCHOR_MAX_DISTANCE, ANCHOR_STEP, ANCHOR_THRESHOLD, AnchorBase::AnchorType));
 }
-
-// ---- Savegame ----
-
-void Character::SG_SetFastTravelIdUnlocked(const std::string& name, bool unlocked,
-                                           std::int32_t difficulty)
-{
-    (void)difficulty;
-    if (unlocked)
-    {
-        m_fastTravelUnlocked.insert(name);
-    }
-    else
-    {
-        m_fastTravelUnlocked.erase(name);
-    }
-}

@@ -501,23 +501,69 @@ public:
     /// The current fairy at difficulty (-1 the current one), 0 without a save.
     std::uint32_t SG_GetCurrentFaerieId(std::int32_t difficulty) const;
 
-    // ---- Savegame ----
+    // ---- Savegame (Character_SGProxy.cpp): forwarded to the player's save; without one an
+    // operation does nothing and a getter answers its neutral value. A difficulty of -1 is the
+    // difficulty being played. ----
 
-    /// Saves the character's player savegame.
-    void SG_Save() { ++m_saveCount; }
-    /// Unlocks (or locks) the fast-travel destination name in the player's save; difficulty -1 is
-    /// the current one.
+    void SG_Load(std::int32_t flags);
+    void SG_LoadCheckpoint(std::int32_t flags);
+    /// Saves the character's player savegame (queued, a block per frame).
+    void SG_Save();
+    /// Writes the character's checkpoint save.
+    void SG_SaveCheckpoint();
+    void SG_Update(bool force);
+    void SG_SetSaveDate();
+    void SG_SetFaerieState(std::int32_t id, std::int32_t state, std::int32_t difficulty);
+    void SG_SetFaerieLevel(std::int32_t id, std::int32_t level, std::int32_t difficulty);
+    bool SG_IsFaerieUnlocked(std::int32_t id, std::int32_t difficulty) const;
+    std::int32_t SG_GetFaerieLevel(std::int32_t id, std::int32_t difficulty) const;
+    std::int32_t SG_GetFaerieCount(std::int32_t difficulty) const;
+    void SG_SetCurrentFaerie(std::uint32_t id, std::int32_t difficulty);
+    void SG_SetLevelState(std::int32_t row, std::int32_t state, std::int32_t difficulty);
+    void SG_SetMapLocState(std::int32_t row, std::int32_t state, std::int32_t difficulty);
+    std::int32_t SG_GetLevelState(std::int32_t row, std::int32_t difficulty) const;
+    std::int32_t SG_GetMapLocState(std::int32_t row, std::int32_t difficulty) const;
+    bool SG_IsMapLocLocked(std::int32_t row, std::int32_t difficulty) const;
+    /// Unlocks (or locks) the fast-travel destination name in the player's save.
     void SG_SetFastTravelIdUnlocked(const std::string& name, bool unlocked,
                                     std::int32_t difficulty);
-    /// Writes the character's checkpoint save.
-    void SG_SaveCheckpoint() { ++m_checkpointSaveCount; }
-    /// The difficulty of the character's game, 0 to 3.
-    std::int32_t SG_GetGameDifficulty() const { return m_gameDifficulty; }
-    /// The player name kept in the character's save; empty while none was given.
-    const std::string& SG_GetPlayerName() const { return m_playerName; }
-    void SG_SetPlayerName(const std::string& name) { m_playerName = name; }
-    /// Sets it, in the player's save too.
+    bool SG_GetFastTravelIdUnlocked(std::int32_t row, std::int32_t difficulty) const;
+    void SG_UnlockAllFastTravels();
+    void SG_ReloadSkills();
+    void SG_TellSlots(void (*callback)(std::int32_t, std::uint32_t, void*), void* context) const;
+    void SG_SetSkillInSlot(std::int32_t slot, std::int32_t index);
+    void SG_SetSkillLevel(std::int32_t index, std::int32_t level);
+    std::int32_t SG_GetSkillInSlot(std::int32_t slot) const;
+    std::int32_t SG_GetSkillSlot(std::int32_t index) const;
+    std::int32_t SG_GetSkillLevel(std::int32_t index) const;
+    std::int32_t SG_GetSkillId(std::int32_t index) const;
+    bool SG_HasSkillSlots() const;
+    std::int32_t SG_GetSlot() const;
+    void SG_SetSlot(std::uint32_t slot);
+    void SG_Block(bool block);
+    bool SG_IsBlocked() const;
+    void SG_SetUseSpawnPoint(bool use);
+    /// The player name kept in the save; null without a save.
+    const char* SG_GetPlayerName() const;
+    void SG_SetPlayerName(const char* name);
+    std::int32_t SG_GetPlayerClass() const;
+    void SG_SetPlayerClass(std::int32_t row);
+    std::int32_t SG_GetPlayerLevel() const;
+    void SG_SetPlayerLevel(std::int32_t level);
+    /// The difficulty being played, 0 to 2; -1 without a save.
+    std::int32_t SG_GetGameDifficulty() const;
+    /// Plays difficulty when it is unlocked; otherwise nothing.
     void SG_SetGameDifficulty(std::int32_t difficulty);
+    /// Raises the unlocked difficulty, never lowers it.
+    void SG_SetGameDifficultyUnlocked(std::int32_t difficulty);
+    void SG_SetLevelId(std::int32_t id, std::int32_t difficulty);
+    void SG_SetLevelEntryPoint(std::int32_t entryPoint, std::int32_t difficulty);
+    std::int32_t SG_GetCurrentQuest(std::int32_t difficulty) const;
+    std::int32_t SG_GetNumQuests(std::int32_t difficulty) const;
+    /// The quest synchronisation runs again.
+    void SG_RedoQuestSync();
+    /// The host sends its quest synchronisation again at the next update.
+    void SG_NeedToResendQuestSyncMsg();
 
     // ---- Quests (Character_SGQuests.cpp) ----
 
@@ -531,9 +577,6 @@ public:
     void SG_SetCurrentPrimaryQuest(std::int32_t row, std::int32_t difficulty);
     /// The act of the story reached; it only grows.
     void SG_SetCurrentAct(std::int32_t act, std::int32_t difficulty);
-    /// Once a frame while the level runs: steps the quests of the record in use (single play
-    /// marks them synchronised at the first call).
-    void SG_UpdateQuests();
     /// The last quest rewards: gold, and experience in 24.8.
     std::int32_t m_lastQuestGold = 0;
     std::int32_t m_lastQuestXP = 0;
@@ -563,8 +606,6 @@ public:
     /// Level properties "char_template" and "charpropsname".
     std::string m_charTemplate;
     std::string m_charPropsName;
-    /// The player name of the save (SG_GetPlayerName).
-    std::string m_playerName;
     /// The character's row of Arrays::CharacterTable, -1 for none.
     std::int16_t m_charPropsId = -1;
     /// Level properties "ai_state", "ai_state_visible", "starting_waypoint", "char_group",
@@ -593,9 +634,6 @@ public:
     float m_reactionCooldown = -1.0f;
     std::int32_t m_saveCount = 0;
     std::int32_t m_checkpointSaveCount = 0;
-    /// The fast-travel destinations unlocked in the player's save.
-    std::set<std::string> m_fastTravelUnlocked;
-    std::int32_t m_gameDifficulty = 0;
     /// The player's save, null for a character that is not a player's; not owned (it is
     /// m_ownedSavegame once InitializePlayerSavegame ran).
     PlayerSavegame* m_playerSavegame = nullptr;

@@ -36,7 +36,7 @@ Character* Character::CreatePlayer(unsigned long slot, unsigned long, unsigned l
     if (character->IsPlayer())
     {
         character->InitializePlayerSavegame();
-        character->m_playerSavegame->SG_SetSlot(noSlot ? -1 : static_cast<std::int32_t>(slot));
+        character->SG_SetSlot(noSlot ? PlayerSavegame::NO_SLOT : static_cast<std::uint32_t>(slot));
     }
     character->InitPost();
     character->InitFinal();

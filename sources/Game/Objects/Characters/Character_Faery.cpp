@@ -101,8 +101,3 @@ bool Character::ChangeFaery(std::int32_t faery)
     m_playerSavegame->SG_SetCurrentFaerie(static_cast<std::uint32_t>(faery), -1);
     return true;
 }
-
-std::uint32_t Character::SG_GetCurrentFaerieId(std::int32_t difficulty) const
-{
-    return m_playerSavegame != nullptr ? m_playerSavegame->SG_GetCurrentFaerieId(difficulty) : 0;
-}

@@ -29,10 +29,6 @@ namespace
 
 /// The class a player gets while the save holds none.
 constexpr const char* DEFAULT_PLAYER_CLASS = "KnightPlayerBase";
-/// Save sections read during initialisation.
-constexpr std::int32_t SECTION_CLASS = 1;
-constexpr std::int32_t SECTION_BODY = 2;
-constexpr std::int32_t SECTION_DIFFICULTY = 4;
 /// The level loading step from which a level runs.
 constexpr int LEVEL_RUNNING_STEP = 38;
 
@@ -57,8 +53,8 @@ std::int16_t Character::SafeGetCharPropsId()
         std::int32_t row = -1;
         if (m_playerSavegame != nullptr)
         {
-            m_playerSavegame->SG_Load(SECTION_CLASS);
-            row = m_playerSavegame->SG_GetPlayerClass();
+            m_playerSavegame->SG_Load(PlayerSavegame::LOAD_HEADER);
+            row = SG_GetPlayerClass();
         }
         if (row == -1)
         {
@@ -66,7 +62,7 @@ std::int16_t Character::SafeGetCharPropsId()
         }
         if (m_playerSavegame != nullptr)
         {
-            m_playerSavegame->SG_SetPlayerClass(row);
+            SG_SetPlayerClass(row);
         }
         m_charPropsId = static_cast<std::int16_t>(row);
         return m_charPropsId;
@@ -165,7 +161,7 @@ void Character::InitPost()
     }
     if (m_playerSavegame != nullptr)
     {
-        m_playerSavegame->SG_Load(SECTION_BODY);
+        m_playerSavegame->SG_Load(PlayerSavegame::LOAD_INIT);
     }
     const Structs::AIProps* ai = GetCharAI();
     // A remote player and a monster row that asks for it load their script step by step
@@ -202,7 +198,7 @@ void Character::InitPostPlayer(std::int16_t row)
 {
     if (m_playerSavegame != nullptr)
     {
-        m_playerSavegame->SG_Load(SECTION_DIFFICULTY);
+        m_playerSavegame->SG_Load(PlayerSavegame::LOAD_PROGRESS);
         if (const ::Level* level = RunningLevel())
         {
             SG_SetGameDifficulty(level->m_difficulty);
@@ -269,6 +265,7 @@ void Character::InitFinal()
     {
         RecalcProperties(true);
         m_potionCap = std::max(PROPS_GetInt(PROP_MAX_POTIONS), 0);
+        SG_SetPlayerLevel(GetLevel());
         SG_Save();
     }
 }
@@ -361,17 +358,8 @@ void Character::_InitSkillsSlots()
 
 void Character::InitializePlayerSavegame()
 {
-    m_ownedSavegame = std::make_unique<PlayerSavegame>(0, 0, false);
+    m_ownedSavegame = std::make_unique<PlayerSavegame>();
     m_playerSavegame = m_ownedSavegame.get();
     m_playerSavegame->SG_StartNewGame();
     m_playerSavegame->SG_SetPlayer(this);
-}
-
-void Character::SG_SetGameDifficulty(std::int32_t difficulty)
-{
-    m_gameDifficulty = difficulty;
-    if (m_playerSavegame != nullptr)
-    {
-        m_playerSavegame->SG_SetGameDifficulty(difficulty);
-    }
 }

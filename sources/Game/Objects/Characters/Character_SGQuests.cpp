@@ -2,14 +2,11 @@
 // or single, held by the character's player save.
 #include "Game/Objects/Characters/Character.h"
 #include "Game/Quests/QuestSavegame.h"
-#include "Game/Quests/QuestSupport.h"
 #include "Game/SaveGames/PlayerSavegame.h"
 
 QuestSavegame* Character::SG_GetQuests() const
 {
-    return m_playerSavegame != nullptr
-               ? &m_playerSavegame->SG_GetQuests(QuestSupport::IsOnlineGame())
-               : nullptr;
+    return m_playerSavegame != nullptr ? &m_playerSavegame->SG_GetQuestSG() : nullptr;
 }
 
 Quest* Character::SG_GetQuestByID(std::int32_t row, std::int32_t difficulty)
@@ -40,18 +37,4 @@ void Character::SG_SetCurrentAct(std::int32_t act, std::int32_t difficulty)
     {
         quests->SG_SetCurrentAct(act, difficulty);
     }
-}
-
-void Character::SG_UpdateQuests()
-{
-    QuestSavegame* quests = SG_GetQuests();
-    if (quests == nullptr)
-    {
-        return;
-    }
-    if (!QuestSupport::IsOnlineGame())
-    {
-        m_playerSavegame->m_questSynced = true;
-    }
-    quests->UpdateQuests(false);
 }

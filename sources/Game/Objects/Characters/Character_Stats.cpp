@@ -77,11 +77,6 @@ std::int32_t Character::GetMaxLevel() const
     }
 }
 
-std::int32_t Character::SG_GetGameDifficultyUnlocked() const
-{
-    return m_playerSavegame != nullptr ? m_playerSavegame->SG_GetGameDifficultyUnlocked() : 0;
-}
-
 // ---- Stat points ----
 
 bool Character::IncStat(std::int32_t stat)
@@ -308,10 +303,7 @@ void Character::LevelUp(std::int32_t carry)
     RegenHP(-1);
     RegenMP(-1);
     const std::int32_t newLevel = GetLevel();
-    if (m_playerSavegame != nullptr)
-    {
-        m_playerSavegame->SG_SetPlayerLevel(newLevel);
-    }
+    SG_SetPlayerLevel(newLevel);
     SG_Save();
     if (IsPlayer())
     {

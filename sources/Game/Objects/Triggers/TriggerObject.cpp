@@ -79,7 +79,7 @@ bool TriggerObject::QuestStateWaiting()
     const Character* local =
         LocalPlayerCharacter(Singleton<Application>::s_inst.m_playerManager, true);
     return local != nullptr &&
-           (local->m_playerSavegame == nullptr || !local->m_playerSavegame->m_questSynced);
+           (local->m_playerSavegame == nullptr || !local->m_playerSavegame->m_questSyncDone);
 }
 
 void TriggerObject::EvaluateLock()

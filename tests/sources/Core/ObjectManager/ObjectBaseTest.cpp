@@ -103,7 +103,7 @@ TEST_F(ObjectBaseTest, ConditionsWaitForTheLocalPlayersQuestState)
     character.m_playerSavegame = &save;
     m_players.GetLocalPlayer(0, true)->m_character = &character;
     EXPECT_TRUE(object->TestEnableCondition(true));
-    save.m_questSynced = true;
+    save.m_questSyncDone = true;
     EXPECT_FALSE(object->TestEnableCondition(true));
     m_players.GetLocalPlayer(0, true)->m_character = nullptr;
 }

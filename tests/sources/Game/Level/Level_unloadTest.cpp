@@ -6,9 +6,11 @@
 #include "support/CapturingLogger.h"
 #include "support/ObjectWorld.h"
 #include "support/SampleBundle.h"
+#include "support/SaveFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 namespace
@@ -31,7 +33,10 @@ protected:
         m_level.m_levelSavegame.reset();
     }
     LevelSavegame& Save() { return *m_level.m_levelSavegame; }
+    /// Whether anything was queued for writing since the last call (the writes are done).
+    static bool Wrote() { return testing_support::SaveFolder::RunQueue() > 0; }
 
+    testing_support::SaveFolder m_folder;
     const SampleArrays m_arrays;
     testing_support::CapturingLogger m_log;
     Character* m_hero = nullptr;
@@ -55,7 +60,7 @@ TEST_F(LevelSaveTest, AQuickSaveThatCannotRunIsLoggedAndOneThatCanWrites)
         m_hero->m_isDead = c.dead;
         m_log.lines.clear();
         m_level.QuickSave(true);
-        EXPECT_EQ(Save().m_saves, 0) << c.logged;
+        EXPECT_FALSE(Wrote()) << c.logged;
         EXPECT_NE(m_log.text().find(std::string("saved.mlx: no quick save (") + c.logged),
                   std::string::npos)
             << m_log.text();
@@ -63,13 +68,14 @@ TEST_F(LevelSaveTest, AQuickSaveThatCannotRunIsLoggedAndOneThatCanWrites)
     m_hero->m_isDead = false;
     m_players.GetLocalPlayer(0, true)->m_character = m_hero;
     m_level.QuickSave(false);
-    EXPECT_EQ(Save().m_saves, 1);
+    EXPECT_TRUE(Wrote());
+    EXPECT_TRUE(std::filesystem::exists(m_folder / "tr2_000_0_002_005_level.savegame"));
     // A blocked level save writes only when the save unblocks it, and stays blocked.
     m_level.SG_BlockLevel(true);
     m_level.QuickSave(false);
-    EXPECT_EQ(Save().m_saves, 1);
+    EXPECT_FALSE(Wrote());
     m_level.QuickSave(true);
-    EXPECT_EQ(Save().m_saves, 2);
+    EXPECT_TRUE(Wrote());
     EXPECT_TRUE(Save().m_blocked);
 }
 
@@ -78,17 +84,17 @@ TEST_F(LevelSaveTest, ACheckpointIsSavedFromStep34AndReloaded)
     m_players.GetLocalPlayer(0, true)->m_character = m_hero;
     m_level.m_loadStep = 33;
     m_level.CheckpointSave({10, 20, 0}, true);
-    EXPECT_EQ(Save().m_checkpointSaves, 0);
+    EXPECT_FALSE(Wrote());
     EXPECT_NE(m_log.text().find("no checkpoint saved (the level is not loaded yet)"),
               std::string::npos);
     m_level.m_loadStep = 34;
     m_level.CheckpointSave({10, 20, 0}, true);
-    EXPECT_EQ(Save().m_checkpointSaves, 1);
+    EXPECT_TRUE(Wrote());
     EXPECT_EQ(m_hero->m_checkpointPosition, Point3D<float>(10, 20, 0));
-    EXPECT_TRUE(Save().ValidateCheckpoint());
+    EXPECT_TRUE(Save().ValidateCheckpoint(0, 2, 5));
     m_hero->SetPosition({500, 500, 0}, true);
     m_level.LoadCheckpoint();
-    EXPECT_EQ(Save().m_checkpointLoads, 1);
+    EXPECT_EQ(Save().m_loadedLevelRow, 5) << "the checkpoint was read";
     EXPECT_EQ(m_hero->GetPosition(), Point3D<float>(10, 20, 0));
     EXPECT_FALSE(m_level.m_loadingCheckpoint);
 }

@@ -96,6 +96,7 @@ TEST(MenuMessageManagerTest, DialogListsComeFromTheDialogTablesWithTheirActors)
     // an empty name.
     PlayerManager players;
     Character hero;
+    hero.InitializePlayerSavegame();
     players.GetLocalPlayer(0, true)->m_character = &hero;
     Singleton<Application>::s_inst.m_playerManager = &players;
     EXPECT_EQ(ParsePlayerName("Hail $player and $player"), "Hail  and $player");

@@ -182,6 +182,8 @@ public:
     const PropertySheet& GetFinalSheet() const { return m_final; }
     const PropertySheet& GetBaseSheet() const { return m_base; }
     const PropertySheet& GetAddedSheet() const { return m_added; }
+    /// The changes during play, as the player save keeps them.
+    PropertySheet& GetAddedSheet() { return m_added; }
     /// The gear layer, which the equipment code fills.
     PropertySheet& GetGearSheet() { return m_gear; }
     /// The scratch sheet of class selection and previews.

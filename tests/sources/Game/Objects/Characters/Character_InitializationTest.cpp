@@ -65,7 +65,7 @@ TEST_F(Character_InitializationTest, TheHubMakesTheHeroOfTheChosenClassAtItsSpaw
         EXPECT_TRUE(hero->IsPlayer());
         EXPECT_TRUE(hero->IsLocalPlayer());
         EXPECT_EQ(hero->GetCharacterRow(), Row(c.row));
-        EXPECT_EQ(hero->m_playerSavegame->SG_GetPlayerClass(), Row(c.row));
+        EXPECT_EQ(hero->SG_GetPlayerClass(), Row(c.row));
         const Point3D<float> gate = Named("spawn_gate")->GetPosition();
         EXPECT_FLOAT_EQ(hero->GetPosition().x, gate.x);
         EXPECT_FLOAT_EQ(hero->GetPosition().y, gate.y);
@@ -117,7 +117,7 @@ TEST_F(Character_InitializationTest, EachKindOfCharacterGetsItsBodyGroupCategory
     }
     EXPECT_EQ(Named<Character>("PlayerCharacter0")->GetCharacterRow(), Row("KnightPlayerBase"))
         << "a save without a class takes the default class";
-    EXPECT_EQ(Hero()->m_playerSavegame->SG_GetPlayerClass(), Row("KnightPlayerBase"))
+    EXPECT_EQ(Hero()->SG_GetPlayerClass(), Row("KnightPlayerBase"))
         << "and keeps it";
     EXPECT_EQ(Named<Character>("goblin_scout")->GetNumItems(), 0)
         << "only local players are equipped";

@@ -127,11 +127,8 @@ TEST_F(Character_SkillsTest, FairiesOfTheListRiseChangeAndChargeTheTrophy)
     EXPECT_EQ(MakeCharacter("goblin", "Goblin")->GetCharFaery(0), nullptr)
         << "a list without the five fairies";
 
-    ASSERT_EQ(m_save->SG_GetFaerieCount(-1), 1) << "a new game owns the first fairy";
-    EXPECT_FALSE(m_hero->IncFaeryLevel(1));
-    EXPECT_FALSE(m_hero->SetFaeryState(1, 1));
-    EXPECT_FALSE(m_hero->ChangeFaery(1));
-    m_save->SG_SetFaerieCount(-1, 5);
+    ASSERT_EQ(m_save->SG_GetFaerieCount(-1), 5) << "a game keeps the five fairies";
+    EXPECT_FALSE(m_save->SG_IsFaerieUnlocked(1, -1)) << "none unlocked in a new game";
     for (const std::int32_t outside : {-1, 5, 1 << 30})
     {
         EXPECT_FALSE(m_hero->IncFaeryLevel(outside));
@@ -139,7 +136,7 @@ TEST_F(Character_SkillsTest, FairiesOfTheListRiseChangeAndChargeTheTrophy)
         EXPECT_FALSE(m_hero->ChangeFaery(outside));
     }
     EXPECT_TRUE(m_hero->SetFaeryState(2, 1));
-    EXPECT_EQ(m_save->SG_GetFaerieState(2, -1), 1);
+    EXPECT_TRUE(m_save->SG_IsFaerieUnlocked(2, -1));
     EXPECT_TRUE(m_hero->ChangeFaery(3));
     EXPECT_EQ(m_hero->SG_GetCurrentFaerieId(-1), 3u);
     for (std::int32_t faery = 0; faery < 4; ++faery)
@@ -154,14 +151,13 @@ TEST_F(Character_SkillsTest, FairiesOfTheListRiseChangeAndChargeTheTrophy)
     for (std::int32_t faery = 0; faery < 5; ++faery)
     {
         EXPECT_EQ(m_save->SG_GetFaerieLevel(faery, -1), 2) << faery;
-        EXPECT_EQ(m_save->SG_GetFaerieState(faery, -1), 1) << faery;
+        EXPECT_TRUE(m_save->SG_IsFaerieUnlocked(faery, -1)) << faery;
     }
 
     // A remote player's fairies earn this device no trophy.
     TrophyManager::s_instance->m_unlocked.clear();
     Character* remote = Character::CreatePlayer(1, 0, 0, "PlayerCharacter1", false, false);
     remote->m_remotelyUpdated = true;
-    remote->m_playerSavegame->SG_SetFaerieCount(-1, 1);
     EXPECT_TRUE(remote->IncFaeryLevel(0));
     EXPECT_TRUE(TrophyManager::s_instance->m_unlocked.empty());
     TrophyManager::DeleteInstance();

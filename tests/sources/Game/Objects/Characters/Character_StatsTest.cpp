@@ -184,7 +184,7 @@ TEST_F(Character_StatsTest, ALevelUpRebuildsTheSheetRefillsSavesAndRewards)
     EXPECT_EQ(m_hero->PROPS_GetInt(SKILL_POINTS), 2)
         << "1 from the row, 2 for level 2, less skill 0";
     EXPECT_EQ(m_hero->PROPS_Get(HP), m_hero->PROPS_Get(MAX_HP));
-    EXPECT_EQ(m_hero->m_playerSavegame->SG_GetPlayerLevel(), 2);
+    EXPECT_EQ(m_hero->SG_GetPlayerLevel(), 2);
     EXPECT_EQ(m_hero->m_saveCount, saves + 1);
     ASSERT_FALSE(Singleton<VisualFXManager>::s_inst.GetPlayedSets().empty());
     EXPECT_EQ(Singleton<VisualFXManager>::s_inst.GetPlayedSets().back().set, 135);

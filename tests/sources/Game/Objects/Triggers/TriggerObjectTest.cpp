@@ -33,7 +33,7 @@ protected:
         Singleton<Application>::s_inst.m_dt = 100;
         m_level.Attach(QuestEvent::QE_TRIGGER_ON, &m_quests, 0);
         m_hero = Walker("hero", 0, 200, true);
-        m_save.m_questSynced = true;
+        m_save.m_questSyncDone = true;
         m_hero->m_playerSavegame = &m_save;
         SetLocal(m_hero);
         // The levers' unlock condition: the crypt quest is active in the hero's save.
@@ -134,7 +134,7 @@ TEST_F(TriggerObjectTest, TheObjectScriptHearsTheUserOfEveryReadyUse)
 
 TEST_F(TriggerObjectTest, ALockWaitsForTheQuestStateOfTheLocalSave)
 {
-    m_save.m_questSynced = false;
+    m_save.m_questSyncDone = false;
     auto* locked = Init<TriggerObject>("TriggerObject", "locked",
                                        {{"data", "Gate_Lever"}, {"unlock_cond", "C_CryptActive"}});
     auto* open = Init<TriggerObject>("TriggerObject", "open",
@@ -143,7 +143,7 @@ TEST_F(TriggerObjectTest, ALockWaitsForTheQuestStateOfTheLocalSave)
     locked->Update();
     EXPECT_FALSE(locked->IsUnlocked()) << "the save has not synchronised its quests";
     EXPECT_FALSE(locked->IsInteractive(m_hero));
-    m_save.m_questSynced = true;
+    m_save.m_questSyncDone = true;
     locked->Update();
     EXPECT_TRUE(locked->IsUnlocked());
 
@@ -161,7 +161,7 @@ class TriggerObjectClipTest : public TriggerObjectTest, protected BundleModels
 TEST_F(TriggerObjectClipTest, TheClipsFollowTheLockTheUsesAndTheSavedState)
 {
     UseModels();
-    m_save.m_questSynced = false;
+    m_save.m_questSyncDone = false;
     const auto make = [this](const char* name)
     {
         return Init<TriggerObject>(
@@ -171,7 +171,7 @@ TEST_F(TriggerObjectClipTest, TheClipsFollowTheLockTheUsesAndTheSavedState)
     TriggerObject* lever = make("lever");
     ASSERT_NE(lever->GetVisualObject(), nullptr);
     EXPECT_EQ(Playing(lever), "idlelocked loop");
-    m_save.m_questSynced = true;
+    m_save.m_questSyncDone = true;
     lever->Update();
     EXPECT_EQ(Playing(lever), "unlock");
     ASSERT_TRUE(Use(lever));

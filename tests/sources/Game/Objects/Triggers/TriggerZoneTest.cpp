@@ -2,10 +2,12 @@
 // they start and the fast-travel prompt they ask the HUD for.
 #include "Game/Objects/Triggers/TriggerZone.h"
 
+#include "Data/PyData/PyDataTables.h"
 #include "Data/Text/DesignDataSheetList.h"
 #include "Data/Text/StringManager.h"
 #include "Game/Helpers/VisualFXManager.h"
 #include "Game/Menus/MenuManager.h"
+#include "Game/SaveGames/PlayerSavegame.h"
 #include "Game/Scripts/ScriptManager.h"
 #include "support/EffectLibraries.h"
 #include "support/RecordingMenus.h"
@@ -158,13 +160,20 @@ TEST_F(TriggerZoneTest, AnExitZoneUnlocksItsDestinationAndPromptsTheLocalPlayer)
     Singleton<Application>::s_inst.m_stringManager = &strings;
     m_level.m_isLoaded = true;
     const std::vector<Character*> players = Players(2);
+    for (Character* player : players)
+    {
+        player->InitializePlayerSavegame();
+    }
     auto* exit = Init<TriggerZoneExitLevel>("TriggerZoneExitLevel", "exit",
                                             {{"levelName", "cragfall_outskirts"},
                                              {"entrypointID", "3"},
-                                             {"fasttravel", "outskirts_gate"}});
+                                             {"fasttravel", "FT_Outskirts_Gate"}});
     auto* blind =
         Init<TriggerZoneExitLevel>("TriggerZoneExitLevel", "blind", {{"fasttravel", "nowhere"}});
     ASSERT_EQ(exit->GetType(), ObjectBase::GO_TRIGGER_ZONE_EXIT_LEVEL);
+    const std::int32_t gate =
+        Arrays::GetMemberIDByString<Arrays::FastTravelList>("FT_Outskirts_Gate");
+    ASSERT_GE(gate, 0);
     const std::string shown = "DisplayFastTravel true Cragfall outskirts cragfall_outskirts 3";
     const std::string hidden = "DisplayFastTravel false Cragfall outskirts cragfall_outskirts 3";
     struct Step
@@ -185,11 +194,13 @@ TEST_F(TriggerZoneTest, AnExitZoneUnlocksItsDestinationAndPromptsTheLocalPlayer)
     {
         Stand(players[step.player], exit, step.inside);
         EXPECT_EQ(menus.m_calls, step.calls);
-        EXPECT_EQ(players[0]->m_fastTravelUnlocked.count("outskirts_gate") == 1, step.unlocked);
+        EXPECT_EQ(players[0]->SG_GetFastTravelIdUnlocked(gate, -1), step.unlocked);
     }
+    const auto unlockedBefore = players[0]->m_playerSavegame->m_fastTravels;
     Stand(players[0], blind, true);
     EXPECT_EQ(menus.m_calls.size(), 2u) << "no target level, no prompt";
-    EXPECT_EQ(players[0]->m_fastTravelUnlocked.count("nowhere"), 1u);
+    EXPECT_EQ(players[0]->m_playerSavegame->m_fastTravels, unlockedBefore)
+        << "a destination that is no fast-travel row unlocks nothing";
     Singleton<Application>::s_inst.m_stringManager = nullptr;
 }
 

@@ -1,0 +1,706 @@
+#include "Data/PyData/PyDataTables.h"
+#include "Game/Items/ItemInstance.h"
+#include "Game/Objects/Characters/Character.h"
+#include "Game/SaveGames/PlayerSavegame.h"
+#include "Utils/Assert.h"
+#include "Utils/Savegame.h"
+#include "Utils/StreamReader.h"
+
+#include "ferrix/os/Printer.h"
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+// The fifteen sections of a player save. Every reader gets a stream of exactly its section's
+// bytes, so a count or length from the file is bounded by what is left of the section before
+// anything is allocated or looped over.
+
+namespace
+{
+
+using Section = Savegame::SectionFunc;
+constexpr std::uint32_t PROPERTY_VALUES = 224;
+/// Bytes of the smallest text: its length word and the terminating zero.
+constexpr std::uint32_t MIN_TEXT_BYTES = 5;
+
+PlayerSavegame& Save(void* userData)
+{
+    return *static_cast<PlayerSavegame*>(userData);
+}
+
+void WriteText(IStreamBase* s, const char* text)
+{
+    const std::uint32_t length = static_cast<std::uint32_t>(std::strlen(text)) + 1;
+    StreamReader::writeString(s, text, length);
+}
+
+/// A text: u32 length with the terminating zero, the characters, the zero. False (empty text)
+/// when the length is below 1 or runs past the section.
+bool ReadText(IStreamBase* s, std::string& text)
+{
+    text.clear();
+    std::uint32_t length = 0;
+    if (!StreamReader::readCount(s, length, 1))
+    {
+        return false;
+    }
+    if (length < 1)
+    {
+        ReportAssertFailure("len > 0", __FILE__, __LINE__);
+        return false;
+    }
+    text.resize(length);
+    if (!StreamReader::readStringEx(s, text.data(), length))
+    {
+        text.clear();
+        return false;
+    }
+    text.resize(length - 1);
+    return true;
+}
+
+/// The row name of row in Table, "" for a row outside it.
+template <class Table>
+const char* RowName(std::int32_t row)
+{
+    return row >= 0 && static_cast<std::uint32_t>(row) < Table::size &&
+                   Table::m_memberNames != nullptr && Table::m_memberNames[row] != nullptr
+               ? Table::m_memberNames[row]
+               : "";
+}
+
+template <class Table>
+std::int32_t RowOf(const std::string& name)
+{
+    return name.empty() ? -1 : Arrays::GetMemberIDByString<Table>(name.c_str());
+}
+
+// ---- Header ----
+
+void __SavePlayerName(IStreamBase* s, void* u)
+{
+    WriteText(s, Save(u).m_playerName.c_str());
+}
+void __LoadPlayerName(IStreamBase* s, void* u)
+{
+    static_cast<void>(ReadText(s, Save(u).m_playerName));
+}
+
+void __SavePlayerLevel(IStreamBase* s, void* u)
+{
+    StreamReader::write(s, Save(u).m_playerLevel);
+}
+void __LoadPlayerLevel(IStreamBase* s, void* u)
+{
+    static_cast<void>(StreamReader::read(s, Save(u).m_playerLevel));
+}
+
+void __SavePlayerClass(IStreamBase* s, void* u)
+{
+    const std::int32_t row = Save(u).m_playerClass;
+    if (row >= 0 && static_cast<std::uint32_t>(row) < Arrays::CharacterTable::size)
+    {
+        WriteText(s, RowName<Arrays::CharacterTable>(row));
+    }
+}
+void __LoadPlayerClass(IStreamBase* s, void* u)
+{
+    std::string name;
+    Save(u).m_playerClass = ReadText(s, name) ? RowOf<Arrays::CharacterTable>(name) : -1;
+}
+
+void __SaveDifficultyLevel(IStreamBase* s, void* u)
+{
+    const PlayerSavegame& save = Save(u);
+    StreamReader::write(
+        s, save.m_player != nullptr ? PlayerSavegame::m_difficultyLevel : save.m_savedDifficulty);
+    StreamReader::write(s, save.m_difficultyUnlocked);
+}
+void __LoadDifficultyLevel(IStreamBase* s, void* u)
+{
+    PlayerSavegame& save = Save(u);
+    std::int32_t played = 0;
+    std::int32_t unlocked = 0;
+    if (!StreamReader::read(s, played) || !StreamReader::read(s, unlocked))
+    {
+        return;
+    }
+    const auto inRange = [](std::int32_t d)
+    { return d >= 0 && d < PlayerSavegame::DIFFICULTY_COUNT; };
+    if (!inRange(played) || !inRange(unlocked))
+    {
+        save.Refuse("PDFL difficulty");
+        return;
+    }
+    save.m_savedDifficulty = played;
+    save.m_difficultyUnlocked = unlocked;
+    // Only the save being played sets the difficulty of the game; the menus' look at a slot
+    // leaves it alone.
+    if (save.m_player != nullptr)
+    {
+        save.SG_ApplySavedDifficulty();
+    }
+}
+
+void __SaveLevelName(IStreamBase* s, void* u)
+{
+    const PlayerSavegame& save = Save(u);
+    StreamReader::write(s, save.m_saveDate);
+    for (std::size_t d = 0; d < PlayerSavegame::DIFFICULTY_COUNT; ++d)
+    {
+        StreamReader::write(s, save.m_levelId[d]);
+        StreamReader::write(s, save.m_seeds[d]);
+        StreamReader::write(
+            s, static_cast<std::int32_t>(save.m_questsSingle.GetAct(static_cast<int>(d))));
+    }
+}
+void __LoadLevelName(IStreamBase* s, void* u)
+{
+    PlayerSavegame& save = Save(u);
+    static_cast<void>(StreamReader::read(s, save.m_saveDate));
+    for (std::size_t d = 0; d < PlayerSavegame::DIFFICULTY_COUNT; ++d)
+    {
+        std::int32_t act = 1;
+        if (!StreamReader::read(s, save.m_levelId[d]) || !StreamReader::read(s, save.m_seeds[d]) ||
+            !StreamReader::read(s, act))
+        {
+            return;
+        }
+        save.m_questsSingle.SG_SetCurrentAct(act, static_cast<int>(d));
+        save.m_questsOnline.SG_SetCurrentAct(act, static_cast<int>(d));
+    }
+}
+
+void __SaveLevelEntryPoint(IStreamBase* s, void* u)
+{
+    for (const std::int32_t entry : Save(u).m_levelEntryPoint)
+    {
+        StreamReader::write(s, entry);
+    }
+}
+void __LoadLevelEntryPoint(IStreamBase* s, void* u)
+{
+    for (std::int32_t& entry : Save(u).m_levelEntryPoint)
+    {
+        static_cast<void>(StreamReader::read(s, entry));
+    }
+}
+
+void __SaveUseSpawnPoint(IStreamBase* s, void* u)
+{
+    for (const std::uint8_t use : Save(u).m_useSpawnPoint)
+    {
+        StreamReader::write(s, use);
+    }
+}
+void __LoadUseSpawnPoint(IStreamBase* s, void* u)
+{
+    for (std::uint8_t& use : Save(u).m_useSpawnPoint)
+    {
+        static_cast<void>(StreamReader::read(s, use));
+    }
+}
+
+// ---- Progress ----
+
+template <class Table>
+void SaveStates(IStreamBase* s, const PlayerSavegame& save,
+                std::int32_t (PlayerSavegame::*get)(std::int32_t, std::int32_t) const)
+{
+    for (std::int32_t d = 0; d < PlayerSavegame::DIFFICULTY_COUNT; ++d)
+    {
+        StreamReader::write(s, Table::size);
+        for (std::uint32_t row = 0; row < Table::size; ++row)
+        {
+            const auto r = static_cast<std::int32_t>(row);
+            WriteText(s, RowName<Table>(r));
+            StreamReader::write(s, (save.*get)(r, d));
+        }
+    }
+}
+
+/// False when the section ran short.
+template <class Table>
+bool LoadStates(IStreamBase* s, PlayerSavegame& save,
+                void (PlayerSavegame::*set)(std::int32_t, std::int32_t, std::int32_t))
+{
+    for (std::int32_t d = 0; d < PlayerSavegame::DIFFICULTY_COUNT; ++d)
+    {
+        std::uint32_t count = 0;
+        if (!StreamReader::readCount(s, count, MIN_TEXT_BYTES + 4))
+        {
+            return false;
+        }
+        for (std::uint32_t i = 0; i < count; ++i)
+        {
+            std::string name;
+            std::int32_t state = 0;
+            if (!ReadText(s, name) || !StreamReader::read(s, state))
+            {
+                return false;
+            }
+            if (const std::int32_t row = RowOf<Table>(name); row >= 0)
+            {
+                (save.*set)(row, state, d);
+            }
+        }
+    }
+    return true;
+}
+
+void __SaveLevelStates(IStreamBase* s, void* u)
+{
+    SaveStates<Arrays::LevelList>(s, Save(u), &PlayerSavegame::SG_GetLevelState);
+    SaveStates<Arrays::WorldMap>(s, Save(u), &PlayerSavegame::SG_GetMapLocState);
+}
+void __LoadLevelStates(IStreamBase* s, void* u)
+{
+    if (LoadStates<Arrays::LevelList>(s, Save(u), &PlayerSavegame::SG_SetLevelState))
+    {
+        static_cast<void>(
+            LoadStates<Arrays::WorldMap>(s, Save(u), &PlayerSavegame::SG_SetMapLocState));
+    }
+}
+
+void __SaveSkills(IStreamBase* s, void* u)
+{
+    const PlayerSavegame& save = Save(u);
+    if (!save.m_hasSkills)
+    {
+        ReportAssertFailure("_this->m_skills", __FILE__, __LINE__);
+        return;
+    }
+    StreamReader::write(s, static_cast<std::uint32_t>(save.m_skills.size()));
+    for (const PlayerSavegame::SkillRecord& skill : save.m_skills)
+    {
+        WriteText(s, RowName<Arrays::SkillTable>(skill.id));
+        StreamReader::write(s, skill.level);
+    }
+    for (std::size_t set = 0; set < 2; ++set)
+    {
+        const PlayerSavegame::SkillSlotTable empty;
+        const PlayerSavegame::SkillSlotTable& table =
+            set < save.m_skillSlots.size() ? save.m_skillSlots[set] : empty;
+        StreamReader::write(s, static_cast<std::uint32_t>(table.size()));
+        for (const auto& [slot, index] : table)
+        {
+            StreamReader::write(s, slot);
+            StreamReader::write(s, index);
+        }
+    }
+}
+void __LoadSkills(IStreamBase* s, void* u)
+{
+    PlayerSavegame& save = Save(u);
+    if (!save.m_hasSkills || save.m_player == nullptr)
+    {
+        ReportAssertFailure("_this->m_skills && _this->m_player", __FILE__, __LINE__);
+        return;
+    }
+    std::uint32_t count = 0;
+    if (!StreamReader::readCount(s, count, MIN_TEXT_BYTES + 2))
+    {
+        return;
+    }
+    for (std::uint32_t i = 0; i < count; ++i)
+    {
+        std::string name;
+        std::uint16_t level = 0;
+        if (!ReadText(s, name) || !StreamReader::read(s, level))
+        {
+            return;
+        }
+        const std::int32_t id = RowOf<Arrays::SkillTable>(name);
+        for (PlayerSavegame::SkillRecord& skill : save.m_skills)
+        {
+            if (id >= 0 && skill.id == id)
+            {
+                skill.level = level;
+                break;
+            }
+        }
+    }
+    for (std::size_t set = 0; set < 2; ++set)
+    {
+        if (!StreamReader::readCount(s, count, 8))
+        {
+            return;
+        }
+        for (std::uint32_t i = 0; i < count; ++i)
+        {
+            std::int32_t slot = 0;
+            std::uint32_t index = 0;
+            if (!StreamReader::read(s, slot) || !StreamReader::read(s, index))
+            {
+                return;
+            }
+            if (slot < 0 || index >= save.m_skills.size() || set >= save.m_skillSlots.size())
+            {
+                save.Refuse("SKIL skill slot");
+                return;
+            }
+            save.m_skillSlots[set][slot] = index;
+        }
+    }
+}
+
+void __SaveFaeries(IStreamBase* s, void* u)
+{
+    const PlayerSavegame& save = Save(u);
+    for (std::size_t d = 0; d < PlayerSavegame::DIFFICULTY_COUNT; ++d)
+    {
+        if (save.m_faeries[d].empty())
+        {
+            ReportAssertFailure("_this->m_faeries[j]", __FILE__, __LINE__);
+            return;
+        }
+        StreamReader::write(s, save.m_currentFaery[d]);
+        StreamReader::write(s, static_cast<std::uint32_t>(save.m_faeries[d].size()));
+        for (const PlayerSavegame::FaerieRecord& faerie : save.m_faeries[d])
+        {
+            StreamReader::write(s, faerie.level);
+            StreamReader::write(s, faerie.state);
+        }
+    }
+}
+/// Reads the current faerie of difficulty d; false (the save refused when it names no faerie)
+/// when it cannot be taken.
+bool ReadCurrentFaerie(IStreamBase* s, PlayerSavegame& save, std::size_t d)
+{
+    std::int32_t current = 0;
+    if (!StreamReader::read(s, current))
+    {
+        return false;
+    }
+    if (current < 0 || static_cast<std::size_t>(current) >= save.m_faeries[d].size())
+    {
+        save.Refuse("current faerie");
+        return false;
+    }
+    save.m_currentFaery[d] = current;
+    return true;
+}
+
+void __LoadFaeries(IStreamBase* s, void* u)
+{
+    PlayerSavegame& save = Save(u);
+    for (std::size_t d = 0; d < PlayerSavegame::DIFFICULTY_COUNT; ++d)
+    {
+        std::uint32_t count = 0;
+        if (save.m_faeries[d].empty() || !ReadCurrentFaerie(s, save, d) ||
+            !StreamReader::read(s, count) || count != save.m_faeries[d].size())
+        {
+            return;
+        }
+        for (PlayerSavegame::FaerieRecord& faerie : save.m_faeries[d])
+        {
+            if (!StreamReader::read(s, faerie.level) || !StreamReader::read(s, faerie.state))
+            {
+                return;
+            }
+        }
+    }
+}
+
+void __SaveCurrentFaery(IStreamBase* s, void* u)
+{
+    const PlayerSavegame& save = Save(u);
+    for (std::size_t d = 0; d < PlayerSavegame::DIFFICULTY_COUNT && !save.m_faeries[d].empty(); ++d)
+    {
+        StreamReader::write(s, save.m_currentFaery[d]);
+    }
+}
+void __LoadCurrentFaery(IStreamBase* s, void* u)
+{
+    PlayerSavegame& save = Save(u);
+    for (std::size_t d = 0; d < PlayerSavegame::DIFFICULTY_COUNT && !save.m_faeries[d].empty(); ++d)
+    {
+        if (!ReadCurrentFaerie(s, save, d))
+        {
+            return;
+        }
+    }
+}
+
+void __SaveQuests(IStreamBase* s, void* u)
+{
+    const PlayerSavegame& save = Save(u);
+    ((save.m_savedQuestRecord & 1) != 0 ? save.m_questsSingle : save.m_questsOnline).SaveQuests(s);
+}
+void __LoadQuests(IStreamBase* s, void* u)
+{
+    PlayerSavegame& save = Save(u);
+    const std::uint32_t start = s->tell();
+    static_cast<void>(save.m_questsSingle.LoadQuests(s));
+    s->seek(start);
+    static_cast<void>(save.m_questsOnline.LoadQuests(s));
+}
+
+void __SaveProperties(IStreamBase* s, void* u)
+{
+    const PlayerSavegame& save = Save(u);
+    if (save.m_player == nullptr)
+    {
+        ReportAssertFailure("_this->m_player", __FILE__, __LINE__);
+        return;
+    }
+    StreamReader::write(s, PROPERTY_VALUES);
+    for (const std::int32_t value : save.m_player->GetAddedSheet())
+    {
+        StreamReader::write(s, value);
+    }
+    StreamReader::write(s, save.m_propFlag);
+}
+void __LoadProperties(IStreamBase* s, void* u)
+{
+    PlayerSavegame& save = Save(u);
+    std::uint32_t count = 0;
+    if (save.m_player == nullptr || !StreamReader::read(s, count) || count != PROPERTY_VALUES)
+    {
+        return;
+    }
+    PropertySheet& sheet = save.m_player->GetAddedSheet();
+    for (std::int32_t id = 0; id < PROPERTY_COUNT; ++id)
+    {
+        std::int32_t value = 0;
+        if (!StreamReader::read(s, value))
+        {
+            return;
+        }
+        if ((CharProperties::_GetType(id) & CharProperties::TYPE_ADDED) != 0)
+        {
+            sheet[static_cast<std::size_t>(id)] = value;
+        }
+    }
+    static_cast<void>(StreamReader::read(s, save.m_propFlag));
+}
+
+void __SaveInventory(IStreamBase* s, void* u)
+{
+    Character* player = Save(u).m_player;
+    if (player == nullptr)
+    {
+        ReportAssertFailure("_this->m_player", __FILE__, __LINE__);
+        return;
+    }
+    ItemInventory& inventory = player->GetInventory();
+    StreamReader::write(s, static_cast<std::int32_t>(inventory.GetGold()));
+    StreamReader::write(s, static_cast<std::int32_t>(inventory.GetEquipSet()));
+    StreamReader::write(s, static_cast<std::uint32_t>(inventory.GetNumItems()));
+    for (int index = 0; index < inventory.GetNumItems(); ++index)
+    {
+        const ItemInstance& item = *inventory.GetItem(index);
+        WriteText(s, RowName<Arrays::ItemTable>(item.GetItemId()));
+        StreamReader::write(s, static_cast<std::int32_t>(inventory.GetItemSlot(index, 0)));
+        StreamReader::write(s, static_cast<std::int32_t>(inventory.GetItemSlot(index, 1)));
+        StreamReader::write(s, static_cast<std::int32_t>(item.GetQty()));
+        StreamReader::write(s, static_cast<std::int32_t>(item.GetValue()));
+        StreamReader::write(s, static_cast<std::uint8_t>(item.m_saved ? 1 : 0));
+        StreamReader::write(s, static_cast<std::uint32_t>(item.GetNumPowers()));
+        for (int power = 0; power < item.GetNumPowers(); ++power)
+        {
+            WriteText(s, RowName<Arrays::ItemPowerTable>(item.GetPowerId(power)));
+        }
+    }
+}
+
+/// One stack of "GEAR"; false when the section ran short or held a slot out of range.
+bool LoadStack(IStreamBase* s, PlayerSavegame& save, ItemInventory& inventory)
+{
+    std::string name;
+    std::int32_t slots[2] = {-1, -1};
+    std::int32_t quantity = 0;
+    std::int32_t value = 0;
+    std::uint8_t saved = 0;
+    std::uint32_t powers = 0;
+    if (!ReadText(s, name) || !StreamReader::read(s, slots[0]) ||
+        !StreamReader::read(s, slots[1]) || !StreamReader::read(s, quantity) ||
+        !StreamReader::read(s, value) || !StreamReader::read(s, saved) ||
+        !StreamReader::readCount(s, powers, MIN_TEXT_BYTES))
+    {
+        return false;
+    }
+    for (const std::int32_t slot : slots)
+    {
+        if (slot < -1 || slot >= ItemInventory::EQUIPMENT_SLOTS)
+        {
+            save.Refuse("GEAR equipment slot");
+            return false;
+        }
+    }
+    std::unique_ptr<ItemInstance> item =
+        ItemInstance::Create(RowOf<Arrays::ItemTable>(name), quantity);
+    for (std::uint32_t power = 0; power < powers; ++power)
+    {
+        std::string powerName;
+        if (!ReadText(s, powerName))
+        {
+            return false;
+        }
+        const std::int32_t row = RowOf<Arrays::ItemPowerTable>(powerName);
+        // A stack or power whose row is gone is dropped; its bytes are read all the same.
+        if (item != nullptr && row >= 0)
+        {
+            static_cast<void>(item->AddPower(row, -1));
+        }
+    }
+    if (item == nullptr)
+    {
+        return true;
+    }
+    item->SetValue(value);
+    item->m_saved = saved != 0;
+    const int index = inventory.AddItemInstance(item, true, true);
+    const int current = inventory.GetEquipSet();
+    for (int set = 0; set < 2 && index >= 0; ++set)
+    {
+        if (slots[set] != -1)
+        {
+            inventory.SetEquipSet(set);
+            inventory.EquipItemToSlot(slots[set], index, true);
+            inventory.SetEquipSet(current);
+        }
+    }
+    return true;
+}
+
+void __LoadInventory(IStreamBase* s, void* u)
+{
+    PlayerSavegame& save = Save(u);
+    if (save.m_player == nullptr)
+    {
+        ReportAssertFailure("_this->m_player", __FILE__, __LINE__);
+        return;
+    }
+    ItemInventory& inventory = save.m_player->GetInventory();
+    std::int32_t gold = 0;
+    std::int32_t set = 0;
+    std::uint32_t count = 0;
+    if (!StreamReader::read(s, gold) || !StreamReader::read(s, set) ||
+        !StreamReader::readCount(s, count, MIN_TEXT_BYTES + 21))
+    {
+        return;
+    }
+    static_cast<void>(inventory.SetGold(gold));
+    inventory.SetEquipSet(set & 0xFF);
+    for (std::uint32_t i = 0; i < count && LoadStack(s, save, inventory); ++i)
+    {
+    }
+}
+
+void __SaveFastTravelList(IStreamBase* s, void* u)
+{
+    for (const std::uint64_t bits : Save(u).m_fastTravels)
+    {
+        char text[PlayerSavegame::FAST_TRAVEL_BITS + 1];
+        for (std::int32_t i = 0; i < PlayerSavegame::FAST_TRAVEL_BITS; ++i)
+        {
+            text[i] = ((bits >> (PlayerSavegame::FAST_TRAVEL_BITS - 1 - i)) & 1u) != 0 ? '1' : '0';
+        }
+        text[PlayerSavegame::FAST_TRAVEL_BITS] = '\0';
+        WriteText(s, text);
+    }
+}
+void __LoadFastTravelList(IStreamBase* s, void* u)
+{
+    for (std::uint64_t& bits : Save(u).m_fastTravels)
+    {
+        std::string text;
+        if (!ReadText(s, text) || text.size() > PlayerSavegame::FAST_TRAVEL_BITS)
+        {
+            return;
+        }
+        std::uint64_t read = 0;
+        for (const char digit : text)
+        {
+            if (digit != '0' && digit != '1')
+            {
+                // Not a row set: this difficulty keeps its fast travels.
+                read = bits;
+                break;
+            }
+            read = (read << 1) | static_cast<std::uint64_t>(digit - '0');
+        }
+        bits = read;
+    }
+}
+
+struct SectionDef
+{
+    const char* tag;
+    Section reader;
+    Section writer;
+    /// A guest keeps the slot file's bytes of this section.
+    bool hostOwned;
+};
+
+constexpr SectionDef SECTIONS[] = {
+    {"PNAM", __LoadPlayerName, __SavePlayerName, false},
+    {"PLVL", __LoadPlayerLevel, __SavePlayerLevel, false},
+    {"PCLS", __LoadPlayerClass, __SavePlayerClass, false},
+    {"PDFL", __LoadDifficultyLevel, __SaveDifficultyLevel, true},
+    {"LNAM", __LoadLevelName, __SaveLevelName, true},
+    {"LEPT", __LoadLevelEntryPoint, __SaveLevelEntryPoint, true},
+    {"LUSP", __LoadUseSpawnPoint, __SaveUseSpawnPoint, true},
+    {"LVLS", __LoadLevelStates, __SaveLevelStates, true},
+    {"SKIL", __LoadSkills, __SaveSkills, false},
+    {"FAES", __LoadFaeries, __SaveFaeries, true},
+    {"CFEE", __LoadCurrentFaery, __SaveCurrentFaery, false},
+    {"QEST", __LoadQuests, __SaveQuests, false},
+    {"PROP", __LoadProperties, __SaveProperties, false},
+    {"GEAR", __LoadInventory, __SaveInventory, false},
+    {"FTVL", __LoadFastTravelList, __SaveFastTravelList, true},
+};
+
+const SectionDef* Find(const char* tag)
+{
+    for (const SectionDef& def : SECTIONS)
+    {
+        if (std::strcmp(def.tag, tag) == 0)
+        {
+            return &def;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void PlayerSavegame::LoadSection(const char* tag, bool withReader)
+{
+    const SectionDef* def = Find(tag);
+    if (m_savegame == nullptr || def == nullptr)
+    {
+        return;
+    }
+    m_savegame->load(tag, withReader ? def->reader : nullptr, def->writer, this);
+}
+
+void PlayerSavegame::_SetupSavedSections(bool keepFromFile, bool synced)
+{
+    if (m_savegame == nullptr || synced)
+    {
+        return;
+    }
+    for (const SectionDef& def : SECTIONS)
+    {
+        if (def.hostOwned)
+        {
+            m_savegame->initSectionInfo(def.tag, def.reader, keepFromFile ? nullptr : def.writer,
+                                        this);
+        }
+    }
+}
+
+void PlayerSavegame::Refuse(const char* field)
+{
+    if (!m_damaged)
+    {
+        ferrix::os::Printer::logf(
+            ferrix::ELL_ERROR, "save file \"%s\" refused: %s out of range",
+            m_savegame != nullptr ? m_savegame->m_fileName.c_str() : SlotFileName(m_slot).c_str(),
+            field);
+    }
+    m_damaged = true;
+}

@@ -1,0 +1,146 @@
+#include "Core/Verizude/FileSystemIPhone.h"
+#include "Game/SaveGames/PlayerSavegame.h"
+#include "Utils/Savegame.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <string_view>
+#include <utility>
+
+namespace
+{
+
+constexpr const char* PREFIX = "tr2_";
+
+bool Contains(const std::string& name, const char* text)
+{
+    return name.find(text) != std::string::npos;
+}
+
+/// Asks the file system to delete name and its ".bak"; true when either went.
+bool DeleteWithBackup(const std::string& name)
+{
+    const boost::intrusive_ptr<FileSystemIPhone> files = FileSystemIPhone::OfApplication();
+    const bool file = files->deleteSavefile(name.c_str());
+    const bool backup = files->deleteSavefile((name + FileSystemIPhone::BACKUP_SUFFIX).c_str());
+    return file || backup;
+}
+
+}  // namespace
+
+std::string PlayerSavegame::SlotFileName(std::uint32_t slot)
+{
+    char name[48];
+    std::snprintf(name, sizeof name, "%s%03u%s%s", PREFIX, slot, "", ".savegame");
+    return name;
+}
+
+std::string PlayerSavegame::CheckpointFileName(std::uint32_t slot, bool multi)
+{
+    char name[48];
+    std::snprintf(name, sizeof name, "%s%03u%s%s", PREFIX, slot, multi ? "_multi" : "_single",
+                  ".checkpoint");
+    return name;
+}
+
+std::vector<std::string> PlayerSavegame::SG_GetSavegameList(bool sorted)
+{
+    std::vector<std::string> names;
+    const boost::intrusive_ptr<FileSystemIPhone> files = FileSystemIPhone::OfApplication();
+    const std::string pattern = std::string(files->getSavefilesPath()) + "*.savegame";
+    std::vector<std::string> listed;
+    files->getFiles(pattern.c_str(), listed);
+    for (std::string& name : listed)
+    {
+        if (!Contains(name, ".bak") && !Contains(name, "settings") && !Contains(name, "level") &&
+            Contains(name, ".savegame") && Contains(name, PREFIX))
+        {
+            names.push_back(std::move(name));
+        }
+    }
+    if (sorted)
+    {
+        for (std::size_t pass = 0; pass < names.size(); ++pass)
+        {
+            for (std::size_t i = 0; i + 1 < names.size(); ++i)
+            {
+                if (files->isFileNewerThan(names[i + 1].c_str(), names[i].c_str()))
+                {
+                    std::swap(names[i], names[i + 1]);
+                }
+            }
+        }
+    }
+    return names;
+}
+
+std::int32_t PlayerSavegame::SG_GetSlotFromFilename(const std::string& fileName)
+{
+    const std::size_t prefix = std::string_view(PREFIX).size();
+    return fileName.size() > prefix ? std::atoi(fileName.c_str() + prefix) : 0;
+}
+
+std::int32_t PlayerSavegame::SG_GetNextFreeSlot()
+{
+    // A slot with any file left (a ".bak" alone, a checkpoint, a level save) is not free: a new
+    // game there would take those files over.
+    const boost::intrusive_ptr<FileSystemIPhone> files = FileSystemIPhone::OfApplication();
+    std::vector<std::string> names;
+    files->getFilesMatching(PREFIX, names);
+    std::set<std::int32_t> taken;
+    for (const std::string& name : names)
+    {
+        taken.insert(Savegame::SlotOfFile(name));
+    }
+    std::int32_t slot = 0;
+    while (taken.count(slot) != 0)
+    {
+        ++slot;
+    }
+    return slot;
+}
+
+bool PlayerSavegame::SG_Exists(std::uint32_t slot)
+{
+    const boost::intrusive_ptr<FileSystemIPhone> files = FileSystemIPhone::OfApplication();
+    const std::string name = SlotFileName(slot);
+    return files->doesSavefileExists(name.c_str()) ||
+           files->doesSavefileExists((name + FileSystemIPhone::BACKUP_SUFFIX).c_str());
+}
+
+bool PlayerSavegame::SG_Delete(std::uint32_t slot)
+{
+    // Writes still queued for the slot would bring its files back.
+    Savegame::FlushJobs(nullptr);
+    const bool existed = SG_Exists(slot);
+    if (slot <= static_cast<std::uint32_t>(INT32_MAX))
+    {
+        Savegame::DeleteAllSlotFiles(static_cast<int>(slot));
+    }
+    return existed;
+}
+
+bool PlayerSavegame::SG_DeleteCheckpoint(std::uint32_t slot, bool multi)
+{
+    return DeleteWithBackup(CheckpointFileName(slot, multi));
+}
+
+const char* PlayerSavegame::SG_GetPlayerName(std::uint32_t slot)
+{
+    if (!SG_Exists(slot))
+    {
+        return nullptr;
+    }
+    {
+        const PlayerSavegame save(slot, LOAD_HEADER, false);
+        s_playerNameTemp = save.m_playerName;
+    }
+    return s_playerNameTemp.c_str();
+}
+
+std::int32_t PlayerSavegame::SG_GetFirstSavegameSlot()
+{
+    const std::vector<std::string> names = SG_GetSavegameList(true);
+    return names.empty() ? SG_GetNextFreeSlot() : SG_GetSlotFromFilename(names.front());
+}

@@ -1,0 +1,38 @@
+// The sample dungeon saved as the game leaves it and loaded again from its level save: the
+// objects the player changed come back as they were left.
+#include "Game/SaveGames/LevelSavegame.h"
+#include "support/SampleLevelWorld.h"
+#include "support/SaveFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+class LevelSavegame_sampleLevelTest : public SampleLevelWorld
+{
+protected:
+    testing_support::SaveFolder m_folder;
+};
+
+TEST_F(LevelSavegame_sampleLevelTest, TheDungeonComesBackAsItWasLeft)
+{
+    ASSERT_TRUE(LoadLevel("data/scene/dungeon_crypt.mlx", "", true));
+    ASSERT_NE(m_loaded->m_levelSavegame, nullptr);
+    GameObject* barrel = Named("barrel_stairs");
+    ASSERT_NE(barrel, nullptr);
+    EXPECT_TRUE(barrel->IsVisible());
+    barrel->SetVisible(false);
+    m_loaded->QuickSave(false);
+    testing_support::SaveFolder::RunQueue();
+
+    m_loaded.reset();
+    m_players.GetLocalPlayer(0, true)->m_character = nullptr;
+    m_manager.Flush();
+    ASSERT_TRUE(LoadLevel("data/scene/dungeon_crypt.mlx", "", true));
+    barrel = Named("barrel_stairs");
+    ASSERT_NE(barrel, nullptr);
+    EXPECT_FALSE(barrel->IsVisible()) << "restored from the level save";
+}
+
+}  // namespace
