@@ -1,5 +1,6 @@
 #include "Game/Menus/MenuNatives.h"
 
+#include "Game/Menus/HUDNatives.h"
 #include "Game/Menus/MenuMessageNatives.h"
 
 #include "quire/as_function.h"
@@ -219,6 +220,7 @@ void MenuNatives::RegisterAll()
         quire::register_as_native_function(NAMES[i], UNBUILT[i]);
     }
     MenuMessageNatives::Register();
+    HUDNatives::Register();
 }
 
 std::size_t MenuNatives::GetUnbuiltCalls(std::size_t index)

@@ -9,6 +9,7 @@
 #include "Game/Menus/MenuNatives.h"
 #include "Game/Menus/QuireUtils.h"
 #include "io/IoTestSupport.h"
+#include "support/MovieVariables.h"
 
 #include "folio/Folio.h"
 #include "quire/as_value.h"
@@ -49,17 +50,6 @@ public:
 };
 
 /// A root variable of a movie as text ("" when unset).
-std::string RootVariable(Folio* movie, const char* name)
-{
-    quire::as_value value;
-    if (movie == nullptr || movie->GetFlashRoot() == nullptr ||
-        !movie->GetFlashRoot()->get_member(quire::qu_stringi(name), &value))
-    {
-        return "";
-    }
-    return value.to_string();
-}
-
 class MenuManagerTest : public ::testing::Test
 {
 protected:
