@@ -20,6 +20,7 @@
 #include "Utils/Singleton.h"
 
 #include "ferrix/IDevice.h"
+#include "ferrix/os/Printer.h"
 #include "ferrix/scene/ICameraSceneNode.h"
 #include "ferrix/scene/IMeshSceneNode.h"
 #include "ferrix/video/IRenderTarget.h"
@@ -183,7 +184,8 @@ void HUDMinimap::CreateMapCamera()
         set != nullptr ? Arrays::RowAt<Arrays::AnimDict>(set->Idle) : nullptr;
     if (file == nullptr || file->Name == nullptr)
     {
-        std::fprintf(stderr, "HUDMinimap: no \"MiniMap\" camera set in the design data\n");
+        ferrix::os::Printer::logf(ferrix::ELL_ERROR,
+                                  "HUDMinimap: no \"MiniMap\" camera set in the design data");
         return;
     }
     m_mapCam = std::make_unique<CameraLevel>();
@@ -425,6 +427,8 @@ void HUDMinimap::RenderMap(const quire::render_state&, void* user)
     (void)QuireUtils::GetAbsoluteBoundingRect(self->m_mapClip.GetChar(), rect);
     const ferrix::core::rect<ferrix::core::s32> saved = target->getViewport();
     target->setViewport(ToScreen(rect, self->GetMovie()));
+    // The 3D view is drawn by now: its depths would hide the floors seen from high above.
+    driver->clearBuffers(ferrix::video::ECB_DEPTH);
     scene->setCullingEnabled(false);
     self->SetRoomVisibility(map);
     if (scene->getActiveCamera() != nullptr)

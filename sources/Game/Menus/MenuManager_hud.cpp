@@ -18,6 +18,7 @@ void MenuManager::HandOverHUD(Folio* hud)
     controls.SetHUDMovie(hud);
     if (hud == nullptr)
     {
+        anims.ResetScanForAnims(GetHUDRoot());
         CharacterHooks::Install(nullptr);
         HUDMinimap::GetInstance().Flush();
         return;

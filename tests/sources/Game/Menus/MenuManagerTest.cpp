@@ -97,7 +97,7 @@ TEST_F(MenuManagerTest, StartUpLoadsTheMoviesBindsTheMenusAndRegistersTheNatives
     for (const Bound& bound : {Bound{"menu_splash", menus.GetRoot()},
                                Bound{"menu_language", menus.GetRoot()},
                                Bound{"menu_MainMenu", menus.GetRoot()},
-                               Bound{"menu_Loading", stack.GetMovie(MenuManager::MOVIE_SHARED)},
+                               Bound{"menu_Loading", menus.GetHUDRoot()},
                                Bound{"menu_HUD_0", menus.GetHUDRoot()}})
     {
         SCOPED_TRACE(bound.name);
