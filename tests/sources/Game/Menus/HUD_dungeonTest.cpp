@@ -18,6 +18,7 @@
 #include "Game/Objects/Characters/Properties/CharPropertyIds.h"
 #include "Game/Objects/Zones/RoomZone.h"
 #include "Game/SaveGames/SavegameManager.h"
+#include "Modules/PathFinding/PFWorld.h"
 #include "support/LevelGame.h"
 #include "support/MovieVariables.h"
 
@@ -205,6 +206,62 @@ TEST_F(HUDDungeonTest, HoldingInteractFightsTheSkeletonInReachAndItsBlowsRiseAsC
     Press(ScreenOf(INTERACT), false);
     Frame();
     EXPECT_FALSE(HUDControls::GetInstance().IsInteractHeld());
+}
+
+TEST_F(HUDDungeonTest, ATouchOnTheViewSendsTheHeroThereButNotOnAButtonOrWithTheDPad)
+{
+    struct Case
+    {
+        const char* name;
+        int dpad;
+        bool onPotion;
+        float x, y;  // the touch in screen pixels, when not on the potion
+        bool walks;
+    };
+    // Below the hero, on the floor in front of the stairs.
+    const Point2D<float> screen = ToScreen(240.0f, 200.0f);
+    const Case cases[] = {
+        {"the view below the hero", 0, false, screen.x, screen.y, true},
+        {"the potion button", 0, true, 0.0f, 0.0f, false},
+        {"the view with the d-pad on", 1, false, screen.x, screen.y, false},
+        {"the screen's first column", 0, false, 0.0f, screen.y, false},
+    };
+    const Point3D<float> start = m_hero->GetPosition();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SetDPad(c.dpad);
+        m_hero->GetController()->Cmd_Stop();
+        m_hero->SetPosition(start, true);
+        Frame();
+        const Point2D<float> at =
+            c.onPotion ? ScreenOf("menu_HUD_0.HUDelements.HealthBars.btn_potion") : Point2D<float>(c.x, c.y);
+        Press(at, true);
+        for (int frame = 0; frame < 15; ++frame)
+        {
+            Frame();
+        }
+        // The hero is sent along its path toward the floor under the finger.
+        const Point3D<float> sent = m_hero->GetDestination() - start;
+        if (c.walks)
+        {
+            Point3D<float> floor;
+            ASSERT_TRUE(Singleton<PFWorld>::s_inst.TranslateScreenToWorld(at, floor));
+            const Point3D<float> toFloor = floor - start;
+            const float length = std::hypot(sent.x, sent.y);
+            ASSERT_GT(length, 20.0f);
+            EXPECT_GT((sent.x * toFloor.x + sent.y * toFloor.y) /
+                          (length * std::hypot(toFloor.x, toFloor.y)),
+                      0.95f);
+        }
+        else
+        {
+            EXPECT_LT(std::hypot(sent.x, sent.y), 1.0f) << "no move order";
+        }
+        Press(at, false);
+        Frame();
+        EXPECT_EQ(HUDControls::GetInstance().GetMoveTargetX(), -1) << "the finger let go";
+    }
 }
 
 TEST_F(HUDDungeonTest, TheBarsFollowHealthManaAndExperience)
