@@ -10,6 +10,10 @@ The world is z-up. The node "PlayerCamera_Default" (the name the level configura
   upvector       a node above the followed point
 The clips, in the order the camera's animation set names them: "cam_idle" (the arm at rest),
 "cam_shake" (the arm shaken), "cam_crit" (the arm pushed in and back).
+
+With --minimap it writes the HUD minimap's camera instead: the same nodes with the arm high above
+the followed point, looking almost straight down, and one short clip, "cam_minimap", the arm at
+rest.
 """
 
 import argparse
@@ -19,13 +23,14 @@ import sys
 from write_gltf_scene import BufferBuilder, write_reporting
 
 ARM = (0.0, -900.0, 1100.0)
+MINIMAP_ARM = (0.0, -250.0, 2600.0)
 GAP_SECONDS = 0.5
 
 
-def arm_rotation():
+def arm_rotation(arm):
     """The quaternion (x, y, z, w) turning +z onto the direction from the origin to the arm."""
-    length = math.sqrt(sum(c * c for c in ARM))
-    d = [c / length for c in ARM]
+    length = math.sqrt(sum(c * c for c in arm))
+    d = [c / length for c in arm]
     # axis = z x d, angle = acos(z . d)
     axis = (-d[1], d[0], 0.0)
     axis_length = math.sqrt(axis[0] ** 2 + axis[1] ** 2)
@@ -38,6 +43,7 @@ def offset(dx, dy, dz):
     return (ARM[0] + dx, ARM[1] + dy, ARM[2] + dz)
 
 
+MINIMAP_CLIPS = [("cam_minimap", [(0.0, MINIMAP_ARM), (0.2, MINIMAP_ARM)])]
 CLIPS = [
     ("cam_idle", [(0.0, offset(0, 0, 0)), (1.0, offset(0, 0, 0))]),
     ("cam_shake", [(0.0, offset(0, 0, 0)), (0.1, offset(25, 0, 10)), (0.2, offset(-25, 0, -10)),
@@ -46,11 +52,11 @@ CLIPS = [
 ]
 
 
-def camera_document(buffers):
+def camera_document(buffers, arm=ARM, clips=CLIPS):
     """The camera scene: the nodes above and one animation per clip on one timeline."""
     animations = []
     start = 0.0
-    for name, keys in CLIPS:
+    for name, keys in clips:
         times = buffers.add([(start + t,) for t, _ in keys], "f", 5126, "SCALAR", bounds=True)
         values = buffers.add([v for _, v in keys], "f", 5126, "VEC3")
         animations.append({"name": name, "samplers": [{"input": times, "output": values}],
@@ -63,7 +69,7 @@ def camera_document(buffers):
         "scenes": [{"name": "level_camera", "nodes": [0]}],
         "nodes": [
             {"name": "PlayerCamera_Default", "children": [1, 2, 3]},
-            {"name": "camera_arm", "translation": list(ARM), "rotation": list(arm_rotation()),
+            {"name": "camera_arm", "translation": list(arm), "rotation": list(arm_rotation(arm)),
              "camera": 0, "extras": {"target": "camera_target"}},
             {"name": "camera_target"},
             {"name": "upvector", "translation": [0.0, 0.0, 100.0]},
@@ -78,9 +84,12 @@ def camera_document(buffers):
 def main(argv=None):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("output", help="the .gltf (with a .bin beside it) to write")
+    parser.add_argument("--minimap", action="store_true", help="the HUD minimap's camera")
     args = parser.parse_args(argv)
     buffers = BufferBuilder()
-    return write_reporting(camera_document(buffers), buffers, args.output)
+    document = (camera_document(buffers, MINIMAP_ARM, MINIMAP_CLIPS) if args.minimap
+                else camera_document(buffers))
+    return write_reporting(document, buffers, args.output)
 
 
 if __name__ == "__main__":

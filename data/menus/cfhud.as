@@ -128,4 +128,161 @@ function StartDialog(queue) {
   add2
   setmember
 }
+; The enemy bar stays hidden until the hero fights a monster.
+push "menu_HUD_0"
+getvariable
+push "HUDelements"
+getmember
+push "HealthBars"
+getmember
+push "enemy"
+getmember
+push "_visible"
+push false
+setmember
+; The joystick's stick takes the finger: the game steers with its press, drags and release.
+push "menu_HUD_0"
+getvariable
+push "HUDelements"
+getmember
+push "controls"
+getmember
+push "controls"
+getmember
+push "Joystick"
+getmember
+push "stick"
+getmember
+push "onPress"
+function () {
+}
+setmember
+; Back on the game view: the layout shows and the minimap draws.
+function DisplayRightHud() {
+  push "_root"
+  getvariable
+  push "menuLog"
+  push "_root"
+  getvariable
+  push "menuLog"
+  getmember
+  push "DisplayRightHud;"
+  add2
+  setmember
+  push "menu_HUD_0"
+  getvariable
+  push "_visible"
+  push true
+  setmember
+  call NativeShowMinimap()
+  pop
+}
+; The allies' bars: this layout has none, so each call is only counted.
+push "_root"
+getvariable
+push "allyCalls"
+push 0
+setmember
+function AlliesBarDisplay(shown, name, level, hp, slot, seconds) {
+  push "_root"
+  getvariable
+  push "allyCalls"
+  push "_root"
+  getvariable
+  push "allyCalls"
+  getmember
+  increment
+  setmember
+}
+push "menu_Loading"
+getvariable
+push "OnShow"
+function () {
+  push "_root"
+  getvariable
+  push "menuLog"
+  push "_root"
+  getvariable
+  push "menuLog"
+  getmember
+  push "OnShow:menu_Loading;"
+  add2
+  setmember
+  push 1, 1, "menu_Loading"
+  getvariable
+  push "ender"
+  getmember
+  push "gotoAndStop"
+  callmethod
+  pop
+}
+setmember
+push "menu_Loading"
+getvariable
+push "OnHide"
+function () {
+  push "_root"
+  getvariable
+  push "menuLog"
+  push "_root"
+  getvariable
+  push "menuLog"
+  getmember
+  push "OnHide:menu_Loading;"
+  add2
+  setmember
+}
+setmember
+; The loading screen: each progress report is logged and fills the bar; at 100% the ender
+; clip plays on, and its last frame, one frame later, ends the loading screen and goes back to
+; the game view.
+push "_root"
+getvariable
+push "progressLog"
+push ""
+setmember
+push "menu_Loading"
+getvariable
+push "onProgress"
+function () {
+  push "p"
+  call NativeGetLoadingProgress()
+  definelocal
+  push "_root"
+  getvariable
+  push "progressLog"
+  push "_root"
+  getvariable
+  push "progressLog"
+  getmember
+  push "p"
+  getvariable
+  add2
+  push ";"
+  add2
+  setmember
+  push "menu_Loading"
+  getvariable
+  push "bar"
+  getmember
+  push "_xscale"
+  push "p"
+  getvariable
+  setmember
+  push "p"
+  getvariable
+  push 100
+  equals2
+  not
+  if notFull
+  push 0, "menu_Loading"
+  getvariable
+  push "ender"
+  getmember
+  push "play"
+  callmethod
+  pop
+notFull:
+}
+setmember
 stop

@@ -1,5 +1,4 @@
-; The shared movie's first frame: the menu log, the gamepad entry and the loading screen's
-; callbacks.
+; The shared movie's first frame: the menu log and the gamepad entry.
 push "_root"
 getvariable
 push "menuLog"
@@ -13,42 +12,4 @@ function onInputEvent(button, value0, value1) {
   getvariable
   setmember
 }
-push "menu_Loading"
-getvariable
-push "OnShow"
-function () {
-  push "_root"
-  getvariable
-  push "menuLog"
-  push "_root"
-  getvariable
-  push "menuLog"
-  getmember
-  push "OnShow:menu_Loading;"
-  add2
-  setmember
-}
-setmember
-push "menu_Loading"
-getvariable
-push "OnHide"
-function () {
-  push "_root"
-  getvariable
-  push "menuLog"
-  push "_root"
-  getvariable
-  push "menuLog"
-  getmember
-  push "OnHide:menu_Loading;"
-  add2
-  setmember
-}
-setmember
-push "menu_Loading"
-getvariable
-push "onProgress"
-function () {
-}
-setmember
 stop

@@ -29,8 +29,14 @@ def rotate(q, v):
 
 class WriteGltfCameraTest(ToolCase):
     def test_the_arm_looks_at_the_origin_and_the_clips_follow_each_other(self):
+        for flags, clips in (([], ["cam_idle", "cam_shake", "cam_crit"]),
+                             (["--minimap"], ["cam_minimap"])):
+            with self.subTest(flags=flags):
+                self.check_camera(flags, clips)
+
+    def check_camera(self, flags, clips):
         gltf = self.root / "camera.gltf"
-        self.assertEqual(self.run_main(write_gltf_camera.main, gltf)[0], 0)
+        self.assertEqual(self.run_main(write_gltf_camera.main, *flags, gltf)[0], 0)
         document = json.loads(gltf.read_text())
         nodes = {node["name"]: node for node in document["nodes"]}
         arm = nodes["camera_arm"]
@@ -41,7 +47,7 @@ class WriteGltfCameraTest(ToolCase):
             self.assertAlmostEqual(axis, -position / length, places=5)
         self.assertIn("upvector", nodes)
         animations = document["animations"]
-        self.assertEqual([a["name"] for a in animations], ["cam_idle", "cam_shake", "cam_crit"])
+        self.assertEqual([a["name"] for a in animations], clips)
         ranges = [document["accessors"][a["samplers"][0]["input"]] for a in animations]
         for before, after in zip(ranges, ranges[1:]):
             self.assertLess(before["max"][0], after["min"][0])

@@ -238,6 +238,9 @@ public:
     /// Room zones in view in the current room pass.
     int m_roomPassCounter = 0;
 
+    /// The level's room zones, in registration order. Not owned.
+    const std::list<ObjectBase*>& GetRoomZones() const { return m_roomZones; }
+
 private:
     void UpdateObjects();
     void RunDeletionPass();

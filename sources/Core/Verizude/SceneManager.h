@@ -163,6 +163,8 @@ public:
     /// Parks node, keeping its world position, under a hidden holder: kept alive, frozen, not
     /// drawn, not animated.
     void AddNodeToMap(ferrix::scene::ISceneNode* node);
+    /// The hidden holder of the parked nodes (the level's map), or null before the first one.
+    ferrix::scene::ISceneNode* GetMapNode() const { return m_mapHolder.get(); }
     /// The first node, start first and depth first, whose name equals name (or with prefix
     /// begins with it); null when none or start is null.
     static ferrix::scene::ISceneNode* SearchByName(ferrix::scene::ISceneNode* start,

@@ -257,8 +257,9 @@ public:
     bool m_levelPause = false;
     /// The HUD is showing rather than a full-screen menu.
     bool m_inGameView = false;
-    /// The player is on the HUD rather than in a menu.
-    bool m_backOnHud = false;
+    /// The player is on the HUD rather than in a menu; a new level starts on it, so that the
+    /// HUD movie (and its loading screen) runs while the level loads.
+    bool m_backOnHud = true;
     /// Read by the level's unload; set when another level replaces this one.
     bool m_unloadForNextLevel = false;
     /// The game's difficulty, compared with an object's minimum difficulty.

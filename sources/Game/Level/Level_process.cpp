@@ -21,6 +21,8 @@
 #include "Game/Items/ItemManager.h"
 #include "Game/Level/Level.h"
 #include "Game/Level/LevelConfig.h"
+#include "Game/Menus/HUDMinimap.h"
+#include "Game/Menus/InfoHUDManager.h"
 #include "Game/Menus/MenuBase.h"
 #include "Game/Menus/MenuManager.h"
 #include "Game/Objects/Characters/Character.h"
@@ -129,6 +131,8 @@ Level::~Level()
         }
     }
     ScriptManager::s_inst.Flush();
+    InfoHUDManager::GetInstance().Flush();
+    HUDMinimap::GetInstance().Flush();
     // The batch keeps pointers to the objects: it goes before them.
     m_batchCompiler.reset();
     Singleton<ProjectileManager>::s_inst.Flush();

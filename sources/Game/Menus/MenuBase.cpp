@@ -380,6 +380,7 @@ void MenuBase::RegisterCommands()
         {"PauseGameplay", FS_PauseGameplay},
         {"ResumeGameplay", FS_ResumeGameplay},
         {"StopDialog", FS_StopDialog},
+        {"EndLoading", FS_EndLoading},
         {"next_menu", FS_next_menu},
     };
     for (const auto& [command, handler] : COMMANDS)

@@ -135,6 +135,9 @@ public:
     static bool FS_PauseGameplay(char const*, char const*, void*);
     static bool FS_ResumeGameplay(char const*, char const*, void*);
     static bool FS_StopDialog(char const*, char const*, void*);
+    /// The loading screen's last frame: the running level waiting at the end of its loading
+    /// screen goes on.
+    static bool FS_EndLoading(char const*, char const*, void*);
     /// The main-menus movie's own step: the flash-menu state goes on to the named menu.
     static bool FS_next_menu(char const*, char const*, void*);
 

@@ -7,6 +7,7 @@
 #include "Data/PyData/PyDataTables.h"
 #include "Data/Text/StringManager.h"
 #include "Data/Text/VarArgs.h"
+#include "Game/Level/Level.h"
 #include "Game/Menus/DragAndDrop.h"
 #include "Game/Menus/MenuBase.h"
 #include "Game/Menus/MenuLanguage.h"
@@ -592,5 +593,14 @@ bool MenuBase::FS_PauseGameplay(char const*, char const*, void*)
 
 bool MenuBase::FS_ResumeGameplay(char const*, char const*, void*)
 {
+    return false;
+}
+
+bool MenuBase::FS_EndLoading(char const*, char const*, void*)
+{
+    if (Level* level = Singleton<Application>::s_inst.GetCurrentLevel())
+    {
+        level->EndLoadingScreen();
+    }
     return false;
 }

@@ -3,9 +3,10 @@
 #include "Core/Application/Application.h"
 #include "Core/EventManager/EventManager.h"
 #include "Core/EventManager/InputEvents.h"
+#include "Game/Menus/FlashAnimManager.h"
+#include "Game/Menus/HUDControls.h"
 #include "Game/Menus/MenuBase.h"
 #include "Game/Menus/MenuFileSystem.h"
-#include "Game/Menus/MenuLoading.h"
 #include "Utils/Singleton.h"
 
 #include "ferrix/IDevice.h"
@@ -61,6 +62,7 @@ MenuManager::MenuManager()
 
 MenuManager::~MenuManager()
 {
+    HandOverHUD(nullptr);
     if (EventManager* events = Singleton<Application>::s_inst.m_eventManager)
     {
         for (int id : ROUTED_EVENTS)
@@ -281,15 +283,7 @@ void MenuManager::BindGameMenus()
         }
         if (menu == nullptr)
         {
-            std::unique_ptr<MenuBase> made;
-            if (std::string_view(name) == MenuLoading::NAME)
-            {
-                made = std::make_unique<MenuLoading>();
-            }
-            else
-            {
-                made = std::make_unique<MenuBase>(name);
-            }
+            auto made = std::make_unique<MenuBase>(name);
             made->m_isAutoCreated = true;
             menu = made.get();
             m_owned.push_back(std::move(made));
@@ -330,6 +324,7 @@ void MenuManager::LoadMenu(int slot)
     if (slot == MOVIE_HUD)
     {
         movie->SetEventListener(this);
+        HandOverHUD(movie);
     }
     movie->Update(1, false);
     const std::size_t before = m_menus.size();
@@ -376,6 +371,11 @@ void MenuManager::UnloadMenu(int slot)
             }
         }
         m_inputRoots[slot] = nullptr;
+    }
+    FlashAnimManager::GetInstance().ResetScanForAnims(movie);
+    if (slot == MOVIE_HUD)
+    {
+        HandOverHUD(nullptr);
     }
     m_multiMenuManager.UnloadSWFFile(slot);
 }
@@ -454,6 +454,7 @@ void MenuManager::InvokeHUDClipCallback(const char* path, const char* function,
 
 void MenuManager::OnEvent(Vellum::Event& event)
 {
+    HUDControls::GetInstance().OnEvent(event);
     if (Folio* hud = GetHUDRoot())
     {
         hud->OnEvent(event);

@@ -154,6 +154,12 @@ private:
     int PreloadFonts();
     /// Whether the HUD movie neither draws nor takes input this frame.
     bool HudCovered() const;
+    /// Gives the HUD movie (null once unloaded) to the HUD's controls, information, animations
+    /// and minimap.
+    void HandOverHUD(Folio* hud);
+    /// The HUD managers' share of the frame's update and, before the HUD movie, of its draw.
+    void UpdateHUDManagers();
+    void DrawHUDManagers();
 
     std::vector<MenuBase*> m_menus;
     /// The menus the manager made (auto-created); the others belong to their classes.

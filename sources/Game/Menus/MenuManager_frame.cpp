@@ -64,6 +64,7 @@ void MenuManager::Update(bool hudOnly)
         const ProfilingScope movieScope("Menu Update");
         movie->Update(elapsedMs, false);
     }
+    UpdateHUDManagers();
     const ProfilingScope registeredScope("MenuManager::RegisteredUpdate");
     const std::size_t count = m_menus.size();
     for (std::size_t i = 0; i < count && i < m_menus.size(); ++i)
@@ -87,6 +88,10 @@ void MenuManager::Draw(bool)
         if (movie == nullptr || (slot == MOVIE_HUD && HudCovered()))
         {
             continue;
+        }
+        if (slot == MOVIE_HUD)
+        {
+            DrawHUDManagers();
         }
         MenuFlash2DCamera* camera = m_multiMenuManager.GetCamera(slot);
         if (camera != nullptr && driver != nullptr && driver->getCurrentRenderTarget() != nullptr)

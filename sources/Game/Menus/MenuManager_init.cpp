@@ -74,6 +74,7 @@ bool MenuManager::Init()
             break;
         case STAGE_LOAD_HUD:
             LoadMovieFile(MOVIE_HUD);
+            HandOverHUD(GetHUDRoot());
             break;
         case STAGE_CONFIRM:
             RegisterMenu(MenuConfirm::GetInstance());

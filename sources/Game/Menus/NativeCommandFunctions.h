@@ -26,3 +26,12 @@ void NativeStopMessage(const quire::fn_call& call);
 void NativeGetStringFromID(const quire::fn_call& call);
 void NativeGetStringFromSymbol(const quire::fn_call& call);
 void NativeGetParsedString(const quire::fn_call& call);
+
+// ---- HUD ----
+
+void NativeAwayFromHud(const quire::fn_call& call);
+void NativeBackToHud(const quire::fn_call& call);
+void NativeRefreshHudManager(const quire::fn_call& call);
+void NativeGetLoadingProgress(const quire::fn_call& call);
+void NativeShowMinimap(const quire::fn_call& call);
+void NativeHideMinimap(const quire::fn_call& call);

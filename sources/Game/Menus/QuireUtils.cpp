@@ -3,6 +3,7 @@
 #include "folio/Folio.h"
 #include "quire/as_value.h"
 #include "quire/edit_text_character.h"
+#include "quire/root.h"
 #include "quire/effect.h"
 #include "quire/font.h"
 #include "quire/sprite_instance.h"
@@ -67,6 +68,40 @@ bool QuireUtils::GetAbsoluteBoundingRect(quire::character* clip, quire::rect& ou
     out.m_y_min = (bound.m_y_min + offsetY) / TWIPS_PER_PIXEL;
     out.m_y_max = (bound.m_y_max + offsetY) / TWIPS_PER_PIXEL;
     return true;
+}
+
+namespace
+{
+
+/// Movie pixels per screen pixel along one axis of the display rectangle.
+float InvPixelScale(Folio* movie, bool across)
+{
+    const quire::root* root = movie != nullptr ? movie->GetRoot() : nullptr;
+    if (root == nullptr)
+    {
+        return 1.0f;
+    }
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    root->get_display_bounds(&x, &y, &width, &height);
+    const int screen = across ? width : height;
+    const int movieSize = across ? root->get_movie_width() : root->get_movie_height();
+    return screen > 0 && movieSize > 0 ? static_cast<float>(movieSize) / static_cast<float>(screen)
+                                       : 1.0f;
+}
+
+}  // namespace
+
+float QuireUtils::GetInvPixelScaleX(Folio* movie)
+{
+    return InvPixelScale(movie, true);
+}
+
+float QuireUtils::GetInvPixelScaleY(Folio* movie)
+{
+    return InvPixelScale(movie, false);
 }
 
 int QuireUtils::PreloadGlyph(const char* text, quire::character* field, Folio* movie)

@@ -28,6 +28,10 @@ public:
     /// every ancestor (their rotation and scale are not applied). False (out untouched) for a
     /// null clip.
     static bool GetAbsoluteBoundingRect(quire::character* clip, quire::rect& out);
+    /// Movie pixels per screen pixel across and down the movie's display rectangle; 1 without a
+    /// movie or a display rectangle.
+    static float GetInvPixelScaleX(Folio* movie);
+    static float GetInvPixelScaleY(Folio* movie);
     /// Draws the glyphs of text (the field's own text when null) into the glyph atlas in the
     /// font and size of field, once with each filter of its effect and once plain; the number
     /// of glyphs preloaded, 0 for a null field or a clip that is no text field.

@@ -3,6 +3,7 @@
 #include "Core/Application/Application.h"
 #include "Core/StateMachine/StateMachine.h"
 #include "Game/Level/Level.h"
+#include "Game/Menus/MenuFileSystem.h"
 #include "Game/States/GSFlashMenu.h"
 #include "Game/States/GSLevel.h"
 #include "Shell/CragfallAppDelegate.h"
@@ -36,6 +37,9 @@ protected:
     explicit LevelGame(bool headless = true)
     {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
+        // The menu movies come from the bundle too: the HUD movie's loading screen ends a
+        // level's loading.
+        (void)MenuFileSystem::SetRoot(m_bundleDir);
         ferrix::os::Timer::setRealTimeClock(&m_clock);
         platform::GLViewConfig viewConfig;
         viewConfig.headless = headless;

@@ -8,6 +8,8 @@
 #include "Game/Menus/MenuFileSystem.h"
 #include "Game/Menus/NativeCommands.h"
 #include "Game/Menus/QuireUtils.h"
+#include "io/IoTestSupport.h"
+#include "support/MovieVariables.h"
 
 #include "folio/Folio.h"
 #include "io/IoTestSupport.h"
@@ -49,17 +51,6 @@ public:
 };
 
 /// A root variable of a movie as text ("" when unset).
-std::string RootVariable(Folio* movie, const char* name)
-{
-    quire::as_value value;
-    if (movie == nullptr || movie->GetFlashRoot() == nullptr ||
-        !movie->GetFlashRoot()->get_member(quire::qu_stringi(name), &value))
-    {
-        return "";
-    }
-    return value.to_string();
-}
-
 class MenuManagerTest : public ::testing::Test
 {
 protected:
@@ -104,11 +95,11 @@ TEST_F(MenuManagerTest, StartUpLoadsTheMoviesBindsTheMenusAndRegistersTheNatives
         const char* name;
         Folio* movie;
     };
-    for (const Bound& bound :
-         {Bound{"menu_splash", menus.GetRoot()}, Bound{"menu_language", menus.GetRoot()},
-          Bound{"menu_MainMenu", menus.GetRoot()},
-          Bound{"menu_Loading", stack.GetMovie(MenuManager::MOVIE_SHARED)},
-          Bound{"menu_HUD_0", menus.GetHUDRoot()}})
+    for (const Bound& bound : {Bound{"menu_splash", menus.GetRoot()},
+                               Bound{"menu_language", menus.GetRoot()},
+                               Bound{"menu_MainMenu", menus.GetRoot()},
+                               Bound{"menu_Loading", menus.GetHUDRoot()},
+                               Bound{"menu_HUD_0", menus.GetHUDRoot()}})
     {
         SCOPED_TRACE(bound.name);
         const MenuBase* menu = menus.GetMenuByName(bound.name);

@@ -14,7 +14,7 @@
 #include "Game/Cameras/ZoomHandler.h"
 #include "Game/Level/Level.h"
 #include "Game/Level/LevelConfig.h"
-#include "Game/Menus/MenuLoading.h"
+#include "Game/Menus/MenuBase.h"
 #include "Game/Menus/MenuManager.h"
 #include "Game/Objects/Characters/Character.h"
 #include "Game/Objects/Spawns/SpawnPoint.h"
@@ -24,6 +24,7 @@
 #include "Shell/EAGLView.h"
 #include "Utils/Singleton.h"
 #include "support/LevelGame.h"
+#include "support/MovieVariables.h"
 
 #include "ferrix/SEvent.h"
 #include "ferrix/gui/IGUIListBox.h"
@@ -57,9 +58,11 @@ protected:
         m_view->onKey({code, 0, true, false, false});
         m_view->onKey({code, 0, false, false, false});
     }
-    static MenuLoading* LoadingMenu()
+    static MenuBase* LoadingMenu() { return MenuManager::GetInstance()->GetMenuByName("menu_Loading"); }
+    /// The progress values the loading screen (in the HUD movie) showed, each followed by ";".
+    static std::string ShownProgress()
     {
-        return static_cast<MenuLoading*>(MenuManager::GetInstance()->GetMenuByName("menu_Loading"));
+        return RootVariable(MenuManager::GetInstance()->GetHUDRoot(), "progressLog");
     }
 
     /// Frames from the level state's arrival until the level runs: the load step after each
@@ -109,15 +112,14 @@ std::vector<int> ExpectedSteps()
 
 /// The progress the loading screen showed: 0 when it opens, step × 100 / 38 after each step to
 /// 35, 100 at 36 (twice: the step and the frame waiting there) and at the end.
-std::vector<std::int32_t> ExpectedProgress()
+std::string ExpectedProgress()
 {
-    std::vector<std::int32_t> shown = {0};
+    std::string shown = "0;";
     for (int step = 1; step < Level::LOAD_STEP_END_OF_LOADING_SCREEN; ++step)
     {
-        shown.push_back(step * 100 / Level::LOAD_STEP_DONE);
+        shown += std::to_string(step * 100 / Level::LOAD_STEP_DONE) + ";";
     }
-    shown.insert(shown.end(), {100, 100, 100});
-    return shown;
+    return shown + "100;100;100;";
 }
 
 TEST_F(GSLevelTest, TheConsolesLevelListStartsTheHubWhichLoadsStepByStepAndRuns)
@@ -156,7 +158,7 @@ TEST_F(GSLevelTest, TheConsolesLevelListStartsTheHubWhichLoadsStepByStepAndRuns)
     EXPECT_EQ(Top(), &GSLevel::s_inst);
     EXPECT_FALSE(console->IsOpen()) << "the level state closed the console";
     EXPECT_EQ(hubLoad.steps, ExpectedSteps());
-    EXPECT_EQ(LoadingMenu()->GetShownProgress(), ExpectedProgress());
+    EXPECT_EQ(ShownProgress(), ExpectedProgress());
     EXPECT_FALSE(LoadingMenu()->IsVisible());
     EXPECT_TRUE(MenuManager::GetInstance()->GetMenuByName("menu_FadeFromBlackScreen")->IsVisible());
 

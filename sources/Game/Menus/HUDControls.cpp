@@ -1,0 +1,334 @@
+#include "Game/Menus/HUDControls.h"
+
+#include "Core/Application/Application.h"
+#include "Core/EventManager/EventManager.h"
+#include "Core/EventManager/InputEvents.h"
+#include "Core/IO/IOEvents.h"
+#include "Core/PlayerManager/PlayerManager.h"
+#include "Game/Controllers/v2Controller.h"
+#include "Game/Level/Level.h"
+#include "Game/Menus/MenuBase.h"
+#include "Game/Menus/MenuManager.h"
+#include "Game/Objects/Characters/Character.h"
+#include "Modules/PathFinding/PFWorld.h"
+#include "Utils/Singleton.h"
+
+#include "folio/Folio.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace
+{
+
+/// The paths below the HUD layout's root of the buttons whose touches are no move orders, in
+/// the order of m_buttons after the potion and the three skill entries.
+constexpr const char* OTHER_BUTTON_PATHS[] = {
+    "HUDelements.controls.controls.btn_spell",
+    "HUDelements.btn_charactermenu",
+    "HUDelements.btn_mainmenu",
+    "HUDelements.itunes_controls.btn_itunes",
+    "HUDelements.itunes_controls.itunes_bar.btn_play",
+    "HUDelements.itunes_controls.itunes_bar.btn_pause",
+    "HUDelements.itunes_controls.itunes_bar.btn_next",
+    "HUDelements.itunes_controls.itunes_bar.btn_previous",
+    "HUDelements.itunes_controls.itunes_bar.btn_playlist"};
+constexpr int SKILL_BUTTON_COUNT = 3;
+/// The HUD layouts from this one on have three separate skill buttons.
+constexpr int SEPARATE_SKILLS_STYLE = 2;
+constexpr float DEGREES_PER_RADIAN = 57.295776f;
+constexpr float RADIANS_PER_DEGREE = 0.017453292f;
+constexpr float HALF_SQRT2 = 0.70710677f;
+
+Character* LocalHero()
+{
+    return LocalPlayerCharacter(Singleton<Application>::s_inst.m_playerManager, true);
+}
+
+/// The running level's HUD is switched off (a full-screen map or menu took over).
+bool AwayFromHud()
+{
+    const Level* level = Singleton<Application>::s_inst.GetCurrentLevel();
+    return level != nullptr && !level->m_backOnHud;
+}
+
+void StopHero(Character* hero)
+{
+    if (hero != nullptr && hero->GetController() != nullptr)
+    {
+        hero->GetController()->Cmd_Stop();
+    }
+}
+
+}  // namespace
+
+HUDControls& HUDControls::GetInstance()
+{
+    static HUDControls instance;
+    static const bool attached = [] {
+        EventManager* events = Singleton<Application>::s_inst.m_eventManager;
+        return events != nullptr &&
+               events->Attach(EV_TOUCH_SCREEN_PRESS, &instance, RAW_TOUCH_PRIORITY) &&
+               events->Attach(EV_TOUCH_SCREEN_MOVE, &instance, RAW_TOUCH_PRIORITY);
+    }();
+    (void)attached;
+    return instance;
+}
+
+HUDControls::~HUDControls()
+{
+    if (EventManager* events = Singleton<Application>::s_inst.m_eventManager)
+    {
+        (void)events->Detach(EV_TOUCH_SCREEN_PRESS, this);
+        (void)events->Detach(EV_TOUCH_SCREEN_MOVE, this);
+    }
+}
+
+void HUDControls::initCachedChars()
+{
+    if (m_movie == nullptr)
+    {
+        return;
+    }
+    const int style = Singleton<Application>::s_inst.GetSavedOption("HUDStyle");
+    char path[64];
+    std::snprintf(path, sizeof(path), "_root.menu_HUD_%d", style);
+    m_styleRoot.RefreshCache(path, m_movie, nullptr);
+    quire::character* root = m_styleRoot.GetChar();
+    // Without the layout's root nothing below it is searched: every clip stays unset.
+    Folio* under = root != nullptr ? m_movie : nullptr;
+    m_stick.RefreshCache("HUDelements.controls.controls.Joystick.stick", under, root);
+    m_interact.RefreshCache("HUDelements.controls.controls.btn_interact", under, root);
+    m_joystick.RefreshCache("HUDelements.controls.controls.Joystick", under, root);
+    m_pinch.RefreshCache("pinch", m_movie, m_movie->GetFlashRoot());
+    int next = 0;
+    m_buttons[next++].RefreshCache("HUDelements.HealthBars.btn_potion", under, root);
+    for (int i = 1; i <= SKILL_BUTTON_COUNT; ++i)
+    {
+        char skill[64];
+        if (style < SEPARATE_SKILLS_STYLE)
+        {
+            std::snprintf(skill, sizeof(skill), "HUDelements.controls.controls.list.dragHandler");
+        }
+        else
+        {
+            std::snprintf(skill, sizeof(skill), "HUDelements.controls.controls.btn_skill%d", i);
+        }
+        m_buttons[next++].RefreshCache(skill, under, root);
+    }
+    for (const char* button : OTHER_BUTTON_PATHS)
+    {
+        m_buttons[next++].RefreshCache(button, under, root);
+    }
+    m_buttons[next].RefreshCache("LocationsMenu.btn_FastTravel", m_movie, m_movie->GetFlashRoot());
+    m_radiusX = 0;
+    quire::character* joystick = m_joystick.GetChar();
+    if (quire::character* background = joystick != nullptr ? m_movie->Find("bg", joystick) : nullptr)
+    {
+        m_radiusX = static_cast<int>(background->get_width() / TWIPS_PER_PIXEL * 0.5f);
+    }
+    m_radiusY = m_radiusX;
+    if (quire::character* stick = m_stick.GetChar())
+    {
+        m_movie->SetPosition(stick, 0.0f, 0.0f);
+    }
+    m_initialised = true;
+}
+
+bool HUDControls::IsOtherButton(const quire::character* clip) const
+{
+    for (const CachedCharacter& button : m_buttons)
+    {
+        if (button.GetChar() != nullptr && button.GetChar() == clip)
+        {
+            return true;
+        }
+    }
+    const MenuManager* menus = MenuManager::GetInstance();
+    const MenuBase* worldMap = menus != nullptr ? menus->GetMenuByName("menu_WorldMap") : nullptr;
+    return worldMap != nullptr && worldMap->IsVisible();
+}
+
+void HUDControls::DragStick(const Vellum::Event& event, Character* hero)
+{
+    quire::character* stick = m_stick.GetChar();
+    const quire::matrix& place = stick->get_matrix();
+    int dx = static_cast<int>((event.localX + place.m_[0][2]) / TWIPS_PER_PIXEL - m_grabX);
+    int dy = static_cast<int>((event.localY + place.m_[1][2]) / TWIPS_PER_PIXEL - m_grabY);
+    const double angle = std::atan2(static_cast<double>(dy), static_cast<double>(dx));
+    dx = std::clamp(dx, -m_radiusX, m_radiusX);
+    dy = std::clamp(dy, -m_radiusY, m_radiusY);
+    // A joystick without its background has no radius: no deflection rather than a division
+    // by zero.
+    m_deflection = m_radiusX > 0 ? std::sqrt(static_cast<float>(dx * dx + dy * dy)) /
+                                       static_cast<float>(m_radiusX)
+                                 : 0.0f;
+    if (m_deflection > 1.0f)
+    {
+        dx = static_cast<int>(m_radiusX * std::cos(angle));
+        dy = static_cast<int>(m_radiusY * std::sin(angle));
+    }
+    m_movie->SetPosition(stick, static_cast<float>(dx), static_cast<float>(dy));
+    if (hero != nullptr && hero->CTRLIsAllowed())
+    {
+        const float theta =
+            (static_cast<float>(angle) * -DEGREES_PER_RADIAN + 90.0f) * RADIANS_PER_DEGREE;
+        m_direction[0] = HALF_SQRT2 * (std::cos(theta) + std::sin(theta));
+        m_direction[1] = HALF_SQRT2 * (std::sin(theta) - std::cos(theta));
+        m_direction[2] = 0.0f;
+        m_stickActive = true;
+    }
+}
+
+void HUDControls::ReleaseStick(Character* hero)
+{
+    m_grabX = 0;
+    m_grabY = 0;
+    m_movie->SetPosition(m_stick.GetChar(), 0.0f, 0.0f);
+    m_stickActive = false;
+    StopHero(hero);
+}
+
+void HUDControls::OnEvent(Vellum::Event& event)
+{
+    if (event.character == nullptr || m_movie == nullptr)
+    {
+        return;
+    }
+    Character* hero = LocalHero();
+    if (event.character == m_stick.GetChar())
+    {
+        switch (event.type)
+        {
+            case Vellum::EVENT_PRESS:
+                m_grabX = static_cast<int>(event.localX / TWIPS_PER_PIXEL);
+                m_grabY = static_cast<int>(event.localY / TWIPS_PER_PIXEL);
+                break;
+            case Vellum::EVENT_DRAG:
+                DragStick(event, hero);
+                break;
+            case Vellum::EVENT_RELEASE:
+            case Vellum::EVENT_RELEASE_OUTSIDE:
+                ReleaseStick(hero);
+                break;
+            default:
+                break;
+        }
+        event.handled = true;
+    }
+    else if (event.character == m_interact.GetChar())
+    {
+        if (event.type == Vellum::EVENT_PRESS)
+        {
+            m_interactHeld = true;
+        }
+        else if (event.type == Vellum::EVENT_RELEASE ||
+                 event.type == Vellum::EVENT_RELEASE_OUTSIDE)
+        {
+            m_interactHeld = false;
+        }
+        event.handled = true;
+    }
+    else if (IsOtherButton(event.character))
+    {
+        m_hudButtonTouched = true;
+        m_targetX = -1;
+        m_targetY = -1;
+    }
+}
+
+bool HUDControls::onEvent(const IEvent* event, const EventManager*)
+{
+    if (event == nullptr || Singleton<Application>::s_inst.IsUsingDPad() || m_interactHeld ||
+        m_hudButtonTouched)
+    {
+        return false;
+    }
+    if (event->getEventID() == EV_TOUCH_SCREEN_PRESS)
+    {
+        const auto* press = static_cast<const EvTouchScreenPress*>(event);
+        m_targetX = press->m_pressed ? press->m_position.y : -1;
+        m_targetY = press->m_pressed ? press->m_position.x : -1;
+    }
+    else if (event->getEventID() == EV_TOUCH_SCREEN_MOVE)
+    {
+        const auto* move = static_cast<const EvTouchScreenMove*>(event);
+        m_targetX = move->m_position.y;
+        m_targetY = move->m_position.x;
+    }
+    return false;
+}
+
+void HUDControls::Touch()
+{
+    m_initialised = false;
+    m_interactHeld = false;
+    m_stickActive = false;
+    m_grabX = 0;
+    m_grabY = 0;
+    StopHero(LocalHero());
+}
+
+void HUDControls::MoveToTarget(Character& hero) const
+{
+    v2Controller& controller = *hero.GetController();
+    if (hero.SM_IsAttacking())
+    {
+        controller.Cmd_Stop();
+        hero.AI_SetTarget(nullptr, false);
+    }
+    Point3D<float> point;
+    const Point2D<float> screen(static_cast<float>(m_targetX), static_cast<float>(m_targetY));
+    if (Singleton<PFWorld>::s_inst.TranslateScreenToWorld(screen, point))
+    {
+        controller.Cmd_MoveTo(point);
+    }
+}
+
+void HUDControls::Update()
+{
+    m_hudButtonTouched = false;
+    if (AwayFromHud())
+    {
+        m_interactHeld = false;
+        m_stickActive = false;
+        return;
+    }
+    if (m_movie == nullptr)
+    {
+        return;
+    }
+    if (!m_initialised)
+    {
+        initCachedChars();
+        m_targetX = -1;
+        m_targetY = -1;
+    }
+    Character* hero = LocalHero();
+    if (hero == nullptr || hero->GetController() == nullptr)
+    {
+        return;
+    }
+    v2Controller& controller = *hero->GetController();
+    if (m_interactHeld)
+    {
+        if (hero->GetObjectOfInterest() != nullptr)
+        {
+            controller.Cmd_UseOOI(nullptr);
+        }
+        else
+        {
+            controller.Cmd_Attack(nullptr);
+        }
+    }
+    if (m_stickActive && hero->CTRLIsAllowed())
+    {
+        controller.Cmd_HeadTowards(Point3D<float>(m_direction[0] * m_deflection,
+                                                  m_direction[1] * m_deflection,
+                                                  m_direction[2] * m_deflection));
+    }
+    if (m_targetX > 0 && m_targetY > 0)
+    {
+        MoveToTarget(*hero);
+    }
+}

@@ -1,0 +1,442 @@
+#include "Game/Menus/HUDMinimap.h"
+
+#include "Core/Application/Application.h"
+#include "Core/ObjectManager/ObjectManager.h"
+#include "Core/PlayerManager/PlayerManager.h"
+#include "Core/Verizude/SceneManager.h"
+#include "Data/PyData/PyDataTable.h"
+#include "Data/PyData/PyDataTables.h"
+#include "Data/PyData/TableRow.h"
+#include "Game/Cameras/CameraLevel.h"
+#include "Game/Level/Level.h"
+#include "Game/Menus/MenuManager.h"
+#include "Game/Menus/QuireUtils.h"
+#include "Game/Objects/Characters/Character.h"
+#include "Game/Objects/Zones/RoomZone.h"
+#include "Modules/PathFinding/PFFloor.h"
+#include "Modules/PathFinding/PFRoom.h"
+#include "Modules/PathFinding/PFWorld.h"
+#include "Utils/Point2D.h"
+#include "Utils/Singleton.h"
+
+#include "ferrix/IDevice.h"
+#include "ferrix/os/Printer.h"
+#include "ferrix/scene/ICameraSceneNode.h"
+#include "ferrix/scene/IMeshSceneNode.h"
+#include "ferrix/video/IRenderTarget.h"
+#include "ferrix/video/IVideoDriver.h"
+#include "folio/Folio.h"
+
+#include <cstdio>
+
+namespace
+{
+
+/// The frame of each icon group, in the order of the numbered icon clips after the players:
+/// twelve enemies, twelve objectives, eight of object group A, eight of object group B.
+constexpr int PLAYER_ICON_FRAME = 3;
+struct IconGroup
+{
+    int count;
+    int frame;
+};
+constexpr IconGroup OTHER_GROUPS[] = {{12, 4}, {12, 0}, {8, 1}, {8, 2}};
+constexpr float FIELD_OF_VIEW = 0.42963f;
+/// A zero near plane leaves the depth buffer without precision: the map camera keeps a small one.
+constexpr float NEAR_PLANE = 10.0f;
+constexpr float FAR_PLANE = 100000.0f;
+constexpr float TWIPS_PER_PIXEL = 20.0f;
+
+SceneManager* Scene()
+{
+    ferrix::IDevice* device = Singleton<Application>::s_inst.m_device.get();
+    return device != nullptr ? dynamic_cast<SceneManager*>(device->getSceneManager()) : nullptr;
+}
+
+ferrix::video::IVideoDriver* Driver()
+{
+    ferrix::IDevice* device = Singleton<Application>::s_inst.m_device.get();
+    return device != nullptr ? device->getVideoDriver() : nullptr;
+}
+
+/// The running level once it has finished loading, else null.
+Level* LoadedLevel()
+{
+    Level* level = Singleton<Application>::s_inst.GetCurrentLevel();
+    return level != nullptr && level->m_loadStep == Level::LOAD_STEP_DONE ? level : nullptr;
+}
+
+Character* LocalHero()
+{
+    return LocalPlayerCharacter(Singleton<Application>::s_inst.m_playerManager, true);
+}
+
+/// The level's map: a copy of every floor mesh of the navigation world, parked under the scene
+/// manager's hidden map node the first time it is asked for. Null without floors.
+ferrix::scene::ISceneNode* MapNode(SceneManager& scene)
+{
+    ferrix::scene::ISceneNode* map = scene.GetMapNode();
+    if (map != nullptr && !map->getChildren().empty())
+    {
+        return map;
+    }
+    for (const std::unique_ptr<PFRoom>& room : Singleton<PFWorld>::s_inst.GetRooms())
+    {
+        for (const std::unique_ptr<PFFloor>& floor : room->m_floors)
+        {
+            auto* source = dynamic_cast<ferrix::scene::IMeshSceneNode*>(floor->m_node.get());
+            if (source == nullptr || floor->IsSolidOrVoid())
+            {
+                continue;
+            }
+            const ferrix::core::matrix4& place = source->getAbsoluteTransformation();
+            ferrix::scene::IMeshSceneNode* copy = scene.addMeshSceneNode(
+                source->getMesh(), nullptr, -1, place.getTranslation(),
+                ferrix::core::quaternion(place), place.getScale());
+            if (copy != nullptr)
+            {
+                copy->updateAbsolutePosition(false);
+                scene.AddNodeToMap(copy);
+            }
+        }
+    }
+    return scene.GetMapNode();
+}
+
+/// The map node when the scene has one, without gathering the floors.
+ferrix::scene::ISceneNode* ExistingMapNode()
+{
+    SceneManager* scene = Scene();
+    return scene != nullptr ? scene->GetMapNode() : nullptr;
+}
+
+void SetIconVisible(quire::character* icon, bool visible)
+{
+    if (icon != nullptr)
+    {
+        icon->set_visible(visible);
+    }
+}
+
+/// The screen rectangle (pixels) of a movie rectangle (movie pixels).
+ferrix::core::rect<ferrix::core::s32> ToScreen(const quire::rect& rect, Folio* movie)
+{
+    const float sx = QuireUtils::GetInvPixelScaleX(movie);
+    const float sy = QuireUtils::GetInvPixelScaleY(movie);
+    return ferrix::core::rect<ferrix::core::s32>(
+        static_cast<ferrix::core::s32>(rect.m_x_min / sx), static_cast<ferrix::core::s32>(rect.m_y_min / sy),
+        static_cast<ferrix::core::s32>(rect.m_x_max / sx), static_cast<ferrix::core::s32>(rect.m_y_max / sy));
+}
+
+}  // namespace
+
+HUDMinimap& HUDMinimap::GetInstance()
+{
+    static HUDMinimap instance;
+    return instance;
+}
+
+HUDMinimap::HUDMinimap() : MenuBase(NAME) {}
+
+HUDMinimap::~HUDMinimap() = default;
+
+void HUDMinimap::InitAll()
+{
+    if (MenuManager* menus = MenuManager::GetInstance())
+    {
+        menus->RegisterMenu(this);
+    }
+    for (CachedCharacter& icon : m_playerIcons)
+    {
+        icon.Clear();
+    }
+    for (CachedCharacter& icon : m_otherIcons)
+    {
+        icon.Clear();
+    }
+}
+
+void HUDMinimap::Flush()
+{
+    m_shown = false;
+    m_mapCam.reset();
+    m_visitedRooms.clear();
+}
+
+void HUDMinimap::RegisterDisplayCallback()
+{
+    if (Folio* movie = GetMovie())
+    {
+        (void)movie->RegisterDisplayCallback(movie->Find("RenderMap", GetCurrentMenuContext()),
+                                             &HUDMinimap::RenderMap, this);
+    }
+}
+
+void HUDMinimap::CreateMapCamera()
+{
+    if (m_mapCam != nullptr)
+    {
+        return;
+    }
+    const std::int32_t row = Arrays::GetMemberIDByString<Arrays::CamAnimSetTable>("MiniMap");
+    const Structs::CamAnimSet* set = Arrays::RowAt<Arrays::CamAnimSetTable>(row);
+    const Structs::ColladaFile* file =
+        set != nullptr ? Arrays::RowAt<Arrays::AnimDict>(set->Idle) : nullptr;
+    if (file == nullptr || file->Name == nullptr)
+    {
+        ferrix::os::Printer::logf(ferrix::ELL_ERROR,
+                                  "HUDMinimap: no \"MiniMap\" camera set in the design data");
+        return;
+    }
+    m_mapCam = std::make_unique<CameraLevel>();
+    m_mapCam->Load(file->Name, row, "PlayerCamera_Default");
+    m_mapCam->m_mapCamera = true;
+    m_mapCam->SetData(FIELD_OF_VIEW, 1.0f, NEAR_PLANE, FAR_PLANE, false);
+    m_mapCam->m_zoom = 0.0f;
+    m_mapCam->m_zoomLimit = 1.0f;
+    m_mapCam->PlayAnim(m_mapCam->GetIdleAnim(), 0, false);
+}
+
+void HUDMinimap::EnableMapCamera()
+{
+    if (m_mapCam != nullptr)
+    {
+        m_mapCam->SetActive();
+    }
+}
+
+void HUDMinimap::EnableGameCamera()
+{
+    const Level* level = Singleton<Application>::s_inst.GetCurrentLevel();
+    if (level != nullptr && level->m_camera != nullptr)
+    {
+        level->m_camera->SetActive();
+    }
+}
+
+void HUDMinimap::FollowHero()
+{
+    if (m_mapCam != nullptr)
+    {
+        m_mapCam->SetTarget(LocalHero(), 0);
+        m_mapCam->Update();
+        // The view the icons are projected with is the camera's new one, not last frame's.
+        if (ferrix::scene::ISceneNode* pivot = m_mapCam->GetPivot())
+        {
+            pivot->updateAbsolutePosition(true);
+        }
+    }
+}
+
+void HUDMinimap::ResetTranslation()
+{
+    m_mapCam->m_mapOffset = Point3D<float>();
+    FollowHero();
+}
+
+void HUDMinimap::HideAllIcons()
+{
+    for (const CachedCharacter& icon : m_playerIcons)
+    {
+        SetIconVisible(icon.GetChar(), false);
+    }
+    for (const CachedCharacter& icon : m_otherIcons)
+    {
+        SetIconVisible(icon.GetChar(), false);
+    }
+}
+
+void HUDMinimap::SetIconFrames()
+{
+    Folio* movie = GetMovie();
+    int number = FIRST_ICON_NUMBER;
+    const auto find = [&](CachedCharacter& icon, int frame)
+    {
+        char name[32];
+        std::snprintf(name, sizeof(name), "MapIconsStatic%d", number++);
+        icon.RefreshCache(movie != nullptr ? movie->Find(name) : nullptr, movie, nullptr);
+        if (movie != nullptr)
+        {
+            movie->GotoFrame(icon.GetChar(), frame, false);
+        }
+    };
+    for (CachedCharacter& icon : m_playerIcons)
+    {
+        find(icon, PLAYER_ICON_FRAME);
+    }
+    int next = 0;
+    for (const IconGroup& group : OTHER_GROUPS)
+    {
+        for (int i = 0; i < group.count; ++i)
+        {
+            find(m_otherIcons[next++], group.frame);
+        }
+    }
+}
+
+void HUDMinimap::SetRoomVisibility(ferrix::scene::ISceneNode* mapNode)
+{
+    if (mapNode == nullptr)
+    {
+        return;
+    }
+    m_visitedRooms.clear();
+    if (const ObjectManager* objects = ObjectManager::GetInstance())
+    {
+        for (ObjectBase* object : objects->GetRoomZones())
+        {
+            auto* room = dynamic_cast<RoomZone*>(object);
+            if (room != nullptr && room->HasBeenVisited())
+            {
+                m_visitedRooms.push_back(room);
+            }
+        }
+    }
+    for (ferrix::scene::ISceneNode& floor : mapNode->getChildren())
+    {
+        // A floor's place is the middle of its mesh: floors authored at the origin carry their
+        // place in their vertices.
+        const Point3D<float> at(floor.getTransformedBoundingBox().getCenter());
+        bool inside = false;
+        for (const RoomZone* room : m_visitedRooms)
+        {
+            inside = inside || room->HasInside(at);
+        }
+        floor.setVisible(inside);
+    }
+}
+
+void HUDMinimap::Show()
+{
+    RegisterDisplayCallback();
+    m_mapClip.RefreshCache("RenderMap", GetMovie(), GetCurrentMenuContext());
+    const PlayerManager* players = Singleton<Application>::s_inst.m_playerManager;
+    m_playerCount = players != nullptr ? players->GetPlayerCount() : 0;
+    HideAllIcons();
+    CreateMapCamera();
+    FollowHero();
+    MenuBase::Show();
+    SceneManager* scene = Scene();
+    ferrix::scene::ISceneNode* map = scene != nullptr ? MapNode(*scene) : nullptr;
+    if (map == nullptr || m_mapCam == nullptr)
+    {
+        return;
+    }
+    map->setVisible(false);
+    m_shown = true;
+    SetRoomVisibility(map);
+    SetIconFrames();
+    ResetTranslation();
+}
+
+void HUDMinimap::Hide()
+{
+    EnableGameCamera();
+    HideAllIcons();
+    m_shown = false;
+    if (ferrix::scene::ISceneNode* map = ExistingMapNode())
+    {
+        map->setVisible(false);
+    }
+}
+
+void HUDMinimap::UpdateIconPositions(const quire::rect& rect)
+{
+    SceneManager* scene = Scene();
+    Folio* movie = GetMovie();
+    PlayerManager* players = Singleton<Application>::s_inst.m_playerManager;
+    if (scene == nullptr || scene->getActiveCamera() == nullptr || movie == nullptr ||
+        players == nullptr)
+    {
+        return;
+    }
+    const float cx = (rect.m_x_min + rect.m_x_max) * 0.5f;
+    const float cy = (rect.m_y_min + rect.m_y_max) * 0.5f;
+    const float w = rect.m_x_max - rect.m_x_min;
+    const float h = rect.m_y_max - rect.m_y_min;
+    for (int i = 0; i < m_playerCount && i < PLAYER_ICONS; ++i)
+    {
+        const PlayerRecord* player = players->GetPlayer(i, true);
+        quire::character* icon = m_playerIcons[i].GetChar();
+        if (player == nullptr || player->m_character == nullptr || icon == nullptr)
+        {
+            continue;
+        }
+        m_playerPositions[i] = player->m_character->GetPosition();
+        Point2D<float> ndc;
+        CameraBase::GetScreenCoord(m_playerPositions[i], ndc);
+        movie->SetPosition(icon, static_cast<float>(static_cast<int>(cx + w * ndc.x * 0.5f)),
+                           static_cast<float>(static_cast<int>(cy - ndc.y * h * 0.5f)));
+        icon->set_visible(true);
+    }
+}
+
+void HUDMinimap::Update()
+{
+    MenuBase::Update();
+    if (LoadedLevel() == nullptr || m_mapCam == nullptr || !m_shown)
+    {
+        return;
+    }
+    const PlayerManager* players = Singleton<Application>::s_inst.m_playerManager;
+    m_playerCount = players != nullptr ? players->GetPlayerCount() : 0;
+    HideAllIcons();
+    ferrix::scene::ISceneNode* map = ExistingMapNode();
+    if (map != nullptr)
+    {
+        map->setVisible(false);
+    }
+    EnableMapCamera();
+    // The icons share the map clip's parent: they are placed over its rectangle in that space.
+    quire::rect rect;
+    if (quire::character* clip = m_mapClip.GetChar())
+    {
+        clip->get_bound(&rect);
+        rect = quire::rect{rect.m_x_min / TWIPS_PER_PIXEL, rect.m_x_max / TWIPS_PER_PIXEL,
+                           rect.m_y_min / TWIPS_PER_PIXEL, rect.m_y_max / TWIPS_PER_PIXEL};
+    }
+    FollowHero();
+    if (map != nullptr)
+    {
+        Scene()->drawAll(map);
+    }
+    UpdateIconPositions(rect);
+    EnableGameCamera();
+}
+
+void HUDMinimap::RenderMap(const quire::render_state&, void* user)
+{
+    auto* self = static_cast<HUDMinimap*>(user);
+    if (LoadedLevel() == nullptr || self == nullptr || self->m_mapCam == nullptr ||
+        !self->m_shown || self->m_mapCam->IsPlaying())
+    {
+        return;
+    }
+    SceneManager* scene = Scene();
+    ferrix::video::IVideoDriver* driver = Driver();
+    ferrix::video::IRenderTarget* target =
+        driver != nullptr ? driver->getCurrentRenderTarget().get() : nullptr;
+    ferrix::scene::ISceneNode* map = ExistingMapNode();
+    if (scene == nullptr || target == nullptr || map == nullptr)
+    {
+        return;
+    }
+    map->setVisible(true);
+    self->EnableMapCamera();
+    quire::rect rect;
+    (void)QuireUtils::GetAbsoluteBoundingRect(self->m_mapClip.GetChar(), rect);
+    const ferrix::core::rect<ferrix::core::s32> saved = target->getViewport();
+    target->setViewport(ToScreen(rect, self->GetMovie()));
+    // The 3D view is drawn by now: its depths would hide the floors seen from high above.
+    driver->clearBuffers(ferrix::video::ECB_DEPTH);
+    scene->setCullingEnabled(false);
+    self->SetRoomVisibility(map);
+    if (scene->getActiveCamera() != nullptr)
+    {
+        scene->drawAll(map);
+    }
+    scene->setCullingEnabled(true);
+    target->setViewport(saved);
+    EnableGameCamera();
+    map->setVisible(false);
+}

@@ -1,0 +1,355 @@
+// The HUD over the sample dungeon in the running game on a real OpenGL ES 2.0 context, with
+// touches injected as the touch screen raises them: the joystick heads the hero, the interact
+// button fights the skeleton in reach and its blows rise as combat texts, the bars follow the
+// hero, the minimap follows the hero into the rooms it visits, and the level's loading ended
+// through the HUD movie's loading screen.
+#include "Core/EventManager/EventManager.h"
+#include "Core/IO/IOEvents.h"
+#include "Core/ObjectManager/ObjectManager.h"
+#include "Core/PlayerManager/PlayerManager.h"
+#include "Core/Verizude/SceneManager.h"
+#include "Game/Menus/FlashAnimManager.h"
+#include "Game/Menus/HUDControls.h"
+#include "Game/Menus/HUDMinimap.h"
+#include "Game/Menus/InfoHUDManager.h"
+#include "Game/Menus/MenuBase.h"
+#include "Game/Menus/MenuManager.h"
+#include "Game/Objects/Characters/Character.h"
+#include "Game/Objects/Characters/Properties/CharPropertyIds.h"
+#include "Game/Objects/Zones/RoomZone.h"
+#include "Game/SaveGames/SavegameManager.h"
+#include "Modules/PathFinding/PFWorld.h"
+#include "support/LevelGame.h"
+#include "support/MovieVariables.h"
+
+#include "ferrix/IDevice.h"
+#include "folio/Folio.h"
+#include "quire/root.h"
+#include "quire/sprite_instance.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+
+class HUDDungeonTest : public LevelGame
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(StartToFirstMenu());
+        ASSERT_TRUE(StartLevel("dungeon_crypt.mlx"));
+        // The frame after loading: the loading screen's last frame went back to the game view.
+        Frame();
+        m_hero = LocalPlayerCharacter(App().m_playerManager, true);
+        ASSERT_NE(m_hero, nullptr);
+        m_hud = MenuManager::GetInstance()->GetHUDRoot();
+        ASSERT_NE(m_hud, nullptr);
+    }
+    void SetDPad(int value) { App().m_settings->setOption("DPad", value); }
+    Character* Named(const char* name) const
+    {
+        for (Character* c : ObjectManager::GetInstance()->GetCharacters())
+        {
+            if (c->GetName() == name)
+            {
+                return c;
+            }
+        }
+        return nullptr;
+    }
+    quire::character* Clip(const char* path) { return m_hud->Find(path); }
+    /// The screen pixel of a point of the HUD movie (movie pixels).
+    Point2D<float> ToScreen(float x, float y) const
+    {
+        const quire::root* root = m_hud->GetRoot();
+        int bx = 0, by = 0, bw = 0, bh = 0;
+        root->get_display_bounds(&bx, &by, &bw, &bh);
+        return Point2D<float>(bx + x * bw / root->get_movie_width(),
+                              by + y * bh / root->get_movie_height());
+    }
+    /// The screen pixel of a clip's origin moved by (dx, dy) movie pixels.
+    Point2D<float> ScreenOf(const char* path, float dx = 0.0f, float dy = 0.0f)
+    {
+        quire::character* clip = Clip(path);
+        EXPECT_NE(clip, nullptr) << path;
+        const quire::matrix& world = clip != nullptr ? clip->get_world_matrix() : quire::matrix();
+        return ToScreen(world.m_[0][2] / 20.0f + dx, world.m_[1][2] / 20.0f + dy);
+    }
+    /// A finger as the touch screen raises it: the position comes row first.
+    void Press(const Point2D<float>& at, bool pressed)
+    {
+        App().m_eventManager->Raise(EvTouchScreenPress(Raw(at), 0, pressed));
+    }
+    void Move(const Point2D<float>& at)
+    {
+        App().m_eventManager->Raise(EvTouchScreenMove(Raw(at), 0));
+    }
+    static Point2D<short> Raw(const Point2D<float>& at)
+    {
+        return Point2D<short>(static_cast<short>(at.y), static_cast<short>(at.x));
+    }
+    int FrameOf(const char* path)
+    {
+        auto* clip = quire::cast_to<quire::sprite_instance>(Clip(path));
+        return clip != nullptr ? clip->get_current_frame() : -100;
+    }
+
+    static constexpr const char* STICK = "menu_HUD_0.HUDelements.controls.controls.Joystick.stick";
+    static constexpr const char* INTERACT =
+        "menu_HUD_0.HUDelements.controls.controls.btn_interact";
+    Character* m_hero = nullptr;
+    Folio* m_hud = nullptr;
+};
+
+TEST_F(HUDDungeonTest, TheLevelsLoadingEndedThroughTheHUDMoviesLoadingScreen)
+{
+    const std::string progress = RootVariable(m_hud, "progressLog");
+    EXPECT_EQ(progress.substr(0, 2), "0;");
+    EXPECT_NE(progress.find("100;"), std::string::npos);
+    EXPECT_NE(RootVariable(m_hud, "menuLog").find("DisplayRightHud;"), std::string::npos)
+        << "the loading screen's last frame went back to the game view";
+    EXPECT_TRUE(App().IsCurrentlyInGameView());
+    EXPECT_FALSE(MenuManager::GetInstance()->GetMenuByName("menu_Loading")->IsVisible());
+}
+
+TEST_F(HUDDungeonTest, TheJoystickHeadsTheHeroAlongTheSticksVector)
+{
+    SetDPad(1);
+    struct Drag
+    {
+        const char* name;
+        float dx, dy;  // movie pixels from the stick's centre
+        float wx, wy;  // the world direction the stick gives
+        float deflection;
+    };
+    // The stick's radius is half the width of its background: 40 movie pixels.
+    const Drag drags[] = {
+        {"right", 30.0f, 0.0f, 0.70710677f, 0.70710677f, 0.75f},
+        {"up", 0.0f, -30.0f, -0.70710677f, 0.70710677f, 0.75f},
+        {"left", -30.0f, 0.0f, -0.70710677f, -0.70710677f, 0.75f},
+        {"corner, beyond the square", 60.0f, 60.0f, 1.0f, 0.0f, 1.41421356f},
+    };
+    for (const Drag& drag : drags)
+    {
+        SCOPED_TRACE(drag.name);
+        const Point2D<float> centre = ScreenOf(STICK);
+        Press(centre, true);
+        Frame();
+        Move(ScreenOf(STICK, drag.dx, drag.dy));
+        const HUDControls& controls = HUDControls::GetInstance();
+        ASSERT_TRUE(controls.IsStickActive());
+        EXPECT_NEAR(controls.GetDirection()[0], drag.wx, 2e-3f);
+        EXPECT_NEAR(controls.GetDirection()[1], drag.wy, 2e-3f);
+        EXPECT_NEAR(controls.GetDeflection(), drag.deflection, 0.03f);
+        // The held stick heads the hero every frame along the direction times the deflection
+        // (a heading is at most one long).
+        for (int frame = 0; frame < 3; ++frame)
+        {
+            Frame();
+        }
+        const float scale = std::min(drag.deflection, 1.0f / std::hypot(drag.wx, drag.wy));
+        EXPECT_NEAR(m_hero->GetHeading().x, drag.wx * scale, 0.03f);
+        EXPECT_NEAR(m_hero->GetHeading().y, drag.wy * scale, 0.03f);
+        EXPECT_TRUE(m_hero->SM_IsMoving());
+        Press(ScreenOf(STICK), false);
+        Frame();
+        EXPECT_FALSE(controls.IsStickActive());
+        EXPECT_FALSE(m_hero->IsHeadingValid()) << "letting go stops the hero";
+        // The stick went back to the centre of its background.
+        EXPECT_EQ(Clip(STICK)->get_matrix().m_[0][2], 0.0f);
+    }
+}
+
+TEST_F(HUDDungeonTest, HoldingInteractFightsTheSkeletonInReachAndItsBlowsRiseAsCombatTexts)
+{
+    Character* skeleton = Named("skeleton_01");
+    ASSERT_NE(skeleton, nullptr);
+    m_hero->SetPosition(skeleton->GetPosition() + Point3D<float>(90.0f, 0.0f, 0.0f), true);
+    const std::int32_t hp = skeleton->PROPS_Get(PROP_HP);
+    Press(ScreenOf(INTERACT), true);
+    Frame();
+    ASSERT_TRUE(HUDControls::GetInstance().IsInteractHeld());
+    bool attacked = false;
+    bool shownText = false;
+    const FlashAnimManager& anims = FlashAnimManager::GetInstance();
+    for (int frame = 0; frame < 300 && !(shownText && skeleton->PROPS_Get(PROP_HP) < hp);
+         ++frame)
+    {
+        Frame();
+        attacked = attacked || m_hero->SM_IsAttacking();
+        for (int slot = 0; slot < FlashAnimManager::SLOT_COUNT; ++slot)
+        {
+            const FlashAnimContext& context = anims.GetSlot(slot);
+            if ((context.flags & FlashAnimContext::FLAG_ACTIVE) == 0)
+            {
+                continue;
+            }
+            quire::character* clip = anims.GetInstanceClip(context.style, context.instance);
+            quire::character* field = clip != nullptr ? m_hud->Find("_text", clip) : nullptr;
+            ASSERT_NE(field, nullptr);
+            // A damage number, shown in the clip's text field.
+            EXPECT_GT(std::atoi(context.text), 0) << context.text;
+            shownText = true;
+        }
+    }
+    EXPECT_TRUE(attacked) << "the held button attacks every frame";
+    EXPECT_LT(skeleton->PROPS_Get(PROP_HP), hp) << "the blows land";
+    EXPECT_TRUE(shownText) << "a combat text fills a slot";
+    EXPECT_EQ(InfoHUDManager::GetInstance().GetShownEnemy(), skeleton)
+        << "the enemy bar shows the skeleton fought";
+    Press(ScreenOf(INTERACT), false);
+    Frame();
+    EXPECT_FALSE(HUDControls::GetInstance().IsInteractHeld());
+}
+
+TEST_F(HUDDungeonTest, ATouchOnTheViewSendsTheHeroThereButNotOnAButtonOrWithTheDPad)
+{
+    struct Case
+    {
+        const char* name;
+        int dpad;
+        bool onPotion;
+        float x, y;  // the touch in screen pixels, when not on the potion
+        bool walks;
+    };
+    // Below the hero, on the floor in front of the stairs.
+    const Point2D<float> screen = ToScreen(240.0f, 200.0f);
+    const Case cases[] = {
+        {"the view below the hero", 0, false, screen.x, screen.y, true},
+        {"the potion button", 0, true, 0.0f, 0.0f, false},
+        {"the view with the d-pad on", 1, false, screen.x, screen.y, false},
+        {"the screen's first column", 0, false, 0.0f, screen.y, false},
+    };
+    const Point3D<float> start = m_hero->GetPosition();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SetDPad(c.dpad);
+        m_hero->GetController()->Cmd_Stop();
+        m_hero->SetPosition(start, true);
+        Frame();
+        const Point2D<float> at =
+            c.onPotion ? ScreenOf("menu_HUD_0.HUDelements.HealthBars.btn_potion") : Point2D<float>(c.x, c.y);
+        Press(at, true);
+        for (int frame = 0; frame < 15; ++frame)
+        {
+            Frame();
+        }
+        // The hero is sent along its path toward the floor under the finger.
+        const Point3D<float> sent = m_hero->GetDestination() - start;
+        if (c.walks)
+        {
+            Point3D<float> floor;
+            ASSERT_TRUE(Singleton<PFWorld>::s_inst.TranslateScreenToWorld(at, floor));
+            const Point3D<float> toFloor = floor - start;
+            const float length = std::hypot(sent.x, sent.y);
+            ASSERT_GT(length, 20.0f);
+            EXPECT_GT((sent.x * toFloor.x + sent.y * toFloor.y) /
+                          (length * std::hypot(toFloor.x, toFloor.y)),
+                      0.95f);
+        }
+        else
+        {
+            EXPECT_LT(std::hypot(sent.x, sent.y), 1.0f) << "no move order";
+        }
+        Press(at, false);
+        Frame();
+        EXPECT_EQ(HUDControls::GetInstance().GetMoveTargetX(), -1) << "the finger let go";
+    }
+}
+
+TEST_F(HUDDungeonTest, TheBarsFollowHealthManaAndExperience)
+{
+    struct Case
+    {
+        int percent;
+        int health, mana, xp;
+    };
+    const Case cases[] = {{100, 99, 99, 99}, {50, 49, 49, 50}, {1, 0, 0, 1}, {0, 0, 0, 0}};
+    const std::int32_t maxHp = m_hero->PROPS_Get(PROP_MAX_HP);
+    const std::int32_t maxMp = m_hero->PROPS_Get(PROP_MAX_MP);
+    const std::int32_t maxXp = m_hero->PROPS_Get(PROP_MAX_XP);
+    ASSERT_GT(maxHp, 0);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.percent);
+        // The smallest value that is that percentage of the maximum.
+        const auto part = [&c](std::int32_t maximum)
+        { return static_cast<std::int32_t>((static_cast<long long>(maximum) * c.percent + 99) / 100); };
+        m_hero->PROPS_Set(PROP_HP, part(maxHp));
+        m_hero->PROPS_Set(PROP_MP, part(maxMp));
+        m_hero->PROPS_Set(PROP_XP, part(maxXp));
+        InfoHUDManager::GetInstance().FastUpdate();
+        EXPECT_EQ(FrameOf("menu_HUD_0.HUDelements.HealthBars.player.bar_hp"), c.health);
+        EXPECT_EQ(FrameOf("menu_HUD_0.HUDelements.HealthBars.player.bar_mp"), c.mana);
+        EXPECT_EQ(FrameOf("menu_HUD_0.HUDelements.HealthBars.player.bar_xp"), c.xp);
+    }
+}
+
+TEST_F(HUDDungeonTest, TheMinimapShowsTheVisitedRoomsAndPlacesTheHerosIcon)
+{
+    HUDMinimap& minimap = HUDMinimap::GetInstance();
+    ASSERT_TRUE(minimap.IsShown()) << "the game view showed the minimap";
+    ASSERT_NE(minimap.GetMapCamera(), nullptr);
+    auto* scene = dynamic_cast<SceneManager*>(App().m_device->getSceneManager());
+    ferrix::scene::ISceneNode* map = scene->GetMapNode();
+    ASSERT_NE(map, nullptr);
+    Frame();
+    // The hall has no module of its own, so it counts as visited at once: its floor shows, the
+    // corridor, the pool, the door and the throne room stay dark.
+    ASSERT_EQ(minimap.GetVisitedRooms().size(), 1u);
+    EXPECT_EQ(minimap.GetVisitedRooms()[0]->GetName(), "room_hall");
+    int shown = 0;
+    for (const ferrix::scene::ISceneNode& floor : map->getChildren())
+    {
+        const ferrix::core::vector3df centre = floor.getTransformedBoundingBox().getCenter();
+        const bool inHall = std::fabs(centre.x) < 1.0f && std::fabs(centre.y - 800.0f) < 1.0f;
+        EXPECT_EQ(floor.isVisible(), inHall) << centre.x << ", " << centre.y;
+        shown += floor.isVisible() ? 1 : 0;
+    }
+    EXPECT_EQ(shown, 1);
+    EXPECT_FALSE(map->isVisible()) << "the map shows only while the minimap draws it";
+
+    // Every frame the hero's icon goes back over the hero, at the middle of the map the map
+    // camera follows it over; the icon of a second player stays hidden.
+    quire::character* icon = minimap.GetPlayerIcon(0);
+    ASSERT_NE(icon, nullptr);
+    m_hud->SetPosition(icon, 0.0f, 0.0f);
+    m_hero->SetPosition(m_hero->GetPosition() + Point3D<float>(60.0f, 0.0f, 0.0f), true);
+    Frame();
+    EXPECT_TRUE(icon->get_visible());
+    quire::rect bound;
+    m_hud->Find("menu_miniMap.RenderMap")->get_bound(&bound);
+    // The map camera keeps the followed point a little off the middle (its centring).
+    constexpr float SLACK_TWIPS = 10.0f * 20.0f;
+    EXPECT_NEAR(icon->get_matrix().m_[0][2], (bound.m_x_min + bound.m_x_max) / 2, SLACK_TWIPS);
+    EXPECT_NEAR(icon->get_matrix().m_[1][2], (bound.m_y_min + bound.m_y_max) / 2, SLACK_TWIPS);
+    ASSERT_NE(minimap.GetPlayerIcon(1), nullptr);
+    EXPECT_FALSE(minimap.GetPlayerIcon(1)->get_visible());
+}
+
+TEST_F(HUDDungeonTest, TheHUDsCostPerFrame)
+{
+    constexpr int FRAMES = 300;
+    double totalMs = 0.0;
+    for (int frame = 0; frame < FRAMES; ++frame)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        InfoHUDManager::GetInstance().Update();
+        HUDControls::GetInstance().Update();
+        FlashAnimManager::GetInstance().Update();
+        HUDMinimap::GetInstance().Update();
+        totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                       .count();
+    }
+    std::printf("HUD managers: %.3f ms a frame over %d frames (sanitized debug build)\n",
+                totalMs / FRAMES, FRAMES);
+}
+
+}  // namespace
