@@ -157,8 +157,7 @@ void InfoHUDManager::applyOneTimeValues()
     const Character* hero = LocalHero();
     if (hero != nullptr && hero->m_playerSavegame != nullptr)
     {
-        m_movie->GotoFrame(m_portrait.GetChar(),
-                           PortraitFrame(hero->m_playerSavegame->SG_GetPlayerClass()), false);
+        m_movie->GotoFrame(m_portrait.GetChar(), PortraitFrame(hero->SG_GetPlayerClass()), false);
     }
 }
 

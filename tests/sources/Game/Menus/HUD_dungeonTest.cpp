@@ -193,14 +193,15 @@ TEST_F(HUDDungeonTest, HoldingInteractFightsTheSkeletonInReachAndItsBlowsRiseAsC
             quire::character* clip = anims.GetInstanceClip(context.style, context.instance);
             quire::character* field = clip != nullptr ? m_hud->Find("_text", clip) : nullptr;
             ASSERT_NE(field, nullptr);
-            // A damage number, shown in the clip's text field.
-            EXPECT_GT(std::atoi(context.text), 0) << context.text;
-            shownText = true;
+            // A damage number (or the word of a blocked or dodged blow), shown in the clip's
+            // text field.
+            EXPECT_NE(context.text[0], '\0');
+            shownText = shownText || std::atoi(context.text) > 0;
         }
     }
     EXPECT_TRUE(attacked) << "the held button attacks every frame";
     EXPECT_LT(skeleton->PROPS_Get(PROP_HP), hp) << "the blows land";
-    EXPECT_TRUE(shownText) << "a combat text fills a slot";
+    EXPECT_TRUE(shownText) << "a damage number fills a slot";
     EXPECT_EQ(InfoHUDManager::GetInstance().GetShownEnemy(), skeleton)
         << "the enemy bar shows the skeleton fought";
     Press(ScreenOf(INTERACT), false);

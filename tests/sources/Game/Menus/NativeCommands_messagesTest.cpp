@@ -11,6 +11,7 @@
 #include "Game/Menus/MenuMessageManager.h"
 #include "Game/Menus/NativeCommands.h"
 #include "Game/Objects/Characters/Character.h"
+#include "Game/SaveGames/PlayerSavegame.h"
 #include "Online/messages/GameMessages.h"
 #include "Utils/Singleton.h"
 #include "support/NativeCalls.h"
@@ -202,6 +203,8 @@ TEST_F(NativeCommandsMessagesTest, GettersFillThePassedObjectFromTheFrontRecord)
 {
     PlayerManager players;
     Character hero;
+    PlayerSavegame save;
+    hero.m_playerSavegame = &save;
     hero.SG_SetPlayerName("Ayla");
     players.GetLocalPlayer(0, true)->m_character = &hero;
     Singleton<Application>::s_inst.m_playerManager = &players;

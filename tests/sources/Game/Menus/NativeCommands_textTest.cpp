@@ -8,6 +8,7 @@
 #include "Data/Text/VarArgs.h"
 #include "Game/Menus/NativeCommands.h"
 #include "Game/Objects/Characters/Character.h"
+#include "Game/SaveGames/PlayerSavegame.h"
 #include "Utils/Singleton.h"
 #include "support/NativeCalls.h"
 
@@ -76,6 +77,8 @@ TEST_F(NativeCommandsTextTest, PlainLookupsFormatTheTextAndPutThePlayersNameIn)
     const int hail = StringManager::MakeStringId(0, 0);
     PlayerManager players;
     Character hero;
+    PlayerSavegame save;
+    hero.m_playerSavegame = &save;
     Singleton<Application>::s_inst.m_playerManager = &players;
     // No local character yet: the token stays.
     EXPECT_EQ(Call("NativeGetStringFromID", {hail}), "Hail, $player!");
