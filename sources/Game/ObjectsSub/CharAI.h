@@ -232,6 +232,8 @@ public:
     bool AI_IsSkillUsable(unsigned long skill) const;
     void AI_BeginSkill(unsigned long skill);
     void AI_EndSkill(unsigned long skill);
+    /// Begins skill; a held skill (type 2) that entered the skill state is released at once.
+    void AI_UseSkill(unsigned long skill);
     /// Unless replayed, reports the spell to the other devices.
     void AI_BeginSpell(bool replayed);
     void AI_EndSpell(bool replayed);
@@ -258,6 +260,8 @@ public:
     bool m_interacting = false;
     /// Read by Character::IsInteractive.
     bool m_interactable = true;
+    /// Whether others may take the character as their target (scripts switch it).
+    bool m_targetable = true;
     ObjectHandle m_faery;
     /// The characters this one summoned.
     std::vector<ObjectHandle> m_summons;

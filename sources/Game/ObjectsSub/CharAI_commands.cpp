@@ -555,6 +555,17 @@ void CharAI::AI_EndSkill(unsigned long)
     m_loopStopRequested = true;
 }
 
+void CharAI::AI_UseSkill(unsigned long skill)
+{
+    constexpr std::int32_t HELD_SKILL = 2;
+    const Structs::Skill* record = m_owner->GetCharSkill(static_cast<std::int32_t>(skill));
+    AI_BeginSkill(skill);
+    if (record != nullptr && record->Type == HELD_SKILL && m_owner->SM_IsUsingSkill())
+    {
+        AI_EndSkill(skill);
+    }
+}
+
 void CharAI::AI_BeginSpell(bool replayed)
 {
     Character* c = m_owner;
