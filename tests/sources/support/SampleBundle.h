@@ -27,7 +27,9 @@ public:
         {
         }
     }
+    /// The loaded arrays, for a test that installs them as the application's.
+    PyDataArrays& Loaded() const { return m_arrays; }
 
 private:
-    PyDataArrays m_arrays{nullptr};
+    mutable PyDataArrays m_arrays{nullptr};
 };
