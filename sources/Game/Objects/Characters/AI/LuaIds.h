@@ -19,7 +19,7 @@ constexpr bool Fits(unsigned long id)
 }
 
 /// The whole number value holds, into id: false for a value that is not a number, negative, not
-/// whole or above EXACT_MAX.
+/// whole, or EXACT_MAX or more (EXACT_MAX itself may be a larger id rounded down).
 inline bool FromValue(const sfc::script::lua::Value* value, std::uint32_t& id)
 {
     if (value == nullptr || !value->isNumber())
@@ -27,7 +27,7 @@ inline bool FromValue(const sfc::script::lua::Value* value, std::uint32_t& id)
         return false;
     }
     const float number = value->getNumber();
-    if (!(number >= 0.0f && number <= static_cast<float>(EXACT_MAX)) ||
+    if (!(number >= 0.0f && number < static_cast<float>(EXACT_MAX)) ||
         static_cast<float>(static_cast<std::uint32_t>(number)) != number)
     {
         return false;
