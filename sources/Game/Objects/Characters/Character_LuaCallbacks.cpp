@@ -619,7 +619,7 @@ void Character::_BeginSkill(const LuaArgs& arguments, LuaResults&, void* object)
     std::uint32_t index = 0;
     if (self != nullptr && SkillIndex(*self, arguments, index))
     {
-        self->AI_BeginSkill(index);
+        (void)self->AI_BeginSkill(index);
     }
 }
 
@@ -629,7 +629,7 @@ void Character::_DoSkill(const LuaArgs& arguments, LuaResults&, void* object)
     std::uint32_t index = 0;
     if (self != nullptr && SkillIndex(*self, arguments, index))
     {
-        self->AI_UseSkill(index);
+        (void)self->AI_UseSkill(index);
     }
 }
 

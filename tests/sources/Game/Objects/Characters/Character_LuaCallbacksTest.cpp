@@ -10,6 +10,7 @@
 #include "support/CharacterRows.h"
 #include "support/PhysicsWorld.h"
 #include "support/SampleBundle.h"
+#include "support/ScopedAnimTable.h"
 
 #include "ferrix/io/IReadFile.h"
 
@@ -328,4 +329,43 @@ TEST_F(CharacterLuaCallbacksTest, HealthComesInWholeUnitsAndNeverDividesByZero)
         m_hero->PROPS_Set(36, c.health);
         EXPECT_EQ(Run("SetProp(38, max) GetPropHP()", c.maximum), c.expected) << c.maximum;
     }
+}
+
+TEST_F(CharacterLuaCallbacksTest, ScriptedAnimationsRotateOverTheReservedTemplateRows)
+{
+    // Rows 15 to 19 of two steps, 20 to 24 of one.
+    std::vector<ScopedAnimTable::Template> rows(25, {0, 0, {{1}}});
+    for (int row = 15; row < 20; ++row)
+    {
+        rows[static_cast<std::size_t>(row)].steps = {{1}, {1}};
+    }
+    const ScopedAnimTable table(rows);
+    Character::s_animSlot = 0;
+    auto written = [](int row) { return Arrays::AnimTable::members[row].Steps[0].Anim; };
+    const auto outside = static_cast<float>(Arrays::AnimDict::size);
+    struct AnimCase
+    {
+        const char* name;
+        float row;
+        int first;
+        int follow;
+        std::int32_t expected;
+        std::int32_t expectedFollow;
+    };
+    const AnimCase cases[] = {
+        {"PlayAnim(n)", 3, 16, 21, 3, -1},
+        {"PlayAnim(n, 7, true)", 4, 17, 22, 4, 7},
+        // A row outside the dictionary neither plays nor takes a slot.
+        {"PlayAnim(n)", outside, 18, 23, 1, 1},
+        {"PlayAnim(n)", 5, 18, 23, 5, -1},
+        {"PlayAnim(n)", 6, 19, 24, 6, -1},
+        {"PlayAnim(n)", 8, 15, 20, 8, -1},
+    };
+    for (const AnimCase& c : cases)
+    {
+        EXPECT_EQ(Run(c.name, c.row), "") << c.row;
+        EXPECT_EQ(written(c.first), c.expected) << c.row;
+        EXPECT_EQ(written(c.follow), c.expectedFollow) << c.row;
+    }
+    EXPECT_EQ(m_hero->SM_GetState(), CharStateMachine::STATE_ANIM);
 }
