@@ -299,6 +299,8 @@ public:
     bool m_interacting = false;
     /// Read by Character::IsInteractive.
     bool m_interactable = true;
+    /// Whether others may take the character as their target (scripts switch it).
+    bool m_targetable = true;
     ObjectHandle m_faery;
     /// The characters this one summoned.
     std::vector<ObjectHandle> m_summons;
