@@ -1,14 +1,13 @@
--- The skeleton king: fights in melee and bites when its bite is ready; the first hit it takes
--- makes it roar (it bites at once, whatever the cooldown says).
+-- The skeleton king: fights in melee and bites whenever its bite is ready; the first hit it
+-- lands or takes sets it fighting where it stands.
 
 local BITE = 0
 local roared = false
 
 function King_Melee_Update()
   if HasTarget() then
-    if not DoSkill(BITE) then
-      Attack()
-    end
+    DoSkill(BITE)
+    Attack()
   end
 end
 

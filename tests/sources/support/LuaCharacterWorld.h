@@ -1,17 +1,16 @@
 #pragma once
 
 #include "Core/Application/Application.h"
+#include "Game/Objects/Characters/AIScripts/AISDefault.h"
 #include "Game/Objects/Characters/Character.h"
 #include "Utils/Singleton.h"
-#include "support/CharacterLuaStandIns.h"
 #include "support/CharacterWorld.h"
 #include "support/SampleBundle.h"
 
 #include <cstdint>
 
-/// A running level whose characters run the sample bundle's Lua AI, skill and spell scripts
-/// (with the character function stand-ins), one frame of FRAME_MS at a time on the
-/// application's clock.
+/// A running level whose characters run the game's AI scripts with the sample bundle's Lua AI,
+/// skill and spell scripts, one frame of FRAME_MS at a time on the application's clock.
 class LuaCharacterWorld : public CharacterWorld
 {
 protected:
@@ -19,11 +18,13 @@ protected:
 
     LuaCharacterWorld()
     {
+        CharAIScript::s_maker = &AISDefault::MakeBuiltIn;
         Character::ClearConcurrentAI();
         Singleton<Application>::s_inst.m_dt = FRAME_MS;
     }
     ~LuaCharacterWorld() override
     {
+        CharAIScript::s_maker = nullptr;
         Singleton<Application>::s_inst.m_dt = 0;
         Character::ClearConcurrentAI();
         CharAI::SetUpdateTimer(-1);
@@ -53,5 +54,4 @@ protected:
     }
 
     BundleLuaFiles m_lua;
-    const ScopedCharacterLuaStandIns m_standIns;
 };

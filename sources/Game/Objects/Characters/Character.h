@@ -610,6 +610,12 @@ public:
     static void _CanAttackFromRange(const LuaArgs& arguments, LuaResults& results, void* object);
     static void _GetHitCount(const LuaArgs& arguments, LuaResults& results, void* object);
     static void _IsConnected(const LuaArgs& arguments, LuaResults& results, void* object);
+    /// The skill contract's functions (Character_LuaSkills.cpp).
+    static void _SpawnSkillProjectile(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _SetSkillCooldownTimerId(const LuaArgs& arguments, LuaResults& results,
+                                         void* object);
+    static void _SetSpellCooldownTimerId(const LuaArgs& arguments, LuaResults& results,
+                                         void* object);
     /// The rotating slot of scripted animations (reserved animation-template rows).
     inline static std::int32_t s_animSlot = 0;
 

@@ -190,6 +190,7 @@ void Character::createBindings(lua::Binder& binder)
         {"GetCurrentEquippedFaeryId", &_GetCurrentEquippedFaeryId},
         {"GetCurrentEquippedFaeryLevel", &_GetCurrentEquippedFaeryLevel},
         {"GetEquippedFaeryElement", &_GetEquippedFaeryElement},
+        {"SpawnSkillProjectile__", &_SpawnSkillProjectile},
         {"EnableSpotTargeting", &_EnableSpotTargeting},
         {"GetSpotTarget", &_GetSpotTarget},
         {"StopSkill__", &_StopSkill},
@@ -239,6 +240,8 @@ void Character::createBindings(lua::Binder& binder)
         {"CanAttackFromRange", &_CanAttackFromRange},
         {"GetHitCount", &_GetHitCount},
         {"IsConnected", &_IsConnected},
+        {"SetSkillCooldownTimerId__", &_SetSkillCooldownTimerId},
+        {"SetSpellCooldownTimerId__", &_SetSpellCooldownTimerId},
     };
     void* self = static_cast<lua::UserData*>(this);
     for (const Entry& entry : ENTRIES)

@@ -6,7 +6,6 @@
 #include "Game/Objects/Characters/AIScripts/AISExternal.h"
 #include "Game/Objects/Characters/Character.h"
 #include "Utils/Random.h"
-#include "support/CharacterLuaStandIns.h"
 #include "support/SampleBundle.h"
 
 #include <benchmark/benchmark.h>
@@ -111,7 +110,7 @@ BENCHMARK(BM_AIThinkAndAggroScan50Monsters);
 void BM_LuaAIEventsOf50Monsters(benchmark::State& state)
 {
     const BundleLuaFiles files;
-    const ScopedCharacterLuaStandIns standIns;
+    CharAIScript::s_maker = &AISDefault::MakeBuiltIn;
     Pack pack("Skeleton_Caster");
     std::vector<CharAIScript*> scripts;
     for (Character* c : pack.m_monsters)
@@ -120,7 +119,7 @@ void BM_LuaAIEventsOf50Monsters(benchmark::State& state)
         if (script == nullptr || script->GetCurrentStateName() == nullptr)
         {
             state.SkipWithError("the casters run no Lua AI");
-            return;
+            break;
         }
         script->ChangeState("chase");
         scripts.push_back(script);
@@ -136,6 +135,7 @@ void BM_LuaAIEventsOf50Monsters(benchmark::State& state)
             script->OnScriptTimer(1);
         }
     }
+    CharAIScript::s_maker = nullptr;
     state.SetItemsProcessed(state.iterations() * MONSTER_COUNT * 5);
     state.counters["frames"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);

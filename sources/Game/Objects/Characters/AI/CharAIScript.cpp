@@ -1,6 +1,5 @@
 #include "Game/Objects/Characters/AI/CharAIScript.h"
 
-#include "Game/Objects/Characters/AI/CharAISkillScript.h"
 #include "Game/Objects/Characters/Character.h"
 #include "Utils/Assert.h"
 
@@ -57,7 +56,6 @@ void CharAIScript::SetCharacter(Character* character)
     }
     m_character = character;
     character->createBindings(GetBinder());
-    CharAISkillScript::BindCharacterFunctions(GetBinder(), character);
     SetFolder(AI_FOLDER);
 }
 

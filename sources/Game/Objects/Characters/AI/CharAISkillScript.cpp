@@ -8,7 +8,6 @@
 #include "Game/Objects/Projectiles/ProjectileManager.h"
 #include "Utils/Assert.h"
 #include "Utils/Singleton.h"
-#include "Utils/sfc/script/lua/Binder.h"
 
 #include <cstdint>
 
@@ -35,12 +34,6 @@ bool IsProjectileRow(unsigned long id)
 {
     return id <= static_cast<unsigned long>(INT32_MAX) &&
            Arrays::RowAt<Arrays::ProjectileTable>(static_cast<std::int32_t>(id)) != nullptr;
-}
-
-Character* AsCharacter(void* user)
-{
-    GameObject* object = GameObject::FromUser(user);
-    return object != nullptr && object->IsCharacter() ? static_cast<Character*>(object) : nullptr;
 }
 
 }  // namespace
@@ -203,9 +196,10 @@ int CharAISkillScript::AskProjectile(Projectile* projectile, void* handle, const
 {
     constexpr int PASS = 1;
     constexpr int TAKE = 0;
-    Character* owner = projectile != nullptr
-                           ? AsCharacter(static_cast<lua::UserData*>(projectile->GetOwner()))
-                           : nullptr;
+    Character* owner =
+        projectile != nullptr
+            ? Character::FromLuaUser(static_cast<lua::UserData*>(projectile->GetOwner()))
+            : nullptr;
     auto* self = static_cast<CharAISkillScript*>(handle);
     if (owner == nullptr || !owner->AI_HoldsSkillScript(self) || owner->AI_GetScript() == nullptr)
     {
@@ -233,112 +227,4 @@ int CharAISkillScript::_ProjectileCheck(Projectile* projectile, void* handle)
 int CharAISkillScript::_ProjectileHit(Projectile* projectile, void* handle)
 {
     return AskProjectile(projectile, handle, "OnDelayedSkill");
-}
-
-// ---- Character functions of the skill contract ----
-
-namespace
-{
-
-/// The timer id argument at index: a whole number, or nil for none; false for another value.
-bool TimerArgument(const lua::Arguments& arguments, std::size_t index, std::int32_t& id)
-{
-    if (arguments.size() <= index || arguments.is(index, lua::Value::KIND_NIL))
-    {
-        id = CharAISkillScript::NO_TIMER;
-        return true;
-    }
-    std::uint32_t value = 0;
-    if (!lua_ids::FromValue(arguments.at(index), value))
-    {
-        return false;
-    }
-    id = static_cast<std::int32_t>(value);
-    return true;
-}
-
-void SetSkillCooldownTimerId(const lua::Arguments& arguments, lua::ReturnValues&, void* user)
-{
-    Character* c = AsCharacter(user);
-    std::uint32_t skill = 0;
-    std::int32_t timer = CharAISkillScript::NO_TIMER;
-    if (c == nullptr || !lua_ids::FromValue(arguments.at(0), skill) ||
-        !TimerArgument(arguments, 1, timer))
-    {
-        return;
-    }
-    if (CharAISkillScript* handle = c->AI_GetSkillScript(skill))
-    {
-        handle->SetCooldownTimer(timer);
-    }
-}
-
-void SetSpellCooldownTimerId(const lua::Arguments& arguments, lua::ReturnValues&, void* user)
-{
-    Character* c = AsCharacter(user);
-    std::int32_t timer = CharAISkillScript::NO_TIMER;
-    if (c == nullptr || !TimerArgument(arguments, 0, timer))
-    {
-        return;
-    }
-    for (std::uint32_t spell = 0; CharAISkillScript* handle = c->AI_GetSpellScriptAt(spell);
-         ++spell)
-    {
-        handle->SetCooldownTimer(timer);
-    }
-}
-
-void SpawnSkillProjectile(const lua::Arguments& arguments, lua::ReturnValues& results, void* user)
-{
-    Character* c = AsCharacter(user);
-    std::uint32_t skill = 0;
-    std::uint32_t row = 0;
-    if (c == nullptr || !lua_ids::FromValue(arguments.at(0), skill) ||
-        !lua_ids::FromValue(arguments.at(1), row) || !IsProjectileRow(row))
-    {
-        return;
-    }
-    CharAISkillScript* handle = c->AI_GetSkillScript(skill);
-    ASSERT(handle != nullptr &&
-           "script && \"WOW! If a non-existing script was able to call this method, MIRACLE!\"");
-    if (handle == nullptr)
-    {
-        return;
-    }
-    Projectile* projectile =
-        arguments.is(2, lua::Value::KIND_NUMBER)
-            ? handle->SpawnProjectile(row, arguments.at(2)->getNumber())
-            : handle->SpawnProjectile(
-                  row, arguments.is(2, lua::Value::KIND_BOOLEAN) && arguments.at(2)->getBool());
-    if (projectile == nullptr)
-    {
-        return;
-    }
-    if (arguments.is(2, lua::Value::KIND_USER_DATA))
-    {
-        if (GameObject* from = GameObject::FromUser(arguments.at(2)->getUserData()))
-        {
-            Point3D<float> at = projectile->GetPosition();
-            at.x = from->GetPosition().x;
-            at.y = from->GetPosition().y;
-            projectile->SetPosition(at, true);
-            if (GameObject* to = arguments.is(3, lua::Value::KIND_USER_DATA)
-                                     ? GameObject::FromUser(arguments.at(3)->getUserData())
-                                     : nullptr)
-            {
-                projectile->SetDestination(to->GetPosition());
-            }
-        }
-    }
-    results.add().setPointer(projectile);
-}
-
-}  // namespace
-
-void CharAISkillScript::BindCharacterFunctions(lua::Binder& binder, Character* character)
-{
-    void* self = static_cast<lua::UserData*>(character);
-    binder.bindFunction("SpawnSkillProjectile__", &SpawnSkillProjectile, self);
-    binder.bindFunction("SetSkillCooldownTimerId__", &SetSkillCooldownTimerId, self);
-    binder.bindFunction("SetSpellCooldownTimerId__", &SetSpellCooldownTimerId, self);
 }

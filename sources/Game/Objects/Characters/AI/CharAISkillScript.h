@@ -9,11 +9,6 @@ class CharAIScript;
 class Character;
 class Projectile;
 
-namespace sfc::script::lua
-{
-class Binder;
-}
-
 /// One skill or spell of a character whose behaviour is written in Lua: a handle that selects
 /// its skill ("SetSkill") and calls the skill functions in the Lua state of the character's AI
 /// script, launches the skill's projectiles and measures its cooldown on a character timer.
@@ -63,10 +58,6 @@ public:
     std::int32_t GetIndex() const { return m_index; }
     const std::string& GetName() const { return m_name; }
     Character* GetCharacter() const { return m_character; }
-
-    /// Binds the character functions of the skill contract ("SetSkillCooldownTimerId__",
-    /// "SetSpellCooldownTimerId__", "SpawnSkillProjectile__") for character into binder.
-    static void BindCharacterFunctions(sfc::script::lua::Binder& binder, Character* character);
 
 private:
     /// The owner's AI script, with this skill selected; null without one or when "SetSkill"
