@@ -1,7 +1,7 @@
 // The Lua-driven AI script: which AI event reaches which Lua function and when (the callback
 // flags of the optional functions), failures that leave the character its built-in reaction,
-// and the sample caster in the crypt, which changes its named states by script, casts its bolt
-// and waits out its cooldown.
+// and the sample bundle's skeleton caster facing the hero, which changes its named states by
+// script, casts its bolt and waits out its cooldown.
 #include "Game/Objects/Characters/AIScripts/AISExternal.h"
 
 #include "Game/Objects/Characters/AI/CharAISkillScript.h"
@@ -124,7 +124,7 @@ TEST_F(AISExternalTest, AFailingRangeFunctionIsReportedAndTheBuiltInReactionRuns
     EXPECT_EQ(log.find("failed", log.find("failed") + 1), std::string::npos) << "once: " << log;
 }
 
-TEST_F(AISExternalTest, TheCasterInTheCryptChangesStatesCastsAndWaitsOutItsCooldown)
+TEST_F(AISExternalTest, TheSampleCasterChangesStatesCastsAndWaitsOutItsCooldown)
 {
     Character* hero = Placed("hero", "KnightPlayerBase", {0, 0, 0});
     Character* caster = Placed("caster_01", "Skeleton_Caster", {0, 500, 0});
