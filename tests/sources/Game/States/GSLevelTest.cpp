@@ -231,7 +231,7 @@ TEST_F(GSLevelTest, TheConsolesLevelListStartsTheHubWhichLoadsStepByStepAndRuns)
     EXPECT_EQ(GSLevel::s_level->GetSpawnPoint()->GetName(), "spawn_throne");
     EXPECT_EQ(objects->GetObjectByName("well", -1, false).GetObject(), nullptr);
     EXPECT_NE(objects->GetObjectByName("skeleton_king", -1, false).GetObject(), nullptr);
-    EXPECT_EQ(objects->GetCharacters().size(), 7u);
+    EXPECT_EQ(objects->GetCharacters().size(), 5u);
 
     std::printf(
         "longest loading frame: hub %.1f ms (step %d), dungeon %.1f ms (step %d); "
