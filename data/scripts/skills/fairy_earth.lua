@@ -1,15 +1,15 @@
--- The earth fairy's spell.
+-- The earth fairy's spell: stuns the target; twelve seconds to recharge.
 
 local skill = DeclaredSkill()
 
-function skill.Check()
-  return true, false
-end
-
 function skill.PreSkill()
+  StartCooldown(12000)
   return true
 end
 
 function skill.Skill()
+  if HasTarget() then
+    SpellCombatRoll(GetTarget())
+  end
   return true
 end

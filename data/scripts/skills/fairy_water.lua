@@ -1,15 +1,13 @@
--- The water fairy's spell, held while it heals.
+-- The water fairy's spell, held: heals while the button is held; ten seconds to recharge.
 
 local skill = DeclaredSkill()
 
-function skill.Check()
-  return true, false
-end
-
 function skill.PreSkill()
+  StartCooldown(10000)
   return true
 end
 
 function skill.Skill()
+  RegenHP(256)
   return true
 end

@@ -1,15 +1,15 @@
--- Held: a cone of frost that slows while the button is held.
+-- Held: a beam of frost for as long as the button is held; five seconds to recover.
 
 local skill = DeclaredSkill()
 
-function skill.Check()
-  return true, false
-end
+local FROST_BEAM = 3 -- row of the projectile table
 
 function skill.PreSkill()
+  StartCooldown(5000)
   return true
 end
 
 function skill.Skill()
+  SpawnSkillProjectile__(SkillIndex(), FROST_BEAM, true)
   return true
 end

@@ -1,15 +1,18 @@
--- Runs at the target and knocks it back.
+-- Runs at the target and strikes it; six seconds to recover.
 
 local skill = DeclaredSkill()
 
-function skill.Check()
-  return true, false
-end
-
 function skill.PreSkill()
+  StartCooldown(6000)
+  if HasTarget() then
+    MoveTo(GetTarget())
+  end
   return true
 end
 
 function skill.Skill()
+  if HasTarget() then
+    SkillCombatRoll__(SkillIndex(), GetTarget())
+  end
   return true
 end

@@ -235,6 +235,31 @@ public:
     static void _IsPlayer(const LuaArgs& arguments, LuaResults& results, void* object);
     static void _IsDoor(const LuaArgs& arguments, LuaResults& results, void* object);
     static void _GetPosition(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _IsDecor(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _SetPosition(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _GetDistanceFrom(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _GetDistanceBetween(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _IsInRange(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _IsOverAHole(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _IsInWater(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _IsFlying(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _MarkAsFlying(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _IsSwimming(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _MarkAsSwimming(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _HasPath(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _PlayFX(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _GrabFX(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _DropFX(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _SetFXEndPoint(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _PlaySound3D(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _Summon(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _RegisterSummon(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _SummonTriggerTrap(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _SummonTimerTrap(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _Rand(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _EnableCollisions(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _DealDamages(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _SetMaxPath(const LuaArgs& arguments, LuaResults& results, void* object);
     static void _SetTargetListCharacterFilter(const LuaArgs& arguments, LuaResults& results,
                                               void* object);
     static void _SetTargetListObjectFilter(const LuaArgs& arguments, LuaResults& results,

@@ -4,6 +4,7 @@
 #include "Data/PyData/PyDataTables.h"
 #include "Data/PyData/TableRow.h"
 #include "Game/Controllers/v2Controller.h"
+#include "Game/Objects/Characters/AI/CharAISkillScript.h"
 #include "Game/Objects/Characters/Character.h"
 #include "Game/Objects/Characters/CharacterHooks.h"
 #include "Utils/Assert.h"
@@ -61,7 +62,10 @@ CharAI::~CharAI()
     {
         s_updateQueue.erase(self);
     }
-    // The character ran OnTerminate in its own destructor, while all its parts existed.
+    // The character ran OnTerminate in its own destructor, while all its parts existed. The
+    // skill handles go before the script whose state they use.
+    m_skillScripts.clear();
+    m_spellScripts.clear();
     m_script = nullptr;
     m_scriptUnderConstruction.reset();
 }
@@ -258,7 +262,7 @@ void CharAI::ForwardToScript(int id, void* data)
         case 31:
         case 32:
         case 33:
-            // The skill and spell focus reactions belong to the skill scripts.
+            OnSkillStateEvent(id);
             return;
         case ATTACK_DELAY_EVENT:
         case STUN_EXPIRED_EVENT:
@@ -518,6 +522,8 @@ void CharAI::AI_ScriptInit()
 void CharAI::AI_ScriptCleanUp()
 {
     StopPeriodicTimers();
+    _SkillCleanUp();
+    _SpellCleanUp();
     if (m_script != nullptr)
     {
         m_script->OnTerminate();
@@ -669,6 +675,8 @@ void CharAI::AI_SetDead()
     AI_SyncLastTarget();
     m_owner->SM_SetDeadState(false, nullptr, true);
     StopPeriodicTimers();
+    _SkillCleanUp();
+    _SpellCleanUp();
     AI_ClearAllAggro();
     AI_ClearAllAggroTowardMe(false);
 }
@@ -838,6 +846,8 @@ void CharAI::InitScriptProcess(bool final)
     m_owner->_InitHpMp();
     if (m_script != nullptr)
     {
+        SetSkillsAndSpells();
+        UpdateAllSkills();
         m_script->OnInitPost();
         if (final)
         {
@@ -860,6 +870,10 @@ void CharAI::AIUnLoadScriptProcess(bool force)
     {
         return;
     }
+    _SkillCleanUp();
+    _SpellCleanUp();
+    m_skillScripts.clear();
+    m_spellScripts.clear();
     m_script = nullptr;
     m_scriptUnderConstruction.reset();
     m_loadStep = 0;

@@ -12,6 +12,7 @@
 
 class Character;
 class GameObject;
+class CharAISkillScript;
 class Projectile;
 
 /// The thinking part of a character: it receives every character event but a buff expiry and
@@ -228,13 +229,53 @@ public:
     void _ParseObjectAnimEvent(const char* text);
     bool _OnAnimStepBegin();
     bool _OnAnimStepEnd();
-    /// The skill and spell commands: usable when alive and neither casting nor using a skill.
-    bool AI_IsSkillUsable(unsigned long skill) const;
-    void AI_BeginSkill(unsigned long skill);
+
+    // ---- Skills and spells in Lua (CharAI_skills.cpp) ----
+
+    /// Skill types of the skill table: toggled on and off, and held with a looping animation.
+    static constexpr std::int32_t SKILL_TOGGLED = 1;
+    static constexpr std::int32_t SKILL_HELD = 2;
+    /// Skill index: whether its script says it is usable now. Never while casting or before the
+    /// script is loaded, in the skill state only when the running skill may be interrupted;
+    /// false out of range or without a script.
+    bool AI_IsSkillUsable(unsigned long skill);
+    /// The current fairy's spell, likewise (never in the skill state).
+    bool AI_IsSpellUsable();
+    /// Enters the skill state for skill (a toggled skill that runs or is active is switched by
+    /// its script instead); answers whether the skill state runs, true for a toggle.
+    bool AI_BeginSkill(unsigned long skill);
+    /// AI_BeginSkill, releasing a held skill at once.
+    bool AI_UseSkill(unsigned long skill);
+    /// Releases a held skill: its loop stops now, or as soon as it begins.
     void AI_EndSkill(unsigned long skill);
-    /// Unless replayed, reports the spell to the other devices.
-    void AI_BeginSpell(bool replayed);
+    /// Switches off a toggled skill that is active.
+    void AI_CancelSkill(unsigned long skill);
+    /// Enters the cast state for the current fairy's spell; unless replayed reports it online.
+    /// Answers whether the character casts.
+    bool AI_BeginSpell(bool replayed);
+    /// Releases a held spell; unless replayed reports it online.
     void AI_EndSpell(bool replayed);
+    /// Makes the skill and spell handles from the skill and fairy lists (each list once).
+    void SetSkillsAndSpells();
+    /// Each skill's, then each spell's update, unless in the skill state or casting.
+    void UpdateAllSkills();
+    /// Drops the skill handles and makes them again.
+    void AI_ReloadSkills();
+    /// The skill's information value info into out (0 without a script).
+    void AI_SkillInfo(unsigned long skill, unsigned long info, float& out);
+    /// The handle of skill index, or of spell (fairy type) index; null out of range or without
+    /// a script. Owned here.
+    CharAISkillScript* AI_GetSkillScript(std::uint32_t skill) const;
+    CharAISkillScript* AI_GetSpellScriptAt(std::uint32_t spell) const;
+    std::size_t AI_GetSkillScriptCount() const { return m_skillScripts.size(); }
+    std::size_t AI_GetSpellScriptCount() const { return m_spellScripts.size(); }
+    /// Whether handle is one of this AI's skill or spell handles.
+    bool AI_HoldsSkillScript(const CharAISkillScript* handle) const;
+    /// The skill the skill state runs (the last begun), -1 before the first.
+    std::int32_t AI_GetCurrentSkill() const { return m_currentSkill; }
+    /// Each skill's, respectively each spell's clean-up.
+    void _SkillCleanUp();
+    void _SpellCleanUp();
 
     // ---- Fields read by the states and the character ----
 
@@ -258,6 +299,8 @@ public:
     bool m_interacting = false;
     /// Read by Character::IsInteractive.
     bool m_interactable = true;
+    /// Whether others may take the character as their target (scripts switch it).
+    bool m_targetable = true;
     ObjectHandle m_faery;
     /// The characters this one summoned.
     std::vector<ObjectHandle> m_summons;
@@ -294,6 +337,17 @@ private:
     void StartPeriodicTimers();
     void StopPeriodicTimers();
     void LoadStep();
+    /// The skill and cast states' focus (30, 32) and blur (31, 33) reactions.
+    void OnSkillStateEvent(int id);
+    /// The "do_skill" and "do_spell" reactions.
+    void OnSkillAnimEvent(bool spell);
+    /// The handle of the skill state's skill or the current fairy's spell, or null.
+    CharAISkillScript* CurrentSkillScript() const;
+    CharAISkillScript* CurrentSpellScript() const;
+    /// Stops a held skill's or spell's loop now, or asks it to stop as soon as it begins.
+    void ReleaseLoop();
+    /// The handles of one list (names from field, index or SPELL), made once.
+    void MakeSkillScripts(bool spells);
     /// The distance from this character's target position to other's, squared.
     float DistanceSq(const GameObject* other) const;
     /// The resolved object: other, or the target for null.
@@ -324,6 +378,9 @@ private:
     AggroMap m_aggro;
     AggroMap m_aggroTowardMe;
     std::uint32_t m_thinkFrames = 0;
+    std::vector<std::unique_ptr<CharAISkillScript>> m_skillScripts;
+    std::vector<std::unique_ptr<CharAISkillScript>> m_spellScripts;
+    std::int32_t m_currentSkill = -1;
 
     static std::deque<CharAI*> s_updateQueue;
     static std::int32_t s_updateTimer;

@@ -41,6 +41,7 @@ constexpr std::string_view ATTACK_RANGED = "attack_ranged";
 constexpr std::string_view ATTACK_MAINHAND = "attack_mainhand";
 constexpr std::string_view ATTACK_OFFHAND = "attack_offhand";
 constexpr std::string_view DO_SKILL = "do_skill";
+constexpr std::string_view DO_SPELL = "do_spell";
 constexpr std::string_view INTERACT = "interact";
 constexpr std::string_view CAMERA = "camera";
 
@@ -328,6 +329,13 @@ bool CharAI::_OnAnimEvent(const char* name)
                 m_script->OnInteract();
             }
             break;
+        case CharStateMachine::STATE_SKILL:
+        case CharStateMachine::STATE_CAST:
+            if (text == (c->SM_IsCasting() ? DO_SPELL : DO_SKILL))
+            {
+                OnSkillAnimEvent(c->SM_IsCasting());
+            }
+            break;
         default:
             break;
     }
@@ -531,55 +539,4 @@ void CharAI::_OnAnimStepEnd_Attack()
         return;
     }
     m_comboRequested = false;
-}
-
-// ---- Skills and spells (the least the commands need until the skill scripts arrive) ----
-
-bool CharAI::AI_IsSkillUsable(unsigned long) const
-{
-    return !m_owner->IsDead() && !m_owner->SM_IsCasting() && !m_owner->SM_IsUsingSkill();
-}
-
-void CharAI::AI_BeginSkill(unsigned long skill)
-{
-    if (AI_IsSkillUsable(skill))
-    {
-        m_loopStopRequested = false;
-        m_loopReached = false;
-        m_owner->SM_SetSkillState(static_cast<std::uint32_t>(skill), false, nullptr, false);
-    }
-}
-
-void CharAI::AI_EndSkill(unsigned long)
-{
-    m_loopStopRequested = true;
-}
-
-void CharAI::AI_BeginSpell(bool replayed)
-{
-    Character* c = m_owner;
-    if (c->IsDead())
-    {
-        return;
-    }
-    const v2Controller* controller = c->GetController();
-    if (!replayed && controller != nullptr)
-    {
-        (void)controller->ReportAction(
-            CMsgControllerAction::ACTION_BEGIN_SPELL,
-            static_cast<std::uint16_t>(c->SG_GetCurrentFaerieId(-1) & 0xFFFF));
-    }
-    m_loopStopRequested = false;
-    m_loopReached = false;
-    c->SM_SetCastState(0, nullptr, false);
-}
-
-void CharAI::AI_EndSpell(bool replayed)
-{
-    const v2Controller* controller = m_owner->GetController();
-    if (!replayed && controller != nullptr)
-    {
-        (void)controller->ReportAction(CMsgControllerAction::ACTION_END_SPELL, 0);
-    }
-    m_loopStopRequested = true;
 }

@@ -5,6 +5,8 @@
 #include "Utils/Singleton.h"
 #include "Utils/memory/MemoryContext.h"
 
+#include <lua.h>
+
 namespace lua = sfc::script::lua;
 
 namespace
@@ -57,13 +59,30 @@ std::uint32_t LuaScript::Hash(const char* name)
 
 // ---- Calls ----
 
+const char* LuaScript::Resolve(const char* name) const
+{
+    const auto redirected = m_vfTable.find(Hash(name));
+    return redirected != m_vfTable.end() ? redirected->second.c_str() : name;
+}
+
 void LuaScript::Call(const char* name, const lua::Arguments& arguments, lua::ReturnValues& results)
 {
     results.clear();
     const MemoryContext booked(MemoryContext::LUA_CALL);
-    const auto redirected = m_vfTable.find(Hash(name));
-    m_instance.pCall(redirected != m_vfTable.end() ? redirected->second.c_str() : name, arguments,
-                     results);
+    m_instance.pCall(Resolve(name), arguments, results);
+}
+
+bool LuaScript::Defines(const char* name)
+{
+    lua_State* state = m_instance.getState();
+    if (state == nullptr)
+    {
+        return false;
+    }
+    lua_getfield(state, LUA_GLOBALSINDEX, Resolve(name));
+    const bool function = lua_isfunction(state, -1);
+    lua_pop(state, 1);
+    return function;
 }
 
 void LuaScript::Call(const char* name, lua::ReturnValues& results)

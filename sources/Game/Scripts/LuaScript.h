@@ -39,6 +39,8 @@ public:
 
     /// Whether calls of name are redirected.
     bool IsInVFTable(const char* name) const;
+    /// Whether a call of name (through the redirection table) reaches a Lua function.
+    bool Defines(const char* name);
     void SetInt(const char* name, int value);
     /// The integer stored under name; 0 (and stored) when none.
     int GetInt(const char* name);
@@ -63,6 +65,8 @@ public:
 private:
     /// Binds the global functions, in their fixed order, with this script as user pointer.
     void BindGlobals();
+    /// The function a call of name reaches: its redirection, or name itself.
+    const char* Resolve(const char* name) const;
 
     static void _SetInt(const sfc::script::lua::Arguments& arguments,
                         sfc::script::lua::ReturnValues& results, void* script);

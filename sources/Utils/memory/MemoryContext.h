@@ -20,6 +20,7 @@ public:
     static constexpr char PF_LOAD_ROOM[] = "PFLoadRoom";
     static constexpr char PF_POST_LOAD[] = "PFPostLoad";
     static constexpr char RANDOM_MAP[] = "RandomMap";
+    static constexpr char AI_SCRIPT[] = "AIScript";
     /// The contexts of the character animation sets: loading, compiling, animator creation.
     static constexpr char ANIM_SET_ADD_ANIM[] = "AnimSetAddAnim";
     static constexpr char ANIM_SET_COMPILE[] = "AnimSetCompile";

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "Data/PyData/PyDataArrays.h"
+#include "Core/Application/Application.h"
 #include "Data/PyData/ReadFileStream.h"
+#include "Game/Scripts/LuaManager.h"
 #include "GameTestPaths.h"
+#include "Utils/Singleton.h"
 
 #include "ferrix/io/IReadFile.h"
 
@@ -27,7 +30,23 @@ public:
         {
         }
     }
+    /// The loaded arrays, for a test that installs them as the application's.
+    PyDataArrays& Loaded() const { return m_arrays; }
 
 private:
-    PyDataArrays m_arrays{nullptr};
+    mutable PyDataArrays m_arrays{nullptr};
+};
+
+/// The application's Lua file manager reading the sample bundle, for the life of the object.
+struct BundleLuaFiles
+{
+    explicit BundleLuaFiles(LuaManager::FileOpener opener = &OpenBundleFile)
+    {
+        files.SetFileOpener(opener);
+        Singleton<Application>::s_inst.m_luaManager = &files;
+    }
+    ~BundleLuaFiles() { Singleton<Application>::s_inst.m_luaManager = nullptr; }
+    BundleLuaFiles(const BundleLuaFiles&) = delete;
+    BundleLuaFiles& operator=(const BundleLuaFiles&) = delete;
+    LuaManager files;
 };

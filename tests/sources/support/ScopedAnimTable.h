@@ -34,6 +34,10 @@ public:
     };
 
     explicit ScopedAnimTable(std::initializer_list<Template> templates)
+        : ScopedAnimTable(std::vector<Template>(templates))
+    {
+    }
+    explicit ScopedAnimTable(const std::vector<Template>& templates)
         : m_savedMembers(Arrays::AnimTable::members), m_savedSize(Arrays::AnimTable::size)
     {
         m_size = static_cast<std::uint32_t>(templates.size());

@@ -588,6 +588,101 @@ public:
     /// The replication kind of characters.
     static constexpr std::uint8_t NET_KIND = 1;
 
+    // ---- Lua (Character_LuaCallbacks.cpp, Character_LuaProperties.cpp) ----
+
+    /// The game object's functions, then the character's: globals of the AI script's state, or
+    /// methods of the "Character" table.
+    void createBindings(sfc::script::lua::Binder& binder) override;
+    /// The character behind a callback's user pointer, or null.
+    static Character* FromLuaUser(void* user);
+    /// The callbacks (the binder's form; the user pointer is the character). Bad arguments give
+    /// no result and change nothing.
+    static void _RotateBy(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _LookAt(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _Stop(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _HeadTo(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _MoveTo(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _WarpTo(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _WarpBehind(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _Flee(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _Attack(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _DoSkill(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _BeginSkill(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _EndSkill(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _Kill(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _HasAggro(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _AddAggro(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _ClearAggro(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _HasTarget(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _GetTarget(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _SetTarget(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _ClearTarget(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _SetIsTargetable(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _LookAtTarget(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _TargetInMeleeRange(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _HasMaster(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _IsMasterHostPlayer(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _GetMaster(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _SetMaster(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _ClearMaster(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _GetSkillIDFromOID(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _GetCurrentSkillInfo(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _EnableSpotTargeting(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _GetSpotTarget(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _StopSkill(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _RegisterAnim(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _PlayAnim(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _GetState(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _GetStateTime(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _SetScareState(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _SetStunState(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _SetKnockBackState(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _AllowRotation(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _AllowSkillBreak(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _GetCharAIFlags(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _GetCurrentSpellInfo(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _GetCurrentEquippedFaeryId(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _GetCurrentEquippedFaeryLevel(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _GetEquippedFaeryElement(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _SkillCombatRoll(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _SpellCombatRoll(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _StartTimer(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _PauseTimer(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _ResumeTimer(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _StopTimer(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _GetCharID(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _DBG_DumpProps(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _SetLevel(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _SetProp(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _GetProp(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _ApplyPropClass(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _ClearProps(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _CreateBuff(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _RemoveBuff(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _GetPropHP(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _GetPropBonusAttackRating(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _GetPropBonusCritRating(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _GetPropBonusDamage(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _HasMana(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _UseMana(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _RegenHP(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _RegenMP(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _RemoveDots(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _HasShield(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _HasBow(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _CanAttackInMelee(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _CanAttackFromRange(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _GetHitCount(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _IsConnected(const LuaArgs& arguments, LuaResults& results, void* object);
+    /// The skill contract's functions (Character_LuaSkills.cpp).
+    static void _SpawnSkillProjectile(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _SetSkillCooldownTimerId(const LuaArgs& arguments, LuaResults& results,
+                                         void* object);
+    static void _SetSpellCooldownTimerId(const LuaArgs& arguments, LuaResults& results,
+                                         void* object);
+    /// The rotating slot of scripted animations (reserved animation-template rows).
+    inline static std::int32_t s_animSlot = 0;
+
     // ---- Fields ----
 
     bool m_initPostDone = false;
@@ -630,6 +725,8 @@ public:
     bool m_isScripted = false;
     /// Created by a spawner: never respawns.
     bool m_isSpawned = false;
+    /// Created by a script's Summon.
+    bool m_summoned = false;
     /// Milliseconds during which no dodge, block or injure reaction starts.
     float m_reactionCooldown = -1.0f;
     std::int32_t m_saveCount = 0;

@@ -58,6 +58,7 @@ bool Character::IncFaeryLevel(std::int32_t faery)
     }
     m_playerSavegame->SG_SetFaerieLevel(faery, m_playerSavegame->SG_GetFaerieLevel(faery, -1) + 1,
                                         -1);
+    UpdateAllSkills();
     bool allCharged = true;
     for (std::int32_t f = 0; f < m_playerSavegame->SG_GetFaerieCount(-1); ++f)
     {
@@ -99,5 +100,6 @@ bool Character::ChangeFaery(std::int32_t faery)
         return false;
     }
     m_playerSavegame->SG_SetCurrentFaerie(static_cast<std::uint32_t>(faery), -1);
+    UpdateAllSkills();
     return true;
 }

@@ -102,6 +102,7 @@ bool Character::IncSkill(std::int32_t skillId, bool dryRun)
         return false;
     }
     PROPS_AddInt(PROP_SKILL_POINTS, -1);
+    UpdateAllSkills();
     RecalcProperties(true);
     m_potionCap = std::max(PROPS_GetInt(PROP_MAX_POTIONS), 0);
     return true;

@@ -31,6 +31,8 @@ public:
 
     /// Half the larger side of the footprint, world units.
     float getRadius() const;
+    /// Whether the shape is a circle (else a box).
+    bool isCircle() const { return m_circle; }
     Point2D<float> getPosition() const;
     /// Moves the body to (x, y) world units, keeping its angle.
     void setPosition(float x, float y);

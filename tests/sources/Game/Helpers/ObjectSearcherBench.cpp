@@ -3,6 +3,8 @@
 #include "Core/Application/Application.h"
 #include "Core/ObjectManager/ObjectManager.h"
 #include "Game/Objects/Characters/Character.h"
+#include "Game/Scripts/LuaScript.h"
+#include "Utils/StreamBuffer.h"
 #include "support/CharacterRows.h"
 #include "support/SampleBundle.h"
 
@@ -54,6 +56,8 @@ public:
             m_manager.Spawn("Character", name.c_str(), true, false).GetObject());
         character->SetPosition({x, y, 0}, true);
         SetFaction(*character, faction);
+        // Searches skip characters in no state yet.
+        character->SM_SetIdleState(false);
         return character;
     }
 
@@ -83,5 +87,34 @@ void BM_TargetListSearch1000Objects(benchmark::State& state)
 BENCHMARK(BM_TargetListSearch1000Objects)
     ->Arg(ObjectSearcher::SORT_CLOSEST)
     ->Arg(ObjectSearcher::SORT_FRONTAL);
+
+/// The same search called from the player's Lua script, as AI scripts call it: filters, sort,
+/// a search all around over the character list, and a read of the top entry.
+void BM_LuaTargetListSearch1000Objects(benchmark::State& state)
+{
+    Crowd crowd;
+    LuaScript script(false);
+    crowd.m_player->createBindings(script.GetBinder());
+    const std::string chunk =
+        "SetTargetListObjectFilter(2) SetTargetListCharacterFilter(127)\n"
+        "SetTargetListSorting(1)\n"
+        "function Search() TargetListSearch(1000) return GetTargetListTop() end";
+    StreamBuffer buffer;
+    (void)buffer.write(chunk.data(), static_cast<std::uint32_t>(chunk.size()));
+    if (script.GetInstance().loadFile(buffer).m_code != 0)
+    {
+        state.SkipWithError("the search chunk does not load");
+        return;
+    }
+    sfc::script::lua::ReturnValues results;
+    for (auto _ : state)
+    {
+        script.Call("Search", results);
+        benchmark::DoNotOptimize(results.size());
+    }
+    state.counters["found"] = static_cast<double>(crowd.m_player->GetTargetList().GetSize());
+    state.SetItemsProcessed(state.iterations() * OBJECT_COUNT);
+}
+BENCHMARK(BM_LuaTargetListSearch1000Objects);
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "Core/Application/Application.h"
 #include "Core/ObjectManager/ObjectManager.h"
 #include "Data/PropertyMap/PropertyMap.h"
+#include "Game/Objects/Characters/AIScripts/AISExternal.h"
 #include "Game/Objects/Characters/Character.h"
 #include "Utils/Random.h"
 #include "support/SampleBundle.h"
@@ -23,7 +24,8 @@ constexpr std::uint32_t FRAME_MS = 16;
 class Pack
 {
 public:
-    Pack()
+    /// Monsters of row monster (goblins by default).
+    explicit Pack(const char* monster = "Goblin")
     {
         Application& app = Singleton<Application>::s_inst;
         app.m_objectManager = &m_manager;
@@ -31,7 +33,7 @@ public:
         m_hero = Make("hero", "KnightPlayerBase", 0, 0);
         for (int i = 0; i < MONSTER_COUNT; ++i)
         {
-            m_monsters.push_back(Make("goblin_" + std::to_string(i), "Goblin",
+            m_monsters.push_back(Make("monster_" + std::to_string(i), monster,
                                       static_cast<float>(i % 10), static_cast<float>(i / 10)));
         }
     }
@@ -101,6 +103,44 @@ void BM_AIThinkAndAggroScan50Monsters(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * (MONSTER_COUNT + 1));
 }
 BENCHMARK(BM_AIThinkAndAggroScan50Monsters);
+
+/// One frame of the AI events 50 Lua-driven casters hand to their Lua files (with the sample
+/// bundle's AI and skill scripts loaded): a think (the Lua update, the current AI state's update
+/// and conditions), a target report, an enemy report, an animation event and a script timer each.
+void BM_LuaAIEventsOf50Monsters(benchmark::State& state)
+{
+    const BundleLuaFiles files;
+    CharAIScript::s_maker = &AISDefault::MakeBuiltIn;
+    Pack pack("Skeleton_Caster");
+    std::vector<CharAIScript*> scripts;
+    for (Character* c : pack.m_monsters)
+    {
+        auto* script = dynamic_cast<AISExternal*>(c->AI_GetScript());
+        if (script == nullptr || script->GetCurrentStateName() == nullptr)
+        {
+            state.SkipWithError("the casters run no Lua AI");
+            break;
+        }
+        script->ChangeState("chase");
+        scripts.push_back(script);
+    }
+    for (auto _ : state)
+    {
+        for (CharAIScript* script : scripts)
+        {
+            script->OnUpdate();
+            script->OnTargetOutOfRange();
+            script->OnEnemySpotted(pack.m_hero);
+            script->OnAnimEvent("step_left");
+            script->OnScriptTimer(1);
+        }
+    }
+    CharAIScript::s_maker = nullptr;
+    state.SetItemsProcessed(state.iterations() * MONSTER_COUNT * 5);
+    state.counters["frames"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_LuaAIEventsOf50Monsters);
 
 /// Weapon blows rolled between the hero and a goblin: rolls per second.
 void BM_MeleeRolls(benchmark::State& state)

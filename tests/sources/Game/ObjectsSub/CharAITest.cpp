@@ -99,13 +99,19 @@ TEST_F(CharAITest, ScriptNamesSelectTheKindsAndLoadingTakesSevenSteps)
         EXPECT_EQ(made->m_file, c.file) << c.name;
     }
 
-    // The sample hero's row names "__player__": commons, no file; the order of the steps.
+    // The sample hero's row names "__player__": commons, no file; then its skills and spells,
+    // each file after the skills' commons; the order of the steps.
     RecordingAIScript::s_log.clear();
     Character* hero = Loaded("hero", "KnightPlayerBase");
     hero->InitFinal();
-    EXPECT_EQ(RecordingAIScript::EventsOf(hero),
-              (std::vector<std::string>{"SetCharacter", "Load _commons", "OnInit", "OnInitPost",
-                                        "OnInitFinal", "OnStateChanged"}))
+    std::vector<std::string> expected{"SetCharacter", "Load _commons", "OnInit"};
+    for (const char* file : {"warrior_whirlwind", "warrior_charge", "fairy_fire", "fairy_water",
+                             "fairy_lightning", "fairy_earth", "fairy_air"})
+    {
+        expected.insert(expected.end(), {"Load _commons", std::string("Load ") + file});
+    }
+    expected.insert(expected.end(), {"InitVCB", "OnInitPost", "OnInitFinal", "OnStateChanged"});
+    EXPECT_EQ(RecordingAIScript::EventsOf(hero), expected)
         << "the final stage ends in the idle state";
     ASSERT_NE(hero->AI_GetScript(), nullptr);
     hero->AIUnLoadScriptProcess(true);

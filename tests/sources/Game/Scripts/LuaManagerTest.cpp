@@ -5,6 +5,7 @@
 #include "Game/Scripts/LuaManager.h"
 
 #include "Core/Application/Application.h"
+#include "Game/Objects/Characters/AIScripts/AISExternal.h"
 #include "Game/Scripts/LuaScript.h"
 #include "GameTestPaths.h"
 #include "Utils/Singleton.h"
@@ -95,7 +96,9 @@ TEST_F(LuaManagerTest, TheBundlesScriptsLoadThroughTheCacheEachReadOnce)
     std::vector<std::unique_ptr<LuaScript>> scripts;
     for (const char* ai : {"caster", "goblin_slinger", "skeleton_king"})
     {
-        auto& script = scripts.emplace_back(Script("data/scripts/ai/"));
+        // An AI file registers its AI states as it runs, in an AI script's state.
+        auto& script = scripts.emplace_back(std::make_unique<AISExternal>(ai, false));
+        script->SetFolder("data/scripts/ai/");
         EXPECT_TRUE(script->Load("_commons")) << ai;
         EXPECT_TRUE(script->Load(ai)) << ai;
         // A character's skills load into its AI script from the skills folder, each declared

@@ -21,21 +21,9 @@ constexpr int SCRIPTS_PER_FRAME = 50;
 constexpr const char* LEVEL_FOLDER = "data/scripts/";
 constexpr const char* LEVEL_FILE = "level/combat_formulas";
 
-/// The application's file manager reading the sample bundle, for the life of the object.
-struct BundleFiles
-{
-    BundleFiles()
-    {
-        files.SetFileOpener(&OpenBundleFile);
-        Singleton<Application>::s_inst.m_luaManager = &files;
-    }
-    ~BundleFiles() { Singleton<Application>::s_inst.m_luaManager = nullptr; }
-    LuaManager files;
-};
-
 void BM_CallRoundTripsOfFiftyScripts(benchmark::State& state)
 {
-    const BundleFiles bundle;
+    const BundleLuaFiles bundle;
     std::vector<std::unique_ptr<LuaScript>> scripts;
     for (int i = 0; i < SCRIPTS_PER_FRAME; ++i)
     {
@@ -67,7 +55,7 @@ BENCHMARK(BM_CallRoundTripsOfFiftyScripts);
 void BM_LoadLevelFile(benchmark::State& state)
 {
     const bool cached = state.range(0) != 0;
-    BundleFiles bundle;
+    BundleLuaFiles bundle;
     for (auto _ : state)
     {
         if (!cached)

@@ -1,14 +1,20 @@
 #pragma once
 
+#include "Game/Scripts/LuaScript.h"
+
+#include <map>
 #include <memory>
+#include <set>
+#include <string>
 
 class Character;
 class GameObject;
 
-/// The AI event interface every AI script implements: the 49 reports a character's AI hands on,
-/// plus the loading steps the AI drives. The Lua-backed scripts derive from it; until they
-/// arrive the AI creates its scripts through CharAIScript::s_maker. Main thread only.
-class CharAIScript
+/// The base of every AI script: a Lua state (the character's skill and spell scripts run in it
+/// too) with the 49 AI event operations a character's AI hands on, and a small machine of named
+/// AI states that Lua registers ("RegisterAIState") and switches ("ChangeAIState"). The AI
+/// creates its scripts through CharAIScript::s_maker. Main thread only.
+class CharAIScript : public LuaScript
 {
 public:
     /// The built-in script kinds a name selects ("__monster__" and the others); EXTERNAL is a
@@ -27,17 +33,61 @@ public:
     /// null); null when the kind cannot be made. The caller owns the result.
     using Maker = std::unique_ptr<CharAIScript> (*)(Kind kind, const char* file);
 
-    virtual ~CharAIScript() = default;
+    /// The folder AI files load from; the skill scripts switch it while they load.
+    static constexpr const char* AI_FOLDER = "data/scripts/ai/";
+
+    /// One named AI state: the Lua functions called on update, conditions, enter and exit
+    /// (empty: never given).
+    struct _State
+    {
+        std::string update;
+        std::string conditions;
+        std::string enter;
+        std::string exit;
+    };
+
+    /// Without deferBindings the common functions and the state functions are bound at once;
+    /// the AI always defers them to its first loading step.
+    explicit CharAIScript(bool deferBindings = true);
+    ~CharAIScript() override = default;
 
     // ---- Loading, in the AI's step order ----
 
-    /// Binds the common functions into the script's state.
-    virtual void BindFunction() = 0;
-    virtual void SetCharacter(Character* character) = 0;
-    /// Loads the compiled chunk name; false when it does not load.
-    virtual bool Load(const char* name) = 0;
+    /// The common functions, then "RegisterAIState" and "ChangeAIState".
+    virtual void BindFunction();
+    /// Stores the character (not null), binds its functions into this state and points the
+    /// file folder at AI_FOLDER.
+    virtual void SetCharacter(Character* character);
+    /// Runs the compiled chunk name of the folder; false when it does not load.
+    [[nodiscard]] virtual bool Load(const char* name) { return LuaScript::Load(name); }
     /// Looks up the functions the loaded file defines.
     virtual void InitVCB() = 0;
+
+    // ---- Named AI states ----
+
+    /// The current state's update, then conditions function; nothing without a current state.
+    void CallStateUpdate();
+    void CallStateConditions();
+    /// The state machine's operations as Lua reaches them.
+    void RegisterState(const char* name, const char* const* functions, std::size_t count);
+    void ChangeState(const char* name);
+    /// The current state's name, or null before the first change.
+    const char* GetCurrentStateName() const;
+    const std::map<std::string, _State>& GetStates() const { return m_states; }
+
+    // ---- Lua calls with a report ----
+
+    /// Calls Lua function name for file (the AI file or a skill file, named in the report).
+    /// Answers whether it ran without error; a function the state does not define fails
+    /// silently, any other error is logged once per file and function.
+    bool CallReported(const char* file, const char* name,
+                      const sfc::script::lua::Arguments& arguments,
+                      sfc::script::lua::ReturnValues& results);
+    bool CallReported(const char* name, const sfc::script::lua::Arguments& arguments);
+    bool CallReported(const char* name);
+    /// The file this script was made for (the Lua file, or the built-in kind's name).
+    const std::string& GetScriptName() const { return m_scriptName; }
+    Character* GetCharacter() const { return m_character; }
 
     // ---- The 49 AI events ----
 
@@ -95,4 +145,21 @@ public:
     /// Makes the AI scripts; null until the script classes are installed (the AI then runs
     /// without a script, its built-in reactions only).
     inline static Maker s_maker = nullptr;
+
+protected:
+    /// Not owned; set by SetCharacter.
+    Character* m_character = nullptr;
+    std::string m_scriptName;
+
+private:
+    static void _RegisterState(const sfc::script::lua::Arguments& arguments,
+                               sfc::script::lua::ReturnValues& results, void* script);
+    static void _ChangeState(const sfc::script::lua::Arguments& arguments,
+                             sfc::script::lua::ReturnValues& results, void* script);
+    void BindStateFunctions();
+
+    std::map<std::string, _State> m_states;
+    _State* m_current = nullptr;
+    /// Hashes of the file and function pairs whose error was logged already.
+    std::set<std::uint32_t> m_reported;
 };

@@ -2,16 +2,24 @@
 
 #include "Core/Application/Application.h"
 #include "Game/Controllers/v2Controller.h"
+#include "Game/Objects/Characters/AI/LuaIds.h"
+#include "Game/Objects/Characters/AIScripts/AISExternal.h"
 #include "Game/Objects/Characters/AIScripts/AISFaery.h"
 #include "Game/Objects/Characters/AIScripts/AISMonster.h"
 #include "Game/Objects/Characters/AIScripts/AISPlayer.h"
 #include "Game/Objects/Characters/Character.h"
 #include "Utils/Singleton.h"
 
-std::unique_ptr<CharAIScript> AISDefault::MakeBuiltIn(Kind kind, const char*)
+#include "ferrix/os/Printer.h"
+
+namespace lua = sfc::script::lua;
+
+std::unique_ptr<CharAIScript> AISDefault::MakeBuiltIn(Kind kind, const char* file)
 {
     switch (kind)
     {
+        case Kind::EXTERNAL:
+            return std::make_unique<AISExternal>(file);
         case Kind::MONSTER:
             return std::make_unique<AISMonster>();
         case Kind::FAERY:
@@ -21,8 +29,6 @@ std::unique_ptr<CharAIScript> AISDefault::MakeBuiltIn(Kind kind, const char*)
         case Kind::PLAYER_TOUCH:
             return std::make_unique<AISPlayerIPhone>();
         default:
-            // A Lua-driven script keeps every reaction of the default one it does not replace;
-            // until the Lua scripts are installed it is the default script.
             return std::make_unique<AISDefault>();
     }
 }
@@ -230,4 +236,51 @@ bool AISDefault::OnAttack(int, int, bool offHand)
         object->Interact(c);
     }
     return true;
+}
+
+// ---- Lua reports ----
+
+void AISDefault::InitVCB()
+{
+    m_callbackFlags = (IsInVFTable("OnTargetHit") ? CB_TARGET_HIT : 0u) |
+                      (IsInVFTable("OnTargetMissed") ? CB_TARGET_MISSED : 0u);
+}
+
+void AISDefault::OnScriptTimer(unsigned long id)
+{
+    if (!lua_ids::Fits(id))
+    {
+        ferrix::os::Printer::logf(ferrix::ELL_ERROR,
+                                  "AI script %s: timer id %lu refused, beyond a Lua number",
+                                  m_scriptName.c_str(), id);
+        return;
+    }
+    lua::Arguments arguments;
+    arguments.add().setNumber(static_cast<float>(id));
+    (void)CallReported("OnTimer", arguments);
+}
+
+void AISDefault::OnAnimEvent(const char* name)
+{
+    lua::Arguments arguments;
+    arguments.add().setString(name);
+    arguments.add().setNumber(
+        m_character != nullptr ? static_cast<float>(m_character->ANIM_GetEventDelay()) : 0.0f);
+    (void)CallReported("OnAnimEvent", arguments);
+}
+
+void AISDefault::OnCombatResults(Character* attacker, Character* victim, void* result)
+{
+    const auto* outcome = static_cast<const Character::AttackResult*>(result);
+    const bool missed = outcome != nullptr && (outcome->Has(Character::RESULT_MISS) ||
+                                               outcome->Has(Character::RESULT_DODGE));
+    const std::uint32_t flag = missed ? CB_TARGET_MISSED : CB_TARGET_HIT;
+    if ((m_callbackFlags & flag) == 0)
+    {
+        return;
+    }
+    lua::Arguments arguments;
+    arguments.add().setUserData(attacker);
+    arguments.add().setUserData(victim);
+    (void)CallReported(missed ? "OnTargetMissed" : "OnTargetHit", arguments);
 }

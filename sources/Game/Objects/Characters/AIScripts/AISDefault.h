@@ -23,11 +23,15 @@ public:
     /// script); the caller owns it. file is not used by built-in scripts.
     static std::unique_ptr<CharAIScript> MakeBuiltIn(Kind kind, const char* file);
 
-    void BindFunction() override {}
-    void SetCharacter(Character* character) override { m_character = character; }
-    bool Load(const char*) override { return true; }
-    /// A built-in script has no Lua file: no optional callbacks.
-    void InitVCB() override { m_callbackFlags = 0; }
+    /// Callback flags: the optional Lua functions the loaded file defines.
+    static constexpr std::uint32_t CB_TARGET_HIT = 0x800;
+    static constexpr std::uint32_t CB_TARGET_MISSED = 0x1000;
+
+    explicit AISDefault(bool deferBindings = true) : CharAIScript(deferBindings) {}
+
+    /// Sets the flags of "OnTargetHit" and "OnTargetMissed" when the file defines them.
+    void InitVCB() override;
+    std::uint32_t GetCallbackFlags() const { return m_callbackFlags; }
 
     void OnInit() override {}
     void OnInitPost() override {}
@@ -63,8 +67,10 @@ public:
     void OnStunExpired() override {}
     void OnFearExpired() override {}
     void OnAttackDelayExpired() override {}
-    void OnScriptTimer(unsigned long) override {}
-    void OnAnimEvent(const char*) override {}
+    /// Lua "OnTimer" (id); an id a Lua number cannot hold is refused.
+    void OnScriptTimer(unsigned long id) override;
+    /// Lua "OnAnimEvent" (name, milliseconds past the event's key).
+    void OnAnimEvent(const char* name) override;
     void OnEndOfAnim() override {}
     bool OnPreInteract() override { return true; }
     void OnInteract() override;
@@ -72,7 +78,9 @@ public:
     bool OnAttack(int attack, int step, bool offHand) override;
     void OnProjectileHit(GameObject*) override {}
     void OnKill(Character*) override {}
-    void OnCombatResults(Character*, Character*, void*) override {}
+    /// Lua "OnTargetMissed" (attacker, victim) for a miss or dodge, else "OnTargetHit", each
+    /// only when the file defines it.
+    void OnCombatResults(Character* attacker, Character* victim, void* result) override;
     void OnCombatResults(GameObject*, void*) override {}
     void OnCollisionBegin(GameObject* other, bool first) override;
     void OnCollisionPersist(GameObject* other, bool first) override;
@@ -95,8 +103,6 @@ protected:
     /// The walk to the target while target seeking holds.
     void Approach();
 
-    /// Not owned; set once the AI loads the script.
-    Character* m_character = nullptr;
     std::uint32_t m_callbackFlags = 0;
     std::int32_t m_stuckTimeMs = 0;
     std::uint32_t m_stuckFrame = 0;

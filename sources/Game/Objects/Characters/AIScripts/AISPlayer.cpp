@@ -98,3 +98,22 @@ void AISPlayer::OnDeAggro(Character* other)
         sounds->PlayMusic(level->m_musicId, true, false, MUSIC_FADE_MS);
     }
 }
+
+void AISPlayer::InitVCB()
+{
+    AISDefault::InitVCB();
+    if (IsInVFTable("OnKill"))
+    {
+        m_callbackFlags |= CB_KILL;
+    }
+}
+
+void AISPlayer::OnKill(Character* victim)
+{
+    if ((m_callbackFlags & CB_KILL) != 0)
+    {
+        sfc::script::lua::Arguments arguments;
+        arguments.add().setUserData(victim);
+        (void)CallReported("OnKill", arguments);
+    }
+}

@@ -14,6 +14,12 @@ public:
     void OnTargetDied() override;
     void OnAggro(Character* other) override;
     void OnDeAggro(Character* other) override;
+    /// Lua "OnKill" (victim) when the file defines it.
+    void OnKill(Character* victim) override;
+    /// The default flags and that of "OnKill".
+    void InitVCB() override;
+
+    static constexpr std::uint32_t CB_KILL = 0x400;
 
     std::int32_t GetAggroCount() const { return m_aggroCount; }
     std::int32_t GetAggroWeight() const { return m_aggroWeight; }

@@ -68,7 +68,9 @@ void CharAnimator::__Callback(ferrix::scene::ITimelineController*, void* animato
 
 void CharAnimator::__CallbackEvent(const ferrix::collada::STriggeredEvent& event, void* animator)
 {
-    static_cast<CharAnimator*>(animator)->Raise(EVENT_NAMED, const_cast<char*>(event.Name));
+    auto* self = static_cast<CharAnimator*>(animator);
+    self->m_eventDelayMs = event.Delay;
+    self->Raise(EVENT_NAMED, const_cast<char*>(event.Name));
 }
 
 void CharAnimator::IncAnimSetUsers()

@@ -95,6 +95,8 @@ public:
 
     /// Whether no animation plays.
     bool ANIM_IsFinished() const { return m_finished; }
+    /// Milliseconds the clip had passed the key of the latest named event when it fired.
+    std::int32_t ANIM_GetEventDelay() const { return m_eventDelayMs; }
     /// The level now playing and its record.
     std::uint32_t ANIM_GetDepth() const { return m_depth; }
     const Level& ANIM_GetLevel(std::uint32_t depth) const { return m_levels[depth]; }
@@ -135,6 +137,7 @@ private:
     float m_speed = 1.0f;
     bool m_finished = true;
     bool m_clipEnded = false;
+    std::int32_t m_eventDelayMs = 0;
     bool m_endRequested = false;
     std::int32_t m_requestedTemplate = -1;
     bool m_setInUse = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Game/Objects/Characters/Timers/CharTimers.h"
+#include "Utils/sfc/script/lua/UserData.h"
 
 #include <array>
 #include <cstdint>
@@ -26,9 +27,10 @@ using PropertySheet = std::array<std::int32_t, PROPERTY_COUNT>;
 class CharProperties
 {
 public:
-    /// One stack element of a buff: a full sheet of its contributions.
+    /// One stack element of a buff: a full sheet of its contributions. Scripts hold it by its
+    /// checked id, which reads as none once the instance is gone.
     struct BuffEntry;
-    struct BuffInstance
+    struct BuffInstance : sfc::script::lua::UserData
     {
         PropertySheet values{};
         std::uint32_t level = 0;
@@ -112,6 +114,9 @@ public:
     void PROPS_ApplyClassToSheet(std::int32_t classRow, PropertySheet* sheet);
     /// Sets sheet, or the scratch sheet when null, to the defaults.
     static void PROPS_ResetSheet(PropertySheet* sheet);
+    /// Writes value into the class sheet's source ahead of its class, bypassing the write rules;
+    /// the next RecalcProperties(true) takes it. Ids outside 0 to 223 write nothing.
+    void PROPS_SetClassValue(std::int32_t id, std::int32_t value);
 
     // ---- Gear ----
 
@@ -132,6 +137,12 @@ public:
     float PROPS_GetOpacity() const;
     /// xp with the experience bonus of property 200.
     std::int32_t PROPS_GetModifiedXP(std::int32_t xp) const;
+
+    /// The damage, attack-rating and critical-rating bonuses (final sheet, 24.8) of the weapon
+    /// type in the main or the off hand; 0 without a weapon of a known type.
+    std::int32_t PROPS_GetBonusDamage(bool offHand) const;
+    std::int32_t PROPS_GetBonusAttackRating(bool offHand) const;
+    std::int32_t PROPS_GetBonusCritRating(bool offHand) const;
 
     // ---- Buffs ----
 
@@ -160,6 +171,8 @@ public:
     /// above 0, unless the owner is dead.
     void HandleDots();
     const std::map<std::int32_t, BuffEntry>& GetBuffs() const { return m_buffs; }
+    /// The buffs that deal damage over time (an instance with a tick value above 0).
+    std::int32_t PROPS_GetDotCount() const;
 
     // ---- Names ----
 

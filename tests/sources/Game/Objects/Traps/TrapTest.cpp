@@ -117,7 +117,7 @@ TEST_F(TrapTest, TheScriptVetoesVictims)
     EXPECT_EQ(Playing(vent), "activate");
     EXPECT_EQ(script->GetInt("burned:hero"), 1);
     EXPECT_EQ(script->GetInt("burned:ghost"), 0) << "the script refused the ghost";
-    EXPECT_EQ(Hits(hero), 0u) << "a trap with a script leaves the damage to it";
+    EXPECT_EQ(Hits(hero), 1u) << "a trap with a script leaves the damage to it, which it deals";
     // A character entering while the clip plays is hit; one entering after it ends is not.
     Character* late = Walker("late", 1000, 0, true);
     Character* later = Walker("later", 1200, 0, true);

@@ -1,0 +1,253 @@
+// Skills and fairy spells run through the sample bundle's Lua skill files in the hero's AI
+// script: each class's skill and a fairy spell through the controller, cooldowns on the
+// application's clock, held skills that loop until released, toggled skills, the projectiles'
+// questions to their skill, and what is refused or reported.
+#include "Game/Objects/Characters/AI/CharAISkillScript.h"
+#include "Game/Objects/Projectiles/ProjectileManager.h"
+#include "Game/ObjectsSub/CharAI.h"
+#include "Utils/StreamBuffer.h"
+#include "support/CapturingLogger.h"
+#include "support/LuaCharacterWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace lua = sfc::script::lua;
+
+namespace
+{
+
+constexpr std::uint32_t HELD = 1;
+constexpr std::uint32_t PLAIN = 0;
+constexpr std::uint32_t TOGGLED = 1;
+constexpr unsigned long FIREBALL_ROW = 1;
+
+class CharAI_skillsTest : public LuaCharacterWorld
+{
+protected:
+    /// Runs source in c's AI script state.
+    static void Run(Character* c, const char* source)
+    {
+        StreamBuffer chunk;
+        (void)chunk.write(source, static_cast<std::uint32_t>(std::strlen(source)));
+        chunk.seek(0);
+        const lua::Error error = c->AI_GetScript()->GetInstance().loadFile(chunk);
+        ASSERT_EQ(error.m_code, 0) << error.m_message;
+    }
+    /// Advances c's timers by ms on the application's clock.
+    static void Wait(Character* c, std::uint32_t ms)
+    {
+        Singleton<Application>::s_inst.m_dt = ms;
+        c->CharTimers::Update();
+        Singleton<Application>::s_inst.m_dt = FRAME_MS;
+    }
+};
+
+TEST_F(CharAI_skillsTest, AHeroOfEachClassUsesASkillOfItsClassAndAFairySpell)
+{
+    struct Case
+    {
+        const char* row;
+        const char* skill;
+    };
+    for (const Case& c :
+         {Case{"KnightPlayerBase", "warrior_whirlwind"}, Case{"RoguePlayerBase", "rogue_backstab"},
+          Case{"MagePlayerBase", "mage_fireball"}})
+    {
+        Character* hero = Placed(c.row, c.row, {0, 0, 0});
+        ASSERT_EQ(hero->AI_GetSkillScriptCount(), 2u) << c.row;
+        ASSERT_EQ(hero->AI_GetSpellScriptCount(), 5u) << "one spell per fairy";
+        CharAISkillScript* skill = hero->AI_GetSkillScript(0);
+        ASSERT_NE(skill, nullptr) << c.row;
+        EXPECT_EQ(skill->GetName(), c.skill);
+        hero->GetController()->Cmd_BeginSkill(0);
+        EXPECT_TRUE(hero->SM_IsUsingSkill()) << c.row;
+        EXPECT_NE(skill->GetCooldownTimer(), CharAISkillScript::NO_TIMER)
+            << c.row << ": the skill's script started its cooldown";
+        EXPECT_FLOAT_EQ(skill->GetCooldown(), 1.0f);
+
+        hero->SM_SetIdleState(false);
+        hero->GetController()->Cmd_BeginCast(false);
+        EXPECT_TRUE(hero->SM_IsCasting()) << c.row;
+        CharAISkillScript* spell = hero->AI_GetSpellScriptAt(0);
+        ASSERT_NE(spell, nullptr);
+        EXPECT_EQ(spell->GetName(), "fairy_fire");
+        EXPECT_FLOAT_EQ(spell->GetCooldown(), 1.0f) << c.row << ": the fire fairy recharges";
+        hero->SM_SetIdleState(false);
+    }
+}
+
+TEST_F(CharAI_skillsTest, CooldownsRunOnTheApplicationsClock)
+{
+    Character* hero = Placed("hero", "KnightPlayerBase", {0, 0, 0});
+    ASSERT_TRUE(hero->AI_BeginSkill(PLAIN));
+    hero->SM_SetIdleState(false);
+    struct Step
+    {
+        std::uint32_t waitMs;
+        float left;
+        bool usable;
+    };
+    // The whirlwind rests for 4 s; its timer's end tells the script the rest is over.
+    for (const Step& s : {Step{0, 1.0f, false}, Step{1000, 0.75f, false}, Step{2900, 0.025f, false},
+                          Step{100, 0.0f, true}})
+    {
+        Wait(hero, s.waitMs);
+        EXPECT_NEAR(hero->AI_GetSkillScript(PLAIN)->GetCooldown(), s.left, 1e-4f) << s.waitMs;
+        float info = -1.0f;
+        hero->AI_SkillInfo(PLAIN, 0, info);
+        EXPECT_NEAR(info, s.left, 1e-4f) << "the skill menu reads the same through the script";
+        EXPECT_EQ(hero->AI_IsSkillUsable(PLAIN), s.usable) << s.waitMs;
+    }
+    EXPECT_TRUE(hero->AI_BeginSkill(PLAIN)) << "cooled down: it runs again";
+}
+
+TEST_F(CharAI_skillsTest, AHeldSkillsLoopStopsOnRelease)
+{
+    struct Case
+    {
+        const char* what;
+        std::uint32_t skill;
+        /// The skill's animation had reached its looping template (the AI marks it when the
+        /// template's first step begins).
+        bool looping;
+        bool release;
+        /// Whether the loop is to stop as soon as it begins (a tap plays it once); a release
+        /// while looping stops it at once instead.
+        bool stopRequested;
+    };
+    for (const Case& c : {Case{"a tap: released before its loop began", HELD, false, true, true},
+                          Case{"released while looping", HELD, true, true, false},
+                          Case{"held", HELD, false, false, false},
+                          Case{"a plain skill ignores the release", PLAIN, false, true, false}})
+    {
+        Character* mage = Placed("mage", "MagePlayerBase", {0, 0, 0});
+        ASSERT_TRUE(mage->AI_BeginSkill(c.skill)) << c.what;
+        EXPECT_FALSE(mage->m_loopReached || mage->m_loopStopRequested) << "a new skill";
+        mage->m_loopReached = c.looping;
+        if (c.release)
+        {
+            mage->GetController()->Cmd_EndSkill(c.skill);
+        }
+        EXPECT_EQ(mage->m_loopStopRequested, c.stopRequested) << c.what;
+        mage->SM_SetIdleState(false);
+    }
+    Character* mage = Placed("mage", "MagePlayerBase", {0, 0, 0});
+    ASSERT_TRUE(mage->AI_UseSkill(HELD));
+    EXPECT_TRUE(mage->m_loopStopRequested) << "using a held skill releases it at once";
+    mage->SM_SetIdleState(false);
+    mage->GetController()->Cmd_BeginCast(false);
+    mage->GetController()->Cmd_EndCast(false);
+    EXPECT_FALSE(mage->m_loopStopRequested) << "the fire fairy's spell is not held";
+}
+
+TEST_F(CharAI_skillsTest, AToggledSkillIsSwitchedByItsScript)
+{
+    Character* rogue = Placed("rogue", "RoguePlayerBase", {0, 0, 0});
+    CharAISkillScript* volley = rogue->AI_GetSkillScript(TOGGLED);
+    ASSERT_NE(volley, nullptr);
+    ASSERT_TRUE(rogue->AI_BeginSkill(TOGGLED));
+    EXPECT_TRUE(rogue->SM_IsUsingSkill()) << "switched on through the skill state";
+    rogue->SM_SetIdleState(false);
+    EXPECT_TRUE(volley->OnSkillCheck_Active());
+    EXPECT_TRUE(rogue->AI_BeginSkill(TOGGLED)) << "switching off answers true";
+    EXPECT_FALSE(rogue->SM_IsUsingSkill()) << "without the skill state";
+    EXPECT_FALSE(volley->OnSkillCheck_Active());
+    ASSERT_TRUE(rogue->AI_BeginSkill(TOGGLED));
+    rogue->SM_SetIdleState(false);
+    rogue->AI_CancelSkill(TOGGLED);
+    EXPECT_FALSE(volley->OnSkillCheck_Active()) << "cancelled";
+    rogue->AI_CancelSkill(TOGGLED);
+    EXPECT_FALSE(volley->OnSkillCheck_Active()) << "a cancel of an inactive toggle stays off";
+}
+
+TEST_F(CharAI_skillsTest, SkillProjectilesAskTheirSkillAboutContactsAndStrikes)
+{
+    Character* mage = Placed("mage", "MagePlayerBase", {0, 0, 0});
+    CharAISkillScript* fireball = mage->AI_GetSkillScript(PLAIN);
+    ASSERT_NE(fireball, nullptr);
+    EXPECT_EQ(fireball->SpawnProjectile(99ul, true), nullptr) << "no such row";
+    Projectile* p = fireball->SpawnProjectile(FIREBALL_ROW, true);
+    ASSERT_NE(p, nullptr);
+    // The fireball flies through what is not a character, and bursts on a strike (its file
+    // has no answer for strikes, which counts as true).
+    EXPECT_EQ(CharAISkillScript::_ProjectileCheck(p, fireball), 1);
+    EXPECT_EQ(CharAISkillScript::_ProjectileHit(p, fireball), 0);
+    Run(mage, "Skills['mage_fireball'].Delayed = function() return false end");
+    EXPECT_EQ(CharAISkillScript::_ProjectileHit(p, fireball), 1) << "false: it flies on";
+    Singleton<ProjectileManager>::s_inst.DeSpawn(p, false);
+}
+
+TEST_F(CharAI_skillsTest, NumbersBeyondWhatALuaNumberHoldsExactlyAreRefused)
+{
+    Character* hero = Placed("hero", "KnightPlayerBase", {0, 0, 0});
+    CharAISkillScript* skill = hero->AI_GetSkillScript(PLAIN);
+    struct Case
+    {
+        const char* lua;
+        std::int32_t timer;
+    };
+    for (const Case& c :
+         {Case{"SetSkillCooldownTimerId__(0, 7)", 7},
+          Case{"SetSkillCooldownTimerId__(0, 16777217)", 7},
+          Case{"SetSkillCooldownTimerId__(0, 2.5)", 7},
+          Case{"SetSkillCooldownTimerId__(0, 'x')", 7}, Case{"SetSkillCooldownTimerId__(2, 9)", 7},
+          Case{"SetSkillCooldownTimerId__(0, 16777216)", 7},
+          Case{"SetSkillCooldownTimerId__(0, 16777215)", 16777215},
+          Case{"SetSkillCooldownTimerId__(0, nil)", -1}})
+    {
+        Run(hero, c.lua);
+        EXPECT_EQ(skill->GetCooldownTimer(), c.timer) << c.lua;
+    }
+    Run(hero, "shot = SpawnSkillProjectile__(0, 16777217)");
+    testing_support::CapturingLogger logger;
+    Run(hero, "fired = nil function OnTimer(id) fired = id end");
+    hero->AI_GetScript()->OnScriptTimer(16777217ul);
+    hero->AI_GetScript()->OnScriptTimer(5ul);
+    Run(hero, "assert(fired == 5 and shot == nil)");
+    EXPECT_NE(logger.text().find("timer id 16777217 refused"), std::string::npos) << logger.text();
+}
+
+TEST_F(CharAI_skillsTest, ErrorsInSkillFunctionsAreReportedAndAnswerTheirFailure)
+{
+    testing_support::CapturingLogger logger;
+    Character* hero = Placed("hero", "KnightPlayerBase", {0, 0, 0});
+    Run(hero,
+        "function OnSkillCheck() error('broken') end "
+        "function OnSkillInfo() error('broken') end");
+    EXPECT_FALSE(hero->AI_IsSkillUsable(PLAIN));
+    EXPECT_FALSE(hero->AI_BeginSkill(PLAIN));
+    float info = 0.5f;
+    hero->AI_SkillInfo(PLAIN, 0, info);
+    EXPECT_FLOAT_EQ(info, 0.5f) << "an error leaves the value as it was";
+    const std::string log = logger.text();
+    EXPECT_NE(log.find("AI script warrior_whirlwind: Lua function OnSkillCheck failed"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("warrior_whirlwind: Lua function OnSkillInfo failed"), std::string::npos);
+}
+
+std::unique_ptr<IStreamBase> OpenAllButTheCharge(const char* path)
+{
+    return std::strstr(path, "warrior_charge") != nullptr ? nullptr : OpenBundleFile(path);
+}
+
+TEST_F(CharAI_skillsTest, ASkillWhoseFileFailsToLoadHasNoHandleAndIsNeverUsable)
+{
+    m_lua.files.SetFileOpener(&OpenAllButTheCharge);
+    testing_support::CapturingLogger logger;
+    Character* hero = Placed("hero", "KnightPlayerBase", {0, 0, 0});
+    ASSERT_EQ(hero->AI_GetSkillScriptCount(), 2u) << "an entry for each skill";
+    EXPECT_NE(hero->AI_GetSkillScript(0), nullptr);
+    EXPECT_EQ(hero->AI_GetSkillScript(1), nullptr);
+    EXPECT_FALSE(hero->AI_IsSkillUsable(1));
+    EXPECT_FALSE(hero->AI_BeginSkill(1));
+    float info = 0.5f;
+    hero->AI_SkillInfo(1, 0, info);
+    EXPECT_FLOAT_EQ(info, 0.0f);
+    EXPECT_TRUE(hero->AI_IsSkillUsable(0)) << "the other skill is not touched";
+}
+
+}  // namespace
