@@ -273,7 +273,7 @@ public:
     bool AI_HoldsSkillScript(const CharAISkillScript* handle) const;
     /// The skill the skill state runs (the last begun), -1 before the first.
     std::int32_t AI_GetCurrentSkill() const { return m_currentSkill; }
-    /// Each skill's, respectively each spell's clean-up.
+    /// The clean-up of every skill (_SkillCleanUp) or of every spell (_SpellCleanUp).
     void _SkillCleanUp();
     void _SpellCleanUp();
 
