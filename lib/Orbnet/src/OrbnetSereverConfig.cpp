@@ -90,12 +90,7 @@ int OrbnetSereverConfig::LoadConfig()
         // No configuration host: the client stays offline and only the cache can configure it.
         return 1;
     }
-    m_url = "http://" + m_settings.configHost;
-    if (m_settings.configPort != ORBNET_DEFAULT_PORT)
-    {
-        m_url += ":" + std::to_string(m_settings.configPort);
-    }
-    m_url += ORBNET_CONFIG_PATH;
+    m_url = OrbnetConfigUrl(m_settings.configHost, m_settings.configPort);
     OrbnetUrlParts parts;
     if (SplitServiceUrl(m_url, parts))
     {

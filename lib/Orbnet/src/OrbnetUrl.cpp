@@ -73,6 +73,16 @@ bool SplitServiceUrl(std::string_view url, OrbnetUrlParts& parts)
     return valid;
 }
 
+std::string OrbnetConfigUrl(const std::string& host, std::uint16_t port)
+{
+    std::string url = "http://" + host;
+    if (port != ORBNET_DEFAULT_PORT)
+    {
+        url += ":" + std::to_string(port);
+    }
+    return url + ORBNET_CONFIG_PATH;
+}
+
 bool IsSafeRequestText(std::string_view text)
 {
     for (const char c : text)

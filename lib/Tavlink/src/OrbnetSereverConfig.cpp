@@ -56,12 +56,7 @@ OrbnetSereverConfig::OrbnetSereverConfig(const OrbnetSettings& settings)
     m_path.clear();
     if (!m_settings.configHost.empty())
     {
-        m_url = "http://" + m_settings.configHost;
-        if (m_settings.configPort != ORBNET_DEFAULT_PORT)
-        {
-            m_url += ":" + std::to_string(m_settings.configPort);
-        }
-        m_url += ORBNET_CONFIG_PATH;
+        m_url = OrbnetConfigUrl(m_settings.configHost, m_settings.configPort);
         OrbnetUrlParts parts;
         if (SplitServiceUrl(m_url, parts))
         {

@@ -18,6 +18,9 @@ struct OrbnetUrlParts
 /// Splits url; false when it is not an "http://" URL with a host of letters,
 /// digits, '.' and '-' and an optional decimal port 1-65535. A URL without a port gets 80.
 [[nodiscard]] bool SplitServiceUrl(std::string_view url, OrbnetUrlParts& parts);
+/// The configuration service's URL on host and port: "http://host[:port]" and the configuration
+/// path, the port left out when it is the default one.
+[[nodiscard]] std::string OrbnetConfigUrl(const std::string& host, std::uint16_t port);
 /// Whether text can stand in a request line or header field: no control byte, space or DEL.
 [[nodiscard]] bool IsSafeRequestText(std::string_view text);
 /// text with every byte outside the URL's unreserved characters written as "%XX".
