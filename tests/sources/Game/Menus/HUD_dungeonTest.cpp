@@ -1,8 +1,8 @@
 // The HUD over the sample dungeon in the running game on a real OpenGL ES 2.0 context, with
-// touches injected as the touch screen raises them: the joystick heads the hero, the interact
-// button fights the skeleton in reach and its blows rise as combat texts, the bars follow the
-// hero, the minimap follows the hero into the rooms it visits, and the level's loading ended
-// through the HUD movie's loading screen.
+// touches injected as the touch screen raises them: the joystick heads and walks the hero, the
+// interact button fights the skeleton in reach and its blows rise as combat texts, the bars
+// follow the hero, the minimap follows the hero into the rooms it visits, and the level's
+// loading ended through the HUD movie's loading screen.
 #include "Core/EventManager/EventManager.h"
 #include "Core/IO/IOEvents.h"
 #include "Core/ObjectManager/ObjectManager.h"
@@ -164,6 +164,27 @@ TEST_F(HUDDungeonTest, TheJoystickHeadsTheHeroAlongTheSticksVector)
         // The stick went back to the centre of its background.
         EXPECT_EQ(Clip(STICK)->get_matrix().m_[0][2], 0.0f);
     }
+}
+
+TEST_F(HUDDungeonTest, HoldingTheStickWalksTheHeroTheWayItPoints)
+{
+    SetDPad(1);
+    const Point3D<float> start = m_hero->GetPosition();
+    Press(ScreenOf(STICK), true);
+    Frame();
+    Move(ScreenOf(STICK, 30.0f, 0.0f));  // "right": the world direction (1, 1) / √2
+    for (int frame = 0; frame < 60; ++frame)
+    {
+        Frame();
+    }
+    Press(ScreenOf(STICK), false);
+    Frame();
+    const Point3D<float> walked = m_hero->GetPosition() - start;
+    const float along = (walked.x + walked.y) * 0.70710677f;
+    const float across = (walked.x - walked.y) * 0.70710677f;
+    std::printf("two seconds of stick: %.0f along, %.0f across\n", along, across);
+    EXPECT_GT(along, 100.0f) << "the hero walked the way the stick points";
+    EXPECT_LT(std::fabs(across), along * 0.5f) << "turning towards it on the first steps";
 }
 
 TEST_F(HUDDungeonTest, HoldingInteractFightsTheSkeletonInReachAndItsBlowsRiseAsCombatTexts)
