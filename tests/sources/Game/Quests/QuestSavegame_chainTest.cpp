@@ -83,10 +83,8 @@ protected:
         Character* npc = Named(name);
         ASSERT_NE(npc, nullptr) << name;
         m_hero->SetPosition(npc->GetPosition() + Point3D<float>(60.0f, 0.0f, 0.0f), true);
-        // The controller's use command aims the hero's AI at the character; the player's AI
-        // does not walk that to a talk yet, so the talk the AI would end in is made here.
+        // The controller's use command aims the hero's AI at the character, which talks to it.
         m_hero->GetController()->Cmd_UseOOI(npc);
-        npc->Interact(m_hero);
     }
     /// Starts level name and hands the new hero the old one's quests, packed and unpacked as the
     /// player's save carries them, and its rubies (the save's inventory part stands in here).
