@@ -11,11 +11,10 @@ drawn by an unlit, brightly coloured box or by particles:
 Sizes are in world units, where a hero is 180 units tall.
 """
 
-import argparse
 import math
 import sys
 
-from write_gltf_scene import BufferBuilder, box_mesh, write_reporting
+from write_gltf_scene import box_mesh, write_named
 
 # Per effect: (colour, box edge or None for particles, clip seconds, (glTF path, first value,
 # last value)).
@@ -83,16 +82,7 @@ def effect_document(buffers, effect):
 
 
 def main(argv=None):
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("effect", help="the effect to write: " + ", ".join(sorted(EFFECTS)))
-    parser.add_argument("output", help="the .gltf (with a .bin beside it) to write")
-    args = parser.parse_args(argv)
-    if args.effect not in EFFECTS:
-        print("%s: no such effect (known: %s)" % (args.effect, ", ".join(sorted(EFFECTS))),
-              file=sys.stderr)
-        return 1
-    buffers = BufferBuilder()
-    return write_reporting(effect_document(buffers, args.effect), buffers, args.output)
+    return write_named(argv, __doc__.splitlines()[0], "effect", EFFECTS, effect_document)
 
 
 if __name__ == "__main__":

@@ -17,11 +17,10 @@ Every clip lasts CLIP_SECONDS; an event sits EVENT_SECONDS into its clip, except
 that finish a movement ("opened", "closed"), which sit EVENT_SECONDS before its end.
 """
 
-import argparse
 import math
 import sys
 
-from write_gltf_scene import BufferBuilder, box_mesh, write_reporting
+from write_gltf_scene import box_mesh, write_named
 
 CLIP_SECONDS = 1.0
 GAP_SECONDS = 0.5
@@ -96,16 +95,7 @@ def model_document(buffers, model):
 
 
 def main(argv=None):
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("model", help="the model to write: " + ", ".join(sorted(MODELS)))
-    parser.add_argument("output", help="the .gltf (with a .bin beside it) to write")
-    args = parser.parse_args(argv)
-    if args.model not in MODELS:
-        print("%s: no such model (known: %s)" % (args.model, ", ".join(sorted(MODELS))),
-              file=sys.stderr)
-        return 1
-    buffers = BufferBuilder()
-    return write_reporting(model_document(buffers, args.model), buffers, args.output)
+    return write_named(argv, __doc__.splitlines()[0], "model", MODELS, model_document)
 
 
 if __name__ == "__main__":

@@ -305,6 +305,23 @@ def write_reporting(document, buffers, output):
     return 0
 
 
+def write_named(argv, description, kind, names, build):
+    """The command line of a tool writing one named document: "NAME OUTPUT"; build(buffers,
+    name) makes the document of a name among names. The exit status: 0, or 1 with the error
+    printed."""
+    parser = argparse.ArgumentParser(description=description)
+    parser.add_argument(kind, help="the %s to write: %s" % (kind, ", ".join(sorted(names))))
+    parser.add_argument("output", help="the .gltf (with a .bin beside it) to write")
+    args = parser.parse_args(argv)
+    name = getattr(args, kind)
+    if name not in names:
+        print("%s: no such %s (known: %s)" % (name, kind, ", ".join(sorted(names))),
+              file=sys.stderr)
+        return 1
+    buffers = BufferBuilder()
+    return write_reporting(build(buffers, name), buffers, args.output)
+
+
 def main(argv=None):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("output", help="the .gltf (with a .bin beside it) or .glb to write")
