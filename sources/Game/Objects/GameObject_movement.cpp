@@ -72,8 +72,9 @@ void GameObject::SetPosition(const Point3D<float>& position, bool alsoDestinatio
     {
         m_physicalObject->setPosition(position.x, position.y);
     }
-    // An object placed by its visual (a carried object under a hand) leaves the visual alone.
-    if (m_visualObject && !IsUpdatingPositionFromVisual())
+    // An object placed by its visual (a carried object under a hand) leaves the visual alone; a
+    // character's visual is its own root, which its root motion walks on from the new place.
+    if (m_visualObject && (!IsUpdatingPositionFromVisual() || IsCharacter()))
     {
         m_visualObject->SyncPosition();
     }

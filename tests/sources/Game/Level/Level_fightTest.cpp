@@ -102,6 +102,21 @@ TEST_F(LevelFightTest, TheGoblinWalksUpToAHeroBeyondItsReach)
     EXPECT_GT(walked.x, 100.0f) << "by walking towards him";
 }
 
+TEST_F(LevelFightTest, AWalkingCharacterPlacedElsewhereWalksOnFromThere)
+{
+    m_hero->SetPosition(m_goblin->GetPosition() + Point3D<float>(300.0f, 0.0f, 0.0f), true);
+    for (int frame = 0; frame < 300 && !m_goblin->SM_IsMoving(); ++frame)
+    {
+        Frame();
+    }
+    ASSERT_TRUE(m_goblin->SM_IsMoving());
+    const Point3D<float> placed = m_goblin->GetPosition() + Point3D<float>(0.0f, 200.0f, 0.0f);
+    m_goblin->SetPosition(placed, false);
+    Frame();
+    const Point3D<float> off = m_goblin->GetPosition() - placed;
+    EXPECT_LT(std::hypot(off.x, off.y), 20.0f) << "not pulled back to where its walk had got";
+}
+
 TEST_F(LevelFightTest, AttackPressedDuringTheHerosSwingChainsTheNextOne)
 {
     v2Controller* controller = m_hero->GetController();
