@@ -1,9 +1,9 @@
 #include "Game/Scripts/ScriptCmdFlow.h"
 
 #include "Core/Application/Application.h"
-#include "Core/ObjectManager/ObjectManager.h"
 #include "Game/Controllers/v2Controller.h"
 #include "Game/Objects/Characters/Character.h"
+#include "Game/Scripts/ScriptCmdTargets.h"
 #include "Game/Scripts/ScriptManager.h"
 #include "Utils/Random.h"
 #include "Utils/Singleton.h"
@@ -75,10 +75,7 @@ void Script_LockCharacterCmd::Execute(bool skip, int module)
         v2Controller::s_blocked = m_lock;
         return;
     }
-    ObjectManager* objects = ObjectManager::GetInstance();
-    ObjectBase* object =
-        objects != nullptr ? objects->GetObjectByName(target, module, false).GetObject() : nullptr;
-    auto* character = dynamic_cast<Character*>(object);
+    Character* character = ScriptTargets::FindCharacter(target, module);
     if (character != nullptr && character->GetController() != nullptr)
     {
         character->GetController()->SetBlocked(m_lock);

@@ -1,10 +1,10 @@
 #include "Game/Scripts/ScriptCmdWorldObjects.h"
 
-#include "Core/ObjectManager/ObjectManager.h"
 #include "Game/Objects/Containers/Container.h"
 #include "Game/Objects/Doors/Door.h"
 #include "Game/Objects/Traps/ProjectileTrap.h"
 #include "Game/Objects/Triggers/TriggerPlate.h"
+#include "Game/Scripts/ScriptCmdTargets.h"
 
 namespace
 {
@@ -14,12 +14,7 @@ template <class Record>
 ObjectBase* FindTarget(const Record* record, int module,
                        std::initializer_list<ObjectBase::GO_IDS> types)
 {
-    if (record == nullptr || record->Target == nullptr)
-    {
-        return nullptr;
-    }
-    ObjectBase* object =
-        ObjectManager::GetInstance()->GetObjectByName(record->Target, module, false).GetObject();
+    ObjectBase* object = record != nullptr ? ScriptTargets::Find(record->Target, module) : nullptr;
     if (object == nullptr)
     {
         return nullptr;

@@ -682,6 +682,14 @@ public:
                                          void* object);
     /// The rotating slot of scripted animations (reserved animation-template rows).
     inline static std::int32_t s_animSlot = 0;
+    /// Scripted animation slots: each owns a reserved animation-template row of two steps and
+    /// one of one step, shared by every character.
+    static constexpr std::int32_t SCRIPTED_ANIM_SLOTS = 5;
+    /// Makes slot (0 to SCRIPTED_ANIM_SLOTS - 1) play clip anim, then clip next; answers the
+    /// template row to enter the animation state with, or -1 (nothing written) for a slot out
+    /// of range or reserved rows missing or malformed in the design data.
+    static std::int32_t SetScriptedAnimSlot(std::int32_t slot, std::int32_t anim,
+                                            std::int32_t next);
 
     // ---- Fields ----
 
@@ -723,6 +731,9 @@ public:
     Point3D<float> m_respawnPosition;
     /// Set by the level-script command that hands the character to a script.
     bool m_isScripted = false;
+    /// The inventory indices of the items the level script took out of the main hand and the
+    /// off hand (-1: the hand was empty), for putting them back.
+    std::array<std::int32_t, 2> m_handItemIndices{-1, -1};
     /// Created by a spawner: never respawns.
     bool m_isSpawned = false;
     /// Created by a script's Summon.

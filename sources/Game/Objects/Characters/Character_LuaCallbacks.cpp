@@ -30,11 +30,10 @@ constexpr float WARP_BEHIND_DISTANCE = 100.0f;
 /// The state-flag bits that only scripts write: rotation lock and skill break.
 constexpr std::uint32_t ROTATION_LOCK_BIT = 1u << 14;
 constexpr std::uint32_t SKILL_BREAK_BIT = 1u << 16;
-/// The reserved animation-template rows of scripted animations: five of two steps from row 15,
-/// five of one step from row 20.
+/// The reserved animation-template rows of scripted animations: one of two steps per slot from
+/// row 15, one of one step per slot from row 20.
 constexpr std::int32_t SCRIPTED_ANIM_FIRST_ROW = 15;
 constexpr std::int32_t SCRIPTED_ANIM_FOLLOW_ROW = 20;
-constexpr std::int32_t SCRIPTED_ANIM_SLOTS = 5;
 
 /// The character's controller, or null.
 v2Controller* ControllerOf(Character& self)
@@ -562,24 +561,22 @@ void Character::_RegisterAnim(const LuaArgs& arguments, LuaResults&, void* objec
     }
 }
 
-void Character::_PlayAnim(const LuaArgs& arguments, LuaResults&, void* object)
+std::int32_t Character::SetScriptedAnimSlot(std::int32_t slot, std::int32_t anim,
+                                            std::int32_t next)
 {
-    Character* self = FromLuaUser(object);
-    if (self == nullptr || !IsNumber(arguments, 0) ||
-        Unsigned(arguments, 0) >= Arrays::AnimDict::size)
-    {
-        return;
-    }
     const std::int32_t lastRow = SCRIPTED_ANIM_FOLLOW_ROW + SCRIPTED_ANIM_SLOTS - 1;
     if (Arrays::AnimTable::members == nullptr ||
         static_cast<std::uint32_t>(lastRow) >= Arrays::AnimTable::size)
     {
         ASSERT(!"the animation table holds the rows of scripted animations");
-        return;
+        return -1;
     }
-    s_animSlot = s_animSlot + 1 >= SCRIPTED_ANIM_SLOTS ? 0 : s_animSlot + 1;
-    Structs::AnimTpl& first = Arrays::AnimTable::members[SCRIPTED_ANIM_FIRST_ROW + s_animSlot];
-    Structs::AnimTpl& follow = Arrays::AnimTable::members[SCRIPTED_ANIM_FOLLOW_ROW + s_animSlot];
+    if (slot < 0 || slot >= SCRIPTED_ANIM_SLOTS)
+    {
+        return -1;
+    }
+    Structs::AnimTpl& first = Arrays::AnimTable::members[SCRIPTED_ANIM_FIRST_ROW + slot];
+    Structs::AnimTpl& follow = Arrays::AnimTable::members[SCRIPTED_ANIM_FOLLOW_ROW + slot];
     const bool firstFits = first.StepsSize == 2;
     const bool followFits = follow.StepsSize == 1;
     ASSERT(firstFits &&
@@ -590,12 +587,30 @@ void Character::_PlayAnim(const LuaArgs& arguments, LuaResults&, void* object)
            "messed up the format of the data in animations.pyarray\"");
     if (!firstFits || !followFits)
     {
+        return -1;
+    }
+    first.Steps[0].Anim = anim;
+    follow.Steps[0].Anim = next;
+    return SCRIPTED_ANIM_FIRST_ROW + slot;
+}
+
+void Character::_PlayAnim(const LuaArgs& arguments, LuaResults&, void* object)
+{
+    Character* self = FromLuaUser(object);
+    if (self == nullptr || !IsNumber(arguments, 0) ||
+        Unsigned(arguments, 0) >= Arrays::AnimDict::size)
+    {
         return;
     }
-    first.Steps[0].Anim = arguments.integerAt(0);
-    follow.Steps[0].Anim = IsNumber(arguments, 1) ? arguments.integerAt(1) : -1;
+    s_animSlot = s_animSlot + 1 >= SCRIPTED_ANIM_SLOTS ? 0 : s_animSlot + 1;
+    const std::int32_t row = SetScriptedAnimSlot(
+        s_animSlot, arguments.integerAt(0), IsNumber(arguments, 1) ? arguments.integerAt(1) : -1);
+    if (row < 0)
+    {
+        return;
+    }
     const bool endsState = arguments.is(2, lua::Value::KIND_BOOLEAN) && arguments.at(2)->getBool();
-    self->SM_SetAnimState(SCRIPTED_ANIM_FIRST_ROW + s_animSlot, endsState, false);
+    self->SM_SetAnimState(row, endsState, false);
 }
 
 void Character::_AllowRotation(const LuaArgs& arguments, LuaResults&, void* object)
