@@ -227,7 +227,13 @@ void Script_MoveActor::Execute(bool skip, int module)
     {
         m_wait = false;
         ScriptTargets::Command(*walker, warp);
+        return;
     }
+    // A path alone leaves a standing character standing: heading for the destination sets it
+    // walking, and the walk follows the path.
+    ScriptTargets::Command(*walker, [destination](v2Controller& controller) {
+        controller.Cmd_HeadTo(destination);
+    });
 }
 
 bool Script_MoveActor::IsBlocking() const

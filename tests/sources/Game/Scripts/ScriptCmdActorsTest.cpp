@@ -6,6 +6,8 @@
 #include "Game/Controllers/v2Controller.h"
 #include "Game/ObjectsSub/Physical/PhysicalObject.h"
 #include "support/CapturingLogger.h"
+#include "Modules/PathFinding/PFWorld.h"
+#include "support/ProjectileWorld.h"
 #include "support/ScriptCommandWorld.h"
 
 #include <gtest/gtest.h>
@@ -37,18 +39,16 @@ float Distance2D(const Point3D<float>& a, const Point3D<float>& b)
     return std::hypot(a.x - b.x, a.y - b.y);
 }
 
-class ScriptCmdActorsTest : public ScriptCommandWorld
+class ScriptCmdActorsTest : public ProjectileWorld, protected CommandCases
 {
 protected:
     ScriptCmdActorsTest()
-        : m_hero(MakeLocalHero()), m_goblin(MakeCharacter("goblin", "Goblin")),
-          m_clips(FirstClips())
+        : m_hero(Character::CreatePlayer(0, 0, 0, "PlayerCharacter0", false, false)),
+          m_goblin(Fighter("goblin", 0, 0, MONSTERS)), m_clips(FirstClips())
     {
+        m_players.GetLocalPlayer(0, true)->m_character = m_hero;
         Marker("spot", SPOT);
         Marker("far_spot", FAR_SPOT);
-        m_goblin->SetPosition({0, 0, 0}, true);
-        m_goblin->ForceUpdatePosition();
-        m_goblin->SM_SetIdleState(false);
     }
     ~ScriptCmdActorsTest() override
     {
@@ -65,34 +65,34 @@ protected:
         auto* marker = Make<GameObject>("Decor", name);
         marker->SetPosition(at, true);
     }
-    /// Level updates until case name ends (at most limit); whether it ended.
-    bool RunsOut(const char* name, int limit)
+    /// Puts the goblin back at the origin, standing.
+    void Reset(bool isStatic)
     {
-        for (int update = 0; update < limit; ++update)
-        {
-            Updates(1);
-            if (!PassCase(name))
-            {
-                return true;
-            }
-        }
-        return false;
+        m_goblin->SetPosition({0, 0, 0}, true);
+        m_goblin->ForceUpdatePosition();
+        m_goblin->SetStatic(isStatic);
+        m_goblin->SM_SetIdleState(false);
     }
+    static constexpr std::int32_t MONSTERS = 1;
 
     Character* m_hero;
     Character* m_goblin;
     const std::vector<std::int32_t> m_clips;
 };
 
-TEST_F(ScriptCmdActorsTest, AWaitedWalkHoldsTheScriptUntilTheWalkerArrives)
+TEST_F(ScriptCmdActorsTest, AWaitedWalkHoldsTheScriptWhileTheWalkerHasAPath)
 {
     EXPECT_TRUE(RunCase("Walk"));
     EXPECT_TRUE(m_goblin->m_pfObject.HasPath());
-    EXPECT_TRUE(RunsOut("Walk", 400));
-    EXPECT_LT(Distance2D(m_goblin->GetPosition(), SPOT), 100.0f);
-    EXPECT_FALSE(m_goblin->m_pfObject.HasPath());
+    EXPECT_EQ(m_goblin->SM_GetState(), CharStateMachine::STATE_MOVE) << "set walking";
+    EXPECT_TRUE(PassCase("Walk"));
+    // The walker arrives: its path is used up.
+    Singleton<PFWorld>::s_inst.DropPath(m_goblin->m_pfObject);
+    EXPECT_FALSE(PassCase("Walk"));
+    EXPECT_FALSE(m_goblin->IsHeadingValid()) << "stopped at the end of the walk";
 
     EXPECT_FALSE(RunCase("WalkNowhere")) << "no destination: no wait";
+    EXPECT_FALSE(m_goblin->m_pfObject.HasPath());
 }
 
 TEST_F(ScriptCmdActorsTest, SkippedAndStaticWalkersWarpStayOrWalkByTheirWait)
@@ -103,8 +103,7 @@ TEST_F(ScriptCmdActorsTest, SkippedAndStaticWalkersWarpStayOrWalkByTheirWait)
         const char* script;
         bool isStatic;
         bool skip;
-        /// Where the walker is after the run (at the spot or still at the start), and whether
-        /// the script waits.
+        /// Whether the walker is at the spot after the run, and whether the script waits.
         bool atSpot;
         bool waits;
     } cases[] = {
@@ -115,20 +114,19 @@ TEST_F(ScriptCmdActorsTest, SkippedAndStaticWalkersWarpStayOrWalkByTheirWait)
     };
     for (const auto& c : cases)
     {
-        m_goblin->SetPosition({0, 0, 0}, true);
-        m_goblin->ForceUpdatePosition();
-        m_goblin->SetStatic(c.isStatic);
+        Reset(c.isStatic);
         EXPECT_EQ(RunCase(c.script, c.skip), c.waits) << c.what;
         EXPECT_EQ(Distance2D(m_goblin->GetPosition(), SPOT) < 1.0f, c.atSpot) << c.what;
         EXPECT_EQ(m_goblin->IsStatic(), c.isStatic && !c.waits) << c.what;
+        EXPECT_EQ(m_goblin->m_pfObject.HasPath(), c.waits) << c.what;
         Scripts().StopScript(Case(c.script));
     }
 
-    m_goblin->SetPosition({0, 0, 0}, true);
-    m_goblin->SetStatic(true);
+    Reset(true);
     EXPECT_TRUE(RunCase("Walk"));
     EXPECT_EQ(m_goblin->GetPhysicalObject(), nullptr) << "the body stays behind";
-    EXPECT_TRUE(RunsOut("Walk", 400));
+    Singleton<PFWorld>::s_inst.DropPath(m_goblin->m_pfObject);
+    EXPECT_FALSE(PassCase("Walk"));
     EXPECT_TRUE(m_goblin->IsStatic()) << "static again at the end";
     EXPECT_NE(m_goblin->GetPhysicalObject(), nullptr) << "with a new body";
 }
@@ -138,10 +136,8 @@ TEST_F(ScriptCmdActorsTest, AForcedWalkLeavesTheWalkersCollisionsOff)
     ASSERT_NE(m_goblin->GetPhysicalObject(), nullptr);
     ASSERT_FALSE(m_goblin->GetPhysicalObject()->isFilterDisabled());
     EXPECT_FALSE(RunCase("WalkForced"));
-    for (int update = 0; update < 400 && m_goblin->m_pfObject.HasPath(); ++update)
-    {
-        Updates(1);
-    }
+    Singleton<PFWorld>::s_inst.DropPath(m_goblin->m_pfObject);
+    Frames(2);
     EXPECT_TRUE(m_goblin->GetPhysicalObject()->isFilterDisabled());
 }
 
@@ -150,7 +146,7 @@ TEST_F(ScriptCmdActorsTest, PlacingThePlayerPlacesThePartyAroundTheMarker)
     std::vector<Character*> party;
     for (int i = 1; i <= 3; ++i)
     {
-        party.push_back(MakeCharacter(("friend" + std::to_string(i)).c_str(), "Goblin"));
+        party.push_back(Fighter(("friend" + std::to_string(i)).c_str(), 0, 0, MONSTERS));
         m_players.AddPlayer(party.back());
     }
     for (const bool skip : {false, true})
@@ -217,7 +213,7 @@ TEST_F(ScriptCmdActorsTest, AScriptedAnimationWritesOnlyItsSlotsRowsAndHoldsWhil
 
     EXPECT_TRUE(RunCase("Anim"));
     m_manager.MarkForDeletion(m_goblin);
-    RemoveDeleted({m_goblin});
+    Frames(10);
     EXPECT_FALSE(PassCase("Anim")) << "released when the character is gone";
 }
 

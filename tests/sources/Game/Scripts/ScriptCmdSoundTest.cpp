@@ -18,6 +18,7 @@ namespace
 
 constexpr std::int32_t SFX_LEVER = 22;
 constexpr std::int32_t MUSIC_COMBAT = 26;
+constexpr std::int32_t AMB_WATERFALL = 30;
 
 class ScriptCmdSoundTest : public ScriptCommandWorld
 {
@@ -26,22 +27,29 @@ protected:
     {
         EXPECT_EQ(Arrays::GetMemberIDByString<Arrays::Sounds>("sfx_lever"), SFX_LEVER);
         EXPECT_EQ(Arrays::GetMemberIDByString<Arrays::Sounds>("music_combat"), MUSIC_COMBAT);
+        EXPECT_EQ(Arrays::GetMemberIDByString<Arrays::Sounds>("amb_waterfall"), AMB_WATERFALL);
+        m_level.m_safeZoneMusicId = Arrays::GetMemberIDByString<Arrays::Sounds>("music_safezone");
     }
-    /// The voices of the lever sound once the engine has taken the plays in.
-    std::size_t LeverVoices()
-    {
-        const std::int32_t pack = Arrays::Sounds::members[SFX_LEVER].Id;
-        std::size_t voices = 0;
-        for (int tries = 0; tries < 20; ++tries)
-        {
-            voices = m_sounds->EmittersOf(pack).size();
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return voices;
-    }
+    /// Whether row sounds within a second (the engine takes plays in on its own thread).
+    bool SoundsSoon(std::int32_t row = SFX_LEVER) { return Within(row, true); }
+    /// Whether row has fallen silent within a second.
+    bool FallsSilent(std::int32_t row = SFX_LEVER) { return !Within(row, false); }
 
     const SoundOutput m_output;
     ZellSoundManager* m_sounds;
+
+private:
+    bool Within(std::int32_t row, bool sounding)
+    {
+        const std::int32_t pack = Arrays::Sounds::members[row].Id;
+        bool sounds = !m_sounds->EmittersOf(pack).empty();
+        for (int tries = 0; tries < 50 && sounds != sounding; ++tries)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            sounds = !m_sounds->EmittersOf(pack).empty();
+        }
+        return sounds;
+    }
 };
 
 TEST_F(ScriptCmdSoundTest, ASkippedCutSceneChangesTheMusicButPlaysNoSoundEffect)
@@ -50,13 +58,15 @@ TEST_F(ScriptCmdSoundTest, ASkippedCutSceneChangesTheMusicButPlaysNoSoundEffect)
     {
         m_sounds->StopAllSounds(0);
         m_sounds->StopMusic(0);
+        ASSERT_TRUE(FallsSilent());
         EXPECT_FALSE(RunCase("SfxAndMusic", skip));
         EXPECT_EQ(m_sounds->GetCurrentMusic(), MUSIC_COMBAT) << skip;
-        EXPECT_EQ(LeverVoices() > 0, !skip) << skip;
+        EXPECT_EQ(SoundsSoon(), !skip) << skip;
     }
-    EXPECT_FALSE(RunCase("SfxAndMusic"));
+    EXPECT_FALSE(RunCase("LoopSfx"));
+    ASSERT_TRUE(SoundsSoon(AMB_WATERFALL));
     EXPECT_FALSE(RunCase("StopSfx", true));
-    EXPECT_EQ(LeverVoices(), 0u);
+    EXPECT_TRUE(FallsSilent(AMB_WATERFALL));
     EXPECT_EQ(m_sounds->GetCurrentMusic(), MUSIC_COMBAT);
     EXPECT_FALSE(RunCase("StopMusic", true)) << "its sound id is the lever's";
     EXPECT_EQ(m_sounds->GetCurrentMusic(), -1);
