@@ -1,8 +1,8 @@
 """The whole program, headless, in the sample hub: keys open the developer console, start the
 hub's level script "To_Crypt" from its script list and close the console. The script changes the
 level to the crypt: the player's save then names the crypt as the level to resume, the crypt's
-level runs to its end, and on leaving it the game writes the crypt's level save. A run without
-the keys stays in the hub.
+level runs to its end, and on leaving it the game writes the crypt's level save beside the hub's.
+A run without the keys stays in the hub.
 
   ScriptCmdLevelFlow_runTest.py --program CRAGFALL --data BUNDLE --schema RECORDS_JSON
 """
@@ -87,7 +87,8 @@ def main(argv=None):
         print("FAIL: the hub has no script %s" % SCRIPT, file=sys.stderr)
         return 1
     failures = []
-    expected = {"with the keys": (CRYPT_ROW, True), "without keys": (HUB_ROW, False)}
+    # Whether the run changes to the crypt.
+    expected = {"with the keys": True, "without keys": False}
     with tempfile.TemporaryDirectory() as temp:
         for name, keys in (("with the keys", console_keys(names.index(SCRIPT))),
                            ("without keys", "")):
@@ -98,7 +99,7 @@ def main(argv=None):
             if code != 0 or "state GSLevel, step 38" not in summary:
                 failures.append("%s: the level did not run to the end (%s)" % (name, summary))
                 continue
-            level, crypt_saved = expected[name]
+            changed = expected[name]
             try:
                 resumed = resumed_level(saves)
             except (OSError, KeyError, read_player_save.SectionError) as error:
@@ -107,9 +108,11 @@ def main(argv=None):
             rows = level_saves(saves)
             print("%s: the save resumes level %d; level saves of rows %s" %
                   (name, resumed, sorted(rows)))
-            if resumed != level:
-                failures.append("%s: the save resumes level %d, not %d" % (name, resumed, level))
-            if (CRYPT_ROW in rows) != crypt_saved:
+            if (resumed == CRYPT_ROW) != changed:
+                failures.append("%s: the save resumes level %d" % (name, resumed))
+            if HUB_ROW not in rows:
+                failures.append("%s: the hub has no level save" % name)
+            if (CRYPT_ROW in rows) != changed:
                 failures.append("%s: the crypt's level save is %s" %
                                 (name, "there" if CRYPT_ROW in rows else "missing"))
     for failure in failures:
