@@ -43,11 +43,11 @@ void LookActor(const Structs::LookActor& record, int module)
     if (std::strcmp(record.Object, "HighestThreatPlayer") == 0)
     {
         ObjectManager* objects = ObjectManager::GetInstance();
-        object = objects != nullptr ? dynamic_cast<GameObject*>(
-                                          objects->GetObjectByName(record.Object, module, false,
-                                                                   record.Target)
-                                              .GetObject())
-                                    : nullptr;
+        object = objects != nullptr
+                     ? dynamic_cast<GameObject*>(
+                           objects->GetObjectByName(record.Object, module, false, record.Target)
+                               .GetObject())
+                     : nullptr;
     }
     else
     {
@@ -114,12 +114,15 @@ void Script_ActorCmd::Execute(bool skip, int module)
         case Structs::StopActor::kCommandId:
             if (const auto* record = Data<Structs::StopActor>())
             {
-                ScriptTargets::ForEachNamed(record->Target, module, true, [](ObjectBase& object) {
-                    if (auto* character = dynamic_cast<Character*>(&object))
+                ScriptTargets::ForEachNamed(
+                    record->Target, module, true,
+                    [](ObjectBase& object)
                     {
-                        Stop(*character);
-                    }
-                });
+                        if (auto* character = dynamic_cast<Character*>(&object))
+                        {
+                            Stop(*character);
+                        }
+                    });
             }
             break;
         case Structs::LookActor::kCommandId:
@@ -152,9 +155,8 @@ void Script_ActorCmd::Execute(bool skip, int module)
             {
                 if (Character* character = FindCharacter(record->Target, module))
                 {
-                    ScriptTargets::Command(*character, [](v2Controller& controller) {
-                        controller.Cmd_Kill(nullptr, false);
-                    });
+                    ScriptTargets::Command(*character, [](v2Controller& controller)
+                                           { controller.Cmd_Kill(nullptr, false); });
                 }
             }
             break;
@@ -220,9 +222,8 @@ void Script_MoveActor::Execute(bool skip, int module)
         walker->SetPhysicalObject(nullptr, false);
         walker->SetStatic(false);
     }
-    ScriptTargets::Command(*walker, [destination](v2Controller& controller) {
-        controller.Cmd_MoveTo(destination);
-    });
+    ScriptTargets::Command(
+        *walker, [destination](v2Controller& controller) { controller.Cmd_MoveTo(destination); });
     if (!walker->m_pfObject.HasPath())
     {
         m_wait = false;
@@ -231,9 +232,8 @@ void Script_MoveActor::Execute(bool skip, int module)
     }
     // A path alone leaves a standing character standing: heading for the destination sets it
     // walking, and the walk follows the path.
-    ScriptTargets::Command(*walker, [destination](v2Controller& controller) {
-        controller.Cmd_HeadTo(destination);
-    });
+    ScriptTargets::Command(
+        *walker, [destination](v2Controller& controller) { controller.Cmd_HeadTo(destination); });
 }
 
 bool Script_MoveActor::IsBlocking() const
@@ -261,7 +261,8 @@ bool Script_MoveActor::IsBlocking() const
 void Script_PlayActorAnim::Init()
 {
     const auto* record = Data<Structs::PlayActorAnim>();
-    Character* actor = record != nullptr ? ScriptTargets::FindCharacter(record->Target, -1) : nullptr;
+    Character* actor =
+        record != nullptr ? ScriptTargets::FindCharacter(record->Target, -1) : nullptr;
     if (actor != nullptr)
     {
         actor->ANIM_AddAnimDictToSet(record->Anim);
@@ -282,7 +283,8 @@ void Script_PlayActorAnim::Execute(bool skip, int module)
     {
         return;
     }
-    const std::int32_t row = Character::SetScriptedAnimSlot(record->Slot, record->Anim, record->Next);
+    const std::int32_t row =
+        Character::SetScriptedAnimSlot(record->Slot, record->Anim, record->Next);
     if (row < 0)
     {
         ferrix::os::Printer::logf(ferrix::ELL_WARNING,

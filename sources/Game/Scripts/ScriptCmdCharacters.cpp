@@ -14,12 +14,14 @@ namespace
 template <class Apply>
 void ForEachCharacter(const char* name, int module, Apply apply)
 {
-    ScriptTargets::ForEachNamed(name, module, false, [&](ObjectBase& object) {
-        if (auto* character = dynamic_cast<Character*>(&object))
-        {
-            apply(*character);
-        }
-    });
+    ScriptTargets::ForEachNamed(name, module, false,
+                                [&](ObjectBase& object)
+                                {
+                                    if (auto* character = dynamic_cast<Character*>(&object))
+                                    {
+                                        apply(*character);
+                                    }
+                                });
 }
 
 /// Puts character into the idle state unless it is dead, in limbus or waiting to spawn.
@@ -147,7 +149,8 @@ void Script_CharacterCmd::Execute(bool skip, int module)
             {
                 const bool enable = record->Enable;
                 ForEachCharacter(record->Target, module,
-                                 [enable](Character& character) { character.m_isScripted = enable; });
+                                 [enable](Character& character)
+                                 { character.m_isScripted = enable; });
             }
             break;
         case Structs::AISetInt::kCommandId:

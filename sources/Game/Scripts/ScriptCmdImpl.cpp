@@ -1,11 +1,11 @@
 #include "Game/Scripts/ScriptCmdImpl.h"
 
+#include "Game/Scripts/ScriptCmdActors.h"
 #include "Game/Scripts/ScriptCmdCamera.h"
+#include "Game/Scripts/ScriptCmdCharacters.h"
 #include "Game/Scripts/ScriptCmdCutScene.h"
 #include "Game/Scripts/ScriptCmdFlash.h"
 #include "Game/Scripts/ScriptCmdFlow.h"
-#include "Game/Scripts/ScriptCmdActors.h"
-#include "Game/Scripts/ScriptCmdCharacters.h"
 #include "Game/Scripts/ScriptCmdLevelFlow.h"
 #include "Game/Scripts/ScriptCmdMessages.h"
 #include "Game/Scripts/ScriptCmdSound.h"

@@ -89,8 +89,8 @@ void ChangeLevel(const Structs::ChangeLevel& record, Character& local)
         return;
     }
     Singleton<Application>::s_inst.LoadLevel(level->LevelFile, record.Entrypoint,
-                                              static_cast<std::uint32_t>(local.SG_GetSlot()),
-                                              true, true, difficulty, false, 0, 0);
+                                             static_cast<std::uint32_t>(local.SG_GetSlot()), true,
+                                             true, difficulty, false, 0, 0);
 }
 
 void EndGame(Character& local)

@@ -133,8 +133,8 @@ void Script_EffectCmd::Execute(bool skip, int module)
             const Point3D<float> at(static_cast<float>(play->Offset.x),
                                     static_cast<float>(play->Offset.y),
                                     static_cast<float>(play->Offset.z));
-            effects.PlayAnimFXSet(play->Effect, at, ScriptTargets::FindGameObject(play->Target, module),
-                                  nullptr);
+            effects.PlayAnimFXSet(play->Effect, at,
+                                  ScriptTargets::FindGameObject(play->Target, module), nullptr);
         }
     }
     else if (const auto* stop = Data<Structs::StopEffect>())

@@ -561,8 +561,7 @@ void Character::_RegisterAnim(const LuaArgs& arguments, LuaResults&, void* objec
     }
 }
 
-std::int32_t Character::SetScriptedAnimSlot(std::int32_t slot, std::int32_t anim,
-                                            std::int32_t next)
+std::int32_t Character::SetScriptedAnimSlot(std::int32_t slot, std::int32_t anim, std::int32_t next)
 {
     const std::int32_t lastRow = SCRIPTED_ANIM_FOLLOW_ROW + SCRIPTED_ANIM_SLOTS - 1;
     if (Arrays::AnimTable::members == nullptr ||

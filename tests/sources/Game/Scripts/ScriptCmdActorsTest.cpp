@@ -5,8 +5,8 @@
 
 #include "Game/Controllers/v2Controller.h"
 #include "Game/ObjectsSub/Physical/PhysicalObject.h"
-#include "support/CapturingLogger.h"
 #include "Modules/PathFinding/PFWorld.h"
+#include "support/CapturingLogger.h"
 #include "support/ProjectileWorld.h"
 #include "support/ScriptCommandWorld.h"
 
@@ -44,7 +44,8 @@ class ScriptCmdActorsTest : public ProjectileWorld, protected CommandCases
 protected:
     ScriptCmdActorsTest()
         : m_hero(Character::CreatePlayer(0, 0, 0, "PlayerCharacter0", false, false)),
-          m_goblin(Fighter("goblin", 0, 0, MONSTERS)), m_clips(FirstClips())
+          m_goblin(Fighter("goblin", 0, 0, MONSTERS)),
+          m_clips(FirstClips())
     {
         m_players.GetLocalPlayer(0, true)->m_character = m_hero;
         Marker("spot", SPOT);
@@ -183,8 +184,8 @@ TEST_F(ScriptCmdActorsTest, StagingCommandsActTheSameInEveryMode)
         v2Controller::s_blocked = true;
         EXPECT_FALSE(RunCase("StopAll", skip));
         v2Controller::s_blocked = false;
-        EXPECT_FALSE(m_goblin->m_pfObject.HasPath()) << "\"all\" in any case, blocked or not"
-                                                     << mode;
+        EXPECT_FALSE(m_goblin->m_pfObject.HasPath())
+            << "\"all\" in any case, blocked or not" << mode;
     }
     EXPECT_FALSE(RunCase("Kill", true));
     EXPECT_TRUE(m_goblin->IsDead());

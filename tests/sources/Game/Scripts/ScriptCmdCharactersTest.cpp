@@ -19,7 +19,8 @@ class ScriptCmdCharactersTest : public ScriptCommandWorld
 {
 protected:
     ScriptCmdCharactersTest()
-        : m_hero(MakeLocalHero()), m_goblin(MakeCharacter("goblin", "Goblin")),
+        : m_hero(MakeLocalHero()),
+          m_goblin(MakeCharacter("goblin", "Goblin")),
           m_skeleton(MakeCharacter("skeleton", "Skeleton"))
     {
     }

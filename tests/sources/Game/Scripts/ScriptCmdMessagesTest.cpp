@@ -119,11 +119,8 @@ TEST_F(ScriptCmdMessagesTest, DialoguesQueueOutsideSkipModeOnly)
         std::vector<int> normal;
         std::vector<int> skipped;
     } cases[] = {
-        {"TwoLines", {}, {0, 0}, {}},
-        {"TwoLines", {5}, {5, 0, 0}, {}},
-        {"Interrupt", {}, {3}, {}},
-        {"Interrupt", {5, 5}, {}, {}},
-        {"NoConversation", {}, {}, {}},
+        {"TwoLines", {}, {0, 0}, {}},  {"TwoLines", {5}, {5, 0, 0}, {}}, {"Interrupt", {}, {3}, {}},
+        {"Interrupt", {5, 5}, {}, {}}, {"NoConversation", {}, {}, {}},
     };
     for (const auto& c : cases)
     {
@@ -175,8 +172,8 @@ TEST_F(ScriptCmdMessagesTest, TutorialMessagesQueueSkipAndFlushTheSameInEveryMod
         FlushAll();
         const std::string mode = skip ? "skipped" : "normal";
         EXPECT_FALSE(RunCase("Tutorials", skip));
-        EXPECT_EQ(TutorialTexts(), (std::vector<int>{10, 11})) << "a negative text is dropped; "
-                                                               << mode;
+        EXPECT_EQ(TutorialTexts(), (std::vector<int>{10, 11}))
+            << "a negative text is dropped; " << mode;
         EXPECT_EQ(Queue<TutorialMsg>().GetMessage(0, 1)->duration, 300) << mode;
         EXPECT_FALSE(RunCase("SkipTutorial", skip));
         EXPECT_EQ(TutorialTexts(), (std::vector<int>{11})) << mode;
