@@ -7,6 +7,8 @@
 #include "Game/Scripts/ScriptCmdTargets.h"
 #include "Utils/Singleton.h"
 
+#include "ferrix/os/Printer.h"
+
 namespace
 {
 
@@ -36,11 +38,30 @@ void PutInIdle(Character& character)
     character.SM_SetIdleState(Script_CharacterCmd::waitForAnim);
 }
 
+/// The local player's character when faery is one of its faeries; else null (logged for a
+/// faery out of range).
+Character* FaeryOwner(std::int32_t faery, const char* command)
+{
+    Character* local = ScriptTargets::LocalCharacter();
+    if (local == nullptr)
+    {
+        return nullptr;
+    }
+    if (faery < 0 || faery >= local->SG_GetFaerieCount(-1))
+    {
+        ferrix::os::Printer::logf(ferrix::ELL_WARNING,
+                                  "Level scripts: %s: the player has no faery %d; skipped", command,
+                                  faery);
+        return nullptr;
+    }
+    return local;
+}
+
 /// Raises the level of faery for the local player; online only on the device that hosts the
 /// game and has hosted it from the start, so that the shared game raises it once.
 void IncFaeryLevel(std::int32_t faery)
 {
-    Character* local = ScriptTargets::LocalCharacter();
+    Character* local = FaeryOwner(faery, "IncFaeryLevel");
     if (local == nullptr)
     {
         return;
@@ -107,16 +128,18 @@ void Script_CharacterCmd::Execute(bool skip, int module)
         case Structs::SetFaeryState::kCommandId:
             if (const auto* record = Data<Structs::SetFaeryState>())
             {
-                if (Character* local = ScriptTargets::LocalCharacter())
+                // The record keeps the faery unsigned; the faeries are counted signed.
+                const auto faery = static_cast<std::int32_t>(record->Faery);
+                if (Character* local = FaeryOwner(faery, "SetFaeryState"))
                 {
-                    (void)local->SetFaeryState(record->Faery, record->State);
+                    (void)local->SetFaeryState(faery, record->State);
                 }
             }
             break;
         case Structs::IncFaeryLevel::kCommandId:
             if (const auto* record = Data<Structs::IncFaeryLevel>())
             {
-                IncFaeryLevel(record->Faery);
+                IncFaeryLevel(static_cast<std::int32_t>(record->Faery));
             }
             break;
         case Structs::PutCharacterInLimbus::kCommandId:

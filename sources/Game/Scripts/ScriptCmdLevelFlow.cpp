@@ -108,6 +108,21 @@ void EndGame(Character& local)
     }
 }
 
+/// Unlocks the achievement of row; negative rows are none, rows past the table are logged.
+void AwardTrophy(std::int32_t row)
+{
+    if (row >= 0 && Arrays::RowAt<Arrays::TrophyTable>(row) == nullptr)
+    {
+        ferrix::os::Printer::logf(ferrix::ELL_WARNING,
+                                  "Level scripts: AwardTrophy: no achievement %d; skipped", row);
+        return;
+    }
+    if (TrophyManager::s_instance != nullptr)
+    {
+        TrophyManager::s_instance->UnlockTrophy(row);
+    }
+}
+
 void SaveGame(Character* local)
 {
     if (Level* level = QuestSupport::RunningLevel())
@@ -216,10 +231,9 @@ void Script_LevelFlowCmd::Execute(bool skip, int module)
             }
             break;
         case Structs::AwardTrophy::kCommandId:
-            if (const auto* record = Data<Structs::AwardTrophy>();
-                record && TrophyManager::s_instance != nullptr)
+            if (const auto* record = Data<Structs::AwardTrophy>())
             {
-                TrophyManager::s_instance->UnlockTrophy(record->Trophy);
+                AwardTrophy(record->Trophy);
             }
             break;
         case Structs::AwardEndGameTrophies::kCommandId:

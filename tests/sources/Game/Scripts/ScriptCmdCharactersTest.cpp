@@ -4,6 +4,7 @@
 
 #include "Game/Items/ItemInstance.h"
 #include "Game/SaveGames/PlayerSavegame.h"
+#include "support/CapturingLogger.h"
 #include "support/ScriptCommandWorld.h"
 
 #include "Netlink/COnline.h"
@@ -144,6 +145,11 @@ TEST_F(ScriptCmdCharactersTest, AFaeryLevelRisesOnceForTheSharedGame)
         EXPECT_FALSE(RunCase("Faery"));
         EXPECT_EQ(m_hero->SG_GetFaerieLevel(0, -1), level + c.rise) << c.what;
     }
+    GetOnline()->SetIsOnlineGame(false);
+    testing_support::CapturingLogger log;
+    EXPECT_FALSE(RunCase("NoSuchFaery"));
+    EXPECT_NE(log.text().find("no faery 99"), std::string::npos) << log.text();
+    EXPECT_NE(log.text().find("no faery -1"), std::string::npos) << log.text();
 }
 
 }  // namespace

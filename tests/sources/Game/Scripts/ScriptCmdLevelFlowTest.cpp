@@ -8,6 +8,7 @@
 #include "Game/Quests/Quest.h"
 #include "Game/SaveGames/PlayerSavegame.h"
 #include "Game/States/GSLevel.h"
+#include "support/CapturingLogger.h"
 #include "support/ScriptCommandWorld.h"
 
 #include "Netlink/COnline.h"
@@ -206,6 +207,11 @@ TEST_F(ScriptCmdLevelFlowTest, TrophiesUnlockAndShowTrophiesHoldsUntilSkipped)
 {
     EXPECT_FALSE(RunCase("Trophy", true));
     EXPECT_EQ(Unlocked(), std::set<std::string>{"killed_100"});
+    ASSERT_EQ(Arrays::TrophyTable::size, 65u);
+    testing_support::CapturingLogger log;
+    EXPECT_FALSE(RunCase("NoSuchTrophy"));
+    EXPECT_EQ(TrophyManager::s_instance->m_unlocked, std::set<int>{0}) << "rows 65 and -1 are none";
+    EXPECT_NE(log.text().find("no achievement 65"), std::string::npos) << log.text();
     EXPECT_TRUE(RunCase("Trophies"));
     EXPECT_TRUE(PassCase("Trophies"));
     Scripts().SkipScript(-2, false);
