@@ -5,6 +5,7 @@
 #include "Game/Items/ItemInstance.h"
 #include "Game/SaveGames/PlayerSavegame.h"
 #include "support/CapturingLogger.h"
+#include "support/LuaCharacterWorld.h"
 #include "support/ScriptCommandWorld.h"
 
 #include "Netlink/COnline.h"
@@ -118,6 +119,13 @@ TEST_F(ScriptCmdCharactersTest, HandsAreEmptiedAndFilledAgainFromWhatWasRemember
     EXPECT_FALSE(RunCase("HandsOff"));
     EXPECT_FALSE(RunCase("EquipAll"));
     EXPECT_EQ(m_hero->GetEquippedItem(MAIN), weapon) << "the best place for the weapon";
+
+    EXPECT_FALSE(RunCase("EmptyNoSlot", true));
+    EXPECT_EQ(m_hero->GetEquippedItem(MAIN), weapon) << "slot 9 is none";
+    EXPECT_FALSE(RunCase("EmptyMainHand", true));
+    EXPECT_EQ(m_hero->GetEquippedItem(MAIN), nullptr);
+    EXPECT_FALSE(RunCase("EquipAll", true));
+    EXPECT_EQ(m_hero->GetEquippedItem(MAIN), weapon);
 }
 
 TEST_F(ScriptCmdCharactersTest, AFaeryLevelRisesOnceForTheSharedGame)
@@ -150,6 +158,25 @@ TEST_F(ScriptCmdCharactersTest, AFaeryLevelRisesOnceForTheSharedGame)
     EXPECT_FALSE(RunCase("NoSuchFaery"));
     EXPECT_NE(log.text().find("no faery 99"), std::string::npos) << log.text();
     EXPECT_NE(log.text().find("no faery -1"), std::string::npos) << log.text();
+}
+
+/// Characters running the sample bundle's Lua AI.
+class ScriptCmdCharactersAITest : public LuaCharacterWorld, protected CommandCases
+{
+};
+
+TEST_F(ScriptCmdCharactersAITest, AISetIntWritesTheNamedIntegerOfTheCharactersAIScript)
+{
+    Character* goblin = Placed("goblin", "Goblin", {0, 0, 0});
+    ASSERT_NE(goblin->AI_GetScript(), nullptr);
+    for (const bool skip : {false, true})
+    {
+        goblin->AI_GetScript()->SetInt("alarm", 0);
+        EXPECT_FALSE(RunCase("SetAlarm", skip));
+        EXPECT_EQ(goblin->AI_GetScript()->GetInt("alarm"), 7) << skip;
+        EXPECT_FALSE(RunCase("InertAI", skip));
+        EXPECT_EQ(goblin->AI_GetScript()->GetInt("alarm"), 7) << skip;
+    }
 }
 
 }  // namespace
