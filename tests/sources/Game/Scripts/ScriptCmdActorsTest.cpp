@@ -165,6 +165,32 @@ TEST_F(ScriptCmdActorsTest, PlacingThePlayerPlacesThePartyAroundTheMarker)
     }
 }
 
+TEST_F(ScriptCmdActorsTest, LookingTurnsTheLookerAndAPlayersPartyTowardTheObject)
+{
+    Character* other = Fighter("friend", 0, 0, MONSTERS);
+    m_players.AddPlayer(other);
+    m_hero->SetPosition({0, 0, 0}, true);
+    auto* probe = Make<GameObject>("Decor", "probe");
+    probe->LookAt(FAR_SPOT);
+    const float toFarSpot = probe->GetTargetYaw();
+    for (const bool skip : {false, true})
+    {
+        for (Character* turner : {m_goblin, m_hero, other})
+        {
+            turner->LookAt(SPOT);
+            ASSERT_NE(turner->GetTargetYaw(), toFarSpot);
+        }
+        EXPECT_FALSE(RunCase("LookAtNothing", skip));
+        EXPECT_NE(m_goblin->GetTargetYaw(), toFarSpot);
+        EXPECT_FALSE(RunCase("Look", skip));
+        EXPECT_FLOAT_EQ(m_goblin->GetTargetYaw(), toFarSpot);
+        EXPECT_NE(other->GetTargetYaw(), toFarSpot) << "a monster turns alone";
+        EXPECT_FALSE(RunCase("PlayerLooks", skip));
+        EXPECT_FLOAT_EQ(m_hero->GetTargetYaw(), toFarSpot);
+        EXPECT_FLOAT_EQ(other->GetTargetYaw(), toFarSpot) << "the party turns with its player";
+    }
+}
+
 TEST_F(ScriptCmdActorsTest, StagingCommandsActTheSameInEveryMode)
 {
     for (const bool skip : {false, true})
