@@ -46,8 +46,8 @@ private:
     ScriptCmdDataPtr m_data;
 };
 
-/// A command that does nothing and never holds its script: the empty command, and every kind
-/// whose game side this build does not perform yet.
+/// A command that does nothing and never holds its script: the empty command, CONSOLE and
+/// SetCamera (their records are read and kept).
 class Script_EmptyImpl : public ScriptCmdImpl
 {
 public:

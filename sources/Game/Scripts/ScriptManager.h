@@ -13,7 +13,7 @@ class ScriptFile;
 /// loaded scripts (the global set first, then the level's), starts and stops them by index and
 /// steps every running script once a frame, one command after another until a command blocks.
 /// In an online game starts and skips are mirrored to the other players as "CMsgScriptCmd".
-/// Command kinds whose game side is not built yet do nothing and never block. Main thread only.
+/// Main thread only.
 class ScriptManager
 {
 public:
