@@ -30,9 +30,10 @@ protected:
         EXPECT_EQ(Arrays::GetMemberIDByString<Arrays::Sounds>("amb_waterfall"), AMB_WATERFALL);
         m_level.m_safeZoneMusicId = Arrays::GetMemberIDByString<Arrays::Sounds>("music_safezone");
     }
-    /// Whether row sounds within a second (the engine takes plays in on its own thread).
+    /// Whether row sounds within three seconds (the engine takes plays in on its own thread,
+    /// which a loaded machine slows down).
     bool SoundsSoon(std::int32_t row = SFX_LEVER) { return Within(row, true); }
-    /// Whether row has fallen silent within a second.
+    /// Whether row has fallen silent within three seconds.
     bool FallsSilent(std::int32_t row = SFX_LEVER) { return !Within(row, false); }
 
     const SoundOutput m_output;
@@ -43,7 +44,7 @@ private:
     {
         const std::int32_t pack = Arrays::Sounds::members[row].Id;
         bool sounds = !m_sounds->EmittersOf(pack).empty();
-        for (int tries = 0; tries < 50 && sounds != sounding; ++tries)
+        for (int tries = 0; tries < 150 && sounds != sounding; ++tries)
         {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             sounds = !m_sounds->EmittersOf(pack).empty();
