@@ -45,6 +45,15 @@ LEVELS = {
     ],
 }
 
+# The colour of each kind of floor, unlit so that the level and its minimap show the floors
+# whatever the level's lights: plain ground, then the floor types the levels use.
+FLOOR_KINDS = ["ground", "water", "wall"]
+FLOOR_MATERIALS = [
+    {"name": "floor_" + kind, "pbrMetallicRoughness": {"baseColorFactor": colour},
+     "extensions": {"KHR_materials_unlit": {}}}
+    for kind, colour in zip(FLOOR_KINDS, ([0.36, 0.33, 0.3, 1.0], [0.16, 0.3, 0.55, 1.0],
+                                          [0.2, 0.18, 0.17, 1.0]))]
+
 
 def floor_triangles(rects):
     """The cells of rects as triangles (a, b, c) and (a, c, d), corners counter-clockwise."""
@@ -60,8 +69,8 @@ def floor_triangles(rects):
     return triangles
 
 
-def floor_mesh(buffers, triangles):
-    """An indexed mesh of the triangles, corners shared between them."""
+def floor_mesh(buffers, triangles, material):
+    """An indexed mesh of the triangles, corners shared between them, in material (an index)."""
     positions, indices, index_of = [], [], {}
     for triangle in triangles:
         for corner in triangle:
@@ -72,19 +81,25 @@ def floor_mesh(buffers, triangles):
     return {"primitives": [{
         "attributes": {"POSITION": buffers.add(positions, "f", 5126, "VEC3", 34962, bounds=True)},
         "indices": buffers.add(indices, "H", 5123, "SCALAR", 34963),
+        "material": material,
     }]}
 
 
-def level_document(level):
-    """The glTF document and buffer of one level's floors."""
+def level_document(level, ground=False):
+    """The glTF document and buffer of one level's floors; with ground, the level's visible
+    ground instead: the same meshes under names the navigation world does not take as floors
+    (it hides its floors), drawn as plain decor."""
     buffers = BufferBuilder()
     document = {"asset": {"version": "2.0", "generator": "write_gltf_floors.py"},
                 "scene": 0, "scenes": [{"name": level + "_floors", "nodes": []}],
-                "nodes": [], "meshes": []}
+                "nodes": [], "meshes": [], "materials": FLOOR_MATERIALS,
+                "extensionsUsed": ["KHR_materials_unlit"]}
     for name, rects, properties in LEVELS[level]:
-        document["meshes"].append(floor_mesh(buffers, floor_triangles(rects)))
-        node = {"name": name, "mesh": len(document["meshes"]) - 1}
-        if properties:
+        kind = FLOOR_KINDS.index(properties.split("=")[1] if properties else "ground")
+        document["meshes"].append(floor_mesh(buffers, floor_triangles(rects), kind))
+        node = {"name": name.replace("floor_", "ground_") if ground else name,
+                "mesh": len(document["meshes"]) - 1}
+        if properties and not ground:
             node["extras"] = {"user_properties": properties}
         document["scenes"][0]["nodes"].append(len(document["nodes"]))
         document["nodes"].append(node)
@@ -95,11 +110,13 @@ def main(argv=None):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("level", help="the level whose floors to write: " + ", ".join(LEVELS))
     parser.add_argument("output", help="the .gltf to write (with a .bin beside it)")
+    parser.add_argument("--ground", action="store_true",
+                        help="write the level's visible ground rather than its navigation floors")
     args = parser.parse_args(argv)
     if args.level not in LEVELS:
         print("%s: no such level (%s)" % (args.level, ", ".join(LEVELS)), file=sys.stderr)
         return 1
-    document, buffers = level_document(args.level)
+    document, buffers = level_document(args.level, args.ground)
     return write_reporting(document, buffers, args.output)
 
 

@@ -1,6 +1,6 @@
 """Tests of tools/write_gltf_floors.py: each level's floors as named nodes with the triangles of
-their cells, floor types in the nodes' user properties, and the floors compiled by
-write_bdae.py."""
+their cells, floor types in the nodes' user properties, the visible ground made of them, and
+the floors compiled by write_bdae.py."""
 
 import json
 import os
@@ -47,6 +47,21 @@ class WriteGltfFloorsTest(ToolCase):
             for _, _, properties in write_gltf_floors.LEVELS[level]:
                 if properties:
                     self.assertIn(properties.encode(), data)
+
+    def test_the_ground_is_the_floors_coloured_by_kind_under_names_no_floor_search_takes(self):
+        gltf = self.root / "ground.gltf"
+        self.assertEqual(self.run_main(write_gltf_floors.main, "--ground", "crypt", gltf)[0], 0)
+        document = json.loads(gltf.read_text())
+        names = [n["name"] for n in document["nodes"]]
+        self.assertEqual(names[0], "ground_corridor")
+        self.assertFalse([n for n in names if "floor" in n], "the navigation world takes these")
+        self.assertFalse([n for n in document["nodes"] if "extras" in n], "no floor types")
+        kinds = {n["name"]: document["materials"][document["meshes"][n["mesh"]]["primitives"][0]
+                                                  ["material"]]["name"]
+                 for n in document["nodes"]}
+        self.assertEqual((kinds["ground_hall"], kinds["ground_pool"], kinds["ground_wall"]),
+                         ("floor_ground", "floor_water", "floor_wall"))
+        self.assertEqual(self.run_main(write_bdae.main, gltf, self.root / "ground.bdae")[0], 0)
 
     def test_a_cell_that_does_not_divide_its_rectangle_is_refused(self):
         with self.assertRaises(ValueError):

@@ -84,6 +84,13 @@ void SceneManager::_registerSceneNodes(ferrix::scene::ISceneNode* start)
         clearRenderLists();
         m_registeredSkinnedMeshes.clear();
         registerSceneNodes(start);
+        if (start != nullptr)
+        {
+            // A subtree's walk (the minimap's floors) does not meet the active camera, whose
+            // registration the emptied lists have just dropped: without it the subtree would be
+            // drawn through the last view and projection set.
+            setupCamera();
+        }
         m_framesSinceRegistration = 0;
         clearVisibilityChanged();
         m_forceRegistration = false;

@@ -259,7 +259,10 @@ public:
     void SetSkillsAndSpells();
     /// Each skill's, then each spell's update, unless in the skill state or casting.
     void UpdateAllSkills();
-    /// Drops the skill handles and makes them again.
+    /// The update of the skills in the player's skill slots, then of the current fairy's spell,
+    /// unless in the skill state or casting. The player save calls it when a slot changes.
+    void UpdateSkills();
+    /// Drops the skill handles, reloads the character's skills and makes the handles again.
     void AI_ReloadSkills();
     /// The skill's information value info into out (0 without a script).
     void AI_SkillInfo(unsigned long skill, unsigned long info, float& out);

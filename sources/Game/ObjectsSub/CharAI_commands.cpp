@@ -213,6 +213,8 @@ void CharAI::AI_InteractWith(GameObject* object)
         c->SM_SetInteractState(type, true, target, false);
         if (!c->SM_IsInteracting())
         {
+            // Refused (the hero was busy): a later request may interact with the same target.
+            m_interacting = false;
             return;
         }
     }

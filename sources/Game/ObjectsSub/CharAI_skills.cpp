@@ -164,9 +164,31 @@ void CharAI::UpdateAllSkills()
     }
 }
 
+void CharAI::UpdateSkills()
+{
+    if (m_owner->SM_IsUsingSkill() || m_owner->SM_IsCasting())
+    {
+        return;
+    }
+    m_owner->SG_TellSlots(
+        [](std::int32_t, std::uint32_t skill, void* context) {
+            const auto* self = static_cast<const CharAI*>(context);
+            if (CharAISkillScript* handle = self->AI_GetSkillScript(skill))
+            {
+                handle->OnSkillUpdate();
+            }
+        },
+        this);
+    if (CharAISkillScript* spell = CurrentSpellScript())
+    {
+        spell->OnSkillUpdate();
+    }
+}
+
 void CharAI::AI_ReloadSkills()
 {
     m_skillScripts.clear();
+    m_owner->SG_ReloadSkills();
     if (m_script != nullptr)
     {
         SetSkillsAndSpells();

@@ -491,6 +491,11 @@ void Quest::Update()
     {
         SetState(PostClosed);
         m_closedSinceLaunch = true;
+        const PlayerManager* players = Singleton<Application>::s_inst.m_playerManager;
+        if (m_owner != nullptr && players != nullptr && players->IsLocalPlayer(m_owner))
+        {
+            m_owner->CheckForAllQuestsTrophy();
+        }
     }
 }
 

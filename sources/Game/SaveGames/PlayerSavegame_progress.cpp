@@ -238,14 +238,20 @@ bool PlayerSavegame::SG_SetSkillInSlot(std::int32_t slot, std::int32_t index)
     if (index == -1)
     {
         table->erase(slot);
-        return true;
     }
-    for (auto entry = table->begin(); entry != table->end();)
+    else
     {
-        entry = entry->second == static_cast<std::uint32_t>(index) ? table->erase(entry)
-                                                                   : std::next(entry);
+        for (auto entry = table->begin(); entry != table->end();)
+        {
+            entry = entry->second == static_cast<std::uint32_t>(index) ? table->erase(entry)
+                                                                       : std::next(entry);
+        }
+        (*table)[slot] = static_cast<std::uint32_t>(index);
     }
-    (*table)[slot] = static_cast<std::uint32_t>(index);
+    if (m_player != nullptr)
+    {
+        m_player->UpdateSkills();
+    }
     return true;
 }
 

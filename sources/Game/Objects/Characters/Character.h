@@ -560,6 +560,9 @@ public:
     void SG_SetLevelEntryPoint(std::int32_t entryPoint, std::int32_t difficulty);
     std::int32_t SG_GetCurrentQuest(std::int32_t difficulty) const;
     std::int32_t SG_GetNumQuests(std::int32_t difficulty) const;
+    /// Unlocks "quest_allcomplete" once every quest of the player's current difficulty is
+    /// closed (none counts as all); a quest's closing calls it for a local player.
+    void CheckForAllQuestsTrophy();
     /// The quest synchronisation runs again.
     void SG_RedoQuestSync();
     /// The host sends its quest synchronisation again at the next update.

@@ -1,6 +1,10 @@
 #include "Core/Application/Application.h"
 #include "Core/PlayerManager/PlayerManager.h"
+#include "Core/TrophyManager/TrophyManager.h"
+#include "Data/PyData/PyDataTables.h"
 #include "Game/Objects/Characters/Character.h"
+#include "Game/Quests/Quest.h"
+#include "Game/Quests/QuestSavegame.h"
 #include "Game/SaveGames/PlayerSavegame.h"
 #include "Utils/Assert.h"
 #include "Utils/Singleton.h"
@@ -378,6 +382,24 @@ std::int32_t Character::SG_GetNumQuests(std::int32_t difficulty) const
                ? static_cast<std::int32_t>(
                      m_playerSavegame->SG_GetQuestSG().GetQuests(Played(difficulty)).size())
                : -1;
+}
+
+void Character::CheckForAllQuestsTrophy()
+{
+    if (m_playerSavegame == nullptr || TrophyManager::s_instance == nullptr)
+    {
+        return;
+    }
+    for (const std::unique_ptr<Quest>& quest :
+         m_playerSavegame->SG_GetQuestSG().GetQuests(Played(-1)))
+    {
+        if (quest != nullptr && quest->GetState() <= Quest::Closed)
+        {
+            return;
+        }
+    }
+    TrophyManager::s_instance->UnlockTrophy(
+        Arrays::GetMemberIDByString<Arrays::TrophyTable>("quest_allcomplete"));
 }
 
 // ---- Quest synchronisation ----

@@ -404,3 +404,15 @@ TEST_F(SceneManagerTest, RimLightAndDiffuseTexturesReachOnlyTheGamesMaterials)
 }
 
 }  // namespace
+
+TEST_F(SceneManagerTest, ASubtreeDrawnThroughAnotherCameraIsSeenThroughThatCamera)
+{
+    // The minimap's pass: a hidden holder of floors drawn alone through a camera outside it.
+    DrawNode* holder = add("holder", ferrix::scene::RENDER_PASS_SOLID);
+    addNode<DrawNode>(holder, log, "floor", ferrix::scene::RENDER_PASS_SOLID);
+    manager->notifyVisibilityChanged();
+    log.clear();
+    manager->drawAll(holder);
+    EXPECT_EQ(log, (DrawLog{"camera", "holder", "floor"}))
+        << "the camera's view and projection are set before the floors";
+}

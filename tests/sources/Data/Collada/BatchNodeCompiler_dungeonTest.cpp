@@ -128,11 +128,12 @@ TEST_F(BatchNodeCompilerDungeonTest, TheDecorDrawsInAFewBatchDrawsAndGaveUpItsVi
     EXPECT_TRUE(barrel->m_batched);
     EXPECT_EQ(Named("skeleton_01")->m_batched, false) << "characters are not batched";
 
-    // The segments are many, the batches few: one draw per batch in view.
+    // The segments are many, the batches few (one a material: the decor's three and the
+    // ground's stone, water and wall): one draw per batch in view.
     const ferrix::core::u32 segments = Mesh().getSegmentCount();
     const ferrix::core::u32 batches = Mesh().getBatchCount();
     EXPECT_GE(segments, 7u);
-    EXPECT_LE(batches, 3u);
+    EXPECT_LE(batches, 6u);
     const ferrix::core::u32 withBatch = DrawCalls();
     Node().setVisible(false);
     const ferrix::core::u32 withoutBatch = DrawCalls();

@@ -8,21 +8,25 @@
 #include "Core/ObjectManager/ObjectManager.h"
 #include "Core/PlayerManager/PlayerManager.h"
 #include "Core/Verizude/SceneManager.h"
+#include "Game/Cameras/CameraLevel.h"
 #include "Game/Menus/FlashAnimManager.h"
 #include "Game/Menus/HUDControls.h"
 #include "Game/Menus/HUDMinimap.h"
 #include "Game/Menus/InfoHUDManager.h"
 #include "Game/Menus/MenuBase.h"
 #include "Game/Menus/MenuManager.h"
+#include "Game/Menus/QuireUtils.h"
 #include "Game/Objects/Characters/Character.h"
 #include "Game/Objects/Characters/Properties/CharPropertyIds.h"
 #include "Game/Objects/Zones/RoomZone.h"
 #include "Game/SaveGames/SavegameManager.h"
 #include "Modules/PathFinding/PFWorld.h"
+#include "Shell/Screenshot.h"
 #include "support/LevelGame.h"
 #include "support/MovieVariables.h"
 
 #include "ferrix/IDevice.h"
+#include "ferrix/video/CImage.h"
 #include "folio/Folio.h"
 #include "quire/root.h"
 #include "quire/sprite_instance.h"
@@ -354,6 +358,32 @@ TEST_F(HUDDungeonTest, TheMinimapShowsTheVisitedRoomsAndPlacesTheHerosIcon)
     EXPECT_NEAR(icon->get_matrix().m_[1][2], (bound.m_y_min + bound.m_y_max) / 2, SLACK_TWIPS);
     ASSERT_NE(minimap.GetPlayerIcon(1), nullptr);
     EXPECT_FALSE(minimap.GetPlayerIcon(1)->get_visible());
+
+    // The hall's floor is drawn into the map's rectangle through the map camera, which sees it
+    // beyond the hero, near the rectangle's top edge: the floor's stone (92, 84, 76); below the
+    // hero the corridor not yet visited leaves the map's dark blue.
+    for (int frame = 0; frame < 100 && minimap.GetMapCamera()->IsPlaying(); ++frame)
+    {
+        Frame();
+    }
+    ASSERT_FALSE(minimap.GetMapCamera()->IsPlaying()) << "the map shows once its camera is set";
+    Frame();
+    const boost::intrusive_ptr<ferrix::video::CImage> shot =
+        TakeScreenshot(*App().m_device->getVideoDriver());
+    ASSERT_NE(shot, nullptr);
+    quire::rect drawn;
+    ASSERT_TRUE(QuireUtils::GetAbsoluteBoundingRect(Clip("menu_miniMap.RenderMap"), drawn));
+    const float middle = (drawn.m_x_min + drawn.m_x_max) / 2;
+    for (const auto& [y, stone] :
+         {std::pair{drawn.m_y_min + 10.0f, true}, std::pair{drawn.m_y_max - 40.0f, false}})
+    {
+        const Point2D<float> at = ToScreen(middle, y);
+        const ferrix::video::SColor seen =
+            shot->getPixel(static_cast<std::uint32_t>(at.x), static_cast<std::uint32_t>(at.y));
+        EXPECT_EQ(seen.getRed() > seen.getBlue(), stone)
+            << at.x << ", " << at.y << ": " << seen.getRed() << " " << seen.getGreen() << " "
+            << seen.getBlue();
+    }
 }
 
 TEST_F(HUDDungeonTest, TheHUDsCostPerFrame)

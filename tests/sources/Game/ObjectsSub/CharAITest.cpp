@@ -229,3 +229,16 @@ TEST_F(CharAITest, FactionsPlayersAndAggroMirrors)
 }
 
 }  // namespace
+
+TEST_F(CharAITest, AnInteractionTheStateMachineRefusesCanBeAskedAgain)
+{
+    Character* hero = Loaded("hero", "KnightPlayerBase");
+    Character* elder = Loaded("elder", "Elder_Village");
+    hero->SetPosition(elder->GetPosition() + Point3D<float>(60.0f, 0.0f, 0.0f), true);
+    hero->SM_SetLimbusState(false);
+    hero->AI_InteractWith(elder);
+    ASSERT_FALSE(hero->SM_IsInteracting()) << "a hero in limbus is not free to talk";
+    hero->SM_SetIdleState(false);
+    hero->AI_InteractWith(elder);
+    EXPECT_TRUE(hero->SM_IsInteracting()) << "the refused attempt left nothing behind";
+}

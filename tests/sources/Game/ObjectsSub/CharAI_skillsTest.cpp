@@ -5,6 +5,7 @@
 #include "Game/Objects/Characters/AI/CharAISkillScript.h"
 #include "Game/Objects/Projectiles/ProjectileManager.h"
 #include "Game/ObjectsSub/CharAI.h"
+#include "Game/SaveGames/PlayerSavegame.h"
 #include "Utils/StreamBuffer.h"
 #include "support/CapturingLogger.h"
 #include "support/LuaCharacterWorld.h"
@@ -251,3 +252,27 @@ TEST_F(CharAI_skillsTest, ASkillWhoseFileFailsToLoadHasNoHandleAndIsNeverUsable)
 }
 
 }  // namespace
+
+TEST_F(CharAI_skillsTest, ASlotChangeUpdatesTheSlottedSkillsAndTheCurrentSpell)
+{
+    Character* hero = MakeLocalHero();
+    while (!hero->IsScriptProcessLoaded())
+    {
+        CharAI::StepResetAvailableStep();
+        (void)hero->LoadNInitScriptProcess(true);
+    }
+    ASSERT_NE(hero->AI_GetSkillScript(1), nullptr);
+    Run(hero, "updated = '' function OnSkillUpdate() updated = updated .. SkillIndex() .. ' ' end");
+    const auto updated = [&] {
+        lua::ReturnValues results;
+        Run(hero, "function Updated() return updated end");
+        EXPECT_TRUE(hero->AI_GetScript()->CallReported("", "Updated", lua::Arguments(), results));
+        return results.size() == 0 ? std::string("?") : std::string(results.at(0)->getString());
+    };
+    ASSERT_TRUE(hero->m_playerSavegame->SG_SetSkillInSlot(2, 1));
+    EXPECT_EQ(updated(), "0 1 -1 ") << "the slotted skills, then the fairy's spell";
+    hero->SM_SetSkillState(1, false, nullptr, false);
+    Run(hero, "updated = ''");
+    ASSERT_TRUE(hero->m_playerSavegame->SG_SetSkillInSlot(2, -1));
+    EXPECT_EQ(updated(), "") << "not while a skill runs";
+}

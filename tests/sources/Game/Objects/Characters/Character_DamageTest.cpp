@@ -4,7 +4,10 @@
 // trophies, the low-health alarm and the death counts of a player.
 #include "Core/TrophyManager/TrophyManager.h"
 #include "Game/Objects/Characters/Character.h"
+#include "Game/Quests/Quest.h"
 #include "Game/Quests/QuestEvents.h"
+#include "Game/Quests/QuestSavegame.h"
+#include "Game/SaveGames/PlayerSavegame.h"
 #include "GameTestPaths.h"
 #include "support/CharacterWorld.h"
 #include "support/ItemDrops.h"
@@ -248,3 +251,24 @@ TEST_F(CharacterDamageTest, AppliedResultsShowTextCountAndReact)
 }
 
 }  // namespace
+
+TEST_F(CharacterDamageTest, TheLastQuestClosedUnlocksTheAllQuestsTrophy)
+{
+    Character* hero = MakeLocalHero();
+    QuestSavegame* record = hero->SG_GetQuests();
+    ASSERT_NE(record, nullptr);
+    record->CompileQuests(true);
+    const auto& quests = record->GetQuests(PlayerSavegame::m_difficultyLevel);
+    ASSERT_GE(quests.size(), 2u);
+    for (const auto& quest : quests)
+    {
+        quest->SetState(Quest::PostClosed);
+    }
+    quests.back()->SetState(Quest::Closed);
+    hero->CheckForAllQuestsTrophy();
+    EXPECT_FALSE(Unlocked("quest_allcomplete")) << "one quest is still closing";
+    // The quest's own closing asks for the trophy.
+    quests.back()->Update();
+    ASSERT_EQ(quests.back()->GetState(), Quest::PostClosed);
+    EXPECT_TRUE(Unlocked("quest_allcomplete"));
+}
