@@ -3,6 +3,8 @@
 #include "Core/TrophyManager/TrophyFile.h"
 #include "Data/PyData/PyDataTables.h"
 
+#include "ferrix/os/Printer.h"
+
 namespace
 {
 
@@ -29,6 +31,11 @@ void TrophyManager::LoadTrophies()
 
 void TrophyManager::UnlockTrophy(int row)
 {
+    if (row >= TableSize())
+    {
+        ferrix::os::Printer::logf(ferrix::ELL_ERROR, "TrophyManager: no trophy row %d", row);
+        return;
+    }
     if (row < 0 || !m_unlocked.insert(row).second || m_filePath.empty())
     {
         return;

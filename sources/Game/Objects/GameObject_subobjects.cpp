@@ -91,7 +91,9 @@ void GameObject::DisableCollisions()
 
 bool GameObject::PlayVisualClip(const char* name, bool loop)
 {
-    return m_visualObject && m_visualObject->GetAnimController()->PlayClip(name, loop, 0, 0);
+    // A visual without clips (a plain mesh) has no animation controller.
+    AnimController* controller = m_visualObject ? m_visualObject->GetAnimController() : nullptr;
+    return controller != nullptr && controller->PlayClip(name, loop, 0, 0);
 }
 
 void GameObject::LoadVisualObject()

@@ -70,6 +70,8 @@ TEST(TrophyFileTest, TheManagerUnlocksOnceWritesTheFileAndReadsItBack)
         trophies.LoadTrophies();
         EXPECT_TRUE(trophies.m_unlocked.empty());
         trophies.UnlockTrophy(-1);
+        trophies.UnlockTrophy(static_cast<int>(Arrays::TrophyTable::size));
+        EXPECT_TRUE(trophies.m_unlocked.empty()) << "no such rows";
         EXPECT_FALSE(std::ifstream(path).good()) << "nothing unlocked, nothing written";
         trophies.UnlockTrophy(2);
         EXPECT_EQ(ReadAll(path), std::string("\x04") + std::string(15, '\0'));

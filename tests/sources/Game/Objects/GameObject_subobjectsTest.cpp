@@ -43,6 +43,7 @@ TEST_F(GameObjectSubObjectsTest, AVisualThatCannotLoadLeavesTheCurrentOne)
 {
     Mover* mover = MakeMover();
     ferrix::scene::ISceneNode* node = GiveVisual(mover);
+    EXPECT_FALSE(mover->PlayVisualClip("open", false)) << "a visual without clips plays none";
     // No scene manager runs here, so no file produces a node.
     mover->SetVisualObject("barrel.dae", nullptr, false);
     ASSERT_NE(mover->GetVisualObject(), nullptr);
