@@ -14,6 +14,7 @@
 #include "Core/ObjectManager/ObjectManager.h"
 #include "Core/PlayerManager/PlayerManager.h"
 #include "Game/Level/Level.h"
+#include "Game/Objects/Characters/Character_NetStruct.h"
 #include "Game/Objects/Containers/Container.h"
 #include "Game/Objects/Doors/Door.h"
 #include "Game/Objects/Triggers/Trigger.h"
@@ -53,6 +54,8 @@ std::unique_ptr<NetStruct> MakeScratchRecord(std::uint32_t kind)
 {
     switch (kind)
     {
+        case Character::NET_KIND:
+            return std::make_unique<Character::NetStructCharacter>();
         case Container::NET_KIND:
             return std::make_unique<Container::NetStructContainer>();
         case Door::NET_KIND:
@@ -345,6 +348,10 @@ bool ObjectManager::LoadObjects(int memberId, int packetId, bool apply, bool ful
                 return false;
             }
             static_cast<void>(scratch->Erase(stream));
+            if (stream.GetErrorFlags() != 0)
+            {
+                return false;
+            }
             if (apply)
             {
                 collected.insert(id16);
