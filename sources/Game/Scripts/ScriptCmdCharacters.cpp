@@ -75,23 +75,6 @@ void IncFaeryLevel(std::int32_t faery)
     (void)local->IncFaeryLevel(faery);
 }
 
-/// Empties every equipment slot, then equips each unworn stack where it fits automatically.
-/// Stands in for the character's own automatic equipment of every slot.
-void EquipAllSlots(Character& character)
-{
-    for (int slot = 0; slot < ItemInventory::EQUIPMENT_SLOTS; ++slot)
-    {
-        character.UnEquipItemFromSlot(slot);
-    }
-    for (int index = 0; index < character.GetNumItems(); ++index)
-    {
-        if (!character.IsItemEquipped(index))
-        {
-            (void)character.EquipItemAuto(index);
-        }
-    }
-}
-
 /// Remembers the inventory indices of the items in both hands (-1 for an empty hand), then
 /// empties the main hand and the off hand.
 void UnEquipHands(Character& character)
@@ -201,7 +184,7 @@ void Script_CharacterCmd::Execute(bool skip, int module)
             {
                 if (Character* character = FindCharacter(record->Target, module))
                 {
-                    EquipAllSlots(*character);
+                    character->EquipAllSlotsAuto();
                 }
             }
             break;
