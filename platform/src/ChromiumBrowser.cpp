@@ -16,7 +16,7 @@ namespace
 {
 
 /// The browser's switches: headless, its debugging channel on descriptors 3 and 4, and nothing
-/// that talks to the outside on its own. Host names other than localhost resolve to nothing.
+/// that talks to the outside on its own. No address but the loopback ones resolves.
 const std::vector<std::string> BROWSER_SWITCHES = {
     "--headless",
     "--remote-debugging-pipe",
@@ -37,7 +37,7 @@ const std::vector<std::string> BROWSER_SWITCHES = {
     "--mute-audio",
     "--disable-gpu",
     "--hide-scrollbars",
-    "--host-resolver-rules=MAP * ~NOTFOUND , EXCLUDE localhost",
+    "--host-resolver-rules=MAP * ~NOTFOUND , EXCLUDE localhost , EXCLUDE 127.0.0.1 , EXCLUDE [::1]",
     "about:blank",
 };
 constexpr int CLOSE_GRACE_MS = 2000;

@@ -11,6 +11,13 @@ namespace platform
 namespace
 {
 
+/// How a request ends: refused by the delegate (the page stays as it was), or for an address
+/// off this machine (a failed load).
+constexpr const char* REFUSED = "Aborted";
+constexpr const char* OFF_MACHINE = "BlockedByClient";
+/// The address of the browser's error page.
+constexpr const char* ERROR_PAGE = "chrome-error:";
+
 /// The text of a string member; "" when missing or not a string.
 std::string Text(const nlohmann::json& object, const char* name)
 {
@@ -42,9 +49,7 @@ ChromiumWebView::ChromiumWebView(ChromiumConnection& connection, int widthPx, in
     : m_connection(connection)
 {
     nlohmann::json result;
-    if (!m_connection.Call("Target.createTarget",
-                           {{"url", "about:blank"}, {"width", widthPx}, {"height", heightPx}}, "",
-                           result))
+    if (!m_connection.Call("Target.createTarget", {{"url", "about:blank"}}, "", result))
     {
         return;
     }
@@ -235,8 +240,10 @@ void ChromiumWebView::OnEvent(const std::string& method, const nlohmann::json& p
             m_url = Text(*frame, "url") + Text(*frame, "urlFragment");
         }
     }
-    else if (method == "Page.loadEventFired" && m_delegate != nullptr)
+    else if (method == "Page.loadEventFired" && m_delegate != nullptr &&
+             m_url.rfind(ERROR_PAGE, 0) != 0)
     {
+        // The browser's own error page after a failed load is not a page of the site.
         // Last: the delegate may close this page.
         m_delegate->didFinishLoad(*this);
     }
@@ -255,8 +262,8 @@ void ChromiumWebView::OnAnswer(const nlohmann::json& answer)
     {
         failure = Text(*result, "errorText");
     }
-    // A navigation the delegate refused ends as aborted or blocked: not a failure of the page.
-    if (failure.empty() || failure == "net::ERR_ABORTED" || failure == "net::ERR_BLOCKED_BY_CLIENT")
+    // A navigation the delegate refused ends as aborted: not a failure of the page.
+    if (failure.empty() || failure == "net::ERR_ABORTED")
     {
         return;
     }
@@ -267,9 +274,9 @@ void ChromiumWebView::OnAnswer(const nlohmann::json& answer)
     }
 }
 
-void ChromiumWebView::Continue(const std::string& requestId, bool allow)
+void ChromiumWebView::Continue(const std::string& requestId, const char* failure)
 {
-    if (allow)
+    if (failure == nullptr)
     {
         (void)m_connection.Post("Fetch.continueRequest", {{"requestId", requestId}}, m_sessionId,
                                 nullptr);
@@ -277,8 +284,8 @@ void ChromiumWebView::Continue(const std::string& requestId, bool allow)
     else
     {
         (void)m_connection.Post("Fetch.failRequest",
-                                {{"requestId", requestId}, {"errorReason", "BlockedByClient"}},
-                                m_sessionId, nullptr);
+                                {{"requestId", requestId}, {"errorReason", failure}}, m_sessionId,
+                                nullptr);
     }
 }
 
@@ -293,14 +300,14 @@ void ChromiumWebView::OnRequestPaused(const nlohmann::json& params)
         ferrix::os::Printer::logf(ferrix::ELL_WARNING,
                                   "web view: refused an address outside this machine: %s",
                                   url.c_str());
-        Continue(requestId, false);
+        Continue(requestId, OFF_MACHINE);
         return;
     }
     const bool ownDocument =
         Text(params, "resourceType") == "Document" && Text(params, "frameId") == m_targetId;
     if (!ownDocument || m_delegate == nullptr)
     {
-        Continue(requestId, true);
+        Continue(requestId, nullptr);
         return;
     }
     NavigationRequest navigation;
@@ -310,7 +317,7 @@ void ChromiumWebView::OnRequestPaused(const nlohmann::json& params)
     m_pendingReason.clear();
     m_tapped = false;
     const bool allow = m_delegate->shouldStartLoad(*this, navigation);
-    Continue(requestId, allow);
+    Continue(requestId, allow ? nullptr : REFUSED);
     if (allow && m_delegate != nullptr)
     {
         m_url = url;

@@ -45,7 +45,8 @@ public:
 
 private:
     void OnRequestPaused(const nlohmann::json& params);
-    void Continue(const std::string& requestId, bool allow);
+    /// Lets the paused request go on (failure null) or fails it with that reason.
+    void Continue(const std::string& requestId, const char* failure);
 
     ChromiumConnection& m_connection;
     WebViewDelegate* m_delegate = nullptr;
