@@ -4,6 +4,7 @@
 
 #include "ferrix/os/Printer.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace platform
@@ -26,6 +27,21 @@ std::string Frame(int id, const std::string& method, const nlohmann::json& param
         message["sessionId"] = sessionId;
     }
     return message.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+/// Whether message pauses a document request of the page of sessionId.
+bool IsPausedRequestOf(const nlohmann::json& message, const std::string& sessionId)
+{
+    const auto method = message.find("method");
+    const auto session = message.find("sessionId");
+    const auto params = message.find("params");
+    if (method == message.end() || *method != "Fetch.requestPaused" || session == message.end() ||
+        *session != sessionId || params == message.end() || !params->is_object())
+    {
+        return false;
+    }
+    const auto type = params->find("resourceType");
+    return type != params->end() && *type == "Document";
 }
 
 }  // namespace
@@ -58,6 +74,13 @@ bool ChromiumConnection::ReadOne(int timeoutMs)
 bool ChromiumConnection::Call(const std::string& method, const nlohmann::json& params,
                               const std::string& sessionId, nlohmann::json& result)
 {
+    if (!sessionId.empty() &&
+        std::any_of(m_queue.begin(), m_queue.end(), [&sessionId](const nlohmann::json& message) {
+            return IsPausedRequestOf(message, sessionId);
+        }))
+    {
+        return false;
+    }
     const int id = m_nextId++;
     if (!m_pipe.Send(Frame(id, method, params, sessionId)))
     {
@@ -67,9 +90,10 @@ bool ChromiumConnection::Call(const std::string& method, const nlohmann::json& p
     }
     m_waitingFor = id;
     m_answered = false;
+    bool yielded = false;
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(m_commandTimeoutMs);
-    while (!m_answered && !m_pipe.Gone())
+    while (!m_answered && !yielded && !m_pipe.Gone())
     {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
@@ -77,9 +101,18 @@ bool ChromiumConnection::Call(const std::string& method, const nlohmann::json& p
         {
             break;
         }
+        const std::size_t queued = m_queue.size();
         (void)ReadOne(static_cast<int>(left.count()));
+        // A page that waits for an answer to its own request holds every command sent to it
+        // until then: the command is given up, its late answer is dropped.
+        yielded = !sessionId.empty() && m_queue.size() > queued &&
+                  IsPausedRequestOf(m_queue.back(), sessionId);
     }
     m_waitingFor = 0;
+    if (yielded)
+    {
+        return false;
+    }
     if (!m_answered)
     {
         ferrix::os::Printer::logf(ferrix::ELL_ERROR, "web view: %s: no answer from the browser",
@@ -131,6 +164,16 @@ bool ChromiumConnection::Pump()
     while (ReadOne(0))
     {
     }
+    // A page whose request waits for an answer runs no script: the browser holds every
+    // evaluation for it until the request goes on or fails. The paused requests are therefore
+    // answered first (with the reasons pages gave for them), so no delegate scripts a page that
+    // waits for this side.
+    std::stable_partition(m_queue.begin(), m_queue.end(), [](const nlohmann::json& message) {
+        const auto method = message.find("method");
+        return method != message.end() && method->is_string() &&
+               (method->get<std::string>() == "Fetch.requestPaused" ||
+                method->get<std::string>() == "Page.frameRequestedNavigation");
+    });
     // Pages may be closed, and new commands sent, by the delegates called below: every message
     // looks its page up again.
     while (!m_queue.empty())

@@ -22,8 +22,9 @@ public:
     ChromiumConnection(DevToolsPipe& pipe, int commandTimeoutMs);
 
     /// Sends method with params to the page of sessionId ("" the browser) and waits for its
-    /// answer; false (logged) on an error answer, a time-out or a lost browser. Events arriving
-    /// meanwhile wait for Pump.
+    /// answer; false (logged) on an error answer, a time-out or a lost browser, and false (not
+    /// logged) when that page pauses a request of its own meanwhile, as it then answers nothing
+    /// until the request is dealt with. Events arriving meanwhile wait for Pump.
     [[nodiscard]] bool Call(const std::string& method, const nlohmann::json& params,
                             const std::string& sessionId, nlohmann::json& result);
     /// Sends without waiting; the answer goes to view's OnAnswer during Pump (view may be null).

@@ -113,7 +113,9 @@ bool ChromiumWebView::loadHtml(const std::string& html)
 
 std::string ChromiumWebView::evaluate(const std::string& script)
 {
-    if (!Ready())
+    // A new tab's blank document has no script context, and the browser would hold the
+    // evaluation until the first document arrives, which may wait for this very caller.
+    if (!Ready() || !m_committed || m_asking)
     {
         return "";
     }
@@ -238,6 +240,7 @@ void ChromiumWebView::OnEvent(const std::string& method, const nlohmann::json& p
         if (frame != params.end() && frame->is_object() && Text(*frame, "id") == m_targetId)
         {
             m_url = Text(*frame, "url") + Text(*frame, "urlFragment");
+            m_committed = true;
         }
     }
     else if (method == "Page.loadEventFired" && m_delegate != nullptr &&
@@ -316,7 +319,9 @@ void ChromiumWebView::OnRequestPaused(const nlohmann::json& params)
     navigation.userGesture = m_tapped;
     m_pendingReason.clear();
     m_tapped = false;
+    m_asking = true;
     const bool allow = m_delegate->shouldStartLoad(*this, navigation);
+    m_asking = false;
     Continue(requestId, allow ? nullptr : REFUSED);
     if (allow && m_delegate != nullptr)
     {

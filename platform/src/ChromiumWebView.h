@@ -56,6 +56,10 @@ private:
     /// The reason the page gave for its last navigation ("" none).
     std::string m_pendingReason;
     bool m_tapped = false;
+    /// A document has arrived in the tab (its blank start page has none to script).
+    bool m_committed = false;
+    /// The delegate is deciding on a paused request of this tab, which runs no script meanwhile.
+    bool m_asking = false;
 };
 
 }  // namespace platform

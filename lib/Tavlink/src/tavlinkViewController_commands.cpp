@@ -154,7 +154,7 @@ bool tavlinkViewController::shouldStartLoad(platform::WebView& view,
             std::fprintf(stderr, "social portal: logout without a tap: the login stays\n");
         }
     }
-    if (RunCommand(view, url, fromPlayer))
+    if (RunCommand(url, fromPlayer))
     {
         return false;
     }
@@ -181,7 +181,7 @@ bool tavlinkViewController::shouldStartLoad(platform::WebView& view,
     // A followed link opens as a new page over this one.
     view.setDelegate(nullptr);
     view.stopLoading();
-    m_webPagesTitles.push_back(view.evaluate("document.title"));
+    m_webPagesTitles.push_back(page.title);
     std::fprintf(stderr, "social portal: opening %s\n", TavlinkMaskPassword(url).c_str());
     std::unique_ptr<Page> pushed = MakePage(url, request.userGesture);
     if (pushed != nullptr)
@@ -191,8 +191,7 @@ bool tavlinkViewController::shouldStartLoad(platform::WebView& view,
     return false;
 }
 
-bool tavlinkViewController::RunCommand(platform::WebView& view, const std::string& url,
-                                       bool fromPlayer)
+bool tavlinkViewController::RunCommand(const std::string& url, bool fromPlayer)
 {
     const bool upload = IsCommand(url, UPLOAD_COMMAND);
     const bool download = IsCommand(url, DOWNLOAD_COMMAND);
@@ -220,10 +219,6 @@ bool tavlinkViewController::RunCommand(platform::WebView& view, const std::strin
         {
             state->saveSaveFile(SAVE_FILE_NAME);
         }
-        return true;
-    }
-    if (IsCommand(url, FACEBOOK_INVITE_COMMAND) && view.evaluate("strFacebookInvite").empty())
-    {
         return true;
     }
     std::fprintf(stderr, "social portal: no social network on this platform\n");

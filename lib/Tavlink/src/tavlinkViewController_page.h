@@ -13,4 +13,7 @@ struct tavlinkViewController::Page
     bool loadingTrusted = false;
     /// The same for the document shown.
     bool trusted = false;
+    /// The shown document's title, read when it finished loading (a page that is navigating
+    /// cannot be asked).
+    std::string title;
 };

@@ -57,9 +57,8 @@ void tavlinkViewController::gotoUrlAddress(bool clearStack)
     m_browserHaveActivity = true;
     if (!m_webViews.empty())
     {
-        platform::WebView& top = *m_webViews.back()->view;
-        top.setDelegate(nullptr);
-        m_webPagesTitles.push_back(top.evaluate("document.title"));
+        m_webViews.back()->view->setDelegate(nullptr);
+        m_webPagesTitles.push_back(m_webViews.back()->title);
     }
     std::fprintf(stderr, "social portal: opening %s\n",
                  TavlinkMaskPassword(m_urlAddressTavlink).c_str());
@@ -119,7 +118,8 @@ void tavlinkViewController::didFinishLoad(platform::WebView& view)
     }
     Page& page = *m_webViews[static_cast<std::size_t>(index)];
     page.trusted = page.loadingTrusted;
-    m_chrome.title = view.evaluate("document.title");
+    page.title = view.evaluate("document.title");
+    m_chrome.title = page.title;
     m_chrome.blankShown = false;
     if (!m_webPagesTitles.empty())
     {

@@ -36,7 +36,8 @@ struct NavigationRequest
 class WebViewDelegate
 {
 public:
-    /// Whether view may load request itself; false drops the navigation.
+    /// Whether view may load request itself; false drops the navigation. The page waits for the
+    /// answer: scripts evaluated in view meanwhile give "".
     virtual bool shouldStartLoad(WebView& view, const NavigationRequest& request) = 0;
     virtual void didStartLoad(WebView& view) = 0;
     /// The page's load event fired.

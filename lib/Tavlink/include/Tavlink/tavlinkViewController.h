@@ -237,7 +237,7 @@ private:
     [[nodiscard]] bool IsCommand(const std::string& url, const char* path) const;
     /// Runs the upload, download and social-network commands (fromPlayer: asked for by the
     /// player on a portal page); false when url is none of them.
-    [[nodiscard]] bool RunCommand(platform::WebView& view, const std::string& url, bool fromPlayer);
+    [[nodiscard]] bool RunCommand(const std::string& url, bool fromPlayer);
     void ReadPageVariables(platform::WebView& view, bool trusted);
     void OpenAvatarChooser(bool camera);
     void showHTTPErrorConnection();
