@@ -58,12 +58,6 @@ tavlinkViewController::~tavlinkViewController()
     }
 }
 
-tavlinkViewController& tavlinkViewController::sharedSingleton(const TavlinkPortalSetup& setup)
-{
-    static tavlinkViewController sharedTavlinkManager(setup);
-    return sharedTavlinkManager;
-}
-
 // ---- Open and close ----
 
 void tavlinkViewController::startTAVLINK(int language, const char* deviceToken)

@@ -112,7 +112,8 @@ struct TavlinkPortalSetup
 /// four-tab footer; it intercepts the command addresses pages navigate to, reads the variables
 /// pages publish, and runs the connection timers and alerts. The game opens it with
 /// startTAVLINK and polls isInTavlink; Update runs its timers and page events once a frame
-/// (the game's own update is suspended meanwhile). Main thread only.
+/// (the game's own update is suspended meanwhile). The game keeps one for its whole run. Main
+/// thread only.
 class tavlinkViewController : private platform::WebViewDelegate
 {
 public:
@@ -127,8 +128,6 @@ public:
     tavlinkViewController(const tavlinkViewController&) = delete;
     tavlinkViewController& operator=(const tavlinkViewController&) = delete;
 
-    /// The portal of the game, made with setup on the first call (later setups are ignored).
-    static tavlinkViewController& sharedSingleton(const TavlinkPortalSetup& setup);
     /// The browser the next start makes its pages with (not owned; null: the portal cannot
     /// open, the launcher has logged why).
     void SetWebViewFactory(platform::WebViewFactory* factory) { m_setup.webViews = factory; }
