@@ -89,8 +89,8 @@ bool IsLoopbackIpv4(const std::string& host)
     {
         int value = -1;
         const auto [next, error] = std::from_chars(cursor, end, value);
-        if (error != std::errc() || next == cursor || next - cursor > 3 || value < 0 || value > 255 ||
-            (next != end && *next != '.'))
+        if (error != std::errc() || next == cursor || next - cursor > 3 || value < 0 ||
+            value > 255 || (next != end && *next != '.'))
         {
             return false;
         }

@@ -74,10 +74,9 @@ bool ChromiumConnection::ReadOne(int timeoutMs)
 bool ChromiumConnection::Call(const std::string& method, const nlohmann::json& params,
                               const std::string& sessionId, nlohmann::json& result)
 {
-    if (!sessionId.empty() &&
-        std::any_of(m_queue.begin(), m_queue.end(), [&sessionId](const nlohmann::json& message) {
-            return IsPausedRequestOf(message, sessionId);
-        }))
+    if (!sessionId.empty() && std::any_of(m_queue.begin(), m_queue.end(),
+                                          [&sessionId](const nlohmann::json& message)
+                                          { return IsPausedRequestOf(message, sessionId); }))
     {
         return false;
     }
@@ -168,12 +167,15 @@ bool ChromiumConnection::Pump()
     // evaluation for it until the request goes on or fails. The paused requests are therefore
     // answered first (with the reasons pages gave for them), so no delegate scripts a page that
     // waits for this side.
-    std::stable_partition(m_queue.begin(), m_queue.end(), [](const nlohmann::json& message) {
-        const auto method = message.find("method");
-        return method != message.end() && method->is_string() &&
-               (method->get<std::string>() == "Fetch.requestPaused" ||
-                method->get<std::string>() == "Page.frameRequestedNavigation");
-    });
+    std::stable_partition(
+        m_queue.begin(), m_queue.end(),
+        [](const nlohmann::json& message)
+        {
+            const auto method = message.find("method");
+            return method != message.end() && method->is_string() &&
+                   (method->get<std::string>() == "Fetch.requestPaused" ||
+                    method->get<std::string>() == "Page.frameRequestedNavigation");
+        });
     // Pages may be closed, and new commands sent, by the delegates called below: every message
     // looks its page up again.
     while (!m_queue.empty())

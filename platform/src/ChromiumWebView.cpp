@@ -67,10 +67,8 @@ ChromiumWebView::ChromiumWebView(ChromiumConnection& connection, int widthPx, in
     }
     m_connection.Attach(sessionId, this);
     const nlohmann::json everyRequest = {{"patterns", {{{"urlPattern", "*"}}}}};
-    const nlohmann::json metrics = {{"width", widthPx},
-                                    {"height", heightPx},
-                                    {"deviceScaleFactor", 1},
-                                    {"mobile", false}};
+    const nlohmann::json metrics = {
+        {"width", widthPx}, {"height", heightPx}, {"deviceScaleFactor", 1}, {"mobile", false}};
     if (!m_connection.Call("Page.enable", nlohmann::json::object(), sessionId, result) ||
         !m_connection.Call("Fetch.enable", everyRequest, sessionId, result) ||
         !m_connection.Call("Emulation.setDeviceMetricsOverride", metrics, sessionId, result))
@@ -106,9 +104,9 @@ bool ChromiumWebView::loadUrl(const std::string& url)
 bool ChromiumWebView::loadHtml(const std::string& html)
 {
     nlohmann::json result;
-    return Ready() && m_connection.Call("Page.setDocumentContent",
-                                        {{"frameId", m_targetId}, {"html", html}}, m_sessionId,
-                                        result);
+    return Ready() &&
+           m_connection.Call("Page.setDocumentContent", {{"frameId", m_targetId}, {"html", html}},
+                             m_sessionId, result);
 }
 
 std::string ChromiumWebView::evaluate(const std::string& script)
@@ -124,8 +122,9 @@ std::string ChromiumWebView::evaluate(const std::string& script)
                                    ");return v===undefined||v===null?'':String(v);}"
                                    "catch(e){return '';}})()";
     nlohmann::json result;
-    if (!m_connection.Call("Runtime.evaluate", {{"expression", expression}, {"returnByValue", true}},
-                           m_sessionId, result))
+    if (!m_connection.Call("Runtime.evaluate",
+                           {{"expression", expression}, {"returnByValue", true}}, m_sessionId,
+                           result))
     {
         return "";
     }
@@ -137,8 +136,7 @@ void ChromiumWebView::stopLoading()
 {
     if (Ready())
     {
-        (void)m_connection.Post("Page.stopLoading", nlohmann::json::object(), m_sessionId,
-                                nullptr);
+        (void)m_connection.Post("Page.stopLoading", nlohmann::json::object(), m_sessionId, nullptr);
     }
 }
 
@@ -154,9 +152,8 @@ void ChromiumWebView::reload()
 bool ChromiumWebView::goBack()
 {
     nlohmann::json history;
-    if (!Ready() ||
-        !m_connection.Call("Page.getNavigationHistory", nlohmann::json::object(), m_sessionId,
-                           history))
+    if (!Ready() || !m_connection.Call("Page.getNavigationHistory", nlohmann::json::object(),
+                                       m_sessionId, history))
     {
         return false;
     }
@@ -194,13 +191,10 @@ void ChromiumWebView::tap(int xPx, int yPx)
     nlohmann::json result;
     for (const char* type : {"mousePressed", "mouseReleased"})
     {
-        if (!m_connection.Call("Input.dispatchMouseEvent",
-                               {{"type", type},
-                                {"x", xPx},
-                                {"y", yPx},
-                                {"button", "left"},
-                                {"clickCount", 1}},
-                               m_sessionId, result))
+        if (!m_connection.Call(
+                "Input.dispatchMouseEvent",
+                {{"type", type}, {"x", xPx}, {"y", yPx}, {"button", "left"}, {"clickCount", 1}},
+                m_sessionId, result))
         {
             return;
         }

@@ -5,20 +5,19 @@
 
 #include "ferrix/os/Printer.h"
 
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <chrono>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
 #include <thread>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -73,7 +72,8 @@ DevToolsPipe::~DevToolsPipe()
 
 bool DevToolsPipe::Start(const std::string& program, const std::vector<std::string>& arguments)
 {
-    std::string profileTemplate = (std::filesystem::temp_directory_path() / "cragfall-web-XXXXXX").string();
+    std::string profileTemplate =
+        (std::filesystem::temp_directory_path() / "cragfall-web-XXXXXX").string();
     if (::mkdtemp(profileTemplate.data()) == nullptr)
     {
         ferrix::os::Printer::logf(ferrix::ELL_ERROR, "web view: no profile folder for %s: %s",
@@ -115,8 +115,8 @@ bool DevToolsPipe::Start(const std::string& program, const std::vector<std::stri
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    const int failure = ::posix_spawnp(&m_child, program.c_str(), &actions, nullptr, argv.data(),
-                                       environ);
+    const int failure =
+        ::posix_spawnp(&m_child, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(commandsTheirs);
     ::close(eventsTheirs);
@@ -125,8 +125,9 @@ bool DevToolsPipe::Start(const std::string& program, const std::vector<std::stri
         m_child = -1;
         ::close(commandsOurs);
         ::close(eventsOurs);
-        ferrix::os::Printer::logf(ferrix::ELL_ERROR, "web view: the browser %s cannot be started: %s",
-                                  program.c_str(), std::strerror(failure));
+        ferrix::os::Printer::logf(ferrix::ELL_ERROR,
+                                  "web view: the browser %s cannot be started: %s", program.c_str(),
+                                  std::strerror(failure));
         std::error_code ignored;
         std::filesystem::remove_all(m_profileFolder, ignored);
         m_profileFolder.clear();
@@ -232,8 +233,7 @@ void DevToolsPipe::Stop(int graceMs)
     m_gone = true;
     if (m_child > 0)
     {
-        const auto deadline =
-            std::chrono::steady_clock::now() + std::chrono::milliseconds(graceMs);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(graceMs);
         int status = 0;
         pid_t ended = ::waitpid(m_child, &status, WNOHANG);
         while (ended == 0 && std::chrono::steady_clock::now() < deadline)

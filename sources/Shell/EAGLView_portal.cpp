@@ -1,12 +1,11 @@
 // The game's view hands the screen to the social portal: the music stops, the portal opens in
 // the saved language, and until it has closed the game's own update does not run; then the
 // touches are reset, the music comes back over 1000 ms and the orientation is applied again.
-#include "Shell/EAGLView.h"
-
 #include "Core/Application/Application.h"
 #include "Core/ZELLSoundManager/ZellSoundManager.h"
 #include "Data/Text/StringManager.h"
 #include "Shell/CragfallAppDelegate.h"
+#include "Shell/EAGLView.h"
 #include "Shell/SocialPortalHost.h"
 #include "Utils/Singleton.h"
 
@@ -64,6 +63,5 @@ void EAGLView::SocialPortalStep()
     ferrix::os::Printer::logf(ferrix::ELL_WARNING,
                               "social portal: closed after %u game updates; the music comes "
                               "back over %d ms",
-                              application.m_frameCount - m_updatesAtPortalOpen,
-                              MUSIC_BACK_FADE_MS);
+                              application.m_frameCount - m_updatesAtPortalOpen, MUSIC_BACK_FADE_MS);
 }

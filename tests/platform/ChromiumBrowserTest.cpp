@@ -140,8 +140,9 @@ TEST_F(ChromiumBrowserTest, EachNavigationIsAskedForWithItsReasonAndTheTap)
     delegate.events.clear();
     view->tap(20, LinkY(6));
     ASSERT_TRUE(Loads(3)) << delegate.events;
-    EXPECT_EQ(delegate.events, "ask link tap /tavlink/script-login\nstart\n"
-                               "ask script /tavlink/login-done\nstart\nfinish\n");
+    EXPECT_EQ(delegate.events,
+              "ask link tap /tavlink/script-login\nstart\n"
+              "ask script /tavlink/login-done\nstart\nfinish\n");
 }
 
 TEST_F(ChromiumBrowserTest, ARefusedNavigationIsNeverSentAndTheOldPageStays)
@@ -155,8 +156,9 @@ TEST_F(ChromiumBrowserTest, ARefusedNavigationIsNeverSentAndTheOldPageStays)
     // A later allowed load shows the refused one has been dealt with.
     view->tap(20, LinkY(1));
     ASSERT_TRUE(Loads(2)) << delegate.events;
-    EXPECT_EQ(delegate.events, "ask link tap /tavlink/account/signal-upload refused\n"
-                               "ask link tap /tavlink/page/3\nstart\nfinish\n");
+    EXPECT_EQ(delegate.events,
+              "ask link tap /tavlink/account/signal-upload refused\n"
+              "ask link tap /tavlink/page/3\nstart\nfinish\n");
     EXPECT_EQ(ServerLog().find("signal-upload"), std::string::npos) << ServerLog();
 }
 

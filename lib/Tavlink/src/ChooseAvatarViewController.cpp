@@ -178,7 +178,8 @@ TavlinkImage ChooseAvatarViewController::ResizeImage(const TavlinkImage& image, 
             const double fx = sourceX - x0;
             for (int c = 0; c < CHANNELS; ++c)
             {
-                const auto at = [&](int px, int py) {
+                const auto at = [&](int px, int py)
+                {
                     return static_cast<double>(
                         image.rgba[(static_cast<std::size_t>(py) * image.width + px) * CHANNELS +
                                    c]);
@@ -217,8 +218,7 @@ std::vector<std::uint8_t> ChooseAvatarViewController::UIImageToPNGBuffer(const T
     return png;
 }
 
-bool ChooseAvatarViewController::startPhotoLibraryPiker(bool hasParent, bool doPhoto,
-                                                        int language)
+bool ChooseAvatarViewController::startPhotoLibraryPiker(bool hasParent, bool doPhoto, int language)
 {
     if (m_setup.photoLibraryImage.empty() || !hasParent)
     {
@@ -228,7 +228,8 @@ bool ChooseAvatarViewController::startPhotoLibraryPiker(bool hasParent, bool doP
     {
         if (m_setup.alert)
         {
-            m_setup.alert(TavlinkText(TXT_NO_CAMERA, language), TavlinkText(TXT_TAVLINK_OK, language));
+            m_setup.alert(TavlinkText(TXT_NO_CAMERA, language),
+                          TavlinkText(TXT_TAVLINK_OK, language));
         }
         return false;
     }

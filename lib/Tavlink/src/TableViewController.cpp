@@ -1,11 +1,10 @@
 #include "Tavlink/TableViewController.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <numeric>
 #include <sstream>
-
-#include <cstdio>
 
 namespace
 {
@@ -22,9 +21,11 @@ constexpr std::string_view LATIN_EXTENDED_A_BASES =
 std::pair<char32_t, std::size_t> DecodeUtf8(std::string_view text, std::size_t at)
 {
     const auto lead = static_cast<unsigned char>(text[at]);
-    const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3
-                               : (lead >> 3) == 0x1E                ? 4
-                                                                    : 0;
+    const std::size_t length = lead < 0x80           ? 1
+                               : (lead >> 5) == 0x6  ? 2
+                               : (lead >> 4) == 0xE  ? 3
+                               : (lead >> 3) == 0x1E ? 4
+                                                     : 0;
     if (length <= 1 || at + length > text.size())
     {
         return {lead, 1};
@@ -137,7 +138,8 @@ bool LoadAddressBook(const std::string& path, std::vector<AddressBookPerson>& ou
         people.push_back(std::move(person));
     }
     std::stable_sort(people.begin(), people.end(),
-                     [](const AddressBookPerson& a, const AddressBookPerson& b) {
+                     [](const AddressBookPerson& a, const AddressBookPerson& b)
+                     {
                          return FoldForSearch(TableViewController::EntryName(a)) <
                                 FoldForSearch(TableViewController::EntryName(b));
                      });

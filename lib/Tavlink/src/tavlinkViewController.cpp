@@ -66,7 +66,7 @@ void tavlinkViewController::startTAVLINK(int language, const char* deviceToken)
     {
         return;
     }
-    m_gamelanguage = language >= 0 && language < TAVLINK_LANGUAGE_COUNT ? language : 0;
+    setGameLanguage(language);
     m_isInTavlink = true;
     if (m_setup.state != nullptr)
     {
@@ -163,7 +163,8 @@ void tavlinkViewController::Update()
         return;
     }
     const std::uint64_t now = NowUs();
-    const auto due = [now](Timer& timer) {
+    const auto due = [now](Timer& timer)
+    {
         if (!timer.valid || now < timer.dueUs)
         {
             return false;
@@ -437,6 +438,36 @@ void tavlinkViewController::AnswerAlert()
     }
 }
 
+// ---- Requests of the social state ----
+
+void tavlinkViewController::startAlert(const char* text)
+{
+    ShowAlert(text != nullptr ? text : "", false);
+}
+
+void tavlinkViewController::reloadPage()
+{
+    if (!m_webViews.empty())
+    {
+        m_webViews.back()->view->reload();
+    }
+}
+
+void tavlinkViewController::addMessage(int message)
+{
+    std::fprintf(stderr, "social portal: trophy message %d (no popup on this platform)\n", message);
+}
+
+void tavlinkViewController::setGameLanguage(int language)
+{
+    m_gamelanguage = language >= 0 && language < TAVLINK_LANGUAGE_COUNT ? language : 0;
+}
+
+void tavlinkViewController::startLoginGameCenter()
+{
+    std::fprintf(stderr, "social portal: no Game Center on this platform\n");
+}
+
 // ---- Stored login ----
 
 bool tavlinkViewController::SaveUserInfo(bool autoLogin, const char* user, const char* password)
@@ -444,8 +475,7 @@ bool tavlinkViewController::SaveUserInfo(bool autoLogin, const char* user, const
     return TavlinkStateTAVLINK::SaveUserInfo(autoLogin, user, password);
 }
 
-bool tavlinkViewController::ReadUserInfo(char* user, int userSize, char* password,
-                                         int passwordSize)
+bool tavlinkViewController::ReadUserInfo(char* user, int userSize, char* password, int passwordSize)
 {
     return TavlinkStateTAVLINK::ReadUserInfo(user, userSize, password, passwordSize);
 }

@@ -2,11 +2,10 @@
 // they navigate to and the variables they publish; the ones that store the login, post a status
 // or start a game act only for pages of the portal's own host reached by the player's own
 // action (a tap, a tab, a header button), never for a script or a form a page runs by itself.
-#include "Tavlink/tavlinkViewController.h"
-
 #include "tavlinkViewController_page.h"
 
 #include "Tavlink/TavlinkStateTAVLINK.h"
+#include "Tavlink/tavlinkViewController.h"
 
 #include <algorithm>
 #include <cctype>
@@ -65,8 +64,8 @@ bool tavlinkViewController::IsPortalAddress(const std::string& url) const
     {
         return false;
     }
-    return lower.size() == host.size() || lower[host.size()] == '/' ||
-           lower[host.size()] == '?' || lower[host.size()] == '#';
+    return lower.size() == host.size() || lower[host.size()] == '/' || lower[host.size()] == '?' ||
+           lower[host.size()] == '#';
 }
 
 bool tavlinkViewController::IsFriendSearchPageWithIds(platform::WebView& view)
@@ -235,7 +234,8 @@ void tavlinkViewController::OpenAvatarChooser(bool camera)
         setup.alert = [this](const std::string& message, const std::string& button) {
             m_alerts.push_back({message, button, false});
         };
-        setup.upload = [this](std::vector<std::uint8_t> png) {
+        setup.upload = [this](std::vector<std::uint8_t> png)
+        {
             TavlinkStateTAVLINK* state = State("the avatar upload");
             if (state != nullptr)
             {
@@ -292,8 +292,9 @@ void tavlinkViewController::ReadPageVariables(platform::WebView& view, bool trus
         }
         else
         {
-            std::fprintf(stderr, "social portal: a login from a page the player did not open "
-                                 "is not stored\n");
+            std::fprintf(stderr,
+                         "social portal: a login from a page the player did not open "
+                         "is not stored\n");
         }
     }
     if (!view.evaluate("strFacebookMessage").empty())
@@ -307,8 +308,9 @@ void tavlinkViewController::ReadPageVariables(platform::WebView& view, bool trus
     {
         if (!trusted)
         {
-            std::fprintf(stderr, "social portal: an invitation from a page the player did not "
-                                 "open is ignored\n");
+            std::fprintf(stderr,
+                         "social portal: an invitation from a page the player did not "
+                         "open is ignored\n");
             return;
         }
         const std::string user = m_interactionUser;

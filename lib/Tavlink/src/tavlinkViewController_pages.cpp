@@ -1,8 +1,8 @@
 // The portal's page stack: opening pages, the load events of the top page, dropping pages and
 // going back.
-#include "Tavlink/tavlinkViewController.h"
-
 #include "tavlinkViewController_page.h"
+
+#include "Tavlink/tavlinkViewController.h"
 
 #include <cstdio>
 
@@ -28,8 +28,8 @@ std::string tavlinkViewController::EvaluateOnTop(const std::string& script)
     return m_webViews.empty() ? std::string() : m_webViews.back()->view->evaluate(script);
 }
 
-std::unique_ptr<tavlinkViewController::Page> tavlinkViewController::MakePage(
-    const std::string& url, bool byGesture)
+std::unique_ptr<tavlinkViewController::Page> tavlinkViewController::MakePage(const std::string& url,
+                                                                             bool byGesture)
 {
     std::unique_ptr<platform::WebView> view =
         m_setup.webViews->createWebView(PAGE_WIDTH_PT, PAGE_HEIGHT_PT);

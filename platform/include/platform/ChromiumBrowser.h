@@ -19,9 +19,9 @@ struct ChromiumOptions
 
 /// Starts headless Chromium for web views, driven over its DevTools pipe. The browser keeps off
 /// the network: it runs with a throw-away profile folder, without background networking,
-/// component updates or sync, resolves no address but localhost and 127.0.0.1, and every request for an
-/// address outside the loopback network is refused before it is sent. Returns null (one log line
-/// naming the program) when the browser cannot be started. The browser ends with the factory.
+/// component updates or sync, resolves no address but localhost and 127.0.0.1, and every request
+/// for an address outside the loopback network is refused before it is sent. Returns null (one log
+/// line naming the program) when the browser cannot be started. The browser ends with the factory.
 /// Main thread only.
 [[nodiscard]] std::unique_ptr<WebViewFactory> LaunchChromium(const ChromiumOptions& options);
 

@@ -40,7 +40,8 @@ std::array<int, 4> Pixel(const TavlinkImage& image, int x, int y)
 void Write(const std::string& path, const std::vector<std::uint8_t>& bytes)
 {
     std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
 }
 
 std::string RunPngcheck(const std::string& path)
@@ -64,9 +65,8 @@ protected:
         AvatarChooserSetup setup;
         setup.photoLibraryImage = picture;
         setup.hasCamera = camera;
-        setup.alert = [this](const std::string& message, const std::string& button) {
-            alerts += message + "|" + button + "\n";
-        };
+        setup.alert = [this](const std::string& message, const std::string& button)
+        { alerts += message + "|" + button + "\n"; };
         setup.upload = [this](std::vector<std::uint8_t> png) { uploads.push_back(std::move(png)); };
         return ChooseAvatarViewController(std::move(setup));
     }
@@ -88,7 +88,8 @@ TEST_F(ChooseAvatarViewControllerTest, APhotoBecomesAnUprightStretched64PixelAva
     const std::string avatar = folder.path + "/avatar.png";
     Write(avatar, uploads[0]);
     const std::string check = RunPngcheck(avatar);
-    EXPECT_NE(check.find("OK: " + avatar + " (64x64, 32-bit RGB+alpha"), std::string::npos) << check;
+    EXPECT_NE(check.find("OK: " + avatar + " (64x64, 32-bit RGB+alpha"), std::string::npos)
+        << check;
     EXPECT_NE(check.find("exit 0"), std::string::npos) << check;
 
     TavlinkImage decoded;
@@ -159,7 +160,9 @@ TEST_F(ChooseAvatarViewControllerTest, HostilePicturesAreRefusedWithinAFixedMemo
         const std::string path = folder.path + "/hostile.png";
         Write(path, c.bytes);
         const testing_support::ChildOutcome outcome = testing_support::RunWithMemoryLimit(
-            64u * 1024u * 1024u, [&path] {
+            64u * 1024u * 1024u,
+            [&path]
+            {
                 TavlinkImage image;
                 image.width = 3;
                 const bool read = ChooseAvatarViewController::LoadPng(path, image);

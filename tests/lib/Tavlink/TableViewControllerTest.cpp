@@ -40,8 +40,8 @@ TEST(TableViewControllerTest, AccentedAndNamelessPeopleSitInTheirLettersSections
     const TableViewController table = LoadedTable(1);
     using Rows = std::vector<std::string>;
     const std::map<std::string, Rows> expected = {
-        {"A", Rows{"Anna Zimmer"}},  {"B", Rows{"Bob Dupré"}},  {"C", Rows{"Chloé Martin"}},
-        {"E", Rows{"Émile"}},        {"N", Rows{"No Name"}},
+        {"A", Rows{"Anna Zimmer"}}, {"B", Rows{"Bob Dupré"}}, {"C", Rows{"Chloé Martin"}},
+        {"E", Rows{"Émile"}},       {"N", Rows{"No Name"}},
     };
     EXPECT_EQ(Sections(table), expected);
     EXPECT_EQ(table.sectionIndexTitles().front(), "A");

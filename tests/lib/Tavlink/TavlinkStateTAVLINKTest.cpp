@@ -99,9 +99,8 @@ TEST_F(TavlinkStateTAVLINKTest, ALoginFileOthersMayReadIsRefused)
         ASSERT_EQ(chmod(rig.SavePath("profile.sav").c_str(), c.mode), 0);
         char user[16] = "keep";
         char password[16] = "keep";
-        EXPECT_EQ(
-            TavlinkStateTAVLINK::ReadUserInfo(user, sizeof(user), password, sizeof(password)),
-            c.read)
+        EXPECT_EQ(TavlinkStateTAVLINK::ReadUserInfo(user, sizeof(user), password, sizeof(password)),
+                  c.read)
             << std::oct << c.mode;
         EXPECT_STREQ(password, c.read ? "pw" : "keep") << std::oct << c.mode;
     }

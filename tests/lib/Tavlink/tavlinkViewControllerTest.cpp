@@ -8,9 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace
 {
@@ -376,6 +375,25 @@ TEST_F(tavlinkViewControllerTest, ALaterPageThatHangsShowsTheAlertOnceWithoutClo
     portal.Update();
     ASSERT_EQ(portal.pageCount(), 1u);
     EXPECT_EQ(portal.page(0)->currentUrl(), std::string(HOST) + "/tavlink/account/syncronize");
+}
+
+TEST_F(tavlinkViewControllerTest, TheSocialStateReloadsTheTopPageAndShowsItsAlerts)
+{
+    tavlinkViewController portal(setup);
+    Open(portal);
+    Follow(portal, std::string(HOST) + "/tavlink/a");
+    TavlinkPortal& asked = portal;
+    asked.reloadPage();
+    portal.Update();
+    const auto& loaded = static_cast<ScriptedWebView*>(portal.page(1))->loaded;
+    EXPECT_EQ(loaded, (std::vector<std::string>{std::string(HOST) + "/tavlink/a",
+                                                std::string(HOST) + "/tavlink/a"}));
+    EXPECT_EQ(portal.pageCount(), 2u);
+    asked.startAlert("Download done");
+    ASSERT_EQ(portal.alerts().size(), 1u);
+    EXPECT_EQ(portal.alerts().front().message, "Download done");
+    portal.AnswerAlert();
+    EXPECT_EQ(portal.pageCount(), 2u);
 }
 
 TEST_F(tavlinkViewControllerTest, WithoutABrowserThePortalStaysClosed)

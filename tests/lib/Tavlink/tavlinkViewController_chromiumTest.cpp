@@ -1,7 +1,6 @@
-#include "Tavlink/tavlinkViewController.h"
-
 #include "Tavlink/TavlinkPaths.h"
 #include "Tavlink/TavlinkStateTAVLINK.h"
+#include "Tavlink/tavlinkViewController.h"
 #include "lib/ferrix/io/IoTestSupport.h"
 #include "platform/ChromiumBrowser.h"
 #include "platform/FrameClock.h"
@@ -48,8 +47,7 @@ protected:
     bool RunUntil(tavlinkViewController& portal, const std::function<bool()>& done,
                   int limitMs = 10000)
     {
-        const auto deadline =
-            std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
         while (!done() && std::chrono::steady_clock::now() < deadline)
         {
             portal.Update();
@@ -111,7 +109,8 @@ TEST_F(tavlinkViewControllerChromiumTest, ThePortalRunsItsPagesTabsAndCommandsIn
 
     // A command is intercepted and never fetched (nor the page left).
     portal.TapPage(20, LinkY(4));
-    EXPECT_FALSE(RunUntil(portal, [&portal] { return portal.pageCount() != 2; }, 300));
+    EXPECT_FALSE(RunUntil(
+        portal, [&portal] { return portal.pageCount() != 2; }, 300));
     portal.TapPage(20, LinkY(0));
     ASSERT_TRUE(ShowsPage(portal, "Page 2"));
     EXPECT_EQ(ServerLog().find("signal-upload"), std::string::npos);
@@ -151,9 +150,11 @@ TEST_F(tavlinkViewControllerChromiumTest, ALoginPageReachedByItsOwnScriptStoresN
 
     portal.goBack();
     portal.TapPage(20, LinkY(5));
-    ASSERT_TRUE(RunUntil(portal, [&] {
-        return TavlinkStateTAVLINK::ReadUserInfo(user, sizeof(user), password, sizeof(password));
-    }));
+    ASSERT_TRUE(RunUntil(portal,
+                         [&] {
+                             return TavlinkStateTAVLINK::ReadUserInfo(user, sizeof(user), password,
+                                                                      sizeof(password));
+                         }));
     EXPECT_STREQ(user, "ann");
     EXPECT_STREQ(password, "pw");
 }

@@ -3,6 +3,7 @@
 #include "Tavlink/BadgeNumber.h"
 #include "Tavlink/ChooseAvatarViewController.h"
 #include "Tavlink/TavlinkAddress.h"
+#include "Tavlink/TavlinkPortal.h"
 #include "platform/WebView.h"
 
 #include <array>
@@ -114,7 +115,7 @@ struct TavlinkPortalSetup
 /// startTAVLINK and polls isInTavlink; Update runs its timers and page events once a frame
 /// (the game's own update is suspended meanwhile). The game keeps one for its whole run. Main
 /// thread only.
-class tavlinkViewController : private platform::WebViewDelegate
+class tavlinkViewController : public TavlinkPortal, private platform::WebViewDelegate
 {
 public:
     static constexpr int PAGE_WIDTH_PT = 320;
@@ -180,6 +181,17 @@ public:
     /// Evaluates script on the top page ("" without one).
     [[nodiscard]] std::string EvaluateOnTop(const std::string& script);
 
+    // ---- Requests of the social state (main thread, through its queue) ----
+
+    /// Queues an alert with text and the OK button.
+    void startAlert(const char* text) override;
+    /// Reloads the top page (reloadCurrentWebView).
+    void reloadPage() override;
+    /// The trophy popup and Game Center do not exist on this platform: logged.
+    void addMessage(int message) override;
+    void setGameLanguage(int language) override;
+    void startLoginGameCenter() override;
+
     // ---- Alerts ----
 
     [[nodiscard]] const std::deque<PortalAlert>& alerts() const { return m_alerts; }
@@ -212,7 +224,8 @@ private:
     };
 
     // WebViewDelegate
-    bool shouldStartLoad(platform::WebView& view, const platform::NavigationRequest& request) override;
+    bool shouldStartLoad(platform::WebView& view,
+                         const platform::NavigationRequest& request) override;
     void didStartLoad(platform::WebView& view) override;
     void didFinishLoad(platform::WebView& view) override;
     void didFailLoad(platform::WebView& view, const std::string& reason) override;

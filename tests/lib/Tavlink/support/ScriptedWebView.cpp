@@ -60,9 +60,8 @@ void ScriptedWebView::RunPending()
     // The delegate may close this view in any call: nothing of it is touched once it has gone.
     ScriptedWebViewFactory& factory = m_factory;
     const ScriptedWebView* self = this;
-    const auto alive = [&factory, self] {
-        return std::find(factory.views.begin(), factory.views.end(), self) != factory.views.end();
-    };
+    const auto alive = [&factory, self]
+    { return std::find(factory.views.begin(), factory.views.end(), self) != factory.views.end(); };
     while (!m_pending.empty())
     {
         const platform::NavigationRequest request = m_pending.front();
