@@ -2,6 +2,7 @@
 
 #include "lib/ferrix/io/IoTestSupport.h"
 #include "support/CapturingLogger.h"
+#include "support/MemoryLimitedChild.h"
 #include "support/TestServerProcess.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace
 {
@@ -181,6 +183,48 @@ TEST(ChromiumBrowserLaunchTest, AMissingBrowserGivesNoFactoryAndOneLogLine)
     ASSERT_EQ(log.lines.size(), 1u) << log.text();
     EXPECT_NE(log.lines[0].text.find("/nonexistent/chromium cannot be started"), std::string::npos)
         << log.text();
+}
+
+TEST(ChromiumBrowserLaunchTest, AHostileBrowserChannelIsRefusedWithinAFixedMemoryBudget)
+{
+    // Stand-in browsers: shell scripts that answer on descriptor 4 the way a broken or hostile
+    // browser would.
+    struct Case
+    {
+        const char* name;
+        const char* script;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"endless message", "head -c 80000000 /dev/zero | tr '\\000' x >&4",
+         "message above 67108864 bytes"},
+        {"not json", "printf 'not json\\000' >&4; sleep 2", "not a JSON object"},
+        {"silent", "sleep 2", "Browser.getVersion: no answer"},
+        {"error answer", "printf '{\"id\":1,\"error\":{\"message\":\"no\"}}\\000' >&4; sleep 2",
+         "Browser.getVersion refused: no"},
+        {"gone at once", "exit 0", "Browser.getVersion: no answer"},
+    };
+    testing_support::TempDir folder;
+    for (const Case& c : cases)
+    {
+        const std::string program = folder.path + "/browser.sh";
+        std::ofstream(program) << "#!/bin/sh\n" << c.script << "\n";
+        ASSERT_EQ(chmod(program.c_str(), 0700), 0);
+        const testing_support::ChildOutcome outcome = testing_support::RunWithMemoryLimit(
+            512u * 1024u * 1024u,
+            [&program]
+            {
+                testing_support::CapturingLogger log;
+                platform::ChromiumOptions options;
+                options.executable = program;
+                options.commandTimeoutMs = 500;
+                const bool launched = platform::LaunchChromium(options) != nullptr;
+                return std::string(launched ? "launched\n" : "refused\n") + log.text();
+            });
+        ASSERT_TRUE(outcome.returned) << c.name << " " << outcome.ending;
+        EXPECT_EQ(outcome.text.rfind("refused\n", 0), 0u) << c.name << "\n" << outcome.text;
+        EXPECT_NE(outcome.text.find(c.logged), std::string::npos) << c.name << "\n" << outcome.text;
+    }
 }
 
 TEST(ChromiumBrowserLaunchTest, OnlyLoopbackAndNetworklessAddressesMayBeFetched)

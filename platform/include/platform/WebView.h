@@ -82,7 +82,8 @@ class WebViewFactory
 {
 public:
     virtual ~WebViewFactory() = default;
-    /// A new blank page of widthPx x heightPx; null when the browser cannot make one (logged).
+    /// A new blank page of widthPx x heightPx, which must go before the factory; null when the
+    /// browser cannot make one (logged).
     [[nodiscard]] virtual std::unique_ptr<WebView> createWebView(int widthPx, int heightPx) = 0;
     /// Delivers the events that arrived since the last call to the delegates; false when the
     /// browser has gone (logged once).

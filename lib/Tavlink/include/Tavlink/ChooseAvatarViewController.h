@@ -52,7 +52,7 @@ public:
     /// The last chosen avatar (empty before the first choice).
     [[nodiscard]] const TavlinkImage& myImage() const { return m_myImage; }
 
-    /// image stretched to width x height (bilinear, the aspect ratio is not kept); an empty
+    /// image stretched to width x height (bilinear, the proportions are not kept); an empty
     /// image for an empty source or a size below 1.
     [[nodiscard]] static TavlinkImage ResizeImage(const TavlinkImage& image, int width, int height);
     /// image as PNG bytes; empty (logged) when it cannot be encoded.
