@@ -167,13 +167,17 @@ bool DevToolsPipe::Send(const std::string& message)
 
 bool DevToolsPipe::TakeBuffered(std::string& message)
 {
-    const std::size_t end = m_buffer.find('\0');
+    // Only the bytes that came since the last look are searched, so a long message costs one
+    // pass however many pieces it arrives in.
+    const std::size_t end = m_buffer.find('\0', m_searched);
     if (end == std::string::npos)
     {
+        m_searched = m_buffer.size();
         return false;
     }
     message.assign(m_buffer, 0, end);
     m_buffer.erase(0, end + 1);
+    m_searched = 0;
     return true;
 }
 
@@ -213,13 +217,15 @@ bool DevToolsPipe::Receive(std::string& message, int timeoutMs)
             m_gone = true;
             return false;
         }
+        const std::size_t before = m_buffer.size();
         m_buffer.append(chunk, static_cast<std::size_t>(got));
-        if (m_buffer.find('\0') == std::string::npos && m_buffer.size() > MAX_MESSAGE_BYTES)
+        if (m_buffer.find('\0', before) == std::string::npos && m_buffer.size() > MAX_MESSAGE_BYTES)
         {
             ferrix::os::Printer::logf(ferrix::ELL_ERROR,
                                       "web view: browser message above %zu bytes, channel closed",
                                       MAX_MESSAGE_BYTES);
             m_buffer.clear();
+            m_searched = 0;
             m_gone = true;
             return false;
         }

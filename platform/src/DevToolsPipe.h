@@ -44,6 +44,8 @@ private:
     int m_fromBrowser = -1;
     bool m_gone = false;
     std::string m_buffer;
+    /// m_buffer holds no zero byte before this offset.
+    std::size_t m_searched = 0;
     std::string m_profileFolder;
 };
 

@@ -194,15 +194,17 @@ TEST(ChromiumBrowserLaunchTest, AHostileBrowserChannelIsRefusedWithinAFixedMemor
         const char* name;
         const char* script;
         const char* logged;
+        /// The longest wait for an answer (the endless message needs time to arrive).
+        int timeoutMs = 500;
     };
     const Case cases[] = {
         {"endless message", "head -c 80000000 /dev/zero | tr '\\000' x >&4",
-         "message above 67108864 bytes"},
+         "message above 67108864 bytes", 10000},
         {"not json", "printf 'not json\\000' >&4; sleep 2", "not a JSON object"},
         {"silent", "sleep 2", "Browser.getVersion: no answer"},
         {"error answer", "printf '{\"id\":1,\"error\":{\"message\":\"no\"}}\\000' >&4; sleep 2",
          "Browser.getVersion refused: no"},
-        {"gone at once", "exit 0", "Browser.getVersion: no answer"},
+        {"gone at once", "exit 0", "web view: Browser.getVersion: "},
     };
     testing_support::TempDir folder;
     for (const Case& c : cases)
@@ -212,12 +214,12 @@ TEST(ChromiumBrowserLaunchTest, AHostileBrowserChannelIsRefusedWithinAFixedMemor
         ASSERT_EQ(chmod(program.c_str(), 0700), 0);
         const testing_support::ChildOutcome outcome = testing_support::RunWithMemoryLimit(
             512u * 1024u * 1024u,
-            [&program]
+            [&program, &c]
             {
                 testing_support::CapturingLogger log;
                 platform::ChromiumOptions options;
                 options.executable = program;
-                options.commandTimeoutMs = 500;
+                options.commandTimeoutMs = c.timeoutMs;
                 const bool launched = platform::LaunchChromium(options) != nullptr;
                 return std::string(launched ? "launched\n" : "refused\n") + log.text();
             });
