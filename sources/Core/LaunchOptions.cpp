@@ -85,6 +85,9 @@ void LaunchOptions::PrintUsage(std::FILE* out, const char* program)
         "  --service-host HOST      the online service's host for the internet test\n"
         "  --service-port PORT      its TCP port (no host: never online)\n"
         "  --wifi-interface NAME    the network interface of the Wi-Fi test\n"
+        "  --portal-host URL        the social portal's pages (http://127.0.0.1:PORT only)\n"
+        "  --portal-browser PATH    the Chromium program the portal runs in (default: chromium)\n"
+        "  --open-portal F          open the social portal before frame F, as its menu does\n"
         "  --debugger               let the remote debugger (tools/fxdbg) find and connect to\n"
         "                           the game: TCP ports 7940-7949 and discovery on 234.5.6.7\n"
         "  --debugger-address ADDR  the local IPv4 address it uses (default: 127.0.0.1)\n"
@@ -145,6 +148,24 @@ bool LaunchOptions::Parse(int argc, const char* const* argv)
                 PrintUsage(stderr, argv[0]);
                 return false;
             }
+        }
+        else if (std::strcmp(arg, "--open-portal") == 0 && hasValue)
+        {
+            const char* value = argv[++i];
+            if (!ReadNumber(value, OpenPortalFrame) || OpenPortalFrame < 0)
+            {
+                std::fprintf(stderr, "--open-portal needs a frame number, not \"%s\"\n", value);
+                PrintUsage(stderr, argv[0]);
+                return false;
+            }
+        }
+        else if (std::strcmp(arg, "--portal-host") == 0 && hasValue)
+        {
+            PortalHost = argv[++i];
+        }
+        else if (std::strcmp(arg, "--portal-browser") == 0 && hasValue)
+        {
+            PortalBrowser = argv[++i];
         }
         else if (std::strcmp(arg, "--service-port") == 0 && hasValue)
         {

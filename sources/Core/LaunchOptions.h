@@ -34,6 +34,14 @@ struct LaunchOptions
     /// The online service's host and TCP port for the internet test; empty: never reachable.
     std::string ServiceHost;
     std::uint16_t ServicePort = 0;
+    /// The social portal's web host ("http://127.0.0.1:PORT", loopback only); empty: the portal
+    /// has no pages and closes at once.
+    std::string PortalHost;
+    /// The browser the portal's pages run in.
+    std::string PortalBrowser = "chromium";
+    /// The frame before which the portal's menu native is called (as its menu button does);
+    /// negative: never.
+    int OpenPortalFrame = -1;
     /// The network interface of the Wi-Fi test; empty: the first wireless interface.
     std::string WifiInterface;
     /// A TGA file the screen is written to after the last frame; needs Frames. Empty: none.

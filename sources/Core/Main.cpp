@@ -7,6 +7,7 @@
 #include "Core/Verizude/IrrFactory.h"
 #include "Game/Level/Level.h"
 #include "Game/Menus/MenuBase.h"
+#include "Game/Menus/NativeCommandFunctions.h"
 #include "Game/SaveGames/PlayerSavegame.h"
 #include "Game/States/GSFlashMenu.h"
 #include "Game/States/GSInit.h"
@@ -18,6 +19,7 @@
 #include "Shell/RunFolders.h"
 #include "Shell/SceneViewer.h"
 #include "Shell/Screenshot.h"
+#include "Shell/SocialPortalHost.h"
 
 #include "ferrix/IDevice.h"
 #include "ferrix/ILogger.h"
@@ -30,6 +32,8 @@
 #include "platform/Reachability.h"
 #include "platform/ShellEvents.h"
 #include "platform/TerminationSignals.h"
+#include "quire/as_value.h"
+#include "quire/fn_call.h"
 
 #include <boost/intrusive_ptr.hpp>
 
@@ -296,6 +300,9 @@ int main(int argc, char** argv)
             config.debuggerAddress = options.Debugger ? options.DebuggerAddress.c_str() : nullptr;
             config.debuggerSyncFolder =
                 options.Debugger && !options.SyncDir.empty() ? options.SyncDir.c_str() : nullptr;
+            SocialPortalHost socialPortal(options.PortalHost, options.PortalBrowser, bundleFolder,
+                                          saveFolder);
+            config.socialPortal = &socialPortal;
             if (!options.Scene.empty())
             {
                 exitCode = RunSceneViewer(*glView, frameClock, clock, signals, options,
@@ -342,6 +349,12 @@ int main(int argc, char** argv)
                         {
                             PressKey(view, key.KeyCode);
                         }
+                    }
+                    if (options.OpenPortalFrame == frames)
+                    {
+                        // As the menu's portal button does: the native asks, the view opens.
+                        NativeTavlink(quire::fn_call(nullptr, quire::as_value(), nullptr, 0, 0,
+                                                     "NativeTavlink"));
                     }
                     if (!view.drawView())
                     {

@@ -20,6 +20,7 @@
 #include "Game/States/GSInit.h"
 #include "Game/States/GSKeyboard.h"
 #include "Shell/CragfallAppDelegate.h"
+#include "Shell/SocialPortalHost.h"
 #include "Utils/Utf8Text.h"
 
 #include "ferrix/IDevice.h"
@@ -422,12 +423,15 @@ bool EAGLView::drawView()
         GameCenterStep();
         return true;
     }
-    if (application.m_znpRequested || application.m_portalRequested)
+    if (application.m_portalRequested || (m_delegate != nullptr && m_delegate->m_tavlink))
+    {
+        SocialPortalStep();
+        return true;
+    }
+    if (application.m_znpRequested)
     {
         // The page would own the screen; without one it closes at once, forgetting touches.
         application.m_znpRequested = false;
-        application.m_portalRequested = false;
-        application.m_leaderboardFirst = false;
         application.ResetTouch();
         return true;
     }
@@ -525,6 +529,15 @@ void EAGLView::onTouch(platform::TouchPhase phase, float xPt, float yPt, long to
 
 void EAGLView::onKey(const platform::KeyInput& key)
 {
+    if (m_delegate != nullptr && m_delegate->m_tavlink)
+    {
+        // The portal owns the screen: its keys never reach the game.
+        if (key.pressed && m_config.socialPortal != nullptr)
+        {
+            m_config.socialPortal->OnKey(key.keyCode);
+        }
+        return;
+    }
     if (m_mytextfield.isFirstResponder())
     {
         // The text field has the keyboard: keys edit it and never reach the game directly.

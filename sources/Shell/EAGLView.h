@@ -24,6 +24,7 @@ class GLView;
 }  // namespace platform
 
 class CragfallAppDelegate;
+class SocialPortalHost;
 
 /// How the first tick creates the engine device.
 struct EAGLViewConfig
@@ -41,6 +42,8 @@ struct EAGLViewConfig
     const char* debuggerAddress = nullptr;
     /// The folder the remote debugger synchronises files into; null: none.
     const char* debuggerSyncFolder = nullptr;
+    /// The social portal the menus open; not owned, null: a request for it closes at once.
+    SocialPortalHost* socialPortal = nullptr;
     /// Creates the device; ferrix::createDeviceEx unless a test installs another.
     boost::intrusive_ptr<ferrix::IDevice> (*createDevice)(const ferrix::SCreationParameters&) =
         nullptr;
@@ -146,6 +149,8 @@ public:
     float m_cursorStartY = 0.0f;
     bool m_hasPlayIntroMovie = false;
     bool m_firstUpdate = true;
+    /// Game updates counted when the social portal opened.
+    std::uint32_t m_updatesAtPortalOpen = 0;
     /// Touches reach the game; off while the text field has the keyboard.
     bool m_userInteractionEnabled = true;
 
@@ -153,6 +158,9 @@ private:
     bool FirstTick();
     void IntroStep();
     void GameCenterStep();
+    /// The frame of the social portal: opens it when asked, runs it while open and gives the
+    /// screen back once it has closed (the game's own update waits meanwhile).
+    void SocialPortalStep();
     void TextEntryStep();
     void PostMouse(ferrix::core::s32 event, int xPx, int yPx, float wheel);
     void EndTextEntry();

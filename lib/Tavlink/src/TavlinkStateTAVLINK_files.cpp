@@ -1,6 +1,6 @@
 // The social state's files. Each is replaced whole through a temporary file and a rename, the
 // login file with mode 0600; a file of the wrong size or header is treated as absent (with one
-// log line naming it), never read past its end.
+// log line naming it), never read past its end. A login file others may read is refused.
 #include "Orbnet/OrbnetPort.h"
 #include "Tavlink/TavlinkPaths.h"
 #include "Tavlink/TavlinkStateTAVLINK.h"
@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <sys/stat.h>
 
 namespace
 {
@@ -157,8 +158,16 @@ bool TavlinkStateTAVLINK::ReadUserInfo(char* user, int userSize, char* password,
     {
         return false;
     }
+    const std::string path = TavlinkGetSaveFilePath(PROFILE_FILE);
+    // The file holds a password: one that others may read was not written here and is refused.
+    struct stat status = {};
+    if (!path.empty() && ::stat(path.c_str(), &status) == 0 && (status.st_mode & 077) != 0)
+    {
+        OB_DEBUG_OUT("LoadProfile(), File %s refused: readable by others \n", PROFILE_FILE);
+        return false;
+    }
     std::string bytes;
-    if (!OB_API_FILE_READ_ALL(TavlinkGetSaveFilePath(PROFILE_FILE), 4096, bytes))
+    if (!OB_API_FILE_READ_ALL(path, 4096, bytes))
     {
         OB_DEBUG_OUT("LoadProfile(), File %s not found \n", PROFILE_FILE);
         return false;

@@ -35,3 +35,7 @@ void NativeRefreshHudManager(const quire::fn_call& call);
 void NativeGetLoadingProgress(const quire::fn_call& call);
 void NativeShowMinimap(const quire::fn_call& call);
 void NativeHideMinimap(const quire::fn_call& call);
+
+// ---- Social portal ----
+
+void NativeTavlink(const quire::fn_call& call);

@@ -128,7 +128,7 @@ constexpr Entry REGISTRY[NativeCommands::COUNT] = {
     {"NativeDebugConsole", nullptr},
     {"NativeBackToHud", NativeBackToHud},
     {"NativeAwayFromHud", NativeAwayFromHud},
-    {"NativeTavlink", nullptr},
+    {"NativeTavlink", NativeTavlink},
     {"NativeLaunchZNP", nullptr},
     {"NativeLaunchTwitter", nullptr},
     {"NativeSwapEquipment", nullptr},

@@ -69,6 +69,7 @@ TEST_F(TavlinkStateTAVLINKTest, AForeignShortOrMissingLoginFileIsRefusedAndTheBu
     for (const std::string& bytes : cases)
     {
         std::ofstream(rig.SavePath("profile.sav"), std::ios::binary) << bytes;
+        chmod(rig.SavePath("profile.sav").c_str(), 0600);
         char user[16] = "keep";
         char password[16] = "keep";
         EXPECT_FALSE(
@@ -82,6 +83,27 @@ TEST_F(TavlinkStateTAVLINKTest, AForeignShortOrMissingLoginFileIsRefusedAndTheBu
     EXPECT_FALSE(TavlinkStateTAVLINK::ReadUserInfo(user, sizeof(user), password, sizeof(password)));
     EXPECT_FALSE(TavlinkStateTAVLINK::ReadUserInfo(user, 0, password, sizeof(password)));
     EXPECT_STREQ(user, "keep");
+}
+
+TEST_F(TavlinkStateTAVLINKTest, ALoginFileOthersMayReadIsRefused)
+{
+    struct Case
+    {
+        mode_t mode;
+        bool read;
+    };
+    for (const Case c : {Case{0600, true}, Case{0400, true}, Case{0640, false}, Case{0604, false}})
+    {
+        std::ofstream(rig.SavePath("profile.sav"), std::ios::binary)
+            << ReadXxdFixture("profile_autologin_on.xxd");
+        ASSERT_EQ(chmod(rig.SavePath("profile.sav").c_str(), c.mode), 0);
+        char user[16] = "keep";
+        char password[16] = "keep";
+        EXPECT_EQ(TavlinkStateTAVLINK::ReadUserInfo(user, sizeof(user), password, sizeof(password)),
+                  c.read)
+            << std::oct << c.mode;
+        EXPECT_STREQ(password, c.read ? "pw" : "keep") << std::oct << c.mode;
+    }
 }
 
 TEST_F(TavlinkStateTAVLINKTest, ATrophyIsRecordedOnAFreshDeviceAndLoadsOnlyForItsAccount)

@@ -35,7 +35,16 @@ TEST(LaunchOptionsTest, ReadsEveryOption)
                                 "--debugger-address",
                                 "10.0.0.2",
                                 "--keys",
-                                "300:9,302:0x27,302:13"}));
+                                "300:9,302:0x27,302:13",
+                                "--portal-host",
+                                "http://127.0.0.1:9",
+                                "--portal-browser",
+                                "/opt/chromium",
+                                "--open-portal",
+                                "40"}));
+    EXPECT_EQ(options.PortalHost, "http://127.0.0.1:9");
+    EXPECT_EQ(options.PortalBrowser, "/opt/chromium");
+    EXPECT_EQ(options.OpenPortalFrame, 40);
     ASSERT_EQ(options.Keys.size(), 3u);
     EXPECT_EQ(options.Keys[0].Frame, 300);
     EXPECT_EQ(options.Keys[0].KeyCode, 9u);
@@ -75,7 +84,9 @@ TEST(LaunchOptionsTest, RejectsMalformedArguments)
                                                          {"--keys", "3:9,"},
                                                          {"--keys", "3:0x"},
                                                          {"--keys", "3:9x"},
-                                                         {"--keys", "3:99999999999"}};
+                                                         {"--keys", "3:99999999999"},
+                                                         {"--open-portal", "-1"},
+                                                         {"--open-portal", "x"}};
     for (const auto& args : cases)
     {
         LaunchOptions options;

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+/// The values the portal's page addresses carry (their placeholders).
+struct TavlinkLinkValues
+{
+    /// The portal language's code ("EN", ...).
+    std::string language;
+    std::string country;
+    std::string device;
+    std::string firmware;
+    std::string udid;
+    /// The game identifier of the social user component.
+    std::int64_t gameId = 0;
+    std::string deviceToken;
+    std::string userName;
+    std::string password;
+    bool autoLogin = false;
+    bool gameCenterAvailable = false;
+};
+
+/// The portal's pages with an address template of their own.
+enum class TavlinkPage
+{
+    Home,
+    Inbox,
+    Friends,
+    Games,
+    EditAccount,
+    AddFriends,
+    Info,
+};
+
+/// The path and query template of page, with its upper-case placeholders.
+[[nodiscard]] const char* TavlinkPageTemplate(TavlinkPage page);
+
+/// pageTemplate with every placeholder replaced by its value, percent-encoded. The template is
+/// read once from start to end, so a value that looks like a placeholder is never replaced.
+[[nodiscard]] std::string getTAVLINKLink(std::string_view pageTemplate,
+                                         const TavlinkLinkValues& values);
+
+/// text with every byte outside the unreserved set (letters, digits, "-._~") as %XX.
+[[nodiscard]] std::string TavlinkPercentEncode(std::string_view text);
+
+/// url with the value of every "pass" query parameter replaced by "***", for logs.
+[[nodiscard]] std::string TavlinkMaskPassword(std::string_view url);

@@ -1,0 +1,289 @@
+#pragma once
+
+#include "Tavlink/BadgeNumber.h"
+#include "Tavlink/ChooseAvatarViewController.h"
+#include "Tavlink/TavlinkAddress.h"
+#include "Tavlink/TavlinkPortal.h"
+#include "platform/WebView.h"
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+class TavlinkStateTAVLINK;
+
+namespace platform
+{
+class IMonotonicClock;
+}
+
+/// The portal's native controls: the close button, the four footer tabs (in tab order) and the
+/// header buttons.
+enum class PortalControl
+{
+    Close,
+    Home,
+    Inbox,
+    Friends,
+    Games,
+    Edit,
+    AddFriends,
+    NewMessage,
+    Info,
+    Interact,
+    Recommend,
+    FacebookFriends,
+};
+
+/// An alert the portal shows; answered with AnswerAlert.
+struct PortalAlert
+{
+    std::string message;
+    std::string button;
+    /// Answering opens the synchronisation page.
+    bool opensSync = false;
+};
+
+/// One footer tab as drawn.
+struct PortalTab
+{
+    std::string caption;
+    /// The caption is white (the current tab), else light blue.
+    bool captionWhite = false;
+    /// The tab's grey plate is hidden (the current tab).
+    bool plateHidden = false;
+    /// The tab takes touches (all but the pressed control during a press).
+    bool enabled = true;
+};
+
+/// The chrome around the pages, as the player sees it.
+struct PortalChrome
+{
+    std::string title;
+    bool backVisible = false;
+    bool backEnabled = false;
+    std::string backLabel;
+    /// Header buttons on screen (the close button among them).
+    std::set<PortalControl> headerButtons;
+    /// The caption of the Edit button; "" when not shown.
+    std::string editLabel;
+    std::array<PortalTab, 4> tabs;
+    /// The tab the highlight sits behind.
+    int highlightedTab = 0;
+    BadgeNumber inboxBadge;
+    BadgeNumber friendsBadge;
+    BadgeNumber gamesBadge;
+    /// The loading backdrop covers the page area.
+    bool blankShown = false;
+    bool spinnerShown = false;
+    /// The direction of the last page animation (1 right, 2 left, 3 top, 4 bottom; 0 none).
+    int lastAnimation = 0;
+};
+
+/// What the portal works with; pointers are not owned and must outlive the portal.
+struct TavlinkPortalSetup
+{
+    /// The social service's web host, "http://127.0.0.1:port" (no trailing '/').
+    std::string webHost;
+    /// Device values of the page addresses.
+    std::string country;
+    std::string device;
+    std::string firmware;
+    std::string udid;
+    bool gameCenterAvailable = false;
+    /// Makes the pages; null: the portal cannot open.
+    platform::WebViewFactory* webViews = nullptr;
+    /// The frame loop's clock for the portal's timers.
+    platform::IMonotonicClock* clock = nullptr;
+    /// The social library's state; null: the requests that need it are logged and dropped.
+    TavlinkStateTAVLINK* state = nullptr;
+    /// The avatar chooser's picture and camera.
+    std::string photoLibraryImage;
+    bool hasCamera = false;
+    /// Starts a game with an invited user (the game's autoStartGame with mode 1).
+    std::function<void(const std::string&)> autoStartGame;
+};
+
+/// The social portal: the service's pages in a stack of web views under a native header and a
+/// four-tab footer; it intercepts the command addresses pages navigate to, reads the variables
+/// pages publish, and runs the connection timers and alerts. The game opens it with
+/// startTAVLINK and polls isInTavlink; Update runs its timers and page events once a frame
+/// (the game's own update is suspended meanwhile). The game keeps one for its whole run. Main
+/// thread only.
+class tavlinkViewController : public TavlinkPortal, private platform::WebViewDelegate
+{
+public:
+    static constexpr int PAGE_WIDTH_PT = 320;
+    static constexpr int PAGE_HEIGHT_PT = 374;
+    /// The connection checks' period and the activity spinner's delay, in microseconds.
+    static constexpr std::uint64_t CONNECTION_CHECK_US = 25'000'000;
+    static constexpr std::uint64_t ACTIVITY_DELAY_US = 500'000;
+
+    explicit tavlinkViewController(TavlinkPortalSetup setup);
+    ~tavlinkViewController();
+    tavlinkViewController(const tavlinkViewController&) = delete;
+    tavlinkViewController& operator=(const tavlinkViewController&) = delete;
+
+    /// The browser the next start makes its pages with (not owned; null: the portal cannot
+    /// open, the launcher has logged why).
+    void SetWebViewFactory(platform::WebViewFactory* factory) { m_setup.webViews = factory; }
+
+    // ---- Open and close ----
+
+    /// Opens the portal at its home page in language (0-7) with deviceToken (may be null);
+    /// without a web view factory, or when the first page cannot be made, it stays closed.
+    void startTAVLINK(int language, const char* deviceToken);
+    /// Closes the portal: every page, the chrome and the timers go.
+    void quitTAVLINK();
+    [[nodiscard]] bool isInTavlink() const { return m_isInTavlink; }
+    /// The home tab's action (the game calls it on return to the foreground).
+    void reloadHomePage();
+
+    /// Runs the due timers and the pages' events. Main thread, once a frame.
+    void Update();
+
+    // ---- Chrome ----
+
+    /// A press on control, as the touch ends inside it.
+    void footerActionMethod(PortalControl control);
+    /// The Edit, Add and Info buttons: opens their page over the current one.
+    void openLink(PortalControl control);
+    void goBack();
+    /// A touch going down on / coming up from the close button or a tab.
+    void pressed(PortalControl control);
+    void released();
+    /// A tap of the player at (xPt, yPt) of the page on screen.
+    void TapPage(int xPt, int yPt);
+
+    [[nodiscard]] const PortalChrome& chrome() const { return m_chrome; }
+    [[nodiscard]] int nCurrentPage() const { return m_nCurrentPage; }
+    [[nodiscard]] int nTransition() const { return m_nTransition; }
+    [[nodiscard]] int nPagesToRemove() const { return m_nPagesToRemove; }
+    [[nodiscard]] bool bNoBackground() const { return m_bNoBackground; }
+    [[nodiscard]] int language() const { return m_gamelanguage; }
+
+    // ---- Pages ----
+
+    /// The page stack, oldest first; the last is on screen or loading.
+    [[nodiscard]] std::size_t pageCount() const { return m_webViews.size(); }
+    [[nodiscard]] platform::WebView* page(std::size_t index) const;
+    [[nodiscard]] const std::vector<std::string>& webPagesTitles() const
+    {
+        return m_webPagesTitles;
+    }
+    /// The address of page (template filled) the portal opens for it.
+    [[nodiscard]] std::string PageAddress(TavlinkPage page) const;
+    /// Evaluates script on the top page ("" without one).
+    [[nodiscard]] std::string EvaluateOnTop(const std::string& script);
+
+    // ---- Requests of the social state (main thread, through its queue) ----
+
+    /// Queues an alert with text and the OK button.
+    void startAlert(const char* text) override;
+    /// Reloads the top page (reloadCurrentWebView).
+    void reloadPage() override;
+    /// The trophy popup and Game Center do not exist on this platform: logged.
+    void addMessage(int message) override;
+    void setGameLanguage(int language) override;
+    void startLoginGameCenter() override;
+
+    // ---- Alerts ----
+
+    [[nodiscard]] const std::deque<PortalAlert>& alerts() const { return m_alerts; }
+    /// Presses the button of the oldest alert (nothing without one).
+    void AnswerAlert();
+
+    // ---- Stored login and avatar ----
+
+    /// Stores the social login in the profile file (the password only with autoLogin).
+    bool SaveUserInfo(bool autoLogin, const char* user, const char* password);
+    /// Reads the stored login into the buffers; false (buffers untouched) when there is none.
+    bool ReadUserInfo(char* user, int userSize, char* password, int passwordSize);
+    [[nodiscard]] const std::string& mUsername() const { return m_mUsername; }
+    [[nodiscard]] bool bAutologin() const { return m_bAutologin; }
+    /// The avatar chooser (null before a page first asked for it).
+    [[nodiscard]] ChooseAvatarViewController* avatarViewController() const
+    {
+        return m_avatarViewController.get();
+    }
+    /// The user the interaction sheet is about ("" while the sheet was never made).
+    void SetInteractionUser(const std::string& name);
+
+private:
+    struct Page;
+    struct Timer
+    {
+        bool valid = false;
+        std::uint64_t dueUs = 0;
+        std::uint64_t periodUs = 0;
+    };
+
+    // WebViewDelegate
+    bool shouldStartLoad(platform::WebView& view,
+                         const platform::NavigationRequest& request) override;
+    void didStartLoad(platform::WebView& view) override;
+    void didFinishLoad(platform::WebView& view) override;
+    void didFailLoad(platform::WebView& view, const std::string& reason) override;
+
+    [[nodiscard]] std::uint64_t NowUs() const;
+    void Arm(Timer& timer, std::uint64_t afterUs, bool repeating);
+    [[nodiscard]] int IndexOf(const platform::WebView& view) const;
+    [[nodiscard]] TavlinkLinkValues LinkValues() const;
+    void BuildChrome();
+    /// Opens urlAddressTavlink as a new page on top (clearStack: instead of every page).
+    void gotoUrlAddress(bool clearStack);
+    /// Makes a page that loads url; null (logged) when the browser cannot make one.
+    std::unique_ptr<Page> MakePage(const std::string& url, bool byGesture);
+    void SelectTab(int tab);
+    void RemoveHeaderButtons(bool withFacebook);
+    void ShowHeaderButton(const std::string& sButton);
+    void ShowBackFromTitles();
+    void ApplyAddressParameters(const std::string& url);
+    [[nodiscard]] bool IsPortalAddress(const std::string& url) const;
+    [[nodiscard]] bool IsFriendSearchPageWithIds(platform::WebView& view);
+    [[nodiscard]] bool IsCommand(const std::string& url, const char* path) const;
+    /// Runs the upload, download and social-network commands (fromPlayer: asked for by the
+    /// player on a portal page); false when url is none of them.
+    [[nodiscard]] bool RunCommand(const std::string& url, bool fromPlayer);
+    void ReadPageVariables(platform::WebView& view, bool trusted);
+    void OpenAvatarChooser(bool camera);
+    void showHTTPErrorConnection();
+    void showHTTPNotConnected();
+    void ShowAlert(const char* message, bool opensSync);
+    [[nodiscard]] TavlinkStateTAVLINK* State(const char* use) const;
+
+    TavlinkPortalSetup m_setup;
+    int m_gamelanguage = 0;
+    std::string m_urlAddressTavlink;
+    PortalChrome m_chrome;
+    std::vector<std::unique_ptr<Page>> m_webViews;
+    std::vector<std::string> m_webPagesTitles;
+    std::unique_ptr<platform::WebView> m_fakeWebView;
+    std::unique_ptr<ChooseAvatarViewController> m_avatarViewController;
+    std::deque<PortalAlert> m_alerts;
+    std::vector<std::string> m_IdsFromFBFriends;
+    std::string m_interactionUser;
+    bool m_interactionSheet = false;
+    std::string m_deviceToken;
+    std::string m_mUsername;
+    std::string m_mPassword;
+    bool m_bAutologin = false;
+
+    Timer m_activityNotificationTimer;
+    Timer m_tavlinkTimer;
+    Timer m_connectionTimer;
+    int m_nCurrentPage = 0;
+    int m_nTransition = 1;
+    int m_nPagesToRemove = 0;
+    bool m_bNoBackground = false;
+    bool m_showCloseButton = false;
+    bool m_browserHaveActivity = false;
+    bool m_connectionWasOk = false;
+    bool m_isStillConnected = false;
+    bool m_isInTavlink = false;
+};

@@ -1,0 +1,130 @@
+#include "Tavlink/TavlinkAddress.h"
+
+#include <array>
+#include <utility>
+
+namespace
+{
+
+constexpr const char* QUERY =
+    "?from=FROM&ver=VERSION&lg=LANG&country=COUNTRY&d=DEVICE&f=FIRMWARE&udid=UDIDPHONE&QGI=QGIGAME"
+    "&device_token=DEV_TOKEN&username=USER_NAME&pass=PASSWORD&remember_me=AUTOLOGIN";
+
+const std::string HOME = std::string("/tavlink/") + QUERY + "&gamecenter=GAMECENTER_AVAILABLE";
+const std::string INBOX = std::string("/tavlink/messages/") + QUERY;
+const std::string FRIENDS = std::string("/tavlink/friends/") + QUERY;
+const std::string GAMES = std::string("/tavlink/games/") + QUERY;
+const std::string EDIT_ACCOUNT = std::string("/tavlink/account/edit/") + QUERY;
+const std::string ADD_FRIENDS = std::string("/tavlink/friends/add-friends/") + QUERY;
+const std::string INFO = std::string("/tavlink/info/") + QUERY;
+
+constexpr char HEX_DIGITS[] = "0123456789ABCDEF";
+
+}  // namespace
+
+const char* TavlinkPageTemplate(TavlinkPage page)
+{
+    switch (page)
+    {
+        case TavlinkPage::Home:
+            return HOME.c_str();
+        case TavlinkPage::Inbox:
+            return INBOX.c_str();
+        case TavlinkPage::Friends:
+            return FRIENDS.c_str();
+        case TavlinkPage::Games:
+            return GAMES.c_str();
+        case TavlinkPage::EditAccount:
+            return EDIT_ACCOUNT.c_str();
+        case TavlinkPage::AddFriends:
+            return ADD_FRIENDS.c_str();
+        case TavlinkPage::Info:
+            return INFO.c_str();
+    }
+    return HOME.c_str();
+}
+
+std::string TavlinkPercentEncode(std::string_view text)
+{
+    std::string encoded;
+    encoded.reserve(text.size());
+    for (const char c : text)
+    {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
+            (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_' ||
+            byte == '~')
+        {
+            encoded += c;
+        }
+        else
+        {
+            encoded += '%';
+            encoded += HEX_DIGITS[byte >> 4];
+            encoded += HEX_DIGITS[byte & 0x0F];
+        }
+    }
+    return encoded;
+}
+
+std::string getTAVLINKLink(std::string_view pageTemplate, const TavlinkLinkValues& values)
+{
+    const std::array<std::pair<std::string_view, std::string>, 13> placeholders = {{
+        {"VERSION", "1.0.0"},
+        {"FROM", "TEST"},
+        {"LANG", values.language},
+        {"COUNTRY", values.country},
+        {"DEVICE", values.device},
+        {"FIRMWARE", values.firmware},
+        {"UDIDPHONE", values.udid},
+        {"QGIGAME", std::to_string(values.gameId)},
+        {"DEV_TOKEN", values.deviceToken},
+        {"USER_NAME", values.userName},
+        {"PASSWORD", values.password},
+        {"AUTOLOGIN", values.autoLogin ? "1" : "0"},
+        {"GAMECENTER_AVAILABLE", values.gameCenterAvailable ? "1" : "0"},
+    }};
+    std::string link;
+    std::size_t at = 0;
+    while (at < pageTemplate.size())
+    {
+        bool replaced = false;
+        for (const auto& [name, value] : placeholders)
+        {
+            if (pageTemplate.substr(at, name.size()) == name)
+            {
+                link += TavlinkPercentEncode(value);
+                at += name.size();
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced)
+        {
+            link += pageTemplate[at++];
+        }
+    }
+    return link;
+}
+
+std::string TavlinkMaskPassword(std::string_view url)
+{
+    std::string masked;
+    std::size_t at = 0;
+    while (at < url.size())
+    {
+        const char c = url[at];
+        masked += c;
+        ++at;
+        if ((c == '?' || c == '&') && url.substr(at, 5) == "pass=")
+        {
+            masked += "pass=***";
+            at += 5;
+            while (at < url.size() && url[at] != '&' && url[at] != '#')
+            {
+                ++at;
+            }
+        }
+    }
+    return masked;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/WebView.h"
+
+#include <memory>
+#include <string>
+
+namespace platform
+{
+
+/// How the browser behind the web views is started.
+struct ChromiumOptions
+{
+    /// The Chromium program, a path or a name looked up in PATH.
+    std::string executable = "chromium";
+    /// The longest wait for the browser's answer to one command, in milliseconds.
+    int commandTimeoutMs = 10000;
+};
+
+/// Starts headless Chromium for web views, driven over its DevTools pipe. The browser keeps off
+/// the network: it runs with a throw-away profile folder, without background networking,
+/// component updates or sync, resolves no address but localhost and 127.0.0.1, and every request
+/// for an address outside the loopback network is refused before it is sent. Returns null (one log
+/// line naming the program) when the browser cannot be started. The browser ends with the factory.
+/// Main thread only.
+[[nodiscard]] std::unique_ptr<WebViewFactory> LaunchChromium(const ChromiumOptions& options);
+
+/// Whether url may be fetched by the browser: http(s) or ws(s) on a loopback address
+/// (127.0.0.0/8, localhost, [::1]), or an address without a network (about:, data:, blob:).
+[[nodiscard]] bool IsLoopbackAddress(const std::string& url);
+
+}  // namespace platform

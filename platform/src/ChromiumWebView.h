@@ -1,0 +1,65 @@
+#pragma once
+
+#include "platform/WebView.h"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+namespace platform
+{
+
+class ChromiumConnection;
+
+/// One browser tab behind the WebView interface. Every document request of its main frame is
+/// paused by the browser and handed to the delegate first (with the reason the page gave for it);
+/// other requests only pass the loopback check. Main thread only.
+class ChromiumWebView : public WebView
+{
+public:
+    /// Opens a tab of widthPx x heightPx; check Ready. connection must outlive the view.
+    ChromiumWebView(ChromiumConnection& connection, int widthPx, int heightPx);
+    /// Closes the tab.
+    ~ChromiumWebView() override;
+    ChromiumWebView(const ChromiumWebView&) = delete;
+    ChromiumWebView& operator=(const ChromiumWebView&) = delete;
+
+    /// The tab is open and its events are on.
+    [[nodiscard]] bool Ready() const { return !m_sessionId.empty(); }
+
+    void setDelegate(WebViewDelegate* delegate) override { m_delegate = delegate; }
+    bool loadUrl(const std::string& url) override;
+    bool loadHtml(const std::string& html) override;
+    std::string evaluate(const std::string& script) override;
+    void stopLoading() override;
+    void reload() override;
+    bool goBack() override;
+    std::string currentUrl() const override { return m_url; }
+    void tap(int xPx, int yPx) override;
+    bool screenshotPng(std::vector<std::uint8_t>& out) override;
+
+    /// An event of this tab (from the connection's pump).
+    void OnEvent(const std::string& method, const nlohmann::json& params);
+    /// The answer to a posted command.
+    void OnAnswer(const nlohmann::json& answer);
+
+private:
+    void OnRequestPaused(const nlohmann::json& params);
+    /// Lets the paused request go on (failure null) or fails it with that reason.
+    void Continue(const std::string& requestId, const char* failure);
+
+    ChromiumConnection& m_connection;
+    WebViewDelegate* m_delegate = nullptr;
+    std::string m_targetId;
+    std::string m_sessionId;
+    std::string m_url;
+    /// The reason the page gave for its last navigation ("" none).
+    std::string m_pendingReason;
+    bool m_tapped = false;
+    /// A document has arrived in the tab (its blank start page has none to script).
+    bool m_committed = false;
+    /// The delegate is deciding on a paused request of this tab, which runs no script meanwhile.
+    bool m_asking = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,184 @@
+#include "Tavlink/ChooseAvatarViewController.h"
+
+#include "lib/ferrix/io/IoTestSupport.h"
+#include "support/MemoryLimitedChild.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+
+namespace
+{
+
+constexpr char PNGCHECK[] = "/usr/bin/pngcheck";
+
+/// A w x h picture: red on its left half, green on its top half, opaque.
+TavlinkImage Quadrants(int width, int height)
+{
+    TavlinkImage image;
+    image.width = width;
+    image.height = height;
+    for (int y = 0; y < height; ++y)
+    {
+        for (int x = 0; x < width; ++x)
+        {
+            image.rgba.insert(image.rgba.end(),
+                              {static_cast<std::uint8_t>(x < width / 2 ? 255 : 0),
+                               static_cast<std::uint8_t>(y < height / 2 ? 255 : 0), 0, 255});
+        }
+    }
+    return image;
+}
+
+std::array<int, 4> Pixel(const TavlinkImage& image, int x, int y)
+{
+    const std::size_t at = (static_cast<std::size_t>(y) * image.width + x) * 4;
+    return {image.rgba[at], image.rgba[at + 1], image.rgba[at + 2], image.rgba[at + 3]};
+}
+
+void Write(const std::string& path, const std::vector<std::uint8_t>& bytes)
+{
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string RunPngcheck(const std::string& path)
+{
+    std::string output;
+    std::FILE* pipe = ::popen((std::string(PNGCHECK) + " " + path + " 2>&1").c_str(), "r");
+    char buffer[256];
+    while (pipe != nullptr && std::fgets(buffer, sizeof(buffer), pipe) != nullptr)
+    {
+        output += buffer;
+    }
+    const int status = pipe != nullptr ? ::pclose(pipe) : -1;
+    return output + (status == 0 ? "exit 0" : "failed");
+}
+
+class ChooseAvatarViewControllerTest : public testing::Test
+{
+protected:
+    ChooseAvatarViewController MakeChooser(const std::string& picture, bool camera)
+    {
+        AvatarChooserSetup setup;
+        setup.photoLibraryImage = picture;
+        setup.hasCamera = camera;
+        setup.alert = [this](const std::string& message, const std::string& button)
+        { alerts += message + "|" + button + "\n"; };
+        setup.upload = [this](std::vector<std::uint8_t> png) { uploads.push_back(std::move(png)); };
+        return ChooseAvatarViewController(std::move(setup));
+    }
+
+    testing_support::TempDir folder;
+    std::string alerts;
+    std::vector<std::vector<std::uint8_t>> uploads;
+};
+
+TEST_F(ChooseAvatarViewControllerTest, APhotoBecomesAnUprightStretched64PixelAvatarInValidPng)
+{
+    const std::string photo = folder.path + "/photo.png";
+    Write(photo, ChooseAvatarViewController::UIImageToPNGBuffer(Quadrants(640, 480)));
+    ChooseAvatarViewController chooser = MakeChooser(photo, false);
+    ASSERT_TRUE(chooser.startPhotoLibraryPiker(true, false, 0));
+    chooser.choosePicture();
+    ASSERT_EQ(uploads.size(), 1u);
+
+    const std::string avatar = folder.path + "/avatar.png";
+    Write(avatar, uploads[0]);
+    const std::string check = RunPngcheck(avatar);
+    EXPECT_NE(check.find("OK: " + avatar + " (64x64, 32-bit RGB+alpha"), std::string::npos)
+        << check;
+    EXPECT_NE(check.find("exit 0"), std::string::npos) << check;
+
+    TavlinkImage decoded;
+    ASSERT_TRUE(ChooseAvatarViewController::LoadPng(avatar, decoded));
+    EXPECT_EQ(decoded.rgba, chooser.myImage().rgba);
+    struct Probe
+    {
+        int x, y;
+        std::array<int, 4> rgba;
+    };
+    for (const Probe& p : {Probe{1, 1, {255, 255, 0, 255}}, Probe{62, 1, {0, 255, 0, 255}},
+                           Probe{1, 62, {255, 0, 0, 255}}, Probe{62, 62, {0, 0, 0, 255}}})
+    {
+        EXPECT_EQ(Pixel(decoded, p.x, p.y), p.rgba) << p.x << "," << p.y;
+    }
+}
+
+TEST_F(ChooseAvatarViewControllerTest, TheChooserDeclinesWithoutLibraryParentOrCamera)
+{
+    const std::string photo = folder.path + "/photo.png";
+    Write(photo, ChooseAvatarViewController::UIImageToPNGBuffer(Quadrants(8, 8)));
+    EXPECT_FALSE(MakeChooser("", true).startPhotoLibraryPiker(true, false, 0));
+    EXPECT_FALSE(MakeChooser(photo, true).startPhotoLibraryPiker(false, false, 0));
+    EXPECT_EQ(alerts, "");
+    EXPECT_FALSE(MakeChooser(photo, false).startPhotoLibraryPiker(true, true, 1));
+    EXPECT_EQ(alerts, "Votre appareil n'est pas équipé d'un appareil photo.|OK\n");
+    EXPECT_TRUE(MakeChooser(photo, true).startPhotoLibraryPiker(true, true, 0));
+}
+
+TEST_F(ChooseAvatarViewControllerTest, CancellingKeepsTheLastAvatarAndUploadsNothing)
+{
+    const std::string photo = folder.path + "/photo.png";
+    Write(photo, ChooseAvatarViewController::UIImageToPNGBuffer(Quadrants(100, 50)));
+    ChooseAvatarViewController chooser = MakeChooser(photo, false);
+    ASSERT_TRUE(chooser.startPhotoLibraryPiker(true, false, 0));
+    chooser.choosePicture();
+    const TavlinkImage first = chooser.myImage();
+    Write(photo, ChooseAvatarViewController::UIImageToPNGBuffer(Quadrants(4, 4)));
+    ASSERT_TRUE(chooser.startPhotoLibraryPiker(true, false, 0));
+    chooser.cancel();
+    chooser.choosePicture();
+    EXPECT_EQ(chooser.myImage().rgba, first.rgba);
+    EXPECT_EQ(uploads.size(), 1u);
+}
+
+TEST_F(ChooseAvatarViewControllerTest, HostilePicturesAreRefusedWithinAFixedMemoryBudget)
+{
+    const std::vector<std::uint8_t> good =
+        ChooseAvatarViewController::UIImageToPNGBuffer(Quadrants(16, 16));
+    // IHDR holds the width at byte 16 and the height at byte 20 (big-endian).
+    std::vector<std::uint8_t> huge = good;
+    huge[16] = 0x7F;
+    huge[20] = 0x7F;
+    struct Case
+    {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {"empty", {}},
+        {"signature only", std::vector<std::uint8_t>(good.begin(), good.begin() + 8)},
+        {"cut in the pixels", std::vector<std::uint8_t>(good.begin(), good.end() - 20)},
+        {"huge dimensions", huge},
+        {"not png", std::vector<std::uint8_t>(64, 'x')},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string path = folder.path + "/hostile.png";
+        Write(path, c.bytes);
+        const testing_support::ChildOutcome outcome = testing_support::RunWithMemoryLimit(
+            64u * 1024u * 1024u,
+            [&path]
+            {
+                TavlinkImage image;
+                image.width = 3;
+                const bool read = ChooseAvatarViewController::LoadPng(path, image);
+                return std::string(read ? "read" : "refused") + " " + std::to_string(image.width);
+            });
+        EXPECT_TRUE(outcome.returned) << c.name << " " << outcome.ending;
+        EXPECT_EQ(outcome.text, "refused 3") << c.name;
+    }
+}
+
+TEST_F(ChooseAvatarViewControllerTest, ScalingAnEmptyPictureOrToNoSizeGivesNothing)
+{
+    EXPECT_TRUE(ChooseAvatarViewController::ResizeImage(TavlinkImage(), 64, 64).rgba.empty());
+    EXPECT_TRUE(ChooseAvatarViewController::ResizeImage(Quadrants(4, 4), 0, 64).rgba.empty());
+    const TavlinkImage same = ChooseAvatarViewController::ResizeImage(Quadrants(4, 4), 4, 4);
+    EXPECT_EQ(same.rgba, Quadrants(4, 4).rgba);
+}
+
+}  // namespace

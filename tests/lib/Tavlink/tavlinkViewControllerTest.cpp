@@ -1,0 +1,429 @@
+#include "Tavlink/tavlinkViewController.h"
+
+#include "Tavlink/TavlinkPaths.h"
+#include "Tavlink/TavlinkStateTAVLINK.h"
+#include "lib/ferrix/io/IoTestSupport.h"
+#include "platform/FrameClock.h"
+#include "support/ScriptedWebView.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/stat.h>
+
+namespace
+{
+
+using platform::NavigationType;
+
+constexpr char HOST[] = "http://127.0.0.1:8123";
+
+class ManualClock : public platform::IMonotonicClock
+{
+public:
+    [[nodiscard]] std::uint64_t nowUs() const override { return now; }
+    void sleepUs(std::uint64_t durationUs) override { now += durationUs; }
+    std::uint64_t now = 1'000'000;
+};
+
+class tavlinkViewControllerTest : public testing::Test
+{
+protected:
+    tavlinkViewControllerTest()
+    {
+        std::filesystem::create_directories(folder.path + "/documents");
+        InitMacPathForTavlink((folder.path + "/bundle").c_str(),
+                              (folder.path + "/documents").c_str());
+        factory.site["/tavlink/"] = {"Home", {{"sButton", "close-window"}}};
+        factory.site["/tavlink/messages/"] = {"Inbox", {}};
+        for (const char* name : {"a", "b", "c", "d"})
+        {
+            factory.site[std::string("/tavlink/") + name] = {std::string("Page ") + name, {}};
+        }
+        setup.webHost = HOST;
+        setup.webViews = &factory;
+        setup.clock = &clock;
+        setup.autoStartGame = [this](const std::string& user) { started += user + "\n"; };
+    }
+    ~tavlinkViewControllerTest() override { InitMacPathForTavlink(nullptr, nullptr); }
+
+    /// Opens the portal and runs its first page.
+    void Open(tavlinkViewController& portal, const char* token = nullptr)
+    {
+        portal.startTAVLINK(0, token);
+        portal.Update();
+    }
+    /// The top page follows url (a tap on a link, unless said otherwise) and the portal runs.
+    void Follow(tavlinkViewController& portal, const std::string& url,
+                NavigationType type = NavigationType::Link, bool gesture = true)
+    {
+        static_cast<ScriptedWebView*>(portal.page(portal.pageCount() - 1))
+            ->Navigate(url, type, gesture);
+        portal.Update();
+    }
+    std::string Stored()
+    {
+        char user[16] = {};
+        char password[16] = {};
+        if (!TavlinkStateTAVLINK::ReadUserInfo(user, sizeof(user), password, sizeof(password)))
+        {
+            return "none";
+        }
+        return std::string(user) + "/" + password;
+    }
+
+    testing_support::TempDir folder;
+    ScriptedWebViewFactory factory;
+    ManualClock clock;
+    TavlinkPortalSetup setup;
+    std::string started;
+};
+
+TEST_F(tavlinkViewControllerTest, TheFirstStartShowsTheHomePageWithAnEmptyLoginAndMasksThePassword)
+{
+    struct Case
+    {
+        bool stored;
+        const char* user;
+        const char* password;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {false, "", "", "&username=&pass=&remember_me=0"},
+        // A stored password means automatic login even without a user name.
+        {true, "", "s3cret", "&username=&pass=s3cret&remember_me=1"},
+        {true, "bob", "", "&username=bob&pass=&remember_me=0"},
+    };
+    for (const Case& c : cases)
+    {
+        std::filesystem::remove(folder.path + "/documents/profile.sav");
+        if (c.stored)
+        {
+            ASSERT_TRUE(TavlinkStateTAVLINK::SaveUserInfo(c.password[0] != 0, c.user, c.password));
+        }
+        tavlinkViewController portal(setup);
+        testing::internal::CaptureStderr();
+        Open(portal, "tok");
+        const std::string log = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(portal.isInTavlink());
+        ASSERT_EQ(portal.pageCount(), 1u);
+        const std::string address = portal.page(0)->currentUrl();
+        EXPECT_EQ(address.rfind(std::string(HOST) + "/tavlink/?from=TEST&ver=1.0.0&lg=EN", 0), 0u)
+            << address;
+        EXPECT_NE(address.find(std::string("&device_token=tok") + c.expected), std::string::npos)
+            << address;
+        EXPECT_NE(address.find("&gamecenter=0"), std::string::npos);
+        EXPECT_NE(log.find("pass=***"), std::string::npos) << log;
+        if (c.password[0] != 0)
+        {
+            EXPECT_EQ(log.find(c.password), std::string::npos) << log;
+        }
+        EXPECT_EQ(portal.chrome().title, "Home");
+        EXPECT_EQ(portal.chrome().headerButtons,
+                  (std::set<PortalControl>{PortalControl::Close, PortalControl::Info}));
+    }
+}
+
+TEST_F(tavlinkViewControllerTest, ValuesArePercentEncodedSoTheyCannotAddParameters)
+{
+    tavlinkViewController portal(setup);
+    Open(portal, "a&pass=x USER_NAME");
+    const std::string address = portal.page(0)->currentUrl();
+    EXPECT_NE(address.find("&device_token=a%26pass%3Dx%20USER_NAME&username=&pass=&"),
+              std::string::npos)
+        << address;
+}
+
+TEST_F(tavlinkViewControllerTest, TheTransitionValueCountsOnlyWhenItEndsTheAddress)
+{
+    struct Case
+    {
+        const char* query;
+        int animation;
+    };
+    const Case cases[] = {
+        {"", 1},
+        {"?transition=no_transition", 0},
+        {"?transition=no_transition&x=1", 1},
+        {"?TRANSITION=NO_TRANSITION", 0},
+        {"?transition=transition_left", 2},
+        {"?bNoBackground", 0},
+    };
+    for (const Case& c : cases)
+    {
+        tavlinkViewController portal(setup);
+        Open(portal);
+        Follow(portal, std::string(HOST) + "/tavlink/a" + c.query);
+        ASSERT_EQ(portal.pageCount(), 2u) << c.query;
+        EXPECT_EQ(portal.chrome().lastAnimation, c.animation) << c.query;
+        EXPECT_EQ(portal.nTransition(), 1) << c.query;
+    }
+}
+
+TEST_F(tavlinkViewControllerTest, IDeleteDropsThatManyPagesBelowTheNewOneWithTheirTitles)
+{
+    struct Case
+    {
+        const char* value;
+        std::vector<std::string> titles;
+        const char* backLabel;
+    };
+    const Case cases[] = {
+        {"2", {"Home"}, "Home"},
+        {"x", {"Home", "Page a", "Page b"}, "Page b"},
+        {"9", {}, ""},
+    };
+    for (const Case& c : cases)
+    {
+        tavlinkViewController portal(setup);
+        Open(portal);
+        Follow(portal, std::string(HOST) + "/tavlink/a");
+        Follow(portal, std::string(HOST) + "/tavlink/b");
+        Follow(portal, std::string(HOST) + "/tavlink/c?iDelete=" + c.value);
+        EXPECT_EQ(portal.webPagesTitles(), c.titles) << c.value;
+        EXPECT_EQ(portal.pageCount(), c.titles.size() + 1) << c.value;
+        EXPECT_EQ(portal.page(portal.pageCount() - 1)->currentUrl(),
+                  std::string(HOST) + "/tavlink/c?iDelete=" + c.value);
+        EXPECT_EQ(portal.chrome().title, "Page c");
+        EXPECT_EQ(portal.chrome().backVisible, !c.titles.empty()) << c.value;
+        if (!c.titles.empty())
+        {
+            EXPECT_EQ(portal.chrome().backLabel, c.backLabel) << c.value;
+        }
+        EXPECT_EQ(portal.nPagesToRemove(), 0);
+    }
+}
+
+TEST_F(tavlinkViewControllerTest, BackUncoversThePageBelowWithItsTitleAndButton)
+{
+    factory.site["/tavlink/a"].variables["sButton"] = "add-friend";
+    tavlinkViewController portal(setup);
+    Open(portal);
+    Follow(portal, std::string(HOST) + "/tavlink/a");
+    Follow(portal, std::string(HOST) + "/tavlink/b");
+    portal.goBack();
+    EXPECT_EQ(portal.pageCount(), 2u);
+    EXPECT_EQ(portal.chrome().title, "Page a");
+    EXPECT_EQ(portal.chrome().backLabel, "Home");
+    EXPECT_EQ(portal.chrome().lastAnimation, 2);
+    EXPECT_EQ(portal.chrome().headerButtons, std::set<PortalControl>{PortalControl::AddFriends});
+    portal.goBack();
+    portal.goBack();
+    EXPECT_EQ(portal.pageCount(), 1u);
+    EXPECT_FALSE(portal.chrome().backVisible);
+}
+
+TEST_F(tavlinkViewControllerTest, ATabOpensItsPageAloneAndTheCurrentTabReloadsWithoutRedrawing)
+{
+    tavlinkViewController portal(setup);
+    Open(portal);
+    Follow(portal, std::string(HOST) + "/tavlink/a");
+    portal.footerActionMethod(PortalControl::Inbox);
+    portal.Update();
+    ASSERT_EQ(portal.pageCount(), 1u);
+    EXPECT_EQ(portal.page(0)->currentUrl().rfind(std::string(HOST) + "/tavlink/messages/?", 0), 0u);
+    EXPECT_EQ(portal.nCurrentPage(), 1);
+    EXPECT_EQ(portal.chrome().highlightedTab, 1);
+    EXPECT_FALSE(portal.chrome().tabs[0].captionWhite);
+    EXPECT_TRUE(portal.chrome().tabs[1].captionWhite);
+    EXPECT_TRUE(portal.chrome().tabs[1].plateHidden);
+    EXPECT_FALSE(portal.chrome().tabs[0].plateHidden);
+    EXPECT_EQ(portal.chrome().lastAnimation, 0);
+    EXPECT_FALSE(portal.chrome().backVisible);
+
+    const platform::WebView* first = portal.page(0);
+    const PortalChrome before = portal.chrome();
+    portal.footerActionMethod(PortalControl::Inbox);
+    portal.Update();
+    ASSERT_EQ(portal.pageCount(), 1u);
+    EXPECT_NE(portal.page(0), first);
+    EXPECT_EQ(portal.chrome().tabs[1].captionWhite, before.tabs[1].captionWhite);
+    EXPECT_EQ(portal.chrome().highlightedTab, 1);
+
+    portal.footerActionMethod(PortalControl::Close);
+    EXPECT_FALSE(portal.isInTavlink());
+    EXPECT_EQ(portal.pageCount(), 0u);
+}
+
+TEST_F(tavlinkViewControllerTest, TheLoginIsStoredOnlyForThePlayersOwnActionOnThePortalHost)
+{
+    factory.site["/tavlink/login-done"] = {
+        "Welcome", {{"strPassword", "pw"}, {"strUserName", "ann"}, {"blnRememberMe", "1"}}};
+    struct Case
+    {
+        const char* url;
+        NavigationType type;
+        bool gesture;
+        const char* stored;
+    };
+    const std::string here = std::string(HOST) + "/tavlink/login-done";
+    const Case cases[] = {
+        {here.c_str(), NavigationType::Link, true, "ann/pw"},
+        {here.c_str(), NavigationType::Form, true, "ann/pw"},
+        {here.c_str(), NavigationType::Script, false, "none"},
+        {here.c_str(), NavigationType::Form, false, "none"},
+        {"http://127.0.0.2:8123/tavlink/login-done", NavigationType::Form, true, "none"},
+    };
+    for (const Case& c : cases)
+    {
+        std::filesystem::remove(folder.path + "/documents/profile.sav");
+        tavlinkViewController portal(setup);
+        Open(portal);
+        Follow(portal, c.url, c.type, c.gesture);
+        EXPECT_EQ(Stored(), c.stored) << c.url << " " << static_cast<int>(c.type);
+    }
+}
+
+TEST_F(tavlinkViewControllerTest, ATappedLogoutLinkStoresTheLoginWithoutAutomaticLoginAndOpensIt)
+{
+    factory.site["/tavlink/logout"] = {"Logged out", {}};
+    struct Case
+    {
+        NavigationType type;
+        bool gesture;
+        const char* stored;
+        std::size_t pages;
+    };
+    const Case cases[] = {
+        {NavigationType::Link, true, "ann/", 2},
+        {NavigationType::Script, false, "ann/pw", 1},
+    };
+    for (const Case& c : cases)
+    {
+        ASSERT_TRUE(TavlinkStateTAVLINK::SaveUserInfo(true, "ann", "pw"));
+        tavlinkViewController portal(setup);
+        Open(portal);
+        Follow(portal, std::string(HOST) + "/tavlink/logout", c.type, c.gesture);
+        EXPECT_EQ(Stored(), c.stored) << static_cast<int>(c.type);
+        EXPECT_EQ(portal.pageCount(), c.pages);
+        EXPECT_EQ(portal.chrome().title, "Logged out");
+    }
+}
+
+TEST_F(tavlinkViewControllerTest, CommandAddressesAreNeverLoaded)
+{
+    tavlinkViewController portal(setup);
+    Open(portal);
+    for (const char* path :
+         {"/tavlink/account/signal-upload", "/tavlink/account/signal-download",
+          "/tavlink/account/facebook-login", "/tavlink/friends/signal-facebook-search",
+          "/tavlink/account/signal-choose-photo", "/TAVLINK/ACCOUNT/SIGNAL-UPLOAD"})
+    {
+        for (const bool gesture : {true, false})
+        {
+            Follow(portal, std::string(HOST) + path, NavigationType::Link, gesture);
+            EXPECT_EQ(portal.pageCount(), 1u) << path;
+            EXPECT_EQ(static_cast<ScriptedWebView*>(portal.page(0))->loaded.size(), 1u) << path;
+        }
+    }
+}
+
+TEST_F(tavlinkViewControllerTest, PageVariablesSetTheBadgesAndAnInvitationStartsAGame)
+{
+    factory.site["/tavlink/a"].variables = {{"iInboxMessages", "3"},
+                                            {"iFriendsMessages", "12"},
+                                            {"iGamesMessages", "x"},
+                                            {"bHasSentInvitation", "1"}};
+    tavlinkViewController portal(setup);
+    Open(portal);
+    // Without the interaction sheet the invitation changes nothing.
+    Follow(portal, std::string(HOST) + "/tavlink/a");
+    EXPECT_TRUE(portal.isInTavlink());
+    EXPECT_EQ(portal.chrome().inboxBadge.imageName(), "badge1.png");
+    EXPECT_EQ(portal.chrome().friendsBadge.imageName(), "badge2_blue.png");
+    EXPECT_EQ(portal.chrome().gamesBadge.imageName(), "");
+    EXPECT_EQ(started, "");
+
+    portal.SetInteractionUser("zed");
+    Follow(portal, std::string(HOST) + "/tavlink/a", NavigationType::Script, false);
+    EXPECT_TRUE(portal.isInTavlink());
+    Follow(portal, std::string(HOST) + "/tavlink/a");
+    EXPECT_FALSE(portal.isInTavlink());
+    EXPECT_EQ(started, "zed\n");
+}
+
+TEST_F(tavlinkViewControllerTest, NoPageWithinTheConnectionTimeClosesThePortalWithAnAlert)
+{
+    factory.held.push_back("/tavlink/");
+    tavlinkViewController portal(setup);
+    Open(portal);
+    clock.now += tavlinkViewController::ACTIVITY_DELAY_US;
+    portal.Update();
+    EXPECT_TRUE(portal.chrome().spinnerShown);
+    clock.now += tavlinkViewController::CONNECTION_CHECK_US;
+    portal.Update();
+    EXPECT_FALSE(portal.isInTavlink());
+    ASSERT_EQ(portal.alerts().size(), 1u);
+    EXPECT_EQ(portal.alerts().front().button, "OK");
+    EXPECT_NE(portal.alerts().front().message.find("No internet connection"), std::string::npos);
+}
+
+TEST_F(tavlinkViewControllerTest, ALaterPageThatHangsShowsTheAlertOnceWithoutClosing)
+{
+    factory.held.push_back("/tavlink/b");
+    tavlinkViewController portal(setup);
+    Open(portal);
+    Follow(portal, std::string(HOST) + "/tavlink/b");
+    for (int check = 0; check < 3; ++check)
+    {
+        clock.now += tavlinkViewController::CONNECTION_CHECK_US;
+        portal.Update();
+    }
+    EXPECT_TRUE(portal.isInTavlink());
+    EXPECT_EQ(portal.alerts().size(), 1u);
+    portal.AnswerAlert();
+    portal.Update();
+    ASSERT_EQ(portal.pageCount(), 1u);
+    EXPECT_EQ(portal.page(0)->currentUrl(), std::string(HOST) + "/tavlink/account/syncronize");
+}
+
+TEST_F(tavlinkViewControllerTest, TheSocialStateReloadsTheTopPageAndShowsItsAlerts)
+{
+    tavlinkViewController portal(setup);
+    Open(portal);
+    Follow(portal, std::string(HOST) + "/tavlink/a");
+    TavlinkPortal& asked = portal;
+    asked.reloadPage();
+    portal.Update();
+    const auto& loaded = static_cast<ScriptedWebView*>(portal.page(1))->loaded;
+    EXPECT_EQ(loaded, (std::vector<std::string>{std::string(HOST) + "/tavlink/a",
+                                                std::string(HOST) + "/tavlink/a"}));
+    EXPECT_EQ(portal.pageCount(), 2u);
+    asked.startAlert("Download done");
+    ASSERT_EQ(portal.alerts().size(), 1u);
+    EXPECT_EQ(portal.alerts().front().message, "Download done");
+    portal.AnswerAlert();
+    EXPECT_EQ(portal.pageCount(), 2u);
+}
+
+TEST_F(tavlinkViewControllerTest, WithoutABrowserThePortalStaysClosed)
+{
+    setup.webViews = nullptr;
+    tavlinkViewController closed(setup);
+    closed.startTAVLINK(0, nullptr);
+    EXPECT_FALSE(closed.isInTavlink());
+
+    setup.webViews = &factory;
+    factory.refuse = true;
+    tavlinkViewController refused(setup);
+    refused.startTAVLINK(0, nullptr);
+    EXPECT_FALSE(refused.isInTavlink());
+}
+
+TEST_F(tavlinkViewControllerTest, ReopeningBuildsANewChromeInTheNewLanguage)
+{
+    tavlinkViewController portal(setup);
+    Open(portal);
+    Follow(portal, std::string(HOST) + "/tavlink/a");
+    portal.footerActionMethod(PortalControl::Inbox);
+    portal.quitTAVLINK();
+    portal.startTAVLINK(1, nullptr);
+    portal.Update();
+    EXPECT_EQ(portal.pageCount(), 1u);
+    EXPECT_EQ(portal.nCurrentPage(), 0);
+    EXPECT_EQ(portal.chrome().tabs[0].caption, "Accueil");
+    EXPECT_EQ(portal.chrome().tabs[1].caption, "Messagerie");
+    EXPECT_NE(portal.page(0)->currentUrl().find("&lg=FR&"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,162 @@
+#include "Tavlink/TavlinkPaths.h"
+#include "Tavlink/TavlinkStateTAVLINK.h"
+#include "Tavlink/tavlinkViewController.h"
+#include "lib/ferrix/io/IoTestSupport.h"
+#include "platform/ChromiumBrowser.h"
+#include "platform/FrameClock.h"
+#include "support/TestServerProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <thread>
+
+namespace
+{
+
+constexpr int LINK_HEIGHT_PX = 40;
+
+/// The y of the middle of link index of the test portal's link column.
+int LinkY(int index)
+{
+    return LINK_HEIGHT_PX * index + LINK_HEIGHT_PX / 2;
+}
+
+class tavlinkViewControllerChromiumTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(server.Port(), 0);
+        std::filesystem::create_directories(folder.path + "/documents");
+        InitMacPathForTavlink((folder.path + "/bundle").c_str(),
+                              (folder.path + "/documents").c_str());
+        browser = platform::LaunchChromium(platform::ChromiumOptions());
+        ASSERT_NE(browser, nullptr);
+        setup.webHost = "http://127.0.0.1:" + std::to_string(server.Port());
+        setup.webViews = browser.get();
+        setup.clock = &clock;
+    }
+    void TearDown() override { InitMacPathForTavlink(nullptr, nullptr); }
+
+    /// Runs the portal's frames until done holds or limitMs have passed; whether done holds.
+    bool RunUntil(tavlinkViewController& portal, const std::function<bool()>& done,
+                  int limitMs = 10000)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+        while (!done() && std::chrono::steady_clock::now() < deadline)
+        {
+            portal.Update();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return done();
+    }
+    bool ShowsPage(tavlinkViewController& portal, const std::string& title)
+    {
+        return RunUntil(portal, [&portal, &title] { return portal.chrome().title == title; });
+    }
+    std::string ServerLog() const
+    {
+        std::ifstream file(requestLog);
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+
+    testing_support::TempDir folder;
+    std::string requestLog = folder.path + "/requests.log";
+    TestServerProcess server{PORTAL_SERVER, {"--request-log", requestLog}};
+    platform::SteadyClock clock;
+    std::unique_ptr<platform::WebViewFactory> browser;
+    TavlinkPortalSetup setup;
+};
+
+TEST_F(tavlinkViewControllerChromiumTest, ThePortalRunsItsPagesTabsAndCommandsInChromium)
+{
+    ASSERT_TRUE(TavlinkStateTAVLINK::SaveUserInfo(true, "ann", "pw"));
+    tavlinkViewController portal(setup);
+    portal.startTAVLINK(0, "tok");
+    ASSERT_TRUE(portal.isInTavlink());
+    ASSERT_TRUE(ShowsPage(portal, "Home"));
+    EXPECT_EQ(portal.chrome().inboxBadge.imageName(), "badge1.png");
+    EXPECT_EQ(portal.chrome().friendsBadge.imageName(), "badge2_blue.png");
+    EXPECT_EQ(portal.chrome().gamesBadge.imageName(), "badge3_blue.png");
+    EXPECT_EQ(portal.chrome().headerButtons,
+              (std::set<PortalControl>{PortalControl::Close, PortalControl::Info}));
+    EXPECT_NE(ServerLog().find("&username=ann&pass=pw&remember_me=1"), std::string::npos);
+
+    std::vector<std::uint8_t> png;
+    ASSERT_TRUE(portal.page(0)->screenshotPng(png));
+    std::filesystem::create_directories(ARTEFACT_DIR);
+    std::ofstream(std::string(ARTEFACT_DIR) + "/portal_home.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+
+    // Three pages over the home page; the third drops the two below it.
+    for (const auto& [link, title] :
+         {std::pair{0, "Page 2"}, std::pair{1, "Page 3"}, std::pair{2, "Page 4"}})
+    {
+        portal.TapPage(20, LinkY(link));
+        ASSERT_TRUE(ShowsPage(portal, title));
+    }
+    EXPECT_EQ(portal.pageCount(), 2u);
+    EXPECT_EQ(portal.webPagesTitles(), std::vector<std::string>{"Home"});
+    EXPECT_EQ(portal.chrome().backLabel, "Home");
+    EXPECT_TRUE(portal.chrome().backVisible);
+
+    // A command is intercepted and never fetched (nor the page left).
+    portal.TapPage(20, LinkY(4));
+    EXPECT_FALSE(RunUntil(
+        portal, [&portal] { return portal.pageCount() != 2; }, 300));
+    portal.TapPage(20, LinkY(0));
+    ASSERT_TRUE(ShowsPage(portal, "Page 2"));
+    EXPECT_EQ(ServerLog().find("signal-upload"), std::string::npos);
+
+    // A tab reloads its page each time it is pressed.
+    portal.footerActionMethod(PortalControl::Inbox);
+    ASSERT_TRUE(RunUntil(portal, [&portal] { return portal.EvaluateOnTop("iServed") == "1"; }));
+    portal.footerActionMethod(PortalControl::Inbox);
+    ASSERT_TRUE(RunUntil(portal, [&portal] { return portal.EvaluateOnTop("iServed") == "2"; }));
+    EXPECT_EQ(portal.pageCount(), 1u);
+    EXPECT_EQ(portal.chrome().title, "Inbox");
+
+    // The logout link stores the login without automatic login and opens as a page.
+    portal.TapPage(20, LinkY(3));
+    ASSERT_TRUE(ShowsPage(portal, "Logged out"));
+    EXPECT_EQ(portal.pageCount(), 2u);
+    char user[16] = {};
+    char password[16] = "keep";
+    ASSERT_TRUE(TavlinkStateTAVLINK::ReadUserInfo(user, sizeof(user), password, sizeof(password)));
+    EXPECT_STREQ(user, "ann");
+    EXPECT_STREQ(password, "");
+
+    portal.footerActionMethod(PortalControl::Close);
+    EXPECT_FALSE(portal.isInTavlink());
+}
+
+TEST_F(tavlinkViewControllerChromiumTest, ALoginPageReachedByItsOwnScriptStoresNothing)
+{
+    tavlinkViewController portal(setup);
+    portal.startTAVLINK(0, nullptr);
+    ASSERT_TRUE(ShowsPage(portal, "Home"));
+    portal.TapPage(20, LinkY(6));
+    ASSERT_TRUE(ShowsPage(portal, "Welcome"));
+    char user[16] = {};
+    char password[16] = {};
+    EXPECT_FALSE(TavlinkStateTAVLINK::ReadUserInfo(user, sizeof(user), password, sizeof(password)));
+
+    portal.goBack();
+    portal.TapPage(20, LinkY(5));
+    ASSERT_TRUE(RunUntil(portal,
+                         [&] {
+                             return TavlinkStateTAVLINK::ReadUserInfo(user, sizeof(user), password,
+                                                                      sizeof(password));
+                         }));
+    EXPECT_STREQ(user, "ann");
+    EXPECT_STREQ(password, "pw");
+}
+
+}  // namespace

@@ -1,0 +1,83 @@
+"""The game opens the social portal from its menu native and gives the screen back: with the
+portal test server and Chromium, the portal's home page is fetched, the game's own update waits
+while the portal is open and the music comes back over 1000 ms once Escape closes it; with a
+browser that does not exist, one log line says so and the portal closes at once.
+
+  Main_socialPortalTest.py --portal-server portal.py --xvfb-run XVFB_RUN -- PROGRAM [ARGUMENT ...]
+"""
+
+import argparse
+import os
+import subprocess
+import sys
+import tempfile
+
+OPEN_FRAME = 40
+CLOSE_FRAME = 100
+ESCAPE_KEY = 27
+OPENED = "social portal: open, the game waits"
+CLOSED = "social portal: closed after 0 game updates; the music comes back over 1000 ms"
+
+
+def run_game(xvfb_run, command, extra):
+    """The game's output (stdout and stderr) and exit status."""
+    environment = dict(os.environ, ASAN_OPTIONS="detect_leaks=0")
+    run = subprocess.run([xvfb_run, "-a", "-s", "-screen 0 1280x800x24"] + command + extra,
+                         stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=environment,
+                         check=False, timeout=300)
+    return run.stdout.decode("utf-8", "replace"), run.returncode
+
+
+def expect(condition, message, output):
+    if not condition:
+        print(f"FAILED: {message}\n--- game output ---\n{output}")
+        sys.exit(1)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--portal-server", required=True)
+    parser.add_argument("--xvfb-run", required=True)
+    parser.add_argument("command", nargs=argparse.REMAINDER)
+    args = parser.parse_args()
+    command = args.command[1:] if args.command[:1] == ["--"] else args.command
+
+    with tempfile.TemporaryDirectory() as folder:
+        request_log = os.path.join(folder, "requests.log")
+        server = subprocess.Popen([sys.executable, args.portal_server, "--request-log",
+                                   request_log], stdout=subprocess.PIPE, text=True)
+        try:
+            port = int(server.stdout.readline().split()[1])
+            portal = ["--portal-host", f"http://127.0.0.1:{port}", "--open-portal",
+                      str(OPEN_FRAME), "--save-dir", os.path.join(folder, "saves")]
+
+            output, status = run_game(args.xvfb_run, command, portal + [
+                "--frames", str(CLOSE_FRAME + 20), "--keys", f"{CLOSE_FRAME}:{ESCAPE_KEY}"])
+            expect(status == 0, f"the game failed with status {status}", output)
+            opened = output.find(OPENED)
+            closed = output.find(CLOSED)
+            expect(opened >= 0 and closed > opened, "the portal did not open, then close",
+                   output)
+            with open(request_log, encoding="utf-8") as log:
+                requests = log.read()
+            expect("/tavlink/?from=TEST&ver=1.0.0&lg=" in requests,
+                   "the portal's home page was not fetched", requests)
+
+            output, status = run_game(args.xvfb_run, command, portal + [
+                "--frames", str(OPEN_FRAME + 5), "--portal-browser",
+                os.path.join(folder, "no-chromium")])
+            expect(status == 0, f"the game failed with status {status}", output)
+            browser_lines = [line for line in output.splitlines() if "no-chromium" in line]
+            expect(len(browser_lines) == 1, "not one log line about the missing browser",
+                   output)
+            expect(OPENED not in output and CLOSED in output,
+                   "the portal did not close at once", output)
+        finally:
+            server.terminate()
+            server.wait()
+    print("ok")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,128 @@
+#!/usr/bin/env python3
+"""A stand-in for the social service's portal pages, for tests on loopback only.
+
+Serves HTML pages under /tavlink/ that publish the portal's page variables as global script
+variables. Every page starts with the same column of links, each a block LINK_HEIGHT_PX tall
+from the top of the page, so a tap at y = LINK_HEIGHT_PX * i + LINK_HEIGHT_PX / 2 follows
+link i (see LINKS). Pages:
+
+  /tavlink/                   "Home": sButton "close-window", badges 3, 12 and 100
+  /tavlink/messages/ (and friends/, games/)
+                              "Inbox", "Friends", "Games"; iServed counts how often the page
+                              was served
+  /tavlink/page/N             "Page N"
+  /tavlink/logout             "Logged out"
+  /tavlink/login-done         "Welcome": strUserName "ann", strPassword "pw", blnRememberMe 1
+  /tavlink/script-login       navigates by script, on load, to /tavlink/login-done
+  /tavlink/account/...        command paths: served as "Command" (the portal must not load them)
+
+With --request-log, the path and query of every request is appended to that file as one line.
+Binds 127.0.0.1 only, on the port given (0: any free port), and prints "port N" once listening.
+"""
+
+import argparse
+import html
+import http.server
+import sys
+import threading
+import urllib.parse
+
+LINK_HEIGHT_PX = 40
+LINKS = [
+    "/tavlink/page/2",
+    "/tavlink/page/3",
+    "/tavlink/page/4?iDelete=2",
+    "/tavlink/logout",
+    "/tavlink/account/signal-upload",
+    "/tavlink/login-done",
+    "/tavlink/script-login",
+]
+TAB_TITLES = {"messages": "Inbox", "friends": "Friends", "games": "Games"}
+
+
+class PortalHandler(http.server.BaseHTTPRequestHandler):
+    served = {}
+    lock = threading.Lock()
+    request_log = None
+
+    def log_message(self, format, *args):  # noqa: A002 - the base class's name
+        pass
+
+    def page(self, title, variables, script=""):
+        links = "".join(
+            f'<a href="{html.escape(link)}" style="display:block;height:{LINK_HEIGHT_PX}px;'
+            f'margin:0;padding:0">{html.escape(link)}</a>'
+            for link in LINKS
+        )
+        declarations = "".join(f"var {name} = {value!r};" for name, value in variables.items())
+        return (
+            "<!DOCTYPE html><html><head><meta charset='utf-8'>"
+            f"<title>{html.escape(title)}</title>"
+            f"<script>{declarations}</script></head>"
+            f"<body style='margin:0;background:#fff'>{links}<script>{script}</script>"
+            "</body></html>"
+        )
+
+    def do_GET(self):  # noqa: N802 - the base class's name
+        parsed = urllib.parse.urlsplit(self.path)
+        path = parsed.path
+        if PortalHandler.request_log:
+            with PortalHandler.lock, open(PortalHandler.request_log, "a", encoding="utf-8") as log:
+                log.write(self.path + "\n")
+        with PortalHandler.lock:
+            PortalHandler.served[path] = PortalHandler.served.get(path, 0) + 1
+            served = PortalHandler.served[path]
+        parts = [part for part in path.split("/") if part]
+        if path == "/tavlink/" or path == "/tavlink":
+            body = self.page(
+                "Home",
+                {
+                    "sButton": "close-window",
+                    "iInboxMessages": "3",
+                    "iFriendsMessages": "12",
+                    "iGamesMessages": "100",
+                },
+            )
+        elif len(parts) == 2 and parts[1] in TAB_TITLES:
+            body = self.page(TAB_TITLES[parts[1]], {"iServed": str(served)})
+        elif len(parts) == 3 and parts[1] == "page":
+            body = self.page("Page " + parts[2], {})
+        elif path == "/tavlink/logout":
+            body = self.page("Logged out", {})
+        elif path == "/tavlink/login-done":
+            body = self.page(
+                "Welcome", {"strUserName": "ann", "strPassword": "pw", "blnRememberMe": "1"}
+            )
+        elif path == "/tavlink/script-login":
+            body = self.page("Redirect", {}, "location.href = '/tavlink/login-done';")
+        elif len(parts) >= 2 and parts[1] == "account":
+            body = self.page("Command", {})
+        else:
+            self.send_error(404)
+            return
+        data = body.encode("utf-8")
+        self.send_response(200)
+        self.send_header("Content-Type", "text/html; charset=utf-8")
+        self.send_header("Content-Length", str(len(data)))
+        self.send_header("Cache-Control", "no-store")
+        self.end_headers()
+        self.wfile.write(data)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--port", type=int, default=0)
+    parser.add_argument("--request-log")
+    args = parser.parse_args()
+    PortalHandler.request_log = args.request_log
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", args.port), PortalHandler)
+    print(f"port {server.server_address[1]}", flush=True)
+    try:
+        server.serve_forever()
+    except KeyboardInterrupt:
+        pass
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,264 @@
+#include "platform/ChromiumBrowser.h"
+
+#include "lib/ferrix/io/IoTestSupport.h"
+#include "support/CapturingLogger.h"
+#include "support/MemoryLimitedChild.h"
+#include "support/TestServerProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <sys/stat.h>
+
+namespace
+{
+
+using platform::NavigationType;
+
+constexpr int LINK_HEIGHT_PX = 40;
+
+/// The y of the middle of link index of the test portal's link column.
+int LinkY(int index)
+{
+    return LINK_HEIGHT_PX * index + LINK_HEIGHT_PX / 2;
+}
+
+/// Records every navigation and load event; refuses the addresses containing a refused text.
+class RecordingDelegate : public platform::WebViewDelegate
+{
+public:
+    bool shouldStartLoad(platform::WebView&, const platform::NavigationRequest& request) override
+    {
+        const char* types[] = {"link", "form", "script", "other"};
+        const bool allow = refused.empty() || request.url.find(refused) == std::string::npos;
+        events += std::string("ask ") + types[static_cast<int>(request.type)] +
+                  (request.userGesture ? " tap " : " ") + PathOf(request.url) +
+                  (allow ? "" : " refused") + "\n";
+        return allow;
+    }
+    void didStartLoad(platform::WebView&) override { events += "start\n"; }
+    void didFinishLoad(platform::WebView&) override
+    {
+        events += "finish\n";
+        ++finished;
+    }
+    void didFailLoad(platform::WebView&, const std::string& reason) override
+    {
+        events += "fail " + reason + "\n";
+        ++failed;
+    }
+
+    static std::string PathOf(const std::string& url)
+    {
+        const std::size_t slash = url.find('/', url.find("://") + 3);
+        return slash == std::string::npos ? url : url.substr(slash);
+    }
+
+    std::string events;
+    std::string refused;
+    int finished = 0;
+    int failed = 0;
+};
+
+class ChromiumBrowserTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(server.Port(), 0);
+        browser = platform::LaunchChromium(platform::ChromiumOptions());
+        ASSERT_NE(browser, nullptr) << log.text();
+        view = browser->createWebView(320, 374);
+        ASSERT_NE(view, nullptr) << log.text();
+        view->setDelegate(&delegate);
+    }
+
+    std::string Address(const std::string& path) const
+    {
+        return "http://127.0.0.1:" + std::to_string(server.Port()) + path;
+    }
+    /// Pumps until done holds or five seconds have passed; whether done holds.
+    bool PumpUntil(const std::function<bool()>& done)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!done() && std::chrono::steady_clock::now() < deadline)
+        {
+            EXPECT_TRUE(browser->pump());
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return done();
+    }
+    bool Loads(int count)
+    {
+        return PumpUntil([this, count] { return delegate.finished >= count; });
+    }
+    std::string ServerLog() const
+    {
+        std::ifstream file(requestLog);
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+
+    testing_support::CapturingLogger log;
+    testing_support::TempDir folder;
+    std::string requestLog = folder.path + "/requests.log";
+    TestServerProcess server{PORTAL_SERVER, {"--request-log", requestLog}};
+    RecordingDelegate delegate;
+    std::unique_ptr<platform::WebViewFactory> browser;
+    std::unique_ptr<platform::WebView> view;
+};
+
+TEST_F(ChromiumBrowserTest, PagesLoadAndPublishTheirVariablesToScripts)
+{
+    ASSERT_TRUE(view->loadUrl(Address("/tavlink/")));
+    ASSERT_TRUE(Loads(1)) << delegate.events;
+    EXPECT_EQ(delegate.events, "ask other /tavlink/\nstart\nfinish\n");
+    EXPECT_EQ(view->currentUrl(), Address("/tavlink/"));
+    EXPECT_EQ(view->evaluate("document.title"), "Home");
+    EXPECT_EQ(view->evaluate("iFriendsMessages"), "12");
+    EXPECT_EQ(view->evaluate("undefinedName"), "");
+    EXPECT_EQ(view->evaluate("null"), "");
+    EXPECT_EQ(view->evaluate("}"), "");
+    std::vector<std::uint8_t> png;
+    ASSERT_TRUE(view->screenshotPng(png));
+    ASSERT_GT(png.size(), 8u);
+    EXPECT_EQ(std::string(png.begin() + 1, png.begin() + 4), "PNG");
+}
+
+TEST_F(ChromiumBrowserTest, EachNavigationIsAskedForWithItsReasonAndTheTap)
+{
+    ASSERT_TRUE(view->loadUrl(Address("/tavlink/")));
+    ASSERT_TRUE(Loads(1));
+    delegate.events.clear();
+    view->tap(20, LinkY(0));
+    ASSERT_TRUE(Loads(2)) << delegate.events;
+    EXPECT_EQ(delegate.events, "ask link tap /tavlink/page/2\nstart\nfinish\n");
+
+    // A page that navigates by itself while it loads: a script, without a tap.
+    delegate.events.clear();
+    view->tap(20, LinkY(6));
+    ASSERT_TRUE(Loads(3)) << delegate.events;
+    EXPECT_EQ(delegate.events,
+              "ask link tap /tavlink/script-login\nstart\n"
+              "ask script /tavlink/login-done\nstart\nfinish\n");
+}
+
+TEST_F(ChromiumBrowserTest, ARefusedNavigationIsNeverSentAndTheOldPageStays)
+{
+    ASSERT_TRUE(view->loadUrl(Address("/tavlink/")));
+    ASSERT_TRUE(Loads(1));
+    delegate.refused = "signal-upload";
+    delegate.events.clear();
+    view->tap(20, LinkY(4));
+    ASSERT_TRUE(PumpUntil([this] { return !delegate.events.empty(); }));
+    // A later allowed load shows the refused one has been dealt with.
+    view->tap(20, LinkY(1));
+    ASSERT_TRUE(Loads(2)) << delegate.events;
+    EXPECT_EQ(delegate.events,
+              "ask link tap /tavlink/account/signal-upload refused\n"
+              "ask link tap /tavlink/page/3\nstart\nfinish\n");
+    EXPECT_EQ(ServerLog().find("signal-upload"), std::string::npos) << ServerLog();
+}
+
+TEST_F(ChromiumBrowserTest, AddressesOffThisMachineAreRefusedBeforeTheDelegate)
+{
+    ASSERT_TRUE(view->loadUrl("http://192.0.2.1/tavlink/"));
+    ASSERT_TRUE(PumpUntil([this] { return delegate.failed > 0; })) << delegate.events;
+    EXPECT_EQ(delegate.events.find("ask"), std::string::npos) << delegate.events;
+    EXPECT_NE(log.text().find("refused an address outside this machine: http://192.0.2.1/"),
+              std::string::npos)
+        << log.text();
+}
+
+TEST(ChromiumBrowserLaunchTest, AMissingBrowserGivesNoFactoryAndOneLogLine)
+{
+    testing_support::CapturingLogger log;
+    platform::ChromiumOptions options;
+    options.executable = "/nonexistent/chromium";
+    EXPECT_EQ(platform::LaunchChromium(options), nullptr);
+    ASSERT_EQ(log.lines.size(), 1u) << log.text();
+    EXPECT_NE(log.lines[0].text.find("/nonexistent/chromium cannot be started"), std::string::npos)
+        << log.text();
+}
+
+TEST(ChromiumBrowserLaunchTest, AHostileBrowserChannelIsRefusedWithinAFixedMemoryBudget)
+{
+    // Stand-in browsers: shell scripts that answer on descriptor 4 the way a broken or hostile
+    // browser would.
+    struct Case
+    {
+        const char* name;
+        const char* script;
+        const char* logged;
+        /// The longest wait for an answer (the endless message needs time to arrive).
+        int timeoutMs = 500;
+    };
+    const Case cases[] = {
+        {"endless message", "head -c 80000000 /dev/zero | tr '\\000' x >&4",
+         "message above 67108864 bytes", 10000},
+        {"not json", "printf 'not json\\000' >&4; sleep 2", "not a JSON object"},
+        {"silent", "sleep 2", "Browser.getVersion: no answer"},
+        {"error answer", "printf '{\"id\":1,\"error\":{\"message\":\"no\"}}\\000' >&4; sleep 2",
+         "Browser.getVersion refused: no"},
+        {"gone at once", "exit 0", "web view: Browser.getVersion: "},
+    };
+    testing_support::TempDir folder;
+    for (const Case& c : cases)
+    {
+        const std::string program = folder.path + "/browser.sh";
+        std::ofstream(program) << "#!/bin/sh\n" << c.script << "\n";
+        ASSERT_EQ(chmod(program.c_str(), 0700), 0);
+        const testing_support::ChildOutcome outcome = testing_support::RunWithMemoryLimit(
+            512u * 1024u * 1024u,
+            [&program, &c]
+            {
+                testing_support::CapturingLogger log;
+                platform::ChromiumOptions options;
+                options.executable = program;
+                options.commandTimeoutMs = c.timeoutMs;
+                const bool launched = platform::LaunchChromium(options) != nullptr;
+                return std::string(launched ? "launched\n" : "refused\n") + log.text();
+            });
+        ASSERT_TRUE(outcome.returned) << c.name << " " << outcome.ending;
+        EXPECT_EQ(outcome.text.rfind("refused\n", 0), 0u) << c.name << "\n" << outcome.text;
+        EXPECT_NE(outcome.text.find(c.logged), std::string::npos) << c.name << "\n" << outcome.text;
+    }
+}
+
+TEST(ChromiumBrowserLaunchTest, OnlyLoopbackAndNetworklessAddressesMayBeFetched)
+{
+    struct Case
+    {
+        const char* url;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"http://127.0.0.1:8080/tavlink/", true},
+        {"https://127.1.2.3/", true},
+        {"http://LOCALHOST/x", true},
+        {"http://[::1]:80/", true},
+        {"about:blank", true},
+        {"data:text/html,hi", true},
+        {"http://127.0.0.1.example.com/", false},
+        {"http://127.0.0.1@example.com/", false},
+        {"http://example.com/?127.0.0.1", false},
+        {"http://128.0.0.1/", false},
+        {"http://127.0.0/", false},
+        {"http://127.0.0.1./", false},
+        {"http://127.0.0.256/", false},
+        {"file:///etc/passwd", false},
+        {"ftp://127.0.0.1/", false},
+        {"http:127.0.0.1", false},
+        {"", false},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(platform::IsLoopbackAddress(c.url), c.allowed) << c.url;
+    }
+}
+
+}  // namespace
