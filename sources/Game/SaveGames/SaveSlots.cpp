@@ -285,14 +285,17 @@ void AssignSaveSlotToPlayer(std::int32_t slot, std::int32_t localIndex)
     {
         app.m_settings->m_saveSlot = slot;
     }
-    PlayerRecord* player = app.m_playerManager != nullptr
-                               ? app.m_playerManager->GetLocalPlayer(localIndex, false)
-                               : nullptr;
-    if (player == nullptr)
+    PlayerManager* players = app.m_playerManager;
+    if (players == nullptr || localIndex < 0 || localIndex >= Level::MAX_LOCAL_PLAYERS)
     {
         ferrix::os::Printer::logf(ferrix::ELL_WARNING, "save slots: no local player %d for slot %d",
                                   localIndex, slot);
         return;
     }
-    player->m_saveSlot = slot;
+    // The players go with the level they played; a new game starts without records.
+    while (players->GetPlayerCount() <= localIndex)
+    {
+        players->AddPlayer(nullptr);
+    }
+    players->GetLocalPlayer(localIndex, false)->m_saveSlot = slot;
 }

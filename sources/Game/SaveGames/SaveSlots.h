@@ -66,7 +66,8 @@ bool SaveGame(std::int32_t playerIndex);
 
 }  // namespace SaveSlots
 
-/// Makes slot the settings' current save slot and the save slot of local player localIndex.
-/// The caller passes a slot of an existing save; an index without a player record only sets
-/// the settings' slot (logged).
+/// Makes slot the settings' current save slot and the save slot of local player localIndex,
+/// giving the local players records up to localIndex when the game has none yet. The caller
+/// passes a slot of an existing save; an index outside the local players only sets the
+/// settings' slot (logged).
 void AssignSaveSlotToPlayer(std::int32_t slot, std::int32_t localIndex);
