@@ -4,6 +4,7 @@
 // its native and goes back to the game view; back on the main menu the same slot continues in
 // the same level, no longer at the spawn point.
 #include "Core/PlayerManager/PlayerManager.h"
+#include "Game/Menus/MenuBase.h"
 #include "Game/Menus/MenuManager.h"
 #include "Game/Objects/Characters/Character.h"
 #include "Game/SaveGames/PlayerSavegame.h"
@@ -102,6 +103,46 @@ TEST_F(NativeCommandsRoadTest, ANewHeroStartsAtTheSpawnPointAndContinuesWhereItW
     ASSERT_NE(GSLevel::s_level, nullptr);
     EXPECT_EQ(GSLevel::s_level->m_loadStep, Level::LOAD_STEP_DONE);
     EXPECT_EQ(Slot(slot).m_playerName, "Aldric");
+}
+
+TEST_F(NativeCommandsRoadTest, TheMenuStackNativesOverTheMainMenu)
+{
+    MultiMenuManager& stack = MenuManager::GetInstance()->m_multiMenuManager;
+    // The first menu shows once its movie has stepped to it.
+    for (int frame = 0; frame < MAX_MENU_FRAMES && stack.GetTop() == nullptr; ++frame)
+    {
+        Frame();
+    }
+    const int base = stack.GetCount();
+    ASSERT_GT(base, 0);
+    MenuBase* first = stack.GetTop();
+
+    Call("NativePushMenu", {quire::as_value("menu_options")});
+    Call("NativePushMenu", {quire::as_value("menu_confirm")});
+    Call("NativePushMenu", {quire::as_value("menu_nowhere")});
+    EXPECT_EQ(stack.GetCount(), base + 2);
+    Call("NativePopMenu", {quire::as_value("menu_nowhere")});
+    EXPECT_EQ(stack.GetCount(), base + 2) << "a menu not stacked pops nothing";
+    Call("NativePopMenu");
+    EXPECT_EQ(stack.GetCount(), base + 1) << "no name pops exactly one";
+    Call("NativePushMenu", {quire::as_value("menu_confirm")});
+    Call("NativePopAllAbove", {quire::as_value("menu_nowhere")});
+    EXPECT_EQ(stack.GetCount(), base + 2);
+    Call("NativePopAllAbove", {quire::as_value(first->GetName().c_str())});
+    EXPECT_EQ(stack.GetCount(), base);
+    EXPECT_EQ(stack.GetTop(), first);
+
+    // The in-game menus open over a level only; another menu's state opens anywhere.
+    const int states = App().m_stateMachine->GetStateCount();
+    Call("NativePushState", {quire::as_value("menu_Ingame")});
+    Frame();
+    EXPECT_EQ(App().m_stateMachine->GetStateCount(), states);
+    Call("NativePushState", {quire::as_value("menu_options")});
+    Frame();
+    EXPECT_EQ(App().m_stateMachine->GetStateCount(), states + 1);
+
+    Call("NativePopAllMenus");
+    EXPECT_EQ(stack.GetCount(), 0);
 }
 
 }  // namespace
