@@ -49,14 +49,9 @@ protected:
     Character* WithHealth(const char* name, const char* rowName, std::int32_t health,
                           std::int32_t maxHealth)
     {
-        constexpr std::int32_t RECALCULATION_ROW = 1;
-        constexpr std::int32_t CURRENT = 8;
         Character* c = MakeCharacter(name, rowName);
-        for (const auto& [id, value] : {std::pair{PROP_MAX_HP, maxHealth}, {PROP_HP, health}})
-        {
-            const ScopedRowValue type(RECALCULATION_ROW, id, CURRENT);
-            c->PROPS_Set(id, value);
-        }
+        SetCurrentValue(*c, PROP_MAX_HP, maxHealth);
+        SetCurrentValue(*c, PROP_HP, health);
         return c;
     }
     quire::as_array* NewArray() { return new quire::as_array(m_player.get()); }

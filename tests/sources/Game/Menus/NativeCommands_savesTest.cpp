@@ -17,6 +17,7 @@
 #include "Game/SaveGames/SavegameManager.h"
 #include "Game/States/GSLevel.h"
 #include "support/CharacterRows.h"
+#include "support/HeroSlots.h"
 #include "support/NativeCalls.h"
 #include "support/SampleBundle.h"
 #include "support/SaveFolder.h"
@@ -37,6 +38,8 @@
 namespace
 {
 
+using testing_support::CreateHeroSlot;
+using testing_support::EditHeroSlot;
 using testing_support::SaveFolder;
 
 class NativeCommandsSavesTest : public ::testing::Test
@@ -70,21 +73,6 @@ protected:
     quire::as_value Call(const char* name, const std::vector<quire::as_value>& args = {})
     {
         return CallNative(m_env, name, args);
-    }
-    static std::int32_t Create(const char* name, const char* classRow = "KnightPlayerBase")
-    {
-        const std::int32_t slot = SaveSlots::CreateSlot(name, classRow);
-        SaveFolder::RunQueue();
-        return slot;
-    }
-    /// Changes slot's header with change and writes it at once.
-    template <class Change>
-    static void Edit(std::int32_t slot, Change change)
-    {
-        PlayerSavegame save(static_cast<std::uint32_t>(slot), PlayerSavegame::LOAD_HEADER, false);
-        change(save);
-        save.SG_Save();
-        SaveFolder::RunQueue();
     }
     /// Dates slot's file secondsAgo seconds back.
     void Age(std::int32_t slot, int secondsAgo) const
@@ -158,9 +146,9 @@ TEST_F(NativeCommandsSavesTest, TheListPagesNewestFirstAndSkipsSlotsWithoutAHero
 
     for (const char* name : {"Anna", "Bran", "Cora", "Dag", "Eir"})
     {
-        Create(name);
+        CreateHeroSlot(name);
     }
-    Edit(4, [](PlayerSavegame& save) { save.m_playerClass = -1; });
+    EditHeroSlot(4, [](PlayerSavegame& save) { save.m_playerClass = -1; });
     for (int slot = 0; slot < 5; ++slot)
     {
         Age(slot, 1000 - slot * 100);
@@ -186,15 +174,15 @@ TEST_F(NativeCommandsSavesTest, TheListPagesNewestFirstAndSkipsSlotsWithoutAHero
 
 TEST_F(NativeCommandsSavesTest, AListElementSumsUpItsSlot)
 {
-    Create("Anna");
-    Create("Bran", "MagePlayerBase");
-    Edit(1,
-         [](PlayerSavegame& save)
-         {
-             save.m_playerLevel = 7;
-             save.m_savedDifficulty = 1;
-             save.m_levelId[1] = -1;
-         });
+    CreateHeroSlot("Anna");
+    CreateHeroSlot("Bran", "MagePlayerBase");
+    EditHeroSlot(1,
+                 [](PlayerSavegame& save)
+                 {
+                     save.m_playerLevel = 7;
+                     save.m_savedDifficulty = 1;
+                     save.m_levelId[1] = -1;
+                 });
     Age(0, 100);
     AssignSaveSlotToPlayer(0, 0);
     quire::as_array* list = new quire::as_array(m_player.get());
@@ -228,9 +216,9 @@ TEST_F(NativeCommandsSavesTest, DetailsOfTheFourSlots)
         int slot;
         bool inUse;
     };
-    Create("Anna");
-    Create("Bran");
-    Create("Cora");
+    CreateHeroSlot("Anna");
+    CreateHeroSlot("Bran");
+    CreateHeroSlot("Cora");
     ASSERT_TRUE(SaveSlots::EraseSlot(1));
     // Slots 0 and 2 in use: the free slot 1 answers past them.
     for (const Case& c : {Case{0, 0, true}, Case{1, 2, true}, Case{2, 1, false}, Case{3, 1, false},
@@ -247,18 +235,18 @@ TEST_F(NativeCommandsSavesTest, DetailsOfTheFourSlots)
             EXPECT_EQ(Member(details, "PlayerName"), "");
         }
     }
-    Create("Dora");
-    Create("Eir");
+    CreateHeroSlot("Dora");
+    CreateHeroSlot("Eir");
     EXPECT_EQ(Member(Details(3), "SlotID"), "3") << "all four in use";
     EXPECT_EQ(Member(Details(3), "InUse"), "true");
 
     // A level of none names the first level; the difficulty argument picks the level.
-    Edit(3,
-         [](PlayerSavegame& save)
-         {
-             save.m_levelId = {-1, 47, 41};
-             save.m_difficultyUnlocked = 2;
-         });
+    EditHeroSlot(3,
+                 [](PlayerSavegame& save)
+                 {
+                     save.m_levelId = {-1, 47, 41};
+                     save.m_difficultyUnlocked = 2;
+                 });
     quire::as_object* details = Details(3);
     EXPECT_EQ(Member(details, "PlayerLocation"),
               m_strings.getString(Arrays::LevelList::members[0].LevelName));
@@ -268,7 +256,7 @@ TEST_F(NativeCommandsSavesTest, DetailsOfTheFourSlots)
     EXPECT_EQ(Member(Details(3, 2), "Difficulty"), "2");
 
     // What the menus do not ask for is refused with the null object.
-    Edit(2, [](PlayerSavegame& save) { save.m_playerClass = -1; });
+    EditHeroSlot(2, [](PlayerSavegame& save) { save.m_playerClass = -1; });
     for (const auto& [index, difficulty] :
          {std::pair{-1, -2}, {4, -2}, {1 << 30, -2}, {0, 3}, {0, -7}, {2, -2}})
     {
@@ -317,14 +305,14 @@ TEST_F(NativeCommandsSavesTest, StartingTakesOnlyANumberDifficultyTheSlotHasUnlo
     };
     for (const Case& c : cases)
     {
-        const std::int32_t slot = Create("Anna");
-        Edit(slot,
-             [](PlayerSavegame& save)
-             {
-                 save.m_savedDifficulty = 1;
-                 save.m_difficultyUnlocked = 1;
-                 save.m_levelId = {41, 47, 47};
-             });
+        const std::int32_t slot = CreateHeroSlot("Anna");
+        EditHeroSlot(slot,
+                     [](PlayerSavegame& save)
+                     {
+                         save.m_savedDifficulty = 1;
+                         save.m_difficultyUnlocked = 1;
+                         save.m_levelId = {41, 47, 47};
+                     });
         AssignSaveSlotToPlayer(slot, 0);
         const int loads = GSLevel::s_loadCount;
         Call("NativeStartGame", c.args);
@@ -344,7 +332,7 @@ TEST_F(NativeCommandsSavesTest, StartingTakesOnlyANumberDifficultyTheSlotHasUnlo
 
 TEST_F(NativeCommandsSavesTest, StartingWhileALevelLoadsOrRuns)
 {
-    const std::int32_t slot = Create("Anna");
+    const std::int32_t slot = CreateHeroSlot("Anna");
     AssignSaveSlotToPlayer(slot, 0);
     Level level;
     GSLevel::s_level = &level;
@@ -369,8 +357,6 @@ TEST_F(NativeCommandsSavesTest, StartingWhileALevelLoadsOrRuns)
 
 TEST_F(NativeCommandsSavesTest, SavingRewardsTheSkillAchievements)
 {
-    constexpr std::int32_t RECALCULATION_ROW = 1;
-    constexpr std::int32_t CURRENT = 8;
     TrophyManager::CreateInstance();
     const auto trophy = [](const char* name)
     { return Arrays::GetMemberIDByString<Arrays::TrophyTable>(name); };
@@ -411,13 +397,9 @@ TEST_F(NativeCommandsSavesTest, SavingRewardsTheSkillAchievements)
             hero->SG_SetSkillLevel(static_cast<std::int32_t>(j),
                                    j == 1 ? c.skill1Level : c.skillLevel);
         }
-        for (const auto& [id, value] :
-             {std::pair{PROP_LEVEL, c.characterLevel}, {PROP_SKILL_POINTS, c.skillPoints}})
-        {
-            // Stored as current values, so that the sheet keeps them as set.
-            const ScopedRowValue type(RECALCULATION_ROW, id, CURRENT);
-            hero->PROPS_SetInt(id, value);
-        }
+        constexpr std::int32_t ONE = 256;
+        SetCurrentValue(*hero, PROP_LEVEL, c.characterLevel * ONE);
+        SetCurrentValue(*hero, PROP_SKILL_POINTS, c.skillPoints * ONE);
         ASSERT_EQ(hero->PROPS_GetInt(PROP_LEVEL), c.characterLevel) << c.name;
         Call("NativeSaveGame");
         std::set<int> expected;
@@ -440,7 +422,7 @@ TEST_F(NativeCommandsSavesTest, SavingRewardsTheSkillAchievements)
 
 TEST_F(NativeCommandsSavesTest, ErasingANegativeSlotDoesNothing)
 {
-    Create("Anna");
+    CreateHeroSlot("Anna");
     Call("NativeEraseSaveSlot", {quire::as_value(-1)});
     EXPECT_TRUE(PlayerSavegame::SG_Exists(0));
     Call("NativeEraseSaveSlot", {quire::as_value(0)});

@@ -7,6 +7,7 @@
 #include "Core/PlayerManager/PlayerManager.h"
 #include "Game/SaveGames/PlayerSavegame.h"
 #include "Game/SaveGames/SavegameManager.h"
+#include "support/HeroSlots.h"
 #include "support/SampleBundle.h"
 #include "support/SaveFolder.h"
 
@@ -18,6 +19,8 @@
 namespace
 {
 
+using testing_support::CreateHeroSlot;
+using testing_support::EditHeroSlot;
 using testing_support::SaveFolder;
 
 constexpr std::int32_t KNIGHT_ROW = 263;
@@ -41,21 +44,6 @@ protected:
     }
     static Application& App() { return Singleton<Application>::s_inst; }
 
-    /// Changes slot's header with change and writes it at once.
-    template <class Change>
-    static void Edit(std::int32_t slot, Change change)
-    {
-        PlayerSavegame save(static_cast<std::uint32_t>(slot), PlayerSavegame::LOAD_HEADER, false);
-        change(save);
-        save.SG_Save();
-        SaveFolder::RunQueue();
-    }
-    static std::int32_t Create(const char* name, const char* classRow)
-    {
-        const std::int32_t slot = SaveSlots::CreateSlot(name, classRow);
-        SaveFolder::RunQueue();
-        return slot;
-    }
     std::optional<GameStart> Start(std::optional<std::int32_t> difficulty)
     {
         GameStart start;
@@ -76,9 +64,9 @@ protected:
 TEST_F(SaveSlotsTest, NewHeroesTakeTheFirstFreeSlotsAsBaseClassesOnly)
 {
     PlayerSavegame::m_difficultyLevel = 2;
-    EXPECT_EQ(Create("Aldric", "KnightPlayerBase"), 0);
+    EXPECT_EQ(CreateHeroSlot("Aldric", "KnightPlayerBase"), 0);
     EXPECT_EQ(PlayerSavegame::m_difficultyLevel, 0);
-    EXPECT_EQ(Create("Brenna", "MagePlayerBase"), 1);
+    EXPECT_EQ(CreateHeroSlot("Brenna", "MagePlayerBase"), 1);
 
     struct Refused
     {
@@ -89,7 +77,7 @@ TEST_F(SaveSlotsTest, NewHeroesTakeTheFirstFreeSlotsAsBaseClassesOnly)
          {Refused{"a subclass", "KnightPlayerBase_Berserker"}, Refused{"a monster", "Defaults"},
           Refused{"no row", "Bard"}, Refused{"a prefix", "KnightPlayer"}, Refused{"empty", ""}})
     {
-        EXPECT_EQ(Create("Cade", c.classRow), -1) << c.name;
+        EXPECT_EQ(CreateHeroSlot("Cade", c.classRow), -1) << c.name;
     }
     EXPECT_EQ(SaveSlots::FindFreeSlot(), 2);
 
@@ -116,14 +104,14 @@ TEST_F(SaveSlotsTest, ALongNameIsCutOnACharacterBoundary)
     {
         name += "\xC3\xA9";
     }
-    const std::int32_t slot = Create(name.c_str(), "RoguePlayerBase");
+    const std::int32_t slot = CreateHeroSlot(name.c_str(), "RoguePlayerBase");
     const PlayerSavegame save(static_cast<std::uint32_t>(slot), PlayerSavegame::LOAD_HEADER, false);
     EXPECT_EQ(save.m_playerName, name.substr(0, 62));
 }
 
 TEST_F(SaveSlotsTest, StartingConsumesTheSpawnFlagAndKeepsTheLevel)
 {
-    const std::int32_t slot = Create("Aldric", "KnightPlayerBase");
+    const std::int32_t slot = CreateHeroSlot("Aldric", "KnightPlayerBase");
     AssignSaveSlotToPlayer(slot, 0);
 
     const std::optional<GameStart> first = Start(std::nullopt);
@@ -159,15 +147,15 @@ TEST_F(SaveSlotsTest, TheRequestedDifficultyIsPlayedOnlyWhenUnlocked)
     };
     for (const Case& c : cases)
     {
-        const std::int32_t slot = Create("Aldric", "KnightPlayerBase");
-        Edit(slot,
-             [](PlayerSavegame& save)
-             {
-                 save.m_savedDifficulty = 1;
-                 save.m_difficultyUnlocked = 1;
-                 save.m_levelId = {SaveSlots::NEW_GAME_LEVEL_ROW, DUNGEON_ROW, DUNGEON_ROW};
-                 save.m_levelEntryPoint = {0, 3, 5};
-             });
+        const std::int32_t slot = CreateHeroSlot("Aldric", "KnightPlayerBase");
+        EditHeroSlot(slot,
+                     [](PlayerSavegame& save)
+                     {
+                         save.m_savedDifficulty = 1;
+                         save.m_difficultyUnlocked = 1;
+                         save.m_levelId = {SaveSlots::NEW_GAME_LEVEL_ROW, DUNGEON_ROW, DUNGEON_ROW};
+                         save.m_levelEntryPoint = {0, 3, 5};
+                     });
         AssignSaveSlotToPlayer(slot, 0);
         PlayerSavegame::m_difficultyLevel = 2;
 
@@ -189,8 +177,8 @@ TEST_F(SaveSlotsTest, TheRequestedDifficultyIsPlayedOnlyWhenUnlocked)
 
 TEST_F(SaveSlotsTest, ALevelOfNoneContinuesAtTheDesignDefault)
 {
-    const std::int32_t slot = Create("Aldric", "KnightPlayerBase");
-    Edit(slot, [](PlayerSavegame& save) { save.m_levelId[0] = -1; });
+    const std::int32_t slot = CreateHeroSlot("Aldric", "KnightPlayerBase");
+    EditHeroSlot(slot, [](PlayerSavegame& save) { save.m_levelId[0] = -1; });
     AssignSaveSlotToPlayer(slot, 0);
     const std::optional<GameStart> start = Start(std::nullopt);
     ASSERT_TRUE(start.has_value());
@@ -205,7 +193,7 @@ TEST_F(SaveSlotsTest, NothingStartsWithoutAHeroToStart)
         std::int32_t assigned;
         std::int32_t levelRow;
     };
-    const std::int32_t hero = Create("Aldric", "KnightPlayerBase");
+    const std::int32_t hero = CreateHeroSlot("Aldric", "KnightPlayerBase");
     const Case cases[] = {
         {"no slot assigned", -1, SaveSlots::NEW_GAME_LEVEL_ROW},
         {"a slot without a file", 9, SaveSlots::NEW_GAME_LEVEL_ROW},
@@ -214,7 +202,7 @@ TEST_F(SaveSlotsTest, NothingStartsWithoutAHeroToStart)
     };
     for (const Case& c : cases)
     {
-        Edit(hero, [&c](PlayerSavegame& save) { save.m_levelId[0] = c.levelRow; });
+        EditHeroSlot(hero, [&c](PlayerSavegame& save) { save.m_levelId[0] = c.levelRow; });
         AssignSaveSlotToPlayer(c.assigned, 0);
         EXPECT_FALSE(Start(std::nullopt).has_value()) << c.name;
     }
@@ -243,7 +231,7 @@ TEST_F(SaveSlotsTest, AssigningSetsThePlayersAndTheSettingsSlot)
 
 TEST_F(SaveSlotsTest, ErasingRemovesTheFilesAndKeepsTheAssignment)
 {
-    const std::int32_t slot = Create("Aldric", "KnightPlayerBase");
+    const std::int32_t slot = CreateHeroSlot("Aldric", "KnightPlayerBase");
     AssignSaveSlotToPlayer(slot, 0);
     EXPECT_FALSE(SaveSlots::EraseSlot(-1));
     EXPECT_TRUE(PlayerSavegame::SG_Exists(static_cast<std::uint32_t>(slot)));
