@@ -143,6 +143,17 @@ TEST_F(NativeCommandsRoadTest, TheMenuStackNativesOverTheMainMenu)
 
     Call("NativePopAllMenus");
     EXPECT_EQ(stack.GetCount(), 0);
+
+    // Roll-overs of one menu movie, by its index among the four.
+    Folio* menus = stack.GetMovie(2);
+    ASSERT_NE(menus, nullptr);
+    for (const bool rollover : {true, false})
+    {
+        Call("NativeChangeRolloverInputBehavior", {quire::as_value(2), quire::as_value(rollover)});
+        EXPECT_EQ(menus->GetInputBehavior(), rollover ? 0x84 : 4);
+    }
+    Call("NativeChangeRolloverInputBehavior", {quire::as_value(4), quire::as_value(true)});
+    EXPECT_EQ(menus->GetInputBehavior(), 4);
 }
 
 }  // namespace

@@ -235,6 +235,7 @@ TEST_F(NativeCommandsSavesTest, DetailsOfTheFourSlots)
             EXPECT_EQ(Member(details, "PlayerName"), "");
         }
     }
+    EXPECT_EQ(Member(Details(0), "PlayerCurrentAct"), "1") << "a new hero";
     CreateHeroSlot("Dora");
     CreateHeroSlot("Eir");
     EXPECT_EQ(Member(Details(3), "SlotID"), "3") << "all four in use";
