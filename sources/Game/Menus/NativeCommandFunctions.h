@@ -35,3 +35,9 @@ void NativeRefreshHudManager(const quire::fn_call& call);
 void NativeGetLoadingProgress(const quire::fn_call& call);
 void NativeShowMinimap(const quire::fn_call& call);
 void NativeHideMinimap(const quire::fn_call& call);
+
+// ---- Text entry ----
+
+void NativeOpenKeyboard(const quire::fn_call& call);
+void NativeGetKeyboardLastString(const quire::fn_call& call);
+void NativeCloseKeyboard(const quire::fn_call& call);
