@@ -289,7 +289,7 @@ function showSavedHero() {
   push "retval"
   getmember
   push ""
-  equals2
+  strictequals
   if noHero
   push "_root"
   getvariable
@@ -329,7 +329,7 @@ function () {
   push "retval"
   getmember
   push ""
-  equals2
+  strictequals
   if noSave
   push "FSCommand:SetSaveSlot"
   push "_root"

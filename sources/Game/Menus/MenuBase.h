@@ -143,6 +143,12 @@ public:
 
     // ---- fscommands on games, save slots, a new hero and the local hero ----
 
+    /// A new hero (the receiving menu's name, the class selection's class) in a free slot,
+    /// started unless the argument is "false"; no slot is deleted or overwritten.
+    static bool FS_StartGame(char const*, char const*, void*);
+    static bool FS_ContinueGame(char const*, char const*, void*);
+    static bool FS_ReturnToGame(char const*, char const*, void*);
+    static bool FS_ResetSaveFile(char const*, char const*, void*);
     static bool FS_LoadLevel(char const*, char const*, void*);
     static bool FS_LoadLevel2(char const*, char const*, void*);
     static bool FS_LoadWorldMap(char const*, char const*, void*);

@@ -10,9 +10,11 @@
 #include "Game/Controllers/v2Controller.h"
 #include "Game/Level/Level.h"
 #include "Game/Menus/MenuBase.h"
+#include "Game/Menus/MenuCharacterSelect.h"
 #include "Game/Objects/Characters/Character.h"
 #include "Game/Objects/Characters/Properties/CharProperties.h"
 #include "Game/SaveGames/PlayerSavegame.h"
+#include "Game/SaveGames/SaveSlots.h"
 #include "Game/SaveGames/SavegameManager.h"
 #include "Utils/Singleton.h"
 
@@ -20,13 +22,15 @@
 
 #include <charconv>
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace
 {
 
-/// Slots GetSaveSlot falls back on, in order.
-constexpr std::int32_t FALLBACK_SLOTS[] = {1, 2, 3, 4};
+/// Slots GetSaveSlot falls back on, in order; slot 0 too, since new heroes take the lowest free
+/// slot.
+constexpr std::int32_t FALLBACK_SLOTS[] = {0, 1, 2, 3, 4};
 /// The name a new hero takes when the movie gives none.
 constexpr const char* DEFAULT_PLAYER_NAME = "Hero";
 /// The text sheet of the class names and their indexes by class row.
@@ -74,6 +78,25 @@ bool ParseInt(const char* text, std::int32_t& value)
     return error == std::errc() && at == end;
 }
 
+/// The settings' current save slot, -1 when none is chosen.
+std::int32_t CurrentSlot()
+{
+    const SavegameManager* settings = App().m_settings;
+    return settings != nullptr ? settings->m_saveSlot : -1;
+}
+
+/// Gives slot to local player 0 (made first when a left game took the players away) and makes
+/// it the settings' current slot.
+void AssignToLocalPlayer(std::int32_t slot)
+{
+    if (PlayerManager* players = App().m_playerManager; players != nullptr &&
+                                                        players->GetPlayerCount() == 0)
+    {
+        players->AddPlayer(nullptr);
+    }
+    AssignSaveSlotToPlayer(slot, 0);
+}
+
 /// The character of local player 0, or null.
 Character* LocalHero()
 {
@@ -108,6 +131,66 @@ void EquipSlotAuto(Character& hero, int slot)
 }
 
 }  // namespace
+
+// ---- Games ----
+
+bool MenuBase::FS_StartGame(char const*, char const* args, void* menu)
+{
+    const bool startsLevel = args == nullptr || std::strcmp(args, "false") != 0;
+    Folio* movie = Receiver(menu)->GetMovie();
+    if (startsLevel && movie != nullptr)
+    {
+        movie->PopAll();
+    }
+    // The new hero always takes a free slot: the chosen slot's save and its ".bak" stay, and
+    // without a chosen slot nothing is deleted.
+    const MenuCharacterSelect* classes = MenuCharacterSelect::GetInstance();
+    const std::int32_t slot =
+        SaveSlots::CreateSlot(Receiver(menu)->m_playerName, classes->GetSelectedClassName());
+    if (slot < 0)
+    {
+        return true;
+    }
+    AssignToLocalPlayer(slot);
+    if (startsLevel)
+    {
+        (void)SaveSlots::StartGame(std::nullopt);
+    }
+    return true;
+}
+
+bool MenuBase::FS_ContinueGame(char const*, char const* args, void* menu)
+{
+    if (Folio* movie = Receiver(menu)->GetMovie())
+    {
+        movie->PopAll();
+    }
+    const std::int32_t slot = CurrentSlot();
+    if (slot == -1)
+    {
+        (void)Receiver(menu)->MyFSCommand("StartGame", args);
+        return true;
+    }
+    AssignToLocalPlayer(slot);
+    (void)SaveSlots::StartGame(std::nullopt);
+    return true;
+}
+
+bool MenuBase::FS_ReturnToGame(char const*, char const*, void* menu)
+{
+    const std::int32_t slot = CurrentSlot();
+    if (slot == -1)
+    {
+        return true;
+    }
+    if (Folio* movie = Receiver(menu)->GetMovie())
+    {
+        movie->PopAll();
+    }
+    AssignToLocalPlayer(slot);
+    (void)SaveSlots::StartGame(std::nullopt);
+    return true;
+}
 
 // ---- Levels ----
 
@@ -171,8 +254,7 @@ bool MenuBase::FS_SetSaveSlot(char const*, char const* args, void*)
 
 bool MenuBase::FS_GetSaveSlot(char const*, char const*, void* menu)
 {
-    const SavegameManager* settings = App().m_settings;
-    const std::int32_t current = settings != nullptr ? settings->m_saveSlot : -1;
+    const std::int32_t current = CurrentSlot();
     if (current >= 0 && PlayerSavegame::SG_Exists(static_cast<std::uint32_t>(current)))
     {
         SetRetval(menu, quire::as_value(current));
@@ -187,6 +269,20 @@ bool MenuBase::FS_GetSaveSlot(char const*, char const*, void* menu)
         }
     }
     SetRetval(menu, quire::as_value(""));
+    return true;
+}
+
+bool MenuBase::FS_ResetSaveFile(char const*, char const* args, void*)
+{
+    std::int32_t slot = CurrentSlot();
+    if (args != nullptr && *args != '\0' && !ParseInt(args, slot))
+    {
+        return true;
+    }
+    if (slot >= 0)
+    {
+        (void)SaveSlots::EraseSlot(slot);
+    }
     return true;
 }
 

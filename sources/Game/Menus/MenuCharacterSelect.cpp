@@ -134,6 +134,11 @@ void MenuCharacterSelect::Init()
     m_selectedClassRow = ClassRow(0);
 }
 
+const char* MenuCharacterSelect::GetSelectedClassName() const
+{
+    return CLASSES[m_selectedClass].rowName;
+}
+
 const char* MenuCharacterSelect::GetCurrentClip() const
 {
     return m_timeline ? m_timeline->getClipName(m_timeline->getCurrentClipIndex()) : nullptr;
@@ -201,17 +206,18 @@ void MenuCharacterSelect::Hide()
         return;
     }
     MenuBase::Hide();
+    // The animator lets go of the stage's nodes before they leave the scene.
+    if (m_stageAnimator)
+    {
+        m_stageAnimator->forceUnbindAll();
+    }
+    m_stageAnimator = nullptr;
     if (m_stageRoot != nullptr)
     {
         m_stageRoot->remove();
     }
     m_stageRoot = nullptr;
     m_stageCamera = nullptr;
-    if (m_stageAnimator)
-    {
-        m_stageAnimator->forceUnbindAll();
-    }
-    m_stageAnimator = nullptr;
     m_timeline = nullptr;
     MenuScenes::ForgetLights();
     if (ferrix::scene::CSceneManager* scene = Scene())
@@ -416,7 +422,8 @@ void MenuCharacterSelect::ShowRequestedClass()
         const quire::as_value className(entry.rowName);
         (void)movie->InvokeASCallback(MENU_PATH, "CurrentClass", &className, 1);
     }
-    m_selectedClassRow = ClassRow(m_requestedClass);
+    m_selectedClass = m_requestedClass;
+    m_selectedClassRow = ClassRow(m_selectedClass);
     switch (m_requestedClass)
     {
         case 0:

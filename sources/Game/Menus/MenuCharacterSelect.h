@@ -62,6 +62,8 @@ public:
     /// The character-table row of the class last shown; "KnightPlayerBase"'s after start-up, -1
     /// when the table has no such row.
     std::int32_t GetSelectedClassRow() const { return m_selectedClassRow; }
+    /// The character-table row name of the class last shown ("KnightPlayerBase" at first).
+    const char* GetSelectedClassName() const;
     std::int32_t GetCurrentClass() const { return m_currentClass; }
     std::int32_t GetRequestedClass() const { return m_requestedClass; }
     bool IsInputEnabled() const { return m_inputEnabled; }
@@ -110,6 +112,8 @@ private:
     CachedCharacter m_leftArrow;
     std::int32_t m_savedMainMenuSlot = -1;
     std::int32_t m_selectedClassRow = -1;
+    /// The class (0 to 2) last shown, whose row is m_selectedClassRow.
+    std::int32_t m_selectedClass = 0;
     CachedCharacter m_titleField;
     CachedCharacter m_descriptionField;
 };
