@@ -65,3 +65,13 @@ void NativeSkipScript(const quire::fn_call& call);
 void NativeGetMonsterHUDHP(const quire::fn_call& call);
 void NativeGoToZone(const quire::fn_call& call);
 void NativeGetWorldMapLocations(const quire::fn_call& call);
+
+// ---- Text entry ----
+
+void NativeOpenKeyboard(const quire::fn_call& call);
+void NativeGetKeyboardLastString(const quire::fn_call& call);
+void NativeCloseKeyboard(const quire::fn_call& call);
+
+// ---- Main menu ----
+
+void NativeSetSaveSlotIDToMainMenu(const quire::fn_call& call);
