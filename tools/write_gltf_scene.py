@@ -56,9 +56,10 @@ class BufferBuilder:
 
 
 def box_mesh(buffers, size, divisions=1):
-    """A box of the given edge size, each face split into divisions x divisions quads."""
+    """A box of the given edge size (one number, or the three edges along x, y and z), each face
+    split into divisions x divisions quads."""
     positions, normals, uvs, indices = [], [], [], []
-    half = size / 2.0
+    half = [edge / 2.0 for edge in (size if isinstance(size, tuple) else (size, size, size))]
     faces = [((1, 0, 0), (0, 0, -1), (0, 1, 0)), ((-1, 0, 0), (0, 0, 1), (0, 1, 0)),
              ((0, 1, 0), (1, 0, 0), (0, 0, -1)), ((0, -1, 0), (1, 0, 0), (0, 0, 1)),
              ((0, 0, 1), (1, 0, 0), (0, 1, 0)), ((0, 0, -1), (-1, 0, 0), (0, 1, 0))]
@@ -67,7 +68,7 @@ def box_mesh(buffers, size, divisions=1):
         for j in range(divisions + 1):
             for i in range(divisions + 1):
                 u, v = i / divisions * 2 - 1, j / divisions * 2 - 1
-                positions.append(tuple(half * (normal[k] + u * u_axis[k] + v * v_axis[k])
+                positions.append(tuple(half[k] * (normal[k] + u * u_axis[k] + v * v_axis[k])
                                        for k in range(3)))
                 normals.append(normal)
                 uvs.append((i / divisions, 1 - j / divisions))

@@ -208,6 +208,11 @@ function () {
   push "OnShow:menu_Loading;"
   add2
   setmember
+  push "_root"
+  getvariable
+  push "loadingHint"
+  push ""
+  setmember
   push 1, 1, "menu_Loading"
   getvariable
   push "ender"
@@ -233,18 +238,51 @@ function () {
   setmember
 }
 setmember
-; The loading screen: each progress report is logged and fills the bar; at 100% the ender
-; clip plays on, and its last frame, one frame later, ends the loading screen and goes back to
-; the game view.
+; The loading screen: its first progress report after it opens draws a hint; each report is
+; logged and fills the bar; at 100% the ender clip plays on, and its last frame, one frame later,
+; ends the loading screen and goes back to the game view.
 push "_root"
 getvariable
 push "progressLog"
+push ""
+setmember
+push "_root"
+getvariable
+push "loadingHint"
 push ""
 setmember
 push "menu_Loading"
 getvariable
 push "onProgress"
 function () {
+  push "_root"
+  getvariable
+  push "loadingHint"
+  getmember
+  push ""
+  equals2
+  not
+  if hinted
+  push "tip"
+  call NativeGetLoadingTipStrID()
+  push 1, "NativeGetStringFromID"
+  callfunction
+  definelocal
+  push "_root"
+  getvariable
+  push "loadingHint"
+  push "tip"
+  getvariable
+  setmember
+  push "menu_Loading"
+  getvariable
+  push "hint"
+  getmember
+  push "htmlText"
+  push "tip"
+  getvariable
+  setmember
+hinted:
   push "p"
   call NativeGetLoadingProgress()
   definelocal

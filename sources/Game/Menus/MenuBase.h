@@ -141,6 +141,40 @@ public:
     /// The main-menus movie's own step: the flash-menu state goes on to the named menu.
     static bool FS_next_menu(char const*, char const*, void*);
 
+    // ---- fscommands on games, save slots, a new hero and the local hero ----
+
+    /// A new hero (the receiving menu's name, the class selection's class) in a free slot,
+    /// started unless the argument is "false"; no slot is deleted or overwritten.
+    static bool FS_StartGame(char const*, char const*, void*);
+    static bool FS_ContinueGame(char const*, char const*, void*);
+    static bool FS_ReturnToGame(char const*, char const*, void*);
+    static bool FS_ResetSaveFile(char const*, char const*, void*);
+    static bool FS_LoadLevel(char const*, char const*, void*);
+    static bool FS_LoadLevel2(char const*, char const*, void*);
+    static bool FS_LoadWorldMap(char const*, char const*, void*);
+    static bool FS_GoToMainMenu(char const*, char const*, void*);
+    static bool FS_SetSaveSlot(char const*, char const*, void*);
+    static bool FS_GetSaveSlot(char const*, char const*, void*);
+    static bool FS_IsSaveSlotValid(char const*, char const*, void*);
+    static bool FS_SetPlayerName(char const*, char const*, void*);
+    static bool FS_SetPlayerClass(char const*, char const*, void*);
+    static bool FS_SetDifficulty(char const*, char const*, void*);
+    static bool FS_GetPlayerName(char const*, char const*, void*);
+    static bool FS_GetPlayerClass(char const*, char const*, void*);
+    static bool FS_GetPlayerClass2(char const*, char const*, void*);
+    static bool FS_GetCharProperty(char const*, char const*, void*);
+    static bool FS_GetCharProp(char const*, char const*, void*);
+    static bool FS_GetHasTwoHandWeapon(char const*, char const*, void*);
+    static bool FS_GetHasMainHandWeapon(char const*, char const*, void*);
+    static bool FS_GetHasOffHandWeapon(char const*, char const*, void*);
+    static bool FS_GetNumPotions(char const*, char const*, void*);
+    static bool FS_IsMapLocLocked(char const*, char const*, void*);
+    static bool FS_AssignPoint(char const*, char const*, void*);
+    static bool FS_AutoEquipSlot(char const*, char const*, void*);
+    static bool FS_IncSkill(char const*, char const*, void*);
+    static bool FS_LockCharacter(char const*, char const*, void*);
+    static bool FS_UnlockCharacter(char const*, char const*, void*);
+
 protected:
     bool m_isVisible = false;
     std::string m_name;

@@ -131,6 +131,9 @@ public:
     std::uint32_t m_drawStatsAfter[3] = {};
     /// The one menu stack and the movies.
     MultiMenuManager m_multiMenuManager;
+    /// The interaction type last shown on the HUD's action icon (0 none); the return to the
+    /// game view shows it again.
+    std::int32_t m_actionIconType = 0;
     /// Init stages done so far.
     std::int32_t m_initStage = 0;
     bool m_mainMenuLoaded = false;

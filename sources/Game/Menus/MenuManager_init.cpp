@@ -2,7 +2,10 @@
 #include "Core/Application/Application.h"
 #include "Core/EventManager/EventManager.h"
 #include "Game/Menus/MenuBase.h"
+#include "Game/Menus/MenuCharacterSelect.h"
 #include "Game/Menus/MenuDialogText.h"
+#include "Game/Menus/MenuEnterName.h"
+#include "Game/Menus/MenuMainMenu.h"
 #include "Game/Menus/MenuManager.h"
 #include "Game/Menus/NativeCommands.h"
 #include "Game/Menus/QuireUtils.h"
@@ -23,6 +26,9 @@ enum InitStage
     STAGE_NO_CHARACTER_MENU = 1,
     STAGE_LOAD_MAIN_MENUS = 2,
     STAGE_LOAD_HUD = 3,
+    STAGE_MAIN_MENU = 7,
+    STAGE_CLASS_SELECT = 9,
+    STAGE_ENTER_NAME = 13,
     STAGE_CONFIRM = 19,
     STAGE_HUD_CONFIRM = 20,
     STAGE_BIND_MENUS = 23,
@@ -75,6 +81,15 @@ bool MenuManager::Init()
         case STAGE_LOAD_HUD:
             LoadMovieFile(MOVIE_HUD);
             HandOverHUD(GetHUDRoot());
+            break;
+        case STAGE_MAIN_MENU:
+            RegisterMenu(MenuMainMenu::GetInstance());
+            break;
+        case STAGE_CLASS_SELECT:
+            RegisterMenu(MenuCharacterSelect::GetInstance());
+            break;
+        case STAGE_ENTER_NAME:
+            RegisterMenu(MenuEnterName::GetInstance());
             break;
         case STAGE_CONFIRM:
             RegisterMenu(MenuConfirm::GetInstance());

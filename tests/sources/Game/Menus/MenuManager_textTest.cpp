@@ -94,8 +94,8 @@ TEST_F(MenuManagerTextTest, TheMainMenuShowsItsTitleAndButtonLabelsInTheirBoxes)
     // The title plate and the two buttons' faces of data/menus/cfmenus.json, and the colours of
     // their texts.
     const Box title{2800, 6800, 600, 1100};
-    const Box newHero{3360, 6240, 2560, 3080};
-    const Box load{3360, 6240, 3400, 3920};
+    const Box newHero{660, 3540, 2560, 3080};
+    const Box load{660, 3540, 3400, 3920};
     const int titleInk[3] = {70, 24, 18};
     const int labelInk[3] = {48, 28, 18};
 

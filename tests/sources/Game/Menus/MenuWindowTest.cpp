@@ -4,12 +4,10 @@
 #include "Game/Menus/MenuBase.h"
 #include "Game/Menus/MenuManager.h"
 #include "Game/SaveGames/SavegameManager.h"
-#include "support/LevelGame.h"
+#include "support/MenuWindowGame.h"
 
 #include "folio/Folio.h"
-#include "quire/edit_text_character.h"
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -18,47 +16,8 @@
 namespace
 {
 
-class MenuWindowTest : public LevelGame
+class MenuWindowTest : public MenuWindowGame
 {
-protected:
-    MenuWindowTest() : LevelGame(false) {}
-
-    static std::string CurrentMenu()
-    {
-        const MenuBase* menu = GSFlashMenu::s_inst.m_currentMenu;
-        return menu != nullptr ? menu->GetName() : "none";
-    }
-    /// A finger at (x, y), parts of the window, then a frame.
-    void Finger(Uint32 type, float x, float y)
-    {
-        SDL_Event event{};
-        event.type = type;
-        event.tfinger.touchId = 1;
-        event.tfinger.fingerId = 3;
-        event.tfinger.x = x;
-        event.tfinger.y = y;
-        event.tfinger.pressure = 1.0f;
-        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
-        m_glView->pollEvents(*m_view);
-        Frame();
-    }
-    /// A tap at movie pixel (x, y) of the 480 x 320 movie, then a few frames.
-    void Tap(float x, float y)
-    {
-        Finger(SDL_FINGERDOWN, x / 480.0f, y / 320.0f);
-        Finger(SDL_FINGERUP, x / 480.0f, y / 320.0f);
-        for (int frame = 0; frame < 5; ++frame)
-        {
-            Frame();
-        }
-    }
-    /// The text of the edit-text field at path of the main-menus movie.
-    static std::string FieldText(const char* path)
-    {
-        auto* field = quire::cast_to<quire::edit_text_character>(
-            MenuManager::GetInstance()->GetRoot()->Find(path));
-        return field != nullptr ? field->get_text_value().c_str() : "<no field>";
-    }
 };
 
 TEST_F(MenuWindowTest, ATapOnALanguageFlagLeadsFromTheLanguageMenuToTheMainMenu)

@@ -1,0 +1,35 @@
+#include "Game/Menus/MenuEnterName.h"
+
+#include "Game/Menus/MenuManager.h"
+#include "Game/States/GSKeyboard.h"
+
+MenuEnterName* MenuEnterName::GetInstance()
+{
+    static MenuEnterName s_instance;
+    if (MenuManager* menus = MenuManager::GetInstance())
+    {
+        menus->RegisterMenu(&s_instance);
+    }
+    return &s_instance;
+}
+
+void MenuEnterName::Show()
+{
+    if (IsValidMenu())
+    {
+        MenuBase::Show();
+    }
+}
+
+void MenuEnterName::Hide()
+{
+    if (IsValidMenu())
+    {
+        MenuBase::Hide();
+    }
+}
+
+void MenuEnterName::GotFocus()
+{
+    GSKeyboard::ClearString();
+}

@@ -1,0 +1,185 @@
+// The player's road in the game's window, pressed through SDL like a player: from a fresh save
+// folder the main menu shows its swamp with no hero; "New hero" opens the class-selection stage,
+// where a swipe and the arrows move between the classes; "Choose" opens the name entry, where
+// the name is typed into the shell's text entry; "Start" creates the hero and the new-game level
+// (level list row 41) loads and runs. Back at the main menu the hero stands in the swamp, and
+// "Load" brings the same hero back into the game.
+#include "Core/PlayerManager/PlayerManager.h"
+#include "Data/PyData/PyDataTables.h"
+#include "Game/Menus/MenuCharacterSelect.h"
+#include "Game/Menus/MenuMainMenu.h"
+#include "Game/Objects/Characters/Character.h"
+#include "Game/SaveGames/PlayerSavegame.h"
+#include "Game/SaveGames/SaveSlots.h"
+#include "Game/SaveGames/SavegameManager.h"
+#include "Game/States/GSKeyboard.h"
+#include "Shell/Screenshot.h"
+#include "support/MenuWindowGame.h"
+#include "support/SaveFolder.h"
+
+#include "ferrix/IDevice.h"
+#include "quire/as_value.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace
+{
+
+/// Movie pixels (480 x 320) of the buttons of data/menus/cfmenus.json.
+constexpr float NEW_HERO[] = {105.0f, 141.0f};
+constexpr float LOAD[] = {105.0f, 183.0f};
+constexpr float RIGHT_ARROW[] = {450.0f, 120.0f};
+constexpr float LEFT_ARROW[] = {30.0f, 120.0f};
+constexpr float CHOOSE[] = {390.0f, 301.0f};
+constexpr float TYPE[] = {165.0f, 186.0f};
+constexpr float START[] = {315.0f, 186.0f};
+/// The class-selection pane, where a swipe starts, and a swipe of 80 movie pixels (160 screen
+/// pixels in the 960 x 640 window, past the 100-pixel threshold).
+constexpr float PANE[] = {240.0f, 120.0f};
+constexpr float SWIPE_PX = 80.0f;
+/// Frames a level may take to load and the movies to settle.
+constexpr int LOAD_FRAMES = 900;
+constexpr int SETTLE_FRAMES = 120;
+/// A probe pixel differs when its channels differ by more than this in all.
+constexpr int PIXEL_DISTANCE = 40;
+
+/// Screen pixels inside the box (parts of the picture) that differ between two pictures.
+int DifferingPixels(const ferrix::video::CImage& a, const ferrix::video::CImage& b, float x0,
+                    float x1, float y0, float y1)
+{
+    const int width = static_cast<int>(a.getDimension().width);
+    const int height = static_cast<int>(a.getDimension().height);
+    const int bytes = static_cast<int>(ferrix::video::CImage::getBytesPerPixel(a.getColorFormat()));
+    int differing = 0;
+    for (int y = static_cast<int>(y0 * height); y < static_cast<int>(y1 * height); ++y)
+    {
+        for (int x = static_cast<int>(x0 * width); x < static_cast<int>(x1 * width); ++x)
+        {
+            const unsigned char* p = a.getData() + y * a.getPitch() + x * bytes;
+            const unsigned char* q = b.getData() + y * b.getPitch() + x * bytes;
+            differing += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) >
+                                 PIXEL_DISTANCE
+                             ? 1
+                             : 0;
+        }
+    }
+    return differing;
+}
+
+class MenuMainMenuTest : public MenuWindowGame
+{
+protected:
+    boost::intrusive_ptr<ferrix::video::CImage> Picture()
+    {
+        Frame();
+        return TakeScreenshot(*m_view->GetDevice()->getVideoDriver());
+    }
+    bool LevelRuns()
+    {
+        return RunUntil(
+            [] {
+                return GSLevel::s_level != nullptr &&
+                       GSLevel::s_level->m_loadStep == Level::LOAD_STEP_DONE &&
+                       Top() == GSLevel::s_gsLevel;
+            },
+            LOAD_FRAMES);
+    }
+    static Character* Hero() { return LocalPlayerCharacter(App().m_playerManager, true); }
+    static std::string RootText(const char* member)
+    {
+        quire::as_value value;
+        (void)MenuManager::GetInstance()->GetRoot()->GetFlashRoot()->get_member(
+            quire::qu_stringi(member), &value);
+        return value.to_string();
+    }
+    /// Frames until the class selection takes input again after a step.
+    bool ClassSettled(MenuCharacterSelect& classes)
+    {
+        return RunUntil([&classes] { return classes.IsInputEnabled(); }, SETTLE_FRAMES);
+    }
+
+    testing_support::SaveFolder m_saves;
+};
+
+TEST_F(MenuMainMenuTest, ANewHeroIsChosenNamedAndPlayedThenContinuedFromTheMainMenu)
+{
+    ASSERT_NE(m_glView, nullptr) << "no window (run under xvfb-run)";
+    setenv("LC_ALL", "en_US.UTF-8", 1);
+    setenv("LANG", "en_US.UTF-8", 1);
+    App().m_bundleFolder = m_bundleDir;
+    ASSERT_TRUE(StartToFirstMenu());
+    ASSERT_TRUE(RunUntil([] { return CurrentMenu() == "menu_MainMenu"; }, SETTLE_FRAMES));
+    EXPECT_EQ(MenuMainMenu::mCharacterToRender, nullptr) << "a fresh folder has no hero";
+    const auto emptySwamp = Picture();
+    ASSERT_TRUE(emptySwamp);
+
+    // The class selection starts at the warrior; a swipe to the left shows the rogue, the right
+    // arrow the mage and the left arrow the rogue again.
+    Tap(NEW_HERO[0], NEW_HERO[1]);
+    ASSERT_EQ(CurrentMenu(), "menu_MainMenu");
+    MenuCharacterSelect& classes = *MenuCharacterSelect::GetInstance();
+    ASSERT_TRUE(classes.IsVisible());
+    ASSERT_TRUE(ClassSettled(classes));
+    EXPECT_EQ(RootText("currentClass"), "KnightPlayerBase");
+    EXPECT_EQ(classes.GetCurrentClass(), 0);
+    Swipe(PANE[0], PANE[1], -SWIPE_PX);
+    ASSERT_TRUE(ClassSettled(classes));
+    EXPECT_EQ(RootText("currentClass"), "RoguePlayerBase");
+    Tap(RIGHT_ARROW[0], RIGHT_ARROW[1]);
+    ASSERT_TRUE(ClassSettled(classes));
+    EXPECT_EQ(RootText("currentClass"), "MagePlayerBase");
+    Tap(LEFT_ARROW[0], LEFT_ARROW[1]);
+    ASSERT_TRUE(ClassSettled(classes));
+    EXPECT_EQ(RootText("currentClass"), "RoguePlayerBase");
+    EXPECT_EQ(classes.GetSelectedClassRow(),
+              Arrays::GetMemberIDByString<Arrays::CharacterTable>("RoguePlayerBase"));
+
+    // The name entry: the text typed into the shell's text field shows in the name field.
+    Tap(CHOOSE[0], CHOOSE[1]);
+    ASSERT_TRUE(MenuManager::GetInstance()->GetMenuByName("menu_EnterName")->IsVisible());
+    Tap(TYPE[0], TYPE[1]);
+    ASSERT_TRUE(RunUntil([] { return GSKeyboard::s_inst.IsOpened(); }, SETTLE_FRAMES));
+    Type("Brann");
+    ASSERT_TRUE(RunUntil([] { return FieldText("menu_EnterName.name_text") == "Brann"; },
+                         SETTLE_FRAMES));
+
+    // "Start": a new slot with the rogue named Brann, and the new-game level runs.
+    Tap(START[0], START[1]);
+    ASSERT_TRUE(LevelRuns());
+    ASSERT_NE(Hero(), nullptr);
+    EXPECT_STREQ(Hero()->SG_GetPlayerName(), "Brann");
+    EXPECT_EQ(Hero()->SG_GetPlayerClass(),
+              Arrays::GetMemberIDByString<Arrays::CharacterTable>("RoguePlayerBase"));
+    const std::int32_t slot = Hero()->SG_GetSlot();
+    EXPECT_TRUE(PlayerSavegame::SG_Exists(static_cast<std::uint32_t>(slot)));
+    EXPECT_EQ(GSLevel::s_level->m_name,
+              Arrays::LevelList::members[SaveSlots::NEW_GAME_LEVEL_ROW].LevelFile);
+
+    // Back to the main menu: the hero of the slot stands in the swamp.
+    App().GoToMainMenu(0);
+    ASSERT_TRUE(RunUntil([] { return Top() == &GSFlashMenu::s_inst &&
+                                     CurrentMenu() == "menu_MainMenu" &&
+                                     MenuMainMenu::mCharacterToRender != nullptr; },
+                         SETTLE_FRAMES));
+    EXPECT_STREQ(MenuMainMenu::mCharacterToRender->SG_GetPlayerName(), "Brann");
+    const auto heroInSwamp = Picture();
+    ASSERT_TRUE(heroInSwamp);
+    EXPECT_GT(DifferingPixels(*emptySwamp, *heroInSwamp, 0.45f, 0.55f, 0.65f, 0.9f), 500)
+        << "the hero stands before the camera";
+    EXPECT_LT(DifferingPixels(*emptySwamp, *heroInSwamp, 0.0f, 0.2f, 0.8f, 0.95f), 50)
+        << "the swamp's left edge is the same";
+
+    // "Load" continues the slot: the same hero comes back.
+    Tap(LOAD[0], LOAD[1]);
+    ASSERT_TRUE(LevelRuns());
+    ASSERT_NE(Hero(), nullptr);
+    EXPECT_EQ(Hero()->SG_GetSlot(), slot);
+    EXPECT_STREQ(Hero()->SG_GetPlayerName(), "Brann");
+    unsetenv("LC_ALL");
+    unsetenv("LANG");
+}
+
+}  // namespace
