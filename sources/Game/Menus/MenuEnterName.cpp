@@ -6,7 +6,9 @@
 MenuEnterName* MenuEnterName::GetInstance()
 {
     static MenuEnterName s_instance;
-    if (MenuManager* menus = MenuManager::GetInstance())
+    // A menu of the same name registered before (a stand-in) keeps its place.
+    if (MenuManager* menus = MenuManager::GetInstance();
+        menus != nullptr && menus->GetMenuByName(NAME) == nullptr)
     {
         menus->RegisterMenu(&s_instance);
     }

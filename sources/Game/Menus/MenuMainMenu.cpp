@@ -66,7 +66,9 @@ void FlushObjects()
 MenuMainMenu* MenuMainMenu::GetInstance()
 {
     static MenuMainMenu s_instance;
-    if (MenuManager* menus = MenuManager::GetInstance())
+    // A menu of the same name registered before (a stand-in) keeps its place.
+    if (MenuManager* menus = MenuManager::GetInstance();
+        menus != nullptr && menus->GetMenuByName(NAME) == nullptr)
     {
         menus->RegisterMenu(&s_instance);
     }
