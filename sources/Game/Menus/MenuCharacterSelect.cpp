@@ -493,6 +493,15 @@ void MenuCharacterSelect::Update()
     }
 }
 
+int MenuCharacterSelect::SwipeStep(int dxPx)
+{
+    if (dxPx > SWIPE_THRESHOLD_PX)
+    {
+        return -1;
+    }
+    return dxPx < -SWIPE_THRESHOLD_PX ? 1 : 0;
+}
+
 bool MenuCharacterSelect::Step(int step)
 {
     const int next = m_requestedClass + step;
@@ -534,9 +543,8 @@ void MenuCharacterSelect::OnEvent(Vellum::Event& event)
             }
             else
             {
-                const int dx = static_cast<int>(static_cast<float>(x) - m_dragStartX);
-                const bool moved = (dx > SWIPE_THRESHOLD_PX && Step(-1)) ||
-                                   (dx < -SWIPE_THRESHOLD_PX && Step(1));
+                const int step = SwipeStep(static_cast<int>(static_cast<float>(x) - m_dragStartX));
+                const bool moved = step != 0 && Step(step);
                 ZellSoundManager* sound = ZellSoundManager::GetInstance();
                 if (moved && sound != nullptr)
                 {
