@@ -2,7 +2,7 @@
 // live in the engine scene and the object manager only while the menu is shown. The application's
 // normal 3D pass skips the scene while this menu is visible: the display callback of
 // "class_select" draws it inside the clip's rectangle. The camera clips of the stage's time line
-// are played by hand (the time line is detached from its animator), so a step lasts exactly its
+// are played by hand (the menu sets the time line's time each frame), so a step lasts exactly its
 // clip and input waits for its end.
 #include "Game/Menus/MenuCharacterSelect.h"
 
@@ -23,7 +23,9 @@
 #include "Utils/Singleton.h"
 
 #include "ferrix/IDevice.h"
+#include "ferrix/collada/CCameraSceneNode.h"
 #include "ferrix/collada/CColladaDatabase.h"
+#include "ferrix/collada/CRootSceneNode.h"
 #include "ferrix/collada/CSceneNodeAnimator.h"
 #include "ferrix/os/Printer.h"
 #include "ferrix/scene/CSceneManager.h"
@@ -174,10 +176,10 @@ void MenuCharacterSelect::Show()
     if (scene != nullptr)
     {
         m_stageRoot = MenuScenes::Build(SCENE_FILE);
-        if (m_stageRoot != nullptr)
+        const auto* stage = dynamic_cast<ferrix::collada::CRootSceneNode*>(m_stageRoot);
+        if (stage != nullptr && !stage->getCameras().empty())
         {
-            m_stageCamera = dynamic_cast<ferrix::scene::ICameraSceneNode*>(
-                scene->getSceneNodeFromType(ferrix::scene::ESNT_CAMERA, m_stageRoot));
+            m_stageCamera = stage->getCameras().front();
         }
         if (m_stageCamera != nullptr)
         {
@@ -267,8 +269,9 @@ void MenuCharacterSelect::BuildAnimator()
         m_stageAnimator = nullptr;
         return;
     }
+    // The time line stays with the animator but never runs by the clock: each frame the menu
+    // puts it at its own time and evaluates the stage there.
     m_timeline = m_stageAnimator->getTimelineCtrl();
-    m_stageAnimator->setTimelineCtrl(nullptr);
     m_stageAnimator->onBind(m_stageRoot);
 }
 
@@ -475,9 +478,10 @@ void MenuCharacterSelect::Update()
         m_inputEnabled = true;
     }
 
-    if (m_stageAnimator && m_stageRoot != nullptr)
+    if (m_stageAnimator && m_timeline && m_stageRoot != nullptr)
     {
-        m_stageAnimator->animateNode(m_stageRoot, static_cast<std::uint32_t>(m_timeMs));
+        m_timeline->jumpTo(static_cast<int>(m_timeMs));
+        m_stageAnimator->animateNode(m_stageRoot, 0);
     }
     m_timeMs += static_cast<float>(Singleton<Application>::s_inst.GetDt());
     if (m_timeMs > m_clipEndMs)
@@ -583,15 +587,10 @@ void MenuCharacterSelect::RenderClassSelectPane(const quire::render_state&, void
     {
         return;
     }
-    const float scaleX = QuireUtils::GetInvPixelScaleX(movie);
-    const float scaleY = QuireUtils::GetInvPixelScaleY(movie);
-    const ferrix::core::rect<ferrix::core::s32> viewport(
-        static_cast<ferrix::core::s32>(bounds.m_x_min / scaleX),
-        static_cast<ferrix::core::s32>(bounds.m_y_min / scaleY),
-        static_cast<ferrix::core::s32>(bounds.m_x_max / scaleX),
-        static_cast<ferrix::core::s32>(bounds.m_y_max / scaleY));
     const ferrix::core::rect<ferrix::core::s32> saved = target->getViewport();
-    target->setViewport(viewport);
+    target->setViewport(QuireUtils::ToScreenRect(bounds, movie));
+    // The movie's own drawing left its depths: the stage starts from a clear depth buffer.
+    driver->clearBuffers(ferrix::video::ECB_DEPTH);
     scene->drawAll(nullptr);
     target->setViewport(saved);
 }
