@@ -120,12 +120,7 @@ MenuCharacterSelect* MenuCharacterSelect::GetInstance()
     static MenuCharacterSelect s_instance;
     static const bool s_initialised = (s_instance.Init(), true);
     (void)s_initialised;
-    // A menu of the same name registered before (a stand-in) keeps its place.
-    if (MenuManager* menus = MenuManager::GetInstance();
-        menus != nullptr && menus->GetMenuByName(NAME) == nullptr)
-    {
-        menus->RegisterMenu(&s_instance);
-    }
+    RegisterOnce(&s_instance);
     return &s_instance;
 }
 

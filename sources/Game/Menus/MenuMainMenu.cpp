@@ -66,12 +66,7 @@ void FlushObjects()
 MenuMainMenu* MenuMainMenu::GetInstance()
 {
     static MenuMainMenu s_instance;
-    // A menu of the same name registered before (a stand-in) keeps its place.
-    if (MenuManager* menus = MenuManager::GetInstance();
-        menus != nullptr && menus->GetMenuByName(NAME) == nullptr)
-    {
-        menus->RegisterMenu(&s_instance);
-    }
+    RegisterOnce(&s_instance);
     return &s_instance;
 }
 

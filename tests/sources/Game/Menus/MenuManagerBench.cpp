@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <unistd.h>
 
 namespace
@@ -25,20 +26,32 @@ namespace
 
 constexpr int SCREEN_PX = 640;
 
-void BM_MenuFrameWithTheFourMovies(benchmark::State& state)
+/// The sample bundle as the working and the menus' folder, then gl made there; null (the
+/// benchmark skipped) without the bundle or a device.
+std::unique_ptr<GameGLDevice> InBundle(benchmark::State& state)
 {
     if (chdir(SAMPLE_BUNDLE_DIR) != 0 || !MenuFileSystem::SetRoot(SAMPLE_BUNDLE_DIR))
     {
         state.SkipWithError("no sample bundle");
-        return;
+        return nullptr;
     }
-    GameGLDevice gl(SCREEN_PX);
-    if (gl.device == nullptr)
+    auto gl = std::make_unique<GameGLDevice>(SCREEN_PX);
+    if (gl->device == nullptr)
     {
         state.SkipWithError("no OpenGL ES 2.0 device");
+        return nullptr;
+    }
+    return gl;
+}
+
+void BM_MenuFrameWithTheFourMovies(benchmark::State& state)
+{
+    const std::unique_ptr<GameGLDevice> gl = InBundle(state);
+    if (!gl)
+    {
         return;
     }
-    ferrix::video::IVideoDriver* driver = gl.device->getVideoDriver();
+    ferrix::video::IVideoDriver* driver = gl->device->getVideoDriver();
     MenuManager menus;
     double slowestStageMs = 0.0;
     double startUpMs = 0.0;
@@ -77,24 +90,18 @@ BENCHMARK(BM_MenuFrameWithTheFourMovies)->Unit(benchmark::kMillisecond);
 
 void BM_MainMenuFrameWithItsSwamp(benchmark::State& state)
 {
-    if (chdir(SAMPLE_BUNDLE_DIR) != 0 || !MenuFileSystem::SetRoot(SAMPLE_BUNDLE_DIR))
+    const std::unique_ptr<GameGLDevice> gl = InBundle(state);
+    if (!gl)
     {
-        state.SkipWithError("no sample bundle");
         return;
     }
-    GameGLDevice gl(SCREEN_PX);
-    if (gl.device == nullptr)
-    {
-        state.SkipWithError("no OpenGL ES 2.0 device");
-        return;
-    }
-    ferrix::video::IVideoDriver* driver = gl.device->getVideoDriver();
+    ferrix::video::IVideoDriver* driver = gl->device->getVideoDriver();
     MenuManager menus;
     while (!menus.Init())
     {
     }
     menus.PushMenu("menu_MainMenu");
-    ferrix::scene::CSceneManager* scene = gl.device->getSceneManager();
+    ferrix::scene::CSceneManager* scene = gl->device->getSceneManager();
     if (MenuMainMenu::m_characterPlaneSceneNode == nullptr)
     {
         state.SkipWithError("the main menu built no scene");
