@@ -89,8 +89,8 @@ std::int32_t CurrentSlot()
 /// it the settings' current slot.
 void AssignToLocalPlayer(std::int32_t slot)
 {
-    if (PlayerManager* players = App().m_playerManager; players != nullptr &&
-                                                        players->GetPlayerCount() == 0)
+    if (PlayerManager* players = App().m_playerManager;
+        players != nullptr && players->GetPlayerCount() == 0)
     {
         players->AddPlayer(nullptr);
     }

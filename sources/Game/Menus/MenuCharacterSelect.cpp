@@ -159,8 +159,7 @@ void MenuCharacterSelect::Show()
     MenuBase::Show();
     m_currentClass = -1;
     m_titleField.RefreshCache("class_title.text", GetMovie(), GetCurrentMenuContext());
-    m_descriptionField.RefreshCache("class_description.text", GetMovie(),
-                                    GetCurrentMenuContext());
+    m_descriptionField.RefreshCache("class_description.text", GetMovie(), GetCurrentMenuContext());
     if (quire::character* pane = GetMovie()->Find(SELECT_CLIP, GetCurrentMenuContext()))
     {
         GetMovie()->SetEnabled(pane, true);
@@ -279,8 +278,8 @@ bool MenuCharacterSelect::DecorNameOf(const char* nodeName, char (&out)[DECOR_NA
     }
     const char* name = found + std::strlen(DECOR_PREFIX);
     const char* zero = std::strchr(name, '0');
-    const std::size_t length = zero != nullptr ? static_cast<std::size_t>(zero - name)
-                                               : std::strlen(name);
+    const std::size_t length =
+        zero != nullptr ? static_cast<std::size_t>(zero - name) : std::strlen(name);
     // The last character before the number is its separator; the rest and its terminator must
     // fit the name buffer.
     if (length == 0 || length >= DECOR_NAME_SIZE)
@@ -359,7 +358,8 @@ void MenuCharacterSelect::BuildCharacters()
             scene != nullptr && m_stageRoot != nullptr
                 ? scene->getSceneNodeFromName(CLASSES[i].dummy, m_stageRoot)
                 : nullptr;
-        if (ferrix::scene::ISceneNode* node = NodeOf(character); node != nullptr && dummy != nullptr)
+        if (ferrix::scene::ISceneNode* node = NodeOf(character);
+            node != nullptr && dummy != nullptr)
         {
             PlaceAt(*node, *dummy);
         }

@@ -145,7 +145,8 @@ const char* MenuMainMenu::ReasonText(std::int32_t reason)
     {
         return nullptr;
     }
-    const bool known = reason > 0 && reason < static_cast<std::int32_t>(std::size(REASON_TEXT_INDEX));
+    const bool known =
+        reason > 0 && reason < static_cast<std::int32_t>(std::size(REASON_TEXT_INDEX));
     StringManager* strings = Singleton<Application>::s_inst.m_stringManager;
     const char* text = known && strings != nullptr
                            ? strings->getStringIdx(REASON_SHEET, REASON_TEXT_INDEX[reason])
