@@ -113,9 +113,7 @@ void MenuMainMenu::Hide()
     {
         background->Hide();
     }
-    DestroyScene();
-    DestroyAvatarCamera();
-    m_isDestroyed = true;
+    ReleaseBackground();
     mSavegameSlot = -1;
     if (ZellSoundManager* sound = ZellSoundManager::GetInstance())
     {
@@ -297,6 +295,13 @@ void MenuMainMenu::DestroyScene()
         app.m_device->get2DDriver()->freeTextures();
     }
     app.CleanFerrix();
+}
+
+void MenuMainMenu::ReleaseBackground()
+{
+    DestroyScene();
+    DestroyAvatarCamera();
+    m_isDestroyed = true;
 }
 
 void MenuMainMenu::RenderCharacterPane(const quire::render_state&, void*) {}
