@@ -34,10 +34,8 @@
 #include "ferrix/video/IVideoDriver.h"
 #include "quire/value_types.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <string>
 #include <vector>
 
 namespace

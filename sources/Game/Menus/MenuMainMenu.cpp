@@ -25,7 +25,6 @@
 #include "ferrix/video/C2DDriver.h"
 #include "quire/value_types.h"
 
-#include <cmath>
 #include <numbers>
 
 namespace
