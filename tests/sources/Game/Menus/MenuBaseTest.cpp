@@ -18,6 +18,7 @@
 #include "Core/PlayerManager/PlayerManager.h"
 #include "Game/Controllers/v2Controller.h"
 #include "Game/Menus/MenuCharacterSelect.h"
+#include "Game/Menus/MenuMainMenu.h"
 #include "Game/SaveGames/PlayerSavegame.h"
 #include "Game/SaveGames/SaveSlots.h"
 #include "Game/SaveGames/SavegameManager.h"
@@ -591,6 +592,30 @@ TEST_F(MenuBaseTest, GameCommandsRefuseMissingArgumentsAndActWithoutAHeroAsTheir
     EXPECT_FALSE(v2Controller::s_blocked);
     EXPECT_TRUE(mainMenu->MyFSCommand("ReturnToGame", ""));
     EXPECT_EQ(Top(), mainMenu) << "ReturnToGame without a chosen slot does nothing";
+}
+
+TEST_F(MenuBaseTest, TheMainMenuNamesEachReturnReasonWithItsTextAndNoneForTheQuietOnes)
+{
+    struct Case
+    {
+        std::int32_t reason;
+        int index;  ///< sheet 28; -1: no message; -2: an empty message
+    };
+    for (const Case& c : {Case{0, -1}, Case{1, 211}, Case{2, 221}, Case{3, 208}, Case{4, 360},
+                          Case{5, 217}, Case{6, 212}, Case{7, -1}, Case{8, 209}, Case{9, 220},
+                          Case{10, -2}, Case{-3, -2}})
+    {
+        SCOPED_TRACE(c.reason);
+        const char* text = MenuMainMenu::ReasonText(c.reason);
+        if (c.index == -1)
+        {
+            EXPECT_EQ(text, nullptr);
+            continue;
+        }
+        ASSERT_NE(text, nullptr);
+        const char* expected = c.index >= 0 ? m_strings.getStringIdx(28, c.index) : "";
+        EXPECT_STREQ(text, expected != nullptr ? expected : "");
+    }
 }
 
 }  // namespace
