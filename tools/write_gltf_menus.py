@@ -25,8 +25,8 @@ MOVE_SECONDS = 0.6
 # The stage positions 1 to 3 along x, and where the camera rig stands before them: the camera
 # sits 200 units below the rig (the menu places it there), looking at the target ahead of it.
 STAGE_X = (-300.0, 0.0, 300.0)
-RIG_Y, RIG_Z = -650.0, 330.0
-TARGET_OFFSET = (0.0, 650.0, -230.0)
+RIG_Y, RIG_Z = -950.0, 330.0
+TARGET_OFFSET = (0.0, 950.0, -250.0)
 
 # Boxes of a scene: (name, centre, size (x, y, z), colour).
 SWAMP = [
@@ -48,14 +48,16 @@ STAGE = [
 STAGE_DUMMIES = [("dummy_Warrior", STAGE_X[0]), ("dummy_Rogue", STAGE_X[1]),
                  ("dummy_Mage", STAGE_X[2])]
 # Clips: (name, rig x at the start, rig x at the end, seconds).
+# The middle position's rest comes last: where the clips' channels on the rig overlap, the last
+# one holds the rig, and from the middle all three classes are in view.
 STAGE_CLIPS = [
     ("lol_1_idle", STAGE_X[0], STAGE_X[0], IDLE_SECONDS),
-    ("lol_2_idle", STAGE_X[1], STAGE_X[1], IDLE_SECONDS),
     ("lol_3_idle", STAGE_X[2], STAGE_X[2], IDLE_SECONDS),
     ("lol_1_to_2", STAGE_X[0], STAGE_X[1], MOVE_SECONDS),
     ("lol_2_to_1", STAGE_X[1], STAGE_X[0], MOVE_SECONDS),
     ("lol_2_to_3", STAGE_X[1], STAGE_X[2], MOVE_SECONDS),
     ("lol_3_to_2", STAGE_X[2], STAGE_X[1], MOVE_SECONDS),
+    ("lol_2_idle", STAGE_X[1], STAGE_X[1], IDLE_SECONDS),
 ]
 
 
@@ -109,8 +111,7 @@ def class_selection_document(buffers, name):
     roots.append(rig)
     nodes.append({"name": "camera_rig", "translation": [STAGE_X[0], RIG_Y, RIG_Z],
                   "children": [rig + 1, rig + 2]})
-    nodes.append({"name": "stage_camera", "translation": [0.0, 0.0, -200.0], "camera": 0,
-                  "extras": {"target": "stage_target"}})
+    nodes.append({"name": "stage_camera", "camera": 0, "extras": {"target": "stage_target"}})
     nodes.append({"name": "stage_target", "translation": list(TARGET_OFFSET)})
     document["cameras"] = [{"name": "stage_camera", "type": "perspective",
                             "perspective": {"yfov": 0.6, "aspectRatio": 1.5, "znear": 50.0,

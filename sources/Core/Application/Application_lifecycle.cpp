@@ -23,6 +23,7 @@
 #include "Game/Level/Level.h"
 #include "Game/Lights/PlayerLightTweaker.h"
 #include "Game/Menus/MenuBase.h"
+#include "Game/Menus/MenuMainMenu.h"
 #include "Game/Menus/MenuManager.h"
 #include "Game/Multiplayer/GCSingleton.h"
 #include "Game/Multiplayer/GameCenter.h"
@@ -497,6 +498,12 @@ void Application::LoadLevel(const char* name, std::int32_t entry, std::uint32_t 
         }
     }
 
+    // A level started over the main menu (the console, the launch options) takes the 3D scene
+    // that the menu's background held.
+    if (!MenuMainMenu::m_isDestroyed)
+    {
+        MenuMainMenu::ReleaseBackground();
+    }
     GSLevel::LoadLevel(name, entry, slot, seed, seed2, flagA, flagB, handedOver, option);
     Singleton<PlayerStatManager>::s_inst.Reset();
     if (m_playerManager != nullptr)

@@ -341,6 +341,15 @@ bool MenuBase::MyFSCommand(const char* command, const char* args)
     return found->second(command, args, this);
 }
 
+void MenuBase::RegisterOnce(MenuBase* menu)
+{
+    if (MenuManager* menus = MenuManager::GetInstance();
+        menus != nullptr && menus->GetMenuByName(menu->GetName().c_str()) == nullptr)
+    {
+        menus->RegisterMenu(menu);
+    }
+}
+
 void MenuBase::RegisterCommands()
 {
     if (!m_FSCommandMap.empty())

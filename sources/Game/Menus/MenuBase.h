@@ -176,6 +176,10 @@ public:
     static bool FS_UnlockCharacter(char const*, char const*, void*);
 
 protected:
+    /// Registers menu with the menu manager when one exists and no menu of its name is
+    /// registered yet (a stand-in registered before keeps its place).
+    static void RegisterOnce(MenuBase* menu);
+
     bool m_isVisible = false;
     std::string m_name;
 

@@ -89,8 +89,8 @@ std::int32_t CurrentSlot()
 /// it the settings' current slot.
 void AssignToLocalPlayer(std::int32_t slot)
 {
-    if (PlayerManager* players = App().m_playerManager; players != nullptr &&
-                                                        players->GetPlayerCount() == 0)
+    if (PlayerManager* players = App().m_playerManager;
+        players != nullptr && players->GetPlayerCount() == 0)
     {
         players->AddPlayer(nullptr);
     }
@@ -114,6 +114,19 @@ const ClassNames* ClassNamesOf(std::int32_t row)
         }
     }
     return nullptr;
+}
+
+/// Stores read(the local hero's inventory) as retval; false (nothing stored) without a hero.
+template <class Read>
+bool StoreFromInventory(void* menu, Read read)
+{
+    Character* hero = LocalHero();
+    if (hero == nullptr)
+    {
+        return false;
+    }
+    SetRetval(menu, read(hero->GetInventory()));
+    return true;
 }
 
 /// Puts the first unworn stack that slot takes into it; nothing when none does.
@@ -384,46 +397,26 @@ bool MenuBase::FS_GetCharProp(char const*, char const* args, void* menu)
 
 bool MenuBase::FS_GetHasTwoHandWeapon(char const*, char const*, void* menu)
 {
-    Character* hero = LocalHero();
-    if (hero == nullptr)
-    {
-        return false;
-    }
-    SetRetval(menu, quire::as_value(hero->GetInventory().HasTwoHander(false)));
-    return true;
+    return StoreFromInventory(menu, [](const ItemInventory& inventory)
+                              { return quire::as_value(inventory.HasTwoHander(false)); });
 }
 
 bool MenuBase::FS_GetHasMainHandWeapon(char const*, char const*, void* menu)
 {
-    Character* hero = LocalHero();
-    if (hero == nullptr)
-    {
-        return false;
-    }
-    SetRetval(menu, quire::as_value(hero->GetInventory().HasMainHandWeapon()));
-    return true;
+    return StoreFromInventory(menu, [](const ItemInventory& inventory)
+                              { return quire::as_value(inventory.HasMainHandWeapon()); });
 }
 
 bool MenuBase::FS_GetHasOffHandWeapon(char const*, char const*, void* menu)
 {
-    Character* hero = LocalHero();
-    if (hero == nullptr)
-    {
-        return false;
-    }
-    SetRetval(menu, quire::as_value(hero->GetInventory().HasOffHandWeapon()));
-    return true;
+    return StoreFromInventory(menu, [](const ItemInventory& inventory)
+                              { return quire::as_value(inventory.HasOffHandWeapon()); });
 }
 
 bool MenuBase::FS_GetNumPotions(char const*, char const*, void* menu)
 {
-    Character* hero = LocalHero();
-    if (hero == nullptr)
-    {
-        return false;
-    }
-    SetRetval(menu, quire::as_value(hero->GetInventory().GetNumPotions()));
-    return true;
+    return StoreFromInventory(menu, [](const ItemInventory& inventory)
+                              { return quire::as_value(inventory.GetNumPotions()); });
 }
 
 bool MenuBase::FS_IsMapLocLocked(char const*, char const* args, void* menu)

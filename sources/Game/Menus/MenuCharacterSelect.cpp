@@ -2,7 +2,7 @@
 // live in the engine scene and the object manager only while the menu is shown. The application's
 // normal 3D pass skips the scene while this menu is visible: the display callback of
 // "class_select" draws it inside the clip's rectangle. The camera clips of the stage's time line
-// are played by hand (the time line is detached from its animator), so a step lasts exactly its
+// are played by hand (the menu sets the time line's time each frame), so a step lasts exactly its
 // clip and input waits for its end.
 #include "Game/Menus/MenuCharacterSelect.h"
 
@@ -23,7 +23,9 @@
 #include "Utils/Singleton.h"
 
 #include "ferrix/IDevice.h"
+#include "ferrix/collada/CCameraSceneNode.h"
 #include "ferrix/collada/CColladaDatabase.h"
+#include "ferrix/collada/CRootSceneNode.h"
 #include "ferrix/collada/CSceneNodeAnimator.h"
 #include "ferrix/os/Printer.h"
 #include "ferrix/scene/CSceneManager.h"
@@ -32,10 +34,8 @@
 #include "ferrix/video/IVideoDriver.h"
 #include "quire/value_types.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <string>
 #include <vector>
 
 namespace
@@ -118,10 +118,7 @@ MenuCharacterSelect* MenuCharacterSelect::GetInstance()
     static MenuCharacterSelect s_instance;
     static const bool s_initialised = (s_instance.Init(), true);
     (void)s_initialised;
-    if (MenuManager* menus = MenuManager::GetInstance())
-    {
-        menus->RegisterMenu(&s_instance);
-    }
+    RegisterOnce(&s_instance);
     return &s_instance;
 }
 
@@ -160,8 +157,7 @@ void MenuCharacterSelect::Show()
     MenuBase::Show();
     m_currentClass = -1;
     m_titleField.RefreshCache("class_title.text", GetMovie(), GetCurrentMenuContext());
-    m_descriptionField.RefreshCache("class_description.text", GetMovie(),
-                                    GetCurrentMenuContext());
+    m_descriptionField.RefreshCache("class_description.text", GetMovie(), GetCurrentMenuContext());
     if (quire::character* pane = GetMovie()->Find(SELECT_CLIP, GetCurrentMenuContext()))
     {
         GetMovie()->SetEnabled(pane, true);
@@ -172,10 +168,10 @@ void MenuCharacterSelect::Show()
     if (scene != nullptr)
     {
         m_stageRoot = MenuScenes::Build(SCENE_FILE);
-        if (m_stageRoot != nullptr)
+        const auto* stage = dynamic_cast<ferrix::collada::CRootSceneNode*>(m_stageRoot);
+        if (stage != nullptr && !stage->getCameras().empty())
         {
-            m_stageCamera = dynamic_cast<ferrix::scene::ICameraSceneNode*>(
-                scene->getSceneNodeFromType(ferrix::scene::ESNT_CAMERA, m_stageRoot));
+            m_stageCamera = stage->getCameras().front();
         }
         if (m_stageCamera != nullptr)
         {
@@ -265,8 +261,9 @@ void MenuCharacterSelect::BuildAnimator()
         m_stageAnimator = nullptr;
         return;
     }
+    // The time line stays with the animator but never runs by the clock: each frame the menu
+    // puts it at its own time and evaluates the stage there.
     m_timeline = m_stageAnimator->getTimelineCtrl();
-    m_stageAnimator->setTimelineCtrl(nullptr);
     m_stageAnimator->onBind(m_stageRoot);
 }
 
@@ -279,8 +276,8 @@ bool MenuCharacterSelect::DecorNameOf(const char* nodeName, char (&out)[DECOR_NA
     }
     const char* name = found + std::strlen(DECOR_PREFIX);
     const char* zero = std::strchr(name, '0');
-    const std::size_t length = zero != nullptr ? static_cast<std::size_t>(zero - name)
-                                               : std::strlen(name);
+    const std::size_t length =
+        zero != nullptr ? static_cast<std::size_t>(zero - name) : std::strlen(name);
     // The last character before the number is its separator; the rest and its terminator must
     // fit the name buffer.
     if (length == 0 || length >= DECOR_NAME_SIZE)
@@ -359,7 +356,8 @@ void MenuCharacterSelect::BuildCharacters()
             scene != nullptr && m_stageRoot != nullptr
                 ? scene->getSceneNodeFromName(CLASSES[i].dummy, m_stageRoot)
                 : nullptr;
-        if (ferrix::scene::ISceneNode* node = NodeOf(character); node != nullptr && dummy != nullptr)
+        if (ferrix::scene::ISceneNode* node = NodeOf(character);
+            node != nullptr && dummy != nullptr)
         {
             PlaceAt(*node, *dummy);
         }
@@ -473,9 +471,10 @@ void MenuCharacterSelect::Update()
         m_inputEnabled = true;
     }
 
-    if (m_stageAnimator && m_stageRoot != nullptr)
+    if (m_stageAnimator && m_timeline && m_stageRoot != nullptr)
     {
-        m_stageAnimator->animateNode(m_stageRoot, static_cast<std::uint32_t>(m_timeMs));
+        m_timeline->jumpTo(static_cast<int>(m_timeMs));
+        m_stageAnimator->animateNode(m_stageRoot, 0);
     }
     m_timeMs += static_cast<float>(Singleton<Application>::s_inst.GetDt());
     if (m_timeMs > m_clipEndMs)
@@ -489,6 +488,15 @@ void MenuCharacterSelect::Update()
             character->GetAnimator().Update();
         }
     }
+}
+
+int MenuCharacterSelect::SwipeStep(int dxPx)
+{
+    if (dxPx > SWIPE_THRESHOLD_PX)
+    {
+        return -1;
+    }
+    return dxPx < -SWIPE_THRESHOLD_PX ? 1 : 0;
 }
 
 bool MenuCharacterSelect::Step(int step)
@@ -532,9 +540,8 @@ void MenuCharacterSelect::OnEvent(Vellum::Event& event)
             }
             else
             {
-                const int dx = static_cast<int>(static_cast<float>(x) - m_dragStartX);
-                const bool moved = (dx > SWIPE_THRESHOLD_PX && Step(-1)) ||
-                                   (dx < -SWIPE_THRESHOLD_PX && Step(1));
+                const int step = SwipeStep(static_cast<int>(static_cast<float>(x) - m_dragStartX));
+                const bool moved = step != 0 && Step(step);
                 ZellSoundManager* sound = ZellSoundManager::GetInstance();
                 if (moved && sound != nullptr)
                 {
@@ -573,15 +580,10 @@ void MenuCharacterSelect::RenderClassSelectPane(const quire::render_state&, void
     {
         return;
     }
-    const float scaleX = QuireUtils::GetInvPixelScaleX(movie);
-    const float scaleY = QuireUtils::GetInvPixelScaleY(movie);
-    const ferrix::core::rect<ferrix::core::s32> viewport(
-        static_cast<ferrix::core::s32>(bounds.m_x_min / scaleX),
-        static_cast<ferrix::core::s32>(bounds.m_y_min / scaleY),
-        static_cast<ferrix::core::s32>(bounds.m_x_max / scaleX),
-        static_cast<ferrix::core::s32>(bounds.m_y_max / scaleY));
     const ferrix::core::rect<ferrix::core::s32> saved = target->getViewport();
-    target->setViewport(viewport);
+    target->setViewport(QuireUtils::ToScreenRect(bounds, movie));
+    // The movie's own drawing left its depths: the stage starts from a clear depth buffer.
+    driver->clearBuffers(ferrix::video::ECB_DEPTH);
     scene->drawAll(nullptr);
     target->setViewport(saved);
 }

@@ -76,6 +76,9 @@ public:
     /// less its last character. False (logged) when the node is no decor node or the name does
     /// not fit DECOR_NAME_SIZE.
     [[nodiscard]] static bool DecorNameOf(const char* nodeName, char (&out)[DECOR_NAME_SIZE]);
+    /// The class step of a horizontal swipe of dxPx screen pixels: -1 (previous class) past
+    /// SWIPE_THRESHOLD_PX to the right, +1 past it to the left, 0 otherwise.
+    static int SwipeStep(int dxPx);
     /// The display callback of "class_select": draws the stage into the clip's rectangle.
     static void RenderClassSelectPane(const quire::render_state& state, void* menu);
 

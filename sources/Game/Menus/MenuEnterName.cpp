@@ -1,15 +1,11 @@
 #include "Game/Menus/MenuEnterName.h"
 
-#include "Game/Menus/MenuManager.h"
 #include "Game/States/GSKeyboard.h"
 
 MenuEnterName* MenuEnterName::GetInstance()
 {
     static MenuEnterName s_instance;
-    if (MenuManager* menus = MenuManager::GetInstance())
-    {
-        menus->RegisterMenu(&s_instance);
-    }
+    RegisterOnce(&s_instance);
     return &s_instance;
 }
 

@@ -25,7 +25,6 @@
 #include "ferrix/video/C2DDriver.h"
 #include "quire/value_types.h"
 
-#include <cmath>
 #include <numbers>
 
 namespace
@@ -66,10 +65,7 @@ void FlushObjects()
 MenuMainMenu* MenuMainMenu::GetInstance()
 {
     static MenuMainMenu s_instance;
-    if (MenuManager* menus = MenuManager::GetInstance())
-    {
-        menus->RegisterMenu(&s_instance);
-    }
+    RegisterOnce(&s_instance);
     return &s_instance;
 }
 
@@ -116,9 +112,7 @@ void MenuMainMenu::Hide()
     {
         background->Hide();
     }
-    DestroyScene();
-    DestroyAvatarCamera();
-    m_isDestroyed = true;
+    ReleaseBackground();
     mSavegameSlot = -1;
     if (ZellSoundManager* sound = ZellSoundManager::GetInstance())
     {
@@ -148,7 +142,8 @@ const char* MenuMainMenu::ReasonText(std::int32_t reason)
     {
         return nullptr;
     }
-    const bool known = reason > 0 && reason < static_cast<std::int32_t>(std::size(REASON_TEXT_INDEX));
+    const bool known =
+        reason > 0 && reason < static_cast<std::int32_t>(std::size(REASON_TEXT_INDEX));
     StringManager* strings = Singleton<Application>::s_inst.m_stringManager;
     const char* text = known && strings != nullptr
                            ? strings->getStringIdx(REASON_SHEET, REASON_TEXT_INDEX[reason])
@@ -299,6 +294,13 @@ void MenuMainMenu::DestroyScene()
         app.m_device->get2DDriver()->freeTextures();
     }
     app.CleanFerrix();
+}
+
+void MenuMainMenu::ReleaseBackground()
+{
+    DestroyScene();
+    DestroyAvatarCamera();
+    m_isDestroyed = true;
 }
 
 void MenuMainMenu::RenderCharacterPane(const quire::render_state&, void*) {}

@@ -61,6 +61,8 @@ public:
     static void DestroyAvatarCamera();
     /// Removes the scene, every level object, animation set and 2D texture.
     static void DestroyScene();
+    /// Tears the whole 3D background down (scene and camera) and marks it destroyed.
+    static void ReleaseBackground();
     /// The display callback of "RenderedBG": the scene is drawn by the 3D pass, so nothing.
     static void RenderCharacterPane(const quire::render_state& state, void* menu);
     /// The localised message of return reason, or null for a reason that shows none.

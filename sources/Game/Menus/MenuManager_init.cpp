@@ -83,13 +83,13 @@ bool MenuManager::Init()
             HandOverHUD(GetHUDRoot());
             break;
         case STAGE_MAIN_MENU:
-            RegisterMenu(MenuMainMenu::GetInstance());
+            (void)MenuMainMenu::GetInstance();
             break;
         case STAGE_CLASS_SELECT:
-            RegisterMenu(MenuCharacterSelect::GetInstance());
+            (void)MenuCharacterSelect::GetInstance();
             break;
         case STAGE_ENTER_NAME:
-            RegisterMenu(MenuEnterName::GetInstance());
+            (void)MenuEnterName::GetInstance();
             break;
         case STAGE_CONFIRM:
             RegisterMenu(MenuConfirm::GetInstance());

@@ -104,6 +104,17 @@ float QuireUtils::GetInvPixelScaleY(Folio* movie)
     return InvPixelScale(movie, false);
 }
 
+ferrix::core::rect<ferrix::core::s32> QuireUtils::ToScreenRect(const quire::rect& rect,
+                                                               Folio* movie)
+{
+    const float sx = GetInvPixelScaleX(movie);
+    const float sy = GetInvPixelScaleY(movie);
+    return ferrix::core::rect<ferrix::core::s32>(static_cast<ferrix::core::s32>(rect.m_x_min / sx),
+                                                 static_cast<ferrix::core::s32>(rect.m_y_min / sy),
+                                                 static_cast<ferrix::core::s32>(rect.m_x_max / sx),
+                                                 static_cast<ferrix::core::s32>(rect.m_y_max / sy));
+}
+
 int QuireUtils::PreloadGlyph(const char* text, quire::character* field, Folio* movie)
 {
     auto* textField = quire::cast_to<quire::edit_text_character>(field);

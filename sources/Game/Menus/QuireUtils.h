@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ferrix/core/rect.h"
+
 class Folio;
 namespace quire
 {
@@ -32,6 +34,10 @@ public:
     /// movie or a display rectangle.
     static float GetInvPixelScaleX(Folio* movie);
     static float GetInvPixelScaleY(Folio* movie);
+    /// A rectangle in movie pixels as screen pixels (truncated), by the movie's inverse pixel
+    /// scales.
+    static ferrix::core::rect<ferrix::core::s32> ToScreenRect(const quire::rect& rect,
+                                                             Folio* movie);
     /// Draws the glyphs of text (the field's own text when null) into the glyph atlas in the
     /// font and size of field, once with each filter of its effect and once plain; the number
     /// of glyphs preloaded, 0 for a null field or a clip that is no text field.

@@ -1,7 +1,9 @@
 """The whole program in a window shows its menus from the sample bundle's menu movies: after the
-splash the main menu's background with its title and button labels, and with a locale the game
-has no language for, the language menu with its flags and their names. Each run's last picture
-is checked at places its movie fixes, and each text's box holds ink of the text's colour.
+splash the main menu's background with its title and button labels over its 3D swamp, and with a
+locale the game has no language for, the language menu with its flags and their names. With a
+hero saved in the save folder (a level played first with a rogue), the hero stands in the
+swamp. Each run's last picture is checked at places its movie and the swamp fix, and each text's
+box holds ink of the text's colour.
 
   Main_menusTest.py --program CRAGFALL --data BUNDLE --out-dir DIR [--xvfb-run XVFB_RUN]
 """
@@ -18,20 +20,26 @@ sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 
 from MainTest import TOLERANCE, read_tga  # noqa: E402
 
-# (menu, locale, places as (name, x, y in parts of the picture, colour)) of each run; the
-# colours are those of data/menus/cfmenus.json.
+# (menu, locale, saved hero's class or None, places as (name, x, y in parts of the picture,
+# colour), texts) of each run; the colours are those of data/menus/cfmenus.json and, below the
+# movie, of the swamp of tools/write_gltf_menus.py under the menus' ambient light (0.6) and of
+# the rogue's body.
 RUNS = [
-    ("menu_MainMenu", None, [
+    ("menu_MainMenu", None, None, [
         ("top sky band", 0.02, 0.03, (30, 44, 90)),
         ("title plate", 0.31, 0.13, (200, 170, 110)),
         ("snow cap", 0.48, 0.30, (230, 230, 240)),
-        ("ground", 0.5, 0.9, (40, 62, 38)),
+        ("swamp ground where the hero would stand", 0.5, 0.9, (28, 40, 18)),
     ], [
         ("title", (2800, 6800, 600, 1100), (200, 170, 110)),
         ("first button's label", (660, 3540, 2560, 3080), (214, 190, 140)),
         ("second button's label", (660, 3540, 3400, 3920), (214, 190, 140)),
     ]),
-    ("menu_language", "zz_ZZ", [
+    ("menu_MainMenu", None, "RoguePlayerBase", [
+        ("the saved rogue's body", 0.5, 0.75, (38, 84, 31)),
+        ("swamp ground beside it", 0.3, 0.9, (28, 40, 18)),
+    ], []),
+    ("menu_language", "zz_ZZ", None, [
         ("background", 0.02, 0.6, (22, 36, 66)),
         ("first flag, top stripe", 0.21, 0.40, (200, 30, 40)),
         ("second flag, left stripe", 0.42, 0.5, (30, 60, 160)),
@@ -58,7 +66,11 @@ def ink_in(rows, width, height, box, background):
                if sum(abs(a - b) for a, b in zip(rows[y][x], background)) > INK_DISTANCE)
 
 
-def run(args, menu, locale, places, texts, out):
+# Frames of the level run that saves the hero of the third run.
+SAVE_FRAMES = 250
+
+
+def run(args, menu, locale, hero, places, texts, out):
     command = []
     if args.xvfb_run:
         command += [args.xvfb_run, "-a", "-s", "-screen 0 1280x800x24"]
@@ -67,6 +79,10 @@ def run(args, menu, locale, places, texts, out):
         environment["LC_ALL"] = locale
         environment["LANG"] = locale
     with tempfile.TemporaryDirectory() as save_dir:
+        if hero is not None:
+            subprocess.run([args.program, "--headless", "--frames", str(SAVE_FRAMES), "--data",
+                            args.data, "--save-dir", save_dir, "--level", "hub_village.mlx",
+                            "--class", hero], capture_output=True, env=environment, check=False)
         command += [args.program, "--frames", str(FRAMES), "--data", args.data,
                     "--save-dir", save_dir, "--screenshot", str(out)]
         result = subprocess.run(command, capture_output=True, text=True, env=environment)
@@ -100,16 +116,16 @@ def main(argv=None):
     parser.add_argument("--xvfb-run")
     args = parser.parse_args(argv)
     problems = []
-    for menu, locale, places, texts in RUNS:
-        out = pathlib.Path(args.out_dir) / ("window_%s.tga" % menu)
+    for menu, locale, hero, places, texts in RUNS:
+        out = pathlib.Path(args.out_dir) / ("window_%s%s.tga" % (menu, "_hero" if hero else ""))
         if out.exists():
             out.unlink()
-        problems += run(args, menu, locale, places, texts, out)
+        problems += run(args, menu, locale, hero, places, texts, out)
     for problem in problems:
         print(problem, file=sys.stderr)
     if not problems:
-        print("the window showed the main menu and the language menu from the menu movies, "
-              "with their texts")
+        print("the window showed the main menu over its swamp (with the saved hero in it) and "
+              "the language menu from the menu movies, with their texts")
     return 1 if problems else 0
 
 

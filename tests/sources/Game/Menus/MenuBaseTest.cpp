@@ -7,6 +7,7 @@
 #include "Core/EventManager/InputEvents.h"
 #include "Core/IO/IOEvents.h"
 #include "Data/PyData/PyDataConstants.h"
+#include "Data/PyData/PyDataTables.h"
 #include "Data/Text/DesignDataSheetList.h"
 #include "Data/Text/StringManager.h"
 #include "Game/Menus/DragAndDrop.h"
@@ -14,10 +15,17 @@
 #include "Game/Menus/MenuFileSystem.h"
 #include "Game/Menus/MenuManager.h"
 #include "Game/Menus/MenuMessageManager.h"
+#include "Core/PlayerManager/PlayerManager.h"
+#include "Game/Controllers/v2Controller.h"
+#include "Game/Menus/MenuCharacterSelect.h"
+#include "Game/Menus/MenuMainMenu.h"
+#include "Game/SaveGames/PlayerSavegame.h"
+#include "Game/SaveGames/SaveSlots.h"
 #include "Game/SaveGames/SavegameManager.h"
 #include "Utils/Singleton.h"
 #include "support/MemoryLimitedChild.h"
 #include "support/SampleBundle.h"
+#include "support/SaveFolder.h"
 
 #include "folio/Folio.h"
 #include "quire/as_value.h"
@@ -25,6 +33,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
 
 namespace
@@ -413,6 +425,198 @@ TEST_F(MenuBaseTest, ADialogListReachesTheHudOneLineAtATimeAndStopDialogGoesOn)
     EXPECT_TRUE(m_menus.GetMenuByName("menu_HUD_0")->MyFSCommand("StopDialog", ""));
     EXPECT_TRUE(dialogs.IsEmpty(0));
     Singleton<Application>::s_inst.m_constants = nullptr;
+}
+
+// ---- Game commands ----
+
+/// The files of the save folder, name to bytes.
+std::map<std::string, std::string> SaveFiles(const testing_support::SaveFolder& saves)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(saves.path()))
+    {
+        std::ifstream in(entry.path(), std::ios::binary);
+        files[entry.path().filename().string()] =
+            std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return files;
+}
+
+TEST_F(MenuBaseTest, StartGameWritesTheNewHeroInAFreeSlotAndKeepsEveryOtherSave)
+{
+    MenuBase* mainMenu = m_menus.GetMenuByName("menu_MainMenu");
+    ASSERT_EQ(Top(), mainMenu);
+    struct Case
+    {
+        const char* what;
+        std::int32_t chosenSlot;  ///< -1: none chosen
+        bool oldHero;             ///< slot 0 holds a hero saved twice (with its ".bak")
+        std::int32_t newSlot;
+    };
+    for (const Case& c : {Case{"no slot chosen, no save", -1, false, 0},
+                          Case{"no slot chosen, a save in slot 0", -1, true, 1},
+                          Case{"slot 0 chosen over its save", 0, true, 1}})
+    {
+        SCOPED_TRACE(c.what);
+        testing_support::SaveFolder saves;
+        if (c.oldHero)
+        {
+            ASSERT_EQ(SaveSlots::CreateSlot("Old", "MagePlayerBase"), 0);
+            testing_support::SaveFolder::RunQueue();
+            PlayerSavegame again(0, PlayerSavegame::LOAD_HEADER, false);
+            again.SG_Save();
+            testing_support::SaveFolder::RunQueue();
+            ASSERT_TRUE(std::filesystem::exists(saves / "tr2_000.savegame.bak"));
+        }
+        const auto before = SaveFiles(saves);
+        m_settings.m_saveSlot = c.chosenSlot;
+        EXPECT_TRUE(mainMenu->MyFSCommand("SetPlayerName", "Nia"));
+        EXPECT_TRUE(mainMenu->MyFSCommand("StartGame", "false"));
+        testing_support::SaveFolder::RunQueue();
+
+        EXPECT_EQ(m_settings.m_saveSlot, c.newSlot);
+        EXPECT_STREQ(PlayerSavegame::SG_GetPlayerName(static_cast<std::uint32_t>(c.newSlot)),
+                     "Nia");
+        const PlayerSavegame made(static_cast<std::uint32_t>(c.newSlot),
+                                  PlayerSavegame::LOAD_HEADER, false);
+        EXPECT_EQ(made.m_playerClass, MenuCharacterSelect::GetInstance()->GetSelectedClassRow())
+            << "the class shown last (the warrior until a class is chosen)";
+        EXPECT_EQ(made.m_levelId[0], SaveSlots::NEW_GAME_LEVEL_ROW);
+        const auto after = SaveFiles(saves);
+        for (const auto& [name, bytes] : before)
+        {
+            ASSERT_TRUE(after.count(name)) << name << " was deleted";
+            EXPECT_EQ(after.at(name), bytes) << name << " was changed";
+        }
+        EXPECT_EQ(Top(), mainMenu) << "\"false\" keeps the menus";
+        EXPECT_EQ(Singleton<Application>::s_inst.GetCurrentLevel(), nullptr)
+            << "and loads no level";
+    }
+}
+
+TEST_F(MenuBaseTest, SaveSlotCommandsFindSavesAndResetOnlyAChosenSlot)
+{
+    MenuBase* mainMenu = m_menus.GetMenuByName("menu_MainMenu");
+    Folio* movie = m_menus.GetRoot();
+    testing_support::SaveFolder saves;
+    const auto retval = [&](const char* command, const char* args)
+    {
+        movie->SetMember("_root", "retval", "unset");
+        EXPECT_TRUE(mainMenu->MyFSCommand(command, args)) << command;
+        return RootText(movie, "retval");
+    };
+    m_settings.m_saveSlot = -1;
+    EXPECT_EQ(retval("GetSaveSlot", ""), "") << "no saves at all";
+    ASSERT_EQ(SaveSlots::CreateSlot("First", "KnightPlayerBase"), 0);
+    testing_support::SaveFolder::RunQueue();
+    ASSERT_EQ(SaveSlots::CreateSlot("Second", "RoguePlayerBase"), 1);
+    testing_support::SaveFolder::RunQueue();
+    EXPECT_EQ(retval("GetSaveSlot", ""), "0") << "the first existing slot";
+    EXPECT_TRUE(mainMenu->MyFSCommand("SetSaveSlot", "1"));
+    EXPECT_EQ(retval("GetSaveSlot", ""), "1") << "the chosen slot";
+    EXPECT_EQ(retval("GetPlayerName", "1"), "Second");
+    EXPECT_EQ(retval("GetPlayerName", "7"), "");
+    for (const auto& [args, valid] : {std::pair{"1", "true"}, std::pair{"7", "false"},
+                                      std::pair{"-1", "false"}, std::pair{"one", "false"}})
+    {
+        EXPECT_EQ(retval("IsSaveSlotValid", args), valid) << args;
+    }
+    EXPECT_FALSE(mainMenu->MyFSCommand("SetSaveSlot", nullptr));
+
+    // Without a chosen slot an empty argument resets nothing; a named or chosen slot goes.
+    m_settings.m_saveSlot = -1;
+    const auto files = SaveFiles(saves);
+    EXPECT_TRUE(mainMenu->MyFSCommand("ResetSaveFile", ""));
+    EXPECT_TRUE(mainMenu->MyFSCommand("ResetSaveFile", "x"));
+    EXPECT_EQ(SaveFiles(saves), files);
+    EXPECT_TRUE(mainMenu->MyFSCommand("ResetSaveFile", "0"));
+    EXPECT_FALSE(PlayerSavegame::SG_Exists(0));
+    m_settings.m_saveSlot = 1;
+    EXPECT_TRUE(mainMenu->MyFSCommand("ResetSaveFile", ""));
+    EXPECT_FALSE(PlayerSavegame::SG_Exists(1));
+    EXPECT_EQ(retval("GetSaveSlot", ""), "") << "the chosen slot's file is gone: no fallback";
+}
+
+TEST_F(MenuBaseTest, GameCommandsRefuseMissingArgumentsAndActWithoutAHeroAsTheirTableSays)
+{
+    MenuBase* mainMenu = m_menus.GetMenuByName("menu_MainMenu");
+    Folio* movie = m_menus.GetRoot();
+    ASSERT_EQ(LocalPlayerCharacter(Singleton<Application>::s_inst.m_playerManager, true), nullptr);
+    struct Case
+    {
+        const char* command;
+        const char* args;
+        bool result;
+        const char* retval;  ///< null: left as "unset"
+    };
+    const Case cases[] = {
+        {"LoadLevel", "undefined", false, nullptr},
+        {"LoadLevel2", "", false, nullptr},
+        {"LoadLevel2", "no_such_level", false, nullptr},
+        {"EndLoading", "", false, nullptr},
+        {"GetPlayerClass", "", true, ""},
+        {"GetPlayerClass2", "", true, ""},
+        {"GetCharProperty", "HP", true, nullptr},
+        {"GetCharProp", "3", false, nullptr},
+        {"GetHasTwoHandWeapon", "", false, nullptr},
+        {"GetNumPotions", "", false, nullptr},
+        {"IsMapLocLocked", "1", false, nullptr},
+        {"AssignPoint", "Str", false, nullptr},
+        {"AutoEquipSlot", "", false, nullptr},
+        {"AutoEquipSlot", "ALL", false, nullptr},
+        {"IncSkill", "", false, nullptr},
+        {"IncSkill", "2", true, nullptr},
+        {"SetDifficulty", "hard", true, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.command + (std::string(" ") + c.args));
+        movie->SetMember("_root", "retval", "unset");
+        EXPECT_EQ(mainMenu->MyFSCommand(c.command, c.args), c.result);
+        EXPECT_EQ(RootText(movie, "retval"), c.retval != nullptr ? c.retval : "unset");
+    }
+    EXPECT_EQ(Top(), mainMenu) << "a refused LoadLevel keeps the menus";
+    EXPECT_EQ(mainMenu->m_difficulty, "hard");
+
+    EXPECT_TRUE(mainMenu->MyFSCommand("SetPlayerClass", "MagePlayerBase"));
+    EXPECT_EQ(mainMenu->m_playerClass,
+              Arrays::GetMemberIDByString<Arrays::CharacterTable>("MagePlayerBase"));
+    EXPECT_TRUE(mainMenu->MyFSCommand("SetPlayerClass", "NoSuchClass"));
+    EXPECT_EQ(mainMenu->m_playerClass, -1);
+    EXPECT_TRUE(mainMenu->MyFSCommand("SetPlayerName", nullptr));
+    EXPECT_FALSE(mainMenu->m_playerName.empty()) << "a default name";
+
+    // "All" blocks every controller through the class-wide flag only.
+    EXPECT_TRUE(mainMenu->MyFSCommand("LockCharacter", "All"));
+    EXPECT_TRUE(v2Controller::s_blocked);
+    EXPECT_TRUE(mainMenu->MyFSCommand("UnlockCharacter", "All"));
+    EXPECT_FALSE(v2Controller::s_blocked);
+    EXPECT_TRUE(mainMenu->MyFSCommand("ReturnToGame", ""));
+    EXPECT_EQ(Top(), mainMenu) << "ReturnToGame without a chosen slot does nothing";
+}
+
+TEST_F(MenuBaseTest, TheMainMenuNamesEachReturnReasonWithItsTextAndNoneForTheQuietOnes)
+{
+    struct Case
+    {
+        std::int32_t reason;
+        int index;  ///< sheet 28; -1: no message; -2: an empty message
+    };
+    for (const Case& c :
+         {Case{0, -1}, Case{1, 211}, Case{2, 221}, Case{3, 208}, Case{4, 360}, Case{5, 217},
+          Case{6, 212}, Case{7, -1}, Case{8, 209}, Case{9, 220}, Case{10, -2}, Case{-3, -2}})
+    {
+        SCOPED_TRACE(c.reason);
+        const char* text = MenuMainMenu::ReasonText(c.reason);
+        if (c.index == -1)
+        {
+            EXPECT_EQ(text, nullptr);
+            continue;
+        }
+        ASSERT_NE(text, nullptr);
+        const char* expected = c.index >= 0 ? m_strings.getStringIdx(28, c.index) : "";
+        EXPECT_STREQ(text, expected != nullptr ? expected : "");
+    }
 }
 
 }  // namespace

@@ -4,10 +4,11 @@
 // the name is typed into the shell's text entry; "Start" creates the hero and the new-game level
 // (level list row 41) loads and runs. Back at the main menu the hero stands in the swamp, and
 // "Load" brings the same hero back into the game.
+#include "Game/Menus/MenuMainMenu.h"
+
 #include "Core/PlayerManager/PlayerManager.h"
 #include "Data/PyData/PyDataTables.h"
 #include "Game/Menus/MenuCharacterSelect.h"
-#include "Game/Menus/MenuMainMenu.h"
 #include "Game/Objects/Characters/Character.h"
 #include "Game/SaveGames/PlayerSavegame.h"
 #include "Game/SaveGames/SaveSlots.h"
@@ -80,7 +81,8 @@ protected:
     bool LevelRuns()
     {
         return RunUntil(
-            [] {
+            []
+            {
                 return GSLevel::s_level != nullptr &&
                        GSLevel::s_level->m_loadStep == Level::LOAD_STEP_DONE &&
                        Top() == GSLevel::s_gsLevel;
@@ -143,8 +145,8 @@ TEST_F(MenuMainMenuTest, ANewHeroIsChosenNamedAndPlayedThenContinuedFromTheMainM
     Tap(TYPE[0], TYPE[1]);
     ASSERT_TRUE(RunUntil([] { return GSKeyboard::s_inst.IsOpened(); }, SETTLE_FRAMES));
     Type("Brann");
-    ASSERT_TRUE(RunUntil([] { return FieldText("menu_EnterName.name_text") == "Brann"; },
-                         SETTLE_FRAMES));
+    ASSERT_TRUE(
+        RunUntil([] { return FieldText("menu_EnterName.name_text") == "Brann"; }, SETTLE_FRAMES));
 
     // "Start": a new slot with the rogue named Brann, and the new-game level runs.
     Tap(START[0], START[1]);
@@ -160,10 +162,13 @@ TEST_F(MenuMainMenuTest, ANewHeroIsChosenNamedAndPlayedThenContinuedFromTheMainM
 
     // Back to the main menu: the hero of the slot stands in the swamp.
     App().GoToMainMenu(0);
-    ASSERT_TRUE(RunUntil([] { return Top() == &GSFlashMenu::s_inst &&
-                                     CurrentMenu() == "menu_MainMenu" &&
-                                     MenuMainMenu::mCharacterToRender != nullptr; },
-                         SETTLE_FRAMES));
+    ASSERT_TRUE(RunUntil(
+        []
+        {
+            return Top() == &GSFlashMenu::s_inst && CurrentMenu() == "menu_MainMenu" &&
+                   MenuMainMenu::mCharacterToRender != nullptr;
+        },
+        SETTLE_FRAMES));
     EXPECT_STREQ(MenuMainMenu::mCharacterToRender->SG_GetPlayerName(), "Brann");
     const auto heroInSwamp = Picture();
     ASSERT_TRUE(heroInSwamp);

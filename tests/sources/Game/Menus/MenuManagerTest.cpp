@@ -153,12 +153,17 @@ TEST_F(MenuManagerTest, APushInOneMovieCoversTheTopOfAnotherAndItsPopRevealsIt)
     // Declared first: the manager unbinds its menus when it goes.
     RecordingMenu mainMenu("menu_MainMenu");
     MenuManager menus;
-    for (int stage = 0; stage < 23; ++stage)
+    // Registered as soon as its movie is loaded, before the game's own main menu would be.
+    for (int stage = 0; stage <= MenuManager::MOVIE_MAIN_MENUS; ++stage)
     {
         ASSERT_FALSE(menus.Init());
     }
     menus.RegisterMenu(&mainMenu);
     ASSERT_EQ(mainMenu.GetMovie(), menus.GetRoot());
+    for (int stage = MenuManager::MOVIE_MAIN_MENUS + 1; stage < 23; ++stage)
+    {
+        ASSERT_FALSE(menus.Init());
+    }
     StartUp(menus);
     MenuBase* hud = menus.GetMenuByName("menu_HUD_0");
     ASSERT_NE(hud, nullptr);

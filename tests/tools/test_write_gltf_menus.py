@@ -1,0 +1,77 @@
+"""Tests of tools/write_gltf_menus.py: the class-selection stage has the dummies, the decor node,
+the camera on its rig and the seven camera clips one after another, each moving the rig between
+the stage positions it names; the swamp's ground top is where the hero stands; both scenes
+compile with write_bdae.py; an unknown scene is refused."""
+
+import json
+import os
+import struct
+import sys
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tools"))
+
+import write_bdae  # noqa: E402
+import write_gltf_menus  # noqa: E402
+from tool_case import ToolCase  # noqa: E402
+
+
+class WriteGltfMenusTest(ToolCase):
+    def write(self, scene):
+        gltf = self.root / (scene + ".gltf")
+        self.assertEqual(self.run_main(write_gltf_menus.main, scene, gltf)[0], 0)
+        bdae = self.root / (scene + ".bdae")
+        self.assertEqual(self.run_main(write_bdae.main, gltf, bdae)[0], 0)
+        return json.loads(gltf.read_text())
+
+    def test_the_stage_holds_its_dummies_camera_and_clips(self):
+        document = self.write("class_selection")
+        nodes = {node["name"]: node for node in document["nodes"]}
+        xs = [nodes[name]["translation"][0]
+              for name in ("dummy_Warrior", "dummy_Rogue", "dummy_Mage")]
+        self.assertEqual(xs, sorted(xs), "positions 1 to 3 from left to right")
+        self.assertIn("dummy_gameobject_itemdrops_01", nodes)
+        self.assertEqual(nodes["stage_camera"]["extras"]["target"], "stage_target")
+        rig = document["nodes"].index(nodes["camera_rig"])
+        accessors = document["accessors"]
+        clips = {}
+        previous_end = -1.0
+        for animation in document["animations"]:
+            sampler = animation["samplers"][0]
+            times = accessors[sampler["input"]]
+            self.assertGreater(times["min"][0], previous_end, animation["name"])
+            previous_end = times["max"][0]
+            self.assertEqual(animation["channels"][0]["target"]["node"], rig)
+            clips[animation["name"]] = sampler["output"]
+        self.assertEqual(sorted(clips), sorted(["lol_1_idle", "lol_2_idle", "lol_3_idle",
+                                                "lol_1_to_2", "lol_2_to_1", "lol_2_to_3",
+                                                "lol_3_to_2"]))
+        buffer = (self.root / "class_selection.bin").read_bytes()
+        for name in clips:
+            first, last = name[4], name[-1] if "_to_" in name else name[4]
+            keys = self.vectors(document, buffer, clips[name])
+            self.assertEqual(keys[0][0], xs[int(first) - 1], name)
+            self.assertEqual(keys[-1][0], xs[int(last) - 1], name)
+
+    def vectors(self, document, buffer, accessor_index):
+        accessor = document["accessors"][accessor_index]
+        view = document["bufferViews"][accessor["bufferView"]]
+        count = accessor["count"]
+        flat = struct.unpack_from("<%df" % (3 * count), buffer, view["byteOffset"])
+        return [flat[i:i + 3] for i in range(0, len(flat), 3)]
+
+    def test_the_swamp_ground_is_where_the_hero_stands(self):
+        document = self.write("main_menu")
+        nodes = {node["name"]: node for node in document["nodes"]}
+        ground = nodes["swamp_ground"]
+        top = ground["translation"][2] + 25.0
+        self.assertEqual(top, -20.0)
+
+    def test_an_unknown_scene_is_refused(self):
+        status, errors = self.run_main(write_gltf_menus.main, "lobby", self.root / "x.gltf")
+        self.assertEqual(status, 1)
+        self.assertIn("lobby", errors)
+
+
+if __name__ == "__main__":
+    unittest.main()
