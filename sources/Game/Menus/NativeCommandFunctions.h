@@ -35,3 +35,8 @@ void NativeRefreshHudManager(const quire::fn_call& call);
 void NativeGetLoadingProgress(const quire::fn_call& call);
 void NativeShowMinimap(const quire::fn_call& call);
 void NativeHideMinimap(const quire::fn_call& call);
+
+// ---- Inventory and merchant ----
+
+void NativeInvEquipItem(const quire::fn_call& call);
+void NativeMerchantSellItem(const quire::fn_call& call);

@@ -1,0 +1,378 @@
+// The in-game menus over the sample hub in the running game on a real OpenGL ES 2.0 context:
+// the hero in the avatar pane of the inventory sheets and the shop, a found sword dragged onto
+// the hero with the finger, the shop's one sale per frame, the world map's reach and touches,
+// and the debug overlay's text.
+#include "Core/EventManager/EventManager.h"
+#include "Core/IO/IOEvents.h"
+#include "Core/PlayerManager/PlayerManager.h"
+#include "Data/PyData/PyDataTables.h"
+#include "Data/PyData/TableRow.h"
+#include "Game/Menus/CharacterMenu/MenuCharMenu_Inv.h"
+#include "Game/Menus/MenuDebug.h"
+#include "Game/Menus/MenuManager.h"
+#include "Game/Menus/MenuMerchant.h"
+#include "Game/Menus/MenuWorldMap.h"
+#include "Game/Menus/QuireUtils.h"
+#include "Game/Objects/Characters/Character.h"
+#include "Game/Quests/Quest.h"
+#include "Shell/Screenshot.h"
+#include "support/ItemDrops.h"
+#include "support/LevelGame.h"
+#include "support/SaveFolder.h"
+
+#include "ferrix/IDevice.h"
+#include "ferrix/scene/CSceneManager.h"
+#include "ferrix/scene/ICameraSceneNode.h"
+#include "ferrix/video/CImage.h"
+#include "ferrix/video/IVideoDriver.h"
+#include "folio/Folio.h"
+#include "quire/as_value.h"
+#include "quire/root.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace
+{
+
+/// The pane's own colour in the movie: whatever differs from it is the hero.
+constexpr int PANE_RGB[3] = {140, 150, 170};
+
+class InGameMenusHubTest : public LevelGame
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(StartToFirstMenu());
+        ASSERT_TRUE(StartLevel("hub_village.mlx"));
+        Frame();
+        m_menus = MenuManager::GetInstance();
+        ASSERT_NE(m_menus, nullptr);
+        // The level loader brings the character menu's movie in with the level.
+        m_menus->LoadMenu(MenuManager::MOVIE_CHARACTER_MENU);
+        m_movie = m_menus->m_multiMenuManager.GetMovie(MenuManager::MOVIE_CHARACTER_MENU);
+        ASSERT_NE(m_movie, nullptr);
+        m_hero = LocalPlayerCharacter(App().m_playerManager, true);
+        ASSERT_NE(m_hero, nullptr);
+    }
+
+    ferrix::scene::CSceneManager* Scene() const { return App().m_device->getSceneManager(); }
+
+    /// The screen rectangle of a clip of the character menu's movie.
+    quire::rect ScreenRect(const char* path)
+    {
+        quire::rect rect;
+        EXPECT_TRUE(QuireUtils::GetAbsoluteBoundingRect(m_movie->Find(path), rect)) << path;
+        const float sx = QuireUtils::GetInvPixelScaleX(m_movie);
+        const float sy = QuireUtils::GetInvPixelScaleY(m_movie);
+        return quire::rect{rect.m_x_min / sx, rect.m_x_max / sx, rect.m_y_min / sy,
+                           rect.m_y_max / sy};
+    }
+    /// A finger as the touch screen raises it: the position comes row first.
+    void Touch(float x, float y, bool press, bool pressed = true)
+    {
+        const Point2D<short> at(static_cast<short>(y), static_cast<short>(x));
+        if (press)
+        {
+            App().m_eventManager->Raise(EvTouchScreenPress(at, 0, pressed));
+        }
+        else
+        {
+            App().m_eventManager->Raise(EvTouchScreenMove(at, 0));
+        }
+    }
+    /// The share of the rectangle's pixels on screen that differ clearly from the pane colour.
+    double HeroShare(const quire::rect& rect)
+    {
+        const boost::intrusive_ptr<ferrix::video::CImage> shot =
+            TakeScreenshot(*App().m_device->getVideoDriver());
+        EXPECT_TRUE(shot);
+        if (!shot)
+        {
+            return 0.0;
+        }
+        int differing = 0;
+        int all = 0;
+        for (int y = static_cast<int>(rect.m_y_min) + 2; y < static_cast<int>(rect.m_y_max) - 2;
+             ++y)
+        {
+            for (int x = static_cast<int>(rect.m_x_min) + 2; x < static_cast<int>(rect.m_x_max) - 2;
+                 ++x)
+            {
+                const ferrix::core::u8* p = shot->getData() + y * shot->getPitch() + x * 3;
+                const int distance = std::abs(p[0] - PANE_RGB[0]) + std::abs(p[1] - PANE_RGB[1]) +
+                                     std::abs(p[2] - PANE_RGB[2]);
+                differing += distance > 40 ? 1 : 0;
+                ++all;
+            }
+        }
+        return all > 0 ? static_cast<double>(differing) / all : 0.0;
+    }
+
+    MenuManager* m_menus = nullptr;
+    Folio* m_movie = nullptr;
+    Character* m_hero = nullptr;
+};
+
+TEST_F(InGameMenusHubTest, ASwordDraggedOntoTheHeroIsEquippedAndTheHeroStandsInThePane)
+{
+    const int sword = testing_support::AddStack(m_hero->GetInventory(), "Sword_Knight");
+    ASSERT_GE(sword, 0);
+    m_movie->SetMember("_root", "swordIndex", sword);
+    m_menus->PushMenu(MenuCharMenu_InvMain::NAME);
+    Frame();
+    const quire::rect pane = ScreenRect("menu_InventorySheetMain.avatarpane");
+    ASSERT_GT(pane.m_x_max - pane.m_x_min, 20.0f);
+    EXPECT_GT(HeroShare(pane), 0.03) << "the hero is drawn into the pane";
+    // Outside the pane only the sheet's own colour shows.
+    const quire::rect beside{pane.m_x_min - 40.0f, pane.m_x_min - 10.0f, pane.m_y_min,
+                             pane.m_y_max};
+    EXPECT_GT(HeroShare(beside), 0.9);
+
+    const quire::rect from = ScreenRect("menu_InventorySheetMain.dragable_sword");
+    const quire::rect to = ScreenRect("menu_InventorySheetMain.drop_hero");
+    const float fx = (from.m_x_min + from.m_x_max) / 2.0f;
+    const float fy = (from.m_y_min + from.m_y_max) / 2.0f;
+    const float tx = (to.m_x_min + to.m_x_max) / 2.0f;
+    const float ty = (to.m_y_min + to.m_y_max) / 2.0f;
+    Touch(fx, fy, true);
+    Frame();
+    for (int step = 1; step <= 4; ++step)
+    {
+        Touch(fx + (tx - fx) * step / 4.0f, fy + (ty - fy) * step / 4.0f, false);
+        Frame();
+    }
+    Touch(tx, ty, true, false);
+    Frame();
+    const ItemInstance* held =
+        m_hero->GetInventory().GetEquippedItem(ItemInventory::SLOT_MAIN_HAND);
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held->GetItemId(), Arrays::GetMemberIDByString<Arrays::ItemTable>("Sword_Knight"));
+    EXPECT_GT(HeroShare(pane), 0.03) << "the armed hero still stands in the pane";
+    // The hero is back where the game has it once the pane is drawn.
+    EXPECT_EQ(Scene()->getActiveCamera(), App().GetCurrentLevel()->m_camera->GetCameraNode());
+
+    m_menus->PopMenu(MenuCharMenu_InvMain::NAME);
+    EXPECT_EQ(MenuCharMenu_InvMain::GetPaneCamera(), nullptr);
+}
+
+TEST_F(InGameMenusHubTest, EachPaneHasItsCameraWhileShownAndGivesTheCameraBeforeItBack)
+{
+    struct Pane
+    {
+        const char* menu;
+        ferrix::scene::ICameraSceneNode* (*camera)();
+    };
+    const Pane panes[] = {
+        {MenuCharMenu_InvMain::NAME, &MenuCharMenu_InvMain::GetPaneCamera},
+        {MenuCharMenu_InvDetails::NAME, &MenuCharMenu_InvMain::GetPaneCamera},
+        {MenuMerchant::NAME, [] { return MenuMerchant::GetInstance()->GetPaneCamera(); }},
+    };
+    for (const Pane& pane : panes)
+    {
+        SCOPED_TRACE(pane.menu);
+        ferrix::scene::ICameraSceneNode* before = Scene()->getActiveCamera();
+        ASSERT_NE(before, nullptr);
+        const Point3D<float> standing = m_hero->GetPosition();
+        m_menus->PushMenu(pane.menu);
+        ferrix::scene::ICameraSceneNode* own = pane.camera();
+        ASSERT_NE(own, nullptr);
+        EXPECT_EQ(Scene()->getActiveCamera(), own);
+        EXPECT_EQ(own->getParent(), m_hero->GetVisualObject()->GetSceneNode());
+        Frame();
+        // The pane is taller than wide: its camera takes the pane's shape on every draw.
+        EXPECT_NEAR(own->getAspectRatio(), 150.0f / 200.0f, 0.02f);
+        // Drawn at the origin, the hero is put back where it stands.
+        EXPECT_EQ(m_hero->GetPosition(), standing);
+        EXPECT_EQ(m_hero->GetVisualObject()->GetSceneNode()->getPosition(),
+                  ferrix::core::vector3df(standing.x, standing.y, standing.z));
+        m_menus->PopMenu(pane.menu);
+        Frame();
+        EXPECT_EQ(pane.camera(), nullptr);
+        EXPECT_EQ(Scene()->getActiveCamera(), before);
+    }
+}
+
+TEST_F(InGameMenusHubTest, TwoSellsInOneFrameMakeOneSaleAndTheNextFrameAllowsAnother)
+{
+    const int gem = testing_support::AddStack(m_hero->GetInventory(), "Gem_Ruby", 3, 0, 10);
+    ASSERT_GE(gem, 0);
+    m_menus->PushMenu(MenuMerchant::NAME);
+    Frame();
+    const long long gold = m_hero->GetInventory().GetGold();
+    const quire::as_value args[] = {quire::as_value(gem), quire::as_value("merchant"),
+                                    quire::as_value(-1)};
+    ASSERT_TRUE(m_movie->InvokeASCallback("menu_Merchant", "sell", args, 3));
+    ASSERT_TRUE(m_movie->InvokeASCallback("menu_Merchant", "sell", args, 3));
+    EXPECT_EQ(m_hero->GetInventory().GetItem(gem)->GetQty(), 2);
+    // The village merchant pays the whole value (its buy multiplier is 100 percent).
+    EXPECT_EQ(m_hero->GetInventory().GetGold(), gold + 10);
+    Frame();
+    ASSERT_TRUE(m_movie->InvokeASCallback("menu_Merchant", "sell", args, 3));
+    EXPECT_EQ(m_hero->GetInventory().GetItem(gem)->GetQty(), 1);
+    EXPECT_EQ(m_hero->GetInventory().GetGold(), gold + 20);
+    m_menus->PopMenu(MenuMerchant::NAME);
+}
+
+TEST_F(InGameMenusHubTest, TheWorldMapReachesAsFarAsTheQuestsUnlockedAndPinchesWithinItsLimits)
+{
+    MenuWorldMap* map = MenuWorldMap::GetInstance();
+    ASSERT_TRUE(map->IsValidMenu());
+    // The limit clips sit at the map's top, a quarter and half way down; the fourth is missing.
+    const float fractions[] = {1.0f, 0.75f, 0.5f, 1.0f};
+    for (int i = 0; i < MenuWorldMap::MAP_LEVELS; ++i)
+    {
+        EXPECT_FLOAT_EQ(map->GetMapLevels()[i].limitFraction, fractions[i]) << i;
+    }
+    const std::int32_t crypt = Arrays::GetMemberIDByString<Arrays::v2Quests>("Q_Crypt");
+    EXPECT_EQ(map->GetMapLevels()[1].questId, crypt);
+    Quest* quest = m_hero->SG_GetQuestByID(crypt, -1);
+    ASSERT_NE(quest, nullptr);
+    const int state = quest->GetState();
+    struct Reach
+    {
+        const char* what;
+        int questState;
+        bool all;
+        int level;
+        int lowestY;  ///< the window's bottom edge, movie pixels
+        int highestY;
+    };
+    // Window 100..380 by 40..240, map 400 by 400 pixels: it may go down by 200 pixels, and the
+    // limit scales the whole lowest-to-highest reach.
+    const Reach reaches[] = {
+        {"nothing unlocked", state < 9 ? state : 0, false, 0, 240, 440},
+        {"the crypt's quest done", 9, false, 1, 240, 330},
+        {"everything unlocked", 0, true, 3, 240, 440},
+    };
+    for (const Reach& reach : reaches)
+    {
+        SCOPED_TRACE(reach.what);
+        quest->SetState(reach.questState);
+        map->SetAllUnlocked(reach.all);
+        m_menus->PushMenu(MenuWorldMap::NAME);
+        EXPECT_EQ(map->GetUnlockedLevel(), reach.level);
+        EXPECT_EQ(map->GetMapX(), 100);
+        EXPECT_EQ(map->GetMapY(), reach.lowestY);
+        EXPECT_FLOAT_EQ(map->GetZoom(), 1.0f);
+        map->DragMap(500, 1000);
+        EXPECT_EQ(map->GetMapX(), 100);
+        EXPECT_EQ(map->GetMapY(), reach.highestY);
+        map->DragMap(-1000, -1000);
+        EXPECT_EQ(map->GetMapX(), 100 - 120);
+        EXPECT_EQ(map->GetMapY(), reach.lowestY);
+        // At the zoom limit a wider pinch changes nothing, not even the map's place.
+        map->ZoomMap(1000.0f);
+        EXPECT_FLOAT_EQ(map->GetZoom(), MenuWorldMap::MAX_ZOOM);
+        const int x = map->GetMapX();
+        const int y = map->GetMapY();
+        map->ZoomMap(10.0f);
+        EXPECT_EQ(map->GetMapX(), x);
+        EXPECT_EQ(map->GetMapY(), y);
+        map->ZoomMap(-1000.0f);
+        EXPECT_FLOAT_EQ(map->GetZoom(), MenuWorldMap::MIN_ZOOM);
+        m_menus->PopMenu(MenuWorldMap::NAME);
+        Frame();
+    }
+    quest->SetState(state);
+    map->SetAllUnlocked(false);
+}
+
+TEST_F(InGameMenusHubTest, OneFingerDragsTheWorldMapAndASecondOnePinchesIt)
+{
+    MenuWorldMap* map = MenuWorldMap::GetInstance();
+    map->SetAllUnlocked(true);
+    m_menus->PushMenu(MenuWorldMap::NAME);
+    EventManager& events = *App().m_eventManager;
+    // Touch positions come row first: the map's x follows the touch's second coordinate.
+    events.Raise(EvTouchScreenPress(Point2D<short>(150, 300), 1, true));
+    events.Raise(EvTouchScreenMove(Point2D<short>(170, 280), 1));
+    EXPECT_EQ(map->GetMapX(), 100 - 20);
+    EXPECT_EQ(map->GetMapY(), 240 + 20);
+    // The second finger turns the drag into a pinch at once: spreading them zooms in.
+    events.Raise(EvTouchScreenPress(Point2D<short>(170, 380), 2, true));
+    EXPECT_EQ(map->GetInputHandler().GetFingerCount(), 2u);
+    events.Raise(EvTouchScreenMove(Point2D<short>(170, 420), 2));
+    EXPECT_NEAR(map->GetZoom(), 1.0f + 40.0f * MenuWorldMap::ZOOM_SPEED, 1e-4f);
+    events.Raise(EvTouchScreenPress(Point2D<short>(170, 420), 2, false));
+    events.Raise(EvTouchScreenPress(Point2D<short>(170, 280), 1, false));
+    EXPECT_EQ(map->GetInputHandler().GetFingerCount(), 0u);
+    m_menus->PopMenu(MenuWorldMap::NAME);
+    // Hidden, the map no longer takes the touches.
+    const int x = map->GetMapX();
+    events.Raise(EvTouchScreenPress(Point2D<short>(150, 300), 1, true));
+    events.Raise(EvTouchScreenMove(Point2D<short>(150, 200), 1));
+    events.Raise(EvTouchScreenPress(Point2D<short>(150, 200), 1, false));
+    EXPECT_EQ(map->GetMapX(), x);
+    map->SetAllUnlocked(false);
+}
+
+TEST_F(InGameMenusHubTest, TheDebugOverlayWritesTheChosenStatisticsAndHidesWithNone)
+{
+    const testing_support::SaveFolder saves;
+    MenuDebugHUD* overlay = MenuDebugHUD::GetInstance();
+    ASSERT_TRUE(overlay->IsValidMenu());
+    for (std::size_t i = 0; i < MenuDebugHUD::TOGGLE_COUNT; ++i)
+    {
+        overlay->SetToggle(i, false);
+    }
+    overlay->SetToggle(MenuDebugHUD::FPS, true);
+    overlay->SetToggle(MenuDebugHUD::PLAYER_INVENTORY, true);
+    overlay->SetToggle(MenuDebugHUD::DUMP_MEMORY, true);
+    overlay->GetCounters()["TargetList::Search"] = 4;
+    overlay->GetCounters()["TargetList::SearchOListSize"] = 10;
+    overlay->SetToggle(MenuDebugHUD::TARGET_SEARCH, true);
+    overlay->Update();
+    const std::string& text = overlay->GetStatsText();
+    EXPECT_EQ(text.rfind("fps: 30\n", 0), 0u) << text;
+    EXPECT_NE(text.find("searchTarget : 4 calls (2 obj avg)\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("searchTargetRect : 0 calls (0 obj avg)\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("player-0-gold: " + std::to_string(m_hero->GetInventory().GetGold())),
+              std::string::npos)
+        << text;
+    EXPECT_TRUE(overlay->IsVisible());
+    // The memory dump acts once: its toggle is off afterwards, and saved so.
+    EXPECT_FALSE(overlay->GetToggle(MenuDebugHUD::DUMP_MEMORY));
+    overlay->SetToggle(MenuDebugHUD::DUMP_MEMORY, true);
+    ASSERT_TRUE(overlay->LoadFromFile());
+    EXPECT_FALSE(overlay->GetToggle(MenuDebugHUD::DUMP_MEMORY));
+    EXPECT_TRUE(overlay->GetToggle(MenuDebugHUD::FPS));
+
+    for (std::size_t i = 0; i < MenuDebugHUD::TOGGLE_COUNT; ++i)
+    {
+        overlay->SetToggle(i, false);
+    }
+    overlay->Update();
+    EXPECT_EQ(overlay->GetStatsText(), "");
+    EXPECT_FALSE(overlay->IsVisible());
+}
+
+TEST_F(InGameMenusHubTest, CharacterMenuFrameWithTheAvatarPaneOnLlvmpipe)
+{
+    const auto median = [this](int frames)
+    {
+        std::vector<double> ms;
+        for (int i = 0; i < frames; ++i)
+        {
+            ms.push_back(Frame());
+        }
+        std::sort(ms.begin(), ms.end());
+        return ms[ms.size() / 2];
+    };
+    (void)median(5);
+    const double game = median(31);
+    m_menus->PushMenu(MenuCharMenu_InvMain::NAME);
+    (void)median(5);
+    const double sheet = median(31);
+    m_menus->PopMenu(MenuCharMenu_InvMain::NAME);
+    std::printf("frame median: game view %.2f ms, character sheet with the avatar pane %.2f ms\n",
+                game, sheet);
+    EXPECT_GT(sheet, 0.0);
+}
+
+}  // namespace
