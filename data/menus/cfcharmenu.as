@@ -49,7 +49,7 @@ setmember
 ; its index in the hero's bag.
 push "menu_InventorySheetMain"
 getvariable
-push "dragable_sword"
+push "btn_dragable_sword"
 getmember
 push "OnDragNDropSucceed"
 function () {

@@ -342,7 +342,7 @@ void HUDMinimap::Update()
     FollowHero();
     if (map != nullptr)
     {
-        Scene()->drawAll(map);
+        MenuScene::DrawSubtree(*Scene(), map);
     }
     UpdateIconPositions(rect);
     EnableGameCamera();
@@ -377,7 +377,7 @@ void HUDMinimap::RenderMap(const quire::render_state&, void* user)
     self->SetRoomVisibility(map);
     if (scene->getActiveCamera() != nullptr)
     {
-        scene->drawAll(map);
+        MenuScene::DrawSubtree(*scene, map);
     }
     scene->setCullingEnabled(true);
     target->setViewport(saved);

@@ -76,6 +76,13 @@ ferrix::scene::ISceneNode* MapNode(SceneManager& scene)
     return scene.GetMapNode();
 }
 
+void DrawSubtree(SceneManager& scene, ferrix::scene::ISceneNode* node)
+{
+    scene.ForceRegister();
+    scene.drawAll(node);
+    scene.ForceRegister();
+}
+
 void ReturnLevelCamera()
 {
     const Level* level = Singleton<Application>::s_inst.GetCurrentLevel();

@@ -34,6 +34,9 @@ ferrix::core::rect<ferrix::core::s32> ToScreen(const quire::rect& rect, Folio* m
 /// The level's map: a copy of every floor mesh of the navigation world, parked under the scene
 /// manager's hidden map node the first time it is asked for. Null without floors.
 ferrix::scene::ISceneNode* MapNode(SceneManager& scene);
+/// Draws only node and its children with the active camera. The scene registers this subtree
+/// now, and the whole scene again at its next draw: its lists are kept between frames.
+void DrawSubtree(SceneManager& scene, ferrix::scene::ISceneNode* node);
 /// The running level's camera follows the local hero again and is the scene's active camera;
 /// nothing without a level camera or a hero.
 void ReturnLevelCamera();

@@ -164,10 +164,12 @@ void AvatarPane::Draw(MenuBase& menu, ferrix::scene::ICameraSceneNode* camera)
     TurnForPane(*node);
     // The 3D view is drawn by now: its depths would hide the hero.
     driver->clearBuffers(ferrix::video::ECB_DEPTH);
+    scene->setCullingEnabled(false);
     if (scene->getActiveCamera() != nullptr)
     {
-        scene->drawAll(node);
+        MenuScene::DrawSubtree(*scene, node);
     }
+    scene->setCullingEnabled(true);
     target->setViewport(saved);
     PutBack(*hero);
 }

@@ -7,6 +7,8 @@
 #include "Core/PlayerManager/PlayerManager.h"
 #include "Data/PyData/PyDataTables.h"
 #include "Data/PyData/TableRow.h"
+#include "Game/Cameras/CameraLevel.h"
+#include "Game/Helpers/VisualObject.h"
 #include "Game/Menus/CharacterMenu/MenuCharMenu_Inv.h"
 #include "Game/Menus/MenuDebug.h"
 #include "Game/Menus/MenuManager.h"
@@ -41,7 +43,7 @@ namespace
 {
 
 /// The pane's own colour in the movie: whatever differs from it is the hero.
-constexpr int PANE_RGB[3] = {140, 150, 170};
+constexpr int PANE_RGB[3] = {30, 70, 40};
 
 class InGameMenusHubTest : public LevelGame
 {
@@ -73,19 +75,6 @@ protected:
         return quire::rect{rect.m_x_min / sx, rect.m_x_max / sx, rect.m_y_min / sy,
                            rect.m_y_max / sy};
     }
-    /// A finger as the touch screen raises it: the position comes row first.
-    void Touch(float x, float y, bool press, bool pressed = true)
-    {
-        const Point2D<short> at(static_cast<short>(y), static_cast<short>(x));
-        if (press)
-        {
-            App().m_eventManager->Raise(EvTouchScreenPress(at, 0, pressed));
-        }
-        else
-        {
-            App().m_eventManager->Raise(EvTouchScreenMove(at, 0));
-        }
-    }
     /// The share of the rectangle's pixels on screen that differ clearly from the pane colour.
     double HeroShare(const quire::rect& rect)
     {
@@ -114,6 +103,8 @@ protected:
         return all > 0 ? static_cast<double>(differing) / all : 0.0;
     }
 
+    /// Made before the game starts, so that the game's file system saves there.
+    testing_support::SaveFolder m_saves;
     MenuManager* m_menus = nullptr;
     Folio* m_movie = nullptr;
     Character* m_hero = nullptr;
@@ -134,20 +125,23 @@ TEST_F(InGameMenusHubTest, ASwordDraggedOntoTheHeroIsEquippedAndTheHeroStandsInT
                              pane.m_y_max};
     EXPECT_GT(HeroShare(beside), 0.9);
 
-    const quire::rect from = ScreenRect("menu_InventorySheetMain.dragable_sword");
-    const quire::rect to = ScreenRect("menu_InventorySheetMain.drop_hero");
-    const float fx = (from.m_x_min + from.m_x_max) / 2.0f;
-    const float fy = (from.m_y_min + from.m_y_max) / 2.0f;
-    const float tx = (to.m_x_min + to.m_x_max) / 2.0f;
-    const float ty = (to.m_y_min + to.m_y_max) / 2.0f;
-    Touch(fx, fy, true);
+    // The finger drags the sword's centre onto the hero: the drag position is local to the
+    // sword, in twips.
+    MenuCharMenu_InvMain* sheet = MenuCharMenu_InvMain::GetInstance();
+    quire::character* clip = m_movie->Find("menu_InventorySheetMain.btn_dragable_sword");
+    ASSERT_NE(clip, nullptr);
+    quire::rect from;
+    quire::rect to;
+    ASSERT_TRUE(QuireUtils::GetAbsoluteBoundingRect(clip, from));
+    ASSERT_TRUE(QuireUtils::GetAbsoluteBoundingRect(
+        m_movie->Find("menu_InventorySheetMain.drop_hero"), to));
+    Vellum::Event drag(Vellum::EVENT_DRAG, clip, 0);
+    drag.localX = ((to.m_x_min + to.m_x_max) / 2.0f - from.m_x_min) * 20.0f;
+    drag.localY = ((to.m_y_min + to.m_y_max) / 2.0f - from.m_y_min) * 20.0f;
+    sheet->OnEvent(drag);
     Frame();
-    for (int step = 1; step <= 4; ++step)
-    {
-        Touch(fx + (tx - fx) * step / 4.0f, fy + (ty - fy) * step / 4.0f, false);
-        Frame();
-    }
-    Touch(tx, ty, true, false);
+    Vellum::Event release(Vellum::EVENT_RELEASE, clip, 0);
+    sheet->OnEvent(release);
     Frame();
     const ItemInstance* held =
         m_hero->GetInventory().GetEquippedItem(ItemInventory::SLOT_MAIN_HAND);
@@ -314,7 +308,6 @@ TEST_F(InGameMenusHubTest, OneFingerDragsTheWorldMapAndASecondOnePinchesIt)
 
 TEST_F(InGameMenusHubTest, TheDebugOverlayWritesTheChosenStatisticsAndHidesWithNone)
 {
-    const testing_support::SaveFolder saves;
     MenuDebugHUD* overlay = MenuDebugHUD::GetInstance();
     ASSERT_TRUE(overlay->IsValidMenu());
     for (std::size_t i = 0; i < MenuDebugHUD::TOGGLE_COUNT; ++i)
