@@ -21,6 +21,7 @@
 #include "Game/Items/ItemManager.h"
 #include "Game/Level/Level.h"
 #include "Game/Level/LevelConfig.h"
+#include "Game/Menus/CharacterMenu/MenuCharMenu_Map.h"
 #include "Game/Menus/HUDMinimap.h"
 #include "Game/Menus/InfoHUDManager.h"
 #include "Game/Menus/MenuBase.h"
@@ -133,6 +134,7 @@ Level::~Level()
     ScriptManager::s_inst.Flush();
     InfoHUDManager::GetInstance().Flush();
     HUDMinimap::GetInstance().Flush();
+    MenuCharMenu_Map::GetInstance()->Flush();
     // The batch keeps pointers to the objects: it goes before them.
     m_batchCompiler.reset();
     Singleton<ProjectileManager>::s_inst.Flush();

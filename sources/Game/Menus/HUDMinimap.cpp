@@ -44,10 +44,6 @@ struct IconGroup
     int frame;
 };
 constexpr IconGroup OTHER_GROUPS[] = {{12, 4}, {12, 0}, {8, 1}, {8, 2}};
-constexpr float FIELD_OF_VIEW = 0.42963f;
-/// A zero near plane leaves the depth buffer without precision: the map camera keeps a small one.
-constexpr float NEAR_PLANE = 10.0f;
-constexpr float FAR_PLANE = 100000.0f;
 constexpr float TWIPS_PER_PIXEL = 20.0f;
 
 /// The running level once it has finished loading, else null.
@@ -118,27 +114,10 @@ void HUDMinimap::RegisterDisplayCallback()
 
 void HUDMinimap::CreateMapCamera()
 {
-    if (m_mapCam != nullptr)
+    if (m_mapCam == nullptr)
     {
-        return;
+        m_mapCam = MenuScene::CreateMapCamera();
     }
-    const std::int32_t row = Arrays::GetMemberIDByString<Arrays::CamAnimSetTable>("MiniMap");
-    const Structs::CamAnimSet* set = Arrays::RowAt<Arrays::CamAnimSetTable>(row);
-    const Structs::ColladaFile* file =
-        set != nullptr ? Arrays::RowAt<Arrays::AnimDict>(set->Idle) : nullptr;
-    if (file == nullptr || file->Name == nullptr)
-    {
-        ferrix::os::Printer::logf(ferrix::ELL_ERROR,
-                                  "HUDMinimap: no \"MiniMap\" camera set in the design data");
-        return;
-    }
-    m_mapCam = std::make_unique<CameraLevel>();
-    m_mapCam->Load(file->Name, row, "PlayerCamera_Default");
-    m_mapCam->m_mapCamera = true;
-    m_mapCam->SetData(FIELD_OF_VIEW, 1.0f, NEAR_PLANE, FAR_PLANE, false);
-    m_mapCam->m_zoom = 0.0f;
-    m_mapCam->m_zoomLimit = 1.0f;
-    m_mapCam->PlayAnim(m_mapCam->GetIdleAnim(), 0, false);
 }
 
 void HUDMinimap::EnableMapCamera()
@@ -224,30 +203,8 @@ void HUDMinimap::SetRoomVisibility(ferrix::scene::ISceneNode* mapNode)
     {
         return;
     }
-    m_visitedRooms.clear();
-    if (const ObjectManager* objects = ObjectManager::GetInstance())
-    {
-        for (ObjectBase* object : objects->GetRoomZones())
-        {
-            auto* room = dynamic_cast<RoomZone*>(object);
-            if (room != nullptr && room->HasBeenVisited())
-            {
-                m_visitedRooms.push_back(room);
-            }
-        }
-    }
-    for (ferrix::scene::ISceneNode& floor : mapNode->getChildren())
-    {
-        // A floor's place is the middle of its mesh: floors authored at the origin carry their
-        // place in their vertices.
-        const Point3D<float> at(floor.getTransformedBoundingBox().getCenter());
-        bool inside = false;
-        for (const RoomZone* room : m_visitedRooms)
-        {
-            inside = inside || room->HasInside(at);
-        }
-        floor.setVisible(inside);
-    }
+    MenuScene::SplitRooms(m_visitedRooms, nullptr);
+    MenuScene::ShowFloorsInRooms(*mapNode, m_visitedRooms, nullptr);
 }
 
 void HUDMinimap::Show()

@@ -4,6 +4,7 @@
 #include "Core/EventManager/EventManager.h"
 #include "Core/EventManager/InputEvents.h"
 #include "Game/Menus/CharacterMenu/MenuCharMenu_Inv.h"
+#include "Game/Menus/CharacterMenu/MenuCharMenu_Map.h"
 #include "Game/Menus/FlashAnimManager.h"
 #include "Game/Menus/HUDControls.h"
 #include "Game/Menus/MenuBase.h"
@@ -333,6 +334,10 @@ void MenuManager::BindMenuClasses()
     {
         sheet->Init();
     }
+    if (MenuCharMenu_Map* sheet = MenuCharMenu_Map::GetInstance(); !sheet->IsValidMenu())
+    {
+        sheet->Init();
+    }
     if (MenuWorldMap* map = MenuWorldMap::GetInstance(); !map->IsValidMenu())
     {
         map->Init();
@@ -389,6 +394,10 @@ void MenuManager::LoadMainMenu()
 
 void MenuManager::UnloadMenu(int slot)
 {
+    if (slot == MOVIE_CHARACTER_MENU)
+    {
+        MenuCharMenu_Map::GetInstance()->ClearAllIcons();
+    }
     Folio* movie = m_multiMenuManager.GetMovie(slot);
     if (movie != nullptr)
     {

@@ -1,23 +1,40 @@
 #include "Game/Menus/MenuScene.h"
 
 #include "Core/Application/Application.h"
+#include "Core/ObjectManager/ObjectManager.h"
 #include "Core/PlayerManager/PlayerManager.h"
 #include "Core/Verizude/SceneManager.h"
+#include "Data/PyData/PyDataTable.h"
+#include "Data/PyData/PyDataTables.h"
+#include "Data/PyData/TableRow.h"
 #include "Game/Cameras/CameraLevel.h"
 #include "Game/Level/Level.h"
 #include "Game/Menus/QuireUtils.h"
 #include "Game/Objects/Characters/Character.h"
+#include "Game/Objects/Zones/RoomZone.h"
 #include "Modules/PathFinding/PFFloor.h"
 #include "Modules/PathFinding/PFRoom.h"
 #include "Modules/PathFinding/PFWorld.h"
 #include "Utils/Singleton.h"
 
 #include "ferrix/IDevice.h"
+#include "ferrix/os/Printer.h"
 #include "ferrix/scene/IMeshSceneNode.h"
 #include "quire/value_types.h"
 
 namespace MenuScene
 {
+
+namespace
+{
+
+constexpr float MAP_FIELD_OF_VIEW_RAD = 0.42963f;
+/// A zero near plane leaves the depth buffer without precision: the map cameras keep a small
+/// one.
+constexpr float MAP_NEAR_PLANE = 10.0f;
+constexpr float MAP_FAR_PLANE = 100000.0f;
+
+}  // namespace
 
 SceneManager* Scene()
 {
@@ -74,6 +91,76 @@ ferrix::scene::ISceneNode* MapNode(SceneManager& scene)
         }
     }
     return scene.GetMapNode();
+}
+
+void SplitRooms(std::vector<RoomZone*>& visited, std::vector<RoomZone*>* unvisited)
+{
+    visited.clear();
+    if (unvisited != nullptr)
+    {
+        unvisited->clear();
+    }
+    const ObjectManager* objects = ObjectManager::GetInstance();
+    if (objects == nullptr)
+    {
+        return;
+    }
+    for (ObjectBase* object : objects->GetRoomZones())
+    {
+        auto* room = dynamic_cast<RoomZone*>(object);
+        if (room != nullptr && room->HasBeenVisited())
+        {
+            visited.push_back(room);
+        }
+        else if (room != nullptr && unvisited != nullptr)
+        {
+            unvisited->push_back(room);
+        }
+    }
+}
+
+void ShowFloorsInRooms(ferrix::scene::ISceneNode& mapNode, const std::vector<RoomZone*>& rooms,
+                       ferrix::core::aabbox3df* shown)
+{
+    for (ferrix::scene::ISceneNode& floor : mapNode.getChildren())
+    {
+        // A floor's place is the middle of its mesh: floors authored at the origin carry their
+        // place in their vertices.
+        const ferrix::core::aabbox3df box = floor.getTransformedBoundingBox();
+        const Point3D<float> at(box.getCenter());
+        bool inside = false;
+        for (const RoomZone* room : rooms)
+        {
+            inside = inside || room->HasInside(at);
+        }
+        floor.setVisible(inside);
+        if (inside && shown != nullptr)
+        {
+            shown->addInternalBox(box);
+        }
+    }
+}
+
+std::unique_ptr<CameraLevel> CreateMapCamera()
+{
+    const std::int32_t row = Arrays::GetMemberIDByString<Arrays::CamAnimSetTable>("MiniMap");
+    const Structs::CamAnimSet* set = Arrays::RowAt<Arrays::CamAnimSetTable>(row);
+    const Structs::ColladaFile* file =
+        set != nullptr ? Arrays::RowAt<Arrays::AnimDict>(set->Idle) : nullptr;
+    if (file == nullptr || file->Name == nullptr)
+    {
+        ferrix::os::Printer::logf(ferrix::ELL_ERROR,
+                                  "map camera: no \"MiniMap\" camera set in the design data");
+        return nullptr;
+    }
+    auto camera = std::make_unique<CameraLevel>();
+    camera->Load(file->Name, row, "PlayerCamera_Default");
+    camera->m_mapCamera = true;
+    camera->SetData(MAP_FIELD_OF_VIEW_RAD, 1.0f, MAP_NEAR_PLANE, MAP_FAR_PLANE, false);
+    camera->m_zoom = 0.0f;
+    camera->m_zoomLimit = 1.0f;
+    camera->PlayAnim(camera->GetIdleAnim(), 0, false);
+    return camera;
 }
 
 void DrawSubtree(SceneManager& scene, ferrix::scene::ISceneNode* node)

@@ -1,8 +1,14 @@
 #pragma once
 
+#include "ferrix/core/aabbox3d.h"
 #include "ferrix/core/rect.h"
 
+#include <memory>
+#include <vector>
+
+class CameraLevel;
 class Character;
+class RoomZone;
 class Folio;
 class SceneManager;
 namespace ferrix::scene
@@ -34,6 +40,16 @@ ferrix::core::rect<ferrix::core::s32> ToScreen(const quire::rect& rect, Folio* m
 /// The level's map: a copy of every floor mesh of the navigation world, parked under the scene
 /// manager's hidden map node the first time it is asked for. Null without floors.
 ferrix::scene::ISceneNode* MapNode(SceneManager& scene);
+/// The object manager's room zones in list order: the visited ones into visited, the others
+/// into unvisited (may be null).
+void SplitRooms(std::vector<RoomZone*>& visited, std::vector<RoomZone*>* unvisited);
+/// Shows exactly the floors of mapNode whose box centre lies in one of rooms (x and y); the
+/// boxes of the floors shown are added to shown (may be null).
+void ShowFloorsInRooms(ferrix::scene::ISceneNode& mapNode, const std::vector<RoomZone*>& rooms,
+                       ferrix::core::aabbox3df* shown);
+/// A camera over the level's map from above (the design data's "MiniMap" camera set) that
+/// follows the local hero; null (logged) without that set.
+std::unique_ptr<CameraLevel> CreateMapCamera();
 /// Draws only node and its children with the active camera. The scene registers this subtree
 /// now, and the whole scene again at its next draw: its lists are kept between frames.
 void DrawSubtree(SceneManager& scene, ferrix::scene::ISceneNode* node);

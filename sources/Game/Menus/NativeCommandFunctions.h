@@ -40,3 +40,8 @@ void NativeHideMinimap(const quire::fn_call& call);
 
 void NativeInvEquipItem(const quire::fn_call& call);
 void NativeMerchantSellItem(const quire::fn_call& call);
+
+// ---- Map sheet ----
+
+void NativeShowMinimapLegend(const quire::fn_call& call);
+void NativeResetMapZoom(const quire::fn_call& call);

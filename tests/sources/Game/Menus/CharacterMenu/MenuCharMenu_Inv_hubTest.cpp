@@ -4,12 +4,15 @@
 // and the debug overlay's text.
 #include "Core/EventManager/EventManager.h"
 #include "Core/IO/IOEvents.h"
+#include "Core/ObjectManager/ObjectManager.h"
 #include "Core/PlayerManager/PlayerManager.h"
 #include "Data/PyData/PyDataTables.h"
 #include "Data/PyData/TableRow.h"
+#include "Data/Text/StringManager.h"
 #include "Game/Cameras/CameraLevel.h"
 #include "Game/Helpers/VisualObject.h"
 #include "Game/Menus/CharacterMenu/MenuCharMenu_Inv.h"
+#include "Game/Menus/CharacterMenu/MenuCharMenu_Map.h"
 #include "Game/Menus/MenuDebug.h"
 #include "Game/Menus/MenuManager.h"
 #include "Game/Menus/MenuMerchant.h"
@@ -29,7 +32,9 @@
 #include "ferrix/video/IVideoDriver.h"
 #include "folio/Folio.h"
 #include "quire/as_value.h"
+#include "quire/edit_text_character.h"
 #include "quire/root.h"
+#include "quire/sprite_instance.h"
 
 #include <gtest/gtest.h>
 
@@ -48,10 +53,12 @@ constexpr int PANE_RGB[3] = {30, 70, 40};
 class InGameMenusHubTest : public LevelGame
 {
 protected:
+    /// The level the menus open over.
+    virtual const char* LevelFile() const { return "hub_village.mlx"; }
     void SetUp() override
     {
         ASSERT_TRUE(StartToFirstMenu());
-        ASSERT_TRUE(StartLevel("hub_village.mlx"));
+        ASSERT_TRUE(StartLevel(LevelFile()));
         Frame();
         m_menus = MenuManager::GetInstance();
         ASSERT_NE(m_menus, nullptr);
@@ -343,6 +350,92 @@ TEST_F(InGameMenusHubTest, TheDebugOverlayWritesTheChosenStatisticsAndHidesWithN
     overlay->Update();
     EXPECT_EQ(overlay->GetStatsText(), "");
     EXPECT_FALSE(overlay->IsVisible());
+}
+
+/// The same menus over the sample crypt, with its monsters.
+class InGameMenusCryptTest : public InGameMenusHubTest
+{
+protected:
+    const char* LevelFile() const override { return "dungeon_crypt.mlx"; }
+};
+
+TEST_F(InGameMenusCryptTest, TheMapSheetMarksTheHeroAndTheMonstersOfTheVisitedRoomOnly)
+{
+    MenuCharMenu_Map* sheet = MenuCharMenu_Map::GetInstance();
+    ASSERT_TRUE(sheet->IsValidMenu());
+    auto* skeleton = dynamic_cast<Character*>(
+        App().m_objectManager->GetObjectByName("skeleton_01", -1, false).GetObject());
+    ASSERT_NE(skeleton, nullptr);
+    // The hall's room zone is the small box around its centre: the skeleton steps into it; the
+    // spider stays out and gets no mark.
+    skeleton->SetPosition(Point3D<float>(50.0f, 820.0f, 0.0f), true);
+    m_menus->PushMenu(MenuCharMenu_Map::NAME);
+    // The marks are where things stood when the sheet opened.
+    const Point3D<float> heroAt = m_hero->GetPosition();
+    const Point3D<float> skeletonAt = skeleton->GetPosition();
+    Frame();
+    ASSERT_NE(sheet->GetMapCamera(), nullptr);
+    EXPECT_EQ(sheet->GetMapCentre(), heroAt);
+    // The visited room's floors, widened by their own extent, give the reach of the panning.
+    EXPECT_LT(sheet->GetBoundsMin().x, sheet->GetBoundsMax().x);
+    EXPECT_LT(sheet->GetBoundsMin().y, sheet->GetBoundsMax().y);
+    struct Marked
+    {
+        const char* what;
+        int type;
+        Point3D<float> at;
+    };
+    for (const Marked& marked : {Marked{"hero", MenuCharMenu_Map::ICON_LOCAL_PLAYER, heroAt},
+                                 Marked{"skeleton", MenuCharMenu_Map::ICON_MONSTER, skeletonAt}})
+    {
+        SCOPED_TRACE(marked.what);
+        const std::vector<MenuCharMenu_Map::Icon>& icons = sheet->GetIcons(marked.type);
+        const auto icon = std::find_if(icons.begin(), icons.end(),
+                                       [&marked](const MenuCharMenu_Map::Icon& candidate)
+                                       { return candidate.position == marked.at; });
+        ASSERT_NE(icon, icons.end());
+        quire::character* clip = icon->clip.get();
+        ASSERT_NE(clip, nullptr);
+        EXPECT_TRUE(clip->get_visible());
+        // Over the map, and showing the frame of its type.
+        quire::rect map;
+        ASSERT_TRUE(
+            QuireUtils::GetAbsoluteBoundingRect(m_movie->Find("menu_MapSheet.RenderMap"), map));
+        const float x = clip->get_matrix().m_[0][2] / 20.0f;
+        const float y = clip->get_matrix().m_[1][2] / 20.0f;
+        EXPECT_GE(x, map.m_x_min);
+        EXPECT_LE(x, map.m_x_max);
+        EXPECT_GE(y, map.m_y_min);
+        EXPECT_LE(y, map.m_y_max);
+        EXPECT_EQ(quire::cast_to<quire::sprite_instance>(clip)->get_current_frame(), marked.type);
+    }
+    const Structs::LevelDeclaration* row =
+        Arrays::RowAt<Arrays::LevelList>(App().GetCurrentLevel()->m_levelIndex);
+    ASSERT_NE(row, nullptr);
+    const auto* name =
+        quire::cast_to<quire::edit_text_character>(m_movie->Find("menu_MapSheet.MapName"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_STREQ(name->get_text_value().c_str(), App().m_stringManager->getString(row->LevelName));
+
+    // Zoomed far out only the always-drawn types stay, at their smallest scale.
+    sheet->GetMapCamera()->m_zoom = -2.0f;
+    Frame();
+    ASSERT_EQ(sheet->GetIcons(MenuCharMenu_Map::ICON_LOCAL_PLAYER).size(), 1u);
+    quire::character* hero = sheet->GetIcons(MenuCharMenu_Map::ICON_LOCAL_PLAYER)[0].clip.get();
+    EXPECT_TRUE(hero->get_visible());
+    EXPECT_NEAR(hero->get_matrix().get_x_scale(), MenuCharMenu_Map::MIN_SCALE, 1e-3f);
+    ASSERT_EQ(sheet->GetIcons(MenuCharMenu_Map::ICON_MONSTER).size(), 1u);
+    EXPECT_FALSE(sheet->GetIcons(MenuCharMenu_Map::ICON_MONSTER)[0].clip->get_visible());
+
+    m_menus->PopMenu(MenuCharMenu_Map::NAME);
+    Frame();
+    EXPECT_EQ(sheet->GetMapCamera(), nullptr);
+    EXPECT_EQ(Scene()->getActiveCamera(), App().GetCurrentLevel()->m_camera->GetCameraNode());
+    // A second visit marks the same things anew, under new clip names.
+    m_menus->PushMenu(MenuCharMenu_Map::NAME);
+    ASSERT_EQ(sheet->GetIcons(MenuCharMenu_Map::ICON_LOCAL_PLAYER).size(), 1u);
+    EXPECT_NE(sheet->GetIcons(MenuCharMenu_Map::ICON_LOCAL_PLAYER)[0].clip.get(), hero);
+    m_menus->PopMenu(MenuCharMenu_Map::NAME);
 }
 
 TEST_F(InGameMenusHubTest, CharacterMenuFrameWithTheAvatarPaneOnLlvmpipe)
