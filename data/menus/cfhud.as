@@ -208,6 +208,25 @@ function () {
   push "OnShow:menu_Loading;"
   add2
   setmember
+  push "tip"
+  call NativeGetLoadingTipStrID()
+  push 1, "NativeGetStringFromID"
+  callfunction
+  definelocal
+  push "_root"
+  getvariable
+  push "loadingHint"
+  push "tip"
+  getvariable
+  setmember
+  push "menu_Loading"
+  getvariable
+  push "hint"
+  getmember
+  push "text"
+  push "tip"
+  getvariable
+  setmember
   push 1, 1, "menu_Loading"
   getvariable
   push "ender"
@@ -233,9 +252,9 @@ function () {
   setmember
 }
 setmember
-; The loading screen: each progress report is logged and fills the bar; at 100% the ender
-; clip plays on, and its last frame, one frame later, ends the loading screen and goes back to
-; the game view.
+; The loading screen: it shows a hint when it opens; each progress report is logged and fills
+; the bar; at 100% the ender clip plays on, and its last frame, one frame later, ends the
+; loading screen and goes back to the game view.
 push "_root"
 getvariable
 push "progressLog"

@@ -429,23 +429,27 @@ bool FileSystemIPhone::doesSavefileExists(const char* name) const
 
 bool FileSystemIPhone::isFileNewerThan(const char* a, const char* b) const
 {
-    if (!IsPlainSaveName(a) || !IsPlainSaveName(b))
+    std::int64_t timeA = 0;
+    std::int64_t timeB = 0;
+    return getSavefileTime(a, timeA) && getSavefileTime(b, timeB) && timeA > timeB;
+}
+
+bool FileSystemIPhone::getSavefileTime(const char* name, std::int64_t& nanoseconds) const
+{
+    if (!IsPlainSaveName(name))
     {
         return false;
     }
-    const ScopedDescriptor folder(OpenFolder("compare save dates"));
-    struct stat infoA = {};
-    struct stat infoB = {};
-    if (folder.get() < 0 || fstatat(folder.get(), a, &infoA, AT_SYMLINK_NOFOLLOW) != 0 ||
-        fstatat(folder.get(), b, &infoB, AT_SYMLINK_NOFOLLOW) != 0)
+    const ScopedDescriptor folder(OpenFolder("read a save date"));
+    struct stat info = {};
+    if (folder.get() < 0 || fstatat(folder.get(), name, &info, AT_SYMLINK_NOFOLLOW) != 0)
     {
         return false;
     }
-    if (infoA.st_mtim.tv_sec != infoB.st_mtim.tv_sec)
-    {
-        return infoA.st_mtim.tv_sec > infoB.st_mtim.tv_sec;
-    }
-    return infoA.st_mtim.tv_nsec > infoB.st_mtim.tv_nsec;
+    constexpr std::int64_t NANOSECONDS_PER_SECOND = 1000000000;
+    nanoseconds = static_cast<std::int64_t>(info.st_mtim.tv_sec) * NANOSECONDS_PER_SECOND +
+                  static_cast<std::int64_t>(info.st_mtim.tv_nsec);
+    return true;
 }
 
 std::vector<std::string> FileSystemIPhone::ListFolder(const std::string& path)

@@ -4,6 +4,7 @@
 
 #include <boost/intrusive_ptr.hpp>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -88,6 +89,9 @@ public:
     [[nodiscard]] bool doesSavefileExists(const char* name) const;
     /// True when file a was modified later than file b; false when either is missing.
     [[nodiscard]] bool isFileNewerThan(const char* a, const char* b) const;
+    /// The time save file name was last modified, in nanoseconds since 1970, into
+    /// nanoseconds; false (nothing written) when it is missing or no plain save name.
+    [[nodiscard]] bool getSavefileTime(const char* name, std::int64_t& nanoseconds) const;
 
     /// Appends the name of every regular file of the save folder that contains text, in
     /// ascending name order.

@@ -44,7 +44,8 @@ int ButtonSlot(quire::character* button)
         return 0;
     }
     const double value = slot.to_number();
-    const int id = value > -1.0 && value < InfoHUDManager::SKILL_SLOTS ? static_cast<int>(value) : 0;
+    const int id =
+        value > -1.0 && value < InfoHUDManager::SKILL_SLOTS ? static_cast<int>(value) : 0;
     return id;
 }
 
@@ -200,8 +201,8 @@ void InfoHUDManager::SlowUpdate()
         const std::int32_t skill = hero->m_playerSavegame->SG_GetSkillInSlot(i);
         usable[i] = skill != -1 && hero->AI_IsSkillUsable(static_cast<unsigned long>(skill));
     }
-    const bool separate = Singleton<Application>::s_inst.GetSavedOption("HUDStyle") >=
-                          SEPARATE_SKILLS_STYLE;
+    const bool separate =
+        Singleton<Application>::s_inst.GetSavedOption("HUDStyle") >= SEPARATE_SKILLS_STYLE;
     for (int i = 0; i < SKILL_SLOTS; ++i)
     {
         const int slot = separate ? i : ButtonSlot(m_skillButtons[i].GetChar());
@@ -238,7 +239,7 @@ void InfoHUDManager::FastUpdate()
     UpdateEnemy(*hero);
 }
 
-void InfoHUDManager::UpdateEnemy(Character& hero)
+Character* InfoHUDManager::EnemyOf(Character& hero)
 {
     Character* enemy = hero.AI_GetTargetAsCharacter();
     if (enemy == nullptr || !enemy->IsMonster())
@@ -246,6 +247,12 @@ void InfoHUDManager::UpdateEnemy(Character& hero)
         auto* object = dynamic_cast<Character*>(hero.GetObjectOfInterest());
         enemy = !hero.IsDead() && object != nullptr && object->IsMonster() ? object : nullptr;
     }
+    return enemy;
+}
+
+void InfoHUDManager::UpdateEnemy(Character& hero)
+{
+    Character* enemy = EnemyOf(hero);
     if (enemy == nullptr)
     {
         if (m_lastEnemy != nullptr)
@@ -313,8 +320,10 @@ void InfoHUDManager::Flush()
     }
     for (int slot = 0; slot < SKILL_SLOTS; ++slot)
     {
-        const quire::as_value args[] = {quire::as_value(false), quire::as_value(""),
-                                        quire::as_value(0.0),   quire::as_value(100.0),
+        const quire::as_value args[] = {quire::as_value(false),
+                                        quire::as_value(""),
+                                        quire::as_value(0.0),
+                                        quire::as_value(100.0),
                                         quire::as_value(static_cast<double>(slot)),
                                         quire::as_value(-1.0)};
         (void)m_movie->InvokeASCallback(m_movie->GetFlashRoot(), "AlliesBarDisplay", args, 6);

@@ -51,6 +51,9 @@ public:
     static int BarFrame(int value, int maximum, int lowered);
     /// The portrait frame of a player class.
     static int PortraitFrame(int playerClass);
+    /// The monster hero fights, whose bar the HUD shows: its target when that is a monster,
+    /// else the monster it stands by while alive; null for none. Not owned.
+    static Character* EnemyOf(Character& hero);
     /// The enemy shown last, null for none. Not owned.
     const Character* GetShownEnemy() const { return m_lastEnemy; }
 

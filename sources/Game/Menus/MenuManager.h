@@ -138,6 +138,9 @@ public:
     /// The scene camera that was active before a character-menu pane or map made its own camera
     /// active; null while none is saved. Not owned.
     ferrix::scene::ICameraSceneNode* m_savedSceneCamera = nullptr;
+    /// The interaction type last shown on the HUD's action icon (0 none); the return to the
+    /// game view shows it again.
+    std::int32_t m_actionIconType = 0;
     /// Init stages done so far.
     std::int32_t m_initStage = 0;
     bool m_mainMenuLoaded = false;

@@ -45,3 +45,33 @@ void NativeMerchantSellItem(const quire::fn_call& call);
 
 void NativeShowMinimapLegend(const quire::fn_call& call);
 void NativeResetMapZoom(const quire::fn_call& call);
+
+// ---- Save slots and the start of a game ----
+
+void NativeGetSaveIDsListSize(const quire::fn_call& call);
+void NativeGetSaveIDsList(const quire::fn_call& call);
+void NativeGetSaveSlotDetails(const quire::fn_call& call);
+void NativeFindFreeSaveSlot(const quire::fn_call& call);
+void NativeCreateSaveSlot(const quire::fn_call& call);
+void NativeAssignSaveSlotToPlayer(const quire::fn_call& call);
+void NativeStartGame(const quire::fn_call& call);
+void NativeSaveGame(const quire::fn_call& call);
+void NativeEraseSaveSlot(const quire::fn_call& call);
+
+// ---- Menu flow, loading and travel ----
+
+void NativePushMenu(const quire::fn_call& call);
+void NativePopMenu(const quire::fn_call& call);
+void NativePopAllMenus(const quire::fn_call& call);
+void NativePopAllAbove(const quire::fn_call& call);
+void NativePushState(const quire::fn_call& call);
+void NativeGoToMainMenu(const quire::fn_call& call);
+void NativeChangeRolloverInputBehavior(const quire::fn_call& call);
+void NativeSetLevelPause(const quire::fn_call& call);
+void NativeOnHUDOpenEvent(const quire::fn_call& call);
+void NativeEndLoading(const quire::fn_call& call);
+void NativeGetLoadingTipStrID(const quire::fn_call& call);
+void NativeSkipScript(const quire::fn_call& call);
+void NativeGetMonsterHUDHP(const quire::fn_call& call);
+void NativeGoToZone(const quire::fn_call& call);
+void NativeGetWorldMapLocations(const quire::fn_call& call);

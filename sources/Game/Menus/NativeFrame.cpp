@@ -5,6 +5,16 @@
 #include "quire/as_object.h"
 #include "quire/fn_call.h"
 
+int NativeFrame::Count() const
+{
+    return m_call.nargs;
+}
+
+bool NativeFrame::IsNumber(int index) const
+{
+    return m_call.arg(index).is_number();
+}
+
 double NativeFrame::Number(int index) const
 {
     return m_call.arg(index).to_number();

@@ -17,6 +17,10 @@ class NativeFrame
 public:
     explicit NativeFrame(const quire::fn_call& call) : m_call(call) {}
 
+    /// The number of arguments the movie passed.
+    int Count() const;
+    /// Whether the argument is a number value other than NaN (no other kind is read as one).
+    bool IsNumber(int index) const;
     /// The argument by ActionScript's number rules (undefined NaN).
     double Number(int index) const;
     /// The number truncated toward zero; NaN gives 0 and values out of range saturate.

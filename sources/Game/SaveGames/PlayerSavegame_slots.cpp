@@ -2,6 +2,8 @@
 #include "Game/SaveGames/PlayerSavegame.h"
 #include "Utils/Savegame.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
@@ -59,18 +61,26 @@ std::vector<std::string> PlayerSavegame::SG_GetSavegameList(bool sorted)
             names.push_back(std::move(name));
         }
     }
-    if (sorted)
+    if (!sorted)
     {
-        for (std::size_t pass = 0; pass < names.size(); ++pass)
-        {
-            for (std::size_t i = 0; i + 1 < names.size(); ++i)
-            {
-                if (files->isFileNewerThan(names[i + 1].c_str(), names[i].c_str()))
-                {
-                    std::swap(names[i], names[i + 1]);
-                }
-            }
-        }
+        return names;
+    }
+    // Each file's date is read once; files of equal age (and files without a date, oldest)
+    // keep their listed order.
+    std::vector<std::pair<std::int64_t, std::string>> dated;
+    dated.reserve(names.size());
+    for (std::string& name : names)
+    {
+        std::int64_t time = INT64_MIN;
+        static_cast<void>(files->getSavefileTime(name.c_str(), time));
+        dated.emplace_back(time, std::move(name));
+    }
+    std::stable_sort(dated.begin(), dated.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    names.clear();
+    for (auto& [time, name] : dated)
+    {
+        names.push_back(std::move(name));
     }
     return names;
 }

@@ -27,6 +27,16 @@ private:
     std::int32_t m_saved = 0;
 };
 
+/// Sets property id of character's final sheet to value (fixed point), stored as a current
+/// value so that the sheet keeps it as set.
+inline void SetCurrentValue(Character& character, std::int32_t id, std::int32_t value)
+{
+    constexpr std::int32_t RECALCULATION_ROW = 1;
+    constexpr std::int32_t CURRENT = 8;
+    const ScopedRowValue type(RECALCULATION_ROW, id, CURRENT);
+    character.PROPS_Set(id, value);
+}
+
 /// Rows of the sample bundle's AI table (which keeps no row names).
 namespace SampleAI
 {

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+/// Where a game on a save slot starts: what the application is asked to load.
+struct GameStart
+{
+    std::int32_t slot = -1;
+    /// Row of Arrays::LevelList and that row's level file.
+    std::int32_t levelRow = -1;
+    std::string levelFile;
+    std::int32_t entryPoint = 0;
+    /// The player appears at the level's spawn point rather than at the entry point.
+    bool useSpawnPoint = false;
+    /// The difficulty played; it also names the level's own save files.
+    std::int32_t difficulty = 0;
+};
+
+/// The save-slot operations of the main menu road, shared by the menus' natives and
+/// commands: find, create and erase slots, assign one to a local player, start the game on
+/// player 0's slot and save a player's game. Each opens the slot files it needs and closes
+/// them before returning. Main thread only.
+namespace SaveSlots
+{
+
+/// The level-list row a new hero starts in.
+constexpr std::int32_t NEW_GAME_LEVEL_ROW = 41;
+/// The longest hero name kept, in bytes (a longer name is cut on a character boundary).
+constexpr std::size_t PLAYER_NAME_MAX_BYTES = 63;
+/// The base classes a new hero may take, as rows of Arrays::CharacterTable.
+constexpr std::int32_t BASE_CLASS_ROWS[] = {263, 290, 325};
+
+/// The lowest slot number of which the save folder holds no file.
+std::int32_t FindFreeSlot();
+
+/// Creates and saves a new hero named playerName (cut to PLAYER_NAME_MAX_BYTES on a UTF-8
+/// boundary) of the base class whose row name is classRowName in the first free slot, at
+/// difficulty 0 with new level seeds, starting at NEW_GAME_LEVEL_ROW's spawn point in every
+/// difficulty; the current difficulty becomes 0. The slot is assigned to nobody. The slot, or
+/// -1 (logged) for a class that is not a base class.
+[[nodiscard]] std::int32_t CreateSlot(std::string_view playerName, std::string_view classRowName);
+
+/// Runs every queued save job to its end, then deletes every file of slot. Assignments of the
+/// slot stay. False for a negative slot or a slot without files.
+bool EraseSlot(std::int32_t slot);
+
+/// Works out where player 0's slot starts and records it in the slot: the current difficulty
+/// becomes the slot's saved one, or requestedDifficulty when it is 0 or more and not above the
+/// slot's highest unlocked difficulty (then saved); the spawn flag of that difficulty is
+/// consumed. False (logged, the slot untouched) while a loaded level runs, without a slot for
+/// player 0, for a slot without a hero or damaged, or with no level to start.
+[[nodiscard]] bool PrepareStart(std::optional<std::int32_t> requestedDifficulty, GameStart& start);
+
+/// PrepareStart, then the application loads the level (which it ignores while another level
+/// is still loading). False when PrepareStart refused.
+[[nodiscard]] bool StartGame(std::optional<std::int32_t> requestedDifficulty);
+
+/// Saves the character of player index and unlocks the skill achievements it has earned
+/// ("epic_maxskill", "epic_all_skills_unlocked", "epic_spent_all_skill_points"). False for an
+/// index outside the players or a player without a character.
+bool SaveGame(std::int32_t playerIndex);
+
+}  // namespace SaveSlots
+
+/// Makes slot the settings' current save slot and the save slot of local player localIndex,
+/// giving the local players records up to localIndex when the game has none yet. The caller
+/// passes a slot of an existing save; an index outside the local players only sets the
+/// settings' slot (logged).
+void AssignSaveSlotToPlayer(std::int32_t slot, std::int32_t localIndex);
