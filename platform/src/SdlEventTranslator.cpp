@@ -26,7 +26,6 @@ constexpr std::uint32_t KEY_RIGHT = 0x27;
 constexpr std::uint32_t KEY_DOWN = 0x28;
 constexpr std::uint32_t KEY_INSERT = 0x2D;
 constexpr std::uint32_t KEY_DELETE = 0x2E;
-constexpr std::uint32_t KEY_NUMPAD0 = 0x60;
 constexpr std::uint32_t KEY_F1 = 0x70;
 constexpr std::uint32_t KEY_OEM_1 = 0xBA;
 constexpr std::uint32_t KEY_OEM_PLUS = 0xBB;
@@ -40,6 +39,30 @@ constexpr std::uint32_t KEY_OEM_5 = 0xDC;
 constexpr std::uint32_t KEY_OEM_6 = 0xDD;
 
 constexpr float AXIS_RANGE = 32767.0f;
+
+/// The numeric keypad drives the hero through the keyboard controller's engine key codes: 8, 2,
+/// 4 and 6 steer (each key stands for a diagonal of the world grid, which the camera shows
+/// upright), 7, 9 and 1 hold the skills of the three slots, 3 casts the fairy spell, 5 and 0 hold
+/// the warp and look modes of a mouse click. 0 for other keys.
+std::uint32_t HeroControlKey(SDL_Keycode key)
+{
+    struct KeypadKey
+    {
+        SDL_Keycode key;
+        std::uint32_t control;
+    };
+    static constexpr KeypadKey KEYPAD[] = {
+        {SDLK_KP_8, 135}, {SDLK_KP_2, 136}, {SDLK_KP_4, 137}, {SDLK_KP_6, 138}, {SDLK_KP_7, 95},
+        {SDLK_KP_9, 96},  {SDLK_KP_1, 97},  {SDLK_KP_3, 98},  {SDLK_KP_5, 145}, {SDLK_KP_0, 146}};
+    for (const KeypadKey& entry : KEYPAD)
+    {
+        if (entry.key == key)
+        {
+            return entry.control;
+        }
+    }
+    return 0;
+}
 
 /// The device orientation a desktop key stands for, DEVICE_ORIENTATION_UNKNOWN for other keys.
 int OrientationKey(SDL_Keycode key)
@@ -105,9 +128,9 @@ std::uint32_t engineKeyCode(SDL_Keycode key)
     {
         return KEY_F1 + static_cast<std::uint32_t>(key - SDLK_F1);
     }
-    if (key >= SDLK_KP_1 && key <= SDLK_KP_9)
+    if (const std::uint32_t control = HeroControlKey(key); control != 0)
     {
-        return KEY_NUMPAD0 + 1 + static_cast<std::uint32_t>(key - SDLK_KP_1);
+        return control;
     }
     switch (key)
     {
@@ -157,8 +180,6 @@ std::uint32_t engineKeyCode(SDL_Keycode key)
             return KEY_INSERT;
         case SDLK_DELETE:
             return KEY_DELETE;
-        case SDLK_KP_0:
-            return KEY_NUMPAD0;
         case SDLK_SEMICOLON:
             return KEY_OEM_1;
         case SDLK_EQUALS:

@@ -42,9 +42,14 @@ namespace
 
 /// Refreshes per frame: every second refresh, 30 frames per second on a 60 Hz screen.
 constexpr int FRAME_INTERVAL_REFRESHES = 2;
-/// Gamepad controls fed from the window system: buttons from 0, the triggers after them, the
-/// two sticks on the first two stick slots.
-constexpr int FIRST_TRIGGER_CONTROL = platform::GAMEPAD_BUTTON_COUNT;
+/// The gamepad control each window-system button feeds (the controller's fixed numbers: 0
+/// attack, 6 use, 2, 3 and 1 the skill slots, 8 the spell, 10 to 13 the potions, 14 the in-game
+/// menu), by the window system's button number: A, B, X, Y, back, guide, start, the two stick
+/// clicks, the two shoulders, the four pad directions (up, down, left, right), then the extra
+/// buttons. The triggers feed controls 23 and 24; the two sticks the first two stick slots.
+constexpr int BUTTON_CONTROLS[platform::GAMEPAD_BUTTON_COUNT] = {
+    0, 6, 2, 3, 15, 22, 14, 7, 19, 8, 1, 10, 12, 11, 13, 37, 38, 39, 40, 41, 42};
+constexpr int TRIGGER_CONTROLS[2] = {23, 24};
 constexpr int STICK_AXES = 4;
 /// The wait between the maker logo and the product intro.
 constexpr std::uint64_t INTRO_VIDEO_DELAY_US = 3500000;
@@ -683,7 +688,7 @@ void EAGLView::onGamepadAxis(int axis, float value)
     }
     else if (axis >= STICK_AXES && axis < platform::GAMEPAD_AXIS_COUNT)
     {
-        gamepad->m_controls[FIRST_TRIGGER_CONTROL + axis - STICK_AXES].value = value;
+        gamepad->m_controls[TRIGGER_CONTROLS[axis - STICK_AXES]].value = value;
     }
 }
 
@@ -691,7 +696,7 @@ void EAGLView::onGamepadButton(int button, bool pressed)
 {
     if (button >= 0 && button < platform::GAMEPAD_BUTTON_COUNT)
     {
-        InputManager::GetInstance()->GetGamepad(0)->m_controls[button].value =
+        InputManager::GetInstance()->GetGamepad(0)->m_controls[BUTTON_CONTROLS[button]].value =
             pressed ? 1.0f : 0.0f;
     }
 }

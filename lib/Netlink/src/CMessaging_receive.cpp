@@ -8,6 +8,8 @@
 #include "Netlink/CNetLog.h"
 #include "Netlink/NetBitStream.h"
 
+#include <algorithm>
+
 namespace
 {
 
@@ -93,17 +95,32 @@ void CMessaging::AddToRecvQueue(CMessage* message)
 
 CMessage* CMessaging::GetMessageFromQueue(const char* typeName)
 {
+    return GetMessageFromQueue(typeName, nullptr);
+}
+
+CMessage* CMessaging::GetMessageFromQueue(const char* typeName, const CMessage* after)
+{
     const int typeId = CMessage::FindTypeId(typeName);
     if (typeId < 0)
     {
         return nullptr;
     }
     CNetLock lock(m_recvMutex);
-    for (CMessage* message : m_recvQueue)
+    auto next = m_recvQueue.begin();
+    if (after != nullptr)
     {
-        if (message->typeId == typeId && !message->done)
+        next = std::find(m_recvQueue.begin(), m_recvQueue.end(), after);
+        if (next == m_recvQueue.end())
         {
-            return message;
+            return nullptr;
+        }
+        ++next;
+    }
+    for (; next != m_recvQueue.end(); ++next)
+    {
+        if ((*next)->typeId == typeId && !(*next)->done)
+        {
+            return *next;
         }
     }
     return nullptr;

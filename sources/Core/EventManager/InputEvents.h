@@ -84,16 +84,33 @@ public:
     std::int32_t m_wheel;
 };
 
-/// A gamepad button: its id and the two values the pad reports with it.
+/// A gamepad button: its id, whether it went down (1) or up (0), the player's gamepad number
+/// and a value (1.0 for a button).
 class EvGamepad : public IEvent
 {
 public:
-    EvGamepad(std::int32_t button, std::int32_t value0, std::int32_t value1)
-        : IEvent(EV_GAMEPAD), m_button(button), m_value0(value0), m_value1(value1)
+    EvGamepad(std::int32_t button, std::int32_t value0, std::int32_t value1, float value = 1.0f)
+        : IEvent(EV_GAMEPAD), m_button(button), m_value0(value0), m_value1(value1), m_value(value)
     {
     }
 
     std::int32_t m_button;
     std::int32_t m_value0;
     std::int32_t m_value1;
+    float m_value;
+};
+
+/// A gamepad axis beyond its dead zone: the axis, the player's gamepad number and the
+/// normalised value.
+class EvGamepadAxis : public IEvent
+{
+public:
+    EvGamepadAxis(std::int32_t axis, std::int32_t player, float value)
+        : IEvent(EV_GAMEPAD_AXIS), m_axis(axis), m_player(player), m_value(value)
+    {
+    }
+
+    std::int32_t m_axis;
+    std::int32_t m_player;
+    float m_value;
 };

@@ -165,6 +165,9 @@ public:
     bool IsOnlineDeferred(const ObjectBase* object) const;
     /// Whether this device may send the object's state.
     bool CanSendUpdate(ObjectBase* object) const;
+    /// Whether memberId (the member a packet or message came from, never a payload's word)
+    /// drives object here, so that its records and its player's replayed commands are taken.
+    bool AcceptsUpdate(ObjectBase* object, int memberId) const;
     /// Whether the object goes into the next packet to memberId.
     bool IsObjectSerializable(ObjectBase* object, int memberId);
     /// True, and recorded, when packetId is newer than the last packet applied from memberId.
@@ -285,8 +288,6 @@ private:
     std::list<ObjectBase*> BuildSendList(int memberId, bool fullUpdate);
     /// Tells memberId, which a full update starts for, which level scripts run.
     void SendRunningScripts(int memberId) const;
-    /// Whether the update of object from memberId is taken.
-    bool AcceptsUpdate(ObjectBase* object, int memberId) const;
     /// Reads the slot's object list; false when the rest of the packet cannot be read.
     bool LoadObjects(int memberId, int packetId, bool apply, bool fullUpdate, NetBitStream& stream);
     ObjectBase* FindReplicated(int networkId) const;

@@ -14,6 +14,7 @@
 #include "Core/ObjectManager/ObjectManager.h"
 #include "Core/PlayerManager/PlayerManager.h"
 #include "Game/Level/Level.h"
+#include "Game/Objects/Characters/Character_NetStruct.h"
 #include "Game/Objects/Containers/Container.h"
 #include "Game/Objects/Doors/Door.h"
 #include "Game/Objects/Triggers/Trigger.h"
@@ -53,6 +54,8 @@ std::unique_ptr<NetStruct> MakeScratchRecord(std::uint32_t kind)
 {
     switch (kind)
     {
+        case Character::NET_KIND:
+            return std::make_unique<Character::NetStructCharacter>();
         case Container::NET_KIND:
             return std::make_unique<Container::NetStructContainer>();
         case Door::NET_KIND:

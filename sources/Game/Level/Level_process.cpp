@@ -17,6 +17,7 @@
 #include "Game/Cameras/CameraLevel.h"
 #include "Game/Cameras/CameraOverview.h"
 #include "Game/Cameras/ZoomHandler.h"
+#include "Game/Controllers/PlayerControllers.h"
 #include "Game/Helpers/VisualFXManager.h"
 #include "Game/Items/ItemManager.h"
 #include "Game/Level/Level.h"
@@ -454,6 +455,7 @@ void Level::_LoadPlayer()
                                         0, 0, name.c_str(), player->m_saveSlot < 0, false);
             if (player->m_character != nullptr)
             {
+                AttachLocalPlayerControllers(*player->m_character, index);
                 player->m_character->InitCam();
             }
         }

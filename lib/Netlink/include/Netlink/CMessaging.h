@@ -39,6 +39,10 @@ public:
     /// The oldest unhandled received message of that type; null when none. The queue keeps
     /// owning it: the consumer sets its done flag once handled.
     [[nodiscard]] CMessage* GetMessageFromQueue(const char* typeName);
+    /// The next unhandled received message of that type after after (null: from the oldest),
+    /// so that a consumer can leave a message for another one and look further; null when
+    /// none, or when after is no longer queued.
+    [[nodiscard]] CMessage* GetMessageFromQueue(const char* typeName, const CMessage* after);
     [[nodiscard]] bool IsMessageReceived(const char* typeName);
     /// Deletes every queued message and the packet history; all also forgets the senders'
     /// serials and restarts this device's serials at 0.

@@ -1,12 +1,15 @@
 #include "Game/Objects/Characters/Character.h"
 
 #include "Core/Application/Application.h"
+#include "Core/Device/Device.h"
+#include "Core/PlayerManager/PlayerManager.h"
 #include "Data/PyData/PyDataTables.h"
 #include "Data/PyData/TableRow.h"
 #include "Data/PyData/WorldObjectRows.h"
 #include "Data/Text/StringManager.h"
 #include "Game/Helpers/ObjectSearcher.h"
 #include "Game/Items/ItemObject.h"
+#include "Game/Objects/Characters/Character_NetStruct.h"
 #include "Game/Objects/Characters/Properties/CharPropertyIds.h"
 #include "Game/ObjectsSub/Anchors/AnchorForward.h"
 #include "Game/ObjectsSub/Physical/POCharacter.h"
@@ -42,10 +45,15 @@ std::int32_t Clamped(std::int32_t row, std::int32_t fallback)
 
 }  // namespace
 
-Character::Character(GO_IDS type) : GameObject(type)
+Character::Character(GO_IDS type)
+    : GameObject(type),
+      m_netOut(std::make_unique<NetStructCharacter>()),
+      m_netIn(std::make_unique<NetStructCharacter>())
 {
     m_levelSave = true;
     m_netKind = NET_KIND;
+    m_outgoingNetStruct = m_netOut.get();
+    m_incomingNetStruct = m_netIn.get();
     m_validateHeading = true;
     setUpdating(true);
     GetTargetList().SetRefObject(this);
@@ -150,7 +158,35 @@ const Structs::CharAnim* Character::GetCharAnimTable() const
 
 const char* Character::GetCharModelName() const
 {
-    const Structs::ColladaFile* file = Arrays::RowAt<Arrays::ModelDict>(PROPS_Get(PROP_MODEL_FILE));
+    std::int32_t row = PROPS_Get(PROP_MODEL_FILE);
+    if (Arrays::RowAt<Arrays::ModelDict>(row) == nullptr)
+    {
+        return nullptr;
+    }
+    if (AIType() == AI_FAERY && AI_GetMaster() != nullptr)
+    {
+        const auto* master = static_cast<const Character*>(AI_GetMaster());
+        const Structs::Faery* faery =
+            master->GetCharFaery(static_cast<std::int32_t>(master->SG_GetCurrentFaerieId(-1)));
+        if (faery == nullptr || faery->ModelFile < 0)
+        {
+            return nullptr;
+        }
+        row = faery->ModelFile;
+    }
+    const PlayerManager* players = Singleton<Application>::s_inst.m_playerManager;
+    if (IsPlayer() && !Device::IsHighPerformance() &&
+        (players == nullptr || !players->IsLocalPlayer(this)))
+    {
+        const std::int32_t reduced = ReducedModelRow(m_charPropsId);
+        ASSERT(reduced >= 0 && "false");
+        const Structs::ColladaFile* file = Arrays::RowAt<Arrays::ModelDict>(reduced);
+        if (file != nullptr)
+        {
+            return file->Name;
+        }
+    }
+    const Structs::ColladaFile* file = Arrays::RowAt<Arrays::ModelDict>(row);
     return file != nullptr ? file->Name : nullptr;
 }
 

@@ -100,8 +100,12 @@ public:
     std::int32_t GetCharAnimTableId() const;
     const Structs::CharAnim* GetCharAnimTable() const;
     /// The scene file of the model row (property 3) in the character models dictionary, or
-    /// null when the row lies outside it; owned by the table.
+    /// null when the row lies outside it; a faery with a master shows its master's fairy, a
+    /// remote player on a device without the programmable pipeline its class's reduced model.
+    /// Owned by the table.
     const char* GetCharModelName() const;
+    /// The reduced model row of a player class row (75 to 77), -1 for any other row.
+    static std::int32_t ReducedModelRow(std::int32_t classRow);
     /// (animation row × 256) or'ed with the skill-list row.
     std::int32_t GetCharUniqueAnimSetId() const;
     /// Whether the attack template of the animation row is a combo (type 1).
@@ -168,8 +172,9 @@ public:
     bool CSM_Spawn(int event, void* data, int currentState, int& nextState);
     /// False while picking up or putting down (interactions 4 and 5).
     bool CSM_CanStopInteraction(int event, void* data, int currentState, int& nextState);
-    /// The weapon stance added to the stance-dependent animation rows; 0 empty-handed.
-    std::int32_t GetAnimStance() const { return 0; }
+    /// The weapon stance added to the stance-dependent animation rows: 0 for a non-player and
+    /// empty-handed, 3 a staff, 4 a bow, 2 dual-wielding, 1 a two-hander.
+    std::int32_t GetAnimStance() const;
     /// The animation template of the skill in slot; -1 while the character has no skill list.
     std::int32_t GetCharSkillAnimation(std::uint32_t slot) const
     {
@@ -328,6 +333,23 @@ public:
     [[nodiscard]] static bool ApplyNetworkResult(const void* message, int sender);
     /// Applies every waiting "CMsgAttackResult" (each once); the running level, once a frame.
     static void ProcessAttackResults();
+    // ---- Replication (Character_NetStruct.cpp) ----
+
+    class NetStructCharacter;
+    /// Fills the outgoing record from the character (only real changes are marked); full also
+    /// sends the state and the enabled and visible flags. Values are kept within their wire
+    /// ranges.
+    void PopulateOutgoingNetStruct(bool full) override;
+    /// Applies the incoming record: position, heading, health and mana (a revival or a death),
+    /// the state (full records only move it beyond health) and, when full, the flags. A
+    /// scripted character ignores it.
+    void InterpretIncomingNetStruct(bool full) override;
+    /// The two records; owned by the character.
+    NetStructCharacter& GetNetOut() const { return *m_netOut; }
+    NetStructCharacter& GetNetIn() const { return *m_netIn; }
+    /// Set until the first incoming record was applied.
+    bool m_firstNetUpdatePending = true;
+
     /// Whether the character can shoot, and its range (world units).
     bool CanRangeAttack() const;
     bool CanRangeAttack(int& min, int& max) const;
@@ -404,6 +426,50 @@ public:
     /// A local player with an empty inventory and no gold takes the loot of its loot row and
     /// wears what it can; anything else keeps what it holds.
     void _InitEquipment();
+
+    // ---- Equipment (Character_Equipment.cpp) ----
+
+    /// The inventory's placement, then the gear properties, the skin and the health and mana
+    /// limits; no requirement test. False, nothing changed, as the inventory answers.
+    bool EquipItemAuto(int index) override;
+    /// The inventory operations of the same names, each followed by the gear properties, the
+    /// requirement check, the skin and the health and mana limits. The inventory's own
+    /// operations stay plain: its placement rules and the save loader run them mid-change.
+    void INV_EquipItemToSlot(int index, int slot);
+    void INV_UnEquipItemFromSlot(int slot);
+    void INV_UnEquipItemAuto(int index);
+    /// Wears the best unworn item the slot takes and the character may use (the highest
+    /// value); false when there is none. Then the same follow-up as above.
+    bool EquipSlotAuto(int slot);
+    /// Empties every slot, fills them from the last down, and fills what is still empty
+    /// except the two hands once more.
+    void EquipAllSlotsAuto();
+    /// Unequips what the character no longer meets the level or stat requirements of, until
+    /// nothing changes; then the gear, the skin and the limits. Only where the character is
+    /// driven (offline, or not remotely updated).
+    void INV_CheckItemsRequirements();
+    /// Shows slots 0 to 8 on the model: body modules by the worn items' model names (the
+    /// category's placeholder for a name it lacks, its naked module for an empty slot) and the
+    /// weapons in the hands. Nothing without a visual object.
+    void INV_UpdateSkin();
+    /// The gold item gives when transmuted: about a tenth of its price raised by the
+    /// transmutation efficiency, at least 1 (0 for a null item). Unless query, the item (one
+    /// piece of a stack) goes, the gold arrives and the count of transmutations grows; the
+    /// 300th of a local player unlocks "gear_transmute".
+    std::int64_t INV_TransmuteItem(ItemInstance* item, bool query);
+    std::int64_t INV_TransmuteItem(int index, bool query);
+    /// Whether the character meets item's level and stat requirements.
+    bool MeetsRequirements(const ItemInstance& item) const;
+
+    // ---- Level save (Character_LevelSave.cpp) ----
+
+    /// The character's record in the level save, little-endian field by field: the game
+    /// object's part, the state, the two property sheets (not for a player), position,
+    /// rotation, the dead flag, the checkpoint and revive positions.
+    void Serialize(IStreamBase* stream) override;
+    /// Reads a record Serialize wrote and restores the character from it. A record shorter
+    /// than its fields, or with a damaged sheet header, is refused whole with one log line.
+    void Deserialize(IStreamBase* stream) override;
     /// A save without skill slots gets skill 0 in slot 0, learnt when it has no level.
     void _InitSkillsSlots();
     /// Creates the character's own player save and binds it.
@@ -777,6 +843,19 @@ private:
     /// would give.
     static void ParkOldestConcurrentAI();
 
+    /// A record of a dead character for a living one: dead at once when full, else through
+    /// the controller's kill; the record's state is then left alone.
+    void DieFromRecord(bool full);
+    /// The incoming record's state id: limbus, pre-spawn or idle (or dead when marked so).
+    void ApplyRecordState();
+    /// After a change of equipment: gear, requirements, skin, limits.
+    void AfterEquipmentChange();
+    /// A restored dead flag: a character dead now but saved alive comes back, one alive now
+    /// but saved dead loses its health.
+    void RestoreLife(bool savedDead);
+    /// The saved state id: limbus, pre-spawn, or idle (limbus when dead).
+    void RestoreState(std::int32_t state);
+
     /// The player-only steps of InitPost for row.
     void InitPostPlayer(std::int16_t row);
     /// Moves a stat point into stat 0 to 3.
@@ -794,4 +873,6 @@ private:
     static std::map<int, unsigned long> s_cachedCharOIDs;
 
     std::array<std::unique_ptr<TimerUtil>, DAMAGE_TYPE_COUNT> m_immunityTimers;
+    std::unique_ptr<NetStructCharacter> m_netOut;
+    std::unique_ptr<NetStructCharacter> m_netIn;
 };

@@ -197,6 +197,12 @@ public:
     const PropertySheet& GetAddedSheet() const { return m_added; }
     /// The changes during play, as the player save keeps them.
     PropertySheet& GetAddedSheet() { return m_added; }
+    /// Replaces the changes during play and the final values, as a level save restores them.
+    void RestoreSheets(const PropertySheet& added, const PropertySheet& final)
+    {
+        m_added = added;
+        m_final = final;
+    }
     /// The gear layer, which the equipment code fills.
     PropertySheet& GetGearSheet() { return m_gear; }
     /// The scratch sheet of class selection and previews.

@@ -1,0 +1,177 @@
+// What a character adds around its inventory, on the sample bundle's items: the requirement
+// check after a change of equipment (until nothing changes), the automatic choice of every
+// slot, the stance the hands give, the reduced models of remote players, and transmutation.
+#include "Data/PyData/TableRow.h"
+#include "Game/Items/ItemInstance.h"
+#include "Game/Objects/Characters/Properties/CharPropertyIds.h"
+#include "support/CharacterWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace
+{
+
+class Character_EquipmentTest : public CharacterWorld
+{
+protected:
+    /// Gives c one stack of the item named name; its index.
+    static int Give(Character& c, const char* name, int quantity = 1, int value = -1)
+    {
+        std::unique_ptr<ItemInstance> item =
+            ItemInstance::Create(Arrays::GetMemberIDByString<Arrays::ItemTable>(name), quantity);
+        EXPECT_NE(item, nullptr) << name;
+        if (value >= 0)
+        {
+            item->SetValue(value);
+        }
+        return c.AddItemInstance(item, true, false);
+    }
+    static std::string Worn(const Character& c, int slot)
+    {
+        const ItemInstance* item = c.GetEquippedItem(slot);
+        return item != nullptr ? item->GetItem().ModularModule : "-";
+    }
+    /// Sets the character's own share of property id so that its final integer value is
+    /// wanted.
+    static void SetFinalInt(Character& c, std::int32_t id, std::int32_t wanted)
+    {
+        c.GetAddedSheet()[static_cast<std::size_t>(id)] += (wanted - c.PROPS_GetInt(id)) << 8;
+        c.UpdateGearsProperties();
+        ASSERT_EQ(c.PROPS_GetInt(id), wanted);
+    }
+};
+
+TEST_F(Character_EquipmentTest, AnItemAboveTheLevelIsTakenOffByTheNextCheckedChange)
+{
+    Character& hero = *MakeCharacter("hero", "KnightPlayerBase");
+    SetFinalInt(hero, PROP_LEVEL, 1);
+    const int knightly = Give(hero, "Sword_Knight");
+    const int boots = Give(hero, "Boots_Leather");
+    hero.INV_EquipItemToSlot(knightly, 1);
+    EXPECT_EQ(Worn(hero, 1), "-") << "checked at once";
+    ASSERT_TRUE(hero.EquipItemAuto(knightly));
+    EXPECT_EQ(Worn(hero, 1), "sword_knight") << "the automatic equip does not check";
+    hero.INV_EquipItemToSlot(boots, 3);
+    EXPECT_EQ(Worn(hero, 1), "-") << "the next checked change drops it";
+    EXPECT_EQ(Worn(hero, 3), "boots_leather");
+    SetFinalInt(hero, PROP_LEVEL, 5);
+    hero.INV_EquipItemToSlot(knightly, 1);
+    EXPECT_EQ(Worn(hero, 1), "sword_knight") << "at its level it stays";
+}
+
+TEST_F(Character_EquipmentTest, OneCheckTakesOffEveryItemWhoseRequirementIsNoLongerMet)
+{
+    Character& hero = *MakeCharacter("hero", "KnightPlayerBase");
+    const std::int32_t strength = PROP_FIRST_STAT;
+    SetFinalInt(hero, PROP_LEVEL, 5);
+    SetFinalInt(hero, strength, 12);
+    const int axe = Give(hero, "Axe_Iron");
+    const int boots = Give(hero, "Boots_Leather");
+    hero.INV_EquipItemToSlot(axe, 1);
+    hero.INV_EquipItemToSlot(Give(hero, "Helm_Iron"), 8);
+    EXPECT_EQ(Worn(hero, 1), "axe_iron") << "strength 12";
+    SetFinalInt(hero, strength, 11);
+    hero.INV_EquipItemToSlot(boots, 3);
+    EXPECT_EQ(Worn(hero, 1), "-") << "strength 11";
+    EXPECT_EQ(Worn(hero, 3), "boots_leather");
+    EXPECT_EQ(Worn(hero, 8), "helm_iron");
+    EXPECT_FALSE(hero.IsItemEquipped(axe));
+}
+
+TEST_F(Character_EquipmentTest, AllSlotsTakeTheBestItemTheCharacterMayUse)
+{
+    Character& hero = *MakeCharacter("hero", "KnightPlayerBase");
+    SetFinalInt(hero, PROP_LEVEL, 1);
+    (void)Give(hero, "Sword_Rusty");
+    (void)Give(hero, "Sword_Knight");
+    (void)Give(hero, "Dagger_Bone");
+    (void)Give(hero, "Helm_Iron");
+    (void)Give(hero, "Boots_Leather");
+    hero.EquipAllSlotsAuto();
+    EXPECT_EQ(Worn(hero, 1), "sword_rusty") << "the best sword of its level";
+    EXPECT_EQ(Worn(hero, 3), "boots_leather");
+    EXPECT_EQ(Worn(hero, 8), "helm_iron");
+    EXPECT_EQ(Worn(hero, 4), "-");
+}
+
+TEST_F(Character_EquipmentTest, TransmutationGivesATenthRaisedByEfficiencyWithoutOverflow)
+{
+    Character& hero = *MakeCharacter("hero", "KnightPlayerBase");
+    struct Case
+    {
+        int price;
+        std::int32_t efficiency;
+        std::int64_t gold;
+    };
+    for (const Case& c : {Case{0, 0, 1}, Case{1, 0, 1}, Case{100, 0, 9}, Case{100, 256, 19},
+                          Case{32768, 0, 3200}, Case{40000, 256, 7812}, Case{2000000, 0, 195312}})
+    {
+        hero.GetAddedSheet()[PROP_TRANSMUTE_EFFICIENCY] = c.efficiency;
+        hero.UpdateGearsProperties();
+        ASSERT_EQ(hero.PROPS_Get(PROP_TRANSMUTE_EFFICIENCY), c.efficiency);
+        const int index = Give(hero, "Gem_Ruby", 1, c.price);
+        EXPECT_EQ(hero.INV_TransmuteItem(index, true), c.gold) << c.price << " " << c.efficiency;
+        EXPECT_TRUE(hero.RemoveItem(index));
+    }
+    EXPECT_EQ(hero.INV_TransmuteItem(nullptr, false), 0);
+
+    hero.GetAddedSheet()[PROP_TRANSMUTE_EFFICIENCY] = 0;
+    hero.UpdateGearsProperties();
+    const long long gold = hero.GetGold();
+    const std::int32_t count = hero.PROPS_GetInt(PROP_ACHIEVEMENT_TRANSMUTE_COUNT);
+    const int stack = Give(hero, "Gem_Ruby", 2, 100);
+    EXPECT_EQ(hero.INV_TransmuteItem(stack, false), 9);
+    EXPECT_EQ(hero.GetItem(stack)->GetQty(), 1);
+    EXPECT_EQ(hero.INV_TransmuteItem(stack, false), 9);
+    EXPECT_EQ(hero.GetItem(stack), nullptr) << "the last piece goes";
+    EXPECT_EQ(hero.GetGold(), gold + 18);
+    EXPECT_EQ(hero.PROPS_GetInt(PROP_ACHIEVEMENT_TRANSMUTE_COUNT), count + 2);
+}
+
+TEST_F(Character_EquipmentTest, TheHandsGiveAPlayersStance)
+{
+    Character& hero = *MakeCharacter("PlayerCharacter_1", "KnightPlayerBase");
+    Character& goblin = *MakeCharacter("goblin", "Goblin");
+    struct Case
+    {
+        const char* item;
+        int slot;
+        int stance;
+    };
+    for (const Case& c : {Case{nullptr, 1, 0}, Case{"Staff_Oak", 1, 3}, Case{"Bow_Short", 1, 4},
+                          Case{"Sword_Rusty", 1, 0}})
+    {
+        hero.INV_UnEquipItemFromSlot(1);
+        if (c.item != nullptr)
+        {
+            hero.INV_EquipItemToSlot(Give(hero, c.item), c.slot);
+        }
+        EXPECT_EQ(hero.GetAnimStance(), c.stance) << (c.item != nullptr ? c.item : "empty");
+    }
+    goblin.INV_EquipItemToSlot(Give(goblin, "Staff_Oak"), 1);
+    EXPECT_EQ(goblin.GetAnimStance(), 0) << "not a player";
+}
+
+TEST_F(Character_EquipmentTest, EachPlayerFamilyHasItsReducedModel)
+{
+    struct Case
+    {
+        std::int32_t classRow;
+        std::int32_t model;
+    };
+    for (const Case& c : {Case{289, -1}, Case{290, 75}, Case{292, 75}, Case{293, -1}, Case{325, 76},
+                          Case{327, 76}, Case{263, 77}, Case{265, 77}, Case{266, -1}})
+    {
+        EXPECT_EQ(Character::ReducedModelRow(c.classRow), c.model) << c.classRow;
+    }
+    for (const std::int32_t row : {75, 76, 77})
+    {
+        EXPECT_NE(Arrays::RowAt<Arrays::ModelDict>(row), nullptr) << "the bundle has row " << row;
+    }
+}
+
+}  // namespace
