@@ -1,5 +1,5 @@
 ; The character menu movie's first frame: the menu log, the gamepad entry and the character
-; menu's callbacks, the sword dropped on the hero and the shop's sale.
+; menu's callbacks, the sword dropped on the hero, the shop's sale and the world map's travel.
 push "_root"
 getvariable
 push "menuLog"
@@ -78,6 +78,48 @@ function (index, merchant, number) {
   push 4, "NativeMerchantSellItem"
   callfunction
   pop
+}
+setmember
+; The world map's places: travel to the one of index when the hero has unlocked it.
+push "menu_FastTravel"
+getvariable
+push "travel"
+function (index) {
+  push "places"
+  push 0, "Array"
+  newobject
+  definelocal
+  push 0
+  push "places"
+  getvariable
+  push 2, "NativeGetWorldMapLocations"
+  callfunction
+  pop
+  push "place"
+  push "places"
+  getvariable
+  push "index"
+  getvariable
+  getmember
+  definelocal
+  push "place"
+  getvariable
+  push "Visible"
+  getmember
+  not
+  if locked
+  push "place"
+  getvariable
+  push "EntryPointId"
+  getmember
+  push "place"
+  getvariable
+  push "LevelName"
+  getmember
+  push 2, "NativeGoToZone"
+  callfunction
+  pop
+locked:
 }
 setmember
 stop

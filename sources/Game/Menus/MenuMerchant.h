@@ -27,6 +27,8 @@ public:
     /// Allows the next sale, then the base update.
     void Update() override;
 
+    /// The level goes: drops the pane camera, which hangs below the hero's node.
+    void Flush() { AvatarPane::DestroyCamera(m_inventoryPaneCam, nullptr); }
     /// Claims this update's one sale: true (and the sale is claimed) when none was claimed
     /// since the last Update.
     [[nodiscard]] bool ClaimSale();

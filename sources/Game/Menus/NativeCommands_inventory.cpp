@@ -63,7 +63,7 @@ void NativeInvEquipItem(const quire::fn_call& call)
     if (hero != nullptr && hero->GetInventory().GetItem(index) != nullptr && slot >= 0 &&
         slot < ItemInventory::EQUIPMENT_SLOTS)
     {
-        hero->GetInventory().EquipItemToSlot(slot, index);
+        hero->INV_EquipItemToSlot(index, slot);
     }
 }
 
@@ -92,7 +92,8 @@ void NativeMerchantSellItem(const quire::fn_call& call)
     (void)seller->GetInventory().AddGold(SellPrice(*item, *merchant));
     if (item->GetQty() <= 1)
     {
-        seller->GetInventory().UnEquipItemAuto(index);
+        seller->INV_UnEquipItemAuto(index);
     }
     (void)seller->GetInventory().TransferItemTo(index, merchant->GetInventory(), 1, false, true);
+    seller->INV_UpdateSkin();
 }

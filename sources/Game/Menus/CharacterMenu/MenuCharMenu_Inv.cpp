@@ -4,13 +4,6 @@
 #include "Game/Menus/MenuManager.h"
 #include "Game/Menus/MenuScene.h"
 
-namespace
-{
-
-MenuCharMenu_InvDetails* s_details = nullptr;
-
-}  // namespace
-
 // ---- Main sheet ----
 
 MenuCharMenu_InvMain::MenuCharMenu_InvMain() : MenuBase(NAME) {}
@@ -36,14 +29,9 @@ void MenuCharMenu_InvMain::Init()
     {
         menus->RegisterMenu(this);
     }
-    if (s_details == nullptr)
-    {
-        static MenuCharMenu_InvDetails details;
-        s_details = &details;
-    }
     if (menus != nullptr)
     {
-        menus->RegisterMenu(s_details);
+        menus->RegisterMenu(MenuCharMenu_InvDetails::GetInstance());
     }
 }
 
@@ -98,7 +86,8 @@ MenuCharMenu_InvDetails::~MenuCharMenu_InvDetails() = default;
 
 MenuCharMenu_InvDetails* MenuCharMenu_InvDetails::GetInstance()
 {
-    return s_details;
+    static MenuCharMenu_InvDetails sheet;
+    return &sheet;
 }
 
 void MenuCharMenu_InvDetails::Show()

@@ -32,6 +32,8 @@ public:
     static void CreateAvatarCamera();
     /// Drops the pane camera; the menu manager's saved camera becomes active again.
     static void DestroyAvatarCamera();
+    /// The level goes: drops the pane camera, which hangs below the hero's node.
+    static void Flush() { AvatarPane::DestroyCamera(m_inventoryPaneCam, nullptr); }
     /// The display callback of "avatarpane"; user is the sheet.
     static void RenderCharacterPane(const quire::render_state& state, void* user);
     /// The pane camera, or null while no sheet is shown; not owned.
@@ -43,13 +45,13 @@ private:
 };
 
 /// The character menu's item details sheet ("menu_InventorySheetDetails"), with the same pane.
-/// Built by the main sheet's Init; main thread.
+/// Registered by the main sheet's Init; main thread.
 class MenuCharMenu_InvDetails : public MenuBase
 {
 public:
     static constexpr const char* NAME = "menu_InventorySheetDetails";
 
-    /// The singleton, or null before the main sheet built it; not owned.
+    /// The singleton; not owned.
     static MenuCharMenu_InvDetails* GetInstance();
     ~MenuCharMenu_InvDetails() override;
     /// Nothing unless the menu is bound to its clip; else as the main sheet's Show.
@@ -57,6 +59,5 @@ public:
     void Hide() override;
 
 private:
-    friend class MenuCharMenu_InvMain;
     MenuCharMenu_InvDetails();
 };

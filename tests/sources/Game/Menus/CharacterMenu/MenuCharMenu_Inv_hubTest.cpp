@@ -20,6 +20,7 @@
 #include "Game/Menus/QuireUtils.h"
 #include "Game/Objects/Characters/Character.h"
 #include "Game/Quests/Quest.h"
+#include "Game/States/GSLevel.h"
 #include "Shell/Screenshot.h"
 #include "support/ItemDrops.h"
 #include "support/LevelGame.h"
@@ -119,9 +120,10 @@ protected:
 
 TEST_F(InGameMenusHubTest, ASwordDraggedOntoTheHeroIsEquippedAndTheHeroStandsInThePane)
 {
-    const int sword = testing_support::AddStack(m_hero->GetInventory(), "Sword_Knight");
+    const int sword = testing_support::AddStack(m_hero->GetInventory(), "Sword_Rusty");
     ASSERT_GE(sword, 0);
     m_movie->SetMember("_root", "swordIndex", sword);
+    m_hero->INV_UnEquipItemFromSlot(ItemInventory::SLOT_MAIN_HAND);
     m_menus->PushMenu(MenuCharMenu_InvMain::NAME);
     Frame();
     const quire::rect pane = ScreenRect("menu_InventorySheetMain.avatarpane");
@@ -153,7 +155,7 @@ TEST_F(InGameMenusHubTest, ASwordDraggedOntoTheHeroIsEquippedAndTheHeroStandsInT
     const ItemInstance* held =
         m_hero->GetInventory().GetEquippedItem(ItemInventory::SLOT_MAIN_HAND);
     ASSERT_NE(held, nullptr);
-    EXPECT_EQ(held->GetItemId(), Arrays::GetMemberIDByString<Arrays::ItemTable>("Sword_Knight"));
+    EXPECT_EQ(held->GetItemId(), Arrays::GetMemberIDByString<Arrays::ItemTable>("Sword_Rusty"));
     EXPECT_GT(HeroShare(pane), 0.03) << "the armed hero still stands in the pane";
     // The hero is back where the game has it once the pane is drawn.
     EXPECT_EQ(Scene()->getActiveCamera(), App().GetCurrentLevel()->m_camera->GetCameraNode());
@@ -282,6 +284,22 @@ TEST_F(InGameMenusHubTest, TheWorldMapReachesAsFarAsTheQuestsUnlockedAndPinchesW
     }
     quest->SetState(state);
     map->SetAllUnlocked(false);
+}
+
+TEST_F(InGameMenusHubTest, TheWorldMapTravelsToAPlaceOnlyOnceTheHeroHasUnlockedIt)
+{
+    m_menus->PushMenu(MenuWorldMap::NAME);
+    const quire::as_value outskirts(0);
+    const int loads = GSLevel::s_loadCount;
+    ASSERT_TRUE(m_movie->InvokeASCallback("menu_FastTravel", "travel", &outskirts, 1));
+    EXPECT_EQ(GSLevel::s_loadCount, loads) << "a locked place is not travelled to";
+    m_hero->SG_SetFastTravelIdUnlocked("FT_Outskirts_Gate", true, -1);
+    ASSERT_TRUE(m_movie->InvokeASCallback("menu_FastTravel", "travel", &outskirts, 1));
+    EXPECT_EQ(GSLevel::s_loadCount, loads + 1);
+    EXPECT_EQ(GSLevel::s_lastLoad.name,
+              Arrays::LevelList::members[Arrays::GetMemberIDByString<Arrays::LevelList>(
+                                             "cragfall_outskirts")]
+                  .LevelFile);
 }
 
 TEST_F(InGameMenusHubTest, OneFingerDragsTheWorldMapAndASecondOnePinchesIt)
