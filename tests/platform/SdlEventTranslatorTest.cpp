@@ -146,7 +146,18 @@ TEST(SdlEventTranslatorTest, KeysGetTheEngineCodes)
                           {SDLK_LEFT, 0x25},
                           {SDLK_F5, 0x74},
                           {SDLK_BACKQUOTE, 0xC0},
-                          {SDLK_CAPSLOCK, 0}};
+                          {SDLK_CAPSLOCK, 0},
+                          // The keypad drives the hero through the keyboard controller's codes.
+                          {SDLK_KP_8, 135},
+                          {SDLK_KP_2, 136},
+                          {SDLK_KP_4, 137},
+                          {SDLK_KP_6, 138},
+                          {SDLK_KP_7, 95},
+                          {SDLK_KP_9, 96},
+                          {SDLK_KP_1, 97},
+                          {SDLK_KP_3, 98},
+                          {SDLK_KP_5, 145},
+                          {SDLK_KP_0, 146}};
     for (const Case& c : cases)
     {
         EXPECT_EQ(platform::engineKeyCode(c.sym), c.code) << c.sym;

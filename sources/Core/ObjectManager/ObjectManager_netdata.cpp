@@ -348,6 +348,10 @@ bool ObjectManager::LoadObjects(int memberId, int packetId, bool apply, bool ful
                 return false;
             }
             static_cast<void>(scratch->Erase(stream));
+            if (stream.GetErrorFlags() != 0)
+            {
+                return false;
+            }
             if (apply)
             {
                 collected.insert(id16);

@@ -172,9 +172,9 @@ public:
     bool CSM_Spawn(int event, void* data, int currentState, int& nextState);
     /// False while picking up or putting down (interactions 4 and 5).
     bool CSM_CanStopInteraction(int event, void* data, int currentState, int& nextState);
-    /// The weapon stance added to the stance-dependent animation rows: 0 for a non-player and
-    /// empty-handed, 3 a staff, 4 a bow, 2 dual-wielding, 1 a two-hander.
-    std::int32_t GetAnimStance() const;
+    /// The weapon stance added to the stance-dependent animation rows; 0 until the animation
+    /// table has a row per stance for each of them.
+    std::int32_t GetAnimStance() const { return 0; }
     /// The animation template of the skill in slot; -1 while the character has no skill list.
     std::int32_t GetCharSkillAnimation(std::uint32_t slot) const
     {

@@ -167,6 +167,11 @@ void Character::Kill(GameObject* killer, bool silent)
     {
         return;
     }
+    // The death travels in the record even when the dead character stops updating.
+    if (!IsRemotelyUpdated())
+    {
+        RequireOnlineUpdate();
+    }
     m_isDead = true;
     PROPS_Set(PROP_HP, 0);
     if (IsPlayer())

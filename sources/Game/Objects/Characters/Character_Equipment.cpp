@@ -186,19 +186,25 @@ void Character::INV_UpdateSkin()
         const ItemInstance* item = GetEquippedItem(slot);
         if (slot == SLOT_MAIN_HAND || slot == SLOT_OFF_HAND)
         {
-            std::string name = item != nullptr ? ModelName(*item) : std::string(category) + NAKED;
+            if (item == nullptr)
+            {
+                // The models have no naked weapon: an empty hand holds nothing.
+                visual->SetWeaponSkin(nullptr, slot, slot);
+                continue;
+            }
+            std::string name = ModelName(*item);
             int kind = slot;
             if (name.find("Shield") != std::string::npos)
             {
                 kind = WEAPON_KIND_SHIELD;
             }
-            else if (item != nullptr && name.find("Bow") != std::string::npos)
+            else if (name.find("Bow") != std::string::npos)
             {
                 kind = WEAPON_KIND_BOW;
             }
             const std::size_t mark = name.find(MAIN_HAND_MARK);
-            if (item != nullptr && slot == SLOT_OFF_HAND &&
-                name.find(OFF_HAND_CLAW) != std::string::npos && mark != std::string::npos)
+            if (slot == SLOT_OFF_HAND && name.find(OFF_HAND_CLAW) != std::string::npos &&
+                mark != std::string::npos)
             {
                 name[mark] = 'L';
             }
@@ -268,28 +274,7 @@ std::int64_t Character::INV_TransmuteItem(ItemInstance* item, bool query)
     return gold;
 }
 
-// ---- Stance and model ----
-
-std::int32_t Character::GetAnimStance() const
-{
-    if (!IsPlayer())
-    {
-        return 0;
-    }
-    if (HasStaff())
-    {
-        return 3;
-    }
-    if (HasBow())
-    {
-        return 4;
-    }
-    if (IsDualWielding())
-    {
-        return 2;
-    }
-    return HasTwoHander(false) ? 1 : 0;
-}
+// ---- Reduced models ----
 
 std::int32_t Character::ReducedModelRow(std::int32_t classRow)
 {

@@ -83,9 +83,10 @@ void Character::PopulateOutgoingNetStruct(bool full)
     }
     else
     {
-        (void)out.m_hpPlusOne.SetValue(PlusOne(GetAddedSheet()[PROP_HP]));
-        (void)out.m_mpPlusOneOrKiller.SetValue(
-            PROPS_Get(PROP_MP) > 0 ? PlusOne(GetAddedSheet()[PROP_MP]) : 0);
+        // Health and mana as PROPS_Set writes them on the receiving side (their final values).
+        (void)out.m_hpPlusOne.SetValue(PlusOne(PROPS_Get(PROP_HP)));
+        (void)out.m_mpPlusOneOrKiller.SetValue(PROPS_Get(PROP_MP) > 0 ? PlusOne(PROPS_Get(PROP_MP))
+                                                                      : 0);
     }
     (void)out.m_stateId.SetValue(full ? std::clamp(SM_GetState(), -STATE_MAGNITUDE, STATE_MAGNITUDE)
                                       : NetStructCharacter::NO_STATE);

@@ -58,6 +58,12 @@ void Character::Update()
     CharStateMachine::Update();
     CharAnimator::Update();
     GameObject::Update();
+    // Online, a character driven here offers its record every frame; only what changed in it
+    // travels.
+    if (!IsRemotelyUpdated())
+    {
+        RequireOnlineUpdate();
+    }
     if (m_reactionCooldown > 0.0f)
     {
         m_reactionCooldown -= static_cast<float>(Singleton<Application>::s_inst.GetDt());

@@ -280,7 +280,7 @@ TEST_F(ObjectManagerNetworkTest, DamagedPacketsAreReadWithinTheirBitsAndDropped)
              s.WriteU32(~0u, 32);
          },
          "dropped 0"},
-        {"character without a record",
+        {"an unknown character's record cut short",
          [](NetBitStream& s)
          {
              s.WriteU32(1, 16);

@@ -1,6 +1,6 @@
 // What a character adds around its inventory, on the sample bundle's items: the requirement
 // check after a change of equipment (until nothing changes), the automatic choice of every
-// slot, the stance the hands give, the reduced models of remote players, and transmutation.
+// slot, the reduced models of remote players, and transmutation.
 #include "Data/PyData/TableRow.h"
 #include "Game/Items/ItemInstance.h"
 #include "Game/Objects/Characters/Properties/CharPropertyIds.h"
@@ -130,30 +130,6 @@ TEST_F(Character_EquipmentTest, TransmutationGivesATenthRaisedByEfficiencyWithou
     EXPECT_EQ(hero.GetItem(stack), nullptr) << "the last piece goes";
     EXPECT_EQ(hero.GetGold(), gold + 18);
     EXPECT_EQ(hero.PROPS_GetInt(PROP_ACHIEVEMENT_TRANSMUTE_COUNT), count + 2);
-}
-
-TEST_F(Character_EquipmentTest, TheHandsGiveAPlayersStance)
-{
-    Character& hero = *MakeCharacter("PlayerCharacter_1", "KnightPlayerBase");
-    Character& goblin = *MakeCharacter("goblin", "Goblin");
-    struct Case
-    {
-        const char* item;
-        int slot;
-        int stance;
-    };
-    for (const Case& c : {Case{nullptr, 1, 0}, Case{"Staff_Oak", 1, 3}, Case{"Bow_Short", 1, 4},
-                          Case{"Sword_Rusty", 1, 0}})
-    {
-        hero.INV_UnEquipItemFromSlot(1);
-        if (c.item != nullptr)
-        {
-            hero.INV_EquipItemToSlot(Give(hero, c.item), c.slot);
-        }
-        EXPECT_EQ(hero.GetAnimStance(), c.stance) << (c.item != nullptr ? c.item : "empty");
-    }
-    goblin.INV_EquipItemToSlot(Give(goblin, "Staff_Oak"), 1);
-    EXPECT_EQ(goblin.GetAnimStance(), 0) << "not a player";
 }
 
 TEST_F(Character_EquipmentTest, EachPlayerFamilyHasItsReducedModel)

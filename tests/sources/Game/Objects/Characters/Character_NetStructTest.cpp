@@ -128,7 +128,7 @@ TEST_F(Character_NetStructWorldTest, TheDrivingDeviceKeepsValuesWithinTheirBits)
     EXPECT_EQ(out.m_posY.GetValue(), -200000.0f);
     EXPECT_EQ(out.m_posZ.GetValue(), 50000.0f);
     EXPECT_EQ(out.m_hpPlusOne.GetValue(),
-              static_cast<std::uint32_t>(goblin.GetAddedSheet()[PROP_HP] + 1));
+              static_cast<std::uint32_t>(goblin.PROPS_Get(PROP_HP) + 1));
     EXPECT_EQ(out.m_mpPlusOneOrKiller.GetValue(), 0u) << "no mana";
     EXPECT_EQ(out.m_stateId.GetValue(), -1) << "a partial update leaves the state alone";
     goblin.PopulateOutgoingNetStruct(true);
@@ -149,7 +149,7 @@ TEST_F(Character_NetStructWorldTest, TheClientTakesTheHostsGoblinOnlyFromTheHost
     EXPECT_TRUE(Read(CLIENT, HOST, 1, update));
     EXPECT_NEAR(client.GetPosition().x, 1000.0f, 1.6f);
     EXPECT_NEAR(client.GetPosition().y, -2000.0f, 1.6f);
-    EXPECT_EQ(client.GetAddedSheet()[PROP_HP], host.GetAddedSheet()[PROP_HP]);
+    EXPECT_EQ(client.PROPS_Get(PROP_HP), host.PROPS_Get(PROP_HP));
     EXPECT_EQ(client.PROPS_Get(PROP_MP), 0) << "a record without mana sets none";
 }
 

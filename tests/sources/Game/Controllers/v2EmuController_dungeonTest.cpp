@@ -1,0 +1,99 @@
+// The keyboard and mouse of the local hero in the sample crypt: with both mouse-mode keys held,
+// a left click on the view sends the hero along a path to the floor under the pointer; without a
+// mode, or off the floor, the click does nothing. Events enter through the application's event
+// manager as the shell raises them.
+#include "Core/EventManager/EventManager.h"
+#include "Core/EventManager/InputEvents.h"
+#include "Core/PlayerManager/PlayerManager.h"
+#include "Game/Controllers/v2EmuController.h"
+#include "Game/Controllers/v2MixedController.h"
+#include "Game/Objects/Characters/Character.h"
+#include "Modules/PathFinding/PFWorld.h"
+#include "support/LevelGame.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+
+class v2EmuController_dungeonTest : public LevelGame
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(StartToFirstMenu());
+        ASSERT_TRUE(StartLevel("dungeon_crypt.mlx"));
+        Frame();
+        m_hero = LocalPlayerCharacter(App().m_playerManager, true);
+        ASSERT_NE(m_hero, nullptr);
+        ASSERT_NE(dynamic_cast<v2MixedController*>(m_hero->GetController()), nullptr);
+    }
+    void Key(std::uint32_t code, bool pressed)
+    {
+        App().m_eventManager->Raise(EvKeyboard(0, code, pressed, false, false));
+    }
+    void Click(const Point2D<float>& at)
+    {
+        const auto x = static_cast<std::uint16_t>(at.x);
+        const auto y = static_cast<std::uint16_t>(at.y);
+        App().m_eventManager->Raise(EvMouseButton(EvMouseButton::LEFT, true, x, y));
+        App().m_eventManager->Raise(EvMouseButton(EvMouseButton::LEFT, false, x, y));
+    }
+    /// A screen point over the navigation floor away from the hero, and that floor.
+    bool FloorPoint(Point2D<float>& at, Point3D<float>& floor) const
+    {
+        for (float y = 40.0f; y < 640.0f; y += 40.0f)
+        {
+            for (float x = 40.0f; x < 960.0f; x += 40.0f)
+            {
+                at = Point2D<float>(x, y);
+                if (Singleton<PFWorld>::s_inst.TranslateScreenToWorld(at, floor) &&
+                    std::hypot(floor.x - m_hero->GetPosition().x,
+                               floor.y - m_hero->GetPosition().y) > 100.0f)
+                {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    Character* m_hero = nullptr;
+};
+
+TEST_F(v2EmuController_dungeonTest, AClickWithBothMouseModesWalksTheHeroToTheFloorUnderIt)
+{
+    Point2D<float> at;
+    Point3D<float> floor;
+    ASSERT_TRUE(FloorPoint(at, floor));
+    const Point3D<float> start = m_hero->GetPosition();
+
+    Click(at);
+    Frame();
+    EXPECT_LT(
+        std::hypot(m_hero->GetDestination().x - start.x, m_hero->GetDestination().y - start.y),
+        1.0f)
+        << "without a mode a click drives nothing";
+
+    Key(v2EmuController::KEY_WARP_MODE, true);
+    Key(v2EmuController::KEY_LOOK_MODE, true);
+    Click(at);
+    Key(v2EmuController::KEY_WARP_MODE, false);
+    Key(v2EmuController::KEY_LOOK_MODE, false);
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        Frame();
+    }
+    const Point3D<float> sent = m_hero->GetDestination() - start;
+    const Point3D<float> toFloor = floor - start;
+    const float length = std::hypot(sent.x, sent.y);
+    ASSERT_GT(length, 20.0f) << "the hero was sent off";
+    EXPECT_GT(
+        (sent.x * toFloor.x + sent.y * toFloor.y) / (length * std::hypot(toFloor.x, toFloor.y)),
+        0.9f)
+        << "along its path toward the floor under the pointer";
+}
+
+}  // namespace
