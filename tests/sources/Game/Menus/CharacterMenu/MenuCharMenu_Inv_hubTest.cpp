@@ -83,20 +83,15 @@ protected:
         return quire::rect{rect.m_x_min / sx, rect.m_x_max / sx, rect.m_y_min / sy,
                            rect.m_y_max / sy};
     }
-    /// The share of the rectangle's pixels on screen that differ clearly from the pane colour.
-    double HeroShare(const quire::rect& rect)
+    /// Which pixels of the rectangle on screen differ clearly from the pane colour, row by row.
+    std::vector<bool> HeroMask(const quire::rect& rect)
     {
         const boost::intrusive_ptr<ferrix::video::CImage> shot =
             TakeScreenshot(*App().m_device->getVideoDriver());
         EXPECT_TRUE(shot);
-        if (!shot)
-        {
-            return 0.0;
-        }
-        int differing = 0;
-        int all = 0;
-        for (int y = static_cast<int>(rect.m_y_min) + 2; y < static_cast<int>(rect.m_y_max) - 2;
-             ++y)
+        std::vector<bool> mask;
+        for (int y = static_cast<int>(rect.m_y_min) + 2;
+             shot && y < static_cast<int>(rect.m_y_max) - 2; ++y)
         {
             for (int x = static_cast<int>(rect.m_x_min) + 2; x < static_cast<int>(rect.m_x_max) - 2;
                  ++x)
@@ -104,11 +99,18 @@ protected:
                 const ferrix::core::u8* p = shot->getData() + y * shot->getPitch() + x * 3;
                 const int distance = std::abs(p[0] - PANE_RGB[0]) + std::abs(p[1] - PANE_RGB[1]) +
                                      std::abs(p[2] - PANE_RGB[2]);
-                differing += distance > 40 ? 1 : 0;
-                ++all;
+                mask.push_back(distance > 40);
             }
         }
-        return all > 0 ? static_cast<double>(differing) / all : 0.0;
+        return mask;
+    }
+    /// The share of the rectangle's pixels on screen that differ clearly from the pane colour.
+    double HeroShare(const quire::rect& rect)
+    {
+        const std::vector<bool> mask = HeroMask(rect);
+        return mask.empty() ? 0.0
+                            : static_cast<double>(std::count(mask.begin(), mask.end(), true)) /
+                                  static_cast<double>(mask.size());
     }
 
     /// Made before the game starts, so that the game's file system saves there.
@@ -129,6 +131,7 @@ TEST_F(InGameMenusHubTest, ASwordDraggedOntoTheHeroIsEquippedAndTheHeroStandsInT
     const quire::rect pane = ScreenRect("menu_InventorySheetMain.avatarpane");
     ASSERT_GT(pane.m_x_max - pane.m_x_min, 20.0f);
     EXPECT_GT(HeroShare(pane), 0.03) << "the hero is drawn into the pane";
+    const std::vector<bool> bare = HeroMask(pane);
     // Outside the pane only the sheet's own colour shows.
     const quire::rect beside{pane.m_x_min - 40.0f, pane.m_x_min - 10.0f, pane.m_y_min,
                              pane.m_y_max};
@@ -156,7 +159,16 @@ TEST_F(InGameMenusHubTest, ASwordDraggedOntoTheHeroIsEquippedAndTheHeroStandsInT
         m_hero->GetInventory().GetEquippedItem(ItemInventory::SLOT_MAIN_HAND);
     ASSERT_NE(held, nullptr);
     EXPECT_EQ(held->GetItemId(), Arrays::GetMemberIDByString<Arrays::ItemTable>("Sword_Rusty"));
-    EXPECT_GT(HeroShare(pane), 0.03) << "the armed hero still stands in the pane";
+    // The blade hangs from the hero's hand: pixels the bare-handed hero left free.
+    const std::vector<bool> armed = HeroMask(pane);
+    ASSERT_EQ(armed.size(), bare.size());
+    int blade = 0;
+    for (std::size_t i = 0; i < armed.size(); ++i)
+    {
+        blade += armed[i] && !bare[i] ? 1 : 0;
+    }
+    std::printf("the sword covers %d pixels of the pane beside the hero\n", blade);
+    EXPECT_GT(blade, 40) << "the sword shows in the hero's hand";
     // The hero is back where the game has it once the pane is drawn.
     EXPECT_EQ(Scene()->getActiveCamera(), App().GetCurrentLevel()->m_camera->GetCameraNode());
 
