@@ -22,10 +22,13 @@
 #include "Game/Items/ItemManager.h"
 #include "Game/Level/Level.h"
 #include "Game/Level/LevelConfig.h"
+#include "Game/Menus/CharacterMenu/MenuCharMenu_Inv.h"
+#include "Game/Menus/CharacterMenu/MenuCharMenu_Map.h"
 #include "Game/Menus/HUDMinimap.h"
 #include "Game/Menus/InfoHUDManager.h"
 #include "Game/Menus/MenuBase.h"
 #include "Game/Menus/MenuManager.h"
+#include "Game/Menus/MenuMerchant.h"
 #include "Game/Objects/Characters/Character.h"
 #include "Game/Objects/GameObject.h"
 #include "Game/Objects/Projectiles/ProjectileManager.h"
@@ -134,6 +137,9 @@ Level::~Level()
     ScriptManager::s_inst.Flush();
     InfoHUDManager::GetInstance().Flush();
     HUDMinimap::GetInstance().Flush();
+    MenuCharMenu_Map::GetInstance()->Flush();
+    MenuCharMenu_InvMain::Flush();
+    MenuMerchant::GetInstance()->Flush();
     // The batch keeps pointers to the objects: it goes before them.
     m_batchCompiler.reset();
     Singleton<ProjectileManager>::s_inst.Flush();

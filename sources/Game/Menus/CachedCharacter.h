@@ -15,6 +15,8 @@ class as_value;
 class CachedCharacter
 {
 public:
+    /// Caches clip (may be null).
+    void RefreshCache(quire::character* clip, Folio*, quire::character*) { m_char = clip; }
     /// Looks path up below root, or through the movie's own search when root is null, and keeps
     /// what it finds (null when nothing matches or movie or path is null).
     void RefreshCache(const char* path, Folio* movie, quire::character* root);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Game/Menus/MenuCachedCharacter.h"
+#include "Game/Menus/CachedCharacter.h"
 
 #include "ferrix/core/vector3d.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/EventManager/IEventReceiver.h"
-#include "Game/Menus/MenuCachedCharacter.h"
+#include "Game/Menus/CachedCharacter.h"
 
 #include "folio/Vellum.h"
 

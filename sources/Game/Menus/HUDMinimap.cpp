@@ -10,19 +10,16 @@
 #include "Game/Cameras/CameraLevel.h"
 #include "Game/Level/Level.h"
 #include "Game/Menus/MenuManager.h"
+#include "Game/Menus/MenuScene.h"
 #include "Game/Menus/QuireUtils.h"
 #include "Game/Objects/Characters/Character.h"
 #include "Game/Objects/Zones/RoomZone.h"
-#include "Modules/PathFinding/PFFloor.h"
-#include "Modules/PathFinding/PFRoom.h"
-#include "Modules/PathFinding/PFWorld.h"
 #include "Utils/Point2D.h"
 #include "Utils/Singleton.h"
 
 #include "ferrix/IDevice.h"
 #include "ferrix/os/Printer.h"
 #include "ferrix/scene/ICameraSceneNode.h"
-#include "ferrix/scene/IMeshSceneNode.h"
 #include "ferrix/video/IRenderTarget.h"
 #include "ferrix/video/IVideoDriver.h"
 #include "folio/Folio.h"
@@ -31,6 +28,12 @@
 
 namespace
 {
+
+using MenuScene::Driver;
+using MenuScene::LocalHero;
+using MenuScene::MapNode;
+using MenuScene::Scene;
+using MenuScene::ToScreen;
 
 /// The frame of each icon group, in the order of the numbered icon clips after the players:
 /// twelve enemies, twelve objectives, eight of object group A, eight of object group B.
@@ -41,66 +44,13 @@ struct IconGroup
     int frame;
 };
 constexpr IconGroup OTHER_GROUPS[] = {{12, 4}, {12, 0}, {8, 1}, {8, 2}};
-constexpr float FIELD_OF_VIEW = 0.42963f;
-/// A zero near plane leaves the depth buffer without precision: the map camera keeps a small one.
-constexpr float NEAR_PLANE = 10.0f;
-constexpr float FAR_PLANE = 100000.0f;
 constexpr float TWIPS_PER_PIXEL = 20.0f;
-
-SceneManager* Scene()
-{
-    ferrix::IDevice* device = Singleton<Application>::s_inst.m_device.get();
-    return device != nullptr ? dynamic_cast<SceneManager*>(device->getSceneManager()) : nullptr;
-}
-
-ferrix::video::IVideoDriver* Driver()
-{
-    ferrix::IDevice* device = Singleton<Application>::s_inst.m_device.get();
-    return device != nullptr ? device->getVideoDriver() : nullptr;
-}
 
 /// The running level once it has finished loading, else null.
 Level* LoadedLevel()
 {
     Level* level = Singleton<Application>::s_inst.GetCurrentLevel();
     return level != nullptr && level->m_loadStep == Level::LOAD_STEP_DONE ? level : nullptr;
-}
-
-Character* LocalHero()
-{
-    return LocalPlayerCharacter(Singleton<Application>::s_inst.m_playerManager, true);
-}
-
-/// The level's map: a copy of every floor mesh of the navigation world, parked under the scene
-/// manager's hidden map node the first time it is asked for. Null without floors.
-ferrix::scene::ISceneNode* MapNode(SceneManager& scene)
-{
-    ferrix::scene::ISceneNode* map = scene.GetMapNode();
-    if (map != nullptr && !map->getChildren().empty())
-    {
-        return map;
-    }
-    for (const std::unique_ptr<PFRoom>& room : Singleton<PFWorld>::s_inst.GetRooms())
-    {
-        for (const std::unique_ptr<PFFloor>& floor : room->m_floors)
-        {
-            auto* source = dynamic_cast<ferrix::scene::IMeshSceneNode*>(floor->m_node.get());
-            if (source == nullptr || floor->IsSolidOrVoid())
-            {
-                continue;
-            }
-            const ferrix::core::matrix4& place = source->getAbsoluteTransformation();
-            ferrix::scene::IMeshSceneNode* copy = scene.addMeshSceneNode(
-                source->getMesh(), nullptr, -1, place.getTranslation(),
-                ferrix::core::quaternion(place), place.getScale());
-            if (copy != nullptr)
-            {
-                copy->updateAbsolutePosition(false);
-                scene.AddNodeToMap(copy);
-            }
-        }
-    }
-    return scene.GetMapNode();
 }
 
 /// The map node when the scene has one, without gathering the floors.
@@ -116,16 +66,6 @@ void SetIconVisible(quire::character* icon, bool visible)
     {
         icon->set_visible(visible);
     }
-}
-
-/// The screen rectangle (pixels) of a movie rectangle (movie pixels).
-ferrix::core::rect<ferrix::core::s32> ToScreen(const quire::rect& rect, Folio* movie)
-{
-    const float sx = QuireUtils::GetInvPixelScaleX(movie);
-    const float sy = QuireUtils::GetInvPixelScaleY(movie);
-    return ferrix::core::rect<ferrix::core::s32>(
-        static_cast<ferrix::core::s32>(rect.m_x_min / sx), static_cast<ferrix::core::s32>(rect.m_y_min / sy),
-        static_cast<ferrix::core::s32>(rect.m_x_max / sx), static_cast<ferrix::core::s32>(rect.m_y_max / sy));
 }
 
 }  // namespace
@@ -174,27 +114,10 @@ void HUDMinimap::RegisterDisplayCallback()
 
 void HUDMinimap::CreateMapCamera()
 {
-    if (m_mapCam != nullptr)
+    if (m_mapCam == nullptr)
     {
-        return;
+        m_mapCam = MenuScene::CreateMapCamera();
     }
-    const std::int32_t row = Arrays::GetMemberIDByString<Arrays::CamAnimSetTable>("MiniMap");
-    const Structs::CamAnimSet* set = Arrays::RowAt<Arrays::CamAnimSetTable>(row);
-    const Structs::ColladaFile* file =
-        set != nullptr ? Arrays::RowAt<Arrays::AnimDict>(set->Idle) : nullptr;
-    if (file == nullptr || file->Name == nullptr)
-    {
-        ferrix::os::Printer::logf(ferrix::ELL_ERROR,
-                                  "HUDMinimap: no \"MiniMap\" camera set in the design data");
-        return;
-    }
-    m_mapCam = std::make_unique<CameraLevel>();
-    m_mapCam->Load(file->Name, row, "PlayerCamera_Default");
-    m_mapCam->m_mapCamera = true;
-    m_mapCam->SetData(FIELD_OF_VIEW, 1.0f, NEAR_PLANE, FAR_PLANE, false);
-    m_mapCam->m_zoom = 0.0f;
-    m_mapCam->m_zoomLimit = 1.0f;
-    m_mapCam->PlayAnim(m_mapCam->GetIdleAnim(), 0, false);
 }
 
 void HUDMinimap::EnableMapCamera()
@@ -280,30 +203,8 @@ void HUDMinimap::SetRoomVisibility(ferrix::scene::ISceneNode* mapNode)
     {
         return;
     }
-    m_visitedRooms.clear();
-    if (const ObjectManager* objects = ObjectManager::GetInstance())
-    {
-        for (ObjectBase* object : objects->GetRoomZones())
-        {
-            auto* room = dynamic_cast<RoomZone*>(object);
-            if (room != nullptr && room->HasBeenVisited())
-            {
-                m_visitedRooms.push_back(room);
-            }
-        }
-    }
-    for (ferrix::scene::ISceneNode& floor : mapNode->getChildren())
-    {
-        // A floor's place is the middle of its mesh: floors authored at the origin carry their
-        // place in their vertices.
-        const Point3D<float> at(floor.getTransformedBoundingBox().getCenter());
-        bool inside = false;
-        for (const RoomZone* room : m_visitedRooms)
-        {
-            inside = inside || room->HasInside(at);
-        }
-        floor.setVisible(inside);
-    }
+    MenuScene::SplitRooms(m_visitedRooms, nullptr);
+    MenuScene::ShowFloorsInRooms(*mapNode, m_visitedRooms, nullptr);
 }
 
 void HUDMinimap::Show()
@@ -398,7 +299,7 @@ void HUDMinimap::Update()
     FollowHero();
     if (map != nullptr)
     {
-        Scene()->drawAll(map);
+        MenuScene::DrawSubtree(*Scene(), map);
     }
     UpdateIconPositions(rect);
     EnableGameCamera();
@@ -433,7 +334,7 @@ void HUDMinimap::RenderMap(const quire::render_state&, void* user)
     self->SetRoomVisibility(map);
     if (scene->getActiveCamera() != nullptr)
     {
-        scene->drawAll(map);
+        MenuScene::DrawSubtree(*scene, map);
     }
     scene->setCullingEnabled(true);
     target->setViewport(saved);

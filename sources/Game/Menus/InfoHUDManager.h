@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Game/Menus/MenuCachedCharacter.h"
+#include "Game/Menus/CachedCharacter.h"
 
 class Character;
 class Folio;

@@ -153,6 +153,11 @@ void MenuBase::Hide()
     if (MenuManager* menus = MenuManager::GetInstance())
     {
         menus->UnRegisterListener(this);
+        // The camera saved when a pane of these menus took over is forgotten, not deleted.
+        if (m_name == "menu_CharacterMenu" || m_name == "menu_Merchant")
+        {
+            menus->m_savedSceneCamera = nullptr;
+        }
     }
     InvokeASCallback("onPop");
 }

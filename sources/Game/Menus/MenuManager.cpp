@@ -3,10 +3,16 @@
 #include "Core/Application/Application.h"
 #include "Core/EventManager/EventManager.h"
 #include "Core/EventManager/InputEvents.h"
+#include "Game/Menus/CharacterMenu/MenuCharMenu_Inv.h"
+#include "Game/Menus/CharacterMenu/MenuCharMenu_Map.h"
 #include "Game/Menus/FlashAnimManager.h"
 #include "Game/Menus/HUDControls.h"
 #include "Game/Menus/MenuBase.h"
+#include "Game/Menus/MenuDebug.h"
 #include "Game/Menus/MenuFileSystem.h"
+#include "Game/Menus/MenuMerchant.h"
+#include "Game/Menus/MenuMultiplayerLobbyMulti.h"
+#include "Game/Menus/MenuWorldMap.h"
 #include "Utils/Singleton.h"
 
 #include "ferrix/IDevice.h"
@@ -299,6 +305,45 @@ void MenuManager::BindGameMenus()
     }
 }
 
+void MenuManager::BindMenuClasses()
+{
+    // Each singleton registers itself on its first use; a later call binds a menu whose clip
+    // went with its movie again.
+    MenuDebug* debug = MenuDebug::GetInstance();
+    if (!debug->IsValidMenu())
+    {
+        debug->Init();
+        if (quire::character* clip = debug->GetCurrentMenuContext())
+        {
+            clip->set_visible(false);
+        }
+    }
+    if (MenuDebugHUD* overlay = MenuDebugHUD::GetInstance(); !overlay->IsValidMenu())
+    {
+        overlay->Init();
+    }
+    for (MenuBase* menu : {static_cast<MenuBase*>(MenuMerchant::GetInstance()),
+                           static_cast<MenuBase*>(MenuMultiplayerLobbyMulti::GetInstance())})
+    {
+        if (!menu->IsValidMenu())
+        {
+            RegisterMenu(menu);
+        }
+    }
+    if (MenuCharMenu_InvMain* sheet = MenuCharMenu_InvMain::GetInstance(); !sheet->IsValidMenu())
+    {
+        sheet->Init();
+    }
+    if (MenuCharMenu_Map* sheet = MenuCharMenu_Map::GetInstance(); !sheet->IsValidMenu())
+    {
+        sheet->Init();
+    }
+    if (MenuWorldMap* map = MenuWorldMap::GetInstance(); !map->IsValidMenu())
+    {
+        map->Init();
+    }
+}
+
 void MenuManager::ReadyMenusFrom(std::size_t first)
 {
     for (std::size_t i = first; i < m_menus.size(); ++i)
@@ -329,6 +374,7 @@ void MenuManager::LoadMenu(int slot)
     movie->Update(1, false);
     const std::size_t before = m_menus.size();
     BindGameMenus();
+    BindMenuClasses();
     PostLoad();
     ReadyMenusFrom(before);
 }
@@ -348,6 +394,10 @@ void MenuManager::LoadMainMenu()
 
 void MenuManager::UnloadMenu(int slot)
 {
+    if (slot == MOVIE_CHARACTER_MENU)
+    {
+        MenuCharMenu_Map::GetInstance()->ClearAllIcons();
+    }
     Folio* movie = m_multiMenuManager.GetMovie(slot);
     if (movie != nullptr)
     {

@@ -14,6 +14,10 @@
 
 class MenuBase;
 class Folio;
+namespace ferrix::scene
+{
+class ICameraSceneNode;
+}
 namespace quire
 {
 class as_value;
@@ -131,6 +135,9 @@ public:
     std::uint32_t m_drawStatsAfter[3] = {};
     /// The one menu stack and the movies.
     MultiMenuManager m_multiMenuManager;
+    /// The scene camera that was active before a character-menu pane or map made its own camera
+    /// active; null while none is saved. Not owned.
+    ferrix::scene::ICameraSceneNode* m_savedSceneCamera = nullptr;
     /// The interaction type last shown on the HUD's action icon (0 none); the return to the
     /// game view shows it again.
     std::int32_t m_actionIconType = 0;
@@ -148,6 +155,9 @@ private:
     void LoadMovieFile(int slot);
     /// Binds every menu the game opens by name (and that is not registered) to its clip.
     void BindGameMenus();
+    /// Binds the game's own menu classes (debug, merchant, lobby, character sheets, world map)
+    /// whose clips are not bound.
+    void BindMenuClasses();
     /// Registers, hides and readies the menus added from index first on.
     void ReadyMenusFrom(std::size_t first);
     /// The gamepad path of onEvent: "onInputEvent" on each movie's root clip.

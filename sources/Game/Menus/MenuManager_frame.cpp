@@ -2,6 +2,7 @@
 #include "Core/Application/Application.h"
 #include "Game/Level/Level.h"
 #include "Game/Menus/MenuBase.h"
+#include "Game/Menus/MenuDebug.h"
 #include "Game/Menus/MenuManager.h"
 #include "Utils/ProfilingContext.h"
 #include "Utils/Singleton.h"
@@ -48,6 +49,10 @@ void MenuManager::Update(bool hudOnly)
     {
         m_listening.clear();
         m_resetPending = false;
+    }
+    if (level != nullptr)
+    {
+        MenuDebugHUD::GetInstance()->Update();
     }
     for (int slot = hudOnly ? MOVIE_HUD : MOVIE_SHARED; slot < MultiMenuManager::MOVIE_COUNT;
          ++slot)

@@ -99,6 +99,7 @@ bool MenuManager::Init()
             break;
         case STAGE_BIND_MENUS:
             BindGameMenus();
+            BindMenuClasses();
             PostLoad();
             if (Folio* hud = GetHUDRoot())
             {

@@ -40,6 +40,16 @@ void NativeHideMinimap(const quire::fn_call& call);
 
 void NativeTavlink(const quire::fn_call& call);
 
+// ---- Inventory and merchant ----
+
+void NativeInvEquipItem(const quire::fn_call& call);
+void NativeMerchantSellItem(const quire::fn_call& call);
+
+// ---- Map sheet ----
+
+void NativeShowMinimapLegend(const quire::fn_call& call);
+void NativeResetMapZoom(const quire::fn_call& call);
+
 // ---- Save slots and the start of a game ----
 
 void NativeGetSaveIDsListSize(const quire::fn_call& call);

@@ -1,0 +1,77 @@
+#include "Game/Menus/MenuMerchant.h"
+
+#include "Core/Verizude/SceneManager.h"
+#include "Game/Menus/MenuManager.h"
+#include "Game/Menus/MenuScene.h"
+#include "Game/Objects/Characters/Character.h"
+
+MenuMerchant::MenuMerchant() : MenuBase(NAME) {}
+
+MenuMerchant::~MenuMerchant() = default;
+
+MenuMerchant* MenuMerchant::GetInstance()
+{
+    static MenuMerchant* instance = nullptr;
+    if (instance == nullptr)
+    {
+        static MenuMerchant menu;
+        instance = &menu;
+        if (MenuManager* menus = MenuManager::GetInstance())
+        {
+            menus->RegisterMenu(instance);
+        }
+    }
+    return instance;
+}
+
+void MenuMerchant::Show()
+{
+    (void)AvatarPane::RegisterCallback(*this, &RenderCharacterPane);
+    CreateAvatarCamera();
+    MenuBase::Show();
+}
+
+void MenuMerchant::Hide()
+{
+    AvatarPane::DestroyCamera(m_inventoryPaneCam, m_oldCam);
+    MenuBase::Hide();
+    if (Character* hero = MenuScene::LocalHero())
+    {
+        hero->SG_Save();
+    }
+}
+
+void MenuMerchant::Update()
+{
+    m_saleDone = false;
+    MenuBase::Update();
+}
+
+bool MenuMerchant::ClaimSale()
+{
+    if (m_saleDone)
+    {
+        return false;
+    }
+    m_saleDone = true;
+    return true;
+}
+
+void MenuMerchant::CreateAvatarCamera()
+{
+    if (m_inventoryPaneCam != nullptr)
+    {
+        return;
+    }
+    SceneManager* scene = MenuScene::Scene();
+    m_oldCam = scene != nullptr ? scene->getActiveCamera() : nullptr;
+    m_inventoryPaneCam = AvatarPane::CreateCamera();
+}
+
+void MenuMerchant::RenderCharacterPane(const quire::render_state&, void* user)
+{
+    if (auto* merchant = static_cast<MenuMerchant*>(user))
+    {
+        AvatarPane::Draw(*merchant, merchant->m_inventoryPaneCam.get());
+    }
+}

@@ -1,0 +1,314 @@
+// The world map's placement rules. The map clip's origin is its bottom-left corner: shown, it
+// stands at the window's bottom-left; dragged, it stays between the positions that bring its
+// far edges to the window's edges, and downwards only as far as the unlocked map level allows.
+#include "Game/Menus/MenuWorldMap.h"
+
+#include "Core/Application/Application.h"
+#include "Core/EventManager/EventManager.h"
+#include "Core/EventManager/InputEvents.h"
+#include "Core/IO/IOEvents.h"
+#include "Data/PyData/PyDataTables.h"
+#include "Data/PyData/TableRow.h"
+#include "Game/Cameras/ZoomHandler.h"
+#include "Game/Level/Level.h"
+#include "Game/Menus/MenuManager.h"
+#include "Game/Menus/MenuScene.h"
+#include "Game/Menus/QuireUtils.h"
+#include "Game/Objects/Characters/Character.h"
+#include "Game/Quests/Quest.h"
+#include "Utils/Assert.h"
+#include "Utils/Singleton.h"
+
+#include "ferrix/IDevice.h"
+#include "ferrix/video/IVideoDriver.h"
+#include "folio/Folio.h"
+#include "quire/character.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace
+{
+
+constexpr int TOUCH_EVENTS[] = {EV_TOUCH_SCREEN_PRESS, EV_TOUCH_SCREEN_MOVE};
+
+quire::rect Bounds(quire::character* clip)
+{
+    quire::rect rect;
+    (void)QuireUtils::GetAbsoluteBoundingRect(clip, rect);
+    return rect;
+}
+
+/// a / b, or 0 for an empty range b.
+float Ratio(float a, float b)
+{
+    return b != 0.0f ? a / b : 0.0f;
+}
+
+float Distance(const MenuWorldMap::InputHandler::TouchData& touch, bool current)
+{
+    return std::hypot(static_cast<float>(current ? touch.currentX : touch.previousX),
+                      static_cast<float>(current ? touch.currentY : touch.previousY));
+}
+
+float Spread(const MenuWorldMap::InputHandler::TouchData& a,
+             const MenuWorldMap::InputHandler::TouchData& b, bool current)
+{
+    const float dx =
+        static_cast<float>(current ? a.currentX - b.currentX : a.previousX - b.previousX);
+    const float dy =
+        static_cast<float>(current ? a.currentY - b.currentY : a.previousY - b.previousY);
+    return std::hypot(dx, dy);
+}
+
+void SetZoomHandlerCamera(CameraLevel* camera)
+{
+    if (ZoomHandler* zoom = Singleton<Application>::s_inst.m_zoomHandler)
+    {
+        zoom->setCamera(camera);
+    }
+}
+
+}  // namespace
+
+// ---- Menu ----
+
+MenuWorldMap::MenuWorldMap() : MenuBase(NAME), m_input(*this) {}
+
+MenuWorldMap::~MenuWorldMap() = default;
+
+MenuWorldMap* MenuWorldMap::GetInstance()
+{
+    static MenuWorldMap* instance = nullptr;
+    if (instance == nullptr)
+    {
+        static MenuWorldMap menu;
+        instance = &menu;
+        instance->Init();
+    }
+    return instance;
+}
+
+void MenuWorldMap::Init()
+{
+    if (MenuManager* menus = MenuManager::GetInstance())
+    {
+        menus->RegisterMenu(this);
+    }
+    Folio* movie = GetMovie();
+    if (movie == nullptr)
+    {
+        return;
+    }
+    quire::character* context = GetCurrentMenuContext();
+    m_window = movie->Find("WorldMapLimit", context);
+    m_map = movie->Find("MapButtons", context);
+    const quire::rect map = Bounds(m_map.get());
+    for (int i = 0; i < MAP_LEVELS; ++i)
+    {
+        char name[16];
+        std::snprintf(name, sizeof(name), "MapLimit%d", i + 1);
+        quire::character* limit = movie->Find(name, context);
+        m_levels[i].limitFraction =
+            limit != nullptr ? 1.0f - std::fabs(Ratio(Bounds(limit).m_y_min - map.m_y_min,
+                                                      map.m_y_max - map.m_y_min))
+                             : 1.0f;
+        const Structs::WorldMapLocker* locker =
+            i > 0 ? Arrays::RowAt<Arrays::WorldMapLockers>(i - 1) : nullptr;
+        m_levels[i].questId = locker != nullptr ? locker->QuestID : -1;
+        m_levels[i].questState = locker != nullptr ? locker->OnState : -1;
+    }
+}
+
+int MenuWorldMap::FindUnlockedLevel() const
+{
+    if (m_allUnlocked)
+    {
+        return MAP_LEVELS - 1;
+    }
+    Character* hero = MenuScene::LocalHero();
+    int unlocked = 0;
+    for (int i = 1; hero != nullptr && i < MAP_LEVELS; ++i)
+    {
+        const Quest* quest =
+            m_levels[i].questId >= 0 ? hero->SG_GetQuestByID(m_levels[i].questId, -1) : nullptr;
+        if (quest != nullptr && quest->GetState() >= m_levels[i].questState)
+        {
+            unlocked = i;
+        }
+    }
+    return unlocked;
+}
+
+void MenuWorldMap::Show()
+{
+    Folio* movie = GetMovie();
+    if (movie != nullptr && m_map != nullptr)
+    {
+        (void)movie->RegisterDisplayCallback(m_map.get(), &RenderMap, this);
+    }
+    ferrix::video::IVideoDriver* driver = MenuScene::Driver();
+    ASSERT(driver == nullptr || driver->getCurrentRenderTarget() != nullptr);
+    if (EventManager* events = Singleton<Application>::s_inst.m_eventManager)
+    {
+        for (int id : TOUCH_EVENTS)
+        {
+            (void)events->Attach(id, &m_input, 0);
+        }
+    }
+    SetZoomHandlerCamera(nullptr);
+    m_zoom = 1.0f;
+    if (m_map != nullptr)
+    {
+        quire::matrix matrix = m_map->get_matrix();
+        matrix.set_scale_rotation(m_zoom, m_zoom, matrix.get_rotation());
+        m_map->set_matrix(matrix);
+    }
+    const quire::rect window = Bounds(m_window.get());
+    m_mapX = static_cast<int>(window.m_x_min);
+    m_mapY = static_cast<int>(window.m_y_max);
+    if (movie != nullptr && m_map != nullptr)
+    {
+        movie->SetPosition(m_map.get(), static_cast<float>(m_mapX), static_cast<float>(m_mapY));
+    }
+    m_unlockedLevel = FindUnlockedLevel();
+    MenuBase::Show();
+}
+
+void MenuWorldMap::Hide()
+{
+    if (EventManager* events = Singleton<Application>::s_inst.m_eventManager)
+    {
+        for (int id : TOUCH_EVENTS)
+        {
+            (void)events->Detach(id, &m_input);
+        }
+    }
+    MenuScene::ReturnLevelCamera();
+    const Level* level = Singleton<Application>::s_inst.GetCurrentLevel();
+    SetZoomHandlerCamera(level != nullptr ? level->m_camera.get() : nullptr);
+    MenuBase::Hide();
+}
+
+void MenuWorldMap::DragMap(int dx, int dy)
+{
+    m_mapX += dx;
+    m_mapY += dy;
+    const quire::rect w = Bounds(m_window.get());
+    const quire::rect m = Bounds(m_map.get());
+    const float f = m_levels[static_cast<std::size_t>(m_unlockedLevel)].limitFraction;
+    const int lowestX =
+        static_cast<int>(w.m_x_min) -
+        static_cast<int>(std::fabs((w.m_x_max - w.m_x_min) - (m.m_x_max - m.m_x_min)));
+    const int highestX = static_cast<int>(w.m_x_min);
+    const int lowestY = static_cast<int>(w.m_y_max);
+    const int highestY =
+        static_cast<int>(static_cast<float>(static_cast<int>(std::fabs((w.m_y_max - w.m_y_min) -
+                                                                       (m.m_y_max - m.m_y_min))) +
+                                            static_cast<int>(w.m_y_max)) *
+                         f);
+    m_mapX = m_mapX < lowestX ? lowestX : m_mapX;
+    m_mapX = m_mapX > highestX ? highestX : m_mapX;
+    m_mapY = m_mapY < lowestY ? lowestY : m_mapY;
+    m_mapY = m_mapY > highestY ? highestY : m_mapY;
+    if (Folio* movie = GetMovie(); movie != nullptr && m_map != nullptr)
+    {
+        movie->SetPosition(m_map.get(), static_cast<float>(m_mapX), static_cast<float>(m_mapY));
+    }
+}
+
+void MenuWorldMap::ZoomMap(float delta)
+{
+    const float wanted = m_zoom + delta * ZOOM_SPEED;
+    if ((m_zoom <= MIN_ZOOM && wanted <= MIN_ZOOM) || (m_zoom >= MAX_ZOOM && wanted >= MAX_ZOOM) ||
+        m_map == nullptr)
+    {
+        return;
+    }
+    m_zoom = std::fmin(MAX_ZOOM, std::fmax(MIN_ZOOM, wanted));
+    const quire::rect before = Bounds(m_map.get());
+    quire::matrix matrix = m_map->get_matrix();
+    matrix.set_scale_rotation(m_zoom, m_zoom, matrix.get_rotation());
+    m_map->set_matrix(matrix);
+    const quire::rect after = Bounds(m_map.get());
+    const quire::rect window = Bounds(m_window.get());
+    const float cx = (window.m_x_min + window.m_x_max) * 0.5f;
+    const float cy = (window.m_y_min + window.m_y_max) * 0.5f;
+    const float f = m_levels[static_cast<std::size_t>(m_unlockedLevel)].limitFraction;
+    const float b0 = before.m_y_max * f;
+    const float b1 = after.m_y_max * f;
+    // A map with no extent keeps its place instead of dividing by zero.
+    const float fx = Ratio(cx - before.m_x_min, before.m_x_max - before.m_x_min);
+    const float fy = Ratio(cy - b0, b0 - before.m_y_min);
+    const int dx = static_cast<int>(cx - fx * (after.m_x_max - after.m_x_min) - before.m_x_min);
+    const int dy = static_cast<int>(cy - fy * (b1 - after.m_y_min) - b0);
+    DragMap(dx, dy);
+}
+
+void MenuWorldMap::RenderMap(const quire::render_state&, void*) {}
+
+// ---- Touches ----
+
+bool MenuWorldMap::InputHandler::onEvent(const IEvent* event, const EventManager*)
+{
+    if (event == nullptr)
+    {
+        return false;
+    }
+    if (event->getEventID() == EV_TOUCH_SCREEN_PRESS)
+    {
+        const auto* press = static_cast<const EvTouchScreenPress*>(event);
+        return OnPress(press->m_position.x, press->m_position.y, press->m_touchId,
+                       press->m_pressed);
+    }
+    if (event->getEventID() == EV_TOUCH_SCREEN_MOVE)
+    {
+        const auto* move = static_cast<const EvTouchScreenMove*>(event);
+        return OnMove(move->m_position.x, move->m_position.y, move->m_touchId);
+    }
+    return false;
+}
+
+bool MenuWorldMap::InputHandler::OnPress(short x, short y, long id, bool pressed)
+{
+    if (pressed)
+    {
+        m_fingers[id] = TouchData{x, y, x, y};
+        m_anchorX = y;
+        m_anchorY = x;
+    }
+    else
+    {
+        m_fingers.erase(id);
+    }
+    return m_fingers.size() >= 2;
+}
+
+bool MenuWorldMap::InputHandler::OnMove(short x, short y, long id)
+{
+    TouchData& touch = m_fingers[id];
+    if (Distance(touch, false) == 0.0f)
+    {
+        touch.previousX = x;
+        touch.previousY = y;
+    }
+    touch.currentX = x;
+    touch.currentY = y;
+    bool consumed = false;
+    if (m_fingers.size() == 1)
+    {
+        m_map.DragMap(y - m_anchorX, x - m_anchorY);
+        m_anchorX = y;
+        m_anchorY = x;
+    }
+    else
+    {
+        const TouchData& first = m_fingers.begin()->second;
+        const TouchData& second = std::next(m_fingers.begin())->second;
+        m_map.ZoomMap(Spread(first, second, true) - Spread(first, second, false));
+        consumed = true;
+    }
+    touch.previousX = x;
+    touch.previousY = y;
+    return consumed;
+}
