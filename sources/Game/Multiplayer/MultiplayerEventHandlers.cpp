@@ -15,6 +15,7 @@
 
 #include "Netlink/CMatchingTavlink.h"
 #include "Netlink/CMessaging.h"
+#include "Netlink/CNetLog.h"
 #include "Netlink/CNetPlayerManager.h"
 #include "Netlink/COnline.h"
 #include "Netlink/CSignIn.h"
@@ -112,6 +113,21 @@ void SendIsHost()
     CMessaging::Get()->SendMsg(message);
 }
 
+/// Gives this member's first player a network player record, as the player manager does once
+/// the device is in a room; an added one stays.
+void AddLocalNetworkPlayer(int memberId)
+{
+    if (memberId < 0 || !CNetPlayerManager::IsInitialized())
+    {
+        return;
+    }
+    const int added = GetNetPlayerMgr()->AddPlayer(memberId, 0);
+    if (added != 0 && added != CNetPlayerManager::ADD_PRESENT)
+    {
+        CNetLog::Warning("multiplayer: member %d's player was not added (%d)", memberId, added);
+    }
+}
+
 /// A return to the main menu ended the session and destroyed matching.
 bool SessionEnded(const CMatching* matching)
 {
@@ -165,7 +181,7 @@ void OnlineGameState::processEvents()
     {
         if (application.m_joinUserName[0] == '\0')
         {
-            if (!m_isRoomHost)
+            if (!m_isRoomHost && Browsing())
             {
                 if (!MC::RoomGameRunning())
                 {
@@ -206,7 +222,8 @@ void OnlineGameState::processEvents()
     }
 
     // 3. A search interval passed without any room.
-    if (events.ConsumeEvent(CMatching::MATCHING_EVENT_NO_ROOM_FOUND) && !m_isRoomHost)
+    if (events.ConsumeEvent(CMatching::MATCHING_EVENT_NO_ROOM_FOUND) && !m_isRoomHost &&
+        Browsing())
     {
         MC::CallMenus("menu_MultiplayerJoin", "StopRoomLobbyLoading");
         m_currentState = STATE_ROOM_LIST;
@@ -237,6 +254,7 @@ void OnlineGameState::processEvents()
             m_currentState = STATE_LOBBY;
             return;
         }
+        AddLocalNetworkPlayer(matching->GetMemberId());
         const bool lobbyStarting = m_connectionType == CONNECTION_ONLINE_LOBBY &&
                                    CMatchingTavlink::s_IsGameStarting.load();
         if (m_connectionType == CONNECTION_GAME_CENTER || lobbyStarting)

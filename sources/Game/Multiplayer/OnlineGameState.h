@@ -124,6 +124,13 @@ private:
     void processLobbyEvents(CMatchingTavlink& lobby);
     /// A change of the session's host, held back while a level loads.
     void processHostChange();
+    /// The player is looking at rooms (idle, searching or listing): a changed room list may
+    /// refresh the join menu. A join in progress, a lobby or a game keeps its state.
+    [[nodiscard]] bool Browsing() const
+    {
+        return m_currentState == STATE_IDLE || m_currentState == STATE_SEARCH_ROOM ||
+               m_currentState == STATE_SEARCH_INVITATION || m_currentState == STATE_ROOM_LIST;
+    }
 
     std::vector<HandlerEntry> m_handlers;
     std::vector<StateEntry> m_states;
