@@ -17,10 +17,8 @@
 
 #include "Netlink/CMatchingTavlink.h"
 #include "Netlink/COnline.h"
-
 #include "ferrix/os/Printer.h"
 #include "ferrix/os/Timer.h"
-
 #include "quire/as_value.h"
 
 #include <cstdio>
@@ -29,7 +27,8 @@
 namespace
 {
 
-constexpr std::int32_t SEARCH_SAVE_FLAGS = PlayerSavegame::LOAD_HEADER | PlayerSavegame::LOAD_QUESTS;
+constexpr std::int32_t SEARCH_SAVE_FLAGS =
+    PlayerSavegame::LOAD_HEADER | PlayerSavegame::LOAD_QUESTS;
 
 OnlineGameState* State()
 {
@@ -216,8 +215,7 @@ int MultiplayerCallback::searchRoom(void*)
         return OnlineGameState::STATE_SEARCH_ROOM;
     }
     state->m_isRoomHost = false;
-    const PlayerSavegame save(static_cast<std::uint32_t>(RoomSaveSlot()), SEARCH_SAVE_FLAGS,
-                              false);
+    const PlayerSavegame save(static_cast<std::uint32_t>(RoomSaveSlot()), SEARCH_SAVE_FLAGS, false);
     const int progress = QuestProgress(save);
     const std::int32_t chosen = ChosenDifficulty();
     CRoomSearchFilter filter;
@@ -269,7 +267,7 @@ int MultiplayerCallback::joinRoom(void*)
     }
     const std::vector<tRoomInfo> rooms =
         state->m_connectionType == OnlineGameState::CONNECTION_BLUETOOTH ? matching->GetRoomList()
-                                                                        : state->m_roomList;
+                                                                         : state->m_roomList;
     if (state->m_param < 0 || static_cast<std::size_t>(state->m_param) >= rooms.size())
     {
         ferrix::os::Printer::logf(ferrix::ELL_WARNING,

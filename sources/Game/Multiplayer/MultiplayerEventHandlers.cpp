@@ -92,8 +92,8 @@ std::string RoomDisplayName(const tRoomInfo& room, int connectionType)
     else
     {
         char bytes[MultiplayerCallback::HOST_NAME_BYTES] = {};
-        const unsigned length = room.attributes.GetAttributeBin(MultiplayerCallback::ATTRIBUTE_HOST_NAME,
-                                                                bytes, sizeof(bytes));
+        const unsigned length = room.attributes.GetAttributeBin(
+            MultiplayerCallback::ATTRIBUTE_HOST_NAME, bytes, sizeof(bytes));
         std::memcpy(name, bytes, length < ROOM_NAME_CHARACTERS ? length : ROOM_NAME_CHARACTERS);
     }
     const StringManager* strings = App().m_stringManager;
@@ -222,8 +222,7 @@ void OnlineGameState::processEvents()
     }
 
     // 3. A search interval passed without any room.
-    if (events.ConsumeEvent(CMatching::MATCHING_EVENT_NO_ROOM_FOUND) && !m_isRoomHost &&
-        Browsing())
+    if (events.ConsumeEvent(CMatching::MATCHING_EVENT_NO_ROOM_FOUND) && !m_isRoomHost && Browsing())
     {
         MC::CallMenus("menu_MultiplayerJoin", "StopRoomLobbyLoading");
         m_currentState = STATE_ROOM_LIST;
@@ -312,10 +311,9 @@ void OnlineGameState::processEvents()
     }
 
     // 10. Consumed without action.
-    for (const int code : {CMatching::MATCHING_EVENT_MEMBER_KICKED,
-                           CMatching::MATCHING_EVENT_SERVER_CHANGED,
-                           CMatching::MATCHING_EVENT_INVITATION_SENT,
-                           CMatching::MATCHING_EVENT_INVITATION_FAILED})
+    for (const int code :
+         {CMatching::MATCHING_EVENT_MEMBER_KICKED, CMatching::MATCHING_EVENT_SERVER_CHANGED,
+          CMatching::MATCHING_EVENT_INVITATION_SENT, CMatching::MATCHING_EVENT_INVITATION_FAILED})
     {
         static_cast<void>(events.ConsumeEvent(code));
     }

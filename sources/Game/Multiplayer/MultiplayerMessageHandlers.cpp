@@ -16,7 +16,6 @@
 #include "Netlink/CNetPlayerManager.h"
 #include "Netlink/COnline.h"
 #include "Netlink/CSignIn.h"
-
 #include "ferrix/os/Printer.h"
 
 #include <cstring>
@@ -34,10 +33,9 @@ struct MessageHandler
 // The order in which processMessages looks at the queue; the player-joined event comes between
 // the quest sync and the global death.
 constexpr MessageHandler BEFORE_PLAYER_EVENTS[] = {
-    {"CMsgStartGame", 0},    {"CMsgIsHost", 10},      {"CMsgSpawnObject", 5},
-    {"CMsgMenuReady", 6},    {"CMsgAttackResult", 2}, {"CMsgRaisedEvent", 3},
-    {"CMsgDropLoot", 4},     {"CMsgScriptCmd", 7},    {"CMsgInitialSetup", 8},
-    {"CMsgQuestsSync", 9},
+    {"CMsgStartGame", 0},    {"CMsgIsHost", 10},     {"CMsgSpawnObject", 5}, {"CMsgMenuReady", 6},
+    {"CMsgAttackResult", 2}, {"CMsgRaisedEvent", 3}, {"CMsgDropLoot", 4},    {"CMsgScriptCmd", 7},
+    {"CMsgInitialSetup", 8}, {"CMsgQuestsSync", 9},
 };
 constexpr MessageHandler AFTER_PLAYER_EVENTS[] = {
     {"CMsgGlobalDeath", 11},
@@ -138,7 +136,8 @@ int MultiplayerCallback::HandleStartGameMessage(void*)
         return 0;
     }
     Application& application = App();
-    if (const Level* level = application.GetCurrentLevel(); level != nullptr && !LevelInAction(level))
+    if (const Level* level = application.GetCurrentLevel();
+        level != nullptr && !LevelInAction(level))
     {
         // The level loading now is either this one (nothing to do) or waits for its end.
         if (message->m_levelIndex == level->m_levelIndex)
@@ -398,7 +397,8 @@ int MultiplayerCallback::HandleMenuBackButton(void*)
             }
             App().GoToMainMenu(0);
         }
-        if (CMatching* current = CMatching::GetIfExists(); current != nullptr && current->IsInRoom())
+        if (CMatching* current = CMatching::GetIfExists();
+            current != nullptr && current->IsInRoom())
         {
             static_cast<void>(current->LeaveRoom());
         }

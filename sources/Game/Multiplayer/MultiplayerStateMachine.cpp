@@ -9,7 +9,6 @@
 
 #include "Netlink/CMatchingTavlink.h"
 #include "Netlink/COnline.h"
-
 #include "ferrix/os/Timer.h"
 
 #include <cstdio>

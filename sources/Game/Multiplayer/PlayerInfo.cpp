@@ -39,16 +39,21 @@ int SignedByte(const NetStructByteArray<N>& member, int index)
 PlayerInfo::PlayerInfo()
 {
     // Once per process: every record the network player manager makes from now on is ours.
-    static const bool registered = [] {
+    static const bool registered = []
+    {
         CNetPlayerManager::RegisterPlayerInfoFunctions(&PlayerInfo::Create, &PlayerInfo::Delete);
         return true;
     }();
     static_cast<void>(registered);
-    const std::initializer_list<NetStructMember*> members = {
-        &m_reserved,   &m_level,      &m_potionCount, &m_class,       &m_name,
-        &m_deathTimer, &m_reserved2,  &m_equippedItems, &m_slotSkills, &m_skillLevels,
-        &m_experience, &m_hp,         &m_gold,        &m_equipmentChecksum, &m_loaded,
-        &m_inCutScene, &m_inLevel,    &m_readyToRoll};
+    const std::initializer_list<NetStructMember*> members = {&m_reserved,    &m_level,
+                                                             &m_potionCount, &m_class,
+                                                             &m_name,        &m_deathTimer,
+                                                             &m_reserved2,   &m_equippedItems,
+                                                             &m_slotSkills,  &m_skillLevels,
+                                                             &m_experience,  &m_hp,
+                                                             &m_gold,        &m_equipmentChecksum,
+                                                             &m_loaded,      &m_inCutScene,
+                                                             &m_inLevel,     &m_readyToRoll};
     for (NetStructMember* member : members)
     {
         static_cast<void>(DeclareMember(member));
@@ -169,13 +174,13 @@ bool PlayerInfo::SetEquipment(const std::int32_t* itemIds, int slotCount)
 
 std::int32_t PlayerInfo::GetEquippedItem(int slot, int itemRows) const
 {
-    if (slot < 0 || static_cast<std::uint32_t>(slot + 1) * ITEM_ID_BYTES >
-                        m_equippedItems.GetBufferSize())
+    if (slot < 0 ||
+        static_cast<std::uint32_t>(slot + 1) * ITEM_ID_BYTES > m_equippedItems.GetBufferSize())
     {
         return -1;
     }
-    const auto id = static_cast<std::int32_t>(
-        ReadU32Le(m_equippedItems.GetBufferPtr() + slot * ITEM_ID_BYTES));
+    const auto id =
+        static_cast<std::int32_t>(ReadU32Le(m_equippedItems.GetBufferPtr() + slot * ITEM_ID_BYTES));
     return id >= 0 && id < itemRows ? id : -1;
 }
 

@@ -54,8 +54,7 @@ public:
     /// table (itemRows rows).
     [[nodiscard]] std::int32_t GetEquippedItem(int slot, int itemRows) const;
     /// The checksum of slot ids that changes whenever the equipment does.
-    [[nodiscard]] static std::int32_t EquipmentChecksum(const std::int32_t* itemIds,
-                                                        int slotCount);
+    [[nodiscard]] static std::int32_t EquipmentChecksum(const std::int32_t* itemIds, int slotCount);
     /// The skill of slot (0 to 2): -1 for an empty slot or any byte below -1.
     [[nodiscard]] int GetSlotSkill(int slot) const;
     /// The level of skill index (0 to 29); -1 when unset or outside.

@@ -3,7 +3,6 @@
 #include "Netlink/LittleEndian.h"
 #include "Netlink/NetBitStream.h"
 
-
 namespace
 {
 

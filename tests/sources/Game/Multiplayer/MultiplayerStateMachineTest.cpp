@@ -1,19 +1,16 @@
 // The multiplayer state machine without a network: its tables, its clock arithmetic and
 // time-outs, and the event pass's reactions to library events queued by hand (the provider is
 // made but never started, so nothing listens).
-#include "Game/Multiplayer/OnlineGameState.h"
-
 #include "Core/Application/Application.h"
 #include "Game/Menus/MenuManager.h"
 #include "Game/Multiplayer/MultiplayerCallbacks.h"
+#include "Game/Multiplayer/OnlineGameState.h"
 #include "Utils/Singleton.h"
 
 #include "Netlink/CMatching.h"
 #include "Netlink/COnline.h"
-
 #include "ferrix/os/IRealTimeClock.h"
 #include "ferrix/os/Timer.h"
-
 #include "quire/as_value.h"
 
 #include <gtest/gtest.h>
@@ -113,8 +110,8 @@ TEST_F(MultiplayerStateMachineTest, InitTwiceKeepsTheEightStatesAndFifteenHandle
 {
     m_state->Init(0);
     const std::vector<std::pair<int, OnlineGameState::StateCallback>> states = {
-        {100, &MC::idleState},  {300, &MC::ingameState},         {101, &MC::createRoom},
-        {102, &MC::searchRoom}, {104, &MC::searchRoomPushNotif}, {103, &MC::joinRoom},
+        {100, &MC::idleState},   {300, &MC::ingameState},         {101, &MC::createRoom},
+        {102, &MC::searchRoom},  {104, &MC::searchRoomPushNotif}, {103, &MC::joinRoom},
         {200, &MC::lobbyUpdate}, {201, &MC::roomLobbyUpdate}};
     ASSERT_EQ(m_state->GetStates().size(), states.size());
     for (std::size_t i = 0; i < states.size(); ++i)
@@ -124,20 +121,13 @@ TEST_F(MultiplayerStateMachineTest, InitTwiceKeepsTheEightStatesAndFifteenHandle
         EXPECT_FALSE(m_state->GetStates()[i].disabled) << i;
     }
     const std::vector<std::pair<int, OnlineGameState::Handler>> handlers = {
-        {0, &MC::HandleStartGameMessage},
-        {6, &MC::HandleMenuReadyMessage},
-        {7, &MC::HandleScriptCmd},
-        {8, &MC::HandleInitialMessage},
-        {9, &MC::HandleQuestsSyncMessage},
-        {2, &MC::HandleAttackMessage},
-        {3, &MC::HandleRaisedEventMessage},
-        {4, &MC::HandleLootMessage},
-        {5, &MC::HandleSpawnObjectMessage},
-        {10, &MC::HandleIsHostMessage},
-        {11, &MC::HandleGlobalDeathMessage},
-        {12, &MC::HandleAskResendAttributesMessage},
-        {13, &MC::HandlePlayerJoined},
-        {14, &MC::HandlePlayerLeft},
+        {0, &MC::HandleStartGameMessage},    {6, &MC::HandleMenuReadyMessage},
+        {7, &MC::HandleScriptCmd},           {8, &MC::HandleInitialMessage},
+        {9, &MC::HandleQuestsSyncMessage},   {2, &MC::HandleAttackMessage},
+        {3, &MC::HandleRaisedEventMessage},  {4, &MC::HandleLootMessage},
+        {5, &MC::HandleSpawnObjectMessage},  {10, &MC::HandleIsHostMessage},
+        {11, &MC::HandleGlobalDeathMessage}, {12, &MC::HandleAskResendAttributesMessage},
+        {13, &MC::HandlePlayerJoined},       {14, &MC::HandlePlayerLeft},
         {15, &MC::HandleMenuBackButton}};
     ASSERT_EQ(m_state->GetHandlers().size(), handlers.size());
     for (std::size_t i = 0; i < handlers.size(); ++i)
@@ -160,11 +150,8 @@ TEST_F(MultiplayerStateMachineTest, TimeDifferencesTruncateTowardZero)
         int ms;
     };
     const Case cases[] = {
-        {{5, 900000}, {6, 100000}, 200},
-        {{5, 0}, {5, 999}, 0},
-        {{6, 0}, {5, 500500}, -500},
-        {{5, 999}, {5, 0}, 0},
-        {{0, 0}, {10, 1000}, 10001},
+        {{5, 900000}, {6, 100000}, 200}, {{5, 0}, {5, 999}, 0},       {{6, 0}, {5, 500500}, -500},
+        {{5, 999}, {5, 0}, 0},           {{0, 0}, {10, 1000}, 10001},
     };
     for (const Case& c : cases)
     {
@@ -202,22 +189,56 @@ TEST_F(MultiplayerStateMachineTest, LibraryEventsBecomeStatesMenuCallsAndReturnR
         int reason;
     };
     const std::vector<Case> cases = {
-        {"rooms found", CMatching::MATCHING_EVENT_ROOM_LIST_CHANGED, false, "", 201,
-         {"menu_MultiplayerJoin StopRoomLobbyLoading"}, -1},
-        {"rooms found by the host", CMatching::MATCHING_EVENT_ROOM_LIST_CHANGED, true, "", 100,
-         {}, -1},
-        {"no room for an invitation", CMatching::MATCHING_EVENT_ROOM_LIST_CHANGED, false,
-         "friend", 100, {}, 6},
-        {"no room found", CMatching::MATCHING_EVENT_NO_ROOM_FOUND, false, "", 201,
-         {"menu_MultiplayerJoin StopRoomLobbyLoading"}, -1},
-        {"entered the room", CMatching::MATCHING_EVENT_LOCAL_PLAYER_ADDED, false, "", 200, {},
+        {"rooms found",
+         CMatching::MATCHING_EVENT_ROOM_LIST_CHANGED,
+         false,
+         "",
+         201,
+         {"menu_MultiplayerJoin StopRoomLobbyLoading"},
          -1},
-        {"entered for an invitation", CMatching::MATCHING_EVENT_LOCAL_PLAYER_ADDED, false,
-         "friend", 200, {"menu_VerificationLoading LoadingFinished true success 1"}, -1},
-        {"room full", CMatching::MATCHING_EVENT_ROOM_FULL, false, "", 100,
-         {"menu_VerificationLoading LoadingFinished false  0"}, -1},
-        {"kicked in the lobby", CMatching::MATCHING_EVENT_KICKED, false, "", 102,
-         {"menu_MultiplayerLobby PlayerIsKicked"}, -1},
+        {"rooms found by the host",
+         CMatching::MATCHING_EVENT_ROOM_LIST_CHANGED,
+         true,
+         "",
+         100,
+         {},
+         -1},
+        {"no room for an invitation",
+         CMatching::MATCHING_EVENT_ROOM_LIST_CHANGED,
+         false,
+         "friend",
+         100,
+         {},
+         6},
+        {"no room found",
+         CMatching::MATCHING_EVENT_NO_ROOM_FOUND,
+         false,
+         "",
+         201,
+         {"menu_MultiplayerJoin StopRoomLobbyLoading"},
+         -1},
+        {"entered the room", CMatching::MATCHING_EVENT_LOCAL_PLAYER_ADDED, false, "", 200, {}, -1},
+        {"entered for an invitation",
+         CMatching::MATCHING_EVENT_LOCAL_PLAYER_ADDED,
+         false,
+         "friend",
+         200,
+         {"menu_VerificationLoading LoadingFinished true success 1"},
+         -1},
+        {"room full",
+         CMatching::MATCHING_EVENT_ROOM_FULL,
+         false,
+         "",
+         100,
+         {"menu_VerificationLoading LoadingFinished false  0"},
+         -1},
+        {"kicked in the lobby",
+         CMatching::MATCHING_EVENT_KICKED,
+         false,
+         "",
+         102,
+         {"menu_MultiplayerLobby PlayerIsKicked"},
+         -1},
         {"connection error", COnline::ONLINE_EVENT_CONNECTION_ERROR, false, "", 100, {}, 8},
     };
     for (const Case& c : cases)
@@ -250,9 +271,8 @@ TEST_F(MultiplayerStateMachineTest, LibraryEventsBecomeStatesMenuCallsAndReturnR
         }
         if (c.event == CMatching::MATCHING_EVENT_KICKED)
         {
-            EXPECT_EQ(CMatching::Get()->GetRoomAttributes().GetAttributeInt(
-                          MC::ATTRIBUTE_DIFFICULTY),
-                      0);
+            EXPECT_EQ(
+                CMatching::Get()->GetRoomAttributes().GetAttributeInt(MC::ATTRIBUTE_DIFFICULTY), 0);
         }
         CMatching::m_eventQueue.Clear();
         GetOnline()->m_events.Clear();

@@ -6,11 +6,10 @@
 // both members are listed; the host starts and both devices reach the in-game state loading the
 // same level with the same seed. Then over the local network the host kicks the client, which
 // has no level running (a kick in the lobby).
-#include "Game/Multiplayer/OnlineGameState.h"
-
 #include "Core/Application/Application.h"
 #include "Data/PyData/PyDataTables.h"
 #include "Game/Menus/MenuManager.h"
+#include "Game/Multiplayer/OnlineGameState.h"
 #include "Game/States/GSLevel.h"
 #include "Utils/Singleton.h"
 #include "support/BridgeHosts.h"
@@ -19,10 +18,8 @@
 
 #include "Netlink/CMatching.h"
 #include "Netlink/COnline.h"
-
 #include "platform/HubPeerSession.h"
 #include "platform/PeerHub.h"
-
 #include "quire/as_value.h"
 
 #include <gtest/gtest.h>
@@ -82,17 +79,24 @@ public:
 
     void Frame()
     {
+        using Clock = std::chrono::steady_clock;
+        const Clock::time_point start = Clock::now();
         COnline* online = GetOnline();
         if (online->m_isOnlineGame)
         {
             online->ReceivePackets();
             COnlineImpl::Update(static_cast<float>(FRAME_MS));
         }
+        const Clock::time_point session = Clock::now();
         m_state->Update();
+        const Clock::time_point sessionEnd = Clock::now();
         if (online->m_isOnlineGame)
         {
             online->SendPackets();
         }
+        m_sessionMicros += std::chrono::duration<double, std::micro>(sessionEnd - session).count();
+        m_frameMicros += std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+        ++m_frames;
         const timespec pause = {0, FRAME_MS * 1000000};
         nanosleep(&pause, nullptr);
     }
@@ -113,8 +117,7 @@ public:
     static std::size_t MemberCount()
     {
         CMatching* matching = CMatching::GetIfExists();
-        return matching != nullptr && matching->IsInRoom() ? matching->GetMemberIdList().size()
-                                                           : 0;
+        return matching != nullptr && matching->IsInRoom() ? matching->GetMemberIdList().size() : 0;
     }
     /// The loaded level and seed as one line for the parent.
     static void ReportLoad(int pipe)
@@ -126,6 +129,11 @@ public:
 
     LobbyMenus m_menus;
     OnlineGameState* m_state = nullptr;
+    /// Time spent in the state machine's update and in the whole frame (the pause excluded),
+    /// over m_frames frames.
+    double m_sessionMicros = 0;
+    double m_frameMicros = 0;
+    int m_frames = 0;
 };
 
 std::string ReadLine(int pipe)
@@ -267,10 +275,94 @@ int RunSession(int connectionType, const std::function<void()>& prepare)
     return check.Result();
 }
 
+/// Benchmark: a host and three clients in one room; the host measures its frames.
+int RunFourMembers()
+{
+    constexpr int MEMBERS = 4;
+    constexpr int MEASURED_FRAMES = 400;
+    std::vector<BridgeHost> hosts;
+    std::vector<BridgeBody> bodies = {
+        [](int up, int down)
+        {
+            JoinBridge(1);
+            Checks check;
+            SessionDevice device(OnlineGameState::CONNECTION_WIFI);
+            device.m_state->m_currentState = OnlineGameState::STATE_CREATE_ROOM;
+            check(device.RunUntil([] { return SessionDevice::MemberCount() == MEMBERS; }),
+                  "four members are in the room");
+            device.RunUntil([] { return false; }, 500);
+            device.m_sessionMicros = device.m_frameMicros = 0;
+            device.m_frames = 0;
+            device.RunUntil([&] { return device.m_frames >= MEASURED_FRAMES; });
+            const std::string line = std::to_string(device.m_sessionMicros / device.m_frames) +
+                                     " " + std::to_string(device.m_frameMicros / device.m_frames) +
+                                     "\n";
+            static_cast<void>(write(up, line.data(), line.size()));
+            while (!Await(down, 'E', 0))
+            {
+                device.Frame();
+            }
+            return check.Result();
+        }};
+    for (int client = 2; client <= MEMBERS; ++client)
+    {
+        bodies.push_back(
+            [client](int up, int down)
+            {
+                JoinBridge(client);
+                Checks check;
+                SessionDevice device(OnlineGameState::CONNECTION_WIFI);
+                OnlineGameState* state = device.m_state;
+                state->m_currentState = OnlineGameState::STATE_SEARCH_ROOM;
+                check(device.RunUntil([&] { return !state->m_roomList.empty(); }),
+                      "the room is listed");
+                state->m_param = 0;
+                state->m_currentState = OnlineGameState::STATE_JOIN_ROOM;
+                check(device.RunUntil([] { return CMatching::Get()->IsInRoom(); }),
+                      "the client joined");
+                Report(up, 'J');
+                while (!Await(down, 'E', 0))
+                {
+                    device.Frame();
+                }
+                return check.Result();
+            });
+    }
+    if (!StartBridgeHosts(bodies, hosts))
+    {
+        return NAMESPACE_UNAVAILABLE;
+    }
+    Checks check;
+    for (int i = 1; i < MEMBERS; ++i)
+    {
+        check(Await(hosts[static_cast<std::size_t>(i)].reports, 'J', TIMEOUT_MS),
+              "every client joined");
+    }
+    const std::string figures = ReadLine(hosts[0].reports);
+    double sessionMicros = 0;
+    double frameMicros = 0;
+    check(std::sscanf(figures.c_str(), "%lf %lf", &sessionMicros, &frameMicros) == 2,
+          "the host measured its frames");
+    std::fprintf(stderr,
+                 "four members: the session's update costs %.1f us per frame on the host, "
+                 "the whole online frame %.1f us\n",
+                 sessionMicros, frameMicros);
+    check(sessionMicros < 2000.0, "the session's update stays under 2 ms per frame");
+    for (const BridgeHost& host : hosts)
+    {
+        Report(host.commands, 'E');
+    }
+    for (const BridgeHost& host : hosts)
+    {
+        check(WaitForChild(host.pid) == 0, "every device's checks held");
+    }
+    return check.Result();
+}
+
 TEST(MultiplayerStateMachineNetworkTest, OverTheLocalNetworkTwoDevicesMeetInTheSameLevel)
 {
-    ExpectHostsSucceeded(RunInNetworkNamespace(
-        [] { return RunSession(OnlineGameState::CONNECTION_WIFI, [] {}); }));
+    ExpectHostsSucceeded(
+        RunInNetworkNamespace([] { return RunSession(OnlineGameState::CONNECTION_WIFI, [] {}); }));
 }
 
 TEST(MultiplayerStateMachineNetworkTest, OverAPeerSessionTwoDevicesMeetInTheSameLevel)
@@ -281,10 +373,20 @@ TEST(MultiplayerStateMachineNetworkTest, OverAPeerSessionTwoDevicesMeetInTheSame
     ExpectHostsSucceeded(RunInNetworkNamespace(
         [&]
         {
-            return RunSession(OnlineGameState::CONNECTION_BLUETOOTH, [&]
-                              { static_cast<void>(platform::UsePeerHub(path)); });
+            return RunSession(OnlineGameState::CONNECTION_BLUETOOTH,
+                              [&] { static_cast<void>(platform::UsePeerHub(path)); });
         }));
     hub.Stop();
+}
+
+}  // namespace
+
+namespace
+{
+
+TEST(MultiplayerStateMachineNetworkTest, FourMembersSessionCostPerFrame)
+{
+    ExpectHostsSucceeded(RunInNetworkNamespace(&RunFourMembers));
 }
 
 }  // namespace

@@ -4,11 +4,11 @@
 #include "Online/messages/GameMessages.h"
 
 #include "GameTestPaths.h"
-#include "io/IoTestSupport.h"
 #include "support/MemoryLimitedChild.h"
 
 #include "Netlink/LittleEndian.h"
 #include "Netlink/NetBitStream.h"
+#include "io/IoTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -142,7 +142,8 @@ TEST(GameMessagesTest, BlocksRoundTripAndThePythonReaderAgreesOnEveryField)
     ASSERT_TRUE(RegisterGameMessages());
     const std::vector<WireCase> cases = {
         {"CMsgStartGame",
-         [](CMessage& m) {
+         [](CMessage& m)
+         {
              auto& s = static_cast<CMsgStartGame&>(m);
              s.m_levelIndex = 3;
              s.m_entry = 2;
@@ -155,13 +156,15 @@ TEST(GameMessagesTest, BlocksRoundTripAndThePythonReaderAgreesOnEveryField)
          28,
          "level 3\nentry 2\nflag_a 1\nflag_b 0\noption -5\nseed 4000000000\nseed2 4000000000\n"
          "target -1\n",
-         [](CMessage& m) {
+         [](CMessage& m)
+         {
              const auto& s = static_cast<CMsgStartGame&>(m);
              EXPECT_EQ(s.m_seed2, 4000000000u);
              EXPECT_EQ(s.m_target, -1);
          }},
         {"CMsgScriptCmd",
-         [](CMessage& m) {
+         [](CMessage& m)
+         {
              auto& s = static_cast<CMsgScriptCmd&>(m);
              s.m_command = CMsgScriptCmd::COMMAND_RUNNING;
              s.m_scriptIndex = 3;
@@ -170,14 +173,16 @@ TEST(GameMessagesTest, BlocksRoundTripAndThePythonReaderAgreesOnEveryField)
          12, "command 4\nscript 3\nparameter 12\n",
          [](CMessage& m) { EXPECT_EQ(static_cast<CMsgScriptCmd&>(m).m_module, 12); }},
         {"CMsgRaisedEvent",
-         [](CMessage& m) {
+         [](CMessage& m)
+         {
              auto& d = static_cast<CMsgRaisedEvent&>(m).m_data;
              d = {4, 9, 2, 7, 31};
          },
          20, "kind 4\nobject 9\nvalue 2\nraiser 7\nsecond 31\n",
          [](CMessage& m) { EXPECT_EQ(static_cast<CMsgRaisedEvent&>(m).m_data.moduleId, 7); }},
         {"CMsgAttackResult",
-         [](CMessage& m) {
+         [](CMessage& m)
+         {
              auto& a = static_cast<CMsgAttackResult&>(m);
              a.m_levelId = 1;
              a.m_words[9] = 99;
@@ -190,7 +195,8 @@ TEST(GameMessagesTest, BlocksRoundTripAndThePythonReaderAgreesOnEveryField)
          "word8 0\nword9 99\nattacker 5\ndefender 6\ncharacter 1\n",
          [](CMessage& m) { EXPECT_TRUE(static_cast<CMsgAttackResult&>(m).m_intact); }},
         {"CMsgSpawnObject",
-         [](CMessage& m) {
+         [](CMessage& m)
+         {
              auto& s = static_cast<CMsgSpawnObject&>(m);
              s.m_objectId = 40;
              s.m_template = 2;
@@ -203,17 +209,20 @@ TEST(GameMessagesTest, BlocksRoundTripAndThePythonReaderAgreesOnEveryField)
          "player 2\n", nullptr},
         {"CMsgGlobalDeath", [](CMessage&) {}, 0, "", nullptr},
         {"CMsgQuestsSync",
-         [](CMessage& m) {
+         [](CMessage& m)
+         {
              const std::uint8_t record[] = {1, 2, 3, 250};
              ASSERT_TRUE(static_cast<CMsgQuestsSync&>(m).SetRecord(record, 4));
          },
          12, "count 4\nreserved 0\nrecord 010203fa\n",
-         [](CMessage& m) {
+         [](CMessage& m)
+         {
              EXPECT_EQ(static_cast<CMsgQuestsSync&>(m).GetRecord(),
                        (std::vector<std::uint8_t>{1, 2, 3, 250}));
          }},
         {"CMsgDropLoot",
-         [](CMessage& m) {
+         [](CMessage& m)
+         {
              auto& l = static_cast<CMsgDropLoot&>(m);
              l.m_singleItem = 1;
              l.m_itemOrTable = 40;
@@ -276,7 +285,8 @@ TEST(GameMessagesTest, DamagedCountsAreRefusedBeforeAnyAllocation)
     {
         const testing_support::ChildOutcome outcome = testing_support::RunWithMemoryLimit(
             64u << 20,
-            [&c]() -> std::string {
+            [&c]() -> std::string
+            {
                 const std::unique_ptr<CMessage> message = Create(c.name);
                 std::vector<std::uint8_t> bytes = WireBytes(*message);
                 bytes.resize(bytes.size() + 8, 0);
