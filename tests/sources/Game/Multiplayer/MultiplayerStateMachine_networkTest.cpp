@@ -17,6 +17,7 @@
 #include "support/NetNamespace.h"
 
 #include "Netlink/CMatching.h"
+#include "Netlink/CNetPlayerManager.h"
 #include "Netlink/COnline.h"
 #include "platform/HubPeerSession.h"
 #include "platform/PeerHub.h"
@@ -113,7 +114,12 @@ public:
         }
         return true;
     }
-    /// The members the lobby lists.
+    /// The players the lobby lists: those of the network player manager.
+    static int PlayerCount()
+    {
+        return CNetPlayerManager::IsInitialized() ? GetNetPlayerMgr()->GetPlayerCount() : 0;
+    }
+    /// The members of the room.
     static std::size_t MemberCount()
     {
         CMatching* matching = CMatching::GetIfExists();
@@ -211,7 +217,7 @@ int RunClient(int connectionType, int toParent)
         check(device.RunUntil([&] { return CMatching::Get()->IsInRoom(); }), "the client joined");
     };
     searchAndJoin("the host's room is listed");
-    check(device.RunUntil([&] { return device.MemberCount() == 2; }),
+    check(device.RunUntil([&] { return device.PlayerCount() == 2; }),
           "the lobby lists both players");
     check(device.RunUntil([&] { return state->m_currentState == OnlineGameState::STATE_IN_GAME; }),
           "the host's start puts the client in game");
