@@ -236,27 +236,52 @@ int RunClient(int connectionType, int toParent)
     return check.Result();
 }
 
-/// Runs host and client as bodies 1 and 2 and compares what they loaded.
-int RunSession(int connectionType, const std::function<void()>& prepare)
+/// Runs host and client as bodies 1 and 2 and compares what they loaded. Over a peer session
+/// this process runs the peer hub, started only once the devices are forked (a thread running
+/// during a fork could leave a lock held in the child), and sends its path down to them.
+int RunSession(int connectionType)
 {
+    const bool peerSession = connectionType == OnlineGameState::CONNECTION_BLUETOOTH;
+    const auto joinHub = [peerSession](Checks& check, int down)
+    {
+        if (peerSession)
+        {
+            check(platform::UsePeerHub(ReadLine(down)), "the peer hub is known");
+        }
+    };
     std::vector<BridgeHost> hosts;
     const std::vector<BridgeBody> bodies = {
         [&](int up, int down)
         {
             JoinBridge(1);
-            prepare();
-            return RunHost(connectionType, up, down);
+            Checks check;
+            joinHub(check, down);
+            return check.Result() != 0 ? check.Result() : RunHost(connectionType, up, down);
         },
-        [&](int up, int)
+        [&](int up, int down)
         {
             JoinBridge(2);
-            prepare();
-            return RunClient(connectionType, up);
+            Checks check;
+            joinHub(check, down);
+            return check.Result() != 0 ? check.Result() : RunClient(connectionType, up);
         },
     };
     if (!StartBridgeHosts(bodies, hosts))
     {
         return NAMESPACE_UNAVAILABLE;
+    }
+    platform::PeerHub hub;
+    if (peerSession)
+    {
+        if (!hub.Start())
+        {
+            return -1;
+        }
+        const std::string line = hub.GetPath() + "\n";
+        for (const BridgeHost& host : hosts)
+        {
+            static_cast<void>(write(host.commands, line.data(), line.size()));
+        }
     }
     Checks check;
     check(Await(hosts[0].reports, 'R', TIMEOUT_MS), "the host created its room");
@@ -368,21 +393,13 @@ int RunFourMembers()
 TEST(MultiplayerStateMachineNetworkTest, OverTheLocalNetworkTwoDevicesMeetInTheSameLevel)
 {
     ExpectHostsSucceeded(
-        RunInNetworkNamespace([] { return RunSession(OnlineGameState::CONNECTION_WIFI, [] {}); }));
+        RunInNetworkNamespace([] { return RunSession(OnlineGameState::CONNECTION_WIFI); }));
 }
 
 TEST(MultiplayerStateMachineNetworkTest, OverAPeerSessionTwoDevicesMeetInTheSameLevel)
 {
-    platform::PeerHub hub;
-    ASSERT_TRUE(hub.Start());
-    const std::string path = hub.GetPath();
-    ExpectHostsSucceeded(RunInNetworkNamespace(
-        [&]
-        {
-            return RunSession(OnlineGameState::CONNECTION_BLUETOOTH,
-                              [&] { static_cast<void>(platform::UsePeerHub(path)); });
-        }));
-    hub.Stop();
+    ExpectHostsSucceeded(
+        RunInNetworkNamespace([] { return RunSession(OnlineGameState::CONNECTION_BLUETOOTH); }));
 }
 
 }  // namespace
