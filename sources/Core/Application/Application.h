@@ -271,7 +271,10 @@ public:
     std::string m_saveFolder;
     /// The bundle folder the game's data is read from; set by the program entry.
     std::string m_bundleFolder;
+    /// The friend an automatic start joins (or, with m_autoStartHost, invites); empty when none.
     char m_joinUserName[32] = {};
+    /// The automatic start creates a room and invites m_joinUserName.
+    bool m_autoStartHost = false;
     bool m_startFromInvitation = false;
 
 private:

@@ -12,6 +12,7 @@
 #include "Game/Menus/MenuBase.h"
 #include "Game/Menus/MenuCharacterSelect.h"
 #include "Game/Menus/MenuManager.h"
+#include "Game/Multiplayer/OnlineGameState.h"
 #include "Game/ObjectsSub/CharAI.h"
 #include "Game/States/GSInit.h"
 #include "Game/States/GSLevel.h"
@@ -88,9 +89,16 @@ void Application::Update()
     }
     m_lastRealTime = now;
 
-    if (online->m_isOnlineGame)
     {
-        COnlineImpl::Update(static_cast<float>(m_dt));
+        const ferrix::debugger::CProfileScope scope("OnlineUpdate");
+        if (online->m_isOnlineGame)
+        {
+            COnlineImpl::Update(static_cast<float>(m_dt));
+        }
+        if (OnlineGameState* session = OnlineGameState::m_instance)
+        {
+            session->Update();
+        }
     }
     if (m_touchScreen != nullptr)
     {

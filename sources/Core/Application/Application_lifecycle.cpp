@@ -402,7 +402,7 @@ void Application::GoToMainMenu(GoToMainMenuEvent reason)
         CMatching::SetMatchingProvider(CMatching::MATCHING_PROVIDER_LOCAL);
         CMatching::Destroy();
         online->SetIsOnlineGame(false);
-        OnlineSingleton<OnlineGameState>::GetInstance()->m_status = false;
+        OnlineSingleton<OnlineGameState>::GetInstance()->m_gameStarted = false;
         gameCenter->m_multiplayerGame = false;
     }
 
@@ -487,7 +487,7 @@ void Application::LoadLevel(const char* name, std::int32_t entry, std::uint32_t 
                     message->m_option = option;
                     message->m_seed = seed;
                     message->m_seed2 = seed;
-                    message->m_last = -1;
+                    message->m_target = -1;
                     CMessaging::Get()->SendMsg(message);
                 }
             }

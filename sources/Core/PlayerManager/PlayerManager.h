@@ -40,6 +40,14 @@ public:
     void AddPlayer(Character* character) { m_players.push_back({character, -1, 1}); }
     /// Removes every player record.
     void RemoveAllPlayers() { m_players.clear(); }
+    /// A room member left: its players leave the game. This device's records stay.
+    void RemoveMemberPlayers(std::int32_t memberId) { m_lastRemovedMember = memberId; }
+    /// The session's host changed; localHosts tells whether it is this device's player.
+    void OnHostChangedNotification(bool localHosts)
+    {
+        m_hostChanged = localHosts && !m_localHosting;
+        m_localHosting = localHosts;
+    }
     std::int32_t GetPlayerCount() const { return static_cast<std::int32_t>(m_players.size()); }
     /// True when the local device hosts the game (always offline).
     bool IsLocalPlayerHosting() const { return m_localHosting; }
@@ -62,6 +70,12 @@ public:
     /// Set while a level change is being set up; the save then takes its current faeries from
     /// the faerie records.
     bool m_levelChanging = false;
+    /// A level load was requested and has not started yet.
+    bool m_levelLoadPending = false;
+    /// The local player is ready to play the loaded level with the others.
+    bool m_localReadyToRoll = false;
+    /// The member whose players RemoveMemberPlayers removed last; -1 none.
+    std::int32_t m_lastRemovedMember = -1;
     /// A guest's online quest record between levels, and a received host quest record (packed).
     std::vector<std::uint8_t> m_questSyncLog;
     /// m_questSyncLog holds a received host quest record not applied yet.

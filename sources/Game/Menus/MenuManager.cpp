@@ -502,6 +502,24 @@ void MenuManager::InvokeHUDClipCallback(const char* path, const char* function,
     }
 }
 
+void MenuManager::InvokeMenusClipCallback(const char* path, const char* function,
+                                          const quire::as_value* args, int count)
+{
+    Folio* menus = GetRoot();
+    if (menus == nullptr || menus->GetRoot() == nullptr)
+    {
+        return;
+    }
+    if (path == nullptr)
+    {
+        (void)menus->InvokeASCallback(menus->GetRoot()->get_root_movie(), function, args, count);
+    }
+    else
+    {
+        (void)menus->InvokeASCallback(path, function, args, count);
+    }
+}
+
 void MenuManager::OnEvent(Vellum::Event& event)
 {
     HUDControls::GetInstance().OnEvent(event);

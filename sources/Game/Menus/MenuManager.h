@@ -128,6 +128,10 @@ public:
     /// Calls the ActionScript function on the HUD movie's clip at path with count arguments.
     virtual void InvokeHUDClipCallback(const char* path, const char* function,
                                        const quire::as_value* args, int count);
+    /// Calls the ActionScript function on the main menus movie's clip at path (the root movie
+    /// when path is null) with count arguments; nothing while that movie is not loaded.
+    virtual void InvokeMenusClipCallback(const char* path, const char* function,
+                                         const quire::as_value* args, int count);
 
     /// The driver's draw calls, the counter after them and the primitives, before and after
     /// the menus drew.

@@ -34,6 +34,22 @@ public:
     [[nodiscard]] std::int32_t GetGCPlayerGroup() const { return 0; }
     /// Every player is connected: the multiplayer game starts.
     void GCStartMultiplayerGame();
+    /// The local player's id, the match host's id, whether they are the same, the number of
+    /// players of the match and their ids.
+    [[nodiscard]] const std::string& GetUserUid() const { return m_localPlayerId; }
+    [[nodiscard]] const std::string& GetHostUid() const { return m_hostPlayerId; }
+    [[nodiscard]] bool IsHost() const
+    {
+        return !m_localPlayerId.empty() && m_localPlayerId == m_hostPlayerId;
+    }
+    [[nodiscard]] std::int32_t GetPlayerCount() const
+    {
+        return static_cast<std::int32_t>(m_joinPlayers.size());
+    }
+    [[nodiscard]] const std::vector<std::string>& GetJoinPlayerList() const
+    {
+        return m_joinPlayers;
+    }
 
     bool m_authenticationRunning = false;
     bool m_authenticated = false;
@@ -50,6 +66,8 @@ public:
     bool m_matchmakerShown = false;
     std::string m_pushDeviceToken;
     std::string m_localPlayerId;
+    /// The match host's player id; empty until the match names one.
+    std::string m_hostPlayerId;
     std::int32_t m_signInAttempts = 0;
 
     std::string m_playerAlias;

@@ -13,8 +13,10 @@ struct tMsgRaisedEventData
     std::int32_t eventId = -1;
     /// Network id of the acting object, -1 for none.
     std::int32_t object = -1;
-    std::int32_t moduleId = -1;
+    /// The event's first value: a count, template or zone value.
     std::int32_t count = -1;
+    /// The raiser's module, copied back into the rebuilt event.
+    std::int32_t moduleId = -1;
     /// The subject; for a zone entry the zone's network id (0 without a zone).
     std::int32_t subject = 0;
 };

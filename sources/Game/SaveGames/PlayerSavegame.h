@@ -152,6 +152,8 @@ public:
     const QuestSavegame& SG_GetQuestSG() const;
     /// Not online: done at once. Online host: packs the online record for the guests once.
     void SG_TryQuestSync();
+    /// The host sends its packed online quest record to every member (nothing offline).
+    void SendQuestSync() const;
     /// A guest takes the host's packed quests.
     void SG_UnpackQuestSync(StreamBuffer& stream);
 

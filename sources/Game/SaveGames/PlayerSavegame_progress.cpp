@@ -4,9 +4,14 @@
 #include "Data/PyData/TableRow.h"
 #include "Game/Objects/Characters/Character.h"
 #include "Game/SaveGames/PlayerSavegame.h"
+#include "Online/messages/GameMessages.h"
 #include "Utils/Assert.h"
 #include "Utils/Singleton.h"
 #include "Utils/StreamBuffer.h"
+
+#include "Netlink/CMessaging.h"
+
+#include "ferrix/os/Printer.h"
 
 #include <cstring>
 
@@ -402,8 +407,8 @@ void PlayerSavegame::SG_TryQuestSync()
     ASSERT(players->IsLocalPlayer(m_player));
     if (players->IsLocalPlayerHosting())
     {
-        // The packed online record is what the guests take; the message that carries it has no
-        // room for it yet, so the host only marks its part done.
+        // The guests take the host's packed online record, once per save.
+        SendQuestSync();
         m_questSyncDone = true;
         return;
     }
@@ -415,6 +420,31 @@ void PlayerSavegame::SG_TryQuestSync()
         SG_UnpackQuestSync(received);
         players->m_questSyncPending = false;
     }
+}
+
+void PlayerSavegame::SendQuestSync() const
+{
+    CMessaging* messaging = CMessaging::IsInitialized() ? CMessaging::Get() : nullptr;
+    if (messaging == nullptr)
+    {
+        return;
+    }
+    StreamBuffer packed;
+    m_questsOnline.PackQuests(m_difficultyLevel, &packed);
+    auto* message = static_cast<CMsgQuestsSync*>(CMessage::CreateMessage("CMsgQuestsSync", true));
+    if (message == nullptr)
+    {
+        return;
+    }
+    if (!message->SetRecord(packed.data(), packed.size()))
+    {
+        ferrix::os::Printer::logf(ferrix::ELL_ERROR,
+                                  "quests: the packed record of %u bytes does not fit CMsgQuestsSync",
+                                  static_cast<unsigned>(packed.size()));
+        delete message;
+        return;
+    }
+    messaging->SendMsg(message);
 }
 
 void PlayerSavegame::SG_UnpackQuestSync(StreamBuffer& stream)

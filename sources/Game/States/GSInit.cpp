@@ -267,7 +267,7 @@ void GSInit::OpenFirstMenu()
     }
     GSFlashMenu::s_inst.m_nextMenu = menus != nullptr ? menus->GetMenuByName(firstMenu) : nullptr;
 
-    OnlineSingleton<OnlineGameState>::GetInstance()->m_status = false;
+    OnlineSingleton<OnlineGameState>::GetInstance()->m_loggedIn = false;
     if (app.m_stateMachine != nullptr)
     {
         app.m_stateMachine->SwitchState(&GSFlashMenu::s_inst, false);

@@ -1,9 +1,7 @@
 #include "Online/messages/GameMessages.h"
 
+#include "Netlink/LittleEndian.h"
 #include "Netlink/NetBitStream.h"
-
-#include <algorithm>
-#include <iterator>
 
 namespace
 {
@@ -31,83 +29,48 @@ constexpr MessageType GAME_MESSAGES[] = {
     {"CMsgAskResendAttributes", &GetNewInstance<CMsgAskResendAttributes>},
 };
 
+constexpr std::uint32_t QUEST_SYNC_HEADER_BYTES = 8;
+constexpr std::uint32_t POWER_ID_BYTES = 4;
+
+/// Bytes written to the stream and not read yet.
+std::uint32_t UnreadBytes(const NetBitStream& stream)
+{
+    const std::uint32_t written = stream.GetWriteBits();
+    const std::uint32_t read = stream.GetReadBits();
+    return read < written ? (written - read) / 8 : 0;
+}
+
+/// Refuses the rest of a message whose announced length cannot be right: the read flag makes
+/// the messaging layer drop the message.
+void FailRead(NetBitStream& stream)
+{
+    static_cast<void>(stream.ReadByteArray(nullptr, 1));
+}
+
 }  // namespace
 
-void CMsgStartGame::ResetData()
+// ---- Delivery flags ----
+
+CGameMessage::CGameMessage(const char* name, bool assignSerial, std::int32_t destination,
+                           bool urgentSend, bool loopbackSend)
+    : CMessage(name, assignSerial),
+      m_destination(destination),
+      m_urgent(urgentSend),
+      m_loopback(loopbackSend)
 {
-    m_levelIndex = -1;
-    m_entry = 0;
-    m_flagA = false;
-    m_flagB = false;
-    m_option = 0;
-    m_seed = 0;
-    m_seed2 = 0;
-    m_last = -1;
+    CGameMessage::SetProperties();
 }
 
-void CMsgStartGame::WriteData(NetBitStream& stream)
+void CGameMessage::SetProperties()
 {
-    stream.WriteU32(static_cast<std::uint32_t>(m_levelIndex), 32);
-    stream.WriteU32(static_cast<std::uint32_t>(m_entry), 32);
-    stream.WriteBit(m_flagA ? 1 : 0);
-    stream.WriteBit(m_flagB ? 1 : 0);
-    stream.WriteU32(static_cast<std::uint32_t>(m_option), 32);
-    stream.WriteU32(m_seed, 32);
-    stream.WriteU32(m_seed2, 32);
-    stream.WriteU32(static_cast<std::uint32_t>(m_last), 32);
+    destinationMode = m_destination;
+    reliable = true;
+    localOnly = false;
+    urgent = m_urgent;
+    loopback = m_loopback;
 }
 
-void CMsgStartGame::ReadData(NetBitStream& stream)
-{
-    m_levelIndex = static_cast<std::int32_t>(stream.ReadU32(32));
-    m_entry = static_cast<std::int32_t>(stream.ReadU32(32));
-    m_flagA = stream.ReadBit() != 0;
-    m_flagB = stream.ReadBit() != 0;
-    m_option = static_cast<std::int32_t>(stream.ReadU32(32));
-    m_seed = stream.ReadU32(32);
-    m_seed2 = stream.ReadU32(32);
-    m_last = static_cast<std::int32_t>(stream.ReadU32(32));
-}
-
-void CMsgScriptCmd::ResetData()
-{
-    m_scriptIndex = -1;
-    m_command = 0;
-    m_module = -1;
-}
-
-void CMsgScriptCmd::WriteData(NetBitStream& stream)
-{
-    for (const std::int32_t value : {m_scriptIndex, m_command, m_module})
-    {
-        stream.WriteU32(static_cast<std::uint32_t>(value), 32);
-    }
-}
-
-void CMsgScriptCmd::ReadData(NetBitStream& stream)
-{
-    m_scriptIndex = static_cast<std::int32_t>(stream.ReadU32(32));
-    m_command = static_cast<std::int32_t>(stream.ReadU32(32));
-    m_module = static_cast<std::int32_t>(stream.ReadU32(32));
-}
-
-void CMsgRaisedEvent::WriteData(NetBitStream& stream)
-{
-    for (const std::int32_t value :
-         {m_data.eventId, m_data.object, m_data.moduleId, m_data.count, m_data.subject})
-    {
-        stream.WriteU32(static_cast<std::uint32_t>(value), 32);
-    }
-}
-
-void CMsgRaisedEvent::ReadData(NetBitStream& stream)
-{
-    for (std::int32_t* value :
-         {&m_data.eventId, &m_data.object, &m_data.moduleId, &m_data.count, &m_data.subject})
-    {
-        *value = static_cast<std::int32_t>(stream.ReadU32(32));
-    }
-}
+// ---- Registration ----
 
 bool RegisterGameMessages()
 {
@@ -124,38 +87,128 @@ bool RegisterGameMessages()
     return allInPlace;
 }
 
-void CMsgAttackResult::ResetData()
-{
-    m_levelId = -1;
-    std::fill(std::begin(m_words), std::end(m_words), 0u);
-    m_attackerId = 0;
-    m_defenderId = NO_DEFENDER;
-    m_characterAttacker = 0;
-    m_intact = false;
-}
-
-void CMsgAttackResult::WriteData(NetBitStream& stream)
-{
-    stream.WriteU32(static_cast<std::uint32_t>(m_levelId), 32);
-    for (const std::uint32_t word : m_words)
-    {
-        stream.WriteU32(word, 32);
-    }
-    stream.WriteU32(m_attackerId, 16);
-    stream.WriteU32(m_defenderId, 16);
-    stream.WriteU32(m_characterAttacker, 8);
-}
+// ---- Attack result ----
 
 void CMsgAttackResult::ReadData(NetBitStream& stream)
 {
-    const std::uint32_t errorsBefore = stream.GetErrorFlags();
-    m_levelId = static_cast<std::int32_t>(stream.ReadU32(32));
-    for (std::uint32_t& word : m_words)
+    m_intact = stream.ReadByteArray(GetDataPtr(), sizeof(AttackResultBlock));
+}
+
+// ---- Quest sync ----
+
+std::uint32_t CMsgQuestsSync::GetDataSize() const
+{
+    return QUEST_SYNC_HEADER_BYTES + static_cast<std::uint32_t>(m_record.size());
+}
+
+void CMsgQuestsSync::ResetData()
+{
+    m_reserved = 0;
+    m_record.clear();
+}
+
+bool CMsgQuestsSync::SetRecord(const std::uint8_t* bytes, std::uint32_t size)
+{
+    if (size > MAX_RECORD_BYTES || (bytes == nullptr && size > 0))
     {
-        word = stream.ReadU32(32);
+        return false;
     }
-    m_attackerId = static_cast<std::uint16_t>(stream.ReadU32(16));
-    m_defenderId = static_cast<std::uint16_t>(stream.ReadU32(16));
-    m_characterAttacker = static_cast<std::uint8_t>(stream.ReadU32(8));
-    m_intact = stream.GetErrorFlags() == errorsBefore;
+    m_record.assign(bytes, bytes + size);
+    return true;
+}
+
+void CMsgQuestsSync::WriteData(NetBitStream& stream)
+{
+    std::uint8_t header[QUEST_SYNC_HEADER_BYTES];
+    WriteU32Le(header, static_cast<std::uint32_t>(m_record.size()));
+    WriteU32Le(header + 4, static_cast<std::uint32_t>(m_reserved));
+    stream.WriteByteArray(header, sizeof(header));
+    stream.WriteByteArray(m_record.data(), static_cast<std::uint32_t>(m_record.size()));
+}
+
+void CMsgQuestsSync::ReadData(NetBitStream& stream)
+{
+    ResetData();
+    std::uint8_t header[QUEST_SYNC_HEADER_BYTES];
+    if (!stream.ReadByteArray(header, sizeof(header)))
+    {
+        return;
+    }
+    const auto count = static_cast<std::int32_t>(ReadU32Le(header));
+    m_reserved = static_cast<std::int32_t>(ReadU32Le(header + 4));
+    const std::uint32_t unread = UnreadBytes(stream);
+    if (count < 0 || static_cast<std::uint32_t>(count) > MAX_RECORD_BYTES ||
+        static_cast<std::uint32_t>(count) > unread)
+    {
+        FailRead(stream);
+        return;
+    }
+    m_record.resize(static_cast<std::size_t>(count));
+    if (!stream.ReadByteArray(m_record.data(), static_cast<std::uint32_t>(count)))
+    {
+        m_record.clear();
+    }
+}
+
+// ---- Loot drop ----
+
+std::uint32_t CMsgDropLoot::GetDataSize() const
+{
+    return sizeof(DropLootBlock) + static_cast<std::uint32_t>(m_powers.size()) * POWER_ID_BYTES;
+}
+
+void CMsgDropLoot::ResetData()
+{
+    *static_cast<DropLootBlock*>(this) = DropLootBlock();
+    m_powers.clear();
+}
+
+bool CMsgDropLoot::SetPowers(const std::vector<std::int32_t>& powers)
+{
+    if (powers.size() > MAX_POWERS)
+    {
+        return false;
+    }
+    m_powers = powers;
+    m_powerBytes = static_cast<std::int32_t>(powers.size() * POWER_ID_BYTES);
+    return true;
+}
+
+void CMsgDropLoot::WriteData(NetBitStream& stream)
+{
+    m_powerBytes = static_cast<std::int32_t>(m_powers.size() * POWER_ID_BYTES);
+    stream.WriteByteArray(GetDataPtr(), sizeof(DropLootBlock));
+    for (const std::int32_t power : m_powers)
+    {
+        std::uint8_t bytes[POWER_ID_BYTES];
+        WriteU32Le(bytes, static_cast<std::uint32_t>(power));
+        stream.WriteByteArray(bytes, sizeof(bytes));
+    }
+}
+
+void CMsgDropLoot::ReadData(NetBitStream& stream)
+{
+    ResetData();
+    if (!stream.ReadByteArray(GetDataPtr(), sizeof(DropLootBlock)))
+    {
+        return;
+    }
+    const std::uint32_t unread = UnreadBytes(stream);
+    if (m_powerBytes < 0 || m_powerBytes % static_cast<std::int32_t>(POWER_ID_BYTES) != 0 ||
+        static_cast<std::uint32_t>(m_powerBytes) > MAX_POWERS * POWER_ID_BYTES ||
+        static_cast<std::uint32_t>(m_powerBytes) > unread)
+    {
+        m_powerBytes = 0;
+        FailRead(stream);
+        return;
+    }
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(m_powerBytes));
+    if (!stream.ReadByteArray(bytes.data(), static_cast<std::uint32_t>(bytes.size())))
+    {
+        return;
+    }
+    for (std::size_t at = 0; at < bytes.size(); at += POWER_ID_BYTES)
+    {
+        m_powers.push_back(static_cast<std::int32_t>(ReadU32Le(bytes.data() + at)));
+    }
 }

@@ -5,14 +5,27 @@
 #include "Netlink/CMessage.h"
 
 #include <cstdint>
+#include <vector>
 
-/// A game message with the default delivery: reliable, to every member and to itself.
+// The thirteen game messages. Each fixed-size message keeps its fields in a plain block that
+// travels as raw little-endian bytes, padding included, so every device reads the same offsets;
+// the quest sync and the loot drop add a buffer whose length the block announces.
+
+/// A game message with its fixed delivery flags: reliable, never local only.
 class CGameMessage : public CMessage
 {
 public:
-    using CMessage::CMessage;
+    /// destination is CMessage::DESTINATION_SERVER or DESTINATION_MASK.
+    CGameMessage(const char* name, bool assignSerial, std::int32_t destination, bool urgentSend,
+                 bool loopbackSend);
 
-    void SetProperties() override {}
+    /// Applies the class's flags.
+    void SetProperties() override;
+
+private:
+    std::int32_t m_destination;
+    bool m_urgent;
+    bool m_loopback;
 };
 
 /// Makes a new message of type T for the registry; the caller owns it.
@@ -22,35 +35,157 @@ CMessage* GetNewInstance(bool assignSerial)
     return new T(assignSerial);
 }
 
-/// The game message "CMsgStartGame".
-class CMsgStartGame : public CGameMessage
+/// A fixed-size message whose data block is Block, reached through the message's own fields.
+template <class Block>
+class CBlockMessage : public CGameMessage, public Block
 {
 public:
-    explicit CMsgStartGame(bool assignSerial) : CGameMessage("CMsgStartGame", assignSerial) {}
+    CBlockMessage(const char* name, bool assignSerial, std::int32_t destination, bool urgentSend,
+                  bool loopbackSend)
+        : CGameMessage(name, assignSerial, destination, urgentSend, loopbackSend), Block()
+    {
+    }
 
-    void ResetData() override;
-    void WriteData(NetBitStream& stream) override;
-    void ReadData(NetBitStream& stream) override;
-
-    /// The row of the level list, the entry, the two level flags and the option.
-    std::int32_t m_levelIndex = -1;
-    std::int32_t m_entry = 0;
-    bool m_flagA = false;
-    bool m_flagB = false;
-    std::int32_t m_option = 0;
-    /// The level seed, twice.
-    std::uint32_t m_seed = 0;
-    std::uint32_t m_seed2 = 0;
-    /// The handed-over value; -1 from the application.
-    std::int32_t m_last = -1;
+    void* GetDataPtr() override { return static_cast<Block*>(this); }
+    std::uint32_t GetDataSize() const override { return sizeof(Block); }
 };
 
-/// The game message "CMsgControllerAction": one command of a player that the other devices
-/// replay, carried as a fixed 20-byte little-endian record.
-class CMsgControllerAction : public CGameMessage
+// ---- Blocks ----
+
+struct StartGameBlock
+{
+    /// The row of the level list whose level loads.
+    std::int32_t m_levelIndex;
+    std::int32_t m_entry;
+    std::uint8_t m_flagA;
+    std::uint8_t m_flagB;
+    std::uint8_t m_padding[2];
+    /// The load value handed to the level load.
+    std::int32_t m_option;
+    std::uint32_t m_seed;
+    std::uint32_t m_seed2;
+    /// The member id of the only device that acts on it; -1 for every device.
+    std::int32_t m_target;
+};
+static_assert(sizeof(StartGameBlock) == 28);
+
+/// The record: action, argument, the actor's network id (low byte) and three reserved words.
+struct ControllerActionBlock
+{
+    struct ActionRecord
+    {
+        std::uint8_t type;
+        std::uint8_t padding0;
+        std::uint16_t parameter;
+        std::uint8_t sender;
+        std::uint8_t padding1[3];
+        std::uint32_t reserved[3];
+    };
+    ActionRecord m_record;
+};
+static_assert(sizeof(ControllerActionBlock) == 20);
+
+struct AttackResultBlock
+{
+    static constexpr int WORD_COUNT = 10;
+    /// The level-list row of the sender's level.
+    std::int32_t m_levelId;
+    /// The attack result record, word for word.
+    std::uint32_t m_words[WORD_COUNT];
+    std::uint16_t m_attackerId;
+    std::uint16_t m_defenderId;
+    /// 1 when the attacker is a character.
+    std::uint8_t m_characterAttacker;
+    std::uint8_t m_padding[3];
+};
+static_assert(sizeof(AttackResultBlock) == 52);
+
+struct RaisedEventBlock
+{
+    tMsgRaisedEventData m_data;
+};
+static_assert(sizeof(RaisedEventBlock) == 20);
+
+struct MenuReadyBlock
+{
+    std::int32_t m_playerIndex;
+    std::uint8_t m_ready;
+    std::uint8_t m_padding[3];
+};
+static_assert(sizeof(MenuReadyBlock) == 8);
+
+struct ScriptCmdBlock
+{
+    std::int32_t m_command;
+    /// The script index; -1 for the dialogue command, -2 with skip for the cut scene.
+    std::int32_t m_scriptIndex;
+    /// Start and running: the module that starts the script; else -1.
+    std::int32_t m_module;
+};
+static_assert(sizeof(ScriptCmdBlock) == 12);
+
+struct InitialSetupBlock
+{
+    /// The host character's position x, y, z.
+    float m_position[3];
+};
+static_assert(sizeof(InitialSetupBlock) == 12);
+
+struct IsHostBlock
+{
+    std::int32_t m_playerId;
+};
+static_assert(sizeof(IsHostBlock) == 4);
+
+struct SpawnObjectBlock
+{
+    std::int32_t m_objectId;
+    std::int32_t m_template;
+    std::int32_t m_spawnerId;
+    float m_position[3];
+    /// 1: delete the object; 0: spawn it.
+    std::uint8_t m_delete;
+    std::uint8_t m_padding[3];
+};
+static_assert(sizeof(SpawnObjectBlock) == 28);
+
+struct AskResendAttributesBlock
+{
+    std::uint8_t m_reserved;
+};
+static_assert(sizeof(AskResendAttributesBlock) == 1);
+
+struct DropLootBlock
+{
+    /// 1: one item with its powers; 0: a roll of a loot table.
+    std::uint8_t m_singleItem;
+    std::uint8_t m_padding[3];
+    /// The item id, or the loot table id.
+    std::int32_t m_itemOrTable;
+    std::int32_t m_dropperId;
+    std::int32_t m_secondId;
+    std::int32_t m_tableParameter;
+    /// Bytes of the power list after the block.
+    std::int32_t m_powerBytes;
+};
+static_assert(sizeof(DropLootBlock) == 24);
+
+// ---- Messages, in registration order ----
+
+/// "CMsgStartGame" (id 0): the level to load and how.
+class CMsgStartGame : public CBlockMessage<StartGameBlock>
 {
 public:
-    /// The action types.
+    explicit CMsgStartGame(bool assignSerial)
+        : CBlockMessage("CMsgStartGame", assignSerial, DESTINATION_MASK, true, false)
+    {
+    }
+};
+
+/// "CMsgControllerAction" (id 1): one command of a player that the other devices replay.
+class CMsgControllerAction : public CBlockMessage<ControllerActionBlock>
+{
+public:
     static constexpr std::uint8_t ACTION_ATTACK = 0;
     static constexpr std::uint8_t ACTION_BEGIN_SKILL = 1;
     static constexpr std::uint8_t ACTION_END_SKILL = 2;
@@ -58,150 +193,169 @@ public:
     static constexpr std::uint8_t ACTION_END_SPELL = 4;
     static constexpr std::uint8_t ACTION_USE_OOI = 5;
 
-    /// The record: type, parameter, the sender character's network id (low byte) and a point
-    /// nobody writes or reads.
-    struct ActionRecord
-    {
-        std::uint8_t type = 0;
-        std::uint8_t padding0 = 0;
-        std::uint16_t parameter = 0;
-        std::uint8_t sender = 0;
-        std::uint8_t padding1[3] = {};
-        float point[3] = {};
-    };
-    static_assert(sizeof(ActionRecord) == 20, "twenty bytes on the wire");
-
     explicit CMsgControllerAction(bool assignSerial)
-        : CGameMessage("CMsgControllerAction", assignSerial)
+        : CBlockMessage("CMsgControllerAction", assignSerial, DESTINATION_MASK, false, true)
     {
     }
-
-    void* GetDataPtr() override { return &m_record; }
-    std::uint32_t GetDataSize() const override { return sizeof(m_record); }
-
-    ActionRecord m_record;
 };
 
-/// The game message "CMsgAttackResult".
-class CMsgAttackResult : public CGameMessage
+/// "CMsgAttackResult" (id 2): an attack resolved on the sending device.
+class CMsgAttackResult : public CBlockMessage<AttackResultBlock>
 {
 public:
     /// The defender id of a result without defender.
     static constexpr std::uint16_t NO_DEFENDER = 0xFFFF;
-    static constexpr int WORD_COUNT = 10;
 
-    explicit CMsgAttackResult(bool assignSerial) : CGameMessage("CMsgAttackResult", assignSerial) {}
+    explicit CMsgAttackResult(bool assignSerial)
+        : CBlockMessage("CMsgAttackResult", assignSerial, DESTINATION_MASK, false, false)
+    {
+    }
 
-    void ResetData() override;
-    /// The level id, the ten result words, the attacker's and defender's network ids (16 bits
-    /// each) and the attacker kind (1 character, 0 object).
-    void WriteData(NetBitStream& stream) override;
-    /// A short record leaves m_intact false.
+    /// The block; m_intact tells whether it was all there.
     void ReadData(NetBitStream& stream) override;
 
-    std::int32_t m_levelId = -1;
-    std::uint32_t m_words[WORD_COUNT] = {};
-    std::uint16_t m_attackerId = 0;
-    std::uint16_t m_defenderId = NO_DEFENDER;
-    std::uint8_t m_characterAttacker = 0;
-    /// Every field was present.
     bool m_intact = false;
 };
 
-/// The game message "CMsgRaisedEvent": a quest event counted on another device.
-class CMsgRaisedEvent : public CGameMessage
+/// "CMsgRaisedEvent" (id 3): a quest event counted on another device.
+class CMsgRaisedEvent : public CBlockMessage<RaisedEventBlock>
 {
 public:
-    explicit CMsgRaisedEvent(bool assignSerial) : CGameMessage("CMsgRaisedEvent", assignSerial) {}
-
-    void ResetData() override { m_data = tMsgRaisedEventData(); }
-    /// Five 32-bit fields: event id, object, module id, count, subject.
-    void WriteData(NetBitStream& stream) override;
-    void ReadData(NetBitStream& stream) override;
-
-    tMsgRaisedEventData m_data;
+    explicit CMsgRaisedEvent(bool assignSerial)
+        : CBlockMessage("CMsgRaisedEvent", assignSerial, DESTINATION_MASK, false, true)
+    {
+    }
 };
 
-/// The game message "CMsgMenuReady".
-class CMsgMenuReady : public CGameMessage
+/// "CMsgMenuReady" (id 4): sent by nobody; taken off the queue in the lobby.
+class CMsgMenuReady : public CBlockMessage<MenuReadyBlock>
 {
 public:
-    explicit CMsgMenuReady(bool assignSerial) : CGameMessage("CMsgMenuReady", assignSerial) {}
+    explicit CMsgMenuReady(bool assignSerial)
+        : CBlockMessage("CMsgMenuReady", assignSerial, DESTINATION_MASK, false, true)
+    {
+    }
 };
 
-/// The game message "CMsgScriptCmd": a command about one level script for another device.
-class CMsgScriptCmd : public CGameMessage
+/// "CMsgScriptCmd" (id 5): a command about one level script for the other devices.
+class CMsgScriptCmd : public CBlockMessage<ScriptCmdBlock>
 {
 public:
-    /// The commands: start, skip (every running script to its end), stop, advance the
-    /// dialogue, and start-and-skip, which tells a device receiving a full update that the
-    /// script runs.
+    /// Start, skip, stop, advance the dialogue, and start-and-skip for a late joiner.
     static constexpr std::int32_t COMMAND_START = 0;
     static constexpr std::int32_t COMMAND_SKIP = 1;
     static constexpr std::int32_t COMMAND_STOP = 2;
     static constexpr std::int32_t COMMAND_DIALOGUE = 3;
     static constexpr std::int32_t COMMAND_RUNNING = 4;
 
-    explicit CMsgScriptCmd(bool assignSerial) : CGameMessage("CMsgScriptCmd", assignSerial) {}
-
-    void ResetData() override;
-    /// Three 32-bit fields: script index, command, script module.
-    void WriteData(NetBitStream& stream) override;
-    void ReadData(NetBitStream& stream) override;
-
-    std::int32_t m_scriptIndex = -1;
-    std::int32_t m_command = 0;
-    std::int32_t m_module = -1;
+    explicit CMsgScriptCmd(bool assignSerial)
+        : CBlockMessage("CMsgScriptCmd", assignSerial, DESTINATION_MASK, true, true)
+    {
+    }
 };
 
-/// The game message "CMsgInitialSetup".
-class CMsgInitialSetup : public CGameMessage
+/// "CMsgInitialSetup" (id 6): the host character's position.
+class CMsgInitialSetup : public CBlockMessage<InitialSetupBlock>
 {
 public:
-    explicit CMsgInitialSetup(bool assignSerial) : CGameMessage("CMsgInitialSetup", assignSerial) {}
+    explicit CMsgInitialSetup(bool assignSerial)
+        : CBlockMessage("CMsgInitialSetup", assignSerial, DESTINATION_MASK, false, false)
+    {
+    }
 };
 
-/// The game message "CMsgQuestsSync".
+/// "CMsgQuestsSync" (id 7): the host's packed quest record of the current difficulty, as a
+/// byte count, a reserved word and the bytes.
 class CMsgQuestsSync : public CGameMessage
 {
 public:
-    explicit CMsgQuestsSync(bool assignSerial) : CGameMessage("CMsgQuestsSync", assignSerial) {}
+    /// The most record bytes one message carries: a message travels in one packet.
+    static constexpr std::uint32_t MAX_RECORD_BYTES = 1400;
+
+    explicit CMsgQuestsSync(bool assignSerial)
+        : CGameMessage("CMsgQuestsSync", assignSerial, DESTINATION_MASK, false, false)
+    {
+    }
+
+    std::uint32_t GetDataSize() const override;
+    void ResetData() override;
+    void WriteData(NetBitStream& stream) override;
+    /// A count above MAX_RECORD_BYTES or the bytes present fails the stream's read and keeps
+    /// no record.
+    void ReadData(NetBitStream& stream) override;
+
+    /// Attaches bytes as the record; false (nothing attached) above MAX_RECORD_BYTES.
+    [[nodiscard]] bool SetRecord(const std::uint8_t* bytes, std::uint32_t size);
+    [[nodiscard]] const std::vector<std::uint8_t>& GetRecord() const { return m_record; }
+
+private:
+    std::int32_t m_reserved = 0;
+    std::vector<std::uint8_t> m_record;
 };
 
-/// The game message "CMsgDropLoot".
-class CMsgDropLoot : public CGameMessage
+/// "CMsgDropLoot" (id 8): a loot drop, with the dropped item's power ids after the block.
+class CMsgDropLoot : public CBlockMessage<DropLootBlock>
 {
 public:
-    explicit CMsgDropLoot(bool assignSerial) : CGameMessage("CMsgDropLoot", assignSerial) {}
+    /// The most powers one drop carries.
+    static constexpr std::uint32_t MAX_POWERS = 64;
+
+    explicit CMsgDropLoot(bool assignSerial)
+        : CBlockMessage("CMsgDropLoot", assignSerial, DESTINATION_MASK, false, false)
+    {
+    }
+
+    std::uint32_t GetDataSize() const override;
+    void ResetData() override;
+    void WriteData(NetBitStream& stream) override;
+    /// A power length that is negative, not a whole number of ids, above MAX_POWERS ids or
+    /// above the bytes present fails the stream's read and keeps no powers.
+    void ReadData(NetBitStream& stream) override;
+
+    /// Attaches the power ids; false (none attached) above MAX_POWERS.
+    [[nodiscard]] bool SetPowers(const std::vector<std::int32_t>& powers);
+    [[nodiscard]] const std::vector<std::int32_t>& GetPowers() const { return m_powers; }
+
+private:
+    std::vector<std::int32_t> m_powers;
 };
 
-/// The game message "CMsgIsHost".
-class CMsgIsHost : public CGameMessage
+/// "CMsgIsHost" (id 9): to the server, the player id of the sender's first local player.
+class CMsgIsHost : public CBlockMessage<IsHostBlock>
 {
 public:
-    explicit CMsgIsHost(bool assignSerial) : CGameMessage("CMsgIsHost", assignSerial) {}
+    explicit CMsgIsHost(bool assignSerial)
+        : CBlockMessage("CMsgIsHost", assignSerial, DESTINATION_SERVER, true, true)
+    {
+    }
 };
 
-/// The game message "CMsgSpawnObject".
-class CMsgSpawnObject : public CGameMessage
+/// "CMsgSpawnObject" (id 10): to the server, an object spawned or to delete.
+class CMsgSpawnObject : public CBlockMessage<SpawnObjectBlock>
 {
 public:
-    explicit CMsgSpawnObject(bool assignSerial) : CGameMessage("CMsgSpawnObject", assignSerial) {}
+    explicit CMsgSpawnObject(bool assignSerial)
+        : CBlockMessage("CMsgSpawnObject", assignSerial, DESTINATION_SERVER, true, false)
+    {
+    }
 };
 
-/// The game message "CMsgGlobalDeath".
+/// "CMsgGlobalDeath" (id 11): every player is dead; no data.
 class CMsgGlobalDeath : public CGameMessage
 {
 public:
-    explicit CMsgGlobalDeath(bool assignSerial) : CGameMessage("CMsgGlobalDeath", assignSerial) {}
+    explicit CMsgGlobalDeath(bool assignSerial)
+        : CGameMessage("CMsgGlobalDeath", assignSerial, DESTINATION_MASK, true, true)
+    {
+    }
 };
 
-/// The game message "CMsgAskResendAttributes".
-class CMsgAskResendAttributes : public CGameMessage
+/// "CMsgAskResendAttributes" (id 12): to the server, a request to send the room attributes.
+class CMsgAskResendAttributes : public CBlockMessage<AskResendAttributesBlock>
 {
 public:
     explicit CMsgAskResendAttributes(bool assignSerial)
-        : CGameMessage("CMsgAskResendAttributes", assignSerial)
+        : CBlockMessage("CMsgAskResendAttributes", assignSerial, DESTINATION_SERVER, true, true)
     {
     }
 };

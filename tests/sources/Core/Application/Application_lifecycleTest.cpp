@@ -273,7 +273,7 @@ TEST_F(ApplicationLifecycleTest, LoadLevelTakesItsSeedsAndTellsThePeersOnline)
     EXPECT_EQ(start->m_option, 9);
     EXPECT_EQ(start->m_seed, 123456u);
     EXPECT_EQ(start->m_seed2, 123456u);
-    EXPECT_EQ(start->m_last, -1);
+    EXPECT_EQ(start->m_target, -1);
     EXPECT_EQ(CMatching::Get()->GetRoomAttributes().GetAttributeInt(7), 1);
 
     // An unknown name still loads; only the message is missing.

@@ -1,0 +1,566 @@
+// The once-a-frame pass over the networking library's event queues: each check polls one event
+// and turns it into a state change, a menu call, a message or a return to the main menu. Events
+// whose condition does not hold yet (a member leaving or a host change during a level load)
+// are only peeked and stay queued for a later frame. Two checks end the pass early.
+#include "Core/Application/Application.h"
+#include "Core/PlayerManager/PlayerManager.h"
+#include "Data/Text/StringManager.h"
+#include "Game/Level/Level.h"
+#include "Game/Menus/MenuBase.h"
+#include "Game/Menus/MenuManager.h"
+#include "Game/Multiplayer/MultiplayerCallbacks.h"
+#include "Game/Multiplayer/OnlineGameState.h"
+#include "Online/messages/GameMessages.h"
+#include "Utils/Singleton.h"
+
+#include "Netlink/CMatchingTavlink.h"
+#include "Netlink/CMessaging.h"
+#include "Netlink/CNetLog.h"
+#include "Netlink/CNetPlayerManager.h"
+#include "Netlink/COnline.h"
+#include "Netlink/CSignIn.h"
+#include "Netlink/CSignInTavlink.h"
+
+#include <cstring>
+
+namespace
+{
+
+/// Return reasons for the main menu.
+constexpr GoToMainMenuEvent REASON_KICKED_IN_LEVEL = 1;
+constexpr GoToMainMenuEvent REASON_CONNECTION_LOST = 3;
+constexpr GoToMainMenuEvent REASON_LOBBY_MESSAGE = 4;
+constexpr GoToMainMenuEvent REASON_NO_ROOM = 6;
+constexpr GoToMainMenuEvent REASON_DISCONNECTED = 8;
+constexpr GoToMainMenuEvent REASON_SIGN_IN_TIMEOUT = 9;
+
+/// Texts of the verification menu (sheet 28).
+constexpr std::int32_t TEXT_ROOM_FULL = 0x1C00D2;
+constexpr std::int32_t TEXT_JOIN_FAILED = 0x1C00D4;
+constexpr std::int32_t TEXT_NETWORK_ERROR = 0x1C00D9;
+constexpr std::int32_t TEXT_LOGIN_REFUSED = 0x1C00DA;
+constexpr std::int32_t TEXT_LOGIN_FAILED = 0x1C00DB;
+constexpr std::int32_t TEXT_ROOM_CREATION_TIMEOUT = 0x1C00DC;
+
+/// Events polled although no provider raises them.
+constexpr int UNRAISED_EVENTS[] = {0x400000, 0x400005, 0x40000b, 0x400015};
+
+/// The room name of the auto-start friend is compared on at most this many characters.
+constexpr std::size_t ROOM_NAME_CHARACTERS = 31;
+
+Application& App()
+{
+    return Singleton<Application>::s_inst;
+}
+
+void GoToMainMenu(GoToMainMenuEvent reason)
+{
+    App().GoToMainMenu(reason);
+}
+
+/// The level's loader has passed step 35 (the level exists and left its loading screen).
+bool LevelPastLoading(const Level* level)
+{
+    return level != nullptr && level->m_loadStep > Level::LOAD_STEP_END_OF_LOADING_SCREEN - 1;
+}
+
+bool AutoStartPending()
+{
+    return App().m_autoStartHost || App().m_joinUserName[0] != '\0';
+}
+
+void ClearAutoStart()
+{
+    App().m_joinUserName[0] = '\0';
+    App().m_autoStartHost = false;
+}
+
+void ClearRoomAttributes(CMatching& matching)
+{
+    matching.GetRoomAttributes().Clear();
+}
+
+/// The display name of a listed room as the friend list shows it.
+std::string RoomDisplayName(const tRoomInfo& room, int connectionType)
+{
+    char name[32] = {};
+    if (connectionType == OnlineGameState::CONNECTION_ONLINE_LOBBY ||
+        connectionType == OnlineGameState::CONNECTION_GAME_CENTER)
+    {
+        std::strncpy(name, room.name.c_str(), ROOM_NAME_CHARACTERS);
+    }
+    else
+    {
+        char bytes[MultiplayerCallback::HOST_NAME_BYTES] = {};
+        const unsigned length = room.attributes.GetAttributeBin(
+            MultiplayerCallback::ATTRIBUTE_HOST_NAME, bytes, sizeof(bytes));
+        std::memcpy(name, bytes, length < ROOM_NAME_CHARACTERS ? length : ROOM_NAME_CHARACTERS);
+    }
+    const StringManager* strings = App().m_stringManager;
+    return strings != nullptr ? strings->formatForMulti(name, false) : std::string(name);
+}
+
+/// Sends "CMsgIsHost" with the local player's network id to the server member.
+void SendIsHost()
+{
+    CNetPlayerManager* players = CNetPlayerManager::IsInitialized() ? GetNetPlayerMgr() : nullptr;
+    auto* message = static_cast<CMsgIsHost*>(CMessage::CreateMessage("CMsgIsHost", true));
+    if (message == nullptr)
+    {
+        return;
+    }
+    message->m_playerId = players != nullptr ? players->GetLocalPlayer(0)->playerId.GetValue() : -1;
+    CMessaging::Get()->SendMsg(message);
+}
+
+/// Gives this member's first player a network player record, as the player manager does once
+/// the device is in a room; an added one stays.
+void AddLocalNetworkPlayer(int memberId)
+{
+    if (memberId < 0 || !CNetPlayerManager::IsInitialized())
+    {
+        return;
+    }
+    const int added = GetNetPlayerMgr()->AddPlayer(memberId, 0);
+    if (added != 0 && added != CNetPlayerManager::ADD_PRESENT)
+    {
+        CNetLog::Warning("multiplayer: member %d's player was not added (%d)", memberId, added);
+    }
+}
+
+/// A return to the main menu ended the session and destroyed matching.
+bool SessionEnded(const CMatching* matching)
+{
+    return !GetOnline()->m_isOnlineGame || CMatching::GetIfExists() != matching;
+}
+
+/// The id in the event's data, -1 when it carries none.
+int EventId(CEventQueueBase& queue, int code)
+{
+    int id = -1;
+    static_cast<void>(queue.GetEventData(code, &id, sizeof(id)));
+    return id;
+}
+
+}  // namespace
+
+void OnlineGameState::processEvents()
+{
+    CMatching* matching = CMatching::GetIfExists();
+    if (matching == nullptr)
+    {
+        return;
+    }
+    CEventQueueBase& events = CMatching::m_eventQueue;
+    Application& application = App();
+    using MC = MultiplayerCallback;
+
+    // 1. The matching provider is ready.
+    if (events.ConsumeEvent(CMatching::MATCHING_EVENT_INITIALIZED))
+    {
+        m_inMatching = true;
+        auto* lobby = dynamic_cast<CMatchingTavlink*>(matching);
+        if (m_connectionType == CONNECTION_ONLINE_LOBBY && lobby != nullptr)
+        {
+            CSignIn* signIn = CSignIn::Get();
+            if (AutoStartPending() && lobby->m_savePassword && signIn != nullptr)
+            {
+                CSignInCredentials credentials(const_cast<char*>(lobby->GetTavlinkUserName()),
+                                               const_cast<char*>(lobby->GetTavlinkPassword()));
+                static_cast<void>(signIn->SignIn(credentials));
+            }
+            else
+            {
+                MC::VerificationMessage(true, "success", 2, false);
+            }
+        }
+    }
+
+    // 2. A search found rooms, or the list changed.
+    if (events.ConsumeEvent(CMatching::MATCHING_EVENT_ROOM_LIST_CHANGED))
+    {
+        if (application.m_joinUserName[0] == '\0')
+        {
+            if (!m_isRoomHost && Browsing())
+            {
+                if (!MC::RoomGameRunning())
+                {
+                    MC::CallMenus("menu_MultiplayerJoin", "StopRoomLobbyLoading");
+                }
+                m_currentState = STATE_ROOM_LIST;
+            }
+        }
+        else
+        {
+            const std::vector<tRoomInfo> rooms = matching->GetRoomList();
+            if (m_connectionType != CONNECTION_BLUETOOTH)
+            {
+                m_roomList = rooms;
+            }
+            bool found = false;
+            for (std::size_t i = 0; i < rooms.size() && !found; ++i)
+            {
+                if (RoomDisplayName(rooms[i], m_connectionType) == application.m_joinUserName)
+                {
+                    m_param = static_cast<std::intptr_t>(i);
+                    m_currentState = STATE_JOIN_ROOM;
+                    MC::CallMenus("menu_MultiplayerLobby", "PlayerIsClient");
+                    found = true;
+                }
+            }
+            if (!found)
+            {
+                application.m_joinUserName[0] = '\0';
+                GoToMainMenu(REASON_NO_ROOM);
+            }
+        }
+    }
+
+    if (SessionEnded(matching))
+    {
+        return;
+    }
+
+    // 3. A search interval passed without any room.
+    if (events.ConsumeEvent(CMatching::MATCHING_EVENT_NO_ROOM_FOUND) && !m_isRoomHost && Browsing())
+    {
+        MC::CallMenus("menu_MultiplayerJoin", "StopRoomLobbyLoading");
+        m_currentState = STATE_ROOM_LIST;
+    }
+
+    // 4, 10. Events without action here.
+    for (const int code : UNRAISED_EVENTS)
+    {
+        if (events.ConsumeEvent(code) && code == 0x40000b)
+        {
+            ClearRoomAttributes(*matching);
+        }
+    }
+
+    // 5. This device's player is in the room.
+    if (events.ConsumeEvent(CMatching::MATCHING_EVENT_LOCAL_PLAYER_ADDED))
+    {
+        if (AutoStartPending())
+        {
+            MC::VerificationMessage(true, "success", 1, true);
+            auto* lobby = dynamic_cast<CMatchingTavlink*>(matching);
+            if (application.m_autoStartHost && application.m_joinUserName[0] != '\0' &&
+                lobby != nullptr)
+            {
+                lobby->SendHVFriendsGameInvite(application.m_joinUserName);
+            }
+            ClearAutoStart();
+            m_currentState = STATE_LOBBY;
+            return;
+        }
+        AddLocalNetworkPlayer(matching->GetMemberId());
+        const bool lobbyStarting = m_connectionType == CONNECTION_ONLINE_LOBBY &&
+                                   CMatchingTavlink::s_IsGameStarting.load();
+        if (m_connectionType == CONNECTION_GAME_CENTER || lobbyStarting)
+        {
+            auto* lobby = dynamic_cast<CMatchingTavlink*>(matching);
+            if (CMatchingTavlink::s_IsGameStarting.load() && lobby != nullptr && lobby->IsHost())
+            {
+                SendIsHost();
+            }
+        }
+        else
+        {
+            if (matching->IsInRoom())
+            {
+                if (MC::RoomGameRunning())
+                {
+                    application.m_verificationShown = false;
+                }
+                else
+                {
+                    MC::VerificationMessage(true, "success", 1, false);
+                }
+            }
+            m_currentState = STATE_LOBBY;
+        }
+    }
+
+    // 6. This member left the room.
+    if (events.ConsumeEvent(CMatching::MATCHING_EVENT_ROOM_LEFT))
+    {
+        ClearRoomAttributes(*matching);
+    }
+
+    // 8. A member joined: the lobby lists it.
+    if (events.ConsumeEvent(CMatching::MATCHING_EVENT_MEMBER_JOINED) &&
+        application.GetCurrentLevel() == nullptr && !m_gameStarted)
+    {
+        MC::CallMenus("menu_MultiplayerLobby", "UpdateLobbyInfos");
+    }
+
+    // 9. A member left: handled once the level (if any) has passed its loading screen.
+    if (events.HasEventOccured(CMatching::MATCHING_EVENT_MEMBER_LEFT, false) &&
+        LevelPastLoading(application.GetCurrentLevel()))
+    {
+        const int member = EventId(events, CMatching::MATCHING_EVENT_MEMBER_LEFT);
+        static_cast<void>(events.ConsumeEvent(CMatching::MATCHING_EVENT_MEMBER_LEFT));
+        if (m_connectionType != CONNECTION_BLUETOOTH && !application.IsWifiEnabled())
+        {
+            GoToMainMenu(REASON_CONNECTION_LOST);
+        }
+        else if (member >= 0 && application.m_playerManager != nullptr)
+        {
+            application.m_playerManager->RemoveMemberPlayers(member);
+        }
+    }
+
+    // 10. Consumed without action.
+    for (const int code :
+         {CMatching::MATCHING_EVENT_MEMBER_KICKED, CMatching::MATCHING_EVENT_SERVER_CHANGED,
+          CMatching::MATCHING_EVENT_INVITATION_SENT, CMatching::MATCHING_EVENT_INVITATION_FAILED})
+    {
+        static_cast<void>(events.ConsumeEvent(code));
+    }
+
+    // 11, 12. Joining failed.
+    if (events.ConsumeEvent(CMatching::MATCHING_EVENT_JOIN_FAILED))
+    {
+        MC::VerificationFailure(TEXT_JOIN_FAILED);
+    }
+    if (events.ConsumeEvent(CMatching::MATCHING_EVENT_ROOM_FULL))
+    {
+        MC::VerificationFailure(TEXT_ROOM_FULL);
+    }
+
+    // 13. The facade lost its connection.
+    if (GetOnline()->m_events.ConsumeEvent(COnline::ONLINE_EVENT_CONNECTION_ERROR))
+    {
+        GoToMainMenu(REASON_DISCONNECTED);
+    }
+
+    if (SessionEnded(matching))
+    {
+        return;
+    }
+
+    // 14. Kicked out of the room.
+    if (events.ConsumeEvent(CMatching::MATCHING_EVENT_KICKED))
+    {
+        if (application.GetCurrentLevel() == nullptr)
+        {
+            MC::CallMenus("menu_MultiplayerLobby", "PlayerIsKicked");
+            static_cast<void>(matching->LeaveRoom());
+            m_currentState = STATE_SEARCH_ROOM;
+        }
+        else
+        {
+            GoToMainMenu(REASON_KICKED_IN_LEVEL);
+        }
+        if (CMatching* still = CMatching::GetIfExists())
+        {
+            ClearRoomAttributes(*still);
+        }
+        return;
+    }
+    if (SessionEnded(matching))
+    {
+        return;
+    }
+
+    // The lobby's events only come from the lobby provider.
+    auto* lobby = dynamic_cast<CMatchingTavlink*>(matching);
+    if (m_connectionType == CONNECTION_ONLINE_LOBBY && lobby != nullptr)
+    {
+        processLobbyEvents(*lobby);
+    }
+
+    // 20. The session's host changed.
+    processHostChange();
+
+    // 21. This device became the lobby room's master.
+    if ((m_connectionType == CONNECTION_ONLINE_LOBBY ||
+         m_connectionType == CONNECTION_GAME_CENTER) &&
+        CMatchingTavlink::s_eventQueueTavlinkInternal.ConsumeEvent(
+            TAVLINK_INTERNAL_BECAME_MASTER) &&
+        lobby != nullptr && lobby->IsHost())
+    {
+        if (!m_gameStarted)
+        {
+            if (CNetPlayerManager::IsInitialized())
+            {
+                GetNetPlayerMgr()->m_events.AddEvent(CNetPlayerManager::PLAYER_EVENT_HOST_CHANGED,
+                                                     nullptr, 0);
+            }
+        }
+        else
+        {
+            SendIsHost();
+        }
+    }
+
+    // 22. The lobby's game did not start in time.
+    const Level* level = application.GetCurrentLevel();
+    if ((level == nullptr || level->m_loadStep < Level::LOAD_STEP_DONE) &&
+        GetOnline()->m_isOnlineGame && m_gameStarted && m_startGameTimeoutArmed &&
+        TavlinkStartGameTimeOutExpired())
+    {
+        GoToMainMenu(REASON_CONNECTION_LOST);
+        return;
+    }
+
+    // 23. The lobby did not create the room in time.
+    if (m_roomCreationTimeoutArmed && m_connectionType == CONNECTION_ONLINE_LOBBY &&
+        TavlinkRoomCreationTimeOutExpired())
+    {
+        m_roomCreationTimeoutArmed = false;
+        MC::VerificationFailure(TEXT_ROOM_CREATION_TIMEOUT);
+    }
+}
+
+void OnlineGameState::processLobbyEvents(CMatchingTavlink& lobby)
+{
+    using MC = MultiplayerCallback;
+    CSignIn* signIn = CSignIn::Get();
+
+    // 15. The online services' configuration has arrived.
+    const CSignInTavlinkObserver* observer = CMatchingTavlink::GetOrbnetLoginObserver();
+    if (observer != nullptr && observer->m_configReceived)
+    {
+        m_serverConfigReady = true;
+    }
+    else
+    {
+        static_cast<void>(lobby.Update());
+    }
+
+    // 16. The first sign-in failure.
+    if (signIn != nullptr)
+    {
+        CEventQueueBase& signInEvents = signIn->m_events;
+        if (signInEvents.ConsumeEvent(SIGNIN_EVENT_LOGIN_FAILED))
+        {
+            MC::VerificationFailure(TEXT_LOGIN_FAILED);
+        }
+        else if (signInEvents.ConsumeEvent(SIGNIN_EVENT_LOGIN_REFUSED))
+        {
+            MC::VerificationFailure(TEXT_LOGIN_REFUSED);
+        }
+        else if (signInEvents.ConsumeEvent(SIGNIN_EVENT_NETWORK_ERROR))
+        {
+            MC::VerificationFailure(TEXT_NETWORK_ERROR);
+        }
+        else if (signInEvents.ConsumeEvent(SIGNIN_EVENT_TIMEOUT))
+        {
+            GoToMainMenu(REASON_SIGN_IN_TIMEOUT);
+            return;
+        }
+        else if (signInEvents.ConsumeEvent(SIGNIN_EVENT_LOBBY_MESSAGE))
+        {
+            GoToMainMenu(REASON_LOBBY_MESSAGE);
+            return;
+        }
+
+        // 17. Signed in.
+        if (signInEvents.ConsumeEvent(SIGNIN_EVENT_SIGNED_IN))
+        {
+            MC::VerificationMessage(true, "Ok", 0, false);
+            if (lobby.m_savePassword)
+            {
+                lobby.SetTavlinkUserName(signIn->m_credentials.m_userName);
+                lobby.SetTavlinkPassword(signIn->m_credentials.m_password);
+                static_cast<void>(lobby.SaveTavlinkProfile());
+            }
+            if (App().m_autoStartHost)
+            {
+                m_currentState = STATE_CREATE_ROOM;
+                MC::CallMenus("menu_MultiplayerLobby", "PlayerBecameHost");
+            }
+            else if (App().m_joinUserName[0] != '\0')
+            {
+                m_currentState = STATE_SEARCH_INVITATION;
+            }
+        }
+        else
+        {
+            static_cast<void>(lobby.Update());
+        }
+    }
+
+    // 18. The lobby room's game is launching.
+    if (CMatchingTavlink::s_eventQueueTavlinkInternal.ConsumeEvent(TAVLINK_INTERNAL_GAME_LAUNCH))
+    {
+        if (MenuManager* menus = MenuManager::GetInstance())
+        {
+            if (MenuBase* loading = menus->GetMenuByName("menu_Loading"))
+            {
+                menus->PushMenu(loading);
+                loading->InvokeASCallback("onProgress");
+            }
+        }
+        m_gameStarted = true;
+        m_startGameTime = Now();
+        m_startGameTimeoutArmed = true;
+    }
+
+    // 19. The lobby connection was lost.
+    if (CMatchingTavlink::s_eventQueueTavlinkInternal.ConsumeEvent(TAVLINK_INTERNAL_LOBBY_LOST))
+    {
+        ClearAutoStart();
+        GoToMainMenu(REASON_CONNECTION_LOST);
+    }
+}
+
+void OnlineGameState::processHostChange()
+{
+    using MC = MultiplayerCallback;
+    if (!m_inMatching || !CNetPlayerManager::IsInitialized())
+    {
+        return;
+    }
+    CNetPlayerManager* players = GetNetPlayerMgr();
+    CEventQueueBase& playerEvents = players->m_events;
+    if (!playerEvents.HasEventOccured(CNetPlayerManager::PLAYER_EVENT_HOST_CHANGED, false))
+    {
+        return;
+    }
+    Application& application = App();
+    const Level* level = application.GetCurrentLevel();
+    PlayerManager* manager = application.m_playerManager;
+    // While the room's game runs, a change during a level load waits until the loading screen
+    // is over; a host lost before this device is ready to play ends the session.
+    bool handle = true;
+    if (MC::RoomGameRunning())
+    {
+        if (level != nullptr && manager != nullptr && manager->m_levelLoadPending &&
+            !manager->m_localReadyToRoll)
+        {
+            static_cast<void>(
+                playerEvents.ConsumeEvent(CNetPlayerManager::PLAYER_EVENT_HOST_CHANGED));
+            GoToMainMenu(REASON_CONNECTION_LOST);
+            return;
+        }
+        handle = LevelPastLoading(level);
+    }
+    if (handle)
+    {
+        const int host = EventId(playerEvents, CNetPlayerManager::PLAYER_EVENT_HOST_CHANGED);
+        if (m_connectionType == CONNECTION_ONLINE_LOBBY && level == nullptr)
+        {
+            MC::CallMenus("menu_MultiplayerLobby", "PlayerBecameHost");
+        }
+        else if (host >= 0 && manager != nullptr)
+        {
+            manager->OnHostChangedNotification(host ==
+                                               players->GetLocalPlayer(0)->playerId.GetValue());
+        }
+        static_cast<void>(playerEvents.ConsumeEvent(CNetPlayerManager::PLAYER_EVENT_HOST_CHANGED));
+        if (m_connectionType == CONNECTION_BLUETOOTH)
+        {
+            GoToMainMenu(REASON_NO_ROOM);
+            return;
+        }
+    }
+    MenuManager* menus = MenuManager::GetInstance();
+    if (m_connectionType == CONNECTION_WIFI && menus != nullptr && menus->GetRoot() != nullptr)
+    {
+        const bool hosting =
+            players->GetHostPlayerId() == players->GetLocalPlayer(0)->playerId.GetValue();
+        MC::CallMenus("menu_MultiplayerLobby", hosting ? "PlayerBecameHost" : "PlayerIsClient");
+    }
+}

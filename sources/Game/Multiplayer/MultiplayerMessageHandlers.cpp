@@ -1,0 +1,409 @@
+// The game messages and network-player events handed to the handler table, at most one message
+// of each kind per frame. The attack results, raised quest events and script commands are
+// applied by the running level, which takes them off the queue itself each frame; their
+// handlers leave them there.
+#include "Core/Application/Application.h"
+#include "Core/PlayerManager/PlayerManager.h"
+#include "Data/PyData/PyDataTables.h"
+#include "Game/Level/Level.h"
+#include "Game/Multiplayer/MultiplayerCallbacks.h"
+#include "Game/Multiplayer/OnlineGameState.h"
+#include "Online/messages/GameMessages.h"
+#include "Utils/Singleton.h"
+
+#include "Netlink/CMatching.h"
+#include "Netlink/CMessaging.h"
+#include "Netlink/CNetPlayerManager.h"
+#include "Netlink/COnline.h"
+#include "Netlink/CSignIn.h"
+#include "ferrix/os/Printer.h"
+
+#include <cstring>
+#include <string>
+
+namespace
+{
+
+struct MessageHandler
+{
+    const char* name;
+    int id;
+};
+
+// The order in which processMessages looks at the queue; the player-joined event comes between
+// the quest sync and the global death.
+constexpr MessageHandler BEFORE_PLAYER_EVENTS[] = {
+    {"CMsgStartGame", 0},    {"CMsgIsHost", 10},     {"CMsgSpawnObject", 5}, {"CMsgMenuReady", 6},
+    {"CMsgAttackResult", 2}, {"CMsgRaisedEvent", 3}, {"CMsgDropLoot", 4},    {"CMsgScriptCmd", 7},
+    {"CMsgInitialSetup", 8}, {"CMsgQuestsSync", 9},
+};
+constexpr MessageHandler AFTER_PLAYER_EVENTS[] = {
+    {"CMsgGlobalDeath", 11},
+    {"CMsgAskResendAttributes", 12},
+};
+
+Application& App()
+{
+    return Singleton<Application>::s_inst;
+}
+
+CMessaging* Messaging()
+{
+    return CMessaging::IsInitialized() ? CMessaging::Get() : nullptr;
+}
+
+/// The oldest waiting message of the name, or null.
+CMessage* Take(const char* name)
+{
+    CMessaging* messaging = Messaging();
+    return messaging != nullptr ? messaging->GetMessageFromQueue(name) : nullptr;
+}
+
+/// Takes the oldest message of the name and marks it handled.
+void TakeAndDrop(const char* name)
+{
+    if (CMessage* message = Take(name))
+    {
+        message->done = true;
+    }
+}
+
+const char* LevelName(std::int32_t row)
+{
+    if (row < 0 || Arrays::LevelList::m_memberNames == nullptr ||
+        static_cast<std::uint32_t>(row) >= Arrays::LevelList::size)
+    {
+        return nullptr;
+    }
+    return Arrays::LevelList::m_memberNames[row];
+}
+
+bool LevelInAction(const Level* level)
+{
+    return level != nullptr && level->m_loadStep == Level::LOAD_STEP_DONE;
+}
+
+/// Leaves multiplayer: no provider for the next creation, the current one stopped, no online
+/// game.
+void LeaveMultiplayer()
+{
+    CMatching::SetMatchingProvider(static_cast<CMatching::MATCHING_PROVIDERS>(0));
+    if (CMatching* matching = CMatching::GetIfExists())
+    {
+        static_cast<void>(matching->Terminate());
+    }
+    GetOnline()->SetIsOnlineGame(false);
+}
+
+}  // namespace
+
+void OnlineGameState::processMessages()
+{
+    CMessaging* messaging = Messaging();
+    if (messaging == nullptr)
+    {
+        return;
+    }
+    for (const MessageHandler& entry : BEFORE_PLAYER_EVENTS)
+    {
+        if (messaging->IsMessageReceived(entry.name))
+        {
+            RunHandlers(entry.id);
+        }
+    }
+    if (m_inMatching && CNetPlayerManager::IsInitialized() &&
+        GetNetPlayerMgr()->m_events.HasEventOccured(CNetPlayerManager::PLAYER_EVENT_ACTIVATED,
+                                                    false))
+    {
+        RunHandlers(HANDLER_PLAYER_JOINED);
+    }
+    for (const MessageHandler& entry : AFTER_PLAYER_EVENTS)
+    {
+        if (messaging->IsMessageReceived(entry.name))
+        {
+            RunHandlers(entry.id);
+        }
+    }
+}
+
+// ---- Messages ----
+
+int MultiplayerCallback::HandleStartGameMessage(void*)
+{
+    auto* message = static_cast<CMsgStartGame*>(Take("CMsgStartGame"));
+    if (message == nullptr)
+    {
+        return 0;
+    }
+    Application& application = App();
+    if (const Level* level = application.GetCurrentLevel();
+        level != nullptr && !LevelInAction(level))
+    {
+        // The level loading now is either this one (nothing to do) or waits for its end.
+        if (message->m_levelIndex == level->m_levelIndex)
+        {
+            message->done = true;
+        }
+        return 0;
+    }
+    if (message->m_target != -1)
+    {
+        CMatching* matching = CMatching::GetIfExists();
+        const int member = matching != nullptr ? matching->GetMemberId() : -1;
+        if (member < 0)
+        {
+            return 0;
+        }
+        message->done = true;
+        if (message->m_target != member)
+        {
+            return 0;
+        }
+    }
+    message->done = true;
+    const char* levelName = LevelName(message->m_levelIndex);
+    if (levelName == nullptr)
+    {
+        ferrix::os::Printer::logf(ferrix::ELL_WARNING,
+                                  "multiplayer: CMsgStartGame names level row %d, which is not "
+                                  "in the level list",
+                                  static_cast<int>(message->m_levelIndex));
+        return 0;
+    }
+    OnlineGameState* state = OnlineGameState::GetInstance();
+    state->m_currentState = OnlineGameState::STATE_IN_GAME;
+    state->m_gameStarted = true;
+    state->m_startGameTimeoutArmed = false;
+    const std::int32_t slot = RoomSaveSlot();
+    application.LoadLevel(levelName, message->m_entry, static_cast<std::uint32_t>(slot),
+                          message->m_flagA != 0, message->m_flagB != 0, message->m_option, true,
+                          message->m_seed, message->m_seed2);
+    return 0;
+}
+
+int MultiplayerCallback::HandleMenuReadyMessage(void*)
+{
+    if (OnlineGameState::GetInstance()->m_currentState == OnlineGameState::STATE_LOBBY)
+    {
+        TakeAndDrop("CMsgMenuReady");
+    }
+    return 0;
+}
+
+int MultiplayerCallback::HandleScriptCmd(void*)
+{
+    return 0;
+}
+
+int MultiplayerCallback::HandleAttackMessage(void*)
+{
+    return 0;
+}
+
+int MultiplayerCallback::HandleRaisedEventMessage(void*)
+{
+    return 0;
+}
+
+int MultiplayerCallback::HandleInitialMessage(void*)
+{
+    TakeAndDrop("CMsgInitialSetup");
+    return 0;
+}
+
+int MultiplayerCallback::HandleQuestsSyncMessage(void*)
+{
+    auto* message = static_cast<CMsgQuestsSync*>(Take("CMsgQuestsSync"));
+    if (message == nullptr)
+    {
+        return 0;
+    }
+    CMatching* matching = CMatching::GetIfExists();
+    PlayerManager* players = App().m_playerManager;
+    if (players != nullptr && matching != nullptr && !matching->IsServer())
+    {
+        // The guest's save applies the host's record once its level is ready.
+        players->m_questSyncLog = message->GetRecord();
+        players->m_questSyncPending = !players->m_questSyncLog.empty();
+    }
+    message->done = true;
+    return 0;
+}
+
+int MultiplayerCallback::HandleLootMessage(void*)
+{
+    TakeAndDrop("CMsgDropLoot");
+    return 0;
+}
+
+int MultiplayerCallback::HandleSpawnObjectMessage(void*)
+{
+    TakeAndDrop("CMsgSpawnObject");
+    return 0;
+}
+
+int MultiplayerCallback::HandleIsHostMessage(void*)
+{
+    TakeAndDrop("CMsgIsHost");
+    return 0;
+}
+
+int MultiplayerCallback::HandleGlobalDeathMessage(void*)
+{
+    TakeAndDrop("CMsgGlobalDeath");
+    return 0;
+}
+
+int MultiplayerCallback::HandleAskResendAttributesMessage(void*)
+{
+    CMessage* message = Take("CMsgAskResendAttributes");
+    if (message == nullptr)
+    {
+        return 0;
+    }
+    if (CMatching* matching = CMatching::GetIfExists(); matching != nullptr && matching->IsServer())
+    {
+        matching->GetRoomAttributes().Resend();
+    }
+    message->done = true;
+    return 0;
+}
+
+// ---- Network players and the back button ----
+
+int MultiplayerCallback::HandlePlayerJoined(void*)
+{
+    CNetPlayerManager* players = GetNetPlayerMgr();
+    Application& application = App();
+    const Level* level = application.GetCurrentLevel();
+    PlayerManager* manager = application.m_playerManager;
+    if (level != nullptr && manager != nullptr && manager->IsLocalPlayerHosting())
+    {
+        int playerId = -1;
+        static_cast<void>(players->m_events.GetEventData(CNetPlayerManager::PLAYER_EVENT_ACTIVATED,
+                                                         &playerId, sizeof(playerId)));
+        const int member = players->GetPlayer(playerId)->memberId.GetValue();
+        auto* message = static_cast<CMsgStartGame*>(CMessage::CreateMessage("CMsgStartGame", true));
+        if (message != nullptr && member >= 0)
+        {
+            // The running level for the late joiner only.
+            message->m_levelIndex = level->m_levelIndex;
+            message->m_seed = level->m_seed;
+            message->m_seed2 = level->m_seed;
+            message->m_target = member;
+            CMessaging::Get()->SendMsg(message);
+        }
+        else
+        {
+            delete message;
+        }
+    }
+    static_cast<void>(players->m_events.ConsumeEvent(CNetPlayerManager::PLAYER_EVENT_ACTIVATED));
+    return 0;
+}
+
+int MultiplayerCallback::HandlePlayerLeft(void*)
+{
+    if (!CNetPlayerManager::IsInitialized())
+    {
+        return 0;
+    }
+    const Level* level = App().GetCurrentLevel();
+    if (level == nullptr || level->m_loadStep < Level::LOAD_STEP_END_OF_LOADING_SCREEN)
+    {
+        return 0;
+    }
+    CNetPlayerManager* players = GetNetPlayerMgr();
+    if (players->GetPlayerCount() < 4)
+    {
+        if (CMatching* matching = CMatching::GetIfExists())
+        {
+            static_cast<void>(matching->OpenRoom(true));
+        }
+    }
+    static_cast<void>(players->m_events.ConsumeEvent(CNetPlayerManager::PLAYER_EVENT_REMOVED));
+    return 0;
+}
+
+int MultiplayerCallback::HandleMenuBackButton(void*)
+{
+    OnlineGameState* state = OnlineGameState::GetInstance();
+    const auto* name = reinterpret_cast<const char*>(state->m_param);
+    state->m_lastBackMenu = state->m_param;
+    state->m_param = 0;
+    if (name == nullptr)
+    {
+        return 0;
+    }
+    const std::string menu = name;
+    const int type = state->m_connectionType;
+    CMatching* matching = CMatching::GetIfExists();
+    if (menu == "menu_Multiplayer_Game_Type" || menu == "menu_Multiplayer" ||
+        menu == "menu_MultiLogin" || menu == "menu_GameCenter")
+    {
+        if (type == OnlineGameState::CONNECTION_ONLINE_LOBBY)
+        {
+            if (CSignIn* signIn = CSignIn::Get())
+            {
+                signIn->CancelLogin();
+            }
+            if (!state->m_loggedIn)
+            {
+                state->m_serverConfigReady = false;
+            }
+        }
+        else
+        {
+            LeaveMultiplayer();
+        }
+    }
+    if (menu == "menu_MultiplayerLobby" && matching != nullptr &&
+        !((type == OnlineGameState::CONNECTION_ONLINE_LOBBY ||
+           type == OnlineGameState::CONNECTION_GAME_CENTER) &&
+          state->m_gameStarted))
+    {
+        const bool server = matching->IsServer();
+        static_cast<void>(matching->LeaveRoom());
+        if (server)
+        {
+            static_cast<void>(matching->CloseRoom());
+            state->m_currentState = OnlineGameState::STATE_IDLE;
+            if (type == OnlineGameState::CONNECTION_ONLINE_LOBBY)
+            {
+                state->m_roomCreationTimeoutArmed = false;
+            }
+        }
+        else
+        {
+            state->m_currentState = type == OnlineGameState::CONNECTION_BLUETOOTH
+                                        ? OnlineGameState::STATE_IDLE
+                                        : OnlineGameState::STATE_SEARCH_ROOM;
+        }
+    }
+    if (menu == "menu_MultiLogin")
+    {
+        LeaveMultiplayer();
+        state->m_loggedIn = false;
+        state->m_serverConfigReady = false;
+    }
+    if (menu == "menu_VerificationLoading")
+    {
+        CSignIn* signIn = CSignIn::s_SignIn;
+        if (signIn == nullptr || !signIn->m_signedIn)
+        {
+            if (signIn != nullptr)
+            {
+                signIn->CancelLogin();
+            }
+            App().GoToMainMenu(0);
+        }
+        if (CMatching* current = CMatching::GetIfExists();
+            current != nullptr && current->IsInRoom())
+        {
+            static_cast<void>(current->LeaveRoom());
+        }
+    }
+    App().m_joinUserName[0] = '\0';
+    App().m_startFromInvitation = false;
+    return 0;
+}

@@ -1,0 +1,415 @@
+// Two devices of a multiplayer session as two processes, each driving the game's multiplayer
+// state machine over the real networking library the way the menus' natives do (create room,
+// search, connect to a listed room, start): over the local network each device sits in a network
+// namespace of its own on a bridge the test makes; over a peer session both reach each other
+// through a peer hub the test runs. The host creates the room, the client finds it and joins;
+// both members are listed; the host starts and both devices reach the in-game state loading the
+// same level with the same seed. Then over the local network the host kicks the client, which
+// has no level running (a kick in the lobby).
+#include "Core/Application/Application.h"
+#include "Data/PyData/PyDataTables.h"
+#include "Game/Menus/MenuManager.h"
+#include "Game/Multiplayer/OnlineGameState.h"
+#include "Game/States/GSLevel.h"
+#include "Utils/Singleton.h"
+#include "support/BridgeHosts.h"
+#include "support/HostChecks.h"
+#include "support/NetNamespace.h"
+
+#include "Netlink/CMatching.h"
+#include "Netlink/CNetPlayerManager.h"
+#include "Netlink/COnline.h"
+#include "platform/HubPeerSession.h"
+#include "platform/PeerHub.h"
+#include "quire/as_value.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+
+constexpr int FRAME_MS = 5;
+constexpr int TIMEOUT_MS = 30000;
+
+char g_levelA[] = "Catacombs";
+char g_levelB[] = "Forest";
+char* g_levels[] = {g_levelA, g_levelB};
+
+/// The menus the devices have: they record what the session calls on the main menus movie.
+class LobbyMenus : public MenuManager
+{
+public:
+    void InvokeMenusClipCallback(const char* path, const char* function, const quire::as_value*,
+                                 int) override
+    {
+        m_calls.push_back(std::string(path != nullptr ? path : "_root") + " " + function);
+    }
+    bool Called(const std::string& call) const
+    {
+        for (const std::string& made : m_calls)
+        {
+            if (made == call)
+            {
+                return true;
+            }
+        }
+        return false;
+    }
+    std::vector<std::string> m_calls;
+};
+
+/// One device: the application's frame around the state machine.
+class SessionDevice
+{
+public:
+    explicit SessionDevice(int connectionType)
+    {
+        Arrays::LevelList::m_memberNames = g_levels;
+        Arrays::LevelList::size = 2;
+        m_state = OnlineGameState::GetInstance();
+        m_state->Init(connectionType);
+    }
+
+    void Frame()
+    {
+        using Clock = std::chrono::steady_clock;
+        const Clock::time_point start = Clock::now();
+        COnline* online = GetOnline();
+        if (online->m_isOnlineGame)
+        {
+            online->ReceivePackets();
+            COnlineImpl::Update(static_cast<float>(FRAME_MS));
+        }
+        const Clock::time_point session = Clock::now();
+        m_state->Update();
+        const Clock::time_point sessionEnd = Clock::now();
+        if (online->m_isOnlineGame)
+        {
+            online->SendPackets();
+        }
+        m_sessionMicros += std::chrono::duration<double, std::micro>(sessionEnd - session).count();
+        m_frameMicros += std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+        ++m_frames;
+        const timespec pause = {0, FRAME_MS * 1000000};
+        nanosleep(&pause, nullptr);
+    }
+    bool RunUntil(const std::function<bool()>& done, int timeoutMs = TIMEOUT_MS)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        while (!done())
+        {
+            if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(timeoutMs))
+            {
+                return false;
+            }
+            Frame();
+        }
+        return true;
+    }
+    /// The players the lobby lists: those of the network player manager.
+    static int PlayerCount()
+    {
+        return CNetPlayerManager::IsInitialized() ? GetNetPlayerMgr()->GetPlayerCount() : 0;
+    }
+    /// The members of the room.
+    static std::size_t MemberCount()
+    {
+        CMatching* matching = CMatching::GetIfExists();
+        return matching != nullptr && matching->IsInRoom() ? matching->GetMemberIdList().size() : 0;
+    }
+    /// The loaded level and seed as one line for the parent.
+    static void ReportLoad(int pipe)
+    {
+        const std::string line =
+            GSLevel::s_lastLoad.name + " " + std::to_string(GSLevel::s_lastLoad.seed) + "\n";
+        static_cast<void>(write(pipe, line.data(), line.size()));
+    }
+
+    LobbyMenus m_menus;
+    OnlineGameState* m_state = nullptr;
+    /// Time spent in the state machine's update and in the whole frame (the pause excluded),
+    /// over m_frames frames.
+    double m_sessionMicros = 0;
+    double m_frameMicros = 0;
+    int m_frames = 0;
+};
+
+std::string ReadLine(int pipe)
+{
+    std::string line;
+    char c = 0;
+    while (read(pipe, &c, 1) == 1 && c != '\n')
+    {
+        line += c;
+    }
+    return line;
+}
+
+/// The host: creates the room, starts when both members are listed, kicks the client over the
+/// local network, then plays on until the parent ends it.
+int RunHost(int connectionType, int toParent, int fromParent)
+{
+    Checks check;
+    SessionDevice device(connectionType);
+    OnlineGameState* state = device.m_state;
+    check(GetOnline()->m_isOnlineGame, "choosing multiplayer starts the online game");
+    state->m_currentState = OnlineGameState::STATE_CREATE_ROOM;
+    check(device.RunUntil([&] { return state->m_currentState == OnlineGameState::STATE_LOBBY; }),
+          "the host is in its room's lobby");
+    check(state->m_isRoomHost, "the creator hosts");
+    Report(toParent, 'R');
+    CMatching* matching = CMatching::Get();
+    check(device.RunUntil([&] { return device.MemberCount() == 2; }),
+          "the lobby lists both players");
+    check(device.m_menus.Called("menu_MultiplayerLobby UpdateLobbyInfos"),
+          "the lobby menu was told of the new member");
+    // The start native: in game, then the level load that tells every device.
+    state->m_currentState = OnlineGameState::STATE_IN_GAME;
+    state->m_gameStarted = true;
+    Singleton<Application>::s_inst.LoadLevel("Forest", 0, 0, false, false, 0, false, 0, 0);
+    device.RunUntil([] { return false; }, 1000);
+    check(state->m_currentState == OnlineGameState::STATE_IN_GAME, "the host is in game");
+    SessionDevice::ReportLoad(toParent);
+    Report(toParent, 'S');
+    if (connectionType == OnlineGameState::CONNECTION_WIFI)
+    {
+        check(matching->KickMember(matching->GetMemberIdList().back()) == 0,
+              "the host kicks the client");
+    }
+    // Plays on until the parent ends it.
+    while (!Await(fromParent, 'E', 0))
+    {
+        device.Frame();
+    }
+    return check.Result();
+}
+
+/// The client: searches, joins the listed room and follows the start.
+int RunClient(int connectionType, int toParent)
+{
+    Checks check;
+    SessionDevice device(connectionType);
+    OnlineGameState* state = device.m_state;
+    const auto searchAndJoin = [&](const char* what)
+    {
+        state->m_roomList.clear();
+        state->m_currentState = OnlineGameState::STATE_SEARCH_ROOM;
+        const bool listed = device.RunUntil(
+            [&]
+            {
+                return connectionType == OnlineGameState::CONNECTION_BLUETOOTH
+                           ? !CMatching::Get()->GetRoomList().empty()
+                           : !state->m_roomList.empty();
+            });
+        check(listed, what);
+        check(!state->m_isRoomHost, "a searcher does not host");
+        // The connect-to-room native: the first listed room.
+        state->m_param = 0;
+        state->m_currentState = OnlineGameState::STATE_JOIN_ROOM;
+        check(device.RunUntil([&] { return CMatching::Get()->IsInRoom(); }), "the client joined");
+    };
+    searchAndJoin("the host's room is listed");
+    check(device.RunUntil([&] { return device.PlayerCount() == 2; }),
+          "the lobby lists both players");
+    check(device.RunUntil([&] { return state->m_currentState == OnlineGameState::STATE_IN_GAME; }),
+          "the host's start puts the client in game");
+    SessionDevice::ReportLoad(toParent);
+    Report(toParent, 'S');
+    if (connectionType == OnlineGameState::CONNECTION_WIFI)
+    {
+        // No level runs in this process: the kick is one in the lobby.
+        check(device.RunUntil(
+                  [&] { return device.m_menus.Called("menu_MultiplayerLobby PlayerIsKicked"); }),
+              "the kick reaches the lobby menu");
+        check(!CMatching::Get()->IsInRoom(), "the kicked client left the room");
+        check(GetOnline()->m_isOnlineGame, "a kick in the lobby keeps the session");
+        Report(toParent, 'K');
+    }
+    return check.Result();
+}
+
+/// Runs host and client as bodies 1 and 2 and compares what they loaded. Over a peer session
+/// this process runs the peer hub, started only once the devices are forked (a thread running
+/// during a fork could leave a lock held in the child), and sends its path down to them.
+int RunSession(int connectionType)
+{
+    const bool peerSession = connectionType == OnlineGameState::CONNECTION_BLUETOOTH;
+    const auto joinHub = [peerSession](Checks& check, int down)
+    {
+        if (peerSession)
+        {
+            check(platform::UsePeerHub(ReadLine(down)), "the peer hub is known");
+        }
+    };
+    std::vector<BridgeHost> hosts;
+    const std::vector<BridgeBody> bodies = {
+        [&](int up, int down)
+        {
+            JoinBridge(1);
+            Checks check;
+            joinHub(check, down);
+            return check.Result() != 0 ? check.Result() : RunHost(connectionType, up, down);
+        },
+        [&](int up, int down)
+        {
+            JoinBridge(2);
+            Checks check;
+            joinHub(check, down);
+            return check.Result() != 0 ? check.Result() : RunClient(connectionType, up);
+        },
+    };
+    if (!StartBridgeHosts(bodies, hosts))
+    {
+        return NAMESPACE_UNAVAILABLE;
+    }
+    platform::PeerHub hub;
+    if (peerSession)
+    {
+        if (!hub.Start())
+        {
+            return -1;
+        }
+        const std::string line = hub.GetPath() + "\n";
+        for (const BridgeHost& host : hosts)
+        {
+            static_cast<void>(write(host.commands, line.data(), line.size()));
+        }
+    }
+    Checks check;
+    check(Await(hosts[0].reports, 'R', TIMEOUT_MS), "the host created its room");
+    const std::string hostLoad = ReadLine(hosts[0].reports);
+    const std::string clientLoad = ReadLine(hosts[1].reports);
+    std::fprintf(stderr, "host loaded \"%s\", client loaded \"%s\"\n", hostLoad.c_str(),
+                 clientLoad.c_str());
+    check(hostLoad.rfind("Forest ", 0) == 0, "the host loads the level it started");
+    check(clientLoad == hostLoad, "the client loads the same level with the same seed");
+    check(Await(hosts[0].reports, 'S', TIMEOUT_MS) && Await(hosts[1].reports, 'S', TIMEOUT_MS),
+          "both devices are in game");
+    if (connectionType == OnlineGameState::CONNECTION_WIFI)
+    {
+        check(Await(hosts[1].reports, 'K', TIMEOUT_MS), "the client saw itself kicked");
+    }
+    Report(hosts[0].commands, 'E');
+    const int client = WaitForChild(hosts[1].pid);
+    const int host = WaitForChild(hosts[0].pid);
+    std::fprintf(stderr, "host result %d, client result %d\n", host, client);
+    check(client == 0, "the client's checks held");
+    check(host == 0, "the host's checks held");
+    return check.Result();
+}
+
+/// Benchmark: a host and three clients in one room; the host measures its frames.
+int RunFourMembers()
+{
+    constexpr int MEMBERS = 4;
+    constexpr int MEASURED_FRAMES = 400;
+    std::vector<BridgeHost> hosts;
+    std::vector<BridgeBody> bodies = {
+        [](int up, int down)
+        {
+            JoinBridge(1);
+            Checks check;
+            SessionDevice device(OnlineGameState::CONNECTION_WIFI);
+            device.m_state->m_currentState = OnlineGameState::STATE_CREATE_ROOM;
+            check(device.RunUntil([] { return SessionDevice::MemberCount() == MEMBERS; }),
+                  "four members are in the room");
+            device.RunUntil([] { return false; }, 500);
+            device.m_sessionMicros = device.m_frameMicros = 0;
+            device.m_frames = 0;
+            device.RunUntil([&] { return device.m_frames >= MEASURED_FRAMES; });
+            const std::string line = std::to_string(device.m_sessionMicros / device.m_frames) +
+                                     " " + std::to_string(device.m_frameMicros / device.m_frames) +
+                                     "\n";
+            static_cast<void>(write(up, line.data(), line.size()));
+            while (!Await(down, 'E', 0))
+            {
+                device.Frame();
+            }
+            return check.Result();
+        }};
+    for (int client = 2; client <= MEMBERS; ++client)
+    {
+        bodies.push_back(
+            [client](int up, int down)
+            {
+                JoinBridge(client);
+                Checks check;
+                SessionDevice device(OnlineGameState::CONNECTION_WIFI);
+                OnlineGameState* state = device.m_state;
+                state->m_currentState = OnlineGameState::STATE_SEARCH_ROOM;
+                check(device.RunUntil([&] { return !state->m_roomList.empty(); }),
+                      "the room is listed");
+                state->m_param = 0;
+                state->m_currentState = OnlineGameState::STATE_JOIN_ROOM;
+                check(device.RunUntil([] { return CMatching::Get()->IsInRoom(); }),
+                      "the client joined");
+                Report(up, 'J');
+                while (!Await(down, 'E', 0))
+                {
+                    device.Frame();
+                }
+                return check.Result();
+            });
+    }
+    if (!StartBridgeHosts(bodies, hosts))
+    {
+        return NAMESPACE_UNAVAILABLE;
+    }
+    Checks check;
+    for (int i = 1; i < MEMBERS; ++i)
+    {
+        check(Await(hosts[static_cast<std::size_t>(i)].reports, 'J', TIMEOUT_MS),
+              "every client joined");
+    }
+    const std::string figures = ReadLine(hosts[0].reports);
+    double sessionMicros = 0;
+    double frameMicros = 0;
+    check(std::sscanf(figures.c_str(), "%lf %lf", &sessionMicros, &frameMicros) == 2,
+          "the host measured its frames");
+    std::fprintf(stderr,
+                 "four members: the session's update costs %.1f us per frame on the host, "
+                 "the whole online frame %.1f us\n",
+                 sessionMicros, frameMicros);
+    check(sessionMicros < 2000.0, "the session's update stays under 2 ms per frame");
+    for (const BridgeHost& host : hosts)
+    {
+        Report(host.commands, 'E');
+    }
+    for (const BridgeHost& host : hosts)
+    {
+        check(WaitForChild(host.pid) == 0, "every device's checks held");
+    }
+    return check.Result();
+}
+
+TEST(MultiplayerStateMachineNetworkTest, OverTheLocalNetworkTwoDevicesMeetInTheSameLevel)
+{
+    ExpectHostsSucceeded(
+        RunInNetworkNamespace([] { return RunSession(OnlineGameState::CONNECTION_WIFI); }));
+}
+
+TEST(MultiplayerStateMachineNetworkTest, OverAPeerSessionTwoDevicesMeetInTheSameLevel)
+{
+    ExpectHostsSucceeded(
+        RunInNetworkNamespace([] { return RunSession(OnlineGameState::CONNECTION_BLUETOOTH); }));
+}
+
+}  // namespace
+
+namespace
+{
+
+TEST(MultiplayerStateMachineNetworkTest, FourMembersSessionCostPerFrame)
+{
+    ExpectHostsSucceeded(RunInNetworkNamespace(&RunFourMembers));
+}
+
+}  // namespace
