@@ -465,6 +465,7 @@ void Level::_LoadPlayer()
             spawn->PlaceObject(player->m_character);
         }
     }
+    _RefreshLightAttachments();
 }
 
 void Level::_LoadCamera()
@@ -552,6 +553,7 @@ void Level::_LoadCheckpoint()
         }
         CaptureViewFrustum();
     }
+    _CopyFogToLightTweaker();
     if (app.m_objectManager != nullptr)
     {
         app.m_objectManager->HandleNoRoomObjects();
