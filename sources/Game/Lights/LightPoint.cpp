@@ -46,6 +46,8 @@ void LightPoint::InitPost()
         m_irrLight->getLight()->Type = ferrix::video::ELT_POINT;
     }
     RefreshAttachment();
+    // Lights outside every room are not updated: each starts in its place.
+    Update();
 }
 
 void LightPoint::Update()
