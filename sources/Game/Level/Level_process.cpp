@@ -143,6 +143,8 @@ Level::~Level()
         app.m_objectManager->NetworkUnInitLevel();
         app.m_objectManager->Flush();
     }
+    // The characters left their groups as they went.
+    CharAI::ClearGroupInfo();
     if (app.m_zoomHandler != nullptr)
     {
         app.m_zoomHandler->setCamera(nullptr);

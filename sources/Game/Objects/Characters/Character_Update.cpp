@@ -58,6 +58,11 @@ void Character::Update()
     CharStateMachine::Update();
     CharAnimator::Update();
     GameObject::Update();
+    if (IsPlayer())
+    {
+        UpdateObjectOfInterest();
+        UpdateInteractionMarker();
+    }
     if (m_reactionCooldown > 0.0f)
     {
         m_reactionCooldown -= static_cast<float>(Singleton<Application>::s_inst.GetDt());
@@ -86,6 +91,7 @@ void Character::UpdateAIPointers()
 
 void Character::Clean()
 {
+    DropMarkers();
     for (std::unique_ptr<TimerUtil>& timer : m_immunityTimers)
     {
         timer.reset();
