@@ -15,7 +15,12 @@ namespace batch
 {
 class BatchNodeCompiler;
 }  // namespace batch
+namespace ferrix::scene
+{
+class ISceneNode;
+}  // namespace ferrix::scene
 class CameraLevel;
+class GameObject;
 class CameraOverview;
 class Character;
 class GameEventManager;
@@ -143,6 +148,23 @@ public:
     void _LoadCamera();
     /// Steps 22 to 24: the static objects listed for batching, their nodes mapped, compiled.
     void _LoadBatchList();
+    /// Whether object joins the static batch at loading step 22: scenery ("Module", "Decor")
+    /// unless drawn under the level; else, unless it is a player or named with "Player", a
+    /// door, container, trap or animated decoration whose condition holds.
+    static bool IsBatchedAtLoad(const GameObject& object);
+    /// The batch buffer sizes in bytes and the quantise flag of the configuration, for the
+    /// programmable or the fixed-function pipeline; zeros without a configuration.
+    struct BatchBufferSizes
+    {
+        std::int32_t vertexBytes = 0;
+        std::int32_t indexBytes = 0;
+        bool quantize = false;
+    };
+    static BatchBufferSizes ChooseBatchBufferSizes(const LevelConfig* config, bool programmable);
+    /// The batching driver's limit for a configured size: 2% above it, rounded down; 0 for a
+    /// size of 0 or less (the engine's default then).
+    static ferrix::core::u32 DriverLimit(std::int32_t bytes);
+    static constexpr double BATCH_LIMIT_FACTOR = 1.02;
     void _MapBatchNodes();
     void _LoadBatching();
     /// Step 32: the ambient light, one update of the objects and the physics world.
@@ -203,6 +225,14 @@ public:
     /// flag and the random seeds. The steps are recorded in m_unloadSteps.
     void Unload();
     void UpdateLightSet(bool, int) {}
+    /// Turns the scene's fog on with the configuration's distances and colour; node is not
+    /// used (the whole scene). Nothing without a configuration or the game's scene.
+    void EnableFog(ferrix::scene::ISceneNode* node);
+    /// Loading step 34: the fog settings become the first light tweaker's values.
+    void _CopyFogToLightTweaker();
+    /// Every light of the level looks again for the object it follows (after the local
+    /// players' characters are made).
+    void _RefreshLightAttachments();
     void Draw2D() {}
 
     /// Sets the multiplayer game type; a type not below Constants::GameTypes::COUNT fails the

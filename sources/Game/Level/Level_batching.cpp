@@ -15,6 +15,7 @@
 #include "ferrix/IDevice.h"
 #include "ferrix/scene/CSceneManager.h"
 
+#include <cstdio>
 #include <string>
 
 namespace
@@ -42,6 +43,27 @@ bool IsStaticWhenActive(const std::string& type)
 
 }  // namespace
 
+bool Level::IsBatchedAtLoad(const GameObject& object)
+{
+    if (object.IsUnderlay())
+    {
+        return false;
+    }
+    const std::string& type = object.GetGameType();
+    if (IsScenery(type))
+    {
+        return true;
+    }
+    // The name test comes after the scenery's: a "Player_Start" module is batched.
+    if (type == "Player" || object.GetName().find("Player") != std::string::npos)
+    {
+        return false;
+    }
+    // Characters stay out: their skinned bodies move every frame, and a frozen copy of their
+    // first pose would draw beside them.
+    return IsStaticWhenActive(type) && object.MeetCondition();
+}
+
 void Level::_LoadBatchList()
 {
     const ObjectManager* manager = Singleton<Application>::s_inst.m_objectManager;
@@ -49,19 +71,12 @@ void Level::_LoadBatchList()
     {
         return;
     }
-    // Characters stay out: their skinned bodies move every frame, and a frozen copy of their
-    // first pose would draw beside them.
     for (const auto& [id, entry] : manager->GetObjects())
     {
-        if (entry.object == nullptr || !entry.object->IsGameObject() || entry.object->IsUnderlay())
+        if (entry.object != nullptr && entry.object->IsGameObject() &&
+            IsBatchedAtLoad(*static_cast<GameObject*>(entry.object)))
         {
-            continue;
-        }
-        auto* object = static_cast<GameObject*>(entry.object);
-        const std::string& type = object->GetGameType();
-        if (IsScenery(type) || (IsStaticWhenActive(type) && object->MeetCondition()))
-        {
-            m_batchCompiler->AddObject(object);
+            m_batchCompiler->AddObject(static_cast<GameObject*>(entry.object));
         }
     }
 }
@@ -87,28 +102,52 @@ void Level::_LoadBatching()
     {
         return;
     }
-    const LevelConfig* config = m_levelConfig;
-    const bool quantize =
-        config != nullptr &&
-        (Device::IsHighPerformance() ? config->m_progQuantize : config->m_fixQuantize);
     const ferrix::IDevice* device = Singleton<Application>::s_inst.m_device.get();
+    ferrix::scene::CSceneManager* engine = device != nullptr ? device->getSceneManager() : nullptr;
     // The compile draws the listed nodes: no list of an earlier frame may hold a node since
     // freed.
-    auto* scene =
-        device != nullptr ? dynamic_cast<SceneManager*>(device->getSceneManager()) : nullptr;
+    auto* scene = dynamic_cast<SceneManager*>(engine);
     if (scene != nullptr)
     {
         scene->clearRenderLists();
     }
-    m_batchCompiler->Compile(quantize);
+    const BatchBufferSizes sizes =
+        ChooseBatchBufferSizes(m_levelConfig, Device::IsHighPerformance());
+    std::printf("*** BUFFER SIZE: %d %d %d\n", sizes.vertexBytes, sizes.indexBytes,
+                static_cast<int>(sizes.quantize));
+    if (engine != nullptr)
+    {
+        engine->setBatchBufferLimits(DriverLimit(sizes.vertexBytes), DriverLimit(sizes.indexBytes));
+    }
+    m_batchCompiler->Compile(sizes.quantize);
     if (scene != nullptr)
     {
         scene->ForceRegister();
     }
     batch::GOBatchSceneNode* node = m_batchCompiler->GetBatchNode();
-    if (node != nullptr && m_batchCompiler->IsCompiled() && device != nullptr)
+    if (node != nullptr && m_batchCompiler->IsCompiled() && engine != nullptr)
     {
-        device->getSceneManager()->getRootSceneNode()->addChild(node);
+        engine->getRootSceneNode()->addChild(node);
         node->setVisible(true);
     }
+}
+
+Level::BatchBufferSizes Level::ChooseBatchBufferSizes(const LevelConfig* config, bool programmable)
+{
+    if (config == nullptr)
+    {
+        return {};
+    }
+    return programmable ? BatchBufferSizes{config->m_progVertexBufferSize,
+                                           config->m_progIndexBufferSize, config->m_progQuantize}
+                        : BatchBufferSizes{config->m_fixVertexBufferSize,
+                                           config->m_fixIndexBufferSize, config->m_fixQuantize};
+}
+
+ferrix::core::u32 Level::DriverLimit(std::int32_t bytes)
+{
+    // The driver may run 2% past the configured size; a negative size gives no room.
+    return bytes > 0
+               ? static_cast<ferrix::core::u32>(static_cast<double>(bytes) * BATCH_LIMIT_FACTOR)
+               : 0u;
 }

@@ -150,6 +150,8 @@ Level::~Level()
         app.m_objectManager->NetworkUnInitLevel();
         app.m_objectManager->Flush();
     }
+    // The characters left their groups as they went.
+    CharAI::ClearGroupInfo();
     if (app.m_zoomHandler != nullptr)
     {
         app.m_zoomHandler->setCamera(nullptr);
@@ -473,6 +475,7 @@ void Level::_LoadPlayer()
             spawn->PlaceObject(player->m_character);
         }
     }
+    _RefreshLightAttachments();
 }
 
 void Level::_LoadCamera()
@@ -560,6 +563,7 @@ void Level::_LoadCheckpoint()
         }
         CaptureViewFrustum();
     }
+    _CopyFogToLightTweaker();
     if (app.m_objectManager != nullptr)
     {
         app.m_objectManager->HandleNoRoomObjects();

@@ -573,6 +573,10 @@ void CharAI::OnUpdate()
 
 void CharAI::OnDied(GameObject* killer)
 {
+    if (m_groupInfo != nullptr)
+    {
+        m_groupInfo->OnDied(m_owner, killer);
+    }
     if (m_script != nullptr)
     {
         m_script->OnDied(killer);
@@ -595,6 +599,11 @@ void CharAI::OnRevived(GameObject* reviver)
 void CharAI::OnEnemySpotted(Character* enemy)
 {
     Character* c = m_owner;
+    // A waiting member's sighting may wake its group, so the group hears it first.
+    if (m_groupInfo != nullptr)
+    {
+        m_groupInfo->OnEnemySpotted(c, enemy);
+    }
     if (enemy == nullptr || enemy->SM_IsAwaitingToSpawn() || enemy->SM_IsInLimbus() ||
         c->SM_IsAwaitingToSpawn() || c->SM_IsInLimbus())
     {

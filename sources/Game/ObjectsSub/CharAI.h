@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class Character;
@@ -23,8 +24,43 @@ class Projectile;
 class CharAI
 {
 public:
-    /// The group of an AI that belongs to none.
-    static constexpr int NO_GROUP = -1;
+    /// Roles in an AI group ("char_group_role"): "Normal", "Leader", "MasterLeader" and
+    /// "Group"; NO_GROUP_ROLE outside any group.
+    static constexpr int NO_GROUP_ROLE = -1;
+    static constexpr int GROUP_NORMAL = 0;
+    static constexpr int GROUP_LEADER = 1;
+    static constexpr int GROUP_MASTER_LEADER = 2;
+    static constexpr int GROUP_GROUP = 3;
+
+    /// Characters tied together by the level designer: they wake, fall and respawn together.
+    /// The characters are not owned; a record lives until ClearGroupInfo, so it outlives every
+    /// character of the level. Main thread only.
+    struct GroupInfo
+    {
+        /// States of a "Group" group.
+        static constexpr std::int32_t WAITING = -1;
+        static constexpr std::int32_t ALERTED = 0;
+        static constexpr std::int32_t ALL_DEAD = 1;
+        static constexpr std::int32_t ALL_IN_LIMBUS = 2;
+
+        /// A grouped character never leaves the pre-spawn state by itself.
+        bool CanSpawn(Character*) const { return false; }
+        /// Whether c may come back: a member until a master leader died or every leader is
+        /// dead; a "Group" member once the whole group died and is back in limbus; a leader
+        /// never.
+        bool CanRespawn(Character* c);
+        /// member saw an enemy: wakes the members and leaders as its role decides, once.
+        void OnEnemySpotted(Character* member, Character* enemy);
+        /// member died by killer: a master leader takes the whole group down with it.
+        void OnDied(Character* member, GameObject* killer);
+
+        std::vector<Character*> m_masterLeaders;
+        std::vector<Character*> m_leaders;
+        std::vector<Character*> m_members;
+        std::int32_t m_state = WAITING;
+        bool m_leadersDown = false;
+        bool m_alerted = false;
+    };
     /// Milliseconds between two rotations of the think queue.
     static constexpr std::int32_t QUEUE_PERIOD_MS = 180;
     /// Script-loading steps all deferred AIs may take in one frame.
@@ -69,8 +105,19 @@ public:
     static void StepResetAvailableStep() { s_stepAvailableStep = LOAD_STEPS_PER_FRAME; }
     /// Advances the think turn by the frame time; the level calls it after its object update.
     static void IncUpdateQueue();
-    /// The level's per-frame pass over AI groups; groups have nothing to do yet.
+    /// The level's per-frame pass over AI groups; the groups act on events only.
     static void HandleGroups() {}
+    /// Puts c in the group its "char_group" names (keyed with its module) under the role
+    /// "char_group_role" names; an empty group or an unknown role leaves it in none. At the
+    /// end of the character's InitPost.
+    static void AddToGroup(Character* c);
+    /// Deletes every group record; the level's destructor calls it.
+    static void ClearGroupInfo();
+    /// The groups by name and module id.
+    static const std::map<std::pair<std::string, std::int32_t>, GroupInfo>& GetGroups()
+    {
+        return s_groups;
+    }
     /// Empties both aggro tables of every AI; the level's destructor calls it.
     static void ClearAllAggro();
     /// The AIs in think order; for the level's tools and tests.
@@ -107,8 +154,12 @@ public:
     void AI_SetDead();
     /// Forgets the objects that are gone or marked for deletion; before each frame's updates.
     void UpdatePointers();
-    /// Leaves the character's AI group; nothing when it is in none.
-    void RemoveFromGroup() { m_group = NO_GROUP; }
+    /// Leaves the list of the character's role in its group; the group and role stay known.
+    /// Nothing outside a group. The object manager calls it when it removes the character.
+    void RemoveFromGroup();
+    /// The character's group (owned by the group map) or null, and its role.
+    GroupInfo* AI_GetGroup() const { return m_groupInfo; }
+    int AI_GetGroupRole() const { return m_groupRole; }
 
     // ---- The forwarding reports with their built-in reactions ----
 
@@ -282,8 +333,6 @@ public:
 
     // ---- Fields read by the states and the character ----
 
-    /// The AI group the character fights in, NO_GROUP for none.
-    int m_group = NO_GROUP;
     /// The AI script loads step by step under the shared budget.
     bool m_delayedLoad = false;
     /// The running attack is at the first or the last step of its sequence, where a hit may
@@ -385,6 +434,10 @@ private:
     std::vector<std::unique_ptr<CharAISkillScript>> m_spellScripts;
     std::int32_t m_currentSkill = -1;
 
+    GroupInfo* m_groupInfo = nullptr;
+    int m_groupRole = NO_GROUP_ROLE;
+
+    static std::map<std::pair<std::string, std::int32_t>, GroupInfo> s_groups;
     static std::deque<CharAI*> s_updateQueue;
     static std::int32_t s_updateTimer;
     static std::int32_t s_stepAvailableStep;

@@ -34,7 +34,9 @@ protected:
     /// Frames the start-up (logo, intro stand-ins, splash) may take at most.
     static constexpr int MAX_STARTUP_FRAMES = 1200;
 
-    explicit LevelGame(bool headless = true)
+    /// With debuggerAddress, the engine's remote debugger listens there (tests run it in a
+    /// network namespace of their own).
+    explicit LevelGame(bool headless = true, const char* debuggerAddress = nullptr)
     {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         // The menu movies come from the bundle too: the HUD movie's loading screen ends a
@@ -48,6 +50,7 @@ protected:
         {
             EAGLViewConfig config;
             config.bundleDir = m_bundleDir.c_str();
+            config.debuggerAddress = debuggerAddress;
             m_view = std::make_unique<EAGLView>(m_glView.get(), m_frameClock, config);
             m_delegate = std::make_unique<CragfallAppDelegate>(*m_view, NetworkSettings{});
         }

@@ -31,7 +31,8 @@ video::CBatchDriver* CSceneManager::getBatchDriver()
     {
         const SCreationParameters defaults;
         m_batchDriver.reset(new (memory::EMH_DEFAULT) video::CBatchDriver(
-            defaults.BatchVertexBufferSize, defaults.BatchIndexBufferSize, *m_driver));
+            m_batchVertexLimit != 0 ? m_batchVertexLimit : defaults.BatchVertexBufferSize,
+            m_batchIndexLimit != 0 ? m_batchIndexLimit : defaults.BatchIndexBufferSize, *m_driver));
     }
     return m_batchDriver.get();
 }

@@ -277,7 +277,12 @@ void Character::DropLoot(GameObject* receiver)
 
 bool Character::CanRespawn() const
 {
-    return !m_isSpawned && PROPS_Get(PROP_RESPAWN_TIME) > 0;
+    if (m_isSpawned || PROPS_Get(PROP_RESPAWN_TIME) <= 0)
+    {
+        return false;
+    }
+    GroupInfo* group = AI_GetGroup();
+    return group == nullptr || group->CanRespawn(const_cast<Character*>(this));
 }
 
 // ---- State-machine guards ----
@@ -332,7 +337,12 @@ bool Character::CSM_Spawn(int, void*, int currentState, int&)
     {
         return CanRespawn();
     }
-    return currentState != STATE_PRESPAWN || m_autoSpawn;
+    if (currentState != STATE_PRESPAWN)
+    {
+        return true;
+    }
+    const GroupInfo* group = AI_GetGroup();
+    return (group == nullptr || group->CanSpawn(this)) && m_autoSpawn;
 }
 
 bool Character::CSM_CanStopInteraction(int, void*, int, int&)

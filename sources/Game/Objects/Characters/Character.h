@@ -27,6 +27,7 @@ class QuestSavegame;
 namespace Structs
 {
 class AIProps;
+class AnimatedFX;
 class Faery;
 class FaeryList;
 class Skill;
@@ -387,6 +388,36 @@ public:
     /// The object the character stands by and may use, or null; not owned.
     GameObject* GetObjectOfInterest() const;
     ObjectHandle m_objectOfInterest;
+
+    // ---- Markers (Character_Markers.cpp) ----
+
+    /// Milliseconds between two searches for the object of interest, and their reach.
+    static constexpr std::int16_t OOI_SCAN_PERIOD_MS = 500;
+    static constexpr float OOI_RANGE = 200.0f;
+    /// Interaction markers, one per interaction type.
+    static constexpr int INTERACTION_MARKERS = 9;
+    /// A player's frame step: forgets an object of interest it can no longer use and, every
+    /// OOI_SCAN_PERIOD_MS, searches the objects it can use within OOI_RANGE of its target
+    /// position, nearest first.
+    void UpdateObjectOfInterest();
+    /// A local player's frame step: the marker of the interaction type under the object it
+    /// aims at (its last target, else its object of interest); hidden for scripted characters,
+    /// others' characters and without such an object. The markers are made at the first call
+    /// that finds the effects loaded.
+    void UpdateInteractionMarker();
+    /// Gives the markers back to the effect manager.
+    void DropMarkers();
+    /// The interaction markers (owned by the effect manager until dropped; null when not made).
+    AnimatedFX* m_targetMarkers[INTERACTION_MARKERS] = {};
+    /// The visible interaction marker, -1 for none.
+    int m_currentMarker = -1;
+    /// The object of interest's interaction type for this character, -1 without one.
+    std::int8_t m_ooiType = -1;
+    /// Milliseconds until the next search.
+    std::int16_t m_ooiTimer = 0;
+    /// The object of interest was a preferred candidate; whether the last search changed it.
+    bool m_ooiPriority = false;
+    bool m_ooiChanged = false;
     /// Ground aiming of a skill or spell: on, its two points and its index (0xFFFF: none).
     bool m_spotTargeting = false;
     Point3D<float> m_spotTarget[2];
@@ -710,9 +741,12 @@ public:
     static void _AllowSkillBreak(const LuaArgs& arguments, LuaResults& results, void* object);
     static void _GetCharAIFlags(const LuaArgs& arguments, LuaResults& results, void* object);
     static void _GetCurrentSpellInfo(const LuaArgs& arguments, LuaResults& results, void* object);
-    static void _GetCurrentEquippedFaeryId(const LuaArgs& arguments, LuaResults& results, void* object);
-    static void _GetCurrentEquippedFaeryLevel(const LuaArgs& arguments, LuaResults& results, void* object);
-    static void _GetEquippedFaeryElement(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _GetCurrentEquippedFaeryId(const LuaArgs& arguments, LuaResults& results,
+                                           void* object);
+    static void _GetCurrentEquippedFaeryLevel(const LuaArgs& arguments, LuaResults& results,
+                                              void* object);
+    static void _GetEquippedFaeryElement(const LuaArgs& arguments, LuaResults& results,
+                                         void* object);
     static void _SkillCombatRoll(const LuaArgs& arguments, LuaResults& results, void* object);
     static void _SpellCombatRoll(const LuaArgs& arguments, LuaResults& results, void* object);
     static void _StartTimer(const LuaArgs& arguments, LuaResults& results, void* object);
@@ -729,8 +763,10 @@ public:
     static void _CreateBuff(const LuaArgs& arguments, LuaResults& results, void* object);
     static void _RemoveBuff(const LuaArgs& arguments, LuaResults& results, void* object);
     static void _GetPropHP(const LuaArgs& arguments, LuaResults& results, void* object);
-    static void _GetPropBonusAttackRating(const LuaArgs& arguments, LuaResults& results, void* object);
-    static void _GetPropBonusCritRating(const LuaArgs& arguments, LuaResults& results, void* object);
+    static void _GetPropBonusAttackRating(const LuaArgs& arguments, LuaResults& results,
+                                          void* object);
+    static void _GetPropBonusCritRating(const LuaArgs& arguments, LuaResults& results,
+                                        void* object);
     static void _GetPropBonusDamage(const LuaArgs& arguments, LuaResults& results, void* object);
     static void _HasMana(const LuaArgs& arguments, LuaResults& results, void* object);
     static void _UseMana(const LuaArgs& arguments, LuaResults& results, void* object);

@@ -192,6 +192,7 @@ void Character::InitPost()
         LoadScriptProcess();
         InitScriptProcess(false);
     }
+    AddToGroup(this);
 }
 
 void Character::InitPostPlayer(std::int16_t row)

@@ -64,6 +64,11 @@ void Character::Update()
     {
         RequireOnlineUpdate();
     }
+    if (IsPlayer())
+    {
+        UpdateObjectOfInterest();
+        UpdateInteractionMarker();
+    }
     if (m_reactionCooldown > 0.0f)
     {
         m_reactionCooldown -= static_cast<float>(Singleton<Application>::s_inst.GetDt());
@@ -92,6 +97,7 @@ void Character::UpdateAIPointers()
 
 void Character::Clean()
 {
+    DropMarkers();
     for (std::unique_ptr<TimerUtil>& timer : m_immunityTimers)
     {
         timer.reset();

@@ -238,7 +238,11 @@ TEST_F(ObjectManagerTest, ARemovedPlayerStaysAliveAndOldHandlesFindItUntilTheNex
     const SampleArrays arrays;
     auto* player = Make<Character>("Player", "PlayerCharacter_0");
     SetAIRow(*player, SampleAI::PLAYER);
-    player->GetAI().m_group = 2;
+    player->m_charGroup = "party";
+    player->m_charGroupRole = "Normal";
+    CharAI::AddToGroup(player);
+    const CharAI::GroupInfo* group = player->GetAI().AI_GetGroup();
+    ASSERT_NE(group, nullptr);
     CountingObject* other = AddCounting("other");
     const ObjectHandle handle = player->GetHandle();
     ASSERT_EQ(handle.GetObject(), player);
@@ -249,13 +253,15 @@ TEST_F(ObjectManagerTest, ARemovedPlayerStaysAliveAndOldHandlesFindItUntilTheNex
     EXPECT_EQ(handle.GetObject(), player);
     EXPECT_EQ(m_manager.GetObjectByName("PlayerCharacter_0", -1, false).GetObject(), nullptr);
     EXPECT_TRUE(m_manager.GetCharacters().empty());
-    EXPECT_EQ(player->GetAI().m_group, CharAI::NO_GROUP) << "it left its AI group";
+    EXPECT_TRUE(group->m_members.empty()) << "it left its AI group";
+    EXPECT_EQ(player->GetAI().AI_GetGroup(), group) << "and still knows the group's record";
     other->Delete();
     other->SetDeletionCountdown(0);
     m_manager.MarkForDeletion(other);
     Updates(1);
     EXPECT_EQ(handle.GetObject(), nullptr);
     delete player;
+    CharAI::ClearGroupInfo();
 }
 
 TEST_F(ObjectManagerTest, StagedInitialisationOfAnEmptyLevelEndsAtTheFourthCall)

@@ -71,7 +71,8 @@ protected:
         {
             for (const AnimatedFX* fx : FX().GetPools()[e].inUse)
             {
-                if (fx->IsPlaying())
+                // The hero's interaction markers loop hidden until something is aimed at.
+                if (fx->IsPlaying() && fx->IsVisible())
                 {
                     names.push_back(NameOf(static_cast<std::int32_t>(e)));
                 }

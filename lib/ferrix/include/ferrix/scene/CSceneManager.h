@@ -121,6 +121,16 @@ public:
 
     // ---- Compiling static geometry ----
 
+    /// The batching driver's vertex and index buffer capacities in bytes for the compiles
+    /// that follow; 0 (until set) stands for the creation parameters' batch sizes.
+    void setBatchBufferLimits(core::u32 vertexBytes, core::u32 indexBytes)
+    {
+        m_batchVertexLimit = vertexBytes;
+        m_batchIndexLimit = indexBytes;
+    }
+    core::u32 getBatchVertexLimit() const { return m_batchVertexLimit; }
+    core::u32 getBatchIndexLimit() const { return m_batchIndexLimit; }
+
     /// Draws the subtrees under roots through the batching driver into target (null: a new
     /// batch node with id -1, one reference for the caller), splitting draws into spatial
     /// grid cells of cellSize ((0, 0, 0): no splitting), then gives setupArgument to the
@@ -460,6 +470,8 @@ protected:
     ISceneNode::NodeArray m_renderCandidates;
     ISceneNode::NodeArray m_animatedNodes;
     bool m_compiling = false;
+    core::u32 m_batchVertexLimit = 0;
+    core::u32 m_batchIndexLimit = 0;
     /// Made on first compile; owned.
     std::unique_ptr<video::CBatchDriver, SBatchDriverRelease> m_batchDriver;
 

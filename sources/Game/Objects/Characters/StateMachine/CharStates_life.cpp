@@ -5,6 +5,8 @@
 #include "Game/ObjectsSub/Physical/PhysicalObject.h"
 #include "Utils/Assert.h"
 
+#include <algorithm>
+
 // The life-cycle states: out of the world (limbus), waiting to appear (pre-spawn), appearing
 // (spawn) and disappearing after death (despawn).
 
@@ -60,6 +62,14 @@ void CSLimbus::OnBlur(std::int32_t, Character* c, CharStateMachine*, std::int32_
     c->SetPosition(c->m_initialPosition, true);
     c->SetRotation(c->m_initialRotation);
     c->Revive(nullptr, false);
+    if (CharAI::GroupInfo* group = c->AI_GetGroup();
+        group != nullptr && c->AI_GetGroupRole() == CharAI::GROUP_GROUP)
+    {
+        const bool othersInLimbus = std::ranges::any_of(
+            group->m_members, [c](const Character* m) { return m != c && m->SM_IsInLimbus(); });
+        group->m_state =
+            othersInLimbus ? CharAI::GroupInfo::ALL_IN_LIMBUS : CharAI::GroupInfo::ALERTED;
+    }
 }
 
 // ---- Pre-spawn ----
@@ -113,6 +123,11 @@ void CSPreSpawn::OnEvent(std::int32_t id, Character* c, CharStateMachine* sm, st
         return;
     }
     sm->SM_SetSpawnState(false, false);
+    if (CharAI::GroupInfo* group = c->AI_GetGroup();
+        group != nullptr && c->AI_GetGroupRole() == CharAI::GROUP_GROUP)
+    {
+        group->m_state = CharAI::GroupInfo::ALERTED;
+    }
 }
 
 void CSPreSpawn::OnBlur(std::int32_t, Character* c, CharStateMachine*, std::int32_t)

@@ -1,0 +1,201 @@
+// The player's object of interest and the interaction markers shown under what it aims at. The
+// search runs every half second over the level's objects the player can use within reach,
+// nearest first; the markers are made once and then only moved, shown and hidden.
+#include "Core/Application/Application.h"
+#include "Core/ObjectManager/ObjectManager.h"
+#include "Data/PyData/PyDataTables.h"
+#include "Game/Helpers/AnimatedFX.h"
+#include "Game/Helpers/VisualFXManager.h"
+#include "Game/Items/ItemObject.h"
+#include "Game/Objects/Characters/Character.h"
+#include "Utils/Singleton.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace
+{
+
+/// The marker of interaction type 0; type i uses the row i after it.
+constexpr const char* FIRST_MARKER_ROW = "target_circle_00_chest";
+/// Interaction types that end a search at once: open and talk.
+constexpr int STOPPING_TYPES[] = {0, 2};
+/// The type of an item drop to pick up, checked against its receiver.
+constexpr int PICK_UP = 1;
+
+/// The objects partner can use within range of centre, nearest first; not owned.
+std::vector<GameObject*> CandidatesAround(Character& partner, const Point3D<float>& centre,
+                                          float range)
+{
+    std::vector<std::pair<float, GameObject*>> found;
+    const ObjectManager* manager = Singleton<Application>::s_inst.m_objectManager;
+    if (manager == nullptr)
+    {
+        return {};
+    }
+    for (const auto& [id, entry] : manager->GetObjects())
+    {
+        ObjectBase* object = entry.object;
+        if (object == nullptr || object == &partner || !object->IsGameObject() ||
+            object->IsMarkedForDeletion())
+        {
+            continue;
+        }
+        auto* candidate = static_cast<GameObject*>(object);
+        const float distance = (candidate->GetTargetPosition() - centre).length();
+        if (distance <= range && candidate->IsInteractiveEx(&partner))
+        {
+            found.emplace_back(distance, candidate);
+        }
+    }
+    std::ranges::stable_sort(found, {}, &std::pair<float, GameObject*>::first);
+    std::vector<GameObject*> ordered;
+    ordered.reserve(found.size());
+    for (const auto& [distance, candidate] : found)
+    {
+        ordered.push_back(candidate);
+    }
+    return ordered;
+}
+
+/// Whether choosing candidate ends the search.
+bool EndsSearch(const GameObject& candidate, int type, const Character& chooser)
+{
+    if (std::ranges::find(STOPPING_TYPES, type) != std::end(STOPPING_TYPES))
+    {
+        return true;
+    }
+    if (type != PICK_UP)
+    {
+        return false;
+    }
+    const auto* item = dynamic_cast<const ItemObject*>(&candidate);
+    return item != nullptr && item->GetOwner() == &chooser;
+}
+
+}  // namespace
+
+void Character::UpdateObjectOfInterest()
+{
+    m_ooiChanged = false;
+    const GameObject* current = m_objectOfInterest;
+    if (current != nullptr && (!current->IsInteractiveEx(this) || current->IsMarkedForDeletion()))
+    {
+        m_objectOfInterest = ObjectHandle();
+        current = nullptr;
+    }
+    const auto elapsedMs = static_cast<std::int16_t>(Singleton<Application>::s_inst.GetDt());
+    m_ooiTimer = static_cast<std::int16_t>(m_ooiTimer - elapsedMs);
+    if (m_ooiTimer >= 1)
+    {
+        return;
+    }
+    const GameObject* previous = current;
+    m_objectOfInterest = ObjectHandle();
+    m_ooiType = -1;
+    m_ooiPriority = false;
+    m_ooiTimer = OOI_SCAN_PERIOD_MS;
+    GameObject* chosen = nullptr;
+    for (GameObject* candidate : CandidatesAround(*this, GetTargetPosition(), OOI_RANGE))
+    {
+        const int type = candidate->GetInteractionType(this);
+        // Once one is chosen, only an item to pick up may take its place.
+        if (chosen != nullptr && type != PICK_UP)
+        {
+            continue;
+        }
+        chosen = candidate;
+        m_objectOfInterest = candidate->GetHandle();
+        m_ooiType = static_cast<std::int8_t>(type);
+        if (EndsSearch(*candidate, type, *this))
+        {
+            break;
+        }
+    }
+    m_ooiChanged = chosen != nullptr && chosen != previous;
+}
+
+void Character::UpdateInteractionMarker()
+{
+    VisualFXManager& effects = Singleton<VisualFXManager>::s_inst;
+    const auto hide = [this](AnimatedFX* marker)
+    {
+        if (marker != nullptr)
+        {
+            marker->SetVisible(false);
+        }
+    };
+    if (m_isScripted || !IsLocalPlayer())
+    {
+        if (m_currentMarker >= 0)
+        {
+            hide(m_targetMarkers[m_currentMarker]);
+        }
+        return;
+    }
+    const int firstRow = Arrays::GetMemberIDByString<Arrays::AnimatedEffectTable>(FIRST_MARKER_ROW);
+    if (m_targetMarkers[0] == nullptr && firstRow >= 0 && effects.IsBuilt())
+    {
+        for (int type = 0; type < INTERACTION_MARKERS; ++type)
+        {
+            m_targetMarkers[type] = effects.GrabAnimFX(firstRow + type, nullptr);
+            hide(m_targetMarkers[type]);
+        }
+    }
+    GameObject* aimed = AI_GetLastTarget();
+    if (aimed == nullptr || aimed == this)
+    {
+        aimed = m_objectOfInterest;
+    }
+    const int type = aimed != nullptr && aimed != this ? aimed->GetInteractionType(this) : -1;
+    if (type < 0 || type >= INTERACTION_MARKERS)
+    {
+        if (m_currentMarker >= 0)
+        {
+            hide(m_targetMarkers[m_currentMarker]);
+        }
+        m_currentMarker = -1;
+        return;
+    }
+    if (type == PICK_UP)
+    {
+        if (auto* item = dynamic_cast<ItemObject*>(aimed))
+        {
+            item->OnCollisionBegins(this);
+        }
+    }
+    AnimatedFX* marker = m_targetMarkers[type];
+    if (marker != nullptr)
+    {
+        marker->SetOwner(aimed);
+        marker->SyncIrrData(true);
+    }
+    if (type != m_currentMarker)
+    {
+        if (m_currentMarker >= 0)
+        {
+            hide(m_targetMarkers[m_currentMarker]);
+        }
+        if (marker != nullptr)
+        {
+            marker->SetVisible(true);
+        }
+        m_currentMarker = type;
+    }
+}
+
+void Character::DropMarkers()
+{
+    VisualFXManager& effects = Singleton<VisualFXManager>::s_inst;
+    for (AnimatedFX*& marker : m_targetMarkers)
+    {
+        // Flushed effect libraries took their instances with them.
+        if (effects.IsBuilt())
+        {
+            effects.DropAnimatedFX(marker);
+        }
+        marker = nullptr;
+    }
+    m_currentMarker = -1;
+}
