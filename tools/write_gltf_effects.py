@@ -8,6 +8,8 @@ drawn by an unlit, brightly coloured box or by particles:
   portal  violet motes rising from a ring turning a quarter turn about the vertical, 1 s,
           meant to loop
   glow    the level-up glow: a pale gold box column rising and growing around the hero, 0.8 s
+  circle  the marker over what the hero may use or aim at: a small pale green box pulsing,
+          1 s, meant to loop
 Sizes are in world units, where a hero is 180 units tall.
 """
 
@@ -28,6 +30,8 @@ EFFECTS = {
                ("rotation", (0.0, 0.0, 0.0, 1.0), TURNED)),
     "glow": ((1.0, 0.95, 0.55, 1.0), 150.0, 0.8,
              ("scale", (0.5, 0.5, 0.5), (1.0, 1.5, 1.0))),
+    "circle": ((0.55, 1.0, 0.6, 1.0), 24.0, 1.0,
+               ("scale", (0.8, 0.8, 0.8), (1.2, 1.2, 1.2))),
 }
 # The particles of the effects drawn by particles: which list of the document's "particles"
 # extras the emitter goes to, and the emitter (its id is the effect's name). Variations are

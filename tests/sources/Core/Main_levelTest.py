@@ -2,7 +2,7 @@
 after its last frame shows the hub from the level camera, which follows the local hero standing
 at the spawn point: the knight's steel-grey body stands upright on the middle of the screen,
 its feet at the point the camera follows, the green goblin scout stands on the left, level with
-it, and the hub's clear colour fills the corners.
+it, and the hub's stone ground fills the corners.
 
   Main_levelTest.py --program CRAGFALL --data BUNDLE --out SHOT.tga [--xvfb-run XVFB_RUN]
                     [--frames N]
@@ -17,8 +17,8 @@ import tempfile
 from MainTest import read_tga
 
 TOLERANCE = 12
-# The hub configuration's "clear_color".
-CLEAR = (40, 60, 90)
+# The ground's stone, unlit (tools/write_gltf_floors.py: 0.36, 0.33, 0.3).
+GROUND = (92, 84, 76)
 # The knight stands above the screen's middle, from its head to its hips, as fractions of the
 # picture's height; its body is grey: channels this close together and this bright.
 HERO_ROWS = (0.3, 0.35, 0.4, 0.45)
@@ -47,9 +47,9 @@ def check_picture(path):
     for name, x, y in (("top left", 8, 8), ("bottom left", 8, height - 8),
                        ("bottom right", width - 8, height - 8)):
         seen = rows[y][x]
-        if any(abs(a - b) > TOLERANCE for a, b in zip(seen, CLEAR)):
-            problems.append("%s corner (%d, %d): %s, expected the clear colour %s"
-                            % (name, x, y, seen, CLEAR))
+        if any(abs(a - b) > TOLERANCE for a, b in zip(seen, GROUND)):
+            problems.append("%s corner (%d, %d): %s, expected the ground %s"
+                            % (name, x, y, seen, GROUND))
     for fraction in HERO_ROWS:
         y = int(height * fraction)
         seen = rows[y][width // 2]

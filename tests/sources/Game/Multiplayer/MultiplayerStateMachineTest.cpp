@@ -6,6 +6,7 @@
 #include "Game/Multiplayer/MultiplayerCallbacks.h"
 #include "Game/Multiplayer/OnlineGameState.h"
 #include "Utils/Singleton.h"
+#include "support/RecordingMenus.h"
 
 #include "Netlink/CMatching.h"
 #include "Netlink/COnline.h"
@@ -31,25 +32,8 @@ public:
     void InvokeMenusClipCallback(const char* path, const char* function,
                                  const quire::as_value* args, int count) override
     {
-        std::string call = std::string(path != nullptr ? path : "_root") + " " + function;
-        for (int i = 0; i < count; ++i)
-        {
-            const quire::as_value& arg = args[i];
-            call += " ";
-            if (arg.get_type() == quire::as_value::BOOLEAN)
-            {
-                call += arg.to_bool() ? "true" : "false";
-            }
-            else if (arg.is_string())
-            {
-                call += arg.to_tu_string().c_str();
-            }
-            else
-            {
-                call += std::to_string(static_cast<int>(arg.to_number()));
-            }
-        }
-        m_calls.push_back(call);
+        m_calls.push_back(DescribedCall(
+            std::string(path != nullptr ? path : "_root") + " " + function, args, count));
     }
     std::vector<std::string> m_calls;
 };

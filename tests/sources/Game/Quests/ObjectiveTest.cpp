@@ -100,15 +100,15 @@ TEST_F(ObjectiveTest, AHostileRaisedEventMessageRaisesNothingAndLogsOnce)
         bool raised;
     };
     const std::vector<Case> cases = {
-        {"a plate event", {QuestEvent::QE_TRIGGER_PLATE, -1, -1, 2, PLATE}, true},
-        {"event id -1", {-1, -1, -1, 2, PLATE}, false},
-        {"the automatic id", {QuestEvent::QE_AUTOMATIC, -1, -1, 2, PLATE}, false},
-        {"event id 13", {13, -1, -1, 2, PLATE}, false},
-        {"event id past 32 bits", {INT32_MIN, -1, -1, 2, PLATE}, false},
-        {"a negative count", {QuestEvent::QE_TRIGGER_PLATE, -1, -1, -5, PLATE}, false},
-        {"an unknown object", {QuestEvent::QE_TRIGGER_PLATE, 4242, -1, 2, PLATE}, false},
-        {"a zone entry without a zone", {QuestEvent::QE_MOVE_IN_ZONE, -1, -1, 1, 0}, false},
-        {"a zone entry of an unknown zone", {QuestEvent::QE_MOVE_IN_ZONE, -1, -1, 1, 4242}, false},
+        {"a plate event", {QuestEvent::QE_TRIGGER_PLATE, -1, 2, -1, PLATE}, true},
+        {"event id -1", {-1, -1, 2, -1, PLATE}, false},
+        {"the automatic id", {QuestEvent::QE_AUTOMATIC, -1, 2, -1, PLATE}, false},
+        {"event id 13", {13, -1, 2, -1, PLATE}, false},
+        {"event id past 32 bits", {INT32_MIN, -1, 2, -1, PLATE}, false},
+        {"a negative count", {QuestEvent::QE_TRIGGER_PLATE, -1, -5, -1, PLATE}, false},
+        {"an unknown object", {QuestEvent::QE_TRIGGER_PLATE, 4242, 2, -1, PLATE}, false},
+        {"a zone entry without a zone", {QuestEvent::QE_MOVE_IN_ZONE, -1, 1, -1, 0}, false},
+        {"a zone entry of an unknown zone", {QuestEvent::QE_MOVE_IN_ZONE, -1, 1, -1, 4242}, false},
     };
     for (const Case& c : cases)
     {

@@ -397,8 +397,10 @@ TEST_F(InGameMenusCryptTest, TheMapSheetMarksTheHeroAndTheMonstersOfTheVisitedRo
         App().m_objectManager->GetObjectByName("skeleton_01", -1, false).GetObject());
     ASSERT_NE(skeleton, nullptr);
     // The hall's room zone is the small box around its centre: the skeleton steps into it; the
-    // spider stays out and gets no mark.
+    // spider stays out and gets no mark. The hero walks into the hall too, so that the map
+    // centred on it sees the skeleton.
     skeleton->SetPosition(Point3D<float>(50.0f, 820.0f, 0.0f), true);
+    m_hero->SetPosition(Point3D<float>(-50.0f, 700.0f, 0.0f), true);
     m_menus->PushMenu(MenuCharMenu_Map::NAME);
     // The marks are where things stood when the sheet opened.
     const Point3D<float> heroAt = m_hero->GetPosition();
