@@ -23,6 +23,9 @@ public:
     bool Open(float preferredBufferSec, RenderCallback callback, void* reference) override
     {
         Close();
+        // Audio brings up SDL's events, which would take SIGINT and SIGTERM from the program (a
+        // headless run never reads them) and give them back as the default on its quit.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         {
             std::fprintf(stderr, "sound output: SDL audio: %s\n", SDL_GetError());

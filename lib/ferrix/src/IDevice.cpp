@@ -81,6 +81,10 @@ IDevice::~IDevice()
     m_resFileManager.reset();
     m_guiEnvironment.reset();
     m_2DDriver.reset();
+    if (m_debugger)
+    {
+        m_debugger->releaseTextures();
+    }
     m_videoDriver.reset();
     m_cursorControl.reset();
     m_osOperator.reset();

@@ -392,13 +392,15 @@ def check_textures(args, work):
     print("distinct colours before and after the override: %d, %d" % colours)
     if colours[1] * 2 > colours[0]:
         return "the 1x1 texture does not flatten the frame"
-    # Mode 1 makes a texture of the same size from the bundle's level templates.
-    texture_id, _, width, height = max(ids, key=lambda found: int(found[2]) * int(found[3]))
+    # Mode 1 makes a texture of the same size from the bundle's level templates. The game may
+    # have moved past the start-up screen meanwhile and given the id to a new texture: the made
+    # texture has the size of whichever texture the id names when the override arrives.
+    texture_id = max(ids, key=lambda found: int(found[2]) * int(found[3]))[0]
     if fxdbg(args, "override", texture_id, "1").returncode != 0:
         return "the mip-level override is refused"
     relisted = fxdbg(args, "textures", timeout_ms=15000)
     fxdbg(args, "override", texture_id, "0")
-    if "lod_tex_%sx%s" % (width, height) not in relisted.stdout:
+    if not re.search(r"lod_tex_(\d+)x(\d+) (\d+)x(\d+) ", relisted.stdout):
         return "the mip-level override makes no texture from the level templates"
     return None
 
@@ -527,7 +529,7 @@ def examine_startup(args, work):
         failure = check_stop_records(args, work) or check_textures(args, work)
         game.terminate()
         if failure is None and game.wait(timeout=60) != 0:
-            return "the second game did not end cleanly"
+            return "the second game did not end cleanly (status %d)" % game.returncode
         return failure
     finally:
         if game.poll() is None:
@@ -594,8 +596,10 @@ def run_game(args):
             return fail("the game's own scopes are not in the capture, nested")
         if not menu_scope_captured(args):
             return fail("the menus' scope is not in a capture of the main menu")
+        # A frame's first scope is the multiplayer session's update.
         scope = fxdbg(args, "break", "0")
-        if scope.returncode != 0 or not re.match(r'stopped at event \d+ "Update"', scope.stdout):
+        if scope.returncode != 0 or not re.match(r'stopped at event \d+ "OnlineUpdate"',
+                                                 scope.stdout):
             return fail("break does not stop the game at its first scope")
         stop = fxdbg(args, "break", "3")
         if stop.returncode != 0 or not stop.stdout.startswith("stopped at event"):

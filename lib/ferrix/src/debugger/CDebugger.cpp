@@ -35,6 +35,15 @@ const char* const EventNames[EEK_COUNT] = {"scope",
 
 CDebugger::CDebugger() = default;
 
+void CDebugger::releaseTextures()
+{
+    for (core::u32 type = 0; type < video::ETT_COUNT; ++type)
+    {
+        m_textures1x1[type] = nullptr;
+        m_mipmapTextures[type].clear();
+    }
+}
+
 CDebugger::~CDebugger()
 {
     if (Instance == this)

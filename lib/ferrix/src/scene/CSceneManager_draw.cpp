@@ -344,6 +344,9 @@ void CSceneManager::renderListAutoBatching(E_SCENE_NODE_RENDER_PASS pass, Array<
     const auto limit = static_cast<core::s32>(driver->getBatchVertexLimit());
     m_currentRenderPass = pass;
     const std::size_t count = list.size();
+    // The entries switch batching on and off as they join or stand alone; the driver's own
+    // setting (the application's, the debugger's) is given back after the list.
+    const bool batchingSetting = (driver->getOptions() & video::EDO_DYNAMIC_BATCHING) != 0;
     advanceRenderedNode<Entry>(&list[0]);
     bool previousOpen = true;
     for (std::size_t i = 0; i < count; ++i)
@@ -382,6 +385,7 @@ void CSceneManager::renderListAutoBatching(E_SCENE_NODE_RENDER_PASS pass, Array<
         m_currentRenderedNode.Node->render(m_currentRenderedNode.RenderData);
         previousOpen = !joinsNext;
     }
+    driver->setOption(video::EDO_DYNAMIC_BATCHING, batchingSetting);
     advanceRenderedNode<Entry>(static_cast<const Entry*>(nullptr));
     if (clearAfter)
     {

@@ -208,6 +208,9 @@ public:
     CDebugger();
     /// Stops being the running instance when it is; drops the client and closes the sockets.
     ~CDebugger();
+    /// Lets go of the textures the debugger made (its 1x1 and mip-level stand-ins): the device
+    /// calls it before its video driver goes, which the textures need to free their GL objects.
+    void releaseTextures();
     CDebugger(const CDebugger&) = delete;
     CDebugger& operator=(const CDebugger&) = delete;
 
