@@ -15,12 +15,20 @@ link i (see LINKS). Pages:
   /tavlink/login-done         "Welcome": strUserName "ann", strPassword "pw", blnRememberMe 1
   /tavlink/script-login       navigates by script, on load, to /tavlink/login-done
   /tavlink/account/...        command paths: served as "Command" (the portal must not load them)
+  /scripts/leaderboards/common.php
+                              "Leaderboard": publishes its query values as page variables
+                              (lbUser, lbCountry, lbLanguage, lbQgi, lbDevice)
+  /scripts/gamecenter_adduser.php
+                              plain text: with the key MD5(--gamecenter-key + udid), the reply
+                              GAMECENTER_REPLIES names for the player_id ("" for others);
+                              "bad key" otherwise
 
 With --request-log, the path and query of every request is appended to that file as one line.
 Binds 127.0.0.1 only, on the port given (0: any free port), and prints "port N" once listening.
 """
 
 import argparse
+import hashlib
 import html
 import http.server
 import sys
@@ -38,12 +46,32 @@ LINKS = [
     "/tavlink/script-login",
 ]
 TAB_TITLES = {"messages": "Inbox", "friends": "Friends", "games": "Games"}
+# The registration replies by Game Center player id: three words, two and four.
+GAMECENTER_REPLIES = {
+    "G:three": "gcann pw123 7",
+    "G:two": "gcann pw123",
+    "G:four": "gcann pw123 7 extra",
+    # Hostile replies: a body far above any login, a zero byte, a word too long to store,
+    # markup around the words.
+    "G:huge": "gcann pw123 " + "7" * (4 * 1024 * 1024),
+    "G:nul": "gcann\0x pw123 7",
+    "G:long": "g" * 300 + " pw123 7",
+    "G:markup": "<b>gcann</b> pw123 7",
+}
+LEADERBOARD_VARIABLES = {
+    "lbUser": "username",
+    "lbCountry": "country",
+    "lbLanguage": "lg",
+    "lbQgi": "QGI",
+    "lbDevice": "d",
+}
 
 
 class PortalHandler(http.server.BaseHTTPRequestHandler):
     served = {}
     lock = threading.Lock()
     request_log = None
+    gamecenter_key = ""
 
     def log_message(self, format, *args):  # noqa: A002 - the base class's name
         pass
@@ -73,7 +101,14 @@ class PortalHandler(http.server.BaseHTTPRequestHandler):
             PortalHandler.served[path] = PortalHandler.served.get(path, 0) + 1
             served = PortalHandler.served[path]
         parts = [part for part in path.split("/") if part]
-        if path == "/tavlink/" or path == "/tavlink":
+        query = dict(urllib.parse.parse_qsl(parsed.query, keep_blank_values=True))
+        if path == "/scripts/gamecenter_adduser.php":
+            self.send_text(self.gamecenter_reply(query))
+            return
+        if path == "/scripts/leaderboards/common.php":
+            variables = {name: query.get(key, "") for name, key in LEADERBOARD_VARIABLES.items()}
+            body = self.page("Leaderboard", variables)
+        elif path == "/tavlink/" or path == "/tavlink":
             body = self.page(
                 "Home",
                 {
@@ -100,9 +135,18 @@ class PortalHandler(http.server.BaseHTTPRequestHandler):
         else:
             self.send_error(404)
             return
+        self.send_text(body, "text/html")
+
+    def gamecenter_reply(self, query):
+        key = hashlib.md5((PortalHandler.gamecenter_key + query.get("udid", "")).encode("utf-8"))
+        if query.get("key") != key.hexdigest():
+            return "bad key"
+        return GAMECENTER_REPLIES.get(query.get("player_id", ""), "")
+
+    def send_text(self, body, kind="text/plain"):
         data = body.encode("utf-8")
         self.send_response(200)
-        self.send_header("Content-Type", "text/html; charset=utf-8")
+        self.send_header("Content-Type", kind + "; charset=utf-8")
         self.send_header("Content-Length", str(len(data)))
         self.send_header("Cache-Control", "no-store")
         self.end_headers()
@@ -113,8 +157,10 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--port", type=int, default=0)
     parser.add_argument("--request-log")
+    parser.add_argument("--gamecenter-key", default="")
     args = parser.parse_args()
     PortalHandler.request_log = args.request_log
+    PortalHandler.gamecenter_key = args.gamecenter_key
     server = http.server.ThreadingHTTPServer(("127.0.0.1", args.port), PortalHandler)
     print(f"port {server.server_address[1]}", flush=True)
     try:

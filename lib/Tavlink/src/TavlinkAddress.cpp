@@ -67,9 +67,39 @@ std::string TavlinkPercentEncode(std::string_view text)
     return encoded;
 }
 
+std::string TavlinkFillTemplate(std::string_view pageTemplate,
+                                std::span<const TavlinkPlaceholder> placeholders)
+{
+    std::string link;
+    std::size_t at = 0;
+    while (at < pageTemplate.size())
+    {
+        // The longest placeholder at this place wins, so "DEVICE" never eats "DEVICE_TOKEN".
+        const TavlinkPlaceholder* match = nullptr;
+        for (const TavlinkPlaceholder& placeholder : placeholders)
+        {
+            if (pageTemplate.substr(at, placeholder.name.size()) == placeholder.name &&
+                (match == nullptr || placeholder.name.size() > match->name.size()))
+            {
+                match = &placeholder;
+            }
+        }
+        if (match != nullptr)
+        {
+            link += TavlinkPercentEncode(match->value);
+            at += match->name.size();
+        }
+        else
+        {
+            link += pageTemplate[at++];
+        }
+    }
+    return link;
+}
+
 std::string getTAVLINKLink(std::string_view pageTemplate, const TavlinkLinkValues& values)
 {
-    const std::array<std::pair<std::string_view, std::string>, 13> placeholders = {{
+    const std::array<TavlinkPlaceholder, 13> placeholders = {{
         {"VERSION", "1.0.0"},
         {"FROM", "TEST"},
         {"LANG", values.language},
@@ -84,31 +114,12 @@ std::string getTAVLINKLink(std::string_view pageTemplate, const TavlinkLinkValue
         {"AUTOLOGIN", values.autoLogin ? "1" : "0"},
         {"GAMECENTER_AVAILABLE", values.gameCenterAvailable ? "1" : "0"},
     }};
-    std::string link;
-    std::size_t at = 0;
-    while (at < pageTemplate.size())
-    {
-        bool replaced = false;
-        for (const auto& [name, value] : placeholders)
-        {
-            if (pageTemplate.substr(at, name.size()) == name)
-            {
-                link += TavlinkPercentEncode(value);
-                at += name.size();
-                replaced = true;
-                break;
-            }
-        }
-        if (!replaced)
-        {
-            link += pageTemplate[at++];
-        }
-    }
-    return link;
+    return TavlinkFillTemplate(pageTemplate, placeholders);
 }
 
 std::string TavlinkMaskPassword(std::string_view url)
 {
+    constexpr std::string_view SECRET_NAMES[] = {"pass=", "password=", "key="};
     std::string masked;
     std::size_t at = 0;
     while (at < url.size())
@@ -116,13 +127,22 @@ std::string TavlinkMaskPassword(std::string_view url)
         const char c = url[at];
         masked += c;
         ++at;
-        if ((c == '?' || c == '&') && url.substr(at, 5) == "pass=")
+        if (c != '?' && c != '&')
         {
-            masked += "pass=***";
-            at += 5;
-            while (at < url.size() && url[at] != '&' && url[at] != '#')
+            continue;
+        }
+        for (const std::string_view name : SECRET_NAMES)
+        {
+            if (url.substr(at, name.size()) == name)
             {
-                ++at;
+                masked += name;
+                masked += "***";
+                at += name.size();
+                while (at < url.size() && url[at] != '&' && url[at] != '#')
+                {
+                    ++at;
+                }
+                break;
             }
         }
     }

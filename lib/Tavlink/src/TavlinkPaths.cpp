@@ -13,6 +13,7 @@ namespace
 std::mutex l_pathLock;
 std::string g_tavlinkResourcePath;
 std::string g_tavlinkSavePath;
+std::string g_tavlinkBundlePath;
 
 std::string Folder(const char* base, const char* suffix)
 {
@@ -26,6 +27,13 @@ void InitMacPathForTavlink(const char* bundleResourceFolder, const char* documen
     const std::lock_guard<std::mutex> guard(l_pathLock);
     g_tavlinkResourcePath = Folder(bundleResourceFolder, "/TAVLINK_RES/");
     g_tavlinkSavePath = Folder(documentsFolder, "/");
+    g_tavlinkBundlePath = Folder(bundleResourceFolder, "");
+}
+
+std::string TavlinkGetBundleFolder()
+{
+    const std::lock_guard<std::mutex> guard(l_pathLock);
+    return g_tavlinkBundlePath;
 }
 
 std::string TavlinkGetSaveFolder()

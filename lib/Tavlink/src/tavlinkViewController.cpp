@@ -1,6 +1,8 @@
 // The portal controller: its start and close, the chrome, the footer tabs and header links, the
 // timers and alerts. The page stack is in tavlinkViewController_pages.cpp, the navigation filter
-// and the page variables in tavlinkViewController_commands.cpp.
+// and the page variables in tavlinkViewController_commands.cpp, the leaderboard and achievements
+// views in tavlinkViewController_scores.cpp, Game Center and the trophies in
+// tavlinkViewController_gameCenter.cpp.
 //
 // The portal logs the addresses it opens with the password masked; values put into addresses
 // are percent-encoded (TavlinkAddress).
@@ -8,6 +10,7 @@
 
 #include "tavlinkViewController_page.h"
 
+#include "Tavlink/GameCenterRegistration.h"
 #include "Tavlink/TavlinkStateTAVLINK.h"
 #include "Tavlink/TavlinkTexts.h"
 #include "platform/FrameClock.h"
@@ -46,8 +49,10 @@ constexpr TavlinkPage TAB_PAGES[4] = {TavlinkPage::Home, TavlinkPage::Inbox, Tav
 
 }  // namespace
 
-tavlinkViewController::tavlinkViewController(TavlinkPortalSetup setup) : m_setup(std::move(setup))
+tavlinkViewController::tavlinkViewController(TavlinkPortalSetup setup)
+    : m_setup(std::move(setup)), m_popup(m_setup.clock)
 {
+    m_popup.setUnlockTitle(TavlinkText(TXT_TAVLINK_ACHIEVEMENT_UNLOCK, m_gamelanguage));
 }
 
 tavlinkViewController::~tavlinkViewController()
@@ -56,6 +61,7 @@ tavlinkViewController::~tavlinkViewController()
     {
         quitTAVLINK();
     }
+    CloseScoresView();
 }
 
 // ---- Open and close ----
@@ -68,10 +74,7 @@ void tavlinkViewController::startTAVLINK(int language, const char* deviceToken)
     }
     setGameLanguage(language);
     m_isInTavlink = true;
-    if (m_setup.state != nullptr)
-    {
-        m_setup.state->Start();
-    }
+    EnsureState().Start();
     m_deviceToken = deviceToken != nullptr ? deviceToken : "";
     if (m_fakeWebView == nullptr)
     {
@@ -133,9 +136,9 @@ void tavlinkViewController::quitTAVLINK()
     m_connectionTimer.valid = false;
     m_activityNotificationTimer.valid = false;
     m_isInTavlink = false;
-    if (m_setup.state != nullptr)
+    if (TavlinkStateTAVLINK* state = socialState())
     {
-        m_setup.state->Stop();
+        state->Stop();
     }
     m_deviceToken.clear();
     m_mUsername.clear();
@@ -152,7 +155,10 @@ void tavlinkViewController::reloadHomePage()
 
 void tavlinkViewController::Update()
 {
-    if (!m_isInTavlink)
+    (void)m_mainThread.RunPending();
+    m_popup.Update(m_isInTavlink && m_browserHaveActivity);
+    const bool scoresOpen = m_isInLeaderboard || m_isInAchivements;
+    if (!m_isInTavlink && !scoresOpen)
     {
         return;
     }
@@ -160,34 +166,19 @@ void tavlinkViewController::Update()
     {
         // The browser has gone: nothing can be shown any more.
         quitTAVLINK();
+        CloseScoresView();
         return;
     }
     const std::uint64_t now = NowUs();
-    const auto due = [now](Timer& timer)
-    {
-        if (!timer.valid || now < timer.dueUs)
-        {
-            return false;
-        }
-        if (timer.periodUs > 0)
-        {
-            timer.dueUs = now + timer.periodUs;
-        }
-        else
-        {
-            timer.valid = false;
-        }
-        return true;
-    };
-    if (due(m_activityNotificationTimer) && m_browserHaveActivity)
+    if (m_activityNotificationTimer.Fire(now) && m_browserHaveActivity)
     {
         m_chrome.spinnerShown = true;
     }
-    if (m_isInTavlink && due(m_tavlinkTimer))
+    if ((m_isInTavlink || m_isInLeaderboard) && m_tavlinkTimer.Fire(now))
     {
         showHTTPErrorConnection();
     }
-    if (m_isInTavlink && due(m_connectionTimer))
+    if (m_isInTavlink && m_connectionTimer.Fire(now))
     {
         showHTTPNotConnected();
     }
@@ -237,7 +228,7 @@ TavlinkLinkValues tavlinkViewController::LinkValues() const
     values.userName = m_mUsername;
     values.password = m_mPassword;
     values.autoLogin = m_bAutologin;
-    values.gameCenterAvailable = m_setup.gameCenterAvailable;
+    values.gameCenterAvailable = isGameCenterAvailableFunc();
     return values;
 }
 
@@ -394,16 +385,22 @@ std::uint64_t tavlinkViewController::NowUs() const
 
 void tavlinkViewController::Arm(Timer& timer, std::uint64_t afterUs, bool repeating)
 {
-    timer.valid = true;
-    timer.dueUs = NowUs() + afterUs;
-    timer.periodUs = repeating ? afterUs : 0;
+    timer.Arm(NowUs(), afterUs, repeating);
 }
 
 void tavlinkViewController::showHTTPErrorConnection()
 {
     if (!m_connectionWasOk)
     {
-        quitTAVLINK();
+        // A leaderboard that never loaded closes too: the game waits for the view to close.
+        if (m_isInLeaderboard)
+        {
+            backFromLeaderboard();
+        }
+        if (m_isInTavlink)
+        {
+            quitTAVLINK();
+        }
         ShowAlert(TavlinkText(TXT_TAVLINK_NET_ERROR, m_gamelanguage), true);
     }
 }
@@ -455,17 +452,19 @@ void tavlinkViewController::reloadPage()
 
 void tavlinkViewController::addMessage(int message)
 {
-    std::fprintf(stderr, "social portal: trophy message %d (no popup on this platform)\n", message);
+    m_popup.addMessage(message);
 }
 
 void tavlinkViewController::setGameLanguage(int language)
 {
     m_gamelanguage = language >= 0 && language < TAVLINK_LANGUAGE_COUNT ? language : 0;
+    m_popup.setUnlockTitle(TavlinkText(TXT_TAVLINK_ACHIEVEMENT_UNLOCK, m_gamelanguage));
 }
 
 void tavlinkViewController::startLoginGameCenter()
 {
-    std::fprintf(stderr, "social portal: no Game Center on this platform\n");
+    // Game Center's sign-in completes on the main thread by itself: no thread of its own.
+    loginGameCenter();
 }
 
 // ---- Stored login ----
@@ -482,11 +481,37 @@ bool tavlinkViewController::ReadUserInfo(char* user, int userSize, char* passwor
 
 TavlinkStateTAVLINK* tavlinkViewController::State(const char* use) const
 {
-    if (m_setup.state == nullptr)
+    TavlinkStateTAVLINK* state = socialState();
+    if (state == nullptr)
     {
         std::fprintf(stderr, "social portal: no social state for %s\n", use);
     }
-    return m_setup.state;
+    return state;
+}
+
+TavlinkStateTAVLINK* tavlinkViewController::socialState() const
+{
+    if (m_setup.state != nullptr)
+    {
+        return m_setup.state;
+    }
+    return m_ownState != nullptr ? m_ownState.get() : TavlinkStateTAVLINK::Singleton.load();
+}
+
+TavlinkStateTAVLINK& tavlinkViewController::EnsureState()
+{
+    if (TavlinkStateTAVLINK* state = socialState())
+    {
+        return *state;
+    }
+    std::fprintf(stderr, "social portal: making the social state\n");
+    TavlinkEnvironment environment;
+    environment.client = m_setup.client;
+    environment.portal = this;
+    environment.mainThread = &m_mainThread;
+    environment.gameKit = m_setup.gameKit;
+    m_ownState = std::make_unique<TavlinkStateTAVLINK>(environment);
+    return *m_ownState;
 }
 
 void tavlinkViewController::SetInteractionUser(const std::string& name)

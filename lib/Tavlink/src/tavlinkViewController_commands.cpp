@@ -105,6 +105,12 @@ void tavlinkViewController::ApplyAddressParameters(const std::string& url)
 bool tavlinkViewController::shouldStartLoad(platform::WebView& view,
                                             const platform::NavigationRequest& request)
 {
+    if (IsScoresPage(view))
+    {
+        // The views' pages load whatever they ask for, each load under a new spinner.
+        m_scoresView->spinnerShown = true;
+        return true;
+    }
     const int index = IndexOf(view);
     if (index < 0)
     {

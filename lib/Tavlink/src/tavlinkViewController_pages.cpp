@@ -79,6 +79,10 @@ void tavlinkViewController::gotoUrlAddress(bool clearStack)
 
 void tavlinkViewController::didStartLoad(platform::WebView& view)
 {
+    if (IsScoresPage(view))
+    {
+        return;
+    }
     const int index = IndexOf(view);
     if (index < 0)
     {
@@ -111,6 +115,11 @@ void tavlinkViewController::didFinishLoad(platform::WebView& view)
     m_chrome.spinnerShown = false;
     m_connectionWasOk = true;
     m_isStillConnected = true;
+    if (IsScoresPage(view))
+    {
+        m_scoresView->spinnerShown = false;
+        return;
+    }
     const int index = IndexOf(view);
     if (index < 0)
     {
@@ -161,6 +170,11 @@ void tavlinkViewController::goBack()
     m_nPagesToRemove = 0;
     m_bNoBackground = false;
     m_isStillConnected = true;
+    if (m_popup.popup_AnimState() != TrophyUnlockPopup::IDLE)
+    {
+        m_popup.dismiss();
+        return;
+    }
     if (m_webViews.size() < 2)
     {
         return;
@@ -188,6 +202,11 @@ void tavlinkViewController::goBack()
     ShowBackFromTitles();
     RemoveHeaderButtons(true);
     ShowHeaderButton(uncovered.evaluate("sButton"));
+}
+
+void tavlinkViewController::touchesBegan()
+{
+    m_popup.dismiss();
 }
 
 void tavlinkViewController::TapPage(int xPt, int yPt)

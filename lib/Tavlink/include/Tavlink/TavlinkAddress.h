@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,18 @@ enum class TavlinkPage
 /// The path and query template of page, with its upper-case placeholders.
 [[nodiscard]] const char* TavlinkPageTemplate(TavlinkPage page);
 
+/// One upper-case placeholder word of an address template and its value.
+struct TavlinkPlaceholder
+{
+    std::string_view name;
+    std::string value;
+};
+
+/// addressTemplate with every placeholder replaced by its value, percent-encoded; read once from
+/// start to end, the longest placeholder at a place winning, so a value is never replaced again.
+[[nodiscard]] std::string TavlinkFillTemplate(std::string_view addressTemplate,
+                                              std::span<const TavlinkPlaceholder> placeholders);
+
 /// pageTemplate with every placeholder replaced by its value, percent-encoded. The template is
 /// read once from start to end, so a value that looks like a placeholder is never replaced.
 [[nodiscard]] std::string getTAVLINKLink(std::string_view pageTemplate,
@@ -45,5 +58,6 @@ enum class TavlinkPage
 /// text with every byte outside the unreserved set (letters, digits, "-._~") as %XX.
 [[nodiscard]] std::string TavlinkPercentEncode(std::string_view text);
 
-/// url with the value of every "pass" query parameter replaced by "***", for logs.
+/// url with the value of every "pass", "password" and "key" query parameter replaced by "***",
+/// for logs.
 [[nodiscard]] std::string TavlinkMaskPassword(std::string_view url);

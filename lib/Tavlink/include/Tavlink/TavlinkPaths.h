@@ -14,3 +14,6 @@ void InitMacPathForTavlink(const char* bundleResourceFolder, const char* documen
 /// The folders themselves ("" when not set).
 [[nodiscard]] std::string TavlinkGetSaveFolder();
 [[nodiscard]] std::string TavlinkGetResourceFolder();
+/// The bundle's resource folder itself, without a trailing '/' ("" when not set); the trophy
+/// pages, titles and icons are under its "TROPHIES_RES".
+[[nodiscard]] std::string TavlinkGetBundleFolder();

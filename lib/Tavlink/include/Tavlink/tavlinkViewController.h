@@ -1,9 +1,13 @@
 #pragma once
 
+#include "Orbnet/OrbnetSettings.h"
 #include "Tavlink/BadgeNumber.h"
 #include "Tavlink/ChooseAvatarViewController.h"
 #include "Tavlink/TavlinkAddress.h"
+#include "Tavlink/TavlinkMainThreadQueue.h"
 #include "Tavlink/TavlinkPortal.h"
+#include "Tavlink/TavlinkTimer.h"
+#include "Tavlink/TrophyUnlockPopup.h"
 #include "platform/WebView.h"
 
 #include <array>
@@ -11,14 +15,17 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+class GameCenterRegistration;
 class TavlinkStateTAVLINK;
 
 namespace platform
 {
+class IGameKit;
 class IMonotonicClock;
 }
 
@@ -85,6 +92,28 @@ struct PortalChrome
     int lastAnimation = 0;
 };
 
+/// A button of the leaderboard and achievements views: its frame and its two images.
+struct PortalButton
+{
+    PortalRect frame;
+    std::string image;
+    std::string highlightedImage;
+};
+
+/// The leaderboard or achievements view as drawn, in points.
+struct PortalScoresView
+{
+    PortalRect root;
+    std::string background = "leaderboards_background.png";
+    /// The frame of the scores page (the web view).
+    PortalRect page;
+    PortalButton back;
+    /// Only while Game Center is usable.
+    std::optional<PortalButton> gameCenter;
+    PortalRect spinner;
+    bool spinnerShown = false;
+};
+
 /// What the portal works with; pointers are not owned and must outlive the portal.
 struct TavlinkPortalSetup
 {
@@ -95,12 +124,16 @@ struct TavlinkPortalSetup
     std::string device;
     std::string firmware;
     std::string udid;
-    bool gameCenterAvailable = false;
+    /// Game Center; null where there is none.
+    platform::IGameKit* gameKit = nullptr;
+    /// The social client's clock and configuration host, for the social state the portal makes
+    /// when there is none and for the Game Center registration.
+    OrbnetSettings client;
     /// Makes the pages; null: the portal cannot open.
     platform::WebViewFactory* webViews = nullptr;
     /// The frame loop's clock for the portal's timers.
     platform::IMonotonicClock* clock = nullptr;
-    /// The social library's state; null: the requests that need it are logged and dropped.
+    /// The social library's state; null: the portal makes one when it first needs it.
     TavlinkStateTAVLINK* state = nullptr;
     /// The avatar chooser's picture and camera.
     std::string photoLibraryImage;
@@ -144,8 +177,66 @@ public:
     /// The home tab's action (the game calls it on return to the foreground).
     void reloadHomePage();
 
-    /// Runs the due timers and the pages' events. Main thread, once a frame.
+    /// Runs the work posted to the main thread, the unlock banner, and while a view is open
+    /// its due timers and the pages' events. Main thread, once a frame.
     void Update();
+
+    // ---- Leaderboard and achievements views ----
+
+    /// Opens the leaderboard view in language (0-7) at the service's leaderboard page; nothing
+    /// while a view of the portal is open or without a web view factory.
+    void startLeaderboard(int language, const char* deviceToken);
+    /// Opens the achievements view at the local trophy page of the bundle.
+    void startAchievements(int language, const char* deviceToken);
+    void backFromLeaderboard();
+    void backFromAchivements();
+    /// Game Center's leaderboards or achievements over the view (the player signs in first).
+    void openGC();
+    void openGCAchivements();
+    void leaderboardViewControllerDidFinish();
+    void achievementViewControllerDidFinish();
+    [[nodiscard]] bool isInLeaderboard() const { return m_isInLeaderboard; }
+    [[nodiscard]] bool isInAchivements() const { return m_isInAchivements; }
+    [[nodiscard]] bool isInGC() const { return m_isInGC; }
+    /// The open view (null while neither is open) and its page.
+    [[nodiscard]] const PortalScoresView* scoresView() const;
+    [[nodiscard]] platform::WebView* scoresPage() const;
+    /// Lays the views and the unlock banner out for portrait or landscape.
+    void updateOrientation(bool portrait);
+    /// The addresses the views open (filled in for the current language and login).
+    [[nodiscard]] std::string LeaderboardAddress() const;
+    [[nodiscard]] std::string AchievementsAddress() const;
+
+    // ---- Game Center and trophies ----
+
+    /// Whether Game Center is usable: it exists and the system version is 4.1 or later.
+    [[nodiscard]] bool isGameCenterAvailableFunc() const;
+    /// Records trophy index as earned in the social state (made when missing); false when it
+    /// cannot be recorded.
+    bool NotifyTrophy(int index);
+    /// Reports an achievement at 100 percent (signing in first when needed). Always true.
+    bool notifyTrophyGameCenter(const char* identifier);
+    /// Reports score to the leaderboard category. Always true.
+    bool sendScoreToGameCenter(std::int64_t score, const std::string& category);
+    /// Signs the Game Center player in.
+    void loginGameCenter();
+    /// Registers the signed-in Game Center player with the social service; the reply's login is
+    /// stored on a later frame. Nothing (logged) without a player, a key or a service host.
+    void processLogin(const char* deviceToken);
+    /// Whether a registration is on its way.
+    [[nodiscard]] bool IsRegistering() const;
+    /// The social state (the setup's, or the one the portal made; null before either).
+    [[nodiscard]] TavlinkStateTAVLINK* socialState() const;
+
+    // ---- Trophy unlock banner ----
+
+    /// Makes view (not owned) the banners' host; see TrophyUnlockPopup.
+    void initShowUnlockMessageWithView(PopupHostView* view);
+    /// Sets the language, then announces trophy.
+    void showMessageTrophyUnlocked(int trophy, int language);
+    /// A touch on the portal: a running banner goes away quickly.
+    void touchesBegan();
+    [[nodiscard]] const TrophyUnlockPopup& popup() const { return m_popup; }
 
     // ---- Chrome ----
 
@@ -187,7 +278,7 @@ public:
     void startAlert(const char* text) override;
     /// Reloads the top page (reloadCurrentWebView).
     void reloadPage() override;
-    /// The trophy popup and Game Center do not exist on this platform: logged.
+    /// Announces trophy message in the unlock banner.
     void addMessage(int message) override;
     void setGameLanguage(int language) override;
     void startLoginGameCenter() override;
@@ -216,12 +307,8 @@ public:
 
 private:
     struct Page;
-    struct Timer
-    {
-        bool valid = false;
-        std::uint64_t dueUs = 0;
-        std::uint64_t periodUs = 0;
-    };
+    struct GameCenterScreens;
+    using Timer = TavlinkTimer;
 
     // WebViewDelegate
     bool shouldStartLoad(platform::WebView& view,
@@ -256,8 +343,26 @@ private:
     void showHTTPNotConnected();
     void ShowAlert(const char* message, bool opensSync);
     [[nodiscard]] TavlinkStateTAVLINK* State(const char* use) const;
+    /// The social state, made first when there is none (startTavlinkManager's half).
+    TavlinkStateTAVLINK& EnsureState();
+    /// Opens the leaderboard (achievements false) or achievements view at url.
+    void OpenScoresView(bool achievements, const char* deviceToken, const std::string& url);
+    void CloseScoresView();
+    void LayOutScoresView();
+    [[nodiscard]] bool IsScoresPage(const platform::WebView& view) const;
+    /// Shows Game Center's screen (achievements or leaderboards), signing the player in first.
+    void OpenGameCenterScreen(bool achievements);
+    void OnRegistrationReply(const std::string& reply);
 
     TavlinkPortalSetup m_setup;
+    // Declared first, so the workers that post to it go before it.
+    TavlinkMainThreadQueue m_mainThread;
+    std::unique_ptr<TavlinkStateTAVLINK> m_ownState;
+    std::unique_ptr<GameCenterRegistration> m_registration;
+    std::unique_ptr<GameCenterScreens> m_gameCenterScreens;
+    TrophyUnlockPopup m_popup;
+    std::optional<PortalScoresView> m_scoresView;
+    std::unique_ptr<platform::WebView> m_scoresPage;
     int m_gamelanguage = 0;
     std::string m_urlAddressTavlink;
     PortalChrome m_chrome;
@@ -286,4 +391,9 @@ private:
     bool m_connectionWasOk = false;
     bool m_isStillConnected = false;
     bool m_isInTavlink = false;
+    bool m_isInLeaderboard = false;
+    bool m_isInAchivements = false;
+    bool m_isInGC = false;
+    bool m_isPortrait = true;
+    bool m_isGameCenterAvailable = false;
 };
