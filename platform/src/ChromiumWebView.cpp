@@ -292,7 +292,11 @@ void ChromiumWebView::OnRequestPaused(const nlohmann::json& params)
     const auto request = params.find("request");
     const std::string url =
         request != params.end() && request->is_object() ? Text(*request, "url") : "";
-    if (!IsLoopbackAddress(url))
+    // A local file (a page of the bundle) may be a page's own document, nothing else.
+    const bool localFile = url.rfind("file://", 0) == 0;
+    const bool ownDocument =
+        Text(params, "resourceType") == "Document" && Text(params, "frameId") == m_targetId;
+    if (!IsLoopbackAddress(url) && !(localFile && ownDocument))
     {
         ferrix::os::Printer::logf(ferrix::ELL_WARNING,
                                   "web view: refused an address outside this machine: %s",
@@ -300,8 +304,6 @@ void ChromiumWebView::OnRequestPaused(const nlohmann::json& params)
         Continue(requestId, OFF_MACHINE);
         return;
     }
-    const bool ownDocument =
-        Text(params, "resourceType") == "Document" && Text(params, "frameId") == m_targetId;
     if (!ownDocument || m_delegate == nullptr)
     {
         Continue(requestId, nullptr);

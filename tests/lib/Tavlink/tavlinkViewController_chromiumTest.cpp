@@ -159,4 +159,58 @@ TEST_F(tavlinkViewControllerChromiumTest, ALoginPageReachedByItsOwnScriptStoresN
     EXPECT_STREQ(password, "pw");
 }
 
+TEST_F(tavlinkViewControllerChromiumTest, TheLeaderboardPageOpensAndReportsItsPageVariables)
+{
+    std::filesystem::create_directories(folder.path + "/bundle/TAVLINK_RES");
+    std::ofstream(folder.path + "/bundle/TAVLINK_RES/oconf.bar") << "QGI: 4242\n";
+    ASSERT_TRUE(TavlinkStateTAVLINK::SaveUserInfo(true, "ann", "pw"));
+    setup.country = "DE";
+    setup.device = "x86_64";
+    tavlinkViewController portal(setup);
+    portal.startLeaderboard(5, nullptr);
+    ASSERT_TRUE(portal.isInLeaderboard());
+    platform::WebView* page = portal.scoresPage();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(RunUntil(portal, [page] { return page->evaluate("lbUser") == "ann"; }));
+    EXPECT_EQ(page->evaluate("document.title"), "Leaderboard");
+    EXPECT_EQ(page->evaluate("lbLanguage"), "JP");
+    EXPECT_EQ(page->evaluate("lbCountry"), "DE");
+    EXPECT_EQ(page->evaluate("lbQgi"), "4242");
+    EXPECT_EQ(page->evaluate("lbDevice"), "x86_64");
+    ASSERT_TRUE(RunUntil(portal, [&portal] { return !portal.scoresView()->spinnerShown; }));
+    EXPECT_NE(ServerLog().find("&password=pw"), std::string::npos);
+    portal.backFromLeaderboard();
+    EXPECT_FALSE(portal.isInLeaderboard());
+}
+
+TEST_F(tavlinkViewControllerChromiumTest, TheAchievementsPageReadsTheCompletedTrophies)
+{
+    // The local trophy page shows the completed list it was given, or "none".
+    std::filesystem::create_directories(folder.path + "/bundle/TROPHIES_RES");
+    std::ofstream(folder.path + "/bundle/TROPHIES_RES/index_EN.html")
+        << "<!DOCTYPE html><html><head><title>Trophies</title><script>"
+           "var completed = new URLSearchParams(location.search).get('completed');"
+           "if (completed === null) { completed = 'none'; }"
+           "</script></head><body>Trophies</body></html>";
+    for (const bool unlocked : {false, true})
+    {
+        tavlinkViewController portal(setup);
+        if (unlocked)
+        {
+            // Unlocking a trophy before any banner host only records it in "save.txt".
+            portal.addMessage(5);
+        }
+        portal.startAchievements(0, nullptr);
+        platform::WebView* page = portal.scoresPage();
+        ASSERT_NE(page, nullptr);
+        const std::string expected = unlocked ? "5" : "none";
+        EXPECT_TRUE(RunUntil(portal, [page, &expected]
+                             { return page->evaluate("completed") == expected; }))
+            << page->evaluate("completed");
+        EXPECT_EQ(page->currentUrl().find('?') != std::string::npos, unlocked)
+            << page->currentUrl();
+        portal.backFromAchivements();
+    }
+}
+
 }  // namespace
