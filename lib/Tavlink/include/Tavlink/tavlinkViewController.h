@@ -227,6 +227,9 @@ public:
     [[nodiscard]] bool IsRegistering() const;
     /// The social state (the setup's, or the one the portal made; null before either).
     [[nodiscard]] TavlinkStateTAVLINK* socialState() const;
+    /// The social state, made first when there is none (with this portal and its main-thread
+    /// queue as its portal and queue); its loop is not started.
+    TavlinkStateTAVLINK& EnsureState();
 
     // ---- Trophy unlock banner ----
 
@@ -343,8 +346,6 @@ private:
     void showHTTPNotConnected();
     void ShowAlert(const char* message, bool opensSync);
     [[nodiscard]] TavlinkStateTAVLINK* State(const char* use) const;
-    /// The social state, made first when there is none (startTavlinkManager's half).
-    TavlinkStateTAVLINK& EnsureState();
     /// Opens the leaderboard (achievements false) or achievements view at url.
     void OpenScoresView(bool achievements, const char* deviceToken, const std::string& url);
     void CloseScoresView();

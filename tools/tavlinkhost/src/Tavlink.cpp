@@ -1,0 +1,221 @@
+// The host's buttons carry ids row * 100 + column, so one click handler serves the three rows.
+// The banner is drawn as a pale plate with the title and message lines and a square where the
+// icon goes, at the opacities the popup gives.
+#include "Tavlink.h"
+
+#include "Tavlink/TavlinkStateTAVLINK.h"
+#include "Tavlink/TavlinkTexts.h"
+#include "Tavlink/tavlinkViewController.h"
+#include "ferrix/gui/CGUIEnvironment.h"
+#include "ferrix/gui/IGUIButton.h"
+#include "ferrix/gui/IGUIEditBox.h"
+#include "ferrix/gui/IGUIFont.h"
+#include "ferrix/gui/IGUIStaticText.h"
+#include "ferrix/video/C2DDriver.h"
+
+#include <cstdio>
+#include <string>
+
+namespace
+{
+
+constexpr int PORTAL_ROW = 1;
+constexpr int LEADERBOARD_ROW = 2;
+constexpr int ACHIEVEMENTS_ROW = 3;
+constexpr int ROW_ID = 100;
+constexpr int UNLOCK_ID = 900;
+constexpr char DEVICE_TOKEN[] = "123";
+
+ferrix::core::rect<ferrix::core::s32> Rect(int x, int y, int w, int h)
+{
+    return {x, y, x + w, y + h};
+}
+
+ferrix::core::rect<ferrix::core::s32> Rect(const PortalRect& r)
+{
+    return Rect(r.x, r.y, r.w, r.h);
+}
+
+ferrix::video::SColor WithAlpha(float alpha, unsigned r, unsigned g, unsigned b)
+{
+    const float clamped = alpha < 0.0f ? 0.0f : (alpha > 1.0f ? 1.0f : alpha);
+    return ferrix::video::SColor(static_cast<unsigned>(clamped * 255.0f), r, g, b);
+}
+
+std::wstring Wide(const char* ascii)
+{
+    return std::wstring(ascii, ascii + std::char_traits<char>::length(ascii));
+}
+
+}  // namespace
+
+Tavlink::Tavlink(ferrix::gui::CGUIEnvironment& gui, tavlinkViewController& portal)
+    : m_gui(gui), m_portal(portal)
+{
+}
+
+void Tavlink::loadView()
+{
+    m_gui.addStaticText(L"Halvorin live", Rect(10, 30, 100, 28), false, false);
+    m_gui.addStaticText(L"Leaderboards", Rect(10, 120, 150, 28), false, false);
+    m_gui.addStaticText(L"Achivements", Rect(10, 210, 150, 28), false, false);
+    for (int column = 0; column < LANGUAGE_COUNT; ++column)
+    {
+        const std::wstring code = Wide(TavlinkText(TXT_TAVLINK_LANGUAGES, column));
+        const auto index = static_cast<std::size_t>(column);
+        const int x = column * BUTTON_PT;
+        lang_buttons[index] = m_gui.addButton(Rect(x, PORTAL_ROW_Y_PT, BUTTON_PT, BUTTON_PT),
+                                              nullptr, PORTAL_ROW * ROW_ID + column, code.c_str());
+        lang_buttons_leaderboard[index] =
+            m_gui.addButton(Rect(x, LEADERBOARD_ROW_Y_PT, BUTTON_PT, BUTTON_PT), nullptr,
+                            LEADERBOARD_ROW * ROW_ID + column, code.c_str());
+        lang_buttons_trophies[index] =
+            m_gui.addButton(Rect(x, ACHIEVEMENTS_ROW_Y_PT, BUTTON_PT, BUTTON_PT), nullptr,
+                            ACHIEVEMENTS_ROW * ROW_ID + column, code.c_str());
+    }
+    trophyTextView = m_gui.addEditBox(L"", Rect(5, 280, 90, 40));
+    trophyTextView->setOverrideColor(ferrix::video::SColor(255, 255, 255, 255));
+    unlockTrophie = m_gui.addButton(Rect(100, 280, 140, 40), nullptr, UNLOCK_ID, L"Unlock Trophy");
+
+    m_portal.EnsureState().LoginGameCenter();
+    m_portal.setGameLanguage(0);
+    m_portal.initShowUnlockMessageWithView(&m_bannerView);
+}
+
+ferrix::gui::IGUIButton* Tavlink::languageButton(int row, int column) const
+{
+    if (column < 0 || column >= LANGUAGE_COUNT)
+    {
+        return nullptr;
+    }
+    const auto index = static_cast<std::size_t>(column);
+    switch (row)
+    {
+        case 0:
+            return lang_buttons[index];
+        case 1:
+            return lang_buttons_leaderboard[index];
+        case 2:
+            return lang_buttons_trophies[index];
+        default:
+            return nullptr;
+    }
+}
+
+// ---- Actions ----
+
+void Tavlink::startTAVLINKViewController(int column)
+{
+    TavlinkStateTAVLINK& state = m_portal.EnsureState();
+    (void)state.NotifyTrophy(0);
+    (void)state.NotifyTrophy(1);
+    m_portal.startTAVLINK(column, DEVICE_TOKEN);
+}
+
+void Tavlink::startLeaderboardController(int column)
+{
+    m_portal.startLeaderboard(column, "");
+}
+
+void Tavlink::startAchievementsController(int column)
+{
+    m_portal.startAchievements(column, "");
+}
+
+void Tavlink::ShowUnlock()
+{
+    const wchar_t* text = trophyTextView != nullptr ? trophyTextView->getText() : nullptr;
+    if (text == nullptr || *text == L'\0')
+    {
+        return;
+    }
+    int trophy = 0;
+    for (const wchar_t* at = text; *at != L'\0'; ++at)
+    {
+        if (*at < L'0' || *at > L'9' || trophy > TavlinkStateTAVLINK::TROPHY_COUNT)
+        {
+            std::fprintf(stderr, "portal host: \"%ls\" is no trophy number\n", text);
+            return;
+        }
+        trophy = trophy * 10 + (*at - L'0');
+    }
+    m_portal.EnsureState().ShowMessageTrophyUnlocked(trophy, 0);
+}
+
+bool Tavlink::shouldAutorotateToInterfaceOrientation(bool portrait)
+{
+    if (m_portal.isInTavlink())
+    {
+        return false;
+    }
+    m_portal.updateOrientation(portrait);
+    return true;
+}
+
+bool Tavlink::onEvent(const ferrix::SEvent& event)
+{
+    if (event.EventType != ferrix::EET_GUI_EVENT ||
+        event.GUIEvent.Kind != ferrix::gui::EGUI_EVENT_KIND::buttonClicked ||
+        event.GUIEvent.Caller == nullptr)
+    {
+        return false;
+    }
+    const int id = event.GUIEvent.Caller->getID();
+    const int column = id % ROW_ID;
+    switch (id / ROW_ID)
+    {
+        case PORTAL_ROW:
+            startTAVLINKViewController(column);
+            return true;
+        case LEADERBOARD_ROW:
+            startLeaderboardController(column);
+            return true;
+        case ACHIEVEMENTS_ROW:
+            startAchievementsController(column);
+            return true;
+        default:
+            break;
+    }
+    if (id == UNLOCK_ID)
+    {
+        ShowUnlock();
+        return true;
+    }
+    return false;
+}
+
+// ---- Drawing ----
+
+void Tavlink::Draw(ferrix::video::C2DDriver& driver)
+{
+    ferrix::gui::IGUIFont* font = m_gui.getBuiltInFont();
+    std::string open = "no view open";
+    if (m_portal.isInTavlink())
+    {
+        open = std::string("portal in ") + TavlinkText(TXT_TAVLINK_LANGUAGES, m_portal.language()) +
+               ": " + m_portal.chrome().title;
+    }
+    else if (m_portal.isInLeaderboard() || m_portal.isInAchivements())
+    {
+        open = std::string(m_portal.isInLeaderboard() ? "leaderboard" : "achievements") + " in " +
+               TavlinkText(TXT_TAVLINK_LANGUAGES, m_portal.language());
+    }
+    if (font != nullptr)
+    {
+        font->draw(open.c_str(), Rect(10, 440, 460, 20), ferrix::video::SColor(255, 0, 0, 0));
+    }
+    if (!m_bannerView.banner)
+    {
+        return;
+    }
+    const TrophyBanner& banner = *m_bannerView.banner;
+    driver.draw2DRectangle(WithAlpha(banner.windowAlpha, 250, 240, 200), Rect(banner.window));
+    driver.draw2DRectangle(WithAlpha(banner.windowAlpha, 120, 120, 120), Rect(banner.iconFrame));
+    if (font != nullptr)
+    {
+        font->draw(banner.title.c_str(), Rect(banner.titleFrame),
+                   WithAlpha(banner.windowAlpha, 0, 0, 0), true, true);
+        font->draw(banner.message.c_str(), Rect(banner.messageFrame),
+                   WithAlpha(banner.messageAlpha, 0, 0, 0), true, true);
+    }
+}
