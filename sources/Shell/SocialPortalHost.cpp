@@ -32,7 +32,7 @@ SocialPortalHost::~SocialPortalHost()
     m_browser.reset();
 }
 
-bool SocialPortalHost::Open(int language, const char* deviceToken)
+bool SocialPortalHost::HasBrowser()
 {
     if (m_portalHost.empty() || !platform::IsLoopbackAddress(m_portalHost))
     {
@@ -52,13 +52,32 @@ bool SocialPortalHost::Open(int language, const char* deviceToken)
         }
     }
     m_portal->SetWebViewFactory(m_browser.get());
+    return true;
+}
+
+bool SocialPortalHost::Open(int language, const char* deviceToken)
+{
+    if (!HasBrowser())
+    {
+        return false;
+    }
     m_portal->startTAVLINK(language, deviceToken);
     return m_portal->isInTavlink();
 }
 
+bool SocialPortalHost::OpenLeaderboard(int language)
+{
+    if (!HasBrowser())
+    {
+        return false;
+    }
+    m_portal->startLeaderboard(language, nullptr);
+    return m_portal->isInLeaderboard();
+}
+
 bool SocialPortalHost::IsOpen() const
 {
-    return m_portal->isInTavlink();
+    return m_portal->isInTavlink() || m_portal->isInLeaderboard() || m_portal->isInAchivements();
 }
 
 void SocialPortalHost::Step()
@@ -71,5 +90,7 @@ void SocialPortalHost::OnKey(unsigned keyCode)
     if (keyCode == ferrix::KEY_ESCAPE)
     {
         m_portal->footerActionMethod(PortalControl::Close);
+        m_portal->backFromLeaderboard();
+        m_portal->backFromAchivements();
     }
 }

@@ -25,13 +25,19 @@ public:
     /// Opens the portal in language with the push token (may be null); false (one log line
     /// saying why) when there is no portal host or no browser.
     [[nodiscard]] bool Open(int language, const char* deviceToken);
+    /// Opens the portal's leaderboard view in language; false as Open.
+    [[nodiscard]] bool OpenLeaderboard(int language);
+    /// The portal or one of its views is open.
     [[nodiscard]] bool IsOpen() const;
     /// One frame of the open portal: its pages' events and timers.
     void Step();
-    /// A key of the player: Escape is the portal's close button.
+    /// A key of the player: Escape is the portal's close button (the views' back button).
     void OnKey(unsigned keyCode);
 
 private:
+    /// Makes the browser at the first opening; false (logged) without a host or a browser.
+    [[nodiscard]] bool HasBrowser();
+
     std::string m_portalHost;
     std::string m_browserProgram;
     platform::SteadyClock m_clock;

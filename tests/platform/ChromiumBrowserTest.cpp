@@ -174,6 +174,22 @@ TEST_F(ChromiumBrowserTest, AddressesOffThisMachineAreRefusedBeforeTheDelegate)
         << log.text();
 }
 
+TEST_F(ChromiumBrowserTest, ALocalFileOpensOnlyAsThePagesOwnDocument)
+{
+    const std::string page = folder.path + "/page.html";
+    std::ofstream(page) << "<html><head><title>Local</title></head><body>"
+                           "<iframe src='file://" << folder.path << "/inner.html'></iframe>"
+                           "</body></html>";
+    std::ofstream(folder.path + "/inner.html") << "<html><body>inner</body></html>";
+    ASSERT_TRUE(view->loadUrl("file://" + page));
+    ASSERT_TRUE(Loads(1)) << delegate.events;
+    EXPECT_EQ(view->evaluate("document.title"), "Local");
+    EXPECT_NE(log.text().find("refused an address outside this machine: file://" + folder.path +
+                              "/inner.html"),
+              std::string::npos)
+        << log.text();
+}
+
 TEST(ChromiumBrowserLaunchTest, AMissingBrowserGivesNoFactoryAndOneLogLine)
 {
     testing_support::CapturingLogger log;
