@@ -1,5 +1,6 @@
 """The game opens the social portal from its menu native and gives the screen back: with the
-portal test server and Chromium, the portal's home page is fetched, the game's own update waits
+portal test server and Chromium, the portal makes the social state and its home page is
+fetched, the game's own update waits
 while the portal is open and the music comes back over 1000 ms once Escape closes it; with a
 browser that does not exist, one log line says so and the portal closes at once.
 
@@ -17,6 +18,7 @@ CLOSE_FRAME = 100
 ESCAPE_KEY = 27
 OPENED = "social portal: open, the game waits"
 CLOSED = "social portal: closed after 0 game updates; the music comes back over 1000 ms"
+MADE_STATE = "social portal: making the social state"
 
 
 def run_game(xvfb_run, command, extra):
@@ -58,6 +60,9 @@ def main():
             closed = output.find(CLOSED)
             expect(opened >= 0 and closed > opened, "the portal did not open, then close",
                    output)
+            made = output.find(MADE_STATE)
+            expect(0 <= made < opened and output.count(MADE_STATE) == 1,
+                   "the portal did not make the social state once as it opened", output)
             with open(request_log, encoding="utf-8") as log:
                 requests = log.read()
             expect("/tavlink/?from=TEST&ver=1.0.0&lg=" in requests,
