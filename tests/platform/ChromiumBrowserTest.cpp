@@ -178,7 +178,9 @@ TEST_F(ChromiumBrowserTest, ALocalFileOpensOnlyAsThePagesOwnDocument)
 {
     const std::string page = folder.path + "/page.html";
     std::ofstream(page) << "<html><head><title>Local</title></head><body>"
-                           "<iframe src='file://" << folder.path << "/inner.html'></iframe>"
+                           "<iframe src='file://"
+                        << folder.path
+                        << "/inner.html'></iframe>"
                            "</body></html>";
     std::ofstream(folder.path + "/inner.html") << "<html><body>inner</body></html>";
     ASSERT_TRUE(view->loadUrl("file://" + page));

@@ -35,8 +35,7 @@ bool IsLoginWord(std::string_view word)
     for (const char c : word)
     {
         const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                             (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-' ||
-                             c == '@';
+                             (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-' || c == '@';
         if (!allowed)
         {
             return false;
@@ -74,7 +73,8 @@ bool ReadGameCenterLogin(std::string_view reply, std::string& user, std::string&
         {
             return false;
         }
-        words[count++] = reply.substr(start, space == std::string_view::npos ? space : space - start);
+        words[count++] =
+            reply.substr(start, space == std::string_view::npos ? space : space - start);
         if (space == std::string_view::npos)
         {
             break;
@@ -127,9 +127,9 @@ bool GameCenterRegistration::Start(const std::string& webHost, const std::string
         m_worker.join();
     }
     m_running.store(true);
-    m_worker = std::thread(
-        [this, url = webHost + address.substr(0, question), query = address.substr(question + 1),
-         done = std::move(done)] { Fetch(url, query, done); });
+    m_worker = std::thread([this, url = webHost + address.substr(0, question),
+                            query = address.substr(question + 1), done = std::move(done)]
+                           { Fetch(url, query, done); });
     return true;
 }
 

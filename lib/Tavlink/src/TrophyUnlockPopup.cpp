@@ -88,8 +88,8 @@ void TrophyUnlockPopup::addMessage(int trophy)
     const std::string message = "0||" + std::to_string(trophy);
     if (m_popupMessagesJobsDone)
     {
-        m_strServerResponse = m_strServerResponse.empty() ? message
-                                                          : m_strServerResponse + ";" + message;
+        m_strServerResponse =
+            m_strServerResponse.empty() ? message : m_strServerResponse + ";" + message;
         initAndPreparePopupMessages();
     }
     else

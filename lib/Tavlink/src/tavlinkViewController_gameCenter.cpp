@@ -3,8 +3,6 @@
 // signed-in player with the social service. The registration's key prefix is read from the
 // social library's configuration and never logged; its request runs on a worker thread and its
 // reply comes back through the main-thread queue.
-#include "Tavlink/tavlinkViewController.h"
-
 #include "tavlinkViewController_page.h"
 
 #include "Orbnet/OrbnetKeyValueFile.h"
@@ -12,6 +10,7 @@
 #include "Tavlink/OrbnetSereverConfig.h"
 #include "Tavlink/TavlinkPaths.h"
 #include "Tavlink/TavlinkStateTAVLINK.h"
+#include "Tavlink/tavlinkViewController.h"
 #include "platform/GameKit.h"
 
 #include <charconv>
@@ -138,8 +137,8 @@ void tavlinkViewController::OpenGameCenterScreen(bool achievements)
     {
         m_gameCenterScreens = std::make_unique<GameCenterScreens>(*this);
     }
-    const platform::GameKitScreen screen =
-        achievements ? platform::GameKitScreen::Achievements : platform::GameKitScreen::Leaderboards;
+    const platform::GameKitScreen screen = achievements ? platform::GameKitScreen::Achievements
+                                                        : platform::GameKitScreen::Leaderboards;
     if (!gameKit->localPlayerId().empty())
     {
         gameKit->presentScreen(screen, m_gameCenterScreens.get(), nullptr, nullptr);
@@ -200,8 +199,7 @@ void tavlinkViewController::processLogin(const char* deviceToken)
     }
     if (values.playerId.empty() || values.keyPrefix.size() != KEY_PREFIX_CHARS)
     {
-        std::fprintf(stderr,
-                     "social portal: no Game Center registration: %s\n",
+        std::fprintf(stderr, "social portal: no Game Center registration: %s\n",
                      values.playerId.empty() ? "no signed-in player"
                                              : "no request key in the configuration");
         return;
@@ -216,8 +214,8 @@ void tavlinkViewController::processLogin(const char* deviceToken)
         m_registration = std::make_unique<GameCenterRegistration>(
             tavlink::ClientSettings(m_setup.client), m_mainThread);
     }
-    (void)m_registration->Start(m_setup.webHost, address, [this](const std::string& reply)
-                                { OnRegistrationReply(reply); });
+    (void)m_registration->Start(m_setup.webHost, address,
+                                [this](const std::string& reply) { OnRegistrationReply(reply); });
 }
 
 bool tavlinkViewController::IsRegistering() const

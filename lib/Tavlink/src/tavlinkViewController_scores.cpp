@@ -2,12 +2,11 @@
 // a Game Center button, laid out for portrait or landscape. The leaderboard page comes from the
 // service with the stored login in its address (logged masked); the achievements page is the
 // bundle's local trophy page, told the completed trophies from "save.txt".
-#include "Tavlink/tavlinkViewController.h"
-
 #include "Tavlink/OrbnetSereverConfig.h"
 #include "Tavlink/TavlinkPaths.h"
 #include "Tavlink/TavlinkStateTAVLINK.h"
 #include "Tavlink/TavlinkTexts.h"
+#include "Tavlink/tavlinkViewController.h"
 
 #include <array>
 #include <cctype>

@@ -75,7 +75,8 @@ TEST(GameCenterRegistrationTest, OnlyAThreeWordReplyWithAStorableLoginIsTaken)
         EXPECT_EQ(ReadGameCenterLogin(c.reply, user, password), c.taken) << c.reply;
         if (c.taken)
         {
-            EXPECT_EQ(user + " " + password + " ", c.reply.substr(0, user.size() + password.size() + 2));
+            EXPECT_EQ(user + " " + password + " ",
+                      c.reply.substr(0, user.size() + password.size() + 2));
         }
         else
         {
@@ -219,10 +220,12 @@ TEST_F(GameCenterRegistrationServerTest, ASecondRegistrationWaitsForTheFirstAndA
     const auto ignore = [](const std::string&) {};
     EXPECT_FALSE(registration.Start("ftp://127.0.0.1:1", "/x?a=1", ignore));
     EXPECT_FALSE(registration.Start(setup.webHost, "/no-query", ignore));
-    ASSERT_TRUE(registration.Start(setup.webHost, "/scripts/gamecenter_adduser.php?udid=1", ignore));
+    ASSERT_TRUE(
+        registration.Start(setup.webHost, "/scripts/gamecenter_adduser.php?udid=1", ignore));
     if (registration.IsRunning())
     {
-        EXPECT_FALSE(registration.Start(setup.webHost, "/scripts/gamecenter_adduser.php?u=2", ignore));
+        EXPECT_FALSE(
+            registration.Start(setup.webHost, "/scripts/gamecenter_adduser.php?u=2", ignore));
     }
 }
 

@@ -204,8 +204,8 @@ TEST_F(tavlinkViewControllerChromiumTest, TheAchievementsPageReadsTheCompletedTr
         platform::WebView* page = portal.scoresPage();
         ASSERT_NE(page, nullptr);
         const std::string expected = unlocked ? "5" : "none";
-        EXPECT_TRUE(RunUntil(portal, [page, &expected]
-                             { return page->evaluate("completed") == expected; }))
+        EXPECT_TRUE(
+            RunUntil(portal, [page, &expected] { return page->evaluate("completed") == expected; }))
             << page->evaluate("completed");
         EXPECT_EQ(page->currentUrl().find('?') != std::string::npos, unlocked)
             << page->currentUrl();

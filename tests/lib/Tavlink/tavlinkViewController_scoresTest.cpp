@@ -1,9 +1,8 @@
 // The leaderboard and achievements views over the scripted browser, with the desktop Game Center
 // playing the signed-in player.
-#include "Tavlink/tavlinkViewController.h"
-
 #include "Tavlink/TavlinkPaths.h"
 #include "Tavlink/TavlinkStateTAVLINK.h"
+#include "Tavlink/tavlinkViewController.h"
 #include "lib/ferrix/io/IoTestSupport.h"
 #include "platform/FrameClock.h"
 #include "platform/LocalGameKit.h"
@@ -87,7 +86,8 @@ TEST_F(tavlinkViewControllerScoresTest, ALeaderboardThatNeverLoadsClosesWithTheC
 {
     for (const bool loads : {true, false})
     {
-        factory.held = loads ? std::vector<std::string>{} : std::vector<std::string>{LEADERBOARD_PATH};
+        factory.held =
+            loads ? std::vector<std::string>{} : std::vector<std::string>{LEADERBOARD_PATH};
         tavlinkViewController portal(setup);
         portal.startLeaderboard(0, nullptr);
         portal.Update();
@@ -166,9 +166,9 @@ TEST_F(tavlinkViewControllerScoresTest, TheGameCenterButtonNeedsGameCenterOnASys
         bool button;
     };
     const Case cases[] = {
-        {true, true, "4.1", true},    {true, true, "10.0", true},  {true, true, "4.1.2", true},
-        {true, true, "4.0", false},   {true, true, "4", false},    {true, true, "3.9", false},
-        {true, true, "", false},      {true, false, "6.1", false}, {false, true, "6.1", false},
+        {true, true, "4.1", true},  {true, true, "10.0", true},  {true, true, "4.1.2", true},
+        {true, true, "4.0", false}, {true, true, "4", false},    {true, true, "3.9", false},
+        {true, true, "", false},    {true, false, "6.1", false}, {false, true, "6.1", false},
     };
     for (const Case& c : cases)
     {
@@ -178,7 +178,8 @@ TEST_F(tavlinkViewControllerScoresTest, TheGameCenterButtonNeedsGameCenterOnASys
         tavlinkViewController portal(setup);
         for (const bool leaderboard : {true, false})
         {
-            leaderboard ? portal.startLeaderboard(0, nullptr) : portal.startAchievements(0, nullptr);
+            leaderboard ? portal.startLeaderboard(0, nullptr)
+                        : portal.startAchievements(0, nullptr);
             ASSERT_NE(portal.scoresView(), nullptr);
             EXPECT_EQ(portal.scoresView()->gameCenter.has_value(), c.button) << c.firmware;
             leaderboard ? portal.backFromLeaderboard() : portal.backFromAchivements();

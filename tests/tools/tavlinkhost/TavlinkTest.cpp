@@ -2,6 +2,7 @@
 // through the window system, a trophy number typed into the field, the portal's pages in
 // headless Chromium against the portal test server.
 #include "Tavlink.h"
+
 #include "TavlinkHostApp.h"
 
 #include "Tavlink/tavlinkViewController.h"
@@ -159,10 +160,10 @@ TEST_F(TavlinkTest, TrophyThreeTypedIntoTheFieldShowsItsTitle)
     ASSERT_TRUE(view->readPresentedPixels(rgba));
     const auto pixel = [&rgba](int x, int yFromTop)
     {
-        const std::size_t at =
-            (static_cast<std::size_t>(Tavlink::VIEW_SIZE_PT - 1 - yFromTop) * Tavlink::VIEW_SIZE_PT +
-             static_cast<std::size_t>(x)) *
-            4;
+        const std::size_t at = (static_cast<std::size_t>(Tavlink::VIEW_SIZE_PT - 1 - yFromTop) *
+                                    Tavlink::VIEW_SIZE_PT +
+                                static_cast<std::size_t>(x)) *
+                               4;
         return std::to_string(rgba[at]) + "," + std::to_string(rgba[at + 1]) + "," +
                std::to_string(rgba[at + 2]);
     };

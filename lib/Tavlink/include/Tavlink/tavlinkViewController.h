@@ -27,7 +27,7 @@ namespace platform
 {
 class IGameKit;
 class IMonotonicClock;
-}
+}  // namespace platform
 
 /// The portal's native controls: the close button, the four footer tabs (in tab order) and the
 /// header buttons.
