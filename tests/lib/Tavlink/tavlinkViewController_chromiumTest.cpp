@@ -213,4 +213,20 @@ TEST_F(tavlinkViewControllerChromiumTest, TheAchievementsPageReadsTheCompletedTr
     }
 }
 
+TEST_F(tavlinkViewControllerChromiumTest, TheSampleBundlesTrophyPageMarksTheCompletedTrophies)
+{
+    InitMacPathForTavlink(SAMPLE_BUNDLE_DIR, (folder.path + "/documents").c_str());
+    std::ofstream(folder.path + "/documents/save.txt") << "1000,";
+    tavlinkViewController portal(setup);
+    portal.startAchievements(5, nullptr);
+    platform::WebView* page = portal.scoresPage();
+    ASSERT_NE(page, nullptr);
+    const std::string done = "document.getElementById('trophy-1000').className";
+    ASSERT_TRUE(RunUntil(portal, [page, &done] { return page->evaluate(done) == "done"; }))
+        << page->currentUrl();
+    EXPECT_EQ(page->evaluate("document.getElementById('trophy-1001').className"), "");
+    EXPECT_EQ(page->evaluate("document.body.lang"), "JP");
+    portal.backFromAchivements();
+}
+
 }  // namespace

@@ -1,0 +1,113 @@
+#!/usr/bin/env python3
+"""Writes the social portal's local trophy pages and titles from the game's readable data.
+
+Reads the trophy table (pydata JSON: {"tables": {"TrophyTable": [{"name", "fields": {"Tavlink",
+"Name": {"text": [SHEET, INDEX]}, "Desc": {...}}}]}}) and the text packs (JSON:
+{"sheets": {"<lang>/<sheet>.txt": [texts]}}), and writes under OUT_DIR/TROPHIES_RES:
+
+  titles/<N>_EN.txt   the English name of the trophy whose portal number ("Tavlink") is N,
+                      UTF-8 without a line break (the unlock banner's message)
+  index_<CODE>.html   the achievements page in each portal language (EN FR DE IT SP JP KR CN):
+                      every trophy's name and description; the page marks as done the numbers
+                      of its "completed" query value (numbers joined by commas)
+
+Names are HTML-escaped; a text that is missing in a language falls back to English.
+
+  write_trophy_pages.py TROPHIES.json TEXT_DIR OUT_DIR
+"""
+
+import argparse
+import html
+import json
+import pathlib
+import sys
+
+# The portal's language codes and the text packs that hold them.
+LANGUAGES = [("EN", "en"), ("FR", "fr"), ("DE", "de"), ("IT", "it"), ("SP", "es"), ("JP", "ja"),
+             ("KR", "ko"), ("CN", "zh")]
+SHEET = "trophies.txt"
+# The page reads its "completed" value and marks those rows; no network, no other file.
+PAGE_SCRIPT = (
+    "var completed = (new URLSearchParams(location.search).get('completed') || '')"
+    ".split(',').filter(function (n) { return n !== ''; });"
+    "completed.forEach(function (n) {"
+    " var row = document.getElementById('trophy-' + n);"
+    " if (row) { row.className = 'done'; } });"
+)
+
+
+def trophies_of(table):
+    """(number, name reference, description reference) of each row with a portal number."""
+    rows = []
+    for row in table["tables"]["TrophyTable"]:
+        fields = row.get("fields", {})
+        number = fields.get("Tavlink")
+        if not isinstance(number, int) or number < 0:
+            continue
+        rows.append((number, fields.get("Name", {}).get("text"), fields.get("Desc", {}).get("text")))
+    return rows
+
+
+def text_of(packs, language, reference):
+    """The text a [SHEET, INDEX] reference names in language, English when missing there."""
+    if not reference or len(reference) != 2:
+        return ""
+    index = reference[1]
+    for name in (language, "en"):
+        texts = packs.get(name, {}).get(f"{name}/{SHEET}", [])
+        if isinstance(index, int) and 0 <= index < len(texts) and texts[index]:
+            return texts[index]
+    return ""
+
+
+def page(code, rows):
+    """The achievements page of one language."""
+    items = "".join(
+        f'<li id="trophy-{number}"><b>{html.escape(name)}</b> {html.escape(desc)}</li>'
+        for number, name, desc in rows)
+    return ("<!DOCTYPE html><html><head><meta charset='utf-8'><title>Trophies</title>"
+            "<style>li.done{color:#2a2}</style></head>"
+            f"<body lang='{code}'><ul>{items}</ul><script>{PAGE_SCRIPT}</script></body></html>")
+
+
+def write_pages(table, packs, out_dir):
+    """Writes the titles and pages; the files written."""
+    root = pathlib.Path(out_dir) / "TROPHIES_RES"
+    (root / "titles").mkdir(parents=True, exist_ok=True)
+    written = []
+    trophies = trophies_of(table)
+    for number, name_ref, _ in trophies:
+        path = root / "titles" / f"{number}_EN.txt"
+        path.write_text(text_of(packs, "en", name_ref), encoding="utf-8")
+        written.append(path)
+    for code, language in LANGUAGES:
+        rows = [(number, text_of(packs, language, name_ref), text_of(packs, language, desc_ref))
+                for number, name_ref, desc_ref in trophies]
+        path = root / f"index_{code}.html"
+        path.write_text(page(code, rows), encoding="utf-8")
+        written.append(path)
+    return written
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("trophies")
+    parser.add_argument("text_dir")
+    parser.add_argument("out_dir")
+    args = parser.parse_args()
+    try:
+        table = json.loads(pathlib.Path(args.trophies).read_text(encoding="utf-8"))
+        packs = {}
+        for _, language in LANGUAGES:
+            path = pathlib.Path(args.text_dir) / f"{language}.json"
+            if path.exists():
+                packs[language] = json.loads(path.read_text(encoding="utf-8"))["sheets"]
+        write_pages(table, packs, args.out_dir)
+    except (OSError, ValueError, KeyError, TypeError) as error:
+        print(f"write_trophy_pages: {error}", file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
