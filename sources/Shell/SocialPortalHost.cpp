@@ -1,5 +1,8 @@
 #include "Shell/SocialPortalHost.h"
 
+#include "Core/TrophyManager/TrophyManager.h"
+#include "Data/PyData/PyDataTables.h"
+#include "Data/PyData/TableRow.h"
 #include "Tavlink/TavlinkPaths.h"
 #include "Tavlink/tavlinkViewController.h"
 #include "ferrix/SEvent.h"
@@ -60,6 +63,18 @@ bool SocialPortalHost::Open(int language, const char* deviceToken)
     if (!HasBrowser())
     {
         return false;
+    }
+    // Every achievement unlocked so far is recorded for the portal's upload, by its portal
+    // number.
+    if (TrophyManager::s_instance != nullptr)
+    {
+        for (const int row : TrophyManager::s_instance->m_unlocked)
+        {
+            if (const auto* trophy = Arrays::RowAt<Arrays::TrophyTable>(row))
+            {
+                (void)m_portal->NotifyTrophy(trophy->Tavlink);
+            }
+        }
     }
     m_portal->startTAVLINK(language, deviceToken);
     return m_portal->isInTavlink();

@@ -1,6 +1,7 @@
 """The game opens the social portal from its menu native and gives the screen back: with the
-portal test server and Chromium, the portal makes the social state and its home page is
-fetched, the game's own update waits
+portal test server and Chromium, the portal makes the social state, records the achievements
+unlocked so far (by their portal numbers) in its trophy file, and its home page is fetched, the
+game's own update waits
 while the portal is open and the music comes back over 1000 ms once Escape closes it; with a
 browser that does not exist, one log line says so and the portal closes at once.
 
@@ -13,12 +14,18 @@ import subprocess
 import sys
 import tempfile
 
-OPEN_FRAME = 40
-CLOSE_FRAME = 100
+# After the start-up has made the achievements (and read their file).
+OPEN_FRAME = 400
+CLOSE_FRAME = 460
 ESCAPE_KEY = 27
 OPENED = "social portal: open, the game waits"
 CLOSED = "social portal: closed after 0 game updates; the music comes back over 1000 ms"
 MADE_STATE = "social portal: making the social state"
+# Trophy rows 0 and 2 unlocked (the achievements file's bit set); their portal numbers are
+# 1000 and 1002, at these offsets of the portal's trophy file ("_Trophy_Header_", the account).
+UNLOCKED_ROWS = bytes([0b101]) + bytes(15)
+TROPHY_OFFSET = 15 + 4
+TROPHY_NUMBERS = {1000: 1, 1001: 0, 1002: 1}
 
 
 def run_game(xvfb_run, command, extra):
@@ -50,8 +57,12 @@ def main():
                                    request_log], stdout=subprocess.PIPE, text=True)
         try:
             port = int(server.stdout.readline().split()[1])
+            saves = os.path.join(folder, "saves")
+            os.makedirs(saves)
+            with open(os.path.join(saves, "achievements.savegame"), "wb") as achievements:
+                achievements.write(UNLOCKED_ROWS)
             portal = ["--portal-host", f"http://127.0.0.1:{port}", "--open-portal",
-                      str(OPEN_FRAME), "--save-dir", os.path.join(folder, "saves")]
+                      str(OPEN_FRAME), "--save-dir", saves]
 
             output, status = run_game(args.xvfb_run, command, portal + [
                 "--frames", str(CLOSE_FRAME + 20), "--keys", f"{CLOSE_FRAME}:{ESCAPE_KEY}"])
@@ -63,6 +74,11 @@ def main():
             made = output.find(MADE_STATE)
             expect(0 <= made < opened and output.count(MADE_STATE) == 1,
                    "the portal did not make the social state once as it opened", output)
+            with open(os.path.join(saves, "trophy.sav"), "rb") as trophies:
+                recorded = trophies.read()
+            expect(all(recorded[TROPHY_OFFSET + number] == earned
+                       for number, earned in TROPHY_NUMBERS.items()),
+                   "the unlocked achievements were not recorded for the portal", output)
             with open(request_log, encoding="utf-8") as log:
                 requests = log.read()
             expect("/tavlink/?from=TEST&ver=1.0.0&lg=" in requests,
