@@ -3,6 +3,7 @@
 #include "Core/TrophyManager/TrophyManager.h"
 #include "Data/PyData/PyDataTables.h"
 #include "Data/PyData/TableRow.h"
+
 #include "Tavlink/TavlinkPaths.h"
 #include "Tavlink/tavlinkViewController.h"
 #include "ferrix/SEvent.h"
