@@ -169,6 +169,33 @@ TEST_F(TavlinkTest, TrophyThreeTypedIntoTheFieldShowsItsTitle)
     };
     EXPECT_EQ(pixel(470, 470), "255,140,0");
     EXPECT_EQ(pixel(308, 60), "250,240,200");
+    // The message line is written on the plate.
+    const PortalRect line = app->host().bannerView().banner->messageFrame;
+    bool written = false;
+    for (int y = line.y; y < line.y + line.h && !written; ++y)
+    {
+        for (int x = line.x; x < line.x + line.w && !written; ++x)
+        {
+            written = pixel(x, y) == "0,0,0";
+        }
+    }
+    EXPECT_TRUE(written);
+
+    // The window as shown, kept for a look (a PPM, top row first).
+    std::filesystem::create_directories(ARTEFACT_DIR);
+    std::ofstream shot(std::string(ARTEFACT_DIR) + "/tavlinkhost_banner.ppm", std::ios::binary);
+    shot << "P6\n" << Tavlink::VIEW_SIZE_PT << " " << Tavlink::VIEW_SIZE_PT << "\n255\n";
+    for (int y = 0; y < Tavlink::VIEW_SIZE_PT; ++y)
+    {
+        for (int x = 0; x < Tavlink::VIEW_SIZE_PT; ++x)
+        {
+            const std::size_t at =
+                (static_cast<std::size_t>(Tavlink::VIEW_SIZE_PT - 1 - y) * Tavlink::VIEW_SIZE_PT +
+                 static_cast<std::size_t>(x)) *
+                4;
+            shot.write(reinterpret_cast<const char*>(&rgba[at]), 3);
+        }
+    }
 }
 
 }  // namespace

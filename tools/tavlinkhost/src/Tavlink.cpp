@@ -7,6 +7,7 @@
 #include "Tavlink/TavlinkTexts.h"
 #include "Tavlink/tavlinkViewController.h"
 #include "ferrix/gui/CGUIEnvironment.h"
+#include "ferrix/gui/CGUITTFont.h"
 #include "ferrix/gui/IGUIButton.h"
 #include "ferrix/gui/IGUIEditBox.h"
 #include "ferrix/gui/IGUIFont.h"
@@ -42,9 +43,15 @@ ferrix::video::SColor WithAlpha(float alpha, unsigned r, unsigned g, unsigned b)
     return ferrix::video::SColor(static_cast<unsigned>(clamped * 255.0f), r, g, b);
 }
 
-std::wstring Wide(const char* ascii)
+/// text (UTF-8) as the GUI's wide text.
+std::wstring Wide(const std::string& text)
 {
-    return std::wstring(ascii, ascii + std::char_traits<char>::length(ascii));
+    std::wstring wide;
+    for (const ferrix::core::u32 code : ferrix::gui::decodeUTF8(text.c_str()))
+    {
+        wide += static_cast<wchar_t>(code);
+    }
+    return wide;
 }
 
 }  // namespace
@@ -202,7 +209,7 @@ void Tavlink::Draw(ferrix::video::C2DDriver& driver)
     }
     if (font != nullptr)
     {
-        font->draw(open.c_str(), Rect(10, 440, 460, 20), ferrix::video::SColor(255, 0, 0, 0));
+        font->draw(Wide(open).c_str(), Rect(10, 440, 460, 20), ferrix::video::SColor(255, 0, 0, 0));
     }
     if (!m_bannerView.banner)
     {
@@ -213,9 +220,9 @@ void Tavlink::Draw(ferrix::video::C2DDriver& driver)
     driver.draw2DRectangle(WithAlpha(banner.windowAlpha, 120, 120, 120), Rect(banner.iconFrame));
     if (font != nullptr)
     {
-        font->draw(banner.title.c_str(), Rect(banner.titleFrame),
+        font->draw(Wide(banner.title).c_str(), Rect(banner.titleFrame),
                    WithAlpha(banner.windowAlpha, 0, 0, 0), true, true);
-        font->draw(banner.message.c_str(), Rect(banner.messageFrame),
+        font->draw(Wide(banner.message).c_str(), Rect(banner.messageFrame),
                    WithAlpha(banner.messageAlpha, 0, 0, 0), true, true);
     }
 }
