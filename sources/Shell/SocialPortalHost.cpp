@@ -81,16 +81,6 @@ bool SocialPortalHost::Open(int language, const char* deviceToken)
     return m_portal->isInTavlink();
 }
 
-bool SocialPortalHost::OpenLeaderboard(int language)
-{
-    if (!HasBrowser())
-    {
-        return false;
-    }
-    m_portal->startLeaderboard(language, nullptr);
-    return m_portal->isInLeaderboard();
-}
-
 bool SocialPortalHost::IsOpen() const
 {
     return m_portal->isInTavlink() || m_portal->isInLeaderboard() || m_portal->isInAchivements();

@@ -25,8 +25,6 @@ public:
     /// Opens the portal in language with the push token (may be null); false (one log line
     /// saying why) when there is no portal host or no browser.
     [[nodiscard]] bool Open(int language, const char* deviceToken);
-    /// Opens the portal's leaderboard view in language; false as Open.
-    [[nodiscard]] bool OpenLeaderboard(int language);
     /// The portal or one of its views is open.
     [[nodiscard]] bool IsOpen() const;
     /// One frame of the open portal: its pages' events and timers.

@@ -230,6 +230,18 @@ TEST_F(tavlinkViewControllerScoresTest, BackOnThePortalFirstSendsARunningBannerA
     EXPECT_EQ(host.banner->title, "Neue Trophäe aktiviert!");
     portal.goBack();
     EXPECT_EQ(portal.popup().popup_AnimState(), TrophyUnlockPopup::DISMISS);
+
+    // A touch on the portal sends the next banner away too.
+    portal.showMessageTrophyUnlocked(5, 0);
+    for (int i = 0; i < 200 && portal.popup().popup_AnimState() != TrophyUnlockPopup::SHOWN; ++i)
+    {
+        clock.now += 20'000;
+        portal.Update();
+    }
+    ASSERT_EQ(portal.popup().popup_AnimState(), TrophyUnlockPopup::SHOWN);
+    EXPECT_EQ(host.banner->title, "New achievement unlocked!");
+    portal.touchesBegan();
+    EXPECT_EQ(portal.popup().popup_AnimState(), TrophyUnlockPopup::DISMISS);
 }
 
 }  // namespace

@@ -89,26 +89,6 @@ void Tavlink::loadView()
     m_portal.initShowUnlockMessageWithView(&m_bannerView);
 }
 
-ferrix::gui::IGUIButton* Tavlink::languageButton(int row, int column) const
-{
-    if (column < 0 || column >= LANGUAGE_COUNT)
-    {
-        return nullptr;
-    }
-    const auto index = static_cast<std::size_t>(column);
-    switch (row)
-    {
-        case 0:
-            return lang_buttons[index];
-        case 1:
-            return lang_buttons_leaderboard[index];
-        case 2:
-            return lang_buttons_trophies[index];
-        default:
-            return nullptr;
-    }
-}
-
 // ---- Actions ----
 
 void Tavlink::startTAVLINKViewController(int column)
@@ -147,16 +127,6 @@ void Tavlink::ShowUnlock()
         trophy = trophy * 10 + (*at - L'0');
     }
     m_portal.EnsureState().ShowMessageTrophyUnlocked(trophy, 0);
-}
-
-bool Tavlink::shouldAutorotateToInterfaceOrientation(bool portrait)
-{
-    if (m_portal.isInTavlink())
-    {
-        return false;
-    }
-    m_portal.updateOrientation(portrait);
-    return true;
 }
 
 bool Tavlink::onEvent(const ferrix::SEvent& event)

@@ -50,9 +50,6 @@ public:
     void startAchievementsController(int column);
     /// Announces the trophy whose number is in the field (nothing for a field without one).
     void ShowUnlock();
-    /// Records the orientation; refuses to turn while the portal is open, else lays the views
-    /// out for it.
-    bool shouldAutorotateToInterfaceOrientation(bool portrait);
 
     /// The GUI's button clicks; true when one of the host's buttons was clicked.
     bool onEvent(const ferrix::SEvent& event) override;
@@ -60,9 +57,7 @@ public:
     void Draw(ferrix::video::C2DDriver& driver);
 
     [[nodiscard]] const PopupHostView& bannerView() const { return m_bannerView; }
-    /// The host's buttons (not owned; null before loadView).
-    [[nodiscard]] ferrix::gui::IGUIButton* languageButton(int row, int column) const;
-    [[nodiscard]] ferrix::gui::IGUIButton* unlockButton() const { return unlockTrophie; }
+    /// The trophy field (not owned; null before loadView).
     [[nodiscard]] ferrix::gui::IGUIEditBox* trophyField() const { return trophyTextView; }
 
 private:

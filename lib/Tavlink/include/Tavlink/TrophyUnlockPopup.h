@@ -96,8 +96,7 @@ public:
     void Update(bool browserHaveActivity);
 
     [[nodiscard]] int popup_AnimState() const { return m_animState; }
-    /// The messages of the banner on screen, and those waiting for the next one.
-    [[nodiscard]] const std::vector<std::string>& messages() const { return m_messages; }
+    /// The messages waiting for the next banner.
     [[nodiscard]] const std::string& teava() const { return m_teava; }
 
 private:
