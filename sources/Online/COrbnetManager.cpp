@@ -54,6 +54,10 @@ void COrbnetManager::Init()
     {
         CreateComponents();
     }
+    else if (result == 0)
+    {
+        m_state = STATE_WAIT_CONFIG;
+    }
     m_initialised = true;
 }
 
@@ -172,6 +176,15 @@ bool COrbnetManager::StoreCredentials(const char* userName, const char* password
 
 void COrbnetManager::Login(const char* userName, const char* password)
 {
+    if (m_login == nullptr && m_state == STATE_WAIT_CONFIG && m_serverConfig != nullptr &&
+        m_serverConfig->IsEnabled())
+    {
+        // Failing now would stop the configuration for the whole run; the login is asked again
+        // once the services are there.
+        Printer::log("OrbnetManager: login before the configuration arrived: dropped",
+                     ferrix::ELL_WARNING);
+        return;
+    }
     if (m_login == nullptr || !StoreCredentials(userName, password))
     {
         m_state = STATE_FAILED;

@@ -51,7 +51,8 @@ public:
     /// Once a frame: one step of the state table, then the login's keep-alive when due.
     void Update();
     /// Logs in with the credentials (after a logout when logged in); state 17 without a login
-    /// component or for a name or password above MAX_CREDENTIAL_CHARS or missing.
+    /// component or for a name or password above MAX_CREDENTIAL_CHARS or missing. Dropped
+    /// while the configuration is on its way.
     void Login(const char* userName, const char* password);
     /// Logged in and no upload prepared or running.
     [[nodiscard]] bool IsLoggedIn() const;
