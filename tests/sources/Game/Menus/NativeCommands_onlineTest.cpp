@@ -8,9 +8,16 @@
 #include "Game/Multiplayer/GameCenter.h"
 #include "Game/Multiplayer/OnlineGameState.h"
 #include "Game/Multiplayer/OnlineSingleton.h"
+#include "Online/COrbnetManager.h"
 #include "Utils/Singleton.h"
+#include "io/IoTestSupport.h"
 #include "support/FakeDevicePlatform.h"
+#include "support/MemoryLimitedChild.h"
 #include "support/NativeCalls.h"
+#include "support/OrbnetTestDoubles.h"
+#include "support/TestServerProcess.h"
+#include "support/WebServiceProcess.h"
+#include "OrbnetTestPaths.h"
 
 #include "Netlink/CMatchingTavlink.h"
 #include "Netlink/COnline.h"
@@ -28,10 +35,13 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace
 {
+
+constexpr std::size_t CHILD_BUDGET_BYTES = 512U << 20;
 
 /// A device on the programmable or the fixed-function pipeline.
 class PipelinePlatform : public FakeDevicePlatform
@@ -387,6 +397,78 @@ TEST_F(NativeCommandsOnlineTest, FriendsOfTheOnlineLobby)
                                "abcdefghijklmnop/1005/0/0 ");
     // A value that is no Array gets nothing.
     Call("NativeInvitePlayer", {"not a list"});
+}
+
+TEST_F(NativeCommandsOnlineTest, TheMultiLoginSignsInAndLogsTheOnlineServicesIn)
+{
+    testing_support::TempDir record;
+    TestServerProcess lobbyServer(LOBBY_SCRIPT, {"--port", "0", "--record", record.path + "/x"});
+    const std::string log = record.path + "/requests.log";
+    WebServiceProcess web(ORBNET_DEFAULT_ALPHABET, "game",
+                          {"--lobby", "127.0.0.1:" + std::to_string(lobbyServer.Port()),
+                           "--request-log", log});
+    ASSERT_NE(lobbyServer.Port(), 0);
+    ASSERT_TRUE(web.IsRunning());
+    const std::filesystem::path folder = m_root / "lobby";
+    std::ofstream(folder / "oconf.bar") << "QGI: 4242\r\n";
+    const testing_support::ChildOutcome outcome = testing_support::RunWithMemoryLimit(
+        CHILD_BUDGET_BYTES,
+        [&]
+        {
+            OrbnetSettings settings;
+            settings.configHost = "127.0.0.1";
+            settings.configPort = web.Port();
+            settings.saveFolder = settings.configFolder = folder.string();
+            CMatchingTavlink::SetOrbnetSettings(settings);
+            COrbnetManager& glue = Singleton<COrbnetManager>::s_inst;
+            glue.SetSettings(settings);
+            glue.Init();
+            CSignIn::s_SignInProvider = 1;
+            App().m_bundleVersion = "1.0.0";
+            State().Init(OnlineGameState::CONNECTION_ONLINE_LOBBY);
+            // The application's frame, as far as the online parts go.
+            const auto frame = [&]
+            {
+                COnline* online = GetOnline();
+                online->ReceivePackets();
+                COnlineImpl::Update(5.0f);
+                State().Update();
+                online->SendPackets();
+                glue.Update();
+                usleep(5000);
+            };
+            if (!PumpUntil(frame, [] { return State().m_serverConfigReady; }, 2000))
+            {
+                return std::string("the lobby's login service never became ready");
+            }
+            std::string text = "before " + std::to_string(CallBool("NativeOrbnetLoggedIn"));
+            Call("NativeOrbnetSignin", {"bob", "secret", true});
+            const bool in = PumpUntil(frame, [] { return State().m_loggedIn; }, 2000);
+            text += " signed in " + std::to_string(in) + " native " +
+                    std::to_string(CallBool("NativeOrbnetLoggedIn"));
+            const bool glueIn = PumpUntil(frame, [&] { return glue.IsLoggedIn(); }, 2000);
+            text += " services " + std::to_string(glueIn);
+            CMatching::Destroy();
+            CMatchingTavlink* again = Lobby();
+            text += std::string(" profile ") + again->GetTavlinkUserName() + "/" +
+                    again->GetTavlinkPassword() + "/" + std::to_string(again->m_savePassword);
+            return text;
+        },
+        60);
+    ASSERT_TRUE(outcome.returned) << outcome.ending;
+    EXPECT_EQ(outcome.text, "before 0 signed in 1 native 1 services 1 profile bob/secret/1");
+    // The lobby's web login and address, then the online services' own login.
+    std::ifstream file(log);
+    std::string line;
+    std::string logins;
+    while (std::getline(file, line))
+    {
+        if (line.rfind("f|15|", 0) == 0 || line.rfind("f|107|", 0) == 0)
+        {
+            logins += line.substr(2, line.find('|', 2) - 2) + " ";
+        }
+    }
+    EXPECT_EQ(logins, "15 107 15 ");
 }
 
 }  // namespace
