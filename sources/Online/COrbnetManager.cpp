@@ -4,12 +4,12 @@
 // and added to the next upload, and a re-login keeps a score not yet confirmed.
 #include "Online/COrbnetManager.h"
 
-#include "ferrix/os/Printer.h"
 #include "Orbnet/OrbnetLeaderboard.h"
 #include "Orbnet/OrbnetLogin.h"
 #include "Orbnet/OrbnetPort.h"
 #include "Orbnet/OrbnetSereverConfig.h"
 #include "Tavlink/TavlinkStateTAVLINK.h"
+#include "ferrix/os/Printer.h"
 
 #include <cstring>
 
@@ -91,8 +91,8 @@ void COrbnetManager::Update()
             break;
         case STATE_SEND_LOGIN:
             // The login's text holds the password only until it is sent.
-            (void)m_login->SendLogin(m_userName.c_str(), m_password.c_str(), nullptr,
-                                     LOGIN_NUMBER, nullptr, LOGIN_LANGUAGE, true);
+            (void)m_login->SendLogin(m_userName.c_str(), m_password.c_str(), nullptr, LOGIN_NUMBER,
+                                     nullptr, LOGIN_LANGUAGE, true);
             OB_API_WIPE(m_password);
             m_state = STATE_READY;
             break;
@@ -128,8 +128,8 @@ void COrbnetManager::Update()
         case STATE_SEND_UPLOAD:
             if (LoginSaysLoggedIn() && m_leaderboard != nullptr)
             {
-                Printer::logf(ferrix::ELL_INFORMATION,
-                              "OrbnetManager SENDINGHIGHSCORE: score: %d", m_scoreToUpload);
+                Printer::logf(ferrix::ELL_INFORMATION, "OrbnetManager SENDINGHIGHSCORE: score: %d",
+                              m_scoreToUpload);
                 (void)m_leaderboard->sendHighScore(m_scoreToUpload, NO_LEADERBOARD_LEVEL,
                                                    UPLOAD_NUMBER);
                 m_state = STATE_UPLOADING;
@@ -161,11 +161,13 @@ bool COrbnetManager::LoginSaysLoggedIn() const
 bool COrbnetManager::StoreCredentials(const char* userName, const char* password)
 {
     if (userName == nullptr || password == nullptr || *userName == '\0' || *password == '\0' ||
-        std::strlen(userName) > MAX_CREDENTIAL_CHARS || std::strlen(password) > MAX_CREDENTIAL_CHARS)
+        std::strlen(userName) > MAX_CREDENTIAL_CHARS ||
+        std::strlen(password) > MAX_CREDENTIAL_CHARS)
     {
-        Printer::log("OrbnetManager: login refused: the user name or password is missing or "
-                     "too long",
-                     ferrix::ELL_WARNING);
+        Printer::log(
+            "OrbnetManager: login refused: the user name or password is missing or "
+            "too long",
+            ferrix::ELL_WARNING);
         return false;
     }
     m_userName = userName;
@@ -259,8 +261,7 @@ void COrbnetManager::PutScoreAside()
 
 void COrbnetManager::OnRequestSuccess(int, const char* data, int length)
 {
-    Printer::logf(ferrix::ELL_INFORMATION,
-                  "OrbnetManager: REQUESTSUCCESS data = %s, data_len = %d",
+    Printer::logf(ferrix::ELL_INFORMATION, "OrbnetManager: REQUESTSUCCESS data = %s, data_len = %d",
                   data != nullptr ? data : "", length);
     switch (m_state)
     {
@@ -291,8 +292,8 @@ void COrbnetManager::OnRequestSuccess(int, const char* data, int length)
 void COrbnetManager::OnRequestFailure(int functionId, int code)
 {
     Printer::logf(ferrix::ELL_WARNING,
-                  "OrbnetManager: ERROR! REQUEST FAILURE func_id = %d, error_code = %d",
-                  functionId, code);
+                  "OrbnetManager: ERROR! REQUEST FAILURE func_id = %d, error_code = %d", functionId,
+                  code);
     if (m_state == STATE_READY && functionId != LOGIN_FUNCTION_ID)
     {
         Printer::log("OrbnetManager: ERROR! LOGIN STATES MISSMATCH", ferrix::ELL_WARNING);
@@ -312,8 +313,7 @@ void COrbnetManager::OnRequestTimeout(int functionId)
     }
     else
     {
-        Printer::logf(ferrix::ELL_WARNING, "OrbnetManager: ERROR! REQUEST TIMEOUT %d",
-                      functionId);
+        Printer::logf(ferrix::ELL_WARNING, "OrbnetManager: ERROR! REQUEST TIMEOUT %d", functionId);
     }
     m_state = STATE_FAILED;
 }

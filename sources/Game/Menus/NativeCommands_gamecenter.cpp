@@ -19,7 +19,6 @@
 #include "Netlink/CMatchingTavlink.h"
 #include "Netlink/COnline.h"
 #include "Tavlink/TavlinkStateTAVLINK.h"
-
 #include "folio/Folio.h"
 #include "quire/as_array.h"
 #include "quire/as_object.h"

@@ -12,7 +12,6 @@
 #include "Netlink/COnline.h"
 #include "Netlink/CSignIn.h"
 #include "Tavlink/TavlinkStateTAVLINK.h"
-
 #include "quire/as_object.h"
 
 #include <cstring>

@@ -251,8 +251,8 @@ TEST_F(COrbnetManagerTest, ALoginWhileLoggedInLogsOutFirstAndKeepsTheUnconfirmed
                       std::string text = "state " + std::to_string(glue.GetState());
                       // The new login waits for the logout's answer.
                       (void)UpdateUntilState(COrbnetManager::STATE_SEND_LOGIN);
-                      text += " then " + std::to_string(glue.GetState()) + " requests " +
-                              RequestIds();
+                      text +=
+                          " then " + std::to_string(glue.GetState()) + " requests " + RequestIds();
                       (void)UpdateUntil([&] { return !Uploads().empty(); });
                       return text;
                   }),

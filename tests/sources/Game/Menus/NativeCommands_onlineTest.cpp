@@ -9,22 +9,21 @@
 #include "Game/Multiplayer/OnlineGameState.h"
 #include "Game/Multiplayer/OnlineSingleton.h"
 #include "Online/COrbnetManager.h"
+#include "OrbnetTestPaths.h"
 #include "Utils/Singleton.h"
-#include "io/IoTestSupport.h"
 #include "support/FakeDevicePlatform.h"
 #include "support/MemoryLimitedChild.h"
 #include "support/NativeCalls.h"
 #include "support/OrbnetTestDoubles.h"
 #include "support/TestServerProcess.h"
 #include "support/WebServiceProcess.h"
-#include "OrbnetTestPaths.h"
 
 #include "Netlink/CMatchingTavlink.h"
 #include "Netlink/COnline.h"
 #include "Netlink/CSignIn.h"
 #include "Tavlink/TavlinkPaths.h"
 #include "Tavlink/TavlinkStateTAVLINK.h"
-
+#include "io/IoTestSupport.h"
 #include "quire/as_array.h"
 #include "quire/player.h"
 #include "quire/standard_method_map.h"
@@ -186,8 +185,7 @@ TEST_F(NativeCommandsOnlineTest, TheKindOfGameByTypeFlagAndLaunch)
         State().m_gameStarted = c.launched;
         GetOnline()->SetIsOnlineGame(c.online);
         EXPECT_EQ(CallBool("NativeIsBluetooth"), c.bluetooth) << c.type << c.online << c.launched;
-        EXPECT_EQ(CallBool("NativeIsOnlineMode"), c.onlineMode)
-            << c.type << c.online << c.launched;
+        EXPECT_EQ(CallBool("NativeIsOnlineMode"), c.onlineMode) << c.type << c.online << c.launched;
         EXPECT_EQ(CallBool("NativeIsTavlinkMultiplayer"), c.tavlink)
             << c.type << c.online << c.launched;
     }
@@ -209,7 +207,7 @@ TEST_F(NativeCommandsOnlineTest, SignInOnlyWithThreeArgumentsInAReadyOnlineGame)
         bool signsIn;
     };
     const Case cases[] = {
-        {true, 3, true, true},   {true, 2, true, false}, {true, 4, true, false},
+        {true, 3, true, true},   {true, 2, true, false},  {true, 4, true, false},
         {false, 3, true, false}, {true, 3, false, false},
     };
     for (const Case& c : cases)
@@ -242,9 +240,9 @@ TEST_F(NativeCommandsOnlineTest, TheLoginFillFromTheStoredLogins)
 {
     struct Case
     {
-        const char* portalUser;     // null: nothing stored by the portal
-        const char* lobbyUser;      // null: no lobby profile
-        bool keep;                  // the lobby profile keeps the password
+        const char* portalUser;  // null: nothing stored by the portal
+        const char* lobbyUser;   // null: no lobby profile
+        bool keep;               // the lobby profile keeps the password
         const char* user;
         const char* password;
         bool result;
@@ -328,11 +326,10 @@ TEST_F(NativeCommandsOnlineTest, OneGameCenterRequestAtATime)
         {
             Call(c.second);
         }
-        const std::string flags = std::to_string(GC().m_showAchievements) +
-                                  std::to_string(GC().m_showLeaderboards) +
-                                  std::to_string(GC().m_showMatchmaking) +
-                                  std::to_string(GC().m_viewRequest) +
-                                  std::to_string(App().m_portalRequested);
+        const std::string flags =
+            std::to_string(GC().m_showAchievements) + std::to_string(GC().m_showLeaderboards) +
+            std::to_string(GC().m_showMatchmaking) + std::to_string(GC().m_viewRequest) +
+            std::to_string(App().m_portalRequested);
         EXPECT_EQ(flags, c.expected) << c.first << " " << (c.firstService ? c.firstService : "");
     }
 }
@@ -393,8 +390,9 @@ TEST_F(NativeCommandsOnlineTest, FriendsOfTheOnlineLobby)
     }
     quire::smart_ptr<quire::as_array> later(NewArray());
     Call("NativeInvitePlayer", {later.get()});
-    EXPECT_EQ(Friends(*later), "ann/1001/0/1 bob/1002/1/0 bob|x/1003/0/0 bob^x/1004/0/0 "
-                               "abcdefghijklmnop/1005/0/0 ");
+    EXPECT_EQ(Friends(*later),
+              "ann/1001/0/1 bob/1002/1/0 bob|x/1003/0/0 bob^x/1004/0/0 "
+              "abcdefghijklmnop/1005/0/0 ");
     // A value that is no Array gets nothing.
     Call("NativeInvitePlayer", {"not a list"});
 }
@@ -404,9 +402,9 @@ TEST_F(NativeCommandsOnlineTest, TheMultiLoginSignsInAndLogsTheOnlineServicesIn)
     testing_support::TempDir record;
     TestServerProcess lobbyServer(LOBBY_SCRIPT, {"--port", "0", "--record", record.path + "/x"});
     const std::string log = record.path + "/requests.log";
-    WebServiceProcess web(ORBNET_DEFAULT_ALPHABET, "game",
-                          {"--lobby", "127.0.0.1:" + std::to_string(lobbyServer.Port()),
-                           "--request-log", log});
+    WebServiceProcess web(
+        ORBNET_DEFAULT_ALPHABET, "game",
+        {"--lobby", "127.0.0.1:" + std::to_string(lobbyServer.Port()), "--request-log", log});
     ASSERT_NE(lobbyServer.Port(), 0);
     ASSERT_TRUE(web.IsRunning());
     const std::filesystem::path folder = m_root / "lobby";
@@ -437,16 +435,19 @@ TEST_F(NativeCommandsOnlineTest, TheMultiLoginSignsInAndLogsTheOnlineServicesIn)
                 glue.Update();
                 usleep(5000);
             };
-            if (!PumpUntil(frame, [] { return State().m_serverConfigReady; }, 2000))
+            if (!PumpUntil(
+                    frame, [] { return State().m_serverConfigReady; }, 2000))
             {
                 return std::string("the lobby's login service never became ready");
             }
             std::string text = "before " + std::to_string(CallBool("NativeOrbnetLoggedIn"));
             Call("NativeOrbnetSignin", {"bob", "secret", true});
-            const bool in = PumpUntil(frame, [] { return State().m_loggedIn; }, 2000);
+            const bool in = PumpUntil(
+                frame, [] { return State().m_loggedIn; }, 2000);
             text += " signed in " + std::to_string(in) + " native " +
                     std::to_string(CallBool("NativeOrbnetLoggedIn"));
-            const bool glueIn = PumpUntil(frame, [&] { return glue.IsLoggedIn(); }, 2000);
+            const bool glueIn = PumpUntil(
+                frame, [&] { return glue.IsLoggedIn(); }, 2000);
             text += " services " + std::to_string(glueIn);
             CMatching::Destroy();
             CMatchingTavlink* again = Lobby();
