@@ -323,7 +323,10 @@ TEST_F(COrbnetManagerTest, AnUploadLogsInWithTheStoredSocialLogin)
                               return std::string("not configured");
                           }
                           const int result = glue.UploadMyScore(120);
-                          (void)UpdateUntil([&] { return !Uploads().empty(); });
+                          // Without a stored login nothing happens: a few frames show it.
+                          (void)PumpUntil([&] { glue.Update(); },
+                                          [&] { return !Uploads().empty(); },
+                                          c.stored ? 5000 : 200);
                           return "upload " + std::to_string(result);
                       }),
                   "upload 0")
