@@ -13,6 +13,7 @@
 #include "Game/States/GSInit.h"
 #include "Game/States/GSLevel.h"
 #include "LaunchOptions.h"
+#include "Online/COrbnetManager.h"
 #include "Shell/CragfallAppDelegate.h"
 #include "Shell/EAGLView.h"
 #include "Shell/LaunchNotification.h"
@@ -21,6 +22,7 @@
 #include "Shell/Screenshot.h"
 #include "Shell/SocialPortalHost.h"
 
+#include "Netlink/CMatchingTavlink.h"
 #include "ferrix/IDevice.h"
 #include "ferrix/ILogger.h"
 #include "ferrix/initSteps.h"
@@ -251,6 +253,18 @@ int main(int argc, char** argv)
     }
     Singleton<Application>::s_inst.m_saveFolder = saveFolder;
     Singleton<Application>::s_inst.m_bundleFolder = bundleFolder;
+    // The online client's service (none without --service-host: nothing is ever connected),
+    // its game id from the bundle's "oconf.bar" and its caches in the save folder.
+    OrbnetSettings onlineSettings;
+    onlineSettings.configHost = options.ServiceHost;
+    if (options.ServicePort != 0)
+    {
+        onlineSettings.configPort = options.ServicePort;
+    }
+    onlineSettings.saveFolder = saveFolder;
+    onlineSettings.configFolder = bundleFolder;
+    Singleton<COrbnetManager>::s_inst.SetSettings(onlineSettings);
+    CMatchingTavlink::SetOrbnetSettings(onlineSettings);
     // The engine device made below takes its file system from the game's factory.
     ferrix::CIrrFactory::s_instance = &IrrFactory::s_factory;
     if (!options.Level.empty())

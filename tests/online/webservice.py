@@ -12,7 +12,8 @@ decoded with the alphabet file given on the command line) and answers by the req
                           it: "f|ID|r|s|VERSION|HEADER NAMES|TARGET FORM|" and the decoded text
   /ws/game                the game's requests by function id: login (15; password "secret",
                           its reply sends u, t, un, n, gct in that order), keep-alive (16),
-                          logout (17), lobby address (107), score (110), ranking list (111,
+                          logout (17), lobby address (107), score (110; none ever to the
+                          user "mute"), ranking list (111,
                           "o|n|" for the unranked form), ranking around the user (112), add
                           friend (59), friend list (61; "c|-1|" for an empty one, "c|0|" for the whole list), online
                           message (77, answered with the request as the server read it)
@@ -240,6 +241,9 @@ class Handler(socketserver.BaseRequestHandler):
             reply = "f|%s|r|s|%s|%s|%s|" % (function_id, version, ",".join(names), target_form)
             self.send_and_hold(with_length(reply.encode("latin-1") + text))
         elif path == "/ws/game":
+            if text.startswith(b"f|110|") and b"|u|mute|" in text:
+                self.hold()  # the user "mute" never hears back about a score
+                return
             self.send_and_hold(with_length(game_reply(text.decode("latin-1"), self.server.lobby).encode("latin-1")))
         elif path == "/ws/social":
             reply = social_reply(self.server, text.decode("latin-1"))

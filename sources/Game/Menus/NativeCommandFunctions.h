@@ -40,6 +40,27 @@ void NativeHideMinimap(const quire::fn_call& call);
 
 void NativeTavlink(const quire::fn_call& call);
 
+// ---- Online mode and sign-in ----
+
+void NativeIsBluetooth(const quire::fn_call& call);
+void NativeIsOnlineMode(const quire::fn_call& call);
+void NativeIsTavlinkMultiplayer(const quire::fn_call& call);
+void NativeOrbnetLoggedIn(const quire::fn_call& call);
+void NativeOrbnetSignin(const quire::fn_call& call);
+void NativeLoginInfos(const quire::fn_call& call);
+void NativeMultiplayerBack(const quire::fn_call& call);
+
+// ---- Friends, invitations and Game Center ----
+
+void NativeAddFriend(const quire::fn_call& call);
+void NativeSendHVInvite(const quire::fn_call& call);
+void NativeInvitePlayer(const quire::fn_call& call);
+void NativeGCInvite(const quire::fn_call& call);
+void NativeGCAutoMatch(const quire::fn_call& call);
+void NativeGCAchievements(const quire::fn_call& call);
+void NativeGCLeaderboards(const quire::fn_call& call);
+void NativeStartFromGCInvite(const quire::fn_call& call);
+
 // ---- Inventory and merchant ----
 
 void NativeInvEquipItem(const quire::fn_call& call);

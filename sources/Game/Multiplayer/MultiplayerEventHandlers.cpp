@@ -10,6 +10,7 @@
 #include "Game/Menus/MenuManager.h"
 #include "Game/Multiplayer/MultiplayerCallbacks.h"
 #include "Game/Multiplayer/OnlineGameState.h"
+#include "Online/COrbnetManager.h"
 #include "Online/messages/GameMessages.h"
 #include "Utils/Singleton.h"
 
@@ -460,6 +461,10 @@ void OnlineGameState::processLobbyEvents(CMatchingTavlink& lobby)
         if (signInEvents.ConsumeEvent(SIGNIN_EVENT_SIGNED_IN))
         {
             MC::VerificationMessage(true, "Ok", 0, false);
+            // A confirmed lobby login: the menus may read it, and the online services take it.
+            m_loggedIn = true;
+            Singleton<COrbnetManager>::s_inst.Login(signIn->m_credentials.m_userName,
+                                                    signIn->m_credentials.m_password);
             if (lobby.m_savePassword)
             {
                 lobby.SetTavlinkUserName(signIn->m_credentials.m_userName);

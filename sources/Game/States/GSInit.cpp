@@ -251,6 +251,12 @@ void GSInit::OpenFirstMenu()
         menus->Reset();
     }
     app.m_startupFinished = true;
+    // The online services start whichever way the game goes on, a developer's level included.
+    if (app.IsInternetAccessEnabled())
+    {
+        Singleton<COrbnetManager>::s_inst.m_online = true;
+        Singleton<COrbnetManager>::s_inst.Init();
+    }
 
     const char* firstMenu = "menu_splash";
     if (!app.m_debugLevelFile.empty())
@@ -274,11 +280,6 @@ void GSInit::OpenFirstMenu()
     }
     app.ResetOrientation(app.GetSavedOption("AutoOrientation"));
     GCSingleton<GameCenter>::GetInstance()->m_viewRequest = true;
-    if (app.IsInternetAccessEnabled())
-    {
-        Singleton<COrbnetManager>::s_inst.m_online = true;
-        Singleton<COrbnetManager>::s_inst.Init();
-    }
     ++m_step;
 }
 
