@@ -121,10 +121,9 @@ void PlaceAt(ferrix::scene::ISceneNode& node, const ferrix::scene::ISceneNode& r
 MenuCharacterSelect* MenuCharacterSelect::GetInstance()
 {
     static MenuCharacterSelect s_instance;
-    static const bool s_initialised = (s_instance.Init(), true);
-    (void)s_initialised;
-    RegisterOnce(&s_instance);
-    return &s_instance;
+    MenuCharacterSelect* menu = SetUpOnce(s_instance, &MenuCharacterSelect::Init);
+    RegisterOnce(menu);
+    return menu;
 }
 
 MenuCharacterSelect::MenuCharacterSelect() : MenuBase(NAME) {}

@@ -44,10 +44,12 @@ protected:
 
 TEST_F(FlashAnimManagerTest, TheTemplatesAreTheHiddenAnimClipsAndAnUnknownNamePlaysTheFirst)
 {
-    EXPECT_EQ(m_anims.GetTemplateCount(), 12);
+    // The twelve combat texts and rewards, and the item tooltip's clip.
+    EXPECT_EQ(m_anims.GetTemplateCount(), 13);
     EXPECT_EQ(m_anims.GetStyleIdFromName("anim_sct_normaldamage"), 0);
     EXPECT_EQ(m_anims.GetStyleIdFromName("anim_sct_crit"), 3);
     EXPECT_EQ(m_anims.GetStyleIdFromName("anim_reward_gold"), 11);
+    EXPECT_EQ(m_anims.GetStyleIdFromName("anim_item_info"), 12);
     EXPECT_EQ(m_anims.GetStyleIdFromName("anim_nothing_like_it"), 0);
     for (int style = 0; style < m_anims.GetTemplateCount(); ++style)
     {
