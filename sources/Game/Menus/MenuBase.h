@@ -78,7 +78,8 @@ public:
     /// The dead zones in movie pixels.
     const std::vector<quire::rect>& GetDeadZones() const { return m_deadZones; }
     /// Debugging aid: fills every dead zone (movie pixels taken as screen pixels) in
-    /// translucent blue through the engine's 2D drawing; nothing without a driver.
+    /// translucent blue through the engine's 2D drawing, between the driver's beginScene2D and
+    /// endScene2D; nothing without a driver.
     void DBG_Draw2DDeadZones() const;
     /// Consumes the routed touch when it lies on a dead zone (edges included).
     void PostOnEvent(Vellum::Event& event);
