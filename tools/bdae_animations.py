@@ -4,7 +4,10 @@ Used by write_bdae.py. Written records: one SAnimation per glTF channel (node tr
 rotation and scale; the morph target weights of a node's mesh, one record per target bound to
 the mesh's morph controller with the target's number as sub-type; material factors and
 KHR_lights_punctual colours through KHR_animation_pointer, a light's colour kept as three bytes
-a key), one clip per glTF animation, the events record from each animation's "extras":
+a key), one clip per glTF animation (the animations lie one after another on the file's one
+time line, so the channels of several animations on one target become one record holding all
+their keys; animations whose keys on a target overlap in time are refused), the events record
+from each animation's "extras":
 {"events": [{"time": seconds, "names": [...]}, ...]} (keys at equal times are merged, names
 kept in order), and the key segments. Node keys may be quantised to signed 8 or 16 bits with a
 per-component scale and offset. Key times are whole milliseconds. With a segment length the
@@ -157,11 +160,35 @@ def weight_channels(compiler, animation, node_index, step, times, values):
                     None, step, times, values[k::count], sub_type=k) for k in range(count)]
 
 
+def add_channel(channels, owners, channel, animation):
+    """Appends channel, or joins its keys to the record of an earlier animation on the same
+    target: the file has one time line, where every record is evaluated at every time, so a
+    second record on a target would override the first outside its own keys."""
+    key = (channel.channel_type, channel.target, channel.parameter, channel.sub_type)
+    if key not in owners:
+        owners[key] = (len(channels), animation)
+        channels.append(channel)
+        return
+    index, first = owners[key]
+    earlier = channels[index]
+    if channel.times[0] <= earlier.times[-1] and earlier.times[0] <= channel.times[-1]:
+        raise CompileError("animations %s and %s: keys of %s overlap in time"
+                           % (first, animation, channel.target))
+    if channel.step != earlier.step or channel.per_key != earlier.per_key:
+        raise CompileError("animations %s and %s: %s keyed differently"
+                           % (first, animation, channel.target))
+    keys = sorted(zip(earlier.times + channel.times, earlier.values + channel.values),
+                  key=lambda pair: pair[0])
+    earlier.times = [t for t, _ in keys]
+    earlier.values = [v for _, v in keys]
+
+
 def collect(compiler):
     """(channels, clips, events) of the document: clips as (name, start, end) in ms, events
     as a sorted list of (time ms, [names])."""
     doc = compiler.doc
     channels, clips, events = [], [], {}
+    owners = {}
     for a, animation in enumerate(doc.get("animations", [])):
         name = animation.get("name") or "animation-%d" % a
         start, end = math.inf, -math.inf
@@ -171,9 +198,10 @@ def collect(compiler):
             if path == "weights" and "node" in target:
                 sampler = animation["samplers"][channel["sampler"]]
                 times = ms_times(compiler, sampler, name)
-                channels += weight_channels(compiler, name, target["node"],
-                                            sampler.get("interpolation", "LINEAR") == "STEP",
-                                            times, compiler.accessor(sampler["output"]))
+                for weights in weight_channels(compiler, name, target["node"],
+                                               sampler.get("interpolation", "LINEAR") == "STEP",
+                                               times, compiler.accessor(sampler["output"])):
+                    add_channel(channels, owners, weights, name)
                 start, end = min(start, times[0]), max(end, times[-1])
                 continue
             if path in NODE_PATHS and "node" in target:
@@ -209,10 +237,10 @@ def collect(compiler):
             if channel_type == LIGHT_COLOR_CHANNEL and len(values[0]) != 3:
                 raise CompileError("animation %s: a light colour needs 3 values a key" % name)
             start, end = min(start, times[0]), max(end, times[-1])
-            channels.append(Channel("%s-%s-%s" % (name, target_id, label), channel_type,
-                                    target_id, parameter,
-                                    sampler.get("interpolation", "LINEAR") == "STEP", times,
-                                    values))
+            add_channel(channels, owners,
+                        Channel("%s-%s-%s" % (name, target_id, label), channel_type, target_id,
+                                parameter, sampler.get("interpolation", "LINEAR") == "STEP",
+                                times, values), name)
         for event in animation.get("extras", {}).get("events", []):
             names = event.get("names")
             if not isinstance(names, list) or not all(isinstance(n, str) for n in names):

@@ -47,9 +47,8 @@ STAGE = [
 ]
 STAGE_DUMMIES = [("dummy_Warrior", STAGE_X[0]), ("dummy_Rogue", STAGE_X[1]),
                  ("dummy_Mage", STAGE_X[2])]
-# Clips: (name, rig x at the start, rig x at the end, seconds).
-# The middle position's rest comes last: where the clips' channels on the rig overlap, the last
-# one holds the rig, and from the middle all three classes are in view.
+# Clips: (name, rig x at the start, rig x at the end, seconds), one after another on the time
+# line; the compiler joins their keys on the rig into one record.
 STAGE_CLIPS = [
     ("lol_1_idle", STAGE_X[0], STAGE_X[0], IDLE_SECONDS),
     ("lol_3_idle", STAGE_X[2], STAGE_X[2], IDLE_SECONDS),

@@ -1,5 +1,6 @@
 """Tests of tools/bdae_animations.py through write_bdae.py: the animation records, quantised
-keys, material, light colour and morph weight channels, events with name lists and segments
+keys, material, light colour and morph weight channels (animations on one target joined into
+one record, overlapping ones refused), events with name lists and segments
 kept in the file or streamed from its trailing bytes, read back from the stored bytes."""
 
 import json
@@ -141,7 +142,9 @@ class BdaeAnimationsTest(unittest.TestCase):
             ("events", lambda d: d["animations"][0]["extras"]["events"].append(
                 {"time": 1.0, "names": "not a list"})),
             ("material width", lambda d: d["animations"][1]["samplers"][1].update(
-                output=d["animations"][1]["samplers"][0]["output"]))])
+                output=d["animations"][1]["samplers"][0]["output"])),
+            ("overlapping animations on one node",
+             lambda d: d["animations"].append(dict(d["animations"][0], name="walk_again")))])
         output = os.path.join(self.folder, "broken.bdae")
         self.assertEqual(write_bdae.main([self.gltf, output, "--segment-ms", "0"]), 1)
 

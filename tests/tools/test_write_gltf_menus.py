@@ -1,7 +1,7 @@
 """Tests of tools/write_gltf_menus.py: the class-selection stage has the dummies, the decor node,
 the camera on its rig and the seven camera clips one after another, each moving the rig between
-the stage positions it names; the swamp's ground top is where the hero stands; both scenes
-compile with write_bdae.py; an unknown scene is refused."""
+the stage positions it names, compiled into one record on the rig; the swamp's ground top is
+where the hero stands; both scenes compile with write_bdae.py; an unknown scene is refused."""
 
 import json
 import os
@@ -47,11 +47,29 @@ class WriteGltfMenusTest(ToolCase):
                                                 "lol_1_to_2", "lol_2_to_1", "lol_2_to_3",
                                                 "lol_3_to_2"]))
         buffer = (self.root / "class_selection.bin").read_bytes()
+        self.assert_one_rig_record(len(clips))
         for name in clips:
             first, last = name[4], name[-1] if "_to_" in name else name[4]
             keys = self.vectors(document, buffer, clips[name])
             self.assertEqual(keys[0][0], xs[int(first) - 1], name)
             self.assertEqual(keys[-1][0], xs[int(last) - 1], name)
+
+    def assert_one_rig_record(self, clip_count):
+        """The compiled stage moves the rig through one record holding the keys of every clip
+        (the file's clips are ranges of one time line, all records evaluated at every time)."""
+        data = (self.root / "class_selection.bdae").read_bytes()
+        root = struct.unpack_from("<I", data, 0x20)[0]
+        count, first = struct.unpack_from("<2I", data, root + 0x24)
+        targets = []
+        for i in range(count):
+            record = struct.unpack_from("<8I", data, first + 32 * i)
+            channel_target = struct.unpack_from("<I", data, record[4] + 4)[0]
+            targets.append(data[channel_target:data.index(b"\0", channel_target)].decode())
+        self.assertEqual(targets, ["camera_rig"])
+        holder = struct.unpack_from("<I", data, root + 0x30)[0]
+        segment = struct.unpack_from("<I", data, holder + 4)[0]
+        block = struct.unpack_from("<I", data, segment + 20)[0]
+        self.assertEqual(struct.unpack_from("<I", data, block + 4)[0], 2 * clip_count, "key times")
 
     def vectors(self, document, buffer, accessor_index):
         accessor = document["accessors"][accessor_index]

@@ -94,3 +94,30 @@ std::string GetUserLocaleName()
     }
     return "";
 }
+
+const char* SplashImagePath(std::int32_t language)
+{
+    return language == LANGUAGE_KOREAN ? "data/3d/textures/splash_final_kor.tga"
+                                       : "data/3d/textures/splash_final.tga";
+}
+
+const char* PubImagePath(std::int32_t language)
+{
+    switch (language)
+    {
+        case 1:
+            return "data/3d/textures/velmarch_fr.tga";
+        case 2:
+            return "data/3d/textures/velmarch_de.tga";
+        case 3:
+            return "data/3d/textures/velmarch_it.tga";
+        case 5:
+            return "data/3d/textures/velmarch_ko.tga";
+        case 6:
+            return "data/3d/textures/velmarch_sc.tga";
+        case 7:
+            return "data/3d/textures/velmarch_sp.tga";
+        default:
+            return "data/3d/textures/velmarch.tga";
+    }
+}

@@ -11,6 +11,12 @@ inline constexpr std::int32_t LANGUAGE_ENGLISH = 0;
 inline constexpr std::int32_t LANGUAGE_JAPANESE = 4;
 inline constexpr std::int32_t LANGUAGE_KOREAN = 5;
 
+/// The start-up splash image of a game language (Korean has its own), a bundle path.
+const char* SplashImagePath(std::int32_t language);
+/// The cross-promotion image of a game language (English and Japanese share one), a bundle
+/// path.
+const char* PubImagePath(std::int32_t language);
+
 /// The game language of a device language code: "en" 0, "fr" 1, "de" 2, "it" 3, "ja" 4, "ko" 5,
 /// "zh-Hans" 6, "es" 7 (exact, case-sensitive); -1 for any other code or null.
 int GameLanguageFromCode(const char* code);

@@ -74,11 +74,18 @@ bool DragAndDrop::Dragable::OnEvent(Vellum::Event& event)
                 movie->SetPosition(target, static_cast<float>(x), static_cast<float>(y));
             }
             auto* parent = quire::cast_to<quire::sprite_instance>(target->get_parent());
-            if (parent != nullptr &&
-                std::strncmp(target->get_name().c_str(), "btn_skill", 9) == 0 &&
-                parent->get_highest_depth() != target->get_depth() + 1)
+            if (parent != nullptr && std::strncmp(target->get_name().c_str(), "btn_skill", 9) == 0)
             {
-                MoveToDepth(target, parent->get_highest_depth());
+                if (movie != nullptr)
+                {
+                    (void)movie->RegisterDisplayCallback(target, FlushTextCallback,
+                                                         movie->GetRoot());
+                    (void)movie->RegisterDisplayCallback(parent, FlushCallback, target);
+                }
+                if (parent->get_highest_depth() != target->get_depth() + 1)
+                {
+                    MoveToDepth(target, parent->get_highest_depth());
+                }
             }
             return true;
         }
@@ -91,11 +98,24 @@ void DragAndDrop::Dragable::ResetPosition()
 {
     if (quire::character* target = clip.get())
     {
+        target->set_display_callback(nullptr, nullptr);
+        if (quire::character* parent = target->get_parent())
+        {
+            parent->set_display_callback(nullptr, nullptr);
+        }
         target->set_matrix(matrix);
         if (target->get_depth() != depth)
         {
             MoveToDepth(target, depth);
         }
+    }
+}
+
+void DragAndDrop::FlushCallback(const quire::render_state&, void* clip)
+{
+    if (auto* sprite = quire::cast_to<quire::sprite_instance>(static_cast<quire::character*>(clip)))
+    {
+        sprite->get_display_list().display();
     }
 }
 

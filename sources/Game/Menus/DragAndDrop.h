@@ -24,9 +24,9 @@ public:
     {
         /// False when the event is not for this clip or the clip is locked ("drag_locked");
         /// moves the clip under the finger on a drag, a "btn_skill" clip in front of its
-        /// siblings.
+        /// siblings, its texts flushed after it and drawn again over its parent.
         bool OnEvent(Vellum::Event& event);
-        /// Restores the recorded transform and depth.
+        /// Restores the recorded transform and depth and removes the drag's display callbacks.
         void ResetPosition();
 
         Folio* movie = nullptr;  ///< not owned
@@ -56,6 +56,10 @@ public:
         SUCCEED = 2,
         FAILED = 3
     };
+
+    /// A display callback that draws the display list of clip (a movie clip, not owned) once
+    /// more: on a dragged skill button's parent, so that the button shows over its siblings.
+    static void FlushCallback(const quire::render_state& state, void* clip);
 
     /// Registers a draggable clip; limits is accepted and has no effect. Null clips are ignored.
     void AddDragable(Folio* movie, quire::character* clip, quire::character* limits);

@@ -2,7 +2,9 @@
 
 #include "Core/Application/Application.h"
 #include "Core/PlayerManager/PlayerManager.h"
+#include "Data/Text/StringManager.h"
 #include "Game/Level/Level.h"
+#include "Game/Objects/Characters/AI/CharAISkillScript.h"
 #include "Game/Objects/Characters/Character.h"
 #include "Game/Objects/Characters/Properties/CharPropertyIds.h"
 #include "Game/SaveGames/PlayerSavegame.h"
@@ -33,6 +35,16 @@ void ShowClip(quire::character* clip, bool visible)
     {
         clip->set_visible(visible);
     }
+}
+
+/// The character's display name: the text of its name's text id, or its object name when the
+/// text sheets have none.
+const char* DisplayName(const Character& character)
+{
+    StringManager* strings = Singleton<Application>::s_inst.m_stringManager;
+    const char* name =
+        strings != nullptr ? strings->getString(character.PROPS_Get(PROP_NAME)) : nullptr;
+    return name != nullptr && *name != '\0' ? name : character.GetName().c_str();
 }
 
 /// The skill slot a list button stands for: its "SlotId" member, 0 when outside 0..2.
@@ -201,12 +213,50 @@ void InfoHUDManager::SlowUpdate()
         const std::int32_t skill = hero->m_playerSavegame->SG_GetSkillInSlot(i);
         usable[i] = skill != -1 && hero->AI_IsSkillUsable(static_cast<unsigned long>(skill));
     }
-    const bool separate =
-        Singleton<Application>::s_inst.GetSavedOption("HUDStyle") >= SEPARATE_SKILLS_STYLE;
+    // A hero without the current fairy's spell has no spell to use (asking would trip the
+    // AI's check of the fairy's index).
+    const bool spellUsable =
+        hero->AI_GetSpellScriptAt(hero->SG_GetCurrentFaerieId(-1)) != nullptr &&
+        hero->AI_IsSpellUsable();
+    ShowClip(m_spellGrey.GetChar(), !spellUsable);
     for (int i = 0; i < SKILL_SLOTS; ++i)
     {
-        const int slot = separate ? i : ButtonSlot(m_skillButtons[i].GetChar());
-        ShowClip(m_skillGreys[i].GetChar(), !usable[slot]);
+        ShowClip(m_skillGreys[i].GetChar(), !usable[SlotOfButton(i)]);
+    }
+}
+
+int InfoHUDManager::SlotOfButton(int button) const
+{
+    const bool separate =
+        Singleton<Application>::s_inst.GetSavedOption("HUDStyle") >= SEPARATE_SKILLS_STYLE;
+    return separate ? button : ButtonSlot(m_skillButtons[button].GetChar());
+}
+
+int InfoHUDManager::CooldownFrame(float remaining)
+{
+    return std::max(static_cast<int>(remaining * PERCENT) - 1, 0);
+}
+
+void InfoHUDManager::UpdateCooldowns(Character& hero)
+{
+    float cooldowns[SKILL_SLOTS] = {};
+    for (int slot = 0; slot < SKILL_SLOTS; ++slot)
+    {
+        const std::int32_t skill =
+            hero.m_playerSavegame != nullptr ? hero.m_playerSavegame->SG_GetSkillInSlot(slot) : -1;
+        const CharAISkillScript* script =
+            skill >= 0 ? hero.AI_GetSkillScript(static_cast<std::uint32_t>(skill)) : nullptr;
+        cooldowns[slot] = script != nullptr ? script->GetCooldown() : 0.0f;
+    }
+    for (int i = 0; i < SKILL_SLOTS; ++i)
+    {
+        m_movie->GotoFrame(m_skillCooldowns[i].GetChar(), CooldownFrame(cooldowns[SlotOfButton(i)]),
+                           false);
+    }
+    // The spell button shows the first spell's wait.
+    if (const CharAISkillScript* spell = hero.AI_GetSpellScriptAt(0))
+    {
+        m_movie->GotoFrame(m_spellCooldown.GetChar(), CooldownFrame(spell->GetCooldown()), false);
     }
 }
 
@@ -230,12 +280,7 @@ void InfoHUDManager::FastUpdate()
     m_movie->GotoFrame(m_manaBar.GetChar(), mana, false);
     m_movie->GotoFrame(m_xpBar.GetChar(), xp, false);
     ShowClip(m_levelUp.GetChar(), hero->PROPS_GetInt(PROP_STAT_POINTS) != 0);
-    // No skill or spell keeps a running cool-down yet: every cool-down clip rests on frame 0.
-    for (const CachedCharacter& cooldown : m_skillCooldowns)
-    {
-        m_movie->GotoFrame(cooldown.GetChar(), 0, false);
-    }
-    m_movie->GotoFrame(m_spellCooldown.GetChar(), 0, false);
+    UpdateCooldowns(*hero);
     UpdateEnemy(*hero);
 }
 
@@ -267,7 +312,7 @@ void InfoHUDManager::UpdateEnemy(Character& hero)
     if (enemy != m_lastEnemy)
     {
         m_lastEnemy = enemy;
-        m_movie->SetText(m_enemyName.GetChar(), enemy->GetName().c_str(), false);
+        m_movie->SetText(m_enemyName.GetChar(), DisplayName(*enemy), false);
         char level[16];
         if (enemy->IsBoss() || enemy->GetLevel() == -1)
         {

@@ -51,6 +51,9 @@ public:
     static int BarFrame(int value, int maximum, int lowered);
     /// The portrait frame of a player class.
     static int PortraitFrame(int playerClass);
+    /// The frame of a cool-down clip for the part of the wait still to run (0 to 1): the
+    /// percentage less one, at least 0.
+    static int CooldownFrame(float remaining);
     /// The monster hero fights, whose bar the HUD shows: its target when that is a monster,
     /// else the monster it stands by while alive; null for none. Not owned.
     static Character* EnemyOf(Character& hero);
@@ -61,6 +64,11 @@ private:
     InfoHUDManager() = default;
     /// The enemy bar follows the hero's target, or the monster it stands by.
     void UpdateEnemy(Character& hero);
+    /// The skill slot (0 to 2) the skill button at position button shows: the position itself
+    /// in the separate-buttons layouts, the list button's "SlotId" otherwise.
+    int SlotOfButton(int button) const;
+    /// The skill buttons' and the spell button's cool-down clips.
+    void UpdateCooldowns(Character& hero);
     /// The HUD layout root of the saved "HUDStyle", searched by path.
     quire::character* FindStyleRoot() const;
 

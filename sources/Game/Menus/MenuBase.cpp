@@ -12,6 +12,9 @@
 #include "Game/States/GSInit.h"
 #include "Utils/Singleton.h"
 
+#include "ferrix/IDevice.h"
+#include "ferrix/video/C2DDriver.h"
+#include "ferrix/video/IVideoDriver.h"
 #include "quire/as_object.h"
 #include "quire/character.h"
 #include "quire/character_def.h"
@@ -355,6 +358,35 @@ void MenuBase::RegisterOnce(MenuBase* menu)
     }
 }
 
+void MenuBase::DBG_Draw2DDeadZones() const
+{
+    const ferrix::IDevice* device = Singleton<Application>::s_inst.m_device.get();
+    ferrix::video::IVideoDriver* driver = device != nullptr ? device->getVideoDriver() : nullptr;
+    if (driver == nullptr)
+    {
+        return;
+    }
+    (void)ferrix::video::C2DDriver::set2DTexture(driver, nullptr, false);
+    const ferrix::video::SColor blue(100, 0, 0, 255);
+    for (const quire::rect& zone : m_deadZones)
+    {
+        const ferrix::core::rect<ferrix::core::s32> area(
+            static_cast<ferrix::core::s32>(zone.m_x_min),
+            static_cast<ferrix::core::s32>(zone.m_y_min),
+            static_cast<ferrix::core::s32>(zone.m_x_max),
+            static_cast<ferrix::core::s32>(zone.m_y_max));
+        ferrix::video::C2DDriver::draw2DRectangle(driver, area, blue, blue, blue, blue);
+    }
+}
+
+void MenuBase::RegisterWithManager()
+{
+    if (MenuManager* menus = MenuManager::GetInstance())
+    {
+        menus->RegisterMenu(this);
+    }
+}
+
 void MenuBase::RegisterCommands()
 {
     if (!m_FSCommandMap.empty())
@@ -374,6 +406,7 @@ void MenuBase::RegisterCommands()
         {"StopMusic", FS_StopMusic},
         {"SkipScript", FS_SkipScript},
         {"ExitGame", FS_ExitGame},
+        {"LaunchTwitter", FS_LaunchTwitter},
         {"SetBtnImage", FS_SetBtnImage},
         {"SetText", FS_SetText},
         {"SetText2", FS_SetText2},

@@ -77,6 +77,10 @@ public:
     void RegisterDeadZones();
     /// The dead zones in movie pixels.
     const std::vector<quire::rect>& GetDeadZones() const { return m_deadZones; }
+    /// Debugging aid: fills every dead zone (movie pixels taken as screen pixels) in
+    /// translucent blue through the engine's 2D drawing, between the driver's beginScene2D and
+    /// endScene2D; nothing without a driver.
+    void DBG_Draw2DDeadZones() const;
     /// Consumes the routed touch when it lies on a dead zone (edges included).
     void PostOnEvent(Vellum::Event& event);
     /// Rebuilds the drag-and-drop object from the "dragable" and "drop" clips; filter (may be
@@ -115,6 +119,8 @@ public:
     static bool FS_StopMusic(char const*, char const*, void*);
     static bool FS_SkipScript(char const*, char const*, void*);
     static bool FS_ExitGame(char const*, char const*, void*);
+    /// Asks the game's view to open the social link at its next frame.
+    static bool FS_LaunchTwitter(char const*, char const*, void*);
     static bool FS_SetBtnImage(char const*, char const*, void*);
     static bool FS_SetText(char const*, char const*, void*);
     static bool FS_SetText2(char const*, char const*, void*);
@@ -179,9 +185,26 @@ protected:
     /// Registers menu with the menu manager when one exists and no menu of its name is
     /// registered yet (a stand-in registered before keeps its place).
     static void RegisterOnce(MenuBase* menu);
+    /// Registers this menu with the menu manager when one exists.
+    void RegisterWithManager();
+    /// The menus' single instances: menu, a function-static object of its GetInstance, after
+    /// setUp ran on it at the first call only (a call made from within setUp finds the menu
+    /// already there). Main thread.
+    template <class Menu, class Base>
+    static Menu* SetUpOnce(Menu& menu, void (Base::*setUp)())
+    {
+        if (!menu.m_setUpDone)
+        {
+            menu.m_setUpDone = true;
+            (menu.*setUp)();
+        }
+        return &menu;
+    }
 
     bool m_isVisible = false;
     std::string m_name;
+    /// Set once SetUpOnce ran the set-up of this menu.
+    bool m_setUpDone = false;
 
 private:
     /// Registers the commands above once.

@@ -586,6 +586,12 @@ bool MenuBase::FS_ExitGame(char const*, char const*, void*)
     return true;
 }
 
+bool MenuBase::FS_LaunchTwitter(char const*, char const*, void*)
+{
+    Singleton<Application>::s_inst.m_twitterRequested = true;
+    return true;
+}
+
 bool MenuBase::FS_PauseGameplay(char const*, char const*, void*)
 {
     return false;

@@ -13,6 +13,7 @@
 #include "Data/PyData/PyDataTables.h"
 #include "Data/Text/StringManager.h"
 #include "Game/Helpers/VisualObject.h"
+#include "Game/Lights/LightPoint.h"
 #include "Game/Menus/MenuMainMenu.h"
 #include "Game/Menus/MenuManager.h"
 #include "Game/Menus/MenuScenes.h"
@@ -28,6 +29,7 @@
 #include "ferrix/collada/CRootSceneNode.h"
 #include "ferrix/collada/CSceneNodeAnimator.h"
 #include "ferrix/os/Printer.h"
+#include "ferrix/scene/CLightSceneNode.h"
 #include "ferrix/scene/CSceneManager.h"
 #include "ferrix/scene/ICameraSceneNode.h"
 #include "ferrix/scene/ITimelineController.h"
@@ -66,6 +68,9 @@ constexpr float CAMERA_FAR = 50000.0f;
 const ferrix::core::vector3df CAMERA_POSITION(0.0f, 0.0f, -200.0f);
 /// The stage light's level object.
 constexpr const char* LIGHT_OBJECT = "charselectLight";
+/// Its attenuation in the light files' units and its colours.
+const Point3D<float> LIGHT_ATTENUATION(0.375f, 0.5117190f, 1.0468800f);
+const Point3D<float> WHITE(1.0f, 1.0f, 1.0f);
 /// The class characters' object names and their model.
 constexpr const char* CHARACTER_NAME = "Player_CS";
 constexpr const char* DECOR_FILE_FORMAT = "data/3D/GameObjects/%s.bdae";
@@ -116,10 +121,9 @@ void PlaceAt(ferrix::scene::ISceneNode& node, const ferrix::scene::ISceneNode& r
 MenuCharacterSelect* MenuCharacterSelect::GetInstance()
 {
     static MenuCharacterSelect s_instance;
-    static const bool s_initialised = (s_instance.Init(), true);
-    (void)s_initialised;
-    RegisterOnce(&s_instance);
-    return &s_instance;
+    MenuCharacterSelect* menu = SetUpOnce(s_instance, &MenuCharacterSelect::Init);
+    RegisterOnce(menu);
+    return menu;
 }
 
 MenuCharacterSelect::MenuCharacterSelect() : MenuBase(NAME) {}
@@ -181,6 +185,8 @@ void MenuCharacterSelect::Show()
             m_stageCamera->setPosition(CAMERA_POSITION);
             scene->setActiveCamera(m_stageCamera);
         }
+        // The stage keeps the menus' ambient light beside its own light: the stage's materials
+        // show no light of their own in the pane, and a black ambient would leave them black.
         BuildLight();
         BuildAnimator();
     }
@@ -239,17 +245,34 @@ void MenuCharacterSelect::BuildLight()
 {
     ferrix::scene::CSceneManager* scene = Scene();
     ObjectManager* objects = ObjectManager::GetInstance();
-    ferrix::scene::ISceneNode* node =
+    auto* node = static_cast<ferrix::scene::CLightSceneNode*>(
         scene != nullptr && m_stageRoot != nullptr
             ? scene->getSceneNodeFromType(ferrix::scene::ESNT_LIGHT, m_stageRoot)
-            : nullptr;
-    if (node == nullptr || objects == nullptr)
+            : nullptr);
+    auto* light = node != nullptr && objects != nullptr
+                      ? dynamic_cast<LightPoint*>(
+                            objects->Spawn("LightPoint", LIGHT_OBJECT, false, false).GetObject())
+                      : nullptr;
+    if (light == nullptr)
     {
         return;
     }
-    // The scene's light node lights the stage; the level object stands for it in the light
-    // lists of the object manager.
-    (void)objects->Spawn("LightPoint", LIGHT_OBJECT, false, false);
+    // The level object takes the stage's light node in place of the node it made (the scene's
+    // build already listed the stage's light among the scene's lights), and stays where the
+    // stage put the node.
+    light->TurnOff();
+    if (!light->setLightNode(node))
+    {
+        return;
+    }
+    light->m_attachedOffset = Point3D<float>(node->getPosition());
+    (void)light->AssignTweaker(0, 0);
+    (void)light->SetAttenuation(LIGHT_ATTENUATION);
+    for (bool (LightBase::*set)(const Point3D<float>&) :
+         {&LightBase::SetAmbientColor, &LightBase::SetDiffuseColor, &LightBase::SetSpecularColor})
+    {
+        (void)(light->*set)(WHITE);
+    }
 }
 
 void MenuCharacterSelect::BuildAnimator()
@@ -261,9 +284,10 @@ void MenuCharacterSelect::BuildAnimator()
         m_stageAnimator = nullptr;
         return;
     }
-    // The time line stays with the animator but never runs by the clock: each frame the menu
-    // puts it at its own time and evaluates the stage there.
+    // The menu holds the time line apart from the animator: the animator evaluates the stage
+    // at the menu's own time each frame, and the time line only names the camera clips.
     m_timeline = m_stageAnimator->getTimelineCtrl();
+    m_stageAnimator->setTimelineCtrl(nullptr);
     m_stageAnimator->onBind(m_stageRoot);
 }
 
@@ -471,10 +495,11 @@ void MenuCharacterSelect::Update()
         m_inputEnabled = true;
     }
 
-    if (m_stageAnimator && m_timeline && m_stageRoot != nullptr)
+    if (m_stageAnimator && m_stageRoot != nullptr)
     {
-        m_timeline->jumpTo(static_cast<int>(m_timeMs));
-        m_stageAnimator->animateNode(m_stageRoot, 0);
+        m_stageAnimator->animateNode(m_stageRoot, static_cast<ferrix::core::u32>(m_timeMs));
+        // The camera and decor nodes take their places before the pane draws the stage.
+        m_stageRoot->updateAbsolutePosition(true);
     }
     m_timeMs += static_cast<float>(Singleton<Application>::s_inst.GetDt());
     if (m_timeMs > m_clipEndMs)

@@ -4,7 +4,6 @@
 
 #include "Core/Verizude/FileSystemIPhone.h"
 #include "Core/Verizude/SaveFileStream.h"
-#include "Game/Menus/MenuManager.h"
 #include "Utils/StreamReader.h"
 
 #include "ferrix/os/Printer.h"
@@ -29,22 +28,13 @@ MenuDebug::MenuDebug() : MenuBase(NAME) {}
 
 MenuDebug* MenuDebug::GetInstance()
 {
-    static MenuDebug* instance = nullptr;
-    if (instance == nullptr)
-    {
-        static MenuDebug menu;
-        instance = &menu;
-        instance->Init();
-    }
-    return instance;
+    static MenuDebug menu;
+    return SetUpOnce(menu, &MenuDebug::Init);
 }
 
 void MenuDebug::Init()
 {
-    if (MenuManager* menus = MenuManager::GetInstance())
-    {
-        menus->RegisterMenu(this);
-    }
+    RegisterWithManager();
     if (GetMovie() != nullptr)
     {
         m_text.RefreshCache("text", GetMovie(), GetCurrentMenuContext());
@@ -59,22 +49,13 @@ MenuDebugHUD::~MenuDebugHUD() = default;
 
 MenuDebugHUD* MenuDebugHUD::GetInstance()
 {
-    static MenuDebugHUD* instance = nullptr;
-    if (instance == nullptr)
-    {
-        static MenuDebugHUD menu;
-        instance = &menu;
-        instance->Init();
-    }
-    return instance;
+    static MenuDebugHUD menu;
+    return SetUpOnce(menu, &MenuDebugHUD::Init);
 }
 
 void MenuDebugHUD::Init()
 {
-    if (MenuManager* menus = MenuManager::GetInstance())
-    {
-        menus->RegisterMenu(this);
-    }
+    RegisterWithManager();
     Folio* movie = GetMovie();
     if (movie == nullptr)
     {

@@ -79,6 +79,11 @@ void MenuMainMenu::Show()
     {
         return;
     }
+    if (GameCenter* gameCenter = GCSingleton<GameCenter>::GetInstance();
+        gameCenter->m_featuresEnabled && gameCenter->m_authenticated)
+    {
+        gameCenter->ResetPlayerList();
+    }
     MenuManager* menus = MenuManager::GetInstance();
     if (MenuBase* background = menus != nullptr ? menus->GetMenuByName("menu_bg") : nullptr)
     {

@@ -13,6 +13,7 @@
 #include "Game/Menus/MenuMerchant.h"
 #include "Game/Menus/MenuMultiplayerLobbyMulti.h"
 #include "Game/Menus/MenuWorldMap.h"
+#include "Game/Menus/QuireUtils.h"
 #include "Utils/Singleton.h"
 
 #include "ferrix/IDevice.h"
@@ -59,6 +60,7 @@ MenuManager::MenuManager()
     }
     Vellum::InitializationParameters params;
     params.driver = app.m_device != nullptr ? app.m_device->getVideoDriver() : nullptr;
+    params.textureLoader = &QuireUtils::SwfTextureLoader;
     params.glyphCacheWidth = 512;
     params.glyphCacheHeight = 512;
     params.glyphFlag = false;

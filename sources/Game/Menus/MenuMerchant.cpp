@@ -1,7 +1,6 @@
 #include "Game/Menus/MenuMerchant.h"
 
 #include "Core/Verizude/SceneManager.h"
-#include "Game/Menus/MenuManager.h"
 #include "Game/Menus/MenuScene.h"
 #include "Game/Objects/Characters/Character.h"
 
@@ -11,17 +10,8 @@ MenuMerchant::~MenuMerchant() = default;
 
 MenuMerchant* MenuMerchant::GetInstance()
 {
-    static MenuMerchant* instance = nullptr;
-    if (instance == nullptr)
-    {
-        static MenuMerchant menu;
-        instance = &menu;
-        if (MenuManager* menus = MenuManager::GetInstance())
-        {
-            menus->RegisterMenu(instance);
-        }
-    }
-    return instance;
+    static MenuMerchant menu;
+    return SetUpOnce(menu, &MenuMerchant::RegisterWithManager);
 }
 
 void MenuMerchant::Show()

@@ -1,24 +1,13 @@
 #include "Game/Menus/MenuMultiplayerLobbyMulti.h"
 
-#include "Game/Menus/MenuManager.h"
-
 MenuMultiplayerLobbyMulti::MenuMultiplayerLobbyMulti() : MenuBase(NAME) {}
 
 MenuMultiplayerLobbyMulti::~MenuMultiplayerLobbyMulti() = default;
 
 MenuMultiplayerLobbyMulti* MenuMultiplayerLobbyMulti::GetInstance()
 {
-    static MenuMultiplayerLobbyMulti* instance = nullptr;
-    if (instance == nullptr)
-    {
-        static MenuMultiplayerLobbyMulti menu;
-        instance = &menu;
-        if (MenuManager* menus = MenuManager::GetInstance())
-        {
-            menus->RegisterMenu(instance);
-        }
-    }
-    return instance;
+    static MenuMultiplayerLobbyMulti menu;
+    return SetUpOnce(menu, &MenuMultiplayerLobbyMulti::RegisterWithManager);
 }
 
 void MenuMultiplayerLobbyMulti::Update()

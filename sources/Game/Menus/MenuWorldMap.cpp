@@ -11,7 +11,6 @@
 #include "Data/PyData/TableRow.h"
 #include "Game/Cameras/ZoomHandler.h"
 #include "Game/Level/Level.h"
-#include "Game/Menus/MenuManager.h"
 #include "Game/Menus/MenuScene.h"
 #include "Game/Menus/QuireUtils.h"
 #include "Game/Objects/Characters/Character.h"
@@ -79,22 +78,13 @@ MenuWorldMap::~MenuWorldMap() = default;
 
 MenuWorldMap* MenuWorldMap::GetInstance()
 {
-    static MenuWorldMap* instance = nullptr;
-    if (instance == nullptr)
-    {
-        static MenuWorldMap menu;
-        instance = &menu;
-        instance->Init();
-    }
-    return instance;
+    static MenuWorldMap menu;
+    return SetUpOnce(menu, &MenuWorldMap::Init);
 }
 
 void MenuWorldMap::Init()
 {
-    if (MenuManager* menus = MenuManager::GetInstance())
-    {
-        menus->RegisterMenu(this);
-    }
+    RegisterWithManager();
     Folio* movie = GetMovie();
     if (movie == nullptr)
     {

@@ -110,3 +110,4 @@ void NativeCloseKeyboard(const quire::fn_call& call);
 // ---- Main menu ----
 
 void NativeSetSaveSlotIDToMainMenu(const quire::fn_call& call);
+void NativeLaunchTwitter(const quire::fn_call& call);

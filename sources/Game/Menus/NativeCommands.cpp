@@ -130,7 +130,7 @@ constexpr Entry REGISTRY[NativeCommands::COUNT] = {
     {"NativeAwayFromHud", NativeAwayFromHud},
     {"NativeTavlink", NativeTavlink},
     {"NativeLaunchZNP", nullptr},
-    {"NativeLaunchTwitter", nullptr},
+    {"NativeLaunchTwitter", NativeLaunchTwitter},
     {"NativeSwapEquipment", nullptr},
     {"NativeMerchantGetItemsListForSlot", nullptr},
     {"NativeMerchantBuyItem", nullptr},

@@ -1,11 +1,19 @@
 #include "Game/Menus/QuireUtils.h"
 
+#include "Core/Application/Application.h"
+#include "Core/Device/DeviceLanguage.h"
+#include "Game/SaveGames/SavegameManager.h"
+#include "Utils/Singleton.h"
+
+#include "ferrix/IDevice.h"
+#include "ferrix/video/CTextureManager.h"
+#include "ferrix/video/IVideoDriver.h"
 #include "folio/Folio.h"
 #include "quire/as_value.h"
 #include "quire/edit_text_character.h"
-#include "quire/root.h"
 #include "quire/effect.h"
 #include "quire/font.h"
+#include "quire/root.h"
 #include "quire/sprite_instance.h"
 #include "quire/value_types.h"
 
@@ -137,4 +145,36 @@ int QuireUtils::PreloadGlyph(const char* text, quire::character* field, Folio* m
     }
     return preloaded +
            movie->PreloadGlyphs(text, name, size, font->is_bold(), font->is_italic(), nullptr);
+}
+
+// ---- Texture loader ----
+
+std::string QuireUtils::TextureFileOf(const char* name, std::int32_t language)
+{
+    const std::string image = name != nullptr ? name : "";
+    if (image == "menus/splash_final.tga")
+    {
+        return SplashImagePath(language);
+    }
+    if (image == "menus/velmarch.tga")
+    {
+        return PubImagePath(language);
+    }
+    return "data/" + image;
+}
+
+ferrix::video::ITexture* QuireUtils::SwfTextureLoader(const char* name, int, int)
+{
+    const Application& app = Singleton<Application>::s_inst;
+    ferrix::video::IVideoDriver* driver =
+        app.m_device != nullptr ? app.m_device->getVideoDriver() : nullptr;
+    ferrix::video::CTextureManager* textures =
+        driver != nullptr ? driver->getTextureManager() : nullptr;
+    if (textures == nullptr || name == nullptr)
+    {
+        return nullptr;
+    }
+    const std::int32_t language =
+        app.m_settings != nullptr ? app.m_settings->getLanguage() : LANGUAGE_ENGLISH;
+    return textures->getTexture(TextureFileOf(name, language).c_str()).get();
 }

@@ -2,14 +2,22 @@
 
 #include "ferrix/core/rect.h"
 
+#include <cstdint>
+#include <string>
+
 class Folio;
+namespace ferrix::video
+{
+class ITexture;
+}  // namespace ferrix::video
 namespace quire
 {
 class character;
 struct rect;
 }  // namespace quire
 
-/// The operations the menus use on flash clips: frame jumps by label, animations played as a labelled frame or an ActionScript function, and the character
+/// The operations the menus use on flash clips: the player's texture loader, frame jumps by
+/// label, animations played as a labelled frame or an ActionScript function, and the character
 /// sets whose glyphs the start-up preloads. Main thread.
 class QuireUtils
 {
@@ -18,6 +26,14 @@ public:
     static constexpr const char* CACHE_CHARS_A_TO_Z = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
     /// Digits, space and punctuation, with the cedilla and registered-sign bytes.
     static constexpr const char* CACHE_CHARS_NUMBERS = "0123456789 :/%()!.,_-+[]\xB8?'=@\xAE";
+
+    /// The flash player's texture loader: the engine texture for an image a movie names,
+    /// "data/" plus the name, the splash and cross-promotion images in the settings' language.
+    /// The texture manager keeps the texture (its placeholder for a missing file); null without
+    /// a driver. width and height are not read.
+    static ferrix::video::ITexture* SwfTextureLoader(const char* name, int width, int height);
+    /// The bundle file SwfTextureLoader reads for an image name in a game language.
+    static std::string TextureFileOf(const char* name, std::int32_t language);
 
     /// Sends a movie clip to the frame of label and stops it there; false for a null clip, a
     /// clip that is no movie clip or a missing label.
@@ -37,7 +53,7 @@ public:
     /// A rectangle in movie pixels as screen pixels (truncated), by the movie's inverse pixel
     /// scales.
     static ferrix::core::rect<ferrix::core::s32> ToScreenRect(const quire::rect& rect,
-                                                             Folio* movie);
+                                                              Folio* movie);
     /// Draws the glyphs of text (the field's own text when null) into the glyph atlas in the
     /// font and size of field, once with each filter of its effect and once plain; the number
     /// of glyphs preloaded, 0 for a null field or a clip that is no text field.

@@ -50,3 +50,10 @@ void GameCenter::GCStartMultiplayerGame()
     m_multiplayerGame = true;
     ++m_gamesStarted;
 }
+
+void GameCenter::ResetPlayerList()
+{
+    m_joinPlayers.assign(1, m_localPlayerId);
+    m_matchPlayers.clear();
+    SetPlayerIDStatus(m_localPlayerId.c_str(), "ResetPlayerList", !m_multiplayerGame);
+}

@@ -34,6 +34,9 @@ public:
     [[nodiscard]] std::int32_t GetGCPlayerGroup() const { return 0; }
     /// Every player is connected: the multiplayer game starts.
     void GCStartMultiplayerGame();
+    /// Back at the main menu: the join list and the player statuses hold only the local
+    /// player again, connected unless a multiplayer game is under way.
+    void ResetPlayerList();
     /// The local player's id, the match host's id, whether they are the same, the number of
     /// players of the match and their ids.
     [[nodiscard]] const std::string& GetUserUid() const { return m_localPlayerId; }

@@ -87,27 +87,6 @@ bool DesignDataFailed(const Application& app)
     return true;
 }
 
-const char* PubTexturePath(std::int32_t language)
-{
-    switch (language)
-    {
-        case 1:
-            return "data/3d/textures/velmarch_fr.tga";
-        case 2:
-            return "data/3d/textures/velmarch_de.tga";
-        case 3:
-            return "data/3d/textures/velmarch_it.tga";
-        case 5:
-            return "data/3d/textures/velmarch_ko.tga";
-        case 6:
-            return "data/3d/textures/velmarch_sc.tga";
-        case 7:
-            return "data/3d/textures/velmarch_sp.tga";
-        default:
-            return "data/3d/textures/velmarch.tga";
-    }
-}
-
 }  // namespace
 
 void GSInit::Ctor(const StateMachine*)
@@ -317,16 +296,14 @@ void GSInit::LoadBackground(const char* path)
 void GSInit::SwitchBackground()
 {
     ClearLoadingScreen();
-    s_inst.LoadBackground(App().GetSettingsLanguage(LANGUAGE_ENGLISH) == LANGUAGE_KOREAN
-                              ? "data/3d/textures/splash_final_kor.tga"
-                              : "data/3d/textures/splash_final.tga");
+    s_inst.LoadBackground(SplashImagePath(App().GetSettingsLanguage(LANGUAGE_ENGLISH)));
 }
 
 void GSInit::ShowPub()
 {
     if (!s_inst.m_background)
     {
-        s_inst.LoadBackground(PubTexturePath(App().GetSettingsLanguage(LANGUAGE_ENGLISH)));
+        s_inst.LoadBackground(PubImagePath(App().GetSettingsLanguage(LANGUAGE_ENGLISH)));
     }
     s_inst.m_spinner = 0;
 }

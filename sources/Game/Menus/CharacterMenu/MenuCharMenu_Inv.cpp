@@ -12,14 +12,8 @@ MenuCharMenu_InvMain::~MenuCharMenu_InvMain() = default;
 
 MenuCharMenu_InvMain* MenuCharMenu_InvMain::GetInstance()
 {
-    static MenuCharMenu_InvMain* instance = nullptr;
-    if (instance == nullptr)
-    {
-        static MenuCharMenu_InvMain sheet;
-        instance = &sheet;
-        instance->Init();
-    }
-    return instance;
+    static MenuCharMenu_InvMain sheet;
+    return SetUpOnce(sheet, &MenuCharMenu_InvMain::Init);
 }
 
 void MenuCharMenu_InvMain::Init()

@@ -94,22 +94,13 @@ MenuCharMenu_Map::~MenuCharMenu_Map() = default;
 
 MenuCharMenu_Map* MenuCharMenu_Map::GetInstance()
 {
-    static MenuCharMenu_Map* instance = nullptr;
-    if (instance == nullptr)
-    {
-        static MenuCharMenu_Map sheet;
-        instance = &sheet;
-        instance->Init();
-    }
-    return instance;
+    static MenuCharMenu_Map sheet;
+    return SetUpOnce(sheet, &MenuCharMenu_Map::Init);
 }
 
 void MenuCharMenu_Map::Init()
 {
-    if (MenuManager* menus = MenuManager::GetInstance())
-    {
-        menus->RegisterMenu(this);
-    }
+    RegisterWithManager();
     Folio* movie = GetMovie();
     quire::character* context = GetCurrentMenuContext();
     m_iconTemplate = movie != nullptr ? movie->Find("MapIconsDummy", context) : nullptr;

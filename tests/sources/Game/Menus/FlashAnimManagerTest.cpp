@@ -1,6 +1,7 @@
 // The HUD's flash animations over the sample HUD movie: the "anim_" templates, their copies, the
 // twelve slots and the texts they show; and the frames the information bars show.
 #include "Game/Menus/FlashAnimManager.h"
+
 #include "Game/Menus/InfoHUDManager.h"
 #include "Game/Menus/MenuFileSystem.h"
 #include "Game/Menus/MenuManager.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -42,10 +44,12 @@ protected:
 
 TEST_F(FlashAnimManagerTest, TheTemplatesAreTheHiddenAnimClipsAndAnUnknownNamePlaysTheFirst)
 {
-    EXPECT_EQ(m_anims.GetTemplateCount(), 12);
+    // The twelve combat texts and rewards, and the item tooltip's clip.
+    EXPECT_EQ(m_anims.GetTemplateCount(), 13);
     EXPECT_EQ(m_anims.GetStyleIdFromName("anim_sct_normaldamage"), 0);
     EXPECT_EQ(m_anims.GetStyleIdFromName("anim_sct_crit"), 3);
     EXPECT_EQ(m_anims.GetStyleIdFromName("anim_reward_gold"), 11);
+    EXPECT_EQ(m_anims.GetStyleIdFromName("anim_item_info"), 12);
     EXPECT_EQ(m_anims.GetStyleIdFromName("anim_nothing_like_it"), 0);
     for (int style = 0; style < m_anims.GetTemplateCount(); ++style)
     {
@@ -118,9 +122,17 @@ TEST(InfoHUDBarsTest, ABarsFrameIsItsPercentageLessOneWithinTheClip)
         int value, maximum, lowered, frame;
     };
     const Case cases[] = {
-        {0, 100, 1, 0},    {1, 100, 1, 0},     {100, 100, 1, 99},  {50, 100, 1, 49},
-        {100, 100, 0, 99}, {30, 100, 0, 30},   {250, 100, 1, 99},  {-5, 100, 1, 0},
-        {5, 0, 1, 0},      {5, -3, 0, 0},      {0x7fffffff, 0x7fffffff, 1, 99},
+        {0, 100, 1, 0},
+        {1, 100, 1, 0},
+        {100, 100, 1, 99},
+        {50, 100, 1, 49},
+        {100, 100, 0, 99},
+        {30, 100, 0, 30},
+        {250, 100, 1, 99},
+        {-5, 100, 1, 0},
+        {5, 0, 1, 0},
+        {5, -3, 0, 0},
+        {0x7fffffff, 0x7fffffff, 1, 99},
         {0x40000000, 0x7fffffff, 0, 50},
     };
     for (const Case& c : cases)
@@ -131,6 +143,12 @@ TEST(InfoHUDBarsTest, ABarsFrameIsItsPercentageLessOneWithinTheClip)
     EXPECT_EQ(InfoHUDManager::PortraitFrame(291), 2);
     EXPECT_EQ(InfoHUDManager::PortraitFrame(327), 1);
     EXPECT_EQ(InfoHUDManager::PortraitFrame(300), 0);
+    // A cool-down clip: the part of the wait still to run as a percentage less one.
+    for (const auto& [remaining, frame] :
+         {std::pair{1.0f, 99}, {0.5f, 49}, {0.25f, 24}, {0.01f, 0}, {0.0f, 0}, {-0.5f, 0}})
+    {
+        EXPECT_EQ(InfoHUDManager::CooldownFrame(remaining), frame) << remaining;
+    }
 }
 
 }  // namespace

@@ -16,9 +16,11 @@
 #include "Game/Menus/MenuBase.h"
 #include "Game/Menus/MenuManager.h"
 #include "Game/Menus/QuireUtils.h"
+#include "Game/Objects/Characters/AI/CharAISkillScript.h"
 #include "Game/Objects/Characters/Character.h"
 #include "Game/Objects/Characters/Properties/CharPropertyIds.h"
 #include "Game/Objects/Zones/RoomZone.h"
+#include "Game/SaveGames/PlayerSavegame.h"
 #include "Game/SaveGames/SavegameManager.h"
 #include "Modules/PathFinding/PFWorld.h"
 #include "Shell/Screenshot.h"
@@ -28,6 +30,8 @@
 #include "ferrix/IDevice.h"
 #include "ferrix/video/CImage.h"
 #include "folio/Folio.h"
+#include "quire/as_value.h"
+#include "quire/edit_text_character.h"
 #include "quire/root.h"
 #include "quire/sprite_instance.h"
 
@@ -37,6 +41,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <utility>
 
 namespace
 {
@@ -98,6 +104,16 @@ protected:
     {
         return Point2D<short>(static_cast<short>(at.y), static_cast<short>(at.x));
     }
+    std::string TextOf(const char* path)
+    {
+        auto* field = quire::cast_to<quire::edit_text_character>(Clip(path));
+        return field != nullptr ? field->get_text_value().c_str() : "<no field>";
+    }
+    bool Visible(const char* path)
+    {
+        quire::character* clip = Clip(path);
+        return clip != nullptr && clip->get_visible();
+    }
     int FrameOf(const char* path)
     {
         auto* clip = quire::cast_to<quire::sprite_instance>(Clip(path));
@@ -105,8 +121,7 @@ protected:
     }
 
     static constexpr const char* STICK = "menu_HUD_0.HUDelements.controls.controls.Joystick.stick";
-    static constexpr const char* INTERACT =
-        "menu_HUD_0.HUDelements.controls.controls.btn_interact";
+    static constexpr const char* INTERACT = "menu_HUD_0.HUDelements.controls.controls.btn_interact";
     Character* m_hero = nullptr;
     Folio* m_hud = nullptr;
 };
@@ -203,8 +218,7 @@ TEST_F(HUDDungeonTest, HoldingInteractFightsTheSkeletonInReachAndItsBlowsRiseAsC
     bool attacked = false;
     bool shownText = false;
     const FlashAnimManager& anims = FlashAnimManager::GetInstance();
-    for (int frame = 0; frame < 300 && !(shownText && skeleton->PROPS_Get(PROP_HP) < hp);
-         ++frame)
+    for (int frame = 0; frame < 300 && !(shownText && skeleton->PROPS_Get(PROP_HP) < hp); ++frame)
     {
         Frame();
         attacked = attacked || m_hero->SM_IsAttacking();
@@ -229,6 +243,8 @@ TEST_F(HUDDungeonTest, HoldingInteractFightsTheSkeletonInReachAndItsBlowsRiseAsC
     EXPECT_TRUE(shownText) << "a damage number fills a slot";
     EXPECT_EQ(InfoHUDManager::GetInstance().GetShownEnemy(), skeleton)
         << "the enemy bar shows the skeleton fought";
+    EXPECT_EQ(TextOf("menu_HUD_0.HUDelements.HealthBars.enemy.enemy_name.text"), "Skeleton")
+        << "the name of its text id, not its object name";
     Press(ScreenOf(INTERACT), false);
     Frame();
     EXPECT_FALSE(HUDControls::GetInstance().IsInteractHeld());
@@ -260,8 +276,9 @@ TEST_F(HUDDungeonTest, ATouchOnTheViewSendsTheHeroThereButNotOnAButtonOrWithTheD
         m_hero->GetController()->Cmd_Stop();
         m_hero->SetPosition(start, true);
         Frame();
-        const Point2D<float> at =
-            c.onPotion ? ScreenOf("menu_HUD_0.HUDelements.HealthBars.btn_potion") : Point2D<float>(c.x, c.y);
+        const Point2D<float> at = c.onPotion
+                                      ? ScreenOf("menu_HUD_0.HUDelements.HealthBars.btn_potion")
+                                      : Point2D<float>(c.x, c.y);
         Press(at, true);
         for (int frame = 0; frame < 15; ++frame)
         {
@@ -306,8 +323,10 @@ TEST_F(HUDDungeonTest, TheBarsFollowHealthManaAndExperience)
     {
         SCOPED_TRACE(c.percent);
         // The smallest value that is that percentage of the maximum.
-        const auto part = [&c](std::int32_t maximum)
-        { return static_cast<std::int32_t>((static_cast<long long>(maximum) * c.percent + 99) / 100); };
+        const auto part = [&c](std::int32_t maximum) {
+            return static_cast<std::int32_t>((static_cast<long long>(maximum) * c.percent + 99) /
+                                             100);
+        };
         m_hero->PROPS_Set(PROP_HP, part(maxHp));
         m_hero->PROPS_Set(PROP_MP, part(maxMp));
         m_hero->PROPS_Set(PROP_XP, part(maxXp));
@@ -316,6 +335,84 @@ TEST_F(HUDDungeonTest, TheBarsFollowHealthManaAndExperience)
         EXPECT_EQ(FrameOf("menu_HUD_0.HUDelements.HealthBars.player.bar_mp"), c.mana);
         EXPECT_EQ(FrameOf("menu_HUD_0.HUDelements.HealthBars.player.bar_xp"), c.xp);
     }
+}
+
+TEST_F(HUDDungeonTest, ASkillInUseGreysItsButtonAndItsCoolDownRunsDown)
+{
+    // The list buttons show the skill slots their "SlotId" names, as the movie sets them first:
+    // btn_0 slot 0, btn_pre0 slot 1, btn_post0 slot 2. Only slot 0 holds a skill.
+    static constexpr const char* LIST = "menu_HUD_0.HUDelements.controls.controls.list.";
+    const auto path = [](const char* button, const char* part)
+    { return std::string(LIST) + button + "." + part; };
+    const std::int32_t skill = m_hero->m_playerSavegame->SG_GetSkillInSlot(0);
+    ASSERT_GE(skill, 0);
+    const CharAISkillScript* script = m_hero->AI_GetSkillScript(static_cast<std::uint32_t>(skill));
+    ASSERT_NE(script, nullptr);
+    InfoHUDManager& hud = InfoHUDManager::GetInstance();
+    hud.SlowUpdate();
+    EXPECT_FALSE(Visible(path("btn_0", "Grey").c_str())) << "a ready skill";
+    EXPECT_TRUE(Visible(path("btn_pre0", "Grey").c_str())) << "an empty slot";
+    EXPECT_FALSE(Visible("menu_HUD_0.HUDelements.controls.controls.btn_spell.Grey"))
+        << "the fairy's spell is ready";
+
+    ASSERT_TRUE(m_hero->AI_UseSkill(static_cast<unsigned long>(skill)));
+    hud.SlowUpdate();
+    EXPECT_TRUE(Visible("menu_HUD_0.HUDelements.controls.controls.btn_spell.Grey"))
+        << "no spell during a skill";
+    for (int frame = 0; frame < 200 && script->GetCooldown() <= 0.0f; ++frame)
+    {
+        Frame();
+    }
+    ASSERT_GT(script->GetCooldown(), 0.0f) << "the skill's script starts its cool-down";
+    // The movie turns its list: btn_pre0 now shows slot 0, and a "SlotId" outside 0..2 on
+    // btn_0 reads slot 0 as well.
+    for (const auto& [button, slot] : {std::pair{"btn_pre0", 0.0}, {"btn_0", 7.0}})
+    {
+        quire::character* clip = Clip((std::string(LIST) + button).c_str());
+        ASSERT_NE(clip, nullptr);
+        clip->set_member("SlotId", quire::as_value(slot));
+    }
+    int last = 101;
+    for (int frame = 0; frame < 400 && script->GetCooldown() > 0.0f; ++frame)
+    {
+        hud.SlowUpdate();
+        hud.FastUpdate();
+        const int shown = FrameOf(path("btn_0", "CoolDown").c_str());
+        EXPECT_EQ(shown, InfoHUDManager::CooldownFrame(script->GetCooldown()));
+        EXPECT_LE(shown, last) << "the wait only shrinks";
+        last = shown;
+        EXPECT_EQ(FrameOf(path("btn_pre0", "CoolDown").c_str()), shown);
+        EXPECT_EQ(FrameOf(path("btn_post0", "CoolDown").c_str()), 0);
+        if (frame == 0)
+        {
+            EXPECT_GT(shown, 0);
+            EXPECT_TRUE(Visible(path("btn_0", "Grey").c_str())) << "cooling down";
+            EXPECT_TRUE(Visible(path("btn_pre0", "Grey").c_str()));
+            EXPECT_TRUE(Visible(path("btn_post0", "Grey").c_str())) << "an empty slot";
+        }
+        Frame();
+    }
+    EXPECT_LE(script->GetCooldown(), 0.0f) << "the cool-down ends";
+    hud.SlowUpdate();
+    hud.FastUpdate();
+    EXPECT_EQ(FrameOf(path("btn_0", "CoolDown").c_str()), 0);
+
+    // The spell button follows the first fairy's spell the hero casts.
+    static constexpr const char* SPELL = "menu_HUD_0.HUDelements.controls.controls.btn_spell.";
+    const CharAISkillScript* spell = m_hero->AI_GetSpellScriptAt(0);
+    ASSERT_NE(spell, nullptr);
+    ASSERT_EQ(m_hero->SG_GetCurrentFaerieId(-1), 0u);
+    ASSERT_TRUE(m_hero->AI_BeginSpell(false));
+    m_hero->AI_EndSpell(false);
+    for (int frame = 0; frame < 200 && spell->GetCooldown() <= 0.0f; ++frame)
+    {
+        Frame();
+    }
+    ASSERT_GT(spell->GetCooldown(), 0.0f);
+    hud.FastUpdate();
+    EXPECT_GT(FrameOf((std::string(SPELL) + "CoolDown").c_str()), 0);
+    EXPECT_EQ(FrameOf((std::string(SPELL) + "CoolDown").c_str()),
+              InfoHUDManager::CooldownFrame(spell->GetCooldown()));
 }
 
 TEST_F(HUDDungeonTest, TheMinimapShowsTheVisitedRoomsAndPlacesTheHerosIcon)
@@ -397,8 +494,9 @@ TEST_F(HUDDungeonTest, TheHUDsCostPerFrame)
         HUDControls::GetInstance().Update();
         FlashAnimManager::GetInstance().Update();
         HUDMinimap::GetInstance().Update();
-        totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                       .count();
+        totalMs +=
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count();
     }
     std::printf("HUD managers: %.3f ms a frame over %d frames (sanitized debug build)\n",
                 totalMs / FRAMES, FRAMES);

@@ -155,6 +155,12 @@ TEST_F(MenuBaseTest, TheCommandTableAnswersThroughRetvalAndRefusesBadArguments)
             EXPECT_EQ(RootText(movie, "retval"), c.retval);
         }
     }
+    // The social link is asked of the game's view, which serves it at its next frame.
+    Application& app = Singleton<Application>::s_inst;
+    app.m_twitterRequested = false;
+    EXPECT_TRUE(mainMenu->MyFSCommand("LaunchTwitter", ""));
+    EXPECT_TRUE(app.m_twitterRequested);
+    app.m_twitterRequested = false;
     // A template's placeholders take the movie's "ParsedStringArgs" in order, or nothing.
     EXPECT_TRUE(mainMenu->MyFSCommand("GetParsedString2", "MENUS_PROGRESS"));
     EXPECT_EQ(RootText(movie, "retval"), "Step  of ");
@@ -310,9 +316,13 @@ TEST_F(MenuBaseTest, AGemDraggedOntoItsSlotIsDroppedThereAndGoesBack)
     Vellum::Event dragSkill(Vellum::EVENT_DRAG, skill, 0);
     options->OnEvent(dragSkill);
     EXPECT_GT(skill->get_depth(), depth);
+    EXPECT_TRUE(skill->has_display_callback()) << "its texts are flushed after it";
+    EXPECT_TRUE(skill->get_parent()->has_display_callback()) << "drawn again over its siblings";
     Vellum::Event releaseSkill(Vellum::EVENT_RELEASE, skill, 0);
     options->OnEvent(releaseSkill);
     EXPECT_EQ(skill->get_depth(), depth);
+    EXPECT_FALSE(skill->has_display_callback());
+    EXPECT_FALSE(skill->get_parent()->has_display_callback());
 }
 
 TEST_F(MenuBaseTest, ADeadZoneSwallowsTouchesOnItsEdgesAndNotOutside)

@@ -6,9 +6,15 @@
 // "Load" brings the same hero back into the game.
 #include "Game/Menus/MenuMainMenu.h"
 
+#include "Core/ObjectManager/ObjectManager.h"
 #include "Core/PlayerManager/PlayerManager.h"
+#include "Core/Verizude/SceneManager.h"
 #include "Data/PyData/PyDataTables.h"
+#include "Game/Lights/LightPoint.h"
 #include "Game/Menus/MenuCharacterSelect.h"
+#include "Game/Menus/MenuScenes.h"
+#include "Game/Multiplayer/GCSingleton.h"
+#include "Game/Multiplayer/GameCenter.h"
 #include "Game/Objects/Characters/Character.h"
 #include "Game/SaveGames/PlayerSavegame.h"
 #include "Game/SaveGames/SaveSlots.h"
@@ -19,12 +25,17 @@
 #include "support/SaveFolder.h"
 
 #include "ferrix/IDevice.h"
+#include "ferrix/scene/CLightSceneNode.h"
+#include "ferrix/scene/CSceneManager.h"
+#include "ferrix/scene/ICameraSceneNode.h"
 #include "quire/as_value.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -102,6 +113,19 @@ protected:
     {
         return RunUntil([&classes] { return classes.IsInputEnabled(); }, SETTLE_FRAMES);
     }
+    /// How far the stage camera stands from the class's dummy across the stage (x), in world
+    /// units; huge without a camera or dummy.
+    static float CameraOffsetFrom(const MenuCharacterSelect& classes, const char* dummy)
+    {
+        ferrix::scene::ICameraSceneNode* camera = classes.GetStageCamera();
+        ferrix::scene::ISceneNode* node = MenuScenes::Scene()->getSceneNodeFromName(dummy);
+        if (camera == nullptr || node == nullptr)
+        {
+            return 1.0e9f;
+        }
+        camera->updateAbsolutePosition(true);
+        return std::fabs(camera->getAbsolutePosition().x - node->getAbsolutePosition().x);
+    }
 
     testing_support::SaveFolder m_saves;
 };
@@ -127,15 +151,28 @@ TEST_F(MenuMainMenuTest, ANewHeroIsChosenNamedAndPlayedThenContinuedFromTheMainM
     ASSERT_TRUE(ClassSettled(classes));
     EXPECT_EQ(RootText("currentClass"), "KnightPlayerBase");
     EXPECT_EQ(classes.GetCurrentClass(), 0);
+    EXPECT_LT(CameraOffsetFrom(classes, "dummy_Warrior"), 1.0f) << "the camera faces the class";
+    // The stage's own light stands as the level light of slot 0 of the first light set.
+    auto* stageLight = dynamic_cast<LightPoint*>(
+        App().m_objectManager->GetObjectByName("charselectLight", -1, false).GetObject());
+    ASSERT_NE(stageLight, nullptr);
+    EXPECT_EQ(stageLight->GetLightNode(),
+              MenuScenes::Scene()->getSceneNodeFromType(ferrix::scene::ESNT_LIGHT))
+        << "the scene's one light";
+    EXPECT_EQ(dynamic_cast<SceneManager*>(MenuScenes::Scene())->GetLightSetManager().GetLight(0, 0),
+              stageLight->GetLightNode()->getLight().get());
     Swipe(PANE[0], PANE[1], -SWIPE_PX);
     ASSERT_TRUE(ClassSettled(classes));
     EXPECT_EQ(RootText("currentClass"), "RoguePlayerBase");
+    EXPECT_LT(CameraOffsetFrom(classes, "dummy_Rogue"), 1.0f);
     Tap(RIGHT_ARROW[0], RIGHT_ARROW[1]);
     ASSERT_TRUE(ClassSettled(classes));
     EXPECT_EQ(RootText("currentClass"), "MagePlayerBase");
+    EXPECT_LT(CameraOffsetFrom(classes, "dummy_Mage"), 1.0f);
     Tap(LEFT_ARROW[0], LEFT_ARROW[1]);
     ASSERT_TRUE(ClassSettled(classes));
     EXPECT_EQ(RootText("currentClass"), "RoguePlayerBase");
+    EXPECT_LT(CameraOffsetFrom(classes, "dummy_Rogue"), 1.0f);
     EXPECT_EQ(classes.GetSelectedClassRow(),
               Arrays::GetMemberIDByString<Arrays::CharacterTable>("RoguePlayerBase"));
 
@@ -160,7 +197,12 @@ TEST_F(MenuMainMenuTest, ANewHeroIsChosenNamedAndPlayedThenContinuedFromTheMainM
     EXPECT_EQ(GSLevel::s_level->m_name,
               Arrays::LevelList::members[SaveSlots::NEW_GAME_LEVEL_ROW].LevelFile);
 
-    // Back to the main menu: the hero of the slot stands in the swamp.
+    // Back to the main menu: the hero of the slot stands in the swamp, and a signed-in Game
+    // Center lists only the local player again.
+    GameCenter& gameCenter = *GCSingleton<GameCenter>::GetInstance();
+    gameCenter.m_featuresEnabled = gameCenter.m_authenticated = true;
+    gameCenter.m_localPlayerId = "G:1";
+    gameCenter.m_joinPlayers = {"G:1", "G:7"};
     App().GoToMainMenu(0);
     ASSERT_TRUE(RunUntil(
         []
@@ -170,6 +212,8 @@ TEST_F(MenuMainMenuTest, ANewHeroIsChosenNamedAndPlayedThenContinuedFromTheMainM
         },
         SETTLE_FRAMES));
     EXPECT_STREQ(MenuMainMenu::mCharacterToRender->SG_GetPlayerName(), "Brann");
+    EXPECT_EQ(gameCenter.m_joinPlayers, std::vector<std::string>{"G:1"});
+    gameCenter = GameCenter();
     const auto heroInSwamp = Picture();
     ASSERT_TRUE(heroInSwamp);
     EXPECT_GT(DifferingPixels(*emptySwamp, *heroInSwamp, 0.45f, 0.55f, 0.65f, 0.9f), 500)

@@ -408,4 +408,41 @@ TEST(QuireUtilsTest, AGlyphPreloadTakesTheFieldsFontOnceWithEachFilterAndOncePla
     Vellum::Finalize();
 }
 
+TEST(QuireUtilsTest, TheTextureLoaderReadsTheBundleAndTheLanguagesSplashAndPromotionImages)
+{
+    struct Case
+    {
+        const char* name;
+        std::int32_t language;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"menus/splash_final.tga", 0, "data/3d/textures/splash_final.tga"},
+        {"menus/splash_final.tga", 5, "data/3d/textures/splash_final_kor.tga"},
+        {"menus/splash_final.tga", 6, "data/3d/textures/splash_final.tga"},
+        {"menus/velmarch.tga", 0, "data/3d/textures/velmarch.tga"},
+        {"menus/velmarch.tga", 1, "data/3d/textures/velmarch_fr.tga"},
+        {"menus/velmarch.tga", 2, "data/3d/textures/velmarch_de.tga"},
+        {"menus/velmarch.tga", 3, "data/3d/textures/velmarch_it.tga"},
+        {"menus/velmarch.tga", 4, "data/3d/textures/velmarch.tga"},
+        {"menus/velmarch.tga", 5, "data/3d/textures/velmarch_ko.tga"},
+        {"menus/velmarch.tga", 6, "data/3d/textures/velmarch_sc.tga"},
+        {"menus/velmarch.tga", 7, "data/3d/textures/velmarch_sp.tga"},
+        {"menus/velmarch.tga", 12, "data/3d/textures/velmarch.tga"},
+        {"icons/sword.tga", 5, "data/icons/sword.tga"},
+        {"menus/Velmarch.tga", 1, "data/menus/Velmarch.tga"},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(QuireUtils::TextureFileOf(c.name, c.language), c.file)
+            << c.name << " " << c.language;
+        if (std::string(c.file).rfind("data/3d/textures/", 0) == 0)
+        {
+            EXPECT_TRUE(std::filesystem::exists(std::string(MENU_BUNDLE_DIR) + "/" + c.file))
+                << c.file << " is in the bundle";
+        }
+    }
+    EXPECT_EQ(QuireUtils::SwfTextureLoader("menus/velmarch.tga", 0, 0), nullptr) << "no driver";
+}
+
 }  // namespace

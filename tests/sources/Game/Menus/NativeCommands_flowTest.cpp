@@ -1,6 +1,7 @@
 // The menu-flow natives over a running level of the sample design data: the end of the loading
 // screen, the level's pause and HUD flags, the loading progress and hint, the fought monster's
 // health, the way back to the game view, the world map's destinations and the travel to a zone.
+#include "Core/Application/Application.h"
 #include "Core/PlayerManager/PlayerManager.h"
 #include "Data/PyData/PyDataTables.h"
 #include "Game/Menus/NativeCommands.h"
@@ -10,6 +11,7 @@
 #include "Game/Scripts/ScriptManager.h"
 #include "Game/States/GSLevel.h"
 #include "Utils/Random.h"
+#include "Utils/Singleton.h"
 #include "support/CharacterRows.h"
 #include "support/CharacterWorld.h"
 #include "support/NativeCalls.h"
@@ -84,6 +86,15 @@ TEST_F(NativeCommandsFlowTest, TheLoadingScreenEndsOnlyTheStepThatWaitsForIt)
     Call("NativeOnHUDOpenEvent", {quire::as_value(true), quire::as_value(0)});
     EXPECT_FALSE(m_level.m_levelPause);
     EXPECT_FALSE(m_level.m_hudOpen[0]);
+}
+
+TEST_F(NativeCommandsFlowTest, TheSocialLinkIsAskedOfTheGamesView)
+{
+    Application& app = Singleton<Application>::s_inst;
+    app.m_twitterRequested = false;
+    Call("NativeLaunchTwitter");
+    EXPECT_TRUE(app.m_twitterRequested);
+    app.m_twitterRequested = false;
 }
 
 TEST_F(NativeCommandsFlowTest, PauseAndHUDFlagsTakeTheirArgumentsOnly)

@@ -13,6 +13,8 @@ constexpr std::int32_t PROP_EFFECTS = 7;
 constexpr std::int32_t PROP_SOUNDS = 8;
 constexpr std::int32_t PROP_RESPAWN_TIME = 11;
 constexpr std::int32_t PROP_SCALE_X = 12;
+/// The text id of the character's display name.
+constexpr std::int32_t PROP_NAME = 18;
 constexpr std::int32_t PROP_LEVEL = 19;
 constexpr std::int32_t PROP_KILL_COUNT = 23;
 constexpr std::int32_t PROP_MP_LEVEL_KILL_COUNT = 24;
