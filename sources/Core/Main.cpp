@@ -66,6 +66,13 @@ void PressKey(platform::IShellListener& view, std::uint32_t keyCode)
     view.onKey(key);
 }
 
+/// A tap at a window point through the view, as the mouse's emulated touch makes one.
+void Tap(platform::IShellListener& view, float xPt, float yPt)
+{
+    view.onTouch(platform::TouchPhase::Began, xPt, yPt, platform::MOUSE_TOUCH_ID);
+    view.onTouch(platform::TouchPhase::Ended, xPt, yPt, platform::MOUSE_TOUCH_ID);
+}
+
 /// The state on top of the stack for the summary line, with the menu a menu state shows.
 std::string TopStateName(const Application& application)
 {
@@ -143,14 +150,16 @@ public:
     }
 
     /// When the run ends; lastFrameDone when it ran all its frames.
-    bool AtEnd(const EAGLView& view, bool lastFrameDone)
+    bool AtEnd(const EAGLView& view, const platform::GLView& glView, bool lastFrameDone)
     {
         bool written = m_startupPath.empty() || m_startupWritten || WriteStartup();
         if (lastFrameDone && !m_lastFramePath.empty())
         {
+            // A page over the game is seen only in the window's own picture.
             const boost::intrusive_ptr<ferrix::video::CImage> shot =
-                view.GetDevice() != nullptr ? TakeScreenshot(*view.GetDevice()->getVideoDriver())
-                                            : nullptr;
+                view.GetPageScreen().IsShowing() ? TakeWindowScreenshot(glView)
+                : view.GetDevice() != nullptr ? TakeScreenshot(*view.GetDevice()->getVideoDriver())
+                                              : nullptr;
             written = shot && WriteScreenshot(shot, m_lastFramePath.c_str()) && written;
         }
         return written;
@@ -327,7 +336,7 @@ int main(int argc, char** argv)
                     const bool lastFrameDone = options.Frames >= 0 && frames >= options.Frames;
                     if (signals.requested() || lastFrameDone)
                     {
-                        if (!screenshots.AtEnd(view, lastFrameDone))
+                        if (!screenshots.AtEnd(view, *glView, lastFrameDone))
                         {
                             exitCode = 1;
                         }
@@ -350,6 +359,13 @@ int main(int argc, char** argv)
                             PressKey(view, key.KeyCode);
                         }
                     }
+                    for (const LaunchOptions::InjectedTap& tap : options.Taps)
+                    {
+                        if (tap.Frame == frames)
+                        {
+                            Tap(view, static_cast<float>(tap.XPt), static_cast<float>(tap.YPt));
+                        }
+                    }
                     if (options.OpenPortalFrame == frames)
                     {
                         // As the menu's portal button does: the native asks, the view opens.
@@ -362,6 +378,10 @@ int main(int argc, char** argv)
                         break;
                     }
                     ++frames;
+                    // A page over the game is seen only in the window's own picture, which the
+                    // view keeps for the last frame's screenshot while a page shows.
+                    glView->setKeepPresentedPixels(!options.Screenshot.empty() &&
+                                                   view.GetPageScreen().IsShowing());
                     stateName = TopStateName(Singleton<Application>::s_inst);
                     // Data the game cannot run without is missing or broken: the cause is logged.
                     if (Singleton<Application>::s_inst.m_startupFailed ||

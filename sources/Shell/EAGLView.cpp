@@ -77,7 +77,16 @@ std::int32_t AutoOrientation()
 }  // namespace
 
 EAGLView::EAGLView(platform::GLView* view, platform::FrameClock& clock, EAGLViewConfig config)
-    : m_view(view), m_clock(clock), m_config(config)
+    : m_view(view),
+      m_clock(clock),
+      m_config(config),
+      m_pageScreen(
+          view,
+          view != nullptr ? view->backingWidthPx()
+                          : static_cast<int>(static_cast<float>(config.widthPt) * config.scale),
+          view != nullptr ? view->backingHeightPx()
+                          : static_cast<int>(static_cast<float>(config.heightPt) * config.scale),
+          view != nullptr ? view->contentScale() : config.scale)
 {
     if (m_view != nullptr)
     {
@@ -470,10 +479,23 @@ bool EAGLView::drawView()
 
 // ---- Window-system events ----
 
+bool EAGLView::IsPageOpen() const
+{
+    return m_delegate != nullptr && (m_delegate->m_znp || m_delegate->m_tavlink);
+}
+
 void EAGLView::onTouch(platform::TouchPhase phase, float xPt, float yPt, long touchId)
 {
-    if (!m_userInteractionEnabled ||
-        (m_delegate != nullptr && (m_delegate->m_znp || m_delegate->m_tavlink)))
+    if (IsPageOpen())
+    {
+        // The page owns the screen: a touch lifted on it is the page's tap.
+        if (phase == platform::TouchPhase::Ended)
+        {
+            (void)m_pageScreen.Tap(xPt, yPt);
+        }
+        return;
+    }
+    if (!m_userInteractionEnabled)
     {
         return;
     }
@@ -529,12 +551,16 @@ void EAGLView::onTouch(platform::TouchPhase phase, float xPt, float yPt, long to
 
 void EAGLView::onKey(const platform::KeyInput& key)
 {
-    if (m_delegate != nullptr && m_delegate->m_tavlink)
+    if (IsPageOpen())
     {
-        // The portal owns the screen: its keys never reach the game.
-        if (key.pressed && m_config.socialPortal != nullptr)
+        // The page owns the screen: keys never reach the game. Escape is the portal's close
+        // button; the others go to the page.
+        const bool portalKey = key.pressed && m_delegate->m_tavlink &&
+                               m_config.socialPortal != nullptr &&
+                               m_config.socialPortal->OnKey(key.keyCode);
+        if (key.pressed && !portalKey)
         {
-            m_config.socialPortal->OnKey(key.keyCode);
+            m_pageScreen.Key(key.keyCode);
         }
         return;
     }
@@ -594,6 +620,11 @@ void EAGLView::PostMouse(ferrix::core::s32 kind, int xPx, int yPx, float wheel)
 
 void EAGLView::onMouseButton(platform::MouseButton button, bool pressed, int xPx, int yPx)
 {
+    if (IsPageOpen())
+    {
+        // The left button's emulated touch is the page's tap.
+        return;
+    }
     ferrix::core::s32 kind =
         pressed ? ferrix::EMIE_LMOUSE_PRESSED_DOWN : ferrix::EMIE_LMOUSE_LEFT_UP;
     if (button == platform::MouseButton::Right)
@@ -609,6 +640,10 @@ void EAGLView::onMouseButton(platform::MouseButton button, bool pressed, int xPx
 
 void EAGLView::onMouseMove(int xPx, int yPx)
 {
+    if (IsPageOpen())
+    {
+        return;
+    }
     PostMouse(ferrix::EMIE_MOUSE_MOVED, xPx, yPx, 0.0f);
 }
 
@@ -651,6 +686,11 @@ void EAGLView::onLowMemory()
 
 void EAGLView::onTextInput(const char* utf8)
 {
+    if (IsPageOpen())
+    {
+        m_pageScreen.Text(utf8);
+        return;
+    }
     if (!m_mytextfield.isFirstResponder())
     {
         // Without the game's text entry the text goes to the engine, whose GUI types it.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Shell/TextField.h"
+#include "Shell/WebPageScreen.h"
 
 #include "ferrix/FerrixGLView.h"
 #include "ferrix/core/types.h"
@@ -153,6 +154,8 @@ public:
     std::uint32_t m_updatesAtPortalOpen = 0;
     /// Touches reach the game; off while the text field has the keyboard.
     bool m_userInteractionEnabled = true;
+    /// The portal's or the cross-promotion page drawn over the window while one is open.
+    [[nodiscard]] const WebPageScreen& GetPageScreen() const { return m_pageScreen; }
 
 private:
     bool FirstTick();
@@ -164,6 +167,8 @@ private:
     void TextEntryStep();
     void PostMouse(ferrix::core::s32 event, int xPx, int yPx, float wheel);
     void EndTextEntry();
+    /// A platform page (the portal or the cross-promotion page) owns the screen.
+    [[nodiscard]] bool IsPageOpen() const;
 
     platform::GLView* m_view;
     platform::FrameClock& m_clock;
@@ -171,6 +176,7 @@ private:
     CragfallAppDelegate* m_delegate = nullptr;
     boost::intrusive_ptr<ferrix::IDevice> m_device;
     TextField m_mytextfield;
+    WebPageScreen m_pageScreen;
     int m_deviceOrientation = 0;
     /// When the product intro's timer fires, on the movie clock in microseconds.
     std::optional<std::uint64_t> m_loadIntroVideoDueUs;

@@ -46,9 +46,12 @@ void EAGLView::SocialPortalStep()
         portal->Step();
         if (portal->IsOpen())
         {
+            m_pageScreen.Show(portal->TopPage(), SocialPortalHost::PageWidth(),
+                              SocialPortalHost::PageHeight());
             return;
         }
     }
+    m_pageScreen.Hide();
     if (m_delegate != nullptr)
     {
         m_delegate->m_tavlink = false;

@@ -66,10 +66,28 @@ void SocialPortalHost::Step()
     m_portal->Update();
 }
 
-void SocialPortalHost::OnKey(unsigned keyCode)
+bool SocialPortalHost::OnKey(unsigned keyCode)
 {
-    if (keyCode == ferrix::KEY_ESCAPE)
+    if (keyCode != ferrix::KEY_ESCAPE)
     {
-        m_portal->footerActionMethod(PortalControl::Close);
+        return false;
     }
+    m_portal->footerActionMethod(PortalControl::Close);
+    return true;
+}
+
+platform::WebView* SocialPortalHost::TopPage() const
+{
+    const std::size_t pages = m_portal->pageCount();
+    return pages > 0 ? m_portal->page(pages - 1) : nullptr;
+}
+
+int SocialPortalHost::PageWidth()
+{
+    return tavlinkViewController::PAGE_WIDTH_PT;
+}
+
+int SocialPortalHost::PageHeight()
+{
+    return tavlinkViewController::PAGE_HEIGHT_PT;
 }

@@ -28,8 +28,15 @@ public:
     [[nodiscard]] bool IsOpen() const;
     /// One frame of the open portal: its pages' events and timers.
     void Step();
-    /// A key of the player: Escape is the portal's close button.
-    void OnKey(unsigned keyCode);
+    /// A key of the player: Escape is the portal's close button; false when the key is not
+    /// the portal's own (it belongs to the page on screen).
+    bool OnKey(unsigned keyCode);
+    /// The portal's page on screen (the top of its stack), or null; not owned, valid until the
+    /// next Step.
+    [[nodiscard]] platform::WebView* TopPage() const;
+    /// The size of the portal's pages in pixels.
+    [[nodiscard]] static int PageWidth();
+    [[nodiscard]] static int PageHeight();
 
 private:
     std::string m_portalHost;

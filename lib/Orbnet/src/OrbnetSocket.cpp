@@ -227,3 +227,8 @@ void OrbnetSocket::Deliver()
     m_reply->Reset();
     m_state = STATE_FINISHED;
 }
+
+int OrbnetSocket::GetReplyStatusCode() const
+{
+    return m_reply->StatusCode();
+}

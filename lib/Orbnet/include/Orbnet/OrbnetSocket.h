@@ -74,6 +74,8 @@ public:
     /// Ends the request in the error state without touching the network.
     void Refuse();
     [[nodiscard]] int GetState() const { return m_state; }
+    /// The status code of the HTTP reply received; 0 before its header has come.
+    [[nodiscard]] int GetReplyStatusCode() const;
     /// The CONNECT_ value of the connection under way.
     [[nodiscard]] int GetConnectStatus() const { return m_connectStatus; }
 
