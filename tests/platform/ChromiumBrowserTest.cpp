@@ -224,7 +224,14 @@ TEST_F(ChromiumBrowserTest, ALocalSiteIsAnsweredFromItsFilesOnlyWithinItsFolder)
                          asked.push_back(path);
                          if (path == "core/page.htm")
                          {
-                             bytes = "<title>Local</title><a href='other.htm'>other</a>";
+                             bytes =
+                                 "<title>Local</title><a href='other.htm' "
+                                 "style='display:block;height:40px'>other</a>";
+                             return true;
+                         }
+                         if (path == "core/other.htm")
+                         {
+                             bytes = "<title>Other</title>";
                              return true;
                          }
                          return false;
@@ -233,6 +240,9 @@ TEST_F(ChromiumBrowserTest, ALocalSiteIsAnsweredFromItsFilesOnlyWithinItsFolder)
     ASSERT_TRUE(Loads(1)) << delegate.events << log.text();
     EXPECT_EQ(view->evaluate("document.title"), "Local");
     EXPECT_EQ(delegate.events, "ask other /core/page.htm?x=1\nstart\nfinish\n");
+    view->tap(20, LinkY(0));
+    ASSERT_TRUE(Loads(2)) << delegate.events << log.text();
+    EXPECT_EQ(view->evaluate("document.title"), "Other");
     // The browser resolves dot segments itself; whatever reaches the files is a plain path
     // inside the site, and anything else is answered 404 without them.
     struct Case

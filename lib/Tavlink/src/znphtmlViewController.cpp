@@ -6,6 +6,7 @@
 #include "Tavlink/ZnpFiles.h"
 
 #include <array>
+#include <utility>
 
 namespace
 {
@@ -122,7 +123,8 @@ bool znphtmlViewController::Fires(Timer& timer)
 
 std::string znphtmlViewController::QuitLink() const
 {
-    return m_setup.store != nullptr ? m_setup.store->promotionHost() + "/redir" : "";
+    // The catalogue's pages reach it as "/redir" of their own site.
+    return std::string(LOCAL_ORIGIN) + "redir";
 }
 
 std::vector<std::string> znphtmlViewController::StorePrefixes() const
@@ -186,6 +188,14 @@ void znphtmlViewController::Update()
         // The browser has gone: nothing of the page can be shown any more.
         Close();
         return;
+    }
+    for (const Relink& relink : std::exchange(m_relinks, {}))
+    {
+        if (relink.view == m_webView.get() || relink.view == m_testNetwork.get())
+        {
+            m_relinkedUrl = relink.url;
+            (void)relink.view->loadUrl(relink.url);
+        }
     }
     if (g_lockYoutubeAccess && NowUs() >= g_restoreWebAccessUs)
     {
@@ -370,10 +380,14 @@ bool znphtmlViewController::shouldStartLoad(platform::WebView& view,
         quitZnpHtml();
         return false;
     }
-    if (request.type == platform::NavigationType::Link)
+    // The browser may still give the tap's reason to the request made again for it.
+    const bool relinked = !m_relinkedUrl.empty() && request.url == m_relinkedUrl;
+    m_relinkedUrl.clear();
+    if (request.type == platform::NavigationType::Link && !relinked)
     {
-        // Loaded again as a request of its own, which passes this policy once more.
-        (void)view.loadUrl(link);
+        // Loaded again as a request of its own, which passes this policy once more; sent after
+        // this navigation has been refused.
+        m_relinks.push_back({&view, link});
         return false;
     }
     if (storeLink)

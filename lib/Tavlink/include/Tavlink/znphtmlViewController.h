@@ -75,7 +75,8 @@ public:
     void AnswerAlert() { m_alert.clear(); }
     [[nodiscard]] int loadingComplete() const { return m_loadingComplete; }
 
-    /// The maker's quit link and the store links' prefixes of the promotion service.
+    /// The maker's quit link ("/redir" of the catalogue's site), the store links' prefixes and
+    /// the connectivity test's page of the promotion service.
     [[nodiscard]] std::string QuitLink() const;
     [[nodiscard]] std::vector<std::string> StorePrefixes() const;
     [[nodiscard]] std::string TestSite() const;
@@ -138,4 +139,13 @@ private:
     Timer m_updateEndTimer;
     Timer m_badNetworkTimer;
     Timer m_videoButtonTimer;
+    /// Tapped links to load again as requests of their own at the next frame.
+    struct Relink
+    {
+        platform::WebView* view;
+        std::string url;
+    };
+    std::vector<Relink> m_relinks;
+    /// The address last loaded again for a tapped link ("" none).
+    std::string m_relinkedUrl;
 };
