@@ -234,8 +234,11 @@ void ChromiumWebView::setScreencast(bool on)
 bool ChromiumWebView::takeFrame(std::vector<std::uint8_t>& png)
 {
     // A headless browser paints no frames of its own: the next picture is asked for once the
-    // last has arrived, every few takes, and comes during a later pump.
-    if (m_screencasting && m_pictureRequest == 0 && ++m_takesSinceAsked >= TAKES_PER_PICTURE)
+    // last has arrived, every few takes, and comes during a later pump. A request the browser
+    // dropped (its document went meanwhile) is asked again after a while; there is nothing to
+    // picture before the first document.
+    const int takesToAsk = m_pictureRequest == 0 ? TAKES_PER_PICTURE : TAKES_PER_LOST_PICTURE;
+    if (m_screencasting && m_committed && ++m_takesSinceAsked >= takesToAsk)
     {
         m_takesSinceAsked = 0;
         m_pictureRequest =

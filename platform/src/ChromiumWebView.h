@@ -73,6 +73,8 @@ private:
     bool m_asking = false;
     /// Takes of the picture between two requests for a new one.
     static constexpr int TAKES_PER_PICTURE = 3;
+    /// Takes after which a picture asked for and not come is asked for again.
+    static constexpr int TAKES_PER_LOST_PICTURE = 30;
     /// The newest picture of the tab (PNG) and whether it came since the last take.
     std::vector<std::uint8_t> m_frame;
     bool m_newFrame = false;

@@ -16,6 +16,7 @@
 #include "Shell/CragfallAppDelegate.h"
 #include "Shell/EAGLView.h"
 #include "Shell/LaunchNotification.h"
+#include "Shell/PromotionPageHost.h"
 #include "Shell/RunFolders.h"
 #include "Shell/SceneViewer.h"
 #include "Shell/Screenshot.h"
@@ -133,8 +134,13 @@ public:
     }
 
     /// After each frame. False after a log line when a picture cannot be had or written.
-    bool AfterFrame(const EAGLView& view)
+    bool AfterFrame(const EAGLView& view, platform::GLView& glView)
     {
+        // A page drawn over the game is kept in the window's picture from the next frame on.
+        const bool pageDrawn = !m_lastFramePath.empty() && !view.GetPageScreen().Picture().empty();
+        m_pageOnScreen = pageDrawn && m_keepingWindow;
+        m_keepingWindow = pageDrawn;
+        glView.setKeepPresentedPixels(pageDrawn);
         if (m_startupPath.empty() || m_startupWritten || view.GetDevice() == nullptr)
         {
             return true;
@@ -155,11 +161,14 @@ public:
         bool written = m_startupPath.empty() || m_startupWritten || WriteStartup();
         if (lastFrameDone && !m_lastFramePath.empty())
         {
-            // A page over the game is seen only in the window's own picture.
-            const boost::intrusive_ptr<ferrix::video::CImage> shot =
-                view.GetPageScreen().IsShowing() ? TakeWindowScreenshot(glView)
-                : view.GetDevice() != nullptr ? TakeScreenshot(*view.GetDevice()->getVideoDriver())
-                                              : nullptr;
+            // A page drawn over the game is seen only in the window's own picture, kept since
+            // the frame before.
+            boost::intrusive_ptr<ferrix::video::CImage> shot =
+                m_pageOnScreen ? TakeWindowScreenshot(glView) : nullptr;
+            if (!shot && view.GetDevice() != nullptr)
+            {
+                shot = TakeScreenshot(*view.GetDevice()->getVideoDriver());
+            }
             written = shot && WriteScreenshot(shot, m_lastFramePath.c_str()) && written;
         }
         return written;
@@ -174,6 +183,9 @@ private:
 
     std::string m_lastFramePath;
     std::string m_startupPath;
+    /// The window keeps its pictures, and has kept the last frame's.
+    bool m_keepingWindow = false;
+    bool m_pageOnScreen = false;
     boost::intrusive_ptr<ferrix::video::CImage> m_startup;
     bool m_startupWritten = false;
 };
@@ -312,6 +324,14 @@ int main(int argc, char** argv)
             SocialPortalHost socialPortal(options.PortalHost, options.PortalBrowser, bundleFolder,
                                           saveFolder);
             config.socialPortal = &socialPortal;
+            PromotionConfig promotion;
+            promotion.promotionHost = options.PromotionHost;
+            promotion.browser = options.PortalBrowser;
+            promotion.bundleFolder = bundleFolder;
+            promotion.saveFolder = saveFolder;
+            promotion.installReport = options.InstallReport;
+            PromotionPageHost promotionPage(std::move(promotion));
+            config.promotionPage = &promotionPage;
             if (!options.Scene.empty())
             {
                 exitCode = RunSceneViewer(*glView, frameClock, clock, signals, options,
@@ -327,6 +347,7 @@ int main(int argc, char** argv)
                 network.servicePort = options.ServicePort;
                 network.wifiInterface = options.WifiInterface;
                 CragfallAppDelegate delegate(view, network);
+                delegate.SetPlatformPages(&promotionPage, &socialPortal);
                 Screenshots screenshots(options);
                 (void)delegate.didFinishLaunchingWithOptions(launchOptionsJson);
 
@@ -366,6 +387,12 @@ int main(int argc, char** argv)
                             Tap(view, static_cast<float>(tap.XPt), static_cast<float>(tap.YPt));
                         }
                     }
+                    if (options.OpenPromotionFrame == frames)
+                    {
+                        // As the menu's catalogue button does: the request is set, the view
+                        // opens the page.
+                        Singleton<Application>::s_inst.m_znpRequested = true;
+                    }
                     if (options.OpenPortalFrame == frames)
                     {
                         // As the menu's portal button does: the native asks, the view opens.
@@ -378,14 +405,10 @@ int main(int argc, char** argv)
                         break;
                     }
                     ++frames;
-                    // A page over the game is seen only in the window's own picture, which the
-                    // view keeps for the last frame's screenshot while a page shows.
-                    glView->setKeepPresentedPixels(!options.Screenshot.empty() &&
-                                                   view.GetPageScreen().IsShowing());
                     stateName = TopStateName(Singleton<Application>::s_inst);
                     // Data the game cannot run without is missing or broken: the cause is logged.
                     if (Singleton<Application>::s_inst.m_startupFailed ||
-                        !screenshots.AfterFrame(view))
+                        !screenshots.AfterFrame(view, *glView))
                     {
                         exitCode = 1;
                         delegate.applicationWillTerminate();

@@ -14,6 +14,8 @@
 #include "Game/States/GSKeyboard.h"
 #include "Modules/OnScreenKeyboard/OnScreenKeyboard.h"
 #include "Shell/EAGLView.h"
+#include "Shell/PromotionPageHost.h"
+#include "Shell/SocialPortalHost.h"
 #include "Shell/TextField.h"
 #include "Utils/Utf8Text.h"
 
@@ -149,6 +151,24 @@ void CragfallAppDelegate::applicationDidBecomeActive()
     m_view.setAnimationInterval(ANIMATION_INTERVAL_S);
     m_view.stopAnimation();
     m_view.startAnimation();
+}
+
+void CragfallAppDelegate::applicationWillEnterForeground()
+{
+    if (m_znp && m_promotionPage != nullptr)
+    {
+        m_promotionPage->refreshWebView();
+    }
+    if (m_tavlink && m_socialPortal != nullptr)
+    {
+        m_socialPortal->ReloadHomePage();
+    }
+}
+
+bool CragfallAppDelegate::startZNP(PromotionPageHost& page, int language)
+{
+    m_znp = page.Open(language);
+    return m_znp;
 }
 
 void CragfallAppDelegate::ResumeStartupMovie()

@@ -18,6 +18,8 @@ class IGameKit;
 
 class EAGLView;
 class GameCenterGlue;
+class PromotionPageHost;
+class SocialPortalHost;
 class TextField;
 
 /// Where the delegate's network tests look.
@@ -70,6 +72,9 @@ public:
     /// The application resumes and the view restarts; a paused movie resumes, a dropped one is
     /// played again (not while a push alert holds the movies). Nothing when already active.
     void applicationDidBecomeActive();
+    /// Back in the foreground (the window regained the focus): an open cross-promotion page
+    /// reloads its redirect page and an open social portal its home page.
+    void applicationWillEnterForeground();
     void applicationDidReceiveMemoryWarning();
     /// Application::Quit, the first time only; afterwards IsTerminated is true.
     void applicationWillTerminate();
@@ -114,6 +119,18 @@ public:
     /// The status bar follows the game's orientation and so do a playing movie's subtitles.
     /// Nothing while a platform page is open.
     void didChangeStatusBarOrientation();
+
+    // ---- Platform pages ----
+
+    /// The pages the foreground reloads (not owned; null: none).
+    void SetPlatformPages(PromotionPageHost* promotion, SocialPortalHost* portal)
+    {
+        m_promotionPage = promotion;
+        m_socialPortal = portal;
+    }
+    /// Opens the cross-promotion page in language (0-5) with the game's product code; the
+    /// page is open (m_znp set) when it returns true. False when it cannot open (logged).
+    bool startZNP(PromotionPageHost& page, int language);
 
     /// The service host reachable through a non-cellular route; remembers the answer.
     bool DoWeHaveInternet();
@@ -169,6 +186,8 @@ private:
 
     EAGLView& m_view;
     NetworkSettings m_network;
+    PromotionPageHost* m_promotionPage = nullptr;
+    SocialPortalHost* m_socialPortal = nullptr;
     std::unique_ptr<platform::Reachability> m_internetReachable;
     std::function<bool()> m_bluetoothStandIn;
     std::unique_ptr<platform::IGameKit> m_gameKit;

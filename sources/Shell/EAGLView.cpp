@@ -1,8 +1,8 @@
 // The game's view: the first tick brings the engine and the application up, every tick runs
 // one application frame. The handset frame and the upright window meet in onTouch. The start-up
 // movies play through the desktop's stand-in player, Game Center through the delegate's in-process
-// service; the cross-promotion page and the social portal do not exist on the desktop: their
-// requests are answered as closed at once.
+// service; the cross-promotion page and the social portal run in Chromium, drawn over the window
+// (EAGLView_pages.cpp).
 #include "Shell/EAGLView.h"
 
 #include "Core/Application/Application.h"
@@ -13,6 +13,7 @@
 #include "Core/InputManager/InputManager.h"
 #include "Core/MediaPlayer/MoviePlayer.h"
 #include "Core/MediaPlayer/MovieSubtitles.h"
+#include "Data/Text/StringManager.h"
 #include "Game/Multiplayer/GCSingleton.h"
 #include "Game/Multiplayer/GameCenter.h"
 #include "Game/Multiplayer/GameCenterGlue.h"
@@ -20,6 +21,7 @@
 #include "Game/States/GSInit.h"
 #include "Game/States/GSKeyboard.h"
 #include "Shell/CragfallAppDelegate.h"
+#include "Shell/PromotionPageHost.h"
 #include "Shell/SocialPortalHost.h"
 #include "Utils/Utf8Text.h"
 
@@ -187,6 +189,7 @@ bool EAGLView::FirstTick()
         m_deviceOrientation == platform::DEVICE_ORIENTATION_LANDSCAPE_RIGHT;
     (void)application.SetOrientation(
         tabletTurnedLeft ? ORIENTATION_LANDSCAPE_LEFT : ORIENTATION_LANDSCAPE_RIGHT, true);
+    SendInstallReport();
     if (m_delegate != nullptr)
     {
         m_delegate->firstUpdateInit();
@@ -194,6 +197,20 @@ bool EAGLView::FirstTick()
     application.PostInit();
     m_firstUpdate = false;
     return true;
+}
+
+void EAGLView::SendInstallReport()
+{
+    if (m_config.promotionPage == nullptr)
+    {
+        return;
+    }
+    // The version the program was built as, not the one of the data file.
+    char version[16] = {};
+    App().GetVersionString(version, sizeof(version), false);
+    std::int32_t language =
+        StringManager::TranslateGameLangageToZNP(App().GetSavedOption("Language"));
+    m_config.promotionPage->SendInstallReport(language < 0 ? 0 : language, version);
 }
 
 void EAGLView::IntroStep()
@@ -432,16 +449,14 @@ bool EAGLView::drawView()
         GameCenterStep();
         return true;
     }
+    if (application.m_znpRequested || (m_delegate != nullptr && m_delegate->m_znp))
+    {
+        CrossPromotionStep();
+        return true;
+    }
     if (application.m_portalRequested || (m_delegate != nullptr && m_delegate->m_tavlink))
     {
         SocialPortalStep();
-        return true;
-    }
-    if (application.m_znpRequested)
-    {
-        // The page would own the screen; without one it closes at once, forgetting touches.
-        application.m_znpRequested = false;
-        application.ResetTouch();
         return true;
     }
     if (application.m_twitterRequested)
@@ -660,6 +675,7 @@ void EAGLView::onFocusChanged(bool gained)
     }
     if (gained)
     {
+        m_delegate->applicationWillEnterForeground();
         m_delegate->applicationDidBecomeActive();
     }
     else

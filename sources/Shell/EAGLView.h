@@ -25,6 +25,7 @@ class GLView;
 }  // namespace platform
 
 class CragfallAppDelegate;
+class PromotionPageHost;
 class SocialPortalHost;
 
 /// How the first tick creates the engine device.
@@ -45,6 +46,9 @@ struct EAGLViewConfig
     const char* debuggerSyncFolder = nullptr;
     /// The social portal the menus open; not owned, null: a request for it closes at once.
     SocialPortalHost* socialPortal = nullptr;
+    /// The cross-promotion page and the install report; not owned, null: a request for the
+    /// page closes at once and no report is sent.
+    PromotionPageHost* promotionPage = nullptr;
     /// Creates the device; ferrix::createDeviceEx unless a test installs another.
     boost::intrusive_ptr<ferrix::IDevice> (*createDevice)(const ferrix::SCreationParameters&) =
         nullptr;
@@ -150,8 +154,8 @@ public:
     float m_cursorStartY = 0.0f;
     bool m_hasPlayIntroMovie = false;
     bool m_firstUpdate = true;
-    /// Game updates counted when the social portal opened.
-    std::uint32_t m_updatesAtPortalOpen = 0;
+    /// Game updates counted when the last platform page opened.
+    std::uint32_t m_updatesAtPageOpen = 0;
     /// Touches reach the game; off while the text field has the keyboard.
     bool m_userInteractionEnabled = true;
     /// The portal's or the cross-promotion page drawn over the window while one is open.
@@ -161,9 +165,17 @@ private:
     bool FirstTick();
     void IntroStep();
     void GameCenterStep();
-    /// The frame of the social portal: opens it when asked, runs it while open and gives the
-    /// screen back once it has closed (the game's own update waits meanwhile).
+    /// The frames of the cross-promotion page and of the social portal: each opens its page
+    /// when asked, runs and draws it while open and gives the screen back once it has closed
+    /// (the game's own update waits meanwhile).
+    void CrossPromotionStep();
     void SocialPortalStep();
+    /// A page takes the screen: the music stops.
+    void BeginPage();
+    /// The page named name has closed: touches reset, music back, orientation applied again.
+    void EndPage(const char* name);
+    /// The install report of the first tick.
+    void SendInstallReport();
     void TextEntryStep();
     void PostMouse(ferrix::core::s32 event, int xPx, int yPx, float wheel);
     void EndTextEntry();

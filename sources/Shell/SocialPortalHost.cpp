@@ -61,6 +61,14 @@ bool SocialPortalHost::IsOpen() const
     return m_portal->isInTavlink();
 }
 
+void SocialPortalHost::ReloadHomePage()
+{
+    if (m_portal->isInTavlink())
+    {
+        m_portal->reloadHomePage();
+    }
+}
+
 void SocialPortalHost::Step()
 {
     m_portal->Update();

@@ -26,6 +26,8 @@ public:
     /// saying why) when there is no portal host or no browser.
     [[nodiscard]] bool Open(int language, const char* deviceToken);
     [[nodiscard]] bool IsOpen() const;
+    /// Back in the foreground: an open portal reloads its home page.
+    void ReloadHomePage();
     /// One frame of the open portal: its pages' events and timers.
     void Step();
     /// A key of the player: Escape is the portal's close button; false when the key is not

@@ -139,7 +139,10 @@ std::vector<std::string> znphtmlViewController::StorePrefixes() const
 
 std::string znphtmlViewController::TestSite() const
 {
-    return m_setup.store != nullptr ? m_setup.store->promotionHost() + "/connectivity" : "";
+    // Without a promotion service there is nothing to test.
+    return m_setup.store != nullptr && !m_setup.store->promotionHost().empty()
+               ? m_setup.store->promotionHost() + "/connectivity"
+               : "";
 }
 
 const char* znphtmlViewController::overlayText() const
@@ -451,7 +454,7 @@ void znphtmlViewController::pressVideoButton()
 void znphtmlViewController::checkForBadNetwork()
 {
     EndNetworkTest();
-    if (m_setup.webViews == nullptr)
+    if (m_setup.webViews == nullptr || TestSite().empty())
     {
         return;
     }

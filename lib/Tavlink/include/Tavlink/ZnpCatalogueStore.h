@@ -58,6 +58,8 @@ public:
     /// Starts the update on its thread unless one runs or there is no promotion service.
     void startUpdateHTML();
 
+    /// The installation's id the pages and requests carry (made when the page first opens).
+    void setUdid(std::string udid) { m_setup.values.udid = std::move(udid); }
     [[nodiscard]] bool runningFirstTime() const { return m_runningFirstTime; }
     [[nodiscard]] const std::string& pageFolder() const { return m_pageFolder; }
     [[nodiscard]] const std::string& updateLinkAddress() const { return m_updateLinkAddress; }
