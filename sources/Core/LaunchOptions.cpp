@@ -119,6 +119,8 @@ void LaunchOptions::PrintUsage(std::FILE* out, const char* program)
         "  --install-report         send the install report to the promotion host (off)\n"
         "  --open-promotion F       open the cross-promotion page before frame F, as its menu\n"
         "                           button does\n"
+        "  --request-link F         ask the promotion host for the social-network link before\n"
+        "                           frame F and open it with xdg-open, as its menu button does\n"
         "  --debugger               let the remote debugger (tools/fxdbg) find and connect to\n"
         "                           the game: TCP ports 7940-7949 and discovery on 234.5.6.7\n"
         "  --debugger-address ADDR  the local IPv4 address it uses (default: 127.0.0.1)\n"
@@ -278,6 +280,16 @@ bool LaunchOptions::Parse(int argc, const char* const* argv)
         else if (std::strcmp(arg, "--install-report") == 0)
         {
             InstallReport = true;
+        }
+        else if (std::strcmp(arg, "--request-link") == 0 && hasValue)
+        {
+            const char* value = argv[++i];
+            if (!ReadNumber(value, RequestLinkFrame) || RequestLinkFrame < 0)
+            {
+                std::fprintf(stderr, "--request-link needs a frame number, not \"%s\"\n", value);
+                PrintUsage(stderr, argv[0]);
+                return false;
+            }
         }
         else if (std::strcmp(arg, "--open-promotion") == 0 && hasValue)
         {

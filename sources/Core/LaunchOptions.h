@@ -57,6 +57,9 @@ struct LaunchOptions
     bool InstallReport = false;
     /// The frame before which the cross-promotion page's menu native is called; negative: never.
     int OpenPromotionFrame = -1;
+    /// The frame before which the social-network link is asked for, as its menu button does;
+    /// negative: never.
+    int RequestLinkFrame = -1;
     /// The network interface of the Wi-Fi test; empty: the first wireless interface.
     std::string WifiInterface;
     /// A TGA file the screen is written to after the last frame; needs Frames. Empty: none.

@@ -393,6 +393,10 @@ int main(int argc, char** argv)
                         // opens the page.
                         Singleton<Application>::s_inst.m_znpRequested = true;
                     }
+                    if (options.RequestLinkFrame == frames)
+                    {
+                        Singleton<Application>::s_inst.m_twitterRequested = true;
+                    }
                     if (options.OpenPortalFrame == frames)
                     {
                         // As the menu's portal button does: the native asks, the view opens.

@@ -18,6 +18,7 @@ class IGameKit;
 
 class EAGLView;
 class GameCenterGlue;
+class LinkRequest;
 class PromotionPageHost;
 class SocialPortalHost;
 class TextField;
@@ -128,6 +129,13 @@ public:
         m_promotionPage = promotion;
         m_socialPortal = portal;
     }
+    /// The social-network link request (the view sends it when a menu asked for the link):
+    /// the promotion service is asked for the game's page on a thread of its own; without a
+    /// promotion host only a log line. The argument is not used.
+    void buttonEventGet(int unused);
+    /// Once a frame: a finished link request opens the address it returned with the desktop's
+    /// opener, or shows the connection-failure alert in the saved language.
+    void LinkStep();
     /// Opens the cross-promotion page in language (0-5) with the game's product code; the
     /// page is open (m_znp set) when it returns true. False when it cannot open (logged).
     bool startZNP(PromotionPageHost& page, int language);
@@ -187,6 +195,7 @@ private:
     EAGLView& m_view;
     NetworkSettings m_network;
     PromotionPageHost* m_promotionPage = nullptr;
+    std::unique_ptr<LinkRequest> m_linkRequest;
     SocialPortalHost* m_socialPortal = nullptr;
     std::unique_ptr<platform::Reachability> m_internetReachable;
     std::function<bool()> m_bluetoothStandIn;

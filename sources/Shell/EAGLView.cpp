@@ -14,6 +14,7 @@
 #include "Core/MediaPlayer/MoviePlayer.h"
 #include "Core/MediaPlayer/MovieSubtitles.h"
 #include "Data/Text/StringManager.h"
+#include "Game/Menus/MenuManager.h"
 #include "Game/Multiplayer/GCSingleton.h"
 #include "Game/Multiplayer/GameCenter.h"
 #include "Game/Multiplayer/GameCenterGlue.h"
@@ -31,6 +32,7 @@
 #include "ferrix/io/CFileSystem.h"
 #include "ferrix/os/Printer.h"
 #include "ferrix/video/IVideoDriver.h"
+#include "folio/Folio.h"
 #include "platform/FrameClock.h"
 #include "platform/GLView.h"
 
@@ -394,9 +396,15 @@ void EAGLView::autoStartGame(int mode, const char* name)
                       name != nullptr ? name : "");
     if (mode == START_FROM_PORTAL)
     {
-        // The main menu's movie is told to show itself once the flash menus exist; until then
+        // The main menu's movie is told to show itself when the flash menus exist; until then
         // the flag alone carries the invitation.
         application.m_startFromInvitation = true;
+        const MenuManager* menus = MenuManager::GetInstance();
+        Folio* root = menus != nullptr ? menus->GetRoot() : nullptr;
+        if (root != nullptr)
+        {
+            (void)root->InvokeASCallback("menu_MainMenu", "onShow", nullptr, 0);
+        }
         return;
     }
     if (application.m_startupFinished && !application.IsInActionPhase())
@@ -462,7 +470,14 @@ bool EAGLView::drawView()
     if (application.m_twitterRequested)
     {
         application.m_twitterRequested = false;
-        ferrix::os::Printer::log("EAGLView: no link service on this platform", ferrix::ELL_WARNING);
+        if (m_delegate != nullptr)
+        {
+            m_delegate->buttonEventGet(1);
+        }
+    }
+    if (m_delegate != nullptr)
+    {
+        m_delegate->LinkStep();
     }
     // A GL driver draws into the view's framebuffer and presents it itself; the null driver
     // draws nothing, so the view shows a cleared frame then.

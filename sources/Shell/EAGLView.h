@@ -104,8 +104,9 @@ public:
 
     /// Starts the way into a game with the named player (copied, cut to 31 bytes on a
     /// character boundary). Mode 1 (invited from the social portal) marks the start as an
-    /// invitation; any other mode returns to the main menu once start-up has finished, unless
-    /// a level is being played.
+    /// invitation and has the main menu's movie, when it exists, call "onShow" of its
+    /// "menu_MainMenu" clip; any other mode returns to the main menu once start-up has finished,
+    /// unless a level is being played.
     void autoStartGame(int mode, const char* name);
 
     // ---- Movies ----

@@ -48,7 +48,10 @@ TEST(LaunchOptionsTest, ReadsEveryOption)
                                 "http://127.0.0.1:8",
                                 "--install-report",
                                 "--open-promotion",
-                                "50"}));
+                                "50",
+                                "--request-link",
+                                "60"}));
+    EXPECT_EQ(options.RequestLinkFrame, 60);
     ASSERT_EQ(options.Taps.size(), 2u);
     EXPECT_EQ(options.Taps[0].Frame, 70);
     EXPECT_EQ(options.Taps[0].XPt, 111);
@@ -109,7 +112,8 @@ TEST(LaunchOptionsTest, RejectsMalformedArguments)
                                                          {"--taps", "3:-4:5"},
                                                          {"--taps", "3:4:5:6"},
                                                          {"--taps", "3:4:5,"},
-                                                         {"--open-promotion", "-2"}};
+                                                         {"--open-promotion", "-2"},
+                                                         {"--request-link", "z"}};
     for (const auto& args : cases)
     {
         LaunchOptions options;
