@@ -12,7 +12,7 @@ import subprocess
 import sys
 import tempfile
 
-#The system calls that make or use a socket; strace's "network" class holds all of them.
+# The system calls that make or use a socket; strace's "network" class holds all of them.
 SOCKET_CALL = re.compile(r"^\d+\s+(socket|socketpair|connect|bind|listen|accept4?|sendto|"
                          r"sendmsg|recvfrom|recvmsg)\(", re.MULTILINE)
 
@@ -21,9 +21,9 @@ def network_calls(strace, command):
     """The network system calls command makes, and its exit status."""
     with tempfile.TemporaryDirectory() as folder:
         log = os.path.join(folder, "network.log")
-#The leak checker cannot run under a tracer; the other sanitizer checks still do.Mesa's
-#shader cache finds its folder through the user database, which asks the name - service
-#daemon over a local socket : the GL driver 's, not the game' s, so it stays off here.
+        # The leak checker cannot run under a tracer; the other sanitizer checks still do. Mesa's
+        # shader cache finds its folder through the user database, which asks the name-service
+        # daemon over a local socket: the GL driver's, not the game's, so it stays off here.
         environment = dict(os.environ, ASAN_OPTIONS="detect_leaks=0",
                            MESA_SHADER_CACHE_DISABLE="true")
         run = subprocess.run([strace, "-f", "-qq", "-e", "trace=network", "-o", log, "--"] +

@@ -19,8 +19,8 @@ import tempfile
 
 OPEN_FRAME = 40
 TAP_FRAME = 110
-#The window is 960 x 640 pixels at 2 pixels a point; the 320 x 480 page fits its height from
-#x = 267. "Back to the game" is the page's first block: its middle, in window points.
+# The window is 960 x 640 pixels at 2 pixels a point; the 320 x 480 page fits its height from
+# x = 267. "Back to the game" is the page's first block: its middle, in window points.
 BACK_LINK_PT = (240, 30)
 OPENED = "cross-promotion: open, the game waits"
 CLOSED = "cross-promotion: closed after 0 game updates; the music comes back over 1000 ms"
@@ -69,7 +69,8 @@ def main():
         saves = os.path.join(folder, "saves")
         server = subprocess.Popen([sys.executable, args.promotion_server, "--site", site,
                                    "--request-log", log], stdout=subprocess.PIPE, text=True)
-try : port = int(server.stdout.readline().split()[1])
+        try:
+            port = int(server.stdout.readline().split()[1])
             host = ["--promotion-host", f"http://127.0.0.1:{port}", "--save-dir", saves]
 
             output, status = run_game(args.xvfb_run, command, host + [

@@ -1,8 +1,6 @@
-""
-    "The game opens the social portal from its menu native and gives the screen back: with the
-    portal test server and Chromium,
-    the portal 's home page is fetched, the game' s own update waits while the portal is
-        open and the music comes back over 1000 ms once Escape closes it; the page
+"""The game opens the social portal from its menu native and gives the screen back: with the
+portal test server and Chromium, the portal's home page is fetched, the game's own update waits
+while the portal is open and the music comes back over 1000 ms once Escape closes it; the page
 is drawn over the game's window (a screenshot of the window shows it, centred, with the game at
 its sides) and a tap on the window follows the page's link under it; with a browser that does
 not exist, one log line says so and the portal closes at once.
@@ -24,12 +22,12 @@ from MainTest import read_tga  # noqa: E402
 OPEN_FRAME = 40
 TAP_FRAME = 70
 CLOSE_FRAME = 100
-#The window is 960 x 640 pixels at 2 pixels a point; the portal's 320 x 374 page fits its
-#height : 547 x 640 pixels from x = 206.
+# The window is 960 x 640 pixels at 2 pixels a point; the portal's 320 x 374 page fits its
+# height: 547 x 640 pixels from x = 206.
 WINDOW_PX = (960, 640)
 PAGE_LEFT_PX, PAGE_WIDTH_PX = 206, 547
 PAGE_SCALE = 640 / 374
-#The first link of the test server's pages, 40 page pixels tall from the top.
+# The first link of the test server's pages, 40 page pixels tall from the top.
 FIRST_LINK_PT = (int((PAGE_LEFT_PX + 10 * PAGE_SCALE) / 2), int(20 * PAGE_SCALE / 2))
 ESCAPE_KEY = 27
 OPENED = "social portal: open, the game waits"
@@ -63,7 +61,8 @@ def main():
         request_log = os.path.join(folder, "requests.log")
         server = subprocess.Popen([sys.executable, args.portal_server, "--request-log",
                                    request_log], stdout=subprocess.PIPE, text=True)
-try : port = int(server.stdout.readline().split()[1])
+        try:
+            port = int(server.stdout.readline().split()[1])
             portal = ["--portal-host", f"http://127.0.0.1:{port}", "--open-portal",
                       str(OPEN_FRAME), "--save-dir", os.path.join(folder, "saves")]
 

@@ -1,4 +1,4 @@
-#!/ usr / bin / env python3
+#!/usr/bin/env python3
 """Answers ICMP echo requests on loopback in place of the kernel, for the ping tests.
 
 Reads echo requests on a raw ICMP socket (the kernel's own answers must be switched off with

@@ -1,4 +1,4 @@
-#!/ usr / bin / env python3
+#!/usr/bin/env python3
 """A stand-in for the socket lobby server, for tests on loopback only.
 
 Speaks the lobby's framing: a 16-bit big-endian length of what follows, the bytes 1 and 2, a
@@ -96,8 +96,7 @@ class Lobby:
 
     def __init__(self):
         self.lock = threading.Lock()
-        self.rooms =
-{}
+        self.rooms = {}
         self.next_room = 100
 
 
@@ -118,12 +117,16 @@ class Handler(socketserver.BaseRequestHandler):
     def push_room(self, room, data, skip=None):
         for member in list(room["members"]):
             if member is not skip:
-try : member
-    .send(data) except OSError : pass
+                try:
+                    member.send(data)
+                except OSError:
+                    pass
 
-                                 def read_exact(self, count)
-        : data = b "" while len(data) < count:
-    try : part = self.request.recv(count - len(data))
+    def read_exact(self, count):
+        data = b""
+        while len(data) < count:
+            try:
+                part = self.request.recv(count - len(data))
             except OSError:
                 return None
             if not part:

@@ -1,17 +1,14 @@
-#!/ usr / bin / env python3
-""
-    "A stand-in for the social service's portal pages, for tests on loopback only.
+#!/usr/bin/env python3
+"""A stand-in for the social service's portal pages, for tests on loopback only.
 
-    Serves HTML pages under /
-    tavlink /
-    that publish the portal's page variables as global script variables.Every page starts with the
-        same column of links,
-    each a block LINK_HEIGHT_PX tall from the top of the page,
-    so a tap at y = LINK_HEIGHT_PX * i + LINK_HEIGHT_PX / 2 follows link i(see LINKS).Pages :
+Serves HTML pages under /tavlink/ that publish the portal's page variables as global script
+variables. Every page starts with the same column of links, each a block LINK_HEIGHT_PX tall
+from the top of the page, so a tap at y = LINK_HEIGHT_PX * i + LINK_HEIGHT_PX / 2 follows
+link i (see LINKS). Pages:
 
-                                             / tavlink / "Home" : sButton "close-window",
-                badges 3, 12 and 100 / tavlink / messages / (and friends /, games /) "Inbox",
-                "Friends", "Games"; iServed counts how often the page
+  /tavlink/                   "Home": sButton "close-window", badges 3, 12 and 100
+  /tavlink/messages/ (and friends/, games/)
+                              "Inbox", "Friends", "Games"; iServed counts how often the page
                               was served
   /tavlink/page/N             "Page N"
   /tavlink/logout             "Logged out"
@@ -120,8 +117,12 @@ def main():
     PortalHandler.request_log = args.request_log
     server = http.server.ThreadingHTTPServer(("127.0.0.1", args.port), PortalHandler)
     print(f"port {server.server_address[1]}", flush=True)
-try : server
-.serve_forever() except KeyboardInterrupt : pass return 0
+    try:
+        server.serve_forever()
+    except KeyboardInterrupt:
+        pass
+    return 0
 
-                                            if __name__
-    == "__main__" : sys.exit(main())
+
+if __name__ == "__main__":
+    sys.exit(main())

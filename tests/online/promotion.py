@@ -1,15 +1,10 @@
-#!/ usr / bin / env python3
-""
-        "A stand-in for the cross-promotion service, for tests on loopback only.
+#!/usr/bin/env python3
+"""A stand-in for the cross-promotion service, for tests on loopback only.
 
-        Everything it answers comes from the folder given with-- site(tests change it between steps)
-    :
+Everything it answers comes from the folder given with --site (tests change it between steps):
 
-      POST
-      /
-      redir / iphone150.php
-    ? ... the catalogue update
-    : replies with site / update.txt(UTF - 8) and the status in site / update_status(default 200); 404 without
+  POST /redir/iphone150.php?...   the catalogue update: replies with site/update.txt (UTF-8) and
+                                  the status in site/update_status (default 200); 404 without
                                   update.txt
   GET  /redir/znphtml_res/NAME    site/design/NAME
   GET  /ZNPPackages/RES/PATH      site/packages/PATH (a doubled slash counts as one)
@@ -122,8 +117,12 @@ def main():
     PromotionHandler.request_log = args.request_log
     server = http.server.ThreadingHTTPServer(("127.0.0.1", args.port), PromotionHandler)
     print(f"port {server.server_address[1]}", flush=True)
-try : server
-.serve_forever() except KeyboardInterrupt : pass return 0
+    try:
+        server.serve_forever()
+    except KeyboardInterrupt:
+        pass
+    return 0
 
-                                            if __name__
-    == "__main__" : sys.exit(main())
+
+if __name__ == "__main__":
+    sys.exit(main())

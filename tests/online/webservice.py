@@ -1,13 +1,10 @@
-#!/ usr / bin / env python3
-""
-    "A stand-in for the online service's web endpoint, for tests on loopback only.
+#!/usr/bin/env python3
+"""A stand-in for the online service's web endpoint, for tests on loopback only.
 
-    Reads HTTP requests whose query carries
-    "b="(the request text in the client's 6-bit encoding, decoded with the alphabet file given on
-             the command line) and
-    answers by the request's path:
+Reads HTTP requests whose query carries "b=" (the request text in the client's 6-bit encoding,
+decoded with the alphabet file given on the command line) and answers by the request's path:
 
-        / ope / ServerConfig.php the server configuration(request 1); --config picks the variant:
+  /ope/ServerConfig.php   the server configuration (request 1); --config picks the variant:
                           ok, notype, e101, dup, long, silence, game (whose service
                           address is /ws/game, for the game's own sign-in), and social and
                           nochatroom (the social library's keys, all or without ChatRoomDomain)
@@ -79,7 +76,7 @@ def with_length(body, name="Content-Length"):
 
 FEED_FILE = pathlib.Path(__file__).resolve().parents[1] / "lib/Orbnet/data/feed_two_channels.xml"
 FLOOD = 60000
-#Lists whose counts lie or whose size is near the reply limit.
+# Lists whose counts lie or whose size is near the reply limit.
 HOSTILE_BODIES = {
     "friend-count": b"f|61|r|s|0|2147483647|0|1^a|",
     "friend-flood": b"f|61|r|s|0|%d|0|" % FLOOD + b"1^a^^1,2,3^0^1|" * FLOOD,
@@ -102,7 +99,7 @@ HOSTILE_BODIES = {
     "social-store-long-number": b"f|65|r|s|n|1234567890123456|AQID|",
     "social-store-empty": b"f|65|r|s|",
 }
-#The social trophy list : id ^ name ^ description ^ value ^ icon, not in id order.
+# The social trophy list: id^name^description^value^icon, not in id order.
 SOCIAL_TROPHIES = ("3^Slayer^Slay^30^i3|0^First^Begin^5^i0|4^Hoard^Gold^40^i4|"
                    "1^Walker^Walk^10^i1|2^Sage^Read^20^i2|")
 FRIENDS = ("1001^ann^hi^1.5,2,3^4^1^x^7^en^a^b|"
@@ -178,7 +175,8 @@ def social_reply(server, text):
 
 class Handler(socketserver.BaseRequestHandler):
     def handle(self):
-try : request = self.read_request()
+        try:
+            request = self.read_request()
             if request is not None:
                 self.answer(*request)
         except (BrokenPipeError, ConnectionResetError):
@@ -210,180 +208,168 @@ try : request = self.read_request()
     def hold(self):
         """Keeps the connection open until the client closes it."""
         self.request.settimeout(HOLD_SECONDS)
+        try:
+            while self.request.recv(4096):
+                pass
+        except OSError:
+            pass
+
+    def send_and_hold(self, reply):
+        self.request.sendall(reply)
+        self.hold()
+
+    def answer(self, method, target, names, body):
+        parts = urllib.parse.urlsplit(target)
+        # A form post carries the query in its body; an upload keeps it in the target.
+        form = parts.query or (body.decode("latin-1") if method == "POST" else "")
+        query = urllib.parse.parse_qs(form)
+        text = b""
+        if "b" in query:
+            text = decode_blob(query["b"][0], self.server.alphabet)
+        fields = text.decode("latin-1").split("|")
+        function_id = fields[1] if len(fields) > 1 else "0"
+        if text and self.server.request_log:
+            with self.server.store_lock, open(self.server.request_log, "ab") as log:
+                log.write(text + b"\n")
+        target_form = "absolute" if target.startswith("http://") else "origin"
+        path = parts.path
+        if path.endswith("/ope/ServerConfig.php"):
+            self.configuration(text)
+        elif path == "/ws/echo":
+            version = query.get("v", [""])[0]
+            reply = "f|%s|r|s|%s|%s|%s|" % (function_id, version, ",".join(names), target_form)
+            self.send_and_hold(with_length(reply.encode("latin-1") + text))
+        elif path == "/ws/game":
+            self.send_and_hold(with_length(game_reply(text.decode("latin-1"), self.server.lobby).encode("latin-1")))
+        elif path == "/ws/social":
+            reply = social_reply(self.server, text.decode("latin-1"))
+            self.send_and_hold(with_length(reply.encode("latin-1")))
+        elif path == "/ws/user":
+            self.send_and_hold(with_length(user_reply(function_id)))
+        elif path == "/ws/feed":
+            self.send_and_hold(with_length(FEED_FILE.read_bytes()))
+        elif path.startswith("/ws/big/"):
+            size = min(int(path[len("/ws/big/"):]), MAX_BODY_BYTES)
+            self.send_and_hold(with_length(b"f|1|r|s|" + b"x" * max(size - 8, 0)))
+        elif path.startswith("/ws/raw/"):
+            self.send_and_hold(with_length(urllib.parse.unquote_to_bytes(path[len("/ws/raw/"):])))
+        elif path.startswith("/fault/"):
+            self.fault(path[len("/fault/"):])
+        elif path.startswith("/hostile/"):
+            self.hostile(path[len("/hostile/"):])
+        else:
+            self.send_and_hold(b"HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n")
+
+    def configuration(self, text):
+        here = "http://127.0.0.1:%d" % self.server.server_address[1]
+        variant = self.server.config_variant
+        url = "OrbnetURL|%s/ws/%s|" % (here, "game" if variant == "game" else "echo")
+        chat = "ChatServer|127.0.0.1:5222|ChatDomain|chat.test|"
+        if not text.startswith(b"f|1|i|") or variant == "silence":
+            self.hold()
+            return
+        bodies = {
+            "ok": "f|1|r|s|" + url + "type|1|OBPHPVerNo|7|configured|1|",
+            "game": "f|1|r|s|" + url + "type|1|OBPHPVerNo|7|configured|1|",
+            "notype": "f|1|r|s|" + url + "OBPHPVerNo|7|",
+            "e101": "f|1|r|e|101|" + url + "configured|1|",
+            "dup": "f|1|r|s|" + url + "OrbnetURL|%s/ws/other|type|1|OBPHPVerNo|7|" % here,
+            "long": "f|1|r|s|" + url + "type|1|motd|" + "m" * 300 + "|OBPHPVerNo|7|",
+            "social": "f|1|r|s|" + url + "type|1|OBPHPVerNo|7|" + chat + "ChatRoomDomain|rooms|",
+            "nochatroom": "f|1|r|s|" + url + "type|1|OBPHPVerNo|7|" + chat,
+        }
+        self.send_and_hold(with_length(bodies[variant].encode()))
+
+    def fault(self, name):
+        body = b"f|15|r|s|ab|"
+        if name == "split":
+            self.request.sendall(b"HTTP/1.1 200 OK\r\nContent-Length: 12\r\n\r\n" + body[:5])
+            time.sleep(0.3)
+            self.send_and_hold(body[5:])
+        elif name == "upper":
+            self.send_and_hold(with_length(body, "CONTENT-LENGTH"))
+        elif name == "chunked":
+            self.send_and_hold(b"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                               b"5;name=value\r\nf|15|\r\n6 ; x=\"y\"\r\nr|s|ab\r\n0\r\n\r\n")
+        elif name == "early":
+            self.request.sendall(b"HTTP/1.1 200 OK\r\nContent-Length: 12\r\n\r\n" + body[:5])
+        elif name == "close":
+            self.request.sendall(b"HTTP/1.1 200 OK\r\n\r\n" + body)
+        elif name == "silence":
+            self.hold()
+        elif name.startswith("late/"):
+            time.sleep(float(name[len("late/"):]))
+            self.send_and_hold(with_length(body))
+
+    def stream(self, head, piece):
+        """Sends head, then piece over and over until the client stops reading."""
+        self.request.sendall(head)
+        sent = 0
+        while sent < STREAM_LIMIT_BYTES:
+            self.request.sendall(piece)
+            sent += len(piece)
+
+    def hostile(self, name):
+        ok = b"HTTP/1.1 200 OK\r\n"
+        chunked = ok + b"Transfer-Encoding: chunked\r\n\r\n"
+        if name == "huge-length":
+            self.send_and_hold(ok + b"Content-Length: 99999999999999999999999\r\n\r\nf|1|")
+        elif name == "endless-chunk-size":
+            self.stream(chunked, b"f" * 4096)
+        elif name == "overlong-line":
+            self.stream(ok + b"X-Long: ", b"a" * 4096)
+        elif name == "nul-header":
+            self.send_and_hold(ok + b"Content-Length: 4\r\nX-\x00: 1\r\n\r\nf|1|")
+        elif name == "bad-chunk-hex":
+            self.send_and_hold(chunked + b"zz\r\nf|1|\r\n0\r\n\r\n")
+        elif name == "oversize-header":
+            self.stream(ok, b"X-Field: " + b"v" * 100 + b"\r\n")
+        elif name == "huge-chunk":
+            self.send_and_hold(chunked + b"7fffffffffffffff\r\nf|1|")
+        elif name == "endless-body":
+            self.stream(ok + b"\r\n", b"f|1|" * 1024)
+        elif name in HOSTILE_BODIES:
+            self.send_and_hold(with_length(HOSTILE_BODIES[name]))
+
+
+class Server(socketserver.ThreadingTCPServer):
+    daemon_threads = True
+    allow_reuse_address = True
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--port", type=int, required=True, help="TCP port, 0 for any free one")
+    parser.add_argument("--alphabet-file", required=True,
+                        help="file holding the encoder's 64-character alphabet")
+    parser.add_argument("--config", default="ok",
+                        choices=["ok", "notype", "e101", "dup", "long", "silence", "game",
+                                 "social", "nochatroom"],
+                        help="the server-configuration reply")
+    parser.add_argument("--lobby", default="127.0.0.1:7777",
+                        help="the socket lobby's host:port that request 107 answers")
+    parser.add_argument("--request-log", default="",
+                        help="file that gets each request's text as one line")
+    args = parser.parse_args()
+    with open(args.alphabet_file, encoding="ascii") as handle:
+        alphabet = handle.read().strip()
+    if len(alphabet) != 64 or len(set(alphabet)) != 64:
+        print("webservice: the alphabet must hold 64 distinct characters", file=sys.stderr)
+        return 2
+    server = Server(("127.0.0.1", args.port), Handler)
+    server.alphabet = alphabet
+    server.config_variant = args.config
+    server.lobby = args.lobby
+    server.request_log = args.request_log
+    server.store = {}
+    server.store_lock = threading.Lock()
+    print("port %d" % server.server_address[1], flush=True)
     try:
-        while
-            self.request
-                .recv(4096)
-                : pass except OSError : pass
+        server.serve_forever()
+    except KeyboardInterrupt:
+        pass
+    return 0
 
-                                        def send_and_hold(self, reply)
-                : self.request.sendall(reply) self.hold()
 
-                      def answer(self, method, target, names, body)
-                : parts = urllib.parse.urlsplit(target)
-#A form post carries the query in its body; an upload keeps it in the target.
-                              form =
-                parts.query or (body.decode("latin-1") if method == "POST" else "") query =
-                    urllib.parse.parse_qs(form) text = b "" if "b" in query
-                : text = decode_blob(query["b"][0], self.server.alphabet) fields =
-                      text.decode("latin-1").split("|") function_id =
-                          fields[1] if len (fields) > 1 else "0" if text
-                          and self.server.request_log : with self.server.store_lock,
-                  open(self.server.request_log, "ab") as log
-                : log.write(text + b "\n") target_form = "absolute" if target.startswith(
-                      "http://") else "origin" path =
-                      parts.path if path.endswith("/ope/ServerConfig.php")
-                : self.configuration(text) elif path
-                      == "/ws/echo" : version = query.get("v", [""])[0] reply =
-                          "f|%s|r|s|%s|%s|%s|" %
-                              (function_id, version, ",".join(names),
-                               target_form)self.send_and_hold(with_length(reply.encode("latin-1") +
-                                                                          text)) elif path
-                          ==
-                          "/ws/game"
-                : self.send_and_hold(with_length(
-                      game_reply(text.decode("latin-1"), self.server.lobby).encode("latin-1"))) elif
-                  path == "/ws/social" : reply =
-                              social_reply(self.server, text.decode("latin-1")) self.send_and_hold(
-                                  with_length(reply.encode("latin-1"))) elif path
-                              ==
-                              "/ws/user"
-                : self.send_and_hold(with_length(user_reply(function_id))) elif path
-                              ==
-                              "/ws/feed"
-                : self.send_and_hold(with_length(FEED_FILE.read_bytes())) elif path.startswith(
-                      "/ws/big/")
-                : size = min(int(path [len("/ws/big/"):]), MAX_BODY_BYTES) self
-                                  .send_and_hold(
-                                      with_length(b "f|1|r|s|" + b "x" * max(size - 8, 0)))
-                                      elif path.startswith("/ws/raw/")
-                : self.send_and_hold(with_length(urllib.parse.unquote_to_bytes(
-                      path [len("/ws/raw/"):]))) elif path.startswith("/fault/")
-                : self.fault(path [len("/fault/"):]) elif path.startswith("/hostile/")
-                : self.hostile(path [len("/hostile/"):]) else
-                : self.send_and_hold(b "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n")
-
-                      def configuration(self, text)
-                : here = "http://127.0.0.1:%d" % self.server.server_address[1] variant =
-                             self.server.config_variant url =
-                                 "OrbnetURL|%s/ws/%s|" %
-                                 (here, "game" if variant == "game" else "echo") chat =
-                                     "ChatServer|127.0.0.1:5222|ChatDomain|chat.test|" if not text
-                                         .startswith(b "f|1|i|") or
-                                     variant == "silence" : self.hold() return bodies = {
-                                         "ok" : "f|1|r|s|" + url +
-                                             "type|1|OBPHPVerNo|7|configured|1|",
-                                         "game" : "f|1|r|s|" + url +
-                                             "type|1|OBPHPVerNo|7|configured|1|",
-                                         "notype" : "f|1|r|s|" + url + "OBPHPVerNo|7|",
-                                         "e101" : "f|1|r|e|101|" + url + "configured|1|",
-                                         "dup" : "f|1|r|s|" + url +
-                                             "OrbnetURL|%s/ws/other|type|1|OBPHPVerNo|7|" % here,
-                                         "long" : "f|1|r|s|" + url + "type|1|motd|" + "m" * 300 +
-                                             "|OBPHPVerNo|7|",
-                                         "social" : "f|1|r|s|" + url + "type|1|OBPHPVerNo|7|" +
-                                             chat + "ChatRoomDomain|rooms|",
-                                         "nochatroom" :
-                                                 "f|1|r|s|" + url + "type|1|OBPHPVerNo|7|" + chat,
-                                     } self.send_and_hold(with_length(bodies[variant].encode()))
-
-                                                                                            def
-                                                                                        fault(self,
-                                                                                              name)
-                : body = b "f|15|r|s|ab|" if name ==
-                         "split"
-                : self.request
-                      .sendall(b "HTTP/1.1 200 OK\r\nContent-Length: 12\r\n\r\n" +
-                               body[:5]) time.sleep(0.3) self.send_and_hold(body [5:]) elif name
-                         ==
-                         "upper" : self.send_and_hold(with_length(body, "CONTENT-LENGTH")) elif name
-                         ==
-                         "chunked"
-                : self.send_and_hold(
-                      b "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" b
-                        "5;name=value\r\nf|15|\r\n6 ; x=\"y\"\r\nr|s|ab\r\n0\r\n\r\n") elif name
-                         ==
-                         "early"
-                : self.request.sendall(b "HTTP/1.1 200 OK\r\nContent-Length: 12\r\n\r\n" +
-                                       body[:5]) elif name
-                         ==
-                         "close"
-                : self.request.sendall(b "HTTP/1.1 200 OK\r\n\r\n" + body) elif name
-                         ==
-                         "silence" : self.hold() elif name.startswith("late/")
-                : time.sleep(float(name [len("late/"):])) self
-                      .send_and_hold(with_length(body))
-
-                          def stream(self, head, piece)
-                : ""
-                  "Sends head, then piece over and over until the client stops reading."
-                  "" self.request.sendall(head) sent =
-                             0 while sent < STREAM_LIMIT_BYTES : self.request.sendall(piece) sent +=
-                  len(piece)
-
-                      def hostile(self, name)
-                : ok = b "HTTP/1.1 200 OK\r\n" chunked =
-                      ok + b "Transfer-Encoding: chunked\r\n\r\n" if name ==
-                      "huge-length"
-                : self.send_and_hold(
-                      ok + b "Content-Length: 99999999999999999999999\r\n\r\nf|1|") elif name
-                      == "endless-chunk-size" : self.stream(chunked, b "f" * 4096) elif name ==
-                      "overlong-line" : self.stream(ok + b "X-Long: ", b "a" * 4096) elif name ==
-                      "nul-header"
-                : self.send_and_hold(ok + b "Content-Length: 4\r\nX-\x00: 1\r\n\r\nf|1|") elif name
-                      ==
-                      "bad-chunk-hex"
-                : self.send_and_hold(chunked + b "zz\r\nf|1|\r\n0\r\n\r\n") elif name
-                      ==
-                      "oversize-header"
-                : self.stream(ok, b "X-Field: " + b "v" * 100 + b "\r\n") elif name
-                      ==
-                      "huge-chunk"
-                : self.send_and_hold(chunked + b "7fffffffffffffff\r\nf|1|") elif name
-                      ==
-                      "endless-body"
-                : self.stream(ok + b "\r\n", b "f|1|" * 1024) elif name in HOSTILE_BODIES
-                : self.send_and_hold(with_length(HOSTILE_BODIES[name]))
-
-                      class Server(socketserver.ThreadingTCPServer)
-                : daemon_threads = True allow_reuse_address = True
-
-                  def main()
-                : parser =
-                      argparse.ArgumentParser(description = __doc__.splitlines()[0]) parser
-                          .add_argument("--port", type = int, required = True,
-                                        help = "TCP port, 0 for any free one") parser
-                          .add_argument(
-                              "--alphabet-file", required = True,
-                              help = "file holding the encoder's 64-character alphabet") parser
-                          .add_argument("--config", default = "ok",
-                                        choices =
-                                            [
-                                                "ok", "notype", "e101", "dup", "long", "silence",
-                                                "game", "social", "nochatroom"
-                                            ],
-                                        help = "the server-configuration reply") parser
-                          .add_argument(
-                              "--lobby", default = "127.0.0.1:7777",
-                              help = "the socket lobby's host:port that request 107 answers") parser
-                          .add_argument(
-                              "--request-log", default = "",
-                              help = "file that gets each request's text as one line") args =
-                          parser.parse_args() with
-                          open(args.alphabet_file, encoding = "ascii") as handle : alphabet =
-                              handle.read().strip() if len (alphabet) != 64 or len(set(alphabet)) !=
-                                                                                   64
-                : print("webservice: the alphabet must hold 64 distinct characters",
-                        file = sys.stderr) return 2 server =
-                                  Server(("127.0.0.1", args.port), Handler) server.alphabet =
-                                      alphabet server.config_variant = args.config server.lobby =
-                                          args.lobby server.request_log =
-                                              args.request_log server.store = {} server.store_lock =
-                                                  threading.Lock()
-                                                      print("port %d" % server.server_address[1],
-                                                            flush = True)
-            try : server
-.serve_forever() except KeyboardInterrupt : pass return 0
-
-                                            if __name__
-    == "__main__" : sys.exit(main())
+if __name__ == "__main__":
+    sys.exit(main())
