@@ -170,9 +170,10 @@ void znphtmlViewController::startZnpHtmlWithLanguage(int language, const std::st
     }
     m_active = true;
     ZnpCatalogueStore& store = *m_setup.store;
+    // First: the last opening's update ends there, and it must not wait for this page.
+    store.getDefaultDocumentsPath(m_gamelanguage);
     store.b_znp_is_active = true;
     store.b_thread_done = false;
-    store.getDefaultDocumentsPath(m_gamelanguage);
     m_activitySpinning = true;
     store.saveAllResToDocumentsFolder();
     Arm(m_znphtmlTimer, POLL_US, true);
