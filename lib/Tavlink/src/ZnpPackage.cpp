@@ -163,12 +163,12 @@ std::string ZnpReplyVersion(std::string_view text)
 
 std::vector<std::string> ZnpPages(std::string_view text)
 {
-    std::vector<std::string> pieces;
+    std::vector<std::string> sections;
     std::size_t at = 0;
     while (true)
     {
         const std::size_t mark = text.find(PAGE_SEPARATOR, at);
-        pieces.emplace_back(
+        sections.emplace_back(
             text.substr(at, mark == std::string_view::npos ? text.npos : mark - at));
         if (mark == std::string_view::npos)
         {
@@ -176,11 +176,11 @@ std::vector<std::string> ZnpPages(std::string_view text)
         }
         at = mark + PAGE_SEPARATOR.size();
     }
-    if (pieces.size() < 3)
+    if (sections.size() < 3)
     {
         return {};
     }
-    return std::vector<std::string>(pieces.begin() + 1, pieces.end() - 1);
+    return std::vector<std::string>(sections.begin() + 1, sections.end() - 1);
 }
 
 std::string ZnpBuildBundlePages(std::string_view text, std::string_view htmlFolder,

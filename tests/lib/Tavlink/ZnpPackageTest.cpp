@@ -133,7 +133,7 @@ TEST(ZnpPackageTest, BundlePagesGetTheDevicesValuesBeforeTheirLast80Characters)
               "<img src=/b/html/RES/a.jpg> RES/b.jpg RE_/");
 }
 
-TEST(ZnpPackageTest, PagesAreThePiecesBetweenTheHeaderAndTheLastSeparator)
+TEST(ZnpPackageTest, PagesAreTheSectionsBetweenTheHeaderAndTheLastSeparator)
 {
     EXPECT_EQ(ZnpPages("head<SEPARATOR>one<SEPARATOR>two<SEPARATOR>ignored"),
               (std::vector<std::string>{"one", "two"}));

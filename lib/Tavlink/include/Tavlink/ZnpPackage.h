@@ -55,7 +55,7 @@ inline constexpr std::size_t ZNP_CODE_CHARS = 7;
 /// reply starts with ';' (no new design).
 [[nodiscard]] std::string ZnpReplyVersion(std::string_view text);
 
-/// The pieces of text between its "<SEPARATOR>" marks that are pages: the first piece is the
+/// The sections of text between its "<SEPARATOR>" marks that are pages: the first section is the
 /// header and the last is dropped.
 [[nodiscard]] std::vector<std::string> ZnpPages(std::string_view text);
 
