@@ -215,6 +215,120 @@ bool ChromiumWebView::screenshotPng(std::vector<std::uint8_t>& out)
     return true;
 }
 
+void ChromiumWebView::setScreencast(bool on)
+{
+    if (!Ready() || on == m_screencasting)
+    {
+        return;
+    }
+    m_screencasting = on;
+    m_takesSinceAsked = 0;
+    // The picture shown now comes first; a late answer to an earlier request is dropped.
+    m_pictureRequest = 0;
+    if (on && screenshotPng(m_frame))
+    {
+        m_newFrame = true;
+    }
+}
+
+bool ChromiumWebView::takeFrame(std::vector<std::uint8_t>& png)
+{
+    // A headless browser paints no frames of its own: the next picture is asked for once the
+    // last has arrived, every few takes, and comes during a later pump. A request the browser
+    // dropped (its document went meanwhile) is asked again after a while; there is nothing to
+    // picture before the first document.
+    const int takesToAsk = m_pictureRequest == 0 ? TAKES_PER_PICTURE : TAKES_PER_LOST_PICTURE;
+    if (m_screencasting && m_committed && ++m_takesSinceAsked >= takesToAsk)
+    {
+        m_takesSinceAsked = 0;
+        m_pictureRequest =
+            m_connection.Post("Page.captureScreenshot", {{"format", "png"}}, m_sessionId, this);
+        m_pictureRequest = m_pictureRequest < 0 ? 0 : m_pictureRequest;
+    }
+    if (!m_newFrame)
+    {
+        return false;
+    }
+    m_newFrame = false;
+    png.swap(m_frame);
+    m_frame.clear();
+    return true;
+}
+
+void ChromiumWebView::pressKey(int virtualKeyCode)
+{
+    if (!Ready())
+    {
+        return;
+    }
+    m_tapped = true;
+    // Return also types its character, which is what sends a form.
+    constexpr int RETURN_KEY = 13;
+    nlohmann::json down = {{"type", virtualKeyCode == RETURN_KEY ? "keyDown" : "rawKeyDown"},
+                           {"windowsVirtualKeyCode", virtualKeyCode}};
+    if (virtualKeyCode == RETURN_KEY)
+    {
+        down["text"] = "\r";
+        down["key"] = "Enter";
+    }
+    (void)m_connection.Post("Input.dispatchKeyEvent", down, m_sessionId, nullptr);
+    (void)m_connection.Post("Input.dispatchKeyEvent",
+                            {{"type", "keyUp"}, {"windowsVirtualKeyCode", virtualKeyCode}},
+                            m_sessionId, nullptr);
+}
+
+void ChromiumWebView::typeText(const std::string& utf8)
+{
+    if (Ready() && !utf8.empty())
+    {
+        (void)m_connection.Post("Input.insertText", {{"text", utf8}}, m_sessionId, nullptr);
+    }
+}
+
+void ChromiumWebView::serveLocal(const std::string& origin, LocalFiles files)
+{
+    m_localOrigin = origin;
+    m_localFiles = std::move(files);
+}
+
+void ChromiumWebView::FulfilLocal(const std::string& requestId, const std::string& url)
+{
+    std::string path = url.substr(m_localOrigin.size());
+    path = path.substr(0, path.find_first_of("?#"));
+    std::string bytes;
+    // Only plain relative names: no way out of the site's folder.
+    const bool plain = path.find("..") == std::string::npos &&
+                       path.find('%') == std::string::npos &&
+                       path.find('\\') == std::string::npos && (path.empty() || path[0] != '/');
+    const bool found = plain && m_localFiles != nullptr && m_localFiles(path, bytes);
+    static constexpr std::pair<const char*, const char*> TYPES[] = {
+        {".htm", "text/html; charset=utf-8"},
+        {".html", "text/html; charset=utf-8"},
+        {".css", "text/css"},
+        {".js", "text/javascript"},
+        {".jpg", "image/jpeg"},
+        {".png", "image/png"},
+        {".txt", "text/plain; charset=utf-8"}};
+    std::string type = "application/octet-stream";
+    for (const auto& [extension, mime] : TYPES)
+    {
+        const std::string end(extension);
+        if (path.size() >= end.size() &&
+            path.compare(path.size() - end.size(), end.size(), end) == 0)
+        {
+            type = mime;
+        }
+    }
+    const nlohmann::json headers =
+        nlohmann::json::array({{{"name", "Content-Type"}, {"value", type}}});
+    (void)m_connection.Post("Fetch.fulfillRequest",
+                            {{"requestId", requestId},
+                             {"responseCode", found ? 200 : 404},
+                             {"responseHeaders", headers},
+                             {"body", tavlink::Base64Encode(bytes.data(), bytes.size())}},
+                            m_sessionId, nullptr);
+}
+
 void ChromiumWebView::OnEvent(const std::string& method, const nlohmann::json& params)
 {
     if (method == "Fetch.requestPaused")
@@ -248,6 +362,13 @@ void ChromiumWebView::OnEvent(const std::string& method, const nlohmann::json& p
 
 void ChromiumWebView::OnAnswer(const nlohmann::json& answer)
 {
+    const auto id = answer.find("id");
+    if (m_pictureRequest != 0 && id != answer.end() && id->is_number_integer() &&
+        id->get<int>() == m_pictureRequest)
+    {
+        OnPicture(answer);
+        return;
+    }
     std::string failure;
     const auto error = answer.find("error");
     const auto result = answer.find("result");
@@ -268,6 +389,31 @@ void ChromiumWebView::OnAnswer(const nlohmann::json& answer)
     if (m_delegate != nullptr)
     {
         m_delegate->didFailLoad(*this, failure);
+    }
+}
+
+void ChromiumWebView::OnPicture(const nlohmann::json& answer)
+{
+    m_pictureRequest = 0;
+    const auto result = answer.find("result");
+    std::string bytes;
+    if (m_screencasting && result != answer.end() && result->is_object() &&
+        tavlink::Base64Decode(Text(*result, "data"), bytes))
+    {
+        m_frame.assign(bytes.begin(), bytes.end());
+        m_newFrame = true;
+    }
+}
+
+void ChromiumWebView::Answer(const std::string& requestId, const std::string& url, bool local)
+{
+    if (local)
+    {
+        FulfilLocal(requestId, url);
+    }
+    else
+    {
+        Continue(requestId, nullptr);
     }
 }
 
@@ -292,11 +438,12 @@ void ChromiumWebView::OnRequestPaused(const nlohmann::json& params)
     const auto request = params.find("request");
     const std::string url =
         request != params.end() && request->is_object() ? Text(*request, "url") : "";
+    const bool local = !m_localOrigin.empty() && url.rfind(m_localOrigin, 0) == 0;
     // A local file (a page of the bundle) may be a page's own document, nothing else.
     const bool localFile = url.rfind("file://", 0) == 0;
     const bool ownDocument =
         Text(params, "resourceType") == "Document" && Text(params, "frameId") == m_targetId;
-    if (!IsLoopbackAddress(url) && !(localFile && ownDocument))
+    if (!local && !IsLoopbackAddress(url) && !(localFile && ownDocument))
     {
         ferrix::os::Printer::logf(ferrix::ELL_WARNING,
                                   "web view: refused an address outside this machine: %s",
@@ -306,7 +453,7 @@ void ChromiumWebView::OnRequestPaused(const nlohmann::json& params)
     }
     if (!ownDocument || m_delegate == nullptr)
     {
-        Continue(requestId, nullptr);
+        Answer(requestId, url, local);
         return;
     }
     NavigationRequest navigation;
@@ -318,7 +465,14 @@ void ChromiumWebView::OnRequestPaused(const nlohmann::json& params)
     m_asking = true;
     const bool allow = m_delegate->shouldStartLoad(*this, navigation);
     m_asking = false;
-    Continue(requestId, allow ? nullptr : REFUSED);
+    if (allow)
+    {
+        Answer(requestId, url, local);
+    }
+    else
+    {
+        Continue(requestId, REFUSED);
+    }
     if (allow && m_delegate != nullptr)
     {
         m_url = url;

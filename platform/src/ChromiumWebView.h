@@ -37,6 +37,11 @@ public:
     std::string currentUrl() const override { return m_url; }
     void tap(int xPx, int yPx) override;
     bool screenshotPng(std::vector<std::uint8_t>& out) override;
+    void setScreencast(bool on) override;
+    bool takeFrame(std::vector<std::uint8_t>& png) override;
+    void pressKey(int virtualKeyCode) override;
+    void typeText(const std::string& utf8) override;
+    void serveLocal(const std::string& origin, LocalFiles files) override;
 
     /// An event of this tab (from the connection's pump).
     void OnEvent(const std::string& method, const nlohmann::json& params);
@@ -45,6 +50,12 @@ public:
 
 private:
     void OnRequestPaused(const nlohmann::json& params);
+    /// The answer to the request for a picture of the tab.
+    void OnPicture(const nlohmann::json& answer);
+    /// Answers the paused request for url of the local site from its files.
+    void FulfilLocal(const std::string& requestId, const std::string& url);
+    /// Lets the allowed paused request go on: to the network, or to the local site's files.
+    void Answer(const std::string& requestId, const std::string& url, bool local);
     /// Lets the paused request go on (failure null) or fails it with that reason.
     void Continue(const std::string& requestId, const char* failure);
 
@@ -60,6 +71,20 @@ private:
     bool m_committed = false;
     /// The delegate is deciding on a paused request of this tab, which runs no script meanwhile.
     bool m_asking = false;
+    /// Takes of the picture between two requests for a new one.
+    static constexpr int TAKES_PER_PICTURE = 3;
+    /// Takes after which a picture asked for and not come is asked for again.
+    static constexpr int TAKES_PER_LOST_PICTURE = 30;
+    /// The newest picture of the tab (PNG) and whether it came since the last take.
+    std::vector<std::uint8_t> m_frame;
+    bool m_newFrame = false;
+    bool m_screencasting = false;
+    /// The command id of the picture asked for, 0 none; takes since the last request.
+    int m_pictureRequest = 0;
+    int m_takesSinceAsked = 0;
+    /// The local site: its origin ("" none) and its files.
+    std::string m_localOrigin;
+    LocalFiles m_localFiles;
 };
 
 }  // namespace platform

@@ -147,10 +147,13 @@ struct GLView::Impl
     GLint texCoordAttribute = -1;
     GLuint framebuffer = 0;
     GLuint texture = 0;
+    /// The picture laid over the window while a page owns the screen.
+    GLuint overlayTexture = 0;
     GLint textureWidth = 0;
     GLint textureHeight = 0;
     GLenum textureFormat = 0;
     bool presentFailureLogged = false;
+    bool overlayFailureLogged = false;
 
     ~Impl()
     {
@@ -165,6 +168,7 @@ struct GLView::Impl
                 glDeleteProgram(program);
                 glDeleteFramebuffers(1, &framebuffer);
                 glDeleteTextures(1, &texture);
+                glDeleteTextures(1, &overlayTexture);
             }
             SDL_GL_DeleteContext(presentContext);
         }
@@ -186,6 +190,14 @@ struct GLView::Impl
     bool createContext(int major, int minor);
     bool createPresentContext();
     bool presentOnWindow(GLuint renderbuffer);
+    void drawQuad(GLuint quadTexture, const std::array<GLfloat, 8>& positions,
+                  const std::array<GLfloat, 8>& texCoords);
+    void drawLastFrame();
+    bool presentOverlayOnWindow(const std::vector<std::uint8_t>& rgba, int width, int height,
+                                const std::array<GLfloat, 8>& positions);
+    void keepWindowPicture();
+    void composeOverlay(const std::vector<std::uint8_t>& rgba, int width, int height, int leftPx,
+                        int topPx, int overlayWidthPx, int overlayHeightPx);
     bool keepHeadlessPicture(GLuint renderbuffer);
     void openFirstGamepad(IShellListener* listener);
     void drawableSize(int& widthPx, int& heightPx) const;
@@ -242,12 +254,15 @@ bool GLView::Impl::createPresentContext()
         glUseProgram(program);
         glUniform1i(glGetUniformLocation(program, "uFrame"), 0);
         glGenFramebuffers(1, &framebuffer);
-        glGenTextures(1, &texture);
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        for (GLuint* made : {&texture, &overlayTexture})
+        {
+            glGenTextures(1, made);
+            glBindTexture(GL_TEXTURE_2D, *made);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        }
         glDisable(GL_DITHER);
     }
     SDL_GL_MakeCurrent(window, context);
@@ -288,38 +303,124 @@ bool GLView::Impl::presentOnWindow(GLuint renderbuffer)
             textureFormat = format;
         }
         glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, width, height);
-
-        std::array<GLfloat, 8> positions = {-1.0f, -1.0f, 1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f};
-        std::array<GLfloat, 8> texCoords{};
-        for (std::size_t corner = 0; corner < 4; ++corner)
-        {
-            float x = 0.0f;
-            float y = 0.0f;
-            turnToDrawable(turn, positions[2 * corner], positions[2 * corner + 1], x, y);
-            texCoords[2 * corner] = (x + 1.0f) * 0.5f;
-            texCoords[2 * corner + 1] = (y + 1.0f) * 0.5f;
-        }
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(0, 0, widthPx, heightPx);
-        glUseProgram(program);
-        glVertexAttribPointer(static_cast<GLuint>(positionAttribute), 2, GL_FLOAT, GL_FALSE, 0,
-                              positions.data());
-        glVertexAttribPointer(static_cast<GLuint>(texCoordAttribute), 2, GL_FLOAT, GL_FALSE, 0,
-                              texCoords.data());
-        glEnableVertexAttribArray(static_cast<GLuint>(positionAttribute));
-        glEnableVertexAttribArray(static_cast<GLuint>(texCoordAttribute));
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-        if (keepPresented)
-        {
-            presented.assign(
-                static_cast<std::size_t>(widthPx) * static_cast<std::size_t>(heightPx) * 4u, 0);
-            glReadPixels(0, 0, widthPx, heightPx, GL_RGBA, GL_UNSIGNED_BYTE, presented.data());
-        }
+        drawLastFrame();
+        keepWindowPicture();
         shown = glGetError() == GL_NO_ERROR;
     }
     SDL_GL_SwapWindow(window);
     SDL_GL_MakeCurrent(window, context);
     return shown;
+}
+
+void GLView::Impl::drawQuad(GLuint quadTexture, const std::array<GLfloat, 8>& positions,
+                            const std::array<GLfloat, 8>& texCoords)
+{
+    glViewport(0, 0, widthPx, heightPx);
+    glUseProgram(program);
+    glBindTexture(GL_TEXTURE_2D, quadTexture);
+    glVertexAttribPointer(static_cast<GLuint>(positionAttribute), 2, GL_FLOAT, GL_FALSE, 0,
+                          positions.data());
+    glVertexAttribPointer(static_cast<GLuint>(texCoordAttribute), 2, GL_FLOAT, GL_FALSE, 0,
+                          texCoords.data());
+    glEnableVertexAttribArray(static_cast<GLuint>(positionAttribute));
+    glEnableVertexAttribArray(static_cast<GLuint>(texCoordAttribute));
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+}
+
+void GLView::Impl::drawLastFrame()
+{
+    // The frame texture holds the last copy of the view's renderbuffer.
+    const std::array<GLfloat, 8> positions = {-1.0f, -1.0f, 1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f};
+    std::array<GLfloat, 8> texCoords{};
+    for (std::size_t corner = 0; corner < 4; ++corner)
+    {
+        float x = 0.0f;
+        float y = 0.0f;
+        turnToDrawable(turn, positions[2 * corner], positions[2 * corner + 1], x, y);
+        texCoords[2 * corner] = (x + 1.0f) * 0.5f;
+        texCoords[2 * corner + 1] = (y + 1.0f) * 0.5f;
+    }
+    drawQuad(texture, positions, texCoords);
+}
+
+void GLView::Impl::keepWindowPicture()
+{
+    if (keepPresented)
+    {
+        presented.assign(
+            static_cast<std::size_t>(widthPx) * static_cast<std::size_t>(heightPx) * 4u, 0);
+        glReadPixels(0, 0, widthPx, heightPx, GL_RGBA, GL_UNSIGNED_BYTE, presented.data());
+    }
+}
+
+bool GLView::Impl::presentOverlayOnWindow(const std::vector<std::uint8_t>& rgba, int width,
+                                          int height, const std::array<GLfloat, 8>& positions)
+{
+    if (SDL_GL_MakeCurrent(window, presentContext) != 0)
+    {
+        SDL_GL_MakeCurrent(window, context);
+        return false;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, widthPx, heightPx);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    if (textureWidth > 0)
+    {
+        drawLastFrame();
+    }
+    glBindTexture(GL_TEXTURE_2D, overlayTexture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 rgba.data());
+    // Rows top first: the picture's first row goes to the rectangle's top.
+    const std::array<GLfloat, 8> texCoords = {0.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 1.0f, 0.0f};
+    drawQuad(overlayTexture, positions, texCoords);
+    keepWindowPicture();
+    const bool shown = glGetError() == GL_NO_ERROR;
+    SDL_GL_SwapWindow(window);
+    SDL_GL_MakeCurrent(window, context);
+    return shown;
+}
+
+void GLView::Impl::composeOverlay(const std::vector<std::uint8_t>& rgba, int width, int height,
+                                  int leftPx, int topPx, int overlayWidthPx, int overlayHeightPx)
+{
+    const std::size_t windowBytes =
+        static_cast<std::size_t>(widthPx) * static_cast<std::size_t>(heightPx) * 4u;
+    if (presented.size() != windowBytes)
+    {
+        presented.assign(windowBytes, 0);
+        for (std::size_t alpha = 3; alpha < windowBytes; alpha += 4)
+        {
+            presented[alpha] = 255;
+        }
+    }
+    const int firstRow = std::max(topPx, 0);
+    const int lastRow = std::min(topPx + overlayHeightPx, heightPx);
+    const int firstColumn = std::max(leftPx, 0);
+    const int lastColumn = std::min(leftPx + overlayWidthPx, widthPx);
+    for (int row = firstRow; row < lastRow; ++row)
+    {
+        const std::size_t sourceRow = static_cast<std::size_t>(static_cast<long long>(row - topPx) *
+                                                               height / overlayHeightPx);
+        // The kept picture's rows run bottom-up.
+        const std::size_t targetRow = static_cast<std::size_t>(heightPx - 1 - row);
+        for (int column = firstColumn; column < lastColumn; ++column)
+        {
+            const std::size_t sourceColumn = static_cast<std::size_t>(
+                static_cast<long long>(column - leftPx) * width / overlayWidthPx);
+            std::copy_n(rgba.begin() +
+                            static_cast<std::ptrdiff_t>(
+                                (sourceRow * static_cast<std::size_t>(width) + sourceColumn) * 4u),
+                        4,
+                        presented.begin() + static_cast<std::ptrdiff_t>(
+                                                (targetRow * static_cast<std::size_t>(widthPx) +
+                                                 static_cast<std::size_t>(column)) *
+                                                4u));
+        }
+    }
 }
 
 bool GLView::Impl::keepHeadlessPicture(GLuint renderbuffer)
@@ -628,6 +729,45 @@ bool GLView::presentRenderbuffer(unsigned int renderbuffer)
         ferrix::os::Printer::logf(ferrix::ELL_ERROR,
                                   "GLView: the frame could not be shown on the window");
         impl.presentFailureLogged = true;
+    }
+    return shown;
+}
+
+bool GLView::presentOverlay(const std::vector<std::uint8_t>& rgba, int width, int height,
+                            int leftPx, int topPx, int widthPx, int heightPx)
+{
+    Impl& impl = *m_impl;
+    const bool consistent =
+        width > 0 && height > 0 && widthPx > 0 && heightPx > 0 &&
+        rgba.size() == static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4u;
+    bool shown = false;
+    if (consistent && impl.window == nullptr)
+    {
+        if (impl.keepPresented)
+        {
+            impl.composeOverlay(rgba, width, height, leftPx, topPx, widthPx, heightPx);
+        }
+        shown = true;
+    }
+    else if (consistent && impl.program != 0)
+    {
+        const auto toX = [&impl](int px)
+        { return 2.0f * static_cast<float>(px) / static_cast<float>(impl.widthPx) - 1.0f; };
+        const auto toY = [&impl](int px)
+        { return 1.0f - 2.0f * static_cast<float>(px) / static_cast<float>(impl.heightPx); };
+        const std::array<GLfloat, 8> positions = {toX(leftPx),           toY(topPx + heightPx),
+                                                  toX(leftPx + widthPx), toY(topPx + heightPx),
+                                                  toX(leftPx),           toY(topPx),
+                                                  toX(leftPx + widthPx), toY(topPx)};
+        shown = impl.presentOverlayOnWindow(rgba, width, height, positions);
+    }
+    if (!shown && !impl.overlayFailureLogged)
+    {
+        ferrix::os::Printer::logf(ferrix::ELL_ERROR,
+                                  "GLView: a picture of %dx%d (%zu bytes) cannot be laid over "
+                                  "the window at %dx%d",
+                                  width, height, rgba.size(), widthPx, heightPx);
+        impl.overlayFailureLogged = true;
     }
     return shown;
 }

@@ -20,40 +20,64 @@ bool ReadNumber(const char* text, T& out)
     return error == std::errc() && ptr == end;
 }
 
-/// "FRAME:KEY[,FRAME:KEY...]" with decimal frames and key codes (decimal, or hexadecimal after
-/// "0x") into keys; false for an empty or malformed list.
-bool ReadKeys(const char* text, std::vector<LaunchOptions::InjectedKey>& keys)
+/// A list "FRAME:REST[,FRAME:REST...]" with decimal frames into entries; readRest reads the text
+/// after the colon into the entry. False for an empty or malformed list (entries untouched).
+template <class Entry, class ReadRest>
+bool ReadFrameList(const char* text, std::vector<Entry>& entries, ReadRest readRest)
 {
-    std::vector<LaunchOptions::InjectedKey> read;
+    std::vector<Entry> read;
     const char* end = text + std::strlen(text);
     const char* at = text;
     while (true)
     {
         const char* comma = std::find(at, end, ',');
         const char* colon = std::find(at, comma, ':');
-        LaunchOptions::InjectedKey key;
-        const auto [frameEnd, frameError] = std::from_chars(at, colon, key.Frame);
-        if (colon == comma || frameError != std::errc() || frameEnd != colon || key.Frame < 0)
+        Entry entry;
+        const auto [frameEnd, frameError] = std::from_chars(at, colon, entry.Frame);
+        if (colon == comma || frameError != std::errc() || frameEnd != colon || entry.Frame < 0 ||
+            !readRest(colon + 1, comma, entry))
         {
             return false;
         }
-        const char* code = colon + 1;
-        const bool hex = comma - code > 2 && code[0] == '0' && (code[1] == 'x' || code[1] == 'X');
-        const auto [codeEnd, codeError] =
-            std::from_chars(hex ? code + 2 : code, comma, key.KeyCode, hex ? 16 : 10);
-        if (codeError != std::errc() || codeEnd != comma || code == comma)
-        {
-            return false;
-        }
-        read.push_back(key);
+        read.push_back(entry);
         if (comma == end)
         {
             break;
         }
         at = comma + 1;
     }
-    keys = std::move(read);
+    entries = std::move(read);
     return true;
+}
+
+/// "FRAME:KEY[,FRAME:KEY...]" with key codes in decimal, or hexadecimal after "0x".
+bool ReadKeys(const char* text, std::vector<LaunchOptions::InjectedKey>& keys)
+{
+    return ReadFrameList(
+        text, keys,
+        [](const char* code, const char* end, LaunchOptions::InjectedKey& key)
+        {
+            const bool hex = end - code > 2 && code[0] == '0' && (code[1] == 'x' || code[1] == 'X');
+            const auto [codeEnd, codeError] =
+                std::from_chars(hex ? code + 2 : code, end, key.KeyCode, hex ? 16 : 10);
+            return codeError == std::errc() && codeEnd == end && code != end;
+        });
+}
+
+/// "FRAME:X:Y[,FRAME:X:Y...]" with decimal window points, neither negative.
+bool ReadTaps(const char* text, std::vector<LaunchOptions::InjectedTap>& taps)
+{
+    return ReadFrameList(
+        text, taps,
+        [](const char* at, const char* end, LaunchOptions::InjectedTap& tap)
+        {
+            const char* colon = std::find(at, end, ':');
+            const auto [xEnd, xError] = std::from_chars(at, colon, tap.XPt);
+            const auto [yEnd, yError] = colon == end ? std::from_chars(end, end, tap.YPt)
+                                                     : std::from_chars(colon + 1, end, tap.YPt);
+            return colon != end && xError == std::errc() && xEnd == colon &&
+                   yError == std::errc() && yEnd == end && tap.XPt >= 0 && tap.YPt >= 0;
+        });
 }
 
 }  // namespace
@@ -81,6 +105,8 @@ void LaunchOptions::PrintUsage(std::FILE* out, const char* program)
         "                           (KnightPlayerBase, MagePlayerBase, RoguePlayerBase)\n"
         "  --keys F:KEY[,F:KEY...]  press and release engine key code KEY (decimal or 0x..)\n"
         "                           before frame F (0 the first), as a window key would\n"
+        "  --taps F:X:Y[,F:X:Y...]  tap the window at point (X, Y) before frame F, as the\n"
+        "                           mouse's touch would\n"
         "  --launch-payload FILE    start as if launched by a notification (a JSON file)\n"
         "  --service-host HOST      the online service's host for the internet test\n"
         "  --service-port PORT      its TCP port (no host: never online)\n"
@@ -88,6 +114,13 @@ void LaunchOptions::PrintUsage(std::FILE* out, const char* program)
         "  --portal-host URL        the social portal's pages (http://127.0.0.1:PORT only)\n"
         "  --portal-browser PATH    the Chromium program the portal runs in (default: chromium)\n"
         "  --open-portal F          open the social portal before frame F, as its menu does\n"
+        "  --promotion-host URL     the cross-promotion service (http://127.0.0.1:PORT only);\n"
+        "                           none: no catalogue update, link request or install report\n"
+        "  --install-report         send the install report to the promotion host (off)\n"
+        "  --open-promotion F       open the cross-promotion page before frame F, as its menu\n"
+        "                           button does\n"
+        "  --request-link F         ask the promotion host for the social-network link before\n"
+        "                           frame F and open it with xdg-open, as its menu button does\n"
         "  --debugger               let the remote debugger (tools/fxdbg) find and connect to\n"
         "                           the game: TCP ports 7940-7949 and discovery on 234.5.6.7\n"
         "  --debugger-address ADDR  the local IPv4 address it uses (default: 127.0.0.1)\n"
@@ -228,6 +261,45 @@ bool LaunchOptions::Parse(int argc, const char* const* argv)
         else if (std::strcmp(arg, "--class") == 0 && hasValue)
         {
             PlayerClass = argv[++i];
+        }
+        else if (std::strcmp(arg, "--taps") == 0 && hasValue)
+        {
+            const char* value = argv[++i];
+            if (!ReadTaps(value, Taps))
+            {
+                std::fprintf(stderr, "--taps needs FRAME:X:Y triples split by commas, not \"%s\"\n",
+                             value);
+                PrintUsage(stderr, argv[0]);
+                return false;
+            }
+        }
+        else if (std::strcmp(arg, "--promotion-host") == 0 && hasValue)
+        {
+            PromotionHost = argv[++i];
+        }
+        else if (std::strcmp(arg, "--install-report") == 0)
+        {
+            InstallReport = true;
+        }
+        else if (std::strcmp(arg, "--request-link") == 0 && hasValue)
+        {
+            const char* value = argv[++i];
+            if (!ReadNumber(value, RequestLinkFrame) || RequestLinkFrame < 0)
+            {
+                std::fprintf(stderr, "--request-link needs a frame number, not \"%s\"\n", value);
+                PrintUsage(stderr, argv[0]);
+                return false;
+            }
+        }
+        else if (std::strcmp(arg, "--open-promotion") == 0 && hasValue)
+        {
+            const char* value = argv[++i];
+            if (!ReadNumber(value, OpenPromotionFrame) || OpenPromotionFrame < 0)
+            {
+                std::fprintf(stderr, "--open-promotion needs a frame number, not \"%s\"\n", value);
+                PrintUsage(stderr, argv[0]);
+                return false;
+            }
         }
         else if (std::strcmp(arg, "--keys") == 0 && hasValue)
         {

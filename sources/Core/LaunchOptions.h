@@ -16,6 +16,14 @@ struct LaunchOptions
         std::uint32_t KeyCode = 0;
     };
 
+    /// A tap of the window before a frame is drawn, at a window point.
+    struct InjectedTap
+    {
+        int Frame = 0;
+        int XPt = 0;
+        int YPt = 0;
+    };
+
     /// --help was given: the caller prints the usage and exits; the rest is not read.
     bool Help = false;
     /// No window: the headless GL context, no input.
@@ -42,6 +50,16 @@ struct LaunchOptions
     /// The frame before which the portal's menu native is called (as its menu button does);
     /// negative: never.
     int OpenPortalFrame = -1;
+    /// The cross-promotion service's host ("http://127.0.0.1:PORT", loopback only); empty: no
+    /// catalogue update, no link request and no install report.
+    std::string PromotionHost;
+    /// The install report goes to the promotion host once a launch (off unless asked for).
+    bool InstallReport = false;
+    /// The frame before which the cross-promotion page's menu native is called; negative: never.
+    int OpenPromotionFrame = -1;
+    /// The frame before which the social-network link is asked for, as its menu button does;
+    /// negative: never.
+    int RequestLinkFrame = -1;
     /// The network interface of the Wi-Fi test; empty: the first wireless interface.
     std::string WifiInterface;
     /// A TGA file the screen is written to after the last frame; needs Frames. Empty: none.
@@ -65,6 +83,8 @@ struct LaunchOptions
     std::string PlayerClass;
     /// Keys the run presses, in the order given (--keys); they take the path of window keys.
     std::vector<InjectedKey> Keys;
+    /// Taps the run makes (--taps), in the order given; they take the path of the mouse's touch.
+    std::vector<InjectedTap> Taps;
 
     /// Parses argv; false (after printing the usage on stderr) on an unknown or malformed
     /// argument. Without --save-dir the save folder is DefaultSaveDir().

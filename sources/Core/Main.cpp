@@ -17,6 +17,7 @@
 #include "Shell/CragfallAppDelegate.h"
 #include "Shell/EAGLView.h"
 #include "Shell/LaunchNotification.h"
+#include "Shell/PromotionPageHost.h"
 #include "Shell/RunFolders.h"
 #include "Shell/SceneViewer.h"
 #include "Shell/Screenshot.h"
@@ -66,6 +67,13 @@ void PressKey(platform::IShellListener& view, std::uint32_t keyCode)
     view.onKey(key);
     key.pressed = false;
     view.onKey(key);
+}
+
+/// A tap at a window point through the view, as the mouse's emulated touch makes one.
+void Tap(platform::IShellListener& view, float xPt, float yPt)
+{
+    view.onTouch(platform::TouchPhase::Began, xPt, yPt, platform::MOUSE_TOUCH_ID);
+    view.onTouch(platform::TouchPhase::Ended, xPt, yPt, platform::MOUSE_TOUCH_ID);
 }
 
 /// The state on top of the stack for the summary line, with the menu a menu state shows.
@@ -128,8 +136,13 @@ public:
     }
 
     /// After each frame. False after a log line when a picture cannot be had or written.
-    bool AfterFrame(const EAGLView& view)
+    bool AfterFrame(const EAGLView& view, platform::GLView& glView)
     {
+        // A page drawn over the game is kept in the window's picture from the next frame on.
+        const bool pageDrawn = !m_lastFramePath.empty() && !view.GetPageScreen().Picture().empty();
+        m_pageOnScreen = pageDrawn && m_keepingWindow;
+        m_keepingWindow = pageDrawn;
+        glView.setKeepPresentedPixels(pageDrawn);
         if (m_startupPath.empty() || m_startupWritten || view.GetDevice() == nullptr)
         {
             return true;
@@ -145,14 +158,19 @@ public:
     }
 
     /// When the run ends; lastFrameDone when it ran all its frames.
-    bool AtEnd(const EAGLView& view, bool lastFrameDone)
+    bool AtEnd(const EAGLView& view, const platform::GLView& glView, bool lastFrameDone)
     {
         bool written = m_startupPath.empty() || m_startupWritten || WriteStartup();
         if (lastFrameDone && !m_lastFramePath.empty())
         {
-            const boost::intrusive_ptr<ferrix::video::CImage> shot =
-                view.GetDevice() != nullptr ? TakeScreenshot(*view.GetDevice()->getVideoDriver())
-                                            : nullptr;
+            // A page drawn over the game is seen only in the window's own picture, kept since
+            // the frame before.
+            boost::intrusive_ptr<ferrix::video::CImage> shot =
+                m_pageOnScreen ? TakeWindowScreenshot(glView) : nullptr;
+            if (!shot && view.GetDevice() != nullptr)
+            {
+                shot = TakeScreenshot(*view.GetDevice()->getVideoDriver());
+            }
             written = shot && WriteScreenshot(shot, m_lastFramePath.c_str()) && written;
         }
         return written;
@@ -167,6 +185,9 @@ private:
 
     std::string m_lastFramePath;
     std::string m_startupPath;
+    /// The window keeps its pictures, and has kept the last frame's.
+    bool m_keepingWindow = false;
+    bool m_pageOnScreen = false;
     boost::intrusive_ptr<ferrix::video::CImage> m_startup;
     bool m_startupWritten = false;
 };
@@ -317,6 +338,14 @@ int main(int argc, char** argv)
             SocialPortalHost socialPortal(options.PortalHost, options.PortalBrowser, bundleFolder,
                                           saveFolder);
             config.socialPortal = &socialPortal;
+            PromotionConfig promotion;
+            promotion.promotionHost = options.PromotionHost;
+            promotion.browser = options.PortalBrowser;
+            promotion.bundleFolder = bundleFolder;
+            promotion.saveFolder = saveFolder;
+            promotion.installReport = options.InstallReport;
+            PromotionPageHost promotionPage(std::move(promotion));
+            config.promotionPage = &promotionPage;
             if (!options.Scene.empty())
             {
                 exitCode = RunSceneViewer(*glView, frameClock, clock, signals, options,
@@ -332,6 +361,7 @@ int main(int argc, char** argv)
                 network.servicePort = options.ServicePort;
                 network.wifiInterface = options.WifiInterface;
                 CragfallAppDelegate delegate(view, network);
+                delegate.SetPlatformPages(&promotionPage, &socialPortal);
                 Screenshots screenshots(options);
                 (void)delegate.didFinishLaunchingWithOptions(launchOptionsJson);
 
@@ -341,7 +371,7 @@ int main(int argc, char** argv)
                     const bool lastFrameDone = options.Frames >= 0 && frames >= options.Frames;
                     if (signals.requested() || lastFrameDone)
                     {
-                        if (!screenshots.AtEnd(view, lastFrameDone))
+                        if (!screenshots.AtEnd(view, *glView, lastFrameDone))
                         {
                             exitCode = 1;
                         }
@@ -364,6 +394,23 @@ int main(int argc, char** argv)
                             PressKey(view, key.KeyCode);
                         }
                     }
+                    for (const LaunchOptions::InjectedTap& tap : options.Taps)
+                    {
+                        if (tap.Frame == frames)
+                        {
+                            Tap(view, static_cast<float>(tap.XPt), static_cast<float>(tap.YPt));
+                        }
+                    }
+                    if (options.OpenPromotionFrame == frames)
+                    {
+                        // As the menu's catalogue button does: the request is set, the view
+                        // opens the page.
+                        Singleton<Application>::s_inst.m_znpRequested = true;
+                    }
+                    if (options.RequestLinkFrame == frames)
+                    {
+                        Singleton<Application>::s_inst.m_twitterRequested = true;
+                    }
                     if (options.OpenPortalFrame == frames)
                     {
                         // As the menu's portal button does: the native asks, the view opens.
@@ -379,7 +426,7 @@ int main(int argc, char** argv)
                     stateName = TopStateName(Singleton<Application>::s_inst);
                     // Data the game cannot run without is missing or broken: the cause is logged.
                     if (Singleton<Application>::s_inst.m_startupFailed ||
-                        !screenshots.AfterFrame(view))
+                        !screenshots.AfterFrame(view, *glView))
                     {
                         exitCode = 1;
                         delegate.applicationWillTerminate();

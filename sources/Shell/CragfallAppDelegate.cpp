@@ -8,15 +8,20 @@
 #include "Core/IO/AccelerometerBase.h"
 #include "Core/MediaPlayer/MoviePlayer.h"
 #include "Core/MediaPlayer/MovieSubtitles.h"
+#include "Data/Text/StringManager.h"
 #include "Game/Multiplayer/GCSingleton.h"
 #include "Game/Multiplayer/GameCenter.h"
 #include "Game/Multiplayer/GameCenterGlue.h"
 #include "Game/States/GSKeyboard.h"
 #include "Modules/OnScreenKeyboard/OnScreenKeyboard.h"
 #include "Shell/EAGLView.h"
+#include "Shell/LinkRequest.h"
+#include "Shell/PromotionPageHost.h"
+#include "Shell/SocialPortalHost.h"
 #include "Shell/TextField.h"
 #include "Utils/Utf8Text.h"
 
+#include "Tavlink/ZnpFiles.h"
 #include "ferrix/SEvent.h"
 #include "ferrix/os/Printer.h"
 #include "platform/FrameClock.h"
@@ -149,6 +154,76 @@ void CragfallAppDelegate::applicationDidBecomeActive()
     m_view.setAnimationInterval(ANIMATION_INTERVAL_S);
     m_view.stopAnimation();
     m_view.startAnimation();
+}
+
+void CragfallAppDelegate::applicationWillEnterForeground()
+{
+    if (m_znp && m_promotionPage != nullptr)
+    {
+        m_promotionPage->refreshWebView();
+    }
+    if (m_tavlink && m_socialPortal != nullptr)
+    {
+        m_socialPortal->ReloadHomePage();
+    }
+}
+
+void CragfallAppDelegate::buttonEventGet(int)
+{
+    std::int32_t language =
+        StringManager::TranslateGameLanguageToTavlink(App().GetSettingsLanguage(0));
+    language = language < 0 ? 0 : language;
+    static constexpr const char* LINK_LANGUAGES[] = {"EN", "FR", "DE", "IT",
+                                                     "SP", "JP", "KR", "CN"};
+    char version[16] = {};
+    App().GetVersionString(version, sizeof(version), false);
+    const std::string address =
+        m_promotionPage != nullptr
+            ? m_promotionPage->LinkAddress(LINK_LANGUAGES[language < 8 ? language : 0], version)
+            : "";
+    if (address.empty())
+    {
+        ferrix::os::Printer::log("link request: no promotion service is configured",
+                                 ferrix::ELL_WARNING);
+        return;
+    }
+    if (m_linkRequest == nullptr)
+    {
+        m_linkRequest = std::make_unique<LinkRequest>();
+    }
+    if (m_linkRequest->Start(address))
+    {
+        ferrix::os::Printer::logf(ferrix::ELL_WARNING, "link request: %s", address.c_str());
+    }
+}
+
+void CragfallAppDelegate::LinkStep()
+{
+    bool ok = false;
+    std::string address;
+    if (m_linkRequest == nullptr || !m_linkRequest->TakeResult(ok, address))
+    {
+        return;
+    }
+    if (ok && ZnpOpenOutside(address))
+    {
+        return;
+    }
+    std::int32_t language =
+        StringManager::TranslateGameLanguageToTavlink(App().GetSavedOption("Language"));
+    const LinkFailureAlert text = LinkFailureText(language < 0 ? 0 : language);
+    ferrix::os::Printer::logf(ferrix::ELL_WARNING, "link request: connection failed: %s",
+                              text.message);
+    PushAlert alert;
+    alert.message = text.message;
+    alert.cancelButton = text.button;
+    m_alerts.push_back(std::move(alert));
+}
+
+bool CragfallAppDelegate::startZNP(PromotionPageHost& page, int language)
+{
+    m_znp = page.Open(language);
+    return m_znp;
 }
 
 void CragfallAppDelegate::ResumeStartupMovie()

@@ -18,6 +18,9 @@ class IGameKit;
 
 class EAGLView;
 class GameCenterGlue;
+class LinkRequest;
+class PromotionPageHost;
+class SocialPortalHost;
 class TextField;
 
 /// Where the delegate's network tests look.
@@ -70,6 +73,9 @@ public:
     /// The application resumes and the view restarts; a paused movie resumes, a dropped one is
     /// played again (not while a push alert holds the movies). Nothing when already active.
     void applicationDidBecomeActive();
+    /// Back in the foreground (the window regained the focus): an open cross-promotion page
+    /// reloads its redirect page and an open social portal its home page.
+    void applicationWillEnterForeground();
     void applicationDidReceiveMemoryWarning();
     /// Application::Quit, the first time only; afterwards IsTerminated is true.
     void applicationWillTerminate();
@@ -114,6 +120,25 @@ public:
     /// The status bar follows the game's orientation and so do a playing movie's subtitles.
     /// Nothing while a platform page is open.
     void didChangeStatusBarOrientation();
+
+    // ---- Platform pages ----
+
+    /// The pages the foreground reloads (not owned; null: none).
+    void SetPlatformPages(PromotionPageHost* promotion, SocialPortalHost* portal)
+    {
+        m_promotionPage = promotion;
+        m_socialPortal = portal;
+    }
+    /// The social-network link request (the view sends it when a menu asked for the link):
+    /// the promotion service is asked for the game's page on a thread of its own; without a
+    /// promotion host only a log line. The argument is not used.
+    void buttonEventGet(int unused);
+    /// Once a frame: a finished link request opens the address it returned with the desktop's
+    /// opener, or shows the connection-failure alert in the saved language.
+    void LinkStep();
+    /// Opens the cross-promotion page in language (0-5) with the game's product code; the
+    /// page is open (m_znp set) when it returns true. False when it cannot open (logged).
+    bool startZNP(PromotionPageHost& page, int language);
 
     /// The service host reachable through a non-cellular route; remembers the answer.
     bool DoWeHaveInternet();
@@ -169,6 +194,9 @@ private:
 
     EAGLView& m_view;
     NetworkSettings m_network;
+    PromotionPageHost* m_promotionPage = nullptr;
+    std::unique_ptr<LinkRequest> m_linkRequest;
+    SocialPortalHost* m_socialPortal = nullptr;
     std::unique_ptr<platform::Reachability> m_internetReachable;
     std::function<bool()> m_bluetoothStandIn;
     std::unique_ptr<platform::IGameKit> m_gameKit;

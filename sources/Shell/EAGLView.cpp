@@ -1,8 +1,8 @@
 // The game's view: the first tick brings the engine and the application up, every tick runs
 // one application frame. The handset frame and the upright window meet in onTouch. The start-up
 // movies play through the desktop's stand-in player, Game Center through the delegate's in-process
-// service; the cross-promotion page and the social portal do not exist on the desktop: their
-// requests are answered as closed at once.
+// service; the cross-promotion page and the social portal run in Chromium, drawn over the window
+// (EAGLView_pages.cpp).
 #include "Shell/EAGLView.h"
 
 #include "Core/Application/Application.h"
@@ -13,6 +13,8 @@
 #include "Core/InputManager/InputManager.h"
 #include "Core/MediaPlayer/MoviePlayer.h"
 #include "Core/MediaPlayer/MovieSubtitles.h"
+#include "Data/Text/StringManager.h"
+#include "Game/Menus/MenuManager.h"
 #include "Game/Multiplayer/GCSingleton.h"
 #include "Game/Multiplayer/GameCenter.h"
 #include "Game/Multiplayer/GameCenterGlue.h"
@@ -20,6 +22,7 @@
 #include "Game/States/GSInit.h"
 #include "Game/States/GSKeyboard.h"
 #include "Shell/CragfallAppDelegate.h"
+#include "Shell/PromotionPageHost.h"
 #include "Shell/SocialPortalHost.h"
 #include "Utils/Utf8Text.h"
 
@@ -29,6 +32,7 @@
 #include "ferrix/io/CFileSystem.h"
 #include "ferrix/os/Printer.h"
 #include "ferrix/video/IVideoDriver.h"
+#include "folio/Folio.h"
 #include "platform/FrameClock.h"
 #include "platform/GLView.h"
 
@@ -77,7 +81,16 @@ std::int32_t AutoOrientation()
 }  // namespace
 
 EAGLView::EAGLView(platform::GLView* view, platform::FrameClock& clock, EAGLViewConfig config)
-    : m_view(view), m_clock(clock), m_config(config)
+    : m_view(view),
+      m_clock(clock),
+      m_config(config),
+      m_pageScreen(
+          view,
+          view != nullptr ? view->backingWidthPx()
+                          : static_cast<int>(static_cast<float>(config.widthPt) * config.scale),
+          view != nullptr ? view->backingHeightPx()
+                          : static_cast<int>(static_cast<float>(config.heightPt) * config.scale),
+          view != nullptr ? view->contentScale() : config.scale)
 {
     if (m_view != nullptr)
     {
@@ -178,6 +191,7 @@ bool EAGLView::FirstTick()
         m_deviceOrientation == platform::DEVICE_ORIENTATION_LANDSCAPE_RIGHT;
     (void)application.SetOrientation(
         tabletTurnedLeft ? ORIENTATION_LANDSCAPE_LEFT : ORIENTATION_LANDSCAPE_RIGHT, true);
+    SendInstallReport();
     if (m_delegate != nullptr)
     {
         m_delegate->firstUpdateInit();
@@ -185,6 +199,20 @@ bool EAGLView::FirstTick()
     application.PostInit();
     m_firstUpdate = false;
     return true;
+}
+
+void EAGLView::SendInstallReport()
+{
+    if (m_config.promotionPage == nullptr)
+    {
+        return;
+    }
+    // The version the program was built as, not the one of the data file.
+    char version[16] = {};
+    App().GetVersionString(version, sizeof(version), false);
+    std::int32_t language =
+        StringManager::TranslateGameLangageToZNP(App().GetSavedOption("Language"));
+    m_config.promotionPage->SendInstallReport(language < 0 ? 0 : language, version);
 }
 
 void EAGLView::IntroStep()
@@ -368,9 +396,15 @@ void EAGLView::autoStartGame(int mode, const char* name)
                       name != nullptr ? name : "");
     if (mode == START_FROM_PORTAL)
     {
-        // The main menu's movie is told to show itself once the flash menus exist; until then
+        // The main menu's movie is told to show itself when the flash menus exist; until then
         // the flag alone carries the invitation.
         application.m_startFromInvitation = true;
+        const MenuManager* menus = MenuManager::GetInstance();
+        Folio* root = menus != nullptr ? menus->GetRoot() : nullptr;
+        if (root != nullptr)
+        {
+            (void)root->InvokeASCallback("menu_MainMenu", "onShow", nullptr, 0);
+        }
         return;
     }
     if (application.m_startupFinished && !application.IsInActionPhase())
@@ -423,22 +457,27 @@ bool EAGLView::drawView()
         GameCenterStep();
         return true;
     }
+    if (application.m_znpRequested || (m_delegate != nullptr && m_delegate->m_znp))
+    {
+        CrossPromotionStep();
+        return true;
+    }
     if (application.m_portalRequested || (m_delegate != nullptr && m_delegate->m_tavlink))
     {
         SocialPortalStep();
         return true;
     }
-    if (application.m_znpRequested)
-    {
-        // The page would own the screen; without one it closes at once, forgetting touches.
-        application.m_znpRequested = false;
-        application.ResetTouch();
-        return true;
-    }
     if (application.m_twitterRequested)
     {
         application.m_twitterRequested = false;
-        ferrix::os::Printer::log("EAGLView: no link service on this platform", ferrix::ELL_WARNING);
+        if (m_delegate != nullptr)
+        {
+            m_delegate->buttonEventGet(1);
+        }
+    }
+    if (m_delegate != nullptr)
+    {
+        m_delegate->LinkStep();
     }
     // A GL driver draws into the view's framebuffer and presents it itself; the null driver
     // draws nothing, so the view shows a cleared frame then.
@@ -470,10 +509,23 @@ bool EAGLView::drawView()
 
 // ---- Window-system events ----
 
+bool EAGLView::IsPageOpen() const
+{
+    return m_delegate != nullptr && (m_delegate->m_znp || m_delegate->m_tavlink);
+}
+
 void EAGLView::onTouch(platform::TouchPhase phase, float xPt, float yPt, long touchId)
 {
-    if (!m_userInteractionEnabled ||
-        (m_delegate != nullptr && (m_delegate->m_znp || m_delegate->m_tavlink)))
+    if (IsPageOpen())
+    {
+        // The page owns the screen: a touch lifted on it is the page's tap.
+        if (phase == platform::TouchPhase::Ended)
+        {
+            (void)m_pageScreen.Tap(xPt, yPt);
+        }
+        return;
+    }
+    if (!m_userInteractionEnabled)
     {
         return;
     }
@@ -529,12 +581,16 @@ void EAGLView::onTouch(platform::TouchPhase phase, float xPt, float yPt, long to
 
 void EAGLView::onKey(const platform::KeyInput& key)
 {
-    if (m_delegate != nullptr && m_delegate->m_tavlink)
+    if (IsPageOpen())
     {
-        // The portal owns the screen: its keys never reach the game.
-        if (key.pressed && m_config.socialPortal != nullptr)
+        // The page owns the screen: keys never reach the game. Escape is the portal's close
+        // button; the others go to the page.
+        const bool portalKey = key.pressed && m_delegate->m_tavlink &&
+                               m_config.socialPortal != nullptr &&
+                               m_config.socialPortal->OnKey(key.keyCode);
+        if (key.pressed && !portalKey)
         {
-            m_config.socialPortal->OnKey(key.keyCode);
+            m_pageScreen.Key(key.keyCode);
         }
         return;
     }
@@ -594,6 +650,11 @@ void EAGLView::PostMouse(ferrix::core::s32 kind, int xPx, int yPx, float wheel)
 
 void EAGLView::onMouseButton(platform::MouseButton button, bool pressed, int xPx, int yPx)
 {
+    if (IsPageOpen())
+    {
+        // The left button's emulated touch is the page's tap.
+        return;
+    }
     ferrix::core::s32 kind =
         pressed ? ferrix::EMIE_LMOUSE_PRESSED_DOWN : ferrix::EMIE_LMOUSE_LEFT_UP;
     if (button == platform::MouseButton::Right)
@@ -609,6 +670,10 @@ void EAGLView::onMouseButton(platform::MouseButton button, bool pressed, int xPx
 
 void EAGLView::onMouseMove(int xPx, int yPx)
 {
+    if (IsPageOpen())
+    {
+        return;
+    }
     PostMouse(ferrix::EMIE_MOUSE_MOVED, xPx, yPx, 0.0f);
 }
 
@@ -625,6 +690,7 @@ void EAGLView::onFocusChanged(bool gained)
     }
     if (gained)
     {
+        m_delegate->applicationWillEnterForeground();
         m_delegate->applicationDidBecomeActive();
     }
     else
@@ -651,6 +717,11 @@ void EAGLView::onLowMemory()
 
 void EAGLView::onTextInput(const char* utf8)
 {
+    if (IsPageOpen())
+    {
+        m_pageScreen.Text(utf8);
+        return;
+    }
     if (!m_mytextfield.isFirstResponder())
     {
         // Without the game's text entry the text goes to the engine, whose GUI types it.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Shell/TextField.h"
+#include "Shell/WebPageScreen.h"
 
 #include "ferrix/FerrixGLView.h"
 #include "ferrix/core/types.h"
@@ -24,6 +25,7 @@ class GLView;
 }  // namespace platform
 
 class CragfallAppDelegate;
+class PromotionPageHost;
 class SocialPortalHost;
 
 /// How the first tick creates the engine device.
@@ -44,6 +46,9 @@ struct EAGLViewConfig
     const char* debuggerSyncFolder = nullptr;
     /// The social portal the menus open; not owned, null: a request for it closes at once.
     SocialPortalHost* socialPortal = nullptr;
+    /// The cross-promotion page and the install report; not owned, null: a request for the
+    /// page closes at once and no report is sent.
+    PromotionPageHost* promotionPage = nullptr;
     /// Creates the device; ferrix::createDeviceEx unless a test installs another.
     boost::intrusive_ptr<ferrix::IDevice> (*createDevice)(const ferrix::SCreationParameters&) =
         nullptr;
@@ -99,8 +104,9 @@ public:
 
     /// Starts the way into a game with the named player (copied, cut to 31 bytes on a
     /// character boundary). Mode 1 (invited from the social portal) marks the start as an
-    /// invitation; any other mode returns to the main menu once start-up has finished, unless
-    /// a level is being played.
+    /// invitation and has the main menu's movie, when it exists, call "onShow" of its
+    /// "menu_MainMenu" clip; any other mode returns to the main menu once start-up has finished,
+    /// unless a level is being played.
     void autoStartGame(int mode, const char* name);
 
     // ---- Movies ----
@@ -149,21 +155,33 @@ public:
     float m_cursorStartY = 0.0f;
     bool m_hasPlayIntroMovie = false;
     bool m_firstUpdate = true;
-    /// Game updates counted when the social portal opened.
-    std::uint32_t m_updatesAtPortalOpen = 0;
+    /// Game updates counted when the last platform page opened.
+    std::uint32_t m_updatesAtPageOpen = 0;
     /// Touches reach the game; off while the text field has the keyboard.
     bool m_userInteractionEnabled = true;
+    /// The portal's or the cross-promotion page drawn over the window while one is open.
+    [[nodiscard]] const WebPageScreen& GetPageScreen() const { return m_pageScreen; }
 
 private:
     bool FirstTick();
     void IntroStep();
     void GameCenterStep();
-    /// The frame of the social portal: opens it when asked, runs it while open and gives the
-    /// screen back once it has closed (the game's own update waits meanwhile).
+    /// The frames of the cross-promotion page and of the social portal: each opens its page
+    /// when asked, runs and draws it while open and gives the screen back once it has closed
+    /// (the game's own update waits meanwhile).
+    void CrossPromotionStep();
     void SocialPortalStep();
+    /// A page takes the screen: the music stops.
+    void BeginPage();
+    /// The page named name has closed: touches reset, music back, orientation applied again.
+    void EndPage(const char* name);
+    /// The install report of the first tick.
+    void SendInstallReport();
     void TextEntryStep();
     void PostMouse(ferrix::core::s32 event, int xPx, int yPx, float wheel);
     void EndTextEntry();
+    /// A platform page (the portal or the cross-promotion page) owns the screen.
+    [[nodiscard]] bool IsPageOpen() const;
 
     platform::GLView* m_view;
     platform::FrameClock& m_clock;
@@ -171,6 +189,7 @@ private:
     CragfallAppDelegate* m_delegate = nullptr;
     boost::intrusive_ptr<ferrix::IDevice> m_device;
     TextField m_mytextfield;
+    WebPageScreen m_pageScreen;
     int m_deviceOrientation = 0;
     /// When the product intro's timer fires, on the movie clock in microseconds.
     std::optional<std::uint64_t> m_loadIntroVideoDueUs;

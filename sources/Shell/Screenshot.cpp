@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 boost::intrusive_ptr<ferrix::video::CImage> TurnScreenshotUpright(
     const ferrix::video::CImage& shot, ferrix::video::E_ORIENTATION orientation)
@@ -64,6 +65,34 @@ boost::intrusive_ptr<ferrix::video::CImage> TakeScreenshot(ferrix::video::IVideo
         ferrix::os::Printer::log("Screenshot: the driver gave no picture", ferrix::ELL_ERROR);
     }
     return upright;
+}
+
+boost::intrusive_ptr<ferrix::video::CImage> TakeWindowScreenshot(const platform::GLView& view)
+{
+    std::vector<std::uint8_t> rgba;
+    const int width = view.backingWidthPx();
+    const int height = view.backingHeightPx();
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * 4u;
+    if (!view.readPresentedPixels(rgba) ||
+        rgba.size() != rowBytes * static_cast<std::size_t>(height))
+    {
+        return nullptr;
+    }
+    boost::intrusive_ptr<ferrix::video::CImage> image = new (ferrix::memory::EMH_DEFAULT)
+        ferrix::video::CImage(ferrix::video::EPF_R8G8B8A8,
+                              ferrix::core::dimension2d<ferrix::core::s32>(width, height));
+    ferrix::core::u8* out = image->getData();
+    if (out == nullptr)
+    {
+        return nullptr;
+    }
+    // The kept picture's rows run bottom-up, the image's top first.
+    for (int row = 0; row < height; ++row)
+    {
+        std::memcpy(out + static_cast<std::size_t>(row) * image->getPitch(),
+                    rgba.data() + static_cast<std::size_t>(height - 1 - row) * rowBytes, rowBytes);
+    }
+    return image;
 }
 
 bool WriteScreenshot(const boost::intrusive_ptr<ferrix::video::CImage>& image, const char* path)

@@ -1,8 +1,6 @@
 #include "Shell/SocialPortalHost.h"
 
 #include "Core/TrophyManager/TrophyManager.h"
-#include "Data/PyData/PyDataTables.h"
-#include "Data/PyData/TableRow.h"
 
 #include "Tavlink/TavlinkPaths.h"
 #include "Tavlink/tavlinkViewController.h"
@@ -27,10 +25,13 @@ SocialPortalHost::SocialPortalHost(std::string portalHost, std::string browser,
         setup.firmware = system.release;
     }
     m_portal = std::make_unique<tavlinkViewController>(std::move(setup));
+    TrophyManager::s_reportToService = [this](int serviceIndex)
+    { (void)m_portal->NotifyTrophy(serviceIndex); };
 }
 
 SocialPortalHost::~SocialPortalHost()
 {
+    TrophyManager::s_reportToService = nullptr;
     // The portal's pages go before the browser that shows them.
     m_portal.reset();
     m_browser.reset();
@@ -59,25 +60,22 @@ bool SocialPortalHost::HasBrowser()
     return true;
 }
 
-bool SocialPortalHost::Open(int language, const char* deviceToken)
+bool SocialPortalHost::Open(int language, const char* deviceToken, bool leaderboard)
 {
     if (!HasBrowser())
     {
         return false;
     }
-    // Every achievement unlocked so far is recorded for the portal's upload, by its portal
-    // number.
-    if (TrophyManager::s_instance != nullptr)
+    if (leaderboard)
     {
-        for (const int row : TrophyManager::s_instance->m_unlocked)
-        {
-            if (const auto* trophy = Arrays::RowAt<Arrays::TrophyTable>(row))
-            {
-                (void)m_portal->NotifyTrophy(trophy->Tavlink);
-            }
-        }
+        m_portal->startLeaderboard(language, deviceToken);
+        return m_portal->isInLeaderboard();
     }
     m_portal->startTAVLINK(language, deviceToken);
+    if (TrophyManager::s_instance != nullptr)
+    {
+        TrophyManager::s_instance->UnlockTrophiesTavlink();
+    }
     return m_portal->isInTavlink();
 }
 
@@ -86,17 +84,47 @@ bool SocialPortalHost::IsOpen() const
     return m_portal->isInTavlink() || m_portal->isInLeaderboard() || m_portal->isInAchivements();
 }
 
+void SocialPortalHost::ReloadHomePage()
+{
+    if (m_portal->isInTavlink())
+    {
+        m_portal->reloadHomePage();
+    }
+}
+
 void SocialPortalHost::Step()
 {
     m_portal->Update();
 }
 
-void SocialPortalHost::OnKey(unsigned keyCode)
+bool SocialPortalHost::OnKey(unsigned keyCode)
 {
-    if (keyCode == ferrix::KEY_ESCAPE)
+    if (keyCode != ferrix::KEY_ESCAPE)
     {
-        m_portal->footerActionMethod(PortalControl::Close);
-        m_portal->backFromLeaderboard();
-        m_portal->backFromAchivements();
+        return false;
     }
+    m_portal->footerActionMethod(PortalControl::Close);
+    m_portal->backFromLeaderboard();
+    m_portal->backFromAchivements();
+    return true;
+}
+
+platform::WebView* SocialPortalHost::TopPage() const
+{
+    if (platform::WebView* view = m_portal->scoresPage())
+    {
+        return view;
+    }
+    const std::size_t pages = m_portal->pageCount();
+    return pages > 0 ? m_portal->page(pages - 1) : nullptr;
+}
+
+int SocialPortalHost::PageWidth()
+{
+    return tavlinkViewController::PAGE_WIDTH_PT;
+}
+
+int SocialPortalHost::PageHeight()
+{
+    return tavlinkViewController::PAGE_HEIGHT_PT;
 }

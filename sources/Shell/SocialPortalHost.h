@@ -22,15 +22,25 @@ public:
     SocialPortalHost(const SocialPortalHost&) = delete;
     SocialPortalHost& operator=(const SocialPortalHost&) = delete;
 
-    /// Opens the portal in language with the push token (may be null); false (one log line
-    /// saying why) when there is no portal host or no browser.
-    [[nodiscard]] bool Open(int language, const char* deviceToken);
+    /// Opens the portal in language with the push token (may be null), at its leaderboard view
+    /// when leaderboard is set, otherwise at home, telling it every achievement unlocked so far;
+    /// false (one log line saying why) when there is no portal host or no browser.
+    [[nodiscard]] bool Open(int language, const char* deviceToken, bool leaderboard);
     /// The portal or one of its views is open.
     [[nodiscard]] bool IsOpen() const;
+    /// Back in the foreground: an open portal reloads its home page.
+    void ReloadHomePage();
     /// One frame of the open portal: its pages' events and timers.
     void Step();
-    /// A key of the player: Escape is the portal's close button (the views' back button).
-    void OnKey(unsigned keyCode);
+    /// A key of the player: Escape is the portal's close button (the views' back button); false
+    /// when the key is not the portal's own (it belongs to the page on screen).
+    bool OnKey(unsigned keyCode);
+    /// The portal's page on screen (the open view's, else the top of its stack), or null; not owned, valid until the
+    /// next Step.
+    [[nodiscard]] platform::WebView* TopPage() const;
+    /// The size of the portal's pages in pixels.
+    [[nodiscard]] static int PageWidth();
+    [[nodiscard]] static int PageHeight();
 
 private:
     /// Makes the browser at the first opening; false (logged) without a host or a browser.

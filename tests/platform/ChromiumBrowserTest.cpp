@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -91,6 +92,12 @@ protected:
         }
         return done();
     }
+    /// Pumps for ms milliseconds.
+    void PumpFor(int ms)
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        (void)PumpUntil([until] { return std::chrono::steady_clock::now() >= until; });
+    }
     bool Loads(int count)
     {
         return PumpUntil([this, count] { return delegate.finished >= count; });
@@ -162,6 +169,117 @@ TEST_F(ChromiumBrowserTest, ARefusedNavigationIsNeverSentAndTheOldPageStays)
               "ask link tap /tavlink/account/signal-upload refused\n"
               "ask link tap /tavlink/page/3\nstart\nfinish\n");
     EXPECT_EQ(ServerLog().find("signal-upload"), std::string::npos) << ServerLog();
+}
+
+TEST_F(ChromiumBrowserTest, AShownPageSendsItsPictureAtOnceAndAgainWhenItChangesUntilStopped)
+{
+    ASSERT_TRUE(view->loadUrl(Address("/tavlink/")));
+    ASSERT_TRUE(Loads(1));
+    std::vector<std::uint8_t> png;
+    EXPECT_FALSE(view->takeFrame(png)) << "no pictures before the page is shown";
+    view->setScreencast(true);
+    ASSERT_TRUE(view->takeFrame(png)) << log.text();
+    ASSERT_GT(png.size(), 8u);
+    EXPECT_EQ(std::string(png.begin() + 1, png.begin() + 4), "PNG");
+    EXPECT_FALSE(view->takeFrame(png)) << "each picture is taken once";
+
+    (void)view->evaluate("document.body.style.background = '#000'");
+    bool taken = false;
+    EXPECT_TRUE(PumpUntil([&] { return taken = taken || view->takeFrame(png); }))
+        << "the change was not sent";
+    EXPECT_EQ(std::string(png.begin() + 1, png.begin() + 4), "PNG");
+
+    view->setScreencast(false);
+    PumpFor(300);
+    (void)view->takeFrame(png);
+    (void)view->evaluate("document.body.style.background = '#fff'");
+    PumpFor(1000);
+    EXPECT_FALSE(view->takeFrame(png)) << "a picture after the stop";
+}
+
+TEST_F(ChromiumBrowserTest, TypedTextAndKeysReachTheFocusedFieldAndReturnSendsItsForm)
+{
+    ASSERT_TRUE(view->loadUrl(Address("/tavlink/")));
+    ASSERT_TRUE(Loads(1));
+    ASSERT_TRUE(view->loadHtml("<form action='/tavlink/page/9'><input id='f' name='q'></form>"));
+    (void)view->evaluate("document.getElementById('f').focus()");
+    view->typeText("ab");
+    view->pressKey(8);
+    view->typeText("c\xc3\xa9");
+    PumpFor(300);
+    EXPECT_EQ(view->evaluate("document.getElementById('f').value"), "ac\xc3\xa9");
+    delegate.events.clear();
+    view->pressKey(13);
+    ASSERT_TRUE(PumpUntil([this] { return delegate.events.find("finish") != std::string::npos; }))
+        << delegate.events;
+    EXPECT_EQ(delegate.events, "ask form tap /tavlink/page/9?q=ac%C3%A9\nstart\nfinish\n");
+}
+
+TEST_F(ChromiumBrowserTest, ALocalSiteIsAnsweredFromItsFilesOnlyWithinItsFolder)
+{
+    std::vector<std::string> asked;
+    view->serveLocal("http://site.localhost/",
+                     [&asked](const std::string& path, std::string& bytes)
+                     {
+                         asked.push_back(path);
+                         if (path == "core/page.htm")
+                         {
+                             bytes =
+                                 "<title>Local</title><a href='other.htm' "
+                                 "style='display:block;height:40px'>other</a>";
+                             return true;
+                         }
+                         if (path == "core/other.htm")
+                         {
+                             bytes = "<title>Other</title>";
+                             return true;
+                         }
+                         return false;
+                     });
+    ASSERT_TRUE(view->loadUrl("http://site.localhost/core/page.htm?x=1"));
+    ASSERT_TRUE(Loads(1)) << delegate.events << log.text();
+    EXPECT_EQ(view->evaluate("document.title"), "Local");
+    EXPECT_EQ(delegate.events, "ask other /core/page.htm?x=1\nstart\nfinish\n");
+    view->tap(20, LinkY(0));
+    ASSERT_TRUE(Loads(2)) << delegate.events << log.text();
+    EXPECT_EQ(view->evaluate("document.title"), "Other");
+    // The browser resolves dot segments itself; whatever reaches the files is a plain path
+    // inside the site, and anything else is answered 404 without them.
+    struct Case
+    {
+        const char* path;
+        const char* asked;
+    };
+    const Case cases[] = {
+        {"core/missing.htm", "core/missing.htm"},
+        {"core/../../etc/passwd", "etc/passwd"},
+        {"core/%2e%2e/%2e%2e/secret", "secret"},
+        {"/etc/passwd", ""},
+        {"core/%2fetc", ""},
+    };
+    for (const Case& c : cases)
+    {
+        asked.clear();
+        (void)view->evaluate(std::string("(window.st='', fetch('http://site.localhost/") + c.path +
+                             "').then(function(r){window.st=String(r.status);},"
+                             "function(){window.st='failed';}))");
+        std::string status;
+        EXPECT_TRUE(PumpUntil([&] { return !(status = view->evaluate("window.st")).empty(); }));
+        EXPECT_EQ(status, "404") << c.path;
+        const std::string expected = c.asked;
+        const bool reached = std::any_of(asked.begin(), asked.end(),
+                                         [&](const std::string& path)
+                                         {
+                                             return path.find("etc") != std::string::npos ||
+                                                    path.find("secret") != std::string::npos ||
+                                                    path == expected;
+                                         });
+        EXPECT_EQ(reached, !expected.empty()) << c.path;
+        if (!expected.empty())
+        {
+            EXPECT_NE(std::find(asked.begin(), asked.end(), expected), asked.end()) << c.path;
+        }
+    }
 }
 
 TEST_F(ChromiumBrowserTest, AddressesOffThisMachineAreRefusedBeforeTheDelegate)

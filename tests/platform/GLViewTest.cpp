@@ -91,6 +91,56 @@ void checkTurns(platform::GLView& glView)
     ferrix::CIPhoneOSDevice::FerrixGLViewInitialized = false;
 }
 
+/// Presents the quarters unturned, then lays a picture of four colours over the middle of the
+/// window: the middle shows the picture the right way up, the rest still the last frame.
+void checkOverlay(platform::GLView& glView)
+{
+    ferrix::FerrixGLView view;
+    view.initWithLayer(&glView);
+    ASSERT_TRUE(view.createFrameBuffer());
+    glView.setKeepPresentedPixels(true);
+    drawQuarters(view);
+    glView.setPresentationTurn(0);
+    view.flush();
+    const int width = glView.backingWidthPx();
+    const int height = glView.backingHeightPx();
+    // Rows top first: white, black over magenta, cyan.
+    const Colour picture[4] = {
+        {255, 255, 255, 255}, {0, 0, 0, 255}, {255, 0, 255, 255}, {0, 255, 255, 255}};
+    // Each colour a block of 2 x 2 pixels, so that a scaled sample inside one sees no other.
+    std::vector<std::uint8_t> rgba;
+    for (int row = 0; row < 4; ++row)
+    {
+        for (int column = 0; column < 4; ++column)
+        {
+            const Colour& colour = picture[(row / 2) * 2 + column / 2];
+            rgba.insert(rgba.end(), colour.begin(), colour.end());
+        }
+    }
+    const int left = width / 4;
+    const int top = height / 4;
+    EXPECT_FALSE(glView.presentOverlay(rgba, 5, 4, left, top, width / 2, height / 2))
+        << "a picture shorter than its size";
+    ASSERT_TRUE(glView.presentOverlay(rgba, 4, 4, left, top, width / 2, height / 2));
+    std::vector<std::uint8_t> shown;
+    ASSERT_TRUE(glView.readPresentedPixels(shown));
+    // The kept picture's rows run bottom-up.
+    const auto at = [&](int x, int yFromTop)
+    { return pixelAt(shown, width, x, height - 1 - yFromTop); };
+    EXPECT_EQ(at(left + width / 8, top + height / 8), picture[0]);
+    EXPECT_EQ(at(left + 3 * width / 8, top + height / 8), picture[1]);
+    EXPECT_EQ(at(left + width / 8, top + 3 * height / 8), picture[2]);
+    EXPECT_EQ(at(left + 3 * width / 8, top + 3 * height / 8), picture[3]);
+    int sourceX = 0;
+    int sourceY = 0;
+    platform::presentedSource(0, 1, 1, width, height, view.backingWidth(), view.backingHeight(),
+                              sourceX, sourceY);
+    const int quarter =
+        (sourceX * 2 / view.backingWidth()) + 2 * (sourceY * 2 / view.backingHeight());
+    EXPECT_EQ(pixelAt(shown, width, 1, 1), QUARTERS[quarter]) << "the frame beside the picture";
+    ferrix::CIPhoneOSDevice::FerrixGLViewInitialized = false;
+}
+
 TEST(GLViewTest, AHeadlessViewIsAPortraitLayer)
 {
     const auto view = platform::GLView::create(smallView(true));
@@ -155,6 +205,24 @@ TEST(GLViewTest, TheWindowShowsThePresentedPictureTurned)
     ASSERT_NE(view, nullptr);
     EXPECT_FALSE(view->isHeadless());
     checkTurns(*view);
+}
+
+TEST(GLViewTest, AHeadlessViewKeepsAPictureLaidOverTheLastFrame)
+{
+    const auto view = platform::GLView::create(smallView(true));
+    ASSERT_NE(view, nullptr);
+    checkOverlay(*view);
+}
+
+TEST(GLViewTest, TheWindowShowsAPictureLaidOverTheLastFrame)
+{
+    if (std::getenv("DISPLAY") == nullptr)
+    {
+        GTEST_SKIP() << "no X display (the window tests run under xvfb-run)";
+    }
+    const auto view = platform::GLView::create(smallView(false));
+    ASSERT_NE(view, nullptr);
+    checkOverlay(*view);
 }
 
 }  // namespace

@@ -37,6 +37,11 @@ const char* OrbnetHttp::GetResponse() const
     return m_hasResponse ? m_response.c_str() : nullptr;
 }
 
+int OrbnetHttp::GetStatusCode() const
+{
+    return m_socket != nullptr ? m_socket->GetReplyStatusCode() : 0;
+}
+
 bool OrbnetHttp::Begin(const std::string& host, std::uint16_t port, std::string request,
                        bool isPost, bool started)
 {

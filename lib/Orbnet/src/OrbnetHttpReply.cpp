@@ -7,6 +7,7 @@
 #include "OrbnetHttpReply.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 namespace
@@ -77,6 +78,7 @@ void OrbnetHttpReply::Reset()
     m_chunkStep = ChunkStep::SIZE_LINE;
     m_raw.clear();
     m_body.clear();
+    m_statusCode = 0;
     m_contentLength = 0;
     m_hasLength = false;
     m_chunkRemaining = 0;
@@ -170,6 +172,16 @@ ReplyStatus OrbnetHttpReply::ParseHeader(std::size_t headerEnd)
     if (header.compare(0, 5, "HTTP/") != 0)
     {
         return Fail("no HTTP status line");
+    }
+    // "HTTP/1.1 200 OK": three digits after the version's space; 0 when they are not there.
+    const std::size_t codeStart = header.find(' ');
+    if (codeStart != std::string::npos && codeStart + 4 <= header.size() &&
+        std::isdigit(static_cast<unsigned char>(header[codeStart + 1])) != 0 &&
+        std::isdigit(static_cast<unsigned char>(header[codeStart + 2])) != 0 &&
+        std::isdigit(static_cast<unsigned char>(header[codeStart + 3])) != 0)
+    {
+        m_statusCode = (header[codeStart + 1] - '0') * 100 + (header[codeStart + 2] - '0') * 10 +
+                       (header[codeStart + 3] - '0');
     }
     m_framing = Framing::CLOSE;
     std::size_t lineStart = header.find(LINE_END);

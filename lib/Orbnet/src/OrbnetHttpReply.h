@@ -30,6 +30,8 @@ public:
 
     /// The body decoded so far.
     [[nodiscard]] const std::string& Body() const { return m_body; }
+    /// The status code of the reply's status line; 0 before the header has come.
+    [[nodiscard]] int StatusCode() const { return m_statusCode; }
     /// Why the reply failed; empty while it has not.
     [[nodiscard]] const char* Failure() const { return m_failure; }
 
@@ -68,4 +70,5 @@ private:
     std::size_t m_chunkRemaining = 0;
     std::size_t m_trailerBytes = 0;
     const char* m_failure = "";
+    int m_statusCode = 0;
 };

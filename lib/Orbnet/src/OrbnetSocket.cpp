@@ -224,6 +224,12 @@ void OrbnetSocket::Deliver()
     {
         m_observer->SetResponseData(m_reply->Body().data(), m_reply->Body().size());
     }
+    m_deliveredStatusCode = m_reply->StatusCode();
     m_reply->Reset();
     m_state = STATE_FINISHED;
+}
+
+int OrbnetSocket::GetReplyStatusCode() const
+{
+    return m_state == STATE_FINISHED ? m_deliveredStatusCode : m_reply->StatusCode();
 }

@@ -67,6 +67,13 @@ public:
     /// Clears the bound framebuffer over the drawable's size to opaque black: the frame of a
     /// device whose driver draws nothing.
     void clearFrame();
+    /// Shows the game's last presented frame with a picture laid over it and presents the
+    /// window: rgba is width x height pixels, rows top first; it covers the window's rectangle
+    /// from (leftPx, topPx) (top-left origin) of widthPx x heightPx pixels, scaled. Used while
+    /// a page owns the screen and the game draws nothing. False (logged once) when the picture
+    /// is inconsistent or cannot be shown.
+    [[nodiscard]] bool presentOverlay(const std::vector<std::uint8_t>& rgba, int width, int height,
+                                      int leftPx, int topPx, int widthPx, int heightPx);
     /// Delivers every pending window-system event to listener; nothing headless.
     void pollEvents(IShellListener& listener);
     /// Turns the window system's text input on (typed text arrives as onTextInput) or off;

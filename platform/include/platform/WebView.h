@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,6 +76,36 @@ public:
     virtual void tap(int xPx, int yPx) = 0;
     /// The page as PNG bytes; false (out untouched) when the browser cannot give it.
     [[nodiscard]] virtual bool screenshotPng(std::vector<std::uint8_t>& out) = 0;
+
+    // ---- On screen ----
+    // A page shown over the game's window sends its pictures as it changes and takes the
+    // player's keys. Views that cannot be shown keep these defaults: no pictures, keys dropped.
+
+    /// Starts (on) or stops sending pictures of the page; the first comes at once.
+    virtual void setScreencast(bool on) { (void)on; }
+    /// The newest picture of the page as PNG bytes since the last call; false when none came.
+    [[nodiscard]] virtual bool takeFrame(std::vector<std::uint8_t>& png)
+    {
+        (void)png;
+        return false;
+    }
+    /// A key pressed and released in the page, by its Windows virtual key code (Return 13,
+    /// Backspace 8, Tab 9, the arrows 37 to 40).
+    virtual void pressKey(int virtualKeyCode) { (void)virtualKeyCode; }
+    /// Text typed into the page's focused field (UTF-8).
+    virtual void typeText(const std::string& utf8) { (void)utf8; }
+
+    /// Gives the bytes of a file of a local site by its path (relative, without query); false
+    /// when there is no such file.
+    using LocalFiles = std::function<bool(const std::string& path, std::string& bytes)>;
+    /// Answers every request for an address under origin ("http://name.localhost/") from files
+    /// instead of any network (missing files: 404); navigations to it still ask the delegate.
+    /// Views without local sites refuse such addresses.
+    virtual void serveLocal(const std::string& origin, LocalFiles files)
+    {
+        (void)origin;
+        (void)files;
+    }
 };
 
 /// Makes web views and delivers their events. Main thread only.

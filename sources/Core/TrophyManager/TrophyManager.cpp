@@ -1,7 +1,14 @@
 #include "Core/TrophyManager/TrophyManager.h"
 
 #include "Core/TrophyManager/TrophyFile.h"
+#include "Core/Application/Application.h"
 #include "Data/PyData/PyDataTables.h"
+#include "Data/PyData/TableRow.h"
+#include "Data/Text/StringManager.h"
+#include "Game/Menus/MenuMessageManager.h"
+#include "Utils/Singleton.h"
+
+#include <algorithm>
 
 #include "ferrix/os/Printer.h"
 
@@ -11,6 +18,27 @@ namespace
 int TableSize()
 {
     return static_cast<int>(Arrays::TrophyTable::size);
+}
+
+std::string Text(int stringId)
+{
+    StringManager* strings = Singleton<Application>::s_inst.m_stringManager;
+    const char* text = stringId >= 0 && strings != nullptr ? strings->getString(stringId) : nullptr;
+    return text != nullptr ? text : "";
+}
+
+/// The HUD's announcement of an unlocked trophy; only while a level is loaded.
+template <class Trophy>
+void Announce(const Trophy& trophy)
+{
+    if (Singleton<Application>::s_inst.GetCurrentLevel() == nullptr)
+    {
+        return;
+    }
+    Singleton<MenuMessageManager<AchievementMsg, 1>>::s_inst.EnqueueMessage(
+        AchievementMsg(Text(trophy.Name), Text(trophy.Desc), trophy.Type, trophy.Grade,
+                       trophy.Label),
+        0, true);
 }
 
 }  // namespace
@@ -25,7 +53,7 @@ void TrophyManager::LoadTrophies()
     }
     for (int row : TrophyFile::Decode(bytes, TableSize()))
     {
-        m_unlocked.insert(row);
+        UnlockTrophy(row);
     }
 }
 
@@ -36,11 +64,51 @@ void TrophyManager::UnlockTrophy(int row)
         ferrix::os::Printer::logf(ferrix::ELL_ERROR, "TrophyManager: no trophy row %d", row);
         return;
     }
-    if (row < 0 || !m_unlocked.insert(row).second || m_filePath.empty())
+    if (row < 0 || m_unlocked.count(row) != 0 || IsTrophyUnlocking(row))
     {
         return;
     }
-    (void)SaveTrophies();
+    m_pending.push_back(row);
+    TrophyUnlockedCB(row);
+}
+
+bool TrophyManager::IsTrophyUnlocking(int row) const
+{
+    return std::find(m_pending.begin(), m_pending.end(), row) != m_pending.end();
+}
+
+void TrophyManager::TrophyUnlockedCB(int row)
+{
+    const auto* trophy = Arrays::RowAt<Arrays::TrophyTable>(row);
+    if (!IsTrophyUnlocking(row) || trophy == nullptr)
+    {
+        return;
+    }
+    m_unlocked.insert(row);
+    if (s_reportToService)
+    {
+        s_reportToService(trophy->HVIndex);
+    }
+    Announce(*trophy);
+    if (!m_filePath.empty())
+    {
+        (void)SaveTrophies();
+    }
+}
+
+void TrophyManager::UnlockTrophiesTavlink() const
+{
+    if (!s_reportToService)
+    {
+        return;
+    }
+    for (const int row : m_unlocked)
+    {
+        if (const auto* trophy = Arrays::RowAt<Arrays::TrophyTable>(row))
+        {
+            s_reportToService(trophy->HVIndex);
+        }
+    }
 }
 
 bool TrophyManager::SaveTrophies() const

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 /// The achievements; the single instance s_instance exists between CreateInstance and
 /// DeleteInstance. With a file path set, the unlocked set is read from and written to the
@@ -26,14 +28,20 @@ public:
 
     /// Returns true and does nothing else.
     virtual bool Init() { return true; }
-    /// Reads the achievements file and unlocks each achievement it holds.
+    /// Reads the achievements file and unlocks each achievement it holds (each is told to the
+    /// social service again; no level is loaded then, so no message shows).
     void LoadTrophies();
     /// Reports every unlocked achievement to Game Center.
     void UnlockTrophiesGameCenter() { ++m_gameCenterReports; }
 
-    /// Unlocks the achievement of a row of Arrays::TrophyTable once and writes the file;
-    /// negative rows do nothing.
+    /// Unlocks the achievement of a row of Arrays::TrophyTable once: the social service is told
+    /// its service index, the HUD announces it while a level is loaded, and the file is
+    /// written; negative rows do nothing.
     void UnlockTrophy(int row);
+    /// Whether row has been handed to the unlock (it stays so for the life of the manager).
+    [[nodiscard]] bool IsTrophyUnlocking(int row) const;
+    /// Tells the social service the service index of every unlocked achievement again.
+    void UnlockTrophiesTavlink() const;
     /// Writes the unlocked set to the file; false (logged) when that fails or no path is set.
     [[nodiscard]] bool SaveTrophies() const;
 
@@ -43,8 +51,17 @@ public:
     bool m_loaded = false;
     /// The rows unlocked this run.
     std::set<int> m_unlocked;
+    /// The rows handed to the unlock, in order.
+    std::vector<int> m_pending;
     int m_gameCenterReports = 0;
 
     /// The single instance, or null; owned by CreateInstance and DeleteInstance.
     inline static TrophyManager* s_instance = nullptr;
+    /// The social portal's report of an achievement's service index; empty while the game
+    /// has no portal. Set by the portal's host for its lifetime.
+    inline static std::function<void(int serviceIndex)> s_reportToService;
+
+private:
+    /// The unlock of a pending row: marks it, tells the service and the HUD, saves.
+    void TrophyUnlockedCB(int row);
 };

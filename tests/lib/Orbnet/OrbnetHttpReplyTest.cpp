@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace
@@ -88,6 +89,32 @@ TEST(OrbnetHttpReplyTest, PiecesOfAnySizeFrameAlike)
             EXPECT_EQ(outcome.body, c.body) << c.reply << " in pieces of " << piece;
             EXPECT_EQ(outcome.failure, c.failure) << c.reply << " in pieces of " << piece;
         }
+    }
+}
+
+TEST(OrbnetHttpReplyTest, TheStatusLineGivesItsCodeAndNoneWithoutThreeDigits)
+{
+    OrbnetReplyLimits limits;
+    const struct
+    {
+        const char* reply;
+        int code;
+    } cases[] = {
+        {"HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n", 200},
+        {"HTTP/1.0 300 Multiple Choices\r\nContent-Length: 0\r\n\r\n", 300},
+        {"HTTP/1.1 404\r\nContent-Length: 0\r\n\r\n", 404},
+        {"HTTP/1.1 20\r\nContent-Length: 0\r\n\r\n", 0},
+        {"HTTP/1.1 OK\r\nContent-Length: 0\r\n\r\n", 0},
+        {"HTTP/1.1\r\nContent-Length: 0\r\n\r\n", 0},
+    };
+    for (const auto& c : cases)
+    {
+        OrbnetHttpReply parser(limits);
+        EXPECT_EQ(parser.StatusCode(), 0);
+        (void)parser.Append(c.reply, std::strlen(c.reply));
+        EXPECT_EQ(parser.StatusCode(), c.code) << c.reply;
+        parser.Reset();
+        EXPECT_EQ(parser.StatusCode(), 0) << "after a reset";
     }
 }
 

@@ -41,7 +41,26 @@ TEST(LaunchOptionsTest, ReadsEveryOption)
                                 "--portal-browser",
                                 "/opt/chromium",
                                 "--open-portal",
-                                "40"}));
+                                "40",
+                                "--taps",
+                                "70:111:17,71:0:320",
+                                "--promotion-host",
+                                "http://127.0.0.1:8",
+                                "--install-report",
+                                "--open-promotion",
+                                "50",
+                                "--request-link",
+                                "60"}));
+    EXPECT_EQ(options.RequestLinkFrame, 60);
+    ASSERT_EQ(options.Taps.size(), 2u);
+    EXPECT_EQ(options.Taps[0].Frame, 70);
+    EXPECT_EQ(options.Taps[0].XPt, 111);
+    EXPECT_EQ(options.Taps[0].YPt, 17);
+    EXPECT_EQ(options.Taps[1].Frame, 71);
+    EXPECT_EQ(options.Taps[1].YPt, 320);
+    EXPECT_EQ(options.PromotionHost, "http://127.0.0.1:8");
+    EXPECT_TRUE(options.InstallReport);
+    EXPECT_EQ(options.OpenPromotionFrame, 50);
     EXPECT_EQ(options.PortalHost, "http://127.0.0.1:9");
     EXPECT_EQ(options.PortalBrowser, "/opt/chromium");
     EXPECT_EQ(options.OpenPortalFrame, 40);
@@ -86,7 +105,15 @@ TEST(LaunchOptionsTest, RejectsMalformedArguments)
                                                          {"--keys", "3:9x"},
                                                          {"--keys", "3:99999999999"},
                                                          {"--open-portal", "-1"},
-                                                         {"--open-portal", "x"}};
+                                                         {"--open-portal", "x"},
+                                                         {"--taps", "3:4"},
+                                                         {"--taps", "3:4:"},
+                                                         {"--taps", "3::5"},
+                                                         {"--taps", "3:-4:5"},
+                                                         {"--taps", "3:4:5:6"},
+                                                         {"--taps", "3:4:5,"},
+                                                         {"--open-promotion", "-2"},
+                                                         {"--request-link", "z"}};
     for (const auto& args : cases)
     {
         LaunchOptions options;

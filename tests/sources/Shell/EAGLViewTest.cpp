@@ -11,6 +11,7 @@
 #include "Game/States/GSKeyboard.h"
 #include "Modules/OnScreenKeyboard/OnScreenKeyboard.h"
 #include "Shell/CragfallAppDelegate.h"
+#include "support/CapturingLogger.h"
 #include "support/ShellFixture.h"
 
 #include "ferrix/IDevice.h"
@@ -289,6 +290,38 @@ TEST_F(EAGLViewTest, GameCenterRequestsSignInFirstAndHoldTheFrame)
     EXPECT_TRUE(m_delegate.m_gamecenter);
     EXPECT_TRUE(service.closeScreen(platform::GameKitScreen::Matchmaker));
     EXPECT_FALSE(m_delegate.m_gamecenter);
+}
+
+TEST_F(EAGLViewTest, APageAskedForWithoutItsPageClosesAtOnceInATickWithoutAFrame)
+{
+    // The view has neither a cross-promotion page nor a portal: each request is answered as
+    // closed in its own tick, which runs no application frame; the next tick runs one.
+    for (bool Application::*request :
+         {&Application::m_znpRequested, &Application::m_portalRequested})
+    {
+        App().*request = true;
+        const std::uint32_t frames = App().m_frameCount;
+        Tick();
+        EXPECT_EQ(App().m_frameCount, frames);
+        EXPECT_FALSE(App().*request);
+        EXPECT_FALSE(m_delegate.m_znp);
+        EXPECT_FALSE(m_delegate.m_tavlink);
+        Tick();
+        EXPECT_EQ(App().m_frameCount, frames + 1);
+    }
+}
+
+TEST_F(EAGLViewTest, TheLinkRequestWithoutAPromotionServiceOnlyLogsAndTheFrameRuns)
+{
+    testing_support::CapturingLogger log;
+    App().m_twitterRequested = true;
+    const std::uint32_t frames = App().m_frameCount;
+    Tick();
+    EXPECT_FALSE(App().m_twitterRequested);
+    EXPECT_EQ(App().m_frameCount, frames + 1);
+    EXPECT_NE(log.text().find("link request: no promotion service is configured"),
+              std::string::npos)
+        << log.text();
 }
 
 }  // namespace

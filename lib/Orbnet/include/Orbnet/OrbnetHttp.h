@@ -26,6 +26,8 @@ public:
     /// the next request or Cancel.
     [[nodiscard]] const char* GetResponse() const;
     [[nodiscard]] std::size_t GetResponseLen() const { return m_responseLength; }
+    /// The status code of the last reply (200, 404, ...); 0 without one.
+    [[nodiscard]] int GetStatusCode() const;
 
     /// GET url?query, with "&v=" and the percent-encoded version appended by sendByGet. The
     /// request line carries the absolute URL and the only header field is Host. False when a

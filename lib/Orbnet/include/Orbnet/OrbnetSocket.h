@@ -74,6 +74,9 @@ public:
     /// Ends the request in the error state without touching the network.
     void Refuse();
     [[nodiscard]] int GetState() const { return m_state; }
+    /// The status code of the HTTP reply being received or delivered; 0 before its header has
+    /// come.
+    [[nodiscard]] int GetReplyStatusCode() const;
     /// The CONNECT_ value of the connection under way.
     [[nodiscard]] int GetConnectStatus() const { return m_connectStatus; }
 
@@ -161,6 +164,8 @@ protected:
     std::size_t m_bytesSent = 0;
     int m_sendPercentage = 0;
     int m_connectStatus = CONNECT_NOT_STARTED;
+    /// The status code of the reply last delivered.
+    int m_deliveredStatusCode = 0;
     std::uint64_t m_connectStartMs = 0;
     std::uint64_t m_resolveStartMs = 0;
     bool m_resolveStarted = false;

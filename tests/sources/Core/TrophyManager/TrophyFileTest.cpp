@@ -3,6 +3,8 @@
 
 #include "Core/TrophyManager/TrophyManager.h"
 #include "Data/PyData/PyDataTables.h"
+#include "Game/Menus/MenuMessageManager.h"
+#include "Utils/Singleton.h"
 #include "io/IoTestSupport.h"
 #include "support/SampleBundle.h"
 
@@ -12,6 +14,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 namespace
 {
@@ -84,6 +87,33 @@ TEST(TrophyFileTest, TheManagerUnlocksOnceWritesTheFileAndReadsItBack)
     again.m_filePath = path;
     again.LoadTrophies();
     EXPECT_EQ(again.m_unlocked, (std::set<int>{2, 3}));
+}
+
+TEST(TrophyFileTest, AnUnlockTellsTheServiceItsIndexOnceAndShowsNothingOutsideALevel)
+{
+    SampleArrays arrays;
+    std::vector<int> told;
+    TrophyManager::s_reportToService = [&told](int serviceIndex) { told.push_back(serviceIndex); };
+    auto& queue = Singleton<MenuMessageManager<AchievementMsg, 1>>::s_inst;
+    queue.FlushEnqueuedMessages(0);
+    TrophyManager trophies;
+    EXPECT_FALSE(trophies.IsTrophyUnlocking(2));
+    trophies.UnlockTrophy(2);
+    trophies.UnlockTrophy(2);
+    trophies.UnlockTrophy(1);
+    const int second = Arrays::TrophyTable::members[2].HVIndex;
+    const int first = Arrays::TrophyTable::members[1].HVIndex;
+    ASSERT_NE(second, first) << "the sample's rows have their own service indexes";
+    EXPECT_EQ(told, (std::vector<int>{second, first})) << "the service index, once a row";
+    EXPECT_TRUE(trophies.IsTrophyUnlocking(2));
+    AchievementMsg shown;
+    EXPECT_FALSE(queue.GetNextEnqueuedMessage(shown, 0)) << "no level: no message";
+    told.clear();
+    trophies.UnlockTrophiesTavlink();
+    EXPECT_EQ(told, (std::vector<int>{first, second})) << "every unlocked row again";
+    TrophyManager::s_reportToService = nullptr;
+    trophies.UnlockTrophy(3);
+    EXPECT_EQ(trophies.m_unlocked, (std::set<int>{1, 2, 3})) << "without a portal it unlocks";
 }
 
 }  // namespace

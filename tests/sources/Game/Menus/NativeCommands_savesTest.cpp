@@ -21,6 +21,7 @@
 #include "support/NativeCalls.h"
 #include "support/SampleBundle.h"
 #include "support/SaveFolder.h"
+#include "support/Trophies.h"
 
 #include "quire/as_array.h"
 #include "quire/player.h"
@@ -386,7 +387,7 @@ TEST_F(NativeCommandsSavesTest, SavingRewardsTheSkillAchievements)
     };
     for (const Case& c : cases)
     {
-        TrophyManager::s_instance->m_unlocked.clear();
+        ResetTrophies();
         Character* hero = Character::CreatePlayer(0, 0, 0, "PlayerCharacter0", false, false);
         ASSERT_NE(hero, nullptr);
         ASSERT_NE(hero->m_playerSavegame, nullptr);
@@ -413,7 +414,7 @@ TEST_F(NativeCommandsSavesTest, SavingRewardsTheSkillAchievements)
         m_objects.Flush();
     }
     // No player 3, no character: nothing is saved or unlocked.
-    TrophyManager::s_instance->m_unlocked.clear();
+    ResetTrophies();
     Call("NativeSaveGame", {quire::as_value(3)});
     Call("NativeSaveGame", {quire::as_value(-1)});
     Call("NativeSaveGame");

@@ -10,6 +10,7 @@
 #include "Game/States/GSLevel.h"
 #include "support/CapturingLogger.h"
 #include "support/ScriptCommandWorld.h"
+#include "support/Trophies.h"
 
 #include "Netlink/COnline.h"
 #include "ferrix/os/Printer.h"
@@ -191,7 +192,7 @@ TEST_F(ScriptCmdLevelFlowTest, EndGameTrophiesFollowTheClassQuestsAndPlayerRecor
     };
     for (const auto& c : cases)
     {
-        TrophyManager::s_instance->m_unlocked.clear();
+        ResetTrophies();
         m_hero->SG_SetPlayerClass(c.classRow);
         SetQuests(c.state, c.index, c.other);
         m_hero->PROPS_SetInt(PROP_DEATH_COUNT, c.deaths);

@@ -13,6 +13,7 @@
 #include "support/ItemDrops.h"
 #include "support/RecordingAIScript.h"
 #include "support/RecordingCharacterHooks.h"
+#include "support/Trophies.h"
 #include "support/ZoneWorld.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +38,7 @@ protected:
     CharacterDamageTest()
     {
         TrophyManager::CreateInstance();
-        TrophyManager::s_instance->m_unlocked.clear();
+        ResetTrophies();
     }
     ~CharacterDamageTest() override { TrophyManager::DeleteInstance(); }
 
@@ -166,7 +167,7 @@ TEST_F(CharacterDamageTest, TrophiesAlarmAndCounts)
     // Every threshold passed unlocks its trophy: 200.0 points all four, 199.99 three.
     for (const Case& c : {Case{51200, 4}, Case{51199, 3}, Case{12800, 1}, Case{12799, 0}})
     {
-        TrophyManager::s_instance->m_unlocked.clear();
+        ResetTrophies();
         goblin->PROPS_Set(HP, 1000000 * 256);
         goblin->HitFor(c.damage, hero);
         int unlocked = 0;

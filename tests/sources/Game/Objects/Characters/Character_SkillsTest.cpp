@@ -5,6 +5,7 @@
 #include "Game/Objects/Characters/Character.h"
 #include "Game/SaveGames/PlayerSavegame.h"
 #include "support/CharacterWorld.h"
+#include "support/Trophies.h"
 
 #include <gtest/gtest.h>
 
@@ -155,7 +156,7 @@ TEST_F(Character_SkillsTest, FairiesOfTheListRiseChangeAndChargeTheTrophy)
     }
 
     // A remote player's fairies earn this device no trophy.
-    TrophyManager::s_instance->m_unlocked.clear();
+    ResetTrophies();
     Character* remote = Character::CreatePlayer(1, 0, 0, "PlayerCharacter1", false, false);
     remote->m_remotelyUpdated = true;
     EXPECT_TRUE(remote->IncFaeryLevel(0));
