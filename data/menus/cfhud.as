@@ -128,6 +128,51 @@ function StartDialog(queue) {
   add2
   setmember
 }
+; The achievement banner: each announced record is read, logged and shown for two seconds, then
+; skipped, which announces the next one.
+push "_root"
+getvariable
+push "achievementLog"
+push ""
+setmember
+function onAchievementMessage(queue) {
+  push "record"
+  push 0, "Object"
+  newobject
+  definelocal
+  push "record"
+  getvariable
+  push 1, "NativeGetNextAchievementMessage"
+  callfunction
+  pop
+  push "_root"
+  getvariable
+  push "achievementLog"
+  push "_root"
+  getvariable
+  push "achievementLog"
+  getmember
+  push "record"
+  getvariable
+  push "Name"
+  getmember
+  add2
+  push ";"
+  add2
+  setmember
+  push "achievement_line"
+  getvariable
+  push "achievement_text"
+  getmember
+  push "htmlText"
+  push "record"
+  getvariable
+  push "Name"
+  getmember
+  setmember
+  callmethod achievement_line.gotoAndPlay(2)
+  pop
+}
 ; The enemy bar stays hidden until the hero fights a monster.
 push "menu_HUD_0"
 getvariable

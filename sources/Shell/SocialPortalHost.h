@@ -35,8 +35,8 @@ public:
     /// A key of the player: Escape is the portal's close button (the views' back button); false
     /// when the key is not the portal's own (it belongs to the page on screen).
     bool OnKey(unsigned keyCode);
-    /// The portal's page on screen (the open view's, else the top of its stack), or null; not owned, valid until the
-    /// next Step.
+    /// The portal's page on screen (the open view's, else the top of its stack), or null; not
+    /// owned, valid until the next Step.
     [[nodiscard]] platform::WebView* TopPage() const;
     /// The size of the portal's pages in pixels.
     [[nodiscard]] static int PageWidth();

@@ -1,16 +1,16 @@
 #include "Core/TrophyManager/TrophyManager.h"
 
-#include "Core/TrophyManager/TrophyFile.h"
 #include "Core/Application/Application.h"
+#include "Core/TrophyManager/TrophyFile.h"
 #include "Data/PyData/PyDataTables.h"
 #include "Data/PyData/TableRow.h"
 #include "Data/Text/StringManager.h"
 #include "Game/Menus/MenuMessageManager.h"
 #include "Utils/Singleton.h"
 
-#include <algorithm>
-
 #include "ferrix/os/Printer.h"
+
+#include <algorithm>
 
 namespace
 {

@@ -5,8 +5,9 @@
 #include "Data/PyData/PyDataTables.h"
 #include "Game/Menus/MenuMessageManager.h"
 #include "Utils/Singleton.h"
-#include "io/IoTestSupport.h"
 #include "support/SampleBundle.h"
+
+#include "io/IoTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,8 @@ TEST(TrophyFileTest, DamagedFilesAreIgnoredAndAFailedWriteKeepsTheOldFile)
     const std::string path = folder / "achievements.savegame";
     TrophyFile::Bytes bytes{};
     EXPECT_FALSE(TrophyFile::Read(path, bytes)) << "missing";
-    for (const std::string& content : {std::string(15, '\xff'), std::string(17, '\xff'), std::string()})
+    for (const std::string& content :
+         {std::string(15, '\xff'), std::string(17, '\xff'), std::string()})
     {
         std::ofstream(path, std::ios::binary) << content;
         EXPECT_FALSE(TrophyFile::Read(path, bytes)) << content.size();

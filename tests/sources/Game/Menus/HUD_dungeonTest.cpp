@@ -7,7 +7,10 @@
 #include "Core/IO/IOEvents.h"
 #include "Core/ObjectManager/ObjectManager.h"
 #include "Core/PlayerManager/PlayerManager.h"
+#include "Core/TrophyManager/TrophyManager.h"
 #include "Core/Verizude/SceneManager.h"
+#include "Data/PyData/PyDataTables.h"
+#include "Data/Text/StringManager.h"
 #include "Game/Cameras/CameraLevel.h"
 #include "Game/Menus/FlashAnimManager.h"
 #include "Game/Menus/HUDControls.h"
@@ -413,6 +416,27 @@ TEST_F(HUDDungeonTest, ASkillInUseGreysItsButtonAndItsCoolDownRunsDown)
     EXPECT_GT(FrameOf((std::string(SPELL) + "CoolDown").c_str()), 0);
     EXPECT_EQ(FrameOf((std::string(SPELL) + "CoolDown").c_str()),
               InfoHUDManager::CooldownFrame(spell->GetCooldown()));
+}
+
+TEST_F(HUDDungeonTest, AnAchievementUnlockedInTheLevelShowsOnTheBannerUntilTheNextOne)
+{
+    ASSERT_NE(TrophyManager::s_instance, nullptr);
+    ASSERT_GT(Arrays::TrophyTable::size, 5u);
+    const auto name = [](int row) {
+        return std::string(
+            App().m_stringManager->getString(Arrays::TrophyTable::members[row].Name));
+    };
+    ASSERT_NE(name(4), name(5));
+    TrophyManager::s_instance->UnlockTrophy(4);
+    TrophyManager::s_instance->UnlockTrophy(5);
+    EXPECT_EQ(TextOf("achievement_line.achievement_text"), name(4));
+    EXPECT_EQ(RootVariable(m_hud, "achievementLog"), name(4) + ";") << "the second waits";
+    for (int frame = 0; frame < 70; ++frame)
+    {
+        Frame();
+    }
+    EXPECT_EQ(TextOf("achievement_line.achievement_text"), name(5));
+    EXPECT_EQ(RootVariable(m_hud, "achievementLog"), name(4) + ";" + name(5) + ";");
 }
 
 TEST_F(HUDDungeonTest, TheMinimapShowsTheVisitedRoomsAndPlacesTheHerosIcon)
