@@ -43,6 +43,11 @@ void TrophyManager::UnlockTrophy(int row)
     (void)SaveTrophies();
 }
 
+void TrophyManager::UnlockTrophyNamed(const char* name)
+{
+    UnlockTrophy(Arrays::GetMemberIDByString<Arrays::TrophyTable>(name));
+}
+
 bool TrophyManager::SaveTrophies() const
 {
     return !m_filePath.empty() &&

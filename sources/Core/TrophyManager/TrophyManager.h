@@ -34,6 +34,16 @@ public:
     /// Unlocks the achievement of a row of Arrays::TrophyTable once and writes the file;
     /// negative rows do nothing.
     void UnlockTrophy(int row);
+    /// The same for the achievement row named name; an unknown name unlocks nothing.
+    void UnlockTrophyNamed(const char* name);
+    /// UnlockTrophyNamed on the single instance, when there is one.
+    static void UnlockNamed(const char* name)
+    {
+        if (s_instance != nullptr)
+        {
+            s_instance->UnlockTrophyNamed(name);
+        }
+    }
     /// Writes the unlocked set to the file; false (logged) when that fails or no path is set.
     [[nodiscard]] bool SaveTrophies() const;
 

@@ -164,6 +164,10 @@ public:
     /// The modular mesh category that shows slot, or null.
     static const char* GetModularCategoryName(int slot);
 
+    /// Unlocks the armour-set achievement the worn feet, hands, head, torso and slot-7 pieces
+    /// complete: the class set of ownerClassRow (the owner's character-table row, -1 none)
+    /// first, then the warrior, rogue and mage sets. Nothing unless those five slots are worn.
+    void TrophyCheckArmorSet(std::int32_t ownerClassRow) const;
     /// The owner is the local player, whose gold and full inventory unlock achievements.
     virtual bool AwardsTrophies() const { return false; }
     /// The owner may hold a main-hand melee weapon in the off hand too.

@@ -1,6 +1,7 @@
 // The shop's natives (the merchant's wares, buying and selling with their achievements), the
 // potions of the HUD and the buff icons. A sale never pays for an item that did not leave the
 // hero, and the running totals stop at their maximum instead of wrapping.
+#include "Core/TrophyManager/TrophyManager.h"
 #include "Core/ZELLSoundManager/ZellSoundManager.h"
 #include "Data/PyData/PyDataTables.h"
 #include "Data/Text/StringManager.h"
@@ -171,11 +172,11 @@ void NativeMerchantBuyItem(const quire::fn_call& call)
     const long long spent = AddToCount(*hero, PROP_ACHIEVEMENT_SPENT_COUNT, price);
     if (spent >= SPEND_TROPHY_GOLD)
     {
-        UnlockAchievementByName("spend_1000_gold");
+        TrophyManager::UnlockNamed("spend_1000_gold");
     }
     if (spent >= SPEND_BIG_TROPHY_GOLD)
     {
-        UnlockAchievementByName("spend_10000_gold");
+        TrophyManager::UnlockNamed("spend_10000_gold");
     }
     frame.ReturnNumber(BUY_DONE);
 }
@@ -218,7 +219,7 @@ void NativeMerchantSellItem(const quire::fn_call& call)
     seller->INV_UpdateSkin();
     if (AddToCount(*seller, PROP_ACHIEVEMENT_SELL_COUNT, 1) >= SELL_TROPHY_COUNT)
     {
-        UnlockAchievementByName("sell_100_items");
+        TrophyManager::UnlockNamed("sell_100_items");
     }
 }
 

@@ -74,8 +74,11 @@ VarArgs LevelValues(Character& hero, std::int32_t skillIndex, const Structs::Ski
 {
     VarArgs values;
     float ignored = 0.0f;
-    hero.AI_SkillInfo(static_cast<unsigned long>(skillIndex), static_cast<unsigned long>(level),
-                      ignored);
+    if (static_cast<std::size_t>(skillIndex) < hero.AI_GetSkillScriptCount())
+    {
+        hero.AI_SkillInfo(static_cast<unsigned long>(skillIndex),
+                          static_cast<unsigned long>(level), ignored);
+    }
     for (std::uint32_t i = 0; i < skill.DisplayPropsSize; ++i)
     {
         const std::int32_t raw = CharProperties::_GetProperty(CharProperties::s_temp,

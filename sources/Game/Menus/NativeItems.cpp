@@ -5,7 +5,6 @@
 #include "Core/Application/Application.h"
 #include "Core/ObjectManager/ObjectManager.h"
 #include "Core/PlayerManager/PlayerManager.h"
-#include "Core/TrophyManager/TrophyManager.h"
 #include "Data/PyData/PyDataTables.h"
 #include "Data/PyData/TableRow.h"
 #include "Data/Text/StringManager.h"
@@ -80,15 +79,6 @@ std::string NumberText(long long amount)
         text = std::to_string(value);
     }
     return text;
-}
-
-void UnlockAchievementByName(const char* name)
-{
-    if (TrophyManager::s_instance != nullptr)
-    {
-        TrophyManager::s_instance->UnlockTrophy(
-            Arrays::GetMemberIDByString<Arrays::TrophyTable>(name));
-    }
 }
 
 ItemPrices MerchantPrices(const ItemInstance& item, const Character* merchant)

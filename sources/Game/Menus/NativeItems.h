@@ -23,8 +23,6 @@ Character* NativeMerchant(const char* name, int number);
 std::string ColouredItemName(const ItemInstance& item);
 /// amount in the menus' number format ("^d").
 std::string NumberText(long long amount);
-/// Unlocks the achievement of that name for the local player; nothing for an unknown name.
-void UnlockAchievementByName(const char* name);
 
 /// What an item is worth to a merchant, in gold, each at least 1.
 struct ItemPrices
