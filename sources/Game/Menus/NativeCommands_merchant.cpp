@@ -53,7 +53,7 @@ long long AddToCount(Character& character, std::int32_t property, long long amou
 {
     const long long held = std::max<long long>(0, character.PROPS_GetInt(property));
     const long long count = std::min(PROPERTY_MAX, held + amount);
-    character.PROPS_SetInt(property, static_cast<std::int32_t>(count));
+    character.PROPS_AddInt(property, static_cast<std::int32_t>(count - held));
     return count;
 }
 

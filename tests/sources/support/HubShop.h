@@ -3,8 +3,11 @@
 #include "Core/ObjectManager/ObjectManager.h"
 #include "Core/PlayerManager/PlayerManager.h"
 #include "Data/PyData/PyDataTables.h"
+#include "Game/Controllers/v2Controller.h"
 #include "Game/Menus/MenuManager.h"
 #include "Game/Objects/Characters/Character.h"
+#include "Game/Scripts/ScriptManager.h"
+#include "support/CharacterRows.h"
 #include "support/ItemDrops.h"
 #include "support/LevelGame.h"
 #include "support/NativeCalls.h"
@@ -77,12 +80,13 @@ protected:
         return quire::smart_ptr<quire::as_array>(
             new quire::as_array(m_movie->GetRoot()->get_player()));
     }
-    /// The text of member name of object ("<none>" when it has none).
+    /// The converting text of member name of object ("<none>" when it has none).
     static std::string Member(quire::as_object* object, const char* name)
     {
         quire::as_value value;
+        quire::qu_string buffer;
         return object != nullptr && object->get_member(quire::qu_stringi(name), &value)
-                   ? std::string(value.to_string())
+                   ? std::string(value.to_string(&buffer).c_str())
                    : std::string("<none>");
     }
     /// Element index of list as an object, or null.
@@ -94,6 +98,21 @@ protected:
                    : nullptr;
     }
     ItemInventory& Bag() { return m_hero->GetInventory(); }
+    /// Makes the whole value of a play-changed property (level, points, counts) of character
+    /// value, through its changes during play.
+    static void SetWhole(Character& character, std::int32_t id, std::int32_t value)
+    {
+        character.PROPS_AddInt(id, value - character.PROPS_GetInt(id));
+    }
+    /// Plays on past the hub's opening scene (a cut scene that holds every controller and the
+    /// characters' timers) and shows the game view, as the HUD does once the level is in front.
+    void BackToGameView()
+    {
+        ScriptManager::s_inst.SetCutScene(false);
+        v2Controller::s_blocked = false;
+        Call("NativeBackToHud");
+        Frame();
+    }
     /// Empties the hero's bag (worn items too) and gold, and the merchant's wares.
     void EmptyBags()
     {
@@ -107,7 +126,8 @@ protected:
     /// Makes the merchant use the merchant row named row.
     void UseMerchantRow(const char* row)
     {
-        m_merchant->PROPS_Set(LOOT_PROPERTY, Arrays::GetMemberIDByString<Arrays::MerchantTable>(row));
+        SetCurrentValue(*m_merchant, LOOT_PROPERTY,
+                        Arrays::GetMemberIDByString<Arrays::MerchantTable>(row));
     }
 
     /// The property of a character's loot row (for a merchant, its merchant row).

@@ -171,7 +171,7 @@ TEST_F(NativeCommandsInventoryTest, PricesAndTransmuteValuesFollowTheMerchantAnd
         {"value 100", 100, false, false, true, 100, 25, 9},
         {"no merchant", 100, false, false, false, 1, 1, 9},
     };
-    m_hero->PROPS_Set(PROP_TRANSMUTE_EFFICIENCY, 0);
+    ASSERT_EQ(m_hero->PROPS_Get(PROP_TRANSMUTE_EFFICIENCY), 0);
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);

@@ -3,6 +3,7 @@
 // sale and spending achievements, one sale per update of the shop, and the potions and buffs of
 // the HUD.
 #include "Core/TrophyManager/TrophyManager.h"
+#include "Game/Helpers/VisualObject.h"
 #include "Game/Menus/MenuMerchant.h"
 #include "Game/Objects/Characters/Properties/CharPropertyIds.h"
 #include "support/HubShop.h"
@@ -125,9 +126,8 @@ TEST_F(NativeCommandsMerchantTest, TheShopBuysAndSellsWithTheGoldChangingAndBuys
 
 TEST_F(NativeCommandsMerchantTest, BuyCodesTellWhatStoodInTheWay)
 {
-    const int sword = AddStack(m_merchant->GetInventory(), "Sword_Rusty", 3, 0, 40);
-    const int potion = AddStack(m_merchant->GetInventory(), "Potion0", 9, 0, 25);
-    ASSERT_GE(std::min(sword, potion), 0);
+    constexpr int SWORD = 0;
+    constexpr int POTION = 1;
     struct Case
     {
         const char* what;
@@ -140,17 +140,20 @@ TEST_F(NativeCommandsMerchantTest, BuyCodesTellWhatStoodInTheWay)
         long long goldAfter;
     };
     const Case cases[] = {
-        {"exactly the price", 40, 0, 0, 5, sword, 0, 0},
-        {"one gold less", 39, 0, 0, 5, sword, 1, 39},
-        {"a full bag", 40, 100, 0, 5, sword, 2, 40},
-        {"a potion into a full bag", 25, 100, 1, 5, potion, 0, 0},
-        {"potions at their maximum", 25, 0, 5, 5, potion, 3, 25},
+        {"exactly the price", 40, 0, 0, 5, SWORD, 0, 0},
+        {"one gold less", 39, 0, 0, 5, SWORD, 1, 39},
+        {"a full bag", 40, 100, 0, 5, SWORD, 2, 40},
+        {"a potion into a full bag", 25, 100, 1, 5, POTION, 0, 0},
+        {"potions at their maximum", 25, 0, 5, 5, POTION, 3, 25},
         {"no such ware", 25, 0, 0, 5, 17, 0, 25},
         {"no such ware below 0", 25, 0, 0, 5, -1, 0, 25},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
+        m_merchant->GetInventory().RemoveAllItems();
+        ASSERT_EQ(AddStack(m_merchant->GetInventory(), "Sword_Rusty", 1, 0, 40), SWORD);
+        ASSERT_EQ(AddStack(m_merchant->GetInventory(), "Potion0", 9, 0, 25), POTION);
         Bag().RemoveAllItems();
         ASSERT_TRUE(Bag().SetGold(c.gold));
         m_hero->m_potionCap = c.potionCap;
@@ -177,7 +180,7 @@ TEST_F(NativeCommandsMerchantTest, SalesAndSpendingUnlockTheirAchievementsAndOne
     OpenShop();
     const int rubies = AddStack(Bag(), "Gem_Ruby", 10, 0, 20);
     ASSERT_GE(rubies, 0);
-    m_hero->PROPS_SetInt(PROP_ACHIEVEMENT_SELL_COUNT, 98);
+    SetWhole(*m_hero, PROP_ACHIEVEMENT_SELL_COUNT, 98);
     Sell(rubies);
     Sell(rubies);
     EXPECT_EQ(Bag().GetItem(rubies)->GetQty(), 9) << "one sale in one update";
@@ -191,7 +194,7 @@ TEST_F(NativeCommandsMerchantTest, SalesAndSpendingUnlockTheirAchievementsAndOne
     // From 990 spent to 1010: the first spending achievement only.
     const int helm = AddStack(m_merchant->GetInventory(), "Helm_Iron", 1, 0, 20);
     ASSERT_TRUE(Bag().SetGold(20));
-    m_hero->PROPS_SetInt(PROP_ACHIEVEMENT_SPENT_COUNT, 990);
+    SetWhole(*m_hero, PROP_ACHIEVEMENT_SPENT_COUNT, 990);
     EXPECT_EQ(Buy(helm), 0);
     EXPECT_EQ(m_hero->PROPS_GetInt(PROP_ACHIEVEMENT_SPENT_COUNT), 1010);
     EXPECT_TRUE(Unlocked("spend_1000_gold"));
@@ -199,7 +202,7 @@ TEST_F(NativeCommandsMerchantTest, SalesAndSpendingUnlockTheirAchievementsAndOne
     // The running total stops at the largest count a property holds.
     const int crown = AddStack(m_merchant->GetInventory(), "Gem_Ruby", 1, 0, 1000);
     ASSERT_TRUE(Bag().SetGold(1000));
-    m_hero->PROPS_SetInt(PROP_ACHIEVEMENT_SPENT_COUNT, (INT32_MAX >> 8) - 5);
+    SetWhole(*m_hero, PROP_ACHIEVEMENT_SPENT_COUNT, (INT32_MAX >> 8) - 5);
     EXPECT_EQ(Buy(crown), 0);
     EXPECT_EQ(m_hero->PROPS_GetInt(PROP_ACHIEVEMENT_SPENT_COUNT), INT32_MAX >> 8);
     EXPECT_TRUE(Unlocked("spend_10000_gold"));
@@ -216,6 +219,7 @@ TEST_F(NativeCommandsMerchantTest, APotionIsDrunkBelowFullHealthOrManaAndCountsS
     Call("NativeGetStringNumPotions", {counts.get(), quire::as_value(0)});
     EXPECT_NE(Member(counts.get(), "StrNumPotions").find('3'), std::string::npos);
 
+    BackToGameView();
     m_hero->ValidateHPMP();
     m_hero->RegenHP(-1);
     m_hero->RegenMP(-1);
@@ -239,6 +243,7 @@ TEST_F(NativeCommandsMerchantTest, APotionIsDrunkBelowFullHealthOrManaAndCountsS
 
 TEST_F(NativeCommandsMerchantTest, BuffsAreListedWithTheirCountAndTheTimerOfASingleOne)
 {
+    BackToGameView();
     m_hero->PROPS_RemoveAllBuffs();
     ASSERT_NE(m_hero->PROPS_AddBuff(12, 4000, 0, 1, -1, "icon_slow"), nullptr);
     for (int i = 0; i < 3; ++i)

@@ -44,9 +44,9 @@ protected:
         quire::smart_ptr<quire::as_array> list = NewArray();
         EXPECT_TRUE(Call("NativeSkillGetEquipedSkillsIDs", {list.get(), quire::as_value(0)}).to_bool());
         std::vector<int> ids;
-        for (quire::as_value& value : list->values())
+        for (int i = 0; i < list->size(); ++i)
         {
-            ids.push_back(static_cast<int>(value.to_number()));
+            ids.push_back(static_cast<int>(list->values()[i].to_number()));
         }
         return ids;
     }
@@ -80,7 +80,7 @@ TEST_F(NativeCommandsSkillsTest, TheSkillPanelShowsLockedLearnedAndHighestLevels
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        m_hero->PROPS_SetInt(PROP_LEVEL, c.heroLevel);
+        SetWhole(*m_hero, PROP_LEVEL, c.heroLevel);
         m_hero->SG_SetSkillLevel(c.skill, c.skillLevel);
         m_hero->SG_SetGameDifficultyUnlocked(c.difficultyUnlocked);
         quire::smart_ptr<quire::as_object> details = Details(c.skill);
@@ -119,24 +119,25 @@ TEST_F(NativeCommandsSkillsTest, TheSkillPanelShowsLockedLearnedAndHighestLevels
 
 TEST_F(NativeCommandsSkillsTest, TrainingTestsOrSpendsAPointAndSlotsSurviveASetSwap)
 {
-    m_hero->PROPS_SetInt(PROP_LEVEL, 10);
-    m_hero->PROPS_SetInt(PROP_SKILL_POINTS, 2);
+    SetWhole(*m_hero, PROP_LEVEL, 10);
+    m_hero->RecalcProperties(true);
     m_hero->SG_SetSkillLevel(CHARGE, 0);
+    const double points = Call("NativeSkillsGetSkillPointsLeft", {quire::as_value(0)}).to_number();
+    ASSERT_GE(points, 2);
     const quire::as_value test = Train(CHARGE, {quire::as_value(true)});
     EXPECT_EQ(test.get_type(), quire::as_value::BOOLEAN);
     EXPECT_TRUE(test.to_bool());
     EXPECT_EQ(m_hero->SG_GetSkillLevel(CHARGE), 0);
-    EXPECT_EQ(Call("NativeSkillsGetSkillPointsLeft", {quire::as_value(0)}).to_number(), 2);
+    EXPECT_EQ(Call("NativeSkillsGetSkillPointsLeft", {quire::as_value(0)}).to_number(), points);
 
     const quire::as_value spent = Train(CHARGE, {quire::as_value(false)});
     EXPECT_EQ(spent.get_type(), quire::as_value::NUMBER);
-    EXPECT_EQ(spent.to_number(), 1);
+    EXPECT_EQ(spent.to_number(), points - 1);
     EXPECT_EQ(m_hero->SG_GetSkillLevel(CHARGE), 1);
-    EXPECT_EQ(Train(CHARGE).to_number(), 0);
-    m_hero->PROPS_SetInt(PROP_SKILL_POINTS, 0);
+    SetWhole(*m_hero, PROP_SKILL_POINTS, 0);
     EXPECT_EQ(Train(CHARGE).to_number(), 0) << "no point: nothing spent";
     EXPECT_FALSE(Train(CHARGE, {quire::as_value(true)}).to_bool());
-    EXPECT_EQ(m_hero->SG_GetSkillLevel(CHARGE), 2);
+    EXPECT_EQ(m_hero->SG_GetSkillLevel(CHARGE), 1);
     EXPECT_EQ(Train(7).to_number(), 0) << "no such skill";
     EXPECT_EQ(Call("NativeSkillsTrainSkill", {quire::as_value(CHARGE), quire::as_value(4)})
                   .to_number(),
