@@ -34,9 +34,9 @@ constexpr std::int32_t TYPE_POTION = 14;
 constexpr std::array<std::int32_t, 5> ONE_STAT_TYPES = {7, 8, 9, 10, 12};
 /// The character-table rows of ClassRequirement 1 to 9.
 constexpr std::array<const char*, 9> CLASS_ROWS = {
-    "KnightPlayerBase",           "KnightPlayerBase_Berserker", "KnightPlayerBase_Paladin",
-    "RoguePlayerBase",            "RoguePlayerBase_Assassin",   "RoguePlayerBase_Archer",
-    "MagePlayerBase",             "MagePlayerBase_Necromancer", "MagePlayerBase_Illusionist"};
+    "KnightPlayerBase", "KnightPlayerBase_Berserker", "KnightPlayerBase_Paladin",
+    "RoguePlayerBase",  "RoguePlayerBase_Assassin",   "RoguePlayerBase_Archer",
+    "MagePlayerBase",   "MagePlayerBase_Necromancer", "MagePlayerBase_Illusionist"};
 
 StringManager* Strings()
 {
@@ -120,8 +120,7 @@ std::string ItemInstance::GetStatsDesc() const
         text += ' ';
         (void)strings->parse(text, SheetText(SHEET_GAME, TEXT_BLOCK), Whole(m_item->Param2));
     }
-    else if (std::find(ONE_STAT_TYPES.begin(), ONE_STAT_TYPES.end(), type) !=
-             ONE_STAT_TYPES.end())
+    else if (std::find(ONE_STAT_TYPES.begin(), ONE_STAT_TYPES.end(), type) != ONE_STAT_TYPES.end())
     {
         (void)strings->parse(text, SheetText(SHEET_GAME, TEXT_ARMOUR), Whole(m_item->Param1));
     }
@@ -145,7 +144,8 @@ std::string ItemInstance::GetReqsDesc() const
     }
     text = SheetText(SHEET_REQUIREMENTS, TEXT_REQUIRES);
     bool first = true;
-    const auto separate = [&] {
+    const auto separate = [&]
+    {
         if (!first)
         {
             text += SheetText(SHEET_SAVE, TEXT_SEPARATOR);

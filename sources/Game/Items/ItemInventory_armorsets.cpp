@@ -78,8 +78,8 @@ void ItemInventory::TrophyCheckArmorSet(std::int32_t ownerClassRow) const
         for (std::size_t i = 0; i < worn.size(); ++i)
         {
             const int row = worn[i]->GetItemId();
-            complete = complete && row >= set.firstRows[i] &&
-                       row < set.firstRows[i] + ROWS_PER_SLOT;
+            complete =
+                complete && row >= set.firstRows[i] && row < set.firstRows[i] + ROWS_PER_SLOT;
         }
         if (complete)
         {

@@ -12,17 +12,22 @@ namespace
 
 /// The character-table rows of the nine player classes, in the order of the items' equip
 /// values.
-constexpr std::array<const char*, 9> CLASS_ROWS = {
-    "KnightPlayerBase",         "MagePlayerBase",           "RoguePlayerBase",
-    "KnightPlayerBase_Paladin", "KnightPlayerBase_Berserker", "RoguePlayerBase_Assassin",
-    "RoguePlayerBase_Archer",   "MagePlayerBase_Necromancer", "MagePlayerBase_Illusionist"};
+constexpr std::array<const char*, 9> CLASS_ROWS = {"KnightPlayerBase",
+                                                   "MagePlayerBase",
+                                                   "RoguePlayerBase",
+                                                   "KnightPlayerBase_Paladin",
+                                                   "KnightPlayerBase_Berserker",
+                                                   "RoguePlayerBase_Assassin",
+                                                   "RoguePlayerBase_Archer",
+                                                   "MagePlayerBase_Necromancer",
+                                                   "MagePlayerBase_Illusionist"};
 
 float EquipValue(const Structs::Item& row, int classIndex)
 {
     const std::array<float, 9> values = {
-        row.WarriorEquipValue,   row.MageEquipValue,     row.RogueEquipValue,
-        row.PaladdinEquipValue,  row.BerserkerEquipValue, row.AssassinEquipValue,
-        row.ArcherEquipValue,    row.NecromancerEquipValue, row.IllusionistEquipValue};
+        row.WarriorEquipValue,  row.MageEquipValue,        row.RogueEquipValue,
+        row.PaladdinEquipValue, row.BerserkerEquipValue,   row.AssassinEquipValue,
+        row.ArcherEquipValue,   row.NecromancerEquipValue, row.IllusionistEquipValue};
     return values[static_cast<std::size_t>(classIndex)];
 }
 

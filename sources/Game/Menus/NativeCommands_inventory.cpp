@@ -162,9 +162,8 @@ void NativeInvGetEquipedItem(const quire::fn_call& call)
         return;
     }
     SetNativeMember(*target, "ItemName", quire::as_value(ColouredItemName(*item).c_str()));
-    SetNativeMember(
-        *target, "ItemIndex",
-        quire::as_value(static_cast<double>(hero->GetInventory().GetItemIndex(item))));
+    SetNativeMember(*target, "ItemIndex",
+                    quire::as_value(static_cast<double>(hero->GetInventory().GetItemIndex(item))));
     SetNativeMember(*target, "ItemColor",
                     quire::as_value(static_cast<double>(item->GetNumPowers())));
     frame.ReturnBool(true);

@@ -84,12 +84,12 @@ void NativeInvGetItemsListForSlot(const quire::fn_call& call)
             SetNumber(*object, "ItemIndex", entry.index);
             SetNativeMember(*object, "ItemEquippable",
                             quire::as_value(valuable || entry.item->IsEquippableBy(hero)));
-            SetNativeMember(*object, "ItemEquipped",
-                            quire::as_value(!valuable && inventory.GetEquippedItem(slot) ==
-                                                             entry.item));
-            SetNativeMember(*object, "ItemEquippedOtherHand",
-                            quire::as_value(partner >= 0 &&
-                                            inventory.GetEquippedItem(partner) == entry.item));
+            SetNativeMember(
+                *object, "ItemEquipped",
+                quire::as_value(!valuable && inventory.GetEquippedItem(slot) == entry.item));
+            SetNativeMember(
+                *object, "ItemEquippedOtherHand",
+                quire::as_value(partner >= 0 && inventory.GetEquippedItem(partner) == entry.item));
             SetText(*object, "ItemQuantity", QuantityText(slot, *entry.item));
         }
     }
@@ -114,8 +114,8 @@ void NativeInvGetItemDetails(const quire::fn_call& call)
         frame.ReturnObject(details);
         return;
     }
-    ItemInstance* item =
-        fromMerchant ? merchant->GetInventory().GetItem(index) : hero->GetInventory().GetItem(index);
+    ItemInstance* item = fromMerchant ? merchant->GetInventory().GetItem(index)
+                                      : hero->GetInventory().GetItem(index);
     if (item == nullptr)
     {
         return;

@@ -1,6 +1,7 @@
 // The shop's natives (the merchant's wares, buying and selling with their achievements), the
 // potions of the HUD and the buff icons. A sale never pays for an item that did not leave the
 // hero, and the running totals stop at their maximum instead of wrapping.
+#include "Core/Application/Application.h"
 #include "Core/TrophyManager/TrophyManager.h"
 #include "Core/ZELLSoundManager/ZellSoundManager.h"
 #include "Data/PyData/PyDataTables.h"
@@ -14,7 +15,6 @@
 #include "Game/Menus/NativeItems.h"
 #include "Game/Objects/Characters/Character.h"
 #include "Game/Objects/Characters/Properties/CharPropertyIds.h"
-#include "Core/Application/Application.h"
 #include "Utils/Singleton.h"
 
 #include "quire/as_array.h"
@@ -231,7 +231,8 @@ void NativeUsePotion(const quire::fn_call& call)
     const NativeFrame frame(call);
     Character* hero = NativePlayerCharacter(frame.Int(0));
     if (hero == nullptr || hero->GetNumPotions() < 1 || hero->GetController() == nullptr ||
-        (static_cast<int>(hero->GetHPPercent()) >= 1 && static_cast<int>(hero->GetMPPercent()) >= 1))
+        (static_cast<int>(hero->GetHPPercent()) >= 1 &&
+         static_cast<int>(hero->GetMPPercent()) >= 1))
     {
         return;
     }

@@ -76,13 +76,13 @@ VarArgs LevelValues(Character& hero, std::int32_t skillIndex, const Structs::Ski
     float ignored = 0.0f;
     if (static_cast<std::size_t>(skillIndex) < hero.AI_GetSkillScriptCount())
     {
-        hero.AI_SkillInfo(static_cast<unsigned long>(skillIndex),
-                          static_cast<unsigned long>(level), ignored);
+        hero.AI_SkillInfo(static_cast<unsigned long>(skillIndex), static_cast<unsigned long>(level),
+                          ignored);
     }
     for (std::uint32_t i = 0; i < skill.DisplayPropsSize; ++i)
     {
-        const std::int32_t raw = CharProperties::_GetProperty(CharProperties::s_temp,
-                                                              skill.DisplayProps[i]);
+        const std::int32_t raw =
+            CharProperties::_GetProperty(CharProperties::s_temp, skill.DisplayProps[i]);
         values.Add(VarArgs::Variant{static_cast<float>(raw) / 256.0f, raw >> 8, nullptr});
     }
     return values;
@@ -135,9 +135,9 @@ void NativeGetSkillDetails(const quire::fn_call& call)
     }
     else
     {
-        const char* currentText =
-            level < 1 ? GameText(TEXT_NOT_LEARNED)
-                      : TextOf(LevelTextId(*hero, *skill, skill->SkillCurrLevel));
+        const char* currentText = level < 1
+                                      ? GameText(TEXT_NOT_LEARNED)
+                                      : TextOf(LevelTextId(*hero, *skill, skill->SkillCurrLevel));
         const char* nextText = GameText(TEXT_HIGHEST_LEVEL);
         if (level < hero->GetMaxSkillLevel())
         {
@@ -171,7 +171,8 @@ void NativeSkillsTrainSkill(const quire::fn_call& call)
     const int index = frame.Int(0);
     Character* hero = NativePlayerCharacter(frame.Int(1));
     const bool testOnly = frame.Count() == TRAIN_TEST_ARGS && frame.Bool(2);
-    const bool allowed = hero != nullptr && IsSkill(*hero, index) && hero->IncSkill(index, testOnly);
+    const bool allowed =
+        hero != nullptr && IsSkill(*hero, index) && hero->IncSkill(index, testOnly);
     if (testOnly)
     {
         frame.ReturnBool(allowed);

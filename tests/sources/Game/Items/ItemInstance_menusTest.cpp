@@ -1,9 +1,7 @@
 // What the menus show of the sample bundle's items beside their names: the stats line by kind,
 // the requirement lines, the icon and the text colour of the quality palette.
-#include "Game/Items/ItemInstance.h"
-
 #include "Data/PyData/TableRow.h"
-
+#include "Game/Items/ItemInstance.h"
 #include "ItemWorld.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,6 @@
 // another class, an empty slot or an owner of another class unlock nothing.
 #include "Core/TrophyManager/TrophyManager.h"
 #include "Game/Items/ItemInventory.h"
-
 #include "ItemWorld.h"
 
 #include <gtest/gtest.h>
@@ -51,9 +50,8 @@ protected:
                    Arrays::GetMemberIDByString<Arrays::TrophyTable>(name)) != 0;
     }
 
-    static constexpr std::array<const char*, 5> PIECES = {"Boots_Leather", "Gloves_Leather",
-                                                          "Helm_Iron", "Armor_Leather",
-                                                          "Key_Cellar"};
+    static constexpr std::array<const char*, 5> PIECES = {
+        "Boots_Leather", "Gloves_Leather", "Helm_Iron", "Armor_Leather", "Key_Cellar"};
     static constexpr std::array<int, 5> SLOTS = {3, 4, 8, 0, 7};
     std::array<std::array<std::int32_t, 2>, 5> m_saved{};
 };
@@ -64,8 +62,8 @@ TEST_F(ItemInventory_armorsetsTest, TheOwnersClassSetUnlocksItsAchievementOnlyWh
     {
         const char* what;
         const char* owner;
-        int missingSlot;    ///< -1: all five worn
-        int otherClassAt;   ///< a piece of another class's set at this index, -1 none
+        int missingSlot;   ///< -1: all five worn
+        int otherClassAt;  ///< a piece of another class's set at this index, -1 none
         bool unlocked;
     };
     const Case cases[] = {
@@ -79,8 +77,9 @@ TEST_F(ItemInventory_armorsetsTest, TheOwnersClassSetUnlocksItsAchievementOnlyWh
     {
         SCOPED_TRACE(c.what);
         TrophyManager::s_instance->m_unlocked.clear();
-        Structs::Item* other =
-            c.otherClassAt >= 0 ? &Arrays::ItemTable::members[Row(PIECES[c.otherClassAt])] : nullptr;
+        Structs::Item* other = c.otherClassAt >= 0
+                                   ? &Arrays::ItemTable::members[Row(PIECES[c.otherClassAt])]
+                                   : nullptr;
         if (other != nullptr)
         {
             other->ClassRequirement = PALADIN_SET - 1;

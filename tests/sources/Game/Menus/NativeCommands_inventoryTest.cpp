@@ -44,8 +44,9 @@ protected:
     quire::smart_ptr<quire::as_array> List(int slot)
     {
         quire::smart_ptr<quire::as_array> list = NewArray();
-        const quire::as_value result = Call("NativeInvGetItemsListForSlot",
-                                            {quire::as_value(slot), list.get(), quire::as_value(0)});
+        const quire::as_value result =
+            Call("NativeInvGetItemsListForSlot",
+                 {quire::as_value(slot), list.get(), quire::as_value(0)});
         EXPECT_EQ(result.to_object(), list.get());
         return list;
     }
@@ -114,9 +115,9 @@ TEST_F(NativeCommandsInventoryTest, TheMenuListsEquipsAWeaponAndDropsOneOfAStack
     EXPECT_TRUE(Call("NativeInvGetHasOffHandWeapon", {quire::as_value(0)}).to_bool());
     EXPECT_FALSE(Call("NativeInvGetHasTwoHandedWeapon", {quire::as_value(0)}).to_bool());
     quire::smart_ptr<quire::as_object> held = NewObject();
-    EXPECT_TRUE(Call("NativeInvGetEquipedItem",
-                     {quire::as_value(1), held.get(), quire::as_value(0)})
-                    .to_bool());
+    EXPECT_TRUE(
+        Call("NativeInvGetEquipedItem", {quire::as_value(1), held.get(), quire::as_value(0)})
+            .to_bool());
     EXPECT_EQ(Member(held.get(), "ItemIndex"), std::to_string(m_sword));
 
     // One ruby of five falls beside the hero.
@@ -274,23 +275,24 @@ TEST_F(NativeCommandsInventoryTest, IndicesTheHeroDoesNotHoldChangeNothing)
     quire::smart_ptr<quire::as_object> target = NewObject();
     for (const int slot : {-1, 9})
     {
-        EXPECT_FALSE(
-            Call("NativeInvGetEquipedItem", {quire::as_value(slot), target.get(), quire::as_value(0)})
-                .to_bool());
+        EXPECT_FALSE(Call("NativeInvGetEquipedItem",
+                          {quire::as_value(slot), target.get(), quire::as_value(0)})
+                         .to_bool());
     }
-    EXPECT_TRUE(Call("NativeInvGetItemDetails", {quire::as_value(bag), target.get(),
-                                                 quire::as_value(0)})
-                    .is_undefined());
+    EXPECT_TRUE(
+        Call("NativeInvGetItemDetails", {quire::as_value(bag), target.get(), quire::as_value(0)})
+            .is_undefined());
     EXPECT_EQ(Member(target.get(), "ItemValue"), "<none>");
     EXPECT_TRUE(Call("NativeInvGetPlayerGold", {quire::as_value(1)}).is_undefined());
     quire::smart_ptr<quire::as_array> list = NewArray();
     for (const int slot : {-1, 10})
     {
-        Call("NativeInvGetItemsListForSlot", {quire::as_value(slot), list.get(), quire::as_value(0)});
+        Call("NativeInvGetItemsListForSlot",
+             {quire::as_value(slot), list.get(), quire::as_value(0)});
     }
     EXPECT_EQ(list->size(), 0);
-    const quire::as_value none =
-        Call("NativeInvGetItemsListForSlot", {quire::as_value(1), target.get(), quire::as_value(0)});
+    const quire::as_value none = Call("NativeInvGetItemsListForSlot",
+                                      {quire::as_value(1), target.get(), quire::as_value(0)});
     EXPECT_TRUE(none.is_object() && none.to_object() == nullptr) << "an object that is no Array";
 }
 

@@ -42,18 +42,18 @@ protected:
     /// Buys ware index of the merchant for player 0; the result code.
     int Buy(int index)
     {
-        return static_cast<int>(Call("NativeMerchantBuyItem",
-                                     {quire::as_value(index), quire::as_value(0),
-                                      quire::as_value("merchant"), quire::as_value(-1)})
-                                    .to_number());
+        return static_cast<int>(
+            Call("NativeMerchantBuyItem", {quire::as_value(index), quire::as_value(0),
+                                           quire::as_value("merchant"), quire::as_value(-1)})
+                .to_number());
     }
     /// Sells bag item index to the merchant for player 0.
     void Sell(int index)
     {
-        EXPECT_FALSE(Call("NativeMerchantSellItem", {quire::as_value(index), quire::as_value(0),
-                                                     quire::as_value("merchant"),
-                                                     quire::as_value(-1)})
-                         .to_bool());
+        EXPECT_FALSE(
+            Call("NativeMerchantSellItem", {quire::as_value(index), quire::as_value(0),
+                                            quire::as_value("merchant"), quire::as_value(-1)})
+                .to_bool());
     }
     /// The merchant's list of slot for player 0.
     quire::smart_ptr<quire::as_array> Wares(int slot)
@@ -170,8 +170,7 @@ TEST_F(NativeCommandsMerchantTest, BuyCodesTellWhatStoodInTheWay)
         EXPECT_EQ(Buy(c.ware), c.code);
         EXPECT_EQ(Bag().GetGold(), c.goldAfter);
         const bool bought = c.code == 0 && c.goldAfter != c.gold;
-        EXPECT_EQ(Bag().GetNumItems() + Bag().GetNumPotions(),
-                  before + potions + (bought ? 1 : 0));
+        EXPECT_EQ(Bag().GetNumItems() + Bag().GetNumPotions(), before + potions + (bought ? 1 : 0));
     }
 }
 

@@ -27,10 +27,10 @@ protected:
     quire::smart_ptr<quire::as_object> Details(int index)
     {
         quire::smart_ptr<quire::as_object> details = NewObject();
-        EXPECT_EQ(
-            Call("NativeGetSkillDetails", {quire::as_value(index), details.get(), quire::as_value(0)})
-                .to_object(),
-            details.get());
+        EXPECT_EQ(Call("NativeGetSkillDetails",
+                       {quire::as_value(index), details.get(), quire::as_value(0)})
+                      .to_object(),
+                  details.get());
         return details;
     }
     quire::as_value Train(int index, const std::vector<quire::as_value>& more = {})
@@ -42,7 +42,8 @@ protected:
     std::vector<int> SlotIds()
     {
         quire::smart_ptr<quire::as_array> list = NewArray();
-        EXPECT_TRUE(Call("NativeSkillGetEquipedSkillsIDs", {list.get(), quire::as_value(0)}).to_bool());
+        EXPECT_TRUE(
+            Call("NativeSkillGetEquipedSkillsIDs", {list.get(), quire::as_value(0)}).to_bool());
         std::vector<int> ids;
         for (int i = 0; i < list->size(); ++i)
         {
@@ -73,8 +74,8 @@ TEST_F(NativeCommandsSkillsTest, TheSkillPanelShowsLockedLearnedAndHighestLevels
         {"a level-12 skill at level 10", 10, CHARGE, 0, 0, "Requires level 12", "", false},
         {"not learned yet", 10, WHIRLWIND, 0, 0, GameText(387), "*", true},
         {"learned to 10 of 10", 10, WHIRLWIND, 10, 0, "*", GameText(388), true},
-        {"10 of 10, the character level short of more", 10, WHIRLWIND, 10, 1, "*",
-         GameText(386), true},
+        {"10 of 10, the character level short of more", 10, WHIRLWIND, 10, 1, "*", GameText(386),
+         true},
         {"10 of 15 once the next difficulty is unlocked", 20, WHIRLWIND, 10, 1, "*", "*", true},
     };
     for (const Case& c : cases)
@@ -139,15 +140,17 @@ TEST_F(NativeCommandsSkillsTest, TrainingTestsOrSpendsAPointAndSlotsSurviveASetS
     EXPECT_FALSE(Train(CHARGE, {quire::as_value(true)}).to_bool());
     EXPECT_EQ(m_hero->SG_GetSkillLevel(CHARGE), 1);
     EXPECT_EQ(Train(7).to_number(), 0) << "no such skill";
-    EXPECT_EQ(Call("NativeSkillsTrainSkill", {quire::as_value(CHARGE), quire::as_value(4)})
-                  .to_number(),
-              -1);
+    EXPECT_EQ(
+        Call("NativeSkillsTrainSkill", {quire::as_value(CHARGE), quire::as_value(4)}).to_number(),
+        -1);
 
     // Slots: the learned skill goes in; a slot outside the three does not.
     for (const int slot : {3, -1})
     {
-        Call("NativeEquipSkill", {quire::as_value(slot), quire::as_value(CHARGE), quire::as_value(0)});
+        Call("NativeEquipSkill",
+             {quire::as_value(slot), quire::as_value(CHARGE), quire::as_value(0)});
     }
+    EXPECT_EQ(m_hero->SG_GetSkillSlot(CHARGE), -1);
     Call("NativeEquipSkill", {quire::as_value(1), quire::as_value(CHARGE), quire::as_value(0)});
     const std::vector<int> before = SlotIds();
     ASSERT_EQ(before.size(), 3u);
@@ -156,7 +159,8 @@ TEST_F(NativeCommandsSkillsTest, TrainingTestsOrSpendsAPointAndSlotsSurviveASetS
     EXPECT_EQ(SlotIds(), before);
     Call("NativeSwapEquipment", {quire::as_value(0)});
     quire::smart_ptr<quire::as_array> list = NewArray();
-    EXPECT_FALSE(Call("NativeSkillGetEquipedSkillsIDs", {list.get(), quire::as_value(1)}).to_bool());
+    EXPECT_FALSE(
+        Call("NativeSkillGetEquipedSkillsIDs", {list.get(), quire::as_value(1)}).to_bool());
     EXPECT_EQ(list->size(), 0);
     // A HUD button outside the three slots uses nothing.
     for (const int slot : {-1, 3, 1 << 20})
@@ -174,15 +178,15 @@ TEST_F(NativeCommandsSkillsTest, TheActiveFairyAsANumberOrAnObject)
     EXPECT_EQ(Call("NativeHUDGetActiveFaery", {quire::as_value(0), target.get()}).to_object(),
               target.get());
     EXPECT_EQ(Member(target.get(), "Id"), std::to_string(current));
-    EXPECT_EQ(Member(target.get(), "Upgraded"),
-              m_hero->SG_GetFaerieLevel(static_cast<std::int32_t>(current), -1) > 0 ? "true"
-                                                                                     : "false");
-    EXPECT_EQ(Call("NativeHUDGetIsFaeryUnlocked", {quire::as_value(static_cast<int>(current)),
-                                                   quire::as_value(0)})
+    EXPECT_EQ(
+        Member(target.get(), "Upgraded"),
+        m_hero->SG_GetFaerieLevel(static_cast<std::int32_t>(current), -1) > 0 ? "true" : "false");
+    EXPECT_EQ(Call("NativeHUDGetIsFaeryUnlocked",
+                   {quire::as_value(static_cast<int>(current)), quire::as_value(0)})
                   .to_bool(),
               m_hero->SG_IsFaerieUnlocked(static_cast<std::int32_t>(current), -1));
-    EXPECT_FALSE(Call("NativeHUDGetIsFaeryUnlocked", {quire::as_value(0), quire::as_value(2)})
-                     .to_bool());
+    EXPECT_FALSE(
+        Call("NativeHUDGetIsFaeryUnlocked", {quire::as_value(0), quire::as_value(2)}).to_bool());
     EXPECT_TRUE(Call("NativeHUDGetActiveFaery", {quire::as_value(5)}).is_undefined());
     for (const int fairy : {-1, 5, 1 << 30})
     {

@@ -22,8 +22,8 @@
 #include "Game/Quests/Quest.h"
 #include "Game/States/GSLevel.h"
 #include "Shell/Screenshot.h"
-#include "support/ItemDrops.h"
 #include "support/HubShop.h"
+#include "support/ItemDrops.h"
 #include "support/LevelGame.h"
 #include "support/SaveFolder.h"
 
