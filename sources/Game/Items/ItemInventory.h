@@ -73,6 +73,20 @@ public:
     /// Clears list and lists, in inventory order, the valuables: every stack that fits no
     /// equipment slot, the potions left out (they are shown apart).
     void GetValuableItems(std::vector<Item>& list);
+    /// The menus' list number of the valuables, after the equipment slots.
+    static constexpr int VALUABLES_LIST = 9;
+    /// GetValuableItems for VALUABLES_LIST, else GetItemListForSlot.
+    void GetMenuList(std::vector<Item>& list, int slot)
+    {
+        if (slot == VALUABLES_LIST)
+        {
+            GetValuableItems(list);
+        }
+        else
+        {
+            GetItemListForSlot(list, slot);
+        }
+    }
     /// Takes the stack at index out of the inventory (null for an index out of range).
     std::unique_ptr<ItemInstance> TakeItem(int index);
     /// Takes quantity from the stack FindItem gives (removing an emptied stack); false, nothing

@@ -20,8 +20,6 @@
 namespace
 {
 
-/// The list slot of the valuables: the items that fit no equipment slot.
-constexpr int VALUABLES_SLOT = ItemInventory::EQUIPMENT_SLOTS;
 /// The argument count of the detail panel's merchant form.
 constexpr int MERCHANT_FORM_ARGS = 6;
 
@@ -30,21 +28,14 @@ template <class Sort>
 std::vector<ItemInventory::Item> SlotEntries(ItemInventory& inventory, int slot, const Sort& sort)
 {
     std::vector<ItemInventory::Item> entries;
-    if (slot == VALUABLES_SLOT)
-    {
-        inventory.GetValuableItems(entries);
-    }
-    else
-    {
-        inventory.GetItemListForSlot(entries, slot);
-    }
+    inventory.GetMenuList(entries, slot);
     std::sort(entries.begin(), entries.end(), sort);
     return entries;
 }
 
 std::string QuantityText(int slot, const ItemInstance& item)
 {
-    return slot == VALUABLES_SLOT ? std::to_string(item.GetQty()) : std::string(" ");
+    return slot == ItemInventory::VALUABLES_LIST ? std::to_string(item.GetQty()) : std::string(" ");
 }
 
 void SetNumber(quire::as_object& target, const char* name, long long value)
@@ -67,7 +58,7 @@ void NativeInvGetItemsListForSlot(const quire::fn_call& call)
     const int slot = frame.Int(0);
     quire::as_array* list = frame.Array(1);
     Character* hero = NativePlayerCharacter(frame.Int(2));
-    if (list != nullptr && hero != nullptr && slot >= 0 && slot <= VALUABLES_SLOT)
+    if (list != nullptr && hero != nullptr && slot >= 0 && slot <= ItemInventory::VALUABLES_LIST)
     {
         ItemInventory& inventory = hero->GetInventory();
         const int partner = PartnerSlot(slot);
@@ -79,7 +70,7 @@ void NativeInvGetItemsListForSlot(const quire::fn_call& call)
             {
                 continue;
             }
-            const bool valuable = slot == VALUABLES_SLOT;
+            const bool valuable = slot == ItemInventory::VALUABLES_LIST;
             SetText(*object, "ItemName", ColouredItemName(*entry.item));
             SetNumber(*object, "ItemIndex", entry.index);
             SetNativeMember(*object, "ItemEquippable",

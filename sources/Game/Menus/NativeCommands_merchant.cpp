@@ -28,7 +28,6 @@
 namespace
 {
 
-constexpr int VALUABLES_SLOT = ItemInventory::EQUIPMENT_SLOTS;
 /// The largest whole number a character property holds (24.8 fixed point in 32 bits).
 constexpr long long PROPERTY_MAX = INT32_MAX >> 8;
 constexpr long long SELL_TROPHY_COUNT = 100;
@@ -92,17 +91,10 @@ void NativeMerchantGetItemsListForSlot(const quire::fn_call& call)
     Character* hero = NativePlayerCharacter(frame.Int(2));
     Character* merchant = NativeMerchant(frame.String(3), frame.Int(4));
     if (list != nullptr && hero != nullptr && merchant != nullptr && slot >= 0 &&
-        slot <= VALUABLES_SLOT)
+        slot <= ItemInventory::VALUABLES_LIST)
     {
         std::vector<ItemInventory::Item> wares;
-        if (slot == VALUABLES_SLOT)
-        {
-            merchant->GetInventory().GetValuableItems(wares);
-        }
-        else
-        {
-            merchant->GetInventory().GetItemListForSlot(wares, slot);
-        }
+        merchant->GetInventory().GetMenuList(wares, slot);
         std::sort(wares.begin(), wares.end(), II_Item_sortbybuyback);
         for (const ItemInventory::Item& ware : wares)
         {
@@ -111,7 +103,7 @@ void NativeMerchantGetItemsListForSlot(const quire::fn_call& call)
             {
                 continue;
             }
-            const bool valuable = slot == VALUABLES_SLOT;
+            const bool valuable = slot == ItemInventory::VALUABLES_LIST;
             SetNativeMember(*object, "ItemName",
                             quire::as_value(ColouredItemName(*ware.item).c_str()));
             SetNativeMember(*object, "ItemIndex", quire::as_value(static_cast<double>(ware.index)));
