@@ -111,6 +111,11 @@ void TrophyManager::UnlockTrophiesTavlink() const
     }
 }
 
+void TrophyManager::UnlockTrophyNamed(const char* name)
+{
+    UnlockTrophy(Arrays::GetMemberIDByString<Arrays::TrophyTable>(name));
+}
+
 bool TrophyManager::SaveTrophies() const
 {
     return !m_filePath.empty() &&

@@ -42,6 +42,16 @@ public:
     [[nodiscard]] bool IsTrophyUnlocking(int row) const;
     /// Tells the social service the service index of every unlocked achievement again.
     void UnlockTrophiesTavlink() const;
+    /// The same for the achievement row named name; an unknown name unlocks nothing.
+    void UnlockTrophyNamed(const char* name);
+    /// UnlockTrophyNamed on the single instance, when there is one.
+    static void UnlockNamed(const char* name)
+    {
+        if (s_instance != nullptr)
+        {
+            s_instance->UnlockTrophyNamed(name);
+        }
+    }
     /// Writes the unlocked set to the file; false (logged) when that fails or no path is set.
     [[nodiscard]] bool SaveTrophies() const;
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+class Character;
+
 namespace Structs
 {
 class Item;
@@ -43,6 +45,17 @@ public:
     bool IsEquippable() const;
     bool IsGold() const;
     bool IsPotion() const;
+    /// The icon of the item in the menus; "" when the row names none. Owned by the item table.
+    const char* GetIconName() const;
+    /// Whether character (not owned; null answers false) meets the item's level, stat and class
+    /// requirements; a character a remote peer updates in an online game may equip anything.
+    bool IsEquippableBy(const Character* character) const;
+    /// The stats line of the menus in the current language (weapons, shields and armour; empty
+    /// for other kinds).
+    std::string GetStatsDesc() const;
+    /// The requirements lines in the current language; empty without requirements and for
+    /// potions.
+    std::string GetReqsDesc() const;
 
     int GetQty() const { return m_quantity; }
     /// Sets the pieces; false, nothing changed, outside 0 to MAX_QUANTITY.
@@ -78,6 +91,9 @@ public:
     /// The glow colour (0xRRGGBB) that marks loot of numPowers item powers: white for none,
     /// then green, blue, purple and orange from 4 on.
     static std::uint32_t GetColor(int numPowers);
+    /// The text colour (0xRRGGBB) of the palette row GetFontDef names; the glow colour of
+    /// GetColor while the palette lacks that row.
+    std::uint32_t GetTextColor() const;
 
     /// Same item and the same powers in the same order.
     bool operator==(const ItemInstance& other) const;

@@ -13,15 +13,6 @@
 namespace
 {
 
-void UnlockTrophyNamed(const char* name)
-{
-    if (TrophyManager::s_instance != nullptr)
-    {
-        TrophyManager::s_instance->UnlockTrophy(
-            Arrays::GetMemberIDByString<Arrays::TrophyTable>(name));
-    }
-}
-
 }  // namespace
 
 ItemInstance* ItemInventory::GetItem(int index)
@@ -133,7 +124,7 @@ int ItemInventory::AddItemInstance(std::unique_ptr<ItemInstance>& item, bool noS
     m_items.back()->item = std::move(item);
     if (!m_unlimited && GetNumItems() >= MAX_STACKS && AwardsTrophies())
     {
-        UnlockTrophyNamed("full_inventory");
+        TrophyManager::UnlockNamed("full_inventory");
     }
     if (excess != nullptr)
     {
@@ -277,7 +268,7 @@ bool ItemInventory::SetGold(long long amount)
         {
             if (m_gold >= least)
             {
-                UnlockTrophyNamed(trophy);
+                TrophyManager::UnlockNamed(trophy);
             }
         }
     }

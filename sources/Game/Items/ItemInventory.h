@@ -34,6 +34,15 @@ public:
     ItemInventory(const ItemInventory&) = delete;
     ItemInventory& operator=(const ItemInventory&) = delete;
 
+    /// One entry of a menu list: a held stack (owned by the inventory), two flag bytes and the
+    /// stack's index.
+    struct Item
+    {
+        ItemInstance* item = nullptr;
+        std::uint8_t flags[2] = {};
+        int index = -1;
+    };
+
     /// Stacks held.
     int GetNumItems() const { return static_cast<int>(m_items.size()); }
     /// The stack at index, or null; owned by the inventory, valid until the next change.
@@ -58,6 +67,26 @@ public:
     void RemoveAllItems();
     /// Renames every stack in the current language.
     void UpdateInventoryLocalization();
+    /// Clears list and lists, in inventory order, every stack that may go into slot (0 to
+    /// EQUIPMENT_SLOTS - 1; none for another slot).
+    void GetItemListForSlot(std::vector<Item>& list, int slot);
+    /// Clears list and lists, in inventory order, the valuables: every stack that fits no
+    /// equipment slot, the potions left out (they are shown apart).
+    void GetValuableItems(std::vector<Item>& list);
+    /// The menus' list number of the valuables, after the equipment slots.
+    static constexpr int VALUABLES_LIST = 9;
+    /// GetValuableItems for VALUABLES_LIST, else GetItemListForSlot.
+    void GetMenuList(std::vector<Item>& list, int slot)
+    {
+        if (slot == VALUABLES_LIST)
+        {
+            GetValuableItems(list);
+        }
+        else
+        {
+            GetItemListForSlot(list, slot);
+        }
+    }
     /// Takes the stack at index out of the inventory (null for an index out of range).
     std::unique_ptr<ItemInstance> TakeItem(int index);
     /// Takes quantity from the stack FindItem gives (removing an emptied stack); false, nothing
@@ -149,6 +178,10 @@ public:
     /// The modular mesh category that shows slot, or null.
     static const char* GetModularCategoryName(int slot);
 
+    /// Unlocks the armour-set achievement the worn feet, hands, head, torso and slot-7 pieces
+    /// complete: the class set of ownerClassRow (the owner's character-table row, -1 none)
+    /// first, then the warrior, rogue and mage sets. Nothing unless those five slots are worn.
+    void TrophyCheckArmorSet(std::int32_t ownerClassRow) const;
     /// The owner is the local player, whose gold and full inventory unlock achievements.
     virtual bool AwardsTrophies() const { return false; }
     /// The owner may hold a main-hand melee weapon in the off hand too.

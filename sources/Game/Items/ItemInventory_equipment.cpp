@@ -323,3 +323,35 @@ const char* ItemInventory::GetModularCategoryName(int slot)
         nullptr,    nullptr,      nullptr,      "MC_Head"};
     return IsSlot(slot) ? NAMES[static_cast<std::size_t>(slot)] : nullptr;
 }
+
+// ---- Menu lists ----
+
+void ItemInventory::GetItemListForSlot(std::vector<Item>& list, int slot)
+{
+    list.clear();
+    for (int index = 0; IsSlot(slot) && index < GetNumItems(); ++index)
+    {
+        if (IsItemEquippable(index, slot))
+        {
+            list.push_back(Item{m_items[static_cast<std::size_t>(index)]->item.get(), {}, index});
+        }
+    }
+}
+
+void ItemInventory::GetValuableItems(std::vector<Item>& list)
+{
+    list.clear();
+    for (int index = 0; index < GetNumItems(); ++index)
+    {
+        ItemInstance* item = m_items[static_cast<std::size_t>(index)]->item.get();
+        bool fits = false;
+        for (int slot = 0; slot < EQUIPMENT_SLOTS && !fits; ++slot)
+        {
+            fits = IsItemEquippable(index, slot);
+        }
+        if (!fits && !item->IsPotion())
+        {
+            list.push_back(Item{item, {}, index});
+        }
+    }
+}

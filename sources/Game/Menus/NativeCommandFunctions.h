@@ -61,10 +61,44 @@ void NativeGCAchievements(const quire::fn_call& call);
 void NativeGCLeaderboards(const quire::fn_call& call);
 void NativeStartFromGCInvite(const quire::fn_call& call);
 
-// ---- Inventory and merchant ----
+// ---- Inventory and equipment ----
 
+void NativeInvGetItemsListForSlot(const quire::fn_call& call);
+void NativeInvGetItemDetails(const quire::fn_call& call);
+void NativeInvGetEquipedItem(const quire::fn_call& call);
 void NativeInvEquipItem(const quire::fn_call& call);
+void NativeInvUnequipItem(const quire::fn_call& call);
+void NativeInvAutoEquipSlot(const quire::fn_call& call);
+void NativeSwapEquipment(const quire::fn_call& call);
+void NativeInvGetHasOffHandWeapon(const quire::fn_call& call);
+void NativeInvGetHasTwoHandedWeapon(const quire::fn_call& call);
+void NativeInvDropItem(const quire::fn_call& call);
+void NativeInvTransmuteItem(const quire::fn_call& call);
+void NativeInvGetPlayerGold(const quire::fn_call& call);
+
+// ---- Merchant, potions and buffs ----
+
+void NativeMerchantGetItemsListForSlot(const quire::fn_call& call);
+void NativeMerchantBuyItem(const quire::fn_call& call);
 void NativeMerchantSellItem(const quire::fn_call& call);
+void NativeUsePotion(const quire::fn_call& call);
+void NativeGetNumPotions(const quire::fn_call& call);
+void NativeGetStringNumPotions(const quire::fn_call& call);
+void NativeGetBuffs(const quire::fn_call& call);
+
+// ---- Skills, HUD actions and fairies ----
+
+void NativeGetSkillDetails(const quire::fn_call& call);
+void NativeSkillsTrainSkill(const quire::fn_call& call);
+void NativeSkillsGetSkillPointsLeft(const quire::fn_call& call);
+void NativeEquipSkill(const quire::fn_call& call);
+void NativeSkillGetEquipedSkillsIDs(const quire::fn_call& call);
+void NativeReloadSkills(const quire::fn_call& call);
+void NativeHUDSkill(const quire::fn_call& call);
+void NativeHUDSpell(const quire::fn_call& call);
+void NativeHUDGetIsFaeryUnlocked(const quire::fn_call& call);
+void NativeHUDSetActiveFaery(const quire::fn_call& call);
+void NativeHUDGetActiveFaery(const quire::fn_call& call);
 
 // ---- Map sheet ----
 

@@ -1,6 +1,7 @@
 // The HUD's natives: going to and back from the game view, refreshing its controls, the minimap
 // and the loading screen's progress.
 #include "Core/Application/Application.h"
+#include "Core/PlayerManager/PlayerManager.h"
 #include "Game/Cameras/ZoomHandler.h"
 #include "Game/Level/Level.h"
 #include "Game/Menus/HUDControls.h"
@@ -10,6 +11,7 @@
 #include "Game/Menus/NativeCommandFunctions.h"
 #include "Game/Multiplayer/OnlineGameState.h"
 #include "Game/Multiplayer/OnlineSingleton.h"
+#include "Game/Objects/Characters/Character.h"
 #include "Game/Scripts/ScriptManager.h"
 #include "Utils/Singleton.h"
 
@@ -67,6 +69,12 @@ void NativeBackToHud(const quire::fn_call&)
         menus->InvokeHUDCallback("FillActionIcon", &icon, 1);
     }
     HUDControls::GetInstance().Touch();
+    // Back from the character menu: the armour the hero now wears may complete a set.
+    if (const Character* hero =
+            LocalPlayerCharacter(Singleton<Application>::s_inst.m_playerManager, false))
+    {
+        hero->TrophyCheckArmorSet(hero->SG_GetPlayerClass());
+    }
 }
 
 void NativeRefreshHudManager(const quire::fn_call&)

@@ -15,6 +15,16 @@ bool NativeFrame::IsNumber(int index) const
     return m_call.arg(index).is_number();
 }
 
+bool NativeFrame::IsBool(int index) const
+{
+    return m_call.arg(index).get_type() == quire::as_value::BOOLEAN;
+}
+
+bool NativeFrame::IsString(int index) const
+{
+    return m_call.arg(index).is_string();
+}
+
 double NativeFrame::Number(int index) const
 {
     return m_call.arg(index).to_number();

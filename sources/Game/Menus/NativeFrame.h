@@ -21,6 +21,10 @@ public:
     int Count() const;
     /// Whether the argument is a number value other than NaN (no other kind is read as one).
     bool IsNumber(int index) const;
+    /// Whether the argument is a boolean value.
+    bool IsBool(int index) const;
+    /// Whether the argument is a string value.
+    bool IsString(int index) const;
     /// The argument by ActionScript's number rules (undefined NaN).
     double Number(int index) const;
     /// The number truncated toward zero; NaN gives 0 and values out of range saturate.

@@ -196,12 +196,9 @@ std::uint32_t PlayerSavegame::SG_GetCurrentFaerieId(std::int32_t difficulty) con
 
 PlayerSavegame::SkillSlotTable* PlayerSavegame::SlotTable()
 {
-    if (m_skillSlots.empty())
-    {
-        return nullptr;
-    }
-    const int set = m_player != nullptr ? m_player->GetInventory().GetEquipSet() : 0;
-    return &m_skillSlots[static_cast<std::size_t>(set) % m_skillSlots.size()];
+    // One assignment of the HUD's skill slots whatever weapon set the hero holds; the save's
+    // second table is kept as it was read.
+    return m_skillSlots.empty() ? nullptr : &m_skillSlots.front();
 }
 
 const PlayerSavegame::SkillSlotTable* PlayerSavegame::SlotTable() const

@@ -101,5 +101,7 @@ constexpr std::int32_t PROP_BLOCK_COUNT = 214;
 constexpr std::int32_t PROP_DODGE_COUNT = 215;
 constexpr std::int32_t PROP_ACHIEVEMENT_SKILLUSE_COUNT = 216;
 constexpr std::int32_t PROP_ACHIEVEMENT_POTIONS_COUNT = 219;
+constexpr std::int32_t PROP_ACHIEVEMENT_SELL_COUNT = 220;
+constexpr std::int32_t PROP_ACHIEVEMENT_SPENT_COUNT = 221;
 constexpr std::int32_t PROP_KNOCKED_DOWN_COUNT = 222;
 constexpr std::int32_t PROP_PICKED_UP_DROPS = 223;

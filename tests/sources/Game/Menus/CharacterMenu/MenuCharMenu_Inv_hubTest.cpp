@@ -22,6 +22,7 @@
 #include "Game/Quests/Quest.h"
 #include "Game/States/GSLevel.h"
 #include "Shell/Screenshot.h"
+#include "support/HubShop.h"
 #include "support/ItemDrops.h"
 #include "support/LevelGame.h"
 #include "support/SaveFolder.h"
@@ -51,26 +52,9 @@ namespace
 /// The pane's own colour in the movie: whatever differs from it is the hero.
 constexpr int PANE_RGB[3] = {30, 70, 40};
 
-class InGameMenusHubTest : public LevelGame
+class InGameMenusHubTest : public testing_support::HubShop
 {
 protected:
-    /// The level the menus open over.
-    virtual const char* LevelFile() const { return "hub_village.mlx"; }
-    void SetUp() override
-    {
-        ASSERT_TRUE(StartToFirstMenu());
-        ASSERT_TRUE(StartLevel(LevelFile()));
-        Frame();
-        m_menus = MenuManager::GetInstance();
-        ASSERT_NE(m_menus, nullptr);
-        // The level loader brings the character menu's movie in with the level.
-        m_menus->LoadMenu(MenuManager::MOVIE_CHARACTER_MENU);
-        m_movie = m_menus->m_multiMenuManager.GetMovie(MenuManager::MOVIE_CHARACTER_MENU);
-        ASSERT_NE(m_movie, nullptr);
-        m_hero = LocalPlayerCharacter(App().m_playerManager, true);
-        ASSERT_NE(m_hero, nullptr);
-    }
-
     ferrix::scene::CSceneManager* Scene() const { return App().m_device->getSceneManager(); }
 
     /// The screen rectangle of a clip of the character menu's movie.
@@ -112,12 +96,6 @@ protected:
                             : static_cast<double>(std::count(mask.begin(), mask.end(), true)) /
                                   static_cast<double>(mask.size());
     }
-
-    /// Made before the game starts, so that the game's file system saves there.
-    testing_support::SaveFolder m_saves;
-    MenuManager* m_menus = nullptr;
-    Folio* m_movie = nullptr;
-    Character* m_hero = nullptr;
 };
 
 TEST_F(InGameMenusHubTest, ASwordDraggedOntoTheHeroIsEquippedAndTheHeroStandsInThePane)
