@@ -87,8 +87,7 @@ void NativeIsMultiplayerLoadCompleted(const quire::fn_call& call)
         frame.ReturnBool(true);
         return;
     }
-    frame.ReturnBool(players != nullptr && players->AllLoadingDone() &&
-                     players->AllReadyToRoll());
+    frame.ReturnBool(players != nullptr && players->AllLoadingDone() && players->AllReadyToRoll());
 }
 
 void NativeMustWaitForHost(const quire::fn_call& call)

@@ -131,8 +131,8 @@ void SetRoom(quire::as_object& object, const tRoomInfo& room, std::int32_t type)
     std::string act;
     if (StringManager* strings = App().m_stringManager)
     {
-        static_cast<void>(strings->parse(act, Text(ACT_FORMAT_TEXT),
-                                         attributes.GetAttributeInt(ROOM_ACT)));
+        static_cast<void>(
+            strings->parse(act, Text(ACT_FORMAT_TEXT), attributes.GetAttributeInt(ROOM_ACT)));
     }
     act += ' ';
     act += QuestNameText(attributes.GetAttributeInt(ROOM_QUEST));
