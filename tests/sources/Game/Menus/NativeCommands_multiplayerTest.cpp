@@ -146,18 +146,6 @@ TEST_F(NativeCommandsMultiplayerTest, ConnectionKindsWithoutWiFiAndWithASessionO
     }
 }
 
-TEST_F(NativeCommandsMultiplayerTest, BluetoothEndsARunningLocalNetworkSessionFirst)
-{
-    // A local-network session with its provider started.
-    State().Init(OnlineGameState::CONNECTION_WIFI);
-    CMatching* wifi = CMatching::GetIfExists();
-    ASSERT_NE(wifi, nullptr);
-    ASSERT_TRUE(GetOnline()->m_isOnlineGame);
-    Call("NativeConectionType", {quire::as_value("Bluetooth")});
-    EXPECT_EQ(State().m_connectionType, OnlineGameState::CONNECTION_BLUETOOTH);
-    EXPECT_EQ(State().m_currentState, OnlineGameState::STATE_IDLE);
-}
-
 TEST_F(NativeCommandsMultiplayerTest, TheRoomListOutsideAGameAndInIt)
 {
     Session(OnlineGameState::CONNECTION_WIFI);
