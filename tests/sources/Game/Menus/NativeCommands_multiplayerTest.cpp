@@ -12,6 +12,7 @@
 
 #include "Netlink/CMatching.h"
 #include "Netlink/CMatchingTavlink.h"
+#include "Netlink/CMatchingTavlinkLobbyObserver.h"
 #include "Netlink/COnline.h"
 #include "quire/as_array.h"
 #include "quire/player.h"
@@ -205,6 +206,72 @@ TEST_F(NativeCommandsMultiplayerTest, ConnectingTakesOnlyAListedRoom)
         EXPECT_EQ(State().m_param, c.joins ? static_cast<std::intptr_t>(c.index) : -7)
             << c.type << " " << c.index;
     }
+}
+
+TEST_F(NativeCommandsMultiplayerTest, AThreeMemberOnlineRoomSeenByAGuest)
+{
+    Session(OnlineGameState::CONNECTION_ONLINE_LOBBY);
+    CMatching::SetMatchingProvider(CMatching::MATCHING_PROVIDER_TAVLINK);
+    auto* lobby = dynamic_cast<CMatchingTavlink*>(CMatching::Get());
+    ASSERT_NE(lobby, nullptr);
+    // The lobby's members as its join reply lists them once the game's ids are known; this
+    // device is member 1 and does not own the room. A member without an id is left out.
+    struct Member
+    {
+        int id;
+        const char* name;
+        const char* param;
+    };
+    const Member listed[] = {
+        {0, "ann", "1 12"}, {-1, "gone", "0 3"}, {1, "bo", "2 7"}, {2, "cy", "bad"}};
+    std::vector<tMemberInfo>& members = CMatchingTavlink::GetOrbnetMPLobbyObserver()->m_members;
+    members.clear();
+    for (const Member& m : listed)
+    {
+        tMemberInfo member;
+        member.memberId = m.id;
+        member.name = m.name;
+        member.playerParam = m.param;
+        members.push_back(member);
+    }
+    lobby->AddFriendInGameList({"17", "cy", true, false});
+    CMatchingTavlink::s_IsGameStarting = true;
+    lobby->SetMemberId(1);
+
+    quire::smart_ptr<quire::as_array> list(NewArray());
+    EXPECT_TRUE(Call("NativeGetMultiplayerRoomInfo", {quire::as_value(list.get())}).to_bool());
+    std::string seen;
+    for (int i = 0; i < list->size(); ++i)
+    {
+        quire::as_value element;
+        static_cast<void>(list->get_member(i, &element));
+        quire::as_object* object = element.to_object();
+        ASSERT_NE(object, nullptr);
+        const auto member = [object](const char* name)
+        {
+            quire::as_value value;
+            static_cast<void>(object->get_member(quire::qu_stringi(name), &value));
+            return value;
+        };
+        const std::string line = std::string(member("name").to_string()) + "," +
+                                 std::to_string(static_cast<int>(member("level").to_number())) +
+                                 "," + member("Invitation").to_string() + "," +
+                                 (member("playerReady").to_bool() ? "true" : "false") + "," +
+                                 (member("Kick").to_bool() ? "true" : "false") + "," +
+                                 std::to_string(static_cast<int>(member("PlayerId").to_number())) +
+                                 ",";
+        seen += line + " ";
+    }
+    // Only the guest itself is ready, nobody is removable, a friend is marked, and a missing
+    // level reads 1.
+    EXPECT_EQ(seen,
+              "ann,12,Idle,false,false,0, bo,7,Idle,true,false,1, "
+              "cy,1,Friend,false,false,2, ");
+    // Only the host may remove members.
+    Call("NativeKickPlayerOut", {quire::as_value(2.0)});
+    EXPECT_EQ(members.size(), 4U);
+    CMatchingTavlink::s_IsGameStarting = false;
+    members.clear();
 }
 
 TEST_F(NativeCommandsMultiplayerTest, StoredRequestsOnly)
