@@ -31,9 +31,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <ctime>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -126,8 +128,7 @@ public:
         {
             online->SendPackets();
         }
-        const timespec pause = {0, FRAME_MS * 1000000};
-        nanosleep(&pause, nullptr);
+        std::this_thread::sleep_for(std::chrono::milliseconds(FRAME_MS));
     }
     bool RunUntil(const std::function<bool()>& done, int timeoutMs = TIMEOUT_MS)
     {
