@@ -14,6 +14,7 @@
 #include "Netlink/CMatchingTavlink.h"
 #include "Netlink/CMatchingTavlinkLobbyObserver.h"
 #include "Netlink/COnline.h"
+#include "Netlink/CRoomAttributes.h"
 #include "quire/as_array.h"
 #include "quire/player.h"
 #include "quire/standard_method_map.h"
@@ -172,6 +173,62 @@ TEST_F(NativeCommandsMultiplayerTest, TheRoomListOutsideAGameAndInIt)
     CMatching::SetMatchingProvider(static_cast<CMatching::MATCHING_PROVIDERS>(0));
     EXPECT_TRUE(Call("NativeGetMultiplayerGameRooms", {quire::as_value(rooms.get())}).to_bool());
     EXPECT_EQ(rooms->size(), 0);
+}
+
+TEST_F(NativeCommandsMultiplayerTest, OnlineLobbyRoomsAreListedAndCachedForJoining)
+{
+    Session(OnlineGameState::CONNECTION_ONLINE_LOBBY);
+    CMatching::SetMatchingProvider(CMatching::MATCHING_PROVIDER_TAVLINK);
+    ASSERT_NE(CMatching::Get(), nullptr);
+    // Two rooms as the lobby's search reply lists them, the host's level among their game
+    // parameters; the first room's name is longer than a room name may be shown.
+    struct Listed
+    {
+        std::string name;
+        int members;
+        int level;
+    };
+    const Listed listed[] = {{std::string(40, 'r'), 3, 12}, {"cave", 1, 2}};
+    auto& rooms = CMatchingTavlink::GetOrbnetMPLobbyObserver()->m_roomList;
+    rooms.clear();
+    for (const Listed& l : listed)
+    {
+        CRoomAttributes attributes;
+        attributes.SetAttributeInt(3, l.level);
+        tHVRoomInfo room;
+        room.id = static_cast<std::int32_t>(rooms.size()) + 5;
+        room.name = l.name;
+        room.first = l.members;
+        room.gameParams.resize(CMatchingTavlink::GAME_PARAMETER_BYTES);
+        ASSERT_GE(
+            attributes.Serialize(room.gameParams.data(), CMatchingTavlink::GAME_PARAMETER_BYTES,
+                                 CRoomAttributes::CATEGORY_INTS),
+            0);
+        rooms.push_back(room);
+    }
+    quire::smart_ptr<quire::as_array> list(NewArray());
+    EXPECT_TRUE(Call("NativeGetMultiplayerGameRooms", {quire::as_value(list.get())}).to_bool());
+    ASSERT_EQ(list->size(), 2);
+    EXPECT_EQ(State().m_roomList.size(), 2U);
+    for (int i = 0; i < 2; ++i)
+    {
+        quire::as_value element, name, level, count, most, friends;
+        static_cast<void>(list->get_member(i, &element));
+        quire::as_object* object = element.to_object();
+        ASSERT_NE(object, nullptr);
+        static_cast<void>(object->get_member(quire::qu_stringi("name"), &name));
+        static_cast<void>(object->get_member(quire::qu_stringi("level"), &level));
+        static_cast<void>(object->get_member(quire::qu_stringi("playerCount"), &count));
+        static_cast<void>(object->get_member(quire::qu_stringi("maxPlayercount"), &most));
+        static_cast<void>(object->get_member(quire::qu_stringi("friendCount"), &friends));
+        const Listed& l = listed[i];
+        EXPECT_EQ(std::string(name.to_string()), l.name.substr(0, 31)) << i;
+        EXPECT_EQ(level.to_number(), l.level) << i;
+        EXPECT_EQ(count.to_number(), l.members) << i;
+        EXPECT_EQ(most.to_number(), 4.0) << i;
+        EXPECT_EQ(friends.to_number(), 0.0) << i;
+    }
+    rooms.clear();
 }
 
 TEST_F(NativeCommandsMultiplayerTest, ConnectingTakesOnlyAListedRoom)
