@@ -4,8 +4,9 @@
 // link the device's Wi-Fi): the host chooses the local network and creates a room; the guest
 // searches, lists the room, is refused rooms that are not listed and joins; both see the
 // members with the host first; nobody removes the wrong member; the host starts, the guest
-// follows into the level and waits until the host is in it. Then, on one device with a Wi-Fi
-// link of its own, the connection kinds that keep, end or replace a running session.
+// follows into the level, waits until the host is in it and is then removed by the host. Then,
+// on one device with a Wi-Fi link of its own, the connection kinds that keep, end or replace a
+// running session.
 #include "Core/Application/Application.h"
 #include "Core/PlayerManager/PlayerManager.h"
 #include "Data/PyData/PyDataTables.h"
@@ -231,6 +232,7 @@ int RunHost(int toParent, int fromParent)
     check(members.size() == 2 && members[1].find("/-/kick") != std::string::npos,
           "the guest can be removed by the host");
     std::fprintf(stderr, "host sees %s\n", Text(members).c_str());
+    const int guestMember = members.size() == 2 ? std::atoi(members[1].c_str()) : -1;
     // Removing itself is refused.
     static_cast<void>(device.Call("NativeKickPlayerOut", {quire::as_value(double(self))}));
     device.RunFrames(40);
@@ -249,6 +251,11 @@ int RunHost(int toParent, int fromParent)
     check(Await(fromParent, 'L', TIMEOUT_MS), "the guest waited for the host");
     check(device.m_players.GetLocalPlayer(0, false).m_inLevel.SetValue(true),
           "the host enters its level");
+    while (!Await(fromParent, 'K', 0))
+    {
+        device.Frame();
+    }
+    static_cast<void>(device.Call("NativeKickPlayerOut", {quire::as_value(double(guestMember))}));
     while (!Await(fromParent, 'E', 0))
     {
         device.Frame();
@@ -317,6 +324,10 @@ int RunGuest(int toParent)
     check(device.RunUntil([&] { return !device.Call("NativeMustWaitForHost").to_bool(); }),
           "the guest stops waiting once the host is in its level");
     Report(toParent, 'G');
+    // The host removes the guest.
+    check(device.RunUntil([] { return !NativeDevice::InRoom(); }),
+          "the host's kick removes the guest");
+    Report(toParent, 'X');
     return check.Result();
 }
 
@@ -345,6 +356,8 @@ int RunSession()
     check(Await(hosts[1].reports, 'W', TIMEOUT_MS), "the guest waited for the host");
     Report(hosts[0].commands, 'L');
     check(Await(hosts[1].reports, 'G', TIMEOUT_MS), "the guest stopped waiting");
+    Report(hosts[0].commands, 'K');
+    check(Await(hosts[1].reports, 'X', TIMEOUT_MS), "the guest was removed");
     Report(hosts[0].commands, 'E');
     const int guest = WaitForChild(hosts[1].pid);
     const int host = WaitForChild(hosts[0].pid);
