@@ -50,6 +50,28 @@ void NativeOrbnetSignin(const quire::fn_call& call);
 void NativeLoginInfos(const quire::fn_call& call);
 void NativeMultiplayerBack(const quire::fn_call& call);
 
+// ---- Rooms and lobby ----
+
+void NativeConectionType(const quire::fn_call& call);
+void NativeOnlineSanityCheck(const quire::fn_call& call);
+void NativeCreateMultiplayerLobby(const quire::fn_call& call);
+void NativeSendRoomSearchRequest(const quire::fn_call& call);
+void NativeGetMultiplayerGameRooms(const quire::fn_call& call);
+void NativeConnectToServer(const quire::fn_call& call);
+void NativeGetMultiplayerRoomInfo(const quire::fn_call& call);
+
+// ---- In-game multiplayer ----
+
+void NativeIsMultiplayerGame(const quire::fn_call& call);
+void NativeIsMultiplayerHost(const quire::fn_call& call);
+void NativeIsMultiplayerLoadCompleted(const quire::fn_call& call);
+void NativeMustWaitForHost(const quire::fn_call& call);
+void NativeStartMultiplayerGame(const quire::fn_call& call);
+void NativeKickPlayerOut(const quire::fn_call& call);
+void NativeReviveAllPlayers(const quire::fn_call& call);
+void NativeGetPlayerInfos(const quire::fn_call& call);
+void NativeGetPlayerRanking(const quire::fn_call& call);
+
 // ---- Friends, invitations and Game Center ----
 
 void NativeAddFriend(const quire::fn_call& call);
