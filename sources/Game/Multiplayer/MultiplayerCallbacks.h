@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+class CMsgSpawnObject;
 class PlayerSavegame;
 
 /// The callbacks of the multiplayer state machine's states, the handlers of its handler table
@@ -72,6 +73,11 @@ struct MultiplayerCallback
     static int HandlePlayerJoined(void*);
     static int HandlePlayerLeft(void*);
     static int HandleMenuBackButton(void*);
+    /// Applies a "CMsgSpawnObject" while the level runs: deletes the object it names when asked
+    /// to, or makes the non-player character of its character-table row beside its spawner,
+    /// unless the object exists already. False, with one log line, for a row outside the table,
+    /// a spawner this device does not know or a position that is not a number.
+    static bool ApplySpawnObject(const CMsgSpawnObject& message);
 
     // ---- Menu calls ----
 

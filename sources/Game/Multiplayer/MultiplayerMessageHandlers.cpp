@@ -10,6 +10,7 @@
 #include "Game/Multiplayer/MultiplayerCallbacks.h"
 #include "Game/Multiplayer/OnlineGameState.h"
 #include "Game/Objects/Characters/Character.h"
+#include "Game/Objects/Zones/RoomPlacement.h"
 #include "Online/messages/GameMessages.h"
 #include "Utils/Singleton.h"
 
@@ -20,6 +21,7 @@
 #include "Netlink/CSignIn.h"
 #include "ferrix/os/Printer.h"
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -304,8 +306,75 @@ int MultiplayerCallback::HandleLootMessage(void*)
 
 int MultiplayerCallback::HandleSpawnObjectMessage(void*)
 {
-    TakeAndDrop("CMsgSpawnObject");
+    auto* message = static_cast<CMsgSpawnObject*>(Take("CMsgSpawnObject"));
+    if (message == nullptr)
+    {
+        return 0;
+    }
+    if (LevelInAction(App().GetCurrentLevel()))
+    {
+        static_cast<void>(ApplySpawnObject(*message));
+    }
+    message->done = true;
     return 0;
+}
+
+bool MultiplayerCallback::ApplySpawnObject(const CMsgSpawnObject& message)
+{
+    ObjectManager* objects = App().m_objectManager;
+    if (objects == nullptr)
+    {
+        return false;
+    }
+    if (GameObject* existing = objects->GetObjectHandleByNetworkId(message.m_objectId))
+    {
+        if (message.m_delete != 0)
+        {
+            existing->Delete();
+        }
+        return true;
+    }
+    if (message.m_delete != 0)
+    {
+        return true;
+    }
+    const char* refused = nullptr;
+    GameObject* spawner = objects->GetObjectHandleByNetworkId(message.m_spawnerId);
+    const Point3D<float> position(message.m_position[0], message.m_position[1],
+                                  message.m_position[2]);
+    if (message.m_template < 0 ||
+        static_cast<std::uint32_t>(message.m_template) >= Arrays::CharacterTable::size)
+    {
+        refused = "character row outside the table";
+    }
+    else if (spawner == nullptr)
+    {
+        refused = "unknown spawner";
+    }
+    else if (!std::isfinite(position.x) || !std::isfinite(position.y) || !std::isfinite(position.z))
+    {
+        refused = "position not a number";
+    }
+    if (refused != nullptr)
+    {
+        ferrix::os::Printer::logf(ferrix::ELL_WARNING,
+                                  "multiplayer: CMsgSpawnObject from member %d dropped: %s",
+                                  static_cast<int>(message.senderMemberId), refused);
+        return false;
+    }
+    Character* character = Character::CreateNPC(message.m_template, nullptr, false);
+    if (character == nullptr)
+    {
+        return false;
+    }
+    static_cast<void>(character->SetInitialPosition(position));
+    character->SetPosition(position, true);
+    character->SetRotation(spawner->GetRotation());
+    character->m_summoned = true;
+    character->SetVisible(true);
+    objects->AssignObjectNetworkId(character);
+    PlaceInRoomOf(*spawner, *character);
+    return true;
 }
 
 int MultiplayerCallback::HandleIsHostMessage(void*)
