@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+class CMsgDropLoot;
 class CMsgSpawnObject;
 class PlayerSavegame;
 
@@ -78,6 +79,10 @@ struct MultiplayerCallback
     /// unless the object exists already. False, with one log line, for a row outside the table,
     /// a spawner this device does not know or a position that is not a number.
     static bool ApplySpawnObject(const CMsgSpawnObject& message);
+    /// Applies a "CMsgDropLoot" while the level is loaded: one item with its powers dropped by
+    /// a character, or a roll of a loot table. False, with one log line, for an item, table or
+    /// power outside its table or a dropper this device does not know.
+    static bool ApplyDropLoot(const CMsgDropLoot& message);
 
     // ---- Menu calls ----
 

@@ -6,6 +6,10 @@
 #include "Core/ObjectManager/ObjectManager.h"
 #include "Core/PlayerManager/PlayerManager.h"
 #include "Data/PyData/PyDataTables.h"
+#include "Data/PyData/TableRow.h"
+#include "Game/Items/ItemInstance.h"
+#include "Game/Items/ItemInventory.h"
+#include "Game/Items/ItemObject.h"
 #include "Game/Level/Level.h"
 #include "Game/Multiplayer/MultiplayerCallbacks.h"
 #include "Game/Multiplayer/OnlineGameState.h"
@@ -23,6 +27,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace
@@ -85,6 +90,11 @@ const char* LevelName(std::int32_t row)
 bool LevelInAction(const Level* level)
 {
     return level != nullptr && level->m_loadStep == Level::LOAD_STEP_DONE;
+}
+
+bool LevelLoaded(const Level* level)
+{
+    return LevelInAction(level) && level->m_isLoaded;
 }
 
 /// Whether the message comes from the host's device: 1 yes, 0 no, -1 not known yet (no host
@@ -300,8 +310,81 @@ int MultiplayerCallback::HandleQuestsSyncMessage(void*)
 
 int MultiplayerCallback::HandleLootMessage(void*)
 {
-    TakeAndDrop("CMsgDropLoot");
+    auto* message = static_cast<CMsgDropLoot*>(Take("CMsgDropLoot"));
+    if (message == nullptr)
+    {
+        return 0;
+    }
+    if (LevelLoaded(App().GetCurrentLevel()))
+    {
+        static_cast<void>(ApplyDropLoot(*message));
+    }
+    message->done = true;
     return 0;
+}
+
+bool MultiplayerCallback::ApplyDropLoot(const CMsgDropLoot& message)
+{
+    ObjectManager* objects = App().m_objectManager;
+    GameObject* dropper =
+        objects != nullptr
+            ? static_cast<GameObject*>(objects->GetObjectHandleByNetworkId(message.m_dropperId))
+            : nullptr;
+    const char* refused = nullptr;
+    if (dropper == nullptr || (message.m_singleItem != 0 && !dropper->IsCharacter()))
+    {
+        refused = "unknown dropper";
+    }
+    else if (message.m_singleItem == 0)
+    {
+        if (Arrays::RowAt<Arrays::LootTable>(message.m_itemOrTable) == nullptr)
+        {
+            refused = "loot table outside the table";
+        }
+    }
+    else if (Arrays::RowAt<Arrays::ItemTable>(message.m_itemOrTable) == nullptr)
+    {
+        refused = "item outside the table";
+    }
+    else
+    {
+        for (const std::int32_t power : message.GetPowers())
+        {
+            if (Arrays::RowAt<Arrays::ItemPowerTable>(power) == nullptr)
+            {
+                refused = "power outside the table";
+            }
+        }
+    }
+    if (refused != nullptr)
+    {
+        ferrix::os::Printer::logf(ferrix::ELL_WARNING,
+                                  "multiplayer: CMsgDropLoot from member %d dropped: %s",
+                                  static_cast<int>(message.senderMemberId), refused);
+        return false;
+    }
+    if (message.m_singleItem == 0)
+    {
+        GameObject* second = objects->GetObjectHandleByNetworkId(message.m_secondId);
+        ItemObject::DropLootTable(message.m_itemOrTable, dropper, second, message.m_tableParameter,
+                                  true);
+        return true;
+    }
+    std::unique_ptr<ItemInstance> item = ItemInstance::Create(message.m_itemOrTable, 1);
+    if (item == nullptr)
+    {
+        return false;
+    }
+    for (const std::int32_t power : message.GetPowers())
+    {
+        static_cast<void>(item->AddPower(power, -1));
+    }
+    ItemInventory::CalcLootItemValue(*item, 0);
+    ItemInventory dropped;
+    dropped.m_unlimited = true;
+    static_cast<void>(dropped.AddItemInstance(item, true, false));
+    ItemObject::DropInventory(dropped, dropper, dropper, nullptr);
+    return true;
 }
 
 int MultiplayerCallback::HandleSpawnObjectMessage(void*)

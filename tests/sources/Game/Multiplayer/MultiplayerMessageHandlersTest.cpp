@@ -1,10 +1,14 @@
-// Spawns and deletions another device asks for: a message naming an object that exists deletes
-// it (when asked) or does nothing; a spawn makes the non-player character of its row beside its
-// spawner; a row outside the table, an unknown spawner or a position that is not a number is
-// dropped.
+// Spawns, deletions and loot another device asks for: a message naming an object that exists
+// deletes it (when asked) or does nothing; a spawn makes the non-player character of its row
+// beside its spawner; a dropped item falls by its character with its powers; rows outside their
+// tables, unknown objects and positions that are not numbers are dropped.
+#include "Data/PyData/PyDataTables.h"
+#include "Game/Items/ItemInstance.h"
+#include "Game/Items/ItemObject.h"
 #include "Game/Multiplayer/MultiplayerCallbacks.h"
 #include "Online/messages/GameMessages.h"
 #include "support/CharacterWorld.h"
+#include "support/ItemDrops.h"
 
 #include "Netlink/COnline.h"
 
@@ -12,6 +16,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace
 {
@@ -100,6 +105,55 @@ TEST_F(MultiplayerMessageHandlersTest, BadSpawnsAreDroppedAndKnownObjectsAreOnly
     removal.m_objectId = m_spawner->m_networkId;
     EXPECT_TRUE(MultiplayerCallback::ApplySpawnObject(removal));
     EXPECT_TRUE(m_spawner->IsMarkedForDeletion());
+}
+
+TEST_F(MultiplayerMessageHandlersTest, ADroppedItemFallsByItsCharacterWithItsPowers)
+{
+    const testing_support::ScopedDropPool pool;
+    const int item = Arrays::GetMemberIDByString<Arrays::ItemTable>("Key_Cellar");
+    const int badPower = static_cast<int>(Arrays::ItemPowerTable::size);
+    const int decor = [&]
+    {
+        auto* object = Make<GameObject>("Decor", "barrel");
+        m_manager.AssignObjectNetworkId(object);
+        return object->m_networkId;
+    }();
+    struct Case
+    {
+        const char* name;
+        std::uint8_t single;
+        int itemOrTable;
+        int dropper;
+        std::vector<std::int32_t> powers;
+        bool applied;
+    };
+    const int hero = m_spawner->m_networkId;
+    for (const Case& c : {
+             Case{"unknown item", 1, -1, hero, {}, false},
+             Case{"item past the table", 1, 1 << 20, hero, {}, false},
+             Case{"power past the table", 1, item, hero, {0, badPower}, false},
+             Case{"unknown dropper", 1, item, 4000, {}, false},
+             Case{"an object drops an item", 1, item, decor, {}, false},
+             Case{"loot table past the table", 0, 1 << 20, hero, {}, false},
+             Case{"an item with two powers", 1, item, hero, {0, 1}, true},
+         })
+    {
+        const std::size_t before = pool.Active().size();
+        CMsgDropLoot message(false);
+        message.m_singleItem = c.single;
+        message.m_itemOrTable = c.itemOrTable;
+        message.m_dropperId = c.dropper;
+        ASSERT_TRUE(message.SetPowers(c.powers)) << c.name;
+        EXPECT_EQ(MultiplayerCallback::ApplyDropLoot(message), c.applied) << c.name;
+        ASSERT_EQ(pool.Active().size(), before + (c.applied ? 1 : 0)) << c.name;
+        if (c.applied)
+        {
+            ItemObject* drop = pool.Active().back();
+            ASSERT_EQ(drop->GetNumItems(), 1);
+            EXPECT_EQ(drop->GetItem(0)->GetItemId(), item);
+            EXPECT_EQ(drop->GetItem(0)->GetNumPowers(), 2);
+        }
+    }
 }
 
 }  // namespace
