@@ -29,6 +29,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -580,6 +581,14 @@ int MultiplayerCallback::HandlePlayerLeft(void*)
         return 0;
     }
     CNetPlayerManager* players = GetNetPlayerMgr();
+    // The characters of the player whose record was freed leave the level.
+    int playerId = -1;
+    static_cast<void>(players->m_events.GetEventData(CNetPlayerManager::PLAYER_EVENT_REMOVED,
+                                                     &playerId, sizeof(playerId)));
+    if (playerId >= 0)
+    {
+        RemovePlayerCharacters(-1, playerId);
+    }
     if (players->GetPlayerCount() < 4)
     {
         if (CMatching* matching = CMatching::GetIfExists())
@@ -589,6 +598,29 @@ int MultiplayerCallback::HandlePlayerLeft(void*)
     }
     static_cast<void>(players->m_events.ConsumeEvent(CNetPlayerManager::PLAYER_EVENT_REMOVED));
     return 0;
+}
+
+void MultiplayerCallback::RemovePlayerCharacters(int memberId, int internalId)
+{
+    Application& application = App();
+    if (application.m_objectManager == nullptr || application.m_playerManager == nullptr)
+    {
+        return;
+    }
+    std::vector<Character*> leaving;
+    for (Character* character : application.m_objectManager->GetCharacters())
+    {
+        if (character != nullptr && character->m_playerInternalId != -1 &&
+            (memberId == -1 || character->m_playerMemberId == memberId) &&
+            (internalId == -1 || character->m_playerInternalId == internalId))
+        {
+            leaving.push_back(character);
+        }
+    }
+    for (Character* character : leaving)
+    {
+        application.m_playerManager->RemoveCharacter(character);
+    }
 }
 
 int MultiplayerCallback::HandleMenuBackButton(void*)
