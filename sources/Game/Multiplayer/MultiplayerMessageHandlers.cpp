@@ -69,6 +69,20 @@ CMessage* Take(const char* name)
     return messaging != nullptr ? messaging->GetMessageFromQueue(name) : nullptr;
 }
 
+/// Takes the oldest message of the name, applies it when ready holds and marks it handled.
+template <class Message>
+void TakeAndApply(const char* name, bool ready, bool (*apply)(const Message&))
+{
+    if (auto* message = static_cast<Message*>(Take(name)))
+    {
+        if (ready)
+        {
+            static_cast<void>(apply(*message));
+        }
+        message->done = true;
+    }
+}
+
 /// Takes the oldest message of the name and marks it handled.
 void TakeAndDrop(const char* name)
 {
@@ -311,16 +325,8 @@ int MultiplayerCallback::HandleQuestsSyncMessage(void*)
 
 int MultiplayerCallback::HandleLootMessage(void*)
 {
-    auto* message = static_cast<CMsgDropLoot*>(Take("CMsgDropLoot"));
-    if (message == nullptr)
-    {
-        return 0;
-    }
-    if (LevelLoaded(App().GetCurrentLevel()))
-    {
-        static_cast<void>(ApplyDropLoot(*message));
-    }
-    message->done = true;
+    TakeAndApply<CMsgDropLoot>("CMsgDropLoot", LevelLoaded(App().GetCurrentLevel()),
+                               &ApplyDropLoot);
     return 0;
 }
 
@@ -390,16 +396,8 @@ bool MultiplayerCallback::ApplyDropLoot(const CMsgDropLoot& message)
 
 int MultiplayerCallback::HandleSpawnObjectMessage(void*)
 {
-    auto* message = static_cast<CMsgSpawnObject*>(Take("CMsgSpawnObject"));
-    if (message == nullptr)
-    {
-        return 0;
-    }
-    if (LevelInAction(App().GetCurrentLevel()))
-    {
-        static_cast<void>(ApplySpawnObject(*message));
-    }
-    message->done = true;
+    TakeAndApply<CMsgSpawnObject>("CMsgSpawnObject", LevelInAction(App().GetCurrentLevel()),
+                                  &ApplySpawnObject);
     return 0;
 }
 
