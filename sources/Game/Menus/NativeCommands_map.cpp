@@ -23,6 +23,14 @@ namespace
 /// The icons every map sheet shows.
 constexpr double MAP_ICON_COUNT = 6;
 
+/// Sets the cursor members of a kept cursor object.
+void FillCursorState(quire::as_object& state, float x, float y, int number)
+{
+    SetNativeMember(state, "x", quire::as_value(static_cast<double>(x)));
+    SetNativeMember(state, "y", quire::as_value(static_cast<double>(y)));
+    SetNativeMember(state, "state", quire::as_value(static_cast<double>(number)));
+}
+
 }  // namespace
 
 // ---- Map sheet ----
@@ -89,7 +97,8 @@ void NativeResetZoom(const quire::fn_call&)
 
 /// Argument: the controller, 0 to 3. The result is that controller's kept cursor object,
 /// refilled with "x", "y" (HUD movie coordinates) and "state"; the null object for another
-/// argument count or controller, or without the HUD movie.
+/// argument count or controller, or without the HUD movie. The four objects get their members
+/// when they are made, so that no later call adds one.
 void NativeGetCursorState(const quire::fn_call& call)
 {
     const NativeFrame frame(call);
@@ -102,15 +111,21 @@ void NativeGetCursorState(const quire::fn_call& call)
         frame.ReturnObject(nullptr);
         return;
     }
-    quire::as_object* state = menus->m_multiMenuManager.GetCursorState(
-        controller, call.env != nullptr ? call.env->get_player() : nullptr);
+    MultiMenuManager& movies = menus->m_multiMenuManager;
+    if (!movies.HasCursorStates())
+    {
+        quire::player* owner = call.env != nullptr ? call.env->get_player() : nullptr;
+        for (int made = 0; made < MultiMenuManager::CURSOR_COUNT; ++made)
+        {
+            FillCursorState(*movies.GetCursorState(made, owner), 0.0f, 0.0f, 0);
+        }
+    }
+    quire::as_object* state = movies.GetCursorState(controller, nullptr);
     const Vellum::Cursor& cursor = hud->GetController(controller).cursor;
     quire::point position;
     position.m_x = cursor.x;
     position.m_y = cursor.y;
     hud->GetRoot()->screen_to_logical(&position);
-    SetNativeMember(*state, "x", quire::as_value(static_cast<double>(position.m_x)));
-    SetNativeMember(*state, "y", quire::as_value(static_cast<double>(position.m_y)));
-    SetNativeMember(*state, "state", quire::as_value(static_cast<double>(cursor.state)));
+    FillCursorState(*state, position.m_x, position.m_y, cursor.state);
     frame.ReturnObject(state);
 }
