@@ -1,15 +1,17 @@
 // The in-game natives in the running game on a real OpenGL ES 2.0 context, called as the menu
 // movies call them: a new hero's character sheet takes a stat point that survives going back
-// to the main menu and continuing, and its quest journal lists the sample quest; the level
-// camera's pinch zoom with its option and lock; the HUD movie's four kept cursor objects; the
-// menus' extra-finger switch.
+// to the main menu and continuing, and its quest journal lists the sample quest; the options
+// screen's effects volume, set on the effects group and saved; the level camera's pinch zoom with
+// its option and lock; the HUD movie's four kept cursor objects; the menus' extra-finger switch.
 #include "Core/PlayerManager/PlayerManager.h"
+#include "Core/ZELLSoundManager/ZellSoundManager.h"
 #include "Game/Cameras/CameraLevel.h"
 #include "Game/Cameras/ZoomHandler.h"
 #include "Game/Menus/MenuManager.h"
 #include "Game/Objects/Characters/Character.h"
 #include "Game/SaveGames/SavegameManager.h"
 #include "Utils/memory/FerrixMemoryDebugger.h"
+#include "ZellEngineInternal.h"
 #include "support/LevelGame.h"
 #include "support/NativeCalls.h"
 #include "support/SaveFolder.h"
@@ -21,9 +23,11 @@
 #include "quire/call_method.h"
 #include "quire/player.h"
 #include "quire/root.h"
+#include "zell/ZellEngine.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <string>
 #include <vector>
 
@@ -136,6 +140,31 @@ TEST_F(NativeCommandsLevelTest,
     }
     EXPECT_NE(std::find(titles.begin(), titles.end(), "The restless crypt"), titles.end())
         << testing::PrintToString(titles);
+}
+
+TEST_F(NativeCommandsLevelTest, TheOptionsScreenSetsTheEffectsVolumeAndSavesIt)
+{
+    ZellSoundManager* sound = ZellSoundManager::GetInstance();
+    ASSERT_NE(sound, nullptr);
+    std::uint32_t mask = 0;
+    ASSERT_TRUE(sound->GetPack().GetGroupMask("SFX", mask));
+    quire::as_object* shown = NewObject();
+    Call("NativeEnterOptionMenu");
+    Call("NativeSetOptions",
+         {quire::as_value("VolumeFX"), quire::as_value(shown), quire::as_value(40.6)});
+    Call("NativeSaveSettings");
+    EXPECT_EQ(Number(shown, "CurrentOption"), 40);
+    float gain = -1.0f;
+    for (int frame = 0; frame < 30 && gain != 0.4f; ++frame)
+    {
+        Frame();
+        gain = zell::ZellEngine::m_internal->GetEffectiveGroupGain(std::countr_zero(mask));
+    }
+    EXPECT_NEAR(gain, 0.4f, 0.002f) << "the effects group";
+
+    SavegameManager saved;
+    saved.loadSettings(false);
+    EXPECT_EQ(saved.getOption("VolumeFX"), 40) << "read back from the settings file";
 }
 
 TEST_F(NativeCommandsLevelTest, ThePinchZoomFollowsTheOptionAndTheLock)
