@@ -30,7 +30,7 @@ constexpr std::int32_t DEXTERITY = PROP_FIRST_STAT + 1;
 constexpr std::int32_t ENDURANCE = PROP_FIRST_STAT + 2;
 constexpr std::int32_t ENERGY = PROP_FIRST_STAT + 3;
 
-class NativeCommandsCharacterTest : public CharacterWorld
+class NativeCommandsCharacterTest : public CharacterWorld, public NativeCaller
 {
 protected:
     NativeCommandsCharacterTest()
@@ -50,25 +50,6 @@ protected:
     }
     static Application& App() { return Singleton<Application>::s_inst; }
 
-    quire::as_value Call(const char* name, const std::vector<quire::as_value>& args = {})
-    {
-        return CallNative(m_env, name, args);
-    }
-    quire::as_object* NewObject()
-    {
-        quire::as_object* object = new quire::as_object(m_player.get());
-        m_keep.emplace_back(object);
-        return object;
-    }
-    static quire::as_value Member(quire::as_object* object, const char* name)
-    {
-        quire::as_value value;
-        if (object == nullptr || !object->get_member(quire::qu_stringi(name), &value))
-        {
-            return quire::as_value("<none>");
-        }
-        return value;
-    }
     /// The sheet of player index as the movie receives it.
     quire::as_object* Sheet(int index = 0)
     {
@@ -88,9 +69,6 @@ protected:
     DesignDataSheetList m_sheets;
     StringManager m_strings{&m_sheets};
     SavegameManager m_settings;
-    quire::smart_ptr<quire::player> m_player{new quire::player};
-    quire::as_environment m_env{m_player.get()};
-    std::vector<quire::as_value> m_keep;
     Character* m_hero = nullptr;
 };
 

@@ -41,7 +41,7 @@ constexpr int ELDERS_RUBY = 53;   // "The elder's ruby"
 /// A debug quest of the sample.
 constexpr int DEBUG_QUEST = 5;
 
-class NativeCommandsQuestsTest : public CharacterWorld
+class NativeCommandsQuestsTest : public CharacterWorld, public NativeCaller
 {
 protected:
     NativeCommandsQuestsTest()
@@ -63,10 +63,6 @@ protected:
     }
     static Application& App() { return Singleton<Application>::s_inst; }
 
-    quire::as_value Call(const char* name, const std::vector<quire::as_value>& args = {})
-    {
-        return CallNative(m_env, name, args);
-    }
     /// Every quest of the sample Locked but those of states (row, state).
     void SetStates(const std::vector<std::pair<int, int>>& states)
     {
@@ -89,8 +85,7 @@ protected:
     std::vector<int> Page(int first, int end, const char* kind, double* appended = nullptr,
                           std::vector<bool>* current = nullptr)
     {
-        quire::as_array* list = new quire::as_array(m_player.get());
-        m_keep.emplace_back(list);
+        quire::as_array* list = NewArray();
         const double answer =
             Call("NativeGetQuestIDsInRange",
                  {quire::as_value(list), quire::as_value(0), quire::as_value(first),
@@ -112,20 +107,10 @@ protected:
         }
         return ids;
     }
-    static quire::as_value Member(quire::as_object* object, const char* name)
-    {
-        quire::as_value value;
-        if (object == nullptr || !object->get_member(quire::qu_stringi(name), &value))
-        {
-            return quire::as_value("<none>");
-        }
-        return value;
-    }
     /// The room-info members after one call, as "act|questName|questDesc".
     std::string RoomInfo()
     {
-        quire::as_object* object = new quire::as_object(m_player.get());
-        m_keep.emplace_back(object);
+        quire::as_object* object = NewObject();
         EXPECT_EQ(Call("NativeGetMultiplayerQuestInfo", {quire::as_value(object)}).to_object(),
                   object);
         return std::string(Member(object, "act").to_string()) + '|' +
@@ -152,9 +137,6 @@ protected:
     testing_support::SaveFolder m_folder;
     DesignDataSheetList m_sheets;
     StringManager m_strings{&m_sheets};
-    quire::smart_ptr<quire::player> m_player{new quire::player};
-    quire::as_environment m_env{m_player.get()};
-    std::vector<quire::as_value> m_keep;
     Character* m_hero = nullptr;
 };
 
@@ -246,8 +228,7 @@ TEST_F(NativeCommandsQuestsTest, PagesAreChosenInIdOrderAndSortedByTitleWithinTh
                   .to_number(),
               0);
     double appended = -1;
-    quire::as_array* list = new quire::as_array(m_player.get());
-    m_keep.emplace_back(list);
+    quire::as_array* list = NewArray();
     appended = Call("NativeGetQuestIDsInRange", {quire::as_value(list), quire::as_value(2),
                                                  quire::as_value(0), quire::as_value(5)})
                    .to_number();
@@ -262,8 +243,7 @@ TEST_F(NativeCommandsQuestsTest, DetailsAreFilledOnlyForAnIdOfTheTable)
     ASSERT_EQ(count, static_cast<int>(Arrays::v2Quests::size));
     for (const int id : {CRYPT, count - 1, count, -1})
     {
-        quire::as_object* object = new quire::as_object(m_player.get());
-        m_keep.emplace_back(object);
+        quire::as_object* object = NewObject();
         (void)Call("NativeGetQuestDetails",
                    {quire::as_value(object), quire::as_value(0), quire::as_value(id)});
         const bool filled = id >= 0 && id < count;

@@ -34,7 +34,7 @@
 namespace
 {
 
-class NativeCommandsSoundTest : public ::testing::Test
+class NativeCommandsSoundTest : public ::testing::Test, public NativeCaller
 {
 protected:
     NativeCommandsSoundTest()
@@ -54,25 +54,6 @@ protected:
     }
     static Application& App() { return Singleton<Application>::s_inst; }
 
-    quire::as_value Call(const char* name, const std::vector<quire::as_value>& args = {})
-    {
-        return CallNative(m_env, name, args);
-    }
-    quire::as_object* NewObject()
-    {
-        quire::as_object* object = new quire::as_object(m_player.get());
-        m_keep.emplace_back(object);
-        return object;
-    }
-    static quire::as_value Member(quire::as_object* object, const char* name)
-    {
-        quire::as_value value;
-        if (object == nullptr || !object->get_member(quire::qu_stringi(name), &value))
-        {
-            return quire::as_value("<none>");
-        }
-        return value;
-    }
     /// The gain of the pack's volume group label once the engine's ramp to it has settled.
     float GroupGain(const char* label)
     {
@@ -103,9 +84,6 @@ protected:
     DesignDataSheetList m_sheets;
     StringManager m_strings{&m_sheets};
     SavegameManager m_settings;
-    quire::smart_ptr<quire::player> m_player{new quire::player};
-    quire::as_environment m_env{m_player.get()};
-    std::vector<quire::as_value> m_keep;
     SoundOutput m_audio;
     ZellSoundManager* m_sound = ZellSoundManager::GetInstance();
 };
@@ -201,20 +179,19 @@ TEST(NativeCommandsNoSoundTest, WithoutASoundManagerNothingChangesAndLookupsStay
     Singleton<Application>::s_inst.m_settings = &settings;
     quire::standard_method_map_init();
     NativeCommands::RegisterAll();
-    quire::smart_ptr<quire::player> player(new quire::player);
-    quire::as_environment env(player.get());
+    NativeCaller movie;
 
     const int before = settings.getOption("VolumeFX");
-    (void)CallNative(env, "NativeOptionFX", {quire::as_value(12)});
-    (void)CallNative(env, "NativeOptionMusic", {quire::as_value(12)});
-    (void)CallNative(env, "NativePlayMusic", {quire::as_value("music_cragfall")});
-    (void)CallNative(env, "NativeIPodControl", {quire::as_value("Open")});
+    (void)movie.Call("NativeOptionFX", {quire::as_value(12)});
+    (void)movie.Call("NativeOptionMusic", {quire::as_value(12)});
+    (void)movie.Call("NativePlayMusic", {quire::as_value("music_cragfall")});
+    (void)movie.Call("NativeIPodControl", {quire::as_value("Open")});
     EXPECT_EQ(settings.getOption("VolumeFX"), before);
-    EXPECT_TRUE(CallNative(env, "NativeGetIPodPlaylistCount", {}).is_undefined());
-    EXPECT_TRUE(CallNative(env, "NativeGetIPodPlaylistName", {quire::as_value(0)}).is_undefined());
+    EXPECT_TRUE(movie.Call("NativeGetIPodPlaylistCount").is_undefined());
+    EXPECT_TRUE(movie.Call("NativeGetIPodPlaylistName", {quire::as_value(0)}).is_undefined());
 
     // The option screen still saves the option without the sound manager.
-    (void)CallNative(env, "NativeSetOptions",
+    (void)movie.Call("NativeSetOptions",
                      {quire::as_value("VolumeFX"), quire::as_value(), quire::as_value(40)});
     EXPECT_EQ(settings.getOption("VolumeFX"), 40);
 

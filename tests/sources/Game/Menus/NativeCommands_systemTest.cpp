@@ -31,7 +31,7 @@ namespace
 constexpr int PROGRAMMABLE_DRIVER = 0x08;
 constexpr int FIXED_DRIVER = 0x01;
 
-class NativeCommandsSystemTest : public ::testing::Test
+class NativeCommandsSystemTest : public ::testing::Test, public NativeCaller
 {
 protected:
     NativeCommandsSystemTest()
@@ -60,23 +60,10 @@ protected:
     }
     static Application& App() { return Singleton<Application>::s_inst; }
 
-    quire::as_value Call(const char* name, const std::vector<quire::as_value>& args = {})
+    /// A member as the option screens show it: a number's whole value, else its text.
+    static std::string Shown(quire::as_object* object, const char* name)
     {
-        return CallNative(m_env, name, args);
-    }
-    quire::as_object* NewObject()
-    {
-        quire::as_object* object = new quire::as_object(m_player.get());
-        m_keep.emplace_back(object);
-        return object;
-    }
-    static std::string Member(quire::as_object* object, const char* name)
-    {
-        quire::as_value value;
-        if (object == nullptr || !object->get_member(quire::qu_stringi(name), &value))
-        {
-            return "<none>";
-        }
+        const quire::as_value value = Member(object, name);
         return value.is_number() ? std::to_string(static_cast<int>(value.to_number()))
                                  : value.to_string();
     }
@@ -87,9 +74,6 @@ protected:
     StringManager m_strings{&m_sheets};
     SavegameManager m_settings;
     FakeDevicePlatform m_platform;
-    quire::smart_ptr<quire::player> m_player{new quire::player};
-    quire::as_environment m_env{m_player.get()};
-    std::vector<quire::as_value> m_keep;
 };
 
 TEST_F(NativeCommandsSystemTest, TheCreditsStepOneMoreEveryWholeTwentyMilliseconds)
@@ -184,9 +168,9 @@ TEST_F(NativeCommandsSystemTest, TheOptionScreensReadAndSetOptionsWithinTheirRan
             Call("NativeGetOptionParameters", {quire::as_value(c.option), quire::as_value(shown)})
                 .to_object(),
             shown);
-        EXPECT_EQ(Member(shown, "NumOptions"), c.count) << c.option;
-        EXPECT_EQ(Member(shown, "CurrentOption"), c.value) << c.option;
-        EXPECT_EQ(Member(shown, "OptionString"), c.text) << c.option;
+        EXPECT_EQ(Shown(shown, "NumOptions"), c.count) << c.option;
+        EXPECT_EQ(Shown(shown, "CurrentOption"), c.value) << c.option;
+        EXPECT_EQ(Shown(shown, "OptionString"), c.text) << c.option;
     }
     EXPECT_EQ(Call("NativeGetOptionParameters", {quire::as_value("VolumeFX")}).to_object(),
               nullptr);
@@ -198,7 +182,7 @@ TEST_F(NativeCommandsSystemTest, TheOptionScreensReadAndSetOptionsWithinTheirRan
         (void)Call("NativeSetOptions", {quire::as_value("AutoOrientation"), quire::as_value(shown),
                                         quire::as_value(asked)});
         EXPECT_EQ(m_settings.getOption("AutoOrientation"), kept) << asked;
-        EXPECT_EQ(Member(shown, "CurrentOption"), std::to_string(kept)) << asked;
+        EXPECT_EQ(Shown(shown, "CurrentOption"), std::to_string(kept)) << asked;
     }
     (void)Call("NativeSetOptions",
                {quire::as_value("NoSuchOption"), quire::as_value(NewObject()), quire::as_value(3)});
