@@ -470,6 +470,36 @@ TEST_F(InGameMenusCryptTest, TheMapSheetMarksTheHeroAndTheMonstersOfTheVisitedRo
     m_menus->PopMenu(MenuCharMenu_Map::NAME);
 }
 
+TEST_F(InGameMenusCryptTest, TheMapSheetMarksTheTargetsOfTheCurrentQuestWhereverTheyAre)
+{
+    MenuCharMenu_Map* sheet = MenuCharMenu_Map::GetInstance();
+    auto* spider = dynamic_cast<Character*>(
+        App().m_objectManager->GetObjectByName("spider_01", -1, false).GetObject());
+    ASSERT_NE(spider, nullptr);
+    // "The spider cave": clear the spiders of any level.
+    constexpr int SPIDER_CAVE = 52;
+    Quest* quest = m_hero->SG_GetQuestByID(SPIDER_CAVE, -1);
+    ASSERT_NE(quest, nullptr);
+    quest->SetState(Quest::Active);
+    quest->Compile();
+    m_hero->SG_SetCurrentQuest(SPIDER_CAVE, -1);
+    ASSERT_EQ(m_hero->SG_GetCurrentQuest(-1), SPIDER_CAVE);
+
+    m_menus->PushMenu(MenuCharMenu_Map::NAME);
+    const std::vector<MenuCharMenu_Map::Icon>& marks =
+        sheet->GetIcons(MenuCharMenu_Map::ICON_OBJECTIVE);
+    ASSERT_EQ(marks.size(), 1u) << "the one spider, outside the visited room too";
+    EXPECT_EQ(marks[0].position, spider->GetPosition());
+    m_menus->PopMenu(MenuCharMenu_Map::NAME);
+
+    // Once the spider is down the objective wants no one: no mark.
+    spider->Kill(nullptr, true);
+    quest->Compile();
+    m_menus->PushMenu(MenuCharMenu_Map::NAME);
+    EXPECT_TRUE(sheet->GetIcons(MenuCharMenu_Map::ICON_OBJECTIVE).empty());
+    m_menus->PopMenu(MenuCharMenu_Map::NAME);
+}
+
 TEST_F(InGameMenusHubTest, CharacterMenuFrameWithTheAvatarPaneOnLlvmpipe)
 {
     const auto median = [this](int frames)
