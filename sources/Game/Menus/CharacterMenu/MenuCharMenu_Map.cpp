@@ -449,6 +449,12 @@ void MenuCharMenu_Map::CreateMapCamera()
     m_mapCam->SetActive();
     m_mapCam->SetTarget(MenuScene::LocalHero(), 0);
     SetZoomHandlerCamera(m_mapCam.get());
+    if (ZoomHandler* zoom = Singleton<Application>::s_inst.m_zoomHandler)
+    {
+        // The map pans and zooms under fingers put down on it while the legend is hidden.
+        zoom->SetMapTouchFilter([this](int x, int y)
+                                { return !m_legendShown && IsPointInsideRenderZone(x, y); });
+    }
     ClampCameraOffset();
     m_mapCam->Update();
 }
@@ -462,6 +468,7 @@ void MenuCharMenu_Map::DestroyMapCamera()
     if (ZoomHandler* zoom = Singleton<Application>::s_inst.m_zoomHandler)
     {
         zoom->ResetFingerMap();
+        zoom->SetMapTouchFilter(nullptr);
     }
     m_mapCam.reset();
     MenuManager* menus = MenuManager::GetInstance();

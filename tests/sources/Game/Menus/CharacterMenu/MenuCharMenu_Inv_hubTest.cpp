@@ -10,6 +10,7 @@
 #include "Data/PyData/TableRow.h"
 #include "Data/Text/StringManager.h"
 #include "Game/Cameras/CameraLevel.h"
+#include "Game/Cameras/ZoomHandler.h"
 #include "Game/Helpers/VisualObject.h"
 #include "Game/Menus/CharacterMenu/MenuCharMenu_Inv.h"
 #include "Game/Menus/CharacterMenu/MenuCharMenu_Map.h"
@@ -498,6 +499,40 @@ TEST_F(InGameMenusCryptTest, TheMapSheetMarksTheTargetsOfTheCurrentQuestWherever
     m_menus->PushMenu(MenuCharMenu_Map::NAME);
     EXPECT_TRUE(sheet->GetIcons(MenuCharMenu_Map::ICON_OBJECTIVE).empty());
     m_menus->PopMenu(MenuCharMenu_Map::NAME);
+}
+
+TEST_F(InGameMenusCryptTest, TheMapTakesFingersOnItsRenderZoneWhileTheLegendIsHidden)
+{
+    MenuCharMenu_Map* sheet = MenuCharMenu_Map::GetInstance();
+    ZoomHandler* zoom = App().m_zoomHandler;
+    m_menus->PushMenu(MenuCharMenu_Map::NAME);
+    Frame();
+    ASSERT_TRUE(zoom->IsInMapMode());
+    quire::rect map;
+    ASSERT_TRUE(QuireUtils::GetAbsoluteBoundingRect(m_movie->Find("menu_MapSheet.RenderMap"), map));
+    const auto inX = static_cast<short>((map.m_x_min + map.m_x_max) / 2);
+    const auto inY = static_cast<short>((map.m_y_min + map.m_y_max) / 2);
+    const auto outX = static_cast<short>(map.m_x_max + 5);
+    struct Case
+    {
+        bool legend;
+        short x;
+        std::size_t fingers;
+    };
+    for (const Case& c : {Case{false, inX, 1}, Case{true, inX, 0}, Case{false, outX, 0}})
+    {
+        sheet->SetLegendShown(c.legend);
+        // Touch events give the screen's y first.
+        const EvTouchScreenPress down(Point2D<short>(inY, c.x), 9, true);
+        (void)zoom->onEvent(&down, nullptr);
+        EXPECT_EQ(zoom->GetFingerCount(), c.fingers) << c.legend << ' ' << c.x;
+        const EvTouchScreenPress up(Point2D<short>(inY, c.x), 9, false);
+        (void)zoom->onEvent(&up, nullptr);
+    }
+    sheet->SetLegendShown(false);
+    m_menus->PopMenu(MenuCharMenu_Map::NAME);
+    Frame();
+    EXPECT_FALSE(zoom->IsInMapMode()) << "the level camera takes every finger again";
 }
 
 TEST_F(InGameMenusHubTest, CharacterMenuFrameWithTheAvatarPaneOnLlvmpipe)
