@@ -11,6 +11,7 @@
 #include "Data/Text/StringManager.h"
 #include "Game/Cameras/CameraLevel.h"
 #include "Game/Cameras/ZoomHandler.h"
+#include "Game/Helpers/VisualFXManager.h"
 #include "Game/Helpers/VisualObject.h"
 #include "Game/Menus/CharacterMenu/MenuCharMenu_Inv.h"
 #include "Game/Menus/CharacterMenu/MenuCharMenu_Map.h"
@@ -381,6 +382,40 @@ TEST_F(InGameMenusHubTest, TheDebugOverlayWritesTheChosenStatisticsAndHidesWithN
     overlay->Update();
     EXPECT_EQ(overlay->GetStatsText(), "");
     EXPECT_FALSE(overlay->IsVisible());
+}
+
+TEST_F(InGameMenusHubTest, TheDebugOverlayWritesTheEffectsCameraAndTargetLines)
+{
+    MenuDebugHUD* overlay = MenuDebugHUD::GetInstance();
+    ASSERT_TRUE(overlay->IsValidMenu());
+    for (std::size_t i = 0; i < MenuDebugHUD::TOGGLE_COUNT; ++i)
+    {
+        overlay->SetToggle(i, false);
+    }
+    overlay->SetToggle(MenuDebugHUD::ANIMATED_FX, true);
+    overlay->SetToggle(MenuDebugHUD::CAMERAS, true);
+    overlay->SetToggle(MenuDebugHUD::PLAYER_TARGET, true);
+    const ferrix::scene::ICameraSceneNode* camera =
+        App().GetCurrentLevel()->m_camera->GetCameraNode();
+    ASSERT_NE(camera, nullptr);
+    std::uint32_t free = 0;
+    std::uint32_t inUse = 0;
+    Singleton<VisualFXManager>::s_inst.DBG_GetAnimatedFXStats(free, inUse);
+    overlay->Update();
+    const std::string& text = overlay->GetStatsText();
+    char expected[160];
+    std::snprintf(expected, sizeof expected,
+                  "fx: %u + %u = %u\ncam-vfov: %d deg\ncam-nearclip: %.f\ncam-farclip: %.f\n",
+                  inUse, free, inUse + free, static_cast<int>(camera->getFOV() * 57.295776f),
+                  static_cast<double>(camera->getNearValue()),
+                  static_cast<double>(camera->getFarValue()));
+    EXPECT_EQ(text.rfind(expected, 0), 0u) << text;
+    EXPECT_EQ(text.find("player-target: "), std::string::npos) << "the hero targets nothing";
+    for (std::size_t i = 0; i < MenuDebugHUD::TOGGLE_COUNT; ++i)
+    {
+        overlay->SetToggle(i, false);
+    }
+    overlay->Update();
 }
 
 /// The same menus over the sample crypt, with its monsters.
