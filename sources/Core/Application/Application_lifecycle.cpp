@@ -508,7 +508,7 @@ void Application::LoadLevel(const char* name, std::int32_t entry, std::uint32_t 
     Singleton<PlayerStatManager>::s_inst.Reset();
     if (m_playerManager != nullptr)
     {
-        m_playerManager->m_levelReady = false;
+        m_playerManager->m_levelLoadPending = true;
         m_playerManager->Update();
     }
 }

@@ -160,8 +160,8 @@ void Console::LoadQuestSaveFile(const char* fileName)
 bool Console::DBG_TryStartingLevel(const char* levelFile)
 {
     Application& app = Singleton<Application>::s_inst;
-    PlayerRecord* player =
-        app.m_playerManager != nullptr ? app.m_playerManager->GetLocalPlayer(0, false) : nullptr;
+    PlayerInfo* player =
+        app.m_playerManager != nullptr ? &app.m_playerManager->GetLocalPlayer(0, false) : nullptr;
     if (player == nullptr)
     {
         return false;

@@ -1,29 +1,50 @@
 #pragma once
 
-#include <map>
-#include <utility>
+#include <string>
 
-/// The per-player statistics; its one instance is Singleton<PlayerStatManager>::s_inst.
+/// The kinds of per-player statistic shown in the end-of-game ranking.
+enum EStatType
+{
+    PSTAT_KILLER = 0,
+    PSTAT_STRIKER = 1,
+    PSTAT_CONTROLLER = 2,
+    PSTAT_DEFENDER = 3,
+    PSTAT_LOOTER = 4,
+    PSTAT_SUPPORT = 5,
+    PSTAT_XP = 6,
+    PSTAT_COUNT = 7,
+};
+
+/// Names and reads the per-player statistics; the values are the replicated statistic members
+/// of each player record, so every device reads every player's. The raising operations are
+/// called by combat, experience and loot but keep the values at 0. Its one instance is
+/// Singleton<PlayerStatManager>::s_inst. Main thread.
 class PlayerStatManager
 {
 public:
-    /// Clears the statistics.
-    void Reset()
-    {
-        ++m_resetCount;
-        m_stats.clear();
-    }
-    /// Counts one more of statistic stat for player.
-    void IncrementStat(int player, int stat) { ++m_stats[{player, stat}]; }
-    /// The count of statistic stat for player; 0 before the first.
-    int GetStat(int player, int stat) const
-    {
-        const auto found = m_stats.find({player, stat});
-        return found != m_stats.end() ? found->second : 0;
-    }
+    static constexpr int MAX_PLAYERS = 4;
 
-    int m_resetCount = 0;
+    virtual ~PlayerStatManager() = default;
 
-private:
-    std::map<std::pair<int, int>, int> m_stats;
+    /// The ranking name of type; "" for a value outside the kinds.
+    [[nodiscard]] static std::string GetStatStr(EStatType type);
+    /// Statistic type of the player with internal id playerId (the manager's default record,
+    /// whose values are 0, when no player has that id). A type of PSTAT_COUNT or more or an id
+    /// of MAX_PLAYERS or more is a caller error: asserted, and 0 is returned.
+    [[nodiscard]] int GetStatValue(EStatType type, int playerId) const;
+    /// Keep the statistics as they are.
+    void IncreaseStat(EStatType type, int playerId, int amount)
+    {
+        (void)type;
+        (void)playerId;
+        (void)amount;
+    }
+    void IncrementStat(EStatType type, int playerId)
+    {
+        (void)type;
+        (void)playerId;
+    }
+    /// Called when a level loads and after every player manager update; nothing to do.
+    void Reset() {}
+    void Update() {}
 };

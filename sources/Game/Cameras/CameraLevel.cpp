@@ -203,7 +203,7 @@ bool CameraLevel::CanPlayShakeAnim(const Character* requester) const
         return true;
     }
     PlayerManager* players = Singleton<Application>::s_inst.m_playerManager;
-    return players != nullptr && players->GetPlayerCount() == 1 &&
+    return players != nullptr && players->GetNumPlayers() == 1 &&
            LocalPlayerCharacter(players, false) == requester;
 }
 
@@ -224,7 +224,7 @@ void CameraLevel::HandleCentering(Point3D<float>& point) const
         return;
     }
     const std::int32_t n =
-        app.m_playerManager != nullptr ? app.m_playerManager->GetPlayerCount() : 0;
+        app.m_playerManager != nullptr ? app.m_playerManager->GetNumPlayers() : 0;
     float shift = 0.0f;
     if (n == 2)
     {

@@ -83,17 +83,17 @@ GameObject* CharacterList::Get() const
 
 bool PlayerList::AtEnd() const
 {
-    return m_index >= m_players.GetPlayerCount();
+    return m_index >= m_players.GetNumPlayers();
 }
 
 int PlayerList::Size() const
 {
-    return m_players.GetPlayerCount();
+    return m_players.GetNumPlayers();
 }
 
 GameObject* PlayerList::Get() const
 {
-    const PlayerRecord* player = m_players.GetPlayer(m_index, true);
+    const PlayerInfo* player = &m_players.GetPlayer(m_index, true);
     return player != nullptr ? player->m_character : nullptr;
 }
 

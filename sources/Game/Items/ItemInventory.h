@@ -164,6 +164,14 @@ public:
 
     /// Pieces in the potion stack; 0 without one.
     int GetNumPotions() const { return m_potionStack != nullptr ? m_potionStack->GetQty() : 0; }
+    /// Tops the potion stack up to count pieces; nothing without a stack or when it holds more.
+    void RaisePotionsTo(int count)
+    {
+        if (m_potionStack != nullptr && m_potionStack->GetQty() < count)
+        {
+            static_cast<void>(m_potionStack->SetQty(count));
+        }
+    }
     /// Drinks one potion: a stack of one goes; false without potions.
     [[nodiscard]] bool RemoveOnePotion();
 

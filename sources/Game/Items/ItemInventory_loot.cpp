@@ -31,9 +31,9 @@ PartyMakeUp CountPlayers()
 {
     PartyMakeUp party;
     PlayerManager* players = Singleton<Application>::s_inst.m_playerManager;
-    for (int i = 0; players != nullptr && i < players->GetPlayerCount(); ++i)
+    for (int i = 0; players != nullptr && i < players->GetNumPlayers(); ++i)
     {
-        const Character* character = players->GetPlayer(i, false)->m_character;
+        const Character* character = players->GetPlayer(i, false).m_character;
         const int row = character != nullptr ? character->GetCharacterRow() : -1;
         ++party.players;
         if (row < 0 || static_cast<std::uint32_t>(row) >= Arrays::CharacterTable::size ||

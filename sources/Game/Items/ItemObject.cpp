@@ -155,9 +155,9 @@ void ItemObject::PlayHere(std::int16_t sound) const
 int ItemObject::PlayerIndexOf(const Character& character)
 {
     PlayerManager* players = Singleton<Application>::s_inst.m_playerManager;
-    for (int i = 0; players != nullptr && i < players->GetPlayerCount(); ++i)
+    for (int i = 0; players != nullptr && i < players->GetNumPlayers(); ++i)
     {
-        const PlayerRecord* record = players->GetPlayer(i, true);
+        const PlayerInfo* record = &players->GetPlayer(i, true);
         if (record != nullptr && record->m_character == &character)
         {
             return i;

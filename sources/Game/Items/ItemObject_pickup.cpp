@@ -40,7 +40,6 @@ constexpr const char* TUTORIAL_INVENTORY_SCRIPT = "cinematic_Tuto_menuInvSheet";
 constexpr const char* PICKED_UP_TROPHY = "picked_up_300_drops";
 constexpr std::int32_t PICKED_UP_TROPHY_COUNT = 300;
 constexpr const char* PICK_UP_EFFECT = "loot_orb_fx";
-constexpr int STAT_PICKED_UP = 4;
 constexpr std::uint32_t RGB_MASK = 0xFFFFFF;
 
 Application& App()
@@ -194,5 +193,5 @@ void ItemObject::FinishPickUp(Character& picker)
         Arrays::GetMemberIDByString<Arrays::AnimatedEffectTable>(PICK_UP_EFFECT),
         picker.GetPosition(), nullptr, nullptr);
     Singleton<ItemManager>::s_inst.DeSpawn(this);
-    Singleton<PlayerStatManager>::s_inst.IncrementStat(PlayerIndexOf(picker), STAT_PICKED_UP);
+    Singleton<PlayerStatManager>::s_inst.IncrementStat(PSTAT_LOOTER, PlayerIndexOf(picker));
 }

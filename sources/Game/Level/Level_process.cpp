@@ -17,7 +17,6 @@
 #include "Game/Cameras/CameraLevel.h"
 #include "Game/Cameras/CameraOverview.h"
 #include "Game/Cameras/ZoomHandler.h"
-#include "Game/Controllers/PlayerControllers.h"
 #include "Game/Helpers/VisualFXManager.h"
 #include "Game/Items/ItemManager.h"
 #include "Game/Level/Level.h"
@@ -65,7 +64,6 @@ namespace
 
 /// The loading steps that do work here.
 /// Player characters are named this with the player index appended.
-constexpr const char* PLAYER_CHARACTER_NAME = "PlayerCharacter";
 constexpr int STEP_START = 0;
 constexpr int STEP_EFFECT_LIBRARIES = 4;
 constexpr int STEP_PHYSICS = 5;
@@ -123,16 +121,19 @@ Level::~Level()
     // The players' records forget the level's characters before the objects go.
     if (app.m_playerManager != nullptr && app.m_objectManager != nullptr)
     {
+        PlayerManager& players = *app.m_playerManager;
+        players.m_charactersEnabled = false;
         const auto& characters = app.m_objectManager->GetCharacters();
-        for (std::int32_t id = 0; id < app.m_playerManager->GetPlayerCount(); ++id)
+        for (std::int32_t id = 0; id < players.GetNumPlayers(); ++id)
         {
-            PlayerRecord* player = app.m_playerManager->GetPlayer(id, false);
-            if (std::find(characters.begin(), characters.end(), player->m_character) !=
+            PlayerInfo& player = players.GetPlayer(id, false);
+            if (std::find(characters.begin(), characters.end(), player.m_character) !=
                 characters.end())
             {
-                player->m_character = nullptr;
+                player.m_character = nullptr;
             }
         }
+        players.m_numCreatedCharacters = 0;
     }
     ScriptManager::s_inst.Flush();
     InfoHUDManager::GetInstance().Flush();
@@ -253,7 +254,6 @@ bool Level::_LoadProcess()
         case STEP_PLAYERS_LOADING:
             if (app.m_playerManager != nullptr)
             {
-                app.m_playerManager->m_levelReady = false;
                 app.m_playerManager->Update();
             }
             break;
@@ -450,29 +450,18 @@ void Level::_LoadPlayer()
         return;
     }
     // A local player without a character gets a new hero of the class its save holds.
-    for (std::int32_t index = 0; index < players->GetPlayerCount(); ++index)
+    players->m_charactersEnabled = true;
+    const std::int32_t locals = players->GetNumLocalPlayers(false);
+    for (std::int32_t index = 0; index < locals; ++index)
     {
-        PlayerRecord* player = players->GetLocalPlayer(index, true);
-        if (player != nullptr && player->m_character == nullptr)
-        {
-            const std::string name = std::string(PLAYER_CHARACTER_NAME) + std::to_string(index);
-            player->m_character =
-                Character::CreatePlayer(static_cast<unsigned long>(std::max(player->m_saveSlot, 0)),
-                                        0, 0, name.c_str(), player->m_saveSlot < 0, false);
-            if (player->m_character != nullptr)
-            {
-                AttachLocalPlayerControllers(*player->m_character, index);
-                player->m_character->InitCam();
-            }
-        }
+        players->_AddCharacter(players->GetLocalPlayer(index, false).m_internalID);
     }
     SpawnPoint* spawn = GetSpawnPoint();
-    for (std::int32_t index = 0; spawn != nullptr && index < players->GetPlayerCount(); ++index)
+    for (std::int32_t index = 0; spawn != nullptr && index < locals; ++index)
     {
-        const PlayerRecord* player = players->GetLocalPlayer(index, true);
-        if (player != nullptr && player->m_character != nullptr)
+        if (Character* character = players->GetLocalPlayer(index, false).m_character)
         {
-            spawn->PlaceObject(player->m_character);
+            spawn->PlaceObject(character);
         }
     }
     _RefreshLightAttachments();

@@ -96,7 +96,7 @@ const Structs::DesignSettings* CoopSettings()
 bool IsLocalCoop()
 {
     const PlayerManager* players = App().m_playerManager;
-    return players != nullptr && players->GetPlayerCount() > 1;
+    return players != nullptr && players->GetNumPlayers() > 1;
 }
 
 }  // namespace
@@ -228,7 +228,7 @@ bool Level::AnyPlayerOutside(float& margin) const
     bool outside = false;
     for (std::int32_t index = 0; index < MAX_LOCAL_PLAYERS; ++index)
     {
-        const PlayerRecord* player = players->GetPlayer(index, false);
+        const PlayerInfo* player = &players->GetPlayer(index, false);
         const Character* character = player != nullptr ? player->m_character : nullptr;
         if (character == nullptr || character->IsDead())
         {

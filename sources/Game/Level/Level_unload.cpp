@@ -111,18 +111,18 @@ void Level::SG_SavePlayer(std::int32_t playerId, bool unblock)
         ReportAssertFailure("playerID >= 0", __FILE__, __LINE__);
         return;
     }
-    if (players == nullptr || playerId >= players->GetPlayerCount())
+    if (players == nullptr || playerId >= players->GetNumPlayers())
     {
         ReportAssertFailure("playerID < pMgr->GetNumPlayerCharacters()", __FILE__, __LINE__);
         return;
     }
-    SG_SavePlayer(players->GetPlayer(playerId, false)->m_character, unblock);
+    SG_SavePlayer(players->GetPlayer(playerId, false).m_character, unblock);
 }
 
 void Level::SG_SaveAllPlayer(bool unblock)
 {
     const PlayerManager* players = App().m_playerManager;
-    for (std::int32_t id = 0; players != nullptr && id < players->GetPlayerCount(); ++id)
+    for (std::int32_t id = 0; players != nullptr && id < players->GetNumPlayers(); ++id)
     {
         SG_SavePlayer(id, unblock);
     }
@@ -218,7 +218,7 @@ void Level::Unload()
     m_hasCamera = false;
     step("delete cameras");
     for (std::int32_t id = 0;
-         app.m_playerManager != nullptr && id < app.m_playerManager->GetPlayerCount(); ++id)
+         app.m_playerManager != nullptr && id < app.m_playerManager->GetNumPlayers(); ++id)
     {
         SG_SavePlayer(id, m_unloadForNextLevel);
     }

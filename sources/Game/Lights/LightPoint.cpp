@@ -67,8 +67,9 @@ void LightPoint::RefreshAttachment()
     Application& app = Singleton<Application>::s_inst;
     if (GetName().compare(0, std::strlen(PLAYER_LIGHT_PREFIX), PLAYER_LIGHT_PREFIX) == 0)
     {
-        const PlayerRecord* player =
-            app.m_playerManager != nullptr ? app.m_playerManager->GetLocalPlayer(0, true) : nullptr;
+        const PlayerInfo* player = app.m_playerManager != nullptr
+                                       ? &app.m_playerManager->GetLocalPlayer(0, true)
+                                       : nullptr;
         m_attachedTo = player != nullptr && player->m_character != nullptr
                            ? player->m_character->GetName()
                            : FIRST_PLAYER_CHARACTER;

@@ -212,7 +212,7 @@ void HUDMinimap::Show()
     RegisterDisplayCallback();
     m_mapClip.RefreshCache("RenderMap", GetMovie(), GetCurrentMenuContext());
     const PlayerManager* players = Singleton<Application>::s_inst.m_playerManager;
-    m_playerCount = players != nullptr ? players->GetPlayerCount() : 0;
+    m_playerCount = players != nullptr ? players->GetNumPlayers() : 0;
     HideAllIcons();
     CreateMapCamera();
     FollowHero();
@@ -257,7 +257,7 @@ void HUDMinimap::UpdateIconPositions(const quire::rect& rect)
     const float h = rect.m_y_max - rect.m_y_min;
     for (int i = 0; i < m_playerCount && i < PLAYER_ICONS; ++i)
     {
-        const PlayerRecord* player = players->GetPlayer(i, true);
+        const PlayerInfo* player = &players->GetPlayer(i, true);
         quire::character* icon = m_playerIcons[i].GetChar();
         if (player == nullptr || player->m_character == nullptr || icon == nullptr)
         {
@@ -280,7 +280,7 @@ void HUDMinimap::Update()
         return;
     }
     const PlayerManager* players = Singleton<Application>::s_inst.m_playerManager;
-    m_playerCount = players != nullptr ? players->GetPlayerCount() : 0;
+    m_playerCount = players != nullptr ? players->GetNumPlayers() : 0;
     HideAllIcons();
     ferrix::scene::ISceneNode* map = ExistingMapNode();
     if (map != nullptr)

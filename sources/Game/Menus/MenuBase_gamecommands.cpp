@@ -89,11 +89,6 @@ std::int32_t CurrentSlot()
 /// it the settings' current slot.
 void AssignToLocalPlayer(std::int32_t slot)
 {
-    if (PlayerManager* players = App().m_playerManager;
-        players != nullptr && players->GetPlayerCount() == 0)
-    {
-        players->AddPlayer(nullptr);
-    }
     AssignSaveSlotToPlayer(slot, 0);
 }
 
@@ -515,10 +510,10 @@ void SetCharactersLocked(const char* args, bool locked)
         return;
     }
     PlayerManager* players = App().m_playerManager;
-    const std::int32_t count = players != nullptr ? players->GetPlayerCount() : 0;
+    const std::int32_t count = players != nullptr ? players->GetNumPlayers() : 0;
     for (std::int32_t i = 0; i < count; ++i)
     {
-        const PlayerRecord* player = players->GetLocalPlayer(i, false);
+        const PlayerInfo* player = &players->GetLocalPlayer(i, false);
         Character* character = player != nullptr ? player->m_character : nullptr;
         if (character != nullptr && character->GetController() != nullptr)
         {

@@ -213,9 +213,9 @@ void MenuDebugHUD::AppendPlayerStats(std::string& out)
     {
         return;
     }
-    for (int i = 0; i < players->GetPlayerCount(); ++i)
+    for (int i = 0; i < players->GetNumPlayers(); ++i)
     {
-        const PlayerRecord* player = players->GetPlayer(i, true);
+        const PlayerInfo* player = &players->GetPlayer(i, true);
         Character* hero = player != nullptr ? player->m_character : nullptr;
         if (hero == nullptr)
         {

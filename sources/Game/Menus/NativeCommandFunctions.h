@@ -61,6 +61,7 @@ void NativeShowStatusBar(const quire::fn_call& call);
 void NativeSetMultitouch(const quire::fn_call& call);
 void NativeDebugConsole(const quire::fn_call& call);
 void NativeGetCreditMovement(const quire::fn_call& call);
+void NativeScreenIsBlack(const quire::fn_call& call);
 void NativeSendReady(const quire::fn_call& call);
 void NativeTouchToMove(const quire::fn_call& call);
 void NativeLoadSettings(const quire::fn_call& call);

@@ -191,7 +191,7 @@ constexpr Entry REGISTRY[NativeCommands::COUNT] = {
     {"NativeIsOnlineMode", nullptr},
     {"NativeSetMultitouch", NativeSetMultitouch},
     {"NativeIsMultiplayerEnabled", NativeIsMultiplayerEnabled},
-    {"NativeScreenIsBlack", nullptr},
+    {"NativeScreenIsBlack", NativeScreenIsBlack},
     {"NativeIsBluetooth", nullptr},
     {"NativeIsJapaneseVersion", NativeIsJapaneseVersion},
     {"NativeHasPushNotification", NativeHasPushNotification},

@@ -268,10 +268,9 @@ void NativeGetWorldMapLocations(const quire::fn_call& call)
     }
     PlayerManager* players = App().m_playerManager;
     const std::int32_t index = frame.Int(1);
-    const PlayerRecord* player =
-        players != nullptr && index >= 0 && index < players->GetPlayerCount()
-            ? players->GetLocalPlayer(index, false)
-            : nullptr;
+    const PlayerInfo* player = players != nullptr && index >= 0 && index < players->GetNumPlayers()
+                                   ? &players->GetLocalPlayer(index, false)
+                                   : nullptr;
     const Character* hero = player != nullptr ? player->m_character : nullptr;
     for (std::uint32_t row = 0; hero != nullptr && row < Arrays::FastTravelList::size; ++row)
     {

@@ -22,8 +22,8 @@ namespace
 Character* PlayerCharacter(int index)
 {
     PlayerManager* players = Singleton<Application>::s_inst.m_playerManager;
-    const PlayerRecord* player =
-        players != nullptr ? players->GetLocalPlayer(index, false) : nullptr;
+    const PlayerInfo* player =
+        players != nullptr ? &players->GetLocalPlayer(index, false) : nullptr;
     return player != nullptr ? player->m_character : nullptr;
 }
 

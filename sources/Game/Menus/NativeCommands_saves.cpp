@@ -101,10 +101,10 @@ void SetFreeSlot(quire::as_object& object, std::int32_t slot)
 bool IsSlotActive(std::int32_t slot)
 {
     PlayerManager* players = App().m_playerManager;
-    const std::int32_t count = players != nullptr ? players->GetPlayerCount() : 0;
+    const std::int32_t count = players != nullptr ? players->GetNumPlayers() : 0;
     for (std::int32_t i = 0; i < count; ++i)
     {
-        const PlayerRecord* player = players->GetPlayer(i, true);
+        const PlayerInfo* player = &players->GetPlayer(i, true);
         if (player != nullptr && player->m_saveSlot == slot)
         {
             return true;

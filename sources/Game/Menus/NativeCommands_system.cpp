@@ -3,6 +3,7 @@
 // scrolling step, and reading, changing, loading and saving the options.
 #include "Core/Application/Application.h"
 #include "Core/Device/Device.h"
+#include "Core/PlayerManager/PlayerManager.h"
 #include "Core/ZELLSoundManager/ZellSoundManager.h"
 #include "Game/Menus/MenuManager.h"
 #include "Game/Menus/NativeCommandFunctions.h"
@@ -173,6 +174,15 @@ void NativeDebugConsole(const quire::fn_call&)
 void NativeGetCreditMovement(const quire::fn_call& call)
 {
     NativeFrame(call).ReturnNumber(static_cast<double>(App().GetDt() / CREDIT_STEP_MS + 1));
+}
+
+/// The HUD's screen went black: in an online game the common death goes on to its reload.
+void NativeScreenIsBlack(const quire::fn_call&)
+{
+    if (PlayerManager* players = App().m_playerManager)
+    {
+        players->OnScreenBlack();
+    }
 }
 
 void NativeSendReady(const quire::fn_call&) {}

@@ -9,13 +9,12 @@
 
 Character* NativeHero(std::int32_t index)
 {
-    PlayerManager* players = Singleton<Application>::s_inst.m_playerManager;
-    if (players == nullptr || index < 0 || index >= players->GetPlayerCount())
+    const PlayerManager* players = Singleton<Application>::s_inst.m_playerManager;
+    if (players == nullptr || index < 0 || index >= players->GetNumPlayers())
     {
         return nullptr;
     }
-    const PlayerRecord* player = players->GetLocalPlayer(index, false);
-    return player != nullptr ? player->m_character : nullptr;
+    return players->GetLocalPlayer(index, false).m_character;
 }
 
 const char* NativeText(std::int32_t stringId)

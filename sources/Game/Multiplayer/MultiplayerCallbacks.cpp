@@ -42,20 +42,6 @@ std::size_t DifficultyIndex()
     return index >= 0 ? static_cast<std::size_t>(index) : 0;
 }
 
-/// The difficulty the menus report as chosen; asked from them first.
-std::int32_t ChosenDifficulty()
-{
-    MultiplayerCallback::CallMenus(nullptr, "GetCurrentDifficulty");
-    const SavegameManager* settings = Singleton<Application>::s_inst.m_settings;
-    return settings != nullptr ? settings->m_difficulty : PlayerSavegame::m_difficultyLevel;
-}
-
-/// The quest progress of the played difficulty (1 on a new save).
-int QuestProgress(const PlayerSavegame& save)
-{
-    return save.SG_GetQuestSG().GetAct(static_cast<int>(DifficultyIndex()));
-}
-
 void SearchRooms(const CRoomSearchFilter& filter)
 {
     if (CMatching* matching = CMatching::Get())
@@ -92,13 +78,25 @@ bool LobbyRefreshAllowed()
 
 }  // namespace
 
+std::int32_t MultiplayerCallback::ChosenDifficulty()
+{
+    CallMenus(nullptr, "GetCurrentDifficulty");
+    const SavegameManager* settings = Singleton<Application>::s_inst.m_settings;
+    return settings != nullptr ? settings->m_difficulty : PlayerSavegame::m_difficultyLevel;
+}
+
+int MultiplayerCallback::QuestProgress(const PlayerSavegame& save)
+{
+    return save.SG_GetQuestSG().GetAct(static_cast<int>(DifficultyIndex()));
+}
+
 // ---- Room attributes ----
 
 std::int32_t MultiplayerCallback::RoomSaveSlot()
 {
     Application& application = Singleton<Application>::s_inst;
     PlayerManager* players = application.m_playerManager;
-    const PlayerRecord* local = players != nullptr ? players->GetLocalPlayer(0, true) : nullptr;
+    const PlayerInfo* local = players != nullptr ? &players->GetLocalPlayer(0, true) : nullptr;
     if (local != nullptr && local->m_saveSlot >= 0)
     {
         return local->m_saveSlot;

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+class PlayerSavegame;
+
 /// The callbacks of the multiplayer state machine's states, the handlers of its handler table
 /// and the menu calls they share. Every callback and handler takes null; a state callback
 /// returns the next state. Main thread.
@@ -33,6 +35,10 @@ struct MultiplayerCallback
                                                              bool withLobbyState);
     /// The save slot of the local player, else the savegame manager's current one.
     [[nodiscard]] static std::int32_t RoomSaveSlot();
+    /// The difficulty the menus report as chosen; asked from them first.
+    [[nodiscard]] static std::int32_t ChosenDifficulty();
+    /// The quest progress of save on the played difficulty (1 on a new save).
+    [[nodiscard]] static int QuestProgress(const PlayerSavegame& save);
     /// Integer attribute 7 of the current room: its game is running.
     [[nodiscard]] static bool RoomGameRunning();
 

@@ -3,6 +3,7 @@
 // whose condition does not hold yet (a member leaving or a host change during a level load)
 // are only peeked and stay queued for a later frame. Two checks end the pass early.
 #include "Core/Application/Application.h"
+#include "Core/ObjectManager/ObjectManager.h"
 #include "Core/PlayerManager/PlayerManager.h"
 #include "Data/Text/StringManager.h"
 #include "Game/Level/Level.h"
@@ -10,6 +11,7 @@
 #include "Game/Menus/MenuManager.h"
 #include "Game/Multiplayer/MultiplayerCallbacks.h"
 #include "Game/Multiplayer/OnlineGameState.h"
+#include "Game/Objects/Characters/Character.h"
 #include "Online/messages/GameMessages.h"
 #include "Utils/Singleton.h"
 
@@ -22,6 +24,7 @@
 #include "Netlink/CSignInTavlink.h"
 
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -98,6 +101,29 @@ std::string RoomDisplayName(const tRoomInfo& room, int connectionType)
     }
     const StringManager* strings = App().m_stringManager;
     return strings != nullptr ? strings->formatForMulti(name, false) : std::string(name);
+}
+
+/// Takes the characters of the player of member out of the session.
+void RemoveMemberCharacters(PlayerManager& players, int member)
+{
+    const ObjectManager* objects = App().m_objectManager;
+    if (objects == nullptr)
+    {
+        return;
+    }
+    std::vector<Character*> leaving;
+    for (Character* character : objects->GetCharacters())
+    {
+        if (character != nullptr && character->m_playerMemberId == member &&
+            character->m_playerInternalId != -1)
+        {
+            leaving.push_back(character);
+        }
+    }
+    for (Character* character : leaving)
+    {
+        players.RemoveCharacter(character);
+    }
 }
 
 /// Sends "CMsgIsHost" with the local player's network id to the server member.
@@ -306,7 +332,7 @@ void OnlineGameState::processEvents()
         }
         else if (member >= 0 && application.m_playerManager != nullptr)
         {
-            application.m_playerManager->RemoveMemberPlayers(member);
+            RemoveMemberCharacters(*application.m_playerManager, member);
         }
     }
 
@@ -528,7 +554,7 @@ void OnlineGameState::processHostChange()
     if (MC::RoomGameRunning())
     {
         if (level != nullptr && manager != nullptr && manager->m_levelLoadPending &&
-            !manager->m_localReadyToRoll)
+            !manager->GetLocalPlayer(0, false).m_readyToRoll.GetValue())
         {
             static_cast<void>(
                 playerEvents.ConsumeEvent(CNetPlayerManager::PLAYER_EVENT_HOST_CHANGED));
@@ -546,8 +572,7 @@ void OnlineGameState::processHostChange()
         }
         else if (host >= 0 && manager != nullptr)
         {
-            manager->OnHostChangedNotification(host ==
-                                               players->GetLocalPlayer(0)->playerId.GetValue());
+            manager->OnHostChangedNotification(host);
         }
         static_cast<void>(playerEvents.ConsumeEvent(CNetPlayerManager::PLAYER_EVENT_HOST_CHANGED));
         if (m_connectionType == CONNECTION_BLUETOOTH)

@@ -3,11 +3,13 @@
 // applied by the running level, which takes them off the queue itself each frame; their
 // handlers leave them there.
 #include "Core/Application/Application.h"
+#include "Core/ObjectManager/ObjectManager.h"
 #include "Core/PlayerManager/PlayerManager.h"
 #include "Data/PyData/PyDataTables.h"
 #include "Game/Level/Level.h"
 #include "Game/Multiplayer/MultiplayerCallbacks.h"
 #include "Game/Multiplayer/OnlineGameState.h"
+#include "Game/Objects/Characters/Character.h"
 #include "Online/messages/GameMessages.h"
 #include "Utils/Singleton.h"
 
@@ -83,6 +85,24 @@ bool LevelInAction(const Level* level)
     return level != nullptr && level->m_loadStep == Level::LOAD_STEP_DONE;
 }
 
+/// Whether the message comes from the host's device: 1 yes, 0 no, -1 not known yet (no host
+/// record has reached this device).
+int FromHost(const CMessage& message)
+{
+    if (!CNetPlayerManager::IsInitialized())
+    {
+        return -1;
+    }
+    CNetPlayerManager* players = GetNetPlayerMgr();
+    const int hostId = players->GetHostPlayerId();
+    CNetPlayerInfo* host = hostId >= 0 ? players->GetPlayer(hostId) : nullptr;
+    if (host == nullptr || !host->IsActive())
+    {
+        return -1;
+    }
+    return host->memberId.GetValue() == message.senderMemberId ? 1 : 0;
+}
+
 /// Leaves multiplayer: no provider for the next creation, the current one stopped, no online
 /// game.
 void LeaveMultiplayer()
@@ -136,15 +156,46 @@ int MultiplayerCallback::HandleStartGameMessage(void*)
         return 0;
     }
     Application& application = App();
-    if (const Level* level = application.GetCurrentLevel();
-        level != nullptr && !LevelInAction(level))
+    // Only the host starts levels; a start from any other member is dropped.
+    const int fromHost = FromHost(*message);
+    if (fromHost <= 0)
     {
-        // The level loading now is either this one (nothing to do) or waits for its end.
-        if (message->m_levelIndex == level->m_levelIndex)
+        if (fromHost == 0)
         {
+            ferrix::os::Printer::logf(ferrix::ELL_WARNING,
+                                      "multiplayer: CMsgStartGame from member %d, which does not "
+                                      "host, dropped",
+                                      static_cast<int>(message->senderMemberId));
             message->done = true;
         }
         return 0;
+    }
+    PlayerManager* players = application.m_playerManager;
+    if (Level* level = application.GetCurrentLevel(); level != nullptr)
+    {
+        if (!LevelInAction(level))
+        {
+            // The level loading now is either this one (nothing to do) or waits for its end.
+            if (message->m_levelIndex == level->m_levelIndex)
+            {
+                message->done = true;
+                return 0;
+            }
+            if (players != nullptr && players->GetLocalPlayer(0, false).m_inLevel.GetValue())
+            {
+                if (level->m_loadStep == Level::LOAD_STEP_END_OF_LOADING_SCREEN)
+                {
+                    ++level->m_loadStep;
+                }
+                players->m_charactersEnabled = false;
+                players->Update();
+            }
+            if (!LevelInAction(level))
+            {
+                return 0;
+            }
+        }
+        level->SG_SaveAllPlayer(false);
     }
     if (message->m_target != -1)
     {
@@ -207,7 +258,18 @@ int MultiplayerCallback::HandleRaisedEventMessage(void*)
 
 int MultiplayerCallback::HandleInitialMessage(void*)
 {
-    TakeAndDrop("CMsgInitialSetup");
+    auto* message = static_cast<CMsgInitialSetup*>(Take("CMsgInitialSetup"));
+    if (message == nullptr)
+    {
+        return 0;
+    }
+    PlayerManager* players = App().m_playerManager;
+    if (players != nullptr && !players->IsLocalPlayerHosting())
+    {
+        players->InitialSetup(
+            Point3D<float>(message->m_position[0], message->m_position[1], message->m_position[2]));
+    }
+    message->done = true;
     return 0;
 }
 
@@ -223,8 +285,12 @@ int MultiplayerCallback::HandleQuestsSyncMessage(void*)
     if (players != nullptr && matching != nullptr && !matching->IsServer())
     {
         // The guest's save applies the host's record once its level is ready.
-        players->m_questSyncLog = message->GetRecord();
-        players->m_questSyncPending = !players->m_questSyncLog.empty();
+        const std::vector<std::uint8_t>& record = message->GetRecord();
+        if (!record.empty())
+        {
+            players->HandleQuestSyncMsg(reinterpret_cast<const char*>(record.data()),
+                                        static_cast<int>(record.size()));
+        }
     }
     message->done = true;
     return 0;
@@ -244,13 +310,47 @@ int MultiplayerCallback::HandleSpawnObjectMessage(void*)
 
 int MultiplayerCallback::HandleIsHostMessage(void*)
 {
-    TakeAndDrop("CMsgIsHost");
+    CMessage* message = Take("CMsgIsHost");
+    if (message == nullptr)
+    {
+        return 0;
+    }
+    // The host is the sender's player, whatever id the message carries.
+    if (CNetPlayerManager::IsInitialized())
+    {
+        CNetPlayerManager* players = GetNetPlayerMgr();
+        CNetPlayerInfo* sender = players->GetPlayerByMemberId(message->senderMemberId, 0, false);
+        const int id = sender->IsActive() ? sender->playerId.GetValue() : -1;
+        if (id >= 0 && id != players->GetHostPlayerId())
+        {
+            static_cast<void>(players->SetHostPlayerId(id));
+        }
+    }
+    message->done = true;
     return 0;
 }
 
 int MultiplayerCallback::HandleGlobalDeathMessage(void*)
 {
-    TakeAndDrop("CMsgGlobalDeath");
+    CMessage* message = Take("CMsgGlobalDeath");
+    if (message == nullptr)
+    {
+        return 0;
+    }
+    PlayerManager* players = App().m_playerManager;
+    Character* local = LocalPlayerCharacter(players, false);
+    if (local != nullptr)
+    {
+        if (!local->IsDead())
+        {
+            local->Kill(nullptr, true);
+        }
+        else if (players->m_globalDeathState == PlayerManager::GLOBAL_DEATH_NONE)
+        {
+            players->ResetCharacterDeathTimer();
+        }
+    }
+    message->done = true;
     return 0;
 }
 
@@ -296,6 +396,20 @@ int MultiplayerCallback::HandlePlayerJoined(void*)
         else
         {
             delete message;
+        }
+    }
+    // The server sends the joiner every object's whole state.
+    CMatching* matching = CMatching::GetIfExists();
+    if (level != nullptr && application.m_objectManager != nullptr && matching != nullptr &&
+        matching->IsServer())
+    {
+        int playerId = -1;
+        static_cast<void>(players->m_events.GetEventData(CNetPlayerManager::PLAYER_EVENT_ACTIVATED,
+                                                         &playerId, sizeof(playerId)));
+        const int member = players->GetPlayer(playerId)->memberId.GetValue();
+        if (member >= 0 && member != matching->GetMemberId())
+        {
+            application.m_objectManager->QueueFullUpdate(member);
         }
     }
     static_cast<void>(players->m_events.ConsumeEvent(CNetPlayerManager::PLAYER_EVENT_ACTIVATED));

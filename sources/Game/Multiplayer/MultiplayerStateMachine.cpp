@@ -27,7 +27,7 @@ constexpr int VERSION_TEXT_BYTES = 6;
 std::int32_t LocalSaveSlot()
 {
     PlayerManager* players = Singleton<Application>::s_inst.m_playerManager;
-    PlayerRecord* local = players != nullptr ? players->GetLocalPlayer(0, true) : nullptr;
+    PlayerInfo* local = players != nullptr ? &players->GetLocalPlayer(0, true) : nullptr;
     if (local == nullptr)
     {
         return 0;
@@ -201,7 +201,7 @@ void OnlineGameState::StartProvider(int connectionType)
             CMatching* matching = SelectProvider(CMatching::MATCHING_PROVIDER_GAMECENTER);
             m_connectionType = CONNECTION_GAME_CENTER;
             SetGameVersion();
-            const GameCenter* gameCenter = GCSingleton<GameCenter>::GetInstance();
+            GameCenter* gameCenter = GCSingleton<GameCenter>::GetInstance();
             CMatchingTavlink::GameCenterInfo& info = CMatchingTavlink::s_GameCenterInfo;
             info.userUid = gameCenter->GetUserUid();
             info.hostUid = gameCenter->GetHostUid();

@@ -111,6 +111,8 @@ void PlayerInfo::Reset()
     m_localNumber = -1;
     m_savegame.reset();
     m_lastUnpackedChecksum = 0;
+    m_lastInLevel = false;
+    m_lastLoaded = false;
 }
 
 bool PlayerInfo::IsActive()

@@ -100,4 +100,7 @@ public:
     /// The local player's save, made on first need from m_saveSlot.
     std::unique_ptr<PlayerSavegame> m_savegame;
     std::int32_t m_lastUnpackedChecksum = 0;
+    /// m_inLevel and m_loaded as the player manager last saw them.
+    bool m_lastInLevel = false;
+    bool m_lastLoaded = false;
 };

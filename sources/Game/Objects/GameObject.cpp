@@ -272,9 +272,9 @@ int GameObject::GetNumPlayerTouching() const
         return 0;
     }
     int touching = 0;
-    for (std::int32_t index = 0; index < players->GetPlayerCount(); ++index)
+    for (std::int32_t index = 0; index < players->GetNumPlayers(); ++index)
     {
-        const PlayerRecord* player = players->GetPlayer(index, false);
+        const PlayerInfo* player = &players->GetPlayer(index, false);
         const Character* character = player != nullptr ? player->m_character : nullptr;
         if (character != nullptr && IsTouching(character))
         {

@@ -46,8 +46,8 @@ bool PlayerSavegame::IsOnlineGame()
 bool PlayerSavegame::IsGuestMode()
 {
     const PlayerManager* players = Players();
-    return IsOnlineGame() &&
-           (players == nullptr || !players->IsLocalPlayerHosting() || players->m_hostChanged);
+    return IsOnlineGame() && (players == nullptr || !players->IsLocalPlayerHosting() ||
+                              players->m_hostChangedInLevel);
 }
 
 void PlayerSavegame::SG_SetPlayer(Character* player)
@@ -151,13 +151,13 @@ void PlayerSavegame::LoadVolatileQuests(std::int32_t flags)
 {
     PlayerManager* players = Players();
     if ((flags & (LOAD_PROGRESS | LOAD_QUESTS)) == 0 || !IsGuestMode() || players == nullptr ||
-        players->m_questSyncLog.empty())
+        players->m_questSyncBuffer.empty())
     {
         return;
     }
     StreamBuffer log;
-    log.write(players->m_questSyncLog.data(),
-              static_cast<std::uint32_t>(players->m_questSyncLog.size()));
+    log.write(players->m_questSyncBuffer.data(),
+              static_cast<std::uint32_t>(players->m_questSyncBuffer.size()));
     log.seek(0);
     static_cast<void>(m_questsOnline.UnpackQuests(m_difficultyLevel, &log, false));
 }
@@ -181,10 +181,10 @@ void PlayerSavegame::SaveVolatileQuests()
     }
     StreamBuffer log;
     m_questsOnline.PackQuests(m_difficultyLevel, &log);
-    players->m_questSyncLog.resize(log.size());
+    players->m_questSyncBuffer.resize(log.size());
     log.seek(0);
-    players->m_questSyncLog.resize(
-        log.read(players->m_questSyncLog.data(), static_cast<std::uint32_t>(log.size())));
+    players->m_questSyncBuffer.resize(
+        log.read(players->m_questSyncBuffer.data(), static_cast<std::uint32_t>(log.size())));
 }
 
 void PlayerSavegame::SG_Save()

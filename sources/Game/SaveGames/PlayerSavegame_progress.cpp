@@ -412,13 +412,9 @@ void PlayerSavegame::SG_TryQuestSync()
         m_questSyncDone = true;
         return;
     }
-    if (players->m_questSyncPending && players->m_levelReady && !players->m_questSyncLog.empty())
+    if (players->m_questSyncPending)
     {
-        StreamBuffer received;
-        received.write(players->m_questSyncLog.data(),
-                       static_cast<std::uint32_t>(players->m_questSyncLog.size()));
-        SG_UnpackQuestSync(received);
-        players->m_questSyncPending = false;
+        players->ReceiveQuestSync(this);
     }
 }
 

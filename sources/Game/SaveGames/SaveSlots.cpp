@@ -156,7 +156,7 @@ bool SaveSlots::PrepareStart(std::optional<std::int32_t> requestedDifficulty, Ga
         return false;
     }
     PlayerManager* players = App().m_playerManager;
-    const PlayerRecord* player = players != nullptr ? players->GetLocalPlayer(0, false) : nullptr;
+    const PlayerInfo* player = players != nullptr ? &players->GetLocalPlayer(0, false) : nullptr;
     if (player == nullptr || player->m_saveSlot < 0)
     {
         ferrix::os::Printer::log("save slots: player 0 has no save slot to start", "",
@@ -235,11 +235,11 @@ bool SaveSlots::StartGame(std::optional<std::int32_t> requestedDifficulty)
 bool SaveSlots::SaveGame(std::int32_t playerIndex)
 {
     PlayerManager* players = App().m_playerManager;
-    if (players == nullptr || playerIndex < 0 || playerIndex >= players->GetPlayerCount())
+    if (players == nullptr || playerIndex < 0 || playerIndex >= players->GetNumPlayers())
     {
         return false;
     }
-    const PlayerRecord* player = players->GetLocalPlayer(playerIndex, false);
+    const PlayerInfo* player = &players->GetLocalPlayer(playerIndex, false);
     Character* character = player != nullptr ? player->m_character : nullptr;
     if (character == nullptr)
     {
@@ -293,9 +293,9 @@ void AssignSaveSlotToPlayer(std::int32_t slot, std::int32_t localIndex)
         return;
     }
     // The players go with the level they played; a new game starts without records.
-    while (players->GetPlayerCount() <= localIndex)
+    for (std::int32_t device = 0; device <= localIndex; ++device)
     {
-        players->AddPlayer(nullptr);
+        players->_AddPlayer(device, -1, device, true);
     }
-    players->GetLocalPlayer(localIndex, false)->m_saveSlot = slot;
+    players->GetLocalPlayer(localIndex, false).m_saveSlot = slot;
 }

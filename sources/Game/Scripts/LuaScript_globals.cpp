@@ -241,28 +241,28 @@ void CallPyScript(const lua::Arguments& arguments, lua::ReturnValues&, void*)
 
 // ---- Players and the running level ----
 
-PlayerRecord* HostRecord()
+PlayerInfo* HostRecord()
 {
     PlayerManager* players = App().m_playerManager;
-    return players != nullptr ? players->GetPlayer(0, false) : nullptr;
+    return players != nullptr ? &players->GetPlayer(0, false) : nullptr;
 }
 
 void GetNumPlayers(const lua::Arguments&, lua::ReturnValues& results, void*)
 {
     const PlayerManager* players = App().m_playerManager;
-    results.pushInteger(players != nullptr ? players->GetPlayerCount() : 0);
+    results.pushInteger(players != nullptr ? players->GetNumPlayers() : 0);
 }
 
 void GetHostPlayer(const lua::Arguments&, lua::ReturnValues& results, void*)
 {
-    const PlayerRecord* host = HostRecord();
+    const PlayerInfo* host = HostRecord();
     results.add().setUserData(host != nullptr ? host->m_character : nullptr);
 }
 
 void GetHostPlayerLevel(const lua::Arguments&, lua::ReturnValues& results, void*)
 {
-    const PlayerRecord* host = HostRecord();
-    results.pushInteger(host != nullptr ? host->m_level : 0);
+    const PlayerInfo* host = HostRecord();
+    results.pushInteger(host != nullptr ? host->m_level.GetValue() : 0);
 }
 
 void GetHostPlayerDifficulty(const lua::Arguments&, lua::ReturnValues& results, void*)

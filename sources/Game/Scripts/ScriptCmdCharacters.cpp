@@ -68,7 +68,7 @@ void IncFaeryLevel(std::int32_t faery)
     }
     const PlayerManager* players = Singleton<Application>::s_inst.m_playerManager;
     if (QuestSupport::IsOnlineGame() &&
-        (!QuestSupport::IsHosting() || (players != nullptr && players->m_hostChanged)))
+        (!QuestSupport::IsHosting() || (players != nullptr && players->m_hostChangedInLevel)))
     {
         return;
     }

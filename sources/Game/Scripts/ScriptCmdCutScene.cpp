@@ -24,9 +24,9 @@ void ShareCutScene(bool cutScene)
     {
         return;
     }
-    for (std::int32_t index = 0; index < players->GetPlayerCount(); ++index)
+    for (std::int32_t index = 0; index < players->GetNumPlayers(); ++index)
     {
-        PlayerRecord* player = players->GetPlayer(index, true);
+        PlayerInfo* player = &players->GetPlayer(index, true);
         Character* character = player != nullptr ? player->m_character : nullptr;
         if (character == nullptr)
         {
@@ -34,7 +34,7 @@ void ShareCutScene(bool cutScene)
         }
         if (players->IsLocalPlayer(character))
         {
-            player->m_cutScene = cutScene;
+            static_cast<void>(player->m_inCutScene.SetValue(cutScene));
         }
         else
         {

@@ -42,7 +42,7 @@ Character* LocalCharacter()
 Character* PlayerCharacter(int index)
 {
     PlayerManager* players = Singleton<Application>::s_inst.m_playerManager;
-    const PlayerRecord* player = players != nullptr ? players->GetPlayer(index, false) : nullptr;
+    const PlayerInfo* player = players != nullptr ? &players->GetPlayer(index, false) : nullptr;
     return player != nullptr ? player->m_character : nullptr;
 }
 

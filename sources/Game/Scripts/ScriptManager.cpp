@@ -1,5 +1,7 @@
 #include "Game/Scripts/ScriptManager.h"
 
+#include "Core/Application/Application.h"
+#include "Core/PlayerManager/PlayerManager.h"
 #include "Game/Controllers/v2Controller.h"
 #include "Game/Menus/MenuMessageManager.h"
 #include "Game/Scripts/ScriptFile.h"
@@ -125,8 +127,16 @@ void ScriptManager::StartScript(int id, int module, bool fromNetwork)
     {
         return;
     }
+    // While every player is dead nothing starts; online the common death's reload goes on.
+    const bool online = GetOnline()->m_isOnlineGame;
+    if (PlayerManager* players = Singleton<Application>::s_inst.m_playerManager;
+        players != nullptr && players->AllPlayersDead() &&
+        (!online || players->m_globalDeathState < PlayerManager::GLOBAL_DEATH_BLACK))
+    {
+        return;
+    }
     Script& script = m_scripts[id];
-    if (GetOnline()->m_isOnlineGame)
+    if (online)
     {
         if (fromNetwork && script.state != STOPPED)
         {

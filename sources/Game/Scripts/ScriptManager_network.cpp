@@ -1,8 +1,12 @@
 // The script manager's share of an online game: what it sends when a script starts or is
 // skipped here, and what it does with the commands other players send. A peer's message is
 // outside input: its command and script index are checked before they reach the scripts.
+#include "Core/Application/Application.h"
+#include "Core/PlayerManager/PlayerManager.h"
+#include "Game/Menus/MenuMessageManager.h"
 #include "Game/Scripts/ScriptManager.h"
 #include "Online/messages/GameMessages.h"
+#include "Utils/Singleton.h"
 
 #include "Netlink/CMessaging.h"
 #include "Netlink/COnline.h"
@@ -46,6 +50,7 @@ void ScriptManager::HandleScriptCmd(const CMsgScriptCmd& message)
                                   GetNumScripts());
         return;
     }
+    PlayerManager* players = Singleton<Application>::s_inst.m_playerManager;
     switch (message.m_command)
     {
         case CMsgScriptCmd::COMMAND_START:
@@ -58,10 +63,15 @@ void ScriptManager::HandleScriptCmd(const CMsgScriptCmd& message)
             StopScript(script);
             break;
         case CMsgScriptCmd::COMMAND_DIALOGUE:
-            // The dialogue lines are advanced by the dialogue commands' queue.
+            // The host stopped its dialogue line: the other devices show their next one.
+            if (players == nullptr || !players->IsLocalPlayerHosting())
+            {
+                Singleton<MenuMessageManager<DialogMsg, 1>>::s_inst.SkipEnqueuedMessage(0, true);
+            }
             break;
         case CMsgScriptCmd::COMMAND_RUNNING:
-            if (!GetOnline()->IsServer())
+            // A device that joined a game in progress catches up with the host's scripts.
+            if (!GetOnline()->IsServer() && players != nullptr && players->m_lateJoin)
             {
                 StartScript(script, message.m_module, true);
                 SkipScript(script, true);

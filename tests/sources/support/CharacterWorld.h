@@ -38,7 +38,7 @@ protected:
     Character* MakeLocalHero()
     {
         Character* hero = Character::CreatePlayer(0, 0, 0, "PlayerCharacter0", false, false);
-        m_players.GetLocalPlayer(0, true)->m_character = hero;
+        m_players.GetLocalPlayer(0, false).m_character = hero;
         return hero;
     }
     /// Level updates that remove the characters deleted; a player's character that the

@@ -3,12 +3,12 @@
 #include "Core/Application/Application.h"
 #include "Core/ObjectManager/ObjectBase.h"
 #include "Core/ObjectManager/ObjectManager.h"
-#include "Core/PlayerManager/PlayerManager.h"
 #include "Game/Level/Level.h"
 #include "Game/ObjectsSub/CharAI.h"
 #include "Game/Quests/ConditionList.h"
 #include "Game/States/GSLevel.h"
 #include "Utils/Random.h"
+#include "support/HostingPlayers.h"
 #include "support/NavigationScene.h"
 
 #include <gtest/gtest.h>
@@ -87,7 +87,7 @@ protected:
 
     testing_support::NavigationScene m_openFloor;
     ObjectManager m_manager;
-    PlayerManager m_players;
+    HostingPlayers m_players;
     Level m_level;
 
 private:

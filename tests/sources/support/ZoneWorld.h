@@ -60,7 +60,7 @@ protected:
         return object;
     }
     /// Makes the local player's character c (null for none).
-    void SetLocal(Character* c) { m_players.GetLocalPlayer(0, true)->m_character = c; }
+    void SetLocal(Character* c) { m_players.GetLocalPlayer(0, false).m_character = c; }
 
     /// The sample bundle's design data, which gives characters their kinds.
     const SampleArrays m_arrays;

@@ -64,6 +64,9 @@ public:
     [[nodiscard]] std::vector<int> GetLocalPlayerIdList();
     [[nodiscard]] int GetPlayerCount();
     [[nodiscard]] int GetHostPlayerId() const { return m_managerInfo.hostPlayerId.GetValue(); }
+    /// Names playerId the host; the change replicates to every member. False, nothing changed,
+    /// for an id the record cannot carry.
+    bool SetHostPlayerId(int playerId) { return m_managerInfo.hostPlayerId.SetValue(playerId); }
     /// Sends the host id to everyone again.
     void ResendManagerInfo() { m_managerInfo.Resend(); }
     /// Rebuilds every record (at room changes).

@@ -290,9 +290,9 @@ void MenuCharMenu_Map::ShowPlayersIcons()
 {
     PlayerManager* players = Singleton<Application>::s_inst.m_playerManager;
     const Character* local = MenuScene::LocalHero();
-    for (int i = 0; players != nullptr && i < players->GetPlayerCount(); ++i)
+    for (int i = 0; players != nullptr && i < players->GetNumPlayers(); ++i)
     {
-        const PlayerRecord* player = players->GetPlayer(i, true);
+        const PlayerInfo* player = &players->GetPlayer(i, true);
         const Character* hero = player != nullptr ? player->m_character : nullptr;
         if (hero == nullptr)
         {

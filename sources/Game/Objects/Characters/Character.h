@@ -851,6 +851,9 @@ public:
     /// m_ownedSavegame once InitializePlayerSavegame ran).
     PlayerSavegame* m_playerSavegame = nullptr;
     std::unique_ptr<PlayerSavegame> m_ownedSavegame;
+    /// For a player character: the room member and internal id of its player; -1 otherwise.
+    std::int32_t m_playerMemberId = -1;
+    std::int32_t m_playerInternalId = -1;
     bool m_hasTalkQuestMarker = false;
     /// Hits landed in a row on the same target.
     std::uint16_t m_consecutiveHits = 0;

@@ -328,7 +328,7 @@ void Character::F_ApplyResult(AttackResult& result, Character* attacker, Charact
         {
             std::int64_t healthDamage = result.damage;
             const PlayerManager* players = Players();
-            const std::int32_t count = players != nullptr ? players->GetPlayerCount() : 1;
+            const std::int32_t count = players != nullptr ? players->GetNumPlayers() : 1;
             const auto* settings = Arrays::RowAt<Arrays::DesignSettingsTable>(0);
             if (count > 1 && settings != nullptr)
             {
@@ -551,7 +551,11 @@ bool Character::ApplyNetworkResult(const void* received, int sender)
     {
         return Refuse(sender, "unknown attacker or defender");
     }
-    if (attacker->m_senderPeer != sender)
+    // The attacker's driver: the member whose updates move it here, or, for a player's
+    // character whose updates the server relays, that player's own member.
+    const bool playerOfSender = attacker->IsCharacter() && sender >= 0 &&
+                                static_cast<const Character*>(attacker)->m_playerMemberId == sender;
+    if (attacker->m_senderPeer != sender && !playerOfSender)
     {
         return Refuse(sender, "the sender does not drive the attacker");
     }

@@ -540,9 +540,9 @@ void Character::_IsConnected(const LuaArgs&, LuaResults& results, void* object)
     // Only a character that a player record owns can be connected.
     PlayerManager* players = Singleton<Application>::s_inst.m_playerManager;
     bool connected = false;
-    for (std::int32_t i = 0; players != nullptr && i < players->GetPlayerCount(); ++i)
+    for (std::int32_t i = 0; players != nullptr && i < players->GetNumPlayers(); ++i)
     {
-        const PlayerRecord* record = players->GetPlayer(i, false);
+        const PlayerInfo* record = &players->GetPlayer(i, false);
         connected = connected || (record != nullptr && record->m_character == self);
     }
     results.add().setBool(connected);

@@ -338,7 +338,7 @@ void Character::DistributeXP(GameObject* killer, Character* killed)
     {
         return;
     }
-    const std::int32_t count = players->GetPlayerCount();
+    const std::int32_t count = players->GetNumPlayers();
     if (count > MAX_PLAYERS)
     {
         ReportAssertFailure("numLocalCharacterPlayer <= PlayerManager::MAX_PLAYERS", __FILE__,
@@ -353,7 +353,7 @@ void Character::DistributeXP(GameObject* killer, Character* killed)
     int sharers = 0;
     for (std::int32_t i = 0; i < count; ++i)
     {
-        const PlayerRecord* record = players->GetPlayer(i, true);
+        const PlayerInfo* record = &players->GetPlayer(i, true);
         Character* player = record != nullptr ? record->m_character : nullptr;
         if (player == nullptr)
         {

@@ -158,7 +158,7 @@ void TriggerPlate::Update()
     if (GetTriggerType() == ALL_PLAYERS)
     {
         const PlayerManager* players = Singleton<Application>::s_inst.m_playerManager;
-        m_requiredCount = players != nullptr ? players->GetPlayerCount() : 0;
+        m_requiredCount = players != nullptr ? players->GetNumPlayers() : 0;
     }
     int contacts = 0;
     if (GetOnline()->m_isOnlineGame && IsRemotelyUpdated())

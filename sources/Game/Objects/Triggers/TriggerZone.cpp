@@ -132,7 +132,7 @@ void TriggerZone::Update()
     Trigger::Update();
     const PlayerManager* players = Singleton<Application>::s_inst.m_playerManager;
     const int n = GetNumPlayerActivating();
-    const int everyone = players != nullptr ? players->GetPlayerCount() : 0;
+    const int everyone = players != nullptr ? players->GetNumPlayers() : 0;
     m_playersActivating = n;
     const bool allPlayers = m_allPlayersScript != -1;
     bool enter = allPlayers ? n == everyone : n > 0;

@@ -314,7 +314,7 @@ TEST_F(ApplicationLifecycleTest, GoToMainMenuLeavesTheLevelAndKeepsItsReasonForO
     EXPECT_EQ(m_level.m_quickSaves, 1);
     EXPECT_EQ(m_level.m_localPlayerSaves, 1);
     EXPECT_TRUE(GSFlashMenu::s_inst.m_loadMainMenu);
-    EXPECT_EQ(m_app.m_playerManager->GetPlayerCount(), 0);
+    EXPECT_EQ(m_app.m_playerManager->GetNumPlayers(), 0);
     GSLevel::s_level = nullptr;
     m_app.m_stateMachine->Update(0.0);
     EXPECT_EQ(m_app.m_stateMachine->GetCurrentState(), &GSFlashMenu::s_inst);

@@ -101,11 +101,11 @@ TEST_F(ObjectBaseTest, ConditionsWaitForTheLocalPlayersQuestState)
     Character character;
     PlayerSavegame save(0, 0, false);
     character.m_playerSavegame = &save;
-    m_players.GetLocalPlayer(0, true)->m_character = &character;
+    m_players.GetLocalPlayer(0, false).m_character = &character;
     EXPECT_TRUE(object->TestEnableCondition(true));
     save.m_questSyncDone = true;
     EXPECT_FALSE(object->TestEnableCondition(true));
-    m_players.GetLocalPlayer(0, true)->m_character = nullptr;
+    m_players.GetLocalPlayer(0, false).m_character = nullptr;
 }
 
 TEST_F(ObjectBaseTest, SetEnableCallsOnlyOnAChange)

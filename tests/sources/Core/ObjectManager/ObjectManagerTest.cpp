@@ -181,12 +181,12 @@ TEST_F(ObjectManagerTest, ASpawnUnderATakenNameGetsAUniqueNameAndLeavesTheOtherA
 TEST_F(ObjectManagerTest, PlayerNamesFindTheLocalCharacterInEveryModule)
 {
     auto* character = Make<Character>("Player", "PlayerCharacter_0");
-    m_players.GetLocalPlayer(0, true)->m_character = character;
+    m_players.GetLocalPlayer(0, false).m_character = character;
     for (const char* name : {"LocalPlayer", "Player", "PlayerCharacter_0"})
     {
         EXPECT_EQ(m_manager.GetObjectByName(name, 4, false).GetObject(), character) << name;
     }
-    m_players.GetLocalPlayer(0, true)->m_character = nullptr;
+    m_players.GetLocalPlayer(0, false).m_character = nullptr;
 }
 
 TEST_F(ObjectManagerTest, HighestThreatPlayerIsTheReferencesHighestAggro)

@@ -160,14 +160,14 @@ TEST_F(CameraLevelTest, OnlyTheOneLocalPlayerOrANonPlayerShakesTheCamera)
     Character* other = make("other", "MagePlayerBase");
     ASSERT_TRUE(hero->IsPlayer());
     ASSERT_FALSE(monster->IsPlayer());
-    m_players.GetLocalPlayer(0, true)->m_character = hero;
+    m_players.GetLocalPlayer(0, false).m_character = hero;
     EXPECT_TRUE(m_camera.CanPlayShakeAnim(monster));
     EXPECT_TRUE(m_camera.CanPlayShakeAnim(hero));
     EXPECT_FALSE(m_camera.CanPlayShakeAnim(other)) << "a player of another device";
     m_players.AddPlayer(other);
     EXPECT_FALSE(m_camera.CanPlayShakeAnim(hero)) << "two players on one device";
     EXPECT_TRUE(m_camera.CanPlayShakeAnim(monster));
-    m_players.GetLocalPlayer(0, true)->m_character = nullptr;
+    m_players.GetLocalPlayer(0, false).m_character = nullptr;
     m_players.RemoveAllPlayers();
     m_players.AddPlayer(nullptr);
 }

@@ -42,7 +42,7 @@ protected:
         }
         else
         {
-            m_players.GetLocalPlayer(0, true)->m_character = m_hero;
+            m_players.GetLocalPlayer(0, false).m_character = m_hero;
         }
     }
 

@@ -34,7 +34,7 @@ public:
         m_hero =
             static_cast<Character*>(m_manager.Spawn("Character", "hero", true, false).GetObject());
         SetAIRow(*m_hero, SampleAI::PLAYER);
-        m_players.GetLocalPlayer(0, true)->m_character = m_hero;
+        m_players.GetLocalPlayer(0, false).m_character = m_hero;
         Singleton<ItemManager>::s_inst.PreCache();
     }
     ~DropLevel()

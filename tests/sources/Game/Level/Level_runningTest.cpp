@@ -11,6 +11,7 @@
 #include "Game/Objects/Characters/Character.h"
 #include "Game/Scripts/ScriptManager.h"
 #include "Utils/Random.h"
+#include "support/HostingPlayers.h"
 #include "support/LevelGame.h"
 #include "support/ScopedAnimTable.h"
 
@@ -171,7 +172,7 @@ TEST_F(LevelRunningTest, TwoLocalHeroesAreHeldOnOneScreenByTheCoopLimits)
     m_level->UpdateCameraZoom();
     EXPECT_EQ(m_camera->m_zoomLimit, singleLimit);
 
-    App().m_playerManager->AddPlayer(second);
+    AddLocalPlayer(*App().m_playerManager, second);
     // Two heroes side by side near the middle: the margin is wide, the limit opens (and is
     // clamped to the zoom maximum by the camera).
     second->SetPosition(spawn + Point3D<float>(60, 0, 0), true);
@@ -234,7 +235,7 @@ TEST_F(LevelRunningTest, TwoLocalHeroesAreHeldOnOneScreenByTheCoopLimits)
     Frames(2);
     EXPECT_NEAR(OnScreen(m_hero->GetCameraAnchorPosition()).x, 0.0f, 0.02f);
     App().m_playerManager->RemoveAllPlayers();
-    App().m_playerManager->AddPlayer(m_hero);
+    AddLocalPlayer(*App().m_playerManager, m_hero);
 }
 
 TEST_F(LevelRunningTest, AnAnimationStepShakesTheLevelCameraWithItsOwnOrARandomShake)

@@ -29,7 +29,7 @@ protected:
     }
     ~LevelSaveTest() override
     {
-        m_players.GetLocalPlayer(0, true)->m_character = nullptr;
+        m_players.GetLocalPlayer(0, false).m_character = nullptr;
         m_level.m_levelSavegame.reset();
     }
     LevelSavegame& Save() { return *m_level.m_levelSavegame; }
@@ -56,7 +56,7 @@ TEST_F(LevelSaveTest, AQuickSaveThatCannotRunIsLoggedAndOneThatCanWrites)
                           Case{38, true, true, "no living local character"}})
     {
         m_level.m_loadStep = c.step;
-        m_players.GetLocalPlayer(0, true)->m_character = c.hero ? m_hero : nullptr;
+        m_players.GetLocalPlayer(0, false).m_character = c.hero ? m_hero : nullptr;
         m_hero->m_isDead = c.dead;
         m_log.lines.clear();
         m_level.QuickSave(true);
@@ -66,7 +66,7 @@ TEST_F(LevelSaveTest, AQuickSaveThatCannotRunIsLoggedAndOneThatCanWrites)
             << m_log.text();
     }
     m_hero->m_isDead = false;
-    m_players.GetLocalPlayer(0, true)->m_character = m_hero;
+    m_players.GetLocalPlayer(0, false).m_character = m_hero;
     m_level.QuickSave(false);
     EXPECT_TRUE(Wrote());
     EXPECT_TRUE(std::filesystem::exists(m_folder / "tr2_000_0_002_005_level.savegame"));
@@ -81,7 +81,7 @@ TEST_F(LevelSaveTest, AQuickSaveThatCannotRunIsLoggedAndOneThatCanWrites)
 
 TEST_F(LevelSaveTest, ACheckpointIsSavedFromStep34AndReloaded)
 {
-    m_players.GetLocalPlayer(0, true)->m_character = m_hero;
+    m_players.GetLocalPlayer(0, false).m_character = m_hero;
     m_level.m_loadStep = 33;
     m_level.CheckpointSave({10, 20, 0}, true);
     EXPECT_FALSE(Wrote());
@@ -114,7 +114,7 @@ TEST_F(LevelSaveTest, TheRefereeIsFoundOnceAndTheFairyComesAheadOfTheHero)
     fairy->SetPosition({0, 0, 0}, true);
     m_level.PlaceFaeryAndFollowers(nullptr);
     EXPECT_EQ(fairy->GetPosition(), Point3D<float>(0, 0, 0)) << "no local hero: it stays";
-    m_players.GetLocalPlayer(0, true)->m_character = m_hero;
+    m_players.GetLocalPlayer(0, false).m_character = m_hero;
     m_hero->SetPosition({300, 100, 0}, true);
     Point3D<float> ahead;
     m_hero->GetLookAtVec(ahead);

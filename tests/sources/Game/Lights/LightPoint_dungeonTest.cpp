@@ -46,7 +46,7 @@ protected:
     }
     static Character* Hero()
     {
-        const PlayerRecord* player = App().m_playerManager->GetLocalPlayer(0, true);
+        const PlayerInfo* player = &App().m_playerManager->GetLocalPlayer(0, true);
         return player != nullptr ? player->m_character : nullptr;
     }
     /// The summed colour of the screen pixels within 6 pixels of world's screen point.

@@ -97,7 +97,7 @@ TEST(MenuMessageManagerTest, DialogListsComeFromTheDialogTablesWithTheirActors)
     PlayerManager players;
     Character hero;
     hero.InitializePlayerSavegame();
-    players.GetLocalPlayer(0, true)->m_character = &hero;
+    players.GetLocalPlayer(0, false).m_character = &hero;
     Singleton<Application>::s_inst.m_playerManager = &players;
     EXPECT_EQ(ParsePlayerName("Hail $player and $player"), "Hail  and $player");
     hero.SG_SetPlayerName("Ayla");

@@ -14,6 +14,7 @@
 #include "Game/SaveGames/PlayerSavegame.h"
 #include "Online/messages/GameMessages.h"
 #include "Utils/Singleton.h"
+#include "support/HostingPlayers.h"
 #include "support/NativeCalls.h"
 
 #include "Netlink/CMessaging.h"
@@ -201,12 +202,12 @@ TEST_F(NativeCommandsMessagesTest, EachStopOrSkipRemovesTheFrontAndAnnouncesWhat
 
 TEST_F(NativeCommandsMessagesTest, GettersFillThePassedObjectFromTheFrontRecord)
 {
-    PlayerManager players;
+    HostingPlayers players;
     Character hero;
     PlayerSavegame save;
     hero.m_playerSavegame = &save;
     hero.SG_SetPlayerName("Ayla");
-    players.GetLocalPlayer(0, true)->m_character = &hero;
+    players.GetLocalPlayer(0, false).m_character = &hero;
     Singleton<Application>::s_inst.m_playerManager = &players;
     const int hail = StringManager::MakeStringId(0, 0);  // "Hail, $player!"
 
@@ -304,7 +305,7 @@ TEST_F(NativeCommandsMessagesTest, HudCallbacksReachTheClipOfTheirPathInTheCurre
 
 TEST_F(NativeCommandsMessagesTest, OnlineOnlyTheHostSkipsADialogLineAndTellsTheOthers)
 {
-    PlayerManager players;
+    HostingPlayers players;
     Singleton<Application>::s_inst.m_playerManager = &players;
     ASSERT_TRUE(RegisterGameMessages());
     ASSERT_EQ(CMessaging::Initialize(), 0);

@@ -390,7 +390,7 @@ TEST_F(NativeCommandsSavesTest, SavingRewardsTheSkillAchievements)
         Character* hero = Character::CreatePlayer(0, 0, 0, "PlayerCharacter0", false, false);
         ASSERT_NE(hero, nullptr);
         ASSERT_NE(hero->m_playerSavegame, nullptr);
-        m_players.GetLocalPlayer(0, true)->m_character = hero;
+        m_players.GetLocalPlayer(0, false).m_character = hero;
         const std::uint32_t skills = hero->m_playerSavegame->SG_GetSkillCount();
         ASSERT_GT(skills, 1u);
         for (std::uint32_t j = 0; j < skills; ++j)
@@ -409,7 +409,7 @@ TEST_F(NativeCommandsSavesTest, SavingRewardsTheSkillAchievements)
             expected.insert(trophy(name));
         }
         EXPECT_EQ(TrophyManager::s_instance->m_unlocked, expected) << c.name;
-        m_players.GetLocalPlayer(0, true)->m_character = nullptr;
+        m_players.GetLocalPlayer(0, false).m_character = nullptr;
         m_objects.Flush();
     }
     // No player 3, no character: nothing is saved or unlocked.

@@ -82,7 +82,7 @@ TEST_F(NativeCommandsTextTest, PlainLookupsFormatTheTextAndPutThePlayersNameIn)
     Singleton<Application>::s_inst.m_playerManager = &players;
     // No local character yet: the token stays.
     EXPECT_EQ(Call("NativeGetStringFromID", {hail}), "Hail, $player!");
-    players.GetLocalPlayer(0, true)->m_character = &hero;
+    players.GetLocalPlayer(0, false).m_character = &hero;
     hero.SG_SetPlayerName("Ayla");
 
     struct Case

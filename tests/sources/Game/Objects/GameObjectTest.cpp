@@ -183,7 +183,7 @@ TEST_F(GameObjectTest, IdleSoundPlaysWithinRangeOfTheLocalPlayerOnceTheLevelHasL
     auto* fountain = new (MEMORY_HINT_DEFAULT) SoundingObject();
     m_manager.Add(fountain, "fountain", "Sounding", -1, false);
     auto* character = Make<Character>("Character", "hero");
-    m_players.GetLocalPlayer(0, true)->m_character = character;
+    m_players.GetLocalPlayer(0, false).m_character = character;
     constexpr int SOUND = 4;
     fountain->SetIdleSound(SOUND);
     struct Case
@@ -206,7 +206,7 @@ TEST_F(GameObjectTest, IdleSoundPlaysWithinRangeOfTheLocalPlayerOnceTheLevelHasL
     fountain->SetEnable(false);
     fountain->UpdateIdleSound();
     EXPECT_FALSE(fountain->IsIdleSoundPlaying()) << "a disabled object's idle sound stops";
-    m_players.GetLocalPlayer(0, true)->m_character = nullptr;
+    m_players.GetLocalPlayer(0, false).m_character = nullptr;
     ZellSoundManager::DeleteInstance();
 }
 

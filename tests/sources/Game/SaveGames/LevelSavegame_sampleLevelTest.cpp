@@ -27,7 +27,7 @@ TEST_F(LevelSavegame_sampleLevelTest, TheDungeonComesBackAsItWasLeft)
     testing_support::SaveFolder::RunQueue();
 
     m_loaded.reset();
-    m_players.GetLocalPlayer(0, true)->m_character = nullptr;
+    m_players.GetLocalPlayer(0, false).m_character = nullptr;
     m_manager.Flush();
     ASSERT_TRUE(LoadLevel("data/scene/dungeon_crypt.mlx", "", true));
     barrel = Named("barrel_stairs");

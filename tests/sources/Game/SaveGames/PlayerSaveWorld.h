@@ -21,8 +21,8 @@ protected:
     {
         GetOnline()->SetIsOnlineGame(false);
         m_players.m_localHosting = true;
-        m_players.m_hostChanged = false;
-        m_players.m_questSyncLog.clear();
+        m_players.m_hostChangedInLevel = false;
+        m_players.m_questSyncBuffer.clear();
         PlayerSavegame::m_difficultyLevel = 0;
     }
 

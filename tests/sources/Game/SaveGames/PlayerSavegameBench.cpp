@@ -31,7 +31,7 @@ void BM_SaveAFullPlayerSlot(benchmark::State& state)
     {
         testing_support::SaveFolder folder;
         Character* hero = Character::CreatePlayer(0, 0, 0, "PlayerCharacter0", false, false);
-        players.GetLocalPlayer(0, true)->m_character = hero;
+        players.GetLocalPlayer(0, false).m_character = hero;
         if (hero == nullptr || hero->m_playerSavegame == nullptr)
         {
             state.SkipWithError("no hero");

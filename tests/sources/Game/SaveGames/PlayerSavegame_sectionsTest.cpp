@@ -167,7 +167,7 @@ TEST_F(PlayerSavegame_sectionsTest, AGuestKeepsTheHostOwnedSectionsOfItsSlot)
     {
         EXPECT_NE(after.at(tag), before.at(tag)) << tag << " is the guest's own";
     }
-    EXPECT_FALSE(m_players.m_questSyncLog.empty()) << "the online quests stay in memory";
+    EXPECT_FALSE(m_players.m_questSyncBuffer.empty()) << "the online quests stay in memory";
     EXPECT_FALSE(std::filesystem::exists(m_folder / "tr2_000_0_multi_level.checkpoint"));
 }
 

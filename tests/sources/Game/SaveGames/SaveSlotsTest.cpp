@@ -214,19 +214,19 @@ TEST_F(SaveSlotsTest, NothingStartsWithoutAHeroToStart)
 TEST_F(SaveSlotsTest, AssigningSetsThePlayersAndTheSettingsSlot)
 {
     AssignSaveSlotToPlayer(3, 0);
-    EXPECT_EQ(m_players.GetLocalPlayer(0, false)->m_saveSlot, 3);
+    EXPECT_EQ(m_players.GetLocalPlayer(0, false).m_saveSlot, 3);
     EXPECT_EQ(m_settings.m_saveSlot, 3);
     // Player 5 is no local player: the settings take the slot, player 0 keeps its own.
     AssignSaveSlotToPlayer(4, 5);
     EXPECT_EQ(m_settings.m_saveSlot, 4);
-    EXPECT_EQ(m_players.GetLocalPlayer(0, false)->m_saveSlot, 3);
-    EXPECT_EQ(m_players.GetPlayerCount(), 1);
+    EXPECT_EQ(m_players.GetLocalPlayer(0, false).m_saveSlot, 3);
+    EXPECT_EQ(m_players.GetNumPlayers(), 1);
     // Back on the main menu the players are gone: assigning gives player 0 a record again.
     m_players.RemoveAllPlayers();
     AssignSaveSlotToPlayer(2, 0);
     ASSERT_NE(m_players.GetLocalPlayer(0, false), nullptr);
-    EXPECT_EQ(m_players.GetLocalPlayer(0, false)->m_saveSlot, 2);
-    EXPECT_EQ(m_players.GetLocalPlayer(0, false)->m_character, nullptr);
+    EXPECT_EQ(m_players.GetLocalPlayer(0, false).m_saveSlot, 2);
+    EXPECT_EQ(m_players.GetLocalPlayer(0, false).m_character, nullptr);
 }
 
 TEST_F(SaveSlotsTest, ErasingRemovesTheFilesAndKeepsTheAssignment)
@@ -237,7 +237,7 @@ TEST_F(SaveSlotsTest, ErasingRemovesTheFilesAndKeepsTheAssignment)
     EXPECT_TRUE(PlayerSavegame::SG_Exists(static_cast<std::uint32_t>(slot)));
     EXPECT_TRUE(SaveSlots::EraseSlot(slot));
     EXPECT_FALSE(PlayerSavegame::SG_Exists(static_cast<std::uint32_t>(slot)));
-    EXPECT_EQ(m_players.GetLocalPlayer(0, false)->m_saveSlot, slot);
+    EXPECT_EQ(m_players.GetLocalPlayer(0, false).m_saveSlot, slot);
     EXPECT_EQ(m_settings.m_saveSlot, slot);
 }
 

@@ -177,7 +177,7 @@ TEST_F(LuaGlobalsTest, PlayersLevelAndObjectsComeFromTheRunningGame)
             {"GetCurrentLevelRange()", "-1,-1"}});
     auto* hero = Make<Character>("Character", "hero");
     ASSERT_NE(hero, nullptr);
-    m_players.GetLocalPlayer(0, false)->m_character = hero;
+    m_players.GetLocalPlayer(0, false).m_character = hero;
     m_level.m_levelIndex = Level::FindLevelRow("data/scene/dungeon_crypt.mlx");
     m_level.m_difficulty = 2;
     for (int i = 0; i < 20; ++i)
@@ -235,14 +235,14 @@ TEST_F(LuaGlobalsTest, ObjectsKeptPastTheirLifeNameNothing)
         ASSERT_NE(Make("Decor", name), nullptr);
     }
     auto* hero = Make<Character>("Character", "hero");
-    m_players.GetLocalPlayer(0, false)->m_character = hero;
+    m_players.GetLocalPlayer(0, false).m_character = hero;
     EXPECT_EQ(Run("Keep(\"Decor\", 0)"), "object:a");
     EXPECT_EQ(Run("KEPT:GetName()"), "\"a\"");
     EXPECT_EQ(Run("Forged:GetName()"), "") << "a number in _this names nothing";
     EXPECT_EQ(Run("Bare:GetName()"), "") << "a method without _this never runs";
     m_manager.Remove(m_manager.GetObjectByName("a", -1, false));
     EXPECT_EQ(Run("KEPT:GetName()"), "") << "the id of a removed object names nothing";
-    m_players.GetLocalPlayer(0, false)->m_character = nullptr;
+    m_players.GetLocalPlayer(0, false).m_character = nullptr;
     EXPECT_EQ(Run("OnTargetDied(KEPT)"), "false");
 }
 

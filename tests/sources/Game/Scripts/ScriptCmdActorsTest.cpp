@@ -47,7 +47,7 @@ protected:
           m_goblin(Fighter("goblin", 0, 0, MONSTERS)),
           m_clips(FirstClips())
     {
-        m_players.GetLocalPlayer(0, true)->m_character = m_hero;
+        m_players.GetLocalPlayer(0, false).m_character = m_hero;
         Marker("spot", SPOT);
         Marker("far_spot", FAR_SPOT);
     }

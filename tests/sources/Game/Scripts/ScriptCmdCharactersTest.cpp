@@ -30,7 +30,7 @@ protected:
     {
         GetOnline()->SetIsOnlineGame(false);
         m_players.m_localHosting = true;
-        m_players.m_hostChanged = false;
+        m_players.m_hostChangedInLevel = false;
     }
 
     Character* m_hero;
@@ -148,7 +148,7 @@ TEST_F(ScriptCmdCharactersTest, AFaeryLevelRisesOnceForTheSharedGame)
     {
         GetOnline()->SetIsOnlineGame(c.online);
         m_players.m_localHosting = c.hosting;
-        m_players.m_hostChanged = c.hostChanged;
+        m_players.m_hostChangedInLevel = c.hostChanged;
         const std::int32_t level = m_hero->SG_GetFaerieLevel(0, -1);
         EXPECT_FALSE(RunCase("Faery"));
         EXPECT_EQ(m_hero->SG_GetFaerieLevel(0, -1), level + c.rise) << c.what;

@@ -41,7 +41,7 @@ TEST(GSEndGameTest, ShowsTheAboutMenuThenReturnsToAnEmptyMainMenu)
     EXPECT_EQ(GSEndGame::s_inst.m_step, 2);
     EXPECT_EQ(dialogs.GetCount(0), 0);
     EXPECT_EQ(statuses.GetCount(0), 0);
-    EXPECT_EQ(app.m_playerManager->GetPlayerCount(), 0);
+    EXPECT_EQ(app.m_playerManager->GetNumPlayers(), 0);
     EXPECT_TRUE(GSFlashMenu::s_inst.m_loadMainMenu);
     app.m_stateMachine->Update(33.0);
     EXPECT_EQ(app.m_stateMachine->GetCurrentState(), &GSFlashMenu::s_inst);

@@ -172,7 +172,7 @@ TEST_F(GSInitTest, AConsoleLevelStartLoadsTheLevelInsteadOfOpeningAMenu)
         m_platform.m_language = "fr";
         StartUp();
         App().m_debugLevelFile = "level.mlx";
-        App().m_playerManager->GetLocalPlayer(0, false)->m_saveSlot = 2;
+        App().m_playerManager->GetLocalPlayer(0, false).m_saveSlot = 2;
         App().m_settings->m_difficulty = c.settingsDifficulty;
         const std::int32_t loads = GSLevel::s_loadCount;
         for (int frames = 0; frames < 100 && GSLevel::s_loadCount == loads; ++frames)

@@ -108,9 +108,9 @@ void MoveApart(Character* c)
     {
         return;
     }
-    for (std::int32_t i = 0; i < players->GetPlayerCount(); ++i)
+    for (std::int32_t i = 0; i < players->GetNumPlayers(); ++i)
     {
-        Character* other = players->GetPlayer(i, false)->m_character;
+        Character* other = players->GetPlayer(i, false).m_character;
         if (other == nullptr || other == c || other->SM_GetState() != SM::STATE_IDLE ||
             other->SM_GetTimeInState() < CROWD_WAIT_MS)
         {

@@ -118,6 +118,32 @@ TEST_F(CharacterApplyResultTest, AResultAppliesOnlyFromTheAttackersOwnerAndInRan
     }
 }
 
+TEST_F(CharacterApplyResultTest, AThirdPlayersResultRelayedByTheHostAppliesFromThatPlayer)
+{
+    Use(CLIENT);
+    Build(CLIENT);
+    // The third player's character reaches the client through the host's updates.
+    Character* third = Place<Character>(CLIENT, "Character", "PlayerCharacter_2",
+                                        {{"charpropsname", "KnightPlayerBase"}}, 200);
+    third->m_senderPeer = HOST;
+    third->m_playerMemberId = BYSTANDER;
+    third->m_playerInternalId = 2;
+    const struct
+    {
+        int sender;
+        bool applied;
+    } cases[] = {{BYSTANDER, true}, {HOST, true}, {BYSTANDER + 1, false}, {-1, false}};
+    for (const auto& c : cases)
+    {
+        m_player->PROPS_Set(HP, 40 * 256);
+        CMsgAttackResult message(false);
+        Fill(message, Hit());
+        message.m_attackerId = static_cast<std::uint16_t>(third->m_networkId);
+        EXPECT_EQ(Character::ApplyNetworkResult(&message, c.sender), c.applied) << c.sender;
+        EXPECT_EQ(m_player->PROPS_Get(HP), c.applied ? 40 * 256 - HIT : 40 * 256) << c.sender;
+    }
+}
+
 TEST_F(CharacterApplyResultTest, DamagedRecordsAreReadAsShort)
 {
     CMsgAttackResult whole(false);

@@ -156,7 +156,7 @@ TEST_F(CharacterDamageTest, TrophiesAlarmAndCounts)
 {
     Character* hero = MakeCharacter("hero", "KnightPlayerBase");
     Character* goblin = MakeCharacter("goblin", "Goblin");
-    m_players.GetLocalPlayer(0, true)->m_character = hero;
+    m_players.GetLocalPlayer(0, false).m_character = hero;
 
     struct Case
     {
@@ -211,7 +211,7 @@ TEST_F(CharacterDamageTest, AppliedResultsShowTextCountAndReact)
 {
     Character* hero = MakeCharacter("hero", "KnightPlayerBase");
     Character* goblin = MakeCharacter("goblin", "Goblin");
-    m_players.GetLocalPlayer(0, true)->m_character = hero;
+    m_players.GetLocalPlayer(0, false).m_character = hero;
     hero->SM_SetIdleState(false);
     constexpr std::int32_t SCT_SHEET = 23 * 65536;
     constexpr std::uint32_t ORANGE = 0xFFFF7F00u;

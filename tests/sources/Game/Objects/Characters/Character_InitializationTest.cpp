@@ -57,7 +57,7 @@ TEST_F(Character_InitializationTest, TheHubMakesTheHeroOfTheChosenClassAtItsSpaw
           Case{"RoguePlayerBase", "Bow_Short", "Dagger_Bone Potion0"}})
     {
         SCOPED_TRACE(c.row);
-        m_players.GetLocalPlayer(0, true)->m_character = nullptr;
+        m_players.GetLocalPlayer(0, false).m_character = nullptr;
         ASSERT_TRUE(LoadLevel("data/scene/hub_village.mlx", c.row));
         Character* hero = Hero();
         ASSERT_NE(hero, nullptr);

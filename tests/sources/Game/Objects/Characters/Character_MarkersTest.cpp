@@ -32,7 +32,7 @@ protected:
     }
     static Character* Hero()
     {
-        const PlayerRecord* player = App().m_playerManager->GetLocalPlayer(0, true);
+        const PlayerInfo* player = &App().m_playerManager->GetLocalPlayer(0, true);
         return player != nullptr ? player->m_character : nullptr;
     }
 };

@@ -109,7 +109,7 @@ TEST_F(AISDefaultTest, TheHerosControllerKillsAGoblinForLootAndExperience)
 {
     Character* goblin = Placed("goblin_scout", "Goblin", {-300, 0, 0});
     Character* hero = Placed("PlayerCharacter0", "KnightPlayerBase", {0, 0, 0});
-    m_players.GetLocalPlayer(0, true)->m_character = hero;
+    m_players.GetLocalPlayer(0, false).m_character = hero;
     m_manager.HandleNoRoomObjects();
     Frame();
     Stand(hero, goblin->GetPosition() + Point3D<float>(0.0f, 90.0f, 0.0f), 0.0f);
@@ -304,7 +304,7 @@ TEST_F(AISDefaultTest, TheGoblinsBlowsWoundTheLocalHero)
     Character* goblin = Placed("goblin_scout", "Goblin", {-300, 0, 0});
     Character* hero = Placed("PlayerCharacter0", "KnightPlayerBase", {-210, 0, 0});
     // Damage counts while the local hero lives.
-    m_players.GetLocalPlayer(0, true)->m_character = hero;
+    m_players.GetLocalPlayer(0, false).m_character = hero;
     m_manager.HandleNoRoomObjects();
     const std::int32_t hp = hero->PROPS_Get(HP);
     for (int blows = 0; blows < 20 && hero->PROPS_Get(HP) == hp; ++blows)
@@ -323,7 +323,7 @@ TEST_F(AISDefaultTest, BenchmarkTheThinkingAndCommandsOfFiftyCharactersFighting)
     // A hero in a ring of 49 goblins that spot it and attack it through their own AI (no clip
     // raises its blow here: the figure is the thinking, the commands and the states).
     Character* hero = Placed("PlayerCharacter0", "KnightPlayerBase", {0, 0, 0});
-    m_players.GetLocalPlayer(0, true)->m_character = hero;
+    m_players.GetLocalPlayer(0, false).m_character = hero;
     constexpr int GOBLINS = 49;
     for (int i = 0; i < GOBLINS; ++i)
     {

@@ -1,0 +1,191 @@
+// The player manager of a game without a room: records made from the input devices, the
+// friendly, local and remote orders with and without characters, the default record every
+// failed lookup answers, the class counts, character removal, the initial set-up and the
+// quest record a client waits for.
+#include "Core/PlayerManager/PlayerManager.h"
+
+#include "Game/Objects/Characters/Character.h"
+#include "Game/SaveGames/PlayerSavegame.h"
+#include "support/CharacterWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+
+TEST(PlayerManagerOfflineTest, TheFirstFrameHasExactlyLocalPlayerZeroFromDeviceZero)
+{
+    PlayerManager players;
+    players.Update();
+    players.Update();
+    ASSERT_EQ(players.GetNumPlayers(), 1);
+    const PlayerInfo& local = players.GetLocalPlayer(0, false);
+    EXPECT_EQ(local.m_internalID, 0);
+    EXPECT_EQ(local.m_gamepadIndex, 0);
+    EXPECT_EQ(local.m_memberID, -1);
+    EXPECT_TRUE(local.m_isLocal);
+    EXPECT_EQ(local.m_playerNumber, 0);
+    EXPECT_EQ(local.m_localNumber, 0);
+    EXPECT_EQ(players.GetNumLocalPlayers(false), 1);
+    EXPECT_EQ(players.GetNumLocalPlayers(true), 0);
+    EXPECT_EQ(&players.GetHostingPlayer(), &local);
+    EXPECT_TRUE(players.IsLocalPlayerHosting());
+
+    // Gone with a finished game, back on the next frame.
+    players.RemoveAllPlayers();
+    EXPECT_EQ(players.GetNumPlayers(), 0);
+    EXPECT_EQ(players.GetLocalPlayer(0, false).m_internalID, -1);
+    players.Update();
+    EXPECT_EQ(players.GetNumPlayers(), 1);
+}
+
+class PlayerManagerTest : public CharacterWorld
+{
+protected:
+    /// Players 0 (no character), 1 (m_first) and 2 (m_second), all of this device.
+    void ThreePlayers()
+    {
+        m_first = MakeCharacter("first", "Goblin");
+        m_second = MakeCharacter("second", "Goblin");
+        static_cast<void>(AddLocalPlayer(m_players, m_first));
+        static_cast<void>(AddLocalPlayer(m_players, m_second));
+    }
+
+    Character* m_first = nullptr;
+    Character* m_second = nullptr;
+};
+
+TEST_F(PlayerManagerTest, OrdersCountOnlyPlayersWithACharacterWhenAskedAndMissesGiveTheDefault)
+{
+    ThreePlayers();
+    const PlayerInfo& none = m_players.GetPlayerByInternalID(-1, false);
+    const struct
+    {
+        const char* lookup;
+        const PlayerInfo& found;
+        int internalId;
+    } cases[] = {
+        {"player 0", m_players.GetPlayer(0, false), 0},
+        {"player 0 with character", m_players.GetPlayer(0, true), 1},
+        {"player 1 with character", m_players.GetPlayer(1, true), 2},
+        {"player 2 with character", m_players.GetPlayer(2, true), -1},
+        {"player 3", m_players.GetPlayer(3, false), -1},
+        {"player -1", m_players.GetPlayer(-1, false), -1},
+        {"local 2", m_players.GetLocalPlayer(2, false), 2},
+        {"local 1 with character", m_players.GetLocalPlayer(1, true), 2},
+        {"remote 0", m_players.GetRemotePlayer(0, false), -1},
+        {"remote 0 with character", m_players.GetRemotePlayer(0, true), -1},
+        {"internal 7", m_players.GetPlayerByInternalID(7, false), -1},
+        {"by second", m_players.GetPlayerByCharacter(m_second, false), 2},
+        {"by null", m_players.GetPlayerByCharacter(nullptr, false), -1},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(c.found.m_internalID, c.internalId) << c.lookup;
+        EXPECT_EQ(&c.found == &none, c.internalId == -1) << c.lookup;
+    }
+    EXPECT_EQ(none.m_character, nullptr);
+    EXPECT_EQ(m_players.GetNumPlayers(), 3);
+    EXPECT_EQ(m_players.GetNumLocalPlayers(true), 2);
+    EXPECT_EQ(m_players.GetPlayer(2, false).m_playerNumber, 2);
+    EXPECT_EQ(m_players.GetPlayer(2, false).m_localNumber, 2);
+    EXPECT_TRUE(m_players.IsLocalPlayer(m_first));
+    EXPECT_FALSE(m_players.IsLocalPlayer(nullptr));
+    EXPECT_FALSE(m_players.IsLocalPlayer(MakeCharacter("stranger", "Goblin")));
+}
+
+TEST_F(PlayerManagerTest, TheClassCountsLookOnlyAtTheCreatedCharacters)
+{
+    Character* warrior = MakeLocalHero();
+    warrior->SG_SetPlayerClass(PlayerManager::CLASS_WARRIOR);
+    Character* mage = Character::CreatePlayer(1, 0, 0, "PlayerCharacter1", true, false);
+    mage->SG_SetPlayerClass(PlayerManager::CLASS_MAGE);
+    static_cast<void>(AddLocalPlayer(m_players, mage));
+    const struct
+    {
+        int created;
+        int warriors;
+        int mages;
+    } cases[] = {{0, 0, 0}, {1, 1, 0}, {2, 1, 1}};
+    for (const auto& c : cases)
+    {
+        m_players.m_numCreatedCharacters = c.created;
+        EXPECT_EQ(m_players.GetNumPlayerCharacterWarrior(), c.warriors) << c.created;
+        EXPECT_EQ(m_players.GetNumPlayerCharacterMage(), c.mages) << c.created;
+        EXPECT_EQ(m_players.GetNumPlayerCharacterRogue(), 0) << c.created;
+    }
+}
+
+TEST_F(PlayerManagerTest, ARemovedCharacterStaysInItsRecordUntilTheNextFrameWhileCharactersRun)
+{
+    ThreePlayers();
+    for (const bool enabled : {true, false})
+    {
+        Character* character = enabled ? m_first : m_second;
+        PlayerInfo& player = m_players.GetPlayerByCharacter(character, false);
+        m_players.m_charactersEnabled = enabled;
+        m_players.m_numCreatedCharacters = 2;
+        m_players.RemoveCharacter(character);
+        EXPECT_TRUE(character->IsMarkedForDeletion()) << enabled;
+        EXPECT_FALSE(character->IsVisible()) << enabled;
+        EXPECT_EQ(m_players.m_numCreatedCharacters, 1) << enabled;
+        EXPECT_EQ(player.m_character != nullptr, enabled) << enabled;
+        EXPECT_EQ(player.m_class.GetValue(), -1) << enabled;
+        // A second removal of the same character changes nothing.
+        m_players.RemoveCharacter(character);
+        EXPECT_EQ(m_players.m_numCreatedCharacters, 1) << enabled;
+        m_players.m_charactersEnabled = true;
+        m_players.Update();
+        EXPECT_EQ(player.m_character, nullptr) << enabled;
+    }
+}
+
+TEST_F(PlayerManagerTest, TheInitialSetUpMovesTheLocalCharactersOnceUnlessTheyJoinedLate)
+{
+    ThreePlayers();
+    const Point3D<float> first(100.0f, 0.0f, 50.0f);
+    const Point3D<float> second(-40.0f, 0.0f, 10.0f);
+    m_players.InitialSetup(first);
+    EXPECT_EQ(m_first->GetPosition(), first);
+    EXPECT_EQ(m_second->GetPosition(), first);
+    m_players.InitialSetup(second);
+    EXPECT_EQ(m_first->GetPosition(), first) << "a repeated set-up is ignored";
+    m_players.m_lateJoin = true;
+    m_players.InitialSetup(second);
+    EXPECT_EQ(m_first->GetPosition(), second);
+    EXPECT_EQ(m_players.m_initialSetupPosition, second);
+}
+
+TEST_F(PlayerManagerTest, AHostQuestRecordIsKeptWhileTheLocalSaveNeedsOne)
+{
+    Character* hero = MakeLocalHero();
+    ASSERT_NE(hero->m_playerSavegame, nullptr);
+    hero->m_playerSavegame->m_questSyncDone = false;
+    const std::vector<char> first = {1, 2, 3};
+    const std::vector<char> second = {7, 8};
+    m_players.HandleQuestSyncMsg(first.data(), static_cast<int>(first.size()));
+    EXPECT_TRUE(m_players.m_questSyncPending);
+    EXPECT_EQ(m_players.m_questSyncBuffer, (std::vector<std::uint8_t>{1, 2, 3}));
+    // One is pending: a later record is dropped, unless this device joined late, when the
+    // newer record replaces it.
+    m_players.HandleQuestSyncMsg(second.data(), static_cast<int>(second.size()));
+    EXPECT_EQ(m_players.m_questSyncBuffer, (std::vector<std::uint8_t>{1, 2, 3}));
+    m_players.m_lateJoin = true;
+    m_players.HandleQuestSyncMsg(second.data(), static_cast<int>(second.size()));
+    EXPECT_EQ(m_players.m_questSyncBuffer, (std::vector<std::uint8_t>{7, 8}));
+    m_players.HandleQuestSyncMsg(nullptr, 0);
+    EXPECT_EQ(m_players.m_questSyncBuffer, (std::vector<std::uint8_t>{7, 8}));
+
+    // Synchronised already: nothing is kept.
+    m_players.m_lateJoin = false;
+    m_players.m_questSyncPending = false;
+    m_players.m_questSyncBuffer.clear();
+    hero->m_playerSavegame->m_questSyncDone = true;
+    m_players.HandleQuestSyncMsg(first.data(), static_cast<int>(first.size()));
+    EXPECT_FALSE(m_players.m_questSyncPending);
+    EXPECT_TRUE(m_players.m_questSyncBuffer.empty());
+}
+
+}  // namespace
