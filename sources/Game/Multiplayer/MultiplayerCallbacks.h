@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+class CMsgDropLoot;
+class CMsgSpawnObject;
 class PlayerSavegame;
 
 /// The callbacks of the multiplayer state machine's states, the handlers of its handler table
@@ -72,6 +74,18 @@ struct MultiplayerCallback
     static int HandlePlayerJoined(void*);
     static int HandlePlayerLeft(void*);
     static int HandleMenuBackButton(void*);
+    /// Takes out of the level the player characters of room member memberId and of player
+    /// internalId (-1: any).
+    static void RemovePlayerCharacters(int memberId, int internalId);
+    /// Applies a "CMsgSpawnObject" while the level runs: deletes the object it names when asked
+    /// to, or makes the non-player character of its character-table row beside its spawner,
+    /// unless the object exists already. False, with one log line, for a row outside the table,
+    /// a spawner this device does not know or a position that is not a number.
+    static bool ApplySpawnObject(const CMsgSpawnObject& message);
+    /// Applies a "CMsgDropLoot" while the level is loaded: one item with its powers dropped by
+    /// a character, or a roll of a loot table. False, with one log line, for an item, table or
+    /// power outside its table or a dropper this device does not know.
+    static bool ApplyDropLoot(const CMsgDropLoot& message);
 
     // ---- Menu calls ----
 

@@ -3,7 +3,6 @@
 // whose condition does not hold yet (a member leaving or a host change during a level load)
 // are only peeked and stay queued for a later frame. Two checks end the pass early.
 #include "Core/Application/Application.h"
-#include "Core/ObjectManager/ObjectManager.h"
 #include "Core/PlayerManager/PlayerManager.h"
 #include "Data/Text/StringManager.h"
 #include "Game/Level/Level.h"
@@ -11,7 +10,6 @@
 #include "Game/Menus/MenuManager.h"
 #include "Game/Multiplayer/MultiplayerCallbacks.h"
 #include "Game/Multiplayer/OnlineGameState.h"
-#include "Game/Objects/Characters/Character.h"
 #include "Online/messages/GameMessages.h"
 #include "Utils/Singleton.h"
 
@@ -24,7 +22,6 @@
 #include "Netlink/CSignInTavlink.h"
 
 #include <cstring>
-#include <vector>
 
 namespace
 {
@@ -101,29 +98,6 @@ std::string RoomDisplayName(const tRoomInfo& room, int connectionType)
     }
     const StringManager* strings = App().m_stringManager;
     return strings != nullptr ? strings->formatForMulti(name, false) : std::string(name);
-}
-
-/// Takes the characters of the player of member out of the session.
-void RemoveMemberCharacters(PlayerManager& players, int member)
-{
-    const ObjectManager* objects = App().m_objectManager;
-    if (objects == nullptr)
-    {
-        return;
-    }
-    std::vector<Character*> leaving;
-    for (Character* character : objects->GetCharacters())
-    {
-        if (character != nullptr && character->m_playerMemberId == member &&
-            character->m_playerInternalId != -1)
-        {
-            leaving.push_back(character);
-        }
-    }
-    for (Character* character : leaving)
-    {
-        players.RemoveCharacter(character);
-    }
 }
 
 /// Sends "CMsgIsHost" with the local player's network id to the server member.
@@ -332,7 +306,7 @@ void OnlineGameState::processEvents()
         }
         else if (member >= 0 && application.m_playerManager != nullptr)
         {
-            RemoveMemberCharacters(*application.m_playerManager, member);
+            MC::RemovePlayerCharacters(member, -1);
         }
     }
 

@@ -6,10 +6,15 @@
 #include "Core/ObjectManager/ObjectManager.h"
 #include "Core/PlayerManager/PlayerManager.h"
 #include "Data/PyData/PyDataTables.h"
+#include "Data/PyData/TableRow.h"
+#include "Game/Items/ItemInstance.h"
+#include "Game/Items/ItemInventory.h"
+#include "Game/Items/ItemObject.h"
 #include "Game/Level/Level.h"
 #include "Game/Multiplayer/MultiplayerCallbacks.h"
 #include "Game/Multiplayer/OnlineGameState.h"
 #include "Game/Objects/Characters/Character.h"
+#include "Game/Objects/Zones/RoomPlacement.h"
 #include "Online/messages/GameMessages.h"
 #include "Utils/Singleton.h"
 
@@ -20,8 +25,11 @@
 #include "Netlink/CSignIn.h"
 #include "ferrix/os/Printer.h"
 
+#include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -83,6 +91,11 @@ const char* LevelName(std::int32_t row)
 bool LevelInAction(const Level* level)
 {
     return level != nullptr && level->m_loadStep == Level::LOAD_STEP_DONE;
+}
+
+bool LevelLoaded(const Level* level)
+{
+    return LevelInAction(level) && level->m_isLoaded;
 }
 
 /// Whether the message comes from the host's device: 1 yes, 0 no, -1 not known yet (no host
@@ -298,14 +311,154 @@ int MultiplayerCallback::HandleQuestsSyncMessage(void*)
 
 int MultiplayerCallback::HandleLootMessage(void*)
 {
-    TakeAndDrop("CMsgDropLoot");
+    auto* message = static_cast<CMsgDropLoot*>(Take("CMsgDropLoot"));
+    if (message == nullptr)
+    {
+        return 0;
+    }
+    if (LevelLoaded(App().GetCurrentLevel()))
+    {
+        static_cast<void>(ApplyDropLoot(*message));
+    }
+    message->done = true;
     return 0;
+}
+
+bool MultiplayerCallback::ApplyDropLoot(const CMsgDropLoot& message)
+{
+    ObjectManager* objects = App().m_objectManager;
+    GameObject* dropper =
+        objects != nullptr
+            ? static_cast<GameObject*>(objects->GetObjectHandleByNetworkId(message.m_dropperId))
+            : nullptr;
+    const char* refused = nullptr;
+    if (dropper == nullptr || (message.m_singleItem != 0 && !dropper->IsCharacter()))
+    {
+        refused = "unknown dropper";
+    }
+    else if (message.m_singleItem == 0)
+    {
+        if (Arrays::RowAt<Arrays::LootTable>(message.m_itemOrTable) == nullptr)
+        {
+            refused = "loot table outside the table";
+        }
+    }
+    else if (Arrays::RowAt<Arrays::ItemTable>(message.m_itemOrTable) == nullptr)
+    {
+        refused = "item outside the table";
+    }
+    else
+    {
+        for (const std::int32_t power : message.GetPowers())
+        {
+            if (Arrays::RowAt<Arrays::ItemPowerTable>(power) == nullptr)
+            {
+                refused = "power outside the table";
+            }
+        }
+    }
+    if (refused != nullptr)
+    {
+        ferrix::os::Printer::logf(ferrix::ELL_WARNING,
+                                  "multiplayer: CMsgDropLoot from member %d dropped: %s",
+                                  static_cast<int>(message.senderMemberId), refused);
+        return false;
+    }
+    if (message.m_singleItem == 0)
+    {
+        GameObject* second = objects->GetObjectHandleByNetworkId(message.m_secondId);
+        ItemObject::DropLootTable(message.m_itemOrTable, dropper, second, message.m_tableParameter,
+                                  true);
+        return true;
+    }
+    std::unique_ptr<ItemInstance> item = ItemInstance::Create(message.m_itemOrTable, 1);
+    if (item == nullptr)
+    {
+        return false;
+    }
+    for (const std::int32_t power : message.GetPowers())
+    {
+        static_cast<void>(item->AddPower(power, -1));
+    }
+    ItemInventory::CalcLootItemValue(*item, 0);
+    ItemInventory dropped;
+    dropped.m_unlimited = true;
+    static_cast<void>(dropped.AddItemInstance(item, true, false));
+    ItemObject::DropInventory(dropped, dropper, dropper, nullptr);
+    return true;
 }
 
 int MultiplayerCallback::HandleSpawnObjectMessage(void*)
 {
-    TakeAndDrop("CMsgSpawnObject");
+    auto* message = static_cast<CMsgSpawnObject*>(Take("CMsgSpawnObject"));
+    if (message == nullptr)
+    {
+        return 0;
+    }
+    if (LevelInAction(App().GetCurrentLevel()))
+    {
+        static_cast<void>(ApplySpawnObject(*message));
+    }
+    message->done = true;
     return 0;
+}
+
+bool MultiplayerCallback::ApplySpawnObject(const CMsgSpawnObject& message)
+{
+    ObjectManager* objects = App().m_objectManager;
+    if (objects == nullptr)
+    {
+        return false;
+    }
+    if (GameObject* existing = objects->GetObjectHandleByNetworkId(message.m_objectId))
+    {
+        if (message.m_delete != 0)
+        {
+            existing->Delete();
+        }
+        return true;
+    }
+    if (message.m_delete != 0)
+    {
+        return true;
+    }
+    const char* refused = nullptr;
+    GameObject* spawner = objects->GetObjectHandleByNetworkId(message.m_spawnerId);
+    const Point3D<float> position(message.m_position[0], message.m_position[1],
+                                  message.m_position[2]);
+    if (message.m_template < 0 ||
+        static_cast<std::uint32_t>(message.m_template) >= Arrays::CharacterTable::size)
+    {
+        refused = "character row outside the table";
+    }
+    else if (spawner == nullptr)
+    {
+        refused = "unknown spawner";
+    }
+    else if (!std::isfinite(position.x) || !std::isfinite(position.y) || !std::isfinite(position.z))
+    {
+        refused = "position not a number";
+    }
+    if (refused != nullptr)
+    {
+        ferrix::os::Printer::logf(ferrix::ELL_WARNING,
+                                  "multiplayer: CMsgSpawnObject from member %d dropped: %s",
+                                  static_cast<int>(message.senderMemberId), refused);
+        return false;
+    }
+    Character* character = Character::CreateNPC(message.m_template, nullptr, false);
+    if (character == nullptr)
+    {
+        return false;
+    }
+    static_cast<void>(character->SetInitialPosition(position));
+    character->SetPosition(position, true);
+    character->SetRotation(spawner->GetRotation());
+    character->m_summoned = true;
+    character->SetVisible(true);
+    objects->AssignObjectNetworkId(character);
+    PlaceInRoomOf(*spawner, *character);
+    return true;
 }
 
 int MultiplayerCallback::HandleIsHostMessage(void*)
@@ -428,6 +581,14 @@ int MultiplayerCallback::HandlePlayerLeft(void*)
         return 0;
     }
     CNetPlayerManager* players = GetNetPlayerMgr();
+    // The characters of the player whose record was freed leave the level.
+    int playerId = -1;
+    static_cast<void>(players->m_events.GetEventData(CNetPlayerManager::PLAYER_EVENT_REMOVED,
+                                                     &playerId, sizeof(playerId)));
+    if (playerId >= 0)
+    {
+        RemovePlayerCharacters(-1, playerId);
+    }
     if (players->GetPlayerCount() < 4)
     {
         if (CMatching* matching = CMatching::GetIfExists())
@@ -437,6 +598,29 @@ int MultiplayerCallback::HandlePlayerLeft(void*)
     }
     static_cast<void>(players->m_events.ConsumeEvent(CNetPlayerManager::PLAYER_EVENT_REMOVED));
     return 0;
+}
+
+void MultiplayerCallback::RemovePlayerCharacters(int memberId, int internalId)
+{
+    Application& application = App();
+    if (application.m_objectManager == nullptr || application.m_playerManager == nullptr)
+    {
+        return;
+    }
+    std::vector<Character*> leaving;
+    for (Character* character : application.m_objectManager->GetCharacters())
+    {
+        if (character != nullptr && character->m_playerInternalId != -1 &&
+            (memberId == -1 || character->m_playerMemberId == memberId) &&
+            (internalId == -1 || character->m_playerInternalId == internalId))
+        {
+            leaving.push_back(character);
+        }
+    }
+    for (Character* character : leaving)
+    {
+        application.m_playerManager->RemoveCharacter(character);
+    }
 }
 
 int MultiplayerCallback::HandleMenuBackButton(void*)

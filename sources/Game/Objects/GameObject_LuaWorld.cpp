@@ -13,7 +13,7 @@
 #include "Game/Objects/GameObjectLuaArguments.h"
 #include "Game/Objects/Traps/TimerTrap.h"
 #include "Game/Objects/Traps/TriggerTrap.h"
-#include "Game/Objects/Zones/RoomZone.h"
+#include "Game/Objects/Zones/RoomPlacement.h"
 #include "Game/ObjectsSub/Physical/PhysicalObject.h"
 #include "Modules/PathFinding/PFWorld.h"
 #include "Utils/Random.h"
@@ -102,23 +102,6 @@ SummonPlace PlaceSummon(const GameObject& self, const lua::Arguments& arguments)
         place.position = self.GetPosition();
     }
     return place;
-}
-
-/// Registers character in the world: in self's room when that room takes it, else among the
-/// objects of no room.
-void RegisterInWorld(const GameObject& self, Character& character)
-{
-    RoomZone* room = self.GetRoomZone();
-    if (room != nullptr && room->AddInitialObject(&character))
-    {
-        return;
-    }
-    if (ObjectManager* objects = ObjectManager::GetInstance())
-    {
-        objects->AddNoRoomObject(&character);
-    }
-    character.m_inNoRoomList = true;
-    character.ZoneEntered();
 }
 
 /// A trap of table Table: its row, its damager row and where to put it (an object, three numbers
@@ -215,7 +198,7 @@ void GameObject::_Summon(const LuaArgs& arguments, LuaResults& results, void* ob
     character->SetPosition(place.position, true);
     character->SetRotation(place.rotation);
     character->m_summoned = true;
-    RegisterInWorld(*self, *character);
+    PlaceInRoomOf(*self, *character);
     if (arguments.at(1)->getBool())
     {
         character->SM_SetSpawnState(false, false);

@@ -15,6 +15,17 @@ inline PlayerInfo& AddLocalPlayer(PlayerManager& players, Character* character)
     return player;
 }
 
+/// Adds a player of another device (keyed after every record so far) with character (not owned)
+/// and answers its record.
+inline PlayerInfo& AddRemotePlayer(PlayerManager& players, Character* character, int memberId)
+{
+    const int id = players.GetNumPlayers();
+    players._AddPlayer(id, memberId, -1, false);
+    PlayerInfo& player = players.GetPlayerByInternalID(id, false);
+    player.m_character = character;
+    return player;
+}
+
 /// The player manager of a world without a session, whose test says whether this device hosts
 /// (a client's view of a game without the rooms that would decide it).
 class HostingPlayers : public PlayerManager

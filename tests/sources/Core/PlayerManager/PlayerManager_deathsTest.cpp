@@ -104,6 +104,8 @@ public:
         InputManager* input = InputManager::GetInstance();
         input->m_numGamepads = 2;
         input->m_gamepad.m_connected = true;
+        // The menus choose multiplayer from a game that is not online yet.
+        GetOnline()->SetIsOnlineGame(false);
         m_state = OnlineGameState::GetInstance();
         m_state->Init(OnlineGameState::CONNECTION_WIFI);
         m_state->m_currentState = OnlineGameState::STATE_CREATE_ROOM;

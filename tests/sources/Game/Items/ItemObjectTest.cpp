@@ -41,7 +41,7 @@ protected:
         m_ally = Walker("ally", 0, 500, true);
         m_goblin = Walker("goblin", 0, -500, false);
         SetLocal(m_hero);
-        m_players.AddPlayer(m_ally);
+        static_cast<void>(AddRemotePlayer(m_players, m_ally, 2));
     }
     ~ItemObjectTest() override
     {

@@ -178,6 +178,8 @@ TEST_F(LuaGlobalsTest, PlayersLevelAndObjectsComeFromTheRunningGame)
     auto* hero = Make<Character>("Character", "hero");
     ASSERT_NE(hero, nullptr);
     m_players.GetLocalPlayer(0, false).m_character = hero;
+    // The level the host's record holds (its save's, or what its device published).
+    ASSERT_TRUE(m_players.GetLocalPlayer(0, false).m_level.SetValue(7));
     m_level.m_levelIndex = Level::FindLevelRow("data/scene/dungeon_crypt.mlx");
     m_level.m_difficulty = 2;
     for (int i = 0; i < 20; ++i)
@@ -187,7 +189,7 @@ TEST_F(LuaGlobalsTest, PlayersLevelAndObjectsComeFromTheRunningGame)
     RunAll({
         {"GetNumPlayers()", "1"},
         {"GetHostPlayer()", "object:hero"},
-        {"GetHostPlayerLevel()", "1"},
+        {"GetHostPlayerLevel()", "7"},
         {"GetHostPlayerDifficulty()", "2"},
         {"GetCurrentLevelRange()", "2,6"},
         {"GetCurrentLevelRange(\"x\")", "2,6"},

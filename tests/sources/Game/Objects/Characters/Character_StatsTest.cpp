@@ -232,8 +232,9 @@ TEST_F(Character_StatsTest, AKillIsSharedBetweenThePlayersNearTheKiller)
         for (std::size_t i = 0; i < heroes.size(); ++i)
         {
             EXPECT_EQ(Points(*heroes[i]), c.points[i]) << c.name << ", player " << i;
-            heroes[i]->Delete();
         }
+        // The players leave with their heroes.
+        m_players.RemoveAllPlayers();
         RemoveDeleted(heroes);
     }
     m_players.RemoveAllPlayers();
