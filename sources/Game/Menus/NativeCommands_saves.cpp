@@ -104,7 +104,7 @@ bool IsSlotActive(std::int32_t slot)
     const std::int32_t count = players != nullptr ? players->GetNumPlayers() : 0;
     for (std::int32_t i = 0; i < count; ++i)
     {
-        const PlayerInfo* player = &players->GetPlayer(i, true);
+        const PlayerInfo* player = &players->GetPlayer(i, false);
         if (player != nullptr && player->m_saveSlot == slot)
         {
             return true;

@@ -224,7 +224,7 @@ TEST_F(SaveSlotsTest, AssigningSetsThePlayersAndTheSettingsSlot)
     // Back on the main menu the players are gone: assigning gives player 0 a record again.
     m_players.RemoveAllPlayers();
     AssignSaveSlotToPlayer(2, 0);
-    ASSERT_NE(m_players.GetLocalPlayer(0, false), nullptr);
+    ASSERT_EQ(m_players.GetNumPlayers(), 1);
     EXPECT_EQ(m_players.GetLocalPlayer(0, false).m_saveSlot, 2);
     EXPECT_EQ(m_players.GetLocalPlayer(0, false).m_character, nullptr);
 }
