@@ -29,6 +29,7 @@
 #include "support/SaveFolder.h"
 
 #include "ferrix/IDevice.h"
+#include "ferrix/SEvent.h"
 #include "ferrix/scene/CSceneManager.h"
 #include "ferrix/scene/ICameraSceneNode.h"
 #include "ferrix/video/CImage.h"
@@ -297,6 +298,58 @@ TEST_F(InGameMenusHubTest, TheWorldMapReachesAsFarAsTheQuestsUnlockedAndPinchesW
         Frame();
     }
     quest->SetState(state);
+    map->SetAllUnlocked(false);
+}
+
+TEST_F(InGameMenusHubTest, TheMouseDragsTheWorldMapWithTheLeftButtonAndZoomsItWithTheWheel)
+{
+    MenuWorldMap* map = MenuWorldMap::GetInstance();
+    map->SetAllUnlocked(true);
+    m_menus->PushMenu(MenuWorldMap::NAME);
+    const auto event = [](int kind, int x, int y, float wheel)
+    {
+        ferrix::SEvent mouse{};
+        mouse.EventType = ferrix::EET_MOUSE_INPUT_EVENT;
+        mouse.MouseInput.Event = kind;
+        mouse.MouseInput.X = x;
+        mouse.MouseInput.Y = y;
+        mouse.MouseInput.Wheel = wheel;
+        return mouse;
+    };
+    // Through the application's engine input, as the window sends it.
+    const auto mouse = [&event](int kind, int x, int y, float wheel = 0.0f)
+    { (void)App().onEvent(event(kind, x, y, wheel)); };
+    // A move without the button held moves nothing; with it, the map follows the cursor.
+    mouse(ferrix::EMIE_MOUSE_MOVED, 200, 100);
+    EXPECT_EQ(map->GetMapX(), 100);
+    mouse(ferrix::EMIE_LMOUSE_PRESSED_DOWN, 200, 100);
+    mouse(ferrix::EMIE_MOUSE_MOVED, 170, 130);
+    EXPECT_EQ(map->GetMapX(), 70);
+    EXPECT_EQ(map->GetMapY(), 270);
+    mouse(ferrix::EMIE_LMOUSE_LEFT_UP, 170, 130);
+    mouse(ferrix::EMIE_MOUSE_MOVED, 100, 100);
+    EXPECT_EQ(map->GetMapX(), 70) << "released";
+    mouse(ferrix::EMIE_MOUSE_WHEEL, 100, 100, 1000.0f);
+    EXPECT_FLOAT_EQ(map->GetZoom(), MenuWorldMap::MAX_ZOOM);
+    // The map takes the left button, moves and the wheel, and leaves the other buttons.
+    ferrix::IEventReceiver& handler = map->GetInputHandler();
+    struct Taken
+    {
+        int kind;
+        bool consumed;
+    };
+    for (const Taken& t :
+         {Taken{ferrix::EMIE_LMOUSE_PRESSED_DOWN, true}, Taken{ferrix::EMIE_LMOUSE_LEFT_UP, true},
+          Taken{ferrix::EMIE_MOUSE_MOVED, true}, Taken{ferrix::EMIE_RMOUSE_PRESSED_DOWN, false},
+          Taken{ferrix::EMIE_MMOUSE_LEFT_UP, false}})
+    {
+        EXPECT_EQ(handler.onEvent(event(t.kind, 70, 130, 0.0f)), t.consumed) << t.kind;
+    }
+    m_menus->PopMenu(MenuWorldMap::NAME);
+    Frame();
+    // Hidden, the map hears the mouse no more.
+    mouse(ferrix::EMIE_MOUSE_WHEEL, 100, 100, -1000.0f);
+    EXPECT_FLOAT_EQ(map->GetZoom(), MenuWorldMap::MAX_ZOOM);
     map->SetAllUnlocked(false);
 }
 
