@@ -101,7 +101,10 @@ bool ZoomHandler::OnPress(short a, short b, long id, bool pressed)
 {
     if (pressed)
     {
-        // No map menu suppresses touches yet, and its render zone is the whole screen.
+        if (m_mapTouchFilter && !m_mapTouchFilter(b, a))
+        {
+            return false;
+        }
         m_fingers[id] = Touch{a, b, a, b};
     }
     else

@@ -2,7 +2,9 @@
 
 #include "Core/EventManager/IEventReceiver.h"
 
+#include <functional>
 #include <map>
+#include <utility>
 
 class CameraLevel;
 
@@ -23,6 +25,13 @@ public:
     CameraLevel* getCamera() const { return m_camera; }
     /// The camera's zoom limit back to 1.0 and its zoom to 0; nothing without a camera.
     void ResetZoom();
+    /// The map mode: while a filter is set, a new finger is taken only when the filter accepts
+    /// its position (screen x, screen y); an empty filter ends the map mode.
+    void SetMapTouchFilter(std::function<bool(int x, int y)> accepts)
+    {
+        m_mapTouchFilter = std::move(accepts);
+    }
+    bool IsInMapMode() const { return static_cast<bool>(m_mapTouchFilter); }
     /// Forgets every finger.
     void ResetFingerMap() { m_fingers.clear(); }
     /// The touch handler; true when the event is consumed (two fingers or more).
@@ -49,4 +58,5 @@ private:
     std::map<long, Touch> m_fingers;
     CameraLevel* m_camera = nullptr;
     float m_scale = 0.0f;
+    std::function<bool(int x, int y)> m_mapTouchFilter;
 };

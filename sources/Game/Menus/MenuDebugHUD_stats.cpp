@@ -3,6 +3,8 @@
 #include "Core/ObjectManager/ObjectManager.h"
 #include "Core/PlayerManager/PlayerManager.h"
 #include "Core/Verizude/Nodes/RootSceneNode.h"
+#include "Game/Cameras/CameraLevel.h"
+#include "Game/Helpers/VisualFXManager.h"
 #include "Game/Level/Level.h"
 #include "Game/Menus/MenuDebug.h"
 #include "Game/Menus/MenuManager.h"
@@ -13,8 +15,11 @@
 #include "Utils/memory/AllocationHooks.h"
 
 #include "ferrix/IDevice.h"
+#include "ferrix/scene/ICameraSceneNode.h"
 #include "ferrix/video/IVideoDriver.h"
 
+#include <cmath>
+#include <cstdio>
 #include <string>
 
 namespace
@@ -35,6 +40,33 @@ void AppendSearch(std::string& out, const std::map<std::string, int>& counters, 
     const int average = count > 0 ? Counter(counters, sizes) / count : 0;
     out += std::string(label) + std::to_string(count) + " calls (" + std::to_string(average) +
            " obj avg)\n";
+}
+
+constexpr float DEGREES_PER_RADIAN = 57.295776f;
+
+/// value with no decimals, as "%.f" prints it.
+std::string Decimal(float value)
+{
+    char text[48];
+    std::snprintf(text, sizeof text, "%.f", static_cast<double>(value));
+    return text;
+}
+
+/// label, the name of what hero looks at, where it stands and how far it is; nothing for none.
+void AppendFocus(std::string& out, const char* label, const Character& hero,
+                 const GameObject* focus)
+{
+    if (focus == nullptr)
+    {
+        return;
+    }
+    const Point3D<float>& at = focus->GetPosition();
+    const Point3D<float>& from = hero.GetPosition();
+    const float dx = at.x - from.x;
+    const float dy = at.y - from.y;
+    const float dz = at.z - from.z;
+    out += label + focus->GetName() + " <" + Decimal(at.x) + ", " + Decimal(at.y) +
+           "> D=" + Decimal(std::sqrt(dx * dx + dy * dy + dz * dz)) + "\n";
 }
 
 }  // namespace
@@ -136,6 +168,25 @@ void MenuDebugHUD::AppendLevelStats(std::string& out)
         out += "characters updated : " + std::to_string(objects->GetCharacters().size()) + "\n";
         out += "game objects deleted : " + std::to_string(objects->GetDeletionList().size()) + "\n";
     }
+    if (m_toggles[ANIMATED_FX])
+    {
+        std::uint32_t free = 0;
+        std::uint32_t inUse = 0;
+        Singleton<VisualFXManager>::s_inst.DBG_GetAnimatedFXStats(free, inUse);
+        out += "fx: " + std::to_string(inUse) + " + " + std::to_string(free) + " = " +
+               std::to_string(inUse + free) + "\n";
+    }
+    const Level* level = Singleton<Application>::s_inst.GetCurrentLevel();
+    const ferrix::scene::ICameraSceneNode* camera =
+        level != nullptr && level->m_camera != nullptr ? level->m_camera->GetCameraNode() : nullptr;
+    if (m_toggles[CAMERAS] && camera != nullptr)
+    {
+        out +=
+            "cam-vfov: " + std::to_string(static_cast<int>(camera->getFOV() * DEGREES_PER_RADIAN)) +
+            " deg\n";
+        out += "cam-nearclip: " + Decimal(camera->getNearValue()) + "\n";
+        out += "cam-farclip: " + Decimal(camera->getFarValue()) + "\n";
+    }
     if (m_toggles[LUA_CALLS])
     {
         out += "lua-calls: " + std::to_string(LuaScript::s_numCalls) + " calls\n";
@@ -152,6 +203,12 @@ void MenuDebugHUD::AppendLevelStats(std::string& out)
 void MenuDebugHUD::AppendPlayerStats(std::string& out)
 {
     PlayerManager* players = Singleton<Application>::s_inst.m_playerManager;
+    const Character* local = LocalPlayerCharacter(players, false);
+    if (m_toggles[PLAYER_TARGET] && local != nullptr)
+    {
+        AppendFocus(out, "player-ooi: ", *local, local->GetObjectOfInterest());
+        AppendFocus(out, "player-target: ", *local, local->AI_GetTarget());
+    }
     if (!m_toggles[PLAYER_INVENTORY] || players == nullptr)
     {
         return;

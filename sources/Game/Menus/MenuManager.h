@@ -114,6 +114,7 @@ public:
     void GetRawCurrentEventPosition(int& x, int& y) const;
     /// Blocks the fingers other than the first from the movies.
     void SetMultitouchBlocked(bool blocked) { m_extraFingerBlock = blocked; }
+    bool IsMultitouchBlocked() const { return m_extraFingerBlock; }
 
     /// The HUD movie's listener entries.
     void OnEvent(Vellum::Event& event) override;

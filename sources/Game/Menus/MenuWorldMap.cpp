@@ -146,6 +146,7 @@ void MenuWorldMap::Show()
             (void)events->Attach(id, &m_input, 0);
         }
     }
+    Singleton<Application>::s_inst.RegisterForVerizudeEvents(&m_input);
     SetZoomHandlerCamera(nullptr);
     m_zoom = 1.0f;
     if (m_map != nullptr)
@@ -174,6 +175,7 @@ void MenuWorldMap::Hide()
             (void)events->Detach(id, &m_input);
         }
     }
+    Singleton<Application>::s_inst.UnRegisterForVerizudeEvents(&m_input);
     MenuScene::ReturnLevelCamera();
     const Level* level = Singleton<Application>::s_inst.GetCurrentLevel();
     SetZoomHandlerCamera(level != nullptr ? level->m_camera.get() : nullptr);
@@ -257,6 +259,39 @@ bool MenuWorldMap::InputHandler::onEvent(const IEvent* event, const EventManager
         return OnMove(move->m_position.x, move->m_position.y, move->m_touchId);
     }
     return false;
+}
+
+bool MenuWorldMap::InputHandler::onEvent(const ferrix::SEvent& event)
+{
+    if (event.EventType != ferrix::EET_MOUSE_INPUT_EVENT)
+    {
+        return false;
+    }
+    const ferrix::SEvent::SMouseInput& mouse = event.MouseInput;
+    switch (mouse.Event)
+    {
+        case ferrix::EMIE_LMOUSE_PRESSED_DOWN:
+            m_mouseDragging = true;
+            m_mouseX = mouse.X;
+            m_mouseY = mouse.Y;
+            return true;
+        case ferrix::EMIE_LMOUSE_LEFT_UP:
+            m_mouseDragging = false;
+            return true;
+        case ferrix::EMIE_MOUSE_MOVED:
+            if (m_mouseDragging)
+            {
+                m_map.DragMap(mouse.X - m_mouseX, mouse.Y - m_mouseY);
+                m_mouseX = mouse.X;
+                m_mouseY = mouse.Y;
+            }
+            return true;
+        case ferrix::EMIE_MOUSE_WHEEL:
+            m_map.ZoomMap(mouse.Wheel);
+            return true;
+        default:
+            return false;
+    }
 }
 
 bool MenuWorldMap::InputHandler::OnPress(short x, short y, long id, bool pressed)

@@ -3,6 +3,7 @@
 #include "Core/EventManager/IEventReceiver.h"
 #include "Game/Menus/MenuBase.h"
 
+#include "ferrix/IEventReceiver.h"
 #include "quire/ref_counted.h"
 
 #include <array>
@@ -30,13 +31,17 @@ public:
     static constexpr float ZOOM_SPEED = 0.0078125f;
 
     /// The touches on the map while it is shown: one finger drags it, two zoom it. Positions come
-    /// in the touch events' order, screen y first.
-    class InputHandler : public IEventReceiver
+    /// in the touch events' order, screen y first. The mouse drags it with the left button held
+    /// and zooms it with the wheel.
+    class InputHandler : public IEventReceiver, public ferrix::IEventReceiver
     {
     public:
         explicit InputHandler(MenuWorldMap& map) : m_map(map) {}
         /// Touch presses and moves; true when consumed (two fingers or more down).
         bool onEvent(const IEvent* event, const EventManager* manager) override;
+        /// Mouse input: the left button's press and release, moves and the wheel are consumed;
+        /// every other engine event is left alone.
+        bool onEvent(const ferrix::SEvent& event) override;
 
         struct TouchData
         {
@@ -53,6 +58,9 @@ public:
 
         MenuWorldMap& m_map;
         std::map<long, TouchData> m_fingers;
+        bool m_mouseDragging = false;
+        int m_mouseX = 0;
+        int m_mouseY = 0;
         int m_anchorX = 0;
         int m_anchorY = 0;
     };

@@ -306,3 +306,20 @@ void MultiMenuManager::ResetUpdateCursor()
         }
     }
 }
+
+quire::as_object* MultiMenuManager::GetCursorState(int controller, quire::player* owner)
+{
+    static_assert(CURSOR_COUNT == Vellum::CONTROLLER_COUNT);
+    if (controller < 0 || controller >= CURSOR_COUNT)
+    {
+        return nullptr;
+    }
+    if (m_cursorStates[0] == nullptr)
+    {
+        for (quire::smart_ptr<quire::as_object>& state : m_cursorStates)
+        {
+            state = new quire::as_object(owner);
+        }
+    }
+    return m_cursorStates[static_cast<std::size_t>(controller)].get();
+}

@@ -2,6 +2,10 @@
 
 #include "Game/Menus/MenuFlash2DCamera.h"
 
+#include "quire/as_object.h"
+#include "quire/ref_counted.h"
+
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -16,6 +20,8 @@ class MultiMenuManager
 {
 public:
     static constexpr int MOVIE_COUNT = 4;
+    /// The controllers (fingers) whose cursors the movies read.
+    static constexpr int CURSOR_COUNT = 4;
 
     MultiMenuManager();
     ~MultiMenuManager();
@@ -52,6 +58,13 @@ public:
     /// Lifts every controller of every loaded movie off the screen.
     void ResetUpdateCursor();
 
+    /// The cursor-state object of controller (0 to 3) the movies read the cursors through: four
+    /// are made for owner at the first call and kept for the run, so later calls allocate
+    /// nothing. Null for another controller; not owned.
+    quire::as_object* GetCursorState(int controller, quire::player* owner);
+    /// Whether the cursor-state objects have been made.
+    bool HasCursorStates() const { return m_cursorStates[0] != nullptr; }
+
     /// The top menu, or null.
     MenuBase* GetTop() const { return m_order.empty() ? nullptr : m_order.back().menu; }
     int GetCount() const { return static_cast<int>(m_order.size()); }
@@ -74,4 +87,5 @@ private:
     std::vector<Entry> m_order;
     std::unique_ptr<Folio> m_movies[MOVIE_COUNT];
     std::unique_ptr<MenuFlash2DCamera> m_cameras[MOVIE_COUNT];
+    std::array<quire::smart_ptr<quire::as_object>, CURSOR_COUNT> m_cursorStates;
 };

@@ -3,6 +3,8 @@
 // The native commands built so far, by theme; the registry hands them to the flash player. No
 // game code calls them.
 
+class Quest;
+
 namespace quire
 {
 struct fn_call;
@@ -36,9 +38,79 @@ void NativeGetLoadingProgress(const quire::fn_call& call);
 void NativeShowMinimap(const quire::fn_call& call);
 void NativeHideMinimap(const quire::fn_call& call);
 
-// ---- Social portal ----
+// ---- Platform pages ----
 
 void NativeTavlink(const quire::fn_call& call);
+void NativeLaunchZNP(const quire::fn_call& call);
+void NativeLaunchTwitter(const quire::fn_call& call);
+
+// ---- Device, network and options ----
+
+void NativeIsBluetoothWifiEnabled(const quire::fn_call& call);
+void NativeIsJapaneseVersion(const quire::fn_call& call);
+void NativeIsKorean(const quire::fn_call& call);
+void NativeIsMultiplayerEnabled(const quire::fn_call& call);
+void NativeEnableBluetooth(const quire::fn_call& call);
+void NativeEnableGameCenter(const quire::fn_call& call);
+void NativeBluetoothCheck(const quire::fn_call& call);
+void NativeWiFiCheck(const quire::fn_call& call);
+void NativeDoWeHaveInternet(const quire::fn_call& call);
+void NativeHasPushNotification(const quire::fn_call& call);
+void NativeUpdateOrientation(const quire::fn_call& call);
+void NativeShowStatusBar(const quire::fn_call& call);
+void NativeSetMultitouch(const quire::fn_call& call);
+void NativeDebugConsole(const quire::fn_call& call);
+void NativeGetCreditMovement(const quire::fn_call& call);
+void NativeScreenIsBlack(const quire::fn_call& call);
+void NativeSendReady(const quire::fn_call& call);
+void NativeTouchToMove(const quire::fn_call& call);
+void NativeLoadSettings(const quire::fn_call& call);
+void NativeSaveSettings(const quire::fn_call& call);
+void NativeGetOptionParameters(const quire::fn_call& call);
+void NativeSetOptions(const quire::fn_call& call);
+
+// ---- Sound and music ----
+
+void NativePlaySoundFX(const quire::fn_call& call);
+void NativePlayMusic(const quire::fn_call& call);
+void NativePlayPreviousMusic(const quire::fn_call& call);
+void NativeStopMusic(const quire::fn_call& call);
+void NativePauseMusic(const quire::fn_call& call);
+void NativeEnterOptionMenu(const quire::fn_call& call);
+void NativePauseAllSounds(const quire::fn_call& call);
+void NatvieResumeAllSounds(const quire::fn_call& call);
+void NativeOptionFX(const quire::fn_call& call);
+void NativeOptionMusic(const quire::fn_call& call);
+void NativeUseIpodPlayer(const quire::fn_call& call);
+void NativeIPodControl(const quire::fn_call& call);
+void NativeIPodSetShuffle(const quire::fn_call& call);
+void NativeIPodSetPlaylist(const quire::fn_call& call);
+void NativeGetIPodPlaylistName(const quire::fn_call& call);
+void NativeGetIPodPlaylistCount(const quire::fn_call& call);
+
+// ---- Character sheet ----
+
+void NativeGetPlayerStats(const quire::fn_call& call);
+void NativeGetPossibleSubclasses(const quire::fn_call& call);
+void NativeSelectSubclass(const quire::fn_call& call);
+void NativeStatsAssignPoint(const quire::fn_call& call);
+void NativeStatsRemoveAssign(const quire::fn_call& call);
+void NativeStatsReset(const quire::fn_call& call);
+void NativeLockCharacter(const quire::fn_call& call);
+void NativeUnlockCharacter(const quire::fn_call& call);
+void NativeSetCurrentDifficulty(const quire::fn_call& call);
+
+// ---- Quests ----
+
+void NativeGetQuestCount(const quire::fn_call& call);
+void NativeGetQuestIDsInRange(const quire::fn_call& call);
+void NativeGetQuestDetails(const quire::fn_call& call);
+void NativeSetCurrentQuest(const quire::fn_call& call);
+void NativeGetMultiplayerQuestInfo(const quire::fn_call& call);
+/// The journal's filters: a quest that is no debug quest and is finished (state above Closed),
+/// or open (Active to Closed). False for null.
+bool IsNonDebugQuestClosedQuest(const Quest* quest);
+bool IsNonDebugQuestActiveButNotClosedQuest(const Quest* quest);
 
 // ---- Online mode and sign-in ----
 
@@ -124,8 +196,18 @@ void NativeHUDGetActiveFaery(const quire::fn_call& call);
 
 // ---- Map sheet ----
 
+void NativeGetMapIcons(const quire::fn_call& call);
 void NativeShowMinimapLegend(const quire::fn_call& call);
 void NativeResetMapZoom(const quire::fn_call& call);
+
+// ---- Level camera zoom and cursors ----
+
+void NativeLockZoom(const quire::fn_call& call);
+void NativeUnlockZoom(const quire::fn_call& call);
+void NativePinchZoom(const quire::fn_call& call);
+void NativeResetZoom(const quire::fn_call& call);
+/// Registered as "getCursorState".
+void NativeGetCursorState(const quire::fn_call& call);
 
 // ---- Save slots and the start of a game ----
 

@@ -34,12 +34,19 @@ long long Percentage(int value, std::int32_t percent)
 Character* NativePlayerCharacter(int index, bool remote)
 {
     PlayerManager* players = Singleton<Application>::s_inst.m_playerManager;
-    if (players == nullptr || remote || index < 0 || index >= players->GetPlayerCount())
+    if (players == nullptr || index < 0)
     {
         return nullptr;
     }
-    const PlayerRecord* player = players->GetLocalPlayer(index, false);
-    return player != nullptr ? player->m_character : nullptr;
+    if (remote)
+    {
+        return index < players->GetNumPlayers() - players->GetNumLocalPlayers(false)
+                   ? players->GetRemotePlayer(index, false).m_character
+                   : nullptr;
+    }
+    return index < players->GetNumLocalPlayers(false)
+               ? players->GetLocalPlayer(index, false).m_character
+               : nullptr;
 }
 
 Character* FirstLocalCharacter()

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "Core/EventManager/IEventReceiver.h"
+#include "Utils/Point3D.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class Character;
 class IStreamBase;
@@ -39,6 +41,10 @@ public:
     /// Starts and stops listening to the level's quest events.
     virtual void Register() = 0;
     virtual void Unregister() = 0;
+    /// The map positions of what is still to be done: the kill and clear kinds renew the list
+    /// with the nearest living targets still wanted (none once enough are down), the zone kind
+    /// with the zone to reach; the other kinds leave it unchanged.
+    virtual void GetPositions(std::vector<Point3D<float>>& positions) const { (void)positions; }
     /// The description text, empty when the record has none.
     std::string GetDesc() const;
     /// Saved data: the complete flag (1 byte); counted kinds add their count (u32).

@@ -3,10 +3,12 @@
 // logged with the quest or event that holds it.
 #include "Core/Application/Application.h"
 #include "Core/ObjectManager/ObjectManager.h"
+#include "Core/PlayerManager/PlayerManager.h"
 #include "Data/PyData/PyDataStructs_quests.h"
 #include "Game/Items/ItemInstance.h"
 #include "Game/Level/Level.h"
 #include "Game/Objects/Characters/Character.h"
+#include "Game/Objects/Triggers/TriggerZone.h"
 #include "Game/Quests/Objective.h"
 #include "Game/Quests/QuestEvents.h"
 #include "Game/Quests/QuestSupport.h"
@@ -57,6 +59,15 @@ Character* FirstCharacterOfRow(std::int32_t row)
     return nullptr;
 }
 
+/// The squared distance between a and b on the three axes.
+float SquaredDistance(const Point3D<float>& a, const Point3D<float>& b)
+{
+    const float dx = a.x - b.x;
+    const float dy = a.y - b.y;
+    const float dz = a.z - b.z;
+    return dx * dx + dy * dy + dz * dz;
+}
+
 // ---- Automatic ----
 
 class Objective_Automatic final : public Objective
@@ -83,6 +94,44 @@ public:
     }
 
     std::int32_t GetGoal() const override { return m_targetCount; }
+
+    /// The nearest living targets to the local hero, as many as are still wanted (unordered).
+    void GetPositions(std::vector<Point3D<float>>& positions) const override
+    {
+        positions.clear();
+        const std::int32_t wanted = m_targetCount - m_count;
+        const auto* characters = LevelCharacters();
+        if (wanted < 1 || characters == nullptr)
+        {
+            return;
+        }
+        const Character* hero =
+            LocalPlayerCharacter(Singleton<Application>::s_inst.m_playerManager, false);
+        const Point3D<float> from = hero != nullptr ? hero->GetPosition() : Point3D<float>();
+        std::vector<float> distances;
+        const std::int32_t type = EnemyType();
+        for (Character* character : *characters)
+        {
+            if (character == nullptr || character->IsDead() || !Matches(character, type))
+            {
+                continue;
+            }
+            const float distance = SquaredDistance(character->GetPosition(), from);
+            if (static_cast<std::int32_t>(positions.size()) < wanted)
+            {
+                positions.push_back(character->GetPosition());
+                distances.push_back(distance);
+                continue;
+            }
+            const auto farthest = std::max_element(distances.begin(), distances.end());
+            if (*farthest > distance)
+            {
+                positions[static_cast<std::size_t>(farthest - distances.begin())] =
+                    character->GetPosition();
+                *farthest = distance;
+            }
+        }
+    }
 
     void Compile() override
     {
@@ -233,6 +282,31 @@ public:
         const std::int32_t row = m_record->OID2;
         m_valid = row == -1 || FirstCharacterOfRow(row) != nullptr ||
                   Character::HasCharOIDInCache(row) != 0;
+    }
+
+    /// The zone when it is in the level, else the first exit toward the objective's level.
+    void GetPositions(std::vector<Point3D<float>>& positions) const override
+    {
+        positions.clear();
+        if (m_zone != nullptr)
+        {
+            positions.push_back(m_zone->GetPosition());
+            return;
+        }
+        const ObjectManager* objects = Singleton<Application>::s_inst.m_objectManager;
+        if (objects == nullptr)
+        {
+            return;
+        }
+        for (const auto& [id, entry] : objects->GetObjects())
+        {
+            const auto* exit = dynamic_cast<const TriggerZoneExitLevel*>(entry.object);
+            if (exit != nullptr && exit->GetTargetLevel() == m_record->OID1)
+            {
+                positions.push_back(exit->GetPosition());
+                return;
+            }
+        }
     }
 
 protected:

@@ -19,7 +19,7 @@ public:
         heightPx = 640;
         return true;
     }
-    int GetVideoDriverType() const override { return 0; }
+    int GetVideoDriverType() const override { return m_driverType; }
     bool HasGameCenter() const override { return false; }
     bool HasBluetooth() const override { return false; }
     void GetPreferredLanguage(char* buffer, std::size_t bufferSize) const override
@@ -36,4 +36,6 @@ public:
     /// "iPad1,1" is the tablet (model 6).
     std::string m_machine = "iPhone3,1";
     std::string m_language = "en";
+    /// The running driver's type bits (0x07 fixed-function, 0x78 programmable).
+    int m_driverType = 0;
 };

@@ -19,6 +19,9 @@
 #include "Game/Menus/QuireUtils.h"
 #include "Game/Objects/Characters/Character.h"
 #include "Game/Objects/Zones/RoomZone.h"
+#include "Game/Quests/Objective.h"
+#include "Game/Quests/ObjectiveList.h"
+#include "Game/Quests/Quest.h"
 #include "Modules/PathFinding/PFWorld.h"
 #include "Utils/Assert.h"
 #include "Utils/Point2D.h"
@@ -134,6 +137,7 @@ void MenuCharMenu_Map::Show()
     ShowNpcIcons();
     ShowMapExitsIcons();
     ShowRoomExitsIcons();
+    ShowObjectivesIcons();
     const Level* level = Singleton<Application>::s_inst.GetCurrentLevel();
     StringManager* strings = Singleton<Application>::s_inst.m_stringManager;
     if (level != nullptr && movie != nullptr && m_mapName != nullptr && strings != nullptr)
@@ -316,9 +320,39 @@ void MenuCharMenu_Map::ShowNpcIcons()
         {
             DuplicateIcon(ICON_MONSTER, character->GetPosition());
         }
+        else if (character->HasTalkQuestMarker())
+        {
+            DuplicateIcon(ICON_QUEST_GIVER, character->GetPosition());
+        }
         else if (character->IsMerchant())
         {
             DuplicateIcon(ICON_MERCHANT, character->GetPosition());
+        }
+    }
+}
+
+void MenuCharMenu_Map::ShowObjectivesIcons()
+{
+    Character* hero = LocalPlayerCharacter(Singleton<Application>::s_inst.m_playerManager, false);
+    const int current = hero != nullptr ? hero->SG_GetCurrentQuest(-1) : -1;
+    if (current < 0 || current >= hero->SG_GetNumQuests(-1))
+    {
+        return;
+    }
+    const Quest* quest = hero->SG_GetQuestByID(current, -1);
+    if (quest == nullptr)
+    {
+        return;
+    }
+    std::vector<Point3D<float>> positions;
+    const ObjectiveList& objectives = quest->GetObjectives();
+    for (std::size_t i = 0; i < objectives.size(); ++i)
+    {
+        positions.clear();
+        objectives.at(i)->GetPositions(positions);
+        for (const Point3D<float>& position : positions)
+        {
+            DuplicateIcon(ICON_OBJECTIVE, position);
         }
     }
 }
@@ -406,6 +440,12 @@ void MenuCharMenu_Map::CreateMapCamera()
     m_mapCam->SetActive();
     m_mapCam->SetTarget(MenuScene::LocalHero(), 0);
     SetZoomHandlerCamera(m_mapCam.get());
+    if (ZoomHandler* zoom = Singleton<Application>::s_inst.m_zoomHandler)
+    {
+        // The map pans and zooms under fingers put down on it while the legend is hidden.
+        zoom->SetMapTouchFilter([this](int x, int y)
+                                { return !m_legendShown && IsPointInsideRenderZone(x, y); });
+    }
     ClampCameraOffset();
     m_mapCam->Update();
 }
@@ -419,6 +459,7 @@ void MenuCharMenu_Map::DestroyMapCamera()
     if (ZoomHandler* zoom = Singleton<Application>::s_inst.m_zoomHandler)
     {
         zoom->ResetFingerMap();
+        zoom->SetMapTouchFilter(nullptr);
     }
     m_mapCam.reset();
     MenuManager* menus = MenuManager::GetInstance();

@@ -112,6 +112,8 @@ private:
     void ShowNpcIcons();
     void ShowMapExitsIcons();
     void ShowRoomExitsIcons();
+    /// Type-0 icons at the map positions of the objectives of the local hero's current quest.
+    void ShowObjectivesIcons();
     /// The first visited room holding position, or null.
     const RoomZone* VisitedRoomAt(const Point3D<float>& position) const;
     bool IsInUnvisitedRoom(const Point3D<float>& position) const;

@@ -68,6 +68,8 @@ public:
     /// The unlock and the prompt (see the .cpp); no scripts, count or cool-down.
     void Update() override;
     bool IsPromptShown() const { return m_promptShown; }
+    /// The level-list row the exit leads to, -1 for none.
+    int GetTargetLevel() const { return m_targetLevel; }
     /// Shows the prompt again, in the current language, at the next update inside the zone.
     void ResetPrompt() { m_promptShown = false; }
 

@@ -4,6 +4,7 @@
 #include "Core/TrophyManager/TrophyManager.h"
 #include "Game/Items/ItemInventory.h"
 #include "ItemWorld.h"
+#include "support/Trophies.h"
 
 #include <gtest/gtest.h>
 
@@ -76,7 +77,7 @@ TEST_F(ItemInventory_armorsetsTest, TheOwnersClassSetUnlocksItsAchievementOnlyWh
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        TrophyManager::s_instance->m_unlocked.clear();
+        ResetTrophies();
         Structs::Item* other = c.otherClassAt >= 0
                                    ? &Arrays::ItemTable::members[Row(PIECES[c.otherClassAt])]
                                    : nullptr;

@@ -10,6 +10,8 @@
 #include "Data/PyData/TableRow.h"
 #include "Data/Text/StringManager.h"
 #include "Game/Cameras/CameraLevel.h"
+#include "Game/Cameras/ZoomHandler.h"
+#include "Game/Helpers/VisualFXManager.h"
 #include "Game/Helpers/VisualObject.h"
 #include "Game/Menus/CharacterMenu/MenuCharMenu_Inv.h"
 #include "Game/Menus/CharacterMenu/MenuCharMenu_Map.h"
@@ -28,6 +30,7 @@
 #include "support/SaveFolder.h"
 
 #include "ferrix/IDevice.h"
+#include "ferrix/SEvent.h"
 #include "ferrix/scene/CSceneManager.h"
 #include "ferrix/scene/ICameraSceneNode.h"
 #include "ferrix/video/CImage.h"
@@ -276,6 +279,58 @@ TEST_F(InGameMenusHubTest, TheWorldMapReachesAsFarAsTheQuestsUnlockedAndPinchesW
     map->SetAllUnlocked(false);
 }
 
+TEST_F(InGameMenusHubTest, TheMouseDragsTheWorldMapWithTheLeftButtonAndZoomsItWithTheWheel)
+{
+    MenuWorldMap* map = MenuWorldMap::GetInstance();
+    map->SetAllUnlocked(true);
+    m_menus->PushMenu(MenuWorldMap::NAME);
+    const auto event = [](int kind, int x, int y, float wheel)
+    {
+        ferrix::SEvent mouse{};
+        mouse.EventType = ferrix::EET_MOUSE_INPUT_EVENT;
+        mouse.MouseInput.Event = kind;
+        mouse.MouseInput.X = x;
+        mouse.MouseInput.Y = y;
+        mouse.MouseInput.Wheel = wheel;
+        return mouse;
+    };
+    // Through the application's engine input, as the window sends it.
+    const auto mouse = [&event](int kind, int x, int y, float wheel = 0.0f)
+    { (void)App().onEvent(event(kind, x, y, wheel)); };
+    // A move without the button held moves nothing; with it, the map follows the cursor.
+    mouse(ferrix::EMIE_MOUSE_MOVED, 200, 100);
+    EXPECT_EQ(map->GetMapX(), 100);
+    mouse(ferrix::EMIE_LMOUSE_PRESSED_DOWN, 200, 100);
+    mouse(ferrix::EMIE_MOUSE_MOVED, 170, 130);
+    EXPECT_EQ(map->GetMapX(), 70);
+    EXPECT_EQ(map->GetMapY(), 270);
+    mouse(ferrix::EMIE_LMOUSE_LEFT_UP, 170, 130);
+    mouse(ferrix::EMIE_MOUSE_MOVED, 100, 100);
+    EXPECT_EQ(map->GetMapX(), 70) << "released";
+    mouse(ferrix::EMIE_MOUSE_WHEEL, 100, 100, 1000.0f);
+    EXPECT_FLOAT_EQ(map->GetZoom(), MenuWorldMap::MAX_ZOOM);
+    // The map takes the left button, moves and the wheel, and leaves the other buttons.
+    ferrix::IEventReceiver& handler = map->GetInputHandler();
+    struct Taken
+    {
+        int kind;
+        bool consumed;
+    };
+    for (const Taken& t :
+         {Taken{ferrix::EMIE_LMOUSE_PRESSED_DOWN, true}, Taken{ferrix::EMIE_LMOUSE_LEFT_UP, true},
+          Taken{ferrix::EMIE_MOUSE_MOVED, true}, Taken{ferrix::EMIE_RMOUSE_PRESSED_DOWN, false},
+          Taken{ferrix::EMIE_MMOUSE_LEFT_UP, false}})
+    {
+        EXPECT_EQ(handler.onEvent(event(t.kind, 70, 130, 0.0f)), t.consumed) << t.kind;
+    }
+    m_menus->PopMenu(MenuWorldMap::NAME);
+    Frame();
+    // Hidden, the map hears the mouse no more.
+    mouse(ferrix::EMIE_MOUSE_WHEEL, 100, 100, -1000.0f);
+    EXPECT_FLOAT_EQ(map->GetZoom(), MenuWorldMap::MAX_ZOOM);
+    map->SetAllUnlocked(false);
+}
+
 TEST_F(InGameMenusHubTest, TheWorldMapTravelsToAPlaceOnlyOnceTheHeroHasUnlockedIt)
 {
     m_menus->PushMenu(MenuWorldMap::NAME);
@@ -358,6 +413,40 @@ TEST_F(InGameMenusHubTest, TheDebugOverlayWritesTheChosenStatisticsAndHidesWithN
     overlay->Update();
     EXPECT_EQ(overlay->GetStatsText(), "");
     EXPECT_FALSE(overlay->IsVisible());
+}
+
+TEST_F(InGameMenusHubTest, TheDebugOverlayWritesTheEffectsCameraAndTargetLines)
+{
+    MenuDebugHUD* overlay = MenuDebugHUD::GetInstance();
+    ASSERT_TRUE(overlay->IsValidMenu());
+    for (std::size_t i = 0; i < MenuDebugHUD::TOGGLE_COUNT; ++i)
+    {
+        overlay->SetToggle(i, false);
+    }
+    overlay->SetToggle(MenuDebugHUD::ANIMATED_FX, true);
+    overlay->SetToggle(MenuDebugHUD::CAMERAS, true);
+    overlay->SetToggle(MenuDebugHUD::PLAYER_TARGET, true);
+    const ferrix::scene::ICameraSceneNode* camera =
+        App().GetCurrentLevel()->m_camera->GetCameraNode();
+    ASSERT_NE(camera, nullptr);
+    std::uint32_t free = 0;
+    std::uint32_t inUse = 0;
+    Singleton<VisualFXManager>::s_inst.DBG_GetAnimatedFXStats(free, inUse);
+    overlay->Update();
+    const std::string& text = overlay->GetStatsText();
+    char expected[160];
+    std::snprintf(expected, sizeof expected,
+                  "fx: %u + %u = %u\ncam-vfov: %d deg\ncam-nearclip: %.f\ncam-farclip: %.f\n",
+                  inUse, free, inUse + free, static_cast<int>(camera->getFOV() * 57.295776f),
+                  static_cast<double>(camera->getNearValue()),
+                  static_cast<double>(camera->getFarValue()));
+    EXPECT_EQ(text.rfind(expected, 0), 0u) << text;
+    EXPECT_EQ(text.find("player-target: "), std::string::npos) << "the hero targets nothing";
+    for (std::size_t i = 0; i < MenuDebugHUD::TOGGLE_COUNT; ++i)
+    {
+        overlay->SetToggle(i, false);
+    }
+    overlay->Update();
 }
 
 /// The same menus over the sample crypt, with its monsters.
@@ -446,6 +535,70 @@ TEST_F(InGameMenusCryptTest, TheMapSheetMarksTheHeroAndTheMonstersOfTheVisitedRo
     ASSERT_EQ(sheet->GetIcons(MenuCharMenu_Map::ICON_LOCAL_PLAYER).size(), 1u);
     EXPECT_NE(sheet->GetIcons(MenuCharMenu_Map::ICON_LOCAL_PLAYER)[0].clip.get(), hero);
     m_menus->PopMenu(MenuCharMenu_Map::NAME);
+}
+
+TEST_F(InGameMenusCryptTest, TheMapSheetMarksTheTargetsOfTheCurrentQuestWhereverTheyAre)
+{
+    MenuCharMenu_Map* sheet = MenuCharMenu_Map::GetInstance();
+    auto* spider = dynamic_cast<Character*>(
+        App().m_objectManager->GetObjectByName("spider_01", -1, false).GetObject());
+    ASSERT_NE(spider, nullptr);
+    // "The spider cave": clear the spiders of any level.
+    constexpr int SPIDER_CAVE = 52;
+    Quest* quest = m_hero->SG_GetQuestByID(SPIDER_CAVE, -1);
+    ASSERT_NE(quest, nullptr);
+    quest->SetState(Quest::Active);
+    quest->Compile();
+    m_hero->SG_SetCurrentQuest(SPIDER_CAVE, -1);
+    ASSERT_EQ(m_hero->SG_GetCurrentQuest(-1), SPIDER_CAVE);
+
+    m_menus->PushMenu(MenuCharMenu_Map::NAME);
+    const std::vector<MenuCharMenu_Map::Icon>& marks =
+        sheet->GetIcons(MenuCharMenu_Map::ICON_OBJECTIVE);
+    ASSERT_EQ(marks.size(), 1u) << "the one spider, outside the visited room too";
+    EXPECT_EQ(marks[0].position, spider->GetPosition());
+    m_menus->PopMenu(MenuCharMenu_Map::NAME);
+
+    // Once the spider is down the objective wants no one: no mark.
+    spider->Kill(nullptr, true);
+    quest->Compile();
+    m_menus->PushMenu(MenuCharMenu_Map::NAME);
+    EXPECT_TRUE(sheet->GetIcons(MenuCharMenu_Map::ICON_OBJECTIVE).empty());
+    m_menus->PopMenu(MenuCharMenu_Map::NAME);
+}
+
+TEST_F(InGameMenusCryptTest, TheMapTakesFingersOnItsRenderZoneWhileTheLegendIsHidden)
+{
+    MenuCharMenu_Map* sheet = MenuCharMenu_Map::GetInstance();
+    ZoomHandler* zoom = App().m_zoomHandler;
+    m_menus->PushMenu(MenuCharMenu_Map::NAME);
+    Frame();
+    ASSERT_TRUE(zoom->IsInMapMode());
+    quire::rect map;
+    ASSERT_TRUE(QuireUtils::GetAbsoluteBoundingRect(m_movie->Find("menu_MapSheet.RenderMap"), map));
+    const auto inX = static_cast<short>((map.m_x_min + map.m_x_max) / 2);
+    const auto inY = static_cast<short>((map.m_y_min + map.m_y_max) / 2);
+    const auto outX = static_cast<short>(map.m_x_max + 5);
+    struct Case
+    {
+        bool legend;
+        short x;
+        std::size_t fingers;
+    };
+    for (const Case& c : {Case{false, inX, 1}, Case{true, inX, 0}, Case{false, outX, 0}})
+    {
+        sheet->SetLegendShown(c.legend);
+        // Touch events give the screen's y first.
+        const EvTouchScreenPress down(Point2D<short>(inY, c.x), 9, true);
+        (void)zoom->onEvent(&down, nullptr);
+        EXPECT_EQ(zoom->GetFingerCount(), c.fingers) << c.legend << ' ' << c.x;
+        const EvTouchScreenPress up(Point2D<short>(inY, c.x), 9, false);
+        (void)zoom->onEvent(&up, nullptr);
+    }
+    sheet->SetLegendShown(false);
+    m_menus->PopMenu(MenuCharMenu_Map::NAME);
+    Frame();
+    EXPECT_FALSE(zoom->IsInMapMode()) << "the level camera takes every finger again";
 }
 
 TEST_F(InGameMenusHubTest, CharacterMenuFrameWithTheAvatarPaneOnLlvmpipe)

@@ -1,0 +1,34 @@
+#include "Game/Menus/NativeContext.h"
+
+#include "Core/Application/Application.h"
+#include "Core/PlayerManager/PlayerManager.h"
+#include "Data/Text/StringManager.h"
+#include "Game/Cameras/CameraLevel.h"
+#include "Game/Cameras/ZoomHandler.h"
+#include "Utils/Singleton.h"
+
+Character* NativeHero(std::int32_t index)
+{
+    const PlayerManager* players = Singleton<Application>::s_inst.m_playerManager;
+    if (players == nullptr || index < 0 || index >= players->GetNumPlayers())
+    {
+        return nullptr;
+    }
+    return players->GetLocalPlayer(index, false).m_character;
+}
+
+const char* NativeText(std::int32_t stringId)
+{
+    StringManager* strings = Singleton<Application>::s_inst.m_stringManager;
+    const char* text = strings != nullptr ? strings->getString(stringId) : nullptr;
+    return text != nullptr ? text : "";
+}
+
+void SetLevelZoomLocked(bool locked)
+{
+    const ZoomHandler* zoom = Singleton<Application>::s_inst.m_zoomHandler;
+    if (CameraLevel* camera = zoom != nullptr ? zoom->getCamera() : nullptr)
+    {
+        camera->m_zoomLocked = locked;
+    }
+}
