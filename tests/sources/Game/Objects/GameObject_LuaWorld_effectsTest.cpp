@@ -62,8 +62,8 @@ protected:
     /// The sparks' pool, which the grabbed row plays from.
     static const VisualFXManager::AnimatedFXInfo& Sparks()
     {
-        return FX().GetPools().at(static_cast<std::size_t>(
-            Arrays::GetMemberIDByString<Arrays::EffectDict>("spark")));
+        return FX().GetPools().at(
+            static_cast<std::size_t>(Arrays::GetMemberIDByString<Arrays::EffectDict>("spark")));
     }
     /// The x offset of the first emitter below fx's node, which an end point stretches.
     static float EmitterX(const AnimatedFX& fx)
@@ -129,8 +129,7 @@ protected:
 
 TEST_F(GameObjectLuaWorldEffectsTest, AScriptHoldsStretchesAndDropsTheEffectItGrabbed)
 {
-    auto* fx = dynamic_cast<AnimatedFX*>(
-        Call("Grab", {{static_cast<float>(Row("blood_hit"))}}));
+    auto* fx = dynamic_cast<AnimatedFX*>(Call("Grab", {{static_cast<float>(Row("blood_hit"))}}));
     ASSERT_NE(fx, nullptr) << "the instance reaches the script by its id";
     EXPECT_EQ(fx->GetOwner(), m_hero);
     EXPECT_TRUE(fx->IsHeldByScript());
