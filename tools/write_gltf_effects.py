@@ -10,6 +10,11 @@ drawn by an unlit, brightly coloured box or by particles:
   glow    the level-up glow: a pale gold box column rising and growing around the hero, 0.8 s
   circle  the marker over what the hero may use or aim at: a small pale green box pulsing,
           1 s, meant to loop
+  footprint a step's mark: a small flat dark brown box settling onto the ground, 1 s
+  fire    flames: orange sparks licking upwards from a small disc, 1 s, meant to loop
+  swoosh  a weapon's swing: a flat pale blue blade of light widening along the swing, 0.3 s
+  fireball the caster's fireball in flight: a small orange-yellow box spinning a quarter turn,
+          0.5 s, meant to loop (the projectile's model rather than an effect)
 Sizes are in world units, where a hero is 180 units tall.
 """
 
@@ -32,6 +37,14 @@ EFFECTS = {
              ("scale", (0.5, 0.5, 0.5), (1.0, 1.5, 1.0))),
     "circle": ((0.55, 1.0, 0.6, 1.0), 24.0, 1.0,
                ("scale", (0.8, 0.8, 0.8), (1.2, 1.2, 1.2))),
+    "footprint": ((0.25, 0.18, 0.12, 1.0), 20.0, 1.0,
+                  ("scale", (1.0, 0.1, 1.4), (0.9, 0.02, 1.3))),
+    "fire": ((1.0, 0.35, 0.05, 1.0), None, 1.0,
+             ("translation", (0.0, 0.0, 0.0), (0.0, 5.0, 0.0))),
+    "swoosh": ((0.75, 0.85, 1.0, 1.0), 90.0, 0.3,
+               ("scale", (0.3, 0.05, 0.1), (1.6, 0.05, 0.4))),
+    "fireball": ((1.0, 0.7, 0.15, 1.0), 30.0, 0.5,
+                 ("rotation", (0.0, 0.0, 0.0, 1.0), TURNED)),
 }
 # The particles of the effects drawn by particles: which list of the document's "particles"
 # extras the emitter goes to, and the emitter (its id is the effect's name). Variations are
@@ -53,6 +66,11 @@ PARTICLES = {
         "birth_rate": 60, "max_particles": 90, "life": 1.4, "life_variation": 0.3,
         "target_size": 16.0, "size_variation": 0.4, "speed": 70.0, "speed_variation": 0.3,
         "direction": [0, 1, 0], "motion_random": 20.0, "spin_time": 2.0}),
+    "fire": ("emitters", {
+        "domain": {"type": "sphere", "values": [15.0]}, "birth_rate": 60, "max_particles": 60,
+        "life": 0.7, "life_variation": 0.3, "target_size": 22.0, "size_variation": 0.4,
+        "size_fade_time": 0.4, "speed": 90.0, "speed_variation": 0.4,
+        "direction": [0, 1, 0, 0.25], "shape": {"kind": "sprite"}}),
 }
 
 

@@ -2,6 +2,7 @@
 
 #include "Game/Helpers/VisualFXManager.h"
 #include "Utils/Point3D.h"
+#include "Utils/sfc/script/lua/UserData.h"
 
 #include <cstdint>
 #include <memory>
@@ -23,14 +24,15 @@ class VisualObject;
 /// loops, optionally cut by a timer, optionally attached to an object whose position, rotation
 /// and scale it follows; it reports the end of its loops through its end callback. Made, pooled
 /// and destroyed by VisualFXManager. An effect whose scene did not load has no node: it plays
-/// nothing and every operation skips the missing parts. Main thread only.
-class AnimatedFX
+/// nothing and every operation skips the missing parts. A script names an instance it holds by
+/// its Lua id, which resolves to nothing once the instance is destroyed. Main thread only.
+class AnimatedFX : public sfc::script::lua::UserData
 {
 public:
     using EndCallback = void (*)(AnimatedFX* fx, VisualFXManager::AnimFXSetData* setData);
 
     explicit AnimatedFX(std::int32_t effect);
-    virtual ~AnimatedFX();
+    ~AnimatedFX() override;
     AnimatedFX(const AnimatedFX&) = delete;
     AnimatedFX& operator=(const AnimatedFX&) = delete;
 
@@ -85,6 +87,10 @@ public:
     const std::string& GetFileName() const { return m_fileName; }
     const std::string& GetNodeName() const { return m_nodeName; }
     VisualObject* GetVisualObject() const { return m_visualObject.get(); }
+    /// Whether an object's script grabbed the instance and has not dropped it yet; only such an
+    /// instance may a script drop or stretch.
+    bool IsHeldByScript() const { return m_heldByScript; }
+    void SetHeldByScript(bool held) { m_heldByScript = held; }
 
 private:
     /// The loop end the timeline reports.
@@ -118,4 +124,5 @@ private:
     Point3D<float> m_rotation;
     bool m_explicitRotation = false;
     VisualFXManager::AnimFXSetData* m_setData = nullptr;
+    bool m_heldByScript = false;
 };

@@ -197,6 +197,7 @@ void VisualFXManager::DropAnimatedFX(AnimatedFX*& fx)
         fx->ClearSetData();
         EndPlay(play);
     }
+    fx->SetHeldByScript(false);
     fx->SetOwner(nullptr);
     fx->SyncIrrData(false);
     fx->SetPosition({});

@@ -1,11 +1,13 @@
-// The functions through which a game object's script acts on the world: effects and 3D sounds
-// at the object, summons of characters and traps, damage dealt from the object, draws from the
-// seeded random sequence and the object's collisions. Argument mismatches give no result.
+// The functions through which a game object's script acts on the world: effects (played, or
+// held by the script until it drops them) and 3D sounds at the object, summons of characters and
+// traps, damage dealt from the object, draws from the seeded random sequence and the object's
+// collisions. Argument mismatches give no result.
 #include "Core/ObjectManager/ObjectManager.h"
 #include "Core/Verizude/Nodes/RootSceneNode.h"
 #include "Core/ZELLSoundManager/ZellSoundManager.h"
 #include "Data/PyData/PyDataTables.h"
 #include "Data/PyData/TableRow.h"
+#include "Game/Helpers/AnimatedFX.h"
 #include "Game/Helpers/VisualFXManager.h"
 #include "Game/Helpers/VisualObject.h"
 #include "Game/Objects/Characters/Character.h"
@@ -49,6 +51,17 @@ bool ThreeNumbersAt(const lua::Arguments& arguments, std::size_t index)
 {
     return IsNumber(arguments, index) && IsNumber(arguments, index + 1) &&
            IsNumber(arguments, index + 2);
+}
+
+/// The effect instance a light pointer at index names when a script holds it, else null.
+AnimatedFX* HeldEffectAt(const lua::Arguments& arguments, std::size_t index)
+{
+    if (!arguments.is(index, lua::Value::KIND_POINTER))
+    {
+        return nullptr;
+    }
+    auto* fx = dynamic_cast<AnimatedFX*>(arguments.at(index)->getUserData());
+    return fx != nullptr && fx->IsHeldByScript() ? fx : nullptr;
 }
 
 bool IsOnline()
@@ -157,6 +170,51 @@ void GameObject::_PlayFX(const LuaArgs& arguments, LuaResults&, void* object)
         return;
     }
     effects.PlayAnimFXSet(row, self, nullptr);
+}
+
+void GameObject::_GrabFX(const LuaArgs& arguments, LuaResults& results, void* object)
+{
+    GameObject* self = FromUser(object);
+    if (self == nullptr || !IsNumber(arguments, 0) ||
+        Unsigned(arguments, 0) >= Arrays::AnimatedEffectTable::size)
+    {
+        return;
+    }
+    AnimatedFX* fx = Singleton<VisualFXManager>::s_inst.GrabAnimFX(
+        static_cast<std::int32_t>(Unsigned(arguments, 0)), self);
+    if (fx != nullptr)
+    {
+        fx->SetHeldByScript(true);
+    }
+    // The instance's id, never its address; none reaches the script as a null pointer.
+    results.add().setLuaId(fx);
+}
+
+void GameObject::_DropFX(const LuaArgs& arguments, LuaResults&, void*)
+{
+    AnimatedFX* fx = HeldEffectAt(arguments, 0);
+    Singleton<VisualFXManager>::s_inst.DropAnimatedFX(fx);
+}
+
+void GameObject::_SetFXEndPoint(const LuaArgs& arguments, LuaResults&, void*)
+{
+    AnimatedFX* fx = HeldEffectAt(arguments, 0);
+    if (fx == nullptr)
+    {
+        return;
+    }
+    if (arguments.size() == 2)
+    {
+        if (const GameObject* target = ObjectAt(arguments, 1))
+        {
+            fx->SetEndPoint(target->GetTargetPosition());
+        }
+    }
+    else if (arguments.size() == 4 && ThreeNumbersAt(arguments, 1))
+    {
+        fx->SetEndPoint(
+            Point3D<float>(Number(arguments, 1), Number(arguments, 2), Number(arguments, 3)));
+    }
 }
 
 void GameObject::_PlaySound3D(const LuaArgs& arguments, LuaResults&, void* object)

@@ -8,6 +8,7 @@
 #include "Data/PyData/WorldObjectRows.h"
 #include "Data/Text/StringManager.h"
 #include "Game/Helpers/ObjectSearcher.h"
+#include "Game/Helpers/VisualObject.h"
 #include "Game/Items/ItemObject.h"
 #include "Game/Objects/Characters/Character_NetStruct.h"
 #include "Game/Objects/Characters/Properties/CharPropertyIds.h"
@@ -21,6 +22,7 @@
 #include "Utils/Singleton.h"
 
 #include "ferrix/os/Printer.h"
+#include "ferrix/scene/ISceneNode.h"
 
 #include <cstring>
 
@@ -236,6 +238,30 @@ std::int32_t Character::GetFXFootprint() const
 {
     const Structs::CharEffect* fx = EffectsOf(PROPS_Get(PROP_EFFECTS));
     return fx != nullptr ? fx->FootprintEffect : -1;
+}
+
+bool Character::TriggersFloorFX() const
+{
+    const Structs::CharEffect* fx = EffectsOf(PROPS_Get(PROP_EFFECTS));
+    return fx != nullptr && fx->TriggerFloorFX;
+}
+
+Point3D<float> Character::FootPosition(const char* node) const
+{
+    const VisualObject* visual = GetVisualObject();
+    const ferrix::scene::ISceneNode* foot =
+        visual != nullptr ? visual->GetSpecificNode(node) : nullptr;
+    return foot != nullptr ? Point3D<float>(foot->getAbsolutePosition()) : GetTargetPosition();
+}
+
+Point3D<float> Character::GetLeftFootPosition() const
+{
+    return FootPosition("Bip01_L_Foot");
+}
+
+Point3D<float> Character::GetRightFootPosition() const
+{
+    return FootPosition("Bip01_R_Foot");
 }
 
 std::int32_t Character::GetAttackDelay() const

@@ -116,6 +116,12 @@ public:
     std::int32_t GetFXBlood() const;
     std::int32_t GetFXBloodDeath() const;
     std::int32_t GetFXFootprint() const;
+    /// Whether the character's effect row lets its steps play the floor's footstep effects.
+    bool TriggersFloorFX() const;
+    /// The absolute position of the visual's "Bip01_L_Foot" / "Bip01_R_Foot" node; the target
+    /// position without a visual or such a node.
+    Point3D<float> GetLeftFootPosition() const;
+    Point3D<float> GetRightFootPosition() const;
     /// The loot row (property 9), unchecked.
     std::int32_t GetLoot() const { return PROPS_Get(9); }
     /// The AI record's attack delay in milliseconds (0 without design data).
@@ -176,12 +182,8 @@ public:
     /// The weapon stance added to the stance-dependent animation rows; 0 until the animation
     /// table has a row per stance for each of them.
     std::int32_t GetAnimStance() const { return 0; }
-    /// The animation template of the skill in slot; -1 while the character has no skill list.
-    std::int32_t GetCharSkillAnimation(std::uint32_t slot) const
-    {
-        (void)slot;
-        return -1;
-    }
+    /// The animation template of the skill in slot; -1 for a slot outside the skill list.
+    std::int32_t GetCharSkillAnimation(std::uint32_t slot) const;
     /// Event 54 ends a buff; every other event goes to the AI.
     virtual void RaiseEvent(int id, void* data);
     /// Forgets the AI's and the character's objects that are gone or marked for deletion.
@@ -886,6 +888,8 @@ private:
     static constexpr std::int32_t PROP_FX_SCALE = 17;
     static constexpr float OBSTACLE_STRENGTH = 20.0f;
 
+    /// The absolute position of the visual's node of name; the target position without it.
+    Point3D<float> FootPosition(const char* node) const;
     /// The AI record's type and flags; -1 and 0 without design data.
     std::int32_t AIType() const;
     std::uint32_t AIFlags() const;

@@ -160,17 +160,24 @@ void Character::Ctrl_HeadTo(GameObject* object)
 
 void Character::Ctrl_MoveTo(const Point3D<float>& point)
 {
-    if (!IsRemotelyUpdated())
+    if (IsRemotelyUpdated())
     {
-        PathTo(point);
+        return;
+    }
+    PathTo(point);
+    // Beyond the search's reach (or off the floors) no path is found: the character then walks
+    // straight at the point, sliding along what stands in its way, instead of standing still.
+    if (!m_pfObject.HasPath())
+    {
+        SetDestination(point);
     }
 }
 
 void Character::Ctrl_MoveTo(GameObject* object)
 {
-    if (!IsRemotelyUpdated() && object != nullptr)
+    if (object != nullptr)
     {
-        PathTo(object->GetTargetPosition());
+        Ctrl_MoveTo(object->GetTargetPosition());
     }
 }
 

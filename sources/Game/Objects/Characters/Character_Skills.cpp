@@ -39,6 +39,15 @@ const Structs::Skill* Character::GetCharSkill(std::int32_t skillId) const
     return inRange ? Arrays::RowAt<Arrays::SkillTable>(list->List[skillId]) : nullptr;
 }
 
+std::int32_t Character::GetCharSkillAnimation(std::uint32_t slot) const
+{
+    const Structs::SkillList* list = GetCharSkillList();
+    const Structs::Skill* skill =
+        list != nullptr && slot < list->ListSize ? GetCharSkill(static_cast<std::int32_t>(slot))
+                                                 : nullptr;
+    return skill != nullptr ? skill->Anim : -1;
+}
+
 std::int32_t Character::GetSkillIDFromOID(std::int32_t skillRow) const
 {
     const Structs::SkillList* list = GetCharSkillList();

@@ -102,6 +102,45 @@ TEST_F(LevelFightTest, TheGoblinWalksUpToAHeroBeyondItsReach)
     EXPECT_GT(walked.x, 100.0f) << "by walking towards him";
 }
 
+TEST_F(LevelFightTest, TheGoblinChasesTheHeroAcrossTheSquareAndWalksHomeOnceItLosesHim)
+{
+    // Lured across the square in two stages, the second farther than the path search reaches.
+    const Point3D<float> home = m_goblin->m_initialPosition;
+    int frame = 0;
+    for (const Point3D<float> lure : {Point3D<float>(300.0f, 300.0f, 0.0f),
+                                      Point3D<float>(800.0f, 800.0f, 0.0f)})
+    {
+        m_hero->SetPosition(lure, true);
+        bool followed = false;
+        for (frame = 0; frame < 900 && !(followed && m_goblin->SM_IsAttacking()); ++frame)
+        {
+            Frame();
+            followed = followed || m_goblin->SM_IsMoving(false);
+        }
+    }
+    const Point3D<float> reached = m_goblin->GetPosition();
+    std::printf("the goblin strikes at %.0f, %.0f after %d frames\n", reached.x, reached.y, frame);
+    ASSERT_TRUE(m_goblin->SM_IsAttacking()) << "it walked up to the hero";
+    const Point3D<float> drawn = reached - home;
+    ASSERT_GT(std::hypot(drawn.x, drawn.y), m_goblin->GetCharAI()->LeashDistance)
+        << "and stands beyond its leash";
+
+    // The hero leaves its sight: the goblin gives up and walks back to where it stood.
+    m_hero->SetPosition(Point3D<float>(-6000.0f, -6000.0f, 0.0f), true);
+    bool walked = false;
+    for (frame = 0; frame < 900 && !(walked && m_goblin->SM_IsIdle(false)); ++frame)
+    {
+        Frame();
+        walked = walked || m_goblin->SM_IsMoving(false);
+    }
+    const Point3D<float> back = m_goblin->GetPosition() - home;
+    std::printf("back home after %d frames, %.0f from where it stood\n", frame,
+                std::hypot(back.x, back.y));
+    EXPECT_EQ(m_goblin->AI_GetTarget(), nullptr);
+    EXPECT_TRUE(walked && m_goblin->SM_IsIdle(false)) << "it walked and stands again";
+    EXPECT_LT(std::hypot(back.x, back.y), 150.0f) << "at home";
+}
+
 TEST_F(LevelFightTest, AWalkingCharacterPlacedElsewhereWalksOnFromThere)
 {
     m_hero->SetPosition(m_goblin->GetPosition() + Point3D<float>(300.0f, 0.0f, 0.0f), true);

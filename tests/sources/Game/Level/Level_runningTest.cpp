@@ -7,6 +7,7 @@
 #include "Core/ZELLSoundManager/ZellSoundManager.h"
 #include "Data/PyData/PyDataTables.h"
 #include "Game/Cameras/CameraLevel.h"
+#include "Game/Controllers/v2Controller.h"
 #include "Game/Level/Level.h"
 #include "Game/Objects/Characters/Character.h"
 #include "Game/Scripts/ScriptManager.h"
@@ -240,6 +241,17 @@ TEST_F(LevelRunningTest, TwoLocalHeroesAreHeldOnOneScreenByTheCoopLimits)
 
 TEST_F(LevelRunningTest, AnAnimationStepShakesTheLevelCameraWithItsOwnOrARandomShake)
 {
+    // The square's goblin stands aside, out of the hero's sight: its walk would play the
+    // stand-in templates below as well.
+    Character* goblin = nullptr;
+    for (Character* c : App().m_objectManager->GetCharacters())
+    {
+        goblin = c != m_hero && !c->IsPlayer() && c->AI_IsEnemy(m_hero) ? c : goblin;
+    }
+    ASSERT_NE(goblin, nullptr);
+    goblin->AI_SetTarget(nullptr, false);
+    goblin->GetController()->Cmd_Stop();
+    goblin->SetPosition(Point3D<float>(-550.0f, 700.0f, 0.0f), true);
     Frames(40);
     ASSERT_FALSE(m_camera->IsPlaying()) << "the level's idle animation has ended";
     const std::int32_t shake = m_camera->GetShakeAnim();
@@ -266,12 +278,6 @@ TEST_F(LevelRunningTest, AnAnimationStepShakesTheLevelCameraWithItsOwnOrARandomS
     }
 
     // A critical hit shakes the camera when a player lands it, not when a monster does.
-    Character* goblin = nullptr;
-    for (Character* c : App().m_objectManager->GetCharacters())
-    {
-        goblin = c != m_hero && !c->IsPlayer() ? c : goblin;
-    }
-    ASSERT_NE(goblin, nullptr);
     ASSERT_NE(m_camera->ClipOf(m_camera->GetCritAnim()), -1);
     for (const bool byHero : {false, true})
     {

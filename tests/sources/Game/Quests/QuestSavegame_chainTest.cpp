@@ -153,6 +153,15 @@ TEST_F(QuestChainTest, TheEldersChainRunsFromTheHubToTheCryptAndBack)
     Character* spider = Named("spider_01");
     ASSERT_NE(spider, nullptr);
     const std::int32_t xp = m_hero->PROPS_Get(PROP_XP);
+    // The crypt's watch and its king keep out of the spider fight: they would walk up and
+    // overwhelm the hero.
+    for (const char* other : {"skeleton_01", "skeleton_02", "skeleton_king"})
+    {
+        Character* watcher = Named(other);
+        ASSERT_NE(watcher, nullptr) << other;
+        watcher->GetController()->Cmd_Stop();
+        watcher->AI_PauseUpdate(600000);
+    }
     m_hero->SetPosition(spider->GetPosition() + Point3D<float>(80.0f, 0.0f, 0.0f), true);
     ASSERT_TRUE(FramesUntil(
         [&]

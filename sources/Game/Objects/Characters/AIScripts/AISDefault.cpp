@@ -1,18 +1,60 @@
 #include "Game/Objects/Characters/AIScripts/AISDefault.h"
 
 #include "Core/Application/Application.h"
+#include "Core/Device/Device.h"
+#include "Core/ZELLSoundManager/ZellSoundManager.h"
+#include "Data/PyData/PyDataTables.h"
+#include "Data/PyData/TableRow.h"
 #include "Game/Controllers/v2Controller.h"
+#include "Game/Helpers/VisualFXManager.h"
 #include "Game/Objects/Characters/AI/LuaIds.h"
 #include "Game/Objects/Characters/AIScripts/AISExternal.h"
 #include "Game/Objects/Characters/AIScripts/AISFaery.h"
 #include "Game/Objects/Characters/AIScripts/AISMonster.h"
 #include "Game/Objects/Characters/AIScripts/AISPlayer.h"
 #include "Game/Objects/Characters/Character.h"
+#include "Modules/PathFinding/PFFloor.h"
+#include "Modules/PathFinding/PFWorld.h"
 #include "Utils/Singleton.h"
 
 #include "ferrix/os/Printer.h"
 
+#include <cstring>
+
 namespace lua = sfc::script::lua;
+
+namespace
+{
+
+constexpr std::int32_t MOVE_MODE_WALKING = 1;
+constexpr std::int32_t NO_SOUND = -1;
+
+/// The footstep row of the floor-type text of the navigation floor under c, when c's effect
+/// row lets steps play floor effects; null otherwise.
+const Structs::FootstepEffect* FootstepOfFloorAt(const Character& c)
+{
+    PFFloor* floor = nullptr;
+    float height = 0.0f;
+    if (!c.TriggersFloorFX() ||
+        !Singleton<PFWorld>::s_inst.GetFloorHeightAt(c.GetPosition(), &height, nullptr, nullptr,
+                                                     &floor, false) ||
+        floor == nullptr || floor->m_typeText.empty())
+    {
+        return nullptr;
+    }
+    for (std::uint32_t row = 0; row < Arrays::FootstepEffectTable::size; ++row)
+    {
+        const Structs::FootstepEffect* step =
+            Arrays::RowAt<Arrays::FootstepEffectTable>(static_cast<std::int32_t>(row));
+        if (step != nullptr && step->Floortype != nullptr && floor->m_typeText == step->Floortype)
+        {
+            return step;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
 
 std::unique_ptr<CharAIScript> AISDefault::MakeBuiltIn(Kind kind, const char* file)
 {
@@ -267,6 +309,42 @@ void AISDefault::OnAnimEvent(const char* name)
     arguments.add().setNumber(
         m_character != nullptr ? static_cast<float>(m_character->ANIM_GetEventDelay()) : 0.0f);
     (void)CallReported("OnAnimEvent", arguments);
+    if (m_character == nullptr || name == nullptr)
+    {
+        return;
+    }
+    const bool left = std::strcmp(name, "step_left") == 0;
+    if (left || std::strcmp(name, "step_right") == 0)
+    {
+        Step(left ? m_character->GetLeftFootPosition() : m_character->GetRightFootPosition());
+    }
+}
+
+void AISDefault::Step(const Point3D<float>& foot) const
+{
+    const Character& c = *m_character;
+    VisualFXManager& effects = Singleton<VisualFXManager>::s_inst;
+    effects.PlayAnimFXSet(c.GetFXFootprint(), foot, nullptr, nullptr);
+    const Structs::FootstepEffect* step = FootstepOfFloorAt(c);
+    if (step == nullptr)
+    {
+        return;
+    }
+    effects.PlayAnimFXSet(step->Effect, foot, nullptr, nullptr);
+    ZellSoundManager* sounds = ZellSoundManager::GetInstance();
+    if (sounds == nullptr || !Device::IsHighPerformance())
+    {
+        return;
+    }
+    const bool walking = c.m_moveMode == MOVE_MODE_WALKING && step->WalkSoundSize > 0;
+    const std::int32_t sound = walking                  ? step->WalkSound[0]
+                               : step->RunSoundSize > 0 ? step->RunSound[0]
+                                                        : NO_SOUND;
+    if (sound != NO_SOUND)
+    {
+        (void)sounds->Play3D(sound, ferrix::core::vector3d<float>(foot.x, foot.y, foot.z), false,
+                             1, -1.0f, -1.0f);
+    }
 }
 
 void AISDefault::OnCombatResults(Character* attacker, Character* victim, void* result)

@@ -69,7 +69,8 @@ public:
     void OnAttackDelayExpired() override {}
     /// Lua "OnTimer" (id); an id a Lua number cannot hold is refused.
     void OnScriptTimer(unsigned long id) override;
-    /// Lua "OnAnimEvent" (name, milliseconds past the event's key).
+    /// Lua "OnAnimEvent" (name, milliseconds past the event's key); "step_left" and
+    /// "step_right" leave a footprint, and the floor's footstep effect and sound, at that foot.
     void OnAnimEvent(const char* name) override;
     void OnEndOfAnim() override {}
     bool OnPreInteract() override { return true; }
@@ -102,6 +103,8 @@ protected:
     void WalkOrDrop(const Point3D<float>& point);
     /// The walk to the target while target seeking holds.
     void Approach();
+    /// A step at foot: the character's footprint, then its floor's footstep effect and sound.
+    void Step(const Point3D<float>& foot) const;
 
     std::uint32_t m_callbackFlags = 0;
     std::int32_t m_stuckTimeMs = 0;

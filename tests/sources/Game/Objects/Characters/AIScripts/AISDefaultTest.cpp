@@ -2,16 +2,21 @@
 // goblin picks a fight with the hero by its own AI, the hero's controller
 // kills it (loot and experience arrive), the attack search's cone and full circle, a slinger's
 // shot through the projectile pools, the leash, the stuck stop, the fairy following its hero,
-// the command gate and the bounded object name of an animation event. The clips' hit events are
-// raised as the animator raises them (event 40 with the event's name).
+// the command gate, the bounded object name of an animation event and the footprints and
+// footsteps of a step. The clips' hit events are raised as the animator raises them (event 40
+// with the event's name).
 #include "Game/Objects/Characters/AIScripts/AISDefault.h"
 
+#include "Data/PyData/PyDataTables.h"
+#include "Data/PyData/TableRow.h"
 #include "Game/Controllers/v2Controllable.h"
 #include "Game/Controllers/v2Controller.h"
+#include "Game/Helpers/VisualFXManager.h"
 #include "Game/Objects/Characters/Character.h"
 #include "Game/Objects/Projectiles/ProjectileManager.h"
 #include "support/CharacterWorld.h"
 #include "support/ItemDrops.h"
+#include "support/NavigationScene.h"
 
 #include <gtest/gtest.h>
 
@@ -297,6 +302,58 @@ TEST_F(AISDefaultTest, AnObjectAnimationEventNamesAtMost63Characters)
     EXPECT_NE(longer->ANIM_GetLevel(0).templateId, attack) << "64: refused";
     Blow(goblin, "an_no_slash");
     Blow(goblin, "sfx_no_such_sound");
+}
+
+TEST_F(AISDefaultTest, AStepLeavesAFootprintAndTheFloorsFootstepWhereTheFloorHasOne)
+{
+    // Floors side by side: stone (a footstep row), water (none), and one without a type. The
+    // clips' "ev_" events reach the AI script without their prefix.
+    testing_support::NavigationScene floors;
+    ASSERT_NE(floors.Room("stone", {{"floor_stone", {{0, 0, 200, 200, 0, 200}}}},
+                          "floortypes=stone"),
+              nullptr);
+    ASSERT_NE(floors.Room("water", {{"floor_water", {{200, 0, 400, 200, 0, 200}}}},
+                          "floortypes=water"),
+              nullptr);
+    ASSERT_NE(floors.Room("plain", {{"floor_plain", {{400, 0, 600, 200, 0, 200}}}}), nullptr);
+    const std::int32_t footprint = Arrays::GetMemberIDByString<Arrays::AnimatedEffectTable>(
+        "footprint");
+    const Structs::FootstepEffect* stone = Arrays::RowAt<Arrays::FootstepEffectTable>(
+        Arrays::GetMemberIDByString<Arrays::FootstepEffectTable>("stone"));
+    ASSERT_NE(stone, nullptr);
+    VisualFXManager& effects = Singleton<VisualFXManager>::s_inst;
+    const struct
+    {
+        const char* row;
+        Point3D<float> at;
+        const char* event;
+        std::vector<std::int32_t> played;
+    } cases[] = {
+        {"Goblin", {100, 100, 0}, "ev_step_left", {footprint, stone->Effect}},
+        {"Goblin", {100, 100, 0}, "ev_step_right", {footprint, stone->Effect}},
+        {"Goblin", {300, 100, 0}, "ev_step_left", {footprint}},
+        {"Goblin", {500, 100, 0}, "ev_step_left", {footprint}},
+        {"Goblin", {900, 100, 0}, "ev_step_left", {footprint}},
+        {"Skeleton", {100, 100, 0}, "ev_step_left", {footprint}},
+        {"Goblin", {100, 100, 0}, "ev_step_leftover", {}},
+    };
+    int n = 0;
+    for (const auto& c : cases)
+    {
+        Character* walker = Placed(("walker" + std::to_string(n++)).c_str(), c.row, c.at);
+        effects.ClearPlayedSets();
+        Blow(walker, c.event);
+        std::vector<std::int32_t> played;
+        for (const VisualFXManager::PlayedSet& set : effects.GetPlayedSets())
+        {
+            played.push_back(set.set);
+            // Without a model the feet are at the character's target position.
+            EXPECT_EQ(set.position, walker->GetTargetPosition()) << c.row << " " << c.event;
+            EXPECT_EQ(set.object, nullptr);
+        }
+        EXPECT_EQ(played, c.played) << c.row << " at " << c.at.x << " " << c.event;
+    }
+    effects.ClearPlayedSets();
 }
 
 TEST_F(AISDefaultTest, TheGoblinsBlowsWoundTheLocalHero)
