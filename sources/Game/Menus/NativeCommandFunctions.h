@@ -248,4 +248,3 @@ void NativeCloseKeyboard(const quire::fn_call& call);
 // ---- Main menu ----
 
 void NativeSetSaveSlotIDToMainMenu(const quire::fn_call& call);
-void NativeLaunchTwitter(const quire::fn_call& call);
