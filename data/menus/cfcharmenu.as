@@ -63,6 +63,21 @@ function () {
   pop
 }
 setmember
+; The merchant the hero trades with, told as its shop opens: its name and number.
+function AdditionnalInfosForMerchant(name, number) {
+  push "menu_Merchant"
+  getvariable
+  push "merchantName"
+  push "name"
+  getvariable
+  setmember
+  push "menu_Merchant"
+  getvariable
+  push "merchantNumber"
+  push "number"
+  getvariable
+  setmember
+}
 ; The shop's sell button: one unit of the bag's item index to the merchant named and numbered.
 push "menu_Merchant"
 getvariable

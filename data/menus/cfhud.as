@@ -173,6 +173,24 @@ function onAchievementMessage(queue) {
   callmethod achievement_line.gotoAndPlay(2)
   pop
 }
+; A merchant or cleaner the player talked to: the player's index is kept and the shop opens.
+function openMerchantMenu(player) {
+  push "_root"
+  getvariable
+  push "tradingPlayer"
+  push "player"
+  getvariable
+  setmember
+  fscommand "PushMenu", "menu_Merchant"
+}
+function openCleanerMenu(player) {
+  push "_root"
+  getvariable
+  push "tradingPlayer"
+  push "player"
+  getvariable
+  setmember
+}
 ; The enemy bar stays hidden until the hero fights a monster.
 push "menu_HUD_0"
 getvariable

@@ -84,6 +84,11 @@ public:
     /// The main menus and HUD movies, null when not loaded.
     Folio* GetRoot() const { return m_multiMenuManager.GetMovie(MOVIE_MAIN_MENUS); }
     Folio* GetHUDRoot() const { return m_multiMenuManager.GetMovie(MOVIE_HUD); }
+    /// The character menu's movie, null when not loaded.
+    Folio* GetCharacterMenuRoot() const
+    {
+        return m_multiMenuManager.GetMovie(MOVIE_CHARACTER_MENU);
+    }
 
     /// Hides every visible registered menu.
     void HideAll();

@@ -266,6 +266,9 @@ public:
     int GetInteractionType(GameObject* partner) const override;
     /// Talks to or trades with interactor (not owned).
     void Interact(GameObject* interactor) override;
+    /// A merchant fills its wares when it has none and the HUD opens its shop for customer's
+    /// player; a cleaner has the HUD open its menu. Other characters do nothing.
+    void OpenTradeMenu(const Character& customer);
     /// Carries a talk-to-NPC quest marker.
     bool HasTalkQuestMarker() const { return m_hasTalkQuestMarker; }
 

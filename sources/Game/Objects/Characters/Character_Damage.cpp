@@ -3,8 +3,10 @@
 #include "Core/TrophyManager/TrophyManager.h"
 #include "Core/ZELLSoundManager/ZellSoundManager.h"
 #include "Data/PyData/PyDataTables.h"
+#include "Data/PyData/TableRow.h"
 #include "Game/Items/ItemObject.h"
 #include "Game/Level/Level.h"
+#include "Game/Menus/MenuManager.h"
 #include "Game/Objects/Characters/Character.h"
 #include "Game/Objects/Characters/CharacterHooks.h"
 #include "Game/Objects/Characters/Properties/CharPropertyIds.h"
@@ -14,6 +16,8 @@
 #include "Utils/Singleton.h"
 
 #include "Netlink/COnline.h"
+#include "folio/Folio.h"
+#include "quire/as_value.h"
 
 #include <vector>
 
@@ -343,4 +347,47 @@ void Character::Interact(GameObject* interactor)
         return;
     }
     RaiseEvent(EV_INTERACTION, interactor);
+    if (interactor != nullptr && interactor->IsCharacter())
+    {
+        OpenTradeMenu(*static_cast<Character*>(interactor));
+    }
+}
+
+void Character::OpenTradeMenu(const Character& customer)
+{
+    MenuManager* menus = MenuManager::GetInstance();
+    PlayerManager* players = Singleton<Application>::s_inst.m_playerManager;
+    const double player =
+        players != nullptr ? players->GetPlayerByCharacter(&customer).m_internalID : 0;
+    const quire::as_value playerArg(player);
+    const Structs::Merchant* stock = Arrays::RowAt<Arrays::MerchantTable>(GetLoot());
+    if (IsMerchant() && stock != nullptr)
+    {
+        // A merchant's wares are rolled from its stock tables the first time it trades, and
+        // again once it has sold everything.
+        if (GetInventory().GetNumItems() == 0)
+        {
+            for (std::uint32_t entry = 0; entry < stock->MerchandiseListSize; ++entry)
+            {
+                GetInventory().AddLoot(stock->MerchandiseList[entry].Merchandise, 0, 0, -1, false);
+            }
+        }
+        Folio* hud = menus != nullptr ? menus->GetHUDRoot() : nullptr;
+        Folio* characterMenu = menus != nullptr ? menus->GetCharacterMenuRoot() : nullptr;
+        if (hud != nullptr)
+        {
+            (void)hud->InvokeASCallback("_root", "openMerchantMenu", &playerArg, 1);
+        }
+        if (characterMenu != nullptr)
+        {
+            const quire::as_value merchant[] = {quire::as_value(GetName().c_str()),
+                                                quire::as_value(static_cast<double>(GetId()))};
+            (void)characterMenu->InvokeASCallback("_root", "AdditionnalInfosForMerchant", merchant,
+                                                  2);
+        }
+    }
+    else if (IsCleaner() && menus != nullptr && menus->GetHUDRoot() != nullptr)
+    {
+        (void)menus->GetHUDRoot()->InvokeASCallback("_root", "openCleanerMenu", &playerArg, 1);
+    }
 }

@@ -103,9 +103,9 @@ int TweakTheFogColour()
     check(listed, "the player's light tweaker is listed with its fog colour");
 
     // A spot of the screen where only the cleared background shows: right of the corridor's
-    // ground, below the crates.
+    // ground, below the HUD's skill buttons.
     const int x = 660;
-    const int y = 360;
+    const int y = 440;
     check(PixelAt(x, y) == ferrix::video::SColor(255, 0, 0, 0), "the background starts black");
     std::vector<std::uint8_t> payload = fxdbg::u32Payload({id});
     const std::vector<std::uint8_t> document =

@@ -124,6 +124,23 @@ TEST_F(NativeCommandsMerchantTest, TheShopBuysAndSellsWithTheGoldChangingAndBuys
     EXPECT_EQ(Bag().GetGold(), 70);
 }
 
+TEST_F(NativeCommandsMerchantTest, TalkingToTheMerchantStocksItsWaresOnceAndOpensItsShop)
+{
+    ASSERT_EQ(m_merchant->GetInventory().GetNumItems(), 0);
+    m_merchant->Interact(m_hero);
+    m_shopOpen = true;
+    Frame();
+    const int stocked = m_merchant->GetInventory().GetNumItems();
+    EXPECT_GT(stocked, 0) << "the wares are rolled from the merchant's stock tables";
+    EXPECT_TRUE(MenuMerchant::GetInstance()->IsVisible()) << "the HUD opened the shop";
+    quire::character* shop = m_movie->Find("menu_Merchant");
+    EXPECT_EQ(Member(shop, "merchantName"), "merchant");
+    EXPECT_EQ(Member(shop, "merchantNumber"), std::to_string(m_merchant->GetId()));
+    m_merchant->Interact(m_hero);
+    EXPECT_EQ(m_merchant->GetInventory().GetNumItems(), stocked)
+        << "no new wares while it has some";
+}
+
 TEST_F(NativeCommandsMerchantTest, BuyCodesTellWhatStoodInTheWay)
 {
     constexpr int SWORD = 0;

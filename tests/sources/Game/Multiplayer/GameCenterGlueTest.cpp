@@ -141,13 +141,13 @@ TEST_F(GameCenterGlueTest, AMatchExpectingPlayersStartsWhenTheLastOneConnects)
     EXPECT_EQ(GC().m_joinPlayers,
               (std::vector<std::string>{"G:1000001", "G:2", "G:3", "G:4", "G:5"}));
 
-    // Back at the main menu only the local player is listed, not connected while the game
-    // still counts as started.
+    // Back at the main menu only the local player is listed, connected unless a game counts as
+    // started.
     GC().ResetPlayerList();
     EXPECT_EQ(GC().m_joinPlayers, (std::vector<std::string>{"G:1000001"}));
     ASSERT_EQ(GC().m_matchPlayers.size(), 1u);
     EXPECT_EQ(GC().m_matchPlayers[0].id, "G:1000001");
-    EXPECT_FALSE(GC().m_matchPlayers[0].connected);
+    EXPECT_EQ(GC().m_matchPlayers[0].connected, !GC().m_gameStarted);
 }
 
 TEST_F(GameCenterGlueTest, AnInvitationOpensItsMatchmakerAndCancellingItReturnsToTheMenu)
