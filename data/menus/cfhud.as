@@ -128,12 +128,17 @@ function StartDialog(queue) {
   add2
   setmember
 }
-; The achievement banner: each announced record is read, logged and shown for two seconds, then
-; skipped, which announces the next one.
+; The achievement banner: hidden until a record is announced; each is read, logged and shown for
+; two seconds, then skipped, which hides the banner and announces the next one.
 push "_root"
 getvariable
 push "achievementLog"
 push ""
+setmember
+push "achievement_line"
+getvariable
+push "_visible"
+push false
 setmember
 function onAchievementMessage(queue) {
   push "record"
@@ -169,6 +174,11 @@ function onAchievementMessage(queue) {
   getvariable
   push "Name"
   getmember
+  setmember
+  push "achievement_line"
+  getvariable
+  push "_visible"
+  push true
   setmember
   callmethod achievement_line.gotoAndPlay(2)
   pop

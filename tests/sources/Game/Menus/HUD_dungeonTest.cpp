@@ -427,6 +427,7 @@ TEST_F(HUDDungeonTest, AnAchievementUnlockedInTheLevelShowsOnTheBannerUntilTheNe
             App().m_stringManager->getString(Arrays::TrophyTable::members[row].Name));
     };
     ASSERT_NE(name(4), name(5));
+    EXPECT_FALSE(Visible("achievement_line")) << "hidden until an achievement comes";
     TrophyManager::s_instance->UnlockTrophy(4);
     TrophyManager::s_instance->UnlockTrophy(5);
     EXPECT_EQ(TextOf("achievement_line.achievement_text"), name(4));
@@ -437,6 +438,12 @@ TEST_F(HUDDungeonTest, AnAchievementUnlockedInTheLevelShowsOnTheBannerUntilTheNe
     }
     EXPECT_EQ(TextOf("achievement_line.achievement_text"), name(5));
     EXPECT_EQ(RootVariable(m_hud, "achievementLog"), name(4) + ";" + name(5) + ";");
+    EXPECT_TRUE(Visible("achievement_line"));
+    for (int frame = 0; frame < 70; ++frame)
+    {
+        Frame();
+    }
+    EXPECT_FALSE(Visible("achievement_line")) << "hidden again after the last";
 }
 
 TEST_F(HUDDungeonTest, TheMinimapShowsTheVisitedRoomsAndPlacesTheHerosIcon)
