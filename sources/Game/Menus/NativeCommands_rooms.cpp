@@ -8,6 +8,7 @@
 #include "Data/Text/StringManager.h"
 #include "Game/Menus/NativeCommandFunctions.h"
 #include "Game/Menus/NativeFrame.h"
+#include "Game/Multiplayer/MultiplayerCallbacks.h"
 #include "Game/Multiplayer/OnlineGameState.h"
 #include "Game/Multiplayer/OnlineSingleton.h"
 #include "Game/Multiplayer/PlayerInfo.h"
@@ -92,18 +93,6 @@ const char* ClassNameText(std::int32_t row)
         return "";
     }
     return Text(Arrays::CharacterTable::members[row].ClassString);
-}
-
-/// Ends the running session: no provider for the next creation, the current one stopped, no
-/// online game.
-void EndSession()
-{
-    CMatching::SetMatchingProvider(static_cast<CMatching::MATCHING_PROVIDERS>(0));
-    if (CMatching* matching = CMatching::GetIfExists())
-    {
-        static_cast<void>(matching->Terminate());
-    }
-    GetOnline()->SetIsOnlineGame(false);
 }
 
 bool SessionOn()
@@ -283,7 +272,7 @@ void NativeConectionType(const quire::fn_call& call)
         if (SessionOn() && (type == OnlineGameState::CONNECTION_WIFI ||
                             type == OnlineGameState::CONNECTION_ONLINE_LOBBY))
         {
-            EndSession();
+            MultiplayerCallback::LeaveMultiplayer();
         }
         if (!SessionOn())
         {
@@ -317,7 +306,7 @@ void NativeConectionType(const quire::fn_call& call)
         if (SessionOn() && (type == OnlineGameState::CONNECTION_ONLINE_LOBBY ||
                             type == OnlineGameState::CONNECTION_BLUETOOTH))
         {
-            EndSession();
+            MultiplayerCallback::LeaveMultiplayer();
         }
         if (!SessionOn())
         {

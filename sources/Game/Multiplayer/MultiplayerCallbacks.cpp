@@ -359,3 +359,13 @@ void MultiplayerCallback::VerificationFailure(std::int32_t stringId)
     const char* text = strings != nullptr ? strings->getString(stringId) : nullptr;
     VerificationMessage(false, text != nullptr ? text : "", 0, false);
 }
+
+void MultiplayerCallback::LeaveMultiplayer()
+{
+    CMatching::SetMatchingProvider(static_cast<CMatching::MATCHING_PROVIDERS>(0));
+    if (CMatching* matching = CMatching::GetIfExists())
+    {
+        static_cast<void>(matching->Terminate());
+    }
+    GetOnline()->SetIsOnlineGame(false);
+}

@@ -30,6 +30,9 @@ struct MultiplayerCallback
     static constexpr int ROOM_TAG = static_cast<int>(0xFEEDABBAu);
     static constexpr unsigned HOST_NAME_BYTES = 32;
 
+    /// Leaves multiplayer: no provider for the next creation, the current one stopped, no online
+    /// game.
+    static void LeaveMultiplayer();
     /// The attributes of a room the local player hosts from save slot (storing a new level
     /// seed there when it has none). withLobbyState adds integer 7 and the host name; the
     /// peer session's rooms carry only the difficulty, quest values and host name.

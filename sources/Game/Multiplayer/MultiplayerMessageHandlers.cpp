@@ -130,18 +130,6 @@ int FromHost(const CMessage& message)
     return host->memberId.GetValue() == message.senderMemberId ? 1 : 0;
 }
 
-/// Leaves multiplayer: no provider for the next creation, the current one stopped, no online
-/// game.
-void LeaveMultiplayer()
-{
-    CMatching::SetMatchingProvider(static_cast<CMatching::MATCHING_PROVIDERS>(0));
-    if (CMatching* matching = CMatching::GetIfExists())
-    {
-        static_cast<void>(matching->Terminate());
-    }
-    GetOnline()->SetIsOnlineGame(false);
-}
-
 }  // namespace
 
 void OnlineGameState::processMessages()
@@ -650,7 +638,7 @@ int MultiplayerCallback::HandleMenuBackButton(void*)
         }
         else
         {
-            LeaveMultiplayer();
+            MultiplayerCallback::LeaveMultiplayer();
         }
     }
     if (menu == "menu_MultiplayerLobby" && matching != nullptr &&
@@ -678,7 +666,7 @@ int MultiplayerCallback::HandleMenuBackButton(void*)
     }
     if (menu == "menu_MultiLogin")
     {
-        LeaveMultiplayer();
+        MultiplayerCallback::LeaveMultiplayer();
         state->m_loggedIn = false;
         state->m_serverConfigReady = false;
     }
