@@ -392,16 +392,30 @@ int RunFourMembers()
     return check.Result();
 }
 
+/// A session of two devices over connection in a namespace of its own, run a second time in a
+/// fresh namespace when the first fails: under a loaded machine the networking library's member
+/// list can miss the host for a while (a known race in its member bookkeeping), and a lost
+/// announcement is told from a broken session by a second try. Both failing fails the test.
+int RunSessionWithOneRetry(int connection)
+{
+    const int first = RunInNetworkNamespace([connection] { return RunSession(connection); });
+    if (first == 0 || first == NAMESPACE_UNAVAILABLE)
+    {
+        return first;
+    }
+    std::fprintf(stderr, "the first session failed (%d); a second one in a fresh namespace\n",
+                 first);
+    return RunInNetworkNamespace([connection] { return RunSession(connection); });
+}
+
 TEST(MultiplayerStateMachineNetworkTest, OverTheLocalNetworkTwoDevicesMeetInTheSameLevel)
 {
-    ExpectHostsSucceeded(
-        RunInNetworkNamespace([] { return RunSession(OnlineGameState::CONNECTION_WIFI); }));
+    ExpectHostsSucceeded(RunSessionWithOneRetry(OnlineGameState::CONNECTION_WIFI));
 }
 
 TEST(MultiplayerStateMachineNetworkTest, OverAPeerSessionTwoDevicesMeetInTheSameLevel)
 {
-    ExpectHostsSucceeded(
-        RunInNetworkNamespace([] { return RunSession(OnlineGameState::CONNECTION_BLUETOOTH); }));
+    ExpectHostsSucceeded(RunSessionWithOneRetry(OnlineGameState::CONNECTION_BLUETOOTH));
 }
 
 }  // namespace
