@@ -33,6 +33,7 @@
 #include "ferrix/os/Printer.h"
 #include "ferrix/video/IVideoDriver.h"
 #include "folio/Folio.h"
+#include "platform/EngineEvents.h"
 #include "platform/FrameClock.h"
 #include "platform/GLView.h"
 
@@ -623,14 +624,7 @@ void EAGLView::onKey(const platform::KeyInput& key)
     {
         return;
     }
-    ferrix::SEvent event{};
-    event.EventType = ferrix::EET_KEY_INPUT_EVENT;
-    event.KeyInput.Char = key.character;
-    event.KeyInput.Key = key.keyCode;
-    event.KeyInput.PressedDown = key.pressed;
-    event.KeyInput.Shift = key.shift;
-    event.KeyInput.Control = key.control;
-    (void)m_device->postEventFromUser(event, false);
+    (void)m_device->postEventFromUser(platform::EngineKeyEvent(key), false);
 }
 
 void EAGLView::PostMouse(ferrix::core::s32 kind, int xPx, int yPx, float wheel)
@@ -639,13 +633,7 @@ void EAGLView::PostMouse(ferrix::core::s32 kind, int xPx, int yPx, float wheel)
     {
         return;
     }
-    ferrix::SEvent event{};
-    event.EventType = ferrix::EET_MOUSE_INPUT_EVENT;
-    event.MouseInput.X = xPx;
-    event.MouseInput.Y = yPx;
-    event.MouseInput.Wheel = wheel;
-    event.MouseInput.Event = kind;
-    (void)m_device->postEventFromUser(event, false);
+    (void)m_device->postEventFromUser(platform::EngineMouseEvent(kind, xPx, yPx, wheel), false);
 }
 
 void EAGLView::onMouseButton(platform::MouseButton button, bool pressed, int xPx, int yPx)

@@ -7,6 +7,7 @@
 #include "ferrix/os/Printer.h"
 #include "ferrix/video/C2DDriver.h"
 #include "ferrix/video/IVideoDriver.h"
+#include "platform/EngineEvents.h"
 #include "platform/GLView.h"
 
 namespace
@@ -78,12 +79,7 @@ void TavlinkHostWindow::PostMouse(int event, int xPx, int yPx)
     {
         return;
     }
-    ferrix::SEvent mouse{};
-    mouse.EventType = ferrix::EET_MOUSE_INPUT_EVENT;
-    mouse.MouseInput.X = xPx;
-    mouse.MouseInput.Y = yPx;
-    mouse.MouseInput.Event = event;
-    (void)m_device->postEventFromUser(mouse, false);
+    (void)m_device->postEventFromUser(platform::EngineMouseEvent(event, xPx, yPx), false);
 }
 
 void TavlinkHostWindow::onMouseButton(platform::MouseButton button, bool pressed, int xPx, int yPx)
@@ -106,14 +102,7 @@ void TavlinkHostWindow::onKey(const platform::KeyInput& key)
     {
         return;
     }
-    ferrix::SEvent event{};
-    event.EventType = ferrix::EET_KEY_INPUT_EVENT;
-    event.KeyInput.Char = key.character;
-    event.KeyInput.Key = key.keyCode;
-    event.KeyInput.PressedDown = key.pressed;
-    event.KeyInput.Shift = key.shift;
-    event.KeyInput.Control = key.control;
-    (void)m_device->postEventFromUser(event, false);
+    (void)m_device->postEventFromUser(platform::EngineKeyEvent(key), false);
 }
 
 void TavlinkHostWindow::onTextInput(const char* utf8)
