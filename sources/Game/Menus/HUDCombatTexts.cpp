@@ -5,6 +5,8 @@
 #include "Game/Menus/FlashAnimManager.h"
 #include "Utils/Singleton.h"
 
+#include <string>
+
 namespace
 {
 
@@ -37,4 +39,20 @@ void HUDCombatTexts::PlayScrollingCombatValue(const char* style, const Point3D<f
     FlashAnimManager& anims = FlashAnimManager::GetInstance();
     (void)anims.PlayScrollingCombatValue(anims.GetStyleIdFromName(style), ToWorld(position), value,
                                          static_cast<int>(argb));
+}
+
+void HUDCombatTexts::PlayScrollingCombatAmount(const char* style, const Point3D<float>& position,
+                                               std::int32_t stringId, std::int32_t value,
+                                               std::uint32_t argb)
+{
+    FlashAnimManager& anims = FlashAnimManager::GetInstance();
+    StringManager* strings = Singleton<Application>::s_inst.m_stringManager;
+    const char* format = strings != nullptr ? strings->getString(stringId) : nullptr;
+    std::string text;
+    if (format != nullptr)
+    {
+        (void)strings->parse(text, format, static_cast<int>(value));
+    }
+    (void)anims.PlayScrollingCombatText(anims.GetStyleIdFromName(style), ToWorld(position),
+                                        text.c_str(), static_cast<int>(argb));
 }

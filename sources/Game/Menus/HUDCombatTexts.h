@@ -14,4 +14,7 @@ public:
                                  std::int32_t stringId, std::uint32_t argb) override;
     void PlayScrollingCombatValue(const char* style, const Point3D<float>& position,
                                   std::int32_t value, std::uint32_t argb) override;
+    void PlayScrollingCombatAmount(const char* style, const Point3D<float>& position,
+                                   std::int32_t stringId, std::int32_t value,
+                                   std::uint32_t argb) override;
 };

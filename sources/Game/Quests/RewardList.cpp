@@ -30,7 +30,7 @@ public:
     bool GiveTo(Character& owner) override
     {
         (void)owner.AddGold(m_record.Param1);
-        owner.m_lastQuestGold = m_record.Param1;
+        owner.m_pendingGoldText = m_record.Param1;
         return true;
     }
 };
@@ -44,7 +44,7 @@ public:
         const std::int32_t amount = m_record.Param1 << FIXED_SHIFT;
         if (owner._GiveXP(amount, true))
         {
-            owner.m_lastQuestXP = amount;
+            owner.m_pendingExpText = amount;
         }
         return true;
     }

@@ -18,6 +18,8 @@ public:
         std::int64_t value;
         const Character* who;
         std::uint32_t argb;
+        /// The string id of an amount's text, else 0.
+        std::int32_t stringId = 0;
     };
 
     RecordingCharacterHooks() { CharacterHooks::Install(this); }
@@ -34,6 +36,11 @@ public:
                                   std::uint32_t argb) override
     {
         m_calls.push_back({"Value", style, value, nullptr, argb});
+    }
+    void PlayScrollingCombatAmount(const char* style, const Point3D<float>&, std::int32_t stringId,
+                                   std::int32_t value, std::uint32_t argb) override
+    {
+        m_calls.push_back({"Amount", style, value, nullptr, argb, stringId});
     }
     void IncreaseStat(int statistic, std::int32_t amount, const Character& player) override
     {

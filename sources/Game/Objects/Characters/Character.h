@@ -339,6 +339,14 @@ public:
     [[nodiscard]] static bool ApplyNetworkResult(const void* message, int sender);
     /// Applies every waiting "CMsgAttackResult" (each once); the running level, once a frame.
     static void ProcessAttackResults();
+    /// A gold reward's amount floating over the character.
+    void F_ApplyScrollingCombatTextGold(std::int32_t amount) const;
+    /// An experience amount (whole points) floating over the character in style and colour.
+    void F_ApplyScrollingCombatTextXP(std::int32_t amount, const char* style,
+                                      std::uint32_t argb) const;
+    /// Floats the waiting quest rewards over the character unless a cut scene runs; the
+    /// experience over a local player only.
+    void ShowPendingRewards();
     // ---- Replication (Character_NetStruct.cpp) ----
 
     class NetStructCharacter;
@@ -682,9 +690,10 @@ public:
     void SG_SetCurrentPrimaryQuest(std::int32_t row, std::int32_t difficulty);
     /// The act of the story reached; it only grows.
     void SG_SetCurrentAct(std::int32_t act, std::int32_t difficulty);
-    /// The last quest rewards: gold, and experience in 24.8.
-    std::int32_t m_lastQuestGold = 0;
-    std::int32_t m_lastQuestXP = 0;
+    /// The last quest rewards waiting to float over the character once no cut scene runs: gold,
+    /// and experience in 24.8; -1 when none waits.
+    std::int32_t m_pendingGoldText = -1;
+    std::int32_t m_pendingExpText = -1;
 
     /// Property ids the application reads: the score waiting for the online leaderboard and the
     /// score for Game Center.

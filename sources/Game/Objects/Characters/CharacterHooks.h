@@ -31,6 +31,17 @@ public:
         (void)value;
         (void)argb;
     }
+    /// The text of a string id with its number escape filled with value, over position.
+    virtual void PlayScrollingCombatAmount(const char* style, const Point3D<float>& position,
+                                           std::int32_t stringId, std::int32_t value,
+                                           std::uint32_t argb)
+    {
+        (void)style;
+        (void)position;
+        (void)stringId;
+        (void)value;
+        (void)argb;
+    }
     /// Adds amount to statistic of player's character.
     virtual void IncreaseStat(int statistic, std::int32_t amount, const Character& player)
     {

@@ -57,6 +57,9 @@ constexpr std::uint32_t ORANGE = 0xFFFF7F00u;
 constexpr std::uint32_t YELLOW = 0xFFFFFF00u;
 constexpr std::uint32_t RED = 0xFFFF3030u;
 constexpr std::uint32_t WHITE = 0xFFFFFFFFu;
+/// The reward lines: "+N gold" (sheet 24) and "+N XP" (sheet 19).
+constexpr std::int32_t TEXT_GOLD_REWARD = (24 << 16) | 1;
+constexpr std::int32_t TEXT_XP_REWARD = (19 << 16) | 139;
 
 constexpr int STAT_KILLS = 0;
 constexpr int STAT_DAMAGE = 1;
@@ -266,6 +269,17 @@ void ScrollingCombatText(const Character& attacker, const Character& defender,
                                                          : WHITE);
 }
 
+/// A reward amount over a character; nothing shows over a follower.
+void RewardText(const Character& character, const char* style, std::int32_t stringId,
+                std::int32_t amount, std::uint32_t argb)
+{
+    if (!character.IsFollower())
+    {
+        CharacterHooks::Get().PlayScrollingCombatAmount(style, TextPosition(character), stringId,
+                                                        amount, argb);
+    }
+}
+
 void CombatSound(const Character* attacker, const Character& defender,
                  const Character::AttackResult& r)
 {
@@ -293,6 +307,17 @@ void CombatSound(const Character* attacker, const Character& defender,
 }  // namespace
 
 // ---- Application ----
+
+void Character::F_ApplyScrollingCombatTextGold(std::int32_t amount) const
+{
+    RewardText(*this, "anim_reward_gold", TEXT_GOLD_REWARD, amount, YELLOW);
+}
+
+void Character::F_ApplyScrollingCombatTextXP(std::int32_t amount, const char* style,
+                                             std::uint32_t argb) const
+{
+    RewardText(*this, style, TEXT_XP_REWARD, amount, argb);
+}
 
 void Character::F_ApplyResult(AttackResult& result, Character* attacker, Character* defender,
                               bool fromNetwork)

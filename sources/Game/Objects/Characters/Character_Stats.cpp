@@ -33,6 +33,8 @@ namespace
 constexpr std::int32_t STAT_COUNT = 4;
 /// One experience point, 24.8.
 constexpr std::int32_t ONE_POINT = 256;
+/// The colour of the experience a kill gives.
+constexpr std::uint32_t KILL_XP = 0xFF0ED98Au;
 /// The effect set played on a levelled-up player.
 constexpr int LEVEL_UP_EFFECT_SET = 135;
 constexpr const char* LEVEL_UP_SCRIPT = "PlayerLevelUp";
@@ -400,9 +402,12 @@ void Character::DistributeXP(GameObject* killer, Character* killed)
     for (std::size_t i = 0; i < heroes.size(); ++i)
     {
         const float e = kept * shares[i] / 100.0f;
-        if (heroes[i] != nullptr && e >= 0.0f)
+        Character* hero = heroes[i];
+        if (hero != nullptr && e >= 0.0f &&
+            hero->_GiveXP((static_cast<std::int32_t>(e) + 1) * ONE_POINT, true) &&
+            hero->IsLocalPlayer())
         {
-            (void)heroes[i]->_GiveXP((static_cast<std::int32_t>(e) + 1) * ONE_POINT, true);
+            killed->F_ApplyScrollingCombatTextXP(hero->m_lastXPGain >> 8, "anim_sct_xp", KILL_XP);
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "Data/PyData/PyDataTables.h"
 #include "Data/PyData/TableRow.h"
 #include "Game/Objects/Characters/Character.h"
+#include "Game/Scripts/ScriptManager.h"
 #include "Utils/ProfilingContext.h"
 #include "Utils/Singleton.h"
 
@@ -17,6 +18,14 @@
 
 Character::ConcurrentAIMap Character::s_concurrentAI;
 std::map<int, unsigned long> Character::s_cachedCharOIDs;
+
+namespace
+{
+
+/// The colour of the experience a quest gives.
+constexpr std::uint32_t REWARD_XP = 0xFF00FF00u;
+
+}  // namespace
 
 // ---- Frame ----
 
@@ -72,6 +81,28 @@ void Character::Update()
     if (m_reactionCooldown > 0.0f)
     {
         m_reactionCooldown -= static_cast<float>(Singleton<Application>::s_inst.GetDt());
+    }
+    ShowPendingRewards();
+}
+
+void Character::ShowPendingRewards()
+{
+    if (ScriptManager::s_inst.IsCutSceneMode())
+    {
+        return;
+    }
+    if (m_pendingGoldText != -1)
+    {
+        F_ApplyScrollingCombatTextGold(m_pendingGoldText);
+        m_pendingGoldText = -1;
+    }
+    if (m_pendingExpText != -1)
+    {
+        if (IsLocalPlayer())
+        {
+            F_ApplyScrollingCombatTextXP(m_pendingExpText >> 8, "anim_reward_xp", REWARD_XP);
+        }
+        m_pendingExpText = -1;
     }
 }
 

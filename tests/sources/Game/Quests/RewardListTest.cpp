@@ -6,6 +6,9 @@
 #include "Data/PyData/PyDataStructs_quests.h"
 #include "support/CharacterWorld.h"
 #include "support/ItemDrops.h"
+#include "support/RecordingCharacterHooks.h"
+
+#include "Game/Scripts/ScriptManager.h"
 
 #include <gtest/gtest.h>
 
@@ -76,6 +79,39 @@ TEST_F(RewardListTest, TheListStopsAtTheFirstRewardThatGivesNothing)
         const ItemInstance* left = hero->FindItem(ruby);
         EXPECT_EQ(left != nullptr ? left->GetQty() : 0, c.rubiesLeft) << c.what;
     }
+}
+
+TEST_F(RewardListTest, GivenRewardsFloatOverTheHeroOnceNoCutSceneRuns)
+{
+    Character* hero = MakeLocalHero();
+    ASSERT_NE(hero, nullptr);
+    Structs::v2QuestRewardStub records[2];
+    records[0].Type = 0;
+    records[0].Param1 = 100;
+    records[1].Type = 1;
+    records[1].Param1 = 5;
+    RewardList rewards;
+    ASSERT_TRUE(rewards.AssignPyData(records, 2, "test"));
+    rewards.SetOwner(hero);
+    rewards.Compile();
+    ASSERT_TRUE(rewards.Give());
+    const RecordingCharacterHooks hooks;
+    ScriptManager::s_inst.SetCutScene(true);
+    hero->ShowPendingRewards();
+    EXPECT_TRUE(hooks.Of("Amount").empty()) << "nothing floats during a cut scene";
+    ScriptManager::s_inst.SetCutScene(false);
+    hero->ShowPendingRewards();
+    hero->ShowPendingRewards();
+    const std::vector<RecordingCharacterHooks::Call> texts = hooks.Of("Amount");
+    ASSERT_EQ(texts.size(), 2u) << "each reward floats once";
+    EXPECT_EQ(texts[0].style, "anim_reward_gold");
+    EXPECT_EQ(texts[0].stringId, (24 << 16) | 1);
+    EXPECT_EQ(texts[0].value, 100);
+    EXPECT_EQ(texts[0].argb, 0xFFFFFF00u);
+    EXPECT_EQ(texts[1].style, "anim_reward_xp");
+    EXPECT_EQ(texts[1].stringId, (19 << 16) | 139);
+    EXPECT_EQ(texts[1].value, 5);
+    EXPECT_EQ(texts[1].argb, 0xFF00FF00u);
 }
 
 }  // namespace

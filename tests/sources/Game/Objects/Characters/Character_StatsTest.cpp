@@ -6,6 +6,7 @@
 #include "Game/Objects/Characters/Character.h"
 #include "Game/SaveGames/PlayerSavegame.h"
 #include "support/CharacterWorld.h"
+#include "support/RecordingCharacterHooks.h"
 #include "support/SampleLevelWorld.h"
 
 #include <gtest/gtest.h>
@@ -250,12 +251,20 @@ TEST_F(Character_StatsDungeonTest, KillingTheDungeonsMonstersRaisesTheHerosLevel
     Character* hero = Hero();
     ASSERT_NE(hero, nullptr);
     const std::int32_t maxHP = hero->PROPS_Get(MAX_HP);
-    // Each monster of level 2 is worth 20 points, 23 for a level-1 hero; 50 make level 2.
+    // Each monster of level 2 is worth 20 points, 23 for a level-1 hero; 50 make level 2. The
+    // points the hero gets float over the monster.
+    const RecordingCharacterHooks hooks;
     for (const char* monster : {"skeleton_01", "skeleton_02"})
     {
         Character::DistributeXP(hero, Named<Character>(monster));
         EXPECT_EQ(hero->GetLevel(), 1) << monster;
     }
+    const std::vector<RecordingCharacterHooks::Call> texts = hooks.Of("Amount");
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].style, "anim_sct_xp");
+    EXPECT_EQ(texts[0].value, 23);
+    EXPECT_EQ(texts[0].stringId, (19 << 16) | 139);
+    EXPECT_EQ(texts[0].argb, 0xFF0ED98Au);
     EXPECT_EQ(hero->PROPS_Get(XP) >> 8, 46);
     Character::DistributeXP(hero, Named<Character>("spider_01"));
     EXPECT_EQ(hero->GetLevel(), 2);
