@@ -494,8 +494,6 @@ void CharProperties::ResetGearsProperties()
     m_gear = GetDefaults();
 }
 
-void CharProperties::LoadGearsProperties() {}
-
 void CharProperties::UpdateGearsProperties()
 {
     ResetGearsProperties();

@@ -14,6 +14,10 @@
 class AnimatedFX;
 class Character;
 class IStreamBase;
+namespace Structs
+{
+class Item;
+}
 
 /// The number of character properties, ids 0 to 223.
 constexpr std::int32_t PROPERTY_COUNT = 224;
@@ -121,9 +125,14 @@ public:
     // ---- Gear ----
 
     void ResetGearsProperties();
-    /// Adds the bonuses of the equipped items to the gear sheet; the inventory has no equipment
-    /// slots yet, so nothing is added.
+    /// Adds what every equipped item gives (its stats, then each power) to the gear sheet.
     void LoadGearsProperties();
+    /// What an item's type gives from its first two values (damage, armour, block, element);
+    /// leftHand for an item in the off-hand slot.
+    static void _LoadGearStats(PropertySheet& sheet, const Structs::Item& item, bool leftHand);
+    /// What one power entry {type, value} of an equipped item adds; unknown types add nothing.
+    static void _LoadGearPower(PropertySheet& sheet, std::int32_t type, std::int32_t value,
+                               bool leftHand);
     /// Gear sheet anew, then the class and every id.
     void UpdateGearsProperties();
 

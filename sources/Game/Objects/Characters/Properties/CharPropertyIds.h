@@ -58,6 +58,9 @@ constexpr std::int32_t PROP_ELEMENT_TYPE_MAIN = 97;
 constexpr std::int32_t PROP_ELEMENT_MIN_OFF = 98;
 constexpr std::int32_t PROP_ELEMENT_MAX_OFF = 99;
 constexpr std::int32_t PROP_ELEMENT_TYPE_OFF = 100;
+/// The per-element damage ranges: four ids per element (main-hand minimum and maximum, off-hand
+/// minimum and maximum) for fire, water, lightning, earth and air.
+constexpr std::int32_t PROP_ELEMENT_DAMAGE_FIRST = 101;
 constexpr std::int32_t PROP_BLOCK_MITIGATION = 121;
 constexpr std::int32_t PROP_DOT_MIN = 123;
 constexpr std::int32_t PROP_DOT_MAX = 124;
