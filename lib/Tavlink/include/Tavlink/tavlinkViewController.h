@@ -260,6 +260,10 @@ public:
     [[nodiscard]] int nPagesToRemove() const { return m_nPagesToRemove; }
     [[nodiscard]] bool bNoBackground() const { return m_bNoBackground; }
     [[nodiscard]] int language() const { return m_gamelanguage; }
+    /// The local file the save upload and download commands exchange with the service's store;
+    /// "" (the default): none is named, an upload finds no file and a download writes nothing.
+    void setSaveFileName(std::string name) { m_saveFileName = std::move(name); }
+    [[nodiscard]] const std::string& saveFileName() const { return m_saveFileName; }
 
     // ---- Pages ----
 
@@ -376,6 +380,7 @@ private:
     std::string m_interactionUser;
     bool m_interactionSheet = false;
     std::string m_deviceToken;
+    std::string m_saveFileName;
     std::string m_mUsername;
     std::string m_mPassword;
     bool m_bAutologin = false;
