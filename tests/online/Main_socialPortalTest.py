@@ -4,7 +4,8 @@ unlocked so far (by their service indexes) in its trophy file, and its home page
 game's own update waits while the portal is open and the music comes back over 1000 ms once
 Escape closes it; the page is drawn over the game's window (a screenshot of the window shows it,
 centred, with the game at its sides) and a tap on the window follows the page's link under it;
-with a browser that does not exist, one log line says so and the portal closes at once.
+with a browser that does not exist, one log line says so and the portal closes at once. A game
+stopped and continued with the portal open reloads the portal's home page.
 
   Main_socialPortalTest.py --portal-server portal.py --xvfb-run XVFB_RUN -- PROGRAM [ARGUMENT ...]
 """
@@ -12,10 +13,13 @@ with a browser that does not exist, one log line says so and the portal closes a
 import argparse
 import os
 import pathlib
+import signal
+import subprocess
 import sys
 import tempfile
+import time
 
-from game_runs import expect, game_command, run_game, test_server
+from game_runs import expect, game_command, read_text, run_game, test_server
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "sources" / "Core"))
 
@@ -41,6 +45,47 @@ MADE_STATE = "social portal: making the social state"
 UNLOCKED_ROWS = bytes([0b101]) + bytes(15)
 TROPHY_OFFSET = 15 + 4
 TROPHY_NUMBERS = {0: 1, 1: 0, 2: 1}
+HOME_PAGE = "/tavlink/?from=TEST&ver=1.0.0&lg="
+
+
+def wait_for(condition, seconds):
+    """Whether condition() holds within seconds."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if condition():
+            return True
+        time.sleep(0.1)
+    return condition()
+
+
+def stopped_and_continued(command, portal, folder, request_log):
+    """Runs the game headless with the portal open, stops and continues it; the game's output
+    and whether the portal's home page was fetched again after the continue."""
+    output_path = os.path.join(folder, "continued.txt")
+
+    def homes():
+        return read_text(request_log).count(HOME_PAGE)
+
+    earlier = homes()
+    environment = dict(os.environ, ASAN_OPTIONS="detect_leaks=0")
+    with open(output_path, "wb") as output:
+        game = subprocess.Popen(command + portal + ["--headless"], stdout=output,
+                                stderr=subprocess.STDOUT, env=environment)
+    try:
+        opened = wait_for(lambda: homes() > earlier, 120)
+        time.sleep(1.0)
+        before = homes()
+        game.send_signal(signal.SIGSTOP)
+        time.sleep(0.5)
+        game.send_signal(signal.SIGCONT)
+        reloaded = opened and wait_for(lambda: homes() > before, 30)
+        game.send_signal(signal.SIGTERM)
+        game.wait(timeout=120)
+    finally:
+        if game.poll() is None:
+            game.kill()
+            game.wait()
+    return read_text(output_path), reloaded
 
 
 def main():
@@ -79,7 +124,7 @@ def main():
                    "the unlocked achievements were not recorded for the portal", output)
             with open(request_log, encoding="utf-8") as log:
                 requests = log.read()
-            expect("/tavlink/?from=TEST&ver=1.0.0&lg=" in requests,
+            expect(HOME_PAGE in requests,
                    "the portal's home page was not fetched", requests)
             expect("/tavlink/page/2" in requests, "the tap did not follow the page's link",
                    requests)
@@ -104,6 +149,14 @@ def main():
                    output)
             expect(OPENED not in output and CLOSED in output,
                    "the portal did not close at once", output)
+
+            # Stopped and continued like a game sent to the background and back: the open
+            # portal reloads its home page.
+            output, reloaded = stopped_and_continued(
+                command, ["--portal-host", f"http://127.0.0.1:{port}", "--open-portal", "40",
+                          "--save-dir", os.path.join(folder, "continued-saves")],
+                folder, request_log)
+            expect(reloaded, "the continued game's portal did not reload its home page", output)
     print("ok")
     return 0
 
