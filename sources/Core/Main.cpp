@@ -421,7 +421,14 @@ int main(int argc, char** argv)
                     {
                         Singleton<Application>::s_inst.m_twitterRequested = true;
                     }
-                    if (options.OpenPortalFrame == frames)
+                    if (options.OpenPortalFrame == frames && options.PortalLeaderboard)
+                    {
+                        // As the leaderboard native does for an online player: the portal is
+                        // asked for on its leaderboard view.
+                        Singleton<Application>::s_inst.m_portalRequested = true;
+                        Singleton<Application>::s_inst.m_leaderboardFirst = true;
+                    }
+                    else if (options.OpenPortalFrame == frames)
                     {
                         // As the menu's portal button does: the native asks, the view opens.
                         NativeTavlink(quire::fn_call(nullptr, quire::as_value(), nullptr, 0, 0,

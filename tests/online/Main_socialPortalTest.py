@@ -4,8 +4,9 @@ unlocked so far (by their service indexes) in its trophy file, and its home page
 game's own update waits while the portal is open and the music comes back over 1000 ms once
 Escape closes it; the page is drawn over the game's window (a screenshot of the window shows it,
 centred, with the game at its sides) and a tap on the window follows the page's link under it;
-with a browser that does not exist, one log line says so and the portal closes at once. A game
-stopped and continued with the portal open reloads the portal's home page.
+with a browser that does not exist, one log line says so and the portal closes at once. Asked
+for on its leaderboard view, the portal fetches the leaderboard page instead of its home page. A
+game stopped and continued with the portal open reloads the portal's home page.
 
   Main_socialPortalTest.py --portal-server portal.py --xvfb-run XVFB_RUN -- PROGRAM [ARGUMENT ...]
 """
@@ -149,6 +150,22 @@ def main():
                    output)
             expect(OPENED not in output and CLOSED in output,
                    "the portal did not close at once", output)
+
+            # Asked for on its leaderboard view: the service's leaderboard page, not the home
+            # page, while the game waits; Escape (the view's back button) gives the screen back.
+            homes = read_text(request_log).count(HOME_PAGE)
+            output, status = run_game(args.xvfb_run, command, portal + [
+                "--portal-leaderboard", "--frames", str(CLOSE_FRAME + 20), "--keys",
+                f"{CLOSE_FRAME}:{ESCAPE_KEY}"])
+            expect(status == 0, f"the game failed with status {status}", output)
+            opened = output.find(OPENED)
+            expect(0 <= opened < output.find(CLOSED), "the leaderboard did not open, then close",
+                   output)
+            requests = read_text(request_log)
+            expect("/scripts/leaderboards/common.php?" in requests,
+                   "the leaderboard page was not fetched", requests)
+            expect(requests.count(HOME_PAGE) == homes, "the leaderboard run opened the home page",
+                   requests)
 
             # Stopped and continued like a game sent to the background and back: the open
             # portal reloads its home page.
