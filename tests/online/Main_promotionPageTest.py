@@ -10,13 +10,12 @@ it), and shows the connection-failure alert in the saved language when the servi
   Main_promotionPageTest.py --promotion-server promotion.py --xvfb-run XVFB_RUN -- PROGRAM [ARG ...]
 """
 
-import argparse
 import os
 import re
 import sys
 import tempfile
 
-from game_runs import expect, game_command, read_text as read, run_game, test_server
+from game_runs import expect, parse_run, read_text as read, run_game, test_server
 
 OPEN_FRAME = 40
 TAP_FRAME = 110
@@ -30,12 +29,7 @@ REPORT = re.compile(r"GET \S*/redir/iphoneloading\.php\?game=TRU2&country=\w+&lg
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--promotion-server", required=True)
-    parser.add_argument("--xvfb-run", required=True)
-    parser.add_argument("command", nargs=argparse.REMAINDER)
-    args = parser.parse_args()
-    command = game_command(args.command)
+    server, xvfb_run, command = parse_run(__doc__.splitlines()[0], "--promotion-server")
 
     with tempfile.TemporaryDirectory() as folder:
         site = os.path.join(folder, "site")
@@ -44,10 +38,10 @@ def main():
             update.write(";;games.htm;;\n##\n??\n<SEPARATOR>updated" + "." * 90 + "<SEPARATOR>")
         log = os.path.join(folder, "requests.log")
         saves = os.path.join(folder, "saves")
-        with test_server(args.promotion_server, "--site", site, "--request-log", log) as port:
+        with test_server(server, "--site", site, "--request-log", log) as port:
             host = ["--promotion-host", f"http://127.0.0.1:{port}", "--save-dir", saves]
 
-            output, status = run_game(args.xvfb_run, command, host + [
+            output, status = run_game(xvfb_run, command, host + [
                 "--install-report", "--open-promotion", str(OPEN_FRAME), "--frames",
                 str(TAP_FRAME + 20), "--taps", f"{TAP_FRAME}:{BACK_LINK_PT[0]}:{BACK_LINK_PT[1]}"])
             expect(status == 0, f"the game failed with status {status}", output)
@@ -63,16 +57,16 @@ def main():
                    "the update's page was not written", requests)
 
             os.remove(log)
-            output, status = run_game(args.xvfb_run, command, host + ["--frames", "30"])
+            output, status = run_game(xvfb_run, command, host + ["--frames", "30"])
             expect(status == 0, f"the game failed with status {status}", output)
             expect("iphoneloading" not in read(log), "a report went out while off", read(log))
 
-            output, status = run_game(args.xvfb_run, command, host + [
+            output, status = run_game(xvfb_run, command, host + [
                 "--install-report", "--frames", "30"])
             expect(REPORT.findall(read(log)) == reports,
                    "the later launch's report has another install date", read(log))
 
-            output, status = run_game(args.xvfb_run, command, host + [
+            output, status = run_game(xvfb_run, command, host + [
                 "--open-promotion", "10", "--frames", "20", "--portal-browser",
                 os.path.join(folder, "no-chromium")])
             expect(status == 0, f"the game failed with status {status}", output)
@@ -91,14 +85,14 @@ def main():
             link = f"http://127.0.0.1:{port}/store/twitter"
             with open(os.path.join(site, "link.txt"), "w", encoding="utf-8") as reply:
                 reply.write(link + "\n")
-            output, status = run_game(args.xvfb_run, command, host + [
+            output, status = run_game(xvfb_run, command, host + [
                 "--request-link", "10", "--frames", "60"], bin_folder)
             expect(status == 0, f"the game failed with status {status}", output)
             expect(read(opened) == link + "\n", "the returned address was not opened", output)
             expect("/redir/?from=TRU2&op=IPHO&pp=1&t=twitter&game=TRU2&" in read(log),
                    "the link request's address", read(log))
             os.remove(os.path.join(site, "link.txt"))
-            output, status = run_game(args.xvfb_run, command, host + [
+            output, status = run_game(xvfb_run, command, host + [
                 "--request-link", "10", "--frames", "60"], bin_folder)
             expect("link request: connection failed: Cannot connect to server. No network "
                    "found. Please try again later." in output, "no failure alert", output)

@@ -11,7 +11,6 @@ game stopped and continued with the portal open reloads the portal's home page.
   Main_socialPortalTest.py --portal-server portal.py --xvfb-run XVFB_RUN -- PROGRAM [ARGUMENT ...]
 """
 
-import argparse
 import os
 import pathlib
 import signal
@@ -20,7 +19,7 @@ import sys
 import tempfile
 import time
 
-from game_runs import expect, game_command, read_text, run_game, test_server
+from game_runs import expect, parse_run, read_text, run_game, test_server
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "sources" / "Core"))
 
@@ -90,16 +89,11 @@ def stopped_and_continued(command, portal, folder, request_log):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--portal-server", required=True)
-    parser.add_argument("--xvfb-run", required=True)
-    parser.add_argument("command", nargs=argparse.REMAINDER)
-    args = parser.parse_args()
-    command = game_command(args.command)
+    server, xvfb_run, command = parse_run(__doc__.splitlines()[0], "--portal-server")
 
     with tempfile.TemporaryDirectory() as folder:
         request_log = os.path.join(folder, "requests.log")
-        with test_server(args.portal_server, "--request-log", request_log) as port:
+        with test_server(server, "--request-log", request_log) as port:
             saves = os.path.join(folder, "saves")
             os.makedirs(saves)
             with open(os.path.join(saves, "achievements.savegame"), "wb") as achievements:
@@ -107,7 +101,7 @@ def main():
             portal = ["--portal-host", f"http://127.0.0.1:{port}", "--open-portal",
                       str(OPEN_FRAME), "--save-dir", saves]
 
-            output, status = run_game(args.xvfb_run, command, portal + [
+            output, status = run_game(xvfb_run, command, portal + [
                 "--frames", str(CLOSE_FRAME + 20), "--keys", f"{CLOSE_FRAME}:{ESCAPE_KEY}",
                 "--taps", f"{TAP_FRAME}:{FIRST_LINK_PT[0]}:{FIRST_LINK_PT[1]}"])
             expect(status == 0, f"the game failed with status {status}", output)
@@ -131,7 +125,7 @@ def main():
                    requests)
 
             shot = os.path.join(folder, "portal.tga")
-            output, status = run_game(args.xvfb_run, command, portal + [
+            output, status = run_game(xvfb_run, command, portal + [
                 "--frames", str(TAP_FRAME), "--screenshot", shot])
             expect(status == 0, f"the game failed with status {status}", output)
             width, height, rows = read_tga(shot)
@@ -141,7 +135,7 @@ def main():
             expect(min(middle) >= 240, f"the page's white is not in the middle: {middle}", output)
             expect(min(side) < 240, f"the page reaches beyond its place: {side}", output)
 
-            output, status = run_game(args.xvfb_run, command, portal + [
+            output, status = run_game(xvfb_run, command, portal + [
                 "--frames", str(OPEN_FRAME + 5), "--portal-browser",
                 os.path.join(folder, "no-chromium")])
             expect(status == 0, f"the game failed with status {status}", output)
@@ -154,7 +148,7 @@ def main():
             # Asked for on its leaderboard view: the service's leaderboard page, not the home
             # page, while the game waits; Escape (the view's back button) gives the screen back.
             homes = read_text(request_log).count(HOME_PAGE)
-            output, status = run_game(args.xvfb_run, command, portal + [
+            output, status = run_game(xvfb_run, command, portal + [
                 "--portal-leaderboard", "--frames", str(CLOSE_FRAME + 20), "--keys",
                 f"{CLOSE_FRAME}:{ESCAPE_KEY}"])
             expect(status == 0, f"the game failed with status {status}", output)
