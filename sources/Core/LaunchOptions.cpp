@@ -114,6 +114,8 @@ void LaunchOptions::PrintUsage(std::FILE* out, const char* program)
         "  --portal-host URL        the social portal's pages (http://127.0.0.1:PORT only)\n"
         "  --portal-browser PATH    the Chromium program the portal runs in (default: chromium)\n"
         "  --open-portal F          open the social portal before frame F, as its menu does\n"
+        "  --portal-leaderboard     the portal opened by --open-portal opens on its leaderboard\n"
+        "                           view, as the menus' leaderboard button asks\n"
         "  --promotion-host URL     the cross-promotion service (http://127.0.0.1:PORT only);\n"
         "                           none: no catalogue update, link request or install report\n"
         "  --install-report         send the install report to the promotion host (off)\n"
@@ -276,6 +278,10 @@ bool LaunchOptions::Parse(int argc, const char* const* argv)
         else if (std::strcmp(arg, "--promotion-host") == 0 && hasValue)
         {
             PromotionHost = argv[++i];
+        }
+        else if (std::strcmp(arg, "--portal-leaderboard") == 0)
+        {
+            PortalLeaderboard = true;
         }
         else if (std::strcmp(arg, "--install-report") == 0)
         {

@@ -50,6 +50,9 @@ struct LaunchOptions
     /// The frame before which the portal's menu native is called (as its menu button does);
     /// negative: never.
     int OpenPortalFrame = -1;
+    /// The portal is asked for on its leaderboard view instead (as the menus' leaderboard button
+    /// asks once the player is online).
+    bool PortalLeaderboard = false;
     /// The cross-promotion service's host ("http://127.0.0.1:PORT", loopback only); empty: no
     /// catalogue update, no link request and no install report.
     std::string PromotionHost;

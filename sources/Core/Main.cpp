@@ -34,6 +34,7 @@
 #include "platform/GLView.h"
 #include "platform/Reachability.h"
 #include "platform/ShellEvents.h"
+#include "platform/ContinueSignal.h"
 #include "platform/TerminationSignals.h"
 #include "quire/as_value.h"
 #include "quire/fn_call.h"
@@ -311,6 +312,7 @@ int main(int argc, char** argv)
     }
     {
         platform::TerminationSignals signals;
+        platform::ContinueSignal continued;
         platform::GLViewConfig viewConfig;
         viewConfig.headless = options.Headless;
         viewConfig.glesVersion = options.GlesVersion;
@@ -355,6 +357,9 @@ int main(int argc, char** argv)
             else
             {
                 EAGLView view(glView.get(), frameClock, config);
+                socialPortal.SetInvitationStart(
+                    [&view](const std::string& user)
+                    { view.autoStartGame(EAGLView::START_FROM_PORTAL, user.c_str()); });
 
                 NetworkSettings network;
                 network.serviceHost = options.ServiceHost;
@@ -368,6 +373,11 @@ int main(int argc, char** argv)
                 while (!delegate.IsTerminated())
                 {
                     glView->pollEvents(view);
+                    if (continued.takeContinued())
+                    {
+                        // Stopped and continued: back in the foreground, as on focus regained.
+                        delegate.applicationWillEnterForeground();
+                    }
                     const bool lastFrameDone = options.Frames >= 0 && frames >= options.Frames;
                     if (signals.requested() || lastFrameDone)
                     {
@@ -411,7 +421,14 @@ int main(int argc, char** argv)
                     {
                         Singleton<Application>::s_inst.m_twitterRequested = true;
                     }
-                    if (options.OpenPortalFrame == frames)
+                    if (options.OpenPortalFrame == frames && options.PortalLeaderboard)
+                    {
+                        // As the leaderboard native does for an online player: the portal is
+                        // asked for on its leaderboard view.
+                        Singleton<Application>::s_inst.m_portalRequested = true;
+                        Singleton<Application>::s_inst.m_leaderboardFirst = true;
+                    }
+                    else if (options.OpenPortalFrame == frames)
                     {
                         // As the menu's portal button does: the native asks, the view opens.
                         NativeTavlink(quire::fn_call(nullptr, quire::as_value(), nullptr, 0, 0,
@@ -433,6 +450,7 @@ int main(int argc, char** argv)
                         break;
                     }
                 }
+                socialPortal.SetInvitationStart(nullptr);
             }
         }
     }

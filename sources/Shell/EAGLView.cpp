@@ -61,8 +61,6 @@ constexpr int STICK_AXES = 4;
 constexpr std::uint64_t INTRO_VIDEO_DELAY_US = 3500000;
 /// The tablet model and its second landscape orientation.
 constexpr int MODEL_TABLET = 6;
-/// The start mode of an invitation from the social portal.
-constexpr int START_FROM_PORTAL = 1;
 
 Application& App()
 {

@@ -102,6 +102,8 @@ public:
 
     // ---- Invitations ----
 
+    /// The start mode of an invitation from the social portal.
+    static constexpr int START_FROM_PORTAL = 1;
     /// Starts the way into a game with the named player (copied, cut to 31 bytes on a
     /// character boundary). Mode 1 (invited from the social portal) marks the start as an
     /// invitation and has the main menu's movie, when it exists, call "onShow" of its

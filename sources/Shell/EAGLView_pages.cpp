@@ -81,6 +81,7 @@ void EAGLView::CrossPromotionStep()
         {
             m_pageScreen.Show(page->Page(), znphtmlViewController::PAGE_WIDTH,
                               znphtmlViewController::PAGE_HEIGHT);
+            page->SetKeyboardShown(m_pageScreen.IsTextEntry());
             return;
         }
     }

@@ -1,5 +1,6 @@
 #include "Shell/LinkRequest.h"
 
+#include "Orbnet/OrbnetClock.h"
 #include "Tavlink/ZnpFetch.h"
 
 #include <array>
@@ -36,10 +37,12 @@ bool LinkRequest::Start(const std::string& address)
         return false;
     }
     m_done = false;
+    // The time-out counts from the request, not from whenever its thread gets going.
+    const ZnpFetchTime time{TIMEOUT_MS, m_clock, OrbnetNowMs(m_clock)};
     m_thread = std::thread(
-        [this, address]
+        [this, address, time]
         {
-            const ZnpReply reply = ZnpFetch(address, nullptr);
+            const ZnpReply reply = ZnpFetch(address, nullptr, time);
             std::string body = reply.body;
             // A line end after the address is not part of it.
             while (!body.empty() && (body.back() == '\n' || body.back() == '\r'))

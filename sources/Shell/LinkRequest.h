@@ -1,8 +1,11 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <string>
 #include <thread>
+
+class OrbnetClock;
 
 /// The social-network link request: the promotion service's "/redir/" page is asked for the
 /// address of the game's page on a thread of its own; the main thread takes the answer once it
@@ -10,7 +13,11 @@
 class LinkRequest
 {
 public:
-    LinkRequest() = default;
+    /// A request without its whole reply this long after it started has failed.
+    static constexpr std::uint32_t TIMEOUT_MS = 13000;
+
+    /// clock: not owned, outlives the request; null: the monotonic clock.
+    explicit LinkRequest(const OrbnetClock* clock = nullptr) : m_clock(clock) {}
     /// Waits for a running request.
     ~LinkRequest();
     LinkRequest(const LinkRequest&) = delete;
@@ -21,10 +28,11 @@ public:
     [[nodiscard]] bool IsRunning() const { return m_thread.joinable(); }
     /// True once, when the request has finished: ok and the returned address (its body, an
     /// http or https address), or ok false when the service could not be reached, answered an
-    /// error or returned anything else.
+    /// error, did not answer within TIMEOUT_MS or returned anything else.
     bool TakeResult(bool& ok, std::string& address);
 
 private:
+    const OrbnetClock* m_clock;
     std::thread m_thread;
     std::atomic<bool> m_done{false};
     bool m_ok = false;

@@ -115,6 +115,7 @@ bool PromotionPageHost::Open(int language)
     setup.store = m_store.get();
     setup.openOutside = [](const std::string& url) { (void)ZnpOpenOutside(url); };
     m_page = std::make_unique<znphtmlViewController>(std::move(setup));
+    m_keyboardShown = false;
     m_page->startZnpHtmlWithLanguage(language, PRODUCT_CODE);
     return !m_page->IsClosed();
 }
@@ -147,6 +148,23 @@ void PromotionPageHost::refreshWebView()
     if (m_page != nullptr)
     {
         m_page->refreshWebView();
+    }
+}
+
+void PromotionPageHost::SetKeyboardShown(bool shown)
+{
+    if (m_page == nullptr || shown == m_keyboardShown)
+    {
+        return;
+    }
+    m_keyboardShown = shown;
+    if (shown)
+    {
+        m_page->keyboardWillShow();
+    }
+    else
+    {
+        m_page->keyboardWillHide();
     }
 }
 

@@ -52,6 +52,9 @@ public:
     [[nodiscard]] platform::WebView* Page() const;
     /// The game came back to the foreground: the open page reloads its redirect page.
     void refreshWebView();
+    /// The player is (shown) or is no longer entering text in the page: the page is told as
+    /// the keyboard shows or hides, once for each change.
+    void SetKeyboardShown(bool shown);
     /// The install report of this launch (nothing unless enabled with a promotion host).
     void SendInstallReport(int language, const char* gameVersion);
     /// The link request's address: the promotion service's "/redir/" page for the link in the
@@ -66,6 +69,7 @@ private:
     std::unique_ptr<sendInfoInterface> m_report;
     std::unique_ptr<platform::WebViewFactory> m_browser;
     std::unique_ptr<znphtmlViewController> m_page;
+    bool m_keyboardShown = false;
 };
 
 /// The device values of the cross-promotion requests: the locale's country (from LC_ALL,

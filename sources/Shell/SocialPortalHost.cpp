@@ -18,6 +18,13 @@ SocialPortalHost::SocialPortalHost(std::string portalHost, std::string browser,
     TavlinkPortalSetup setup;
     setup.webHost = m_portalHost;
     setup.clock = &m_clock;
+    setup.autoStartGame = [this](const std::string& user)
+    {
+        if (m_invitationStart)
+        {
+            m_invitationStart(user);
+        }
+    };
     utsname system = {};
     if (uname(&system) == 0)
     {
@@ -35,6 +42,11 @@ SocialPortalHost::~SocialPortalHost()
     // The portal's pages go before the browser that shows them.
     m_portal.reset();
     m_browser.reset();
+}
+
+void SocialPortalHost::SetInvitationStart(std::function<void(const std::string& user)> start)
+{
+    m_invitationStart = std::move(start);
 }
 
 bool SocialPortalHost::HasBrowser()

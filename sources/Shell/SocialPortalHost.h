@@ -3,6 +3,7 @@
 #include "platform/FrameClock.h"
 #include "platform/WebView.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -28,6 +29,9 @@ public:
     [[nodiscard]] bool Open(int language, const char* deviceToken, bool leaderboard);
     /// The portal or one of its views is open.
     [[nodiscard]] bool IsOpen() const;
+    /// What starts a game with a player the portal invited (the game view's start from the
+    /// portal); null: invitations start nothing.
+    void SetInvitationStart(std::function<void(const std::string& user)> start);
     /// Back in the foreground: an open portal reloads its home page.
     void ReloadHomePage();
     /// One frame of the open portal: its pages' events and timers.
@@ -51,4 +55,5 @@ private:
     platform::SteadyClock m_clock;
     std::unique_ptr<platform::WebViewFactory> m_browser;
     std::unique_ptr<tavlinkViewController> m_portal;
+    std::function<void(const std::string& user)> m_invitationStart;
 };

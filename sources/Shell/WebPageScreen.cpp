@@ -85,13 +85,28 @@ void WebPageScreen::Show(platform::WebView* page, int pageWidth, int pageHeight)
         (void)m_view->presentOverlay(m_rgba, m_pictureWidth, m_pictureHeight, m_placement.leftPx,
                                      m_placement.topPx, m_placement.widthPx, m_placement.heightPx);
     }
+    SetTextEntry(platform::HasFocusedTextField(*page));
 }
 
 void WebPageScreen::Hide()
 {
+    SetTextEntry(false);
     m_page = nullptr;
     m_rgba.clear();
     m_png.clear();
+}
+
+void WebPageScreen::SetTextEntry(bool on)
+{
+    if (on == m_textEntry)
+    {
+        return;
+    }
+    m_textEntry = on;
+    if (m_view != nullptr)
+    {
+        m_view->setTextInput(on);
+    }
 }
 
 namespace

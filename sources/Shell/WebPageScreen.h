@@ -39,10 +39,13 @@ public:
     WebPageScreen(platform::GLView* view, int windowWidthPx, int windowHeightPx, float scale);
 
     /// Puts page (pageWidth x pageHeight pixels) on screen, or takes it off (null), and draws
-    /// it over the window.
+    /// it over the window. The window takes typed text while a text field of the page has the
+    /// focus.
     void Show(platform::WebView* page, int pageWidth, int pageHeight);
-    /// Forgets the page and its picture.
+    /// Forgets the page and its picture; the window's text input it turned on goes off.
     void Hide();
+    /// A text field of the page shown had the focus at the last Show.
+    [[nodiscard]] bool IsTextEntry() const { return m_textEntry; }
     [[nodiscard]] bool IsShowing() const { return m_page != nullptr; }
     [[nodiscard]] const PagePlacement& Placement() const { return m_placement; }
     /// The page's last readable picture: RGBA, rows top first; empty before one came.
@@ -60,6 +63,8 @@ private:
     /// Takes the page's newest picture into m_rgba; false when none came or it is damaged
     /// (logged).
     bool TakePicture();
+    /// Turns the window's text input on or off with the page's text entry.
+    void SetTextEntry(bool on);
 
     platform::GLView* m_view;
     int m_windowWidthPx;
@@ -75,4 +80,5 @@ private:
     int m_pictureHeight = 0;
     /// The page sent a damaged picture; none of its pictures is read any more.
     bool m_badPicture = false;
+    bool m_textEntry = false;
 };

@@ -10,12 +10,12 @@ it), and shows the connection-failure alert in the saved language when the servi
   Main_promotionPageTest.py --promotion-server promotion.py --xvfb-run XVFB_RUN -- PROGRAM [ARG ...]
 """
 
-import argparse
 import os
 import re
-import subprocess
 import sys
 import tempfile
+
+from game_runs import expect, parse_run, read_text as read, run_game, test_server
 
 OPEN_FRAME = 40
 TAP_FRAME = 110
@@ -28,37 +28,8 @@ REPORT = re.compile(r"GET \S*/redir/iphoneloading\.php\?game=TRU2&country=\w+&lg
                     r"d=\S+&f=\S+&udid=[0-9a-f]{32}&date_r=(\S+)&g_ver=\S+&dt=0")
 
 
-def run_game(xvfb_run, command, extra, path=None):
-    """The game's output (stdout and stderr) and exit status; path goes first on PATH."""
-    environment = dict(os.environ, ASAN_OPTIONS="detect_leaks=0")
-    if path:
-        environment["PATH"] = path + os.pathsep + environment.get("PATH", "")
-    run = subprocess.run([xvfb_run, "-a", "-s", "-screen 0 1280x800x24"] + command + extra,
-                         stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=environment,
-                         check=False, timeout=300)
-    return run.stdout.decode("utf-8", "replace"), run.returncode
-
-
-def expect(condition, message, output):
-    if not condition:
-        print(f"FAILED: {message}\n--- output ---\n{output}")
-        sys.exit(1)
-
-
-def read(path):
-    if not os.path.exists(path):
-        return ""
-    with open(path, encoding="utf-8") as file:
-        return file.read()
-
-
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--promotion-server", required=True)
-    parser.add_argument("--xvfb-run", required=True)
-    parser.add_argument("command", nargs=argparse.REMAINDER)
-    args = parser.parse_args()
-    command = args.command[1:] if args.command[:1] == ["--"] else args.command
+    server, xvfb_run, command = parse_run(__doc__.splitlines()[0], "--promotion-server")
 
     with tempfile.TemporaryDirectory() as folder:
         site = os.path.join(folder, "site")
@@ -67,13 +38,10 @@ def main():
             update.write(";;games.htm;;\n##\n??\n<SEPARATOR>updated" + "." * 90 + "<SEPARATOR>")
         log = os.path.join(folder, "requests.log")
         saves = os.path.join(folder, "saves")
-        server = subprocess.Popen([sys.executable, args.promotion_server, "--site", site,
-                                   "--request-log", log], stdout=subprocess.PIPE, text=True)
-        try:
-            port = int(server.stdout.readline().split()[1])
+        with test_server(server, "--site", site, "--request-log", log) as port:
             host = ["--promotion-host", f"http://127.0.0.1:{port}", "--save-dir", saves]
 
-            output, status = run_game(args.xvfb_run, command, host + [
+            output, status = run_game(xvfb_run, command, host + [
                 "--install-report", "--open-promotion", str(OPEN_FRAME), "--frames",
                 str(TAP_FRAME + 20), "--taps", f"{TAP_FRAME}:{BACK_LINK_PT[0]}:{BACK_LINK_PT[1]}"])
             expect(status == 0, f"the game failed with status {status}", output)
@@ -89,16 +57,16 @@ def main():
                    "the update's page was not written", requests)
 
             os.remove(log)
-            output, status = run_game(args.xvfb_run, command, host + ["--frames", "30"])
+            output, status = run_game(xvfb_run, command, host + ["--frames", "30"])
             expect(status == 0, f"the game failed with status {status}", output)
             expect("iphoneloading" not in read(log), "a report went out while off", read(log))
 
-            output, status = run_game(args.xvfb_run, command, host + [
+            output, status = run_game(xvfb_run, command, host + [
                 "--install-report", "--frames", "30"])
             expect(REPORT.findall(read(log)) == reports,
                    "the later launch's report has another install date", read(log))
 
-            output, status = run_game(args.xvfb_run, command, host + [
+            output, status = run_game(xvfb_run, command, host + [
                 "--open-promotion", "10", "--frames", "20", "--portal-browser",
                 os.path.join(folder, "no-chromium")])
             expect(status == 0, f"the game failed with status {status}", output)
@@ -117,21 +85,18 @@ def main():
             link = f"http://127.0.0.1:{port}/store/twitter"
             with open(os.path.join(site, "link.txt"), "w", encoding="utf-8") as reply:
                 reply.write(link + "\n")
-            output, status = run_game(args.xvfb_run, command, host + [
+            output, status = run_game(xvfb_run, command, host + [
                 "--request-link", "10", "--frames", "60"], bin_folder)
             expect(status == 0, f"the game failed with status {status}", output)
             expect(read(opened) == link + "\n", "the returned address was not opened", output)
             expect("/redir/?from=TRU2&op=IPHO&pp=1&t=twitter&game=TRU2&" in read(log),
                    "the link request's address", read(log))
             os.remove(os.path.join(site, "link.txt"))
-            output, status = run_game(args.xvfb_run, command, host + [
+            output, status = run_game(xvfb_run, command, host + [
                 "--request-link", "10", "--frames", "60"], bin_folder)
             expect("link request: connection failed: Cannot connect to server. No network "
                    "found. Please try again later." in output, "no failure alert", output)
             expect(read(opened) == link + "\n", "a failed request opened something", output)
-        finally:
-            server.terminate()
-            server.wait()
     print("ok")
     return 0
 

@@ -4,17 +4,22 @@ unlocked so far (by their service indexes) in its trophy file, and its home page
 game's own update waits while the portal is open and the music comes back over 1000 ms once
 Escape closes it; the page is drawn over the game's window (a screenshot of the window shows it,
 centred, with the game at its sides) and a tap on the window follows the page's link under it;
-with a browser that does not exist, one log line says so and the portal closes at once.
+with a browser that does not exist, one log line says so and the portal closes at once. Asked
+for on its leaderboard view, the portal fetches the leaderboard page instead of its home page. A
+game stopped and continued with the portal open reloads the portal's home page.
 
   Main_socialPortalTest.py --portal-server portal.py --xvfb-run XVFB_RUN -- PROGRAM [ARGUMENT ...]
 """
 
-import argparse
 import os
 import pathlib
+import signal
 import subprocess
 import sys
 import tempfile
+import time
+
+from game_runs import expect, parse_run, read_text, run_game, test_server
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "sources" / "Core"))
 
@@ -40,37 +45,55 @@ MADE_STATE = "social portal: making the social state"
 UNLOCKED_ROWS = bytes([0b101]) + bytes(15)
 TROPHY_OFFSET = 15 + 4
 TROPHY_NUMBERS = {0: 1, 1: 0, 2: 1}
+HOME_PAGE = "/tavlink/?from=TEST&ver=1.0.0&lg="
 
 
-def run_game(xvfb_run, command, extra):
-    """The game's output (stdout and stderr) and exit status."""
+def wait_for(condition, seconds):
+    """Whether condition() holds within seconds."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if condition():
+            return True
+        time.sleep(0.1)
+    return condition()
+
+
+def stopped_and_continued(command, portal, folder, request_log):
+    """Runs the game headless with the portal open, stops and continues it; the game's output
+    and whether the portal's home page was fetched again after the continue."""
+    output_path = os.path.join(folder, "continued.txt")
+
+    def homes():
+        return read_text(request_log).count(HOME_PAGE)
+
+    earlier = homes()
     environment = dict(os.environ, ASAN_OPTIONS="detect_leaks=0")
-    run = subprocess.run([xvfb_run, "-a", "-s", "-screen 0 1280x800x24"] + command + extra,
-                         stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=environment,
-                         check=False, timeout=300)
-    return run.stdout.decode("utf-8", "replace"), run.returncode
-
-
-def expect(condition, message, output):
-    if not condition:
-        print(f"FAILED: {message}\n--- game output ---\n{output}")
-        sys.exit(1)
+    with open(output_path, "wb") as output:
+        game = subprocess.Popen(command + portal + ["--headless"], stdout=output,
+                                stderr=subprocess.STDOUT, env=environment)
+    try:
+        opened = wait_for(lambda: homes() > earlier, 120)
+        time.sleep(1.0)
+        before = homes()
+        game.send_signal(signal.SIGSTOP)
+        time.sleep(0.5)
+        game.send_signal(signal.SIGCONT)
+        reloaded = opened and wait_for(lambda: homes() > before, 30)
+        game.send_signal(signal.SIGTERM)
+        game.wait(timeout=120)
+    finally:
+        if game.poll() is None:
+            game.kill()
+            game.wait()
+    return read_text(output_path), reloaded
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--portal-server", required=True)
-    parser.add_argument("--xvfb-run", required=True)
-    parser.add_argument("command", nargs=argparse.REMAINDER)
-    args = parser.parse_args()
-    command = args.command[1:] if args.command[:1] == ["--"] else args.command
+    server, xvfb_run, command = parse_run(__doc__.splitlines()[0], "--portal-server")
 
     with tempfile.TemporaryDirectory() as folder:
         request_log = os.path.join(folder, "requests.log")
-        server = subprocess.Popen([sys.executable, args.portal_server, "--request-log",
-                                   request_log], stdout=subprocess.PIPE, text=True)
-        try:
-            port = int(server.stdout.readline().split()[1])
+        with test_server(server, "--request-log", request_log) as port:
             saves = os.path.join(folder, "saves")
             os.makedirs(saves)
             with open(os.path.join(saves, "achievements.savegame"), "wb") as achievements:
@@ -78,7 +101,7 @@ def main():
             portal = ["--portal-host", f"http://127.0.0.1:{port}", "--open-portal",
                       str(OPEN_FRAME), "--save-dir", saves]
 
-            output, status = run_game(args.xvfb_run, command, portal + [
+            output, status = run_game(xvfb_run, command, portal + [
                 "--frames", str(CLOSE_FRAME + 20), "--keys", f"{CLOSE_FRAME}:{ESCAPE_KEY}",
                 "--taps", f"{TAP_FRAME}:{FIRST_LINK_PT[0]}:{FIRST_LINK_PT[1]}"])
             expect(status == 0, f"the game failed with status {status}", output)
@@ -96,13 +119,13 @@ def main():
                    "the unlocked achievements were not recorded for the portal", output)
             with open(request_log, encoding="utf-8") as log:
                 requests = log.read()
-            expect("/tavlink/?from=TEST&ver=1.0.0&lg=" in requests,
+            expect(HOME_PAGE in requests,
                    "the portal's home page was not fetched", requests)
             expect("/tavlink/page/2" in requests, "the tap did not follow the page's link",
                    requests)
 
             shot = os.path.join(folder, "portal.tga")
-            output, status = run_game(args.xvfb_run, command, portal + [
+            output, status = run_game(xvfb_run, command, portal + [
                 "--frames", str(TAP_FRAME), "--screenshot", shot])
             expect(status == 0, f"the game failed with status {status}", output)
             width, height, rows = read_tga(shot)
@@ -112,7 +135,7 @@ def main():
             expect(min(middle) >= 240, f"the page's white is not in the middle: {middle}", output)
             expect(min(side) < 240, f"the page reaches beyond its place: {side}", output)
 
-            output, status = run_game(args.xvfb_run, command, portal + [
+            output, status = run_game(xvfb_run, command, portal + [
                 "--frames", str(OPEN_FRAME + 5), "--portal-browser",
                 os.path.join(folder, "no-chromium")])
             expect(status == 0, f"the game failed with status {status}", output)
@@ -121,9 +144,30 @@ def main():
                    output)
             expect(OPENED not in output and CLOSED in output,
                    "the portal did not close at once", output)
-        finally:
-            server.terminate()
-            server.wait()
+
+            # Asked for on its leaderboard view: the service's leaderboard page, not the home
+            # page, while the game waits; Escape (the view's back button) gives the screen back.
+            homes = read_text(request_log).count(HOME_PAGE)
+            output, status = run_game(xvfb_run, command, portal + [
+                "--portal-leaderboard", "--frames", str(CLOSE_FRAME + 20), "--keys",
+                f"{CLOSE_FRAME}:{ESCAPE_KEY}"])
+            expect(status == 0, f"the game failed with status {status}", output)
+            opened = output.find(OPENED)
+            expect(0 <= opened < output.find(CLOSED), "the leaderboard did not open, then close",
+                   output)
+            requests = read_text(request_log)
+            expect("/scripts/leaderboards/common.php?" in requests,
+                   "the leaderboard page was not fetched", requests)
+            expect(requests.count(HOME_PAGE) == homes, "the leaderboard run opened the home page",
+                   requests)
+
+            # Stopped and continued like a game sent to the background and back: the open
+            # portal reloads its home page.
+            output, reloaded = stopped_and_continued(
+                command, ["--portal-host", f"http://127.0.0.1:{port}", "--open-portal", "40",
+                          "--save-dir", os.path.join(folder, "continued-saves")],
+                folder, request_log)
+            expect(reloaded, "the continued game's portal did not reload its home page", output)
     print("ok")
     return 0
 

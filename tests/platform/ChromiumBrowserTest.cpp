@@ -292,20 +292,44 @@ TEST_F(ChromiumBrowserTest, AddressesOffThisMachineAreRefusedBeforeTheDelegate)
         << log.text();
 }
 
-TEST_F(ChromiumBrowserTest, ALocalFileOpensOnlyAsThePagesOwnDocument)
+TEST_F(ChromiumBrowserTest, AFocusedTextFieldIsTextEntryAndOtherFocusedElementsAreNot)
+{
+    ASSERT_TRUE(view->loadUrl(Address("/tavlink/")));
+    ASSERT_TRUE(Loads(1));
+    ASSERT_TRUE(view->loadHtml(
+        "<body style='margin:0'><input id='text' style='display:block;height:40px'>"
+        "<input id='password' type='password'><input id='search' type='search'>"
+        "<input id='box' type='checkbox'><input id='go' type='button' value='go'>"
+        "<textarea id='area'></textarea><div id='edit' contenteditable='true'>e</div>"
+        "<a id='link' href='#'>link</a></body>"));
+    EXPECT_FALSE(platform::HasFocusedTextField(*view)) << "nothing has the focus yet";
+    view->tap(20, LinkY(0));
+    EXPECT_TRUE(PumpUntil([this] { return platform::HasFocusedTextField(*view); }))
+        << "the tapped field";
+    const struct
+    {
+        const char* id;
+        bool entry;
+    } cases[] = {{"password", true}, {"search", true}, {"box", false}, {"go", false},
+                 {"area", true},     {"edit", true},   {"link", false}};
+    for (const auto& c : cases)
+    {
+        (void)view->evaluate(std::string("document.getElementById('") + c.id + "').focus()");
+        EXPECT_EQ(platform::HasFocusedTextField(*view), c.entry) << c.id;
+    }
+    (void)view->evaluate("document.activeElement.blur()");
+    EXPECT_FALSE(platform::HasFocusedTextField(*view));
+}
+
+TEST_F(ChromiumBrowserTest, ALocalFileIsRefusedLikeAnAddressOffThisMachine)
 {
     const std::string page = folder.path + "/page.html";
-    std::ofstream(page) << "<html><head><title>Local</title></head><body>"
-                           "<iframe src='file://"
-                        << folder.path
-                        << "/inner.html'></iframe>"
-                           "</body></html>";
-    std::ofstream(folder.path + "/inner.html") << "<html><body>inner</body></html>";
+    std::ofstream(page) << "<html><head><title>Local</title></head><body>local</body></html>";
     ASSERT_TRUE(view->loadUrl("file://" + page));
-    ASSERT_TRUE(Loads(1)) << delegate.events;
-    EXPECT_EQ(view->evaluate("document.title"), "Local");
-    EXPECT_NE(log.text().find("refused an address outside this machine: file://" + folder.path +
-                              "/inner.html"),
+    ASSERT_TRUE(PumpUntil([this] { return delegate.failed > 0; })) << delegate.events;
+    EXPECT_EQ(delegate.events.find("ask"), std::string::npos) << delegate.events;
+    EXPECT_NE(view->evaluate("document.title"), "Local");
+    EXPECT_NE(log.text().find("refused an address outside this machine: file://" + page),
               std::string::npos)
         << log.text();
 }

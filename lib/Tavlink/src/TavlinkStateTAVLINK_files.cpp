@@ -304,6 +304,11 @@ bool TavlinkStateTAVLINK::SaveFileToLocal(const char* name, const char* data, in
         OB_DEBUG_OUT("[TavlinkState]SaveFile(), Error data!\n");
         return false;
     }
+    if (name == nullptr || *name == '\0')
+    {
+        OB_DEBUG_OUT("[TavlinkState]SaveFile(), no file is named\n");
+        return false;
+    }
     const std::string lowered = ToLower(name);
     const std::string path = TavlinkGetSaveFilePath(lowered.c_str());
     if (!OB_API_FILE_REPLACE(path, data, static_cast<std::size_t>(length)))
@@ -316,6 +321,10 @@ bool TavlinkStateTAVLINK::SaveFileToLocal(const char* name, const char* data, in
 
 bool TavlinkStateTAVLINK::LoadFileFromLocal(const char* name, std::string& data)
 {
+    if (name == nullptr || *name == '\0')
+    {
+        return false;
+    }
     const std::string lowered = ToLower(name);
     return OB_API_FILE_READ_ALL(TavlinkGetSaveFilePath(lowered.c_str()), MAX_STORE_FILE_BYTES,
                                 data);

@@ -1,7 +1,7 @@
 #include "Tavlink/ZnpFetch.h"
 
+#include "Orbnet/OrbnetClock.h"
 #include "Orbnet/OrbnetHttp.h"
-#include "Orbnet/OrbnetSettings.h"
 
 #include <chrono>
 #include <thread>
@@ -13,7 +13,7 @@ constexpr auto STEP_PAUSE = std::chrono::milliseconds(2);
 
 }  // namespace
 
-ZnpReply ZnpFetch(const std::string& url, const std::string* postBody)
+ZnpReply ZnpFetch(const std::string& url, const std::string* postBody, const ZnpFetchTime& time)
 {
     OrbnetSettings settings;
     settings.limits.maxBodyBytes = ZNP_MAX_REPLY_BYTES;
@@ -31,8 +31,14 @@ ZnpReply ZnpFetch(const std::string& url, const std::string* postBody)
     {
         return reply;
     }
+    const std::uint64_t startMs = time.startMs.value_or(OrbnetNowMs(time.clock));
     while (http.IsInProgress())
     {
+        if (OrbnetElapsedMs(startMs, OrbnetNowMs(time.clock)) >= time.timeoutMs)
+        {
+            http.Cancel();
+            return reply;
+        }
         http.UpdateRequest();
         std::this_thread::sleep_for(STEP_PAUSE);
     }

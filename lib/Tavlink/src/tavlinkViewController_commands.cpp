@@ -31,7 +31,6 @@ constexpr const char* FRIEND_SEARCH_PREFIX = "/tavlink/friends/sear";
 constexpr std::size_t LOGIN_BUFFER_BYTES = 16;
 /// The most not-found ids a page may list.
 constexpr int MAX_NOT_FOUND_IDS = 1000;
-constexpr const char* SAVE_FILE_NAME = "save.txt";
 
 std::string Lower(std::string_view text)
 {
@@ -218,11 +217,11 @@ bool tavlinkViewController::RunCommand(const std::string& url, bool fromPlayer)
         TavlinkStateTAVLINK* state = State(upload ? "the save upload" : "the save download");
         if (state != nullptr && upload)
         {
-            state->loadSaveFile(SAVE_FILE_NAME);
+            state->loadSaveFile(m_saveFileName.c_str());
         }
         else if (state != nullptr)
         {
-            state->saveSaveFile(SAVE_FILE_NAME);
+            state->saveSaveFile(m_saveFileName.c_str());
         }
         return true;
     }

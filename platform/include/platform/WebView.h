@@ -108,6 +108,18 @@ public:
     }
 };
 
+/// Whether a field that takes typed text (a text, password, search, e-mail, telephone, address
+/// or number input, a text area or an editable element) has the page's focus: the player is
+/// entering text in the page.
+[[nodiscard]] inline bool HasFocusedTextField(WebView& view)
+{
+    return view.evaluate("(function(){var e=document.activeElement;if(!e){return '';}"
+                         "if(e.isContentEditable||e.tagName==='TEXTAREA'){return '1';}"
+                         "if(e.tagName!=='INPUT'){return '';}"
+                         "return ['text','password','search','email','tel','url','number']"
+                         ".indexOf((e.type||'text').toLowerCase())>=0?'1':'';})()") == "1";
+}
+
 /// Makes web views and delivers their events. Main thread only.
 class WebViewFactory
 {

@@ -133,6 +133,26 @@ TEST_F(TavlinkStateTAVLINKLoopTest, ASaveFileMakesTheRoundTripWholeThroughTheSto
               "f|65|i|4242|u|u77|k|saveFile|un|u77|\n");
 }
 
+TEST_F(TavlinkStateTAVLINKLoopTest, WithoutAFileNameNothingIsUploadedAndNothingWritten)
+{
+    TavlinkStateTAVLINK state(environment);
+    state.setUserUid("u77");
+    state.Start();
+    std::ofstream(rig.SavePath("save.dat"), std::ios::binary) << "kept";
+    state.loadSaveFile("save.dat");
+    Settle(state);
+    state.loadSaveFile("");
+    Settle(state);
+    state.saveSaveFile("");
+    Settle(state);
+    EXPECT_EQ(portal.calls,
+              "alert UploadDone done\nalert No file to upload\nalert Download failed\n");
+    EXPECT_EQ(rig.RequestLog(),
+              "f|66|i|4242|u|u77|k|saveFile|d|a2VwdA==|\n"
+              "f|65|i|4242|u|u77|k|saveFile|\n");
+    EXPECT_EQ(rig.SavedFile("save.dat"), "kept");
+}
+
 TEST_F(TavlinkStateTAVLINKLoopTest, PortalAndGameCenterCallsRunOnTheMainThread)
 {
     TavlinkStateTAVLINK state(environment);

@@ -42,6 +42,7 @@ TEST(LaunchOptionsTest, ReadsEveryOption)
                                 "/opt/chromium",
                                 "--open-portal",
                                 "40",
+                                "--portal-leaderboard",
                                 "--taps",
                                 "70:111:17,71:0:320",
                                 "--promotion-host",
@@ -64,6 +65,7 @@ TEST(LaunchOptionsTest, ReadsEveryOption)
     EXPECT_EQ(options.PortalHost, "http://127.0.0.1:9");
     EXPECT_EQ(options.PortalBrowser, "/opt/chromium");
     EXPECT_EQ(options.OpenPortalFrame, 40);
+    EXPECT_TRUE(options.PortalLeaderboard);
     ASSERT_EQ(options.Keys.size(), 3u);
     EXPECT_EQ(options.Keys[0].Frame, 300);
     EXPECT_EQ(options.Keys[0].KeyCode, 9u);

@@ -28,7 +28,8 @@ public:
     void setDelegate(platform::WebViewDelegate*) override {}
     bool loadUrl(const std::string&) override { return true; }
     bool loadHtml(const std::string&) override { return true; }
-    std::string evaluate(const std::string&) override { return ""; }
+    /// The page's answer to every script: "1" says a text field has the focus.
+    std::string evaluate(const std::string&) override { return answer; }
     void stopLoading() override {}
     void reload() override {}
     bool goBack() override { return false; }
@@ -54,6 +55,7 @@ public:
 
     std::vector<std::vector<std::uint8_t>> pictures;
     std::string events;
+    std::string answer;
 };
 
 /// A PNG of 2 x 2 pixels: red, green over blue, white.
@@ -129,6 +131,25 @@ TEST(WebPageScreenTest, TapsLandOnThePagePixelUnderThemAndBesideThePageNowhere)
     EXPECT_FALSE(screen.Tap(240.0f, 160.0f));
     screen.Key(13);
     EXPECT_EQ(page.events, "key 13\ntext \xc3\xa9t\xc3\xa9\n") << "nothing after the page went";
+}
+
+TEST(WebPageScreenTest, TextEntryFollowsTheFocusOfThePagesTextFieldUntilThePageGoes)
+{
+    RecordingPage page;
+    WebPageScreen screen(nullptr, 960, 640, 2.0f);
+    const struct
+    {
+        const char* answer;
+        bool entry;
+    } steps[] = {{"", false}, {"1", true}, {"1", true}, {"", false}, {"1", true}};
+    for (const auto& step : steps)
+    {
+        page.answer = step.answer;
+        screen.Show(&page, 320, 374);
+        EXPECT_EQ(screen.IsTextEntry(), step.entry) << step.answer;
+    }
+    screen.Hide();
+    EXPECT_FALSE(screen.IsTextEntry()) << "a page that went takes no text";
 }
 
 TEST(WebPageScreenTest, ThePagesPictureIsDecodedTheRightWayUp)

@@ -122,6 +122,7 @@ TEST_F(TavlinkTest, TheButtonOfColumnFiveOpensThePortalInJapanese)
     EXPECT_NE(ServerLog().find("/tavlink/?from=TEST&ver=1.0.0&lg=JP&"), std::string::npos)
         << ServerLog();
     EXPECT_NE(ServerLog().find("&device_token=123&"), std::string::npos);
+    EXPECT_EQ(app->portal().saveFileName(), "saveFile");
     app->portal().footerActionMethod(PortalControl::Close);
     EXPECT_FALSE(app->portal().isInTavlink());
 
@@ -180,6 +181,21 @@ TEST_F(TavlinkTest, TrophyThreeTypedIntoTheFieldShowsItsTitle)
         }
     }
     EXPECT_TRUE(written);
+    // The field: its typed digit in white on its blue-grey plate.
+    const PortalRect field = Tavlink::TROPHY_FIELD;
+    const ferrix::video::SColor plate = Tavlink::FIELD_COLOUR;
+    EXPECT_EQ(pixel(field.x + field.w - 2, field.y + field.h - 2),
+              std::to_string(plate.getRed()) + "," + std::to_string(plate.getGreen()) + "," +
+                  std::to_string(plate.getBlue()));
+    bool white = false;
+    for (int y = field.y; y < field.y + field.h && !white; ++y)
+    {
+        for (int x = field.x; x < field.x + field.w && !white; ++x)
+        {
+            white = pixel(x, y) == "255,255,255";
+        }
+    }
+    EXPECT_TRUE(white) << "the digit";
 
     // The window as shown, kept for a look (a PPM, top row first).
     std::filesystem::create_directories(ARTEFACT_DIR);

@@ -26,6 +26,8 @@ constexpr int ACHIEVEMENTS_ROW = 3;
 constexpr int ROW_ID = 100;
 constexpr int UNLOCK_ID = 900;
 constexpr char DEVICE_TOKEN[] = "123";
+/// The save file the portal's upload and download commands exchange.
+constexpr char SAVE_FILE_NAME[] = "saveFile";
 
 ferrix::core::rect<ferrix::core::s32> Rect(int x, int y, int w, int h)
 {
@@ -80,7 +82,12 @@ void Tavlink::loadView()
             m_gui.addButton(Rect(x, ACHIEVEMENTS_ROW_Y_PT, BUTTON_PT, BUTTON_PT), nullptr,
                             ACHIEVEMENTS_ROW * ROW_ID + column, code.c_str());
     }
-    trophyTextView = m_gui.addEditBox(L"", Rect(5, 280, 90, 40));
+    // White digits on a blue-grey plate: the field draws no ground of its own over the plate.
+    ferrix::gui::IGUIStaticText* plate =
+        m_gui.addStaticText(L"", Rect(TROPHY_FIELD), false, false, nullptr, -1, true);
+    plate->setBackgroundColor(FIELD_COLOUR);
+    trophyTextView = m_gui.addEditBox(L"", Rect(TROPHY_FIELD));
+    trophyTextView->setDrawBorder(false);
     trophyTextView->setOverrideColor(ferrix::video::SColor(255, 255, 255, 255));
     unlockTrophie = m_gui.addButton(Rect(100, 280, 140, 40), nullptr, UNLOCK_ID, L"Unlock Trophy");
 
@@ -97,6 +104,7 @@ void Tavlink::startTAVLINKViewController(int column)
     (void)state.NotifyTrophy(0);
     (void)state.NotifyTrophy(1);
     m_portal.startTAVLINK(column, DEVICE_TOKEN);
+    m_portal.setSaveFileName(SAVE_FILE_NAME);
 }
 
 void Tavlink::startLeaderboardController(int column)

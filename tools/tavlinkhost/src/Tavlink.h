@@ -2,6 +2,7 @@
 
 #include "Tavlink/TrophyUnlockPopup.h"
 #include "ferrix/IEventReceiver.h"
+#include "ferrix/video/SColor.h"
 
 #include <array>
 
@@ -36,6 +37,9 @@ public:
     static constexpr int PORTAL_ROW_Y_PT = 60;
     static constexpr int LEADERBOARD_ROW_Y_PT = 150;
     static constexpr int ACHIEVEMENTS_ROW_Y_PT = 240;
+    /// The trophy field and its colour (the digits are white).
+    static constexpr PortalRect TROPHY_FIELD = {5, 280, 90, 40};
+    static constexpr ferrix::video::SColor FIELD_COLOUR{255, 96, 125, 139};
 
     /// gui and portal are not owned and must outlive the host.
     Tavlink(ferrix::gui::CGUIEnvironment& gui, tavlinkViewController& portal);

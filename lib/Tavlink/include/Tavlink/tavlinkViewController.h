@@ -298,6 +298,10 @@ public:
     bool SaveUserInfo(bool autoLogin, const char* user, const char* password);
     /// Reads the stored login into the buffers; false (buffers untouched) when there is none.
     bool ReadUserInfo(char* user, int userSize, char* password, int passwordSize);
+    /// The local file the save upload and download commands exchange with the service's store;
+    /// "" (the default): none is named, an upload finds no file and a download writes nothing.
+    void setSaveFileName(std::string name) { m_saveFileName = std::move(name); }
+    [[nodiscard]] const std::string& saveFileName() const { return m_saveFileName; }
     [[nodiscard]] const std::string& mUsername() const { return m_mUsername; }
     [[nodiscard]] bool bAutologin() const { return m_bAutologin; }
     /// The avatar chooser (null before a page first asked for it).
@@ -376,6 +380,7 @@ private:
     std::string m_interactionUser;
     bool m_interactionSheet = false;
     std::string m_deviceToken;
+    std::string m_saveFileName;
     std::string m_mUsername;
     std::string m_mPassword;
     bool m_bAutologin = false;
