@@ -323,7 +323,8 @@ TEST_F(tavlinkViewControllerTest, PageVariablesSetTheBadgesAndAnInvitationStarts
     factory.site["/tavlink/a"].variables = {{"iInboxMessages", "3"},
                                             {"iFriendsMessages", "12"},
                                             {"iGamesMessages", "x"},
-                                            {"bHasSentInvitation", "1"}};
+                                            {"bHasSentInvitation", "1"},
+                                            {"sUserName", "zed"}};
     tavlinkViewController portal(setup);
     Open(portal);
     // Without the interaction sheet the invitation changes nothing.
@@ -334,7 +335,7 @@ TEST_F(tavlinkViewControllerTest, PageVariablesSetTheBadgesAndAnInvitationStarts
     EXPECT_EQ(portal.chrome().gamesBadge.imageName(), "");
     EXPECT_EQ(started, "");
 
-    portal.SetInteractionUser("zed");
+    portal.friendInteract();
     Follow(portal, std::string(HOST) + "/tavlink/a", NavigationType::Script, false);
     EXPECT_TRUE(portal.isInTavlink());
     Follow(portal, std::string(HOST) + "/tavlink/a");
