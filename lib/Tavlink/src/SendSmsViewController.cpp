@@ -19,6 +19,28 @@ constexpr const char* SENT_PATH = "/tavlink/messages/sent/iDelete=1";
 constexpr const char* FRIENDS_PATH = "/tavlink/friends/?select=yes&udid=";
 constexpr const char* SELECTION_PATH = "/tavlink/signal-back";
 
+/// The text font's leading, and the width the text wraps within, in points.
+constexpr int LINE_HEIGHT_PT = 21;
+constexpr int TEXT_WIDTH_PT = 230;
+constexpr int MAX_GROWN_LINES = 6;
+constexpr PortalRect TEXT_BOX = {15, 4, 245, 52};
+constexpr PortalRect TEXT_STRIP = {0, 204, 320, 60};
+
+/// The lines text takes within the box's width (a last line feed starts one more).
+int TextLines(std::string_view text)
+{
+    int lines = 0;
+    std::size_t start = 0;
+    while (start < text.size())
+    {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        const int width = TavlinkTextWidthPt(text.substr(start, end - start));
+        lines += std::max(1, (width + TEXT_WIDTH_PT - 1) / TEXT_WIDTH_PT);
+        start = end + 1;
+    }
+    return lines + (!text.empty() && text.back() == '\n' ? 1 : 0);
+}
+
 bool SameIgnoringCase(std::string_view a, std::string_view b)
 {
     return a.size() == b.size() &&
@@ -59,7 +81,28 @@ void SendSmsViewController::initArrays()
     m_userIds.clear();
     m_bubbles.Clear();
     m_smsContentView.setText("");
+    m_textBox = TEXT_BOX;
+    m_textStrip = TEXT_STRIP;
+    m_textScrolls = false;
     CloseFriends();
+}
+
+void SendSmsViewController::textViewDidChange()
+{
+    const std::string& text = m_smsContentView.text();
+    if (text.empty())
+    {
+        return;
+    }
+    const int lines = TextLines(text);
+    const int shown = (m_textBox.h - 10) / LINE_HEIGHT_PT;
+    if (lines != shown && lines > 1 && lines <= MAX_GROWN_LINES)
+    {
+        m_textBox.h = lines * LINE_HEIGHT_PT + 10;
+        m_textStrip.h = lines * LINE_HEIGHT_PT + 18;
+        m_textStrip.y -= (lines - shown) * LINE_HEIGHT_PT;
+    }
+    m_textScrolls = lines > MAX_GROWN_LINES;
 }
 
 void SendSmsViewController::addTextFieldWithString(const std::string& name)

@@ -32,10 +32,15 @@ protected:
 TEST_F(SendSmsViewControllerTest, ASelectionLinkAddsABubbleWithTheNameAndKeepsTheId)
 {
     composer.showFriends();
+    EXPECT_TRUE(host.activity);
+    EXPECT_TRUE(composer.closeButtonShown());
     host.factory.pump();
     EXPECT_EQ(host.factory.views.back()->loaded.back(),
               host.host + "/tavlink/friends/?select=yes&udid=dev%201");
     EXPECT_FALSE(host.activity);
+    EXPECT_FALSE(composer.closeButtonShown());
+    composer.cancelLoadFriends();
+    EXPECT_EQ(composer.friendsPage(), nullptr);
 
     struct Case
     {
@@ -125,6 +130,45 @@ TEST_F(SendSmsViewControllerTest, ATouchedBubbleRemovesItsRecipientAndTheRestMov
     EXPECT_EQ(composer.bubbles().bubbles()[0].frame.x, 40);
     composer.touchBubble(5);
     EXPECT_EQ(composer.bubbles().bubbles().size(), 2u);
+}
+
+TEST_F(SendSmsViewControllerTest, TheTextBoxGrowsWithItsLinesUpToSixThenScrolls)
+{
+    struct Case
+    {
+        std::string text;
+        int boxHeight;
+        int stripY;
+        bool scrolls;
+    };
+    const std::string line(25, 'w');
+    const Case cases[] = {
+        {"hi", 52, 204, false},
+        {"a\nb", 52, 204, false},
+        // A last line feed starts a third line.
+        {"a\nb\n", 73, 183, false},
+        // A long line wraps within the box.
+        {line + line + line, 73, 183, false},
+        {"1\n2\n3\n4\n5\n6", 136, 120, false},
+        {"1\n2\n3\n4\n5\n6\n7\n8", 52, 204, true},
+    };
+    for (const Case& c : cases)
+    {
+        composer.initArrays();
+        composer.smsContentView().setText(c.text);
+        composer.textViewDidChange();
+        EXPECT_EQ(composer.textBox(), (PortalRect{15, 4, 245, c.boxHeight})) << c.text;
+        EXPECT_EQ(composer.textStrip(), (PortalRect{0, c.stripY, 320, c.boxHeight + 8})) << c.text;
+        EXPECT_EQ(composer.textScrolls(), c.scrolls) << c.text;
+    }
+    // Deleting lines: the box follows them down again.
+    composer.initArrays();
+    composer.smsContentView().setText("1\n2\n3\n4\n5\n6");
+    composer.textViewDidChange();
+    composer.smsContentView().setText("1\n2\n3");
+    composer.textViewDidChange();
+    EXPECT_EQ(composer.textBox().h, 73);
+    EXPECT_EQ(composer.textStrip().y, 183);
 }
 
 TEST_F(SendSmsViewControllerTest, AComposerForOneFriendHasNoAddButton)

@@ -38,6 +38,12 @@ public:
     [[nodiscard]] std::vector<std::string>& recipientsNamesArray() { return m_names; }
     [[nodiscard]] std::vector<std::string>& recipientsUsersIdArray() { return m_userIds; }
     [[nodiscard]] MyUITextView& smsContentView() { return m_smsContentView; }
+    /// The text changed: the box grows with its lines up to six, then scrolls.
+    void textViewDidChange();
+    /// The text box and the strip that carries it.
+    [[nodiscard]] PortalRect textBox() const { return m_textBox; }
+    [[nodiscard]] PortalRect textStrip() const { return m_textStrip; }
+    [[nodiscard]] bool textScrolls() const { return m_textScrolls; }
     [[nodiscard]] const RecipientBubbles& bubbles() const { return m_bubbles; }
     [[nodiscard]] bool isOpen() const { return m_open; }
 
@@ -45,8 +51,9 @@ public:
     void touchBubble(std::size_t index);
     /// The add button: the friends page opens over the composer.
     void showFriends();
-    /// The close button of the friends page.
+    /// The close button of the friends page (shown while the page loads).
     void cancelLoadFriends();
+    [[nodiscard]] bool closeButtonShown() const { return m_closeButtonShown; }
     /// The friends page (null while closed).
     [[nodiscard]] platform::WebView* friendsPage() const
     {
@@ -74,6 +81,9 @@ private:
     std::vector<std::string> m_userIds;
     RecipientBubbles m_bubbles{MessageRecipientBox()};
     MyUITextView m_smsContentView;
+    PortalRect m_textBox;
+    PortalRect m_textStrip;
+    bool m_textScrolls = false;
     std::unique_ptr<platform::WebView> m_myWebView;
     bool m_friendsShown = false;
     bool m_closeButtonShown = false;
